@@ -204,8 +204,7 @@ uint32_t pendingTaskOf(uint32_t taskId)
 YxError YxDeviceIPCMailAdapter::handleReload(const Args& args, YxObject& result)
 {
     YxClientService* service = nullptr;
-    YxError ready = isServiceReady(&service, args[0], kContentId);
-    if (ready.getCode() != 0)
+    if (YxError ready = isServiceReady(&service, args[0], kContentId); ready.getCode() != 0)
         return ready;
     // The device API's reload answers a result alone; the pending answer needs the task's id,
     // so the same blocking task starts here (the context's lock does nothing on the phone).
@@ -220,8 +219,7 @@ YxError YxDeviceIPCMailAdapter::handleGetUpdates(const Args& args, YxObject& res
 {
     static const char16_t kInProgress[] = u"GetUpdates already in progress so ignoring new request";
     YxClientService* service = nullptr;
-    YxError ready = isServiceReady(&service, args[0], kContentId);
-    if (ready.getCode() != 0)
+    if (YxError ready = isServiceReady(&service, args[0], kContentId); ready.getCode() != 0)
         return ready;
     if (const YxClientTask* running = service->getTaskByType(Yx_TASK_MANUAL_SEND_RECEIVE, Yx_TASK_STATE_NONE))
         if (!running->isDone()) {
@@ -347,4 +345,19 @@ YxSyncFolderIdentifier* YxDeviceIPCMailAdapter::toFolder(YxClientService* servic
 YxSyncItemIdentifier* YxDeviceIPCMailAdapter::toItem(YxClientService* service, const YxObject& text)
 {
     return text.getType() == YX_TYPE_STRING ? stringToSyncId(syncOf(service), YxString(text), kItemIdKind) : nullptr;
+}
+
+YxDeviceIPCMailAdapter::Target::~Target()
+{
+    if (folder)
+        folder->release();
+}
+
+YxError YxDeviceIPCMailAdapter::targetOf(const Args& args, uint32_t folderArg, Target& target)
+{
+    YxError ready = isServiceReady(&target.service, args[0], kContentId);
+    if (ready.getCode() != 0)
+        return ready;
+    target.folder = toFolder(target.service, args[folderArg]);
+    return target.folder ? YxError::ok() : folderMissing();
 }

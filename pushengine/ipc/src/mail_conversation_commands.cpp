@@ -22,15 +22,21 @@ YxError invalidConversationFolders()
 
 }  // namespace
 
+YxError YxDeviceIPCMailAdapter::conversationScopeOf(const Args& args, YxClientService** service,
+                                                    YxSyncItemIdentifierList& folders)
+{
+    YxError ready = isServiceReady(service, args[0], kContentId);
+    if (ready.getCode() != 0)
+        return ready;
+    return convertFolders(*this, *service, args[1], folders) ? YxError::ok() : invalidConversationFolders();
+}
+
 YxError YxDeviceIPCMailAdapter::handleGetConversationList(const Args& args, YxObject& result)
 {
     YxClientService* service = nullptr;
-    YxError ready = isServiceReady(&service, args[0], kContentId);
-    if (ready.getCode() != 0)
-        return ready;
     YxSyncItemIdentifierList folders;
-    if (!convertFolders(*this, service, args[1], folders))
-        return invalidConversationFolders();
+    if (YxError scoped = conversationScopeOf(args, &service, folders); scoped.getCode() != 0)
+        return scoped;
     YxObjectList conversations;
     const YxResult listed = YxMailGetConversationList(service, conversations, folders, kDefaultSortKey, false);
     if (yx::failed(listed))
@@ -44,12 +50,9 @@ YxError YxDeviceIPCMailAdapter::handleGetConversationList(const Args& args, YxOb
 YxError YxDeviceIPCMailAdapter::handleGetConversationSummaries(const Args& args, YxObject& result)
 {
     YxClientService* service = nullptr;
-    YxError ready = isServiceReady(&service, args[0], kContentId);
-    if (ready.getCode() != 0)
-        return ready;
     YxSyncItemIdentifierList folders;
-    if (!convertFolders(*this, service, args[1], folders))
-        return invalidConversationFolders();
+    if (YxError scoped = conversationScopeOf(args, &service, folders); scoped.getCode() != 0)
+        return scoped;
     YxObjectList summaries;
     const YxResult listed = YxMailGetConversationSummaries(service, summaries, folders, YxObjectList(args[2]));
     if (yx::failed(listed))
@@ -64,12 +67,9 @@ YxError YxDeviceIPCMailAdapter::handleGetConversationSummaries(const Args& args,
 YxError YxDeviceIPCMailAdapter::handleGetConversationMessageList(const Args& args, YxObject& result)
 {
     YxClientService* service = nullptr;
-    YxError ready = isServiceReady(&service, args[0], kContentId);
-    if (ready.getCode() != 0)
-        return ready;
     YxSyncItemIdentifierList folders;
-    if (!convertFolders(*this, service, args[1], folders))
-        return invalidConversationFolders();
+    if (YxError scoped = conversationScopeOf(args, &service, folders); scoped.getCode() != 0)
+        return scoped;
     YxSyncItemIdentifierList ids, outFolders;
     const YxResult listed = YxMailGetConversationMessageList(service, ids, outFolders, folders,
                                                              YxLong(args[2]).getValue(), kDefaultSortKey, false);

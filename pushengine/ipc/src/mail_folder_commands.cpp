@@ -70,8 +70,7 @@ YxFolder YxDeviceIPCMailAdapter::getFolderObject(YxClientService* service, YxSyn
 YxError YxDeviceIPCMailAdapter::handleGetFolderList(const Args& args, YxObject& result)
 {
     YxClientService* service = nullptr;
-    YxError ready = isServiceReady(&service, args[0], kContentId);
-    if (ready.getCode() != 0)
+    if (YxError ready = isServiceReady(&service, args[0], kContentId); ready.getCode() != 0)
         return ready;
     YxObjectList texts;
     Held<YxSyncFolderIdentifier> parent;
@@ -94,8 +93,7 @@ YxError YxDeviceIPCMailAdapter::handleGetFolderList(const Args& args, YxObject& 
 YxError YxDeviceIPCMailAdapter::handleGetFolder(const Args& args, YxObject& result)
 {
     YxClientService* service = nullptr;
-    YxError ready = isServiceReady(&service, args[0], kContentId);
-    if (ready.getCode() != 0)
+    if (YxError ready = isServiceReady(&service, args[0], kContentId); ready.getCode() != 0)
         return ready;
     Held<YxSyncFolderIdentifier> folder(toFolder(service, args[1]));
     const YxFolder record = getFolderObject(service, folder.get());
@@ -108,8 +106,7 @@ YxError YxDeviceIPCMailAdapter::handleGetFolder(const Args& args, YxObject& resu
 YxError YxDeviceIPCMailAdapter::handleGetFolderSummaries(const Args& args, YxObject& result)
 {
     YxClientService* service = nullptr;
-    YxError ready = isServiceReady(&service, args[0], kContentId);
-    if (ready.getCode() != 0)
+    if (YxError ready = isServiceReady(&service, args[0], kContentId); ready.getCode() != 0)
         return ready;
     const YxObjectList ids(args[1]);
     YxObjectList records;
@@ -130,15 +127,13 @@ YxError YxDeviceIPCMailAdapter::handleGetFolderSummaries(const Args& args, YxObj
 
 YxError YxDeviceIPCMailAdapter::handleCreateFolder(const Args& args, YxObject& result)
 {
-    YxClientService* service = nullptr;
-    YxError ready = isServiceReady(&service, args[0], kContentId);
-    if (ready.getCode() != 0)
+    Target target;
+    if (YxError ready = targetOf(args, 1, target); ready.getCode() != 0)
         return ready;
-    Held<YxSyncFolderIdentifier> parent(toFolder(service, args[1]));
-    if (!parent)
-        return folderMissing();
+    YxClientService* service = target.service;
+    YxSyncFolderIdentifier* parent = target.folder;
     YxSyncFolderIdentifier* made = nullptr;
-    const YxResult added = YxMailAddFolder(service, YxString(args[2]), parent.get(), &made);
+    const YxResult added = YxMailAddFolder(service, YxString(args[2]), parent, &made);
     Held<YxSyncFolderIdentifier> created(made);
     if (yx::failed(added))
         return YxError::create(kErrorFailed, added, u"failed to create folder");
@@ -149,37 +144,32 @@ YxError YxDeviceIPCMailAdapter::handleCreateFolder(const Args& args, YxObject& r
 
 YxError YxDeviceIPCMailAdapter::handleDeleteFolder(const Args& args, YxObject&)
 {
-    YxClientService* service = nullptr;
-    YxError ready = isServiceReady(&service, args[0], kContentId);
-    if (ready.getCode() != 0)
+    Target target;
+    if (YxError ready = targetOf(args, 1, target); ready.getCode() != 0)
         return ready;
-    Held<YxSyncFolderIdentifier> folder(toFolder(service, args[1]));
-    if (!folder)
-        return folderMissing();
-    const YxResult deleted = YxMailDeleteFolder(service, folder.get());
+    YxClientService* service = target.service;
+    YxSyncFolderIdentifier* folder = target.folder;
+    const YxResult deleted = YxMailDeleteFolder(service, folder);
     return yx::failed(deleted) ? plain(kErrorBadRequest, deleted, u"failed to delete folder") : YxError::ok();
 }
 
 YxError YxDeviceIPCMailAdapter::handleRenameFolder(const Args& args, YxObject&)
 {
-    YxClientService* service = nullptr;
-    YxError ready = isServiceReady(&service, args[0], kContentId);
-    if (ready.getCode() != 0)
+    Target target;
+    if (YxError ready = targetOf(args, 1, target); ready.getCode() != 0)
         return ready;
-    Held<YxSyncFolderIdentifier> folder(toFolder(service, args[1]));
-    if (!folder)
-        return folderMissing();
+    YxClientService* service = target.service;
+    YxSyncFolderIdentifier* folder = target.folder;
     YxFolder renamed;
     renamed.setFolderName(YxString(args[2]));
-    const YxResult updated = YxMailUpdateFolder(service, folder.get(), renamed);
+    const YxResult updated = YxMailUpdateFolder(service, folder, renamed);
     return yx::failed(updated) ? plain(kErrorBadRequest, updated, u"failed to update folder") : YxError::ok();
 }
 
 YxError YxDeviceIPCMailAdapter::handleMoveFolder(const Args& args, YxObject& result)
 {
     YxClientService* service = nullptr;
-    YxError ready = isServiceReady(&service, args[0], kContentId);
-    if (ready.getCode() != 0)
+    if (YxError ready = isServiceReady(&service, args[0], kContentId); ready.getCode() != 0)
         return ready;
     Held<YxSyncFolderIdentifier> folder(toFolder(service, args[1]));
     Held<YxSyncFolderIdentifier> parent(toFolder(service, args[2]));
@@ -201,37 +191,29 @@ YxError YxDeviceIPCMailAdapter::handleMoveFolder(const Args& args, YxObject& res
 
 // ---- folder properties ----
 
-YxError YxDeviceIPCMailAdapter::folderPropertyTarget(const Args& args, YxClientService** service,
-                                                     YxSyncFolderIdentifier** folder)
+YxError YxDeviceIPCMailAdapter::folderPropertyTarget(const Args& args, Target& target)
 {
-    YxError ready = isServiceReady(service, args[0], kContentId);
-    if (ready.getCode() != 0)
-        return ready;
-    *folder = toFolder(*service, args[1]);
-    if (!*folder)
-        return folderMissing();
-    const long mode = YxMailGetFolderSyncMode(*service);
-    if (mode != 1 && mode != 2) {
-        (*folder)->release();
-        *folder = nullptr;
+    YxError found = targetOf(args, 1, target);
+    if (found.getCode() != 0)
+        return found;
+    const long mode = YxMailGetFolderSyncMode(target.service);
+    if (mode != 1 && mode != 2)
         return YxError::create(
             kErrorBadRequest, yx::kUnsupported,
             u"current folder sync mode(%d) does not support this feature, please set the mode to (%d) first.",
             static_cast<int>(mode), static_cast<int>(kModeUnitary));
-    }
     return YxError::ok();
 }
 
 YxError YxDeviceIPCMailAdapter::handleGetFolderSyncFlag(const Args& args, YxObject& result)
 {
-    YxClientService* service = nullptr;
-    YxSyncFolderIdentifier* target = nullptr;
-    YxError checked = folderPropertyTarget(args, &service, &target);
-    Held<YxSyncFolderIdentifier> folder(target);
-    if (checked.getCode() != 0)
+    Target target;
+    if (YxError checked = folderPropertyTarget(args, target); checked.getCode() != 0)
         return checked;
+    YxClientService* service = target.service;
+    YxSyncFolderIdentifier* folder = target.folder;
     bool flag = false;
-    const YxResult read = YxMailGetFolderSyncFlag(service, folder.get(), flag);
+    const YxResult read = YxMailGetFolderSyncFlag(service, folder, flag);
     if (yx::failed(read))
         return folderStoreError(read, u"failed to get folder sync flag");
     result = YxBoolean(flag);
@@ -240,30 +222,28 @@ YxError YxDeviceIPCMailAdapter::handleGetFolderSyncFlag(const Args& args, YxObje
 
 YxError YxDeviceIPCMailAdapter::handleSetFolderSyncFlag(const Args& args, YxObject&)
 {
-    YxClientService* service = nullptr;
-    YxSyncFolderIdentifier* target = nullptr;
-    YxError checked = folderPropertyTarget(args, &service, &target);
-    Held<YxSyncFolderIdentifier> folder(target);
-    if (checked.getCode() != 0)
+    Target target;
+    if (YxError checked = folderPropertyTarget(args, target); checked.getCode() != 0)
         return checked;
+    YxClientService* service = target.service;
+    YxSyncFolderIdentifier* folder = target.folder;
     // The text names two folders; the Inbox may be flagged as well.
-    if (folder->isFolderPredefined() && !isSpecialAmong(service, folder.get(), {kTrash, kSent, kInbox}))
+    if (folder->isFolderPredefined() && !isSpecialAmong(service, folder, {kTrash, kSent, kInbox}))
         return plain(kErrorBadRequest, yx::kInvalidParameter,
                      u"invalid parameter. predefined folder should be sent or trash.");
-    const YxResult written = YxMailSetFolderSyncFlag(service, folder.get(), YxBoolean(args[2]).getValue());
+    const YxResult written = YxMailSetFolderSyncFlag(service, folder, YxBoolean(args[2]).getValue());
     return yx::failed(written) ? folderStoreError(written, u"failed to set folder sync flag") : YxError::ok();
 }
 
 YxError YxDeviceIPCMailAdapter::handleGetFolderSyncState(const Args& args, YxObject& result)
 {
-    YxClientService* service = nullptr;
-    YxSyncFolderIdentifier* target = nullptr;
-    YxError checked = folderPropertyTarget(args, &service, &target);
-    Held<YxSyncFolderIdentifier> folder(target);
-    if (checked.getCode() != 0)
+    Target target;
+    if (YxError checked = folderPropertyTarget(args, target); checked.getCode() != 0)
         return checked;
+    YxClientService* service = target.service;
+    YxSyncFolderIdentifier* folder = target.folder;
     YxInteger state;
-    const YxResult read = YxMailGetFolderSyncState(service, folder.get(), state);
+    const YxResult read = YxMailGetFolderSyncState(service, folder, state);
     if (yx::failed(read))
         return folderStoreError(read, u"failed to get folder sync flag");
     result = state;
@@ -272,51 +252,48 @@ YxError YxDeviceIPCMailAdapter::handleGetFolderSyncState(const Args& args, YxObj
 
 YxError YxDeviceIPCMailAdapter::handleSetFolderSyncState(const Args& args, YxObject&)
 {
-    YxClientService* service = nullptr;
-    YxSyncFolderIdentifier* target = nullptr;
-    YxError checked = folderPropertyTarget(args, &service, &target);
-    Held<YxSyncFolderIdentifier> folder(target);
-    if (checked.getCode() != 0)
+    Target target;
+    if (YxError checked = folderPropertyTarget(args, target); checked.getCode() != 0)
         return checked;
-    if (folder->isFolderPredefined() && !isSpecialAmong(service, folder.get(), {kTrash, kSent}))
+    YxClientService* service = target.service;
+    YxSyncFolderIdentifier* folder = target.folder;
+    if (folder->isFolderPredefined() && !isSpecialAmong(service, folder, {kTrash, kSent}))
         return plain(kErrorBadRequest, yx::kInvalidParameter,
                      u"invalid parameter. predefined folder should be sent or trash.");
     // Kept as the client sent it: the value is not read.
-    const YxResult written = YxMailSetFolderSyncState(service, folder.get(), YxInteger(args[2]));
+    const YxResult written = YxMailSetFolderSyncState(service, folder, YxInteger(args[2]));
     return yx::failed(written) ? folderStoreError(written, u"failed to set folder sync flag") : YxError::ok();
 }
 
 YxError YxDeviceIPCMailAdapter::handleSetFolderSyncType(const Args& args, YxObject&)
 {
-    YxClientService* service = nullptr;
-    YxSyncFolderIdentifier* target = nullptr;
-    YxError checked = folderPropertyTarget(args, &service, &target);
-    Held<YxSyncFolderIdentifier> folder(target);
-    if (checked.getCode() != 0)
+    Target target;
+    if (YxError checked = folderPropertyTarget(args, target); checked.getCode() != 0)
         return checked;
+    YxClientService* service = target.service;
+    YxSyncFolderIdentifier* folder = target.folder;
     const auto wanted = static_cast<YxFolderSyncType>(YxInteger(args[2]).getValue() & 0xFF);
     YxFolderSyncType current = static_cast<YxFolderSyncType>(0);
-    const YxResult read = YxMailGetFolderSyncType(service, folder.get(), current);
+    const YxResult read = YxMailGetFolderSyncType(service, folder, current);
     if (read != yx::kNotFound && current == wanted)
         return YxError::ok();
-    const YxResult written = YxMailSetFolderSyncType(service, folder.get(), wanted);
+    const YxResult written = YxMailSetFolderSyncType(service, folder, wanted);
     return yx::failed(written) ? folderStoreError(written, u"failed to set folder sync flag") : YxError::ok();
 }
 
 YxError YxDeviceIPCMailAdapter::handleSetFolderNumMessages(const Args& args, YxObject&)
 {
-    YxClientService* service = nullptr;
-    YxSyncFolderIdentifier* target = nullptr;
-    YxError checked = folderPropertyTarget(args, &service, &target);
-    Held<YxSyncFolderIdentifier> folder(target);
-    if (checked.getCode() != 0)
+    Target target;
+    if (YxError checked = folderPropertyTarget(args, target); checked.getCode() != 0)
         return checked;
+    YxClientService* service = target.service;
+    YxSyncFolderIdentifier* folder = target.folder;
     YxFolderSyncType type = static_cast<YxFolderSyncType>(0);
-    if (yx::failed(YxMailGetFolderSyncType(service, folder.get(), type)) || type != 1)
+    if (yx::failed(YxMailGetFolderSyncType(service, folder, type)) || type != 1)
         return YxError::create(
             kErrorBadRequest, yx::kUnsupported,
             u"current folder sync type does not support this feature, please set the syncType to (%d) first.",
             static_cast<int>(kModeUnitary));
-    const YxResult written = YxMailSetFolderNumMessages(service, folder.get(), YxInteger(args[2]).getValue());
+    const YxResult written = YxMailSetFolderNumMessages(service, folder, YxInteger(args[2]).getValue());
     return yx::failed(written) ? folderStoreError(written, u"failed to set folder sync flag") : YxError::ok();
 }

@@ -82,17 +82,23 @@ YxObjectTestCondition* senderCondition(const YxIntArrayMap& sender)
 
 }  // namespace
 
+YxError YxDeviceIPCMailAdapter::listedFolderOf(const Args& args, Target& target)
+{
+    YxError found = targetOf(args, 1, target);
+    if (found.getCode() == 0 && getFolderObject(target.service, target.folder).isNull())
+        return folderMissing();
+    return found;
+}
+
 YxError YxDeviceIPCMailAdapter::handleGetMessageList(const Args& args, YxObject& result)
 {
-    YxClientService* service = nullptr;
-    YxError ready = isServiceReady(&service, args[0], kContentId);
-    if (ready.getCode() != 0)
-        return ready;
-    Held<YxSyncFolderIdentifier> folder(toFolder(service, args[1]));
-    if (!folder || getFolderObject(service, folder.get()).isNull())
-        return folderMissing();
+    Target target;
+    if (YxError listed = listedFolderOf(args, target); listed.getCode() != 0)
+        return listed;
+    YxClientService* service = target.service;
+    YxSyncFolderIdentifier* folder = target.folder;
     const YxSyncItemIdentifierList ids =
-        YxMailGetMessageList(service, folder.get(), sortKeyOr(args[2]), isTrue(args[3]), nullptr, 0, -1, nullptr);
+        YxMailGetMessageList(service, folder, sortKeyOr(args[2]), isTrue(args[3]), nullptr, 0, -1, nullptr);
     if (!fits(ids.size(), 1))
         return tooLargeForOnePacket();
     result = textsOf(ids);
@@ -101,17 +107,15 @@ YxError YxDeviceIPCMailAdapter::handleGetMessageList(const Args& args, YxObject&
 
 YxError YxDeviceIPCMailAdapter::handleGetMessageListFiltered(const Args& args, YxObject& result)
 {
-    YxClientService* service = nullptr;
-    YxError ready = isServiceReady(&service, args[0], kContentId);
-    if (ready.getCode() != 0)
-        return ready;
-    Held<YxSyncFolderIdentifier> folder(toFolder(service, args[1]));
-    if (!folder || getFolderObject(service, folder.get()).isNull())
-        return folderMissing();
+    Target target;
+    if (YxError listed = listedFolderOf(args, target); listed.getCode() != 0)
+        return listed;
+    YxClientService* service = target.service;
+    YxSyncFolderIdentifier* folder = target.folder;
     // No filter filters nothing: the folder newest first, as a filtered list is ordered.
     const YxSyncItemIdentifierList ids =
-        args[2].isNull() ? YxMailGetMessageList(service, folder.get(), kDefaultSortKey, false, nullptr, 0, -1, nullptr)
-                         : YxMailGetMessageListFiltered(service, folder.get(), YxString(args[2]));
+        args[2].isNull() ? YxMailGetMessageList(service, folder, kDefaultSortKey, false, nullptr, 0, -1, nullptr)
+                         : YxMailGetMessageListFiltered(service, folder, YxString(args[2]));
     if (!fits(ids.size(), 1))
         return tooLargeForOnePacket();
     result = textsOf(ids);
@@ -172,22 +176,20 @@ YxError YxDeviceIPCMailAdapter::handleGetMessageListFilteredEx(const Args& args,
 
 YxError YxDeviceIPCMailAdapter::handleGetMessageListAndBatch(const Args& args, YxObject& result)
 {
-    YxClientService* service = nullptr;
-    YxError ready = isServiceReady(&service, args[0], kContentId);
-    if (ready.getCode() != 0)
-        return ready;
-    Held<YxSyncFolderIdentifier> folder(toFolder(service, args[1]));
-    if (!folder || getFolderObject(service, folder.get()).isNull())
-        return folderMissing();
+    Target target;
+    if (YxError listed = listedFolderOf(args, target); listed.getCode() != 0)
+        return listed;
+    YxClientService* service = target.service;
+    YxSyncFolderIdentifier* folder = target.folder;
     const YxSyncItemIdentifierList ids =
-        YxMailGetMessageList(service, folder.get(), kDefaultSortKey, false, nullptr, 0, -1, nullptr);
+        YxMailGetMessageList(service, folder, kDefaultSortKey, false, nullptr, 0, -1, nullptr);
     if (!fits(ids.size(), 1))
         return tooLargeForOnePacket();
     YxObjectList entries = textsOf(ids);
     const int32_t batch = YxInteger(args[2]).getValue();
     const int32_t limit = std::min(batch < 0 ? ids.size() : batch, ids.size());
     for (int32_t i = 0; i < limit; ++i) {
-        const YxMail mail = YxMailGetMessage(service, ids.get(i), folder.get(), args[3]);
+        const YxMail mail = YxMailGetMessage(service, ids.get(i), folder, args[3]);
         if (mail.isNull()) {
             if (YxLogger* log = mailLog())
                 log->warning("handleGetMessageListAndBatch: failed to load message from the store");
@@ -342,8 +344,7 @@ YxError YxDeviceIPCMailAdapter::handleGetAllInboxMessageList(const Args& args, Y
 YxError YxDeviceIPCMailAdapter::handleGetMessagesSince(const Args& args, YxObject& result)
 {
     YxClientService* service = nullptr;
-    YxError ready = isServiceReady(&service, args[0], kContentId);
-    if (ready.getCode() != 0)
+    if (YxError ready = isServiceReady(&service, args[0], kContentId); ready.getCode() != 0)
         return ready;
     Held<YxSyncFolderIdentifier> folder(args[1].isNull() ? YxMailGetSpecialFolderIdentifier(service, kInbox)
                                                          : toFolder(service, args[1]));

@@ -108,8 +108,7 @@ void setIds(YxMail& mail, YxClientService* service, const YxSyncItemIdentifier* 
 YxError YxDeviceIPCMailAdapter::handleGetMessage(const Args& args, YxObject& result)
 {
     YxClientService* service = nullptr;
-    YxError ready = isServiceReady(&service, args[0], kContentId);
-    if (ready.getCode() != 0)
+    if (YxError ready = isServiceReady(&service, args[0], kContentId); ready.getCode() != 0)
         return ready;
     Held<YxSyncItemIdentifier> item(toItem(service, args[2]));
     if (!item)
@@ -155,8 +154,7 @@ YxMail YxDeviceIPCMailAdapter::checkEmailDisplayName(YxClientService* service, c
 YxError YxDeviceIPCMailAdapter::handleGetMessageWithLinks(const Args& args, YxObject& result)
 {
     YxClientService* service = nullptr;
-    YxError ready = isServiceReady(&service, args[0], kContentId);
-    if (ready.getCode() != 0)
+    if (YxError ready = isServiceReady(&service, args[0], kContentId); ready.getCode() != 0)
         return ready;
     Held<YxSyncItemIdentifier> item(toItem(service, args[2]));
     if (!item)
@@ -188,23 +186,21 @@ YxError YxDeviceIPCMailAdapter::handleGetMessageWithLinks(const Args& args, YxOb
 
 YxError YxDeviceIPCMailAdapter::handleGetMessageSummaries(const Args& args, YxObject& result)
 {
-    YxClientService* service = nullptr;
-    YxError ready = isServiceReady(&service, args[0], kContentId);
-    if (ready.getCode() != 0)
+    Target target;
+    if (YxError ready = targetOf(args, 1, target); ready.getCode() != 0)
         return ready;
-    Held<YxSyncFolderIdentifier> folder(toFolder(service, args[1]));
-    if (!folder)
-        return folderMissing();
+    YxClientService* service = target.service;
+    YxSyncFolderIdentifier* folder = target.folder;
     const bool listed = args[3].isNull();
     const YxObjectList clientIds(args[3]);
-    YxSyncItemIdentifierList ids = listed ? YxMailGetMessageList(service, folder.get(), sortKeyOr(args[4]),
-                                                                 isTrue(args[5]), nullptr, 0, -1, nullptr)
-                                          : stringListToSyncIdList(syncOf(service), clientIds, kItemIdKind);
+    YxSyncItemIdentifierList ids =
+        listed ? YxMailGetMessageList(service, folder, sortKeyOr(args[4]), isTrue(args[5]), nullptr, 0, -1, nullptr)
+               : stringListToSyncIdList(syncOf(service), clientIds, kItemIdKind);
     const YxObject fields = args[2].isNull() ? YxObject(defaultSummaryFields()) : args[2];
     YxObjectList summaries;
     for (int32_t i = 0; i < ids.size(); ++i) {
         YxSyncItemIdentifier* item = ids.get(i);
-        YxMail mail = item ? YxMailGetMessage(service, item, folder.get(), fields) : YxMail(YxObject());
+        YxMail mail = item ? YxMailGetMessage(service, item, folder, fields) : YxMail(YxObject());
         if (mail.isNull()) {
             if (YxLogger* log = mailLog())
                 log->warning("failed to load message from the store");

@@ -13,6 +13,7 @@
 
 class YxClientService;
 class YxSyncFolderIdentifier;
+class YxSyncItemIdentifierList;
 
 extern const YxIPCFunctionDesc g_mailFunctionDefs[55];
 
@@ -58,6 +59,16 @@ public:
         const YxObjectList& list_;
     };
     using Handler = YxError (YxDeviceIPCMailAdapter::*)(const Args& args, YxObject& result);
+
+    // What most commands work on: the account's ready mail service and a folder it holds.
+    struct Target {
+        Target() = default;
+        ~Target();
+        Target(const Target&) = delete;
+        Target& operator=(const Target&) = delete;
+        YxClientService* service = nullptr;
+        YxSyncFolderIdentifier* folder = nullptr;  // owned
+    };
 
 protected:
     YxError prvHandleRequest(const YxString& function, const YxObjectList& params, YxObject& result) override;
@@ -124,8 +135,15 @@ private:
     };
     static const Route kRoutes[55];
 
+    // The service of the request's account (argument 0) and the folder that argument
+    // `folderArg` names: "the specified folder does not exist" when it names none.
+    YxError targetOf(const Args& args, uint32_t folderArg, Target& target);
+    // A folder whose messages are listed: one the account holds (special ones by number).
+    YxError listedFolderOf(const Args& args, Target& target);
+    // The service and the folders (none for all) of a conversation command.
+    YxError conversationScopeOf(const Args& args, YxClientService** service, YxSyncItemIdentifierList& folders);
     // What the folder property commands share: the folder, and the sync mode that allows them.
-    YxError folderPropertyTarget(const Args& args, YxClientService** service, YxSyncFolderIdentifier** folder);
+    YxError folderPropertyTarget(const Args& args, Target& target);
     // Counts of one folder (GetUnreadCount, GetMessageCount).
     YxError countMessages(const Args& args, YxObject& result, long (*count)(YxClientService*, YxSyncFolderIdentifier*));
     // The multi-account lists merged here when the store cannot.
