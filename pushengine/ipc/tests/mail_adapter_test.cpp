@@ -460,6 +460,10 @@ TEST_F(MailAdapter, ListsAreNewestFirstByDefaultAndEqualTheStoresOwnQuery)
     const json answer = call("GetMessageList", {shortOf(id), str(special(1)), null(), null()});
     ASSERT_EQ(code(answer), 0) << answer.dump();
     const std::vector<std::string> listed = texts(answer["data"]);
+    // The binary framing on the phone's address answers the same.
+    startServers();
+    const int binary = connect(context->binary, "binary");
+    EXPECT_EQ(mailAsk(binary, "GetMessageList", {shortOf(id), str(special(1)), null(), null()})["data"], answer["data"]);
     // The subjects in that order equal the same query run by the sqlite3 shell on the store.
     const json summaries =
         call("GetMessageSummaries", {shortOf(id), str(special(1)), null(), strings(listed), null(), null(), null()});
