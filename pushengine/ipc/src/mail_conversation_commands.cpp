@@ -53,8 +53,12 @@ YxError YxDeviceIPCMailAdapter::handleGetConversationSummaries(const Args& args,
     YxSyncItemIdentifierList folders;
     if (YxError scoped = conversationScopeOf(args, &service, folders); scoped.getCode() != 0)
         return scoped;
+    const YxObjectList ids(args[2]);
+    for (uint32_t i = 0; i < ids.getSize(); ++i)
+        if (ids.getAt(i).getType() != YX_TYPE_LONG)
+            return plain(kErrorBadRequest, yx::kInvalidParameter, u"invalid conversation id(s).");
     YxObjectList summaries;
-    const YxResult listed = YxMailGetConversationSummaries(service, summaries, folders, YxObjectList(args[2]));
+    const YxResult listed = YxMailGetConversationSummaries(service, summaries, folders, ids);
     if (yx::failed(listed))
         return plain(kErrorBadRequest, listed, u"Failed to get conversation summaries.");
     // A summary is a map of six entries, its sender a map of two.

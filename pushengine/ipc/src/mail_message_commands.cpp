@@ -204,7 +204,10 @@ YxError YxDeviceIPCMailAdapter::handleGetMessageSummaries(const Args& args, YxOb
         if (mail.isNull()) {
             if (YxLogger* log = mailLog())
                 log->warning("failed to load message from the store");
-            const YxString text = item ? syncIdToString(item) : YxString(clientIds.getAt(static_cast<uint32_t>(i)));
+            const YxObject given = clientIds.getAt(static_cast<uint32_t>(i));
+            const YxString text = item                                ? syncIdToString(item)
+                                  : given.getType() == YX_TYPE_STRING ? YxString(given)
+                                                                      : YxString(u"");
             if (listed)
                 return YxError::create(
                     kErrorFailed, yx::kOutOfMemory,

@@ -463,7 +463,8 @@ TEST_F(MailAdapter, ListsAreNewestFirstByDefaultAndEqualTheStoresOwnQuery)
     // The binary framing on the phone's address answers the same.
     startServers();
     const int binary = connect(context->binary, "binary");
-    EXPECT_EQ(mailAsk(binary, "GetMessageList", {shortOf(id), str(special(1)), null(), null()})["data"], answer["data"]);
+    EXPECT_EQ(mailAsk(binary, "GetMessageList", {shortOf(id), str(special(1)), null(), null()})["data"],
+              answer["data"]);
     // The subjects in that order equal the same query run by the sqlite3 shell on the store.
     const json summaries =
         call("GetMessageSummaries", {shortOf(id), str(special(1)), null(), strings(listed), null(), null(), null()});
@@ -644,6 +645,33 @@ TEST_F(MailAdapter, ConversationSummariesPastOnePacketAnswerBusy)
 }
 
 // ---- id texts ----
+
+// Lists are the client's: an entry of another type than the command reads is refused, never
+// read as one.
+TEST_F(MailAdapter, ListEntriesOfAnotherTypeAreRefused)
+{
+    const uint8_t id = addAccount();
+    store(id, special(1), {.conversation = 4});
+    const struct {
+        const char* cmd;
+        std::vector<json> args;
+        long long result;
+    } rows[] = {
+        {"GetMessageSummaries",
+         {shortOf(id), str(special(1)), null(), list({num("int", 5)}), null(), null(), null()},
+         kNotFound},
+        {"GetMessageListFilteredEx", {shortOf(id), list({num("int", 1)}), null(), null(), null()}, kBadParameter},
+        {"GetAllMessageList", {null(), list({num("short", 1)}), null(), null()}, kBadParameter},
+        {"GetConversationList", {shortOf(id), list({null()})}, kBadParameter},
+        {"GetConversationSummaries", {shortOf(id), null(), list({str("4")})}, kBadParameter},
+        {"GetConversationSummaries", {shortOf(id), null(), list({null()})}, kBadParameter},
+        {"GetMessageSenderList", {shortOf(id), list({num("long", 1)}), null()}, kBadParameter},
+        {"GetFolderSummaries", {shortOf(id), list({num("int", 1)}), null()}, kNotFound},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(result(call(row.cmd, row.args)), row.result) << row.cmd;
+    EXPECT_EQ(code(call("GetConversationSummaries", {shortOf(id), null(), list({num("long", 4)})})), 0);
+}
 
 TEST_F(MailAdapter, IdTextsLongerThanTheirFormOrPast64BitsNameNothing)
 {
