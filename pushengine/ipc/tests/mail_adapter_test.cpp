@@ -556,17 +556,21 @@ TEST_F(MailAdapter, CountsAcrossAccountsSkipThoseWithoutMail)
     EXPECT_EQ(call("GetUnreadCount", {num("short", 0), null()})["data"], num("int", 0));
     const uint8_t a = addAccount();
     const uint8_t b = addAccount();
-    store(a, special(1), {});
-    store(b, special(1), {});
-    store(b, special(1), {.unread = false});
+    store(a, special(1), {.delivered = 1000});
+    store(b, special(1), {.delivered = 2000});
+    store(b, special(1), {.delivered = 3000, .unread = false});
     EXPECT_EQ(call("GetUnreadCount", {null(), null()})["data"], num("int", 2));
     EXPECT_EQ(call("GetMessageCount", {num("short", 0), str(special(1))})["data"], num("int", 3));
     const json all = call("GetAllMessageList", {null(), strings({special(1)}), null(), null()});
     ASSERT_EQ(code(all), 0) << all.dump();
     EXPECT_EQ(all["data"]["v"][0]["v"].size(), 3u);
     EXPECT_EQ(result(call("GetAllMessageList", {null(), list(), null(), null()})), kBadParameter);
+    EXPECT_EQ(all["data"]["v"][2], list({shortOf(b), shortOf(b), shortOf(a)})) << "newest first, each with its account";
     const json inboxes = call("GetAllInboxMessageList", {null(), null()});
     ASSERT_EQ(code(inboxes), 0) << inboxes.dump();
+    ASSERT_EQ(inboxes["data"]["v"].size(), 2u) << "ids and accounts";
+    EXPECT_EQ(inboxes["data"]["v"][0], all["data"]["v"][0]);
+    EXPECT_EQ(inboxes["data"]["v"][1], all["data"]["v"][2]);
 }
 
 // ---- conversations and senders ----
