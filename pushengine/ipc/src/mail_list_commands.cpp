@@ -162,8 +162,9 @@ YxError YxDeviceIPCMailAdapter::handleGetMessageListFilteredEx(const Args& args,
     const YxResult searched =
         database->getItemList(accountOf(args[0]), folders, text.isNull() ? YxString(u"") : text, paths, ids, outFolders,
                               outAccounts, YxKeyPath(kDefaultSortKey), false, condition.get());
+    // The search's own result is the answer, without a text of its own.
     if (yx::failed(searched))
-        return YxError(0, searched);
+        return YxError(kErrorFailed, searched);
     if (!fits(ids.size(), 3))
         return tooLargeForOnePacket();
     YxObjectList lists;
