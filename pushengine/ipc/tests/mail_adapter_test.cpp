@@ -1,7 +1,10 @@
 // The adapter "Mail" over real sockets, judged by the IPC client, beside real mail services
 // whose store is the platform's SQLite files: dispatch and features, folders, message content,
 // lists and counts, conversations and senders.
+#include <chrono>
+#include <map>
 #include <set>
+#include <thread>
 
 #include "mail_ipc_fixture.h"
 #include "yx/api/settings_api.h"
@@ -176,6 +179,70 @@ TEST_F(MailAdapter, ADataChangeCarriesTheMessageWithoutBodyOrAttachmentContent)
     // The store keeps its body.
     const json read = call("GetMessage", {shortOf(id), str(special(1)), str(message), null(), null()});
     EXPECT_NE(read.dump().find("the body text"), std::string::npos) << read.dump();
+}
+
+// 200 messages reach two accounts' stores while a client listens on the binary port: one
+// change event each, without bodies; the lists, summaries and messages it reads give what was
+// stored, in the order the sqlite3 shell finds in the store's files.
+TEST_F(MailAdapter, TwoHundredMessagesOfTwoAccountsAsAClientSeesThem)
+{
+    startServers();
+    const int binary = connect(context->binary, "binary");
+    const uint8_t accounts[] = {addAccount(), addAccount()};
+    const int since = client().order({{"op", "packets"}, {"conn", binary}})["packets"].size();
+    std::map<std::string, Sent> sent;  // by id text
+    for (int i = 0; i < 200; ++i) {
+        const uint8_t account = accounts[i % 2];
+        Sent mail{.subject = "Mail " + std::to_string(i),
+                  .body = "Body of mail " + std::to_string(i) + "\r\nsecond line",
+                  .delivered = 1767225600000 + i * 60000LL,
+                  .from = "sender" + std::to_string(i % 7) + "@relay.test",
+                  .fromName = "Sender " + std::to_string(i % 7),
+                  .attachment = i % 10 == 0 ? "file" + std::to_string(i) + ".txt" : ""};
+        sent[std::to_string(account) + "/" + store(account, special(1), mail)] = mail;
+    }
+    size_t changes = 0;
+    for (int tries = 0; tries < 50 && changes < 200; ++tries) {
+        changes = 0;
+        const json packets = client().order({{"op", "packets"}, {"conn", binary}, {"since", since}})["packets"];
+        for (const json& packet : packets)
+            if (packet["cmd"] == "Event.DataChange") {
+                ++changes;
+                EXPECT_EQ(packet.dump().find("Body of mail"), std::string::npos);
+                EXPECT_EQ(packet.dump().find("\"key\":1051668"), std::string::npos) << "attachment content";
+            }
+        if (changes < 200)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(changes, 200u);
+
+    const auto key = [](int32_t k) { return "key_" + std::to_string(k); };
+    for (const uint8_t account : accounts) {
+        const json listed = mailAsk(binary, "GetMessageList", {shortOf(account), str(special(1)), null(), null()});
+        const std::vector<std::string> ids = texts(listed["data"]);
+        ASSERT_EQ(ids.size(), 100u);
+        const json page = mailAsk(binary, "GetMessageSummaries", {shortOf(account), str(special(1)), null(),
+                                                                  strings(ids), null(), null(), null()});
+        ASSERT_EQ(page["data"]["v"].size(), 100u);
+        std::vector<std::string> rows;
+        for (size_t i = 0; i < ids.size(); ++i) {
+            const Sent& mail = sent.at(std::to_string(account) + "/" + ids[i]);
+            const std::string summary = page["data"]["v"][i].dump();
+            EXPECT_NE(summary.find("\"" + mail.subject + "\""), std::string::npos) << summary;
+            EXPECT_NE(summary.find(mail.from), std::string::npos) << summary;
+            EXPECT_NE(summary.find(std::to_string(mail.delivered)), std::string::npos) << summary;
+            EXPECT_EQ(summary.find("Body of mail"), std::string::npos) << "summaries leave the body out";
+            rows.push_back(mail.subject + "|" + mail.from + "|" + std::to_string(mail.delivered));
+        }
+        // The whole message of the newest, body and all.
+        const json whole = mailAsk(binary, "GetMessage", {shortOf(account), str(special(1)), str(ids[0]), null(), null()});
+        EXPECT_NE(whole.dump().find(sent.at(std::to_string(account) + "/" + ids[0]).body.substr(0, 12)),
+                  std::string::npos);
+        EXPECT_EQ(rows, sqlite("SELECT " + key(Yx_KEY_MAIL_SUBJECT) + "," + key(Yx_KEY_MAIL_SENDER) + "_" +
+                               std::to_string(Yx_KEY_MAIL_ADDRESS) + "," + key(Yx_KEY_MAIL_DELIVERY_TIME) +
+                               " FROM maildb_table0 WHERE " + key(Yx_KEY_MAIL_ACCOUNT_ID) + " = " +
+                               std::to_string(account) + " ORDER BY " + key(Yx_KEY_MAIL_DELIVERY_TIME) + " DESC;"));
+    }
 }
 
 // ---- folders ----
