@@ -221,8 +221,8 @@ TEST_F(MailAdapter, TwoHundredMessagesOfTwoAccountsAsAClientSeesThem)
         const json listed = mailAsk(binary, "GetMessageList", {shortOf(account), str(special(1)), null(), null()});
         const std::vector<std::string> ids = texts(listed["data"]);
         ASSERT_EQ(ids.size(), 100u);
-        const json page = mailAsk(binary, "GetMessageSummaries", {shortOf(account), str(special(1)), null(),
-                                                                  strings(ids), null(), null(), null()});
+        const json page = mailAsk(binary, "GetMessageSummaries",
+                                  {shortOf(account), str(special(1)), null(), strings(ids), null(), null(), null()});
         ASSERT_EQ(page["data"]["v"].size(), 100u);
         std::vector<std::string> rows;
         for (size_t i = 0; i < ids.size(); ++i) {
@@ -235,7 +235,8 @@ TEST_F(MailAdapter, TwoHundredMessagesOfTwoAccountsAsAClientSeesThem)
             rows.push_back(mail.subject + "|" + mail.from + "|" + std::to_string(mail.delivered));
         }
         // The whole message of the newest, body and all.
-        const json whole = mailAsk(binary, "GetMessage", {shortOf(account), str(special(1)), str(ids[0]), null(), null()});
+        const json whole =
+            mailAsk(binary, "GetMessage", {shortOf(account), str(special(1)), str(ids[0]), null(), null()});
         EXPECT_NE(whole.dump().find(sent.at(std::to_string(account) + "/" + ids[0]).body.substr(0, 12)),
                   std::string::npos);
         EXPECT_EQ(rows, sqlite("SELECT " + key(Yx_KEY_MAIL_SUBJECT) + "," + key(Yx_KEY_MAIL_SENDER) + "_" +

@@ -10,7 +10,6 @@
 #include "connection_fixture.h"
 #include "ipc_fixture.h"
 #include "mail_platform.h"
-#include "tools_common/run_command.h"
 #include "wire_bytes.h"
 #include "yx/api/mail_api.h"
 #include "yx/client_accounts/client_account.h"
@@ -175,23 +174,7 @@ protected:
             out.push_back(item.value("v", std::string("<") + item.value("t", "?") + ">"));
         return out;
     }
-    std::vector<std::string> sqlite(const std::string& sql)
-    {
-        const auto outcome =
-            vorn::tools::run_command("sqlite3 -batch " + vorn::tools::shell_quoted(host.HostPath(kMailDb)) + " " +
-                                     vorn::tools::shell_quoted(sql) + " 2>&1");
-        std::vector<std::string> rows;
-        std::string line;
-        for (char c : outcome.out) {
-            if (c != '\n') {
-                line += c;
-                continue;
-            }
-            rows.push_back(line);
-            line.clear();
-        }
-        return rows;
-    }
+    std::vector<std::string> sqlite(const std::string& sql) { return sqliteRows(host.HostPath(kMailDb), sql); }
 
     std::unique_ptr<MailPlatform> platform;
     std::vector<YxClientAccountImpl*> accounts;

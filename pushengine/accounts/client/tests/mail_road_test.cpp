@@ -144,19 +144,7 @@ protected:
     }
     std::vector<std::string> sqlite(const std::string& sql, const char* file = kMailDb)
     {
-        const auto outcome = vorn::tools::run_command("sqlite3 -batch " + vorn::tools::shell_quoted(hostPath(file)) +
-                                                      " " + vorn::tools::shell_quoted(sql) + " 2>&1");
-        std::vector<std::string> rows;
-        std::string line;
-        for (char c : outcome.out) {
-            if (c != '\n') {
-                line += c;
-                continue;
-            }
-            rows.push_back(line);
-            line.clear();
-        }
-        return rows;
+        return sqliteRows(hostPath(file), sql);
     }
     // The native message and folder of a server id.
     std::pair<YxSyncItemIdentifier*, YxSyncFolderIdentifier*> nativeOf(int32_t syncId)
