@@ -351,6 +351,8 @@ YxDeviceIPCMailAdapter::Target::~Target()
 {
     if (folder)
         folder->release();
+    if (item)
+        item->release();
 }
 
 YxError YxDeviceIPCMailAdapter::targetOf(const Args& args, uint32_t folderArg, Target& target)
@@ -359,5 +361,17 @@ YxError YxDeviceIPCMailAdapter::targetOf(const Args& args, uint32_t folderArg, T
     if (ready.getCode() != 0)
         return ready;
     target.folder = toFolder(target.service, args[folderArg]);
+    return target.folder ? YxError::ok() : folderMissing();
+}
+
+YxError YxDeviceIPCMailAdapter::messageTargetOf(const Args& args, Target& target)
+{
+    YxError ready = isServiceReady(&target.service, args[0], kContentId);
+    if (ready.getCode() != 0)
+        return ready;
+    target.item = toItem(target.service, args[2]);
+    if (!target.item)
+        return messageMissing();
+    target.folder = toFolder(target.service, args[1]);
     return target.folder ? YxError::ok() : folderMissing();
 }

@@ -107,22 +107,17 @@ void setIds(YxMail& mail, YxClientService* service, const YxSyncItemIdentifier* 
 
 YxError YxDeviceIPCMailAdapter::handleGetMessage(const Args& args, YxObject& result)
 {
-    YxClientService* service = nullptr;
-    if (YxError ready = isServiceReady(&service, args[0], kContentId); ready.getCode() != 0)
-        return ready;
-    Held<YxSyncItemIdentifier> item(toItem(service, args[2]));
-    if (!item)
-        return messageMissing();
-    Held<YxSyncFolderIdentifier> folder(toFolder(service, args[1]));
-    if (!folder)
-        return folderMissing();
-    YxMail mail = YxMailGetMessage(service, item.get(), folder.get(), args[3]);
+    Target target;
+    if (YxError found = messageTargetOf(args, target); found.getCode() != 0)
+        return found;
+    YxClientService* service = target.service;
+    YxMail mail = YxMailGetMessage(service, target.item, target.folder, args[3]);
     if (mail.isNull()) {
         if (YxLogger* log = mailLog())
             log->warning("handleGetMessage - failed to load message from the store");
         return messageMissing();
     }
-    setIds(mail, service, item.get(), true);
+    setIds(mail, service, target.item, true);
     cutBody(mail, args[4]);
     result = mail;
     return YxError::ok();
@@ -153,20 +148,15 @@ YxMail YxDeviceIPCMailAdapter::checkEmailDisplayName(YxClientService* service, c
 
 YxError YxDeviceIPCMailAdapter::handleGetMessageWithLinks(const Args& args, YxObject& result)
 {
-    YxClientService* service = nullptr;
-    if (YxError ready = isServiceReady(&service, args[0], kContentId); ready.getCode() != 0)
-        return ready;
-    Held<YxSyncItemIdentifier> item(toItem(service, args[2]));
-    if (!item)
-        return messageMissing();
-    Held<YxSyncFolderIdentifier> folder(toFolder(service, args[1]));
-    if (!folder)
-        return folderMissing();
-    const YxMail loaded = YxMailGetMessage(service, item.get(), folder.get(), args[3]);
+    Target target;
+    if (YxError found = messageTargetOf(args, target); found.getCode() != 0)
+        return found;
+    YxClientService* service = target.service;
+    const YxMail loaded = YxMailGetMessage(service, target.item, target.folder, args[3]);
     if (loaded.isNull())
         return YxError::create(kErrorBadRequest, yx::kNotFound, u"failed to load message");
     YxMail prepared = checkEmailDisplayName(service, loaded);
-    setIds(prepared, service, item.get(), true);
+    setIds(prepared, service, target.item, true);
     prepared.setSubject(replaceCrLf(prepared.getSubject(), u" "));
     if (prepared.getBody().isNull())
         prepared.setBody(YxString(u""));

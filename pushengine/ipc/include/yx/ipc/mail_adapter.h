@@ -68,6 +68,7 @@ public:
         Target& operator=(const Target&) = delete;
         YxClientService* service = nullptr;
         YxSyncFolderIdentifier* folder = nullptr;  // owned
+        YxSyncItemIdentifier* item = nullptr;      // owned
     };
 
 protected:
@@ -138,6 +139,9 @@ private:
     // The service of the request's account (argument 0) and the folder that argument
     // `folderArg` names: "the specified folder does not exist" when it names none.
     YxError targetOf(const Args& args, uint32_t folderArg, Target& target);
+    // The message (argument 2) of a folder (argument 1): "the specified message does not
+    // exist", then "the specified folder does not exist", when a text names none.
+    YxError messageTargetOf(const Args& args, Target& target);
     // A folder whose messages are listed: one the account holds (special ones by number).
     YxError listedFolderOf(const Args& args, Target& target);
     // The service and the folders (none for all) of a conversation command.
