@@ -456,10 +456,16 @@ TEST_F(MailAdapter, LinksAreFoundInTheBodyAsAnsweredWithItsLineEndsShortened)
     const json elements = markup["v"][1]["v"];
     ASSERT_EQ(elements["v"].size(), 2u) << elements.dump();
     auto element = [&](int i, int key) { return elements["v"][i]["v"][key]["v"]["v"].get<int>(); };
+    auto linked = [&](int i) { return body.substr(element(i, 1), element(i, 2)); };
     EXPECT_EQ(element(0, 0), 4);
-    EXPECT_EQ(element(0, 1), 4);
+    EXPECT_EQ(linked(0), "http://acme.test/a");
+    // A number's link starts at the first blank before it, one of the three blanks its start
+    // may take in: " +1 555 0100" at 27 of the answered body.
     EXPECT_EQ(element(1, 0), 6);
-    // Where the parser finds the number in the stored body: one further on.
+    EXPECT_EQ(element(1, 1), 27);
+    EXPECT_EQ(linked(1), " +1 555 0100");
+    // In the stored body, where CR LF is two characters, the parser finds it one further on:
+    // the answer's offsets are the answered body's, not the store's.
     uint32_t stored = 0;
     {
         const std::u16string original = u"see http://acme.test/a\r\ncall +1 555 0100 now";
@@ -472,7 +478,15 @@ TEST_F(MailAdapter, LinksAreFoundInTheBodyAsAnsweredWithItsLineEndsShortened)
                     YX_TEXTVIEW_LINK_PHONE)
                 stored = parser.getObject(i)->getStart();
     }
-    EXPECT_EQ(element(1, 1), static_cast<int>(stored) - 1);
+    EXPECT_EQ(stored, 28u);
+    // A lone blank before the number when the line starts with it: the link still begins there.
+    const std::string leading = store(id, special(1), {.subject = "s", .body = "a\r\n +1 555 0100"});
+    const json lead = call("GetMessageWithLinks", {shortOf(id), str(special(1)), str(leading), null(), null(), null()});
+    ASSERT_EQ(code(lead), 0) << lead.dump();
+    const json& leadLinks = lead["data"]["v"][1]["v"]["v"];
+    ASSERT_EQ(leadLinks.size(), 1u) << lead.dump();
+    EXPECT_EQ(leadLinks[0]["v"][1]["v"]["v"].get<int>(), 2);
+    EXPECT_EQ(leadLinks[0]["v"][2]["v"]["v"].get<int>(), 12);
     // Mask 1 finds web addresses alone; a null body is empty text.
     EXPECT_EQ(links(num("int", 1))["v"][1]["v"]["v"].size(), 1u);
     const std::string bare = store(id, special(1), {.subject = "no body"});
