@@ -157,6 +157,70 @@ TEST_F(MailAdapter, AnUnknownSendersLocalNameIsEmptyTextNeverNull)
     });
 }
 
+// Names missing from a message are the address book's in the answer, and only there.
+TEST_F(MailAdapter, EmptyNamesAreCompletedFromTheLocalAddressBookButNeverStored)
+{
+    const uint8_t id = addAccount();
+    YxClientSyncService* book = startLocalAddressBook();
+    ASSERT_NE(book, nullptr);
+    // Over the binary framing alone: yxipc's judge of the XML framing takes a name of one blank,
+    // in the answers and in the message's change event, for layout between elements.
+    close(conn);
+    startServers();
+    const int binary = connect(context->binary, "binary");
+    ui([&] {
+        YxContact kim;
+        YxIntArrayMap name;
+        name.put(1, YxString(u"Kim"));
+        name.put(0, YxString(u"Lee"));
+        kim.forceDefaultValue(1, name);
+        kim.accessValueList(5).add(YxContactParameterMap(), YxString(u"kim@acme.test"));
+        YxSyncItemIdentifier* made = nullptr;
+        ASSERT_EQ(YxContactsCreateContact(book, kim, &made), yx::kOk);
+        made->release();
+    });
+    const std::string message = store(id, special(1),
+                                      {.subject = "names",
+                                       .from = "kim@acme.test",
+                                       .fromName = "",
+                                       .recipients = {{0, "kim@acme.test", ""},
+                                                      {0, "kim@acme.test", "Boss"},
+                                                      {1, "kim@acme.test", " "},
+                                                      {2, "nobody@acme.test", ""}}});
+    ui([&] {
+        EXPECT_EQ(utf8(context->mail->getLocalContactFromEmail(mailOf(id), YxString(u"kim@acme.test"))), "Kim Lee");
+        EXPECT_EQ(utf8(context->mail->getLocalContactFromEmail(mailOf(id), YxString(u"nobody@acme.test"))), "");
+    });
+    // The names of the sender and of each recipient kind, in the answer's order.
+    auto names = [&](const char* cmd, std::vector<json> args) {
+        const json answer = mailAsk(binary, cmd, args);
+        EXPECT_EQ(code(answer), 0) << answer.dump();
+        json mail = answer["data"];
+        if (std::string(cmd) == "GetMessageWithLinks")
+            mail = mail["v"][0]["v"];
+        std::vector<std::string> out;
+        for (const json& field : mail["v"]) {
+            const int key = field["key"];
+            if (key == Yx_KEY_MAIL_SENDER)
+                for (const json& part : field["v"]["v"])
+                    if (part["key"] == Yx_KEY_MAIL_ADDRESS_DISPLAY_NAME)
+                        out.push_back("from " + part["v"].value("v", std::string("<null>")));
+            if (key >= Yx_KEY_MAIL_RECIPIENT_TO && key <= Yx_KEY_MAIL_RECIPIENT_BCC)
+                for (const json& to : field["v"]["v"])
+                    for (const json& part : to["v"])
+                        if (part["key"] == Yx_KEY_MAIL_ADDRESS_DISPLAY_NAME)
+                            out.push_back(std::to_string(key - Yx_KEY_MAIL_RECIPIENT_TO) + " " +
+                                          part["v"].value("v", std::string("<null>")));
+        }
+        return out;
+    };
+    const std::vector<std::string> completed = {"from Kim Lee", "0 Kim Lee", "0 Boss", "1  ", "2 "};
+    EXPECT_EQ(names("GetMessageWithLinks", {shortOf(id), str(special(1)), str(message), null(), null(), null()}),
+              completed);
+    const std::vector<std::string> stored = {"from ", "0 ", "0 Boss", "1  ", "2 "};
+    EXPECT_EQ(names("GetMessage", {shortOf(id), str(special(1)), str(message), null(), null()}), stored);
+}
+
 TEST_F(MailAdapter, ADataChangeCarriesTheMessageWithoutBodyOrAttachmentContent)
 {
     const uint8_t id = addAccount();

@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "connection_fixture.h"
+#include "contacts_platform.h"
 #include "ipc_fixture.h"
 #include "mail_platform.h"
 #include "wire_bytes.h"
+#include "yx/api/contacts_api.h"
 #include "yx/api/mail_api.h"
 #include "yx/client_accounts/client_account.h"
 #include "yx/client_accounts/client_mail_service.h"
+#include "yx/platform/qxv_address_book.h"
 #include "yx/records/mail.h"
 #include "yx/stores/client_sync_database.h"
 #include "yx/stores/common_client_mail_sync_database.h"
@@ -24,6 +27,7 @@
 namespace yx::test {
 
 inline constexpr uint16_t kMailService = 256;
+inline constexpr uint16_t kLocalAddressBook = 278;
 inline constexpr long long kNotFound = 0xC0010005;
 inline constexpr long long kNotReady = 0xC0010007;
 inline constexpr long long kFailedResult = 0xC0010004;
@@ -39,6 +43,21 @@ inline std::string special(int n)
     return text;
 }
 
+// The mail stores beside the contacts stores over the platform's own address book, so that the
+// local account's book answers the adapter's look-ups of a sender's name.
+class MailAndContactsPlatform : public MailPlatform {
+public:
+    MailAndContactsPlatform() { contacts.service = kLocalAddressBook; }
+    YxResult createSyncServiceStores(YxClientAccount* account, uint16_t id, YxClientSyncDatabase** database,
+                                     YxClientSyncDataStore** data, YxSyncServiceInfo** info) override
+    {
+        if (id == contacts.service)
+            return contacts.createSyncServiceStores(account, id, database, data, info);
+        return MailPlatform::createSyncServiceStores(account, id, database, data, info);
+    }
+    ContactsPlatform contacts;
+};
+
 class MailIPCTest : public IPCTest {
 protected:
     // The mail store's files are larger than the quota of the other tests' /Home.
@@ -47,7 +66,7 @@ protected:
         std::filesystem::create_directories(host.HostPath("/Home/mail"));
         std::filesystem::create_directories(host.HostPath("/Home/acct"));
         ui([&] {
-            platform = std::make_unique<MailPlatform>();
+            platform = std::make_unique<MailAndContactsPlatform>();
             context->syncPlatform = platform.get();
             context->dataFolder = u"/Home/acct/";
             context->setPaused(false, 0, 0);
@@ -91,6 +110,25 @@ protected:
         }
         ASSERT_TRUE(ready) << "the mail service of account " << int{id} << " did not start";
     }
+    // The local account with its address book over the platform's book; that service.
+    YxClientSyncService* startLocalAddressBook()
+    {
+        YxClientSyncService* book = nullptr;
+        ui([&] {
+            EXPECT_EQ(platformBook.addressBook().Construct(), E_SUCCESS);
+            platform->contacts.platformBook = &platformBook;
+            auto* local = new YxClientAccountImpl(context.get(), YxClientConfig::kLocalAccount);
+            context->adoptAccount(local);
+            accounts.push_back(local);
+            EXPECT_EQ(local->setServiceState(kLocalAddressBook, 1), yx::kOk);
+        });
+        for (int i = 0; i < 20 && !book; ++i) {
+            EXPECT_TRUE(host.Advance(200));
+            ui([&] { book = dynamic_cast<YxClientSyncService*>(YxContactsGetLocalAddressBookService(context.get())); });
+        }
+        EXPECT_NE(book, nullptr) << "the local address book did not start";
+        return book;
+    }
     YxClientAccountImpl* accountOf(uint8_t id)
     {
         for (YxClientAccountImpl* account : accounts)
@@ -115,6 +153,12 @@ protected:
         long long conversation = 0;
         // An attachment in the list, and its content in the record.
         std::string attachment;
+        // Recipients: their kind, address and display name.
+        struct Recipient {
+            int32_t kind;
+            std::string address, name;
+        };
+        std::vector<Recipient> recipients;
     };
     // A message stored in a folder of the account (special folder n, or the folder's text);
     // its id text.
@@ -142,6 +186,8 @@ protected:
             mail.setSender(YxMailAddress(0, text(sent.from), text(sent.fromName), 0));
             if (sent.conversation)
                 mail.setConversationId(sent.conversation);
+            for (const Sent::Recipient& to : sent.recipients)
+                mail.addRecipient(to.kind, YxMailAddress(0, text(to.address), text(to.name), 0), -1);
             if (!sent.attachment.empty()) {
                 YxObjectList attachments;
                 attachments.add(YxSyncAttachment(text(sent.attachment), 5, text("text/plain")));
@@ -176,8 +222,9 @@ protected:
     }
     std::vector<std::string> sqlite(const std::string& sql) { return sqliteRows(host.HostPath(kMailDb), sql); }
 
-    std::unique_ptr<MailPlatform> platform;
+    std::unique_ptr<MailAndContactsPlatform> platform;
     std::vector<YxClientAccountImpl*> accounts;
+    YxQXVAddressBook platformBook{nullptr, nullptr};
 };
 
 }  // namespace yx::test
