@@ -47,8 +47,7 @@ public:
                    YxSyncDataStoreService {
         Links(YxDeviceAddressBook& book, uint8_t account, uint16_t service = kContacts)
             : book(book), account(account), service(service)
-        {
-        }
+        {}
         YxString getServiceDataFilePath(uint8_t, uint16_t, const YxString&) override { return YxString(u"/Home/c/"); }
         YxResult addClientObserver(YxClientObserver*) override { return yx::kOk; }
         YxResult removeClientObserver(YxClientObserver*) override { return yx::kOk; }
