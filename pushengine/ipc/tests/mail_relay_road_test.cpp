@@ -3,6 +3,7 @@
 // reads back what the relay sent.
 #include <chrono>
 #include <map>
+#include <set>
 #include <thread>
 
 #include "judging_client.h"
@@ -12,6 +13,7 @@
 #include "yx/ipc/mail_adapter.h"
 #include "yx/records/mail_keys.h"
 #include "yx/stores/common_client_mail_sync_database.h"
+#include "yx/sync/sync_keys.h"
 
 namespace yx::test {
 namespace {
@@ -38,7 +40,8 @@ protected:
             dispatcher_ = std::make_unique<YxDeviceIPCDispatcher>(context.get(), false);
             dispatcher_->addAdapter(mail_ = new YxDeviceIPCMailAdapter(context.get()));
             dispatcher_->addAdapter(new YxDeviceIPCEventAdapter(context.get()));
-            auto* binary = new YxDeviceIPCBinaryObjectServer(context.get(), dispatcher_.get(), 0, YxString(u"127.0.0.1"));
+            auto* binary =
+                new YxDeviceIPCBinaryObjectServer(context.get(), dispatcher_.get(), 0, YxString(u"127.0.0.1"));
             manager_->addServer(binary);
             context->useIPCInterfaces(manager_.get(), dispatcher_.get());
             mail_->registerIPCSyncServiceAdapter(mailOnLoop());
@@ -108,6 +111,11 @@ TEST_F(MailRelayOverIPC, TwoHundredMailsFromTheRelayAsAClientReadsThem)
         const std::string body = "Body of mail " + std::to_string(i);
         nlohmann::json record = mailRecord(i, subject);
         record["v"].push_back({Yx_KEY_MAIL_BODY, utf16(body)});
+        if (i % 10 == 0)
+            record["v"].push_back(
+                {Yx_KEY_SYNC_ATTACHMENT_LIST,
+                 {{"t", "list"},
+                  {"v", {attachmentRecord("file" + std::to_string(i) + ".txt", "text/plain", "cid:f", 5)}}}});
         messages.push_back({{"folder", "inbox"}, {"data", record}});
         expected[subject] = "sender" + std::to_string(i % 7) + "@relay.test|" +
                             std::to_string(kFirstDelivery + i * 60000LL) + "|" + body;
@@ -116,12 +124,22 @@ TEST_F(MailRelayOverIPC, TwoHundredMailsFromTheRelayAsAClientReadsThem)
     const nlohmann::json filled = mailOp({{"fill", {{"messages", messages}}}});
     untilApplied(filled["packet_ids"].size());
 
+    // Each change without the body or attachment content, with the attachment list.
     const json changes = changesHeard(since, kMails);
     EXPECT_EQ(changes.size(), static_cast<size_t>(kMails));
+    std::set<std::string> attachmentsHeard;
     for (const json& change : changes) {
-        EXPECT_EQ(change.dump().find("Body of mail"), std::string::npos) << change.dump();
-        EXPECT_EQ(change.dump().find("\"key\":1051668"), std::string::npos) << "attachment content";
+        const std::string text = change.dump();
+        EXPECT_EQ(text.find("Body of mail"), std::string::npos) << text;
+        EXPECT_EQ(text.find("\"key\":" + std::to_string(Yx_KEY_SYNC_ATTACHMENT_DATA)), std::string::npos) << text;
+        const auto file = text.find("\"file");
+        if (file != std::string::npos)
+            attachmentsHeard.insert(text.substr(file + 1, text.find('"', file + 1) - file - 1));
     }
+    std::set<std::string> attachmentsSent;
+    for (int i = 0; i < kMails; i += 10)
+        attachmentsSent.insert("file" + std::to_string(i) + ".txt");
+    EXPECT_EQ(attachmentsHeard, attachmentsSent);
 
     const json listed = mailAsk("GetMessageList", {shortOf(id), str(kInbox), null(), null()});
     std::vector<std::string> ids;
@@ -157,9 +175,9 @@ TEST_F(MailRelayOverIPC, TwoHundredMailsFromTheRelayAsAClientReadsThem)
         }
     }
     const auto key = [](int32_t k) { return "key_" + std::to_string(k); };
-    EXPECT_EQ(rows, sqlite("SELECT " + key(Yx_KEY_MAIL_SUBJECT) + " FROM maildb_table0 WHERE " +
-                           key(Yx_KEY_MAIL_ACCOUNT_ID) + " = " + std::to_string(id) + " ORDER BY " +
-                           key(Yx_KEY_MAIL_DELIVERY_TIME) + " DESC;"));
+    EXPECT_EQ(rows,
+              sqlite("SELECT " + key(Yx_KEY_MAIL_SUBJECT) + " FROM maildb_table0 WHERE " + key(Yx_KEY_MAIL_ACCOUNT_ID) +
+                     " = " + std::to_string(id) + " ORDER BY " + key(Yx_KEY_MAIL_DELIVERY_TIME) + " DESC;"));
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
 }
 

@@ -8,9 +8,9 @@
 #include "account_road.h"
 #include "mail_platform.h"
 #include "yx/client_accounts/client_mail_service.h"
+#include "yx/sync/sync_keys.h"
 
 namespace yx::test {
-
 
 inline constexpr uint16_t kMailContent = 256;
 inline constexpr int64_t kFirstDelivery = 1767225600000;  // 2026-01-01 00:00 UTC
@@ -39,6 +39,21 @@ inline nlohmann::json mailRecord(int index, const std::string& subject)
               {0x101803, {{"t", "date"}, {"v", kFirstDelivery + index * 60000LL}}},
               {0x101804, {{"t", "bool"}, {"v", true}}},
               {0x101805, sender}}}};
+}
+
+// An entry of a mail's attachment list as the relay's mail connector takes it.
+inline nlohmann::json attachmentRecord(const std::string& name, const std::string& type, const std::string& uri,
+                                       std::size_t bytes)
+{
+    const nlohmann::json size{{"t", "int"}, {"v", bytes}};
+    const nlohmann::json info{
+        {"t", "imap"}, {"v", {{Yx_KEY_SYNC_PARTIAL_DATA_FULL_SIZE, size}, {Yx_KEY_SYNC_PARTIAL_DATA_EST_SIZE, size}}}};
+    return {{"t", "imap"},
+            {"v",
+             {{Yx_KEY_SYNC_FILENAME, utf16(name)},
+              {Yx_KEY_SYNC_CONTENT_TYPE, utf16(type)},
+              {Yx_KEY_SYNC_CONTENT_URI, utf16(uri)},
+              {Yx_KEY_SYNC_ATTACHMENT_DATA_INFO, info}}}};
 }
 
 class MailRoad : public SettingsExchange {

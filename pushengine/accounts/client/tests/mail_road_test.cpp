@@ -181,19 +181,7 @@ struct ServedAttachment {
     std::string uri = "cid:report";
     std::string data;
 
-    nlohmann::json record() const
-    {
-        const nlohmann::json size{{"t", "int"}, {"v", data.size()}};
-        const nlohmann::json info{
-            {"t", "imap"},
-            {"v", {{Yx_KEY_SYNC_PARTIAL_DATA_FULL_SIZE, size}, {Yx_KEY_SYNC_PARTIAL_DATA_EST_SIZE, size}}}};
-        return {{"t", "imap"},
-                {"v",
-                 {{Yx_KEY_SYNC_FILENAME, utf16(name)},
-                  {Yx_KEY_SYNC_CONTENT_TYPE, utf16(type)},
-                  {Yx_KEY_SYNC_CONTENT_URI, utf16(uri)},
-                  {Yx_KEY_SYNC_ATTACHMENT_DATA_INFO, info}}}};
-    }
+    nlohmann::json record() const { return attachmentRecord(name, type, uri, data.size()); }
     // The relay's transfer peer serves it for each mail.
     nlohmann::json served(const std::vector<int32_t>& syncIds) const
     {
