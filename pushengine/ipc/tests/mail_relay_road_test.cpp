@@ -33,6 +33,9 @@ protected:
         MailRoad::SetUp();
         if (HasFatalFailure())
             return;
+        accounts = {current(), openMailAccount()};
+        if (HasFatalFailure())
+            return;
         violationsBefore_ = client().violations().size();
         uint16_t port = 0;
         ui([&] {
@@ -44,7 +47,8 @@ protected:
                 new YxDeviceIPCBinaryObjectServer(context.get(), dispatcher_.get(), 0, YxString(u"127.0.0.1"));
             manager_->addServer(binary);
             context->useIPCInterfaces(manager_.get(), dispatcher_.get());
-            mail_->registerIPCSyncServiceAdapter(mailOnLoop());
+            for (const RoadAccount& road : accounts)
+                mail_->registerIPCSyncServiceAdapter(mailOnLoop(road));
             ASSERT_EQ(manager_->startServers(YxString(u"127.0.0.1"), 0, YxString()), yx::kOk);
             port = binary->getListeningPort();
         });
@@ -54,8 +58,9 @@ protected:
     void TearDown() override
     {
         ui([&] {
-            if (mail_ && mailOnLoop())
-                mail_->unregisterIPCSyncServiceAdapter(mailOnLoop());
+            for (const RoadAccount& road : accounts)
+                if (mail_ && mailOnLoop(road))
+                    mail_->unregisterIPCSyncServiceAdapter(mailOnLoop(road));
             context->useIPCInterfaces(nullptr, nullptr);
             manager_.reset();
             dispatcher_.reset();
@@ -84,6 +89,7 @@ protected:
     }
 
     int conn = 0;
+    std::vector<RoadAccount> accounts;  // the relay's two accounts on the engine
 
 private:
     static inline JudgingClient* client_ = nullptr;
@@ -98,31 +104,37 @@ json shortOf(int v) { return num("short", v); }
 // The Inbox's folder id text.
 const std::string kInbox = "00000001";
 
-// 200 mails from the relay, bodies and all: one change event each without the body, and the
-// list, a summary page and whole messages give the relay's subjects, senders, dates and bodies
-// in the order the sqlite3 shell finds in the store's files.
+// 200 mails from the relay to two accounts, bodies and all: one change event each without the
+// body, and each account's list, a summary page and whole messages give the relay's subjects,
+// senders, dates and bodies in the order the sqlite3 shell finds in the store's files.
 TEST_F(MailRelayOverIPC, TwoHundredMailsFromTheRelayAsAClientReadsThem)
 {
     constexpr int kMails = 200;
-    nlohmann::json messages = nlohmann::json::array();
+    const int perAccount = kMails / static_cast<int>(accounts.size());
     std::map<std::string, std::string> expected;  // subject -> "sender|date|body"
-    for (int i = 0; i < kMails; ++i) {
-        const std::string subject = "Mail " + std::to_string(i);
-        const std::string body = "Body of mail " + std::to_string(i);
-        nlohmann::json record = mailRecord(i, subject);
-        record["v"].push_back({Yx_KEY_MAIL_BODY, utf16(body)});
-        if (i % 10 == 0)
-            record["v"].push_back(
-                {Yx_KEY_SYNC_ATTACHMENT_LIST,
-                 {{"t", "list"},
-                  {"v", {attachmentRecord("file" + std::to_string(i) + ".txt", "text/plain", "cid:f", 5)}}}});
-        messages.push_back({{"folder", "inbox"}, {"data", record}});
-        expected[subject] = "sender" + std::to_string(i % 7) + "@relay.test|" +
-                            std::to_string(kFirstDelivery + i * 60000LL) + "|" + body;
-    }
     const size_t since = client().order({{"op", "packets"}, {"conn", conn}})["packets"].size();
-    const nlohmann::json filled = mailOp({{"fill", {{"messages", messages}}}});
-    untilApplied(filled["packet_ids"].size());
+    for (size_t a = 0; a < accounts.size(); ++a) {
+        nlohmann::json messages = nlohmann::json::array();
+        for (int i = 0; i < perAccount; ++i) {
+            const std::string mark = std::to_string(a) + "." + std::to_string(i);
+            const std::string subject = "Mail " + mark;
+            const std::string body = "Body of mail " + mark;
+            nlohmann::json record = mailRecord(i, subject);
+            record["v"].push_back({Yx_KEY_MAIL_BODY, utf16(body)});
+            if (i % 10 == 0)
+                record["v"].push_back(
+                    {Yx_KEY_SYNC_ATTACHMENT_LIST,
+                     {{"t", "list"}, {"v", {attachmentRecord("file" + mark + ".txt", "text/plain", "cid:f", 5)}}}});
+            messages.push_back({{"folder", "inbox"}, {"data", record}});
+            expected[subject] = "sender" + std::to_string(i % 7) + "@relay.test|" +
+                                std::to_string(kFirstDelivery + i * 60000LL) + "|" + body;
+        }
+        use(accounts[a]);
+        const std::size_t relayMark = relay.eventCount();
+        const nlohmann::json filled = mailOp({{"fill", {{"messages", messages}}}});
+        untilApplied(filled["packet_ids"].size(), relayMark);
+    }
+    use(accounts[0]);
 
     // Each change without the body or attachment content, with the attachment list.
     const json changes = changesHeard(since, kMails);
@@ -137,47 +149,50 @@ TEST_F(MailRelayOverIPC, TwoHundredMailsFromTheRelayAsAClientReadsThem)
             attachmentsHeard.insert(text.substr(file + 1, text.find('"', file + 1) - file - 1));
     }
     std::set<std::string> attachmentsSent;
-    for (int i = 0; i < kMails; i += 10)
-        attachmentsSent.insert("file" + std::to_string(i) + ".txt");
+    for (size_t a = 0; a < accounts.size(); ++a)
+        for (int i = 0; i < perAccount; i += 10)
+            attachmentsSent.insert("file" + std::to_string(a) + "." + std::to_string(i) + ".txt");
     EXPECT_EQ(attachmentsHeard, attachmentsSent);
 
-    const json listed = mailAsk("GetMessageList", {shortOf(id), str(kInbox), null(), null()});
-    std::vector<std::string> ids;
-    for (const json& item : listed["data"].value("v", json::array()))
-        ids.push_back(item.value("v", ""));
-    ASSERT_EQ(ids.size(), static_cast<size_t>(kMails)) << listed.dump().substr(0, 400);
-    const json page =
-        mailAsk("GetMessageSummaries", {shortOf(id), str(kInbox), null(), strings(ids), null(), null(), null()});
-    ASSERT_EQ(page["data"]["v"].size(), ids.size()) << page.dump().substr(0, 400);
     const auto field = [](const json& mail, int32_t key) {
         for (const json& entry : mail["v"])
             if (entry["key"] == key)
                 return entry["v"];
         return json();
     };
-    std::vector<std::string> rows;
-    for (size_t i = 0; i < ids.size(); ++i) {
-        const json& summary = page["data"]["v"][i];
-        const std::string subject = field(summary, Yx_KEY_MAIL_SUBJECT).value("v", "");
-        ASSERT_EQ(expected.count(subject), 1u) << summary.dump();
-        const std::string& sent = expected.at(subject);
-        EXPECT_NE(summary.dump().find(sent.substr(0, sent.find('|'))), std::string::npos) << summary.dump();
-        EXPECT_EQ(field(summary, Yx_KEY_MAIL_DELIVERY_TIME).dump().find(sent.substr(sent.find('|') + 1, 13)) !=
-                      std::string::npos,
-                  true)
-            << summary.dump();
-        EXPECT_EQ(field(summary, Yx_KEY_MAIL_BODY), json()) << "summaries leave the body out";
-        rows.push_back(subject);
-        if (i % 50 == 0) {
-            const json whole = mailAsk("GetMessage", {shortOf(id), str(kInbox), str(ids[i]), null(), null()});
-            EXPECT_EQ(field(whole["data"], Yx_KEY_MAIL_BODY).value("v", ""), sent.substr(sent.rfind('|') + 1))
-                << whole.dump().substr(0, 400);
-        }
-    }
     const auto key = [](int32_t k) { return "key_" + std::to_string(k); };
-    EXPECT_EQ(rows,
-              sqlite("SELECT " + key(Yx_KEY_MAIL_SUBJECT) + " FROM maildb_table0 WHERE " + key(Yx_KEY_MAIL_ACCOUNT_ID) +
-                     " = " + std::to_string(id) + " ORDER BY " + key(Yx_KEY_MAIL_DELIVERY_TIME) + " DESC;"));
+    for (const RoadAccount& road : accounts) {
+        SCOPED_TRACE("account " + std::to_string(road.id));
+        const json listed = mailAsk("GetMessageList", {shortOf(road.id), str(kInbox), null(), null()});
+        std::vector<std::string> ids;
+        for (const json& item : listed["data"].value("v", json::array()))
+            ids.push_back(item.value("v", ""));
+        ASSERT_EQ(ids.size(), static_cast<size_t>(perAccount)) << listed.dump().substr(0, 400);
+        const json page = mailAsk("GetMessageSummaries",
+                                  {shortOf(road.id), str(kInbox), null(), strings(ids), null(), null(), null()});
+        ASSERT_EQ(page["data"]["v"].size(), ids.size()) << page.dump().substr(0, 400);
+        std::vector<std::string> rows;
+        for (size_t i = 0; i < ids.size(); ++i) {
+            const json& summary = page["data"]["v"][i];
+            const std::string subject = field(summary, Yx_KEY_MAIL_SUBJECT).value("v", "");
+            ASSERT_EQ(expected.count(subject), 1u) << summary.dump();
+            const std::string& sent = expected.at(subject);
+            EXPECT_NE(summary.dump().find(sent.substr(0, sent.find('|'))), std::string::npos) << summary.dump();
+            EXPECT_NE(field(summary, Yx_KEY_MAIL_DELIVERY_TIME).dump().find(sent.substr(sent.find('|') + 1, 13)),
+                      std::string::npos)
+                << summary.dump();
+            EXPECT_EQ(field(summary, Yx_KEY_MAIL_BODY), json()) << "summaries leave the body out";
+            rows.push_back(subject);
+            if (i % 50 == 0) {
+                const json whole = mailAsk("GetMessage", {shortOf(road.id), str(kInbox), str(ids[i]), null(), null()});
+                EXPECT_EQ(field(whole["data"], Yx_KEY_MAIL_BODY).value("v", ""), sent.substr(sent.rfind('|') + 1))
+                    << whole.dump().substr(0, 400);
+            }
+        }
+        EXPECT_EQ(rows, sqlite("SELECT " + key(Yx_KEY_MAIL_SUBJECT) + " FROM maildb_table0 WHERE " +
+                               key(Yx_KEY_MAIL_ACCOUNT_ID) + " = " + std::to_string(road.id) + " ORDER BY " +
+                               key(Yx_KEY_MAIL_DELIVERY_TIME) + " DESC;"));
+    }
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
 }
 

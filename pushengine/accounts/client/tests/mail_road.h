@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "account_road.h"
 #include "mail_platform.h"
@@ -58,6 +59,12 @@ inline nlohmann::json attachmentRecord(const std::string& name, const std::strin
 
 class MailRoad : public SettingsExchange {
 protected:
+    // One of the fixture's accounts: the fixture's steps speak of the current one.
+    struct RoadAccount {
+        uint8_t id = 0;
+        YxClientAccountImpl* real = nullptr;
+        nlohmann::json engine;
+    };
     MailRoad() : SettingsExchange(withoutHomeQuota(installedDeviceProfile())) {}
     void SetUp() override
     {
@@ -68,6 +75,10 @@ protected:
             platform = std::make_unique<MailPlatform>();
             ctx().syncPlatform = platform.get();
         });
+        turnMailOn();
+    }
+    void turnMailOn()
+    {
         // The connector turns mail on, supports Trash and Sent, and syncs all but those two.
         fromConnector(
             kRequestFlag,
@@ -82,9 +93,35 @@ protected:
         }
         ASSERT_TRUE(ready) << "service state " << int{serviceState(kMailContent)};
     }
+    RoadAccount current() const { return {id, real, engine}; }
+    void use(const RoadAccount& road)
+    {
+        id = road.id;
+        real = road.real;
+        engine = road.engine;
+    }
+    // Another account of the relay's user beside the current one, logged in and its mail on
+    // as the first's; the current account stays current.
+    RoadAccount openMailAccount()
+    {
+        const RoadAccount first = current();
+        openAccount();
+        RoadAccount opened = current();
+        others_.push_back(opened);
+        if (!HasFatalFailure())
+            joinConnector();
+        if (!HasFatalFailure())
+            turnMailOn();
+        use(first);
+        return opened;
+    }
     void TearDown() override
     {
         ui([&] {
+            for (const RoadAccount& other : others_)
+                if (other.real && other.real != real)
+                    ctx().dropAccount(other.real);
+            others_.clear();
             if (real)
                 ctx().dropAccount(real);
             real = nullptr;
@@ -101,9 +138,10 @@ protected:
         return found;
     }
     // The same, on the loop.
-    YxClientMailService* mailOnLoop()
+    YxClientMailService* mailOnLoop() { return mailOnLoop(current()); }
+    YxClientMailService* mailOnLoop(const RoadAccount& road)
     {
-        return dynamic_cast<YxClientMailService*>(account().getActiveServiceById(kMailContent));
+        return road.real ? dynamic_cast<YxClientMailService*>(road.real->getActiveServiceById(kMailContent)) : nullptr;
     }
     nlohmann::json mailOp(nlohmann::json request)
     {
@@ -140,6 +178,9 @@ protected:
     }
 
     std::unique_ptr<MailPlatform> platform;
+
+private:
+    std::vector<RoadAccount> others_;
 };
 
 }  // namespace yx::test
