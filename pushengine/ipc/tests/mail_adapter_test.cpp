@@ -6,6 +6,7 @@
 #include <set>
 #include <thread>
 
+#include "testing/case_sample.h"
 #include "mail_ipc_fixture.h"
 #include "yx/api/settings_api.h"
 #include "yx/records/text_view_parser.h"
@@ -640,6 +641,45 @@ TEST_F(MailAdapter, ListsAreNewestFirstByDefaultAndEqualTheStoresOwnQuery)
     EXPECT_EQ(texts(call("GetMessagesSince", {shortOf(id), null(), null()})["data"]),
               std::vector<std::string>{listed.front()});
     EXPECT_EQ(texts(call("GetMessagesSince", {shortOf(id), str(special(4)), null()})["data"]).size(), 0u);
+}
+
+// Over 20,000 stored messages (a tenth of them in CI) the Inbox's list comes from the store's
+// columns without reading a record whole, and a page of 50 summaries reads its own 50
+// messages once each and none of the others.
+TEST_F(MailAdapter, TheInboxListReadsNoWholeRecordAndASummaryPageOnlyItsOwn)
+{
+    const uint8_t id = addAccount();
+    const int messages = case_sample::Whole(case_sample::CurrentTest()) ? 20000 : 2000;
+    const int others[] = {3, 4, 5, 7};
+    ui([&] {
+        std::string stored;
+        for (int i = 0; i < messages && !HasFatalFailure(); ++i)
+            storeOnLoop(id, special(i % 10 == 0 ? 1 : others[i % 4]),
+                        {.subject = "m" + std::to_string(i), .delivered = 1767225600000LL + i * 60000LL}, stored);
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    const auto wholeReads = [&] {
+        uint64_t reads = 0;
+        ui([&] { reads = platform->tables.messages->getWholeRecordReads(); });
+        return reads;
+    };
+
+    uint64_t before = wholeReads();
+    const json listed = call("GetMessageList", {shortOf(id), str(special(1)), null(), null()});
+    ASSERT_EQ(code(listed), 0) << listed.dump().substr(0, 400);
+    const std::vector<std::string> inbox = texts(listed["data"]);
+    ASSERT_EQ(inbox.size(), static_cast<size_t>(messages / 10));
+    EXPECT_EQ(wholeReads() - before, 0u) << "the Inbox's list";
+
+    const std::vector<std::string> page(inbox.begin() + 50, inbox.begin() + 100);
+    before = wholeReads();
+    const json summaries =
+        call("GetMessageSummaries", {shortOf(id), str(special(1)), null(), strings(page), null(), null(), null()});
+    ASSERT_EQ(summaries["data"]["v"].size(), page.size()) << summaries.dump().substr(0, 400);
+    EXPECT_EQ(wholeReads() - before, page.size()) << "a summary page";
+    const std::string newest = "m" + std::to_string((messages - 1) / 10 * 10 - 50 * 10);
+    EXPECT_NE(summaries["data"]["v"][0].dump().find("\"" + newest + "\""), std::string::npos)
+        << summaries["data"]["v"][0].dump();
 }
 
 TEST_F(MailAdapter, ABatchLoadsTheFirstMessagesWhole)

@@ -165,46 +165,49 @@ protected:
     std::string store(uint8_t id, const std::string& folderText, const Sent& sent)
     {
         std::string idText;
-        ui([&] {
-            YxClientMailService* service = mailOf(id);
-            ASSERT_NE(service, nullptr);
-            YxSyncFolderIdentifier* folder = nullptr;
-            YxClientSyncDataStore* data = service->getDataStore();
-            if (folderText.size() == 8 && folderText.rfind("000000", 0) == 0)
-                folder = YxMailGetSpecialFolderIdentifier(service, std::stoi(folderText, nullptr, 16));
-            else {
-                folder = data->createFolderIdentifier();
-                ASSERT_EQ(folder->deserializeFromString(text(folderText)), yx::kOk);
-            }
-            ASSERT_NE(folder, nullptr);
-            YxMail mail;
-            mail.setSubject(text(sent.subject));
-            if (!sent.body.empty())
-                mail.setBody(text(sent.body));
-            mail.setDeliveryTime(YxDateTime(static_cast<int64_t>(sent.delivered)));
-            mail.setUnread(sent.unread);
-            mail.setSender(YxMailAddress(0, text(sent.from), text(sent.fromName), 0));
-            if (sent.conversation)
-                mail.setConversationId(sent.conversation);
-            for (const Sent::Recipient& to : sent.recipients)
-                mail.addRecipient(to.kind, YxMailAddress(0, text(to.address), text(to.name), 0), -1);
-            if (!sent.attachment.empty()) {
-                YxObjectList attachments;
-                attachments.add(YxSyncAttachment(text(sent.attachment), 5, text("text/plain")));
-                mail.put(Yx_KEY_SYNC_ATTACHMENT_LIST, attachments);
-                const unsigned char content[] = {'b', 'y', 't', 'e', 's'};
-                mail.put(Yx_KEY_SYNC_ATTACHMENT_DATA, YxBlob(content, sizeof content));
-            }
-            YxSyncItemIdentifier* item = nullptr;
-            YxSyncItemChangeKey* key = nullptr;
-            ASSERT_EQ(service->getSyncDatabase()->addItem(folder, mail, &item, &key), yx::kOk);
-            idText = utf8(item->serializeToString());
-            item->release();
-            if (key)
-                key->release();
-            folder->release();
-        });
+        ui([&] { storeOnLoop(id, folderText, sent, idText); });
         return idText;
+    }
+    // The same, on the loop.
+    void storeOnLoop(uint8_t id, const std::string& folderText, const Sent& sent, std::string& idText)
+    {
+        YxClientMailService* service = mailOf(id);
+        ASSERT_NE(service, nullptr);
+        YxSyncFolderIdentifier* folder = nullptr;
+        YxClientSyncDataStore* data = service->getDataStore();
+        if (folderText.size() == 8 && folderText.rfind("000000", 0) == 0)
+            folder = YxMailGetSpecialFolderIdentifier(service, std::stoi(folderText, nullptr, 16));
+        else {
+            folder = data->createFolderIdentifier();
+            ASSERT_EQ(folder->deserializeFromString(text(folderText)), yx::kOk);
+        }
+        ASSERT_NE(folder, nullptr);
+        YxMail mail;
+        mail.setSubject(text(sent.subject));
+        if (!sent.body.empty())
+            mail.setBody(text(sent.body));
+        mail.setDeliveryTime(YxDateTime(static_cast<int64_t>(sent.delivered)));
+        mail.setUnread(sent.unread);
+        mail.setSender(YxMailAddress(0, text(sent.from), text(sent.fromName), 0));
+        if (sent.conversation)
+            mail.setConversationId(sent.conversation);
+        for (const Sent::Recipient& to : sent.recipients)
+            mail.addRecipient(to.kind, YxMailAddress(0, text(to.address), text(to.name), 0), -1);
+        if (!sent.attachment.empty()) {
+            YxObjectList attachments;
+            attachments.add(YxSyncAttachment(text(sent.attachment), 5, text("text/plain")));
+            mail.put(Yx_KEY_SYNC_ATTACHMENT_LIST, attachments);
+            const unsigned char content[] = {'b', 'y', 't', 'e', 's'};
+            mail.put(Yx_KEY_SYNC_ATTACHMENT_DATA, YxBlob(content, sizeof content));
+        }
+        YxSyncItemIdentifier* item = nullptr;
+        YxSyncItemChangeKey* key = nullptr;
+        ASSERT_EQ(service->getSyncDatabase()->addItem(folder, mail, &item, &key), yx::kOk);
+        idText = utf8(item->serializeToString());
+        item->release();
+        if (key)
+            key->release();
+        folder->release();
     }
     json mailAsk(int conn, const std::string& cmd, const std::vector<json>& args)
     {
