@@ -801,3 +801,129 @@ TEST_F(TxLogFaults, ShortOfMemoryAnOpGivesTheLogBeforeOrAfterIt)
         }
     }
 }
+
+namespace {
+
+// What logging a change must leave, found the plain way: every entry of the list read for the
+// item's pending and failed ones, on a copy of the list as it stood.
+YxObjectList foldedByScan(const YxObjectList& before, const YxSyncItem& change, IYxLogChangeMerger& merger)
+{
+    YxObjectList list = before.deepClone();
+    auto changeAt = [&](uint32_t i) {
+        return YxSyncItem(YxIntArrayMap(list.getAt(i)).getIntArrayMap(YxSyncTxLog::kEntryChange));
+    };
+    auto stateAt = [&](uint32_t i) { return YxIntArrayMap(list.getAt(i)).getInt(YxSyncTxLog::kEntryState, 0); };
+    std::vector<uint32_t> pending, failed;
+    for (uint32_t i = 0; i < list.getSize(); ++i) {
+        if (changeAt(i).getId() != change.getId())
+            continue;
+        if (stateAt(i) == YX_SYNC_ITEM_STATE_PENDING)
+            pending.push_back(i);
+        if (stateAt(i) == YX_SYNC_ITEM_STATE_FAILED)
+            failed.push_back(i);
+    }
+    YxSyncItem merged{YxObject()};
+    int64_t at = -1;
+    if (pending.size() == 1) {
+        if (merger.merge(change.getDataType(), changeAt(pending[0]), change, merged, false))
+            at = pending[0];
+    } else {
+        for (uint32_t i : failed) {
+            if (merger.merge(change.getDataType(), changeAt(i), change, merged, true)) {
+                at = i;
+                break;
+            }
+        }
+    }
+    YxIntArrayMap entry;
+    entry.put(YxSyncTxLog::kEntryState, YxInteger(YX_SYNC_ITEM_STATE_PENDING));
+    entry.put(YxSyncTxLog::kEntryChange, at >= 0 && !merged.isNull() ? merged : change.deepClone());
+    if (at >= 0 && !merged.isNull())
+        list.setAt(static_cast<uint32_t>(at), entry);
+    else
+        list.add(entry);
+    return list;
+}
+
+enum class LogStep { Log, Send, Confirm, Reject, ResetSends, ResetItem, Clear, Reload };
+
+struct SequenceRow {
+    const char* name;
+    std::vector<LogStep> mix;  // drawn from evenly; a step listed twice comes twice as often
+};
+
+}  // namespace
+
+// Each seeded sequence changes the log every way it can change; before every logged change the
+// plain scan of the list as it stands says what the fold must leave, and the log must agree.
+TEST_F(TxLogs, EveryFoldAgreesWithAScanOfTheWholeLogWhateverChangedItBefore)
+{
+    using S = LogStep;
+    const std::vector<SequenceRow> rows = {
+        {"adds and folds only", {S::Log}},
+        {"sends and confirmations between them", {S::Log, S::Log, S::Send, S::Confirm}},
+        {"rejections folding later entries", {S::Log, S::Log, S::Send, S::Send, S::Reject}},
+        {"resets after a lost connection", {S::Log, S::Log, S::Send, S::ResetSends, S::ResetItem, S::Confirm}},
+        {"clears and reloads", {S::Log, S::Log, S::Send, S::Confirm, S::Reject, S::Clear, S::Reload}},
+    };
+    constexpr uint32_t kSeeds = 12, kSteps = 60;
+    const uint32_t kUpdateTypes[] = {YX_SYNC_UPDATE_ADD, YX_SYNC_UPDATE_CHANGE, YX_SYNC_UPDATE_DELETE,
+                                     YX_SYNC_UPDATE_PRUNE};
+    for (const SequenceRow& row : rows) {
+        for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
+            removeFiles();
+            Opened opened = open();
+            std::mt19937 random(seed);
+            auto pick = [&](uint32_t n) { return static_cast<uint32_t>(random() % n); };
+            // A random entry's change, or a null one on an empty log.
+            auto anyEntry = [&](YxSyncTxLog& log) {
+                const YxObjectList all = log.getAllChanges(0);
+                if (all.isEmpty())
+                    return YxSyncItem(YxObject());
+                const YxIntArrayMap entry(all.getAt(pick(all.getSize())));
+                return YxSyncItem(entry.getIntArrayMap(YxSyncTxLog::kEntryChange));
+            };
+            uint16_t local = 0;
+            for (uint32_t step = 0; step < kSteps; ++step) {
+                YxSyncTxLog& log = *opened.log;
+                const std::string where =
+                    std::string(row.name) + ", seed " + std::to_string(seed) + ", step " + std::to_string(step);
+                const YxSyncItem some = anyEntry(log);
+                switch (row.mix[pick(static_cast<uint32_t>(row.mix.size()))]) {
+                    case S::Log: {
+                        const YxSyncItem next =
+                            change(static_cast<int32_t>(1 + pick(4)), ++local, kUpdateTypes[pick(4)], pick(3) != 0);
+                        const std::string expected = describe(foldedByScan(log.getAllChanges(0), next, merger));
+                        ASSERT_EQ(log.logChange(0, next), 0u) << where;
+                        ASSERT_EQ(describe(log.getAllChanges(0)), expected) << where;
+                        break;
+                    }
+                    case S::Send:
+                        if (!some.isNull())
+                            log.setState(0, some, YX_SYNC_ITEM_STATE_SENT);
+                        break;
+                    case S::Confirm:
+                        if (!some.isNull())
+                            ASSERT_EQ(log.removeChange(0, some), 0u) << where;
+                        break;
+                    case S::Reject:
+                        if (!some.isNull())
+                            ASSERT_EQ(log.logError(0, some, YxError(kRejected)), 0u) << where;
+                        break;
+                    case S::ResetSends: log.resetPendingSends(0); break;
+                    case S::ResetItem: log.resetForResendToRemote(0, static_cast<int32_t>(1 + pick(4))); break;
+                    case S::Clear: ASSERT_EQ(log.obliterate(), 0u) << where; break;
+                    case S::Reload: {
+                        ASSERT_EQ(log.commit(), 0u) << where;
+                        const std::string before = describe(log.getAllChanges(0));
+                        opened.log.reset();
+                        opened.store.reset();
+                        opened = open();
+                        ASSERT_EQ(describe(opened.log->getAllChanges(0)), before) << where;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+}
