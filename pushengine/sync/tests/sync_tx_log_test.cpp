@@ -10,6 +10,7 @@
 #include "log_lines.h"
 #include "port_fixture.h"
 #include "python_judge.h"
+#include "tx_log_scan.h"
 #include "yx/sync/sync_tx_log.h"
 #include "yx/testing/failing_allocator.h"
 
@@ -804,44 +805,11 @@ TEST_F(TxLogFaults, ShortOfMemoryAnOpGivesTheLogBeforeOrAfterIt)
 
 namespace {
 
-// What logging a change must leave, found the plain way: every entry of the list read for the
-// item's pending and failed ones, on a copy of the list as it stood.
+// What logging a change must leave, found by the plain scan on a copy of the list as it stood.
 YxObjectList foldedByScan(const YxObjectList& before, const YxSyncItem& change, IYxLogChangeMerger& merger)
 {
     YxObjectList list = before.deepClone();
-    auto changeAt = [&](uint32_t i) {
-        return YxSyncItem(YxIntArrayMap(list.getAt(i)).getIntArrayMap(YxSyncTxLog::kEntryChange));
-    };
-    auto stateAt = [&](uint32_t i) { return YxIntArrayMap(list.getAt(i)).getInt(YxSyncTxLog::kEntryState, 0); };
-    std::vector<uint32_t> pending, failed;
-    for (uint32_t i = 0; i < list.getSize(); ++i) {
-        if (changeAt(i).getId() != change.getId())
-            continue;
-        if (stateAt(i) == YX_SYNC_ITEM_STATE_PENDING)
-            pending.push_back(i);
-        if (stateAt(i) == YX_SYNC_ITEM_STATE_FAILED)
-            failed.push_back(i);
-    }
-    YxSyncItem merged{YxObject()};
-    int64_t at = -1;
-    if (pending.size() == 1) {
-        if (merger.merge(change.getDataType(), changeAt(pending[0]), change, merged, false))
-            at = pending[0];
-    } else {
-        for (uint32_t i : failed) {
-            if (merger.merge(change.getDataType(), changeAt(i), change, merged, true)) {
-                at = i;
-                break;
-            }
-        }
-    }
-    YxIntArrayMap entry;
-    entry.put(YxSyncTxLog::kEntryState, YxInteger(YX_SYNC_ITEM_STATE_PENDING));
-    entry.put(YxSyncTxLog::kEntryChange, at >= 0 && !merged.isNull() ? merged : change.deepClone());
-    if (at >= 0 && !merged.isNull())
-        list.setAt(static_cast<uint32_t>(at), entry);
-    else
-        list.add(entry);
+    foldByScan(list, change, merger);
     return list;
 }
 
