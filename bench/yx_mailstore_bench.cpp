@@ -3,9 +3,11 @@
 // (records, index columns and keywords), then the list of a folder (ids by delivery time),
 // a page of a folder (subject, date and sender of 20 rows, newest first) and a keyword
 // search of a folder are asked of it; SQLite then runs the same statements on the same
-// schema (the files the database wrote), with the same work done on the rows. It prints both
-// sides' rates and their ratio, and exits 1 when the database falls under half of SQLite's
-// rate in any row.
+// schema (the files the database wrote), with the same work done on the rows. Beside them the
+// two answers a mail application's Inbox view asks over IPC: the Inbox's ids newest first and
+// a page of 50 summaries (each message read with the summary fields), against the same
+// statements on SQLite. It prints both sides' rates and their ratio, and exits 1 when the
+// database falls under half of SQLite's rate (twice its time) in any row.
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -31,6 +33,12 @@ double seconds(Clock::time_point start) { return std::chrono::duration<double>(C
 
 constexpr int64_t kFolders[] = {1, 4, 5, 6, 7, 3};
 constexpr int kPageRows = 20;
+constexpr int kSummaryRows = 50;
+constexpr int64_t kInbox = 1;
+// The fields the Mail adapter's summaries ask for when the client names none.
+constexpr int32_t kSummaryFields[] = {Yx_KEY_MAIL_SENDER,         Yx_KEY_MAIL_SUBJECT,    Yx_KEY_MAIL_DELIVERY_TIME,
+                                      Yx_KEY_MAIL_UNREAD,         Yx_KEY_MAIL_IMPORTANCE, Yx_KEY_MAIL_MESSAGE_TYPE,
+                                      Yx_KEY_SYNC_ATTACHMENT_LIST};
 const char16_t* const kWords[] = {u"invoice", u"inventory", u"lunch", u"meeting", u"quarterly", u"travel"};
 
 struct Context : YxCommonSyncDatabaseContext {
@@ -84,7 +92,7 @@ YxMail makeMail(int32_t n)
 }
 
 struct Rates {
-    double lists = 0, pages = 0, searches = 0;
+    double lists = 0, pages = 0, searches = 0, inboxLists = 0, summaryPages = 0;
     size_t rows = 0;  // both sides must find as many
 };
 
@@ -123,6 +131,12 @@ YxObjectTestCondition* pageTree(uint8_t account, int64_t folder)
     all->addExpression(folders);
     a->release(), f->release(), accounts->release(), folders->release();
     return all;
+}
+
+// Where round `r`'s page of summaries starts in an Inbox of `size` messages.
+int32_t summaryPageStart(int r, int32_t size)
+{
+    return size > kSummaryRows ? (r * kSummaryRows) % (size - kSummaryRows) : 0;
 }
 
 bool engineRun(long messages, int rounds, Rates* rates)
@@ -186,6 +200,34 @@ bool engineRun(long messages, int rounds, Rates* rates)
             (r % 2 ? two : one).getItemList(&folder, Yx_KEY_MAIL_DELIVERY_TIME, YxString(kWords[r % 6])).size());
     }
     rates->searches = rounds / seconds(start);
+
+    YxCommonClientSyncFolderIdentifier inbox(kInbox);
+    inbox.addRef();
+    start = Clock::now();
+    for (int r = 0; r < rounds; ++r)
+        rates->rows += static_cast<size_t>(
+            (r % 2 ? two : one).getItemList(&inbox, Yx_KEY_MAIL_DELIVERY_TIME, false, nullptr, 0, -1).size());
+    rates->inboxLists = rounds / seconds(start);
+
+    YxIntArrayMap summaryFields;
+    for (const int32_t key : kSummaryFields)
+        summaryFields.put(key, YxObject());
+    const YxSyncItemData summaryTemplate(summaryFields);
+    const YxClientSyncDatabase::IdList inboxes[] = {
+        one.getItemList(&inbox, Yx_KEY_MAIL_DELIVERY_TIME, false, nullptr, 0, -1),
+        two.getItemList(&inbox, Yx_KEY_MAIL_DELIVERY_TIME, false, nullptr, 0, -1)};
+    start = Clock::now();
+    for (int r = 0; r < rounds; ++r) {
+        const YxClientSyncDatabase::IdList& ids = inboxes[r % 2];
+        const int32_t from = summaryPageStart(r, ids.size());
+        for (int32_t i = from; i < std::min(from + kSummaryRows, ids.size()); ++i) {
+            YxSyncItemData summary;
+            if ((r % 2 ? two : one).getItem(&inbox, ids.get(i), summary, summaryTemplate) != yx::kOk)
+                return failed("a summary");
+            rates->rows += !summary.isNull();
+        }
+    }
+    rates->summaryPages = rounds / seconds(start);
     delete stores.keywords;
     delete stores.folders;
     delete stores.messages;
@@ -304,6 +346,29 @@ bool sqliteRun(const std::string& mailPath, const std::string& keywordPath, int 
             rates->rows += std::binary_search(found.begin(), found.end(), id);
     }
     rates->searches = rounds / seconds(start);
+
+    start = Clock::now();
+    for (int r = 0; r < rounds; ++r)
+        rates->rows += folderIds(db, static_cast<uint8_t>(r % 2 + 1), kInbox, false).size();
+    rates->inboxLists = rounds / seconds(start);
+
+    const std::vector<int64_t> inboxes[] = {folderIds(db, 1, kInbox, false), folderIds(db, 2, kInbox, false)};
+    start = Clock::now();
+    for (int r = 0; r < rounds; ++r) {
+        const std::vector<int64_t>& ids = inboxes[r % 2];
+        const int32_t size = static_cast<int32_t>(ids.size());
+        const int32_t from = summaryPageStart(r, size);
+        Statement record(db, "SELECT object FROM maildb_table0 WHERE rowid = ?");
+        for (int32_t i = from; i < std::min(from + kSummaryRows, size); ++i) {
+            sqlite3_reset(record.s);
+            sqlite3_bind_int64(record.s, 1, ids[static_cast<size_t>(i)] - 0x100000);
+            if (sqlite3_step(record.s) == SQLITE_ROW) {
+                sqlite3_column_blob(record.s, 0);
+                rates->rows += sqlite3_column_bytes(record.s, 0) > 0;
+            }
+        }
+    }
+    rates->summaryPages = rounds / seconds(start);
     sqlite3_close(words);
     sqlite3_close(db);
     return true;
@@ -318,7 +383,8 @@ int main(int argc, char** argv)
         argc, argv, "yx_mailstore_bench",
         "usage: yx_mailstore_bench [--messages N] [--rounds N]\n"
         "  Writes 20,000 messages through the mail sync database, then asks 120 folder lists,\n"
-        "  120 pages and 120 keyword searches of it; then runs the same statements through\n"
+        "  120 pages and 120 keyword searches of it, then 120 Inbox lists and 120 pages of 50\n"
+        "  summaries as the Mail adapter asks them; then runs the same statements through\n"
         "  SQLite's C API over the same files. Prints both rates and their ratio; exits 1 when\n"
         "  the database is under half of SQLite's rate in any row.\n",
         {{"--messages", &messages}, {"--rounds", &rounds}});
@@ -344,5 +410,11 @@ int main(int argc, char** argv)
                                                 {"keyword searches", engine.searches, sqlite.searches}});
     std::printf(met ? "the database is at least half of SQLite's rate in every row\n"
                     : "the database is under half of SQLite's rate in some row\n");
-    return met ? 0 : 1;
+    const bool answered =
+        beside_sqlite::printRates(34, "the Inbox's answers", "database /s", "SQLite /s",
+                                  {{"Inbox lists", engine.inboxLists, sqlite.inboxLists},
+                                   {"pages of 50 summaries", engine.summaryPages, sqlite.summaryPages}});
+    std::printf(answered ? "goal met: the Inbox's list and a page of 50 summaries within twice SQLite's time\n"
+                         : "goal missed: the Inbox's list or a page of 50 summaries past twice SQLite's time\n");
+    return met && answered ? 0 : 1;
 }

@@ -8,7 +8,12 @@
 #include "harness.h"
 #include "yx/base/dynamic_buffer_stream.h"
 #include "yx/base/streams.h"
+#include "yx/core/client_context.h"
 #include "yx/ipc/packet_serializer.h"
+
+// The phone's program makes the engine's context; the IPC library's adapters name that maker,
+// and a harness of packets alone makes none.
+YxClientContext* YxClientContext::create(void*) { return nullptr; }
 
 namespace {
 

@@ -558,6 +558,11 @@ public:
     void unInitPlatformIPCInterfaces() override { calls.push_back("unInitPlatformIPCInterfaces"); }
     // The IPC dispatcher a test stands in for the platform's (the server manager stays).
     void useIPCDispatcher(YxIPCDispatcherInterface* dispatcher) { setIPCInterfaces(getIPCServerManager(), dispatcher); }
+    // The IPC servers a test starts beside the context, as the platform starts its own.
+    void useIPCInterfaces(YxIPCServerManagerInterface* manager, YxIPCDispatcherInterface* dispatcher)
+    {
+        setIPCInterfaces(manager, dispatcher);
+    }
     YxResult initializeExternalAdapters() override
     {
         calls.push_back("initializeExternalAdapters");

@@ -123,9 +123,6 @@ void YxDeviceIPCEventAdapter::recheckStorage()
 {
     // A client is present again: a full storage is checked now rather than at the next tick.
     YxClientContext* context = getClientContext();
-    if (!context->isPaused() || context->getPauseReason() != Yx_PAUSE_REASON_STORAGE_FULL)
-        return;
-    if (YxClientTask* task = context->getTaskByType(Yx_TASK_STORAGE_FREE_MONITOR, YxObject()))
-        context->cancelTask(task->id);
-    context->addLocalAsyncTask(Yx_TASK_STORAGE_FREE_MONITOR, YxObject(), 0, false);
+    if (context->isPaused() && context->getPauseReason() == Yx_PAUSE_REASON_STORAGE_FULL)
+        restartStorageMonitor();
 }

@@ -184,6 +184,15 @@ YxDeviceIPCConnection* YxDeviceIPCServerAdapter::currentConnection() const
     return YxDeviceIPCConnection::fromHandle(getCurrentConnection());
 }
 
+void YxDeviceIPCServerAdapter::restartStorageMonitor()
+{
+    if (!context_)
+        return;
+    if (YxClientTask* task = context_->getTaskByType(Yx_TASK_STORAGE_FREE_MONITOR, YxObject()))
+        context_->cancelTask(task->id);
+    context_->addLocalAsyncTask(Yx_TASK_STORAGE_FREE_MONITOR, YxObject(), 0, false);
+}
+
 namespace {
 
 constexpr int32_t kErrorNoService = 302;
@@ -343,7 +352,10 @@ YxResult YxDeviceIPCServerAdapter::stringListToSyncIdList(YxClientSyncService* s
                                                           int32_t kind, YxSyncItemIdentifierList* identifiers)
 {
     for (uint32_t i = 0; i < texts.getSize(); ++i) {
-        YxSyncItemIdentifier* identifier = stringToSyncId(service, YxString(texts.getAt(i)), kind);
+        // Only a text is read as one: a client may put any value in the list.
+        YxSyncItemIdentifier* identifier = texts.getAt(i).getType() == YX_TYPE_STRING
+                                               ? stringToSyncId(service, YxString(texts.getAt(i)), kind)
+                                               : nullptr;
         if (!identifier)
             return yx::kInvalidParameter;
         const bool added = identifiers->add(identifier);
@@ -359,7 +371,9 @@ YxSyncItemIdentifierList YxDeviceIPCServerAdapter::stringListToSyncIdList(YxClie
 {
     YxSyncItemIdentifierList identifiers;
     for (uint32_t i = 0; i < texts.getSize(); ++i) {
-        YxSyncItemIdentifier* identifier = stringToSyncId(service, YxString(texts.getAt(i)), kind);
+        YxSyncItemIdentifier* identifier = texts.getAt(i).getType() == YX_TYPE_STRING
+                                               ? stringToSyncId(service, YxString(texts.getAt(i)), kind)
+                                               : nullptr;
         identifiers.add(identifier);
         if (identifier)
             identifier->release();

@@ -13,6 +13,8 @@
 #include "kwdhost/host.h"
 #include "yx/ipc/event_adapter.h"
 #include "yx/ipc/ipc_server.h"
+#include "yx/ipc/mail_adapter.h"
+#include "yx/platform/qxv_protected_storage.h"
 #include "yx/port/clock.h"
 #include "yx/port/qxv_net_manager.h"
 
@@ -32,11 +34,14 @@ public:
     // The base's destructor would reach only the base's tear-down.
     ~IPCContext() override { unInitPlatformIPCInterfaces(); }
     YxNetManager* getNetManager() override { return net; }
+    // Where real accounts keep their connector's key.
+    YxProtectedStorage* getProtectedStorage() override { return &protectedStorage; }
     void initPlatformIPCInterfaces() override
     {
         manager = new YxDeviceIPCServerManager(this);
         dispatcher = new YxDeviceIPCDispatcher(this, false);
         dispatcher->addAdapter(new TestAdapter(this, u"Provision"));
+        dispatcher->addAdapter(mail = new YxDeviceIPCMailAdapter(this));
         dispatcher->addAdapter(new YxDeviceIPCEventAdapter(this));
         dispatcher->addAdapter(new TestAdapter(this, u"Test"));
         // Port 0: the system picks a free one, which the tests read back.
@@ -51,12 +56,26 @@ public:
         delete dispatcher;
         manager = nullptr;
         dispatcher = nullptr;
+        mail = nullptr;
         setIPCInterfaces(nullptr, nullptr);
+    }
+    // What the platform context does for its adapters of sync services.
+    void registerIPCSyncServiceAdapter(YxClientSyncService* service) override
+    {
+        if (mail)
+            mail->registerIPCSyncServiceAdapter(service);
+    }
+    void unregisterIPCSyncServiceAdapter(YxClientSyncService* service) override
+    {
+        if (mail)
+            mail->unregisterIPCSyncServiceAdapter(service);
     }
 
     YxNetManager* net = nullptr;
+    YxQXVProtectedStorage protectedStorage;
     YxDeviceIPCServerManager* manager = nullptr;
     YxDeviceIPCDispatcher* dispatcher = nullptr;
+    YxDeviceIPCMailAdapter* mail = nullptr;
     YxDeviceIPCServer* binary = nullptr;
     YxDeviceIPCServer* xml = nullptr;
     YxDeviceIPCServer* observer = nullptr;
@@ -71,7 +90,7 @@ protected:
         client_ = nullptr;
     }
 
-    IPCTest() : host(kIPCProfile, "yxipc")
+    explicit IPCTest(const std::string& profile = kIPCProfile) : host(profile, "yxipc")
     {
         yxForgetClockReadings();
         violationsBefore = client().violations().size();

@@ -155,6 +155,7 @@ YxObject YxSimpleDb::getRecord(int64_t id, const YxObject& templateObject)
         result = selection.rows->getAt(0, record);
     if (yx::failed(result) || record.isNull())
         return YxObject();
+    ++wholeRecordReads_;
     fieldCache_.updateRecordData(rowId, record);
     return templateObject.isNull() ? record : onlyTemplateKeys(record, templateObject);
 }

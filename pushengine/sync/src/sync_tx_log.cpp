@@ -112,7 +112,17 @@ void YxSyncTxLog::adopt(const YxArrayMap& stored)
                 list.removeAt(e);
             }
         }
+        reindex(static_cast<uint16_t>(YxShort(key).getValue()), list);
     }
+}
+
+void YxSyncTxLog::reindex(uint16_t log, const YxObjectList& list)
+{
+    std::vector<int32_t> ids;
+    ids.reserve(sizeOf(list));
+    for (uint32_t i = 0; i < sizeOf(list); ++i)
+        ids.push_back(changeOf(entryAt(list, i)).getId());
+    index_.load(log, ids);
 }
 
 // The log's list, or a null handle when there is none: reading makes nothing, so that a
@@ -154,11 +164,11 @@ YxResult YxSyncTxLog::logChange(uint16_t log, const YxSyncItem& change)
     const YxSyncItem copy(change.deepClone());
     if (list.isNull() || copy.isNull())
         return yx::kOutOfMemory;
+    const std::vector<uint32_t>& mine = index_.positions(log, copy.getId());
     int64_t pending = -1;
     uint32_t pendingCount = 0;
-    for (uint32_t i = 0; i < sizeOf(list); ++i) {
-        const YxIntArrayMap entry = entryAt(list, i);
-        if (stateOf(entry) == YX_SYNC_ITEM_STATE_PENDING && belongs(entry, copy.getId())) {
+    for (uint32_t i : mine) {
+        if (stateOf(entryAt(list, i)) == YX_SYNC_ITEM_STATE_PENDING) {
             pending = i;
             ++pendingCount;
         }
@@ -170,11 +180,10 @@ YxResult YxSyncTxLog::logChange(uint16_t log, const YxSyncItem& change)
         if (merger_->merge(type, changeOf(entryAt(list, pending)), copy, merged, false))
             folded = pending;
     } else {
-        for (uint32_t i = 0; i < sizeOf(list) && folded < 0; ++i) {
-            const YxIntArrayMap entry = entryAt(list, i);
-            if (stateOf(entry) == YX_SYNC_ITEM_STATE_FAILED && belongs(entry, copy.getId()) &&
-                merger_->merge(type, changeOf(entry), copy, merged, true))
-                folded = i;
+        for (auto i = mine.begin(); i != mine.end() && folded < 0; ++i) {
+            if (stateOf(entryAt(list, *i)) == YX_SYNC_ITEM_STATE_FAILED &&
+                merger_->merge(type, changeOf(entryAt(list, *i)), copy, merged, true))
+                folded = *i;
         }
     }
     // A merger that claims a merge without a change must not cost the older change its entry.
@@ -184,7 +193,13 @@ YxResult YxSyncTxLog::logChange(uint16_t log, const YxSyncItem& change)
     if (entry.isNull())
         return yx::kOutOfMemory;
     const YxResult placed = folded >= 0 ? list.setAt(static_cast<uint32_t>(folded), entry) : list.add(entry);
-    return yx::failed(placed) ? placed : commit();
+    if (yx::failed(placed))
+        return placed;
+    if (folded >= 0)
+        index_.replaced(log, static_cast<uint32_t>(folded), merged.getId());
+    else
+        index_.appended(log, copy.getId());
+    return commit();
 }
 
 YxSyncItem YxSyncTxLog::getFirstChange(uint16_t log, YxSyncItemState state, uint32_t* from) const
@@ -268,6 +283,7 @@ YxResult YxSyncTxLog::removeChange(uint16_t log, const YxSyncItem& change, uint3
     if (at < 0)
         return yx::kNotFound;
     list.removeAt(static_cast<uint32_t>(at));
+    index_.removed(log, static_cast<uint32_t>(at));
     return commit();
 }
 
@@ -306,9 +322,12 @@ YxResult YxSyncTxLog::logError(uint16_t log, const YxSyncItem& change, const YxE
         makeEntry(merged, resend ? YX_SYNC_ITEM_STATE_PENDING : YX_SYNC_ITEM_STATE_FAILED, resend ? nullptr : &error);
     if (replacement.isNull() || yx::failed(list.setAt(static_cast<uint32_t>(at), replacement)))
         return yx::kOutOfMemory;
+    index_.replaced(log, static_cast<uint32_t>(at), merged.getId());
     std::sort(absorbed.begin(), absorbed.end());
-    for (auto i = absorbed.rbegin(); i != absorbed.rend(); ++i)
+    for (auto i = absorbed.rbegin(); i != absorbed.rend(); ++i) {
         list.removeAt(*i);
+        index_.removed(log, *i);
+    }
     return commit();
 }
 
@@ -366,5 +385,6 @@ bool YxSyncTxLog::resetForResendToRemote(uint16_t log, int32_t syncId, uint16_t 
 YxResult YxSyncTxLog::obliterate()
 {
     logs_.clear();
+    index_.clear();
     return commit();
 }

@@ -10,6 +10,7 @@
 #include "log_lines.h"
 #include "port_fixture.h"
 #include "python_judge.h"
+#include "tx_log_scan.h"
 #include "yx/sync/sync_tx_log.h"
 #include "yx/testing/failing_allocator.h"
 
@@ -797,6 +798,99 @@ TEST_F(TxLogFaults, ShortOfMemoryAnOpGivesTheLogBeforeOrAfterIt)
                 }
                 if (!ranShort)
                     break;
+            }
+        }
+    }
+}
+
+namespace {
+
+// What logging a change must leave, found by the plain scan on a copy of the list as it stood.
+YxObjectList foldedByScan(const YxObjectList& before, const YxSyncItem& change, IYxLogChangeMerger& merger)
+{
+    YxObjectList list = before.deepClone();
+    foldByScan(list, change, merger);
+    return list;
+}
+
+enum class LogStep { Log, Send, Confirm, Reject, ResetSends, ResetItem, Clear, Reload };
+
+struct SequenceRow {
+    const char* name;
+    std::vector<LogStep> mix;  // drawn from evenly; a step listed twice comes twice as often
+};
+
+}  // namespace
+
+// Each seeded sequence changes the log every way it can change; before every logged change the
+// plain scan of the list as it stands says what the fold must leave, and the log must agree.
+TEST_F(TxLogs, EveryFoldAgreesWithAScanOfTheWholeLogWhateverChangedItBefore)
+{
+    using S = LogStep;
+    const std::vector<SequenceRow> rows = {
+        {"adds and folds only", {S::Log}},
+        {"sends and confirmations between them", {S::Log, S::Log, S::Send, S::Confirm}},
+        {"rejections folding later entries", {S::Log, S::Log, S::Send, S::Send, S::Reject}},
+        {"resets after a lost connection", {S::Log, S::Log, S::Send, S::ResetSends, S::ResetItem, S::Confirm}},
+        {"clears and reloads", {S::Log, S::Log, S::Send, S::Confirm, S::Reject, S::Clear, S::Reload}},
+    };
+    constexpr uint32_t kSeeds = 12, kSteps = 60;
+    const uint32_t kUpdateTypes[] = {YX_SYNC_UPDATE_ADD, YX_SYNC_UPDATE_CHANGE, YX_SYNC_UPDATE_DELETE,
+                                     YX_SYNC_UPDATE_PRUNE};
+    for (const SequenceRow& row : rows) {
+        for (uint32_t seed = 1; seed <= kSeeds; ++seed) {
+            removeFiles();
+            Opened opened = open();
+            std::mt19937 random(seed);
+            auto pick = [&](uint32_t n) { return static_cast<uint32_t>(random() % n); };
+            // A random entry's change, or a null one on an empty log.
+            auto anyEntry = [&](YxSyncTxLog& log) {
+                const YxObjectList all = log.getAllChanges(0);
+                if (all.isEmpty())
+                    return YxSyncItem(YxObject());
+                const YxIntArrayMap entry(all.getAt(pick(all.getSize())));
+                return YxSyncItem(entry.getIntArrayMap(YxSyncTxLog::kEntryChange));
+            };
+            uint16_t local = 0;
+            for (uint32_t step = 0; step < kSteps; ++step) {
+                YxSyncTxLog& log = *opened.log;
+                const std::string where =
+                    std::string(row.name) + ", seed " + std::to_string(seed) + ", step " + std::to_string(step);
+                const YxSyncItem some = anyEntry(log);
+                switch (row.mix[pick(static_cast<uint32_t>(row.mix.size()))]) {
+                    case S::Log: {
+                        const YxSyncItem next =
+                            change(static_cast<int32_t>(1 + pick(4)), ++local, kUpdateTypes[pick(4)], pick(3) != 0);
+                        const std::string expected = describe(foldedByScan(log.getAllChanges(0), next, merger));
+                        ASSERT_EQ(log.logChange(0, next), 0u) << where;
+                        ASSERT_EQ(describe(log.getAllChanges(0)), expected) << where;
+                        break;
+                    }
+                    case S::Send:
+                        if (!some.isNull())
+                            log.setState(0, some, YX_SYNC_ITEM_STATE_SENT);
+                        break;
+                    case S::Confirm:
+                        if (!some.isNull())
+                            ASSERT_EQ(log.removeChange(0, some), 0u) << where;
+                        break;
+                    case S::Reject:
+                        if (!some.isNull())
+                            ASSERT_EQ(log.logError(0, some, YxError(kRejected)), 0u) << where;
+                        break;
+                    case S::ResetSends: log.resetPendingSends(0); break;
+                    case S::ResetItem: log.resetForResendToRemote(0, static_cast<int32_t>(1 + pick(4))); break;
+                    case S::Clear: ASSERT_EQ(log.obliterate(), 0u) << where; break;
+                    case S::Reload: {
+                        ASSERT_EQ(log.commit(), 0u) << where;
+                        const std::string before = describe(log.getAllChanges(0));
+                        opened.log.reset();
+                        opened.store.reset();
+                        opened = open();
+                        ASSERT_EQ(describe(opened.log->getAllChanges(0)), before) << where;
+                        break;
+                    }
+                }
             }
         }
     }

@@ -33,6 +33,12 @@ protected:
         RelayRegistration::SetUp();
         connect();
         ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
+        openAccount();
+    }
+    // A new account of the relay's user, made the fixture's current one: created, started and
+    // addressed at the connector.
+    void openAccount()
+    {
         ui([&] {
             id = context->getConfig()->createAccount(YxString(u"acme"), 3, YxString(u"user"),
                                                      YxString(u"user@acme.test"), 7);
@@ -188,6 +194,11 @@ protected:
     {
         AccountRoad::SetUp();
         ui([&] { ctx().dataFolder = u"/Home/"; });
+        joinConnector();
+    }
+    // The current account registered with the connector and logged in at the relay.
+    void joinConnector()
+    {
         registerWithConnector();
         storePassword();
         relayAccount("answer");

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core_fixture.h"
 #include "support/relay_client.h"
+#include "tools_common/run_command.h"
 #include "yx/client_accounts/client_mail_service.h"
 #include "yx/platform/common_client_keyword_index.h"
 #include "yx/platform/common_client_mail_conversation_manager.h"
@@ -54,6 +56,24 @@ public:
 
     YxMailStoreTables tables;
 };
+
+// The rows the sqlite3 shell prints for a statement on a store file of the host, a line each.
+inline std::vector<std::string> sqliteRows(const std::string& hostFile, const std::string& sql)
+{
+    const auto outcome = vorn::tools::run_command("sqlite3 -batch " + vorn::tools::shell_quoted(hostFile) + " " +
+                                                  vorn::tools::shell_quoted(sql) + " 2>&1");
+    std::vector<std::string> rows;
+    std::string line;
+    for (char c : outcome.out) {
+        if (c != '\n') {
+            line += c;
+            continue;
+        }
+        rows.push_back(line);
+        line.clear();
+    }
+    return rows;
+}
 
 // The device's profile without a quota on /Home: the mail store is larger than the quota
 // the account tests set, and a quota makes every page SQLite writes count the folder's bytes.

@@ -272,6 +272,7 @@ TEST_F(SimpleDb, ATemplateReadsOnlyItsKeysFromTheCacheOrTheFile)
     YxIntArrayMap expected;
     expected.put(kSubject, YxString(u"subject d"));
     EXPECT_TRUE(store->getRecord(id, cachedOnly).equals(expected));
+    EXPECT_EQ(store->getWholeRecordReads(), 0u) << "the cache answered";
 
     // A field the cache does not hold is read from the file, with only the template's keys.
     YxIntArrayMap wider;
@@ -279,6 +280,9 @@ TEST_F(SimpleDb, ATemplateReadsOnlyItsKeysFromTheCacheOrTheFile)
     wider.put(kBody, YxObject());
     expected.put(kBody, YxString(u"body \u00e9\u4e2d"));
     EXPECT_TRUE(store->getRecord(id, wider).equals(expected));
+    EXPECT_EQ(store->getWholeRecordReads(), 1u);
+    EXPECT_TRUE(store->getRecord(id + 1, wider).isNull());
+    EXPECT_EQ(store->getWholeRecordReads(), 1u) << "no such record, nothing read";
 
     // The cache holds what was written last, and a removed row is gone from it.
     ASSERT_TRUE(store->updateRecord(id, mailRecord(3, u"new")));

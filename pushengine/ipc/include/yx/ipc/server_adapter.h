@@ -85,6 +85,8 @@ protected:
     YxClientContext* getClientContext() const { return context_; }
     // The connection whose request is being handled, or null.
     YxDeviceIPCConnection* currentConnection() const;
+    // The free-storage monitor cancelled and started anew, so that it looks at once.
+    void restartStorageMonitor();
 
 private:
     YxIntArrayMap pending_;

@@ -85,6 +85,10 @@ public:
     YxSimpleDbDataStoreFieldCache& getFieldCache() { return fieldCache_; }
     const YxString& getName() const { return name_; }
     int64_t getBase() const { return base_; }
+    // How many records were read whole from the table since the store opened (a template the
+    // field cache answered and an index query read none): what the cost of a list or a
+    // summary page is judged by.
+    uint64_t getWholeRecordReads() const { return wholeRecordReads_; }
 
 private:
     struct IndexSlot {
@@ -118,6 +122,7 @@ private:
     int32_t indexCount_ = 0;
     YxSimpleDbDataStoreFieldCache fieldCache_;
     int64_t base_ = 0;
+    uint64_t wholeRecordReads_ = 0;
     YxString name_;
     // The database `open` made, deleted with the store.
     YxSchemaDb* ownedSchemaDb_ = nullptr;

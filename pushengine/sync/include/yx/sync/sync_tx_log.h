@@ -7,6 +7,7 @@
 
 #include "yx/sync/log_change_merger.h"
 #include "yx/sync/transactional_store.h"
+#include "yx/sync/tx_log_item_index.h"
 
 enum YxSyncItemState : int32_t {
     YX_SYNC_ITEM_STATE_PENDING = 1,
@@ -43,7 +44,9 @@ public:
     YxResult logError(uint16_t log, const YxSyncItem& change, const YxError& error);
     bool hasChanges(uint16_t log, YxSyncItemState state) const { return getChangeCount(log, state) != 0; }
     uint32_t getChangeCount(uint16_t log, YxSyncItemState state) const;
-    // The log's own list of entries (shared); an empty list for a log that does not exist.
+    // The log's own list of entries (shared, for reading: the log's index of where each item's
+    // entries stand follows only the changes made through the log); an empty list for a log that
+    // does not exist.
     YxObjectList getAllChanges(uint16_t log) const;
     // These three change the memory only; the next write-back carries them.
     bool resetPendingSends(uint16_t log);
@@ -59,8 +62,10 @@ private:
     int64_t findMatching(const YxObjectList& list, const YxSyncItem& change, uint32_t from) const;
     bool resetItem(uint16_t log, int32_t syncId, const uint16_t* remoteChangeCount);
     void adopt(const YxArrayMap& stored);
+    void reindex(uint16_t log, const YxObjectList& list);
 
     IYxTransactionalStore* store_;
     IYxLogChangeMerger* merger_;
     YxArrayMap logs_;
+    YxTxLogItemIndex index_;
 };

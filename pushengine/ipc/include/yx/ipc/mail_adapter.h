@@ -1,0 +1,158 @@
+// The adapter "Mail": an application reads and shapes an account's mail through the mail
+// device API (folders, messages, lists, counts, conversations and senders), and the mail
+// store's changes reach it as "DataChange" events without bodies or attachment content.
+#pragma once
+
+#include <cstdint>
+
+#include "yx/ipc/message_markup.h"
+#include "yx/ipc/server_adapter.h"
+#include "yx/records/mail.h"
+#include "yx/sync/folder.h"
+#include "yx/transport/transport_ids.h"
+
+class YxClientService;
+class YxSyncFolderIdentifier;
+class YxSyncItemIdentifierList;
+
+extern const YxIPCFunctionDesc g_mailFunctionDefs[55];
+
+class YxDeviceIPCMailAdapter : public YxDeviceIPCServerAdapter {
+public:
+    static constexpr uint16_t kContentId = Yx_CONTENT_ID_MAIL;
+    // The longest body one answer carries, in characters, whatever the client asked: a
+    // longer one is cut there, and the message's body information gives its full size, as
+    // for a body the server sent in part.
+    static constexpr uint32_t kMaxAnswerBodyChars = 1u << 20;
+
+    explicit YxDeviceIPCMailAdapter(YxClientContext* context);
+    ~YxDeviceIPCMailAdapter() override;
+
+    bool isAdapterForContentId(uint16_t contentId) override { return contentId == kContentId; }
+    YxObject getDataStoreNotificationData(int32_t op, const YxObject& itemData) override;
+    // The mail store tells its changes without their service: a message's own account names it.
+    YxResult onDataStoreChanged(YxClientSyncService* service, YxSyncItemIdentifier* item,
+                                YxSyncFolderIdentifier* folder, YxSyncFolderIdentifier* folder2, uint8_t op,
+                                YxSyncItemChangeKey* key, const YxSyncItemData* data) override;
+
+    // The display name of the local contact with this address, else empty text.
+    YxString getLocalContactFromEmail(YxClientService* service, const YxString& address);
+    static uint32_t getCalculatedMailSize(const YxMail& mail) { return mail.getCalculatedMailSize(); }
+    // A special folder's record holds its name alone; null data when there is no such folder.
+    YxFolder getFolderObject(YxClientService* service, YxSyncFolderIdentifier* folder);
+    // The monitor of free storage restarted before a message is made, and after a delete
+    // while storage held connectivity back.
+    void checkEFSSpaceBeforeCreate();
+    void checkEFSSpaceAfterDelete();
+    // The accounts whose mail service runs: one, or all for a null or 0 id (`skipped` when
+    // one of them had none ready); the first such service.
+    YxError getAccIDListAndServiceWithMailServiceActived(const YxObject& accountId, YxObjectList& accounts,
+                                                         YxClientService** service, bool& skipped);
+
+    // The handlers' view of a request's arguments: a missing one is null.
+    class Args {
+    public:
+        explicit Args(const YxObjectList& list) : list_(list) {}
+        YxObject operator[](uint32_t index) const { return index < list_.getSize() ? list_.getAt(index) : YxObject(); }
+
+    private:
+        const YxObjectList& list_;
+    };
+    using Handler = YxError (YxDeviceIPCMailAdapter::*)(const Args& args, YxObject& result);
+
+    // What most commands work on: the account's ready mail service and a folder it holds.
+    struct Target {
+        Target() = default;
+        ~Target();
+        Target(const Target&) = delete;
+        Target& operator=(const Target&) = delete;
+        YxClientService* service = nullptr;
+        YxSyncFolderIdentifier* folder = nullptr;  // owned
+        YxSyncItemIdentifier* item = nullptr;      // owned
+    };
+
+protected:
+    YxError prvHandleRequest(const YxString& function, const YxObjectList& params, YxObject& result) override;
+
+private:
+    // ---- dispatch and features ----
+    YxError handleReload(const Args& args, YxObject& result);
+    YxError handleGetUpdates(const Args& args, YxObject& result);
+    YxError handleGetServerExtraFeatures(const Args& args, YxObject& result);
+    YxError handleSetClientExtraFeatures(const Args& args, YxObject& result);
+
+    // ---- folders ----
+    YxError handleGetFolderList(const Args& args, YxObject& result);
+    YxError handleGetFolder(const Args& args, YxObject& result);
+    YxError handleGetFolderSummaries(const Args& args, YxObject& result);
+    YxError handleCreateFolder(const Args& args, YxObject& result);
+    YxError handleDeleteFolder(const Args& args, YxObject& result);
+    YxError handleRenameFolder(const Args& args, YxObject& result);
+    YxError handleMoveFolder(const Args& args, YxObject& result);
+    YxError handleGetFolderSyncFlag(const Args& args, YxObject& result);
+    YxError handleSetFolderSyncFlag(const Args& args, YxObject& result);
+    YxError handleGetFolderSyncState(const Args& args, YxObject& result);
+    YxError handleSetFolderSyncState(const Args& args, YxObject& result);
+    YxError handleSetFolderSyncType(const Args& args, YxObject& result);
+    YxError handleSetFolderNumMessages(const Args& args, YxObject& result);
+
+    // ---- message content ----
+    YxError handleGetMessage(const Args& args, YxObject& result);
+    YxError handleGetMessageWithLinks(const Args& args, YxObject& result);
+    YxError handleGetMessageSummaries(const Args& args, YxObject& result);
+    YxError handleGetAllInboxMessageSummaries(const Args& args, YxObject& result);
+    YxError handleGetAllMessageSummaries(const Args& args, YxObject& result);
+    YxMail checkEmailDisplayName(YxClientService* service, const YxMail& source);
+    // The walk both multi-account summaries share; without folders each account's Inbox.
+    YxError summariesOf(const YxObjectList& ids, const YxObjectList* folders, const YxObjectList& accounts,
+                        const YxObject& fields, const YxObject& maxLength, YxObject& result);
+
+    // ---- lists and counts ----
+    YxError handleGetMessageList(const Args& args, YxObject& result);
+    YxError handleGetMessageListFiltered(const Args& args, YxObject& result);
+    YxError handleGetMessageListFilteredEx(const Args& args, YxObject& result);
+    YxError handleGetMessageListAndBatch(const Args& args, YxObject& result);
+    YxError handleGetAllMessageList(const Args& args, YxObject& result);
+    YxError handleGetAllInboxMessageList(const Args& args, YxObject& result);
+    YxError handleGetMessagesSince(const Args& args, YxObject& result);
+    YxError handleGetUnreadCount(const Args& args, YxObject& result);
+    YxError handleGetMessageCount(const Args& args, YxObject& result);
+
+    // ---- conversations and senders ----
+    YxError handleGetConversationList(const Args& args, YxObject& result);
+    YxError handleGetConversationSummaries(const Args& args, YxObject& result);
+    YxError handleGetConversationMessageList(const Args& args, YxObject& result);
+    YxError handleGetMessageSenderList(const Args& args, YxObject& result);
+    YxError handleGetMessageListBySender(const Args& args, YxObject& result);
+    YxError handleGetMessageCountBySender(const Args& args, YxObject& result);
+
+    // The identifiers of id texts (new references, the caller's), null when a text names none.
+    YxSyncFolderIdentifier* toFolder(YxClientService* service, const YxObject& text);
+    YxSyncItemIdentifier* toItem(YxClientService* service, const YxObject& text);
+
+    struct Route {
+        const char16_t* name;
+        Handler handler;
+    };
+    static const Route kRoutes[55];
+
+    // The service of the request's account (argument 0) and the folder that argument
+    // `folderArg` names: "the specified folder does not exist" when it names none.
+    YxError targetOf(const Args& args, uint32_t folderArg, Target& target);
+    // The message (argument 2) of a folder (argument 1): "the specified message does not
+    // exist", then "the specified folder does not exist", when a text names none.
+    YxError messageTargetOf(const Args& args, Target& target);
+    // A folder whose messages are listed: one the account holds (special ones by number).
+    YxError listedFolderOf(const Args& args, Target& target);
+    // The service and the folders (none for all) of a conversation command.
+    YxError conversationScopeOf(const Args& args, YxClientService** service, YxSyncItemIdentifierList& folders);
+    // What the folder property commands share: the folder, and the sync mode that allows them.
+    YxError folderPropertyTarget(const Args& args, Target& target);
+    // Counts of one folder (GetUnreadCount, GetMessageCount).
+    YxError countMessages(const Args& args, YxObject& result, long (*count)(YxClientService*, YxSyncFolderIdentifier*));
+    // The multi-account lists merged here when the store cannot.
+    YxError mergeLists(const YxObjectList& accounts, const YxObjectList& folderTexts, bool inboxes, uint32_t sortKey,
+                       bool ascending, YxObject& result);
+
+    YxDeviceIPCObjectDownloadInfo downloadInfo_;
+};

@@ -1,0 +1,75 @@
+// What the Mail adapter's command groups share: the logger, the errors every group answers,
+// the identifiers a handler holds, the defaults of the lists and the bound of one answer.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "yx/base/logger.h"
+#include "yx/base/scalars.h"
+#include "yx/client_accounts/client_sync_service.h"
+#include "yx/ipc/ipc_packet.h"
+#include "yx/ipc/mail_adapter.h"
+#include "yx/records/mail_keys.h"
+#include "yx/sync/sync_item_identifier.h"
+
+namespace yx::ipc::mail {
+
+inline YxLogger* mailLog() { return YxLogger::getLogger("IPC.Mail"); }
+
+inline constexpr int32_t kErrorNoMailService = 302;
+using yx::ipc::kBusy;
+using yx::ipc::kErrorBadRequest;
+using yx::ipc::kErrorFailed;
+using yx::ipc::kMaxPacketValues;
+inline constexpr int32_t kKeySyncId = 0x100C01;
+inline constexpr int32_t kKeyParentFolderId = 0x100C19;
+inline constexpr int32_t kKeyEntryAccountId = 0x10281B;
+inline constexpr uint32_t kDefaultSortKey = static_cast<uint32_t>(Yx_KEY_MAIL_DELIVERY_TIME);
+inline constexpr int32_t kInbox = 1;
+
+// An identifier the handler made or was handed, released when it goes.
+struct Releasing {
+    void operator()(YxRefObject* object) const
+    {
+        if (object)
+            object->release();
+    }
+};
+template <typename T>
+using Held = std::unique_ptr<T, Releasing>;
+
+inline YxError plain(int32_t code, YxResult result, const char16_t* text)
+{
+    return YxError(code, result, YxString(text));
+}
+inline YxError folderMissing()
+{
+    return plain(kErrorBadRequest, yx::kNotFound, u"the specified folder does not exist");
+}
+inline YxError messageMissing()
+{
+    return plain(kErrorBadRequest, yx::kNotFound, u"the specified message does not exist");
+}
+
+inline YxClientSyncService* syncOf(YxClientService* service) { return dynamic_cast<YxClientSyncService*>(service); }
+
+inline uint32_t sortKeyOr(const YxObject& key)
+{
+    return key.getType() == YX_TYPE_INTEGER ? static_cast<uint32_t>(YxInteger(key).getValue()) : kDefaultSortKey;
+}
+inline bool isTrue(const YxObject& flag) { return flag.getType() == YX_TYPE_BOOLEAN && YxBoolean(flag).getValue(); }
+inline uint8_t accountOf(const YxObject& accountId)
+{
+    return static_cast<uint8_t>(accountId.getType() == YX_TYPE_SHORT ? YxShort(accountId).getValue() : 0);
+}
+
+// Whether an answer of that many values (every list, entry and map counted) can go out in
+// one packet: past the framing's limit the client could never read it.
+inline bool fitsOnePacket(uint64_t values) { return values + 16 <= kMaxPacketValues; }
+inline YxError tooLargeForOnePacket()
+{
+    return plain(kErrorFailed, kBusy, u"the answer would not fit one packet: ask for fewer messages");
+}
+
+}  // namespace yx::ipc::mail

@@ -1,0 +1,880 @@
+// The adapter "Mail" over real sockets, judged by the IPC client, beside real mail services
+// whose store is the platform's SQLite files: dispatch and features, folders, message content,
+// lists and counts, conversations and senders.
+#include <chrono>
+#include <map>
+#include <set>
+#include <thread>
+
+#include "testing/case_sample.h"
+#include "mail_ipc_fixture.h"
+#include "yx/api/settings_api.h"
+#include "yx/records/text_view_parser.h"
+
+// The engine's own factory, which the mail stores' library brings in and these tests never run.
+YxClientContext* YxClientContext::create(void*) { return nullptr; }
+
+namespace yx::test {
+namespace {
+
+json shortOf(int v) { return num("short", v); }
+
+class MailAdapter : public MailIPCTest {
+protected:
+    void SetUp() override
+    {
+        startServers(false);
+        conn = connect(context->xml, "xml");
+    }
+    json call(const std::string& cmd, const std::vector<json>& args) { return mailAsk(conn, cmd, args); }
+    // Sends without waiting: a pending request is answered when its task ends.
+    int send(const std::string& cmd, const std::vector<json>& args)
+    {
+        return client().order({{"op", "send"}, {"conn", conn}, {"cmd", "Mail." + cmd}, {"data", list(args)}})["sent"];
+    }
+    // Whether the service runs a task of the type that is not done.
+    bool runs(uint8_t id, uint32_t type)
+    {
+        bool found = false;
+        ui([&] {
+            YxClientMailService* service = mailOf(id);
+            const YxClientTask* blocking = service->getTaskByType(type, Yx_TASK_STATE_NONE);
+            found = blocking && !blocking->isDone();
+            for (int32_t i = 0; i < service->getLocalTaskCount(); ++i)
+                found |= service->getLocalTaskAt(i)->type == type && !service->getLocalTaskAt(i)->isDone();
+        });
+        return found;
+    }
+    int conn = 0;
+};
+
+// ---- dispatch, reload, updates and features ----
+
+TEST_F(MailAdapter, ReloadAndUpdatesNeedAReadyServiceAndOneUpdateAtATime)
+{
+    const uint8_t bare = addAccount(false);
+    // No such account, and an account without a mail service: no task starts.
+    for (int account : {77, int{bare}}) {
+        for (const char* cmd : {"Reload", "GetUpdates", "GetFolderList", "GetMessage"}) {
+            const json answer = call(cmd, {shortOf(account), str(special(1)), str("01")});
+            EXPECT_EQ(resultOf(answer),
+                      json({{"code", 302}, {"result", kNotFound}, {"desc", "no such account or service."}}))
+                << cmd << " " << account;
+        }
+    }
+    EXPECT_EQ(liveTasksOf(*context, 800), 0);
+
+    const uint8_t id = addAccount();
+    const int since = send("Reload", {shortOf(id)});
+    EXPECT_FALSE(waitFor(conn, {{"cmd", "Mail.Reload"}}, since, 200).is_object()) << "pending until the task ends";
+    EXPECT_TRUE(runs(id, 800));
+    // Its end answers the request once.
+    ui([&] {
+        YxClientTask* reload = mailOf(id)->getTaskByType(800, Yx_TASK_STATE_NONE);
+        ASSERT_NE(reload, nullptr);
+        mailOf(id)->finishTask(reload, Yx_TASK_STATE_COMPLETED, YxObject(), YxError());
+    });
+    ASSERT_TRUE(host.Advance(200));
+    const json reloaded = waitFor(conn, {{"cmd", "Mail.Reload"}}, since);
+    ASSERT_TRUE(reloaded.is_object());
+    EXPECT_EQ(resultOf(reloaded), json({{"code", 0}, {"result", 0}}));
+
+    // A get-updates task not done refuses another; once it ended (timed out), a new one starts.
+    uint32_t running = 0;
+    ui([&] { running = mailOf(id)->addLocalAsyncTask(505, YxObject(), 60000, false); });
+    const json refused = call("GetUpdates", {shortOf(id)});
+    EXPECT_EQ(resultOf(refused), json({{"code", 101},
+                                       {"result", kFailedResult},
+                                       {"desc", "GetUpdates already in progress so ignoring new request"}}));
+    EXPECT_TRUE(runs(id, 505));
+    ui([&] { mailOf(id)->finishTask(mailOf(id)->getTask(running), Yx_TASK_STATE_TIMED_OUT, YxObject(), YxError()); });
+    const int queued = send("GetUpdates", {shortOf(id)});
+    EXPECT_FALSE(waitFor(conn, {{"cmd", "Mail.GetUpdates"}}, queued, 200).is_object());
+    EXPECT_TRUE(runs(id, 505)) << "a new get-updates task runs";
+}
+
+TEST_F(MailAdapter, ExtraFeatureListsAreStoredAsGivenEvenEmpty)
+{
+    const uint8_t id = addAccount();
+    for (const json& features : {list({str("conversations"), str("push")}), list()}) {
+        const json set = call("SetClientExtraFeatures", {shortOf(id), features});
+        EXPECT_EQ(resultOf(set), json({{"code", 0}, {"result", 0}}));
+        YxObject stored;
+        ui([&] { YxSettingsGetValue(context.get(), id, kMailService, 17, stored); });
+        ASSERT_EQ(stored.getType(), YX_TYPE_LIST);
+        EXPECT_EQ(YxObjectList(stored).getSize(), features["v"].size());
+    }
+    // What the connector supports, as the settings hold it (nothing yet).
+    const json server = call("GetServerExtraFeatures", {shortOf(id)});
+    EXPECT_EQ(code(server), 0);
+    // A wrong type never reaches the handler.
+    EXPECT_EQ(code(call("SetClientExtraFeatures", {shortOf(id), str("push")})), 101);
+}
+
+// The free-storage monitor starts anew before a message is made, and after a delete only
+// while full storage holds connectivity back.
+TEST_F(MailAdapter, TheStorageMonitorRestartsBeforeACreateAndAfterADeleteOnlyWhenStorageIsFull)
+{
+    // The newest monitor task (a cancelled one may linger until its cancellation ran).
+    auto monitor = [&] {
+        uint32_t id = 0;
+        ui([&] {
+            for (int32_t i = 0; i < context->getLocalTaskCount(); ++i)
+                if (context->getLocalTaskAt(i)->type == Yx_TASK_STORAGE_FREE_MONITOR)
+                    id = std::max(id, context->getLocalTaskAt(i)->id);
+        });
+        return id;
+    };
+    ui([&] { context->mail->checkEFSSpaceBeforeCreate(); });
+    const uint32_t first = monitor();
+    EXPECT_NE(first, 0u);
+    const struct {
+        bool paused;
+        int32_t reason;
+        bool restarts;
+    } rows[] = {{false, 0, false}, {true, 1, false}, {true, 5, false}, {true, Yx_PAUSE_REASON_STORAGE_FULL, true}};
+    uint32_t before = first;
+    for (const auto& row : rows) {
+        ui([&] {
+            context->setPaused(row.paused, row.reason, 0);
+            context->mail->checkEFSSpaceAfterDelete();
+        });
+        const uint32_t after = monitor();
+        EXPECT_EQ(after != before, row.restarts) << row.paused << " " << row.reason;
+        EXPECT_NE(after, 0u);
+        before = after;
+    }
+    ui([&] { context->setPaused(false, 0, 0); });
+}
+
+TEST_F(MailAdapter, AnUnknownSendersLocalNameIsEmptyTextNeverNull)
+{
+    const uint8_t id = addAccount();
+    ui([&] {
+        const YxString name = context->mail->getLocalContactFromEmail(mailOf(id), YxString(u"nobody@acme.test"));
+        EXPECT_FALSE(name.isNull());
+        EXPECT_EQ(name.length(), 0u);
+        EXPECT_EQ(context->mail->getLocalContactFromEmail(nullptr, YxString(u"x@y")).length(), 0u);
+    });
+}
+
+// Names missing from a message are the address book's in the answer, and only there.
+TEST_F(MailAdapter, EmptyNamesAreCompletedFromTheLocalAddressBookButNeverStored)
+{
+    const uint8_t id = addAccount();
+    YxClientSyncService* book = startLocalAddressBook();
+    ASSERT_NE(book, nullptr);
+    // Over the binary framing alone: yxipc's judge of the XML framing takes a name of one blank,
+    // in the answers and in the message's change event, for layout between elements.
+    close(conn);
+    startServers();
+    const int binary = connect(context->binary, "binary");
+    ui([&] {
+        YxContact kim;
+        YxIntArrayMap name;
+        name.put(1, YxString(u"Kim"));
+        name.put(0, YxString(u"Lee"));
+        kim.forceDefaultValue(1, name);
+        kim.accessValueList(5).add(YxContactParameterMap(), YxString(u"kim@acme.test"));
+        YxSyncItemIdentifier* made = nullptr;
+        ASSERT_EQ(YxContactsCreateContact(book, kim, &made), yx::kOk);
+        made->release();
+    });
+    const std::string message = store(id, special(1),
+                                      {.subject = "names",
+                                       .from = "kim@acme.test",
+                                       .fromName = "",
+                                       .recipients = {{0, "kim@acme.test", ""},
+                                                      {0, "kim@acme.test", "Boss"},
+                                                      {1, "kim@acme.test", " "},
+                                                      {2, "nobody@acme.test", ""}}});
+    ui([&] {
+        EXPECT_EQ(utf8(context->mail->getLocalContactFromEmail(mailOf(id), YxString(u"kim@acme.test"))), "Kim Lee");
+        EXPECT_EQ(utf8(context->mail->getLocalContactFromEmail(mailOf(id), YxString(u"nobody@acme.test"))), "");
+    });
+    // The names of the sender and of each recipient kind, in the answer's order.
+    auto names = [&](const char* cmd, std::vector<json> args) {
+        const json answer = mailAsk(binary, cmd, args);
+        EXPECT_EQ(code(answer), 0) << answer.dump();
+        json mail = answer["data"];
+        if (std::string(cmd) == "GetMessageWithLinks")
+            mail = mail["v"][0]["v"];
+        std::vector<std::string> out;
+        for (const json& field : mail["v"]) {
+            const int key = field["key"];
+            if (key == Yx_KEY_MAIL_SENDER)
+                for (const json& part : field["v"]["v"])
+                    if (part["key"] == Yx_KEY_MAIL_ADDRESS_DISPLAY_NAME)
+                        out.push_back("from " + part["v"].value("v", std::string("<null>")));
+            if (key >= Yx_KEY_MAIL_RECIPIENT_TO && key <= Yx_KEY_MAIL_RECIPIENT_BCC)
+                for (const json& to : field["v"]["v"])
+                    for (const json& part : to["v"])
+                        if (part["key"] == Yx_KEY_MAIL_ADDRESS_DISPLAY_NAME)
+                            out.push_back(std::to_string(key - Yx_KEY_MAIL_RECIPIENT_TO) + " " +
+                                          part["v"].value("v", std::string("<null>")));
+        }
+        return out;
+    };
+    const std::vector<std::string> completed = {"from Kim Lee", "0 Kim Lee", "0 Boss", "1  ", "2 "};
+    EXPECT_EQ(names("GetMessageWithLinks", {shortOf(id), str(special(1)), str(message), null(), null(), null()}),
+              completed);
+    const std::vector<std::string> stored = {"from ", "0 ", "0 Boss", "1  ", "2 "};
+    EXPECT_EQ(names("GetMessage", {shortOf(id), str(special(1)), str(message), null(), null()}), stored);
+}
+
+TEST_F(MailAdapter, ADataChangeCarriesTheMessageWithoutBodyOrAttachmentContent)
+{
+    const uint8_t id = addAccount();
+    const std::string message =
+        store(id, special(1), {.subject = "With parts", .body = "the body text", .attachment = "notes.txt"});
+    const json event = waitFor(conn, {{"cmd", "Event.DataChange"}});
+    ASSERT_TRUE(event.is_object());
+    json fields;
+    for (const json& entry : event["data"]["v"])
+        if (entry["key"] == 0x10701E)
+            fields = entry["v"]["v"];
+    std::set<long long> keys;
+    for (const json& field : fields)
+        keys.insert(field["key"].get<long long>());
+    EXPECT_EQ(keys.count(0x101802), 0u) << "the body went out";
+    EXPECT_EQ(keys.count(0x100C14), 0u) << "the attachment's content went out";
+    EXPECT_EQ(keys.count(0x100C13), 1u) << "the attachment list is kept";
+    EXPECT_EQ(keys.count(0x101801), 1u);
+    EXPECT_NE(fields.dump().find("notes.txt"), std::string::npos) << fields.dump();
+    // The store keeps its body.
+    const json read = call("GetMessage", {shortOf(id), str(special(1)), str(message), null(), null()});
+    EXPECT_NE(read.dump().find("the body text"), std::string::npos) << read.dump();
+}
+
+// 200 messages reach two accounts' stores while a client listens on the binary port: one
+// change event each, without bodies; the lists, summaries and messages it reads give what was
+// stored, in the order the sqlite3 shell finds in the store's files.
+TEST_F(MailAdapter, TwoHundredMessagesOfTwoAccountsAsAClientSeesThem)
+{
+    startServers();
+    const int binary = connect(context->binary, "binary");
+    const uint8_t accounts[] = {addAccount(), addAccount()};
+    const int since = client().order({{"op", "packets"}, {"conn", binary}})["packets"].size();
+    std::map<std::string, Sent> sent;  // by id text
+    for (int i = 0; i < 200; ++i) {
+        const uint8_t account = accounts[i % 2];
+        Sent mail{.subject = "Mail " + std::to_string(i),
+                  .body = "Body of mail " + std::to_string(i) + "\r\nsecond line",
+                  .delivered = 1767225600000 + i * 60000LL,
+                  .from = "sender" + std::to_string(i % 7) + "@relay.test",
+                  .fromName = "Sender " + std::to_string(i % 7),
+                  .attachment = i % 10 == 0 ? "file" + std::to_string(i) + ".txt" : ""};
+        sent[std::to_string(account) + "/" + store(account, special(1), mail)] = mail;
+    }
+    size_t changes = 0;
+    for (int tries = 0; tries < 50 && changes < 200; ++tries) {
+        changes = 0;
+        const json packets = client().order({{"op", "packets"}, {"conn", binary}, {"since", since}})["packets"];
+        for (const json& packet : packets)
+            if (packet["cmd"] == "Event.DataChange") {
+                ++changes;
+                EXPECT_EQ(packet.dump().find("Body of mail"), std::string::npos);
+                EXPECT_EQ(packet.dump().find("\"key\":1051668"), std::string::npos) << "attachment content";
+            }
+        if (changes < 200)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(changes, 200u);
+
+    const auto key = [](int32_t k) { return "key_" + std::to_string(k); };
+    for (const uint8_t account : accounts) {
+        const json listed = mailAsk(binary, "GetMessageList", {shortOf(account), str(special(1)), null(), null()});
+        const std::vector<std::string> ids = texts(listed["data"]);
+        ASSERT_EQ(ids.size(), 100u);
+        const json page = mailAsk(binary, "GetMessageSummaries",
+                                  {shortOf(account), str(special(1)), null(), strings(ids), null(), null(), null()});
+        ASSERT_EQ(page["data"]["v"].size(), 100u);
+        std::vector<std::string> rows;
+        for (size_t i = 0; i < ids.size(); ++i) {
+            const Sent& mail = sent.at(std::to_string(account) + "/" + ids[i]);
+            const std::string summary = page["data"]["v"][i].dump();
+            EXPECT_NE(summary.find("\"" + mail.subject + "\""), std::string::npos) << summary;
+            EXPECT_NE(summary.find(mail.from), std::string::npos) << summary;
+            EXPECT_NE(summary.find(std::to_string(mail.delivered)), std::string::npos) << summary;
+            EXPECT_EQ(summary.find("Body of mail"), std::string::npos) << "summaries leave the body out";
+            rows.push_back(mail.subject + "|" + mail.from + "|" + std::to_string(mail.delivered));
+        }
+        // The whole message of the newest, body and all.
+        const json whole =
+            mailAsk(binary, "GetMessage", {shortOf(account), str(special(1)), str(ids[0]), null(), null()});
+        EXPECT_NE(whole.dump().find(sent.at(std::to_string(account) + "/" + ids[0]).body.substr(0, 12)),
+                  std::string::npos);
+        EXPECT_EQ(rows, sqlite("SELECT " + key(Yx_KEY_MAIL_SUBJECT) + "," + key(Yx_KEY_MAIL_SENDER) + "_" +
+                               std::to_string(Yx_KEY_MAIL_ADDRESS) + "," + key(Yx_KEY_MAIL_DELIVERY_TIME) +
+                               " FROM maildb_table0 WHERE " + key(Yx_KEY_MAIL_ACCOUNT_ID) + " = " +
+                               std::to_string(account) + " ORDER BY " + key(Yx_KEY_MAIL_DELIVERY_TIME) + " DESC;"));
+    }
+}
+
+// ---- folders ----
+
+TEST_F(MailAdapter, TheFolderListStartsWithTheSpecialFoldersWithoutJunk)
+{
+    const uint8_t id = addAccount();
+    const json answer = call("GetFolderList", {shortOf(id), null()});
+    ASSERT_EQ(code(answer), 0) << answer.dump();
+    const std::vector<std::string> folders = texts(answer["data"]);
+    ASSERT_GE(folders.size(), 6u);
+    const std::vector<std::string> first(folders.begin(), folders.begin() + 6);
+    std::vector<std::string> names;
+    for (const std::string& folder : first) {
+        const json record = call("GetFolder", {shortOf(id), str(folder)});
+        names.push_back(record.dump().find("Inbox") != std::string::npos    ? "Inbox"
+                        : record.dump().find("Outbox") != std::string::npos ? "Outbox"
+                        : record.dump().find("Drafts") != std::string::npos ? "Drafts"
+                        : record.dump().find("Trash") != std::string::npos  ? "Trash"
+                        : record.dump().find("Sent") != std::string::npos   ? "Sent"
+                        : record.dump().find("Saved") != std::string::npos  ? "Saved"
+                                                                            : record.dump());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"Inbox", "Outbox", "Drafts", "Trash", "Sent", "Saved"}));
+    for (const std::string& folder : folders)
+        EXPECT_EQ(call("GetFolder", {shortOf(id), str(folder)}).dump().find("Junk"), std::string::npos);
+}
+
+TEST_F(MailAdapter, SpecialFolderNumbersNameTheirFoldersUpToSevenOnly)
+{
+    const uint8_t id = addAccount();
+    const json junk = call("GetFolder", {shortOf(id), str(special(6))});
+    ASSERT_EQ(code(junk), 0) << junk.dump();
+    EXPECT_EQ(junk["data"], intMap({{0x100C1A, str("Junk")}, {0x100C01, str(special(6))}}));
+    for (int n : {8, 9, 200, 256}) {
+        const json none = call("GetFolder", {shortOf(id), str(special(n))});
+        EXPECT_EQ(resultOf(none),
+                  json({{"code", 101}, {"result", kNotFound}, {"desc", "the specified folder does not exist"}}))
+            << n;
+    }
+    // A summary list fails as a whole on a text that names nothing, drops a missing folder,
+    // and keeps only the masked keys.
+    const json masked = call("GetFolderSummaries", {shortOf(id), strings({special(1), special(9), special(5)}),
+                                                    intMap({{0x100C1A, null()}})});
+    ASSERT_EQ(code(masked), 0) << masked.dump();
+    EXPECT_EQ(masked["data"], list({intMap({{0x100C1A, str("Inbox")}, {0x100C01, str(special(1))}}),
+                                    intMap({{0x100C1A, str("Sent")}, {0x100C01, str(special(5))}})}));
+    EXPECT_EQ(code(call("GetFolderSummaries", {shortOf(id), strings({special(1), "xyz"}), null()})), 101);
+}
+
+TEST_F(MailAdapter, UserFoldersAreCreatedRenamedMovedAndDeletedButTheInboxNeverMoves)
+{
+    const uint8_t id = addAccount();
+    const json created = call("CreateFolder", {shortOf(id), str(special(1)), str("Work")});
+    ASSERT_EQ(code(created), 0) << created.dump();
+    const std::string work = created["data"]["v"];
+    EXPECT_EQ(texts(call("GetFolderList", {shortOf(id), str(special(1))})["data"]), std::vector<std::string>{work});
+    EXPECT_EQ(code(call("RenameFolder", {shortOf(id), str(work), str("Projects")})), 0);
+    EXPECT_NE(call("GetFolder", {shortOf(id), str(work)}).dump().find("Projects"), std::string::npos);
+
+    const json inbox = call("MoveFolder", {shortOf(id), str(special(1)), str(work)});
+    EXPECT_EQ(resultOf(inbox), json({{"code", 101}, {"result", kBadParameter}, {"desc", "cannot move a root folder"}}));
+    const json moved = call("MoveFolder", {shortOf(id), str(work), str(special(5))});
+    ASSERT_EQ(code(moved), 0) << moved.dump();
+    const std::string after = moved["data"]["v"];
+    EXPECT_EQ(texts(call("GetFolderList", {shortOf(id), str(special(5))})["data"]), std::vector<std::string>{after});
+    EXPECT_EQ(code(call("MoveFolder", {shortOf(id), str(after), str(special(9))})), 101);
+
+    EXPECT_EQ(code(call("DeleteFolder", {shortOf(id), str(after)})), 0);
+    EXPECT_EQ(code(call("GetFolder", {shortOf(id), str(after)})), 101);
+    EXPECT_EQ(code(call("DeleteFolder", {shortOf(id), str("zz")})), 101);
+}
+
+TEST_F(MailAdapter, FolderPropertiesFollowTheSyncModeAndTheFoldersKind)
+{
+    const uint8_t id = addAccount();
+    const std::string sent = special(5);
+    auto setMode = [&](int mode) {
+        ui([&] { ASSERT_EQ(YxSettingsSetValue(context.get(), id, kMailService, 4, YxInteger(mode), true), yx::kOk); });
+    };
+    auto typeOfSent = [&] {
+        YxFolderSyncType type = static_cast<YxFolderSyncType>(0);
+        ui([&] {
+            YxSyncFolderIdentifier* folder = YxMailGetSpecialFolderIdentifier(mailOf(id), 5);
+            YxMailGetFolderSyncType(mailOf(id), folder, type);
+            folder->release();
+        });
+        return int{type};
+    };
+    for (int mode : {0, 3}) {
+        setMode(mode);
+        for (const char* cmd : {"SetFolderSyncType", "SetFolderNumMessages", "SetFolderSyncFlag", "GetFolderSyncFlag",
+                                "SetFolderSyncState", "GetFolderSyncState"}) {
+            const bool setsFlag = std::string(cmd).find("Flag") != std::string::npos ||
+                                  std::string(cmd).find("State") != std::string::npos;
+            const json refused = call(cmd, {shortOf(id), str(sent), setsFlag ? num("bool", 1) : num("int", 1)});
+            EXPECT_EQ(resultOf(refused),
+                      json({{"code", 101},
+                            {"result", kNotSupported},
+                            {"desc", "current folder sync mode(" + std::to_string(mode) +
+                                         ") does not support this feature, please set the mode to (1) first. [Err = "
+                                         "Unsupported (0xc0010003)]"}}))
+                << cmd << " " << refused.dump();
+        }
+    }
+    EXPECT_EQ(typeOfSent(), 0) << "nothing was written while the mode refused";
+    setMode(2);
+    // Without a sync type of 1 the message count is refused, also in modes 1 and 2.
+    const json untyped = call("SetFolderNumMessages", {shortOf(id), str(sent), num("int", 50)});
+    EXPECT_EQ(resultOf(untyped)["desc"],
+              "current folder sync type does not support this feature, please set the "
+              "syncType to (1) first. [Err = Unsupported (0xc0010003)]");
+    // 257 is type 1 (its low 8 bits); then the count is taken.
+    const json typed = call("SetFolderSyncType", {shortOf(id), str(sent), num("int", 257)});
+    EXPECT_EQ(code(typed), 0) << typed.dump();
+    EXPECT_EQ(typeOfSent(), 1);
+    EXPECT_EQ(code(call("SetFolderSyncType", {shortOf(id), str(sent), num("int", 1)})), 0) << "unchanged, ok";
+    setMode(1);
+    EXPECT_EQ(code(call("SetFolderNumMessages", {shortOf(id), str(sent), num("int", 50)})), 0);
+
+    // The Inbox may be flagged but not given a state; Drafts neither; Sent and Trash both.
+    EXPECT_EQ(code(call("SetFolderSyncFlag", {shortOf(id), str(special(1)), num("bool", 1)})), 0);
+    const std::string predefined = "invalid parameter. predefined folder should be sent or trash.";
+    EXPECT_EQ(resultOf(call("SetFolderSyncFlag", {shortOf(id), str(special(4)), num("bool", 1)})),
+              json({{"code", 101}, {"result", kBadParameter}, {"desc", predefined}}));
+    EXPECT_EQ(resultOf(call("SetFolderSyncState", {shortOf(id), str(special(1)), num("bool", 1)})),
+              json({{"code", 101}, {"result", kBadParameter}, {"desc", predefined}}));
+    EXPECT_EQ(code(call("SetFolderSyncFlag", {shortOf(id), str(sent), num("bool", 0)})), 0);
+    EXPECT_EQ(call("GetFolderSyncFlag", {shortOf(id), str(sent)})["data"], json({{"t", "bool"}, {"v", false}}));
+    EXPECT_EQ(code(call("SetFolderSyncState", {shortOf(id), str(special(3)), num("bool", 1)})), 0);
+    // A folder the server never named has no properties; a text that names nothing neither.
+    const std::string work = call("CreateFolder", {shortOf(id), str(special(1)), str("Work")})["data"]["v"];
+    EXPECT_EQ(resultOf(call("SetFolderSyncFlag", {shortOf(id), str(work), num("bool", 1)})),
+              json({{"code", 101}, {"result", kNotFound}, {"desc", "the specified folder does not exist"}}));
+    EXPECT_EQ(result(call("GetFolderSyncFlag", {shortOf(id), str("nothing")})), kNotFound);
+}
+
+// ---- message content ----
+
+TEST_F(MailAdapter, BodiesAreCutToTheAskedLengthAndNeverPastOneAnswer)
+{
+    const uint8_t id = addAccount();
+    const std::string message = store(id, special(1), {.body = "0123456789"});
+    const struct {
+        json max;
+        std::string body;
+    } rows[] = {{num("int", 0), ""},
+                {num("int", 4), "0123"},
+                {num("int", 100), "0123456789"},
+                {num("int", -1), "0123456789"},
+                {null(), "0123456789"}};
+    for (const auto& row : rows) {
+        const json answer = call("GetMessage", {shortOf(id), str(special(1)), str(message), null(), row.max});
+        ASSERT_EQ(code(answer), 0) << answer.dump();
+        std::string body = "<none>";
+        for (const json& field : answer["data"]["v"])
+            if (field["key"] == 0x101802)
+                body = field["v"]["v"];
+        EXPECT_EQ(body, row.body) << row.max.dump();
+    }
+    // A body past the bound of one answer is cut there whatever was asked, and says its size.
+    const std::string huge(YxDeviceIPCMailAdapter::kMaxAnswerBodyChars + 5, 'x');
+    const std::string big = store(id, special(1), {.body = huge});
+    for (const json& max : {null(), num("int", -1)}) {
+        YxMail answer;
+        ui([&] {
+            // Read through the adapter itself: a packet of that size is past what the
+            // judging client keeps comfortably in a test.
+            YxObject data;
+            YxObjectList args;
+            args.add(YxShort(id));
+            args.add(YxString(u"00000001"));
+            args.add(text(big));
+            args.add(YxObject());
+            args.add(max.is_null() || max["t"] == "null" ? YxObject() : YxObject(YxInteger(-1)));
+            const YxError error = context->mail->handleRequest(YxString(u"GetMessage"), args, data);
+            EXPECT_EQ(error.getCode(), 0);
+            answer = YxMail(data);
+        });
+        EXPECT_EQ(answer.getBody().length(), YxDeviceIPCMailAdapter::kMaxAnswerBodyChars);
+        EXPECT_EQ(answer.getBodyInfo().getFullSize(), huge.size());
+    }
+    EXPECT_EQ(code(call("GetMessage", {shortOf(id), str(special(1)), str("0000000000000099"), null(), null()})), 101);
+    EXPECT_EQ(resultOf(call("GetMessage", {shortOf(id), str(special(1)), str("nope"), null(), null()})),
+              json({{"code", 101}, {"result", kNotFound}, {"desc", "the specified message does not exist"}}));
+}
+
+TEST_F(MailAdapter, LinksAreFoundInTheBodyAsAnsweredWithItsLineEndsShortened)
+{
+    const uint8_t id = addAccount();
+    const std::string message =
+        store(id, special(1), {.subject = "two\r\nlines", .body = "see http://acme.test/a\r\ncall +1 555 0100 now"});
+    auto links = [&](const json& mask) {
+        const json answer =
+            call("GetMessageWithLinks", {shortOf(id), str(special(1)), str(message), null(), null(), mask});
+        EXPECT_EQ(code(answer), 0) << answer.dump();
+        return answer["data"];
+    };
+    const json markup = links(null());
+    const json& msg = markup["v"][0]["v"];
+    std::string subject, body;
+    for (const json& field : msg["v"]) {
+        if (field["key"] == 0x101801)
+            subject = field["v"]["v"];
+        if (field["key"] == 0x101802)
+            body = field["v"]["v"];
+    }
+    EXPECT_EQ(subject, "two lines");
+    EXPECT_EQ(body, "see http://acme.test/a\rcall +1 555 0100 now");
+    const json elements = markup["v"][1]["v"];
+    ASSERT_EQ(elements["v"].size(), 2u) << elements.dump();
+    auto element = [&](int i, int key) { return elements["v"][i]["v"][key]["v"]["v"].get<int>(); };
+    auto linked = [&](int i) { return body.substr(element(i, 1), element(i, 2)); };
+    EXPECT_EQ(element(0, 0), 4);
+    EXPECT_EQ(linked(0), "http://acme.test/a");
+    // A number's link starts at the first blank before it, one of the three blanks its start
+    // may take in: " +1 555 0100" at 27 of the answered body.
+    EXPECT_EQ(element(1, 0), 6);
+    EXPECT_EQ(element(1, 1), 27);
+    EXPECT_EQ(linked(1), " +1 555 0100");
+    // In the stored body, where CR LF is two characters, the parser finds it one further on:
+    // the answer's offsets are the answered body's, not the store's.
+    uint32_t stored = 0;
+    {
+        const std::u16string original = u"see http://acme.test/a\r\ncall +1 555 0100 now";
+        YxRichTextViewParser parser;
+        parser.setOptionMask(15);
+        parser.tokenize(original.c_str(), static_cast<uint32_t>(original.size()));
+        for (uint32_t i = 0; i < parser.getObjectCount(); ++i)
+            if (parser.getObject(i)->getType() == YX_TEXTVIEW_RICH_TEXT &&
+                static_cast<const YxRichTextViewTextObject*>(parser.getObject(i))->getLinkKind() ==
+                    YX_TEXTVIEW_LINK_PHONE)
+                stored = parser.getObject(i)->getStart();
+    }
+    EXPECT_EQ(stored, 28u);
+    // A lone blank before the number when the line starts with it: the link still begins there.
+    const std::string leading = store(id, special(1), {.subject = "s", .body = "a\r\n +1 555 0100"});
+    const json lead = call("GetMessageWithLinks", {shortOf(id), str(special(1)), str(leading), null(), null(), null()});
+    ASSERT_EQ(code(lead), 0) << lead.dump();
+    const json& leadLinks = lead["data"]["v"][1]["v"]["v"];
+    ASSERT_EQ(leadLinks.size(), 1u) << lead.dump();
+    EXPECT_EQ(leadLinks[0]["v"][1]["v"]["v"].get<int>(), 2);
+    EXPECT_EQ(leadLinks[0]["v"][2]["v"]["v"].get<int>(), 12);
+    // Mask 1 finds web addresses alone; a null body is empty text.
+    EXPECT_EQ(links(num("int", 1))["v"][1]["v"]["v"].size(), 1u);
+    const std::string bare = store(id, special(1), {.subject = "no body"});
+    const json empty = call("GetMessageWithLinks", {shortOf(id), str(special(1)), str(bare), null(), null(), null()});
+    EXPECT_NE(empty.dump().find(R"({"key":1054722,"v":{"t":"string","v":""}})"), std::string::npos) << empty.dump();
+}
+
+TEST_F(MailAdapter, SummariesFailWholeOnAMissingIdAndGiveNullsForGoneMessagesAcrossAccounts)
+{
+    const uint8_t id = addAccount();
+    const std::string older = store(id, special(1), {.subject = "older", .delivered = 1000});
+    const std::string newer = store(id, special(1), {.subject = "newer", .delivered = 2000});
+    const json all =
+        call("GetMessageSummaries", {shortOf(id), str(special(1)), null(), null(), null(), null(), null()});
+    ASSERT_EQ(code(all), 0) << all.dump();
+    ASSERT_EQ(all["data"]["v"].size(), 2u);
+    EXPECT_NE(all["data"]["v"][0].dump().find("newer"), std::string::npos) << "newest first";
+    const json some = call("GetMessageSummaries", {shortOf(id), str(special(1)), null(),
+                                                   strings({older, "0000000000000777"}), null(), null(), null()});
+    EXPECT_EQ(resultOf(some)["code"], 101);
+    EXPECT_EQ(resultOf(some)["result"], kNotFound);
+    EXPECT_EQ(resultOf(some)["desc"], "message not found. id=0000000000000777 [Err = Not found (0xc0010005)]")
+        << some.dump();
+    EXPECT_FALSE(some.contains("data") && some["data"].value("t", "") == "list");
+
+    const json mismatched =
+        call("GetAllInboxMessageSummaries", {null(), strings({older, newer}), list({shortOf(id)}), null()});
+    EXPECT_EQ(resultOf(mismatched)["result"], kBadParameter);
+    const json gone = call("GetAllInboxMessageSummaries",
+                           {null(), strings({older, "0000000000000777"}), list({shortOf(id), shortOf(id)}), null()});
+    ASSERT_EQ(code(gone), 0) << gone.dump();
+    ASSERT_EQ(gone["data"]["v"].size(), 2u);
+    EXPECT_EQ(gone["data"]["v"][1], null());
+    const json typed =
+        call("GetAllMessageSummaries", {null(), strings({older, newer}), strings({special(1), special(1)}),
+                                        list({shortOf(id), num("int", id)}), null()});
+    EXPECT_EQ(
+        resultOf(typed)["desc"],
+        "message id or folder id or account id at index [1] is invalid type [Err = Invalid parameter (0xc0010002)]")
+        << typed.dump();
+}
+
+// ---- lists and counts ----
+
+TEST_F(MailAdapter, ListsAreNewestFirstByDefaultAndEqualTheStoresOwnQuery)
+{
+    const uint8_t id = addAccount();
+    std::vector<std::string> stored;
+    for (int i = 0; i < 12; ++i)
+        stored.push_back(
+            store(id, special(1),
+                  {.subject = "m" + std::to_string(i), .delivered = 1000 + (i * 7 % 12) * 100, .unread = i % 3 == 0}));
+    const json answer = call("GetMessageList", {shortOf(id), str(special(1)), null(), null()});
+    ASSERT_EQ(code(answer), 0) << answer.dump();
+    const std::vector<std::string> listed = texts(answer["data"]);
+    // The binary framing on the phone's address answers the same.
+    startServers();
+    const int binary = connect(context->binary, "binary");
+    EXPECT_EQ(mailAsk(binary, "GetMessageList", {shortOf(id), str(special(1)), null(), null()})["data"],
+              answer["data"]);
+    // The subjects in that order equal the same query run by the sqlite3 shell on the store.
+    const json summaries =
+        call("GetMessageSummaries", {shortOf(id), str(special(1)), null(), strings(listed), null(), null(), null()});
+    std::vector<std::string> subjects;
+    for (const json& mail : summaries["data"]["v"])
+        for (const json& field : mail["v"])
+            if (field["key"] == 0x101801)
+                subjects.push_back(field["v"]["v"]);
+    const auto key = [](int32_t k) { return "key_" + std::to_string(k); };
+    EXPECT_EQ(subjects,
+              sqlite("SELECT " + key(Yx_KEY_MAIL_SUBJECT) + " FROM maildb_table0 WHERE " + key(Yx_KEY_MAIL_ACCOUNT_ID) +
+                     " = " + std::to_string(id) + " AND " + key(Yx_KEY_MAIL_PARENT_FOLDER_ID) + " = 1 ORDER BY " +
+                     key(Yx_KEY_MAIL_DELIVERY_TIME) + " DESC;"));
+    EXPECT_EQ(listed.size(), stored.size());
+    const std::vector<std::string> oldest =
+        texts(call("GetMessageList", {shortOf(id), str(special(1)), null(), num("bool", 1)})["data"]);
+    EXPECT_EQ(std::vector<std::string>(oldest.rbegin(), oldest.rend()), listed);
+
+    for (int n = 1; n <= 7; ++n)
+        EXPECT_EQ(code(call("GetMessageList", {shortOf(id), str(special(n)), null(), null()})), 0) << n;
+    EXPECT_EQ(resultOf(call("GetMessageList", {shortOf(id), str(special(9)), null(), null()})),
+              json({{"code", 101}, {"result", kNotFound}, {"desc", "the specified folder does not exist"}}));
+
+    EXPECT_EQ(call("GetUnreadCount", {shortOf(id), null()})["data"], num("int", 4));
+    EXPECT_EQ(call("GetMessageCount", {shortOf(id), str(special(1))})["data"], num("int", 12));
+    EXPECT_EQ(call("GetMessageCount", {null(), null()})["data"], num("int", 12));
+    EXPECT_EQ(texts(call("GetMessagesSince", {shortOf(id), null(), null()})["data"]),
+              std::vector<std::string>{listed.front()});
+    EXPECT_EQ(texts(call("GetMessagesSince", {shortOf(id), str(special(4)), null()})["data"]).size(), 0u);
+}
+
+// Over 20,000 stored messages (a tenth of them in CI) the Inbox's list comes from the store's
+// columns without reading a record whole, and a page of 50 summaries reads its own 50
+// messages once each and none of the others.
+TEST_F(MailAdapter, TheInboxListReadsNoWholeRecordAndASummaryPageOnlyItsOwn)
+{
+    const uint8_t id = addAccount();
+    const int messages = case_sample::Whole(case_sample::CurrentTest()) ? 20000 : 2000;
+    const int others[] = {3, 4, 5, 7};
+    ui([&] {
+        std::string stored;
+        for (int i = 0; i < messages && !HasFatalFailure(); ++i)
+            storeOnLoop(id, special(i % 10 == 0 ? 1 : others[i % 4]),
+                        {.subject = "m" + std::to_string(i), .delivered = 1767225600000LL + i * 60000LL}, stored);
+    });
+    ASSERT_FALSE(HasFatalFailure());
+    const auto wholeReads = [&] {
+        uint64_t reads = 0;
+        ui([&] { reads = platform->tables.messages->getWholeRecordReads(); });
+        return reads;
+    };
+
+    uint64_t before = wholeReads();
+    const json listed = call("GetMessageList", {shortOf(id), str(special(1)), null(), null()});
+    ASSERT_EQ(code(listed), 0) << listed.dump().substr(0, 400);
+    const std::vector<std::string> inbox = texts(listed["data"]);
+    ASSERT_EQ(inbox.size(), static_cast<size_t>(messages / 10));
+    EXPECT_EQ(wholeReads() - before, 0u) << "the Inbox's list";
+
+    const std::vector<std::string> page(inbox.begin() + 50, inbox.begin() + 100);
+    before = wholeReads();
+    const json summaries =
+        call("GetMessageSummaries", {shortOf(id), str(special(1)), null(), strings(page), null(), null(), null()});
+    ASSERT_EQ(summaries["data"]["v"].size(), page.size()) << summaries.dump().substr(0, 400);
+    EXPECT_EQ(wholeReads() - before, page.size()) << "a summary page";
+    const std::string newest = "m" + std::to_string((messages - 1) / 10 * 10 - 50 * 10);
+    EXPECT_NE(summaries["data"]["v"][0].dump().find("\"" + newest + "\""), std::string::npos)
+        << summaries["data"]["v"][0].dump();
+}
+
+TEST_F(MailAdapter, ABatchLoadsTheFirstMessagesWhole)
+{
+    const uint8_t id = addAccount();
+    for (int i = 0; i < 3; ++i)
+        store(id, special(1), {.subject = "b" + std::to_string(i), .delivered = 1000 + i});
+    const struct {
+        int batch;
+        size_t maps;
+    } rows[] = {{0, 0}, {2, 2}, {-1, 3}, {10, 3}};
+    for (const auto& row : rows) {
+        const json answer =
+            call("GetMessageListAndBatch", {shortOf(id), str(special(1)), num("int", row.batch), null()});
+        ASSERT_EQ(code(answer), 0) << answer.dump();
+        ASSERT_EQ(answer["data"]["v"].size(), 3u);
+        size_t maps = 0;
+        for (const json& entry : answer["data"]["v"])
+            maps += entry["t"] == "int-map";
+        EXPECT_EQ(maps, row.maps) << row.batch;
+        EXPECT_EQ(answer["data"]["v"][0]["t"], row.maps ? "int-map" : "string");
+    }
+}
+
+TEST_F(MailAdapter, SearchFieldsAreCheckedBeforeTheStoreIsAsked)
+{
+    const uint8_t id = addAccount();
+    store(id, special(1), {.subject = "quarterly report"});
+    const struct {
+        json text;
+        json fields;
+        long long result;
+        std::string desc;
+    } rows[] = {
+        {null(), null(), 0, ""},
+        {str(""), list(), 0, ""},
+        {str("report"), null(), kBadParameter, "no searching field specified."},
+        {str("report"), list({num("int", 0x101804)}), kBadParameter, "invalid searching field(s)"},
+        {str("report"), list({str("subject")}), kBadParameter, "invalid searching field(s)"},
+        {str("report"), list({num("int", 0x101801)}), 0, ""},
+    };
+    for (const auto& row : rows) {
+        const json answer = call("GetMessageListFilteredEx", {shortOf(id), null(), row.text, row.fields, null()});
+        EXPECT_EQ(result(answer), row.result) << answer.dump();
+        if (row.result)
+            EXPECT_EQ(resultOf(answer)["desc"], row.desc);
+    }
+    const json found =
+        call("GetMessageListFilteredEx", {shortOf(id), null(), str("quarterly"), list({num("int", 0x101801)}), null()});
+    ASSERT_EQ(code(found), 0) << found.dump();
+    EXPECT_EQ(found["data"]["v"][0]["v"].size(), 1u) << found.dump();
+    EXPECT_EQ(result(call("GetMessageListFilteredEx", {shortOf(id), strings({"zz"}), null(), null(), null()})),
+              kBadParameter);
+}
+
+TEST_F(MailAdapter, CountsAcrossAccountsSkipThoseWithoutMail)
+{
+    EXPECT_EQ(call("GetUnreadCount", {null(), null()})["data"], num("int", 0)) << "no account at all";
+    addAccount(false);
+    EXPECT_EQ(call("GetUnreadCount", {num("short", 0), null()})["data"], num("int", 0));
+    const uint8_t a = addAccount();
+    const uint8_t b = addAccount();
+    store(a, special(1), {.delivered = 1000});
+    store(b, special(1), {.delivered = 2000});
+    store(b, special(1), {.delivered = 3000, .unread = false});
+    EXPECT_EQ(call("GetUnreadCount", {null(), null()})["data"], num("int", 2));
+    EXPECT_EQ(call("GetMessageCount", {num("short", 0), str(special(1))})["data"], num("int", 3));
+    const json all = call("GetAllMessageList", {null(), strings({special(1)}), null(), null()});
+    ASSERT_EQ(code(all), 0) << all.dump();
+    EXPECT_EQ(all["data"]["v"][0]["v"].size(), 3u);
+    EXPECT_EQ(result(call("GetAllMessageList", {null(), list(), null(), null()})), kBadParameter);
+    EXPECT_EQ(all["data"]["v"][2], list({shortOf(b), shortOf(b), shortOf(a)})) << "newest first, each with its account";
+    const json inboxes = call("GetAllInboxMessageList", {null(), null()});
+    ASSERT_EQ(code(inboxes), 0) << inboxes.dump();
+    ASSERT_EQ(inboxes["data"]["v"].size(), 2u) << "ids and accounts";
+    EXPECT_EQ(inboxes["data"]["v"][0], all["data"]["v"][0]);
+    EXPECT_EQ(inboxes["data"]["v"][1], all["data"]["v"][2]);
+}
+
+// ---- conversations and senders ----
+
+TEST_F(MailAdapter, ConversationsAndSendersGroupTheFoldersMessages)
+{
+    const uint8_t id = addAccount();
+    EXPECT_EQ(call("GetConversationList", {shortOf(id), null()})["data"], list());
+    store(id, special(1),
+          {.subject = "c5 old", .delivered = 1000, .from = "a@x", .fromName = "Ann", .conversation = 5});
+    store(id, special(1),
+          {.subject = "c3 new", .delivered = 3000, .from = "b@x", .fromName = "Bob", .conversation = 3});
+    store(
+        id, special(1),
+        {.subject = "c5 mid", .delivered = 2000, .from = "a@x", .fromName = "Ann", .unread = false, .conversation = 5});
+    const json conversations = call("GetConversationList", {shortOf(id), null()});
+    EXPECT_EQ(conversations["data"], list({num("long", 3), num("long", 5)})) << conversations.dump();
+    const json summaries =
+        call("GetConversationSummaries", {shortOf(id), null(), list({num("long", 5), num("long", 3)})});
+    ASSERT_EQ(code(summaries), 0) << summaries.dump();
+    ASSERT_EQ(summaries["data"]["v"].size(), 2u);
+    EXPECT_NE(summaries["data"]["v"][0].dump().find("c5 mid"), std::string::npos) << "in the asked order";
+    const json messages = call("GetConversationMessageList", {shortOf(id), null(), num("long", 5)});
+    EXPECT_EQ(messages["data"]["v"][0]["v"].size(), 2u) << messages.dump();
+    EXPECT_EQ(result(call("GetConversationList", {shortOf(id), strings({"zz"})})), kBadParameter);
+
+    const json plainSenders = call("GetMessageSenderList", {shortOf(id), null(), null()});
+    ASSERT_EQ(code(plainSenders), 0) << plainSenders.dump();
+    EXPECT_EQ(plainSenders["data"]["v"].size(), 2u);
+    EXPECT_EQ(plainSenders.dump().find("1054766"), std::string::npos) << "no counts without the flag";
+    const json counted = call("GetMessageSenderList", {shortOf(id), null(), num("bool", 1)});
+    EXPECT_NE(counted.dump().find("1054766"), std::string::npos) << counted.dump();
+    const json ann = intMap({{0x101814, str("a@x")}, {0x101815, str("Ann")}});
+    EXPECT_EQ(call("GetMessageCountBySender", {shortOf(id), null(), ann})["data"],
+              intMap({{0x10182E, num("int", 2)}, {0x10182D, num("int", 1)}}));
+    EXPECT_EQ(call("GetMessageCountBySender", {shortOf(id), null(), null()})["data"],
+              intMap({{0x10182E, num("int", 3)}, {0x10182D, num("int", 2)}}));
+    const json byAnn = call("GetMessageListBySender", {shortOf(id), null(), ann, null(), null()});
+    EXPECT_EQ(byAnn["data"]["v"][0]["v"].size(), 2u) << byAnn.dump();
+    EXPECT_EQ(result(call("GetMessageListBySender", {shortOf(id), strings({"zz"}), null(), null(), null()})),
+              kBadParameter);
+}
+
+// One answer holds what one packet can: past it the client is told to ask for less.
+TEST_F(MailAdapter, ConversationSummariesPastOnePacketAnswerBusy)
+{
+    const uint8_t id = addAccount();
+    // The bound counts twelve values a summary (it makes nine: its map, six entries and the
+    // sender's two), so that a summary with more never breaks the packet.
+    const int fitting = (yx::ipc::kMaxPacketValues - 16 - 1) / 12;
+    ui([&] {
+        YxClientMailService* service = mailOf(id);
+        YxSyncFolderIdentifier* inbox = YxMailGetSpecialFolderIdentifier(service, 1);
+        for (int i = 0; i <= fitting; ++i) {
+            YxMail mail;
+            mail.setSubject(text("c" + std::to_string(i)));
+            mail.setDeliveryTime(YxDateTime(int64_t{1000} + i));
+            mail.setConversationId(i + 1);
+            YxSyncItemIdentifier* item = nullptr;
+            ASSERT_EQ(service->getSyncDatabase()->addItem(inbox, mail, &item, nullptr), yx::kOk);
+            item->release();
+        }
+        inbox->release();
+    });
+    std::vector<json> ids;
+    for (int i = 0; i < fitting; ++i)
+        ids.push_back(num("long", i + 1));
+    const json answered = call("GetConversationSummaries", {shortOf(id), null(), list(ids)});
+    ASSERT_EQ(code(answered), 0) << resultOf(answered).dump();
+    EXPECT_EQ(answered["data"]["v"].size(), static_cast<size_t>(fitting));
+    const json busy = call("GetConversationSummaries", {shortOf(id), null(), null()});
+    EXPECT_EQ(resultOf(busy), json({{"code", 100},
+                                    {"result", 0xC0030006},
+                                    {"desc", "the answer would not fit one packet: ask for fewer messages"}}));
+    EXPECT_EQ(code(call("GetConversationList", {shortOf(id), null()})), 0) << "a list of ids still fits";
+}
+
+// ---- id texts ----
+
+// Lists are the client's: an entry of another type than the command reads is refused, never
+// read as one.
+TEST_F(MailAdapter, ListEntriesOfAnotherTypeAreRefused)
+{
+    const uint8_t id = addAccount();
+    store(id, special(1), {.conversation = 4});
+    const struct {
+        const char* cmd;
+        std::vector<json> args;
+        long long result;
+    } rows[] = {
+        {"GetMessageSummaries",
+         {shortOf(id), str(special(1)), null(), list({num("int", 5)}), null(), null(), null()},
+         kNotFound},
+        {"GetMessageListFilteredEx", {shortOf(id), list({num("int", 1)}), null(), null(), null()}, kBadParameter},
+        {"GetAllMessageList", {null(), list({num("short", 1)}), null(), null()}, kBadParameter},
+        {"GetConversationList", {shortOf(id), list({null()})}, kBadParameter},
+        {"GetConversationSummaries", {shortOf(id), null(), list({str("4")})}, kBadParameter},
+        {"GetConversationSummaries", {shortOf(id), null(), list({null()})}, kBadParameter},
+        {"GetMessageSenderList", {shortOf(id), list({num("long", 1)}), null()}, kBadParameter},
+        {"GetFolderSummaries", {shortOf(id), list({num("int", 1)}), null()}, kNotFound},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(result(call(row.cmd, row.args)), row.result) << row.cmd;
+    EXPECT_EQ(code(call("GetConversationSummaries", {shortOf(id), null(), list({num("long", 4)})})), 0);
+}
+
+TEST_F(MailAdapter, IdTextsLongerThanTheirFormOrPast64BitsNameNothing)
+{
+    const uint8_t id = addAccount();
+    const std::string message = store(id, special(1), {});
+    for (const std::string& bad : {message + "00", "0" + message, "1" + std::string(16, '0'), std::string(40, 'F'),
+                                   std::string("00000000000000G1"), std::string("")}) {
+        const json answer = call("GetMessage", {shortOf(id), str(special(1)), str(bad), null(), null()});
+        EXPECT_EQ(code(answer), 101) << bad;
+        EXPECT_EQ(code(call("GetFolder", {shortOf(id), str(bad)})), 101) << bad;
+    }
+    EXPECT_EQ(code(call("GetMessage", {shortOf(id), str(special(1)), str(message), null(), null()})), 0);
+}
+
+}  // namespace
+}  // namespace yx::test
