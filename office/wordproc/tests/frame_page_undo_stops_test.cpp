@@ -1,14 +1,14 @@
-// Seeded scripts of frame moves, resizes and page edits (frames moved on and between pages or
-// resized, pages deleted, moved and inserted) on a typed document of four pages, each undo
-// and redo of their history unwound by the engine's stop at its heap requests in turn: once
-// the next pass has laid out what the stop left marked, the frames, the text and the page
-// stream are those before or after the step, never between, the history goes on from there,
-// and no pool block is left. In CI a sample of the seeds, of each seed's steps and of each step's requests,
-// which always holds the kept stops; VORN_EVERY_CASE names PageUndoStops (FrameMoveUndoStops,
-// FrameMoveAmongPageEditStops, FrameMoveAmongFlowingPageEditStops, FrameResizeUndoStops)
-// for every step and request, PageUndoStopsSeeds (FrameMoveUndoStopsSeeds,
-// FrameMoveAmongPageEditStopsSeeds, FrameMoveAmongFlowingPageEditStopsSeeds,
-// FrameResizeUndoStopsSeeds) for every seed;
+// Seeded scripts of frame moves, resizes, turns and page edits (frames moved on and between
+// pages, resized or turned, pages deleted, moved and inserted) on a typed document of four
+// pages, each undo and redo of their history unwound by the engine's stop at its heap
+// requests in turn: once the next pass has laid out what the stop left marked, the frames,
+// the text and the page stream are those before or after the step, never between, the
+// history goes on from there, and no pool block is left. In CI a sample of the seeds, of
+// each seed's steps and of each step's requests, which always holds the kept stops;
+// VORN_EVERY_CASE names PageUndoStops (FrameMoveUndoStops, FrameMoveAmongPageEditStops,
+// FrameMoveAmongFlowingPageEditStops, FrameResizeUndoStops) for every step and request,
+// PageUndoStopsSeeds (FrameMoveUndoStopsSeeds, FrameMoveAmongPageEditStopsSeeds,
+// FrameMoveAmongFlowingPageEditStopsSeeds, FrameResizeUndoStopsSeeds) for every seed;
 // VORN_FRAME_PAGE_UNDO_STOPS_AS_NULL=1 answers each refused request with null instead.
 #include <gtest/gtest.h>
 
@@ -94,8 +94,9 @@ protected:
 
     // One edit of the script, of the kinds it names: a frame moved on its page (0) or to
     // another (1), a page range deleted (2), a page moved (3) or inserted (4), a frame
-    // resized (5); recorded where the engine records it. A script without resizes draws
-    // among the first five, so the seeds of its kept stops play as they always did.
+    // resized (5) or turned (6); recorded where the engine records it. A script without
+    // resizes and turns draws among the first five, so the seeds of its kept stops play as
+    // they always did.
     void Step(std::mt19937& random, const Script& script)
     {
         std::vector<CFrame*> frames;
@@ -106,7 +107,7 @@ protected:
         }
         const int pages = doc->getEditingTotalPage();
         const auto page = [&] { return 1 + static_cast<int>(random() % static_cast<unsigned>(pages)); };
-        const unsigned kind = random() % (script.kinds.find('5') == std::string_view::npos ? 5 : 6);
+        const unsigned kind = random() % (script.kinds.find_first_of("56") == std::string_view::npos ? 5 : 7);
         if (script.kinds.find(static_cast<char>('0' + kind)) == std::string_view::npos) {
             return;
         }
@@ -154,6 +155,18 @@ protected:
                 Select({frame});
                 const int32_t x = scaled(r.left, r.right);
                 engine().resizeObject(nullptr, frame, x, scaled(r.top, r.bottom), 0, 1);
+                engine().selFrames->removeAll(0);
+                return;
+            }
+            case 6: {
+                if (frames.empty()) {
+                    return;
+                }
+                CFrame* frame = frames[random() % frames.size()];
+                AppStatic().rotationBefore = frame->GetRotation();
+                AppStatic().rotationNow = static_cast<int32_t>(random() % 360);
+                Select({frame});
+                engine().rotateObject(nullptr, nullptr, 0, 0, 0, 1);
                 engine().selFrames->removeAll(0);
                 return;
             }
@@ -385,13 +398,14 @@ TEST_F(FramePageUndoStops, EveryFrameMoveAmongFlowingPageEditsStoppedByTheEngine
                  {{1, false, 0}, {1, true, 2}, {1, true, 3}, {1, false, 5}, {1, false, 7}});
 }
 
-// Frames resized, moved and pages deleted on text that flows: a text box's lines break again
-// in its new size and the text flows around every frame's new rectangle. Seed 1 resizes the
-// text box (its third edit), whose undo is taken, and seed 2 an ellipse (its fourth), whose
-// redo is taken.
-TEST_F(FramePageUndoStops, EveryFrameResizeUndoAndRedoStoppedByTheEngineEndsBeforeOrAfterIt)
+// Frames resized, turned, moved and pages deleted on text that flows: a text box's lines
+// break again in its new size and the text flows around every frame's new rectangle. Seed 4
+// turns an ellipse, resizes the text box, then the ellipse, and turns the text box: an undo
+// or a redo of each is taken.
+TEST_F(FramePageUndoStops, EveryFrameResizeAndTurnStoppedByTheEngineEndsBeforeOrAfterIt)
 {
-    SweepScripts("FrameResizeUndoStops", {"0125", false}, kResizeStrides, {}, {{1, false, 2}, {2, true, 4}});
+    SweepScripts("FrameResizeUndoStops", {"01256", false}, kResizeStrides, {},
+                 {{4, true, 1}, {4, false, 3}, {4, true, 6}, {4, false, 6}});
 }
 
 // The same redo with its requests answered null: one refused while the layout counts the
