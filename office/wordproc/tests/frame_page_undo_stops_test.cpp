@@ -291,7 +291,14 @@ void FramePageUndoStops::SweepStoppedStep(const std::string& name, const Script&
             Arrange();
         }
     };
-    sweep.operation = [&] { forward(); };
+    // The entries left to run forward before the step: a step whose two states look alike
+    // (a turn the frame's kind refuses) is made when its entry moved.
+    int forwardEntries = 0;
+    const auto entriesForward = [&] { return (redo ? undo().redoStack : undo().undoStack).count(); };
+    sweep.operation = [&] {
+        forwardEntries = entriesForward();
+        forward();
+    };
     sweep.check = [&] {
         g_FennikThreadAtom = FennikThreadAtom{};
         Tqcontext.fatalErrorPending = 0;
@@ -300,7 +307,7 @@ void FramePageUndoStops::SweepStoppedStep(const std::string& name, const Script&
         const std::string& from = states[redo ? k - 1 : k];
         const std::string& to = states[redo ? k : k - 1];
         const std::string now = Now();
-        const bool made = now == to;
+        const bool made = from == to ? entriesForward() < forwardEntries : now == to;
         ASSERT_TRUE(made || now == from) << "a partial step:\n" << now << "\nbefore:\n" << from << "\nafter:\n" << to;
         if (made && backLeft()) {
             ASSERT_EQ(back(), 1);
