@@ -401,6 +401,9 @@ int CConv2TxtFilter::makePageInformation(uint8_t* bytes, uint32_t length, uint32
                 utf8_ = 1;
             } else {
                 codePage_ = GetCodePageOfString(bytes, static_cast<int>(length));
+                // UTF-8 with damaged bytes in it: the code page's converter ends the text at
+                // the first of them, where UTF-8 reading gives each one U+FFFD and goes on.
+                utf8_ = codePage_ == kCodePageUtf8 ? 1 : 0;
             }
         }
         pageStarts_.resize(0);
