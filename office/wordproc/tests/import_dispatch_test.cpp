@@ -528,25 +528,14 @@ TEST_F(TextImport, DamagedUtf8InTheFirstBlockKeepsTheTextAfterIt)
     g_pSysFontInfo = new CSysFontInfo();
     for (int lines : {30, 1000}) {
         SCOPED_TRACE(::testing::Message() << lines << " lines");
-        path = folder.path() + "/damaged" + std::to_string(lines) + ".txt";
-        std::istringstream judged(RunPython(
-            "head = ''.join('%d번째 줄의 한국어 글입니다\\n' % i for i in range(" + std::to_string(lines) +
-            ")).encode()\n"
-            "tail = (b'before\\n\\xe3\\n\\nafter \\xff\\n\\xf0\\x9f\\nmid\\xe2\\x82A\\xed\\xa0\\x80\\n\\xc3\\n'\n"
-            "        b'\\xe2\\x82\\xac end \\xc0\\xaf\\n\\xe3\\r\\n\\xff\\r\\n\\xe2\\x82\\r\\n\\r\\xf4\\x90\\x80\\x80 "
-            "\\xef\\xbf\\xbf\\n' + b'a' * 158 + b'\\x80\\xe3\\x81\\x82 \\xbf\\xe2\\x82\\xac done\\n')\n"
-            "open('" +
-            path +
-            "', 'wb').write(head + tail)\n"
-            "paras = (head + tail).decode('utf-8', 'replace').replace('\\r', '').split('\\n')[:-1]\n"
-            "print(len(paras))\nfor p in paras: print('x' + p.encode().hex())\n"));
-        size_t count = 0;
-        judged >> count;
-        std::vector<std::string> want;
-        for (std::string hex; judged >> hex;) {
-            want.push_back(HexBytes(hex.substr(1)));
-        }
-        ASSERT_EQ(want.size(), count);
+        const std::vector<std::string> want = WriteBytes(
+            "damaged" + std::to_string(lines) + ".txt",
+            "''.join('%d번째 줄의 한국어 글입니다\\n' % i for i in range(" + std::to_string(lines) +
+                ")).encode() + b'before\\n\\xe3\\n\\nafter \\xff\\n\\xf0\\x9f\\nmid\\xe2\\x82A\\xed\\xa0\\x80\\n"
+                "\\xc3\\n\\xe2\\x82\\xac end "
+                "\\xc0\\xaf\\n\\xe3\\r\\n\\xff\\r\\n\\xe2\\x82\\r\\n\\r\\xf4\\x90\\x80\\x80 "
+                "\\xef\\xbf\\xbf\\n' + b'a' * 158 + b'\\x80\\xe3\\x81\\x82 \\xbf\\xe2\\x82\\xac done\\n'",
+            "'utf-8', 'replace'");
         auto* opened = new FennikDoc();
         int16_t status = 0;
         EXPECT_EQ(opened->doOpenDoc(nullptr, BString::fromLatin1(path.c_str()), status, 1), 1);
