@@ -408,10 +408,12 @@ TEST_F(FramePageUndoStops, EveryFrameMoveAmongFlowingPageEditsStoppedByTheEngine
 // Frames resized, turned, moved and pages deleted on text that flows: a text box's lines
 // break again in its new size and the text flows around every frame's new rectangle. Seed 4
 // turns an ellipse, resizes the text box, then the ellipse, and turns the text box: an undo
-// or a redo of each is taken.
+// or a redo of each is taken. Kept: that turn's undo and the first turn's redo stopped once
+// the frames had their turns back, in the re-anchoring, which left the history a step away
+// while the turn undo marked its change only at its end.
 TEST_F(FramePageUndoStops, EveryFrameResizeAndTurnStoppedByTheEngineEndsBeforeOrAfterIt)
 {
-    SweepScripts("FrameResizeUndoStops", {"01256", false}, kResizeStrides, {},
+    SweepScripts("FrameResizeUndoStops", {"01256", false}, kResizeStrides, {{4, false, 6, 26}, {4, true, 1, 26}},
                  {{4, true, 1}, {4, false, 3}, {4, true, 6}, {4, false, 6}});
 }
 
