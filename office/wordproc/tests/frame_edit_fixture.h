@@ -108,14 +108,15 @@ protected:
     // What the history must give back: every frame's page, place and anchor, the text, and
     // (unless left out) the page stream.
     std::string State(bool withStream = true) { return Frames() + Dump() + (withStream ? Stream() : std::string()); }
-    // Every frame's page, place and anchor, and the members of groups.
+    // Every frame's page, place, turn and anchor, and the members of groups.
     std::string Frames()
     {
         std::ostringstream out;
         for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
             out << "frame " << f->m_nID << " page " << (f->m_pPage != nullptr ? f->m_pPage->m_nPageNum : 0) << " at "
                 << f->m_rcFrame.left << ',' << f->m_rcFrame.top << ',' << f->m_rcFrame.right << ','
-                << f->m_rcFrame.bottom << " offsets " << f->m_nOffsetX << ',' << f->m_nOffsetY << " anchor "
+                << f->m_rcFrame.bottom << " turn " << f->GetRotation() << " offsets " << f->m_nOffsetX << ','
+                << f->m_nOffsetY << " anchor "
                 << (f->m_pAnchorLine != nullptr ? Offset(f->m_pAnchorLine, f->m_nAnchorPos) : -1) << '\n';
             if (CFrameList* members = f->getChildList(); members != nullptr) {
                 for (CFrame* m = members->getFirst(); m != nullptr; m = members->getNext(m)) {

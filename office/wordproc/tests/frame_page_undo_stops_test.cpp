@@ -1,13 +1,14 @@
-// Seeded scripts of frame moves and page edits (frames moved on and between pages, pages
-// deleted, moved and inserted) on a typed document of four pages, each undo and redo of their
-// history unwound by the engine's stop at its heap requests in turn: once the next pass has
-// laid out what the stop left marked, the frames, the text and the page stream are those
-// before or after the step, never between, the history goes on from there, and no pool block
-// is left. In CI a sample of the seeds, of each seed's steps and of each step's requests,
-// which always holds the kept stops; VORN_EVERY_CASE names PageUndoStops (FrameMoveUndoStops,
-// FrameMoveAmongPageEditStops, FrameMoveAmongFlowingPageEditStops) for every step and
-// request, PageUndoStopsSeeds (FrameMoveUndoStopsSeeds, FrameMoveAmongPageEditStopsSeeds,
-// FrameMoveAmongFlowingPageEditStopsSeeds) for every seed;
+// Seeded scripts of frame moves, resizes, turns and page edits (frames moved on and between
+// pages, resized or turned, pages deleted, moved and inserted) on a typed document of four
+// pages, each undo and redo of their history unwound by the engine's stop at its heap
+// requests in turn: once the next pass has laid out what the stop left marked, the frames,
+// the text and the page stream are those before or after the step, never between, the
+// history goes on from there, and no pool block is left. In CI a sample of the seeds, of
+// each seed's steps and of each step's requests, which always holds the kept stops;
+// VORN_EVERY_CASE names PageUndoStops (FrameMoveUndoStops, FrameMoveAmongPageEditStops,
+// FrameMoveAmongFlowingPageEditStops, FrameResizeUndoStops) for every step and request,
+// PageUndoStopsSeeds (FrameMoveUndoStopsSeeds, FrameMoveAmongPageEditStopsSeeds,
+// FrameMoveAmongFlowingPageEditStopsSeeds, FrameResizeUndoStopsSeeds) for every seed;
 // VORN_FRAME_PAGE_UNDO_STOPS_AS_NULL=1 answers each refused request with null instead.
 #include <gtest/gtest.h>
 
@@ -24,6 +25,7 @@
 #include "rt/engine_context.h"
 #include "testing/case_sample.h"
 #include "undo_stop_steps.h"
+#include "wordproc/app_static.h"
 #include "wordproc/filter_face.h"
 #include "wordproc/page_flow.h"
 #include "wordproc/undo_page_records.h"
@@ -47,6 +49,7 @@ constexpr Strides kPageStrides{50, 6, 30};
 constexpr Strides kFrameMoveStrides{100, 12, 30};
 constexpr Strides kMixedStrides{100, 16, 30};
 constexpr Strides kFlowingMixedStrides{100, 16, 50};
+constexpr Strides kResizeStrides{100, 16, 60};
 
 // The kinds of edit a script draws from (the digits of `Step`), on pages that let the text
 // flow or on pages each ended by a page break.
@@ -90,8 +93,10 @@ protected:
     }
 
     // One edit of the script, of the kinds it names: a frame moved on its page (0) or to
-    // another (1), a page range deleted (2), a page moved (3) or inserted (4); recorded where
-    // the engine records it.
+    // another (1), a page range deleted (2), a page moved (3) or inserted (4), a frame
+    // resized (5) or turned (6); recorded where the engine records it. A script without
+    // resizes and turns draws among the first five, so the seeds of its kept stops play as
+    // they always did.
     void Step(std::mt19937& random, const Script& script)
     {
         std::vector<CFrame*> frames;
@@ -102,7 +107,7 @@ protected:
         }
         const int pages = doc->getEditingTotalPage();
         const auto page = [&] { return 1 + static_cast<int>(random() % static_cast<unsigned>(pages)); };
-        const unsigned kind = random() % 5;
+        const unsigned kind = random() % (script.kinds.find_first_of("56") == std::string_view::npos ? 5 : 7);
         if (script.kinds.find(static_cast<char>('0' + kind)) == std::string_view::npos) {
             return;
         }
@@ -133,6 +138,36 @@ protected:
                 if (from != to) {
                     CTextProc::movePage(doc, from, to, 1);
                 }
+                return;
+            }
+            case 5: {
+                if (frames.empty()) {
+                    return;
+                }
+                CFrame* frame = frames[random() % frames.size()];
+                const BRect r = frame->m_rcFrame;
+                const auto scaled = [&](int32_t from, int32_t to) {
+                    return from + (to - from) * static_cast<int32_t>(50 + random() % 101) / 100;
+                };
+                AppStatic().resizeOrigin = 6;
+                AppStatic().resizeOriginPoint = BPoint(r.left, r.top);
+                AppStatic().resizeReference = BPoint(r.right, r.bottom);
+                Select({frame});
+                const int32_t x = scaled(r.left, r.right);
+                engine().resizeObject(nullptr, frame, x, scaled(r.top, r.bottom), 0, 1);
+                engine().selFrames->removeAll(0);
+                return;
+            }
+            case 6: {
+                if (frames.empty()) {
+                    return;
+                }
+                CFrame* frame = frames[random() % frames.size()];
+                AppStatic().rotationBefore = frame->GetRotation();
+                AppStatic().rotationNow = static_cast<int32_t>(random() % 360);
+                Select({frame});
+                engine().rotateObject(nullptr, nullptr, 0, 0, 0, 1);
+                engine().selFrames->removeAll(0);
                 return;
             }
             default: {
@@ -256,7 +291,14 @@ void FramePageUndoStops::SweepStoppedStep(const std::string& name, const Script&
             Arrange();
         }
     };
-    sweep.operation = [&] { forward(); };
+    // The entries left to run forward before the step: a step whose two states look alike
+    // (a turn the frame's kind refuses) is made when its entry moved.
+    int forwardEntries = 0;
+    const auto entriesForward = [&] { return (redo ? undo().redoStack : undo().undoStack).count(); };
+    sweep.operation = [&] {
+        forwardEntries = entriesForward();
+        forward();
+    };
     sweep.check = [&] {
         g_FennikThreadAtom = FennikThreadAtom{};
         Tqcontext.fatalErrorPending = 0;
@@ -265,7 +307,7 @@ void FramePageUndoStops::SweepStoppedStep(const std::string& name, const Script&
         const std::string& from = states[redo ? k - 1 : k];
         const std::string& to = states[redo ? k : k - 1];
         const std::string now = Now();
-        const bool made = now == to;
+        const bool made = from == to ? entriesForward() < forwardEntries : now == to;
         ASSERT_TRUE(made || now == from) << "a partial step:\n" << now << "\nbefore:\n" << from << "\nafter:\n" << to;
         if (made && backLeft()) {
             ASSERT_EQ(back(), 1);
@@ -361,6 +403,18 @@ TEST_F(FramePageUndoStops, EveryFrameMoveAmongFlowingPageEditsStoppedByTheEngine
 {
     SweepScripts("FrameMoveAmongFlowingPageEditStops", {"01234", false}, kFlowingMixedStrides, {},
                  {{1, false, 0}, {1, true, 2}, {1, true, 3}, {1, false, 5}, {1, false, 7}});
+}
+
+// Frames resized, turned, moved and pages deleted on text that flows: a text box's lines
+// break again in its new size and the text flows around every frame's new rectangle. Seed 4
+// turns an ellipse, resizes the text box, then the ellipse, and turns the text box: an undo
+// or a redo of each is taken. Kept: that turn's undo and the first turn's redo stopped once
+// the frames had their turns back, in the re-anchoring, which left the history a step away
+// while the turn undo marked its change only at its end.
+TEST_F(FramePageUndoStops, EveryFrameResizeAndTurnStoppedByTheEngineEndsBeforeOrAfterIt)
+{
+    SweepScripts("FrameResizeUndoStops", {"01256", false}, kResizeStrides, {{4, false, 6, 26}, {4, true, 1, 26}},
+                 {{4, true, 1}, {4, false, 3}, {4, true, 6}, {4, false, 6}});
 }
 
 // The same redo with its requests answered null: one refused while the layout counts the

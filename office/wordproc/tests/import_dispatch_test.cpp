@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,10 +15,13 @@
 #include "porting/host_seams.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool_seams.h"
+#include "rt/try_frame.h"
 #include "scratch_folder.h"
+#include "testing/case_sample.h"
 #include "wordproc/app_config.h"
 #include "wordproc/app_static.h"
 #include "wordproc/filter_face.h"
+#include "wordproc/kdw_export.h"
 #include "wordproc/txt_filter.h"
 #include "text_import_fixture.h"
 #include "wordproc_fixture.h"
@@ -261,6 +266,77 @@ TEST_F(TextImport, FinishingTheLoadReadsTheRestOfTheFile)
     KDWDelete(request.document);
 }
 
+// The engine's memory running dry while the load is finished (every heap request refused from
+// the nth on, as a text larger than the memory meets it), through the face as the painter
+// finishes it, in background steps and in a save: the face never says loaded, nor the save
+// done, with less than the file; the caller sees the error word; what came in is the file's
+// first paragraphs, no chunk half in; and once memory is back the load finishes with every
+// paragraph once.
+// CI refuses from every 250th request; VORN_EVERY_CASE=TextImportDryPool from each in turn.
+TEST_F(TextImport, FinishingTheLoadWithoutMemoryNeverSaysLoadedWithLess)
+{
+    const std::vector<std::string> judged =
+        Write("dry.txt", "''.join('entry %d of the file' % i + '\\n' for i in range(700))", "utf-8");
+    const std::string stream = path + ".kdw";
+    enum Way { kFinish, kSteps, kSave };
+    for (Way way : {kFinish, kSteps, kSave}) {
+        const std::string sweep = "TextImportDryPool/" + std::to_string(static_cast<int>(way));
+        const case_sample::Steps steps = case_sample::Spread(sweep, 250);
+        for (long n = steps.first;; n += steps.stride) {
+            SCOPED_TRACE(::testing::Message() << "way " << static_cast<int>(way) << ", from request " << n);
+            DezizEvavido_Close_Zad();
+            ViewerPageRequest request;
+            ASSERT_EQ(DezizEvavido_GetPagePtr_Zad(nullptr, path.c_str(), 1, &request), 1);
+            KDWDelete(request.page);
+            FennikDoc* opened = s_pConv2Filter->document();
+            ASSERT_FALSE(opened->isFullyLoaded());
+            g_FennikThreadAtom.errorCode = 1;
+            std::ofstream(stream) << "old bytes";
+            rt::RefuseHeapPoolRequest(n, true);
+            int saved = 0;
+            FennikEscapePoint(0, [&] {
+                if (way == kFinish) {
+                    DezizEvavido_setFinishedLoading(1);
+                } else if (way == kSteps) {
+                    for (int step = 0; step < 40 && DezizEvavido_IsFinishedOnlyLoading() == 0; ++step) {
+                        DezizEvavido_ReadOnlyPage_Zad(request.document, s_pConv2Filter->GetEditTotalPageNum());
+                    }
+                } else {
+                    saved = GetKDWExport_ZAD()->DoSaveFile(BString::fromLatin1(stream.c_str()), 4, 0, 0);
+                }
+                return 1;
+            });
+            const bool refused = !rt::HeapPoolRefusalPending();
+            rt::RefuseHeapPoolRequest(0);
+            const int errorWord = g_FennikThreadAtom.errorCode;
+            g_FennikThreadAtom = FennikThreadAtom{};
+            Tqcontext.fatalErrorPending = 0;
+            const std::vector<std::string> in = Paragraphs(opened);
+            if (refused) {
+                EXPECT_NE(errorWord, 1) << "memory ran dry in silence";
+                EXPECT_EQ(saved, 0) << "a save without memory reported done";
+                std::ifstream kept(stream);
+                EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()),
+                          "old bytes");
+                if (DezizEvavido_IsFinishedOnlyLoading() != 0) {
+                    EXPECT_EQ(in, judged) << "loaded with " << in.size() << " of " << judged.size() << " paragraphs";
+                }
+                ASSERT_LE(in.size(), judged.size());
+                for (size_t i = 0; i < in.size(); ++i) {
+                    ASSERT_EQ(in[i], judged[i]) << "paragraph " << i;
+                }
+                DezizEvavido_setFinishedLoading(1);
+                EXPECT_EQ(DezizEvavido_IsFinishedOnlyLoading(), 1) << "memory back, the load finishes";
+                EXPECT_EQ(Paragraphs(opened), judged);
+            }
+            KDWDelete(request.document);
+            if (!refused || HasFailure()) {
+                break;
+            }
+        }
+    }
+}
+
 // A page far ahead imports one chunk beyond what is in (the look-ahead), not the whole file.
 TEST_F(TextImport, APageFarAheadImportsOneMoreChunk)
 {
@@ -438,6 +514,36 @@ TEST_F(TextImport, ARefusedRequestOfALaterChunkLeavesNoHalfChunk)
         if (!refused || HasFailure()) {
             break;
         }
+    }
+}
+
+// UTF-8 text with damaged bytes inside the first block, which the strict check refuses and
+// the detector still names UTF-8: each damaged start reads as one U+FFFD and the text goes
+// on, its line feeds kept, as Python decodes it; the code page's converter ended the text at
+// the first damaged byte and the import reported success. A few lines, and enough for
+// several chunks.
+TEST_F(TextImport, DamagedUtf8InTheFirstBlockKeepsTheTextAfterIt)
+{
+    g_pAppConfig = new CAppConfig();
+    g_pSysFontInfo = new CSysFontInfo();
+    for (int lines : {30, 1000}) {
+        SCOPED_TRACE(::testing::Message() << lines << " lines");
+        const std::vector<std::string> want = WriteBytes(
+            "damaged" + std::to_string(lines) + ".txt",
+            "''.join('%d번째 줄의 한국어 글입니다\\n' % i for i in range(" + std::to_string(lines) +
+                ")).encode() + b'before\\n\\xe3\\n\\nafter \\xff\\n\\xf0\\x9f\\nmid\\xe2\\x82A\\xed\\xa0\\x80\\n"
+                "\\xc3\\n\\xe2\\x82\\xac end "
+                "\\xc0\\xaf\\n\\xe3\\r\\n\\xff\\r\\n\\xe2\\x82\\r\\n\\r\\xf4\\x90\\x80\\x80 "
+                "\\xef\\xbf\\xbf\\n' + b'a' * 158 + b'\\x80\\xe3\\x81\\x82 \\xbf\\xe2\\x82\\xac done\\n'",
+            "'utf-8', 'replace'");
+        auto* opened = new FennikDoc();
+        int16_t status = 0;
+        EXPECT_EQ(opened->doOpenDoc(nullptr, BString::fromLatin1(path.c_str()), status, 1), 1);
+        EXPECT_TRUE(opened->importRestOfText());
+        EXPECT_TRUE(opened->isFullyLoaded());
+        EXPECT_EQ(Paragraphs(opened), want);
+        delete opened;
+        theDOvizDoc = nullptr;
     }
 }
 

@@ -70,11 +70,18 @@ protected:
     // decodes back (line feeds end them, carriage returns dropped), one hex line each.
     std::vector<std::string> Write(const std::string& name, const std::string& pythonText, const std::string& codec)
     {
+        return WriteBytes(name, "(" + pythonText + ").encode('" + codec + "')", "'" + codec + "'");
+    }
+    // The same for the file's bytes as Python gives them, decoded with `decoding` (the
+    // arguments of bytes.decode).
+    std::vector<std::string> WriteBytes(const std::string& name, const std::string& pythonBytes,
+                                        const std::string& decoding)
+    {
         path = folder.path() + "/" + name;
         std::istringstream judged(
-            RunPython("text = " + pythonText + "\nopen('" + path + "', 'wb').write(text.encode('" + codec +
-                      "'))\nbody = open('" + path + "', 'rb').read().decode('" + codec +
-                      "').lstrip('\\ufeff').replace('\\r', '')\n"
+            RunPython("data = " + pythonBytes + "\nopen('" + path + "', 'wb').write(data)\nbody = open('" + path +
+                      "', 'rb').read().decode(" + decoding +
+                      ").lstrip('\\ufeff').replace('\\r', '')\n"
                       "paras = body.split('\\n')\nif len(paras) > 1 and paras[-1] == '': paras.pop()\n"
                       "print(len(paras))\nfor p in paras: print('x' + p.encode().hex())\n"));
         size_t count = 0;

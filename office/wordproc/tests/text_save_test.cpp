@@ -35,11 +35,16 @@ protected:
         std::ifstream in(file);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    // The stream's paragraphs: its text lines in order, each paragraph ended by U+00A0.
+    // The stream's paragraphs: its text lines in order, each paragraph ended by U+00A0. The
+    // document record counts the pages the stream holds: a reader shows no page past it.
     std::vector<std::string> SavedParagraphs(const std::string& stream)
     {
         std::istringstream judged(RunOnDecodedStream(
             stream,
+            "pages = sum(1 for b in doc['blocks'] if b['type'] == 2)\n"
+            "counts = [r['fields']['pageCount'] for b in doc['blocks'] if b['type'] == 1\n"
+            "          for r in b.get('records', []) if r['kind'] == 50]\n"
+            "print(pages, len(counts), counts[0] if counts else -1)\n"
             "text = ''\n"
             "for b in doc['blocks']:\n"
             "    if b['type'] != 2: continue\n"
@@ -49,6 +54,12 @@ protected:
             "paras = text.split('\\u00a0')\n"
             "if paras[-1] == '': paras.pop()\n"
             "for p in paras: print('x' + p.encode().hex())\n"));
+        int pages = 0;
+        int records = 0;
+        int counted = 0;
+        judged >> pages >> records >> counted;
+        EXPECT_EQ(records, 1) << "one document record";
+        EXPECT_EQ(counted, pages) << "the document record's page count";
         std::vector<std::string> out;
         std::string hex;
         while (judged >> hex) {

@@ -261,6 +261,12 @@ int CKDWExport::DoSaveFile(const BString& path, int type, int writeEachPage, int
     SetDocInfo(1, type);
     SetMasterPage(noMaster);
     int written = lostRecords == 0 && !RefusedSince(fatalBefore) ? 1 : 0;
+    // The document record counts the pages as they stand at each write: a reader shows none
+    // past its count, and the loop below makes pages the count taken above never saw.
+    const auto writeStream = [&] {
+        SetPageNumInfo();
+        return composer_.Write(temporary, -1);
+    };
     // Counted at every page: laying out a page's frames sends what they cannot hold on to
     // pages that are only made then.
     for (int n = 1; n <= theDOvizDoc->getEditingTotalPage() && written != 0; ++n) {
@@ -270,14 +276,14 @@ int CKDWExport::DoSaveFile(const BString& path, int type, int writeEachPage, int
             break;
         }
         if (writeEachPage != 0) {
-            written = composer_.Write(temporary, -1);
+            written = writeStream();
             if (written == 0) {
                 break;
             }
         }
     }
     if (writeEachPage == 0 && written != 0) {
-        written = composer_.Write(temporary, -1);
+        written = writeStream();
     }
     if (RefusedSince(fatalBefore)) {
         written = 0;

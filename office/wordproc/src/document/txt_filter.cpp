@@ -207,33 +207,50 @@ bool ReadsAsUtf16(const uint8_t* text, uint32_t length, bool cutEnd)
 }
 
 // Where the document's text ends before a chunk goes in, so that a chunk that fails half
-// way is taken out again whole (it is read again by the next step).
-struct DocumentEnd {
-    explicit DocumentEnd(FennikDoc* doc)
-        : line(doc->getLastLine()),
-          chars(line != nullptr ? line->getCharNum() : 0),
-          paraPosition(line != nullptr ? line->getStatus(CLine::kParaPosition) : 0)
+// way, or that the engine's stop unwinds half way, is taken out again whole (it is read
+// again by the next step); a chunk that went in whole is kept.
+class ChunkInsertion {
+public:
+    explicit ChunkInsertion(FennikDoc* doc)
+        : doc_(doc),
+          line_(doc->getLastLine()),
+          chars_(line_ != nullptr ? line_->getCharNum() : 0),
+          paraPosition_(line_ != nullptr ? line_->getStatus(CLine::kParaPosition) : 0)
     {}
-    void restore(FennikDoc* doc) const
+    ~ChunkInsertion()
     {
-        if (line == nullptr) {
-            while (CLine* added = doc->getFirstLine()) {
+        if (!kept_) {
+            takeOut();
+        }
+    }
+    ChunkInsertion(const ChunkInsertion&) = delete;
+    ChunkInsertion& operator=(const ChunkInsertion&) = delete;
+
+    void keep() { kept_ = true; }
+
+private:
+    void takeOut() const
+    {
+        if (line_ == nullptr) {
+            while (CLine* added = doc_->getFirstLine()) {
                 added->remove();
             }
             return;
         }
-        while (CLine* added = line->getNext()) {
+        while (CLine* added = line_->getNext()) {
             added->remove();
         }
-        if (CCharSetArray* kept = line->charSets(); kept != nullptr) {
-            kept->resize(static_cast<uint32_t>(chars));
+        if (CCharSetArray* kept = line_->charSets(); kept != nullptr) {
+            kept->resize(static_cast<uint32_t>(chars_));
         }
-        line->setStatus(CLine::kParaPosition, paraPosition);
+        line_->setStatus(CLine::kParaPosition, paraPosition_);
     }
 
-    CLine* line;
-    int chars;
-    int paraPosition;
+    FennikDoc* doc_;
+    CLine* line_;
+    int chars_;
+    int paraPosition_;
+    bool kept_ = false;
 };
 
 bool IsRightToLeftCode(uint16_t code) { return code >= 0x0590 && code <= 0x06FF; }
@@ -401,6 +418,9 @@ int CConv2TxtFilter::makePageInformation(uint8_t* bytes, uint32_t length, uint32
                 utf8_ = 1;
             } else {
                 codePage_ = GetCodePageOfString(bytes, static_cast<int>(length));
+                // UTF-8 with damaged bytes in it: the code page's converter ends the text at
+                // the first of them, where UTF-8 reading gives each one U+FFFD and goes on.
+                utf8_ = codePage_ == kCodePageUtf8 ? 1 : 0;
             }
         }
         pageStarts_.resize(0);
@@ -695,11 +715,11 @@ int CConv2TxtFilter::makeZadPageData(FennikDoc* doc)
     for (uint32_t i = 0; i < text.length(); ++i) {
         units[i] = text.at(i).unicode;
     }
-    const DocumentEnd end(doc);
+    ChunkInsertion chunk(doc);
     if (insertZADString(doc, units.data(), static_cast<int>(units.size())) == 0) {
-        end.restore(doc);
         return FailWith(-1);
     }
+    chunk.keep();
     nextImportPage_ = to;
     if (nextImportPage_ >= pages) {
         doc->setLoadFlag(FennikDoc::kFullyLoaded, true);

@@ -51,8 +51,35 @@ bool PageHasText(const CPage* page) { return page != nullptr && page->getFirstLi
 
 }  // namespace
 
-// The anchor made again where the frame now lies. When the new entry cannot be made the
-// old one goes back where it stood (the line still has its room), so no move loses it.
+namespace {
+
+// A frame's anchor entry as it stood, put back when the frame leaves the scope without one:
+// the new entry could not be made, or the engine's stop unwound through its making. The line
+// still has the room the entry took, so putting it back asks for nothing.
+class AnchorPutBackWithout {
+public:
+    AnchorPutBackWithout(CFrame* frame, CLine* line, uint16_t index, const CCharSet& entry)
+        : frame_(frame), line_(line), index_(index), entry_(entry)
+    {}
+    ~AnchorPutBackWithout()
+    {
+        if (frame_->m_pAnchorLine == nullptr && frame_->moveAnchorNode(line_, index_) != 0) {
+            (*line_->m_pCharSets)[index_] = entry_;
+        }
+    }
+    AnchorPutBackWithout(const AnchorPutBackWithout&) = delete;
+    AnchorPutBackWithout& operator=(const AnchorPutBackWithout&) = delete;
+
+private:
+    CFrame* frame_;
+    CLine* line_;
+    uint16_t index_;
+    CCharSet entry_;
+};
+
+}  // namespace
+
+// The anchor made again where the frame now lies; no move loses it.
 void ReanchorFrame(CFrame* frame)
 {
     CLine* line = frame->m_pAnchorLine;
@@ -61,12 +88,9 @@ void ReanchorFrame(CFrame* frame)
     if (entry == nullptr) {
         return;
     }
-    const CCharSet saved = *entry;
+    const AnchorPutBackWithout kept(frame, line, index, *entry);
     frame->skipAnchorNode();
     frame->makeAnchorNode();
-    if (frame->m_pAnchorLine == nullptr && frame->moveAnchorNode(line, index) != 0) {
-        (*line->m_pCharSets)[index] = saved;
-    }
 }
 
 namespace {

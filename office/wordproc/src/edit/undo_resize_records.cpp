@@ -20,17 +20,27 @@ namespace {
 // Kinds whose drawing object holds points a resize recomputes.
 bool KeepsDrawingObject(int type) { return type == CFrame::kLine || type == CFrame::kPoly || type == CFrame::kPie; }
 
-// A text frame's lines laid out again in its new size.
-void RearrangeText(FennikDoc* doc, CFrame* frame)
+// The lines a resized frame's layout changes, marked: its anchor line, which the text flows
+// around, and a text frame's own lines, which break again in its new size.
+void MarkForLayout(CFrame* frame)
 {
-    CLine* first = frame->getFirstLine();
-    if (first == nullptr) {
+    if (CLine* anchor = frame->m_pAnchorLine; anchor != nullptr && !frame->isInline()) {
+        anchor->setStatus(CLine::kDirty, 1);
+    }
+    if (!frame->isTextFrame()) {
         return;
     }
-    for (CLine* l = first; l != nullptr && l->getFrame() == frame; l = l->getNext()) {
+    for (CLine* l = frame->getFirstLine(); l != nullptr && l->getFrame() == frame; l = l->getNext()) {
         l->setStatus(CLine::kDirty, 1);
     }
-    CTextProc::arrangeMarkingLines(doc, first, nullptr);
+}
+
+// A text frame's lines, marked before its size changed, laid out again.
+void RearrangeText(FennikDoc* doc, CFrame* frame)
+{
+    if (CLine* first = frame->getFirstLine(); first != nullptr) {
+        CTextProc::arrangeMarkingLines(doc, first, nullptr);
+    }
 }
 
 }  // namespace
@@ -157,22 +167,31 @@ int CUndoEngine::undoResizeFrame(CCmdEngine* engine, CUndoFrameResize* record)
             return 0;
         }
     }
+    // Every frame takes its recorded size before anything is laid out, and the change is
+    // marked: a stop in what follows leaves the record given back whole, and the lines it
+    // marked to the next pass.
     for (uint32_t i = 0; i < record->frames.count(); ++i) {
         CUndoFrameSize* entry = record->frames[i];
         CFrame* f = CTextProc::findObjectWithID(doc, entry->frameId);
         if (f == nullptr) {
             continue;
         }
-        if (entry->member != 0) {
-            entry->SetUndoData(f);
-            continue;
-        }
-        const bool floating = !f->isInline() && f->m_pAnchorLine != nullptr;
-        if (!floating) {
+        if (entry->member == 0 && (f->isInline() || f->m_pAnchorLine == nullptr)) {
             CTextProc::invalidateFrame(doc, f);
         }
         entry->SetUndoData(f);
-        if (floating) {
+        if (entry->member == 0) {
+            MarkForLayout(f);
+        }
+    }
+    markChangeMade(engine);
+    for (uint32_t i = 0; i < record->frames.count(); ++i) {
+        const CUndoFrameSize* entry = record->frames[i];
+        CFrame* f = entry->member == 0 ? CTextProc::findObjectWithID(doc, entry->frameId) : nullptr;
+        if (f == nullptr) {
+            continue;
+        }
+        if (!f->isInline() && f->m_pAnchorLine != nullptr) {
             ReanchorFrame(f);
         }
         f->recalcOrgDistOfFrame();

@@ -8,6 +8,7 @@
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
+#include "wordproc/line.h"
 #include "wordproc/page.h"
 #include "wordproc/text_proc.h"
 #include "wordproc/undo_frame_records.h"
@@ -88,6 +89,9 @@ int CUndoEngine::undoRotatedFrame(CCmdEngine* engine, CUndoFrameRotate* record)
         return 0;
     }
     const int32_t shown = first->GetRotation();
+    // Every frame takes its recorded turn and rectangle before any anchor is made again, and
+    // the change is marked: a stop in what follows leaves the record given back whole, and
+    // the anchor lines marked for the next pass.
     for (uint32_t i = 0; i < record->frames.count(); ++i) {
         CUndoRotatedFrame& entry = record->frames[i];
         CFrame* f = CTextProc::findObjectWithID(doc, entry.frameId);
@@ -101,14 +105,23 @@ int CUndoEngine::undoRotatedFrame(CCmdEngine* engine, CUndoFrameRotate* record)
         entry.rotation = turn;
         entry.rect = rect;
         ExchangeWidthBit(f, entry.widthBit);
-        if (entry.member == 0) {
-            if (!f->isInline() && f->m_pAnchorLine != nullptr) {
-                ReanchorFrame(f);
-            }
-            f->recalcOrgDistOfFrame();
+        if (CLine* anchor = f->m_pAnchorLine; entry.member == 0 && anchor != nullptr && !f->isInline()) {
+            anchor->setStatus(CLine::kDirty, 1);
         }
     }
     record->angle = shown;
+    markChangeMade(engine);
+    for (uint32_t i = 0; i < record->frames.count(); ++i) {
+        const CUndoRotatedFrame& entry = record->frames[i];
+        CFrame* f = entry.member == 0 ? CTextProc::findObjectWithID(doc, entry.frameId) : nullptr;
+        if (f == nullptr) {
+            continue;
+        }
+        if (!f->isInline() && f->m_pAnchorLine != nullptr) {
+            ReanchorFrame(f);
+        }
+        f->recalcOrgDistOfFrame();
+    }
     if (first->isInline()) {
         CTextProc::updateParentOfAnchor(doc, first, 0);
     } else {
