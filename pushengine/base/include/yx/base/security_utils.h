@@ -18,6 +18,8 @@ struct YxInstallationValues {
     uint32_t whitening;                  // the encrypted files' whitening constant
     unsigned char fingerprintLabel[14];  // names a relay key in logs; all zero until set
     bool hasFingerprintLabel;
+    unsigned char imStoreKey[16];  // the IM service's stored files' key
+    bool hasIMStoreKey;
 };
 
 class YxSecurityUtils {
@@ -42,6 +44,9 @@ public:
     // The 14-byte label of relay-key fingerprints; false (nothing changed) for another length
     // or before the other values are set.
     static bool setFingerprintLabel(const char* label);
+    // The IM service's store key as 32 hex digits; false (nothing changed) for another form
+    // or before the other values are set.
+    static bool setIMStoreKey(const char* keyHex);
     // Null until the installation values are set.
     static const YxInstallationValues* getInstallationValues();
 

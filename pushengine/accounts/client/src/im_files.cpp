@@ -1,0 +1,445 @@
+// The IM service's stored files: the roster and one conversation thread per contact, both
+// encrypted under the installation's IM store key, and the avatar pictures as received. A
+// roster or thread is never changed in place: its new content is written beside it, flushed
+// and renamed over it, so a cut or a failed write leaves the old file or the new one, whole.
+#include <string>
+
+#include "yx/base/dynamic_buffer_stream.h"
+#include "yx/base/encrypted_file.h"
+#include "yx/base/file_results.h"
+#include "yx/base/scalars.h"
+#include "yx/base/security_utils.h"
+#include "yx/base/string_utils.h"
+#include "yx/client_accounts/im_service.h"
+#include "yx/core/client_context.h"
+#include "yx/stores/replaced_file.h"
+
+#include "im_service_internal.h"
+
+using namespace yx::im;
+using yx::stores::FileHandle;
+using yx::stores::fileAt;
+
+namespace {
+
+constexpr uint32_t kSerializeBufferBytes = 1024;
+
+YxString legalFileName(const YxString& name)
+{
+    YxString copy(name.c_str(), static_cast<int32_t>(name.length()));
+    YxmakeLegalFileName(copy);
+    return copy;
+}
+
+// The whole serialised form of the values, one after the other.
+YxResult serializeEach(const YxObjectList& values, YxDynamicBufferOutputStream& out)
+{
+    for (uint32_t i = 0; i < values.getSize(); ++i) {
+        const YxObject value = values.getAt(i);
+        if (value.isNull())
+            continue;
+        const YxResult written = value.serializeAll(&out);
+        if (yx::failed(written))
+            return written;
+    }
+    return yx::kOk;
+}
+
+bool isAfter(const YxDateTime& a, const YxDateTime& b) { return a.getMillisValue() > b.getMillisValue(); }
+
+// Placed after the last message whose stamp is null or not after its own: equal stamps keep
+// the file's order.
+void insertInTimeOrder(YxObjectList& messages, const YxInstantMessage& message)
+{
+    const YxDateTime stamp = message.getTimestamp();
+    uint32_t at = messages.getSize();
+    if (!stamp.isNull())
+        while (at > 0) {
+            const YxDateTime before = YxInstantMessage(messages.getAt(at - 1)).getTimestamp();
+            if (before.isNull() || !isAfter(before, stamp))
+                break;
+            --at;
+        }
+    messages.insertAt(at, message);
+}
+
+// The messages of a thread's plain bytes, and where the last whole one ends: a cut that tore
+// the last message leaves the ones before it.
+struct ThreadContent {
+    YxObjectList messages;
+    uint32_t wholeBytes = 0;
+    bool complete = true;
+};
+
+ThreadContent parseThread(const std::string& bytes, const YxDateTime* notBefore, const long* sizeLimit)
+{
+    ThreadContent content;
+    YxMemoryBufferInputStream in(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                 static_cast<uint32_t>(bytes.size()));
+    while (in.getAvailableBytes() > 0) {
+        const uint32_t remaining = in.getAvailableBytes();
+        YxResult read = yx::kOk;
+        const YxObject value = YxObject::createFromStream(&in, &read);
+        if (yx::failed(read)) {
+            content.complete = false;
+            break;
+        }
+        content.wholeBytes = in.getPosition();
+        const YxInstantMessage message(value.getType() == YX_TYPE_INT_ARRAY_MAP ? value : YxObject());
+        if (sizeLimit && remaining >= static_cast<unsigned long>(*sizeLimit)) {
+            content.complete = false;
+            continue;
+        }
+        if (message.isNull()) {
+            content.complete = false;
+            continue;
+        }
+        const YxDateTime stamp = message.getTimestamp();
+        if (notBefore && !notBefore->isNull() && !stamp.isNull() && !isAfter(stamp, *notBefore)) {
+            content.complete = false;
+            continue;
+        }
+        insertInTimeOrder(content.messages, message);
+    }
+    return content;
+}
+
+}  // namespace
+
+// ---- names ----
+
+YxString YxClientInstantMessagingService::dataFilePath(const YxString& name)
+{
+    if (name.isNull())
+        return name;
+    return clientContextOf(this)->getDataFilePath(getAccount()->getAccountId(), name);
+}
+
+YxString YxClientInstantMessagingService::getRosterFilename() { return YxString(kRosterFileName); }
+
+YxString YxClientInstantMessagingService::getMessageThreadFilename(const YxString& userId)
+{
+    if (userId.isNull())
+        return userId;
+    YxString name = legalFileName(userId);
+    name.append(u".bin");
+    return name;
+}
+
+YxString YxClientInstantMessagingService::getAvatarFilePath(const YxString& name, const YxString& contentType)
+{
+    YxString fileName(u"avatar_");
+    fileName.append(name);
+    static const struct {
+        const char16_t* type;
+        const char16_t* extension;
+    } kExtensions[] = {{u"image/jpeg", u".jpg"}, {u"image/png", u".png"}, {u"image/gif", u".gif"}};
+    if (contentType.isNull()) {
+        YX_IM_LOG(error, " receive avatar reponse without content type");
+    } else {
+        const char16_t* extension = nullptr;
+        for (const auto& known : kExtensions)
+            if (contentType.equals(YxString(known.type)))
+                extension = known.extension;
+        if (extension)
+            fileName.append(extension);
+        else
+            YX_IM_LOG(error, " receive avatar reponse with UNKNOWN type '%ws'", contentType.c_str());
+    }
+    return dataFilePath(legalFileName(fileName));
+}
+
+// ---- the encrypted files ----
+
+void YxClientInstantMessagingService::initializeStoreKey()
+{
+    const YxInstallationValues* installation = YxSecurityUtils::getInstallationValues();
+    storeKey_ = installation && installation->hasIMStoreKey
+                    ? YxBlob(installation->imStoreKey, sizeof installation->imStoreKey)
+                    : YxBlob();
+}
+
+YxResult YxClientInstantMessagingService::readEncryptedFile(const YxString& path, std::string& bytes)
+{
+    const YxResult settled = yx::stores::settleReplacedFile(path);
+    if (yx::failed(settled))
+        return settled;
+    FileHandle file = fileAt(path);
+    if (!file)
+        return yx::kOutOfMemory;
+    if (!file->exists())
+        return yx::kFileNotFound;
+    YxEncryptedFile plain(file.get(), storeKey_.getData(), storeKey_.getSize());
+    if (!plain.open(0, YxAbstractFile::kRead))
+        return yx::stores::fileFailure(*file);
+    bytes.resize(static_cast<std::size_t>(plain.getSize()));
+    if (!bytes.empty() && plain.read(bytes.data(), static_cast<int32_t>(bytes.size())) !=
+                              static_cast<int32_t>(bytes.size()))
+        return yx::stores::fileFailure(*file);
+    return yx::kOk;
+}
+
+// The encrypted file takes over the open partial file, and leaves it open again for the
+// replacement's own flush and rename.
+YxResult YxClientInstantMessagingService::replaceEncryptedFile(const YxString& path, const unsigned char* bytes,
+                                                               uint32_t length)
+{
+    return yx::stores::replaceFile(path, [&](YxAbstractFile& partial) {
+        {
+            YxEncryptedFile encrypted(&partial, storeKey_.getData(), storeKey_.getSize());
+            if (!encrypted.create(1, YxAbstractFile::kWrite))
+                return yx::stores::fileFailure(partial);
+            if (length > 0 && encrypted.write(bytes, static_cast<int32_t>(length)) != static_cast<int32_t>(length))
+                return yx::stores::fileFailure(partial);
+            const YxResult flushed = encrypted.flush();
+            if (yx::failed(flushed))
+                return flushed;
+        }
+        return partial.open(0, YxAbstractFile::kWrite) ? yx::kOk : yx::stores::fileFailure(partial);
+    });
+}
+
+YxResult YxClientInstantMessagingService::writeFileBytes(const YxString& path, const YxBlob& bytes)
+{
+    return yx::stores::replaceFile(path, [&](YxAbstractFile& file) {
+        const int32_t length = static_cast<int32_t>(bytes.getSize());
+        if (length > 0 && file.write(bytes.getData(), length) != length)
+            return yx::stores::fileFailure(file);
+        return yx::kOk;
+    });
+}
+
+void YxClientInstantMessagingService::deleteFile(const YxString& path)
+{
+    if (!path.isNull())
+        yx::stores::deleteReplacedFile(path);
+}
+
+// ---- the roster file ----
+
+void YxClientInstantMessagingService::loadRoster()
+{
+    std::string bytes;
+    YxResult result = readEncryptedFile(dataFilePath(getRosterFilename()), bytes);
+    if (result == yx::kFileNotFound)
+        return;
+    YxObject value;
+    if (yx::succeeded(result)) {
+        YxMemoryBufferInputStream in(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                     static_cast<uint32_t>(bytes.size()));
+        value = YxObject::createFromStream(&in, &result);
+        if (yx::succeeded(result) && value.getType() != YX_TYPE_LIST)
+            result = yx::kInvalidData;
+    }
+    if (yx::failed(result)) {
+        YX_IM_LOG(error, "Failed to load roster from file with error '0x%x', deleting file.",
+                  static_cast<unsigned>(result));
+        deleteFile(dataFilePath(getRosterFilename()));
+        return;
+    }
+    const YxObjectList stored(value);
+    for (uint32_t i = 0; i < stored.getSize(); ++i)
+        if (stored.getAt(i).getType() == YX_TYPE_INT_ARRAY_MAP)
+            roster_.add(stored.getAt(i));
+}
+
+// A failure keeps the file as it was: the roster in memory is saved again with the next change.
+YxResult YxClientInstantMessagingService::performSaveRoster()
+{
+    YX_IM_LOG(debug, "Persisting roster");
+    YxDynamicBufferOutputStream out(kSerializeBufferBytes);
+    YxResult result = roster_.serializeAll(&out);
+    if (yx::succeeded(result))
+        result = replaceEncryptedFile(dataFilePath(getRosterFilename()), out.getBuffer(), out.getLength());
+    if (yx::failed(result))
+        YX_IM_LOG(error, "Failed to save roster from file with error '0x%x', keeping the last saved one.",
+                  static_cast<unsigned>(result));
+    return result;
+}
+
+void YxClientInstantMessagingService::scheduleSaveRoster()
+{
+    if (!cancelPendingTask(kTaskSaveRoster))
+        setSetting(kRosterSavePendingSetting, YxBoolean(true));
+    addLocalAsyncTask(kTaskSaveRoster, YxObject(), kRosterSaveDelayMillis, true);
+}
+
+void YxClientInstantMessagingService::processSaveRosterTask(YxClientTask* task)
+{
+    const YxResult saved = performSaveRoster();
+    setSetting(kRosterSavePendingSetting, YxBoolean(false));
+    sysTaskFinished(task, saved, true);
+}
+
+// ---- threads ----
+
+// An append is a rewrite beside the old file: the whole messages it held, then the new ones.
+void YxClientInstantMessagingService::writeMessagesToThreadFile(const YxObjectList& messages, const YxString& userId,
+                                                                bool append)
+{
+    const YxString name = getMessageThreadFilename(userId);
+    if (name.isNull()) {
+        YX_IM_LOG(error, "writeMessagesToThreadFile - Failed to find thread file with user id '%ws'", u"(null)");
+        return;
+    }
+    const YxString path = dataFilePath(name);
+    if (messages.isNull() || messages.isEmpty()) {
+        if (!append)
+            deleteFile(path);
+        return;
+    }
+    YxDynamicBufferOutputStream out(kSerializeBufferBytes);
+    YxResult result = yx::kOk;
+    if (append) {
+        std::string old;
+        result = readEncryptedFile(path, old);
+        if (yx::succeeded(result))
+            result = out.write(reinterpret_cast<const unsigned char*>(old.data()),
+                               parseThread(old, nullptr, nullptr).wholeBytes);
+        else if (result == yx::kFileNotFound)
+            result = yx::kOk;
+    }
+    if (yx::succeeded(result))
+        result = serializeEach(messages, out);
+    if (yx::succeeded(result))
+        result = replaceEncryptedFile(path, out.getBuffer(), out.getLength());
+    if (yx::failed(result))
+        YX_IM_LOG(error, "Failed to %s thread file '%ws' with error '0x%x', keeping the last saved one.",
+                  append ? "'append'" : "'write'", userId.c_str(), static_cast<unsigned>(result));
+}
+
+YxObjectList YxClientInstantMessagingService::readThreadFromFile(const YxString& userId, const YxDateTime* notBefore,
+                                                                 const long* sizeLimit, bool* complete)
+{
+    const YxString name = getMessageThreadFilename(userId);
+    if (name.isNull()) {
+        YX_IM_LOG(error, "readThreadFromFile - Failed to find thread file with user id '%ws'", u"(null)");
+        return YxObjectList(YxObject());
+    }
+    std::string bytes;
+    const YxString path = dataFilePath(name);
+    const YxResult result = readEncryptedFile(path, bytes);
+    if (yx::failed(result)) {
+        if (result != yx::kFileNotFound) {
+            YX_IM_LOG(error, "Failed to load thread file '%ws' file with error '0x%x', deleting file.",
+                      userId.c_str(), static_cast<unsigned>(result));
+            deleteFile(path);
+        }
+        if (complete)
+            *complete = true;
+        return YxObjectList(YxObject());
+    }
+    ThreadContent content = parseThread(bytes, notBefore, sizeLimit);
+    if (complete)
+        *complete = content.complete;
+    return content.messages;
+}
+
+void YxClientInstantMessagingService::pruneMessageThreads(const YxDateTime* notBefore, const long* sizeLimit)
+{
+    YxObjectList changed;
+    for (uint32_t i = roster_.getSize(); i-- > 0;) {
+        YxClientRosterEntry entry(roster_.getAt(i));
+        bool complete = true;
+        const YxObjectList kept = readThreadFromFile(entry.getUserId(), notBefore, sizeLimit, &complete);
+        if (complete)
+            continue;
+        writeMessagesToThreadFile(kept, entry.getUserId(), false);
+        const int32_t count = static_cast<int32_t>(kept.getSize());
+        bool entryChanged = false;
+        if (count < entry.getUnreadMessageCount()) {
+            entry.setUnreadMessageCount(count);
+            entryChanged = true;
+        }
+        if (count == 0 && entry.hasLastMessage()) {
+            entry.remove(kLastMessageKey);
+            entryChanged = true;
+            if (entry.getToSubscriptionStatus() == Yx_SUBSCRIPTION_NONE) {
+                entry.setDeleteRequest(true);
+                roster_.removeAt(i);
+            }
+        }
+        if (entryChanged)
+            changed.add(entry.cloneForIPC());
+    }
+    if (!changed.isEmpty()) {
+        sendRosterUpdateNotification(changed);
+        scheduleSaveRoster();
+    }
+}
+
+void YxClientInstantMessagingService::restartPruneTask(uint32_t delayMillis)
+{
+    cancelPendingTask(kTaskPruneThreads);
+    addLocalAsyncTask(kTaskPruneThreads, YxObject(), delayMillis, false);
+}
+
+void YxClientInstantMessagingService::processPruneTask(YxClientTask* task)
+{
+    const YxDateTime cutoff(YxDateTime::now(false).getMillisValue() - int64_t{kPruneAgeDays} * 24 * 3600 * 1000);
+    const long limit = kThreadSizeLimit;
+    pruneMessageThreads(&cutoff, &limit);
+    taskFinished(task, true);
+    restartPruneTask(kPruneIntervalMillis);
+}
+
+void YxClientInstantMessagingService::clearThread(const YxString& userId)
+{
+    const YxString name = getMessageThreadFilename(userId);
+    if (name.isNull())
+        YX_IM_LOG(error, " clearThread - Failed to find thread file with user id '%ws'", u"(null)");
+    else
+        deleteFile(dataFilePath(name));
+    YxClientRosterEntry entry = getRosterEntry(userId, false);
+    if (entry.isNull())
+        return;
+    if (entry.getToSubscriptionStatus() == Yx_SUBSCRIPTION_NONE) {
+        entry.setDeleteRequest(true);
+        roster_.removeAt(static_cast<uint32_t>(rosterIndexOf(userId)));
+    }
+    entry.setUnreadMessageCount(0);
+    entry.remove(kLastMessageKey);
+    entry.setSaveThreadFlag(false);
+    sendEntryNotification(entry);
+    performSaveRoster();
+    cancelPendingTask(kTaskSaveRoster);
+    setSetting(kRosterSavePendingSetting, YxBoolean(false));
+}
+
+void YxClientInstantMessagingService::clearUnsavedThreads(bool clearPresence)
+{
+    YxObjectList changed;
+    for (uint32_t i = roster_.getSize(); i-- > 0;) {
+        YxClientRosterEntry entry(roster_.getAt(i));
+        bool entryChanged = false;
+        if (!entry.getSaveThreadFlag()) {
+            const YxString name = getMessageThreadFilename(entry.getUserId());
+            if (name.isNull())
+                YX_IM_LOG(error, "clearUnsavedThreads - Failed to find thread file with user id '%ws'", u"(null)");
+            else
+                deleteFile(dataFilePath(name));
+            entry.setUnreadMessageCount(0);
+            entry.remove(kLastMessageKey);
+            if (entry.getToSubscriptionStatus() == Yx_SUBSCRIPTION_NONE) {
+                entry.setDeleteRequest(true);
+                roster_.removeAt(i);
+            }
+            entryChanged = true;
+        }
+        if (clearPresence && entry.clearPresence())
+            entryChanged = true;
+        if (entryChanged)
+            changed.add(entry.cloneForIPC());
+    }
+    if (!changed.isEmpty())
+        sendRosterUpdateNotification(changed);
+    scheduleSaveRoster();
+}
+
+void YxClientInstantMessagingService::removeAvatarFileAndPath(YxClientRosterEntry entry)
+{
+    if (entry.isNull() || !entry.hasAvatarFilePath())
+        return;
+    deleteFile(entry.getAvatarFilePath());
+    entry.remove(kAvatarFilePathKey);
+}
