@@ -26,10 +26,9 @@ void YxClientInstantMessagingService::avatarHashChanged(const YxString& userId, 
     }
     if (isMsnAccount()) {
         YxClientSettings* settings = clientContextOf(this)->getSettings();
-        const YxObject enabled =
-            settings ? settings->getServiceInfo(0, 0, YxLong(kMsnAvatarEnabledSetting), nullptr,
-                                                Yx_SETTINGS_NAMESPACE_EXTERNAL)
-                     : YxObject();
+        const YxObject enabled = settings ? settings->getServiceInfo(0, 0, YxLong(kMsnAvatarEnabledSetting), nullptr,
+                                                                     Yx_SETTINGS_NAMESPACE_EXTERNAL)
+                                          : YxObject();
         if (enabled.getType() == YX_TYPE_BOOLEAN && !YxBoolean(enabled).getValue()) {
             YX_IM_LOG(debug, "MSN avatar is disabled by setting Yx_CLIENT_SETTING_MSN_AVATAR_ENABLED, skip fetch");
             return;
@@ -73,8 +72,8 @@ bool YxClientInstantMessagingService::triggerNextAvatarFetch(const YxString& use
     YX_IM_LOG(debug, "Start %d time(s) avatar fetch try for user %ws", attempt, userId.c_str());
     target.putInt(kRetryAttemptsKey, attempt);
     target.put(kAvatarHash, hash);
-    const uint32_t id = addLocalAsyncTask(kTaskRetryAvatar, target, static_cast<uint32_t>(attempt) * kAvatarRetryStepMillis,
-                                          false);
+    const uint32_t id =
+        addLocalAsyncTask(kTaskRetryAvatar, target, static_cast<uint32_t>(attempt) * kAvatarRetryStepMillis, false);
     target.putInt(kRetryTaskKey, static_cast<int32_t>(id));
     return true;
 }
@@ -84,7 +83,8 @@ void YxClientInstantMessagingService::processRetryAvatarTask(YxClientTask* task)
     const YxObject data = task->requestData;
     YxIntArrayMap target(data.getType() == YX_TYPE_INT_ARRAY_MAP ? data : YxObject());
     const YxString userId = target.getString(kUserId), hash = target.getString(kAvatarHash);
-    YX_IM_LOG(debug, "Processing Retry Avatar Fetch Operation for user id %ws hash %ws", shownText(userId), shownText(hash));
+    YX_IM_LOG(debug, "Processing Retry Avatar Fetch Operation for user id %ws hash %ws", shownText(userId),
+              shownText(hash));
     target.remove(kRetryTaskKey);
     taskFinished(task, true);
     avatarHashChanged(userId, hash);

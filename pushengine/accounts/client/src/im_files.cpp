@@ -17,8 +17,8 @@
 #include "im_service_internal.h"
 
 using namespace yx::im;
-using yx::stores::FileHandle;
 using yx::stores::fileAt;
+using yx::stores::FileHandle;
 
 namespace {
 
@@ -173,8 +173,8 @@ YxResult YxClientInstantMessagingService::readEncryptedFile(const YxString& path
     if (!plain.open(0, YxAbstractFile::kRead))
         return yx::stores::fileFailure(*file);
     bytes.resize(static_cast<std::size_t>(plain.getSize()));
-    if (!bytes.empty() && plain.read(bytes.data(), static_cast<int32_t>(bytes.size())) !=
-                              static_cast<int32_t>(bytes.size()))
+    if (!bytes.empty() &&
+        plain.read(bytes.data(), static_cast<int32_t>(bytes.size())) != static_cast<int32_t>(bytes.size()))
         return yx::stores::fileFailure(*file);
     return yx::kOk;
 }
@@ -321,8 +321,8 @@ YxObjectList YxClientInstantMessagingService::readThreadFromFile(const YxString&
     const YxResult result = readEncryptedFile(path, bytes);
     if (yx::failed(result)) {
         if (result != yx::kFileNotFound) {
-            YX_IM_LOG(error, "Failed to load thread file '%ws' file with error '0x%x', deleting file.",
-                      userId.c_str(), static_cast<unsigned>(result));
+            YX_IM_LOG(error, "Failed to load thread file '%ws' file with error '0x%x', deleting file.", userId.c_str(),
+                      static_cast<unsigned>(result));
             deleteFile(path);
         }
         if (complete)

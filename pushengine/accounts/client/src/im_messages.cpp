@@ -41,8 +41,9 @@ YxResult YxClientInstantMessagingService::sendMessage(YxClientTask* task)
     if (yx::failed(sent)) {
         YX_IM_LOG(error, "Failed to send instant message, result 0x%x", static_cast<unsigned>(sent));
         finishTask(task, Yx_TASK_STATE_FAILED, YxObject(),
-                   sent == kInvalidState ? YxError(kErrorOffline, kInvalidState, YxString(u"Account or service is offline"))
-                                         : YxError(kErrorBadRequest, sent));
+                   sent == kInvalidState
+                       ? YxError(kErrorOffline, kInvalidState, YxString(u"Account or service is offline"))
+                       : YxError(kErrorBadRequest, sent));
         return sent;
     }
     YX_IM_LOG(info, "instant message sent");
@@ -102,8 +103,7 @@ void YxClientInstantMessagingService::processPresenceTask(YxClientTask* task)
     const auto presenceAt = [&request](int32_t key, YxPresenceType fallback) {
         return static_cast<YxPresenceType>(static_cast<uint8_t>(request.getInt(key, fallback)));
     };
-    updatePresence(presenceAt(0, Yx_PRESENCE_UNKNOWN), request.getString(1),
-                   presenceAt(2, inactivePresence_),
+    updatePresence(presenceAt(0, Yx_PRESENCE_UNKNOWN), request.getString(1), presenceAt(2, inactivePresence_),
                    request.containsKey(3) ? request.getString(3) : inactiveStatusText_);
     activityObserved();
     finishTask(task, Yx_TASK_STATE_COMPLETED, YxObject(), YxError());
@@ -172,9 +172,8 @@ YxResult YxClientInstantMessagingService::requestReceived(void* context, const Y
     }
     if (multiplexer_ && header) {
         YxObjectPayload payload(answer);
-        multiplexer_->sendResponse(header->getDestination().getInstanceId(), &header->getSource(), kServiceId,
-                                   answerId, &payload, context, false, yx::services::kRequestPriority, false,
-                                   nullptr);
+        multiplexer_->sendResponse(header->getDestination().getInstanceId(), &header->getSource(), kServiceId, answerId,
+                                   &payload, context, false, yx::services::kRequestPriority, false, nullptr);
     }
     return result;
 }

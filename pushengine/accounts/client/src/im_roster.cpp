@@ -167,8 +167,7 @@ void YxClientInstantMessagingService::mergeAvatarHash(YxClientRosterEntry into, 
         avatarHashChanged(into.getUserId(), hash);
 }
 
-bool YxClientInstantMessagingService::mergeEntry(YxClientRosterEntry into, const YxRosterEntry& from,
-                                                 bool wholeRoster)
+bool YxClientInstantMessagingService::mergeEntry(YxClientRosterEntry into, const YxRosterEntry& from, bool wholeRoster)
 {
     bool changed = false;
     bool resourcesSeen = false, resourcesEmpty = false;
@@ -246,14 +245,13 @@ void YxClientInstantMessagingService::mergeChangeSet(const YxObjectList& changes
             index.emplace(userIdKey(userId), i);
     }
     for (uint32_t c = 0; c < changes.getSize(); ++c) {
-        YxClientRosterEntry change(changes.getAt(c).getType() == YX_TYPE_INT_ARRAY_MAP ? changes.getAt(c)
-                                                                                      : YxObject());
+        YxClientRosterEntry change(changes.getAt(c).getType() == YX_TYPE_INT_ARRAY_MAP ? changes.getAt(c) : YxObject());
         const YxString userId = change.getUserId();
         if (change.isNull() || userId.isNull())
             continue;
-        const bool adds = !change.isDeleteRequest() &&
-                          (change.hasFromSubscriptionStatus() || !change.hasToSubscriptionStatus() ||
-                           change.getToSubscriptionStatus() != Yx_SUBSCRIPTION_NONE);
+        const bool adds =
+            !change.isDeleteRequest() && (change.hasFromSubscriptionStatus() || !change.hasToSubscriptionStatus() ||
+                                          change.getToSubscriptionStatus() != Yx_SUBSCRIPTION_NONE);
         const auto found = index.find(userIdKey(userId));
         YxClientRosterEntry pending = getPendingRosterEntry(userId);
         if (adds) {
@@ -302,8 +300,7 @@ void YxClientInstantMessagingService::mergeCompleteRoster(YxObjectList roster, Y
     }
     YxObjectList taken;
     for (uint32_t c = 0; c < roster.getSize(); ++c) {
-        YxClientRosterEntry entry(roster.getAt(c).getType() == YX_TYPE_INT_ARRAY_MAP ? roster.getAt(c)
-                                                                                    : YxObject());
+        YxClientRosterEntry entry(roster.getAt(c).getType() == YX_TYPE_INT_ARRAY_MAP ? roster.getAt(c) : YxObject());
         if (entry.isNull() || entry.getUserId().isNull())
             continue;
         const auto found = index.find(userIdKey(entry.getUserId()));
@@ -408,8 +405,9 @@ void YxClientInstantMessagingService::processRosterTask(YxClientTask* task)
         finishTask(task, Yx_TASK_STATE_FAILED, YxObject(), error);
     } else if (const YxResult sent = sendRosterUpdateRequest(task); yx::failed(sent)) {
         finishTask(task, Yx_TASK_STATE_FAILED, YxObject(),
-                   sent == kInvalidState ? YxError(kErrorOffline, kInvalidState, YxString(u"Account or service is offline"))
-                                         : YxError(kErrorBadRequest, sent));
+                   sent == kInvalidState
+                       ? YxError(kErrorOffline, kInvalidState, YxString(u"Account or service is offline"))
+                       : YxError(kErrorBadRequest, sent));
     } else {
         pendingRosterEntries_.add(change);
         taskInProgress(task, kAnswerTimeoutMillis, false);
@@ -420,7 +418,8 @@ void YxClientInstantMessagingService::processRosterTask(YxClientTask* task)
 YxResult YxClientInstantMessagingService::sendRosterUpdateRequest(YxClientTask* task)
 {
     const YxObject request = task->requestData;
-    YxRosterEntry change(YxIntArrayMap(request.getType() == YX_TYPE_INT_ARRAY_MAP ? request : YxObject()).getIntArrayMap(0));
+    YxRosterEntry change(
+        YxIntArrayMap(request.getType() == YX_TYPE_INT_ARRAY_MAP ? request : YxObject()).getIntArrayMap(0));
     const YxClientRosterEntry known = getRosterEntry(change.getUserId(), false);
     if (!known.isNull()) {
         if (known.getFromSubscriptionStatus() == Yx_SUBSCRIPTION_BLOCKED &&
@@ -446,7 +445,8 @@ YxResult YxClientInstantMessagingService::sendRosterUpdateRequest(YxClientTask* 
 void YxClientInstantMessagingService::rosterChangeConfirmed(YxClientTask* task)
 {
     const YxObject request = task->requestData;
-    YxRosterEntry change(YxIntArrayMap(request.getType() == YX_TYPE_INT_ARRAY_MAP ? request : YxObject()).getIntArrayMap(0));
+    YxRosterEntry change(
+        YxIntArrayMap(request.getType() == YX_TYPE_INT_ARRAY_MAP ? request : YxObject()).getIntArrayMap(0));
     const YxClientRosterEntry pending = deletePendingRosterEntry(change.getUserId());
     if (task->getError().isNull() && !pending.isNull() && (!pending.isDeleteRequest() || change.isDeleteRequest())) {
         if (isYahooAccount() && change.getFromSubscriptionStatus() == Yx_SUBSCRIPTION_ALLOWED) {

@@ -64,9 +64,9 @@ void YxClientRosterEntry::choosePresence()
 bool YxClientRosterEntry::clearPresence()
 {
     bool removed = false;
-    for (int32_t key : {static_cast<int32_t>(kResourcesKey), static_cast<int32_t>(kPresenceType),
-                        static_cast<int32_t>(kStatusText), static_cast<int32_t>(kTimestamp),
-                        static_cast<int32_t>(kResource)})
+    for (int32_t key :
+         {static_cast<int32_t>(kResourcesKey), static_cast<int32_t>(kPresenceType), static_cast<int32_t>(kStatusText),
+          static_cast<int32_t>(kTimestamp), static_cast<int32_t>(kResource)})
         if (containsKey(key)) {
             remove(key);
             removed = true;

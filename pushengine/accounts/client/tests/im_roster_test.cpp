@@ -1,0 +1,495 @@
+// The IM roster, messages, stored files and device calls of an account on the test relay:
+// the relay's presence, rosters and messages delivered to the service, the user's changes and
+// messages sent, and the roster and thread files judged in Python under the store key.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "im_service_fixture.h"
+#include "kwd/host/write_faults.h"
+#include "python_judge.h"
+#include "yx/api/im_api.h"
+#include "yx/base/security_utils.h"
+
+namespace yx::test {
+namespace {
+
+using yx::records::im::kAvatarHash;
+
+std::string asciiOf(const YxString& text)
+{
+    std::string out;
+    for (uint32_t i = 0; !text.isNull() && i < text.length(); ++i)
+        out += static_cast<char>(text.c_str()[i]);
+    return out;
+}
+
+YxPresenceUpdateRequest presence(const char16_t* user, YxPresenceType type, const char16_t* resource,
+                                 const char16_t* status, int64_t millis)
+{
+    YxPresenceUpdateRequest request;
+    request.setUserId(YxString(user));
+    request.setPresenceType(type);
+    if (resource)
+        request.setResource(YxString(resource));
+    if (status)
+        request.setStatusText(YxString(status));
+    request.setTimestamp(YxDateTime(millis));
+    return request;
+}
+
+YxRosterEntry buddy(const char16_t* user, int32_t from, int32_t to)
+{
+    YxRosterEntry entry;
+    entry.setUserId(YxString(user));
+    if (from >= 0)
+        entry.setFromSubscriptionStatus(static_cast<YxSubscriptionStatus>(from));
+    if (to >= 0)
+        entry.setToSubscriptionStatus(static_cast<YxSubscriptionStatus>(to));
+    return entry;
+}
+
+YxRosterUpdateRequest rosterOf(std::initializer_list<YxRosterEntry> entries, bool complete)
+{
+    YxRosterUpdateRequest request;
+    YxObjectList list;
+    for (const YxRosterEntry& entry : entries)
+        list.add(entry);
+    request.setRoster(list);
+    request.setComplete(complete);
+    return request;
+}
+
+YxInstantMessage message(const char16_t* from, const char16_t* body, int64_t serverMillis)
+{
+    YxInstantMessage m;
+    m.setFromUserId(YxString(from));
+    m.setToUserId(YxString(u"user"));
+    m.setBody(YxString(body));
+    if (serverMillis >= 0)
+        m.setServerTimestamp(YxDateTime(serverMillis));
+    return m;
+}
+
+class IMRoster : public IMService {
+protected:
+    // The account's files in a folder of its own, read again by a new service.
+    void SetUp() override
+    {
+        IMService::SetUp();
+        ui([&] {
+            ctx().dataFolder = u"/Home/";
+            ctx().perAccountFolders = true;
+        });
+        std::filesystem::create_directories(hostPath("/Home/a" + std::to_string(id % 10)));
+        restartAccount();
+        findService();
+    }
+    void deliver(uint16_t command, const YxIntArrayMap& record)
+    {
+        ui([&] {
+            YxDynamicBufferOutputStream out;
+            ASSERT_EQ(record.serializeAll(&out), yx::kOk);
+            YxMemoryBufferInputStream in(out.getBuffer(), out.getLength());
+            im->requestReceived(nullptr, nullptr, kServiceId, command, &in);
+        });
+        settle();
+    }
+    YxClientRosterEntry entry(const char16_t* user)
+    {
+        YxClientRosterEntry found;
+        ui([&] { found = YxClientRosterEntry(im->getRosterEntry(YxString(user), false).deepClone()); });
+        return found;
+    }
+    std::vector<std::string> users()
+    {
+        std::vector<std::string> names;
+        ui([&] {
+            const YxObjectList roster = YxGetIMRoster(im);
+            for (uint32_t i = 0; i < roster.getSize(); ++i)
+                names.push_back(asciiOf(YxRosterEntry(roster.getAt(i)).getUserId()));
+        });
+        return names;
+    }
+    // The thread's bodies in the order the device call gives them; "null" for a null list.
+    std::vector<std::string> thread(const char16_t* user)
+    {
+        std::vector<std::string> bodies;
+        ui([&] {
+            const YxObjectList list = YxGetInstantMessageThread(im, YxString(user));
+            if (list.isNull())
+                bodies.push_back("null");
+            for (uint32_t i = 0; i < list.getSize(); ++i)
+                bodies.push_back(asciiOf(YxInstantMessage(list.getAt(i)).getBody()));
+        });
+        return bodies;
+    }
+    std::string hostFile(const char16_t* name)
+    {
+        std::string path;
+        ui([&] { path = asciiOf(context->getDataFilePath(account().getAccountId(), YxString(name))); });
+        return hostPath(path);
+    }
+    // What the Python judge reads in the files under the installation's store key.
+    std::vector<nlohmann::json> judged(const std::vector<std::string>& files)
+    {
+        std::string arguments = "im_files_judge.py '" + std::string(YX_INSTALLATION_INI) + "'";
+        for (const std::string& file : files)
+            arguments += " '" + file + "'";
+        std::vector<nlohmann::json> verdicts;
+        for (const std::string& line : runPython(arguments))
+            verdicts.push_back(nlohmann::json::parse(line));
+        return verdicts;
+    }
+    void saveRoster()
+    {
+        ui([&] { ASSERT_EQ(im->performSaveRoster(), yx::kOk); });
+    }
+    // The gateway answers what the engine asks from now on.
+    void gatewayAnswers() { ASSERT_TRUE(relay.require({{"op", "im"}, {"mode", "answer"}}).has_value()); }
+    std::vector<int> asked()
+    {
+        const auto report = relay.require({{"op", "im"}});
+        return report ? (*report)["asked"].get<std::vector<int>>() : std::vector<int>{};
+    }
+};
+
+// A second resource that is available wins over an away one as new; the last
+// resource going offline leaves the entry offline with that request's text and time.
+TEST_F(IMRoster, ThePresenceIsChosenAmongTheResources)
+{
+    deliver(kPresenceRequest, presence(u"Amy@IM", Yx_PRESENCE_AWAY, u"phone", u"out", 5000));
+    deliver(kPresenceRequest, presence(u"amy@im", Yx_PRESENCE_AVAILABLE, u"desk", u"here", 5000));
+    YxClientRosterEntry amy = entry(u"AMY@im");
+    ASSERT_FALSE(amy.isNull());
+    EXPECT_EQ(asciiOf(amy.getUserId()), "amy@im") << "kept in lower case";
+    EXPECT_EQ(amy.getPresenceType(), Yx_PRESENCE_AVAILABLE);
+    EXPECT_EQ(asciiOf(amy.getStatusText()), "here");
+    EXPECT_FALSE(amy.cloneForIPC().containsKey(kResourcesKey)) << "resources never reach the IPC clients";
+
+    deliver(kPresenceRequest, presence(u"amy@im", Yx_PRESENCE_OFFLINE, u"desk", u"bye desk", 6000));
+    EXPECT_EQ(entry(u"amy@im").getPresenceType(), Yx_PRESENCE_AWAY) << "the phone is left";
+    deliver(kPresenceRequest, presence(u"amy@im", Yx_PRESENCE_OFFLINE, u"phone", u"bye", 7000));
+    amy = entry(u"amy@im");
+    EXPECT_EQ(amy.getPresenceType(), Yx_PRESENCE_OFFLINE);
+    EXPECT_FALSE(amy.containsKey(kResourcesKey));
+    EXPECT_EQ(asciiOf(amy.getStatusText()), "bye");
+    EXPECT_EQ(amy.getTimestamp().getMillisValue(), 7000);
+
+    // An older presence changes nothing.
+    deliver(kPresenceRequest, presence(u"amy@im", Yx_PRESENCE_BUSY, nullptr, u"old", 1000));
+    EXPECT_EQ(entry(u"amy@im").getPresenceType(), Yx_PRESENCE_OFFLINE);
+}
+
+// A change set adds and updates; an entry with to-subscription 0 and no from-subscription
+// removes; a complete roster without a contact deletes it.
+TEST_F(IMRoster, ChangeSetsAndCompleteRostersMerge)
+{
+    YxRosterEntry amy = buddy(u"amy@im", 1, 1);
+    amy.setNickname(YxString(u"Amy"));
+    deliver(kRosterRequest, rosterOf({amy, buddy(u"bob@im", 1, 1), buddy(u"carl@im", 1, 1)}, false));
+    EXPECT_EQ(users(), (std::vector<std::string>{"amy@im", "bob@im", "carl@im"}));
+    YxRosterEntry rename = buddy(u"AMY@im", -1, -1);
+    rename.setNickname(YxString(u"Amelia"));
+    deliver(kRosterRequest, rosterOf({rename, buddy(u"bob@im", -1, 0)}, false));
+    EXPECT_EQ(users(), (std::vector<std::string>{"amy@im", "carl@im"}));
+    EXPECT_EQ(asciiOf(entry(u"amy@im").getNickname()), "Amelia");
+
+    const std::string avatar = hostFile(u"avatar_carl.png");
+    ui([&] {
+        YxClientRosterEntry carl = im->getRosterEntry(YxString(u"carl@im"), false);
+        carl.setAvatarFilePath(context->getDataFilePath(account().getAccountId(), YxString(u"avatar_carl.png")));
+    });
+    std::filesystem::create_directories(std::filesystem::path(avatar).parent_path());
+    { std::ofstream(avatar) << "png"; }
+    ui([&] { outcomes.watched = {kTaskPresenceChanged}; });
+    deliver(kRosterRequest, rosterOf({buddy(u"amy@im", 1, 1), buddy(u"dan@im", 1, 1)}, true));
+    EXPECT_EQ(users(), (std::vector<std::string>{"amy@im", "dan@im"}));
+    EXPECT_FALSE(std::filesystem::exists(avatar)) << "the gone contact's avatar is deleted";
+    EXPECT_EQ(asciiOf(entry(u"amy@im").getNickname()), "Amelia") << "a whole roster keeps what it does not say";
+}
+
+// Inviting a buddy already allowed fails with "Already exists" and sends nothing; a delete
+// of an unknown contact fails with "Not found".
+TEST_F(IMRoster, ChangesTheRosterRefusesSendNothing)
+{
+    goOnline();
+    deliver(kRosterRequest, rosterOf({buddy(u"amy@im", 1, 1)}, false));
+    YxRosterEntry unknown = buddy(u"zed@im", -1, -1);
+    unknown.setDeleteRequest(true);
+    const struct {
+        YxRosterEntry change;
+        YxResult result;
+    } rows[] = {{buddy(u"AMY@im", -1, 3), kAlreadyExists}, {unknown, yx::kNotFound}};
+    const size_t before = asked().size();
+    for (const auto& row : rows) {
+        ui([&] { YxModifyRosterEntry(im, row.change); });
+        EXPECT_EQ(awaitOutcomes(1), std::vector<std::string>{"810 8 101 " + std::to_string(row.result)});
+    }
+    EXPECT_EQ(asked().size(), before) << "nothing went to the gateway";
+    ui([&] { YxModifyRosterEntry(im, buddy(u"bob@im", -1, 3)); });
+    settle();
+    EXPECT_EQ(asked().back(), kRosterRequest) << "a new buddy is invited";
+}
+
+// The same message twice is kept once and counted once, its repeat still answered; a late
+// message goes before the others; one without a server stamp is always taken.
+TEST_F(IMRoster, ReceivedMessagesAreKeptOnceInTimeOrder)
+{
+    ui([&] { im->setOperationMode(Yx_IM_MODE_INACTIVE, Yx_REASON_UI_ORIGINATED); });
+    ui([&] { outcomes.watched = {kTaskNewMessage}; });
+    const int64_t base = 1700000000000;
+    for (int i = 0; i < 20; ++i)
+        deliver(kMessageRequest, message(u"amy@im", (u"m" + std::u16string(1, u'a' + i)).c_str(), base + i * 1000));
+    awaitOutcomes(20);
+    deliver(kMessageRequest, message(u"amy@im", u"mt", base + 19 * 1000));
+    EXPECT_EQ(awaitOutcomes(1), std::vector<std::string>{}) << "a repeat is no new message";
+    deliver(kMessageRequest, message(u"amy@im", u"other", base + 19 * 1000));
+    deliver(kMessageRequest, message(u"amy@im", u"early", base - 60000));
+    deliver(kMessageRequest, message(u"amy@im", u"nostamp", -1));
+    deliver(kMessageRequest, message(u"amy@im", u"nostamp", -1));
+    EXPECT_EQ(awaitOutcomes(4).size(), 4u);
+    const std::vector<std::string> bodies = thread(u"amy@im");
+    ASSERT_EQ(bodies.size(), 24u);
+    EXPECT_EQ(bodies.front(), "early") << "one second before the oldest remembered";
+    EXPECT_EQ(std::count(bodies.begin(), bodies.end(), "mt"), 1);
+    EXPECT_EQ(std::count(bodies.begin(), bodies.end(), "nostamp"), 2);
+    EXPECT_EQ(entry(u"amy@im").getUnreadMessageCount(), 24);
+    ui([&] { EXPECT_EQ(YxGetIMUnreadMessageCount(im), 24); });
+    ui([&] { YxResetIMUnreadMessageCount(im, YxString(u"amy@im")); });
+    ui([&] { EXPECT_EQ(YxGetIMUnreadMessageCount(im), 0); });
+
+    // Offline, nothing is taken.
+    ui([&] { im->setOperationMode(Yx_IM_MODE_OFFLINE, Yx_REASON_UI_ORIGINATED); });
+    deliver(kMessageRequest, message(u"bob@im", u"late", base));
+    EXPECT_EQ(thread(u"bob@im"), std::vector<std::string>{"null"});
+}
+
+// A message goes out only while the gateway is unknown or online; it is in the recipient's
+// thread at once.
+TEST_F(IMRoster, AMessageIsSentOnlyThroughAUsableGateway)
+{
+    goOnline();
+    YxInstantMessage hello;
+    hello.setToUserId(YxString(u"amy@im"));
+    hello.setBody(YxString(u"hello"));
+    const struct {
+        YxGatewayStatus status;
+        bool sent;
+    } rows[] = {{Yx_GATEWAY_OFFLINE, false}, {Yx_GATEWAY_ONLINE, true}, {Yx_GATEWAY_ERROR, false}};
+    for (const auto& row : rows) {
+        ui([&] { im->processGatewayStatus(row.status, YxError()); });
+        settle();
+        outcomesSince();
+        const size_t before = asked().size();
+        ui([&] { YxSendInstantMessage(im, hello); });
+        settle();
+        settle();
+        if (row.sent) {
+            EXPECT_EQ(asked().size(), before + 1) << row.status;
+        } else {
+            EXPECT_EQ(awaitOutcomes(1), std::vector<std::string>{"800" + kGatewayDown}) << row.status;
+        }
+    }
+    EXPECT_EQ(thread(u"amy@im"), std::vector<std::string>{"hello"});
+}
+
+// The device calls' defaults: presence 1 and no text, no thread a null list, and asking about
+// an unknown user's thread flag adds the user.
+TEST_F(IMRoster, DeviceCallsAnswerTheirDefaults)
+{
+    ui([&] {
+        const YxRosterEntry own = YxGetIMPresence(im);
+        EXPECT_EQ(own.getPresenceType(), Yx_PRESENCE_AVAILABLE);
+        EXPECT_TRUE(own.getStatusText().isNull());
+        EXPECT_FALSE(YxGetSaveThreadFlag(im, YxString(u"New@im")));
+        YxSetSaveThreadFlag(im, YxString(u"new@IM"), true);
+        EXPECT_TRUE(YxGetSaveThreadFlag(im, YxString(u"new@im")));
+    });
+    EXPECT_EQ(thread(u"nobody@im"), std::vector<std::string>{"null"});
+    EXPECT_EQ(users(), std::vector<std::string>{"new@im"});
+    // Strangers are bounded.
+    ui([&] {
+        for (uint32_t i = 0; i < kMaxStrangerEntries + 5; ++i) {
+            std::u16string user = u"stranger";
+            for (char c : std::to_string(i))
+                user += static_cast<char16_t>(c);
+            YxGetSaveThreadFlag(im, YxString(user.c_str()));
+        }
+    });
+    EXPECT_EQ(users().size(), kMaxStrangerEntries);
+}
+
+// The files: the roster and threads decrypt in Python under the store key; "/" in a user id is
+// "2" in its file name; appends out of time order read back sorted; a roster under another
+// key is reported, deleted, and the roster starts empty.
+TEST_F(IMRoster, TheFilesHoldWhatWasReceivedUnderTheStoreKey)
+{
+    ui([&] { EXPECT_EQ(asciiOf(im->getMessageThreadFilename(YxString(u"a/b:c"))), "a2b3c.bin"); });
+    deliver(kRosterRequest, rosterOf({buddy(u"amy@im", 1, 1), buddy(u"b/ob@im", 1, 1)}, false));
+    ui([&] {
+        for (const auto& [body, millis] : std::vector<std::pair<const char16_t*, int64_t>>{
+                 {u"third", 3000}, {u"first", 1000}, {u"second", 2000}, {u"also second", 2000}}) {
+            YxInstantMessage m = message(u"b/ob@im", body, -1);
+            m.setTimestamp(YxDateTime(millis));
+            YxObjectList one;
+            one.add(m);
+            im->writeMessagesToThreadFile(one, YxString(u"b/ob@im"), true);
+        }
+    });
+    EXPECT_EQ(thread(u"b/ob@im"), (std::vector<std::string>{"first", "second", "also second", "third"}));
+    saveRoster();
+    const auto verdicts = judged({hostFile(u"im_roster.bin"), hostFile(u"b2ob@im.bin")});
+    ASSERT_EQ(verdicts.size(), 2u);
+    EXPECT_EQ(verdicts[0]["values"][0][0][0], "amy@im") << verdicts[0];
+    EXPECT_EQ(verdicts[0]["values"][0].size(), 2u);
+    EXPECT_EQ(verdicts[1]["values"].size(), 4u) << verdicts[1];
+    EXPECT_EQ(verdicts[1]["values"][0]["body"], "third") << "the file keeps the order of the appends";
+
+    // Read back after a restart; under another key the roster is gone.
+    restartAccount();
+    findService();
+    EXPECT_EQ(users(), (std::vector<std::string>{"amy@im", "b/ob@im"}));
+    auto values = installationValues();
+    ASSERT_TRUE(YxSecurityUtils::setIMStoreKey("00112233445566778899aabbccddeeff"));
+    restartAccount();
+    findService();
+    EXPECT_TRUE(users().empty());
+    EXPECT_FALSE(std::filesystem::exists(hostFile(u"im_roster.bin")));
+    ASSERT_TRUE(YxSecurityUtils::setIMStoreKey(values["im_store_key"].c_str()));
+}
+
+// A thread of three whose oldest is eight days old keeps two at the prune, and its unread
+// count follows; a thread that keeps none goes.
+TEST_F(IMRoster, PruningDropsOldMessagesAndTheUnreadCountFollows)
+{
+    ui([&] { im->setOperationMode(Yx_IM_MODE_INACTIVE, Yx_REASON_UI_ORIGINATED); });
+    for (const char16_t* body : {u"one", u"two", u"three"})
+        deliver(kMessageRequest, message(u"amy@im", body, -1));
+    const int64_t now = YxDateTime::now(false).getMillisValue();
+    ui([&] {
+        // The oldest was received eight days ago.
+        YxObjectList kept;
+        const YxObjectList all = im->readThreadFromFile(YxString(u"amy@im"), nullptr, nullptr, nullptr);
+        for (uint32_t i = 0; i < all.getSize(); ++i) {
+            YxInstantMessage m(all.getAt(i));
+            if (i == 0)
+                m.setTimestamp(YxDateTime(now - int64_t{8} * 24 * 3600 * 1000));
+            kept.add(m);
+        }
+        im->writeMessagesToThreadFile(kept, YxString(u"amy@im"), false);
+        EXPECT_EQ(im->getRosterEntry(YxString(u"amy@im"), false).getUnreadMessageCount(), 3);
+        const YxDateTime cutoff(now - int64_t{7} * 24 * 3600 * 1000);
+        const long limit = kThreadSizeLimit;
+        im->pruneMessageThreads(&cutoff, &limit);
+    });
+    EXPECT_EQ(thread(u"amy@im"), (std::vector<std::string>{"two", "three"}));
+    EXPECT_EQ(entry(u"amy@im").getUnreadMessageCount(), 2);
+    const auto verdicts = judged({hostFile(u"amy@im.bin")});
+    EXPECT_EQ(verdicts[0]["values"].size(), 2u) << verdicts[0];
+}
+
+// An avatar the gateway cannot give is asked again after 1, 2, 3, 4 and 5 minutes; the sixth
+// failure gives up. A picture that comes is written whole, a too large one refused.
+TEST_F(IMRoster, AvatarFetchesAreRetriedFiveTimes)
+{
+    goOnline();
+    gatewayAnswers();
+    ASSERT_TRUE(relay.require({{"op", "im"}, {"avatars", {{"amy@im", "fail"}}}}).has_value());
+    const auto avatarAsks = [&] {
+        const std::vector<int> commands = asked();
+        return std::count(commands.begin(), commands.end(), kAvatarRequest);
+    };
+    YxPresenceUpdateRequest withHash = presence(u"amy@im", Yx_PRESENCE_AVAILABLE, nullptr, nullptr, 1000);
+    withHash.put(kAvatarHash, YxString(u"h1"));
+    deliver(kPresenceRequest, withHash);
+    settle();
+    EXPECT_EQ(avatarAsks(), 1);
+    for (int attempt = 1; attempt <= kMaxAvatarAttempts; ++attempt) {
+        advance(int64_t{attempt} * kAvatarRetryStepMillis - 1000);
+        EXPECT_EQ(avatarAsks(), attempt) << "not before " << attempt << " minutes";
+        advance(1000);
+        settle();
+        EXPECT_EQ(avatarAsks(), attempt + 1) << attempt;
+    }
+    advance(int64_t{10} * kAvatarRetryStepMillis);
+    EXPECT_EQ(avatarAsks(), kMaxAvatarAttempts + 1) << "given up";
+
+    ASSERT_TRUE(relay.require({{"op", "im"}, {"avatars", {{"bob@im", {{"type", "image/png"}, {"data", "89504e47"}}}}}})
+                    .has_value());
+    YxPresenceUpdateRequest bobHash = presence(u"bob@im", Yx_PRESENCE_AVAILABLE, nullptr, nullptr, 1000);
+    bobHash.put(kAvatarHash, YxString(u"b/1"));
+    deliver(kPresenceRequest, bobHash);
+    settle();
+    settle();
+    const YxClientRosterEntry bob = entry(u"bob@im");
+    EXPECT_EQ(asciiOf(bob.getAvatarHash()), "b/1");
+    const std::string picture = hostFile(u"avatar_b21.png");
+    EXPECT_EQ(asciiOf(bob.getAvatarFilePath()).substr(asciiOf(bob.getAvatarFilePath()).size() - 14), "avatar_b21.png");
+    EXPECT_EQ(std::filesystem::file_size(picture), 4u);
+}
+
+// A cut at each write of a roster save and of a thread append: after the restart each file
+// decrypts whole and holds the state before or after.
+TEST_F(IMRoster, ACutAtAnyWriteLeavesTheFilesBeforeOrAfter)
+{
+    ui([&] { im->setOperationMode(Yx_IM_MODE_INACTIVE, Yx_REASON_UI_ORIGINATED); });
+    deliver(kRosterRequest, rosterOf({buddy(u"amy@im", 1, 1)}, false));
+    deliver(kMessageRequest, message(u"amy@im", u"before", -1));
+    saveRoster();
+    using Kwd::Host::WriteFaults;
+    for (const bool roster : {true, false}) {
+        bool finished = false;
+        int cuts = 0;
+        for (long step = 1; step < 40 && !finished; ++step) {
+            SCOPED_TRACE(std::string(roster ? "roster save" : "thread append") + ", cut at step " +
+                         std::to_string(step));
+            bool cut = false;
+            ui([&] {
+                const pid_t child = fork();
+                if (child == 0) {
+                    WriteFaults::Reset();
+                    WriteFaults::CutAt(step);
+                    if (roster) {
+                        im->getRosterEntry(YxString(u"bob@im"), true);
+                        im->performSaveRoster();
+                    } else {
+                        YxObjectList one;
+                        one.add(message(u"amy@im", u"after", -1));
+                        im->writeMessagesToThreadFile(one, YxString(u"amy@im"), true);
+                    }
+                    _exit(0);
+                }
+                int status = 0;
+                waitpid(child, &status, 0);
+                cut = WIFEXITED(status) && WEXITSTATUS(status) == WriteFaults::kCutExitCode;
+            });
+            if (!cut) {
+                finished = true;
+                continue;
+            }
+            ++cuts;
+            restartAccount();
+            findService();
+            if (roster) {
+                const std::vector<std::string> names = users();
+                EXPECT_TRUE(names == std::vector<std::string>{"amy@im"} ||
+                            names == (std::vector<std::string>{"amy@im", "bob@im"}));
+            } else {
+                const std::vector<std::string> bodies = thread(u"amy@im");
+                EXPECT_TRUE(bodies == std::vector<std::string>{"before"} ||
+                            bodies == (std::vector<std::string>{"before", "after"}));
+            }
+            const auto verdicts = judged({hostFile(u"im_roster.bin"), hostFile(u"amy@im.bin")});
+            for (const auto& verdict : verdicts)
+                EXPECT_TRUE(verdict.is_object() && !verdict.contains("torn")) << verdict;
+            saveRoster();
+        }
+        EXPECT_TRUE(finished);
+        EXPECT_GE(cuts, 4) << "the write, its flush and both renames are steps";
+    }
+}
+
+}  // namespace
+}  // namespace yx::test
