@@ -9,6 +9,7 @@
 #include "im_service_fixture.h"
 #include "kwd/host/write_faults.h"
 #include "python_judge.h"
+#include "wire_bytes.h"
 #include "yx/api/im_api.h"
 #include "yx/base/security_utils.h"
 
@@ -202,7 +203,9 @@ TEST_F(IMRoster, ChangeSetsAndCompleteRostersMerge)
         carl.setAvatarFilePath(context->getDataFilePath(account().getAccountId(), YxString(u"avatar_carl.png")));
     });
     std::filesystem::create_directories(std::filesystem::path(avatar).parent_path());
-    { std::ofstream(avatar) << "png"; }
+    {
+        std::ofstream(avatar) << "png";
+    }
     ui([&] { outcomes.watched = {kTaskPresenceChanged}; });
     deliver(kRosterRequest, rosterOf({buddy(u"amy@im", 1, 1), buddy(u"dan@im", 1, 1)}, true));
     EXPECT_EQ(users(), (std::vector<std::string>{"amy@im", "dan@im"}));
@@ -489,6 +492,94 @@ TEST_F(IMRoster, ACutAtAnyWriteLeavesTheFilesBeforeOrAfter)
         EXPECT_TRUE(finished);
         EXPECT_GE(cuts, 4) << "the write, its flush and both renames are steps";
     }
+}
+
+// The road: the relay's gateway sends a roster of 300 and 100 messages in Hangul and emoji
+// (two late, one twice) and the owner's information; the roster and the thread come back in
+// time order without the repeat, replies reach the gateway's log, and after a restart the
+// files decrypted in Python hold the same.
+TEST_F(IMRoster, TheRoadFromTheGatewayToTheFilesAndBack)
+{
+    goOnline();
+    gatewayAnswers();
+    std::vector<std::string> bodies;
+    for (int i = 0; i < 100; ++i)
+        bodies.push_back("\xEB\xA9\x94\xEC\x8B\x9C\xEC\xA7\x80 " + std::to_string(i) + " \xF0\x9F\x98\x80");
+    const int64_t start = 1767225600000;
+    const nlohmann::json send = {
+        {{"roster", {{"buddies", 300}, {"complete", true}}}},
+        {{"messages",
+          {{"sender", "buddy007@im"}, {"bodies", bodies}, {"start", start}, {"late", {10, 50}}, {"twice", {30}}}}},
+        {{"personal_info", {{"nickname", "\xEB\x82\x98"}, {"status", "busy"}}}}};
+    const auto sent = relay.require({{"op", "im"}, {"send", send}});
+    ASSERT_TRUE(sent.has_value());
+    EXPECT_EQ((*sent)["sent"], 103);
+    nlohmann::json answers;
+    for (int round = 0; round < 1000 && answers.size() < 103; ++round) {
+        settle();
+        const auto report = relay.require({{"op", "im"}});
+        ASSERT_TRUE(report.has_value());
+        for (const auto& [connector, account] : (*report)["accounts"].items())
+            if (!account["answers"].empty())
+                answers = account["answers"];
+    }
+    ASSERT_EQ(answers.size(), 103u);
+    EXPECT_EQ(answers.front(), nlohmann::json({16, nullptr}));
+    EXPECT_EQ(answers.back(), nlohmann::json({19, nullptr})) << "owner information is answered with its own id";
+    for (size_t i = 1; i + 1 < answers.size(); ++i)
+        EXPECT_EQ(answers[i], nlohmann::json({14, nullptr})) << "the repeat is answered too";
+
+    EXPECT_EQ(users().size(), 300u);
+    const auto readThread = [&] {
+        std::vector<std::string> got;
+        std::vector<int64_t> stamps;
+        ui([&] {
+            const YxObjectList list = YxGetInstantMessageThread(im, YxString(u"buddy007@im"));
+            for (uint32_t i = 0; i < list.getSize(); ++i) {
+                got.push_back(utf8(YxInstantMessage(list.getAt(i)).getBody()));
+                stamps.push_back(YxInstantMessage(list.getAt(i)).getTimestamp().getMillisValue());
+            }
+        });
+        EXPECT_TRUE(std::is_sorted(stamps.begin(), stamps.end()));
+        return got;
+    };
+    std::vector<std::string> thread = readThread();
+    EXPECT_EQ(thread.size(), 100u);
+    EXPECT_EQ(std::set<std::string>(thread.begin(), thread.end()).size(), 100u) << "no repeat";
+    EXPECT_EQ(entry(u"buddy007@im").getUnreadMessageCount(), 100);
+    EXPECT_EQ(asciiOf(YxGetOwnerRosterInfo(im).getNickname()).size(), 1u);
+
+    for (const char16_t* reply : {u"re 1", u"re 2"}) {
+        YxInstantMessage out;
+        out.setToUserId(YxString(u"buddy007@im"));
+        out.setBody(YxString(reply));
+        ui([&] { YxSendInstantMessage(im, out); });
+        settle();
+    }
+    awaitOutcomes(2);
+    const auto report = relay.require({{"op", "im"}});
+    ASSERT_TRUE(report.has_value());
+    nlohmann::json logged;
+    for (const auto& [connector, account] : (*report)["accounts"].items())
+        if (!account["messages"].empty())
+            logged = account["messages"];
+    EXPECT_EQ(logged, nlohmann::json::array({nlohmann::json::array({"buddy007@im", "re 1"}),
+                                             nlohmann::json::array({"buddy007@im", "re 2"})}));
+
+    saveRoster();
+    restartAccount();
+    findService();
+    thread = readThread();
+    EXPECT_EQ(thread.size(), 102u);
+    EXPECT_EQ(users().size(), 300u);
+    const auto verdicts = judged({hostFile(u"im_roster.bin"), hostFile(u"buddy007@im.bin")});
+    ASSERT_EQ(verdicts.size(), 2u);
+    EXPECT_EQ(verdicts[0]["values"][0].size(), 300u);
+    ASSERT_EQ(verdicts[1]["values"].size(), 102u);
+    std::set<std::string> inFile;
+    for (const auto& value : verdicts[1]["values"])
+        inFile.insert(value["body"].get<std::string>());
+    EXPECT_EQ(inFile, std::set<std::string>(thread.begin(), thread.end()));
 }
 
 }  // namespace
