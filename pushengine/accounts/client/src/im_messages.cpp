@@ -181,12 +181,9 @@ YxResult YxClientInstantMessagingService::requestReceived(void* context, const Y
 YxResult YxClientInstantMessagingService::messageReceived(YxInputStream* in, YxIntArrayMap& answer)
 {
     YxResult read = yx::kOk;
-    YxInstantMessage message(readRecord(in, &read));
-    if (yx::failed(read)) {
-        YX_IM_LOG(error, "Failed to deserialize instant message request: 0x%x", static_cast<unsigned>(read));
-        YxIMErrorResponse(answer).setError(YxError(kErrorBadRequest, read));
+    YxInstantMessage message(readRelayRequest(in, answer, "instant message", &read));
+    if (yx::failed(read))
         return read;
-    }
     if (operationMode_ == Yx_IM_MODE_OFFLINE) {
         YX_IM_LOG(info, "Skipping incoming instant message as operation mode is offline.");
         YxIMErrorResponse(answer).setError(YxError(kErrorGatewayDown, kInvalidState));
@@ -254,12 +251,9 @@ bool YxClientInstantMessagingService::placeReceivedMessage(YxInstantMessage mess
 YxResult YxClientInstantMessagingService::presenceReceived(YxInputStream* in, YxIntArrayMap& answer)
 {
     YxResult read = yx::kOk;
-    const YxPresenceUpdateRequest request(readRecord(in, &read));
-    if (yx::failed(read)) {
-        YX_IM_LOG(error, "Failed to deserialize presence update request: 0x%x", static_cast<unsigned>(read));
-        YxIMErrorResponse(answer).setError(YxError(kErrorBadRequest, read));
+    const YxPresenceUpdateRequest request(readRelayRequest(in, answer, "presence update", &read));
+    if (yx::failed(read))
         return read;
-    }
     const YxString userId = request.getUserId();
     YxClientRosterEntry entry = getRosterEntry(userId, true);
     if (entry.isNull())
@@ -331,12 +325,9 @@ void YxClientInstantMessagingService::ownerAvatarReceived(const YxPersonalInfoUp
 YxResult YxClientInstantMessagingService::personalInfoReceived(YxInputStream* in, YxIntArrayMap& answer)
 {
     YxResult read = yx::kOk;
-    const YxPersonalInfoUpdateRequest request(readRecord(in, &read));
-    if (yx::failed(read)) {
-        YX_IM_LOG(error, "Failed to deserialize personal info update request: 0x%x", static_cast<unsigned>(read));
-        YxIMErrorResponse(answer).setError(YxError(kErrorBadRequest, read));
+    const YxPersonalInfoUpdateRequest request(readRelayRequest(in, answer, "personal info update", &read));
+    if (yx::failed(read))
         return read;
-    }
     YxRosterEntry entry = request.getOwnerRoster();
     if (entry.isNull())
         entry = YxRosterEntry();

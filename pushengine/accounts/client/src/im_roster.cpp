@@ -337,12 +337,9 @@ void YxClientInstantMessagingService::mergeCompleteRoster(YxObjectList roster, Y
 YxResult YxClientInstantMessagingService::rosterUpdateReceived(YxInputStream* in, YxIntArrayMap& answer)
 {
     YxResult read = yx::kOk;
-    const YxRosterUpdateRequest request(readRecord(in, &read));
-    if (yx::failed(read)) {
-        YX_IM_LOG(error, "Failed to deserialize roster update request: 0x%x", static_cast<unsigned>(read));
-        YxIMErrorResponse(answer).setError(YxError(kErrorBadRequest, read));
+    const YxRosterUpdateRequest request(readRelayRequest(in, answer, "roster update", &read));
+    if (yx::failed(read))
         return read;
-    }
     YxObjectList changed;
     const YxObject roster = request.get(kRoster);
     const YxObjectList entries(roster.getType() == YX_TYPE_LIST ? roster : YxObjectList());

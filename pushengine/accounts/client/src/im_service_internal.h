@@ -49,6 +49,18 @@ inline YxIntArrayMap readRecord(YxInputStream* in, YxResult* result)
     return YxIntArrayMap(yx::succeeded(*result) ? value : YxObject());
 }
 
+// A request of the relay; when it does not read, null, with the failure logged and put in the
+// answer as error 101.
+inline YxIntArrayMap readRelayRequest(YxInputStream* in, YxIntArrayMap& answer, const char* what, YxResult* result)
+{
+    const YxIntArrayMap record = readRecord(in, result);
+    if (yx::failed(*result)) {
+        YX_IM_LOG(error, "Failed to deserialize %s request: 0x%x", what, static_cast<unsigned>(*result));
+        answer.put(yx::records::im::kError, YxError(101, *result));
+    }
+    return record;
+}
+
 inline char16_t lowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
 
 // User ids compare ignoring case, as the IM networks treat them.
