@@ -11,6 +11,7 @@
 #include "python_judge.h"
 #include "wire_bytes.h"
 #include "yx/api/im_api.h"
+#include "yx/base/encrypted_file.h"
 #include "yx/base/security_utils.h"
 
 namespace yx::test {
@@ -255,7 +256,18 @@ TEST_F(IMRoster, ReceivedMessagesAreKeptOnceInTimeOrder)
     EXPECT_EQ(awaitOutcomes(4).size(), 4u);
     const std::vector<std::string> bodies = thread(u"amy@im");
     ASSERT_EQ(bodies.size(), 24u);
-    EXPECT_EQ(bodies.front(), "early") << "one second before the oldest remembered";
+    EXPECT_EQ(bodies.front(), "early") << "before the oldest remembered";
+    ui([&] {
+        const YxObjectList list = YxGetInstantMessageThread(im, YxString(u"amy@im"));
+        const int64_t early = YxInstantMessage(list.getAt(0)).getTimestamp().getMillisValue();
+        int64_t oldest = INT64_MAX;
+        for (uint32_t i = 1; i < list.getSize(); ++i) {
+            const YxInstantMessage m(list.getAt(i));
+            if (asciiOf(m.getBody()).size() == 2 && asciiOf(m.getBody()) != "ma")
+                oldest = std::min(oldest, m.getTimestamp().getMillisValue());
+        }
+        EXPECT_EQ(early, oldest - 1000) << "one second before the oldest of the 20 (the first was dropped)";
+    });
     EXPECT_EQ(std::count(bodies.begin(), bodies.end(), "mt"), 1);
     EXPECT_EQ(std::count(bodies.begin(), bodies.end(), "nostamp"), 2);
     EXPECT_EQ(entry(u"amy@im").getUnreadMessageCount(), 24);
@@ -280,7 +292,8 @@ TEST_F(IMRoster, AMessageIsSentOnlyThroughAUsableGateway)
     const struct {
         YxGatewayStatus status;
         bool sent;
-    } rows[] = {{Yx_GATEWAY_OFFLINE, false}, {Yx_GATEWAY_ONLINE, true}, {Yx_GATEWAY_ERROR, false}};
+    } rows[] = {
+        {Yx_GATEWAY_OFFLINE, false}, {Yx_GATEWAY_UNKNOWN, true}, {Yx_GATEWAY_ONLINE, true}, {Yx_GATEWAY_ERROR, false}};
     for (const auto& row : rows) {
         ui([&] { im->processGatewayStatus(row.status, YxError()); });
         settle();
@@ -295,7 +308,7 @@ TEST_F(IMRoster, AMessageIsSentOnlyThroughAUsableGateway)
             EXPECT_EQ(awaitOutcomes(1), std::vector<std::string>{"800" + kGatewayDown}) << row.status;
         }
     }
-    EXPECT_EQ(thread(u"amy@im"), std::vector<std::string>{"hello"});
+    EXPECT_EQ(thread(u"amy@im"), (std::vector<std::string>{"hello", "hello"}));
 }
 
 // The device calls' defaults: presence 1 and no text, no thread a null list, and asking about
@@ -431,6 +444,116 @@ TEST_F(IMRoster, AvatarFetchesAreRetriedFiveTimes)
     const std::string picture = hostFile(u"avatar_b21.png");
     EXPECT_EQ(asciiOf(bob.getAvatarFilePath()).substr(asciiOf(bob.getAvatarFilePath()).size() - 14), "avatar_b21.png");
     EXPECT_EQ(std::filesystem::file_size(picture), 4u);
+
+    // A picture above the bound is not written.
+    ASSERT_TRUE(
+        relay
+            .require({{"op", "im"},
+                      {"avatars",
+                       {{"carl@im", {{"type", "image/png"}, {"data", std::string(2 * (kMaxAvatarBytes + 1), 'a')}}}}}})
+            .has_value());
+    YxPresenceUpdateRequest carlHash = presence(u"carl@im", Yx_PRESENCE_AVAILABLE, nullptr, nullptr, 1000);
+    carlHash.put(kAvatarHash, YxString(u"c1"));
+    deliver(kPresenceRequest, carlHash);
+    settle();
+    settle();
+    EXPECT_EQ(asciiOf(entry(u"carl@im").getAvatarHash()), "c1");
+    EXPECT_FALSE(entry(u"carl@im").hasAvatarFilePath());
+    EXPECT_FALSE(std::filesystem::exists(hostFile(u"avatar_c1.png")));
+}
+
+// A thread whose last message a cut tore: the whole ones before it are read, and the next
+// append follows them.
+TEST_F(IMRoster, ATornLastMessageLeavesTheOnesBeforeIt)
+{
+    ui([&] {
+        YxDynamicBufferOutputStream out;
+        for (const char16_t* body : {u"one", u"two", u"three"})
+            ASSERT_EQ(message(u"amy@im", body, -1).serializeAll(&out), yx::kOk);
+        YxAbstractFile* file =
+            YxAbstractFile::instantiate(context->getDataFilePath(account().getAccountId(), YxString(u"amy@im.bin")));
+        ASSERT_TRUE(file);
+        {
+            const YxInstallationValues* values = YxSecurityUtils::getInstallationValues();
+            YxEncryptedFile encrypted(file, values->imStoreKey, sizeof values->imStoreKey);
+            ASSERT_TRUE(encrypted.create(1, YxAbstractFile::kWrite));
+            const int32_t torn = static_cast<int32_t>(out.getLength()) - 5;
+            ASSERT_EQ(encrypted.write(out.getBuffer(), torn), torn);
+        }
+        file->release();
+    });
+    EXPECT_EQ(thread(u"amy@im"), (std::vector<std::string>{"one", "two"}));
+    EXPECT_TRUE(judged({hostFile(u"amy@im.bin")})[0].contains("torn"));
+    ui([&] {
+        YxObjectList one;
+        one.add(message(u"amy@im", u"four", -1));
+        im->writeMessagesToThreadFile(one, YxString(u"amy@im"), true);
+    });
+    EXPECT_EQ(thread(u"amy@im"), (std::vector<std::string>{"one", "two", "four"}));
+    const auto verdict = judged({hostFile(u"amy@im.bin")})[0];
+    EXPECT_FALSE(verdict.contains("torn")) << verdict;
+    EXPECT_EQ(verdict["values"].size(), 3u);
+}
+
+// A failed step of a roster save or a thread append fails it and leaves the file as it was,
+// or, when only the last rename failed, the new version whole.
+TEST_F(IMRoster, AFailedWriteAtAnyStepKeepsTheFileAsItWas)
+{
+    ui([&] { im->setOperationMode(Yx_IM_MODE_INACTIVE, Yx_REASON_UI_ORIGINATED); });
+    deliver(kRosterRequest, rosterOf({buddy(u"amy@im", 1, 1)}, false));
+    deliver(kMessageRequest, message(u"amy@im", u"before", -1));
+    saveRoster();
+    using Kwd::Host::WriteFaults;
+    for (const bool roster : {true, false}) {
+        int failures = 0;
+        for (long step = 1; step < 40; ++step) {
+            SCOPED_TRACE(std::string(roster ? "roster save" : "thread append") + ", failed at step " +
+                         std::to_string(step));
+            bool reached = false;
+            ui([&] {
+                WriteFaults::Reset();
+                WriteFaults::FailAt(step, Kwd::E_STORAGE_FULL);
+                if (roster) {
+                    im->getRosterEntry(YxString(u"bob@im"), true);
+                    EXPECT_TRUE(yx::failed(im->performSaveRoster()) || WriteFaults::Steps() < step);
+                } else {
+                    YxObjectList one;
+                    one.add(message(u"amy@im", u"after", -1));
+                    im->writeMessagesToThreadFile(one, YxString(u"amy@im"), true);
+                }
+                reached = WriteFaults::Steps() >= step;
+                WriteFaults::Reset();
+            });
+            if (!reached)
+                break;
+            ++failures;
+            restartAccount();
+            findService();
+            // Only the last rename's failure leaves the new version, whole, beside the old.
+            if (roster) {
+                const std::vector<std::string> names = users();
+                EXPECT_TRUE(names == std::vector<std::string>{"amy@im"} ||
+                            names == (std::vector<std::string>{"amy@im", "bob@im"}));
+            } else {
+                const std::vector<std::string> bodies = thread(u"amy@im");
+                EXPECT_TRUE(bodies == std::vector<std::string>{"before"} ||
+                            bodies == (std::vector<std::string>{"before", "after"}));
+            }
+            for (const auto& verdict : judged({hostFile(u"im_roster.bin"), hostFile(u"amy@im.bin")}))
+                EXPECT_TRUE(verdict.is_object() && !verdict.contains("torn")) << verdict;
+            ui([&] {
+                im->modifyRosterEntry(buddy(u"bob@im", -1, -1));
+                YxRosterEntry gone = buddy(u"bob@im", -1, -1);
+                gone.setDeleteRequest(true);
+                im->modifyRosterEntry(gone);
+                YxObjectList one;
+                one.add(message(u"amy@im", u"before", -1));
+                im->writeMessagesToThreadFile(one, YxString(u"amy@im"), false);
+            });
+            saveRoster();
+        }
+        EXPECT_GE(failures, 4);
+    }
 }
 
 // A cut at each write of a roster save and of a thread append: after the restart each file

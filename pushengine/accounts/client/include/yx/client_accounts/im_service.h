@@ -123,7 +123,7 @@ inline constexpr int32_t kThreadSizeLimit = 0x100000;
 inline constexpr int32_t kMaxAvatarAttempts = 5;
 inline constexpr uint32_t kAvatarRetryStepMillis = 60000;
 // An avatar picture larger than this is refused: the gateway's bytes are written to flash.
-inline constexpr uint32_t kMaxAvatarBytes = 256 * 1024;
+inline constexpr uint32_t kMaxAvatarBytes = 32 * 1024;
 // Roster entries made for users the roster does not know (a message's sender, a question
 // about a user's keep-thread flag) without either side subscribing; past this many, no more
 // are made, so a flood of strangers cannot grow the roster without end.
