@@ -272,7 +272,8 @@ void YxClientInstantMessagingService::mergeChangeSet(const YxObjectList& changes
                 pending.putAll(change);
             continue;
         }
-        if (found != index.end()) {
+        const bool known = found != index.end();
+        if (known) {
             YxClientRosterEntry gone(roster_.getAt(found->second));
             removeAvatarFileAndPath(gone);
             gone.clear();
@@ -281,7 +282,7 @@ void YxClientInstantMessagingService::mergeChangeSet(const YxObjectList& changes
         }
         if (!pending.isNull()) {
             pending.setDeleteRequest(true);
-            if (found == index.end())
+            if (!known)
                 changed.add(change);
         }
     }

@@ -235,6 +235,21 @@ TEST_F(IMRoster, ChangesTheRosterRefusesSendNothing)
     ui([&] { YxModifyRosterEntry(im, buddy(u"bob@im", -1, 3)); });
     settle();
     EXPECT_EQ(asked().back(), kRosterRequest) << "a new buddy is invited";
+
+    // Applied only once the gateway confirms it without an error.
+    ASSERT_TRUE(relay.require({{"op", "im"}, {"mode", "error"}, {"error", 300}}).has_value());
+    ui([&] { YxModifyRosterEntry(im, buddy(u"carl@im", -1, 3)); });
+    EXPECT_EQ(awaitOutcomes(1), std::vector<std::string>{"810 5 300 " + std::to_string(yx::kFailed)});
+    EXPECT_TRUE(entry(u"carl@im").isNull());
+    gatewayAnswers();
+    ui([&] { YxModifyRosterEntry(im, buddy(u"carl@im", -1, 3)); });
+    EXPECT_EQ(awaitOutcomes(1), std::vector<std::string>{"810 5"});
+    EXPECT_EQ(entry(u"carl@im").getToSubscriptionStatus(), Yx_SUBSCRIPTION_PENDNG);
+    YxRosterEntry remove = buddy(u"carl@im", -1, -1);
+    remove.setDeleteRequest(true);
+    ui([&] { YxModifyRosterEntry(im, remove); });
+    EXPECT_EQ(awaitOutcomes(1), std::vector<std::string>{"810 5"});
+    EXPECT_TRUE(entry(u"carl@im").isNull());
 }
 
 // The same message twice is kept once and counted once, its repeat still answered; a late
