@@ -171,6 +171,9 @@ YxResult YxClientInstantMessagingService::requestReceived(void* context, const Y
         default: return yx::kOk;
     }
     if (multiplexer_ && header) {
+        // A request that does not read is answered with its error and taken as handled: a
+        // failure given back to the link drops the packets that came in with it.
+        result = yx::kOk;
         YxObjectPayload payload(answer);
         multiplexer_->sendResponse(header->getDestination().getInstanceId(), &header->getSource(), kServiceId, answerId,
                                    &payload, context, false, yx::services::kRequestPriority, false, nullptr);

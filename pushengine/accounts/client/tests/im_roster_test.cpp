@@ -326,6 +326,39 @@ TEST_F(IMRoster, AMessageIsSentOnlyThroughAUsableGateway)
     EXPECT_EQ(thread(u"amy@im"), (std::vector<std::string>{"hello", "hello"}));
 }
 
+// A request of the gateway that does not read is answered with error 101, for each kind, and
+// the requests that came with it are still taken.
+TEST_F(IMRoster, ARequestThatDoesNotReadIsAnsweredWithError101)
+{
+    goOnline();
+    const auto answers = [&] {
+        nlohmann::json found = nlohmann::json::array();
+        const auto report = relay.require({{"op", "im"}});
+        for (const auto& [connector, account] : (*report)["accounts"].items())
+            if (!account["answers"].empty())
+                found = account["answers"];
+        return found;
+    };
+    // All in one burst: one that does not read loses none of the others.
+    const int commands[] = {kPresenceRequest, kMessageRequest, kRosterRequest, kPersonalInfoRequest};
+    for (const int command : commands)
+        ASSERT_TRUE(relay
+                        .sendData({{"content", kServiceId},
+                                   {"command", command},
+                                   {"object", "0a0000"},
+                                   {"flags", 0x10},
+                                   {"from", relayAddress(kRelayNoc, kConnectorHost, connectorInstance())},
+                                   {"to", engine}})
+                        .has_value());
+    nlohmann::json got = answers();
+    for (int round = 0; round < 50 && got.size() < 4; ++round) {
+        settle();
+        got = answers();
+    }
+    EXPECT_EQ(got, nlohmann::json::parse("[[12, 101], [14, 101], [16, 101], [19, 101]]"));
+    EXPECT_TRUE(users().empty());
+}
+
 // The device calls' defaults: presence 1 and no text, no thread a null list, and asking about
 // an unknown user's thread flag adds the user.
 TEST_F(IMRoster, DeviceCallsAnswerTheirDefaults)
