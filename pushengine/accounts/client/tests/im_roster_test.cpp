@@ -359,6 +359,53 @@ TEST_F(IMRoster, ARequestThatDoesNotReadIsAnsweredWithError101)
     EXPECT_TRUE(users().empty());
 }
 
+// The user's own presence and information go to the gateway; the gateway's answer ends the
+// information's task.
+TEST_F(IMRoster, OwnPresenceAndInformationReachTheGateway)
+{
+    goOnline();
+    gatewayAnswers();
+    ui([&] { outcomes.watched = {kTaskSendPersonalInfo, kTaskSendPresence}; });
+    ui([&] { YxSendIMPresenceUpdate(im, Yx_PRESENCE_BUSY, YxString(u"in a meeting")); });
+    YxRosterEntry owner;
+    owner.setNickname(YxString(u"Me"));
+    ui([&] { YxSendOwnerRosterInfo(im, owner); });
+    EXPECT_EQ(awaitOutcomes(2), (std::vector<std::string>{"801 5", "820 5"}));
+    const auto report = relay.require({{"op", "im"}});
+    ASSERT_TRUE(report.has_value());
+    for (const auto& [connector, account] : (*report)["accounts"].items()) {
+        EXPECT_EQ(account["presence"], Yx_PRESENCE_BUSY);
+        EXPECT_EQ(account["status_text"], "in a meeting");
+    }
+    ui([&] {
+        EXPECT_EQ(YxGetIMPresence(im).getPresenceType(), Yx_PRESENCE_BUSY);
+        EXPECT_EQ(asciiOf(YxGetOwnerRosterInfo(im).getNickname()), "Me");
+    });
+    restartAccount();
+    findService();
+    ui([&] { EXPECT_EQ(asciiOf(YxGetIMPresence(im).getStatusText()), "in a meeting") << "kept in the settings"; });
+}
+
+// Going offline clears the threads not kept and the unanswered invitations.
+TEST_F(IMRoster, GoingOfflineClearsWhatWasNotKept)
+{
+    ui([&] { im->setOperationMode(Yx_IM_MODE_INACTIVE, Yx_REASON_UI_ORIGINATED); });
+    deliver(kRosterRequest,
+            rosterOf({buddy(u"amy@im", 1, 1), buddy(u"bob@im", 1, 1), buddy(u"inviter@im", 3, 0)}, false));
+    for (const char16_t* user : {u"amy@im", u"bob@im", u"stranger@im"})
+        deliver(kMessageRequest, message(user, u"hi", -1));
+    ui([&] {
+        YxSetSaveThreadFlag(im, YxString(u"amy@im"), true);
+        im->setOperationMode(Yx_IM_MODE_OFFLINE, Yx_REASON_UI_ORIGINATED);
+    });
+    settle();
+    EXPECT_EQ(thread(u"amy@im"), std::vector<std::string>{"hi"});
+    EXPECT_EQ(thread(u"bob@im"), std::vector<std::string>{"null"});
+    EXPECT_EQ(users(), (std::vector<std::string>{"amy@im", "bob@im"})) << "the stranger and the invitation went";
+    EXPECT_EQ(entry(u"bob@im").getUnreadMessageCount(), 0);
+    EXPECT_EQ(entry(u"amy@im").getUnreadMessageCount(), 1);
+}
+
 // The device calls' defaults: presence 1 and no text, no thread a null list, and asking about
 // an unknown user's thread flag adds the user.
 TEST_F(IMRoster, DeviceCallsAnswerTheirDefaults)
@@ -425,7 +472,7 @@ TEST_F(IMRoster, TheFilesHoldWhatWasReceivedUnderTheStoreKey)
 }
 
 // A thread of three whose oldest is eight days old keeps two at the prune, and its unread
-// count follows; a thread that keeps none goes.
+// count follows.
 TEST_F(IMRoster, PruningDropsOldMessagesAndTheUnreadCountFollows)
 {
     ui([&] { im->setOperationMode(Yx_IM_MODE_INACTIVE, Yx_REASON_UI_ORIGINATED); });
@@ -444,10 +491,9 @@ TEST_F(IMRoster, PruningDropsOldMessagesAndTheUnreadCountFollows)
         }
         im->writeMessagesToThreadFile(kept, YxString(u"amy@im"), false);
         EXPECT_EQ(im->getRosterEntry(YxString(u"amy@im"), false).getUnreadMessageCount(), 3);
-        const YxDateTime cutoff(now - int64_t{7} * 24 * 3600 * 1000);
-        const long limit = kThreadSizeLimit;
-        im->pruneMessageThreads(&cutoff, &limit);
+        im->restartPruneTask(1000);
     });
+    advance(2000);
     EXPECT_EQ(thread(u"amy@im"), (std::vector<std::string>{"two", "three"}));
     EXPECT_EQ(entry(u"amy@im").getUnreadMessageCount(), 2);
     const auto verdicts = judged({hostFile(u"amy@im.bin")});
