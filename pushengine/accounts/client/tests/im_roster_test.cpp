@@ -148,6 +148,35 @@ protected:
     {
         ui([&] { ASSERT_EQ(im->performSaveRoster(), yx::kOk); });
     }
+    // After a failed or cut save of the roster ({amy} to {amy, bob}) or append to amy's
+    // thread ("before", then "after"): the state before or after, each file whole.
+    void expectBeforeOrAfter(bool roster)
+    {
+        if (roster) {
+            const std::vector<std::string> names = users();
+            EXPECT_TRUE(names == std::vector<std::string>{"amy@im"} ||
+                        names == (std::vector<std::string>{"amy@im", "bob@im"}));
+        } else {
+            const std::vector<std::string> bodies = thread(u"amy@im");
+            EXPECT_TRUE(bodies == std::vector<std::string>{"before"} ||
+                        bodies == (std::vector<std::string>{"before", "after"}));
+        }
+        for (const auto& verdict : judged({hostFile(u"im_roster.bin"), hostFile(u"amy@im.bin")}))
+            EXPECT_TRUE(verdict.is_object() && !verdict.contains("torn")) << verdict;
+    }
+    // The state before, for the next step.
+    void restoreBefore()
+    {
+        ui([&] {
+            YxRosterEntry gone = buddy(u"bob@im", -1, -1);
+            gone.setDeleteRequest(true);
+            im->modifyRosterEntry(gone);
+            YxObjectList one;
+            one.add(message(u"amy@im", u"before", -1));
+            im->writeMessagesToThreadFile(one, YxString(u"amy@im"), false);
+        });
+        saveRoster();
+    }
     // The gateway answers what the engine asks from now on.
     void gatewayAnswers() { ASSERT_TRUE(relay.require({{"op", "im"}, {"mode", "answer"}}).has_value()); }
     std::vector<int> asked()
@@ -624,27 +653,8 @@ TEST_F(IMRoster, AFailedWriteAtAnyStepKeepsTheFileAsItWas)
             restartAccount();
             findService();
             // Only the last rename's failure leaves the new version, whole, beside the old.
-            if (roster) {
-                const std::vector<std::string> names = users();
-                EXPECT_TRUE(names == std::vector<std::string>{"amy@im"} ||
-                            names == (std::vector<std::string>{"amy@im", "bob@im"}));
-            } else {
-                const std::vector<std::string> bodies = thread(u"amy@im");
-                EXPECT_TRUE(bodies == std::vector<std::string>{"before"} ||
-                            bodies == (std::vector<std::string>{"before", "after"}));
-            }
-            for (const auto& verdict : judged({hostFile(u"im_roster.bin"), hostFile(u"amy@im.bin")}))
-                EXPECT_TRUE(verdict.is_object() && !verdict.contains("torn")) << verdict;
-            ui([&] {
-                im->modifyRosterEntry(buddy(u"bob@im", -1, -1));
-                YxRosterEntry gone = buddy(u"bob@im", -1, -1);
-                gone.setDeleteRequest(true);
-                im->modifyRosterEntry(gone);
-                YxObjectList one;
-                one.add(message(u"amy@im", u"before", -1));
-                im->writeMessagesToThreadFile(one, YxString(u"amy@im"), false);
-            });
-            saveRoster();
+            expectBeforeOrAfter(roster);
+            restoreBefore();
         }
         EXPECT_GE(failures, 4);
     }
@@ -692,19 +702,8 @@ TEST_F(IMRoster, ACutAtAnyWriteLeavesTheFilesBeforeOrAfter)
             ++cuts;
             restartAccount();
             findService();
-            if (roster) {
-                const std::vector<std::string> names = users();
-                EXPECT_TRUE(names == std::vector<std::string>{"amy@im"} ||
-                            names == (std::vector<std::string>{"amy@im", "bob@im"}));
-            } else {
-                const std::vector<std::string> bodies = thread(u"amy@im");
-                EXPECT_TRUE(bodies == std::vector<std::string>{"before"} ||
-                            bodies == (std::vector<std::string>{"before", "after"}));
-            }
-            const auto verdicts = judged({hostFile(u"im_roster.bin"), hostFile(u"amy@im.bin")});
-            for (const auto& verdict : verdicts)
-                EXPECT_TRUE(verdict.is_object() && !verdict.contains("torn")) << verdict;
-            saveRoster();
+            expectBeforeOrAfter(roster);
+            restoreBefore();
         }
         EXPECT_TRUE(finished);
         EXPECT_GE(cuts, 4) << "the write, its flush and both renames are steps";
