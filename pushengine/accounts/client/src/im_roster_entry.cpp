@@ -56,9 +56,14 @@ void YxClientRosterEntry::choosePresence()
                  best.getTimestamp().getMillisValue() < next.getTimestamp().getMillisValue())
             best = next;
     }
-    put(kPresenceType, best.get(kPresenceType));
-    put(kTimestamp, best.get(kTimestamp));
-    put(kStatusText, best.get(kStatusText));
+    for (int32_t key :
+         {static_cast<int32_t>(kPresenceType), static_cast<int32_t>(kTimestamp), static_cast<int32_t>(kStatusText)}) {
+        const YxObject value = best.get(key);
+        if (value.isNull())
+            remove(key);
+        else
+            put(key, value);
+    }
 }
 
 bool YxClientRosterEntry::clearPresence()
