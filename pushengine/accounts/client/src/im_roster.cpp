@@ -447,7 +447,8 @@ void YxClientInstantMessagingService::rosterChangeConfirmed(YxClientTask* task)
         YxIntArrayMap(request.getType() == YX_TYPE_INT_ARRAY_MAP ? request : YxObject()).getIntArrayMap(0));
     const YxClientRosterEntry pending = deletePendingRosterEntry(change.getUserId());
     if (task->getError().isNull() && !pending.isNull() && (!pending.isDeleteRequest() || change.isDeleteRequest())) {
-        if (isYahooAccount() && change.getFromSubscriptionStatus() == Yx_SUBSCRIPTION_ALLOWED) {
+        // Unblocking removes the contact on that network; its brand is compared ignoring case here.
+        if (brandIs(u"yahoo", true) && change.getFromSubscriptionStatus() == Yx_SUBSCRIPTION_ALLOWED) {
             const YxClientRosterEntry known = invitedEntry(change.getUserId());
             if (!known.isNull() && known.getFromSubscriptionStatus() == Yx_SUBSCRIPTION_BLOCKED)
                 change.setDeleteRequest(true);
