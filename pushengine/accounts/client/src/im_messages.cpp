@@ -234,8 +234,10 @@ bool YxClientInstantMessagingService::placeReceivedMessage(YxInstantMessage mess
             message.setTimestamp(stampAt(olderLocal));
         } else if (passed) {
             // As far after the older neighbour as the server saw it, but before the newer one.
-            int64_t estimate = olderLocal + (server - millisOf(older.getServerTimestamp()));
-            if (estimate < olderLocal || estimate >= passedLocal)
+            // The server's stamps are the relay's: a gap past 64 bits takes the midpoint too.
+            int64_t gap = 0, estimate = 0;
+            if (__builtin_sub_overflow(server, millisOf(older.getServerTimestamp()), &gap) ||
+                __builtin_add_overflow(olderLocal, gap, &estimate) || estimate < olderLocal || estimate >= passedLocal)
                 estimate = passedLocal - (passedLocal - olderLocal) / 2;
             message.setTimestamp(stampAt(estimate));
         }

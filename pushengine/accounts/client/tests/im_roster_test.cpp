@@ -325,6 +325,24 @@ TEST_F(IMRoster, ReceivedMessagesAreKeptOnceInTimeOrder)
     EXPECT_EQ(thread(u"bob@im"), std::vector<std::string>{"null"});
 }
 
+// Server stamps are the relay's: at the ends of 64 bits they are placed like any other,
+// without the gaps between them overflowing.
+TEST_F(IMRoster, ServerStampsAtTheEndsOfTheRangeArePlaced)
+{
+    ui([&] { im->setOperationMode(Yx_IM_MODE_INACTIVE, Yx_REASON_UI_ORIGINATED); });
+    const struct {
+        const char16_t* body;
+        int64_t server;
+    } rows[] = {{u"zero", 0}, {u"newest", INT64_MAX}, {u"near newest", INT64_MAX - 10}, {u"oldest", INT64_MIN + 1}};
+    for (const auto& row : rows) {
+        YxInstantMessage m = message(u"amy@im", row.body, -1);
+        m.setServerTimestamp(YxDateTime(row.server));
+        deliver(kMessageRequest, m);
+        advance(1000);
+    }
+    EXPECT_EQ(thread(u"amy@im"), (std::vector<std::string>{"oldest", "zero", "near newest", "newest"}));
+}
+
 // A message goes out only while the gateway is unknown or online; it is in the recipient's
 // thread at once.
 TEST_F(IMRoster, AMessageIsSentOnlyThroughAUsableGateway)
