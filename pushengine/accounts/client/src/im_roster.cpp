@@ -59,6 +59,11 @@ YxClientRosterEntry YxClientInstantMessagingService::getRosterEntry(const YxStri
                   kMaxStrangerEntries);
         return YxClientRosterEntry(YxObject());
     }
+    return addRosterEntry(userId);
+}
+
+YxClientRosterEntry YxClientInstantMessagingService::addRosterEntry(const YxString& userId)
+{
     YxString lower(userId.c_str(), static_cast<int32_t>(userId.length()));
     lower.toLowerCase();
     YxClientRosterEntry entry;
@@ -476,9 +481,10 @@ void YxClientInstantMessagingService::modifyRosterEntry(const YxRosterEntry& ent
         }
         list.add(entry);
     } else {
-        YxClientRosterEntry into = getRosterEntry(userId, true);
+        // A change the gateway confirmed is the user's own, never a stranger's: no bound.
+        YxClientRosterEntry into = getRosterEntry(userId, false);
         if (into.isNull())
-            return;
+            into = addRosterEntry(userId);
         for (int32_t i = 0; i < entry.getCount(); ++i)
             if (!entry.getAt(i).isNull() && entry.getKeyAt(i) != kUserId)
                 into.put(entry.getKeyAt(i), entry.getAt(i));

@@ -27,6 +27,15 @@ std::string asciiOf(const YxString& text)
     return out;
 }
 
+// "stranger7" and the like.
+std::u16string numbered(const char16_t* prefix, uint32_t i)
+{
+    std::u16string name = prefix;
+    for (char c : std::to_string(i))
+        name += static_cast<char16_t>(c);
+    return name;
+}
+
 YxPresenceUpdateRequest presence(const char16_t* user, YxPresenceType type, const char16_t* resource,
                                  const char16_t* status, int64_t millis)
 {
@@ -373,6 +382,22 @@ TEST_F(IMRoster, AMessageIsSentOnlyThroughAUsableGateway)
     EXPECT_EQ(thread(u"amy@im"), (std::vector<std::string>{"hello", "hello"}));
 }
 
+// The bound on strangers' entries leaves the user's own changes: an invitation the gateway
+// confirmed is applied however many strangers wrote.
+TEST_F(IMRoster, TheBoundOnStrangersLeavesTheUsersOwnChanges)
+{
+    goOnline();
+    gatewayAnswers();
+    ui([&] {
+        for (uint32_t i = 0; i < kMaxStrangerEntries; ++i)
+            YxGetSaveThreadFlag(im, YxString(numbered(u"stranger", i).c_str()));
+    });
+    ui([&] { YxModifyRosterEntry(im, buddy(u"Carl@im", -1, 3)); });
+    EXPECT_EQ(awaitOutcomes(1), std::vector<std::string>{"810 5"});
+    EXPECT_EQ(entry(u"carl@im").getToSubscriptionStatus(), Yx_SUBSCRIPTION_PENDNG);
+    EXPECT_EQ(users().size(), kMaxStrangerEntries + 1);
+}
+
 // A request of the gateway that does not read is answered with error 101, for each kind, and
 // the requests that came with it are still taken.
 TEST_F(IMRoster, ARequestThatDoesNotReadIsAnsweredWithError101)
@@ -469,12 +494,8 @@ TEST_F(IMRoster, DeviceCallsAnswerTheirDefaults)
     EXPECT_EQ(users(), std::vector<std::string>{"new@im"});
     // Strangers are bounded.
     ui([&] {
-        for (uint32_t i = 0; i < kMaxStrangerEntries + 5; ++i) {
-            std::u16string user = u"stranger";
-            for (char c : std::to_string(i))
-                user += static_cast<char16_t>(c);
-            YxGetSaveThreadFlag(im, YxString(user.c_str()));
-        }
+        for (uint32_t i = 0; i < kMaxStrangerEntries + 5; ++i)
+            YxGetSaveThreadFlag(im, YxString(numbered(u"stranger", i).c_str()));
     });
     EXPECT_EQ(users().size(), kMaxStrangerEntries);
 }

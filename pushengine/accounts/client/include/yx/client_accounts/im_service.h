@@ -329,6 +329,8 @@ private:
     // ---- the roster's and the messages' own steps ----
     int32_t rosterIndexOf(const YxString& userId) const;
     uint32_t strangerCount() const;
+    // A new entry for the user, in lower case, whatever the roster holds.
+    YxClientRosterEntry addRosterEntry(const YxString& userId);
     YxResult rosterUpdateReceived(YxInputStream* in, YxIntArrayMap& answer);
     void mergeChangeSet(const YxObjectList& changes, YxObjectList& changed);
     void mergeCompleteRoster(YxObjectList roster, YxObjectList& changed);
