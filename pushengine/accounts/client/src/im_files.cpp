@@ -291,13 +291,15 @@ void YxClientInstantMessagingService::writeMessagesToThreadFile(const YxObjectLi
     YxDynamicBufferOutputStream out(kSerializeBufferBytes);
     YxResult result = yx::kOk;
     if (append) {
+        // A thread that does not read would lose every message after it: it starts anew.
         std::string old;
-        result = readEncryptedFile(path, old);
-        if (yx::succeeded(result))
+        const YxResult read = readEncryptedFile(path, old);
+        if (yx::succeeded(read))
             result = out.write(reinterpret_cast<const unsigned char*>(old.data()),
                                parseThread(old, nullptr, nullptr).wholeBytes);
-        else if (result == yx::kFileNotFound)
-            result = yx::kOk;
+        else if (read != yx::kFileNotFound)
+            YX_IM_LOG(error, "Thread file '%ws' does not read, error '0x%x': started anew", userId.c_str(),
+                      static_cast<unsigned>(read));
     }
     if (yx::succeeded(result))
         result = serializeEach(messages, out);

@@ -657,6 +657,26 @@ TEST_F(IMRoster, ATornLastMessageLeavesTheOnesBeforeIt)
     EXPECT_EQ(verdict["values"].size(), 3u);
 }
 
+// A thread file that does not read (not whole blocks, or blocks that do not decrypt) is
+// started anew by the next message rather than losing it and every one after it.
+TEST_F(IMRoster, AnUnreadableThreadIsStartedAnewByTheNextMessage)
+{
+    ui([&] { im->setOperationMode(Yx_IM_MODE_INACTIVE, Yx_REASON_UI_ORIGINATED); });
+    for (const std::string& garbage : {std::string("0123456789abcdefXYZ"), std::string(32, 'x')}) {
+        SCOPED_TRACE(std::to_string(garbage.size()) + " bytes");
+        deliver(kMessageRequest, message(u"amy@im", u"one", -1));
+        {
+            std::ofstream(hostFile(u"amy@im.bin"), std::ios::binary | std::ios::trunc) << garbage;
+        }
+        deliver(kMessageRequest, message(u"amy@im", u"two", -1));
+        deliver(kMessageRequest, message(u"amy@im", u"three", -1));
+        EXPECT_EQ(thread(u"amy@im"), (std::vector<std::string>{"two", "three"}));
+        const auto verdict = judged({hostFile(u"amy@im.bin")})[0];
+        EXPECT_EQ(verdict["values"].size(), 2u) << verdict;
+        ui([&] { YxClearIMThread(im, YxString(u"amy@im")); });
+    }
+}
+
 // A failed step of a roster save or a thread append fails it and leaves the file as it was,
 // or, when only the last rename failed, the new version whole.
 TEST_F(IMRoster, AFailedWriteAtAnyStepKeepsTheFileAsItWas)
