@@ -786,6 +786,9 @@ TEST_F(IMRoster, TheRoadFromTheGatewayToTheFilesAndBack)
         {{"messages",
           {{"sender", "buddy007@im"}, {"bodies", bodies}, {"start", start}, {"late", {10, 50}}, {"twice", {30}}}}},
         {{"personal_info", {{"nickname", "\xEB\x82\x98"}, {"status", "busy"}}}}};
+    // The gateway sends to the engines that asked it something: the mode request first.
+    for (int round = 0; round < 50 && asked().empty(); ++round)
+        settle();
     const auto sent = relay.require({{"op", "im"}, {"send", send}});
     ASSERT_TRUE(sent.has_value());
     EXPECT_EQ((*sent)["sent"], 103);
