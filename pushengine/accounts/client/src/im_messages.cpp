@@ -305,18 +305,21 @@ YxResult YxClientInstantMessagingService::presenceReceived(YxInputStream* in, Yx
     return yx::kOk;
 }
 
-void YxClientInstantMessagingService::ownerAvatarReceived(const YxPersonalInfoUpdateRequest& request,
+bool YxClientInstantMessagingService::ownerAvatarReceived(const YxPersonalInfoUpdateRequest& request,
                                                           YxRosterEntry& entry)
 {
-    deleteFile(ownerAvatarPath_);
-    ownerAvatarPath_ = YxString(YxObject());
     const YxBlob data = request.getOwnerAvatarData();
     YxClientRosterEntry owner(entry);
-    if (data.isNull()) {
-        owner.setAvatarFilePath(YxString(YxObject()));
-    } else if (data.getSize() > kMaxAvatarBytes) {
+    // A refused picture leaves the one the user had.
+    if (!data.isNull() && data.getSize() > kMaxAvatarBytes) {
         YX_IM_LOG(error, "Received an owner avatar of %u bytes, more than the %u kept: refused", data.getSize(),
                   kMaxAvatarBytes);
+        return false;
+    }
+    deleteFile(ownerAvatarPath_);
+    ownerAvatarPath_ = YxString(YxObject());
+    if (data.isNull()) {
+        owner.setAvatarFilePath(YxString(YxObject()));
     } else {
         const YxString path = getAvatarFilePath(YxString(u"owner"), request.getOwnerAvatarContentType());
         if (yx::succeeded(writeFileBytes(path, data))) {
@@ -325,6 +328,7 @@ void YxClientInstantMessagingService::ownerAvatarReceived(const YxPersonalInfoUp
         }
     }
     setSetting(kOwnerAvatarPathSetting, ownerAvatarPath_);
+    return true;
 }
 
 YxResult YxClientInstantMessagingService::personalInfoReceived(YxInputStream* in, YxIntArrayMap& answer)
@@ -349,10 +353,8 @@ YxResult YxClientInstantMessagingService::personalInfoReceived(YxInputStream* in
         setSetting(kStatusTextSetting, status);
         changed = true;
     }
-    if (request.hasOwnerAvatarData()) {
-        ownerAvatarReceived(request, entry);
+    if (request.hasOwnerAvatarData() && ownerAvatarReceived(request, entry))
         changed = true;
-    }
     if (changed)
         emitOwnerInfoChangeNotification(entry);
     return yx::kOk;

@@ -458,6 +458,33 @@ TEST_F(IMRoster, OwnPresenceAndInformationReachTheGateway)
     ui([&] { EXPECT_EQ(asciiOf(YxGetIMPresence(im).getStatusText()), "in a meeting") << "kept in the settings"; });
 }
 
+// The owner's picture from the gateway is written whole and kept; one above the bound is
+// refused and leaves the picture the user had; a null one removes it.
+TEST_F(IMRoster, TheOwnersPictureIsKeptWithinTheBound)
+{
+    const std::string picture = hostFile(u"avatar_owner.jpg");
+    const struct {
+        const char* what;
+        uint32_t bytes;  // 0: null data
+        bool kept;
+    } rows[] = {{"a picture", 4, true}, {"one too large", kMaxAvatarBytes + 1, true}, {"none", 0, false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        YxPersonalInfoUpdateRequest request;
+        request.setOwnerRoster(YxRosterEntry());
+        request.setOwnerAvatarContentType(YxString(u"image/jpeg"));
+        const std::vector<unsigned char> bytes(row.bytes, 0xff);
+        request.setOwnerAvatarData(row.bytes ? YxBlob(bytes.data(), row.bytes) : YxBlob(YxObject()));
+        deliver(kPersonalInfoRequest, request);
+        std::string path;
+        ui([&] { path = asciiOf(YxClientRosterEntry(YxGetOwnerRosterInfo(im)).getAvatarFilePath()); });
+        EXPECT_EQ(std::filesystem::exists(picture), row.kept);
+        EXPECT_EQ(!path.empty(), row.kept);
+        if (row.kept && std::filesystem::exists(picture))
+            EXPECT_EQ(std::filesystem::file_size(picture), 4u) << "the first picture";
+    }
+}
+
 // Going offline clears the threads not kept and the unanswered invitations.
 TEST_F(IMRoster, GoingOfflineClearsWhatWasNotKept)
 {

@@ -348,7 +348,8 @@ private:
     void storeMessage(const YxInstantMessage& message, const YxString& userId, bool received);
     YxResult presenceReceived(YxInputStream* in, YxIntArrayMap& answer);
     YxResult personalInfoReceived(YxInputStream* in, YxIntArrayMap& answer);
-    void ownerAvatarReceived(const YxPersonalInfoUpdateRequest& request, YxRosterEntry& entry);
+    // Whether the owner's picture changed: one above kMaxAvatarBytes is refused.
+    bool ownerAvatarReceived(const YxPersonalInfoUpdateRequest& request, YxRosterEntry& entry);
     void avatarDataReceived(void* context, YxInputStream* in);
     void personalInfoAnswered(void* context, YxInputStream* in);
     void processPresenceTask(YxClientTask* task);
