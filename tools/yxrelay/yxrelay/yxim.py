@@ -235,16 +235,16 @@ def requests_of(order):
         if "presence" in item:
             requests.append((PRESENCE, presence_record(**item["presence"])))
         elif "roster" in item:
-            spec = item["roster"]
-            entries = buddy_roster(spec["buddies"]) if "buddies" in spec else [roster_entry(**e) for e in spec["entries"]]
-            requests.append((ROSTER, roster_record(entries, spec.get("complete", False))))
+            asked = item["roster"]
+            entries = buddy_roster(asked["buddies"]) if "buddies" in asked else [roster_entry(**e) for e in asked["entries"]]
+            requests.append((ROSTER, roster_record(entries, asked.get("complete", False))))
         elif "messages" in item:
             requests += [(MESSAGE, record) for record in message_script(**item["messages"])]
         elif "personal_info" in item:
-            spec = dict(item["personal_info"])
-            if isinstance(spec.get("avatar"), str) and spec["avatar"]:
-                spec["avatar"] = bytes.fromhex(spec["avatar"])
-            requests.append((PERSONAL_INFO, personal_info_record(**spec)))
+            info = dict(item["personal_info"])
+            if isinstance(info.get("avatar"), str) and info["avatar"]:
+                info["avatar"] = bytes.fromhex(info["avatar"])
+            requests.append((PERSONAL_INFO, personal_info_record(**info)))
         else:
             raise ValueError(f"nothing to send in {sorted(item)}")
     return requests
