@@ -59,16 +59,18 @@ YxResult YxClientInstantMessagingService::sendMessage(YxClientTask* task)
 void YxClientInstantMessagingService::storeMessage(const YxInstantMessage& message, const YxString& userId,
                                                    bool received)
 {
+    // Pruning and clearing reach a thread through its entry: without one (past the bound on
+    // strangers) nothing is stored that they could never remove.
     YxClientRosterEntry entry = getRosterEntry(userId, true);
     if (!entry.isNull()) {
         entry.setLastMessage(message);
         if (received)
             entry.setUnreadMessageCount(entry.getUnreadMessageCount() + 1);
+        YX_IM_LOG(debug, "persist new instant message");
+        YxObjectList one;
+        one.add(message);
+        writeMessagesToThreadFile(one, userId, true);
     }
-    YX_IM_LOG(debug, "persist new instant message");
-    YxObjectList one;
-    one.add(message);
-    writeMessagesToThreadFile(one, userId, true);
     addLocalAsyncTask(kTaskNewMessage, message, 0, false);
     if (!entry.isNull()) {
         sendEntryNotification(entry);

@@ -398,6 +398,23 @@ TEST_F(IMRoster, TheBoundOnStrangersLeavesTheUsersOwnChanges)
     EXPECT_EQ(users().size(), kMaxStrangerEntries + 1);
 }
 
+// Past the bound on strangers a stranger's message is notified but leaves no thread that
+// pruning, clearing or going offline could never reach.
+TEST_F(IMRoster, AStrangerPastTheBoundLeavesNoThreadBehind)
+{
+    ui([&] {
+        im->setOperationMode(Yx_IM_MODE_INACTIVE, Yx_REASON_UI_ORIGINATED);
+        for (uint32_t i = 0; i < kMaxStrangerEntries; ++i)
+            YxGetSaveThreadFlag(im, YxString(numbered(u"stranger", i).c_str()));
+    });
+    deliver(kMessageRequest, message(u"eve@im", u"hi", -1));
+    settle();
+    EXPECT_FALSE(std::filesystem::exists(hostFile(u"eve@im.bin")));
+    ui([&] { im->setOperationMode(Yx_IM_MODE_OFFLINE, Yx_REASON_UI_ORIGINATED); });
+    settle();
+    EXPECT_EQ(thread(u"eve@im"), std::vector<std::string>{"null"});
+}
+
 // A request of the gateway that does not read is answered with error 101, for each kind, and
 // the requests that came with it are still taken.
 TEST_F(IMRoster, ARequestThatDoesNotReadIsAnsweredWithError101)
