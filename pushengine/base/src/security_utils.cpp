@@ -34,13 +34,6 @@ void reportUnseeded()
         log->error("the platform's random source failed; no random data until it works again");
 }
 
-void wipe(void* bytes, std::size_t size)
-{
-    volatile unsigned char* p = static_cast<volatile unsigned char*>(bytes);
-    while (size--)
-        *p++ = 0;
-}
-
 }  // namespace
 
 void* YxSecurityUtils::operator new(std::size_t size) noexcept { return yx_allocate(size); }
@@ -98,6 +91,13 @@ void YxSecurityUtils::clearInstallationValues()
 {
     wipe(&gInstallation, sizeof gInstallation);
     gInstallationSet = false;
+}
+
+void YxSecurityUtils::wipe(void* bytes, std::size_t size)
+{
+    volatile unsigned char* p = static_cast<volatile unsigned char*>(bytes);
+    while (size--)
+        *p++ = 0;
 }
 
 const YxInstallationValues* YxSecurityUtils::getInstallationValues()

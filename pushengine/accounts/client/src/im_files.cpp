@@ -159,6 +159,8 @@ void YxClientInstantMessagingService::initializeStoreKey()
                     : YxBlob();
 }
 
+bool YxClientInstantMessagingService::hasStoreKey() const { return !storeKey_.isNull() && storeKey_.getSize() > 0; }
+
 YxResult YxClientInstantMessagingService::readEncryptedFile(const YxString& path, std::string& bytes)
 {
     const YxResult settled = yx::stores::settleReplacedFile(path);
@@ -169,6 +171,8 @@ YxResult YxClientInstantMessagingService::readEncryptedFile(const YxString& path
         return yx::kOutOfMemory;
     if (!file->exists())
         return yx::kFileNotFound;
+    if (!hasStoreKey())
+        return yx::kInvalidState;
     YxEncryptedFile plain(file.get(), storeKey_.getData(), storeKey_.getSize());
     if (!plain.open(0, YxAbstractFile::kRead))
         return yx::stores::fileFailure(*file);
@@ -230,6 +234,10 @@ void YxClientInstantMessagingService::loadRoster()
         value = YxObject::createFromStream(&in, &result);
         if (yx::succeeded(result) && value.getType() != YX_TYPE_LIST)
             result = yx::kInvalidData;
+    }
+    if (result == yx::kInvalidState) {
+        YX_IM_LOG(error, "No IM store key: the roster file is kept unread and nothing is stored");
+        return;
     }
     if (yx::failed(result)) {
         YX_IM_LOG(error, "Failed to load roster from file with error '0x%x', deleting file.",
@@ -322,7 +330,7 @@ YxObjectList YxClientInstantMessagingService::readThreadFromFile(const YxString&
     const YxString path = dataFilePath(name);
     const YxResult result = readEncryptedFile(path, bytes);
     if (yx::failed(result)) {
-        if (result != yx::kFileNotFound) {
+        if (result != yx::kFileNotFound && result != yx::kInvalidState) {
             YX_IM_LOG(error, "Failed to load thread file '%ws' file with error '0x%x', deleting file.", userId.c_str(),
                       static_cast<unsigned>(result));
             deleteFile(path);

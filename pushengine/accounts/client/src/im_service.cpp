@@ -4,6 +4,7 @@
 #include "yx/accounts/client_settings_mediator.h"
 #include "yx/base/logger.h"
 #include "yx/base/scalars.h"
+#include "yx/base/security_utils.h"
 #include "yx/base/streams.h"
 #include "yx/client_accounts/client_account.h"
 #include "yx/core/client_context.h"
@@ -120,6 +121,8 @@ YxClientInstantMessagingService::~YxClientInstantMessagingService()
         observer_->disable();
     if (multiplexer_)
         multiplexer_->setContentHandler(getAccount()->getInstanceId(), kServiceId, nullptr);
+    if (!storeKey_.isNull())
+        YxSecurityUtils::wipe(storeKey_.getData(), storeKey_.getSize());
 }
 
 void YxClientInstantMessagingService::readSettings()

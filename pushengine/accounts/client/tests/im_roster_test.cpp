@@ -583,6 +583,32 @@ TEST_F(IMRoster, TheFilesHoldWhatWasReceivedUnderTheStoreKey)
     ASSERT_TRUE(YxSecurityUtils::setIMStoreKey(values["im_store_key"].c_str()));
 }
 
+// Without a store key the roster file is neither read nor deleted: it waits for the key.
+TEST_F(IMRoster, AMissingStoreKeyKeepsTheRosterFile)
+{
+    deliver(kRosterRequest, rosterOf({buddy(u"amy@im", 1, 1)}, false));
+    deliver(kMessageRequest, message(u"amy@im", u"hi", -1));
+    settle();
+    saveRoster();
+    auto values = installationValues();
+    YxSecurityUtils::clearInstallationValues();
+    ASSERT_TRUE(
+        YxSecurityUtils::setInstallationValues(values["engine_key"].c_str(), values["challenge_label"].c_str(),
+                                               static_cast<uint32_t>(std::stoul(values["whitening"], nullptr, 0))));
+    YxSecurityUtils::setFingerprintLabel(values["fingerprint_label"].c_str());
+    restartAccount();
+    findService();
+    EXPECT_TRUE(users().empty());
+    EXPECT_EQ(thread(u"amy@im"), std::vector<std::string>{"null"});
+    EXPECT_TRUE(std::filesystem::exists(hostFile(u"im_roster.bin")));
+    EXPECT_TRUE(std::filesystem::exists(hostFile(u"amy@im.bin")));
+    ASSERT_TRUE(YxSecurityUtils::setIMStoreKey(values["im_store_key"].c_str()));
+    restartAccount();
+    findService();
+    EXPECT_EQ(users(), std::vector<std::string>{"amy@im"});
+    EXPECT_EQ(thread(u"amy@im"), std::vector<std::string>{"hi"});
+}
+
 // A thread of three whose oldest is eight days old keeps two at the prune, and its unread
 // count follows.
 TEST_F(IMRoster, PruningDropsOldMessagesAndTheUnreadCountFollows)

@@ -4,6 +4,7 @@
 // and the Curve25519 key agreement. One object per user; nothing locks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "yx/base/blob.h"
@@ -49,6 +50,8 @@ public:
     static bool setIMStoreKey(const char* keyHex);
     // Null until the installation values are set.
     static const YxInstallationValues* getInstallationValues();
+    // Zeroes a secret's bytes in a way the compiler cannot drop as a dead store.
+    static void wipe(void* bytes, std::size_t size);
 
     YxBlob getDRUVANKey() const;
     // Whether the generator holds a key from the platform source; without one it hands out

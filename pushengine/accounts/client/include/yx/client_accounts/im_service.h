@@ -326,6 +326,7 @@ public:
 private:
     void readSettings();
     void initializeStoreKey();
+    bool hasStoreKey() const;
     // ---- the roster's and the messages' own steps ----
     int32_t rosterIndexOf(const YxString& userId) const;
     uint32_t strangerCount() const;
@@ -360,6 +361,7 @@ private:
     // The file's bytes replaced whole under the store key (written beside, flushed, renamed).
     YxResult replaceEncryptedFile(const YxString& path, const unsigned char* bytes, uint32_t length);
     // The plain bytes of the encrypted file; "not found" when it is missing.
+    // kInvalidState without a store key: the file is left as it is.
     YxResult readEncryptedFile(const YxString& path, std::string& bytes);
     YxResult writeFileBytes(const YxString& path, const YxBlob& bytes);
     void deleteFile(const YxString& path);
