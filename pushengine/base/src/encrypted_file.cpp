@@ -319,6 +319,21 @@ bool YxEncryptedFile::open(int32_t mode, uint32_t access, uint32_t unused)
     return getUnencryptedFileSize();
 }
 
+bool YxEncryptedFile::openWholeBlocks()
+{
+    close();
+    if (decryptRounds_ == 0 || !file_->open(0, kRead))
+        return false;
+    const int32_t size = file_->getSize();
+    if (size < 0 || file_->seek(0, kFromStart) != 0) {
+        file_->close();
+        return false;
+    }
+    plainSize_ = size - size % static_cast<int32_t>(kBlock);
+    physicalPosition_ = kUnknownPosition;
+    return moveTo(0);
+}
+
 bool YxEncryptedFile::create(int32_t mode, uint32_t access, uint32_t unused)
 {
     close();

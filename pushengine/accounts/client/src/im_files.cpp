@@ -161,7 +161,7 @@ void YxClientInstantMessagingService::initializeStoreKey()
 
 bool YxClientInstantMessagingService::hasStoreKey() const { return !storeKey_.isNull() && storeKey_.getSize() > 0; }
 
-YxResult YxClientInstantMessagingService::readEncryptedFile(const YxString& path, std::string& bytes)
+YxResult YxClientInstantMessagingService::readEncryptedFile(const YxString& path, std::string& bytes, bool* cutEnd)
 {
     const YxResult settled = yx::stores::settleReplacedFile(path);
     if (yx::failed(settled))
@@ -174,13 +174,36 @@ YxResult YxClientInstantMessagingService::readEncryptedFile(const YxString& path
     if (!hasStoreKey())
         return yx::kInvalidState;
     YxEncryptedFile plain(file.get(), storeKey_.getData(), storeKey_.getSize());
-    if (!plain.open(0, YxAbstractFile::kRead))
+    bool opened = plain.open(0, YxAbstractFile::kRead);
+    if (cutEnd) {
+        // An append cut in place leaves an end that is no valid padding.
+        *cutEnd = !opened;
+        if (!opened)
+            opened = plain.openWholeBlocks();
+    }
+    if (!opened)
         return yx::stores::fileFailure(*file);
     bytes.resize(static_cast<std::size_t>(plain.getSize()));
     if (!bytes.empty() &&
         plain.read(bytes.data(), static_cast<int32_t>(bytes.size())) != static_cast<int32_t>(bytes.size()))
         return yx::stores::fileFailure(*file);
     return yx::kOk;
+}
+
+// Only the new bytes are written, after the file's end: the blocks before the last are left
+// as they stand, and a cut leaves a torn end that the next reading cuts off.
+YxResult YxClientInstantMessagingService::appendEncryptedFile(const YxString& path, const unsigned char* bytes,
+                                                              uint32_t length)
+{
+    FileHandle file = fileAt(path);
+    if (!file)
+        return yx::kOutOfMemory;
+    YxEncryptedFile encrypted(file.get(), storeKey_.getData(), storeKey_.getSize());
+    if (!encrypted.open(0, YxAbstractFile::kRead | YxAbstractFile::kWrite) ||
+        encrypted.seek(0, YxAbstractFile::kFromEnd) < 0 ||
+        encrypted.write(bytes, static_cast<int32_t>(length)) != static_cast<int32_t>(length))
+        return yx::stores::fileFailure(*file);
+    return encrypted.flush();
 }
 
 // The encrypted file takes over the open partial file, and leaves it open again for the
@@ -281,7 +304,8 @@ void YxClientInstantMessagingService::processSaveRosterTask(YxClientTask* task)
 
 // ---- threads ----
 
-// An append is a rewrite beside the old file: the whole messages it held, then the new ones.
+// An append after a thread whose end is whole writes only the new messages; a thread whose
+// end was cut is rewritten beside, its whole messages then the new ones.
 void YxClientInstantMessagingService::writeMessagesToThreadFile(const YxObjectList& messages, const YxString& userId,
                                                                 bool append)
 {
@@ -298,23 +322,29 @@ void YxClientInstantMessagingService::writeMessagesToThreadFile(const YxObjectLi
     }
     YxDynamicBufferOutputStream out(kSerializeBufferBytes);
     YxResult result = yx::kOk;
+    bool inPlace = false;
     if (append) {
         // A thread that does not read would lose every message after it: it starts anew.
         std::string old;
-        const YxResult read = readEncryptedFile(path, old);
-        if (yx::succeeded(read))
-            result = out.write(reinterpret_cast<const unsigned char*>(old.data()),
-                               parseThread(old, nullptr, nullptr).wholeBytes);
-        else if (read != yx::kFileNotFound)
+        bool cutEnd = false;
+        const YxResult read = readEncryptedFile(path, old, &cutEnd);
+        if (yx::succeeded(read)) {
+            const uint32_t whole = parseThread(old, nullptr, nullptr).wholeBytes;
+            inPlace = !cutEnd && whole == old.size();
+            if (!inPlace)
+                result = out.write(reinterpret_cast<const unsigned char*>(old.data()), whole);
+        } else if (read != yx::kFileNotFound) {
             YX_IM_LOG(error, "Thread file '%ws' does not read, error '0x%x': started anew", userId.c_str(),
                       static_cast<unsigned>(read));
+        }
     }
     if (yx::succeeded(result))
         result = serializeEach(messages, out);
     if (yx::succeeded(result))
-        result = replaceEncryptedFile(path, out.getBuffer(), out.getLength());
+        result = inPlace ? appendEncryptedFile(path, out.getBuffer(), out.getLength())
+                         : replaceEncryptedFile(path, out.getBuffer(), out.getLength());
     if (yx::failed(result))
-        YX_IM_LOG(error, "Failed to %s thread file '%ws' with error '0x%x', keeping the last saved one.",
+        YX_IM_LOG(error, "Failed to %s thread file '%ws' with error '0x%x', keeping its whole messages.",
                   append ? "'append'" : "'write'", userId.c_str(), static_cast<unsigned>(result));
 }
 
@@ -327,8 +357,9 @@ YxObjectList YxClientInstantMessagingService::readThreadFromFile(const YxString&
         return YxObjectList(YxObject());
     }
     std::string bytes;
+    bool cutEnd = false;
     const YxString path = dataFilePath(name);
-    const YxResult result = readEncryptedFile(path, bytes);
+    const YxResult result = readEncryptedFile(path, bytes, &cutEnd);
     if (yx::failed(result)) {
         if (result != yx::kFileNotFound && result != yx::kInvalidState) {
             YX_IM_LOG(error, "Failed to load thread file '%ws' file with error '0x%x', deleting file.", userId.c_str(),
@@ -340,6 +371,11 @@ YxObjectList YxClientInstantMessagingService::readThreadFromFile(const YxString&
         return YxObjectList(YxObject());
     }
     ThreadContent content = parseThread(bytes, notBefore, sizeLimit);
+    if (cutEnd || content.wholeBytes < bytes.size()) {
+        // A cut append's torn end is cut off, so the file decrypts whole again.
+        YX_IM_LOG(warning, "Thread file '%ws' ends in a torn message: keeping the whole ones", userId.c_str());
+        replaceEncryptedFile(path, reinterpret_cast<const unsigned char*>(bytes.data()), content.wholeBytes);
+    }
     if (complete)
         *complete = content.complete;
     return content.messages;

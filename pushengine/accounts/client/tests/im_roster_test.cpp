@@ -4,7 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "im_service_fixture.h"
 #include "kwd/host/write_faults.h"
@@ -16,6 +19,11 @@
 
 namespace yx::test {
 namespace {
+
+// The message the failed and cut appends add: long enough that an append in place takes
+// several writes, its first block over the old end and the new padding last.
+constexpr const char16_t* kAfter =
+    u"after: a message long enough to be written in place in more than one run of blocks";
 
 using yx::records::im::kAvatarHash;
 
@@ -158,7 +166,7 @@ protected:
         ui([&] { ASSERT_EQ(im->performSaveRoster(), yx::kOk); });
     }
     // After a failed or cut save of the roster ({amy} to {amy, bob}) or append to amy's
-    // thread ("before", then "after"): the state before or after, each file whole.
+    // thread ("before", then kAfter): the state before or after, each file whole.
     void expectBeforeOrAfter(bool roster)
     {
         if (roster) {
@@ -168,10 +176,18 @@ protected:
         } else {
             const std::vector<std::string> bodies = thread(u"amy@im");
             EXPECT_TRUE(bodies == std::vector<std::string>{"before"} ||
-                        bodies == (std::vector<std::string>{"before", "after"}));
+                        bodies == (std::vector<std::string>{"before", asciiOf(YxString(kAfter))}));
         }
         for (const auto& verdict : judged({hostFile(u"im_roster.bin"), hostFile(u"amy@im.bin")}))
             EXPECT_TRUE(verdict.is_object() && !verdict.contains("torn")) << verdict;
+    }
+    // The state the sweeps start from: amy in the saved roster, her thread "before".
+    void startBefore()
+    {
+        ui([&] { im->setOperationMode(Yx_IM_MODE_INACTIVE, Yx_REASON_UI_ORIGINATED); });
+        deliver(kRosterRequest, rosterOf({buddy(u"amy@im", 1, 1)}, false));
+        deliver(kMessageRequest, message(u"amy@im", u"before", -1));
+        saveRoster();
     }
     // The state before, for the next step.
     void restoreBefore()
@@ -694,37 +710,94 @@ TEST_F(IMRoster, AvatarFetchesAreRetriedFiveTimes)
     EXPECT_FALSE(std::filesystem::exists(hostFile(u"avatar_c1.png")));
 }
 
-// A thread whose last message a cut tore: the whole ones before it are read, and the next
-// append follows them.
+// A thread whose last message a cut tore, within the contents or past its padding: the whole
+// ones before it are read, the torn end is cut off, and the next append follows them, whether
+// a reading or the append meets the torn end first.
 TEST_F(IMRoster, ATornLastMessageLeavesTheOnesBeforeIt)
 {
-    ui([&] {
-        YxDynamicBufferOutputStream out;
-        for (const char16_t* body : {u"one", u"two", u"three"})
-            ASSERT_EQ(message(u"amy@im", body, -1).serializeAll(&out), yx::kOk);
-        YxAbstractFile* file =
-            YxAbstractFile::instantiate(context->getDataFilePath(account().getAccountId(), YxString(u"amy@im.bin")));
-        ASSERT_TRUE(file);
-        {
-            const YxInstallationValues* values = YxSecurityUtils::getInstallationValues();
-            YxEncryptedFile encrypted(file, values->imStoreKey, sizeof values->imStoreKey);
-            ASSERT_TRUE(encrypted.create(1, YxAbstractFile::kWrite));
-            const int32_t torn = static_cast<int32_t>(out.getLength()) - 5;
-            ASSERT_EQ(encrypted.write(out.getBuffer(), torn), torn);
+    const struct {
+        const char* tear;
+        int32_t plainBytesLost;   // of the last message, before it is encrypted
+        uintmax_t fileBytesLost;  // of the encrypted file's end: its padding gone or torn
+    } kTears[] = {{"a message torn", 5, 0}, {"the end block lost", 0, 16}, {"a block torn", 0, 7}};
+    for (const auto& tear : kTears)
+        for (const bool readFirst : {true, false}) {
+            SCOPED_TRACE(std::string(tear.tear) + (readFirst ? ", read first" : ", appended first"));
+            ui([&] {
+                YxDynamicBufferOutputStream out;
+                for (const char16_t* body : {u"one", u"two", u"a third that the cut tears"})
+                    ASSERT_EQ(message(u"amy@im", body, -1).serializeAll(&out), yx::kOk);
+                YxAbstractFile* file = YxAbstractFile::instantiate(
+                    context->getDataFilePath(account().getAccountId(), YxString(u"amy@im.bin")));
+                ASSERT_TRUE(file);
+                {
+                    const YxInstallationValues* values = YxSecurityUtils::getInstallationValues();
+                    YxEncryptedFile encrypted(file, values->imStoreKey, sizeof values->imStoreKey);
+                    ASSERT_TRUE(encrypted.create(1, YxAbstractFile::kWrite));
+                    const int32_t kept = static_cast<int32_t>(out.getLength()) - tear.plainBytesLost;
+                    ASSERT_EQ(encrypted.write(out.getBuffer(), kept), kept);
+                }
+                file->release();
+            });
+            const std::string path = hostFile(u"amy@im.bin");
+            std::filesystem::resize_file(path, std::filesystem::file_size(path) - tear.fileBytesLost);
+            if (readFirst) {
+                EXPECT_EQ(thread(u"amy@im"), (std::vector<std::string>{"one", "two"}));
+                const auto cutOff = judged({path})[0];
+                EXPECT_FALSE(cutOff.contains("torn")) << cutOff;
+                EXPECT_EQ(cutOff["values"].size(), 2u) << cutOff;
+            }
+            ui([&] {
+                YxObjectList one;
+                one.add(message(u"amy@im", u"four", -1));
+                im->writeMessagesToThreadFile(one, YxString(u"amy@im"), true);
+            });
+            EXPECT_EQ(thread(u"amy@im"), (std::vector<std::string>{"one", "two", "four"}));
+            const auto verdict = judged({path})[0];
+            EXPECT_FALSE(verdict.contains("torn")) << verdict;
+            EXPECT_EQ(verdict["values"].size(), 3u) << verdict;
         }
-        file->release();
-    });
-    EXPECT_EQ(thread(u"amy@im"), (std::vector<std::string>{"one", "two"}));
-    EXPECT_TRUE(judged({hostFile(u"amy@im.bin")})[0].contains("torn"));
-    ui([&] {
-        YxObjectList one;
-        one.add(message(u"amy@im", u"four", -1));
-        im->writeMessagesToThreadFile(one, YxString(u"amy@im"), true);
-    });
-    EXPECT_EQ(thread(u"amy@im"), (std::vector<std::string>{"one", "two", "four"}));
-    const auto verdict = judged({hostFile(u"amy@im.bin")})[0];
+}
+
+// An append writes after the thread's last whole message only: the blocks before the old
+// end stay as they were, nothing is written beside, and so a long thread needs no room for a
+// second copy of itself.
+TEST_F(IMRoster, AnAppendWritesOnlyTheNewMessage)
+{
+    const std::string path = hostFile(u"amy@im.bin");
+    const auto bytesOf = [](const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::u16string longBody(800, u'x');
+    for (int i = 0; i < 3; ++i) {
+        ui([&] {
+            YxObjectList one;
+            one.add(message(u"amy@im", longBody.c_str(), -1));
+            im->writeMessagesToThreadFile(one, YxString(u"amy@im"), true);
+        });
+        const std::string before = bytesOf(path);
+        std::vector<Kwd::Host::WriteFaults::Step> steps;
+        ui([&] {
+            using Kwd::Host::WriteFaults;
+            WriteFaults::Reset();
+            WriteFaults::Watch([&](long) { steps.push_back(WriteFaults::CurrentStep()); });
+            YxObjectList one;
+            one.add(message(u"amy@im", u"short", -1));
+            im->writeMessagesToThreadFile(one, YxString(u"amy@im"), true);
+            WriteFaults::Reset();
+        });
+        const std::string after = bytesOf(path);
+        ASSERT_GE(before.size(), 16u);
+        EXPECT_GT(after.size(), before.size());
+        EXPECT_EQ(after.compare(0, before.size() - 16, before, 0, before.size() - 16), 0)
+            << "the blocks before the old end were rewritten";
+        EXPECT_EQ(std::count(steps.begin(), steps.end(), Kwd::Host::WriteFaults::Step::kRename), 0);
+        EXPECT_FALSE(steps.empty());
+    }
+    EXPECT_EQ(thread(u"amy@im").size(), 6u);
+    const auto verdict = judged({path})[0];
     EXPECT_FALSE(verdict.contains("torn")) << verdict;
-    EXPECT_EQ(verdict["values"].size(), 3u);
 }
 
 // A thread file that does not read (not whole blocks, or blocks that do not decrypt) is
@@ -751,10 +824,7 @@ TEST_F(IMRoster, AnUnreadableThreadIsStartedAnewByTheNextMessage)
 // or, when only the last rename failed, the new version whole.
 TEST_F(IMRoster, AFailedWriteAtAnyStepKeepsTheFileAsItWas)
 {
-    ui([&] { im->setOperationMode(Yx_IM_MODE_INACTIVE, Yx_REASON_UI_ORIGINATED); });
-    deliver(kRosterRequest, rosterOf({buddy(u"amy@im", 1, 1)}, false));
-    deliver(kMessageRequest, message(u"amy@im", u"before", -1));
-    saveRoster();
+    startBefore();
     using Kwd::Host::WriteFaults;
     for (const bool roster : {true, false}) {
         int failures = 0;
@@ -770,7 +840,7 @@ TEST_F(IMRoster, AFailedWriteAtAnyStepKeepsTheFileAsItWas)
                     EXPECT_TRUE(yx::failed(im->performSaveRoster()) || WriteFaults::Steps() < step);
                 } else {
                     YxObjectList one;
-                    one.add(message(u"amy@im", u"after", -1));
+                    one.add(message(u"amy@im", kAfter, -1));
                     im->writeMessagesToThreadFile(one, YxString(u"amy@im"), true);
                 }
                 reached = WriteFaults::Steps() >= step;
@@ -793,10 +863,7 @@ TEST_F(IMRoster, AFailedWriteAtAnyStepKeepsTheFileAsItWas)
 // decrypts whole and holds the state before or after.
 TEST_F(IMRoster, ACutAtAnyWriteLeavesTheFilesBeforeOrAfter)
 {
-    ui([&] { im->setOperationMode(Yx_IM_MODE_INACTIVE, Yx_REASON_UI_ORIGINATED); });
-    deliver(kRosterRequest, rosterOf({buddy(u"amy@im", 1, 1)}, false));
-    deliver(kMessageRequest, message(u"amy@im", u"before", -1));
-    saveRoster();
+    startBefore();
     using Kwd::Host::WriteFaults;
     for (const bool roster : {true, false}) {
         bool finished = false;
@@ -815,7 +882,7 @@ TEST_F(IMRoster, ACutAtAnyWriteLeavesTheFilesBeforeOrAfter)
                         im->performSaveRoster();
                     } else {
                         YxObjectList one;
-                        one.add(message(u"amy@im", u"after", -1));
+                        one.add(message(u"amy@im", kAfter, -1));
                         im->writeMessagesToThreadFile(one, YxString(u"amy@im"), true);
                     }
                     _exit(0);

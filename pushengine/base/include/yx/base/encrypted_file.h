@@ -52,6 +52,9 @@ public:
     // Reads the plain size from the last block's padding; false (with a logged reason) for a
     // file that cannot hold valid encrypted data.
     bool getUnencryptedFileSize();
+    // For reading a file whose last write in place was cut: every whole block is taken as
+    // contents, the padding unchecked, so a reader can keep what stands before the cut.
+    bool openWholeBlocks();
 
 private:
     static constexpr uint32_t kStagingSize = 2048;

@@ -361,8 +361,11 @@ private:
     // The file's bytes replaced whole under the store key (written beside, flushed, renamed).
     YxResult replaceEncryptedFile(const YxString& path, const unsigned char* bytes, uint32_t length);
     // The plain bytes of the encrypted file; "not found" when it is missing.
-    // kInvalidState without a store key: the file is left as it is.
-    YxResult readEncryptedFile(const YxString& path, std::string& bytes);
+    // kInvalidState without a store key: the file is left as it is. With `cutEnd`, a file
+    // whose end is no valid padding (an append cut in place) yields its whole blocks, and
+    // *cutEnd tells so.
+    YxResult readEncryptedFile(const YxString& path, std::string& bytes, bool* cutEnd = nullptr);
+    YxResult appendEncryptedFile(const YxString& path, const unsigned char* bytes, uint32_t length);
     YxResult writeFileBytes(const YxString& path, const YxBlob& bytes);
     void deleteFile(const YxString& path);
     YxString dataFilePath(const YxString& name);
