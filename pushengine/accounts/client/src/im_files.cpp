@@ -1,7 +1,9 @@
 // The IM service's stored files: the roster and one conversation thread per contact, both
 // encrypted under the installation's IM store key, and the avatar pictures as received. A
-// roster or thread is never changed in place: its new content is written beside it, flushed
-// and renamed over it, so a cut or a failed write leaves the old file or the new one, whole.
+// roster, or a thread rewritten, is never changed in place: its new content is written beside
+// it, flushed and renamed over it, so a cut or a failed write leaves the old file or the new
+// one, whole. An append is the one write in place: after the thread's end, so a cut leaves the
+// whole messages before a torn end, which the next reading cuts off.
 #include <string>
 
 #include "yx/base/dynamic_buffer_stream.h"
