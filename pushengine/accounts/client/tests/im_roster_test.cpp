@@ -800,6 +800,22 @@ TEST_F(IMRoster, AnAppendWritesOnlyTheNewMessage)
     EXPECT_FALSE(verdict.contains("torn")) << verdict;
 }
 
+// A thread grown near the device's quota still takes messages: an append needs room for the
+// new message only, not for a second copy of the thread.
+TEST_F(IMRoster, ALongThreadStillTakesMessagesNearTheQuota)
+{
+    const std::u16string longBody(800, u'y');
+    constexpr uint32_t kMessages = 200;
+    ui([&] {
+        for (uint32_t i = 0; i < kMessages; ++i) {
+            YxObjectList one;
+            one.add(message(u"amy@im", longBody.c_str(), -1));
+            im->writeMessagesToThreadFile(one, YxString(u"amy@im"), true);
+        }
+    });
+    EXPECT_EQ(thread(u"amy@im").size(), kMessages);
+}
+
 // A thread file that does not read (not whole blocks, or blocks that do not decrypt) is
 // started anew by the next message rather than losing it and every one after it.
 TEST_F(IMRoster, AnUnreadableThreadIsStartedAnewByTheNextMessage)
