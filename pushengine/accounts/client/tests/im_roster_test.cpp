@@ -875,6 +875,53 @@ TEST_F(IMRoster, AFailedWriteAtAnyStepKeepsTheFileAsItWas)
     }
 }
 
+// A failed step of an append, the thread's old end at each of the sixteen places in its last
+// block: the next append follows the whole messages, and the file holds nothing else (the old
+// end's padding once came back as stray values after a failed first block).
+TEST_F(IMRoster, AFailedAppendLeavesNothingButWholeMessages)
+{
+    using Kwd::Host::WriteFaults;
+    ui([&] { im->setOperationMode(Yx_IM_MODE_INACTIVE, Yx_REASON_UI_ORIGINATED); });
+    const auto bodiesOf = [](const nlohmann::json& verdict) {
+        std::vector<std::string> bodies;
+        for (const auto& value : verdict.value("values", nlohmann::json::array()))
+            bodies.push_back(value.is_object() && value["body"].is_string() ? value["body"].get<std::string>() : "?");
+        return bodies;
+    };
+    const std::string after = asciiOf(YxString(kAfter));
+    for (size_t length = 1; length <= 16; ++length) {
+        const std::u16string oldBody(length, u'b');
+        const std::string old(length, 'b');
+        for (long step = 1;; ++step) {
+            SCOPED_TRACE("old body of " + std::to_string(length) + ", failed at step " + std::to_string(step));
+            bool reached = false;
+            ui([&] {
+                YxObjectList one;
+                one.add(message(u"amy@im", oldBody.c_str(), -1));
+                im->writeMessagesToThreadFile(one, YxString(u"amy@im"), false);
+                WriteFaults::Reset();
+                WriteFaults::FailAt(step, Kwd::E_STORAGE_FULL);
+                YxObjectList two;
+                two.add(message(u"amy@im", kAfter, -1));
+                im->writeMessagesToThreadFile(two, YxString(u"amy@im"), true);
+                reached = WriteFaults::Steps() >= step;
+                WriteFaults::Reset();
+                YxObjectList three;
+                three.add(message(u"amy@im", u"next", -1));
+                im->writeMessagesToThreadFile(three, YxString(u"amy@im"), true);
+            });
+            if (!reached)
+                break;
+            const auto verdict = judged({hostFile(u"amy@im.bin")})[0];
+            EXPECT_FALSE(verdict.contains("torn")) << verdict;
+            const std::vector<std::string> bodies = bodiesOf(verdict);
+            EXPECT_TRUE(bodies == (std::vector<std::string>{old, "next"}) ||
+                        bodies == (std::vector<std::string>{old, after, "next"}))
+                << verdict;
+        }
+    }
+}
+
 // A cut at each write of a roster save and of a thread append: after the restart each file
 // decrypts whole and holds the state before or after.
 TEST_F(IMRoster, ACutAtAnyWriteLeavesTheFilesBeforeOrAfter)

@@ -65,6 +65,7 @@ private:
     bool readBlock(uint32_t offset, unsigned char* plain);
     bool writeBlocks(uint32_t offset, const unsigned char* plain, uint32_t length);
     bool writePendingAndPadding();
+    int32_t abandonWrite();
 
     YxAbstractFile* file_;
     int32_t plainPosition_ = 0;
