@@ -125,6 +125,13 @@ YxString YxClientInstantMessagingService::getMessageThreadFilename(const YxStrin
         return userId;
     YxString name = legalFileName(userId);
     name.append(u".bin");
+    // A contact named like the roster would have its thread written into the roster file,
+    // and the next prune would rewrite that file with the messages alone.
+    YxString folded = legalFileName(name);
+    if (folded.toLowerCase().equals(getRosterFilename())) {
+        name = legalFileName(userId);
+        name.append(u"_.bin");
+    }
     return name;
 }
 

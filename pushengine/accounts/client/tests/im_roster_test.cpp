@@ -599,6 +599,29 @@ TEST_F(IMRoster, TheFilesHoldWhatWasReceivedUnderTheStoreKey)
     ASSERT_TRUE(YxSecurityUtils::setIMStoreKey(values["im_store_key"].c_str()));
 }
 
+// A contact whose user id names the roster file (any case) keeps its thread beside the
+// roster: a prune of that thread once rewrote the roster file with the messages alone, and
+// the next start found no roster.
+TEST_F(IMRoster, AContactNamedLikeTheRosterLeavesTheRosterWhole)
+{
+    ui([&] {
+        for (const char16_t* user : {u"im_roster", u"IM_Roster"})
+            EXPECT_EQ(asciiOf(im->getMessageThreadFilename(YxString(user))), asciiOf(YxString(user)) + "_.bin");
+        EXPECT_EQ(asciiOf(im->getMessageThreadFilename(YxString(u"im_roster.bin"))), "im_roster.bin.bin");
+        im->setOperationMode(Yx_IM_MODE_INACTIVE, Yx_REASON_UI_ORIGINATED);
+    });
+    deliver(kRosterRequest, rosterOf({buddy(u"amy@im", 1, 1), buddy(u"im_roster", 1, 1)}, false));
+    saveRoster();
+    deliver(kMessageRequest, message(u"im_roster", u"hi", -1));
+    ui([&] { im->pruneMessageThreads(nullptr, nullptr); });
+    const auto roster = judged({hostFile(u"im_roster.bin")})[0];
+    EXPECT_EQ(roster["values"].size(), 1u) << roster;
+    restartAccount();
+    findService();
+    EXPECT_EQ(users(), (std::vector<std::string>{"amy@im", "im_roster"}));
+    EXPECT_EQ(thread(u"im_roster"), std::vector<std::string>{"hi"});
+}
+
 // Without a store key the roster file is neither read nor deleted: it waits for the key.
 TEST_F(IMRoster, AMissingStoreKeyKeepsTheRosterFile)
 {
