@@ -155,7 +155,14 @@ YxString YxClientInstantMessagingService::getAvatarFilePath(const YxString& name
         else
             YX_IM_LOG(error, " receive avatar reponse with UNKNOWN type '%ws'", contentType.c_str());
     }
-    return dataFilePath(legalFileName(fileName));
+    YxString legal = legalFileName(fileName);
+    // A picture named like a thread file ("avatar_x.bin" is the thread of user "avatar_x")
+    // would be written over that conversation.
+    YxString folded(legal.c_str());
+    folded.toLowerCase();
+    if (folded.length() >= 4 && folded.substring(folded.length() - 4, 4).equals(YxString(u".bin")))
+        legal.append(u'_');
+    return dataFilePath(legal);
 }
 
 // ---- the encrypted files ----

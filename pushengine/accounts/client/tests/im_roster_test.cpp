@@ -608,6 +608,15 @@ TEST_F(IMRoster, AContactNamedLikeTheRosterLeavesTheRosterWhole)
         for (const char16_t* user : {u"im_roster", u"IM_Roster"})
             EXPECT_EQ(asciiOf(im->getMessageThreadFilename(YxString(user))), asciiOf(YxString(user)) + "_.bin");
         EXPECT_EQ(asciiOf(im->getMessageThreadFilename(YxString(u"im_roster.bin"))), "im_roster.bin.bin");
+        // Nor does a picture whose name, without a known type, names a thread.
+        for (const char16_t* picture : {u"x.bin", u"x.BIN"}) {
+            const std::string path = asciiOf(im->getAvatarFilePath(YxString(picture), YxString(u"image/webp")));
+            const std::string thread = asciiOf(im->getMessageThreadFilename(YxString(u"avatar_x")));
+            std::string name = path.substr(path.rfind('/') + 1);
+            // The phone's file system folds case.
+            std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+            EXPECT_NE(name, thread) << path;
+        }
         im->setOperationMode(Yx_IM_MODE_INACTIVE, Yx_REASON_UI_ORIGINATED);
     });
     deliver(kRosterRequest, rosterOf({buddy(u"amy@im", 1, 1), buddy(u"im_roster", 1, 1)}, false));
