@@ -3,7 +3,8 @@
 // roster, or a thread rewritten, is never changed in place: its new content is written beside
 // it, flushed and renamed over it, so a cut or a failed write leaves the old file or the new
 // one, whole. An append is the one write in place: after the thread's end, so a cut leaves the
-// whole messages before a torn end, which the next reading cuts off.
+// whole messages before a torn end, which the next reading cuts off. The end an append last
+// found or left whole is remembered, so the next one need not read the thread whole.
 #include <string>
 
 #include "yx/base/dynamic_buffer_stream.h"
@@ -45,6 +46,12 @@ YxResult serializeEach(const YxObjectList& values, YxDynamicBufferOutputStream& 
             return written;
     }
     return yx::kOk;
+}
+
+// The key of a thread file in the service's remembered ends.
+std::u16string threadKeyOf(const YxString& path)
+{
+    return path.isNull() ? std::u16string() : std::u16string(path.c_str(), path.length());
 }
 
 bool isAfter(const YxDateTime& a, const YxDateTime& b) { return a.getMillisValue() > b.getMillisValue(); }
@@ -169,6 +176,7 @@ YxString YxClientInstantMessagingService::getAvatarFilePath(const YxString& name
 
 void YxClientInstantMessagingService::initializeStoreKey()
 {
+    verifiedThreadEnds_.clear();
     const YxInstallationValues* installation = YxSecurityUtils::getInstallationValues();
     storeKey_ = installation && installation->hasIMStoreKey
                     ? YxBlob(installation->imStoreKey, sizeof installation->imStoreKey)
@@ -207,19 +215,45 @@ YxResult YxClientInstantMessagingService::readEncryptedFile(const YxString& path
 }
 
 // Only the new bytes are written, after the file's end: the blocks before the last are left
-// as they stand, and a cut leaves a torn end that the next reading cuts off.
-YxResult YxClientInstantMessagingService::appendEncryptedFile(const YxString& path, const unsigned char* bytes,
-                                                              uint32_t length)
+// as they stand, and a cut leaves a torn end that the next reading cuts off. Opening reads the
+// last block alone, for the padding that gives the plain size.
+YxResult YxClientInstantMessagingService::appendEncryptedFile(const YxString& path, uint32_t end,
+                                                              const unsigned char* bytes, uint32_t length)
 {
     FileHandle file = fileAt(path);
     if (!file)
         return yx::kOutOfMemory;
     YxEncryptedFile encrypted(file.get(), storeKey_.getData(), storeKey_.getSize());
     if (!encrypted.open(0, YxAbstractFile::kRead | YxAbstractFile::kWrite) ||
-        encrypted.seek(0, YxAbstractFile::kFromEnd) < 0 ||
+        encrypted.getSize() != static_cast<int32_t>(end))
+        return yx::kInvalidData;
+    if (encrypted.seek(0, YxAbstractFile::kFromEnd) < 0 ||
         encrypted.write(bytes, static_cast<int32_t>(length)) != static_cast<int32_t>(length))
         return yx::stores::fileFailure(*file);
     return encrypted.flush();
+}
+
+// The size alone is checked: a file cut, grown or replaced behind the service's back is read
+// whole again, while a file changed to other bytes of the very same size is not noticed.
+bool YxClientInstantMessagingService::appendThroughVerifiedEnd(const YxString& path, const unsigned char* bytes,
+                                                               uint32_t length, YxResult* result)
+{
+    const auto remembered = verifiedThreadEnds_.find(threadKeyOf(path));
+    if (remembered == verifiedThreadEnds_.end())
+        return false;
+    const uint32_t end = remembered->second;
+    verifiedThreadEnds_.erase(remembered);  // until this append is known to have succeeded
+    *result = appendEncryptedFile(path, end, bytes, length);
+    if (*result == yx::kInvalidData)
+        return false;
+    if (yx::succeeded(*result))
+        verifiedThreadEnds_[threadKeyOf(path)] = end + length;
+    return true;
+}
+
+void YxClientInstantMessagingService::forgetVerifiedEnd(const YxString& path)
+{
+    verifiedThreadEnds_.erase(threadKeyOf(path));
 }
 
 // The encrypted file takes over the open partial file, and leaves it open again for the
@@ -227,6 +261,7 @@ YxResult YxClientInstantMessagingService::appendEncryptedFile(const YxString& pa
 YxResult YxClientInstantMessagingService::replaceEncryptedFile(const YxString& path, const unsigned char* bytes,
                                                                uint32_t length)
 {
+    forgetVerifiedEnd(path);
     return yx::stores::replaceFile(path, [&](YxAbstractFile& partial) {
         {
             YxEncryptedFile encrypted(&partial, storeKey_.getData(), storeKey_.getSize());
@@ -254,6 +289,7 @@ YxResult YxClientInstantMessagingService::writeFileBytes(const YxString& path, c
 
 void YxClientInstantMessagingService::deleteFile(const YxString& path)
 {
+    forgetVerifiedEnd(path);
     if (!path.isNull())
         yx::stores::deleteReplacedFile(path);
 }
@@ -336,9 +372,22 @@ void YxClientInstantMessagingService::writeMessagesToThreadFile(const YxObjectLi
             deleteFile(path);
         return;
     }
+    YxDynamicBufferOutputStream added(kSerializeBufferBytes);
+    YxResult result = serializeEach(messages, added);
+    if (yx::succeeded(result) &&
+        !(append && appendThroughVerifiedEnd(path, added.getBuffer(), added.getLength(), &result)))
+        result = writeAfterWholeRead(path, userId, append, added);
+    if (yx::failed(result))
+        YX_IM_LOG(error, "Failed to %s thread file '%ws' with error '0x%x', keeping its whole messages.",
+                  append ? "'append'" : "'write'", userId.c_str(), static_cast<unsigned>(result));
+}
+
+// An append that finds the thread's end whole writes in place and remembers the new end; a
+// thread whose end was cut, or that does not read, is rewritten beside.
+YxResult YxClientInstantMessagingService::writeAfterWholeRead(const YxString& path, const YxString& userId, bool append,
+                                                              const YxDynamicBufferOutputStream& added)
+{
     YxDynamicBufferOutputStream out(kSerializeBufferBytes);
-    YxResult result = yx::kOk;
-    bool inPlace = false;
     if (append) {
         // A thread that does not read would lose every message after it: it starts anew.
         std::string old;
@@ -346,22 +395,27 @@ void YxClientInstantMessagingService::writeMessagesToThreadFile(const YxObjectLi
         const YxResult read = readEncryptedFile(path, old, &cutEnd);
         if (yx::succeeded(read)) {
             const uint32_t whole = parseThread(old, nullptr, nullptr).wholeBytes;
-            inPlace = !cutEnd && whole == old.size();
-            if (!inPlace)
-                result = out.write(reinterpret_cast<const unsigned char*>(old.data()), whole);
+            if (!cutEnd && whole == old.size()) {
+                const uint32_t end = static_cast<uint32_t>(old.size());
+                const YxResult appended = appendEncryptedFile(path, end, added.getBuffer(), added.getLength());
+                if (yx::succeeded(appended))
+                    verifiedThreadEnds_[threadKeyOf(path)] = end + added.getLength();
+                return appended;
+            }
+            const YxResult copied = out.write(reinterpret_cast<const unsigned char*>(old.data()), whole);
+            if (yx::failed(copied))
+                return copied;
         } else if (read != yx::kFileNotFound) {
             YX_IM_LOG(error, "Thread file '%ws' does not read, error '0x%x': started anew", userId.c_str(),
                       static_cast<unsigned>(read));
         }
     }
-    if (yx::succeeded(result))
-        result = serializeEach(messages, out);
-    if (yx::succeeded(result))
-        result = inPlace ? appendEncryptedFile(path, out.getBuffer(), out.getLength())
-                         : replaceEncryptedFile(path, out.getBuffer(), out.getLength());
-    if (yx::failed(result))
-        YX_IM_LOG(error, "Failed to %s thread file '%ws' with error '0x%x', keeping its whole messages.",
-                  append ? "'append'" : "'write'", userId.c_str(), static_cast<unsigned>(result));
+    if (out.getLength() == 0)
+        return replaceEncryptedFile(path, added.getBuffer(), added.getLength());
+    const YxResult copied = out.write(added.getBuffer(), added.getLength());
+    if (yx::failed(copied))
+        return copied;
+    return replaceEncryptedFile(path, out.getBuffer(), out.getLength());
 }
 
 YxObjectList YxClientInstantMessagingService::readThreadFromFile(const YxString& userId, const YxDateTime* notBefore,

@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "im_service_fixture.h"
+#include "kwd/host/read_faults.h"
 #include "kwd/host/write_faults.h"
 #include "python_judge.h"
 #include "wire_bytes.h"
@@ -24,6 +25,10 @@ namespace {
 // several writes, its first block over the old end and the new padding last.
 constexpr const char16_t* kAfter =
     u"after: a message long enough to be written in place in more than one run of blocks";
+
+// Appended before kAfter in the sweeps' second round, so that kAfter goes in through the
+// thread's end the service remembers rather than after reading the thread whole.
+constexpr const char16_t* kPrimer = u"primer";
 
 using yx::records::im::kAvatarHash;
 
@@ -166,17 +171,22 @@ protected:
         ui([&] { ASSERT_EQ(im->performSaveRoster(), yx::kOk); });
     }
     // After a failed or cut save of the roster ({amy} to {amy, bob}) or append to amy's
-    // thread ("before", then kAfter): the state before or after, each file whole.
-    void expectBeforeOrAfter(bool roster)
+    // thread ("before", kPrimer when `primed`, then kAfter): the state before or after, each
+    // file whole.
+    void expectBeforeOrAfter(bool roster, bool primed = false)
     {
         if (roster) {
             const std::vector<std::string> names = users();
             EXPECT_TRUE(names == std::vector<std::string>{"amy@im"} ||
                         names == (std::vector<std::string>{"amy@im", "bob@im"}));
         } else {
+            std::vector<std::string> before{"before"};
+            if (primed)
+                before.push_back(asciiOf(YxString(kPrimer)));
+            std::vector<std::string> after = before;
+            after.push_back(asciiOf(YxString(kAfter)));
             const std::vector<std::string> bodies = thread(u"amy@im");
-            EXPECT_TRUE(bodies == std::vector<std::string>{"before"} ||
-                        bodies == (std::vector<std::string>{"before", asciiOf(YxString(kAfter))}));
+            EXPECT_TRUE(bodies == before || bodies == after);
         }
         for (const auto& verdict : judged({hostFile(u"im_roster.bin"), hostFile(u"amy@im.bin")}))
             EXPECT_TRUE(verdict.is_object() && !verdict.contains("torn")) << verdict;
@@ -201,6 +211,13 @@ protected:
             im->writeMessagesToThreadFile(one, YxString(u"amy@im"), false);
         });
         saveRoster();
+    }
+    // One message appended to amy's thread, as a received one is.
+    void appendToAmy(const char16_t* body)
+    {
+        YxObjectList one;
+        one.add(message(u"amy@im", body, -1));
+        im->writeMessagesToThreadFile(one, YxString(u"amy@im"), true);
     }
     // The gateway answers what the engine asks from now on.
     void gatewayAnswers() { ASSERT_TRUE(relay.require({{"op", "im"}, {"mode", "answer"}}).has_value()); }
@@ -832,6 +849,129 @@ TEST_F(IMRoster, AnAppendWritesOnlyTheNewMessage)
     EXPECT_FALSE(verdict.contains("torn")) << verdict;
 }
 
+// An append after one this service made reads the thread's last block only, however long the
+// thread; the first append after a start reads it whole, and a failed read at either read of
+// the short way leaves the whole messages and sends the next append the long way again.
+TEST_F(IMRoster, AnAppendThroughTheRememberedEndReadsOnlyTheLastBlock)
+{
+    using Kwd::Host::ReadFaults;
+    const std::u16string longBody(800, u'x');
+    constexpr uint32_t kLong = 40;
+    ui([&] {
+        for (uint32_t i = 0; i < kLong; ++i)
+            appendToAmy(longBody.c_str());
+    });
+    const auto readsOfAnAppend = [&](const char16_t* body) {
+        long reads = 0;
+        ui([&] {
+            ReadFaults::Reset();
+            appendToAmy(body);
+            reads = ReadFaults::Steps();
+            ReadFaults::Reset();
+        });
+        return reads;
+    };
+    EXPECT_LE(readsOfAnAppend(u"short"), 2) << "the remembered end: its last block alone";
+    restartAccount();
+    findService();
+    EXPECT_GT(readsOfAnAppend(u"after a start"), 10) << "the first append after a start reads it whole";
+    EXPECT_LE(readsOfAnAppend(u"then short again"), 2);
+    std::vector<std::string> expected(kLong, asciiOf(YxString(longBody.c_str())));
+    for (const char* body : {"short", "after a start", "then short again"})
+        expected.push_back(body);
+    EXPECT_EQ(thread(u"amy@im"), expected);
+
+    for (long failed = 1; failed <= 2; ++failed) {
+        SCOPED_TRACE("read " + std::to_string(failed) + " of the short way failed");
+        ui([&] {
+            appendToAmy(u"sets the end");
+            ReadFaults::Reset();
+            ReadFaults::FailAt(failed);
+            appendToAmy(u"read failed");
+            ReadFaults::Reset();
+        });
+        expected.push_back("sets the end");
+        std::vector<std::string> bodies = thread(u"amy@im");
+        // A failed open of the short way falls back to the whole read, which takes the message.
+        const bool readWhole = !bodies.empty() && bodies.back() == "read failed";
+        if (readWhole)
+            expected.push_back("read failed");
+        EXPECT_EQ(bodies, expected);
+        const long reads = readsOfAnAppend(u"next");
+        if (!readWhole)
+            EXPECT_GT(reads, 2) << "a failed append drops the remembered end";
+        expected.push_back("next");
+        EXPECT_EQ(thread(u"amy@im"), expected);
+    }
+    const auto verdict = judged({hostFile(u"amy@im.bin")})[0];
+    EXPECT_FALSE(verdict.contains("torn")) << verdict;
+    EXPECT_EQ(verdict["values"].size(), expected.size()) << verdict;
+}
+
+// A thread file changed behind the service's back after it remembered the thread's end:
+// replaced by a thread whose last message is torn yet padded as whole, cut past its padding,
+// replaced by a longer thread, or removed. The next append reads the file whole, so its
+// message follows the whole ones and is read back.
+TEST_F(IMRoster, AStaleRememberedEndIsNeverTrusted)
+{
+    const struct {
+        const char* change;
+        std::vector<const char16_t*> written;  // the thread the file is replaced by, if any
+        int32_t plainBytesLost;                // of its last message
+        uintmax_t fileBytesCut;                // cut off the file's end
+        bool removed;
+        std::vector<std::string> expected;  // before the new message
+    } kChanges[] = {
+        {"replaced, its last message torn", {u"one", u"two", u"a third that is torn"}, 5, 0, false, {"one", "two"}},
+        {"cut past the padding", {u"one", u"two", u"a third that is cut"}, 0, 23, false, {"one", "two"}},
+        {"replaced by a longer thread",
+         {u"one", u"two", u"three", u"four", u"five"},
+         0,
+         0,
+         false,
+         {"one", "two", "three", "four", "five"}},
+        {"removed", {}, 0, 0, true, {}},
+    };
+    const std::string path = hostFile(u"amy@im.bin");
+    for (const auto& change : kChanges) {
+        SCOPED_TRACE(change.change);
+        ui([&] {
+            YxObjectList one;
+            one.add(message(u"amy@im", u"first", -1));
+            im->writeMessagesToThreadFile(one, YxString(u"amy@im"), false);
+            appendToAmy(u"remembered");
+        });
+        if (!change.written.empty())
+            ui([&] {
+                YxDynamicBufferOutputStream out;
+                for (const char16_t* body : change.written)
+                    ASSERT_EQ(message(u"amy@im", body, -1).serializeAll(&out), yx::kOk);
+                YxAbstractFile* file = YxAbstractFile::instantiate(
+                    context->getDataFilePath(account().getAccountId(), YxString(u"amy@im.bin")));
+                ASSERT_TRUE(file);
+                {
+                    const YxInstallationValues* values = YxSecurityUtils::getInstallationValues();
+                    YxEncryptedFile encrypted(file, values->imStoreKey, sizeof values->imStoreKey);
+                    ASSERT_TRUE(encrypted.create(1, YxAbstractFile::kWrite));
+                    const int32_t kept = static_cast<int32_t>(out.getLength()) - change.plainBytesLost;
+                    ASSERT_EQ(encrypted.write(out.getBuffer(), kept), kept);
+                }
+                file->release();
+            });
+        if (change.fileBytesCut > 0)
+            std::filesystem::resize_file(path, std::filesystem::file_size(path) - change.fileBytesCut);
+        if (change.removed)
+            std::filesystem::remove(path);
+        ui([&] { appendToAmy(u"new"); });
+        std::vector<std::string> expected = change.expected;
+        expected.push_back("new");
+        EXPECT_EQ(thread(u"amy@im"), expected);
+        const auto verdict = judged({path})[0];
+        EXPECT_FALSE(verdict.contains("torn")) << verdict;
+        EXPECT_EQ(verdict["values"].size(), expected.size()) << verdict;
+    }
+}
+
 // A thread grown near the device's quota still takes messages: an append needs room for the
 // new message only, not for a second copy of the thread.
 TEST_F(IMRoster, ALongThreadStillTakesMessagesNearTheQuota)
@@ -874,36 +1014,44 @@ TEST_F(IMRoster, AFailedWriteAtAnyStepKeepsTheFileAsItWas)
 {
     startBefore();
     using Kwd::Host::WriteFaults;
-    for (const bool roster : {true, false}) {
+    const struct {
+        const char* what;
+        bool roster;
+        bool primed;  // the append goes through the thread's remembered end
+    } kWrites[] = {{"roster save", true, false},
+                   {"thread append", false, false},
+                   {"append through the remembered end", false, true}};
+    for (const auto& write : kWrites) {
         int failures = 0;
         for (long step = 1; step < 40; ++step) {
-            SCOPED_TRACE(std::string(roster ? "roster save" : "thread append") + ", failed at step " +
-                         std::to_string(step));
+            SCOPED_TRACE(std::string(write.what) + ", failed at step " + std::to_string(step));
             bool reached = false;
             ui([&] {
+                if (write.primed)
+                    appendToAmy(kPrimer);
                 WriteFaults::Reset();
                 WriteFaults::FailAt(step, Kwd::E_STORAGE_FULL);
-                if (roster) {
+                if (write.roster) {
                     im->getRosterEntry(YxString(u"bob@im"), true);
                     EXPECT_TRUE(yx::failed(im->performSaveRoster()) || WriteFaults::Steps() < step);
                 } else {
-                    YxObjectList one;
-                    one.add(message(u"amy@im", kAfter, -1));
-                    im->writeMessagesToThreadFile(one, YxString(u"amy@im"), true);
+                    appendToAmy(kAfter);
                 }
                 reached = WriteFaults::Steps() >= step;
                 WriteFaults::Reset();
             });
-            if (!reached)
+            if (!reached) {
+                restoreBefore();
                 break;
+            }
             ++failures;
             restartAccount();
             findService();
             // Only the last rename's failure leaves the new version, whole, beside the old.
-            expectBeforeOrAfter(roster);
+            expectBeforeOrAfter(write.roster, write.primed);
             restoreBefore();
         }
-        EXPECT_GE(failures, 4);
+        EXPECT_GE(failures, write.primed ? 2 : 4);
     }
 }
 
@@ -960,14 +1108,23 @@ TEST_F(IMRoster, ACutAtAnyWriteLeavesTheFilesBeforeOrAfter)
 {
     startBefore();
     using Kwd::Host::WriteFaults;
-    for (const bool roster : {true, false}) {
+    const struct {
+        const char* what;
+        bool roster;
+        bool primed;  // the append goes through the thread's remembered end
+    } kWrites[] = {{"roster save", true, false},
+                   {"thread append", false, false},
+                   {"append through the remembered end", false, true}};
+    for (const auto& write : kWrites) {
+        const bool roster = write.roster;
         bool finished = false;
         int cuts = 0;
         for (long step = 1; step < 40 && !finished; ++step) {
-            SCOPED_TRACE(std::string(roster ? "roster save" : "thread append") + ", cut at step " +
-                         std::to_string(step));
+            SCOPED_TRACE(std::string(write.what) + ", cut at step " + std::to_string(step));
             bool cut = false;
             ui([&] {
+                if (write.primed)
+                    appendToAmy(kPrimer);
                 const pid_t child = fork();
                 if (child == 0) {
                     WriteFaults::Reset();
@@ -976,9 +1133,7 @@ TEST_F(IMRoster, ACutAtAnyWriteLeavesTheFilesBeforeOrAfter)
                         im->getRosterEntry(YxString(u"bob@im"), true);
                         im->performSaveRoster();
                     } else {
-                        YxObjectList one;
-                        one.add(message(u"amy@im", kAfter, -1));
-                        im->writeMessagesToThreadFile(one, YxString(u"amy@im"), true);
+                        appendToAmy(kAfter);
                     }
                     _exit(0);
                 }
@@ -988,16 +1143,17 @@ TEST_F(IMRoster, ACutAtAnyWriteLeavesTheFilesBeforeOrAfter)
             });
             if (!cut) {
                 finished = true;
+                restoreBefore();
                 continue;
             }
             ++cuts;
             restartAccount();
             findService();
-            expectBeforeOrAfter(roster);
+            expectBeforeOrAfter(roster, write.primed);
             restoreBefore();
         }
         EXPECT_TRUE(finished);
-        EXPECT_GE(cuts, 4) << "the write, its flush and both renames are steps";
+        EXPECT_GE(cuts, write.primed ? 2 : 4) << "the write, its flush and both renames are steps";
     }
 }
 

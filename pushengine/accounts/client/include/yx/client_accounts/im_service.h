@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,7 @@
 #include "yx/transport/transport.h"
 
 class YxClientInstantMessagingService;
+class YxDynamicBufferOutputStream;
 class YxProtectedStorage;
 class YxTransportMultiplexer;
 
@@ -365,7 +367,17 @@ private:
     // whose end is no valid padding (an append cut in place) yields its whole blocks, and
     // *cutEnd tells so.
     YxResult readEncryptedFile(const YxString& path, std::string& bytes, bool* cutEnd = nullptr);
-    YxResult appendEncryptedFile(const YxString& path, const unsigned char* bytes, uint32_t length);
+    // The bytes written in place after the file's end, which must be `end` plain bytes:
+    // kInvalidData, nothing written, when the file does not open at that size.
+    YxResult appendEncryptedFile(const YxString& path, uint32_t end, const unsigned char* bytes, uint32_t length);
+    // The append of `bytes` through the thread's remembered end; false when there is none or
+    // the file no longer matches it, and the thread must be read whole.
+    bool appendThroughVerifiedEnd(const YxString& path, const unsigned char* bytes, uint32_t length, YxResult* result);
+    void forgetVerifiedEnd(const YxString& path);
+    // The thread written after reading it whole: `added` after its whole messages when
+    // appending, alone otherwise.
+    YxResult writeAfterWholeRead(const YxString& path, const YxString& userId, bool append,
+                                 const YxDynamicBufferOutputStream& added);
     YxResult writeFileBytes(const YxString& path, const YxBlob& bytes);
     void deleteFile(const YxString& path);
     YxString dataFilePath(const YxString& name);
@@ -409,6 +421,9 @@ private:
     YxObjectList pendingAvatarRequests_;
     YxObjectList avatarRetryTargets_;
     YxBlob storeKey_;
+    // Per thread file, the plain size it had when last read whole or appended to by this
+    // service: an append to a file still of that size need not read it whole again.
+    std::map<std::u16string, uint32_t> verifiedThreadEnds_;
     YxObjectList pendingRosterEntries_;
     YxObjectList recentMessages_;
     YxString yahooMailSuffix_;
