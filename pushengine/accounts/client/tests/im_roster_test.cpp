@@ -212,6 +212,27 @@ protected:
         });
         saveRoster();
     }
+    // Amy's thread file written behind the service's back, under the store key and validly
+    // padded, its last message short of `plainBytesLost` bytes.
+    void writeAmysThread(const std::vector<const char16_t*>& bodies, int32_t plainBytesLost)
+    {
+        ui([&] {
+            YxDynamicBufferOutputStream out;
+            for (const char16_t* body : bodies)
+                ASSERT_EQ(message(u"amy@im", body, -1).serializeAll(&out), yx::kOk);
+            YxAbstractFile* file = YxAbstractFile::instantiate(
+                context->getDataFilePath(account().getAccountId(), YxString(u"amy@im.bin")));
+            ASSERT_TRUE(file);
+            {
+                const YxInstallationValues* values = YxSecurityUtils::getInstallationValues();
+                YxEncryptedFile encrypted(file, values->imStoreKey, sizeof values->imStoreKey);
+                ASSERT_TRUE(encrypted.create(1, YxAbstractFile::kWrite));
+                const int32_t kept = static_cast<int32_t>(out.getLength()) - plainBytesLost;
+                ASSERT_EQ(encrypted.write(out.getBuffer(), kept), kept);
+            }
+            file->release();
+        });
+    }
     // One message appended to amy's thread, as a received one is.
     void appendToAmy(const char16_t* body)
     {
@@ -772,22 +793,7 @@ TEST_F(IMRoster, ATornLastMessageLeavesTheOnesBeforeIt)
     for (const auto& tear : kTears)
         for (const bool readFirst : {true, false}) {
             SCOPED_TRACE(std::string(tear.tear) + (readFirst ? ", read first" : ", appended first"));
-            ui([&] {
-                YxDynamicBufferOutputStream out;
-                for (const char16_t* body : {u"one", u"two", u"a third that the cut tears"})
-                    ASSERT_EQ(message(u"amy@im", body, -1).serializeAll(&out), yx::kOk);
-                YxAbstractFile* file = YxAbstractFile::instantiate(
-                    context->getDataFilePath(account().getAccountId(), YxString(u"amy@im.bin")));
-                ASSERT_TRUE(file);
-                {
-                    const YxInstallationValues* values = YxSecurityUtils::getInstallationValues();
-                    YxEncryptedFile encrypted(file, values->imStoreKey, sizeof values->imStoreKey);
-                    ASSERT_TRUE(encrypted.create(1, YxAbstractFile::kWrite));
-                    const int32_t kept = static_cast<int32_t>(out.getLength()) - tear.plainBytesLost;
-                    ASSERT_EQ(encrypted.write(out.getBuffer(), kept), kept);
-                }
-                file->release();
-            });
+            writeAmysThread({u"one", u"two", u"a third that the cut tears"}, tear.plainBytesLost);
             const std::string path = hostFile(u"amy@im.bin");
             std::filesystem::resize_file(path, std::filesystem::file_size(path) - tear.fileBytesLost);
             if (readFirst) {
@@ -942,22 +948,7 @@ TEST_F(IMRoster, AStaleRememberedEndIsNeverTrusted)
             appendToAmy(u"remembered");
         });
         if (!change.written.empty())
-            ui([&] {
-                YxDynamicBufferOutputStream out;
-                for (const char16_t* body : change.written)
-                    ASSERT_EQ(message(u"amy@im", body, -1).serializeAll(&out), yx::kOk);
-                YxAbstractFile* file = YxAbstractFile::instantiate(
-                    context->getDataFilePath(account().getAccountId(), YxString(u"amy@im.bin")));
-                ASSERT_TRUE(file);
-                {
-                    const YxInstallationValues* values = YxSecurityUtils::getInstallationValues();
-                    YxEncryptedFile encrypted(file, values->imStoreKey, sizeof values->imStoreKey);
-                    ASSERT_TRUE(encrypted.create(1, YxAbstractFile::kWrite));
-                    const int32_t kept = static_cast<int32_t>(out.getLength()) - change.plainBytesLost;
-                    ASSERT_EQ(encrypted.write(out.getBuffer(), kept), kept);
-                }
-                file->release();
-            });
+            writeAmysThread(change.written, change.plainBytesLost);
         if (change.fileBytesCut > 0)
             std::filesystem::resize_file(path, std::filesystem::file_size(path) - change.fileBytesCut);
         if (change.removed)
