@@ -30,6 +30,15 @@ constexpr const char16_t* kAfter =
 // thread's end the service remembers rather than after reading the thread whole.
 constexpr const char16_t* kPrimer = u"primer";
 
+// The writes the failed-write and cut sweeps take apart step by step.
+struct SweptWrite {
+    const char* what;
+    bool roster;
+    bool primed;  // an append through the thread's remembered end
+};
+constexpr SweptWrite kSweptWrites[] = {
+    {"roster save", true, false}, {"thread append", false, false}, {"append through the remembered end", false, true}};
+
 using yx::records::im::kAvatarHash;
 
 std::string asciiOf(const YxString& text)
@@ -1005,14 +1014,7 @@ TEST_F(IMRoster, AFailedWriteAtAnyStepKeepsTheFileAsItWas)
 {
     startBefore();
     using Kwd::Host::WriteFaults;
-    const struct {
-        const char* what;
-        bool roster;
-        bool primed;  // the append goes through the thread's remembered end
-    } kWrites[] = {{"roster save", true, false},
-                   {"thread append", false, false},
-                   {"append through the remembered end", false, true}};
-    for (const auto& write : kWrites) {
+    for (const SweptWrite& write : kSweptWrites) {
         int failures = 0;
         for (long step = 1; step < 40; ++step) {
             SCOPED_TRACE(std::string(write.what) + ", failed at step " + std::to_string(step));
@@ -1099,14 +1101,7 @@ TEST_F(IMRoster, ACutAtAnyWriteLeavesTheFilesBeforeOrAfter)
 {
     startBefore();
     using Kwd::Host::WriteFaults;
-    const struct {
-        const char* what;
-        bool roster;
-        bool primed;  // the append goes through the thread's remembered end
-    } kWrites[] = {{"roster save", true, false},
-                   {"thread append", false, false},
-                   {"append through the remembered end", false, true}};
-    for (const auto& write : kWrites) {
+    for (const SweptWrite& write : kSweptWrites) {
         const bool roster = write.roster;
         bool finished = false;
         int cuts = 0;
