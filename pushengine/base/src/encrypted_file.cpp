@@ -126,6 +126,16 @@ bool YxEncryptedFile::writePendingAndPadding()
     return true;
 }
 
+// A write that failed part way leaves the file's end unknown: nothing more goes out for it,
+// not even the padding a close would add, so the blocks before it stay as they stood.
+int32_t YxEncryptedFile::abandonWrite()
+{
+    pendingCount_ = 0;
+    paddingOwed_ = false;
+    cacheValid_ = false;
+    return -1;
+}
+
 int32_t YxEncryptedFile::write(const void* data, int32_t length)
 {
     if (plainSize_ < 0 || length < 0 || encryptRounds_ == 0)
@@ -141,12 +151,12 @@ int32_t YxEncryptedFile::write(const void* data, int32_t length)
         const uint32_t newSize = position + take > oldSize ? position + take : oldSize;
         const bool isPending = pendingCount_ > 0 && start == blockStartOf(oldSize);
         if (!isPending && pendingCount_ > 0 && !writePendingAndPadding())
-            return -1;
+            return abandonWrite();
         if (inBlock == 0 && !isPending && remaining >= 2 * kBlock) {
             // A run of whole blocks goes out straight from the caller's bytes.
             const uint32_t run = remaining - remaining % kBlock;
             if (!writeBlocks(start, bytes, run))
-                return -1;
+                return abandonWrite();
             if (position + run > oldSize) {
                 plainSize_ = static_cast<int32_t>(position + run);
                 paddingOwed_ = true;
@@ -161,7 +171,7 @@ int32_t YxEncryptedFile::write(const void* data, int32_t length)
             const bool keepsOldBytes = start < oldSize && (inBlock > 0 || position + take < oldSize);
             if (keepsOldBytes) {
                 if (!readBlock(start, pending_))
-                    return -1;
+                    return abandonWrite();
             } else {
                 std::memset(pending_, 0, kBlock);
             }
@@ -174,7 +184,7 @@ int32_t YxEncryptedFile::write(const void* data, int32_t length)
         if (valid == kBlock) {
             pendingCount_ = 0;
             if (!writeBlocks(start, pending_, kBlock))
-                return -1;
+                return abandonWrite();
         } else {
             pendingCount_ = valid;  // the file's last block: written with its padding later
         }
@@ -317,6 +327,21 @@ bool YxEncryptedFile::open(int32_t mode, uint32_t access, uint32_t unused)
     if (decryptRounds_ == 0 || !file_->open(mode, access | kRead, unused))
         return false;
     return getUnencryptedFileSize();
+}
+
+bool YxEncryptedFile::openWholeBlocks()
+{
+    close();
+    if (decryptRounds_ == 0 || !file_->open(0, kRead))
+        return false;
+    const int32_t size = file_->getSize();
+    if (size < 0 || file_->seek(0, kFromStart) != 0) {
+        file_->close();
+        return false;
+    }
+    plainSize_ = size - size % static_cast<int32_t>(kBlock);
+    physicalPosition_ = kUnknownPosition;
+    return moveTo(0);
 }
 
 bool YxEncryptedFile::create(int32_t mode, uint32_t access, uint32_t unused)

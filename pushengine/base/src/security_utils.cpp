@@ -34,13 +34,6 @@ void reportUnseeded()
         log->error("the platform's random source failed; no random data until it works again");
 }
 
-void wipe(void* bytes, std::size_t size)
-{
-    volatile unsigned char* p = static_cast<volatile unsigned char*>(bytes);
-    while (size--)
-        *p++ = 0;
-}
-
 }  // namespace
 
 void* YxSecurityUtils::operator new(std::size_t size) noexcept { return yx_allocate(size); }
@@ -48,13 +41,22 @@ void YxSecurityUtils::operator delete(void* block) noexcept { yx_free(block); }
 
 void YxSecurityUtils::setRandomSource(RandomSource source) { gRandomSource = source; }
 
+namespace {
+
+// 32 hex digits into the 16 bytes; false (bytes unspecified) for anything else.
+bool sixteenBytesOfHex(const char* hex, unsigned char* bytes)
+{
+    return hex && std::strlen(hex) == 32 &&
+           std::all_of(hex, hex + 32, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }) &&
+           YxHexToBinary(hex, bytes, 16) == 16;
+}
+
+}  // namespace
+
 bool YxSecurityUtils::setInstallationValues(const char* engineKeyHex, const char* challengeLabel, uint32_t whitening)
 {
     YxInstallationValues values{};
-    if (!engineKeyHex || std::strlen(engineKeyHex) != 32 ||
-        !std::all_of(engineKeyHex, engineKeyHex + 32,
-                     [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); }) ||
-        YxHexToBinary(engineKeyHex, values.engineKey, 16) != 16)
+    if (!sixteenBytesOfHex(engineKeyHex, values.engineKey))
         return false;
     if (!challengeLabel || std::strlen(challengeLabel) != sizeof values.challengeLabel)
         return false;
@@ -74,10 +76,28 @@ bool YxSecurityUtils::setFingerprintLabel(const char* label)
     return true;
 }
 
+bool YxSecurityUtils::setIMStoreKey(const char* keyHex)
+{
+    unsigned char key[16];
+    if (!gInstallationSet || !sixteenBytesOfHex(keyHex, key))
+        return false;
+    std::memcpy(gInstallation.imStoreKey, key, sizeof key);
+    wipe(key, sizeof key);
+    gInstallation.hasIMStoreKey = true;
+    return true;
+}
+
 void YxSecurityUtils::clearInstallationValues()
 {
     wipe(&gInstallation, sizeof gInstallation);
     gInstallationSet = false;
+}
+
+void YxSecurityUtils::wipe(void* bytes, std::size_t size)
+{
+    volatile unsigned char* p = static_cast<volatile unsigned char*>(bytes);
+    while (size--)
+        *p++ = 0;
 }
 
 const YxInstallationValues* YxSecurityUtils::getInstallationValues()

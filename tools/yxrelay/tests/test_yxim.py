@@ -40,7 +40,8 @@ class IMGateway(unittest.TestCase):
         self.gateway.answer(15, yxwire.IntMap([(yxim.KEY_ROSTER, yxwire.Int(3))]), "7:2")
         accounts = self.gateway.report()["accounts"]
         self.assertEqual(accounts["7:1"], {"mode": 2, "presence": 1, "status_text": "here",
-                                           "buddies": {"amy@im": "Amy"}, "messages": [["amy@im", "hi"]]})
+                                           "buddies": {"amy@im": "Amy"}, "messages": [["amy@im", "hi"]],
+                                           "answers": []})
         self.assertEqual(accounts["7:2"]["mode"], 1)
 
     def test_a_gateway_status_is_one_of_the_ten(self):
@@ -55,6 +56,45 @@ class IMGateway(unittest.TestCase):
         self.assertEqual(len(yxim.IMGateway.problems(8, wrong)), 2)
         self.assertEqual(yxim.IMGateway.problems(9, MODE_REQUEST),
                          ["the IM gateway got command 9, no request of the engine"])
+
+
+class GatewayRequests(unittest.TestCase):
+    """What the gateway sends the engine: each record of its request's key types."""
+
+    def test_a_message_script_sends_late_and_repeated_messages_as_told(self):
+        sent = yxim.message_script("amy@im", ["a", "b", "c", "d"], 1000, late=[1], twice=[3])
+        stamps = [dict(r.entries)[yxim.KEY_SERVER_TIME].millis for r in sent]
+        self.assertEqual(stamps, [1000, 3000, 2000, 4000, 4000])
+        for record in sent:
+            self.assertEqual(yxim.record_violations("message", record), [])
+
+    def test_each_kind_of_request_is_built_and_judged_by_its_record(self):
+        order = [{"presence": {"user": "amy@im", "presence": 1, "resource": "phone", "millis": 5}},
+                 {"roster": {"buddies": 3, "complete": True}},
+                 {"roster": {"entries": [{"user": "bob@im", "to_sub": 0}]}},
+                 {"personal_info": {"nickname": "Me", "avatar": "ffd8", "avatar_type": "image/jpeg"}}]
+        requests = yxim.requests_of(order)
+        self.assertEqual([c for c, _ in requests], [11, 15, 15, 19])
+        names = {11: "presence_update", 15: "roster_update", 19: "personal_info"}
+        for command, record in requests:
+            self.assertEqual(yxim.record_violations(names[command], record), [], command)
+        roster = dict(requests[1][1].entries)[yxim.KEY_ROSTER]
+        self.assertEqual([dict(e.entries)[yxim.KEY_USER_ID] for e in roster], ["buddy000@im", "buddy001@im",
+                                                                              "buddy002@im"])
+        for wrong in ({"presence": {"user": "amy@im", "presence": 9}}, {"nothing": 1}):
+            with self.subTest(wrong=wrong), self.assertRaises(ValueError):
+                yxim.requests_of([wrong])
+
+    def test_an_avatar_request_is_answered_with_the_picture_or_an_error(self):
+        gateway = yxim.IMGateway()
+        gateway.set_avatar("amy@im", {"type": "image/png", "data": "89504e47"})
+        gateway.set_avatar("bob@im", "fail")
+        _, picture = gateway.answer(17, yxwire.IntMap([(yxim.KEY_USER_ID, "amy@im")]))
+        self.assertEqual(dict(picture.entries)[yxim.KEY_AVATAR_DATA], bytes.fromhex("89504e47"))
+        self.assertEqual(yxim.record_violations("avatar_response", picture), [])
+        for user in ("bob@im", "carl@im"):
+            _, refused = gateway.answer(17, yxwire.IntMap([(yxim.KEY_USER_ID, user)]))
+            self.assertEqual(dict(refused.entries)[yxim.KEY_ERROR].code, 404)
 
 
 if __name__ == "__main__":

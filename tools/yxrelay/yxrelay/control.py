@@ -283,14 +283,20 @@ class Control:
         return server.report()
 
     async def im(self, request):
-        """The IM gateway's switch, and a gateway status (`status`, 0 to 9) sent from every IM
-        connector to its engine; answers the commands it was asked, its accounts and `sent`."""
+        """The IM gateway's switch, its avatar pictures (`avatars`: user to {"type", "data"} or
+        "fail"), a gateway status (`status`, 0 to 9) and the requests of `send` (yxim.requests_of)
+        sent from every IM connector to its engine; answers the commands it was asked, its
+        accounts and `sent`."""
         gateway = self.relay.im_gateway
         try:
             if "mode" in request:
                 gateway.switch(request["mode"], request.get("error", 6020), request.get("reason", 0))
+            for user, picture in request.get("avatars", {}).items():
+                gateway.set_avatar(user, picture)
             sent = await self.relay.send_im_status(request["status"]) if "status" in request else 0
-        except (ValueError, TypeError) as e:
+            if "send" in request:
+                sent += await self.relay.send_im_requests(request["send"])
+        except (ValueError, TypeError, KeyError) as e:
             raise ControlError(f"im: {e}") from e
         return {**gateway.report(), "sent": sent}
 

@@ -42,6 +42,10 @@ class Services:
             await self.on_gal(header, data, command_id, record, event)
         elif content_id == yxim.CONTENT and flags & yxlink.REQUEST:
             await self.on_im(header, data, command_id, record, event)
+        elif content_id == yxim.CONTENT and flags & yxlink.RESPONSE:
+            connector = f"{header.destination.host}:{header.destination.instance}"
+            self.im_gateway.account(connector).answered(command_id, record)
+            self.log({"dir": "link", "kind": "im-answer", "command": command_id})
         elif content_id == yxupgrade.CONTENT and header.destination.host == yxupgrade.HOST:
             await self.on_upgrade_check(header, data, command_id, record, event)
         elif content_id == yxdirectory.DIRECTORY and flags & yxlink.REQUEST:
@@ -126,6 +130,16 @@ class Services:
             await self.inject_data({"content": yxim.CONTENT, "command": 10, "record": record, "flags": yxlink.ACK_REQUESTED,
                                     "from": connector.to_json(), "to": engine.to_json()})
         return len(self.im_peers)
+
+    async def send_im_requests(self, order):
+        """The gateway's requests of the control's "send" list from every IM connector that
+        was asked to the engine that asked it, in order; how many went out."""
+        requests = yxim.requests_of(order)
+        for connector, engine in self.im_peers.values():
+            for command, record in requests:
+                await self.inject_data({"content": yxim.CONTENT, "command": command, "record": yxwire.to_json(record),
+                                        "flags": yxlink.REQUEST, "from": connector.to_json(), "to": engine.to_json()})
+        return len(requests) * len(self.im_peers)
 
     async def release_gal(self):
         """Sends the directory's late answers it holds, oldest first."""

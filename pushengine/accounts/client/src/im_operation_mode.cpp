@@ -117,6 +117,8 @@ void YxClientInstantMessagingService::setOperationMode(YxIMOperationMode mode, Y
                 storeOperationMode(mode);
                 if (!starting)
                     emitOperationModeNotification(mode, reason);
+                if (mode == Yx_IM_MODE_OFFLINE)
+                    modeWentOffline();
             }
             if (operationMode_ == Yx_IM_MODE_ONLINE)
                 activityObserved();
@@ -153,6 +155,8 @@ void YxClientInstantMessagingService::setOperationMode(YxIMOperationMode mode, Y
             manager->enableConnectivity(true, false);
     requestOperationMode(mode, true, 0);
     setSetting(kLastOperationModeSetting, YxInteger(mode));
+    if (mode == Yx_IM_MODE_OFFLINE)
+        modeWentOffline();
     if (!starting)
         emitOperationModeNotification(mode, reason);
     if (mode == Yx_IM_MODE_INACTIVE && reason == Yx_REASON_UI_ORIGINATED)

@@ -4,6 +4,7 @@
 #include "yx/accounts/client_settings_mediator.h"
 #include "yx/base/logger.h"
 #include "yx/base/scalars.h"
+#include "yx/base/security_utils.h"
 #include "yx/base/streams.h"
 #include "yx/client_accounts/client_account.h"
 #include "yx/core/client_context.h"
@@ -24,8 +25,6 @@ constexpr YxSettingsNameSpace kSettingsNameSpace = Yx_SETTINGS_NAMESPACE_EXTERNA
 using yx::services::kRequestPriority;
 constexpr uint8_t kAckReason = 255;
 
-char16_t lowered(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
-
 bool sameText(const YxString& text, const char16_t* brand, bool ignoreCase)
 {
     if (text.isNull())
@@ -33,7 +32,7 @@ bool sameText(const YxString& text, const char16_t* brand, bool ignoreCase)
     const char16_t* chars = text.c_str();
     uint32_t i = 0;
     for (; i < text.length() && brand[i]; ++i)
-        if (ignoreCase ? lowered(chars[i]) != lowered(brand[i]) : chars[i] != brand[i])
+        if (ignoreCase ? lowerAscii(chars[i]) != lowerAscii(brand[i]) : chars[i] != brand[i])
             return false;
     return i == text.length() && !brand[i];
 }
@@ -95,6 +94,8 @@ YxClientInstantMessagingService::YxClientInstantMessagingService(YxClientAccount
         if (getSetting(key).isNull())
             setSetting(key, YxBoolean(true));
     readSettings();
+    initializeStoreKey();
+    loadRoster();
     YxClientContext* context = clientContextOf(this);
     observer_ = new YxInstantMessagingTransportDeliveryObserver(this);
     if (!context->manageDeliveryObserver(observer_)) {
@@ -120,6 +121,8 @@ YxClientInstantMessagingService::~YxClientInstantMessagingService()
         observer_->disable();
     if (multiplexer_)
         multiplexer_->setContentHandler(getAccount()->getInstanceId(), kServiceId, nullptr);
+    if (!storeKey_.isNull())
+        YxSecurityUtils::wipe(storeKey_.getData(), storeKey_.getSize());
 }
 
 void YxClientInstantMessagingService::readSettings()
@@ -186,6 +189,7 @@ void YxClientInstantMessagingService::start()
     const YxObject initialized = getSetting(kProfilesInitializedSetting);
     if (initialized.getType() != YX_TYPE_BOOLEAN || !YxBoolean(initialized).getValue())
         initializeConnectionProfiles();
+    restartPruneTask(kFirstPruneDelayMillis);
     // Only offline stays offline: any other mode comes back as inactive.
     const YxObject last = getSetting(kLastOperationModeSetting);
     const bool wasOffline = last.getType() == YX_TYPE_INTEGER && YxInteger(last).getValue() == Yx_IM_MODE_OFFLINE;
@@ -266,22 +270,16 @@ void YxClientInstantMessagingService::processTask(YxClientTask* task)
         return;
     }
     switch (task->type) {
-        case kTaskSendMessage: {
-            // Anything but a map would go to the relay as a message: it is none.
-            const YxObject message = task->requestData;
-            sendTaskRequest(task, kMessageRequest, message.getType() == YX_TYPE_INT_ARRAY_MAP ? message : YxObject());
+        case kTaskSendMessage:
+            sendMessage(task);
+            activityObserved();
             break;
-        }
-        case kTaskModifyRoster: {
-            const YxObject request = task->requestData;
-            const YxIntArrayMap data(request.getType() == YX_TYPE_INT_ARRAY_MAP ? request : YxObject());
-            YxRosterUpdateRequest update;
-            YxObjectList roster;
-            roster.add(data.getIntArrayMap(0));
-            update.setRoster(roster);
-            sendTaskRequest(task, kRosterRequest, update);
-            break;
-        }
+        case kTaskModifyRoster: processRosterTask(task); break;
+        case kTaskSendPresence: processPresenceTask(task); break;
+        case kTaskSendPersonalInfo: processOwnerInfoTask(task); break;
+        case kTaskPruneThreads: processPruneTask(task); break;
+        case kTaskSaveRoster: processSaveRosterTask(task); break;
+        case kTaskRetryAvatar: processRetryAvatarTask(task); break;
         case kTaskSubscribeNetworkChange: {
             const YxObject request = task->requestData;
             const YxResult sent = subscribeNetworkChange(
@@ -300,33 +298,6 @@ void YxClientInstantMessagingService::processTask(YxClientTask* task)
         case Yx_TASK_SERVICE_PREPARE_RESUME: processOperationModeTask(task); break;
         default: YxClientService::processTask(task); break;
     }
-}
-
-// Tasks 800 and 810: refused while the gateway is down or without a record, else sent and
-// waiting for the answer.
-void YxClientInstantMessagingService::sendTaskRequest(YxClientTask* task, uint16_t command, const YxObject& record)
-{
-    trySendTaskRequest(task, command, record);
-    activityObserved();
-}
-
-void YxClientInstantMessagingService::trySendTaskRequest(YxClientTask* task, uint16_t command, const YxObject& record)
-{
-    if (gatewayStatus_ >= Yx_GATEWAY_OFFLINE) {
-        finishTask(task, Yx_TASK_STATE_FAILED, YxObject(), YxError(kErrorGatewayDown, kInvalidState));
-        return;
-    }
-    if (record.isNull()) {
-        finishTask(task, Yx_TASK_STATE_FAILED, YxObject(), YxError(YxClientTask::kErrorInternal, kInvalidData));
-        return;
-    }
-    const YxResult sent = sendRequest(command, record, task->id, false);
-    if (yx::failed(sent)) {
-        finishTask(task, Yx_TASK_STATE_FAILED, YxObject(),
-                   YxError(kErrorOffline, kInvalidState, YxString(u"Account or service is offline")));
-        return;
-    }
-    taskInProgress(task, kAnswerTimeoutMillis, false);
 }
 
 YxResult YxClientInstantMessagingService::subscribeNetworkChange(const YxSubscribeNetworkChangeRequest& request,
@@ -371,6 +342,9 @@ void YxClientInstantMessagingService::notifyIfNeeded()
 
 void YxClientInstantMessagingService::processEndedTask(YxClientTask* task)
 {
+    if (task->type == kTaskModifyRoster && task->state != Yx_TASK_STATE_IN_PROGRESS &&
+        task->state != Yx_TASK_STATE_CANCELLING)
+        rosterChangeConfirmed(task);
     switch (task->state) {
         case Yx_TASK_STATE_IN_PROGRESS: YxClientService::processTask(task); break;
         case Yx_TASK_STATE_CANCELLING: finishTask(task, Yx_TASK_STATE_CANCELLED, YxObject(), YxError()); break;
@@ -387,6 +361,12 @@ void YxClientInstantMessagingService::processEndedTask(YxClientTask* task)
 YxResult YxClientInstantMessagingService::sendRequest(uint16_t command, const YxObject& object, uint32_t taskId,
                                                       bool forceSend)
 {
+    return sendRequestWithContext(command, object, contextOfTask(taskId), forceSend);
+}
+
+YxResult YxClientInstantMessagingService::sendRequestWithContext(uint16_t command, const YxObject& object,
+                                                                 void* context, bool forceSend)
+{
     YX_IM_LOG(info, "YxClientInstantMessagingService::sendRequest with forceSend = %d", forceSend ? 1 : 0);
     YxClientAccountImpl* account = getAccount();
     if (!forceSend && !account->isServiceStateValidForDataExchange(kServiceId)) {
@@ -401,8 +381,7 @@ YxResult YxClientInstantMessagingService::sendRequest(uint16_t command, const Yx
         return kInvalidState;
     YxObjectPayload payload(object);
     return multiplexer_->sendRequest(account->getInstanceId(), account->getEndpointAddress(), kServiceId, command,
-                                     &payload, observer_, contextOfTask(taskId), false, kRequestPriority, false,
-                                     nullptr);
+                                     &payload, observer_, context, false, kRequestPriority, false, nullptr);
 }
 
 YxClientTask* YxClientInstantMessagingService::requestTaskOfContext(void* context, uint32_t type)
@@ -416,7 +395,7 @@ YxClientTask* YxClientInstantMessagingService::requestTaskOfContext(void* contex
 
 void YxClientInstantMessagingService::endRequestTask(void* context, uint8_t state, const YxError& error)
 {
-    for (uint32_t type : {kTaskSendMessage, kTaskModifyRoster, kTaskSubscribeNetworkChange})
+    for (uint32_t type : {kTaskSendMessage, kTaskModifyRoster, kTaskSubscribeNetworkChange, kTaskSendPersonalInfo})
         if (YxClientTask* task = requestTaskOfContext(context, type)) {
             finishTask(task, state, YxObject(), error);
             return;
@@ -427,6 +406,14 @@ YxResult YxClientInstantMessagingService::responseReceived(void* context, const 
                                                            uint16_t commandId, YxInputStream* in)
 {
     YX_IM_LOG(fineTrace, "Received response to IM request");
+    if (commandId == kAvatarRequest + 1) {
+        avatarDataReceived(context, in);
+        return yx::kOk;
+    }
+    if (commandId == kPersonalInfoRequest + 1) {
+        personalInfoAnswered(context, in);
+        return yx::kOk;
+    }
     YxResult read = yx::kOk;
     const YxIMErrorResponse response(readRecord(in, &read));
     if (yx::failed(read))
@@ -489,13 +476,17 @@ void YxClientInstantMessagingService::handleSendFailed(const YxTransportAddress*
 {
     if (code == kSubscriptionExpired)
         handleSubscriptionExpired();
-    if (taskIdOfContext(context) != kOperationModeContext)
+    if (isAvatarContext(context))
+        avatarRequestEnded(context);
+    else if (taskIdOfContext(context) != kOperationModeContext)
         endRequestTask(context, Yx_TASK_STATE_FAILED, YxError(code, yx::kFailed));
 }
 
 void YxClientInstantMessagingService::handleSendTimedOut(const YxTransportAddress*, void* context)
 {
-    if (taskIdOfContext(context) == kOperationModeContext)
+    if (isAvatarContext(context))
+        avatarRequestEnded(context);
+    else if (taskIdOfContext(context) == kOperationModeContext)
         modeRequestTimedOut();
     else
         endRequestTask(context, Yx_TASK_STATE_TIMED_OUT, YxError());

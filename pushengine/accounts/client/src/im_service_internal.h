@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "yx/base/logger.h"
 #include "yx/base/maps.h"
@@ -46,6 +47,40 @@ inline YxIntArrayMap readRecord(YxInputStream* in, YxResult* result)
     if (yx::succeeded(*result) && value.getType() != YX_TYPE_INT_ARRAY_MAP)
         *result = kInvalidData;
     return YxIntArrayMap(yx::succeeded(*result) ? value : YxObject());
+}
+
+// A request of the relay; when it does not read, null, with the failure logged and put in the
+// answer as error 101.
+inline YxIntArrayMap readRelayRequest(YxInputStream* in, YxIntArrayMap& answer, const char* what, YxResult* result)
+{
+    const YxIntArrayMap record = readRecord(in, result);
+    if (yx::failed(*result)) {
+        YX_IM_LOG(error, "Failed to deserialize %s request: 0x%x", what, static_cast<unsigned>(*result));
+        answer.put(yx::records::im::kError, YxError(101, *result));
+    }
+    return record;
+}
+
+inline char16_t lowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
+
+// User ids compare ignoring case, as the IM networks treat them.
+inline bool sameUserId(const YxString& a, const YxString& b)
+{
+    if (a.isNull() || b.isNull() || a.length() != b.length())
+        return false;
+    const char16_t *x = a.c_str(), *y = b.c_str();
+    for (uint32_t i = 0; i < a.length(); ++i)
+        if (lowerAscii(x[i]) != lowerAscii(y[i]))
+            return false;
+    return true;
+}
+
+inline std::u16string userIdKey(const YxString& userId)
+{
+    std::u16string key(userId.c_str(), userId.length());
+    for (char16_t& c : key)
+        c = lowerAscii(c);
+    return key;
 }
 
 }  // namespace yx::im

@@ -18,6 +18,7 @@
 #include "mail_platform.h"
 #include "kwd/host/clock.h"
 #include "log_lines.h"
+#include "wire_bytes.h"
 #include "kwd/host/write_faults.h"
 #include "testing/case_sample.h"
 #include "yx/api/mail_api.h"

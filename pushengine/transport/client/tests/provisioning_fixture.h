@@ -51,6 +51,7 @@ inline std::string installedDeviceProfile()
     YxSecurityUtils::setInstallationValues(values["engine_key"].c_str(), values["challenge_label"].c_str(),
                                            static_cast<uint32_t>(std::stoul(values["whitening"], nullptr, 0)));
     YxSecurityUtils::setFingerprintLabel(values["fingerprint_label"].c_str());
+    YxSecurityUtils::setIMStoreKey(values["im_store_key"].c_str());
     return std::string(kRelayProfile) + "[telephony]\nimei=" + kImei + "\n";
 }
 

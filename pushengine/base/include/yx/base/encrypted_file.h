@@ -52,6 +52,9 @@ public:
     // Reads the plain size from the last block's padding; false (with a logged reason) for a
     // file that cannot hold valid encrypted data.
     bool getUnencryptedFileSize();
+    // For reading a file whose last write in place was cut: every whole block is taken as
+    // contents, the padding unchecked, so a reader can keep what stands before the cut.
+    bool openWholeBlocks();
 
 private:
     static constexpr uint32_t kStagingSize = 2048;
@@ -62,6 +65,7 @@ private:
     bool readBlock(uint32_t offset, unsigned char* plain);
     bool writeBlocks(uint32_t offset, const unsigned char* plain, uint32_t length);
     bool writePendingAndPadding();
+    int32_t abandonWrite();
 
     YxAbstractFile* file_;
     int32_t plainPosition_ = 0;

@@ -4,6 +4,7 @@
 // and the Curve25519 key agreement. One object per user; nothing locks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "yx/base/blob.h"
@@ -18,6 +19,8 @@ struct YxInstallationValues {
     uint32_t whitening;                  // the encrypted files' whitening constant
     unsigned char fingerprintLabel[14];  // names a relay key in logs; all zero until set
     bool hasFingerprintLabel;
+    unsigned char imStoreKey[16];  // the IM service's stored files' key
+    bool hasIMStoreKey;
 };
 
 class YxSecurityUtils {
@@ -42,8 +45,13 @@ public:
     // The 14-byte label of relay-key fingerprints; false (nothing changed) for another length
     // or before the other values are set.
     static bool setFingerprintLabel(const char* label);
+    // The IM service's store key as 32 hex digits; false (nothing changed) for another form
+    // or before the other values are set.
+    static bool setIMStoreKey(const char* keyHex);
     // Null until the installation values are set.
     static const YxInstallationValues* getInstallationValues();
+    // Zeroes a secret's bytes in a way the compiler cannot drop as a dead store.
+    static void wipe(void* bytes, std::size_t size);
 
     YxBlob getDRUVANKey() const;
     // Whether the generator holds a key from the platform source; without one it hands out

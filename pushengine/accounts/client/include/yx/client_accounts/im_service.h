@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -14,11 +15,13 @@
 #include "yx/base/error.h"
 #include "yx/client_accounts/client_service.h"
 #include "yx/client_accounts/im_login_info.h"
+#include "yx/client_accounts/im_roster_entry.h"
 #include "yx/core/client_observer.h"
 #include "yx/records/im_records.h"
 #include "yx/transport/transport.h"
 
 class YxClientInstantMessagingService;
+class YxDynamicBufferOutputStream;
 class YxProtectedStorage;
 class YxTransportMultiplexer;
 
@@ -109,6 +112,28 @@ std::string createOperationModeString(int32_t mode);
 std::string createGatewayStatusString(int32_t status);
 inline constexpr YxResult kInvalidState = 0xC0010007;
 inline constexpr YxResult kInvalidData = 0xC0010008;
+inline constexpr YxResult kAlreadyExists = 0xC001000F;
+// The error code of a record that does not read and of a refused roster change.
+inline constexpr int32_t kErrorBadRequest = 101;
+
+// The stored files: the roster, a thread per contact, avatar pictures.
+inline constexpr const char16_t* kRosterFileName = u"im_roster.bin";
+inline constexpr uint32_t kRosterSaveDelayMillis = 30000;
+inline constexpr uint32_t kFirstPruneDelayMillis = 40000, kPruneIntervalMillis = 43200000;
+inline constexpr int32_t kPruneAgeDays = 7;
+inline constexpr int32_t kThreadSizeLimit = 0x100000;
+inline constexpr int32_t kMaxAvatarAttempts = 5;
+inline constexpr uint32_t kAvatarRetryStepMillis = 60000;
+// An avatar picture larger than this is refused: the gateway's bytes are written to flash.
+inline constexpr uint32_t kMaxAvatarBytes = 32 * 1024;
+// Roster entries made for users the roster does not know (a message's sender, a question
+// about a user's keep-thread flag) without either side subscribing; past this many, no more
+// are made, so a flood of strangers cannot grow the roster without end.
+inline constexpr uint32_t kMaxStrangerEntries = 200;
+// Received messages remembered to find duplicates and to place late ones.
+inline constexpr uint32_t kRecentMessages = 20;
+// The retry target's keys beside the user id and the hash.
+inline constexpr int32_t kRetryAttemptsKey = 3, kRetryTaskKey = 4;
 
 }  // namespace yx::im
 
@@ -167,10 +192,9 @@ public:
 
     YxResult dataReceived(void* context, const YxTransportPacketHeader* header, uint16_t contentId, uint16_t commandId,
                           YxInputStream* in) override;
-    YxResult requestReceived(void*, const YxTransportPacketHeader*, uint16_t, uint16_t, YxInputStream*) override
-    {
-        return yx::kOk;
-    }
+    // The relay's presence (11), message (13), roster (15) and personal information (19).
+    YxResult requestReceived(void* context, const YxTransportPacketHeader* header, uint16_t contentId,
+                             uint16_t commandId, YxInputStream* in) override;
     // An answer that does not read changes nothing (its task times out). An answer's error ends
     // the task its context names (800 or 810, still running) with it; an error naming no such
     // task takes the gateway to overtaken (6020) or error. Without an error the task
@@ -182,6 +206,8 @@ public:
     // none). Unless forced, only while the account lets the service exchange data; "Invalid
     // state" (0xC0010007) when it may not or there is no transport.
     YxResult sendRequest(uint16_t command, const YxObject& object, uint32_t taskId, bool forceSend);
+    // With a context of its own: an avatar request's is its pending hash's characters.
+    YxResult sendRequestWithContext(uint16_t command, const YxObject& object, void* context, bool forceSend);
     // The network-change subscription (command 21), its task's id the context.
     YxResult subscribeNetworkChange(const YxSubscribeNetworkChangeRequest& request, YxClientTask* task);
     // What the IPC clients are told: roster entries changed (817), the owner's information (819).
@@ -196,6 +222,67 @@ public:
     void handleSendSucceed(const YxTransportAddress*, void*) {}
     void handleSendFailed(const YxTransportAddress* address, void* context, uint8_t code);
     void handleSendTimedOut(const YxTransportAddress* address, void* context);
+
+    // ---- the roster ----
+    // The entry of the user (ignoring case); made, in lower case, when `create` and missing
+    // (unless the roster holds kMaxStrangerEntries entries no side subscribes to).
+    YxClientRosterEntry getRosterEntry(const YxString& userId, bool create);
+    // Every entry in its IPC form, in roster order.
+    YxObjectList getRoster() const;
+    YxClientRosterEntry getPendingRosterEntry(const YxString& userId) const;
+    YxClientRosterEntry deletePendingRosterEntry(const YxString& userId);
+    bool getSaveThreadFlag(const YxString& userId);
+    void setSaveThreadFlag(const YxString& userId, bool keep);
+    void removePendingInvitations();
+    YxResult sendRosterUpdateRequest(YxClientTask* task);
+    // A change the relay confirmed, applied here.
+    void modifyRosterEntry(const YxRosterEntry& entry);
+    long getUnreadMessageCount() const;
+    // The installation's mail domain of the network whose users are also known by their name
+    // alone ("@" and the domain); none by default.
+    void setYahooMailSuffix(const YxString& suffix) { yahooMailSuffix_ = suffix; }
+    void resetUnreadMessageCount(const YxString& userId);
+
+    // ---- the stored files ----
+    virtual YxString getRosterFilename();
+    virtual YxString getMessageThreadFilename(const YxString& userId);
+    virtual YxString getAvatarFilePath(const YxString& name, const YxString& contentType);
+    void loadRoster();
+    YxResult performSaveRoster();
+    void scheduleSaveRoster();
+    void writeMessagesToThreadFile(const YxObjectList& messages, const YxString& userId, bool append);
+    // The messages in time order; null on failure. `notBefore` and `sizeLimit` may be null.
+    YxObjectList readThreadFromFile(const YxString& userId, const YxDateTime* notBefore, const long* sizeLimit,
+                                    bool* complete);
+    void pruneMessageThreads(const YxDateTime* notBefore, const long* sizeLimit);
+    void restartPruneTask(uint32_t delayMillis);
+    void clearThread(const YxString& userId);
+    void clearUnsavedThreads(bool clearPresence);
+    void removeAvatarFileAndPath(YxClientRosterEntry entry);
+
+    // ---- avatars ----
+    void avatarHashChanged(const YxString& userId, const YxString& hash);
+    bool triggerNextAvatarFetch(const YxString& userId, const YxString& hash);
+    void retryAvatarRequestCheck(const YxString& userId, const YxString& hash);
+    YxIntArrayMap getRetryTarget(const YxString& userId, const YxString& hash) const;
+    YxIntArrayMap addRetryTarget(const YxString& userId, const YxString& hash);
+    void removeRetryTarget(const YxString& userId, const YxString& hash);
+    void cleanRetryAvatarQueue();
+    bool appendToPendingAvatarRequests(const YxString& hash, const YxString& userId);
+    bool isAvatarRequestPending(const YxString& hash) const;
+    YxString removeFromPendingAvatarRequests(void* context, YxString& userId);
+    void clearPendingAvatarRequests();
+
+    // ---- messages, presence and personal information ----
+    YxResult sendMessage(YxClientTask* task);
+    void updatePresence(YxPresenceType presence, const YxString& status, YxPresenceType inactivePresence,
+                        const YxString& inactiveStatus);
+    YxResult updateOwnerRoster(YxRosterEntry owner, YxClientTask* task);
+    const YxString& getStatusText() const { return statusText_; }
+    YxPresenceType getInactivePresence() const { return inactivePresence_; }
+    const YxString& getInactiveStatusText() const { return inactiveStatusText_; }
+    const YxString& getOwnerNickname() const { return ownerNickname_; }
+    const YxString& getOwnerAvatarPath() const { return ownerAvatarPath_; }
 
     // ---- the operation mode and the gateway status ----
     void setOperationMode(YxIMOperationMode mode, YxOperationModeChangeReason reason);
@@ -240,6 +327,64 @@ public:
 
 private:
     void readSettings();
+    void initializeStoreKey();
+    bool hasStoreKey() const;
+    // ---- the roster's and the messages' own steps ----
+    int32_t rosterIndexOf(const YxString& userId) const;
+    uint32_t strangerCount() const;
+    // A new entry for the user, in lower case, whatever the roster holds.
+    YxClientRosterEntry addRosterEntry(const YxString& userId);
+    YxResult rosterUpdateReceived(YxInputStream* in, YxIntArrayMap& answer);
+    void mergeChangeSet(const YxObjectList& changes, YxObjectList& changed);
+    void mergeCompleteRoster(YxObjectList roster, YxObjectList& changed);
+    // E's keys into X as a change set merges them; whether X changed.
+    bool mergeEntry(YxClientRosterEntry into, const YxRosterEntry& from, bool wholeRoster);
+    void mergeAvatarHash(YxClientRosterEntry into, const YxString& hash);
+    void processRosterTask(YxClientTask* task);
+    void rosterChangeConfirmed(YxClientTask* task);
+    YxError checkRosterChange(const YxRosterEntry& change);
+    YxClientRosterEntry invitedEntry(const YxString& userId);
+    void sendEntryNotification(const YxClientRosterEntry& entry);
+    YxResult messageReceived(YxInputStream* in, YxIntArrayMap& answer);
+    // Whether the message is a duplicate; else its local time stamp set and remembered.
+    bool placeReceivedMessage(YxInstantMessage message, const YxDateTime& serverStamp);
+    void storeMessage(const YxInstantMessage& message, const YxString& userId, bool received);
+    YxResult presenceReceived(YxInputStream* in, YxIntArrayMap& answer);
+    YxResult personalInfoReceived(YxInputStream* in, YxIntArrayMap& answer);
+    // Whether the owner's picture changed: one above kMaxAvatarBytes is refused.
+    bool ownerAvatarReceived(const YxPersonalInfoUpdateRequest& request, YxRosterEntry& entry);
+    void avatarDataReceived(void* context, YxInputStream* in);
+    void personalInfoAnswered(void* context, YxInputStream* in);
+    void processPresenceTask(YxClientTask* task);
+    void processOwnerInfoTask(YxClientTask* task);
+    void processRetryAvatarTask(YxClientTask* task);
+    void processPruneTask(YxClientTask* task);
+    void processSaveRosterTask(YxClientTask* task);
+    // The file's bytes replaced whole under the store key (written beside, flushed, renamed).
+    YxResult replaceEncryptedFile(const YxString& path, const unsigned char* bytes, uint32_t length);
+    // The plain bytes of the encrypted file; "not found" when it is missing.
+    // kInvalidState without a store key: the file is left as it is. With `cutEnd`, a file
+    // whose end is no valid padding (an append cut in place) yields its whole blocks, and
+    // *cutEnd tells so.
+    YxResult readEncryptedFile(const YxString& path, std::string& bytes, bool* cutEnd = nullptr);
+    // The bytes written in place after the file's end, which must be `end` plain bytes:
+    // kInvalidData, nothing written, when the file does not open at that size.
+    YxResult appendEncryptedFile(const YxString& path, uint32_t end, const unsigned char* bytes, uint32_t length);
+    // The append of `bytes` through the thread's remembered end; false when there is none or
+    // the file no longer matches it, and the thread must be read whole.
+    bool appendThroughVerifiedEnd(const YxString& path, const unsigned char* bytes, uint32_t length, YxResult* result);
+    void forgetVerifiedEnd(const YxString& path);
+    // The thread written after reading it whole: `added` after its whole messages when
+    // appending, alone otherwise.
+    YxResult writeAfterWholeRead(const YxString& path, const YxString& userId, bool append,
+                                 const YxDynamicBufferOutputStream& added);
+    YxResult writeFileBytes(const YxString& path, const YxBlob& bytes);
+    void deleteFile(const YxString& path);
+    YxString dataFilePath(const YxString& name);
+    void avatarRequestEnded(void* context);
+    // Whether the delivery context is a pending avatar request's (its hash's characters).
+    bool isAvatarContext(void* context) const;
+    void modeWentOffline();
     // The name of the account's password entry in the protected storage.
     static std::string passwordEntryName(uint8_t accountId);
     YxObject storedPassword() const;
@@ -265,8 +410,6 @@ private:
     void finishPendingSystemTask(uint32_t type);
     void errorAnswered(YxClientTask* task, const YxError& error);
 
-    void sendTaskRequest(YxClientTask* task, uint16_t command, const YxObject& record);
-    void trySendTaskRequest(YxClientTask* task, uint16_t command, const YxObject& record);
     // The task of the type (800, 810 or 822) a request's context names, while it waits for its
     // answer; null when it is gone, ended or of another kind.
     YxClientTask* requestTaskOfContext(void* context, uint32_t type);
@@ -274,6 +417,16 @@ private:
     void processEndedTask(YxClientTask* task);
     bool brandIs(const char16_t* brand, bool ignoreCase) const;
 
+    YxObjectList roster_;
+    YxObjectList pendingAvatarRequests_;
+    YxObjectList avatarRetryTargets_;
+    YxBlob storeKey_;
+    // Per thread file, the plain size it had when last read whole or appended to by this
+    // service: an append to a file still of that size need not read it whole again.
+    std::map<std::u16string, uint32_t> verifiedThreadEnds_;
+    YxObjectList pendingRosterEntries_;
+    YxObjectList recentMessages_;
+    YxString yahooMailSuffix_;
     YxPresenceType presence_ = Yx_PRESENCE_AVAILABLE;
     YxString statusText_;
     YxString ownerNickname_;
