@@ -199,6 +199,9 @@ bool IsWord97Document(const std::string& path, const std::string& head)
 
 DocumentKind KindOfContent(const std::string& head)
 {
+    if (StartsWith(head, "{\\rtf", 5)) {
+        return DocumentKind::kRtf;
+    }
     if (IsPdf(head)) {
         return DocumentKind::kPdf;
     }
@@ -237,6 +240,7 @@ const char* KindName(DocumentKind kind)
         case DocumentKind::kPlainText: return "plain text";
         case DocumentKind::kDocx: return "DOCX document";
         case DocumentKind::kWord97: return "Word 97 document";
+        case DocumentKind::kRtf: return "RTF document";
         case DocumentKind::kJpeg: return "JPEG picture";
         case DocumentKind::kPng: return "PNG picture";
         case DocumentKind::kGif: return "GIF picture";
@@ -259,6 +263,7 @@ const char* KindExtension(DocumentKind kind)
         case DocumentKind::kPlainText: return ".txt";
         case DocumentKind::kDocx: return ".docx";
         case DocumentKind::kWord97: return ".doc";
+        case DocumentKind::kRtf: return ".rtf";
         case DocumentKind::kJpeg: return ".jpg";
         case DocumentKind::kPng: return ".png";
         case DocumentKind::kGif: return ".gif";

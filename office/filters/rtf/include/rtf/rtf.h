@@ -1,0 +1,178 @@
+// CRtf: the RTF reader. It reads the file's groups and control words into lines of the
+// editable document: characters with the text attributes their fonts, sizes, colours and
+// styles give, paragraph attributes with indents, spacing, alignment and tab stops, page
+// breaks, and the page size, margins and columns of each section. It stops once the pages
+// asked are passed and goes on from there at the next call.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "rtf/rtf_scanner.h"
+
+class BString;
+class CLine;
+class CParaAtt;
+class CSectionInfomation;
+class CTextAtt;
+class FennikDoc;
+
+namespace rtf {
+
+// A run's character formatting as the control words leave it.
+struct CRtfTextAtt {
+    static constexpr uint8_t kItalic = 0x01, kBold = 0x02, kUnderline = 0x04, kSuperscript = 0x20,
+                             kSubscript = 0x40, kStrike = 0x80;
+    int32_t font = -1;
+    uint16_t size = 200;  // twips
+    uint32_t color = 0;   // 0x00BBGGRR
+    uint8_t style = 0;
+    bool hidden = false;
+    bool caps = false;
+    bool operator==(const CRtfTextAtt&) const = default;
+};
+
+struct CRtfTabStop {
+    int32_t position = 0;
+    uint8_t kind = 0;    // 0 left, 1 right, 2 centre, 3 decimal
+    char16_t leader = 0;
+};
+
+// A paragraph's formatting as the control words leave it.
+struct CRtfParaAtt {
+    static constexpr int kTabs = 10;
+    int32_t left = 0, right = 0, first = 0;
+    int32_t before = 0, after = 0;
+    int32_t lineSpace = 0;
+    bool multiple = false;
+    uint8_t align = 0;  // 0 left, 1 right, 2 centre, 3 justified, 4 distributed
+    CRtfTabStop tabs[kTabs];
+    int tabCount = 0;
+    // The kind and leader the next `\tx` takes.
+    CRtfTabStop nextTab;
+    bool pageBreakBefore = false;
+};
+
+struct CRtfFontData {
+    int32_t number = 0;
+    int32_t charset = 0;
+    std::string name;  // the file's bytes, in the charset's code page
+    uint16_t documentId = 0;
+};
+
+// A section's page as the control words leave it (RTF's own defaults: Letter, margins of
+// 1.25 and 1 inches, one column).
+struct CRtfSection {
+    int32_t pageWidth = 12240, pageHeight = 15840;
+    int32_t left = 1800, top = 1440, right = 1800, bottom = 1440;
+    int32_t columns = 1, columnGap = 720;
+    uint8_t start = 0;  // CSectionInfomation::StartKind
+    bool landscape = false;
+};
+
+class CRtf {
+public:
+    // Characters of one line of the document, as the other importers make them.
+    static constexpr int kLineCharacters = 128;
+    // Text is converted in runs of at most this many bytes: a longer text comes in pieces.
+    static constexpr size_t kRunBytes = 2044;
+    // Groups deeper than this keep the formatting of the one above them.
+    static constexpr size_t kMaxDepth = 1024;
+
+    explicit CRtf(FennikDoc& doc);
+    ~CRtf();
+    CRtf(const CRtf&) = delete;
+    CRtf& operator=(const CRtf&) = delete;
+
+    // The first call loads and checks the file and reads to `pageLimit` pages; later calls
+    // go on. 1, or 0: not an RTF file, or memory ran out.
+    int readRtf(const BString& path, int pageLimit);
+    // The same over bytes in memory (copied).
+    int readRtf(const char* bytes, size_t size, int pageLimit);
+    bool complete() const { return finished; }
+
+    // A page's size id: 1 Letter, 4 A4, ..., 11 any other.
+    static int getPaperSizeID(int32_t width, int32_t height);
+    // A face as the file names it, as the document keeps it.
+    static std::string faceName(std::string name);
+
+private:
+    enum class Destination : uint8_t { kBody, kFontTable, kColorTable };
+    struct Group {
+        CRtfTextAtt text;
+        CRtfParaAtt para;
+        Destination destination = Destination::kBody;
+        int32_t unicodeSkip = 1;
+    };
+
+    int InitRTFFile(const BString& path);
+    int FileCheck();
+    int readRtfContent(int pageLimit);
+    // One token of the body; false ends the step (memory ran out).
+    bool RTFParserTag(const Token& token);
+    bool Default_Tag(const Token& token);
+    void PutTextAtt(const Token& token);
+    void PutParaAtt(const Token& token);
+    void FontTable_Tag(const Token& token);
+    void colorTable_Tag(const Token& token);
+    void BraceOpen();
+    void BraceClose();
+    // Past the rest of the group open now.
+    void RemoveGroup();
+    // Text bytes into the run, under the current attributes.
+    bool StrGenerator(const std::string& bytes);
+    // The run converted into the document's characters.
+    bool PutStrFromData();
+    bool convertText(const std::u16string& text, uint16_t attId);
+    bool appendUnit(char16_t unit);
+    // A paragraph's end (`breakKind`: 0 paragraph, 2 page break).
+    bool par_Tag(uint8_t breakKind);
+    bool line_Tag();
+    CLine* createNewLine();
+    bool setFirstPage();
+    void fillSection(CSectionInfomation& info) const;
+    int codePageOf(int32_t font) const;
+    const CRtfFontData* fontOf(int32_t number) const;
+    uint16_t getTextID(const CRtfTextAtt& att);
+    void convertTextAtt(CTextAtt& out, const CRtfTextAtt& att);
+    int getParaID(const CRtfParaAtt& att);
+    void convertParaAtt(CParaAtt& out, const CRtfParaAtt& att) const;
+    void noteParagraphHeight(bool pageBreak);
+    Group& top() { return groups.back(); }
+
+    FennikDoc& doc;
+    std::string file;
+    RtfScanner scanner{nullptr, 0};
+    bool loaded = false;
+    bool finished = false;
+    bool memoryShort = false;
+    std::vector<Group> groups;
+    // Groups opened past kMaxDepth, read as part of the deepest kept one.
+    size_t deeperGroups = 0;
+    int32_t codePage = 0;
+    int32_t skipFallback = 0;
+    std::vector<CRtfFontData> fonts;
+    bool fontUnderWay = false;
+    int32_t defaultFont = -1;
+    std::vector<uint32_t> colors;
+    uint32_t colorUnderWay = 0;
+    bool colorGiven = false;
+    CRtfSection documentSection, section;
+    bool sectionPending = false;
+    bool pageReady = false;
+    // The run: bytes under `applied`, converted at the flush.
+    std::string run;
+    CRtfTextAtt applied;
+    // The paragraph being built: its first and last lines, and its height's estimate.
+    CLine* paraFirst = nullptr;
+    CLine* last = nullptr;
+    int64_t paraWidth = 0;
+    int32_t paraLargest = 0;
+    int64_t runningHeight = 0;
+    int32_t pageTextHeight = 1;
+    int32_t frameWidth = 1;
+    int32_t estimatedPages = 1;
+};
+
+}  // namespace rtf

@@ -1,0 +1,396 @@
+// RTF files written here opened through the import dispatch: the text and attributes each
+// control word gives, refusals, and hostile files that must be refused or read partly,
+// never crash or hang.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "rt/engine_context.h"
+#include "rtf/rtf.h"
+#include "rtf/rtf_reader.h"
+#include "rtf/rtf_scanner.h"
+#include "scratch_folder.h"
+#include "text_import_fixture.h"
+#include "wordproc/font_table.h"
+#include "wordproc/page.h"
+#include "wordproc/para_att.h"
+#include "wordproc/text_att.h"
+#include "wordproc_fixture.h"
+
+namespace {
+
+using wordproc_testing::Paragraphs;
+using wordproc_testing::Utf8;
+
+constexpr const char* kHead = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}";
+
+class RtfImport : public wordproc_testing::WordDoc {
+protected:
+    void SetUp() override
+    {
+        WordDoc::SetUp();
+        DropDocument();
+        RegisterRtfReader();
+        g_FennikThreadAtom.errorCode = 1;
+    }
+    void TearDown() override
+    {
+        FennikDoc::registerReader(FennikDoc::kReadRtf, nullptr);
+        WordDoc::TearDown();
+    }
+
+    // The bytes as a file of the name, opened through the dispatch whole (or its first
+    // pages); doOpenDoc's result.
+    int Open(const std::string& bytes, const std::string& name = "doc.rtf", int firstPage = INT32_MAX - 8)
+    {
+        const std::string path = folder.Write(name, bytes);
+        DropDocument();
+        doc = new FennikDoc();
+        int16_t status = 0;
+        return doc->doOpenDoc(nullptr, BString::fromLatin1(path.c_str()), status, firstPage);
+    }
+    void ConvertAll()
+    {
+        for (int page = 2; !doc->isFullyLoaded() && page < 100000; page += 3) {
+            ASSERT_NE(doc->doImportOnePage(page), 0);
+        }
+    }
+    std::vector<std::string> Body(const std::string& body)
+    {
+        EXPECT_EQ(Open(kHead + body + "}"), 1);
+        return Paragraphs(doc);
+    }
+    // The characters of the body that are not paragraph marks.
+    std::vector<const CCharSet*> Chars() const
+    {
+        std::vector<const CCharSet*> out;
+        for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+            for (int i = 0; i < line->getCharNum(); ++i) {
+                if (line->getCharSet(i)->code != 10) {
+                    out.push_back(line->getCharSet(i));
+                }
+            }
+        }
+        return out;
+    }
+    const CTextAtt& AttOf(const CCharSet* c) const { return *doc->textAttArray.getAttr(c->attrId); }
+    const CParaAtt& FirstPara() const { return *doc->paraAttArray.getAttr(doc->getFirstLine()->m_nParaAttrID); }
+    std::u16string Face(uint16_t id) const
+    {
+        std::u16string out;
+        for (const uint16_t* u = doc->fontArray.getFaceName(id); u != nullptr && *u != 0; ++u) {
+            out.push_back(static_cast<char16_t>(*u));
+        }
+        return out;
+    }
+
+    base_testing::ScratchFolder folder;
+};
+
+TEST(RtfScanner, TokensAndTheirBounds)
+{
+    const std::string bytes = "{\\b1 x\\'e9\\par\\u-3902?}\\foo12345678901234 y";
+    rtf::RtfScanner scanner(bytes.data(), bytes.size());
+    std::vector<rtf::Token> tokens;
+    for (rtf::Token t = scanner.scannerRtfContents(64); t.kind != rtf::Token::kEnd; t = scanner.scannerRtfContents(64)) {
+        tokens.push_back(t);
+    }
+    ASSERT_EQ(tokens.size(), 10u);
+    EXPECT_EQ(tokens[1].word, rtf::Word::kB);
+    EXPECT_EQ(tokens[2].text, "x");
+    EXPECT_EQ(tokens[3].text, "\xe9");
+    EXPECT_TRUE(tokens[3].escaped);
+    EXPECT_EQ(tokens[5].parameter, -3902);
+    // A parameter past 32 bits saturates; the word's delimiting blank is not text.
+    EXPECT_EQ(tokens[8].parameter, INT32_MAX);
+    EXPECT_EQ(tokens[9].text, "y");
+    EXPECT_EQ(rtf::RTFParsingTable("pard"), rtf::Word::kPard);
+    EXPECT_EQ(rtf::RTFParsingTable("parx"), rtf::Word::kUnknown);
+}
+
+TEST(RtfScanner, ANameOfAMegabyteIsCutAndReadPast)
+{
+    const std::string bytes = "\\" + std::string(1 << 20, 'a') + "7 z";
+    rtf::RtfScanner scanner(bytes.data(), bytes.size());
+    const rtf::Token word = scanner.scannerRtfContents(64);
+    EXPECT_EQ(word.name.size(), rtf::RtfScanner::kMaxName);
+    EXPECT_EQ(word.parameter, 7);
+    EXPECT_EQ(scanner.scannerRtfContents(64).text, "z");
+}
+
+TEST(RtfPaper, SizeIds)
+{
+    const struct {
+        int32_t width, height;
+        int id;
+    } kRows[] = {{11906, 16838, 4}, {16838, 11906, 11}, {12246, 15817, 1}, {8391, 11906, 8}, {12240, 15840, 11}};
+    for (const auto& row : kRows) {
+        EXPECT_EQ(rtf::CRtf::getPaperSizeID(row.width, row.height), row.id) << row.width << " x " << row.height;
+    }
+}
+
+TEST(RtfFaces, NamesAsTheDocumentKeepsThem)
+{
+    EXPECT_EQ(rtf::CRtf::faceName("MSMincho;"), "MS Mincho");
+    EXPECT_EQ(rtf::CRtf::faceName(" Arial ;"), "Arial");
+    EXPECT_EQ(rtf::CRtf::faceName("MSMinchoX"), "MSMinchoX");
+}
+
+TEST_F(RtfImport, ParagraphsAndCharacters)
+{
+    const struct {
+        std::string body;
+        std::vector<std::string> paragraphs;
+    } kRows[] = {
+        {"one\\par two\\par", {"one", "two"}},
+        {"a\\tab b\\line c", {"a\tb\vc"}},
+        {"caf\\'e9 \\'93q\\'94", {"caf\xc3\xa9 \xe2\x80\x9cq\xe2\x80\x9d"}},
+        // \u with its fallback: \uc1 skips one character, \uc0 none, \uc2 an escape and a
+        // letter; the count is the group's.
+        {"\\uc1\\u8364?x", {"\xe2\x82\xacx"}},
+        {"\\uc0\\u8364 x", {"\xe2\x82\xacx"}},
+        {"\\uc2\\u8364\\'80zy", {"\xe2\x82\xacy"}},
+        {"{\\uc3 a}\\u8364?b", {"a\xe2\x82\xac" "b"}},
+        {"\\u-10179?\\u-8704?", {Utf8(u"\U0001F600")}},
+        {"a{\\*\\unknown skipped {nested}}b{\\v hidden}c", {"abc"}},
+        {"x{\\info{\\title T}}{\\stylesheet{\\s1 S;}}{\\pict\\pngblip 89504e47}y", {"xy"}},
+        {"\\lquote q\\rquote\\emdash\\~\\{\\}\\\\", {"\xe2\x80\x98q\xe2\x80\x99\xe2\x80\x94\xc2\xa0{}\\"}},
+        {"{\\field{\\*\\fldinst PAGE}{\\fldrslt 7}} of", {"7 of"}},
+        {"\\caps shout", {"SHOUT"}},
+        // The data of \bin is read past, braces and NUL bytes in it too.
+        {std::string("a\\bin4 {\0}xb", 12), {"ab"}},
+    };
+    for (const auto& row : kRows) {
+        Renew();
+        EXPECT_EQ(Body(row.body), row.paragraphs) << row.body;
+    }
+}
+
+TEST_F(RtfImport, TheTokenAfterTheHeaderIsRead)
+{
+    // Korean bytes in the code page named straight after \rtf1.
+    ASSERT_EQ(Open("{\\rtf1\\ansicpg949 \\'c7\\'d1}"), 1);
+    EXPECT_EQ(Paragraphs(doc), std::vector<std::string>{"\xed\x95\x9c"});
+    Renew();
+    ASSERT_EQ(Open("{\\rtf1\\b bold}"), 1);
+    ASSERT_FALSE(Chars().empty());
+    EXPECT_NE(AttOf(Chars()[0]).styleBits & CTextAtt::kBold, 0);
+}
+
+TEST_F(RtfImport, ANulByteEndsTheImport)
+{
+    ASSERT_EQ(Open(std::string("{\\rtf1 before\\par af") + '\0' + "ter\\par more}"), 1);
+    EXPECT_EQ(Paragraphs(doc), (std::vector<std::string>{"before", "af"}));
+    EXPECT_TRUE(doc->isFullyLoaded());
+}
+
+TEST_F(RtfImport, CharacterAttributes)
+{
+    ASSERT_EQ(Open(std::string(kHead) +
+                   "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green128\\blue255;}"
+                   "{\\fs23 a}{\\fs24 b}{\\b c\\b0 d}{\\i\\ul e}{\\strike f}{\\cf1 g}{\\cf2 h}{\\cf3 i}{\\super j}}"),
+              1);
+    const std::vector<const CCharSet*> c = Chars();
+    ASSERT_EQ(c.size(), 10u);
+    const struct {
+        size_t at;
+        uint16_t size;
+        uint16_t bits;
+        uint32_t colour;
+    } kRows[] = {{0, 220, 0, 0},
+                 {1, 240, 0, 0},
+                 {2, 200, CTextAtt::kBold, 0},
+                 {3, 200, 0, 0},
+                 {4, 200, CTextAtt::kItalic | CTextAtt::kUnderline, 0},
+                 {5, 200, CTextAtt::kStrikeout, 0},
+                 {6, 200, 0, 0x0000FF},
+                 {7, 200, 0, 0xFF8000},
+                 {8, 200, 0, 0},  // an index past the table: black
+                 {9, 200, CTextAtt::kSuperscript, 0}};
+    for (const auto& row : kRows) {
+        const CTextAtt& att = AttOf(c[row.at]);
+        EXPECT_EQ(att.engSize, row.size) << row.at;
+        EXPECT_EQ(att.hanSize, row.size) << row.at;
+        EXPECT_EQ(att.styleBits, row.bits) << row.at;
+        EXPECT_EQ(att.textColor, row.colour) << row.at;
+    }
+}
+
+TEST_F(RtfImport, FontsByNumberAndCharset)
+{
+    ASSERT_EQ(Open("{\\rtf1\\ansi{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1\\fnil\\fcharset128 MSMincho;}"
+                   "{\\f2\\fswiss Arial;}{\\f3\\fswiss Arial;}{\\f4\\fnil\\fcharset129 Gulim;}}"
+                   "\\f1 a\\f2 b\\f3 c\\f4 \\'c7\\'d1}"),
+              1);
+    const std::vector<const CCharSet*> c = Chars();
+    ASSERT_EQ(c.size(), 4u);
+    EXPECT_EQ(Face(AttOf(c[0]).engFontId), u"MS Mincho");
+    EXPECT_EQ(Face(AttOf(c[1]).engFontId), u"Arial");
+    // Two entries of one face: one face of the document.
+    EXPECT_EQ(AttOf(c[1]).engFontId, AttOf(c[2]).engFontId);
+    // A Korean charset reads its bytes in the Korean code page.
+    EXPECT_EQ(c[3]->code, 0xD55C);
+    EXPECT_EQ(Face(AttOf(c[3]).hanFontId), u"Gulim");
+}
+
+TEST_F(RtfImport, ParagraphAttributes)
+{
+    ASSERT_EQ(Open(std::string(kHead) + "\\pard\\qc\\li720\\ri360\\fi-360\\sb120\\sa240\\sl360\\slmult1"
+                                        "\\tqr\\tldot\\tx4320\\tx6000 a\\par\\pard\\qj\\sl-300 b\\par}"),
+              1);
+    const CParaAtt& first = FirstPara();
+    EXPECT_EQ(first.alignment(), 2);
+    EXPECT_EQ(first.leftIndent, 720);
+    EXPECT_EQ(first.rightIndent, 360);
+    EXPECT_EQ(first.firstIndent, -360);
+    EXPECT_EQ(first.spaceBefore, 120);
+    EXPECT_EQ(first.spaceAfter, 240);
+    EXPECT_EQ(first.lineSpaceKind, CParaAtt::kPercent);
+    EXPECT_DOUBLE_EQ(first.lineSpace, 150);
+    ASSERT_EQ(first.getTabCount(), 2);
+    EXPECT_EQ(first.tabPos[0], 4320);
+    EXPECT_EQ(first.tabAlign[0], 1);
+    EXPECT_EQ(first.tabFill[0], '.');
+    EXPECT_EQ(first.tabPos[1], 6000);
+    EXPECT_EQ(first.tabAlign[1], 0);
+    const CParaAtt& second = *doc->paraAttArray.getAttr(doc->getLastLine()->m_nParaAttrID);
+    EXPECT_EQ(second.alignment(), 3);
+    EXPECT_EQ(second.lineSpaceKind, CParaAtt::kExact);
+    EXPECT_DOUBLE_EQ(second.lineSpace, 300);
+    EXPECT_EQ(second.leftIndent, 0);
+}
+
+TEST_F(RtfImport, PageBreaksAndPaper)
+{
+    ASSERT_EQ(Open(std::string(kHead) + "\\paperw11906\\paperh16838\\margl1000 one\\page two\\par"
+                                        "\\pard\\pagebb three\\par}"),
+              1);
+    std::vector<int> subTypes;
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        if (line->endsWithParagraphMark()) {
+            subTypes.push_back(line->getLastLink()->getSubType());
+        }
+    }
+    EXPECT_EQ(subTypes, (std::vector<int>{2, 2, 0}));
+    CPage* page = doc->bodyPages.getPage(1);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->m_paper.m_nWidth, 11906);
+    EXPECT_EQ(page->m_paper.m_nHeight, 16838);
+    EXPECT_EQ(page->m_paper.m_nKind, 4);
+}
+
+TEST_F(RtfImport, RefusedFiles)
+{
+    const std::string kRows[] = {"", "plain text", "{\\rtx1 a}", "\\rtf1 a", "{{\\rtf1 a}}", "{"};
+    for (const std::string& bytes : kRows) {
+        Renew();
+        EXPECT_EQ(Open(bytes), 0) << bytes;
+        EXPECT_EQ(doc->resultCode, -4) << bytes;
+    }
+}
+
+TEST_F(RtfImport, AFileNamedDocxThatIsNoPackageIsReadAsRtf)
+{
+    ASSERT_EQ(Open("{\\rtf1 in disguise}", "doc.docx"), 1);
+    EXPECT_EQ(Paragraphs(doc), std::vector<std::string>{"in disguise"});
+}
+
+TEST_F(RtfImport, PageByPageGivesTheWholeText)
+{
+    std::string body;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 400; ++i) {
+        const std::string text = "paragraph " + std::to_string(i) + std::string(300, 'w');
+        body += "{\\b" + std::to_string(i % 2) + " " + text + "}\\par ";
+        expected.push_back(text);
+    }
+    ASSERT_EQ(Open(kHead + body + "}", "long.rtf", 1), 1);
+    EXPECT_FALSE(doc->isFullyLoaded());
+    ConvertAll();
+    EXPECT_TRUE(doc->isFullyLoaded());
+    EXPECT_EQ(Paragraphs(doc), expected);
+    // The formatting of the groups goes on across the steps.
+    const std::vector<const CCharSet*> c = Chars();
+    EXPECT_EQ(AttOf(c.back()).styleBits & CTextAtt::kBold, CTextAtt::kBold);
+}
+
+TEST_F(RtfImport, ALongTextGoesInPiecesWithNothingLost)
+{
+    std::string text;
+    for (int i = 0; i < 5000; ++i) {
+        text += static_cast<char>('a' + i % 26);
+    }
+    // Korean double-byte characters across the run's bounds: none is split.
+    std::string korean;
+    for (int i = 0; i < 3001; ++i) {
+        korean += "\\'c7\\'d1";
+    }
+    ASSERT_EQ(Open("{\\rtf1\\ansi\\ansicpg949 " + text + "\\par " + korean + "}"), 1);
+    const std::vector<std::string> paragraphs = Paragraphs(doc);
+    ASSERT_EQ(paragraphs.size(), 2u);
+    EXPECT_EQ(paragraphs[0], text);
+    std::string hangul;
+    for (int i = 0; i < 3001; ++i) {
+        hangul += "\xed\x95\x9c";
+    }
+    EXPECT_EQ(paragraphs[1], hangul);
+}
+
+// Files whose structures would cost far more than their bytes: each opens within seconds,
+// reading what it can.
+TEST_F(RtfImport, HostileFilesAreReadPartlyOrRefused)
+{
+    const std::string deep = std::string(100000, '{') + "deep" + std::string(100000, '}');
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> paragraphs;
+    } kRows[] = {
+        {"groups nested 100,000 deep", "{\\rtf1 a" + deep + "b}", {"ab"}},
+        {"groups never closed", "{\\rtf1 a" + std::string(100000, '{') + "z", {"a"}},
+        {"a token of a megabyte", "{\\rtf1 " + std::string(1 << 20, 'x') + "}", {std::string(1 << 20, 'x')}},
+        {"a control word of a megabyte", "{\\rtf1 a\\" + std::string(1 << 20, 'q') + " b}", {"ab"}},
+        {"\\bin of 2^31", "{\\rtf1 a\\bin2147483648 bcd}", {"a"}},
+        {"\\bin of -1", "{\\rtf1 a\\bin-1 b}", {"ab"}},
+        {"\\cellx 10,000 times", "{\\rtf1\\trowd" + [] {
+             std::string s;
+             for (int i = 0; i < 10000; ++i) {
+                 s += "\\cellx" + std::to_string(i * 10);
+             }
+             return s;
+         }() + " c\\cell\\row}",
+         {"c"}},
+        {"\\uc past the text", "{\\rtf1\\uc2147483647\\u65 abc}", {"A"}},
+        {"a hex escape cut short", "{\\rtf1 a\\'", {"a"}},
+    };
+    for (const auto& row : kRows) {
+        Renew();
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_EQ(Open(row.bytes), 1) << row.what;
+        ConvertAll();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(took.count(), 30.0) << row.what;
+        EXPECT_EQ(Paragraphs(doc), row.paragraphs) << row.what;
+    }
+}
+
+TEST_F(RtfImport, EveryCutOfADocumentOpens)
+{
+    const std::string whole = std::string(kHead) +
+                              "{\\colortbl;\\red1\\green2\\blue3;}\\paperw11906\\paperh16838 "
+                              "{\\b\\cf1 a\\'e9\\u8364?}\\tab{\\*\\x y}\\par\\sect\\sectd\\cols2 b\\page c}";
+    for (size_t cut = 0; cut < whole.size(); ++cut) {
+        Renew();
+        const int opened = Open(whole.substr(0, cut));
+        // Everything from "{\rtf" on opens; less is not an RTF file.
+        EXPECT_EQ(opened, cut >= 5 ? 1 : 0) << cut;
+        if (opened != 0) {
+            EXPECT_TRUE(doc->isFullyLoaded()) << cut;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+#!/usr/bin/env python3
+"""vantor-render on RTF files: the DOCX test's seeded python-docx documents (styled text,
+tabs, tables, sections of other sizes and columns) and documents on Letter and A4 paper,
+saved as RTF by LibreOffice (`soffice --convert-to rtf`), against LibreOffice's reading of
+each RTF file (`--convert-to pdf`, then `pdftotext`): the whole text, whitespace runs made
+one blank, at least 0.99 alike (difflib, word by word); page counts within 3 %; and
+LibreOffice's own text of the file (`--convert-to txt`) standing word for word in ours.
+Three seeds in CI, VANTOR_RENDER_RTF_EVERY=1 for twenty. Usage: rtf_test.py VANTOR_RENDER"""
+import difflib
+import os
+import random
+import subprocess
+import sys
+import tempfile
+import unittest
+
+from docx_test import normalised, seeded_document
+
+TOOL = None
+SEEDS = range(20) if os.environ.get("VANTOR_RENDER_RTF_EVERY") == "1" else (2, 7, 13)
+# What the RTF reader builds as LibreOffice shows it: styled text, tabs, a table's text and
+# sections.
+KINDS = ("text", "text", "tabs", "table", "section")
+WORDS = "report budget figure quarter market growth value policy review summary plan result".split()
+
+
+def paper_document(path, width, height, pages):
+    """Pages of text on one paper size, each ended by a page break."""
+    import docx
+    from docx.shared import Twips
+    rng = random.Random(width)
+    d = docx.Document()
+    d.sections[0].page_width, d.sections[0].page_height = Twips(width), Twips(height)
+    for page in range(pages):
+        for _ in range(6):
+            d.add_paragraph(" ".join(rng.choice(WORDS) for _ in range(rng.randint(10, 40))))
+        if page + 1 < pages:
+            d.add_page_break()
+    d.save(path)
+
+
+class RtfTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.TemporaryDirectory(prefix="vantor-render-rtf-")
+        cls.reading = {}
+        folder = cls.folder.name
+        profile = "-env:UserInstallation=file://" + os.path.join(folder, "profile")
+        run = lambda *args: subprocess.run(["soffice", profile, "--headless", *args], capture_output=True,
+                                           check=True, timeout=600)
+        written = []
+        for seed in SEEDS:
+            written.append(os.path.join(folder, "seed%d.docx" % seed))
+            seeded_document(seed, written[-1], KINDS)
+        for name, width, height, pages in (("letter", 12240, 15840, 3), ("a4", 11906, 16838, 14)):
+            written.append(os.path.join(folder, name + ".docx"))
+            paper_document(written[-1], width, height, pages)
+        run("--convert-to", "rtf", "--outdir", folder, *written)
+        cls.documents = [name[:-5] + ".rtf" for name in written]
+        run("--convert-to", "pdf", "--outdir", folder, *cls.documents)
+        run("--convert-to", "txt:Text (encoded):UTF8", "--outdir", folder, *cls.documents)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.folder.cleanup()
+
+    def read(self, document):
+        """Our pages, LibreOffice's, and how alike the two texts are: each document read once."""
+        if document not in self.reading:
+            done = subprocess.run([TOOL, "text", document], capture_output=True, text=True, timeout=300)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            pdf = os.path.splitext(document)[0] + ".pdf"
+            peer = subprocess.run(["pdftotext", pdf, "-"], capture_output=True, text=True, check=True).stdout
+            ratio = difflib.SequenceMatcher(None, normalised(done.stdout).split(), normalised(peer).split(),
+                                            autojunk=False).ratio()
+            self.reading[document] = done.stdout.split("\f"), peer.split("\f")[:-1], ratio
+        return self.reading[document]
+
+    def test_text_is_libreoffices(self):
+        for document in self.documents:
+            with self.subTest(document=os.path.basename(document)):
+                ours, _, ratio = self.read(document)
+                self.assertGreaterEqual(ratio, 0.99, normalised("\f".join(ours))[:200])
+
+    def test_text_export_words_are_ours(self):
+        for document in self.documents:
+            with self.subTest(document=os.path.basename(document)):
+                ours, _, _ = self.read(document)
+                with open(os.path.splitext(document)[0] + ".txt", encoding="utf-8-sig") as txt:
+                    theirs = normalised(txt.read()).split()
+                self.assertEqual(normalised(" ".join(ours)).split(), theirs)
+
+    def test_pages_are_libreoffices(self):
+        for document in self.documents:
+            with self.subTest(document=os.path.basename(document)):
+                ours, peer, _ = self.read(document)
+                self.assertLessEqual(abs(len(ours) - len(peer)), len(peer) * 3 // 100, (len(ours), len(peer)))
+
+    def test_page_one_renders(self):
+        document = self.documents[0]
+        out = os.path.join(self.folder.name, "page.png")
+        done = subprocess.run([TOOL, "render", "--page", "1", "--output", out, document], capture_output=True,
+                              text=True, timeout=300)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        with open(out, "rb") as png:
+            self.assertEqual(png.read(8), b"\x89PNG\r\n\x1a\n")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2 or sys.argv[1] in ("-h", "--help"):
+        print(__doc__)
+        sys.exit(0 if len(sys.argv) >= 2 else 2)
+    TOOL = sys.argv.pop(1)
+    unittest.main()
