@@ -32,10 +32,10 @@ int32_t PagedSize(int32_t size) { return std::clamp(size, kSmallestPage, kLarges
 int32_t Twips(int32_t value) { return std::clamp(value, -kLargestPage, kLargestPage); }
 
 // Windows-1252's characters of 0x80-0x9F; the other bytes are Latin-1's.
-constexpr char16_t kWestern[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2014, 0x2013, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr char16_t kWestern[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                   0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                   0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2014, 0x2013,
+                                   0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 bool IsDoubleByte(int codePage) { return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950; }
 
@@ -212,7 +212,8 @@ int CRtf::readRtfContent(int pageLimit)
     }
     // The end of the data, inside groups or not: what was read is the document.
     finished = true;
-    if (!PutStrFromData() || ((paraFirst != nullptr || doc.getFirstLine() == nullptr) && !par_Tag(0))) {
+    if (!PutStrFromData() || ((paraFirst != nullptr || doc.getFirstLine() == nullptr) && !par_Tag(0)) ||
+        ((cellOpen || !rowUnderWay.cells.empty()) && !row_Tag()) || (!tableRows.empty() && !createTable())) {
         doc.resultCode = kOutOfMemory;
         return 0;
     }
@@ -294,12 +295,29 @@ bool CRtf::Default_Tag(const Token& token)
     PutParaAtt(token);
     const int32_t p = token.parameter;
     switch (token.word) {
-        case Word::kPar:
+        case Word::kPar: return par_Tag(0);
         case Word::kCell:
-        case Word::kNestcell: return par_Tag(0);
+        case Word::kNestcell: return cell_Tag();
+        case Word::kRow: return row_Tag();
+        case Word::kTrowd:
+        case Word::kTrleft:
+        case Word::kTrrh:
+        case Word::kTrgaph:
+        case Word::kClpadr:
+        case Word::kCellx:
+        case Word::kClcbpat:
+        case Word::kClvmgf:
+        case Word::kClvmrg:
+        case Word::kClbrdrt:
+        case Word::kClbrdrb:
+        case Word::kClbrdrl:
+        case Word::kClbrdrr:
+        case Word::kBrdrw:
+        case Word::kBrdrcf: TableDef_Tag(token); return true;
         case Word::kPage: return par_Tag(kPageBreakMark);
         case Word::kSect:
-            if (!par_Tag(0)) {
+            // The section's end ends its last paragraph, when one is under way.
+            if ((paraFirst != nullptr || !run.empty()) && !par_Tag(0)) {
                 return false;
             }
             sectionPending = true;
@@ -357,7 +375,10 @@ void CRtf::PutTextAtt(const Token& token)
         att.style = static_cast<uint8_t>(value ? att.style | bit : att.style & ~bit);
     };
     switch (token.word) {
-        case Word::kPlain: att = CRtfTextAtt{}; att.font = defaultFont; break;
+        case Word::kPlain:
+            att = CRtfTextAtt{};
+            att.font = defaultFont;
+            break;
         case Word::kF: att.font = token.parameter; break;
         case Word::kB: set(CRtfTextAtt::kBold, on); break;
         case Word::kI: set(CRtfTextAtt::kItalic, on); break;
@@ -370,8 +391,14 @@ void CRtf::PutTextAtt(const Token& token)
         case Word::kUlwave: set(CRtfTextAtt::kUnderline, on); break;
         case Word::kUlnone: set(CRtfTextAtt::kUnderline, false); break;
         case Word::kStrike: set(CRtfTextAtt::kStrike, on); break;
-        case Word::kSuper: set(CRtfTextAtt::kSuperscript, on); set(CRtfTextAtt::kSubscript, false); break;
-        case Word::kSub: set(CRtfTextAtt::kSubscript, on); set(CRtfTextAtt::kSuperscript, false); break;
+        case Word::kSuper:
+            set(CRtfTextAtt::kSuperscript, on);
+            set(CRtfTextAtt::kSubscript, false);
+            break;
+        case Word::kSub:
+            set(CRtfTextAtt::kSubscript, on);
+            set(CRtfTextAtt::kSuperscript, false);
+            break;
         case Word::kNosupersub: set(CRtfTextAtt::kSuperscript | CRtfTextAtt::kSubscript, false); break;
         case Word::kCaps:
         case Word::kScaps: att.caps = on; break;
@@ -408,6 +435,7 @@ void CRtf::PutParaAtt(const Token& token)
         case Word::kQc: att.align = 2; break;
         case Word::kQj: att.align = 3; break;
         case Word::kQd: att.align = 4; break;
+        case Word::kIntbl: att.inTable = true; break;
         case Word::kPagebb: att.pageBreakBefore = !token.hasParameter || token.parameter != 0; break;
         case Word::kTqr: att.nextTab.kind = 1; break;
         case Word::kTqc: att.nextTab.kind = 2; break;
@@ -458,7 +486,10 @@ void CRtf::FontTable_Tag(const Token& token)
 void CRtf::colorTable_Tag(const Token& token)
 {
     if (token.kind == Token::kControl) {
-        const int shift = token.word == Word::kRed ? 0 : token.word == Word::kGreen ? 8 : token.word == Word::kBlue ? 16 : -1;
+        const int shift = token.word == Word::kRed     ? 0
+                          : token.word == Word::kGreen ? 8
+                          : token.word == Word::kBlue  ? 16
+                                                       : -1;
         if (shift >= 0) {
             const auto value = static_cast<uint32_t>(std::clamp(token.parameter, 0, 255));
             colorUnderWay = (colorUnderWay & ~(0xFFu << shift)) | value << shift;
@@ -656,7 +687,19 @@ void CRtf::noteParagraphHeight(bool pageBreak)
     const CRtfParaAtt& para = top().para;
     const int64_t lineHeight = int64_t{std::max(paraLargest, 200)} * 6 / 5;
     const int64_t lines = std::max<int64_t>(1, (paraWidth + frameWidth - 1) / frameWidth);
-    runningHeight += lines * lineHeight + para.before + para.after;
+    const int64_t height = lines * lineHeight + para.before + para.after;
+    paraWidth = 0;
+    paraLargest = 0;
+    if (para.inTable) {
+        cellHeight += height;  // the row's tallest cell counts, at its end
+        return;
+    }
+    addHeight(height, pageBreak);
+}
+
+void CRtf::addHeight(int64_t height, bool pageBreak)
+{
+    runningHeight += height;
     if (pageBreak) {
         runningHeight += pageTextHeight - runningHeight % pageTextHeight;
     }
@@ -665,8 +708,6 @@ void CRtf::noteParagraphHeight(bool pageBreak)
             std::min<int64_t>(INT32_MAX, int64_t{estimatedPages} + runningHeight / pageTextHeight));
         runningHeight %= pageTextHeight;
     }
-    paraWidth = 0;
-    paraLargest = 0;
 }
 
 CLine* CRtf::createNewLine()
@@ -678,6 +719,24 @@ CLine* CRtf::createNewLine()
             memoryShort = true;
             return nullptr;
         }
+    }
+    if (top().para.inTable) {
+        CLine* line = AppendImportedLine(cellLines(), nullptr);
+        if (line == nullptr) {
+            memoryShort = true;
+            return nullptr;
+        }
+        paraFirst = paraFirst == nullptr ? line : paraFirst;
+        last = line;
+        return line;
+    }
+    // The text goes on past a table: the rows read are its table.
+    if ((cellOpen || !rowUnderWay.cells.empty()) && !row_Tag()) {
+        return nullptr;
+    }
+    if (!tableRows.empty() && !createTable()) {
+        memoryShort = true;
+        return nullptr;
     }
     CLine* line = AppendImportedLine(BodyLineList(doc), doc.getLastLine());
     if (line == nullptr) {

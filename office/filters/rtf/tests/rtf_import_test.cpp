@@ -15,8 +15,11 @@
 #include "scratch_folder.h"
 #include "text_import_fixture.h"
 #include "wordproc/font_table.h"
+#include "wordproc/frame.h"
 #include "wordproc/page.h"
 #include "wordproc/para_att.h"
+#include "wordproc/tables/cell_line.h"
+#include "wordproc/tables/table.h"
 #include "wordproc/text_att.h"
 #include "wordproc_fixture.h"
 
@@ -95,7 +98,8 @@ TEST(RtfScanner, TokensAndTheirBounds)
     const std::string bytes = "{\\b1 x\\'e9\\par\\u-3902?}\\foo12345678901234 y";
     rtf::RtfScanner scanner(bytes.data(), bytes.size());
     std::vector<rtf::Token> tokens;
-    for (rtf::Token t = scanner.scannerRtfContents(64); t.kind != rtf::Token::kEnd; t = scanner.scannerRtfContents(64)) {
+    for (rtf::Token t = scanner.scannerRtfContents(64); t.kind != rtf::Token::kEnd;
+         t = scanner.scannerRtfContents(64)) {
         tokens.push_back(t);
     }
     ASSERT_EQ(tokens.size(), 10u);
@@ -153,7 +157,9 @@ TEST_F(RtfImport, ParagraphsAndCharacters)
         {"\\uc1\\u8364?x", {"\xe2\x82\xacx"}},
         {"\\uc0\\u8364 x", {"\xe2\x82\xacx"}},
         {"\\uc2\\u8364\\'80zy", {"\xe2\x82\xacy"}},
-        {"{\\uc3 a}\\u8364?b", {"a\xe2\x82\xac" "b"}},
+        {"{\\uc3 a}\\u8364?b",
+         {"a\xe2\x82\xac"
+          "b"}},
         {"\\u-10179?\\u-8704?", {Utf8(u"\U0001F600")}},
         {"a{\\*\\unknown skipped {nested}}b{\\v hidden}c", {"abc"}},
         {"x{\\info{\\title T}}{\\stylesheet{\\s1 S;}}{\\pict\\pngblip 89504e47}y", {"xy"}},
@@ -282,6 +288,87 @@ TEST_F(RtfImport, PageBreaksAndPaper)
     EXPECT_EQ(page->m_paper.m_nKind, 4);
 }
 
+// The document's first table, its rows as the cells' rectangles and texts.
+struct TableCell {
+    int32_t left, right, top, bottom;
+    std::string text;
+    int32_t fill;
+    bool operator==(const TableCell&) const = default;
+};
+
+std::vector<std::vector<TableCell>> TableOf(FennikDoc* doc)
+{
+    std::vector<std::vector<TableCell>> rows;
+    for (CFrame* frame = doc->frameList.getFirst(); frame != nullptr; frame = doc->frameList.getNext(frame)) {
+        if (frame->m_nType != CFrame::kTable) {
+            continue;
+        }
+        auto* table = static_cast<CBTable*>(frame->m_pContent);
+        for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+            rows.emplace_back();
+            for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+                std::u16string text;
+                for (CLine* line = cell->m_pFrame->lineList()->getFirst(); line != nullptr; line = line->getNext()) {
+                    for (int i = 0; i < line->getCharNum(); ++i) {
+                        text.push_back(line->getCharSet(i)->code == 10 ? u'|' : line->getCharSet(i)->code);
+                    }
+                }
+                const BRect& r = cell->m_pFrame->m_rcFrame;
+                const int32_t fill = cell->m_pFillShape != nullptr && cell->m_pFillShape->isShown()
+                                         ? static_cast<int32_t>(cell->m_pFillShape->foreColor)
+                                         : -1;
+                rows.back().push_back({r.left, r.right, r.top, r.bottom, Utf8(text), fill});
+            }
+        }
+        break;
+    }
+    return rows;
+}
+
+TEST_F(RtfImport, TablesOfMergedAndShadedCells)
+{
+    // Row 1: a cell two columns wide, then one that starts a vertical merge; row 2: a shaded
+    // cell, one without text, and the merge's continuation.
+    ASSERT_EQ(
+        Open(std::string(kHead) +
+             "{\\colortbl;\\red255\\green0\\blue0;}before\\par"
+             "\\trowd\\trleft-108\\trgaph108\\cellx2000\\clvmgf\\cellx3000\\pard\\intbl a\\par b\\cell c\\cell\\row"
+             "\\trowd\\trleft-108\\clcbpat1\\cellx1000\\cellx2000\\clvmrg\\cellx3000"
+             "\\pard\\intbl d\\cell\\cell\\cell\\row\\pard after\\par}"),
+        1);
+    // The table stands in a paragraph of its own.
+    const std::vector<std::string> paragraphs = Paragraphs(doc);
+    ASSERT_EQ(paragraphs.size(), 3u);
+    EXPECT_EQ(paragraphs[0], "before");
+    EXPECT_EQ(paragraphs[2], "after");
+    const std::vector<std::vector<TableCell>> expected = {
+        {{0, 2108, 0, 700, "a|b|", -1}, {2108, 3108, 0, 1050, "c|", -1}},
+        {{0, 1108, 350, 700, "d|", 0x0000FF}, {1108, 2108, 350, 700, "|", -1}}};
+    const auto rows = TableOf(doc);
+    ASSERT_EQ(rows.size(), expected.size());
+    for (size_t r = 0; r < rows.size(); ++r) {
+        ASSERT_EQ(rows[r].size(), expected[r].size()) << r;
+        for (size_t c = 0; c < rows[r].size(); ++c) {
+            EXPECT_EQ(rows[r][c].text, expected[r][c].text) << r << ", " << c;
+            // Where the layout placed the table, the cells stand as their row defines them.
+            EXPECT_EQ(rows[r][c].left - rows[0][0].left, expected[r][c].left) << r << ", " << c;
+            EXPECT_EQ(rows[r][c].right - rows[0][0].left, expected[r][c].right) << r << ", " << c;
+            EXPECT_EQ(rows[r][c].fill, expected[r][c].fill) << r << ", " << c;
+        }
+    }
+    // The merge's top cell reaches down over the row below.
+    EXPECT_EQ(rows[0][1].bottom, rows[1][1].bottom);
+}
+
+TEST_F(RtfImport, ATableCutShortStillStands)
+{
+    ASSERT_EQ(Open(std::string(kHead) + "\\trowd\\cellx1000\\cellx2000\\intbl a\\cell b"), 1);
+    const auto rows = TableOf(doc);
+    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_EQ(rows[0].size(), 2u);
+    EXPECT_EQ(rows[0][1].text, "b|");
+}
+
 TEST_F(RtfImport, RefusedFiles)
 {
     const std::string kRows[] = {"", "plain text", "{\\rtx1 a}", "\\rtf1 a", "{{\\rtf1 a}}", "{"};
@@ -355,13 +442,16 @@ TEST_F(RtfImport, HostileFilesAreReadPartlyOrRefused)
         {"a control word of a megabyte", "{\\rtf1 a\\" + std::string(1 << 20, 'q') + " b}", {"ab"}},
         {"\\bin of 2^31", "{\\rtf1 a\\bin2147483648 bcd}", {"a"}},
         {"\\bin of -1", "{\\rtf1 a\\bin-1 b}", {"ab"}},
-        {"\\cellx 10,000 times", "{\\rtf1\\trowd" + [] {
-             std::string s;
-             for (int i = 0; i < 10000; ++i) {
-                 s += "\\cellx" + std::to_string(i * 10);
-             }
-             return s;
-         }() + " c\\cell\\row}",
+        {"\\cellx 10,000 times",
+         "{\\rtf1\\trowd" +
+             [] {
+                 std::string s;
+                 for (int i = 0; i < 10000; ++i) {
+                     s += "\\cellx" + std::to_string(i * 10);
+                 }
+                 return s;
+             }() +
+             " c\\cell\\row}",
          {"c"}},
         {"\\uc past the text", "{\\rtf1\\uc2147483647\\u65 abc}", {"A"}},
         {"a hex escape cut short", "{\\rtf1 a\\'", {"a"}},

@@ -6,13 +6,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "rtf/rtf_scanner.h"
 
 class BString;
+class CBTable;
 class CLine;
+class CLineList;
 class CParaAtt;
 class CSectionInfomation;
 class CTextAtt;
@@ -22,8 +25,8 @@ namespace rtf {
 
 // A run's character formatting as the control words leave it.
 struct CRtfTextAtt {
-    static constexpr uint8_t kItalic = 0x01, kBold = 0x02, kUnderline = 0x04, kSuperscript = 0x20,
-                             kSubscript = 0x40, kStrike = 0x80;
+    static constexpr uint8_t kItalic = 0x01, kBold = 0x02, kUnderline = 0x04, kSuperscript = 0x20, kSubscript = 0x40,
+                             kStrike = 0x80;
     int32_t font = -1;
     uint16_t size = 200;  // twips
     uint32_t color = 0;   // 0x00BBGGRR
@@ -35,7 +38,7 @@ struct CRtfTextAtt {
 
 struct CRtfTabStop {
     int32_t position = 0;
-    uint8_t kind = 0;    // 0 left, 1 right, 2 centre, 3 decimal
+    uint8_t kind = 0;  // 0 left, 1 right, 2 centre, 3 decimal
     char16_t leader = 0;
 };
 
@@ -52,6 +55,7 @@ struct CRtfParaAtt {
     // The kind and leader the next `\tx` takes.
     CRtfTabStop nextTab;
     bool pageBreakBefore = false;
+    bool inTable = false;
 };
 
 struct CRtfFontData {
@@ -59,6 +63,30 @@ struct CRtfFontData {
     int32_t charset = 0;
     std::string name;  // the file's bytes, in the charset's code page
     uint16_t documentId = 0;
+};
+
+// A table cell's definition in its row's `\trowd`: where it ends, its fill, the sides it
+// draws and whether it starts or goes on a vertical merge.
+struct CRtfCellDef {
+    static constexpr uint8_t kTop = 1, kBottom = 2, kLeft = 4, kRight = 8;
+    int32_t right = 0;
+    int32_t fill = -1;
+    uint8_t sides = 0;
+    int32_t borderWidth = 10;
+    uint32_t borderColour = 0;
+    bool mergeFirst = false, merged = false;
+};
+
+// A cell read: its definition and its paragraphs' lines, waiting for the table.
+struct CRtfCell {
+    CRtfCellDef def;
+    std::unique_ptr<CLineList> lines;
+    int64_t height = 0;
+};
+
+struct CRtfRow {
+    std::vector<CRtfCell> cells;
+    int32_t left = 0, height = 0, padding = 108;
 };
 
 // A section's page as the control words leave it (RTF's own defaults: Letter, margins of
@@ -139,7 +167,17 @@ private:
     int getParaID(const CRtfParaAtt& att);
     void convertParaAtt(CParaAtt& out, const CRtfParaAtt& att) const;
     void noteParagraphHeight(bool pageBreak);
+    // The estimate of the text height moved on by `height` (to the next page's top after a
+    // page break); the pages it passes counted.
+    void addHeight(int64_t height, bool pageBreak);
     Group& top() { return groups.back(); }
+    // Tables: a row's definitions, a cell's end, a row's end, and the rows read made the
+    // document's table in a line of its own.
+    void TableDef_Tag(const Token& token);
+    bool cell_Tag();
+    bool row_Tag();
+    bool createTable();
+    CLineList* cellLines();
 
     FennikDoc& doc;
     std::string file;
@@ -173,6 +211,14 @@ private:
     int32_t pageTextHeight = 1;
     int32_t frameWidth = 1;
     int32_t estimatedPages = 1;
+    // The table under way: the definitions of the last `\trowd`, the one being defined, the
+    // row being read and the rows read.
+    std::vector<CRtfCellDef> cellDefs;
+    CRtfCellDef cellUnderWay;
+    CRtfRow rowUnderWay;
+    bool cellOpen = false;
+    std::vector<CRtfRow> tableRows;
+    int64_t cellHeight = 0;
 };
 
 }  // namespace rtf
