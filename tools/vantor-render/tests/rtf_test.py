@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """vantor-render on RTF files: the DOCX test's seeded python-docx documents (styled text,
-tabs, tables, sections of other sizes and columns) and documents on Letter and A4 paper,
+tabs, tables, sections of other sizes and columns), documents on Letter and A4 paper and one
+with a header and a footer that numbers its pages,
 saved as RTF by LibreOffice (`soffice --convert-to rtf`), against LibreOffice's reading of
 each RTF file (`--convert-to pdf`, then `pdftotext`): the whole text, whitespace runs made
 one blank, at least 0.99 alike (difflib, word by word); page counts within 3 %; and
 LibreOffice's own text of the file (`--convert-to txt`) standing word for word in ours.
 Documents with tables are judged by the text export and the page counts alone: pdftotext
 reads a table's cells in the order their lines stand on the page, merged cells out of
-their rows. Three seeds in CI, VANTOR_RENDER_RTF_EVERY=1 for twenty. The tables of seed 7
+their rows; the one with a header and footer by pdftotext and its pages (the text export
+leaves them out). Three seeds in CI, VANTOR_RENDER_RTF_EVERY=1 for twenty. The tables of seed 7
 end a line short of a page in the engine's face for Cambria (LibreOffice's taller Caladea
 pushes its last paragraph over), so the table seeds in CI are two others. Usage:
 rtf_test.py VANTOR_RENDER"""
@@ -47,6 +49,24 @@ def paper_document(path, width, height, pages):
     d.save(path)
 
 
+def numbered_document(path):
+    """A header, a footer with the page's number, and text over three pages."""
+    import docx
+    from docx.oxml import parse_xml
+    namespace = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
+    rng = random.Random(5)
+    d = docx.Document()
+    section = d.sections[0]
+    section.header.paragraphs[0].text = "Quarterly review"
+    section.footer.paragraphs[0].text = "Page "
+    for part in ('<w:fldChar w:fldCharType="begin"/>', '<w:instrText> PAGE \\* MERGEFORMAT </w:instrText>',
+                 '<w:fldChar w:fldCharType="separate"/>', '<w:t>1</w:t>', '<w:fldChar w:fldCharType="end"/>'):
+        section.footer.paragraphs[0]._p.append(parse_xml("<w:r %s>%s</w:r>" % (namespace, part)))
+    for _ in range(40):
+        d.add_paragraph(" ".join(rng.choice(WORDS) for _ in range(rng.randint(10, 40))))
+    d.save(path)
+
+
 class RtfTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -68,6 +88,9 @@ class RtfTest(unittest.TestCase):
         for name, width, height, pages in (("letter", 12240, 15840, 3), ("a4", 11906, 16838, 14)):
             written.append(os.path.join(folder, name + ".docx"))
             paper_document(written[-1], width, height, pages)
+        written.append(os.path.join(folder, "numbered.docx"))
+        numbered_document(written[-1])
+        cls.furnished = {written[-1][:-5] + ".rtf"}
         run("--convert-to", "rtf", "--outdir", folder, *written)
         cls.documents = [name[:-5] + ".rtf" for name in written]
         run("--convert-to", "pdf", "--outdir", folder, *cls.documents)
@@ -96,7 +119,7 @@ class RtfTest(unittest.TestCase):
                 self.assertGreaterEqual(ratio, 0.99, normalised("\f".join(ours))[:200])
 
     def test_text_export_words_are_ours(self):
-        for document in self.documents:
+        for document in (d for d in self.documents if d not in self.furnished):
             with self.subTest(document=os.path.basename(document)):
                 ours, _, _ = self.read(document)
                 with open(os.path.splitext(document)[0] + ".txt", encoding="utf-8-sig") as txt:

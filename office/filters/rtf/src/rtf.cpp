@@ -15,6 +15,7 @@
 #include "wordproc/line.h"
 #include "wordproc/page.h"
 #include "wordproc/section_info.h"
+#include "wordproc/text_proc.h"
 
 namespace rtf {
 
@@ -247,7 +248,12 @@ bool CRtf::RTFParserTag(const Token& token)
     }
     switch (token.kind) {
         case Token::kOpen: BraceOpen(); return true;
-        case Token::kClose: BraceClose(); return !memoryShort;
+        case Token::kClose:
+            if (furniture != nullptr && groups.size() == furniture->depth && !endHeaderFooter()) {
+                return false;
+            }
+            BraceClose();
+            return !memoryShort;
         case Token::kEnd: return true;
         case Token::kText:
             switch (top().destination) {
@@ -262,7 +268,19 @@ bool CRtf::RTFParserTag(const Token& token)
         scanner.skipBytes(token.parameter > 0 ? static_cast<uint64_t>(token.parameter) : 0);
         return true;
     }
-    if (token.name == "*" || token.word == Word::kSkippedDestination) {
+    if (token.name == "*") {
+        // A field's instruction is read; every other marked destination is skipped.
+        const size_t at = scanner.position();
+        const Token next = scanner.scannerRtfContents(kRunBytes);
+        if (next.kind == Token::kControl && next.word == Word::kFldinst && top().destination == Destination::kBody) {
+            fieldInstruction();
+            return true;
+        }
+        scanner.setPosition(at);
+        RemoveGroup();
+        return true;
+    }
+    if (token.word == Word::kSkippedDestination) {
         RemoveGroup();
         return true;
     }
@@ -279,6 +297,16 @@ bool CRtf::RTFParserTag(const Token& token)
             colorGiven = false;
             return true;
         case Word::kAnsicpg: codePage = token.parameter; return true;
+        case Word::kHeader:
+        case Word::kHeaderl:
+        case Word::kHeaderr:
+        case Word::kHeaderf:
+        case Word::kFooter:
+        case Word::kFooterl:
+        case Word::kFooterr:
+        case Word::kFooterf: return headerFooter_Tag(token);
+        case Word::kFldinst: fieldInstruction(); return true;
+        case Word::kFldrslt: return fieldResult();
         case Word::kUc: top().unicodeSkip = std::clamp(token.parameter, 0, 255); return true;
         case Word::kU: {
             const auto unit = static_cast<char16_t>(static_cast<uint16_t>(token.parameter));
@@ -323,6 +351,9 @@ bool CRtf::Default_Tag(const Token& token)
             sectionPending = true;
             return true;
         case Word::kSectd: section = documentSection; return true;
+        case Word::kHeadery: section.headerDistance = p; return true;
+        case Word::kFootery: section.footerDistance = p; return true;
+        case Word::kTitlepg: section.titlePage = true; return true;
         case Word::kLine: return line_Tag();
         case Word::kTab: return top().text.hidden || appendUnit(u'\t');
         case Word::kLquote: return top().text.hidden || appendUnit(0x2018);
@@ -690,6 +721,9 @@ void CRtf::noteParagraphHeight(bool pageBreak)
     const int64_t height = lines * lineHeight + para.before + para.after;
     paraWidth = 0;
     paraLargest = 0;
+    if (furniture != nullptr) {
+        return;  // a header's text takes none of the body's height
+    }
     if (para.inTable) {
         cellHeight += height;  // the row's tallest cell counts, at its end
         return;
@@ -712,6 +746,17 @@ void CRtf::addHeight(int64_t height, bool pageBreak)
 
 CLine* CRtf::createNewLine()
 {
+    if (furniture != nullptr) {
+        // A header's or footer's lines: the body's pages wait for the body's text.
+        CLine* line = AppendImportedLine(furniture->frame->lineList(), nullptr);
+        if (line == nullptr) {
+            memoryShort = true;
+            return nullptr;
+        }
+        paraFirst = paraFirst == nullptr ? line : paraFirst;
+        last = line;
+        return line;
+    }
     if (!pageReady) {
         pageReady = true;
         sectionPending = false;
@@ -751,6 +796,7 @@ CLine* CRtf::createNewLine()
             return nullptr;
         }
         fillSection(*info);
+        info->furniture = furnitureOfSection();
         line->m_pSection = info;
         line->m_status[3] |= 0x80;
         pageTextHeight = std::max(1, info->pageHeight - std::abs(info->top) - std::abs(info->bottom));
@@ -800,6 +846,13 @@ bool CRtf::setFirstPage()
     }
     doc.cmdEngine.hasTextFrame = 1;
     doc.cmdEngine.setViewerSize(info.pageWidth + 240, info.pageHeight + 240);
+    if (const int32_t set = furnitureOfSection(); set != CPageFurniture::kNone) {
+        CPage* first = doc.bodyPages.getPage(1);
+        first->m_nFurniture = set;
+        if (CTextProc::furnishPage(&doc, first, true) == 0) {
+            return false;
+        }
+    }
     pageTextHeight = std::max(1, info.pageHeight - info.top - info.bottom);
     frameWidth = std::max(1, (info.pageWidth - info.left - info.right) / info.columnCount);
     return true;

@@ -114,7 +114,7 @@ void CRtf::TableDef_Tag(const Token& token)
     const int32_t p = token.parameter;
     const auto colour = [&] {
         return p >= 0 && static_cast<size_t>(p) < colors.size() ? static_cast<int32_t>(colors[static_cast<size_t>(p)])
-                                                                  : -1;
+                                                                : -1;
     };
     switch (token.word) {
         case Word::kTrowd:

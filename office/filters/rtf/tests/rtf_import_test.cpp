@@ -164,7 +164,11 @@ TEST_F(RtfImport, ParagraphsAndCharacters)
         {"a{\\*\\unknown skipped {nested}}b{\\v hidden}c", {"abc"}},
         {"x{\\info{\\title T}}{\\stylesheet{\\s1 S;}}{\\pict\\pngblip 89504e47}y", {"xy"}},
         {"\\lquote q\\rquote\\emdash\\~\\{\\}\\\\", {"\xe2\x80\x98q\xe2\x80\x99\xe2\x80\x94\xc2\xa0{}\\"}},
-        {"{\\field{\\*\\fldinst PAGE}{\\fldrslt 7}} of", {"7 of"}},
+        // A page number's field is the page's own number (the engine's code 132), any
+        // other field its result.
+        {"{\\field{\\*\\fldinst PAGE}{\\fldrslt 7}} of", {"\xc2\x84 of"}},
+        {"{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt link}}", {"link"}},
+        {"{\\field{\\*\\fldinst PAGEREF b}{\\fldrslt 3}}", {"3"}},
         {"\\caps shout", {"SHOUT"}},
         // The data of \bin is read past, braces and NUL bytes in it too.
         {std::string("a\\bin4 {\0}xb", 12), {"ab"}},
@@ -367,6 +371,31 @@ TEST_F(RtfImport, ATableCutShortStillStands)
     ASSERT_EQ(rows.size(), 1u);
     ASSERT_EQ(rows[0].size(), 2u);
     EXPECT_EQ(rows[0][1].text, "b|");
+}
+
+TEST_F(RtfImport, HeadersAndFootersGoToThePageFurniture)
+{
+    ASSERT_EQ(Open(std::string(kHead) + "\\headery500{\\header top {\\b words}\\par}{\\footer Page "
+                                        "{\\field{\\*\\fldinst PAGE}{\\fldrslt 1}}}{\\headerl left}body\\par}"),
+              1);
+    EXPECT_EQ(Paragraphs(doc), std::vector<std::string>{"body"});
+    const CPageFurniture::Set* set = doc->pageFurniture.set(doc->bodyPages.getPage(1)->m_nFurniture);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->headerDistance, 500);
+    const auto text = [&](const CFrame* frame) {
+        std::u16string out;
+        for (CLine* line = frame != nullptr ? const_cast<CFrame*>(frame)->lineList()->getFirst() : nullptr;
+             line != nullptr; line = line->getNext()) {
+            for (int i = 0; i < line->getCharNum(); ++i) {
+                out.push_back(line->getCharSet(i)->code);
+            }
+        }
+        return Utf8(out);
+    };
+    const int32_t index = doc->bodyPages.getPage(1)->m_nFurniture;
+    EXPECT_EQ(text(doc->pageFurniture.frameAt(index, true, CPageFurniture::kOddPage)), "top words\n");
+    EXPECT_EQ(text(doc->pageFurniture.frameAt(index, true, CPageFurniture::kEvenPage)), "left\n");
+    EXPECT_EQ(text(doc->pageFurniture.frameAt(index, false, CPageFurniture::kOddPage)), "Page \xc2\x84\n");
 }
 
 TEST_F(RtfImport, RefusedFiles)

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "rtf/rtf_scanner.h"
+#include "wordproc/page_furniture.h"
 
 class BString;
 class CBTable;
+class CFrame;
 class CLine;
 class CLineList;
 class CParaAtt;
@@ -97,6 +99,8 @@ struct CRtfSection {
     int32_t columns = 1, columnGap = 720;
     uint8_t start = 0;  // CSectionInfomation::StartKind
     bool landscape = false;
+    int32_t headerDistance = 720, footerDistance = 720;
+    bool titlePage = false;
 };
 
 class CRtf {
@@ -178,6 +182,14 @@ private:
     bool row_Tag();
     bool createTable();
     CLineList* cellLines();
+    // Headers and footers: the group read into a frame of the page furniture, and the set
+    // of the section under way.
+    bool headerFooter_Tag(const Token& token);
+    bool endHeaderFooter();
+    int32_t furnitureOfSection();
+    // A field's instruction read; a page number's field shows the page's own number.
+    void fieldInstruction();
+    bool fieldResult();
 
     FennikDoc& doc;
     std::string file;
@@ -219,6 +231,21 @@ private:
     bool cellOpen = false;
     std::vector<CRtfRow> tableRows;
     int64_t cellHeight = 0;
+    // The header or footer being read: its frame, the group depth that ends it, its place,
+    // and the body's paragraph under way, set aside.
+    struct Furniture {
+        std::unique_ptr<CFrame> frame;
+        size_t depth = 0;
+        Word word = Word::kUnknown;
+        CLine* paraFirst = nullptr;
+        CLine* last = nullptr;
+        int64_t paraWidth = 0;
+        int32_t paraLargest = 0;
+    };
+    std::unique_ptr<Furniture> furniture;
+    CPageFurniture::Set furnitureSet;
+    bool furnitureChanged = false;
+    bool pageField = false;
 };
 
 }  // namespace rtf

@@ -128,6 +128,20 @@ enum class Word : uint16_t {
     kBrdrcf,
     kBrdrnone,
     kBrdrs,
+    // Headers, footers and fields.
+    kHeader,
+    kHeaderl,
+    kHeaderr,
+    kHeaderf,
+    kFooter,
+    kFooterl,
+    kFooterr,
+    kFooterf,
+    kHeadery,
+    kFootery,
+    kTitlepg,
+    kFldinst,
+    kFldrslt,
     // Destinations whose text is never the body's.
     kSkippedDestination,
 };

@@ -1,0 +1,178 @@
+// The reader's headers and footers: each group read into a frame of the document's page
+// furniture, the frames of a section gathered into its set; and the fields whose result is
+// the page's own number.
+#include <algorithm>
+#include <memory>
+
+#include "rt/engine_context.h"
+#include "rtf/rtf.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/frame.h"
+#include "wordproc/line.h"
+#include "wordproc/page.h"
+#include "wordproc/section_info.h"
+#include "wordproc/text_proc.h"
+
+namespace rtf {
+
+namespace {
+
+// The engine's page number: a character of its own code and link subtype.
+constexpr uint16_t kPageNumber = 132;
+constexpr uint8_t kPageNumberSubType = 16;
+
+}  // namespace
+
+bool CRtf::headerFooter_Tag(const Token& token)
+{
+    CPage* page = doc.bodyPages.getPage(1);
+    if (furniture != nullptr || page == nullptr || top().para.inTable) {
+        RemoveGroup();  // one inside another, or inside a table: no place to show
+        return true;
+    }
+    if (!PutStrFromData()) {
+        return false;
+    }
+    const bool header = token.word == Word::kHeader || token.word == Word::kHeaderl ||
+                        token.word == Word::kHeaderr || token.word == Word::kHeaderf;
+    const int kind = header ? CFrame::kHeader : CFrame::kFooter;
+    auto reading = std::make_unique<Furniture>();
+    reading->frame.reset(new CFrame());
+    CFrame* frame = reading->frame.get();
+    if (frame == nullptr) {
+        return false;
+    }
+    frame->m_nType = static_cast<uint8_t>(kind);
+    if ((frame->m_pContent = frame->newElementByType(kind)) == nullptr || frame->lineList() == nullptr) {
+        return false;
+    }
+    CSectionInfomation info;
+    fillSection(info);
+    frame->m_nID = static_cast<int32_t>(++doc.frameIdCounter);
+    frame->m_nPageNum = 1;
+    frame->setPage(page, 0);
+    // A header from its distance down to the top margin, a footer of no height at its
+    // distance from the foot: both follow their text once laid out.
+    const int32_t distance =
+        std::clamp(header ? section.headerDistance : section.footerDistance, 0, info.pageHeight / 2);
+    const int32_t at = header ? distance : info.pageHeight - distance;
+    frame->m_rcFrame = BRect(info.left, at, std::max(info.left + 1, info.pageWidth - info.right),
+                             header ? std::max(at, info.top) : at);
+    reading->depth = groups.size();
+    reading->word = token.word;
+    // The body's paragraph under way waits for the header's end.
+    reading->paraFirst = paraFirst;
+    reading->last = last;
+    reading->paraWidth = paraWidth;
+    reading->paraLargest = paraLargest;
+    paraFirst = last = nullptr;
+    paraWidth = 0;
+    paraLargest = 0;
+    furniture = std::move(reading);
+    return true;
+}
+
+bool CRtf::endHeaderFooter()
+{
+    // Its last paragraph ends with it.
+    if (!PutStrFromData() || ((paraFirst != nullptr) && !par_Tag(0))) {
+        return false;
+    }
+    std::unique_ptr<Furniture> reading = std::move(furniture);
+    paraFirst = reading->paraFirst;
+    last = reading->last;
+    paraWidth = reading->paraWidth;
+    paraLargest = reading->paraLargest;
+    CFrame* frame = reading->frame.get();
+    if (frame->getFirstLine() == nullptr) {
+        return true;  // an empty group shows nothing
+    }
+    CTextProc::arrangeOnlyOneFrame(&doc, frame);
+    CTextProc::updateTypesetFrame(&doc, frame);
+    frame->setPage(nullptr, 0);
+    const int32_t index = doc.pageFurniture.addFrame(reading->frame.release());
+    // Both sides' pages take the plain variant; the left and right ones a side each.
+    const bool header = reading->word == Word::kHeader || reading->word == Word::kHeaderl ||
+                        reading->word == Word::kHeaderr || reading->word == Word::kHeaderf;
+    int32_t* places = header ? furnitureSet.header : furnitureSet.footer;
+    switch (reading->word) {
+        case Word::kHeaderf:
+        case Word::kFooterf: places[CPageFurniture::kFirstPage] = index; break;
+        case Word::kHeaderl:
+        case Word::kFooterl: places[CPageFurniture::kEvenPage] = index; break;
+        case Word::kHeaderr:
+        case Word::kFooterr: places[CPageFurniture::kOddPage] = index; break;
+        default: places[CPageFurniture::kOddPage] = places[CPageFurniture::kEvenPage] = index; break;
+    }
+    furnitureChanged = true;
+    return true;
+}
+
+int32_t CRtf::furnitureOfSection()
+{
+    if (!furnitureChanged && doc.pageFurniture.empty()) {
+        return CPageFurniture::kNone;
+    }
+    CSectionInfomation info;
+    fillSection(info);
+    furnitureSet.titlePage = section.titlePage;
+    furnitureSet.headerDistance = std::clamp(section.headerDistance, 0, info.pageHeight / 2);
+    furnitureSet.footerDistance = std::clamp(section.footerDistance, 0, info.pageHeight / 2);
+    // Without a first page's own, a section's first page shows its plain variant.
+    CPageFurniture::Set set = furnitureSet;
+    for (int32_t* places : {set.header, set.footer}) {
+        if (places[CPageFurniture::kFirstPage] == CPageFurniture::kNone || !section.titlePage) {
+            places[CPageFurniture::kFirstPage] = places[CPageFurniture::kOddPage];
+        }
+    }
+    furnitureChanged = false;
+    return doc.pageFurniture.addSet(set);
+}
+
+void CRtf::fieldInstruction()
+{
+    // The instruction's text, read to its group's end.
+    std::string instruction;
+    size_t open = 1;
+    while (open > 0) {
+        const Token token = scanner.scannerRtfContents(kRunBytes);
+        if (token.kind == Token::kEnd) {
+            break;
+        }
+        if (token.kind == Token::kOpen) {
+            ++open;
+        } else if (token.kind == Token::kClose) {
+            --open;
+        } else if (token.kind == Token::kText && instruction.size() < 256) {
+            instruction += token.text;
+        }
+    }
+    groups.pop_back();
+    const size_t from = instruction.find_first_not_of(' ');
+    const std::string word = from == std::string::npos ? std::string() : instruction.substr(from, 4);
+    const char after = from != std::string::npos && from + 4 < instruction.size() ? instruction[from + 4] : ' ';
+    pageField = word == "PAGE" && (after == ' ' || after == '\\');
+}
+
+bool CRtf::fieldResult()
+{
+    if (!pageField) {
+        return true;  // the result stands as the text it holds
+    }
+    pageField = false;
+    RemoveGroup();
+    if (top().text.hidden) {
+        return true;
+    }
+    if (!PutStrFromData()) {
+        return false;
+    }
+    applied = top().text;
+    if (!convertText(std::u16string(1, static_cast<char16_t>(kPageNumber)), getTextID(applied))) {
+        return false;
+    }
+    last->getLastLink()->setSubType(kPageNumberSubType);
+    return true;
+}
+
+}  // namespace rtf
