@@ -831,21 +831,9 @@ bool CRtf::setFirstPage()
 {
     CSectionInfomation info;
     fillSection(info);
-    for (CPage* page : {doc.bodyPages.getPage(1), doc.masterPages.getPage(1)}) {
-        if (page == nullptr) {
-            continue;
-        }
-        CLine::changePageSize(page, info);
-        page->m_paper.m_nKind = static_cast<uint8_t>(getPaperSizeID(info.pageWidth, info.pageHeight));
-        page->m_paper.m_nOrient = info.pageHeight < info.pageWidth || section.landscape ? 1 : 0;
-        CLine::createColumn(page->m_column, info, nullptr);
-        page->initHeaderFooter();
-        if (page->getFirstBasic() == nullptr && page->makeBasicFrameWithCV(&doc) == nullptr) {
-            return false;
-        }
+    if (!SetUpFirstPage(doc, info, getPaperSizeID(info.pageWidth, info.pageHeight), section.landscape)) {
+        return false;
     }
-    doc.cmdEngine.hasTextFrame = 1;
-    doc.cmdEngine.setViewerSize(info.pageWidth + 240, info.pageHeight + 240);
     if (const int32_t set = furnitureOfSection(); set != CPageFurniture::kNone) {
         CPage* first = doc.bodyPages.getPage(1);
         first->m_nFurniture = set;

@@ -33,8 +33,8 @@ bool CRtf::headerFooter_Tag(const Token& token)
     if (!PutStrFromData()) {
         return false;
     }
-    const bool header = token.word == Word::kHeader || token.word == Word::kHeaderl ||
-                        token.word == Word::kHeaderr || token.word == Word::kHeaderf;
+    const bool header = token.word == Word::kHeader || token.word == Word::kHeaderl || token.word == Word::kHeaderr ||
+                        token.word == Word::kHeaderf;
     const int kind = header ? CFrame::kHeader : CFrame::kFooter;
     auto reading = std::make_unique<Furniture>();
     reading->frame.reset(new CFrame());

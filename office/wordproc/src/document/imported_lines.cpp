@@ -4,6 +4,7 @@
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
+#include "wordproc/section_info.h"
 
 CLineList* BodyLineList(FennikDoc& doc)
 {
@@ -48,4 +49,24 @@ bool InsertListNumber(CLine* line, const std::u16string& text, uint16_t attId)
     }
     chars->removeCharSets(0, chars->n());
     return chars->TqCopy(&numbered, 0, numbered.n(), true) != 0;
+}
+
+bool SetUpFirstPage(FennikDoc& doc, const CSectionInfomation& info, int paperKind, bool landscape)
+{
+    for (CPage* page : {doc.bodyPages.getPage(1), doc.masterPages.getPage(1)}) {
+        if (page == nullptr) {
+            continue;
+        }
+        CLine::changePageSize(page, info);
+        page->m_paper.m_nKind = static_cast<uint8_t>(paperKind);
+        page->m_paper.m_nOrient = info.pageHeight < info.pageWidth || landscape ? 1 : 0;
+        CLine::createColumn(page->m_column, info, nullptr);
+        page->initHeaderFooter();
+        if (page->getFirstBasic() == nullptr && page->makeBasicFrameWithCV(&doc) == nullptr) {
+            return false;
+        }
+    }
+    doc.cmdEngine.hasTextFrame = 1;
+    doc.cmdEngine.setViewerSize(info.pageWidth + 240, info.pageHeight + 240);
+    return true;
 }

@@ -1,0 +1,107 @@
+// CHwp50Import: the reader of HWP 5.0 documents (a compound file holding "FileHeader",
+// "DocInfo" and the "BodyText" sections) into the editable document: the faces, character
+// and paragraph shapes of the document information, then each section's paragraphs with
+// their characters, controls and page definition, page by page as the viewer asks.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hwp/hwp50_records.h"
+#include "wordproc/fennik_doc.h"
+
+class CLine;
+class CSectionInfomation;
+class LoadOleFile;
+
+namespace hwp {
+
+struct tagHwp50CharShape {
+    uint16_t faceIds[7] = {};
+    int32_t baseSize = 1000;  // 1/100 point
+    uint32_t property = 0;
+    uint32_t textColour = 0;
+};
+
+struct tagHwp50ParaShape {
+    uint32_t property1 = 0;
+    int32_t left = 0, right = 0, indent = 0, above = 0, below = 0;  // twips
+    int32_t lineSpacing = 160;
+};
+
+// A section's page in twips, as its page definition gives it.
+struct tagHwp50PageDef {
+    int32_t width = 59528, height = 84188;
+    int32_t left = 8504, right = 8504, top = 5668, bottom = 4252, header = 4252, footer = 4252, gutter = 0;
+    uint32_t property = 0;
+    int32_t columns = 1, columnGap = 0;
+};
+
+class CHwp50Import : public FennikDocReader {
+public:
+    static constexpr int32_t kNotHwp = -4, kPassword = -5, kOutOfMemory = -1;
+
+    CHwp50Import();
+    ~CHwp50Import() override;
+
+    int importFirst(FennikDoc& doc, const BString& name, int pageLimit) override;
+    int importMore(FennikDoc& doc, int pageLimit) override;
+    // The file's pages up to `pageLimit`, the first call opening it: 1, or 0 with the
+    // document's error word set (-4 not an HWP 5.0 file, -5 a password, -1 memory).
+    int doImportHwp(FennikDoc& doc, const BString& path, int pageLimit);
+    // The same over a compound file in memory (kept by the caller while the reader lives).
+    int doImportHwp(FennikDoc& doc, const void* image, uint32_t length, int pageLimit);
+
+    // Units and conversions.
+    static int32_t H50UNIT2TWIP(int64_t value);
+    static int getPaperKind(int32_t width, int32_t height);
+    static char16_t mapCode(char16_t code);
+
+private:
+    int openedFile(FennikDoc& doc, int pageLimit);
+    bool getFileHeader();
+    bool readStream(const char* name, bool second, std::string& out);
+    bool getDocInfo();
+    void readDocInfo();
+    int getBodyText(int pageLimit);
+    // One paragraph of the section: false at the section's end.
+    bool readOnePara();
+    bool createOnePara(const std::vector<char16_t>& text, const std::vector<std::pair<uint32_t, uint32_t>>& runs,
+                       uint16_t shape, uint8_t breakType);
+    void readPageDef(const std::vector<uint8_t>& body);
+    void readColumnDef(const std::vector<uint8_t>& body);
+    void fillSection(CSectionInfomation& info) const;
+    bool setFirstPage();
+    CLine* createLine();
+    uint16_t getTextID(uint32_t charShape);
+    int getParaID(uint16_t paraShape);
+
+    FennikDoc* doc = nullptr;
+    std::unique_ptr<LoadOleFile> storage;
+    Hwp50RecordSource source;
+    bool compressed = false;
+    bool first = true;
+    uint16_t sectionCount = 0;
+    uint16_t sectionIndex = 0;
+    bool sectionOpen = false;
+    std::vector<uint32_t> idMappings;
+    std::vector<std::u16string> hangulFaces, latinFaces;
+    std::vector<tagHwp50CharShape> charShapes;
+    std::vector<tagHwp50ParaShape> paraShapes;
+    std::vector<uint16_t> textIds;
+    tagHwp50PageDef page;
+    bool pageReady = false;
+    bool sectionPending = false;
+    CLine* paraFirst = nullptr;
+    CLine* last = nullptr;
+    int64_t runningHeight = 0;
+    int32_t estimatedPages = 1;
+    bool memoryShort = false;
+    // The next paragraph's header, read when the paragraph before it ended.
+    tagHwp50RecordHeader pending;
+    bool hasPending = false;
+};
+
+}  // namespace hwp

@@ -1,0 +1,606 @@
+#include "hwp/hwp50_import.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <new>
+
+#include "cfb/load_ole_file.h"
+#include "cfb/ole_stream.h"
+#include "ebase/bstring.h"
+#include "hwp/hwp_reader.h"
+#include "rt/engine_context.h"
+#include "rt/thread_manager.h"
+#include "wordproc/frame.h"
+#include "wordproc/imported_lines.h"
+#include "wordproc/line.h"
+#include "wordproc/page.h"
+#include "wordproc/para_att.h"
+#include "wordproc/section_info.h"
+#include "wordproc/text_att.h"
+
+namespace hwp {
+
+namespace {
+
+enum Tag : uint16_t {
+    kDocumentProperties = 16,
+    kIdMappings = 17,
+    kFaceName = 19,
+    kCharShape = 21,
+    kParaShape = 25,
+    kParaHeader = 66,
+    kParaText = 67,
+    kParaCharShape = 68,
+    kCtrlHeader = 71,
+    kPageDef = 73,
+};
+
+constexpr uint32_t kColumnDefinition = 0x636F6C64;  // 'cold'
+constexpr uint16_t kParagraphEnd = 10;
+constexpr uint8_t kPageBreakMark = 2;
+constexpr uint8_t kColumnBreakMark = 1;
+// A record of the body is at most this long; a longer one is read past.
+constexpr size_t kLongestRecord = size_t{16} << 20;
+constexpr int32_t kSmallestPage = 720;
+constexpr int32_t kLargestPage = 31680;
+constexpr int kLineCharacters = 128;
+constexpr size_t kFaceCharacters = 63;
+
+FennikDocReader* MakeHwpReader() { return new (std::nothrow) CHwp50Import(); }
+
+int32_t PagedSize(int32_t size) { return std::clamp(size, kSmallestPage, kLargestPage); }
+
+// The controls that take 8 code units of the text: the code and 7 more.
+bool IsExtendedControl(char16_t c) { return (c >= 1 && c <= 9) || c == 11 || c == 12 || (c >= 14 && c <= 23); }
+
+}  // namespace
+
+CHwp50Import::CHwp50Import() = default;
+
+CHwp50Import::~CHwp50Import()
+{
+    if (storage != nullptr) {
+        storage->close();
+    }
+}
+
+int32_t CHwp50Import::H50UNIT2TWIP(int64_t value)
+{
+    // value x 1440 / 7200 to the nearest twip.
+    const int64_t twips = value >= 0 ? (value + 2) / 5 : -((-value + 2) / 5);
+    return static_cast<int32_t>(std::clamp<int64_t>(twips, INT32_MIN, INT32_MAX));
+}
+
+int CHwp50Import::getPaperKind(int32_t width, int32_t height)
+{
+    static constexpr struct {
+        int32_t width, height;
+        int kind;
+    } kPapers[] = {{20183, 15817, 0}, {11906, 16838, 4}, {12246, 15817, 1}, {10318, 14570, 2},
+                   {14570, 14570, 3}, {12246, 20126, 6}, {16838, 23811, 5}};
+    for (const auto& paper : kPapers) {
+        if (paper.width == width && paper.height == height) {
+            return paper.kind;
+        }
+    }
+    return 11;
+}
+
+char16_t CHwp50Import::mapCode(char16_t code)
+{
+    switch (code) {
+        case 0xA81A:
+        case 0xA80F: return u'-';
+        case 0xA832: return u'=';
+        case 0xF53A: return 0xD55C;
+        default: return code;
+    }
+}
+
+int CHwp50Import::importFirst(FennikDoc& document, const BString& name, int pageLimit)
+{
+    return doImportHwp(document, name, pageLimit);
+}
+
+int CHwp50Import::importMore(FennikDoc& document, int pageLimit) { return doImportHwp(document, BString(), pageLimit); }
+
+int CHwp50Import::doImportHwp(FennikDoc& document, const BString& path, int pageLimit)
+{
+    doc = &document;
+    if (first) {
+        storage.reset(new (std::nothrow) LoadOleFile());
+        if (storage == nullptr) {
+            doc->resultCode = kOutOfMemory;
+            return 0;
+        }
+        storage->Open(path);
+    }
+    return openedFile(document, pageLimit);
+}
+
+int CHwp50Import::doImportHwp(FennikDoc& document, const void* image, uint32_t length, int pageLimit)
+{
+    doc = &document;
+    if (first) {
+        storage.reset(new (std::nothrow) LoadOleFile());
+        if (storage == nullptr) {
+            doc->resultCode = kOutOfMemory;
+            return 0;
+        }
+        storage->SetImageLength(length);
+        storage->Open(image);
+    }
+    return openedFile(document, pageLimit);
+}
+
+int CHwp50Import::openedFile(FennikDoc& document, int pageLimit)
+{
+    if (first) {
+        first = false;
+        if (storage->GetError() != LoadOleFile::kOleNoError) {
+            document.resultCode = kNotHwp;
+            return 0;
+        }
+        if (!getFileHeader()) {
+            return 0;
+        }
+        if (!getDocInfo()) {
+            document.resultCode = kNotHwp;
+            return 0;
+        }
+        readDocInfo();
+        if (storage->openStorage("BodyText") == 0) {
+            document.resultCode = kNotHwp;
+            return 0;
+        }
+        document.fontArray.init();
+    }
+    const int result = getBodyText(pageLimit);
+    if (memoryShort) {
+        document.resultCode = kOutOfMemory;
+        return 0;
+    }
+    return result;
+}
+
+bool CHwp50Import::readStream(const char* name, bool second, std::string& out)
+{
+    SvOleStream* stream = second ? storage->openSecondStream(name) : storage->openStream(name);
+    if (stream == nullptr) {
+        return false;
+    }
+    out.resize(stream->Size());
+    stream->Seek(0);
+    // The storage's streams stay until the reader closes: releasing one releases them all.
+    return stream->Read(out.data(), static_cast<uint32_t>(out.size())) == out.size();
+}
+
+bool CHwp50Import::getFileHeader()
+{
+    std::string header;
+    if (!readStream("FileHeader", false, header) || header.size() < 40 ||
+        std::memcmp(header.data(), "HWP Document File", 17) != 0) {
+        doc->resultCode = kNotHwp;
+        return false;
+    }
+    const auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(header[i])); };
+    const uint32_t properties = byte(36) | byte(37) << 8 | byte(38) << 16 | byte(39) << 24;
+    if ((properties & 2) != 0) {
+        // A password: refused, nothing decoded.
+        doc->resultCode = kPassword;
+        return false;
+    }
+    compressed = (properties & 1) != 0;
+    return true;
+}
+
+bool CHwp50Import::getDocInfo()
+{
+    std::string bytes;
+    return readStream("DocInfo", false, bytes) && source.install(std::move(bytes), compressed);
+}
+
+void CHwp50Import::readDocInfo()
+{
+    tagHwp50RecordHeader header;
+    std::vector<uint8_t> body;
+    size_t faces = 0;
+    while (source.readRecordHeader(header)) {
+        if (!source.readBody(header, body, kLongestRecord)) {
+            continue;
+        }
+        Hwp50Fields f(body);
+        switch (header.tag) {
+            case kDocumentProperties: sectionCount = f.readWORD(); break;
+            case kIdMappings:
+                idMappings.clear();
+                while (f.remaining() >= 4) {
+                    idMappings.push_back(f.readDWORD());
+                }
+                break;
+            case kFaceName: {
+                uint8_t property = f.readBYTE();
+                if (property == 0x13) {
+                    f.skip(3);
+                    property = f.readBYTE();
+                }
+                const uint16_t length = f.readWORD();
+                std::u16string name;
+                for (uint16_t i = 0; i < length && f.remaining() >= 2; ++i) {
+                    const char16_t c = f.readWORD();
+                    if (name.size() < kFaceCharacters) {
+                        name.push_back(c);
+                    }
+                }
+                // The faces come language by language, as the mappings count them.
+                const size_t hangul = idMappings.size() > 1 ? idMappings[1] : 0;
+                const size_t latin = idMappings.size() > 2 ? idMappings[2] : 0;
+                if (faces < hangul) {
+                    hangulFaces.push_back(name);
+                } else if (faces < hangul + latin) {
+                    latinFaces.push_back(name);
+                }
+                ++faces;
+                break;
+            }
+            case kCharShape: {
+                tagHwp50CharShape shape;
+                for (uint16_t& id : shape.faceIds) {
+                    id = f.readWORD();
+                }
+                f.skip(28);  // width ratios, spacings, relative sizes, offsets
+                shape.baseSize = f.readINT();
+                shape.property = f.readDWORD();
+                f.skip(2);
+                shape.textColour = f.readDWORD();
+                charShapes.push_back(shape);
+                break;
+            }
+            case kParaShape: {
+                tagHwp50ParaShape shape;
+                shape.property1 = f.readDWORD();
+                // The margins are kept in tenths of what the layout counts: twips.
+                shape.left = f.readINT() / 10;
+                shape.right = f.readINT() / 10;
+                shape.indent = f.readINT() / 10;
+                shape.above = f.readINT() / 10;
+                shape.below = f.readINT() / 10;
+                shape.lineSpacing = f.readINT();
+                paraShapes.push_back(shape);
+                break;
+            }
+            default: break;
+        }
+    }
+    textIds.assign(charShapes.size(), 0xFFFF);
+}
+
+uint16_t CHwp50Import::getTextID(uint32_t index)
+{
+    if (index >= charShapes.size()) {
+        return 0;
+    }
+    if (textIds[index] != 0xFFFF) {
+        return textIds[index];
+    }
+    const tagHwp50CharShape& shape = charShapes[index];
+    CTextAtt att = doc->textAttArray.defaultAttr;
+    const auto face = [&](const std::vector<std::u16string>& list, uint16_t id) {
+        const std::u16string& name = list.empty() ? std::u16string() : list[id < list.size() ? id : 0];
+        return name.empty() ? -1 : doc->fontArray.getFontID(name.c_str());
+    };
+    if (const int id = face(hangulFaces, shape.faceIds[0]); id >= 0) {
+        att.hanFontId = static_cast<uint16_t>(id);
+    }
+    if (const int id = face(latinFaces, shape.faceIds[1]); id >= 0) {
+        att.engFontId = static_cast<uint16_t>(id);
+    }
+    const int64_t size = int64_t{shape.baseSize} * 20 / 100;
+    att.hanSize = att.engSize = static_cast<uint16_t>(size > 0 && size <= 65535 ? size : 200);
+    uint16_t bits = 0;
+    bits |= (shape.property & 0x1) != 0 ? CTextAtt::kItalic : 0;
+    bits |= (shape.property & 0x2) != 0 ? CTextAtt::kBold : 0;
+    bits |= (shape.property & 0xC) != 0 ? CTextAtt::kUnderline : 0;
+    bits |= (shape.property & (1u << 15)) != 0 ? CTextAtt::kSuperscript : 0;
+    bits |= (shape.property & (1u << 16)) != 0 ? CTextAtt::kSubscript : 0;
+    bits |= (shape.property & (7u << 18)) != 0 ? CTextAtt::kStrikeout : 0;
+    att.styleBits = bits;
+    att.textColor = shape.textColour;
+    textIds[index] = doc->textAttArray.getAttrID(att);
+    return textIds[index];
+}
+
+int CHwp50Import::getParaID(uint16_t index)
+{
+    CParaAtt att = doc->paraAttArray.defaultAttr;
+    if (index < paraShapes.size()) {
+        const tagHwp50ParaShape& shape = paraShapes[index];
+        // Alignment (bits 2-4): justified, left, right, centred, distributed, divided.
+        static constexpr uint8_t kAlignments[8] = {3, 0, 1, 2, 4, 4, 0, 0};
+        att.paraFlags = static_cast<uint8_t>((att.paraFlags & 0x30) | kAlignments[(shape.property1 >> 2) & 7] |
+                                             CParaAtt::kLatinWordWrap);
+        att.leftIndent = shape.left;
+        att.rightIndent = shape.right;
+        att.firstIndent = shape.indent;
+        att.spaceBefore = std::max(shape.above, 0);
+        att.spaceAfter = std::max(shape.below, 0);
+        if ((shape.property1 & 3) == 0) {
+            att.lineSpaceKind = CParaAtt::kPercent;
+            att.lineSpace = std::clamp(shape.lineSpacing, 0, 500);
+        }
+    }
+    return std::max(doc->paraAttArray.getAttrID(att), 0);
+}
+
+void CHwp50Import::readPageDef(const std::vector<uint8_t>& body)
+{
+    Hwp50Fields f(body);
+    tagHwp50PageDef def;
+    int32_t* fields[] = {&def.width, &def.height, &def.left, &def.right, &def.top,
+                         &def.bottom, &def.header, &def.footer, &def.gutter};
+    for (int32_t* field : fields) {
+        *field = H50UNIT2TWIP(f.readINT());
+    }
+    def.property = f.readDWORD();
+    if ((def.property & 1) != 0) {
+        std::swap(def.width, def.height);
+    }
+    def.columns = page.columns;
+    def.columnGap = page.columnGap;
+    page = def;
+    sectionPending = pageReady;
+}
+
+void CHwp50Import::readColumnDef(const std::vector<uint8_t>& body)
+{
+    Hwp50Fields f(body);
+    f.skip(4);  // the control's id
+    const uint16_t property = f.readWORD();
+    // A count of 0 is one column.
+    page.columns = std::max((property >> 2) & 0xFF, 1);
+    page.columnGap = H50UNIT2TWIP(f.readWORD());
+    sectionPending = pageReady;
+}
+
+void CHwp50Import::fillSection(CSectionInfomation& info) const
+{
+    info.pageWidth = PagedSize(page.width);
+    info.pageHeight = PagedSize(page.height);
+    const auto margin = [](int32_t value, int32_t side) { return std::clamp(value, 0, side / 5 * 2); };
+    info.left = margin(page.left + page.gutter, info.pageWidth);
+    info.right = margin(page.right, info.pageWidth);
+    // The header and footer stand within the top and bottom margins' room.
+    info.top = margin(page.top + page.header, info.pageHeight);
+    info.bottom = margin(page.bottom + page.footer, info.pageHeight);
+    const int32_t text = info.pageWidth - info.left - info.right;
+    info.columnGap = std::clamp(page.columnGap, 0, text);
+    const int32_t fits = static_cast<int32_t>((int64_t{text} + info.columnGap) / (info.columnGap + 1));
+    info.columnCount = std::clamp(page.columns, 1, std::max(1, std::min<int32_t>(fits, CColumn::kMax)));
+    info.startKind = CSectionInfomation::kNewPage;
+}
+
+bool CHwp50Import::setFirstPage()
+{
+    CSectionInfomation info;
+    fillSection(info);
+    return SetUpFirstPage(*doc, info, getPaperKind(info.pageWidth, info.pageHeight), (page.property & 1) != 0);
+}
+
+CLine* CHwp50Import::createLine()
+{
+    if (!pageReady) {
+        pageReady = true;
+        sectionPending = false;
+        if (!setFirstPage()) {
+            memoryShort = true;
+            return nullptr;
+        }
+    }
+    CLine* line = AppendImportedLine(BodyLineList(*doc), doc->getLastLine());
+    if (line == nullptr) {
+        memoryShort = true;
+        return nullptr;
+    }
+    if (sectionPending) {
+        sectionPending = false;
+        auto* info = new CSectionInfomation();
+        if (info == nullptr) {
+            memoryShort = true;
+            return nullptr;
+        }
+        fillSection(*info);
+        line->m_pSection = info;
+        line->m_status[3] |= 0x80;
+    }
+    paraFirst = paraFirst == nullptr ? line : paraFirst;
+    last = line;
+    return line;
+}
+
+bool CHwp50Import::createOnePara(const std::vector<char16_t>& text,
+                                 const std::vector<std::pair<uint32_t, uint32_t>>& runs, uint16_t shape,
+                                 uint8_t breakType)
+{
+    paraFirst = last = nullptr;
+    // A page or section break before the paragraph ends the one before on its page.
+    if (CLine* previous = doc->getLastLine(); previous != nullptr && (breakType & (1 | 4 | 8)) != 0) {
+        if (CCharSet* end = previous->getLastLink(); end != nullptr && end->code == kParagraphEnd) {
+            end->setSubType((breakType & (1 | 4)) != 0 ? kPageBreakMark : kColumnBreakMark);
+        }
+    }
+    int32_t largest = 0;
+    int64_t width = 0;
+    uint16_t attId = 0;
+    size_t run = 0;
+    bool ended = false;
+    for (size_t i = 0; i < text.size() && !ended; ++i) {
+        while (run < runs.size() && runs[run].first <= i) {
+            attId = getTextID(runs[run].second);
+            largest = std::max<int32_t>(largest, doc->textAttArray.getAttr(attId)->engSize);
+            ++run;
+        }
+        char16_t c = text[i];
+        const bool extended = IsExtendedControl(c);
+        if (extended) {
+            i += 7;
+        }
+        switch (c) {
+            case 9: break;
+            case 10: c = 11; break;
+            case 13:
+                c = kParagraphEnd;
+                ended = true;
+                break;
+            case 24: c = u'-'; break;
+            case 30:
+            case 31: c = u' '; break;
+            default:
+                if (c < 32) {
+                    continue;  // a control the document has no place for
+                }
+                c = mapCode(c);
+                break;
+        }
+        if (last == nullptr || last->getCharNum() >= kLineCharacters) {
+            createLine();
+        }
+        CCharSetArray* chars = last != nullptr ? last->charSets() : nullptr;
+        if (chars == nullptr || chars->Add(CCharSet(c, attId, 0, 0)) == nullptr) {
+            memoryShort = true;
+            return false;
+        }
+        width += largest / 2;
+    }
+    if (last == nullptr || !last->endsWithParagraphMark()) {
+        if (last == nullptr || last->getCharNum() >= kLineCharacters) {
+            createLine();
+        }
+        CCharSetArray* chars = last != nullptr ? last->charSets() : nullptr;
+        if (chars == nullptr || chars->Add(CCharSet(kParagraphEnd, attId, 0, 0)) == nullptr) {
+            memoryShort = true;
+            return false;
+        }
+    }
+    const int paraId = getParaID(shape);
+    for (CLine* line = paraFirst; line != nullptr; line = line == last ? nullptr : line->getNext()) {
+        line->m_nParaAttrID = paraId;
+        line->setStatus(CLine::kParaPosition, (line == paraFirst ? 1 : 0) | (line == last ? 2 : 0));
+        line->setStatus(CLine::kDirty, 1);
+    }
+    // The running estimate of the text height, by which a step stops.
+    CSectionInfomation info;
+    fillSection(info);
+    const int32_t frameWidth = std::max(1, (info.pageWidth - info.left - info.right) / info.columnCount);
+    const int32_t pageHeight = std::max(1, (info.pageHeight - info.top - info.bottom) * info.columnCount);
+    const int64_t lines = std::max<int64_t>(1, (width + frameWidth - 1) / frameWidth);
+    runningHeight += lines * std::max(largest, 200) * 8 / 5;
+    if ((breakType & (1 | 4)) != 0 || runningHeight >= pageHeight) {
+        estimatedPages = estimatedPages == INT32_MAX ? INT32_MAX : estimatedPages + 1;
+        runningHeight = 0;
+    }
+    return true;
+}
+
+bool CHwp50Import::readOnePara()
+{
+    tagHwp50RecordHeader header;
+    std::vector<uint8_t> body;
+    // The paragraph's header first: records of other kinds before it are read past, the
+    // page and column definitions among them taken.
+    bool found = false;
+    uint16_t level = 0;
+    uint16_t shape = 0;
+    uint8_t breakType = 0;
+    std::vector<char16_t> text;
+    std::vector<std::pair<uint32_t, uint32_t>> runs;
+    for (;;) {
+        if (hasPending) {
+            header = pending;
+            hasPending = false;
+        } else if (!source.readRecordHeader(header)) {
+            break;
+        }
+        if (header.tag == kParaHeader && header.level == 0 && found) {
+            pending = header;
+            hasPending = true;
+            break;
+        }
+        const bool body_read = source.readBody(header, body, kLongestRecord);
+        if (!body_read) {
+            continue;
+        }
+        Hwp50Fields f(body);
+        if (header.tag == kPageDef) {
+            readPageDef(body);
+        } else if (header.tag == kCtrlHeader && body.size() >= 4) {
+            Hwp50Fields id(body);
+            if (id.readDWORD() == kColumnDefinition) {
+                readColumnDef(body);
+            }
+        }
+        if (header.tag == kParaHeader && header.level == 0) {
+            found = true;
+            level = header.level;
+            f.skip(8);
+            shape = f.readWORD();
+            f.skip(1);
+            breakType = f.readBYTE();
+        } else if (found && header.level == level + 1 && header.tag == kParaText) {
+            text.clear();
+            while (f.remaining() >= 2) {
+                text.push_back(static_cast<char16_t>(f.readWORD()));
+            }
+        } else if (found && header.level == level + 1 && header.tag == kParaCharShape) {
+            runs.clear();
+            while (f.remaining() >= 8) {
+                const uint32_t start = f.readDWORD();
+                runs.emplace_back(start, f.readDWORD());
+            }
+        }
+    }
+    if (!found) {
+        return false;
+    }
+    return createOnePara(text, runs, shape, breakType);
+}
+
+int CHwp50Import::getBodyText(int pageLimit)
+{
+    estimatedPages = std::max<int32_t>(1, static_cast<int32_t>(doc->bodyPages.count()));
+    runningHeight = 0;
+    while (sectionIndex < sectionCount) {
+        if (!sectionOpen) {
+            // A section stream that is missing or cannot be read is passed over.
+            const std::string name = "Section" + std::to_string(sectionIndex);
+            std::string bytes;
+            if (!readStream(name.c_str(), true, bytes) || !source.install(std::move(bytes), compressed)) {
+                ++sectionIndex;
+                continue;
+            }
+            sectionOpen = true;
+            hasPending = false;
+        }
+        while (readOnePara()) {
+            FennikThreadYield(Tqcontext);
+            if (pageLimit != INT_MAX && estimatedPages > static_cast<int64_t>(pageLimit) + 2) {
+                return 1;
+            }
+        }
+        if (memoryShort) {
+            return 0;
+        }
+        sectionOpen = false;
+        ++sectionIndex;
+    }
+    if (doc->getFirstLine() == nullptr) {
+        // A document without paragraphs still has its page and one empty paragraph.
+        createOnePara({}, {}, 0, 0);
+    }
+    doc->setLoadFlag(FennikDoc::kFullyLoaded, true);
+    return memoryShort ? 0 : 1;
+}
+
+}  // namespace hwp
+
+void RegisterHwpReader() { FennikDoc::registerReader(FennikDoc::kReadHwp, hwp::MakeHwpReader); }

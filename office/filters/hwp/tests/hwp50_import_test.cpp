@@ -1,0 +1,249 @@
+// HWP 5.0 documents the Python writer makes from the format's description (make_hwp.py),
+// opened through the import dispatch: the text in order with the attributes its shapes
+// name, the page definition, refusals, and hostile files that must be refused or read
+// partly, never crash or hang.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <climits>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "hwp/hwp50_import.h"
+#include "hwp/hwp_reader.h"
+#include "rt/engine_context.h"
+#include "scratch_folder.h"
+#include "text_import_fixture.h"
+#include "wordproc/font_table.h"
+#include "wordproc/page.h"
+#include "wordproc/para_att.h"
+#include "wordproc/section_info.h"
+#include "wordproc/text_att.h"
+#include "wordproc_fixture.h"
+
+namespace {
+
+using wordproc_testing::Paragraphs;
+using wordproc_testing::RunPython;
+
+class Hwp50Import : public wordproc_testing::WordDoc {
+protected:
+    void SetUp() override
+    {
+        WordDoc::SetUp();
+        DropDocument();
+        RegisterHwpReader();
+        g_FennikThreadAtom.errorCode = 1;
+    }
+    void TearDown() override
+    {
+        FennikDoc::registerReader(FennikDoc::kReadHwp, nullptr);
+        WordDoc::TearDown();
+    }
+
+    // The document the writer makes of the spec (JSON), checked by olefile, as a file.
+    std::string Write(const std::string& spec, const std::string& name = "doc.hwp")
+    {
+        const std::string json = folder.Write(name + ".json", spec);
+        const std::string out = folder.path() + "/" + name;
+        const std::string listed = RunPython("import subprocess, sys, olefile\n"
+                                             "subprocess.run([sys.executable, '" HWP_TESTS_DIR "/make_hwp.py', '" +
+                                             json + "', '" + out +
+                                             "'], check=True)\n"
+                                             "print(sorted('/'.join(e) for e in olefile.OleFileIO('" +
+                                             out + "').listdir()))\n");
+        EXPECT_NE(listed.find("FileHeader"), std::string::npos) << listed;
+        return out;
+    }
+    int Open(const std::string& path, int firstPage = INT32_MAX - 8)
+    {
+        DropDocument();
+        doc = new FennikDoc();
+        int16_t status = 0;
+        return doc->doOpenDoc(nullptr, BString::fromLatin1(path.c_str()), status, firstPage);
+    }
+    void ConvertAll()
+    {
+        for (int page = 2; !doc->isFullyLoaded() && page < 100000; page += 3) {
+            ASSERT_NE(doc->doImportOnePage(page), 0);
+        }
+    }
+    std::vector<const CCharSet*> Chars() const
+    {
+        std::vector<const CCharSet*> out;
+        for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+            for (int i = 0; i < line->getCharNum(); ++i) {
+                if (line->getCharSet(i)->code != 10) {
+                    out.push_back(line->getCharSet(i));
+                }
+            }
+        }
+        return out;
+    }
+    const CTextAtt& AttOf(const CCharSet* c) const { return *doc->textAttArray.getAttr(c->attrId); }
+    std::u16string Face(uint16_t id) const
+    {
+        std::u16string out;
+        for (const uint16_t* u = doc->fontArray.getFaceName(id); u != nullptr && *u != 0; ++u) {
+            out.push_back(static_cast<char16_t>(*u));
+        }
+        return out;
+    }
+
+    base_testing::ScratchFolder folder;
+};
+
+constexpr const char* kShaped =
+    R"({"faces": ["Batang", "Dotum"], "char_shapes": [{}, {"size": 2000, "bold": true, "italic": true, "faces": [1, 1]}],
+ "para_shapes": [{}, {"align": 3, "left": 7200, "indent": -3600}],
+ "sections": [{"page": [59528, 84188, false], "paragraphs": [{"text": "First paragraph"},
+   {"text": "Bold \uf53a here\ttab", "runs": [[0, 0], [5, 1]], "shape": 1}, {"text": ""}]}]})";
+
+TEST(Hwp50Units, ConversionsAndPapers)
+{
+    EXPECT_EQ(hwp::CHwp50Import::H50UNIT2TWIP(59528), 11906);
+    EXPECT_EQ(hwp::CHwp50Import::H50UNIT2TWIP(84188), 16838);
+    EXPECT_EQ(hwp::CHwp50Import::H50UNIT2TWIP(-7), -1);
+    EXPECT_EQ(hwp::CHwp50Import::getPaperKind(11906, 16838), 4);
+    EXPECT_EQ(hwp::CHwp50Import::getPaperKind(16838, 11906), 11);
+    EXPECT_EQ(hwp::CHwp50Import::mapCode(0xF53A), 0xD55C);
+    EXPECT_EQ(hwp::CHwp50Import::mapCode(0xA81A), u'-');
+    EXPECT_EQ(hwp::CHwp50Import::mapCode(u'a'), u'a');
+}
+
+TEST_F(Hwp50Import, TextInOrderWithItsShapes)
+{
+    for (const bool compressed : {true, false}) {
+        Renew();
+        std::string spec = kShaped;
+        spec.insert(1, compressed ? "\"compressed\": true, " : "\"compressed\": false, ");
+        ASSERT_EQ(Open(Write(spec)), 1) << compressed;
+        EXPECT_EQ(Paragraphs(doc), (std::vector<std::string>{"First paragraph", "Bold \xed\x95\x9c here\ttab", ""}));
+        const std::vector<const CCharSet*> c = Chars();
+        ASSERT_GT(c.size(), 20u);
+        EXPECT_EQ(AttOf(c[0]).engSize, 200);
+        EXPECT_EQ(AttOf(c[0]).styleBits, 0);
+        EXPECT_EQ(Face(AttOf(c[0]).hanFontId), u"Batang");
+        // "First paragraph" (15), then "Bold " of the first run, then the second run's.
+        const CTextAtt& bold = AttOf(c[20]);
+        EXPECT_EQ(bold.engSize, 400);
+        EXPECT_EQ(bold.styleBits, CTextAtt::kBold | CTextAtt::kItalic);
+        EXPECT_EQ(Face(bold.engFontId), u"Dotum");
+        CLine* second = doc->getFirstLine()->getNext();
+        const CParaAtt& para = *doc->paraAttArray.getAttr(second->m_nParaAttrID);
+        EXPECT_EQ(para.alignment(), 2);  // centred
+        EXPECT_EQ(para.leftIndent, 720);
+        EXPECT_EQ(para.firstIndent, -360);
+        CPage* page = doc->bodyPages.getPage(1);
+        EXPECT_EQ(page->m_paper.m_nWidth, 11906);
+        EXPECT_EQ(page->m_paper.m_nHeight, 16838);
+        EXPECT_EQ(page->m_paper.m_nKind, 4);
+    }
+}
+
+TEST_F(Hwp50Import, PageBreaksSectionsAndColumns)
+{
+    ASSERT_EQ(Open(Write(R"({"sections": [{"page": [59528, 84188, false], "columns": 0,
+        "paragraphs": [{"text": "one"}, {"text": "two", "break": 4}]},
+        {"page": [59528, 84188, true], "columns": 6, "paragraphs": [{"text": "three"}]}]})")),
+              1);
+    EXPECT_EQ(Paragraphs(doc), (std::vector<std::string>{"one", "two", "three"}));
+    std::vector<int> subTypes;
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        if (line->endsWithParagraphMark()) {
+            subTypes.push_back(line->getLastLink()->getSubType());
+        }
+    }
+    EXPECT_EQ(subTypes, (std::vector<int>{2, 0, 0}));
+    // A column count of 0 is one column; the second section turned, in six columns.
+    CLine* third = nullptr;
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        third = line->m_pSection != nullptr ? line : third;
+    }
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->m_pSection->pageWidth, 16838);
+    EXPECT_EQ(third->m_pSection->pageHeight, 11906);
+    EXPECT_EQ(third->m_pSection->columnCount, 6);
+}
+
+TEST_F(Hwp50Import, RefusedFiles)
+{
+    const struct {
+        const char* what;
+        std::string spec;
+        int32_t code;
+    } kRows[] = {
+        {"a password", R"({"password": true, "sections": [{"paragraphs": [{"text": "secret"}]}]})", -5},
+    };
+    for (const auto& row : kRows) {
+        Renew();
+        EXPECT_EQ(Open(Write(row.spec)), 0) << row.what;
+        EXPECT_EQ(doc->resultCode, row.code) << row.what;
+        EXPECT_TRUE(Paragraphs(doc).empty() || Paragraphs(doc) == std::vector<std::string>{""}) << row.what;
+    }
+    Renew();
+    EXPECT_EQ(Open(folder.Write("plain.hwp", "not a compound file")), 0);
+    EXPECT_EQ(doc->resultCode, -4);
+}
+
+TEST_F(Hwp50Import, HostileFilesAreReadPartlyOrRefused)
+{
+    // A record longer than the stream; a size of 0xFFF escaped; a section inflating to 4 GB
+    // of zeros, read as one text record of 2^32 - 1 bytes (inflated up to the cap, then the
+    // stream ends); a section the count names that is not there; records shorter than their
+    // fields.
+    const std::string zeros = RunPython(
+        // Blocks flushed whole stand on their own: one of 16 MB repeated 256 times.
+        "import zlib\n"
+        "c = zlib.compressobj(9, zlib.DEFLATED, -15)\n"
+        "head = c.compress(bytes.fromhex('42006001' '01' + '00' * 21 + '4304F0FFFFFFFFFF'))\n"
+        "head += c.flush(zlib.Z_FULL_FLUSH)\n"
+        "block = c.compress(bytes(1 << 24)) + c.flush(zlib.Z_FULL_FLUSH)\n"
+        "print((head + block * 256 + c.flush()).hex())\n");
+    const struct {
+        const char* what;
+        std::string spec;
+        std::vector<std::string> paragraphs;
+    } kRows[] = {
+        {"a size past the stream", R"({"sections": [{"paragraphs": [{"text": "kept"}], "tail": "43F0FFFFFFFFFFFF0102"}]})",
+         {"kept"}},
+        {"a size of 0xFFF escaped", R"({"compressed": false, "sections": [{"paragraphs": [{"text": "a"}],
+            "tail": "4200F0FF160000000100000000000000000000000000000000000000000000"}]})",
+         {"a", ""}},
+        {"a section inflating to 4 GB", R"({"sections": [{"raw": ")" + zeros.substr(0, zeros.size() - 1) + R"("}]})",
+         {""}},
+        {"a missing section", R"({"section_count": 3, "sections": [{"paragraphs": [{"text": "only"}]}]})", {"only"}},
+        {"records shorter than their fields", R"({"compressed": false, "sections": [{"paragraphs": [{"text": "x"}],
+            "tail": "42002000020043042000610044043000000000"}]})",
+         {"x", "a"}},
+    };
+    for (const auto& row : kRows) {
+        Renew();
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_EQ(Open(Write(row.spec)), 1) << row.what;
+        ConvertAll();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(took.count(), 60.0) << row.what;
+        EXPECT_TRUE(doc->isFullyLoaded()) << row.what;
+        EXPECT_EQ(Paragraphs(doc), row.paragraphs) << row.what;
+    }
+}
+
+TEST_F(Hwp50Import, PageByPageGivesTheWholeText)
+{
+    std::string paragraphs;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 300; ++i) {
+        const std::string text = "paragraph " + std::to_string(i) + " " + std::string(200, 'w');
+        paragraphs += std::string(i == 0 ? "" : ",") + "{\"text\": \"" + text + "\"}";
+        expected.push_back(text);
+    }
+    ASSERT_EQ(Open(Write(R"({"sections": [{"paragraphs": [)" + paragraphs + "]}]}"), 1), 1);
+    EXPECT_FALSE(doc->isFullyLoaded());
+    ConvertAll();
+    EXPECT_EQ(Paragraphs(doc), expected);
+}
+
+}  // namespace
