@@ -16,6 +16,8 @@ enum class DocumentKind {
     kWord97,
     // An RTF file: "{\rtf" first.
     kRtf,
+    // An HWP 5.0 document: a compound file with a "FileHeader" stream.
+    kHwp,
     // The pictures the engine shows as a page of their own.
     kJpeg,
     kPng,

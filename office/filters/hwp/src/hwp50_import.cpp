@@ -337,7 +337,7 @@ void CHwp50Import::readPageDef(const std::vector<uint8_t>& body)
 {
     Hwp50Fields f(body);
     tagHwp50PageDef def;
-    int32_t* fields[] = {&def.width, &def.height, &def.left, &def.right, &def.top,
+    int32_t* fields[] = {&def.width,  &def.height, &def.left,   &def.right, &def.top,
                          &def.bottom, &def.header, &def.footer, &def.gutter};
     for (int32_t* field : fields) {
         *field = H50UNIT2TWIP(f.readINT());

@@ -48,12 +48,13 @@ protected:
     {
         const std::string json = folder.Write(name + ".json", spec);
         const std::string out = folder.path() + "/" + name;
-        const std::string listed = RunPython("import subprocess, sys, olefile\n"
-                                             "subprocess.run([sys.executable, '" HWP_TESTS_DIR "/make_hwp.py', '" +
-                                             json + "', '" + out +
-                                             "'], check=True)\n"
-                                             "print(sorted('/'.join(e) for e in olefile.OleFileIO('" +
-                                             out + "').listdir()))\n");
+        const std::string listed = RunPython(
+            "import subprocess, sys, olefile\n"
+            "subprocess.run([sys.executable, '" HWP_TESTS_DIR "/make_hwp.py', '" +
+            json + "', '" + out +
+            "'], check=True)\n"
+            "print(sorted('/'.join(e) for e in olefile.OleFileIO('" +
+            out + "').listdir()))\n");
         EXPECT_NE(listed.find("FileHeader"), std::string::npos) << listed;
         return out;
     }
@@ -207,15 +208,19 @@ TEST_F(Hwp50Import, HostileFilesAreReadPartlyOrRefused)
         std::string spec;
         std::vector<std::string> paragraphs;
     } kRows[] = {
-        {"a size past the stream", R"({"sections": [{"paragraphs": [{"text": "kept"}], "tail": "43F0FFFFFFFFFFFF0102"}]})",
+        {"a size past the stream",
+         R"({"sections": [{"paragraphs": [{"text": "kept"}], "tail": "43F0FFFFFFFFFFFF0102"}]})",
          {"kept"}},
-        {"a size of 0xFFF escaped", R"({"compressed": false, "sections": [{"paragraphs": [{"text": "a"}],
+        {"a size of 0xFFF escaped",
+         R"({"compressed": false, "sections": [{"paragraphs": [{"text": "a"}],
             "tail": "4200F0FF160000000100000000000000000000000000000000000000000000"}]})",
          {"a", ""}},
-        {"a section inflating to 4 GB", R"({"sections": [{"raw": ")" + zeros.substr(0, zeros.size() - 1) + R"("}]})",
+        {"a section inflating to 4 GB",
+         R"({"sections": [{"raw": ")" + zeros.substr(0, zeros.size() - 1) + R"("}]})",
          {""}},
         {"a missing section", R"({"section_count": 3, "sections": [{"paragraphs": [{"text": "only"}]}]})", {"only"}},
-        {"records shorter than their fields", R"({"compressed": false, "sections": [{"paragraphs": [{"text": "x"}],
+        {"records shorter than their fields",
+         R"({"compressed": false, "sections": [{"paragraphs": [{"text": "x"}],
             "tail": "42002000020043042000610044043000000000"}]})",
          {"x", "a"}},
     };
