@@ -50,6 +50,21 @@ void WordDoc::DropDocument()
     theDOvizDoc = nullptr;
 }
 
+int WordDoc::OpenThroughDispatch(const std::string& path, int firstPage)
+{
+    DropDocument();
+    doc = new FennikDoc();
+    int16_t status = 0;
+    return doc->doOpenDoc(nullptr, BString::fromLatin1(path.c_str()), status, firstPage);
+}
+
+void WordDoc::ConvertEveryPage()
+{
+    for (int page = 2; !doc->isFullyLoaded() && page < 100000; page += 3) {
+        ASSERT_NE(doc->doImportOnePage(page), 0);
+    }
+}
+
 void WordDoc::MakeDocument()
 {
     doc = new FennikDoc();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -80,6 +81,10 @@ protected:
     // a new empty one takes its place.
     void DropDocument();
     void MakeDocument();
+    // The file opened through the import dispatch into a new `doc` (its first pages, or
+    // whole); doOpenDoc's result. Then every page the document has, converted.
+    int OpenThroughDispatch(const std::string& path, int firstPage = INT32_MAX - 8);
+    void ConvertEveryPage();
     // A fresh document and engine, for one row of a table of cases.
     void Renew()
     {

@@ -42,14 +42,10 @@ constexpr uint8_t kPageBreakMark = 2;
 constexpr uint8_t kColumnBreakMark = 1;
 // A record of the body is at most this long; a longer one is read past.
 constexpr size_t kLongestRecord = size_t{16} << 20;
-constexpr int32_t kSmallestPage = 720;
-constexpr int32_t kLargestPage = 31680;
 constexpr int kLineCharacters = 128;
 constexpr size_t kFaceCharacters = 63;
 
 FennikDocReader* MakeHwpReader() { return new (std::nothrow) CHwp50Import(); }
-
-int32_t PagedSize(int32_t size) { return std::clamp(size, kSmallestPage, kLargestPage); }
 
 // The controls that take 8 code units of the text: the code and 7 more.
 bool IsExtendedControl(char16_t c) { return (c >= 1 && c <= 9) || c == 11 || c == 12 || (c >= 14 && c <= 23); }
@@ -107,20 +103,19 @@ int CHwp50Import::importMore(FennikDoc& document, int pageLimit) { return doImpo
 
 int CHwp50Import::doImportHwp(FennikDoc& document, const BString& path, int pageLimit)
 {
-    doc = &document;
-    if (first) {
-        storage.reset(new (std::nothrow) LoadOleFile());
-        if (storage == nullptr) {
-            doc->resultCode = kOutOfMemory;
-            return 0;
-        }
-        storage->Open(path);
-    }
-    return openedFile(document, pageLimit);
+    return openedFile(document, pageLimit, [&](LoadOleFile& file) { file.Open(path); });
 }
 
 int CHwp50Import::doImportHwp(FennikDoc& document, const void* image, uint32_t length, int pageLimit)
 {
+    return openedFile(document, pageLimit, [&](LoadOleFile& file) {
+        file.SetImageLength(length);
+        file.Open(image);
+    });
+}
+
+int CHwp50Import::openedFile(FennikDoc& document, int pageLimit, const std::function<void(LoadOleFile&)>& open)
+{
     doc = &document;
     if (first) {
         storage.reset(new (std::nothrow) LoadOleFile());
@@ -128,15 +123,7 @@ int CHwp50Import::doImportHwp(FennikDoc& document, const void* image, uint32_t l
             doc->resultCode = kOutOfMemory;
             return 0;
         }
-        storage->SetImageLength(length);
-        storage->Open(image);
-    }
-    return openedFile(document, pageLimit);
-}
-
-int CHwp50Import::openedFile(FennikDoc& document, int pageLimit)
-{
-    if (first) {
+        open(*storage);
         first = false;
         if (storage->GetError() != LoadOleFile::kOleNoError) {
             document.resultCode = kNotHwp;
@@ -365,18 +352,9 @@ void CHwp50Import::readColumnDef(const std::vector<uint8_t>& body)
 
 void CHwp50Import::fillSection(CSectionInfomation& info) const
 {
-    info.pageWidth = PagedSize(page.width);
-    info.pageHeight = PagedSize(page.height);
-    const auto margin = [](int32_t value, int32_t side) { return std::clamp(value, 0, side / 5 * 2); };
-    info.left = margin(page.left + page.gutter, info.pageWidth);
-    info.right = margin(page.right, info.pageWidth);
     // The header and footer stand within the top and bottom margins' room.
-    info.top = margin(page.top + page.header, info.pageHeight);
-    info.bottom = margin(page.bottom + page.footer, info.pageHeight);
-    const int32_t text = info.pageWidth - info.left - info.right;
-    info.columnGap = std::clamp(page.columnGap, 0, text);
-    const int32_t fits = static_cast<int32_t>((int64_t{text} + info.columnGap) / (info.columnGap + 1));
-    info.columnCount = std::clamp(page.columns, 1, std::max(1, std::min<int32_t>(fits, CColumn::kMax)));
+    const int32_t margins[4] = {page.left + page.gutter, page.top + page.header, page.right, page.bottom + page.footer};
+    FitSectionToPage(info, page.width, page.height, margins, page.columns, page.columnGap);
     info.startKind = CSectionInfomation::kNewPage;
 }
 

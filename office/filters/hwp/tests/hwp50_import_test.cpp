@@ -58,19 +58,8 @@ protected:
         EXPECT_NE(listed.find("FileHeader"), std::string::npos) << listed;
         return out;
     }
-    int Open(const std::string& path, int firstPage = INT32_MAX - 8)
-    {
-        DropDocument();
-        doc = new FennikDoc();
-        int16_t status = 0;
-        return doc->doOpenDoc(nullptr, BString::fromLatin1(path.c_str()), status, firstPage);
-    }
-    void ConvertAll()
-    {
-        for (int page = 2; !doc->isFullyLoaded() && page < 100000; page += 3) {
-            ASSERT_NE(doc->doImportOnePage(page), 0);
-        }
-    }
+    int Open(const std::string& path, int firstPage = INT32_MAX - 8) { return OpenThroughDispatch(path, firstPage); }
+    void ConvertAll() { ConvertEveryPage(); }
     std::vector<const CCharSet*> Chars() const
     {
         std::vector<const CCharSet*> out;

@@ -24,12 +24,10 @@ namespace {
 constexpr uint16_t kParagraphEnd = 10;
 constexpr uint16_t kLineBreak = 11;
 constexpr uint8_t kPageBreakMark = 2;
-constexpr int32_t kSmallestPage = 720;
 constexpr int32_t kLargestPage = 31680;
 constexpr int32_t kOutOfMemory = -1;
 constexpr int32_t kNotRtf = -4;
 
-int32_t PagedSize(int32_t size) { return std::clamp(size, kSmallestPage, kLargestPage); }
 int32_t Twips(int32_t value) { return std::clamp(value, -kLargestPage, kLargestPage); }
 
 // Windows-1252's characters of 0x80-0x9F; the other bytes are Latin-1's.
@@ -567,8 +565,10 @@ void CRtf::BraceClose()
     }
 }
 
-void CRtf::RemoveGroup()
+void CRtf::RemoveGroup(std::string* text)
 {
+    // Text kept is held to what a field's instruction needs.
+    constexpr size_t kKeptText = 256;
     const size_t depth = groups.size();
     size_t open = 1;
     while (open > 0) {
@@ -580,6 +580,8 @@ void CRtf::RemoveGroup()
             ++open;
         } else if (token.kind == Token::kClose) {
             --open;
+        } else if (token.kind == Token::kText && text != nullptr && text->size() < kKeptText) {
+            text->append(token.text, 0, kKeptText - text->size());
         } else if (token.kind == Token::kControl && token.word == Word::kBin) {
             scanner.skipBytes(token.parameter > 0 ? static_cast<uint64_t>(token.parameter) : 0);
         }
@@ -744,18 +746,23 @@ void CRtf::addHeight(int64_t height, bool pageBreak)
     }
 }
 
+CLine* CRtf::appendParagraphLine(CLineList* list)
+{
+    CLine* line = AppendImportedLine(list, nullptr);
+    if (line == nullptr) {
+        memoryShort = true;
+        return nullptr;
+    }
+    paraFirst = paraFirst == nullptr ? line : paraFirst;
+    last = line;
+    return line;
+}
+
 CLine* CRtf::createNewLine()
 {
+    // A header's or footer's lines: the body's pages wait for the body's text.
     if (furniture != nullptr) {
-        // A header's or footer's lines: the body's pages wait for the body's text.
-        CLine* line = AppendImportedLine(furniture->frame->lineList(), nullptr);
-        if (line == nullptr) {
-            memoryShort = true;
-            return nullptr;
-        }
-        paraFirst = paraFirst == nullptr ? line : paraFirst;
-        last = line;
-        return line;
+        return appendParagraphLine(furniture->frame->lineList());
     }
     if (!pageReady) {
         pageReady = true;
@@ -766,14 +773,7 @@ CLine* CRtf::createNewLine()
         }
     }
     if (top().para.inTable) {
-        CLine* line = AppendImportedLine(cellLines(), nullptr);
-        if (line == nullptr) {
-            memoryShort = true;
-            return nullptr;
-        }
-        paraFirst = paraFirst == nullptr ? line : paraFirst;
-        last = line;
-        return line;
+        return appendParagraphLine(cellLines());
     }
     // The text goes on past a table: the rows read are its table.
     if ((cellOpen || !rowUnderWay.cells.empty()) && !row_Tag()) {
@@ -811,20 +811,9 @@ CLine* CRtf::createNewLine()
 
 void CRtf::fillSection(CSectionInfomation& info) const
 {
-    info.pageWidth = PagedSize(section.pageWidth);
-    info.pageHeight = PagedSize(section.pageHeight);
-    // Margins absolute, each held to two fifths of the page so that text has room.
-    const auto margin = [](int32_t value, int32_t side) { return std::min(std::abs(Twips(value)), side / 5 * 2); };
-    info.left = margin(section.left, info.pageWidth);
-    info.right = margin(section.right, info.pageWidth);
-    info.top = margin(section.top, info.pageHeight);
-    info.bottom = margin(section.bottom, info.pageHeight);
-    const int32_t text = info.pageWidth - info.left - info.right;
-    info.columnGap = std::clamp(section.columnGap, 0, text);
-    const int32_t fits = static_cast<int32_t>((int64_t{text} + info.columnGap) / (info.columnGap + 1));
-    info.columnCount = std::clamp(section.columns, 1, std::max(1, std::min<int32_t>(fits, CColumn::kMax)));
+    const int32_t margins[4] = {section.left, section.top, section.right, section.bottom};
+    FitSectionToPage(info, section.pageWidth, section.pageHeight, margins, section.columns, section.columnGap);
     info.startKind = section.start;
-    info.equalWidth = 1;
 }
 
 bool CRtf::setFirstPage()

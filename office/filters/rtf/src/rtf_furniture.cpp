@@ -133,21 +133,7 @@ void CRtf::fieldInstruction()
 {
     // The instruction's text, read to its group's end.
     std::string instruction;
-    size_t open = 1;
-    while (open > 0) {
-        const Token token = scanner.scannerRtfContents(kRunBytes);
-        if (token.kind == Token::kEnd) {
-            break;
-        }
-        if (token.kind == Token::kOpen) {
-            ++open;
-        } else if (token.kind == Token::kClose) {
-            --open;
-        } else if (token.kind == Token::kText && instruction.size() < 256) {
-            instruction += token.text;
-        }
-    }
-    groups.pop_back();
+    RemoveGroup(&instruction);
     const size_t from = instruction.find_first_not_of(' ');
     const std::string word = from == std::string::npos ? std::string() : instruction.substr(from, 4);
     const char after = from != std::string::npos && from + 4 < instruction.size() ? instruction[from + 4] : ' ';

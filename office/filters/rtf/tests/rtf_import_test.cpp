@@ -49,18 +49,9 @@ protected:
     // pages); doOpenDoc's result.
     int Open(const std::string& bytes, const std::string& name = "doc.rtf", int firstPage = INT32_MAX - 8)
     {
-        const std::string path = folder.Write(name, bytes);
-        DropDocument();
-        doc = new FennikDoc();
-        int16_t status = 0;
-        return doc->doOpenDoc(nullptr, BString::fromLatin1(path.c_str()), status, firstPage);
+        return OpenThroughDispatch(folder.Write(name, bytes), firstPage);
     }
-    void ConvertAll()
-    {
-        for (int page = 2; !doc->isFullyLoaded() && page < 100000; page += 3) {
-            ASSERT_NE(doc->doImportOnePage(page), 0);
-        }
-    }
+    void ConvertAll() { ConvertEveryPage(); }
     std::vector<std::string> Body(const std::string& body)
     {
         EXPECT_EQ(Open(kHead + body + "}"), 1);

@@ -20,6 +20,11 @@ CLine* AppendImportedLine(CLineList* list, CLine* after);
 // size, paper kind, orientation and columns, and a basic frame; the viewer sized to it.
 // False when memory ran out.
 bool SetUpFirstPage(FennikDoc& doc, const CSectionInfomation& info, int paperKind, bool landscape);
+// A section's page as a file gives it (twips), held to what the page layout takes: the page
+// from half an inch to 22 inches a side, each margin absolute and at most two fifths of
+// the page, and from 1 to 14 columns of equal width, as many as the text width holds.
+void FitSectionToPage(CSectionInfomation& info, int32_t width, int32_t height, const int32_t (&margins)[4],
+                      int32_t columns, int32_t gap);
 // The link subtype of the characters of a list item's number or bullet.
 constexpr uint8_t kListNumberSubType = 8;
 // `text` at the start of `line`, each character with `attId` and the list number's subtype;

@@ -1,5 +1,8 @@
 #include "wordproc/imported_lines.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
@@ -69,4 +72,29 @@ bool SetUpFirstPage(FennikDoc& doc, const CSectionInfomation& info, int paperKin
     doc.cmdEngine.hasTextFrame = 1;
     doc.cmdEngine.setViewerSize(info.pageWidth + 240, info.pageHeight + 240);
     return true;
+}
+
+namespace {
+
+constexpr int32_t kSmallestPage = 720, kLargestPage = 31680;
+
+}  // namespace
+
+void FitSectionToPage(CSectionInfomation& info, int32_t width, int32_t height, const int32_t (&margins)[4],
+                      int32_t columns, int32_t gap)
+{
+    info.pageWidth = std::clamp(width, kSmallestPage, kLargestPage);
+    info.pageHeight = std::clamp(height, kSmallestPage, kLargestPage);
+    const auto margin = [](int32_t value, int32_t side) {
+        return std::min(std::abs(std::clamp(value, -kLargestPage, kLargestPage)), side / 5 * 2);
+    };
+    info.left = margin(margins[0], info.pageWidth);
+    info.top = margin(margins[1], info.pageHeight);
+    info.right = margin(margins[2], info.pageWidth);
+    info.bottom = margin(margins[3], info.pageHeight);
+    const int32_t text = info.pageWidth - info.left - info.right;
+    info.columnGap = std::clamp(gap, 0, text);
+    const int32_t fits = static_cast<int32_t>((int64_t{text} + info.columnGap) / (info.columnGap + 1));
+    info.columnCount = std::clamp(columns, 1, std::max(1, std::min<int32_t>(fits, CColumn::kMax)));
+    info.equalWidth = 1;
 }

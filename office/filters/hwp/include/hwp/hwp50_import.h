@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,7 +61,8 @@ public:
     static char16_t mapCode(char16_t code);
 
 private:
-    int openedFile(FennikDoc& doc, int pageLimit);
+    // The file opened by `open` on the first call, then read to `pageLimit` pages.
+    int openedFile(FennikDoc& doc, int pageLimit, const std::function<void(LoadOleFile&)>& open);
     bool getFileHeader();
     bool readStream(const char* name, bool second, std::string& out);
     bool getDocInfo();

@@ -150,8 +150,8 @@ private:
     void colorTable_Tag(const Token& token);
     void BraceOpen();
     void BraceClose();
-    // Past the rest of the group open now.
-    void RemoveGroup();
+    // Past the rest of the group open now, its text kept in `text` when one is given.
+    void RemoveGroup(std::string* text = nullptr);
     // Text bytes into the run, under the current attributes.
     bool StrGenerator(const std::string& bytes);
     // The run converted into the document's characters.
@@ -162,6 +162,8 @@ private:
     bool par_Tag(uint8_t breakKind);
     bool line_Tag();
     CLine* createNewLine();
+    // A new line of the paragraph under way at the end of `list`.
+    CLine* appendParagraphLine(CLineList* list);
     bool setFirstPage();
     void fillSection(CSectionInfomation& info) const;
     int codePageOf(int32_t font) const;
