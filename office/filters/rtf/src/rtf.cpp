@@ -4,6 +4,8 @@
 #include <climits>
 #include <new>
 
+#include <unistd.h>
+
 #include "ebase/bstring.h"
 #include "ebase/tq_file.h"
 #include "ebase/tq_text.h"
@@ -91,7 +93,13 @@ bool IsEastAsian(char16_t c)
 
 CRtf::CRtf(FennikDoc& document) : doc(document) {}
 
-CRtf::~CRtf() = default;
+CRtf::~CRtf()
+{
+    // The pictures' files go with their loaders; the folder once they have gone.
+    if (!pictures.empty()) {
+        rmdir(pictures.c_str());
+    }
+}
 
 int CRtf::getPaperSizeID(int32_t width, int32_t height)
 {
@@ -305,6 +313,7 @@ bool CRtf::RTFParserTag(const Token& token)
         case Word::kFooterf: return headerFooter_Tag(token);
         case Word::kFldinst: fieldInstruction(); return true;
         case Word::kFldrslt: return fieldResult();
+        case Word::kPict: return pict_Tag();
         case Word::kUc: top().unicodeSkip = std::clamp(token.parameter, 0, 255); return true;
         case Word::kU: {
             const auto unit = static_cast<char16_t>(static_cast<uint16_t>(token.parameter));

@@ -51,6 +51,7 @@ constexpr WordEntry RTFWords[] = {
     {"deff", Word::kDeff},
     {"dn", Word::kUd},
     {"emdash", Word::kEmdash},
+    {"emfblip", Word::kEmfblip},
     {"emspace", Word::kEmspace},
     {"endash", Word::kEndash},
     {"enspace", Word::kEnspace},
@@ -79,6 +80,7 @@ constexpr WordEntry RTFWords[] = {
     {"i", Word::kI},
     {"info", Word::kSkippedDestination},
     {"intbl", Word::kIntbl},
+    {"jpegblip", Word::kJpegblip},
     {"landscape", Word::kLandscape},
     {"ldblquote", Word::kLdblquote},
     {"li", Word::kLi},
@@ -104,8 +106,15 @@ constexpr WordEntry RTFWords[] = {
     {"pard", Word::kPard},
     {"pghsxn", Word::kPghsxn},
     {"pgwsxn", Word::kPgwsxn},
-    {"pict", Word::kSkippedDestination},
+    {"pich", Word::kPich},
+    {"pichgoal", Word::kPichgoal},
+    {"picscalex", Word::kPicscalex},
+    {"picscaley", Word::kPicscaley},
+    {"pict", Word::kPict},
+    {"picw", Word::kPicw},
+    {"picwgoal", Word::kPicwgoal},
     {"plain", Word::kPlain},
+    {"pngblip", Word::kPngblip},
     {"qc", Word::kQc},
     {"qd", Word::kQd},
     {"qj", Word::kQj},
@@ -161,6 +170,7 @@ constexpr WordEntry RTFWords[] = {
     {"ulwave", Word::kUlwave},
     {"up", Word::kUpr},
     {"v", Word::kV},
+    {"wmetafile", Word::kWmetafile},
     {"xe", Word::kSkippedDestination},
 };
 
@@ -282,5 +292,13 @@ Token RtfScanner::scannerRtfContents(size_t maxText)
 }
 
 void RtfScanner::skipBytes(uint64_t count) { at += static_cast<size_t>(std::min<uint64_t>(count, length - at)); }
+
+std::string RtfScanner::readBytes(uint64_t count)
+{
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(count, length - at));
+    std::string out(data + at, n);
+    at += n;
+    return out;
+}
 
 }  // namespace rtf

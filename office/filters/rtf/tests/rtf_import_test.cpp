@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <climits>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "rtf/rtf_scanner.h"
 #include "scratch_folder.h"
 #include "text_import_fixture.h"
+#include "wordproc/drawing/image_object.h"
 #include "wordproc/font_table.h"
 #include "wordproc/frame.h"
 #include "wordproc/page.h"
@@ -153,7 +156,8 @@ TEST_F(RtfImport, ParagraphsAndCharacters)
           "b"}},
         {"\\u-10179?\\u-8704?", {Utf8(u"\U0001F600")}},
         {"a{\\*\\unknown skipped {nested}}b{\\v hidden}c", {"abc"}},
-        {"x{\\info{\\title T}}{\\stylesheet{\\s1 S;}}{\\pict\\pngblip 89504e47}y", {"xy"}},
+        // A picture of a kind the painter does not draw is left out.
+        {"x{\\info{\\title T}}{\\stylesheet{\\s1 S;}}{\\pict\\macpict 89504e47}y", {"xy"}},
         {"\\lquote q\\rquote\\emdash\\~\\{\\}\\\\", {"\xe2\x80\x98q\xe2\x80\x99\xe2\x80\x94\xc2\xa0{}\\"}},
         // A page number's field is the page's own number (the engine's code 132), any
         // other field its result.
@@ -387,6 +391,64 @@ TEST_F(RtfImport, HeadersAndFootersGoToThePageFurniture)
     EXPECT_EQ(text(doc->pageFurniture.frameAt(index, true, CPageFurniture::kOddPage)), "top words\n");
     EXPECT_EQ(text(doc->pageFurniture.frameAt(index, true, CPageFurniture::kEvenPage)), "left\n");
     EXPECT_EQ(text(doc->pageFurniture.frameAt(index, false, CPageFurniture::kOddPage)), "Page \xc2\x84\n");
+}
+
+// The document's pictures: their frames' sizes and the bytes of the files they name.
+struct Picture {
+    int32_t width, height;
+    std::string path, bytes;
+};
+
+std::vector<Picture> PicturesOf(FennikDoc* doc)
+{
+    std::vector<Picture> out;
+    for (CFrame* frame = doc->frameList.getFirst(); frame != nullptr; frame = doc->frameList.getNext(frame)) {
+        if (auto* picture = dynamic_cast<CImageObject*>(frame); picture != nullptr) {
+            const std::string path = picture->getImageName().latin1();
+            std::ifstream in(path, std::ios::binary);
+            std::stringstream bytes;
+            bytes << in.rdbuf();
+            const BRect& r = frame->m_rcFrame;
+            out.push_back({r.right - r.left, r.bottom - r.top, path, bytes.str()});
+        }
+    }
+    return out;
+}
+
+TEST_F(RtfImport, PicturesGoToFilesOfTheImportsOwn)
+{
+    const std::string body =
+        "a{\\pict\\pngblip\\picw96\\pich48\\picwgoal2880\\pichgoal1440 89504E47\r\n0D0A1a0a}b"
+        "{\\pict\\jpegblip\\picscalex50\\picscaley200\\picwgoal1000\\pichgoal1000\\bin3 \xff\xd8\xff}"
+        "{\\pict\\wmetafile8\\picwgoal1440\\pichgoal720 0100}";
+    const std::string file = kHead + body + "}";
+    ASSERT_EQ(Open(file), 1);
+    const std::vector<Picture> first = PicturesOf(doc);
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(first[0].width, 2800);
+    EXPECT_EQ(first[0].height, 1400);
+    EXPECT_EQ(first[0].bytes, "\x89PNG\r\n\x1a\n");
+    EXPECT_EQ(first[0].path.substr(first[0].path.size() - 9), "/rtf1.png");
+    EXPECT_EQ(first[1].width, 500);
+    EXPECT_EQ(first[1].height, 2000);
+    EXPECT_EQ(first[1].bytes, "\xff\xd8\xff");
+    // A Windows metafile behind its placeable header, whose checksum is the XOR of its words.
+    ASSERT_EQ(first[2].bytes.size(), 24u);
+    uint16_t sum = 0;
+    for (size_t i = 0; i < 20; i += 2) {
+        sum ^= static_cast<uint16_t>(static_cast<uint8_t>(first[2].bytes[i]) |
+                                     static_cast<uint8_t>(first[2].bytes[i + 1]) << 8);
+    }
+    EXPECT_EQ(static_cast<uint8_t>(first[2].bytes[20]) | static_cast<uint8_t>(first[2].bytes[21]) << 8, sum);
+    EXPECT_EQ(first[2].bytes.substr(0, 4), "\xd7\xcd\xc6\x9a");
+    // A second import of the same file writes into a folder of its own.
+    const std::string firstFolder = first[0].path.substr(0, first[0].path.rfind('/'));
+    rtf::CRtf other(*doc);
+    ASSERT_EQ(other.readRtf(file.data(), file.size(), INT_MAX), 1);
+    const std::vector<Picture> both = PicturesOf(doc);
+    ASSERT_EQ(both.size(), 6u);
+    EXPECT_NE(both[3].path.substr(0, both[3].path.rfind('/')), firstFolder);
+    EXPECT_EQ(both[3].bytes, first[0].bytes);
 }
 
 TEST_F(RtfImport, RefusedFiles)

@@ -103,6 +103,9 @@ struct CRtfSection {
     bool titlePage = false;
 };
 
+// A picture's size: its goal in whole hundreds of twips, times its scale in per cent.
+int32_t PictureExtent(int32_t goal, int32_t scale);
+
 class CRtf {
 public:
     // Characters of one line of the document, as the other importers make them.
@@ -192,6 +195,10 @@ private:
     // A field's instruction read; a page number's field shows the page's own number.
     void fieldInstruction();
     bool fieldResult();
+    // Pictures: the group's data into a file of the import's own folder, shown in an image
+    // frame standing in the text.
+    bool pict_Tag();
+    std::string pictureFolder();
 
     FennikDoc& doc;
     std::string file;
@@ -248,6 +255,8 @@ private:
     CPageFurniture::Set furnitureSet;
     bool furnitureChanged = false;
     bool pageField = false;
+    std::string pictures;  // the import's own folder, made with its first picture
+    int32_t pictureCount = 0;
 };
 
 }  // namespace rtf

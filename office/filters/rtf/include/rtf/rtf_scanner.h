@@ -142,6 +142,18 @@ enum class Word : uint16_t {
     kTitlepg,
     kFldinst,
     kFldrslt,
+    // Pictures.
+    kPict,
+    kPicw,
+    kPich,
+    kPicwgoal,
+    kPichgoal,
+    kPicscalex,
+    kPicscaley,
+    kPngblip,
+    kJpegblip,
+    kEmfblip,
+    kWmetafile,
     // Destinations whose text is never the body's.
     kSkippedDestination,
 };
@@ -175,6 +187,8 @@ public:
     Token scannerRtfContents(size_t maxText);
     // Past `count` bytes of `\bin` data, as far as the file holds.
     void skipBytes(uint64_t count);
+    // The next `count` bytes of `\bin` data, as far as the file holds.
+    std::string readBytes(uint64_t count);
     size_t position() const { return at; }
     void setPosition(size_t to) { at = to < length ? to : length; }
     size_t size() const { return length; }
