@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """vantor-render on RTF files: the DOCX test's seeded python-docx documents (styled text,
-tabs, tables, sections of other sizes and columns), documents on Letter and A4 paper and one
-with a header and a footer that numbers its pages,
+tabs, tables, sections of other sizes and columns), documents on Letter and A4 paper, one
+with a header and a footer that numbers its pages and one with pictures,
 saved as RTF by LibreOffice (`soffice --convert-to rtf`), against LibreOffice's reading of
 each RTF file (`--convert-to pdf`, then `pdftotext`): the whole text, whitespace runs made
 one blank, at least 0.99 alike (difflib, word by word); page counts within 3 %; and
@@ -67,6 +67,32 @@ def numbered_document(path):
     d.save(path)
 
 
+def pictured_document(path):
+    """Pictures of two sizes between paragraphs, over two pages."""
+    import struct
+    import zlib
+
+    import docx
+    from docx.shared import Inches
+
+    def png(width, height, colour):
+        raw = b"".join(b"\0" + bytes(colour) * width for _ in range(height))
+        chunk = lambda kind, data: (struct.pack(">I", len(data)) + kind + data +
+                                    struct.pack(">I", zlib.crc32(kind + data)))
+        return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+    rng = random.Random(9)
+    d = docx.Document()
+    for i in range(6):
+        d.add_paragraph(" ".join(rng.choice(WORDS) for _ in range(rng.randint(20, 60))))
+        picture = path + ".%d.png" % i
+        with open(picture, "wb") as out:
+            out.write(png(64 + 32 * i, 48, (40 * i, 90, 200)))
+        d.add_picture(picture, width=Inches(1 + i * 0.5))
+    d.save(path)
+
+
 class RtfTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -91,6 +117,8 @@ class RtfTest(unittest.TestCase):
         written.append(os.path.join(folder, "numbered.docx"))
         numbered_document(written[-1])
         cls.furnished = {written[-1][:-5] + ".rtf"}
+        written.append(os.path.join(folder, "pictured.docx"))
+        pictured_document(written[-1])
         run("--convert-to", "rtf", "--outdir", folder, *written)
         cls.documents = [name[:-5] + ".rtf" for name in written]
         run("--convert-to", "pdf", "--outdir", folder, *cls.documents)

@@ -275,12 +275,16 @@ bool CRtf::RTFParserTag(const Token& token)
         return true;
     }
     if (token.name == "*") {
-        // A field's instruction is read; every other marked destination is skipped.
+        // A field's instruction and a picture are read; every other marked destination is
+        // skipped.
         const size_t at = scanner.position();
         const Token next = scanner.scannerRtfContents(kRunBytes);
         if (next.kind == Token::kControl && next.word == Word::kFldinst && top().destination == Destination::kBody) {
             fieldInstruction();
             return true;
+        }
+        if (next.kind == Token::kControl && next.word == Word::kShppict) {
+            return true;  // a picture of the newer kind, read as the body's (its older copy is skipped)
         }
         scanner.setPosition(at);
         RemoveGroup();

@@ -37,7 +37,7 @@ int HexDigit(char c)
 std::string PlaceableHeader(int32_t width, int32_t height)
 {
     const uint16_t words[10] = {0xCDD7, 0x9AC6, 0, 0, 0, static_cast<uint16_t>(width), static_cast<uint16_t>(height),
-                                1000, 0, 0};
+                                1000,   0,      0};
     uint16_t sum = 0;
     std::string out;
     for (const uint16_t w : words) {

@@ -136,6 +136,7 @@ constexpr WordEntry RTFWords[] = {
     {"scaps", Word::kScaps},
     {"sect", Word::kSect},
     {"sectd", Word::kSectd},
+    {"shppict", Word::kShppict},
     {"sl", Word::kSl},
     {"slmult", Word::kSlmult},
     {"strike", Word::kStrike},

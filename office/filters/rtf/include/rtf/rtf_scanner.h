@@ -144,6 +144,7 @@ enum class Word : uint16_t {
     kFldrslt,
     // Pictures.
     kPict,
+    kShppict,
     kPicw,
     kPich,
     kPicwgoal,
