@@ -258,6 +258,9 @@ bool CRtf::RTFParserTag(const Token& token)
             if (furniture != nullptr && groups.size() == furniture->depth && !endHeaderFooter()) {
                 return false;
             }
+            if (note != nullptr && groups.size() == note->depth && !endFootnote()) {
+                return false;
+            }
             BraceClose();
             return !memoryShort;
         case Token::kEnd: return true;
@@ -318,6 +321,11 @@ bool CRtf::RTFParserTag(const Token& token)
         case Word::kFldinst: fieldInstruction(); return true;
         case Word::kFldrslt: return fieldResult();
         case Word::kPict: return pict_Tag();
+        case Word::kFootnote: return footnote_Tag();
+        case Word::kChftn:
+            // The note's own number where its text begins; in the body the reference stands
+            // with the note.
+            return note == nullptr || top().text.hidden || appendNoteMark(note->number, CTextProc::kFootnoteNumber);
         case Word::kUc: top().unicodeSkip = std::clamp(token.parameter, 0, 255); return true;
         case Word::kU: {
             const auto unit = static_cast<char16_t>(static_cast<uint16_t>(token.parameter));
@@ -736,8 +744,8 @@ void CRtf::noteParagraphHeight(bool pageBreak)
     const int64_t height = lines * lineHeight + para.before + para.after;
     paraWidth = 0;
     paraLargest = 0;
-    if (furniture != nullptr) {
-        return;  // a header's text takes none of the body's height
+    if (furniture != nullptr || note != nullptr) {
+        return;  // a header's or a note's text takes none of the body's height
     }
     if (para.inTable) {
         cellHeight += height;  // the row's tallest cell counts, at its end
@@ -776,6 +784,13 @@ CLine* CRtf::createNewLine()
     // A header's or footer's lines: the body's pages wait for the body's text.
     if (furniture != nullptr) {
         return appendParagraphLine(furniture->frame->lineList());
+    }
+    if (note != nullptr) {
+        CLine* line = appendParagraphLine(note->frame->lineList());
+        if (line != nullptr) {
+            line->m_nNoteNum = note->number;
+        }
+        return line;
     }
     if (!pageReady) {
         pageReady = true;

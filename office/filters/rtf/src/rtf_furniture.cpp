@@ -12,6 +12,7 @@
 #include "wordproc/page.h"
 #include "wordproc/section_info.h"
 #include "wordproc/text_proc.h"
+#include "wordproc/char_set.h"
 
 namespace rtf {
 
@@ -23,10 +24,83 @@ constexpr uint8_t kPageNumberSubType = 16;
 
 }  // namespace
 
+CRtf::SetAside CRtf::setParagraphAside()
+{
+    const SetAside aside{paraFirst, last, paraWidth, paraLargest};
+    paraFirst = last = nullptr;
+    paraWidth = 0;
+    paraLargest = 0;
+    return aside;
+}
+
+void CRtf::takeParagraphBack(const SetAside& aside)
+{
+    paraFirst = aside.paraFirst;
+    last = aside.last;
+    paraWidth = aside.paraWidth;
+    paraLargest = aside.paraLargest;
+}
+
+bool CRtf::appendNoteMark(uint16_t number, uint8_t kind)
+{
+    if (!PutStrFromData()) {
+        return false;
+    }
+    applied = top().text;
+    CLine* line = last != nullptr && last->getCharNum() < kLineCharacters ? last : createNewLine();
+    CCharSetArray* chars = line != nullptr ? line->charSets() : nullptr;
+    if (chars == nullptr || chars->Add(CCharSet(number, getTextID(applied), CCharSet::kTypeset, kind)) == nullptr) {
+        memoryShort = true;
+        return false;
+    }
+    return true;
+}
+
+bool CRtf::footnote_Tag()
+{
+    if (furniture != nullptr || note != nullptr || top().para.inTable || footnotes == UINT16_MAX) {
+        RemoveGroup();  // no place for it: inside a header, another note or a table
+        return true;
+    }
+    // The reference where the note stands in the text (the body's first page set up with it).
+    const uint16_t number = ++footnotes;
+    if (!appendNoteMark(number, CTextProc::kFootnoteRef)) {
+        return false;
+    }
+    CPage* page = doc.bodyPages.getPage(1);
+    CFrame* body = page != nullptr ? page->getFirstBasic() : nullptr;
+    CFrame* frame = body != nullptr ? CTextProc::getFootnoteFrame(body) : nullptr;
+    if (body != nullptr && frame == nullptr) {
+        BRect area;
+        CTextProc::getFirstFootnoteArea(&doc, body, area);
+        frame = CTextProc::makeFootnoteFrame(&doc, body, area);
+    }
+    if (frame == nullptr || frame->lineList() == nullptr) {
+        return false;
+    }
+    auto reading = std::make_unique<Note>();
+    reading->frame = frame;
+    reading->depth = groups.size();
+    reading->number = number;
+    reading->body = setParagraphAside();
+    note = std::move(reading);
+    return true;
+}
+
+bool CRtf::endFootnote()
+{
+    if (!PutStrFromData() || ((paraFirst != nullptr) && !par_Tag(0))) {
+        return false;
+    }
+    std::unique_ptr<Note> reading = std::move(note);
+    takeParagraphBack(reading->body);
+    return true;
+}
+
 bool CRtf::headerFooter_Tag(const Token& token)
 {
     CPage* page = doc.bodyPages.getPage(1);
-    if (furniture != nullptr || page == nullptr || top().para.inTable) {
+    if (furniture != nullptr || note != nullptr || page == nullptr || top().para.inTable) {
         RemoveGroup();  // one inside another, or inside a table: no place to show
         return true;
     }
@@ -61,13 +135,7 @@ bool CRtf::headerFooter_Tag(const Token& token)
     reading->depth = groups.size();
     reading->word = token.word;
     // The body's paragraph under way waits for the header's end.
-    reading->paraFirst = paraFirst;
-    reading->last = last;
-    reading->paraWidth = paraWidth;
-    reading->paraLargest = paraLargest;
-    paraFirst = last = nullptr;
-    paraWidth = 0;
-    paraLargest = 0;
+    reading->body = setParagraphAside();
     furniture = std::move(reading);
     return true;
 }
@@ -79,10 +147,7 @@ bool CRtf::endHeaderFooter()
         return false;
     }
     std::unique_ptr<Furniture> reading = std::move(furniture);
-    paraFirst = reading->paraFirst;
-    last = reading->last;
-    paraWidth = reading->paraWidth;
-    paraLargest = reading->paraLargest;
+    takeParagraphBack(reading->body);
     CFrame* frame = reading->frame.get();
     if (frame->getFirstLine() == nullptr) {
         return true;  // an empty group shows nothing

@@ -451,6 +451,39 @@ TEST_F(RtfImport, PicturesGoToFilesOfTheImportsOwn)
     EXPECT_EQ(both[3].bytes, first[0].bytes);
 }
 
+TEST_F(RtfImport, FootnotesGoToThePagesNoteFrame)
+{
+    ASSERT_EQ(Open(std::string(kHead) + "one{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} first note\\par}"
+                                        " two{\\super\\chftn}{\\footnote{\\super\\chftn} second}\\par"
+                                        "{\\header {\\footnote inside}head}}"),
+              1);
+    // The references stand in the body; a note inside a header has no place.
+    std::vector<std::pair<int, int>> references;
+    for (const CCharSet* c : Chars()) {
+        if (c->getLinkType() == CCharSet::kTypeset) {
+            references.emplace_back(c->code, c->getSubType());
+        }
+    }
+    EXPECT_EQ(references,
+              (std::vector<std::pair<int, int>>{{1, CTextProc::kFootnoteRef}, {2, CTextProc::kFootnoteRef}}));
+    EXPECT_EQ(Paragraphs(doc).size(), 1u);
+    CFrame* notes = CTextProc::getFootnoteFrame(doc->bodyPages.getPage(1)->getFirstBasic());
+    ASSERT_NE(notes, nullptr);
+    std::vector<std::string> texts;
+    std::vector<int> numbers;
+    for (CLine* line = notes->lineList()->getFirst(); line != nullptr; line = line->getNext()) {
+        std::u16string text;
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            const CCharSet* c = line->getCharSet(i);
+            text += c->getLinkType() == CCharSet::kTypeset ? u'#' : static_cast<char16_t>(c->code);
+        }
+        texts.push_back(Utf8(text));
+        numbers.push_back(line->m_nNoteNum);
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"# first note\n", "# second\n"}));
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2}));
+}
+
 TEST_F(RtfImport, RefusedFiles)
 {
     const std::string kRows[] = {"", "plain text", "{\\rtx1 a}", "\\rtf1 a", "{{\\rtf1 a}}", "{"};

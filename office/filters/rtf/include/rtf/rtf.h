@@ -198,6 +198,20 @@ private:
     // Pictures: the group's data into a file of the import's own folder, shown in an image
     // frame standing in the text.
     bool pict_Tag();
+    // Footnotes: the reference in the body, the note's paragraphs in the page's footnote
+    // frame, numbered.
+    bool footnote_Tag();
+    bool endFootnote();
+    // The paragraph under way set aside while another list is read, and taken back.
+    struct SetAside {
+        CLine* paraFirst = nullptr;
+        CLine* last = nullptr;
+        int64_t paraWidth = 0;
+        int32_t paraLargest = 0;
+    };
+    SetAside setParagraphAside();
+    void takeParagraphBack(const SetAside& aside);
+    bool appendNoteMark(uint16_t number, uint8_t kind);
     std::string pictureFolder();
 
     FennikDoc& doc;
@@ -246,10 +260,7 @@ private:
         std::unique_ptr<CFrame> frame;
         size_t depth = 0;
         Word word = Word::kUnknown;
-        CLine* paraFirst = nullptr;
-        CLine* last = nullptr;
-        int64_t paraWidth = 0;
-        int32_t paraLargest = 0;
+        SetAside body;
     };
     std::unique_ptr<Furniture> furniture;
     CPageFurniture::Set furnitureSet;
@@ -257,6 +268,16 @@ private:
     bool pageField = false;
     std::string pictures;  // the import's own folder, made with its first picture
     int32_t pictureCount = 0;
+    // The footnote being read: the frame its lines go to, the group depth that ends it, its
+    // number and the body's paragraph set aside.
+    struct Note {
+        CFrame* frame = nullptr;
+        size_t depth = 0;
+        uint16_t number = 0;
+        SetAside body;
+    };
+    std::unique_ptr<Note> note;
+    uint16_t footnotes = 0;
 };
 
 }  // namespace rtf

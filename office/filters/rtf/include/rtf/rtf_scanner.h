@@ -145,6 +145,8 @@ enum class Word : uint16_t {
     // Pictures.
     kPict,
     kShppict,
+    kFootnote,
+    kChftn,
     kPicw,
     kPich,
     kPicwgoal,
