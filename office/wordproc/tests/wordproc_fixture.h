@@ -85,6 +85,10 @@ protected:
     // whole); doOpenDoc's result. Then every page the document has, converted.
     int OpenThroughDispatch(const std::string& path, int firstPage = INT32_MAX - 8);
     void ConvertEveryPage();
+    // The body's characters but its paragraph marks, one's text attribute, a face's name.
+    std::vector<const CCharSet*> BodyChars() const;
+    const CTextAtt& AttOf(const CCharSet* c) const;
+    std::u16string FaceOf(uint16_t id) const;
     // A fresh document and engine, for one row of a table of cases.
     void Renew()
     {

@@ -375,21 +375,20 @@ CLine* CHwp50Import::createLine()
             return nullptr;
         }
     }
-    CLine* line = AppendImportedLine(BodyLineList(*doc), doc->getLastLine());
-    if (line == nullptr) {
-        memoryShort = true;
-        return nullptr;
-    }
+    CSectionInfomation* info = nullptr;
     if (sectionPending) {
         sectionPending = false;
-        auto* info = new CSectionInfomation();
+        info = new CSectionInfomation();
         if (info == nullptr) {
             memoryShort = true;
             return nullptr;
         }
         fillSection(*info);
-        line->m_pSection = info;
-        line->m_status[3] |= 0x80;
+    }
+    CLine* line = AppendBodyLine(*doc, info);
+    if (line == nullptr) {
+        memoryShort = true;
+        return nullptr;
     }
     paraFirst = paraFirst == nullptr ? line : paraFirst;
     last = line;

@@ -60,27 +60,8 @@ protected:
     }
     int Open(const std::string& path, int firstPage = INT32_MAX - 8) { return OpenThroughDispatch(path, firstPage); }
     void ConvertAll() { ConvertEveryPage(); }
-    std::vector<const CCharSet*> Chars() const
-    {
-        std::vector<const CCharSet*> out;
-        for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
-            for (int i = 0; i < line->getCharNum(); ++i) {
-                if (line->getCharSet(i)->code != 10) {
-                    out.push_back(line->getCharSet(i));
-                }
-            }
-        }
-        return out;
-    }
-    const CTextAtt& AttOf(const CCharSet* c) const { return *doc->textAttArray.getAttr(c->attrId); }
-    std::u16string Face(uint16_t id) const
-    {
-        std::u16string out;
-        for (const uint16_t* u = doc->fontArray.getFaceName(id); u != nullptr && *u != 0; ++u) {
-            out.push_back(static_cast<char16_t>(*u));
-        }
-        return out;
-    }
+    std::vector<const CCharSet*> Chars() const { return BodyChars(); }
+    std::u16string Face(uint16_t id) const { return FaceOf(id); }
 
     base_testing::ScratchFolder folder;
 };

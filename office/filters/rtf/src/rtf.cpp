@@ -811,24 +811,23 @@ CLine* CRtf::createNewLine()
         memoryShort = true;
         return nullptr;
     }
-    CLine* line = AppendImportedLine(BodyLineList(doc), doc.getLastLine());
-    if (line == nullptr) {
-        memoryShort = true;
-        return nullptr;
-    }
+    CSectionInfomation* info = nullptr;
     if (sectionPending) {
         sectionPending = false;
-        auto* info = new CSectionInfomation();
+        info = new CSectionInfomation();
         if (info == nullptr) {
             memoryShort = true;
             return nullptr;
         }
         fillSection(*info);
         info->furniture = furnitureOfSection();
-        line->m_pSection = info;
-        line->m_status[3] |= 0x80;
         pageTextHeight = std::max(1, info->pageHeight - std::abs(info->top) - std::abs(info->bottom));
         frameWidth = std::max(1, (info->pageWidth - info->left - info->right) / info->columnCount);
+    }
+    CLine* line = AppendBodyLine(doc, info);
+    if (line == nullptr) {
+        memoryShort = true;
+        return nullptr;
     }
     if (paraFirst == nullptr) {
         paraFirst = line;

@@ -61,28 +61,9 @@ protected:
         return Paragraphs(doc);
     }
     // The characters of the body that are not paragraph marks.
-    std::vector<const CCharSet*> Chars() const
-    {
-        std::vector<const CCharSet*> out;
-        for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
-            for (int i = 0; i < line->getCharNum(); ++i) {
-                if (line->getCharSet(i)->code != 10) {
-                    out.push_back(line->getCharSet(i));
-                }
-            }
-        }
-        return out;
-    }
-    const CTextAtt& AttOf(const CCharSet* c) const { return *doc->textAttArray.getAttr(c->attrId); }
+    std::vector<const CCharSet*> Chars() const { return BodyChars(); }
+    std::u16string Face(uint16_t id) const { return FaceOf(id); }
     const CParaAtt& FirstPara() const { return *doc->paraAttArray.getAttr(doc->getFirstLine()->m_nParaAttrID); }
-    std::u16string Face(uint16_t id) const
-    {
-        std::u16string out;
-        for (const uint16_t* u = doc->fontArray.getFaceName(id); u != nullptr && *u != 0; ++u) {
-            out.push_back(static_cast<char16_t>(*u));
-        }
-        return out;
-    }
 
     base_testing::ScratchFolder folder;
 };

@@ -16,6 +16,10 @@ CLineList* BodyLineList(FennikDoc& doc);
 // A new line marked for layout after `after` when `after` is in `list`, else at the list's
 // end; null when there is no list or memory fails.
 CLine* AppendImportedLine(CLineList* list, CLine* after);
+// A new line at the body's end, marked for layout; the section, when one is given, starts
+// there (the line takes it). Null when there is no body or memory fails (the section then
+// deleted).
+CLine* AppendBodyLine(FennikDoc& doc, CSectionInfomation* section);
 // Body page 1 (and the first header and footer page) set to the first section's page: its
 // size, paper kind, orientation and columns, and a basic frame; the viewer sized to it.
 // False when memory ran out.

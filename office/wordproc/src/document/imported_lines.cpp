@@ -98,3 +98,17 @@ void FitSectionToPage(CSectionInfomation& info, int32_t width, int32_t height, c
     info.columnCount = std::clamp(columns, 1, std::max(1, std::min<int32_t>(fits, CColumn::kMax)));
     info.equalWidth = 1;
 }
+
+CLine* AppendBodyLine(FennikDoc& doc, CSectionInfomation* section)
+{
+    CLine* line = AppendImportedLine(BodyLineList(doc), doc.getLastLine());
+    if (line == nullptr) {
+        delete section;
+        return nullptr;
+    }
+    if (section != nullptr) {
+        line->m_pSection = section;
+        line->m_status[3] |= 0x80;
+    }
+    return line;
+}
