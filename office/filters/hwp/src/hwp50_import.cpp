@@ -18,6 +18,7 @@
 #include "wordproc/para_att.h"
 #include "wordproc/section_info.h"
 #include "wordproc/text_att.h"
+#include "wordproc/text_proc.h"
 
 namespace hwp {
 
@@ -37,6 +38,8 @@ enum Tag : uint16_t {
 };
 
 constexpr uint32_t kColumnDefinition = 0x636F6C64;  // 'cold'
+constexpr uint32_t kHeaderControl = 0x68656164;     // 'head'
+constexpr uint32_t kFooterControl = 0x666F6F74;     // 'foot'
 constexpr uint16_t kParagraphEnd = 10;
 constexpr uint8_t kPageBreakMark = 2;
 constexpr uint8_t kColumnBreakMark = 1;
@@ -46,6 +49,8 @@ constexpr int kLineCharacters = 128;
 constexpr size_t kFaceCharacters = 63;
 
 FennikDocReader* MakeHwpReader() { return new (std::nothrow) CHwp50Import(); }
+
+int32_t PagedHeight(int32_t height) { return std::clamp(height, 720, 31680); }
 
 // The controls that take 8 code units of the text: the code and 7 more.
 bool IsExtendedControl(char16_t c) { return (c >= 1 && c <= 9) || c == 11 || c == 12 || (c >= 14 && c <= 23); }
@@ -362,11 +367,76 @@ bool CHwp50Import::setFirstPage()
 {
     CSectionInfomation info;
     fillSection(info);
-    return SetUpFirstPage(*doc, info, getPaperKind(info.pageWidth, info.pageHeight), (page.property & 1) != 0);
+    if (!SetUpFirstPage(*doc, info, getPaperKind(info.pageWidth, info.pageHeight), (page.property & 1) != 0)) {
+        return false;
+    }
+    if (const int32_t set = furnitureOfSection(); set != CPageFurniture::kNone) {
+        CPage* first = doc->bodyPages.getPage(1);
+        first->m_nFurniture = set;
+        return CTextProc::furnishPage(doc, first, true) != 0;
+    }
+    return true;
+}
+
+int32_t CHwp50Import::furnitureOfSection()
+{
+    if (!furnitureChanged) {
+        return CPageFurniture::kNone;  // the pages go on with the set before
+    }
+    furnitureChanged = false;
+    CPageFurniture::Set set = furnitureSet;
+    set.titlePage = false;
+    for (int32_t* places : {set.header, set.footer}) {
+        places[CPageFurniture::kFirstPage] = places[CPageFurniture::kOddPage];
+    }
+    set.headerDistance = std::clamp(page.top, 0, PagedHeight(page.height) / 2);
+    set.footerDistance = std::clamp(page.bottom, 0, PagedHeight(page.height) / 2);
+    return doc->pageFurniture.addSet(set);
+}
+
+void CHwp50Import::finishFurniture()
+{
+    std::unique_ptr<FurnitureList> list = std::move(furnitureList);
+    if (list == nullptr || list->paragraphs.empty()) {
+        return;
+    }
+    CSectionInfomation info;
+    fillSection(info);
+    CFrame* frame = NewFurnitureFrame(*doc, list->header, info, list->header ? page.top : page.bottom);
+    if (frame == nullptr) {
+        memoryShort = true;
+        return;
+    }
+    CLine* bodyFirst = paraFirst;
+    CLine* bodyLast = last;
+    target = frame->lineList();
+    for (const NestedPara& p : list->paragraphs) {
+        createOnePara(p.text, p.runs, p.shape, 0);
+    }
+    target = nullptr;
+    paraFirst = bodyFirst;
+    last = bodyLast;
+    const int32_t index = AddFurnitureFrame(*doc, frame);
+    int32_t* places = list->header ? furnitureSet.header : furnitureSet.footer;
+    if (list->place != 1) {
+        places[CPageFurniture::kOddPage] = index;
+    }
+    if (list->place != 2) {
+        places[CPageFurniture::kEvenPage] = index;
+    }
+    furnitureChanged = true;
+    sectionPending = pageReady;
 }
 
 CLine* CHwp50Import::createLine()
 {
+    if (target != nullptr) {
+        CLine* line = AppendImportedLine(target, nullptr);
+        memoryShort = memoryShort || line == nullptr;
+        paraFirst = paraFirst == nullptr ? line : paraFirst;
+        last = line != nullptr ? line : last;
+        return line;
+    }
     if (!pageReady) {
         pageReady = true;
         sectionPending = false;
@@ -384,6 +454,7 @@ CLine* CHwp50Import::createLine()
             return nullptr;
         }
         fillSection(*info);
+        info->furniture = furnitureOfSection();
     }
     CLine* line = AppendBodyLine(*doc, info);
     if (line == nullptr) {
@@ -401,7 +472,8 @@ bool CHwp50Import::createOnePara(const std::vector<char16_t>& text,
 {
     paraFirst = last = nullptr;
     // A page or section break before the paragraph ends the one before on its page.
-    if (CLine* previous = doc->getLastLine(); previous != nullptr && (breakType & (1 | 4 | 8)) != 0) {
+    if (CLine* previous = doc->getLastLine();
+        target == nullptr && previous != nullptr && (breakType & (1 | 4 | 8)) != 0) {
         if (CCharSet* end = previous->getLastLink(); end != nullptr && end->code == kParagraphEnd) {
             end->setSubType((breakType & (1 | 4)) != 0 ? kPageBreakMark : kColumnBreakMark);
         }
@@ -465,6 +537,9 @@ bool CHwp50Import::createOnePara(const std::vector<char16_t>& text,
         line->setStatus(CLine::kParaPosition, (line == paraFirst ? 1 : 0) | (line == last ? 2 : 0));
         line->setStatus(CLine::kDirty, 1);
     }
+    if (target != nullptr) {
+        return true;  // a header's text takes none of the body's height
+    }
     // The running estimate of the text height, by which a step stops.
     CSectionInfomation info;
     fillSection(info);
@@ -499,21 +574,50 @@ bool CHwp50Import::readOnePara()
             break;
         }
         if (header.tag == kParaHeader && header.level == 0 && found) {
+            finishFurniture();
             pending = header;
             hasPending = true;
             break;
+        }
+        if (furnitureList != nullptr && header.level < furnitureList->level) {
+            finishFurniture();
         }
         const bool body_read = source.readBody(header, body, kLongestRecord);
         if (!body_read) {
             continue;
         }
         Hwp50Fields f(body);
+        if (furnitureList != nullptr) {
+            // The header's own paragraphs, one level below its control.
+            FurnitureList& list = *furnitureList;
+            if (header.tag == kParaHeader && header.level == list.level) {
+                f.skip(8);
+                list.paragraphs.emplace_back();
+                list.paragraphs.back().shape = f.readWORD();
+            } else if (!list.paragraphs.empty() && header.level == list.level + 1 && header.tag == kParaText) {
+                while (f.remaining() >= 2) {
+                    list.paragraphs.back().text.push_back(static_cast<char16_t>(f.readWORD()));
+                }
+            } else if (!list.paragraphs.empty() && header.level == list.level + 1 && header.tag == kParaCharShape) {
+                while (f.remaining() >= 8) {
+                    const uint32_t start = f.readDWORD();
+                    list.paragraphs.back().runs.emplace_back(start, f.readDWORD());
+                }
+            }
+            continue;
+        }
         if (header.tag == kPageDef) {
             readPageDef(body);
         } else if (header.tag == kCtrlHeader && body.size() >= 4) {
             Hwp50Fields id(body);
-            if (id.readDWORD() == kColumnDefinition) {
+            const uint32_t control = id.readDWORD();
+            if (control == kColumnDefinition) {
                 readColumnDef(body);
+            } else if ((control == kHeaderControl || control == kFooterControl) && found) {
+                furnitureList = std::make_unique<FurnitureList>();
+                furnitureList->header = control == kHeaderControl;
+                furnitureList->place = id.readDWORD() & 3;
+                furnitureList->level = static_cast<uint16_t>(header.level + 1);
             }
         }
         if (header.tag == kParaHeader && header.level == 0) {
@@ -536,6 +640,7 @@ bool CHwp50Import::readOnePara()
             }
         }
     }
+    finishFurniture();
     if (!found) {
         return false;
     }

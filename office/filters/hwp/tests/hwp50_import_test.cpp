@@ -139,6 +139,33 @@ TEST_F(Hwp50Import, PageBreaksSectionsAndColumns)
     EXPECT_EQ(third->m_pSection->columnCount, 6);
 }
 
+TEST_F(Hwp50Import, OddAndEvenHeadersAndAFooter)
+{
+    ASSERT_EQ(Open(Write(R"({"sections": [{"page": [59528, 84188, false],
+        "headers": [{"text": "odd head", "place": 2}, {"text": "even head", "place": 1}],
+        "footers": [{"text": "foot"}], "paragraphs": [{"text": "body"}]}]})")),
+              1);
+    EXPECT_EQ(Paragraphs(doc), std::vector<std::string>{"body"});
+    const int32_t set = doc->bodyPages.getPage(1)->m_nFurniture;
+    ASSERT_NE(doc->pageFurniture.set(set), nullptr);
+    const auto text = [&](bool header, CPageFurniture::Place place) {
+        const CFrame* frame = doc->pageFurniture.frameAt(set, header, place);
+        std::u16string out;
+        for (CLine* line = frame != nullptr ? const_cast<CFrame*>(frame)->lineList()->getFirst() : nullptr;
+             line != nullptr; line = line->getNext()) {
+            for (int i = 0; i < line->getCharNum(); ++i) {
+                out.push_back(line->getCharSet(i)->code);
+            }
+        }
+        return wordproc_testing::Utf8(out);
+    };
+    EXPECT_EQ(text(true, CPageFurniture::kOddPage), "odd head\n");
+    EXPECT_EQ(text(true, CPageFurniture::kEvenPage), "even head\n");
+    EXPECT_EQ(text(true, CPageFurniture::kFirstPage), "odd head\n");
+    EXPECT_EQ(text(false, CPageFurniture::kOddPage), "foot\n");
+    EXPECT_EQ(text(false, CPageFurniture::kEvenPage), "foot\n");
+}
+
 TEST_F(Hwp50Import, RefusedFiles)
 {
     const struct {

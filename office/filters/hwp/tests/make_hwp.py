@@ -65,7 +65,7 @@ def is_extended(code):
     return 1 <= code <= 9 or code in (11, 12) or 14 <= code <= 23
 
 
-def paragraph(p, controls=(), records=b""):
+def paragraph(p, controls=(), records=b"", level=0):
     """A paragraph: its header, its text (the controls' 8 units each first, a tab as one),
     its runs shifted past the controls, then the controls' own records."""
     units = list(p.get("text", "").encode("utf-16-le"))
@@ -78,10 +78,10 @@ def paragraph(p, controls=(), records=b""):
     shift = 8 * len(controls)
     runs = [[0 if i == 0 else a + shift, b] for i, (a, b) in enumerate(p.get("runs", [[0, 0]]))]
     header = struct.pack("<IIHBBHHHI", len(codes), 0, p.get("shape", 0), 0, p.get("break", 0), len(runs), 0, 0, 0)
-    out = record(66, 0, header)
+    out = record(66, level, header)
     if len(codes) > 1:
-        out += record(67, 1, struct.pack("<%dH" % len(codes), *codes))
-    out += record(68, 1, b"".join(struct.pack("<II", a, b) for a, b in runs))
+        out += record(67, level + 1, struct.pack("<%dH" % len(codes), *codes))
+    out += record(68, level + 1, b"".join(struct.pack("<II", a, b) for a, b in runs))
     return out + records
 
 
@@ -98,6 +98,14 @@ def section(s):
     if "columns" in s:
         controls.append((2, 0x6f6c, 0x6463, 0, 0, 0, 0))
         records += record(71, 1, struct.pack("<IHH", 0x636F6C64, (s["columns"] & 0xFF) << 2 | 0x1000, 1134))
+    # Headers and footers: a control each, its paragraph list below it (place 0 both sides'
+    # pages, 1 even, 2 odd).
+    for kind, ident in (("headers", 0x68656164), ("footers", 0x666F6F74)):
+        for h in s.get(kind, []):
+            controls.append((16, ident & 0xFFFF, ident >> 16, 0, 0, 0, 0))
+            records += record(71, 1, struct.pack("<II", ident, h.get("place", 0)))
+            records += record(72, 2, struct.pack("<HI", 1, 0) + bytes(4))
+            records += paragraph(h, level=2)
     out = b""
     for i, p in enumerate(s["paragraphs"]):
         out += paragraph(p, controls, records) if i == 0 else paragraph(p)

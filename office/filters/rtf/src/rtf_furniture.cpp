@@ -8,6 +8,7 @@
 #include "rtf/rtf.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
+#include "wordproc/imported_lines.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
 #include "wordproc/section_info.h"
@@ -109,29 +110,14 @@ bool CRtf::headerFooter_Tag(const Token& token)
     }
     const bool header = token.word == Word::kHeader || token.word == Word::kHeaderl || token.word == Word::kHeaderr ||
                         token.word == Word::kHeaderf;
-    const int kind = header ? CFrame::kHeader : CFrame::kFooter;
-    auto reading = std::make_unique<Furniture>();
-    reading->frame.reset(new CFrame());
-    CFrame* frame = reading->frame.get();
-    if (frame == nullptr) {
-        return false;
-    }
-    frame->m_nType = static_cast<uint8_t>(kind);
-    if ((frame->m_pContent = frame->newElementByType(kind)) == nullptr || frame->lineList() == nullptr) {
-        return false;
-    }
     CSectionInfomation info;
     fillSection(info);
-    frame->m_nID = static_cast<int32_t>(++doc.frameIdCounter);
-    frame->m_nPageNum = 1;
-    frame->setPage(page, 0);
-    // A header from its distance down to the top margin, a footer of no height at its
-    // distance from the foot: both follow their text once laid out.
-    const int32_t distance =
-        std::clamp(header ? section.headerDistance : section.footerDistance, 0, info.pageHeight / 2);
-    const int32_t at = header ? distance : info.pageHeight - distance;
-    frame->m_rcFrame = BRect(info.left, at, std::max(info.left + 1, info.pageWidth - info.right),
-                             header ? std::max(at, info.top) : at);
+    auto reading = std::make_unique<Furniture>();
+    reading->frame.reset(
+        NewFurnitureFrame(doc, header, info, header ? section.headerDistance : section.footerDistance));
+    if (reading->frame == nullptr) {
+        return false;
+    }
     reading->depth = groups.size();
     reading->word = token.word;
     // The body's paragraph under way waits for the header's end.
@@ -152,10 +138,7 @@ bool CRtf::endHeaderFooter()
     if (frame->getFirstLine() == nullptr) {
         return true;  // an empty group shows nothing
     }
-    CTextProc::arrangeOnlyOneFrame(&doc, frame);
-    CTextProc::updateTypesetFrame(&doc, frame);
-    frame->setPage(nullptr, 0);
-    const int32_t index = doc.pageFurniture.addFrame(reading->frame.release());
+    const int32_t index = AddFurnitureFrame(doc, reading->frame.release());
     // Both sides' pages take the plain variant; the left and right ones a side each.
     const bool header = reading->word == Word::kHeader || reading->word == Word::kHeaderl ||
                         reading->word == Word::kHeaderr || reading->word == Word::kHeaderf;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+class CFrame;
 class CLine;
 class CLineList;
 class CSectionInfomation;
@@ -20,6 +21,13 @@ CLine* AppendImportedLine(CLineList* list, CLine* after);
 // there (the line takes it). Null when there is no body or memory fails (the section then
 // deleted).
 CLine* AppendBodyLine(FennikDoc& doc, CSectionInfomation* section);
+// A header or footer frame (kind 19 or 20) on body page 1 for a page of `info`: a header
+// from `distance` down to the top margin, a footer of no height at `distance` from the
+// foot, both following their text once laid out. Null when memory fails.
+CFrame* NewFurnitureFrame(FennikDoc& doc, bool header, const CSectionInfomation& info, int32_t distance);
+// The frame's lines laid out and the frame given to the document's page furniture, which
+// owns it from then on; its index there.
+int32_t AddFurnitureFrame(FennikDoc& doc, CFrame* frame);
 // Body page 1 (and the first header and footer page) set to the first section's page: its
 // size, paper kind, orientation and columns, and a basic frame; the viewer sized to it.
 // False when memory ran out.

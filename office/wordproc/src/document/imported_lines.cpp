@@ -8,6 +8,7 @@
 #include "wordproc/line.h"
 #include "wordproc/page.h"
 #include "wordproc/section_info.h"
+#include "wordproc/text_proc.h"
 
 CLineList* BodyLineList(FennikDoc& doc)
 {
@@ -111,4 +112,35 @@ CLine* AppendBodyLine(FennikDoc& doc, CSectionInfomation* section)
         line->m_status[3] |= 0x80;
     }
     return line;
+}
+
+CFrame* NewFurnitureFrame(FennikDoc& doc, bool header, const CSectionInfomation& info, int32_t distance)
+{
+    CPage* page = doc.bodyPages.getPage(1);
+    const int kind = header ? CFrame::kHeader : CFrame::kFooter;
+    auto* frame = page != nullptr ? new CFrame() : nullptr;  // the pool gives null when out of memory
+    if (frame == nullptr) {
+        return nullptr;
+    }
+    frame->m_nType = static_cast<uint8_t>(kind);
+    if ((frame->m_pContent = frame->newElementByType(kind)) == nullptr || frame->lineList() == nullptr) {
+        delete frame;
+        return nullptr;
+    }
+    frame->m_nID = static_cast<int32_t>(++doc.frameIdCounter);
+    frame->m_nPageNum = 1;
+    frame->setPage(page, 0);
+    const int32_t from = std::clamp(distance, 0, info.pageHeight / 2);
+    const int32_t at = header ? from : info.pageHeight - from;
+    frame->m_rcFrame = BRect(info.left, at, std::max(info.left + 1, info.pageWidth - info.right),
+                             header ? std::max(at, info.top) : at);
+    return frame;
+}
+
+int32_t AddFurnitureFrame(FennikDoc& doc, CFrame* frame)
+{
+    CTextProc::arrangeOnlyOneFrame(&doc, frame);
+    CTextProc::updateTypesetFrame(&doc, frame);
+    frame->setPage(nullptr, 0);
+    return doc.pageFurniture.addFrame(frame);
 }

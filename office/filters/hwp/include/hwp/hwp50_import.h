@@ -12,8 +12,10 @@
 
 #include "hwp/hwp50_records.h"
 #include "wordproc/fennik_doc.h"
+#include "wordproc/page_furniture.h"
 
 class CLine;
+class CLineList;
 class CSectionInfomation;
 class LoadOleFile;
 
@@ -77,6 +79,10 @@ private:
     void fillSection(CSectionInfomation& info) const;
     bool setFirstPage();
     CLine* createLine();
+    // A header's or footer's paragraphs, gathered while the body's paragraph is read, made
+    // a frame of the page furniture at its end.
+    void finishFurniture();
+    int32_t furnitureOfSection();
     uint16_t getTextID(uint32_t charShape);
     int getParaID(uint16_t paraShape);
 
@@ -104,6 +110,22 @@ private:
     // The next paragraph's header, read when the paragraph before it ended.
     tagHwp50RecordHeader pending;
     bool hasPending = false;
+    struct NestedPara {
+        std::vector<char16_t> text;
+        std::vector<std::pair<uint32_t, uint32_t>> runs;
+        uint16_t shape = 0;
+    };
+    struct FurnitureList {
+        bool header = true;
+        uint32_t place = 0;  // 0 both sides' pages, 1 even, 2 odd
+        uint16_t level = 0;
+        std::vector<NestedPara> paragraphs;
+    };
+    std::unique_ptr<FurnitureList> furnitureList;
+    CPageFurniture::Set furnitureSet;
+    bool furnitureChanged = false;
+    // The lines of a paragraph go here when set, not to the body.
+    CLineList* target = nullptr;
 };
 
 }  // namespace hwp
