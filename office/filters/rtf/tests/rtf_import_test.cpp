@@ -579,4 +579,156 @@ TEST_F(RtfImport, EveryCutOfADocumentOpens)
     }
 }
 
+// python-docx writes a document of formatted runs and a table of merged cells; LibreOffice
+// writes it as RTF and that RTF again as DOCX, and python-docx reads the second: each run's
+// text, bold, italic, underline, size (twips) and colour, and each table cell's edges on
+// the grid (twips from the table's left), the rows it covers and its text. The engine's
+// import of the RTF must give the same.
+constexpr char kRunsAndGrid[] = R"py(
+import os, subprocess
+import docx
+from docx.shared import Pt, RGBColor, Twips
+from docx.oxml.ns import qn
+out = os.path.dirname(path)
+d = docx.Document()
+p = d.add_paragraph()
+for text, bold, italic, under, size, colour in (
+        ("plain ", 0, 0, 0, 0, None), ("bold ", 1, 0, 0, 0, None), ("italic ", 0, 1, 0, 0, None),
+        ("under ", 0, 0, 1, 0, None), ("big ", 0, 0, 0, 16, None), ("red ", 0, 0, 0, 0, "FF0000"),
+        ("all", 1, 1, 1, 9, "008000")):
+    r = p.add_run(text)
+    r.bold, r.italic, r.underline = bool(bold), bool(italic), bool(under)
+    if size:
+        r.font.size = Pt(size)
+    if colour:
+        r.font.color.rgb = RGBColor.from_string(colour)
+d.add_paragraph().add_run("second").font.size = Pt(20)
+t = d.add_table(rows=3, cols=3)
+t.style = "Table Grid"
+t.autofit = False
+for c, w in enumerate((1440, 2880, 2160)):
+    t.columns[c].width = Twips(w)
+    for row in t.rows:
+        row.cells[c].width = Twips(w)
+for r in range(3):
+    for c in range(3):
+        t.cell(r, c).text = "c%d%d" % (r, c)
+t.cell(0, 0).merge(t.cell(0, 1))
+t.cell(1, 2).merge(t.cell(2, 2))
+d.add_paragraph("after")
+d.save(path)
+def convert(src, kind, dest):
+    os.makedirs(dest, exist_ok=True)
+    subprocess.run(["soffice", "-env:UserInstallation=file://" + out + "/profile", "--headless", "--convert-to",
+                    kind, "--outdir", dest, src], check=True, capture_output=True)
+convert(path, "rtf", out + "/rtf")
+convert(out + "/rtf/seed.rtf", "docx", out + "/back")
+b = docx.Document(out + "/back/seed.docx")
+default = b.styles.element.xpath("w:docDefaults/w:rPrDefault/w:rPr/w:sz/@w:val")
+def size_of(run, para):
+    if run.font.size is not None:
+        return run.font.size.twips
+    style = para.style
+    while style is not None:
+        if style.font.size is not None:
+            return style.font.size.twips
+        style = style.base_style
+    return int(default[0]) * 10 if default else 240
+runs = []
+for para in b.paragraphs:
+    for run in para.runs:
+        colour = run.font.color.rgb if run.font.color.type is not None else None
+        att = (bool(run.bold), bool(run.italic), bool(run.underline), size_of(run, para), str(colour or "000000"))
+        text = "".join(ch for ch in run.text if " " <= ch <= "~")
+        if runs and runs[-1][1] == att:
+            runs[-1][0] += text
+        elif text:
+            runs.append([text, att])
+for text, (bold, italic, under, size, colour) in runs:
+    print("run %r %d %d %d %d %s" % (text, bold, italic, under, size, colour))
+tbl = b.tables[0]._tbl
+edges = [0]
+for w in tbl.xpath("w:tblGrid/w:gridCol/@w:w"):
+    edges.append(edges[-1] + int(w))
+def cells(tr):
+    at = 0
+    for tc in tr.xpath("w:tc"):
+        span = int((tc.xpath("w:tcPr/w:gridSpan/@w:val") or ["1"])[0])
+        merge = tc.xpath("w:tcPr/w:vMerge")
+        kind = "" if not merge else (merge[0].get(qn("w:val")) or "continue")
+        yield at, span, kind, tc
+        at += span
+trs = tbl.xpath("w:tr")
+for r, tr in enumerate(trs):
+    for at, span, kind, tc in cells(tr):
+        if kind == "continue":
+            continue
+        down = 1
+        if kind == "restart":
+            for below in trs[r + 1:]:
+                if not any(a == at and k == "continue" for a, s, k, _ in cells(below)):
+                    break
+                down += 1
+        text = "".join("".join(p.xpath(".//w:t/text()")) + "|" for p in tc.xpath("w:p"))
+        print("cell %d %d %d %d %s" % (r, edges[at], edges[at + span], down, text))
+)py";
+
+TEST_F(RtfImport, RunsAndTableGridsAsPythonDocxReadsLibreOfficesDocx)
+{
+    const std::string seed = folder.path() + "/seed.docx";
+    const std::string judged = wordproc_testing::RunPython("path = '" + seed + "'" + kRunsAndGrid);
+    std::ifstream in(folder.path() + "/rtf/seed.rtf", std::ios::binary);
+    ASSERT_TRUE(in) << judged;
+    ASSERT_EQ(OpenThroughDispatch(folder.path() + "/rtf/seed.rtf"), 1);
+
+    std::ostringstream ours;
+    // The body's printable characters, run by run as their attributes change.
+    std::string text;
+    const CTextAtt* last = nullptr;
+    const auto flush = [&] {
+        if (last != nullptr && !text.empty()) {
+            const uint32_t c = last->textColor;
+            char colour[8];
+            std::snprintf(colour, sizeof colour, "%02X%02X%02X", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+            ours << "run '" << text << "' " << ((last->styleBits & CTextAtt::kBold) != 0) << ' '
+                 << ((last->styleBits & CTextAtt::kItalic) != 0) << ' '
+                 << ((last->styleBits & CTextAtt::kUnderline) != 0) << ' ' << last->engSize << ' ' << colour << '\n';
+        }
+        text.clear();
+    };
+    const auto same = [](const CTextAtt* a, const CTextAtt* b) {
+        constexpr uint16_t kJudged = CTextAtt::kBold | CTextAtt::kItalic | CTextAtt::kUnderline;
+        return (a->styleBits & kJudged) == (b->styleBits & kJudged) && a->engSize == b->engSize &&
+               a->textColor == b->textColor;
+    };
+    for (const CCharSet* c : Chars()) {
+        if (c->code < u' ' || c->code > u'~') {
+            continue;
+        }
+        const CTextAtt* att = &AttOf(c);
+        if (last == nullptr || !same(att, last)) {
+            flush();
+            last = att;
+        }
+        text.push_back(static_cast<char>(c->code));
+    }
+    flush();
+
+    const auto rows = TableOf(doc);
+    ASSERT_FALSE(rows.empty());
+    const int32_t left = rows[0][0].left;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        for (const TableCell& cell : rows[r]) {
+            // The rows a cell covers: those that start above its bottom.
+            int down = 0;
+            for (size_t below = r; below < rows.size() && rows[below][0].top < cell.bottom; ++below) {
+                ++down;
+            }
+            ours << "cell " << r << ' ' << cell.left - left << ' ' << cell.right - left << ' ' << down << ' '
+                 << cell.text << '\n';
+        }
+    }
+    EXPECT_EQ(ours.str(), judged);
+}
+
 }  // namespace
