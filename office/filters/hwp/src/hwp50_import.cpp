@@ -40,6 +40,9 @@ enum Tag : uint16_t {
 constexpr uint32_t kColumnDefinition = 0x636F6C64;  // 'cold'
 constexpr uint32_t kHeaderControl = 0x68656164;     // 'head'
 constexpr uint32_t kFooterControl = 0x666F6F74;     // 'foot'
+// The fields whose text the document keeps: click-here, hyperlink, formula.
+constexpr uint32_t kKeptFields[] = {0x25636C6B, 0x25686C6B, 0x25666D75};
+constexpr uint8_t kFieldEnd = 194, kFieldText = 196;
 constexpr uint16_t kParagraphEnd = 10;
 constexpr uint8_t kPageBreakMark = 2;
 constexpr uint8_t kColumnBreakMark = 1;
@@ -54,6 +57,15 @@ int32_t PagedHeight(int32_t height) { return std::clamp(height, 720, 31680); }
 
 // The controls that take 8 code units of the text: the code and 7 more.
 bool IsExtendedControl(char16_t c) { return (c >= 1 && c <= 9) || c == 11 || c == 12 || (c >= 14 && c <= 23); }
+
+// The control id an 8-unit control carries in its second and third units (0 when cut off).
+uint32_t ControlIdAt(const std::vector<char16_t>& text, size_t at)
+{
+    return at + 2 < text.size() ? text[at + 1] | static_cast<uint32_t>(text[at + 2]) << 16 : 0;
+}
+
+// Where the characters of a paragraph stand toward its fields.
+enum class InField : uint8_t { kNo, kKept, kDropped };
 
 }  // namespace
 
@@ -483,6 +495,7 @@ bool CHwp50Import::createOnePara(const std::vector<char16_t>& text,
     uint16_t attId = 0;
     size_t run = 0;
     bool ended = false;
+    InField field = InField::kNo;
     for (size_t i = 0; i < text.size() && !ended; ++i) {
         while (run < runs.size() && runs[run].first <= i) {
             attId = getTextID(runs[run].second);
@@ -490,11 +503,31 @@ bool CHwp50Import::createOnePara(const std::vector<char16_t>& text,
             ++run;
         }
         char16_t c = text[i];
-        const bool extended = IsExtendedControl(c);
-        if (extended) {
+        const size_t at = i;
+        if (IsExtendedControl(c)) {
             i += 7;
         }
+        uint8_t linkType = field == InField::kKept ? CCharSet::kField : 0;
+        uint8_t subType = field == InField::kKept ? kFieldText : 0;
         switch (c) {
+            case 3: {
+                // A field's start stands in no line; its text goes with it unless kept.
+                const uint32_t kind = ControlIdAt(text, at);
+                const bool kept =
+                    std::find(std::begin(kKeptFields), std::end(kKeptFields), kind) != std::end(kKeptFields);
+                field = kept ? InField::kKept : InField::kDropped;
+                continue;
+            }
+            case 4:
+                if (field != InField::kKept) {
+                    field = InField::kNo;
+                    continue;
+                }
+                field = InField::kNo;
+                c = static_cast<char16_t>(doc->fieldArray.count());
+                linkType = CCharSet::kField;
+                subType = kFieldEnd;
+                break;
             case 9: break;
             case 10: c = 11; break;
             case 13:
@@ -511,11 +544,17 @@ bool CHwp50Import::createOnePara(const std::vector<char16_t>& text,
                 c = mapCode(c);
                 break;
         }
+        if (field == InField::kDropped && c != kParagraphEnd) {
+            continue;
+        }
+        if (c == kParagraphEnd) {
+            linkType = subType = 0;
+        }
         if (last == nullptr || last->getCharNum() >= kLineCharacters) {
             createLine();
         }
         CCharSetArray* chars = last != nullptr ? last->charSets() : nullptr;
-        if (chars == nullptr || chars->Add(CCharSet(c, attId, 0, 0)) == nullptr) {
+        if (chars == nullptr || chars->Add(CCharSet(c, attId, linkType, subType)) == nullptr) {
             memoryShort = true;
             return false;
         }

@@ -114,6 +114,37 @@ TEST_F(Hwp50Import, TextInOrderWithItsShapes)
     }
 }
 
+// Fields by their kind: a hyperlink, a click-here and a formula keep their text and end,
+// marked as the field's; a date or a bookmark's field loses its start, text and end. A field
+// left open at the paragraph's end still ends its paragraph.
+TEST_F(Hwp50Import, FieldsKeepTheirTextByKind)
+{
+    const struct {
+        const char* what;
+        uint32_t kind;
+        bool kept;
+    } kRows[] = {{"hyperlink", 0x25686C6B, true}, {"click-here", 0x25636C6B, true}, {"formula", 0x25666D75, true},
+                 {"date", 0x25647465, false},     {"bookmark", 0x25626D6B, false},  {"no id", 0, false}};
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.what);
+        Renew();
+        // The field's end is no text of the paragraph; the marks, a character each: t the
+        // field's text, e its end, . plain text.
+        const std::string kind = std::to_string(row.kind);
+        ASSERT_EQ(
+            Open(Write(R"({"sections": [{"paragraphs": [{"pieces": ["a ", [3, )" + kind + R"(], "in", [4, )" + kind +
+                       R"(], " b"]}, {"pieces": ["c", [3, )" + kind + R"(], "open"]}, {"text": "d"}]}]})")),
+            1);
+        EXPECT_EQ(Paragraphs(doc),
+                  (std::vector<std::string>{row.kept ? "a in b" : "a  b", row.kept ? "copen" : "c", "d"}));
+        std::string marks;
+        for (const CCharSet* c : Chars()) {
+            marks += c->getLinkType() == CCharSet::kField ? (c->getSubType() == 196 ? 't' : 'e') : '.';
+        }
+        EXPECT_EQ(marks, row.kept ? "..tte...tttt." : "......");
+    }
+}
+
 TEST_F(Hwp50Import, PageBreaksSectionsAndColumns)
 {
     ASSERT_EQ(Open(Write(R"({"sections": [{"page": [59528, 84188, false], "columns": 0,

@@ -74,6 +74,14 @@ def paragraph(p, controls=(), records=b"", level=0):
         codes += [code[0]] + list(code[1:]) + [code[0]]
     for c in (units[i] | units[i + 1] << 8 for i in range(0, len(units), 2)):
         codes += [c, 0, 0, 0, 0, 0, 0, c] if is_extended(c) else [c]
+    # Text and controls in turn: a string, or [code, control id] for a control of 8 units.
+    for piece in p.get("pieces", []):
+        if isinstance(piece, str):
+            data = piece.encode("utf-16-le")
+            codes += list(struct.unpack("<%dH" % (len(data) // 2), data))
+        else:
+            code, ident = piece
+            codes += [code, ident & 0xFFFF, ident >> 16, 0, 0, 0, 0, code]
     codes += [13]
     shift = 8 * len(controls)
     runs = [[0 if i == 0 else a + shift, b] for i, (a, b) in enumerate(p.get("runs", [[0, 0]]))]
