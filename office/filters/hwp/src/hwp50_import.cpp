@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "cfb/load_ole_file.h"
 #include "cfb/ole_stream.h"
@@ -40,6 +41,7 @@ enum Tag : uint16_t {
 constexpr uint32_t kColumnDefinition = 0x636F6C64;  // 'cold'
 constexpr uint32_t kHeaderControl = 0x68656164;     // 'head'
 constexpr uint32_t kFooterControl = 0x666F6F74;     // 'foot'
+constexpr uint32_t kFootnoteControl = 0x666E2020;   // 'fn  '
 // The fields whose text the document keeps: click-here, hyperlink, formula.
 constexpr uint32_t kKeptFields[] = {0x25636C6B, 0x25686C6B, 0x25666D75};
 constexpr uint8_t kFieldEnd = 194, kFieldText = 196;
@@ -409,6 +411,10 @@ int32_t CHwp50Import::furnitureOfSection()
 void CHwp50Import::finishFurniture()
 {
     std::unique_ptr<FurnitureList> list = std::move(furnitureList);
+    if (list != nullptr && list->note) {
+        notesWaiting.push_back(std::move(list));  // built once its reference stands
+        return;
+    }
     if (list == nullptr || list->paragraphs.empty()) {
         return;
     }
@@ -419,15 +425,7 @@ void CHwp50Import::finishFurniture()
         memoryShort = true;
         return;
     }
-    CLine* bodyFirst = paraFirst;
-    CLine* bodyLast = last;
-    target = frame->lineList();
-    for (const NestedPara& p : list->paragraphs) {
-        createOnePara(p.text, p.runs, p.shape, 0);
-    }
-    target = nullptr;
-    paraFirst = bodyFirst;
-    last = bodyLast;
+    buildList(*list, frame->lineList());
     const int32_t index = AddFurnitureFrame(*doc, frame);
     int32_t* places = list->header ? furnitureSet.header : furnitureSet.footer;
     if (list->place != 1) {
@@ -438,6 +436,41 @@ void CHwp50Import::finishFurniture()
     }
     furnitureChanged = true;
     sectionPending = pageReady;
+}
+
+void CHwp50Import::buildList(const FurnitureList& from, CLineList* list)
+{
+    CLine* bodyFirst = paraFirst;
+    CLine* bodyLast = last;
+    target = list;
+    for (const NestedPara& p : from.paragraphs) {
+        createOnePara(p.text, p.runs, p.shape, 0);
+        for (CLine* line = paraFirst; line != nullptr && noteNumber != 0;
+             line = line == last ? nullptr : line->getNext()) {
+            line->m_nNoteNum = noteNumber;
+        }
+    }
+    target = nullptr;
+    paraFirst = bodyFirst;
+    last = bodyLast;
+}
+
+void CHwp50Import::buildNotes()
+{
+    // The paragraph's references numbered its notes up to the counter.
+    const std::vector<std::unique_ptr<FurnitureList>> notes = std::move(notesWaiting);
+    notesWaiting.clear();
+    const size_t taken = std::exchange(notesTaken, 0);
+    CFrame* frame = taken != 0 ? FirstPageFootnoteFrame(*doc) : nullptr;
+    if (taken != 0 && frame == nullptr) {
+        memoryShort = true;
+        return;
+    }
+    for (size_t n = 0; n < taken; ++n) {
+        noteNumber = static_cast<uint16_t>(footnotes - taken + 1 + n);
+        buildList(*notes[n], frame->lineList());
+    }
+    noteNumber = 0;
 }
 
 CLine* CHwp50Import::createLine()
@@ -528,6 +561,25 @@ bool CHwp50Import::createOnePara(const std::vector<char16_t>& text,
                 linkType = CCharSet::kField;
                 subType = kFieldEnd;
                 break;
+            case 17:
+                // A footnote's reference, numbered; one in a header or another note has no place.
+                if (target != nullptr || notesTaken >= notesWaiting.size() || footnotes == UINT16_MAX) {
+                    continue;
+                }
+                ++notesTaken;
+                c = ++footnotes;
+                linkType = CCharSet::kTypeset;
+                subType = CTextProc::kFootnoteRef;
+                break;
+            case 18:
+                // The number a note's own text shows.
+                if (noteNumber == 0) {
+                    continue;
+                }
+                c = noteNumber;
+                linkType = CCharSet::kTypeset;
+                subType = CTextProc::kFootnoteNumber;
+                break;
             case 9: break;
             case 10: c = 11; break;
             case 13:
@@ -544,10 +596,10 @@ bool CHwp50Import::createOnePara(const std::vector<char16_t>& text,
                 c = mapCode(c);
                 break;
         }
-        if (field == InField::kDropped && c != kParagraphEnd) {
+        if (field == InField::kDropped && !ended) {
             continue;
         }
-        if (c == kParagraphEnd) {
+        if (ended) {
             linkType = subType = 0;
         }
         if (last == nullptr || last->getCharNum() >= kLineCharacters) {
@@ -579,6 +631,7 @@ bool CHwp50Import::createOnePara(const std::vector<char16_t>& text,
     if (target != nullptr) {
         return true;  // a header's text takes none of the body's height
     }
+    buildNotes();
     // The running estimate of the text height, by which a step stops.
     CSectionInfomation info;
     fillSection(info);
@@ -595,6 +648,8 @@ bool CHwp50Import::createOnePara(const std::vector<char16_t>& text,
 
 bool CHwp50Import::readOnePara()
 {
+    notesWaiting.clear();
+    notesTaken = 0;
     tagHwp50RecordHeader header;
     std::vector<uint8_t> body;
     // The paragraph's header first: records of other kinds before it are read past, the
@@ -652,9 +707,11 @@ bool CHwp50Import::readOnePara()
             const uint32_t control = id.readDWORD();
             if (control == kColumnDefinition) {
                 readColumnDef(body);
-            } else if ((control == kHeaderControl || control == kFooterControl) && found) {
+            } else if ((control == kHeaderControl || control == kFooterControl || control == kFootnoteControl) &&
+                       found) {
                 furnitureList = std::make_unique<FurnitureList>();
                 furnitureList->header = control == kHeaderControl;
+                furnitureList->note = control == kFootnoteControl;
                 furnitureList->place = id.readDWORD() & 3;
                 furnitureList->level = static_cast<uint16_t>(header.level + 1);
             }

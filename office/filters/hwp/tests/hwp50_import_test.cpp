@@ -17,10 +17,12 @@
 #include "scratch_folder.h"
 #include "text_import_fixture.h"
 #include "wordproc/font_table.h"
+#include "wordproc/frame.h"
 #include "wordproc/page.h"
 #include "wordproc/para_att.h"
 #include "wordproc/section_info.h"
 #include "wordproc/text_att.h"
+#include "wordproc/text_proc.h"
 #include "wordproc_fixture.h"
 
 namespace {
@@ -143,6 +145,50 @@ TEST_F(Hwp50Import, FieldsKeepTheirTextByKind)
         }
         EXPECT_EQ(marks, row.kept ? "..tte...tttt." : "......");
     }
+}
+
+// Footnotes: each reference stands numbered in the body and the note's paragraphs go to the
+// first page's note frame with the number its automatic number shows; a note in a header
+// has no place and its reference none either.
+TEST_F(Hwp50Import, FootnotesGoToThePagesNoteFrame)
+{
+    constexpr char kNote[] = R"([17, 1718493216])";    // 'fn  '
+    constexpr char kNumber[] = R"([18, 1635020399])";  // 'atno'
+    ASSERT_EQ(Open(Write(std::string(R"({"sections": [{"headers": [{"pieces": ["head", )") + kNote +
+                         R"(], "notes": [[{"text": "lost"}]]}], "paragraphs": [{"pieces": ["one", )" + kNote +
+                         R"(, " two", )" + kNote + R"(], "notes": [[{"pieces": [)" + kNumber +
+                         R"(, " first"]}, {"text": "more"}], [{"pieces": [)" + kNumber +
+                         R"(, " second"]}]]}, {"pieces": ["three", )" + kNote + R"(], "notes": [[{"pieces": [)" +
+                         kNumber + R"(, " third"]}]]}]}]})")),
+              1);
+    // The references stand as their numbers.
+    EXPECT_EQ(Paragraphs(doc), (std::vector<std::string>{"one\x01 two\x02", "three\x03"}));
+    std::vector<std::pair<int, int>> references;
+    for (const CCharSet* c : Chars()) {
+        if (c->getLinkType() == CCharSet::kTypeset) {
+            references.emplace_back(c->code, c->getSubType());
+        }
+    }
+    EXPECT_EQ(references,
+              (std::vector<std::pair<int, int>>{
+                  {1, CTextProc::kFootnoteRef}, {2, CTextProc::kFootnoteRef}, {3, CTextProc::kFootnoteRef}}));
+    CFrame* notes = CTextProc::getFootnoteFrame(doc->bodyPages.getPage(1)->getFirstBasic());
+    ASSERT_NE(notes, nullptr);
+    std::vector<std::string> texts;
+    std::vector<int> numbers;
+    for (CLine* line = notes->lineList()->getFirst(); line != nullptr; line = line->getNext()) {
+        std::u16string text;
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            const CCharSet* c = line->getCharSet(i);
+            text += c->getLinkType() == CCharSet::kTypeset && c->getSubType() == CTextProc::kFootnoteNumber
+                        ? static_cast<char16_t>(u'0' + c->code)
+                        : static_cast<char16_t>(c->code);
+        }
+        texts.push_back(wordproc_testing::Utf8(text));
+        numbers.push_back(line->m_nNoteNum);
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"1 first\n", "more\n", "2 second\n", "3 third\n"}));
+    EXPECT_EQ(numbers, (std::vector<int>{1, 1, 2, 3}));
 }
 
 TEST_F(Hwp50Import, PageBreaksSectionsAndColumns)

@@ -68,15 +68,8 @@ bool CRtf::footnote_Tag()
     if (!appendNoteMark(number, CTextProc::kFootnoteRef)) {
         return false;
     }
-    CPage* page = doc.bodyPages.getPage(1);
-    CFrame* body = page != nullptr ? page->getFirstBasic() : nullptr;
-    CFrame* frame = body != nullptr ? CTextProc::getFootnoteFrame(body) : nullptr;
-    if (body != nullptr && frame == nullptr) {
-        BRect area;
-        CTextProc::getFirstFootnoteArea(&doc, body, area);
-        frame = CTextProc::makeFootnoteFrame(&doc, body, area);
-    }
-    if (frame == nullptr || frame->lineList() == nullptr) {
+    CFrame* frame = FirstPageFootnoteFrame(doc);
+    if (frame == nullptr) {
         return false;
     }
     auto reading = std::make_unique<Note>();

@@ -25,6 +25,10 @@ CLine* AppendBodyLine(FennikDoc& doc, CSectionInfomation* section);
 // from `distance` down to the top margin, a footer of no height at `distance` from the
 // foot, both following their text once laid out. Null when memory fails.
 CFrame* NewFurnitureFrame(FennikDoc& doc, bool header, const CSectionInfomation& info, int32_t distance);
+// Body page 1's footnote frame, made when missing: the notes' paragraphs, numbered, wait
+// there for the layout to place them by their references. Null when there is no body page
+// or memory fails.
+CFrame* FirstPageFootnoteFrame(FennikDoc& doc);
 // The frame's lines laid out and the frame given to the document's page furniture, which
 // owns it from then on; its index there.
 int32_t AddFurnitureFrame(FennikDoc& doc, CFrame* frame);

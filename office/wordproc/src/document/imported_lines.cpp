@@ -137,6 +137,19 @@ CFrame* NewFurnitureFrame(FennikDoc& doc, bool header, const CSectionInfomation&
     return frame;
 }
 
+CFrame* FirstPageFootnoteFrame(FennikDoc& doc)
+{
+    CPage* page = doc.bodyPages.getPage(1);
+    CFrame* body = page != nullptr ? page->getFirstBasic() : nullptr;
+    CFrame* frame = body != nullptr ? CTextProc::getFootnoteFrame(body) : nullptr;
+    if (body != nullptr && frame == nullptr) {
+        BRect area;
+        CTextProc::getFirstFootnoteArea(&doc, body, area);
+        frame = CTextProc::makeFootnoteFrame(&doc, body, area);
+    }
+    return frame != nullptr && frame->lineList() != nullptr ? frame : nullptr;
+}
+
 int32_t AddFurnitureFrame(FennikDoc& doc, CFrame* frame)
 {
     CTextProc::arrangeOnlyOneFrame(&doc, frame);

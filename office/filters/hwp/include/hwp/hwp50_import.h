@@ -117,15 +117,26 @@ private:
     };
     struct FurnitureList {
         bool header = true;
+        bool note = false;
         uint32_t place = 0;  // 0 both sides' pages, 1 even, 2 odd
         uint16_t level = 0;
         std::vector<NestedPara> paragraphs;
     };
     std::unique_ptr<FurnitureList> furnitureList;
+    // The paragraph's footnotes in order, and how many of them its references took.
+    std::vector<std::unique_ptr<FurnitureList>> notesWaiting;
+    size_t notesTaken = 0;
+    uint16_t footnotes = 0;
+    // The footnote whose paragraphs are being built (0 none): its number stands in them.
+    uint16_t noteNumber = 0;
     CPageFurniture::Set furnitureSet;
     bool furnitureChanged = false;
     // The lines of a paragraph go here when set, not to the body.
     CLineList* target = nullptr;
+
+    // A list's paragraphs built into `list`, the body's paragraph under way left as it was.
+    void buildList(const FurnitureList& from, CLineList* list);
+    void buildNotes();
 };
 
 }  // namespace hwp
