@@ -220,12 +220,39 @@ int CRtf::readRtfContent(int pageLimit)
     // The end of the data, inside groups or not: what was read is the document.
     finished = true;
     if (!PutStrFromData() || ((paraFirst != nullptr || doc.getFirstLine() == nullptr) && !par_Tag(0)) ||
-        ((cellOpen || !rowUnderWay.cells.empty()) && !row_Tag()) || (!tableRows.empty() && !createTable())) {
+        ((cellOpen || !rowUnderWay.cells.empty()) && !row_Tag()) || (!tableRows.empty() && !createTable()) ||
+        (note != nullptr && !endFootnote()) || !attachEndnotes()) {
         doc.resultCode = kOutOfMemory;
         return 0;
     }
     doc.setLoadFlag(FennikDoc::kFullyLoaded, true);
     return 1;
+}
+
+bool CRtf::attachEndnotes()
+{
+    CLine* first = endnoteLines != nullptr ? endnoteLines->getFirst() : nullptr;
+    CLineList* body = first != nullptr ? BodyLineList(doc) : nullptr;
+    if (first == nullptr) {
+        return true;
+    }
+    if (body == nullptr) {
+        return false;
+    }
+    CCharSet* bodyEnd = body->getLast() != nullptr ? body->getLast()->getLastLink() : nullptr;
+    const bool pageBreak =
+        bodyEnd != nullptr && bodyEnd->code == kParagraphEnd && bodyEnd->getSubType() == kPageBreakMark;
+    if (pageBreak) {
+        bodyEnd->setSubType(0);
+    }
+    while (CLine* line = endnoteLines->getFirst()) {
+        endnoteLines->unLink(line);
+        body->insertAtTail(line);
+    }
+    if (CCharSet* end = body->getLast()->getLastLink(); pageBreak && end != nullptr && end->code == kParagraphEnd) {
+        end->setSubType(kPageBreakMark);
+    }
+    return true;
 }
 
 bool CRtf::RTFParserTag(const Token& token)
@@ -325,7 +352,8 @@ bool CRtf::RTFParserTag(const Token& token)
         case Word::kChftn:
             // The note's own number where its text begins; in the body the reference stands
             // with the note.
-            return note == nullptr || top().text.hidden || appendNoteMark(note->number, CTextProc::kFootnoteNumber);
+            return note == nullptr || top().text.hidden || appendNoteMark(note->number, note->numberKind);
+        case Word::kFtnalt: ftnalt_Tag(); return true;
         case Word::kUc: top().unicodeSkip = std::clamp(token.parameter, 0, 255); return true;
         case Word::kU: {
             const auto unit = static_cast<char16_t>(static_cast<uint16_t>(token.parameter));
@@ -361,10 +389,14 @@ bool CRtf::Default_Tag(const Token& token)
         case Word::kClbrdrr:
         case Word::kBrdrw:
         case Word::kBrdrcf: TableDef_Tag(token); return true;
-        case Word::kPage: return par_Tag(kPageBreakMark);
+        case Word::kPage:
+            return par_Tag(kPageBreakMark) && (note != nullptr || furniture != nullptr || attachEndnotes());
         case Word::kSect:
             // The section's end ends its last paragraph, when one is under way.
             if ((paraFirst != nullptr || !run.empty()) && !par_Tag(0)) {
+                return false;
+            }
+            if (note == nullptr && furniture == nullptr && !attachEndnotes()) {
                 return false;
             }
             sectionPending = true;
@@ -786,7 +818,7 @@ CLine* CRtf::createNewLine()
         return appendParagraphLine(furniture->frame->lineList());
     }
     if (note != nullptr) {
-        CLine* line = appendParagraphLine(note->frame->lineList());
+        CLine* line = appendParagraphLine(note->lines);
         if (line != nullptr) {
             line->m_nNoteNum = note->number;
         }

@@ -73,7 +73,8 @@ bool CRtf::footnote_Tag()
         return false;
     }
     auto reading = std::make_unique<Note>();
-    reading->frame = frame;
+    reading->lines = frame->lineList();
+    reading->numberKind = CTextProc::kFootnoteNumber;
     reading->depth = groups.size();
     reading->number = number;
     reading->body = setParagraphAside();
@@ -89,6 +90,29 @@ bool CRtf::endFootnote()
     std::unique_ptr<Note> reading = std::move(note);
     takeParagraphBack(reading->body);
     return true;
+}
+
+void CRtf::ftnalt_Tag()
+{
+    // Only where the note begins: its reference is the last character of the body set aside.
+    CCharSet* reference = note != nullptr && note->numberKind == CTextProc::kFootnoteNumber && paraFirst == nullptr &&
+                                  note->body.last != nullptr
+                              ? note->body.last->getLastLink()
+                              : nullptr;
+    if (reference == nullptr || reference->getSubType() != CTextProc::kFootnoteRef || endnotes == UINT16_MAX) {
+        return;
+    }
+    if (endnoteLines == nullptr) {
+        endnoteLines.reset(new CLineList());  // the pool gives null when out of memory
+        if (endnoteLines == nullptr) {
+            return;  // a footnote it stays
+        }
+    }
+    --footnotes;
+    note->number = ++endnotes;
+    note->numberKind = CTextProc::kEndnoteNumber;
+    note->lines = endnoteLines.get();
+    *reference = CCharSet(note->number, reference->attrId, CCharSet::kTypeset, CTextProc::kEndnoteRef);
 }
 
 bool CRtf::headerFooter_Tag(const Token& token)

@@ -69,6 +69,7 @@ constexpr WordEntry RTFWords[] = {
     {"footery", Word::kFootery},
     {"footnote", Word::kFootnote},
     {"fs", Word::kFs},
+    {"ftnalt", Word::kFtnalt},
     {"ftncn", Word::kSkippedDestination},
     {"ftnsep", Word::kSkippedDestination},
     {"ftnsepc", Word::kSkippedDestination},

@@ -465,6 +465,47 @@ TEST_F(RtfImport, FootnotesGoToThePagesNoteFrame)
     EXPECT_EQ(numbers, (std::vector<int>{1, 2}));
 }
 
+// Endnotes are numbered on their own; their paragraphs, their numbers standing in them,
+// follow the body's text of the page they were read on: at a page break (which then ends
+// the last of them), a section's end or the document's end.
+TEST_F(RtfImport, EndnotesFollowTheirPagesText)
+{
+    ASSERT_EQ(Open(std::string(kHead) + "one{\\super\\chftn}{\\footnote\\ftnalt{\\super\\chftn} end one}two\\page "
+                                        "three{\\super\\chftn}{\\footnote\\ftnalt\\pard{\\super\\chftn} end two\\par}"
+                                        " and{\\super\\chftn}{\\footnote{\\super\\chftn} foot}\\par"
+                                        " four{\\super\\chftn}{\\footnote\\ftnalt{\\super\\chftn} last}}"),
+              1);
+    std::vector<std::pair<int, int>> marks;
+    for (const CCharSet* c : Chars()) {
+        if (c->getLinkType() == CCharSet::kTypeset) {
+            marks.emplace_back(c->code, c->getSubType());
+        }
+    }
+    using P = std::pair<int, int>;
+    EXPECT_EQ(marks, (std::vector<P>{{1, CTextProc::kEndnoteRef},
+                                     {1, CTextProc::kEndnoteNumber},
+                                     {2, CTextProc::kEndnoteRef},
+                                     {1, CTextProc::kFootnoteRef},
+                                     {3, CTextProc::kEndnoteRef},
+                                     {2, CTextProc::kEndnoteNumber},
+                                     {3, CTextProc::kEndnoteNumber}}));
+    EXPECT_EQ(Paragraphs(doc), (std::vector<std::string>{"one\x01two", "\x01 end one", "three\x02 and\x01", "four\x03",
+                                                         "\x02 end two", "\x03 last"}));
+    std::vector<int> breaks;
+    std::vector<int> numbers;
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        breaks.push_back(line->getLastLink()->getSubType());
+        numbers.push_back(line->m_nNoteNum);
+    }
+    EXPECT_EQ(breaks, (std::vector<int>{0, 2, 0, 0, 0, 0}));
+    EXPECT_EQ(numbers, (std::vector<int>{0, 1, 0, 0, 2, 3}));
+    // The footnote went to the note frame as before (of the page its text is on).
+    CFrame* notes = CTextProc::getFootnoteFrame(doc->bodyPages.getPage(doc->bodyPages.count())->getFirstBasic());
+    ASSERT_NE(notes, nullptr);
+    ASSERT_NE(notes->lineList()->getFirst(), nullptr);
+    EXPECT_EQ(notes->lineList()->getFirst()->m_nNoteNum, 1);
+}
+
 TEST_F(RtfImport, RefusedFiles)
 {
     const std::string kRows[] = {"", "plain text", "{\\rtx1 a}", "\\rtf1 a", "{{\\rtf1 a}}", "{"};

@@ -202,6 +202,12 @@ private:
     // frame, numbered.
     bool footnote_Tag();
     bool endFootnote();
+    // `\ftnalt` right after `\footnote`: the note is an endnote, numbered on its own; its
+    // lines wait in the endnote list for the page's end.
+    void ftnalt_Tag();
+    // The waiting endnotes moved to the body's end; a page break that ended the body's last
+    // paragraph moves to the last of them. False when memory fails.
+    bool attachEndnotes();
     // The paragraph under way set aside while another list is read, and taken back.
     struct SetAside {
         CLine* paraFirst = nullptr;
@@ -271,13 +277,16 @@ private:
     // The footnote being read: the frame its lines go to, the group depth that ends it, its
     // number and the body's paragraph set aside.
     struct Note {
-        CFrame* frame = nullptr;
+        CLineList* lines = nullptr;
+        uint8_t numberKind = 0;
         size_t depth = 0;
         uint16_t number = 0;
         SetAside body;
     };
     std::unique_ptr<Note> note;
     uint16_t footnotes = 0;
+    uint16_t endnotes = 0;
+    std::unique_ptr<CLineList> endnoteLines;
 };
 
 }  // namespace rtf

@@ -146,6 +146,7 @@ enum class Word : uint16_t {
     kPict,
     kShppict,
     kFootnote,
+    kFtnalt,
     kChftn,
     kPicw,
     kPich,
