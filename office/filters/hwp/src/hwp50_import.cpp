@@ -42,6 +42,7 @@ constexpr uint32_t kColumnDefinition = 0x636F6C64;  // 'cold'
 constexpr uint32_t kHeaderControl = 0x68656164;     // 'head'
 constexpr uint32_t kFooterControl = 0x666F6F74;     // 'foot'
 constexpr uint32_t kFootnoteControl = 0x666E2020;   // 'fn  '
+constexpr uint32_t kEndnoteControl = 0x656E2020;    // 'en  '
 // The fields whose text the document keeps: click-here, hyperlink, formula.
 constexpr uint32_t kKeptFields[] = {0x25636C6B, 0x25686C6B, 0x25666D75};
 constexpr uint8_t kFieldEnd = 194, kFieldText = 196;
@@ -457,18 +458,23 @@ void CHwp50Import::buildList(const FurnitureList& from, CLineList* list)
 
 void CHwp50Import::buildNotes()
 {
-    // The paragraph's references numbered its notes up to the counter.
     const std::vector<std::unique_ptr<FurnitureList>> notes = std::move(notesWaiting);
     notesWaiting.clear();
     const size_t taken = std::exchange(notesTaken, 0);
-    CFrame* frame = taken != 0 ? FirstPageFootnoteFrame(*doc) : nullptr;
-    if (taken != 0 && frame == nullptr) {
-        memoryShort = true;
-        return;
-    }
     for (size_t n = 0; n < taken; ++n) {
-        noteNumber = static_cast<uint16_t>(footnotes - taken + 1 + n);
-        buildList(*notes[n], frame->lineList());
+        const FurnitureList& list = *notes[n];
+        if (list.endnote && endnoteLines == nullptr) {
+            endnoteLines.reset(new CLineList());  // the pool gives null when out of memory
+        }
+        CFrame* frame = list.endnote ? nullptr : FirstPageFootnoteFrame(*doc);
+        CLineList* lines = list.endnote ? endnoteLines.get() : frame != nullptr ? frame->lineList() : nullptr;
+        if (lines == nullptr) {
+            memoryShort = true;
+            return;
+        }
+        noteNumber = list.number;
+        noteNumberKind = list.endnote ? CTextProc::kEndnoteNumber : CTextProc::kFootnoteNumber;
+        buildList(list, lines);
     }
     noteNumber = 0;
 }
@@ -563,13 +569,20 @@ bool CHwp50Import::createOnePara(const std::vector<char16_t>& text,
                 break;
             case 17:
                 // A footnote's reference, numbered; one in a header or another note has no place.
-                if (target != nullptr || notesTaken >= notesWaiting.size() || footnotes == UINT16_MAX) {
+                if (target != nullptr || notesTaken >= notesWaiting.size()) {
                     continue;
                 }
+                if (FurnitureList& note = *notesWaiting[notesTaken]; note.endnote) {
+                    note.number = endnotes == UINT16_MAX ? endnotes : ++endnotes;
+                    subType = CTextProc::kEndnoteRef;
+                    c = note.number;
+                } else {
+                    note.number = footnotes == UINT16_MAX ? footnotes : ++footnotes;
+                    subType = CTextProc::kFootnoteRef;
+                    c = note.number;
+                }
                 ++notesTaken;
-                c = ++footnotes;
                 linkType = CCharSet::kTypeset;
-                subType = CTextProc::kFootnoteRef;
                 break;
             case 18:
                 // The number a note's own text shows.
@@ -578,7 +591,7 @@ bool CHwp50Import::createOnePara(const std::vector<char16_t>& text,
                 }
                 c = noteNumber;
                 linkType = CCharSet::kTypeset;
-                subType = CTextProc::kFootnoteNumber;
+                subType = noteNumberKind;
                 break;
             case 9: break;
             case 10: c = 11; break;
@@ -707,11 +720,13 @@ bool CHwp50Import::readOnePara()
             const uint32_t control = id.readDWORD();
             if (control == kColumnDefinition) {
                 readColumnDef(body);
-            } else if ((control == kHeaderControl || control == kFooterControl || control == kFootnoteControl) &&
+            } else if ((control == kHeaderControl || control == kFooterControl || control == kFootnoteControl ||
+                        control == kEndnoteControl) &&
                        found) {
                 furnitureList = std::make_unique<FurnitureList>();
                 furnitureList->header = control == kHeaderControl;
-                furnitureList->note = control == kFootnoteControl;
+                furnitureList->note = control == kFootnoteControl || control == kEndnoteControl;
+                furnitureList->endnote = control == kEndnoteControl;
                 furnitureList->place = id.readDWORD() & 3;
                 furnitureList->level = static_cast<uint16_t>(header.level + 1);
             }
@@ -774,6 +789,10 @@ int CHwp50Import::getBodyText(int pageLimit)
     if (doc->getFirstLine() == nullptr) {
         // A document without paragraphs still has its page and one empty paragraph.
         createOnePara({}, {}, 0, 0);
+    }
+    // The endnotes follow the body's text.
+    if (endnoteLines != nullptr && !MoveLinesToBodyEnd(*doc, *endnoteLines)) {
+        return 0;
     }
     doc->setLoadFlag(FennikDoc::kFullyLoaded, true);
     return memoryShort ? 0 : 1;

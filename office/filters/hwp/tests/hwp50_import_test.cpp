@@ -191,6 +191,41 @@ TEST_F(Hwp50Import, FootnotesGoToThePagesNoteFrame)
     EXPECT_EQ(numbers, (std::vector<int>{1, 1, 2, 3}));
 }
 
+// Endnotes are numbered on their own, apart from the footnotes; their paragraphs, their
+// numbers standing in them, follow the body's text.
+TEST_F(Hwp50Import, EndnotesFollowTheBodysText)
+{
+    const std::string note = R"([17, 1718493216])";     // 'fn  '
+    const std::string endnote = R"([17, 1701716000])";  // 'en  '
+    const std::string number = R"([18, 1635020399])";   // 'atno'
+    const auto ending = [&](const std::string& text) {
+        return R"({"endnote": true, "paragraphs": [{"pieces": [)" + number + R"(, ")" + text + R"("]}]})";
+    };
+    ASSERT_EQ(Open(Write(R"({"sections": [{"paragraphs": [{"pieces": ["one", )" + endnote + R"(, " two", )" + note +
+                         R"(], "notes": [)" + ending(" end") + R"(, [{"pieces": [)" + number +
+                         R"(, " foot"]}]]}, {"pieces": ["three", )" + endnote + R"(], "notes": [)" + ending(" last") +
+                         R"(]}]}, {"paragraphs": [{"text": "four"}]}]})")),
+              1);
+    EXPECT_EQ(Paragraphs(doc),
+              (std::vector<std::string>{"one\x01 two\x01", "three\x02", "four", "\x01 end", "\x02 last"}));
+    std::vector<std::pair<int, int>> marks;
+    for (const CCharSet* c : Chars()) {
+        if (c->getLinkType() == CCharSet::kTypeset) {
+            marks.emplace_back(c->code, c->getSubType());
+        }
+    }
+    EXPECT_EQ(marks, (std::vector<std::pair<int, int>>{{1, CTextProc::kEndnoteRef},
+                                                       {1, CTextProc::kFootnoteRef},
+                                                       {2, CTextProc::kEndnoteRef},
+                                                       {1, CTextProc::kEndnoteNumber},
+                                                       {2, CTextProc::kEndnoteNumber}}));
+    std::vector<int> numbers;
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        numbers.push_back(line->m_nNoteNum);
+    }
+    EXPECT_EQ(numbers, (std::vector<int>{0, 0, 0, 1, 2}));
+}
+
 TEST_F(Hwp50Import, PageBreaksSectionsAndColumns)
 {
     ASSERT_EQ(Open(Write(R"({"sections": [{"page": [59528, 84188, false], "columns": 0,

@@ -90,10 +90,13 @@ def paragraph(p, controls=(), records=b"", level=0):
     if len(codes) > 1:
         out += record(67, level + 1, struct.pack("<%dH" % len(codes), *codes))
     out += record(68, level + 1, b"".join(struct.pack("<II", a, b) for a, b in runs))
-    # Its footnotes, in the order of their references ([17, 0x666E2020] among the pieces):
-    # a control each, its paragraph list below it.
+    # Its notes, in the order of their references ([17, id] among the pieces): a control
+    # each, its paragraph list below it. A note is its paragraphs, or an endnote's
+    # {"endnote": true, "paragraphs": [...]}.
     for note in p.get("notes", []):
-        out += record(71, level + 1, struct.pack("<I", 0x666E2020) + bytes(8))
+        ident = 0x656E2020 if isinstance(note, dict) else 0x666E2020
+        note = note["paragraphs"] if isinstance(note, dict) else note
+        out += record(71, level + 1, struct.pack("<I", ident) + bytes(8))
         out += record(72, level + 2, struct.pack("<HI", len(note), 0) + bytes(4))
         out += b"".join(paragraph(n, level=level + 2) for n in note)
     return out + records

@@ -229,31 +229,7 @@ int CRtf::readRtfContent(int pageLimit)
     return 1;
 }
 
-bool CRtf::attachEndnotes()
-{
-    CLine* first = endnoteLines != nullptr ? endnoteLines->getFirst() : nullptr;
-    CLineList* body = first != nullptr ? BodyLineList(doc) : nullptr;
-    if (first == nullptr) {
-        return true;
-    }
-    if (body == nullptr) {
-        return false;
-    }
-    CCharSet* bodyEnd = body->getLast() != nullptr ? body->getLast()->getLastLink() : nullptr;
-    const bool pageBreak =
-        bodyEnd != nullptr && bodyEnd->code == kParagraphEnd && bodyEnd->getSubType() == kPageBreakMark;
-    if (pageBreak) {
-        bodyEnd->setSubType(0);
-    }
-    while (CLine* line = endnoteLines->getFirst()) {
-        endnoteLines->unLink(line);
-        body->insertAtTail(line);
-    }
-    if (CCharSet* end = body->getLast()->getLastLink(); pageBreak && end != nullptr && end->code == kParagraphEnd) {
-        end->setSubType(kPageBreakMark);
-    }
-    return true;
-}
+bool CRtf::attachEndnotes() { return endnoteLines == nullptr || MoveLinesToBodyEnd(doc, *endnoteLines); }
 
 bool CRtf::RTFParserTag(const Token& token)
 {

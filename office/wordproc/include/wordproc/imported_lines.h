@@ -29,6 +29,9 @@ CFrame* NewFurnitureFrame(FennikDoc& doc, bool header, const CSectionInfomation&
 // there for the layout to place them by their references. Null when there is no body page
 // or memory fails.
 CFrame* FirstPageFootnoteFrame(FennikDoc& doc);
+// The lines of `lines` moved, in order, to the body's end; a page break that ended the
+// body's last paragraph moves to the last of them. False when there is no body.
+bool MoveLinesToBodyEnd(FennikDoc& doc, CLineList& lines);
 // The frame's lines laid out and the frame given to the document's page furniture, which
 // owns it from then on; its index there.
 int32_t AddFurnitureFrame(FennikDoc& doc, CFrame* frame);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
@@ -148,6 +149,33 @@ CFrame* FirstPageFootnoteFrame(FennikDoc& doc)
         frame = CTextProc::makeFootnoteFrame(&doc, body, area);
     }
     return frame != nullptr && frame->lineList() != nullptr ? frame : nullptr;
+}
+
+bool MoveLinesToBodyEnd(FennikDoc& doc, CLineList& lines)
+{
+    constexpr uint16_t kParagraphEnd = 10;
+    constexpr uint8_t kPageBreakMark = 2;
+    if (lines.getFirst() == nullptr) {
+        return true;
+    }
+    CLineList* body = BodyLineList(doc);
+    if (body == nullptr) {
+        return false;
+    }
+    CCharSet* bodyEnd = body->getLast() != nullptr ? body->getLast()->getLastLink() : nullptr;
+    const bool pageBreak =
+        bodyEnd != nullptr && bodyEnd->code == kParagraphEnd && bodyEnd->getSubType() == kPageBreakMark;
+    if (pageBreak) {
+        bodyEnd->setSubType(0);
+    }
+    while (CLine* line = lines.getFirst()) {
+        lines.unLink(line);
+        body->insertAtTail(line);
+    }
+    if (CCharSet* end = body->getLast()->getLastLink(); pageBreak && end != nullptr && end->code == kParagraphEnd) {
+        end->setSubType(kPageBreakMark);
+    }
+    return true;
 }
 
 int32_t AddFurnitureFrame(FennikDoc& doc, CFrame* frame)

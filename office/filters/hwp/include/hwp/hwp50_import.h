@@ -118,7 +118,9 @@ private:
     struct FurnitureList {
         bool header = true;
         bool note = false;
-        uint32_t place = 0;  // 0 both sides' pages, 1 even, 2 odd
+        bool endnote = false;
+        uint16_t number = 0;  // a note's, given by its reference
+        uint32_t place = 0;   // 0 both sides' pages, 1 even, 2 odd
         uint16_t level = 0;
         std::vector<NestedPara> paragraphs;
     };
@@ -126,9 +128,12 @@ private:
     // The paragraph's footnotes in order, and how many of them its references took.
     std::vector<std::unique_ptr<FurnitureList>> notesWaiting;
     size_t notesTaken = 0;
-    uint16_t footnotes = 0;
-    // The footnote whose paragraphs are being built (0 none): its number stands in them.
+    uint16_t footnotes = 0, endnotes = 0;
+    // The note whose paragraphs are being built (0 none): its number stands in them.
     uint16_t noteNumber = 0;
+    uint8_t noteNumberKind = 0;
+    // The endnotes' paragraphs, for the body's end.
+    std::unique_ptr<CLineList> endnoteLines;
     CPageFurniture::Set furnitureSet;
     bool furnitureChanged = false;
     // The lines of a paragraph go here when set, not to the body.
