@@ -479,6 +479,8 @@ void CHwp50Import::buildNotes()
     noteNumber = 0;
 }
 
+bool CHwp50Import::setEndNoteFrame() { return endnoteLines == nullptr || MoveLinesToBodyEnd(*doc, *endnoteLines); }
+
 CLine* CHwp50Import::createLine()
 {
     if (target != nullptr) {
@@ -790,8 +792,7 @@ int CHwp50Import::getBodyText(int pageLimit)
         // A document without paragraphs still has its page and one empty paragraph.
         createOnePara({}, {}, 0, 0);
     }
-    // The endnotes follow the body's text.
-    if (endnoteLines != nullptr && !MoveLinesToBodyEnd(*doc, *endnoteLines)) {
+    if (!setEndNoteFrame()) {
         return 0;
     }
     doc->setLoadFlag(FennikDoc::kFullyLoaded, true);

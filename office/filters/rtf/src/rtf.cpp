@@ -221,7 +221,7 @@ int CRtf::readRtfContent(int pageLimit)
     finished = true;
     if (!PutStrFromData() || ((paraFirst != nullptr || doc.getFirstLine() == nullptr) && !par_Tag(0)) ||
         ((cellOpen || !rowUnderWay.cells.empty()) && !row_Tag()) || (!tableRows.empty() && !createTable()) ||
-        (note != nullptr && !endFootnote()) || !attachEndnotes()) {
+        (note != nullptr && !endFootnote()) || !AttachNoteList()) {
         doc.resultCode = kOutOfMemory;
         return 0;
     }
@@ -229,7 +229,7 @@ int CRtf::readRtfContent(int pageLimit)
     return 1;
 }
 
-bool CRtf::attachEndnotes() { return endnoteLines == nullptr || MoveLinesToBodyEnd(doc, *endnoteLines); }
+bool CRtf::AttachNoteList() { return endnoteLines == nullptr || MoveLinesToBodyEnd(doc, *endnoteLines); }
 
 bool CRtf::RTFParserTag(const Token& token)
 {
@@ -366,13 +366,13 @@ bool CRtf::Default_Tag(const Token& token)
         case Word::kBrdrw:
         case Word::kBrdrcf: TableDef_Tag(token); return true;
         case Word::kPage:
-            return par_Tag(kPageBreakMark) && (note != nullptr || furniture != nullptr || attachEndnotes());
+            return par_Tag(kPageBreakMark) && (note != nullptr || furniture != nullptr || AttachNoteList());
         case Word::kSect:
             // The section's end ends its last paragraph, when one is under way.
             if ((paraFirst != nullptr || !run.empty()) && !par_Tag(0)) {
                 return false;
             }
-            if (note == nullptr && furniture == nullptr && !attachEndnotes()) {
+            if (note == nullptr && furniture == nullptr && !AttachNoteList()) {
                 return false;
             }
             sectionPending = true;

@@ -142,6 +142,8 @@ private:
     // A list's paragraphs built into `list`, the body's paragraph under way left as it was.
     void buildList(const FurnitureList& from, CLineList* list);
     void buildNotes();
+    // The endnotes' paragraphs moved to the body's end; false when there is no body.
+    bool setEndNoteFrame();
 };
 
 }  // namespace hwp

@@ -207,7 +207,7 @@ private:
     void ftnalt_Tag();
     // The waiting endnotes moved to the body's end; a page break that ended the body's last
     // paragraph moves to the last of them. False when memory fails.
-    bool attachEndnotes();
+    bool AttachNoteList();
     // The paragraph under way set aside while another list is read, and taken back.
     struct SetAside {
         CLine* paraFirst = nullptr;
