@@ -30,6 +30,7 @@ enum Tag : uint16_t {
     kIdMappings = 17,
     kFaceName = 19,
     kCharShape = 21,
+    kTabDef = 22,
     kParaShape = 25,
     kParaHeader = 66,
     kParaText = 67,
@@ -264,6 +265,7 @@ void CHwp50Import::readDocInfo()
                 charShapes.push_back(shape);
                 break;
             }
+            case kTabDef: tabDefs.push_back(readTabDef(f)); break;
             case kParaShape: {
                 tagHwp50ParaShape shape;
                 shape.property1 = f.readDWORD();
@@ -274,6 +276,9 @@ void CHwp50Import::readDocInfo()
                 shape.above = f.readINT() / 10;
                 shape.below = f.readINT() / 10;
                 shape.lineSpacing = f.readINT();
+                if (f.remaining() >= 2) {
+                    shape.tabDefId = f.readWORD();
+                }
                 paraShapes.push_back(shape);
                 break;
             }
@@ -318,6 +323,41 @@ uint16_t CHwp50Import::getTextID(uint32_t index)
     return textIds[index];
 }
 
+tagHwp50TabDef CHwp50Import::readTabDef(Hwp50Fields& f)
+{
+    tagHwp50TabDef def;
+    def.property = f.readDWORD();
+    const uint32_t count = f.readDWORD();
+    // A tab takes 8 bytes; the count is held to what the record holds.
+    for (uint32_t i = 0; i < count && f.remaining() >= 6; ++i) {
+        def.positions.push_back(f.readINT());
+        def.types.push_back(f.readBYTE());
+        def.fillTypes.push_back(f.readBYTE());
+        f.skip(2);
+    }
+    return def;
+}
+
+void CHwp50Import::convertTabs(const tagHwp50TabDef& def, CParaAtt& att)
+{
+    if ((def.property & 1) == 0 && (def.property & 2) != 0) {
+        att.paraFlags = static_cast<uint8_t>((att.paraFlags & ~7) | 4);
+    }
+    // From the first tab with a position (the first when none has one), as many as fit.
+    size_t from = 0;
+    while (from < def.positions.size() && def.positions[from] == 0) {
+        ++from;
+    }
+    from = from == def.positions.size() ? 0 : from;
+    att.deleteAllTab();
+    for (size_t i = from; i < def.positions.size() && i - from < CParaAtt::kTabs; ++i) {
+        const uint8_t type = def.types[i] <= 3 ? def.types[i] : 0;
+        const uint8_t fill = def.fillTypes[i];
+        const int32_t leader = fill == 0 ? 0 : fill == 3 || fill == 7 ? 0x2026 : fill == 6 ? 0x2014 : u'-';
+        att.addOneTab(static_cast<int32_t>(static_cast<uint32_t>(def.positions[i]) / 10), leader, type);
+    }
+}
+
 int CHwp50Import::getParaID(uint16_t index)
 {
     CParaAtt att = doc->paraAttArray.defaultAttr;
@@ -335,6 +375,9 @@ int CHwp50Import::getParaID(uint16_t index)
         if ((shape.property1 & 3) == 0) {
             att.lineSpaceKind = CParaAtt::kPercent;
             att.lineSpace = std::clamp(shape.lineSpacing, 0, 500);
+        }
+        if (shape.tabDefId < tabDefs.size()) {
+            convertTabs(tabDefs[shape.tabDefId], att);
         }
     }
     return std::max(doc->paraAttArray.getAttrID(att), 0);

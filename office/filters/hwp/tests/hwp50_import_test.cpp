@@ -226,6 +226,58 @@ TEST_F(Hwp50Import, EndnotesFollowTheBodysText)
     EXPECT_EQ(numbers, (std::vector<int>{0, 0, 0, 1, 2}));
 }
 
+// Tab definitions as paragraphs take them: from the first tab with a position, at most ten,
+// each with its kind and leader (positions in tenths of twips, as the margins); a definition
+// that asks for it divides the paragraph; one cut short keeps the tabs it holds; a paragraph
+// of a definition past the table has none.
+TEST_F(Hwp50Import, ParagraphsTakeTheirTabDefinitions)
+{
+    ASSERT_EQ(Open(Write(R"({"tab_defs": [
+          {"tabs": [[0, 0, 0], [14400, 1, 0], [28800, 2, 3], [43200, 3, 6], [57600, 9, 1], [72000, 0, 7]]},
+          {"property": 2, "tabs": [[7200, 0, 0]]},
+          {"tabs": [[0, 0, 0], [0, 1, 0]]},
+          {"tabs": [[1000, 0, 0], [2000, 0, 0], [3000, 0, 0], [4000, 0, 0], [5000, 0, 0], [6000, 0, 0],
+                    [7000, 0, 0], [8000, 0, 0], [9000, 0, 0], [10000, 0, 0], [11000, 0, 0], [12000, 0, 0]]},
+          {"tabs": [[1000, 0, 0], [2000, 0, 0]], "cut": 8}],
+        "para_shapes": [{"tabs": 0}, {"tabs": 1}, {"tabs": 2}, {"tabs": 3}, {"tabs": 4}, {"tabs": 9}],
+        "sections": [{"paragraphs": [{"text": "a", "shape": 0}, {"text": "b", "shape": 1}, {"text": "c", "shape": 2},
+                                     {"text": "d", "shape": 3}, {"text": "e", "shape": 4}, {"text": "f", "shape": 5}]}]})")),
+              1);
+    struct Tab {
+        int32_t position, leader;
+        int align;
+        bool operator==(const Tab&) const = default;
+    };
+    const std::vector<std::vector<Tab>> expected = {
+        {{1440, 0, 1}, {2880, 0x2026, 2}, {4320, 0x2014, 3}, {5760, u'-', 0}, {7200, 0x2026, 0}},
+        {{720, 0, 0}},
+        {},  // tabs all at 0: the paragraph keeps none (a stop at the margin stops nothing)
+        {{100, 0, 0},
+         {200, 0, 0},
+         {300, 0, 0},
+         {400, 0, 0},
+         {500, 0, 0},
+         {600, 0, 0},
+         {700, 0, 0},
+         {800, 0, 0},
+         {900, 0, 0},
+         {1000, 0, 0}},
+        {{100, 0, 0}},
+        {}};
+    size_t at = 0;
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext(), ++at) {
+        ASSERT_LT(at, expected.size());
+        const CParaAtt& para = *doc->paraAttArray.getAttr(line->m_nParaAttrID);
+        std::vector<Tab> tabs;
+        for (int i = 0; i < para.getTabCount(); ++i) {
+            tabs.push_back({para.tabPos[i], para.tabFill[i], para.tabAlign[i]});
+        }
+        EXPECT_EQ(tabs, expected[at]) << at;
+        EXPECT_EQ(para.alignment() == 4, at == 1) << at;
+    }
+    EXPECT_EQ(at, expected.size());
+}
+
 TEST_F(Hwp50Import, PageBreaksSectionsAndColumns)
 {
     ASSERT_EQ(Open(Write(R"({"sections": [{"page": [59528, 84188, false], "columns": 0,

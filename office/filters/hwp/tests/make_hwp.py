@@ -37,24 +37,34 @@ def char_shape(faces=(0, 0), size=1000, bold=False, italic=False, underline=Fals
     return record(21, 1, body)
 
 
-def para_shape(align=0, left=0, right=0, indent=0, above=0, below=0, spacing=160):
+def para_shape(align=0, left=0, right=0, indent=0, above=0, below=0, spacing=160, tabs=0):
     prop = (align & 7) << 2
-    body = struct.pack("<I5ii3H4hII", prop, left, right, indent, above, below, spacing, 0, 0, 0, 0, 0, 0, 0, 0, 0)
+    body = struct.pack("<I5ii3H4hII", prop, left, right, indent, above, below, spacing, tabs, 0, 0, 0, 0, 0, 0, 0, 0)
     return record(25, 1, body)
+
+
+def tab_def(property=0, tabs=(), cut=0):
+    """A tab definition: its tabs as [position, type, fill]; `cut` bytes dropped from its end."""
+    body = struct.pack("<II", property, len(tabs))
+    body += b"".join(struct.pack("<iBBH", pos, kind, fill, 0) for pos, kind, fill in tabs)
+    return record(22, 1, body[:len(body) - cut])
 
 
 def doc_info(spec):
     faces = spec.get("faces", ["Batang"])
     shapes = spec.get("char_shapes", [{}])
     paras = spec.get("para_shapes", [{}])
+    tabs = spec.get("tab_defs", [])
     out = record(16, 0, struct.pack("<7H", spec.get("section_count", len(spec["sections"])), 1, 1, 1, 1, 1, 1)
                  + struct.pack("<I", 0) * 3)
-    mappings = [0, len(faces), len(faces), 0, 0, 0, 0, 0, 0, len(shapes), 0, 0, 0, len(paras), 0]
+    mappings = [0, len(faces), len(faces), 0, 0, 0, 0, 0, 0, len(shapes), len(tabs), 0, 0, len(paras), 0]
     out += record(17, 0, struct.pack("<%dI" % len(mappings), *mappings))
     for name in faces + faces:  # the Hangul faces, then the Latin ones
         out += face_name(name)
     for shape in shapes:
         out += char_shape(**shape)
+    for tab in tabs:
+        out += tab_def(**tab)
     for shape in paras:
         out += para_shape(**shape)
     return out

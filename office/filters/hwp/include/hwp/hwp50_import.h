@@ -15,6 +15,7 @@
 #include "wordproc/page_furniture.h"
 
 class CLine;
+class CParaAtt;
 class CLineList;
 class CSectionInfomation;
 class LoadOleFile;
@@ -32,6 +33,14 @@ struct tagHwp50ParaShape {
     uint32_t property1 = 0;
     int32_t left = 0, right = 0, indent = 0, above = 0, below = 0;  // twips
     int32_t lineSpacing = 160;
+    uint16_t tabDefId = 0xFFFF;  // none
+};
+
+// A tab definition: its property and its tabs (positions in HWP units).
+struct tagHwp50TabDef {
+    uint32_t property = 0;
+    std::vector<int32_t> positions;
+    std::vector<uint8_t> types, fillTypes;
 };
 
 // A section's page in twips, as its page definition gives it.
@@ -61,6 +70,9 @@ public:
     static int32_t H50UNIT2TWIP(int64_t value);
     static int getPaperKind(int32_t width, int32_t height);
     static char16_t mapCode(char16_t code);
+    // A tab definition record read as far as it goes, and its tabs given to a paragraph.
+    static tagHwp50TabDef readTabDef(Hwp50Fields& f);
+    static void convertTabs(const tagHwp50TabDef& def, CParaAtt& att);
 
 private:
     // The file opened by `open` on the first call, then read to `pageLimit` pages.
@@ -98,6 +110,7 @@ private:
     std::vector<std::u16string> hangulFaces, latinFaces;
     std::vector<tagHwp50CharShape> charShapes;
     std::vector<tagHwp50ParaShape> paraShapes;
+    std::vector<tagHwp50TabDef> tabDefs;
     std::vector<uint16_t> textIds;
     tagHwp50PageDef page;
     bool pageReady = false;
