@@ -39,11 +39,14 @@ enum Tag : uint16_t {
     kPageDef = 73,
 };
 
-constexpr uint32_t kColumnDefinition = 0x636F6C64;  // 'cold'
-constexpr uint32_t kHeaderControl = 0x68656164;     // 'head'
-constexpr uint32_t kFooterControl = 0x666F6F74;     // 'foot'
-constexpr uint32_t kFootnoteControl = 0x666E2020;   // 'fn  '
-constexpr uint32_t kEndnoteControl = 0x656E2020;    // 'en  '
+constexpr uint32_t kColumnDefinition = 0x636F6C64;   // 'cold'
+constexpr uint32_t kHeaderControl = 0x68656164;      // 'head'
+constexpr uint32_t kFooterControl = 0x666F6F74;      // 'foot'
+constexpr uint32_t kFootnoteControl = 0x666E2020;    // 'fn  '
+constexpr uint32_t kEndnoteControl = 0x656E2020;     // 'en  '
+constexpr uint32_t kAutoNumberControl = 0x61746E6F;  // 'atno'
+constexpr uint16_t kPageNumber = 132;
+constexpr uint8_t kPageNumberSubType = 16;
 // The fields whose text the document keeps: click-here, hyperlink, formula.
 constexpr uint32_t kKeptFields[] = {0x25636C6B, 0x25686C6B, 0x25666D75};
 constexpr uint8_t kFieldEnd = 194, kFieldText = 196;
@@ -323,6 +326,15 @@ uint16_t CHwp50Import::getTextID(uint32_t index)
     return textIds[index];
 }
 
+CHwp50Import::AutoNumber CHwp50Import::readAutoNumber(Hwp50Fields& f)
+{
+    f.skip(4);  // the control id
+    AutoNumber number;
+    number.kind = static_cast<uint8_t>(f.readDWORD() & 0xF);
+    number.number = f.readWORD();
+    return number;
+}
+
 tagHwp50TabDef CHwp50Import::readTabDef(Hwp50Fields& f)
 {
     tagHwp50TabDef def;
@@ -488,6 +500,7 @@ void CHwp50Import::buildList(const FurnitureList& from, CLineList* list)
     CLine* bodyLast = last;
     target = list;
     for (const NestedPara& p : from.paragraphs) {
+        paraNumbers = p.numbers;
         createOnePara(p.text, p.runs, p.shape, 0);
         for (CLine* line = paraFirst; line != nullptr && noteNumber != 0;
              line = line == last ? nullptr : line->getNext()) {
@@ -580,6 +593,19 @@ bool CHwp50Import::createOnePara(const std::vector<char16_t>& text,
     size_t run = 0;
     bool ended = false;
     InField field = InField::kNo;
+    size_t numbersTaken = 0;
+    const auto append = [&](char16_t code, uint8_t linkType, uint8_t subType) {
+        if (last == nullptr || last->getCharNum() >= kLineCharacters) {
+            createLine();
+        }
+        CCharSetArray* chars = last != nullptr ? last->charSets() : nullptr;
+        if (chars == nullptr || chars->Add(CCharSet(code, attId, linkType, subType)) == nullptr) {
+            memoryShort = true;
+            return false;
+        }
+        width += largest / 2;
+        return true;
+    };
     for (size_t i = 0; i < text.size() && !ended; ++i) {
         while (run < runs.size() && runs[run].first <= i) {
             attId = getTextID(runs[run].second);
@@ -629,15 +655,31 @@ bool CHwp50Import::createOnePara(const std::vector<char16_t>& text,
                 ++notesTaken;
                 linkType = CCharSet::kTypeset;
                 break;
-            case 18:
-                // The number a note's own text shows.
-                if (noteNumber == 0) {
-                    continue;
+            case 18: {
+                // The number a note's own text shows; else the number its control names: the
+                // page's, or a figure's, table's or equation's in decimal.
+                const AutoNumber number =
+                    numbersTaken < paraNumbers.size() ? paraNumbers[numbersTaken++] : AutoNumber{0xFF, 0};
+                if (noteNumber != 0) {
+                    c = noteNumber;
+                    linkType = CCharSet::kTypeset;
+                    subType = noteNumberKind;
+                } else if (number.kind == 0) {
+                    c = kPageNumber;
+                    subType = kPageNumberSubType;
+                } else if (number.kind >= 3 && number.kind <= 5) {
+                    const std::string digits = std::to_string(number.number);
+                    for (size_t d = 0; d + 1 < digits.size(); ++d) {
+                        if (!append(static_cast<char16_t>(digits[d]), linkType, subType)) {
+                            return false;
+                        }
+                    }
+                    c = static_cast<char16_t>(digits.back());
+                } else {
+                    continue;  // a note's number outside its note has no place
                 }
-                c = noteNumber;
-                linkType = CCharSet::kTypeset;
-                subType = noteNumberKind;
                 break;
+            }
             case 9: break;
             case 10: c = 11; break;
             case 13:
@@ -660,15 +702,9 @@ bool CHwp50Import::createOnePara(const std::vector<char16_t>& text,
         if (ended) {
             linkType = subType = 0;
         }
-        if (last == nullptr || last->getCharNum() >= kLineCharacters) {
-            createLine();
-        }
-        CCharSetArray* chars = last != nullptr ? last->charSets() : nullptr;
-        if (chars == nullptr || chars->Add(CCharSet(c, attId, linkType, subType)) == nullptr) {
-            memoryShort = true;
+        if (!append(c, linkType, subType)) {
             return false;
         }
-        width += largest / 2;
     }
     if (last == nullptr || !last->endsWithParagraphMark()) {
         if (last == nullptr || last->getCharNum() >= kLineCharacters) {
@@ -718,6 +754,7 @@ bool CHwp50Import::readOnePara()
     uint8_t breakType = 0;
     std::vector<char16_t> text;
     std::vector<std::pair<uint32_t, uint32_t>> runs;
+    std::vector<AutoNumber> numbers;
     for (;;) {
         if (hasPending) {
             header = pending;
@@ -750,6 +787,9 @@ bool CHwp50Import::readOnePara()
                 while (f.remaining() >= 2) {
                     list.paragraphs.back().text.push_back(static_cast<char16_t>(f.readWORD()));
                 }
+            } else if (!list.paragraphs.empty() && header.level == list.level + 1 && header.tag == kCtrlHeader &&
+                       body.size() >= 4 && Hwp50Fields(body).readDWORD() == kAutoNumberControl) {
+                list.paragraphs.back().numbers.push_back(readAutoNumber(f));
             } else if (!list.paragraphs.empty() && header.level == list.level + 1 && header.tag == kParaCharShape) {
                 while (f.remaining() >= 8) {
                     const uint32_t start = f.readDWORD();
@@ -765,6 +805,9 @@ bool CHwp50Import::readOnePara()
             const uint32_t control = id.readDWORD();
             if (control == kColumnDefinition) {
                 readColumnDef(body);
+            } else if (control == kAutoNumberControl && found && header.level == level + 1) {
+                Hwp50Fields number(body);
+                numbers.push_back(readAutoNumber(number));
             } else if ((control == kHeaderControl || control == kFooterControl || control == kFootnoteControl ||
                         control == kEndnoteControl) &&
                        found) {
@@ -800,6 +843,7 @@ bool CHwp50Import::readOnePara()
     if (!found) {
         return false;
     }
+    paraNumbers = std::move(numbers);
     return createOnePara(text, runs, shape, breakType);
 }
 

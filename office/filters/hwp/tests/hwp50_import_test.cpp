@@ -278,6 +278,35 @@ TEST_F(Hwp50Import, ParagraphsTakeTheirTabDefinitions)
     EXPECT_EQ(at, expected.size());
 }
 
+// Automatic numbers by their kind: the page's becomes the page-number character (in a footer
+// too), a figure's its digits; a note's number outside its note, or a code without its
+// control, has no place.
+TEST_F(Hwp50Import, AutomaticNumbersByKind)
+{
+    const std::string number = R"([18, 1635020399])";  // 'atno'
+    ASSERT_EQ(Open(Write(R"({"sections": [{"footers": [{"pieces": ["page ", )" + number +
+                         R"(], "numbers": [[0, 0]]}], "paragraphs": [{"pieces": ["Figure ", )" + number +
+                         R"(, " and ", )" + number + R"(, "x", )" + number + R"(, "y", )" + number +
+                         R"(], "numbers": [[3, 12], [1, 5], [0, 0]]}]}]})")),
+              1);
+    std::u16string body;
+    std::vector<int> pageNumbers;
+    for (const CCharSet* c : Chars()) {
+        body.push_back(c->code);
+        pageNumbers.push_back(c->getSubType() == 16 ? 1 : 0);
+    }
+    EXPECT_EQ(wordproc_testing::Utf8(body), "Figure 12 and x\xc2\x84y");
+    EXPECT_EQ(pageNumbers, (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}));
+    const int32_t set = doc->bodyPages.getPage(1)->m_nFurniture;
+    const CFrame* footer = doc->pageFurniture.frameAt(set, false, CPageFurniture::kOddPage);
+    ASSERT_NE(footer, nullptr);
+    const CLine* line = const_cast<CFrame*>(footer)->lineList()->getFirst();
+    ASSERT_NE(line, nullptr);
+    ASSERT_GE(line->getCharNum(), 6);
+    EXPECT_EQ(line->getCharSet(5)->code, 132);
+    EXPECT_EQ(line->getCharSet(5)->getSubType(), 16);
+}
+
 TEST_F(Hwp50Import, PageBreaksSectionsAndColumns)
 {
     ASSERT_EQ(Open(Write(R"({"sections": [{"page": [59528, 84188, false], "columns": 0,

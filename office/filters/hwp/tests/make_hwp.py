@@ -100,6 +100,9 @@ def paragraph(p, controls=(), records=b"", level=0):
     if len(codes) > 1:
         out += record(67, level + 1, struct.pack("<%dH" % len(codes), *codes))
     out += record(68, level + 1, b"".join(struct.pack("<II", a, b) for a, b in runs))
+    # Its automatic numbers' controls, [kind, number] in the order of their codes 18.
+    for kind, number in p.get("numbers", []):
+        out += record(71, level + 1, struct.pack("<IIH", 0x61746E6F, kind, number) + bytes(6))
     # Its notes, in the order of their references ([17, id] among the pieces): a control
     # each, its paragraph list below it. A note is its paragraphs, or an endnote's
     # {"endnote": true, "paragraphs": [...]}.

@@ -123,11 +123,21 @@ private:
     // The next paragraph's header, read when the paragraph before it ended.
     tagHwp50RecordHeader pending;
     bool hasPending = false;
+    // An automatic number's control: its kind (0 page, 1 footnote, 2 endnote, 3 figure,
+    // 4 table, 5 equation) and number.
+    struct AutoNumber {
+        uint8_t kind = 0;
+        uint16_t number = 0;
+    };
     struct NestedPara {
         std::vector<char16_t> text;
         std::vector<std::pair<uint32_t, uint32_t>> runs;
         uint16_t shape = 0;
+        std::vector<AutoNumber> numbers;
     };
+    // The automatic numbers of the paragraph being built, in the order of their controls.
+    std::vector<AutoNumber> paraNumbers;
+    static AutoNumber readAutoNumber(Hwp50Fields& f);
     struct FurnitureList {
         bool header = true;
         bool note = false;
