@@ -546,26 +546,14 @@ CLine* CHwp50Import::createLine()
         last = line != nullptr ? line : last;
         return line;
     }
-    if (!pageReady) {
-        pageReady = true;
-        sectionPending = false;
-        if (!setFirstPage()) {
-            memoryShort = true;
-            return nullptr;
-        }
+    if (!FirstPageReady(pageReady, sectionPending, [this] { return setFirstPage(); })) {
+        memoryShort = true;
+        return nullptr;
     }
-    CSectionInfomation* info = nullptr;
-    if (sectionPending) {
-        sectionPending = false;
-        info = new CSectionInfomation();
-        if (info == nullptr) {
-            memoryShort = true;
-            return nullptr;
-        }
-        fillSection(*info);
-        info->furniture = furnitureOfSection();
-    }
-    CLine* line = AppendBodyLine(*doc, info);
+    CLine* line = AppendSectionLine(*doc, sectionPending, [this](CSectionInfomation& info) {
+        fillSection(info);
+        info.furniture = furnitureOfSection();
+    });
     if (line == nullptr) {
         memoryShort = true;
         return nullptr;

@@ -800,13 +800,9 @@ CLine* CRtf::createNewLine()
         }
         return line;
     }
-    if (!pageReady) {
-        pageReady = true;
-        sectionPending = false;
-        if (!setFirstPage()) {
-            memoryShort = true;
-            return nullptr;
-        }
+    if (!FirstPageReady(pageReady, sectionPending, [this] { return setFirstPage(); })) {
+        memoryShort = true;
+        return nullptr;
     }
     if (top().para.inTable) {
         return appendParagraphLine(cellLines());
@@ -819,20 +815,12 @@ CLine* CRtf::createNewLine()
         memoryShort = true;
         return nullptr;
     }
-    CSectionInfomation* info = nullptr;
-    if (sectionPending) {
-        sectionPending = false;
-        info = new CSectionInfomation();
-        if (info == nullptr) {
-            memoryShort = true;
-            return nullptr;
-        }
-        fillSection(*info);
-        info->furniture = furnitureOfSection();
-        pageTextHeight = std::max(1, info->pageHeight - std::abs(info->top) - std::abs(info->bottom));
-        frameWidth = std::max(1, (info->pageWidth - info->left - info->right) / info->columnCount);
-    }
-    CLine* line = AppendBodyLine(doc, info);
+    CLine* line = AppendSectionLine(doc, sectionPending, [this](CSectionInfomation& info) {
+        fillSection(info);
+        info.furniture = furnitureOfSection();
+        pageTextHeight = std::max(1, info.pageHeight - std::abs(info.top) - std::abs(info.bottom));
+        frameWidth = std::max(1, (info.pageWidth - info.left - info.right) / info.columnCount);
+    });
     if (line == nullptr) {
         memoryShort = true;
         return nullptr;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class CFrame;
@@ -21,6 +22,13 @@ CLine* AppendImportedLine(CLineList* list, CLine* after);
 // there (the line takes it). Null when there is no body or memory fails (the section then
 // deleted).
 CLine* AppendBodyLine(FennikDoc& doc, CSectionInfomation* section);
+// For a reader that sets body page 1 up at the body's first line: `setUp` run once, before
+// that line (`ready` then set; a section the file started earlier is the first page's own,
+// so `sectionPending` is cleared). False when setting up failed.
+bool FirstPageReady(bool& ready, bool& sectionPending, const std::function<bool()>& setUp);
+// A new line at the body's end that starts, when `pending` is set, a new section filled by
+// `fill` (`pending` then cleared). Null when there is no body or memory fails.
+CLine* AppendSectionLine(FennikDoc& doc, bool& pending, const std::function<void(CSectionInfomation&)>& fill);
 // A header or footer frame (kind 19 or 20) on body page 1 for a page of `info`: a header
 // from `distance` down to the top margin, a footer of no height at `distance` from the
 // foot, both following their text once laid out. Null when memory fails.

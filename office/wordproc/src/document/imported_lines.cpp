@@ -115,6 +115,30 @@ CLine* AppendBodyLine(FennikDoc& doc, CSectionInfomation* section)
     return line;
 }
 
+bool FirstPageReady(bool& ready, bool& sectionPending, const std::function<bool()>& setUp)
+{
+    if (ready) {
+        return true;
+    }
+    ready = true;
+    sectionPending = false;
+    return setUp();
+}
+
+CLine* AppendSectionLine(FennikDoc& doc, bool& pending, const std::function<void(CSectionInfomation&)>& fill)
+{
+    CSectionInfomation* info = nullptr;
+    if (pending) {
+        pending = false;
+        info = new CSectionInfomation();  // the pool gives null when out of memory
+        if (info == nullptr) {
+            return nullptr;
+        }
+        fill(*info);
+    }
+    return AppendBodyLine(doc, info);
+}
+
 CFrame* NewFurnitureFrame(FennikDoc& doc, bool header, const CSectionInfomation& info, int32_t distance)
 {
     CPage* page = doc.bodyPages.getPage(1);
