@@ -29,6 +29,7 @@ enum Tag : uint16_t {
     kDocumentProperties = 16,
     kIdMappings = 17,
     kFaceName = 19,
+    kBorderFill = 20,
     kCharShape = 21,
     kTabDef = 22,
     kParaShape = 25,
@@ -269,6 +270,12 @@ void CHwp50Import::readDocInfo()
                 break;
             }
             case kTabDef: tabDefs.push_back(readTabDef(f)); break;
+            case kBorderFill: {
+                tagHwp50BorderFill fill;
+                readBoderFill(f, fill);  // one cut short keeps what it holds
+                borderFills.push_back(fill);
+                break;
+            }
             case kParaShape: {
                 tagHwp50ParaShape shape;
                 shape.property1 = f.readDWORD();
@@ -281,6 +288,8 @@ void CHwp50Import::readDocInfo()
                 shape.lineSpacing = f.readINT();
                 if (f.remaining() >= 2) {
                     shape.tabDefId = f.readWORD();
+                    shape.headId = f.readWORD();
+                    shape.borderFillId = f.readWORD();
                 }
                 paraShapes.push_back(shape);
                 break;
@@ -370,6 +379,96 @@ void CHwp50Import::convertTabs(const tagHwp50TabDef& def, CParaAtt& att)
     }
 }
 
+int32_t CHwp50Import::getColor(uint32_t colour)
+{
+    return colour == 0xFF000000 ? -1 : static_cast<int32_t>(colour & 0xFFFFFF);
+}
+
+int8_t CHwp50Import::getLineType(uint8_t type)
+{
+    switch (type) {
+        case 8: return 2;
+        case 9: return 4;
+        case 10: return 3;
+        case 11: return 5;
+        default: return 1;
+    }
+}
+
+int32_t CHwp50Import::getLineWidth(uint8_t widthClass)
+{
+    // 0.1 to 5 mm in twips, cut to whole ones.
+    static constexpr int32_t kWidths[16] = {5, 6, 8, 11, 14, 17, 22, 28, 34, 39, 56, 85, 113, 170, 226, 283};
+    return widthClass < 16 ? kWidths[widthClass] : 0;
+}
+
+uint16_t CHwp50Import::getPatternType(int32_t pattern)
+{
+    static constexpr uint16_t kPatterns[6] = {19, 18, 12, 13, 42, 46};
+    return pattern >= 0 && pattern < 6 ? kPatterns[pattern] : 0;
+}
+
+bool CHwp50Import::readBoderFill(Hwp50Fields& f, tagHwp50BorderFill& out)
+{
+    bool whole = true;
+    const auto holds = [&](size_t n) { return whole = whole && f.remaining() >= n; };
+    holds(36);  // the fixed part; what is missing reads as 0
+    out.property = f.readWORD();
+    for (tagHwp50BorderFill::Side& side : out.sides) {
+        side.type = f.readBYTE();
+        side.width = f.readBYTE();
+        side.colour = getColor(f.readDWORD());
+    }
+    f.skip(6);  // the diagonal
+    out.fillKind = f.readDWORD();
+    if ((out.fillKind & 1) != 0 && holds(12)) {
+        out.background = getColor(f.readDWORD());
+        out.patternColour = getColor(f.readDWORD());
+        out.patternType = f.readINT();
+    }
+    // A gradient's kind, angle, centre, blur, count and two colours, whatever the count says.
+    if ((out.fillKind & 4) != 0 && holds(1 + 5 * 4 + 2 * 4)) {
+        f.skip(1 + 5 * 4 + 2 * 4);
+    }
+    if ((out.fillKind & 2) != 0 && holds(4 + 2)) {
+        f.skip(4 + 2);
+    }
+    return whole;
+}
+
+void CHwp50Import::convertBorder(const tagHwp50BorderFill& fill, CParaAtt& att)
+{
+    static constexpr uint8_t kSides[4] = {tagPARABORDER::kLeft, tagPARABORDER::kRight, tagPARABORDER::kTop,
+                                          tagPARABORDER::kBottom};
+    tagPARABORDER& border = att.border;
+    uint32_t sides = 0;
+    const tagHwp50BorderFill::Side* drawn = nullptr;
+    for (int i = 0; i < 4; ++i) {
+        if (fill.sides[i].type != 0) {
+            sides |= kSides[i];
+            drawn = &fill.sides[i];  // the last one drawn gives the line
+        }
+    }
+    border.flagWord = (border.flagWord & ~0xFFu) | sides;
+    if (drawn != nullptr) {
+        border.lineStyle = getLineType(drawn->type);
+        border.lineWidth = static_cast<uint16_t>(getLineWidth(drawn->width) / 8 * 20);
+        border.lineColor = drawn->colour;
+    } else {
+        border.lineWidth = 0;
+        border.lineColor = -1;
+    }
+    border.shadePattern = 0xFF;
+    if ((fill.fillKind & 1) == 0) {
+        border.shadeBackColor = border.shadeForeColor = -1;
+    } else if (fill.patternType == -1) {
+        border.shadeBackColor = fill.background;
+    } else {
+        border.shadePattern = getPatternType(fill.patternType);
+        border.shadeForeColor = fill.patternColour;
+    }
+}
+
 int CHwp50Import::getParaID(uint16_t index)
 {
     CParaAtt att = doc->paraAttArray.defaultAttr;
@@ -390,6 +489,9 @@ int CHwp50Import::getParaID(uint16_t index)
         }
         if (shape.tabDefId < tabDefs.size()) {
             convertTabs(tabDefs[shape.tabDefId], att);
+        }
+        if (shape.borderFillId != 0 && shape.borderFillId <= borderFills.size()) {
+            convertBorder(borderFills[shape.borderFillId - 1u], att);
         }
     }
     return std::max(doc->paraAttArray.getAttrID(att), 0);
@@ -441,9 +543,9 @@ bool CHwp50Import::setFirstPage()
         return false;
     }
     if (const int32_t set = furnitureOfSection(); set != CPageFurniture::kNone) {
-        CPage* first = doc->bodyPages.getPage(1);
-        first->m_nFurniture = set;
-        return CTextProc::furnishPage(doc, first, true) != 0;
+        CPage* firstPage = doc->bodyPages.getPage(1);
+        firstPage->m_nFurniture = set;
+        return CTextProc::furnishPage(doc, firstPage, true) != 0;
     }
     return true;
 }

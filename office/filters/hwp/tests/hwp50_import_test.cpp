@@ -86,6 +86,29 @@ TEST(Hwp50Units, ConversionsAndPapers)
     EXPECT_EQ(hwp::CHwp50Import::mapCode(u'a'), u'a');
 }
 
+// The document's values of HWP colours, line types, width classes and fill patterns, at the
+// ends of each table and past them.
+TEST(Hwp50Units, BorderAndFillValues)
+{
+    using hwp::CHwp50Import;
+    EXPECT_EQ(CHwp50Import::getColor(0xFF000000), -1);
+    EXPECT_EQ(CHwp50Import::getColor(0x000000FF), 0x0000FF);
+    EXPECT_EQ(CHwp50Import::getColor(0x01FFEEDD), 0xFFEEDD);
+    const std::pair<uint8_t, int8_t> lines[] = {{0, 1}, {1, 1}, {8, 2}, {9, 4}, {10, 3}, {11, 5}, {12, 1}};
+    for (const auto& [type, value] : lines) {
+        EXPECT_EQ(CHwp50Import::getLineType(type), value) << int{type};
+    }
+    const std::pair<uint8_t, int32_t> widths[] = {{0, 5}, {7, 28}, {10, 56}, {15, 283}, {16, 0}, {255, 0}};
+    for (const auto& [widthClass, twips] : widths) {
+        EXPECT_EQ(CHwp50Import::getLineWidth(widthClass), twips) << int{widthClass};
+    }
+    const std::pair<int32_t, uint16_t> patterns[] = {{-1, 0}, {0, 19}, {1, 18}, {2, 12},
+                                                     {3, 13}, {4, 42}, {5, 46}, {6, 0}};
+    for (const auto& [pattern, value] : patterns) {
+        EXPECT_EQ(CHwp50Import::getPatternType(pattern), value) << pattern;
+    }
+}
+
 TEST_F(Hwp50Import, TextInOrderWithItsShapes)
 {
     for (const bool compressed : {true, false}) {
@@ -274,6 +297,54 @@ TEST_F(Hwp50Import, ParagraphsTakeTheirTabDefinitions)
         }
         EXPECT_EQ(tabs, expected[at]) << at;
         EXPECT_EQ(para.alignment() == 4, at == 1) << at;
+    }
+    EXPECT_EQ(at, expected.size());
+}
+
+// Border/fills as paragraphs take them: the sides drawn, the line of the last one drawn
+// (left, right, top, bottom), the solid fill or its pattern; a gradient of three colours
+// leaves the next record in place; a fill cut short keeps its borders and no colour; a
+// paragraph of a border/fill past the table keeps the plain border.
+TEST_F(Hwp50Import, ParagraphsTakeTheirBordersAndFills)
+{
+    ASSERT_EQ(Open(Write(R"({"border_fills": [
+          {"sides": [[1, 7, 1], [1, 7, 2], [1, 7, 3], [1, 7, 255]], "solid": [16772812, 0, -1]},
+          {"sides": [[0, 0, 0], [0, 0, 0], [8, 10, 4278190080]], "solid": [1122867, 4478310, 2]},
+          {"gradient": 3},
+          {"sides": [[11, 3, 65280]], "solid": [1, 2, -1], "cut": 4}],
+        "para_shapes": [{"border": 1}, {"border": 2}, {"border": 3}, {"border": 4}, {"border": 9}, {}],
+        "sections": [{"paragraphs": [{"text": "a", "shape": 0}, {"text": "b", "shape": 1}, {"text": "c", "shape": 2},
+                                     {"text": "d", "shape": 3}, {"text": "e", "shape": 4}, {"text": "f", "shape": 5}]}]})")),
+              1);
+    struct Border {
+        uint32_t sides;
+        int lineStyle, width;
+        int32_t colour, back, fore;
+        int pattern;
+        bool operator==(const Border&) const = default;
+    };
+    const CParaAtt plain;
+    const Border none{0,
+                      plain.border.lineStyle,
+                      plain.border.lineWidth,
+                      plain.border.lineColor,
+                      plain.border.shadeBackColor,
+                      plain.border.shadeForeColor,
+                      plain.border.shadePattern};
+    const std::vector<Border> expected = {{tagPARABORDER::kBox, 1, 60, 0xFF, 0xFFEECC, -1, 0xFF},
+                                          {tagPARABORDER::kTop, 2, 140, -1, plain.border.shadeBackColor, 0x445566, 12},
+                                          {0, plain.border.lineStyle, 0, -1, -1, -1, 0xFF},
+                                          {tagPARABORDER::kLeft, 5, 20, 0xFF00, -1, -1, 0xFF},
+                                          none,
+                                          none};
+    size_t at = 0;
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext(), ++at) {
+        ASSERT_LT(at, expected.size());
+        const tagPARABORDER& b = doc->paraAttArray.getAttr(line->m_nParaAttrID)->border;
+        EXPECT_EQ((Border{b.sides(), b.lineStyle, b.lineWidth, b.lineColor, b.shadeBackColor, b.shadeForeColor,
+                          b.shadePattern}),
+                  expected[at])
+            << at;
     }
     EXPECT_EQ(at, expected.size());
 }

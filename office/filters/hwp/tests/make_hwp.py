@@ -37,9 +37,10 @@ def char_shape(faces=(0, 0), size=1000, bold=False, italic=False, underline=Fals
     return record(21, 1, body)
 
 
-def para_shape(align=0, left=0, right=0, indent=0, above=0, below=0, spacing=160, tabs=0):
+def para_shape(align=0, left=0, right=0, indent=0, above=0, below=0, spacing=160, tabs=0, border=0):
     prop = (align & 7) << 2
-    body = struct.pack("<I5ii3H4hII", prop, left, right, indent, above, below, spacing, tabs, 0, 0, 0, 0, 0, 0, 0, 0)
+    body = struct.pack("<I5ii3H4hII", prop, left, right, indent, above, below, spacing, tabs, 0, border, 0, 0, 0, 0, 0,
+                       0)
     return record(25, 1, body)
 
 
@@ -50,17 +51,37 @@ def tab_def(property=0, tabs=(), cut=0):
     return record(22, 1, body[:len(body) - cut])
 
 
+def border_fill(sides=(), solid=None, gradient=None, image=False, cut=0):
+    """A border/fill: its sides left, right, top, bottom as [type, width class, colour];
+    `solid` [background, pattern colour, pattern type]; `gradient` its colour count (two
+    colours are written whatever it says); `cut` bytes dropped from its end."""
+    sides = list(sides) + [[0, 0, 0]] * (4 - len(sides))
+    body = struct.pack("<H", 0) + b"".join(struct.pack("<BBI", *side) for side in sides) + struct.pack("<BBI", 0, 0, 0)
+    kind = (1 if solid else 0) | (2 if image else 0) | (4 if gradient else 0)
+    body += struct.pack("<I", kind)
+    if solid:
+        body += struct.pack("<IIi", *solid)
+    if gradient:
+        body += struct.pack("<B5i", 1, 0, 0, 0, 0, gradient) + struct.pack("<II", 0x0000FF, 0xFF0000)
+    if image:
+        body += struct.pack("<4BH", 0, 0, 0, 0, 1)
+    return record(20, 1, body[:len(body) - cut])
+
+
 def doc_info(spec):
     faces = spec.get("faces", ["Batang"])
     shapes = spec.get("char_shapes", [{}])
     paras = spec.get("para_shapes", [{}])
     tabs = spec.get("tab_defs", [])
+    fills = spec.get("border_fills", [])
     out = record(16, 0, struct.pack("<7H", spec.get("section_count", len(spec["sections"])), 1, 1, 1, 1, 1, 1)
                  + struct.pack("<I", 0) * 3)
-    mappings = [0, len(faces), len(faces), 0, 0, 0, 0, 0, 0, len(shapes), len(tabs), 0, 0, len(paras), 0]
+    mappings = [0, len(faces), len(faces), 0, 0, 0, 0, 0, len(fills), len(shapes), len(tabs), 0, 0, len(paras), 0]
     out += record(17, 0, struct.pack("<%dI" % len(mappings), *mappings))
     for name in faces + faces:  # the Hangul faces, then the Latin ones
         out += face_name(name)
+    for fill in fills:
+        out += border_fill(**fill)
     for shape in shapes:
         out += char_shape(**shape)
     for tab in tabs:

@@ -34,6 +34,22 @@ struct tagHwp50ParaShape {
     int32_t left = 0, right = 0, indent = 0, above = 0, below = 0;  // twips
     int32_t lineSpacing = 160;
     uint16_t tabDefId = 0xFFFF;  // none
+    uint16_t headId = 0;         // numbering or bullet, from 1
+    uint16_t borderFillId = 0;   // from 1; 0 none
+};
+
+// A border/fill definition: the borders left, right, top and bottom, and the fill. Colours
+// are the document's (through getColor), -1 none.
+struct tagHwp50BorderFill {
+    struct Side {
+        uint8_t type = 0, width = 0;
+        int32_t colour = -1;
+    };
+    uint16_t property = 0;
+    Side sides[4];
+    uint32_t fillKind = 0;  // bit 0 solid or pattern, bit 1 image, bit 2 gradient
+    int32_t background = -1, patternColour = -1;
+    int32_t patternType = -1;  // -1 no pattern
 };
 
 // A tab definition: its property and its tabs (positions in HWP units).
@@ -73,6 +89,15 @@ public:
     // A tab definition record read as far as it goes, and its tabs given to a paragraph.
     static tagHwp50TabDef readTabDef(Hwp50Fields& f);
     static void convertTabs(const tagHwp50TabDef& def, CParaAtt& att);
+    // A border/fill record; false when its fields run past the record (what was read kept).
+    static bool readBoderFill(Hwp50Fields& f, tagHwp50BorderFill& out);
+    // A border/fill given to a paragraph as its border and shading.
+    static void convertBorder(const tagHwp50BorderFill& fill, CParaAtt& att);
+    // The document's value of an HWP colour, line type, width class and fill pattern.
+    static int32_t getColor(uint32_t colour);
+    static int8_t getLineType(uint8_t type);
+    static int32_t getLineWidth(uint8_t widthClass);
+    static uint16_t getPatternType(int32_t pattern);
 
 private:
     // The file opened by `open` on the first call, then read to `pageLimit` pages.
@@ -111,6 +136,7 @@ private:
     std::vector<tagHwp50CharShape> charShapes;
     std::vector<tagHwp50ParaShape> paraShapes;
     std::vector<tagHwp50TabDef> tabDefs;
+    std::vector<tagHwp50BorderFill> borderFills;
     std::vector<uint16_t> textIds;
     tagHwp50PageDef page;
     bool pageReady = false;
