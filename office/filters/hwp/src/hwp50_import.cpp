@@ -266,6 +266,10 @@ void CHwp50Import::readDocInfo()
                 shape.property = f.readDWORD();
                 f.skip(2);
                 shape.textColour = f.readDWORD();
+                f.skip(4);  // the underline's colour
+                shape.shadeColour = f.remaining() >= 4 ? f.readDWORD() : shape.shadeColour;
+                f.skip(4);  // the shadow's colour
+                shape.borderFillId = f.readWORD();
                 charShapes.push_back(shape);
                 break;
             }
@@ -331,8 +335,25 @@ uint16_t CHwp50Import::getTextID(uint32_t index)
     bits |= (shape.property & (7u << 18)) != 0 ? CTextAtt::kStrikeout : 0;
     att.styleBits = bits;
     att.textColor = shape.textColour;
+    shadeText(shape, att);
     textIds[index] = doc->textAttArray.getAttrID(att);
     return textIds[index];
+}
+
+void CHwp50Import::shadeText(const tagHwp50CharShape& shape, CTextAtt& att) const
+{
+    if (shape.borderFillId != 0 && shape.borderFillId <= borderFills.size()) {
+        att.backColor = static_cast<uint32_t>(borderFills[shape.borderFillId - 1u].background);
+        att.backColorSet = 1;
+    }
+    if (shape.textColour == 0x00FFFFFF) {
+        // White text on the white page is shaded black to stay readable.
+        att.backColor = 0;
+        att.backColorSet = 1;
+    } else if (shape.shadeColour != 0xFFFFFFFF) {
+        att.backColor = shape.shadeColour;
+        att.backColorSet = 1;
+    }
 }
 
 CHwp50Import::AutoNumber CHwp50Import::readAutoNumber(Hwp50Fields& f)

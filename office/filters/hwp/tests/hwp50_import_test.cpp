@@ -349,6 +349,26 @@ TEST_F(Hwp50Import, ParagraphsTakeTheirBordersAndFills)
     EXPECT_EQ(at, expected.size());
 }
 
+// The shade of characters: a border/fill's background, overridden by the shape's own shade
+// colour; white text shaded black whatever its shape says; none for a border/fill past the
+// table.
+TEST_F(Hwp50Import, CharactersTakeTheirShade)
+{
+    ASSERT_EQ(Open(Write(R"({"border_fills": [{"solid": [16772812, 0, -1]}],
+        "char_shapes": [{}, {"shade": 1122867}, {"border": 1}, {"border": 1, "shade": 4478310},
+                        {"colour": 16777215, "shade": 1122867, "border": 1}, {"border": 5}],
+        "sections": [{"paragraphs": [{"text": "abcdef", "runs": [[0, 0], [1, 1], [2, 2], [3, 3], [4, 4], [5, 5]]}]}]})")),
+              1);
+    const std::vector<std::pair<uint8_t, uint32_t>> expected = {{0, 0xFFFFFF}, {1, 0x112233}, {1, 0xFFEECC},
+                                                                {1, 0x445566}, {1, 0},        {0, 0xFFFFFF}};
+    const std::vector<const CCharSet*> c = Chars();
+    ASSERT_GE(c.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const CTextAtt& att = AttOf(c[i]);
+        EXPECT_EQ(std::make_pair(att.backColorSet, att.backColor), expected[i]) << i;
+    }
+}
+
 // Automatic numbers by their kind: the page's becomes the page-number character (in a footer
 // too), a figure's its digits; a note's number outside its note, or a code without its
 // control, has no place.

@@ -29,11 +29,12 @@ def face_name(name):
     return record(19, 1, b"\x00" + utf16(name))
 
 
-def char_shape(faces=(0, 0), size=1000, bold=False, italic=False, underline=False, colour=0):
+def char_shape(faces=(0, 0), size=1000, bold=False, italic=False, underline=False, colour=0, shade=0xFFFFFFFF,
+               border=0):
     ids = list(faces) + [0] * 5
     prop = (1 if italic else 0) | (2 if bold else 0) | (4 if underline else 0)
     body = struct.pack("<7H", *ids) + bytes([100] * 7) + bytes(7) + bytes([100] * 7) + bytes(7)
-    body += struct.pack("<iIbbIIII", size, prop, 0, 0, colour, 0, 0xFFFFFFFF, 0) + struct.pack("<H", 1)
+    body += struct.pack("<iIbbIIII", size, prop, 0, 0, colour, 0, shade, 0) + struct.pack("<H", border)
     return record(21, 1, body)
 
 

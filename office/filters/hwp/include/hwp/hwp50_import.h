@@ -16,6 +16,7 @@
 
 class CLine;
 class CParaAtt;
+class CTextAtt;
 class CLineList;
 class CSectionInfomation;
 class LoadOleFile;
@@ -27,6 +28,8 @@ struct tagHwp50CharShape {
     int32_t baseSize = 1000;  // 1/100 point
     uint32_t property = 0;
     uint32_t textColour = 0;
+    uint32_t shadeColour = 0xFFFFFFFF;  // none
+    uint16_t borderFillId = 0;          // from 1; 0 none
 };
 
 struct tagHwp50ParaShape {
@@ -121,6 +124,9 @@ private:
     void finishFurniture();
     int32_t furnitureOfSection();
     uint16_t getTextID(uint32_t charShape);
+    // The shade of a character shape's text: its border/fill's background, then its own
+    // shade colour; white text is shaded black.
+    void shadeText(const tagHwp50CharShape& shape, CTextAtt& att) const;
     int getParaID(uint16_t paraShape);
 
     FennikDoc* doc = nullptr;
