@@ -18,6 +18,7 @@
 #include "wordproc/page.h"
 #include "wordproc/para_att.h"
 #include "wordproc/section_info.h"
+#include "wordproc/style_att.h"
 #include "wordproc/text_att.h"
 #include "wordproc/text_proc.h"
 
@@ -33,6 +34,7 @@ enum Tag : uint16_t {
     kCharShape = 21,
     kTabDef = 22,
     kParaShape = 25,
+    kStyle = 26,
     kParaHeader = 66,
     kParaText = 67,
     kParaCharShape = 68,
@@ -70,6 +72,15 @@ bool IsExtendedControl(char16_t c) { return (c >= 1 && c <= 9) || c == 11 || c =
 uint32_t ControlIdAt(const std::vector<char16_t>& text, size_t at)
 {
     return at + 2 < text.size() ? text[at + 1] | static_cast<uint32_t>(text[at + 2]) << 16 : 0;
+}
+
+BString ToBString(const std::u16string& text)
+{
+    BString out;
+    for (const char16_t c : text) {
+        out += BChar(static_cast<uint16_t>(c));
+    }
+    return out;
 }
 
 // Where the characters of a paragraph stand toward its fields.
@@ -274,6 +285,7 @@ void CHwp50Import::readDocInfo()
                 break;
             }
             case kTabDef: tabDefs.push_back(readTabDef(f)); break;
+            case kStyle: styles.push_back(readStyle(f)); break;
             case kBorderFill: {
                 tagHwp50BorderFill fill;
                 readBoderFill(f, fill);  // one cut short keeps what it holds
@@ -302,6 +314,64 @@ void CHwp50Import::readDocInfo()
         }
     }
     textIds.assign(charShapes.size(), 0xFFFF);
+    styleIds.assign(styles.size(), 0);
+}
+
+tagHwp50Style CHwp50Import::readStyle(Hwp50Fields& f)
+{
+    const auto text = [&f] {
+        const uint16_t length = f.readWORD();
+        std::u16string name;
+        for (uint16_t i = 0; i < length && f.remaining() >= 2; ++i) {
+            name.push_back(static_cast<char16_t>(f.readWORD()));
+        }
+        return name;
+    };
+    tagHwp50Style style;
+    style.localName = text();
+    style.englishName = text();
+    style.property = f.readBYTE();
+    style.nextStyle = f.readBYTE();
+    style.languageId = f.readWORD();
+    style.paraShapeId = f.readWORD();
+    style.charShapeId = f.readWORD();
+    return style;
+}
+
+int32_t CHwp50Import::convertStyleAtt(uint16_t index)
+{
+    if (index >= styles.size()) {
+        return 1;
+    }
+    if (styleIds[index] != 0) {
+        return styleIds[index];
+    }
+    const tagHwp50Style& hwpStyle = styles[index];
+    const BString name = ToBString(hwpStyle.localName);
+    if (const CStyleAtt* known = doc->styleAttArray.getAtt(name); known != nullptr) {
+        return styleIds[index] = known->styleNo;
+    }
+    CStyleAtt style;
+    style.setStyleName(name);
+    const tagHwp50CharShape* shape =
+        charShapes.empty() ? nullptr : &charShapes[hwpStyle.charShapeId < charShapes.size() ? hwpStyle.charShapeId : 0];
+    const auto face = [](const std::vector<std::u16string>& list, uint16_t id) {
+        return list.empty() ? BString() : ToBString(list[id < list.size() ? id : 0]);
+    };
+    style.hanFaceName = face(hangulFaces, shape != nullptr ? shape->faceIds[0] : 0);
+    style.engFaceName = face(latinFaces, shape != nullptr ? shape->faceIds[1] : 0);
+    // The values the style's shapes give, all of them set.
+    style.text.att =
+        *doc->textAttArray.getAttr(getTextID(hwpStyle.charShapeId < charShapes.size() ? hwpStyle.charShapeId : 0));
+    style.para.att = *doc->paraAttArray.getAttr(getParaID(hwpStyle.paraShapeId));
+    style.text.mask = style.para.mask = 0xFFFFFFFF;
+    style.nextStyleNo = hwpStyle.nextStyle + 2;
+    const int id = doc->styleAttArray.addNewAttr(style);
+    if (id == 0) {
+        memoryShort = true;
+        return 1;
+    }
+    return styleIds[index] = id;
 }
 
 uint16_t CHwp50Import::getTextID(uint32_t index)
@@ -624,7 +694,7 @@ void CHwp50Import::buildList(const FurnitureList& from, CLineList* list)
     target = list;
     for (const NestedPara& p : from.paragraphs) {
         paraNumbers = p.numbers;
-        createOnePara(p.text, p.runs, p.shape, 0);
+        createOnePara(p.text, p.runs, p.shape, p.style, 0);
         for (CLine* line = paraFirst; line != nullptr && noteNumber != 0;
              line = line == last ? nullptr : line->getNext()) {
             line->m_nNoteNum = noteNumber;
@@ -687,7 +757,7 @@ CLine* CHwp50Import::createLine()
 }
 
 bool CHwp50Import::createOnePara(const std::vector<char16_t>& text,
-                                 const std::vector<std::pair<uint32_t, uint32_t>>& runs, uint16_t shape,
+                                 const std::vector<std::pair<uint32_t, uint32_t>>& runs, uint16_t shape, uint8_t style,
                                  uint8_t breakType)
 {
     paraFirst = last = nullptr;
@@ -828,8 +898,10 @@ bool CHwp50Import::createOnePara(const std::vector<char16_t>& text,
         }
     }
     const int paraId = getParaID(shape);
+    const int32_t styleId = convertStyleAtt(style);
     for (CLine* line = paraFirst; line != nullptr; line = line == last ? nullptr : line->getNext()) {
         line->m_nParaAttrID = paraId;
+        line->m_nStyleID = styleId;
         line->setStatus(CLine::kParaPosition, (line == paraFirst ? 1 : 0) | (line == last ? 2 : 0));
         line->setStatus(CLine::kDirty, 1);
     }
@@ -862,6 +934,7 @@ bool CHwp50Import::readOnePara()
     bool found = false;
     uint16_t level = 0;
     uint16_t shape = 0;
+    uint8_t style = 0;
     uint8_t breakType = 0;
     std::vector<char16_t> text;
     std::vector<std::pair<uint32_t, uint32_t>> runs;
@@ -894,6 +967,7 @@ bool CHwp50Import::readOnePara()
                 f.skip(8);
                 list.paragraphs.emplace_back();
                 list.paragraphs.back().shape = f.readWORD();
+                list.paragraphs.back().style = f.readBYTE();
             } else if (!list.paragraphs.empty() && header.level == list.level + 1 && header.tag == kParaText) {
                 while (f.remaining() >= 2) {
                     list.paragraphs.back().text.push_back(static_cast<char16_t>(f.readWORD()));
@@ -935,7 +1009,7 @@ bool CHwp50Import::readOnePara()
             level = header.level;
             f.skip(8);
             shape = f.readWORD();
-            f.skip(1);
+            style = f.readBYTE();
             breakType = f.readBYTE();
         } else if (found && header.level == level + 1 && header.tag == kParaText) {
             text.clear();
@@ -955,7 +1029,7 @@ bool CHwp50Import::readOnePara()
         return false;
     }
     paraNumbers = std::move(numbers);
-    return createOnePara(text, runs, shape, breakType);
+    return createOnePara(text, runs, shape, style, breakType);
 }
 
 int CHwp50Import::getBodyText(int pageLimit)
@@ -988,7 +1062,7 @@ int CHwp50Import::getBodyText(int pageLimit)
     }
     if (doc->getFirstLine() == nullptr) {
         // A document without paragraphs still has its page and one empty paragraph.
-        createOnePara({}, {}, 0, 0);
+        createOnePara({}, {}, 0, 0, 0);
     }
     if (!setEndNoteFrame()) {
         return 0;

@@ -21,6 +21,7 @@
 #include "wordproc/page.h"
 #include "wordproc/para_att.h"
 #include "wordproc/section_info.h"
+#include "wordproc/style_att.h"
 #include "wordproc/text_att.h"
 #include "wordproc/text_proc.h"
 #include "wordproc_fixture.h"
@@ -367,6 +368,42 @@ TEST_F(Hwp50Import, CharactersTakeTheirShade)
         const CTextAtt& att = AttOf(c[i]);
         EXPECT_EQ(std::make_pair(att.backColorSet, att.backColor), expected[i]) << i;
     }
+}
+
+// Styles as paragraphs name them: a new name becomes a style of the document with the faces
+// and values of its shapes, made once however many paragraphs take it; a name the document
+// knows is that style; a style past the table is the standard one.
+TEST_F(Hwp50Import, ParagraphsTakeTheirStyles)
+{
+    ASSERT_EQ(Open(Write(R"({"faces": ["Batang", "Dotum"],
+        "char_shapes": [{}, {"faces": [1, 1], "size": 2000, "bold": true}],
+        "para_shapes": [{}, {"align": 3, "left": 7200}],
+        "styles": [{"name": "Body", "next": 0}, {"name": "Heading A", "next": 1, "para": 1, "char": 1},
+                   {"name": "Standard"}],
+        "sections": [{"paragraphs": [{"text": "a", "style": 1}, {"text": "b", "style": 0}, {"text": "c", "style": 1},
+                                     {"text": "d", "style": 2}, {"text": "e", "style": 7}]}]})")),
+              1);
+    std::vector<BString> names;
+    std::vector<int32_t> ids;
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        const CStyleAtt* style = doc->styleAttArray.getAttr(line->m_nStyleID);
+        ASSERT_NE(style, nullptr);
+        names.push_back(style->name);
+        ids.push_back(line->m_nStyleID);
+    }
+    EXPECT_EQ(names, (std::vector<BString>{"Heading A", "Body", "Heading A", "Standard", "Standard"}));
+    EXPECT_EQ(ids[0], ids[2]);
+    EXPECT_EQ(ids[3], 1);
+    EXPECT_EQ(ids[4], 1);
+    const CStyleAtt& heading = *doc->styleAttArray.getAttr(ids[0]);
+    EXPECT_EQ(heading.hanFaceName, BString("Dotum"));
+    EXPECT_EQ(heading.engFaceName, BString("Dotum"));
+    EXPECT_EQ(heading.text.att.engSize, 400);
+    EXPECT_EQ(heading.text.att.styleBits, CTextAtt::kBold);
+    EXPECT_EQ(heading.para.att.alignment(), 2);
+    EXPECT_EQ(heading.para.att.leftIndent, 720);
+    EXPECT_EQ(heading.nextStyleNo, 3);
+    EXPECT_EQ(doc->styleAttArray.getAttr(ids[1])->hanFaceName, BString("Batang"));
 }
 
 // Automatic numbers by their kind: the page's becomes the page-number character (in a footer

@@ -69,15 +69,21 @@ def border_fill(sides=(), solid=None, gradient=None, image=False, cut=0):
     return record(20, 1, body[:len(body) - cut])
 
 
+def style(name, english="", next=0, para=0, char=0):
+    body = utf16(name) + utf16(english) + struct.pack("<BBHHH", 0, next, 0, para, char)
+    return record(26, 1, body)
+
+
 def doc_info(spec):
     faces = spec.get("faces", ["Batang"])
     shapes = spec.get("char_shapes", [{}])
     paras = spec.get("para_shapes", [{}])
     tabs = spec.get("tab_defs", [])
     fills = spec.get("border_fills", [])
+    styles = spec.get("styles", [])
     out = record(16, 0, struct.pack("<7H", spec.get("section_count", len(spec["sections"])), 1, 1, 1, 1, 1, 1)
                  + struct.pack("<I", 0) * 3)
-    mappings = [0, len(faces), len(faces), 0, 0, 0, 0, 0, len(fills), len(shapes), len(tabs), 0, 0, len(paras), 0]
+    mappings = [0, len(faces), len(faces), 0, 0, 0, 0, 0, len(fills), len(shapes), len(tabs), 0, 0, len(paras), len(styles)]
     out += record(17, 0, struct.pack("<%dI" % len(mappings), *mappings))
     for name in faces + faces:  # the Hangul faces, then the Latin ones
         out += face_name(name)
@@ -89,6 +95,8 @@ def doc_info(spec):
         out += tab_def(**tab)
     for shape in paras:
         out += para_shape(**shape)
+    for entry in styles:
+        out += style(**entry)
     return out
 
 
@@ -117,7 +125,7 @@ def paragraph(p, controls=(), records=b"", level=0):
     codes += [13]
     shift = 8 * len(controls)
     runs = [[0 if i == 0 else a + shift, b] for i, (a, b) in enumerate(p.get("runs", [[0, 0]]))]
-    header = struct.pack("<IIHBBHHHI", len(codes), 0, p.get("shape", 0), 0, p.get("break", 0), len(runs), 0, 0, 0)
+    header = struct.pack("<IIHBBHHHI", len(codes), 0, p.get("shape", 0), p.get("style", 0), p.get("break", 0), len(runs), 0, 0, 0)
     out = record(66, level, header)
     if len(codes) > 1:
         out += record(67, level + 1, struct.pack("<%dH" % len(codes), *codes))

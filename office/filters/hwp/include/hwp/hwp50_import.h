@@ -62,6 +62,13 @@ struct tagHwp50TabDef {
     std::vector<uint8_t> types, fillTypes;
 };
 
+// A style: its names, next style and shapes (ids from 0).
+struct tagHwp50Style {
+    std::u16string localName, englishName;
+    uint8_t property = 0, nextStyle = 0;
+    uint16_t languageId = 0, paraShapeId = 0, charShapeId = 0;
+};
+
 // A section's page in twips, as its page definition gives it.
 struct tagHwp50PageDef {
     int32_t width = 59528, height = 84188;
@@ -91,6 +98,7 @@ public:
     static char16_t mapCode(char16_t code);
     // A tab definition record read as far as it goes, and its tabs given to a paragraph.
     static tagHwp50TabDef readTabDef(Hwp50Fields& f);
+    static tagHwp50Style readStyle(Hwp50Fields& f);
     static void convertTabs(const tagHwp50TabDef& def, CParaAtt& att);
     // A border/fill record; false when its fields run past the record (what was read kept).
     static bool readBoderFill(Hwp50Fields& f, tagHwp50BorderFill& out);
@@ -113,7 +121,10 @@ private:
     // One paragraph of the section: false at the section's end.
     bool readOnePara();
     bool createOnePara(const std::vector<char16_t>& text, const std::vector<std::pair<uint32_t, uint32_t>>& runs,
-                       uint16_t shape, uint8_t breakType);
+                       uint16_t shape, uint8_t style, uint8_t breakType);
+    // The document's style of an HWP style, made the first time it is asked for; the
+    // standard style for one past the table.
+    int32_t convertStyleAtt(uint16_t styleIndex);
     void readPageDef(const std::vector<uint8_t>& body);
     void readColumnDef(const std::vector<uint8_t>& body);
     void fillSection(CSectionInfomation& info) const;
@@ -143,6 +154,8 @@ private:
     std::vector<tagHwp50ParaShape> paraShapes;
     std::vector<tagHwp50TabDef> tabDefs;
     std::vector<tagHwp50BorderFill> borderFills;
+    std::vector<tagHwp50Style> styles;
+    std::vector<int32_t> styleIds;  // the document's, by HWP style; 0 not yet made
     std::vector<uint16_t> textIds;
     tagHwp50PageDef page;
     bool pageReady = false;
@@ -165,6 +178,7 @@ private:
         std::vector<char16_t> text;
         std::vector<std::pair<uint32_t, uint32_t>> runs;
         uint16_t shape = 0;
+        uint8_t style = 0;
         std::vector<AutoNumber> numbers;
     };
     // The automatic numbers of the paragraph being built, in the order of their controls.
