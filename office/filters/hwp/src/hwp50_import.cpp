@@ -12,6 +12,7 @@
 #include "hwp/hwp_reader.h"
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
+#include "wordproc/bullet.h"
 #include "wordproc/frame.h"
 #include "wordproc/imported_lines.h"
 #include "wordproc/line.h"
@@ -33,6 +34,8 @@ enum Tag : uint16_t {
     kBorderFill = 20,
     kCharShape = 21,
     kTabDef = 22,
+    kNumbering = 23,
+    kBullet = 24,
     kParaShape = 25,
     kStyle = 26,
     kParaHeader = 66,
@@ -286,6 +289,8 @@ void CHwp50Import::readDocInfo()
             }
             case kTabDef: tabDefs.push_back(readTabDef(f)); break;
             case kStyle: styles.push_back(readStyle(f)); break;
+            case kNumbering: numberings.push_back(readNumbering(f)); break;
+            case kBullet: bullets.push_back(readBullet(f)); break;
             case kBorderFill: {
                 tagHwp50BorderFill fill;
                 readBoderFill(f, fill);  // one cut short keeps what it holds
@@ -336,6 +341,112 @@ tagHwp50Style CHwp50Import::readStyle(Hwp50Fields& f)
     style.paraShapeId = f.readWORD();
     style.charShapeId = f.readWORD();
     return style;
+}
+
+CHwp50Number CHwp50Import::readNumbering(Hwp50Fields& f)
+{
+    CHwp50Number numbering;
+    for (CHwp50Number::Level& level : numbering.levels) {
+        level.property = f.readDWORD();
+        level.widthAdjust = f.readWORD();
+        level.distance = f.readWORD();
+        level.charShapeId = f.readDWORD();
+        const uint16_t length = f.readWORD();
+        for (uint16_t i = 0; i < length && f.remaining() >= 2; ++i) {
+            level.format.push_back(static_cast<char16_t>(f.readWORD()));
+        }
+    }
+    numbering.start = f.readWORD();
+    return numbering;
+}
+
+tagHwp50Bullet CHwp50Import::readBullet(Hwp50Fields& f)
+{
+    tagHwp50Bullet bullet;
+    bullet.property = f.readDWORD();
+    bullet.widthAdjust = f.readWORD();
+    bullet.distance = f.readWORD();
+    bullet.charShapeId = f.readDWORD();
+    bullet.character = static_cast<char16_t>(f.readWORD());
+    return bullet;
+}
+
+int CHwp50Import::getNumType(uint32_t format)
+{
+    static constexpr int kTypes[15] = {0, 7, 1, 2, 3, 4, 3, 4, 5, 5, 8, 8, 0, 0, 0};
+    return format < 15 ? kTypes[format] : 0;
+}
+
+std::u16string CHwp50Import::numberText(CHwp50Number& numbering, int level)
+{
+    CHwp50Number::Level& own = numbering.levels[level];
+    own.running = own.running == INT32_MAX ? INT32_MAX : own.running + 1;
+    for (int deeper = level + 1; deeper < CHwp50Number::kLevels; ++deeper) {
+        numbering.levels[deeper].running = 0;
+    }
+    uint16_t units[CNumType::kMaxUnits + 1];
+    const int n = CNumType::getSpecialNumString(own.running, units, getNumType((own.property >> 5) & 0xF));
+    const std::u16string number(units, units + std::clamp(n, 0, CNumType::kMaxUnits));
+    std::u16string text;
+    for (const char16_t c : own.format) {
+        if (c == u'^') {
+            continue;
+        }
+        // Only the digit of the paragraph's own level stands for its number.
+        if (c == static_cast<char16_t>(u'1' + level)) {
+            text += number;
+        } else {
+            text.push_back(c);
+        }
+    }
+    text.push_back(u' ');
+    return text;
+}
+
+bool CHwp50Import::createBullet(uint16_t paraShape, uint16_t attId)
+{
+    if (paraShape >= paraShapes.size() || paraFirst == nullptr) {
+        return true;
+    }
+    const tagHwp50ParaShape& shape = paraShapes[paraShape];
+    const uint32_t head = (shape.property1 >> 23) & 3;
+    const int level = static_cast<int>((shape.property1 >> 25) & 7) % CHwp50Number::kLevels;
+    CBullet bullet;
+    std::u16string text;
+    if (head == 3 && shape.headId >= 1 && shape.headId <= bullets.size()) {
+        const char16_t mark = bullets[shape.headId - 1u].character;
+        auto item = std::make_unique<CBulletItem>();
+        item->numberType = CBulletItem::kBulletChar;
+        item->character = static_cast<uint16_t>(mark & 0xFF);
+        if (bullet.addBulletItem(item.get()) != 0) {
+            item.release();
+        }
+        text = {mark, u' '};
+    } else if ((head == 2 && shape.headId >= 1 && shape.headId <= numberings.size()) ||
+               (head == 1 && !numberings.empty())) {
+        CHwp50Number& numbering = numberings[head == 1 ? 0 : shape.headId - 1u];
+        for (const CHwp50Number::Level& each : numbering.levels) {
+            auto item = std::make_unique<CBulletItem>();
+            item->numberType = static_cast<uint16_t>(getNumType((each.property >> 5) & 0xF));
+            item->leftMargin = static_cast<int16_t>(std::min<uint16_t>(each.distance, INT16_MAX));
+            if (bullet.addBulletItem(item.get()) != 0) {
+                item.release();
+            }
+        }
+        text = numberText(numbering, level);
+    } else {
+        return true;
+    }
+    const int id = doc->bulletArray.getAttrID(bullet);
+    if (id < 0 || !InsertListNumber(paraFirst, text, attId)) {
+        memoryShort = true;
+        return false;
+    }
+    for (CLine* line = paraFirst; line != nullptr; line = line == last ? nullptr : line->getNext()) {
+        line->setBulletDepth(head == 3 ? 1 : level);
+        line->m_nBulletID = id + 1;
+    }
+    return true;
 }
 
 int32_t CHwp50Import::convertStyleAtt(uint16_t index)
@@ -899,6 +1010,9 @@ bool CHwp50Import::createOnePara(const std::vector<char16_t>& text,
     }
     const int paraId = getParaID(shape);
     const int32_t styleId = convertStyleAtt(style);
+    if (!createBullet(shape, getTextID(runs.empty() ? 0 : runs.front().second))) {
+        return false;
+    }
     for (CLine* line = paraFirst; line != nullptr; line = line == last ? nullptr : line->getNext()) {
         line->m_nParaAttrID = paraId;
         line->m_nStyleID = styleId;

@@ -18,6 +18,7 @@
 #include "text_import_fixture.h"
 #include "wordproc/font_table.h"
 #include "wordproc/frame.h"
+#include "wordproc/imported_lines.h"
 #include "wordproc/page.h"
 #include "wordproc/para_att.h"
 #include "wordproc/section_info.h"
@@ -404,6 +405,33 @@ TEST_F(Hwp50Import, ParagraphsTakeTheirStyles)
     EXPECT_EQ(heading.para.att.leftIndent, 720);
     EXPECT_EQ(heading.nextStyleNo, 3);
     EXPECT_EQ(doc->styleAttArray.getAttr(ids[1])->hanFaceName, BString("Batang"));
+}
+
+// Numbered and bulleted paragraphs: a level's number counts its paragraphs, the caret is
+// dropped and only the digit of the paragraph's own level stands for the number; a deeper
+// level starts again after a shallower one; an outline takes the first numbering; a bullet
+// puts its mark; a numbering or bullet past its table puts nothing.
+TEST_F(Hwp50Import, NumberedAndBulletedParagraphs)
+{
+    ASSERT_EQ(Open(Write(R"j({"numberings": [{"levels": [[0, "^1."], [0, "^1(^2)"]]}, {"levels": [[0, "<^1>"]]}],
+        "bullets": [{"char": "*"}],
+        "para_shapes": [{"head": 2, "head_id": 1}, {"head": 2, "head_id": 1, "level": 1}, {"head": 3, "head_id": 1},
+                        {"head": 1}, {"head": 2, "head_id": 2}, {"head": 2, "head_id": 9}, {"head": 3, "head_id": 4}],
+        "sections": [{"paragraphs": [{"text": "a", "shape": 0}, {"text": "b", "shape": 1}, {"text": "c", "shape": 1},
+                                     {"text": "d", "shape": 0}, {"text": "e", "shape": 1}, {"text": "f", "shape": 2},
+                                     {"text": "g", "shape": 3}, {"text": "h", "shape": 4}, {"text": "i", "shape": 5},
+                                     {"text": "j", "shape": 6}]}]})j")),
+              1);
+    EXPECT_EQ(Paragraphs(doc), (std::vector<std::string>{"1. a", "1(1) b", "1(2) c", "2. d", "1(1) e", "* f", "3. g",
+                                                         "<1> h", "i", "j"}));
+    std::vector<bool> marked;
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        marked.push_back(line->m_nBulletID != 0);
+        const CCharSet* first = line->charSets()->n() > 0 ? line->charSets()->at(0) : nullptr;
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->getSubType() == kListNumberSubType, line->m_nBulletID != 0);
+    }
+    EXPECT_EQ(marked, (std::vector<bool>{true, true, true, true, true, true, true, true, false, false}));
 }
 
 // Automatic numbers by their kind: the page's becomes the page-number character (in a footer

@@ -38,10 +38,12 @@ def char_shape(faces=(0, 0), size=1000, bold=False, italic=False, underline=Fals
     return record(21, 1, body)
 
 
-def para_shape(align=0, left=0, right=0, indent=0, above=0, below=0, spacing=160, tabs=0, border=0):
-    prop = (align & 7) << 2
-    body = struct.pack("<I5ii3H4hII", prop, left, right, indent, above, below, spacing, tabs, 0, border, 0, 0, 0, 0, 0,
-                       0)
+def para_shape(align=0, left=0, right=0, indent=0, above=0, below=0, spacing=160, tabs=0, border=0, head=0,
+               level=0, head_id=0):
+    """`head` 1 outline, 2 numbering, 3 bullet, of numbering or bullet `head_id` (from 1)."""
+    prop = (align & 7) << 2 | head << 23 | level << 25
+    body = struct.pack("<I5ii3H4hII", prop, left, right, indent, above, below, spacing, tabs, head_id, border, 0, 0, 0,
+                       0, 0, 0)
     return record(25, 1, body)
 
 
@@ -69,6 +71,17 @@ def border_fill(sides=(), solid=None, gradient=None, image=False, cut=0):
     return record(20, 1, body[:len(body) - cut])
 
 
+def numbering(levels, start=1):
+    """A numbering of seven levels, each [number format, format text]; missing ones empty."""
+    levels = list(levels) + [[0, ""]] * (7 - len(levels))
+    body = b"".join(struct.pack("<IHHI", fmt << 5, 0, 0, 0) + utf16(text) for fmt, text in levels)
+    return record(23, 1, body + struct.pack("<H", start))
+
+
+def bullet(char):
+    return record(24, 1, struct.pack("<IHHIH", 0, 0, 0, 0, ord(char)))
+
+
 def style(name, english="", next=0, para=0, char=0):
     body = utf16(name) + utf16(english) + struct.pack("<BBHHH", 0, next, 0, para, char)
     return record(26, 1, body)
@@ -81,9 +94,11 @@ def doc_info(spec):
     tabs = spec.get("tab_defs", [])
     fills = spec.get("border_fills", [])
     styles = spec.get("styles", [])
+    numberings = spec.get("numberings", [])
+    bullets = spec.get("bullets", [])
     out = record(16, 0, struct.pack("<7H", spec.get("section_count", len(spec["sections"])), 1, 1, 1, 1, 1, 1)
                  + struct.pack("<I", 0) * 3)
-    mappings = [0, len(faces), len(faces), 0, 0, 0, 0, 0, len(fills), len(shapes), len(tabs), 0, 0, len(paras), len(styles)]
+    mappings = [0, len(faces), len(faces), 0, 0, 0, 0, 0, len(fills), len(shapes), len(tabs), len(numberings), len(bullets), len(paras), len(styles)]
     out += record(17, 0, struct.pack("<%dI" % len(mappings), *mappings))
     for name in faces + faces:  # the Hangul faces, then the Latin ones
         out += face_name(name)
@@ -93,6 +108,10 @@ def doc_info(spec):
         out += char_shape(**shape)
     for tab in tabs:
         out += tab_def(**tab)
+    for entry in numberings:
+        out += numbering(**entry)
+    for entry in bullets:
+        out += bullet(**entry)
     for shape in paras:
         out += para_shape(**shape)
     for entry in styles:

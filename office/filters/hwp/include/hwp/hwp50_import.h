@@ -62,6 +62,28 @@ struct tagHwp50TabDef {
     std::vector<uint8_t> types, fillTypes;
 };
 
+// A numbering: seven levels, each with its format (the caret and a level's digit stand for
+// its number) and the running number of the paragraphs numbered so far.
+struct CHwp50Number {
+    struct Level {
+        uint32_t property = 0;
+        uint16_t widthAdjust = 0, distance = 0;
+        uint32_t charShapeId = 0;
+        std::u16string format;
+        int32_t running = 0;
+    };
+    static constexpr int kLevels = 7;
+    Level levels[kLevels];
+    uint16_t start = 0;
+};
+
+struct tagHwp50Bullet {
+    uint32_t property = 0;
+    uint16_t widthAdjust = 0, distance = 0;
+    uint32_t charShapeId = 0;
+    char16_t character = 0;
+};
+
 // A style: its names, next style and shapes (ids from 0).
 struct tagHwp50Style {
     std::u16string localName, englishName;
@@ -99,6 +121,13 @@ public:
     // A tab definition record read as far as it goes, and its tabs given to a paragraph.
     static tagHwp50TabDef readTabDef(Hwp50Fields& f);
     static tagHwp50Style readStyle(Hwp50Fields& f);
+    static CHwp50Number readNumbering(Hwp50Fields& f);
+    static tagHwp50Bullet readBullet(Hwp50Fields& f);
+    // The document's number style of an HWP number format.
+    static int getNumType(uint32_t format);
+    // The text a numbered paragraph of `level` starts with; the level's running number
+    // counts it and the deeper levels start again.
+    static std::u16string numberText(CHwp50Number& numbering, int level);
     static void convertTabs(const tagHwp50TabDef& def, CParaAtt& att);
     // A border/fill record; false when its fields run past the record (what was read kept).
     static bool readBoderFill(Hwp50Fields& f, tagHwp50BorderFill& out);
@@ -125,6 +154,9 @@ private:
     // The document's style of an HWP style, made the first time it is asked for; the
     // standard style for one past the table.
     int32_t convertStyleAtt(uint16_t styleIndex);
+    // The paragraph's number or bullet, when its shape asks for one, put before its text in
+    // `attId` and its definition entered in the document's table.
+    bool createBullet(uint16_t paraShape, uint16_t attId);
     void readPageDef(const std::vector<uint8_t>& body);
     void readColumnDef(const std::vector<uint8_t>& body);
     void fillSection(CSectionInfomation& info) const;
@@ -155,6 +187,8 @@ private:
     std::vector<tagHwp50TabDef> tabDefs;
     std::vector<tagHwp50BorderFill> borderFills;
     std::vector<tagHwp50Style> styles;
+    std::vector<CHwp50Number> numberings;
+    std::vector<tagHwp50Bullet> bullets;
     std::vector<int32_t> styleIds;  // the document's, by HWP style; 0 not yet made
     std::vector<uint16_t> textIds;
     tagHwp50PageDef page;
