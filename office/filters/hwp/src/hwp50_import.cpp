@@ -51,6 +51,9 @@ constexpr uint32_t kFooterControl = 0x666F6F74;      // 'foot'
 constexpr uint32_t kFootnoteControl = 0x666E2020;    // 'fn  '
 constexpr uint32_t kEndnoteControl = 0x656E2020;     // 'en  '
 constexpr uint32_t kAutoNumberControl = 0x61746E6F;  // 'atno'
+// The overlapping characters, a ruby over its base text and a comment.
+constexpr uint32_t kOverlapControls[] = {0x74637073, 0x74647574, 0x74636D74};
+constexpr uint32_t kRubyControl = 0x74647574;  // 'tdut'
 constexpr uint16_t kPageNumber = 132;
 constexpr uint8_t kPageNumberSubType = 16;
 // The fields whose text the document keeps: click-here, hyperlink, formula.
@@ -537,6 +540,18 @@ void CHwp50Import::shadeText(const tagHwp50CharShape& shape, CTextAtt& att) cons
     }
 }
 
+std::u16string CHwp50Import::readTextOverlap(Hwp50Fields& f)
+{
+    std::u16string base;
+    if (f.readDWORD() == kRubyControl) {
+        const uint16_t length = f.readWORD();
+        for (uint16_t i = 0; i < length && f.remaining() >= 2; ++i) {
+            base.push_back(static_cast<char16_t>(f.readWORD()));
+        }
+    }
+    return base;  // the ruby's own text, and a comment's paragraphs, have no place
+}
+
 CHwp50Import::AutoNumber CHwp50Import::readAutoNumber(Hwp50Fields& f)
 {
     f.skip(4);  // the control id
@@ -886,6 +901,7 @@ bool CHwp50Import::createOnePara(const std::vector<char16_t>& text,
     bool ended = false;
     InField field = InField::kNo;
     size_t numbersTaken = 0;
+    size_t overlapsTaken = 0;
     const auto append = [&](char16_t code, uint8_t linkType, uint8_t subType) {
         if (last == nullptr || last->getCharNum() >= kLineCharacters) {
             createLine();
@@ -972,6 +988,22 @@ bool CHwp50Import::createOnePara(const std::vector<char16_t>& text,
                 }
                 break;
             }
+            case 23: {
+                // A ruby's base text stands in the line; the other overlaps leave nothing.
+                const std::u16string base = overlapsTaken < paraOverlaps.size() && target == nullptr
+                                                ? paraOverlaps[overlapsTaken++]
+                                                : std::u16string();
+                if (base.empty() || field == InField::kDropped) {
+                    continue;
+                }
+                for (size_t b = 0; b + 1 < base.size(); ++b) {
+                    if (!append(mapCode(base[b]), linkType, subType)) {
+                        return false;
+                    }
+                }
+                c = mapCode(base.back());
+                break;
+            }
             case 9: break;
             case 10: c = 11; break;
             case 13:
@@ -1053,6 +1085,7 @@ bool CHwp50Import::readOnePara()
     std::vector<char16_t> text;
     std::vector<std::pair<uint32_t, uint32_t>> runs;
     std::vector<AutoNumber> numbers;
+    std::vector<std::u16string> overlaps;
     for (;;) {
         if (hasPending) {
             header = pending;
@@ -1107,6 +1140,11 @@ bool CHwp50Import::readOnePara()
             } else if (control == kAutoNumberControl && found && header.level == level + 1) {
                 Hwp50Fields number(body);
                 numbers.push_back(readAutoNumber(number));
+            } else if (std::find(std::begin(kOverlapControls), std::end(kOverlapControls), control) !=
+                           std::end(kOverlapControls) &&
+                       found && header.level == level + 1) {
+                Hwp50Fields overlap(body);
+                overlaps.push_back(readTextOverlap(overlap));
             } else if ((control == kHeaderControl || control == kFooterControl || control == kFootnoteControl ||
                         control == kEndnoteControl) &&
                        found) {
@@ -1143,6 +1181,7 @@ bool CHwp50Import::readOnePara()
         return false;
     }
     paraNumbers = std::move(numbers);
+    paraOverlaps = std::move(overlaps);
     return createOnePara(text, runs, shape, style, breakType);
 }
 

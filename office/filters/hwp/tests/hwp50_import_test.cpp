@@ -434,6 +434,17 @@ TEST_F(Hwp50Import, NumberedAndBulletedParagraphs)
     EXPECT_EQ(marked, (std::vector<bool>{true, true, true, true, true, true, true, true, false, false}));
 }
 
+// Overlapping characters: a ruby leaves its base text in the line, not its own; an overlap
+// leaves nothing; a code without its control has no place.
+TEST_F(Hwp50Import, RubiesKeepTheirBaseText)
+{
+    ASSERT_EQ(Open(Write(R"({"sections": [{"paragraphs": [
+          {"pieces": ["a", [23, 1952740724], "b", [23, 1952673907], "c", [23, 1952740724], "d"],
+           "overlaps": [["tdut", "base", "ruby"], ["tcps"]]}]}]})")),
+              1);
+    EXPECT_EQ(Paragraphs(doc), (std::vector<std::string>{"abasebcd"}));
+}
+
 // Automatic numbers by their kind: the page's becomes the page-number character (in a footer
 // too), a figure's its digits; a note's number outside its note, or a code without its
 // control, has no place.

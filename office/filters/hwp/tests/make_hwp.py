@@ -152,6 +152,16 @@ def paragraph(p, controls=(), records=b"", level=0):
     # Its automatic numbers' controls, [kind, number] in the order of their codes 18.
     for kind, number in p.get("numbers", []):
         out += record(71, level + 1, struct.pack("<IIH", 0x61746E6F, kind, number) + bytes(6))
+    # Its overlapping characters' controls in the order of their codes 23: a ruby's
+    # ["tdut", base, ruby], an overlap's ["tcps"].
+    for overlap in p.get("overlaps", []):
+        ident = struct.unpack(">I", overlap[0].encode())[0]
+        body = struct.pack("<I", ident)
+        if overlap[0] == "tdut":
+            body += utf16(overlap[1]) + utf16(overlap[2]) + bytes(20)
+        else:
+            body += bytes(8)
+        out += record(71, level + 1, body)
     # Its notes, in the order of their references ([17, id] among the pieces): a control
     # each, its paragraph list below it. A note is its paragraphs, or an endnote's
     # {"endnote": true, "paragraphs": [...]}.

@@ -217,6 +217,10 @@ private:
     };
     // The automatic numbers of the paragraph being built, in the order of their controls.
     std::vector<AutoNumber> paraNumbers;
+    // The text overlapping-character controls of the body's paragraph put in their place, in
+    // the order of their controls: a ruby's base text, nothing for the others.
+    std::vector<std::u16string> paraOverlaps;
+    static std::u16string readTextOverlap(Hwp50Fields& f);
     static AutoNumber readAutoNumber(Hwp50Fields& f);
     struct FurnitureList {
         bool header = true;
