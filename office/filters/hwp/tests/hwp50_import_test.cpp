@@ -32,21 +32,8 @@ namespace {
 using wordproc_testing::Paragraphs;
 using wordproc_testing::RunPython;
 
-class Hwp50Import : public wordproc_testing::WordDoc {
+class Hwp50Import : public wordproc_testing::RegisteredReader<FennikDoc::kReadHwp, RegisterHwpReader> {
 protected:
-    void SetUp() override
-    {
-        WordDoc::SetUp();
-        DropDocument();
-        RegisterHwpReader();
-        g_FennikThreadAtom.errorCode = 1;
-    }
-    void TearDown() override
-    {
-        FennikDoc::registerReader(FennikDoc::kReadHwp, nullptr);
-        WordDoc::TearDown();
-    }
-
     // The document the writer makes of the spec (JSON), checked by olefile, as a file.
     std::string Write(const std::string& spec, const std::string& name = "doc.hwp")
     {

@@ -33,21 +33,8 @@ using wordproc_testing::Utf8;
 
 constexpr const char* kHead = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}";
 
-class RtfImport : public wordproc_testing::WordDoc {
+class RtfImport : public wordproc_testing::RegisteredReader<FennikDoc::kReadRtf, RegisterRtfReader> {
 protected:
-    void SetUp() override
-    {
-        WordDoc::SetUp();
-        DropDocument();
-        RegisterRtfReader();
-        g_FennikThreadAtom.errorCode = 1;
-    }
-    void TearDown() override
-    {
-        FennikDoc::registerReader(FennikDoc::kReadRtf, nullptr);
-        WordDoc::TearDown();
-    }
-
     // The bytes as a file of the name, opened through the dispatch whole (or its first
     // pages); doOpenDoc's result.
     int Open(const std::string& bytes, const std::string& name = "doc.rtf", int firstPage = INT32_MAX - 8)
