@@ -33,6 +33,8 @@ int FuzzOoxmlPackage(const uint8_t* data, size_t size);
 int FuzzOoxmlTheme(const uint8_t* data, size_t size);
 int FuzzDocxPackage(const uint8_t* data, size_t size);
 int FuzzWord97Document(const uint8_t* data, size_t size);
+int FuzzRtfDocument(const uint8_t* data, size_t size);
+int FuzzHwpDocument(const uint8_t* data, size_t size);
 int FuzzIniFile(const uint8_t* data, size_t size);
 int FuzzTrustFile(const uint8_t* data, size_t size);
 int FuzzTextView(const uint8_t* data, size_t size);
@@ -74,6 +76,8 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"ooxml_theme", FuzzOoxmlTheme},
     {"docx_package", FuzzDocxPackage},
     {"word97_document", FuzzWord97Document},
+    {"rtf_document", FuzzRtfDocument},
+    {"hwp_document", FuzzHwpDocument},
     {"ini_file", FuzzIniFile},
     {"trust_file", FuzzTrustFile},
     {"text_view", FuzzTextView},

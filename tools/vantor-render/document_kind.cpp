@@ -182,23 +182,30 @@ bool IsDocxPackage(const std::string& path, const std::string& head)
     return bytes.find("word/document.xml") != std::string::npos;
 }
 
-// A compound file (its signature first) whose directory names a "WordDocument" stream (a
-// name held as UTF-16 in an entry of its own); the reader judges the rest.
-bool IsWord97Document(const std::string& path, const std::string& head)
+// A compound file (its signature first) whose directory names the stream (a name held as
+// UTF-16 in an entry of its own); the reader judges the rest.
+bool IsCompoundFileWith(const std::string& path, const std::string& head, const std::string& name)
 {
     if (!StartsWith(head, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) {
         return false;
     }
-    static const std::string kName("W\0o\0r\0d\0D\0o\0c\0u\0m\0e\0n\0t\0\0\0", 26);
+    std::string entry;
+    for (const char c : name) {
+        entry += std::string{c, '\0'};
+    }
+    entry += std::string(2, '\0');
     std::ifstream file(path, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    return bytes.find(kName) != std::string::npos;
+    return bytes.find(entry) != std::string::npos;
 }
 
 }  // namespace
 
 DocumentKind KindOfContent(const std::string& head)
 {
+    if (StartsWith(head, "{\\rtf", 5)) {
+        return DocumentKind::kRtf;
+    }
     if (IsPdf(head)) {
         return DocumentKind::kPdf;
     }
@@ -223,9 +230,10 @@ bool KindOfFile(const std::string& path, DocumentKind& kind, std::string& error)
         return false;
     }
     head.resize(static_cast<size_t>(file.gcount()));
-    kind = IsDocxPackage(path, head)      ? DocumentKind::kDocx
-           : IsWord97Document(path, head) ? DocumentKind::kWord97
-                                          : KindOfContent(head);
+    kind = IsDocxPackage(path, head)                        ? DocumentKind::kDocx
+           : IsCompoundFileWith(path, head, "WordDocument") ? DocumentKind::kWord97
+           : IsCompoundFileWith(path, head, "FileHeader")   ? DocumentKind::kHwp
+                                                            : KindOfContent(head);
     return true;
 }
 
@@ -237,6 +245,8 @@ const char* KindName(DocumentKind kind)
         case DocumentKind::kPlainText: return "plain text";
         case DocumentKind::kDocx: return "DOCX document";
         case DocumentKind::kWord97: return "Word 97 document";
+        case DocumentKind::kRtf: return "RTF document";
+        case DocumentKind::kHwp: return "HWP document";
         case DocumentKind::kJpeg: return "JPEG picture";
         case DocumentKind::kPng: return "PNG picture";
         case DocumentKind::kGif: return "GIF picture";
@@ -259,6 +269,8 @@ const char* KindExtension(DocumentKind kind)
         case DocumentKind::kPlainText: return ".txt";
         case DocumentKind::kDocx: return ".docx";
         case DocumentKind::kWord97: return ".doc";
+        case DocumentKind::kRtf: return ".rtf";
+        case DocumentKind::kHwp: return ".hwp";
         case DocumentKind::kJpeg: return ".jpg";
         case DocumentKind::kPng: return ".png";
         case DocumentKind::kGif: return ".gif";

@@ -14,6 +14,10 @@ enum class DocumentKind {
     kDocx,
     // A Word 97 document: a compound file with a "WordDocument" stream.
     kWord97,
+    // An RTF file: "{\rtf" first.
+    kRtf,
+    // An HWP 5.0 document: a compound file with a "FileHeader" stream.
+    kHwp,
     // The pictures the engine shows as a page of their own.
     kJpeg,
     kPng,

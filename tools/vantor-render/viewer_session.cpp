@@ -11,6 +11,8 @@
 #include <memory>
 
 #include "docx/docx_reader.h"
+#include "hwp/hwp_reader.h"
+#include "rtf/rtf_reader.h"
 #include "word97/word97_reader.h"
 #include "engine/engine_properties.h"
 #include "engine/painter_link.h"
@@ -172,7 +174,8 @@ bool ViewerSession::Open(const std::string& path, Reading reading)
     if (kind_ == DocumentKind::kUnknown) {
         return Failed(
             path +
-            ": not a document the engine opens (a PDF, a page stream, a DOCX, a Word 97 document or a plain text)");
+            ": not a document the engine opens (a PDF, a page stream, a DOCX, a Word 97, RTF or HWP document or a"
+            " plain text)");
     }
     // The engine keeps its temporary files (bookmarks, clips, thumbnails) in its own folder.
     const std::string temp = folder_ + "/";
@@ -184,6 +187,8 @@ bool ViewerSession::Open(const std::string& path, Reading reading)
     RegisterBackgroundPageLoad(kWordFilterMode, LoadWordPagesInBackground);
     RegisterDocxReader();
     RegisterWord97Reader();
+    RegisterRtfReader();
+    RegisterHwpReader();
 
     const bool flowing = kind_ == DocumentKind::kPlainText;
     startWidth_ = flowing ? kPhoneScreenWidth : kStartWidth;
@@ -254,7 +259,8 @@ bool ViewerSession::ReadEveryPage(const std::string& path)
         }
         object_->IGetConfig(&config);
     }
-    const bool wordProcessor = kind_ == DocumentKind::kDocx || kind_ == DocumentKind::kWord97;
+    const bool wordProcessor = kind_ == DocumentKind::kDocx || kind_ == DocumentKind::kWord97 ||
+                               kind_ == DocumentKind::kRtf || kind_ == DocumentKind::kHwp;
     if (wordProcessor && DezizEvavido_IsFinishedLoading() == 0) {
         return Failed(path + ": cannot be read past page " + std::to_string(config.pageCount));
     }
@@ -426,7 +432,8 @@ bool ViewerSession::Text(std::vector<std::string>& pages)
 {
     pages.assign(static_cast<size_t>(pageCount_), std::string());
     if (kind_ != DocumentKind::kPdf && kind_ != DocumentKind::kPageStream && kind_ != DocumentKind::kPlainText &&
-        kind_ != DocumentKind::kDocx && kind_ != DocumentKind::kWord97) {
+        kind_ != DocumentKind::kDocx && kind_ != DocumentKind::kWord97 && kind_ != DocumentKind::kRtf &&
+        kind_ != DocumentKind::kHwp) {
         return true;  // a picture's page has no text, and the engine's text entry refuses it
     }
     object_->IMovePage(7, 1);

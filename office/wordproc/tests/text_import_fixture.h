@@ -112,4 +112,23 @@ protected:
     std::string path;
 };
 
+// A reader put in its slot of the import dispatch for each test and taken out after it,
+// the document left for the dispatch to make.
+template <FennikDoc::ReaderSlot Slot, void (*Register)()>
+class RegisteredReader : public WordDoc {
+protected:
+    void SetUp() override
+    {
+        WordDoc::SetUp();
+        DropDocument();
+        Register();
+        g_FennikThreadAtom.errorCode = 1;
+    }
+    void TearDown() override
+    {
+        FennikDoc::registerReader(Slot, nullptr);
+        WordDoc::TearDown();
+    }
+};
+
 }  // namespace wordproc_testing

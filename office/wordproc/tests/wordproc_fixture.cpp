@@ -50,6 +50,45 @@ void WordDoc::DropDocument()
     theDOvizDoc = nullptr;
 }
 
+int WordDoc::OpenThroughDispatch(const std::string& path, int firstPage)
+{
+    DropDocument();
+    doc = new FennikDoc();
+    int16_t status = 0;
+    return doc->doOpenDoc(nullptr, BString::fromLatin1(path.c_str()), status, firstPage);
+}
+
+void WordDoc::ConvertEveryPage()
+{
+    for (int page = 2; !doc->isFullyLoaded() && page < 100000; page += 3) {
+        ASSERT_NE(doc->doImportOnePage(page), 0);
+    }
+}
+
+std::vector<const CCharSet*> WordDoc::BodyChars() const
+{
+    std::vector<const CCharSet*> out;
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            if (line->getCharSet(i)->code != 10) {
+                out.push_back(line->getCharSet(i));
+            }
+        }
+    }
+    return out;
+}
+
+const CTextAtt& WordDoc::AttOf(const CCharSet* c) const { return *doc->textAttArray.getAttr(c->attrId); }
+
+std::u16string WordDoc::FaceOf(uint16_t id) const
+{
+    std::u16string out;
+    for (const uint16_t* u = doc->fontArray.getFaceName(id); u != nullptr && *u != 0; ++u) {
+        out.push_back(static_cast<char16_t>(*u));
+    }
+    return out;
+}
+
 void WordDoc::MakeDocument()
 {
     doc = new FennikDoc();

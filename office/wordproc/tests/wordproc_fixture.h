@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -80,6 +81,14 @@ protected:
     // a new empty one takes its place.
     void DropDocument();
     void MakeDocument();
+    // The file opened through the import dispatch into a new `doc` (its first pages, or
+    // whole); doOpenDoc's result. Then every page the document has, converted.
+    int OpenThroughDispatch(const std::string& path, int firstPage = INT32_MAX - 8);
+    void ConvertEveryPage();
+    // The body's characters but its paragraph marks, one's text attribute, a face's name.
+    std::vector<const CCharSet*> BodyChars() const;
+    const CTextAtt& AttOf(const CCharSet* c) const;
+    std::u16string FaceOf(uint16_t id) const;
     // A fresh document and engine, for one row of a table of cases.
     void Renew()
     {

@@ -120,21 +120,9 @@ bool BFennikDoc::setFirstPage()
     const SEP& sep = context.currentSep;
     CSectionInfomation info;
     fillSection(info, sep);
-    for (CPage* page : {doc.bodyPages.getPage(1), doc.masterPages.getPage(1)}) {
-        if (page == nullptr) {
-            continue;
-        }
-        CLine::changePageSize(page, info);
-        page->m_paper.m_nKind = static_cast<uint8_t>(getPaperSizeID(sep));
-        page->m_paper.m_nOrient = sep.yaPage < sep.xaPage || sep.dmOrientPage == 2 ? 1 : 0;
-        CLine::createColumn(page->m_column, info, nullptr);
-        page->initHeaderFooter();
-        if (page->getFirstBasic() == nullptr && page->makeBasicFrameWithCV(&doc) == nullptr) {
-            return false;
-        }
+    if (!SetUpFirstPage(doc, info, getPaperSizeID(sep), sep.yaPage < sep.xaPage || sep.dmOrientPage == 2)) {
+        return false;
     }
-    doc.cmdEngine.hasTextFrame = 1;
-    doc.cmdEngine.setViewerSize(info.pageWidth + 240, info.pageHeight + 240);
     const W97Columns c = createColumn(sep);
     pageTextHeight = std::max(1, info.pageHeight - c.top - c.bottom);
     frameWidth = std::max(1, c.widths[0]);

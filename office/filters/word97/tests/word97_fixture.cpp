@@ -148,20 +148,9 @@ void Word97Import::TearDown()
     WordDoc::TearDown();
 }
 
-int Word97Import::Open(const std::string& path, int firstPage)
-{
-    DropDocument();
-    doc = new FennikDoc();
-    int16_t status = 0;
-    return doc->doOpenDoc(nullptr, BString::fromLatin1(path.c_str()), status, firstPage);
-}
+int Word97Import::Open(const std::string& path, int firstPage) { return OpenThroughDispatch(path, firstPage); }
 
-void Word97Import::ConvertAll()
-{
-    for (int page = 2; !doc->isFullyLoaded() && page < 100000; page += 3) {
-        ASSERT_NE(doc->doImportOnePage(page), 0);
-    }
-}
+void Word97Import::ConvertAll() { ConvertEveryPage(); }
 
 void Word97Import::OpenBounded(const Streams& streams, double seconds)
 {

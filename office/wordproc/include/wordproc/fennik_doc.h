@@ -181,7 +181,7 @@ public:
     // document, at once or page by page as the viewer asks. Plain text is the word
     // processor's own; the readers of the other formats come with their filters, which
     // register a maker in the slot of their format: a file whose slot is empty fails with -4.
-    enum ReaderSlot { kReadDocx, kReadRtf, kReadDoc, kReaderSlots };
+    enum ReaderSlot { kReadDocx, kReadRtf, kReadDoc, kReadHwp, kReaderSlots };
     using ReaderMaker = FennikDocReader* (*)();
     // Null takes the maker away again.
     static void registerReader(ReaderSlot slot, ReaderMaker maker);
@@ -271,7 +271,8 @@ public:
     // Set while the document is being changed outside the user interface: pen input waits.
     bool isBusy() const { return busy != 0; }
     bool isSlideDoc() const { return (docFlags & kSlideDoc) != 0; }
-    bool isWordLayout() const { return docType == 3 || docType == 15; }
+    // The Word family: Word 97, RTF and DOCX documents, laid out by their sections.
+    bool isWordLayout() const { return docType == 3 || docType == 7 || docType == 15; }
     bool isHwpLayout() const { return docType == 2; }
     bool isWebLayout() const { return (stateFlags & kWebLayout) != 0; }
     bool prohibitOn() const { return (viewFlags & kProhibit) != 0; }

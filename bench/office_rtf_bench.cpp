@@ -1,0 +1,11 @@
+// The DOCX benchmark's 200-page document saved as RTF by LibreOffice, opened through the
+// engine's interface object to its first page rendered as PNG, beside LibreOffice
+// converting the same RTF file to PDF in the same run (its run on a one-page RTF file taken
+// off as start-up). Goal: the first page within a fifth of LibreOffice's time.
+// Usage: office_rtf_bench [PAGES]
+#include "converted_first_page_bench.h"
+
+int main(int argc, char** argv)
+{
+    return word_bench::ConvertedFirstPageBench(argc, argv, "office_rtf_bench", "rtf", ".rtf");
+}

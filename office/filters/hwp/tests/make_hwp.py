@@ -1,0 +1,316 @@
+#!/usr/bin/env python3
+"""Writes HWP 5.0 documents from the published format description, for the HWP tests: a
+compound file (version 3, 512-byte sectors, small streams in the mini stream) holding
+"FileHeader", "DocInfo" (document properties, ID mappings, face names, character and
+paragraph shapes) and "BodyText/Section<n>" (paragraph headers, texts, character-shape runs,
+a section's page definition and column definition), each record stream raw-deflated when the
+document is compressed. Usage: make_hwp.py SPEC.json OUT.hwp, the spec naming the
+document's pieces (see `document` below); olefile reads the result back."""
+import json
+import struct
+import sys
+import zlib
+
+FREE, END, FAT_SECTOR = 0xFFFFFFFF, 0xFFFFFFFE, 0xFFFFFFFD
+
+
+def record(tag, level, body):
+    size = len(body)
+    if size >= 0xFFF:
+        return struct.pack("<II", tag | level << 10 | 0xFFF << 20, size) + body
+    return struct.pack("<I", tag | level << 10 | size << 20) + body
+
+
+def utf16(text):
+    return struct.pack("<H", len(text)) + text.encode("utf-16-le")
+
+
+def face_name(name):
+    return record(19, 1, b"\x00" + utf16(name))
+
+
+def char_shape(faces=(0, 0), size=1000, bold=False, italic=False, underline=False, colour=0, shade=0xFFFFFFFF,
+               border=0):
+    ids = list(faces) + [0] * 5
+    prop = (1 if italic else 0) | (2 if bold else 0) | (4 if underline else 0)
+    body = struct.pack("<7H", *ids) + bytes([100] * 7) + bytes(7) + bytes([100] * 7) + bytes(7)
+    body += struct.pack("<iIbbIIII", size, prop, 0, 0, colour, 0, shade, 0) + struct.pack("<H", border)
+    return record(21, 1, body)
+
+
+def para_shape(align=0, left=0, right=0, indent=0, above=0, below=0, spacing=160, tabs=0, border=0, head=0,
+               level=0, head_id=0):
+    """`head` 1 outline, 2 numbering, 3 bullet, of numbering or bullet `head_id` (from 1)."""
+    prop = (align & 7) << 2 | head << 23 | level << 25
+    body = struct.pack("<I5ii3H4hII", prop, left, right, indent, above, below, spacing, tabs, head_id, border, 0, 0, 0,
+                       0, 0, 0)
+    return record(25, 1, body)
+
+
+def tab_def(property=0, tabs=(), cut=0):
+    """A tab definition: its tabs as [position, type, fill]; `cut` bytes dropped from its end."""
+    body = struct.pack("<II", property, len(tabs))
+    body += b"".join(struct.pack("<iBBH", pos, kind, fill, 0) for pos, kind, fill in tabs)
+    return record(22, 1, body[:len(body) - cut])
+
+
+def border_fill(sides=(), solid=None, gradient=None, image=False, cut=0):
+    """A border/fill: its sides left, right, top, bottom as [type, width class, colour];
+    `solid` [background, pattern colour, pattern type]; `gradient` its colour count (two
+    colours are written whatever it says); `cut` bytes dropped from its end."""
+    sides = list(sides) + [[0, 0, 0]] * (4 - len(sides))
+    body = struct.pack("<H", 0) + b"".join(struct.pack("<BBI", *side) for side in sides) + struct.pack("<BBI", 0, 0, 0)
+    kind = (1 if solid else 0) | (2 if image else 0) | (4 if gradient else 0)
+    body += struct.pack("<I", kind)
+    if solid:
+        body += struct.pack("<IIi", *solid)
+    if gradient:
+        body += struct.pack("<B5i", 1, 0, 0, 0, 0, gradient) + struct.pack("<II", 0x0000FF, 0xFF0000)
+    if image:
+        body += struct.pack("<4BH", 0, 0, 0, 0, 1)
+    return record(20, 1, body[:len(body) - cut])
+
+
+def numbering(levels, start=1):
+    """A numbering of seven levels, each [number format, format text]; missing ones empty."""
+    levels = list(levels) + [[0, ""]] * (7 - len(levels))
+    body = b"".join(struct.pack("<IHHI", fmt << 5, 0, 0, 0) + utf16(text) for fmt, text in levels)
+    return record(23, 1, body + struct.pack("<H", start))
+
+
+def bullet(char):
+    return record(24, 1, struct.pack("<IHHIH", 0, 0, 0, 0, ord(char)))
+
+
+def style(name, english="", next=0, para=0, char=0):
+    body = utf16(name) + utf16(english) + struct.pack("<BBHHH", 0, next, 0, para, char)
+    return record(26, 1, body)
+
+
+def doc_info(spec):
+    faces = spec.get("faces", ["Batang"])
+    shapes = spec.get("char_shapes", [{}])
+    paras = spec.get("para_shapes", [{}])
+    tabs = spec.get("tab_defs", [])
+    fills = spec.get("border_fills", [])
+    styles = spec.get("styles", [])
+    numberings = spec.get("numberings", [])
+    bullets = spec.get("bullets", [])
+    out = record(16, 0, struct.pack("<7H", spec.get("section_count", len(spec["sections"])), 1, 1, 1, 1, 1, 1)
+                 + struct.pack("<I", 0) * 3)
+    mappings = [0, len(faces), len(faces), 0, 0, 0, 0, 0, len(fills), len(shapes), len(tabs), len(numberings), len(bullets), len(paras), len(styles)]
+    out += record(17, 0, struct.pack("<%dI" % len(mappings), *mappings))
+    for name in faces + faces:  # the Hangul faces, then the Latin ones
+        out += face_name(name)
+    for fill in fills:
+        out += border_fill(**fill)
+    for shape in shapes:
+        out += char_shape(**shape)
+    for tab in tabs:
+        out += tab_def(**tab)
+    for entry in numberings:
+        out += numbering(**entry)
+    for entry in bullets:
+        out += bullet(**entry)
+    for shape in paras:
+        out += para_shape(**shape)
+    for entry in styles:
+        out += style(**entry)
+    return out
+
+
+def is_extended(code):
+    """The controls that take 8 code units: the code, 6 units of their own, the code again."""
+    return 1 <= code <= 9 or code in (11, 12) or 14 <= code <= 23
+
+
+def paragraph(p, controls=(), records=b"", level=0):
+    """A paragraph: its header, its text (the controls' 8 units each first, a tab as one),
+    its runs shifted past the controls, then the controls' own records."""
+    units = list(p.get("text", "").encode("utf-16-le"))
+    codes = []
+    for code in controls:
+        codes += [code[0]] + list(code[1:]) + [code[0]]
+    for c in (units[i] | units[i + 1] << 8 for i in range(0, len(units), 2)):
+        codes += [c, 0, 0, 0, 0, 0, 0, c] if is_extended(c) else [c]
+    # Text and controls in turn: a string, or [code, control id] for a control of 8 units.
+    for piece in p.get("pieces", []):
+        if isinstance(piece, str):
+            data = piece.encode("utf-16-le")
+            codes += list(struct.unpack("<%dH" % (len(data) // 2), data))
+        else:
+            code, ident = piece
+            codes += [code, ident & 0xFFFF, ident >> 16, 0, 0, 0, 0, code]
+    codes += [13]
+    shift = 8 * len(controls)
+    runs = [[0 if i == 0 else a + shift, b] for i, (a, b) in enumerate(p.get("runs", [[0, 0]]))]
+    header = struct.pack("<IIHBBHHHI", len(codes), 0, p.get("shape", 0), p.get("style", 0), p.get("break", 0), len(runs), 0, 0, 0)
+    out = record(66, level, header)
+    if len(codes) > 1:
+        out += record(67, level + 1, struct.pack("<%dH" % len(codes), *codes))
+    out += record(68, level + 1, b"".join(struct.pack("<II", a, b) for a, b in runs))
+    # Its automatic numbers' controls, [kind, number] in the order of their codes 18.
+    for kind, number in p.get("numbers", []):
+        out += record(71, level + 1, struct.pack("<IIH", 0x61746E6F, kind, number) + bytes(6))
+    # Its overlapping characters' controls in the order of their codes 23: a ruby's
+    # ["tdut", base, ruby], an overlap's ["tcps"].
+    for overlap in p.get("overlaps", []):
+        ident = struct.unpack(">I", overlap[0].encode())[0]
+        body = struct.pack("<I", ident)
+        if overlap[0] == "tdut":
+            body += utf16(overlap[1]) + utf16(overlap[2]) + bytes(20)
+        else:
+            body += bytes(8)
+        out += record(71, level + 1, body)
+    # Its notes, in the order of their references ([17, id] among the pieces): a control
+    # each, its paragraph list below it. A note is its paragraphs, or an endnote's
+    # {"endnote": true, "paragraphs": [...]}.
+    for note in p.get("notes", []):
+        ident = 0x656E2020 if isinstance(note, dict) else 0x666E2020
+        note = note["paragraphs"] if isinstance(note, dict) else note
+        out += record(71, level + 1, struct.pack("<I", ident) + bytes(8))
+        out += record(72, level + 2, struct.pack("<HI", len(note), 0) + bytes(4))
+        out += b"".join(paragraph(n, level=level + 2) for n in note)
+    return out + records
+
+
+def section(s):
+    # The section's definitions stand as controls at the start of its first paragraph, each
+    # followed by its records: the section's with its page definition below it, the columns'.
+    controls, records = [], b""
+    if "page" in s:
+        controls.append((2, 0x6365, 0x7364, 0, 0, 0, 0))
+        records += record(71, 1, struct.pack("<I", 0x73656364) + bytes(8))
+        width, height, landscape = s["page"]
+        margins = [8504, 8504, 5668, 4252, 4252, 4252, 0]
+        records += record(73, 2, struct.pack("<9iI", width, height, *margins, 1 if landscape else 0))
+    if "columns" in s:
+        controls.append((2, 0x6f6c, 0x6463, 0, 0, 0, 0))
+        records += record(71, 1, struct.pack("<IHH", 0x636F6C64, (s["columns"] & 0xFF) << 2 | 0x1000, 1134))
+    # Headers and footers: a control each, its paragraph list below it (place 0 both sides'
+    # pages, 1 even, 2 odd).
+    for kind, ident in (("headers", 0x68656164), ("footers", 0x666F6F74)):
+        for h in s.get(kind, []):
+            controls.append((16, ident & 0xFFFF, ident >> 16, 0, 0, 0, 0))
+            records += record(71, 1, struct.pack("<II", ident, h.get("place", 0)))
+            records += record(72, 2, struct.pack("<HI", 1, 0) + bytes(4))
+            records += paragraph(h, level=2)
+    out = b""
+    for i, p in enumerate(s["paragraphs"]):
+        out += paragraph(p, controls, records) if i == 0 else paragraph(p)
+    return out + bytes.fromhex(s.get("tail", ""))
+
+
+def deflate(data):
+    packer = zlib.compressobj(9, zlib.DEFLATED, -15)
+    return packer.compress(data) + packer.flush()
+
+
+def compound_file(root_streams, storages):
+    """The streams by name, and storages holding streams by name, as a compound file."""
+    entries = [{"name": "Root Entry", "type": 5, "data": b"", "children": []}]
+    for name, data in root_streams.items():
+        entries.append({"name": name, "type": 2, "data": data})
+        entries[0]["children"].append(len(entries) - 1)
+    for storage, streams in storages.items():
+        entries.append({"name": storage, "type": 1, "data": b"", "children": []})
+        index = len(entries) - 1
+        entries[0]["children"].append(index)
+        for name, data in streams.items():
+            entries.append({"name": name, "type": 2, "data": data})
+            entries[index]["children"].append(len(entries) - 1)
+    mini = bytearray()
+    minifat = []
+    big = []
+    for e in entries[1:]:
+        if e["type"] != 2:
+            continue
+        if len(e["data"]) < 4096:
+            e["start"] = len(mini) // 64 if e["data"] else END
+            count = (len(e["data"]) + 63) // 64
+            minifat += [len(minifat) + i + 1 for i in range(count)]
+            if count:
+                minifat[-1] = END
+            mini += e["data"] + bytes(-len(e["data"]) % 64)
+        else:
+            big.append(e)
+    sectors = []  # the sectors' contents in order, FAT chains beside them
+
+    def place(data):
+        first = len(sectors)
+        for i in range(0, len(data), 512):
+            sectors.append(data[i:i + 512].ljust(512, b"\0"))
+        return first, (len(data) + 511) // 512
+
+    chains = []
+    for e in big:
+        e["start"], n = place(e["data"])
+        chains.append((e["start"], n))
+    if mini:
+        entries[0]["start"], n = place(bytes(mini))
+        chains.append((entries[0]["start"], n))
+    else:
+        entries[0]["start"] = END
+    entries[0]["size"] = len(mini)
+    minifat_start, n = place(b"".join(struct.pack("<I", v) for v in minifat)) if minifat else (END, 0)
+    if n:
+        chains.append((minifat_start, n))
+    minifat_count = n
+    # The directory: each storage's children as a chain of right siblings in the tree's order.
+    for e in entries:
+        if "children" in e:
+            kids = sorted(e["children"], key=lambda i: (len(entries[i]["name"]), entries[i]["name"].upper()))
+            e["child"] = kids[0] if kids else FREE
+            for a, b in zip(kids, kids[1:]):
+                entries[a]["right"] = b
+    directory = b""
+    for e in entries:
+        name = e["name"].encode("utf-16-le") + b"\0\0"
+        directory += name.ljust(64, b"\0") + struct.pack("<HBB", len(name), e["type"], 1)
+        directory += struct.pack("<III", FREE, e.get("right", FREE), e.get("child", FREE))
+        directory += bytes(16 + 4 + 16)
+        directory += struct.pack("<IIi", e.get("start", END) if e["type"] != 1 else 0,
+                                 e.get("size", len(e["data"])), 0)
+    directory += bytes(-len(directory) % 512)
+    directory_start, n = place(directory)
+    chains.append((directory_start, n))
+    data_sectors = len(sectors)
+    fat_count = 1
+    while (data_sectors + fat_count) * 4 > fat_count * 512:
+        fat_count += 1
+    fat = [FREE] * (fat_count * 128)
+    for first, count in chains:
+        for i in range(count):
+            fat[first + i] = first + i + 1 if i + 1 < count else END
+    for i in range(fat_count):
+        fat[data_sectors + i] = FAT_SECTOR
+    difat = [data_sectors + i for i in range(fat_count)] + [FREE] * (109 - fat_count)
+    header = b"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + bytes(16) + struct.pack("<HHHHH", 0x3E, 3, 0xFFFE, 9, 6)
+    header += bytes(6) + struct.pack("<IIIIIIIII", 0, fat_count, directory_start, 0, 4096, minifat_start,
+                                     minifat_count, END, 0)
+    header += b"".join(struct.pack("<I", v) for v in difat)
+    fat_bytes = b"".join(struct.pack("<I", v) for v in fat)
+    return header + b"".join(sectors) + fat_bytes
+
+
+def document(spec):
+    compressed = spec.get("compressed", True)
+    properties = (1 if compressed else 0) | (2 if spec.get("password") else 0)
+    header = b"HWP Document File".ljust(32, b"\0") + struct.pack("<II", 0x05000300, properties) + bytes(216)
+    pack = deflate if compressed else (lambda data: data)
+    info = pack(doc_info(spec) + bytes.fromhex(spec.get("doc_info_tail", "")))
+    sections = {}
+    for i, s in enumerate(spec["sections"]):
+        if s is not None:
+            sections["Section%d" % i] = bytes.fromhex(s["raw"]) if "raw" in s else pack(section(s))
+    return compound_file({"FileHeader": header, "DocInfo": info}, {"BodyText": sections})
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3 or sys.argv[1] in ("-h", "--help"):
+        print(__doc__)
+        sys.exit(0 if len(sys.argv) == 2 else 2)
+    with open(sys.argv[1]) as f:
+        spec = json.load(f)
+    with open(sys.argv[2], "wb") as out:
+        out.write(document(spec))

@@ -1,0 +1,74 @@
+#!/usr/bin/env python3
+"""vantor-render on HWP 5.0 documents that the HWP tests' writer makes from the format's
+description (office/filters/hwp/tests/make_hwp.py; no Debian program reads HWP): the text
+`vantor-render text` gives is exactly the document's, paragraph by paragraph, in order, over
+two sections and their pages; page 1 renders to a PNG; a password-protected document is
+refused with a message. Usage: hwp_test.py VANTOR_RENDER"""
+import json
+import os
+import random
+import subprocess
+import sys
+import tempfile
+import unittest
+
+WRITER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "office", "filters", "hwp",
+                      "tests", "make_hwp.py")
+TOOL = None
+WORDS = "report budget figure quarter market growth value policy review summary plan result".split()
+
+
+def write(folder, name, spec):
+    path = os.path.join(folder, name)
+    with open(path + ".json", "w") as out:
+        json.dump(spec, out)
+    subprocess.run([sys.executable, WRITER, path + ".json", path], check=True)
+    return path
+
+
+class HwpTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.TemporaryDirectory(prefix="vantor-render-hwp-")
+        rng = random.Random(4)
+        cls.texts = [[" ".join(rng.choice(WORDS) for _ in range(rng.randint(5, 60))) for _ in range(40)]
+                     for _ in range(2)]
+        spec = {"faces": ["Batang"], "char_shapes": [{}, {"size": 1400, "bold": True}],
+                "sections": [{"page": [59528, 84188, False], "paragraphs": [{"text": t, "runs": [[0, i % 2]]}
+                                                                            for i, t in enumerate(texts)]}
+                             for texts in cls.texts]}
+        cls.document = write(cls.folder.name, "text.hwp", spec)
+        cls.locked = write(cls.folder.name, "locked.hwp", dict(spec, password=True))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.folder.cleanup()
+
+    def test_text_is_the_documents(self):
+        done = subprocess.run([TOOL, "text", self.document], capture_output=True, text=True, timeout=300)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        ours = [line for line in done.stdout.replace("\f", "\n").split("\n") if line.strip()]
+        self.assertEqual(" ".join(ours).split(), " ".join(sum(self.texts, [])).split())
+        # Two sections of an A4 page each at least, the second starting a page of its own.
+        self.assertGreaterEqual(done.stdout.count("\f"), 1)
+
+    def test_page_one_renders(self):
+        out = os.path.join(self.folder.name, "page.png")
+        done = subprocess.run([TOOL, "render", "--page", "1", "--output", out, self.document], capture_output=True,
+                              text=True, timeout=300)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        with open(out, "rb") as png:
+            self.assertEqual(png.read(8), b"\x89PNG\r\n\x1a\n")
+
+    def test_a_password_is_refused(self):
+        done = subprocess.run([TOOL, "text", self.locked], capture_output=True, text=True, timeout=300)
+        self.assertNotEqual(done.returncode, 0)
+        self.assertTrue(done.stderr.strip())
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2 or sys.argv[1] in ("-h", "--help"):
+        print(__doc__)
+        sys.exit(0 if len(sys.argv) >= 2 else 2)
+    TOOL = sys.argv.pop(1)
+    unittest.main()
