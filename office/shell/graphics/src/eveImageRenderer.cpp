@@ -17,10 +17,7 @@ namespace {
 constexpr int kTypePng = 6;
 
 // The one format with a decoder.
-veCBitmapDecoder* DecoderFor(int type)
-{
-    return type == kTypePng ? new (std::nothrow) veCBitmapDecoder_PNG : nullptr;
-}
+veCBitmapDecoder* DecoderFor(int type) { return type == kTypePng ? new (std::nothrow) veCBitmapDecoder_PNG : nullptr; }
 
 void Hand(efIImageStreamObject** out, palCImageStream* stream)
 {
@@ -42,11 +39,11 @@ bool Starts(const uint8_t* header, uint32_t length, const FileSignature& s)
 
 // Rows tried in order; the PNG row and those after it only when none of these matched.
 constexpr FileSignature kLeadingSignatures[] = {
-    {"\x00\x00\x01\x00", 4, 39}, {"\x00\x00", 2, 5}, {"ABM", 3, 11}, {"BM", 2, 4},
-    {"GIF8", 4, 3},             {"\xAA\xFF", 2, 1}, {"\xFF\xD8", 2, 2},
+    {"\x00\x00\x01\x00", 4, 39}, {"\x00\x00", 2, 5}, {"ABM", 3, 11}, {"BM", 2, 4}, {"GIF8", 4, 3},
+    {"\xAA\xFF", 2, 1},          {"\xFF\xD8", 2, 2},
 };
 constexpr FileSignature kLaterSignatures[] = {
-    {"\x0C\x0C\xF7", 3, 28}, {"CPNG", 4, 32}, {"CBM", 3, 31}, {"DMF", 3, 12}, {"DCF", 3, 13},
+    {"\x0C\x0C\xF7", 3, 28}, {"CPNG", 4, 32}, {"CBM", 3, 31}, {"DMF", 3, 12},  {"DCF", 3, 13},
     {"SIS", 3, 7},           {"SAF", 3, 7},   {"VIS", 3, 8},  {"\x80", 1, 10},
 };
 
@@ -351,8 +348,8 @@ void eveImageRenderer::StretchBlt(eveIGraphicContext* gc, veCBitmap* image, cons
     }
 }
 
-void eveImageRenderer::RotateBlt(eveIGraphicContext* gc, veCBitmap* image, const tq_tagPOINT* at,
-                                 const tq_tagSIZE*, double angle, int sourceX, int sourceY, int)
+void eveImageRenderer::RotateBlt(eveIGraphicContext* gc, veCBitmap* image, const tq_tagPOINT* at, const tq_tagSIZE*,
+                                 double angle, int sourceX, int sourceY, int)
 {
     if (gc == nullptr || image == nullptr || at == nullptr || image->width == 0 || image->height == 0) {
         return;

@@ -68,13 +68,18 @@ tqResult veCBitmap::MakePixelStream(int w, int h, void* buffer, unsigned char wh
     if (stream == nullptr) {
         return kBitmapNoStream;
     }
-    const tqResult made =
-        targetWidth_ > 0 && targetHeight_ > 0
-            ? stream->ICreate(tq_tagSIZE{w, h}, tq_tagSIZE{targetWidth_, targetHeight_}, bitsPerPixel, buffer, whole, 0, 0)
-            : stream->ICreate(w, h, bitsPerPixel, buffer, whole);
+    const tqResult made = targetWidth_ > 0 && targetHeight_ > 0
+                              ? stream->ICreate(tq_tagSIZE{w, h}, tq_tagSIZE{targetWidth_, targetHeight_}, bitsPerPixel,
+                                                buffer, whole, 0, 0)
+                              : stream->ICreate(w, h, bitsPerPixel, buffer, whole);
     if (made != kBitmapOk || stream->Stream().IsEmpty()) {
         stream->Release();
         return kBitmapNoBuffer;
+    }
+    if (buffer == nullptr) {
+        // Fills that OR into a last partial byte, and rows a decode leaves out, read what a
+        // new store holds: never the heap's leftovers.
+        stream->Stream().IFill(0);
     }
     if (ownStream_ != 0) {
         ReleaseStream(pixels);

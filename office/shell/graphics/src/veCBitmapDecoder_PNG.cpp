@@ -52,8 +52,8 @@ void WidenTwoBitPixels(png_structp, png_row_infop row, png_bytep data)
     for (png_uint_32 i = width; i-- > 0;) {
         const uint8_t value = (data[i / 4] >> (6 - 2 * (i % 4))) & 0x03;
         uint8_t& out = data[i / 2];
-        out = (i % 2) == 0 ? static_cast<uint8_t>((out & 0x0F) | value << 4)
-                           : static_cast<uint8_t>((out & 0xF0) | value);
+        out =
+            (i % 2) == 0 ? static_cast<uint8_t>((out & 0x0F) | value << 4) : static_cast<uint8_t>((out & 0xF0) | value);
     }
     row->bit_depth = 4;
     row->pixel_depth = 4;
@@ -178,9 +178,9 @@ tqResult veCBitmapDecoder_PNG::Create()
         return kBitmapNoMemory;
     }
     bitmap->SetTargetSize(targetSize_.cx, targetSize_.cy);
-    const tqResult made = bitmap->ICreateBitmap(static_cast<int>(width_), static_cast<int>(height_),
-                                                targetDepth_ == 1 ? 8 : targetDepth_, targetDepth_ == 1 ? 2 : 0,
-                                                streamCreation_);
+    const tqResult made =
+        bitmap->ICreateBitmap(static_cast<int>(width_), static_cast<int>(height_), targetDepth_ == 1 ? 8 : targetDepth_,
+                              targetDepth_ == 1 ? 2 : 0, streamCreation_);
     if (made != kBitmapOk) {
         delete bitmap;
         return made;
@@ -336,8 +336,8 @@ bool veCBitmapDecoder_PNG::MaskFromTransparency()
             return false;
         }
         for (int x = 0; x < columns; ++x) {
-            const uint8_t index = targetDepth_ == 4 ? (x % 2 == 0 ? indices[x / 2] >> 4 : indices[x / 2] & 0x0F)
-                                                    : indices[x];
+            const uint8_t index =
+                targetDepth_ == 4 ? (x % 2 == 0 ? indices[x / 2] >> 4 : indices[x / 2] & 0x0F) : indices[x];
             out[x] = table[index];
         }
     }

@@ -48,10 +48,10 @@ public:
         const char* tmp = std::getenv("TMPDIR");
         std::string pattern = std::string(tmp != nullptr ? tmp : "/tmp") + "/png-cases-XXXXXX";
         folder_ = mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
-        const auto outcome = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " " +
-                                                      vorn::tools::shell_quoted(std::string(GRADIENT_JUDGES_DIR) +
-                                                                                "/pillow_png_cases.py") +
-                                                      " " + vorn::tools::shell_quoted(folder_));
+        const auto outcome = vorn::tools::run_command(
+            std::string(VORN_SYSTEM_PYTHON) + " " +
+            vorn::tools::shell_quoted(std::string(GRADIENT_JUDGES_DIR) + "/pillow_png_cases.py") + " " +
+            vorn::tools::shell_quoted(folder_));
         std::istringstream lines(outcome.out);
         std::string name, palette, pixels, mask;
         PngCase c;

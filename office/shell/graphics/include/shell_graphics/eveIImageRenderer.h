@@ -40,8 +40,8 @@ public:
     virtual int GetImageBufferPointer(veCBitmap* image, efIImageStreamObject** out) = 0;
     virtual int GetImageMaskBufferPointer(veCBitmap* image, efIImageStreamObject** out) = 0;
     virtual void DestroyImage(veCBitmap* image) = 0;
-    virtual tqResult DecodeImage(int type, efIStreamObject* data, uint32_t length, uint32_t* consumed,
-                                 tq_tagSIZE* size, veCBitmap** out) = 0;
+    virtual tqResult DecodeImage(int type, efIStreamObject* data, uint32_t length, uint32_t* consumed, tq_tagSIZE* size,
+                                 veCBitmap** out) = 0;
     // `info`: the decode's target size when both sides are above 0.
     virtual tqResult DecodeImageEx(int type, efIStreamObject* data, uint32_t length, uint32_t* consumed,
                                    tq_tagSIZE* size, const tq_tagSIZE* info, veCBitmap** out) = 0;

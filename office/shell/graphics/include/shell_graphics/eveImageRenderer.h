@@ -9,28 +9,27 @@ class palCImageStream;
 
 class eveImageRenderer final : public eveIImageRenderer, public common_IHeapOpInline {
 public:
-    veCBitmap* CreateImage(int width, int height, efIImageStreamObject** pixels,
-                                   efIImageStreamObject** alpha) override;
+    veCBitmap* CreateImage(int width, int height, efIImageStreamObject** pixels, efIImageStreamObject** alpha) override;
     int ResizeImage(veCBitmap* image, int width, int height, efIImageStreamObject** pixels,
-                            efIImageStreamObject** alpha) override;
+                    efIImageStreamObject** alpha) override;
     veCBitmap* CreateFBImage(int width, int height) override;
     int GetImageBufferPointer(veCBitmap* image, efIImageStreamObject** out) override;
     int GetImageMaskBufferPointer(veCBitmap* image, efIImageStreamObject** out) override;
     void DestroyImage(veCBitmap* image) override;
-    tqResult DecodeImage(int type, efIStreamObject* data, uint32_t length, uint32_t* consumed,
-                                 tq_tagSIZE* size, veCBitmap** out) override;
-    tqResult DecodeImageEx(int type, efIStreamObject* data, uint32_t length, uint32_t* consumed,
-                                   tq_tagSIZE* size, const tq_tagSIZE* info, veCBitmap** out) override;
+    tqResult DecodeImage(int type, efIStreamObject* data, uint32_t length, uint32_t* consumed, tq_tagSIZE* size,
+                         veCBitmap** out) override;
+    tqResult DecodeImageEx(int type, efIStreamObject* data, uint32_t length, uint32_t* consumed, tq_tagSIZE* size,
+                           const tq_tagSIZE* info, veCBitmap** out) override;
     tqResult GetImageSizeEx(int type, efIStreamObject* data, uint32_t length, tq_tagSIZE* size) override;
     int FrameDecode(veCBitmap* image, int index) override;
     int GetAniImageInfo(veCBitmap* image, int* delay) override;
     int GetImageSize(veCBitmap* image, tq_tagSIZE* size) override;
-    void BitBlt(eveIGraphicContext* gc, veCBitmap* image, const tq_tagPOINT* at, const tq_tagSIZE* tile,
-                        int sourceX, int sourceY) override;
+    void BitBlt(eveIGraphicContext* gc, veCBitmap* image, const tq_tagPOINT* at, const tq_tagSIZE* tile, int sourceX,
+                int sourceY) override;
     void StretchBlt(eveIGraphicContext* gc, veCBitmap* image, const tq_tagPOINT* at, const tq_tagSIZE* size,
-                            int sourceX, int sourceY, int sourceWidth, int sourceHeight, const tq_tagSIZE* tiles) override;
+                    int sourceX, int sourceY, int sourceWidth, int sourceHeight, const tq_tagSIZE* tiles) override;
     void RotateBlt(eveIGraphicContext* gc, veCBitmap* image, const tq_tagPOINT* at, const tq_tagSIZE* size,
-                           double angle, int sourceX, int sourceY, int method) override;
+                   double angle, int sourceX, int sourceY, int method) override;
     void SetTransparencyColor(veCBitmap* image, int on, const uint32_t* color) override;
     void SetOpacity(veCBitmap* image, uint8_t opacity) override;
     void SetDimming(veCBitmap* image, uint8_t dimming) override;
