@@ -6,10 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "../../common/tests/heap_blocks_fixture.h"
-#include "shell_graphics/eve2DRenderer.h"
-#include "shell_graphics/eveFrameBuffer.h"
-#include "shell_graphics/eveGraphicContext.h"
+#include "drawing_fixture.h"
 #include "shell_graphics/eveImageRenderer.h"
 #include "shell_graphics/veCBitmap.h"
 
@@ -62,8 +59,7 @@ TEST_F(ImageRenderer, FileKindsFromTheFirstBytes)
     };
     for (const Row& row : rows) {
         int type = -1;
-        EXPECT_EQ(renderer.IGetFileType(&type, row.header.data(), static_cast<uint32_t>(row.header.size())),
-                  row.answer)
+        EXPECT_EQ(renderer.IGetFileType(&type, row.header.data(), static_cast<uint32_t>(row.header.size())), row.answer)
             << std::hex << int(row.header[0]);
         EXPECT_EQ(type, row.type) << std::hex << int(row.header[0]);
     }
@@ -115,9 +111,21 @@ TEST_F(ImageRenderer, CopiesExpandRgb565AndTakeAlpha)
         {"16 bits, the transparent value", 16, {0xFF, 0xFF, 0x00, 0xF8}, 255, true, {}, 0x00F8FCF8, 0xFFF80000},
         {"8 bits through the palette and mask", 8, {0, 1}, 255, false, {0x80, 0x40}, 0x7FF8FCF8, 0x3F0000F8},
         {"4 bits, high nibble first", 4, {0x10}, 255, false, {}, 0xFF0000F8, 0xFFF8FCF8},
-        {"32 bits at opacity 255", 32, {0x33, 0x22, 0x11, 0x00, 0x66, 0x55, 0x44, 0x10}, 255, false, {}, 0xFF112233,
+        {"32 bits at opacity 255",
+         32,
+         {0x33, 0x22, 0x11, 0x00, 0x66, 0x55, 0x44, 0x10},
+         255,
+         false,
+         {},
+         0xFF112233,
          0xFF445566},
-        {"32 bits at opacity 9", 32, {0x33, 0x22, 0x11, 0x00, 0x66, 0x55, 0x44, 0x10}, 9, false, {}, 0x09112233,
+        {"32 bits at opacity 9",
+         32,
+         {0x33, 0x22, 0x11, 0x00, 0x66, 0x55, 0x44, 0x10},
+         9,
+         false,
+         {},
+         0x09112233,
          0x09445566},
     };
     for (const Row& row : rows) {
@@ -260,48 +268,31 @@ TEST_F(ImageRenderer, CreationUnderRefusedMemoryLeavesNothing)
     }
 }
 
-class TiledBlits : public ComponentHeapTest {
+class TiledBlits : public DrawingTest<320, 130> {
 protected:
-    void SetUp() override
-    {
-        ComponentHeapTest::SetUp();
-        fb = new eveFrameBuffer(target.data(), kW, kH);
-        gc = new eveGraphicContext(fb);
-        gc->Set2DRenderer(&renderer2D);
-    }
-    void TearDown() override
-    {
-        delete gc;
-        ComponentHeapTest::TearDown();
-    }
-    uint16_t At(int x, int y) const { return target[static_cast<size_t>(y) * kW + x]; }
+    uint16_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * kWidth + x]; }
 
-    static constexpr int kW = 320, kH = 130;
-    std::vector<uint16_t> target = std::vector<uint16_t>(kW * kH);
-    eveFrameBuffer* fb = nullptr;
-    eveGraphicContext* gc = nullptr;
-    eve2DRenderer renderer2D;
-    eveImageRenderer renderer;
+    eveImageRenderer images;
 };
 
 TEST_F(TiledBlits, TileSizeRepeatsTheImage)
 {
     for (bool uniform : {true, false}) {
-        std::fill(target.begin(), target.end(), 0);
+        std::fill(pixels.begin(), pixels.end(), 0);
         PAL_DIB_INFO info{100, 40, 16, nullptr, 0, nullptr, 0, nullptr};
-        veCBitmap* image = renderer.CreateDIBits(&info, 0xF800, kDibFill);
+        veCBitmap* image = images.CreateDIBits(&info, 0xF800, kDibFill);
         if (!uniform) {
             reinterpret_cast<uint16_t*>(image->pixels->GetLine(39))[99] = 0x001F;
         }
         const tq_tagPOINT at{0, 0};
         const tq_tagSIZE tile{250, 90};
-        renderer.BitBlt(gc, image, &at, &tile, 0, 0);
+        images.BitBlt(gc, image, &at, &tile, 0, 0);
         EXPECT_EQ(At(0, 0), 0xF800) << uniform;
         EXPECT_EQ(At(299, 0), 0xF800);
         EXPECT_EQ(At(299, 119), uniform ? 0xF800 : 0x001F) << "the last of 3 x 3 tiles";
         EXPECT_EQ(At(300, 0), 0) << "no fourth column";
         EXPECT_EQ(At(0, 120), 0) << "no fourth row";
-        renderer.DestroyImage(image);
+        images.DestroyImage(image);
     }
 }
 
