@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "common/component.h"
 #include "common/tqRect.h"
 
 class eveIGraphicContext;
