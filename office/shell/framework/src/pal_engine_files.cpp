@@ -108,8 +108,7 @@ int Info(const char* path, int* size, int* time, int* attributes)
 int SetFileTime(const char* path, int, int modificationTime)
 {
     FileManager manager;
-    return manager && common::Succeeded(manager->SetFileTime(path, static_cast<uint32_t>(modificationTime), 0)) ? 1
-                                                                                                               : 0;
+    return manager && common::Succeeded(manager->SetFileTime(path, static_cast<uint32_t>(modificationTime), 0)) ? 1 : 0;
 }
 
 int Remove(const char* path)

@@ -44,18 +44,30 @@ bool Has(const uint8_t* header, int size, int at, const char* bytes)
 // The kinds the renderer does not tell by their first bytes; 0 for none.
 int TypeByHeader(const uint8_t* h, int size)
 {
-    if (Has(h, size, 0, "\xFF\xD8")) return 2;
-    if (Has(h, size, 0, "\xAA\xFF")) return 1;
-    if (Has(h, size, 0, "GIF8")) return 3;
-    if (Has(h, size, 0, "BM")) return 4;
-    if (Has(h, size, 1, "PNG")) return 6;
-    if (Has(h, size, 1, "MNG")) return 33;
-    if (Has(h, size, 0, "SIS") || Has(h, size, 0, "SAF")) return 7;
-    if (Has(h, size, 0, "VIS")) return 8;
-    if (Has(h, size, 0, "\x0C\x0C\xF7")) return 28;
-    if (size >= 1 && h[0] == 0x80 && (Has(h, size, 13, "SIS") || Has(h, size, 13, "SAF"))) return 10;
-    if (size >= 4 && h[0] == 0 && h[1] == 0 && h[2] == 1) return h[3] == 0 ? 39 : 5;
-    if (size >= 3 && h[0] == 0 && h[1] == 0 && h[2] != 1) return 5;
+    if (Has(h, size, 0, "\xFF\xD8"))
+        return 2;
+    if (Has(h, size, 0, "\xAA\xFF"))
+        return 1;
+    if (Has(h, size, 0, "GIF8"))
+        return 3;
+    if (Has(h, size, 0, "BM"))
+        return 4;
+    if (Has(h, size, 1, "PNG"))
+        return 6;
+    if (Has(h, size, 1, "MNG"))
+        return 33;
+    if (Has(h, size, 0, "SIS") || Has(h, size, 0, "SAF"))
+        return 7;
+    if (Has(h, size, 0, "VIS"))
+        return 8;
+    if (Has(h, size, 0, "\x0C\x0C\xF7"))
+        return 28;
+    if (size >= 1 && h[0] == 0x80 && (Has(h, size, 13, "SIS") || Has(h, size, 13, "SAF")))
+        return 10;
+    if (size >= 4 && h[0] == 0 && h[1] == 0 && h[2] == 1)
+        return h[3] == 0 ? 39 : 5;
+    if (size >= 3 && h[0] == 0 && h[1] == 0 && h[2] != 1)
+        return 5;
     return 0;
 }
 

@@ -53,9 +53,9 @@ TEST_F(PortingImages, PngPlacedAsPillowPastesIt)
     const char* tmp = std::getenv("TMPDIR");
     std::string folder = std::string(tmp != nullptr ? tmp : "/tmp") + "/pl-image-XXXXXX";
     ASSERT_NE(mkdtemp(folder.data()), nullptr);
-    const auto judged = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " -c " +
-                                                 vorn::tools::shell_quoted(kPasteJudge) + " " +
-                                                 vorn::tools::shell_quoted(folder));
+    const auto judged =
+        vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " -c " + vorn::tools::shell_quoted(kPasteJudge) +
+                                 " " + vorn::tools::shell_quoted(folder));
     ASSERT_EQ(judged.exit_code, 0);
     std::istringstream lines(judged.out);
     std::string path;
