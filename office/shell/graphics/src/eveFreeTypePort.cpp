@@ -48,7 +48,7 @@ bool KeepMemory(FT_Library library, FT_Memory memory)
 FT_Memory TakeMemory(FT_Library library)
 {
     auto* first = static_cast<LibraryMemory*>(ftGetGlobalObject(kFtLibraryMemories));
-    for (LibraryMemory **link = &first; *link != nullptr; link = &(*link)->next) {
+    for (LibraryMemory** link = &first; *link != nullptr; link = &(*link)->next) {
         if ((*link)->library == library) {
             LibraryMemory* found = *link;
             *link = found->next;

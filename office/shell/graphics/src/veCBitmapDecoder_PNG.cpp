@@ -306,10 +306,14 @@ void veCBitmapDecoder_PNG::TakeTransparency()
         colour == nullptr) {
         return;
     }
+    // A 16-bit picture's samples are cut to their high bytes: so is its transparent colour,
+    // or it would never match a pixel.
+    const int shift = bitDepth_ == 16 ? 8 : 0;
     if (colorType_ == PNG_COLOR_TYPE_GRAY) {
-        bitmap_->SetTransparencyColor(0x80000000u | colour->gray);
+        bitmap_->SetTransparencyColor(0x80000000u | static_cast<uint32_t>(colour->gray >> shift));
     } else if (colorType_ == PNG_COLOR_TYPE_RGB) {
-        const uint32_t r = colour->red & 0xFF, g = colour->green & 0xFF, b = colour->blue & 0xFF;
+        const uint32_t r = (colour->red >> shift) & 0xFF, g = (colour->green >> shift) & 0xFF,
+                       b = (colour->blue >> shift) & 0xFF;
         bitmap_->SetTransparencyColor(0x80000000u | (r & 0xF8) << 8 | (g & 0xFC) << 3 | b >> 3);
     }
 }

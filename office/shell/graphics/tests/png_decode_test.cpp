@@ -208,6 +208,24 @@ TEST_F(PngPictures, RefusedMemoryAtEachStepFailsCleanly)
     }
 }
 
+TEST_F(PngPictures, TransparentColoursOfGreyAndRgb)
+{
+    struct Row {
+        const char* name;
+        uint32_t word;
+    } rows[] = {
+        {"rgb_trns", 0x800011AA},    // (0x12, 0x34, 0x56) in RGB565
+        {"rgb16_trns", 0x8000F070},  // the high bytes (0xF0, 0x0F, 0x80)
+        {"grey16_trns", 0x80000012},
+    };
+    for (const Row& row : rows) {
+        veCBitmap* bitmap = nullptr;
+        ASSERT_EQ(Decode(File(row.name), &bitmap), kBitmapOk) << row.name;
+        EXPECT_EQ(bitmap->transparency, row.word) << row.name;
+        renderer.DestroyImage(bitmap);
+    }
+}
+
 TEST_F(PngPictures, SidesBeyondTheLimitAreRefused)
 {
     veCBitmap* bitmap = nullptr;

@@ -165,6 +165,14 @@ def cases(folder):
     with open(os.path.join(folder, "macbinary.png"), "wb") as f:
         f.write(bytes(range(128)) + bare)
     report("macbinary", WIDTH, HEIGHT, *expect_colour(Image.open(os.path.join(folder, "rgb.png"))))
+    # Transparent colours of grey and RGB pictures (no case line: the test knows their words).
+    write_png(os.path.join(folder, "grey16_trns.png"), pattern(65536, seed=3), 16, 0,
+              extra=chunk(b"tRNS", struct.pack(">H", 0x1234)))
+    write_png(os.path.join(folder, "rgb16_trns.png"), pattern(65536, 3, seed=4), 16, 2,
+              extra=chunk(b"tRNS", struct.pack(">HHH", 0xF00F, 0x0FF0, 0x80FF)))
+    Image.fromarray(pattern(256, 3, seed=5).astype(np.uint8), mode="RGB").save(
+        os.path.join(folder, "rgb_trns.png"), transparency=(0x12, 0x34, 0x56))
+
     # The largest side accepted, and sides beyond it (their pixels need not be read).
     wide = np.arange(4096, dtype=np.uint8).reshape(1, 4096)
     Image.fromarray(wide, mode="L").save(os.path.join(folder, "wide4096.png"))
