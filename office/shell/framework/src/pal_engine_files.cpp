@@ -37,16 +37,7 @@ struct FileManager {
 
 BFileObject* Open(const char* path, const char* mode)
 {
-    auto* file = static_cast<palCFile*>(palCClassFactory::CreateInstance(palCFile::kClassId));
-    if (file == nullptr) {
-        return nullptr;
-    }
-    file->AddRef();
-    if (!common::Succeeded(file->Open(path, mode))) {
-        file->Release();
-        return nullptr;
-    }
-    return reinterpret_cast<BFileObject*>(file);
+    return reinterpret_cast<BFileObject*>(framework::OpenFileObject(path, mode));
 }
 
 // A failed close keeps the object: the engine may close it again.
@@ -207,6 +198,20 @@ constexpr porting::FileBackEnd kPalFiles = {
 }  // namespace
 
 namespace framework {
+
+palCFile* OpenFileObject(const char* path, const char* mode)
+{
+    auto* file = static_cast<palCFile*>(palCClassFactory::CreateInstance(palCFile::kClassId));
+    if (file == nullptr) {
+        return nullptr;
+    }
+    file->AddRef();
+    if (!common::Succeeded(file->Open(path, mode))) {
+        file->Release();
+        return nullptr;
+    }
+    return file;
+}
 
 void UsePalFileBackEnd() { porting::UseFileBackEnd(&kPalFiles); }
 

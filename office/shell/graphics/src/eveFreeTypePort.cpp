@@ -7,8 +7,8 @@
 
 #include "common/component.h"
 #include "common/component_heap.h"
-#include "framework/palCClassFactory.h"
 #include "framework/palCFile.h"
+#include "framework/pal_engine_files.h"
 #include "shell_graphics/ftGlobalObjectMgr.h"
 
 namespace {
@@ -180,19 +180,7 @@ const void* _ft_memchr(const void* block, int value, size_t count)
     return block != nullptr ? std::memchr(block, value, count) : nullptr;
 }
 
-palCFile* _ft_fopen(const char* path, const char* mode)
-{
-    auto* file = static_cast<palCFile*>(palCClassFactory::CreateInstance(palCFile::kClassId));
-    if (file == nullptr) {
-        return nullptr;
-    }
-    file->AddRef();
-    if (!common::Succeeded(file->Open(path, mode))) {
-        file->Release();
-        return nullptr;
-    }
-    return file;
-}
+palCFile* _ft_fopen(const char* path, const char* mode) { return framework::OpenFileObject(path, mode); }
 
 int _ft_fclose(palCFile* file)
 {

@@ -35,6 +35,21 @@ tqResult OnImage(void* image, tqResult missing, Work work)
     return pl::kOk;
 }
 
+// The image `make` answers, put in the caller's slot.
+template <typename Make>
+tqResult IntoSlot(void** image, Make make)
+{
+    eveIImageRenderer* renderer = Renderer();
+    if (renderer == nullptr) {
+        return kImageFailed;
+    }
+    if (image == nullptr) {
+        return pl::kFailed;
+    }
+    *image = make(*renderer);
+    return *image != nullptr ? pl::kOk : kImageFailed;
+}
+
 bool Has(const uint8_t* header, int size, int at, const char* bytes)
 {
     const int length = static_cast<int>(std::strlen(bytes));
@@ -184,28 +199,12 @@ tqResult pl_IImage_RotateBlt(void* image, PL_DC dc, const tq_tagPOINT* at, const
 
 tqResult pl_IImage_CreateDIBits(int width, int height, efIImageStreamObject** pixels, void** image)
 {
-    eveIImageRenderer* renderer = Renderer();
-    if (renderer == nullptr) {
-        return kImageFailed;
-    }
-    if (image == nullptr) {
-        return pl::kFailed;
-    }
-    *image = renderer->CreateImage(width, height, pixels, nullptr);
-    return *image != nullptr ? pl::kOk : kImageFailed;
+    return IntoSlot(image, [&](eveIImageRenderer& r) { return r.CreateImage(width, height, pixels, nullptr); });
 }
 
 tqResult pl_IImage_CreateDIBits2(const PAL_DIB_INFO* info, uint32_t color, uint32_t flags, void** image)
 {
-    eveIImageRenderer* renderer = Renderer();
-    if (renderer == nullptr) {
-        return kImageFailed;
-    }
-    if (image == nullptr) {
-        return pl::kFailed;
-    }
-    *image = renderer->CreateDIBits(info, color, flags);
-    return *image != nullptr ? pl::kOk : kImageFailed;
+    return IntoSlot(image, [&](eveIImageRenderer& r) { return r.CreateDIBits(info, color, flags); });
 }
 
 tqResult pl_IImage_SetDIBits(int kind, const uint8_t* data, int size, const tq_tagRECT* rect, void** image)

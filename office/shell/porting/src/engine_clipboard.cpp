@@ -43,14 +43,17 @@ int SizeOf(BFileObject* file)
     return BFseek(file, 0, 0) == 0 ? size : -1;
 }
 
+// The store's file `name` opened with `mode`; null when it cannot be.
+BFileObject* OpenStoreFile(const char* name, const char* mode)
+{
+    ClipboardPath path;
+    return path.Join(name) ? BFopen(path.text, mode) : nullptr;
+}
+
 // The whole of `bytes` written to a new `name`; false when any step fails.
 bool WriteFile(const char* name, const void* bytes, int length)
 {
-    ClipboardPath path;
-    if (!path.Join(name)) {
-        return false;
-    }
-    BFileObject* file = BFopen(path.text, "wb");
+    BFileObject* file = OpenStoreFile(name, "wb");
     if (file == nullptr) {
         return false;
     }
@@ -130,11 +133,7 @@ void CClipboardManager::Release()
 uint8_t* CClipboardManager::LoadFile(const char* name, int& size, int (*capacity)(int))
 {
     size = 0;
-    ClipboardPath path;
-    if (!path.Join(name)) {
-        return nullptr;
-    }
-    BFileObject* file = BFopen(path.text, "rb");
+    BFileObject* file = OpenStoreFile(name, "rb");
     if (file == nullptr) {
         return nullptr;
     }

@@ -3,7 +3,12 @@
 // engine's files reach memory files and the platform's folders as the layer's do.
 #pragma once
 
+class palCFile;
+
 namespace framework {
+
+// A file object made by class id and opened; null when it cannot be made or opened.
+palCFile* OpenFileObject(const char* path, const char* mode);
 
 // The engine's file calls go to the file objects from now on.
 void UsePalFileBackEnd();
