@@ -40,10 +40,7 @@ void ForEachTrueTypeFile(efIFileManager& files, const char* folder, Visit visit)
     }
 }
 
-void CopyName(char* to, const char* from)
-{
-    std::snprintf(to, ftFontManager::kMaxFontName, "%s", from);
-}
+void CopyName(char* to, const char* from) { std::snprintf(to, ftFontManager::kMaxFontName, "%s", from); }
 
 }  // namespace
 

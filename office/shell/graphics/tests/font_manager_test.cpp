@@ -13,7 +13,7 @@
 #include "shell_graphics/ftFontManager.h"
 #include "shell_graphics/ftGlobalObjectMgr.h"
 
-namespace {
+namespace ui_font_families {
 
 namespace fs = std::filesystem;
 
@@ -75,8 +75,7 @@ TEST_F(FontFamilies, FamilyOrderFromTheFolder)
          {"hohanguel", "DejaVuArabic", "-"},
          "fontresource/hohanguel.ttf"},
         {"without the Korean face the largest plain one, five-character names and other endings ignored",
-         {{"a.ttf", 99999}, {"Small.ttf", 100}, {"Large.Ttf", 300}, {"Huge.otf", 5000},
-          {"SansHebrew.ttf", 1}},
+         {{"a.ttf", 99999}, {"Small.ttf", 100}, {"Large.Ttf", 300}, {"Huge.otf", 5000}, {"SansHebrew.ttf", 1}},
          {"Large", "SansHebrew", "-"},
          "fontresource/Large.Ttf"},
     };
@@ -235,4 +234,4 @@ TEST_F(FontFamilies, MissingDefaultRepaired)
     });
 }
 
-}  // namespace
+}  // namespace ui_font_families

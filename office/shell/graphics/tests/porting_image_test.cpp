@@ -14,6 +14,7 @@
 #include "common/component.h"
 #include "common/pl_results.h"
 #include "framework/common_ISingleton.h"
+#include "shell_graphics/palCImageStream.h"
 #include "shell_graphics/pl_dc.h"
 #include "shell_graphics/pl_image.h"
 #include "tools_common/run_command.h"
