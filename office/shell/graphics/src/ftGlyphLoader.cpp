@@ -6,6 +6,8 @@
 #include FT_ADVANCES_H
 #include FT_SIZES_H
 
+#include "shell_graphics/ftGlobalObjectMgr.h"
+
 namespace {
 
 constexpr int32_t kIdentity[4] = {0x10000, 0, 0, 0x10000};
@@ -25,19 +27,18 @@ struct SymbolPoint {
 
 // The white bullet's outer ring; quadratic control points are off the curve.
 constexpr SymbolPoint kBullet[12] = {
-    {537, 395, true},  {432, 395, false}, {285, 542, false}, {285, 647, true},
-    {285, 749, false}, {430, 899, false}, {535, 899, true},  {640, 899, false},
-    {786, 751, false}, {786, 647, true},  {786, 543, false}, {640, 395, false},
+    {537, 395, true}, {432, 395, false}, {285, 542, false}, {285, 647, true}, {285, 749, false}, {430, 899, false},
+    {535, 899, true}, {640, 899, false}, {786, 751, false}, {786, 647, true}, {786, 543, false}, {640, 395, false},
 };
 
 // Squares by their corners (f, e) in a 2048-unit em.
 bool SquareCorners(uint32_t key, int* f, int* e)
 {
     switch (key) {
-    case 9632: *f = 180, *e = 1000; return true;
-    case 9642: *f = 380, *e = 800; return true;
-    case 9726: *f = 280, *e = 900; return true;
-    default: return false;
+        case 9632: *f = 180, *e = 1000; return true;
+        case 9642: *f = 380, *e = 800; return true;
+        case 9726: *f = 280, *e = 900; return true;
+        default: return false;
     }
 }
 
@@ -87,13 +88,17 @@ uint32_t ftGlyphLoader::Create()
     ownFallback_ = fonts_ != nullptr && fonts_->OwnFallback();
     image_ = {};
     ownSlot_ = new (std::nothrow) ftGlyphSlotRec;
-    if (ownSlot_ == nullptr || !EnsureWorkBuffer(ftglyph::kWorkBufferBytes)) {
+    config_ = new (std::nothrow) ftConfigManager;
+    if (ownSlot_ == nullptr || config_ == nullptr || !EnsureWorkBuffer(ftglyph::kWorkBufferBytes)) {
         Destroy();
         return ftglyph::kFailure;
     }
     ownSlot_->outline.points = ownSlot_->points;
     ownSlot_->outline.tags = ownSlot_->tags;
     ownSlot_->outline.contours = ownSlot_->contours;
+    if (fonts_ != nullptr && fonts_->CacheFiles()) {
+        cacheFiles_ = new (std::nothrow) ftCacheFileHandler;
+    }
     if (ownFallback_) {
         fallbackFont_ = new (std::nothrow) ST_FONT_STRUCT;
         if (fallbackFont_ == nullptr) {
@@ -101,8 +106,52 @@ uint32_t ftGlyphLoader::Create()
             return ftglyph::kFailure;
         }
     }
-    loadFlags_ = ConvertFlag(kDefaultHintFlags);
+    loadFlags_ = ConvertFlag(config_->hintFlags);
+    if (MakeCaches() != ftglyph::kSuccess) {
+        Destroy();
+        return ftglyph::kFailure;
+    }
     created_ = true;
+    return ftglyph::kSuccess;
+}
+
+uint32_t ftGlyphLoader::MakeCaches()
+{
+    const uint32_t glyphBytes = ftGlyphCache::BlockBytes(*config_, kFtCacheGlyph);
+    const uint32_t unhintedBytes = ftGlyphCache::BlockBytes(*config_, kFtCacheUnhinted);
+    const uint32_t bitmapBytes = ftBitmapCache::BlockBytes(*config_);
+    const uint32_t total = glyphBytes + unhintedBytes + bitmapBytes;
+    if (total == 0) {
+        return ftglyph::kSuccess;
+    }
+    cacheBlock_ = new (std::nothrow) uint8_t[total];
+    if (cacheBlock_ == nullptr) {
+        return ftglyph::kFailure;
+    }
+    uint8_t* at = cacheBlock_;
+    if (glyphBytes != 0) {
+        glyphCache_ = new (std::nothrow) ftGlyphCache(kFtCacheGlyph);
+        if (glyphCache_ == nullptr || glyphCache_->Create(*config_, at, cacheFiles_) != ftglyph::kSuccess) {
+            return ftglyph::kFailure;
+        }
+        at += glyphBytes;
+    }
+    if (unhintedBytes != 0) {
+        unhintedCache_ = new (std::nothrow) ftGlyphCache(kFtCacheUnhinted);
+        unhintedSlot_ = new (std::nothrow) ftGlyphSlotRec;
+        if (unhintedCache_ == nullptr || unhintedSlot_ == nullptr ||
+            unhintedCache_->Create(*config_, at, cacheFiles_) != ftglyph::kSuccess) {
+            return ftglyph::kFailure;
+        }
+        ftRegisterGlobalObject(kFtUnhintedGlyphCache, unhintedCache_);
+        at += unhintedBytes;
+    }
+    if (bitmapBytes != 0) {
+        bitmapCache_ = new (std::nothrow) ftBitmapCache;
+        if (bitmapCache_ == nullptr || bitmapCache_->Create(*config_, at, cacheFiles_) != ftglyph::kSuccess) {
+            return ftglyph::kFailure;
+        }
+    }
     return ftglyph::kSuccess;
 }
 
@@ -111,6 +160,31 @@ void ftGlyphLoader::Destroy()
     delete[] work_.buffer;
     work_ = {};
     workBytes_ = 0;
+    if (glyphCache_ != nullptr) {
+        glyphCache_->Destroy(cacheFiles_);
+    }
+    if (unhintedCache_ != nullptr) {
+        unhintedCache_->Destroy(cacheFiles_);
+        if (ftGetGlobalObject(kFtUnhintedGlyphCache) == unhintedCache_) {
+            ftRegisterGlobalObject(kFtUnhintedGlyphCache, nullptr);
+        }
+    }
+    if (bitmapCache_ != nullptr) {
+        bitmapCache_->Destroy(cacheFiles_);
+    }
+    delete glyphCache_;
+    delete unhintedCache_;
+    delete unhintedSlot_;
+    delete bitmapCache_;
+    delete[] cacheBlock_;
+    delete cacheFiles_;
+    delete config_;
+    glyphCache_ = unhintedCache_ = nullptr;
+    unhintedSlot_ = nullptr;
+    bitmapCache_ = nullptr;
+    cacheBlock_ = nullptr;
+    cacheFiles_ = nullptr;
+    config_ = nullptr;
     delete ownSlot_;
     ownSlot_ = nullptr;
     delete fallbackFont_;
@@ -170,6 +244,15 @@ int ftGlyphLoader::SelectFont(ST_FONT_STRUCT* font)
         return 0;
     }
     selected_ = wanted;
+    if (glyphCache_ != nullptr) {
+        glyphCache_->SelectFont(wanted.key, font->size);
+    }
+    if (bitmapCache_ != nullptr) {
+        bitmapCache_->SelectFont(font);
+    }
+    if (unhintedCache_ != nullptr) {
+        unhintedCache_->SelectFont(wanted.key, 0);
+    }
     return 1;
 }
 
@@ -241,28 +324,51 @@ uint32_t ftGlyphLoader::LoadGlyph(uint32_t glyph)
     if (font_ == nullptr || face_ == nullptr) {
         return ftglyph::kFailure;
     }
-    if (!fonts_->SpecialSymbolsOff() && glyphCacheOn_ && LoadSpecialSymbolGlyph(glyph) == ftglyph::kSuccess) {
-        return ftglyph::kSuccess;
-    }
+    const EVE_FONT_STYLE_PRIVATE style = font_->syntheticStyle;
+    bool styled = false;
     currentIsOwnSlot_ = false;
-    if (FT_Load_Glyph(face_, glyph, loadFlags_) != 0) {
-        return ftglyph::kFailure;
-    }
-    FT_GlyphSlot slot = face_->glyph;
-    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-        ApplyStyle(&slot->outline, font_->syntheticStyle);
-        if (transformed_) {
-            const FT_Matrix matrix = FontMatrix();
-            FT_Outline_Transform(&slot->outline, &matrix);
+    if (glyphCache_ != nullptr && style != 0 && glyphCache_->LoadGlyph(glyph, ownSlot_, style) == ftglyph::kSuccess) {
+        currentIsOwnSlot_ = styled = true;
+    } else if (glyphCache_ != nullptr && glyphCache_->LoadGlyph(glyph, ownSlot_, 0) == ftglyph::kSuccess) {
+        currentIsOwnSlot_ = true;
+    } else {
+        if (FT_Load_Glyph(face_, glyph, loadFlags_) != 0) {
+            return ftglyph::kFailure;
+        }
+        if (glyphCache_ != nullptr) {
+            const FT_GlyphSlot slot = face_->glyph;
+            const ftGlyphOutline loaded{slot->format, slot->advance, &slot->outline};
+            glyphCache_->AddGlyph(glyph, &loaded, 0);
         }
     }
+    FT_Outline* outline = LoadedOutline();
+    if (outline != nullptr && !styled && style != 0) {
+        ApplyStyle(outline, style);
+        if (glyphCache_ != nullptr) {
+            const ftGlyphOutline done{FT_GLYPH_FORMAT_OUTLINE,
+                                      currentIsOwnSlot_ ? ownSlot_->advance : face_->glyph->advance, outline};
+            glyphCache_->AddGlyph(glyph, &done, style);
+        }
+    }
+    if (outline != nullptr && transformed_) {
+        const FT_Matrix matrix = FontMatrix();
+        FT_Outline_Transform(outline, &matrix);
+    }
     return ftglyph::kSuccess;
+}
+
+FT_Outline* ftGlyphLoader::LoadedOutline()
+{
+    if (currentIsOwnSlot_) {
+        return ownSlot_->format == FT_GLYPH_FORMAT_OUTLINE ? &ownSlot_->outline : nullptr;
+    }
+    return face_->glyph->format == FT_GLYPH_FORMAT_OUTLINE ? &face_->glyph->outline : nullptr;
 }
 
 const FT_Outline* ftGlyphLoader::CurrentOutline() const
 {
     if (currentIsOwnSlot_) {
-        return &ownSlot_->outline;
+        return ownSlot_->format == FT_GLYPH_FORMAT_OUTLINE ? &ownSlot_->outline : nullptr;
     }
     return face_ != nullptr && face_->glyph->format == FT_GLYPH_FORMAT_OUTLINE ? &face_->glyph->outline : nullptr;
 }
@@ -344,26 +450,53 @@ uint32_t ftGlyphLoader::GlyphWithFallback(int32_t code, bool* fellBack)
     return glyph;
 }
 
+// The symbols are keyed by the characters they draw, not by glyph indices, which in a large
+// face name unrelated glyphs.
+bool ftGlyphLoader::DrawnSymbol(int32_t code)
+{
+    return !fonts_->SpecialSymbolsOff() && glyphCache_ != nullptr && code > 0 &&
+           LoadSpecialSymbolGlyph(static_cast<uint32_t>(code)) == ftglyph::kSuccess;
+}
+
+bool ftGlyphLoader::BitmapCached() const
+{
+    return bitmapCache_ != nullptr && !transformed_ && font_->size <= ftglyph::kLargestCachedBitmapSize;
+}
+
 const ST_FT_GLYPH_IMAGE* ftGlyphLoader::LoadGlyphImage(int32_t code, int32_t)
 {
     if (!created_ || font_ == nullptr) {
         return nullptr;
+    }
+    if (BitmapCached()) {
+        const int32_t index = bitmapCache_->LoadGlyphIndex(code, font_->syntheticStyle);
+        image_.pixels = work_.buffer;
+        if (index >= 0 && bitmapCache_->LoadGlyph(&image_, index) == ftglyph::kSuccess) {
+            return &image_;
+        }
+    }
+    if (DrawnSymbol(code)) {
+        const bool drawn = RenderOutline(&ownSlot_->outline);
+        image_.advance = static_cast<int16_t>((ownSlot_->advance.x + 32) >> 6);
+        return drawn ? &image_ : nullptr;
     }
     ST_FONT_STRUCT* requested = font_;
     bool fellBack = false;
     const uint32_t glyph = GlyphWithFallback(code, &fellBack);
     bool drawn = glyph != 0 && LoadGlyph(glyph) == ftglyph::kSuccess;
     if (drawn) {
-        if (currentIsOwnSlot_) {
-            drawn = RenderOutline(&ownSlot_->outline);
-        } else if (face_->glyph->format == FT_GLYPH_FORMAT_BITMAP) {
-            drawn = CopyBitmap(face_->glyph);
+        FT_Outline* outline = LoadedOutline();
+        if (outline != nullptr) {
+            drawn = RenderOutline(outline);
         } else {
-            drawn = face_->glyph->format == FT_GLYPH_FORMAT_OUTLINE && RenderOutline(&face_->glyph->outline);
+            drawn = !currentIsOwnSlot_ && face_->glyph->format == FT_GLYPH_FORMAT_BITMAP && CopyBitmap(face_->glyph);
         }
     }
     if (drawn) {
         image_.advance = static_cast<int16_t>(FreeTypeAdvance(glyph));
+        if (BitmapCached()) {
+            bitmapCache_->SaveGlyph(code, &image_, font_->syntheticStyle);
+        }
     }
     if (fellBack) {
         SelectFont(requested);
@@ -375,6 +508,9 @@ int32_t ftGlyphLoader::GetGlyphAdvance(int32_t code, int32_t)
 {
     if (font_ == nullptr) {
         return 0;
+    }
+    if (DrawnSymbol(code)) {
+        return static_cast<int32_t>((ownSlot_->advance.x + 32) >> 6);
     }
     ST_FONT_STRUCT* requested = font_;
     bool fellBack = false;

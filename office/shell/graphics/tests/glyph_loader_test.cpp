@@ -165,9 +165,9 @@ TEST_F(GlyphLoading, GlyphsAreFreeTypePysWithinOneLevelInSixteen)
         requests << c.file << " " << c.size << " " << static_cast<uint32_t>(c.code) << " " << int{c.style} << " "
                  << c.matrix[0] << " " << c.matrix[1] << " " << c.matrix[2] << " " << c.matrix[3] << "\n";
     }
-    const auto judged = vorn::tools::run_command("printf %s " + vorn::tools::shell_quoted(requests.str()) + " | " +
-                                                 std::string(VORN_SYSTEM_PYTHON) + " -c " +
-                                                 vorn::tools::shell_quoted(kGlyphJudge));
+    const auto judged =
+        vorn::tools::run_command("printf %s " + vorn::tools::shell_quoted(requests.str()) + " | " +
+                                 std::string(VORN_SYSTEM_PYTHON) + " -c " + vorn::tools::shell_quoted(kGlyphJudge));
     ASSERT_EQ(judged.exit_code, 0);
     std::istringstream lines(judged.out);
     WithLoader([&](ftFontManager& fonts, ftGlyphLoader& loader) {
@@ -290,9 +290,10 @@ TEST_F(GlyphLoading, DrawnSymbols)
             const FT_Outline& o = loader.OwnSlot().outline;
             ASSERT_EQ(o.n_points, 4);
             ASSERT_EQ(o.n_contours, 1);
-            const FT_Vector want[4] = {
-                {s.f * 64, (s.f + 110) * 64}, {s.f * 64, s.e * 64}, {(s.e - 110) * 64, s.e * 64},
-                {(s.e - 110) * 64, (s.f + 110) * 64}};
+            const FT_Vector want[4] = {{s.f * 64, (s.f + 110) * 64},
+                                       {s.f * 64, s.e * 64},
+                                       {(s.e - 110) * 64, s.e * 64},
+                                       {(s.e - 110) * 64, (s.f + 110) * 64}};
             for (int i = 0; i < 4; ++i) {
                 EXPECT_EQ(o.points[i].x, want[i].x) << s.key << " point " << i;
                 EXPECT_EQ(o.points[i].y, want[i].y) << s.key << " point " << i;
@@ -341,6 +342,8 @@ TEST_F(GlyphLoading, RefusedBuffersFailCreation)
         EXPECT_EQ(loader.Create(), ftglyph::kSuccess) << "made again from nothing";
         loader.Destroy();
         EXPECT_EQ(loader.LoadGlyphImage('A', 0), nullptr) << "destroyed";
+        EXPECT_EQ(ftGetGlobalObject(kFtUnhintedGlyphCache), nullptr) << "the loader took its cache back";
+        ftReleaseGlobalObjects();
     });
 }
 

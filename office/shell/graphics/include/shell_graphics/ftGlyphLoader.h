@@ -9,13 +9,18 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include "shell_graphics/ftBitmapCache.h"
+#include "shell_graphics/ftCacheFileHandler.h"
+#include "shell_graphics/ftConfigManager.h"
 #include "shell_graphics/ftFontManager.h"
+#include "shell_graphics/ftGlyphCache.h"
+#include "shell_graphics/ftResult.h"
 
 // A font made by the text renderer: a shared face and how to draw it.
 struct ST_FONT_STRUCT {
     ftFaceRec* face = nullptr;
-    EVE_FONT_STYLE_PRIVATE syntheticStyle = 0;  // still to be applied to outlines
-    uint8_t decoration = 0;                     // bits 0 to 2, kept for the porting API
+    EVE_FONT_STYLE_PRIVATE syntheticStyle = 0;     // still to be applied to outlines
+    uint8_t decoration = 0;                        // bits 0 to 2, kept for the porting API
     int32_t matrix[4] = {0x10000, 0, 0, 0x10000};  // 16.16 xx, xy, yx, yy
     int32_t offset[2] = {0, 0};                    // 16.16, stored only
     int32_t size = 0;                              // pixel em height, the line height
@@ -48,11 +53,11 @@ struct ftGlyphSlotRec {
 };
 
 namespace ftglyph {
-constexpr uint32_t kSuccess = 0x40000000u;
-constexpr uint32_t kFailure = 0x80000000u;
 // Character sizes the request carries in ten bits; larger ones are clamped, not wrapped.
 constexpr int32_t kLargestPixelSize = 1023;
 constexpr size_t kWorkBufferBytes = 40000;
+// Coverage images are kept for untransformed fonts up to this pixel size.
+constexpr int32_t kLargestCachedBitmapSize = 24;
 }  // namespace ftglyph
 
 class ftGlyphLoader {
@@ -84,6 +89,9 @@ public:
     bool Transformed() const { return transformed_; }
     int32_t LastAdvance() const { return lastAdvance_; }
     const ftGlyphSlotRec& OwnSlot() const { return *ownSlot_; }
+    ftGlyphCache* GlyphCache() const { return glyphCache_; }
+    ftGlyphCache* UnhintedCache() const { return unhintedCache_; }
+    ftBitmapCache* BitmapCache() const { return bitmapCache_; }
     // The outline LoadGlyph left, or null for a bitmap glyph.
     const FT_Outline* CurrentOutline() const;
 
@@ -99,6 +107,11 @@ private:
     bool EnsureWorkBuffer(size_t bytes);
     bool RenderOutline(FT_Outline* outline);
     bool CopyBitmap(const FT_GlyphSlot slot);
+    uint32_t MakeCaches();
+    bool BitmapCached() const;
+    bool DrawnSymbol(int32_t code);
+    // The face's outline after a load, or the own slot's.
+    FT_Outline* LoadedOutline();
     int32_t FreeTypeAdvance(uint32_t glyph);
     // The glyph index of `code`, trying the own fallback when the current face lacks it; sets
     // `fellBack` when the fallback font was selected.
@@ -121,6 +134,12 @@ private:
     int32_t lastAdvance_ = 0;
     bool ownFallback_ = false;
     ST_FONT_STRUCT* fallbackFont_ = nullptr;
-    bool glyphCacheOn_ = false;  // the symbols are drawn into the glyph cache's slot, so need it
+    ftConfigManager* config_ = nullptr;
+    ftCacheFileHandler* cacheFiles_ = nullptr;  // only with the font manager's cache-files switch
+    ftGlyphCache* glyphCache_ = nullptr;        // its slot is ownSlot_
+    ftGlyphCache* unhintedCache_ = nullptr;     // global object 85
+    ftGlyphSlotRec* unhintedSlot_ = nullptr;
+    ftBitmapCache* bitmapCache_ = nullptr;
+    uint8_t* cacheBlock_ = nullptr;
     bool created_ = false;
 };
