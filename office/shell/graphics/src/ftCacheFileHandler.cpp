@@ -22,11 +22,11 @@ namespace ftcachefile {
 const char* FileName(EFT_FONT_CACHE_TYPE type)
 {
     switch (type) {
-    case kFtCacheGlyph: return "ftglyphcache.dat";
-    case kFtCacheBitmap: return "ftbitmapcache.dat";
-    case kFtCacheAdvance: return "ftglyphoptioncache.dat";
-    case kFtCacheUnhinted: return "ftnohintglyphcache.dat";
-    default: return nullptr;
+        case kFtCacheGlyph: return "ftglyphcache.dat";
+        case kFtCacheBitmap: return "ftbitmapcache.dat";
+        case kFtCacheAdvance: return "ftglyphoptioncache.dat";
+        case kFtCacheUnhinted: return "ftnohintglyphcache.dat";
+        default: return nullptr;
     }
 }
 
@@ -76,8 +76,8 @@ int ftCacheFileHandler::IsFileExist(EFT_FONT_CACHE_TYPE type)
         return 0;
     }
     uint32_t length = 0;
-    const bool filled = common::Succeeded(file_->Seek(kSeekEnd, 0)) && common::Succeeded(file_->Tell(&length)) &&
-                        length >= 1;
+    const bool filled =
+        common::Succeeded(file_->Seek(kSeekEnd, 0)) && common::Succeeded(file_->Tell(&length)) && length >= 1;
     return filled ? 1 : 0;
 }
 
@@ -120,5 +120,6 @@ uint32_t ftCacheFileHandler::GetData(EFT_FONT_CACHE_TYPE, void* buffer, uint32_t
     const bool placed = fromEnd ? common::Succeeded(file_->Seek(kSeekEnd, -static_cast<int32_t>(length)))
                                 : common::Succeeded(file_->Seek(kSeekStart, 0));
     uint32_t read = 0;
-    return placed && common::Succeeded(file_->Read(buffer, length, &read)) && read == length ? ftglyph::kSuccess : ftglyph::kFailure;
+    return placed && common::Succeeded(file_->Read(buffer, length, &read)) && read == length ? ftglyph::kSuccess
+                                                                                             : ftglyph::kFailure;
 }

@@ -97,7 +97,8 @@ uint32_t ftGlyphCache::Create(const ftConfigManager& config, void* block, ftCach
 bool ftGlyphCache::LoadFile(ftCacheFileHandler& handler)
 {
     uint8_t header[ftcachefile::kHeaderBytes];
-    const bool present = handler.IsFileExist(type_) != 0 && handler.GetData(type_, header, sizeof header, false) == ftglyph::kSuccess;
+    const bool present =
+        handler.IsFileExist(type_) != 0 && handler.GetData(type_, header, sizeof header, false) == ftglyph::kSuccess;
     uint32_t cells[8] = {};
     static constexpr uint32_t kLengths[8] = {4, 1, 2, 2, 2, 4, 2, 2};
     bool read = present;
@@ -167,8 +168,7 @@ bool ftGlyphCache::RecordsAreWhole() const
     for (int32_t i = 0; i < ring_.count; ++i) {
         const uint32_t offset = ring_.OffsetAt(i);
         const uint32_t size = ring_.SizeAt(i);
-        if (offset % 4 != 0 || offset > capacity || size > capacity - offset ||
-            StoredRecordBytes(offset, size) == 0) {
+        if (offset % 4 != 0 || offset > capacity || size > capacity - offset || StoredRecordBytes(offset, size) == 0) {
             return false;
         }
         keyAt[offset] = ring_.KeyAt(i);

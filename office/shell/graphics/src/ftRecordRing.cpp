@@ -129,11 +129,12 @@ int64_t ftRecordRing::Add(uint32_t key, uint32_t size, ftKeyHash& hash)
         index = 0;
         carry = 0;
     }
+    // The entry at the index is always overwritten, so its bytes always count.
     uint32_t sum = carry;
     int32_t next = index;
-    while (sum < size && next < count) {
+    do {
         sum += sizes_[next++];
-    }
+    } while (sum < size && next < count);
     if (index == 0) {
         carry = 0;
     }

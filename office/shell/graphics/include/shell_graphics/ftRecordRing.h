@@ -37,8 +37,7 @@ private:
 class ftRecordRing {
 public:
     // `keys` has n + 1 words (the last a search sentinel).
-    void Attach(uint32_t* keys, uint32_t* offsets, uint16_t* sizes, uint32_t entries, uint8_t* data,
-                uint32_t capacity);
+    void Attach(uint32_t* keys, uint32_t* offsets, uint16_t* sizes, uint32_t entries, uint8_t* data, uint32_t capacity);
     void Clear();
     // Places a record of `size` bytes under `key`, evicting what it must; answers its offset in
     // the data area, or -1 when it is not smaller than the area.
