@@ -11,6 +11,7 @@
 #include "shell_graphics/eveFrameBuffer.h"
 #include "shell_graphics/eveGraphicContext.h"
 #include "shell_graphics/eveImageRenderer.h"
+#include "shell_graphics/eveTextRenderer.h"
 #include "shell_graphics/veCBitmap.h"
 
 namespace {
@@ -86,9 +87,9 @@ eveClassFactory* eveClassFactory::Instance()
 }
 
 // The fonts' renderer joins the engine with the font layer.
-eveITextRenderer* eveClassFactory::CreateTextRenderer() { return nullptr; }
+eveITextRenderer* eveClassFactory::CreateTextRenderer() { return eveTextRenderer::Instance(); }
 
-eveITextRenderer* eveClassFactory::GetTextRenderer() { return nullptr; }
+eveITextRenderer* eveClassFactory::GetTextRenderer() { return eveTextRenderer::GetIntance(); }
 
 eveClassFactory::eveClassFactory() : common_ISingleton(framework::kMiddlewareScope)
 {

@@ -22,7 +22,8 @@ namespace fs = std::filesystem;
 
 TEST(FontCachePixels, FourBitPacking)
 {
-    for (auto [level, nibble, back] : {std::tuple{0xF5, 15, 255}, {0x37, 3, 48}, {0, 0, 0}, {0x0F, 0, 0}, {255, 15, 255}}) {
+    for (auto [level, nibble, back] :
+         {std::tuple{0xF5, 15, 255}, {0x37, 3, 48}, {0, 0, 0}, {0x0F, 0, 0}, {255, 15, 255}}) {
         EXPECT_EQ(ftbitmap::Pack(static_cast<uint8_t>(level)), nibble) << level;
         EXPECT_EQ(ftbitmap::Unpack(static_cast<uint8_t>(nibble)), back) << level;
     }

@@ -1,0 +1,360 @@
+// UI text through the text renderer: glyphs blended as freetype-py's coverage of the same face
+// under the pen's formula, the clip cutting a glyph while the pen moves on, word and spare
+// spacing, characters the font lacks drawn by the pool, and the font handles' metrics, styles
+// and matrices.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "device_fixture.h"
+#include "framework/common_ISingleton.h"
+#include "shell_graphics/eveClassFactory.h"
+#include "shell_graphics/eveFrameBuffer.h"
+#include "shell_graphics/eveGraphicContext.h"
+#include "shell_graphics/eveTextRenderer.h"
+#include "shell_graphics/ftGlobalObjectMgr.h"
+#include "shell_graphics/ftGlyphLoader.h"
+
+namespace ui_text_renderer {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kNanum = "/usr/share/fonts/truetype/nanum/NanumGothic.ttf";
+constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr int kWidth = 96;
+constexpr int kHeight = 40;
+constexpr uint32_t kRed = 0xFF0000FFu;
+
+TEST(TextBlend, PenOverPixel)
+{
+    struct Case {
+        uint16_t pixel;
+        uint32_t pen;
+        uint8_t level;
+        uint16_t result;
+    };
+    const Case cases[] = {
+        {0xFFFF, kRed, 255, 0xF800}, {0xFFFF, kRed, 128, 0xFBEF}, {0xFFFF, kRed, 0, 0xFFFF},
+        {0x1234, 0x000000FFu, 255, 0x1234}, {0x0000, 0xFFFFFFFFu, 255, 0xFFFF}, {0xF800, 0x80FF0000u, 255, 0x7810},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(evetext::Blend(c.pixel, c.pen, c.level), c.result)
+            << std::hex << c.pixel << " " << c.pen << " " << int{c.level};
+    }
+}
+
+// freetype-py's glyphs of the face at the size, placed from the pen at (x, y) with the ascent
+// size x 6 / 7 and whole-pixel advances, blended red over white by the renderer's formula.
+constexpr const char* kTextJudge = R"(
+import sys, freetype
+path, size, x, y, text = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4]), sys.argv[5]
+W, H = 96, 40
+canvas = [[0xFFFF] * W for _ in range(H)]
+face = freetype.Face(path)
+face.set_char_size(size * 64, size * 64, 72, 72)
+ascent = size * 6 // 7
+def blend(level):
+    h = 255 - level
+    out = []
+    for p, d in ((255, 0xF8), (0, 0xFC), (0, 0xF8)):
+        v = p - h * (p - d) / 255
+        out.append(int(v))
+    return (out[0] >> 3) << 11 | (out[1] >> 2) << 5 | (out[2] >> 3)
+for ch in text:
+    face.load_char(ch, freetype.FT_LOAD_TARGET_LIGHT | freetype.FT_LOAD_RENDER)
+    g = face.glyph
+    b = g.bitmap
+    for r in range(b.rows):
+        for c in range(b.width):
+            px, py = x + g.bitmap_left + c, y + ascent - g.bitmap_top + r
+            if 0 <= px < W and 0 <= py < H:
+                canvas[py][px] = blend(b.buffer[r * b.pitch + c])
+    x += (g.advance.x + 32) >> 6
+print(" ".join(str(v) for row in canvas for v in row))
+)";
+
+class TextRendering : public DeviceTest {
+protected:
+    void SetUp() override
+    {
+        const fs::path folder = HostFile(kFontFolder);
+        fs::create_directories(folder);
+        fs::copy_file(kNanum, folder / kKoreanFontFile);
+        fs::copy_file(kDejaVu, folder / "DejaVuSans.ttf");
+        fs::copy_file(kDejaVu, folder / "DejaVuArabic.ttf");
+    }
+    // Runs `work` with the renderer and a context over a white frame buffer.
+    void WithRenderer(const std::function<void(eveTextRenderer&, eveGraphicContext&, std::vector<uint16_t>&)>& work)
+    {
+        OnDevice([&] {
+            std::vector<uint16_t> pixels(kWidth * kHeight, 0xFFFF);
+            auto* fb = new eveFrameBuffer(pixels.data(), kWidth, kHeight);
+            auto* gc = new eveGraphicContext(fb);
+            ST_EVE_PEN pen;
+            pen.color = kRed;
+            gc->SetPen(&pen);
+            eveTextRenderer* renderer = eveTextRenderer::Instance();
+            ASSERT_NE(renderer, nullptr);
+            EXPECT_EQ(eveClassFactory::CreateTextRenderer(), renderer) << "the factory answers the renderer";
+            work(*renderer, *gc, pixels);
+            delete gc;
+            framework::FreeAllSingletons();
+            EXPECT_EQ(eveTextRenderer::GetIntance(), nullptr);
+        });
+    }
+    static PAL_FONT_STYLE Style(uint32_t size, uint32_t weight = 0, uint8_t italic = 0)
+    {
+        PAL_FONT_STYLE style{};
+        style.size = size;
+        style.weight = weight;
+        style.flags2[0] = italic;
+        return style;
+    }
+    static std::vector<uint16_t> Judged(const char* face, int size, int x, int y, const std::string& text)
+    {
+        const auto judged = vorn::tools::run_command(
+            std::string(VORN_SYSTEM_PYTHON) + " -c " + vorn::tools::shell_quoted(kTextJudge) + " " + face + " " +
+            std::to_string(size) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
+            vorn::tools::shell_quoted(text));
+        EXPECT_EQ(judged.exit_code, 0);
+        std::istringstream words(judged.out);
+        std::vector<uint16_t> canvas;
+        for (unsigned v = 0; words >> v;) {
+            canvas.push_back(static_cast<uint16_t>(v));
+        }
+        return canvas;
+    }
+};
+
+int Mismatches(const std::vector<uint16_t>& ours, const std::vector<uint16_t>& theirs)
+{
+    int differ = 0;
+    for (size_t i = 0; i < ours.size() && i < theirs.size(); ++i) {
+        differ += ours[i] != theirs[i] ? 1 : 0;
+    }
+    return ours.size() == theirs.size() ? differ : -1;
+}
+
+TEST_F(TextRendering, LabelsAreFreeTypePysGlyphsUnderThePen)
+{
+    const std::vector<uint16_t> latin = Judged(kDejaVu, 30, 3, 2, "Wag&");
+    const std::vector<uint16_t> hangul = Judged(kNanum, 28, 1, 4, "\xED\x95\x9C\xEA\xB8\x80");  // 한글
+    WithRenderer([&](eveTextRenderer& renderer, eveGraphicContext& gc, std::vector<uint16_t>& pixels) {
+        PAL_FONT_STYLE style = Style(30);
+        void* font = renderer.CreateFont(&style, "dejavuarabic");
+        ASSERT_NE(font, nullptr);
+        uint16_t text[] = {'x', 'W', 'a', 'g', '&'};
+        EXPECT_EQ(renderer.DrawUnicodeText(&gc, font, 3, 2, text, 1, 4), 1);
+        EXPECT_EQ(Mismatches(pixels, latin), 0);
+        tq_tagSIZE size{};
+        EXPECT_EQ(renderer.MeasureUnicodeText(font, text, 1, 4, &size), 1);
+        EXPECT_EQ(size.cy, 30);
+        renderer.DestroyFont(font);
+
+        std::fill(pixels.begin(), pixels.end(), 0xFFFF);
+        style = Style(28);
+        font = renderer.CreateFont(&style, "hohanguel");
+        ASSERT_NE(font, nullptr);
+        uint16_t korean[] = {0xD55C, 0xAE00};
+        EXPECT_EQ(renderer.DrawUnicodeText(&gc, font, 1, 4, korean, 0, 2), 1);
+        EXPECT_EQ(Mismatches(pixels, hangul), 0);
+        renderer.DestroyFont(font);
+    });
+}
+
+TEST_F(TextRendering, ClipCutsTheGlyphThePenMovesOn)
+{
+    WithRenderer([](eveTextRenderer& renderer, eveGraphicContext& gc, std::vector<uint16_t>& pixels) {
+        PAL_FONT_STYLE style = Style(30);
+        void* font = renderer.CreateFont(&style, "DejaVuArabic");
+        uint16_t text[] = {'M', 'M'};
+        renderer.DrawUnicodeText(&gc, font, 2, 2, text, 0, 2);
+        const std::vector<uint16_t> whole = pixels;
+        std::fill(pixels.begin(), pixels.end(), 0xFFFF);
+        const tq_tagRECT clip{0, 0, 12, kHeight - 1};
+        gc.SetClipRect(&clip);
+        gc.ReleaseClipRect(nullptr);
+        gc.SetClipRect(&clip);
+        renderer.DrawUnicodeText(&gc, font, 2, 2, text, 0, 2);
+        int inside = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const uint16_t got = pixels[y * kWidth + x];
+                if (x <= 12) {
+                    EXPECT_EQ(got, whole[y * kWidth + x]) << x << "," << y;
+                    inside += got != 0xFFFF ? 1 : 0;
+                } else {
+                    ASSERT_EQ(got, 0xFFFF) << "cut at right + 1: " << x << "," << y;
+                }
+            }
+        }
+        EXPECT_GT(inside, 20);
+        renderer.DestroyFont(font);
+    });
+}
+
+// The first inked column of a row band, or -1.
+int FirstInk(const std::vector<uint16_t>& pixels)
+{
+    for (int x = 0; x < kWidth; ++x) {
+        for (int y = 0; y < kHeight; ++y) {
+            if (pixels[y * kWidth + x] != 0xFFFF) {
+                return x;
+            }
+        }
+    }
+    return -1;
+}
+
+TEST_F(TextRendering, WordAndSpareSpacing)
+{
+    WithRenderer([](eveTextRenderer& renderer, eveGraphicContext& gc, std::vector<uint16_t>& pixels) {
+        PAL_FONT_STYLE style = Style(16);
+        void* font = renderer.CreateFont(&style, "DejaVuArabic");
+        uint16_t text[] = {' ', ' ', ' ', 'I'};
+        renderer.DrawUnicodeText(&gc, font, 0, 0, text, 3, 1);
+        const int alone = FirstInk(pixels);
+        ASSERT_GE(alone, 0);
+        tq_tagSIZE space{};
+        renderer.MeasureUnicodeText(font, text, 0, 1, &space);
+        std::fill(pixels.begin(), pixels.end(), 0xFFFF);
+        renderer.SetWordSpace(2);
+        renderer.SetSpareWordSpace(2);
+        renderer.DrawUnicodeText(&gc, font, 0, 0, text, 0, 4);
+        EXPECT_EQ(FirstInk(pixels), alone + 3 * space.cx + 3 + 3 + 2);
+        EXPECT_EQ(renderer.SpareWordSpace(), 0);
+        tq_tagSIZE measured{};
+        renderer.MeasureUnicodeText(font, text, 0, 3, &measured);
+        EXPECT_EQ(measured.cx, 3 * space.cx) << "word spacing is not measured";
+        renderer.SetLetterSpace(5);
+        renderer.MeasureUnicodeText(font, text, 0, 3, &measured);
+        EXPECT_EQ(measured.cx, 3 * space.cx + 15);
+        renderer.SetLetterSpace(0);
+        renderer.SetWordSpace(0);
+        renderer.DestroyFont(font);
+    });
+}
+
+TEST_F(TextRendering, PoolDrawsWhatTheFontLacks)
+{
+    WithRenderer([](eveTextRenderer& renderer, eveGraphicContext& gc, std::vector<uint16_t>& pixels) {
+        EXPECT_EQ(renderer.SetSysCurrentFont("fontresource/DejaVuSans.ttf"), 1);
+        EXPECT_STREQ(renderer.GetSysCurrentFontFaceName(), "DejaVuSans");
+        EXPECT_STREQ(renderer.GetDefaultFontPath(), "fontresource/hohanguel.ttf");
+        PAL_FONT_STYLE style = Style(30);  // above the sizes whose images are kept at four bits
+        void* latin = renderer.CreateFont(&style, "DejaVuArabic");
+        ASSERT_NE(latin, nullptr);
+        EXPECT_EQ(renderer.PoolCount(), 2) << "the default family joins once the current font is set";
+        void* korean = renderer.CreateFont(&style, "hohanguel");
+        uint16_t han[] = {0xD55C};
+        tq_tagSIZE fromPool{}, own{};
+        renderer.MeasureUnicodeText(latin, han, 0, 1, &fromPool);
+        renderer.MeasureUnicodeText(korean, han, 0, 1, &own);
+        EXPECT_GT(own.cx, 0);
+        EXPECT_EQ(fromPool.cx, own.cx);
+        renderer.DrawUnicodeText(&gc, latin, 0, 0, han, 0, 1);
+        const std::vector<uint16_t> pooled = pixels;
+        std::fill(pixels.begin(), pixels.end(), 0xFFFF);
+        renderer.DrawUnicodeText(&gc, korean, 0, 0, han, 0, 1);
+        EXPECT_EQ(pooled, pixels) << "the pool font at the requested size";
+        uint16_t missing[] = {0x0378, 'I'};  // unassigned
+        std::fill(pixels.begin(), pixels.end(), 0xFFFF);
+        renderer.DrawUnicodeText(&gc, latin, 0, 0, missing, 0, 2);
+        const int after = FirstInk(pixels);
+        std::fill(pixels.begin(), pixels.end(), 0xFFFF);
+        renderer.DrawUnicodeText(&gc, latin, 0, 0, missing, 1, 1);
+        EXPECT_EQ(after, FirstInk(pixels)) << "a character nobody has does not move the pen";
+        renderer.DestroyFont(latin);
+        renderer.DestroyFont(korean);
+    });
+}
+
+TEST_F(TextRendering, FontHandles)
+{
+    WithRenderer([](eveTextRenderer& renderer, eveGraphicContext&, std::vector<uint16_t>&) {
+        EXPECT_EQ(renderer.CreateFont(nullptr, "hohanguel"), nullptr);
+        PAL_FONT_STYLE style = Style(10, 7);
+        void* font = renderer.CreateFont(&style, "no such family");
+        ASSERT_NE(font, nullptr);
+        auto* record = static_cast<ST_FONT_STRUCT*>(font);
+        EXPECT_EQ(record->syntheticStyle, kEveStyleBold) << "the family has only a regular face";
+        EXPECT_EQ(record->descent, 1);
+        EXPECT_EQ(renderer.GetFontAscent(font), 8);
+        EXPECT_EQ(renderer.GetFontHeight(font), 10);
+        EXPECT_EQ(renderer.GetFontDescent(font), 2);
+        EXPECT_EQ(record->descent, 2);
+        PAL_FONT_STYLE got{};
+        renderer.GetFontStyle(font, &got);
+        EXPECT_EQ(got.weight, static_cast<uint32_t>(record->unitsPerEm / 48));
+        EXPECT_EQ(got.flags2[0], 1);
+        EXPECT_EQ(renderer.SetFontStyle(font, 0, 0), 1);
+        EXPECT_EQ(renderer.SetFontStyle(font, 2, 1), 1);
+        EXPECT_EQ(record->syntheticStyle, 0) << "property 2 after 0 leaves no synthetic bold";
+        renderer.GetFontStyle(font, &got);
+        EXPECT_EQ(got.flags[1], 1);
+        EXPECT_EQ(got.flags[0], 0);
+        EXPECT_EQ(renderer.SetFontStyle(nullptr, 0, 0), 0);
+        EXPECT_EQ(renderer.SetFontStyle(font, 4, 90), 1);
+        EXPECT_EQ(record->matrix[0], 0);
+        EXPECT_EQ(record->matrix[1], -65536);
+        TQMATRIX half{{0.5f, 2.75f, -1.5f, 1.0f, 3.0f, 0.25f}};
+        renderer.SetFontMatrix(font, &half);
+        EXPECT_EQ(record->matrix[1], 2 * 65536 + 49152);
+        TQMATRIX back{};
+        renderer.GetFontMatrix(font, &back);
+        EXPECT_EQ(back.m[0], 0.0f) << "only the integer part comes back";
+        EXPECT_EQ(back.m[1], 2.0f);
+        EXPECT_EQ(back.m[2], -2.0f) << "the signed upper half";
+        EXPECT_EQ(back.m[4], 3.0f);
+        EXPECT_EQ(back.m[5], 0.0f);
+        const TQMATRIX identity{{1, 0, 0, 1, 0, 0}};
+        renderer.SetFontMatrix(font, &identity);
+        uint16_t a[] = {'A'};
+        tq_tagSIZE size{};
+        renderer.MeasureUnicodeText(font, a, 0, 1, &size);
+        EXPECT_EQ(renderer.GetFontWidth(font), size.cx);
+        record->size = 0;
+        renderer.MeasureUnicodeText(font, a, 0, 1, &size);
+        EXPECT_EQ(size.cx + size.cy, 0) << "a size below 1 measures nothing";
+        record->size = 10;
+        renderer.DestroyFont(font);
+        renderer.DestroyFont(nullptr);
+    });
+}
+
+TEST_F(TextRendering, PositionedText)
+{
+    WithRenderer([](eveTextRenderer& renderer, eveGraphicContext& gc, std::vector<uint16_t>& pixels) {
+        PAL_FONT_STYLE style = Style(16);
+        void* font = renderer.CreateFont(&style, "DejaVuArabic");
+        uint16_t text[] = {'I', 'I', 'I'};
+        const int32_t xs[] = {4, 30};
+        const int32_t ys[] = {0};
+        PAL_DC_TEXTALIGN align{xs, 2, ys, 1, nullptr, 0};
+        tq_tagSIZE size{};
+        renderer.MeasureUnicodeTextEx(font, text, 0, 3, &size, &align);
+        uint16_t one[] = {'I'};
+        tq_tagSIZE glyph{};
+        renderer.MeasureUnicodeText(font, one, 0, 1, &glyph);
+        // x: 4, then 4 (position 0), then 30 (position 1), then 30 + advance.
+        EXPECT_EQ(size.cx, 30 + glyph.cx - 4);
+        EXPECT_EQ(size.cy, 16);
+        EXPECT_EQ(renderer.DrawUnicodeTextEx(&gc, font, nullptr, text, 0, 3, nullptr, &align), 1);
+        EXPECT_GE(FirstInk(pixels), 4);
+        const int32_t angle[] = {90};
+        PAL_DC_TEXTALIGN turned{xs, 2, ys, 1, angle, 1};
+        renderer.DrawUnicodeTextEx(&gc, font, nullptr, text, 0, 1, nullptr, &turned);
+        const auto* record = static_cast<ST_FONT_STRUCT*>(font);
+        EXPECT_EQ(record->matrix[0], 0x10000) << "the font's matrix is back";
+        EXPECT_EQ(record->matrix[1], 0);
+        PAL_DC_TEXTALIGN none{nullptr, 0, ys, 1, nullptr, 0};
+        renderer.MeasureUnicodeTextEx(font, text, 0, 3, &size, &none);
+        EXPECT_EQ(size.cx + size.cy, 0);
+        renderer.DestroyFont(font);
+    });
+}
+
+}  // namespace ui_text_renderer
