@@ -21,7 +21,7 @@ constexpr double kDegrees = 3.14159265358979323846 / 180.0;
 
 ST_FONT_STRUCT* FontOf(void* handle) { return static_cast<ST_FONT_STRUCT*>(handle); }
 
-void Rotation(int32_t degrees, int32_t out[4])
+void RotateTrasform(int32_t degrees, int32_t out[4])
 {
     const double c = std::cos(degrees * kDegrees);
     const double s = std::sin(degrees * kDegrees);
@@ -29,6 +29,15 @@ void Rotation(int32_t degrees, int32_t out[4])
     out[1] = static_cast<int32_t>(-s * 65536.0);
     out[2] = static_cast<int32_t>(s * 65536.0);
     out[3] = static_cast<int32_t>(c * 65536.0);
+}
+
+// The 2 x 2 product `left` x `right` in 16.16.
+void MergeTransform(const int32_t left[4], const int32_t right[4], int32_t out[4])
+{
+    out[0] = static_cast<int32_t>(FT_MulFix(left[0], right[0]) + FT_MulFix(left[1], right[2]));
+    out[1] = static_cast<int32_t>(FT_MulFix(left[0], right[1]) + FT_MulFix(left[1], right[3]));
+    out[2] = static_cast<int32_t>(FT_MulFix(left[2], right[0]) + FT_MulFix(left[3], right[2]));
+    out[3] = static_cast<int32_t>(FT_MulFix(left[2], right[1]) + FT_MulFix(left[3], right[3]));
 }
 
 void SetFontSize(ST_FONT_STRUCT& font, int32_t size)
@@ -75,7 +84,7 @@ eveTextRenderer* eveTextRenderer::GetIntance()
 {
     void* found = nullptr;
     return common::Succeeded(palIGlVarMgr_GetVar(kGlVarTextRenderer, &found)) ? static_cast<eveTextRenderer*>(found)
-                                                                               : nullptr;
+                                                                              : nullptr;
 }
 
 eveTextRenderer* eveTextRenderer::Instance()
@@ -269,7 +278,7 @@ int eveTextRenderer::SetFontStyle(void* handle, int property, int value)
     } else if (property >= 1 && property <= 3) {
         font->decoration = static_cast<uint8_t>(1 << (property - 1));
     } else if (property == 4 && value != 0) {
-        Rotation(value, font->matrix);
+        RotateTrasform(value, font->matrix);
     }
     return 1;
 }
@@ -307,7 +316,8 @@ bool eveTextRenderer::CanvasOf(eveIGraphicContext* gc, Canvas* canvas) const
     const tq_tagRECT* clip = gc->GetClipRect();
     canvas->left = std::max(0, clip != nullptr ? clip->left : 0);
     canvas->top = std::max(0, clip != nullptr ? clip->top : 0);
-    canvas->right = std::min(std::min<int>(fb->GetWidth(), canvas->width) - 1, clip != nullptr ? clip->right : INT32_MAX);
+    canvas->right =
+        std::min(std::min<int>(fb->GetWidth(), canvas->width) - 1, clip != nullptr ? clip->right : INT32_MAX);
     canvas->bottom = std::min(canvas->height - 1, clip != nullptr ? clip->bottom : INT32_MAX);
     const ST_EVE_PEN* pen = gc->GetPen();
     canvas->pen = pen != nullptr ? pen->color : 0xFF000000u;
@@ -373,8 +383,8 @@ int32_t eveTextRenderer::PoolAdvance(ST_FONT_STRUCT* font, int32_t code)
     return advance;
 }
 
-int eveTextRenderer::DrawUnicodeText(eveIGraphicContext* gc, void* handle, int x, int y, uint16_t* text,
-                                     uint32_t start, uint32_t count)
+int eveTextRenderer::DrawUnicodeText(eveIGraphicContext* gc, void* handle, int x, int y, uint16_t* text, uint32_t start,
+                                     uint32_t count)
 {
     ST_FONT_STRUCT* font = FontOf(handle);
     Canvas canvas{};
@@ -416,8 +426,7 @@ int eveTextRenderer::DrawUnicodeText(eveIGraphicContext* gc, void* handle, int x
     return 1;
 }
 
-int eveTextRenderer::MeasureUnicodeText(void* handle, uint16_t* text, uint32_t start, uint32_t count,
-                                        tq_tagSIZE* size)
+int eveTextRenderer::MeasureUnicodeText(void* handle, uint16_t* text, uint32_t start, uint32_t count, tq_tagSIZE* size)
 {
     ST_FONT_STRUCT* font = FontOf(handle);
     if (size == nullptr) {
@@ -447,12 +456,8 @@ bool eveTextRenderer::MergedMatrix(const ST_FONT_STRUCT& font, const PAL_DC_TEXT
         return false;
     }
     int32_t r[4];
-    Rotation(align.angles[0], r);
-    const int32_t* f = font.matrix;
-    out[0] = static_cast<int32_t>(FT_MulFix(r[0], f[0]) + FT_MulFix(r[1], f[2]));
-    out[1] = static_cast<int32_t>(FT_MulFix(r[0], f[1]) + FT_MulFix(r[1], f[3]));
-    out[2] = static_cast<int32_t>(FT_MulFix(r[2], f[0]) + FT_MulFix(r[3], f[2]));
-    out[3] = static_cast<int32_t>(FT_MulFix(r[2], f[1]) + FT_MulFix(r[3], f[3]));
+    RotateTrasform(align.angles[0], r);
+    MergeTransform(r, font.matrix, out);
     return true;
 }
 
@@ -461,9 +466,9 @@ int eveTextRenderer::DrawUnicodeTextEx(eveIGraphicContext* gc, void* handle, tq_
 {
     ST_FONT_STRUCT* font = FontOf(handle);
     Canvas canvas{};
-    if (count == 0 || text == nullptr || font == nullptr || font->size < 1 || align == nullptr ||
-        align->x == nullptr || align->xCount <= 0 || align->y == nullptr || align->yCount <= 0 ||
-        loader_ == nullptr || !CanvasOf(gc, &canvas)) {
+    if (count == 0 || text == nullptr || font == nullptr || font->size < 1 || align == nullptr || align->x == nullptr ||
+        align->xCount <= 0 || align->y == nullptr || align->yCount <= 0 || loader_ == nullptr ||
+        !CanvasOf(gc, &canvas)) {
         return 1;
     }
     MatrixKeeper kept(*font);

@@ -1,12 +1,19 @@
 #include "shell_graphics/ftConfigManager.h"
 
 #include <cstring>
+#include <utility>
+
+#include "common/component.h"
+#include "framework/palConfiguration.h"
 
 namespace {
 
 constexpr const char* kAsianPreset = "Asian_Cache";
 constexpr const char* kEnglishPreset = "English_Cache";
 constexpr uint8_t kHintFlags = 3;
+constexpr const char* kSection = "FONT_SETTING";
+constexpr const char* kCacheTypeKey = "CACHE_TYPE";
+constexpr int32_t kPresetNameBytes = 64;
 
 struct Preset {
     uint32_t glyphBytes;
@@ -66,4 +73,70 @@ int ftConfigManager::FileLoadConfiguration(const char* preset)
         glyphCacheOn = unhintedCacheOn = bitmapCacheOn = 1;
     }
     return asian;
+}
+
+void ftConfigManager::LoadConfiguration(int useStored)
+{
+    efIConfiguration* settings = palConfiguration::Instance();
+    char preset[kPresetNameBytes + 1] = {};
+    int32_t length = kPresetNameBytes;
+    palAcessRight* key = nullptr;
+    const bool named = useStored != 0 && settings != nullptr &&
+                       common::Succeeded(settings->GetAccessRight(kSection, kCacheTypeKey, &key)) &&
+                       common::Succeeded(settings->GetValue(key, kConfigString, preset, &length)) && preset[0] != '\0';
+    if (!named) {
+        FileLoadConfiguration(kAsianPreset);
+        SaveConfiguration();
+        return;
+    }
+    preset[kPresetNameBytes] = '\0';
+    FileLoadConfiguration(preset);
+    struct Switch {
+        const char* key;
+        uint8_t* value;
+    };
+    const Switch switches[] = {{"USE_GLYPH_CACHE", &glyphCacheOn},
+                               {"USE_NOHINT_GLYPH_CACHE", &unhintedCacheOn},
+                               {"USE_BITMAP_CACHE", &bitmapCacheOn}};
+    bool save = false;
+    for (const Switch& s : switches) {
+        palAcessRight* right = nullptr;
+        if (!common::Succeeded(settings->GetAccessRight(kSection, s.key, &right))) {
+            continue;
+        }
+        uint8_t value = *s.value;
+        int32_t size = 1;
+        if (common::Succeeded(settings->GetValue(right, kConfigBoolean, &value, &size))) {
+            *s.value = value;
+        } else {
+            save = true;
+        }
+    }
+    hintFlags = kHintFlags;
+    if (save) {
+        SaveConfiguration();
+    }
+}
+
+void ftConfigManager::SaveConfiguration()
+{
+    efIConfiguration* settings = palConfiguration::Instance();
+    if (settings == nullptr) {
+        return;
+    }
+    palAcessRight* right = nullptr;
+    if (!common::Succeeded(settings->GetAccessRight(kSection, kCacheTypeKey, &right)) ||
+        !common::Succeeded(
+            settings->SetValue(right, kConfigString, kAsianPreset, static_cast<int32_t>(std::strlen(kAsianPreset))))) {
+        return;
+    }
+    const std::pair<const char*, uint8_t> switches[] = {{"USE_GLYPH_CACHE", glyphCacheOn},
+                                                        {"USE_NOHINT_GLYPH_CACHE", unhintedCacheOn},
+                                                        {"USE_BITMAP_CACHE", bitmapCacheOn}};
+    for (const auto& [name, value] : switches) {
+        if (!common::Succeeded(settings->GetAccessRight(kSection, name, &right)) ||
+            !common::Succeeded(settings->SetValue(right, kConfigBoolean, &value, 1))) {
+            return;
+        }
+    }
 }

@@ -120,7 +120,15 @@ uint32_t ftGlyphLoader::MakeCaches()
     const uint32_t glyphBytes = ftGlyphCache::BlockBytes(*config_, kFtCacheGlyph);
     const uint32_t unhintedBytes = ftGlyphCache::BlockBytes(*config_, kFtCacheUnhinted);
     const uint32_t bitmapBytes = ftBitmapCache::BlockBytes(*config_);
-    const uint32_t total = glyphBytes + unhintedBytes + bitmapBytes;
+    const uint32_t mappingBytes = config_->mappingCacheOn != 0 ? (config_->mappingCacheBytes + 3) & ~3u : 0;
+    if (config_->advanceCacheOn != 0) {
+        advanceCache_ = new (std::nothrow) ftGlyphOptionCache;
+        if (advanceCache_ == nullptr ||
+            advanceCache_->Create(config_->advanceCacheBytes, cacheFiles_) != ftglyph::kSuccess) {
+            return ftglyph::kFailure;
+        }
+    }
+    const uint32_t total = glyphBytes + unhintedBytes + bitmapBytes + mappingBytes;
     if (total == 0) {
         return ftglyph::kSuccess;
     }
@@ -151,6 +159,13 @@ uint32_t ftGlyphLoader::MakeCaches()
         if (bitmapCache_ == nullptr || bitmapCache_->Create(*config_, at, cacheFiles_) != ftglyph::kSuccess) {
             return ftglyph::kFailure;
         }
+        at += bitmapBytes;
+    }
+    if (mappingBytes != 0) {
+        mappingCache_ = new (std::nothrow) ftCMapCache;
+        if (mappingCache_ == nullptr || mappingCache_->Create(mappingBytes, at) != ftglyph::kSuccess) {
+            return ftglyph::kFailure;
+        }
     }
     return ftglyph::kSuccess;
 }
@@ -172,6 +187,13 @@ void ftGlyphLoader::Destroy()
     if (bitmapCache_ != nullptr) {
         bitmapCache_->Destroy(cacheFiles_);
     }
+    if (advanceCache_ != nullptr) {
+        advanceCache_->Destroy(cacheFiles_);
+    }
+    delete advanceCache_;
+    delete mappingCache_;
+    advanceCache_ = nullptr;
+    mappingCache_ = nullptr;
     delete glyphCache_;
     delete unhintedCache_;
     delete unhintedSlot_;
@@ -253,6 +275,12 @@ int ftGlyphLoader::SelectFont(ST_FONT_STRUCT* font)
     if (unhintedCache_ != nullptr) {
         unhintedCache_->SelectFont(wanted.key, 0);
     }
+    if (advanceCache_ != nullptr) {
+        advanceCache_->SelectFont(wanted.key, font->size, 0);
+    }
+    if (mappingCache_ != nullptr) {
+        mappingCache_->SelectFont(wanted.key);
+    }
     return 1;
 }
 
@@ -277,6 +305,10 @@ uint32_t ftGlyphLoader::GetGlyphIndex(int32_t code)
     if (font_ == nullptr || face_ == nullptr) {
         return 0;
     }
+    uint32_t cached = 0;
+    if (mappingCache_ != nullptr && mappingCache_->LoadGlyphIndex(code, &cached) == ftglyph::kSuccess) {
+        return cached;
+    }
     const ftFaceRec* face = font_->face;
     int32_t mapped = code;
     if (face->unicode == 0) {
@@ -285,7 +317,11 @@ uint32_t ftGlyphLoader::GetGlyphIndex(int32_t code)
         }
         mapped = face->converter(code);
     }
-    return mapped < 0 ? 0 : FT_Get_Char_Index(face_, static_cast<FT_ULong>(mapped));
+    const uint32_t glyph = mapped < 0 ? 0 : FT_Get_Char_Index(face_, static_cast<FT_ULong>(mapped));
+    if (glyph != 0 && mappingCache_ != nullptr) {
+        mappingCache_->AddGlyphIndex(code, glyph);
+    }
+    return glyph;
 }
 
 FT_Matrix ftGlyphLoader::FontMatrix() const
@@ -515,7 +551,14 @@ int32_t ftGlyphLoader::GetGlyphAdvance(int32_t code, int32_t)
     ST_FONT_STRUCT* requested = font_;
     bool fellBack = false;
     const uint32_t glyph = GlyphWithFallback(code, &fellBack);
-    const int32_t advance = glyph != 0 ? FreeTypeAdvance(glyph) : 0;
+    int32_t advance = 0;
+    const bool cached = advanceCache_ != nullptr && !transformed_;
+    if (glyph != 0 && (!cached || advanceCache_->LoadGlyphOption(glyph, &advance) != ftglyph::kSuccess)) {
+        advance = FreeTypeAdvance(glyph);
+        if (cached) {
+            advanceCache_->AddGlyphOption(glyph, advance);
+        }
+    }
     if (fellBack) {
         SelectFont(requested);
     }

@@ -15,6 +15,8 @@
 #include "shell_graphics/ftGlobalObjectMgr.h"
 #include "shell_graphics/ftGlyphCache.h"
 #include "shell_graphics/ftGlyphLoader.h"
+#include "shell_graphics/ftKeyValueCache.h"
+#include "framework/palConfiguration.h"
 
 namespace ui_font_caches {
 
@@ -420,6 +422,80 @@ TEST_F(FontCacheFiles, SymbolsByCharacter)
         }
         eveFT_Done_FreeType(library);
         ftReleaseGlobalObjects();
+    });
+}
+
+// The advance and mapping caches: found again by face, size and code; the ring hands the oldest
+// slot over once it comes round; a key whose every probe is taken takes its first.
+TEST(FontCacheSmall, AdvancesAndMappings)
+{
+    ftGlyphOptionCache advances;
+    EXPECT_EQ(advances.Create(11, nullptr), ftglyph::kFailure) << "no slot";
+    ASSERT_EQ(advances.Create(12 * 5, nullptr), ftglyph::kSuccess);  // four slots, a ring of three
+    advances.SelectFont(0x77, 20, 0);
+    int32_t advance = 0;
+    EXPECT_EQ(advances.LoadGlyphOption(3, &advance), ftglyph::kFailure);
+    for (uint32_t glyph = 1; glyph <= 3; ++glyph) {
+        EXPECT_EQ(advances.AddGlyphOption(glyph, static_cast<int32_t>(glyph * 10)), ftglyph::kSuccess);
+    }
+    ASSERT_EQ(advances.LoadGlyphOption(2, &advance), ftglyph::kSuccess);
+    EXPECT_EQ(advance, 20);
+    advances.SelectFont(0x77, 21, 0);
+    EXPECT_EQ(advances.LoadGlyphOption(2, &advance), ftglyph::kFailure) << "another size";
+    advances.SelectFont(0x77, 20, 0);
+    advances.AddGlyphOption(4, 40);
+    EXPECT_EQ(advances.LoadGlyphOption(1, &advance), ftglyph::kFailure) << "the ring came round to the first";
+    EXPECT_EQ(advances.LoadGlyphOption(4, &advance), ftglyph::kSuccess);
+    EXPECT_EQ(advance, 40);
+    advances.Destroy(nullptr);
+    EXPECT_EQ(advances.LoadGlyphOption(4, &advance), ftglyph::kFailure);
+
+    std::vector<uint8_t> block(12 * 2);  // one slot: every key collides
+    ftCMapCache mappings;
+    ASSERT_EQ(mappings.Create(static_cast<uint32_t>(block.size()), block.data()), ftglyph::kSuccess);
+    mappings.SelectFont(5);
+    uint32_t index = 0;
+    EXPECT_EQ(mappings.AddGlyphIndex('A', 36), ftglyph::kSuccess);
+    ASSERT_EQ(mappings.LoadGlyphIndex('A', &index), ftglyph::kSuccess);
+    EXPECT_EQ(index, 36u);
+    mappings.SelectFont(6);
+    EXPECT_EQ(mappings.LoadGlyphIndex('A', &index), ftglyph::kFailure) << "another face";
+    mappings.AddGlyphIndex('B', 37);
+    mappings.SelectFont(5);
+    EXPECT_EQ(mappings.LoadGlyphIndex('A', &index), ftglyph::kFailure) << "given way";
+    EXPECT_EQ(mappings.Create(12, block.data()), ftglyph::kFailure);
+}
+
+class FontCacheSettings : public DeviceTest {};
+
+TEST_F(FontCacheSettings, StoredPresetAndSwitches)
+{
+    OnDevice([] {
+        ftConfigManager config;
+        config.bitmapCacheOn = 0;
+        config.LoadConfiguration(0);
+        EXPECT_EQ(config.bitmapCacheOn, 1) << "not stored: the preset";
+        config.bitmapCacheOn = 0;
+        config.SaveConfiguration();
+        palConfiguration::Instance()->Flush();
+        palConfiguration::FreeInstance();
+    });
+    std::string ini = Bytes(palConfiguration::kFile);
+    EXPECT_NE(ini.find("[FONT_SETTING]"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("USE_BITMAP_CACHE=bool:false"), std::string::npos) << ini;
+    const std::string stored = "CACHE_TYPE=str:Asian_Cache";
+    const size_t at = ini.find(stored);
+    ASSERT_NE(at, std::string::npos) << ini;
+    ini.replace(at, stored.size(), "CACHE_TYPE=str:English_Cache");
+    Put(palConfiguration::kFile, ini);
+    OnDevice([] {
+        ftConfigManager config;
+        config.LoadConfiguration(1);
+        EXPECT_EQ(config.glyphCacheBytes, 358400u) << "the stored preset";
+        EXPECT_EQ(config.bitmapCacheOn, 0) << "the stored switch";
+        EXPECT_EQ(config.glyphCacheOn, 1);
+        EXPECT_EQ(config.hintFlags, 3);
+        palConfiguration::FreeInstance();
     });
 }
 

@@ -37,7 +37,7 @@ TEST(TextBlend, PenOverPixel)
         uint16_t result;
     };
     const Case cases[] = {
-        {0xFFFF, kRed, 255, 0xF800}, {0xFFFF, kRed, 128, 0xFBEF}, {0xFFFF, kRed, 0, 0xFFFF},
+        {0xFFFF, kRed, 255, 0xF800},        {0xFFFF, kRed, 128, 0xFBEF},        {0xFFFF, kRed, 0, 0xFFFF},
         {0x1234, 0x000000FFu, 255, 0x1234}, {0x0000, 0xFFFFFFFFu, 255, 0xFFFF}, {0xF800, 0x80FF0000u, 255, 0x7810},
     };
     for (const Case& c : cases) {
@@ -115,10 +115,10 @@ protected:
     }
     static std::vector<uint16_t> Judged(const char* face, int size, int x, int y, const std::string& text)
     {
-        const auto judged = vorn::tools::run_command(
-            std::string(VORN_SYSTEM_PYTHON) + " -c " + vorn::tools::shell_quoted(kTextJudge) + " " + face + " " +
-            std::to_string(size) + " " + std::to_string(x) + " " + std::to_string(y) + " " +
-            vorn::tools::shell_quoted(text));
+        const auto judged =
+            vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " -c " + vorn::tools::shell_quoted(kTextJudge) +
+                                     " " + face + " " + std::to_string(size) + " " + std::to_string(x) + " " +
+                                     std::to_string(y) + " " + vorn::tools::shell_quoted(text));
         EXPECT_EQ(judged.exit_code, 0);
         std::istringstream words(judged.out);
         std::vector<uint16_t> canvas;

@@ -10,6 +10,12 @@ public:
     // 0 when `preset` is "Asian_Cache", else the comparison's result; "English_Cache" applies
     // its own sizes and any other name only turns the three outline and bitmap caches on.
     int FileLoadConfiguration(const char* preset);
+    // From the configuration service's "FONT_SETTING" section: the preset "CACHE_TYPE" names
+    // and the three cache switches; the preset "Asian_Cache" (saved) when `useStored` is 0 or
+    // the section has none.
+    void LoadConfiguration(int useStored);
+    // Writes "Asian_Cache" and the three switches, stopping at the first key that fails.
+    void SaveConfiguration();
 
     uint8_t glyphCacheOn = 0;
     uint8_t glyphPointsPacked = 0;

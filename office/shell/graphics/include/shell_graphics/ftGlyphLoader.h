@@ -14,6 +14,7 @@
 #include "shell_graphics/ftConfigManager.h"
 #include "shell_graphics/ftFontManager.h"
 #include "shell_graphics/ftGlyphCache.h"
+#include "shell_graphics/ftKeyValueCache.h"
 #include "shell_graphics/ftResult.h"
 
 // A font made by the text renderer: a shared face and how to draw it.
@@ -92,6 +93,10 @@ public:
     ftGlyphCache* GlyphCache() const { return glyphCache_; }
     ftGlyphCache* UnhintedCache() const { return unhintedCache_; }
     ftBitmapCache* BitmapCache() const { return bitmapCache_; }
+    ftGlyphOptionCache* AdvanceCache() const { return advanceCache_; }
+    ftCMapCache* MappingCache() const { return mappingCache_; }
+    // The configuration record, for settings made before the caches are (Create remakes them).
+    ftConfigManager* Config() const { return config_; }
     // The outline LoadGlyph left, or null for a bitmap glyph.
     const FT_Outline* CurrentOutline() const;
 
@@ -140,6 +145,8 @@ private:
     ftGlyphCache* unhintedCache_ = nullptr;     // global object 85
     ftGlyphSlotRec* unhintedSlot_ = nullptr;
     ftBitmapCache* bitmapCache_ = nullptr;
+    ftGlyphOptionCache* advanceCache_ = nullptr;
+    ftCMapCache* mappingCache_ = nullptr;
     uint8_t* cacheBlock_ = nullptr;
     bool created_ = false;
 };
