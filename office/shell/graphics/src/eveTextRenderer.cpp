@@ -257,6 +257,7 @@ void eveTextRenderer::GetFontStyle(void* handle, PAL_FONT_STYLE* style)
     if (font == nullptr || style == nullptr) {
         return;
     }
+    style->size = static_cast<uint32_t>(font->size);
     for (int bit = 0; bit < 3; ++bit) {
         style->flags[bit] = (font->decoration >> bit & 1) != 0 ? 1 : 0;
     }

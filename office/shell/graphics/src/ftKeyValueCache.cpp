@@ -183,7 +183,7 @@ uint32_t ftCMapCache::Create(uint32_t bytes, void* block)
 uint32_t ftCMapCache::LoadGlyphIndex(int32_t code, uint32_t* index) const
 {
     return index != nullptr && slots_.Find(faceKey_ << 16 | static_cast<uint32_t>(code), index) ? ftglyph::kSuccess
-                                                                                                 : ftglyph::kFailure;
+                                                                                                : ftglyph::kFailure;
 }
 
 uint32_t ftCMapCache::AddGlyphIndex(int32_t code, uint32_t index)

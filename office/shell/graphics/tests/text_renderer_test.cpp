@@ -17,6 +17,8 @@
 #include "shell_graphics/eveTextRenderer.h"
 #include "shell_graphics/ftGlobalObjectMgr.h"
 #include "shell_graphics/ftGlyphLoader.h"
+#include "shell_graphics/pl_font.h"
+#include "common/pl_results.h"
 
 namespace ui_text_renderer {
 
@@ -358,3 +360,101 @@ TEST_F(TextRendering, PositionedText)
 }
 
 }  // namespace ui_text_renderer
+
+namespace ui_porting_fonts {
+
+TEST(PortingFonts, RelativeSizes)
+{
+    struct Case {
+        int size, step, result;
+    };
+    for (const Case& c : {Case{20, -1, 15},
+                          {16, -1, 15},
+                          {16, 1, 16},
+                          {15, -1, 11},
+                          {12, 1, 16},
+                          {13, 0, 13},
+                          {11, 1, 12},
+                          {11, -1, 11},
+                          {5, 1, 12}}) {
+        int out = -1;
+        EXPECT_EQ(pl_IFont_GetRelativeSize(c.size, c.step, &out), pl::kOk);
+        EXPECT_EQ(out, c.result) << c.size << " " << c.step;
+    }
+    EXPECT_EQ(pl_IFont_GetRelativeSize(12, 1, nullptr), pl::kBadArgument);
+}
+
+TEST(PortingFonts, NoRenderer)
+{
+    PAL_FONT_STYLE style{};
+    style.size = 12;
+    EXPECT_EQ(pl_IFont_CreateFont(&style), nullptr);
+    EXPECT_EQ(pl_IFont_Destroy(nullptr), pl::kFailed);
+    EXPECT_EQ(pl_IFont_GetFontStyle(nullptr, &style), 0u);
+    EXPECT_EQ(pl_IFont_IsSameStyle(nullptr, &style), 0u);
+    int16_t height = 0;
+    EXPECT_EQ(pl_IFont_GetHeight(nullptr, &height), pl::kFailed);
+}
+
+class PortingFontHandles : public ui_text_renderer::TextRendering {};
+
+TEST_F(PortingFontHandles, HandlesThroughTheRenderer)
+{
+    WithRenderer([](eveTextRenderer& renderer, eveGraphicContext&, std::vector<uint16_t>&) {
+        PAL_FONT_STYLE style{};
+        style.size = 14;
+        void* font = pl_IFont_CreateFont(&style);
+        ASSERT_NE(font, nullptr) << "no face name: the default family";
+        EXPECT_EQ(style.faceName, nullptr) << "the caller's record is left as it was";
+        int16_t ascent = 0, descent = 0, height = 0, width = 0;
+        EXPECT_EQ(pl_IFont_GetAscent(font, &ascent), pl::kOk);
+        EXPECT_EQ(pl_IFont_GetDescent(font, &descent), pl::kOk);
+        EXPECT_EQ(pl_IFont_GetHeight(font, &height), pl::kOk);
+        EXPECT_EQ(pl_IFont_GetWidth(font, &width), pl::kOk);
+        EXPECT_EQ(ascent, 12);
+        EXPECT_EQ(descent, 2);
+        EXPECT_EQ(height, 14);
+        EXPECT_EQ(width, renderer.GetFontWidth(font));
+        EXPECT_GT(width, 0);
+        EXPECT_EQ(pl_IFont_GetAscent(font, nullptr), pl::kBadArgument);
+        struct Case {
+            const char* what;
+            uint32_t size, weight;
+            uint8_t italic, underline;
+            bool same;
+        };
+        const Case cases[] = {
+            {"the style it was made from", 14, 0, 0, 0, true},
+            {"weight 4 is the default 400", 14, 4, 0, 0, true},
+            {"another size", 15, 0, 0, 0, false},
+            {"bold", 14, 7, 0, 0, false},
+            {"italic", 14, 0, 1, 0, false},
+            {"underlined", 14, 0, 0, 1, false},
+        };
+        for (const Case& c : cases) {
+            PAL_FONT_STYLE asked{};
+            asked.size = c.size;
+            asked.weight = c.weight;
+            asked.flags2[0] = c.italic;
+            asked.flags[0] = c.underline;
+            EXPECT_EQ(pl_IFont_IsSameStyle(font, &asked), c.same ? pl::kOk : pl::kFailed) << c.what;
+        }
+        EXPECT_EQ(pl_IFont_SetFontStyle(font, 1, 1), pl::kOk);
+        PAL_FONT_STYLE underlined{};
+        underlined.size = 14;
+        underlined.flags[0] = 1;
+        EXPECT_EQ(pl_IFont_IsSameStyle(font, &underlined), pl::kOk);
+        PAL_FONT_STYLE got{};
+        EXPECT_EQ(pl_IFont_GetFontStyle(font, &got), pl::kOk);
+        EXPECT_EQ(got.flags[0], 1);
+        const TQMATRIX doubled{{2, 0, 0, 2, 0, 0}};
+        EXPECT_EQ(pl_IFont_SetFontMatrix(font, &doubled), pl::kOk);
+        TQMATRIX back{};
+        EXPECT_EQ(pl_IFont_GetFontMatrix(font, &back), pl::kOk);
+        EXPECT_EQ(back.m[3], 2.0f);
+        EXPECT_EQ(pl_IFont_IsSameStyle(font, nullptr), pl::kFailed);
+        EXPECT_EQ(pl_IFont_Destroy(font), pl::kOk);
+    });
+}
+
+}  // namespace ui_porting_fonts
