@@ -1,7 +1,6 @@
 #include "shell_graphics/ftBitmapCache.h"
 
 #include <cstring>
-#include <unordered_map>
 
 #include "shell_graphics/ftGlyphLoader.h"
 #include "shell_graphics/ftResult.h"
@@ -116,16 +115,11 @@ uint32_t ftBitmapCache::Create(const ftConfigManager& config, void* block, ftCac
 
 bool ftBitmapCache::LoadFile(ftCacheFileHandler& handler)
 {
-    uint8_t header[ftcachefile::kHeaderBytes];
-    bool read = handler.IsFileExist(kFtCacheBitmap) != 0 &&
-                handler.GetData(kFtCacheBitmap, header, sizeof header, false) == ftglyph::kSuccess;
     static constexpr uint32_t kLengths[8] = {4, 1, 4, 2, 2, 2, 2, 4};
     uint32_t cells[8] = {};
-    for (int i = 0; read && i < 8; ++i) {
-        read = ftcachefile::ReadCell(header + i * ftcachefile::kCellBytes, kLengths[i], &cells[i]);
-    }
-    const bool matches = read && cells[0] == total_ && cells[1] == static_cast<uint32_t>(packed_) &&
-                         cells[2] == blockBytes_ && cells[3] == blockCount_ && cells[4] == largestBlockSize_ &&
+    const bool matches = handler.ReadCells(kFtCacheBitmap, kLengths, 8, cells) && cells[0] == total_ &&
+                         cells[1] == static_cast<uint32_t>(packed_) && cells[2] == blockBytes_ &&
+                         cells[3] == blockCount_ && cells[4] == largestBlockSize_ &&
                          handler.GetData(kFtCacheBitmap, block_, total_, true) == ftglyph::kSuccess;
     handler.CloseFile();
     if (!matches) {
@@ -137,68 +131,34 @@ bool ftBitmapCache::LoadFile(ftCacheFileHandler& handler)
     return RecordsAreWhole();
 }
 
-// Every entry of a file must lie in the data area, hold the pixels its head names and fit the
-// loader's work buffer; every hash slot must name one of them.
+// Each record must hold the pixels its head names and fit the loader's work buffer.
 bool ftBitmapCache::RecordsAreWhole() const
 {
-    const uint32_t capacity = ring_.Capacity();
-    if (ring_.count < 0 || static_cast<uint32_t>(ring_.count) > entries_ || ring_.newest < -1 ||
-        ring_.newest >= ring_.count || (ring_.count > 0 && ring_.newest < 0) || ring_.carry > capacity) {
-        return false;
-    }
-    std::unordered_map<uint32_t, uint32_t> keyAt;
-    for (int32_t i = 0; i < ring_.count; ++i) {
-        const uint32_t offset = ring_.OffsetAt(i);
-        const uint32_t size = ring_.SizeAt(i);
-        if (offset % 4 != 0 || offset > capacity || size > capacity - offset || size < kImageHead) {
+    return ring_.RecordsAreWhole(hash_, [this](const uint8_t* record, uint32_t size) {
+        if (size < kImageHead) {
             return false;
         }
         int16_t head[3];
-        std::memcpy(head, ring_.Data() + offset, sizeof head);
+        std::memcpy(head, record, sizeof head);
         const int16_t width = head[0], rows = head[1], pitch = head[2];
-        if (width < 0 || rows < 0 || pitch < width ||
-            static_cast<uint32_t>(rows) * static_cast<uint32_t>(pitch) > ftglyph::kWorkBufferBytes ||
-            Round4(RowBytes(width) * rows) + kImageHead > size) {
-            return false;
-        }
-        keyAt[offset] = ring_.KeyAt(i);
-    }
-    for (uint32_t s = 0; s < entries_; ++s) {
-        const uint32_t key = hash_.Key(static_cast<int32_t>(s));
-        if (key == kFtEmptyKey) {
-            continue;
-        }
-        const auto found = keyAt.find(hash_.Value(static_cast<int32_t>(s)));
-        if (found == keyAt.end() || found->second != key) {
-            return false;
-        }
-    }
-    return true;
+        return width >= 0 && rows >= 0 && pitch >= width &&
+               static_cast<uint32_t>(rows) * static_cast<uint32_t>(pitch) <= ftglyph::kWorkBufferBytes &&
+               Round4(RowBytes(width) * rows) + kImageHead <= size;
+    });
 }
 
 void ftBitmapCache::Destroy(ftCacheFileHandler* handler)
 {
-    if (handler == nullptr || block_ == nullptr) {
-        block_ = nullptr;
-        return;
-    }
-    handler->RemoveCacheFile(kFtCacheBitmap);
-    bool written = handler->OpenFile(1, kFtCacheBitmap) != 0;
-    const uint32_t cells[8][2] = {{total_, 4},
-                                  {static_cast<uint32_t>(packed_), 1},
-                                  {blockBytes_, 4},
-                                  {blockCount_, 2},
-                                  {largestBlockSize_, 2},
-                                  {static_cast<uint32_t>(ring_.count), 2},
-                                  {static_cast<uint32_t>(ring_.newest), 2},
-                                  {ring_.carry, 4}};
-    for (const auto& cell : cells) {
-        written = written && handler->SetMemberData(cell[0], cell[1]) == ftglyph::kSuccess;
-    }
-    written = written && handler->SetCacheData(block_, total_) == ftglyph::kSuccess;
-    handler->CloseFile();
-    if (!written) {
-        handler->RemoveCacheFile(kFtCacheBitmap);
+    if (handler != nullptr && block_ != nullptr) {
+        const ftCacheFileHandler::Cell cells[8] = {{total_, 4},
+                                                   {static_cast<uint32_t>(packed_), 1},
+                                                   {blockBytes_, 4},
+                                                   {blockCount_, 2},
+                                                   {largestBlockSize_, 2},
+                                                   {static_cast<uint32_t>(ring_.count), 2},
+                                                   {static_cast<uint32_t>(ring_.newest), 2},
+                                                   {ring_.carry, 4}};
+        handler->WriteCacheFile(kFtCacheBitmap, cells, 8, block_, total_);
     }
     block_ = nullptr;
 }

@@ -123,3 +123,30 @@ uint32_t ftCacheFileHandler::GetData(EFT_FONT_CACHE_TYPE, void* buffer, uint32_t
     return placed && common::Succeeded(file_->Read(buffer, length, &read)) && read == length ? ftglyph::kSuccess
                                                                                              : ftglyph::kFailure;
 }
+
+bool ftCacheFileHandler::WriteCacheFile(EFT_FONT_CACHE_TYPE type, const Cell* cells, int count, const void* block,
+                                        uint32_t bytes)
+{
+    RemoveCacheFile(type);
+    bool written = OpenFile(1, type) != 0;
+    for (int i = 0; written && i < count; ++i) {
+        written = SetMemberData(cells[i].value, cells[i].length) == ftglyph::kSuccess;
+    }
+    written = written && SetCacheData(block, bytes) == ftglyph::kSuccess;
+    CloseFile();
+    if (!written) {
+        RemoveCacheFile(type);
+    }
+    return written;
+}
+
+bool ftCacheFileHandler::ReadCells(EFT_FONT_CACHE_TYPE type, const uint32_t* lengths, int count, uint32_t* values)
+{
+    uint8_t header[ftcachefile::kHeaderBytes];
+    const auto bytes = static_cast<uint32_t>(count * ftcachefile::kCellBytes);
+    bool read = count <= 8 && IsFileExist(type) != 0 && GetData(type, header, bytes, false) == ftglyph::kSuccess;
+    for (int i = 0; read && i < count; ++i) {
+        read = ftcachefile::ReadCell(header + i * ftcachefile::kCellBytes, lengths[i], &values[i]);
+    }
+    return read;
+}

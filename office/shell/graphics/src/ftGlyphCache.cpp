@@ -1,7 +1,6 @@
 #include "shell_graphics/ftGlyphCache.h"
 
 #include <cstring>
-#include <unordered_map>
 
 #include "shell_graphics/ftGlyphLoader.h"
 #include "shell_graphics/ftResult.h"
@@ -96,17 +95,11 @@ uint32_t ftGlyphCache::Create(const ftConfigManager& config, void* block, ftCach
 
 bool ftGlyphCache::LoadFile(ftCacheFileHandler& handler)
 {
-    uint8_t header[ftcachefile::kHeaderBytes];
-    const bool present =
-        handler.IsFileExist(type_) != 0 && handler.GetData(type_, header, sizeof header, false) == ftglyph::kSuccess;
-    uint32_t cells[8] = {};
     static constexpr uint32_t kLengths[8] = {4, 1, 2, 2, 2, 4, 2, 2};
-    bool read = present;
-    for (int i = 0; read && i < 8; ++i) {
-        read = ftcachefile::ReadCell(header + i * ftcachefile::kCellBytes, kLengths[i], &cells[i]);
-    }
-    const bool matches = read && cells[0] == total_ && cells[1] == static_cast<uint32_t>(packed_) &&
-                         cells[2] == entries_ && handler.GetData(type_, block_, total_, true) == ftglyph::kSuccess;
+    uint32_t cells[8] = {};
+    const bool matches = handler.ReadCells(type_, kLengths, 8, cells) && cells[0] == total_ &&
+                         cells[1] == static_cast<uint32_t>(packed_) && cells[2] == entries_ &&
+                         handler.GetData(type_, block_, total_, true) == ftglyph::kSuccess;
     handler.CloseFile();
     if (!matches) {
         return false;
@@ -155,60 +148,26 @@ uint32_t ftGlyphCache::StoredRecordBytes(uint32_t offset, uint32_t room) const
     return last == points - 1 ? bytes : 0;
 }
 
-// A file's counters and entries must describe records inside the data area that say no more
-// than their entry holds, and each hash slot must name one of them.
 bool ftGlyphCache::RecordsAreWhole() const
 {
-    const uint32_t capacity = ring_.Capacity();
-    if (ring_.count < 0 || static_cast<uint32_t>(ring_.count) > entries_ || ring_.newest < -1 ||
-        ring_.newest >= ring_.count || (ring_.count > 0 && ring_.newest < 0) || ring_.carry > capacity) {
-        return false;
-    }
-    std::unordered_map<uint32_t, uint32_t> keyAt;
-    for (int32_t i = 0; i < ring_.count; ++i) {
-        const uint32_t offset = ring_.OffsetAt(i);
-        const uint32_t size = ring_.SizeAt(i);
-        if (offset % 4 != 0 || offset > capacity || size > capacity - offset || StoredRecordBytes(offset, size) == 0) {
-            return false;
-        }
-        keyAt[offset] = ring_.KeyAt(i);
-    }
-    for (uint32_t s = 0; s < entries_; ++s) {
-        const uint32_t key = hash_.Key(static_cast<int32_t>(s));
-        if (key == kFtEmptyKey) {
-            continue;
-        }
-        const auto found = keyAt.find(hash_.Value(static_cast<int32_t>(s)));
-        if (found == keyAt.end() || found->second != key) {
-            return false;
-        }
-    }
-    return true;
+    const uint8_t* data = ring_.Data();
+    return ring_.RecordsAreWhole(hash_, [this, data](const uint8_t* record, uint32_t size) {
+        return StoredRecordBytes(static_cast<uint32_t>(record - data), size) != 0;
+    });
 }
 
 void ftGlyphCache::Destroy(ftCacheFileHandler* handler)
 {
-    if (handler == nullptr || block_ == nullptr) {
-        block_ = nullptr;
-        return;
-    }
-    handler->RemoveCacheFile(type_);
-    bool written = handler->OpenFile(1, type_) != 0;
-    const uint32_t cells[8][2] = {{total_, 4},
-                                  {static_cast<uint32_t>(packed_), 1},
-                                  {entries_, 2},
-                                  {static_cast<uint32_t>(ring_.count), 2},
-                                  {static_cast<uint32_t>(ring_.newest), 2},
-                                  {ring_.carry, 4},
-                                  {static_cast<uint32_t>(lastHit_), 2},
-                                  {reserved_, 2}};
-    for (const auto& cell : cells) {
-        written = written && handler->SetMemberData(cell[0], cell[1]) == ftglyph::kSuccess;
-    }
-    written = written && handler->SetCacheData(block_, total_) == ftglyph::kSuccess;
-    handler->CloseFile();
-    if (!written) {
-        handler->RemoveCacheFile(type_);
+    if (handler != nullptr && block_ != nullptr) {
+        const ftCacheFileHandler::Cell cells[8] = {{total_, 4},
+                                                   {static_cast<uint32_t>(packed_), 1},
+                                                   {entries_, 2},
+                                                   {static_cast<uint32_t>(ring_.count), 2},
+                                                   {static_cast<uint32_t>(ring_.newest), 2},
+                                                   {ring_.carry, 4},
+                                                   {static_cast<uint32_t>(lastHit_), 2},
+                                                   {reserved_, 2}};
+        handler->WriteCacheFile(type_, cells, 8, block_, total_);
     }
     block_ = nullptr;
 }

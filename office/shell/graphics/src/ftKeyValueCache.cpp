@@ -102,20 +102,17 @@ uint32_t ftGlyphOptionCache::Create(uint32_t bytes, ftCacheFileHandler* handler)
     }
     slots_.Attach(block_, bytes);
     slots_.Clear();
-    if (handler == nullptr || handler->IsFileExist(kFtCacheAdvance) == 0) {
+    if (handler == nullptr) {
         return ftglyph::kSuccess;
     }
-    uint8_t header[2 * ftcachefile::kCellBytes];
-    uint32_t total = 0;
-    uint32_t position = 0;
-    const bool matches = handler->GetData(kFtCacheAdvance, header, sizeof header, false) == ftglyph::kSuccess &&
-                         ftcachefile::ReadCell(header, 4, &total) && total == bytes_ &&
-                         ftcachefile::ReadCell(header + ftcachefile::kCellBytes, 2, &position) &&
-                         position < slots_.Slots() &&
+    static constexpr uint32_t kLengths[2] = {4, 2};
+    uint32_t cells[2] = {};
+    const bool matches = handler->ReadCells(kFtCacheAdvance, kLengths, 2, cells) && cells[0] == bytes_ &&
+                         cells[1] < slots_.Slots() &&
                          handler->GetData(kFtCacheAdvance, block_, bytes_, true) == ftglyph::kSuccess;
     handler->CloseFile();
     if (matches) {
-        slots_.ringPosition = static_cast<uint16_t>(position);
+        slots_.ringPosition = static_cast<uint16_t>(cells[1]);
     } else {
         slots_.Clear();
     }
@@ -125,13 +122,9 @@ uint32_t ftGlyphOptionCache::Create(uint32_t bytes, ftCacheFileHandler* handler)
 void ftGlyphOptionCache::Destroy(ftCacheFileHandler* handler)
 {
     if (handler != nullptr && block_ != nullptr) {
-        handler->RemoveCacheFile(kFtCacheAdvance);
-        const bool written = handler->OpenFile(1, kFtCacheAdvance) != 0 &&
-                             handler->SetMemberData(bytes_, 4) == ftglyph::kSuccess &&
-                             handler->SetMemberData(slots_.ringPosition, 2) == ftglyph::kSuccess &&
-                             handler->SetCacheData(block_, bytes_) == ftglyph::kSuccess;
-        handler->CloseFile();
-        if (!written) {
+        const ftCacheFileHandler::Cell cells[2] = {{bytes_, 4}, {slots_.ringPosition, 2}};
+        // A file that cannot be written whole is made again empty.
+        if (!handler->WriteCacheFile(kFtCacheAdvance, cells, 2, block_, bytes_)) {
             handler->InitCacheFile(kFtCacheAdvance);
         }
     }

@@ -1,6 +1,7 @@
 #include "shell_graphics/ftRecordRing.h"
 
 #include <cstring>
+#include <unordered_map>
 
 namespace {
 constexpr int kStepProbes = 30;
@@ -164,4 +165,33 @@ int64_t ftRecordRing::Add(uint32_t key, uint32_t size, ftKeyHash& hash)
     }
     carry = sum - size;
     return offset;
+}
+
+bool ftRecordRing::RecordsAreWhole(const ftKeyHash& hash,
+                                   const std::function<bool(const uint8_t*, uint32_t)>& fits) const
+{
+    if (count < 0 || static_cast<uint32_t>(count) > entries_ || newest < -1 || newest >= count ||
+        (count > 0 && newest < 0) || carry > capacity_) {
+        return false;
+    }
+    std::unordered_map<uint32_t, uint32_t> keyAt;
+    for (int32_t i = 0; i < count; ++i) {
+        const uint32_t offset = offsets_[i];
+        const uint32_t size = sizes_[i];
+        if (offset % 4 != 0 || offset > capacity_ || size > capacity_ - offset || !fits(data_ + offset, size)) {
+            return false;
+        }
+        keyAt[offset] = keys_[i];
+    }
+    for (uint32_t s = 0; s < hash.Slots(); ++s) {
+        const uint32_t key = hash.Key(static_cast<int32_t>(s));
+        if (key == kFtEmptyKey) {
+            continue;
+        }
+        const auto found = keyAt.find(hash.Value(static_cast<int32_t>(s)));
+        if (found == keyAt.end() || found->second != key) {
+            return false;
+        }
+    }
+    return true;
 }

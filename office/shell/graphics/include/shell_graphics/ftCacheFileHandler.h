@@ -41,6 +41,17 @@ public:
     // `length` bytes of the open file: from its start, or its last ones when `fromEnd`.
     uint32_t GetData(EFT_FONT_CACHE_TYPE type, void* buffer, uint32_t length, bool fromEnd);
 
+    // A cell {value, length} and what a cache writes: its cells, then its block. A file that
+    // cannot be written whole is removed; answers whether it was.
+    struct Cell {
+        uint32_t value;
+        uint32_t length;
+    };
+    bool WriteCacheFile(EFT_FONT_CACHE_TYPE type, const Cell* cells, int count, const void* block, uint32_t bytes);
+    // The values of the file's first `count` cells of the given lengths; false when the file is
+    // missing, short or a cell is not one. The file stays open for the block.
+    bool ReadCells(EFT_FONT_CACHE_TYPE type, const uint32_t* lengths, int count, uint32_t* values);
+
 private:
     palCFile* file_ = nullptr;
 };

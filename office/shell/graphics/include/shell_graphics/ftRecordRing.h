@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 constexpr uint32_t kFtEmptyKey = 0xFFFFFFFFu;
 
@@ -50,6 +51,10 @@ public:
     int32_t count = 0;
     int32_t newest = -1;
     uint32_t carry = 0;
+
+    // Whether counters and entries read from a file describe records inside the data area that
+    // `fits(record, entry bytes)` accepts, and every key of `hash` names one of them.
+    bool RecordsAreWhole(const ftKeyHash& hash, const std::function<bool(const uint8_t*, uint32_t)>& fits) const;
 
     uint32_t KeyAt(int32_t i) const { return keys_[i]; }
     uint32_t OffsetAt(int32_t i) const { return offsets_[i]; }
