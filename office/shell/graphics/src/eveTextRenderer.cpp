@@ -462,23 +462,35 @@ bool eveTextRenderer::MergedMatrix(const ST_FONT_STRUCT& font, const PAL_DC_TEXT
     return true;
 }
 
+bool eveTextRenderer::Positioned(const ST_FONT_STRUCT* font, const PAL_DC_TEXTALIGN* align) const
+{
+    return font != nullptr && font->size >= 1 && loader_ != nullptr && align != nullptr && align->x != nullptr &&
+           align->xCount > 0 && align->y != nullptr && align->yCount > 0;
+}
+
+bool eveTextRenderer::SelectPositioned(ST_FONT_STRUCT* font, const PAL_DC_TEXTALIGN& align)
+{
+    int32_t matrix[4];
+    MergedMatrix(*font, align, matrix);
+    if (loader_->SelectFont(font) == 0) {
+        return false;
+    }
+    loader_->SetTransform(matrix);
+    return true;
+}
+
 int eveTextRenderer::DrawUnicodeTextEx(eveIGraphicContext* gc, void* handle, tq_tagPOINT*, uint16_t* text,
                                        uint32_t start, uint32_t count, tq_tagRECT*, PAL_DC_TEXTALIGN* align)
 {
     ST_FONT_STRUCT* font = FontOf(handle);
     Canvas canvas{};
-    if (count == 0 || text == nullptr || font == nullptr || font->size < 1 || align == nullptr || align->x == nullptr ||
-        align->xCount <= 0 || align->y == nullptr || align->yCount <= 0 || loader_ == nullptr ||
-        !CanvasOf(gc, &canvas)) {
+    if (count == 0 || text == nullptr || !Positioned(font, align) || !CanvasOf(gc, &canvas)) {
         return 1;
     }
     MatrixKeeper kept(*font);
-    int32_t matrix[4];
-    MergedMatrix(*font, *align, matrix);
-    if (loader_->SelectFont(font) == 0) {
+    if (!SelectPositioned(font, *align)) {
         return 1;
     }
-    loader_->SetTransform(matrix);
     int x = align->x[0];
     int y = align->y[0];
     for (uint32_t u = 0; u < count; ++u) {
@@ -508,17 +520,13 @@ int eveTextRenderer::MeasureUnicodeTextEx(void* handle, uint16_t* text, uint32_t
         return 1;
     }
     *size = {0, 0};
-    if (font == nullptr || font->size < 1 || text == nullptr || align == nullptr || align->x == nullptr ||
-        align->xCount <= 0 || align->y == nullptr || align->yCount <= 0 || loader_ == nullptr) {
+    if (text == nullptr || !Positioned(font, align)) {
         return 1;
     }
     MatrixKeeper kept(*font);
-    int32_t matrix[4];
-    MergedMatrix(*font, *align, matrix);
-    if (loader_->SelectFont(font) == 0) {
+    if (!SelectPositioned(font, *align)) {
         return 1;
     }
-    loader_->SetTransform(matrix);
     int32_t x = align->x[0];
     int32_t low = x;
     int32_t high = x;

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <vector>
 
-#include "device_fixture.h"
+#include "font_fixture.h"
 #include "shell_graphics/eveFreeTypePort.h"
 #include "shell_graphics/ftBitmapCache.h"
 #include "shell_graphics/ftGlobalObjectMgr.h"
@@ -331,27 +331,20 @@ TEST_F(FontCacheFiles, UnwritableFileLeavesNothing)
     EXPECT_EQ(Cached(), 0);
 }
 
+class FontCacheLoading : public FontDeviceTest {};
+
 // Glyphs drawn again come from the caches: outlines above 24 pixels, images at 24 and below.
-TEST_F(FontCacheFiles, GlyphsDrawnAgainFromTheCaches)
+TEST_F(FontCacheLoading, GlyphsDrawnAgainFromTheCaches)
 {
-    fs::create_directories(HostFile(kFontFolder));
-    fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", HostFile("fontresource/Sans.ttf"));
-    OnDevice([] {
-        ftGlobalObjectMgr::Instance();
-        FT_Library library = nullptr;
-        ASSERT_EQ(eveFT_Init_FreeType(&library), 0);
+    InstallDebianFaces();
+    WithLoader([](ftFontManager& fonts, ftGlyphLoader& loader) {
         {
-            ftFontManager fonts;
-            fonts.SetFtLibrary(library);
-            ftGlyphLoader loader(&fonts);
-            loader.SetFtLibrary(library);
-            ASSERT_EQ(loader.Create(), ftglyph::kSuccess);
             ASSERT_NE(loader.GlyphCache(), nullptr);
             ASSERT_NE(loader.BitmapCache(), nullptr);
             EXPECT_EQ(ftGetGlobalObject(kFtUnhintedGlyphCache), loader.UnhintedCache());
             for (int size : {16, 24, 25, 40}) {
                 ST_FONT_STRUCT font;
-                font.face = fonts.CreateFont("Sans", 0, nullptr);
+                font.face = fonts.CreateFont("DejaVuArabic", 0, nullptr);
                 font.size = size;
                 ASSERT_EQ(loader.SelectFont(&font), 1);
                 const int outlinesBefore = loader.GlyphCache()->Ring().count;
@@ -382,29 +375,17 @@ TEST_F(FontCacheFiles, GlyphsDrawnAgainFromTheCaches)
                 fonts.UnrefFace(font.face);
             }
         }
-        eveFT_Done_FreeType(library);
-        EXPECT_EQ(ftGetGlobalObject(kFtUnhintedGlyphCache), nullptr);
-        ftReleaseGlobalObjects();
     });
 }
 
 // A small symbol at 24 pixels is drawn from its own outline, not from the face's glyph.
-TEST_F(FontCacheFiles, SymbolsByCharacter)
+TEST_F(FontCacheLoading, SymbolsByCharacter)
 {
-    fs::create_directories(HostFile(kFontFolder));
-    fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", HostFile("fontresource/Sans.ttf"));
-    OnDevice([] {
-        ftGlobalObjectMgr::Instance();
-        FT_Library library = nullptr;
-        ASSERT_EQ(eveFT_Init_FreeType(&library), 0);
+    InstallDebianFaces();
+    WithLoader([](ftFontManager& fonts, ftGlyphLoader& loader) {
         {
-            ftFontManager fonts;
-            fonts.SetFtLibrary(library);
-            ftGlyphLoader loader(&fonts);
-            loader.SetFtLibrary(library);
-            ASSERT_EQ(loader.Create(), ftglyph::kSuccess);
             ST_FONT_STRUCT font;
-            font.face = fonts.CreateFont("Sans", 0, nullptr);
+            font.face = fonts.CreateFont("DejaVuArabic", 0, nullptr);
             font.size = 2048 / 64;  // 32 pixels: one em unit is 1/64 pixel
             ASSERT_EQ(loader.SelectFont(&font), 1);
             const ST_FT_GLYPH_IMAGE* square = loader.LoadGlyphImage(9632, 0);
@@ -420,8 +401,6 @@ TEST_F(FontCacheFiles, SymbolsByCharacter)
             loader.SelectFont(nullptr);
             fonts.UnrefFace(font.face);
         }
-        eveFT_Done_FreeType(library);
-        ftReleaseGlobalObjects();
     });
 }
 

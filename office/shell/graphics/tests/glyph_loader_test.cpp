@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "device_fixture.h"
+#include "font_fixture.h"
 #include "shell_graphics/eveFreeTypePort.h"
 #include "shell_graphics/ftGlobalObjectMgr.h"
 #include "shell_graphics/ftGlyphLoader.h"
@@ -19,8 +19,8 @@ namespace ui_glyph_loading {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kNanum = "/usr/share/fonts/truetype/nanum/NanumGothic.ttf";
-constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kNanum = kNanumFace;
+constexpr const char* kDejaVu = kDejaVuFace;
 
 struct GlyphCase {
     const char* family;  // in the font folder
@@ -118,35 +118,9 @@ int LargestDifference(const Coverage& a, const Coverage& b)
     return largest;
 }
 
-class GlyphLoading : public DeviceTest {
+class GlyphLoading : public FontDeviceTest {
 protected:
-    void SetUp() override
-    {
-        const fs::path folder = HostFile(kFontFolder);
-        fs::create_directories(folder);
-        fs::copy_file(kNanum, folder / kKoreanFontFile);
-        fs::copy_file(kDejaVu, folder / "DejaVuSans.ttf");
-        fs::copy_file(kDejaVu, folder / "DejaVuArabic.ttf");
-    }
-    // Runs `work` with a font manager and a created loader on a library of the port.
-    void WithLoader(const std::function<void(ftFontManager&, ftGlyphLoader&)>& work)
-    {
-        OnDevice([&] {
-            ftGlobalObjectMgr::Instance();
-            FT_Library library = nullptr;
-            ASSERT_EQ(eveFT_Init_FreeType(&library), 0);
-            {
-                ftFontManager fonts;
-                fonts.SetFtLibrary(library);
-                ftGlyphLoader loader(&fonts);
-                loader.SetFtLibrary(library);
-                ASSERT_EQ(loader.Create(), ftglyph::kSuccess);
-                work(fonts, loader);
-            }
-            eveFT_Done_FreeType(library);
-            ftReleaseGlobalObjects();
-        });
-    }
+    void SetUp() override { InstallDebianFaces(); }
     static ST_FONT_STRUCT Font(ftFontManager& fonts, const char* family, int size, EVE_FONT_STYLE_PRIVATE style)
     {
         ST_FONT_STRUCT font;

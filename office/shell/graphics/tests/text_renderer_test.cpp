@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "device_fixture.h"
+#include "font_fixture.h"
 #include "framework/common_ISingleton.h"
 #include "shell_graphics/eveClassFactory.h"
 #include "shell_graphics/eveFrameBuffer.h"
@@ -24,8 +24,8 @@ namespace ui_text_renderer {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kNanum = "/usr/share/fonts/truetype/nanum/NanumGothic.ttf";
-constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kNanum = kNanumFace;
+constexpr const char* kDejaVu = kDejaVuFace;
 constexpr int kWidth = 96;
 constexpr int kHeight = 40;
 constexpr uint32_t kRed = 0xFF0000FFu;
@@ -78,16 +78,9 @@ for ch in text:
 print(" ".join(str(v) for row in canvas for v in row))
 )";
 
-class TextRendering : public DeviceTest {
+class TextRendering : public FontDeviceTest {
 protected:
-    void SetUp() override
-    {
-        const fs::path folder = HostFile(kFontFolder);
-        fs::create_directories(folder);
-        fs::copy_file(kNanum, folder / kKoreanFontFile);
-        fs::copy_file(kDejaVu, folder / "DejaVuSans.ttf");
-        fs::copy_file(kDejaVu, folder / "DejaVuArabic.ttf");
-    }
+    void SetUp() override { InstallDebianFaces(); }
     // Runs `work` with the renderer and a context over a white frame buffer.
     void WithRenderer(const std::function<void(eveTextRenderer&, eveGraphicContext&, std::vector<uint16_t>&)>& work)
     {

@@ -83,6 +83,10 @@ private:
     void PreparePoolFont(PoolFont& entry, const ST_FONT_STRUCT& like);
     // The positioned calls' matrix: the first angle's rotation times the font's, or the font's.
     bool MergedMatrix(const ST_FONT_STRUCT& font, const PAL_DC_TEXTALIGN& align, int32_t out[4]) const;
+    // The positioned calls need a drawable font and both position lists.
+    bool Positioned(const ST_FONT_STRUCT* font, const PAL_DC_TEXTALIGN* align) const;
+    // Selects `font` with the positioned calls' matrix.
+    bool SelectPositioned(ST_FONT_STRUCT* font, const PAL_DC_TEXTALIGN& align);
 
     PoolFont* pool_ = nullptr;
     int poolCount_ = 0;
