@@ -179,8 +179,8 @@ void BM_TextDraw_FreeTypePixman(benchmark::State& state)
                 for (unsigned r = 0; r < b.rows; ++r) {
                     std::copy(b.buffer + r * b.pitch, b.buffer + r * b.pitch + b.width, bytes + r * stride);
                 }
-                pixman_image_t* coverage = pixman_image_create_bits(
-                    PIXMAN_a8, static_cast<int>(b.width), static_cast<int>(b.rows), mask.data(), stride);
+                pixman_image_t* coverage = pixman_image_create_bits(PIXMAN_a8, static_cast<int>(b.width),
+                                                                    static_cast<int>(b.rows), mask.data(), stride);
                 pixman_image_composite32(PIXMAN_OP_OVER, pen, coverage, target, 0, 0, 0, 0, x + g->bitmap_left,
                                          y + ascent - g->bitmap_top, static_cast<int>(b.width),
                                          static_cast<int>(b.rows));
@@ -208,7 +208,6 @@ int main(int argc, char** argv)
     bench_goals::TimesKept times;
     bench_goals::RunAll(argc, argv, times);
     const bool png = bench_goals::AtLeastRate(times, "PNG decoding", "BM_PngDecode_Ours", "BM_PngDecode_Libpng", 0.8);
-    const bool text =
-        bench_goals::WithinTimes(times, "UI text", "BM_TextDraw_Ours", "BM_TextDraw_FreeTypePixman", 2.0);
+    const bool text = bench_goals::WithinTimes(times, "UI text", "BM_TextDraw_Ours", "BM_TextDraw_FreeTypePixman", 2.0);
     return png && text ? 0 : 1;
 }
