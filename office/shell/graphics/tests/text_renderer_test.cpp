@@ -17,6 +17,7 @@
 #include "shell_graphics/eveTextRenderer.h"
 #include "shell_graphics/ftGlobalObjectMgr.h"
 #include "shell_graphics/ftGlyphLoader.h"
+#include "shell_graphics/pl_dc.h"
 #include "shell_graphics/pl_font.h"
 #include "common/pl_results.h"
 
@@ -124,6 +125,8 @@ protected:
     }
 };
 
+int FirstInk(const std::vector<uint16_t>& pixels);
+
 int Mismatches(const std::vector<uint16_t>& ours, const std::vector<uint16_t>& theirs)
 {
     int differ = 0;
@@ -156,6 +159,40 @@ TEST_F(TextRendering, LabelsAreFreeTypePysGlyphsUnderThePen)
         uint16_t korean[] = {0xD55C, 0xAE00};
         EXPECT_EQ(renderer.DrawUnicodeText(&gc, font, 1, 4, korean, 0, 2), 1);
         EXPECT_EQ(Mismatches(pixels, hangul), 0);
+        renderer.DestroyFont(font);
+    });
+}
+
+// The porting call draws its whole text from the rectangle's top-left corner whatever its flag
+// byte, and the context hands its start and count to the renderer as they are.
+TEST_F(TextRendering, ThePortingCallAndTheContextDrawTheTextTheyAreGiven)
+{
+    const std::vector<uint16_t> latin = Judged(kDejaVu, 30, 3, 2, "Wag&");
+    WithRenderer([&](eveTextRenderer& renderer, eveGraphicContext& gc, std::vector<uint16_t>& pixels) {
+        PAL_FONT_STYLE style = Style(30);
+        void* font = renderer.CreateFont(&style, "dejavuarabic");
+        ASSERT_NE(font, nullptr);
+        uint16_t whole[] = {'W', 'a', 'g', '&'};
+        tq_tagRECT rect{3, 2, kWidth - 1, kHeight - 1};
+        tq_tagSIZE alone{};
+        renderer.MeasureUnicodeText(font, whole, 0, 4, &alone);
+        for (const uint32_t flags : {0u, 1u, 0xFFu}) {
+            std::fill(pixels.begin(), pixels.end(), 0xFFFF);
+            EXPECT_EQ(pl_IDC_DrawUnicodeText(&gc, font, whole, 4, flags, &rect), pl::kOk);
+            EXPECT_EQ(Mismatches(pixels, latin), 0) << "flags " << flags;
+            tq_tagSIZE size{};
+            EXPECT_EQ(pl_IDC_MeasureUnicodeText(&gc, font, whole, 4, flags, &size), pl::kOk);
+            EXPECT_EQ(size.cx, alone.cx) << "flags " << flags;
+            EXPECT_EQ(size.cy, 30);
+        }
+        std::fill(pixels.begin(), pixels.end(), 0xFFFF);
+        uint16_t inside[] = {'x', 'W', 'a', 'g', '&', 'x'};
+        EXPECT_EQ(gc.DrawUnicodeText(font, 3, 2, inside, 1, 4), 1);
+        EXPECT_EQ(Mismatches(pixels, latin), 0) << "the context reads from text + start for count";
+        std::fill(pixels.begin(), pixels.end(), 0xFFFF);
+        EXPECT_EQ(pl_IDC_DrawUnicodeText(&gc, font, whole, 0, 1, &rect), pl::kOk);
+        EXPECT_EQ(FirstInk(pixels), -1) << "an empty text draws nothing";
+        EXPECT_EQ(pl_IDC_DrawUnicodeText(nullptr, font, whole, 4, 0, &rect), pl::kFailed);
         renderer.DestroyFont(font);
     });
 }
