@@ -20,8 +20,8 @@ constexpr int kPictureX = 40;
 constexpr int kPictureY = 60;
 
 struct Label {
-    const char* face;   // the family the font is asked for
-    const char* file;   // its file under the fonts folder
+    const char* face;  // the family the font is asked for
+    const char* file;  // its file under the fonts folder
     int size;
     int x, y;
     const char* utf8;
@@ -31,8 +31,20 @@ struct Label {
 inline const std::vector<Label>& Labels()
 {
     static const std::vector<Label> labels = {
-        {"hohanguel", "hohanguel.ttf", 28, 40, 200, "\xED\x95\x9C\xEA\xB8\x80 Vorn", {0xD55C, 0xAE00, ' ', 'V', 'o', 'r', 'n'}},
-        {"DejaVuArabic", "DejaVuArabic.ttf", 22, 40, 260, "Wag & Quay!", {'W', 'a', 'g', ' ', '&', ' ', 'Q', 'u', 'a', 'y', '!'}},
+        {"hohanguel",
+         "hohanguel.ttf",
+         28,
+         40,
+         200,
+         "\xED\x95\x9C\xEA\xB8\x80 Vorn",
+         {0xD55C, 0xAE00, ' ', 'V', 'o', 'r', 'n'}},
+        {"DejaVuArabic",
+         "DejaVuArabic.ttf",
+         22,
+         40,
+         260,
+         "Wag & Quay!",
+         {'W', 'a', 'g', ' ', '&', ' ', 'Q', 'u', 'a', 'y', '!'}},
     };
     return labels;
 }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/palCCharsetProbers.h"
+#include "pal/palCCharsetProbers.h"
 #include "tools_common/run_command.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "framework/palCCharsetProbers.h"
+#include "pal/palCCharsetProbers.h"
 
 #include <array>
 #include <new>
@@ -84,12 +84,11 @@ constexpr uint8_t M = kStateItsMe;
 // HZ: 7-bit text where "~{" enters GB mode and "~}" leaves it, "~~" is a tilde and "~" before a
 // line end continues the line; a closed GB run is recognised. Classes: 0 other 7-bit, 1 high
 // bit, 2 '~', 3 '{', 4 '}', 5 line end. States: 3 '~' in ASCII mode, 4 GB mode, 5 '~' in GB mode.
-constexpr auto kHzClasses = Pack(Classes<5>(0, {{{0x80, 0xFF, 1}, {'~', '~', 2}, {'{', '{', 3}, {'}', '}', 4},
-                                                 {'\n', '\n', 5}}}));
-constexpr auto kHzStates =
-    Pack(States<6, 6>({{Row<6, 2>(0, {{{1, E}, {2, 3}}}), All<6>(E), All<6>(M),
-                        Row<6, 3>(E, {{{2, 0}, {3, 4}, {5, 0}}}), Row<6, 2>(4, {{{1, E}, {2, 5}}}),
-                        Row<6, 1>(E, {{{4, M}}})}}));
+constexpr auto kHzClasses =
+    Pack(Classes<5>(0, {{{0x80, 0xFF, 1}, {'~', '~', 2}, {'{', '{', 3}, {'}', '}', 4}, {'\n', '\n', 5}}}));
+constexpr auto kHzStates = Pack(
+    States<6, 6>({{Row<6, 2>(0, {{{1, E}, {2, 3}}}), All<6>(E), All<6>(M), Row<6, 3>(E, {{{2, 0}, {3, 4}, {5, 0}}}),
+                   Row<6, 2>(4, {{{1, E}, {2, 5}}}), Row<6, 1>(E, {{{4, M}}})}}));
 constexpr auto kHzLengths = Pack(std::array<uint8_t, 6>{});
 
 // ISO-2022-CN: ESC $ ) A, G or E designates a set to G1, ESC $ * and ESC $ + (finals H to M) to
@@ -98,8 +97,16 @@ constexpr auto kHzLengths = Pack(std::array<uint8_t, 6>{});
 // 7 ESC $ +; an escape that designates nothing (ESC N, ESC O) is left alone.
 constexpr std::array<uint32_t, 32> CnClassesWithG()
 {
-    auto classes = Classes<10>(0, {{{0x80, 0xFF, 8}, {0x1B, 0x1B, 1}, {'$', '$', 2}, {')', ')', 3}, {'*', '*', 4},
-                                    {'+', '+', 5}, {'A', 'A', 6}, {'E', 'E', 6}, {'G', 'G', 6}, {'H', 'M', 7}}});
+    auto classes = Classes<10>(0, {{{0x80, 0xFF, 8},
+                                    {0x1B, 0x1B, 1},
+                                    {'$', '$', 2},
+                                    {')', ')', 3},
+                                    {'*', '*', 4},
+                                    {'+', '+', 5},
+                                    {'A', 'A', 6},
+                                    {'E', 'E', 6},
+                                    {'G', 'G', 6},
+                                    {'H', 'M', 7}}});
     return Pack(classes);
 }
 constexpr auto kIso2022CnClasses = CnClassesWithG();
@@ -112,9 +119,16 @@ constexpr auto kIso2022CnLengths = Pack(std::array<uint8_t, 9>{});
 // ISO-2022-JP: ESC $ @, ESC $ B and ESC $ ( D enter a two-byte set and are recognised; ESC ( B,
 // J or I return to a one-byte set. Classes: 0 other 7-bit, 1 ESC, 2 '$', 3 '(', 4 '@', 5 'B',
 // 6 'D', 7 'J', 8 'I', 9 high bit, SO and SI. States: 3 ESC, 4 ESC $, 5 ESC (, 6 ESC $ (.
-constexpr auto kIso2022JpClasses =
-    Pack(Classes<10>(0, {{{0x80, 0xFF, 9}, {0x0E, 0x0F, 9}, {0x1B, 0x1B, 1}, {'$', '$', 2}, {'(', '(', 3},
-                          {'@', '@', 4}, {'B', 'B', 5}, {'D', 'D', 6}, {'J', 'J', 7}, {'I', 'I', 8}}}));
+constexpr auto kIso2022JpClasses = Pack(Classes<10>(0, {{{0x80, 0xFF, 9},
+                                                         {0x0E, 0x0F, 9},
+                                                         {0x1B, 0x1B, 1},
+                                                         {'$', '$', 2},
+                                                         {'(', '(', 3},
+                                                         {'@', '@', 4},
+                                                         {'B', 'B', 5},
+                                                         {'D', 'D', 6},
+                                                         {'J', 'J', 7},
+                                                         {'I', 'I', 8}}}));
 constexpr auto kIso2022JpStates =
     Pack(States<10, 7>({{Row<10, 2>(0, {{{1, 3}, {9, E}}}), All<10>(E), All<10>(M), Row<10, 2>(E, {{{2, 4}, {3, 5}}}),
                          Row<10, 3>(E, {{{4, M}, {5, M}, {3, 6}}}), Row<10, 3>(E, {{{5, 0}, {7, 0}, {8, 0}}}),
@@ -134,17 +148,24 @@ constexpr auto kIso2022KrLengths = Pack(std::array<uint8_t, 6>{});
 // 0 7-bit, 1 80-8F, 2 90-9F, 3 A0-BF, 4 C0 C1, 5 C2-DF, 6 E0, 7 E1-EC EE EF, 8 ED, 9 F0,
 // 10 F1-F3, 11 F4, 12 F5-FF. States: 3 one continuation due, 4 two, 5 after E0 (A0-BF), 6 after
 // ED (80-9F), 7 three, 8 after F0 (90-BF), 9 after F4 (80-8F).
-constexpr auto kUtf8Classes =
-    Pack(Classes<12>(0, {{{0x80, 0x8F, 1}, {0x90, 0x9F, 2}, {0xA0, 0xBF, 3}, {0xC0, 0xC1, 4}, {0xC2, 0xDF, 5},
-                          {0xE0, 0xE0, 6}, {0xE1, 0xEF, 7}, {0xED, 0xED, 8}, {0xF0, 0xF0, 9}, {0xF1, 0xF3, 10},
-                          {0xF4, 0xF4, 11}, {0xF5, 0xFF, 12}}}));
+constexpr auto kUtf8Classes = Pack(Classes<12>(0, {{{0x80, 0x8F, 1},
+                                                    {0x90, 0x9F, 2},
+                                                    {0xA0, 0xBF, 3},
+                                                    {0xC0, 0xC1, 4},
+                                                    {0xC2, 0xDF, 5},
+                                                    {0xE0, 0xE0, 6},
+                                                    {0xE1, 0xEF, 7},
+                                                    {0xED, 0xED, 8},
+                                                    {0xF0, 0xF0, 9},
+                                                    {0xF1, 0xF3, 10},
+                                                    {0xF4, 0xF4, 11},
+                                                    {0xF5, 0xFF, 12}}}));
 constexpr auto kUtf8States = Pack(States<16, 10>(
     {{Row<16, 9>(E, {{{0, 0}, {5, 3}, {6, 5}, {7, 4}, {8, 6}, {9, 8}, {10, 7}, {11, 9}, {12, E}}}), All<16>(E),
       All<16>(M), Row<16, 3>(E, {{{1, 0}, {2, 0}, {3, 0}}}), Row<16, 3>(E, {{{1, 3}, {2, 3}, {3, 3}}}),
       Row<16, 1>(E, {{{3, 3}}}), Row<16, 2>(E, {{{1, 3}, {2, 3}}}), Row<16, 3>(E, {{{1, 4}, {2, 4}, {3, 4}}}),
       Row<16, 2>(E, {{{2, 4}, {3, 4}}}), Row<16, 1>(E, {{{1, 4}}})}}));
-constexpr auto kUtf8Lengths =
-    Pack(std::array<uint8_t, 16>{1, 0, 0, 0, 0, 2, 3, 3, 3, 4, 4, 4, 0, 0, 0, 0});
+constexpr auto kUtf8Lengths = Pack(std::array<uint8_t, 16>{1, 0, 0, 0, 0, 2, 3, 3, 3, 4, 4, 4, 0, 0, 0, 0});
 
 }  // namespace
 
