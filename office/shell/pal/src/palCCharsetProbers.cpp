@@ -84,99 +84,94 @@ constexpr uint8_t M = kStateItsMe;
 // HZ: 7-bit text where "~{" enters GB mode and "~}" leaves it, "~~" is a tilde and "~" before a
 // line end continues the line; a closed GB run is recognised. Classes: 0 other 7-bit, 1 high
 // bit, 2 '~', 3 '{', 4 '}', 5 line end. States: 3 '~' in ASCII mode, 4 GB mode, 5 '~' in GB mode.
-constexpr auto kHzClasses =
+constexpr auto HZ_cls =
     Pack(Classes<5>(0, {{{0x80, 0xFF, 1}, {'~', '~', 2}, {'{', '{', 3}, {'}', '}', 4}, {'\n', '\n', 5}}}));
-constexpr auto kHzStates = Pack(
+constexpr auto HZ_st = Pack(
     States<6, 6>({{Row<6, 2>(0, {{{1, E}, {2, 3}}}), All<6>(E), All<6>(M), Row<6, 3>(E, {{{2, 0}, {3, 4}, {5, 0}}}),
                    Row<6, 2>(4, {{{1, E}, {2, 5}}}), Row<6, 1>(E, {{{4, M}}})}}));
-constexpr auto kHzLengths = Pack(std::array<uint8_t, 6>{});
+constexpr auto HZCharLenTable = Pack(std::array<uint8_t, 6>{});
 
 // ISO-2022-CN: ESC $ ) A, G or E designates a set to G1, ESC $ * and ESC $ + (finals H to M) to
 // G2 and G3; a designation is recognised. Classes: 0 other 7-bit, 1 ESC, 2 '$', 3 ')', 4 '*',
 // 5 '+', 6 'A' 'E' 'G', 7 'H' to 'M', 8 high bit. States: 3 ESC, 4 ESC $, 5 ESC $ ), 6 ESC $ *,
 // 7 ESC $ +; an escape that designates nothing (ESC N, ESC O) is left alone.
-constexpr std::array<uint32_t, 32> CnClassesWithG()
-{
-    auto classes = Classes<10>(0, {{{0x80, 0xFF, 8},
-                                    {0x1B, 0x1B, 1},
-                                    {'$', '$', 2},
-                                    {')', ')', 3},
-                                    {'*', '*', 4},
-                                    {'+', '+', 5},
-                                    {'A', 'A', 6},
-                                    {'E', 'E', 6},
-                                    {'G', 'G', 6},
-                                    {'H', 'M', 7}}});
-    return Pack(classes);
-}
-constexpr auto kIso2022CnClasses = CnClassesWithG();
-constexpr auto kIso2022CnStates =
+constexpr auto ISO2022CN_cls = Pack(Classes<10>(0, {{{0x80, 0xFF, 8},
+                                                     {0x1B, 0x1B, 1},
+                                                     {'$', '$', 2},
+                                                     {')', ')', 3},
+                                                     {'*', '*', 4},
+                                                     {'+', '+', 5},
+                                                     {'A', 'A', 6},
+                                                     {'E', 'E', 6},
+                                                     {'G', 'G', 6},
+                                                     {'H', 'M', 7}}}));
+constexpr auto ISO2022CN_st =
     Pack(States<9, 8>({{Row<9, 2>(0, {{{1, 3}, {8, E}}}), All<9>(E), All<9>(M), Row<9, 2>(0, {{{2, 4}, {8, E}}}),
                         Row<9, 3>(E, {{{3, 5}, {4, 6}, {5, 7}}}), Row<9, 1>(E, {{{6, M}}}), Row<9, 1>(E, {{{7, M}}}),
                         Row<9, 1>(E, {{{7, M}}})}}));
-constexpr auto kIso2022CnLengths = Pack(std::array<uint8_t, 9>{});
+constexpr auto ISO2022CNCharLenTable = Pack(std::array<uint8_t, 9>{});
 
 // ISO-2022-JP: ESC $ @, ESC $ B and ESC $ ( D enter a two-byte set and are recognised; ESC ( B,
 // J or I return to a one-byte set. Classes: 0 other 7-bit, 1 ESC, 2 '$', 3 '(', 4 '@', 5 'B',
 // 6 'D', 7 'J', 8 'I', 9 high bit, SO and SI. States: 3 ESC, 4 ESC $, 5 ESC (, 6 ESC $ (.
-constexpr auto kIso2022JpClasses = Pack(Classes<10>(0, {{{0x80, 0xFF, 9},
-                                                         {0x0E, 0x0F, 9},
-                                                         {0x1B, 0x1B, 1},
-                                                         {'$', '$', 2},
-                                                         {'(', '(', 3},
-                                                         {'@', '@', 4},
-                                                         {'B', 'B', 5},
-                                                         {'D', 'D', 6},
-                                                         {'J', 'J', 7},
-                                                         {'I', 'I', 8}}}));
-constexpr auto kIso2022JpStates =
+constexpr auto ISO2022JP_cls = Pack(Classes<10>(0, {{{0x80, 0xFF, 9},
+                                                     {0x0E, 0x0F, 9},
+                                                     {0x1B, 0x1B, 1},
+                                                     {'$', '$', 2},
+                                                     {'(', '(', 3},
+                                                     {'@', '@', 4},
+                                                     {'B', 'B', 5},
+                                                     {'D', 'D', 6},
+                                                     {'J', 'J', 7},
+                                                     {'I', 'I', 8}}}));
+constexpr auto ISO2022JP_st =
     Pack(States<10, 7>({{Row<10, 2>(0, {{{1, 3}, {9, E}}}), All<10>(E), All<10>(M), Row<10, 2>(E, {{{2, 4}, {3, 5}}}),
                          Row<10, 3>(E, {{{4, M}, {5, M}, {3, 6}}}), Row<10, 3>(E, {{{5, 0}, {7, 0}, {8, 0}}}),
                          Row<10, 1>(E, {{{6, M}}})}}));
-constexpr auto kIso2022JpLengths = Pack(std::array<uint8_t, 10>{});
+constexpr auto ISO2022JPCharLenTable = Pack(std::array<uint8_t, 10>{});
 
 // ISO-2022-KR: the designation ESC $ ) C is recognised. Classes: 0 other 7-bit, 1 ESC, 2 '$',
 // 3 ')', 4 'C', 5 high bit. States: 3 ESC, 4 ESC $, 5 ESC $ ).
-constexpr auto kIso2022KrClasses =
+constexpr auto ISO2022KR_cls =
     Pack(Classes<5>(0, {{{0x80, 0xFF, 5}, {0x1B, 0x1B, 1}, {'$', '$', 2}, {')', ')', 3}, {'C', 'C', 4}}}));
-constexpr auto kIso2022KrStates =
+constexpr auto ISO2022KR_st =
     Pack(States<6, 6>({{Row<6, 2>(0, {{{1, 3}, {5, E}}}), All<6>(E), All<6>(M), Row<6, 1>(E, {{{2, 4}}}),
                         Row<6, 1>(E, {{{3, 5}}}), Row<6, 1>(E, {{{4, M}}})}}));
-constexpr auto kIso2022KrLengths = Pack(std::array<uint8_t, 6>{});
+constexpr auto ISO2022KRCharLenTable = Pack(std::array<uint8_t, 6>{});
 
 // UTF-8 as well formed: no overlong forms, no surrogates, nothing above U+10FFFF. Classes:
 // 0 7-bit, 1 80-8F, 2 90-9F, 3 A0-BF, 4 C0 C1, 5 C2-DF, 6 E0, 7 E1-EC EE EF, 8 ED, 9 F0,
 // 10 F1-F3, 11 F4, 12 F5-FF. States: 3 one continuation due, 4 two, 5 after E0 (A0-BF), 6 after
 // ED (80-9F), 7 three, 8 after F0 (90-BF), 9 after F4 (80-8F).
-constexpr auto kUtf8Classes = Pack(Classes<12>(0, {{{0x80, 0x8F, 1},
-                                                    {0x90, 0x9F, 2},
-                                                    {0xA0, 0xBF, 3},
-                                                    {0xC0, 0xC1, 4},
-                                                    {0xC2, 0xDF, 5},
-                                                    {0xE0, 0xE0, 6},
-                                                    {0xE1, 0xEF, 7},
-                                                    {0xED, 0xED, 8},
-                                                    {0xF0, 0xF0, 9},
-                                                    {0xF1, 0xF3, 10},
-                                                    {0xF4, 0xF4, 11},
-                                                    {0xF5, 0xFF, 12}}}));
-constexpr auto kUtf8States = Pack(States<16, 10>(
+constexpr auto UTF8_cls = Pack(Classes<12>(0, {{{0x80, 0x8F, 1},
+                                                {0x90, 0x9F, 2},
+                                                {0xA0, 0xBF, 3},
+                                                {0xC0, 0xC1, 4},
+                                                {0xC2, 0xDF, 5},
+                                                {0xE0, 0xE0, 6},
+                                                {0xE1, 0xEF, 7},
+                                                {0xED, 0xED, 8},
+                                                {0xF0, 0xF0, 9},
+                                                {0xF1, 0xF3, 10},
+                                                {0xF4, 0xF4, 11},
+                                                {0xF5, 0xFF, 12}}}));
+constexpr auto UTF8_st = Pack(States<16, 10>(
     {{Row<16, 9>(E, {{{0, 0}, {5, 3}, {6, 5}, {7, 4}, {8, 6}, {9, 8}, {10, 7}, {11, 9}, {12, E}}}), All<16>(E),
       All<16>(M), Row<16, 3>(E, {{{1, 0}, {2, 0}, {3, 0}}}), Row<16, 3>(E, {{{1, 3}, {2, 3}, {3, 3}}}),
       Row<16, 1>(E, {{{3, 3}}}), Row<16, 2>(E, {{{1, 3}, {2, 3}}}), Row<16, 3>(E, {{{1, 4}, {2, 4}, {3, 4}}}),
       Row<16, 2>(E, {{{2, 4}, {3, 4}}}), Row<16, 1>(E, {{{1, 4}}})}}));
-constexpr auto kUtf8Lengths = Pack(std::array<uint8_t, 16>{1, 0, 0, 0, 0, 2, 3, 3, 3, 4, 4, 4, 0, 0, 0, 0});
+constexpr auto UTF8CharLenTable = Pack(std::array<uint8_t, 16>{1, 0, 0, 0, 0, 2, 3, 3, 3, 4, 4, 4, 0, 0, 0, 0});
 
 }  // namespace
 
-const palCCodingModel kHzModel{kHzClasses.data(), 6, kHzStates.data(), kHzLengths.data(), kCharsetHz};
-const palCCodingModel kIso2022CnModel{kIso2022CnClasses.data(), 9, kIso2022CnStates.data(), kIso2022CnLengths.data(),
+const palCCodingModel kHzModel{HZ_cls.data(), 6, HZ_st.data(), HZCharLenTable.data(), kCharsetHz};
+const palCCodingModel kIso2022CnModel{ISO2022CN_cls.data(), 9, ISO2022CN_st.data(), ISO2022CNCharLenTable.data(),
                                       kCharsetIso2022Cn};
-const palCCodingModel kIso2022JpModel{kIso2022JpClasses.data(), 10, kIso2022JpStates.data(), kIso2022JpLengths.data(),
+const palCCodingModel kIso2022JpModel{ISO2022JP_cls.data(), 10, ISO2022JP_st.data(), ISO2022JPCharLenTable.data(),
                                       kCharsetIso2022Jp};
-const palCCodingModel kIso2022KrModel{kIso2022KrClasses.data(), 6, kIso2022KrStates.data(), kIso2022KrLengths.data(),
+const palCCodingModel kIso2022KrModel{ISO2022KR_cls.data(), 6, ISO2022KR_st.data(), ISO2022KRCharLenTable.data(),
                                       kCharsetIso2022Kr};
-const palCCodingModel kUtf8Model{kUtf8Classes.data(), 16, kUtf8States.data(), kUtf8Lengths.data(), kCharsetUtf8};
+const palCCodingModel kUtf8Model{UTF8_cls.data(), 16, UTF8_st.data(), UTF8CharLenTable.data(), kCharsetUtf8};
 
 uint8_t palCCodingStateMachine::NextState(char byte)
 {
