@@ -12,7 +12,7 @@
 #include "pal/palCCharsetProbers.h"
 #include "tools_common/run_command.h"
 
-namespace {
+namespace charset_probers {
 
 using vorn::tools::run_command;
 using vorn::tools::shell_quoted;
@@ -183,4 +183,4 @@ TEST(DetectorUtility, FilterKeepsTheHighBitBytes)
     }
 }
 
-}  // namespace
+}  // namespace charset_probers

@@ -11,7 +11,7 @@
 #include "pal/palCLanguageEx.h"
 #include "tools_common/run_command.h"
 
-namespace {
+namespace utf_conversions {
 
 using vorn::tools::run_command;
 using vorn::tools::shell_quoted;
@@ -34,11 +34,11 @@ std::vector<uint16_t> EveryCharacter()
 
 std::string PythonEncodes(const char* codec)
 {
-    const auto run = run_command(
-        std::string(VORN_SYSTEM_PYTHON) + " -c " +
-        shell_quoted("import sys\nsys.stdout.buffer.write(''.join(chr(c) for c in range(1, 0x10000) "
-                     "if not 0xD800 <= c <= 0xDFFF).encode(sys.argv[1]))") +
-        " " + codec);
+    const auto run =
+        run_command(std::string(VORN_SYSTEM_PYTHON) + " -c " +
+                    shell_quoted("import sys\nsys.stdout.buffer.write(''.join(chr(c) for c in range(1, 0x10000) "
+                                 "if not 0xD800 <= c <= 0xDFFF).encode(sys.argv[1]))") +
+                    " " + codec);
     EXPECT_EQ(run.exit_code, 0) << codec;
     return run.out;
 }
@@ -148,11 +148,21 @@ TEST(UtfConversions, CharsetNames)
         const char* name;
     };
     const Case cases[] = {
-        {1, "QRV:Lang:ISO_2022_JP"}, {13, "QRV:Lang:EUC_KR"},     {47, "QRV:Lang:US_ASCII"},
-        {51, "QRV:Lang:UTF_8"},      {52, "QRV:Lang:WINDOWS_1250"}, {60, "QRV:Lang:WINDOWS_1258"},
-        {61, "QRV:Lang:WINDOWS_874"}, {69, "QRV:Lang:X_SJIS"},     {0, nullptr},
-        {48, nullptr},               {62, nullptr},               {70, nullptr},
-        {71, nullptr},               {72, nullptr},               {-1, nullptr},
+        {1, "QRV:Lang:ISO_2022_JP"},
+        {13, "QRV:Lang:EUC_KR"},
+        {47, "QRV:Lang:US_ASCII"},
+        {51, "QRV:Lang:UTF_8"},
+        {52, "QRV:Lang:WINDOWS_1250"},
+        {60, "QRV:Lang:WINDOWS_1258"},
+        {61, "QRV:Lang:WINDOWS_874"},
+        {69, "QRV:Lang:X_SJIS"},
+        {0, nullptr},
+        {48, nullptr},
+        {62, nullptr},
+        {70, nullptr},
+        {71, nullptr},
+        {72, nullptr},
+        {-1, nullptr},
     };
     for (const Case& c : cases) {
         char name[32] = "";
@@ -170,4 +180,4 @@ TEST(UtfConversions, CharsetNames)
     }
 }
 
-}  // namespace
+}  // namespace utf_conversions
