@@ -280,16 +280,13 @@ tqResult palCLanguageEx::GetUnicodeLengthForUTF(__ENET_MIMECHARSET charset, cons
     if (charset == kMimeUtf8) {
         return GetUnicodeLengthForUTF8(source, length);
     }
-    if (source == nullptr) {
+    if (source == nullptr || length == nullptr) {
         return kRefused;
     }
     // The units may sit at any byte: read them a byte pair at a time.
     uint32_t units = 0;
     while (source[2 * units] != 0 || source[2 * units + 1] != 0) {
         ++units;
-    }
-    if (length == nullptr) {
-        return kRefused;
     }
     *length = units;
     return kDone;
