@@ -8,6 +8,7 @@
 #include "framework/palCGlVarList.h"
 #include "framework/tqCQuorlinFramework.h"
 #include "langplugin/efIPluginLanguage.h"
+#include "langplugin/pluginLangComponent.h"
 #include "pal/palCCharsetProbers.h"
 
 namespace {
@@ -124,6 +125,20 @@ Decoded DecodeOne(const uint8_t* bytes)
         return {static_cast<uint16_t>(value), form.length};
     }
     return {lead, 1};
+}
+
+// The code-page plug-in registers its converters under a prefix of its own: the class it
+// registered for the charset named in `name` ("QRV:Lang:" and the charset), or null.
+const char* PluginClassName(const char* name)
+{
+    const char* charset = std::strchr(name + std::strlen("QRV:Lang"), ':');
+    for (const langplugin::ClassName& entry : langplugin::kClassNames) {
+        const char* own = std::strrchr(entry.name, ':');
+        if (charset != nullptr && own != nullptr && std::strcmp(own, charset) == 0) {
+            return entry.name;
+        }
+    }
+    return nullptr;
 }
 
 int EncodedLength(uint16_t unit) { return unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3; }
@@ -338,9 +353,14 @@ int palCLanguageEx::LoadLanguagePlugin(__ENET_MIMECHARSET charset, unsigned char
     tqCQuorlinFramework* framework = tqCQuorlinFramework::Instance();
     auto create = [&](__ENET_MIMECHARSET of) {
         char name[32];
+        if (framework == nullptr || GetCharsetString(of, name) == 0) {
+            return false;
+        }
         void* made = nullptr;
-        if (framework == nullptr || GetCharsetString(of, name) == 0 ||
-            !common::Succeeded(framework->CreateInstanceWithDynamicClass(name, &made)) || made == nullptr) {
+        const char* registered = PluginClassName(name);
+        if ((!common::Succeeded(framework->CreateInstanceWithDynamicClass(name, &made)) || made == nullptr) &&
+            (registered == nullptr ||
+             !common::Succeeded(framework->CreateInstanceWithDynamicClass(registered, &made)) || made == nullptr)) {
             return false;
         }
         plugins_[charset] = static_cast<efIPluginLanguage*>(static_cast<common_IUnknown*>(made));
