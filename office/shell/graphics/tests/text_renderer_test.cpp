@@ -52,13 +52,12 @@ TEST(TextBlend, PenOverPixel)
 // freetype-py's glyphs of the face at the size, placed from the pen at (x, y) with the ascent
 // size x 6 / 7 and whole-pixel advances, blended red over white by the renderer's formula.
 constexpr const char* kTextJudge = R"(
-import sys, freetype
-path, size, x, y, text = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), int(sys.argv[4]), sys.argv[5]
+import sys
+sys.path.insert(0, sys.argv[1])
+from label_scene_judge import place_glyphs
+path, size, x, y, text = sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5]), sys.argv[6]
 W, H = 96, 40
 canvas = [[0xFFFF] * W for _ in range(H)]
-face = freetype.Face(path)
-face.set_char_size(size * 64, size * 64, 72, 72)
-ascent = size * 6 // 7
 def blend(level):
     h = 255 - level
     out = []
@@ -66,16 +65,10 @@ def blend(level):
         v = p - h * (p - d) / 255
         out.append(int(v))
     return (out[0] >> 3) << 11 | (out[1] >> 2) << 5 | (out[2] >> 3)
-for ch in text:
-    face.load_char(ch, freetype.FT_LOAD_TARGET_LIGHT | freetype.FT_LOAD_RENDER)
-    g = face.glyph
-    b = g.bitmap
-    for r in range(b.rows):
-        for c in range(b.width):
-            px, py = x + g.bitmap_left + c, y + ascent - g.bitmap_top + r
-            if 0 <= px < W and 0 <= py < H:
-                canvas[py][px] = blend(b.buffer[r * b.pitch + c])
-    x += (g.advance.x + 32) >> 6
+def put(px, py, level):
+    if 0 <= px < W and 0 <= py < H:
+        canvas[py][px] = blend(level)
+place_glyphs(path, size, x, y, text, put)
 print(" ".join(str(v) for row in canvas for v in row))
 )";
 
@@ -111,10 +104,10 @@ protected:
     }
     static std::vector<uint16_t> Judged(const char* face, int size, int x, int y, const std::string& text)
     {
-        const auto judged =
-            vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " -c " + vorn::tools::shell_quoted(kTextJudge) +
-                                     " " + face + " " + std::to_string(size) + " " + std::to_string(x) + " " +
-                                     std::to_string(y) + " " + vorn::tools::shell_quoted(text));
+        const auto judged = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " -c " +
+                                                     vorn::tools::shell_quoted(kTextJudge) + " " + GRADIENT_JUDGES_DIR +
+                                                     " " + face + " " + std::to_string(size) + " " + std::to_string(x) +
+                                                     " " + std::to_string(y) + " " + vorn::tools::shell_quoted(text));
         EXPECT_EQ(judged.exit_code, 0);
         std::istringstream words(judged.out);
         std::vector<uint16_t> canvas;
