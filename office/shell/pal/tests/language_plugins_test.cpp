@@ -77,8 +77,8 @@ TEST_F(LanguagePlugins, TextsConvertBothWaysAsPythonsCodecs)
             ASSERT_TRUE(common::Succeeded(language.GetUnicodeLength(charset, bytes.data(), &units))) << c.codec;
             ASSERT_EQ(units + 1, expected.size()) << c.codec;
             std::vector<uint16_t> got(units + 1, 0);
-            ASSERT_TRUE(common::Succeeded(language.MultibyteToUnicode(charset, bytes.data(), got.data(),
-                                                                      static_cast<int>(units))))
+            ASSERT_TRUE(common::Succeeded(
+                language.MultibyteToUnicode(charset, bytes.data(), got.data(), static_cast<int>(units))))
                 << c.codec;
             EXPECT_EQ(got, expected) << c.codec;
             unsigned int length = 0;
