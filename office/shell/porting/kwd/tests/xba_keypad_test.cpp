@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kwd/ui/controls/form.h"
+#include "kwd/ui/controls/frame.h"
+#include "kwdhost/host.h"
+#include "porting/held_records.h"
+#include "xba/xbaHostApplet.h"
+#include "xba/xbaVirtualKeypad.h"
+
+using namespace Kwd::Ui::Controls;
+using Lines = std::vector<std::string>;
+
+// The portrait keypad's bottom row.
+constexpr struct {
+    int x, y;
+} kDeleteKey{330, 750}, kActionKey{440, 750};
+
+namespace {
+
+// A form that writes down each event the adapters post or send, texts taken as a receiver
+// takes them.
+class RecordingApplet final : public Form, public xbaHostApplet {
+public:
+    void UpdateScreen(int, int, int, int, bool, bool) override {}
+    void GetWindowSize(uint16_t& width, uint16_t& height) const override { width = 480, height = 800; }
+    bool IsBackground() const override { return false; }
+    bool PostEvent(int type, long param1, long param2, std::initializer_list<HeldBlock> held) override
+    {
+        std::string line = std::to_string(type);
+        if (held.size() == 0) {
+            line += " (" + std::to_string(param1) + ", " + std::to_string(param2) + ")";
+        }
+        for (const HeldBlock& block : held) {
+            auto* text = static_cast<char16_t*>(porting::ReleaseRecord(block.kind, block.handle));
+            line += " ";
+            for (const char16_t* at = text; *at != 0; ++at) {
+                line += *at == u'\b' ? std::string("<bs>") : std::string(1, static_cast<char>(*at));
+            }
+            EXPECT_EQ(static_cast<long>(std::char_traits<char16_t>::length(text)), param2);
+            block.free(text);
+        }
+        lines.push_back(line);
+        return true;
+    }
+    void SendEvent(unsigned type, unsigned param1, unsigned long) override
+    {
+        lines.push_back(std::to_string(type) + " sent " + std::to_string(param1));
+    }
+    Form* HostForm() override { return this; }
+    int GetHostOrientation() const override { return Form::GetOrientationStatus(); }
+
+    Lines lines;
+};
+
+class KeypadTest : public testing::Test {
+protected:
+    KeypadTest()
+    {
+        host.Call([this] {
+            frame = new Frame();
+            frame->Construct();
+            applet = new RecordingApplet();
+            applet->Construct(FORM_STYLE_NORMAL);
+            frame->AddControl(*applet);
+            applet->SetOrientation(Kwd::Ui::ORIENTATION_AUTOMATIC_FOUR_DIRECTION);
+            xbaHostApplet::setInstance(applet);
+            EXPECT_TRUE(keypad.Initialize());
+        });
+        EXPECT_EQ((Lines{"4118 (0, 0)"}), Taken());
+    }
+    ~KeypadTest() override
+    {
+        host.Call([this] {
+            keypad_.reset();
+            xbaHostApplet::setInstance(nullptr);
+            delete frame;
+        });
+    }
+    Lines Taken()
+    {
+        Lines taken;
+        host.Call([&] { taken.swap(applet->lines); });
+        return taken;
+    }
+    void Open()
+    {
+        host.Call([&] { EXPECT_TRUE(keypad.ShowKeypad(true)); });
+        EXPECT_EQ((Lines{"4115 sent 1"}), Taken());
+    }
+
+    kwdhost::Host host;
+    Frame* frame = nullptr;
+    RecordingApplet* applet = nullptr;
+    // The adapter goes before the form that holds its controls.
+    std::unique_ptr<xbaVirtualKeypad> keypad_ = std::make_unique<xbaVirtualKeypad>();
+    xbaVirtualKeypad& keypad = *keypad_;
+};
+
+TEST_F(KeypadTest, TypedTextReachesTheMiddlewareAsCharactersAndCommits)
+{
+    Open();
+    ASSERT_TRUE(host.Type("a"));
+    ASSERT_TRUE(host.Type("b"));
+    EXPECT_EQ((Lines{"4116 a", "4118 a", "4116 b"}), Taken());
+    // A space commits nothing itself but starts again from the placeholder after its events.
+    ASSERT_TRUE(host.Type(" "));
+    EXPECT_EQ((Lines{"4118 b", "4116  ", "4118 (0, 0)"}), Taken());
+    ASSERT_TRUE(host.Type("c"));
+    EXPECT_EQ((Lines{"4116 c"}), Taken());
+}
+
+TEST_F(KeypadTest, APasteCommitsTheWholeTextAndResets)
+{
+    Open();
+    ASSERT_TRUE(host.Type("hello"));
+    EXPECT_EQ((Lines{"4118 (0, 0)", "4118 hello", "4118 (0, 0)"}), Taken());
+    // After the reset one letter is a first letter again: nothing earlier to commit.
+    ASSERT_TRUE(host.Type("x"));
+    EXPECT_EQ((Lines{"4116 x"}), Taken());
+}
+
+TEST_F(KeypadTest, DeletingTheOnlyCharacterPostsBackspaceAndKeepsThePlaceholder)
+{
+    Open();
+    ASSERT_TRUE(host.Type("a"));
+    Taken();
+    ASSERT_TRUE(host.Tap(kDeleteKey.x, kDeleteKey.y));
+    EXPECT_EQ((Lines{"4116 <bs>", "4118 (0, 0)"}), Taken());
+    // A second delete still meets the placeholder, not an empty control.
+    ASSERT_TRUE(host.Tap(kDeleteKey.x, kDeleteKey.y));
+    EXPECT_EQ((Lines{"4116 <bs>", "4118 (0, 0)"}), Taken());
+    ASSERT_TRUE(host.Type("z"));
+    EXPECT_EQ((Lines{"4116 z"}), Taken());
+}
+
+TEST_F(KeypadTest, OnlyTheSearchStylesActionKeyIsPosted)
+{
+    Open();
+    ASSERT_TRUE(host.Tap(kActionKey.x, kActionKey.y));
+    EXPECT_EQ(Lines{}, Taken());
+    host.Call([&] { keypad.SetKeypadStyle(0x800); });
+    ASSERT_TRUE(host.Tap(kActionKey.x, kActionKey.y));
+    EXPECT_EQ((Lines{"4120 (0, 0)"}), Taken());
+}
+
+TEST_F(KeypadTest, HidingClosesTheKeypadAndResets)
+{
+    Open();
+    host.Call([&] {
+        EXPECT_TRUE(keypad.IsKeypadOpened());
+        EXPECT_TRUE(keypad.ShowKeypad(false));
+        EXPECT_FALSE(keypad.IsKeypadOpened());
+    });
+    EXPECT_EQ((Lines{"4115 sent 0", "4118 (0, 0)"}), Taken());
+}
+
+TEST_F(KeypadTest, StylesPickTheControlAndTheAnsweredStyle)
+{
+    struct Row {
+        int style;
+        bool multiLine;
+        int answered;
+    };
+    for (const Row& row : {Row{0, false, 2}, Row{0x2000, true, 2}, Row{8, false, 8}, Row{0x2008, true, 8},
+                           Row{0x800 | 8, false, 2}}) {
+        host.Call([&] {
+            keypad.SetKeypadStyle(row.style);
+            int style = 0;
+            keypad.GetKeypadStyle(style);
+            EXPECT_EQ(row.multiLine, keypad.IsMultiLine()) << row.style;
+            EXPECT_EQ(row.answered, style) << row.style;
+        });
+    }
+}
+
+TEST_F(KeypadTest, TheKeypadsRectangleFollowsTheOrientation)
+{
+    struct Row {
+        Kwd::Ui::OrientationStatus status;
+        int top, right, bottom;
+    };
+    for (const Row& row : {Row{Kwd::Ui::ORIENTATION_STATUS_LANDSCAPE, 234, 800, 480},
+                           Row{Kwd::Ui::ORIENTATION_STATUS_PORTRAIT, 473, 480, 800}}) {
+        ASSERT_TRUE(host.Turn(row.status));
+        host.Call([&] {
+            int left = -1, top = -1, right = -1, bottom = -1;
+            keypad.GetRect(left, top, right, bottom);
+            EXPECT_EQ((std::vector<int>{0, row.top, row.right, row.bottom}), (std::vector<int>{left, top, right, bottom}));
+        });
+    }
+}
+
+TEST(KeypadWithoutApplet, InitializeFailsAndPostsNothing)
+{
+    xbaVirtualKeypad keypad;
+    EXPECT_FALSE(keypad.Initialize());
+    int left = 7, top = 7, right = 7, bottom = 7;
+    keypad.GetRect(left, top, right, bottom);
+    EXPECT_EQ((std::vector<int>{7, 7, 7, 7}), (std::vector<int>{left, top, right, bottom}));
+    EXPECT_FALSE(keypad.ShowKeypad(true));
+}
+
+}  // namespace
