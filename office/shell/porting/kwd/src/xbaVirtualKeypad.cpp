@@ -69,7 +69,8 @@ bool xbaPostText(int type, const String& text)
 xbaVirtualKeypad::~xbaVirtualKeypad()
 {
     // The controls belong to the form they were added to; only the listeners are ours.
-    for (Controls::EditBase* control : {static_cast<Controls::EditBase*>(area_), static_cast<Controls::EditBase*>(field_)}) {
+    for (Controls::EditBase* control :
+         {static_cast<Controls::EditBase*>(area_), static_cast<Controls::EditBase*>(field_)}) {
         if (control != nullptr) {
             control->RemoveTextEventListener(*this);
             control->RemoveKeypadEventListener(*this);
@@ -98,7 +99,8 @@ bool xbaVirtualKeypad::Initialize()
     panel_->Construct(Kwd::Graphics::Rectangle(0, 0, 0, 0));
     area_->Construct(rect, Controls::INPUT_STYLE_OVERLAY, kEditLimit);
     field_->Construct(rect, Controls::EDIT_FIELD_STYLE_NORMAL, Controls::INPUT_STYLE_OVERLAY, false, kEditLimit);
-    for (Controls::EditBase* control : {static_cast<Controls::EditBase*>(area_), static_cast<Controls::EditBase*>(field_)}) {
+    for (Controls::EditBase* control :
+         {static_cast<Controls::EditBase*>(area_), static_cast<Controls::EditBase*>(field_)}) {
         control->SetKeypadEnabled(true);
         control->SetOverlayKeypadCommandButtonVisible(false);
         control->AddTextEventListener(*this);

@@ -4,11 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "kwd/ui/controls/form.h"
-#include "kwd/ui/controls/frame.h"
-#include "kwdhost/host.h"
-#include "porting/held_records.h"
-#include "xba/xbaHostApplet.h"
+#include "recording_applet.h"
 #include "xba/xbaVirtualKeypad.h"
 
 using namespace Kwd::Ui::Controls;
@@ -21,70 +17,17 @@ constexpr struct {
 
 namespace {
 
-// A form that writes down each event the adapters post or send, texts taken as a receiver
-// takes them.
-class RecordingApplet final : public Form, public xbaHostApplet {
-public:
-    void UpdateScreen(int, int, int, int, bool, bool) override {}
-    void GetWindowSize(uint16_t& width, uint16_t& height) const override { width = 480, height = 800; }
-    bool IsBackground() const override { return false; }
-    bool PostEvent(int type, long param1, long param2, std::initializer_list<HeldBlock> held) override
-    {
-        std::string line = std::to_string(type);
-        if (held.size() == 0) {
-            line += " (" + std::to_string(param1) + ", " + std::to_string(param2) + ")";
-        }
-        for (const HeldBlock& block : held) {
-            auto* text = static_cast<char16_t*>(porting::ReleaseRecord(block.kind, block.handle));
-            line += " ";
-            for (const char16_t* at = text; *at != 0; ++at) {
-                line += *at == u'\b' ? std::string("<bs>") : std::string(1, static_cast<char>(*at));
-            }
-            EXPECT_EQ(static_cast<long>(std::char_traits<char16_t>::length(text)), param2);
-            block.free(text);
-        }
-        lines.push_back(line);
-        return true;
-    }
-    void SendEvent(unsigned type, unsigned param1, unsigned long) override
-    {
-        lines.push_back(std::to_string(type) + " sent " + std::to_string(param1));
-    }
-    Form* HostForm() override { return this; }
-    int GetHostOrientation() const override { return Form::GetOrientationStatus(); }
-
-    Lines lines;
-};
-
-class KeypadTest : public testing::Test {
+class KeypadTest : public AdapterTest {
 protected:
     KeypadTest()
     {
-        host.Call([this] {
-            frame = new Frame();
-            frame->Construct();
-            applet = new RecordingApplet();
-            applet->Construct(FORM_STYLE_NORMAL);
-            frame->AddControl(*applet);
-            applet->SetOrientation(Kwd::Ui::ORIENTATION_AUTOMATIC_FOUR_DIRECTION);
-            xbaHostApplet::setInstance(applet);
-            EXPECT_TRUE(keypad.Initialize());
-        });
+        host.Call([this] { EXPECT_TRUE(keypad.Initialize()); });
         EXPECT_EQ((Lines{"4118 (0, 0)"}), Taken());
     }
     ~KeypadTest() override
     {
-        host.Call([this] {
-            keypad_.reset();
-            xbaHostApplet::setInstance(nullptr);
-            delete frame;
-        });
-    }
-    Lines Taken()
-    {
-        Lines taken;
-        host.Call([&] { taken.swap(applet->lines); });
-        return taken;
+        // The adapter goes before the form that holds its controls.
+        host.Call([this] { keypad_.reset(); });
     }
     void Open()
     {
@@ -92,10 +35,6 @@ protected:
         EXPECT_EQ((Lines{"4115 sent 1"}), Taken());
     }
 
-    kwdhost::Host host;
-    Frame* frame = nullptr;
-    RecordingApplet* applet = nullptr;
-    // The adapter goes before the form that holds its controls.
     std::unique_ptr<xbaVirtualKeypad> keypad_ = std::make_unique<xbaVirtualKeypad>();
     xbaVirtualKeypad& keypad = *keypad_;
 };
@@ -165,8 +104,8 @@ TEST_F(KeypadTest, StylesPickTheControlAndTheAnsweredStyle)
         bool multiLine;
         int answered;
     };
-    for (const Row& row : {Row{0, false, 2}, Row{0x2000, true, 2}, Row{8, false, 8}, Row{0x2008, true, 8},
-                           Row{0x800 | 8, false, 2}}) {
+    for (const Row& row :
+         {Row{0, false, 2}, Row{0x2000, true, 2}, Row{8, false, 8}, Row{0x2008, true, 8}, Row{0x800 | 8, false, 2}}) {
         host.Call([&] {
             keypad.SetKeypadStyle(row.style);
             int style = 0;
@@ -189,7 +128,8 @@ TEST_F(KeypadTest, TheKeypadsRectangleFollowsTheOrientation)
         host.Call([&] {
             int left = -1, top = -1, right = -1, bottom = -1;
             keypad.GetRect(left, top, right, bottom);
-            EXPECT_EQ((std::vector<int>{0, row.top, row.right, row.bottom}), (std::vector<int>{left, top, right, bottom}));
+            EXPECT_EQ((std::vector<int>{0, row.top, row.right, row.bottom}),
+                      (std::vector<int>{left, top, right, bottom}));
         });
     }
 }
