@@ -107,15 +107,15 @@ bool xbaClipBoard::Copy(int kind, const uint16_t* data, int size)
 bool xbaClipBoard::ItemText(const Ui::ClipboardItem& item, int& kind, String& text)
 {
     switch (item.GetDataType()) {
-    case Ui::CLIPBOARD_DATA_TYPE_TEXT:
-    case Ui::CLIPBOARD_DATA_TYPE_HTML:
-        kind = item.GetDataType();
-        text = *static_cast<const String*>(item.GetData());
-        return true;
-    case Ui::CLIPBOARD_DATA_TYPE_IMAGE:
-        kind = kPictureKind;
-        return SaveAsImageFile(*static_cast<const Kwd::Graphics::Bitmap*>(item.GetData()), text);
-    default: return false;
+        case Ui::CLIPBOARD_DATA_TYPE_TEXT:
+        case Ui::CLIPBOARD_DATA_TYPE_HTML:
+            kind = item.GetDataType();
+            text = *static_cast<const String*>(item.GetData());
+            return true;
+        case Ui::CLIPBOARD_DATA_TYPE_IMAGE:
+            kind = kPictureKind;
+            return SaveAsImageFile(*static_cast<const Kwd::Graphics::Bitmap*>(item.GetData()), text);
+        default: return false;
     }
 }
 

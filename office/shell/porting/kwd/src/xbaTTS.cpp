@@ -111,16 +111,16 @@ void xbaTTS::Idle()
 void xbaTTS::OnTextToSpeechStatusChanged(Uix::TextToSpeechStatus status)
 {
     switch (status) {
-    case Uix::TEXT_TO_SPEECH_STATUS_INITIALIZED:
-        ready_ = 1;
-        Play();
-        break;
-    case Uix::TEXT_TO_SPEECH_STATUS_DONE:
-        PostSpoken(lastCommand_ == kSpeak || lastCommand_ == kResume);
-        Idle();
-        break;
-    case Uix::TEXT_TO_SPEECH_STATUS_IDLE: Idle(); break;
-    default: break;
+        case Uix::TEXT_TO_SPEECH_STATUS_INITIALIZED:
+            ready_ = 1;
+            Play();
+            break;
+        case Uix::TEXT_TO_SPEECH_STATUS_DONE:
+            PostSpoken(lastCommand_ == kSpeak || lastCommand_ == kResume);
+            Idle();
+            break;
+        case Uix::TEXT_TO_SPEECH_STATUS_IDLE: Idle(); break;
+        default: break;
     }
 }
 

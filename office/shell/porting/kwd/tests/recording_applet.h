@@ -47,7 +47,6 @@ public:
     std::vector<std::string> lines;
 };
 
-
 // A device whose frame shows the recording applet, installed as the host applet.
 class AdapterTest : public testing::Test {
 protected:

@@ -41,9 +41,21 @@ TEST_F(PrintTest, TheFileGoesToTheFirstDeviceTakingPushesAndTheOutcomeIsPosted)
         Lines pushes;  // the device's log of pushes
     };
     const Row rows[] = {
-        {"sent", true, {kHeadset, kPrinter}, E_SUCCESS, "hom://page.txt", true, {"4123 (1, 0)"},
+        {"sent",
+         true,
+         {kHeadset, kPrinter},
+         E_SUCCESS,
+         "hom://page.txt",
+         true,
+         {"4123 (1, 0)"},
          {"push\t00:11:22:33:44:01\t/Home/Local/page.txt\t12\tE_SUCCESS"}},
-        {"declined", true, {kPrinter}, Kwd::E_OPERATION_CANCELED, "hom://page.txt", true, {"4123 (0, 0)"},
+        {"declined",
+         true,
+         {kPrinter},
+         Kwd::E_OPERATION_CANCELED,
+         "hom://page.txt",
+         true,
+         {"4123 (0, 0)"},
          {"push\t00:11:22:33:44:01\t/Home/Local/page.txt\t12\tE_OPERATION_CANCELED"}},
         {"bluetooth off", false, {kPrinter}, E_SUCCESS, "hom://page.txt", false, {"4123 (0, 0)"}, {}},
         {"no printer", true, {kHeadset}, E_SUCCESS, "hom://page.txt", false, {"4123 (0, 0)"}, {}},
@@ -114,7 +126,10 @@ TEST_F(SpeechTest, OnlyATextSpokenToItsEndOrResumedEndsWithOne)
 class ClipboardTest : public AdapterTest {
 protected:
     static std::vector<uint16_t> Units(const std::u16string& text) { return {text.begin(), text.end()}; }
-    static std::u16string Text(const uint16_t* units) { return std::u16string(reinterpret_cast<const char16_t*>(units)); }
+    static std::u16string Text(const uint16_t* units)
+    {
+        return std::u16string(reinterpret_cast<const char16_t*>(units));
+    }
     bool CopyText(int kind, const std::u16string& text)
     {
         bool placed = false;
