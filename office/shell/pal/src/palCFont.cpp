@@ -115,10 +115,22 @@ tqResult palCFont::GetFontStyle(PAL_FONT_STYLE* style)
     return common::kResultOk;
 }
 
-tqResult palCFont::GetAscent(int16_t* out) { return OnHandle(GetHFont(), [&](void* h) { return pl_IFont_GetAscent(h, out); }); }
-tqResult palCFont::GetDescent(int16_t* out) { return OnHandle(GetHFont(), [&](void* h) { return pl_IFont_GetDescent(h, out); }); }
-tqResult palCFont::GetHeight(int16_t* out) { return OnHandle(GetHFont(), [&](void* h) { return pl_IFont_GetHeight(h, out); }); }
-tqResult palCFont::GetWidth(int16_t* out) { return OnHandle(GetHFont(), [&](void* h) { return pl_IFont_GetWidth(h, out); }); }
+tqResult palCFont::GetAscent(int16_t* out)
+{
+    return OnHandle(GetHFont(), [&](void* h) { return pl_IFont_GetAscent(h, out); });
+}
+tqResult palCFont::GetDescent(int16_t* out)
+{
+    return OnHandle(GetHFont(), [&](void* h) { return pl_IFont_GetDescent(h, out); });
+}
+tqResult palCFont::GetHeight(int16_t* out)
+{
+    return OnHandle(GetHFont(), [&](void* h) { return pl_IFont_GetHeight(h, out); });
+}
+tqResult palCFont::GetWidth(int16_t* out)
+{
+    return OnHandle(GetHFont(), [&](void* h) { return pl_IFont_GetWidth(h, out); });
+}
 
 tqResult palCFont::GetRelativeSize(int n, int* out)
 {

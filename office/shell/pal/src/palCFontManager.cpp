@@ -43,8 +43,9 @@ palCFontData::~palCFontData()
 bool palCFontData::SharesWidthsWith(const palFontStyleFields& style) const
 {
     return style_.size == style.size && style_.styleValue == style.styleValue &&
-           (style_.kind & 0xFF) == (style.kind & 0xFF) && std::memcmp(&style_.scale, &style.scale, sizeof(float)) == 0 &&
-           style_.last == style.last && style_.faceName == style.faceName && style_.flags[0] == style.flags[0] &&
+           (style_.kind & 0xFF) == (style.kind & 0xFF) &&
+           std::memcmp(&style_.scale, &style.scale, sizeof(float)) == 0 && style_.last == style.last &&
+           style_.faceName == style.faceName && style_.flags[0] == style.flags[0] &&
            style_.flags[2] == style.flags[2] && style_.flags[3] == style.flags[3];
 }
 

@@ -79,8 +79,8 @@ TEST_F(PalFonts, TabIsFourSpacesAndLineEndsMeasureNothing)
             uint16_t character;
             int width;
         };
-        for (const Row& row : {Row{'\t', 4 * space.cx}, Row{'\r', 0}, Row{'\n', 0}, Row{' ', space.cx},
-                               Row{0xA0, space.cx}}) {
+        for (const Row& row :
+             {Row{'\t', 4 * space.cx}, Row{'\r', 0}, Row{'\n', 0}, Row{' ', space.cx}, Row{0xA0, space.cx}}) {
             EXPECT_EQ(row.width, font->GetVariableWidth(row.character, 0, &dc)) << row.character;
         }
         // A wide character is measured once, then answered from the chain.
