@@ -44,7 +44,10 @@ public:
     Kwd::Ui::Controls::Form* HostForm() override { return this; }
     int GetHostOrientation() const override { return GetOrientationStatus(); }
 
+    xbaVirtualKeypad* VirtualKeypad() override { return keypad; }
+
     std::vector<std::string> lines;
+    xbaVirtualKeypad* keypad = nullptr;
 };
 
 // A device whose frame shows the recording applet, installed as the host applet.

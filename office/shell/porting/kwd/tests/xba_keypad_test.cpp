@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "common/pl_results.h"
+
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "porting_kwd/pl_services.h"
 #include "recording_applet.h"
 #include "xba/xbaVirtualKeypad.h"
 
@@ -21,13 +24,19 @@ class KeypadTest : public AdapterTest {
 protected:
     KeypadTest()
     {
-        host.Call([this] { EXPECT_TRUE(keypad.Initialize()); });
+        host.Call([this] {
+            EXPECT_TRUE(keypad.Initialize());
+            applet->keypad = &keypad;
+        });
         EXPECT_EQ((Lines{"4118 (0, 0)"}), Taken());
     }
     ~KeypadTest() override
     {
         // The adapter goes before the form that holds its controls.
-        host.Call([this] { keypad_.reset(); });
+        host.Call([this] {
+            applet->keypad = nullptr;
+            keypad_.reset();
+        });
     }
     void Open()
     {
@@ -132,6 +141,36 @@ TEST_F(KeypadTest, TheKeypadsRectangleFollowsTheOrientation)
                       (std::vector<int>{left, top, right, bottom}));
         });
     }
+}
+
+TEST_F(KeypadTest, ThePortingCallsReachTheHostsKeypad)
+{
+    host.Call([&] {
+        EXPECT_EQ(pl::kOk, pl_IVirtualKeypad_Show(1));
+        uint8_t shown = 0;
+        pl_IVirtualKeypad_IsShow(&shown);
+        EXPECT_EQ(1, shown);
+        tq_tagRECT rect{};
+        pl_IVirtualKeypad_GetRect(&rect);
+        EXPECT_EQ((std::vector<int>{0, 473, 480, 800}),
+                  (std::vector<int>{rect.left, rect.top, rect.right, rect.bottom}));
+        pl_IVirtualKeypad_SetKeypadStyle(8);
+        int32_t style = 0;
+        pl_IVirtualKeypad_GetKeypadStyle(&style);
+        EXPECT_EQ(8, style);
+        pl_IVirtualKeypad_ClearComposing();
+        EXPECT_EQ(pl::kOk, pl_IVirtualKeypad_Show(0));
+        pl_IVirtualKeypad_IsShow(&shown);
+        EXPECT_EQ(0, shown);
+    });
+    EXPECT_EQ((Lines{"4115 sent 1", "4118 (0, 0)", "4115 sent 0", "4118 (0, 0)"}), Taken());
+    // Without the host's keypad nothing is shown, and nothing else fails.
+    host.Call([&] {
+        applet->keypad = nullptr;
+        EXPECT_EQ(pl::kFailed, pl_IVirtualKeypad_Show(1));
+        EXPECT_EQ(pl::kOk, pl_IVirtualKeypad_ClearComposing());
+        applet->keypad = &keypad;
+    });
 }
 
 TEST(KeypadWithoutApplet, InitializeFailsAndPostsNothing)

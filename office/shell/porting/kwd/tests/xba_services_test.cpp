@@ -10,6 +10,8 @@
 #include "kwd/media/image.h"
 #include "kwd/net/bluetooth/bluetooth.h"
 #include "kwd/ui/clipboard.h"
+#include "common/pl_results.h"
+#include "porting_kwd/pl_services.h"
 #include "recording_applet.h"
 #include "tools_common/run_command.h"
 #include "xba/xbaClipBoard.h"
@@ -68,7 +70,13 @@ TEST_F(PrintTest, TheFileGoesToTheFirstDeviceTakingPushesAndTheOutcomeIsPosted)
         Kwd::Host::DeclineObjectPushes(row.receiver);
         Lines pushes = host.DeviceLog("bluetooth");
         pushes.insert(pushes.end(), row.pushes.begin(), row.pushes.end());
-        host.Call([&] { EXPECT_EQ(row.queued, xbaPrint::instance()->Print(row.path)); });
+        host.Call([&] {
+            if (row.queued) {
+                EXPECT_EQ(pl::kOk, pl_IShell_Print(row.path));
+            } else {
+                EXPECT_FALSE(xbaPrint::instance()->Print(row.path));
+            }
+        });
         ASSERT_TRUE(host.RunUntilIdle());
         EXPECT_EQ(row.posted, Taken());
         EXPECT_EQ(pushes, host.DeviceLog("bluetooth"));
@@ -87,7 +95,8 @@ TEST_F(SpeechTest, ATextPlayedBeforeTheEngineIsReadyIsSpokenOnceItIs)
     EXPECT_EQ((Lines{"speak\tsecond"}), host.DeviceLog("speech"));
     EXPECT_EQ((Lines{"4124 (1, 0)"}), Taken());
     // After a finish the next play starts a new engine, and speaks once it is ready.
-    host.Call([&] { xbaTTS::instance()->Play(String(L"third")); });
+    const uint16_t third[] = {'t', 'h', 'i', 'r', 'd', 'X'};
+    host.Call([&] { EXPECT_EQ(pl::kOk, pl_IShell_TTSPlay(third, 5)); });
     ASSERT_TRUE(host.RunUntilIdle());
     EXPECT_EQ((Lines{"speak\tsecond", "speak\tthird"}), host.DeviceLog("speech"));
     EXPECT_EQ((Lines{"4124 (1, 0)"}), Taken());
@@ -159,6 +168,26 @@ TEST_F(ClipboardTest, TextsGoBothWaysAndABufferIsNeverOverrun)
         ASSERT_EQ(1, clipboard.Retrieve(kind, small, size));
         EXPECT_EQ(16, size);
         EXPECT_EQ((std::vector<uint16_t>{'V', 'a', 'n', 't', 0x7777, 0x7777}), std::vector<uint16_t>(small, small + 6));
+    });
+}
+
+TEST_F(ClipboardTest, ThePortingCallsHandOutTheTextInABlockOfTheirOwn)
+{
+    ASSERT_TRUE(CopyText(1, u"porting"));
+    host.Call([&] {
+        EXPECT_EQ(1, pl_IsClipBoardData());
+        int32_t length = 0;
+        uint16_t* block = pl_GetClipBoardDataString(&length);
+        ASSERT_NE(nullptr, block);
+        EXPECT_EQ(7, length);
+        EXPECT_EQ(u"porting", Text(block));
+        pl_ReleaseClipBoardData(block);
+        pl_ReleaseClipBoardData(nullptr);
+        // Offering pictures alone hides the text.
+        pl_ClipBoard_SetSupportType(2);
+        EXPECT_EQ(0, pl_IsClipBoardData());
+        EXPECT_EQ(nullptr, pl_GetClipBoardDataString(&length));
+        pl_ClipBoard_SetSupportType(1);
     });
 }
 

@@ -12,6 +12,7 @@
 namespace Kwd::Ui::Controls {
 class Form;
 }
+class xbaVirtualKeypad;
 
 class xbaHostApplet {
 public:
@@ -43,6 +44,8 @@ public:
     virtual Kwd::Ui::Controls::Form* HostForm() { return nullptr; }
     // The platform's orientation status: 1 and 3 portrait, 2 and 4 landscape; 0 unknown.
     virtual int GetHostOrientation() const { return 0; }
+    // The host's keypad adapter; null when the applet takes no text.
+    virtual xbaVirtualKeypad* VirtualKeypad() { return nullptr; }
 
 protected:
     ~xbaHostApplet() = default;
