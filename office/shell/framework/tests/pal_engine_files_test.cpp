@@ -12,6 +12,8 @@
 #include "framework/pal_engine_files.h"
 #include "porting/engine_clipboard.h"
 #include "porting/host_seams.h"
+#include "porting_kwd/pl_services.h"
+#include "xba/xbaObject.h"
 
 namespace {
 
@@ -117,6 +119,45 @@ TEST_F(PalEngineFiles, ClipboardStoreUnderHome)
     EXPECT_EQ(Python(script, ".clipboard"), "(49403, 81)\nTrue\nb'DATA' 0\n");
     OnPalFiles([] { EXPECT_EQ(TqDeleteClipboardData(), 1); });
     EXPECT_FALSE(std::filesystem::exists(HostFile(".clipboard")));
+}
+
+TEST_F(PalEngineFiles, APasteTakesTheEnginesCopyOnlyWhilePlatformAndStoreAgree)
+{
+    OnPalFiles([] {
+        const std::u16string text = u"engine copy";
+        const auto* units = reinterpret_cast<const uint16_t*>(text.data());
+        const int characters = static_cast<int>(text.size());
+        ASSERT_EQ(1, pl_SetClipBoardData(0x51, 2, units, characters, "DATA", 4));
+        struct Row {
+            uint32_t caller;
+            int32_t force;
+            std::string data;  // empty: no block
+            int32_t type, length;
+        };
+        for (const Row& row : {Row{0x52, 0, "DATA", 2, 4}, Row{0x51, 0, "", 0, 0}, Row{0x51, 1, "DATA", 2, 4}}) {
+            int32_t type = -1, length = -1;
+            void* block = pl_GetClipBoardData(row.caller, &type, &length, row.force);
+            EXPECT_EQ(row.data, block != nullptr ? std::string(static_cast<const char*>(block)) : std::string())
+                << row.caller << " " << row.force;
+            if (block != nullptr) {
+                EXPECT_EQ(row.type, type);
+                EXPECT_EQ(row.length, length);
+            }
+            pl_ReleaseClipBoardData(block);
+        }
+        // Text copied elsewhere since: the platform's text, whoever asks.
+        const std::u16string other = u"typed elsewhere";
+        ASSERT_EQ(1, pl_SetClipBoardData(0x53, 0, reinterpret_cast<const uint16_t*>(other.data()),
+                                         static_cast<int>(other.size()), nullptr, 0));
+        int32_t type = -1, length = -1;
+        auto* block = static_cast<uint16_t*>(pl_GetClipBoardData(0x51, &type, &length, 0));
+        ASSERT_NE(nullptr, block);
+        EXPECT_EQ(other, std::u16string(reinterpret_cast<const char16_t*>(block)));
+        EXPECT_EQ(0, type);
+        EXPECT_EQ(static_cast<int32_t>(other.size()), length);
+        pl_ReleaseClipBoardData(block);
+        xbaGlVarMgr_finalize();
+    });
 }
 
 }  // namespace

@@ -137,4 +137,127 @@ void pl_ClipBoard_OpenUI() { xbaClipBoard::instance()->OpenUI(); }
 
 void pl_ClipBoard_SetSupportType(int32_t mask) { xbaClipBoard::instance()->SetSupportType(mask); }
 
+int pl_SetClipBoardData(uint32_t callerId, int32_t type, const uint16_t* text, int32_t characters, const void* data,
+                        int32_t size)
+{
+    if (text == nullptr || characters < 1) {
+        return 0;
+    }
+    constexpr uint32_t kFormats[] = {kClipboardUnicodeText, kClipboardEngineHtml, kClipboardEngineData};
+    const bool known = type >= 0 && type <= 2;
+    const int kind = known ? type + 1 : 1;
+    const uint32_t format = known ? kFormats[type] : kClipboardUnicodeText;
+    xbaClipBoard::instance()->Copy(kind, text, characters * 2);
+    if (data == nullptr || size < 1) {
+        TqDeleteClipboardData();
+        return 1;
+    }
+    if (TqOpenClipboard(callerId) == 0) {
+        return 0;
+    }
+    const int stored = TqSetClipboardData(format, text, characters, data, size);
+    TqCloseClipboard();
+    return stored;
+}
+
+void* pl_ClipBoard_GetNativeData(int32_t* type, int32_t* length, int32_t fromPopup)
+{
+    xbaClipBoard& clipboard = *xbaClipBoard::instance();
+    const auto read = [&](int& kind, uint16_t* buffer, int& size) {
+        return fromPopup != 0 ? clipboard.RetrieveUI(kind, buffer, size) : clipboard.Retrieve(kind, buffer, size);
+    };
+    int kind = 0;
+    int size = 0;
+    if (read(kind, nullptr, size) == 0 || size <= 0) {
+        return nullptr;
+    }
+    auto* block = static_cast<uint16_t*>(xbaHeap__Malloc(size + 2));
+    if (block == nullptr) {
+        return nullptr;
+    }
+    std::memset(block, 0, static_cast<size_t>(size) + 2);
+    int room = size + 2;
+    read(kind, block, room);
+    const int answered = kind == 2 ? 1 : kind == 3 ? 2 : 0;
+    if (type != nullptr) {
+        *type = answered;
+    }
+    if (length != nullptr) {
+        *length = answered == 1 ? size : size / 2;
+    }
+    return block;
+}
+
+void* pl_GetClipBoardData(uint32_t callerId, int32_t* type, int32_t* length, int32_t force)
+{
+    if (TqOpenClipboard(callerId) == 0) {
+        return nullptr;
+    }
+    int32_t nativeType = 0;
+    int32_t nativeLength = 0;
+    void* native = pl_ClipBoard_GetNativeData(&nativeType, &nativeLength, 0);
+    const int characters = nativeType == 1 ? nativeLength / 2 : nativeLength;
+    const uint32_t format =
+        native != nullptr ? TqGetClipboardFormat(static_cast<const uint16_t*>(native), characters) : 0;
+    void* answer = nullptr;
+    if (format == 0) {
+        answer = native;
+        if (type != nullptr) {
+            *type = nativeType;
+        }
+        if (length != nullptr) {
+            *length = nativeLength;
+        }
+    } else if (TqGetClipboardCallerID() != callerId || force != 0) {
+        const int size = TqGetClipboardData(nullptr);
+        auto* block = static_cast<char*>(xbaHeap__Malloc(size + 2));
+        if (block != nullptr) {
+            std::memset(block, 0, static_cast<size_t>(size) + 2);
+            if (TqGetClipboardData(block) == size) {
+                answer = block;
+                const int32_t answered = format == kClipboardEngineHtml ? 1 : format == kClipboardEngineData ? 2 : 0;
+                if (type != nullptr) {
+                    *type = answered;
+                }
+                if (length != nullptr) {
+                    *length = answered == 0 ? size / 2 : size;
+                }
+            } else {
+                xbaHeap__Free(block);
+            }
+        }
+    }
+    if (answer != native) {
+        xbaHeap__Free(native);
+    }
+    TqCloseClipboard();
+    return answer;
+}
+
+int pl_SetClipBoardHtmlRoot(uint32_t callerId, const char* text, int32_t length)
+{
+    if (TqOpenClipboard(callerId) == 0) {
+        return 0;
+    }
+    const int set = TqSetClipboardHtmlRoot(text, length);
+    TqCloseClipboard();
+    return set;
+}
+
+int pl_GetClpBoardHtmlRoot(uint32_t callerId, char* buffer)
+{
+    if (TqOpenClipboard(callerId) == 0) {
+        return 0;
+    }
+    const int found = TqGetClipboardHtmlRoot(buffer) > 0 ? 1 : 0;
+    TqCloseClipboard();
+    return found;
+}
+
+const char* pl_GetClipBoardRootPath() { return TqGetClipboardRootPath(); }
+int pl_ClipBoardMakeDir(const char* name) { return TqClipboardMakeDirectory(name); }
+int pl_ClipBoardMakeSubDir(const char* name, const char* sub) { return TqClipboardMakeSubDirectory(name, sub); }
+int pl_ClipBoardRemoveDir(const char* name) { return TqClipboardRemoveDirectory(name); }
+int pl_ClipBoardRemoveSubDir(const char* name, const char* sub) { return TqClipboardRemoveSubDirectory(name, sub); }
+
 }  // extern "C"

@@ -32,4 +32,20 @@ void pl_ReleaseClipBoardData(void* block);
 void pl_ClearClipBoardData();
 void pl_ClipBoard_OpenUI();
 void pl_ClipBoard_SetSupportType(int32_t mask);
+// Types: 0 text, 1 engine HTML (0xC0FA), 2 engine data (0xC0FB). The text goes to the platform
+// clipboard, the data to the engine's store; 0 when the store cannot be opened or written.
+int pl_SetClipBoardData(uint32_t callerId, int32_t type, const uint16_t* text, int32_t characters, const void* data,
+                        int32_t size);
+// A new block (free with pl_ReleaseClipBoardData): the engine's data when the platform still
+// holds the engine's text (null for its own writer unless forced), else the platform's.
+void* pl_GetClipBoardData(uint32_t callerId, int32_t* type, int32_t* length, int32_t force);
+// The platform clipboard's (or the popup's pick's) data as a new block; null when none.
+void* pl_ClipBoard_GetNativeData(int32_t* type, int32_t* length, int32_t fromPopup);
+int pl_SetClipBoardHtmlRoot(uint32_t callerId, const char* text, int32_t length);
+int pl_GetClpBoardHtmlRoot(uint32_t callerId, char* buffer);
+const char* pl_GetClipBoardRootPath();
+int pl_ClipBoardMakeDir(const char* name);
+int pl_ClipBoardMakeSubDir(const char* name, const char* sub);
+int pl_ClipBoardRemoveDir(const char* name);
+int pl_ClipBoardRemoveSubDir(const char* name, const char* sub);
 }
