@@ -29,6 +29,27 @@ tqResult OnKeypad(Work work)
     return pl::kOk;
 }
 
+// The platform clipboard's current item (or the popup's pick) in a new zeroed block of its
+// size plus a terminator; null when there is none.
+uint16_t* RetrievedBlock(bool fromPopup, int& kind, int& size)
+{
+    xbaClipBoard& clipboard = *xbaClipBoard::instance();
+    const auto read = [&](uint16_t* buffer, int& bytes) {
+        return fromPopup ? clipboard.RetrieveUI(kind, buffer, bytes) : clipboard.Retrieve(kind, buffer, bytes);
+    };
+    size = 0;
+    if (read(nullptr, size) == 0 || size <= 0) {
+        return nullptr;
+    }
+    auto* block = static_cast<uint16_t*>(xbaHeap__Malloc(size + 2));
+    if (block != nullptr) {
+        std::memset(block, 0, static_cast<size_t>(size) + 2);
+        int room = size + 2;
+        read(block, room);
+    }
+    return block;
+}
+
 }  // namespace
 
 extern "C" {
@@ -106,20 +127,10 @@ int pl_IsClipBoardData() { return xbaClipBoard::instance()->GetCount() > 0 ? 1 :
 
 uint16_t* pl_GetClipBoardDataString(int32_t* length)
 {
-    xbaClipBoard& clipboard = *xbaClipBoard::instance();
     int kind = 0;
     int size = 0;
-    if (clipboard.Retrieve(kind, nullptr, size) == 0 || size <= 0) {
-        return nullptr;
-    }
-    auto* block = static_cast<uint16_t*>(xbaHeap__Malloc(size + 2));
-    if (block == nullptr) {
-        return nullptr;
-    }
-    std::memset(block, 0, static_cast<size_t>(size) + 2);
-    int room = size + 2;
-    clipboard.Retrieve(kind, block, room);
-    if (length != nullptr) {
+    uint16_t* block = RetrievedBlock(false, kind, size);
+    if (block != nullptr && length != nullptr) {
         *length = size / 2;
     }
     return block;
@@ -162,22 +173,12 @@ int pl_SetClipBoardData(uint32_t callerId, int32_t type, const uint16_t* text, i
 
 void* pl_ClipBoard_GetNativeData(int32_t* type, int32_t* length, int32_t fromPopup)
 {
-    xbaClipBoard& clipboard = *xbaClipBoard::instance();
-    const auto read = [&](int& kind, uint16_t* buffer, int& size) {
-        return fromPopup != 0 ? clipboard.RetrieveUI(kind, buffer, size) : clipboard.Retrieve(kind, buffer, size);
-    };
     int kind = 0;
     int size = 0;
-    if (read(kind, nullptr, size) == 0 || size <= 0) {
-        return nullptr;
-    }
-    auto* block = static_cast<uint16_t*>(xbaHeap__Malloc(size + 2));
+    uint16_t* block = RetrievedBlock(fromPopup != 0, kind, size);
     if (block == nullptr) {
         return nullptr;
     }
-    std::memset(block, 0, static_cast<size_t>(size) + 2);
-    int room = size + 2;
-    read(kind, block, room);
     const int answered = kind == 2 ? 1 : kind == 3 ? 2 : 0;
     if (type != nullptr) {
         *type = answered;
