@@ -40,6 +40,7 @@ int FuzzTrustFile(const uint8_t* data, size_t size);
 int FuzzTextView(const uint8_t* data, size_t size);
 int FuzzPdfFileStream(const uint8_t* data, size_t size);
 int FuzzUiPaths(const uint8_t* data, size_t size);
+int FuzzUiPng(const uint8_t* data, size_t size);
 int FuzzContactRecord(const uint8_t* data, size_t size);
 int FuzzContactSearch(const uint8_t* data, size_t size);
 int FuzzIpcBinaryPacket(const uint8_t* data, size_t size);
@@ -83,6 +84,7 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"text_view", FuzzTextView},
     {"pdf_file_stream", FuzzPdfFileStream},
     {"ui_paths", FuzzUiPaths},
+    {"ui_png", FuzzUiPng},
     {"contact_record", FuzzContactRecord},
     {"contact_search", FuzzContactSearch},
     {"ipc_binary_packet", FuzzIpcBinaryPacket},

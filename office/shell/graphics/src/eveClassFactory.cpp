@@ -10,6 +10,9 @@
 #include "shell_graphics/eve2DRenderer.h"
 #include "shell_graphics/eveFrameBuffer.h"
 #include "shell_graphics/eveGraphicContext.h"
+#include "shell_graphics/eveImageRenderer.h"
+#include "shell_graphics/eveTextRenderer.h"
+#include "shell_graphics/veCBitmap.h"
 
 namespace {
 
@@ -75,7 +78,8 @@ eveClassFactory* eveClassFactory::Instance()
         return static_cast<eveClassFactory*>(found);
     }
     auto* factory = new (std::nothrow) eveClassFactory;
-    if (factory == nullptr || factory->frameBuffer_ == nullptr || factory->renderer2D_ == nullptr) {
+    if (factory == nullptr || factory->frameBuffer_ == nullptr || factory->renderer2D_ == nullptr ||
+        factory->imageRenderer_ == nullptr) {
         delete factory;
         return nullptr;
     }
@@ -83,9 +87,9 @@ eveClassFactory* eveClassFactory::Instance()
 }
 
 // The fonts' renderer joins the engine with the font layer.
-eveITextRenderer* eveClassFactory::CreateTextRenderer() { return nullptr; }
+eveITextRenderer* eveClassFactory::CreateTextRenderer() { return eveTextRenderer::Instance(); }
 
-eveITextRenderer* eveClassFactory::GetTextRenderer() { return nullptr; }
+eveITextRenderer* eveClassFactory::GetTextRenderer() { return eveTextRenderer::GetIntance(); }
 
 eveClassFactory::eveClassFactory() : common_ISingleton(framework::kMiddlewareScope)
 {
@@ -96,6 +100,7 @@ eveClassFactory::eveClassFactory() : common_ISingleton(framework::kMiddlewareSco
     if (renderer2D_ != nullptr) {
         renderer2D_->SetPaintMode();
     }
+    imageRenderer_ = new (std::nothrow) eveImageRenderer();
 }
 
 eveClassFactory::~eveClassFactory()
@@ -107,14 +112,17 @@ eveClassFactory::~eveClassFactory()
     }
     delete frameBuffer_;
     delete renderer2D_;
+    delete static_cast<eveImageRenderer*>(imageRenderer_);
     pl_IFB_SetScreenHooks(nullptr);
     palIGlVarMgr_UnRegisterVar(kGlVarGraphicsFactory);
 }
 
 eveIFrameBuffer* eveClassFactory::GetFrameBuffer() { return frameBuffer_; }
 
-// No image carries a frame buffer until the image renderer is built.
-eveIFrameBuffer* eveClassFactory::GetFrameBuffer(void*) { return nullptr; }
+eveIFrameBuffer* eveClassFactory::GetFrameBuffer(void* image)
+{
+    return image != nullptr ? static_cast<veCBitmap*>(image)->GetFrameBuffer() : nullptr;
+}
 
 eveIFrameBuffer* eveClassFactory::CreateOffSFrameBufffer(int width, int height)
 {

@@ -325,26 +325,26 @@ int eveGraphicContext::RenderPathCache(void* cache, tq_tagRECT* rect)
     return renderer2D_ ? renderer2D_->RenderPathCache(cache, rect) : 0;
 }
 
-int eveGraphicContext::DrawUnicodeText(void* font, int x, int y, uint16_t* text, uint32_t length, uint32_t flags)
+int eveGraphicContext::DrawUnicodeText(void* font, int x, int y, uint16_t* text, uint32_t start, uint32_t count)
 {
-    return CheckTextRenderer() ? textRenderer_->DrawUnicodeText(this, font, x, y, text, length, flags) : 0;
+    return CheckTextRenderer() ? textRenderer_->DrawUnicodeText(this, font, x, y, text, start, count) : 0;
 }
 
-int eveGraphicContext::DrawUnicodeTextEx(void* font, tq_tagPOINT* at, uint16_t* text, uint32_t length, uint32_t flags,
+int eveGraphicContext::DrawUnicodeTextEx(void* font, tq_tagPOINT* at, uint16_t* text, uint32_t start, uint32_t count,
                                          tq_tagRECT* rect, PAL_DC_TEXTALIGN* align)
 {
-    return CheckTextRenderer() ? textRenderer_->DrawUnicodeTextEx(this, font, at, text, length, flags, rect, align) : 0;
+    return CheckTextRenderer() ? textRenderer_->DrawUnicodeTextEx(this, font, at, text, start, count, rect, align) : 0;
 }
 
-int eveGraphicContext::MeasureUnicodeText(void* font, uint16_t* text, uint32_t length, uint32_t flags, tq_tagSIZE* size)
+int eveGraphicContext::MeasureUnicodeText(void* font, uint16_t* text, uint32_t start, uint32_t count, tq_tagSIZE* size)
 {
-    return CheckTextRenderer() ? textRenderer_->MeasureUnicodeText(font, text, length, flags, size) : 0;
+    return CheckTextRenderer() ? textRenderer_->MeasureUnicodeText(font, text, start, count, size) : 0;
 }
 
-int eveGraphicContext::MeasureUnicodeTextEx(void* font, uint16_t* text, uint32_t length, uint32_t flags,
+int eveGraphicContext::MeasureUnicodeTextEx(void* font, uint16_t* text, uint32_t start, uint32_t count,
                                             tq_tagSIZE* size, PAL_DC_TEXTALIGN* align)
 {
-    return CheckTextRenderer() ? textRenderer_->MeasureUnicodeTextEx(font, text, length, flags, size, align) : 0;
+    return CheckTextRenderer() ? textRenderer_->MeasureUnicodeTextEx(font, text, start, count, size, align) : 0;
 }
 
 void eveGraphicContext::SetLetterSpace(int space)

@@ -222,33 +222,36 @@ tqResult pl_IDC_GetLastFillBoundary(PL_DC dc, tq_tagRECT* rect)
     return OnDC(dc, [&](eveIGraphicContext& gc) { gc.GetLastFillBoundary(rect); });
 }
 
-tqResult pl_IDC_DrawUnicodeText(PL_DC dc, void* font, uint16_t* text, uint32_t length, uint32_t flags, tq_tagRECT* rect)
+// The porting calls hand the whole text from its first character; their flag byte (the text
+// holds right-to-left characters) needs nothing here, as callers pass the text already in its
+// display order.
+tqResult pl_IDC_DrawUnicodeText(PL_DC dc, void* font, uint16_t* text, uint32_t length, uint32_t /*flags*/,
+                                tq_tagRECT* rect)
 {
     return OnDC(dc, [&](eveIGraphicContext& gc) {
-        gc.DrawUnicodeText(font, rect != nullptr ? rect->left : 0, rect != nullptr ? rect->top : 0, text, length,
-                           flags);
+        gc.DrawUnicodeText(font, rect != nullptr ? rect->left : 0, rect != nullptr ? rect->top : 0, text, 0, length);
     });
 }
 
 tqResult pl_IDC_DrawUnicodeTextEx(PL_DC dc, void* font, tq_tagPOINT* at, uint16_t* text, uint32_t length,
-                                  uint32_t flags, tq_tagRECT* rect, PAL_DC_TEXTALIGN* align)
+                                  uint32_t /*flags*/, tq_tagRECT* rect, PAL_DC_TEXTALIGN* align)
 {
-    return OnDC(dc, [&](eveIGraphicContext& gc) { gc.DrawUnicodeTextEx(font, at, text, length, flags, rect, align); });
+    return OnDC(dc, [&](eveIGraphicContext& gc) { gc.DrawUnicodeTextEx(font, at, text, 0, length, rect, align); });
 }
 
-tqResult pl_IDC_MeasureUnicodeText(PL_DC dc, void* font, uint16_t* text, uint32_t length, uint32_t flags,
+tqResult pl_IDC_MeasureUnicodeText(PL_DC dc, void* font, uint16_t* text, uint32_t length, uint32_t /*flags*/,
                                    tq_tagSIZE* size)
 {
     if (font == nullptr || text == nullptr || size == nullptr) {
         return pl::kFailed;
     }
-    return OnDC(dc, [&](eveIGraphicContext& gc) { gc.MeasureUnicodeText(font, text, length, flags, size); });
+    return OnDC(dc, [&](eveIGraphicContext& gc) { gc.MeasureUnicodeText(font, text, 0, length, size); });
 }
 
-tqResult pl_IDC_MeasureUnicodeTextEx(PL_DC dc, void* font, uint16_t* text, uint32_t length, uint32_t flags,
+tqResult pl_IDC_MeasureUnicodeTextEx(PL_DC dc, void* font, uint16_t* text, uint32_t length, uint32_t /*flags*/,
                                      tq_tagSIZE* size, PAL_DC_TEXTALIGN* align)
 {
-    return OnDC(dc, [&](eveIGraphicContext& gc) { gc.MeasureUnicodeTextEx(font, text, length, flags, size, align); });
+    return OnDC(dc, [&](eveIGraphicContext& gc) { gc.MeasureUnicodeTextEx(font, text, 0, length, size, align); });
 }
 
 tqResult pl_IDC_GetGlyphSize(PL_DC dc, void* font, uint16_t character, tq_tagSIZE* size)

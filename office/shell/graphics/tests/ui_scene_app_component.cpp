@@ -1,13 +1,16 @@
-// The screen scene's application, built as a component library that the app-host test puts
+// The screen scenes' application, built as a component library that the app-host tests put
 // beside the Vantor module under the start-up application's name: started, it follows the
-// app's screen, draws the scripted scene through the porting API on it, flushes it, notes
-// the answers in "/Home/scene.txt" and stays until the host ends the app.
+// app's screen, draws its scene through the porting API on it (the scripted figures, or with
+// LABEL_SCENE the picture and labels), flushes it, notes the answers in "/Home/scene.txt" and
+// stays until the host ends the app.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "common/component.h"
 #include "framework/tqCQuorlinFramework.h"
 #include "kwd/io/file.h"
+#include "label_scene.h"
 #include "screen_scene.h"
 #include "test_application.h"
 #include "xba/xbaHostApplet.h"
@@ -30,6 +33,34 @@ std::string Answer(const char* what, tqResult result)
     return line;
 }
 
+#ifdef LABEL_SCENE
+std::vector<uint8_t> HomeFile(const char* path)
+{
+    Kwd::Io::File file;
+    std::vector<uint8_t> bytes;
+    if (IsFailed(file.Construct(Kwd::Base::String(path), Kwd::Base::String("r")))) {
+        return bytes;
+    }
+    uint8_t chunk[4096];
+    for (int got = 0; (got = file.Read(chunk, sizeof chunk)) > 0;) {
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    return bytes;
+}
+
+std::string Paint(PL_DC dc, int width, int height)
+{
+    const std::string failed = label_scene::Paint(dc, width, height, HomeFile(label_scene::kPicture));
+    return failed.empty() ? "" : failed + "\n";
+}
+#else
+std::string Paint(PL_DC dc, int width, int height)
+{
+    scene_script::PaintScene(dc, width, height);
+    return "";
+}
+#endif
+
 std::string DrawScene()
 {
     xbaHostApplet* applet = xbaHostApplet::instance();
@@ -43,7 +74,7 @@ std::string DrawScene()
     if (dc == nullptr) {
         return notes;
     }
-    scene_script::PaintScene(dc, width, height);
+    notes += Paint(dc, width, height);
     notes += Answer("update", pl_IDC_Update(dc, nullptr, nullptr));
     pl_IDC_ReleaseDC(dc);
     return notes + "size " + std::to_string(width) + " " + std::to_string(height) + "\n";

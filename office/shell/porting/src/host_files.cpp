@@ -252,6 +252,20 @@ int BFileExist(const char* path) { return Valid(path) ? g_files->exists(path) : 
 
 int BMakeDirectory(const char* path) { return Valid(path) ? g_files->makeDirectory(path) : 0; }
 
+int BFgetc(BFileObject* file)
+{
+    unsigned char byte = 0;
+    return BFread(&byte, 1, 1, file) == 1 ? byte : -1;
+}
+
+int BFputc(int character, BFileObject* file)
+{
+    const auto byte = static_cast<unsigned char>(character);
+    return BFwrite(&byte, 1, 1, file);
+}
+
+int Bungetc(int, BFileObject*) { return 0; }
+
 int BDeleteDirectory(const char* path) { return Valid(path) ? g_files->deleteDirectory(path) : 0; }
 
 }  // extern "C"

@@ -27,6 +27,12 @@ const char* BGetDefaultPDFFontFilePath() { return nullptr; }
 char* BGetDocPassword() { return nullptr; }
 char* BGetFontDataAddress() { return nullptr; }
 int BGetFontDataSize() { return 0; }
+char* BGetCMapDataAddress() { return nullptr; }
+int BGetCMapDataSize() { return 0; }
+int BReadNandData(void*, int, int) { return 0; }
+const char* BGetBlankImagePath() { return nullptr; }
+void* BGetScreenBuffer() { return nullptr; }
+int OEM_GetDeviceInfoEx(int, void*, int) { return 0; }
 
 void BGetSystemFont(char* name)
 {

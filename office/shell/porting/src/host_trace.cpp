@@ -3,6 +3,7 @@
 
 #include "common/porting.h"
 #include "porting/host_seams.h"
+#include "porting/printf_format.h"
 
 namespace {
 
@@ -28,3 +29,31 @@ extern "C" void BTrace(const char* message)
         g_sink(message);
     }
 }
+
+extern "C" {
+
+void BThreadTraceUI(const char*, ...) {}
+void TqTrace(const char*, ...) {}
+void BErrorTrace(const char*, ...) {}
+void BChronometryTrace(const char*, ...) {}
+void BMemoryTrace(const char*, ...) {}
+void BActionTrace(const char*, ...) {}
+
+int TqVsprintf(char* buffer, const char* format, va_list arguments)
+{
+    if (buffer == nullptr || format == nullptr || porting::StoresThroughArgument(format)) {
+        return -1;
+    }
+    return std::vsprintf(buffer, format, arguments);
+}
+
+int TqSprintf(char* buffer, const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    const int written = TqVsprintf(buffer, format, arguments);
+    va_end(arguments);
+    return written;
+}
+
+}  // extern "C"

@@ -138,3 +138,25 @@ TEST(HostPaths, FixedAnswers)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HostFiles, ByteAtATime)
+{
+    BFileObject* out = BFopen(file.c_str(), "wb+");
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(BFputc('A', out), 1);
+    EXPECT_EQ(BFputc(0x1FF, out), 1) << "the low byte";
+    EXPECT_EQ(BFseek(out, 0, 0), 0);
+    EXPECT_EQ(BFgetc(out), 'A');
+    EXPECT_EQ(BFgetc(out), 0xFF);
+    EXPECT_EQ(BFgetc(out), -1) << "the end";
+    EXPECT_EQ(Bungetc('A', out), 0);
+    porting::FailFileCall(porting::FileCall::Write, 1);
+    EXPECT_EQ(BFputc('B', out), 0);
+    EXPECT_EQ(BFclose(out), 0);
+    EXPECT_EQ(BFgetc(nullptr), -1);
+    EXPECT_EQ(BFputc('A', nullptr), 0);
+}
+
+}  // namespace

@@ -97,4 +97,23 @@ TEST(HostTrace, DropsLinesUntilASinkIsSet)
     EXPECT_EQ(g_traced, "kept\n");
 }
 
+TEST(HostTrace, TheEngineFormatsRefuseStoresThroughArguments)
+{
+    char buffer[32] = "untouched";
+    EXPECT_EQ(TqSprintf(buffer, "%d-%s", 42, "x"), 4);
+    EXPECT_STREQ(buffer, "42-x");
+    int stored = 0;
+    std::strcpy(buffer, "untouched");
+    EXPECT_EQ(TqSprintf(buffer, "ab%n", &stored), -1);
+    EXPECT_STREQ(buffer, "untouched");
+    EXPECT_EQ(stored, 0);
+    EXPECT_EQ(TqSprintf(nullptr, "x"), -1);
+    porting::SetTraceSink(Collect);
+    g_traced.clear();
+    TqTrace("%s", "dropped");
+    BErrorTrace("%s", "dropped");
+    porting::SetTraceSink(nullptr);
+    EXPECT_EQ(g_traced, "") << "only BTrace reaches the sink";
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // one back end; the engine never calls the platform otherwise.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 
 extern "C" {
@@ -29,6 +30,17 @@ int BGetElapsedTime(uint32_t tick);
 
 // The engine's trace output.
 void BTrace(const char* message);
+// The engine's other traces are dropped on this platform.
+void BThreadTraceUI(const char* format, ...);
+void TqTrace(const char* format, ...);
+void BErrorTrace(const char* format, ...);
+void BChronometryTrace(const char* format, ...);
+void BMemoryTrace(const char* format, ...);
+void BActionTrace(const char* format, ...);
+// Formats into `buffer`, as sprintf does; a format that stores through an argument ("%n")
+// writes nothing and answers -1.
+int TqSprintf(char* buffer, const char* format, ...);
+int TqVsprintf(char* buffer, const char* format, va_list arguments);
 
 // Files. A handle is the platform's file object; modes are C-style ("rb", "wb+", ...).
 typedef struct BFileObject BFileObject;
@@ -43,6 +55,12 @@ int BFwrite(const void* data, int size, int count, BFileObject* file);
 int BFseek(BFileObject* file, int offset, int origin);
 // The position, -1 on failure.
 int BFtell(BFileObject* file);
+// One byte read and answered; -1 at the end or on failure.
+int BFgetc(BFileObject* file);
+// The bytes written: 1, or 0 on failure.
+int BFputc(int character, BFileObject* file);
+// Pushing a byte back is not offered: 0.
+int Bungetc(int character, BFileObject* file);
 // Whether a file handle of value 0 is valid: never on this platform.
 int BUseZeroFileID();
 
@@ -76,6 +94,13 @@ char* BGetDocPassword();
 // Built-in font data: none on this platform.
 char* BGetFontDataAddress();
 int BGetFontDataSize();
+// No character maps, no NAND data, no blank image, no screen buffer, no device record.
+char* BGetCMapDataAddress();
+int BGetCMapDataSize();
+int BReadNandData(void* buffer, int offset, int size);
+const char* BGetBlankImagePath();
+void* BGetScreenBuffer();
+int OEM_GetDeviceInfoEx(int kind, void* out, int size);
 // Writes the system font's name (empty on this platform) into `name`.
 void BGetSystemFont(char* name);
 // A UI resource text by id into `destination` (size in bytes); its length in characters.

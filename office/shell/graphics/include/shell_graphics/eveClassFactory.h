@@ -18,7 +18,7 @@ class eveClassFactory final : public common_ISingleton {
 public:
     // The factory of global variable 105, made on first use; null when it cannot be made.
     static eveClassFactory* Instance();
-    // The text renderer singleton, made on first use; null while no text renderer is built.
+    // The text renderer singleton, made on first use; null when it cannot be made.
     static eveITextRenderer* CreateTextRenderer();
     static eveITextRenderer* GetTextRenderer();
 

@@ -53,11 +53,11 @@ public:
     int FillEllipse(tq_tagRECT* rect) override;
     int FillCircle(tq_tagRECT* rect) override;
     int RenderPath(tq_tagPATH* path, uint8_t fill, void** cache, int* size) override;
-    int DrawUnicodeText(void* font, int x, int y, uint16_t* text, uint32_t length, uint32_t flags) override;
-    int DrawUnicodeTextEx(void* font, tq_tagPOINT* at, uint16_t* text, uint32_t length, uint32_t flags,
-                          tq_tagRECT* rect, PAL_DC_TEXTALIGN* align) override;
-    int MeasureUnicodeText(void* font, uint16_t* text, uint32_t length, uint32_t flags, tq_tagSIZE* size) override;
-    int MeasureUnicodeTextEx(void* font, uint16_t* text, uint32_t length, uint32_t flags, tq_tagSIZE* size,
+    int DrawUnicodeText(void* font, int x, int y, uint16_t* text, uint32_t start, uint32_t count) override;
+    int DrawUnicodeTextEx(void* font, tq_tagPOINT* at, uint16_t* text, uint32_t start, uint32_t count, tq_tagRECT* rect,
+                          PAL_DC_TEXTALIGN* align) override;
+    int MeasureUnicodeText(void* font, uint16_t* text, uint32_t start, uint32_t count, tq_tagSIZE* size) override;
+    int MeasureUnicodeTextEx(void* font, uint16_t* text, uint32_t start, uint32_t count, tq_tagSIZE* size,
                              PAL_DC_TEXTALIGN* align) override;
     int GetLastOutputBoundary(tq_tagRECT* rect) override;
     int GetLastFillBoundary(tq_tagRECT* rect) override;

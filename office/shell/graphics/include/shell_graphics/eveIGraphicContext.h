@@ -51,11 +51,11 @@ public:
     virtual int FillEllipse(tq_tagRECT* rect) = 0;
     virtual int FillCircle(tq_tagRECT* rect) = 0;
     virtual int RenderPath(tq_tagPATH* path, uint8_t fill, void** cache, int* size) = 0;
-    virtual int DrawUnicodeText(void* font, int x, int y, uint16_t* text, uint32_t length, uint32_t flags) = 0;
-    virtual int DrawUnicodeTextEx(void* font, tq_tagPOINT* at, uint16_t* text, uint32_t length, uint32_t flags,
+    virtual int DrawUnicodeText(void* font, int x, int y, uint16_t* text, uint32_t start, uint32_t count) = 0;
+    virtual int DrawUnicodeTextEx(void* font, tq_tagPOINT* at, uint16_t* text, uint32_t start, uint32_t count,
                                   tq_tagRECT* rect, PAL_DC_TEXTALIGN* align) = 0;
-    virtual int MeasureUnicodeText(void* font, uint16_t* text, uint32_t length, uint32_t flags, tq_tagSIZE* size) = 0;
-    virtual int MeasureUnicodeTextEx(void* font, uint16_t* text, uint32_t length, uint32_t flags, tq_tagSIZE* size,
+    virtual int MeasureUnicodeText(void* font, uint16_t* text, uint32_t start, uint32_t count, tq_tagSIZE* size) = 0;
+    virtual int MeasureUnicodeTextEx(void* font, uint16_t* text, uint32_t start, uint32_t count, tq_tagSIZE* size,
                                      PAL_DC_TEXTALIGN* align) = 0;
     virtual int GetLastOutputBoundary(tq_tagRECT* rect) = 0;
     virtual int GetLastFillBoundary(tq_tagRECT* rect) = 0;

@@ -8,32 +8,9 @@
 #include <vector>
 
 #include "shell_graphics/palCImageStream.h"
+#include "shell_graphics/veCBitmap.h"
 
 class eveIGraphicContext;
-
-// The stretch index tables a bitmap keeps for its last geometry.
-struct veCStretchTables {
-    std::vector<int32_t> x;
-    std::vector<int32_t> y;
-    int32_t sourceX = -1, sourceY = -1, sourceWidth = -1, sourceHeight = -1;
-    int32_t width = -1, height = -1;
-};
-
-// What a blit reads of a bitmap.
-struct veCBitmap {
-    palCImageStream* pixels = nullptr;
-    palCImageStream* alphaMask = nullptr;  // 8 bits a pixel, 255 opaque
-    const uint16_t* palette = nullptr;     // RGB565
-    int32_t paletteCount = 0;
-    uint32_t transparency = 0;  // bit 31: on; the rest the pixel's own transparent value
-    uint8_t bitsPerPixel = 16;
-    uint8_t opacity = 255;
-    uint8_t dimming = 0;
-    uint8_t alphaType = 0;  // 1: an 8-bit bitmap's indices are its alpha (mask variant)
-    uint32_t* xorColor = nullptr;
-    int32_t width = 0, height = 0;
-    veCStretchTables tables;
-};
 
 class veCDrawBitmap {
 public:

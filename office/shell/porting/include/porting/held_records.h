@@ -14,6 +14,7 @@ enum class RecordKind : uint8_t {
     CallBackEvent,  // the call-back's copy of its event's four words
     WindowEvent,    // a complete pal event of four words
     Text,           // a NUL-ended text
+    UnicodeText,    // a zero-ended UTF-16 text in an inline-heap buffer, the taker's to free
     PicturePath,    // a picture's path in an inline-heap buffer, the taker's to free
 };
 

@@ -15,6 +15,15 @@ xbaHostApplet* xbaHostApplet::instance() { return g_applet; }
 
 void xbaHostApplet::setInstance(xbaHostApplet* applet) { g_applet = applet; }
 
+bool xbaHostApplet::PostEvent(int, long, long, std::initializer_list<HeldBlock> held)
+{
+    // Nothing will take the blocks: they go back at once.
+    for (const HeldBlock& block : held) {
+        block.free(porting::ReleaseRecord(block.kind, block.handle));
+    }
+    return false;
+}
+
 xbaFrameBuffer::~xbaFrameBuffer()
 {
     if (pixels != nullptr || bitmap != nullptr) {

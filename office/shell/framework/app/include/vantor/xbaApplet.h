@@ -84,22 +84,21 @@ public:
     void SetWindowSize(uint16_t, uint16_t) {}
     void OnUserEventReceivedN(Kwd::RequestId requestId, Kwd::Base::Collection::IList* args) override;
 
-    // A block a posted event names by the handle of its held record, and how it is freed.
-    struct HeldBlock {
-        porting::RecordKind kind;
-        uint32_t handle;
-        void (*free)(void* block);
-    };
     // The type reaches OnHandleEvent with the two values on a later turn of the UI loop, as a
     // platform user event; false (nothing queued) when the platform takes no user event now.
     // The `held` blocks go to the handler; an event refused, or dropped before its turn (the
     // application ended), gives their records back and frees them.
-    bool PostEvent(int type, long param1, long param2, std::initializer_list<HeldBlock> held = {});
+    bool PostEvent(int type, long param1, long param2, std::initializer_list<HeldBlock> held = {}) override;
     // The handler of a posted event's values takes its held blocks: deleting the values after
     // this frees nothing.
     static void TakeHeldBlocks(Kwd::Base::Collection::IList* values);
     // Calls OnHandleEvent at once.
-    void SendEvent(unsigned type, unsigned param1, unsigned long param2) { OnHandleEvent(type, param1, param2); }
+    void SendEvent(unsigned type, unsigned param1, unsigned long param2) override
+    {
+        OnHandleEvent(type, param1, param2);
+    }
+    Kwd::Ui::Controls::Form* HostForm() override { return this; }
+    int GetHostOrientation() const override { return Form::GetOrientationStatus(); }
     // Ends a rotation effect, then shows the form.
     Kwd::result Show();
     bool IsBackground() const override { return background_ != 0; }

@@ -1,0 +1,163 @@
+// The engine's file calls on the layer's file objects over a device: bytes counted rather than
+// items, the engine's seek origins, attribute bits, folders removed with what they hold (and a
+// removal that leaves something reported), and the engine clipboard's store under /Home read
+// back by Python's struct.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "common/porting.h"
+#include "device_fixture.h"
+#include "framework/pal_engine_files.h"
+#include "porting/engine_clipboard.h"
+#include "porting/host_seams.h"
+#include "porting_kwd/pl_services.h"
+#include "xba/xbaObject.h"
+
+namespace {
+
+class PalEngineFiles : public DeviceTest {
+protected:
+    void OnPalFiles(const std::function<void()>& work)
+    {
+        OnDevice([&] {
+            framework::UsePalFileBackEnd();
+            work();
+            TqCloseClipboard();
+            porting::UseFileBackEnd(nullptr);
+        });
+    }
+};
+
+TEST_F(PalEngineFiles, ReadWriteSeekTell)
+{
+    OnPalFiles([] {
+        BFileObject* file = BFopen("./engine.bin", "wb+");
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(BFwrite("abcdef", 3, 2, file), 6);
+        EXPECT_EQ(BFseek(file, -2, 2), 0);
+        EXPECT_EQ(BFtell(file), 4);
+        EXPECT_EQ(BFseek(file, -1, 1), 0);
+        char got[8] = {};
+        EXPECT_EQ(BFread(got, 2, 4, file), 3);
+        EXPECT_STREQ(got, "def");
+        EXPECT_EQ(BFseek(file, 1, 5), 0) << "any other origin is the end";
+        EXPECT_EQ(BFtell(file), 7);
+        EXPECT_EQ(BFclose(file), 0);
+        EXPECT_EQ(BFopen("./missing.bin", "rb"), nullptr);
+        int size = -1, time = -1, attributes = -1;
+        EXPECT_EQ(BGetFileInfoEx("./engine.bin", &size, &time, &attributes), 1);
+        EXPECT_EQ(size, 6);
+        EXPECT_EQ(attributes & 2, 0);
+        EXPECT_EQ(BFileExist("./engine.bin"), 1);
+        EXPECT_EQ(BRename("./engine.bin", "./moved.bin"), 0);
+        EXPECT_EQ(BFileExist("./engine.bin"), 0);
+        EXPECT_EQ(BRemove("./moved.bin"), 0);
+        EXPECT_EQ(BRemove("./moved.bin"), -1);
+    });
+    EXPECT_EQ(porting::OpenFiles(), 0);
+}
+
+TEST_F(PalEngineFiles, FoldersGoWithEverythingInThem)
+{
+    OnPalFiles([] {
+        EXPECT_EQ(BMakeDirectory("./outer"), 1);
+        EXPECT_EQ(BMakeDirectory("./outer"), 1) << "already there";
+        EXPECT_EQ(BMakeDirectory("./outer/inner"), 1);
+        int size = 0, time = 0, attributes = 0;
+        EXPECT_EQ(BGetFileInfoEx("./outer", &size, &time, &attributes), 1);
+        EXPECT_NE(attributes & 2, 0);
+        for (const char* name : {"./outer/a.txt", "./outer/inner/b.txt"}) {
+            BFileObject* file = BFopen(name, "wb");
+            ASSERT_NE(file, nullptr);
+            BFwrite("x", 1, 1, file);
+            BFclose(file);
+        }
+        EXPECT_EQ(BDeleteDirectory("./outer"), 1);
+        EXPECT_EQ(BFileExist("./outer"), 0);
+        EXPECT_EQ(BDeleteDirectory("./outer"), 1) << "a folder that is not there is gone";
+        EXPECT_EQ(BGetFileInfoEx("./outer", &size, &time, &attributes), 0);
+        EXPECT_EQ(size, 0);
+        EXPECT_EQ(attributes, 0);
+    });
+}
+
+TEST_F(PalEngineFiles, ARemovalThatLeavesSomethingIsReported)
+{
+    OnPalFiles([] {
+        BFileObject* file = BFopen("./plain.txt", "wb");
+        ASSERT_NE(file, nullptr);
+        BFclose(file);
+        EXPECT_EQ(BDeleteDirectory("./plain.txt"), 0) << "a file is no folder to remove";
+        EXPECT_EQ(BFileExist("./plain.txt"), 1);
+        EXPECT_EQ(BDeleteDirectory(""), 0);
+        EXPECT_EQ(BDeleteDirectory(nullptr), 0);
+    });
+}
+
+TEST_F(PalEngineFiles, ClipboardStoreUnderHome)
+{
+    OnPalFiles([] {
+        ASSERT_EQ(TqOpenClipboard(0x51), 1);
+        const std::u16string text = u"\ud55c\uae00 text";
+        ASSERT_EQ(TqSetClipboardData(kClipboardEngineData, reinterpret_cast<const uint16_t*>(text.data()),
+                                     static_cast<int>(text.size()), "DATA", 4),
+                  1);
+        TqCloseClipboard();
+        TqOpenClipboard(0x52);
+        EXPECT_EQ(TqGetClipboardFormat(reinterpret_cast<const uint16_t*>(text.data()), static_cast<int>(text.size())),
+                  kClipboardEngineData);
+        EXPECT_EQ(TqGetClipboardCallerID(), 0x51u);
+    });
+    const std::string script =
+        "import struct,sys,os\n"
+        "d=sys.argv[1]\n"
+        "print(struct.unpack('<II',open(os.path.join(d,'_Format.clp'),'rb').read()))\n"
+        "print(open(os.path.join(d,'_Compare.clp'),'rb').read().decode('utf-16-le') == '\\ud55c\\uae00 text')\n"
+        "print(open(os.path.join(d,'_Data.clp'),'rb').read(), os.path.getsize(os.path.join(d,'_HtmRoot.clp')))\n";
+    EXPECT_EQ(Python(script, ".clipboard"), "(49403, 81)\nTrue\nb'DATA' 0\n");
+    OnPalFiles([] { EXPECT_EQ(TqDeleteClipboardData(), 1); });
+    EXPECT_FALSE(std::filesystem::exists(HostFile(".clipboard")));
+}
+
+TEST_F(PalEngineFiles, APasteTakesTheEnginesCopyOnlyWhilePlatformAndStoreAgree)
+{
+    OnPalFiles([] {
+        const std::u16string text = u"engine copy";
+        const auto* units = reinterpret_cast<const uint16_t*>(text.data());
+        const int characters = static_cast<int>(text.size());
+        ASSERT_EQ(1, pl_SetClipBoardData(0x51, 2, units, characters, "DATA", 4));
+        struct Row {
+            uint32_t caller;
+            int32_t force;
+            std::string data;  // empty: no block
+            int32_t type, length;
+        };
+        for (const Row& row : {Row{0x52, 0, "DATA", 2, 4}, Row{0x51, 0, "", 0, 0}, Row{0x51, 1, "DATA", 2, 4}}) {
+            int32_t type = -1, length = -1;
+            void* block = pl_GetClipBoardData(row.caller, &type, &length, row.force);
+            EXPECT_EQ(row.data, block != nullptr ? std::string(static_cast<const char*>(block)) : std::string())
+                << row.caller << " " << row.force;
+            if (block != nullptr) {
+                EXPECT_EQ(row.type, type);
+                EXPECT_EQ(row.length, length);
+            }
+            pl_ReleaseClipBoardData(block);
+        }
+        // Text copied elsewhere since: the platform's text, whoever asks.
+        const std::u16string other = u"typed elsewhere";
+        ASSERT_EQ(1, pl_SetClipBoardData(0x53, 0, reinterpret_cast<const uint16_t*>(other.data()),
+                                         static_cast<int>(other.size()), nullptr, 0));
+        int32_t type = -1, length = -1;
+        auto* block = static_cast<uint16_t*>(pl_GetClipBoardData(0x51, &type, &length, 0));
+        ASSERT_NE(nullptr, block);
+        EXPECT_EQ(other, std::u16string(reinterpret_cast<const char16_t*>(block)));
+        EXPECT_EQ(0, type);
+        EXPECT_EQ(static_cast<int32_t>(other.size()), length);
+        pl_ReleaseClipBoardData(block);
+        xbaGlVarMgr_finalize();
+    });
+}
+
+}  // namespace
