@@ -1,5 +1,6 @@
-// The operator table and the function table; IF, CHOOSE and SUM are callable, every other
-// function answers "#NAME?".
+// The operator table and the function table; IF, CHOOSE and SUM are the engine's own, the
+// function library evaluates the others, and a function it has no evaluation for answers
+// "#NAME?".
 #include "sheetformula/xls_func.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "sheetformula/xls_evaluator.h"
 #include "sheetformula/xls_formula.h"
 #include "sheetmodel/xls_value.h"
+#include "xls_function_library.h"
 
 xlsOp* xlsOp::m_firstOp = nullptr;
 const xlsFunc* xlsFunc::m_funcs[xlsFunc::kTableSize] = {};
@@ -182,7 +184,9 @@ void xlsFunc::staticInit()
         func->libraryClass = row.libraryClass;
         func->writeFlags = row.writeFlags;
         func->writeDeleteFlags = row.writeDeleteFlags;
-        func->entry = row.num == kIf || row.num == kChoose ? TakeBranch : (row.num == kSum ? Sum : nullptr);
+        func->entry = row.num == kIf || row.num == kChoose ? TakeBranch
+                      : row.num == kSum                    ? Sum
+                                                           : xlsFunctionFor(row.num);
         if (row.num >= 0 && row.num < kTableSize) {
             m_funcs[row.num] = func.get();
         }

@@ -1,0 +1,265 @@
+// The function table against two spreadsheets: calls of every family over one data block
+// (ordinary, boundary and error arguments), recalculated by the engine and, written as XLSX
+// without cached values, by LibreOffice and Gnumeric in one run. A row passes when it
+// agrees with at least one of them: texts, logicals and errors exactly, numbers within the
+// family's relative tolerance. Rows where the engine follows a rule of its own against both
+// are listed with that rule.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base_fixture.h"
+#include "formula_fixture.h"
+#include "tools_common/run_command.h"
+
+namespace function_judges {
+
+using formula_testing::FormulaBook;
+using FunctionJudges = base_testing::EngineBase;
+
+struct Entry {
+    const char* cell;
+    const char* entry;
+};
+
+// Numbers, texts, a logical, two errors, dates; F1 stays empty.
+const Entry kData[] = {
+    {"A1", "1"},          {"A2", "2"},        {"A3", "3"},         {"A4", "-4"},         {"A5", "0.5"},
+    {"A6", "10"},         {"B1", "abc"},      {"B2", "Hello World"}, {"B3", "  a  b  "}, {"B5", "=TRUE"},
+    {"B6", "=1/0"},       {"B7", "=NA()"},    {"C1", "10"},        {"C2", "20"},         {"C3", "30"},
+    {"C4", "40"},         {"C5", "50"},       {"C6", "60"},        {"D1", "36526"},      {"D2", "39448.75"},
+    {"D3", "45000.5"},    {"D4", "39507"},
+};
+
+struct Group {
+    // Relative tolerance of the group's numbers.
+    double tolerance;
+    std::vector<const char*> formulas;
+};
+
+const Group kGroups[] = {
+    // Mathematics and trigonometry.
+    {1e-12,
+     {"=ABS(A4)",         "=ABS(B1)",          "=ACOS(0.5)",         "=ACOS(2)",           "=ACOSH(A3)",
+      "=ACOSH(0.5)",      "=ASIN(A5)",         "=ASIN(-1.5)",        "=ASINH(A6)",         "=ATAN(A1)",
+      "=ATANH(A5)",       "=ATANH(1)",         "=ATAN2(1,1)",        "=ATAN2(0,0)",        "=ATAN2(-1,A3)",
+      "=COS(A2)",         "=COSH(A4)",         "=EVEN(A5)",          "=EVEN(-1)",          "=EVEN(3)",
+      "=EXP(A1)",         "=FACT(5)",          "=FACT(170)",         "=FACT(171)",         "=FACT(-1)",
+      "=FACT(3.9)",       "=INT(-2.5)",        "=INT(A5)",           "=LN(A6)",            "=LOG10(1000)",
+      "=LOG10(0)",        "=ODD(0)",           "=ODD(2)",            "=ODD(-2)",           "=ODD(1.5)",
+      "=PI()",            "=SIGN(A4)",         "=SIGN(0)",           "=SIN(A3)",           "=SINH(A5)",
+      "=SQRT(16)",        "=TAN(A1)",          "=TANH(A5)",          "=TANH(101)",         "=TANH(0)",
+      "=MOD(-7,3)",       "=MOD(7,-3)",        "=MOD(5,0)",          "=MOD(A6,A3)",        "=MOD(B1,0)",
+      "=FLOOR(2.5,1)",    "=FLOOR(-2.5,-2)",   "=FLOOR(2.5,-1)",     "=FLOOR(0,0)",        "=FLOOR(3,0)",
+      "=CEILING(2.1,0.5)", "=CEILING(-2.5,-2)", "=CEILING(2,-1)",    "=CEILING(3,0)",      "=ROUND(2.345,2)",
+      "=ROUND(-2.5,0)",   "=ROUND(1234.5,-2)", "=ROUND(B1,1)",       "=ROUND(1/0,\"x\")", "=ROUNDUP(3.14159,3)",
+      "=ROUNDUP(-3.1,0)", "=ROUNDDOWN(3.99,1)", "=ROUNDDOWN(-3.99,0)", "=TRUNC(8.9)",      "=TRUNC(-8.9)",
+      "=TRUNC(3.14159,2)", "=LOG(8,2)",         "=LOG(100)",          "=LOG(8,1)",          "=LOG(0)",
+      "=LOG(-1,1)",       "=LOG(A6,B1)",       "=SQRT(B6)+ABS(B7)"}},
+    // Information and logic.
+    {1e-12,
+     {"=ISNA(B7)",     "=ISNA(B6)",     "=ISERROR(B6)",   "=ISERROR(A1)",    "=ISERR(B7)",  "=ISERR(B6)",
+      "=ISTEXT(B1)",   "=ISTEXT(A1)",   "=ISNUMBER(A1)",  "=ISNUMBER(B1)",   "=ISBLANK(F1)", "=ISBLANK(A1)",
+      "=ISLOGICAL(B5)", "=ISLOGICAL(A1)", "=ISNONTEXT(B1)", "=ISNONTEXT(F1)", "=ISREF(A1)",  "=ISREF(1)",
+      "=ISREF(A1:B2)", "=TYPE(A1)",     "=TYPE(B1)",      "=TYPE(B5)",       "=TYPE(B6)",   "=TYPE({1,2})",
+      "=TYPE(F1)",     "=ERROR.TYPE(B7)", "=ERROR.TYPE(B6)", "=ERROR.TYPE(1)", "=ERROR.TYPE(SQRT(-1))",
+      "=N(A1)",        "=N(B1)",        "=N(B5)",         "=N(B6)",          "=T(B1)",      "=T(A1)",
+      "=T(B6)",        "=NOT(TRUE)",    "=NOT(0)",        "=NOT(A3)",        "=NOT(B6)",    "=TRUE()",
+      "=FALSE()",      "=NA()",         "=ROWS(A1:C4)",   "=COLUMNS(A1:C4)", "=ROWS({1,2;3,4})",
+      "=COLUMNS({1,2,3})", "=COLUMNS(5)", "=ROWS(B6)",    "=AND(TRUE,1)",    "=AND(A1:A3)", "=AND(A1:A5,FALSE)",
+      "=AND(B1:B2)",   "=OR(FALSE,0)",  "=OR(A4,B1)",     "=OR(B5:B6)",      "=AND(\"x\")", "=OR(F1:F3)"}},
+    // Text.
+    {1e-12,
+     {"=LEN(B2)",          "=LEN(\"\")",         "=LEN(A5)",            "=LEN(B6)",
+      "=LOWER(B2)",        "=UPPER(B1)",         "=PROPER(\"hello wORLD 2x\")", "=TRIM(B3)",
+      "=CLEAN(\"a\"&CHAR(7)&\"b\")", "=EXACT(\"a\",\"A\")", "=EXACT(B1,\"abc\")", "=EXACT(A1,\"1\")",
+      "=REPT(\"ab\",3)",   "=REPT(\"ab\",0)",    "=LEN(REPT(\"ab\",16383))", "=REPT(\"ab\",16384)",
+      "=REPT(\"ab\",-1)",  "=MID(\"abc\",0,1)", "=MID(\"abc\",2,5)",  "=MID(B2,7,3)",
+      "=MID(B2,20,3)",     "=REPLACE(\"abcdef\",2,3,\"X\")", "=REPLACE(\"abc\",0,1,\"x\")",
+      "=REPLACE(\"abc\",5,1,\"x\")", "=CHAR(65)",  "=CHAR(0)",           "=CODE(\"A\")",
+      "=CODE(\"\")",       "=CODE(B2)",          "=VALUE(\"12.5\")",    "=VALUE(TRUE)",
+      "=VALUE(\"x\")",     "=VALUE(A4)",         "=LEFT(B2)",           "=LEFT(B2,5)",
+      "=LEFT(B2,0)",       "=RIGHT(B2,5)",       "=RIGHT(\"ab\",5)",    "=LEFT(B6,2)",
+      "=FIND(\"o\",B2)",   "=FIND(\"o\",B2,6)",  "=FIND(\"z\",B2)",     "=FIND(\"\",\"\")",
+      "=FIND(\"a\",B1,0)", "=FIND(\"\",B1)",     "=FIND(\"c\",B1,4)",   "=SEARCH(\"W\",B2)",
+      "=SEARCH(\"w\",B2)", "=SUBSTITUTE(\"a-b-c\",\"-\",\"+\")", "=SUBSTITUTE(\"a-b-c\",\"-\",\"+\",2)",
+      "=SUBSTITUTE(\"a-b-c\",\"-\",\"+\",0)", "=SUBSTITUTE(\"abc\",\"\",\"x\")", "=SUBSTITUTE(B6,\"a\",\"b\")",
+      "=CONCATENATE(B1,\"-\",A5)", "=CONCATENATE(\"a\",TRUE)", "=CONCATENATE(\"a\",B7)"}},
+    // Lists: counting, extremes, sums and moments.
+    {1e-9,
+     {"=COUNT(A1:B7)",      "=COUNT(1,\"2\",\"x\")", "=COUNT(F1:F9)",      "=COUNTA(A1:B7)",
+      "=COUNTA(1,)",        "=COUNTA(F1:F9)",        "=AVERAGE(A1:A6)",    "=AVERAGE(B1:B2)",
+      "=AVERAGE(A1,\"3\")", "=AVERAGE(A1:B6)",       "=MAX(A1:A6)",        "=MIN(A1:A6)",
+      "=MAX(B1:B2)",        "=MIN(A1:A6,-10)",       "=MAX(A1:A6,B7)",     "=PRODUCT(A1:A4)",
+      "=PRODUCT(B1)",       "=PRODUCT(A1:A6,\"2\")", "=STDEV(A1:A6)",      "=STDEVP(A1:A6)",
+      "=VAR(C1:C6)",        "=VARP(C1:C6)",          "=STDEV(5)",          "=STDEVP(5)",
+      "=VAR(B1:B2)",        "=SUMSQ(A1:A3,2)",       "=SUMSQ(B1)",         "=AVEDEV(A1:A6)",
+      "=DEVSQ(A1:A6)",      "=AVEDEV(B1)",           "=DEVSQ(B1)",         "=GEOMEAN(C1:C6)",
+      "=HARMEAN(C1:C6)",    "=GEOMEAN(A1:A6)",       "=HARMEAN(0,1)",      "=SKEW(A1:A6)",
+      "=KURT(A1:A6)",       "=SKEW(1,2)",            "=SKEW(3,3,3)",       "=KURT(1,2,3)",
+      "=AVERAGEA(A1:B5)",   "=AVERAGEA(B1:B2)",      "=MAXA(A4,B5)",       "=MINA(A6,B1)",
+      "=MAXA(A4:A4,B1)",    "=VARA(A1:B5)",          "=STDEVA(A1:B5)",     "=VARPA(5)",
+      "=STDEVPA(A1:A6)",    "=STDEVA(5)",            "=AVERAGEA(A1:B6)",   "=MINA(C1:C6)"}},
+    // Dates and times, from 1 March 1900 on.
+    {1e-12,
+     {"=N(DATE(2000,1,1))",  "=N(DATE(99,1,1))",     "=N(DATE(2000,13,1))",   "=DATE(10000,1,1)",  "=N(DATE(2000,1,35))",
+      "=N(DATE(2000,0,1))",  "=DATE(B1,1,1)",     "=TIME(12,30,0)",     "=TIME(25,0,0)",     "=TIME(0,-1,0)",
+      "=TIME(0,90,30)",   "=DAY(D1)",          "=MONTH(D1)",         "=YEAR(D1)",         "=HOUR(D2)",
+      "=MINUTE(D2)",      "=SECOND(D2)",       "=HOUR(D3)",          "=DAY(-1)",          "=YEAR(B1)",
+      "=DAY(D4)",         "=MONTH(D4)",        "=WEEKDAY(D1)",       "=WEEKDAY(D1,2)",    "=WEEKDAY(D1,3)",
+      "=WEEKDAY(D1,4)",   "=WEEKDAY(D4,2)",    "=WEEKDAY(-1)",       "=DAYS360(DATE(2008,1,31),DATE(2008,3,1))",
+      "=DAYS360(DATE(2008,1,31),DATE(2008,3,31),TRUE)", "=DAYS360(DATE(2008,2,29),DATE(2008,3,31))",
+      "=DAYS360(DATE(2008,3,15),DATE(2008,1,31))", "=DAYS360(D1,D3)", "=MINUTE(TIME(1,59,59))"}},
+    // Annuities, present values and rates.
+    {1e-9,
+     {"=PV(0.05,10,-100)",         "=PV(0,10,-100)",           "=PV(0.05,10,-100,-1000,1)",
+      "=FV(0.05,10,-100)",         "=FV(0,10,-100,-50)",       "=FV(0.05,10,-100,-1000,1)",
+      "=PMT(0,10,100)",            "=PMT(0.1,0,100)",          "=PMT(0.05,12,1000)",
+      "=PMT(0.05,12,1000,100,1)",  "=NPER(0,0,100)",           "=NPER(0.05,-100,1000)",
+      "=NPER(0,-10,100)",          "=NPER(0.05,-100,1000,0,1)", "=IPMT(0.1,1,10,100,0,TRUE)",
+      "=IPMT(0.1,11,10,100)",      "=IPMT(0.05,3,12,1000)",    "=IPMT(0.05,3,12,1000,0,1)",
+      "=PPMT(0.05,3,12,1000)",     "=PPMT(0.05,13,12,1000)",   "=NPV(0.1,C1:C3)",
+      "=NPV(0.1,-100,50,60)",      "=NPV(0.1,B6)",             "=RATE(10,-100,800)",
+      "=RATE(12,-100,1000,0,1)",   "=RATE(10,-100,800,0,0,0)", "=RATE(10,100,800)",
+      "=IRR({-100,50,60})",        "=IRR(C1:C3)",              "=IRR({-100,50,60},0)",
+      "=SLN(1000,100,5)",          "=SLN(1,1,0)",              "=SYD(1000,100,5,1)",
+      "=SYD(1000,100,5,6)",        "=SYD(1000,100,5,0)",       "=PV(B1,1,1)"}},
+};
+
+// Where the engine gives neither judge's value, the rule it follows.
+struct Reading {
+    const char* formula;
+    const char* rule;
+};
+const Reading kReadings[] = {
+    {"=SEARCH(\"w\",B2)", "FIND and SEARCH, one rule: \"compared unit for unit (case-sensitive, no wildcards)\""},
+    {"=FACT(171)", "FACT: \"n above 170 or negative: #NUM!\""},
+    {"=LOG(8,1)", "LOG: \"with a base of exactly 1 the result is #DIV/0!\""},
+    {"=LOG(-1,1)", "LOG: \"number not above 0 gives #NUM!, except that with a base of exactly 1 the result is #DIV/0!\""},
+    {"=REPT(\"ab\",16384)", "REPT: \"when n x length reaches 32768 units: #VALUE!\""},
+    {"=VALUE(TRUE)", "VALUE: \"a logical: #VALUE!\""},
+    {"=AVERAGE(A1,\"3\")",
+     "the number walk: \"any other direct value is converted to a number by the calculation value's number check\""},
+    {"=PRODUCT(A1:A6,\"2\")",
+     "the number walk: \"any other direct value is converted to a number by the calculation value's number check\""},
+    {"=DAY(-1)", "DAY, MONTH, YEAR: \"an invalid serial: #NUM!\""},
+    {"=WEEKDAY(-1)", "WEEKDAY: \"an invalid serial gives #NUM!\""},
+    {"=PMT(0.1,0,100)", "PMT: \"n = 0: #DIV/0!\""},
+    {"=SYD(1000,100,5,6)", "SYD: \"requires p above 0, l above 0, p not above l and s not negative, else #NUM!\""},
+    {"=SYD(1000,100,5,0)", "SYD: \"requires p above 0, l above 0, p not above l and s not negative, else #NUM!\""},
+};
+
+// Long texts are shown by their start.
+std::string Shown(const std::string& text) { return text.size() > 60 ? text.substr(0, 60) + "..." : text; }
+
+bool AsNumber(const std::string& text, double* x)
+{
+    if (text.empty()) {
+        return false;
+    }
+    bool percent = text.back() == '%';
+    std::string digits = percent ? text.substr(0, text.size() - 1) : text;
+    char* end = nullptr;
+    *x = std::strtod(digits.c_str(), &end);
+    *x = percent ? *x / 100 : *x;
+    return !digits.empty() && end != nullptr && *end == 0;
+}
+
+bool Same(const std::string& ours, const std::string& theirs, double tolerance)
+{
+    double a, b;
+    if (AsNumber(ours, &a) && AsNumber(theirs, &b)) {
+        return a == b || std::fabs(a - b) <= tolerance * std::max(std::fabs(a), std::fabs(b));
+    }
+    // LibreOffice's own codes for a failed computation stand for "#NUM!".
+    return ours == theirs || (ours == "#NUM!" && (theirs == "Err:502" || theirs == "Err:523"));
+}
+
+TEST_F(FunctionJudges, EveryFunctionAsOneSpreadsheetAtLeastComputesIt)
+{
+    FormulaBook b;
+    std::vector<std::pair<std::string, std::string>> cells;
+    for (const Entry& e : kData) {
+        cells.emplace_back(e.cell, e.entry);
+    }
+    std::map<std::string, std::pair<std::string, double>> formulaAt;
+    int row = 1;
+    for (const Group& group : kGroups) {
+        for (const char* f : group.formulas) {
+            std::string cell = "H" + std::to_string(row++);
+            cells.emplace_back(cell, f);
+            formulaAt[cell] = {f, group.tolerance};
+        }
+    }
+    const std::string scratch = testing::TempDir() + std::to_string(getpid()) + "-function_judges";
+    ASSERT_EQ(vorn::tools::run_command("mkdir -p " + vorn::tools::shell_quoted(scratch)).exit_code, 0);
+    const std::string rowsPath = scratch + "/rows.tsv";
+    {
+        std::ofstream lines(rowsPath);
+        for (const auto& [cell, entry] : cells) {
+            ASSERT_TRUE(b.Set(cell, entry)) << cell << " " << entry;
+            std::string unparsed;
+            if (entry[0] == '=') {
+                int r, c;
+                formula_testing::CellOf(cell, &r, &c);
+                auto* formula = dynamic_cast<const xlsFormula*>(b.sheet->getCell(r, c)->getFormula());
+                ASSERT_NE(formula, nullptr) << entry;
+                unparsed = formula_testing::Utf8(b.engine->unparse(formula, b.sheet, r, c));
+            }
+            double x;
+            std::string written = entry;
+            if (entry[0] != '=') {
+                char hex[40];
+                std::snprintf(hex, sizeof hex, "%a", AsNumber(entry, &x) ? x : 0.0);
+                written = AsNumber(entry, &x) ? std::string("n:") + hex : "t:" + entry;
+            }
+            lines << cell << '\t' << written << '\t' << unparsed << '\n';
+        }
+    }
+    b.Recalc();
+    auto judged = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " " + SHEET_FORMULA_TESTS_DIR +
+                                           "/formula_judge.py " + rowsPath + " " + scratch);
+    vorn::tools::run_command("rm -rf " + vorn::tools::shell_quoted(scratch));
+    ASSERT_EQ(judged.exit_code, 0) << judged.err;
+    std::istringstream results(judged.out);
+    std::set<std::string> seen, readingsUsed;
+    for (std::string line; std::getline(results, line);) {
+        std::vector<std::string> fields;
+        std::stringstream split(line);
+        for (std::string field; std::getline(split, field, '\t');) {
+            fields.push_back(field);
+        }
+        ASSERT_EQ(fields.size(), 4u) << line;
+        auto at = formulaAt.find(fields[0]);
+        if (at == formulaAt.end()) {
+            continue;
+        }
+        const auto& [formula, tolerance] = at->second;
+        seen.insert(fields[0]);
+        EXPECT_EQ(fields[3], "same") << formula;
+        std::string ours = b.Get(fields[0]);
+        bool agrees = Same(ours, fields[1], tolerance) || Same(ours, fields[2], tolerance);
+        const Reading* reading = nullptr;
+        for (const Reading& r : kReadings) {
+            reading = formula == r.formula ? &r : reading;
+        }
+        if (reading != nullptr) {
+            readingsUsed.insert(formula);
+            EXPECT_FALSE(agrees) << formula << ": a judge agrees now";
+        } else {
+            EXPECT_TRUE(agrees) << fields[0] << " " << formula << ": ours '" << Shown(ours) << "', LibreOffice '"
+                                << Shown(fields[1]) << "', Gnumeric '" << Shown(fields[2]) << "'";
+        }
+    }
+    EXPECT_EQ(seen.size(), formulaAt.size());
+    EXPECT_EQ(readingsUsed.size(), std::size(kReadings));
+}
+
+}  // namespace function_judges

@@ -1,0 +1,44 @@
+// The worksheet functions beyond the engine's own IF, CHOOSE and SUM: each family keeps a
+// table of function numbers and their evaluations, and the function table asks for them
+// once, when it is built.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "ebase/bstring.h"
+#include "sheetformula/xls_func.h"
+
+class xlsCalValue;
+class xlsEvaluator;
+
+struct xlsFunctionEntry {
+    int16_t num;
+    xlsFunc::Evaluate evaluate;
+};
+
+std::span<const xlsFunctionEntry> xlsMathFunctions();
+std::span<const xlsFunctionEntry> xlsInfoFunctions();
+std::span<const xlsFunctionEntry> xlsTextFunctions();
+std::span<const xlsFunctionEntry> xlsListFunctions();
+std::span<const xlsFunctionEntry> xlsDateFunctions();
+std::span<const xlsFunctionEntry> xlsFinancialFunctions();
+
+// The evaluation of a function number, null when no family has one.
+xlsFunc::Evaluate xlsFunctionFor(int num);
+
+// Argument i (from 0) of a call whose first argument sits in slot `index`.
+xlsCalValue* xlsArg(xlsEvaluator* evaluator, int index, int i);
+// A trailing optional argument: absent (past `count`) or blank.
+bool xlsArgOmitted(xlsEvaluator* evaluator, int index, int count, int i);
+// The argument made a number, `fallback` when it is omitted; false leaves its error in the
+// result slot (an earlier argument's error winning).
+bool xlsNumberArg(xlsEvaluator* evaluator, int index, int count, int i, double fallback, double* x);
+// As xlsNumberArg, for a logical (a number counts as one).
+bool xlsLogicalArg(xlsEvaluator* evaluator, int index, int count, int i, bool fallback, bool* on);
+// The argument as a word (0 to 65535), `fallback` when omitted.
+bool xlsWordArg(xlsEvaluator* evaluator, int index, int count, int i, int fallback, int* n);
+// The argument as text.
+bool xlsTextArg(xlsEvaluator* evaluator, int index, int count, int i, BString* text);
+// A number that is not finite is "#NUM!".
+void xlsSetNumber(xlsCalValue* into, double x);
