@@ -136,10 +136,10 @@ void Size(xlsEvaluator* evaluator, int index, int)
 }
 
 constexpr xlsFunctionEntry kEntries[] = {
-    {2, Is<Na>},          {3, Is<Error>},    {10, Na},          {34, True},          {35, False},
-    {38, Not},            {76, Size<true>},  {77, Size<false>}, {86, Type},          {105, IsRef},
-    {126, Is<Err>},       {127, Is<Text>},   {128, Is<Number>}, {129, Is<Blank>},    {130, T},
-    {131, N},             {190, Is<NonText>}, {198, Is<Logical>}, {261, ErrorType},
+    {2, Is<Na>},    {3, Is<Error>},     {10, Na},           {34, True},       {35, False},
+    {38, Not},      {76, Size<true>},   {77, Size<false>},  {86, Type},       {105, IsRef},
+    {126, Is<Err>}, {127, Is<Text>},    {128, Is<Number>},  {129, Is<Blank>}, {130, T},
+    {131, N},       {190, Is<NonText>}, {198, Is<Logical>}, {261, ErrorType},
 };
 
 }  // namespace info_functions

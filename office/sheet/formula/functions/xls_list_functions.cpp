@@ -16,10 +16,7 @@ class xlsCountListFunc : public xlsListArgsFunc {
 public:
     void init() override { m_count = 0; }
     void Enum(const xlsValue* v) override { m_count += v->isNumber() ? 1 : 0; }
-    void Enum(xlsEvaluator* evaluator, xlsCalValue* v) override
-    {
-        m_count += v->checkNumber(evaluator) ? 1 : 0;
-    }
+    void Enum(xlsEvaluator* evaluator, xlsCalValue* v) override { m_count += v->checkNumber(evaluator) ? 1 : 0; }
     void finish(xlsCalValue* result) override { result->setNumber(m_count); }
 
 protected:

@@ -134,10 +134,7 @@ int Places(double d) { return static_cast<int>(xlsMath::bound(-400.0, std::trunc
 
 void Round(xlsCalValue* into, double x, double d) { xlsSetNumber(into, xlsMath::round(x, Places(d))); }
 void RoundUp(xlsCalValue* into, double x, double d) { xlsSetNumber(into, xlsMath::roundUpDown(x, Places(d), true)); }
-void RoundDown(xlsCalValue* into, double x, double d)
-{
-    xlsSetNumber(into, xlsMath::roundUpDown(x, Places(d), false));
-}
+void RoundDown(xlsCalValue* into, double x, double d) { xlsSetNumber(into, xlsMath::roundUpDown(x, Places(d), false)); }
 
 void Trunc(xlsEvaluator* evaluator, int index, int count)
 {

@@ -248,9 +248,87 @@ void xlsEvaluator::getAreaV(xlsSheet* sheet, const xlsTRange& area, xlsCalValue*
     into->setCalValue(getCell(sheet, row, col));
 }
 
+namespace {
+
+// A range of more than one cell or an array: an operand an array formula takes whole.
+bool IsBlock(const xlsCalValue* v)
+{
+    return v != nullptr && (v->isArray() || (v->isRange() && !v->getRange().isSingleCell()));
+}
+
+int BlockRows(const xlsCalValue* v)
+{
+    return v->isArray() ? v->getArray()->getRowCount()
+                        : (v->isRange() ? v->getRange().getRow2() - v->getRange().getRow1() + 1 : 1);
+}
+
+int BlockCols(const xlsCalValue* v)
+{
+    return v->isArray() ? v->getArray()->getColCount()
+                        : (v->isRange() ? v->getRange().getCol2() - v->getRange().getCol1() + 1 : 1);
+}
+
+}  // namespace
+
+void xlsEvaluator::BlockElement(const xlsCalValue* v, int row, int col, xlsCalValue* into)
+{
+    // A block of one row or column repeats along the other direction; past its size the
+    // element is "#N/A".
+    int rows = BlockRows(v);
+    int cols = BlockCols(v);
+    row = rows == 1 ? 0 : row;
+    col = cols == 1 ? 0 : col;
+    if (row >= rows || col >= cols) {
+        into->setErrorCode(xlsValue::kNA);
+    } else if (v->isArray()) {
+        into->setCalValue(v->getArray()->getValue(row, col));
+    } else if (v->isRange()) {
+        into->setCalValue(getCell(v->getSheet(), v->getRange().getRow1() + row, v->getRange().getCol1() + col));
+        if (v->getSheet() == nullptr) {
+            into->setErrorCode(xlsValue::kRef);
+        }
+    } else {
+        into->copyFrom(v);
+        into->checkValue(this);
+    }
+}
+
+template <typename Apply>
+void xlsEvaluator::ElementWise(Apply apply)
+{
+    xlsCalValue* right = getTop();
+    xlsCalValue* left = getPreDecVal();
+    int rows = std::max(BlockRows(left), BlockRows(right));
+    int cols = std::max(BlockCols(left), BlockCols(right));
+    xlsValueArray result;
+    result.setSize(rows, cols);
+    xlsCalValue a, b;
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < cols; ++col) {
+            BlockElement(left, row, col, &a);
+            BlockElement(right, row, col, &b);
+            bool rightOk = b.checkNumber(this);
+            if (a.checkNumber(this) && rightOk) {
+                apply(&a, a.getNumber(), b.getNumber());
+                a.checkValue(this);
+            } else if (!a.isError()) {
+                a.setErrorCode(b.getError());
+            }
+            result.getValue(row, col)->TqCopy(&a);
+        }
+    }
+    left->makeArray()->copy(&result);
+}
+
 template <typename Apply>
 void xlsEvaluator::Arithmetic(Apply apply)
 {
+    // In an array formula an operator over blocks gives the block of its results, so a
+    // function around it sees every element.
+    if (getArrayFormulaCell() != nullptr && (IsBlock(getTop()) || IsBlock(getPrevVal()))) {
+        ElementWise(apply);
+        return;
+    }
     xlsCalValue* right = getTop();
     if (xlsCalValue* left = get2Nums()) {
         apply(left, left->getNumber(), right->getNumber());

@@ -355,6 +355,12 @@ const ArrayEntry kArrays[] = {
     {"AF10:AF12", "=SUM(A1:A3)"},
     {"AG10:AG12", "=A1:A3=2"},
     {"AI10:AJ11", "=A1:B2"},
+    // Operators over blocks give blocks, which the functions around them walk whole.
+    {"AK10:AK12", "=SUM(A1:A3*C1:C3)"},
+    {"AL10:AL13", "=A1:A3*C1:C3"},
+    {"AM10:AM11", "=SUM(A1:A3/{1;2;0})"},
+    {"AN10:AO11", "=COUNT(A1:A5*{1,2})"},
+    {"AP10:AP11", "=SUM((A1:A3+1)^2,C1)"},
 };
 
 // Where LibreOffice and Gnumeric give different values, the engine follows the reading of

@@ -181,6 +181,10 @@ private:
     void Compare(Test test);
     template <typename Apply>
     void Arithmetic(Apply apply);
+    // An operator of an array formula over blocks: element by element into a block.
+    template <typename Apply>
+    void ElementWise(Apply apply);
+    void BlockElement(const xlsCalValue* v, int row, int col, xlsCalValue* into);
     template <typename Function>
     void OneNumber(Function function);
     // The cell at a position as a number in `into`; false leaves its error there.
