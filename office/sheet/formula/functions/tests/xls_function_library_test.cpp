@@ -1,0 +1,133 @@
+// What the judges cannot show: volatile functions recalculated every time, whole columns
+// walked by their filled cells, and the walks' error and empty-argument paths.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "base_fixture.h"
+#include "formula_fixture.h"
+
+namespace function_library {
+
+using formula_testing::FormulaBook;
+using FunctionLibrary = base_testing::EngineBase;
+
+TEST_F(FunctionLibrary, VolatileFunctionsRecalculateEveryTime)
+{
+    FormulaBook b;
+    ASSERT_TRUE(b.Set("A1", "=RAND()"));
+    ASSERT_TRUE(b.Set("A2", "=RAND()*2"));
+    ASSERT_TRUE(b.Set("A3", "=NOW()"));
+    ASSERT_TRUE(b.Set("A4", "=TODAY()"));
+    b.Recalc();
+    std::string first = b.Get("A1"), second = b.Get("A2");
+    double now = std::stod(b.Get("A3")), today = std::stod(b.Get("A4"));
+    // Nothing changed in the book, yet the random cells move.
+    b.Recalc();
+    EXPECT_NE(b.Get("A1"), first);
+    EXPECT_NE(b.Get("A2"), second);
+    for (int i = 0; i < 200; ++i) {
+        double x = std::stod(b.Eval("RAND()*1", "C1"));
+        ASSERT_GT(x, 0);
+        ASSERT_LT(x, 1);
+    }
+    // Today is a whole serial of this century, and now lies in today.
+    EXPECT_EQ(today, std::floor(today));
+    EXPECT_GT(today, 36526);
+    EXPECT_GE(now, today);
+    EXPECT_LT(now, today + 1.0001);
+}
+
+TEST_F(FunctionLibrary, WholeColumnsCostTheirFilledCells)
+{
+    FormulaBook b;
+    constexpr int kFilled = 50000;
+    double sum = 0, squares = 0;
+    for (int row = 0; row < kFilled; ++row) {
+        double x = (row % 97) - 40.5;
+        b.sheet->initCell(row, 0)->setValue(x);
+        sum += x;
+        squares += x * x;
+    }
+    b.book->invalidateRecalc();
+    const double mean = sum / kFilled;
+    struct Case {
+        const char* formula;
+        double value;
+    };
+    const Case cases[] = {
+        {"SUM(A1:A1048576)", sum},
+        {"AVERAGE(A1:A1048576)", mean},
+        {"COUNT(A1:A1048576)", kFilled},
+        {"COUNTA(A1:A1048576,B1:B1048576)", kFilled},
+        {"MAX(A1:A1048576)", 55.5},
+        {"MIN(A1:A1048576)", -40.5},
+        {"SUMSQ(A1:A1048576)", squares},
+        {"VARP(A1:A1048576)", squares / kFilled - mean * mean},
+    };
+    for (const Case& c : cases) {
+        double ours = std::stod(b.Eval(c.formula, "C1"));
+        EXPECT_NEAR(ours, c.value, 1e-9 * std::fmax(1, std::fabs(c.value))) << c.formula;
+    }
+}
+
+TEST_F(FunctionLibrary, WalksEndAtTheFirstErrorTheyMayNotPass)
+{
+    FormulaBook b;
+    ASSERT_TRUE(b.Set("A1", "1"));
+    ASSERT_TRUE(b.Set("A2", "=1/0"));
+    ASSERT_TRUE(b.Set("A3", "=NA()"));
+    ASSERT_TRUE(b.Set("A4", "x"));
+    b.Recalc();
+    struct Case {
+        const char* formula;
+        const char* value;
+    };
+    const Case cases[] = {
+        // The number walk stops at the first error cell, the general one lets counts pass it.
+        {"AVERAGE(A1:A4)", "#DIV/0!"},
+        {"MAX(A3:A4,A2)", "#N/A"},
+        {"COUNT(A1:A4)", "1"},
+        {"COUNTA(A1:A4)", "4"},
+        {"AND(A1:A4)", "#DIV/0!"},
+        {"MAXA(A1:A4)", "#DIV/0!"},
+        // A direct argument that is no number ends the number walk.
+        {"SUM(1)+MIN(1,\"x\")", "#VALUE!"},
+        {"PRODUCT(A4)", "0"},
+        // Means of numbers that are not positive, moments of equal numbers.
+        {"GEOMEAN(A4)", "#NUM!"},
+        {"HARMEAN(A1,-1)", "#NUM!"},
+        {"SKEW(A1,A1,A1)", "#DIV/0!"},
+        {"COUNTA(1,)", "2"},
+        {"STDEVPA(A4)", "0"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(b.Eval(c.formula, "C1"), c.value) << c.formula;
+    }
+}
+
+TEST_F(FunctionLibrary, SolversReportNoRateWhenTheyNeverSettle)
+{
+    FormulaBook b;
+    struct Case {
+        const char* formula;
+        const char* value;
+    };
+    const Case cases[] = {
+        // Payments and present value of one sign: no rate balances them.
+        {"RATE(10,100,800)", "#NUM!"},
+        {"RATE(10,-100,-800,-50)", "#NUM!"},
+        {"IRR({100,50,60})", "#NUM!"},
+        {"IRR({-100})", "#NUM!"},
+        {"IRR(1/0)", "#DIV/0!"},
+        {"NPV(\"x\",1,2)", "#VALUE!"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(b.Eval(c.formula, "C1"), c.value) << c.formula;
+    }
+    // A rate that settles balances the annuity it was asked about.
+    EXPECT_NEAR(std::stod(b.Eval("PV(RATE(10,-100,800),10,-100)", "C1")), 800, 1e-9);
+}
+
+}  // namespace function_library
