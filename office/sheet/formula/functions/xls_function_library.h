@@ -23,6 +23,7 @@ std::span<const xlsFunctionEntry> xlsTextFunctions();
 std::span<const xlsFunctionEntry> xlsListFunctions();
 std::span<const xlsFunctionEntry> xlsDateFunctions();
 std::span<const xlsFunctionEntry> xlsFinancialFunctions();
+std::span<const xlsFunctionEntry> xlsLookupFunctions();
 
 // The evaluation of a function number, null when no family has one.
 xlsFunc::Evaluate xlsFunctionFor(int num);

@@ -345,6 +345,76 @@ const Group kGroups[] = {
       "=PV(B1,1,1)"}},
 };
 
+// Lookups, references and criteria.
+const Group kLookups = {1e-12,
+                        {"=VLOOKUP(4,E1:F3,2)",
+                         "=VLOOKUP(4,E1:F3,1)",
+                         "=VLOOKUP(0,E1:F3,2)",
+                         "=VLOOKUP(5,E1:F3,2,FALSE)",
+                         "=VLOOKUP(4,E1:F3,2,FALSE)",
+                         "=VLOOKUP(4,E1:F3,0)",
+                         "=VLOOKUP(4,E1:F3,3)",
+                         "=VLOOKUP(9,E1:F3,2)",
+                         "=VLOOKUP(\"BANANA\",G1:G3,1,FALSE)",
+                         "=VLOOKUP(\"b\",G1:G3,1)",
+                         "=VLOOKUP(B6,E1:F3,2)",
+                         "=VLOOKUP(4,E5:E7,1)",
+                         "=HLOOKUP(2,{1,2,3;4,5,6},2)",
+                         "=HLOOKUP(\"apple\",G1:G3,2,FALSE)",
+                         "=HLOOKUP(1,E1:E3,4)",
+                         "=HLOOKUP(0,A1:C2,2)",
+                         "=HLOOKUP(2,A2:C3,2)",
+                         "=LOOKUP(4,E1:E3,F1:F3)",
+                         "=LOOKUP(0,E1:E3)",
+                         "=LOOKUP(6,E1:F3)",
+                         "=LOOKUP(\"c\",G1:G3)",
+                         "=MATCH(3,E1:E3,0)",
+                         "=MATCH(4,E1:E3)",
+                         "=MATCH(4,E1:E3,0)",
+                         "=MATCH(\"b*\",G1:G3,0)",
+                         "=MATCH(\"?herry\",G1:G3,0)",
+                         "=MATCH(4,{5,3,1},-1)",
+                         "=MATCH(1,A1:C2,0)",
+                         "=INDEX(C1:C6,3)",
+                         "=INDEX(A1:C3,2,3)",
+                         "=SUM(INDEX(A1:C3,2))",
+                         "=SUM(INDEX(A1:C3,0,3))",
+                         "=INDEX(A1:C3,4,1)",
+                         "=INDEX({1,2;3,4},2,1)",
+                         "=SUM(INDEX({1,2;3,4},0,2))",
+                         "=INDEX((A1:A3,C1:C3),2,1,2)",
+                         "=INDEX((A1:A3,C1:C3),2,1,3)",
+                         "=SUM(OFFSET(A1,1,2,2,1))",
+                         "=OFFSET(A1,2,0)",
+                         "=OFFSET(A1,-1,0)",
+                         "=OFFSET(A1,0,0,0,1)",
+                         "=SUM(INDIRECT(\"C1:C3\"))",
+                         "=INDIRECT(\"A\"&3)",
+                         "=INDIRECT(\"1+\")",
+                         "=ADDRESS(1,1)",
+                         "=ADDRESS(2,3,2)",
+                         "=ADDRESS(1,1,3)",
+                         "=ADDRESS(5,28,4)",
+                         "=ADDRESS(1,1,1,FALSE)",
+                         "=ADDRESS(0,1)",
+                         "=ADDRESS(1,1,1,TRUE,\"Data\")",
+                         "=ROW(C7)",
+                         "=COLUMN(C7)",
+                         "=SUM(ROW(A2:A4))",
+                         "=SUM(COLUMN(A1:C1))",
+                         "=ROW((A1:A2,B1))",
+                         "=COUNTIF(C1:C6,\">25\")",
+                         "=COUNTIF(A1:B7,\"abc\")",
+                         "=COUNTIF(C1:C6,30)",
+                         "=COUNTIF(F1:F9,\"\")",
+                         "=COUNTIF(G1:G3,\"<c\")",
+                         "=COUNTIF(C1:C6,B6)",
+                         "=SUMIF(C1:C6,\">25\")",
+                         "=SUMIF(E1:E3,\">1\",C1:C3)",
+                         "=SUMIF(A1:A6,\"<0\",C1:C6)",
+                         "=SUMIF(F9:F12,1)",
+                         "=SUMIF(E1:E3,\"<9\",B5:B7)"}};
+
 // Where the engine gives neither judge's value, the rule it follows.
 struct Reading {
     const char* formula;
@@ -366,6 +436,12 @@ const Reading kReadings[] = {
     {"=WEEKDAY(-1)", "WEEKDAY: \"an invalid serial gives #NUM!\""},
     {"=PMT(0.1,0,100)", "PMT: \"n = 0: #DIV/0!\""},
     {"=SYD(1000,100,5,6)", "SYD: \"requires p above 0, l above 0, p not above l and s not negative, else #NUM!\""},
+    {"=HLOOKUP(2,{1,2,3;4,5,6},2)", "HLOOKUP and VLOOKUP: \"the table must be a range\""},
+    {"=OFFSET(A1,0,0,0,1)", "OFFSET: \"a height or width below 1 ... gives #REF!\""},
+    {"=ADDRESS(1,1,1,FALSE)", "ADDRESS: \"a1 must be TRUE, else #VALUE!\""},
+    {"=ROW((A1:A2,B1))",
+     "ROW and COLUMN: \"a region with exactly one range is replaced by it, with more ranges #REF!\""},
+    {"=COUNTIF(F1:F9,\"\")", "COUNTIF: \"cells that do not exist are never visited\""},
     {"=SYD(1000,100,5,0)", "SYD: \"requires p above 0, l above 0, p not above l and s not negative, else #NUM!\""},
 };
 
@@ -404,7 +480,13 @@ TEST_F(FunctionJudges, EveryFunctionAsOneSpreadsheetAtLeastComputesIt)
     }
     std::map<std::string, std::pair<std::string, double>> formulaAt;
     int row = 1;
+    std::vector<const Group*> groups;
     for (const Group& group : kGroups) {
+        groups.push_back(&group);
+    }
+    groups.push_back(&kLookups);
+    for (const Group* each : groups) {
+        const Group& group = *each;
         for (const char* f : group.formulas) {
             std::string cell = "H" + std::to_string(row++);
             cells.emplace_back(cell, f);

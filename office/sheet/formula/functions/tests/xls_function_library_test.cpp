@@ -57,14 +57,10 @@ TEST_F(FunctionLibrary, WholeColumnsCostTheirFilledCells)
         double value;
     };
     const Case cases[] = {
-        {"SUM(A1:A1048576)", sum},
-        {"AVERAGE(A1:A1048576)", mean},
-        {"COUNT(A1:A1048576)", kFilled},
-        {"COUNTA(A1:A1048576,B1:B1048576)", kFilled},
-        {"MAX(A1:A1048576)", 55.5},
-        {"MIN(A1:A1048576)", -40.5},
-        {"SUMSQ(A1:A1048576)", squares},
-        {"VARP(A1:A1048576)", squares / kFilled - mean * mean},
+        {"SUM(A1:A1048576)", sum},       {"AVERAGE(A1:A1048576)", mean},
+        {"COUNT(A1:A1048576)", kFilled}, {"COUNTA(A1:A1048576,B1:B1048576)", kFilled},
+        {"MAX(A1:A1048576)", 55.5},      {"MIN(A1:A1048576)", -40.5},
+        {"SUMSQ(A1:A1048576)", squares}, {"VARP(A1:A1048576)", squares / kFilled - mean * mean},
     };
     for (const Case& c : cases) {
         double ours = std::stod(b.Eval(c.formula, "C1"));
@@ -116,12 +112,9 @@ TEST_F(FunctionLibrary, SolversReportNoRateWhenTheyNeverSettle)
     };
     const Case cases[] = {
         // Payments and present value of one sign: no rate balances them.
-        {"RATE(10,100,800)", "#NUM!"},
-        {"RATE(10,-100,-800,-50)", "#NUM!"},
-        {"IRR({100,50,60})", "#NUM!"},
-        {"IRR({-100})", "#NUM!"},
-        {"IRR(1/0)", "#DIV/0!"},
-        {"NPV(\"x\",1,2)", "#VALUE!"},
+        {"RATE(10,100,800)", "#NUM!"}, {"RATE(10,-100,-800,-50)", "#NUM!"},
+        {"IRR({100,50,60})", "#NUM!"}, {"IRR({-100})", "#NUM!"},
+        {"IRR(1/0)", "#DIV/0!"},       {"NPV(\"x\",1,2)", "#VALUE!"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(b.Eval(c.formula, "C1"), c.value) << c.formula;
