@@ -8,7 +8,7 @@
 xlsFunc::Evaluate xlsFunctionFor(int num)
 {
     for (auto family : {xlsMathFunctions(), xlsInfoFunctions(), xlsTextFunctions(), xlsListFunctions(),
-                        xlsDateFunctions(), xlsFinancialFunctions(), xlsLookupFunctions()}) {
+                        xlsDateFunctions(), xlsFinancialFunctions(), xlsLookupFunctions(), xlsMiscFunctions()}) {
         for (const xlsFunctionEntry& entry : family) {
             if (entry.num == num) {
                 return entry.evaluate;

@@ -24,6 +24,7 @@ std::span<const xlsFunctionEntry> xlsListFunctions();
 std::span<const xlsFunctionEntry> xlsDateFunctions();
 std::span<const xlsFunctionEntry> xlsFinancialFunctions();
 std::span<const xlsFunctionEntry> xlsLookupFunctions();
+std::span<const xlsFunctionEntry> xlsMiscFunctions();
 
 // The evaluation of a function number, null when no family has one.
 xlsFunc::Evaluate xlsFunctionFor(int num);

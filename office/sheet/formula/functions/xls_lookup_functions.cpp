@@ -169,10 +169,7 @@ bool Key(xlsEvaluator* evaluator, int index, xlsValue* key)
 }
 
 // The first error among the arguments, else `code`.
-void Fail(xlsEvaluator* evaluator, int index, int count, int code)
-{
-    evaluator->popAndSetError(count, index, code);
-}
+void Fail(xlsEvaluator* evaluator, int index, int count, int code) { evaluator->popAndSetError(count, index, code); }
 
 template <bool Down>
 void TableLookup(xlsEvaluator* evaluator, int index, int count)
@@ -322,8 +319,7 @@ void Index(xlsEvaluator* evaluator, int index, int count)
         return;
     }
     Block block;
-    if ((!ref->getRectangle(&block.sheet, &block.range) && !(count < 4 && ref->isArray())) ||
-        !AsBlock(ref, &block)) {
+    if ((!ref->getRectangle(&block.sheet, &block.range) && !(count < 4 && ref->isArray())) || !AsBlock(ref, &block)) {
         Fail(evaluator, index, count, xlsValue::kValueError);
         return;
     }
@@ -412,9 +408,9 @@ void Indirect(xlsEvaluator* evaluator, int index, int count)
     std::unique_ptr<xlsFormula> formula(
         evaluator->getEngine()->parse(sheet, text, evaluator->getRow(), evaluator->getCol(), &error, false, true));
     const xlsCalValue* value =
-        formula != nullptr ? evaluator->getEngine()->evaluate(formula.get(), sheet, evaluator->getRow(),
-                                                              evaluator->getCol(), false)
-                           : nullptr;
+        formula != nullptr
+            ? evaluator->getEngine()->evaluate(formula.get(), sheet, evaluator->getRow(), evaluator->getCol(), false)
+            : nullptr;
     if (value != nullptr && (value->isReference() || value->isRange3d())) {
         into->copyFrom(value);
     } else {

@@ -317,6 +317,12 @@ const xlsCalValue* xlsCalCalcEngine::evaluate(const xlsFormula* formula, xlsShee
     return evaluator->getSlot(0);
 }
 
+bool xlsCalcCell::hasSubtotal() const
+{
+    constexpr uint16_t kCallsSubtotal = 4;
+    return m_formula != nullptr && (m_formula->getFlags() & kCallsSubtotal) != 0;
+}
+
 // Building.
 
 void xlsCalCalcEngine::startTokens(bool arrayFormula)

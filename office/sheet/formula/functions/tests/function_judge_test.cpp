@@ -415,6 +415,73 @@ const Group kLookups = {1e-12,
                          "=SUMIF(F9:F12,1)",
                          "=SUMIF(E1:E3,\"<9\",B5:B7)"}};
 
+// The miscellaneous functions.
+const Group kMisc = {1e-12,
+                     {"=POWER(2,10)",
+                      "=POWER(-8,1/3)",
+                      "=POWER(0,0)",
+                      "=RADIANS(180)",
+                      "=DEGREES(PI())",
+                      "=DEGREES(B1)",
+                      "=AREAS((A1:A2,C1,D1:D4))",
+                      "=AREAS(A1:C3)",
+                      "=AREAS(1)",
+                      "=COUNTBLANK(A1:B7)",
+                      "=COUNTBLANK(F1:F4)",
+                      "=DATEDIF(D1,D3,\"Y\")",
+                      "=DATEDIF(D1,D3,\"M\")",
+                      "=DATEDIF(D1,D3,\"D\")",
+                      "=DATEDIF(D1,D3,\"md\")",
+                      "=DATEDIF(D1,D3,\"ym\")",
+                      "=DATEDIF(D1,D3,\"YD\")",
+                      "=DATEDIF(D3,D1,\"D\")",
+                      "=DATEDIF(D1,D3,\"W\")",
+                      "=DATEDIF(DATE(2000,1,31),DATE(2000,3,1),\"MD\")",
+                      "=DATEDIF(DATE(2001,3,15),DATE(2004,2,10),\"YD\")",
+                      "=DATEDIF(DATE(2000,3,15),DATE(2001,5,10),\"YD\")",
+                      "=DATEDIF(DATE(2001,1,15),DATE(2004,5,10),\"YD\")",
+                      "=DATEDIF(DATE(2001,3,15),DATE(2004,5,10),\"YD\")",
+                      "=SUBTOTAL(9,C1:C6)",
+                      "=SUBTOTAL(1,A1:A6)",
+                      "=SUBTOTAL(2,A1:B7)",
+                      "=SUBTOTAL(3,A1:A6)",
+                      "=SUBTOTAL(4,A1:A6)",
+                      "=SUBTOTAL(5,A1:A6)",
+                      "=SUBTOTAL(6,A1:A4)",
+                      "=SUBTOTAL(7,C1:C6)",
+                      "=SUBTOTAL(8,C1:C6)",
+                      "=SUBTOTAL(10,C1:C6)",
+                      "=SUBTOTAL(11,C1:C6)",
+                      "=SUBTOTAL(10,C1:C2)",
+                      "=SUBTOTAL(109,C1:C6)",
+                      "=SUBTOTAL(12,C1)",
+                      "=SUBTOTAL(9,A1:B7)",
+                      "=SUBTOTAL(9,C1:C3,E1:E3)",
+                      "=ROMAN(499)",
+                      "=ROMAN(499,4)",
+                      "=ROMAN(499,1)",
+                      "=ROMAN(1999,2)",
+                      "=ROMAN(3999)",
+                      "=ROMAN(4000)",
+                      "=ROMAN(0)",
+                      "=ROMAN(2024,TRUE)",
+                      "=ROMAN(-1)",
+                      "=SUMPRODUCT(A1:A3,C1:C3)",
+                      "=SUMPRODUCT({1,2;3,4},{1,2;3,4})",
+                      "=SUMPRODUCT({1,2;3,4},{1,2,3;4,5,6})",
+                      "=SUMPRODUCT(A1:B3,C1:D3)",
+                      "=SUMPRODUCT(C1:C6)",
+                      "=CELL(\"row\",C7)",
+                      "=CELL(\"col\",C7)",
+                      "=CELL(\"address\",C7)",
+                      "=CELL(\"contents\",A3)",
+                      "=CELL(\"type\",B1)",
+                      "=CELL(\"type\",A1)",
+                      "=CELL(\"type\",F1)",
+                      "=CELL(\"nonsense\",A1)",
+                      "=INFO(\"RECALC\")",
+                      "=INFO(\"nonsense\")"}};
+
 // Where the engine gives neither judge's value, the rule it follows.
 struct Reading {
     const char* formula;
@@ -442,6 +509,9 @@ const Reading kReadings[] = {
     {"=ROW((A1:A2,B1))",
      "ROW and COLUMN: \"a region with exactly one range is replaced by it, with more ranges #REF!\""},
     {"=COUNTIF(F1:F9,\"\")", "COUNTIF: \"cells that do not exist are never visited\""},
+    {"=SUBTOTAL(2,A1:B7)", "SUBTOTAL: \"an error cell ends with its error (also in hidden columns)\""},
+    {"=SUBTOTAL(12,C1)", "SUBTOTAL: \"its integer part must lie in 1 to 11 or 101 to 111, else #VALUE!\""},
+    {"=INFO(\"nonsense\")", "INFO: \"every other name, known or not, gives #VALUE!\""},
     {"=SYD(1000,100,5,0)", "SYD: \"requires p above 0, l above 0, p not above l and s not negative, else #NUM!\""},
 };
 
@@ -485,6 +555,7 @@ TEST_F(FunctionJudges, EveryFunctionAsOneSpreadsheetAtLeastComputesIt)
         groups.push_back(&group);
     }
     groups.push_back(&kLookups);
+    groups.push_back(&kMisc);
     for (const Group* each : groups) {
         const Group& group = *each;
         for (const char* f : group.formulas) {

@@ -124,3 +124,40 @@ TEST_F(FunctionLibrary, SolversReportNoRateWhenTheyNeverSettle)
 }
 
 }  // namespace function_library
+
+namespace function_library {
+
+TEST_F(FunctionLibrary, SubtotalsSkipNestedSubtotalsAndHiddenRows)
+{
+    FormulaBook b;
+    ASSERT_TRUE(b.Set("A1", "1"));
+    ASSERT_TRUE(b.Set("A2", "=SUBTOTAL(9,A1)"));
+    ASSERT_TRUE(b.Set("A3", "4"));
+    ASSERT_TRUE(b.Set("A4", "16"));
+    ASSERT_TRUE(b.Set("B1", "100"));
+    ASSERT_TRUE(b.Set("B3", "=SUM(A1:A2)"));
+    b.sheet->setRowHidden(3, 3, true);
+    b.sheet->setColHidden(1, 1, true);
+    b.Recalc();
+    struct Case {
+        const char* formula;
+        const char* value;
+    };
+    const Case cases[] = {
+        // A2 calls SUBTOTAL and is skipped; B3 only sums one and is added.
+        {"SUBTOTAL(9,A1:A4)", "21"},
+        {"SUBTOTAL(9,A1:B4)", "123"},
+        // 109 also leaves out row 4 and column B, which are hidden.
+        {"SUBTOTAL(109,A1:B4)", "5"},
+        {"SUBTOTAL(102,A1:B4)", "2"},
+        {"SUBTOTAL(9,(A1,A3),A4)", "21"},
+        {"SUBTOTAL(0,A1)", "#VALUE!"},
+        {"SUBTOTAL(112,A1)", "#VALUE!"},
+        {"SUBTOTAL(9,{1,2;3,4})", "10"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(b.Eval(c.formula, "D1"), c.value) << c.formula;
+    }
+}
+
+}  // namespace function_library

@@ -39,6 +39,8 @@ public:
     }
     const xlsObj* getFormula() const override { return m_formula; }
     const xlsFormula* getCalcFormula() const { return m_formula; }
+    // SUBTOTAL skips the cells whose formula calls it.
+    bool hasSubtotal() const override;
     // The result of a recalculation: an empty result is stored as 0.
     void setRecalcValue(const xlsValue* value);
 
