@@ -1,14 +1,20 @@
 #include "xls_function_library.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "sheetformula/xls_cal_value.h"
 #include "sheetformula/xls_evaluator.h"
+#include "sheetmodel/xls_cell.h"
+#include "sheetmodel/xls_sheet.h"
 
 xlsFunc::Evaluate xlsFunctionFor(int num)
 {
-    for (auto family : {xlsMathFunctions(), xlsInfoFunctions(), xlsTextFunctions(), xlsListFunctions(),
-                        xlsDateFunctions(), xlsFinancialFunctions(), xlsLookupFunctions(), xlsMiscFunctions()}) {
+    const std::span<const xlsFunctionEntry> families[] = {
+        xlsMathFunctions(),      xlsInfoFunctions(),   xlsTextFunctions(), xlsListFunctions(),      xlsDateFunctions(),
+        xlsFinancialFunctions(), xlsLookupFunctions(), xlsMiscFunctions(), xlsStatisticFunctions(),
+    };
+    for (auto family : families) {
         for (const xlsFunctionEntry& entry : family) {
             if (entry.num == num) {
                 return entry.evaluate;
@@ -108,3 +114,44 @@ void xlsSetNumber(xlsCalValue* into, double x)
         into->setErrorCode(xlsValue::kNum);
     }
 }
+
+bool xlsArgAsArray(xlsEvaluator* evaluator, const xlsCalValue* v, xlsValueArray* out)
+{
+    xlsSheet* sheet = nullptr;
+    xlsTRange r;
+    if (v->getRectangle(&sheet, &r)) {
+        if (sheet == nullptr) {
+            return false;
+        }
+        out->setSize(r.getRow2() - r.getRow1() + 1, r.getCol2() - r.getCol1() + 1);
+        for (int row = r.getRow1(); row <= std::min(r.getRow2(), sheet->getSize() - 1); ++row) {
+            for (int col = r.getCol1(); col <= r.getCol2(); ++col) {
+                if (const xlsCell* cell = evaluator->getCell(sheet, row, col)) {
+                    out->getValue(row - r.getRow1(), col - r.getCol1())->TqCopy(cell);
+                }
+            }
+        }
+        return true;
+    }
+    if (v->isArray()) {
+        out->copy(v->getArray());
+        return true;
+    }
+    if (v->isRegion() || v->isRange3d()) {
+        return false;
+    }
+    out->setSize(1, 1);
+    out->getValue(0, 0)->TqCopy(v);
+    return true;
+}
+
+namespace function_args {
+
+// 2^26 numbers: half a gigabyte of doubles at the most.
+size_t g_mostCollected = size_t{1} << 26;
+
+}  // namespace function_args
+
+size_t xlsMostCollectedNumbers() { return function_args::g_mostCollected; }
+
+void xlsSetMostCollectedNumbers(size_t n) { function_args::g_mostCollected = n; }

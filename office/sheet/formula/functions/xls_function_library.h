@@ -3,6 +3,7 @@
 // once, when it is built.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -10,6 +11,7 @@
 #include "sheetformula/xls_func.h"
 
 class xlsCalValue;
+class xlsValueArray;
 class xlsEvaluator;
 
 struct xlsFunctionEntry {
@@ -25,6 +27,7 @@ std::span<const xlsFunctionEntry> xlsDateFunctions();
 std::span<const xlsFunctionEntry> xlsFinancialFunctions();
 std::span<const xlsFunctionEntry> xlsLookupFunctions();
 std::span<const xlsFunctionEntry> xlsMiscFunctions();
+std::span<const xlsFunctionEntry> xlsStatisticFunctions();
 
 // The evaluation of a function number, null when no family has one.
 xlsFunc::Evaluate xlsFunctionFor(int num);
@@ -44,3 +47,9 @@ bool xlsWordArg(xlsEvaluator* evaluator, int index, int count, int i, int fallba
 bool xlsTextArg(xlsEvaluator* evaluator, int index, int count, int i, BString* text);
 // A number that is not finite is "#NUM!".
 void xlsSetNumber(xlsCalValue* into, double x);
+// An argument as an array of its values: a range's cells, an array as it is, a value as
+// one element; false for a region, a span of sheets or a reference without a sheet.
+bool xlsArgAsArray(xlsEvaluator* evaluator, const xlsCalValue* v, xlsValueArray* out);
+// The most numbers one call collects; past it the call is "#NUM!". Settable for tests.
+size_t xlsMostCollectedNumbers();
+void xlsSetMostCollectedNumbers(size_t n);

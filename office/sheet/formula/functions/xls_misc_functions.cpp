@@ -289,8 +289,7 @@ struct Pair {
     int first;
     int last;
 };
-const Pair kForm0[] = {{"IV", 4, 4},     {"IX", 9, 9},     {"XL", 40, 49},
-                       {"XC", 90, 99},   {"CD", 400, 499}, {"CM", 900, 999}};
+const Pair kForm0[] = {{"IV", 4, 4}, {"IX", 9, 9}, {"XL", 40, 49}, {"XC", 90, 99}, {"CD", 400, 499}, {"CM", 900, 999}};
 const Pair kForm1[] = {{"VL", 45, 49}, {"VC", 95, 99}, {"LD", 450, 499}, {"LM", 950, 999}};
 const Pair kForm2[] = {{"IL", 49, 49}, {"IC", 99, 99}, {"XD", 490, 499}, {"XM", 990, 999}};
 const Pair kForm3[] = {{"VD", 495, 499}, {"VM", 995, 999}};
@@ -356,80 +355,72 @@ void Roman(xlsEvaluator* evaluator, int index, int count)
 
 void Hyperlink(xlsEvaluator* evaluator, int index, int) { xlsArg(evaluator, index, 0)->checkValue(evaluator); }
 
-// An argument as an array of its values: a range's cells, an array as it is, a value as
-// one element; false for a region or a span of sheets.
-bool AsArray(xlsEvaluator* evaluator, xlsCalValue* v, xlsValueArray* out)
-{
+// A SUMPRODUCT argument: a sheet rectangle read in place, or the array of any other value.
+struct Factor {
     xlsSheet* sheet = nullptr;
-    xlsTRange r;
-    if (v->getRectangle(&sheet, &r)) {
-        if (sheet == nullptr) {
-            return false;
-        }
-        out->setSize(r.getRow2() - r.getRow1() + 1, r.getCol2() - r.getCol1() + 1);
-        for (int row = r.getRow1(); row <= std::min(r.getRow2(), sheet->getSize() - 1); ++row) {
-            for (int col = r.getCol1(); col <= r.getCol2(); ++col) {
-                if (const xlsCell* cell = evaluator->getCell(sheet, row, col)) {
-                    out->getValue(row - r.getRow1(), col - r.getCol1())->TqCopy(cell);
-                }
-            }
-        }
+    xlsTRange range;
+    xlsValueArray array;
+    int rows = 0;
+    int cols = 0;
+    // Rows past this one hold no cell: they add nothing.
+    int usedRows = 0;
+
+    const xlsValue* at(xlsEvaluator* evaluator, int r, int c) const
+    {
+        return sheet != nullptr ? evaluator->getCell(sheet, range.getRow1() + r, range.getCol1() + c)
+                                : array.getValue(r, c);
+    }
+};
+
+bool MakeFactor(xlsEvaluator* evaluator, const xlsCalValue* v, Factor* f)
+{
+    if (v->getRectangle(&f->sheet, &f->range) && f->sheet != nullptr) {
+        f->rows = f->range.getRow2() - f->range.getRow1() + 1;
+        f->cols = f->range.getCol2() - f->range.getCol1() + 1;
+        f->usedRows = std::clamp(f->sheet->getSize() - f->range.getRow1(), 0, f->rows);
         return true;
     }
-    if (v->isArray()) {
-        out->copy(v->getArray());
-        return true;
-    }
-    if (v->isRegion() || v->isRange3d()) {
+    f->sheet = nullptr;
+    if (!xlsArgAsArray(evaluator, v, &f->array)) {
         return false;
     }
-    out->setSize(1, 1);
-    out->getValue(0, 0)->TqCopy(v);
+    f->rows = f->usedRows = f->array.getRowCount();
+    f->cols = f->array.getColCount();
     return true;
 }
 
 void SumProduct(xlsEvaluator* evaluator, int index, int count)
 {
     xlsCalValue* into = xlsArg(evaluator, index, 0);
-    xlsValueArray first;
-    if (!AsArray(evaluator, into, &first)) {
-        into->setErrorCode(xlsValue::kValueError);
-        return;
-    }
-    // The products go into the first array's numbers: a position that is no number in
-    // either array counts 0.
-    std::vector<double> products(static_cast<size_t>(first.getRowCount()) * first.getColCount());
-    std::vector<bool> numbers(products.size());
-    for (int r = 0; r < first.getRowCount(); ++r) {
-        for (int c = 0; c < first.getColCount(); ++c) {
-            const xlsValue* v = first.getValue(r, c);
-            size_t at = static_cast<size_t>(r) * first.getColCount() + c;
-            numbers[at] = v->isNumber();
-            products[at] = v->isNumber() ? v->getNumber() : 0;
-        }
-    }
-    for (int i = 1; i < count; ++i) {
-        xlsValueArray next;
-        if (!AsArray(evaluator, xlsArg(evaluator, index, i), &next) || next.getRowCount() != first.getRowCount() ||
-            next.getColCount() != first.getColCount()) {
+    std::vector<std::unique_ptr<Factor>> factors;
+    int usedRows = std::numeric_limits<int>::max();
+    for (int i = 0; i < count; ++i) {
+        auto f = std::make_unique<Factor>();
+        if (!MakeFactor(evaluator, xlsArg(evaluator, index, i), f.get()) ||
+            (i > 0 && (f->rows != factors[0]->rows || f->cols != factors[0]->cols))) {
             into->setErrorCode(xlsValue::kValueError);
             return;
         }
-        for (int r = 0; r < next.getRowCount(); ++r) {
-            for (int c = 0; c < next.getColCount(); ++c) {
-                const xlsValue* v = next.getValue(r, c);
-                size_t at = static_cast<size_t>(r) * first.getColCount() + c;
-                if (!numbers[at] || !v->isNumber()) {
-                    products[at] = 0;
-                } else {
-                    products[at] *= v->getNumber();
-                }
-            }
-        }
+        usedRows = std::min(usedRows, f->usedRows);
+        factors.push_back(std::move(f));
     }
+    // A position where any factor is no number adds 0, so the rows past the shortest used
+    // extent add nothing and are not read.
     double sum = 0;
-    for (double x : products) {
-        sum += x;
+    for (int r = 0; r < usedRows; ++r) {
+        for (int c = 0; c < factors[0]->cols; ++c) {
+            double product = 1;
+            bool numbers = true;
+            for (const auto& f : factors) {
+                const xlsValue* v = f->at(evaluator, r, c);
+                numbers = numbers && v != nullptr && v->isNumber();
+                if (!numbers) {
+                    break;
+                }
+                product *= v->getNumber();
+            }
+            sum += numbers ? product : 0;
+        }
     }
     xlsSetNumber(into, sum);
 }
@@ -483,20 +474,9 @@ void Cell(xlsEvaluator* evaluator, int index, int count)
 }
 
 constexpr xlsFunctionEntry kEntries[] = {
-    {75, Areas},
-    {125, Cell},
-    {228, SumProduct},
-    {244, Info},
-    {267, NotAvailable},
-    {337, Power},
-    {342, Scale<false>},
-    {343, Scale<true>},
-    {344, SubTotal},
-    {347, CountBlank},
-    {351, DateDif},
-    {354, Roman},
-    {358, NotAvailable},
-    {359, Hyperlink},
+    {75, Areas},    {125, Cell},         {228, SumProduct},   {244, Info},      {267, NotAvailable},
+    {337, Power},   {342, Scale<false>}, {343, Scale<true>},  {344, SubTotal},  {347, CountBlank},
+    {351, DateDif}, {354, Roman},        {358, NotAvailable}, {359, Hyperlink},
 };
 
 }  // namespace misc_functions

@@ -2,11 +2,14 @@
 // walked by their filled cells, and the walks' error and empty-argument paths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <string>
 
 #include "base_fixture.h"
 #include "formula_fixture.h"
+#include "xls_function_library.h"
 
 namespace function_library {
 
@@ -52,15 +55,36 @@ TEST_F(FunctionLibrary, WholeColumnsCostTheirFilledCells)
     }
     b.book->invalidateRecalc();
     const double mean = sum / kFilled;
+    std::vector<double> sorted;
+    double positives = 0, positiveSum = 0;
+    for (int row = 0; row < kFilled; ++row) {
+        double x = (row % 97) - 40.5;
+        sorted.push_back(x);
+        positives += x > 0 ? 1 : 0;
+        positiveSum += x > 0 ? x : 0;
+    }
+    std::sort(sorted.begin(), sorted.end());
+    const double median = (sorted[kFilled / 2 - 1] + sorted[kFilled / 2]) / 2;
     struct Case {
         const char* formula;
         double value;
     };
     const Case cases[] = {
-        {"SUM(A1:A1048576)", sum},       {"AVERAGE(A1:A1048576)", mean},
-        {"COUNT(A1:A1048576)", kFilled}, {"COUNTA(A1:A1048576,B1:B1048576)", kFilled},
-        {"MAX(A1:A1048576)", 55.5},      {"MIN(A1:A1048576)", -40.5},
-        {"SUMSQ(A1:A1048576)", squares}, {"VARP(A1:A1048576)", squares / kFilled - mean * mean},
+        {"SUM(A1:A1048576)", sum},
+        {"AVERAGE(A1:A1048576)", mean},
+        {"COUNT(A1:A1048576)", kFilled},
+        {"COUNTA(A1:A1048576,B1:B1048576)", kFilled},
+        {"MAX(A1:A1048576)", 55.5},
+        {"MIN(A1:A1048576)", -40.5},
+        {"SUMSQ(A1:A1048576)", squares},
+        {"VARP(A1:A1048576)", squares / kFilled - mean * mean},
+        {"LARGE(A1:A1048576,3)", 55.5},
+        {"SMALL(A1:A1048576,600)", -39.5},
+        {"MEDIAN(A1:A1048576)", median},
+        {"COUNTIF(A1:A1048576,\">0\")", positives},
+        {"SUMIF(A1:A1048576,\">0\")", positiveSum},
+        {"SUMPRODUCT(A1:A1048576,A1:A1048576)", squares},
+        {"SUMPRODUCT(A1:A1048576)", sum},
     };
     for (const Case& c : cases) {
         double ours = std::stod(b.Eval(c.formula, "C1"));
@@ -158,6 +182,29 @@ TEST_F(FunctionLibrary, SubtotalsSkipNestedSubtotalsAndHiddenRows)
     for (const Case& c : cases) {
         EXPECT_EQ(b.Eval(c.formula, "D1"), c.value) << c.formula;
     }
+}
+
+}  // namespace function_library
+
+namespace function_library {
+
+TEST_F(FunctionLibrary, CollectingStopsAtItsBound)
+{
+    FormulaBook b;
+    for (int row = 0; row < 40; ++row) {
+        b.sheet->initCell(row, 0)->setValue(static_cast<double>(row));
+    }
+    b.book->invalidateRecalc();
+    const size_t bound = xlsMostCollectedNumbers();
+    xlsSetMostCollectedNumbers(39);
+    // One number past the bound: the call fails cleanly, whatever collects.
+    for (const char* formula : {"MEDIAN(A1:A40)", "LARGE(A1:A40,7)", "PERCENTILE(A1:A40,0.5)", "MODE(A1:A40,1)",
+                                "ROWS(FREQUENCY(A1:A40,{5}))"}) {
+        EXPECT_EQ(b.Eval(formula, "C1"), "#NUM!") << formula;
+    }
+    xlsSetMostCollectedNumbers(40);
+    EXPECT_EQ(b.Eval("MEDIAN(A1:A40)", "C1"), "19.5");
+    xlsSetMostCollectedNumbers(bound);
 }
 
 }  // namespace function_library
