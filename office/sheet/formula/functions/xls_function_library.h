@@ -28,6 +28,7 @@ std::span<const xlsFunctionEntry> xlsFinancialFunctions();
 std::span<const xlsFunctionEntry> xlsLookupFunctions();
 std::span<const xlsFunctionEntry> xlsMiscFunctions();
 std::span<const xlsFunctionEntry> xlsStatisticFunctions();
+std::span<const xlsFunctionEntry> xlsDistributionFunctions();
 
 // The evaluation of a function number, null when no family has one.
 xlsFunc::Evaluate xlsFunctionFor(int num);

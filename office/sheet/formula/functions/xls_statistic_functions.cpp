@@ -485,8 +485,8 @@ void Finish(Paired kind, const Pairs& p, xlsCalValue* into)
                 return;
             }
             double cross = n * p.xy - p.x * p.y;
-            xlsSetNumber(into, std::sqrt((n * p.xx - p.x * p.x - cross * cross / (n * p.yy - p.y * p.y)) /
-                                         (n * (n - 2))));
+            xlsSetNumber(into,
+                         std::sqrt((n * p.xx - p.x * p.x - cross * cross / (n * p.yy - p.y * p.y)) / (n * (n - 2))));
             return;
         }
         case Paired::kSlope:
