@@ -59,8 +59,7 @@ void NormDist(xlsEvaluator* evaluator, int index, int)
         return;
     }
     double z = Standardized(x[0], x[1], x[2]);
-    Answer(evaluator, index, x[2] > 0,
-           cumulative ? normsdist(z) : std::exp(-z * z / 2) / (x[2] * 2.5066282746310007));
+    Answer(evaluator, index, x[2] > 0, cumulative ? normsdist(z) : std::exp(-z * z / 2) / (x[2] * 2.5066282746310007));
 }
 
 void NormSInv(xlsEvaluator* evaluator, int index, int)
@@ -190,9 +189,9 @@ void NegBinomDist(xlsEvaluator* evaluator, int index, int)
     }
     double f = v[0], s = v[1], p = v[2];
     bool inRange = f >= 0 && s > 0 && p > 0 && p < 1;
-    Answer(evaluator, index, inRange,
-           inRange ? std::exp(gammaln(f + s) - gammaln(s) - gammaln(f + 1) + f * std::log(1 - p) + s * std::log(p))
-                   : 0);
+    Answer(
+        evaluator, index, inRange,
+        inRange ? std::exp(gammaln(f + s) - gammaln(s) - gammaln(f + 1) + f * std::log(1 - p) + s * std::log(p)) : 0);
 }
 
 void BinomDist(xlsEvaluator* evaluator, int index, int)
@@ -205,7 +204,9 @@ void BinomDist(xlsEvaluator* evaluator, int index, int)
     double k = std::trunc(v[0]), n = std::trunc(v[1]), p = v[2];
     bool inRange = k >= 0 && k <= n && n <= 2147483647 && p >= 0 && p <= 1;
     Answer(evaluator, index, inRange,
-           !inRange ? 0 : (cumulative ? bdtr(k, n, p) : std::exp(LnCombin(n, k)) * std::pow(p, k) * std::pow(1 - p, n - k)));
+           !inRange
+               ? 0
+               : (cumulative ? bdtr(k, n, p) : std::exp(LnCombin(n, k)) * std::pow(p, k) * std::pow(1 - p, n - k)));
 }
 
 void Poisson(xlsEvaluator* evaluator, int index, int)
@@ -217,9 +218,9 @@ void Poisson(xlsEvaluator* evaluator, int index, int)
     }
     double k = std::trunc(v[0]), lambda = v[1];
     bool inRange = k >= 0 && lambda >= 0 && std::isfinite(k);
-    Answer(evaluator, index, inRange,
-           !inRange ? 0
-                    : (cumulative ? igamc(k + 1, lambda) : std::exp(k * std::log(lambda) - lambda - gammaln(k + 1))));
+    Answer(
+        evaluator, index, inRange,
+        !inRange ? 0 : (cumulative ? igamc(k + 1, lambda) : std::exp(k * std::log(lambda) - lambda - gammaln(k + 1))));
 }
 
 void GammaDist(xlsEvaluator* evaluator, int index, int)
@@ -231,8 +232,7 @@ void GammaDist(xlsEvaluator* evaluator, int index, int)
     }
     double x = v[0], a = v[1], b = v[2];
     bool inRange = x >= 0 && a > 0 && b > 0;
-    double density =
-        x == 0 ? 0 : std::exp(-x / b + (a - 1) * std::log(x) - gammaln(a) - a * std::log(b));
+    double density = x == 0 ? 0 : std::exp(-x / b + (a - 1) * std::log(x) - gammaln(a) - a * std::log(b));
     Answer(evaluator, index, inRange, !inRange ? 0 : (cumulative ? igam(a, x / b) : density));
 }
 
@@ -338,11 +338,11 @@ void ZTest(xlsEvaluator* evaluator, int index, int count)
 }
 
 constexpr xlsFunctionEntry kEntries[] = {
-    {270, BetaDist},       {271, GammaLn},         {273, BinomDist},   {274, ChiDist},       {276, Choose<true>},
-    {277, Confidence},     {280, ExponDist},       {281, FDist},       {283, Fisher},        {284, FisherInv},
-    {286, GammaDist},      {289, HypGeomDist},     {290, LogNormDist}, {291, NormInv<true>}, {292, NegBinomDist},
-    {293, NormDist},       {294, NormSDist},       {295, NormInv<false>}, {296, NormSInv},   {297, Standardize},
-    {299, Choose<false>},  {300, Poisson},         {301, TDist},       {302, Weibull},       {324, ZTest},
+    {270, BetaDist},      {271, GammaLn},     {273, BinomDist},      {274, ChiDist},       {276, Choose<true>},
+    {277, Confidence},    {280, ExponDist},   {281, FDist},          {283, Fisher},        {284, FisherInv},
+    {286, GammaDist},     {289, HypGeomDist}, {290, LogNormDist},    {291, NormInv<true>}, {292, NegBinomDist},
+    {293, NormDist},      {294, NormSDist},   {295, NormInv<false>}, {296, NormSInv},      {297, Standardize},
+    {299, Choose<false>}, {300, Poisson},     {301, TDist},          {302, Weibull},       {324, ZTest},
 };
 
 }  // namespace distribution_functions

@@ -11,9 +11,9 @@
 xlsFunc::Evaluate xlsFunctionFor(int num)
 {
     const std::span<const xlsFunctionEntry> families[] = {
-        xlsMathFunctions(),      xlsInfoFunctions(),         xlsTextFunctions(),   xlsListFunctions(),
-        xlsDateFunctions(),      xlsFinancialFunctions(),    xlsLookupFunctions(), xlsMiscFunctions(),
-        xlsStatisticFunctions(), xlsDistributionFunctions(),
+        xlsMathFunctions(),      xlsInfoFunctions(),         xlsTextFunctions(),       xlsListFunctions(),
+        xlsDateFunctions(),      xlsFinancialFunctions(),    xlsLookupFunctions(),     xlsMiscFunctions(),
+        xlsStatisticFunctions(), xlsDistributionFunctions(), xlsRegressionFunctions(),
     };
     for (auto family : families) {
         for (const xlsFunctionEntry& entry : family) {

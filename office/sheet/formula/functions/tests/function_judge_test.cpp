@@ -29,12 +29,42 @@ struct Entry {
     const char* entry;
 };
 
-// Numbers, texts, a logical, two errors, dates; F1 stays empty.
+// Numbers, texts, a logical, two errors, dates, a lookup table; F1 stays empty.
 const Entry kData[] = {
-    {"A1", "1"},     {"A2", "2"},           {"A3", "3"},        {"A4", "-4"},    {"A5", "0.5"},  {"A6", "10"},
-    {"B1", "abc"},   {"B2", "Hello World"}, {"B3", "  a  b  "}, {"B5", "=TRUE"}, {"B6", "=1/0"}, {"B7", "=NA()"},
-    {"C1", "10"},    {"C2", "20"},          {"C3", "30"},       {"C4", "40"},    {"C5", "50"},   {"C6", "60"},
-    {"D1", "36526"}, {"D2", "39448.75"},    {"D3", "45000.5"},  {"D4", "39507"},
+    {"A1", "1"},
+    {"A2", "2"},
+    {"A3", "3"},
+    {"A4", "-4"},
+    {"A5", "0.5"},
+    {"A6", "10"},
+    {"B1", "abc"},
+    {"B2", "Hello World"},
+    {"B3", "  a  b  "},
+    {"B5", "=TRUE"},
+    {"B6", "=1/0"},
+    {"B7", "=NA()"},
+    {"C1", "10"},
+    {"C2", "20"},
+    {"C3", "30"},
+    {"C4", "40"},
+    {"C5", "50"},
+    {"C6", "60"},
+    {"D1", "36526"},
+    {"D2", "39448.75"},
+    {"D3", "45000.5"},
+    {"D4", "39507"},
+    // A sorted table for the lookups, with a gap in J5:J7.
+    {"J1", "1"},
+    {"J2", "3"},
+    {"J3", "5"},
+    {"K1", "one"},
+    {"K2", "three"},
+    {"K3", "five"},
+    {"L1", "apple"},
+    {"L2", "banana"},
+    {"L3", "cherry"},
+    {"J5", "1"},
+    {"J7", "5"},
 };
 
 struct Group {
@@ -347,32 +377,32 @@ const Group kGroups[] = {
 
 // Lookups, references and criteria.
 const Group kLookups = {1e-12,
-                        {"=VLOOKUP(4,E1:F3,2)",
-                         "=VLOOKUP(4,E1:F3,1)",
-                         "=VLOOKUP(0,E1:F3,2)",
-                         "=VLOOKUP(5,E1:F3,2,FALSE)",
-                         "=VLOOKUP(4,E1:F3,2,FALSE)",
-                         "=VLOOKUP(4,E1:F3,0)",
-                         "=VLOOKUP(4,E1:F3,3)",
-                         "=VLOOKUP(9,E1:F3,2)",
-                         "=VLOOKUP(\"BANANA\",G1:G3,1,FALSE)",
-                         "=VLOOKUP(\"b\",G1:G3,1)",
-                         "=VLOOKUP(B6,E1:F3,2)",
-                         "=VLOOKUP(4,E5:E7,1)",
+                        {"=VLOOKUP(4,J1:K3,2)",
+                         "=VLOOKUP(4,J1:K3,1)",
+                         "=VLOOKUP(0,J1:K3,2)",
+                         "=VLOOKUP(5,J1:K3,2,FALSE)",
+                         "=VLOOKUP(4,J1:K3,2,FALSE)",
+                         "=VLOOKUP(4,J1:K3,0)",
+                         "=VLOOKUP(4,J1:K3,3)",
+                         "=VLOOKUP(9,J1:K3,2)",
+                         "=VLOOKUP(\"BANANA\",L1:L3,1,FALSE)",
+                         "=VLOOKUP(\"b\",L1:L3,1)",
+                         "=VLOOKUP(B6,J1:K3,2)",
+                         "=VLOOKUP(4,J5:J7,1)",
                          "=HLOOKUP(2,{1,2,3;4,5,6},2)",
-                         "=HLOOKUP(\"apple\",G1:G3,2,FALSE)",
-                         "=HLOOKUP(1,E1:E3,4)",
+                         "=HLOOKUP(\"apple\",L1:L3,2,FALSE)",
+                         "=HLOOKUP(1,J1:J3,4)",
                          "=HLOOKUP(0,A1:C2,2)",
                          "=HLOOKUP(2,A2:C3,2)",
-                         "=LOOKUP(4,E1:E3,F1:F3)",
-                         "=LOOKUP(0,E1:E3)",
-                         "=LOOKUP(6,E1:F3)",
-                         "=LOOKUP(\"c\",G1:G3)",
-                         "=MATCH(3,E1:E3,0)",
-                         "=MATCH(4,E1:E3)",
-                         "=MATCH(4,E1:E3,0)",
-                         "=MATCH(\"b*\",G1:G3,0)",
-                         "=MATCH(\"?herry\",G1:G3,0)",
+                         "=LOOKUP(4,J1:J3,K1:K3)",
+                         "=LOOKUP(0,J1:J3)",
+                         "=LOOKUP(6,J1:K3)",
+                         "=LOOKUP(\"c\",L1:L3)",
+                         "=MATCH(3,J1:J3,0)",
+                         "=MATCH(4,J1:J3)",
+                         "=MATCH(4,J1:J3,0)",
+                         "=MATCH(\"b*\",L1:L3,0)",
+                         "=MATCH(\"?herry\",L1:L3,0)",
                          "=MATCH(4,{5,3,1},-1)",
                          "=MATCH(1,A1:C2,0)",
                          "=INDEX(C1:C6,3)",
@@ -407,13 +437,13 @@ const Group kLookups = {1e-12,
                          "=COUNTIF(A1:B7,\"abc\")",
                          "=COUNTIF(C1:C6,30)",
                          "=COUNTIF(F1:F9,\"\")",
-                         "=COUNTIF(G1:G3,\"<c\")",
+                         "=COUNTIF(L1:L3,\"<c\")",
                          "=COUNTIF(C1:C6,B6)",
                          "=SUMIF(C1:C6,\">25\")",
-                         "=SUMIF(E1:E3,\">1\",C1:C3)",
+                         "=SUMIF(J1:J3,\">1\",C1:C3)",
                          "=SUMIF(A1:A6,\"<0\",C1:C6)",
                          "=SUMIF(F9:F12,1)",
-                         "=SUMIF(E1:E3,\"<9\",B5:B7)"}};
+                         "=SUMIF(J1:J3,\"<9\",B5:B7)"}};
 
 // The miscellaneous functions.
 const Group kMisc = {1e-12,
@@ -456,7 +486,7 @@ const Group kMisc = {1e-12,
                       "=SUBTOTAL(109,C1:C6)",
                       "=SUBTOTAL(12,C1)",
                       "=SUBTOTAL(9,A1:B7)",
-                      "=SUBTOTAL(9,C1:C3,E1:E3)",
+                      "=SUBTOTAL(9,C1:C3,J1:J3)",
                       "=ROMAN(499)",
                       "=ROMAN(499,4)",
                       "=ROMAN(499,1)",
@@ -639,6 +669,39 @@ const Group kDistributions = {1e-7,
                                "=ZTEST(C1:C6,30,10)",
                                "=ZTEST(C1:C6,30,0)"}};
 
+// Regression.
+const Group kRegression = {1e-9,
+                           {"=INDEX(LINEST({1;2;3},{1;2;3}),1)",
+                            "=INDEX(LINEST({1;2;3},{1;2;3}),1,2)",
+                            "=INDEX(LINEST(C1:C6,A1:A6),1)",
+                            "=INDEX(LINEST(C1:C6,A1:A6),1,2)",
+                            "=INDEX(LINEST(C1:C6),1)",
+                            "=INDEX(LINEST(C1:C6,A1:A6,FALSE),1)",
+                            "=INDEX(LINEST(C1:C6,A1:A6,FALSE),1,2)",
+                            "=INDEX(LINEST({3;5;8;9},{1,2;2,1;3,5;4,2}),1)",
+                            "=INDEX(LINEST({3;5;8;9},{1,2;2,1;3,5;4,2}),1,2)",
+                            "=INDEX(LINEST({3;5;8;9},{1,2;2,1;3,5;4,2}),1,3)",
+                            "=INDEX(LINEST(C1:C6,A1:A6,TRUE,TRUE),2,1)",
+                            "=INDEX(LINEST(C1:C6,A1:A6,TRUE,TRUE),3,1)",
+                            "=INDEX(LINEST(C1:C6,A1:A6,TRUE,TRUE),3,2)",
+                            "=INDEX(LINEST(C1:C6,A1:A6,TRUE,TRUE),4,1)",
+                            "=INDEX(LINEST(C1:C6,A1:A6,TRUE,TRUE),4,2)",
+                            "=INDEX(LINEST(C1:C6,A1:A6,TRUE,TRUE),5,1)",
+                            "=INDEX(LINEST(C1:C6,A1:A6,TRUE,TRUE),5,2)",
+                            "=INDEX(LINEST(C1:C6,A1:A6,TRUE,TRUE),3,3)",
+                            "=INDEX(LINEST({1;2;3},{1;2;3},TRUE,TRUE),4,1)",
+                            "=INDEX(LINEST({1;2;3},{1;2;3},TRUE,TRUE),4,2)",
+                            "=INDEX(LINEST(C1:C3,A1:A2),1)",
+                            "=INDEX(LINEST(B1:B3,A1:A3),1)",
+                            "=INDEX(LOGEST(C1:C6,A1:A6),1)",
+                            "=INDEX(LOGEST(C1:C6,A1:A6),1,2)",
+                            "=INDEX(LOGEST(A1:A6,C1:C6),1)",
+                            "=TREND(C1:C6,A1:A6,7)",
+                            "=TREND({1;2;3},,4)",
+                            "=INDEX(TREND(C1:C6,A1:A6,{7;8}),1,2)",
+                            "=GROWTH({2;4;8},{1;2;3},4)",
+                            "=GROWTH(C1:C6,A1:A6,5)"}};
+
 // Where the engine gives neither judge's value, the rule it follows.
 struct Reading {
     const char* formula;
@@ -660,6 +723,9 @@ const Reading kReadings[] = {
     {"=WEEKDAY(-1)", "WEEKDAY: \"an invalid serial gives #NUM!\""},
     {"=PMT(0.1,0,100)", "PMT: \"n = 0: #DIV/0!\""},
     {"=SYD(1000,100,5,6)", "SYD: \"requires p above 0, l above 0, p not above l and s not negative, else #NUM!\""},
+    {"=VLOOKUP(4,J5:J7,1)",
+     "the search: \"when there is a current match, the result is the position one step back from this candidate\" "
+     "(the missing J6)"},
     {"=HLOOKUP(2,{1,2,3;4,5,6},2)", "HLOOKUP and VLOOKUP: \"the table must be a range\""},
     {"=OFFSET(A1,0,0,0,1)", "OFFSET: \"a height or width below 1 ... gives #REF!\""},
     {"=ADDRESS(1,1,1,FALSE)", "ADDRESS: \"a1 must be TRUE, else #VALUE!\""},
@@ -696,7 +762,9 @@ bool Same(const std::string& ours, const std::string& theirs, double tolerance)
 {
     double a, b;
     if (AsNumber(ours, &a) && AsNumber(theirs, &b)) {
-        return a == b || std::fabs(a - b) <= tolerance * std::max(std::fabs(a), std::fabs(b));
+        // Near zero, rounding leaves a few units of the last place of the data's scale.
+        constexpr double kNearZero = 1e-14;
+        return a == b || std::fabs(a - b) <= std::max(tolerance * std::max(std::fabs(a), std::fabs(b)), kNearZero);
     }
     // LibreOffice's own codes for a failed computation stand for "#NUM!".
     return ours == theirs || (ours == "#NUM!" && (theirs == "Err:502" || theirs == "Err:523"));
@@ -719,6 +787,7 @@ TEST_F(FunctionJudges, EveryFunctionAsOneSpreadsheetAtLeastComputesIt)
     groups.push_back(&kMisc);
     groups.push_back(&kStatistics);
     groups.push_back(&kDistributions);
+    groups.push_back(&kRegression);
     for (const Group* each : groups) {
         const Group& group = *each;
         for (const char* f : group.formulas) {
