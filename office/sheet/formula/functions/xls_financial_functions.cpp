@@ -1,10 +1,12 @@
 // Annuities (present and future value, payment, periods, interest and principal parts, the
 // rate by secant steps), net present value, the internal rate and straight-line and
 // sum-of-years depreciation.
+#include <algorithm>
 #include <cmath>
 
 #include "sheetformula/xls_cal_value.h"
 #include "sheetformula/xls_evaluator.h"
+#include "sheetmodel/xls_math.h"
 #include "xls_function_library.h"
 #include "xls_list_walk.h"
 
@@ -317,8 +319,187 @@ void Syd(xlsEvaluator* evaluator, int index, int)
     }
 }
 
+// MIRR: the negative flows discounted at the finance rate, the positive ones at the
+// reinvestment rate, position by position over the numbers.
+class xlsMIRRListFunc : public xlsNumberListArgsFunc {
+public:
+    void setFactors(double finance, double reinvest)
+    {
+        m_finance = finance;
+        m_reinvest = reinvest;
+    }
+    void init() override
+    {
+        m_financeDivisor = m_finance;
+        m_reinvestDivisor = m_reinvest;
+        m_negative = m_positive = 0;
+        m_count = 0;
+    }
+    void Enum(double x) override
+    {
+        if (x < 0) {
+            m_negative -= x / m_financeDivisor;
+        } else {
+            m_positive += x / m_reinvestDivisor;
+        }
+        ++m_count;
+        m_financeDivisor *= m_finance;
+        m_reinvestDivisor *= m_reinvest;
+    }
+    double negative() const { return m_negative; }
+    double positive() const { return m_positive; }
+    int count() const { return m_count; }
+
+private:
+    double m_finance = 1, m_reinvest = 1, m_financeDivisor = 1, m_reinvestDivisor = 1;
+    double m_negative = 0, m_positive = 0;
+    int32_t m_count = 0;
+};
+
+void mirr(xlsEvaluator* evaluator, int index, int count)
+{
+    xlsCalValue* values = xlsArg(evaluator, index, 0);
+    double f, r;
+    if (values->isError() || !xlsNumberArg(evaluator, index, count, 1, 0, &f) ||
+        !xlsNumberArg(evaluator, index, count, 2, 0, &r)) {
+        return;
+    }
+    thread_local xlsMIRRListFunc walk;
+    walk.setFactors(1 + f, 1 + r);
+    xlsCalValue keep;
+    keep.copyFrom(values);
+    if (!xlsNumberWalk(evaluator, index, 1, &walk)) {
+        return;
+    }
+    double n = walk.count();
+    if (walk.negative() == 0 || walk.positive() == 0) {
+        values->setErrorCode(xlsValue::kDivZero);
+        return;
+    }
+    xlsSetNumber(values, std::pow(walk.positive() * std::pow(1 + r, n) / (walk.negative() * (1 + f)), 1 / (n - 1)) - 1);
+}
+
+// Declining balance with a fixed rate rounded to three places; the first period counts
+// `month` months.
+void Db(xlsEvaluator* evaluator, int index, int count)
+{
+    double cost, salvage, life, periodArg, monthArg;
+    if (!xlsNumberArg(evaluator, index, count, 0, 0, &cost) || !xlsNumberArg(evaluator, index, count, 1, 0, &salvage) ||
+        !xlsNumberArg(evaluator, index, count, 2, 0, &life) ||
+        !xlsNumberArg(evaluator, index, count, 3, 0, &periodArg) ||
+        !xlsNumberArg(evaluator, index, count, 4, 12, &monthArg)) {
+        return;
+    }
+    xlsCalValue* into = xlsArg(evaluator, index, 0);
+    if (periodArg < 0 || periodArg > 65535 || monthArg < 0 || monthArg > 65535) {
+        into->setErrorCode(xlsValue::kValueError);
+        return;
+    }
+    int period = static_cast<int>(periodArg), month = static_cast<int>(monthArg);
+    bool periodOk = period >= 1 && (month < 12 ? period <= life + 1 : period <= life);
+    if (cost < 0 || salvage < 0 || life <= 0 || !periodOk || month < 1 || month > 12) {
+        into->setErrorCode(xlsValue::kNum);
+        return;
+    }
+    if (cost == 0 || cost == salvage) {
+        into->setNumber(0);
+        return;
+    }
+    double rate = xlsMath::round(1 - std::pow(salvage / cost, 1 / life), 3);
+    double total = cost * rate * month / 12;
+    double depreciation = total;
+    for (int i = 2; i <= period; ++i) {
+        depreciation = (cost - total) * rate;
+        if (i > life) {
+            depreciation *= (12.0 - month) / 12;
+        }
+        total += depreciation;
+    }
+    xlsSetNumber(into, depreciation);
+}
+
+// The declining-balance total at period t, linear between whole periods.
+double DecliningTotal(double cost, double q, double t, bool atEnd)
+{
+    double whole = std::floor(t);
+    double low = cost * (1 - std::pow(q, whole));
+    double high = cost * (1 - std::pow(q, whole + 1));
+    double weight = atEnd ? t - whole : whole + 1 - t;
+    return atEnd ? low + (high - low) * weight : high - (high - low) * weight;
+}
+
+// Depreciation from `start` to `end`, switching to straight line when that gives more.
+double vdb(double cost, double salvage, double life, double start, double end, double factor, bool noSwitch)
+{
+    if (cost < 0 || salvage < 0 || factor <= 0 || life <= 0 || start < 0 || start > end || end > life) {
+        return NAN;
+    }
+    double q = 1 - factor / life;
+    double limit = cost - salvage;
+    auto total = [&](double t, bool atEnd) { return std::min(DecliningTotal(cost, q, t, atEnd), limit); };
+    bool switches = false;
+    double s = 0;
+    if (!noSwitch) {
+        s = factor > 1 ? std::floor(life - life / factor) + 1 : 0;
+        if (end > s) {
+            switches = true;
+            if (salvage > 0) {
+                double m = factor / (life - factor) + 1;
+                double ms = std::pow(m, s);
+                while (s < end && !(factor / life <= (1 - salvage / cost * ms) / (life - s))) {
+                    s += 1;
+                    ms *= m;
+                }
+                switches = s < end;
+            }
+        }
+    }
+    double declineEnd = switches ? std::min(end, s) : end;
+    double d = start < declineEnd ? total(declineEnd, true) - total(start, false) : 0;
+    if (switches) {
+        double from = std::max(start, s);
+        double line = (end - from) / (life - s) * (limit - total(s, true));
+        d += line > 0 ? line : 0;
+    }
+    return d;
+}
+
+void Vdb(xlsEvaluator* evaluator, int index, int count)
+{
+    double v[6];
+    bool noSwitch;
+    for (int i = 0; i < 5; ++i) {
+        if (!xlsNumberArg(evaluator, index, count, i, 0, &v[i])) {
+            return;
+        }
+    }
+    if (!xlsNumberArg(evaluator, index, count, 5, 2, &v[5]) ||
+        !xlsLogicalArg(evaluator, index, count, 6, false, &noSwitch)) {
+        return;
+    }
+    xlsSetNumber(xlsArg(evaluator, index, 0), vdb(v[0], v[1], v[2], v[3], v[4], v[5], noSwitch));
+}
+
+void Ddb(xlsEvaluator* evaluator, int index, int count)
+{
+    double v[4], factor;
+    for (int i = 0; i < 4; ++i) {
+        if (!xlsNumberArg(evaluator, index, count, i, 0, &v[i])) {
+            return;
+        }
+    }
+    if (!xlsNumberArg(evaluator, index, count, 4, 2, &factor)) {
+        return;
+    }
+    xlsSetNumber(xlsArg(evaluator, index, 0), vdb(v[0], v[1], v[2], v[3] - 1, v[3], factor, true));
+}
+
 constexpr xlsFunctionEntry kEntries[] = {
     {11, Npv},
+    {61, mirr},
+    {144, Ddb},
+    {222, Vdb},
+    {247, Db},
     {56, ThreeAndOptional<Pv>},
     {57, ThreeAndOptional<Fv>},
     {58, ThreeAndOptional<Nper>},

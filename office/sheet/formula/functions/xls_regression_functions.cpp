@@ -260,7 +260,8 @@ bool svd(Matrix& a, std::vector<double>& w, Matrix& v)
     return true;
 }
 
-std::vector<double> svbksub(const Matrix& u, const std::vector<double>& w, const Matrix& v, const std::vector<double>& y)
+std::vector<double> svbksub(const Matrix& u, const std::vector<double>& w, const Matrix& v,
+                            const std::vector<double>& y)
 {
     const int m = u.rows, n = u.cols;
     std::vector<double> t(static_cast<size_t>(n), 0), c(static_cast<size_t>(n), 0);
@@ -297,8 +298,8 @@ struct Fit {
 };
 
 // Reads y and x, fits, and with `stats` fills the 5-row table; false leaves the error.
-bool Regress(xlsEvaluator* evaluator, int index, int count, bool logarithmic, bool withConstant, bool stats,
-             Fit* fit, xlsValueArray* table)
+bool Regress(xlsEvaluator* evaluator, int index, int count, bool logarithmic, bool withConstant, bool stats, Fit* fit,
+             xlsValueArray* table)
 {
     xlsCalValue* into = xlsArg(evaluator, index, 0);
     xlsValueArray ys;
@@ -347,8 +348,8 @@ bool Regress(xlsEvaluator* evaluator, int index, int count, bool logarithmic, bo
         x = Matrix(n, regressors);
         for (int i = 0; i < n; ++i) {
             for (int k = 0; k < regressors; ++k) {
-                const xlsValue* e = flatten ? xs.getValue(i / xCols, i % xCols)
-                                            : (byColumns ? xs.getValue(k, i) : xs.getValue(i, k));
+                const xlsValue* e =
+                    flatten ? xs.getValue(i / xCols, i % xCols) : (byColumns ? xs.getValue(k, i) : xs.getValue(i, k));
                 if (!e->isNumber()) {
                     ArrayError(into, xlsValue::kValueError);
                     return false;
@@ -541,8 +542,8 @@ void Trend(xlsEvaluator* evaluator, int index, int count)
             double sum = b;
             bool numbers = true;
             for (int r = 0; r < k; ++r) {
-                const xlsValue* e = column || row ? (column ? newX.getValue(i, r) : newX.getValue(r, j))
-                                                  : newX.getValue(i, j);
+                const xlsValue* e =
+                    column || row ? (column ? newX.getValue(i, r) : newX.getValue(r, j)) : newX.getValue(i, j);
                 numbers = numbers && e != nullptr && e->isNumber();
                 sum += numbers ? fit.coefficients[static_cast<size_t>(r)] * e->getNumber() : 0;
             }
