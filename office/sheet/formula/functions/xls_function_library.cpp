@@ -13,7 +13,7 @@ xlsFunc::Evaluate xlsFunctionFor(int num)
     const std::span<const xlsFunctionEntry> families[] = {
         xlsMathFunctions(),      xlsInfoFunctions(),         xlsTextFunctions(),       xlsListFunctions(),
         xlsDateFunctions(),      xlsFinancialFunctions(),    xlsLookupFunctions(),     xlsMiscFunctions(),
-        xlsStatisticFunctions(), xlsDistributionFunctions(), xlsRegressionFunctions(),
+        xlsStatisticFunctions(), xlsDistributionFunctions(), xlsRegressionFunctions(), xlsDatabaseFunctions(),
     };
     for (auto family : families) {
         for (const xlsFunctionEntry& entry : family) {

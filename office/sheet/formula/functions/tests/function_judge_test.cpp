@@ -65,6 +65,44 @@ const Entry kData[] = {
     {"L3", "cherry"},
     {"J5", "1"},
     {"J7", "5"},
+    // A database in N1:P7 and criteria blocks beside it.
+    {"N1", "Tree"},
+    {"O1", "Height"},
+    {"P1", "Yield"},
+    {"N2", "Apple"},
+    {"O2", "18"},
+    {"P2", "14"},
+    {"N3", "Pear"},
+    {"O3", "12"},
+    {"P3", "10"},
+    {"N4", "Cherry"},
+    {"O4", "13"},
+    {"P4", "9"},
+    {"N5", "Apple"},
+    {"O5", "14"},
+    {"P5", "10"},
+    {"N6", "Pear"},
+    {"O6", "9"},
+    {"P6", "8"},
+    {"N7", "Apple"},
+    {"O7", "8"},
+    {"P7", "6"},
+    {"R1", "Tree"},
+    {"R2", "Apple"},
+    {"S1", "Height"},
+    {"S2", ">10"},
+    {"T1", "Tree"},
+    {"T2", "Pear"},
+    {"T3", "Cherry"},
+    {"U1", "Tree"},
+    {"U2", "a*"},
+    {"V1", "Tree"},
+    {"V2", "<>apple"},
+    {"W1", "Tree"},
+    {"X1", "Nothing"},
+    {"X2", "1"},
+    {"Y1", "Tree"},
+    {"Y2", "?ear"},
 };
 
 struct Group {
@@ -723,6 +761,22 @@ const Group kRegression = {1e-9,
                             "=GROWTH({2;4;8},{1;2;3},4)",
                             "=GROWTH(C1:C6,A1:A6,5)"}};
 
+// Database functions with criteria.
+const Group kDatabase = {1e-12, {"=DSUM(N1:P7,\"Yield\",R1:S2)", "=DSUM(N1:P7,3,R1:R2)",
+                                 "=DSUM(N1:P7,3,W1:W2)",         "=DSUM(N1:P7,3,T1:T3)",
+                                 "=DSUM(N1:P7,3,U1:U2)",         "=DSUM(N1:P7,3,V1:V2)",
+                                 "=DSUM(N1:P7,3,Y1:Y2)",         "=DAVERAGE(N1:P7,\"Height\",R1:R2)",
+                                 "=DAVERAGE(N1:P7,1,R1:R2)",     "=DCOUNT(N1:P7,\"Yield\",T1:T3)",
+                                 "=DCOUNT(N1:P7,,R1:R2)",        "=DCOUNT(N1:P7,1,R1:R2)",
+                                 "=DCOUNTA(N1:P7,1,R1:R2)",      "=DGET(N1:P7,\"Yield\",R1:S2)",
+                                 "=DGET(N1:P7,\"Yield\",R1:R2)", "=DGET(N1:P7,\"Yield\",Y1:Y2)",
+                                 "=DMAX(N1:P7,2,R1:R2)",         "=DMIN(N1:P7,2,T1:T3)",
+                                 "=DPRODUCT(N1:P7,3,T1:T3)",     "=DSTDEV(N1:P7,2,R1:R2)",
+                                 "=DSTDEVP(N1:P7,2,R1:R2)",      "=DVAR(N1:P7,3,W1:W2)",
+                                 "=DVARP(N1:P7,3,W1:W2)",        "=DVAR(N1:P7,3,T2:T3)",
+                                 "=DSUM(N1:P7,0,R1:R2)",         "=DSUM(N1:P7,4,R1:R2)",
+                                 "=DSUM(N1:P7,\"Age\",R1:R2)",   "=DSUM(N1:P7,3,X1:X2)"}};
+
 // Where the engine gives neither judge's value, the rule it follows.
 struct Reading {
     const char* formula;
@@ -748,6 +802,12 @@ const Reading kReadings[] = {
      "the search: \"when there is a current match, the result is the position one step back from this candidate\" "
      "(the missing J6)"},
     {"=DB(0,0,5,1)", "DB: \"a cost of 0 or a cost equal to the salvage gives 0\""},
+    {"=DVAR(N1:P7,3,T2:T3)",
+     "criteria: \"a criteria header that is not text, or names no database column, ends the setup early\""},
+    {"=DSUM(N1:P7,3,X1:X2)",
+     "criteria: \"a criteria header that is not text, or names no database column, ends the setup early\""},
+    {"=DSUM(N1:P7,\"Age\",R1:R2)",
+     "database functions: \"a text field must be a header of the database ...; otherwise #VALUE!\""},
     {"=HLOOKUP(2,{1,2,3;4,5,6},2)", "HLOOKUP and VLOOKUP: \"the table must be a range\""},
     {"=OFFSET(A1,0,0,0,1)", "OFFSET: \"a height or width below 1 ... gives #REF!\""},
     {"=ADDRESS(1,1,1,FALSE)", "ADDRESS: \"a1 must be TRUE, else #VALUE!\""},
@@ -810,6 +870,7 @@ TEST_F(FunctionJudges, EveryFunctionAsOneSpreadsheetAtLeastComputesIt)
     groups.push_back(&kStatistics);
     groups.push_back(&kDistributions);
     groups.push_back(&kRegression);
+    groups.push_back(&kDatabase);
     for (const Group* each : groups) {
         const Group& group = *each;
         for (const char* f : group.formulas) {
