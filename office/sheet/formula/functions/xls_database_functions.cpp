@@ -137,9 +137,10 @@ int match(xlsEvaluator* evaluator, const BString& name, xlsSheet* sheet, const x
 }
 
 // The criteria rows, each a list of criteria on database columns.
-std::vector<std::vector<std::unique_ptr<xlsSortingValueCriteria>>> setupCriteria(xlsEvaluator* evaluator, xlsSheet* dbSheet,
-                                                                const xlsTRange& db, xlsSheet* sheet,
-                                                                const xlsTRange& criteria)
+std::vector<std::vector<std::unique_ptr<xlsSortingValueCriteria>>> setupCriteria(xlsEvaluator* evaluator,
+                                                                                 xlsSheet* dbSheet, const xlsTRange& db,
+                                                                                 xlsSheet* sheet,
+                                                                                 const xlsTRange& criteria)
 {
     std::vector<std::vector<std::unique_ptr<xlsSortingValueCriteria>>> rows;
     for (int row = criteria.getRow1() + 1; row <= criteria.getRow2(); ++row) {
@@ -298,9 +299,9 @@ void Database(xlsEvaluator* evaluator, int index, int)
 }
 
 constexpr xlsFunctionEntry kEntries[] = {
-    {40, Database<kDCount>},   {41, Database<kDSum>},      {42, Database<kDAverage>}, {43, Database<kDMin>},
-    {44, Database<kDMax>},     {45, Database<kDStdev>},    {47, Database<kDVar>},     {189, Database<kDProduct>},
-    {195, Database<kDStdevP>}, {196, Database<kDVarP>},    {199, Database<kDCountA>}, {235, Database<kDGet>},
+    {40, Database<kDCount>},   {41, Database<kDSum>},   {42, Database<kDAverage>}, {43, Database<kDMin>},
+    {44, Database<kDMax>},     {45, Database<kDStdev>}, {47, Database<kDVar>},     {189, Database<kDProduct>},
+    {195, Database<kDStdevP>}, {196, Database<kDVarP>}, {199, Database<kDCountA>}, {235, Database<kDGet>},
 };
 
 }  // namespace database_functions

@@ -11,9 +11,10 @@
 xlsFunc::Evaluate xlsFunctionFor(int num)
 {
     const std::span<const xlsFunctionEntry> families[] = {
-        xlsMathFunctions(),      xlsInfoFunctions(),         xlsTextFunctions(),       xlsListFunctions(),
-        xlsDateFunctions(),      xlsFinancialFunctions(),    xlsLookupFunctions(),     xlsMiscFunctions(),
-        xlsStatisticFunctions(), xlsDistributionFunctions(), xlsRegressionFunctions(), xlsDatabaseFunctions(),
+        xlsMathFunctions(),       xlsInfoFunctions(),         xlsTextFunctions(),       xlsListFunctions(),
+        xlsDateFunctions(),       xlsFinancialFunctions(),    xlsLookupFunctions(),     xlsMiscFunctions(),
+        xlsStatisticFunctions(),  xlsDistributionFunctions(), xlsRegressionFunctions(), xlsDatabaseFunctions(),
+        xlsNumberTextFunctions(),
     };
     for (auto family : families) {
         for (const xlsFunctionEntry& entry : family) {

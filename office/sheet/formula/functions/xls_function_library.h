@@ -31,6 +31,7 @@ std::span<const xlsFunctionEntry> xlsStatisticFunctions();
 std::span<const xlsFunctionEntry> xlsDistributionFunctions();
 std::span<const xlsFunctionEntry> xlsRegressionFunctions();
 std::span<const xlsFunctionEntry> xlsDatabaseFunctions();
+std::span<const xlsFunctionEntry> xlsNumberTextFunctions();
 
 // The evaluation of a function number, null when no family has one.
 xlsFunc::Evaluate xlsFunctionFor(int num);

@@ -506,7 +506,8 @@ void xlsCalCalcEngine::putTokenFunc(int num, int code, int attributes)
 
 void xlsCalCalcEngine::putTokenFuncVar(int num, int count, int code, int attributes)
 {
-    const xlsFunc* func = xlsFunc::getFunc(num);
+    const xlsFunc* func = m_namedFunc != nullptr && m_namedFunc->funcNum == num ? m_namedFunc : xlsFunc::getFunc(num);
+    m_namedFunc = nullptr;
     if (func == nullptr) {
         m_buildFailed = true;
         return;

@@ -611,6 +611,7 @@ bool xlsParser::parseFunc()
     if (func->minArgs == func->maxArgs) {
         m_engine->putTokenFunc(func->funcNum, code, 0);
     } else {
+        m_engine->setNamedFunc(func);
         m_engine->putTokenFuncVar(func->funcNum, count, code, 0);
     }
     m_func = nullptr;

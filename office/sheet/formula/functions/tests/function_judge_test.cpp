@@ -777,6 +777,29 @@ const Group kDatabase = {1e-12, {"=DSUM(N1:P7,\"Yield\",R1:S2)", "=DSUM(N1:P7,3,
                                  "=DSUM(N1:P7,0,R1:R2)",         "=DSUM(N1:P7,4,R1:R2)",
                                  "=DSUM(N1:P7,\"Age\",R1:R2)",   "=DSUM(N1:P7,3,X1:X2)"}};
 
+// Numbers as text through number formats.
+const Group kNumberTexts = {1e-12,
+                            {"=TEXT(1234.567,\"#,##0.00\")",
+                             "=TEXT(0.25,\"0%\")",
+                             "=TEXT(A4,\"0.0;(0.0)\")",
+                             "=TEXT(\"12.5\",\"0.00\")",
+                             "=TEXT(B1,\"0.00\")",
+                             "=TEXT(D1,\"yyyy-mm-dd\")",
+                             "=TEXT(B6,\"0\")",
+                             "=TEXT(1,B6)",
+                             "=TEXT(3.14159,\"0.000\")",
+                             "=FIXED(1234.567)",
+                             "=FIXED(1234.567,1)",
+                             "=FIXED(1234.567,-2)",
+                             "=FIXED(1234.567,2,TRUE)",
+                             "=FIXED(-0.5,0)",
+                             "=FIXED(1,128)",
+                             "=FIXED(B1)",
+                             "=DOLLAR(1234.5)",
+                             "=DOLLAR(1234.5,1)",
+                             "=DOLLAR(-1234.5,2)",
+                             "=DOLLAR(1234.5,-2)"}};
+
 // Where the engine gives neither judge's value, the rule it follows.
 struct Reading {
     const char* formula;
@@ -808,6 +831,7 @@ const Reading kReadings[] = {
      "criteria: \"a criteria header that is not text, or names no database column, ends the setup early\""},
     {"=DSUM(N1:P7,\"Age\",R1:R2)",
      "database functions: \"a text field must be a header of the database ...; otherwise #VALUE!\""},
+    {"=DOLLAR(1234.5)", "DOLLAR: \"decimals an integer; with one argument 0\""},
     {"=HLOOKUP(2,{1,2,3;4,5,6},2)", "HLOOKUP and VLOOKUP: \"the table must be a range\""},
     {"=OFFSET(A1,0,0,0,1)", "OFFSET: \"a height or width below 1 ... gives #REF!\""},
     {"=ADDRESS(1,1,1,FALSE)", "ADDRESS: \"a1 must be TRUE, else #VALUE!\""},
@@ -871,6 +895,7 @@ TEST_F(FunctionJudges, EveryFunctionAsOneSpreadsheetAtLeastComputesIt)
     groups.push_back(&kDistributions);
     groups.push_back(&kRegression);
     groups.push_back(&kDatabase);
+    groups.push_back(&kNumberTexts);
     for (const Group* each : groups) {
         const Group& group = *each;
         for (const char* f : group.formulas) {

@@ -208,3 +208,25 @@ TEST_F(FunctionLibrary, CollectingStopsAtItsBound)
 }
 
 }  // namespace function_library
+
+namespace function_library {
+
+// Neither judge knows USDOLLAR: its format is "_("$"#,##0.00_);\("$"#,##0.00\)".
+TEST_F(FunctionLibrary, UsDollarFormatsInItsOwnCurrencyFormat)
+{
+    FormulaBook b;
+    struct Case {
+        const char* formula;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"USDOLLAR(1234.567)", "$1,234.57"}, {"USDOLLAR(-1234.567,1)", "($1,234.6)"},
+        {"USDOLLAR(1234.567,-2)", "$1,200"}, {"USDOLLAR(1,128)", "#VALUE!"},
+        {"USDOLLAR(\"x\")", "#VALUE!"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(b.Eval(c.formula, "C1"), c.value) << c.formula;
+    }
+}
+
+}  // namespace function_library

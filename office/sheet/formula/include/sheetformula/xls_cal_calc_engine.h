@@ -133,6 +133,9 @@ public:
     void putTokenArray(const xlsValueArray* array, int code, int attributes);
     virtual void putTokenFunc(int num, int code, int attributes);
     void putTokenFuncVar(int num, int count, int code, int attributes);
+    // The descriptor a name was parsed to: numbers shared by two names (DOLLAR and WON)
+    // keep the name that was written for the next call token of that number.
+    void setNamedFunc(const xlsFunc* func) { m_namedFunc = func; }
     void putTokenSum(int count, int attributes);
     void putTokenIf(int attributes);
     void putTokenChoose(int count, int attributes);
@@ -182,6 +185,7 @@ private:
     template <typename T>
     static void Put(T*& freeList, T* object);
 
+    const xlsFunc* m_namedFunc = nullptr;
     xlsCache* m_cache = nullptr;
     std::unordered_multimap<int32_t, std::unique_ptr<xlsFormula>> m_formulas;
     // Taken out of the table while their identity changes.
