@@ -337,12 +337,88 @@ void ZTest(xlsEvaluator* evaluator, int index, int count)
     xlsNumberWalk(evaluator, index, 1, &ztest);
 }
 
+void ChiInv(xlsEvaluator* evaluator, int index, int)
+{
+    double v[2];
+    if (Args(evaluator, index, 2, v)) {
+        double n = std::trunc(v[1]);
+        bool inRange = v[0] >= 0 && v[0] <= 1 && n >= 1 && n < 1e10;
+        Answer(evaluator, index, inRange, inRange ? 2 * igami(n / 2, v[0]) : 0);
+    }
+}
+
+void GammaInv(xlsEvaluator* evaluator, int index, int)
+{
+    double v[3];
+    if (Args(evaluator, index, 3, v)) {
+        bool inRange = v[0] >= 0 && v[0] <= 1 && v[1] > 0 && v[2] > 0;
+        Answer(evaluator, index, inRange, inRange ? igami(v[1], 1 - v[0]) * v[2] : 0);
+    }
+}
+
+void FInv(xlsEvaluator* evaluator, int index, int)
+{
+    double v[3];
+    if (!Args(evaluator, index, 3, v)) {
+        return;
+    }
+    double p = v[0], n1 = std::trunc(v[1]), n2 = std::trunc(v[2]);
+    bool inRange = p >= 0 && p <= 1 && n1 >= 1 && n1 <= 1e10 && n2 >= 1 && n2 <= 1e10;
+    double x = 0;
+    if (inRange && (p < incbet(n2 / 2, n1 / 2, 0.5) || p < 0.001)) {
+        double w = incbi(n2 / 2, n1 / 2, p);
+        x = (n2 - n2 * w) / (n1 * w);
+    } else if (inRange) {
+        double w = incbi(n1 / 2, n2 / 2, 1 - p);
+        x = n2 * w / (n1 * (1 - w));
+    }
+    Answer(evaluator, index, inRange, x);
+}
+
+void TInv(xlsEvaluator* evaluator, int index, int)
+{
+    double v[2];
+    if (!Args(evaluator, index, 2, v)) {
+        return;
+    }
+    double p = v[0], k = std::trunc(v[1]);
+    bool inRange = p >= 0 && p <= 1 && k >= 1;
+    Answer(evaluator, index, inRange, inRange ? -stdtri(static_cast<int>(std::fmin(k, 100000000)), p / 2) : 0);
+}
+
+void BetaInv(xlsEvaluator* evaluator, int index, int count)
+{
+    double v[kMaxArgs] = {0, 0, 0, 0, 1};
+    for (int i = 0; i < count; ++i) {
+        if (!xlsNumberArg(evaluator, index, count, i, v[i], &v[i])) {
+            return;
+        }
+    }
+    double p = v[0], a = v[1], b = v[2], low = v[3], high = v[4];
+    bool inRange = a > 0 && b > 0 && low < high && p > 0 && p <= 1;
+    double x = inRange ? incbi(a, b, p) : 0;
+    Answer(evaluator, index, inRange, low == 0 && high == 1 ? x : low + x * (high - low));
+}
+
+void CritBinom(xlsEvaluator* evaluator, int index, int)
+{
+    double v[3];
+    if (!Args(evaluator, index, 3, v)) {
+        return;
+    }
+    double n = std::trunc(v[0]), p = v[1], alpha = v[2];
+    bool inRange = n >= 0 && n <= 2147483647 && p > 0 && p < 1 && alpha >= 0 && alpha <= 1;
+    Answer(evaluator, index, inRange, inRange ? critbinom(n, p, alpha) : 0);
+}
+
 constexpr xlsFunctionEntry kEntries[] = {
-    {270, BetaDist},      {271, GammaLn},     {273, BinomDist},      {274, ChiDist},       {276, Choose<true>},
-    {277, Confidence},    {280, ExponDist},   {281, FDist},          {283, Fisher},        {284, FisherInv},
-    {286, GammaDist},     {289, HypGeomDist}, {290, LogNormDist},    {291, NormInv<true>}, {292, NegBinomDist},
-    {293, NormDist},      {294, NormSDist},   {295, NormInv<false>}, {296, NormSInv},      {297, Standardize},
-    {299, Choose<false>}, {300, Poisson},     {301, TDist},          {302, Weibull},       {324, ZTest},
+    {272, BetaInv},      {275, ChiInv},        {278, CritBinom},   {282, FInv},           {287, GammaInv},
+    {332, TInv},         {270, BetaDist},      {271, GammaLn},     {273, BinomDist},      {274, ChiDist},
+    {276, Choose<true>}, {277, Confidence},    {280, ExponDist},   {281, FDist},          {283, Fisher},
+    {284, FisherInv},    {286, GammaDist},     {289, HypGeomDist}, {290, LogNormDist},    {291, NormInv<true>},
+    {292, NegBinomDist}, {293, NormDist},      {294, NormSDist},   {295, NormInv<false>}, {296, NormSInv},
+    {297, Standardize},  {299, Choose<false>}, {300, Poisson},     {301, TDist},          {302, Weibull},
+    {324, ZTest},
 };
 
 }  // namespace distribution_functions

@@ -2,6 +2,7 @@
 // and limits are the ones the results are sized for.
 #include "xls_distribution_math.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -422,6 +423,146 @@ double bdtr(double k, double n, double p)
         return std::pow(1 - p, n);
     }
     return incbet(n - k, k + 1, 1 - p);
+}
+
+namespace {
+
+constexpr double kInverseTolerance = 5.551115123125783e-16;
+
+// Newton steps kept inside a bracket, then halving with secant acceleration: the root of
+// the decreasing or increasing f on [lo, hi]. `slope` is f's derivative.
+template <typename F, typename Slope>
+double BracketedRoot(F f, Slope slope, double x, double lo, double hi, bool increasing)
+{
+    for (int i = 0; i < 10 && x > lo && x < hi; ++i) {
+        double fx = f(x);
+        if (fx == 0) {
+            return x;
+        }
+        ((fx > 0) == increasing ? hi : lo) = x;
+        double d = slope(x);
+        if (d == 0 || !std::isfinite(d)) {
+            break;
+        }
+        double step = fx / d;
+        double next = x - step;
+        if (!(next > lo && next < hi)) {
+            break;
+        }
+        if (std::fabs(step) < kInverseTolerance * std::fabs(next)) {
+            return next;
+        }
+        x = next;
+    }
+    double flo = f(lo), fhi = f(hi);
+    for (int i = 0; i < 400; ++i) {
+        double mid = 0.5 * (lo + hi);
+        // A secant point when the ends straddle the root and it falls well inside.
+        if (flo != fhi) {
+            double secant = lo - flo * (hi - lo) / (fhi - flo);
+            if (secant > lo + 0.05 * (hi - lo) && secant < hi - 0.05 * (hi - lo)) {
+                mid = secant;
+            }
+        }
+        double fm = f(mid);
+        if (fm == 0 || (hi - lo) <= kInverseTolerance * std::fabs(mid)) {
+            return mid;
+        }
+        if ((fm > 0) == increasing) {
+            hi = mid;
+            fhi = fm;
+        } else {
+            lo = mid;
+            flo = fm;
+        }
+    }
+    return 0.5 * (lo + hi);
+}
+
+}  // namespace
+
+double igami(double a, double y)
+{
+    if (y < 1e-20) {
+        return std::numeric_limits<double>::infinity();
+    }
+    if (y >= 1) {
+        return 0;
+    }
+    double d = 1 / (9 * a);
+    double start = 1 - d - normsinv(y) * std::sqrt(d);
+    start = a * start * start * start;
+    // An upper end where igamc has fallen below y, widened step by step.
+    double hi = std::max(start, 1.0);
+    for (double grow = 0.0625; igamc(a, hi) > y; grow += grow) {
+        hi *= 1 + grow;
+    }
+    auto f = [a, y](double x) { return igamc(a, x) - y; };
+    auto slope = [a](double x) { return -std::exp((a - 1) * std::log(x) - x - gammaln(a)); };
+    return BracketedRoot(f, slope, start > 0 && start < hi ? start : 0.5 * hi, 0, hi, false);
+}
+
+double incbi(double a, double b, double y)
+{
+    if (y <= 0) {
+        return 0;
+    }
+    if (y >= 1) {
+        return 1;
+    }
+    double lnBeta = gammaln(a) + gammaln(b) - gammaln(a + b);
+    auto f = [a, b, y](double x) { return incbet(a, b, x) - y; };
+    auto slope = [a, b, lnBeta](double x) {
+        return std::exp((a - 1) * std::log(x) + (b - 1) * std::log(1 - x) - lnBeta);
+    };
+    return BracketedRoot(f, slope, a / (a + b), 0, 1, true);
+}
+
+double stdtri(int k, double p)
+{
+    double rk = k;
+    if (p > 0.25 && p < 0.75) {
+        if (p == 0.5) {
+            return 0;
+        }
+        double z = incbi(0.5, 0.5 * rk, std::fabs(1 - 2 * p));
+        double t = std::sqrt(rk * z / (1 - z));
+        return p < 0.5 ? -t : t;
+    }
+    bool upper = p >= 0.5;
+    double z = incbi(0.5 * rk, 0.5, 2 * std::min(p, 1 - p));
+    if (rk > z * kLargest) {
+        return upper ? std::numeric_limits<double>::infinity() : -std::numeric_limits<double>::infinity();
+    }
+    double t = std::sqrt(rk / z - rk);
+    return upper ? t : -t;
+}
+
+double critbinom(double n, double p, double alpha)
+{
+    double upper = n, fUpper = 1, lower = 0, fLower = 0;
+    double k = std::floor(alpha * n);
+    for (int trial = 0; trial < 100; ++trial) {
+        double c = bdtr(k, n, p);
+        if (c < alpha * 0.999999999999995) {
+            if (k >= upper - 1) {
+                return upper;
+            }
+            double next = std::floor(k + (alpha - c) / (fUpper - c) * (upper - k));
+            lower = k;
+            fLower = c;
+            k = std::max(next, k + 1);
+        } else {
+            if (c <= alpha || k <= lower + 1) {
+                return k;
+            }
+            double next = std::floor(k + (alpha - c) / (fLower - c) * (lower - k));
+            upper = k;
+            fUpper = c;
+            k = std::max(next, lower + 1);
+        }
+    }
+    return 0;
 }
 
 }  // namespace xlsDistributionMath

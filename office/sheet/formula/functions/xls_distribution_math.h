@@ -15,5 +15,11 @@ double igam(double a, double x);
 double igamc(double a, double x);
 double stdtr(int k, double t);
 double bdtr(double k, double n, double p);
+// The inverses: x with igamc(a, x) = y; x with incbet(a, b, x) = y; t with stdtr(k, t) = p.
+double igami(double a, double y);
+double incbi(double a, double b, double y);
+double stdtri(int k, double p);
+// The smallest k with bdtr(k, n, p) at least alpha.
+double critbinom(double n, double p, double alpha);
 
 }  // namespace xlsDistributionMath
