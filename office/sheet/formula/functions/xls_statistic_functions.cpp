@@ -10,6 +10,7 @@
 #include "sheetformula/xls_cal_value.h"
 #include "sheetformula/xls_evaluator.h"
 #include "sheetmodel/xls_math.h"
+#include "xls_distribution_math.h"
 #include "xls_function_library.h"
 #include "xls_list_walk.h"
 
@@ -726,6 +727,123 @@ void MMult(xlsEvaluator* evaluator, int index, int)
     into->makeArray()->copy(&product);
 }
 
+// The numbers of one array argument: count, sum and sum of squares; false leaves the
+// walk's error, or "#DIV/0!" for fewer than two numbers, in slot `index`.
+bool SampleMoments(xlsEvaluator* evaluator, int index, int which, double* n, double* s1, double* s2)
+{
+    std::vector<double> numbers;
+    xlsCalValue keep;
+    keep.copyFrom(xlsArg(evaluator, index, which));
+    bool walked = Collect(evaluator, index + which, 1, &numbers);
+    xlsCalValue* slot = xlsArg(evaluator, index, which);
+    if (!walked) {
+        xlsArg(evaluator, index, 0)->setErrorCode(slot->getError());
+        return false;
+    }
+    slot->copyFrom(&keep);
+    if (numbers.size() < 2) {
+        xlsArg(evaluator, index, 0)->setErrorCode(xlsValue::kDivZero);
+        return false;
+    }
+    *n = static_cast<double>(numbers.size());
+    *s1 = *s2 = 0;
+    for (double x : numbers) {
+        *s1 += x;
+        *s2 += x * x;
+    }
+    return true;
+}
+
+void ChiTest(xlsEvaluator* evaluator, int index, int)
+{
+    xlsCalValue* into = xlsArg(evaluator, index, 0);
+    xlsValueArray actual;
+    int rows = 1, cols = 1;
+    if (xlsArgAsArray(evaluator, into, &actual)) {
+        rows = actual.getRowCount();
+        cols = actual.getColCount();
+    }
+    Pairs pairs;
+    if (!PairwiseWalk(evaluator, index, &pairs)) {
+        return;
+    }
+    if (pairs.zeroExpected) {
+        into->setErrorCode(xlsValue::kDivZero);
+        return;
+    }
+    double df = rows > 1 && cols > 1 ? (rows - 1.0) * (cols - 1.0) : (rows == 1 ? cols - 1.0 : rows - 1.0);
+    if (df < 1) {
+        into->setErrorCode(xlsValue::kNA);
+        return;
+    }
+    xlsSetNumber(into, xlsDistributionMath::igamc(df / 2, pairs.chi / 2));
+}
+
+void FTest(xlsEvaluator* evaluator, int index, int)
+{
+    double n1, a1, b1, n2, a2, b2;
+    if (!SampleMoments(evaluator, index, 0, &n1, &a1, &b1) || !SampleMoments(evaluator, index, 1, &n2, &a2, &b2)) {
+        return;
+    }
+    double v1 = (n1 * b1 - a1 * a1) / (n1 * (n1 - 1));
+    double v2 = (n2 * b2 - a2 * a2) / (n2 * (n2 - 1));
+    xlsCalValue* into = xlsArg(evaluator, index, 0);
+    if (v1 == 0 || v2 == 0) {
+        into->setErrorCode(xlsValue::kDivZero);
+        return;
+    }
+    bool firstLarger = v1 > v2;
+    double larger = firstLarger ? v1 : v2, smaller = firstLarger ? v2 : v1;
+    double nLarger = firstLarger ? n1 : n2, nSmaller = firstLarger ? n2 : n1;
+    double x = larger / smaller, d1 = nLarger - 1, d2 = nSmaller - 1;
+    double f = xlsDistributionMath::incbet(d2 / 2, d1 / 2, d2 / (d2 + d1 * x));
+    double result = 2 * f;
+    xlsSetNumber(into, result > 1 ? 2 - result : result);
+}
+
+void TTest(xlsEvaluator* evaluator, int index, int count)
+{
+    double tails, type;
+    if (!xlsNumberArg(evaluator, index, count, 2, 0, &tails) || !xlsNumberArg(evaluator, index, count, 3, 0, &type)) {
+        return;
+    }
+    xlsCalValue* into = xlsArg(evaluator, index, 0);
+    tails = std::trunc(tails);
+    type = std::trunc(type);
+    if ((tails != 1 && tails != 2) || type < 1 || type > 3) {
+        into->setErrorCode(xlsValue::kNum);
+        return;
+    }
+    if (type == 1) {
+        Pairs p;
+        if (!PairwiseWalk(evaluator, index, &p)) {
+            return;
+        }
+        double n = p.n;
+        double varX = (p.xx - p.x * p.x / n) / (n - 1), varY = (p.yy - p.y * p.y / n) / (n - 1);
+        double cov = (p.xy - p.x * p.y / n) / (n - 1);
+        double s = std::sqrt((varX + varY - 2 * cov) / n);
+        double t = std::fabs(p.y / n - p.x / n) / s;
+        xlsSetNumber(into, xlsDistributionMath::stdtr(static_cast<int>(n - 1), -t) * tails);
+        return;
+    }
+    double n1, a1, b1, n2, a2, b2;
+    if (!SampleMoments(evaluator, index, 0, &n1, &a1, &b1) || !SampleMoments(evaluator, index, 1, &n2, &a2, &b2)) {
+        return;
+    }
+    double m1 = a1 / n1, m2 = a2 / n2;
+    if (type == 2) {
+        double pooled = ((b1 - a1 * a1 / n1) + (b2 - a2 * a2 / n2)) / (n1 + n2 - 2);
+        double t = std::fabs(m1 - m2) / std::sqrt(pooled * (1 / n1 + 1 / n2));
+        xlsSetNumber(into, xlsDistributionMath::stdtr(static_cast<int>(n1 + n2 - 2), -t) * tails);
+        return;
+    }
+    double v1 = (b1 - a1 * a1 / n1) / (n1 - 1) / n1, v2 = (b2 - a2 * a2 / n2) / (n2 - 1) / n2;
+    double t = std::fabs(m1 - m2) / std::sqrt(v1 + v2);
+    double df = (v1 + v2) * (v1 + v2) / (v1 * v1 / (n1 - 1) + v2 * v2 / (n2 - 1));
+    xlsSetNumber(into, xlsDistributionMath::incbet(df / 2, 0.5, df / (df + t * t)) * 0.5 * tails);
+}
+
 constexpr xlsFunctionEntry kEntries[] = {
     {83, Transpose},
     {163, MDeterm},
@@ -735,6 +853,9 @@ constexpr xlsFunctionEntry kEntries[] = {
     {227, Median},
     {252, Frequency},
     {303, Pairwise<Paired::kXmy2>},
+    {306, ChiTest},
+    {310, FTest},
+    {316, TTest},
     {304, Pairwise<Paired::kX2my2>},
     {305, Pairwise<Paired::kX2py2>},
     {307, Pairwise<Paired::kPearson>},

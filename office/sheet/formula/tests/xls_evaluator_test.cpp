@@ -79,7 +79,6 @@ TEST_F(FormulaEvaluator, ReferencesAndImplicitIntersection)
         {"{5,6;7,8}", "H1", "5"},
         {"A1:A5", "A7", "#VALUE!"},
         {"COS(0)", "H1", "1"},
-        {"CHITEST({1,2},{1,2})", "H1", "#NAME?"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(b.Eval(c.text, c.at), c.value) << c.text << " at " << c.at;

@@ -750,7 +750,19 @@ const Group kDistributions = {1e-7,
                                "=CRITBINOM(6,0.5,0.75)",
                                "=CRITBINOM(100,0.3,0.95)",
                                "=CRITBINOM(10,0.5,0)",
-                               "=CRITBINOM(10,1,0.5)"}};
+                               "=CRITBINOM(10,1,0.5)",
+                               "=CHITEST({58,11,10;35,25,23},{45.35,17.56,16.09;47.65,18.44,16.91})",
+                               "=CHITEST({10,20,30},{15,20,25})",
+                               "=CHITEST({1,2},{0,2})",
+                               "=CHITEST({5},{5})",
+                               "=FTEST(A1:A6,C1:C6)",
+                               "=FTEST({6,7,9,15,21},{20,28,31,38,40})",
+                               "=FTEST({1},{1,2})",
+                               "=TTEST({3,4,5,8,9,1,2,4,5},{6,19,3,2,14,4,5,17,1},2,1)",
+                               "=TTEST({3,4,5,8,9,1,2,4,5},{6,19,3,2,14,4,5,17,1},1,2)",
+                               "=TTEST({3,4,5,8,9,1,2,4,5},{6,19,3,2,14,4,5,17,1},2,3)",
+                               "=TTEST(A1:A6,C1:C6,2,4)",
+                               "=TTEST(A1:A6,C1:C5,2,1)"}};
 
 // Regression.
 const Group kRegression = {1e-9,
@@ -858,6 +870,7 @@ const Reading kReadings[] = {
     {"=DOLLAR(1234.5)", "DOLLAR: \"decimals an integer; with one argument 0\""},
     {"=BETAINV(0,2,2)", "BETAINV: \"alpha > 0, beta > 0, A < B, 0 < p <= 1\""},
     {"=CRITBINOM(10,1,0.5)", "CRITBINOM: \"0 <= n <= 2147483647, 0 < p < 1, 0 <= alpha <= 1\""},
+    {"=CHITEST({5},{5})", "CHITEST: \"the result is chidist(S, df), or #N/A when df < 1\""},
     {"=HLOOKUP(2,{1,2,3;4,5,6},2)", "HLOOKUP and VLOOKUP: \"the table must be a range\""},
     {"=OFFSET(A1,0,0,0,1)", "OFFSET: \"a height or width below 1 ... gives #REF!\""},
     {"=ADDRESS(1,1,1,FALSE)", "ADDRESS: \"a1 must be TRUE, else #VALUE!\""},
