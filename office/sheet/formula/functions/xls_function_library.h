@@ -33,6 +33,17 @@ std::span<const xlsFunctionEntry> xlsRegressionFunctions();
 std::span<const xlsFunctionEntry> xlsDatabaseFunctions();
 std::span<const xlsFunctionEntry> xlsNumberTextFunctions();
 
+// An add-in function: found by name, with its argument counts and classes.
+struct xlsAddinEntry {
+    const char* name;
+    int min;
+    int max;
+    uint16_t argTypes;
+    bool isVolatile;
+    xlsFunc::Evaluate evaluate;
+};
+std::span<const xlsAddinEntry> xlsAddinFunctions();
+
 // The evaluation of a function number, null when no family has one.
 xlsFunc::Evaluate xlsFunctionFor(int num);
 

@@ -69,6 +69,7 @@ std::vector<std::unique_ptr<xlsFunc>>& FuncStore()
 
 // The name list by first letter (A to Z, then the rest), as the lexer walks it.
 std::vector<const xlsFunc*> g_byLetter[27];
+std::vector<const xlsFunc*> g_addins;
 
 size_t Bucket(BChar c)
 {
@@ -193,6 +194,38 @@ void xlsFunc::staticInit()
         g_byLetter[Bucket(BChar(static_cast<uint8_t>(row.name[0])))].push_back(func.get());
         FuncStore().push_back(std::move(func));
     }
+    for (const xlsAddinEntry& row : xlsAddinFunctions()) {
+        auto func = std::make_unique<xlsFunc>();
+        func->name = row.name;
+        func->funcNum = kUserDefined;
+        func->minArgs = static_cast<uint8_t>(row.min);
+        func->maxArgs = static_cast<uint8_t>(row.max);
+        func->isVarArgs = true;
+        func->isVolatile = row.isVolatile;
+        func->argTypes = row.argTypes;
+        func->returnType = 0;
+        func->writeFlags = 4128;
+        func->entry = row.evaluate;
+        g_addins.push_back(func.get());
+        FuncStore().push_back(std::move(func));
+    }
+}
+
+const xlsFunc* xlsFunc::getAddin(const BString& name)
+{
+    for (const xlsFunc* func : g_addins) {
+        if (std::char_traits<char>::length(func->name) != name.length()) {
+            continue;
+        }
+        bool same = true;
+        for (uint32_t i = 0; same && i < name.length(); ++i) {
+            same = name.at(i).upper() == BChar(static_cast<uint8_t>(func->name[i])).upper();
+        }
+        if (same) {
+            return func;
+        }
+    }
+    return nullptr;
 }
 
 int xlsFunc::getArgType(int i) const
@@ -246,7 +279,7 @@ const xlsFunc* xlsFunc::findByName(const BString& name)
             return func;
         }
     }
-    return nullptr;
+    return getAddin(name);
 }
 
 void xlsFunc::evaluate(xlsEvaluator* evaluator, int count) const

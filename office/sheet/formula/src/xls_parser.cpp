@@ -608,7 +608,7 @@ bool xlsParser::parseFunc()
     if (count > func->maxArgs || m_code != kCloseParen) {
         return throwError(2);
     }
-    if (func->minArgs == func->maxArgs) {
+    if (!func->isVarArgs) {
         m_engine->putTokenFunc(func->funcNum, code, 0);
     } else {
         m_engine->setNamedFunc(func);
