@@ -76,7 +76,9 @@ bool checkBase(xlsEvaluator* evaluator, int index, int base, Range range, double
         BString text = v->getTextBuffer()->toString();
         for (uint32_t i = 0; i < text.length(); ++i) {
             uint16_t c = text.at(i).unicode;
-            int d = c >= '0' && c <= '9' ? c - '0' : (c >= 'A' && c <= 'F' ? c - 'A' + 10 : (c >= 'a' && c <= 'f' ? c - 'a' + 10 : 99));
+            int d = c >= '0' && c <= '9'
+                        ? c - '0'
+                        : (c >= 'A' && c <= 'F' ? c - 'A' + 10 : (c >= 'a' && c <= 'f' ? c - 'a' + 10 : 99));
             digits.push_back(d);
         }
     } else {
@@ -363,7 +365,8 @@ void Multinomial(xlsEvaluator* evaluator, int index, int count)
         sum += n;
         lnDenominator += xlsDistributionMath::gammaln(n + 1);
     }
-    xlsSetNumber(xlsArg(evaluator, index, 0), std::round(std::exp(xlsDistributionMath::gammaln(sum + 1) - lnDenominator)));
+    xlsSetNumber(xlsArg(evaluator, index, 0),
+                 std::round(std::exp(xlsDistributionMath::gammaln(sum + 1) - lnDenominator)));
 }
 
 void SeriesSum(xlsEvaluator* evaluator, int index, int count)

@@ -72,16 +72,52 @@ bool EachElement(const xlsValueArray* array, Visit visit)
 
 bool IsReference(const xlsCalValue* arg) { return arg->isReference() || arg->isRange3d(); }
 
+// The walk both families share: every argument in order, references through their
+// areas, arrays through their elements, `visit` taking each cell or element (false ends
+// the walk, its error in `error`) and `direct` each other argument.
+template <typename Visit, typename Direct>
+bool Walk(xlsEvaluator* evaluator, int index, int count, int* error, Visit visit, Direct direct)
+{
+    auto area = [error, &visit](xlsSheet* sheet, const xlsTRange& r) {
+        if (sheet == nullptr) {
+            *error = xlsValue::kRef;
+            return false;
+        }
+        return EachCell(sheet, r, visit);
+    };
+    for (int i = index; i < index + count && *error == 0; ++i) {
+        xlsCalValue* arg = evaluator->getSlot(i);
+        if (IsReference(arg)) {
+            EachArea(arg, area);
+        } else if (arg->isArray()) {
+            EachElement(arg->getArray(), visit);
+        } else {
+            direct(arg);
+        }
+    }
+    return *error == 0;
+}
+
+// The walk's end: its error, or the accumulator's result, in slot `index`.
+template <typename Func>
+bool Finish(xlsEvaluator* evaluator, int index, int error, Func* func)
+{
+    xlsCalValue* result = evaluator->getSlot(index);
+    if (error != 0) {
+        result->setErrorCode(error);
+        return false;
+    }
+    func->finish(result);
+    return true;
+}
+
 }  // namespace list_walk
 
-using list_walk::EachArea;
-using list_walk::EachCell;
-using list_walk::EachElement;
-using list_walk::IsReference;
+using list_walk::Finish;
+using list_walk::Walk;
 
 bool xlsNumberWalk(xlsEvaluator* evaluator, int index, int count, xlsNumberListArgsFunc* func)
 {
-    xlsCalValue* result = evaluator->getSlot(index);
     int error = 0;
     auto number = [func, &error](const xlsValue* v) {
         if (v->isNumber()) {
@@ -91,39 +127,22 @@ bool xlsNumberWalk(xlsEvaluator* evaluator, int index, int count, xlsNumberListA
         }
         return error == 0;
     };
-    auto area = [&error, &number](xlsSheet* sheet, const xlsTRange& r) {
-        if (sheet == nullptr) {
-            error = xlsValue::kRef;
-            return false;
-        }
-        return EachCell(sheet, r, number);
-    };
-    func->init();
-    for (int i = index; i < index + count && error == 0; ++i) {
-        xlsCalValue* arg = evaluator->getSlot(i);
-        if (IsReference(arg)) {
-            EachArea(arg, area);
-        } else if (arg->isArray()) {
-            EachElement(arg->getArray(), number);
-        } else if (arg->isError()) {
+    auto direct = [evaluator, func, &error](xlsCalValue* arg) {
+        if (arg->isError()) {
             error = arg->getError();
         } else if (arg->checkNumber(evaluator)) {
             func->Enum(arg->getNumber());
         } else {
             error = arg->isError() ? arg->getError() : xlsValue::kValueError;
         }
-    }
-    if (error != 0) {
-        result->setErrorCode(error);
-        return false;
-    }
-    func->finish(result);
-    return true;
+    };
+    func->init();
+    Walk(evaluator, index, count, &error, number, direct);
+    return Finish(evaluator, index, error, func);
 }
 
 bool xlsGeneralWalk(xlsEvaluator* evaluator, int index, int count, xlsListArgsFunc* func, bool errorsPass)
 {
-    xlsCalValue* result = evaluator->getSlot(index);
     int error = 0;
     auto value = [func, &error, errorsPass](const xlsValue* v) {
         if (v->isError() && !errorsPass) {
@@ -133,30 +152,14 @@ bool xlsGeneralWalk(xlsEvaluator* evaluator, int index, int count, xlsListArgsFu
         func->Enum(v);
         return true;
     };
-    auto area = [&error, &value](xlsSheet* sheet, const xlsTRange& r) {
-        if (sheet == nullptr) {
-            error = xlsValue::kRef;
-            return false;
-        }
-        return EachCell(sheet, r, value);
-    };
-    func->init();
-    for (int i = index; i < index + count && error == 0; ++i) {
-        xlsCalValue* arg = evaluator->getSlot(i);
-        if (IsReference(arg)) {
-            EachArea(arg, area);
-        } else if (arg->isArray()) {
-            EachElement(arg->getArray(), value);
-        } else if (arg->isError() && !errorsPass) {
+    auto direct = [evaluator, func, &error, errorsPass](xlsCalValue* arg) {
+        if (arg->isError() && !errorsPass) {
             error = arg->getError();
         } else {
             func->Enum(evaluator, arg);
         }
-    }
-    if (error != 0) {
-        result->setErrorCode(error);
-        return false;
-    }
-    func->finish(result);
-    return true;
+    };
+    func->init();
+    Walk(evaluator, index, count, &error, value, direct);
+    return Finish(evaluator, index, error, func);
 }

@@ -22,6 +22,7 @@
 
 namespace {
 
+using formula_testing::AsNumber;
 using formula_testing::FormulaBook;
 using FormulaJudges = base_testing::EngineBase;
 
@@ -414,20 +415,6 @@ const Reading kReadings[] = {
      "iteration stops after the first pass that moves no cell by more than the largest change "
      "(LibreOffice's value)"},
 };
-
-bool AsNumber(const std::string& text, double* x)
-{
-    if (text.empty()) {
-        return false;
-    }
-    // LibreOffice writes a result it gives a percent format as such.
-    bool percent = text.back() == '%';
-    std::string digits = percent ? text.substr(0, text.size() - 1) : text;
-    char* end = nullptr;
-    *x = std::strtod(digits.c_str(), &end);
-    *x = percent ? *x / 100 : *x;
-    return !digits.empty() && end != nullptr && *end == 0;
-}
 
 bool Same(const std::string& ours, const std::string& theirs)
 {

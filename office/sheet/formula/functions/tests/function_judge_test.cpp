@@ -21,6 +21,7 @@
 
 namespace function_judges {
 
+using formula_testing::AsNumber;
 using formula_testing::FormulaBook;
 using FunctionJudges = base_testing::EngineBase;
 
@@ -967,19 +968,6 @@ const Reading kReadings[] = {
 
 // Long texts are shown by their start.
 std::string Shown(const std::string& text) { return text.size() > 60 ? text.substr(0, 60) + "..." : text; }
-
-bool AsNumber(const std::string& text, double* x)
-{
-    if (text.empty()) {
-        return false;
-    }
-    bool percent = text.back() == '%';
-    std::string digits = percent ? text.substr(0, text.size() - 1) : text;
-    char* end = nullptr;
-    *x = std::strtod(digits.c_str(), &end);
-    *x = percent ? *x / 100 : *x;
-    return !digits.empty() && end != nullptr && *end == 0;
-}
 
 bool Same(const std::string& ours, const std::string& theirs, double tolerance)
 {

@@ -16,6 +16,20 @@ namespace function_library {
 using formula_testing::FormulaBook;
 using FunctionLibrary = base_testing::EngineBase;
 
+struct Case {
+    const char* formula;
+    const char* value;
+};
+
+// Each formula evaluated at C1 of the book gives its value.
+template <size_t N>
+void ExpectValues(FormulaBook& b, const Case (&cases)[N])
+{
+    for (const Case& c : cases) {
+        EXPECT_EQ(b.Eval(c.formula, "C1"), c.value) << c.formula;
+    }
+}
+
 TEST_F(FunctionLibrary, VolatileFunctionsRecalculateEveryTime)
 {
     FormulaBook b;
@@ -65,11 +79,11 @@ TEST_F(FunctionLibrary, WholeColumnsCostTheirFilledCells)
     }
     std::sort(sorted.begin(), sorted.end());
     const double median = (sorted[kFilled / 2 - 1] + sorted[kFilled / 2]) / 2;
-    struct Case {
+    struct Figure {
         const char* formula;
         double value;
     };
-    const Case cases[] = {
+    const Figure figures[] = {
         {"SUM(A1:A1048576)", sum},
         {"AVERAGE(A1:A1048576)", mean},
         {"COUNT(A1:A1048576)", kFilled},
@@ -86,7 +100,7 @@ TEST_F(FunctionLibrary, WholeColumnsCostTheirFilledCells)
         {"SUMPRODUCT(A1:A1048576,A1:A1048576)", squares},
         {"SUMPRODUCT(A1:A1048576)", sum},
     };
-    for (const Case& c : cases) {
+    for (const Figure& c : figures) {
         double ours = std::stod(b.Eval(c.formula, "C1"));
         EXPECT_NEAR(ours, c.value, 1e-9 * std::fmax(1, std::fabs(c.value))) << c.formula;
     }
@@ -100,10 +114,6 @@ TEST_F(FunctionLibrary, WalksEndAtTheFirstErrorTheyMayNotPass)
     ASSERT_TRUE(b.Set("A3", "=NA()"));
     ASSERT_TRUE(b.Set("A4", "x"));
     b.Recalc();
-    struct Case {
-        const char* formula;
-        const char* value;
-    };
     const Case cases[] = {
         // The number walk stops at the first error cell, the general one lets counts pass it.
         {"AVERAGE(A1:A4)", "#DIV/0!"},
@@ -122,34 +132,22 @@ TEST_F(FunctionLibrary, WalksEndAtTheFirstErrorTheyMayNotPass)
         {"COUNTA(1,)", "2"},
         {"STDEVPA(A4)", "0"},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(b.Eval(c.formula, "C1"), c.value) << c.formula;
-    }
+    ExpectValues(b, cases);
 }
 
 TEST_F(FunctionLibrary, SolversReportNoRateWhenTheyNeverSettle)
 {
     FormulaBook b;
-    struct Case {
-        const char* formula;
-        const char* value;
-    };
     const Case cases[] = {
         // Payments and present value of one sign: no rate balances them.
         {"RATE(10,100,800)", "#NUM!"}, {"RATE(10,-100,-800,-50)", "#NUM!"},
         {"IRR({100,50,60})", "#NUM!"}, {"IRR({-100})", "#NUM!"},
         {"IRR(1/0)", "#DIV/0!"},       {"NPV(\"x\",1,2)", "#VALUE!"},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(b.Eval(c.formula, "C1"), c.value) << c.formula;
-    }
+    ExpectValues(b, cases);
     // A rate that settles balances the annuity it was asked about.
     EXPECT_NEAR(std::stod(b.Eval("PV(RATE(10,-100,800),10,-100)", "C1")), 800, 1e-9);
 }
-
-}  // namespace function_library
-
-namespace function_library {
 
 TEST_F(FunctionLibrary, SubtotalsSkipNestedSubtotalsAndHiddenRows)
 {
@@ -163,10 +161,6 @@ TEST_F(FunctionLibrary, SubtotalsSkipNestedSubtotalsAndHiddenRows)
     b.sheet->setRowHidden(3, 3, true);
     b.sheet->setColHidden(1, 1, true);
     b.Recalc();
-    struct Case {
-        const char* formula;
-        const char* value;
-    };
     const Case cases[] = {
         // A2 calls SUBTOTAL and is skipped; B3 only sums one and is added.
         {"SUBTOTAL(9,A1:A4)", "21"},
@@ -179,14 +173,8 @@ TEST_F(FunctionLibrary, SubtotalsSkipNestedSubtotalsAndHiddenRows)
         {"SUBTOTAL(112,A1)", "#VALUE!"},
         {"SUBTOTAL(9,{1,2;3,4})", "10"},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(b.Eval(c.formula, "D1"), c.value) << c.formula;
-    }
+    ExpectValues(b, cases);
 }
-
-}  // namespace function_library
-
-namespace function_library {
 
 TEST_F(FunctionLibrary, CollectingStopsAtItsBound)
 {
@@ -207,26 +195,16 @@ TEST_F(FunctionLibrary, CollectingStopsAtItsBound)
     xlsSetMostCollectedNumbers(bound);
 }
 
-}  // namespace function_library
-
-namespace function_library {
-
 // Neither judge knows USDOLLAR: its format is "_("$"#,##0.00_);\("$"#,##0.00\)".
 TEST_F(FunctionLibrary, UsDollarFormatsInItsOwnCurrencyFormat)
 {
     FormulaBook b;
-    struct Case {
-        const char* formula;
-        const char* value;
-    };
     const Case cases[] = {
         {"USDOLLAR(1234.567)", "$1,234.57"}, {"USDOLLAR(-1234.567,1)", "($1,234.6)"},
         {"USDOLLAR(1234.567,-2)", "$1,200"}, {"USDOLLAR(1,128)", "#VALUE!"},
         {"USDOLLAR(\"x\")", "#VALUE!"},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(b.Eval(c.formula, "C1"), c.value) << c.formula;
-    }
+    ExpectValues(b, cases);
 }
 
 }  // namespace function_library
