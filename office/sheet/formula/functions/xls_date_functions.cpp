@@ -138,32 +138,13 @@ void Days360(xlsEvaluator* evaluator, int index, int count)
         !xlsLogicalArg(evaluator, index, count, 2, false, &european)) {
         return;
     }
+    double days;
     xlsCalValue* into = xlsArg(evaluator, index, 0);
-    xlsDateTime start, end;
-    if (!start.numberToDate(first) || !end.numberToDate(last)) {
-        into->setErrorCode(xlsValue::kNum);
-        return;
-    }
-    int d1 = start.m_day, m1 = start.m_month, y1 = start.m_year;
-    int d2 = end.m_day, m2 = end.m_month, y2 = end.m_year;
-    if (european) {
-        d1 = d1 == 31 ? 30 : d1;
-        d2 = d2 == 31 ? 30 : d2;
+    if (xlsDays360(first, last, european, &days)) {
+        into->setNumber(days);
     } else {
-        if (d1 == 31 || (m1 == 2 && d1 == xlsDateTime::getDaysInMonth(2, y1))) {
-            d1 = 30;
-        }
-        if (d2 == 31) {
-            if (d1 >= 30) {
-                d2 = 30;
-            } else {
-                d2 = 1;
-                m2 = m2 == 12 ? 1 : m2 + 1;
-                y2 += m2 == 1 ? 1 : 0;
-            }
-        }
+        into->setErrorCode(xlsValue::kNum);
     }
-    into->setNumber((y2 * 360 + m2 * 30 + d2) - (y1 * 360 + m1 * 30 + d1));
 }
 
 constexpr xlsFunctionEntry kEntries[] = {
@@ -186,3 +167,32 @@ constexpr xlsFunctionEntry kEntries[] = {
 }  // namespace date_functions
 
 std::span<const xlsFunctionEntry> xlsDateFunctions() { return date_functions::kEntries; }
+
+bool xlsDays360(double first, double last, bool european, double* days)
+{
+    xlsDateTime start, end;
+    if (!start.numberToDate(first) || !end.numberToDate(last)) {
+        return false;
+    }
+    int d1 = start.m_day, m1 = start.m_month, y1 = start.m_year;
+    int d2 = end.m_day, m2 = end.m_month, y2 = end.m_year;
+    if (european) {
+        d1 = d1 == 31 ? 30 : d1;
+        d2 = d2 == 31 ? 30 : d2;
+    } else {
+        if (d1 == 31 || (m1 == 2 && d1 == xlsDateTime::getDaysInMonth(2, y1))) {
+            d1 = 30;
+        }
+        if (d2 == 31) {
+            if (d1 >= 30) {
+                d2 = 30;
+            } else {
+                d2 = 1;
+                m2 = m2 == 12 ? 1 : m2 + 1;
+                y2 += m2 == 1 ? 1 : 0;
+            }
+        }
+    }
+    *days = (y2 * 360 + m2 * 30 + d2) - (y1 * 360 + m1 * 30 + d1);
+    return true;
+}

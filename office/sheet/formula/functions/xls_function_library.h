@@ -43,6 +43,10 @@ struct xlsAddinEntry {
     xlsFunc::Evaluate evaluate;
 };
 std::span<const xlsAddinEntry> xlsAddinFunctions();
+std::span<const xlsAddinEntry> xlsBondFunctions();
+// The 360-day count between two serials (European or US method); false when either is no
+// valid date.
+bool xlsDays360(double first, double last, bool european, double* days);
 
 // The evaluation of a function number, null when no family has one.
 xlsFunc::Evaluate xlsFunctionFor(int num);

@@ -194,7 +194,9 @@ void xlsFunc::staticInit()
         g_byLetter[Bucket(BChar(static_cast<uint8_t>(row.name[0])))].push_back(func.get());
         FuncStore().push_back(std::move(func));
     }
-    for (const xlsAddinEntry& row : xlsAddinFunctions()) {
+    std::vector<xlsAddinEntry> addins(xlsAddinFunctions().begin(), xlsAddinFunctions().end());
+    addins.insert(addins.end(), xlsBondFunctions().begin(), xlsBondFunctions().end());
+    for (const xlsAddinEntry& row : addins) {
         auto func = std::make_unique<xlsFunc>();
         func->name = row.name;
         func->funcNum = kUserDefined;
