@@ -202,6 +202,29 @@ double normsdist(double x)
     return y;
 }
 
+double erfc(double x)
+{
+    double a = std::fabs(x);
+    if (a < 1) {
+        return 1 - erf(x);
+    }
+    if (x * x > kMaxLog) {
+        return x < 0 ? 2 : 0;
+    }
+    double e = std::exp(-x * x);
+    double y = a < 8 ? e * Polevl(a, kErfcP) / P1evl(a, kErfcQ) : e * Polevl(a, kErfcR) / P1evl(a, kErfcS);
+    return x < 0 ? 2 - y : y;
+}
+
+double erf(double x)
+{
+    if (std::fabs(x) > 1) {
+        return 1 - erfc(x);
+    }
+    double z = x * x;
+    return x * Polevl(z, kErfT) / P1evl(z, kErfU);
+}
+
 double normsinv(double p)
 {
     if (p <= 0) {

@@ -6,6 +6,8 @@
 namespace xlsDistributionMath {
 
 double normsdist(double x);
+double erf(double x);
+double erfc(double x);
 // The inverse; at 0 and 1 the largest finite number with its sign.
 double normsinv(double p);
 double gammaln(double x);

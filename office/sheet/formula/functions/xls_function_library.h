@@ -44,6 +44,7 @@ struct xlsAddinEntry {
 };
 std::span<const xlsAddinEntry> xlsAddinFunctions();
 std::span<const xlsAddinEntry> xlsBondFunctions();
+std::span<const xlsAddinEntry> xlsEngineeringFunctions();
 // The 360-day count between two serials (European or US method); false when either is no
 // valid date.
 bool xlsDays360(double first, double last, bool european, double* days);

@@ -196,6 +196,7 @@ void xlsFunc::staticInit()
     }
     std::vector<xlsAddinEntry> addins(xlsAddinFunctions().begin(), xlsAddinFunctions().end());
     addins.insert(addins.end(), xlsBondFunctions().begin(), xlsBondFunctions().end());
+    addins.insert(addins.end(), xlsEngineeringFunctions().begin(), xlsEngineeringFunctions().end());
     for (const xlsAddinEntry& row : addins) {
         auto func = std::make_unique<xlsFunc>();
         func->name = row.name;
