@@ -56,6 +56,26 @@ TEST_F(FunctionLibrary, VolatileFunctionsRecalculateEveryTime)
     EXPECT_LT(now, today + 1.0001);
 }
 
+// A cell the references reach only at run time (OFFSET, INDIRECT, CELL) changed without
+// any mark: the next recalculation reads its new value.
+TEST_F(FunctionLibrary, ReferenceAndInformationCallsRecalculateEveryTime)
+{
+    FormulaBook b;
+    ASSERT_TRUE(b.Set("A1", "1"));
+    ASSERT_TRUE(b.Set("B1", "=OFFSET(A1,0,0)+0"));
+    ASSERT_TRUE(b.Set("B2", "=INDIRECT(\"A1\")+0"));
+    ASSERT_TRUE(b.Set("B3", "=CELL(\"contents\",A1)+0"));
+    ASSERT_TRUE(b.Set("B4", "=LEN(INFO(\"recalc\"))+A1*0"));
+    b.Recalc();
+    EXPECT_EQ(b.Get("B1"), "1");
+    b.sheet->getCell(0, 0)->setValue(5.0);
+    b.Recalc();
+    EXPECT_EQ(b.Get("B1"), "5");
+    EXPECT_EQ(b.Get("B2"), "5");
+    EXPECT_EQ(b.Get("B3"), "5");
+    EXPECT_EQ(b.Get("B4"), "9");
+}
+
 TEST_F(FunctionLibrary, WholeColumnsCostTheirFilledCells)
 {
     FormulaBook b;
