@@ -589,6 +589,143 @@ void Xirr(xlsEvaluator* evaluator, int index, int count)
     into->setErrorCode(xlsValue::kNum);
 }
 
+// Weekday of a serial: 1 Sunday to 7 Saturday.
+int Weekday(double serial)
+{
+    xlsDateTime date;
+    date.numberToDate(serial);
+    return date.m_weekday;
+}
+
+bool IsWeekend(double serial)
+{
+    int w = Weekday(serial);
+    return w == 1 || w == 7;
+}
+
+// The holidays that fall on working days, sorted and without repeats; false leaves the
+// error in the result slot.
+bool checkHolidays(xlsEvaluator* evaluator, int index, int count, int at, std::vector<double>* holidays)
+{
+    if (at >= count || xlsArgOmitted(evaluator, index, count, at)) {
+        return true;
+    }
+    xlsValueArray array;
+    xlsCalValue* into = xlsArg(evaluator, index, 0);
+    if (!xlsArgAsArray(evaluator, xlsArg(evaluator, index, at), &array)) {
+        into->setErrorCode(xlsValue::kValueError);
+        return false;
+    }
+    for (int r = 0; r < array.getRowCount(); ++r) {
+        for (int c = 0; c < array.getColCount(); ++c) {
+            const xlsValue* v = array.getValue(r, c);
+            if (v->isEmpty()) {
+                continue;
+            }
+            if (!v->isNumber()) {
+                into->setErrorCode(v->isError() ? v->getError() : xlsValue::kValueError);
+                return false;
+            }
+            double day = std::floor(v->getNumber());
+            xlsDateTime date;
+            if (!date.numberToDate(day)) {
+                into->setErrorCode(xlsValue::kNum);
+                return false;
+            }
+            if (!IsWeekend(day)) {
+                holidays->push_back(day);
+            }
+        }
+    }
+    std::sort(holidays->begin(), holidays->end());
+    holidays->erase(std::unique(holidays->begin(), holidays->end()), holidays->end());
+    return true;
+}
+
+void NetWorkDays(xlsEvaluator* evaluator, int index, int count)
+{
+    double start, end;
+    std::vector<double> holidays;
+    if (!xlsNumberArg(evaluator, index, count, 0, 0, &start) || !xlsNumberArg(evaluator, index, count, 1, 0, &end) ||
+        !checkHolidays(evaluator, index, count, 2, &holidays)) {
+        return;
+    }
+    xlsCalValue* into = xlsArg(evaluator, index, 0);
+    start = std::floor(start);
+    end = std::floor(end);
+    double sign = start > end ? -1 : 1;
+    double a = std::min(start, end), b = std::max(start, end);
+    xlsDateTime check;
+    if (!check.numberToDate(a) || !check.numberToDate(b)) {
+        into->setErrorCode(xlsValue::kNum);
+        return;
+    }
+    static const char kPartialWeek[] = "0123455512345545123443451233234512212345110123450";
+    int cell = Weekday(a) * 7 + Weekday(b) - 8;
+    double days = (kPartialWeek[cell] - '0') + std::floor((b - a) / 7) * 5;
+    for (double h : holidays) {
+        days -= h >= a && h <= b ? 1 : 0;
+    }
+    into->setNumber(sign * days);
+}
+
+// `n` working days on from `start` (back for negative n), weekends skipped.
+double AddWorkdays(double start, double n)
+{
+    double step = n < 0 ? -1 : 1;
+    double left = std::fabs(n);
+    double day = start;
+    double weeks = std::floor(left / 5);
+    day += weeks * 7 * step;
+    left -= weeks * 5;
+    while (left > 0) {
+        day += step;
+        left -= IsWeekend(day) ? 0 : 1;
+    }
+    while (IsWeekend(day) && n != 0) {
+        day += step;
+    }
+    return day;
+}
+
+void WorkDay(xlsEvaluator* evaluator, int index, int count)
+{
+    double start, days;
+    std::vector<double> holidays;
+    if (!xlsNumberArg(evaluator, index, count, 0, 0, &start) || !xlsNumberArg(evaluator, index, count, 1, 0, &days) ||
+        !checkHolidays(evaluator, index, count, 2, &holidays)) {
+        return;
+    }
+    xlsCalValue* into = xlsArg(evaluator, index, 0);
+    start = std::floor(start);
+    days = std::trunc(days);
+    xlsDateTime check;
+    if (!check.numberToDate(start) || std::fabs(days) > 3e6) {
+        into->setErrorCode(xlsValue::kNum);
+        return;
+    }
+    // Each holiday inside the span pushes the target one working day further, which may
+    // take in more holidays: repeat until the count settles.
+    double target = AddWorkdays(start, days), extra = 0;
+    for (;;) {
+        double inside = 0;
+        for (double h : holidays) {
+            bool within = days >= 0 ? (h > start && h <= target) : (h < start && h >= target);
+            inside += within ? 1 : 0;
+        }
+        if (inside == extra) {
+            break;
+        }
+        extra = inside;
+        target = AddWorkdays(start, days + (days >= 0 ? extra : -extra));
+    }
+    if (!check.numberToDate(target)) {
+        into->setErrorCode(xlsValue::kNum);
+        return;
+    }
+    into->setNumber(target);
+}
+
 }  // namespace addin_functions
 
 std::span<const xlsAddinEntry> xlsAddinFunctions()
@@ -621,7 +758,9 @@ std::span<const xlsAddinEntry> xlsAddinFunctions()
         {"Randbetween", 0, 2, 0x0000, true, RandBetween},
         {"SeriesSum", 4, 4, 0x0040, false, SeriesSum},
         {"SqrtPI", 1, 1, 0x0000, false, SqrtPi},
+        {"NetWorkDays", 2, 3, 0x0010, false, NetWorkDays},
         {"Weeknum", 1, 2, 0x0000, false, WeekNum},
+        {"Workday", 2, 3, 0x0010, false, WorkDay},
         {"Xirr", 2, 3, 0x0005, false, Xirr},
         {"Xnpv", 3, 3, 0x0014, false, Xnpv},
         {"IsEven", 1, 1, 0x0000, false, Parity<false>},

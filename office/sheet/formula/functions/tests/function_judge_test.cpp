@@ -982,7 +982,19 @@ const Group kAddins = {1e-9,
                         "=Erf(-1)",
                         "=Erfc(1)",
                         "=Erfc(0.2)",
-                        "=Erfc(-1)"}};
+                        "=Erfc(-1)",
+                        "=NetWorkDays(DATE(2008,10,1),DATE(2009,3,1))",
+                        "=NetWorkDays(DATE(2008,10,1),DATE(2009,3,1),{39776,39810})",
+                        "=NetWorkDays(DATE(2009,3,1),DATE(2008,10,1))",
+                        "=NetWorkDays(DATE(2024,6,1),DATE(2024,6,2))",
+                        "=NetWorkDays(DATE(2024,6,3),DATE(2024,6,3),{45446,45446})",
+                        "=NetWorkDays(-1,5)",
+                        "=N(Workday(DATE(2008,10,1),151))",
+                        "=N(Workday(DATE(2008,10,1),151,{39776,39810,39811}))",
+                        "=N(Workday(DATE(2008,10,1),-10))",
+                        "=N(Workday(DATE(2024,6,1),0))",
+                        "=N(Workday(DATE(2024,6,7),1,{45453}))",
+                        "=N(Workday(DATE(2024,6,10),-1,{45450,45449}))"}};
 
 // Where the engine gives neither judge's value, the rule it follows.
 struct Reading {
