@@ -236,6 +236,89 @@ void Rate(xlsEvaluator* evaluator, int index, int count)
     xlsSetNumber(into, ToEffective ? std::pow(1 + r / n, n) - 1 : n * (std::pow(1 + r, 1 / n) - 1));
 }
 
+// The regular coupon schedule's figures for PRICE and YIELD: N coupons, DSC/E and A/E.
+struct Regular {
+    double n;
+    double dscOverE;
+    double aOverE;
+};
+
+Regular setupIterator(const CouponArgs& a)
+{
+    Coupons c = Schedule(a.settlement, a.maturityDate, a.frequency);
+    double e = coupDays(a, c);
+    return {static_cast<double>(c.count), coupDaysnc(a, c) / e, coupDaybs(a, c) / e};
+}
+
+double price(const Regular& r, int frequency, double rate, double yield, double redemption)
+{
+    double c = 100 * rate / frequency, d = 1 + yield / frequency;
+    double sum = 0;
+    for (int k = 0; k < static_cast<int>(r.n); ++k) {
+        sum += c / std::pow(d, k + r.dscOverE);
+    }
+    return sum + redemption / std::pow(d, r.n - 1 + r.dscOverE) - c * r.aOverE;
+}
+
+// The yield whose price is the target: secant steps kept inside a widening bracket.
+double iteratePrice(const Regular& r, int frequency, double rate, double target, double redemption)
+{
+    auto p = [&](double y) { return price(r, frequency, rate, y, redemption); };
+    double a = 0, pa = p(0), b = 0.1, pb = p(0.1), x = 0;
+    for (int round = 0; round < 100; ++round) {
+        x = a + (target - pa) * (b - a) / (pb - pa);
+        if (x > b) {
+            a = b, pa = pb;
+            b = x, pb = p(x);
+        } else if (x > a + 0.8 * (b - a)) {
+            a = x, pa = p(x);
+        } else if (x > a) {
+            b = x, pb = p(x);
+        } else if (x > 0) {
+            b = a, pb = pa;
+            a = x, pa = p(x);
+        } else {
+            b = a, pb = pa;
+            a = 0, pa = p(0);
+            x = 0;
+        }
+        if (std::fabs(pa - pb) < pa * 1e-14) {
+            break;
+        }
+    }
+    return x;
+}
+
+// PRICE(settlement, maturity, rate, yield, redemption, frequency, basis) and YIELD with the
+// price in place of the yield.
+template <bool Yield>
+void PriceOrYield(xlsEvaluator* evaluator, int index, int count)
+{
+    double v[7];
+    for (int i = 0; i < 7; ++i) {
+        if (!xlsNumberArg(evaluator, index, count, i, 0, &v[i])) {
+            return;
+        }
+    }
+    xlsCalValue* into = xlsArg(evaluator, index, 0);
+    CouponArgs a;
+    a.settlement = std::trunc(v[0]);
+    a.maturity = std::trunc(v[1]);
+    a.frequency = static_cast<int>(std::trunc(v[5]));
+    a.basis = static_cast<int>(std::trunc(v[6]));
+    Ymd s;
+    bool ok = Split(a.settlement, &s) && Split(a.maturity, &a.maturityDate) && a.settlement < a.maturity &&
+              (a.frequency == 1 || a.frequency == 2 || a.frequency == 4) && a.basis >= 0 && a.basis <= 4 && v[2] >= 0 &&
+              (Yield ? v[3] > 0 : v[3] >= 0) && v[4] > 0;
+    if (!ok) {
+        into->setErrorCode(xlsValue::kNum);
+        return;
+    }
+    Regular r = setupIterator(a);
+    xlsSetNumber(into,
+                 Yield ? iteratePrice(r, a.frequency, v[2], v[3], v[4]) : price(r, a.frequency, v[2], v[3], v[4]));
+}
+
 }  // namespace bond_functions
 
 std::span<const xlsAddinEntry> xlsBondFunctions()
@@ -253,6 +336,8 @@ std::span<const xlsAddinEntry> xlsBondFunctions()
         {"Edate", 2, 2, 0x0000, false, MonthsLater<false>},
         {"Eomonth", 2, 2, 0x0000, false, MonthsLater<true>},
         {"YearFrac", 2, 3, 0x0000, false, YearFrac},
+        {"Price", 6, 7, 0x0000, false, PriceOrYield<false>},
+        {"Yield", 6, 7, 0x0000, false, PriceOrYield<true>},
     };
     return kBonds;
 }
