@@ -319,6 +319,155 @@ void PriceOrYield(xlsEvaluator* evaluator, int index, int count)
                  Yield ? iteratePrice(r, a.frequency, v[2], v[3], v[4]) : price(r, a.frequency, v[2], v[3], v[4]));
 }
 
+// The leading arguments as numbers, the basis (0 when omitted) last; false leaves the first
+// error.
+bool Numbers(xlsEvaluator* evaluator, int index, int count, int n, double* v)
+{
+    for (int i = 0; i < n; ++i) {
+        if (!xlsNumberArg(evaluator, index, count, i, 0, &v[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ValidBasis(double basis) { return basis >= 0 && basis <= 4; }
+
+enum class Discount { kDisc, kIntRate, kYieldDisc, kPriceDisc, kReceived };
+
+// The discounted securities: settlement, maturity, two amounts, basis.
+template <Discount D>
+void Discounted(xlsEvaluator* evaluator, int index, int count)
+{
+    double v[5];
+    if (!Numbers(evaluator, index, count, 5, v)) {
+        return;
+    }
+    xlsCalValue* into = xlsArg(evaluator, index, 0);
+    Ymd s, m;
+    double basis = std::trunc(v[4]);
+    double settlement = std::trunc(v[0]), maturity = std::trunc(v[1]);
+    if (!Split(settlement, &s) || !Split(maturity, &m) || settlement >= maturity || !ValidBasis(basis) || v[2] <= 0 ||
+        v[3] <= 0) {
+        into->setErrorCode(xlsValue::kNum);
+        return;
+    }
+    double yf = partYear(static_cast<int>(basis), settlement, maturity);
+    double result = 0;
+    switch (D) {
+        case Discount::kDisc: result = (v[3] - v[2]) / (v[3] * yf); break;
+        case Discount::kIntRate:
+        case Discount::kYieldDisc: result = (v[3] - v[2]) / (v[2] * yf); break;
+        case Discount::kPriceDisc: result = v[3] - v[2] * v[3] * yf; break;
+        case Discount::kReceived: result = v[2] / (1 - v[3] * yf); break;
+    }
+    xlsSetNumber(into, result);
+}
+
+enum class Bill { kEq, kPrice, kYield };
+
+template <Bill B>
+void TBill(xlsEvaluator* evaluator, int index, int count)
+{
+    double v[3];
+    if (!Numbers(evaluator, index, count, 3, v)) {
+        return;
+    }
+    xlsCalValue* into = xlsArg(evaluator, index, 0);
+    Ymd s, m;
+    double settlement = std::trunc(v[0]), maturity = std::trunc(v[1]);
+    if (!Split(settlement, &s) || !Split(maturity, &m) || v[2] <= 0 || maturity < settlement ||
+        partYear(1, settlement, maturity) > 1) {
+        into->setErrorCode(xlsValue::kNum);
+        return;
+    }
+    double dsm = maturity - settlement;
+    double x = v[2];
+    switch (B) {
+        case Bill::kEq: xlsSetNumber(into, 365 * x / (360 - x * dsm)); break;
+        case Bill::kPrice: xlsSetNumber(into, 100 * (1 - x * dsm / 360)); break;
+        case Bill::kYield: xlsSetNumber(into, (100 - x) / x * 360 / dsm); break;
+    }
+}
+
+template <bool Principal>
+void Cumulative(xlsEvaluator* evaluator, int index, int count)
+{
+    double v[6];
+    if (!Numbers(evaluator, index, count, 6, v)) {
+        return;
+    }
+    xlsCalValue* into = xlsArg(evaluator, index, 0);
+    double rate = v[0], periods = std::trunc(v[1]), pv = v[2];
+    double start = std::trunc(v[3]), end = std::trunc(v[4]), type = v[5];
+    if (rate <= 0 || pv <= 0 || periods < 1 || (type != 0 && type != 1) || start < 1 || start > end || end > periods) {
+        into->setErrorCode(xlsValue::kNum);
+        return;
+    }
+    double payment = pv * (-rate / (1 - std::pow(1 + rate, -periods)));
+    payment = type == 1 ? payment / (1 + rate) : payment;
+    double balance = pv, sum = 0;
+    for (double i = 1; i <= end; ++i) {
+        double interest = i == 1 && type == 1 ? 0 : -balance * rate;
+        if (i >= start) {
+            sum += Principal ? payment - interest : interest;
+        }
+        balance += payment - interest;
+    }
+    xlsSetNumber(into, sum);
+}
+
+template <bool Modified>
+void Duration(xlsEvaluator* evaluator, int index, int count)
+{
+    double v[6];
+    if (!Numbers(evaluator, index, count, 6, v)) {
+        return;
+    }
+    xlsCalValue* into = xlsArg(evaluator, index, 0);
+    CouponArgs a;
+    a.settlement = std::trunc(v[0]);
+    a.maturity = std::trunc(v[1]);
+    a.frequency = static_cast<int>(std::trunc(v[4]));
+    a.basis = static_cast<int>(std::trunc(v[5]));
+    Ymd s;
+    double coupon = v[2], yield = v[3];
+    if (!Split(a.settlement, &s) || !Split(a.maturity, &a.maturityDate) || a.settlement >= a.maturity ||
+        (a.frequency != 1 && a.frequency != 2 && a.frequency != 4) || a.basis < 0 || a.basis > 4 || coupon < 0 ||
+        yield < 0) {
+        into->setErrorCode(xlsValue::kNum);
+        return;
+    }
+    Coupons c = Schedule(a.settlement, a.maturityDate, a.frequency);
+    double n = c.count, t = coupDaysnc(a, c) / coupDays(a, c), d = 1 + yield / a.frequency;
+    double p = 100 / std::pow(d, n - 1 + t), w = p * (n - 1 + t);
+    for (int i = 0; i < static_cast<int>(n); ++i) {
+        double ci = coupon * 100 / (a.frequency * std::pow(d, i + t));
+        p += ci;
+        w += ci * (i + t);
+    }
+    double duration = w / p / a.frequency;
+    xlsSetNumber(into, Modified ? duration / d : duration);
+}
+
+void AccrIntM(xlsEvaluator* evaluator, int index, int count)
+{
+    double v[5];
+    if (!Numbers(evaluator, index, count, 5, v)) {
+        return;
+    }
+    double par = xlsArgOmitted(evaluator, index, count, 3) ? 1000 : v[3];
+    xlsCalValue* into = xlsArg(evaluator, index, 0);
+    Ymd i, s;
+    double issue = std::trunc(v[0]), settlement = std::trunc(v[1]), basis = std::trunc(v[4]);
+    if (!Split(issue, &i) || !Split(settlement, &s) || issue >= settlement || v[2] <= 0 || par <= 0 ||
+        !ValidBasis(basis)) {
+        into->setErrorCode(xlsValue::kNum);
+        return;
+    }
+    xlsSetNumber(into, par * v[2] * partYear(static_cast<int>(basis), issue, settlement));
+}
+
 }  // namespace bond_functions
 
 std::span<const xlsAddinEntry> xlsBondFunctions()
@@ -337,6 +486,19 @@ std::span<const xlsAddinEntry> xlsBondFunctions()
         {"Eomonth", 2, 2, 0x0000, false, MonthsLater<true>},
         {"YearFrac", 2, 3, 0x0000, false, YearFrac},
         {"Price", 6, 7, 0x0000, false, PriceOrYield<false>},
+        {"Accrintm", 3, 5, 0x0000, false, AccrIntM},
+        {"Cumipmt", 6, 6, 0x0000, false, Cumulative<false>},
+        {"Cumprinc", 6, 6, 0x0000, false, Cumulative<true>},
+        {"Disc", 4, 5, 0x0000, false, Discounted<Discount::kDisc>},
+        {"Duration", 5, 6, 0x0000, false, Duration<false>},
+        {"Intrate", 4, 5, 0x0000, false, Discounted<Discount::kIntRate>},
+        {"Mduration", 5, 6, 0x0000, false, Duration<true>},
+        {"Pricedisc", 4, 5, 0x0000, false, Discounted<Discount::kPriceDisc>},
+        {"Received", 4, 5, 0x0000, false, Discounted<Discount::kReceived>},
+        {"Tbilleq", 3, 3, 0x0000, false, TBill<Bill::kEq>},
+        {"Tbillprice", 3, 3, 0x0000, false, TBill<Bill::kPrice>},
+        {"Tbillyield", 3, 3, 0x0000, false, TBill<Bill::kYield>},
+        {"Yielddisc", 4, 5, 0x0000, false, Discounted<Discount::kYieldDisc>},
         {"Yield", 6, 7, 0x0000, false, PriceOrYield<true>},
     };
     return kBonds;
