@@ -1,5 +1,6 @@
 // Complex numbers written as text ("3+4i", "-j"), their arithmetic and functions, and the
 // error function.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -364,12 +365,121 @@ void Erfc(xlsEvaluator* evaluator, int index, int count)
     }
 }
 
+constexpr double kPi = 3.141592653589793;
+
+// Integer-order Bessel functions by their integral forms: J and I over a full period,
+// where the trapezoid rule converges faster than any power once its points outnumber the
+// order and the argument; K and the tail of Y over a line, where the integrand dies off
+// doubly exponentially.
+double jn(int n, double x)
+{
+    int m = static_cast<int>(std::min(2.0 * (std::fabs(x) + n) + 64, 1e6));
+    double sum = 0;
+    for (int k = 0; k < m; ++k) {
+        double t = 2 * kPi * k / m;
+        sum += std::cos(n * t - x * std::sin(t));
+    }
+    return sum / m;
+}
+
+double in(int n, double x)
+{
+    int m = static_cast<int>(std::min(2.0 * (std::fabs(x) + n) + 64, 1e6));
+    double sum = 0;
+    for (int k = 0; k < m; ++k) {
+        double t = 2 * kPi * k / m;
+        sum += std::exp(x * std::cos(t)) * std::cos(n * t);
+    }
+    return sum / m;
+}
+
+// Simpson's rule from 0 on with step h until the terms no longer count.
+template <typename F>
+double Tail(F f)
+{
+    constexpr double h = 1.0 / 256;
+    double sum = f(0.0);
+    for (int k = 1; k < 256 * 64; ++k) {
+        double term = f(k * h);
+        sum += (k % 2 == 1 ? 4 : 2) * term;
+        if (k % 2 == 0 && k > 256 && std::fabs(term) < 1e-18 * std::fabs(sum)) {
+            break;
+        }
+    }
+    return sum * h / 3;
+}
+
+double kn(int n, double x)
+{
+    return Tail([n, x](double t) { return std::exp(-x * std::cosh(t)) * std::cosh(n * t); });
+}
+
+// Simpson's rule on [0, pi], halving the step until it settles.
+template <typename F>
+double Settled(F f)
+{
+    double previous = 0;
+    for (int n = 64;; n *= 2) {
+        double h = kPi / n, sum = f(0.0) + f(kPi);
+        for (int k = 1; k < n; ++k) {
+            sum += (k % 2 == 1 ? 4 : 2) * f(k * h);
+        }
+        sum *= h / 3;
+        if ((n > 64 && std::fabs(sum - previous) <= 1e-14 * std::max(1.0, std::fabs(sum))) || n >= (1 << 20)) {
+            return sum;
+        }
+        previous = sum;
+    }
+}
+
+double yn(int n, double x)
+{
+    double oscillating = Settled([n, x](double t) { return std::sin(x * std::sin(t) - n * t); });
+    double sign = n % 2 == 0 ? 1 : -1;
+    double tail = Tail(
+        [n, x, sign](double t) { return (std::exp(n * t) + sign * std::exp(-n * t)) * std::exp(-x * std::sinh(t)); });
+    return (oscillating - tail) / kPi;
+}
+
+enum class Bessel { kI, kJ, kK, kY };
+
+template <Bessel B>
+void BesselFunction(xlsEvaluator* evaluator, int index, int count)
+{
+    double x, order;
+    if (!xlsNumberArg(evaluator, index, count, 0, 0, &x) || !xlsNumberArg(evaluator, index, count, 1, 0, &order)) {
+        return;
+    }
+    xlsCalValue* into = xlsArg(evaluator, index, 0);
+    order = std::trunc(order);
+    // K and Y have no value at x <= 0; K's order stays below 32: past either the answer was
+    // the largest double, passed off as a value.
+    bool positiveOnly = B == Bessel::kK || B == Bessel::kY;
+    if (order < 0 || (positiveOnly && x <= 0) || (B == Bessel::kK && order >= 32) || order > 1e5) {
+        into->setErrorCode(xlsValue::kNum);
+        return;
+    }
+    int n = static_cast<int>(order);
+    double result = 0;
+    switch (B) {
+        case Bessel::kI: result = in(n, x); break;
+        case Bessel::kJ: result = jn(n, x); break;
+        case Bessel::kK: result = kn(n, x); break;
+        case Bessel::kY: result = yn(n, x); break;
+    }
+    xlsSetNumber(into, result);
+}
+
 }  // namespace engineering_functions
 
 std::span<const xlsAddinEntry> xlsEngineeringFunctions()
 {
     using namespace engineering_functions;
     static const xlsAddinEntry kEngineering[] = {
+        {"BesselI", 2, 2, 0x0000, false, BesselFunction<Bessel::kI>},
+        {"BesselJ", 2, 2, 0x0000, false, BesselFunction<Bessel::kJ>},
+        {"BesselK", 2, 2, 0x0000, false, BesselFunction<Bessel::kK>},
+        {"BesselY", 2, 2, 0x0000, false, BesselFunction<Bessel::kY>},
         {"Complex", 2, 3, 0x0000, false, MakeComplex},
         {"Erf", 1, 2, 0x0000, false, Erf},
         {"Erfc", 1, 1, 0x0000, false, Erfc},

@@ -1024,6 +1024,13 @@ const Group kAddins = {1e-9,
                         "=N(Workday(DATE(2024,6,7),1,{45453}))",
                         "=N(Workday(DATE(2024,6,10),-1,{45450,45449}))"}};
 
+// Bessel functions, within the distributions' tolerance.
+const Group kBessel = {
+    1e-7,
+    {"=BesselJ(1.9,2)", "=BesselJ(0,0)", "=BesselJ(30,1)", "=BesselJ(-2.5,3)", "=BesselI(1.5,1)", "=BesselI(10,0)",
+     "=BesselI(-2,3)", "=BesselK(1.5,1)", "=BesselK(0.1,0)", "=BesselK(20,5)", "=BesselK(0,1)", "=BesselK(2,32)",
+     "=BesselY(2.5,1)", "=BesselY(0.5,0)", "=BesselY(15,3)", "=BesselY(-1,0)", "=BesselJ(1,-1)"}};
+
 // Where the engine gives neither judge's value, the rule it follows.
 struct Reading {
     const char* formula;
@@ -1065,6 +1072,7 @@ const Reading kReadings[] = {
     {"=Imsub(\"1+i\",\"1+j\")", "complex functions: \"mixed suffixes as #NUM!\""},
     {"=Erf(-1)", "ERF and ERFC: \"every argument must pass the number check and be >= 0, else #NUM!\""},
     {"=Erfc(-1)", "ERF and ERFC: \"every argument must pass the number check and be >= 0, else #NUM!\""},
+    {"=BesselK(2,32)", "BESSELK: an order of 32 or more is #NUM! (the largest double was passed off as a value)"},
     {"=HLOOKUP(2,{1,2,3;4,5,6},2)", "HLOOKUP and VLOOKUP: \"the table must be a range\""},
     {"=OFFSET(A1,0,0,0,1)", "OFFSET: \"a height or width below 1 ... gives #REF!\""},
     {"=ADDRESS(1,1,1,FALSE)", "ADDRESS: \"a1 must be TRUE, else #VALUE!\""},
@@ -1117,6 +1125,7 @@ TEST_F(FunctionJudges, EveryFunctionAsOneSpreadsheetAtLeastComputesIt)
     groups.push_back(&kDatabase);
     groups.push_back(&kNumberTexts);
     groups.push_back(&kAddins);
+    groups.push_back(&kBessel);
     for (const Group* each : groups) {
         const Group& group = *each;
         for (const char* f : group.formulas) {
