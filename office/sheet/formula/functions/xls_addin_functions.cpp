@@ -4,6 +4,9 @@
 // SQL.REQUEST.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
+#include <string>
 #include <limits>
 #include <vector>
 
@@ -726,6 +729,129 @@ void WorkDay(xlsEvaluator* evaluator, int index, int count)
     into->setNumber(target);
 }
 
+// CONVERT's units: each group's units by their size in the group's first unit; the
+// temperatures convert by their own formulas.
+struct Unit {
+    const char* name;
+    int group;
+    double size;
+    bool prefixAllowed;
+};
+enum Group { kTemperature, kMass, kDistance, kTime, kPressure, kForce, kEnergy, kPower, kMagnetism, kVolume };
+const Unit kUnits[] = {
+    {"C", kTemperature, 0, false},
+    {"F", kTemperature, 0, false},
+    {"K", kTemperature, 0, true},
+    {"g", kMass, 1, true},
+    {"sg", kMass, 14593.9029372064, false},
+    {"lbm", kMass, 453.59237, false},
+    {"u", kMass, 1.66053906660e-24, true},
+    {"ozm", kMass, 28.349523125, false},
+    {"m", kDistance, 1, true},
+    {"mi", kDistance, 1609.344, false},
+    {"Nmi", kDistance, 1852, false},
+    {"in", kDistance, 0.0254, false},
+    {"ft", kDistance, 0.3048, false},
+    {"yd", kDistance, 0.9144, false},
+    {"ang", kDistance, 1e-10, true},
+    {"Pica", kDistance, 0.0254 / 72, false},
+    {"yr", kTime, 31557600, false},
+    {"day", kTime, 86400, false},
+    {"hr", kTime, 3600, false},
+    {"mn", kTime, 60, false},
+    {"sec", kTime, 1, true},
+    {"Pa", kPressure, 1, true},
+    {"atm", kPressure, 101325, true},
+    {"mmHg", kPressure, 101325.0 / 760, true},
+    {"N", kForce, 1, true},
+    {"dyn", kForce, 1e-5, true},
+    {"lbf", kForce, 4.4482216152605, false},
+    {"J", kEnergy, 1, true},
+    {"e", kEnergy, 1e-7, true},
+    {"c", kEnergy, 4.184, true},
+    {"cal", kEnergy, 4.1868, true},
+    {"eV", kEnergy, 1.602176634e-19, true},
+    {"HPh", kEnergy, 2684519.537696173, false},
+    {"Wh", kEnergy, 3600, true},
+    {"flb", kEnergy, 1.3558179483314004, false},
+    {"BTU", kEnergy, 1055.05585262, false},
+    {"HP", kPower, 745.69987158227022, false},
+    {"W", kPower, 1, true},
+    {"T", kMagnetism, 1, true},
+    {"ga", kMagnetism, 1e-4, true},
+    {"tsp", kVolume, 0.00492892159375e-3, false},
+    {"tbs", kVolume, 0.01478676478125e-3, false},
+    {"oz", kVolume, 0.0295735295625e-3, false},
+    {"cup", kVolume, 0.2365882365e-3, false},
+    {"pt", kVolume, 0.473176473e-3, false},
+    {"qt", kVolume, 0.946352946e-3, false},
+    {"gal", kVolume, 3.785411784e-3, false},
+    {"l", kVolume, 1e-3, true},
+};
+const char kPrefixes[] = "EPTGMkhedcmunpfa";
+const double kPrefixMultiplier[] = {1e18, 1e15, 1e12, 1e9,  1e6,  1e3,   100,   10,
+                                    0.1,  0.01, 1e-3, 1e-6, 1e-9, 1e-12, 1e-15, 1e-18};
+
+// The unit of a name, exact, from the last unit to the first; -1 when none.
+int searchUnits(const std::string& name)
+{
+    for (int i = static_cast<int>(std::size(kUnits)) - 1; i >= 0; --i) {
+        if (name == kUnits[i].name) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// A unit name with its optional prefix; false when it names no unit.
+bool FindUnit(const BString& text, int* unit, double* multiplier)
+{
+    std::string name;
+    for (uint32_t i = 0; i < text.length(); ++i) {
+        name += static_cast<char>(text.at(i).unicode < 0x80 ? text.at(i).unicode : '?');
+    }
+    *multiplier = 1;
+    *unit = searchUnits(name);
+    if (*unit >= 0 || name.size() < 2) {
+        return *unit >= 0;
+    }
+    const char* prefix = std::strchr(kPrefixes, name[0]);
+    if (prefix == nullptr) {
+        return false;
+    }
+    *unit = searchUnits(name.substr(1));
+    if (*unit < 0 || !kUnits[*unit].prefixAllowed) {
+        return false;
+    }
+    *multiplier = kPrefixMultiplier[prefix - kPrefixes];
+    return true;
+}
+
+double Celsius(int unit, double x) { return unit == 0 ? x : (unit == 1 ? (x - 32) / 1.8 : x - 273.15); }
+double FromCelsius(int unit, double c) { return unit == 0 ? c : (unit == 1 ? c * 1.8 + 32 : c + 273.15); }
+
+void Convert(xlsEvaluator* evaluator, int index, int count)
+{
+    double x;
+    BString from, to;
+    if (!xlsNumberArg(evaluator, index, count, 0, 0, &x) || !xlsTextArg(evaluator, index, count, 1, &from) ||
+        !xlsTextArg(evaluator, index, count, 2, &to)) {
+        return;
+    }
+    xlsCalValue* into = xlsArg(evaluator, index, 0);
+    int a, b;
+    double ma, mb;
+    if (!FindUnit(from, &a, &ma) || !FindUnit(to, &b, &mb) || kUnits[a].group != kUnits[b].group) {
+        into->setErrorCode(xlsValue::kNA);
+        return;
+    }
+    if (kUnits[a].group == kTemperature) {
+        xlsSetNumber(into, FromCelsius(b, Celsius(a, x * ma)) / mb);
+        return;
+    }
+    xlsSetNumber(into, x * kUnits[a].size * ma / (kUnits[b].size * mb));
+}
+
 }  // namespace addin_functions
 
 std::span<const xlsAddinEntry> xlsAddinFunctions()
@@ -735,6 +861,7 @@ std::span<const xlsAddinEntry> xlsAddinFunctions()
         {"Bin2dec", 1, 1, 0x0001, false, ToDecimal<2, kBinary>},
         {"Bin2hex", 1, 2, 0x0001, false, BaseToBase<2, 16, kBinary>},
         {"Bin2oct", 1, 2, 0x0001, false, BaseToBase<2, 8, kBinary>},
+        {"Convert", 3, 3, 0x0000, false, Convert},
         {"Dec2bin", 1, 2, 0x0000, false, FromDecimal<2, kBinary>},
         {"Dec2hex", 1, 2, 0x0000, false, FromDecimal<16, kHex>},
         {"Dec2oct", 1, 2, 0x0000, false, FromDecimal<8, kOctal>},
