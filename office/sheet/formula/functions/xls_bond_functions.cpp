@@ -77,6 +77,18 @@ struct CouponArgs {
     int basis;
 };
 
+// Dates truncated, frequency 1, 2 or 4, basis 0 to 4, settlement before maturity.
+bool MakeCouponArgs(double settlement, double maturity, double frequency, double basis, CouponArgs* a)
+{
+    a->settlement = std::trunc(settlement);
+    a->maturity = std::trunc(maturity);
+    a->frequency = static_cast<int>(std::trunc(frequency));
+    a->basis = static_cast<int>(std::trunc(basis));
+    Ymd s;
+    return Split(a->settlement, &s) && Split(a->maturity, &a->maturityDate) && a->settlement < a->maturity &&
+           (a->frequency == 1 || a->frequency == 2 || a->frequency == 4) && a->basis >= 0 && a->basis <= 4;
+}
+
 bool checkCouponArgs(xlsEvaluator* evaluator, int index, int count, CouponArgs* a)
 {
     double v[4];
@@ -85,13 +97,7 @@ bool checkCouponArgs(xlsEvaluator* evaluator, int index, int count, CouponArgs* 
             return false;
         }
     }
-    a->settlement = std::trunc(v[0]);
-    a->maturity = std::trunc(v[1]);
-    a->frequency = static_cast<int>(std::trunc(v[2]));
-    a->basis = static_cast<int>(std::trunc(v[3]));
-    Ymd s;
-    bool ok = Split(a->settlement, &s) && Split(a->maturity, &a->maturityDate) && a->settlement < a->maturity &&
-              (a->frequency == 1 || a->frequency == 2 || a->frequency == 4) && a->basis >= 0 && a->basis <= 4;
+    bool ok = MakeCouponArgs(v[0], v[1], v[2], v[3], a);
     if (!ok) {
         xlsArg(evaluator, index, 0)->setErrorCode(xlsValue::kNum);
     }
@@ -302,14 +308,7 @@ void PriceOrYield(xlsEvaluator* evaluator, int index, int count)
     }
     xlsCalValue* into = xlsArg(evaluator, index, 0);
     CouponArgs a;
-    a.settlement = std::trunc(v[0]);
-    a.maturity = std::trunc(v[1]);
-    a.frequency = static_cast<int>(std::trunc(v[5]));
-    a.basis = static_cast<int>(std::trunc(v[6]));
-    Ymd s;
-    bool ok = Split(a.settlement, &s) && Split(a.maturity, &a.maturityDate) && a.settlement < a.maturity &&
-              (a.frequency == 1 || a.frequency == 2 || a.frequency == 4) && a.basis >= 0 && a.basis <= 4 && v[2] >= 0 &&
-              (Yield ? v[3] > 0 : v[3] >= 0) && v[4] > 0;
+    bool ok = MakeCouponArgs(v[0], v[1], v[5], v[6], &a) && v[2] >= 0 && (Yield ? v[3] > 0 : v[3] >= 0) && v[4] > 0;
     if (!ok) {
         into->setErrorCode(xlsValue::kNum);
         return;
@@ -426,15 +425,8 @@ void Duration(xlsEvaluator* evaluator, int index, int count)
     }
     xlsCalValue* into = xlsArg(evaluator, index, 0);
     CouponArgs a;
-    a.settlement = std::trunc(v[0]);
-    a.maturity = std::trunc(v[1]);
-    a.frequency = static_cast<int>(std::trunc(v[4]));
-    a.basis = static_cast<int>(std::trunc(v[5]));
-    Ymd s;
     double coupon = v[2], yield = v[3];
-    if (!Split(a.settlement, &s) || !Split(a.maturity, &a.maturityDate) || a.settlement >= a.maturity ||
-        (a.frequency != 1 && a.frequency != 2 && a.frequency != 4) || a.basis < 0 || a.basis > 4 || coupon < 0 ||
-        yield < 0) {
+    if (!MakeCouponArgs(v[0], v[1], v[4], v[5], &a) || coupon < 0 || yield < 0) {
         into->setErrorCode(xlsValue::kNum);
         return;
     }
