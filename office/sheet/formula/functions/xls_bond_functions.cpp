@@ -1,5 +1,6 @@
-// Coupon schedules with the end-of-month rule and the day-count bases, EDATE, EOMONTH,
-// YEARFRAC, EFFECT and NOMINAL.
+// Coupon schedules with the end-of-month rule and the day-count bases, the bonds priced on
+// them (regular and odd periods, accrued interest), EDATE, EOMONTH, YEARFRAC, EFFECT,
+// NOMINAL and the depreciations by period.
 #include <algorithm>
 #include <cmath>
 
@@ -242,6 +243,20 @@ void Rate(xlsEvaluator* evaluator, int index, int count)
     xlsSetNumber(into, ToEffective ? std::pow(1 + r / n, n) - 1 : n * (std::pow(1 + r, 1 / n) - 1));
 }
 
+// The leading arguments as numbers, the basis (0 when omitted) last; false leaves the first
+// error.
+bool Numbers(xlsEvaluator* evaluator, int index, int count, int n, double* v)
+{
+    for (int i = 0; i < n; ++i) {
+        if (!xlsNumberArg(evaluator, index, count, i, 0, &v[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ValidBasis(double basis) { return basis >= 0 && basis <= 4; }
+
 // The regular coupon schedule's figures for PRICE and YIELD: N coupons, DSC/E and A/E.
 struct Regular {
     double n;
@@ -266,10 +281,11 @@ double price(const Regular& r, int frequency, double rate, double yield, double 
     return sum + redemption / std::pow(d, r.n - 1 + r.dscOverE) - c * r.aOverE;
 }
 
-// The yield whose price is the target: secant steps kept inside a widening bracket.
-double iteratePrice(const Regular& r, int frequency, double rate, double target, double redemption)
+// The yield whose price is the target: secant steps kept inside a widening bracket. `p`
+// prices the bond at a yield (regular or odd first coupon).
+template <class PriceAt>
+double iteratePrice(PriceAt p, double target)
 {
-    auto p = [&](double y) { return price(r, frequency, rate, y, redemption); };
     double a = 0, pa = p(0), b = 0.1, pb = p(0.1), x = 0;
     for (int round = 0; round < 100; ++round) {
         x = a + (target - pa) * (b - a) / (pb - pa);
@@ -314,23 +330,262 @@ void PriceOrYield(xlsEvaluator* evaluator, int index, int count)
         return;
     }
     Regular r = setupIterator(a);
-    xlsSetNumber(into,
-                 Yield ? iteratePrice(r, a.frequency, v[2], v[3], v[4]) : price(r, a.frequency, v[2], v[3], v[4]));
+    auto at = [&](double y) { return price(r, a.frequency, v[2], y, v[4]); };
+    xlsSetNumber(into, Yield ? iteratePrice(at, v[3]) : at(v[3]));
 }
 
-// The leading arguments as numbers, the basis (0 when omitted) last; false leaves the first
-// error.
-bool Numbers(xlsEvaluator* evaluator, int index, int count, int n, double* v)
+// An odd coupon period's day counts, in quasi-coupon periods of the schedule ending at
+// `a.maturity`: DC summed over the periods from `from` on, the accrued part A before the
+// settlement and the remaining part DSC after it, each in periods.
+struct OddPeriods {
+    double dc = 0;
+    double accrued = 0;
+    double remaining = 0;
+};
+
+// The days from `from` to the next quasi-coupon date by the basis, with that period.
+double DaysToNext(CouponArgs a, double from, Coupons* period)
 {
-    for (int i = 0; i < n; ++i) {
-        if (!xlsNumberArg(evaluator, index, count, i, 0, &v[i])) {
-            return false;
+    a.settlement = from;
+    *period = Schedule(from, a.maturityDate, a.frequency);
+    return coupDaysnc(a, *period);
+}
+
+OddPeriods QuasiPeriods(const CouponArgs& a, double from)
+{
+    OddPeriods sums;
+    double start = Schedule(from, a.maturityDate, a.frequency).pcd;
+    for (bool first = true; start < a.maturity; first = false) {
+        Coupons period;
+        double fromDate = first ? from : start;
+        double days = DaysToNext(a, fromDate, &period);
+        double e = coupDays(a, period);
+        double dc = days / e;
+        sums.dc += dc;
+        if (a.settlement > period.ncd) {
+            sums.accrued += dc;
+        } else if (!first && a.settlement <= start) {
+            sums.remaining += dc;
+        } else {
+            Coupons unused;
+            double left = DaysToNext(a, a.settlement, &unused);
+            sums.accrued += (days - left) / e;
+            sums.remaining += left / e;
         }
+        start = period.ncd;
     }
+    return sums;
+}
+
+// A bond whose first coupon period is odd: its N regular coupons after the first one and
+// the odd period counted in quasi-coupon periods from the issue to the first coupon. The
+// first coupon is paid for the days it covers and the interest accrued since the issue
+// is taken off, as for a regular bond.
+struct OddFirst {
+    double n;
+    OddPeriods first;
+};
+
+OddFirst setupIterator(const CouponArgs& a, double issue, double firstCoupon)
+{
+    CouponArgs toFirst = a;
+    toFirst.maturity = firstCoupon;
+    Split(firstCoupon, &toFirst.maturityDate);
+    return {static_cast<double>(Schedule(firstCoupon, a.maturityDate, a.frequency).count),
+            QuasiPeriods(toFirst, issue)};
+}
+
+double price(const OddFirst& o, int frequency, double rate, double yield, double redemption)
+{
+    double c = 100 * rate / frequency, d = 1 + yield / frequency;
+    double t = o.first.remaining;
+    double sum = c * o.first.dc / std::pow(d, t);
+    for (int k = 1; k <= static_cast<int>(o.n); ++k) {
+        sum += c / std::pow(d, k + t);
+    }
+    return sum + redemption / std::pow(d, o.n + t) - c * o.first.accrued;
+}
+
+// ODDFPRICE(settlement, maturity, issue, first coupon, rate, yield, redemption, frequency,
+// basis) and ODDFYIELD with the price in place of the yield.
+template <bool Yield>
+void OddFirstPriceOrYield(xlsEvaluator* evaluator, int index, int count)
+{
+    double v[9];
+    if (!Numbers(evaluator, index, count, 9, v)) {
+        return;
+    }
+    xlsCalValue* into = xlsArg(evaluator, index, 0);
+    CouponArgs a;
+    double issue = std::trunc(v[2]), first = std::trunc(v[3]);
+    Ymd i, f;
+    bool ok = MakeCouponArgs(v[0], v[1], v[7], v[8], &a) && Split(issue, &i) && Split(first, &f) &&
+              issue <= a.settlement && a.settlement < first && first < a.maturity && v[4] >= 0 &&
+              (Yield ? v[5] > 0 : v[5] >= 0) && v[6] > 0;
+    if (!ok) {
+        into->setErrorCode(xlsValue::kNum);
+        return;
+    }
+    OddFirst o = setupIterator(a, issue, first);
+    auto at = [&](double y) { return price(o, a.frequency, v[4], y, v[6]); };
+    xlsSetNumber(into, Yield ? iteratePrice(at, v[5]) : at(v[5]));
+}
+
+// ODDLPRICE(settlement, maturity, last interest, rate, yield, redemption, frequency, basis)
+// and ODDLYIELD with the price in place of the yield.
+template <bool wantYield>
+void oddLPriceYield(xlsEvaluator* evaluator, int index, int count)
+{
+    double v[8];
+    if (!Numbers(evaluator, index, count, 8, v)) {
+        return;
+    }
+    xlsCalValue* into = xlsArg(evaluator, index, 0);
+    CouponArgs a;
+    double last = std::trunc(v[2]);
+    Ymd l;
+    double rate = v[3], yieldOrPrice = v[4], redemption = v[5];
+    bool ok = MakeCouponArgs(v[0], v[1], v[6], v[7], &a) && Split(last, &l) && last <= a.settlement && rate >= 0 &&
+              (wantYield ? yieldOrPrice > 0 : yieldOrPrice >= 0) && redemption > 0;
+    if (!ok) {
+        into->setErrorCode(xlsValue::kNum);
+        return;
+    }
+    OddPeriods s = QuasiPeriods(a, last);
+    double f = a.frequency;
+    double paid = redemption + s.dc * 100 * rate / f, accrued = s.accrued * 100 * rate / f;
+    if (wantYield) {
+        double dirty = yieldOrPrice + accrued;
+        xlsSetNumber(into, (paid - dirty) / dirty * (f / s.remaining));
+    } else {
+        xlsSetNumber(into, paid / (s.remaining * yieldOrPrice / f + 1) - accrued);
+    }
+}
+
+// ACCRINT(issue, first interest, settlement, rate, par, frequency, basis): the interest
+// accrued from the issue to the settlement, period by period against the coupon schedule.
+void AccrInt(xlsEvaluator* evaluator, int index, int count)
+{
+    double v[7];
+    if (!Numbers(evaluator, index, count, 7, v)) {
+        return;
+    }
+    xlsCalValue* into = xlsArg(evaluator, index, 0);
+    double par = xlsArgOmitted(evaluator, index, count, 4) ? 1000 : v[4];
+    double issue = std::trunc(v[0]), firstInterest = std::trunc(v[1]);
+    Ymd i, fi;
+    CouponArgs a;
+    bool ok = Split(issue, &i) && Split(firstInterest, &fi) && MakeCouponArgs(v[2], v[2] + 1, v[5], v[6], &a) &&
+              issue < a.settlement && v[3] > 0 && par > 0;
+    if (!ok) {
+        into->setErrorCode(xlsValue::kNum);
+        return;
+    }
+    Ymd reference = fi;
+    if (firstInterest <= a.settlement) {
+        Ymd s;
+        Split(a.settlement, &s);
+        reference = {s.year + 1, fi.month, std::min(fi.day, xlsDateTime::getDaysInMonth(fi.month, s.year + 1))};
+    }
+    a.maturityDate = reference;
+    a.maturity = Serial(reference);
+    double sum = 0, date = issue;
+    Coupons period{};
+    while (date < a.settlement) {
+        double days = DaysToNext(a, date, &period);
+        sum += days / coupDays(a, period);
+        date = period.ncd;
+    }
+    if (date > a.settlement) {
+        Coupons around;
+        double days = DaysToNext(a, a.settlement, &around);
+        sum -= days / coupDays(a, around);
+    }
+    xlsSetNumber(into, par * v[3] * sum / a.frequency);
+}
+
+// The checked arguments of AMORDEGRC and AMORLINC, with the first period's year fraction.
+struct Depreciation {
+    double cost;
+    double salvage;
+    double period;
+    double rate;
+    double firstFraction;
+};
+
+bool MakeDepreciation(xlsEvaluator* evaluator, int index, int count, Depreciation* d)
+{
+    double v[7];
+    if (!Numbers(evaluator, index, count, 7, v)) {
+        return false;
+    }
+    double purchase = std::trunc(v[1]), firstPeriod = std::trunc(v[2]), basis = std::trunc(v[6]);
+    Ymd p, f;
+    *d = {v[0], v[3], std::trunc(v[4]), v[5], 0};
+    if (d->cost <= 0 || d->salvage < 0 || d->rate < 0 || d->period < 0 || basis == 2 || !ValidBasis(basis) ||
+        !Split(purchase, &p) || !Split(firstPeriod, &f) || purchase >= firstPeriod) {
+        xlsArg(evaluator, index, 0)->setErrorCode(xlsValue::kNum);
+        return false;
+    }
+    d->firstFraction = basis == 1 ? (firstPeriod - purchase) / (Leap(p.year) ? 366 : 365)
+                                  : partYear(static_cast<int>(basis), purchase, firstPeriod);
     return true;
 }
 
-bool ValidBasis(double basis) { return basis >= 0 && basis <= 4; }
+// The degressive depreciation of one period: a coefficient by the asset's life, amounts
+// rounded to whole units, the last two periods taking half and then all of the rest.
+void AmorDegrc(xlsEvaluator* evaluator, int index, int count)
+{
+    Depreciation d;
+    if (!MakeDepreciation(evaluator, index, count, &d)) {
+        return;
+    }
+    xlsCalValue* into = xlsArg(evaluator, index, 0);
+    double life = 1 / d.rate;
+    if (life < 3 || (life > 4 && life < 5)) {
+        into->setErrorCode(xlsValue::kNum);
+        return;
+    }
+    double coefficient = life <= 4 ? 1.5 : (life <= 6 ? 2 : 2.5);
+    double whole = std::floor(life), remaining = d.cost;
+    for (double i = 0;; ++i) {
+        double amount = i == whole - 1 ? remaining * 0.5
+                        : i == whole   ? remaining
+                                       : remaining * d.rate * (i == 0 ? d.firstFraction : 1) * coefficient;
+        amount = std::floor(amount + 0.5);
+        if (remaining < d.salvage || (remaining == 0 && i > whole)) {
+            xlsSetNumber(into, 0);
+            return;
+        }
+        if (i == d.period) {
+            xlsSetNumber(into, amount);
+            return;
+        }
+        if (amount == 0 && i > 0 && i + 1 < whole - 1) {
+            // Nothing more is taken until the last two periods: skip to them.
+            i = std::min(d.period, whole - 1) - 1;
+        }
+        remaining -= amount;
+    }
+}
+
+// The linear depreciation of one period: the first period by its year fraction, then the
+// same amount each period until only the salvage is left.
+void AmorLinc(xlsEvaluator* evaluator, int index, int count)
+{
+    Depreciation d;
+    if (!MakeDepreciation(evaluator, index, count, &d)) {
+        return;
+    }
+    double step = d.cost * d.rate;
+    double first = step * d.firstFraction;
+    double amount = d.period == 0 ? first : step;
+    double remaining = d.cost - first - (d.period == 0 ? 0 : d.period * step);
+    if (remaining < d.salvage) {
+        amount -= d.salvage - remaining;
+    }
+    xlsSetNumber(xlsArg(evaluator, index, 0), std::max(amount, 0.0));
+}
 
 enum class Discount { kDisc, kIntRate, kYieldDisc, kPriceDisc, kReceived };
 
@@ -478,7 +733,14 @@ std::span<const xlsAddinEntry> xlsBondFunctions()
         {"Eomonth", 2, 2, 0x0000, false, MonthsLater<true>},
         {"YearFrac", 2, 3, 0x0000, false, YearFrac},
         {"Price", 6, 7, 0x0000, false, PriceOrYield<false>},
+        {"Accrint", 6, 7, 0x0000, false, AccrInt},
         {"Accrintm", 3, 5, 0x0000, false, AccrIntM},
+        {"Amordegrc", 6, 7, 0x0000, false, AmorDegrc},
+        {"Amorlinc", 6, 7, 0x0000, false, AmorLinc},
+        {"Oddfprice", 8, 9, 0x0000, false, OddFirstPriceOrYield<false>},
+        {"Oddfyield", 8, 9, 0x0000, false, OddFirstPriceOrYield<true>},
+        {"Oddlprice", 7, 8, 0x0000, false, oddLPriceYield<false>},
+        {"Oddlyield", 7, 8, 0x0000, false, oddLPriceYield<true>},
         {"Cumipmt", 6, 6, 0x0000, false, Cumulative<false>},
         {"Cumprinc", 6, 6, 0x0000, false, Cumulative<true>},
         {"Disc", 4, 5, 0x0000, false, Discounted<Discount::kDisc>},
