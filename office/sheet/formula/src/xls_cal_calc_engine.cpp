@@ -360,7 +360,8 @@ void xlsCalCalcEngine::checkRefOp(const xlsOp* op)
                 changeOperandType(operand, xlsToken::kRefClass);
             }
         } else if (operand->isRefOperand() || operand->isValueOperand()) {
-            changeOperandType(operand, isBuildingArrayFormula() ? xlsToken::kArrayClass : xlsToken::kValueClass);
+            bool whole = isBuildingArrayFormula() || m_operandsIntoArray;
+            changeOperandType(operand, whole ? xlsToken::kArrayClass : xlsToken::kValueClass);
         }
     }
 }

@@ -307,26 +307,30 @@ void xlsEvaluator::ElementWise(Apply apply)
         for (int col = 0; col < cols; ++col) {
             BlockElement(left, row, col, &a);
             BlockElement(right, row, col, &b);
-            bool rightOk = b.checkNumber(this);
-            if (a.checkNumber(this) && rightOk) {
-                apply(&a, a.getNumber(), b.getNumber());
-                a.checkValue(this);
-            } else if (!a.isError()) {
-                a.setErrorCode(b.getError());
-            }
+            apply(&a, &b);
             result.getValue(row, col)->TqCopy(&a);
         }
     }
     left->makeArray()->copy(&result);
 }
 
+bool xlsEvaluator::OverBlocks() { return IsBlock(getTop()) || IsBlock(getPrevVal()); }
+
 template <typename Apply>
 void xlsEvaluator::Arithmetic(Apply apply)
 {
-    // In an array formula an operator over blocks gives the block of its results, so a
-    // function around it sees every element.
-    if (getArrayFormulaCell() != nullptr && (IsBlock(getTop()) || IsBlock(getPrevVal()))) {
-        ElementWise(apply);
+    // An operator over blocks (in an array formula, or in an argument that takes arrays)
+    // gives the block of its results, so a function around it sees every element.
+    if (OverBlocks()) {
+        ElementWise([&](xlsCalValue* a, xlsCalValue* b) {
+            bool rightOk = b->checkNumber(this);
+            if (a->checkNumber(this) && rightOk) {
+                apply(a, a->getNumber(), b->getNumber());
+                a->checkValue(this);
+            } else if (!a->isError()) {
+                a->setErrorCode(b->getError());
+            }
+        });
         return;
     }
     xlsCalValue* right = getTop();
@@ -523,16 +527,12 @@ void xlsEvaluator::concat()
     }
 }
 
-template <typename Test>
-void xlsEvaluator::Compare(Test test)
+namespace {
+
+// The comparison of two values: an empty one is 0 beside a number, "" beside a text,
+// FALSE beside a logical.
+int CompareValues(const xlsCalValue* left, const xlsCalValue* right)
 {
-    xlsCalValue* right = getTop();
-    if (!check2Values()) {
-        return;
-    }
-    xlsCalValue* left = getTop();
-    int c;
-    // An empty operand is 0 beside a number, "" beside a text, FALSE beside a logical.
     xlsValue l, r;
     l.TqCopy(left);
     r.TqCopy(right);
@@ -550,8 +550,30 @@ void xlsEvaluator::Compare(Test test)
     };
     blank(&l, &r);
     blank(&r, &l);
-    c = l.compare(&r, false, true);
-    left->setLogical(test(c));
+    return l.compare(&r, false, true);
+}
+
+}  // namespace
+
+template <typename Test>
+void xlsEvaluator::Compare(Test test)
+{
+    if (OverBlocks()) {
+        ElementWise([&](xlsCalValue* a, xlsCalValue* b) {
+            if (b->isError() && !a->isError()) {
+                a->setErrorCode(b->getError());
+            } else if (!a->isError()) {
+                a->setLogical(test(CompareValues(a, b)));
+            }
+        });
+        return;
+    }
+    xlsCalValue* right = getTop();
+    if (!check2Values()) {
+        return;
+    }
+    xlsCalValue* left = getTop();
+    left->setLogical(test(CompareValues(left, right)));
 }
 
 void xlsEvaluator::lt()
@@ -655,20 +677,39 @@ void xlsEvaluator::Union()
     l->setRegion(l->getSheet(), ranges);
 }
 
-void xlsEvaluator::uMinus()
+template <typename Apply>
+void xlsEvaluator::Prefix(Apply apply)
 {
     xlsCalValue* top = getTop();
-    if (top->checkNumber(this)) {
-        top->setNumber(-top->getNumber());
+    if (!IsBlock(top)) {
+        if (top->checkNumber(this)) {
+            apply(top, top->getNumber());
+        }
+        return;
     }
+    xlsValueArray result;
+    result.setSize(BlockRows(top), BlockCols(top));
+    xlsCalValue a;
+    for (int row = 0; row < BlockRows(top); ++row) {
+        for (int col = 0; col < BlockCols(top); ++col) {
+            BlockElement(top, row, col, &a);
+            if (a.checkNumber(this)) {
+                apply(&a, a.getNumber());
+            }
+            result.getValue(row, col)->TqCopy(&a);
+        }
+    }
+    top->makeArray()->copy(&result);
+}
+
+void xlsEvaluator::uMinus()
+{
+    Prefix([](xlsCalValue* r, double x) { r->setNumber(-x); });
 }
 
 void xlsEvaluator::percent()
 {
-    xlsCalValue* top = getTop();
-    if (top->checkNumber(this)) {
-        top->setNumber(top->getNumber() / 100);
-    }
+    Prefix([](xlsCalValue* r, double x) { r->setNumber(x / 100); });
 }
 
 void xlsEvaluator::missArg() { getPreIncVal()->setEmptyValue(); }

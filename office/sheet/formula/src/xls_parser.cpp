@@ -377,7 +377,7 @@ bool xlsParser::parseOperator(int level)
             if (!getNextOperand() || !parseOperator(at)) {
                 return false;
             }
-            m_engine->putToken(op, 0);
+            putOperator(op);
             first = at + 1;
             break;
         }
@@ -402,7 +402,7 @@ bool xlsParser::parseOperatorsOf(int level)
     while (m_code == kOperator && m_op->precedence == level && !m_op->prefix) {
         const xlsOp* op = m_op;
         if (op->postfix) {
-            m_engine->putToken(op, 0);
+            putOperator(op);
             if (!getNextToken(true) && m_error != 0) {
                 return false;
             }
@@ -411,9 +411,17 @@ bool xlsParser::parseOperatorsOf(int level)
         if (!getNextOperand() || !parseOperand(level)) {
             return false;
         }
-        m_engine->putToken(op, 0);
+        putOperator(op);
     }
     return m_error == 0;
+}
+
+void xlsParser::putOperator(const xlsOp* op)
+{
+    // An operator whose result goes to an array-class argument takes its operands whole.
+    m_engine->setOperandsIntoArray(m_expected == xlsToken::kArrayClass);
+    m_engine->putToken(op, 0);
+    m_engine->setOperandsIntoArray(false);
 }
 
 bool xlsParser::parseOperand(int level) { return level == 0 ? parseElement() : parseOperator(level - 1); }

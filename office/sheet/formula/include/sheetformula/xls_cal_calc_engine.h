@@ -145,6 +145,9 @@ public:
     void checkRefOp(const xlsOp* op);
     virtual void changeOperandType(xlsToken* token, int operandClass);
     bool isBuildingArrayFormula() const;
+    // While set, the operators put take their operands as arrays: their result goes to an
+    // array-class argument.
+    void setOperandsIntoArray(bool on) { m_operandsIntoArray = on; }
     // A token of the list being built replaced by another (which takes its successor): every
     // link to it, the list's ends and the operand stack name the new one; the old is deleted.
     void replaceToken(xlsToken* old, xlsToken* replacement);
@@ -199,6 +202,7 @@ private:
     bool m_buildFailed = false;
     std::vector<Control> m_controls;
     xlsTokenGoto* m_pendingTarget = nullptr;
+    bool m_operandsIntoArray = false;
     bool m_pendingCase = false;
     // Pools.
     xlsParser* m_parsers = nullptr;

@@ -181,9 +181,14 @@ private:
     void Compare(Test test);
     template <typename Apply>
     void Arithmetic(Apply apply);
-    // An operator of an array formula over blocks: element by element into a block.
+    // An operator over blocks: element by element into a block.
     template <typename Apply>
     void ElementWise(Apply apply);
+    // A one-operand number operator, element by element over a block.
+    template <typename Apply>
+    void Prefix(Apply apply);
+    // Whether either operand on the stack is a block.
+    bool OverBlocks();
     void BlockElement(const xlsCalValue* v, int row, int col, xlsCalValue* into);
     template <typename Function>
     void OneNumber(Function function);

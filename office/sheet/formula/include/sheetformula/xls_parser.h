@@ -61,6 +61,7 @@ private:
     // The binary and postfix operators of one level after its left operand.
     bool parseOperatorsOf(int level);
     bool parseOperand(int level);
+    void putOperator(const xlsOp* op);
     bool parseElement();
     bool parseParens();
     bool parseArray();
