@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base_fixture.h"
+#include "rt/mem_pool_seams.h"
 #include "formula_fixture.h"
 #include "xls_function_library.h"
 
@@ -124,6 +125,41 @@ TEST_F(FunctionLibrary, WholeColumnsCostTheirFilledCells)
         double ours = std::stod(b.Eval(c.formula, "C1"));
         EXPECT_NEAR(ours, c.value, 1e-9 * std::fmax(1, std::fabs(c.value))) << c.formula;
     }
+}
+
+// The list accumulators walk a whole column's filled cells without asking the heap for
+// anything; a text made over the same column shows that the watch sees requests.
+TEST_F(FunctionLibrary, SumOverAWholeColumnAsksTheHeapForNothing)
+{
+    FormulaBook b;
+    constexpr int kFilled = 50000;
+    for (int row = 0; row < kFilled; ++row) {
+        b.sheet->initCell(row, 0)->setValue(static_cast<double>(row % 7));
+    }
+    struct Walk {
+        const char* formula;
+        bool allocates;
+    };
+    const Walk walks[] = {
+        {"=SUM(A1:A1048576)", false},
+        {"=SUM(A1:A1048576,B1:B1048576,7)", false},
+        {"=REPT(\"ab\",SUM(A1:A1048576)/149997)", true},
+    };
+    for (const Walk& w : walks) {
+        ASSERT_TRUE(b.Set("C1", w.formula)) << w.formula;
+        b.Recalc();
+        const std::string first = b.Get("C1");
+        b.book->invalidateRecalc();
+        rt::RefuseHeapPoolRequest(1);
+        b.Recalc();
+        const bool untouched = rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        EXPECT_EQ(untouched, !w.allocates) << w.formula;
+        if (untouched) {
+            EXPECT_EQ(b.Get("C1"), first) << w.formula;
+        }
+    }
+    EXPECT_EQ(b.Eval("SUM(A1:A1048576)", "D1"), "149997");
 }
 
 TEST_F(FunctionLibrary, WalksEndAtTheFirstErrorTheyMayNotPass)
