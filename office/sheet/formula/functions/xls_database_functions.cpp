@@ -6,8 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "sheetformula/xls_cal_calc_engine.h"
 #include "sheetformula/xls_cal_value.h"
 #include "sheetformula/xls_evaluator.h"
+#include "sheetformula/xls_formula.h"
 #include "sheetmodel/xls_cell.h"
 #include "sheetmodel/xls_char_buffer.h"
 #include "sheetmodel/xls_math.h"
@@ -71,10 +73,39 @@ int Compare(const xlsValue& criterion, const xlsValue& cell)
 }
 
 struct xlsSortingValueCriteria {
-    enum Type : int16_t { kLessEqual, kGreaterEqual, kNotEqual, kLess, kEqual, kGreater };
+    enum Type : int16_t { kLessEqual, kGreaterEqual, kNotEqual, kLess, kEqual, kGreater, kComputed };
     int16_t type = kEqual;
     int column = 0;
     xlsValue value;
+    // A computed criterion's formula, read as if written at the database's first data row
+    // and first column, so that each row evaluates it at its own first cell.
+    std::unique_ptr<xlsFormula> formula;
+    int firstColumn = 0;
+
+    // False when the formula, written out at its own cell, does not parse again at the
+    // database's first data row.
+    bool init(xlsEvaluator* evaluator, const xlsCell* cell, xlsSheet* sheet, int row, int col, xlsSheet* dbSheet,
+              const xlsTRange& db, int databaseColumn)
+    {
+        column = databaseColumn;
+        type = kComputed;
+        firstColumn = db.getCol1();
+        auto* own = dynamic_cast<const xlsFormula*>(cell->getFormula());
+        if (own == nullptr) {
+            return false;
+        }
+        xlsCalCalcEngine* engine = evaluator->getEngine();
+        BString text = engine->unparse(own, sheet, row, col);
+        int error = 0;
+        formula.reset(engine->parse(dbSheet, text, db.getRow1() + 1, db.getCol1(), &error));
+        return formula != nullptr;
+    }
+
+    bool meetsComputed(xlsEvaluator* evaluator, xlsSheet* dbSheet, int row) const
+    {
+        const xlsCalValue* result = evaluator->getEngine()->evaluate(formula.get(), dbSheet, row, firstColumn, true);
+        return result != nullptr && result->isLogical() && result->getNumber() != 0;
+    }
 
     void init(const xlsValue* cell, int databaseColumn)
     {
@@ -147,7 +178,8 @@ std::vector<std::vector<std::unique_ptr<xlsSortingValueCriteria>>> setupCriteria
         std::vector<std::unique_ptr<xlsSortingValueCriteria>> list;
         for (int col = criteria.getCol1(); col <= criteria.getCol2(); ++col) {
             const xlsCell* cell = evaluator->getCell(sheet, row, col);
-            if (cell == nullptr || !(cell->isText() || cell->isNumber())) {
+            bool computed = cell != nullptr && cell->isFormula();
+            if (cell == nullptr || !(computed || cell->isText() || cell->isNumber())) {
                 continue;
             }
             const xlsCell* header = evaluator->getCell(sheet, criteria.getRow1(), col);
@@ -159,7 +191,11 @@ std::vector<std::vector<std::unique_ptr<xlsSortingValueCriteria>>> setupCriteria
                 return rows;
             }
             list.push_back(std::make_unique<xlsSortingValueCriteria>());
-            list.back()->init(cell, column);
+            if (!computed) {
+                list.back()->init(cell, column);
+            } else if (!list.back()->init(evaluator, cell, sheet, row, col, dbSheet, db, column)) {
+                list.pop_back();
+            }
         }
         rows.push_back(std::move(list));
     }
@@ -212,7 +248,9 @@ void Database(xlsEvaluator* evaluator, int index, int)
         for (const auto& list : rows) {
             bool all = true;
             for (const auto& c : list) {
-                all = all && c->meetsCriteria(evaluator->getCell(dbSheet, row, c->column));
+                all = all && (c->type == xlsSortingValueCriteria::kComputed
+                                  ? c->meetsComputed(evaluator, dbSheet, row)
+                                  : c->meetsCriteria(evaluator->getCell(dbSheet, row, c->column)));
             }
             if (all) {
                 selected = true;

@@ -104,6 +104,11 @@ const Entry kData[] = {
     {"X2", "1"},
     {"Y1", "Tree"},
     {"Y2", "?ear"},
+    // Computed criteria: formulas of the first data row, read again for every row.
+    {"Z1", "Height"},
+    {"Z2", "=O2>12"},
+    {"AA1", "Yield"},
+    {"AA2", "=AND(P2>=9,N2=\"Apple\")"},
 };
 
 struct Group {
@@ -816,6 +821,8 @@ const Group kDatabase = {1e-12, {"=DSUM(N1:P7,\"Yield\",R1:S2)", "=DSUM(N1:P7,3,
                                  "=DCOUNT(N1:P7,,R1:R2)",        "=DCOUNT(N1:P7,1,R1:R2)",
                                  "=DCOUNTA(N1:P7,1,R1:R2)",      "=DGET(N1:P7,\"Yield\",R1:S2)",
                                  "=DGET(N1:P7,\"Yield\",R1:R2)", "=DGET(N1:P7,\"Yield\",Y1:Y2)",
+                                 "=DSUM(N1:P7,3,Z1:Z2)",         "=DCOUNT(N1:P7,,Z1:Z2)",
+                                 "=DGET(N1:P7,2,AA1:AA2)",       "=DSUM(N1:P7,2,Z1:AA2)",
                                  "=DMAX(N1:P7,2,R1:R2)",         "=DMIN(N1:P7,2,T1:T3)",
                                  "=DPRODUCT(N1:P7,3,T1:T3)",     "=DSTDEV(N1:P7,2,R1:R2)",
                                  "=DSTDEVP(N1:P7,2,R1:R2)",      "=DVAR(N1:P7,3,W1:W2)",
@@ -1095,6 +1102,22 @@ struct Reading {
     const char* rule;
 };
 const Reading kReadings[] = {
+    {"=DSUM(N1:P7,3,Z1:Z2)",
+     "criteria: \"A formula cell becomes a computed criterion: its formula is written out as text relative to its own "
+     "cell and parsed again ... relative to the database's first data row\"; \"a logical result meets the criterion "
+     "when TRUE\""},
+    {"=DCOUNT(N1:P7,,Z1:Z2)",
+     "criteria: \"A formula cell becomes a computed criterion: its formula is written out as text relative to its own "
+     "cell and parsed again ... relative to the database's first data row\"; \"a logical result meets the criterion "
+     "when TRUE\""},
+    {"=DGET(N1:P7,2,AA1:AA2)",
+     "criteria: \"A formula cell becomes a computed criterion: its formula is written out as text relative to its own "
+     "cell and parsed again ... relative to the database's first data row\"; \"a logical result meets the criterion "
+     "when TRUE\""},
+    {"=DSUM(N1:P7,2,Z1:AA2)",
+     "criteria: \"A formula cell becomes a computed criterion: its formula is written out as text relative to its own "
+     "cell and parsed again ... relative to the database's first data row\"; \"a logical result meets the criterion "
+     "when TRUE\""},
     {"=Oddfprice(DATE(2010,1,5),DATE(2012,6,30),DATE(2009,12,1),DATE(2010,6,30),0.05,0.04,100,4,3)",
      "ODDFPRICE over a first period longer than two coupons: the offset is \"coupnum(coupncd(settlement), maturity) "
      "- N + 1\" whole periods, the odd period counted in quasi-coupon periods"},

@@ -162,6 +162,35 @@ TEST_F(FunctionLibrary, SumOverAWholeColumnAsksTheHeapForNothing)
     EXPECT_EQ(b.Eval("SUM(A1:A1048576)", "D1"), "149997");
 }
 
+// A formula in a criteria range is read again at every database row: its relative
+// references move with the row, absolute ones stay; criteria of one row join by AND.
+TEST_F(FunctionLibrary, ComputedCriteriaReadTheirFormulaAtEveryRow)
+{
+    FormulaBook b;
+    const char* const cells[][2] = {
+        {"A1", "Tree"},   {"B1", "Height"},   {"A2", "Apple"},  {"B2", "18"},
+        {"A3", "Pear"},   {"B3", "12"},       {"A4", "Apple"},  {"B4", "14"},
+        {"E1", "Height"}, {"E2", "=B2>12"},   {"F1", "Tree"},   {"F2", "=A2=\"Apple\""},
+        {"G1", "Height"}, {"G2", "=B2>$B$3"}, {"H1", "Height"}, {"H2", "=B2"},
+    };
+    for (const auto& [cell, entry] : cells) {
+        ASSERT_TRUE(b.Set(cell, entry)) << cell;
+    }
+    b.Recalc();
+    const Case cases[] = {
+        {"DSUM(A1:B4,2,E1:E2)", "32"},
+        {"DCOUNT(A1:B4,,E1:F2)", "2"},
+        {"DGET(A1:B4,2,E1:F2)", "#NUM!"},
+        {"DSUM(A1:B4,2,G1:G2)", "32"},
+        // A result that is not a logical meets nothing.
+        {"DCOUNT(A1:B4,,H1:H2)", "0"},
+    };
+    ExpectValues(b, cases);
+    b.sheet->getCell(2, 1)->setValue(20.0);
+    b.Recalc();
+    EXPECT_EQ(b.Eval("DSUM(A1:B4,2,E1:E2)", "C1"), "52");
+}
+
 TEST_F(FunctionLibrary, WalksEndAtTheFirstErrorTheyMayNotPass)
 {
     FormulaBook b;
