@@ -57,11 +57,13 @@ void Text(xlsEvaluator* evaluator, int index, int count)
 
 // "0" with `decimals` zeros after a point, or the number rounded to the left of the point
 // when `decimals` is negative.
-bool Decimals(xlsCharBuffer* code, double* x, int decimals)
+bool Decimals(xlsCharBuffer* code, double* x, double count)
 {
-    if (decimals > 127) {
+    if (count > 127) {
         return false;
     }
+    // Rounding to more than 400 places before the point leaves 0 as surely as to 2^31.
+    const int decimals = static_cast<int>(std::fmax(count, -400));
     if (decimals < 0) {
         *x = xlsMath::round(*x, decimals);
         return true;
@@ -84,7 +86,7 @@ void Fixed(xlsEvaluator* evaluator, int index, int count)
     xlsCalValue* into = xlsArg(evaluator, index, 0);
     xlsCharBuffer code;
     code.append(BString(noCommas ? "0" : "#,##0"));
-    if (!Decimals(&code, &x, static_cast<int>(std::trunc(decimals)))) {
+    if (!Decimals(&code, &x, std::trunc(decimals))) {
         into->setErrorCode(xlsValue::kValueError);
         return;
     }
@@ -106,7 +108,7 @@ void Dollar(xlsEvaluator* evaluator, int index, int count)
     xlsCalValue* into = xlsArg(evaluator, index, 0);
     xlsCharBuffer digits;
     digits.append(BString("#,##0"));
-    if (!Decimals(&digits, &x, static_cast<int>(std::trunc(decimals)))) {
+    if (!Decimals(&digits, &x, std::trunc(decimals))) {
         into->setErrorCode(xlsValue::kValueError);
         return;
     }

@@ -292,4 +292,22 @@ TEST_F(FunctionLibrary, UsDollarFormatsInItsOwnCurrencyFormat)
     ExpectValues(b, cases);
 }
 
+// Decimal counts far past any integer: above 127 the call fails, far below 0 the number
+// rounds to 0, and neither reaches an integer conversion it does not fit.
+TEST_F(FunctionLibrary, DecimalCountsPastAnyIntegerStayInRange)
+{
+    FormulaBook b;
+    const Case cases[] = {
+        {"FIXED(1,2^31)", "#VALUE!"},
+        {"FIXED(1,-2^31)", "0"},
+        {"FIXED(12345,-1e300)", "0"},
+        {"FIXED(12345.678,-2)", "12,300"},
+        {"DOLLAR(1,2^31)", "#VALUE!"},
+        {"USDOLLAR(1234.5,127)",
+         "$1,234.5000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "000000000000000000000000000000000000000000000000000"},
+    };
+    ExpectValues(b, cases);
+}
+
 }  // namespace function_library
