@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <ctime>
 #include <limits>
 
@@ -300,15 +301,29 @@ void xlsEvaluator::ElementWise(Apply apply)
     xlsCalValue* left = getPreDecVal();
     int rows = std::max(BlockRows(left), BlockRows(right));
     int cols = std::max(BlockCols(left), BlockCols(right));
+    // A whole column or sheet taken element by element would ask for a value per cell:
+    // past the bound, or when the block cannot be had, the operator fails cleanly.
+    constexpr int64_t kMostElements = int64_t{1} << 26;
     xlsValueArray result;
-    result.setSize(rows, cols);
+    if (int64_t{rows} * cols <= kMostElements) {
+        result.setSize(rows, cols);
+    }
+    if (result.getRowCount() != rows || result.getColCount() != cols) {
+        left->setErrorCode(xlsValue::kNum);
+        return;
+    }
     xlsCalValue a, b;
     for (int row = 0; row < rows; ++row) {
         for (int col = 0; col < cols; ++col) {
             BlockElement(left, row, col, &a);
             BlockElement(right, row, col, &b);
             apply(&a, &b);
-            result.getValue(row, col)->TqCopy(&a);
+            xlsValue* element = result.getValue(row, col);
+            if (element == nullptr) {
+                left->setErrorCode(xlsValue::kNum);
+                return;
+            }
+            element->TqCopy(&a);
         }
     }
     left->makeArray()->copy(&result);
