@@ -108,6 +108,25 @@ bool xlsTextArg(xlsEvaluator* evaluator, int index, int count, int i, BString* t
     return true;
 }
 
+bool xlsSizeArray(xlsValueArray* array, int64_t rows, int64_t cols)
+{
+    if (rows < 0 || cols < 0 || static_cast<uint64_t>(rows * cols) > xlsMostCollectedNumbers()) {
+        return false;
+    }
+    array->setSize(static_cast<int>(rows), static_cast<int>(cols));
+    return array->getRowCount() == rows && array->getColCount() == cols;
+}
+
+void xlsArrayError(xlsCalValue* into, int code)
+{
+    xlsValueArray* array = into->makeArray();
+    if (xlsSizeArray(array, 1, 1)) {
+        array->getValue(0, 0)->setError(code);
+    } else {
+        into->setErrorCode(code);
+    }
+}
+
 void xlsSetNumber(xlsCalValue* into, double x)
 {
     if (std::isfinite(x)) {
@@ -125,7 +144,9 @@ bool xlsArgAsArray(xlsEvaluator* evaluator, const xlsCalValue* v, xlsValueArray*
         if (sheet == nullptr) {
             return false;
         }
-        out->setSize(r.getRow2() - r.getRow1() + 1, r.getCol2() - r.getCol1() + 1);
+        if (!xlsSizeArray(out, int64_t{r.getRow2()} - r.getRow1() + 1, int64_t{r.getCol2()} - r.getCol1() + 1)) {
+            return false;
+        }
         for (int row = r.getRow1(); row <= std::min(r.getRow2(), sheet->getSize() - 1); ++row) {
             for (int col = r.getCol1(); col <= r.getCol2(); ++col) {
                 if (const xlsCell* cell = evaluator->getCell(sheet, row, col)) {
@@ -142,7 +163,9 @@ bool xlsArgAsArray(xlsEvaluator* evaluator, const xlsCalValue* v, xlsValueArray*
     if (v->isRegion() || v->isRange3d()) {
         return false;
     }
-    out->setSize(1, 1);
+    if (!xlsSizeArray(out, 1, 1)) {
+        return false;
+    }
     out->getValue(0, 0)->TqCopy(v);
     return true;
 }

@@ -70,6 +70,11 @@ void xlsSetNumber(xlsCalValue* into, double x);
 // An argument as an array of its values: a range's cells, an array as it is, a value as
 // one element; false for a region, a span of sheets or a reference without a sheet.
 bool xlsArgAsArray(xlsEvaluator* evaluator, const xlsCalValue* v, xlsValueArray* out);
+// Sizes an array to rows x cols; false, with the array as it was or smaller, when the block
+// is past the collecting bound or memory ran out on the way.
+bool xlsSizeArray(xlsValueArray* array, int64_t rows, int64_t cols);
+// A 1 x 1 array holding the error code, or the error itself when no array can be had.
+void xlsArrayError(xlsCalValue* into, int code);
 // The most numbers one call collects; past it the call is "#NUM!". Settable for tests.
 size_t xlsMostCollectedNumbers();
 void xlsSetMostCollectedNumbers(size_t n);

@@ -470,7 +470,10 @@ void Position(xlsEvaluator* evaluator, int index, int count)
     int first = Rows ? r.getRow1() : r.getCol1();
     int n = Rows ? r.getRow2() - first + 1 : r.getCol2() - first + 1;
     auto numbers = std::make_unique<xlsValueArray>();
-    numbers->setSize(Rows ? n : 1, Rows ? 1 : n);
+    if (!xlsSizeArray(numbers.get(), Rows ? n : 1, Rows ? 1 : n)) {
+        into->setErrorCode(xlsValue::kNum);
+        return;
+    }
     for (int i = 0; i < n; ++i) {
         (Rows ? numbers->getValue(i, 0) : numbers->getValue(0, i))->setValue(static_cast<double>(first + i + 1));
     }

@@ -282,14 +282,6 @@ std::vector<double> svbksub(const Matrix& u, const std::vector<double>& w, const
     return c;
 }
 
-// A 1 x 1 array holding an error, as the regression reports its failures.
-void ArrayError(xlsCalValue* into, int code)
-{
-    xlsValueArray* array = into->makeArray();
-    array->setSize(1, 1);
-    array->getValue(0, 0)->setError(code);
-}
-
 // The fit: coefficients in regressor order (the intercept last when there is one).
 struct Fit {
     std::vector<double> coefficients;
@@ -318,26 +310,26 @@ bool Regress(xlsEvaluator* evaluator, int index, int count, bool logarithmic, bo
     } else {
         xlsValueArray xs;
         if (!xlsArgAsArray(evaluator, xlsArg(evaluator, index, 1), &xs)) {
-            ArrayError(into, xlsValue::kValueError);
+            xlsArrayError(into, xlsValue::kValueError);
             return false;
         }
         const int xRows = xs.getRowCount(), xCols = xs.getColCount();
         bool flatten;
         if (yRows > 1 && yCols > 1) {
             if (xRows * xCols != n) {
-                ArrayError(into, xlsValue::kRef);
+                xlsArrayError(into, xlsValue::kRef);
                 return false;
             }
             flatten = true;
         } else if (yCols == 1) {
             if (xRows != yRows) {
-                ArrayError(into, xlsValue::kRef);
+                xlsArrayError(into, xlsValue::kRef);
                 return false;
             }
             flatten = false;
         } else {
             if (xCols != yCols) {
-                ArrayError(into, xlsValue::kRef);
+                xlsArrayError(into, xlsValue::kRef);
                 return false;
             }
             flatten = xRows == 1;
@@ -351,7 +343,7 @@ bool Regress(xlsEvaluator* evaluator, int index, int count, bool logarithmic, bo
                 const xlsValue* e =
                     flatten ? xs.getValue(i / xCols, i % xCols) : (byColumns ? xs.getValue(k, i) : xs.getValue(i, k));
                 if (!e->isNumber()) {
-                    ArrayError(into, xlsValue::kValueError);
+                    xlsArrayError(into, xlsValue::kValueError);
                     return false;
                 }
                 x(i, k) = e->getNumber();
@@ -365,12 +357,12 @@ bool Regress(xlsEvaluator* evaluator, int index, int count, bool logarithmic, bo
     for (int i = 0; i < n; ++i) {
         const xlsValue* e = ys.getValue(i / yCols, i % yCols);
         if (!e->isNumber()) {
-            ArrayError(into, xlsValue::kValueError);
+            xlsArrayError(into, xlsValue::kValueError);
             return false;
         }
         double v = e->getNumber();
         if (logarithmic && v <= 0) {
-            ArrayError(into, xlsValue::kNum);
+            xlsArrayError(into, xlsValue::kNum);
             return false;
         }
         y[static_cast<size_t>(i)] = logarithmic ? std::log(v) : v;
@@ -385,7 +377,7 @@ bool Regress(xlsEvaluator* evaluator, int index, int count, bool logarithmic, bo
     std::vector<double> w;
     Matrix v;
     if (!svd(u, w, v)) {
-        ArrayError(into, xlsValue::kNum);
+        xlsArrayError(into, xlsValue::kNum);
         return false;
     }
     double largest = *std::max_element(w.begin(), w.end());
@@ -548,7 +540,7 @@ void Trend(xlsEvaluator* evaluator, int index, int count)
                 sum += numbers ? fit.coefficients[static_cast<size_t>(r)] * e->getNumber() : 0;
             }
             if (!numbers) {
-                ArrayError(into, xlsValue::kNum);
+                xlsArrayError(into, xlsValue::kNum);
                 return;
             }
             result.getValue(i, j)->setValue(Logarithmic ? std::exp(sum) : sum);

@@ -532,13 +532,6 @@ void Forecast(xlsEvaluator* evaluator, int index, int count)
 }
 
 // A 1 x 1 array holding an error, as the array functions report one.
-void setArrayError(xlsCalValue* value, int code)
-{
-    xlsValueArray* array = value->makeArray();
-    array->setSize(1, 1);
-    array->getValue(0, 0)->setError(code);
-}
-
 void Transpose(xlsEvaluator* evaluator, int index, int)
 {
     xlsCalValue* into = xlsArg(evaluator, index, 0);
@@ -548,7 +541,10 @@ void Transpose(xlsEvaluator* evaluator, int index, int)
         return;
     }
     xlsValueArray t;
-    t.setSize(a.getColCount(), a.getRowCount());
+    if (!xlsSizeArray(&t, a.getColCount(), a.getRowCount())) {
+        xlsArrayError(into, xlsValue::kNum);
+        return;
+    }
     for (int r = 0; r < a.getRowCount(); ++r) {
         for (int c = 0; c < a.getColCount(); ++c) {
             t.getValue(c, r)->TqCopy(a.getValue(r, c));
@@ -563,7 +559,7 @@ bool SquareMatrix(xlsEvaluator* evaluator, xlsCalValue* into, std::vector<double
     xlsValueArray a;
     auto fail = [into, asArray](int code) {
         if (asArray) {
-            setArrayError(into, code);
+            xlsArrayError(into, code);
         } else {
             into->setErrorCode(code);
         }
@@ -671,11 +667,14 @@ void MInverse(xlsEvaluator* evaluator, int index, int)
         return;
     }
     if (gaussJordan(m, n, 1e-12, true) == 0) {
-        setArrayError(into, xlsValue::kNum);
+        xlsArrayError(into, xlsValue::kNum);
         return;
     }
     xlsValueArray inverse;
-    inverse.setSize(n, n);
+    if (!xlsSizeArray(&inverse, n, n)) {
+        xlsArrayError(into, xlsValue::kNum);
+        return;
+    }
     for (int r = 0; r < n; ++r) {
         for (int c = 0; c < n; ++c) {
             inverse.getValue(r, c)->setValue(m[static_cast<size_t>(r) * n + c]);
@@ -699,19 +698,22 @@ void MMult(xlsEvaluator* evaluator, int index, int)
         return;
     }
     if (a.getColCount() != b.getRowCount()) {
-        setArrayError(into, xlsValue::kValueError);
+        xlsArrayError(into, xlsValue::kValueError);
         return;
     }
     auto number = [into](const xlsValue* v, double* x) {
         if (!v->isNumber()) {
-            setArrayError(into, v->isError() ? v->getError() : xlsValue::kValueError);
+            xlsArrayError(into, v->isError() ? v->getError() : xlsValue::kValueError);
             return false;
         }
         *x = v->getNumber();
         return true;
     };
     xlsValueArray product;
-    product.setSize(a.getRowCount(), b.getColCount());
+    if (!xlsSizeArray(&product, a.getRowCount(), b.getColCount())) {
+        xlsArrayError(into, xlsValue::kNum);
+        return;
+    }
     for (int r = 0; r < a.getRowCount(); ++r) {
         for (int c = 0; c < b.getColCount(); ++c) {
             double sum = 0, x, y;

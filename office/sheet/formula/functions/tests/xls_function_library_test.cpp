@@ -280,6 +280,42 @@ TEST_F(FunctionLibrary, CollectingStopsAtItsBound)
     xlsSetMostCollectedNumbers(bound);
 }
 
+// Arrays a call cannot hold (past the collecting bound, or refused by the heap at any
+// request) fail as errors; no element is read that was never made.
+TEST_F(FunctionLibrary, ArraysThatCannotBeHeldFailCleanly)
+{
+    FormulaBook b;
+    for (int row = 0; row < 5; ++row) {
+        b.sheet->initCell(row, 0)->setValue(static_cast<double>(row + 1));
+    }
+    const size_t bound = xlsMostCollectedNumbers();
+    // Array formulas, so that each call hands its whole array to SUM.
+    for (const char* formula : {"SUM(ROW(A1:A5))", "SUM(TRANSPOSE(A1:A5))", "SUM(MMULT(A1:A5,TRANSPOSE(A1:A5)))",
+                                "SUM(MINVERSE({2,0;0,4}))"}) {
+        ASSERT_TRUE(b.engine->setArrayFormula(b.sheet, 0, 2, 0, 2, BString(formula))) << formula;
+        b.Recalc();
+        const std::string whole = b.Get("C1");
+        EXPECT_EQ(whole[0] == '#', false) << formula << " " << whole;
+        xlsSetMostCollectedNumbers(3);
+        b.book->invalidateRecalc();
+        b.Recalc();
+        EXPECT_EQ(b.Get("C1")[0], '#') << formula << " past the bound: " << b.Get("C1");
+        xlsSetMostCollectedNumbers(bound);
+        bool refusedSome = false;
+        for (long request = 1; request <= 64; ++request) {
+            b.book->invalidateRecalc();
+            rt::RefuseHeapPoolRequest(request);
+            b.Recalc();
+            const bool refused = !rt::HeapPoolRefusalPending();
+            rt::RefuseHeapPoolRequest(0);
+            const std::string value = b.Get("C1");
+            EXPECT_TRUE(value == whole || (refused && value[0] == '#')) << formula << " " << request << " " << value;
+            refusedSome = refusedSome || value != whole;
+        }
+        EXPECT_TRUE(refusedSome) << formula;
+    }
+}
+
 // Neither judge knows USDOLLAR: its format is "_("$"#,##0.00_);\("$"#,##0.00\)".
 TEST_F(FunctionLibrary, UsDollarFormatsInItsOwnCurrencyFormat)
 {
