@@ -117,7 +117,7 @@ bool xlsSizeArray(xlsValueArray* array, int64_t rows, int64_t cols)
     return array->getRowCount() == rows && array->getColCount() == cols;
 }
 
-void xlsArrayError(xlsCalValue* into, int code)
+void setArrayError(xlsCalValue* into, int code)
 {
     xlsValueArray* array = into->makeArray();
     if (xlsSizeArray(array, 1, 1)) {

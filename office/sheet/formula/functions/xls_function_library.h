@@ -74,7 +74,7 @@ bool xlsArgAsArray(xlsEvaluator* evaluator, const xlsCalValue* v, xlsValueArray*
 // is past the collecting bound or memory ran out on the way.
 bool xlsSizeArray(xlsValueArray* array, int64_t rows, int64_t cols);
 // A 1 x 1 array holding the error code, or the error itself when no array can be had.
-void xlsArrayError(xlsCalValue* into, int code);
+void setArrayError(xlsCalValue* into, int code);
 // The most numbers one call collects; past it the call is "#NUM!". Settable for tests.
 size_t xlsMostCollectedNumbers();
 void xlsSetMostCollectedNumbers(size_t n);

@@ -310,26 +310,26 @@ bool Regress(xlsEvaluator* evaluator, int index, int count, bool logarithmic, bo
     } else {
         xlsValueArray xs;
         if (!xlsArgAsArray(evaluator, xlsArg(evaluator, index, 1), &xs)) {
-            xlsArrayError(into, xlsValue::kValueError);
+            setArrayError(into, xlsValue::kValueError);
             return false;
         }
         const int xRows = xs.getRowCount(), xCols = xs.getColCount();
         bool flatten;
         if (yRows > 1 && yCols > 1) {
             if (xRows * xCols != n) {
-                xlsArrayError(into, xlsValue::kRef);
+                setArrayError(into, xlsValue::kRef);
                 return false;
             }
             flatten = true;
         } else if (yCols == 1) {
             if (xRows != yRows) {
-                xlsArrayError(into, xlsValue::kRef);
+                setArrayError(into, xlsValue::kRef);
                 return false;
             }
             flatten = false;
         } else {
             if (xCols != yCols) {
-                xlsArrayError(into, xlsValue::kRef);
+                setArrayError(into, xlsValue::kRef);
                 return false;
             }
             flatten = xRows == 1;
@@ -343,7 +343,7 @@ bool Regress(xlsEvaluator* evaluator, int index, int count, bool logarithmic, bo
                 const xlsValue* e =
                     flatten ? xs.getValue(i / xCols, i % xCols) : (byColumns ? xs.getValue(k, i) : xs.getValue(i, k));
                 if (!e->isNumber()) {
-                    xlsArrayError(into, xlsValue::kValueError);
+                    setArrayError(into, xlsValue::kValueError);
                     return false;
                 }
                 x(i, k) = e->getNumber();
@@ -357,12 +357,12 @@ bool Regress(xlsEvaluator* evaluator, int index, int count, bool logarithmic, bo
     for (int i = 0; i < n; ++i) {
         const xlsValue* e = ys.getValue(i / yCols, i % yCols);
         if (!e->isNumber()) {
-            xlsArrayError(into, xlsValue::kValueError);
+            setArrayError(into, xlsValue::kValueError);
             return false;
         }
         double v = e->getNumber();
         if (logarithmic && v <= 0) {
-            xlsArrayError(into, xlsValue::kNum);
+            setArrayError(into, xlsValue::kNum);
             return false;
         }
         y[static_cast<size_t>(i)] = logarithmic ? std::log(v) : v;
@@ -377,7 +377,7 @@ bool Regress(xlsEvaluator* evaluator, int index, int count, bool logarithmic, bo
     std::vector<double> w;
     Matrix v;
     if (!svd(u, w, v)) {
-        xlsArrayError(into, xlsValue::kNum);
+        setArrayError(into, xlsValue::kNum);
         return false;
     }
     double largest = *std::max_element(w.begin(), w.end());
@@ -540,7 +540,7 @@ void Trend(xlsEvaluator* evaluator, int index, int count)
                 sum += numbers ? fit.coefficients[static_cast<size_t>(r)] * e->getNumber() : 0;
             }
             if (!numbers) {
-                xlsArrayError(into, xlsValue::kNum);
+                setArrayError(into, xlsValue::kNum);
                 return;
             }
             result.getValue(i, j)->setValue(Logarithmic ? std::exp(sum) : sum);

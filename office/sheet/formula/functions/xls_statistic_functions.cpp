@@ -542,7 +542,7 @@ void Transpose(xlsEvaluator* evaluator, int index, int)
     }
     xlsValueArray t;
     if (!xlsSizeArray(&t, a.getColCount(), a.getRowCount())) {
-        xlsArrayError(into, xlsValue::kNum);
+        setArrayError(into, xlsValue::kNum);
         return;
     }
     for (int r = 0; r < a.getRowCount(); ++r) {
@@ -559,7 +559,7 @@ bool SquareMatrix(xlsEvaluator* evaluator, xlsCalValue* into, std::vector<double
     xlsValueArray a;
     auto fail = [into, asArray](int code) {
         if (asArray) {
-            xlsArrayError(into, code);
+            setArrayError(into, code);
         } else {
             into->setErrorCode(code);
         }
@@ -667,12 +667,12 @@ void MInverse(xlsEvaluator* evaluator, int index, int)
         return;
     }
     if (gaussJordan(m, n, 1e-12, true) == 0) {
-        xlsArrayError(into, xlsValue::kNum);
+        setArrayError(into, xlsValue::kNum);
         return;
     }
     xlsValueArray inverse;
     if (!xlsSizeArray(&inverse, n, n)) {
-        xlsArrayError(into, xlsValue::kNum);
+        setArrayError(into, xlsValue::kNum);
         return;
     }
     for (int r = 0; r < n; ++r) {
@@ -698,12 +698,12 @@ void MMult(xlsEvaluator* evaluator, int index, int)
         return;
     }
     if (a.getColCount() != b.getRowCount()) {
-        xlsArrayError(into, xlsValue::kValueError);
+        setArrayError(into, xlsValue::kValueError);
         return;
     }
     auto number = [into](const xlsValue* v, double* x) {
         if (!v->isNumber()) {
-            xlsArrayError(into, v->isError() ? v->getError() : xlsValue::kValueError);
+            setArrayError(into, v->isError() ? v->getError() : xlsValue::kValueError);
             return false;
         }
         *x = v->getNumber();
@@ -711,7 +711,7 @@ void MMult(xlsEvaluator* evaluator, int index, int)
     };
     xlsValueArray product;
     if (!xlsSizeArray(&product, a.getRowCount(), b.getColCount())) {
-        xlsArrayError(into, xlsValue::kNum);
+        setArrayError(into, xlsValue::kNum);
         return;
     }
     for (int r = 0; r < a.getRowCount(); ++r) {
