@@ -113,12 +113,22 @@ xlsCell* xlsEvaluator::getCell(int row, int col)
         m_cachedRow = row;
         m_rowCells = m_sheet != nullptr ? m_sheet->getRow(row) : nullptr;
     }
-    return m_rowCells != nullptr ? m_rowCells->getCell(col) : nullptr;
+    return Reached(m_rowCells != nullptr ? m_rowCells->getCell(col) : nullptr);
 }
 
 xlsCell* xlsEvaluator::getCell(xlsSheet* sheet, int row, int col)
 {
-    return sheet == m_sheet ? getCell(row, col) : (sheet != nullptr ? sheet->getCell(row, col) : nullptr);
+    return sheet == m_sheet ? getCell(row, col) : (sheet != nullptr ? Reached(sheet->getCell(row, col)) : nullptr);
+}
+
+xlsCell* xlsEvaluator::Reached(xlsCell* cell)
+{
+    if (cell != nullptr && m_engine != nullptr && m_engine->isDemandOpen() && cell->getFormula() != nullptr) {
+        if (auto* formulaCell = dynamic_cast<xlsCalcCell*>(cell)) {
+            m_engine->calculateOnDemand(formulaCell);
+        }
+    }
+    return cell;
 }
 
 void xlsEvaluator::pushRefV(int row, bool rowRelative, int col, bool colRelative)
@@ -816,6 +826,14 @@ void xlsEvaluator::sum(int index, int count)
 }
 
 double xlsEvaluator::recalcCell(xlsCalcCell* cell, bool precisionAsDisplayed, bool* wasNumber, double* old)
+{
+    if (m_engine != nullptr && m_engine->isDemandOpen()) {
+        return m_engine->calculateInChain(this, cell, precisionAsDisplayed, wasNumber, old);
+    }
+    return calculate(cell, precisionAsDisplayed, wasNumber, old);
+}
+
+double xlsEvaluator::calculate(xlsCalcCell* cell, bool precisionAsDisplayed, bool* wasNumber, double* old)
 {
     *wasNumber = cell->isNumber();
     *old = cell->getNumber();

@@ -45,6 +45,11 @@ public:
     void setRecalcValue(const xlsValue* value);
 
     xlsCalcCell* m_nextInChain = nullptr;
+    // The recalculation that last calculated the cell, and whether it is being calculated
+    // now or waits for a cell it read: a reference made at run time reaches cells the chain
+    // has not, and those are calculated when read.
+    uint32_t m_calculatedPass = 0;
+    bool m_calculating = false;
 
 private:
     int32_t m_row;
@@ -107,6 +112,15 @@ public:
     void recalc(xlsSheet* sheet, int row, int col);
     void recalcPrecisionAsDisplayed();
     void recalcAllWithInterrupts();
+    // Cells calculated inside one another at the most when read before the chain reached
+    // them; a deeper one is put off and the outer ones calculated again after it.
+    static constexpr int kDemandDepth = 16;
+    // A cell of the chain calculated and stored, after every cell it reads that the chain
+    // has not reached yet.
+    double calculateInChain(xlsEvaluator* evaluator, xlsCalcCell* cell, bool rounded, bool* wasNumber, double* old);
+    // A formula cell read during a recalculation, calculated first when this one has not yet.
+    void calculateOnDemand(xlsCalcCell* cell);
+    bool isDemandOpen() const { return m_demandOpen; }
 
     // Pools.
     xlsParser* getParser(xlsBook* book, xlsSheet* sheet, int row, int col);
@@ -224,4 +238,10 @@ private:
     double m_passChange = 0;
     bool m_precisionAsDisplayed = false;
     int m_evaluations = 0;
+    // Calculation of cells when read: off while iterating, whose passes read the last ones.
+    uint32_t m_pass = 0;
+    bool m_demandOpen = false;
+    int m_demandDepth = 0;
+    xlsCalcCell* m_deferredCell = nullptr;
+    std::vector<xlsCalcCell*> m_waiting;
 };
