@@ -532,23 +532,44 @@ void xlsEvaluator::power()
     });
 }
 
+namespace {
+
+// The right text joined to the left one's, in the left one.
+void Join(xlsCalValue* left, const xlsCalValue* right)
+{
+    BString text = left->getTextBuffer()->toString();
+    xlsCharBuffer joined(text);
+    joined.append(right->getTextBuffer());
+    // A text holds at most kLongestText units, else a chain of joins doubles without end;
+    // the cut never splits a surrogate pair.
+    int keep = joined.getLength();
+    if (keep > xlsEvaluator::kLongestText) {
+        keep = xlsEvaluator::kLongestText;
+        uint16_t last = joined.charAt(keep - 1).unicode;
+        keep -= last >= 0xD800 && last <= 0xDBFF ? 1 : 0;
+        joined.Delete(keep, joined.getLength() - keep);
+    }
+    left->setTextValue(joined.toString());
+}
+
+}  // namespace
+
 void xlsEvaluator::concat()
 {
+    if (OverBlocks()) {
+        ElementWise([&](xlsCalValue* a, xlsCalValue* b) {
+            bool rightOk = b->checkText(this);
+            if (a->checkText(this) && rightOk) {
+                Join(a, b);
+            } else if (!a->isError()) {
+                a->setErrorCode(b->getError());
+            }
+        });
+        return;
+    }
     xlsCalValue* right = getTop();
     if (xlsCalValue* left = get2Texts()) {
-        BString text = left->getTextBuffer()->toString();
-        xlsCharBuffer joined(text);
-        joined.append(right->getTextBuffer());
-        // A text holds at most kLongestText units, else a chain of joins doubles without end;
-        // the cut never splits a surrogate pair.
-        int keep = joined.getLength();
-        if (keep > kLongestText) {
-            keep = kLongestText;
-            uint16_t last = joined.charAt(keep - 1).unicode;
-            keep -= last >= 0xD800 && last <= 0xDBFF ? 1 : 0;
-            joined.Delete(keep, joined.getLength() - keep);
-        }
-        left->setTextValue(joined.toString());
+        Join(left, right);
     }
 }
 

@@ -435,7 +435,7 @@ int xlsParser::fixOperandToken(const xlsFunc* enclosing, int code) const
     int calledReturns = call && m_func != nullptr ? m_func->getReturnType() : 0;
     if (m_expected == xlsToken::kArrayClass) {
         bool enclosingNotArray = enclosing == nullptr || enclosing->getReturnType() != xlsToken::kArrayClass;
-        if ((m_arrayFormula || code == 0x40 || enclosingNotArray) &&
+        if ((m_arrayFormula || m_wholeCall || code == 0x40 || enclosingNotArray) &&
             (!call || calledReturns == xlsToken::kArrayClass)) {
             return code + 0x20;
         }
@@ -570,6 +570,8 @@ bool xlsParser::parseFunc()
     int nesting = m_nesting;
     const xlsFunc* enclosing = m_current;
     int expected = m_expected;
+    bool wholeCall = m_wholeCall;
+    m_wholeCall = expected == xlsToken::kArrayClass;
     m_nesting = nesting + 1;
     m_current = func;
     bool control = func->funcNum == xlsFunc::kIf || func->funcNum == xlsFunc::kChoose;
@@ -625,6 +627,7 @@ bool xlsParser::parseFunc()
     m_func = nullptr;
     m_current = enclosing;
     m_expected = expected;
+    m_wholeCall = wholeCall;
     m_nesting = nesting;
     return getNextToken(true) || m_error == 0;
 }
