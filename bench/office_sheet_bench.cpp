@@ -3,9 +3,11 @@
 // column), entered from the cell table and recalculated by the engine, best of three; the
 // same cells written as XLSX without cached values and recalculated by `ssconvert --recalc`,
 // less its load (the same cells with every formula replaced by a number).
-// Goal: the engine's recalculation within half of ssconvert's. Prints the figures and the
-// goal line; exits 1 when the goal is missed or a value disagrees with a check made here,
-// 2 when ssconvert cannot convert the book.
+// Goal: the engine's recalculation within half of ssconvert's. A second book times the
+// worksheet functions over 10,000 rows (SUM, AVERAGE, SUMIF and SUMPRODUCT over the whole
+// block, 100 cells each, and 1,000 exact VLOOKUPs), the same way; goal: no more than
+// ssconvert's time. Prints the figures and the goal lines; exits 1 when a goal is missed or
+// a value disagrees with a check made here, 2 when ssconvert cannot convert a book.
 #include <unistd.h>
 
 #include <chrono>
@@ -53,6 +55,34 @@ std::vector<Entry> Table()
     return cells;
 }
 
+// Keys 1 to 10,000 in A, numbers in B; the function cells in D, E, F, G (100 each) and
+// 1,000 lookups in H.
+std::vector<Entry> FunctionTable()
+{
+    std::mt19937 random(158);
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::vector<Entry> cells;
+    for (int r = 1; r <= kRows; ++r) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%.17g", unit(random));
+        cells.push_back({"A" + std::to_string(r), std::to_string(r)});
+        cells.push_back({"B" + std::to_string(r), text});
+    }
+    const std::string block = std::to_string(kRows);
+    for (int r = 1; r <= 100; ++r) {
+        const std::string n = std::to_string(r);
+        cells.push_back({"D" + n, "=SUM(B1:B" + block + ")+" + n});
+        cells.push_back({"E" + n, "=AVERAGE(B1:B" + block + ")+" + n});
+        cells.push_back({"F" + n, "=SUMIF(B1:B" + block + ",\">0.5\")+" + n});
+        cells.push_back({"G" + n, "=SUMPRODUCT(A1:A" + block + ",B1:B" + block + ")+" + n});
+    }
+    for (int r = 1; r <= 1000; ++r) {
+        const std::string key = std::to_string((r * 7919) % kRows + 1);
+        cells.push_back({"H" + std::to_string(r), "=VLOOKUP(" + key + ",A1:B" + block + ",2,FALSE)"});
+    }
+    return cells;
+}
+
 double Since(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -64,9 +94,9 @@ void CellOf(const std::string& name, int* row, int* col)
     *row = std::stoi(name.substr(1)) - 1;
 }
 
-// The engine's best of three full recalculations and the last J cell's value; the seconds
-// the entry of the cell table took into `entered`.
-double EngineRecalc(const std::vector<Entry>& cells, double* last, double* entered)
+// The engine's best of three full recalculations and the value of the cell at (row, col);
+// the seconds the entry of the cell table took into `entered`.
+double EngineRecalc(const std::vector<Entry>& cells, int checkRow, int checkCol, double* last, double* entered)
 {
     auto book = std::make_unique<xlsBook>();
     book->init(true);
@@ -92,7 +122,7 @@ double EngineRecalc(const std::vector<Entry>& cells, double* last, double* enter
         engine->recalc(book.get(), false);
         best = std::min(best, Since(start));
     }
-    *last = sheet->getCell(kRows - 1, 9)->getNumber();
+    *last = sheet->getCell(checkRow, checkCol)->getNumber();
     return best;
 }
 
@@ -111,6 +141,16 @@ double Expected(const std::vector<Entry>& cells)
     return running;
 }
 
+// The SUM of the function table's numbers, computed here.
+double FunctionExpected(const std::vector<Entry>& cells)
+{
+    double sum = 0;
+    for (int r = 0; r < kRows; ++r) {
+        sum += std::strtod(cells[2 * r + 1].text.c_str(), nullptr);
+    }
+    return sum;
+}
+
 double Ssconvert(const std::string& book, const std::string& folder)
 {
     const auto start = std::chrono::steady_clock::now();
@@ -118,6 +158,33 @@ double Ssconvert(const std::string& book, const std::string& folder)
         vorn::tools::run_command("ssconvert --recalc " + book + " " + folder + "/out.csv >/dev/null 2>&1").exit_code;
     double seconds = Since(start);
     return status == 0 ? seconds : -1;
+}
+
+// Both books of a cell table written by openpyxl; false when it could not write them.
+bool WriteBooks(const std::vector<Entry>& cells, const std::string& folder, const std::string& name)
+{
+    {
+        std::ofstream rows(folder + "/" + name + ".tsv");
+        for (const Entry& e : cells) {
+            rows << e.cell << '\t' << e.text << '\n';
+        }
+    }
+    const std::string writer = std::string(VORN_SYSTEM_PYTHON) + " " + SHEET_BENCH_DIR + "/office_sheet_book.py " +
+                               folder + "/" + name + ".tsv ";
+    return vorn::tools::run_command(writer + folder + "/" + name + "-formulas.xlsx").exit_code == 0 &&
+           vorn::tools::run_command(writer + folder + "/" + name + "-numbers.xlsx numbers").exit_code == 0;
+}
+
+// ssconvert's recalculation of a book: with formulas less without, best of two; -1 when it
+// fails.
+double SsconvertRecalc(const std::string& folder, const std::string& name, double* withFormulas, double* load)
+{
+    *withFormulas = *load = 1e9;
+    for (int round = 0; round < 2; ++round) {
+        *withFormulas = std::min(*withFormulas, Ssconvert(folder + "/" + name + "-formulas.xlsx", folder));
+        *load = std::min(*load, Ssconvert(folder + "/" + name + "-numbers.xlsx", folder));
+    }
+    return *withFormulas < 0 || *load < 0 ? -1 : *withFormulas - *load;
 }
 
 }  // namespace
@@ -132,36 +199,26 @@ int main()
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const std::vector<Entry> cells = Table();
-    {
-        std::ofstream rows(folder + "/cells.tsv");
-        for (const Entry& e : cells) {
-            rows << e.cell << '\t' << e.text << '\n';
-        }
-    }
-    const std::string writer =
-        std::string(VORN_SYSTEM_PYTHON) + " " + SHEET_BENCH_DIR + "/office_sheet_book.py " + folder + "/cells.tsv ";
-    if (vorn::tools::run_command(writer + folder + "/formulas.xlsx").exit_code != 0 ||
-        vorn::tools::run_command(writer + folder + "/numbers.xlsx numbers").exit_code != 0) {
-        std::fprintf(stderr, "sheet bench: openpyxl could not write the book\n");
+    const std::vector<Entry> functions = FunctionTable();
+    if (!WriteBooks(cells, folder, "chain") || !WriteBooks(functions, folder, "functions")) {
+        std::fprintf(stderr, "sheet bench: openpyxl could not write the books\n");
         return 2;
     }
     rt_testing::StartEngineFloor();
-    double last = 0;
-    double entered = 0;
-    const double ours = EngineRecalc(cells, &last, &entered);
+    double last = 0, entered = 0, sum = 0, functionsEntered = 0;
+    const double ours = EngineRecalc(cells, kRows - 1, 9, &last, &entered);
+    const double oursFunctions = EngineRecalc(functions, 0, 3, &sum, &functionsEntered);
     rt_testing::StopEngineFloor();
     const double expected = Expected(cells);
-    double withFormulas = 1e9, load = 1e9;
-    for (int round = 0; round < 2; ++round) {
-        withFormulas = std::min(withFormulas, Ssconvert(folder + "/formulas.xlsx", folder));
-        load = std::min(load, Ssconvert(folder + "/numbers.xlsx", folder));
-    }
+    const double expectedSum = FunctionExpected(functions);
+    double withFormulas, load, functionsWithFormulas, functionsLoad;
+    const double theirs = SsconvertRecalc(folder, "chain", &withFormulas, &load);
+    const double theirsFunctions = SsconvertRecalc(folder, "functions", &functionsWithFormulas, &functionsLoad);
     std::system(("rm -rf " + folder).c_str());
-    if (withFormulas < 0 || load < 0) {
-        std::fprintf(stderr, "sheet bench: ssconvert could not convert the book\n");
+    if (theirs < 0 || theirsFunctions < 0) {
+        std::fprintf(stderr, "sheet bench: ssconvert could not convert the books\n");
         return 2;
     }
-    const double theirs = withFormulas - load;
     std::printf("cells: %d (60,000 numbers, 40,000 formulas)\n", kRows * 10);
     std::printf("engine entry of the cell table (parsing, formula cells): %.3f s\n", entered);
     std::printf("engine full recalculation: %.3f s (last running sum %.17g, expected %.17g)\n", ours, last, expected);
@@ -171,5 +228,13 @@ int main()
     const bool met = theirs > 0 && ours <= 0.5 * theirs;
     std::printf("goal: full recalculation within 0.5 times ssconvert's (%.2f times): %s\n", ours / theirs,
                 met ? "met" : "missed");
-    return right && met ? 0 : 1;
+    std::printf("functions over %d rows: 100 each of SUM, AVERAGE, SUMIF, SUMPRODUCT, 1,000 VLOOKUP\n", kRows);
+    std::printf("engine recalculation: %.3f s (SUM %.17g, expected %.17g)\n", oursFunctions, sum, expectedSum + 1);
+    std::printf("ssconvert --recalc: %.3f s with formulas, %.3f s without: %.3f s of recalculation\n",
+                functionsWithFormulas, functionsLoad, theirsFunctions);
+    const bool functionsRight = std::fabs(sum - (expectedSum + 1)) <= 1e-9 * std::fabs(expectedSum + 1);
+    const bool functionsMet = theirsFunctions > 0 && oursFunctions <= theirsFunctions;
+    std::printf("goal: function recalculation within ssconvert's (%.2f times): %s\n", oursFunctions / theirsFunctions,
+                functionsMet ? "met" : "missed");
+    return right && met && functionsRight && functionsMet ? 0 : 1;
 }

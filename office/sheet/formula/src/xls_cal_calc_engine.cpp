@@ -317,6 +317,12 @@ const xlsCalValue* xlsCalCalcEngine::evaluate(const xlsFormula* formula, xlsShee
     return evaluator->getSlot(0);
 }
 
+bool xlsCalcCell::hasSubtotal() const
+{
+    constexpr uint16_t kCallsSubtotal = 4;
+    return m_formula != nullptr && (m_formula->getFlags() & kCallsSubtotal) != 0;
+}
+
 // Building.
 
 void xlsCalCalcEngine::startTokens(bool arrayFormula)
@@ -354,7 +360,8 @@ void xlsCalCalcEngine::checkRefOp(const xlsOp* op)
                 changeOperandType(operand, xlsToken::kRefClass);
             }
         } else if (operand->isRefOperand() || operand->isValueOperand()) {
-            changeOperandType(operand, isBuildingArrayFormula() ? xlsToken::kArrayClass : xlsToken::kValueClass);
+            bool whole = isBuildingArrayFormula() || m_operandsIntoArray;
+            changeOperandType(operand, whole ? xlsToken::kArrayClass : xlsToken::kValueClass);
         }
     }
 }
@@ -500,7 +507,8 @@ void xlsCalCalcEngine::putTokenFunc(int num, int code, int attributes)
 
 void xlsCalCalcEngine::putTokenFuncVar(int num, int count, int code, int attributes)
 {
-    const xlsFunc* func = xlsFunc::getFunc(num);
+    const xlsFunc* func = m_namedFunc != nullptr && m_namedFunc->funcNum == num ? m_namedFunc : xlsFunc::getFunc(num);
+    m_namedFunc = nullptr;
     if (func == nullptr) {
         m_buildFailed = true;
         return;
@@ -683,7 +691,9 @@ void xlsCalCalcEngine::recalc(xlsBook*, bool withInterrupts)
         if (m_recalcEvaluator == nullptr) {
             m_recalcEvaluator = std::make_unique<xlsEvaluator>(this);
         }
-        if (m_circular && iteration && largestCount > 1) {
+        ++m_pass;
+        m_demandOpen = !(m_circular && iteration && largestCount > 1);
+        if (!m_demandOpen) {
             Iterate(m_recalcEvaluator.get(), largestCount, largestChange);
         } else if (m_precisionAsDisplayed) {
             recalcPrecisionAsDisplayed();
@@ -692,6 +702,7 @@ void xlsCalCalcEngine::recalc(xlsBook*, bool withInterrupts)
         } else {
             m_recalcEvaluator->recalcAll(m_position);
         }
+        m_demandOpen = false;
         m_recalcEvaluator->clearContext();
     }
     for (xlsBook* book : books) {
@@ -761,4 +772,64 @@ void xlsCalCalcEngine::recalc(xlsSheet* sheet, int row, int col)
     cell->m_nextInChain = next;
     m_position = position;
     m_recalcEvaluator->clearContext();
+}
+
+double xlsCalCalcEngine::calculateInChain(xlsEvaluator* evaluator, xlsCalcCell* cell, bool rounded, bool* wasNumber,
+                                          double* old)
+{
+    *wasNumber = cell->isNumber();
+    *old = cell->getNumber();
+    // The cells put off wait here, each under the one that read it; a waiting cell read again
+    // gives its last value, as a circular reference does.
+    m_waiting.clear();
+    m_waiting.push_back(cell);
+    cell->m_calculating = true;
+    while (!m_waiting.empty()) {
+        xlsCalcCell* next = m_waiting.back();
+        if (next->m_calculatedPass != m_pass) {
+            m_deferredCell = nullptr;
+            bool nextWasNumber;
+            double nextOld;
+            bool round = next == cell ? rounded
+                                      : m_precisionAsDisplayed && next->getSheet()->getBook()->isPrecisionAsDisplayed();
+            evaluator->calculate(next, round, &nextWasNumber, &nextOld);
+            if (m_deferredCell != nullptr) {
+                m_deferredCell->m_calculating = true;
+                m_waiting.push_back(m_deferredCell);
+                continue;
+            }
+            next->m_calculatedPass = m_pass;
+        }
+        next->m_calculating = false;
+        m_waiting.pop_back();
+    }
+    m_deferredCell = nullptr;
+    return cell->isNumber() ? cell->getNumber() : 0;
+}
+
+void xlsCalCalcEngine::calculateOnDemand(xlsCalcCell* cell)
+{
+    if (cell->m_calculatedPass == m_pass || cell->m_calculating || m_deferredCell != nullptr) {
+        return;
+    }
+    if (m_demandDepth == kDemandDepth) {
+        m_deferredCell = cell;
+        return;
+    }
+    ++m_demandDepth;
+    cell->m_calculating = true;
+    {
+        Lent<xlsEvaluator> evaluator(this, getEvaluator());
+        bool wasNumber;
+        double old;
+        evaluator->calculate(cell, m_precisionAsDisplayed && cell->getSheet()->getBook()->isPrecisionAsDisplayed(),
+                             &wasNumber, &old);
+        evaluator->clearContext();
+    }
+    cell->m_calculating = false;
+    --m_demandDepth;
+    // A cell that read one put off holds no final value: it is calculated again when read.
+    if (m_deferredCell == nullptr) {
+        cell->m_calculatedPass = m_pass;
+    }
 }

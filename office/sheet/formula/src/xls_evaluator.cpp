@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <ctime>
 #include <limits>
 
@@ -112,12 +113,22 @@ xlsCell* xlsEvaluator::getCell(int row, int col)
         m_cachedRow = row;
         m_rowCells = m_sheet != nullptr ? m_sheet->getRow(row) : nullptr;
     }
-    return m_rowCells != nullptr ? m_rowCells->getCell(col) : nullptr;
+    return Reached(m_rowCells != nullptr ? m_rowCells->getCell(col) : nullptr);
 }
 
 xlsCell* xlsEvaluator::getCell(xlsSheet* sheet, int row, int col)
 {
-    return sheet == m_sheet ? getCell(row, col) : (sheet != nullptr ? sheet->getCell(row, col) : nullptr);
+    return sheet == m_sheet ? getCell(row, col) : (sheet != nullptr ? Reached(sheet->getCell(row, col)) : nullptr);
+}
+
+xlsCell* xlsEvaluator::Reached(xlsCell* cell)
+{
+    if (cell != nullptr && m_engine != nullptr && m_engine->isDemandOpen() && cell->getFormula() != nullptr) {
+        if (auto* formulaCell = dynamic_cast<xlsCalcCell*>(cell)) {
+            m_engine->calculateOnDemand(formulaCell);
+        }
+    }
+    return cell;
 }
 
 void xlsEvaluator::pushRefV(int row, bool rowRelative, int col, bool colRelative)
@@ -248,9 +259,105 @@ void xlsEvaluator::getAreaV(xlsSheet* sheet, const xlsTRange& area, xlsCalValue*
     into->setCalValue(getCell(sheet, row, col));
 }
 
+namespace {
+
+// A range of more than one cell or an array: an operand an array formula takes whole.
+bool IsBlock(const xlsCalValue* v)
+{
+    return v != nullptr && (v->isArray() || (v->isRange() && !v->getRange().isSingleCell()));
+}
+
+int BlockRows(const xlsCalValue* v)
+{
+    return v->isArray() ? v->getArray()->getRowCount()
+                        : (v->isRange() ? v->getRange().getRow2() - v->getRange().getRow1() + 1 : 1);
+}
+
+int BlockCols(const xlsCalValue* v)
+{
+    return v->isArray() ? v->getArray()->getColCount()
+                        : (v->isRange() ? v->getRange().getCol2() - v->getRange().getCol1() + 1 : 1);
+}
+
+}  // namespace
+
+void xlsEvaluator::BlockElement(const xlsCalValue* v, int row, int col, xlsCalValue* into)
+{
+    // A block of one row or column repeats along the other direction; past its size the
+    // element is "#N/A".
+    int rows = BlockRows(v);
+    int cols = BlockCols(v);
+    row = rows == 1 ? 0 : row;
+    col = cols == 1 ? 0 : col;
+    if (row >= rows || col >= cols) {
+        into->setErrorCode(xlsValue::kNA);
+    } else if (v->isArray()) {
+        into->setCalValue(v->getArray()->getValue(row, col));
+    } else if (v->isRange()) {
+        into->setCalValue(getCell(v->getSheet(), v->getRange().getRow1() + row, v->getRange().getCol1() + col));
+        if (v->getSheet() == nullptr) {
+            into->setErrorCode(xlsValue::kRef);
+        }
+    } else {
+        into->copyFrom(v);
+        into->checkValue(this);
+    }
+}
+
+template <typename Apply>
+void xlsEvaluator::ElementWise(Apply apply)
+{
+    xlsCalValue* right = getTop();
+    xlsCalValue* left = getPreDecVal();
+    int rows = std::max(BlockRows(left), BlockRows(right));
+    int cols = std::max(BlockCols(left), BlockCols(right));
+    // A whole column or sheet taken element by element would ask for a value per cell:
+    // past the bound, or when the block cannot be had, the operator fails cleanly.
+    constexpr int64_t kMostElements = int64_t{1} << 26;
+    xlsValueArray result;
+    if (int64_t{rows} * cols <= kMostElements) {
+        result.setSize(rows, cols);
+    }
+    if (result.getRowCount() != rows || result.getColCount() != cols) {
+        left->setErrorCode(xlsValue::kNum);
+        return;
+    }
+    xlsCalValue a, b;
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < cols; ++col) {
+            BlockElement(left, row, col, &a);
+            BlockElement(right, row, col, &b);
+            apply(&a, &b);
+            xlsValue* element = result.getValue(row, col);
+            if (element == nullptr) {
+                left->setErrorCode(xlsValue::kNum);
+                return;
+            }
+            element->TqCopy(&a);
+        }
+    }
+    left->makeArray()->copy(&result);
+}
+
+bool xlsEvaluator::OverBlocks() { return IsBlock(getTop()) || IsBlock(getPrevVal()); }
+
 template <typename Apply>
 void xlsEvaluator::Arithmetic(Apply apply)
 {
+    // An operator over blocks (in an array formula, or in an argument that takes arrays)
+    // gives the block of its results, so a function around it sees every element.
+    if (OverBlocks()) {
+        ElementWise([&](xlsCalValue* a, xlsCalValue* b) {
+            bool rightOk = b->checkNumber(this);
+            if (a->checkNumber(this) && rightOk) {
+                apply(a, a->getNumber(), b->getNumber());
+                a->checkValue(this);
+            } else if (!a->isError()) {
+                a->setErrorCode(b->getError());
+            }
+        });
+        return;
+    }
     xlsCalValue* right = getTop();
     if (xlsCalValue* left = get2Nums()) {
         apply(left, left->getNumber(), right->getNumber());
@@ -425,36 +532,53 @@ void xlsEvaluator::power()
     });
 }
 
+namespace {
+
+// The right text joined to the left one's, in the left one.
+void Join(xlsCalValue* left, const xlsCalValue* right)
+{
+    BString text = left->getTextBuffer()->toString();
+    xlsCharBuffer joined(text);
+    joined.append(right->getTextBuffer());
+    // A text holds at most kLongestText units, else a chain of joins doubles without end;
+    // the cut never splits a surrogate pair.
+    int keep = joined.getLength();
+    if (keep > xlsEvaluator::kLongestText) {
+        keep = xlsEvaluator::kLongestText;
+        uint16_t last = joined.charAt(keep - 1).unicode;
+        keep -= last >= 0xD800 && last <= 0xDBFF ? 1 : 0;
+        joined.Delete(keep, joined.getLength() - keep);
+    }
+    left->setTextValue(joined.toString());
+}
+
+}  // namespace
+
 void xlsEvaluator::concat()
 {
+    if (OverBlocks()) {
+        ElementWise([&](xlsCalValue* a, xlsCalValue* b) {
+            bool rightOk = b->checkText(this);
+            if (a->checkText(this) && rightOk) {
+                Join(a, b);
+            } else if (!a->isError()) {
+                a->setErrorCode(b->getError());
+            }
+        });
+        return;
+    }
     xlsCalValue* right = getTop();
     if (xlsCalValue* left = get2Texts()) {
-        BString text = left->getTextBuffer()->toString();
-        xlsCharBuffer joined(text);
-        joined.append(right->getTextBuffer());
-        // A text holds at most kLongestText units, else a chain of joins doubles without end;
-        // the cut never splits a surrogate pair.
-        int keep = joined.getLength();
-        if (keep > kLongestText) {
-            keep = kLongestText;
-            uint16_t last = joined.charAt(keep - 1).unicode;
-            keep -= last >= 0xD800 && last <= 0xDBFF ? 1 : 0;
-            joined.Delete(keep, joined.getLength() - keep);
-        }
-        left->setTextValue(joined.toString());
+        Join(left, right);
     }
 }
 
-template <typename Test>
-void xlsEvaluator::Compare(Test test)
+namespace {
+
+// The comparison of two values: an empty one is 0 beside a number, "" beside a text,
+// FALSE beside a logical.
+int CompareValues(const xlsCalValue* left, const xlsCalValue* right)
 {
-    xlsCalValue* right = getTop();
-    if (!check2Values()) {
-        return;
-    }
-    xlsCalValue* left = getTop();
-    int c;
-    // An empty operand is 0 beside a number, "" beside a text, FALSE beside a logical.
     xlsValue l, r;
     l.TqCopy(left);
     r.TqCopy(right);
@@ -472,8 +596,30 @@ void xlsEvaluator::Compare(Test test)
     };
     blank(&l, &r);
     blank(&r, &l);
-    c = l.compare(&r, false, true);
-    left->setLogical(test(c));
+    return l.compare(&r, false, true);
+}
+
+}  // namespace
+
+template <typename Test>
+void xlsEvaluator::Compare(Test test)
+{
+    if (OverBlocks()) {
+        ElementWise([&](xlsCalValue* a, xlsCalValue* b) {
+            if (b->isError() && !a->isError()) {
+                a->setErrorCode(b->getError());
+            } else if (!a->isError()) {
+                a->setLogical(test(CompareValues(a, b)));
+            }
+        });
+        return;
+    }
+    xlsCalValue* right = getTop();
+    if (!check2Values()) {
+        return;
+    }
+    xlsCalValue* left = getTop();
+    left->setLogical(test(CompareValues(left, right)));
 }
 
 void xlsEvaluator::lt()
@@ -577,20 +723,39 @@ void xlsEvaluator::Union()
     l->setRegion(l->getSheet(), ranges);
 }
 
-void xlsEvaluator::uMinus()
+template <typename Apply>
+void xlsEvaluator::Prefix(Apply apply)
 {
     xlsCalValue* top = getTop();
-    if (top->checkNumber(this)) {
-        top->setNumber(-top->getNumber());
+    if (!IsBlock(top)) {
+        if (top->checkNumber(this)) {
+            apply(top, top->getNumber());
+        }
+        return;
     }
+    xlsValueArray result;
+    result.setSize(BlockRows(top), BlockCols(top));
+    xlsCalValue a;
+    for (int row = 0; row < BlockRows(top); ++row) {
+        for (int col = 0; col < BlockCols(top); ++col) {
+            BlockElement(top, row, col, &a);
+            if (a.checkNumber(this)) {
+                apply(&a, a.getNumber());
+            }
+            result.getValue(row, col)->TqCopy(&a);
+        }
+    }
+    top->makeArray()->copy(&result);
+}
+
+void xlsEvaluator::uMinus()
+{
+    Prefix([](xlsCalValue* r, double x) { r->setNumber(-x); });
 }
 
 void xlsEvaluator::percent()
 {
-    xlsCalValue* top = getTop();
-    if (top->checkNumber(this)) {
-        top->setNumber(top->getNumber() / 100);
-    }
+    Prefix([](xlsCalValue* r, double x) { r->setNumber(x / 100); });
 }
 
 void xlsEvaluator::missArg() { getPreIncVal()->setEmptyValue(); }
@@ -682,6 +847,14 @@ void xlsEvaluator::sum(int index, int count)
 }
 
 double xlsEvaluator::recalcCell(xlsCalcCell* cell, bool precisionAsDisplayed, bool* wasNumber, double* old)
+{
+    if (m_engine != nullptr && m_engine->isDemandOpen()) {
+        return m_engine->calculateInChain(this, cell, precisionAsDisplayed, wasNumber, old);
+    }
+    return calculate(cell, precisionAsDisplayed, wasNumber, old);
+}
+
+double xlsEvaluator::calculate(xlsCalcCell* cell, bool precisionAsDisplayed, bool* wasNumber, double* old)
 {
     *wasNumber = cell->isNumber();
     *old = cell->getNumber();

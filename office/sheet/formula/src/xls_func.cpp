@@ -1,5 +1,6 @@
-// The operator table and the function table; IF, CHOOSE and SUM are callable, every other
-// function answers "#NAME?".
+// The operator table and the function table; IF, CHOOSE and SUM are the engine's own, the
+// function library evaluates the others, and a function it has no evaluation for answers
+// "#NAME?".
 #include "sheetformula/xls_func.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "sheetformula/xls_evaluator.h"
 #include "sheetformula/xls_formula.h"
 #include "sheetmodel/xls_value.h"
+#include "xls_function_library.h"
 
 xlsOp* xlsOp::m_firstOp = nullptr;
 const xlsFunc* xlsFunc::m_funcs[xlsFunc::kTableSize] = {};
@@ -67,6 +69,7 @@ std::vector<std::unique_ptr<xlsFunc>>& FuncStore()
 
 // The name list by first letter (A to Z, then the rest), as the lexer walks it.
 std::vector<const xlsFunc*> g_byLetter[27];
+std::vector<const xlsFunc*> g_addins;
 
 size_t Bucket(BChar c)
 {
@@ -182,13 +185,50 @@ void xlsFunc::staticInit()
         func->libraryClass = row.libraryClass;
         func->writeFlags = row.writeFlags;
         func->writeDeleteFlags = row.writeDeleteFlags;
-        func->entry = row.num == kIf || row.num == kChoose ? TakeBranch : (row.num == kSum ? Sum : nullptr);
+        func->entry = row.num == kIf || row.num == kChoose ? TakeBranch
+                      : row.num == kSum                    ? Sum
+                                                           : xlsFunctionFor(row.num);
         if (row.num >= 0 && row.num < kTableSize) {
             m_funcs[row.num] = func.get();
         }
         g_byLetter[Bucket(BChar(static_cast<uint8_t>(row.name[0])))].push_back(func.get());
         FuncStore().push_back(std::move(func));
     }
+    std::vector<xlsAddinEntry> addins(xlsAddinFunctions().begin(), xlsAddinFunctions().end());
+    addins.insert(addins.end(), xlsBondFunctions().begin(), xlsBondFunctions().end());
+    addins.insert(addins.end(), xlsEngineeringFunctions().begin(), xlsEngineeringFunctions().end());
+    for (const xlsAddinEntry& row : addins) {
+        auto func = std::make_unique<xlsFunc>();
+        func->name = row.name;
+        func->funcNum = kUserDefined;
+        func->minArgs = static_cast<uint8_t>(row.min);
+        func->maxArgs = static_cast<uint8_t>(row.max);
+        func->isVarArgs = true;
+        func->isVolatile = row.isVolatile;
+        func->argTypes = row.argTypes;
+        func->returnType = 0;
+        func->writeFlags = 4128;
+        func->entry = row.evaluate;
+        g_addins.push_back(func.get());
+        FuncStore().push_back(std::move(func));
+    }
+}
+
+const xlsFunc* xlsFunc::getAddin(const BString& name)
+{
+    for (const xlsFunc* func : g_addins) {
+        if (std::char_traits<char>::length(func->name) != name.length()) {
+            continue;
+        }
+        bool same = true;
+        for (uint32_t i = 0; same && i < name.length(); ++i) {
+            same = name.at(i).upper() == BChar(static_cast<uint8_t>(func->name[i])).upper();
+        }
+        if (same) {
+            return func;
+        }
+    }
+    return nullptr;
 }
 
 int xlsFunc::getArgType(int i) const
@@ -242,7 +282,7 @@ const xlsFunc* xlsFunc::findByName(const BString& name)
             return func;
         }
     }
-    return nullptr;
+    return getAddin(name);
 }
 
 void xlsFunc::evaluate(xlsEvaluator* evaluator, int count) const

@@ -377,7 +377,7 @@ bool xlsParser::parseOperator(int level)
             if (!getNextOperand() || !parseOperator(at)) {
                 return false;
             }
-            m_engine->putToken(op, 0);
+            putOperator(op);
             first = at + 1;
             break;
         }
@@ -402,7 +402,7 @@ bool xlsParser::parseOperatorsOf(int level)
     while (m_code == kOperator && m_op->precedence == level && !m_op->prefix) {
         const xlsOp* op = m_op;
         if (op->postfix) {
-            m_engine->putToken(op, 0);
+            putOperator(op);
             if (!getNextToken(true) && m_error != 0) {
                 return false;
             }
@@ -411,9 +411,17 @@ bool xlsParser::parseOperatorsOf(int level)
         if (!getNextOperand() || !parseOperand(level)) {
             return false;
         }
-        m_engine->putToken(op, 0);
+        putOperator(op);
     }
     return m_error == 0;
+}
+
+void xlsParser::putOperator(const xlsOp* op)
+{
+    // An operator whose result goes to an array-class argument takes its operands whole.
+    m_engine->setOperandsIntoArray(m_expected == xlsToken::kArrayClass);
+    m_engine->putToken(op, 0);
+    m_engine->setOperandsIntoArray(false);
 }
 
 bool xlsParser::parseOperand(int level) { return level == 0 ? parseElement() : parseOperator(level - 1); }
@@ -427,7 +435,7 @@ int xlsParser::fixOperandToken(const xlsFunc* enclosing, int code) const
     int calledReturns = call && m_func != nullptr ? m_func->getReturnType() : 0;
     if (m_expected == xlsToken::kArrayClass) {
         bool enclosingNotArray = enclosing == nullptr || enclosing->getReturnType() != xlsToken::kArrayClass;
-        if ((m_arrayFormula || code == 0x40 || enclosingNotArray) &&
+        if ((m_arrayFormula || m_wholeCall || code == 0x40 || enclosingNotArray) &&
             (!call || calledReturns == xlsToken::kArrayClass)) {
             return code + 0x20;
         }
@@ -562,6 +570,8 @@ bool xlsParser::parseFunc()
     int nesting = m_nesting;
     const xlsFunc* enclosing = m_current;
     int expected = m_expected;
+    bool wholeCall = m_wholeCall;
+    m_wholeCall = expected == xlsToken::kArrayClass;
     m_nesting = nesting + 1;
     m_current = func;
     bool control = func->funcNum == xlsFunc::kIf || func->funcNum == xlsFunc::kChoose;
@@ -608,14 +618,16 @@ bool xlsParser::parseFunc()
     if (count > func->maxArgs || m_code != kCloseParen) {
         return throwError(2);
     }
-    if (func->minArgs == func->maxArgs) {
+    if (!func->isVarArgs) {
         m_engine->putTokenFunc(func->funcNum, code, 0);
     } else {
+        m_engine->setNamedFunc(func);
         m_engine->putTokenFuncVar(func->funcNum, count, code, 0);
     }
     m_func = nullptr;
     m_current = enclosing;
     m_expected = expected;
+    m_wholeCall = wholeCall;
     m_nesting = nesting;
     return getNextToken(true) || m_error == 0;
 }

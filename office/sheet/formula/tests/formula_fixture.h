@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -34,6 +35,21 @@ inline std::string ValueText(const xlsValue* value)
         case xlsValue::kError: return Utf8(xlsLocalInfo::getLocalInfo()->getValueErrorText(value->getError()));
         default: return "";
     }
+}
+
+// A judge's or our text as a number; a trailing "%" (LibreOffice writes a result it gives
+// a percent format as such) divides by 100.
+inline bool AsNumber(const std::string& text, double* x)
+{
+    if (text.empty()) {
+        return false;
+    }
+    bool percent = text.back() == '%';
+    std::string digits = percent ? text.substr(0, text.size() - 1) : text;
+    char* end = nullptr;
+    *x = std::strtod(digits.c_str(), &end);
+    *x = percent ? *x / 100 : *x;
+    return !digits.empty() && end != nullptr && *end == 0;
 }
 
 // "B3" to row 2, column 1.

@@ -22,6 +22,7 @@
 
 namespace {
 
+using formula_testing::AsNumber;
 using formula_testing::FormulaBook;
 using FormulaJudges = base_testing::EngineBase;
 
@@ -355,6 +356,12 @@ const ArrayEntry kArrays[] = {
     {"AF10:AF12", "=SUM(A1:A3)"},
     {"AG10:AG12", "=A1:A3=2"},
     {"AI10:AJ11", "=A1:B2"},
+    // Operators over blocks give blocks, which the functions around them walk whole.
+    {"AK10:AK12", "=SUM(A1:A3*C1:C3)"},
+    {"AL10:AL13", "=A1:A3*C1:C3"},
+    {"AM10:AM11", "=SUM(A1:A3/{1;2;0})"},
+    {"AN10:AO11", "=COUNT(A1:A5*{1,2})"},
+    {"AP10:AP11", "=SUM((A1:A3+1)^2,C1)"},
 };
 
 // Where LibreOffice and Gnumeric give different values, the engine follows the reading of
@@ -408,20 +415,6 @@ const Reading kReadings[] = {
      "iteration stops after the first pass that moves no cell by more than the largest change "
      "(LibreOffice's value)"},
 };
-
-bool AsNumber(const std::string& text, double* x)
-{
-    if (text.empty()) {
-        return false;
-    }
-    // LibreOffice writes a result it gives a percent format as such.
-    bool percent = text.back() == '%';
-    std::string digits = percent ? text.substr(0, text.size() - 1) : text;
-    char* end = nullptr;
-    *x = std::strtod(digits.c_str(), &end);
-    *x = percent ? *x / 100 : *x;
-    return !digits.empty() && end != nullptr && *end == 0;
-}
 
 bool Same(const std::string& ours, const std::string& theirs)
 {

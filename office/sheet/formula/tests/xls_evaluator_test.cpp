@@ -78,8 +78,7 @@ TEST_F(FormulaEvaluator, ReferencesAndImplicitIntersection)
         {"SUM(C1)", "H1", "7"},
         {"{5,6;7,8}", "H1", "5"},
         {"A1:A5", "A7", "#VALUE!"},
-        {"COS(0)", "H1", "#NAME?"},
-        {"NOW()", "H1", "#NAME?"},
+        {"COS(0)", "H1", "1"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(b.Eval(c.text, c.at), c.value) << c.text << " at " << c.at;

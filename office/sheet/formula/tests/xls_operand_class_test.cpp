@@ -7,6 +7,7 @@
 
 #include "base_fixture.h"
 #include "formula_fixture.h"
+#include "rt/mem_pool_seams.h"
 #include "sheetformula/xls_parser.h"
 
 namespace {
@@ -212,6 +213,33 @@ TEST_F(FormulaArrays, EachCellTakesItsElement)
     b.Recalc();
     EXPECT_EQ(b.Get("B4"), "1");
     EXPECT_EQ(b.Get("C4"), "2");
+}
+
+// An operator over blocks needs a value per element: a block past the bound, or one the
+// heap refuses at any request, is an error in every cell, never a read past what it holds.
+TEST_F(FormulaArrays, ABlockThatCannotBeHeldIsAnError)
+{
+    FormulaBook b;
+    for (int i = 1; i <= 5; ++i) {
+        b.Set("A" + std::to_string(i), std::to_string(i));
+    }
+    ASSERT_TRUE(SetArray(b, "D1", "D1", "SUM(A1:XFD1048576-1)"));
+    ASSERT_TRUE(SetArray(b, "E1", "E1", "SUM(A1:A5*2)"));
+    b.Recalc();
+    EXPECT_EQ(b.Get("D1"), "#NUM!");
+    EXPECT_EQ(b.Get("E1"), "30");
+    bool refusedSome = false;
+    for (long request = 1; request <= 64; ++request) {
+        ASSERT_TRUE(SetArray(b, "B1", "B2", "A1:A5*2"));
+        rt::RefuseHeapPoolRequest(request);
+        b.Recalc();
+        const bool refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        const std::string first = b.Get("B1");
+        EXPECT_TRUE(first == "2" || (refused && first == "#NUM!")) << request << " " << first;
+        refusedSome = refusedSome || first == "#NUM!";
+    }
+    EXPECT_TRUE(refusedSome);
 }
 
 TEST_F(FormulaArrays, TheRangeIsPartOfTheFormulasIdentity)

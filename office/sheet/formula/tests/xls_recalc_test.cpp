@@ -220,6 +220,103 @@ TEST_F(FormulaRecalc, LongChainsNeedNoDeepStack)
     EXPECT_TRUE(ran);
 }
 
+// A reference made at run time is no precedent the chain can see: the cell it reaches is
+// calculated when read, before the chain comes to it.
+TEST_F(FormulaRecalc, CellsReachedAtRunTimeAreCalculatedBeforeTheyAreRead)
+{
+    struct Case {
+        const char* top;
+        const char* middle;
+        const char* bottom;
+        const char* result;
+    };
+    const Case cases[] = {
+        {"=INDIRECT(\"A2\")+1", "=INDIRECT(\"A3\")+1", "=5", "7"},
+        {"=OFFSET(A1,1,0)+1", "=OFFSET(A2,1,0)+1", "=5", "7"},
+        {"=INDIRECT(\"Sheet1!A2\")*2", "=OFFSET(A1,2,0)+1", "=2+3", "12"},
+    };
+    for (const Case& c : cases) {
+        FormulaBook b;
+        ASSERT_TRUE(b.Set("A1", c.top));
+        ASSERT_TRUE(b.Set("A2", c.middle));
+        ASSERT_TRUE(b.Set("A3", c.bottom));
+        b.Recalc();
+        EXPECT_EQ(b.Get("A2"), "6") << c.top;
+        EXPECT_EQ(b.Get("A1"), c.result) << c.top;
+        // A changed input reaches the top in the next recalculation, each cell once.
+        ASSERT_TRUE(b.Set("A3", "=1"));
+        int before = b.engine->getEvaluationCount();
+        b.Recalc();
+        EXPECT_EQ(b.Get("A2"), "2") << c.top;
+        EXPECT_EQ(b.engine->getEvaluationCount() - before, 3) << c.top;
+    }
+}
+
+// Cells that reach one another at run time: one read while it is being calculated (or
+// waits for a cell put off) gives its last value, as a cycle does, and the recalculation
+// ends, whether the cycle is shorter or longer than the cells calculated inside one another.
+TEST_F(FormulaRecalc, CyclesMadeAtRunTimeEnd)
+{
+    FormulaBook pair;
+    ASSERT_TRUE(pair.Set("A1", "=INDIRECT(\"A2\")+1"));
+    ASSERT_TRUE(pair.Set("A2", "=INDIRECT(\"A1\")+1"));
+    pair.Recalc();
+    EXPECT_EQ(pair.Get("A2"), "1");
+    EXPECT_EQ(pair.Get("A1"), "2");
+    pair.Recalc();
+    EXPECT_EQ(pair.Get("A2"), "3");
+    EXPECT_EQ(pair.Get("A1"), "4");
+
+    constexpr int kLength = xlsCalCalcEngine::kDemandDepth * 3 + 5;
+    FormulaBook ring;
+    for (int r = 1; r <= kLength; ++r) {
+        int next = r % kLength + 1;
+        ASSERT_TRUE(ring.Set("A" + std::to_string(r), "=INDIRECT(\"A" + std::to_string(next) + "\")+1"));
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        int before = ring.engine->getEvaluationCount();
+        ring.Recalc();
+        EXPECT_LE(ring.engine->getEvaluationCount() - before, 3 * kLength);
+        // Each cell but the one the ring's walk came back to is one more than the next.
+        for (int r = 1; r < kLength; ++r) {
+            double cell = std::stod(ring.Get("A" + std::to_string(r)));
+            EXPECT_EQ(cell, std::stod(ring.Get("A" + std::to_string(r + 1))) + 1) << r;
+        }
+    }
+}
+
+// Every cell of a long chain reaches the one below only at run time, and the chain orders
+// them top first: on the engine's fiber a recursion per cell would fault on its guard page,
+// and calculating the cells put off again from the top would cost the square.
+TEST_F(FormulaRecalc, LongChainsReachedAtRunTimeEndRightAndOnce)
+{
+    constexpr int kCells = 20000;
+    bool ran = false;
+    wordproc_testing::EngineFiber fiber([&] {
+        ran = true;
+        FormulaBook b;
+        const xlsFormula* shared =
+            b.engine->getFormula(b.engine->parse(b.sheet, BString("OFFSET(A1,1,0)+1"), 0, 0, nullptr));
+        ASSERT_NE(shared, nullptr);
+        for (int r = 0; r < kCells - 1; ++r) {
+            xlsRow* row = b.sheet->initRow(r);
+            row->checkCell(0);
+            row->setCell(0, b.engine->getFormulaCell(b.sheet, r, 0, shared));
+        }
+        b.sheet->initCell(kCells - 1, 0)->setValue(1.0);
+        b.book->invalidateOrder();
+        int before = b.engine->getEvaluationCount();
+        b.Recalc();
+        EXPECT_EQ(b.Get("A1"), std::to_string(kCells));
+        EXPECT_EQ(b.Get("A2"), std::to_string(kCells - 1));
+        EXPECT_LE(b.engine->getEvaluationCount() - before, 3 * kCells);
+        EXPECT_LE(b.engine->getFreeCount(), 3 * xlsCalCalcEngine::kPoolLimit);
+    });
+    ASSERT_TRUE(fiber.started());
+    fiber.finish();
+    EXPECT_TRUE(ran);
+}
+
 TEST_F(FormulaRecalc, AChangedInputRecalculatesOnceTheGroupIsMarked)
 {
     FormulaBook b;

@@ -20,8 +20,10 @@ void xlsValueArray::setSize(int rows, int cols)
 {
     rows = std::max(rows, 0);
     cols = std::max(cols, 0);
-    if (static_cast<int>(m_values.count()) < rows) {
-        m_values.resize(static_cast<uint32_t>(rows));
+    // When memory runs out the array keeps only the rows it could fill: callers see fewer
+    // rows than they asked for, and no value is lost on the way.
+    if (static_cast<int>(m_values.count()) < rows && m_values.resize(static_cast<uint32_t>(rows)) == 0) {
+        rows = static_cast<int>(m_values.count());
     }
     for (int r = 0; r < rows; ++r) {
         BArray<xlsValue*>*& row = m_values[r];
@@ -29,7 +31,12 @@ void xlsValueArray::setSize(int rows, int cols)
             row = new BArray<xlsValue*>;
         }
         for (auto c = static_cast<int>(row->count()); c < cols; ++c) {
-            row->Add(new xlsValue);
+            auto* value = new xlsValue;
+            if (row->Add(value) == nullptr) {
+                delete value;
+                rows = r;
+                break;
+            }
         }
     }
     m_rows = std::min(rows, static_cast<int>(m_values.count()));

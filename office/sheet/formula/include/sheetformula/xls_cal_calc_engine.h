@@ -39,10 +39,17 @@ public:
     }
     const xlsObj* getFormula() const override { return m_formula; }
     const xlsFormula* getCalcFormula() const { return m_formula; }
+    // SUBTOTAL skips the cells whose formula calls it.
+    bool hasSubtotal() const override;
     // The result of a recalculation: an empty result is stored as 0.
     void setRecalcValue(const xlsValue* value);
 
     xlsCalcCell* m_nextInChain = nullptr;
+    // The recalculation that last calculated the cell, and whether it is being calculated
+    // now or waits for a cell it read: a reference made at run time reaches cells the chain
+    // has not, and those are calculated when read.
+    uint32_t m_calculatedPass = 0;
+    bool m_calculating = false;
 
 private:
     int32_t m_row;
@@ -105,6 +112,15 @@ public:
     void recalc(xlsSheet* sheet, int row, int col);
     void recalcPrecisionAsDisplayed();
     void recalcAllWithInterrupts();
+    // Cells calculated inside one another at the most when read before the chain reached
+    // them; a deeper one is put off and the outer ones calculated again after it.
+    static constexpr int kDemandDepth = 16;
+    // A cell of the chain calculated and stored, after every cell it reads that the chain
+    // has not reached yet.
+    double calculateInChain(xlsEvaluator* evaluator, xlsCalcCell* cell, bool rounded, bool* wasNumber, double* old);
+    // A formula cell read during a recalculation, calculated first when this one has not yet.
+    void calculateOnDemand(xlsCalcCell* cell);
+    bool isDemandOpen() const { return m_demandOpen; }
 
     // Pools.
     xlsParser* getParser(xlsBook* book, xlsSheet* sheet, int row, int col);
@@ -131,6 +147,9 @@ public:
     void putTokenArray(const xlsValueArray* array, int code, int attributes);
     virtual void putTokenFunc(int num, int code, int attributes);
     void putTokenFuncVar(int num, int count, int code, int attributes);
+    // The descriptor a name was parsed to: numbers shared by two names (DOLLAR and WON)
+    // keep the name that was written for the next call token of that number.
+    void setNamedFunc(const xlsFunc* func) { m_namedFunc = func; }
     void putTokenSum(int count, int attributes);
     void putTokenIf(int attributes);
     void putTokenChoose(int count, int attributes);
@@ -140,6 +159,9 @@ public:
     void checkRefOp(const xlsOp* op);
     virtual void changeOperandType(xlsToken* token, int operandClass);
     bool isBuildingArrayFormula() const;
+    // While set, the operators put take their operands as arrays: their result goes to an
+    // array-class argument.
+    void setOperandsIntoArray(bool on) { m_operandsIntoArray = on; }
     // A token of the list being built replaced by another (which takes its successor): every
     // link to it, the list's ends and the operand stack name the new one; the old is deleted.
     void replaceToken(xlsToken* old, xlsToken* replacement);
@@ -180,6 +202,7 @@ private:
     template <typename T>
     static void Put(T*& freeList, T* object);
 
+    const xlsFunc* m_namedFunc = nullptr;
     xlsCache* m_cache = nullptr;
     std::unordered_multimap<int32_t, std::unique_ptr<xlsFormula>> m_formulas;
     // Taken out of the table while their identity changes.
@@ -193,6 +216,7 @@ private:
     bool m_buildFailed = false;
     std::vector<Control> m_controls;
     xlsTokenGoto* m_pendingTarget = nullptr;
+    bool m_operandsIntoArray = false;
     bool m_pendingCase = false;
     // Pools.
     xlsParser* m_parsers = nullptr;
@@ -214,4 +238,10 @@ private:
     double m_passChange = 0;
     bool m_precisionAsDisplayed = false;
     int m_evaluations = 0;
+    // Calculation of cells when read: off while iterating, whose passes read the last ones.
+    uint32_t m_pass = 0;
+    bool m_demandOpen = false;
+    int m_demandDepth = 0;
+    xlsCalcCell* m_deferredCell = nullptr;
+    std::vector<xlsCalcCell*> m_waiting;
 };

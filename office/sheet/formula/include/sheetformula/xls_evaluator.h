@@ -157,6 +157,8 @@ public:
     void recalcAll(xlsCalcCell* first);
     // One cell evaluated and its result stored, rounded as displayed when asked.
     double recalcCell(xlsCalcCell* cell, bool precisionAsDisplayed, bool* wasNumber, double* old);
+    // The same for one cell alone, whatever the cells it reads hold.
+    double calculate(xlsCalcCell* cell, bool precisionAsDisplayed, bool* wasNumber, double* old);
 
     xlsSheet* getSheet() const { return m_sheet; }
     int getRow() const { return m_row; }
@@ -181,9 +183,20 @@ private:
     void Compare(Test test);
     template <typename Apply>
     void Arithmetic(Apply apply);
+    // An operator over blocks: element by element into a block.
+    template <typename Apply>
+    void ElementWise(Apply apply);
+    // A one-operand number operator, element by element over a block.
+    template <typename Apply>
+    void Prefix(Apply apply);
+    // Whether either operand on the stack is a block.
+    bool OverBlocks();
+    void BlockElement(const xlsCalValue* v, int row, int col, xlsCalValue* into);
     template <typename Function>
     void OneNumber(Function function);
     // The cell at a position as a number in `into`; false leaves its error there.
+    // A cell read, calculated first when it is a formula the recalculation has not reached.
+    xlsCell* Reached(xlsCell* cell);
     bool RefNum(int row, bool rowRelative, int col, bool colRelative, xlsCalValue* into);
     void SetSheet(xlsSheet* sheet);
     bool SlotsMade(int index, int count) const

@@ -100,6 +100,9 @@ public:
     static void shellSort(BArray<xlsValue*>& values, int n, bool descending);
     // The descriptor of a number, null when there is none.
     static const xlsFunc* getFunc(int num);
+    // The add-in function of a name (any case), null when there is none; add-ins carry the
+    // number 255 and are found by name only.
+    static const xlsFunc* getAddin(const BString& name);
     // The function whose name starts the text at `at` (case-insensitive), the longest match.
     static const xlsFunc* findByName(const BString& name);
     // Runs the function over the `count` values ending at the stack's top; the result is

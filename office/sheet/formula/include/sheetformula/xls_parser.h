@@ -61,6 +61,7 @@ private:
     // The binary and postfix operators of one level after its left operand.
     bool parseOperatorsOf(int level);
     bool parseOperand(int level);
+    void putOperator(const xlsOp* op);
     bool parseElement();
     bool parseParens();
     bool parseArray();
@@ -88,6 +89,9 @@ private:
     const xlsFunc* m_current = nullptr;
     int m_expected = 0x40;
     bool m_arrayFormula = false;
+    // Inside a call whose result goes to an array-class argument: its own array-class
+    // arguments take ranges and array results whole, as in an array formula.
+    bool m_wholeCall = false;
     xlsDefinedName* m_name = nullptr;
     int m_sheetIndex = -1;
     int m_lastSheetIndex = -1;

@@ -61,6 +61,7 @@ public:
     bool isTwelveHourClock() const { return m_twelveHour; }
     bool isAmPmBeforeTime() const { return m_amPmFirst; }
     bool isMetric() const { return m_metric; }
+    int getCurrencyDigits() const { return m_currencyDigits; }
 
     // The country table: names for a code ("en", "US" for codes not in it), and back.
     static BString getCountryName(int code);

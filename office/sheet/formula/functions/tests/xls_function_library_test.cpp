@@ -1,0 +1,349 @@
+// What the judges cannot show: volatile functions recalculated every time, whole columns
+// walked by their filled cells, and the walks' error and empty-argument paths.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+#include <string>
+
+#include "base_fixture.h"
+#include "rt/mem_pool_seams.h"
+#include "formula_fixture.h"
+#include "xls_function_library.h"
+
+namespace function_library {
+
+using formula_testing::FormulaBook;
+using FunctionLibrary = base_testing::EngineBase;
+
+struct Case {
+    const char* formula;
+    const char* value;
+};
+
+// Each formula evaluated at C1 of the book gives its value.
+template <size_t N>
+void ExpectValues(FormulaBook& b, const Case (&cases)[N])
+{
+    for (const Case& c : cases) {
+        EXPECT_EQ(b.Eval(c.formula, "C1"), c.value) << c.formula;
+    }
+}
+
+TEST_F(FunctionLibrary, VolatileFunctionsRecalculateEveryTime)
+{
+    FormulaBook b;
+    ASSERT_TRUE(b.Set("A1", "=RAND()"));
+    ASSERT_TRUE(b.Set("A2", "=RAND()*2"));
+    ASSERT_TRUE(b.Set("A3", "=NOW()"));
+    ASSERT_TRUE(b.Set("A4", "=TODAY()"));
+    b.Recalc();
+    std::string first = b.Get("A1"), second = b.Get("A2");
+    double now = std::stod(b.Get("A3")), today = std::stod(b.Get("A4"));
+    // Nothing changed in the book, yet the random cells move.
+    b.Recalc();
+    EXPECT_NE(b.Get("A1"), first);
+    EXPECT_NE(b.Get("A2"), second);
+    for (int i = 0; i < 200; ++i) {
+        double x = std::stod(b.Eval("RAND()*1", "C1"));
+        ASSERT_GT(x, 0);
+        ASSERT_LT(x, 1);
+    }
+    // Today is a whole serial of this century, and now lies in today.
+    EXPECT_EQ(today, std::floor(today));
+    EXPECT_GT(today, 36526);
+    EXPECT_GE(now, today);
+    EXPECT_LT(now, today + 1.0001);
+}
+
+// A cell the references reach only at run time (OFFSET, INDIRECT, CELL) changed without
+// any mark: the next recalculation reads its new value.
+TEST_F(FunctionLibrary, ReferenceAndInformationCallsRecalculateEveryTime)
+{
+    FormulaBook b;
+    ASSERT_TRUE(b.Set("A1", "1"));
+    ASSERT_TRUE(b.Set("B1", "=OFFSET(A1,0,0)+0"));
+    ASSERT_TRUE(b.Set("B2", "=INDIRECT(\"A1\")+0"));
+    ASSERT_TRUE(b.Set("B3", "=CELL(\"contents\",A1)+0"));
+    ASSERT_TRUE(b.Set("B4", "=LEN(INFO(\"recalc\"))+A1*0"));
+    b.Recalc();
+    EXPECT_EQ(b.Get("B1"), "1");
+    b.sheet->getCell(0, 0)->setValue(5.0);
+    b.Recalc();
+    EXPECT_EQ(b.Get("B1"), "5");
+    EXPECT_EQ(b.Get("B2"), "5");
+    EXPECT_EQ(b.Get("B3"), "5");
+    EXPECT_EQ(b.Get("B4"), "9");
+}
+
+TEST_F(FunctionLibrary, WholeColumnsCostTheirFilledCells)
+{
+    FormulaBook b;
+    constexpr int kFilled = 50000;
+    double sum = 0, squares = 0;
+    for (int row = 0; row < kFilled; ++row) {
+        double x = (row % 97) - 40.5;
+        b.sheet->initCell(row, 0)->setValue(x);
+        sum += x;
+        squares += x * x;
+    }
+    b.book->invalidateRecalc();
+    const double mean = sum / kFilled;
+    std::vector<double> sorted;
+    double positives = 0, positiveSum = 0;
+    for (int row = 0; row < kFilled; ++row) {
+        double x = (row % 97) - 40.5;
+        sorted.push_back(x);
+        positives += x > 0 ? 1 : 0;
+        positiveSum += x > 0 ? x : 0;
+    }
+    std::sort(sorted.begin(), sorted.end());
+    const double median = (sorted[kFilled / 2 - 1] + sorted[kFilled / 2]) / 2;
+    struct Figure {
+        const char* formula;
+        double value;
+    };
+    const Figure figures[] = {
+        {"SUM(A1:A1048576)", sum},
+        {"AVERAGE(A1:A1048576)", mean},
+        {"COUNT(A1:A1048576)", kFilled},
+        {"COUNTA(A1:A1048576,B1:B1048576)", kFilled},
+        {"MAX(A1:A1048576)", 55.5},
+        {"MIN(A1:A1048576)", -40.5},
+        {"SUMSQ(A1:A1048576)", squares},
+        {"VARP(A1:A1048576)", squares / kFilled - mean * mean},
+        {"LARGE(A1:A1048576,3)", 55.5},
+        {"SMALL(A1:A1048576,600)", -39.5},
+        {"MEDIAN(A1:A1048576)", median},
+        {"COUNTIF(A1:A1048576,\">0\")", positives},
+        {"SUMIF(A1:A1048576,\">0\")", positiveSum},
+        {"SUMPRODUCT(A1:A1048576,A1:A1048576)", squares},
+        {"SUMPRODUCT(A1:A1048576)", sum},
+    };
+    for (const Figure& c : figures) {
+        double ours = std::stod(b.Eval(c.formula, "C1"));
+        EXPECT_NEAR(ours, c.value, 1e-9 * std::fmax(1, std::fabs(c.value))) << c.formula;
+    }
+}
+
+// The list accumulators walk a whole column's filled cells without asking the heap for
+// anything; a text made over the same column shows that the watch sees requests.
+TEST_F(FunctionLibrary, SumOverAWholeColumnAsksTheHeapForNothing)
+{
+    FormulaBook b;
+    constexpr int kFilled = 50000;
+    for (int row = 0; row < kFilled; ++row) {
+        b.sheet->initCell(row, 0)->setValue(static_cast<double>(row % 7));
+    }
+    struct Walk {
+        const char* formula;
+        bool allocates;
+    };
+    const Walk walks[] = {
+        {"=SUM(A1:A1048576)", false},
+        {"=SUM(A1:A1048576,B1:B1048576,7)", false},
+        {"=REPT(\"ab\",SUM(A1:A1048576)/149997)", true},
+    };
+    for (const Walk& w : walks) {
+        ASSERT_TRUE(b.Set("C1", w.formula)) << w.formula;
+        b.Recalc();
+        const std::string first = b.Get("C1");
+        b.book->invalidateRecalc();
+        rt::RefuseHeapPoolRequest(1);
+        b.Recalc();
+        const bool untouched = rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        EXPECT_EQ(untouched, !w.allocates) << w.formula;
+        if (untouched) {
+            EXPECT_EQ(b.Get("C1"), first) << w.formula;
+        }
+    }
+    EXPECT_EQ(b.Eval("SUM(A1:A1048576)", "D1"), "149997");
+}
+
+// A formula in a criteria range is read again at every database row: its relative
+// references move with the row, absolute ones stay; criteria of one row join by AND.
+TEST_F(FunctionLibrary, ComputedCriteriaReadTheirFormulaAtEveryRow)
+{
+    FormulaBook b;
+    const char* const cells[][2] = {
+        {"A1", "Tree"},   {"B1", "Height"},   {"A2", "Apple"},  {"B2", "18"},
+        {"A3", "Pear"},   {"B3", "12"},       {"A4", "Apple"},  {"B4", "14"},
+        {"E1", "Height"}, {"E2", "=B2>12"},   {"F1", "Tree"},   {"F2", "=A2=\"Apple\""},
+        {"G1", "Height"}, {"G2", "=B2>$B$3"}, {"H1", "Height"}, {"H2", "=B2"},
+    };
+    for (const auto& [cell, entry] : cells) {
+        ASSERT_TRUE(b.Set(cell, entry)) << cell;
+    }
+    b.Recalc();
+    const Case cases[] = {
+        {"DSUM(A1:B4,2,E1:E2)", "32"},
+        {"DCOUNT(A1:B4,,E1:F2)", "2"},
+        {"DGET(A1:B4,2,E1:F2)", "#NUM!"},
+        {"DSUM(A1:B4,2,G1:G2)", "32"},
+        // A result that is not a logical meets nothing.
+        {"DCOUNT(A1:B4,,H1:H2)", "0"},
+    };
+    ExpectValues(b, cases);
+    b.sheet->getCell(2, 1)->setValue(20.0);
+    b.Recalc();
+    EXPECT_EQ(b.Eval("DSUM(A1:B4,2,E1:E2)", "C1"), "52");
+}
+
+TEST_F(FunctionLibrary, WalksEndAtTheFirstErrorTheyMayNotPass)
+{
+    FormulaBook b;
+    ASSERT_TRUE(b.Set("A1", "1"));
+    ASSERT_TRUE(b.Set("A2", "=1/0"));
+    ASSERT_TRUE(b.Set("A3", "=NA()"));
+    ASSERT_TRUE(b.Set("A4", "x"));
+    b.Recalc();
+    const Case cases[] = {
+        // The number walk stops at the first error cell, the general one lets counts pass it.
+        {"AVERAGE(A1:A4)", "#DIV/0!"},
+        {"MAX(A3:A4,A2)", "#N/A"},
+        {"COUNT(A1:A4)", "1"},
+        {"COUNTA(A1:A4)", "4"},
+        {"AND(A1:A4)", "#DIV/0!"},
+        {"MAXA(A1:A4)", "#DIV/0!"},
+        // A direct argument that is no number ends the number walk.
+        {"SUM(1)+MIN(1,\"x\")", "#VALUE!"},
+        {"PRODUCT(A4)", "0"},
+        // Means of numbers that are not positive, moments of equal numbers.
+        {"GEOMEAN(A4)", "#NUM!"},
+        {"HARMEAN(A1,-1)", "#NUM!"},
+        {"SKEW(A1,A1,A1)", "#DIV/0!"},
+        {"COUNTA(1,)", "2"},
+        {"STDEVPA(A4)", "0"},
+    };
+    ExpectValues(b, cases);
+}
+
+TEST_F(FunctionLibrary, SolversReportNoRateWhenTheyNeverSettle)
+{
+    FormulaBook b;
+    const Case cases[] = {
+        // Payments and present value of one sign: no rate balances them.
+        {"RATE(10,100,800)", "#NUM!"}, {"RATE(10,-100,-800,-50)", "#NUM!"},
+        {"IRR({100,50,60})", "#NUM!"}, {"IRR({-100})", "#NUM!"},
+        {"IRR(1/0)", "#DIV/0!"},       {"NPV(\"x\",1,2)", "#VALUE!"},
+    };
+    ExpectValues(b, cases);
+    // A rate that settles balances the annuity it was asked about.
+    EXPECT_NEAR(std::stod(b.Eval("PV(RATE(10,-100,800),10,-100)", "C1")), 800, 1e-9);
+}
+
+TEST_F(FunctionLibrary, SubtotalsSkipNestedSubtotalsAndHiddenRows)
+{
+    FormulaBook b;
+    ASSERT_TRUE(b.Set("A1", "1"));
+    ASSERT_TRUE(b.Set("A2", "=SUBTOTAL(9,A1)"));
+    ASSERT_TRUE(b.Set("A3", "4"));
+    ASSERT_TRUE(b.Set("A4", "16"));
+    ASSERT_TRUE(b.Set("B1", "100"));
+    ASSERT_TRUE(b.Set("B3", "=SUM(A1:A2)"));
+    b.sheet->setRowHidden(3, 3, true);
+    b.sheet->setColHidden(1, 1, true);
+    b.Recalc();
+    const Case cases[] = {
+        // A2 calls SUBTOTAL and is skipped; B3 only sums one and is added.
+        {"SUBTOTAL(9,A1:A4)", "21"},
+        {"SUBTOTAL(9,A1:B4)", "123"},
+        // 109 also leaves out row 4 and column B, which are hidden.
+        {"SUBTOTAL(109,A1:B4)", "5"},
+        {"SUBTOTAL(102,A1:B4)", "2"},
+        {"SUBTOTAL(9,(A1,A3),A4)", "21"},
+        {"SUBTOTAL(0,A1)", "#VALUE!"},
+        {"SUBTOTAL(112,A1)", "#VALUE!"},
+        {"SUBTOTAL(9,{1,2;3,4})", "10"},
+    };
+    ExpectValues(b, cases);
+}
+
+TEST_F(FunctionLibrary, CollectingStopsAtItsBound)
+{
+    FormulaBook b;
+    for (int row = 0; row < 40; ++row) {
+        b.sheet->initCell(row, 0)->setValue(static_cast<double>(row));
+    }
+    b.book->invalidateRecalc();
+    const size_t bound = xlsMostCollectedNumbers();
+    xlsSetMostCollectedNumbers(39);
+    // One number past the bound: the call fails cleanly, whatever collects.
+    for (const char* formula : {"MEDIAN(A1:A40)", "LARGE(A1:A40,7)", "PERCENTILE(A1:A40,0.5)", "MODE(A1:A40,1)",
+                                "ROWS(FREQUENCY(A1:A40,{5}))"}) {
+        EXPECT_EQ(b.Eval(formula, "C1"), "#NUM!") << formula;
+    }
+    xlsSetMostCollectedNumbers(40);
+    EXPECT_EQ(b.Eval("MEDIAN(A1:A40)", "C1"), "19.5");
+    xlsSetMostCollectedNumbers(bound);
+}
+
+// Arrays a call cannot hold (past the collecting bound, or refused by the heap at any
+// request) fail as errors; no element is read that was never made.
+TEST_F(FunctionLibrary, ArraysThatCannotBeHeldFailCleanly)
+{
+    FormulaBook b;
+    for (int row = 0; row < 5; ++row) {
+        b.sheet->initCell(row, 0)->setValue(static_cast<double>(row + 1));
+    }
+    const size_t bound = xlsMostCollectedNumbers();
+    // Array formulas, so that each call hands its whole array to SUM.
+    for (const char* formula : {"SUM(ROW(A1:A5))", "SUM(TRANSPOSE(A1:A5))", "SUM(MMULT(A1:A5,TRANSPOSE(A1:A5)))",
+                                "SUM(MINVERSE({2,0;0,4}))"}) {
+        ASSERT_TRUE(b.engine->setArrayFormula(b.sheet, 0, 2, 0, 2, BString(formula))) << formula;
+        b.Recalc();
+        const std::string whole = b.Get("C1");
+        EXPECT_EQ(whole[0] == '#', false) << formula << " " << whole;
+        xlsSetMostCollectedNumbers(3);
+        b.book->invalidateRecalc();
+        b.Recalc();
+        EXPECT_EQ(b.Get("C1")[0], '#') << formula << " past the bound: " << b.Get("C1");
+        xlsSetMostCollectedNumbers(bound);
+        bool refusedSome = false;
+        for (long request = 1; request <= 64; ++request) {
+            b.book->invalidateRecalc();
+            rt::RefuseHeapPoolRequest(request);
+            b.Recalc();
+            const bool refused = !rt::HeapPoolRefusalPending();
+            rt::RefuseHeapPoolRequest(0);
+            const std::string value = b.Get("C1");
+            EXPECT_TRUE(value == whole || (refused && value[0] == '#')) << formula << " " << request << " " << value;
+            refusedSome = refusedSome || value != whole;
+        }
+        EXPECT_TRUE(refusedSome) << formula;
+    }
+}
+
+// Neither judge knows USDOLLAR: its format is "_("$"#,##0.00_);\("$"#,##0.00\)".
+TEST_F(FunctionLibrary, UsDollarFormatsInItsOwnCurrencyFormat)
+{
+    FormulaBook b;
+    const Case cases[] = {
+        {"USDOLLAR(1234.567)", "$1,234.57"}, {"USDOLLAR(-1234.567,1)", "($1,234.6)"},
+        {"USDOLLAR(1234.567,-2)", "$1,200"}, {"USDOLLAR(1,128)", "#VALUE!"},
+        {"USDOLLAR(\"x\")", "#VALUE!"},
+    };
+    ExpectValues(b, cases);
+}
+
+// Decimal counts far past any integer: above 127 the call fails, far below 0 the number
+// rounds to 0, and neither reaches an integer conversion it does not fit.
+TEST_F(FunctionLibrary, DecimalCountsPastAnyIntegerStayInRange)
+{
+    FormulaBook b;
+    const Case cases[] = {
+        {"FIXED(1,2^31)", "#VALUE!"},
+        {"FIXED(1,-2^31)", "0"},
+        {"FIXED(12345,-1e300)", "0"},
+        {"FIXED(12345.678,-2)", "12,300"},
+        {"DOLLAR(1,2^31)", "#VALUE!"},
+        {"USDOLLAR(1234.5,127)",
+         "$1,234.5000000000000000000000000000000000000000000000000000000000000000000000000000"
+         "000000000000000000000000000000000000000000000000000"},
+    };
+    ExpectValues(b, cases);
+}
+
+}  // namespace function_library
