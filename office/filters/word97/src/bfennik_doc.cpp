@@ -1,5 +1,6 @@
 #include "word97/bfennik_doc.h"
 
+#include <cmath>
 #include <algorithm>
 #include <climits>
 #include <memory>
@@ -7,6 +8,7 @@
 
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
+#include "word97/font_line_height.h"
 #include "wordproc/bullet.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -189,7 +191,8 @@ void BFennikDoc::convertTextAtt(CTextAtt& out, const CHP& chp) const
     }
 }
 
-void BFennikDoc::convertParaAtt(CParaAtt& out, const PAP& pap, bool documentFirst, const SEP* sep, int32_t size) const
+void BFennikDoc::convertParaAtt(CParaAtt& out, const PAP& pap, bool documentFirst, const SEP* sep, int32_t size,
+                                double lineHeight) const
 {
     static constexpr uint8_t kAlignments[5] = {0, 2, 1, 3, 4};
     const uint8_t align = pap.jc < 5 ? kAlignments[pap.jc] : 0;
@@ -202,7 +205,7 @@ void BFennikDoc::convertParaAtt(CParaAtt& out, const PAP& pap, bool documentFirs
     }
     convertParaBorder(out.border, pap);
     convertParaSpacing(out, pap, documentFirst);
-    convertParaLineSpace(out, pap, sep, size);
+    convertParaLineSpace(out, pap, sep, size, lineHeight);
     out.deleteAllTab();
     static constexpr uint8_t kTabAlign[8] = {0, 2, 1, 3, 4, 0, 0, 0};
     static constexpr int32_t kLeaders[8] = {0, '.', '-', '_', '_', 0xA1A4, 0, 0};
@@ -216,26 +219,27 @@ void BFennikDoc::convertParaAtt(CParaAtt& out, const PAP& pap, bool documentFirs
     out.defaultTab = std::max<int32_t>(1, reader.dop.dxaTab);
 }
 
-void BFennikDoc::convertParaLineSpace(CParaAtt& out, const PAP& pap, const SEP* sep, int32_t size)
+void BFennikDoc::convertParaLineSpace(CParaAtt& out, const PAP& pap, const SEP* sep, int32_t size, double lineHeight)
 {
     constexpr double kMost = 31680.0;
+    constexpr double kMostPercent = 600.0;
     const bool grid = sep != nullptr && pap.fUsePgsuSettings != 0 && sep->clm != 0 && sep->dyaLinePitch > 0;
     if (!grid || pap.dyaLine < 0 || (pap.fMultLinespace == 0 && pap.dyaLine == 0)) {
         if (pap.fMultLinespace != 0) {
             out.lineSpaceKind = CParaAtt::kPercent;
-            out.lineSpace = std::clamp(static_cast<double>(pap.dyaLine) * 100 / 240, 0.0, kMost);
+            out.lineSpace = std::clamp(static_cast<double>(pap.dyaLine) * 100 / 240 * lineHeight, 0.0, kMost);
         } else {
             out.lineSpaceKind = pap.dyaLine < 0 ? CParaAtt::kExact : CParaAtt::kAtLeast;
             out.lineSpace = std::clamp(static_cast<double>(std::abs(pap.dyaLine)), 0.0, kMost);
         }
         return;
     }
-    // On the grid a line takes the grid's step (or as much as it asks for, at least), in
-    // per cent of the font's own height, as the layout counts them.
+    // On the grid a line takes the grid's step (or as much as it asks for, at least), grown
+    // against the font's own line; the layout counts it in per cent of the font's size.
     bool multiplied = false;
     int count = 0;
-    const double step =
-        convertOneLineSpace(*sep, size, kNaturalLineSpace / 100.0 - 1, multiplied, kNaturalLineSpace, count);
+    const double step = convertOneLineSpace(*sep, size, lineHeight - 1, multiplied,
+                                            static_cast<int>(std::lround(lineHeight * 100)), count);
     double height = step;
     if (pap.fMultLinespace == 0) {
         height = std::max<double>(pap.dyaLine, step);
@@ -245,7 +249,7 @@ void BFennikDoc::convertParaLineSpace(CParaAtt& out, const PAP& pap, const SEP* 
         height = m < 1 || (whole && multiplied) ? step : step * m;
     }
     out.lineSpaceKind = CParaAtt::kPercent;
-    out.lineSpace = std::clamp(height * 100 * 100 / (kNaturalLineSpace * std::max(size, 1)), 0.0, 600.0);
+    out.lineSpace = std::clamp(height * 100 / std::max(size, 1), 0.0, kMostPercent);
 }
 
 double BFennikDoc::convertOneLineSpace(const SEP& sep, int32_t size, double factor, bool& multiplied, int base,
@@ -416,12 +420,30 @@ void BFennikDoc::createStyleAttArray()
         }
         CStyleAtt converted;
         converted.setStyleName(Units(style->name));
-        convertParaAtt(converted.para.att, *style->pap);
         CHP chp(&reader.styleHeader());
         chp.setData(*style->chp);
+        convertParaAtt(converted.para.att, *style->pap, false, nullptr, chp.hps * 10, fontLineHeight(chp.ftcAscii));
         convertTextAtt(converted.text.att, chp);
         doc.styleAttArray.addAttr(converted);
     }
+}
+
+double BFennikDoc::fontLineHeight(int16_t ftc)
+{
+    if (ftc < 0 || static_cast<size_t>(ftc) >= reader.fontCount()) {
+        return kNaturalLineHeight;
+    }
+    if (lineHeights.size() <= static_cast<size_t>(ftc)) {
+        lineHeights.resize(static_cast<size_t>(ftc) + 1, 0.0);
+    }
+    double& height = lineHeights[static_cast<size_t>(ftc)];
+    if (height == 0) {
+        const std::u16string face = reader.getFontName(ftc);
+        const double found = face.empty() || lookedUpFonts >= kLookedUpFonts ? 0 : HostFontLineHeight(face);
+        lookedUpFonts += face.empty() ? 0 : 1;
+        height = found > 0 ? found : kNaturalLineHeight;
+    }
+    return height;
 }
 
 int BFennikDoc::getStyleID(uint16_t istd) const
@@ -708,6 +730,8 @@ bool BFennikDoc::convertParagraph()
     last = nullptr;
     paraLargest = 0;
     paraWidth = 0;
+    paraShownSize = 0;
+    paraLineHeight = 0;
     // The paragraph's characters first: its properties are those of its mark.
     struct Char {
         uint16_t code;
@@ -740,6 +764,8 @@ bool BFennikDoc::convertParagraph()
     uint32_t charPiece = UINT32_MAX;
     uint16_t attId = 0;
     CHP chp(&reader.styleHeader());
+    double latinLine = kNaturalLineHeight;
+    double asianLine = kNaturalLineHeight;
     for (size_t i = 0; i < text.size(); ++i) {
         const Char& c = text[i];
         if (!charPageValid || c.piece != charPiece || c.fc < charPage.start || c.fc >= charPage.end) {
@@ -756,6 +782,8 @@ bool BFennikDoc::convertParagraph()
                 charPage.start = charPage.end = 0;
             }
             attId = textAttId(chp);
+            latinLine = fontLineHeight(chp.ftcAscii);
+            asianLine = fontLineHeight(chp.ftcFE);
         }
         if (chp.fVanish != 0 && c.code != 13) {
             continue;
@@ -785,6 +813,8 @@ bool BFennikDoc::convertParagraph()
             return false;
         }
         paraWidth += IsEastAsian(code) ? chp.hps * 10 : chp.hps * 5;
+        paraShownSize = std::max<int32_t>(paraShownSize, chp.hps);
+        paraLineHeight = std::max(paraLineHeight, chp.hps * (IsEastAsian(code) ? asianLine : latinLine));
         if (end) {
             break;
         }
@@ -805,7 +835,10 @@ bool BFennikDoc::convertParagraph()
         return false;
     }
     CParaAtt converted = doc.paraAttArray.defaultAttr;
-    convertParaAtt(converted, pap, paraFirst == doc.getFirstLine(), &context.currentSep, chp.hps * 10);
+    // The tallest characters' own line, in ems of the largest: the layout spaces a line by
+    // the size of its largest characters.
+    const double ownLine = paraShownSize > 0 ? paraLineHeight / paraShownSize : kNaturalLineHeight;
+    convertParaAtt(converted, pap, paraFirst == doc.getFirstLine(), &context.currentSep, chp.hps * 10, ownLine);
     const int paraId = doc.paraAttArray.getAttrID(converted);
     const int styleNo = getStyleID(pap.istd);
     for (CLine* line = paraFirst; line != nullptr; line = line == last ? nullptr : line->getNext()) {

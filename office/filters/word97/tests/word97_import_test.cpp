@@ -162,7 +162,7 @@ TEST_F(Word97Open, ParagraphAttributesAreWhatPythonDocxReads)
         ASSERT_NE(a, nullptr);
         EXPECT_EQ(a->lineSpaceKind, row[2] == "exact" ? CParaAtt::kExact : CParaAtt::kPercent)
             << "paragraph " << row[1];
-        EXPECT_EQ(a->lineSpace, Int(row[3])) << "paragraph " << row[1];
+        EXPECT_NEAR(a->lineSpace, std::stod(row[3]), 0.01) << "paragraph " << row[1];
     }
 }
 

@@ -290,27 +290,32 @@ TEST(Word97Pap, GridStepsFitThePage)
     }
 }
 
-// Line spacing on and off the grid, for a 10-point paragraph mark: on the grid a line takes
-// its step (times the multiple), in per cent of the font's own 115 % height.
+// Line spacing on and off the grid, for a 10-point paragraph mark of a font whose own line
+// is 1.15 or 1.25 of its size: off the grid a multiple counts the font's own lines, on the
+// grid a line takes its step (times the multiple); both in per cent of the font's size, as
+// the layout spaces lines.
 TEST(Word97Pap, LineSpacingOnTheGrid)
 {
     struct Row {
         const char* what;
         uint16_t clm;
         std::vector<uint8_t> grpprl;  // after sprmPDyaLine's opcode: dyaLine, fMultLinespace
+        double lineHeight;
         uint8_t kind;
         double value;
     };
-    const double single = 400.0 * 100 * 100 / (115 * 200);
+    const double single = 400.0 * 100 / 200;
     const Row rows[] = {
-        {"no grid: the multiple", 0, {0x68, 0x01, 1, 0}, CParaAtt::kPercent, 150},
-        {"single on the grid", 2, {0xF0, 0x00, 1, 0}, CParaAtt::kPercent, single},
-        {"one and a half on the grid", 2, {0x68, 0x01, 1, 0}, CParaAtt::kPercent, single * 1.5},
-        {"under single: one step", 2, {0xC0, 0x00, 1, 0}, CParaAtt::kPercent, single},
-        {"at least 25 points on the grid", 2, {0xF4, 0x01, 0, 0}, CParaAtt::kPercent, single * 500 / 400},
-        {"at least under a step: the step", 2, {0x64, 0x00, 0, 0}, CParaAtt::kPercent, single},
-        {"exact stays exact", 2, {0x38, 0xFF, 0, 0}, CParaAtt::kExact, 200},
-        {"no grid: at least", 0, {0xF4, 0x01, 0, 0}, CParaAtt::kAtLeast, 500},
+        {"no grid: the multiple of the font's line", 0, {0x68, 0x01, 1, 0}, 1.15, CParaAtt::kPercent, 172.5},
+        {"no grid: a taller font's lines", 0, {0x68, 0x01, 1, 0}, 1.25, CParaAtt::kPercent, 187.5},
+        {"single on the grid", 2, {0xF0, 0x00, 1, 0}, 1.15, CParaAtt::kPercent, single},
+        {"a taller font on the grid: the same step", 2, {0xF0, 0x00, 1, 0}, 1.25, CParaAtt::kPercent, single},
+        {"one and a half on the grid", 2, {0x68, 0x01, 1, 0}, 1.15, CParaAtt::kPercent, single * 1.5},
+        {"under single: one step", 2, {0xC0, 0x00, 1, 0}, 1.15, CParaAtt::kPercent, single},
+        {"at least 25 points on the grid", 2, {0xF4, 0x01, 0, 0}, 1.15, CParaAtt::kPercent, single * 500 / 400},
+        {"at least under a step: the step", 2, {0x64, 0x00, 0, 0}, 1.15, CParaAtt::kPercent, single},
+        {"exact stays exact", 2, {0x38, 0xFF, 0, 0}, 1.15, CParaAtt::kExact, 200},
+        {"no grid: at least", 0, {0xF4, 0x01, 0, 0}, 1.15, CParaAtt::kAtLeast, 500},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -321,17 +326,32 @@ TEST(Word97Pap, LineSpacingOnTheGrid)
         grpprl.insert(grpprl.end(), row.grpprl.begin(), row.grpprl.end());
         const PAP pap = ApplyPap(PAP(), grpprl);
         CParaAtt att;
-        BFennikDoc::convertParaLineSpace(att, pap, &sep, 200);
+        BFennikDoc::convertParaLineSpace(att, pap, &sep, 200, row.lineHeight);
         EXPECT_EQ(att.lineSpaceKind, row.kind);
         EXPECT_NEAR(att.lineSpace, row.value, 1e-9);
         // A paragraph that keeps off the grid (sprmPFUsePgsuSettings 0) spaces as without one.
         SEP flat = sep;
         flat.clm = 0;
         CParaAtt off, none;
-        BFennikDoc::convertParaLineSpace(off, ApplyPap(pap, {0x47, 0x24, 0}), &sep, 200);
-        BFennikDoc::convertParaLineSpace(none, pap, &flat, 200);
+        BFennikDoc::convertParaLineSpace(off, ApplyPap(pap, {0x47, 0x24, 0}), &sep, 200, row.lineHeight);
+        BFennikDoc::convertParaLineSpace(none, pap, &flat, 200, row.lineHeight);
         EXPECT_EQ(off.lineSpaceKind, none.lineSpaceKind);
         EXPECT_DOUBLE_EQ(off.lineSpace, none.lineSpace);
+    }
+}
+
+// Text taller than its grid step keeps its font's own line: 20 points of a font whose line
+// is 1.15 of its size take 23 points on a 20-point grid, of one whose line is its size 20.
+TEST(Word97Pap, TallTextOnTheGridKeepsItsFontsOwnLine)
+{
+    SEP sep;
+    sep.clm = 2;
+    sep.dyaLinePitch = 400;
+    const PAP pap = ApplyPap(PAP(), {0x12, 0x64, 0xF0, 0x00, 1, 0});
+    for (const auto& [lineHeight, percent] : {std::pair{1.15, 115.0}, std::pair{1.0, 100.0}}) {
+        CParaAtt att;
+        BFennikDoc::convertParaLineSpace(att, pap, &sep, 400, lineHeight);
+        EXPECT_NEAR(att.lineSpace, percent, 1e-9) << lineHeight;
     }
 }
 

@@ -56,18 +56,25 @@ public:
     // Attributes.
     void convertTextAtt(CTextAtt& out, const CHP& chp) const;
     // `sep` and `size` (the paragraph mark's, twips) place a paragraph on its section's
-    // document grid; a style has none.
+    // document grid; a style has none. `lineHeight`: the font's own line height in ems.
     void convertParaAtt(CParaAtt& out, const PAP& pap, bool documentFirst = false, const SEP* sep = nullptr,
-                        int32_t size = 200) const;
-    // The font's own line height in per cent of its size (every face's: the faces' families
-    // are not told apart).
-    static constexpr int kNaturalLineSpace = 115;
-    static void convertParaLineSpace(CParaAtt& out, const PAP& pap, const SEP* sep, int32_t size);
+                        int32_t size = 200, double lineHeight = kNaturalLineHeight) const;
+    // A font's own line height in ems where the host has no face for it.
+    static constexpr double kNaturalLineHeight = 1.15;
+    // Word's single line is the font's own line height (`lineHeight` ems), the layout's the
+    // font's size: a multiple becomes that many of the font's lines in per cent of its size.
+    static void convertParaLineSpace(CParaAtt& out, const PAP& pap, const SEP* sep, int32_t size,
+                                     double lineHeight = kNaturalLineHeight);
     // The grid's step for a line of `size` twips: the section's pitch, grown to whole parts
-    // of the page's lines for tall text (`multiplied` set), or the natural height when that
-    // is taller than an ungrown step (`count` set to 1).
+    // of the page's lines for tall text (`multiplied` set), or the natural height (`base`
+    // per cent of the size, the font's own line) when that is taller than an ungrown step
+    // (`count` set to 1). `factor`: the font's line beyond its size, in sizes.
     static double convertOneLineSpace(const SEP& sep, int32_t size, double factor, bool& multiplied, int base,
                                       int& count);
+    // The font's own line height in ems of the document's font `ftc` (looked up once a
+    // conversion, up to kLookedUpFonts fonts; the others and unnamed ones kNaturalLineHeight).
+    double fontLineHeight(int16_t ftc);
+    static constexpr size_t kLookedUpFonts = 256;
     static void convertParaSpacing(CParaAtt& out, const PAP& pap, bool documentFirst);
     static void convertParaBorder(tagPARABORDER& border, const PAP& pap);
     // A border type's dash (low byte) and compound kind (high byte); a width in twips raised
@@ -128,6 +135,13 @@ private:
     int32_t estimatedPages = 1;
     int32_t paraLargest = 0;
     int64_t paraWidth = 0;
+    // The paragraph's shown characters: their largest size and their tallest own line (half
+    // points each).
+    int32_t paraShownSize = 0;
+    double paraLineHeight = 0;
+    // Each font's own line height in ems by its index, 0 not looked up yet.
+    std::vector<double> lineHeights;
+    size_t lookedUpFonts = 0;
     // Each list's levels' numbers as far as the text has gone, by the list's index.
     struct ListCounters {
         int32_t value[9] = {};
