@@ -192,7 +192,7 @@ void BFennikDoc::convertTextAtt(CTextAtt& out, const CHP& chp) const
 }
 
 void BFennikDoc::convertParaAtt(CParaAtt& out, const PAP& pap, bool documentFirst, const SEP* sep, int32_t size,
-                                double lineHeight) const
+                                HostFontLines own) const
 {
     static constexpr uint8_t kAlignments[5] = {0, 2, 1, 3, 4};
     const uint8_t align = pap.jc < 5 ? kAlignments[pap.jc] : 0;
@@ -205,7 +205,7 @@ void BFennikDoc::convertParaAtt(CParaAtt& out, const PAP& pap, bool documentFirs
     }
     convertParaBorder(out.border, pap);
     convertParaSpacing(out, pap, documentFirst);
-    convertParaLineSpace(out, pap, sep, size, lineHeight);
+    convertParaLineSpace(out, pap, sep, size, own);
     out.deleteAllTab();
     static constexpr uint8_t kTabAlign[8] = {0, 2, 1, 3, 4, 0, 0, 0};
     static constexpr int32_t kLeaders[8] = {0, '.', '-', '_', '_', 0xA1A4, 0, 0};
@@ -219,7 +219,7 @@ void BFennikDoc::convertParaAtt(CParaAtt& out, const PAP& pap, bool documentFirs
     out.defaultTab = std::max<int32_t>(1, reader.dop.dxaTab);
 }
 
-void BFennikDoc::convertParaLineSpace(CParaAtt& out, const PAP& pap, const SEP* sep, int32_t size, double lineHeight)
+void BFennikDoc::convertParaLineSpace(CParaAtt& out, const PAP& pap, const SEP* sep, int32_t size, HostFontLines own)
 {
     constexpr double kMost = 31680.0;
     constexpr double kMostPercent = 600.0;
@@ -227,26 +227,24 @@ void BFennikDoc::convertParaLineSpace(CParaAtt& out, const PAP& pap, const SEP* 
     if (!grid || pap.dyaLine < 0 || (pap.fMultLinespace == 0 && pap.dyaLine == 0)) {
         if (pap.fMultLinespace != 0) {
             out.lineSpaceKind = CParaAtt::kPercent;
-            out.lineSpace = std::clamp(static_cast<double>(pap.dyaLine) * 100 / 240 * lineHeight, 0.0, kMost);
+            out.lineSpace = std::clamp(static_cast<double>(pap.dyaLine) * 100 / 240 * own.line, 0.0, kMost);
         } else {
             out.lineSpaceKind = pap.dyaLine < 0 ? CParaAtt::kExact : CParaAtt::kAtLeast;
             out.lineSpace = std::clamp(static_cast<double>(std::abs(pap.dyaLine)), 0.0, kMost);
         }
         return;
     }
-    // On the grid a line takes the grid's step (or as much as it asks for, at least), grown
-    // against the font's own line; the layout counts it in per cent of the font's size.
+    // On the grid a line takes the steps its font's extent needs (or as much as it asks
+    // for, at least), times its multiple; the layout counts it in per cent of the font's size.
     bool multiplied = false;
     int count = 0;
-    const double step = convertOneLineSpace(*sep, size, lineHeight - 1, multiplied,
-                                            static_cast<int>(std::lround(lineHeight * 100)), count);
+    const double step = convertOneLineSpace(*sep, size, own.extent - 1, multiplied,
+                                            static_cast<int>(std::lround(own.line * 100)), count);
     double height = step;
     if (pap.fMultLinespace == 0) {
         height = std::max<double>(pap.dyaLine, step);
-    } else {
-        const double m = pap.dyaLine / 240.0;
-        const bool whole = m == 1 || m == 1.5 || m == 2;
-        height = m < 1 || (whole && multiplied) ? step : step * m;
+    } else if (const double m = pap.dyaLine / 240.0; m > 1) {
+        height = step * m;
     }
     out.lineSpaceKind = CParaAtt::kPercent;
     out.lineSpace = std::clamp(height * 100 / std::max(size, 1), 0.0, kMostPercent);
@@ -262,17 +260,11 @@ double BFennikDoc::convertOneLineSpace(const SEP& sep, int32_t size, double fact
     if (lines <= 0) {
         return natural;
     }
-    // Grown to whole parts of the page's lines while the text stands well above the step.
-    double step = pitch;
-    for (int32_t i = 2; i <= lines && (size + size * factor) / step * 100 >= 155.6; ++i) {
-        step = static_cast<double>(lines) * pitch / (lines / i);
-        multiplied = true;
-    }
-    if (!multiplied && natural > step) {
-        count = 1;
-        return natural;
-    }
-    return step;
+    // As many whole steps as the text reaches, a page's at most.
+    const double extent = size * (1 + factor);
+    count = static_cast<int>(std::clamp<double>(std::ceil(extent / pitch - 1e-9), 1, lines));
+    multiplied = count > 1;
+    return static_cast<double>(count) * pitch;
 }
 
 void BFennikDoc::convertParaSpacing(CParaAtt& out, const PAP& pap, bool documentFirst)
@@ -428,22 +420,23 @@ void BFennikDoc::createStyleAttArray()
     }
 }
 
-double BFennikDoc::fontLineHeight(int16_t ftc)
+HostFontLines BFennikDoc::fontLineHeight(int16_t ftc)
 {
     if (ftc < 0 || static_cast<size_t>(ftc) >= reader.fontCount()) {
-        return kNaturalLineHeight;
+        return kNaturalLines;
     }
     if (lineHeights.size() <= static_cast<size_t>(ftc)) {
-        lineHeights.resize(static_cast<size_t>(ftc) + 1, 0.0);
+        lineHeights.resize(static_cast<size_t>(ftc) + 1);
     }
-    double& height = lineHeights[static_cast<size_t>(ftc)];
-    if (height == 0) {
+    HostFontLines& lines = lineHeights[static_cast<size_t>(ftc)];
+    if (lines.line == 0) {
         const std::u16string face = reader.getFontName(ftc);
-        const double found = face.empty() || lookedUpFonts >= kLookedUpFonts ? 0 : HostFontLineHeight(face);
+        const HostFontLines found =
+            face.empty() || lookedUpFonts >= kLookedUpFonts ? HostFontLines{} : HostFontLineHeight(face);
         lookedUpFonts += face.empty() ? 0 : 1;
-        height = found > 0 ? found : kNaturalLineHeight;
+        lines = found.line > 0 ? found : kNaturalLines;
     }
-    return height;
+    return lines;
 }
 
 int BFennikDoc::getStyleID(uint16_t istd) const
@@ -731,7 +724,7 @@ bool BFennikDoc::convertParagraph()
     paraLargest = 0;
     paraWidth = 0;
     paraShownSize = 0;
-    paraLineHeight = 0;
+    paraLines = {};
     // The paragraph's characters first: its properties are those of its mark.
     struct Char {
         uint16_t code;
@@ -764,8 +757,8 @@ bool BFennikDoc::convertParagraph()
     uint32_t charPiece = UINT32_MAX;
     uint16_t attId = 0;
     CHP chp(&reader.styleHeader());
-    double latinLine = kNaturalLineHeight;
-    double asianLine = kNaturalLineHeight;
+    HostFontLines latinLines = kNaturalLines;
+    HostFontLines asianLines = kNaturalLines;
     for (size_t i = 0; i < text.size(); ++i) {
         const Char& c = text[i];
         if (!charPageValid || c.piece != charPiece || c.fc < charPage.start || c.fc >= charPage.end) {
@@ -782,8 +775,8 @@ bool BFennikDoc::convertParagraph()
                 charPage.start = charPage.end = 0;
             }
             attId = textAttId(chp);
-            latinLine = fontLineHeight(chp.ftcAscii);
-            asianLine = fontLineHeight(chp.ftcFE);
+            latinLines = fontLineHeight(chp.ftcAscii);
+            asianLines = fontLineHeight(chp.ftcFE);
         }
         if (chp.fVanish != 0 && c.code != 13) {
             continue;
@@ -814,7 +807,9 @@ bool BFennikDoc::convertParagraph()
         }
         paraWidth += IsEastAsian(code) ? chp.hps * 10 : chp.hps * 5;
         paraShownSize = std::max<int32_t>(paraShownSize, chp.hps);
-        paraLineHeight = std::max(paraLineHeight, chp.hps * (IsEastAsian(code) ? asianLine : latinLine));
+        const HostFontLines& lines = IsEastAsian(code) ? asianLines : latinLines;
+        paraLines.line = std::max(paraLines.line, chp.hps * lines.line);
+        paraLines.extent = std::max(paraLines.extent, chp.hps * lines.extent);
         if (end) {
             break;
         }
@@ -837,7 +832,9 @@ bool BFennikDoc::convertParagraph()
     CParaAtt converted = doc.paraAttArray.defaultAttr;
     // The tallest characters' own line, in ems of the largest: the layout spaces a line by
     // the size of its largest characters.
-    const double ownLine = paraShownSize > 0 ? paraLineHeight / paraShownSize : kNaturalLineHeight;
+    const HostFontLines ownLine = paraShownSize > 0
+                                      ? HostFontLines{paraLines.line / paraShownSize, paraLines.extent / paraShownSize}
+                                      : kNaturalLines;
     convertParaAtt(converted, pap, paraFirst == doc.getFirstLine(), &context.currentSep, chp.hps * 10, ownLine);
     const int paraId = doc.paraAttArray.getAttrID(converted);
     const int styleNo = getStyleID(pap.istd);

@@ -58,24 +58,25 @@ std::string MatchedFile(const std::string& family, int& index)
     return file;
 }
 
-// FreeType's height of the face (ascender, descender and line gap, the typographic ones where
-// the face asks for them) in ems; 0 when the file does not open as a scalable face.
-double FaceLineHeight(const std::string& file, int index)
+// FreeType's lines of the face (its ascender, descender and line gap, the typographic ones
+// where the face asks for them) in ems; zeros when the file does not open as a scalable face.
+HostFontLines FaceLines(const std::string& file, int index)
 {
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0) {
-        return 0;
+        return {};
     }
-    double height = 0;
+    HostFontLines lines;
     FT_Face face = nullptr;
     if (FT_New_Face(library, file.c_str(), index, &face) == 0) {
-        if (FT_IS_SCALABLE(face) && face->units_per_EM != 0 && face->height > 0) {
-            height = static_cast<double>(face->height) / face->units_per_EM;
+        if (FT_IS_SCALABLE(face) && face->units_per_EM != 0 && face->height > 0 && face->ascender > face->descender) {
+            lines.line = static_cast<double>(face->height) / face->units_per_EM;
+            lines.extent = static_cast<double>(face->ascender - face->descender) / face->units_per_EM;
         }
         FT_Done_Face(face);
     }
     FT_Done_FreeType(library);
-    return height;
+    return lines;
 }
 
 std::string Utf8(const std::u16string& text)
@@ -88,24 +89,24 @@ std::string Utf8(const std::u16string& text)
 
 }  // namespace
 
-double HostFontLineHeight(const std::u16string& family)
+HostFontLines HostFontLineHeight(const std::u16string& family)
 {
     static std::mutex lock;
-    static std::map<std::u16string, double> known;
+    static std::map<std::u16string, HostFontLines> known;
     const std::lock_guard<std::mutex> hold(lock);
     if (const auto found = known.find(family); found != known.end()) {
         return found->second;
     }
-    double height = 0;
+    HostFontLines lines;
     if (const std::string name = Utf8(family); !name.empty() && HostFontsReady()) {
         int index = 0;
         if (const std::string file = MatchedFile(name, index); !file.empty()) {
-            height = FaceLineHeight(file, index);
+            lines = FaceLines(file, index);
         }
     }
     // A hostile file's thousands of names are looked up again rather than kept.
     if (known.size() < kKeptFamilies) {
-        known.emplace(family, height);
+        known.emplace(family, lines);
     }
-    return height;
+    return lines;
 }

@@ -261,22 +261,25 @@ TEST(Word97Pap, AutomaticSpacingIsFourteenPoints)
     }
 }
 
-// The document grid: a step of the section's pitch, grown to whole parts of the page's 32
-// lines for tall text, or the text's own height when it is taller than one step.
+// The document grid: as many of the section's pitches as the text reaches (its size and
+// what its font reaches beyond it), a page's at most.
 TEST(Word97Pap, GridStepsFitThePage)
 {
     struct Row {
         int32_t pitch, size;
+        double factor;
         double step;
         bool multiplied;
         int count;
     };
     const Row rows[] = {
-        {400, 200, 400, false, 0},    // 10 points on a 20-point grid
-        {400, 400, 460, false, 1},    // 20 points: its own 23
-        {400, 1200, 1280, true, 0},   // 60 points: 32 / 3 = 10 lines a page
-        {0, 200, 230, false, 0},      // no pitch: the natural height
-        {20000, 200, 230, false, 0},  // a pitch taller than the page
+        {400, 200, 0.15, 400, false, 1},      // 10 points on a 20-point grid
+        {400, 400, 0, 400, false, 1},         // 20 points of a font that reaches no further
+        {400, 400, 0.15, 800, true, 2},       // 20 points reaching 23: two steps
+        {400, 1200, 0.15, 1600, true, 4},     // 60 points reaching 69: four
+        {400, 40000, 0.15, 12800, true, 32},  // taller than the page: its 32 lines
+        {0, 200, 0.15, 230, false, 0},        // no pitch: the natural height
+        {20000, 200, 0.15, 230, false, 0},    // a pitch taller than the page
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.size);
@@ -284,7 +287,7 @@ TEST(Word97Pap, GridStepsFitThePage)
         sep.dyaLinePitch = row.pitch;
         bool multiplied = false;
         int count = 0;
-        EXPECT_DOUBLE_EQ(BFennikDoc::convertOneLineSpace(sep, row.size, 0.15, multiplied, 115, count), row.step);
+        EXPECT_DOUBLE_EQ(BFennikDoc::convertOneLineSpace(sep, row.size, row.factor, multiplied, 115, count), row.step);
         EXPECT_EQ(multiplied, row.multiplied);
         EXPECT_EQ(count, row.count);
     }
@@ -292,30 +295,32 @@ TEST(Word97Pap, GridStepsFitThePage)
 
 // Line spacing on and off the grid, for a 10-point paragraph mark of a font whose own line
 // is 1.15 or 1.25 of its size: off the grid a multiple counts the font's own lines, on the
-// grid a line takes its step (times the multiple); both in per cent of the font's size, as
-// the layout spaces lines.
+// grid a line takes the steps its font reaches, times the multiple; both in per cent of the
+// font's size, as the layout spaces lines.
 TEST(Word97Pap, LineSpacingOnTheGrid)
 {
     struct Row {
         const char* what;
         uint16_t clm;
         std::vector<uint8_t> grpprl;  // after sprmPDyaLine's opcode: dyaLine, fMultLinespace
-        double lineHeight;
+        HostFontLines own;
         uint8_t kind;
         double value;
     };
     const double single = 400.0 * 100 / 200;
+    const HostFontLines usual{1.15, 1.15}, gapped{1.25, 1.0};
     const Row rows[] = {
-        {"no grid: the multiple of the font's line", 0, {0x68, 0x01, 1, 0}, 1.15, CParaAtt::kPercent, 172.5},
-        {"no grid: a taller font's lines", 0, {0x68, 0x01, 1, 0}, 1.25, CParaAtt::kPercent, 187.5},
-        {"single on the grid", 2, {0xF0, 0x00, 1, 0}, 1.15, CParaAtt::kPercent, single},
-        {"a taller font on the grid: the same step", 2, {0xF0, 0x00, 1, 0}, 1.25, CParaAtt::kPercent, single},
-        {"one and a half on the grid", 2, {0x68, 0x01, 1, 0}, 1.15, CParaAtt::kPercent, single * 1.5},
-        {"under single: one step", 2, {0xC0, 0x00, 1, 0}, 1.15, CParaAtt::kPercent, single},
-        {"at least 25 points on the grid", 2, {0xF4, 0x01, 0, 0}, 1.15, CParaAtt::kPercent, single * 500 / 400},
-        {"at least under a step: the step", 2, {0x64, 0x00, 0, 0}, 1.15, CParaAtt::kPercent, single},
-        {"exact stays exact", 2, {0x38, 0xFF, 0, 0}, 1.15, CParaAtt::kExact, 200},
-        {"no grid: at least", 0, {0xF4, 0x01, 0, 0}, 1.15, CParaAtt::kAtLeast, 500},
+        {"no grid: the multiple of the font's line", 0, {0x68, 0x01, 1, 0}, usual, CParaAtt::kPercent, 172.5},
+        {"no grid: a line with its gap", 0, {0x68, 0x01, 1, 0}, gapped, CParaAtt::kPercent, 187.5},
+        {"single on the grid", 2, {0xF0, 0x00, 1, 0}, usual, CParaAtt::kPercent, single},
+        {"a taller line on the grid: the same step", 2, {0xF0, 0x00, 1, 0}, gapped, CParaAtt::kPercent, single},
+        {"one and a half on the grid", 2, {0x68, 0x01, 1, 0}, usual, CParaAtt::kPercent, single * 1.5},
+        {"double on the grid", 2, {0xE0, 0x01, 1, 0}, usual, CParaAtt::kPercent, single * 2},
+        {"under single: one step", 2, {0xC0, 0x00, 1, 0}, usual, CParaAtt::kPercent, single},
+        {"at least 25 points on the grid", 2, {0xF4, 0x01, 0, 0}, usual, CParaAtt::kPercent, single * 500 / 400},
+        {"at least under a step: the step", 2, {0x64, 0x00, 0, 0}, usual, CParaAtt::kPercent, single},
+        {"exact stays exact", 2, {0x38, 0xFF, 0, 0}, usual, CParaAtt::kExact, 200},
+        {"no grid: at least", 0, {0xF4, 0x01, 0, 0}, usual, CParaAtt::kAtLeast, 500},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -326,32 +331,38 @@ TEST(Word97Pap, LineSpacingOnTheGrid)
         grpprl.insert(grpprl.end(), row.grpprl.begin(), row.grpprl.end());
         const PAP pap = ApplyPap(PAP(), grpprl);
         CParaAtt att;
-        BFennikDoc::convertParaLineSpace(att, pap, &sep, 200, row.lineHeight);
+        BFennikDoc::convertParaLineSpace(att, pap, &sep, 200, row.own);
         EXPECT_EQ(att.lineSpaceKind, row.kind);
         EXPECT_NEAR(att.lineSpace, row.value, 1e-9);
         // A paragraph that keeps off the grid (sprmPFUsePgsuSettings 0) spaces as without one.
         SEP flat = sep;
         flat.clm = 0;
         CParaAtt off, none;
-        BFennikDoc::convertParaLineSpace(off, ApplyPap(pap, {0x47, 0x24, 0}), &sep, 200, row.lineHeight);
-        BFennikDoc::convertParaLineSpace(none, pap, &flat, 200, row.lineHeight);
+        BFennikDoc::convertParaLineSpace(off, ApplyPap(pap, {0x47, 0x24, 0}), &sep, 200, row.own);
+        BFennikDoc::convertParaLineSpace(none, pap, &flat, 200, row.own);
         EXPECT_EQ(off.lineSpaceKind, none.lineSpaceKind);
         EXPECT_DOUBLE_EQ(off.lineSpace, none.lineSpace);
     }
 }
 
-// Text taller than its grid step keeps its font's own line: 20 points of a font whose line
-// is 1.15 of its size take 23 points on a 20-point grid, of one whose line is its size 20.
-TEST(Word97Pap, TallTextOnTheGridKeepsItsFontsOwnLine)
+// Text taller than its grid step takes whole steps by its font's extent, not its line: 20
+// points of a face reaching 1.15 of its size take two 20-point steps, of one reaching its
+// size (its gap aside) one, and one and a half lines of it three.
+TEST(Word97Pap, TallTextOnTheGridTakesWholeSteps)
 {
     SEP sep;
     sep.clm = 2;
     sep.dyaLinePitch = 400;
-    const PAP pap = ApplyPap(PAP(), {0x12, 0x64, 0xF0, 0x00, 1, 0});
-    for (const auto& [lineHeight, percent] : {std::pair{1.15, 115.0}, std::pair{1.0, 100.0}}) {
+    struct Row {
+        HostFontLines own;
+        uint8_t dyaLine;
+        double percent;
+    };
+    for (const Row& row : {Row{{1.15, 1.15}, 0xF0, 200}, Row{{1.22, 1.0}, 0xF0, 100}, Row{{1.15, 1.15}, 0x68, 300}}) {
+        const PAP pap = ApplyPap(PAP(), {0x12, 0x64, row.dyaLine, static_cast<uint8_t>(row.dyaLine == 0x68), 1, 0});
         CParaAtt att;
-        BFennikDoc::convertParaLineSpace(att, pap, &sep, 400, lineHeight);
-        EXPECT_NEAR(att.lineSpace, percent, 1e-9) << lineHeight;
+        BFennikDoc::convertParaLineSpace(att, pap, &sep, 400, row.own);
+        EXPECT_NEAR(att.lineSpace, row.percent, 1e-9) << row.own.extent << " " << int{row.dyaLine};
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "word97/dviz_doc.h"
+#include "word97/font_line_height.h"
 
 class CLine;
 class CParaAtt;
@@ -56,24 +57,25 @@ public:
     // Attributes.
     void convertTextAtt(CTextAtt& out, const CHP& chp) const;
     // `sep` and `size` (the paragraph mark's, twips) place a paragraph on its section's
-    // document grid; a style has none. `lineHeight`: the font's own line height in ems.
+    // document grid; a style has none. `own`: the lines of the paragraph's font, in ems.
     void convertParaAtt(CParaAtt& out, const PAP& pap, bool documentFirst = false, const SEP* sep = nullptr,
-                        int32_t size = 200, double lineHeight = kNaturalLineHeight) const;
-    // A font's own line height in ems where the host has no face for it.
-    static constexpr double kNaturalLineHeight = 1.15;
-    // Word's single line is the font's own line height (`lineHeight` ems), the layout's the
-    // font's size: a multiple becomes that many of the font's lines in per cent of its size.
+                        int32_t size = 200, HostFontLines own = kNaturalLines) const;
+    // A font's own lines in ems where the host has no face for it.
+    static constexpr HostFontLines kNaturalLines = {1.15, 1.15};
+    // Word's single line is the font's own line (`own.line` ems), the layout's the font's
+    // size: a multiple becomes that many of the font's lines in per cent of its size. On the
+    // grid a line takes as many steps as the font's extent needs, times the multiple.
     static void convertParaLineSpace(CParaAtt& out, const PAP& pap, const SEP* sep, int32_t size,
-                                     double lineHeight = kNaturalLineHeight);
-    // The grid's step for a line of `size` twips: the section's pitch, grown to whole parts
-    // of the page's lines for tall text (`multiplied` set), or the natural height (`base`
-    // per cent of the size, the font's own line) when that is taller than an ungrown step
-    // (`count` set to 1). `factor`: the font's line beyond its size, in sizes.
+                                     HostFontLines own = kNaturalLines);
+    // The grid's step for a line of `size` twips whose font reaches `factor` sizes beyond its
+    // size: the section's pitch, or as many pitches as the text needs (`multiplied` set,
+    // `count` the pitches); the natural height (`base` per cent of the size) without a grid
+    // that fits the page.
     static double convertOneLineSpace(const SEP& sep, int32_t size, double factor, bool& multiplied, int base,
                                       int& count);
-    // The font's own line height in ems of the document's font `ftc` (looked up once a
-    // conversion, up to kLookedUpFonts fonts; the others and unnamed ones kNaturalLineHeight).
-    double fontLineHeight(int16_t ftc);
+    // The lines in ems of the document's font `ftc` (looked up once a conversion, up to
+    // kLookedUpFonts fonts; the others and unnamed ones kNaturalLines).
+    HostFontLines fontLineHeight(int16_t ftc);
     static constexpr size_t kLookedUpFonts = 256;
     static void convertParaSpacing(CParaAtt& out, const PAP& pap, bool documentFirst);
     static void convertParaBorder(tagPARABORDER& border, const PAP& pap);
@@ -138,9 +140,9 @@ private:
     // The paragraph's shown characters: their largest size and their tallest own line (half
     // points each).
     int32_t paraShownSize = 0;
-    double paraLineHeight = 0;
-    // Each font's own line height in ems by its index, 0 not looked up yet.
-    std::vector<double> lineHeights;
+    HostFontLines paraLines;
+    // Each font's own lines in ems by its index, zeros not looked up yet.
+    std::vector<HostFontLines> lineHeights;
     size_t lookedUpFonts = 0;
     // Each list's levels' numbers as far as the text has gone, by the list's index.
     struct ListCounters {
