@@ -736,6 +736,9 @@ bool BFennikDoc::convertParagraph()
     while (!ended && cp < reader.textLength()) {
         Char c{};
         if (!reader.charAt(cp, c.code, c.fc, c.piece)) {
+            if (reader.textUnreadable()) {
+                return false;
+            }
             cp = reader.textLength();  // text past the pieces or the stream: the story ends
             break;
         }

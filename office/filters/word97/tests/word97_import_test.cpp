@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "base_fixture.h"
+#include "porting/host_seams.h"
 #include "word97/dviz_to_fennik.h"
 #include "word97_fixture.h"
 #include "wordproc/bullet.h"
@@ -264,6 +265,38 @@ TEST_F(Word97Open, APageTargetStopsMidPieceAndTheRestFollows)
     EXPECT_LT(first, LibreOfficeText("long").size());
     ConvertAll();
     EXPECT_EQ(Paragraphs(), LibreOfficeText("long"));
+}
+
+// A read of the file that fails while later pages are read ends the load there with -4, the
+// document not fully loaded and what was read kept: never a shorter document passed off as
+// whole. The later steps' reads fail in turn (a sample of them: 1, 2, 4, 8 ...) until none
+// is left to fail.
+TEST_F(Word97Open, AReadThatFailsPartWayEndsTheLoadWithItsError)
+{
+    ASSERT_EQ(Open(DocumentPath("long"), 1), 1);
+    const size_t firstStep = Paragraphs().size();
+    for (long n = 1;; n *= 2) {
+        SCOPED_TRACE("read " + std::to_string(n));
+        ASSERT_EQ(Open(DocumentPath("long"), 1), 1);
+        porting::FailFileCall(porting::FileCall::Read, n);
+        bool stopped = false;
+        for (int page = 2; !stopped && !doc->isFullyLoaded() && page < 100000; page += 3) {
+            stopped = doc->doImportOnePage(page) == 0;
+        }
+        const bool unused = porting::FileCallFailurePending(porting::FileCall::Read);
+        porting::FailFileCall(porting::FileCall::Read, 0);
+        if (unused) {
+            EXPECT_TRUE(doc->isFullyLoaded());
+            EXPECT_EQ(Paragraphs(), LibreOfficeText("long"));
+            EXPECT_GT(n, 1);
+            break;
+        }
+        EXPECT_TRUE(stopped);
+        EXPECT_FALSE(doc->isFullyLoaded());
+        EXPECT_EQ(doc->resultCode, DOvizDoc::kNotWord97);
+        EXPECT_GE(Paragraphs().size(), firstStep);
+        EXPECT_LT(Paragraphs().size(), LibreOfficeText("long").size());
+    }
 }
 
 // The FIB's fc/lcb pairs of the list definitions and the overrides.
