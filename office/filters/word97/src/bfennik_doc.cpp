@@ -196,7 +196,11 @@ void BFennikDoc::convertParaAtt(CParaAtt& out, const PAP& pap, bool documentFirs
 {
     static constexpr uint8_t kAlignments[5] = {0, 2, 1, 3, 4};
     const uint8_t align = pap.jc < 5 ? kAlignments[pap.jc] : 0;
-    out.paraFlags = static_cast<uint8_t>((out.paraFlags & 0x30) | align | CParaAtt::kLatinWordWrap);
+    out.paraFlags = static_cast<uint8_t>((out.paraFlags & 0x30) | align | CParaAtt::kLatinWordWrap |
+                                         (pap.fWordWrap != 0 ? CParaAtt::kWordUnitWrap : 0));
+    // The characters' vertical alignment in the engine's codes: top 3, centre 2, bottom 0,
+    // baseline and automatic 1.
+    out.paraFlags2 = pap.wAlignFont == 1 ? 2 : pap.wAlignFont == 3 ? 0 : pap.wAlignFont == 0 ? 3 : 1;
     out.firstIndent = pap.dxaLeft1;
     out.leftIndent = pap.dxaLeft;
     out.rightIndent = pap.dxaRight;

@@ -651,6 +651,7 @@ void DOvizDoc::uncompressSingleSPRMOpCode(PAP& pap, uint8_t isprm, uint8_t v)
         case 12: pap.ilvl = v; break;
         case 24: pap.fInTable = v; break;
         case 51: pap.fWidowControl = v; break;
+        case 54: pap.fWordWrap = v; break;
         case 120: pap.outLvl = v; break;
         default: break;
     }

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "base_fixture.h"
+#include "cfb/load_ole_file.h"
 #include "porting/host_seams.h"
 #include "word97/dviz_to_fennik.h"
 #include "word97_fixture.h"
@@ -265,6 +266,43 @@ TEST_F(Word97Open, APageTargetStopsMidPieceAndTheRestFollows)
     EXPECT_LT(first, LibreOfficeText("long").size());
     ConvertAll();
     EXPECT_EQ(Paragraphs(), LibreOfficeText("long"));
+}
+
+// Word wrapping and the font's alignment as the paragraph keeps them: sprmPFWordWrap's byte
+// the word-unit bit beside the Latin one, sprmPWAlignFont's value the second flag byte.
+TEST_F(Word97Import, WordWrapAndFontAlignmentAreKept)
+{
+    DropDocument();
+    doc = new FennikDoc();
+    Word97Context context;
+    LoadOleFile storage;
+    DOvizDoc reader(context, storage, *doc);
+    const BFennikDoc builder(context, reader, *doc);
+    struct Row {
+        std::vector<uint8_t> grpprl;
+        bool wordUnits;
+        uint8_t fontAlign;
+    };
+    const Row rows[] = {
+        {{}, true, 1},                        // the defaults: wrap, automatic
+        {{0x34, 0x24, 0}, false, 1},          // no word wrap
+        {{0x39, 0x44, 0, 0}, true, 3},        // top
+        {{0x39, 0x44, 1, 0}, true, 2},        // centre
+        {{0x39, 0x44, 2, 0}, true, 1},        // baseline
+        {{0x39, 0x44, 3, 0}, true, 0},        // bottom
+        {{0x39, 0x44, 0xFF, 0xFF}, true, 1},  // no such alignment: automatic
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::PrintToString(row.grpprl));
+        PAP pap;
+        w97::WalkSprms({row.grpprl.data(), row.grpprl.size()},
+                       [&](uint16_t op, const W97Bytes& operand) { pap.uncompressPAPXOpCode(op, operand); });
+        CParaAtt att;
+        builder.convertParaAtt(att, pap);
+        EXPECT_EQ((att.paraFlags & CParaAtt::kWordUnitWrap) != 0, row.wordUnits);
+        EXPECT_NE(att.paraFlags & CParaAtt::kLatinWordWrap, 0);
+        EXPECT_EQ(att.paraFlags2, row.fontAlign);
+    }
 }
 
 // A read of the file that fails while later pages are read ends the load there with -4, the
