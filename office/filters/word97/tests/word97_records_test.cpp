@@ -1,13 +1,17 @@
 // The Word 97 records fed their bytes directly: sprm rows, operand bounds, the section and
 // page defaults, styles and document properties.
 #include <climits>
+#include <cstdio>
 #include <cstring>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "word97/bfennik_doc.h"
 #include "word97/dviz_doc.h"
+#include "word97/font_line_height.h"
 #include "word97/word97_lists.h"
 #include "word97/word97_props.h"
 #include "word97/word97_records.h"
@@ -364,6 +368,49 @@ TEST(Word97Pap, TallTextOnTheGridTakesWholeSteps)
         BFennikDoc::convertParaLineSpace(att, pap, &sep, 400, row.own);
         EXPECT_NEAR(att.lineSpace, row.percent, 1e-9) << row.own.extent << " " << int{row.dyaLine};
     }
+}
+
+// A family's lines as the host draws it: the face fc-match gives for the name, its heights
+// read by fontTools (the typographic ones where the face asks for them, else hhea's), with
+// and without the line gap. A name the host does not know takes its fallback face's.
+TEST(Word97Fonts, HostLinesAreTheMatchedFacesOwn)
+{
+    const std::vector<std::string> families = {"Cambria", "Calibri", "Times New Roman", "Courier New",
+                                               "No Such Family 7"};
+    const char* judge =
+        "import subprocess, sys\n"
+        "from fontTools.ttLib import TTFont\n"
+        "for family in sys.argv[1:]:\n"
+        "    path, index = subprocess.run(['fc-match', '-f', '%{file}\\n%{index}', family], capture_output=True,\n"
+        "                                 text=True, check=True).stdout.split('\\n')\n"
+        "    font = TTFont(path, fontNumber=int(index or 0))\n"
+        "    os2, hhea, em = font['OS/2'], font['hhea'], font['head'].unitsPerEm\n"
+        "    typo = os2.fsSelection & 128\n"
+        "    up, down = (os2.sTypoAscender, os2.sTypoDescender) if typo else (hhea.ascent, hhea.descent)\n"
+        "    gap = os2.sTypoLineGap if typo else hhea.lineGap\n"
+        "    print((up - down + gap) / em, (up - down) / em)\n";
+    std::string command = std::string(VORN_SYSTEM_PYTHON) + " -c \"$JUDGE\"";
+    for (const std::string& family : families) {
+        command += " '" + family + "'";
+    }
+    setenv("JUDGE", judge, 1);
+    FILE* out = popen(command.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    std::string read;
+    char chunk[256];
+    while (std::fgets(chunk, sizeof chunk, out) != nullptr) {
+        read += chunk;
+    }
+    ASSERT_EQ(pclose(out), 0) << read;
+    std::istringstream rows(read);
+    for (const std::string& family : families) {
+        double line = 0, extent = 0;
+        ASSERT_TRUE(rows >> line >> extent) << family;
+        const HostFontLines found = HostFontLineHeight(std::u16string(family.begin(), family.end()));
+        EXPECT_NEAR(found.line, line, 1e-9) << family;
+        EXPECT_NEAR(found.extent, extent, 1e-9) << family;
+    }
+    EXPECT_EQ(HostFontLineHeight(u"").line, 0);
 }
 
 // Shadings as rows: an SHD80 (fore and back colour indexes, the pattern) or a 10-byte SHD,
