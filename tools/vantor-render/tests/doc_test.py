@@ -5,10 +5,10 @@ text, sections of other sizes and columns) saved as .doc by LibreOffice (`soffic
 pdf`, then `pdftotext`, in reading order): the whole text, whitespace runs made one blank,
 at least 0.99 alike (difflib); page counts within 3 %; page 1 rendered to a PNG. Three
 seeds in CI, VANTOR_RENDER_DOC_EVERY=1 for twenty; beside them a document of 24 pages, as
-.doc and as DOCX, longer than what the engine reads at its open, and two of some forty pages
-of text flowing from page to page and two on document grids, whose page counts hold only when
-each line is as tall as its font's own line or grid steps (LibreOffice's faces for these
-fonts are metric-compatible with the engine's widths). Usage: doc_test.py VANTOR_RENDER"""
+.doc and as DOCX, longer than what the engine reads at its open, four of some forty pages
+of text flowing from page to page (Times New Roman, Arial, Cambria, Calibri) and two on
+document grids, whose page counts hold only when each line is as tall as its font's own line
+or grid steps and as wide as LibreOffice's metric-compatible face measures it. Usage: doc_test.py VANTOR_RENDER"""
 import difflib
 import os
 import subprocess
@@ -107,7 +107,9 @@ class DocTest(unittest.TestCase):
             seeded_document(seed, written[-1], KINDS)
         written.append(os.path.join(folder, "grid.docx"))
         grid_document(written[-1])
-        for seed, font, size, spacing in ((4, "Times New Roman", 11, 1.15), (5, "Arial", 10, 1.5)):
+        # Cambria and Calibri as well: LibreOffice shows them in Caladea and Carlito.
+        for seed, font, size, spacing in ((4, "Times New Roman", 11, 1.15), (5, "Arial", 10, 1.5),
+                                          (8, "Cambria", 11, 1.15), (9, "Calibri", 11, 1.0)):
             written.append(os.path.join(folder, "flowing%d.docx" % seed))
             flowing_document(written[-1], seed, font, size, spacing)
         # On grids: a line of text taller than a step takes two, then its multiple; one within
