@@ -252,6 +252,13 @@ void BFennikDoc::convertParaLineSpace(CParaAtt& out, const PAP& pap, const SEP* 
     }
     out.lineSpaceKind = CParaAtt::kPercent;
     out.lineSpace = std::clamp(height * 100 / std::max(size, 1), 0.0, kMostPercent);
+    // A paragraph's spacing goes first into the room its steps leave beyond its font's extent:
+    // 10 points after 11-point text on two 12-point steps add nothing.
+    int32_t room = static_cast<int32_t>(std::lround(std::max(0.0, step - size * own.extent)));
+    const int32_t after = std::min(out.spaceAfter, room);
+    out.spaceAfter -= after;
+    room -= after;
+    out.spaceBefore -= std::min(out.spaceBefore, room);
 }
 
 double BFennikDoc::convertOneLineSpace(const SEP& sep, int32_t size, double factor, bool& multiplied, int base,

@@ -370,6 +370,47 @@ TEST(Word97Pap, TallTextOnTheGridTakesWholeSteps)
     }
 }
 
+// On the grid a paragraph's spacing goes first into the room its steps leave beyond its
+// font's extent, after it before the spacing above; only what is left is added. 10 points
+// reaching 11.5 on a 20-point grid leave 8.5; 20 points reaching 23 on two steps, 17. Off
+// the grid, or on it at an exact height, the spacing stays.
+TEST(Word97Pap, SpacingOnTheGridFillsItsStepsFirst)
+{
+    struct Row {
+        const char* what;
+        uint16_t clm;
+        int32_t size;
+        std::vector<uint8_t> line;  // after sprmPDyaLine's opcode
+        int32_t before, after;      // as read
+        int32_t keptBefore, keptAfter;
+    };
+    const std::vector<uint8_t> single = {0xF0, 0x00, 1, 0}, twice = {0xE0, 0x01, 1, 0}, exact = {0x38, 0xFF, 0, 0};
+    const Row rows[] = {
+        {"after within the room", 2, 200, single, 0, 100, 0, 0},
+        {"after past the room", 2, 200, single, 0, 200, 0, 30},
+        {"before with what after leaves", 2, 200, single, 100, 100, 30, 0},
+        {"before alone", 2, 200, single, 240, 0, 70, 0},
+        {"a multiple has its steps' room", 2, 200, twice, 0, 200, 0, 30},
+        {"two steps of tall text", 2, 400, single, 100, 300, 60, 0},
+        {"exact keeps its spacing", 2, 200, exact, 100, 200, 100, 200},
+        {"off the grid", 0, 200, single, 100, 200, 100, 200},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        SEP sep;
+        sep.clm = row.clm;
+        sep.dyaLinePitch = 400;
+        std::vector<uint8_t> grpprl = {0x12, 0x64};
+        grpprl.insert(grpprl.end(), row.line.begin(), row.line.end());
+        CParaAtt att;
+        att.spaceBefore = row.before;
+        att.spaceAfter = row.after;
+        BFennikDoc::convertParaLineSpace(att, ApplyPap(PAP(), grpprl), &sep, row.size, BFennikDoc::kNaturalLines);
+        EXPECT_EQ(att.spaceBefore, row.keptBefore);
+        EXPECT_EQ(att.spaceAfter, row.keptAfter);
+    }
+}
+
 // A family's lines as the host draws it: the face fc-match gives for the name, its heights
 // read by fontTools (the typographic ones where the face asks for them, else hhea's), with
 // and without the line gap. A name the host does not know takes its fallback face's.
