@@ -5,10 +5,11 @@ text, sections of other sizes and columns) saved as .doc by LibreOffice (`soffic
 pdf`, then `pdftotext`, in reading order): the whole text, whitespace runs made one blank,
 at least 0.99 alike (difflib); page counts within 3 %; page 1 rendered to a PNG. Three
 seeds in CI, VANTOR_RENDER_DOC_EVERY=1 for twenty; beside them a document of 24 pages, as
-.doc and as DOCX, longer than what the engine reads at its open, four of some forty pages
+.doc and as DOCX, longer than what the engine reads at its open, five of forty to sixty pages
 of text flowing from page to page (Times New Roman, Arial, Cambria, Calibri) and two on
 document grids, whose page counts hold only when each line is as tall as its font's own line
-or grid steps and as wide as LibreOffice's metric-compatible face measures it. Usage: doc_test.py VANTOR_RENDER"""
+or grid steps (a paragraph's spacing filling its steps' room first), as wide as LibreOffice's
+metric-compatible face measures it, and no paragraph leaves a lone line on a page. Usage: doc_test.py VANTOR_RENDER"""
 import difflib
 import os
 import subprocess
@@ -108,8 +109,11 @@ class DocTest(unittest.TestCase):
         written.append(os.path.join(folder, "grid.docx"))
         grid_document(written[-1])
         # Cambria and Calibri as well: LibreOffice shows them in Caladea and Carlito.
+        # Cambria at 12 points and 1.5 lines keeps its pages only when no paragraph leaves a
+        # lone line at a page's top or bottom.
         for seed, font, size, spacing in ((4, "Times New Roman", 11, 1.15), (5, "Arial", 10, 1.5),
-                                          (8, "Cambria", 11, 1.15), (9, "Calibri", 11, 1.0)):
+                                          (8, "Cambria", 11, 1.15), (9, "Calibri", 11, 1.0),
+                                          (2, "Cambria", 12, 1.5)):
             written.append(os.path.join(folder, "flowing%d.docx" % seed))
             flowing_document(written[-1], seed, font, size, spacing)
         # On grids: a line of text taller than a step takes two, then its multiple; one within

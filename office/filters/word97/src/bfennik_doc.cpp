@@ -207,6 +207,11 @@ void BFennikDoc::convertParaAtt(CParaAtt& out, const PAP& pap, bool documentFirs
     if (pap.fBiDi != 0) {
         out.directionFlags |= CParaAtt::kRtl;
     }
+    uint32_t keep = static_cast<uint32_t>(out.further[0]) & ~CParaAtt::kKeepBits;
+    keep |= pap.fWidowControl != 0 ? CParaAtt::kWidowControl : 0;
+    keep |= pap.fKeepFollow != 0 ? CParaAtt::kKeepWithNext : 0;
+    keep |= pap.fKeep != 0 ? CParaAtt::kKeepTogether : 0;
+    out.further[0] = static_cast<int32_t>(keep);
     convertParaBorder(out.border, pap);
     convertParaSpacing(out, pap, documentFirst);
     convertParaLineSpace(out, pap, sep, size, own);

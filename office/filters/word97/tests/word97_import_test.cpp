@@ -268,9 +268,11 @@ TEST_F(Word97Open, APageTargetStopsMidPieceAndTheRestFollows)
     EXPECT_EQ(Paragraphs(), LibreOfficeText("long"));
 }
 
-// Word wrapping and the font's alignment as the paragraph keeps them: sprmPFWordWrap's byte
-// the word-unit bit beside the Latin one, sprmPWAlignFont's value the second flag byte.
-TEST_F(Word97Import, WordWrapAndFontAlignmentAreKept)
+// Word wrapping, the font's alignment and the keep rules as the paragraph keeps them:
+// sprmPFWordWrap's byte the word-unit bit beside the Latin one, sprmPWAlignFont's value the
+// second flag byte, widow control (on unless turned off), keep with next and keep together
+// the keep bits.
+TEST_F(Word97Import, WordWrapFontAlignmentAndKeepsAreKept)
 {
     DropDocument();
     doc = new FennikDoc();
@@ -278,19 +280,25 @@ TEST_F(Word97Import, WordWrapAndFontAlignmentAreKept)
     LoadOleFile storage;
     DOvizDoc reader(context, storage, *doc);
     const BFennikDoc builder(context, reader, *doc);
+    constexpr uint32_t kWidow = CParaAtt::kWidowControl;
     struct Row {
         std::vector<uint8_t> grpprl;
         bool wordUnits;
         uint8_t fontAlign;
+        uint32_t keep;
     };
     const Row rows[] = {
-        {{}, true, 1},                        // the defaults: wrap, automatic
-        {{0x34, 0x24, 0}, false, 1},          // no word wrap
-        {{0x39, 0x44, 0, 0}, true, 3},        // top
-        {{0x39, 0x44, 1, 0}, true, 2},        // centre
-        {{0x39, 0x44, 2, 0}, true, 1},        // baseline
-        {{0x39, 0x44, 3, 0}, true, 0},        // bottom
-        {{0x39, 0x44, 0xFF, 0xFF}, true, 1},  // no such alignment: automatic
+        {{}, true, 1, kWidow},                        // the defaults: wrap, automatic, widow control
+        {{0x34, 0x24, 0}, false, 1, kWidow},          // no word wrap
+        {{0x39, 0x44, 0, 0}, true, 3, kWidow},        // top
+        {{0x39, 0x44, 1, 0}, true, 2, kWidow},        // centre
+        {{0x39, 0x44, 2, 0}, true, 1, kWidow},        // baseline
+        {{0x39, 0x44, 3, 0}, true, 0, kWidow},        // bottom
+        {{0x39, 0x44, 0xFF, 0xFF}, true, 1, kWidow},  // no such alignment: automatic
+        {{0x31, 0x24, 0}, true, 1, 0},                // widow control off
+        {{0x06, 0x24, 1}, true, 1, kWidow | CParaAtt::kKeepWithNext},
+        {{0x05, 0x24, 1, 0x31, 0x24, 0}, true, 1, CParaAtt::kKeepTogether},
+        {{0x05, 0x24, 1, 0x06, 0x24, 1}, true, 1, CParaAtt::kKeepBits},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(::testing::PrintToString(row.grpprl));
@@ -298,10 +306,14 @@ TEST_F(Word97Import, WordWrapAndFontAlignmentAreKept)
         w97::WalkSprms({row.grpprl.data(), row.grpprl.size()},
                        [&](uint16_t op, const W97Bytes& operand) { pap.uncompressPAPXOpCode(op, operand); });
         CParaAtt att;
+        // Bits of the value beside the keep bits stay; stale keep bits go.
+        att.further[0] = 0x101 | static_cast<int32_t>(CParaAtt::kKeepBits);
         builder.convertParaAtt(att, pap);
         EXPECT_EQ((att.paraFlags & CParaAtt::kWordUnitWrap) != 0, row.wordUnits);
         EXPECT_NE(att.paraFlags & CParaAtt::kLatinWordWrap, 0);
         EXPECT_EQ(att.paraFlags2, row.fontAlign);
+        EXPECT_EQ(att.keepBits(), row.keep);
+        EXPECT_EQ(att.further[0] & ~static_cast<int32_t>(CParaAtt::kKeepBits), 0x101);
     }
 }
 
