@@ -34,6 +34,23 @@ PAP ApplyPap(PAP pap, const std::vector<uint8_t>& grpprl)
     return pap;
 }
 
+// A section of `clm` columns on a 20-point grid, and a paragraph whose sprmPDyaLine has
+// `line` for its operand.
+SEP GridSection(uint16_t clm)
+{
+    SEP sep;
+    sep.clm = clm;
+    sep.dyaLinePitch = 400;
+    return sep;
+}
+
+PAP LineSpacedPap(const std::vector<uint8_t>& line)
+{
+    std::vector<uint8_t> grpprl = {0x12, 0x64};
+    grpprl.insert(grpprl.end(), line.begin(), line.end());
+    return ApplyPap(PAP(), grpprl);
+}
+
 TEST(Word97Chp, TogglesSetInvertOrKeep)
 {
     struct Row {
@@ -328,12 +345,8 @@ TEST(Word97Pap, LineSpacingOnTheGrid)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        SEP sep;
-        sep.clm = row.clm;
-        sep.dyaLinePitch = 400;
-        std::vector<uint8_t> grpprl = {0x12, 0x64};
-        grpprl.insert(grpprl.end(), row.grpprl.begin(), row.grpprl.end());
-        const PAP pap = ApplyPap(PAP(), grpprl);
+        const SEP sep = GridSection(row.clm);
+        const PAP pap = LineSpacedPap(row.grpprl);
         CParaAtt att;
         BFennikDoc::convertParaLineSpace(att, pap, &sep, 200, row.own);
         EXPECT_EQ(att.lineSpaceKind, row.kind);
@@ -354,16 +367,14 @@ TEST(Word97Pap, LineSpacingOnTheGrid)
 // size (its gap aside) one, and one and a half lines of it three.
 TEST(Word97Pap, TallTextOnTheGridTakesWholeSteps)
 {
-    SEP sep;
-    sep.clm = 2;
-    sep.dyaLinePitch = 400;
+    const SEP sep = GridSection(2);
     struct Row {
         HostFontLines own;
         uint8_t dyaLine;
         double percent;
     };
     for (const Row& row : {Row{{1.15, 1.15}, 0xF0, 200}, Row{{1.22, 1.0}, 0xF0, 100}, Row{{1.15, 1.15}, 0x68, 300}}) {
-        const PAP pap = ApplyPap(PAP(), {0x12, 0x64, row.dyaLine, static_cast<uint8_t>(row.dyaLine == 0x68), 1, 0});
+        const PAP pap = LineSpacedPap({row.dyaLine, static_cast<uint8_t>(row.dyaLine == 0x68), 1, 0});
         CParaAtt att;
         BFennikDoc::convertParaLineSpace(att, pap, &sep, 400, row.own);
         EXPECT_NEAR(att.lineSpace, row.percent, 1e-9) << row.own.extent << " " << int{row.dyaLine};
@@ -397,15 +408,11 @@ TEST(Word97Pap, SpacingOnTheGridFillsItsStepsFirst)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        SEP sep;
-        sep.clm = row.clm;
-        sep.dyaLinePitch = 400;
-        std::vector<uint8_t> grpprl = {0x12, 0x64};
-        grpprl.insert(grpprl.end(), row.line.begin(), row.line.end());
+        const SEP sep = GridSection(row.clm);
         CParaAtt att;
         att.spaceBefore = row.before;
         att.spaceAfter = row.after;
-        BFennikDoc::convertParaLineSpace(att, ApplyPap(PAP(), grpprl), &sep, row.size, BFennikDoc::kNaturalLines);
+        BFennikDoc::convertParaLineSpace(att, LineSpacedPap(row.line), &sep, row.size, BFennikDoc::kNaturalLines);
         EXPECT_EQ(att.spaceBefore, row.keptBefore);
         EXPECT_EQ(att.spaceAfter, row.keptAfter);
     }
