@@ -257,9 +257,10 @@ void BFennikDoc::convertParaLineSpace(CParaAtt& out, const PAP& pap, const SEP* 
     }
     out.lineSpaceKind = CParaAtt::kPercent;
     out.lineSpace = std::clamp(height * 100 / std::max(size, 1), 0.0, kMostPercent);
-    // A paragraph's spacing goes first into the room its steps leave beyond its font's extent:
-    // 10 points after 11-point text on two 12-point steps add nothing.
-    int32_t room = static_cast<int32_t>(std::lround(std::max(0.0, step - size * own.extent)));
+    // Text taller than a step: the paragraph's spacing goes first into the room its steps
+    // leave beyond the font's extent (10 points after 11-point text on two 12-point steps
+    // add nothing); within one step it is added whole.
+    int32_t room = count > 1 ? static_cast<int32_t>(std::lround(std::max(0.0, step - size * own.extent))) : 0;
     const int32_t after = std::min(out.spaceAfter, room);
     out.spaceAfter -= after;
     room -= after;

@@ -381,10 +381,10 @@ TEST(Word97Pap, TallTextOnTheGridTakesWholeSteps)
     }
 }
 
-// On the grid a paragraph's spacing goes first into the room its steps leave beyond its
-// font's extent, after it before the spacing above; only what is left is added. 10 points
-// reaching 11.5 on a 20-point grid leave 8.5; 20 points reaching 23 on two steps, 17. Off
-// the grid, or on it at an exact height, the spacing stays.
+// On the grid, text taller than a step puts its paragraph's spacing first into the room its
+// steps leave beyond its font's extent, after it before the spacing above; only what is left
+// is added: 20 points reaching 23 on two 20-point steps leave 17. Text within one step, an
+// exact height or no grid keep the spacing whole.
 TEST(Word97Pap, SpacingOnTheGridFillsItsStepsFirst)
 {
     struct Row {
@@ -397,14 +397,14 @@ TEST(Word97Pap, SpacingOnTheGridFillsItsStepsFirst)
     };
     const std::vector<uint8_t> single = {0xF0, 0x00, 1, 0}, twice = {0xE0, 0x01, 1, 0}, exact = {0x38, 0xFF, 0, 0};
     const Row rows[] = {
-        {"after within the room", 2, 200, single, 0, 100, 0, 0},
-        {"after past the room", 2, 200, single, 0, 200, 0, 30},
-        {"before with what after leaves", 2, 200, single, 100, 100, 30, 0},
-        {"before alone", 2, 200, single, 240, 0, 70, 0},
-        {"a multiple has its steps' room", 2, 200, twice, 0, 200, 0, 30},
-        {"two steps of tall text", 2, 400, single, 100, 300, 60, 0},
-        {"exact keeps its spacing", 2, 200, exact, 100, 200, 100, 200},
-        {"off the grid", 0, 200, single, 100, 200, 100, 200},
+        {"after within the room", 2, 400, single, 0, 300, 0, 0},
+        {"after past the room", 2, 400, single, 0, 400, 0, 60},
+        {"before with what after leaves", 2, 400, single, 100, 300, 60, 0},
+        {"before alone", 2, 400, single, 400, 0, 60, 0},
+        {"a multiple has its steps' room", 2, 400, twice, 0, 400, 0, 60},
+        {"text within one step", 2, 200, single, 100, 200, 100, 200},
+        {"exact keeps its spacing", 2, 400, exact, 100, 200, 100, 200},
+        {"off the grid", 0, 400, single, 100, 200, 100, 200},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
