@@ -802,6 +802,41 @@ TEST_F(KeepingParagraphs, AParagraphSplitTheWrongWayIsCarriedOver)
     }
 }
 
+// A kept paragraph longer than a page cannot be kept: carried over, it goes only to the
+// page after the one it starts on, its text in order and its pages never going back.
+TEST_F(KeepingParagraphs, AParagraphLongerThanAPageKeepsItsOrder)
+{
+    const int room = Room();
+    const std::vector<Case> cases = {
+        {"kept together", CParaAtt::kKeepTogether, 3, 0, false, 0, {}},
+        {"kept with the next", CParaAtt::kKeepWithNext, 3, 0, false, 0, {}},
+        {"both", CParaAtt::kKeepTogether | CParaAtt::kKeepWithNext | CParaAtt::kWidowControl, 3, 0, false, 0, {}},
+    };
+    for (Case c : cases) {
+        // Six words a line: two pages and a half of lines.
+        for (int words : {room * 6 * 3 / 2, room * 6 * 5 / 2}) {
+            SCOPED_TRACE(std::string(c.name) + ", words " + std::to_string(words));
+            c.words = words;
+            std::vector<int> pages = LayOut(c, room);
+            ASSERT_FALSE(pages.empty());
+            EXPECT_LE(pages.front(), 2);
+            EXPECT_GE(pages.back() - pages.front(), 1);
+            EXPECT_TRUE(std::is_sorted(pages.begin(), pages.end()));
+            std::u16string body = BodyText();
+            std::u16string kept = u"kept";
+            for (int w = 1; w < words; ++w) {
+                kept += u" paragraphs";
+            }
+            EXPECT_NE(body.find(kept), std::u16string::npos);
+            int last = 0;
+            for (const LaidLine& l : Lines()) {
+                EXPECT_GE(l.page, last);
+                last = l.page;
+            }
+        }
+    }
+}
+
 TEST_F(KeepingParagraphs, TheWalkStopsAtItsLastLineAndPageLimit)
 {
     const int room = Room();

@@ -359,11 +359,18 @@ bool FirstOfItsFrame(const CLine* line) { return line->getPrevInFrame() == nullp
 
 bool InOtherFrame(const CLine* a, const CLine* b) { return a->getFrame() != b->getFrame(); }
 
-// The lines from `from` to the end of their frame go to `frame`; the lines after are laid
-// out again from there. The walk goes on after the paragraph's last line.
-CLine* Carry(FennikDoc* doc, CLine* from, CFrame* frame, CLine* last, int pageLimit)
+// The lines from `from` to the end of their frame go to the head of the frame that follows,
+// never further: a paragraph that spans frames would else be put out of its order. The lines
+// after are laid out again from there; the walk goes on after the paragraph's last line.
+CLine* Carry(FennikDoc* doc, CLine* from, CLine* last, int pageLimit)
 {
-    if (CTextProc::moveTailLinesToNextFrame(from, frame) != 0) {
+    CLine* tail = from;
+    while (tail->getNextInFrame() != nullptr) {
+        tail = tail->getNextInFrame();
+    }
+    CLine* following = tail->getNext();
+    if (following != nullptr && following->getFrame() != nullptr &&
+        CTextProc::moveTailLinesToNextFrame(from, following->getFrame()) != 0) {
         CTextProc::protectWidowRearrange(doc, from, pageLimit);
     }
     return last;
@@ -375,11 +382,11 @@ CLine* KeepLastLine(FennikDoc* doc, CLine* line, uint32_t keep, int pageLimit)
     CLine* first = line->getStartLineOfPara();
     CLine* next = line->getNext();
     if ((keep & CParaAtt::kKeepTogether) != 0 && InOtherFrame(first, line) && !FirstOfItsFrame(first)) {
-        return Carry(doc, first, line->getFrame(), line, pageLimit);
+        return Carry(doc, first, line, pageLimit);
     }
     if ((keep & CParaAtt::kKeepWithNext) != 0 && next != nullptr && InOtherFrame(next, line) &&
         !FirstOfItsFrame(first)) {
-        return Carry(doc, first, next->getFrame(), line, pageLimit);
+        return Carry(doc, first, line, pageLimit);
     }
     CLine* before = line->getPrev();
     if ((keep & CParaAtt::kWidowControl) != 0 && before != nullptr && FirstOfItsFrame(line) &&
@@ -388,7 +395,7 @@ CLine* KeepLastLine(FennikDoc* doc, CLine* line, uint32_t keep, int pageLimit)
         CLine* earlier = before->getPrev();
         bool pair = earlier != nullptr && earlier->isParaStart() && !before->isParaStart() &&
                     !FirstOfItsFrame(earlier) && !InOtherFrame(earlier, before);
-        return Carry(doc, pair ? earlier : before, line->getFrame(), line, pageLimit);
+        return Carry(doc, pair ? earlier : before, line, pageLimit);
     }
     return line;
 }
@@ -460,7 +467,7 @@ CLine* CTextProc::protectWidowLine(FennikDoc* doc, CLine* first, CLine* last, in
             } else if (next != nullptr && InOtherFrame(next, line) && !FirstOfItsFrame(line) &&
                        ((start && end && (keep & CParaAtt::kKeepWithNext) != 0) ||
                         (start && !end && (keep & CParaAtt::kWidowControl) != 0))) {
-                line = Carry(doc, line, next->getFrame(), end ? line : line->getLastLineOfPara(), pageLimit);
+                line = Carry(doc, line, end ? line : line->getLastLineOfPara(), pageLimit);
             }
             stop = line;
         }
