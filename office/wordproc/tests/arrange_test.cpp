@@ -706,5 +706,149 @@ TEST_F(Arranging, TheWidowPassStopsWhereTheLayoutIsStableOrAtItsPageLimit)
     EXPECT_EQ(CTextProc::protectWidowRearrange(nullptr, line, 0), nullptr);
 }
 
+// Keep rules: a paragraph whose lines a page boundary would split the wrong way is carried
+// over; the document around it is laid out by the same pass.
+class KeepingParagraphs : public Arranging {
+protected:
+    struct Case {
+        const char* name;
+        uint32_t keep;
+        int linesLeft;           // of the page's room, before the paragraph (a negative: past the page)
+        int words;               // in the paragraph: 1 a single line, else enough for its lines
+        bool pageBreak;          // the paragraph ends by breaking the page
+        int fillerPages;         // more pages after it
+        std::vector<int> pages;  // of the paragraph's lines, laid out
+    };
+
+    int Room()
+    {
+        Renew();
+        uint16_t att = Att(u"Times New Roman", 240);
+        for (int i = 0; i < 200; ++i) {
+            AddParagraph(u"filler", att);
+        }
+        Arrange();
+        int n = 0;
+        for (const LaidLine& l : Lines()) {
+            n += l.page == 1 ? 1 : 0;
+        }
+        return n;
+    }
+
+    std::vector<int> LayOut(const Case& c, int room)
+    {
+        Renew();
+        uint16_t att = Att(u"Times New Roman", 240);
+        for (int i = 0; i < room - c.linesLeft; ++i) {
+            AddParagraph(u"filler", att);
+        }
+        CParaAtt keep;
+        keep.further[0] = static_cast<int32_t>(c.keep);
+        int para = doc->paraAttArray.getAttrID(keep);
+        std::u16string text = u"kept";
+        for (int w = 1; w < c.words; ++w) {
+            text += u" paragraphs";
+        }
+        CLine* kept = AddParagraph(text, att, para);
+        if (c.pageBreak) {
+            kept->getLastLink()->setSubType(2);
+        }
+        for (int i = 0; i < 4 + c.fillerPages * room; ++i) {
+            AddParagraph(u"after", att);
+        }
+        Arrange();
+        std::vector<int> pages;
+        for (CLine* l = kept; l != nullptr; l = l->getNext()) {
+            pages.push_back(l->getPage()->m_nPageNum);
+            if (l->isParaEnd()) {
+                break;
+            }
+        }
+        return pages;
+    }
+};
+
+TEST_F(KeepingParagraphs, AParagraphSplitTheWrongWayIsCarriedOver)
+{
+    const int room = Room();
+    ASSERT_GT(room, 10);
+    // Three lines of 12-point text on the page's width.
+    constexpr int kWords = 17;
+    constexpr uint32_t kWidow = CParaAtt::kWidowControl;
+    const std::vector<Case> cases = {
+        {"a lone last line takes the line before it", kWidow, 3, kWords + 7, false, 0, {1, 1, 2, 2}},
+        {"and the first too when it would be left alone", kWidow, 2, kWords, false, 0, {2, 2, 2}},
+        {"without the bit the lone last line stays", 0, 2, kWords, false, 0, {1, 1, 2}},
+        {"a lone first line goes to the next page", kWidow, 1, kWords, false, 0, {2, 2, 2}},
+        {"without the bit the lone first line stays", 0, 1, kWords, false, 0, {1, 2, 2}},
+        {"two lines of three stay together", kWidow, 1, kWords - 7, false, 0, {2, 2}},
+        {"kept together the paragraph moves whole", CParaAtt::kKeepTogether, 2, kWords, false, 0, {2, 2, 2}},
+        {"kept with the next a last line goes with it", CParaAtt::kKeepWithNext, 1, 1, false, 0, {2}},
+        {"kept with the next a paragraph on the page's foot moves",
+         CParaAtt::kKeepWithNext,
+         3,
+         kWords,
+         false,
+         0,
+         {2, 2, 2}},
+        {"a line breaking the page is passed", CParaAtt::kKeepWithNext, 1, 1, true, 0, {1}},
+        {"a paragraph that fits is left", kWidow | CParaAtt::kKeepTogether, 5, kWords, false, 0, {1, 1, 1}},
+        {"long documents are left as they fall", kWidow, 1, kWords, false, 50, {1, 2, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(LayOut(c, room), c.pages);
+        EXPECT_EQ(doc->getFirstLine()->getPage()->m_nPageNum, 1);
+    }
+}
+
+// A kept paragraph longer than a page cannot be kept: carried over, it goes only to the
+// page after the one it starts on, its text in order and its pages never going back.
+TEST_F(KeepingParagraphs, AParagraphLongerThanAPageKeepsItsOrder)
+{
+    const int room = Room();
+    const std::vector<Case> cases = {
+        {"kept together", CParaAtt::kKeepTogether, 3, 0, false, 0, {}},
+        {"kept with the next", CParaAtt::kKeepWithNext, 3, 0, false, 0, {}},
+        {"both", CParaAtt::kKeepTogether | CParaAtt::kKeepWithNext | CParaAtt::kWidowControl, 3, 0, false, 0, {}},
+    };
+    for (Case c : cases) {
+        // Six words a line: two pages and a half of lines.
+        for (int words : {room * 6 * 3 / 2, room * 6 * 5 / 2}) {
+            SCOPED_TRACE(std::string(c.name) + ", words " + std::to_string(words));
+            c.words = words;
+            std::vector<int> pages = LayOut(c, room);
+            ASSERT_FALSE(pages.empty());
+            EXPECT_LE(pages.front(), 2);
+            EXPECT_GE(pages.back() - pages.front(), 1);
+            EXPECT_TRUE(std::is_sorted(pages.begin(), pages.end()));
+            std::u16string body = BodyText();
+            std::u16string kept = u"kept";
+            for (int w = 1; w < words; ++w) {
+                kept += u" paragraphs";
+            }
+            EXPECT_NE(body.find(kept), std::u16string::npos);
+            int last = 0;
+            for (const LaidLine& l : Lines()) {
+                EXPECT_GE(l.page, last);
+                last = l.page;
+            }
+        }
+    }
+}
+
+TEST_F(KeepingParagraphs, TheWalkStopsAtItsLastLineAndPageLimit)
+{
+    const int room = Room();
+    LayOut({"", 0, 1, 34, false, 0, {}}, room);
+    CLine* first = doc->getFirstLine();
+    EXPECT_EQ(CTextProc::protectWidowLine(doc, first, first, 0), first);
+    CLine* stop = CTextProc::protectWidowLine(doc, first, nullptr, 1);
+    ASSERT_NE(stop, nullptr);
+    EXPECT_EQ(stop->getPage()->m_nPageNum, 1);
+    EXPECT_EQ(stop->getNext()->getPage()->m_nPageNum, 2);
+    EXPECT_EQ(CTextProc::protectWidowLine(nullptr, first, nullptr, 0), nullptr);
+}
+
 }  // namespace
 }  // namespace wordproc_testing

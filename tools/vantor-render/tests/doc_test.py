@@ -5,8 +5,11 @@ text, sections of other sizes and columns) saved as .doc by LibreOffice (`soffic
 pdf`, then `pdftotext`, in reading order): the whole text, whitespace runs made one blank,
 at least 0.99 alike (difflib); page counts within 3 %; page 1 rendered to a PNG. Three
 seeds in CI, VANTOR_RENDER_DOC_EVERY=1 for twenty; beside them a document of 24 pages, as
-.doc and as DOCX, longer than what the engine reads at its open. Usage: doc_test.py
-VANTOR_RENDER"""
+.doc and as DOCX, longer than what the engine reads at its open, five of forty to sixty pages
+of text flowing from page to page (Times New Roman, Arial, Cambria, Calibri) and two on
+document grids, whose page counts hold only when each line is as tall as its font's own line
+or grid steps (a paragraph's spacing filling its steps' room first), as wide as LibreOffice's
+metric-compatible face measures it, and no paragraph leaves a lone line on a page. Usage: doc_test.py VANTOR_RENDER"""
 import difflib
 import os
 import subprocess
@@ -47,6 +50,34 @@ def grid_document(path):
     d.save(path)
 
 
+def flowing_document(path, seed, font, size, spacing, paragraphs=600, pitch=None):
+    """Paragraphs in one font and spacing, no page breaks: pages end where lines fill them; with
+    a pitch (twips) on a document grid of lines."""
+    import random
+
+    import docx
+    from docx.oxml import parse_xml
+    from docx.oxml.ns import qn
+    from docx.shared import Pt
+    rng = random.Random(seed)
+    d = docx.Document()
+    normal = d.styles["Normal"]
+    normal.font.size = Pt(size)
+    normal.paragraph_format.line_spacing = spacing
+    faces = normal.element.get_or_add_rPr().get_or_add_rFonts()
+    for script in ("w:ascii", "w:hAnsi"):
+        faces.set(qn(script), font)
+    if pitch is not None:
+        section = d.sections[0]._sectPr
+        for old in section.findall(qn("w:docGrid")):
+            section.remove(old)
+        section.append(parse_xml('<w:docGrid xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" '
+                                 'w:type="lines" w:linePitch="%d"/>' % pitch))
+    for _ in range(paragraphs):
+        d.add_paragraph(" ".join(rng.choice(WORDS) for _ in range(rng.randint(10, 40))))
+    d.save(path)
+
+
 def long_document(path):
     """Twenty-four pages, each ended by a page break: more than the engine reads at its open."""
     import random
@@ -77,6 +108,19 @@ class DocTest(unittest.TestCase):
             seeded_document(seed, written[-1], KINDS)
         written.append(os.path.join(folder, "grid.docx"))
         grid_document(written[-1])
+        # Cambria and Calibri as well: LibreOffice shows them in Caladea and Carlito.
+        # Cambria at 12 points and 1.5 lines keeps its pages only when no paragraph leaves a
+        # lone line at a page's top or bottom.
+        for seed, font, size, spacing in ((4, "Times New Roman", 11, 1.15), (5, "Arial", 10, 1.5),
+                                          (8, "Cambria", 11, 1.15), (9, "Calibri", 11, 1.0),
+                                          (2, "Cambria", 12, 1.5)):
+            written.append(os.path.join(folder, "flowing%d.docx" % seed))
+            flowing_document(written[-1], seed, font, size, spacing)
+        # On grids: a line of text taller than a step takes two, then its multiple; one within
+        # a step takes one.
+        for seed, font, size, spacing, pitch in ((6, "Times New Roman", 11, 2.0, 240), (7, "Arial", 16, 1.0, 360)):
+            written.append(os.path.join(folder, "grid%d.docx" % seed))
+            flowing_document(written[-1], seed, font, size, spacing, 300, pitch)
         written.append(os.path.join(folder, "long.docx"))
         long_document(written[-1])
         run("--convert-to", "doc:MS Word 97", "--outdir", folder, *written)

@@ -1,5 +1,6 @@
 #include "word97/bfennik_doc.h"
 
+#include <cmath>
 #include <algorithm>
 #include <climits>
 #include <memory>
@@ -7,6 +8,7 @@
 
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
+#include "word97/font_line_height.h"
 #include "wordproc/bullet.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -177,20 +179,30 @@ void BFennikDoc::convertTextAtt(CTextAtt& out, const CHP& chp) const
     }
 }
 
-void BFennikDoc::convertParaAtt(CParaAtt& out, const PAP& pap, bool documentFirst, const SEP* sep, int32_t size) const
+void BFennikDoc::convertParaAtt(CParaAtt& out, const PAP& pap, bool documentFirst, const SEP* sep, int32_t size,
+                                HostFontLines own) const
 {
     static constexpr uint8_t kAlignments[5] = {0, 2, 1, 3, 4};
     const uint8_t align = pap.jc < 5 ? kAlignments[pap.jc] : 0;
-    out.paraFlags = static_cast<uint8_t>((out.paraFlags & 0x30) | align | CParaAtt::kLatinWordWrap);
+    out.paraFlags = static_cast<uint8_t>((out.paraFlags & 0x30) | align | CParaAtt::kLatinWordWrap |
+                                         (pap.fWordWrap != 0 ? CParaAtt::kWordUnitWrap : 0));
+    // The characters' vertical alignment in the engine's codes: top 3, centre 2, bottom 0,
+    // baseline and automatic 1.
+    out.paraFlags2 = pap.wAlignFont == 1 ? 2 : pap.wAlignFont == 3 ? 0 : pap.wAlignFont == 0 ? 3 : 1;
     out.firstIndent = pap.dxaLeft1;
     out.leftIndent = pap.dxaLeft;
     out.rightIndent = pap.dxaRight;
     if (pap.fBiDi != 0) {
         out.directionFlags |= CParaAtt::kRtl;
     }
+    uint32_t keep = static_cast<uint32_t>(out.further[0]) & ~CParaAtt::kKeepBits;
+    keep |= pap.fWidowControl != 0 ? CParaAtt::kWidowControl : 0;
+    keep |= pap.fKeepFollow != 0 ? CParaAtt::kKeepWithNext : 0;
+    keep |= pap.fKeep != 0 ? CParaAtt::kKeepTogether : 0;
+    out.further[0] = static_cast<int32_t>(keep);
     convertParaBorder(out.border, pap);
     convertParaSpacing(out, pap, documentFirst);
-    convertParaLineSpace(out, pap, sep, size);
+    convertParaLineSpace(out, pap, sep, size, own);
     out.deleteAllTab();
     static constexpr uint8_t kTabAlign[8] = {0, 2, 1, 3, 4, 0, 0, 0};
     static constexpr int32_t kLeaders[8] = {0, '.', '-', '_', '_', 0xA1A4, 0, 0};
@@ -204,36 +216,43 @@ void BFennikDoc::convertParaAtt(CParaAtt& out, const PAP& pap, bool documentFirs
     out.defaultTab = std::max<int32_t>(1, reader.dop.dxaTab);
 }
 
-void BFennikDoc::convertParaLineSpace(CParaAtt& out, const PAP& pap, const SEP* sep, int32_t size)
+void BFennikDoc::convertParaLineSpace(CParaAtt& out, const PAP& pap, const SEP* sep, int32_t size, HostFontLines own)
 {
     constexpr double kMost = 31680.0;
+    constexpr double kMostPercent = 600.0;
     const bool grid = sep != nullptr && pap.fUsePgsuSettings != 0 && sep->clm != 0 && sep->dyaLinePitch > 0;
     if (!grid || pap.dyaLine < 0 || (pap.fMultLinespace == 0 && pap.dyaLine == 0)) {
         if (pap.fMultLinespace != 0) {
             out.lineSpaceKind = CParaAtt::kPercent;
-            out.lineSpace = std::clamp(static_cast<double>(pap.dyaLine) * 100 / 240, 0.0, kMost);
+            out.lineSpace = std::clamp(static_cast<double>(pap.dyaLine) * 100 / 240 * own.line, 0.0, kMost);
         } else {
             out.lineSpaceKind = pap.dyaLine < 0 ? CParaAtt::kExact : CParaAtt::kAtLeast;
             out.lineSpace = std::clamp(static_cast<double>(std::abs(pap.dyaLine)), 0.0, kMost);
         }
         return;
     }
-    // On the grid a line takes the grid's step (or as much as it asks for, at least), in
-    // per cent of the font's own height, as the layout counts them.
+    // On the grid a line takes the steps its font's extent needs (or as much as it asks
+    // for, at least), times its multiple; the layout counts it in per cent of the font's size.
     bool multiplied = false;
     int count = 0;
-    const double step =
-        convertOneLineSpace(*sep, size, kNaturalLineSpace / 100.0 - 1, multiplied, kNaturalLineSpace, count);
+    const double step = convertOneLineSpace(*sep, size, own.extent - 1, multiplied,
+                                            static_cast<int>(std::lround(own.line * 100)), count);
     double height = step;
     if (pap.fMultLinespace == 0) {
         height = std::max<double>(pap.dyaLine, step);
-    } else {
-        const double m = pap.dyaLine / 240.0;
-        const bool whole = m == 1 || m == 1.5 || m == 2;
-        height = m < 1 || (whole && multiplied) ? step : step * m;
+    } else if (const double m = pap.dyaLine / 240.0; m > 1) {
+        height = step * m;
     }
     out.lineSpaceKind = CParaAtt::kPercent;
-    out.lineSpace = std::clamp(height * 100 * 100 / (kNaturalLineSpace * std::max(size, 1)), 0.0, 600.0);
+    out.lineSpace = std::clamp(height * 100 / std::max(size, 1), 0.0, kMostPercent);
+    // Text taller than a step: the paragraph's spacing goes first into the room its steps
+    // leave beyond the font's extent (10 points after 11-point text on two 12-point steps
+    // add nothing); within one step it is added whole.
+    int32_t room = count > 1 ? static_cast<int32_t>(std::lround(std::max(0.0, step - size * own.extent))) : 0;
+    const int32_t after = std::min(out.spaceAfter, room);
+    out.spaceAfter -= after;
+    room -= after;
+    out.spaceBefore -= std::min(out.spaceBefore, room);
 }
 
 double BFennikDoc::convertOneLineSpace(const SEP& sep, int32_t size, double factor, bool& multiplied, int base,
@@ -246,17 +265,11 @@ double BFennikDoc::convertOneLineSpace(const SEP& sep, int32_t size, double fact
     if (lines <= 0) {
         return natural;
     }
-    // Grown to whole parts of the page's lines while the text stands well above the step.
-    double step = pitch;
-    for (int32_t i = 2; i <= lines && (size + size * factor) / step * 100 >= 155.6; ++i) {
-        step = static_cast<double>(lines) * pitch / (lines / i);
-        multiplied = true;
-    }
-    if (!multiplied && natural > step) {
-        count = 1;
-        return natural;
-    }
-    return step;
+    // As many whole steps as the text reaches, a page's at most.
+    const double extent = size * (1 + factor);
+    count = static_cast<int>(std::clamp<double>(std::ceil(extent / pitch - 1e-9), 1, lines));
+    multiplied = count > 1;
+    return static_cast<double>(count) * pitch;
 }
 
 void BFennikDoc::convertParaSpacing(CParaAtt& out, const PAP& pap, bool documentFirst)
@@ -404,12 +417,31 @@ void BFennikDoc::createStyleAttArray()
         }
         CStyleAtt converted;
         converted.setStyleName(Units(style->name));
-        convertParaAtt(converted.para.att, *style->pap);
         CHP chp(&reader.styleHeader());
         chp.setData(*style->chp);
+        convertParaAtt(converted.para.att, *style->pap, false, nullptr, chp.hps * 10, fontLineHeight(chp.ftcAscii));
         convertTextAtt(converted.text.att, chp);
         doc.styleAttArray.addAttr(converted);
     }
+}
+
+HostFontLines BFennikDoc::fontLineHeight(int16_t ftc)
+{
+    if (ftc < 0 || static_cast<size_t>(ftc) >= reader.fontCount()) {
+        return kNaturalLines;
+    }
+    if (lineHeights.size() <= static_cast<size_t>(ftc)) {
+        lineHeights.resize(static_cast<size_t>(ftc) + 1);
+    }
+    HostFontLines& lines = lineHeights[static_cast<size_t>(ftc)];
+    if (lines.line == 0) {
+        const std::u16string face = reader.getFontName(ftc);
+        const HostFontLines found =
+            face.empty() || lookedUpFonts >= kLookedUpFonts ? HostFontLines{} : HostFontLineHeight(face);
+        lookedUpFonts += face.empty() ? 0 : 1;
+        lines = found.line > 0 ? found : kNaturalLines;
+    }
+    return lines;
 }
 
 int BFennikDoc::getStyleID(uint16_t istd) const
@@ -696,6 +728,8 @@ bool BFennikDoc::convertParagraph()
     last = nullptr;
     paraLargest = 0;
     paraWidth = 0;
+    paraShownSize = 0;
+    paraLines = {};
     // The paragraph's characters first: its properties are those of its mark.
     struct Char {
         uint16_t code;
@@ -707,6 +741,9 @@ bool BFennikDoc::convertParagraph()
     while (!ended && cp < reader.textLength()) {
         Char c{};
         if (!reader.charAt(cp, c.code, c.fc, c.piece)) {
+            if (reader.textUnreadable()) {
+                return false;
+            }
             cp = reader.textLength();  // text past the pieces or the stream: the story ends
             break;
         }
@@ -728,6 +765,8 @@ bool BFennikDoc::convertParagraph()
     uint32_t charPiece = UINT32_MAX;
     uint16_t attId = 0;
     CHP chp(&reader.styleHeader());
+    HostFontLines latinLines = kNaturalLines;
+    HostFontLines asianLines = kNaturalLines;
     for (size_t i = 0; i < text.size(); ++i) {
         const Char& c = text[i];
         if (!charPageValid || c.piece != charPiece || c.fc < charPage.start || c.fc >= charPage.end) {
@@ -744,6 +783,8 @@ bool BFennikDoc::convertParagraph()
                 charPage.start = charPage.end = 0;
             }
             attId = textAttId(chp);
+            latinLines = fontLineHeight(chp.ftcAscii);
+            asianLines = fontLineHeight(chp.ftcFE);
         }
         if (chp.fVanish != 0 && c.code != 13) {
             continue;
@@ -773,6 +814,10 @@ bool BFennikDoc::convertParagraph()
             return false;
         }
         paraWidth += IsEastAsian(code) ? chp.hps * 10 : chp.hps * 5;
+        paraShownSize = std::max<int32_t>(paraShownSize, chp.hps);
+        const HostFontLines& lines = IsEastAsian(code) ? asianLines : latinLines;
+        paraLines.line = std::max(paraLines.line, chp.hps * lines.line);
+        paraLines.extent = std::max(paraLines.extent, chp.hps * lines.extent);
         if (end) {
             break;
         }
@@ -793,7 +838,12 @@ bool BFennikDoc::convertParagraph()
         return false;
     }
     CParaAtt converted = doc.paraAttArray.defaultAttr;
-    convertParaAtt(converted, pap, paraFirst == doc.getFirstLine(), &context.currentSep, chp.hps * 10);
+    // The tallest characters' own line, in ems of the largest: the layout spaces a line by
+    // the size of its largest characters.
+    const HostFontLines ownLine = paraShownSize > 0
+                                      ? HostFontLines{paraLines.line / paraShownSize, paraLines.extent / paraShownSize}
+                                      : kNaturalLines;
+    convertParaAtt(converted, pap, paraFirst == doc.getFirstLine(), &context.currentSep, chp.hps * 10, ownLine);
     const int paraId = doc.paraAttArray.getAttrID(converted);
     const int styleNo = getStyleID(pap.istd);
     for (CLine* line = paraFirst; line != nullptr; line = line == last ? nullptr : line->getNext()) {

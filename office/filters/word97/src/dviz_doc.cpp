@@ -431,7 +431,16 @@ bool DOvizDoc::charAt(uint32_t cp, uint16_t& code, uint32_t& fc, uint32_t& piece
     fc = static_cast<uint32_t>(at);
     piece = lastPiece;
     uint8_t bytes[2] = {0, 0};
-    if (!ReadAt(context.wordDocumentStream, fc, bytes, pcd.compressed() ? 1 : 2)) {
+    const uint32_t width = pcd.compressed() ? 1 : 2;
+    const SvOleStream* stream = context.wordDocumentStream;
+    if (stream == nullptr || fc > stream->Size() || width > stream->Size() - fc) {
+        return false;
+    }
+    // Bytes the stream holds but does not give: the rest of the text is lost, which the
+    // reading must not pass off as the document's end.
+    if (!ReadAt(context.wordDocumentStream, fc, bytes, width)) {
+        unreadable = true;
+        fail(kNotWord97);
         return false;
     }
     code = pcd.compressed() ? bytes[0] : static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
@@ -642,6 +651,7 @@ void DOvizDoc::uncompressSingleSPRMOpCode(PAP& pap, uint8_t isprm, uint8_t v)
         case 12: pap.ilvl = v; break;
         case 24: pap.fInTable = v; break;
         case 51: pap.fWidowControl = v; break;
+        case 54: pap.fWordWrap = v; break;
         case 120: pap.outLvl = v; break;
         default: break;
     }

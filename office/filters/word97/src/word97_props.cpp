@@ -270,6 +270,8 @@ bool PAP::uncompressPAPXOpCode(uint16_t opcode, const W97Bytes& op)
         case 0x2417:
         case 0x244C: fTtp = byte; break;
         case 0x2431: fWidowControl = byte; break;
+        case 0x2434: fWordWrap = byte; break;
+        case 0x4439: wAlignFont = op.u16(0); break;
         case 0x2640: outLvl = byte; break;
         case 0x2441: fBiDi = byte; break;
         case 0x2447: fUsePgsuSettings = byte; break;

@@ -14,7 +14,8 @@ COLUMNS", in twips, and for each paragraph "para INDEX ALIGN LEFT FIRST BEFORE A
 1 top, 2 bottom, 4 left, 8 right; the widest side's eighths of a point; the clear
 shading's fill, "-" for none), "borderline INDEX KIND SPACE SHADOW" (the last side
 of top, left, bottom, right: its kind, its space in points, 1 when shadowed) and, where it sets one, "line INDEX exact TWIPS"
-or "line INDEX multiple PERCENT").
+or "line INDEX multiple PERCENT" (the multiple of the font's own line, as fontconfig matches
+the paragraph's font and FreeType reads its height, in per cent of the font's size).
 One LibreOffice start makes each kind of file. Exit 0 when all exist.
 """
 import os
@@ -23,6 +24,7 @@ import subprocess
 import sys
 
 import docx
+import freetype
 from docx.enum.section import WD_SECTION
 from docx.enum.text import WD_ALIGN_PARAGRAPH, WD_LINE_SPACING, WD_TAB_ALIGNMENT
 from docx.oxml.ns import qn
@@ -188,6 +190,14 @@ def defaults(d, tag, attribute):
     return None
 
 
+def own_line(family):
+    """The line height in ems of the face fontconfig gives for the family."""
+    found = subprocess.run(["fc-match", "-f", "%{file}\n%{index}", family], capture_output=True, text=True,
+                           check=True).stdout.split("\n")
+    face = freetype.Face(found[0], int(found[1] or 0))
+    return face.height / face.units_per_EM
+
+
 def judge(path, out):
     """Effective values: a run's own, its style's, its paragraph style's, the defaults'."""
     d = docx.Document(path)
@@ -226,8 +236,9 @@ def judge(path, out):
         spacing = p.paragraph_format.line_spacing
         if spacing is not None:
             exact = p.paragraph_format.line_spacing_rule == WD_LINE_SPACING.EXACTLY
-            lines.append("line %d %s %d" % (index, "exact" if exact else "multiple",
-                                              spacing // 635 if exact else round(spacing * 100)))
+            family = inherited(lambda x: x.font.name, *(p.runs[:1] + [p.style])) or defaults(d, "w:rFonts", "ascii")
+            lines.append("line %d %s %.4f" % (index, "exact" if exact else "multiple",
+                                                spacing // 635 if exact else spacing * 100 * own_line(family)))
         for r in p.runs:
             font = lambda name: inherited(lambda x: getattr(x.font, name), r, r.style, p.style)
             size = font("size")

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include "base_fixture.h"
+#include "cfb/load_ole_file.h"
+#include "porting/host_seams.h"
 #include "word97/dviz_to_fennik.h"
 #include "word97_fixture.h"
 #include "wordproc/bullet.h"
@@ -162,7 +164,7 @@ TEST_F(Word97Open, ParagraphAttributesAreWhatPythonDocxReads)
         ASSERT_NE(a, nullptr);
         EXPECT_EQ(a->lineSpaceKind, row[2] == "exact" ? CParaAtt::kExact : CParaAtt::kPercent)
             << "paragraph " << row[1];
-        EXPECT_EQ(a->lineSpace, Int(row[3])) << "paragraph " << row[1];
+        EXPECT_NEAR(a->lineSpace, std::stod(row[3]), 0.01) << "paragraph " << row[1];
     }
 }
 
@@ -264,6 +266,87 @@ TEST_F(Word97Open, APageTargetStopsMidPieceAndTheRestFollows)
     EXPECT_LT(first, LibreOfficeText("long").size());
     ConvertAll();
     EXPECT_EQ(Paragraphs(), LibreOfficeText("long"));
+}
+
+// Word wrapping, the font's alignment and the keep rules as the paragraph keeps them:
+// sprmPFWordWrap's byte the word-unit bit beside the Latin one, sprmPWAlignFont's value the
+// second flag byte, widow control (on unless turned off), keep with next and keep together
+// the keep bits.
+TEST_F(Word97Import, WordWrapFontAlignmentAndKeepsAreKept)
+{
+    DropDocument();
+    doc = new FennikDoc();
+    Word97Context context;
+    LoadOleFile storage;
+    DOvizDoc reader(context, storage, *doc);
+    const BFennikDoc builder(context, reader, *doc);
+    constexpr uint32_t kWidow = CParaAtt::kWidowControl;
+    struct Row {
+        std::vector<uint8_t> grpprl;
+        bool wordUnits;
+        uint8_t fontAlign;
+        uint32_t keep;
+    };
+    const Row rows[] = {
+        {{}, true, 1, kWidow},                        // the defaults: wrap, automatic, widow control
+        {{0x34, 0x24, 0}, false, 1, kWidow},          // no word wrap
+        {{0x39, 0x44, 0, 0}, true, 3, kWidow},        // top
+        {{0x39, 0x44, 1, 0}, true, 2, kWidow},        // centre
+        {{0x39, 0x44, 2, 0}, true, 1, kWidow},        // baseline
+        {{0x39, 0x44, 3, 0}, true, 0, kWidow},        // bottom
+        {{0x39, 0x44, 0xFF, 0xFF}, true, 1, kWidow},  // no such alignment: automatic
+        {{0x31, 0x24, 0}, true, 1, 0},                // widow control off
+        {{0x06, 0x24, 1}, true, 1, kWidow | CParaAtt::kKeepWithNext},
+        {{0x05, 0x24, 1, 0x31, 0x24, 0}, true, 1, CParaAtt::kKeepTogether},
+        {{0x05, 0x24, 1, 0x06, 0x24, 1}, true, 1, CParaAtt::kKeepBits},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::PrintToString(row.grpprl));
+        PAP pap;
+        w97::WalkSprms({row.grpprl.data(), row.grpprl.size()},
+                       [&](uint16_t op, const W97Bytes& operand) { pap.uncompressPAPXOpCode(op, operand); });
+        CParaAtt att;
+        // Bits of the value beside the keep bits stay; stale keep bits go.
+        att.further[0] = 0x101 | static_cast<int32_t>(CParaAtt::kKeepBits);
+        builder.convertParaAtt(att, pap);
+        EXPECT_EQ((att.paraFlags & CParaAtt::kWordUnitWrap) != 0, row.wordUnits);
+        EXPECT_NE(att.paraFlags & CParaAtt::kLatinWordWrap, 0);
+        EXPECT_EQ(att.paraFlags2, row.fontAlign);
+        EXPECT_EQ(att.keepBits(), row.keep);
+        EXPECT_EQ(att.further[0] & ~static_cast<int32_t>(CParaAtt::kKeepBits), 0x101);
+    }
+}
+
+// A read of the file that fails while later pages are read ends the load there with -4, the
+// document not fully loaded and what was read kept: never a shorter document passed off as
+// whole. The later steps' reads fail in turn (a sample of them: 1, 2, 4, 8 ...) until none
+// is left to fail.
+TEST_F(Word97Open, AReadThatFailsPartWayEndsTheLoadWithItsError)
+{
+    ASSERT_EQ(Open(DocumentPath("long"), 1), 1);
+    const size_t firstStep = Paragraphs().size();
+    for (long n = 1;; n *= 2) {
+        SCOPED_TRACE("read " + std::to_string(n));
+        ASSERT_EQ(Open(DocumentPath("long"), 1), 1);
+        porting::FailFileCall(porting::FileCall::Read, n);
+        bool stopped = false;
+        for (int page = 2; !stopped && !doc->isFullyLoaded() && page < 100000; page += 3) {
+            stopped = doc->doImportOnePage(page) == 0;
+        }
+        const bool unused = porting::FileCallFailurePending(porting::FileCall::Read);
+        porting::FailFileCall(porting::FileCall::Read, 0);
+        if (unused) {
+            EXPECT_TRUE(doc->isFullyLoaded());
+            EXPECT_EQ(Paragraphs(), LibreOfficeText("long"));
+            EXPECT_GT(n, 1);
+            break;
+        }
+        EXPECT_TRUE(stopped);
+        EXPECT_FALSE(doc->isFullyLoaded());
+        EXPECT_EQ(doc->resultCode, DOvizDoc::kNotWord97);
+        EXPECT_GE(Paragraphs().size(), firstStep);
+        EXPECT_LT(Paragraphs().size(), LibreOfficeText("long").size());
+    }
 }
 
 // The FIB's fc/lcb pairs of the list definitions and the overrides.

@@ -1,13 +1,17 @@
 // The Word 97 records fed their bytes directly: sprm rows, operand bounds, the section and
 // page defaults, styles and document properties.
 #include <climits>
+#include <cstdio>
 #include <cstring>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "word97/bfennik_doc.h"
 #include "word97/dviz_doc.h"
+#include "word97/font_line_height.h"
 #include "word97/word97_lists.h"
 #include "word97/word97_props.h"
 #include "word97/word97_records.h"
@@ -28,6 +32,23 @@ PAP ApplyPap(PAP pap, const std::vector<uint8_t>& grpprl)
 {
     w97::WalkSprms(View(grpprl), [&](uint16_t op, const W97Bytes& operand) { pap.uncompressPAPXOpCode(op, operand); });
     return pap;
+}
+
+// A section of `clm` columns on a 20-point grid, and a paragraph whose sprmPDyaLine has
+// `line` for its operand.
+SEP GridSection(uint16_t clm)
+{
+    SEP sep;
+    sep.clm = clm;
+    sep.dyaLinePitch = 400;
+    return sep;
+}
+
+PAP LineSpacedPap(const std::vector<uint8_t>& line)
+{
+    std::vector<uint8_t> grpprl = {0x12, 0x64};
+    grpprl.insert(grpprl.end(), line.begin(), line.end());
+    return ApplyPap(PAP(), grpprl);
 }
 
 TEST(Word97Chp, TogglesSetInvertOrKeep)
@@ -261,22 +282,25 @@ TEST(Word97Pap, AutomaticSpacingIsFourteenPoints)
     }
 }
 
-// The document grid: a step of the section's pitch, grown to whole parts of the page's 32
-// lines for tall text, or the text's own height when it is taller than one step.
+// The document grid: as many of the section's pitches as the text reaches (its size and
+// what its font reaches beyond it), a page's at most.
 TEST(Word97Pap, GridStepsFitThePage)
 {
     struct Row {
         int32_t pitch, size;
+        double factor;
         double step;
         bool multiplied;
         int count;
     };
     const Row rows[] = {
-        {400, 200, 400, false, 0},    // 10 points on a 20-point grid
-        {400, 400, 460, false, 1},    // 20 points: its own 23
-        {400, 1200, 1280, true, 0},   // 60 points: 32 / 3 = 10 lines a page
-        {0, 200, 230, false, 0},      // no pitch: the natural height
-        {20000, 200, 230, false, 0},  // a pitch taller than the page
+        {400, 200, 0.15, 400, false, 1},      // 10 points on a 20-point grid
+        {400, 400, 0, 400, false, 1},         // 20 points of a font that reaches no further
+        {400, 400, 0.15, 800, true, 2},       // 20 points reaching 23: two steps
+        {400, 1200, 0.15, 1600, true, 4},     // 60 points reaching 69: four
+        {400, 40000, 0.15, 12800, true, 32},  // taller than the page: its 32 lines
+        {0, 200, 0.15, 230, false, 0},        // no pitch: the natural height
+        {20000, 200, 0.15, 230, false, 0},    // a pitch taller than the page
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.size);
@@ -284,55 +308,157 @@ TEST(Word97Pap, GridStepsFitThePage)
         sep.dyaLinePitch = row.pitch;
         bool multiplied = false;
         int count = 0;
-        EXPECT_DOUBLE_EQ(BFennikDoc::convertOneLineSpace(sep, row.size, 0.15, multiplied, 115, count), row.step);
+        EXPECT_DOUBLE_EQ(BFennikDoc::convertOneLineSpace(sep, row.size, row.factor, multiplied, 115, count), row.step);
         EXPECT_EQ(multiplied, row.multiplied);
         EXPECT_EQ(count, row.count);
     }
 }
 
-// Line spacing on and off the grid, for a 10-point paragraph mark: on the grid a line takes
-// its step (times the multiple), in per cent of the font's own 115 % height.
+// Line spacing on and off the grid, for a 10-point paragraph mark of a font whose own line
+// is 1.15 or 1.25 of its size: off the grid a multiple counts the font's own lines, on the
+// grid a line takes the steps its font reaches, times the multiple; both in per cent of the
+// font's size, as the layout spaces lines.
 TEST(Word97Pap, LineSpacingOnTheGrid)
 {
     struct Row {
         const char* what;
         uint16_t clm;
         std::vector<uint8_t> grpprl;  // after sprmPDyaLine's opcode: dyaLine, fMultLinespace
+        HostFontLines own;
         uint8_t kind;
         double value;
     };
-    const double single = 400.0 * 100 * 100 / (115 * 200);
+    const double single = 400.0 * 100 / 200;
+    const HostFontLines usual{1.15, 1.15}, gapped{1.25, 1.0};
     const Row rows[] = {
-        {"no grid: the multiple", 0, {0x68, 0x01, 1, 0}, CParaAtt::kPercent, 150},
-        {"single on the grid", 2, {0xF0, 0x00, 1, 0}, CParaAtt::kPercent, single},
-        {"one and a half on the grid", 2, {0x68, 0x01, 1, 0}, CParaAtt::kPercent, single * 1.5},
-        {"under single: one step", 2, {0xC0, 0x00, 1, 0}, CParaAtt::kPercent, single},
-        {"at least 25 points on the grid", 2, {0xF4, 0x01, 0, 0}, CParaAtt::kPercent, single * 500 / 400},
-        {"at least under a step: the step", 2, {0x64, 0x00, 0, 0}, CParaAtt::kPercent, single},
-        {"exact stays exact", 2, {0x38, 0xFF, 0, 0}, CParaAtt::kExact, 200},
-        {"no grid: at least", 0, {0xF4, 0x01, 0, 0}, CParaAtt::kAtLeast, 500},
+        {"no grid: the multiple of the font's line", 0, {0x68, 0x01, 1, 0}, usual, CParaAtt::kPercent, 172.5},
+        {"no grid: a line with its gap", 0, {0x68, 0x01, 1, 0}, gapped, CParaAtt::kPercent, 187.5},
+        {"single on the grid", 2, {0xF0, 0x00, 1, 0}, usual, CParaAtt::kPercent, single},
+        {"a taller line on the grid: the same step", 2, {0xF0, 0x00, 1, 0}, gapped, CParaAtt::kPercent, single},
+        {"one and a half on the grid", 2, {0x68, 0x01, 1, 0}, usual, CParaAtt::kPercent, single * 1.5},
+        {"double on the grid", 2, {0xE0, 0x01, 1, 0}, usual, CParaAtt::kPercent, single * 2},
+        {"under single: one step", 2, {0xC0, 0x00, 1, 0}, usual, CParaAtt::kPercent, single},
+        {"at least 25 points on the grid", 2, {0xF4, 0x01, 0, 0}, usual, CParaAtt::kPercent, single * 500 / 400},
+        {"at least under a step: the step", 2, {0x64, 0x00, 0, 0}, usual, CParaAtt::kPercent, single},
+        {"exact stays exact", 2, {0x38, 0xFF, 0, 0}, usual, CParaAtt::kExact, 200},
+        {"no grid: at least", 0, {0xF4, 0x01, 0, 0}, usual, CParaAtt::kAtLeast, 500},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        SEP sep;
-        sep.clm = row.clm;
-        sep.dyaLinePitch = 400;
-        std::vector<uint8_t> grpprl = {0x12, 0x64};
-        grpprl.insert(grpprl.end(), row.grpprl.begin(), row.grpprl.end());
-        const PAP pap = ApplyPap(PAP(), grpprl);
+        const SEP sep = GridSection(row.clm);
+        const PAP pap = LineSpacedPap(row.grpprl);
         CParaAtt att;
-        BFennikDoc::convertParaLineSpace(att, pap, &sep, 200);
+        BFennikDoc::convertParaLineSpace(att, pap, &sep, 200, row.own);
         EXPECT_EQ(att.lineSpaceKind, row.kind);
         EXPECT_NEAR(att.lineSpace, row.value, 1e-9);
         // A paragraph that keeps off the grid (sprmPFUsePgsuSettings 0) spaces as without one.
         SEP flat = sep;
         flat.clm = 0;
         CParaAtt off, none;
-        BFennikDoc::convertParaLineSpace(off, ApplyPap(pap, {0x47, 0x24, 0}), &sep, 200);
-        BFennikDoc::convertParaLineSpace(none, pap, &flat, 200);
+        BFennikDoc::convertParaLineSpace(off, ApplyPap(pap, {0x47, 0x24, 0}), &sep, 200, row.own);
+        BFennikDoc::convertParaLineSpace(none, pap, &flat, 200, row.own);
         EXPECT_EQ(off.lineSpaceKind, none.lineSpaceKind);
         EXPECT_DOUBLE_EQ(off.lineSpace, none.lineSpace);
     }
+}
+
+// Text taller than its grid step takes whole steps by its font's extent, not its line: 20
+// points of a face reaching 1.15 of its size take two 20-point steps, of one reaching its
+// size (its gap aside) one, and one and a half lines of it three.
+TEST(Word97Pap, TallTextOnTheGridTakesWholeSteps)
+{
+    const SEP sep = GridSection(2);
+    struct Row {
+        HostFontLines own;
+        uint8_t dyaLine;
+        double percent;
+    };
+    for (const Row& row : {Row{{1.15, 1.15}, 0xF0, 200}, Row{{1.22, 1.0}, 0xF0, 100}, Row{{1.15, 1.15}, 0x68, 300}}) {
+        const PAP pap = LineSpacedPap({row.dyaLine, static_cast<uint8_t>(row.dyaLine == 0x68), 1, 0});
+        CParaAtt att;
+        BFennikDoc::convertParaLineSpace(att, pap, &sep, 400, row.own);
+        EXPECT_NEAR(att.lineSpace, row.percent, 1e-9) << row.own.extent << " " << int{row.dyaLine};
+    }
+}
+
+// On the grid, text taller than a step puts its paragraph's spacing first into the room its
+// steps leave beyond its font's extent, after it before the spacing above; only what is left
+// is added: 20 points reaching 23 on two 20-point steps leave 17. Text within one step, an
+// exact height or no grid keep the spacing whole.
+TEST(Word97Pap, SpacingOnTheGridFillsItsStepsFirst)
+{
+    struct Row {
+        const char* what;
+        uint16_t clm;
+        int32_t size;
+        std::vector<uint8_t> line;  // after sprmPDyaLine's opcode
+        int32_t before, after;      // as read
+        int32_t keptBefore, keptAfter;
+    };
+    const std::vector<uint8_t> single = {0xF0, 0x00, 1, 0}, twice = {0xE0, 0x01, 1, 0}, exact = {0x38, 0xFF, 0, 0};
+    const Row rows[] = {
+        {"after within the room", 2, 400, single, 0, 300, 0, 0},
+        {"after past the room", 2, 400, single, 0, 400, 0, 60},
+        {"before with what after leaves", 2, 400, single, 100, 300, 60, 0},
+        {"before alone", 2, 400, single, 400, 0, 60, 0},
+        {"a multiple has its steps' room", 2, 400, twice, 0, 400, 0, 60},
+        {"text within one step", 2, 200, single, 100, 200, 100, 200},
+        {"exact keeps its spacing", 2, 400, exact, 100, 200, 100, 200},
+        {"off the grid", 0, 400, single, 100, 200, 100, 200},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const SEP sep = GridSection(row.clm);
+        CParaAtt att;
+        att.spaceBefore = row.before;
+        att.spaceAfter = row.after;
+        BFennikDoc::convertParaLineSpace(att, LineSpacedPap(row.line), &sep, row.size, BFennikDoc::kNaturalLines);
+        EXPECT_EQ(att.spaceBefore, row.keptBefore);
+        EXPECT_EQ(att.spaceAfter, row.keptAfter);
+    }
+}
+
+// A family's lines as the host draws it: the face fc-match gives for the name, its heights
+// read by fontTools (the typographic ones where the face asks for them, else hhea's), with
+// and without the line gap. A name the host does not know takes its fallback face's.
+TEST(Word97Fonts, HostLinesAreTheMatchedFacesOwn)
+{
+    const std::vector<std::string> families = {"Cambria", "Calibri", "Times New Roman", "Courier New",
+                                               "No Such Family 7"};
+    const char* judge =
+        "import subprocess, sys\n"
+        "from fontTools.ttLib import TTFont\n"
+        "for family in sys.argv[1:]:\n"
+        "    path, index = subprocess.run(['fc-match', '-f', '%{file}\\n%{index}', family], capture_output=True,\n"
+        "                                 text=True, check=True).stdout.split('\\n')\n"
+        "    font = TTFont(path, fontNumber=int(index or 0))\n"
+        "    os2, hhea, em = font['OS/2'], font['hhea'], font['head'].unitsPerEm\n"
+        "    typo = os2.fsSelection & 128\n"
+        "    up, down = (os2.sTypoAscender, os2.sTypoDescender) if typo else (hhea.ascent, hhea.descent)\n"
+        "    gap = os2.sTypoLineGap if typo else hhea.lineGap\n"
+        "    print((up - down + gap) / em, (up - down) / em)\n";
+    std::string command = std::string(VORN_SYSTEM_PYTHON) + " -c \"$JUDGE\"";
+    for (const std::string& family : families) {
+        command += " '" + family + "'";
+    }
+    setenv("JUDGE", judge, 1);
+    FILE* out = popen(command.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    std::string read;
+    char chunk[256];
+    while (std::fgets(chunk, sizeof chunk, out) != nullptr) {
+        read += chunk;
+    }
+    ASSERT_EQ(pclose(out), 0) << read;
+    std::istringstream rows(read);
+    for (const std::string& family : families) {
+        double line = 0, extent = 0;
+        ASSERT_TRUE(rows >> line >> extent) << family;
+        const HostFontLines found = HostFontLineHeight(std::u16string(family.begin(), family.end()));
+        EXPECT_NEAR(found.line, line, 1e-9) << family;
+        EXPECT_NEAR(found.extent, extent, 1e-9) << family;
+    }
+    EXPECT_EQ(HostFontLineHeight(u"").line, 0);
 }
 
 // Shadings as rows: an SHD80 (fore and back colour indexes, the pattern) or a 10-byte SHD,

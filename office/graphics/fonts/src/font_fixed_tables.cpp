@@ -5,4 +5,4 @@ const int16_t arrSFontTable[7][3] = {
     {100, 200, 200}, {99, 199, 199},  {100, 200, 200},
 };
 
-const int16_t arrAverFontTable[39] = {100, 100, 100, 80, 88, 102, 89, 100, 100, 88};
+const int16_t arrAverFontTable[kTableFamilies + 1] = {100, 100, 100, 80, 88, 102, 89, 100, 100, 88};

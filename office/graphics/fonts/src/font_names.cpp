@@ -52,6 +52,7 @@ const NameRow kRows[] = {
     {u"hy\uD5E4\uB4DC\uB77C\uC778m", 26},
     {u"hygothic-extra", 26},
     {u"calibri", 27},
+    {u"cambria", 39},
     {u"georgia", 28},
     {u"helvetica", 29},
     {u"castellar", 31},

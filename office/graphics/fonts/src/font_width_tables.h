@@ -6,10 +6,10 @@
 #include <cstdint>
 
 constexpr int kTableColumns = 98;
-constexpr int kTableFamilies = 38;
+constexpr int kTableFamilies = 39;
 constexpr int kSymbolColumns = 223;
 
-// Families 1 to 38 (row = family - 1), measured from metric-compatible faces with the rows
+// Families 1 to 39 (row = family - 1), measured from metric-compatible faces with the rows
 // the engine's data gives kept as given (tools/measure_width_tables.py).
 extern const int16_t arrFontTable[kTableFamilies][kTableColumns];
 extern const int16_t arrBoldFontTable[kTableFamilies][kTableColumns];
@@ -18,5 +18,5 @@ extern const int16_t arrSFontTable[7][3];
 // Symbol families 107 (Wingdings) and 108 (Webdings), characters 32 to 254.
 extern const int16_t arrSCFontTable[2][kSymbolColumns];
 extern const int16_t arrSCBoldFontTable[2][kSymbolColumns];
-// Average width per family 0 to 38; 0 where the data gives none (10 to 38).
-extern const int16_t arrAverFontTable[39];
+// Average width per family 0 to 39; 0 where the data gives none (10 to 39).
+extern const int16_t arrAverFontTable[kTableFamilies + 1];

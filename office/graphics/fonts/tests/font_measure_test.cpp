@@ -269,8 +269,9 @@ TEST_F(Measure, BoldAndTurnedGlyphsKeepTheirAdvances)
     }
 }
 
-// Measured rows, and the bold rows of families whose regular rows are partly given: a bold
-// row keeps the bold face's widths where that face is wider than the given regular ones.
+// Measured rows, from the face fc-match gives each name (Carlito for Calibri, Caladea for
+// Cambria), and the bold rows of families whose regular rows are partly given: a bold row keeps the bold face's widths
+// where that face is wider than the given regular ones.
 TEST_F(Measure, MeasuredTableRowsAgreeWithTheStandInAdvances)
 {
     struct Row {
@@ -280,7 +281,9 @@ TEST_F(Measure, MeasuredTableRowsAgreeWithTheStandInAdvances)
         bool bold;
     };
     Start();
-    for (const Row& r : {Row{u"Calibri", 27, "liberation2/LiberationSans-Regular.ttf", false},
+    for (const Row& r : {Row{u"Calibri", 27, "crosextra/Carlito-Regular.ttf", false},
+                         Row{u"Cambria", 39, "crosextra/Caladea-Regular.ttf", false},
+                         Row{u"Cambria", 39, "crosextra/Caladea-Bold.ttf", true},
                          Row{u"Times New Roman", 3, "liberation2/LiberationSerif-Bold.ttf", true},
                          Row{u"Arial", 4, "liberation2/LiberationSans-Bold.ttf", true}}) {
         SCOPED_TRACE(r.face);

@@ -19,15 +19,18 @@ DEJAVU_SERIF = ("dejavu/DejaVuSerif.ttf", "dejavu/DejaVuSerif-Bold.ttf")
 CONDENSED = ("dejavu/DejaVuSansCondensed.ttf", "dejavu/DejaVuSansCondensed-Bold.ttf")
 GOTHIC = ("nanum/NanumGothic.ttf", "nanum/NanumGothicBold.ttf")
 MYEONGJO = ("nanum/NanumMyeongjo.ttf", "nanum/NanumMyeongjoBold.ttf")
+# Metric-compatible with Calibri and Cambria: the faces fc-match gives those names.
+CARLITO = ("crosextra/Carlito-Regular.ttf", "crosextra/Carlito-Bold.ttf")
+CALADEA = ("crosextra/Caladea-Regular.ttf", "crosextra/Caladea-Bold.ttf")
 
-# Stand-in faces of width families 1 to 38, by the kind of face each family names.
+# Stand-in faces of width families 1 to 39, by the kind of face each family names.
 FAMILY_FACES = {
     1: MYEONGJO, 2: GOTHIC, 3: SERIF, 4: SANS, 5: DEJAVU, 6: CONDENSED, 7: MYEONGJO, 8: GOTHIC,
     9: DEJAVU_SERIF, 10: DEJAVU, 11: DEJAVU, 12: SERIF, 13: SERIF, 14: SERIF, 15: GOTHIC,
     16: DEJAVU, 17: GOTHIC, 18: SERIF, 19: GOTHIC, 20: GOTHIC, 21: GOTHIC, 22: MYEONGJO,
-    23: SANS, 24: DEJAVU, 25: CONDENSED, 26: GOTHIC, 27: SANS, 28: DEJAVU_SERIF, 29: SANS,
+    23: SANS, 24: DEJAVU, 25: CONDENSED, 26: GOTHIC, 27: CARLITO, 28: DEJAVU_SERIF, 29: SANS,
     30: SANS, 31: SERIF, 32: SERIF, 33: DEJAVU_SERIF, 34: SANS, 35: GOTHIC, 36: GOTHIC,
-    37: SANS, 38: DEJAVU,
+    37: SANS, 38: DEJAVU, 39: CALADEA,
 }
 
 # Entries the engine's data gives: family -> {column: width}; column 0 space, c - 32 for
@@ -90,7 +93,7 @@ def main(argv):
         sys.stdout.write(__doc__)
         return 0 if len(argv) == 2 else 2
     regular, bold = [], []
-    for family in range(1, 39):
+    for family in sorted(FAMILY_FACES):
         faces = FAMILY_FACES[family]
         regular.append(row(open_face(os.path.join(FONTS, faces[0])), GIVEN.get(family, {})))
         # A bold row differs from the given regular widths where the bold face is wider.

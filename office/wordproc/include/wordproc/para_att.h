@@ -49,6 +49,11 @@ public:
     static constexpr uint8_t kLatinWordWrap = 0x40;
     static constexpr uint8_t kWordUnitWrap = 0x80;
     static constexpr uint16_t kRtl = 0x800;
+    // Keep bits, held in the first further value.
+    static constexpr uint32_t kWidowControl = 0x2;
+    static constexpr uint32_t kKeepWithNext = 0x4;
+    static constexpr uint32_t kKeepTogether = 0x8;
+    static constexpr uint32_t kKeepBits = kWidowControl | kKeepWithNext | kKeepTogether;
 
     CParaAtt() { init(); }
     ~CParaAtt();
@@ -59,6 +64,7 @@ public:
 
     int alignment() const { return paraFlags & 0x0F; }
     bool isRtl() const { return (directionFlags & kRtl) != 0; }
+    uint32_t keepBits() const { return static_cast<uint32_t>(further[0]) & kKeepBits; }
 
     int getTabCount() const;
     int addOneTab(int32_t position, int32_t fill, uint8_t align);

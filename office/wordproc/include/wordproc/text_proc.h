@@ -531,6 +531,9 @@ public:
     // Widow protection's pass: from the line until one ends as before, an empty line or a page
     // beyond the limit; the line it stopped at.
     static CLine* protectWidowRearrange(FennikDoc* doc, CLine* line, int pageLimit);
+    // Widow and orphan control, keep with next and keep together from first to last (or
+    // the page limit, 0 none); the line it stopped at.
+    static CLine* protectWidowLine(FennikDoc* doc, CLine* first, CLine* last, int pageLimit);
     // Each line of the frame in place: what does not fit stays in it, over frame. 1, 0 on failure.
     static int arrangeOnlyOneFrame(FennikDoc* doc, CFrame* frame);
     static CLine* arrangeOverFrame(FennikDoc* doc, CFrame* frame);

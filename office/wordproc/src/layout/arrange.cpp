@@ -9,6 +9,7 @@
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
+#include "wordproc/para_att.h"
 #include "wordproc/text_engine.h"
 #include "wordproc/text_proc.h"
 
@@ -73,6 +74,9 @@ void AdvanceProgress(bool growLimit)
 }
 
 bool MayYield(const FennikDoc* doc) { return doc->docType != 1 && doc->docType != 14 && doc->docType != 17; }
+
+// Keep rules cost a walk over every line laid out: long documents go without them.
+bool KeepsParagraphsTogether(FennikDoc* doc) { return MayYield(doc) && doc->getEditingTotalPage() <= 49; }
 
 void OfferYield(FennikDoc* doc)
 {
@@ -289,6 +293,7 @@ CLine* RunPass(FennikDoc* doc, Pass pass, CLine* first, CLine* last, int skipCle
     // may be made anew by a section record on the way.
     CFrame* finished = frame->m_nType == CFrame::kTextBox || frame->m_nType == CFrame::kCell ? frame : nullptr;
     bool marking = pass == Pass::kMarking;
+    bool body = frame->m_nType == CFrame::kBasic;
     // A marking pass of body text without a limit takes over the pending start page.
     if (marking && frame->m_nType == CFrame::kBasic && pageLimit == 0 && doc->arrangeFromPage != 0) {
         pageLimit = doc->arrangeFromPage;
@@ -335,6 +340,9 @@ CLine* RunPass(FennikDoc* doc, Pass pass, CLine* first, CLine* last, int skipCle
         }
         line = line->getNext();
     }
+    if (marking && body && stop != nullptr && KeepsParagraphsTogether(doc)) {
+        CTextProc::protectWidowLine(doc, first, stop, pageLimit);
+    }
     if ((doc->loadFlags & FennikDoc::kAllArranged) == 0 && line == nullptr) {
         doc->loadFlags |= FennikDoc::kAllArranged;
     }
@@ -342,6 +350,54 @@ CLine* RunPass(FennikDoc* doc, Pass pass, CLine* first, CLine* last, int skipCle
         FinishFrame(doc, finished);
     }
     return stop;
+}
+
+// Keep rules: widow and orphan control, keep with next and keep lines together. After a
+// pass has broken the text into frames, paragraphs a frame boundary splits the wrong way are
+// carried over whole or in part.
+bool FirstOfItsFrame(const CLine* line) { return line->getPrevInFrame() == nullptr; }
+
+bool InOtherFrame(const CLine* a, const CLine* b) { return a->getFrame() != b->getFrame(); }
+
+// The lines from `from` to the end of their frame go to the head of the frame that follows,
+// never further: a paragraph that spans frames would else be put out of its order. The lines
+// after are laid out again from there; the walk goes on after the paragraph's last line.
+CLine* Carry(FennikDoc* doc, CLine* from, CLine* last, int pageLimit)
+{
+    CLine* tail = from;
+    while (tail->getNextInFrame() != nullptr) {
+        tail = tail->getNextInFrame();
+    }
+    CLine* following = tail->getNext();
+    if (following != nullptr && following->getFrame() != nullptr &&
+        CTextProc::moveTailLinesToNextFrame(from, following->getFrame()) != 0) {
+        CTextProc::protectWidowRearrange(doc, from, pageLimit);
+    }
+    return last;
+}
+
+// The rule a paragraph's last line of several asks for; the line the walk goes on from.
+CLine* KeepLastLine(FennikDoc* doc, CLine* line, uint32_t keep, int pageLimit)
+{
+    CLine* first = line->getStartLineOfPara();
+    CLine* next = line->getNext();
+    if ((keep & CParaAtt::kKeepTogether) != 0 && InOtherFrame(first, line) && !FirstOfItsFrame(first)) {
+        return Carry(doc, first, line, pageLimit);
+    }
+    if ((keep & CParaAtt::kKeepWithNext) != 0 && next != nullptr && InOtherFrame(next, line) &&
+        !FirstOfItsFrame(first)) {
+        return Carry(doc, first, line, pageLimit);
+    }
+    CLine* before = line->getPrev();
+    if ((keep & CParaAtt::kWidowControl) != 0 && before != nullptr && FirstOfItsFrame(line) &&
+        InOtherFrame(before, line) && !FirstOfItsFrame(before)) {
+        // Two lines go when the one before would be left alone as the paragraph's first.
+        CLine* earlier = before->getPrev();
+        bool pair = earlier != nullptr && earlier->isParaStart() && !before->isParaStart() &&
+                    !FirstOfItsFrame(earlier) && !InOtherFrame(earlier, before);
+        return Carry(doc, pair ? earlier : before, line, pageLimit);
+    }
+    return line;
 }
 
 }  // namespace
@@ -378,6 +434,44 @@ CLine* CTextProc::protectWidowRearrange(FennikDoc* doc, CLine* line, int pageLim
         int r = arrangeOneLine(doc, l, 1, 1, 0);
         stop = l;
         if (r == kFailed || r == 2 || r == kSkipped || r == kStop || l->isOverFrame()) {
+            break;
+        }
+    }
+    return stop;
+}
+
+CLine* CTextProc::protectWidowLine(FennikDoc* doc, CLine* first, CLine* last, int pageLimit)
+{
+    CLine* stop = nullptr;
+    for (CLine* line = doc != nullptr ? first : nullptr; line != nullptr; line = line->getNext()) {
+        // A walk, not a layout: the count of arranged lines stays.
+        AdvanceProgress(true);
+        if (MayYield(doc)) {
+            FennikThreadYield(Tqcontext);
+        }
+        const CPage* page = line->getPage();
+        if (pageLimit != 0 && page != nullptr && page->m_nPageNum > pageLimit) {
+            break;
+        }
+        stop = line;
+        const CParaAtt* att = doc->paraAttArray.getAttr(line->m_nParaAttrID);
+        uint32_t keep = att != nullptr ? att->keepBits() : 0;
+        bool passed = line->getStatus(CLine::kTableAnchor) != 0 || isBreakLine(line) != 0 || keep == 0 ||
+                      line->getFrame() == nullptr;
+        if (!passed) {
+            bool start = line->isParaStart();
+            bool end = line->isParaEnd();
+            CLine* next = line->getNext();
+            if (end && !start) {
+                line = KeepLastLine(doc, line, keep, pageLimit);
+            } else if (next != nullptr && InOtherFrame(next, line) && !FirstOfItsFrame(line) &&
+                       ((start && end && (keep & CParaAtt::kKeepWithNext) != 0) ||
+                        (start && !end && (keep & CParaAtt::kWidowControl) != 0))) {
+                line = Carry(doc, line, end ? line : line->getLastLineOfPara(), pageLimit);
+            }
+            stop = line;
+        }
+        if (line == last) {
             break;
         }
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "word97/dviz_doc.h"
+#include "word97/font_line_height.h"
 
 class CLine;
 class CParaAtt;
@@ -56,18 +57,26 @@ public:
     // Attributes.
     void convertTextAtt(CTextAtt& out, const CHP& chp) const;
     // `sep` and `size` (the paragraph mark's, twips) place a paragraph on its section's
-    // document grid; a style has none.
+    // document grid; a style has none. `own`: the lines of the paragraph's font, in ems.
     void convertParaAtt(CParaAtt& out, const PAP& pap, bool documentFirst = false, const SEP* sep = nullptr,
-                        int32_t size = 200) const;
-    // The font's own line height in per cent of its size (every face's: the faces' families
-    // are not told apart).
-    static constexpr int kNaturalLineSpace = 115;
-    static void convertParaLineSpace(CParaAtt& out, const PAP& pap, const SEP* sep, int32_t size);
-    // The grid's step for a line of `size` twips: the section's pitch, grown to whole parts
-    // of the page's lines for tall text (`multiplied` set), or the natural height when that
-    // is taller than an ungrown step (`count` set to 1).
+                        int32_t size = 200, HostFontLines own = kNaturalLines) const;
+    // A font's own lines in ems where the host has no face for it.
+    static constexpr HostFontLines kNaturalLines = {1.15, 1.15};
+    // Word's single line is the font's own line (`own.line` ems), the layout's the font's
+    // size: a multiple becomes that many of the font's lines in per cent of its size. On the
+    // grid a line takes as many steps as the font's extent needs, times the multiple.
+    static void convertParaLineSpace(CParaAtt& out, const PAP& pap, const SEP* sep, int32_t size,
+                                     HostFontLines own = kNaturalLines);
+    // The grid's step for a line of `size` twips whose font reaches `factor` sizes beyond its
+    // size: the section's pitch, or as many pitches as the text needs (`multiplied` set,
+    // `count` the pitches); the natural height (`base` per cent of the size) without a grid
+    // that fits the page.
     static double convertOneLineSpace(const SEP& sep, int32_t size, double factor, bool& multiplied, int base,
                                       int& count);
+    // The lines in ems of the document's font `ftc` (looked up once a conversion, up to
+    // kLookedUpFonts fonts; the others and unnamed ones kNaturalLines).
+    HostFontLines fontLineHeight(int16_t ftc);
+    static constexpr size_t kLookedUpFonts = 256;
     static void convertParaSpacing(CParaAtt& out, const PAP& pap, bool documentFirst);
     static void convertParaBorder(tagPARABORDER& border, const PAP& pap);
     // A border type's dash (low byte) and compound kind (high byte); a width in twips raised
@@ -128,6 +137,13 @@ private:
     int32_t estimatedPages = 1;
     int32_t paraLargest = 0;
     int64_t paraWidth = 0;
+    // The paragraph's shown characters: their largest size and their tallest own line (half
+    // points each).
+    int32_t paraShownSize = 0;
+    HostFontLines paraLines;
+    // Each font's own lines in ems by its index, zeros not looked up yet.
+    std::vector<HostFontLines> lineHeights;
+    size_t lookedUpFonts = 0;
     // Each list's levels' numbers as far as the text has gone, by the list's index.
     struct ListCounters {
         int32_t value[9] = {};

@@ -51,8 +51,11 @@ public:
     // The text of the main story: ccpText characters through the pieces, with the piece
     // index of each run of characters.
     uint32_t textLength() const { return textChars; }
-    // The character at `cp` and its fc; false past the pieces or the stream.
+    // The character at `cp` and its fc; false past the pieces or the stream, and when the
+    // stream cannot give bytes it holds (a broken sector chain, a failed read), which sets
+    // the error word and textUnreadable.
     bool charAt(uint32_t cp, uint16_t& code, uint32_t& fc, uint32_t& piece);
+    bool textUnreadable() const { return unreadable; }
 
     // The run holding `fc` in the character bin table: its page and run; false when none.
     bool getCharBound(uint32_t fc, W97Page& page);
@@ -139,4 +142,5 @@ private:
     uint32_t textChars = 0;
     // The piece of the last character asked for: text is read in order.
     uint32_t lastPiece = 0;
+    bool unreadable = false;
 };

@@ -101,6 +101,10 @@ public:
     int16_t ilfo = 0;
     // Automatic spacing before and after; the section's document grid applies.
     uint8_t fDyaBeforeAuto = 0, fDyaAfterAuto = 0, fUsePgsuSettings = 1;
+    // Words of every script wrap whole; the characters' vertical alignment on the line (0
+    // top, 1 centre, 2 baseline, 3 bottom, 4 automatic).
+    uint8_t fWordWrap = 1;
+    uint16_t wAlignFont = 4;
     std::vector<TabStop> tabs;  // sorted by position, at most 64
     BRC brcTop, brcLeft, brcBottom, brcRight;
     SHD shd;

@@ -1,0 +1,112 @@
+#include "word97/font_line_height.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "ebase/tq_text.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace {
+
+constexpr size_t kKeptFamilies = 4096;
+
+// fontconfig's configuration, loaded once and kept for the process: what it holds is linked
+// by offsets LeakSanitizer cannot follow, so that load alone is hidden from the leak check.
+bool HostFontsReady()
+{
+    static const bool ready = [] {
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan::ScopedDisabler blind;
+#endif
+        return FcInit() == FcTrue;
+    }();
+    return ready;
+}
+
+// The file and face index fontconfig gives for the family; empty when it gives none.
+std::string MatchedFile(const std::string& family, int& index)
+{
+    std::string file;
+    FcPattern* pattern = FcPatternCreate();
+    if (pattern == nullptr) {
+        return file;
+    }
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result); match != nullptr) {
+        FcChar8* path = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path != nullptr) {
+            file = reinterpret_cast<const char*>(path);
+        }
+        if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) {
+            index = 0;
+        }
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return file;
+}
+
+// FreeType's lines of the face (its ascender, descender and line gap, the typographic ones
+// where the face asks for them) in ems; zeros when the file does not open as a scalable face.
+HostFontLines FaceLines(const std::string& file, int index)
+{
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0) {
+        return {};
+    }
+    HostFontLines lines;
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, file.c_str(), index, &face) == 0) {
+        if (FT_IS_SCALABLE(face) && face->units_per_EM != 0 && face->height > 0 && face->ascender > face->descender) {
+            lines.line = static_cast<double>(face->height) / face->units_per_EM;
+            lines.extent = static_cast<double>(face->ascender - face->descender) / face->units_per_EM;
+        }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return lines;
+}
+
+std::string Utf8(const std::u16string& text)
+{
+    std::vector<char> bytes(text.size() * 3 + 1);
+    const int n = FennikWideCharToUTF8(reinterpret_cast<const uint16_t*>(text.data()), static_cast<int>(text.size()),
+                                       bytes.data(), static_cast<int>(bytes.size()));
+    return std::string(bytes.data(), n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+}  // namespace
+
+HostFontLines HostFontLineHeight(const std::u16string& family)
+{
+    static std::mutex lock;
+    static std::map<std::u16string, HostFontLines> known;
+    const std::lock_guard<std::mutex> hold(lock);
+    if (const auto found = known.find(family); found != known.end()) {
+        return found->second;
+    }
+    HostFontLines lines;
+    if (const std::string name = Utf8(family); !name.empty() && HostFontsReady()) {
+        int index = 0;
+        if (const std::string file = MatchedFile(name, index); !file.empty()) {
+            lines = FaceLines(file, index);
+        }
+    }
+    // A hostile file's thousands of names are looked up again rather than kept.
+    if (known.size() < kKeptFamilies) {
+        known.emplace(family, lines);
+    }
+    return lines;
+}
