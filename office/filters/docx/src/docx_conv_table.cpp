@@ -299,6 +299,7 @@ int CDocxConv::createTable(CDocxTable* record)
     if (record->rows.empty()) {
         return 0;
     }
+    record->applyLastFormats();
     CLine* anchor = createLine();
     if (anchor == nullptr) {
         return 0;

@@ -454,3 +454,83 @@ TEST_F(DocxTableBorders, RowsTakeTheirTableStylesConditionalFillsAsInLibreOffice
 
 }  // namespace
 }  // namespace docx_testing
+
+namespace docx_testing {
+namespace {
+
+// Every conditional format at once: a table style gives the whole table and each of its
+// twelve formats a fill of its own, and tables of one style ask for them by their
+// w:tblLook (none, all, none of the edges, bands turned off, one edge of each kind); one
+// cell's own fill goes over them all. LibreOffice renders every page (pdftoppm) and the
+// colour beside each cell's word is the fill the cell takes.
+constexpr char kEveryFormat[] = R"py(
+import os, re, subprocess
+import docx
+from docx.oxml import parse_xml
+W = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
+kinds = ["wholeTable", "firstRow", "lastRow", "firstCol", "lastCol", "band1Vert", "band2Vert", "band1Horz",
+         "band2Horz", "neCell", "nwCell", "seCell", "swCell"]
+fills = {k: "%02X%02X%02X" % (16 * i + 40, 200 - 10 * i, 37 * i % 256) for i, k in enumerate(kinds)}
+fill = '<w:tcPr><w:shd w:val="clear" w:color="auto" w:fill="%s"/></w:tcPr>'
+style = ('<w:style %s w:type="table" w:styleId="Every"><w:name w:val="Every"/><w:tblPr>'
+         '<w:tblStyleRowBandSize w:val="1"/><w:tblStyleColBandSize w:val="1"/></w:tblPr>' % W) + fill % fills["wholeTable"]
+style += "".join('<w:tblStylePr w:type="%s">%s</w:tblStylePr>' % (k, fill % fills[k]) for k in kinds[1:])
+d = docx.Document()
+d.styles.element.append(parse_xml(style + "</w:style>"))
+for n, look in enumerate([None, 0x01E0, 0x0000, 0x07E0, 0x0120, 0x00C0]):
+    t = d.add_table(rows=4, cols=4)
+    t.style = "Every"
+    for e in t._tbl.tblPr.findall("{http://schemas.openxmlformats.org/wordprocessingml/2006/main}tblLook"):
+        t._tbl.tblPr.remove(e)
+    if look is not None:
+        t._tbl.tblPr.append(parse_xml('<w:tblLook %s w:val="%04X"/>' % (W, look)))
+    for r in range(4):
+        for c in range(4):
+            t.cell(r, c).text = "m%d%d%d" % (n, r, c)
+    d.add_paragraph("gap")
+d.tables[1].cell(3, 3)._tc.get_or_add_tcPr().append(
+    parse_xml('<w:shd %s w:val="clear" w:color="auto" w:fill="ABCDEF"/>' % W))
+d.save(path)
+out = os.path.dirname(path)
+subprocess.run(["soffice", "-env:UserInstallation=file://" + out + "/profile", "--headless", "--convert-to", "pdf",
+                "--outdir", out, path], check=True, capture_output=True)
+pdf = path[:-5] + ".pdf"
+html = subprocess.run(["pdftotext", "-bbox", pdf, "-"], check=True, capture_output=True, text=True).stdout
+subprocess.run(["pdftoppm", "-r", "72", pdf, out + "/every"], check=True)
+found = []
+for number, page in enumerate(html.split("<page ")[1:], 1):
+    name = [f for f in os.listdir(out) if re.fullmatch(r"every-0*%d\.ppm" % number, f)][0]
+    ppm = open(os.path.join(out, name), "rb").read()
+    head = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", ppm)
+    width, data = int(head.group(1)), ppm[head.end():]
+    for x, y0, y1, w in re.findall(r'xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">(m\d+)<', page):
+        px, py = int(float(x)) - 3, int((float(y0) + float(y1)) / 2)
+        found.append("%s %02X%02X%02X" % ((w,) + tuple(data[3 * (py * width + px):3 * (py * width + px) + 3])))
+print("\n".join(sorted(found)))
+)py";
+
+TEST_F(DocxTableBorders, EveryConditionalFillIsTakenAsInLibreOffice)
+{
+    const std::string path = folder.path() + "/every.docx";
+    const std::string judged = wordproc_testing::RunPython("path = '" + path + "'" + kEveryFormat);
+    ASSERT_EQ(Open(path, INT_MAX), 1);
+    const auto tables = Tables();
+    ASSERT_EQ(tables.size(), 6u);
+    std::string ours;
+    for (size_t t = 0; t < tables.size(); ++t) {
+        for (size_t r = 0; r < tables[t].size(); ++r) {
+            for (size_t c = 0; c < tables[t][r].size(); ++c) {
+                const CCellFillShape* fill = tables[t][r][c]->m_pFillShape;
+                const uint32_t rgb = fill != nullptr && fill->isShown() ? fill->foreColor : 0xFFFFFF;
+                char line[32];
+                std::snprintf(line, sizeof line, "m%zu%zu%zu %02X%02X%02X\n", t, r, c, rgb & 0xFF, (rgb >> 8) & 0xFF,
+                              (rgb >> 16) & 0xFF);
+                ours += line;
+            }
+        }
+    }
+    EXPECT_EQ(ours, judged);
+}
+
+}  // namespace
+}  // namespace docx_testing

@@ -148,7 +148,8 @@ int CPagination::getDrawPageNum(int page, int pageCount) const
         return 0;
     }
     const CPageNumItem* item = getItemOfCurPage(page);
-    if (item == nullptr || item->m_nStartNum < 1 || page < item->m_nFirstPage) {
+    // A section may start at 0: its first page shows 0 and the next ones count on.
+    if (item == nullptr || item->m_nStartNum < 0 || page < item->m_nFirstPage) {
         return 0;
     }
     // A start read from a file may stand near the largest number: the count stops there.
