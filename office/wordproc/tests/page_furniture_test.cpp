@@ -348,9 +348,10 @@ TEST_F(FurnishedTyping, PagesThatEditsTakeAwayOrAddAndTheirUndoKeepTheirHeaders)
 namespace wordproc_testing {
 namespace {
 
-// A later section (landscape, its own first, even and odd headers) whose start typing moves
-// pages on, and the undo: the pages before it keep the first section's paper and headers,
-// its first page shows its first header, the pages after its even and odd ones.
+// A later section (landscape, its own first, even and odd headers, numbers from 1 again)
+// whose start typing moves pages on, and the undo: the pages before it keep the first
+// section's paper, headers and numbers, its first page shows its first header and 1, the
+// pages after count on and show its even and odd headers by the number shown.
 TEST_F(FurnishedTyping, PagesFollowASectionWhoseStartAnEditMoves)
 {
     CPage* first = doc->bodyPages.getPage(1);
@@ -379,6 +380,7 @@ TEST_F(FurnishedTyping, PagesFollowASectionWhoseStartAnEditMoves)
     s->pageWidth = 16838;
     s->pageHeight = 11906;
     s->furniture = 1;
+    s->pageNumberStart = 1;
     opener->m_pSection = s;
     // Laid out again from the opener, as an import lays out its sections.
     for (CLine* l = opener; l != nullptr; l = l->getNext()) {
@@ -391,7 +393,9 @@ TEST_F(FurnishedTyping, PagesFollowASectionWhoseStartAnEditMoves)
         EXPECT_EQ(opener->getPage()->getFirstLine(), opener) << when;
         for (int n = 1; n <= pages; ++n) {
             const CPage* page = doc->bodyPages.getPage(n);
-            const std::string place = n == 1 || n == opening ? "first" : n % 2 == 0 ? "even" : "odd";
+            const int shown = n < opening ? n : n - opening + 1;
+            EXPECT_EQ(doc->pagination.getDrawPageNum(n, pages), shown) << when << " page " << n;
+            const std::string place = n == 1 || n == opening ? "first" : shown % 2 == 0 ? "even" : "odd";
             const std::string want = std::string(n < opening ? "one " : "two ") + place;
             EXPECT_EQ(TextOf(page->getFirstHeaderFrame()), want) << when << " page " << n << " of " << pages;
             EXPECT_EQ(HeadersAndFooters(page), 1) << when << " page " << n;

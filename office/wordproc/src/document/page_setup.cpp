@@ -188,11 +188,30 @@ int CPagination::restartAt(int32_t firstPage, int32_t start, uint8_t format)
     item.m_nFirstPage = firstPage;
     item.m_nStartNum = start;
     item.m_nNumFormat = format;
+    setPageCounts();
+    return 1;
+}
+
+int CPagination::dropRestart(int32_t firstPage)
+{
+    for (int at = 1; at < m_nCount; ++at) {
+        if (m_pItems[at].m_nFirstPage == firstPage) {
+            std::memmove(static_cast<void*>(&m_pItems[at]), &m_pItems[at + 1],
+                         sizeof(CPageNumItem) * static_cast<size_t>(m_nCount - at - 1));
+            --m_nCount;
+            setPageCounts();
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void CPagination::setPageCounts()
+{
     // Each item runs to the next one's first page, the last to the end.
     for (int i = 0; i < m_nCount; ++i) {
         m_pItems[i].m_nPageCount = i + 1 < m_nCount ? m_pItems[i + 1].m_nFirstPage - m_pItems[i].m_nFirstPage : 0;
     }
-    return 1;
 }
 
 int CPagination::getCurrentFace(int page) const

@@ -56,9 +56,24 @@ void MarkBreak(CLine* prev, uint8_t subType)
     prev->setStatus(CLine::kDirty, 1);
 }
 
+// The section's numbers start again on the page, no longer where an edit moved it from.
+void RestartNumbers(FennikDoc* doc, const CPage* page, CSectionInfomation& section)
+{
+    if (section.numberedPage == page->m_nPageNum) {
+        return;
+    }
+    if (section.numberedPage != 0) {
+        doc->pagination.dropRestart(section.numberedPage);
+        section.numberedPage = 0;
+    }
+    if (doc->pagination.restartAt(page->m_nPageNum, section.pageNumberStart, section.pageNumberFormat) != 0) {
+        section.numberedPage = page->m_nPageNum;
+    }
+}
+
 // The page takes the section's paper and, when they differ, its columns; its frames are
 // made again and a later page's column check leaves them.
-void ApplyToPage(FennikDoc* doc, CPage* page, const CSectionInfomation& section, bool always)
+void ApplyToPage(FennikDoc* doc, CPage* page, CSectionInfomation& section, bool always)
 {
     CLine::changePageSize(page, section);
     if (always || !CLine::isSameColumnInfo(page->m_column, section)) {
@@ -69,7 +84,7 @@ void ApplyToPage(FennikDoc* doc, CPage* page, const CSectionInfomation& section,
     // Its numbering starts again here (a refused item keeps the running numbers), before
     // the furniture, whose even and odd pages go by the number shown.
     if (section.pageNumberStart >= 0) {
-        doc->pagination.restartAt(page->m_nPageNum, section.pageNumberStart, section.pageNumberFormat);
+        RestartNumbers(doc, page, section);
     }
     // The section's first page shows its first page's header and footer.
     if (section.furniture >= 0) {
@@ -186,7 +201,7 @@ int RebuildAroundFirstLine(FennikDoc* doc, CLine* line, const CSectionInfomation
 // around the line; on another page than the line before, that page takes the section and
 // the mark before breaks as `breakType` says. -1: the line stands on the page of the line
 // before, which the caller goes on with.
-int StartSection(FennikDoc* doc, CLine* line, const CSectionInfomation* section, uint8_t breakType)
+int StartSection(FennikDoc* doc, CLine* line, CSectionInfomation* section, uint8_t breakType)
 {
     if (doc == nullptr || section == nullptr) {
         return 0;
@@ -384,7 +399,7 @@ void CLine::followSection(FennikDoc* doc, CPage* page)
     if (doc == nullptr || prev == nullptr) {
         return;
     }
-    const CSectionInfomation* s = m_pSection;
+    CSectionInfomation* s = m_pSection;
     const bool opens = s != nullptr && (m_flags2 & kSectionApplied) != 0 &&
                        s->startKind != CSectionInfomation::kContinuous &&
                        s->startKind != CSectionInfomation::kNewColumn;
@@ -392,7 +407,8 @@ void CLine::followSection(FennikDoc* doc, CPage* page)
         // The section starts here now: the page takes it (one that has it keeps it).
         const bool has = page->m_paper.m_nWidth == s->pageWidth && page->m_paper.m_nHeight == s->pageHeight &&
                          isSameColumnInfo(page->m_column, *s) &&
-                         (s->furniture < 0 || page->m_nFurniture == s->furniture);
+                         (s->furniture < 0 || page->m_nFurniture == s->furniture) &&
+                         (s->pageNumberStart < 0 || s->numberedPage == page->m_nPageNum);
         if (!has) {
             ApplyToPage(doc, page, *s, false);
         } else if (s->furniture >= 0) {
@@ -412,8 +428,9 @@ void CLine::followSection(FennikDoc* doc, CPage* page)
         page->m_bColumnsChanged = 0;
         doc->cmdEngine.updateBasicFrameWithCV(page);
     }
+    // Its even or odd header goes by its number, which a section moved before it changes.
     const int32_t set = CTextProc::furnitureAfter(prev);
-    if (set >= 0 && page->m_nFurniture != set) {
+    if (set >= 0) {
         page->m_nFurniture = set;
         CTextProc::furnishPage(doc, page, false);
     }
