@@ -391,8 +391,10 @@ TEST_F(FurnishedTyping, PagesFollowASectionWhoseStartAnEditMoves)
         const int opening = opener->getPage()->m_nPageNum;
         const int pages = static_cast<int>(doc->bodyPages.count());
         EXPECT_EQ(opener->getPage()->getFirstLine(), opener) << when;
+        EXPECT_EQ(opener->getPrev()->getPage()->m_nPageNum, opening - 1) << when << ": a page left empty";
         for (int n = 1; n <= pages; ++n) {
             const CPage* page = doc->bodyPages.getPage(n);
+            EXPECT_NE(page->getFirstLine(), nullptr) << when << " page " << n << " is empty";
             const int shown = n < opening ? n : n - opening + 1;
             EXPECT_EQ(doc->pagination.getDrawPageNum(n, pages), shown) << when << " page " << n;
             const std::string place = n == 1 || n == opening ? "first" : shown % 2 == 0 ? "even" : "odd";
@@ -408,7 +410,47 @@ TEST_F(FurnishedTyping, PagesFollowASectionWhoseStartAnEditMoves)
     Type(std::u16string(70, u'\r'));
     EXPECT_GT(check("moved on"), before);
     engine().OnUndo(nullptr);
-    check("undone");
+    const int undone = check("undone");
+    // Text before the section taken away: the section moves back, leaving no page empty.
+    Select(24 * 2, 24 * 90);
+    Type(u"\b");
+    EXPECT_LT(check("moved back"), before);
+    engine().OnUndo(nullptr);
+    EXPECT_EQ(check("deletion undone"), undone);
+}
+
+// Text taken out before a page break, from one page or from several: the text after the
+// break stands on the page after the break's, and no page between is left empty.
+TEST_F(FurnishedTyping, TextTakenOutBeforeAPageBreakLeavesNoPageEmpty)
+{
+    std::vector<std::u16string> text(120, u"a line of the body text");
+    text.push_back(u"x after the break");
+    text.insert(text.end(), 30, u"a line of the body text");
+    Start(text);
+    CLine* after = doc->getFirstLine();
+    while (after != nullptr && after->getCharSet(0)->code != u'x') {
+        after = after->getNext();
+    }
+    ASSERT_NE(after, nullptr);
+    after->getPrev()->getLastLink()->setSubType(2);  // the mark before breaks the page
+    ASSERT_TRUE(after->getPrev()->isPageBreak());
+    for (CLine* l = after->getPrev(); l != nullptr; l = l->getNext()) {
+        l->setStatus(CLine::kDirty, 1);
+    }
+    LayOutWhatIsLeft();
+    const int pages = static_cast<int>(doc->bodyPages.count());
+    for (const int paragraphs : {10, 100}) {
+        SCOPED_TRACE(paragraphs);
+        Select(24 * 2, 24 * (2 + paragraphs));
+        Type(u"\b");
+        EXPECT_EQ(after->getPage()->m_nPageNum, after->getPrev()->getPage()->m_nPageNum + 1);
+        EXPECT_EQ(after->getPage()->getFirstLine(), after);
+        for (int n = 1; n <= static_cast<int>(doc->bodyPages.count()); ++n) {
+            EXPECT_NE(doc->bodyPages.getPage(n)->getFirstLine(), nullptr) << "page " << n << " is empty";
+        }
+        engine().OnUndo(nullptr);
+        EXPECT_GE(static_cast<int>(doc->bodyPages.count()), pages);
+    }
 }
 
 }  // namespace

@@ -62,12 +62,26 @@ void RestartNumbers(FennikDoc* doc, const CPage* page, CSectionInfomation& secti
     if (section.numberedPage == page->m_nPageNum) {
         return;
     }
-    if (section.numberedPage != 0) {
-        doc->pagination.dropRestart(section.numberedPage);
+    const int32_t was = section.numberedPage;
+    if (was != 0) {
+        doc->pagination.dropRestart(was);
         section.numberedPage = 0;
     }
     if (doc->pagination.restartAt(page->m_nPageNum, section.pageNumberStart, section.pageNumberFormat) != 0) {
         section.numberedPage = page->m_nPageNum;
+    }
+    // The pages between the old start and the new one show other numbers now, and their
+    // even and odd headers follow.
+    CPageArray* pages = page->m_pPageArray;
+    if (was == 0 || pages == nullptr) {
+        return;
+    }
+    for (int32_t n = std::min(was, page->m_nPageNum); n <= std::max(was, page->m_nPageNum); ++n) {
+        CPage* other = pages->getPage(n);
+        CLine* line = other != nullptr && other != page && n >= 2 ? other->getFirstLine() : nullptr;
+        if (line != nullptr && line->m_pSection == nullptr) {
+            line->followSection(doc, other);
+        }
     }
 }
 
@@ -404,14 +418,19 @@ void CLine::followSection(FennikDoc* doc, CPage* page)
                        s->startKind != CSectionInfomation::kContinuous &&
                        s->startKind != CSectionInfomation::kNewColumn;
     if (opens) {
-        // The section starts here now: the page takes it (one that has it keeps it).
+        // The section starts here now: the page takes it; one that has its paper and columns
+        // keeps its frames and takes its numbering and headers.
         const bool has = page->m_paper.m_nWidth == s->pageWidth && page->m_paper.m_nHeight == s->pageHeight &&
-                         isSameColumnInfo(page->m_column, *s) &&
-                         (s->furniture < 0 || page->m_nFurniture == s->furniture) &&
-                         (s->pageNumberStart < 0 || s->numberedPage == page->m_nPageNum);
+                         isSameColumnInfo(page->m_column, *s);
         if (!has) {
             ApplyToPage(doc, page, *s, false);
-        } else if (s->furniture >= 0) {
+            return;
+        }
+        if (s->pageNumberStart >= 0) {
+            RestartNumbers(doc, page, *s);
+        }
+        if (s->furniture >= 0) {
+            page->m_nFurniture = s->furniture;
             CTextProc::furnishPage(doc, page, true);
         }
         return;
