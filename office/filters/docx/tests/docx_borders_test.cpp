@@ -387,11 +387,50 @@ TEST_F(DocxTableBorders, RowsTakeTheirHeightRulesAndCellsTheirMarginsAsInLibreOf
 namespace docx_testing {
 namespace {
 
+// The judge of a table's fills: LibreOffice renders `path` (pdftoppm, every page), and
+// `fills_beside(pattern)` gives each word the pattern matches, in reading order, with the
+// colour just left of it, the fill of its cell (RRGGBB).
+constexpr char kFillsBeside[] = R"py(
+import os, re, subprocess
+def fills_beside(pattern):
+    out = os.path.dirname(path)
+    subprocess.run(["soffice", "-env:UserInstallation=file://" + out + "/profile", "--headless", "--convert-to",
+                    "pdf", "--outdir", out, path], check=True, capture_output=True)
+    pdf = path[:-5] + ".pdf"
+    html = subprocess.run(["pdftotext", "-bbox", pdf, "-"], check=True, capture_output=True, text=True).stdout
+    subprocess.run(["pdftoppm", "-r", "72", pdf, out + "/fills"], check=True)
+    found = []
+    for number, page in enumerate(html.split("<page ")[1:], 1):
+        name = [f for f in os.listdir(out) if re.fullmatch(r"fills-0*%d\.ppm" % number, f)][0]
+        ppm = open(os.path.join(out, name), "rb").read()
+        head = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", ppm)
+        width, data = int(head.group(1)), ppm[head.end():]
+        words = r'xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">(%s)<' % pattern
+        for x, y0, y1, w in re.findall(words, page):
+            at = 3 * (int((float(y0) + float(y1)) / 2) * width + int(float(x)) - 3)
+            found.append((w, "%02X%02X%02X" % tuple(data[at:at + 3])))
+    return found
+)py";
+
+// An engine colour (0x00BBGGRR) as RRGGBB.
+std::string Rgb(uint32_t c)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%02X%02X%02X", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+    return text;
+}
+
+// The colour a cell shows: its fill's, or the white paper.
+std::string FillOf(const CBCell* cell)
+{
+    const CCellFillShape* fill = cell->m_pFillShape;
+    return Rgb(fill != nullptr && fill->isShown() ? fill->foreColor : 0xFFFFFF);
+}
+
 // A table style's conditional formats: python-docx's "Medium Shading 1 Accent 1" gives the
 // first row one fill and the odd and even row bands others; LibreOffice renders the table
 // (pdftoppm) and the colour beside each row's first word is the fill that row's cells take.
 constexpr char kBandedTable[] = R"py(
-import os, re, subprocess
 import docx
 d = docx.Document()
 t = d.add_table(rows=5, cols=2)
@@ -400,19 +439,8 @@ for i in range(5):
     t.cell(i, 0).text = "mark%d" % i
     t.cell(i, 1).text = "other"
 d.save(path)
-out = os.path.dirname(path)
-subprocess.run(["soffice", "-env:UserInstallation=file://" + out + "/profile", "--headless", "--convert-to", "pdf",
-                "--outdir", out, path], check=True, capture_output=True)
-pdf = path[:-5] + ".pdf"
-html = subprocess.run(["pdftotext", "-bbox", pdf, "-"], check=True, capture_output=True, text=True).stdout
-subprocess.run(["pdftoppm", "-r", "72", "-f", "1", "-l", "1", pdf, out + "/banded"], check=True)
-ppm = open(out + "/banded-1.ppm", "rb").read()
-head = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", ppm)
-width, data = int(head.group(1)), ppm[head.end():]
-for x, y0, y1 in re.findall(r'xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">mark\d<', html):
-    px, py = int(float(x)) - 3, int((float(y0) + float(y1)) / 2)
-    r, g, b = data[3 * (py * width + px):3 * (py * width + px) + 3]
-    print("%02X%02X%02X" % (r, g, b))
+for word, colour in fills_beside(r"mark\d"):
+    print(colour)
 first = t.style.element.xpath('w:tblStylePr[@w:type="firstRow"]/w:rPr')[0]
 print(first.xpath('w:color/@w:val')[0] + (" bold" if first.xpath('w:b') else ""))
 )py";
@@ -420,18 +448,13 @@ print(first.xpath('w:color/@w:val')[0] + (" bold" if first.xpath('w:b') else "")
 TEST_F(DocxTableBorders, RowsTakeTheirTableStylesConditionalFillsAsInLibreOffice)
 {
     const std::string path = folder.path() + "/banded.docx";
-    const std::string judged = wordproc_testing::RunPython("path = '" + path + "'" + kBandedTable);
+    const std::string judged = wordproc_testing::RunPython("path = '" + path + "'" + kFillsBeside + kBandedTable);
     ASSERT_EQ(Open(path, INT_MAX), 1);
     const auto tables = Tables();
     ASSERT_EQ(tables.size(), 1u);
     std::string ours;
     for (const auto& row : tables[0]) {
-        const CCellFillShape* fill = row[0]->m_pFillShape;
-        // The engine's 0x00BBGGRR as RRGGBB; no fill is white paper.
-        const uint32_t c = fill != nullptr && fill->isShown() ? fill->foreColor : 0xFFFFFF;
-        char text[8];
-        std::snprintf(text, sizeof text, "%02X%02X%02X", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-        ours += std::string(text) + "\n";
+        ours += FillOf(row[0]) + "\n";
     }
     // python-docx reads what the first row's runs take: its colour, bold (in the second
     // column: the first column's format makes the first bold in every row).
@@ -444,10 +467,7 @@ TEST_F(DocxTableBorders, RowsTakeTheirTableStylesConditionalFillsAsInLibreOffice
     }
     ASSERT_NE(head, nullptr);
     ASSERT_NE(band, nullptr);
-    const uint32_t c = head->textColor;
-    char text[8];
-    std::snprintf(text, sizeof text, "%02X%02X%02X", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-    ours += std::string(text) + ((head->styleBits & CTextAtt::kBold) != 0 ? " bold" : "") + "\n";
+    ours += Rgb(head->textColor) + ((head->styleBits & CTextAtt::kBold) != 0 ? " bold" : "") + "\n";
     EXPECT_EQ(band->styleBits & CTextAtt::kBold, 0) << "a band's runs are not the first row's";
     EXPECT_EQ(ours, judged);
 }
@@ -461,10 +481,9 @@ namespace {
 // Every conditional format at once: a table style gives the whole table and each of its
 // twelve formats a fill of its own, and tables of one style ask for them by their
 // w:tblLook (none, all, none of the edges, bands turned off, one edge of each kind); one
-// cell's own fill goes over them all. LibreOffice renders every page (pdftoppm) and the
-// colour beside each cell's word is the fill the cell takes.
+// cell's own fill goes over them all. The colour LibreOffice shows beside each cell's word
+// is the fill the cell takes.
 constexpr char kEveryFormat[] = R"py(
-import os, re, subprocess
 import docx
 from docx.oxml import parse_xml
 W = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
@@ -491,28 +510,13 @@ for n, look in enumerate([None, 0x01E0, 0x0000, 0x07E0, 0x0120, 0x00C0]):
 d.tables[1].cell(3, 3)._tc.get_or_add_tcPr().append(
     parse_xml('<w:shd %s w:val="clear" w:color="auto" w:fill="ABCDEF"/>' % W))
 d.save(path)
-out = os.path.dirname(path)
-subprocess.run(["soffice", "-env:UserInstallation=file://" + out + "/profile", "--headless", "--convert-to", "pdf",
-                "--outdir", out, path], check=True, capture_output=True)
-pdf = path[:-5] + ".pdf"
-html = subprocess.run(["pdftotext", "-bbox", pdf, "-"], check=True, capture_output=True, text=True).stdout
-subprocess.run(["pdftoppm", "-r", "72", pdf, out + "/every"], check=True)
-found = []
-for number, page in enumerate(html.split("<page ")[1:], 1):
-    name = [f for f in os.listdir(out) if re.fullmatch(r"every-0*%d\.ppm" % number, f)][0]
-    ppm = open(os.path.join(out, name), "rb").read()
-    head = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", ppm)
-    width, data = int(head.group(1)), ppm[head.end():]
-    for x, y0, y1, w in re.findall(r'xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">(m\d+)<', page):
-        px, py = int(float(x)) - 3, int((float(y0) + float(y1)) / 2)
-        found.append("%s %02X%02X%02X" % ((w,) + tuple(data[3 * (py * width + px):3 * (py * width + px) + 3])))
-print("\n".join(sorted(found)))
+print("\n".join(sorted("%s %s" % found for found in fills_beside(r"m\d+"))))
 )py";
 
 TEST_F(DocxTableBorders, EveryConditionalFillIsTakenAsInLibreOffice)
 {
     const std::string path = folder.path() + "/every.docx";
-    const std::string judged = wordproc_testing::RunPython("path = '" + path + "'" + kEveryFormat);
+    const std::string judged = wordproc_testing::RunPython("path = '" + path + "'" + kFillsBeside + kEveryFormat);
     ASSERT_EQ(Open(path, INT_MAX), 1);
     const auto tables = Tables();
     ASSERT_EQ(tables.size(), 6u);
@@ -520,12 +524,8 @@ TEST_F(DocxTableBorders, EveryConditionalFillIsTakenAsInLibreOffice)
     for (size_t t = 0; t < tables.size(); ++t) {
         for (size_t r = 0; r < tables[t].size(); ++r) {
             for (size_t c = 0; c < tables[t][r].size(); ++c) {
-                const CCellFillShape* fill = tables[t][r][c]->m_pFillShape;
-                const uint32_t rgb = fill != nullptr && fill->isShown() ? fill->foreColor : 0xFFFFFF;
-                char line[32];
-                std::snprintf(line, sizeof line, "m%zu%zu%zu %02X%02X%02X\n", t, r, c, rgb & 0xFF, (rgb >> 8) & 0xFF,
-                              (rgb >> 16) & 0xFF);
-                ours += line;
+                ours += "m" + std::to_string(t) + std::to_string(r) + std::to_string(c) + " " +
+                        FillOf(tables[t][r][c]) + "\n";
             }
         }
     }
