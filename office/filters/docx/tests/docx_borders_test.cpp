@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -530,6 +531,60 @@ TEST_F(DocxTableBorders, EveryConditionalFillIsTakenAsInLibreOffice)
         }
     }
     EXPECT_EQ(ours, judged);
+}
+
+}  // namespace
+}  // namespace docx_testing
+
+namespace docx_testing {
+namespace {
+
+// Patterned cell shadings, every stripe and cross and per-cent ones, in colours over fills
+// and automatic: each cell shows the colour LibreOffice shows beside its word.
+constexpr char kPatternedCells[] = R"py(
+import docx
+from docx.oxml import parse_xml
+W = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
+values = ["horzStripe", "vertStripe", "reverseDiagStripe", "diagStripe", "horzCross", "diagCross", "thinHorzStripe",
+          "thinVertStripe", "thinReverseDiagStripe", "thinDiagStripe", "thinHorzCross", "thinDiagCross", "pct5",
+          "pct12", "pct37", "pct50", "pct87", "pct95"]
+colours = [("C03010", "20E0F0"), ("auto", "auto"), ("000000", "FFFF00")]
+d = docx.Document()
+t = d.add_table(rows=len(values), cols=len(colours))
+for r, value in enumerate(values):
+    for c, (colour, fill) in enumerate(colours):
+        cell = t.cell(r, c)
+        cell.text = "p%02d%d" % (r, c)
+        cell._tc.get_or_add_tcPr().append(
+            parse_xml('<w:shd %s w:val="%s" w:color="%s" w:fill="%s"/>' % (W, value, colour, fill)))
+d.save(path)
+print("\n".join("%s %s" % found for found in sorted(fills_beside(r"p\d+"))))
+)py";
+
+TEST_F(DocxTableBorders, PatternedCellsShowTheColourLibreOfficeShows)
+{
+    const std::string path = folder.path() + "/patterns.docx";
+    const std::string judged = wordproc_testing::RunPython("path = '" + path + "'" + kFillsBeside + kPatternedCells);
+    ASSERT_EQ(Open(path, INT_MAX), 1);
+    const auto tables = Tables();
+    ASSERT_EQ(tables.size(), 1u);
+    std::istringstream lines(judged);
+    std::string word, theirs;
+    size_t cells = 0;
+    for (size_t r = 0; r < tables[0].size(); ++r) {
+        for (size_t c = 0; c < tables[0][r].size(); ++c, ++cells) {
+            ASSERT_TRUE(lines >> word >> theirs);
+            const std::string ours = FillOf(tables[0][r][c]);
+            SCOPED_TRACE(word + " ours " + ours + " LibreOffice's " + theirs);
+            // The per-cent greys round (pct50's is 128) where LibreOffice cuts (127): a
+            // channel may differ by one.
+            for (size_t at = 0; at < 6; at += 2) {
+                EXPECT_NEAR(std::stoi(ours.substr(at, 2), nullptr, 16), std::stoi(theirs.substr(at, 2), nullptr, 16),
+                            1);
+            }
+        }
+    }
+    EXPECT_EQ(cells, 54u);
 }
 
 }  // namespace
