@@ -119,18 +119,6 @@ int ShareOf(const char* val)
     return val != nullptr && StripePattern(val) != 0xFFFF ? 333 : -1;
 }
 
-// `fore` over `back` by `share` per mille, channel by channel.
-int32_t MixedColour(int32_t fore, int32_t back, int share)
-{
-    int32_t out = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const int f = (fore >> shift) & 0xFF;
-        const int b = (back >> shift) & 0xFF;
-        out |= ((f * share + b * (1000 - share) + 500) / 1000) << shift;
-    }
-    return out;
-}
-
 BString StyleName(const char* utf8)
 {
     const std::u16string units = DocxUtf16(utf8);
@@ -226,8 +214,8 @@ int32_t CDocxConv::cellFillColour(const CDocxShd* shd)
         // The cell's fill is one colour, as LibreOffice shows a pattern: its colour mixed into
         // the fill by the pattern's share.
         const int share = ShareOf(shd->val);
-        colour =
-            share >= 0 ? MixedColour(shading.shadeForeColor, shading.shadeBackColor, share) : shading.shadeBackColor;
+        colour = share >= 0 ? tagPARABORDER::mixedColour(shading.shadeForeColor, shading.shadeBackColor, share)
+                            : shading.shadeBackColor;
     }
     return colour;
 }
