@@ -533,12 +533,6 @@ TEST_F(DocxTableBorders, EveryConditionalFillIsTakenAsInLibreOffice)
     EXPECT_EQ(ours, judged);
 }
 
-}  // namespace
-}  // namespace docx_testing
-
-namespace docx_testing {
-namespace {
-
 // Patterned cell shadings, every stripe and cross and per-cent ones, in colours over fills
 // and automatic: each cell shows the colour LibreOffice shows beside its word.
 constexpr char kPatternedCells[] = R"py(
