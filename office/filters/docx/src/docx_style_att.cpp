@@ -104,14 +104,14 @@ void CDocxStyleAtt::readStyleInfo(TQ_XML_Parser_Callback_Info* info)
 
 void CDocxStyleAtt::readConditionalFormat(TQ_XML_Parser_Callback_Info* info)
 {
-    const char* type = TqXmlAttribute(info, "w:type");
-    hasConditionalFormats = type != nullptr ? 1 : hasConditionalFormats;
-    for (int i = 0; type != nullptr && i < kFormats; ++i) {
-        if (std::strcmp(type, kFormatTypes[i]) == 0) {
+    const char* kind = TqXmlAttribute(info, "w:type");
+    hasConditionalFormats = kind != nullptr ? 1 : hasConditionalFormats;
+    for (int i = 0; kind != nullptr && i < kFormats; ++i) {
+        if (std::strcmp(kind, kFormatTypes[i]) == 0) {
             // A later format of a type replaces the earlier.
             delete formats[i];
             formats[i] = new CDocxTblStylePr();
-            DocxCopyText(formats[i]->type, type);
+            DocxCopyText(formats[i]->type, kind);
             info->handler = formats[i];
             info->word1 = kTableStyleFormat;
             return;

@@ -170,6 +170,19 @@ void CDocxTcPr::setData(const CDocxTcPr* s)
     }
 }
 
+void CDocxTcPr::setBorderFromTrBorder(const CDocxRow* row)
+{
+    static const struct {
+        int cell, row;
+    } kSides[] = {{kTop, CDocxTblPr::kTop},
+                  {kLeft, CDocxTblPr::kLeft},
+                  {kBottom, CDocxTblPr::kBottom},
+                  {kRight, CDocxTblPr::kRight}};
+    for (const auto& side : kSides) {
+        DocxCopyBorder(borders[side.cell], row->borders[side.row]);
+    }
+}
+
 int CDocxTrPr::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
 {
     if (info->word1 == kRowProperties) {
@@ -395,8 +408,14 @@ CDocxCell::CDocxCell(CDocxConv* converter, CDocxTable* owner, CDocxRow* inRow, i
     : conv(converter), table(owner), row(inRow), index(at), lines(new CLineList())
 {
     const CDocxStyleAtt* style = table->style;
-    if (style != nullptr && (style->tcPr != nullptr || style->hasConditionalFormats != 0)) {
+    const bool styled = style != nullptr && (style->tcPr != nullptr || style->hasConditionalFormats != 0);
+    // A row's own borders reach its cells in a table of no style too, as every reader
+    // shows them.
+    if (styled || row->hasBorders()) {
         tcPr = std::make_unique<CDocxTcPr>();
+        tcPr->setBorderFromTrBorder(row);
+    }
+    if (styled) {
         tcPr->setData(style->tcPr);
         // The cell's own w:tcPr, read later, goes over what its row and column take; the
         // formats of the last row and column follow when the table ends.
@@ -466,6 +485,23 @@ CDocxRow::CDocxRow(CDocxConv* converter, CDocxTable* owner, int at) : conv(conve
     }
 }
 
+CDocxRow::~CDocxRow()
+{
+    for (CDocxBorder* b : borders) {
+        delete b;
+    }
+}
+
+bool CDocxRow::hasBorders() const
+{
+    return std::any_of(std::begin(borders), std::end(borders), [](const CDocxBorder* b) { return b != nullptr; });
+}
+
+void CDocxRow::readTableBorder(const TQ_XML_Parser_Callback_Info* info)
+{
+    ReadNamedBorder(borders, kTableBorderNames, info, true);
+}
+
 int32_t CDocxRow::usedColumns() const
 {
     int64_t used = 0;
@@ -490,6 +526,8 @@ int CDocxRow::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
 {
     if (info->word1 == kRow) {
         readTableRow(info);
+    } else if (info->word1 == kTableBorders) {
+        readTableBorder(info);
     }
     return 1;
 }
@@ -503,6 +541,8 @@ void CDocxRow::readTableRow(TQ_XML_Parser_Callback_Info* info)
         info->handler = cells.back().get();
         info->word1 = kCell;
         info->flags |= kTqXmlWantEnd;
+    } else if (std::strcmp(e, "w:tblBorders") == 0) {
+        info->word1 = kTableBorders;  // within w:tblPrEx, which itself is passed over
     } else if (std::strcmp(e, "w:trPr") == 0) {
         info->handler = &trPr;
         info->word1 = kRowProperties;

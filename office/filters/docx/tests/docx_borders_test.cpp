@@ -583,3 +583,100 @@ TEST_F(DocxTableBorders, PatternedCellsShowTheColourLibreOfficeShows)
 
 }  // namespace
 }  // namespace docx_testing
+
+namespace docx_testing {
+namespace {
+
+// A row's own borders (w:tblPrEx): every cell of the row takes their top, left, bottom
+// and right, in a table of a style and in one of none; their inside lines are not drawn;
+// a cell's own border goes over the row's; of two lines alike on one edge the later
+// cell's shows; a table style's outer borders stay outside.
+// LibreOffice renders the tables (pdftoppm) and from each cell's word the first colour met
+// going left, up, right and down, before the next cell's word, is the line of that side.
+constexpr char kRowBorders[] = R"py(
+import os, re, subprocess
+import docx
+from docx.oxml import parse_xml
+W = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
+def side(name, colour):
+    return '<w:%s w:val="single" w:sz="24" w:color="%s"/>' % (name, colour)
+row_sides = {"top": "FF0000", "left": "00C000", "bottom": "0000FF", "right": "FF00FF", "insideH": "00C0C0",
+             "insideV": "C0C000"}
+outer = "".join(side(k, "C06000") for k in ("top", "left", "bottom", "right"))
+d = docx.Document()
+d.styles.element.append(parse_xml('<w:style %s w:type="table" w:styleId="Edges"><w:name w:val="Edges"/>'
+                                  '<w:tblPr><w:tblBorders>%s</w:tblBorders></w:tblPr></w:style>' % (W, outer)))
+for n, (style, exceptions) in enumerate([("Edges", True), (None, True), ("Edges", False)]):
+    t = d.add_table(rows=3, cols=3)
+    t.style = style
+    for r in range(3):
+        for c in range(3):
+            t.cell(r, c).text = "b%d%d%d" % (n, r, c)
+    if exceptions:
+        t.rows[1]._tr.insert(0, parse_xml('<w:tblPrEx %s><w:tblBorders>%s</w:tblBorders></w:tblPrEx>' % (
+            W, "".join(side(k, v) for k, v in row_sides.items()))))
+        t.cell(1, 2)._tc.get_or_add_tcPr().append(
+            parse_xml('<w:tcBorders %s>%s</w:tcBorders>' % (W, side("top", "8000FF"))))
+        t.cell(0, 0)._tc.get_or_add_tcPr().append(
+            parse_xml('<w:tcBorders %s>%s</w:tcBorders>' % (W, side("bottom", "008080"))))
+    d.add_paragraph("gap")
+d.save(path)
+out = os.path.dirname(path)
+subprocess.run(["soffice", "-env:UserInstallation=file://" + out + "/profile", "--headless", "--convert-to", "pdf",
+                "--outdir", out, path], check=True, capture_output=True)
+pdf = path[:-5] + ".pdf"
+html = subprocess.run(["pdftotext", "-bbox", pdf, "-"], check=True, capture_output=True, text=True).stdout
+subprocess.run(["pdftoppm", "-r", "144", "-f", "1", "-l", "1", pdf, out + "/rows"], check=True)
+ppm = open(os.path.join(out, [f for f in os.listdir(out) if f.startswith("rows-")][0]), "rb").read()
+head = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", ppm)
+width, data = int(head.group(1)), ppm[head.end():]
+page = html.split("<page ")[1]
+box = {w: [int(float(v) * 2) for v in b] for *b, w in re.findall(
+    r'xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">(b\d+)<', page)}
+def line(x, y, dx, dy, steps):
+    # The first coloured pixel met, read a little inside the line; grey or black is text.
+    for _ in range(steps):
+        at = 3 * (y * width + x)
+        if data[at:at + 3] != b"\xff\xff\xff":
+            at = 3 * ((y + 2 * dy) * width + x + 2 * dx)
+            p = data[at:at + 3]
+            return "%02X%02X%02X" % tuple(p) if max(p) - min(p) > 60 else "-"
+        x, y = x + dx, y + dy
+    return "-"
+for w, (x0, y0, x1, y1) in sorted(box.items()):
+    t, r, c = w[1], int(w[2]), int(w[3])
+    near = lambda rr, cc: box.get("b%s%d%d" % (t, rr, cc))
+    xm, ym = (x0 + x1) // 2, (y0 + y1) // 2
+    left = x0 - near(r, c - 1)[2] - 2 if c > 0 else 40
+    right = near(r, c + 1)[0] - x1 - 2 if c < 2 else 300
+    up = y0 - near(r - 1, c)[3] - 2 if r > 0 else 40
+    down = near(r + 1, c)[1] - y1 - 2 if r < 2 else 40
+    print(w, line(x0 - 2, ym, -1, 0, left), line(xm, y0 - 2, 0, -1, up), line(x1 + 2, ym, 1, 0, right),
+          line(xm, y1 + 2, 0, 1, down))
+)py";
+
+TEST_F(DocxTableBorders, ARowsOwnBordersReachEachOfItsCellsAsInLibreOffice)
+{
+    const std::string path = folder.path() + "/row-borders.docx";
+    const std::string judged = wordproc_testing::RunPython("path = '" + path + "'" + kRowBorders);
+    ASSERT_EQ(Open(path, INT_MAX), 1);
+    const auto tables = Tables();
+    ASSERT_EQ(tables.size(), 3u);
+    std::string ours;
+    for (size_t t = 0; t < tables.size(); ++t) {
+        ASSERT_EQ(tables[t].size(), 3u);
+        for (size_t r = 0; r < tables[t].size(); ++r) {
+            for (size_t c = 0; c < tables[t][r].size(); ++c) {
+                ours += "b" + std::to_string(t) + std::to_string(r) + std::to_string(c);
+                for (int64_t colour : PenColours(tables[t][r][c])) {
+                    ours += " " + (colour < 0 ? std::string("-") : Rgb(static_cast<uint32_t>(colour)));
+                }
+                ours += "\n";
+            }
+        }
+    }
+    EXPECT_EQ(ours, judged);
+}
+
+}  // namespace
+}  // namespace docx_testing

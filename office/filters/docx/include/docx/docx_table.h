@@ -40,6 +40,8 @@ public:
     void readCellBorder(const TQ_XML_Parser_Callback_Info* info);
     void readCellMargin(const TQ_XML_Parser_Callback_Info* info);
     void setData(const CDocxTcPr* source);
+    // The row's own borders where it has them (its w:tblPrEx's top, left, bottom, right).
+    void setBorderFromTrBorder(const CDocxRow* row);
 
     int32_t width = 0;
     char widthType[30] = {};
@@ -169,9 +171,14 @@ public:
 class CDocxRow : public TqCallbackBase {
 public:
     CDocxRow(CDocxConv* conv, CDocxTable* table, int index);
+    ~CDocxRow() override;
+    CDocxRow(const CDocxRow&) = delete;
+    CDocxRow& operator=(const CDocxRow&) = delete;
     int CallbackStartElement(TQ_XML_Parser_Callback_Info* info) override;
     int CallbackEndElement(TQ_XML_Parser_Callback_Info* info) override;
     void readTableRow(TQ_XML_Parser_Callback_Info* info);
+    void readTableBorder(const TQ_XML_Parser_Callback_Info* info);
+    bool hasBorders() const;
     // Placeholder cells for grid columns; at most what the grid has left.
     void addPlaceholders(int32_t count, bool before);
     // Grid columns its cells take so far.
@@ -183,6 +190,9 @@ public:
     std::vector<std::unique_ptr<CDocxCell>> cells;
     int32_t index;
     CDocxTrPr trPr;
+    // What the row's table-property exceptions (w:tblPrEx) give every cell of it; the
+    // table's own borders are not copied in: its cells take those by where they stand.
+    CDocxBorder* borders[CDocxTblPr::kBorders] = {};
 };
 
 class CDocxTable : public TqCallbackBase {
