@@ -366,7 +366,7 @@ TEST_F(FurnishedTyping, PagesFollowASectionWhoseStartAnEditMoves)
     ASSERT_EQ(doc->pageFurniture.addSet(two), 1);
     first->m_nFurniture = 0;
     ASSERT_EQ(CTextProc::furnishPage(doc, first, true), 1);
-    std::vector<std::u16string> paragraphs(100, u"one line of the body text");
+    std::vector<std::u16string> paragraphs(118, u"one line of the body text");
     paragraphs.push_back(u"two opens here");
     paragraphs.insert(paragraphs.end(), 100, u"two line of the body text");
     doc->docType = 3;  // Word-compatible layout applies section records
@@ -406,10 +406,29 @@ TEST_F(FurnishedTyping, PagesFollowASectionWhoseStartAnEditMoves)
         return opening;
     };
     const int before = check("laid out");
+    const std::string text = Dump();
+    const std::string layout = LayoutDump();
+    // Every typed return is a step of its own: as many undos as the history holds take
+    // them all out again, and the section starts where it started.
+    constexpr int kReturns = CUndoEngine::kMaxGroups - 1;
+    CaretAt(24 * 3);
+    Type(std::u16string(kReturns, u'\r'));
+    EXPECT_GT(check("moved on a page"), before);
+    for (int i = 0; i < kReturns; ++i) {
+        engine().OnUndo(nullptr);
+    }
+    EXPECT_EQ(Dump(), text);
+    EXPECT_EQ(LayoutDump(), layout);
+    EXPECT_EQ(check("every return undone"), before);
+    // More returns than the history holds: one undo takes the last back, the others stay,
+    // and the section starts where a layout from scratch puts it.
     CaretAt(24 * 3);
     Type(std::u16string(70, u'\r'));
     EXPECT_GT(check("moved on"), before);
     engine().OnUndo(nullptr);
+    const std::string laid = LayoutDump();
+    FreshLayout();
+    EXPECT_EQ(LayoutDump(), laid);
     const int undone = check("undone");
     // Text before the section taken away: the section moves back, leaving no page empty.
     Select(24 * 2, 24 * 90);
