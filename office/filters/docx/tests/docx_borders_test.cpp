@@ -581,12 +581,6 @@ TEST_F(DocxTableBorders, PatternedCellsShowTheColourLibreOfficeShows)
     EXPECT_EQ(cells, 54u);
 }
 
-}  // namespace
-}  // namespace docx_testing
-
-namespace docx_testing {
-namespace {
-
 // A row's own borders (w:tblPrEx): every cell of the row takes their top, left, bottom
 // and right, in a table of a style and in one of none; their inside lines are not drawn;
 // a cell's own border goes over the row's; of two lines alike on one edge the later
