@@ -315,14 +315,18 @@ bool ViewerSession::Render(int page, int zoom, Frame& frame, bool continuous)
     object_->IMovePage(7, static_cast<uint32_t>(page));
     Pump();
     // The screen follows the zoomed page; a new screen may move the zoom, so both are set
-    // until they agree.
+    // until they agree. A zoom already in place is not set again: setting it redraws the
+    // whole page, twice the drawing of a page for nothing.
     for (int round = 0; round < 4; ++round) {
-        object_->ISetZoom(0, static_cast<uint16_t>(zoom), 0, 0, 0, 0, 0, 0, 0, 0, 0);
-        Pump();
-        _tagEV_SCREEN_INFO screen{};
-        object_->IGetScreenPos(&screen);
         _tagEV_CONFIG_INFO config{};
         object_->IGetConfig(&config);
+        if (config.zoom != zoom) {
+            object_->ISetZoom(0, static_cast<uint16_t>(zoom), 0, 0, 0, 0, 0, 0, 0, 0, 0);
+            Pump();
+            object_->IGetConfig(&config);
+        }
+        _tagEV_SCREEN_INFO screen{};
+        object_->IGetScreenPos(&screen);
         if (screen.pageWidth <= 0 || screen.pageHeight <= 0) {
             return Failed("page " + std::to_string(page) + " has no size");
         }
