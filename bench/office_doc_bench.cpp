@@ -50,6 +50,7 @@ int main(int argc, char** argv)
             return 1;
         }
         pages = session.PageCount();
+        word_bench::CheckFirstPageAgain(session, frame, "office_doc_bench");
     }
     const double startUp = TimedCommand(soffice("pdf", "'" + work + "/one.doc'"));
     const double office = TimedCommand(soffice("pdf", "'" + doc + "'")) - startUp;

@@ -189,6 +189,28 @@ class DocxTest(unittest.TestCase):
                 with open(out, "rb") as png:
                     self.assertEqual(png.read(8), b"\x89PNG\r\n\x1a\n")
 
+    # Pages of several sizes drawn one after another in one run, at the zoom each page opens
+    # on again and at another: each is the page drawn alone, nothing of the page before's
+    # screen carried over.
+    def test_each_page_of_a_run_is_the_page_drawn_alone(self):
+        document = self.documents["built"][0]
+        for zoom in ("100", "120"):
+            with self.subTest(zoom=zoom):
+                prefix = os.path.join(self.folder.name, "run")
+                done = subprocess.run([TOOL, "render", "--zoom", zoom, document, prefix], capture_output=True,
+                                      text=True, timeout=300)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                pages = len([n for n in os.listdir(self.folder.name) if re.fullmatch(r"run-\d+\.png", n)])
+                self.assertGreater(pages, 1)
+                for page in range(1, pages + 1):
+                    alone = os.path.join(self.folder.name, "alone.png")
+                    done = subprocess.run([TOOL, "render", "--zoom", zoom, "--page", str(page), "--output", alone,
+                                           document], capture_output=True, text=True, timeout=300)
+                    self.assertEqual(done.returncode, 0, done.stderr)
+                    with open(alone, "rb") as one, open("%s-%d.png" % (prefix, page), "rb") as of_run:
+                        self.assertEqual(of_run.read(), one.read(), "page %d" % page)
+                    os.remove("%s-%d.png" % (prefix, page))
+
 
 if __name__ == "__main__":
     if len(sys.argv) < 2 or sys.argv[1] in ("-h", "--help"):
