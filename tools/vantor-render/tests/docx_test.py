@@ -25,6 +25,8 @@ from docx.oxml.ns import qn
 from docx.oxml import parse_xml
 from docx.shared import Pt, RGBColor, Twips
 
+from pages_alone import assert_each_page_is_drawn_as_alone
+
 TOOL = None
 SEEDS = range(20) if os.environ.get("VANTOR_RENDER_DOCX_EVERY") == "1" else (0, 7, 13)
 WORDS = ("report budget figure quarter market growth value policy review summary plan result "
@@ -189,27 +191,11 @@ class DocxTest(unittest.TestCase):
                 with open(out, "rb") as png:
                     self.assertEqual(png.read(8), b"\x89PNG\r\n\x1a\n")
 
-    # Pages of several sizes drawn one after another in one run, at the zoom each page opens
-    # on again and at another: each is the page drawn alone, nothing of the page before's
-    # screen carried over.
+    # Pages of several sizes one after another, at the zoom each opens on again and at another.
     def test_each_page_of_a_run_is_the_page_drawn_alone(self):
-        document = self.documents["built"][0]
         for zoom in ("100", "120"):
             with self.subTest(zoom=zoom):
-                prefix = os.path.join(self.folder.name, "run")
-                done = subprocess.run([TOOL, "render", "--zoom", zoom, document, prefix], capture_output=True,
-                                      text=True, timeout=300)
-                self.assertEqual(done.returncode, 0, done.stderr)
-                pages = len([n for n in os.listdir(self.folder.name) if re.fullmatch(r"run-\d+\.png", n)])
-                self.assertGreater(pages, 1)
-                for page in range(1, pages + 1):
-                    alone = os.path.join(self.folder.name, "alone.png")
-                    done = subprocess.run([TOOL, "render", "--zoom", zoom, "--page", str(page), "--output", alone,
-                                           document], capture_output=True, text=True, timeout=300)
-                    self.assertEqual(done.returncode, 0, done.stderr)
-                    with open(alone, "rb") as one, open("%s-%d.png" % (prefix, page), "rb") as of_run:
-                        self.assertEqual(of_run.read(), one.read(), "page %d" % page)
-                    os.remove("%s-%d.png" % (prefix, page))
+                assert_each_page_is_drawn_as_alone(self, TOOL, self.documents["built"][0], self.folder.name, zoom)
 
 
 if __name__ == "__main__":
