@@ -51,6 +51,7 @@ inline int ConvertedFirstPageBench(int argc, char** argv, const char* program, c
             return 1;
         }
         pages = session.PageCount();
+        word_bench::CheckFirstPageAgain(session, frame, program);
     }
     const double startUp = TimedCommand(soffice("pdf", "'" + work + "/one" + extension + "'"));
     const double office = TimedCommand(soffice("pdf", "'" + saved + "'")) - startUp;

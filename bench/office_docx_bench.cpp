@@ -68,6 +68,7 @@ EngineRun RunEngine(const std::string& docx, const std::string& work)
         std::exit(1);
     }
     run.pages = session.PageCount();
+    const vantor_render::Frame first = frame;
     for (int page = 2; page <= run.pages; ++page) {
         if (!session.Render(page, 100, frame)) {
             std::fprintf(stderr, "office_docx_bench: page %d: %s\n", page, session.Error().c_str());
@@ -75,6 +76,7 @@ EngineRun RunEngine(const std::string& docx, const std::string& work)
         }
     }
     run.laidOut = Seconds(start);
+    word_bench::CheckFirstPageAgain(session, first, "office_docx_bench");
     return run;
 }
 

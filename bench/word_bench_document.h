@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include "viewer_session.h"
+
 namespace word_bench {
 
 // The goal: the engine's first page within this share of LibreOffice's time.
@@ -89,6 +91,22 @@ inline std::string MakeWorkFolder(const char* program)
         std::exit(1);
     }
     return pattern;
+}
+
+// After the rest is read: page 1 drawn again is the frame drawn before it was, or the first
+// page was drawn from a view not yet settled. Exits with a message when it is not.
+inline void CheckFirstPageAgain(vantor_render::ViewerSession& session, const vantor_render::Frame& first,
+                                const char* program)
+{
+    vantor_render::Frame again;
+    if (!session.Render(1, 100, again)) {
+        std::fprintf(stderr, "%s: page 1 again: %s\n", program, session.Error().c_str());
+        std::exit(1);
+    }
+    if (again.width != first.width || again.height != first.height || again.pixels != first.pixels) {
+        std::fprintf(stderr, "%s: page 1 drawn before the rest was read differs from page 1 after\n", program);
+        std::exit(1);
+    }
 }
 
 }  // namespace word_bench

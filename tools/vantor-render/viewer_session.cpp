@@ -27,6 +27,7 @@
 #include "pdf/pdf_filter.h"
 #include "pdf/pdf_page.h"
 #include "porting/host_seams.h"
+#include "rt/thread_manager.h"
 #include "wordproc/filter_face.h"
 #include "wordproc/word_filters.h"
 
@@ -138,13 +139,25 @@ void ViewerSession::Take(const void* record)
     }
 }
 
-// Answers the engine's timer until it stops asking: the engine is idle then.
+// Answers the engine's timer until it stops asking: the engine is idle then. While only the
+// first pages are read, the timer also stops once a tick has taken up the request and
+// nothing but the background reading asks for it: the rest is read when it is wanted.
 bool ViewerSession::Pump()
 {
     for (int tick = 0; tick < kMaxTimerTicks && timerRunning_; ++tick) {
+        if (tick > 0 && firstPagesOnly_ && OnlyReadingLeft()) {
+            return true;
+        }
         object_->ITimer(0);
     }
     return !timerRunning_ || Failed("the engine did not come to rest");
+}
+
+// The engine reads on in the background, with no request of the caller's in hand: the
+// document is open, and neither the interface's thread nor a long process runs.
+bool ViewerSession::OnlyReadingLeft() const
+{
+    return opened_ && B_IsPageBgLoad() != 0 && B_IsThreadRunning(0) == 0 && B_IsThreadRunning(2) == 0;
 }
 
 bool ViewerSession::Open(const std::string& path, Reading reading)
@@ -207,6 +220,7 @@ bool ViewerSession::Open(const std::string& path, Reading reading)
         return false;
     }
     unitsPerPoint_ = kind_ == DocumentKind::kPdf ? PdfPointsToKDW(1) : kTwipsPerPoint;
+    firstPagesOnly_ = reading == Reading::kFirstPages;
     if (object_->IOpen(name.c_str(), width, height, 0, 0, nullptr, 0, 0, 0, 0, 0, 0, 0, 0) != evcomp::kOk) {
         return Failed(path + ": the engine refused to open it");
     }
@@ -230,6 +244,7 @@ bool ViewerSession::Open(const std::string& path, Reading reading)
 
 bool ViewerSession::ReadTheRest()
 {
+    firstPagesOnly_ = false;
     if (object_ == nullptr || !ReadEveryPage(path_)) {
         return false;
     }
@@ -311,24 +326,33 @@ bool ViewerSession::Render(int page, int zoom, Frame& frame, bool continuous)
                       ")");
     }
     failedWidth_ = failedHeight_ = -1;
-    // Each page starts from the screen the document opened on, as a page rendered alone
-    // does: a text page shorter than the one before fills the phone's screen, and nothing of
-    // the page before's screen is taken over.
-    object_->IChangeScreen(startWidth_, startHeight_, 0, 0, 0);
-    Pump();
+    // A plain text's page starts from the screen the document opened on, as a page rendered
+    // alone does: a page shorter than the one before fills the phone's screen. A paged
+    // document's page keeps the screen when the zoom asked for is in place, or the page
+    // before would be drawn again on the small screen, and the new page twice.
+    _tagEV_CONFIG_INFO before{};
+    object_->IGetConfig(&before);
+    if (kind_ == DocumentKind::kPlainText || before.zoom != zoom) {
+        object_->IChangeScreen(startWidth_, startHeight_, 0, 0, 0);
+        Pump();
+    }
     // Only a frame sent after the move shows the page.
     lastFrame_ = {};
     object_->IMovePage(7, static_cast<uint32_t>(page));
     Pump();
     // The screen follows the zoomed page; a new screen may move the zoom, so both are set
-    // until they agree.
+    // until they agree. A zoom already in place is not set again: setting it redraws the
+    // whole page, twice the drawing of a page for nothing.
     for (int round = 0; round < 4; ++round) {
-        object_->ISetZoom(0, static_cast<uint16_t>(zoom), 0, 0, 0, 0, 0, 0, 0, 0, 0);
-        Pump();
-        _tagEV_SCREEN_INFO screen{};
-        object_->IGetScreenPos(&screen);
         _tagEV_CONFIG_INFO config{};
         object_->IGetConfig(&config);
+        if (config.zoom != zoom) {
+            object_->ISetZoom(0, static_cast<uint16_t>(zoom), 0, 0, 0, 0, 0, 0, 0, 0, 0);
+            Pump();
+            object_->IGetConfig(&config);
+        }
+        _tagEV_SCREEN_INFO screen{};
+        object_->IGetScreenPos(&screen);
         if (screen.pageWidth <= 0 || screen.pageHeight <= 0) {
             return Failed("page " + std::to_string(page) + " has no size");
         }

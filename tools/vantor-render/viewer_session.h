@@ -74,6 +74,7 @@ public:
 
 private:
     bool Pump();
+    bool OnlyReadingLeft() const;
     // After the open: the engine driven until it has read every page of the document.
     bool ReadEveryPage(const std::string& path);
     // The frame of the view switched to the continuous column and back.
@@ -92,6 +93,9 @@ private:
     int startHeight_ = 0;
     int pageCount_ = 0;
     bool timerRunning_ = false;
+    // Opened with its first pages and the rest not asked for yet: the timer is not answered
+    // for the background reading alone.
+    bool firstPagesOnly_ = false;
     bool opened_ = false;
     bool openFailed_ = false;
     int32_t openError_ = 0;

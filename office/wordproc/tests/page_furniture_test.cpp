@@ -348,9 +348,10 @@ TEST_F(FurnishedTyping, PagesThatEditsTakeAwayOrAddAndTheirUndoKeepTheirHeaders)
 namespace wordproc_testing {
 namespace {
 
-// A later section (landscape, its own first, even and odd headers) whose start typing moves
-// pages on, and the undo: the pages before it keep the first section's paper and headers,
-// its first page shows its first header, the pages after its even and odd ones.
+// A later section (landscape, its own first, even and odd headers, numbers from 1 again)
+// whose start typing moves pages on, and the undo: the pages before it keep the first
+// section's paper, headers and numbers, its first page shows its first header and 1, the
+// pages after count on and show its even and odd headers by the number shown.
 TEST_F(FurnishedTyping, PagesFollowASectionWhoseStartAnEditMoves)
 {
     CPage* first = doc->bodyPages.getPage(1);
@@ -365,7 +366,7 @@ TEST_F(FurnishedTyping, PagesFollowASectionWhoseStartAnEditMoves)
     ASSERT_EQ(doc->pageFurniture.addSet(two), 1);
     first->m_nFurniture = 0;
     ASSERT_EQ(CTextProc::furnishPage(doc, first, true), 1);
-    std::vector<std::u16string> paragraphs(100, u"one line of the body text");
+    std::vector<std::u16string> paragraphs(118, u"one line of the body text");
     paragraphs.push_back(u"two opens here");
     paragraphs.insert(paragraphs.end(), 100, u"two line of the body text");
     doc->docType = 3;  // Word-compatible layout applies section records
@@ -379,6 +380,7 @@ TEST_F(FurnishedTyping, PagesFollowASectionWhoseStartAnEditMoves)
     s->pageWidth = 16838;
     s->pageHeight = 11906;
     s->furniture = 1;
+    s->pageNumberStart = 1;
     opener->m_pSection = s;
     // Laid out again from the opener, as an import lays out its sections.
     for (CLine* l = opener; l != nullptr; l = l->getNext()) {
@@ -389,9 +391,13 @@ TEST_F(FurnishedTyping, PagesFollowASectionWhoseStartAnEditMoves)
         const int opening = opener->getPage()->m_nPageNum;
         const int pages = static_cast<int>(doc->bodyPages.count());
         EXPECT_EQ(opener->getPage()->getFirstLine(), opener) << when;
+        EXPECT_EQ(opener->getPrev()->getPage()->m_nPageNum, opening - 1) << when << ": a page left empty";
         for (int n = 1; n <= pages; ++n) {
             const CPage* page = doc->bodyPages.getPage(n);
-            const std::string place = n == 1 || n == opening ? "first" : n % 2 == 0 ? "even" : "odd";
+            EXPECT_NE(page->getFirstLine(), nullptr) << when << " page " << n << " is empty";
+            const int shown = n < opening ? n : n - opening + 1;
+            EXPECT_EQ(doc->pagination.getDrawPageNum(n, pages), shown) << when << " page " << n;
+            const std::string place = n == 1 || n == opening ? "first" : shown % 2 == 0 ? "even" : "odd";
             const std::string want = std::string(n < opening ? "one " : "two ") + place;
             EXPECT_EQ(TextOf(page->getFirstHeaderFrame()), want) << when << " page " << n << " of " << pages;
             EXPECT_EQ(HeadersAndFooters(page), 1) << when << " page " << n;
@@ -400,11 +406,70 @@ TEST_F(FurnishedTyping, PagesFollowASectionWhoseStartAnEditMoves)
         return opening;
     };
     const int before = check("laid out");
+    const std::string text = Dump();
+    const std::string layout = LayoutDump();
+    // Every typed return is a step of its own: as many undos as the history holds take
+    // them all out again, and the section starts where it started.
+    constexpr int kReturns = CUndoEngine::kMaxGroups - 1;
+    CaretAt(24 * 3);
+    Type(std::u16string(kReturns, u'\r'));
+    EXPECT_GT(check("moved on a page"), before);
+    for (int i = 0; i < kReturns; ++i) {
+        engine().OnUndo(nullptr);
+    }
+    EXPECT_EQ(Dump(), text);
+    EXPECT_EQ(LayoutDump(), layout);
+    EXPECT_EQ(check("every return undone"), before);
+    // More returns than the history holds: one undo takes the last back, the others stay,
+    // and the section starts where a layout from scratch puts it.
     CaretAt(24 * 3);
     Type(std::u16string(70, u'\r'));
     EXPECT_GT(check("moved on"), before);
     engine().OnUndo(nullptr);
-    check("undone");
+    const std::string laid = LayoutDump();
+    FreshLayout();
+    EXPECT_EQ(LayoutDump(), laid);
+    const int undone = check("undone");
+    // Text before the section taken away: the section moves back, leaving no page empty.
+    Select(24 * 2, 24 * 90);
+    Type(u"\b");
+    EXPECT_LT(check("moved back"), before);
+    engine().OnUndo(nullptr);
+    EXPECT_EQ(check("deletion undone"), undone);
+}
+
+// Text taken out before a page break, from one page or from several: the text after the
+// break stands on the page after the break's, and no page between is left empty.
+TEST_F(FurnishedTyping, TextTakenOutBeforeAPageBreakLeavesNoPageEmpty)
+{
+    std::vector<std::u16string> text(120, u"a line of the body text");
+    text.push_back(u"x after the break");
+    text.insert(text.end(), 30, u"a line of the body text");
+    Start(text);
+    CLine* after = doc->getFirstLine();
+    while (after != nullptr && after->getCharSet(0)->code != u'x') {
+        after = after->getNext();
+    }
+    ASSERT_NE(after, nullptr);
+    after->getPrev()->getLastLink()->setSubType(2);  // the mark before breaks the page
+    ASSERT_TRUE(after->getPrev()->isPageBreak());
+    for (CLine* l = after->getPrev(); l != nullptr; l = l->getNext()) {
+        l->setStatus(CLine::kDirty, 1);
+    }
+    LayOutWhatIsLeft();
+    const int pages = static_cast<int>(doc->bodyPages.count());
+    for (const int paragraphs : {10, 100}) {
+        SCOPED_TRACE(paragraphs);
+        Select(24 * 2, 24 * (2 + paragraphs));
+        Type(u"\b");
+        EXPECT_EQ(after->getPage()->m_nPageNum, after->getPrev()->getPage()->m_nPageNum + 1);
+        EXPECT_EQ(after->getPage()->getFirstLine(), after);
+        for (int n = 1; n <= static_cast<int>(doc->bodyPages.count()); ++n) {
+            EXPECT_NE(doc->bodyPages.getPage(n)->getFirstLine(), nullptr) << "page " << n << " is empty";
+        }
+        engine().OnUndo(nullptr);
+        EXPECT_GE(static_cast<int>(doc->bodyPages.count()), pages);
+    }
 }
 
 }  // namespace

@@ -25,6 +25,8 @@ from docx.oxml.ns import qn
 from docx.oxml import parse_xml
 from docx.shared import Pt, RGBColor, Twips
 
+from pages_alone import assert_each_page_is_drawn_as_alone
+
 TOOL = None
 SEEDS = range(20) if os.environ.get("VANTOR_RENDER_DOCX_EVERY") == "1" else (0, 7, 13)
 WORDS = ("report budget figure quarter market growth value policy review summary plan result "
@@ -188,6 +190,12 @@ class DocxTest(unittest.TestCase):
                 self.assertEqual(done.returncode, 0, done.stderr)
                 with open(out, "rb") as png:
                     self.assertEqual(png.read(8), b"\x89PNG\r\n\x1a\n")
+
+    # Pages of several sizes one after another, at the zoom each opens on again and at another.
+    def test_each_page_of_a_run_is_the_page_drawn_alone(self):
+        for zoom in ("100", "120"):
+            with self.subTest(zoom=zoom):
+                assert_each_page_is_drawn_as_alone(self, TOOL, self.documents["built"][0], self.folder.name, zoom)
 
 
 if __name__ == "__main__":

@@ -13,6 +13,8 @@ import sys
 import tempfile
 import unittest
 
+from pages_alone import assert_each_page_is_drawn_as_alone
+
 TOOL = None
 LINES = "\n".join("줄 %d: 한국어 텍스트와 English words, numbers %d and punctuation (%d%%)." % (i, i * 7, i)
                   for i in range(150)) + "\n"
@@ -64,6 +66,15 @@ class PlainTextTest(unittest.TestCase):
                 ratio = difflib.SequenceMatcher(None, normalised(done.stdout), normalised(peer),
                                                 autojunk=False).ratio()
                 self.assertGreaterEqual(ratio, 0.99, normalised(done.stdout)[:120])
+
+    # Pages of lines of every length: a page shorter than the one before still fills the
+    # phone's screen.
+    def test_each_page_of_a_run_is_the_page_drawn_alone(self):
+        folder = tempfile.mkdtemp(dir=self.folder.name)
+        text = os.path.join(folder, "long.txt")
+        with open(text, "w", encoding="utf-8") as out:
+            out.write("\n".join(" ".join(["word"] * (n % 23)) for n in range(300)))
+        assert_each_page_is_drawn_as_alone(self, TOOL, text, folder)
 
     def test_word_processor_files_fail_with_a_message(self):
         import zipfile

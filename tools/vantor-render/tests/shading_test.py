@@ -3,9 +3,8 @@
 and on paragraph, table and cell borders, against LibreOffice's reading of the same files
 (`soffice --convert-to pdf`, then `pdftoppm`): a paragraph or cell is shaded (or a border
 drawn) in one rendering only when it is in the other, and it shows the same colour; and
-the words around hyperlinks.
-Pattern shadings are left out: LibreOffice mixes a pattern's colours into one, the engine
-draws the pattern. Usage: shading_test.py VANTOR_RENDER"""
+the words around hyperlinks. A pattern shading shows as LibreOffice shows it: its colours
+mixed into one. Usage: shading_test.py VANTOR_RENDER"""
 import collections
 import os
 import subprocess
@@ -32,6 +31,10 @@ CASES = (
     ("no-value-fill", 'w:color="auto" w:fill="FFFF00"', (255, 255, 0)),
     ("unknown-fill", 'w:val="horzStripes" w:color="auto" w:fill="FFFF00"', (255, 255, 0)),
     ("unknown", 'w:val="bogus"', None),
+    ("horzStripe-colour", 'w:val="horzStripe" w:color="0000FF" w:fill="FFFF00"', (170, 170, 85)),
+    ("diagCross-automatic", 'w:val="diagCross" w:color="auto" w:fill="auto"', (170, 170, 170)),
+    ("pct10-colour", 'w:val="pct10" w:color="C00000" w:fill="FFFFFF"', (249, 230, 230)),
+    ("pct50-colour", 'w:val="pct50" w:color="0000FF" w:fill="FFFF00"', (128, 128, 128)),
     # The paragraph that ends a section keeps its shading.
     ("ends-a-section", 'w:val="clear" w:color="auto" w:fill="00FFFF"', (0, 255, 255)),
 )
@@ -45,6 +48,8 @@ CELL_CASES = (
     # A cell's "nil" shows its fill, where a paragraph's shows nothing.
     ("cell-nil-fill", 'w:val="nil" w:color="auto" w:fill="FFFF00"', (255, 255, 0)),
     ("cell-nil", 'w:val="nil"', None),
+    ("cell-horzStripe-colour", 'w:val="horzStripe" w:color="0000FF" w:fill="FFFF00"', (170, 170, 85)),
+    ("cell-thinDiagCross-automatic", 'w:val="thinDiagCross" w:color="auto" w:fill="auto"', (170, 170, 170)),
 )
 SIDES = ("top", "left", "bottom", "right")
 # (name, where the borders stand (a paragraph, a table, the cells of its middle row), their

@@ -91,7 +91,8 @@ bool OwnSide(const CDocxCell* record, int side)
 
 // Two cells' lines on one edge made one: a line drawn on one side only is drawn on both,
 // and where both draw, a cell's own border wins over the table's, and of two alike the
-// wider (as LibreOffice draws two cells' own borders that differ).
+// wider, of two as wide the later cell's (as LibreOffice draws two cells' own borders that
+// differ).
 void ShareEdge(const PlacedCell& a, int aSide, const PlacedCell& b, int bSide)
 {
     if (a.record->placeholderBefore != 0 || a.record->placeholderAfter != 0 || b.record->placeholderBefore != 0 ||
@@ -105,7 +106,7 @@ void ShareEdge(const PlacedCell& a, int aSide, const PlacedCell& b, int bSide)
     const bool alike = xOwn == yOwn;
     if (DrawsLine(x) && (!DrawsLine(y) || (xOwn && !yOwn) || (alike && x.width > y.width))) {
         y = x;
-    } else if (DrawsLine(y) && (!DrawsLine(x) || (yOwn && !xOwn) || (alike && y.width > x.width))) {
+    } else if (DrawsLine(y) && (!DrawsLine(x) || (yOwn && !xOwn) || (alike && y.width >= x.width))) {
         x = y;
     }
 }
@@ -299,6 +300,7 @@ int CDocxConv::createTable(CDocxTable* record)
     if (record->rows.empty()) {
         return 0;
     }
+    record->applyLastFormats();
     CLine* anchor = createLine();
     if (anchor == nullptr) {
         return 0;

@@ -73,20 +73,6 @@ int PercentGrey(int percent)
     return grey | grey << 8 | grey << 16;
 }
 
-// `fore` over `back` by `percent` (12, 37, 62 and 87 standing for n.5), channel by channel.
-int32_t MixedColour(int32_t fore, int32_t back, int percent)
-{
-    const int share =
-        percent == 12 || percent == 37 || percent == 62 || percent == 87 ? 10 * percent + 5 : 10 * percent;
-    int32_t out = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const int f = (fore >> shift) & 0xFF;
-        const int b = (back >> shift) & 0xFF;
-        out |= ((f * share + b * (1000 - share) + 500) / 1000) << shift;
-    }
-    return out;
-}
-
 // The brush pattern of a paragraph's per-cent shading; -1 (0xFFFF) for the values without one.
 int PercentPattern(int percent)
 {
@@ -119,6 +105,18 @@ int StripePattern(const char* val)
         }
     }
     return 0xFFFF;
+}
+
+// The share of its colour a pattern shows over its fill, per mille: a per-cent pattern's
+// (12, 37, 62 and 87 standing for n.5), a third for every stripe and cross (as LibreOffice
+// shows them); -1 for a value without a pattern.
+int ShareOf(const char* val)
+{
+    const int percent = PercentOf(val);
+    if (percent >= 0) {
+        return percent == 12 || percent == 37 || percent == 62 || percent == 87 ? 10 * percent + 5 : 10 * percent;
+    }
+    return val != nullptr && StripePattern(val) != 0xFFFF ? 333 : -1;
 }
 
 BString StyleName(const char* utf8)
@@ -213,11 +211,11 @@ int32_t CDocxConv::cellFillColour(const CDocxShd* shd)
     shadingOf(shd, shading);
     int32_t colour = shading.shadeForeColor;
     if (shading.shadePattern != 255 && shading.shadePattern != 0xFFFF) {
-        // The cell's fill is one colour: a per-cent pattern shows its colour mixed into the
-        // fill by its share, a stripe or cross the fill.
-        const int percent = PercentOf(shd->val);
-        colour = percent >= 0 ? MixedColour(shading.shadeForeColor, shading.shadeBackColor, percent)
-                              : shading.shadeBackColor;
+        // The cell's fill is one colour, as LibreOffice shows a pattern: its colour mixed into
+        // the fill by the pattern's share.
+        const int share = ShareOf(shd->val);
+        colour = share >= 0 ? tagPARABORDER::mixedColour(shading.shadeForeColor, shading.shadeBackColor, share)
+                            : shading.shadeBackColor;
     }
     return colour;
 }

@@ -89,6 +89,9 @@ int CDocxTcPr::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
 void CDocxTcPr::readCellBorder(const TQ_XML_Parser_Callback_Info* info)
 {
     ReadNamedBorder(borders, kCellBorderNames, info, false);
+    for (int side = 0; side < kBorders; ++side) {
+        ownBorders[side] |= std::strcmp(info->element->name, kCellBorderNames[side]) == 0 ? 1 : 0;
+    }
 }
 
 void CDocxTcPr::readCellMargin(const TQ_XML_Parser_Callback_Info* info)
@@ -119,6 +122,7 @@ void CDocxTcPr::readCellProperty(TQ_XML_Parser_Callback_Info* info)
         delete shading;
         shading = new CDocxShd();
         shading->readShdInfo(info);
+        ownShading = 1;
     } else if (std::strcmp(e, "w:gridSpan") == 0) {
         if (const char* span = DocxFirstAttribute(info, "w:val")) {
             // The table's grid bounds the span when the row ends; here only a span below
@@ -163,6 +167,19 @@ void CDocxTcPr::setData(const CDocxTcPr* s)
     DocxCopyShd(shading, s->shading);
     for (int i = 0; i < kBorders; ++i) {
         DocxCopyBorder(borders[i], s->borders[i]);
+    }
+}
+
+void CDocxTcPr::setBorderFromTrBorder(const CDocxRow* row)
+{
+    static const struct {
+        int cell, row;
+    } kSides[] = {{kTop, CDocxTblPr::kTop},
+                  {kLeft, CDocxTblPr::kLeft},
+                  {kBottom, CDocxTblPr::kBottom},
+                  {kRight, CDocxTblPr::kRight}};
+    for (const auto& side : kSides) {
+        DocxCopyBorder(borders[side.cell], row->borders[side.row]);
     }
 }
 
@@ -304,6 +321,9 @@ void CDocxTblPr::readTableInfo(TQ_XML_Parser_Callback_Info* info)
         rowBandSize = DocxDecimal(DocxFirstAttribute(info, "w:val"));
     } else if (std::strcmp(e, "w:tblStyleColBandSize") == 0) {
         colBandSize = DocxDecimal(DocxFirstAttribute(info, "w:val"));
+    } else if (std::strcmp(e, "w:tblLook") == 0) {
+        // LibreOffice goes by the bits alone, not by the attributes that name them.
+        look = static_cast<uint16_t>(DocxHex(v, look));
     } else if (std::strcmp(e, "w:bidiVisual") == 0) {
         rtlColumns = 1;
     }
@@ -328,6 +348,7 @@ void CDocxTblPr::setData(const CDocxTblPr* s)
     overlap = s->overlap;
     rowBandSize = s->rowBandSize;
     colBandSize = s->colBandSize;
+    look = s->look;
     floating = s->floating;
     for (int i = 0; i < kBorders; ++i) {
         DocxCopyBorder(borders[i], s->borders[i]);
@@ -387,11 +408,47 @@ CDocxCell::CDocxCell(CDocxConv* converter, CDocxTable* owner, CDocxRow* inRow, i
     : conv(converter), table(owner), row(inRow), index(at), lines(new CLineList())
 {
     const CDocxStyleAtt* style = table->style;
-    if (style != nullptr && (style->tcPr != nullptr || style->hasConditionalFormats != 0)) {
+    const bool styled = style != nullptr && (style->tcPr != nullptr || style->hasConditionalFormats != 0);
+    // A row's own borders reach its cells in a table of no style too, as every reader
+    // shows them.
+    if (styled || row->hasBorders()) {
         tcPr = std::make_unique<CDocxTcPr>();
+        tcPr->setBorderFromTrBorder(row);
+    }
+    if (styled) {
         tcPr->setData(style->tcPr);
-        // The cell's own w:tcPr, read later, goes over what its row and column take.
-        style->setDocxTcPr(tcPr.get(), row->index, index);
+        // The cell's own w:tcPr, read later, goes over what its row and column take; the
+        // formats of the last row and column follow when the table ends.
+        style->setDocxTcPr(tcPr.get(), place(false));
+    }
+}
+
+CDocxStyleAtt::CellPlace CDocxCell::place(bool complete) const
+{
+    CDocxStyleAtt::CellPlace at;
+    at.row = row->index;
+    at.column = index;
+    at.look = table->tblPr != nullptr ? table->tblPr->look : CDocxTblPr::kDefaultLook;
+    if (complete) {
+        at.lastRow = !table->rows.empty() && table->rows.back().get() == row;
+        at.lastColumn = !row->cells.empty() && row->cells.back().get() == this;
+    } else {
+        at.lastColumn = table->gridColumns() > 0 && row->usedColumns() >= table->gridColumns();
+    }
+    return at;
+}
+
+void CDocxTable::applyLastFormats()
+{
+    if (style == nullptr || style->hasConditionalFormats == 0) {
+        return;
+    }
+    for (const auto& row : rows) {
+        for (const auto& cell : row->cells) {
+            if (cell->tcPr != nullptr) {
+                style->setDocxTcPr(cell->tcPr.get(), cell->place(true));
+            }
+        }
     }
 }
 
@@ -428,6 +485,23 @@ CDocxRow::CDocxRow(CDocxConv* converter, CDocxTable* owner, int at) : conv(conve
     }
 }
 
+CDocxRow::~CDocxRow()
+{
+    for (CDocxBorder* b : borders) {
+        delete b;
+    }
+}
+
+bool CDocxRow::hasBorders() const
+{
+    return std::any_of(std::begin(borders), std::end(borders), [](const CDocxBorder* b) { return b != nullptr; });
+}
+
+void CDocxRow::readTableBorder(const TQ_XML_Parser_Callback_Info* info)
+{
+    ReadNamedBorder(borders, kTableBorderNames, info, true);
+}
+
 int32_t CDocxRow::usedColumns() const
 {
     int64_t used = 0;
@@ -452,6 +526,8 @@ int CDocxRow::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
 {
     if (info->word1 == kRow) {
         readTableRow(info);
+    } else if (info->word1 == kTableBorders) {
+        readTableBorder(info);
     }
     return 1;
 }
@@ -465,6 +541,8 @@ void CDocxRow::readTableRow(TQ_XML_Parser_Callback_Info* info)
         info->handler = cells.back().get();
         info->word1 = kCell;
         info->flags |= kTqXmlWantEnd;
+    } else if (std::strcmp(e, "w:tblBorders") == 0) {
+        info->word1 = kTableBorders;  // within w:tblPrEx, which itself is passed over
     } else if (std::strcmp(e, "w:trPr") == 0) {
         info->handler = &trPr;
         info->word1 = kRowProperties;

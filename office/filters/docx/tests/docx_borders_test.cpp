@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -387,11 +388,50 @@ TEST_F(DocxTableBorders, RowsTakeTheirHeightRulesAndCellsTheirMarginsAsInLibreOf
 namespace docx_testing {
 namespace {
 
+// The judge of a table's fills: LibreOffice renders `path` (pdftoppm, every page), and
+// `fills_beside(pattern)` gives each word the pattern matches, in reading order, with the
+// colour just left of it, the fill of its cell (RRGGBB).
+constexpr char kFillsBeside[] = R"py(
+import os, re, subprocess
+def fills_beside(pattern):
+    out = os.path.dirname(path)
+    subprocess.run(["soffice", "-env:UserInstallation=file://" + out + "/profile", "--headless", "--convert-to",
+                    "pdf", "--outdir", out, path], check=True, capture_output=True)
+    pdf = path[:-5] + ".pdf"
+    html = subprocess.run(["pdftotext", "-bbox", pdf, "-"], check=True, capture_output=True, text=True).stdout
+    subprocess.run(["pdftoppm", "-r", "72", pdf, out + "/fills"], check=True)
+    found = []
+    for number, page in enumerate(html.split("<page ")[1:], 1):
+        name = [f for f in os.listdir(out) if re.fullmatch(r"fills-0*%d\.ppm" % number, f)][0]
+        ppm = open(os.path.join(out, name), "rb").read()
+        head = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", ppm)
+        width, data = int(head.group(1)), ppm[head.end():]
+        words = r'xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">(%s)<' % pattern
+        for x, y0, y1, w in re.findall(words, page):
+            at = 3 * (int((float(y0) + float(y1)) / 2) * width + int(float(x)) - 3)
+            found.append((w, "%02X%02X%02X" % tuple(data[at:at + 3])))
+    return found
+)py";
+
+// An engine colour (0x00BBGGRR) as RRGGBB.
+std::string Rgb(uint32_t c)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%02X%02X%02X", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+    return text;
+}
+
+// The colour a cell shows: its fill's, or the white paper.
+std::string FillOf(const CBCell* cell)
+{
+    const CCellFillShape* fill = cell->m_pFillShape;
+    return Rgb(fill != nullptr && fill->isShown() ? fill->foreColor : 0xFFFFFF);
+}
+
 // A table style's conditional formats: python-docx's "Medium Shading 1 Accent 1" gives the
 // first row one fill and the odd and even row bands others; LibreOffice renders the table
 // (pdftoppm) and the colour beside each row's first word is the fill that row's cells take.
 constexpr char kBandedTable[] = R"py(
-import os, re, subprocess
 import docx
 d = docx.Document()
 t = d.add_table(rows=5, cols=2)
@@ -400,19 +440,8 @@ for i in range(5):
     t.cell(i, 0).text = "mark%d" % i
     t.cell(i, 1).text = "other"
 d.save(path)
-out = os.path.dirname(path)
-subprocess.run(["soffice", "-env:UserInstallation=file://" + out + "/profile", "--headless", "--convert-to", "pdf",
-                "--outdir", out, path], check=True, capture_output=True)
-pdf = path[:-5] + ".pdf"
-html = subprocess.run(["pdftotext", "-bbox", pdf, "-"], check=True, capture_output=True, text=True).stdout
-subprocess.run(["pdftoppm", "-r", "72", "-f", "1", "-l", "1", pdf, out + "/banded"], check=True)
-ppm = open(out + "/banded-1.ppm", "rb").read()
-head = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", ppm)
-width, data = int(head.group(1)), ppm[head.end():]
-for x, y0, y1 in re.findall(r'xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">mark\d<', html):
-    px, py = int(float(x)) - 3, int((float(y0) + float(y1)) / 2)
-    r, g, b = data[3 * (py * width + px):3 * (py * width + px) + 3]
-    print("%02X%02X%02X" % (r, g, b))
+for word, colour in fills_beside(r"mark\d"):
+    print(colour)
 first = t.style.element.xpath('w:tblStylePr[@w:type="firstRow"]/w:rPr')[0]
 print(first.xpath('w:color/@w:val')[0] + (" bold" if first.xpath('w:b') else ""))
 )py";
@@ -420,18 +449,13 @@ print(first.xpath('w:color/@w:val')[0] + (" bold" if first.xpath('w:b') else "")
 TEST_F(DocxTableBorders, RowsTakeTheirTableStylesConditionalFillsAsInLibreOffice)
 {
     const std::string path = folder.path() + "/banded.docx";
-    const std::string judged = wordproc_testing::RunPython("path = '" + path + "'" + kBandedTable);
+    const std::string judged = wordproc_testing::RunPython("path = '" + path + "'" + kFillsBeside + kBandedTable);
     ASSERT_EQ(Open(path, INT_MAX), 1);
     const auto tables = Tables();
     ASSERT_EQ(tables.size(), 1u);
     std::string ours;
     for (const auto& row : tables[0]) {
-        const CCellFillShape* fill = row[0]->m_pFillShape;
-        // The engine's 0x00BBGGRR as RRGGBB; no fill is white paper.
-        const uint32_t c = fill != nullptr && fill->isShown() ? fill->foreColor : 0xFFFFFF;
-        char text[8];
-        std::snprintf(text, sizeof text, "%02X%02X%02X", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-        ours += std::string(text) + "\n";
+        ours += FillOf(row[0]) + "\n";
     }
     // python-docx reads what the first row's runs take: its colour, bold (in the second
     // column: the first column's format makes the first bold in every row).
@@ -444,11 +468,207 @@ TEST_F(DocxTableBorders, RowsTakeTheirTableStylesConditionalFillsAsInLibreOffice
     }
     ASSERT_NE(head, nullptr);
     ASSERT_NE(band, nullptr);
-    const uint32_t c = head->textColor;
-    char text[8];
-    std::snprintf(text, sizeof text, "%02X%02X%02X", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-    ours += std::string(text) + ((head->styleBits & CTextAtt::kBold) != 0 ? " bold" : "") + "\n";
+    ours += Rgb(head->textColor) + ((head->styleBits & CTextAtt::kBold) != 0 ? " bold" : "") + "\n";
     EXPECT_EQ(band->styleBits & CTextAtt::kBold, 0) << "a band's runs are not the first row's";
+    EXPECT_EQ(ours, judged);
+}
+
+}  // namespace
+}  // namespace docx_testing
+
+namespace docx_testing {
+namespace {
+
+// Every conditional format at once: a table style gives the whole table and each of its
+// twelve formats a fill of its own, and tables of one style ask for them by their
+// w:tblLook (none, all, none of the edges, bands turned off, one edge of each kind); one
+// cell's own fill goes over them all. The colour LibreOffice shows beside each cell's word
+// is the fill the cell takes.
+constexpr char kEveryFormat[] = R"py(
+import docx
+from docx.oxml import parse_xml
+W = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
+kinds = ["wholeTable", "firstRow", "lastRow", "firstCol", "lastCol", "band1Vert", "band2Vert", "band1Horz",
+         "band2Horz", "neCell", "nwCell", "seCell", "swCell"]
+fills = {k: "%02X%02X%02X" % (16 * i + 40, 200 - 10 * i, 37 * i % 256) for i, k in enumerate(kinds)}
+fill = '<w:tcPr><w:shd w:val="clear" w:color="auto" w:fill="%s"/></w:tcPr>'
+style = ('<w:style %s w:type="table" w:styleId="Every"><w:name w:val="Every"/><w:tblPr>'
+         '<w:tblStyleRowBandSize w:val="1"/><w:tblStyleColBandSize w:val="1"/></w:tblPr>' % W) + fill % fills["wholeTable"]
+style += "".join('<w:tblStylePr w:type="%s">%s</w:tblStylePr>' % (k, fill % fills[k]) for k in kinds[1:])
+d = docx.Document()
+d.styles.element.append(parse_xml(style + "</w:style>"))
+for n, look in enumerate([None, 0x01E0, 0x0000, 0x07E0, 0x0120, 0x00C0]):
+    t = d.add_table(rows=4, cols=4)
+    t.style = "Every"
+    for e in t._tbl.tblPr.findall("{http://schemas.openxmlformats.org/wordprocessingml/2006/main}tblLook"):
+        t._tbl.tblPr.remove(e)
+    if look is not None:
+        t._tbl.tblPr.append(parse_xml('<w:tblLook %s w:val="%04X"/>' % (W, look)))
+    for r in range(4):
+        for c in range(4):
+            t.cell(r, c).text = "m%d%d%d" % (n, r, c)
+    d.add_paragraph("gap")
+d.tables[1].cell(3, 3)._tc.get_or_add_tcPr().append(
+    parse_xml('<w:shd %s w:val="clear" w:color="auto" w:fill="ABCDEF"/>' % W))
+d.save(path)
+print("\n".join(sorted("%s %s" % found for found in fills_beside(r"m\d+"))))
+)py";
+
+TEST_F(DocxTableBorders, EveryConditionalFillIsTakenAsInLibreOffice)
+{
+    const std::string path = folder.path() + "/every.docx";
+    const std::string judged = wordproc_testing::RunPython("path = '" + path + "'" + kFillsBeside + kEveryFormat);
+    ASSERT_EQ(Open(path, INT_MAX), 1);
+    const auto tables = Tables();
+    ASSERT_EQ(tables.size(), 6u);
+    std::string ours;
+    for (size_t t = 0; t < tables.size(); ++t) {
+        for (size_t r = 0; r < tables[t].size(); ++r) {
+            for (size_t c = 0; c < tables[t][r].size(); ++c) {
+                ours += "m" + std::to_string(t) + std::to_string(r) + std::to_string(c) + " " +
+                        FillOf(tables[t][r][c]) + "\n";
+            }
+        }
+    }
+    EXPECT_EQ(ours, judged);
+}
+
+// Patterned cell shadings, every stripe and cross and per-cent ones, in colours over fills
+// and automatic: each cell shows the colour LibreOffice shows beside its word.
+constexpr char kPatternedCells[] = R"py(
+import docx
+from docx.oxml import parse_xml
+W = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
+values = ["horzStripe", "vertStripe", "reverseDiagStripe", "diagStripe", "horzCross", "diagCross", "thinHorzStripe",
+          "thinVertStripe", "thinReverseDiagStripe", "thinDiagStripe", "thinHorzCross", "thinDiagCross", "pct5",
+          "pct12", "pct37", "pct50", "pct87", "pct95"]
+colours = [("C03010", "20E0F0"), ("auto", "auto"), ("000000", "FFFF00")]
+d = docx.Document()
+t = d.add_table(rows=len(values), cols=len(colours))
+for r, value in enumerate(values):
+    for c, (colour, fill) in enumerate(colours):
+        cell = t.cell(r, c)
+        cell.text = "p%02d%d" % (r, c)
+        cell._tc.get_or_add_tcPr().append(
+            parse_xml('<w:shd %s w:val="%s" w:color="%s" w:fill="%s"/>' % (W, value, colour, fill)))
+d.save(path)
+print("\n".join("%s %s" % found for found in sorted(fills_beside(r"p\d+"))))
+)py";
+
+TEST_F(DocxTableBorders, PatternedCellsShowTheColourLibreOfficeShows)
+{
+    const std::string path = folder.path() + "/patterns.docx";
+    const std::string judged = wordproc_testing::RunPython("path = '" + path + "'" + kFillsBeside + kPatternedCells);
+    ASSERT_EQ(Open(path, INT_MAX), 1);
+    const auto tables = Tables();
+    ASSERT_EQ(tables.size(), 1u);
+    std::istringstream lines(judged);
+    std::string word, theirs;
+    size_t cells = 0;
+    for (size_t r = 0; r < tables[0].size(); ++r) {
+        for (size_t c = 0; c < tables[0][r].size(); ++c, ++cells) {
+            ASSERT_TRUE(lines >> word >> theirs);
+            const std::string ours = FillOf(tables[0][r][c]);
+            SCOPED_TRACE(word + " ours " + ours + " LibreOffice's " + theirs);
+            // The per-cent greys round (pct50's is 128) where LibreOffice cuts (127): a
+            // channel may differ by one.
+            for (size_t at = 0; at < 6; at += 2) {
+                EXPECT_NEAR(std::stoi(ours.substr(at, 2), nullptr, 16), std::stoi(theirs.substr(at, 2), nullptr, 16),
+                            1);
+            }
+        }
+    }
+    EXPECT_EQ(cells, 54u);
+}
+
+// A row's own borders (w:tblPrEx): every cell of the row takes their top, left, bottom
+// and right, in a table of a style and in one of none; their inside lines are not drawn;
+// a cell's own border goes over the row's; of two lines alike on one edge the later
+// cell's shows; a table style's outer borders stay outside.
+// LibreOffice renders the tables (pdftoppm) and from each cell's word the first colour met
+// going left, up, right and down, before the next cell's word, is the line of that side.
+constexpr char kRowBorders[] = R"py(
+import os, re, subprocess
+import docx
+from docx.oxml import parse_xml
+W = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
+def side(name, colour):
+    return '<w:%s w:val="single" w:sz="24" w:color="%s"/>' % (name, colour)
+row_sides = {"top": "FF0000", "left": "00C000", "bottom": "0000FF", "right": "FF00FF", "insideH": "00C0C0",
+             "insideV": "C0C000"}
+outer = "".join(side(k, "C06000") for k in ("top", "left", "bottom", "right"))
+d = docx.Document()
+d.styles.element.append(parse_xml('<w:style %s w:type="table" w:styleId="Edges"><w:name w:val="Edges"/>'
+                                  '<w:tblPr><w:tblBorders>%s</w:tblBorders></w:tblPr></w:style>' % (W, outer)))
+for n, (style, exceptions) in enumerate([("Edges", True), (None, True), ("Edges", False)]):
+    t = d.add_table(rows=3, cols=3)
+    t.style = style
+    for r in range(3):
+        for c in range(3):
+            t.cell(r, c).text = "b%d%d%d" % (n, r, c)
+    if exceptions:
+        t.rows[1]._tr.insert(0, parse_xml('<w:tblPrEx %s><w:tblBorders>%s</w:tblBorders></w:tblPrEx>' % (
+            W, "".join(side(k, v) for k, v in row_sides.items()))))
+        t.cell(1, 2)._tc.get_or_add_tcPr().append(
+            parse_xml('<w:tcBorders %s>%s</w:tcBorders>' % (W, side("top", "8000FF"))))
+        t.cell(0, 0)._tc.get_or_add_tcPr().append(
+            parse_xml('<w:tcBorders %s>%s</w:tcBorders>' % (W, side("bottom", "008080"))))
+    d.add_paragraph("gap")
+d.save(path)
+out = os.path.dirname(path)
+subprocess.run(["soffice", "-env:UserInstallation=file://" + out + "/profile", "--headless", "--convert-to", "pdf",
+                "--outdir", out, path], check=True, capture_output=True)
+pdf = path[:-5] + ".pdf"
+html = subprocess.run(["pdftotext", "-bbox", pdf, "-"], check=True, capture_output=True, text=True).stdout
+subprocess.run(["pdftoppm", "-r", "144", "-f", "1", "-l", "1", pdf, out + "/rows"], check=True)
+ppm = open(os.path.join(out, [f for f in os.listdir(out) if f.startswith("rows-")][0]), "rb").read()
+head = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", ppm)
+width, data = int(head.group(1)), ppm[head.end():]
+page = html.split("<page ")[1]
+box = {w: [int(float(v) * 2) for v in b] for *b, w in re.findall(
+    r'xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">(b\d+)<', page)}
+def line(x, y, dx, dy, steps):
+    # The first coloured pixel met, read a little inside the line; grey or black is text.
+    for _ in range(steps):
+        at = 3 * (y * width + x)
+        if data[at:at + 3] != b"\xff\xff\xff":
+            at = 3 * ((y + 2 * dy) * width + x + 2 * dx)
+            p = data[at:at + 3]
+            return "%02X%02X%02X" % tuple(p) if max(p) - min(p) > 60 else "-"
+        x, y = x + dx, y + dy
+    return "-"
+for w, (x0, y0, x1, y1) in sorted(box.items()):
+    t, r, c = w[1], int(w[2]), int(w[3])
+    near = lambda rr, cc: box.get("b%s%d%d" % (t, rr, cc))
+    xm, ym = (x0 + x1) // 2, (y0 + y1) // 2
+    left = x0 - near(r, c - 1)[2] - 2 if c > 0 else 40
+    right = near(r, c + 1)[0] - x1 - 2 if c < 2 else 300
+    up = y0 - near(r - 1, c)[3] - 2 if r > 0 else 40
+    down = near(r + 1, c)[1] - y1 - 2 if r < 2 else 40
+    print(w, line(x0 - 2, ym, -1, 0, left), line(xm, y0 - 2, 0, -1, up), line(x1 + 2, ym, 1, 0, right),
+          line(xm, y1 + 2, 0, 1, down))
+)py";
+
+TEST_F(DocxTableBorders, ARowsOwnBordersReachEachOfItsCellsAsInLibreOffice)
+{
+    const std::string path = folder.path() + "/row-borders.docx";
+    const std::string judged = wordproc_testing::RunPython("path = '" + path + "'" + kRowBorders);
+    ASSERT_EQ(Open(path, INT_MAX), 1);
+    const auto tables = Tables();
+    ASSERT_EQ(tables.size(), 3u);
+    std::string ours;
+    for (size_t t = 0; t < tables.size(); ++t) {
+        ASSERT_EQ(tables[t].size(), 3u);
+        for (size_t r = 0; r < tables[t].size(); ++r) {
+            for (size_t c = 0; c < tables[t][r].size(); ++c) {
+                ours += "b" + std::to_string(t) + std::to_string(r) + std::to_string(c);
+                for (int64_t colour : PenColours(tables[t][r][c])) {
+                    ours += " " + (colour < 0 ? std::string("-") : Rgb(static_cast<uint32_t>(colour)));
+                }
+                ours += "\n";
+            }
+        }
+    }
     EXPECT_EQ(ours, judged);
 }
 

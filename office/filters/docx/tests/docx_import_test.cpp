@@ -404,6 +404,26 @@ TEST_F(DocxOpen, AMixedDocumentOpensAsPythonDocxReadsIt)
     EXPECT_GE(doc->bodyPages.count(), 3u);
 }
 
+// The same document as LibreOffice saves it again (its own styles, run and section
+// records): what python-docx reads of that file is what opens.
+TEST_F(DocxOpen, TheMixedDocumentSavedAgainByLibreOfficeOpensAsPythonDocxReadsIt)
+{
+    const std::string original = MakeDocx("mixed.docx", kMixedDocument);
+    const std::string out = folder.path() + "/again";
+    wordproc_testing::RunPython("import os, subprocess\nos.makedirs('" + out +
+                                "', exist_ok=True)\nsubprocess.run(['soffice', '-env:UserInstallation=file://" +
+                                folder.path() + "/profile', '--headless', '--convert-to', 'docx', '--outdir', '" + out +
+                                "', '" + original + "'], check=True, capture_output=True)\n");
+    const std::string path = out + "/mixed.docx";
+    const Judged judged = Judge(path);
+    ASSERT_EQ(Open(path, INT_MAX - 10), 1);
+    EXPECT_TRUE(doc->isFullyLoaded());
+    ExpectJudgedParagraphs(judged);
+    ExpectJudgedSections(judged);
+    ExpectJudgedTables(judged);
+    EXPECT_FALSE(judged.rows.empty());
+}
+
 // The first step converts to the page asked + 5 and stops; a later step goes on from
 // there; the largest int converts the rest. What came in is always the judge's first
 // paragraphs, whole.

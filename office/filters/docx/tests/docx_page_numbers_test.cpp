@@ -60,10 +60,11 @@ protected:
     }
 };
 
-// Four sections of three pages: numbers from iii in lower-case Roman (a complex field with
+// Five sections of three pages: numbers from iii in lower-case Roman (a complex field with
 // one switch), again from 1 between dashes (a simple field with two switches), running on
-// (a bare PAGE), again from V in capitals; the stored result "9" is never shown. The second
-// section's first page is the fourth, an even page by its place but odd by its number.
+// (a bare PAGE), again from V in capitals, again from 0; the stored result "9" is never
+// shown. The second section's first page is the fourth, an even page by its place but odd
+// by its number; the last section's first page is odd by its place, even by its number 0.
 constexpr char kNumberedSections[] = R"(
 import os, re, subprocess
 import docx
@@ -78,7 +79,7 @@ def field(p, instr, simple):
               '<w:fldChar w:fldCharType="separate"/>', '<w:t>9</w:t>', '<w:fldChar w:fldCharType="end"/>'):
         p._p.append(parse_xml('<w:r %s><w:rPr><w:b/></w:rPr>%s</w:r>' % (W, x)))
 SECTIONS = [(3, "lowerRoman", "PAGE \\* MERGEFORMAT", False), (1, "numberInDash", "PAGE \\* Arabic \\* MERGEFORMAT", True),
-            (None, None, "PAGE", False), (5, "upperRoman", "PAGE", True)]
+            (None, None, "PAGE", False), (5, "upperRoman", "PAGE", True), (0, "decimal", "PAGE", False)]
 d = docx.Document()
 d.settings.odd_and_even_pages_header_footer = True
 for i in range(len(SECTIONS)):
@@ -192,7 +193,8 @@ TEST_F(DocxPageNumbers, AFieldLeftOpenEndsWithItsParagraph)
 }
 
 // A section's first number from the file, hostile ones among them: the pages count on from
-// it and stop at the largest number; one below 0 is none (the numbers run from 1).
+// it and stop at the largest number; 0 shows 0 and counts on; one below 0 is none (the
+// numbers run from 1).
 TEST_F(DocxPageNumbers, PagesCountOnFromTheFirstNumberAndStopAtTheLargest)
 {
     struct Row {
@@ -202,6 +204,7 @@ TEST_F(DocxPageNumbers, PagesCountOnFromTheFirstNumberAndStopAtTheLargest)
         {"2147483646", "2147483646 2147483647 2147483647 "},
         {"99999999999", "2147483647 2147483647 2147483647 "},
         {"-5", "1 2 3 "},
+        {"0", "0 1 2 "},
         {"7", "7 8 9 "},
     };
     const std::string footer =

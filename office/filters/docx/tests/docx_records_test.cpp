@@ -433,10 +433,24 @@ TEST_F(DocxRecords, ANumberingStyleLinkIsFollowedOnce)
     }
 }
 
+// Where a cell stands, in a table of the default look unless given.
+CDocxStyleAtt::CellPlace Place(int32_t row, int32_t column, bool lastRow = false,
+                               uint16_t look = CDocxTblPr::kDefaultLook)
+{
+    CDocxStyleAtt::CellPlace at;
+    at.row = row;
+    at.column = column;
+    at.lastRow = lastRow;
+    at.look = look;
+    return at;
+}
+
 // Which conditional format a table style's cell takes, by the row band size: the first
 // row's, then odd and even bands (of that many rows each) after it; a band size of 0, a
 // negative one or one past a table's rows never divides by nothing; the first column's
-// borders (its top one in the first row only) over the row's.
+// fill under the first row's, its borders (its top one in the first row only) over the
+// row's; the last row's only where the table's look asks for it, and then over the first
+// column's.
 TEST_F(DocxRecords, ACellTakesTheFirstRowsOrItsBandsConditionalFormat)
 {
     auto format = [](const char* type, const char* fill, const char* borders = "") {
@@ -471,7 +485,7 @@ TEST_F(DocxRecords, ACellTakesTheFirstRowsOrItsBandsConditionalFormat)
         std::string fills;
         for (int r = 0; r < 7; ++r) {
             CDocxTcPr cell;
-            style.setDocxTcPr(&cell, r, 1);
+            style.setDocxTcPr(&cell, Place(r, 1));
             fills += std::string(fills.empty() ? "" : " ") + (cell.shading != nullptr ? cell.shading->fill : "-");
         }
         EXPECT_EQ(fills, row.fills);
@@ -481,14 +495,34 @@ TEST_F(DocxRecords, ACellTakesTheFirstRowsOrItsBandsConditionalFormat)
     for (int r : {0, 3}) {
         SCOPED_TRACE(r);
         CDocxTcPr cell;
-        style.setDocxTcPr(&cell, r, 0);
-        EXPECT_STREQ(cell.shading->fill, r == 0 ? "111111" : "222222") << "the column's fill is not taken";
+        style.setDocxTcPr(&cell, Place(r, 0));
+        EXPECT_STREQ(cell.shading->fill, r == 0 ? "111111" : "888888") << "the first row over the first column";
         EXPECT_EQ(cell.borders[CDocxTcPr::kTop] != nullptr, r == 0);
         EXPECT_NE(cell.borders[CDocxTcPr::kLeft], nullptr);
         EXPECT_EQ(cell.borders[CDocxTcPr::kBottom], nullptr);
     }
+    const struct {
+        uint16_t look;
+        const char* fill;  // of the last row's first cell
+    } looks[] = {
+        {CDocxTblPr::kDefaultLook, "888888"},
+        {CDocxTblPr::kDefaultLook | CDocxTblPr::kLookLastRow, "999999"},
+        {CDocxTblPr::kLookLastRow, "999999"},
+        {0, "222222"},  // no first row to skip: row 4 is an odd band's
+        {CDocxTblPr::kLookNoRowBands | CDocxTblPr::kLookNoColumnBands, "-"},
+    };
+    for (const auto& l : looks) {
+        SCOPED_TRACE(l.look);
+        CDocxTcPr cell;
+        style.setDocxTcPr(&cell, Place(4, 0, true, l.look));
+        EXPECT_STREQ(cell.shading != nullptr ? cell.shading->fill : "-", l.fill);
+    }
+    CDocxTcPr own;
+    ASSERT_EQ(ParseInto(&own, kCellProperties, "<w:shd w:val='clear' w:color='auto' w:fill='ABCDEF'/>"), 1);
+    style.setDocxTcPr(&own, Place(0, 1));
+    EXPECT_STREQ(own.shading->fill, "ABCDEF") << "a cell's own fill goes over every format";
     CDocxTcPr untouched;
-    style.setDocxTcPr(&untouched, -1, 0);
+    style.setDocxTcPr(&untouched, Place(-1, 0));
     EXPECT_EQ(untouched.shading, nullptr) << "a cell of no place takes nothing";
 }
 

@@ -99,9 +99,10 @@ TEST_F(DocxShading, ACellsShadingGivesOneFillColour)
         {"pct50", "0000FF", "auto", 0xFF8080},
         {"pct12", "000000", "FFFFFF", 0xDFDFDF},  // 12.5 per cent
         {"pct90", "FF0000", "000000", 0x0000E6},
-        // Stripes and crosses show the fill; names without a pattern show it as "clear" does.
-        {"horzStripe", "000000", "FFFF00", 0x00FFFF},
-        {"thinDiagCross", "FF0000", "00FF00", 0x00FF00},
+        // Stripes and crosses show a third of their colour over the fill; names without a
+        // pattern show the fill as "clear" does.
+        {"horzStripe", "000000", "FFFF00", 0x00AAAA},
+        {"thinDiagCross", "FF0000", "00FF00", 0x00AA55},
         {"horzStripes", "auto", "FFFF00", 0x00FFFF},
         {"pct33", "auto", "FFFF00", 0x00FFFF},
         {"", "auto", "FFFF00", 0x00FFFF},

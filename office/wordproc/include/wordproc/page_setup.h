@@ -131,6 +131,9 @@ public:
     // next item's first page (one already there takes the new start). 0 when memory for the
     // item was refused, and nothing changed.
     int restartAt(int32_t firstPage, int32_t start, uint8_t format);
+    // The numbering that started again on `firstPage` goes: its pages count on from the
+    // item before. The first item stays. 1 when one went.
+    int dropRestart(int32_t firstPage);
     // Whether a number placed by the page's face (placement 3 or 4) stands at the left.
     bool numberOnLeft(int page, uint8_t align) const;
 
@@ -139,4 +142,7 @@ public:
     int32_t m_nCount = 0;
     int32_t m_nItemSize = kItemSize;
     CPageNumItem* m_pItems = nullptr;
+
+private:
+    void setPageCounts();
 };

@@ -22,6 +22,12 @@ struct tagPARABORDER {
 
     // The low byte holds the sides; a bottom side also widens the space below the last line.
     uint8_t sides() const { return static_cast<uint8_t>(flagWord & 0xFF); }
+    // The one colour the shading shows, as LibreOffice shows a pattern: its colour over the
+    // back colour by the pattern's share (of the hatches the DOCX reader gives; each stripe
+    // and cross a third); -1 for none.
+    int32_t shownShade() const;
+    // `fore` over `back` (0x00BBGGRR) by `share` per mille, channel by channel.
+    static int32_t mixedColour(int32_t fore, int32_t back, int share);
 
     uint32_t flagWord;
     int8_t lineStyle;

@@ -39,4 +39,7 @@ public:
     // format of its numbers (CPageNumItem::m_nNumFormat).
     int32_t pageNumberStart = -1;
     uint8_t pageNumberFormat = 0;
+    // The layout's: the page its numbers start again on (CPagination's item), 0 for none yet;
+    // an edit that moves the section takes the item off that page.
+    int32_t numberedPage = 0;
 };

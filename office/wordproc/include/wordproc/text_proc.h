@@ -491,6 +491,10 @@ public:
     // From the last page down to page n, the pages without lines or floating objects are
     // deleted (never the first); 1 when one was.
     static int deleteEmptyPage(FennikDoc* doc, int n);
+    // Pages left empty between pages with text (text taken out before a page break or a
+    // section that starts a page) go, and the pages after them follow their sections and
+    // numbers again. 1 when one went.
+    static int closeEmptyPages(FennikDoc* doc);
     // Pages a to b (either order; b cut at the last page) of the editing pages deleted with
     // the floating objects standing on them (page_procs.cpp), with `record` as one undo step
     // (2073) that holds them; 1, or 0 (nothing changed) outside the pages, when no page would

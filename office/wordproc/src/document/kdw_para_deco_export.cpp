@@ -32,7 +32,7 @@ void CKDWExport::SetParaDecoBackground(KDWPage* viewerPage, CFrame* frame)
         CLine* end = CTextProc::getParaDecoBackgroundEnd(atts, frame, list, start);
         BRect area;
         if (RunArea(doc, frame, start, end, area)) {
-            const int32_t shading = atts->getAttr(end->m_nParaAttrID)->border.shadeForeColor;
+            const int32_t shading = atts->getAttr(end->m_nParaAttrID)->border.shownShade();
             SetDrawRect(viewerPage, area.left, area.top, area.right, area.bottom, 0, 1, 0, -1, shading);
         }
         start = CTextProc::getParaDecoBackgroundStart(atts, frame, list, end->getNextInFrame());

@@ -148,7 +148,8 @@ int CPagination::getDrawPageNum(int page, int pageCount) const
         return 0;
     }
     const CPageNumItem* item = getItemOfCurPage(page);
-    if (item == nullptr || item->m_nStartNum < 1 || page < item->m_nFirstPage) {
+    // A section may start at 0: its first page shows 0 and the next ones count on.
+    if (item == nullptr || item->m_nStartNum < 0 || page < item->m_nFirstPage) {
         return 0;
     }
     // A start read from a file may stand near the largest number: the count stops there.
@@ -187,11 +188,30 @@ int CPagination::restartAt(int32_t firstPage, int32_t start, uint8_t format)
     item.m_nFirstPage = firstPage;
     item.m_nStartNum = start;
     item.m_nNumFormat = format;
+    setPageCounts();
+    return 1;
+}
+
+int CPagination::dropRestart(int32_t firstPage)
+{
+    for (int at = 1; at < m_nCount; ++at) {
+        if (m_pItems[at].m_nFirstPage == firstPage) {
+            std::memmove(static_cast<void*>(&m_pItems[at]), &m_pItems[at + 1],
+                         sizeof(CPageNumItem) * static_cast<size_t>(m_nCount - at - 1));
+            --m_nCount;
+            setPageCounts();
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void CPagination::setPageCounts()
+{
     // Each item runs to the next one's first page, the last to the end.
     for (int i = 0; i < m_nCount; ++i) {
         m_pItems[i].m_nPageCount = i + 1 < m_nCount ? m_pItems[i + 1].m_nFirstPage - m_pItems[i].m_nFirstPage : 0;
     }
-    return 1;
 }
 
 int CPagination::getCurrentFace(int page) const

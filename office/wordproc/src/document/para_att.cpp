@@ -292,3 +292,35 @@ int CParaAttArray::getAttrID(const CParaAtt& attribute)
     lastHit = static_cast<int>(n);
     return lastHit;
 }
+
+int32_t tagPARABORDER::shownShade() const
+{
+    // The per-mille share of the readers' hatches: the per-cent ones by the share they stand
+    // for, the stripes and crosses a third.
+    static const struct {
+        uint16_t pattern;
+        int share;
+    } kShares[] = {{1, 50},   {2, 100},  {3, 200},  {4, 250},  {5, 300},  {6, 400},  {7, 500},  {26, 600},
+                   {8, 700},  {27, 750}, {28, 800}, {29, 900}, {10, 333}, {11, 333}, {14, 333}, {15, 333},
+                   {16, 333}, {17, 333}, {18, 333}, {19, 333}, {20, 333}, {21, 333}, {39, 333}, {40, 333}};
+    if (shadeForeColor == -1 || shadeBackColor == -1) {
+        return shadeForeColor;
+    }
+    for (const auto& row : kShares) {
+        if (row.pattern == shadePattern) {
+            return mixedColour(shadeForeColor, shadeBackColor, row.share);
+        }
+    }
+    return shadeForeColor;
+}
+
+int32_t tagPARABORDER::mixedColour(int32_t fore, int32_t back, int share)
+{
+    int32_t out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int f = (fore >> shift) & 0xFF;
+        const int b = (back >> shift) & 0xFF;
+        out |= ((f * share + b * (1000 - share) + 500) / 1000) << shift;
+    }
+    return out;
+}

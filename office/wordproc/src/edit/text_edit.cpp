@@ -343,9 +343,11 @@ CLine* CTextProc::arrangeAndExpandFrame(FennikDoc* doc, CLine* first, CLine* las
     const std::vector<BRect> before = TextEndsOnScreen(doc, frame);
     CLine* last = arrangeDirtyLine(doc, start);
     updateTypesetFrame(doc, frame);
-    // Text taken out at the end leaves the pages after the last line empty.
+    // Text taken out at the end leaves the pages after the last line empty, before a break
+    // the pages up to it.
     if (CLine* end = getLastBasicLineOfDoc(doc); end != nullptr && end->getPage() != nullptr) {
         deleteEmptyPage(doc, end->getPage()->m_nPageNum + 1);
+        closeEmptyPages(doc);
     }
     if (Tqcontext.fatalErrorPending != 0 && fatalBefore == 0) {
         // A pass cut short by a refused request leaves lines where they stood (and may have
@@ -519,6 +521,43 @@ int CTextProc::getSetLineBulletDepth(CLocation& from, CLocation& to, BArray<uint
     return GetSetPerParagraph(
         from, to, depths, set, [](const CLine* l) { return static_cast<uint8_t>(l->bulletDepth()); },
         [](CLine* l, uint8_t depth) { l->setBulletDepth(depth); });
+}
+
+namespace {
+
+// A page that shows nothing: no line and no floating object.
+bool ShowsNothing(FennikDoc* doc, const CPage* page)
+{
+    return page != nullptr && page->isEmpty(false) && page->getFirstSpecial(doc) == nullptr;
+}
+
+}  // namespace
+
+int CTextProc::closeEmptyPages(FennikDoc* doc)
+{
+    if (doc == nullptr) {
+        return 0;
+    }
+    CPageArray& pages = doc->getEditingPageArray();
+    int first = 0;
+    for (int i = static_cast<int>(pages.count()) - 1; i > 1; --i) {
+        if (ShowsNothing(doc, pages.getPage(i)) && !ShowsNothing(doc, pages.getPage(i + 1))) {
+            pages.Delete(i, 1, true);
+            first = i;
+        }
+    }
+    if (first == 0) {
+        return 0;
+    }
+    // The pages from the first that went have new numbers: each takes again its section's
+    // paper, headers and numbering, or those of the page before.
+    for (int n = first; n <= static_cast<int>(pages.count()); ++n) {
+        CPage* page = pages.getPage(n);
+        if (CLine* line = page != nullptr ? page->getFirstLine() : nullptr) {
+            line->followSection(doc, page);
+        }
+    }
+    return 1;
 }
 
 int CTextProc::deleteEmptyPage(FennikDoc* doc, int n)

@@ -293,9 +293,12 @@ int CTextProc::furnishPage(FennikDoc* doc, CPage* page, bool firstOfSection)
     if (set == nullptr) {
         return 1;
     }
-    // Even and odd go by the number the page shows (a section may start its numbers again).
+    // Even and odd go by the number the page shows (a section may start its numbers again,
+    // at 0 too).
     const int shown = doc->pagination.getDrawPageNum(page->m_nPageNum, page->m_nPageNum);
-    const int number = shown >= 1 ? shown : page->m_nPageNum;
+    const CPageNumItem* item = doc->pagination.getItemOfCurPage(page->m_nPageNum);
+    const bool zero = shown == 0 && item != nullptr && item->m_nStartNum == 0 && page->m_nPageNum == item->m_nFirstPage;
+    const int number = shown >= 1 || zero ? shown : page->m_nPageNum;
     const CPageFurniture::Place place = firstOfSection && set->titlePage ? CPageFurniture::kFirstPage
                                         : number % 2 == 0                ? CPageFurniture::kEvenPage
                                                                          : CPageFurniture::kOddPage;

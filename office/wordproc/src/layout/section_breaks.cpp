@@ -56,9 +56,38 @@ void MarkBreak(CLine* prev, uint8_t subType)
     prev->setStatus(CLine::kDirty, 1);
 }
 
+// The section's numbers start again on the page, no longer where an edit moved it from.
+void RestartNumbers(FennikDoc* doc, const CPage* page, CSectionInfomation& section)
+{
+    if (section.numberedPage == page->m_nPageNum) {
+        return;
+    }
+    const int32_t was = section.numberedPage;
+    if (was != 0) {
+        doc->pagination.dropRestart(was);
+        section.numberedPage = 0;
+    }
+    if (doc->pagination.restartAt(page->m_nPageNum, section.pageNumberStart, section.pageNumberFormat) != 0) {
+        section.numberedPage = page->m_nPageNum;
+    }
+    // The pages between the old start and the new one show other numbers now, and their
+    // even and odd headers follow.
+    CPageArray* pages = page->m_pPageArray;
+    if (was == 0 || pages == nullptr) {
+        return;
+    }
+    for (int32_t n = std::min(was, page->m_nPageNum); n <= std::max(was, page->m_nPageNum); ++n) {
+        CPage* other = pages->getPage(n);
+        CLine* line = other != nullptr && other != page && n >= 2 ? other->getFirstLine() : nullptr;
+        if (line != nullptr && line->m_pSection == nullptr) {
+            line->followSection(doc, other);
+        }
+    }
+}
+
 // The page takes the section's paper and, when they differ, its columns; its frames are
 // made again and a later page's column check leaves them.
-void ApplyToPage(FennikDoc* doc, CPage* page, const CSectionInfomation& section, bool always)
+void ApplyToPage(FennikDoc* doc, CPage* page, CSectionInfomation& section, bool always)
 {
     CLine::changePageSize(page, section);
     if (always || !CLine::isSameColumnInfo(page->m_column, section)) {
@@ -69,7 +98,7 @@ void ApplyToPage(FennikDoc* doc, CPage* page, const CSectionInfomation& section,
     // Its numbering starts again here (a refused item keeps the running numbers), before
     // the furniture, whose even and odd pages go by the number shown.
     if (section.pageNumberStart >= 0) {
-        doc->pagination.restartAt(page->m_nPageNum, section.pageNumberStart, section.pageNumberFormat);
+        RestartNumbers(doc, page, section);
     }
     // The section's first page shows its first page's header and footer.
     if (section.furniture >= 0) {
@@ -186,7 +215,7 @@ int RebuildAroundFirstLine(FennikDoc* doc, CLine* line, const CSectionInfomation
 // around the line; on another page than the line before, that page takes the section and
 // the mark before breaks as `breakType` says. -1: the line stands on the page of the line
 // before, which the caller goes on with.
-int StartSection(FennikDoc* doc, CLine* line, const CSectionInfomation* section, uint8_t breakType)
+int StartSection(FennikDoc* doc, CLine* line, CSectionInfomation* section, uint8_t breakType)
 {
     if (doc == nullptr || section == nullptr) {
         return 0;
@@ -384,18 +413,24 @@ void CLine::followSection(FennikDoc* doc, CPage* page)
     if (doc == nullptr || prev == nullptr) {
         return;
     }
-    const CSectionInfomation* s = m_pSection;
+    CSectionInfomation* s = m_pSection;
     const bool opens = s != nullptr && (m_flags2 & kSectionApplied) != 0 &&
                        s->startKind != CSectionInfomation::kContinuous &&
                        s->startKind != CSectionInfomation::kNewColumn;
     if (opens) {
-        // The section starts here now: the page takes it (one that has it keeps it).
+        // The section starts here now: the page takes it; one that has its paper and columns
+        // keeps its frames and takes its numbering and headers.
         const bool has = page->m_paper.m_nWidth == s->pageWidth && page->m_paper.m_nHeight == s->pageHeight &&
-                         isSameColumnInfo(page->m_column, *s) &&
-                         (s->furniture < 0 || page->m_nFurniture == s->furniture);
+                         isSameColumnInfo(page->m_column, *s);
         if (!has) {
             ApplyToPage(doc, page, *s, false);
-        } else if (s->furniture >= 0) {
+            return;
+        }
+        if (s->pageNumberStart >= 0) {
+            RestartNumbers(doc, page, *s);
+        }
+        if (s->furniture >= 0) {
+            page->m_nFurniture = s->furniture;
             CTextProc::furnishPage(doc, page, true);
         }
         return;
@@ -412,8 +447,9 @@ void CLine::followSection(FennikDoc* doc, CPage* page)
         page->m_bColumnsChanged = 0;
         doc->cmdEngine.updateBasicFrameWithCV(page);
     }
+    // Its even or odd header goes by its number, which a section moved before it changes.
     const int32_t set = CTextProc::furnitureAfter(prev);
-    if (set >= 0 && page->m_nFurniture != set) {
+    if (set >= 0) {
         page->m_nFurniture = set;
         CTextProc::furnishPage(doc, page, false);
     }

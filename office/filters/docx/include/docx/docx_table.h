@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "docx/docx_style_att.h"
 #include "docx/docx_util.h"
 #include "opc/xml_glue.h"
 
@@ -39,6 +40,8 @@ public:
     void readCellBorder(const TQ_XML_Parser_Callback_Info* info);
     void readCellMargin(const TQ_XML_Parser_Callback_Info* info);
     void setData(const CDocxTcPr* source);
+    // The row's own borders where it has them (its w:tblPrEx's top, left, bottom, right).
+    void setBorderFromTrBorder(const CDocxRow* row);
 
     int32_t width = 0;
     char widthType[30] = {};
@@ -50,6 +53,10 @@ public:
     CDocxShd* shading = nullptr;
     CDocxBorder* borders[kBorders] = {};
     CDocxCellMargin margins[4];  // left, right, top, bottom
+    // What the record's own element gave (never copied): a table style's formats go
+    // under it.
+    uint8_t ownShading = 0;
+    uint8_t ownBorders[kBorders] = {};
 };
 
 class CDocxTrPr : public TqCallbackBase {
@@ -103,6 +110,12 @@ public:
     char widthType[10] = {};
     uint8_t overlap = 1;
     int32_t rowBandSize = 1, colBandSize = 1;
+    // The table style's formats the table asks for (w:tblLook's bits; without one, the
+    // first row's, the first column's and the row bands').
+    static constexpr uint16_t kLookFirstRow = 0x0020, kLookLastRow = 0x0040, kLookFirstColumn = 0x0080,
+                              kLookLastColumn = 0x0100, kLookNoRowBands = 0x0200, kLookNoColumnBands = 0x0400;
+    static constexpr uint16_t kDefaultLook = kLookFirstRow | kLookFirstColumn | kLookNoColumnBands;
+    uint16_t look = kDefaultLook;
     uint8_t floating = 0, rtlColumns = 0;
     CDocxBorder* borders[kBorders] = {};
     CDocxCellMargin margins[4];  // left, right, top, bottom
@@ -137,6 +150,9 @@ public:
     int CallbackEndElement(TQ_XML_Parser_Callback_Info* info) override;
     int readTableCell(TQ_XML_Parser_Callback_Info* info);
     int32_t span() const { return tcPr != nullptr ? tcPr->gridSpan : 1; }
+    // Where the cell stands for its table style's formats; `complete` once the table has
+    // ended (before, the last row is not known and the last column is the grid's).
+    CDocxStyleAtt::CellPlace place(bool complete) const;
 
     CDocxConv* conv;
     CDocxTable* table;
@@ -155,9 +171,14 @@ public:
 class CDocxRow : public TqCallbackBase {
 public:
     CDocxRow(CDocxConv* conv, CDocxTable* table, int index);
+    ~CDocxRow() override;
+    CDocxRow(const CDocxRow&) = delete;
+    CDocxRow& operator=(const CDocxRow&) = delete;
     int CallbackStartElement(TQ_XML_Parser_Callback_Info* info) override;
     int CallbackEndElement(TQ_XML_Parser_Callback_Info* info) override;
     void readTableRow(TQ_XML_Parser_Callback_Info* info);
+    void readTableBorder(const TQ_XML_Parser_Callback_Info* info);
+    bool hasBorders() const;
     // Placeholder cells for grid columns; at most what the grid has left.
     void addPlaceholders(int32_t count, bool before);
     // Grid columns its cells take so far.
@@ -169,6 +190,9 @@ public:
     std::vector<std::unique_ptr<CDocxCell>> cells;
     int32_t index;
     CDocxTrPr trPr;
+    // What the row's table-property exceptions (w:tblPrEx) give every cell of it; the
+    // table's own borders are not copied in: its cells take those by where they stand.
+    CDocxBorder* borders[CDocxTblPr::kBorders] = {};
 };
 
 class CDocxTable : public TqCallbackBase {
@@ -187,6 +211,9 @@ public:
     int32_t boundingColumns() const;
     // The width of `span` grid columns from `first`, the grid's end not passed.
     int32_t spannedWidth(int32_t first, int32_t span) const;
+    // Once the table has ended: its style's formats given to each cell, the last row's and
+    // column's among them.
+    void applyLastFormats();
 
     CDocxConv* conv;
     uint8_t isInline = 1;
