@@ -76,7 +76,7 @@ TEST(AppScene, APictureAndLabelsMatchPillowAndFreeTypePy)
                                   " " + shell_quoted(picture) + " 2>&1");
     ASSERT_EQ(made.exit_code, 0) << made.out;
     const std::string screen = device.Path() + "/screen.png";
-    EXPECT_EQ(RunApp(device, LABEL_APP_MODULE, screen), kShown);
+    EXPECT_EQ(RunApp(device, SCENE_APP_MODULE, screen), kShown);
     const std::string judged = device.Path() + "/judged.png";
     const auto judge = run_command(
         std::string(VORN_SYSTEM_PYTHON) + " " + GRADIENT_JUDGES_DIR + "/label_scene_judge.py " + shell_quoted(judged) +

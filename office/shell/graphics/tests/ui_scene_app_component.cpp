@@ -1,8 +1,8 @@
 // The screen scenes' application, built as a component library that the app-host tests put
 // beside the Vantor module under the start-up application's name: started, it follows the
-// app's screen, draws its scene through the porting API on it (the scripted figures, or with
-// LABEL_SCENE the picture and labels), flushes it, notes the answers in "/Home/scene.txt" and
-// stays until the host ends the app.
+// app's screen, draws its scene through the porting API on it (the picture and labels on a
+// device that holds the label scene's picture, else the scripted figures), flushes it, notes
+// the answers in "/Home/scene.txt" and stays until the host ends the app.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -33,7 +33,6 @@ std::string Answer(const char* what, tqResult result)
     return line;
 }
 
-#ifdef LABEL_SCENE
 std::vector<uint8_t> HomeFile(const char* path)
 {
     Kwd::Io::File file;
@@ -50,16 +49,14 @@ std::vector<uint8_t> HomeFile(const char* path)
 
 std::string Paint(PL_DC dc, int width, int height)
 {
-    const std::string failed = label_scene::Paint(dc, width, height, HomeFile(label_scene::kPicture));
+    const std::vector<uint8_t> picture = HomeFile(label_scene::kPicture);
+    if (picture.empty()) {
+        scene_script::PaintScene(dc, width, height);
+        return "";
+    }
+    const std::string failed = label_scene::Paint(dc, width, height, picture);
     return failed.empty() ? "" : failed + "\n";
 }
-#else
-std::string Paint(PL_DC dc, int width, int height)
-{
-    scene_script::PaintScene(dc, width, height);
-    return "";
-}
-#endif
 
 std::string DrawScene()
 {
