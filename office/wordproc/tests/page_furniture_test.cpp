@@ -438,6 +438,57 @@ TEST_F(FurnishedTyping, PagesFollowASectionWhoseStartAnEditMoves)
     EXPECT_EQ(check("deletion undone"), undone);
 }
 
+// Two sections each numbering its pages again (from 10 and from 20), the second a page
+// after the first, moved on together by returns typed before them and back by a deletion:
+// the first's move onto the second's old page must not cost either its numbering.
+TEST_F(FurnishedTyping, TwoNumberedSectionsMovedTogetherKeepTheirNumbers)
+{
+    std::vector<std::u16string> paragraphs(60, u"one line of the body text");
+    paragraphs.push_back(u"A opens here");
+    paragraphs.insert(paragraphs.end(), 5, u"a line of the body text");
+    paragraphs.push_back(u"B opens here");
+    paragraphs.insert(paragraphs.end(), 60, u"b line of the body text");
+    doc->docType = 3;  // Word-compatible layout applies section records
+    Start(paragraphs);
+    auto opener = [&](char16_t code, int32_t start) {
+        CLine* l = doc->getFirstLine();
+        while (l != nullptr && l->getCharSet(0)->code != code) {
+            l = l->getNext();
+        }
+        if (l != nullptr) {
+            l->m_pSection = new CSectionInfomation();
+            l->m_pSection->pageNumberStart = start;
+        }
+        return l;
+    };
+    CLine* a = opener(u'A', 10);
+    CLine* b = opener(u'B', 20);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    for (CLine* l = a; l != nullptr; l = l->getNext()) {
+        l->setStatus(CLine::kDirty, 1);
+    }
+    LayOutWhatIsLeft();
+    auto check = [&](const char* when) {
+        const int pa = a->getPage()->m_nPageNum;
+        const int pb = b->getPage()->m_nPageNum;
+        const int pages = static_cast<int>(doc->bodyPages.count());
+        EXPECT_EQ(pb, pa + 1) << when;
+        for (int n = 1; n <= pages; ++n) {
+            const int shown = n < pa ? n : n < pb ? 10 + n - pa : 20 + n - pb;
+            EXPECT_EQ(doc->pagination.getDrawPageNum(n, pages), shown) << when << " page " << n;
+        }
+        return pa;
+    };
+    const int before = check("laid out");
+    CaretAt(24 * 3);
+    Type(std::u16string(70, u'\r'));
+    EXPECT_GT(check("moved on"), before);
+    Select(24 * 2, 24 * 60);
+    Type(u"\b");
+    EXPECT_LT(check("moved back"), before);
+}
+
 // Text taken out before a page break, from one page or from several: the text after the
 // break stands on the page after the break's, and no page between is left empty.
 TEST_F(FurnishedTyping, TextTakenOutBeforeAPageBreakLeavesNoPageEmpty)

@@ -300,7 +300,6 @@ int CDocxConv::createTable(CDocxTable* record)
     if (record->rows.empty()) {
         return 0;
     }
-    record->applyLastFormats();
     CLine* anchor = createLine();
     if (anchor == nullptr) {
         return 0;

@@ -29,7 +29,7 @@ CDocxTextRun::CDocxTextRun(CDocxConv* converter, CDocxPara* paragraph)
         textAtt->setData(style->textAtt);
         // Then what the cell's row and column take from the style's conditional formats.
         if (const CDocxCell* cell = converter->currentCell) {
-            style->setDocxTextAtt(textAtt, cell->place(false));
+            style->setDocxTextAtt(textAtt, cell->row->index, cell->index);
         }
     }
     textAtt->setData(para->paraAtt->styleTextAtt);

@@ -122,6 +122,9 @@ void CDocxStyleAtt::readConditionalFormat(TQ_XML_Parser_Callback_Info* info)
 
 namespace {
 
+bool HasRunProperties(const CDocxTblStylePr* f) { return f != nullptr && f->textAtt != nullptr; }
+bool HasCellProperties(const CDocxTblStylePr* f) { return f != nullptr && f->tcPr != nullptr; }
+
 // The index's place among bands of `size`, after `skipped` leading ones (the remainder has
 // the index's sign; a band size of 0 leaves the index as it is).
 int32_t BandPlace(int32_t index, int32_t skipped, int32_t size)
@@ -130,94 +133,54 @@ int32_t BandPlace(int32_t index, int32_t skipped, int32_t size)
     return static_cast<int32_t>(size > 0 ? at % (2 * int64_t{size}) : at);
 }
 
-// The odd or the even band of `index`, by the band size (a negative one is none).
-int BandOf(int32_t index, bool skipFirst, int32_t size, int odd, int even)
-{
-    const int32_t bands = std::max(size, 0);
-    return BandPlace(index, skipFirst ? 1 : 0, bands) < bands ? odd : even;
-}
-
-// Of the first column's borders a cell takes its left and right ones, and the top one in
-// the first row.
-bool FirstColumnGives(int side, int32_t row)
-{
-    return side == CDocxTcPr::kLeft || side == CDocxTcPr::kRight || (side == CDocxTcPr::kTop && row == 0);
-}
-
 }  // namespace
 
-int CDocxStyleAtt::formatsOf(const CellPlace& place, const CDocxTblStylePr* (&out)[kFormats]) const
+const CDocxTblStylePr* CDocxStyleAtt::rowFormat(int32_t row, bool (*has)(const CDocxTblStylePr*)) const
 {
-    if (hasConditionalFormats == 0 || place.row < 0 || place.column < 0) {
-        return 0;
+    // A negative band size is taken as none (0).
+    const int32_t size = std::max(tblPr != nullptr ? tblPr->rowBandSize : 1, 0);
+    const CDocxTblStylePr* first = formats[kFirstRow];
+    if (BandPlace(row, first != nullptr ? 1 : 0, size) < size) {
+        return row == 0 && has(first) ? first : formats[kOddRowBand];
     }
-    const auto asks = [&place](uint16_t bit) { return (place.look & bit) != 0; };
-    const bool firstRow = asks(CDocxTblPr::kLookFirstRow) && place.row == 0;
-    const bool lastRow = asks(CDocxTblPr::kLookLastRow) && place.lastRow;
-    const bool firstColumn = asks(CDocxTblPr::kLookFirstColumn) && place.column == 0;
-    const bool lastColumn = asks(CDocxTblPr::kLookLastColumn) && place.lastColumn;
-    int taken[kFormats];
-    int n = 0;
-    if (!asks(CDocxTblPr::kLookNoRowBands)) {
-        const bool skip = asks(CDocxTblPr::kLookFirstRow) && formats[kFirstRow] != nullptr;
-        taken[n++] = BandOf(place.row, skip, tblPr != nullptr ? tblPr->rowBandSize : 1, kOddRowBand, kEvenRowBand);
-    }
-    if (!asks(CDocxTblPr::kLookNoColumnBands)) {
-        const bool skip = asks(CDocxTblPr::kLookFirstColumn) && formats[kFirstColumn] != nullptr;
-        taken[n++] =
-            BandOf(place.column, skip, tblPr != nullptr ? tblPr->colBandSize : 1, kOddColumnBand, kEvenColumnBand);
-    }
-    const std::pair<bool, int> edges[] = {
-        {firstColumn, kFirstColumn},
-        {lastColumn, kLastColumn},
-        {firstRow, kFirstRow},
-        {lastRow, kLastRow},
-        {firstRow && firstColumn, kTopLeftCell},
-        {firstRow && lastColumn, kTopRightCell},
-        {lastRow && firstColumn, kBottomLeftCell},
-        {lastRow && lastColumn, kBottomRightCell},
-    };
-    for (const auto& [applies, format] : edges) {
-        if (applies) {
-            taken[n++] = format;
-        }
-    }
-    int count = 0;
-    for (int i = 0; i < n; ++i) {
-        if (formats[taken[i]] != nullptr) {
-            out[count++] = formats[taken[i]];
-        }
-    }
-    return count;
+    return formats[kEvenRowBand];
 }
 
-void CDocxStyleAtt::setDocxTextAtt(CDocxTextAtt* att, const CellPlace& place) const
+bool CDocxStyleAtt::inFirstColumn(int32_t column) const
 {
-    const CDocxTblStylePr* taken[kFormats];
-    const int n = att != nullptr ? formatsOf(place, taken) : 0;
-    for (int i = 0; i < n; ++i) {
-        if (taken[i]->textAtt != nullptr) {
-            att->setData(taken[i]->textAtt);
-        }
+    const int32_t size = std::max(tblPr != nullptr ? tblPr->colBandSize : 1, 0);
+    const CDocxTblStylePr* first = formats[kFirstColumn];
+    return column == 0 && BandPlace(column, first != nullptr ? 1 : 0, size) < size;
+}
+
+void CDocxStyleAtt::setDocxTextAtt(CDocxTextAtt* att, int32_t row, int32_t column) const
+{
+    if (att == nullptr || hasConditionalFormats == 0 || row < 0 || column < 0) {
+        return;
+    }
+    if (const CDocxTblStylePr* f = rowFormat(row, HasRunProperties); HasRunProperties(f)) {
+        att->setData(f->textAtt);
+    }
+    if (inFirstColumn(column) && HasRunProperties(formats[kFirstColumn])) {
+        att->setData(formats[kFirstColumn]->textAtt);
     }
 }
 
-void CDocxStyleAtt::setDocxTcPr(CDocxTcPr* cell, const CellPlace& place) const
+void CDocxStyleAtt::setDocxTcPr(CDocxTcPr* cell, int32_t row, int32_t column) const
 {
-    const CDocxTblStylePr* taken[kFormats];
-    const int n = cell != nullptr ? formatsOf(place, taken) : 0;
-    for (int i = 0; i < n; ++i) {
-        const CDocxTcPr* given = taken[i]->tcPr;
-        if (given == nullptr) {
-            continue;
-        }
-        if (given->shading != nullptr && cell->ownShading == 0) {
-            DocxCopyShd(cell->shading, given->shading);
-        }
-        for (int side = 0; side < CDocxTcPr::kBorders; ++side) {
-            if (given->borders[side] != nullptr && cell->ownBorders[side] == 0 &&
-                (taken[i] != formats[kFirstColumn] || FirstColumnGives(side, place.row))) {
-                DocxCopyBorder(cell->borders[side], given->borders[side]);
+    if (cell == nullptr || hasConditionalFormats == 0 || row < 0 || column < 0) {
+        return;
+    }
+    if (const CDocxTblStylePr* f = rowFormat(row, HasCellProperties); HasCellProperties(f)) {
+        cell->setData(f->tcPr);
+    }
+    const CDocxTblStylePr* first = formats[kFirstColumn];
+    if (inFirstColumn(column) && HasCellProperties(first)) {
+        // Of the first column's cell properties its borders alone: the top one in the first
+        // row, the left and the right ones.
+        for (const int side : {CDocxTcPr::kTop, CDocxTcPr::kLeft, CDocxTcPr::kRight}) {
+            if (first->tcPr->borders[side] != nullptr && (side != CDocxTcPr::kTop || row == 0)) {
+                DocxCopyBorder(cell->borders[side], first->tcPr->borders[side]);
             }
         }
     }

@@ -89,9 +89,6 @@ int CDocxTcPr::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
 void CDocxTcPr::readCellBorder(const TQ_XML_Parser_Callback_Info* info)
 {
     ReadNamedBorder(borders, kCellBorderNames, info, false);
-    for (int side = 0; side < kBorders; ++side) {
-        ownBorders[side] |= std::strcmp(info->element->name, kCellBorderNames[side]) == 0 ? 1 : 0;
-    }
 }
 
 void CDocxTcPr::readCellMargin(const TQ_XML_Parser_Callback_Info* info)
@@ -122,7 +119,6 @@ void CDocxTcPr::readCellProperty(TQ_XML_Parser_Callback_Info* info)
         delete shading;
         shading = new CDocxShd();
         shading->readShdInfo(info);
-        ownShading = 1;
     } else if (std::strcmp(e, "w:gridSpan") == 0) {
         if (const char* span = DocxFirstAttribute(info, "w:val")) {
             // The table's grid bounds the span when the row ends; here only a span below
@@ -321,9 +317,6 @@ void CDocxTblPr::readTableInfo(TQ_XML_Parser_Callback_Info* info)
         rowBandSize = DocxDecimal(DocxFirstAttribute(info, "w:val"));
     } else if (std::strcmp(e, "w:tblStyleColBandSize") == 0) {
         colBandSize = DocxDecimal(DocxFirstAttribute(info, "w:val"));
-    } else if (std::strcmp(e, "w:tblLook") == 0) {
-        // LibreOffice goes by the bits alone, not by the attributes that name them.
-        look = static_cast<uint16_t>(DocxHex(v, look));
     } else if (std::strcmp(e, "w:bidiVisual") == 0) {
         rtlColumns = 1;
     }
@@ -348,7 +341,6 @@ void CDocxTblPr::setData(const CDocxTblPr* s)
     overlap = s->overlap;
     rowBandSize = s->rowBandSize;
     colBandSize = s->colBandSize;
-    look = s->look;
     floating = s->floating;
     for (int i = 0; i < kBorders; ++i) {
         DocxCopyBorder(borders[i], s->borders[i]);
@@ -417,38 +409,8 @@ CDocxCell::CDocxCell(CDocxConv* converter, CDocxTable* owner, CDocxRow* inRow, i
     }
     if (styled) {
         tcPr->setData(style->tcPr);
-        // The cell's own w:tcPr, read later, goes over what its row and column take; the
-        // formats of the last row and column follow when the table ends.
-        style->setDocxTcPr(tcPr.get(), place(false));
-    }
-}
-
-CDocxStyleAtt::CellPlace CDocxCell::place(bool complete) const
-{
-    CDocxStyleAtt::CellPlace at;
-    at.row = row->index;
-    at.column = index;
-    at.look = table->tblPr != nullptr ? table->tblPr->look : CDocxTblPr::kDefaultLook;
-    if (complete) {
-        at.lastRow = !table->rows.empty() && table->rows.back().get() == row;
-        at.lastColumn = !row->cells.empty() && row->cells.back().get() == this;
-    } else {
-        at.lastColumn = table->gridColumns() > 0 && row->usedColumns() >= table->gridColumns();
-    }
-    return at;
-}
-
-void CDocxTable::applyLastFormats()
-{
-    if (style == nullptr || style->hasConditionalFormats == 0) {
-        return;
-    }
-    for (const auto& row : rows) {
-        for (const auto& cell : row->cells) {
-            if (cell->tcPr != nullptr) {
-                style->setDocxTcPr(cell->tcPr.get(), cell->place(true));
-            }
-        }
+        // The cell's own w:tcPr, read later, goes over what its row and column take.
+        style->setDocxTcPr(tcPr.get(), row->index, index);
     }
 }
 

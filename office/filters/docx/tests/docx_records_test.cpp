@@ -433,97 +433,167 @@ TEST_F(DocxRecords, ANumberingStyleLinkIsFollowedOnce)
     }
 }
 
-// Where a cell stands, in a table of the default look unless given.
-CDocxStyleAtt::CellPlace Place(int32_t row, int32_t column, bool lastRow = false,
-                               uint16_t look = CDocxTblPr::kDefaultLook)
-{
-    CDocxStyleAtt::CellPlace at;
-    at.row = row;
-    at.column = column;
-    at.lastRow = lastRow;
-    at.look = look;
-    return at;
-}
-
 // Which conditional format a table style's cell takes, by the row band size: the first
 // row's, then odd and even bands (of that many rows each) after it; a band size of 0, a
-// negative one or one past a table's rows never divides by nothing; the first column's
-// fill under the first row's, its borders (its top one in the first row only) over the
-// row's; the last row's only where the table's look asks for it, and then over the first
-// column's.
+// negative one or one past a table's rows never divides by nothing; of the first column's
+// cell properties its borders alone (its top one in the first row only) over the row's;
+// the last row's format never.
 TEST_F(DocxRecords, ACellTakesTheFirstRowsOrItsBandsConditionalFormat)
 {
     auto format = [](const char* type, const char* fill, const char* borders = "") {
         return std::string("<w:tblStylePr w:type='") + type + "'><w:tcPr>" + borders +
                "<w:shd w:val='clear' w:color='auto' w:fill='" + fill + "'/></w:tcPr></w:tblStylePr>";
     };
+    const std::string lastFormats = format("lastRow", "999999") + format("lastCol", "AAAAAA") +
+                                    format("band1Vert", "BBBBBB") + format("band2Vert", "CCCCCC") +
+                                    format("nwCell", "DDDDDD") + format("swCell", "EEEEEE");
     const std::string formats =
-        format("firstRow", "111111") + format("band1Horz", "222222") + format("band2Horz", "333333") +
-        format("lastRow", "999999") +
+        format("firstRow", "111111") + format("band1Horz", "222222") + format("band2Horz", "333333") + lastFormats +
         format("firstCol", "888888",
                "<w:tcBorders><w:top w:val='single'/><w:left w:val='double'/>"
                "<w:bottom w:val='dotted'/></w:tcBorders>") +
         "<w:tblStylePr w:type='unknown'><w:tcPr><w:shd w:fill='777777'/></w:tcPr></w:tblStylePr>";
     struct Row {
-        const char* bandSize;  // w:tblStyleRowBandSize, or none
-        const char* fills;     // rows 0 to 6, column 1
+        const char* name;
+        const char* tblPr;  // the style's table properties
+        const std::string formats;
+        const char* fills;  // rows 0 to 6, column 1
     } rows[] = {
-        {nullptr, "111111 222222 333333 222222 333333 222222 333333"},
-        {"2", "111111 222222 222222 333333 333333 222222 222222"},
-        {"0", "111111 333333 333333 333333 333333 333333 333333"},
-        {"-3", "111111 333333 333333 333333 333333 333333 333333"},
-        {"2147483647", "111111 222222 222222 222222 222222 222222 222222"},
+        {"band size 1", "", formats, "111111 222222 333333 222222 333333 222222 333333"},
+        {"band size 2", "<w:tblStyleRowBandSize w:val='2'/>", formats,
+         "111111 222222 222222 333333 333333 222222 222222"},
+        {"band size 0", "<w:tblStyleRowBandSize w:val='0'/>", formats,
+         "111111 333333 333333 333333 333333 333333 333333"},
+        {"band size -3", "<w:tblStyleRowBandSize w:val='-3'/>", formats,
+         "111111 333333 333333 333333 333333 333333 333333"},
+        {"band size 2^31-1", "<w:tblStyleRowBandSize w:val='2147483647'/>", formats,
+         "111111 222222 222222 222222 222222 222222 222222"},
+        {"no first row", "", format("band1Horz", "222222") + format("band2Horz", "333333") + lastFormats,
+         "222222 333333 222222 333333 222222 333333 222222"},
+        {"the table's look asks for the last row and no bands", "<w:tblLook w:val='0640'/>", formats,
+         "111111 222222 333333 222222 333333 222222 333333"},
+        {"only formats never applied", "", lastFormats, "- - - - - - -"},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.bandSize != nullptr ? row.bandSize : "none");
+        SCOPED_TRACE(row.name);
         CDocxStyleAtt style(nullptr);
-        const std::string size = row.bandSize != nullptr ? std::string("<w:tblPr><w:tblStyleRowBandSize w:val='") +
-                                                               row.bandSize + "'/></w:tblPr>"
-                                                         : "";
-        ASSERT_EQ(ParseInto(&style, 0, size + formats), 1);
+        ASSERT_EQ(ParseInto(&style, 0, std::string("<w:tblPr>") + row.tblPr + "</w:tblPr>" + row.formats), 1);
         EXPECT_EQ(style.hasConditionalFormats, 1);
         std::string fills;
         for (int r = 0; r < 7; ++r) {
             CDocxTcPr cell;
-            style.setDocxTcPr(&cell, Place(r, 1));
+            style.setDocxTcPr(&cell, r, 1);
             fills += std::string(fills.empty() ? "" : " ") + (cell.shading != nullptr ? cell.shading->fill : "-");
         }
         EXPECT_EQ(fills, row.fills);
     }
     CDocxStyleAtt style(nullptr);
     ASSERT_EQ(ParseInto(&style, 0, formats), 1);
-    for (int r : {0, 3}) {
+    for (int r : {0, 3, 6}) {
         SCOPED_TRACE(r);
         CDocxTcPr cell;
-        style.setDocxTcPr(&cell, Place(r, 0));
-        EXPECT_STREQ(cell.shading->fill, r == 0 ? "111111" : "888888") << "the first row over the first column";
+        style.setDocxTcPr(&cell, r, 0);
+        EXPECT_STREQ(cell.shading->fill, r == 0       ? "111111"
+                                         : r % 2 == 1 ? "222222"
+                                                      : "333333")
+            << "the column's fill is not taken";
         EXPECT_EQ(cell.borders[CDocxTcPr::kTop] != nullptr, r == 0);
         EXPECT_NE(cell.borders[CDocxTcPr::kLeft], nullptr);
         EXPECT_EQ(cell.borders[CDocxTcPr::kBottom], nullptr);
     }
-    const struct {
-        uint16_t look;
-        const char* fill;  // of the last row's first cell
-    } looks[] = {
-        {CDocxTblPr::kDefaultLook, "888888"},
-        {CDocxTblPr::kDefaultLook | CDocxTblPr::kLookLastRow, "999999"},
-        {CDocxTblPr::kLookLastRow, "999999"},
-        {0, "222222"},  // no first row to skip: row 4 is an odd band's
-        {CDocxTblPr::kLookNoRowBands | CDocxTblPr::kLookNoColumnBands, "-"},
-    };
-    for (const auto& l : looks) {
-        SCOPED_TRACE(l.look);
-        CDocxTcPr cell;
-        style.setDocxTcPr(&cell, Place(4, 0, true, l.look));
-        EXPECT_STREQ(cell.shading != nullptr ? cell.shading->fill : "-", l.fill);
-    }
-    CDocxTcPr own;
-    ASSERT_EQ(ParseInto(&own, kCellProperties, "<w:shd w:val='clear' w:color='auto' w:fill='ABCDEF'/>"), 1);
-    style.setDocxTcPr(&own, Place(0, 1));
-    EXPECT_STREQ(own.shading->fill, "ABCDEF") << "a cell's own fill goes over every format";
     CDocxTcPr untouched;
-    style.setDocxTcPr(&untouched, Place(-1, 0));
+    style.setDocxTcPr(&untouched, -1, 0);
     EXPECT_EQ(untouched.shading, nullptr) << "a cell of no place takes nothing";
+    style.setDocxTcPr(&untouched, 0, -1);
+    EXPECT_EQ(untouched.shading, nullptr);
+}
+
+// A row format's cell properties are copied whole into the cell's, alignment and margins
+// with them, and replace what the style's own cell properties gave; the first row's and the
+// odd band's are never stacked.
+TEST_F(DocxRecords, ARowFormatsCellPropertiesAreCopiedWhole)
+{
+    CDocxStyleAtt style(nullptr);
+    ASSERT_EQ(ParseInto(&style, 0,
+                        "<w:tcPr><w:vAlign w:val='bottom'/><w:tcMar><w:right w:w='70'/></w:tcMar></w:tcPr>"
+                        "<w:tblStylePr w:type='firstRow'><w:tcPr><w:vAlign w:val='center'/>"
+                        "<w:tcMar><w:left w:w='500'/></w:tcMar></w:tcPr></w:tblStylePr>"
+                        "<w:tblStylePr w:type='band1Horz'><w:tcPr><w:tcMar><w:top w:w='40'/></w:tcMar>"
+                        "<w:shd w:val='clear' w:fill='222222'/></w:tcPr></w:tblStylePr>"
+                        "<w:tblStylePr w:type='lastRow'><w:tcPr><w:vAlign w:val='top'/>"
+                        "<w:tcMar><w:bottom w:w='900'/></w:tcMar></w:tcPr></w:tblStylePr>"),
+              1);
+    ASSERT_NE(style.tcPr, nullptr);
+    const struct {
+        int32_t row;
+        int vAlign;
+        int32_t margins[4];  // left, right, top, bottom
+        const char* fill;
+    } rows[] = {
+        {0, 1, {500, 0, 0, 0}, "-"},
+        {1, 0, {0, 0, 40, 0}, "222222"},
+        {2, 2, {0, 70, 0, 0}, "-"},  // no even band: the style's own
+        {3, 0, {0, 0, 40, 0}, "222222"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.row);
+        CDocxTcPr cell;
+        cell.setData(style.tcPr);
+        style.setDocxTcPr(&cell, r.row, 1);
+        EXPECT_EQ(cell.vAlign, r.vAlign);
+        for (int side = 0; side < 4; ++side) {
+            EXPECT_EQ(cell.margins[side].width, r.margins[side]) << side;
+        }
+        EXPECT_STREQ(cell.shading != nullptr ? cell.shading->fill : "-", r.fill);
+    }
+}
+
+// A run in a styled cell takes the first row's run properties in row 0, else its band's;
+// the first column's add to them in column 0; the other formats never.
+TEST_F(DocxRecords, ARunTakesItsCellsRowAndFirstColumnFormats)
+{
+    auto format = [](const char* type, const char* run) {
+        return std::string("<w:tblStylePr w:type='") + type + "'><w:rPr>" + run + "</w:rPr></w:tblStylePr>";
+    };
+    const std::string others = format("lastRow", "<w:emboss/>") + format("lastCol", "<w:emboss/>") +
+                               format("band1Vert", "<w:emboss/>") + format("nwCell", "<w:emboss/>");
+    const std::string bands = format("band1Horz", "<w:i/>") + format("band2Horz", "<w:caps/>");
+    struct Row {
+        const char* name;
+        std::string formats;
+        const char* marks;  // rows 0 to 3 of column 0, then of column 1
+    } rows[] = {
+        {"first row and column", format("firstRow", "<w:b/>") + format("firstCol", "<w:shadow/>") + bands + others,
+         "bs is cs is | b i c i"},
+        {"a first row without run properties",
+         "<w:tblStylePr w:type='firstRow'><w:tcPr><w:vAlign w:val='center'/></w:tcPr></w:tblStylePr>" + bands,
+         "i i c i | i i c i"},
+        {"no first row", bands + others, "i c i c | i c i c"},
+    };
+    auto marks = [](const CDocxTextAtt& a) {
+        std::string m;
+        m += a.bold != 0 ? "b" : "";
+        m += a.italic != 0 ? "i" : "";
+        m += a.caps != 0 ? "c" : "";
+        m += a.shadow != 0 ? "s" : "";
+        m += a.emboss != 0 ? "e" : "";
+        return m.empty() ? std::string("-") : m;
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CDocxStyleAtt style(nullptr);
+        ASSERT_EQ(ParseInto(&style, 0, row.formats), 1);
+        std::string got;
+        for (int c = 0; c < 2; ++c) {
+            got += c > 0 ? " |" : "";
+            for (int r = 0; r < 4; ++r) {
+                CDocxTextAtt run;
+                style.setDocxTextAtt(&run, r, c);
+                got += (got.empty() ? "" : " ") + marks(run);
+            }
+        }
+        EXPECT_EQ(got, row.marks);
+    }
 }
 
 }  // namespace

@@ -56,6 +56,16 @@ void MarkBreak(CLine* prev, uint8_t subType)
     prev->setStatus(CLine::kDirty, 1);
 }
 
+// Whether another section's numbering starts again on page `n` now: one that an edit moved
+// onto it took the item over, so it is no longer `section`'s to take off.
+bool TakenOver(CPageArray* pages, int32_t n, const CSectionInfomation& section)
+{
+    CPage* page = pages != nullptr ? pages->getPage(n) : nullptr;
+    CLine* first = page != nullptr ? page->getFirstLine() : nullptr;
+    const CSectionInfomation* other = first != nullptr ? first->m_pSection : nullptr;
+    return other != nullptr && other != &section && other->numberedPage == n;
+}
+
 // The section's numbers start again on the page, no longer where an edit moved it from.
 void RestartNumbers(FennikDoc* doc, const CPage* page, CSectionInfomation& section)
 {
@@ -64,7 +74,9 @@ void RestartNumbers(FennikDoc* doc, const CPage* page, CSectionInfomation& secti
     }
     const int32_t was = section.numberedPage;
     if (was != 0) {
-        doc->pagination.dropRestart(was);
+        if (!TakenOver(page->m_pPageArray, was, section)) {
+            doc->pagination.dropRestart(was);
+        }
         section.numberedPage = 0;
     }
     if (doc->pagination.restartAt(page->m_nPageNum, section.pageNumberStart, section.pageNumberFormat) != 0) {

@@ -60,26 +60,20 @@ public:
     uint8_t hasConditionalFormats = 0;
     CDocxTblStylePr* formats[kFormats] = {};
 
-    // Where a cell stands in its table and which formats the table asks for (w:tblLook).
-    struct CellPlace {
-        int32_t row = -1, column = -1;
-        bool lastRow = false, lastColumn = false;
-        uint16_t look = 0;
-    };
-    // The formats the cell takes, the weakest first, as LibreOffice lays them over each
-    // other: row bands, column bands, first and last column, first and last row, corners.
-    // Each only where the table's look asks for it; a band count skips the first row or
-    // column when that takes its own format. The count written to `out`.
-    int formatsOf(const CellPlace& place, const CDocxTblStylePr* (&out)[kFormats]) const;
-    // The cell's formats merged into a run's properties.
-    void setDocxTextAtt(CDocxTextAtt* att, const CellPlace& place) const;
-    // The cell's formats' shading and borders given to its properties, except what the
-    // cell's own w:tcPr set; of the first column's borders the left and right ones, and the
-    // top one in the first row.
-    void setDocxTcPr(CDocxTcPr* tcPr, const CellPlace& place) const;
+    // The formats of the cell at row `row` and column `column` (its index in the row) applied:
+    // to a run's properties, and to the cell's properties. The first row's, else the odd or
+    // even row band's by the style's row band size; then the first column's (for cells, its
+    // borders only). The last row's and column's, the column bands' and the corners' are
+    // read and never applied.
+    void setDocxTextAtt(CDocxTextAtt* att, int32_t row, int32_t column) const;
+    void setDocxTcPr(CDocxTcPr* tcPr, int32_t row, int32_t column) const;
 
 private:
     void readConditionalFormat(TQ_XML_Parser_Callback_Info* info);
+    // The row format the cell's row takes (the first row's when `has` says it holds what is
+    // wanted), and whether the first column's applies.
+    const CDocxTblStylePr* rowFormat(int32_t row, bool (*has)(const CDocxTblStylePr*)) const;
+    bool inFirstColumn(int32_t column) const;
 };
 
 class CDocxFont : public TqCallbackBase {

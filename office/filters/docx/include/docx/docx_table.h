@@ -10,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-#include "docx/docx_style_att.h"
 #include "docx/docx_util.h"
 #include "opc/xml_glue.h"
 
@@ -53,10 +52,6 @@ public:
     CDocxShd* shading = nullptr;
     CDocxBorder* borders[kBorders] = {};
     CDocxCellMargin margins[4];  // left, right, top, bottom
-    // What the record's own element gave (never copied): a table style's formats go
-    // under it.
-    uint8_t ownShading = 0;
-    uint8_t ownBorders[kBorders] = {};
 };
 
 class CDocxTrPr : public TqCallbackBase {
@@ -110,12 +105,6 @@ public:
     char widthType[10] = {};
     uint8_t overlap = 1;
     int32_t rowBandSize = 1, colBandSize = 1;
-    // The table style's formats the table asks for (w:tblLook's bits; without one, the
-    // first row's, the first column's and the row bands').
-    static constexpr uint16_t kLookFirstRow = 0x0020, kLookLastRow = 0x0040, kLookFirstColumn = 0x0080,
-                              kLookLastColumn = 0x0100, kLookNoRowBands = 0x0200, kLookNoColumnBands = 0x0400;
-    static constexpr uint16_t kDefaultLook = kLookFirstRow | kLookFirstColumn | kLookNoColumnBands;
-    uint16_t look = kDefaultLook;
     uint8_t floating = 0, rtlColumns = 0;
     CDocxBorder* borders[kBorders] = {};
     CDocxCellMargin margins[4];  // left, right, top, bottom
@@ -150,9 +139,6 @@ public:
     int CallbackEndElement(TQ_XML_Parser_Callback_Info* info) override;
     int readTableCell(TQ_XML_Parser_Callback_Info* info);
     int32_t span() const { return tcPr != nullptr ? tcPr->gridSpan : 1; }
-    // Where the cell stands for its table style's formats; `complete` once the table has
-    // ended (before, the last row is not known and the last column is the grid's).
-    CDocxStyleAtt::CellPlace place(bool complete) const;
 
     CDocxConv* conv;
     CDocxTable* table;
@@ -211,9 +197,6 @@ public:
     int32_t boundingColumns() const;
     // The width of `span` grid columns from `first`, the grid's end not passed.
     int32_t spannedWidth(int32_t first, int32_t span) const;
-    // Once the table has ended: its style's formats given to each cell, the last row's and
-    // column's among them.
-    void applyLastFormats();
 
     CDocxConv* conv;
     uint8_t isInline = 1;
