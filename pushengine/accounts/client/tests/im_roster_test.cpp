@@ -327,12 +327,20 @@ TEST_F(IMRoster, ChangesTheRosterRefusesSendNothing)
         YxRosterEntry change;
         YxResult result;
     } rows[] = {{buddy(u"AMY@im", -1, 3), kAlreadyExists}, {unknown, yx::kNotFound}};
-    const size_t before = asked().size();
+    // Going online sends requests of its own, which may still arrive: only roster requests
+    // count, once those have settled.
+    settle();
+    const auto rosterAsks = [&] {
+        const std::vector<int> all = asked();
+        return std::count(all.begin(), all.end(), kRosterRequest);
+    };
+    const auto before = rosterAsks();
     for (const auto& row : rows) {
         ui([&] { YxModifyRosterEntry(im, row.change); });
         EXPECT_EQ(awaitOutcomes(1), std::vector<std::string>{"810 8 101 " + std::to_string(row.result)});
     }
-    EXPECT_EQ(asked().size(), before) << "nothing went to the gateway";
+    settle();
+    EXPECT_EQ(rosterAsks(), before) << "nothing went to the gateway";
     ui([&] { YxModifyRosterEntry(im, buddy(u"bob@im", -1, 3)); });
     settle();
     EXPECT_EQ(asked().back(), kRosterRequest) << "a new buddy is invited";
