@@ -18,10 +18,10 @@ TOOL = None
 WORDS = "report budget figure quarter market growth value policy review summary plan result".split()
 
 
-def write(folder, name, spec):
+def write(folder, name, layout):
     path = os.path.join(folder, name)
     with open(path + ".json", "w") as out:
-        json.dump(spec, out)
+        json.dump(layout, out)
     subprocess.run([sys.executable, WRITER, path + ".json", path], check=True)
     return path
 
@@ -33,12 +33,12 @@ class HwpTest(unittest.TestCase):
         rng = random.Random(4)
         cls.texts = [[" ".join(rng.choice(WORDS) for _ in range(rng.randint(5, 60))) for _ in range(40)]
                      for _ in range(2)]
-        spec = {"faces": ["Batang"], "char_shapes": [{}, {"size": 1400, "bold": True}],
+        layout = {"faces": ["Batang"], "char_shapes": [{}, {"size": 1400, "bold": True}],
                 "sections": [{"page": [59528, 84188, False], "paragraphs": [{"text": t, "runs": [[0, i % 2]]}
                                                                             for i, t in enumerate(texts)]}
                              for texts in cls.texts]}
-        cls.document = write(cls.folder.name, "text.hwp", spec)
-        cls.locked = write(cls.folder.name, "locked.hwp", dict(spec, password=True))
+        cls.document = write(cls.folder.name, "text.hwp", layout)
+        cls.locked = write(cls.folder.name, "locked.hwp", dict(layout, password=True))
 
     @classmethod
     def tearDownClass(cls):

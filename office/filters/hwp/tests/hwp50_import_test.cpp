@@ -34,10 +34,10 @@ using wordproc_testing::RunPython;
 
 class Hwp50Import : public wordproc_testing::RegisteredReader<FennikDoc::kReadHwp, RegisterHwpReader> {
 protected:
-    // The document the writer makes of the spec (JSON), checked by olefile, as a file.
-    std::string Write(const std::string& spec, const std::string& name = "doc.hwp")
+    // The document the writer makes of the layout (JSON), checked by olefile, as a file.
+    std::string Write(const std::string& layout, const std::string& name = "doc.hwp")
     {
-        const std::string json = folder.Write(name + ".json", spec);
+        const std::string json = folder.Write(name + ".json", layout);
         const std::string out = folder.path() + "/" + name;
         const std::string listed = RunPython(
             "import subprocess, sys, olefile\n"
@@ -102,9 +102,9 @@ TEST_F(Hwp50Import, TextInOrderWithItsShapes)
 {
     for (const bool compressed : {true, false}) {
         Renew();
-        std::string spec = kShaped;
-        spec.insert(1, compressed ? "\"compressed\": true, " : "\"compressed\": false, ");
-        ASSERT_EQ(Open(Write(spec)), 1) << compressed;
+        std::string layout = kShaped;
+        layout.insert(1, compressed ? "\"compressed\": true, " : "\"compressed\": false, ");
+        ASSERT_EQ(Open(Write(layout)), 1) << compressed;
         EXPECT_EQ(Paragraphs(doc), (std::vector<std::string>{"First paragraph", "Bold \xed\x95\x9c here\ttab", ""}));
         const std::vector<const CCharSet*> c = Chars();
         ASSERT_GT(c.size(), 20u);
@@ -517,14 +517,14 @@ TEST_F(Hwp50Import, RefusedFiles)
 {
     const struct {
         const char* what;
-        std::string spec;
+        std::string layout;
         int32_t code;
     } kRows[] = {
         {"a password", R"({"password": true, "sections": [{"paragraphs": [{"text": "secret"}]}]})", -5},
     };
     for (const auto& row : kRows) {
         Renew();
-        EXPECT_EQ(Open(Write(row.spec)), 0) << row.what;
+        EXPECT_EQ(Open(Write(row.layout)), 0) << row.what;
         EXPECT_EQ(doc->resultCode, row.code) << row.what;
         EXPECT_TRUE(Paragraphs(doc).empty() || Paragraphs(doc) == std::vector<std::string>{""}) << row.what;
     }
@@ -549,7 +549,7 @@ TEST_F(Hwp50Import, HostileFilesAreReadPartlyOrRefused)
         "print((head + block * 256 + c.flush()).hex())\n");
     const struct {
         const char* what;
-        std::string spec;
+        std::string layout;
         std::vector<std::string> paragraphs;
     } kRows[] = {
         {"a size past the stream",
@@ -571,7 +571,7 @@ TEST_F(Hwp50Import, HostileFilesAreReadPartlyOrRefused)
     for (const auto& row : kRows) {
         Renew();
         const auto start = std::chrono::steady_clock::now();
-        ASSERT_EQ(Open(Write(row.spec)), 1) << row.what;
+        ASSERT_EQ(Open(Write(row.layout)), 1) << row.what;
         ConvertAll();
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         EXPECT_LT(took.count(), 60.0) << row.what;

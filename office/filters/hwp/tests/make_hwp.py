@@ -4,7 +4,7 @@ compound file (version 3, 512-byte sectors, small streams in the mini stream) ho
 "FileHeader", "DocInfo" (document properties, ID mappings, face names, character and
 paragraph shapes) and "BodyText/Section<n>" (paragraph headers, texts, character-shape runs,
 a section's page definition and column definition), each record stream raw-deflated when the
-document is compressed. Usage: make_hwp.py SPEC.json OUT.hwp, the spec naming the
+document is compressed. Usage: make_hwp.py LAYOUT.json OUT.hwp, the layout naming the
 document's pieces (see `document` below); olefile reads the result back."""
 import json
 import struct
@@ -87,16 +87,16 @@ def style(name, english="", next=0, para=0, char=0):
     return record(26, 1, body)
 
 
-def doc_info(spec):
-    faces = spec.get("faces", ["Batang"])
-    shapes = spec.get("char_shapes", [{}])
-    paras = spec.get("para_shapes", [{}])
-    tabs = spec.get("tab_defs", [])
-    fills = spec.get("border_fills", [])
-    styles = spec.get("styles", [])
-    numberings = spec.get("numberings", [])
-    bullets = spec.get("bullets", [])
-    out = record(16, 0, struct.pack("<7H", spec.get("section_count", len(spec["sections"])), 1, 1, 1, 1, 1, 1)
+def doc_info(layout):
+    faces = layout.get("faces", ["Batang"])
+    shapes = layout.get("char_shapes", [{}])
+    paras = layout.get("para_shapes", [{}])
+    tabs = layout.get("tab_defs", [])
+    fills = layout.get("border_fills", [])
+    styles = layout.get("styles", [])
+    numberings = layout.get("numberings", [])
+    bullets = layout.get("bullets", [])
+    out = record(16, 0, struct.pack("<7H", layout.get("section_count", len(layout["sections"])), 1, 1, 1, 1, 1, 1)
                  + struct.pack("<I", 0) * 3)
     mappings = [0, len(faces), len(faces), 0, 0, 0, 0, 0, len(fills), len(shapes), len(tabs), len(numberings), len(bullets), len(paras), len(styles)]
     out += record(17, 0, struct.pack("<%dI" % len(mappings), *mappings))
@@ -293,14 +293,14 @@ def compound_file(root_streams, storages):
     return header + b"".join(sectors) + fat_bytes
 
 
-def document(spec):
-    compressed = spec.get("compressed", True)
-    properties = (1 if compressed else 0) | (2 if spec.get("password") else 0)
+def document(layout):
+    compressed = layout.get("compressed", True)
+    properties = (1 if compressed else 0) | (2 if layout.get("password") else 0)
     header = b"HWP Document File".ljust(32, b"\0") + struct.pack("<II", 0x05000300, properties) + bytes(216)
     pack = deflate if compressed else (lambda data: data)
-    info = pack(doc_info(spec) + bytes.fromhex(spec.get("doc_info_tail", "")))
+    info = pack(doc_info(layout) + bytes.fromhex(layout.get("doc_info_tail", "")))
     sections = {}
-    for i, s in enumerate(spec["sections"]):
+    for i, s in enumerate(layout["sections"]):
         if s is not None:
             sections["Section%d" % i] = bytes.fromhex(s["raw"]) if "raw" in s else pack(section(s))
     return compound_file({"FileHeader": header, "DocInfo": info}, {"BodyText": sections})
@@ -311,6 +311,6 @@ if __name__ == "__main__":
         print(__doc__)
         sys.exit(0 if len(sys.argv) == 2 else 2)
     with open(sys.argv[1]) as f:
-        spec = json.load(f)
+        layout = json.load(f)
     with open(sys.argv[2], "wb") as out:
-        out.write(document(spec))
+        out.write(document(layout))
