@@ -127,4 +127,27 @@ struct FormulaBook {
     }
 };
 
+// A cell just set, as one row of the judges' table: the cell, its entry (a formula as typed,
+// a number in its exact hexadecimal form after "n:", a text after "t:") and, for a formula,
+// the engine's printed form. Empty when a formula entry left the cell without a formula.
+inline std::string JudgeRow(FormulaBook& b, const std::string& cell, const std::string& entry)
+{
+    std::string written = entry, unparsed;
+    if (entry[0] == '=') {
+        int r, c;
+        CellOf(cell, &r, &c);
+        auto* formula = dynamic_cast<const xlsFormula*>(b.sheet->getCell(r, c)->getFormula());
+        if (formula == nullptr) {
+            return "";
+        }
+        unparsed = Utf8(b.engine->unparse(formula, b.sheet, r, c));
+    } else {
+        double x;
+        char hex[40];
+        std::snprintf(hex, sizeof hex, "%a", AsNumber(entry, &x) ? x : 0.0);
+        written = AsNumber(entry, &x) ? std::string("n:") + hex : "t:" + entry;
+    }
+    return cell + '\t' + written + '\t' + unparsed + '\n';
+}
+
 }  // namespace formula_testing

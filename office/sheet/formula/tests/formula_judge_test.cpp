@@ -452,23 +452,12 @@ TEST_F(FormulaJudges, EveryFormulaAsBothSpreadsheetsComputeIt)
         std::ofstream lines(rowsPath);
         for (const auto& [cell, entry] : cells) {
             ASSERT_TRUE(b.Set(cell, entry)) << cell << " " << entry;
-            int r, c;
-            formula_testing::CellOf(cell, &r, &c);
-            std::string unparsed;
             if (entry[0] == '=') {
                 formulaAt[cell] = entry;
-                auto* formula = dynamic_cast<const xlsFormula*>(b.sheet->getCell(r, c)->getFormula());
-                ASSERT_NE(formula, nullptr) << entry;
-                unparsed = formula_testing::Utf8(b.engine->unparse(formula, b.sheet, r, c));
             }
-            double x;
-            std::string written = entry[0] == '=' ? entry : (AsNumber(entry, &x) ? "n:" : "t:");
-            if (entry[0] != '=') {
-                char hex[40];
-                std::snprintf(hex, sizeof hex, "%a", x);
-                written = AsNumber(entry, &x) ? std::string("n:") + hex : "t:" + entry;
-            }
-            lines << cell << '\t' << written << '\t' << unparsed << '\n';
+            const std::string judged = formula_testing::JudgeRow(b, cell, entry);
+            ASSERT_FALSE(judged.empty()) << entry;
+            lines << judged;
         }
         for (const ArrayEntry& a : kArrays) {
             std::string range = a.range;
