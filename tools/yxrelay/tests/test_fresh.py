@@ -2,6 +2,7 @@
 
 import asyncio
 import json
+import os
 import queue
 import socket
 import threading
@@ -40,6 +41,28 @@ def ended(connection):
         return connection.recv(1) == b""
     except ConnectionResetError:
         return True
+
+
+def held_here(port):
+    """Whether this process still holds a TCP socket bound to `port`.
+
+    Asked of the kernel's socket table rather than by binding the port: a port let go may at
+    once belong to a relay another test started."""
+    ours = set()
+    for fd in os.listdir("/proc/self/fd"):
+        try:
+            target = os.readlink(f"/proc/self/fd/{fd}")
+        except OSError:
+            continue  # the listing's own descriptor, closed already
+        if target.startswith("socket:["):
+            ours.add(target[len("socket:["):-1])
+    with open("/proc/net/tcp") as table:
+        next(table)
+        for row in table:
+            fields = row.split()
+            if int(fields[1].rsplit(":", 1)[1], 16) == port and fields[9] in ours:
+                return True
+    return False
 
 
 class FreshCase(unittest.TestCase):
@@ -180,9 +203,8 @@ class TheRelayBefore(FreshCase):
         self.thread.join(5)
         self.assertFalse(self.thread.is_alive(), "a process serving no relay lingers")
         for name in ("relay", "control", "http"):
-            with self.subTest(name), socket.socket() as free:
-                free.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-                free.bind(("127.0.0.1", before[name]))
+            with self.subTest(name):
+                self.assertFalse(held_here(before[name]))
 
     def test_retired_it_answers_its_door_alone_until_fresh(self):
         engine = self.engine(self.ports["relay"])
@@ -204,12 +226,10 @@ class TheRelayBefore(FreshCase):
 
     def test_only_the_latest_retired_ports_are_kept(self):
         first = self.ports
-        for _ in range(serving.RETIRED_KEPT + 1):
-            self.fresh()
-        free = socket.socket()
-        free.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-        free.bind(("127.0.0.1", first["relay"]))
-        free.close()
+        kept = [self.fresh() for _ in range(serving.RETIRED_KEPT + 1)][:-1]
+        self.assertFalse(held_here(first["relay"]))
+        for retired in kept:
+            self.assertTrue(held_here(retired["relay"]))
 
 
 if __name__ == "__main__":

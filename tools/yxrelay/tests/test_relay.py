@@ -503,10 +503,11 @@ class Bounds(unittest.TestCase):
         for what, arguments, act in cases:
             with self.subTest(what):
                 process, ports = self.start(*arguments)
+                # It serves until then; once it is reaped the kernel has closed its ports, and a
+                # port probed afterwards may already belong to a relay another test started.
+                socket.create_connection(("127.0.0.1", ports["control"]), timeout=5).close()
                 act(process)
                 self.assertEqual(process.wait(10), 0)
-                with self.assertRaises(OSError, msg="its ports are closed"):
-                    socket.create_connection(("127.0.0.1", ports["control"]), timeout=1).close()
 
     def test_the_relay_goes_when_its_parent_goes(self):
         # The parent starts the relay, prints its pid and leaves without a word to it.
