@@ -772,12 +772,12 @@ TEST_F(IMRoster, AvatarFetchesAreRetriedFiveTimes)
     YxPresenceUpdateRequest bobHash = presence(u"bob@im", Yx_PRESENCE_AVAILABLE, nullptr, nullptr, 1000);
     bobHash.put(kAvatarHash, YxString(u"b/1"));
     deliver(kPresenceRequest, bobHash);
-    settle();
-    settle();
+    // The relay answers in real time, later on a loaded machine than two turns of the loop.
+    waitUntil([&] { return entry(u"bob@im").hasAvatarFilePath(); });
     const YxClientRosterEntry bob = entry(u"bob@im");
     EXPECT_EQ(asciiOf(bob.getAvatarHash()), "b/1");
     const std::string picture = hostFile(u"avatar_b21.png");
-    EXPECT_EQ(asciiOf(bob.getAvatarFilePath()).substr(asciiOf(bob.getAvatarFilePath()).size() - 14), "avatar_b21.png");
+    EXPECT_TRUE(asciiOf(bob.getAvatarFilePath()).ends_with("avatar_b21.png")) << asciiOf(bob.getAvatarFilePath());
     EXPECT_EQ(std::filesystem::file_size(picture), 4u);
 
     // A picture above the bound is not written.
@@ -790,8 +790,7 @@ TEST_F(IMRoster, AvatarFetchesAreRetriedFiveTimes)
     YxPresenceUpdateRequest carlHash = presence(u"carl@im", Yx_PRESENCE_AVAILABLE, nullptr, nullptr, 1000);
     carlHash.put(kAvatarHash, YxString(u"c1"));
     deliver(kPresenceRequest, carlHash);
-    settle();
-    settle();
+    waitUntil([&] { return entry(u"carl@im").hasAvatarHash(); });
     EXPECT_EQ(asciiOf(entry(u"carl@im").getAvatarHash()), "c1");
     EXPECT_FALSE(entry(u"carl@im").hasAvatarFilePath());
     EXPECT_FALSE(std::filesystem::exists(hostFile(u"avatar_c1.png")));
