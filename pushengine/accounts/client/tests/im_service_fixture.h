@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "account_road.h"
@@ -119,10 +121,12 @@ protected:
         ui([&] { ASSERT_EQ(im->getGatewayStatus(), Yx_GATEWAY_ONLINE); });
     }
     // The notices up to and with the one given, settling until it came (or a bound is hit).
+    // Fifty turns of the clock at most; past them the clock is held while an answer the relay
+    // gives in real time, later on a loaded machine, may still be on its way.
     std::vector<std::string> awaitNotice(const std::string& notice)
     {
         std::vector<std::string> seen;
-        for (int round = 0; round < 50; ++round) {
+        const auto arrived = [&] {
             std::vector<std::string> more;
             ui([&] { more.swap(outcomes.notices); });
             for (std::string& n : more)
@@ -131,12 +135,24 @@ protected:
                 if (seen[i] == notice) {
                     ui([&] { outcomes.notices.insert(outcomes.notices.begin(), seen.begin() + i + 1, seen.end()); });
                     seen.resize(i + 1);
-                    return seen;
+                    return true;
                 }
+            return false;
+        };
+        for (int round = 0; round < 50; ++round) {
+            if (arrived())
+                return seen;
+            pauseForTheRelay();
             settle();
+        }
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!arrived() && std::chrono::steady_clock::now() < end) {
+            pauseForTheRelay();
+            advance(0);
         }
         return seen;
     }
+    static void pauseForTheRelay() { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }
     std::vector<std::string> noticesSince()
     {
         std::vector<std::string> seen;
@@ -148,6 +164,7 @@ protected:
     {
         std::vector<std::string> seen = outcomesSince();
         for (int round = 0; round < 50 && seen.size() < count; ++round) {
+            pauseForTheRelay();
             settle();
             for (std::string& more : outcomesSince())
                 seen.push_back(std::move(more));
