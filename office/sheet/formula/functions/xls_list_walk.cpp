@@ -2,8 +2,7 @@
 // and columns: a whole column costs its filled cells, and nothing is allocated.
 #include "xls_list_walk.h"
 
-#include <algorithm>
-
+#include "sheetformula/xls_area_walk.h"
 #include "sheetformula/xls_cal_value.h"
 #include "sheetformula/xls_evaluator.h"
 #include "sheetmodel/xls_book.h"
@@ -11,26 +10,6 @@
 #include "sheetmodel/xls_sheet.h"
 
 namespace list_walk {
-
-// Every existing cell of the area, row-major; the visitor answers false to stop.
-template <typename Visit>
-bool EachCell(xlsSheet* sheet, const xlsTRange& area, Visit visit)
-{
-    int lastRow = std::min(area.getRow2(), sheet->getSize() - 1);
-    for (int row = area.getRow1(); row <= lastRow; ++row) {
-        xlsRow* cells = sheet->getRow(row);
-        if (cells == nullptr) {
-            continue;
-        }
-        int lastCol = std::min(area.getCol2(), cells->getSize() - 1);
-        for (int col = area.getCol1(); col <= lastCol; ++col) {
-            if (xlsCell* cell = cells->getCell(col); cell != nullptr && !visit(static_cast<const xlsValue*>(cell))) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
 
 // Every rectangle a reference stands for with its sheet (null when it is gone).
 template <typename Visit>
@@ -78,12 +57,14 @@ bool IsReference(const xlsCalValue* arg) { return arg->isReference() || arg->isR
 template <typename Visit, typename Direct>
 bool Walk(xlsEvaluator* evaluator, int index, int count, int* error, Visit visit, Direct direct)
 {
-    auto area = [error, &visit](xlsSheet* sheet, const xlsTRange& r) {
+    auto area = [evaluator, error, &visit](xlsSheet* sheet, const xlsTRange& r) {
         if (sheet == nullptr) {
             *error = xlsValue::kRef;
             return false;
         }
-        return EachCell(sheet, r, visit);
+        return xlsEachCell(evaluator, sheet, r, [&visit](int, int, const xlsCell* cell) {
+            return visit(static_cast<const xlsValue*>(cell));
+        });
     };
     for (int i = index; i < index + count && *error == 0; ++i) {
         xlsCalValue* arg = evaluator->getSlot(i);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "sheetformula/xls_area_walk.h"
 #include "sheetformula/xls_cal_calc_engine.h"
 #include "sheetformula/xls_cal_value.h"
 #include "sheetformula/xls_evaluator.h"
@@ -46,7 +47,7 @@ enum MatchType { kDescending = -1, kExact = 0, kAscending = 1, kWildcard = 2 };
 // exist: rows past the sheet's last, cells past a row's last and empty elements are never
 // visited. The visitor answers false to stop.
 template <typename Visit>
-void EachCandidate(const Block& block, bool down, Visit visit)
+void EachCandidate(xlsEvaluator* evaluator, const Block& block, bool down, Visit visit)
 {
     const xlsTRange& r = block.range;
     if (block.array != nullptr) {
@@ -59,38 +60,21 @@ void EachCandidate(const Block& block, bool down, Visit visit)
         }
         return;
     }
-    if (down) {
-        int last = std::min(r.getRow2(), block.sheet->getSize() - 1);
-        for (int row = r.getRow1(); row <= last; ++row) {
-            xlsRow* cells = block.sheet->getRow(row);
-            xlsCell* cell = cells != nullptr && r.getCol1() < cells->getSize() ? cells->getCell(r.getCol1()) : nullptr;
-            if (cell != nullptr && !cell->isEmpty() && !visit(row, static_cast<const xlsValue*>(cell))) {
-                return;
-            }
-        }
-        return;
-    }
-    xlsRow* cells = r.getRow1() < block.sheet->getSize() ? block.sheet->getRow(r.getRow1()) : nullptr;
-    if (cells == nullptr) {
-        return;
-    }
-    int last = std::min(r.getCol2(), cells->getSize() - 1);
-    for (int col = r.getCol1(); col <= last; ++col) {
-        xlsCell* cell = cells->getCell(col);
-        if (cell != nullptr && !cell->isEmpty() && !visit(col, static_cast<const xlsValue*>(cell))) {
-            return;
-        }
-    }
+    // One column down, one row across.
+    xlsTRange line(r.getRow1(), r.getCol1(), down ? r.getRow2() : r.getRow1(), down ? r.getCol1() : r.getCol2());
+    xlsEachCell(evaluator, block.sheet, line, [&](int row, int col, const xlsCell* cell) {
+        return cell->isEmpty() || visit(down ? row : col, static_cast<const xlsValue*>(cell));
+    });
 }
 
 bool SameKind(const xlsValue& a, const xlsValue& b) { return a.getType() == b.getType(); }
 
 // The row (down) or column (across) of the match in the block's own numbering, or -1.
-int Search(const xlsValue& key, const Block& block, int matchType, bool down)
+int Search(xlsEvaluator* evaluator, const xlsValue& key, const Block& block, int matchType, bool down)
 {
     int found = -1;
     if (matchType == kExact) {
-        EachCandidate(block, down, [&](int at, const xlsValue* candidate) {
+        EachCandidate(evaluator, block, down, [&](int at, const xlsValue* candidate) {
             if (SameKind(key, *candidate) && key.compare(candidate) == 0) {
                 found = at;
                 return false;
@@ -100,7 +84,7 @@ int Search(const xlsValue& key, const Block& block, int matchType, bool down)
         return found;
     }
     if (matchType == kWildcard) {
-        EachCandidate(block, down, [&](int at, const xlsValue* candidate) {
+        EachCandidate(evaluator, block, down, [&](int at, const xlsValue* candidate) {
             if (candidate->isText() && xlsObj::strMatch(key.getTextBuffer(), candidate->getTextBuffer())) {
                 found = at;
                 return false;
@@ -111,7 +95,7 @@ int Search(const xlsValue& key, const Block& block, int matchType, bool down)
     }
     int current = -1;
     bool stopped = false;
-    EachCandidate(block, down, [&](int at, const xlsValue* candidate) {
+    EachCandidate(evaluator, block, down, [&](int at, const xlsValue* candidate) {
         int c = key.compare(candidate) * (matchType == kDescending ? -1 : 1);
         if (c > 0) {
             if (SameKind(key, *candidate) || (candidate->isText() && key.isNumber())) {
@@ -199,7 +183,7 @@ void TableLookup(xlsEvaluator* evaluator, int index, int count)
         into->setErrorCode(xlsValue::kRef);
         return;
     }
-    int at = Search(key, table, approximate ? kAscending : kExact, Down);
+    int at = Search(evaluator, key, table, approximate ? kAscending : kExact, Down);
     if (at < 0) {
         into->setErrorCode(xlsValue::kNA);
         return;
@@ -226,7 +210,7 @@ void Lookup(xlsEvaluator* evaluator, int index, int count)
         return;
     }
     bool down = vector.rows() >= vector.cols();
-    int at = Search(key, vector, kAscending, down);
+    int at = Search(evaluator, key, vector, kAscending, down);
     if (at < 0) {
         into->setErrorCode(xlsValue::kNA);
         return;
@@ -267,7 +251,7 @@ void Match(xlsEvaluator* evaluator, int index, int count)
     type = std::trunc(type);
     int matchType = type > 0 ? kAscending : (type < 0 ? kDescending : (key.isText() ? kWildcard : kExact));
     bool down = area.rows() >= area.cols();
-    int at = Search(key, area, matchType, down);
+    int at = Search(evaluator, key, area, matchType, down);
     if (at < 0) {
         into->setErrorCode(xlsValue::kNA);
     } else {
@@ -498,23 +482,11 @@ bool Criterion(xlsEvaluator* evaluator, int index, int count, xlsValueCriteria* 
 }
 
 template <typename Visit>
-void EachCell(const Block& block, Visit visit)
+void EachCell(xlsEvaluator* evaluator, const Block& block, Visit visit)
 {
-    const xlsTRange& r = block.range;
-    int lastRow = std::min(r.getRow2(), block.sheet->getSize() - 1);
-    for (int row = r.getRow1(); row <= lastRow; ++row) {
-        xlsRow* cells = block.sheet->getRow(row);
-        if (cells == nullptr) {
-            continue;
-        }
-        int lastCol = std::min(r.getCol2(), cells->getSize() - 1);
-        for (int col = r.getCol1(); col <= lastCol; ++col) {
-            xlsCell* cell = cells->getCell(col);
-            if (cell != nullptr && !visit(row, col, static_cast<const xlsValue*>(cell))) {
-                return;
-            }
-        }
-    }
+    xlsEachCell(evaluator, block.sheet, block.range, [&](int row, int col, const xlsCell* cell) {
+        return visit(row, col, static_cast<const xlsValue*>(cell));
+    });
 }
 
 void CountIf(xlsEvaluator* evaluator, int index, int count)
@@ -525,7 +497,7 @@ void CountIf(xlsEvaluator* evaluator, int index, int count)
         return;
     }
     int n = 0;
-    EachCell(range, [&](int, int, const xlsValue* v) {
+    EachCell(evaluator, range, [&](int, int, const xlsValue* v) {
         n += criteria.meetsCriteria(v, false) ? 1 : 0;
         return true;
     });
@@ -547,7 +519,7 @@ void SumIf(xlsEvaluator* evaluator, int index, int count)
     }
     double total = 0;
     int error = 0;
-    EachCell(range, [&](int row, int col, const xlsValue* v) {
+    EachCell(evaluator, range, [&](int row, int col, const xlsValue* v) {
         if (!criteria.meetsCriteria(v, false)) {
             return true;
         }

@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 
+#include "sheetformula/xls_area_walk.h"
 #include "sheetformula/xls_cal_value.h"
 #include "sheetformula/xls_evaluator.h"
 #include "sheetmodel/xls_book.h"
@@ -215,30 +216,22 @@ void SubTotal(xlsEvaluator* evaluator, int index, int count)
     SubTotals totals;
     int error = 0;
     auto area = [&](xlsSheet* sheet, const xlsTRange& r) {
-        int lastRow = std::min(r.getRow2(), sheet->getSize() - 1);
-        for (int row = r.getRow1(); row <= lastRow && error == 0; ++row) {
-            xlsRow* cells = sheet->getRow(row);
-            if (cells == nullptr || (skipHidden && sheet->isRowHidden(row))) {
-                continue;
-            }
-            int lastCol = std::min(r.getCol2(), cells->getSize() - 1);
-            for (int col = r.getCol1(); col <= lastCol; ++col) {
-                xlsCell* cell = cells->getCell(col);
-                if (cell == nullptr) {
-                    continue;
-                }
-                if (cell->isError()) {
-                    error = cell->getError();
-                    break;
-                }
-                if ((skipHidden && sheet->isColHidden(col)) || cell->hasSubtotal()) {
-                    continue;
-                }
-                if (cell->isNumber()) {
-                    totals.add(cell->getNumber());
-                }
-            }
+        if (error != 0) {
+            return;
         }
+        xlsEachCell(evaluator, sheet, r, [&](int row, int col, const xlsCell* cell) {
+            if (skipHidden && sheet->isRowHidden(row)) {
+                return true;
+            }
+            if (cell->isError()) {
+                error = cell->getError();
+                return false;
+            }
+            if (!(skipHidden && sheet->isColHidden(col)) && !cell->hasSubtotal() && cell->isNumber()) {
+                totals.add(cell->getNumber());
+            }
+            return true;
+        });
     };
     for (int i = 1; i < count && error == 0; ++i) {
         xlsCalValue* arg = xlsArg(evaluator, index, i);

@@ -7,7 +7,9 @@
 #include <ctime>
 #include <limits>
 
+#include "sheetformula/xls_area_walk.h"
 #include "sheetformula/xls_cal_calc_engine.h"
+#include "sheetformula/xls_func.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_value_format.h"
@@ -279,6 +281,24 @@ int BlockCols(const xlsCalValue* v)
                         : (v->isRange() ? v->getRange().getCol2() - v->getRange().getCol1() + 1 : 1);
 }
 
+// A whole column or sheet taken element by element would ask for a value per cell: past
+// the bound, or when the block cannot be had, the step fails cleanly.
+bool SizeResult(xlsValueArray* result, int rows, int cols)
+{
+    constexpr int64_t kMostElements = int64_t{1} << 26;
+    if (int64_t{rows} * cols <= kMostElements) {
+        result->setSize(rows, cols);
+    }
+    return result->getRowCount() == rows && result->getColCount() == cols;
+}
+
+// An argument a function takes as one value: those are the ones run element by element.
+bool TakesOneValue(const xlsFunc* func, int i)
+{
+    int type = func->getArgType(i + 1);
+    return type == 0 || type == xlsFunc::kValueClass;
+}
+
 }  // namespace
 
 void xlsEvaluator::BlockElement(const xlsCalValue* v, int row, int col, xlsCalValue* into)
@@ -311,14 +331,8 @@ void xlsEvaluator::ElementWise(Apply apply)
     xlsCalValue* left = getPreDecVal();
     int rows = std::max(BlockRows(left), BlockRows(right));
     int cols = std::max(BlockCols(left), BlockCols(right));
-    // A whole column or sheet taken element by element would ask for a value per cell:
-    // past the bound, or when the block cannot be had, the operator fails cleanly.
-    constexpr int64_t kMostElements = int64_t{1} << 26;
     xlsValueArray result;
-    if (int64_t{rows} * cols <= kMostElements) {
-        result.setSize(rows, cols);
-    }
-    if (result.getRowCount() != rows || result.getColCount() != cols) {
+    if (!SizeResult(&result, rows, cols)) {
         left->setErrorCode(xlsValue::kNum);
         return;
     }
@@ -337,6 +351,51 @@ void xlsEvaluator::ElementWise(Apply apply)
         }
     }
     left->makeArray()->copy(&result);
+}
+
+bool xlsEvaluator::evaluateOverElements(const xlsFunc* func, int index, int count)
+{
+    int rows = 0;
+    int cols = 0;
+    for (int i = 0; i < count; ++i) {
+        if (const xlsCalValue* arg = getSlot(index + i); TakesOneValue(func, i) && IsBlock(arg)) {
+            rows = std::max(rows, BlockRows(arg));
+            cols = std::max(cols, BlockCols(arg));
+        }
+    }
+    if (rows == 0) {
+        return false;
+    }
+    xlsValueArray result;
+    if (!SizeResult(&result, rows, cols)) {
+        getSlot(index)->setErrorCode(xlsValue::kNum);
+        return true;
+    }
+    // The function converts its argument slots in place, so each element's call starts from
+    // the arguments as they came.
+    std::vector<xlsCalValue> args(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        args[static_cast<size_t>(i)].copyFrom(getSlot(index + i));
+    }
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < cols; ++col) {
+            for (int i = 0; i < count; ++i) {
+                const xlsCalValue* arg = &args[static_cast<size_t>(i)];
+                if (TakesOneValue(func, i) && IsBlock(arg)) {
+                    BlockElement(arg, row, col, getSlot(index + i));
+                } else {
+                    getSlot(index + i)->copyFrom(arg);
+                }
+            }
+            setTopIndex(index + count - 1);
+            func->entry(this, index, count);
+            xlsCalValue* element = getSlot(index);
+            element->checkValue(this);
+            result.getValue(row, col)->TqCopy(element);
+        }
+    }
+    getSlot(index)->makeArray()->copy(&result);
+    return true;
 }
 
 bool xlsEvaluator::OverBlocks() { return IsBlock(getTop()) || IsBlock(getPrevVal()); }
@@ -775,30 +834,21 @@ void xlsEvaluator::sum(int index, int count)
     double total = 0;
     int error = 0;
     auto area = [&](xlsSheet* sheet, const xlsTRange& r) {
+        if (error != 0) {
+            return;
+        }
         if (sheet == nullptr) {
             error = xlsValue::kRef;
             return;
         }
-        int lastRow = std::min(r.getRow2(), sheet->getSize() - 1);
-        for (int row = r.getRow1(); row <= lastRow && error == 0; ++row) {
-            xlsRow* cells = sheet->getRow(row);
-            if (cells == nullptr) {
-                continue;
+        xlsEachCell(this, sheet, r, [&](int, int, const xlsCell* cell) {
+            if (cell->isNumber()) {
+                total += cell->getNumber();
+            } else if (cell->isError()) {
+                error = cell->getError();
             }
-            int lastCol = std::min(r.getCol2(), cells->getSize() - 1);
-            for (int col = r.getCol1(); col <= lastCol; ++col) {
-                xlsCell* cell = cells->getCell(col);
-                if (cell == nullptr) {
-                    continue;
-                }
-                if (cell->isNumber()) {
-                    total += cell->getNumber();
-                } else if (cell->isError()) {
-                    error = cell->getError();
-                    break;
-                }
-            }
-        }
+            return error == 0;
+        });
     };
     for (int i = index; i < index + count && error == 0; ++i) {
         xlsCalValue* arg = getSlot(i);

@@ -285,7 +285,7 @@ const xlsFunc* xlsFunc::findByName(const BString& name)
     return getAddin(name);
 }
 
-void xlsFunc::evaluate(xlsEvaluator* evaluator, int count) const
+void xlsFunc::evaluate(xlsEvaluator* evaluator, int count, bool overElements) const
 {
     if (entry == TakeBranch) {
         return;
@@ -297,7 +297,7 @@ void xlsFunc::evaluate(xlsEvaluator* evaluator, int count) const
     }
     if (entry == nullptr) {
         evaluator->getSlot(index)->setErrorCode(xlsValue::kName);
-    } else {
+    } else if (!overElements || !evaluator->evaluateOverElements(this, index, count)) {
         entry(evaluator, index, count);
     }
     evaluator->setTopIndex(index);

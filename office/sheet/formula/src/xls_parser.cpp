@@ -436,7 +436,7 @@ int xlsParser::fixOperandToken(const xlsFunc* enclosing, int code) const
     if (m_expected == xlsToken::kArrayClass) {
         bool enclosingNotArray = enclosing == nullptr || enclosing->getReturnType() != xlsToken::kArrayClass;
         if ((m_arrayFormula || m_wholeCall || code == 0x40 || enclosingNotArray) &&
-            (!call || calledReturns == xlsToken::kArrayClass)) {
+            (!call || calledReturns == xlsToken::kArrayClass || RunsOverElements(m_func))) {
             return code + 0x20;
         }
     } else if (m_expected == xlsToken::kRefClass) {
@@ -445,6 +445,14 @@ int xlsParser::fixOperandToken(const xlsFunc* enclosing, int code) const
         }
     }
     return code;
+}
+
+bool xlsParser::RunsOverElements(const xlsFunc* func)
+{
+    // Where an array is wanted, a function giving a value takes its value arguments whole
+    // and runs once per element; the engine's control functions branch instead.
+    return func != nullptr && (func->getReturnType() == 0 || func->getReturnType() == xlsToken::kValueClass) &&
+           func->funcNum != xlsFunc::kIf && func->funcNum != xlsFunc::kChoose;
 }
 
 bool xlsParser::parseElement()
@@ -572,6 +580,7 @@ bool xlsParser::parseFunc()
     int expected = m_expected;
     bool wholeCall = m_wholeCall;
     m_wholeCall = expected == xlsToken::kArrayClass;
+    bool overElements = m_wholeCall && RunsOverElements(func);
     m_nesting = nesting + 1;
     m_current = func;
     bool control = func->funcNum == xlsFunc::kIf || func->funcNum == xlsFunc::kChoose;
@@ -581,6 +590,9 @@ bool xlsParser::parseFunc()
     int count = 0;
     while (true) {
         m_expected = func->getArgType(count + 1);
+        if (overElements && (m_expected == 0 || m_expected == xlsToken::kValueClass)) {
+            m_expected = xlsToken::kArrayClass;
+        }
         if (!getNextToken(false)) {
             if (m_error != 0) {
                 return false;

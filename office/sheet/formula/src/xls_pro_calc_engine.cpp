@@ -151,7 +151,9 @@ void xlsProCalcEngine::putTokenFunc(int num, int code, int attributes)
         replaceToken(candidate, fused);
         return;
     }
-    if (xlsToken* call = func->isVarArgs ? nullptr : FastCall(func, attributes)) {
+    // A call where an array is wanted runs over elements, which the one-value calls cannot.
+    bool overElements = (code & xlsToken::kArrayClass) == xlsToken::kArrayClass;
+    if (xlsToken* call = func->isVarArgs || overElements ? nullptr : FastCall(func, attributes)) {
         xlsCalCalcEngine::putToken(call, 1 - func->minArgs);
         return;
     }

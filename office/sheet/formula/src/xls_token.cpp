@@ -467,7 +467,10 @@ bool xlsTokenName::equals(const xlsToken* other) const
 
 xlsToken* xlsTokenFunc::evaluate(xlsEvaluator* evaluator)
 {
-    m_func->evaluate(evaluator, getArgCount());
+    // A call of a function giving a value where an array is wanted runs over the elements.
+    bool overElements =
+        isArrayOperand() && (m_func->getReturnType() == 0 || m_func->getReturnType() == xlsFunc::kValueClass);
+    m_func->evaluate(evaluator, getArgCount(), overElements);
     return m_next;
 }
 

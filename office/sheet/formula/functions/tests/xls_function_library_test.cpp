@@ -347,3 +347,48 @@ TEST_F(FunctionLibrary, DecimalCountsPastAnyIntegerStayInRange)
 }
 
 }  // namespace function_library
+
+namespace function_library {
+
+// Where an array is wanted (an array-class argument such as SUMPRODUCT's), a function that
+// takes one value runs once per element of a block it is given, and so do the functions
+// nested in it; a call where one value is wanted still takes the implicit intersection.
+TEST_F(FunctionLibrary, ValueFunctionsRunOverTheElementsOfAnArrayArgument)
+{
+    FormulaBook b;
+    for (const auto& [cell, entry] : std::vector<std::pair<const char*, const char*>>{{"A1", "1"},
+                                                                                      {"A2", "-2"},
+                                                                                      {"A3", "3.14159"},
+                                                                                      {"A4", "-4.5"},
+                                                                                      {"A5", "0.5"},
+                                                                                      {"B1", "abc"},
+                                                                                      {"B2", "de"},
+                                                                                      {"B3", "x"}}) {
+        ASSERT_TRUE(b.Set(cell, entry));
+    }
+    const Case cases[] = {
+        {"SUMPRODUCT(ABS(A1:A5*1))", "11.141590000000001"},
+        {"SUMPRODUCT(ABS(A1:A5))", "11.141590000000001"},
+        {"SUMPRODUCT(ABS({-1,2;-3,4}))", "10"},
+        {"SUMPRODUCT(ROUND(A1:A5,1))", "-1.8999999999999999"},
+        {"SUMPRODUCT(ROUND(A1:A3,{0;1;2}))", "2.1400000000000001"},
+        {"SUMPRODUCT(ISNA(ROUND(A1:A3,{0;1}))*1)", "1"},
+        {"SUMPRODUCT(ROUND(A1:A3,{0,1}))", "4.0999999999999996"},
+        {"SUMPRODUCT(LEN(B1:B3))", "6"},
+        {"SUMPRODUCT(LEN(B1:B3&\"yz\"))", "12"},
+        {"SUMPRODUCT(ABS(ROUND(A1:A5,0)))", "12"},
+        {"SUMPRODUCT(ABS(A1:A5),LEN(B1:B5&\"\"))", "10.141590000000001"},
+        {"SUMPRODUCT(ISERROR(ABS(B1:B3))*1)", "3"},
+        {"SUMPRODUCT(ISNUMBER(A1:B3)*1)", "3"},
+        {"SUMPRODUCT(ABS(INDIRECT(\"A1:A5\")))", "11.141590000000001"},
+        {"SUMPRODUCT(ABS(OFFSET(A1,0,0,5,1)))", "11.141590000000001"},
+        // One value wanted: the element in the formula's row, or none.
+        {"ABS(A1:A5)", "1"},
+        {"ROUND(A3:A4,2)", "#VALUE!"},
+    };
+    ExpectValues(b, cases);
+    EXPECT_EQ(b.Eval("ABS(A1:A5)", "C2"), "2");
+    EXPECT_EQ(b.Eval("ABS(A1:A5)", "C7"), "#VALUE!");
+}
+
+}  // namespace function_library

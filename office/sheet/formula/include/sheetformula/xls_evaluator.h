@@ -12,6 +12,7 @@ class xlsCalCalcEngine;
 class xlsCalcCell;
 class xlsCell;
 class xlsFormula;
+class xlsFunc;
 class xlsRow;
 class xlsSheet;
 class xlsToken;
@@ -117,6 +118,9 @@ public:
     void popAndSetError(int n, int code) { popAndSetError(n, getTopIndex(), code); }
     void popAndSetError(int count, int index, int code);
 
+    // A cell read, calculated first when it is a formula the recalculation has not reached;
+    // every read of a cell, alone or inside an area, goes through it.
+    xlsCell* Reached(xlsCell* cell);
     // A cell of the current sheet through the row cache, null when absent.
     xlsCell* getCell(int row, int col);
     xlsCell* getCell(xlsSheet* sheet, int row, int col);
@@ -150,6 +154,12 @@ public:
     static void staticInit();
     // The value of an area used where one value is wanted (implicit intersection).
     void getAreaV(xlsSheet* sheet, const xlsTRange& area, xlsCalValue* into);
+    // A function that takes values called where an array is wanted: with a block (a range
+    // of more than one cell or an array) among the `count` arguments from slot `index` that
+    // it takes as one value, it runs once per element, blocks of one row or column repeated
+    // and "#N/A" past a smaller block, and slot `index` takes the array of the results.
+    // False, nothing done, when no such argument is a block.
+    bool evaluateOverElements(const xlsFunc* func, int index, int count);
     // The SUM of the argument slots `index`..`index`+`count`-1 into slot `index`.
     void sum(int index, int count);
 
@@ -195,8 +205,6 @@ private:
     template <typename Function>
     void OneNumber(Function function);
     // The cell at a position as a number in `into`; false leaves its error there.
-    // A cell read, calculated first when it is a formula the recalculation has not reached.
-    xlsCell* Reached(xlsCell* cell);
     bool RefNum(int row, bool rowRelative, int col, bool colRelative, xlsCalValue* into);
     void SetSheet(xlsSheet* sheet);
     bool SlotsMade(int index, int count) const

@@ -106,8 +106,9 @@ public:
     // The function whose name starts the text at `at` (case-insensitive), the longest match.
     static const xlsFunc* findByName(const BString& name);
     // Runs the function over the `count` values ending at the stack's top; the result is
-    // left in the first of them, which becomes the top.
-    void evaluate(xlsEvaluator* evaluator, int count) const;
+    // left in the first of them, which becomes the top. Over elements, a call where an array
+    // is wanted runs once per element of its block arguments (xlsEvaluator::evaluateOverElements).
+    void evaluate(xlsEvaluator* evaluator, int count, bool overElements = false) const;
     int getFormulaFlags() const { return (isVolatile ? 1 : 0) | (funcNum == kSubtotal ? 4 : 0); }
     // Joins the `count` argument texts into NAME(a,b,...).
     void unparse(xlsUnparser* unparser, int count) const;

@@ -70,6 +70,7 @@ private:
     // The code of a value-class operand as the expected class wants it: the enclosing
     // function's (or, for a call, the called one's) classes decide.
     int fixOperandToken(const xlsFunc* enclosing, int code) const;
+    static bool RunsOverElements(const xlsFunc* func);
     bool StringLiteral();
 
     xlsCalCalcEngine* m_engine;
