@@ -234,6 +234,14 @@ TEST_F(FormulaRecalc, CellsReachedAtRunTimeAreCalculatedBeforeTheyAreRead)
         {"=INDIRECT(\"A2\")+1", "=INDIRECT(\"A3\")+1", "=5", "7"},
         {"=OFFSET(A1,1,0)+1", "=OFFSET(A2,1,0)+1", "=5", "7"},
         {"=INDIRECT(\"Sheet1!A2\")*2", "=OFFSET(A1,2,0)+1", "=2+3", "12"},
+        // Areas made at run time: every walk over their cells reads them calculated.
+        {"=SUM(INDIRECT(\"A2:A3\"))", "=SUM(OFFSET(A2,1,0,2,1))+1", "=5", "11"},
+        {"=MAX(INDIRECT(\"A2:A3\"))*2", "=SUMIF(OFFSET(A1,2,0,2,1),\">0\")+1", "=5", "12"},
+        {"=VLOOKUP(6,INDIRECT(\"A2:A3\"),1,FALSE)+MATCH(5,INDIRECT(\"A2:A3\"),0)", "=SUBTOTAL(9,OFFSET(A1,2,0,2,1))+1",
+         "=5", "8"},
+        {"=COUNTIF(INDIRECT(\"A2:A3\"),\">5\")+LOOKUP(6,OFFSET(A1,1,0,2,1))", "=AVERAGE(OFFSET(A1,2,0,2,1))+1", "=5",
+         "7"},
+        {"=SUMPRODUCT(INDIRECT(\"A2:A3\"),{1;2})", "=PRODUCT(OFFSET(A1,2,0,2,1))+1", "=5", "16"},
     };
     for (const Case& c : cases) {
         FormulaBook b;
@@ -291,30 +299,32 @@ TEST_F(FormulaRecalc, CyclesMadeAtRunTimeEnd)
 TEST_F(FormulaRecalc, LongChainsReachedAtRunTimeEndRightAndOnce)
 {
     constexpr int kCells = 20000;
-    bool ran = false;
-    wordproc_testing::EngineFiber fiber([&] {
-        ran = true;
-        FormulaBook b;
-        const xlsFormula* shared =
-            b.engine->getFormula(b.engine->parse(b.sheet, BString("OFFSET(A1,1,0)+1"), 0, 0, nullptr));
-        ASSERT_NE(shared, nullptr);
-        for (int r = 0; r < kCells - 1; ++r) {
-            xlsRow* row = b.sheet->initRow(r);
-            row->checkCell(0);
-            row->setCell(0, b.engine->getFormulaCell(b.sheet, r, 0, shared));
-        }
-        b.sheet->initCell(kCells - 1, 0)->setValue(1.0);
-        b.book->invalidateOrder();
-        int before = b.engine->getEvaluationCount();
-        b.Recalc();
-        EXPECT_EQ(b.Get("A1"), std::to_string(kCells));
-        EXPECT_EQ(b.Get("A2"), std::to_string(kCells - 1));
-        EXPECT_LE(b.engine->getEvaluationCount() - before, 3 * kCells);
-        EXPECT_LE(b.engine->getFreeCount(), 3 * xlsCalCalcEngine::kPoolLimit);
-    });
-    ASSERT_TRUE(fiber.started());
-    fiber.finish();
-    EXPECT_TRUE(ran);
+    // The next cell alone, and the next two through an area made at run time.
+    for (const char* formula : {"OFFSET(A1,1,0)+1", "MAX(OFFSET(A1,1,0,2,1))+1"}) {
+        bool ran = false;
+        wordproc_testing::EngineFiber fiber([&] {
+            ran = true;
+            FormulaBook b;
+            const xlsFormula* shared = b.engine->getFormula(b.engine->parse(b.sheet, BString(formula), 0, 0, nullptr));
+            ASSERT_NE(shared, nullptr) << formula;
+            for (int r = 0; r < kCells - 1; ++r) {
+                xlsRow* row = b.sheet->initRow(r);
+                row->checkCell(0);
+                row->setCell(0, b.engine->getFormulaCell(b.sheet, r, 0, shared));
+            }
+            b.sheet->initCell(kCells - 1, 0)->setValue(1.0);
+            b.book->invalidateOrder();
+            int before = b.engine->getEvaluationCount();
+            b.Recalc();
+            EXPECT_EQ(b.Get("A1"), std::to_string(kCells)) << formula;
+            EXPECT_EQ(b.Get("A2"), std::to_string(kCells - 1)) << formula;
+            EXPECT_LE(b.engine->getEvaluationCount() - before, 3 * kCells) << formula;
+            EXPECT_LE(b.engine->getFreeCount(), 3 * xlsCalCalcEngine::kPoolLimit);
+        });
+        ASSERT_TRUE(fiber.started());
+        fiber.finish();
+        EXPECT_TRUE(ran);
+    }
 }
 
 TEST_F(FormulaRecalc, AChangedInputRecalculatesOnceTheGroupIsMarked)
