@@ -398,6 +398,35 @@ bool xlsEvaluator::evaluateOverElements(const xlsFunc* func, int index, int coun
     return true;
 }
 
+bool xlsEvaluator::isBlock(const xlsCalValue* v) { return IsBlock(v); }
+
+void xlsEvaluator::chooseElements(int index)
+{
+    xlsCalValue* tests = getSlot(index);
+    const xlsCalValue* branches[2] = {getSlot(index + 1), getSlot(index + 2)};
+    int rows = std::max({BlockRows(tests), BlockRows(branches[0]), BlockRows(branches[1])});
+    int cols = std::max({BlockCols(tests), BlockCols(branches[0]), BlockCols(branches[1])});
+    setTopIndex(index);
+    xlsValueArray result;
+    if (!SizeResult(&result, rows, cols)) {
+        tests->setErrorCode(xlsValue::kNum);
+        return;
+    }
+    xlsCalValue test, chosen;
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < cols; ++col) {
+            BlockElement(tests, row, col, &test);
+            if (test.checkLogical(this)) {
+                BlockElement(branches[test.getLogical() ? 0 : 1], row, col, &chosen);
+                result.getValue(row, col)->TqCopy(&chosen);
+            } else {
+                result.getValue(row, col)->TqCopy(&test);
+            }
+        }
+    }
+    tests->makeArray()->copy(&result);
+}
+
 bool xlsEvaluator::OverBlocks() { return IsBlock(getTop()) || IsBlock(getPrevVal()); }
 
 template <typename Apply>

@@ -450,9 +450,11 @@ int xlsParser::fixOperandToken(const xlsFunc* enclosing, int code) const
 bool xlsParser::RunsOverElements(const xlsFunc* func)
 {
     // Where an array is wanted, a function giving a value takes its value arguments whole
-    // and runs once per element; the engine's control functions branch instead.
-    return func != nullptr && (func->getReturnType() == 0 || func->getReturnType() == xlsToken::kValueClass) &&
-           func->funcNum != xlsFunc::kIf && func->funcNum != xlsFunc::kChoose;
+    // and runs once per element; IF takes its test and branches whole and chooses element
+    // by element; CHOOSE branches as it does elsewhere.
+    return func != nullptr && func->funcNum != xlsFunc::kChoose &&
+           (func->funcNum == xlsFunc::kIf || func->getReturnType() == 0 ||
+            func->getReturnType() == xlsToken::kValueClass);
 }
 
 bool xlsParser::parseElement()
@@ -590,7 +592,7 @@ bool xlsParser::parseFunc()
     int count = 0;
     while (true) {
         m_expected = func->getArgType(count + 1);
-        if (overElements && (m_expected == 0 || m_expected == xlsToken::kValueClass)) {
+        if (overElements && (func->funcNum == xlsFunc::kIf || m_expected == 0 || m_expected == xlsToken::kValueClass)) {
             m_expected = xlsToken::kArrayClass;
         }
         if (!getNextToken(false)) {

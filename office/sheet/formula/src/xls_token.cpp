@@ -505,9 +505,34 @@ void xlsTokenGoto::replaceToken(const xlsToken* old, xlsToken* replacement)
     m_target = m_target == old ? replacement : m_target;
 }
 
+namespace {
+
+// The tokens from `first` run until one leads to `end`.
+void RunUntil(xlsEvaluator* evaluator, xlsToken* first, const xlsToken* end)
+{
+    for (xlsToken* token = first; token != nullptr && token != end;) {
+        token = token->evaluate(evaluator);
+    }
+}
+
+}  // namespace
+
 xlsToken* xlsTokenIf::evaluate(xlsEvaluator* evaluator)
 {
     xlsCalValue* test = evaluator->getTop();
+    // Where an array is wanted, a block of tests chooses element by element: each branch
+    // runs once, and the call (which only closes the branches) is passed.
+    if (m_target != nullptr && m_target->isArrayOperand() && xlsEvaluator::isBlock(test)) {
+        int index = evaluator->getTopIndex();
+        RunUntil(evaluator, m_next, m_target);
+        if (m_else != nullptr) {
+            RunUntil(evaluator, m_else, m_target);
+        } else {
+            evaluator->getPreIncVal()->setLogical(false);
+        }
+        evaluator->chooseElements(index);
+        return m_target->m_next;
+    }
     if (!test->checkLogical(evaluator)) {
         return m_target;
     }

@@ -382,6 +382,12 @@ TEST_F(FunctionLibrary, ValueFunctionsRunOverTheElementsOfAnArrayArgument)
         {"SUMPRODUCT(ISNUMBER(A1:B3)*1)", "3"},
         {"SUMPRODUCT(ABS(INDIRECT(\"A1:A5\")))", "11.141590000000001"},
         {"SUMPRODUCT(ABS(OFFSET(A1,0,0,5,1)))", "11.141590000000001"},
+        {"SUMPRODUCT(IF(A1:A5>1,A1:A5,0))", "3.1415899999999999"},
+        {"SUMPRODUCT(IF(A1:A5>1,1))", "1"},
+        {"SUMPRODUCT(IF(A1:A5<0,-A1:A5*2,LEN(B1:B5)))", "17"},
+        {"SUMPRODUCT(IF(B1:B3=\"de\",{1;2;3},{10;20;30}))", "42"},
+        {"SUMPRODUCT(ISERROR(IF(A1:A3/(A1:A3-1),1))*1)", "1"},
+        {"SUMPRODUCT(IF(A1>0,A1:A5,0))", "-1.8584100000000001"},
         // One value wanted: the element in the formula's row, or none.
         {"ABS(A1:A5)", "1"},
         {"ROUND(A3:A4,2)", "#VALUE!"},

@@ -160,6 +160,12 @@ public:
     // and "#N/A" past a smaller block, and slot `index` takes the array of the results.
     // False, nothing done, when no such argument is a block.
     bool evaluateOverElements(const xlsFunc* func, int index, int count);
+    // A range of more than one cell or an array.
+    static bool isBlock(const xlsCalValue* v);
+    // IF over a block of tests: slot `index` holds the tests, the next two the branches'
+    // values; each element takes the element of the branch its test picks (an error test
+    // its error), and slot `index`, now the top, the array of them.
+    void chooseElements(int index);
     // The SUM of the argument slots `index`..`index`+`count`-1 into slot `index`.
     void sum(int index, int count);
 
