@@ -396,6 +396,16 @@ void Numbers(xlsEvaluator* evaluator, int index, int count)
     xlsNumberWalk(evaluator, index, count, Instance<Func, Settings...>());
 }
 
+// The number walk of a function that, under Lotus evaluation, still takes only the numbers
+// of the cells it meets.
+template <typename Func, auto... Settings>
+void LotusZero(xlsEvaluator* evaluator, int index, int count)
+{
+    evaluator->setOptions(xlsEvaluator::eLotusConsider0);
+    xlsNumberWalk(evaluator, index, count, Instance<Func, Settings...>());
+    evaluator->setOptions(xlsEvaluator::eEvalNoFlags);
+}
+
 template <xlsTwoPassListFunc::Form F>
 void TwoPass(xlsEvaluator* evaluator, int index, int count)
 {
@@ -411,17 +421,17 @@ using P = xlsTwoPassListFunc::Form;
 
 constexpr xlsFunctionEntry kEntries[] = {
     {0, General<xlsCountListFunc>},
-    {5, Numbers<xlsAverageListFunc>},
-    {6, Numbers<xlsExtremeListFunc, false>},
-    {7, Numbers<xlsExtremeListFunc, true>},
-    {12, Numbers<xlsStdevVarListFunc, 1, false>},
+    {5, LotusZero<xlsAverageListFunc>},
+    {6, LotusZero<xlsExtremeListFunc, false>},
+    {7, LotusZero<xlsExtremeListFunc, true>},
+    {12, LotusZero<xlsStdevVarListFunc, 1, false>},
     {36, General<xlsLogicalListFunc, true>},
     {37, General<xlsLogicalListFunc, false>},
-    {46, Numbers<xlsStdevVarListFunc, 1, true>},
+    {46, LotusZero<xlsStdevVarListFunc, 1, true>},
     {169, General<xlsCountAListFunc>},
-    {183, Numbers<xlsProductListFunc>},
-    {193, Numbers<xlsStdevVarListFunc, 0, false>},
-    {194, Numbers<xlsStdevVarListFunc, 0, true>},
+    {183, LotusZero<xlsProductListFunc>},
+    {193, LotusZero<xlsStdevVarListFunc, 0, false>},
+    {194, LotusZero<xlsStdevVarListFunc, 0, true>},
     {269, TwoPass<P::kAvedev>},
     {318, TwoPass<P::kDevSq>},
     {319, Numbers<xlsMeanListFunc, true>},

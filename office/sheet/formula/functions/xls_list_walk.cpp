@@ -52,18 +52,18 @@ bool EachElement(const xlsValueArray* array, Visit visit)
 bool IsReference(const xlsCalValue* arg) { return arg->isReference() || arg->isRange3d(); }
 
 // The walk both families share: every argument in order, references through their
-// areas, arrays through their elements, `visit` taking each cell or element (false ends
-// the walk, its error in `error`) and `direct` each other argument.
-template <typename Visit, typename Direct>
-bool Walk(xlsEvaluator* evaluator, int index, int count, int* error, Visit visit, Direct direct)
+// areas, arrays through their elements, `visitCell` taking each cell and `visit` each
+// element (false ends the walk, its error in `error`) and `direct` each other argument.
+template <typename VisitCell, typename Visit, typename Direct>
+bool Walk(xlsEvaluator* evaluator, int index, int count, int* error, VisitCell visitCell, Visit visit, Direct direct)
 {
-    auto area = [evaluator, error, &visit](xlsSheet* sheet, const xlsTRange& r) {
+    auto area = [evaluator, error, &visitCell](xlsSheet* sheet, const xlsTRange& r) {
         if (sheet == nullptr) {
             *error = xlsValue::kRef;
             return false;
         }
-        return xlsEachCell(evaluator, sheet, r, [&visit](int, int, const xlsCell* cell) {
-            return visit(static_cast<const xlsValue*>(cell));
+        return xlsEachCell(evaluator, sheet, r, [&visitCell](int, int, const xlsCell* cell) {
+            return visitCell(static_cast<const xlsValue*>(cell));
         });
     };
     for (int i = index; i < index + count && *error == 0; ++i) {
@@ -117,8 +117,18 @@ bool xlsNumberWalk(xlsEvaluator* evaluator, int index, int count, xlsNumberListA
             error = arg->isError() ? arg->getError() : xlsValue::kValueError;
         }
     };
+    // Under Lotus evaluation the cells that hold no number count, unless the function
+    // takes only numbers there (eLotusConsider0): a text as 0, anything else as 1 or 0.
+    bool cellsCount = evaluator->isLotusEvaluation() && (evaluator->getOptions() & xlsEvaluator::eLotusConsider0) == 0;
+    auto cell = [func, &number, cellsCount](const xlsValue* v) {
+        if (!cellsCount || v->isNumber() || v->isError()) {
+            return number(v);
+        }
+        func->Enum(v->isText() || v->getNumber() == 0 ? 0.0 : 1.0);
+        return true;
+    };
     func->init();
-    Walk(evaluator, index, count, &error, number, direct);
+    Walk(evaluator, index, count, &error, cell, number, direct);
     return Finish(evaluator, index, error, func);
 }
 
@@ -141,6 +151,6 @@ bool xlsGeneralWalk(xlsEvaluator* evaluator, int index, int count, xlsListArgsFu
         }
     };
     func->init();
-    Walk(evaluator, index, count, &error, value, direct);
+    Walk(evaluator, index, count, &error, value, value, direct);
     return Finish(evaluator, index, error, func);
 }

@@ -498,7 +498,7 @@ void CountIf(xlsEvaluator* evaluator, int index, int count)
     }
     int n = 0;
     EachCell(evaluator, range, [&](int, int, const xlsValue* v) {
-        n += criteria.meetsCriteria(v, false) ? 1 : 0;
+        n += criteria.meetsCriteria(v, evaluator->isLotusEvaluation()) ? 1 : 0;
         return true;
     });
     xlsArg(evaluator, index, 0)->setNumber(n);
@@ -520,7 +520,7 @@ void SumIf(xlsEvaluator* evaluator, int index, int count)
     double total = 0;
     int error = 0;
     EachCell(evaluator, range, [&](int row, int col, const xlsValue* v) {
-        if (!criteria.meetsCriteria(v, false)) {
+        if (!criteria.meetsCriteria(v, evaluator->isLotusEvaluation())) {
             return true;
         }
         int sumRow = sums.range.getRow1() + row - range.range.getRow1();

@@ -107,6 +107,23 @@ void Mod(xlsCalValue* into, double n, double d)
     }
 }
 
+// Under Lotus evaluation MOD is the remainder of the integer parts, with the sign of n.
+void LotusMod(xlsEvaluator* evaluator, int index, int count)
+{
+    if (!evaluator->isLotusEvaluation()) {
+        TwoNumbers<Mod>(evaluator, index, count);
+    } else if (evaluator->checkNumbers(2, index)) {
+        xlsCalValue* into = xlsArg(evaluator, index, 0);
+        double n = std::trunc(into->getNumber());
+        double d = std::trunc(xlsArg(evaluator, index, 1)->getNumber());
+        if (xlsArg(evaluator, index, 1)->getNumber() == 0) {
+            into->setErrorCode(xlsValue::kDivZero);
+        } else {
+            xlsSetNumber(into, std::fmod(n, d));
+        }
+    }
+}
+
 void Floor(xlsCalValue* into, double x, double s)
 {
     if (x * s < 0) {
@@ -174,7 +191,7 @@ constexpr xlsFunctionEntry kEntries[] = {
     {25, OneNumber<Int>},
     {26, OneNumber<Sign>},
     {27, TwoNumbers<Round>},
-    {39, TwoNumbers<Mod>},
+    {39, LotusMod},
     {63, Rand},
     {97, TwoNumbers<Atan2>},
     {98, OneNumber<Asin>},

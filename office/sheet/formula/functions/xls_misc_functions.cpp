@@ -215,6 +215,15 @@ void SubTotal(xlsEvaluator* evaluator, int index, int count)
     }
     SubTotals totals;
     int error = 0;
+    // Under Lotus evaluation every value met counts: a logical as 1 or 0, the others as 0.
+    bool lotus = evaluator->isLotusEvaluation();
+    auto add = [&totals, lotus](const xlsValue* v) {
+        if (v->isNumber()) {
+            totals.add(v->getNumber());
+        } else if (lotus) {
+            totals.add(v->isLogical() && v->getNumber() != 0 ? 1 : 0);
+        }
+    };
     auto area = [&](xlsSheet* sheet, const xlsTRange& r) {
         if (error != 0) {
             return;
@@ -227,8 +236,8 @@ void SubTotal(xlsEvaluator* evaluator, int index, int count)
                 error = cell->getError();
                 return false;
             }
-            if (!(skipHidden && sheet->isColHidden(col)) && !cell->hasSubtotal() && cell->isNumber()) {
-                totals.add(cell->getNumber());
+            if (!(skipHidden && sheet->isColHidden(col)) && !cell->hasSubtotal()) {
+                add(cell);
             }
             return true;
         });
@@ -256,9 +265,7 @@ void SubTotal(xlsEvaluator* evaluator, int index, int count)
                         error = v->getError();
                         break;
                     }
-                    if (v->isNumber()) {
-                        totals.add(v->getNumber());
-                    }
+                    add(v);
                 }
             }
         } else if (arg->isError()) {

@@ -64,6 +64,8 @@ void xlsEvaluator::SetSheet(xlsSheet* sheet)
 
 void xlsEvaluator::startRecalc(xlsSheet* sheet) { SetSheet(sheet); }
 
+bool xlsEvaluator::isLotusEvaluation() const { return m_sheet != nullptr && m_sheet->isLogicalShownAsNumeric(); }
+
 void xlsEvaluator::clearContext()
 {
     m_book = nullptr;

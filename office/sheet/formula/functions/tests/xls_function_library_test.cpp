@@ -398,3 +398,54 @@ TEST_F(FunctionLibrary, ValueFunctionsRunOverTheElementsOfAnArrayArgument)
 }
 
 }  // namespace function_library
+
+namespace function_library {
+
+// The same calls on a sheet without and with Lotus evaluation: there the number walks feed
+// the text and logical cells they meet (a text as 0), except the functions that take only
+// numbers (AVERAGE, MAX, MIN, PRODUCT, STDEV, STDEVP, VAR, VARP); SUBTOTAL counts every
+// value; MOD keeps the sign of n; COUNTIF's criteria meet across kinds as Lotus ones do.
+TEST_F(FunctionLibrary, LotusEvaluationChangesWhatTheWalksCount)
+{
+    struct LotusCase {
+        const char* formula;
+        const char* plain;
+        const char* lotus;
+    };
+    const LotusCase cases[] = {
+        {"COUNT(A1:A5)", "2", "2"},
+        {"AVERAGE(A1:A5)", "3", "3"},
+        {"MAX(A1:A5)", "4", "4"},
+        {"MIN(A1:A5)", "2", "2"},
+        {"PRODUCT(A1:A5)", "8", "8"},
+        {"VAR(A1:A5)", "2", "2"},
+        {"VARP(A1:A5)", "1", "1"},
+        {"STDEVP(A1:A5)", "1", "1"},
+        {"SUMSQ(A1:A5)", "20", "21"},
+        {"DEVSQ(A1:A5)", "2", "11.199999999999999"},
+        {"GEOMEAN(A2,A4,A5)", "2.8284271247461903", "#NUM!"},
+        {"SUBTOTAL(3,A1:A5)", "2", "5"},
+        {"SUBTOTAL(9,A1:A5)", "6", "7"},
+        {"SUBTOTAL(1,A1:A5)", "3", "1.3999999999999999"},
+        {"SUBTOTAL(9,{1,TRUE,\"x\"})", "1", "2"},
+        {"MOD(-7,3)", "2", "-1"},
+        {"MOD(7.9,-3.2)", "-1.7000000000000011", "1"},
+        {"MOD(5,0)", "#DIV/0!", "#DIV/0!"},
+        {"COUNTIF(A1:A5,\"<>3\")", "5", "3"},
+    };
+    for (bool lotus : {false, true}) {
+        FormulaBook b;
+        ASSERT_TRUE(b.Set("A1", "abc"));
+        ASSERT_TRUE(b.Set("A2", "2"));
+        ASSERT_TRUE(b.Set("A3", "=TRUE"));
+        ASSERT_TRUE(b.Set("A4", "4"));
+        ASSERT_TRUE(b.Set("A5", "=FALSE"));
+        b.sheet->setLotusEvaluation(lotus);
+        b.Recalc();
+        for (const LotusCase& c : cases) {
+            EXPECT_EQ(b.Eval(c.formula, "C1"), lotus ? c.lotus : c.plain) << c.formula << (lotus ? " (Lotus)" : "");
+        }
+    }
+}
+
+}  // namespace function_library

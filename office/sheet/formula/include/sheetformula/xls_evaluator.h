@@ -176,6 +176,14 @@ public:
     // The same for one cell alone, whatever the cells it reads hold.
     double calculate(xlsCalcCell* cell, bool precisionAsDisplayed, bool* wasNumber, double* old);
 
+    // The options word of the number walks: under Lotus evaluation of the current sheet a
+    // walk without eLotusConsider0 feeds the text, logical and blank cells it meets.
+    enum EvalOptions : uint32_t { eEvalNoFlags = 0, eLotusConsider0 = 1 };
+    uint32_t getOptions() const { return m_options; }
+    void setOptions(uint32_t options) { m_options = options; }
+    // The current sheet's Lotus evaluation flag (xlsSheet::setLotusEvaluation).
+    bool isLotusEvaluation() const;
+
     xlsSheet* getSheet() const { return m_sheet; }
     int getRow() const { return m_row; }
     int getCol() const { return m_col; }
@@ -233,6 +241,7 @@ private:
     int m_col = 0;
     int m_cachedRow = -1;
     int m_nameDepth = 0;
+    uint32_t m_options = eEvalNoFlags;
     // The cell a fused operator reads, as a number.
     xlsCalValue m_refNum;
     xlsRow* m_rowCells = nullptr;
