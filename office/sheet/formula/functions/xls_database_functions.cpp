@@ -204,7 +204,8 @@ std::vector<std::vector<std::unique_ptr<xlsSortingValueCriteria>>> setupCriteria
 
 struct Totals {
     int n = 0, numbers = 0, values = 0;
-    double sum = 0, squares = 0, product = 1;
+    // The Lotus sum adds the logicals to the numbers.
+    double sum = 0, lotusSum = 0, squares = 0, product = 1;
     double min = std::numeric_limits<double>::max(), max = -std::numeric_limits<double>::max();
     int error = 0;
     const xlsValue* first = nullptr;
@@ -243,6 +244,7 @@ void Database(xlsEvaluator* evaluator, int index, int)
     auto rows = setupCriteria(evaluator, dbSheet, db, criteriaSheet, criteria);
     Totals t;
     xlsValue firstValue;
+    bool lotus = evaluator->isLotusEvaluation();
     for (int row = db.getRow1() + 1; row <= std::min(db.getRow2(), dbSheet->getSize() - 1); ++row) {
         bool selected = false;
         for (const auto& list : rows) {
@@ -278,15 +280,20 @@ void Database(xlsEvaluator* evaluator, int index, int)
             ++t.n;
             ++t.numbers;
             t.sum += x;
+            t.lotusSum += x;
             t.squares += x * x;
             t.product *= x;
             t.min = std::min(t.min, x);
             t.max = std::max(t.max, x);
         } else if (cell->isLogical()) {
             double x = cell->getNumber();
+            t.numbers += lotus ? 1 : 0;
+            t.lotusSum += x;
             t.product *= x;
             t.min = std::min(t.min, x);
             t.max = std::max(t.max, x);
+        } else if (cell->isText()) {
+            t.numbers += lotus ? 1 : 0;
         } else if (cell->isError() && t.error == 0) {
             t.error = cell->getError();
         }
@@ -310,10 +317,10 @@ void Database(xlsEvaluator* evaluator, int index, int)
     };
     switch (O) {
         case kDAverage:
-            if (t.numbers == 0) {
+            if ((lotus ? t.values : t.numbers) == 0) {
                 into->setErrorCode(xlsValue::kDivZero);
             } else {
-                into->setNumber(t.sum / t.numbers);
+                into->setNumber(lotus ? t.lotusSum / t.values : t.sum / t.numbers);
             }
             break;
         case kDCount: into->setNumber(t.numbers); break;
@@ -330,7 +337,7 @@ void Database(xlsEvaluator* evaluator, int index, int)
         case kDProduct: into->setNumber(t.values == 0 ? 0 : t.product); break;
         case kDStdev: variance(true, true); break;
         case kDStdevP: variance(false, true); break;
-        case kDSum: into->setNumber(t.sum); break;
+        case kDSum: into->setNumber(lotus ? t.lotusSum : t.sum); break;
         case kDVar: variance(true, false); break;
         case kDVarP: variance(false, false); break;
     }

@@ -432,6 +432,11 @@ TEST_F(FunctionLibrary, LotusEvaluationChangesWhatTheWalksCount)
         {"MOD(7.9,-3.2)", "-1.7000000000000011", "1"},
         {"MOD(5,0)", "#DIV/0!", "#DIV/0!"},
         {"COUNTIF(A1:A5,\"<>3\")", "5", "3"},
+        // The database E1:E6 under the header "v", every row selected by F1:F2 (no condition).
+        {"DSUM(E1:E6,1,F1:F2)", "6", "7"},
+        {"DAVERAGE(E1:E6,\"v\",F1:F2)", "3", "1.3999999999999999"},
+        {"DCOUNT(E1:E6,1,F1:F2)", "2", "5"},
+        {"DCOUNTA(E1:E6,1,F1:F2)", "5", "5"},
     };
     for (bool lotus : {false, true}) {
         FormulaBook b;
@@ -440,6 +445,11 @@ TEST_F(FunctionLibrary, LotusEvaluationChangesWhatTheWalksCount)
         ASSERT_TRUE(b.Set("A3", "=TRUE"));
         ASSERT_TRUE(b.Set("A4", "4"));
         ASSERT_TRUE(b.Set("A5", "=FALSE"));
+        ASSERT_TRUE(b.Set("E1", "v"));
+        for (int r = 1; r <= 5; ++r) {
+            ASSERT_TRUE(b.Set("E" + std::to_string(r + 1), "=A" + std::to_string(r)));
+        }
+        ASSERT_TRUE(b.Set("F1", "v"));
         b.sheet->setLotusEvaluation(lotus);
         b.Recalc();
         for (const LotusCase& c : cases) {
