@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <iterator>
 #include <memory>
 
 #include "sheetformula/xls_area_walk.h"
@@ -12,6 +13,7 @@
 #include "sheetmodel/xls_cell.h"
 #include "sheetmodel/xls_date_time.h"
 #include "sheetmodel/xls_sheet.h"
+#include "sheetmodel/xls_ssformat.h"
 #include "xls_function_library.h"
 #include "xls_list_walk.h"
 
@@ -425,6 +427,20 @@ void SumProduct(xlsEvaluator* evaluator, int index, int count)
     xlsSetNumber(into, sum);
 }
 
+// The label prefixes of a Lotus-style spreadsheet, by horizontal alignment code 0 to 6.
+constexpr const char* strings123[] = {"'", "'", "^", "\"", "\\", "'", "^"};
+
+// CELL's "prefix": a text cell's label prefix, empty for every other cell.
+const char* Prefix(xlsSheet* sheet, const xlsCell* cell)
+{
+    if (cell == nullptr || !cell->isText()) {
+        return "";
+    }
+    const xlsSSFormat* format = sheet->getBook()->getFormat(cell);
+    int align = format != nullptr ? format->getHorizontalAlignment() : 0;
+    return align >= 0 && align < static_cast<int>(std::size(strings123)) ? strings123[align] : "";
+}
+
 void Cell(xlsEvaluator* evaluator, int index, int count)
 {
     BString type;
@@ -464,6 +480,8 @@ void Cell(xlsEvaluator* evaluator, int index, int count)
     } else if (SameName(type, "datatype")) {
         const char* kind = blank ? "b" : (cell->isText() ? "l" : (cell->isNA() ? "n" : (cell->isError() ? "e" : "v")));
         into->setTextValue(BString(kind));
+    } else if (SameName(type, "prefix")) {
+        into->setTextValue(BString(Prefix(sheet, cell)));
     } else if (SameName(type, "color") || SameName(type, "filedate") || SameName(type, "filename") ||
                SameName(type, "format") || SameName(type, "orientation") || SameName(type, "parentheses") ||
                SameName(type, "protect") || SameName(type, "rotation")) {
