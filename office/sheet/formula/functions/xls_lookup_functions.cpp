@@ -121,6 +121,25 @@ int Search(xlsEvaluator* evaluator, const xlsValue& key, const Block& block, int
     return stopped ? found : current;
 }
 
+// The search as the sheet's evaluation wants it: under Lotus evaluation an empty or logical
+// key is made a number, a text key is found only exactly (wildcards stay), and nothing
+// found is "#VALUE!" rather than "#N/A" (in `into`); -1 then.
+int SearchFor(xlsEvaluator* evaluator, xlsValue* key, const Block& block, int matchType, bool down, xlsCalValue* into)
+{
+    bool lotus = evaluator->isLotusEvaluation();
+    if (lotus && (key->isEmpty() || key->isLogical())) {
+        key->setValue(key->getNumber());
+    }
+    if (lotus && key->isText() && matchType != kWildcard) {
+        matchType = kExact;
+    }
+    int at = Search(evaluator, *key, block, matchType, down);
+    if (at < 0) {
+        into->setErrorCode(lotus ? xlsValue::kValueError : xlsValue::kNA);
+    }
+    return at;
+}
+
 // The value at row and column (of the block's own numbering) of the result block into
 // `into`: an array's element copied, a sheet's cell as a reference.
 void TakeResult(const Block& result, int row, int col, xlsCalValue* into)
@@ -183,9 +202,8 @@ void TableLookup(xlsEvaluator* evaluator, int index, int count)
         into->setErrorCode(xlsValue::kRef);
         return;
     }
-    int at = Search(evaluator, key, table, approximate ? kAscending : kExact, Down);
+    int at = SearchFor(evaluator, &key, table, approximate ? kAscending : kExact, Down, into);
     if (at < 0) {
-        into->setErrorCode(xlsValue::kNA);
         return;
     }
     int offset = static_cast<int>(n) - 1;
@@ -210,9 +228,8 @@ void Lookup(xlsEvaluator* evaluator, int index, int count)
         return;
     }
     bool down = vector.rows() >= vector.cols();
-    int at = Search(evaluator, key, vector, kAscending, down);
+    int at = SearchFor(evaluator, &key, vector, kAscending, down, into);
     if (at < 0) {
-        into->setErrorCode(xlsValue::kNA);
         return;
     }
     int k = at - (down ? vector.range.getRow1() : vector.range.getCol1());
@@ -251,10 +268,8 @@ void Match(xlsEvaluator* evaluator, int index, int count)
     type = std::trunc(type);
     int matchType = type > 0 ? kAscending : (type < 0 ? kDescending : (key.isText() ? kWildcard : kExact));
     bool down = area.rows() >= area.cols();
-    int at = Search(evaluator, key, area, matchType, down);
-    if (at < 0) {
-        into->setErrorCode(xlsValue::kNA);
-    } else {
+    int at = SearchFor(evaluator, &key, area, matchType, down, into);
+    if (at >= 0) {
         into->setNumber(at - (down ? area.range.getRow1() : area.range.getCol1()) + 1);
     }
 }

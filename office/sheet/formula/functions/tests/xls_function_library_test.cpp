@@ -432,6 +432,16 @@ TEST_F(FunctionLibrary, LotusEvaluationChangesWhatTheWalksCount)
         {"MOD(7.9,-3.2)", "-1.7000000000000011", "1"},
         {"MOD(5,0)", "#DIV/0!", "#DIV/0!"},
         {"COUNTIF(A1:A5,\"<>3\")", "5", "3"},
+        // Lookups over 1, 3, 5 beside texts: nothing found is "#VALUE!", a text key is
+        // found only exactly, a logical key is a number.
+        {"VLOOKUP(4,G1:H3,2)", "three", "three"},
+        {"VLOOKUP(0,G1:H3,2)", "#N/A", "#VALUE!"},
+        {"HLOOKUP(0,G1:H3,1)", "#N/A", "#VALUE!"},
+        {"MATCH(9,G1:G3,0)", "#N/A", "#VALUE!"},
+        {"LOOKUP(0,G1:G3)", "#N/A", "#VALUE!"},
+        {"VLOOKUP(\"four\",H1:H3,1)", "five", "#VALUE!"},
+        {"VLOOKUP(TRUE,G1:H3,2,FALSE)", "#N/A", "one"},
+        {"MATCH(\"th*\",H1:H3,0)", "2", "2"},
         // The database E1:E6 under the header "v", every row selected by F1:F2 (no condition).
         {"DSUM(E1:E6,1,F1:F2)", "6", "7"},
         {"DAVERAGE(E1:E6,\"v\",F1:F2)", "3", "1.3999999999999999"},
@@ -450,6 +460,10 @@ TEST_F(FunctionLibrary, LotusEvaluationChangesWhatTheWalksCount)
             ASSERT_TRUE(b.Set("E" + std::to_string(r + 1), "=A" + std::to_string(r)));
         }
         ASSERT_TRUE(b.Set("F1", "v"));
+        for (const auto& [cell, entry] : std::vector<std::pair<const char*, const char*>>{
+                 {"G1", "1"}, {"G2", "3"}, {"G3", "5"}, {"H1", "one"}, {"H2", "three"}, {"H3", "five"}}) {
+            ASSERT_TRUE(b.Set(cell, entry));
+        }
         b.sheet->setLotusEvaluation(lotus);
         b.Recalc();
         for (const LotusCase& c : cases) {
