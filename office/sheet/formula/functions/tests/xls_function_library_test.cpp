@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <vector>
 #include <string>
 
@@ -21,6 +22,17 @@ struct Case {
     const char* formula;
     const char* value;
 };
+
+struct Entry {
+    const char* cell;
+    const char* entry;
+};
+
+// Every entry typed into its cell.
+bool Fill(FormulaBook& b, std::initializer_list<Entry> entries)
+{
+    return std::all_of(entries.begin(), entries.end(), [&b](const Entry& e) { return b.Set(e.cell, e.entry); });
+}
 
 // Each formula evaluated at C1 of the book gives its value.
 template <size_t N>
@@ -356,16 +368,14 @@ namespace function_library {
 TEST_F(FunctionLibrary, ValueFunctionsRunOverTheElementsOfAnArrayArgument)
 {
     FormulaBook b;
-    for (const auto& [cell, entry] : std::vector<std::pair<const char*, const char*>>{{"A1", "1"},
-                                                                                      {"A2", "-2"},
-                                                                                      {"A3", "3.14159"},
-                                                                                      {"A4", "-4.5"},
-                                                                                      {"A5", "0.5"},
-                                                                                      {"B1", "abc"},
-                                                                                      {"B2", "de"},
-                                                                                      {"B3", "x"}}) {
-        ASSERT_TRUE(b.Set(cell, entry));
-    }
+    ASSERT_TRUE(Fill(b, {{"A1", "1"},
+                         {"A2", "-2"},
+                         {"A3", "3.14159"},
+                         {"A4", "-4.5"},
+                         {"A5", "0.5"},
+                         {"B1", "abc"},
+                         {"B2", "de"},
+                         {"B3", "x"}}));
     const Case cases[] = {
         {"SUMPRODUCT(ABS(A1:A5*1))", "11.141590000000001"},
         {"SUMPRODUCT(ABS(A1:A5))", "11.141590000000001"},
@@ -450,20 +460,24 @@ TEST_F(FunctionLibrary, LotusEvaluationChangesWhatTheWalksCount)
     };
     for (bool lotus : {false, true}) {
         FormulaBook b;
-        ASSERT_TRUE(b.Set("A1", "abc"));
-        ASSERT_TRUE(b.Set("A2", "2"));
-        ASSERT_TRUE(b.Set("A3", "=TRUE"));
-        ASSERT_TRUE(b.Set("A4", "4"));
-        ASSERT_TRUE(b.Set("A5", "=FALSE"));
-        ASSERT_TRUE(b.Set("E1", "v"));
-        for (int r = 1; r <= 5; ++r) {
-            ASSERT_TRUE(b.Set("E" + std::to_string(r + 1), "=A" + std::to_string(r)));
-        }
-        ASSERT_TRUE(b.Set("F1", "v"));
-        for (const auto& [cell, entry] : std::vector<std::pair<const char*, const char*>>{
-                 {"G1", "1"}, {"G2", "3"}, {"G3", "5"}, {"H1", "one"}, {"H2", "three"}, {"H3", "five"}}) {
-            ASSERT_TRUE(b.Set(cell, entry));
-        }
+        ASSERT_TRUE(Fill(b, {{"A1", "abc"},
+                             {"A2", "2"},
+                             {"A3", "=TRUE"},
+                             {"A4", "4"},
+                             {"A5", "=FALSE"},
+                             {"E1", "v"},
+                             {"E2", "=A1"},
+                             {"E3", "=A2"},
+                             {"E4", "=A3"},
+                             {"E5", "=A4"},
+                             {"E6", "=A5"},
+                             {"F1", "v"},
+                             {"G1", "1"},
+                             {"G2", "3"},
+                             {"G3", "5"},
+                             {"H1", "one"},
+                             {"H2", "three"},
+                             {"H3", "five"}}));
         b.sheet->setLotusEvaluation(lotus);
         b.Recalc();
         for (const LotusCase& c : cases) {
