@@ -44,6 +44,62 @@ private:
     bool& m_running;
 };
 
+// Sets a flag for a scope and clears it however the scope ends.
+class FlagMark {
+public:
+    explicit FlagMark(bool& flag, bool value) : m_flag(flag) { m_flag = value; }
+    FlagMark(const FlagMark&) = delete;
+    FlagMark& operator=(const FlagMark&) = delete;
+    ~FlagMark() { m_flag = false; }
+
+private:
+    bool& m_flag;
+};
+
+// A cell calculated inside another, one level deeper; an engine stop unwinding through its
+// calculation leaves neither the cell taken for one being calculated nor the level spent,
+// or every later recalculation would read it unreached.
+class DemandLevel {
+public:
+    DemandLevel(int& depth, xlsCalcCell* cell) : m_depth(depth), m_cell(cell)
+    {
+        ++m_depth;
+        m_cell->m_calculating = true;
+    }
+    DemandLevel(const DemandLevel&) = delete;
+    DemandLevel& operator=(const DemandLevel&) = delete;
+    ~DemandLevel()
+    {
+        m_cell->m_calculating = false;
+        --m_depth;
+    }
+
+private:
+    int& m_depth;
+    xlsCalcCell* m_cell;
+};
+
+// The cells waiting in the chain given back however the chain's calculation ends.
+class WaitingCells {
+public:
+    WaitingCells(std::vector<xlsCalcCell*>& waiting, xlsCalcCell*& deferred) : m_waiting(waiting), m_deferred(deferred)
+    {}
+    WaitingCells(const WaitingCells&) = delete;
+    WaitingCells& operator=(const WaitingCells&) = delete;
+    ~WaitingCells()
+    {
+        for (xlsCalcCell* cell : m_waiting) {
+            cell->m_calculating = false;
+        }
+        m_waiting.clear();
+        m_deferred = nullptr;
+    }
+
+private:
+    std::vector<xlsCalcCell*>& m_waiting;
+    xlsCalcCell*& m_deferred;
+};
+
 }  // namespace
 
 xlsCalcCell::xlsCalcCell(xlsSheet* sheet, int row, int col, const xlsFormula* formula, int format)
@@ -692,7 +748,7 @@ void xlsCalCalcEngine::recalc(xlsBook*, bool withInterrupts)
             m_recalcEvaluator = std::make_unique<xlsEvaluator>(this);
         }
         ++m_pass;
-        m_demandOpen = !(m_circular && iteration && largestCount > 1);
+        FlagMark demandOpen(m_demandOpen, !(m_circular && iteration && largestCount > 1));
         if (!m_demandOpen) {
             Iterate(m_recalcEvaluator.get(), largestCount, largestChange);
         } else if (m_precisionAsDisplayed) {
@@ -702,7 +758,6 @@ void xlsCalCalcEngine::recalc(xlsBook*, bool withInterrupts)
         } else {
             m_recalcEvaluator->recalcAll(m_position);
         }
-        m_demandOpen = false;
         m_recalcEvaluator->clearContext();
     }
     for (xlsBook* book : books) {
@@ -782,6 +837,7 @@ double xlsCalCalcEngine::calculateInChain(xlsEvaluator* evaluator, xlsCalcCell* 
     // The cells put off wait here, each under the one that read it; a waiting cell read again
     // gives its last value, as a circular reference does.
     m_waiting.clear();
+    WaitingCells waiting(m_waiting, m_deferredCell);
     m_waiting.push_back(cell);
     cell->m_calculating = true;
     while (!m_waiting.empty()) {
@@ -803,7 +859,6 @@ double xlsCalCalcEngine::calculateInChain(xlsEvaluator* evaluator, xlsCalcCell* 
         next->m_calculating = false;
         m_waiting.pop_back();
     }
-    m_deferredCell = nullptr;
     return cell->isNumber() ? cell->getNumber() : 0;
 }
 
@@ -816,9 +871,8 @@ void xlsCalCalcEngine::calculateOnDemand(xlsCalcCell* cell)
         m_deferredCell = cell;
         return;
     }
-    ++m_demandDepth;
-    cell->m_calculating = true;
     {
+        DemandLevel level(m_demandDepth, cell);
         Lent<xlsEvaluator> evaluator(this, getEvaluator());
         bool wasNumber;
         double old;
@@ -826,8 +880,6 @@ void xlsCalCalcEngine::calculateOnDemand(xlsCalcCell* cell)
                              &wasNumber, &old);
         evaluator->clearContext();
     }
-    cell->m_calculating = false;
-    --m_demandDepth;
     // A cell that read one put off holds no final value: it is calculated again when read.
     if (m_deferredCell == nullptr) {
         cell->m_calculatedPass = m_pass;

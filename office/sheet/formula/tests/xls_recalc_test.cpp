@@ -609,3 +609,46 @@ TEST_F(FormulaRecalc, AShortHeapLosesNothingAndTheNextRecalculationRuns)
 }
 
 }  // namespace
+
+namespace {
+
+// A refused allocation at each step of a recalculation whose cells read others through areas
+// made at run time, some deeper than the cells calculated inside one another: answered with
+// null or unwound, the next recalculation reads every cell calculated (an unwound one once
+// left its cells taken for ones being calculated, so later reads got their old values).
+TEST_F(FormulaRecalc, AShortHeapWhileCellsAreCalculatedWhenReadLeavesThemRight)
+{
+    std::unique_ptr<FormulaBook> b;
+    constexpr int kChain = xlsCalCalcEngine::kDemandDepth + 2;
+    const std::string last = "C" + std::to_string(kChain + 1);
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        b = std::make_unique<FormulaBook>();
+        b->Set("A1", "abc");
+        b->Set("B1", "=LEN(INDIRECT(\"B2\")&\"x\")");
+        b->Set("B2", "=OFFSET(B2,1,0)&\"de\"");
+        b->Set("B3", "=A1&\"f\"");
+        for (int r = 1; r <= kChain; ++r) {
+            b->Set("C" + std::to_string(r), "=OFFSET(C" + std::to_string(r) + ",1,0)&\"z\"");
+        }
+        b->Set(last, "=A1&\"\"");
+        b->Recalc();
+        b->Set("A1", "ab");
+    };
+    sweep.operation = [&] { b->Recalc(); };
+    sweep.check = [&] {
+        b->Set("A1", "abcd");
+        b->Recalc();
+        EXPECT_EQ(b->Get("B2"), "abcdfde");
+        EXPECT_EQ(b->Get("B1"), "8");
+        EXPECT_EQ(b->Get("C1"), "abcd" + std::string(kChain, 'z'));
+        EXPECT_LE(b->engine->getFreeCount(), 3 * xlsCalCalcEngine::kPoolLimit);
+    };
+    sweep.release = [&] { b.reset(); };
+    sweep.stride = 8;
+    sweep.sample = "DemandRefusals";
+    sweep.kept = {9, 12};
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
+}
+
+}  // namespace
