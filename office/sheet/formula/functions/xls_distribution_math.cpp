@@ -343,6 +343,12 @@ double incbet(double aa, double bb, double xx)
     return complement(BetaPrefactor(a, b, x, xc, cf, a));
 }
 
+namespace {
+// The gamma integrals' series and fraction take about 9 sqrt(a) steps where x is near a;
+// past this many (a beyond some 10^10, or so large that a + 1 is a) they give no value.
+constexpr int kGammaSteps = 1 << 20;
+}  // namespace
+
 double igamc(double a, double x)
 {
     if (x <= 0 || a <= 0) {
@@ -359,7 +365,11 @@ double igamc(double a, double x)
     double y = 1 - a, z = x + y + 1, c = 0;
     double pkm2 = 1, qkm2 = x, pkm1 = x + 1, qkm1 = z * x;
     double ans = pkm1 / qkm1, t;
+    int steps = 0;
     do {
+        if (++steps > kGammaSteps) {
+            return std::numeric_limits<double>::quiet_NaN();
+        }
         c += 1;
         y += 1;
         z += 2;
@@ -394,7 +404,11 @@ double igam(double a, double x)
     }
     ax = std::exp(ax);
     double r = a, c = 1, ans = 1;
+    int steps = 0;
     do {
+        if (++steps > kGammaSteps) {
+            return std::numeric_limits<double>::quiet_NaN();
+        }
         r += 1;
         c *= x / r;
         ans += c;

@@ -13,6 +13,7 @@ double normsinv(double p);
 double gammaln(double x);
 double gamma(double x);
 double incbet(double a, double b, double x);
+// The regularised incomplete gamma integrals; NaN where they cannot settle (a past 10^10).
 double igam(double a, double x);
 double igamc(double a, double x);
 double stdtr(int k, double t);

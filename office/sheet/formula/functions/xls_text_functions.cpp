@@ -195,9 +195,14 @@ void Find(xlsEvaluator* evaluator, int index, int count)
     }
     xlsCalValue* into = xlsArg(evaluator, index, 0);
     start = std::trunc(start);
+    // A start before the first unit is refused before it meets an integer conversion.
+    if (!(start >= 1)) {
+        into->setErrorCode(xlsValue::kValueError);
+        return;
+    }
     int64_t from = Bytewise ? static_cast<int64_t>(UnitAtByte(text, static_cast<int>(std::min(start, 1e9)))) + 1
                             : static_cast<int64_t>(std::min(start, 4e9));
-    if (start - 1 < 0 || from - 1 >= static_cast<int64_t>(text.length())) {
+    if (from - 1 >= static_cast<int64_t>(text.length())) {
         into->setErrorCode(xlsValue::kValueError);
         return;
     }

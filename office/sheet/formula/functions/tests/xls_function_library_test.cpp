@@ -487,3 +487,31 @@ TEST_F(FunctionLibrary, LotusEvaluationChangesWhatTheWalksCount)
 }
 
 }  // namespace function_library
+
+namespace function_library {
+
+// Arguments far outside what the functions take: each ends with its error, without an
+// integer conversion of a number out of range (which the sanitizer stops) and without a
+// series that never settles (a + 1 is a for a shape past 2^53).
+TEST_F(FunctionLibrary, HostileArgumentsEndInTheirErrors)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"=SEARCH(\"a\",\"abc\",-1E300)", "#VALUE!"},
+        {"=FIND(\"a\",\"abc\",-2147483649)", "#VALUE!"},
+        {"=FINDB(\"a\",\"abc\",-1E300)", "#VALUE!"},
+        {"=GAMMADIST(1E300,1E300,1,TRUE)", "#NUM!"},
+        {"=GAMMADIST(4E15,4E15,1,TRUE)", "#NUM!"},
+        {"=POISSON(1E300,1E300,TRUE)", "#NUM!"},
+        {"=GAMMAINV(0.5,1E300,1)", ""},
+    };
+    for (const auto& [formula, expected] : cases) {
+        formula_testing::FormulaBook b;
+        ASSERT_TRUE(b.Set("A1", formula)) << formula;
+        b.Recalc();
+        if (*expected != 0) {
+            EXPECT_EQ(b.Get("A1"), expected) << formula;
+        }
+    }
+}
+
+}  // namespace function_library
