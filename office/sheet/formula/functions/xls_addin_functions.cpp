@@ -292,10 +292,16 @@ public:
             m_result = m_lcm ? 0 : m_result;
         } else if (m_result == 0) {
             m_result = m_lcm ? 0 : x;
+        } else if (std::fmax(m_result, x) >= kLargestExact) {
+            m_error = xlsValue::kNum;
         } else {
-            int64_t a = Saturate(m_result), b = Saturate(x);
+            // Whole numbers are taken whole up to 2^63: cut at 32 bits they gave wrong divisors
+            // and multiples past 2^31.
+            auto a = static_cast<int64_t>(std::trunc(m_result)), b = static_cast<int64_t>(std::trunc(x));
             int64_t g = GCD(a, b);
-            m_result = m_lcm ? static_cast<double>(a * (b / g)) : static_cast<double>(g);
+            double multiple = static_cast<double>(a / g) * static_cast<double>(b);
+            m_result = !m_lcm ? static_cast<double>(g) : (multiple < kLargestExact ? multiple : m_result);
+            m_error = m_lcm && multiple >= kLargestExact ? xlsValue::kNum : 0;
         }
     }
     void Enum(xlsEvaluator*, xlsCalValue* v) override
@@ -324,7 +330,7 @@ public:
     }
 
 private:
-    static int64_t Saturate(double x) { return static_cast<int64_t>(std::fmin(std::trunc(x), 2147483647.0)); }
+    static constexpr double kLargestExact = 9223372036854775808.0;
     bool m_lcm;
     int16_t m_error = 0;
     double m_result = 0;
