@@ -79,6 +79,15 @@ void Split(xlsEvaluator* evaluator, int index, int)
 template <bool DatePart>
 void FromText(xlsEvaluator* evaluator, int index, int count)
 {
+    // Under the sheet's Lotus evaluation DATEVALUE keeps a number and takes a logical's.
+    if (DatePart && evaluator->isLotusEvaluation()) {
+        xlsCalValue* v = xlsArg(evaluator, index, 0);
+        v->checkValue(evaluator);
+        if (v->isNumber() || v->isLogical()) {
+            v->setNumber(v->getNumber());
+            return;
+        }
+    }
     BString text;
     if (!xlsTextArg(evaluator, index, count, 0, &text)) {
         return;

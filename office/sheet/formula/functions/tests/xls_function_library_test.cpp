@@ -457,6 +457,10 @@ TEST_F(FunctionLibrary, LotusEvaluationChangesWhatTheWalksCount)
         {"DAVERAGE(E1:E6,\"v\",F1:F2)", "3", "1.3999999999999999"},
         {"DCOUNT(E1:E6,1,F1:F2)", "2", "5"},
         {"DCOUNTA(E1:E6,1,F1:F2)", "5", "5"},
+        // DATEVALUE keeps a number and takes a logical's; a text is read as a date.
+        {"DATEVALUE(45000)", "#VALUE!", "45000"},
+        {"DATEVALUE(A3)", "#VALUE!", "1"},
+        {"DATEVALUE(\"2023-03-15\")", "45000", "45000"},
     };
     for (bool lotus : {false, true}) {
         FormulaBook b;
