@@ -31,20 +31,8 @@ private:
     T* m_object;
 };
 
-// Clears the running mark however a recalculation ends, or every later one would be taken
-// for a request made during it.
-class RunningMark {
-public:
-    explicit RunningMark(bool& running) : m_running(running) { m_running = true; }
-    RunningMark(const RunningMark&) = delete;
-    RunningMark& operator=(const RunningMark&) = delete;
-    ~RunningMark() { m_running = false; }
-
-private:
-    bool& m_running;
-};
-
-// Sets a flag for a scope and clears it however the scope ends.
+// Sets a flag for a scope and clears it however the scope ends (the running mark left set
+// would take every later recalculation for a request made during it).
 class FlagMark {
 public:
     explicit FlagMark(bool& flag, bool value) : m_flag(flag) { m_flag = value; }
@@ -716,7 +704,7 @@ void xlsCalCalcEngine::recalc(xlsBook*, bool withInterrupts)
     if (m_running || m_cache == nullptr) {
         return;
     }
-    RunningMark running(m_running);
+    FlagMark running(m_running, true);
     m_withInterrupts = withInterrupts;
     std::vector<xlsBook*> books;
     for (int b = m_cache->getSize() - 1; b >= 0; --b) {
