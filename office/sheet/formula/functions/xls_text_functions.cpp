@@ -6,6 +6,7 @@
 #include "sheetformula/xls_cal_value.h"
 #include "sheetformula/xls_evaluator.h"
 #include "sheetmodel/xls_char_buffer.h"
+#include "sheetmodel/xls_group.h"
 #include "xls_function_library.h"
 
 namespace text_functions {
@@ -285,6 +286,15 @@ void Value(xlsEvaluator* evaluator, int index, int)
     v->checkValue(evaluator);
     if (v->isLogical()) {
         v->setErrorCode(xlsValue::kValueError);
+    } else if (v->isText() && evaluator->isLotusEvaluation()) {
+        // Lotus reads the text as a formula reads a number, and only when that is all of it.
+        xlsStringParser reader;
+        reader.set(v->getTextBuffer()->toString());
+        if (reader.clipDouble(false) && reader.atEnd()) {
+            v->setNumber(reader.getNumberValue());
+        } else {
+            v->setErrorCode(xlsValue::kValueError);
+        }
     } else if (!v->isError()) {
         v->checkNumber(evaluator);
     }

@@ -461,6 +461,17 @@ TEST_F(FunctionLibrary, LotusEvaluationChangesWhatTheWalksCount)
         {"DATEVALUE(45000)", "#VALUE!", "45000"},
         {"DATEVALUE(A3)", "#VALUE!", "1"},
         {"DATEVALUE(\"2023-03-15\")", "45000", "45000"},
+        // VALUE reads a text as a formula reads a number, and only when that is all of it.
+        {"VALUE(\"1.5E3\")", "1500", "1500"},
+        {"VALUE(\"-.5\")", "-0.5", "-0.5"},
+        {"VALUE(\"50%\")", "0.5", "#VALUE!"},
+        {"VALUE(\"2023-03-15\")", "45000", "#VALUE!"},
+        {"VALUE(\"12 \")", "12", "#VALUE!"},
+        {"VALUE(\"12x\")", "#VALUE!", "#VALUE!"},
+        {"VALUE(\"\")", "#VALUE!", "#VALUE!"},
+        {"VALUE(A1)", "#VALUE!", "#VALUE!"},
+        {"VALUE(A2)", "2", "2"},
+        {"VALUE(A3)", "#VALUE!", "#VALUE!"},
     };
     for (bool lotus : {false, true}) {
         FormulaBook b;
