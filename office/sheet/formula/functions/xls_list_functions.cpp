@@ -305,8 +305,34 @@ private:
     double m_value = 0;
 };
 
+// The sums of x / 2^scale and of its square, the scale following the largest magnitude seen:
+// a power of two changes no rounding, and the sums stay in range where x^2 or the sum itself
+// would overflow (or the squares of tiny numbers underflow).
+struct ScaledMoments {
+    int32_t n = 0;
+    int scale = std::numeric_limits<int>::min() / 4;
+    double s1 = 0;
+    double s2 = 0;
+    void add(double x)
+    {
+        ++n;
+        if (x == 0) {
+            return;
+        }
+        int exponent = std::ilogb(x) + 1;
+        if (exponent > scale) {
+            s1 = std::ldexp(s1, scale - exponent);
+            s2 = std::ldexp(s2, 2 * (scale - exponent));
+            scale = exponent;
+        }
+        double y = std::ldexp(x, -scale);
+        s1 += y;
+        s2 += y * y;
+    }
+};
+
 // AVEDEV, DEVSQ, SKEW and KURT: the first pass takes the mean (and the deviation), the
-// second sums the powers of the distances from it.
+// second sums the powers of the distances from it, all at the first pass's scale.
 class xlsTwoPassListFunc : public xlsNumberListArgsFunc {
 public:
     enum class Form { kAvedev, kDevSq, kSkew, kKurt };
@@ -316,7 +342,7 @@ public:
     void init() override
     {
         if (!m_secondPass) {
-            m_moments = Moments();
+            m_moments = ScaledMoments();
         }
         m_sum = 0;
     }
@@ -326,7 +352,7 @@ public:
             m_moments.add(x);
             return;
         }
-        double d = x - m_mean;
+        double d = std::ldexp(x, -m_moments.scale) - m_mean;
         switch (m_form) {
             case Form::kAvedev: m_sum += std::fabs(d); break;
             case Form::kDevSq: m_sum += d * d; break;
@@ -355,8 +381,8 @@ public:
             return;
         }
         switch (m_form) {
-            case Form::kAvedev: result->setNumber(m_sum / n); break;
-            case Form::kDevSq: result->setNumber(m_sum); break;
+            case Form::kAvedev: xlsSetNumber(result, std::ldexp(m_sum / n, m_moments.scale)); break;
+            case Form::kDevSq: xlsSetNumber(result, std::ldexp(m_sum, 2 * m_moments.scale)); break;
             case Form::kSkew: result->setNumber(n * m_sum / ((n - 1) * (n - 2))); break;
             case Form::kKurt:
                 result->setNumber(n * (n + 1) * m_sum / ((n - 1) * (n - 2) * (n - 3)) -
@@ -368,7 +394,7 @@ public:
 private:
     Form m_form;
     bool m_secondPass = false;
-    Moments m_moments;
+    ScaledMoments m_moments;
     double m_mean = 0;
     double m_deviation = 1;
     double m_sum = 0;

@@ -627,7 +627,14 @@ const Group kMisc = {1e-12,
 
 // Statistics over collected numbers and pairs, and matrices.
 const Group kStatistics = {1e-9,
-                           {"=MEDIAN(1,2,3,4)",
+                           {// Moments of numbers whose squares or sums leave the double range.
+                            "=SKEW(1E+308,1E+308,-1E+308)",
+                            "=SKEW(1E+308,-1E+308,1)",
+                            "=KURT(1E+308,-1E+308,1,2)",
+                            "=AVEDEV(1E+308,1E+308,-1E+308)",
+                            "=DEVSQ(1E+200,-1E+200)",
+                            "=SKEW(1E-200,2E-200,4E-200)",
+                            "=MEDIAN(1,2,3,4)",
                             "=MEDIAN(A1:A6)",
                             "=MEDIAN(B1:B2)",
                             "=MEDIAN(A1:B6)",
