@@ -358,24 +358,32 @@ bool Numbers(xlsEvaluator* evaluator, int index, int count, std::vector<double>*
     return xlsNumberWalk(evaluator, index, count, &collector);
 }
 
+// (Σ n)! / Π n! as the product of the binomials C(s + n, n) over the running sum s, each
+// taken over its smaller side: exact while it fits in a double, and past the largest double
+// after some thousand steps at most, where the lnΓ difference of the sums' magnitude would
+// lose the last digits. Integer parts from 2^31 on are "#NUM!", as the integer conversion.
 void Multinomial(xlsEvaluator* evaluator, int index, int count)
 {
     std::vector<double> numbers;
     if (!Numbers(evaluator, index, count, &numbers)) {
         return;
     }
-    double sum = 0, lnDenominator = 0;
+    constexpr double kFirstOutOfRange = 2147483648.0;
+    xlsCalValue* into = xlsArg(evaluator, index, 0);
+    double sum = 0, result = 1;
     for (double x : numbers) {
         double n = std::trunc(x);
-        if (n < 0) {
-            xlsArg(evaluator, index, 0)->setErrorCode(xlsValue::kNum);
+        if (n < 0 || n >= kFirstOutOfRange) {
+            into->setErrorCode(xlsValue::kNum);
             return;
         }
+        double steps = std::min(sum, n);
+        for (double k = 1; k <= steps && std::isfinite(result); ++k) {
+            result = result * (sum + n - steps + k) / k;
+        }
         sum += n;
-        lnDenominator += xlsDistributionMath::gammaln(n + 1);
     }
-    xlsSetNumber(xlsArg(evaluator, index, 0),
-                 std::round(std::exp(xlsDistributionMath::gammaln(sum + 1) - lnDenominator)));
+    xlsSetNumber(into, std::round(result));
 }
 
 void SeriesSum(xlsEvaluator* evaluator, int index, int count)
