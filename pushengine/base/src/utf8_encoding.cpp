@@ -38,15 +38,33 @@ inline CodePoint codePointAt(const char16_t* text, size_t i, size_t count, bool 
     return isNoncharacter(c) ? CodePoint{'?', 2, false} : CodePoint{c, 2, true};
 }
 
-// Walks the units and hands each output byte to emit. A unit of 0 ends the text only where
-// the caller asks (terminated text); the wire's counted text keeps its U+0000.
+// Eight units below U+0080 (a NUL among them too) from one pair of loads.
+constexpr uint64_t kPastAscii16 = 0xFF80FF80FF80FF80ull;
+
+bool asciiEight(const char16_t* text)
+{
+    uint64_t low, high;
+    std::memcpy(&low, text, sizeof low);
+    std::memcpy(&high, text + 4, sizeof high);
+    return ((low | high) & kPastAscii16) == 0;
+}
+
+// Walks the units and hands each output byte to emit, which it gives back with its count. A
+// unit of 0 ends the text only where the caller asks (terminated text); the wire's counted
+// text keeps its U+0000.
 template <typename Emit>
-void walkUtf16(const char16_t* text, size_t units, bool stopAtNul, bool pairs, Emit emit)
+Emit walkUtf16(const char16_t* text, size_t units, bool stopAtNul, bool pairs, Emit emit)
 {
     for (size_t i = 0; i < units;) {
+        // Counted text keeps its NULs, so a run of ASCII goes eight units at a time.
+        if (!stopAtNul && units - i >= 8 && asciiEight(text + i)) {
+            emit.ascii8(text + i);
+            i += 8;
+            continue;
+        }
         const uint32_t u = text[i];
         if (u == 0 && stopAtNul)
-            return;
+            return emit;
         // Units that stand for themselves, most text, go without the checks of a code point.
         if (u < 0x80) {
             emit(u);
@@ -85,20 +103,41 @@ void walkUtf16(const char16_t* text, size_t units, bool stopAtNul, bool pairs, E
             emit(0x80 | (c & 0x3F));
         }
     }
+    return emit;
 }
+
+// What a walk hands its bytes to: one at a time, or eight of ASCII from their units. The
+// position is the emitter's own, kept in a register through the walk: a count behind a
+// pointer would be reloaded after every byte stored, as a byte store may alias it.
+struct CountBytes {
+    size_t n = 0;
+    void operator()(uint32_t) { ++n; }
+    void ascii8(const char16_t*) { n += 8; }
+};
+
+struct StoreBytes {
+    unsigned char* at;
+    void operator()(uint32_t b) { *at++ = static_cast<unsigned char>(b); }
+    // A fixed count from a copy that cannot overlap the output, so that the compiler
+    // narrows the units with vector instructions.
+    void ascii8(const char16_t* text)
+    {
+        char16_t run[8];
+        std::memcpy(run, text, sizeof run);
+        for (size_t k = 0; k < 8; ++k)
+            at[k] = static_cast<unsigned char>(run[k]);
+        at += 8;
+    }
+};
 
 size_t encodedBytes(const char16_t* text, size_t units, bool stopAtNul, bool pairs)
 {
-    size_t n = 0;
-    walkUtf16(text, units, stopAtNul, pairs, [&](uint32_t) { ++n; });
-    return n;
+    return walkUtf16(text, units, stopAtNul, pairs, CountBytes{}).n;
 }
 
 size_t encodeBytes(const char16_t* text, size_t units, bool stopAtNul, bool pairs, unsigned char* out)
 {
-    size_t n = 0;
-    walkUtf16(text, units, stopAtNul, pairs, [&](uint32_t b) { out[n++] = static_cast<unsigned char>(b); });
-    return n;
+    return static_cast<size_t>(walkUtf16(text, units, stopAtNul, pairs, StoreBytes{out}).at - out);
 }
 
 // A new[] array with the bytes and a terminator, or null.
@@ -355,10 +394,7 @@ size_t yx::utf8::encodedLength(const char16_t* text, size_t units) { return enco
 
 size_t yx::utf8::encodeInto(const char16_t* text, size_t units, unsigned char* out)
 {
-    size_t ascii = 0;  // the usual text: one byte a unit, with no walk
-    for (; ascii < units && text[ascii] < 0x80; ++ascii)
-        out[ascii] = static_cast<unsigned char>(text[ascii]);
-    return ascii + encodeBytes(text + ascii, units - ascii, false, true, out + ascii);
+    return encodeBytes(text, units, false, true, out);
 }
 
 bool yx::utf8::isReadable(const char16_t* text, size_t units)

@@ -454,6 +454,72 @@ TEST(Utf8, CountedWalkTakesAndRefusesWhatTheGeneralWalkDoes)
             }
 }
 
+// The wire's counted UTF-16 is written eight ASCII units at a time. Random texts of every
+// length about two such runs, mostly ASCII (NUL included, which counted text keeps) broken by
+// units of every width, pairs, and what has no UTF-8 form (a lone high surrogate, the
+// noncharacters: '?' each), at every start modulo eight in a heap block that ends with the
+// text (a load past it is caught): the bytes are Python's, and the measured length theirs.
+TEST(Utf8, CountedUtf16WrittenByRunsAgreesWithPython)
+{
+    struct Piece {
+        std::u16string units;
+        std::u16string judged;  // what Python encodes for it
+    };
+    const Piece pieces[] = {
+        {u"a", u"a"},
+        {std::u16string(1, u'\0'), std::u16string(1, u'\0')},
+        {u"\u007f", u"\u007f"},
+        {u"\u0080", u"\u0080"},
+        {u"\u00e9", u"\u00e9"},
+        {u"\u07ff", u"\u07ff"},
+        {u"\u0800", u"\u0800"},
+        {u"\u20ac", u"\u20ac"},
+        {u"\ud7ff", u"\ud7ff"},
+        {u"\ue000", u"\ue000"},
+        {u"\ufffd", u"\ufffd"},
+        {u"\U0001F600", u"\U0001F600"},
+        {u"\U0010FFFD", u"\U0010FFFD"},
+        {std::u16string(1, char16_t{0xD801}), u"?"},
+        {u"\ufffe", u"?"},
+        {u"\uffff", u"?"},
+        {u"\U0001FFFF", u"?"},
+    };
+    auto unitsHex = [](const std::u16string& t) {
+        std::string h;
+        for (char16_t u : t) {
+            const unsigned char le[2] = {static_cast<unsigned char>(u), static_cast<unsigned char>(u >> 8)};
+            h += hexOf(le, 2);
+        }
+        return h;
+    };
+    std::mt19937 random(1442);
+    std::vector<std::string> questions, ours;
+    for (size_t length = 0; length <= 40; ++length)
+        for (size_t start = 0; start < 8; ++start)
+            for (int sample = 0; sample < 4; ++sample) {
+                std::u16string text, judged;
+                size_t judgedBefore = 0;
+                while (text.size() < length) {
+                    const Piece& piece = random() % 4 != 0 ? pieces[0] : pieces[random() % std::size(pieces)];
+                    judgedBefore = judged.size();
+                    text += piece.units, judged += piece.judged;
+                }
+                if (text.size() > length) {  // a pair cut in two: its high half is lone
+                    text.resize(length);
+                    judged.replace(judgedBefore, std::u16string::npos, u"?");
+                }
+                std::unique_ptr<char16_t[]> block(new char16_t[start + length + (length == 0)]);
+                char16_t* at = block.get() + start;
+                std::copy(text.begin(), text.end(), at);
+                Bytes bytes(3 * length + 1);
+                const size_t written = yx::utf8::encodeInto(at, length, bytes.data());
+                EXPECT_EQ(yx::utf8::encodedLength(at, length), written) << unitsHex(text);
+                questions.push_back("utf8-encode " + unitsHex(judged));
+                ours.push_back(hexOf(bytes.data(), written));
+            }
+    expectPythonAgrees(questions, ours);
+}
+
 TEST(Base64, AgreesWithPythonOnRandomData)
 {
     std::mt19937 random(117);

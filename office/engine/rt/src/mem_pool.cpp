@@ -3,6 +3,7 @@
 #include "rt/mem_pool.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstring>
 
@@ -64,16 +65,6 @@ bool IsChunkPosition(const _B_MEMORY* block, const void* at)
     return byte >= block->start && byte < block->end && (byte - block->start) % kGranule == 0;
 }
 
-RT_UNWATCHED pack* TryAlloc(_B_MEMORY* block, size_t n)
-{
-    for (pack* chunk = block->freeList; chunk != nullptr; chunk = PackLinks(chunk).next) {
-        if (PackSize(chunk) >= n) {
-            return chunk;
-        }
-    }
-    return nullptr;
-}
-
 // The index is kept only while the ring holds a block.
 void ReleaseEmptyIndex(BlockIndex& index)
 {
@@ -84,7 +75,8 @@ void ReleaseEmptyIndex(BlockIndex& index)
 
 _B_MEMORY* AllocMemBlock(const PoolRing& pool, _B_MEMORY* before, int64_t size)
 {
-    if (size < static_cast<int64_t>(kBlockHeader + kMinSplit) || size > INT_MAX || !BlockIndexReserve(pool.blocks)) {
+    if (size < static_cast<int64_t>(kRingBlockHeader + kMinSplit) || size > INT_MAX ||
+        !BlockIndexReserve(pool.blocks)) {
         return nullptr;
     }
     auto* block = static_cast<_B_MEMORY*>(BMallocEx(static_cast<int>(size)));
@@ -94,7 +86,7 @@ _B_MEMORY* AllocMemBlock(const PoolRing& pool, _B_MEMORY* before, int64_t size)
     }
     BlockIndexAdd(pool.blocks, block);
     _B_MEMORY*& ring = pool.ring;
-    LayOutBlock(block, static_cast<int32_t>(size));
+    LayOutBlock(block, static_cast<int32_t>(size), kRingBlockHeader);
     tq_minsert(block, block->first);
     if (ring == nullptr) {
         block->prev = block->next = block;
@@ -113,7 +105,7 @@ _B_MEMORY* AppendMemory(const PoolRing& pool, _B_MEMORY* block, size_t n)
 {
     int64_t remaining = Remaining();
     int64_t standard = block == gpMemPool->heapRing ? gMemoryMap.heapBlockSize : gMemoryMap.fontBlockSize;
-    int64_t want = static_cast<int64_t>(n + kBlockHeader + kPackHeader);
+    int64_t want = static_cast<int64_t>(n + kRingBlockHeader + kPackHeader);
     if (want > remaining && want > standard) {
         return nullptr;
     }
@@ -128,7 +120,7 @@ pack* GetBlockBySize(const PoolRing& pool, size_t n, _B_MEMORY*& found)
 {
     _B_MEMORY* current = GetBlockByIndex(pool, 0);
     if (current->maxFree >= n) {
-        if (pack* chunk = TryAlloc(current, n)) {
+        if (pack* chunk = FirstFit(current, n)) {
             found = current;
             return chunk;
         }
@@ -136,7 +128,7 @@ pack* GetBlockBySize(const PoolRing& pool, size_t n, _B_MEMORY*& found)
     _B_MEMORY* stop = current;
     for (_B_MEMORY* block = current->next; block != current; block = block->next) {
         if (block->maxFree >= n) {
-            if (pack* chunk = TryAlloc(block, n)) {
+            if (pack* chunk = FirstFit(block, n)) {
                 found = block;
                 return chunk;
             }
@@ -152,7 +144,7 @@ pack* GetBlockBySize(const PoolRing& pool, size_t n, _B_MEMORY*& found)
         pool.ring = added;
     }
     found = added;
-    return TryAlloc(added, n);
+    return FirstFit(added, n);
 }
 
 _B_MEMORY* GetBlockByPtr(const PoolRing& pool, const void* chunk)
@@ -284,10 +276,6 @@ void FennikDeleteBlock(const PoolRing& pool, _B_MEMORY* block)
 // Hands out n bytes of a free chunk, splitting off a remainder that can stand alone.
 void TakeChunk(_B_MEMORY* block, pack* chunk, size_t n, int requested)
 {
-    // What is left of the chunk is smaller than it: its place in the list is where the chunk
-    // was or nearer the head, found from there, where a search from the head walked every
-    // smaller free chunk (most requests split the block's largest).
-    const pack_links around = PackLinks(chunk);
     tq_mremove(block, chunk);
     size_t size = PackSize(chunk);
     if (size - n < kMinSplit) {
@@ -297,7 +285,7 @@ void TakeChunk(_B_MEMORY* block, pack* chunk, size_t n, int requested)
         SetPackSize(rest, size - n - kPackHeader, false);
         SetPackPreceding(rest, chunk);
         SetPackSize(chunk, n, true);
-        InsertFreeFrom(block, rest, around.prev, around.next);
+        tq_minsert(block, rest);
         pack* follower = ChunkAfter(rest);
         if (reinterpret_cast<char*>(follower) < block->end) {
             SetPackPreceding(follower, rest);
@@ -517,12 +505,12 @@ void FreeRing(const PoolRing& pool)
 
 }  // namespace
 
-void LayOutBlock(_B_MEMORY* block, int32_t size)
+void LayOutBlock(_B_MEMORY* block, int32_t size, size_t header)
 {
-    std::memset(block, 0, sizeof(_B_MEMORY));
+    std::memset(block, 0, header);
     block->size = size;
-    block->usable = static_cast<int32_t>((static_cast<size_t>(size) - kBlockHeader) & ~(kGranule - 1));
-    block->start = reinterpret_cast<char*>(block) + kBlockHeader;
+    block->usable = static_cast<int32_t>((static_cast<size_t>(size) - header) & ~(kGranule - 1));
+    block->start = reinterpret_cast<char*>(block) + header;
     block->end = block->start + block->usable;
     block->first = reinterpret_cast<pack*>(block->start);
     SetPackSize(block->first, static_cast<size_t>(block->usable) - kPackHeader, false);
@@ -543,10 +531,26 @@ RT_UNWATCHED pack* FirstNotSmaller(pack* head, size_t size, pack*& before)
 
 namespace {
 
-// Links a free chunk in between two neighbours of the sorted list (null: an end).
+RT_UNWATCHED inline FreeIndex& IndexOf(_B_MEMORY* block)
+{
+    return *reinterpret_cast<FreeIndex*>(reinterpret_cast<char*>(block) + kBlockHeader);
+}
+
+// Links a free chunk in between two neighbours of the sorted list (null: an end). The chunk
+// comes before every listed one of its size or more: it heads its class unless a smaller
+// chunk of the same class precedes it.
 RT_UNWATCHED void LinkFree(_B_MEMORY* block, pack* chunk, pack* before, pack* after)
 {
     const size_t size = PackSize(chunk);
+    FreeIndex& index = IndexOf(block);
+    const size_t sizeClass = FreeSizeClass(size);
+    if (before == nullptr || FreeSizeClass(PackSize(before)) != sizeClass) {
+        index.heads[sizeClass] = chunk;
+        index.filled |= uint64_t{1} << sizeClass;
+    }
+    if (after == nullptr) {
+        index.last = chunk;
+    }
     SetPackLinks(chunk, {before, after});
     if (before != nullptr) {
         SetPackLinks(before, {PackLinks(before).prev, chunk});
@@ -563,28 +567,46 @@ RT_UNWATCHED void LinkFree(_B_MEMORY* block, pack* chunk, pack* before, pack* af
 
 }  // namespace
 
-RT_UNWATCHED void tq_minsert(_B_MEMORY* block, pack* chunk)
+// From the head of the smallest filled class that can serve `size`, the first chunk large
+// enough: past the class's own chunks (of a range of sizes) the next class's head is.
+RT_UNWATCHED pack* FirstFit(_B_MEMORY* block, size_t size)
 {
-    pack* before = nullptr;
-    pack* after = FirstNotSmaller(block->freeList, PackSize(chunk), before);
-    LinkFree(block, chunk, before, after);
+    const FreeIndex& index = IndexOf(block);
+    const size_t sizeClass = FreeSizeClass(size);
+    const uint64_t filled = index.filled & (~uint64_t{0} << sizeClass);
+    if (filled == 0) {
+        return nullptr;
+    }
+    pack* chunk = index.heads[std::countr_zero(filled)];
+    while (chunk != nullptr && PackSize(chunk) < size) {
+        chunk = PackLinks(chunk).next;
+    }
+    return chunk;
 }
 
-// The place a forward search from the head finds (before the first chunk not smaller), found
-// from the other side: every chunk from `after` on is at least as large as this one.
-RT_UNWATCHED void InsertFreeFrom(_B_MEMORY* block, pack* chunk, pack* before, pack* after)
+RT_UNWATCHED void tq_minsert(_B_MEMORY* block, pack* chunk)
 {
-    const size_t size = PackSize(chunk);
-    while (before != nullptr && PackSize(before) >= size) {
-        after = before;
-        before = PackLinks(before).prev;
-    }
+    pack* after = FirstFit(block, PackSize(chunk));
+    pack* before = after != nullptr ? PackLinks(after).prev : IndexOf(block).last;
     LinkFree(block, chunk, before, after);
 }
 
 RT_UNWATCHED void tq_mremove(_B_MEMORY* block, pack* chunk)
 {
     pack_links links = PackLinks(chunk);
+    FreeIndex& index = IndexOf(block);
+    const size_t sizeClass = FreeSizeClass(PackSize(chunk));
+    if (index.heads[sizeClass] == chunk) {
+        if (links.next != nullptr && FreeSizeClass(PackSize(links.next)) == sizeClass) {
+            index.heads[sizeClass] = links.next;
+        } else {
+            index.heads[sizeClass] = nullptr;
+            index.filled &= ~(uint64_t{1} << sizeClass);
+        }
+    }
+    if (links.next == nullptr) {
+        index.last = links.prev;
+    }
     if (links.prev != nullptr) {
         SetPackLinks(links.prev, {PackLinks(links.prev).prev, links.next});
     } else {
@@ -618,7 +640,7 @@ pack* MergeFreeNeighbours(_B_MEMORY* block, pack* chunk, pack* preceding, void (
 
 int32_t FreeBlockReserve()
 {
-    int64_t area = (Remaining() - static_cast<int64_t>(kBlockHeader)) & ~static_cast<int64_t>(kGranule - 1);
+    int64_t area = (Remaining() - static_cast<int64_t>(kRingBlockHeader)) & ~static_cast<int64_t>(kGranule - 1);
     return static_cast<int32_t>(std::max<int64_t>(0, area - static_cast<int64_t>(kPackHeader)));
 }
 

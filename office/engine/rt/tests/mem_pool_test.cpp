@@ -147,6 +147,36 @@ TEST_F(MemPool, ASplitsRemainderComesFirstAmongTheFreeChunksOfItsSize)
     EXPECT_EQ(PoolProblems(), "");
 }
 
+// Every request is served by the smallest free chunk that holds it, the free chunks of a
+// block being found by size class: holes on both sides of class bounds, several sizes sharing
+// a class, and requests of every size up to the largest hole.
+TEST_F(MemPool, ARequestTakesTheSmallestFreeChunkThatHoldsIt)
+{
+    const int holeSizes[] = {9008, 48, 1040, 512, 640, 560, 1024, 528, 4096, 1008, 5008, 544, 656};
+    std::vector<void*> kept;
+    std::vector<std::pair<int, void*>> holes;
+    for (const int size : holeSizes) {
+        holes.push_back({size, TqMalloc(size)});
+        kept.push_back(TqMalloc(16));  // keeps the hole from joining the next one
+    }
+    for (const auto& hole : holes) {
+        TqFree(hole.second);
+    }
+    ASSERT_EQ(PoolProblems(), "");
+    std::sort(holes.begin(), holes.end());
+    for (int request = 16; request <= holes.back().first; request += 16) {
+        const auto fit = std::lower_bound(holes.begin(), holes.end(), std::pair<int, void*>{request, nullptr});
+        void* served = TqMalloc(request);
+        EXPECT_EQ(served, fit->second) << request << " bytes: the hole of " << fit->first;
+        ASSERT_EQ(PoolProblems(), "") << request;
+        TqFree(served);
+    }
+    for (void* p : kept) {
+        TqFree(p);
+    }
+    EXPECT_EQ(PoolProblems(), "");
+}
+
 TEST_F(MemPool, PayloadsAreAlignedForAnyType)
 {
     for (int size : {1, 7, 24, 100, 4000, 10240, 20000}) {
@@ -639,7 +669,7 @@ TEST_F(MemPool, TheFreeFiguresCountTheRingAndWhatTheBudgetStillAllows)
     int32_t reserve = FreeBlockReserve();
     EXPECT_EQ(GetCurrentAvailableMemory(), reserve) << "an empty ring counts nothing";
     void* p = TqMalloc(1000);
-    int64_t area = ((int64_t{gpMemPool->budget} - gpMemPool->used - static_cast<int64_t>(kBlockHeader)) & ~15) -
+    int64_t area = ((int64_t{gpMemPool->budget} - gpMemPool->used - static_cast<int64_t>(kRingBlockHeader)) & ~15) -
                    static_cast<int64_t>(kPackHeader);
     EXPECT_EQ(FreeBlockReserve(), area);
     EXPECT_EQ(GetCurrentAvailableMemory(), FreeBlockReserve() + static_cast<int>(gpMemPool->heapRing->totalFree));

@@ -46,6 +46,29 @@ void WalkChunks(const _B_MEMORY& block, bool precedingKept, std::set<pack*>& fre
     }
 }
 
+// The block's index by size class: each class's first listed chunk, its bit set exactly
+// when it has one, and the list's last chunk.
+void CheckFreeIndex(const _B_MEMORY& block, pack* tail, std::ostringstream& problems)
+{
+    const auto& index = *reinterpret_cast<const FreeIndex*>(reinterpret_cast<const char*>(&block) + kBlockHeader);
+    pack* heads[kSizeClasses] = {};
+    for (pack* chunk = block.freeList; chunk != nullptr; chunk = PackLinks(chunk).next) {
+        pack*& head = heads[FreeSizeClass(PackSize(chunk))];
+        head = head != nullptr ? head : chunk;
+    }
+    for (size_t c = 0; c < kSizeClasses; ++c) {
+        const bool filled = (index.filled >> c & 1) != 0;
+        if (filled != (heads[c] != nullptr) || (filled && index.heads[c] != heads[c])) {
+            problems << "size class " << c << " of block " << &block << " is headed by " << index.heads[c]
+                     << (filled ? "" : " (empty)") << ", the list by " << heads[c] << "; ";
+        }
+    }
+    if (index.last != tail) {
+        problems << "block " << &block << " says its last free chunk is " << index.last << ", the list " << tail
+                 << "; ";
+    }
+}
+
 void CheckBlock(const _B_MEMORY& block, std::ostringstream& problems)
 {
     std::set<pack*> free;
@@ -77,6 +100,7 @@ void CheckBlock(const _B_MEMORY& block, std::ostringstream& problems)
         problems << "block " << &block << " says maxFree " << block.maxFree << " totalFree " << block.totalFree
                  << ", the list " << last << " and " << total << "; ";
     }
+    CheckFreeIndex(block, previous, problems);
 }
 
 // The ring, and the index by address that must hold exactly the ring's blocks in order.

@@ -12,6 +12,8 @@
 // only through the accessors below, which the sanitizer does not watch.
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -53,6 +55,18 @@ struct _B_MEMORY {
 };
 
 constexpr size_t kBlockHeader = (sizeof(_B_MEMORY) + kGranule - 1) / kGranule * kGranule;
+
+// A pool block's free chunks by size, kept beside its free list so that a best fit and a
+// free chunk's place in the list are found without walking it: the first listed chunk of
+// each class of payload sizes (FreeSizeClass).
+constexpr size_t kSizeClasses = 64;
+struct FreeIndex {
+    uint64_t filled;  // bit c set while heads[c] is a listed chunk
+    pack* heads[kSizeClasses];
+    pack* last;  // the largest listed chunk, the list's tail
+};
+// A pool block's header: the block's, then its index. Fixed regions keep the block's alone.
+constexpr size_t kRingBlockHeader = kBlockHeader + (sizeof(FreeIndex) + kGranule - 1) / kGranule * kGranule;
 
 // A large block's header. The marker sits where a chunk keeps its size word, right before
 // the preceding-chunk word, so one look tells the two apart.
@@ -176,6 +190,22 @@ void StoreUnwatched(void* at, const T& value)
 }
 #endif
 
+// The class of FreeIndex that free chunks of `size` payload bytes belong to. Payloads are
+// whole granules of at least one: a class for each size up to kExactClasses granules, then
+// four for each power of two above, the last taking every larger size. The classes follow
+// the list's order, so each class's chunks stand together in it.
+RT_UNWATCHED inline size_t FreeSizeClass(size_t size)
+{
+    constexpr size_t kExactClasses = 32;
+    constexpr int kFirstRangedPower = std::bit_width(kExactClasses * kGranule) - 1;
+    if (size <= kExactClasses * kGranule) {
+        return size / kGranule - 1;
+    }
+    const int power = std::bit_width(size) - 1;
+    const size_t quarter = (size >> (power - 2)) & 3;
+    return std::min(kExactClasses + static_cast<size_t>(power - kFirstRangedPower) * 4 + quarter, kSizeClasses - 1);
+}
+
 RT_UNWATCHED inline size_t PackSize(const pack* chunk) { return LoadUnwatched<uintptr_t>(&chunk->sizeWord) & ~kInUse; }
 RT_UNWATCHED inline bool PackInUse(const pack* chunk)
 {
@@ -251,14 +281,16 @@ inline void ExposePayload(pack*, size_t) {}
 #endif
 
 // Shared by the pools and the fixed regions.
-// Lays out a block or region header with one free chunk over the rest of `size` bytes.
-void LayOutBlock(_B_MEMORY* block, int32_t size);
-// The free list of a pool block: doubly linked, smallest first, the newest first among equals.
+// Lays out a block or region header of `header` bytes with one free chunk over the rest of
+// `size` bytes.
+void LayOutBlock(_B_MEMORY* block, int32_t size, size_t header = kBlockHeader);
+// The free list of a pool block: doubly linked, smallest first, the newest first among equals,
+// with its FreeIndex kept in step.
 void tq_minsert(_B_MEMORY* block, pack* chunk);
-// Inserts a free chunk no larger than the one that stood between `before` and `after` (both
-// still listed, null for an end): where tq_minsert would, searching back from there.
-void InsertFreeFrom(_B_MEMORY* block, pack* chunk, pack* before, pack* after);
 void tq_mremove(_B_MEMORY* block, pack* chunk);
+// The first chunk of a pool block's free list of `size` bytes or more (null: none), as a walk
+// from the head finds it.
+pack* FirstFit(_B_MEMORY* block, size_t size);
 // Where a chunk of `size` goes in a free list ordered by size: before the first chunk of
 // that size or more, so that the newest comes first among equals. `before` gets the chunk
 // ahead of that place (null at the head).
