@@ -11,7 +11,7 @@
 
 #include "word97/bfennik_doc.h"
 #include "word97/dviz_doc.h"
-#include "word97/font_line_height.h"
+#include "wordproc/font_line_height.h"
 #include "word97/word97_lists.h"
 #include "word97/word97_props.h"
 #include "word97/word97_records.h"

@@ -376,6 +376,28 @@ CLine* Carry(FennikDoc* doc, CLine* from, CLine* last, int pageLimit)
     return last;
 }
 
+bool KeptWithNext(FennikDoc* doc, const CLine* line)
+{
+    const CParaAtt* att = doc->paraAttArray.getAttr(line->m_nParaAttrID);
+    return att != nullptr && (att->keepBits() & CParaAtt::kKeepWithNext) != 0;
+}
+
+// The first line of the run of paragraphs kept with the next that ends with the paragraph
+// starting at `first`, within its frame: such a run goes on together.
+CLine* KeptRunStart(FennikDoc* doc, CLine* first)
+{
+    for (CLine* before = first->getPrev(); before != nullptr && !InOtherFrame(before, first);
+         before = first->getPrev()) {
+        CLine* start = before->getStartLineOfPara();
+        if (start == nullptr || InOtherFrame(start, first) || FirstOfItsFrame(start) || !KeptWithNext(doc, before) ||
+            before->getStatus(CLine::kTableAnchor) != 0 || CTextProc::isBreakLine(before) != 0) {
+            break;
+        }
+        first = start;
+    }
+    return first;
+}
+
 // The rule a paragraph's last line of several asks for; the line the walk goes on from.
 CLine* KeepLastLine(FennikDoc* doc, CLine* line, uint32_t keep, int pageLimit)
 {
@@ -386,7 +408,7 @@ CLine* KeepLastLine(FennikDoc* doc, CLine* line, uint32_t keep, int pageLimit)
     }
     if ((keep & CParaAtt::kKeepWithNext) != 0 && next != nullptr && InOtherFrame(next, line) &&
         !FirstOfItsFrame(first)) {
-        return Carry(doc, first, line, pageLimit);
+        return Carry(doc, KeptRunStart(doc, first), line, pageLimit);
     }
     CLine* before = line->getPrev();
     if ((keep & CParaAtt::kWidowControl) != 0 && before != nullptr && FirstOfItsFrame(line) &&
@@ -467,7 +489,8 @@ CLine* CTextProc::protectWidowLine(FennikDoc* doc, CLine* first, CLine* last, in
             } else if (next != nullptr && InOtherFrame(next, line) && !FirstOfItsFrame(line) &&
                        ((start && end && (keep & CParaAtt::kKeepWithNext) != 0) ||
                         (start && !end && (keep & CParaAtt::kWidowControl) != 0))) {
-                line = Carry(doc, line, end ? line : line->getLastLineOfPara(), pageLimit);
+                CLine* from = end ? KeptRunStart(doc, line) : line;
+                line = Carry(doc, from, end ? line : line->getLastLineOfPara(), pageLimit);
             }
             stop = line;
         }

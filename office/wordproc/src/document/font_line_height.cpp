@@ -1,9 +1,10 @@
-#include "word97/font_line_height.h"
+#include "wordproc/font_line_height.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <string>
@@ -109,4 +110,26 @@ HostFontLines HostFontLineHeight(const std::u16string& family)
         known.emplace(family, lines);
     }
     return lines;
+}
+
+HostFontLines FontLineHeights::lookUp(const std::u16string& face)
+{
+    if (face.empty() || lookedUp >= kLookedUpFonts) {
+        return kNaturalFontLines;
+    }
+    ++lookedUp;
+    const HostFontLines found = HostFontLineHeight(face);
+    return found.line > 0 ? found : kNaturalFontLines;
+}
+
+void ParagraphLines::add(int32_t size, const HostFontLines& lines)
+{
+    largest = std::max(largest, size);
+    tallest.line = std::max(tallest.line, size * lines.line);
+    tallest.extent = std::max(tallest.extent, size * lines.extent);
+}
+
+HostFontLines ParagraphLines::own() const
+{
+    return largest > 0 ? HostFontLines{tallest.line / largest, tallest.extent / largest} : kNaturalFontLines;
 }
