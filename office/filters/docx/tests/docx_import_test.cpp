@@ -932,3 +932,80 @@ TEST_F(DocxOpen, AParagraphsShadingIsKeptInItsAttributes)
 
 }  // namespace
 }  // namespace docx_testing
+
+namespace docx_testing {
+namespace {
+
+// Keep rules and line spacing come down the chain: the defaults' widow control, a style's
+// keeps (a style based on it turning one off), the paragraph's own values last; a style's
+// page break before ends the paragraph before it with a page break. A multiple counts the
+// tallest face's own line, an empty paragraph its mark's.
+TEST_F(DocxOpen, KeepRulesAndLineSpacingFollowTheStyleChain)
+{
+    const std::string styles =
+        "<w:styles W_NS><w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii='Liberation Serif' "
+        "w:hAnsi='Liberation Serif'/><w:sz w:val='22'/></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr><w:widowControl/>"
+        "<w:spacing w:line='276' w:lineRule='auto'/></w:pPr></w:pPrDefault></w:docDefaults>"
+        "<w:style w:type='paragraph' w:styleId='Keep'><w:name w:val='Keep'/><w:pPr><w:keepNext/><w:keepLines/>"
+        "</w:pPr></w:style>"
+        "<w:style w:type='paragraph' w:styleId='Loose'><w:name w:val='Loose'/><w:basedOn w:val='Keep'/><w:pPr>"
+        "<w:widowControl w:val='0'/><w:keepLines w:val='false'/></w:pPr></w:style>"
+        "<w:style w:type='paragraph' w:styleId='Chapter'><w:name w:val='Chapter'/><w:pPr><w:pageBreakBefore/>"
+        "</w:pPr></w:style></w:styles>";
+    auto para = [](const std::string& pPr, const std::string& runs) {
+        return "<w:p><w:pPr>" + pPr + "</w:pPr>" + runs + "</w:p>";
+    };
+    const std::string text = "<w:r><w:t>text</w:t></w:r>";
+    const std::string dejaVu =
+        "<w:r><w:rPr><w:rFonts w:ascii='DejaVu Sans' w:hAnsi='DejaVu Sans'/><w:sz "
+        "w:val='22'/></w:rPr><w:t>wide</w:t></w:r>";
+    const std::string body =
+        para("", text) + para("<w:pStyle w:val='Keep'/>", text) + para("<w:pStyle w:val='Loose'/>", text) +
+        para("<w:pStyle w:val='Keep'/><w:keepNext w:val='0'/><w:widowControl w:val='off'/>", text) +
+        para("<w:pStyle w:val='Chapter'/>", text) + para("", text + dejaVu) +
+        para("<w:rPr><w:rFonts w:ascii='DejaVu Sans' w:hAnsi='DejaVu Sans'/></w:rPr>", "") +
+        para("<w:spacing w:line='-400' w:lineRule='atLeast'/>", text) + "<w:sectPr/>";
+    ASSERT_EQ(Open(MakeRawDocx("keeps.docx", body, {{"word/styles.xml", styles}}), INT_MAX), 1);
+    constexpr uint32_t kWidow = CParaAtt::kWidowControl, kNext = CParaAtt::kKeepWithNext,
+                       kTogether = CParaAtt::kKeepTogether;
+    const double serif = HostFontLineHeight(u"Liberation Serif").line;
+    const double sans = HostFontLineHeight(u"DejaVu Sans").line;
+    ASSERT_GT(sans, serif) << "the faces' own lines differ";
+    struct Row {
+        uint32_t keep;
+        int kind;
+        double space;
+    };
+    const Row rows[] = {
+        {kWidow, CParaAtt::kPercent, 115 * serif},  // the defaults
+        {kWidow | kNext | kTogether, CParaAtt::kPercent, 115 * serif},
+        {kNext, CParaAtt::kPercent, 115 * serif},      // based on Keep, two turned off
+        {kTogether, CParaAtt::kPercent, 115 * serif},  // the paragraph's own last
+        {kWidow, CParaAtt::kPercent, 115 * serif},
+        {kWidow, CParaAtt::kPercent, 115 * sans},  // the taller face's line
+        {kWidow, CParaAtt::kPercent, 115 * sans},  // empty: its mark's face
+        {kWidow, CParaAtt::kAtLeast, 400},
+    };
+    std::vector<const CLine*> starts;
+    for (const CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        if (line->isParaStart()) {
+            starts.push_back(line);
+        }
+    }
+    ASSERT_EQ(starts.size(), std::size(rows));
+    for (size_t i = 0; i < starts.size(); ++i) {
+        SCOPED_TRACE(::testing::Message() << "paragraph " << i);
+        const CParaAtt* att = doc->paraAttArray.getAttr(starts[i]->m_nParaAttrID);
+        ASSERT_NE(att, nullptr);
+        EXPECT_EQ(att->keepBits(), rows[i].keep);
+        EXPECT_EQ(att->lineSpaceKind, rows[i].kind);
+        EXPECT_NEAR(att->lineSpace, rows[i].space, 1e-9);
+        // Only the paragraph before the chapter ends with a page break.
+        const CCharSet* end = starts[i]->getLastLineOfPara()->getLastLink();
+        ASSERT_NE(end, nullptr);
+        EXPECT_EQ(end->getSubType() == docx_char::kPageBreakMark, i == 3) << end->getSubType();
+    }
+}
+
+}  // namespace
+}  // namespace docx_testing
