@@ -677,9 +677,11 @@ void CDocxConv::createStyleAttArray()
         // A name held takes the values and keeps its number (as addAttr does).
         const bool held = styleNumbersByName.find(name) != styleNumbersByName.end();
         const int number = held ? doc->styleAttArray.addAttr(converted) : doc->styleAttArray.addNewAttr(converted);
-        if (number > 0) {
-            styleNumbersByName.insert_or_assign(std::move(name), number);
+        if (number <= 0) {
+            memoryShort = true;  // a style lost would open its paragraphs unstyled
+            return;
         }
+        styleNumbersByName.insert_or_assign(std::move(name), number);
     }
 }
 
