@@ -802,6 +802,39 @@ TEST_F(KeepingParagraphs, AParagraphSplitTheWrongWayIsCarriedOver)
     }
 }
 
+// Paragraphs each kept with the next go on together: the run that a page's foot would split
+// from the paragraph after it moves to the next page whole, not only its last paragraph.
+TEST_F(KeepingParagraphs, ARunOfParagraphsKeptWithTheNextMovesTogether)
+{
+    const int room = Room();
+    ASSERT_GT(room, 10);
+    for (const bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "kept with the next" : "not kept");
+        Renew();
+        uint16_t att = Att(u"Times New Roman", 240);
+        for (int i = 0; i < room - 2; ++i) {
+            AddParagraph(u"filler", att);
+        }
+        CParaAtt keep;
+        keep.setKeepBits(false, kept, false);
+        const int para = doc->paraAttArray.getAttrID(keep);
+        std::vector<CLine*> run;
+        for (const char16_t* text : {u"first", u"second", u"third"}) {
+            run.push_back(AddParagraph(text, att, para));
+        }
+        for (int i = 0; i < 4; ++i) {
+            AddParagraph(u"after", att);
+        }
+        Arrange();
+        std::vector<int> pages;
+        for (const CLine* line : run) {
+            pages.push_back(line->getPage()->m_nPageNum);
+        }
+        const std::vector<int> expected = kept ? std::vector<int>{2, 2, 2} : std::vector<int>{1, 1, 2};
+        EXPECT_EQ(pages, expected);
+    }
+}
+
 // A kept paragraph longer than a page cannot be kept: carried over, it goes only to the
 // page after the one it starts on, its text in order and its pages never going back.
 TEST_F(KeepingParagraphs, AParagraphLongerThanAPageKeepsItsOrder)
