@@ -110,10 +110,12 @@ class DocTest(unittest.TestCase):
         grid_document(written[-1])
         # Cambria and Calibri as well: LibreOffice shows them in Caladea and Carlito.
         # Cambria at 12 points and 1.5 lines keeps its pages only when no paragraph leaves a
-        # lone line at a page's top or bottom.
+        # lone line at a page's top or bottom. Liberation Serif and DejaVu Serif have no width
+        # row of the engine's: they measure as the faces the host draws them with.
         for seed, font, size, spacing in ((4, "Times New Roman", 11, 1.15), (5, "Arial", 10, 1.5),
                                           (8, "Cambria", 11, 1.15), (9, "Calibri", 11, 1.0),
-                                          (2, "Cambria", 12, 1.5)):
+                                          (2, "Cambria", 12, 1.5), (21, "Liberation Serif", 13, 1.15),
+                                          (24, "DejaVu Serif", 10, 1.5)):
             written.append(os.path.join(folder, "flowing%d.docx" % seed))
             flowing_document(written[-1], seed, font, size, spacing)
         # On grids: a line of text taller than a step takes two, then its multiple; one within
