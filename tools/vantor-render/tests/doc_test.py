@@ -119,8 +119,10 @@ class DocTest(unittest.TestCase):
             written.append(os.path.join(folder, "flowing%d.docx" % seed))
             flowing_document(written[-1], seed, font, size, spacing)
         # On grids: a line of text taller than a step takes two, then its multiple; one within
-        # a step takes one.
-        for seed, font, size, spacing, pitch in ((6, "Times New Roman", 11, 2.0, 240), (7, "Arial", 16, 1.0, 360)):
+        # a step takes one; a multiple gives up its part of the steps' room beyond the text.
+        for seed, font, size, spacing, pitch in ((6, "Times New Roman", 11, 2.0, 240), (7, "Arial", 16, 1.0, 360),
+                                                 (10, "Times New Roman", 12, 1.5, 400),
+                                                 (11, "Times New Roman", 10, 1.15, 312)):
             written.append(os.path.join(folder, "grid%d.docx" % seed))
             flowing_document(written[-1], seed, font, size, spacing, 300, pitch)
         written.append(os.path.join(folder, "long.docx"))
