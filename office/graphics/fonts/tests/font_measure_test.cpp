@@ -401,9 +401,9 @@ TEST_F(Measure, AWidthRatioScalesTablesAndGlyphs)
     EXPECT_NEAR(GetFontBCharWidth_UTF(manager, 0x0416), plainCyrillic / 2.0, 2.0) << "rendered at half width";
 }
 
-// The advance of `c` at `px` pixels, in pixels, of the face fc-match gives `family`
-// (`style` "Bold" for its bold face), as freetype-py reads it unhinted.
-double HostAdvance(const std::string& family, const std::string& style, char c, int px)
+// The advances of `chars` at `px` pixels, in pixels, of the face fc-match gives `family`
+// (`style` "Bold" for its bold face), as freetype-py reads them unhinted: one run of Python.
+std::vector<double> HostAdvances(const std::string& family, const std::string& style, const std::string& chars, int px)
 {
     const std::string program =
         "import subprocess, freetype\n"
@@ -414,11 +414,23 @@ double HostAdvance(const std::string& family, const std::string& style, char c, 
         "face.set_pixel_sizes(0, " +
         std::to_string(px) +
         ")\n"
-        "face.load_char('" +
-        std::string(1, c) +
-        "', freetype.FT_LOAD_NO_HINTING)\n"
-        "print(face.glyph.advance.x)\n";
-    return std::stod(RunPython(program)) / 64;
+        "for c in '" +
+        chars +
+        "':\n"
+        "    face.load_char(c, freetype.FT_LOAD_NO_HINTING)\n"
+        "    print(face.glyph.advance.x)\n";
+    std::istringstream lines(RunPython(program));
+    std::vector<double> advances;
+    for (std::string line; std::getline(lines, line);) {
+        advances.push_back(std::stod(line) / 64);
+    }
+    return advances;
+}
+
+double HostAdvance(const std::string& family, const std::string& style, char c, int px)
+{
+    const std::vector<double> advances = HostAdvances(family, style, std::string(1, c), px);
+    return advances.empty() ? 0 : advances[0];
 }
 
 // A space takes its width family's table entry, except where the name matched a loaded
@@ -496,12 +508,15 @@ TEST_F(Measure, LettersOfNamesWithoutAWidthRowAreTheHostFaces)
         SetName(r.before);
         SetName(r.name);
         SetFontBold_UTF(manager, r.bold ? 1 : 0);
-        for (char c : {'a', 'W', 'm', '.', '7'}) {
+        const std::string chars = "aWm.7";
+        const std::vector<double> host =
+            r.family != nullptr ? HostAdvances(r.family, r.bold ? "Bold" : "Book", chars, 200) : std::vector<double>{};
+        ASSERT_EQ(host.size(), r.family != nullptr ? chars.size() : 0);
+        for (size_t i = 0; i < chars.size(); ++i) {
+            const char c = chars[i];
             SCOPED_TRACE(c);
             const int32_t expected =
-                r.family != nullptr
-                    ? static_cast<int32_t>(std::lround(HostAdvance(r.family, r.bold ? "Bold" : "Book", c, 200)))
-                    : arrFontTable[2][c - 32];
+                r.family != nullptr ? static_cast<int32_t>(std::lround(host[i])) : arrFontTable[2][c - 32];
             EXPECT_EQ(GetFontCharWidth_UTF(manager, static_cast<uint8_t>(c)), expected);
         }
         SetFontBold_UTF(manager, 0);
