@@ -229,17 +229,20 @@ void BFennikDoc::convertParaLineSpace(CParaAtt& out, const PAP& pap, const SEP* 
     const double step = convertOneLineSpace(*sep, size, own.extent - 1, multiplied,
                                             static_cast<int>(std::lround(own.line * 100)), count);
     double height = step;
+    const double multiple = pap.fMultLinespace != 0 ? pap.dyaLine / 240.0 : 1;
     if (pap.fMultLinespace == 0) {
         height = std::max<double>(pap.dyaLine, step);
-    } else if (const double m = pap.dyaLine / 240.0; m > 1) {
-        height = step * m;
+    } else if (multiple > 1) {
+        height = step * multiple;
     }
     out.lineSpaceKind = CParaAtt::kPercent;
     out.lineSpace = std::clamp(height * 100 / std::max(size, 1), 0.0, kMostPercent);
-    // Text taller than a step: the paragraph's spacing goes first into the room its steps
-    // leave beyond the font's extent (10 points after 11-point text on two 12-point steps
-    // add nothing); within one step it is added whole.
-    int32_t room = count > 1 ? static_cast<int32_t>(std::lround(std::max(0.0, step - size * own.extent))) : 0;
+    // One line of a paragraph multiplies only the font's extent, not its steps' room beyond
+    // it: the paragraph is shorter by the multiple's part of that room, taken from its
+    // spacing after, then before (1.5 lines of 10-point text on 20-point steps: 4.5 points
+    // of the space after).
+    const double spare = std::max(0.0, step - size * own.extent);
+    int32_t room = multiple > 1 ? static_cast<int32_t>(std::lround((multiple - 1) * spare)) : 0;
     const int32_t after = std::min(out.spaceAfter, room);
     out.spaceAfter -= after;
     room -= after;

@@ -1,6 +1,5 @@
 #include "wordproc/font_line_height.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -11,53 +10,11 @@
 #include <vector>
 
 #include "ebase/tq_text.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "fonts/host_faces.h"
 
 namespace {
 
 constexpr size_t kKeptFamilies = 4096;
-
-// fontconfig's configuration, loaded once and kept for the process: what it holds is linked
-// by offsets LeakSanitizer cannot follow, so that load alone is hidden from the leak check.
-bool HostFontsReady()
-{
-    static const bool ready = [] {
-#if defined(__SANITIZE_ADDRESS__)
-        __lsan::ScopedDisabler blind;
-#endif
-        return FcInit() == FcTrue;
-    }();
-    return ready;
-}
-
-// The file and face index fontconfig gives for the family; empty when it gives none.
-std::string MatchedFile(const std::string& family, int& index)
-{
-    std::string file;
-    FcPattern* pattern = FcPatternCreate();
-    if (pattern == nullptr) {
-        return file;
-    }
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result); match != nullptr) {
-        FcChar8* path = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path != nullptr) {
-            file = reinterpret_cast<const char*>(path);
-        }
-        if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) {
-            index = 0;
-        }
-        FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pattern);
-    return file;
-}
 
 // FreeType's lines of the face (its ascender, descender and line gap, the typographic ones
 // where the face asks for them) in ems; zeros when the file does not open as a scalable face.
@@ -99,11 +56,8 @@ HostFontLines HostFontLineHeight(const std::u16string& family)
         return found->second;
     }
     HostFontLines lines;
-    if (const std::string name = Utf8(family); !name.empty() && HostFontsReady()) {
-        int index = 0;
-        if (const std::string file = MatchedFile(name, index); !file.empty()) {
-            lines = FaceLines(file, index);
-        }
+    if (const HostFace face = HostFaceOf(Utf8(family), false); !face.file.empty()) {
+        lines = FaceLines(face.file, face.index);
     }
     // A hostile file's thousands of names are looked up again rather than kept.
     if (known.size() < kKeptFamilies) {
