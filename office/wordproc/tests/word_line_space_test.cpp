@@ -20,27 +20,28 @@ TEST(WordLineSpace, EachRuleSetsItsKindValueAndWholeLines)
         int kind;
         double space;
         int32_t natural;  // the least height's own line, ten-thousandths
+        bool whole;       // held on a page only whole
     };
     const Row rows[] = {
-        {Rule::kMultiple, 240, 1.15, CParaAtt::kPercent, 115, 0},
-        {Rule::kMultiple, 360, 1.2, CParaAtt::kPercent, 180, 0},
-        {Rule::kMultiple, -240, 1.15, CParaAtt::kPercent, 0, 0},
-        {Rule::kMultiple, INT32_MAX, 1.15, CParaAtt::kPercent, 31680, 0},
-        {Rule::kExact, -300, 1.15, CParaAtt::kExact, 300, 0},
-        {Rule::kExact, INT32_MIN, 1.15, CParaAtt::kExact, 31680, 0},
-        {Rule::kAtLeast, 400, 1.149, CParaAtt::kAtLeast, 400, 11490},
-        {Rule::kAtLeast, -100, 50, CParaAtt::kAtLeast, 100, 100000},  // own line held to ten
+        {Rule::kMultiple, 240, 1.15, CParaAtt::kPercent, 115, 0, false},
+        {Rule::kMultiple, 360, 1.2, CParaAtt::kPercent, 180, 0, false},
+        {Rule::kMultiple, -240, 1.15, CParaAtt::kPercent, 0, 0, false},
+        {Rule::kMultiple, INT32_MAX, 1.15, CParaAtt::kPercent, 31680, 0, false},
+        {Rule::kExact, -300, 1.15, CParaAtt::kExact, 300, 0, true},
+        {Rule::kExact, INT32_MIN, 1.15, CParaAtt::kExact, 31680, 0, true},
+        {Rule::kAtLeast, 400, 1.149, CParaAtt::kAtLeast, 400, 11490, true},
+        {Rule::kAtLeast, -100, 50, CParaAtt::kAtLeast, 100, 100000, true},  // own line held to ten
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(::testing::Message() << r.value << " " << r.own);
         CParaAtt att;
-        att.further[0] = 0x101;
+        att.further[0] = static_cast<int32_t>(0x101 | CParaAtt::kWholeLines);
         att.further[CParaAtt::kNaturalLineSlot] = 7;
         att.setWordLineSpace(r.rule, r.value, r.own);
         EXPECT_EQ(att.lineSpaceKind, r.kind);
         EXPECT_DOUBLE_EQ(att.lineSpace, r.space);
         EXPECT_EQ(att.further[CParaAtt::kNaturalLineSlot], r.natural);
-        EXPECT_TRUE(att.wholeLines());
+        EXPECT_EQ(att.wholeLines(), r.whole) << "a multiple's room may be left off a page's last line";
         EXPECT_EQ(att.further[0] & 0x101, 0x101) << "the other bits stay";
     }
     EXPECT_FALSE(CParaAtt().wholeLines()) << "the editor's own paragraphs keep their spacing below";

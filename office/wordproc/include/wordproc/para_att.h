@@ -60,8 +60,8 @@ public:
     static constexpr uint32_t kKeepWithNext = 0x4;
     static constexpr uint32_t kKeepTogether = 0x8;
     static constexpr uint32_t kKeepBits = kWidowControl | kKeepWithNext | kKeepTogether;
-    // A word processing file's spacing: each line is its font's whole line, spacing
-    // included, and a page holds a line only whole.
+    // A word processing file's exact or least height: a page holds such a line only whole,
+    // spacing included.
     static constexpr uint32_t kWholeLines = 0x10;
 
     CParaAtt() { init(); }
@@ -79,7 +79,7 @@ public:
     void setKeepBits(bool widowControl, bool keepWithNext, bool keepTogether);
     // A word processing file's line spacing: a multiple of the font's own line (`value`
     // 240ths of it; `ownLine` that line in ems of the font's size, as the layout counts per
-    // cent of the size), an exact height or a least height (twips); lines held whole.
+    // cent of the size), an exact height or a least height (twips), the two held whole.
     enum class WordLineRule : uint8_t { kMultiple, kExact, kAtLeast };
     void setWordLineSpace(WordLineRule rule, int32_t value, double ownLine);
     // A least height's natural line (the font's own, in ten-thousandths of the line's

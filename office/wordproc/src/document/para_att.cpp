@@ -209,7 +209,11 @@ void CParaAtt::setWordLineSpace(WordLineRule rule, int32_t value, double ownLine
             lineSpace = std::min(magnitude, kMost);
             break;
     }
-    further[0] = static_cast<int32_t>(static_cast<uint32_t>(further[0]) | kWholeLines);
+    // An exact or least height is held on a page only whole. A multiple's room is not: a page's
+    // first line gives up the room a multiple adds above the text, which comes to the same
+    // count of lines as the last one's room below left off the page.
+    const uint32_t whole = rule == WordLineRule::kMultiple ? 0 : kWholeLines;
+    further[0] = static_cast<int32_t>((static_cast<uint32_t>(further[0]) & ~kWholeLines) | whole);
     // A least height gives way to the font's own line where that is taller.
     further[kNaturalLineSlot] =
         rule == WordLineRule::kAtLeast
