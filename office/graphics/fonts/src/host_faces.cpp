@@ -49,25 +49,19 @@ int16_t Advance(FT_Face face, uint32_t c)
 // The row of the face in the file, or false when it does not open as a scalable face.
 bool MeasureRow(const HostFace& host, WidthRow& row)
 {
-    FT_Library library = nullptr;
-    if (host.file.empty() || FT_Init_FreeType(&library) != 0) {
-        return false;
-    }
     bool measured = false;
-    FT_Face face = nullptr;
-    if (FT_New_Face(library, host.file.c_str(), host.index, &face) == 0) {
-        if (FT_IS_SCALABLE(face) && face->units_per_EM != 0 && FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0) {
-            row[0] = Advance(face, ' ');
-            for (uint32_t c = 33; c <= 127; ++c) {
-                row[c - 32] = Advance(face, c);
-            }
-            row[96] = Advance(face, 0x5343);
-            row[97] = Advance(face, 0xAC00);
-            measured = row['a' - 32] > 0;
+    ReadHostFace(host, [&](FT_Face face) {
+        if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) {
+            return;
         }
-        FT_Done_Face(face);
-    }
-    FT_Done_FreeType(library);
+        row[0] = Advance(face, ' ');
+        for (uint32_t c = 33; c <= 127; ++c) {
+            row[c - 32] = Advance(face, c);
+        }
+        row[96] = Advance(face, 0x5343);
+        row[97] = Advance(face, 0xAC00);
+        measured = row['a' - 32] > 0;
+    });
     return measured;
 }
 
@@ -100,6 +94,25 @@ HostFace HostFaceOf(const std::string& family, bool bold)
     }
     FcPatternDestroy(pattern);
     return host;
+}
+
+bool ReadHostFace(const HostFace& host, const std::function<void(FT_Face)>& read)
+{
+    FT_Library library = nullptr;
+    if (host.file.empty() || FT_Init_FreeType(&library) != 0) {
+        return false;
+    }
+    bool opened = false;
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, host.file.c_str(), host.index, &face) == 0) {
+        opened = FT_IS_SCALABLE(face) && face->units_per_EM != 0;
+        if (opened) {
+            read(face);
+        }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return opened;
 }
 
 const int16_t* HostFaceWidthRow(const std::string& family, bool bold)

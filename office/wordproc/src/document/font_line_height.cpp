@@ -1,8 +1,5 @@
 #include "wordproc/font_line_height.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -18,22 +15,15 @@ constexpr size_t kKeptFamilies = 4096;
 
 // FreeType's lines of the face (its ascender, descender and line gap, the typographic ones
 // where the face asks for them) in ems; zeros when the file does not open as a scalable face.
-HostFontLines FaceLines(const std::string& file, int index)
+HostFontLines FaceLines(const HostFace& host)
 {
-    FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0) {
-        return {};
-    }
     HostFontLines lines;
-    FT_Face face = nullptr;
-    if (FT_New_Face(library, file.c_str(), index, &face) == 0) {
-        if (FT_IS_SCALABLE(face) && face->units_per_EM != 0 && face->height > 0 && face->ascender > face->descender) {
+    ReadHostFace(host, [&](FT_Face face) {
+        if (face->height > 0 && face->ascender > face->descender) {
             lines.line = static_cast<double>(face->height) / face->units_per_EM;
             lines.extent = static_cast<double>(face->ascender - face->descender) / face->units_per_EM;
         }
-        FT_Done_Face(face);
-    }
-    FT_Done_FreeType(library);
+    });
     return lines;
 }
 
@@ -55,10 +45,7 @@ HostFontLines HostFontLineHeight(const std::u16string& family)
     if (const auto found = known.find(family); found != known.end()) {
         return found->second;
     }
-    HostFontLines lines;
-    if (const HostFace face = HostFaceOf(Utf8(family), false); !face.file.empty()) {
-        lines = FaceLines(face.file, face.index);
-    }
+    const HostFontLines lines = FaceLines(HostFaceOf(Utf8(family), false));
     // A hostile file's thousands of names are looked up again rather than kept.
     if (known.size() < kKeptFamilies) {
         known.emplace(family, lines);

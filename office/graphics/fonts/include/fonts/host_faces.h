@@ -3,7 +3,11 @@
 // the face the host would draw it with, as other readers of the document do.
 #pragma once
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct HostFace {
@@ -14,6 +18,10 @@ struct HostFace {
 // The face fontconfig matches to the UTF-8 `family` (its bold face where asked); none for an
 // empty name or when fontconfig cannot start.
 HostFace HostFaceOf(const std::string& family, bool bold);
+
+// Hands the host's face, opened by FreeType as a scalable face with its units per em, to
+// `read`; false when there is no face or it does not open so.
+bool ReadHostFace(const HostFace& host, const std::function<void(FT_Face)>& read);
 
 // The advances of the face matched to `family`, in 1/200 of the font size, in the width
 // tables' 98 columns (the space, characters 33 to 127, a CJK ideograph, a Hangul syllable; a
