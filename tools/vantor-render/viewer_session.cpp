@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iterator>
 #include <memory>
+#include <utility>
 
 #include "docx/docx_reader.h"
 #include "hwp/hwp_reader.h"
@@ -102,9 +103,15 @@ void ViewerSession::Take(const void* record)
             const auto& bitmap = *static_cast<const FennikBitmapPayload*>(result.payload);
             if (bitmap.bitmap != nullptr && bitmap.width > 0 && bitmap.height > 0) {
                 const auto* pixels = static_cast<const uint16_t*>(bitmap.bitmap);
+                const size_t count = static_cast<size_t>(bitmap.width) * bitmap.height;
+                // The frame taken last, sent again unchanged, is not taken twice.
+                const bool held = bitmap.unchanged != 0 && lastFrame_.width == bitmap.width &&
+                                  lastFrame_.height == bitmap.height && lastFrame_.pixels.size() == count;
                 lastFrame_.width = bitmap.width;
                 lastFrame_.height = bitmap.height;
-                lastFrame_.pixels.assign(pixels, pixels + static_cast<size_t>(bitmap.width) * bitmap.height);
+                if (!held) {
+                    lastFrame_.pixels.assign(pixels, pixels + count);
+                }
                 // The engine reports a page it could not draw once, with the first frame after
                 // it: a later frame of the same size keeps that failure.
                 if (bitmap.status < 0) {
@@ -389,7 +396,8 @@ bool ViewerSession::Render(int page, int zoom, Frame& frame, bool continuous)
     if (continuous && !ShowInTheColumn(page, zoom)) {
         return false;
     }
-    frame = lastFrame_;
+    frame = std::move(lastFrame_);
+    lastFrame_ = {};
     return true;
 }
 

@@ -41,18 +41,18 @@ Channels FillChannels(uint32_t color)
     return {color & 0xFF, color >> 8 & 0xFF, color >> 16 & 0xFF};
 }
 
-// Fills `count` pixels from `p`: two per 32-bit store, then an odd last one.
+// Fills `count` pixels from `p`: the first pixel stored, then what is filled copied after
+// itself, doubling, at the speed of a block copy (a page's tiles are filled for every page).
 void StoreRun(uint8_t* p, size_t count, uint16_t value)
 {
-    uint32_t pair = uint32_t{value} | uint32_t{value} << 16;
-    uint8_t pairBytes[4];
-    std::memcpy(pairBytes, &pair, sizeof pair);
-    size_t i = 0;
-    for (; i + 1 < count; i += 2) {
-        std::memcpy(p + 2 * i, pairBytes, sizeof pairBytes);
+    if (count == 0) {
+        return;
     }
-    if (i < count) {
-        StorePixel16(p + 2 * i, value);
+    StorePixel16(p, value);
+    for (size_t filled = 1; filled < count;) {
+        const size_t more = std::min(filled, count - filled);
+        std::memcpy(p + 2 * filled, p, 2 * more);
+        filled += more;
     }
 }
 

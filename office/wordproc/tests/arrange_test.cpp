@@ -791,6 +791,7 @@ TEST_F(KeepingParagraphs, AParagraphSplitTheWrongWayIsCarriedOver)
          false,
          0,
          {2, 2, 2}},
+        {"kept with the next a paragraph is kept whole", CParaAtt::kKeepWithNext, 2, kWords, false, 0, {2, 2, 2}},
         {"a line breaking the page is passed", CParaAtt::kKeepWithNext, 1, 1, true, 0, {1}},
         {"a paragraph that fits is left", kWidow | CParaAtt::kKeepTogether, 5, kWords, false, 0, {1, 1, 1}},
         {"long documents are left as they fall", kWidow, 1, kWords, false, 50, {1, 2, 2}},
@@ -799,6 +800,39 @@ TEST_F(KeepingParagraphs, AParagraphSplitTheWrongWayIsCarriedOver)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(LayOut(c, room), c.pages);
         EXPECT_EQ(doc->getFirstLine()->getPage()->m_nPageNum, 1);
+    }
+}
+
+// Paragraphs each kept with the next go on together: the run that a page's foot would split
+// from the paragraph after it moves to the next page whole, not only its last paragraph.
+TEST_F(KeepingParagraphs, ARunOfParagraphsKeptWithTheNextMovesTogether)
+{
+    const int room = Room();
+    ASSERT_GT(room, 10);
+    for (const bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "kept with the next" : "not kept");
+        Renew();
+        uint16_t att = Att(u"Times New Roman", 240);
+        for (int i = 0; i < room - 2; ++i) {
+            AddParagraph(u"filler", att);
+        }
+        CParaAtt keep;
+        keep.setKeepBits(false, kept, false);
+        const int para = doc->paraAttArray.getAttrID(keep);
+        std::vector<CLine*> run;
+        for (const char16_t* text : {u"first", u"second", u"third"}) {
+            run.push_back(AddParagraph(text, att, para));
+        }
+        for (int i = 0; i < 4; ++i) {
+            AddParagraph(u"after", att);
+        }
+        Arrange();
+        std::vector<int> pages;
+        for (const CLine* line : run) {
+            pages.push_back(line->getPage()->m_nPageNum);
+        }
+        const std::vector<int> expected = kept ? std::vector<int>{2, 2, 2} : std::vector<int>{1, 1, 2};
+        EXPECT_EQ(pages, expected);
     }
 }
 
@@ -834,6 +868,91 @@ TEST_F(KeepingParagraphs, AParagraphLongerThanAPageKeepsItsOrder)
                 last = l.page;
             }
         }
+    }
+}
+
+// A run of paragraphs kept with the next goes to the next page with the paragraph after it
+// when that one does not fit (its first line alone would be left, or it is kept whole), and
+// with the next page's first paragraph when the run ends the page; a run that starts the
+// page stays, breaking before the paragraph that does not fit. A fixture: `filler` lines,
+// `run` one-line paragraphs kept with the next, then a paragraph of `keep` and three lines
+// (four where `longer`).
+TEST_F(KeepingParagraphs, RunsKeptWithTheNextGoTogether)
+{
+    const int room = Room();
+    ASSERT_GT(room, 10);
+    constexpr int kWords = 17;  // three lines
+    const struct Row {
+        const char* name;
+        int filler;
+        int run;
+        uint32_t keep;  // of the paragraph after the run
+        bool longer;
+        std::vector<int> pages;  // of the run's paragraphs, then of the lines after it
+    } rows[] = {
+        {"a lone first line after the run takes it along",
+         room - 3,
+         2,
+         CParaAtt::kWidowControl,
+         false,
+         {2, 2, 2, 2, 2}},
+        {"a paragraph kept whole after it takes it along",
+         room - 4,
+         2,
+         CParaAtt::kKeepTogether,
+         false,
+         {2, 2, 2, 2, 2}},
+        {"a lone last line's move takes the run too", room - 4, 2, CParaAtt::kWidowControl, false, {2, 2, 2, 2, 2}},
+        {"a paragraph that splits well leaves it", room - 5, 2, CParaAtt::kWidowControl, true, {1, 1, 1, 1, 2, 2}},
+        {"a run ending the page goes with the next page's first", room - 2, 2, 0, false, {2, 2, 2, 2, 2}},
+        {"a run starting the page stays", 0, room - 1, CParaAtt::kWidowControl, false, {}},
+        {"without the bits all fall where they fall", room - 3, 2, 0, false, {1, 1, 1, 2, 2}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        Renew();
+        const uint16_t att = Att(u"Times New Roman", 240);
+        for (int i = 0; i < r.filler; ++i) {
+            AddParagraph(u"filler", att);
+        }
+        CParaAtt kept;
+        kept.further[0] = static_cast<int32_t>(CParaAtt::kKeepWithNext);
+        const int keptId = doc->paraAttArray.getAttrID(kept);
+        CParaAtt after;
+        after.further[0] = static_cast<int32_t>(r.keep);
+        const int afterId = doc->paraAttArray.getAttrID(after);
+        std::vector<CLine*> run;
+        for (int i = 0; i < r.run; ++i) {
+            run.push_back(AddParagraph(u"kept", att, keptId));
+        }
+        std::u16string text = u"after";
+        for (int w = 1; w < kWords + (r.longer ? 7 : 0); ++w) {
+            text += u" paragraphs";
+        }
+        CLine* next = AddParagraph(text, att, afterId);
+        for (int i = 0; i < 4; ++i) {
+            AddParagraph(u"filler", att);
+        }
+        Arrange();
+        std::vector<int> pages;
+        for (CLine* l : run) {
+            pages.push_back(l->getPage()->m_nPageNum);
+        }
+        for (CLine* l = next; l != nullptr; l = l->getNext()) {
+            pages.push_back(l->getPage()->m_nPageNum);
+            if (l->isParaEnd()) {
+                break;
+            }
+        }
+        if (r.pages.empty()) {
+            // The run keeps page 1; the paragraph that does not fit goes alone.
+            std::vector<int> expected(static_cast<size_t>(r.run), 1);
+            expected.resize(pages.size(), 2);
+            EXPECT_EQ(pages, expected);
+        } else {
+            EXPECT_EQ(pages, r.pages);
+        }
+        EXPECT_EQ(doc->getFirstLine()->getPage()->m_nPageNum, 1);
     }
 }
 

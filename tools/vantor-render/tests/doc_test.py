@@ -5,11 +5,14 @@ text, sections of other sizes and columns) saved as .doc by LibreOffice (`soffic
 pdf`, then `pdftotext`, in reading order): the whole text, whitespace runs made one blank,
 at least 0.99 alike (difflib); page counts within 3 %; page 1 rendered to a PNG. Three
 seeds in CI, VANTOR_RENDER_DOC_EVERY=1 for twenty; beside them a document of 24 pages, as
-.doc and as DOCX, longer than what the engine reads at its open, five of forty to sixty pages
-of text flowing from page to page (Times New Roman, Arial, Cambria, Calibri) and two on
-document grids, whose page counts hold only when each line is as tall as its font's own line
-or grid steps (a paragraph's spacing filling its steps' room first), as wide as LibreOffice's
-metric-compatible face measures it, and no paragraph leaves a lone line on a page. Usage: doc_test.py VANTOR_RENDER"""
+.doc and as DOCX, longer than what the engine reads at its open, seven of thirty to sixty
+pages of text flowing from page to page (Times New Roman, Arial, Cambria, Calibri, and
+Liberation Serif and DejaVu Serif, which have no width row of the engine's), four on
+document grids and two with paragraphs kept with the next, whose page counts hold only when
+each line is as tall as its font's own line or grid steps (a multiple giving up its part of
+the steps' room beyond the text), as wide as LibreOffice's face measures it, no paragraph
+leaves a lone line on a page, and runs of paragraphs kept with the next move to a page
+together. Usage: doc_test.py VANTOR_RENDER"""
 import difflib
 import os
 import subprocess
@@ -78,6 +81,20 @@ def flowing_document(path, seed, font, size, spacing, paragraphs=600, pitch=None
     d.save(path)
 
 
+def kept_document(path, seed, share, words, paragraphs):
+    """Paragraphs kept with the next at the share given, in runs longer than a page and
+    shorter: a run whose next paragraph does not fit goes to the next page whole."""
+    import random
+
+    import docx
+    rng = random.Random(seed)
+    d = docx.Document()
+    for _ in range(paragraphs):
+        p = d.add_paragraph(" ".join(rng.choice(WORDS) for _ in range(rng.randint(*words))))
+        p.paragraph_format.keep_with_next = rng.random() < share
+    d.save(path)
+
+
 def long_document(path):
     """Twenty-four pages, each ended by a page break: more than the engine reads at its open."""
     import random
@@ -110,17 +127,24 @@ class DocTest(unittest.TestCase):
         grid_document(written[-1])
         # Cambria and Calibri as well: LibreOffice shows them in Caladea and Carlito.
         # Cambria at 12 points and 1.5 lines keeps its pages only when no paragraph leaves a
-        # lone line at a page's top or bottom.
+        # lone line at a page's top or bottom. Liberation Serif and DejaVu Serif have no width
+        # row of the engine's: they measure as the faces the host draws them with.
         for seed, font, size, spacing in ((4, "Times New Roman", 11, 1.15), (5, "Arial", 10, 1.5),
                                           (8, "Cambria", 11, 1.15), (9, "Calibri", 11, 1.0),
-                                          (2, "Cambria", 12, 1.5)):
+                                          (2, "Cambria", 12, 1.5), (21, "Liberation Serif", 13, 1.15),
+                                          (24, "DejaVu Serif", 10, 1.5)):
             written.append(os.path.join(folder, "flowing%d.docx" % seed))
             flowing_document(written[-1], seed, font, size, spacing)
         # On grids: a line of text taller than a step takes two, then its multiple; one within
-        # a step takes one.
-        for seed, font, size, spacing, pitch in ((6, "Times New Roman", 11, 2.0, 240), (7, "Arial", 16, 1.0, 360)):
+        # a step takes one; a multiple gives up its part of the steps' room beyond the text.
+        for seed, font, size, spacing, pitch in ((6, "Times New Roman", 11, 2.0, 240), (7, "Arial", 16, 1.0, 360),
+                                                 (10, "Times New Roman", 12, 1.5, 400),
+                                                 (11, "Times New Roman", 10, 1.15, 312)):
             written.append(os.path.join(folder, "grid%d.docx" % seed))
             flowing_document(written[-1], seed, font, size, spacing, 300, pitch)
+        for seed, share, words, paragraphs in ((34, 0.7, (80, 200), 150), (33, 0.9, (10, 40), 400)):
+            written.append(os.path.join(folder, "kept%d.docx" % seed))
+            kept_document(written[-1], seed, share, words, paragraphs)
         written.append(os.path.join(folder, "long.docx"))
         long_document(written[-1])
         run("--convert-to", "doc:MS Word 97", "--outdir", folder, *written)

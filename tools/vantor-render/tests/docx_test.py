@@ -8,7 +8,11 @@ the lines of a page's columns): the whole text,
 whitespace runs made one blank, at least 0.99 alike (difflib), or for tables and tabbed
 text the same words; page counts within 3 %;
 the same words on at least 90 % of the pages; page 1 rendered to a PNG. Three seeds in
-CI, VANTOR_RENDER_DOCX_EVERY=1 for twenty. Usage: docx_test.py VANTOR_RENDER"""
+CI, VANTOR_RENDER_DOCX_EVERY=1 for twenty. Beside them documents of some thirty to fifty
+pages of kept paragraphs (one face of six, a size, a spacing rule, widow control, keep with
+next, keep together, page breaks before), whose page counts hold only when each line is its
+face's own line held whole and the keep rules move what LibreOffice moves: six seeds in CI,
+twenty-four with VANTOR_RENDER_DOCX_EVERY=1. Usage: docx_test.py VANTOR_RENDER"""
 import collections
 import difflib
 import os
@@ -29,6 +33,8 @@ from pages_alone import assert_each_page_is_drawn_as_alone
 
 TOOL = None
 SEEDS = range(20) if os.environ.get("VANTOR_RENDER_DOCX_EVERY") == "1" else (0, 7, 13)
+# Each face once in CI.
+KEPT_SEEDS = range(24) if os.environ.get("VANTOR_RENDER_DOCX_EVERY") == "1" else range(3, 9)
 WORDS = ("report budget figure quarter market growth value policy review summary plan result "
          "account item sales cost margin team office region total").split()
 W = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
@@ -93,6 +99,48 @@ def seeded_document(seed, path, kinds):
     d.save(path)
 
 
+# Families LibreOffice shows in Liberation Serif and Sans, DejaVu Sans and Serif, Carlito and
+# Caladea, faces the engine measures alike.
+KEPT_FACES = ("Times New Roman", "Arial", "Verdana", "Georgia", "Calibri", "Cambria")
+
+
+def kept_document(seed, path):
+    """Pages of text in one face and size: headings kept with the text after them and their
+    lines together, paragraphs of one line spacing (a multiple, an exact or a least height),
+    widow control from the Normal style or each paragraph's own, some paragraphs kept
+    together, some starting a page. Pages end only where lines, keeps and breaks put them."""
+    from docx.enum.text import WD_LINE_SPACING
+    rng = random.Random(seed)
+    d = docx.Document()
+    normal = d.styles["Normal"]
+    face, size = KEPT_FACES[seed % len(KEPT_FACES)], rng.choice((9, 10, 11, 12, 13))
+    normal.font.name, normal.font.size = face, Pt(size)
+    normal.paragraph_format.widow_control = rng.random() < 0.7
+    spacing = rng.choice(("multiple", "multiple", "exact", "atLeast"))
+    for heading in ("Heading 1", "Heading 2"):
+        d.styles[heading].font.name = face
+    for section in range(rng.randint(24, 30)):
+        d.add_heading(sentence(rng, rng.randint(2, 6)), rng.choice((1, 2)))
+        for _ in range(rng.randint(6, 14)):
+            p = d.add_paragraph(sentence(rng, rng.randint(10, 90)))
+            f = p.paragraph_format
+            if spacing == "multiple":
+                f.line_spacing = rng.choice((1.0, 1.15, 1.5, 2.0))
+            else:
+                f.line_spacing = Pt(size * rng.choice((1.2, 1.5, 2.0)))
+                f.line_spacing_rule = WD_LINE_SPACING.EXACTLY if spacing == "exact" else WD_LINE_SPACING.AT_LEAST
+            f.space_after = Pt(rng.choice((0, 6, 10)))
+            if rng.random() < 0.15:
+                f.keep_together = True
+            if rng.random() < 0.1:
+                f.keep_with_next = True
+            if rng.random() < 0.1:
+                f.widow_control = not normal.paragraph_format.widow_control
+        if rng.random() < 0.2:
+            d.paragraphs[-1].paragraph_format.page_break_before = True
+    d.save(path)
+
+
 def normalised(text):
     return re.sub(r"\s+", " ", text.replace("\f", " ")).strip()
 
@@ -128,9 +176,16 @@ class DocxTest(unittest.TestCase):
             for seed in SEEDS:
                 names.append(os.path.join(written, "seed%d.docx" % seed))
                 seeded_document(seed, names[-1], kinds)
+            # The documents of kept paragraphs go into the first group's PDF run.
+            kept = []
+            if group == "built":
+                for seed in KEPT_SEEDS:
+                    kept.append(os.path.join(written, "kept%d.docx" % seed))
+                    kept_document(seed, kept[-1])
+                cls.documents["kept"] = kept
             run("--convert-to", "docx:MS Word 2007 XML", "--outdir", resaved, *names)
             resaved_names = [os.path.join(resaved, os.path.basename(n)) for n in names]
-            run("--convert-to", "pdf", "--outdir", written, *names)
+            run("--convert-to", "pdf", "--outdir", written, *names, *kept)
             run("--convert-to", "pdf", "--outdir", resaved, *resaved_names)
             cls.documents[group] = names + resaved_names
 
@@ -138,16 +193,22 @@ class DocxTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.folder.cleanup()
 
-    def read(self, document):
+    def pages(self, document):
+        """Our pages' texts and LibreOffice's."""
         done = subprocess.run([TOOL, "text", document], capture_output=True, text=True, timeout=300)
         self.assertEqual(done.returncode, 0, done.stderr)
         # Reading order: -layout would interleave the lines of a page's columns.
         peer = subprocess.run(["pdftotext", document[:-5] + ".pdf", "-"], capture_output=True, text=True,
                               check=True).stdout.replace(SYMBOL_BULLET, "\u00b7")
-        ratio = difflib.SequenceMatcher(None, normalised(done.stdout), normalised(peer), autojunk=False).ratio()
         # The tool puts a form feed between pages, pdftotext after each: an empty last page
         # is a page on both sides.
-        return done.stdout.split("\f"), peer.split("\f")[:-1], ratio
+        return done.stdout.split("\f"), peer.split("\f")[:-1]
+
+    def read(self, document):
+        ours, peer = self.pages(document)
+        ratio = difflib.SequenceMatcher(None, normalised("\f".join(ours)), normalised("\f".join(peer)),
+                                        autojunk=False).ratio()
+        return ours, peer, ratio
 
     def check_text(self, group):
         for document in self.documents[group]:
@@ -180,6 +241,14 @@ class DocxTest(unittest.TestCase):
                 self.assertLessEqual(abs(len(ours) - len(peer)), len(peer) * 3 // 100, (len(ours), len(peer)))
                 same = sum(1 for a, b in zip(ours, peer) if set(a.split()) == set(b.split()))
                 self.assertGreaterEqual(same, 0.9 * len(peer), (same, len(peer)))
+
+    # Pages that end where lines, keep rules and breaks put them: as many as LibreOffice's,
+    # within 3 %, in every face, size and spacing rule.
+    def test_pages_of_kept_paragraphs_are_libreoffices(self):
+        for document in self.documents["kept"]:
+            with self.subTest(document=os.path.basename(document)):
+                ours, peer = self.pages(document)
+                self.assertLessEqual(abs(len(ours) - len(peer)), round(len(peer) * 0.03), (len(ours), len(peer)))
 
     def test_page_one_renders(self):
         for document in self.documents["built"][:2]:

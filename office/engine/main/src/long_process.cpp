@@ -154,9 +154,11 @@ void CLongProcessThread::Run(FennikThreadAppContext& appContext)
             if (eventCopy != nullptr && process_filter(appContext, eventCopy) != 0) {
                 process_render(appContext, eventCopy);
                 if (appContext.previewActive == 0) {
+                    // The frame the render stage sent, under the timer's request: composed
+                    // and taken once.
                     _tagBASEEVENTTYPE relabelled = *eventCopy;
                     relabelled.requestCode = kRequestTimer;
-                    COM_Send_Fennik_DrawBitmap(relabelled);
+                    COM_Send_Fennik_DrawBitmapAgain(relabelled);
                 }
             }
             TqMemClearThreadID();

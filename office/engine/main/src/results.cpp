@@ -6,6 +6,7 @@
 #include "engine/engine_properties.h"
 #include "engine/painter_link.h"
 #include "engine/viewer_api.h"
+#include "painter/page_composition.h"
 #include "painter/painter_hooks.h"
 #include "rt/engine_context.h"
 
@@ -112,24 +113,65 @@ void Send_Fennik_PageMoveResult(const _tagBASEEVENTTYPE* event, int code, int pa
     Deliver(event, event != nullptr ? event->requestCode : 0, kResultPageMove, 0, &payload);
 }
 
-void Send_Fennik_DrawBitmap(const _tagBASEEVENTTYPE* event)
+namespace {
+
+// The page bitmap last sent, and the count of composed frames it was composed at.
+struct SentFrame {
+    const void* bitmap = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+    uint32_t composed = 0;
+};
+SentFrame lastSent;
+
+// The page bitmap result of `frame` for the event: its status and page flag as they stand.
+void DeliverPageBitmap(const _tagBASEEVENTTYPE* event, const SentFrame& frame, bool unchanged)
 {
-    if (event == nullptr || g_FennikThreadAtom.thumbnailMode == 3) {
-        return;
-    }
     const bool statusAlwaysOne = (event->eventCode >= 11 && event->eventCode <= 14) || event->eventCode == 17 ||
                                  event->eventCode == 18 || event->eventCode == 21 || event->eventCode == 25 ||
                                  event->eventCode == 262;
     const bool openEvent = event->eventCode == 0 || event->eventCode == 1;
     FennikBitmapPayload payload{};
-    payload.bitmap = B_GetImageBufferFrame(&payload.width, &payload.height);
+    payload.bitmap = frame.bitmap;
+    payload.width = frame.width;
+    payload.height = frame.height;
     payload.status = statusAlwaysOne ? 1 : B_GetErrorCode(openEvent ? 1 : 0);
     payload.pageFlag =
         gpPaint != nullptr && (gpPaint->editorMode == 1 || gpPaint->editorMode == 3 || gpPaint->page != nullptr) ? 1
                                                                                                                  : 0;
     payload.documentFileName = Tqcontext.config.documentFileName;
+    payload.unchanged = unchanged && frame.bitmap != nullptr ? 1 : 0;
     Deliver(event, event->requestCode, kResultBitmap, ZoomKindDetail(event), &payload);
     FennikYieldToMainThread(Tqcontext);
+}
+
+}  // namespace
+
+void Send_Fennik_DrawBitmap(const _tagBASEEVENTTYPE* event)
+{
+    if (event == nullptr || g_FennikThreadAtom.thumbnailMode == 3) {
+        return;
+    }
+    SentFrame frame;
+    frame.bitmap = B_GetImageBufferFrame(&frame.width, &frame.height);
+    frame.composed = ComposedFrames();
+    // The column composes its frames on its own: only the single page's are known unchanged.
+    const bool column =
+        gpPaint != nullptr && gpPaint->layout != nullptr && gpPaint->layout->displayMode == kContinuousMode;
+    lastSent = column ? SentFrame{} : frame;
+    DeliverPageBitmap(event, frame, false);
+}
+
+void Send_Fennik_DrawBitmapAgain(const _tagBASEEVENTTYPE* event)
+{
+    if (event == nullptr || g_FennikThreadAtom.thumbnailMode == 3) {
+        return;
+    }
+    if (lastSent.bitmap == nullptr || lastSent.composed != ComposedFrames()) {
+        Send_Fennik_DrawBitmap(event);
+        return;
+    }
+    DeliverPageBitmap(event, lastSent, true);
 }
 
 void Send_Fennik_TmpImage_DrawBitmap(const _tagBASEEVENTTYPE* event)
@@ -251,6 +293,11 @@ void COM_Send_Fennik_OpenResult(_tagBASEEVENTTYPE event, int code)
 void COM_Send_Fennik_DrawBitmap(_tagBASEEVENTTYPE event)
 {
     MakeOSCall(Tqcontext, [&event] { Send_Fennik_DrawBitmap(&event); });
+}
+
+void COM_Send_Fennik_DrawBitmapAgain(_tagBASEEVENTTYPE event)
+{
+    MakeOSCall(Tqcontext, [&event] { Send_Fennik_DrawBitmapAgain(&event); });
 }
 
 void COM_Send_Fennik_TmpImage_DrawBitmap(_tagBASEEVENTTYPE event)

@@ -141,6 +141,8 @@ void RecordResult(void* record)
                 recorded.values[0] = bitmap.width;
                 recorded.values[1] = bitmap.height;
                 recorded.values[2] = bitmap.status;
+                recorded.bitmap = bitmap.bitmap;
+                recorded.unchanged = bitmap.unchanged;
                 break;
             }
             case kResultTimerStart:

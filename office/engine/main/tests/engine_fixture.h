@@ -23,6 +23,9 @@ struct Recorded {
     int32_t values[3];
     bool onMainFiber;
     int32_t hitBox[4] = {};  // a search result's
+    // A bitmap result's pixels and its mark of a frame sent again unchanged.
+    const void* bitmap = nullptr;
+    uint8_t unchanged = 0;
 };
 
 extern std::vector<Recorded> g_results;

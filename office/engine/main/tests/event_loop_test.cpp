@@ -9,6 +9,7 @@
 #include "engine/long_process.h"
 #include "engine/painter_link.h"
 #include "engine_fixture.h"
+#include "painter/page_composition.h"
 #include "common/porting.h"
 #include "porting/host_seams.h"
 #include "rt/mem_pool.h"
@@ -73,6 +74,44 @@ std::vector<int> ProgressPercents()
         }
     }
     return percents;
+}
+
+// The long process's relay of its page under the timer's request is the frame the render
+// stage sent, marked unchanged and not composed again; once another frame has been composed,
+// a relay composes its own.
+TEST_F(EventLoopTest, TheTimersRelayOfAPageIsTheFrameAlreadySent)
+{
+    ASSERT_EQ(Open(WriteTestDocument("doc.doc", 8)), 1);
+    RunTimer();
+    const auto bitmaps = ResultsOfType(kResultBitmap);
+    ASSERT_GE(bitmaps.size(), 2u);
+    const auto relay =
+        std::find_if(bitmaps.begin(), bitmaps.end(), [](const Recorded& r) { return r.request == kRequestTimer; });
+    ASSERT_NE(relay, bitmaps.end());
+    ASSERT_NE(relay, bitmaps.begin());
+    const Recorded& sent = *(relay - 1);
+    EXPECT_EQ(sent.request, kRequestOpen);
+    EXPECT_EQ(sent.unchanged, 0);
+    EXPECT_EQ(relay->unchanged, 1);
+    EXPECT_EQ(relay->bitmap, sent.bitmap);
+    EXPECT_EQ(relay->values[0], sent.values[0]);
+    EXPECT_EQ(relay->values[1], sent.values[1]);
+    const uint32_t composed = ComposedFrames();
+    const _tagBASEEVENTTYPE timer{0, sizeof(_tagBASEEVENTTYPE), kRequestTimer, 0, RecordResult};
+    g_results.clear();
+    Send_Fennik_DrawBitmapAgain(&timer);
+    ASSERT_EQ(g_results.size(), 1u);
+    EXPECT_EQ(g_results[0].unchanged, 1);
+    EXPECT_EQ(ComposedFrames(), composed) << "sent again without composing";
+    int width = 0;
+    int height = 0;
+    ASSERT_NE(B_GetImageBufferFrame(&width, &height), nullptr);  // another frame composed
+    g_results.clear();
+    Send_Fennik_DrawBitmapAgain(&timer);
+    ASSERT_EQ(g_results.size(), 1u);
+    EXPECT_EQ(g_results[0].unchanged, 0);
+    EXPECT_EQ(ComposedFrames(), composed + 2) << "the relay composed its own frame";
+    EXPECT_EQ(g_results[0].values[0], width);
 }
 
 TEST_F(EventLoopTest, OpenReportsProgressOpenPageAndBitmapOnTheMainFiber)

@@ -304,10 +304,19 @@ _tBITMAPINFOHEADER* SwappedCopy(Painter* painter, _tBITMAPINFOHEADER* frame)
 
 }  // namespace
 
+namespace {
+
+uint32_t composedFrames = 0;
+
+}  // namespace
+
+uint32_t ComposedFrames() { return composedFrames; }
+
 // The screen bitmap with the desk, the page's tiles at zoom z (stretched by their own zoom
 // over z), the page edge and the overlays; swapped into the output copy when asked.
 uint8_t* ComposeFrame(Painter* painter, int swap, int32_t z, FrameKind kind, int32_t* width, int32_t* height)
 {
+    ++composedFrames;
     _tBITMAPINFOHEADER* frame = painter->screenBitmap;
     TqDC* dc = frame != nullptr ? FrameContext(painter, frame) : nullptr;
     if (dc == nullptr) {
@@ -399,6 +408,7 @@ uint8_t* GetImageBufferFrameActionZoom_Painter(Painter* painter, int swap, int32
 uint8_t* GetImageBufferFrameAnimation_Painter(Painter* painter, int swap, PageBitmapExtMap* map, const BRect& fromRect,
                                               const BRect& toRect)
 {
+    ++composedFrames;
     _tBITMAPINFOHEADER* frame = painter->screenBitmap;
     TqDC* dc = frame != nullptr ? FrameContext(painter, frame) : nullptr;
     if (dc == nullptr) {

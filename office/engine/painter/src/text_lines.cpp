@@ -689,6 +689,9 @@ int drawText(Painter* painter, TqDCBase* dc, KDWTextLine* stored, KDWPage*, cons
         const int32_t j = ascent + lineDescent;
         int32_t firstLeft = INT32_MIN;
         int32_t lastRight = 0;
+        // One character's string for the whole run: its unit is replaced in place, where a
+        // string made for each character took a heap block each.
+        BString one;
         for (int32_t k = runStart; k < runEnd; ++k) {
             const auto i = static_cast<uint32_t>(k - runStart);
             const uint16_t c = run->chars[i];
@@ -705,7 +708,8 @@ int drawText(Painter* painter, TqDCBase* dc, KDWTextLine* stored, KDWPage*, cons
             const _charPosition& at = positions[k];
             const int32_t offset = ReflowOffset(painter, *line, at.piece);
             if (!invisible) {
-                const BString one{BChar(c)};
+                const BChar unit(c);
+                one.setUnicode(&unit, 1);
                 if (angle != 0) {
                     rotateTextDraw(dc, positions.get(), k, runStart, BPoint(at.x, lineBottom), centre, ascent,
                                    lineDescent, angle, &font, one, origin);

@@ -293,6 +293,7 @@ void CDocxConv::InitVarForPara()
 {
     paraFirstLine = nullptr;
     paraLargestSize = 0;
+    paraLines.clear();
 }
 
 int CDocxConv::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)

@@ -552,29 +552,34 @@ void CDocxConv::convertTextAtt(CTextAtt& out, const CDocxTextAtt& in)
 
 void CDocxConv::setLineSpace(CParaAtt& out, const CDocxParaAtt& in)
 {
-    const int32_t line = in.line == INT32_MIN ? INT32_MAX : std::abs(in.line);
-    const int32_t largest = paraLargestSize > 0 ? paraLargestSize * 10 : 200;
-    switch (in.lineRule) {
-        case 2:
-            out.lineSpaceKind = CParaAtt::kExact;
-            out.lineSpace = line;
-            break;
-        case 1:
-            out.lineSpaceKind = CParaAtt::kFixed;
-            out.lineSpace = largest <= line ? line - largest : line;
-            break;
-        case 0: {
-            // The font's own line height is the layout's 100 per cent.
-            out.lineSpaceKind = CParaAtt::kPercent;
-            out.lineSpace = static_cast<double>(static_cast<int64_t>(in.line) * 100 / 240);
-            break;
-        }
-        default:
-            out.lineSpaceKind = CParaAtt::kPercent;
-            out.lineSpace = 130;
-            break;
+    using Rule = CParaAtt::WordLineRule;
+    const Rule rule = in.lineRule == 2 ? Rule::kExact : in.lineRule == 1 ? Rule::kAtLeast : Rule::kMultiple;
+    out.setWordLineSpace(rule, in.line, paraLines.own().line);
+}
+
+void CDocxConv::addParagraphLines(uint16_t attId, bool latin, bool eastAsian)
+{
+    const CTextAtt* att = doc->textAttArray.getAttr(attId);
+    if (att == nullptr) {
+        return;
     }
-    out.lineSpace = std::clamp(out.lineSpace, 0.0, 31680.0);
+    auto add = [&](uint16_t font, uint16_t size) {
+        const HostFontLines lines = fontLines.of(font, [&] {
+            std::u16string face;
+            for (const uint16_t* c = doc->fontArray.getFaceName(font); c != nullptr && *c != 0 && face.size() < 32;
+                 ++c) {
+                face.push_back(static_cast<char16_t>(*c));
+            }
+            return face;
+        });
+        paraLines.add(size, lines);
+    };
+    if (latin) {
+        add(att->engFontId, att->engSize);
+    }
+    if (eastAsian) {
+        add(att->hanFontId, att->hanSize);
+    }
 }
 
 void CDocxConv::convertRealParaAtt(CParaAtt& out, const CDocxParaAtt& in, bool hasParagraph)
@@ -603,6 +608,7 @@ void CDocxConv::convertRealParaAtt(CParaAtt& out, const CDocxParaAtt& in, bool h
     if (hasParagraph) {
         setLineSpace(out, in);
     }
+    out.setKeepBits(in.widowControl != 0, in.keepNext != 0, in.keepLines != 0);
     // Spacing is held within a page: more cannot show, and the layout adds it to positions.
     out.spaceBefore = in.autoSpaceBefore != 0 ? (inCell ? 0 : 280) : std::clamp(in.spaceBefore, 0, kLargestPage);
     out.spaceAfter = in.autoSpaceAfter != 0 ? 280 : std::clamp(in.spaceAfter, 0, kLargestPage);
@@ -671,9 +677,11 @@ void CDocxConv::createStyleAttArray()
         // A name held takes the values and keeps its number (as addAttr does).
         const bool held = styleNumbersByName.find(name) != styleNumbersByName.end();
         const int number = held ? doc->styleAttArray.addAttr(converted) : doc->styleAttArray.addNewAttr(converted);
-        if (number > 0) {
-            styleNumbersByName.insert_or_assign(std::move(name), number);
+        if (number <= 0) {
+            memoryShort = true;  // a style lost would open its paragraphs unstyled
+            return;
         }
+        styleNumbersByName.insert_or_assign(std::move(name), number);
     }
 }
 
@@ -712,7 +720,10 @@ void CDocxConv::setRealText(const CDocxTextAtt* att, const char* utf8, bool caps
         return;
     }
     const uint16_t id = getTextID(const_cast<CDocxTextAtt*>(att));
+    bool latin = false;
+    bool eastAsian = false;
     for (char16_t c : DocxUtf16(utf8)) {
+        (IsEastAsian(c) ? eastAsian : latin) = true;
         if (caps && c >= u'a' && c <= u'z') {
             c = static_cast<char16_t>(c - u'a' + u'A');
         }
@@ -724,6 +735,7 @@ void CDocxConv::setRealText(const CDocxTextAtt* att, const char* utf8, bool caps
         }
         appendChar(c, id);
     }
+    addParagraphLines(id, latin, eastAsian);
 }
 
 std::u16string CDocxConv::currentParagraphText() const
@@ -804,7 +816,7 @@ void CDocxConv::setParaAttInfo(CDocxPara* para)
         if (CLine* first = paraFirstLine; first != nullptr) {
             if (CLine* previous = first->getPrev(); previous != nullptr && previous != first) {
                 if (CCharSet* end = previous->getLastLink(); end != nullptr && end->code == kParagraphEnd) {
-                    *end = CCharSet(kParagraphEnd, end->attrId, 0, 2);
+                    *end = CCharSet(kParagraphEnd, end->attrId, 0, kPageBreakMark);
                 }
             }
         }
@@ -828,6 +840,9 @@ void CDocxConv::reCorrectPara(CDocxPara* para)
         mark.setData(para->paraAtt->styleTextAtt);
         mark.setData(para->paraAtt->markTextAtt);
         const uint16_t id = getTextID(&mark);
+        if (paraLines.largestSize() == 0) {
+            addParagraphLines(id, true, false);  // an empty paragraph is as tall as its mark
+        }
         CCharSetArray* chars = last->charSets();
         if (chars == nullptr || chars->Add(CCharSet(kParagraphEnd, id, 0, 0)) == nullptr) {
             memoryShort = true;

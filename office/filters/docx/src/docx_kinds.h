@@ -52,6 +52,8 @@ constexpr uint16_t kParagraphEnd = 10;
 constexpr uint16_t kLineBreak = 11;
 // The subtype of the characters of a list number or bullet.
 constexpr uint8_t kListCharacter = 8;
+// The subtype of a paragraph end that also ends its page.
+constexpr uint8_t kPageBreakMark = 2;
 // The live page number (its code says the format) and the subtype that marks it.
 constexpr uint16_t kPageNumber = 132;
 constexpr uint16_t kPageNumberLowerRoman = 133;

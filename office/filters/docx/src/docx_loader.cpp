@@ -11,6 +11,7 @@
 #include "docx/docx_util.h"
 #include "docx/docx_conv.h"
 #include "opc/fennik_package.h"
+#include "rt/engine_context.h"
 #include "wordproc/frame.h"
 
 namespace {
@@ -26,6 +27,9 @@ CDocxLoader::~CDocxLoader() { delete docDefaults; }
 
 int CDocxLoader::OpenDocumentXML(tagCallbackParam* param)
 {
+    // A part lost to a refused heap request would open the document without its fonts,
+    // styles or numbering: the open fails instead.
+    const int refusedBefore = Tqcontext.fatalErrorPending;
     param->importer = this;
     param->word1 = 0;
     package->ReadFontTable_DOCX(param);
@@ -43,7 +47,7 @@ int CDocxLoader::OpenDocumentXML(tagCallbackParam* param)
     if (!styles.empty()) {
         indexStyle(styles.back().get());
     }
-    return 1;
+    return Tqcontext.fatalErrorPending != 0 && refusedBefore == 0 ? 0 : 1;
 }
 
 void CDocxLoader::readTheme()

@@ -100,7 +100,7 @@ void CDocxTextRun::breakCharacter(const TQ_XML_Parser_Callback_Info* info)
         return;
     }
     para->pageBreak = 1;
-    conv->appendChar(kParagraphEnd, id, 0, 2);
+    conv->appendChar(kParagraphEnd, id, 0, kPageBreakMark);
     conv->createLine();
 }
 

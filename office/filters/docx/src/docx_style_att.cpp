@@ -59,7 +59,9 @@ void CDocxStyleAtt::readStyleInfo(TQ_XML_Parser_Callback_Info* info)
         }
     } else if (std::strcmp(element, "w:rPr") == 0) {
         if (textAtt == nullptr) {
-            textAtt = new CDocxTextAtt(loader, true);
+            // A character style holds only its own values: the run takes the defaults and its
+            // paragraph's style under them, and the defaults must not hide the paragraph's.
+            textAtt = new CDocxTextAtt(loader, std::strcmp(type, "character") != 0);
         }
         info->handler = textAtt;
         info->word1 = kRunProperties;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <sstream>
 #include <string>
@@ -17,6 +18,8 @@
 #include "wordproc/fennik_doc.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
+#include "wordproc/para_att.h"
+#include "wordproc/style_att.h"
 #include "wordproc/frame.h"
 #include "wordproc/section_info.h"
 #include "wordproc/tables/table.h"
@@ -27,15 +30,42 @@ namespace docx_testing {
 namespace {
 
 // python-docx's reading of the file: one line per body paragraph (cells' paragraphs in
-// document order) "P <hex of text>", each followed by its runs "R <hex> <bold> <italic>
-// <underline> <half points> <colour>" (- for inherited); "T <table> <widths>" per table row,
-// each cell's spanned grid width (cells continuing a vertical merge are the cell above's);
-// then "S <w> <h> <left> <right> <top> <bottom> <columns>" per section.
+// document order) "P <hex of text> <hex of its style's name, - for the default> <alignment>"
+// (the paragraph's own or its style chain's, LEFT when none says), each followed by its runs
+// "R <hex> <bold> <italic> <underline> <half points> <colour>": bold, italic and size the
+// run's own, else its character style's, else its paragraph style chain's, else the
+// defaults' (0, 0, 20); underline and colour the run's own (- for inherited); "T <table>
+// <widths>" per table row, each cell's spanned grid width (cells continuing a vertical merge
+// are the cell above's); then "S <w> <h> <left> <right> <top> <bottom> <columns>" per section.
 const char kJudge[] = R"(
 import sys, docx
 from docx.oxml.ns import qn
 d = docx.Document(sys.argv[1])
 def flag(v): return '-' if v is None else ('1' if v else '0')
+ALIGNMENTS = {0: 'LEFT', 1: 'CENTER', 2: 'RIGHT', 3: 'JUSTIFY', 4: 'DISTRIBUTE'}
+def hexed(t): return t.encode().hex() or '-'
+# The first value a style chain gives, from `style` through its bases.
+def chained(style, get):
+    while style is not None:
+        v = get(style)
+        if v is not None: return v
+        style = style.base_style
+    return None
+defaults = d.styles.element.find(qn('w:docDefaults'))
+def default_run(tag):
+    e = defaults.find(qn('w:rPrDefault') + '/' + qn('w:rPr') + '/' + qn(tag)) if defaults is not None else None
+    return e
+def default_flag(tag):
+    e = default_run(tag)
+    return e is not None and e.get(qn('w:val')) not in ('0', 'false', 'off')
+size_default = default_run('w:sz')
+size_default = int(size_default.get(qn('w:val'))) if size_default is not None else 20
+def effective(r, para, get, fallback):
+    v = get(r.font)
+    if v is None and r.style is not None and r._r.rPr is not None and r._r.rPr.rStyle is not None:
+        v = chained(r.style, lambda s: get(s.font))
+    if v is None: v = chained(para.style, lambda s: get(s.font))
+    return fallback if v is None else v
 # A run's text as python-docx gives it, but a page break ends the paragraph instead of
 # being a line feed of it.
 def text(r):
@@ -53,12 +83,18 @@ def runs(para):
             for r in c.iterchildren(qn('w:r')): yield docx.text.run.Run(r, para)
 def paragraph(p):
     para = docx.text.paragraph.Paragraph(p, d)
-    print('P', ''.join(text(r) for r in runs(para)).encode().hex() or '-')
+    styled = p.pPr is not None and p.pPr.pStyle is not None
+    align = para.paragraph_format.alignment
+    if align is None: align = chained(para.style, lambda s: s.paragraph_format.alignment)
+    print('P', hexed(''.join(text(r) for r in runs(para))), hexed(para.style.name) if styled else '-',
+          ALIGNMENTS.get(0 if align is None else int(align), str(align)))
     for r in runs(para):
         f = r.font
-        size = '-' if f.size is None else str(int(f.size.pt * 2))
+        bold = effective(r, para, lambda x: x.bold, default_flag('w:b'))
+        italic = effective(r, para, lambda x: x.italic, default_flag('w:i'))
+        size = effective(r, para, lambda x: None if x.size is None else int(x.size.pt * 2), size_default)
         colour = '-' if f.color is None or f.color.type is None or f.color.rgb is None else str(f.color.rgb)
-        print('R', text(r).encode().hex() or '-', flag(f.bold), flag(f.italic), flag(f.underline), size, colour)
+        print('R', hexed(text(r)), flag(bold), flag(italic), flag(f.underline), size, colour)
 def walk(element):
     for child in element.iterchildren():
         if child.tag == qn('w:p'): paragraph(child)
@@ -75,6 +111,11 @@ def continues(tc):
     return v is not None and v.get(qn('w:val')) != 'restart'
 tables = []
 walk(d.element.body)
+# A last section that holds no paragraph of its own (the body ends with a section break) is
+# given an empty one, so that it has its page.
+body = [c for c in d.element.body.iterchildren() if c.tag in (qn('w:p'), qn('w:tbl'), qn('w:sdt'))]
+if body and body[-1].tag == qn('w:p') and body[-1].pPr is not None and body[-1].pPr.sectPr is not None:
+    print('P - - LEFT')
 for t in tables:
     grid = [int(c.get(qn('w:w'))) for c in t.iter(qn('w:gridCol'))]
     for tr in t.iterchildren(qn('w:tr')):
@@ -96,6 +137,8 @@ struct JudgedRun {
 };
 struct JudgedParagraph {
     std::u16string text;
+    std::u16string style;   // empty: the default paragraph style
+    std::string alignment;  // python-docx's name: LEFT, CENTER, RIGHT, JUSTIFY, DISTRIBUTE
     std::vector<JudgedRun> runs;
 };
 struct JudgedSection {
@@ -150,9 +193,9 @@ protected:
             std::string kind;
             words >> kind;
             if (kind == "P") {
-                std::string hex;
-                words >> hex;
-                judged.paragraphs.push_back({FromHex(hex), {}});
+                std::string hex, style, alignment;
+                words >> hex >> style >> alignment;
+                judged.paragraphs.push_back({FromHex(hex), FromHex(style), alignment, {}});
             } else if (kind == "R" && !judged.paragraphs.empty()) {
                 JudgedRun run;
                 std::string hex;
@@ -190,30 +233,35 @@ protected:
 
     // The document's paragraphs as characters, a table's cells' paragraphs in their place
     // row by row: list characters left out (python-docx does not number).
-    std::vector<std::vector<const CCharSet*>> ParagraphChars() const
+    // `ends`, when given, takes each paragraph's last line.
+    std::vector<std::vector<const CCharSet*>> ParagraphChars(std::vector<const CLine*>* ends = nullptr) const
     {
         std::vector<std::vector<const CCharSet*>> out(1);
         for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
             if (line->getStatus(CLine::kTypeset8) == 0) {
-                AddLine(line, out);  // endnotes follow the body: notes, not its paragraphs
+                AddLine(line, out, ends);  // endnotes follow the body: notes, not its paragraphs
             }
         }
         out.pop_back();
         return out;
     }
 
-    void AddLine(const CLine* line, std::vector<std::vector<const CCharSet*>>& out) const
+    void AddLine(const CLine* line, std::vector<std::vector<const CCharSet*>>& out,
+                 std::vector<const CLine*>* ends) const
     {
         for (int i = 0; i < line->getCharNum(); ++i) {
             const CCharSet* c = line->getCharSet(i);
             const CFrame* anchored = c->isAnchorLink() ? c->getFrame(doc) : nullptr;
             if (anchored != nullptr && anchored->m_nType == CFrame::kTable) {
                 // The table's line holds its anchor and a paragraph mark, no paragraph.
-                AddTable(static_cast<const CBTable*>(anchored->m_pContent), out);
+                AddTable(static_cast<const CBTable*>(anchored->m_pContent), out, ends);
                 return;
             }
             if (c->code == docx_char::kParagraphEnd) {
                 out.emplace_back();
+                if (ends != nullptr) {
+                    ends->push_back(line);
+                }
             } else if (c->getSubType() != docx_char::kListCharacter && c->isBookmarkLink() == 0 &&
                        c->isTypesetLink() == 0 && (c->isFieldLink() == 0 || c->isTextLink())) {
                 out.back().push_back(c);  // bookmark, field and note marks are no text
@@ -221,15 +269,50 @@ protected:
         }
     }
 
-    void AddTable(const CBTable* table, std::vector<std::vector<const CCharSet*>>& out) const
+    void AddTable(const CBTable* table, std::vector<std::vector<const CCharSet*>>& out,
+                  std::vector<const CLine*>* ends) const
     {
         for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
             for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
                 for (CLine* line = cell->m_pFrame != nullptr ? cell->m_pFrame->getFirstLine() : nullptr;
                      line != nullptr; line = line->getNextInFrame()) {
-                    AddLine(line, out);
+                    AddLine(line, out, ends);
                 }
             }
+        }
+    }
+
+    // The name of the style numbered `number` in the document's style array; empty for 0.
+    std::u16string StyleName(int number) const
+    {
+        for (uint32_t i = 0; number != 0 && i < doc->styleAttArray.count(); ++i) {
+            if (const CStyleAtt* style = doc->styleAttArray.at(i); style != nullptr && style->styleNo == number) {
+                std::u16string name;
+                for (uint32_t k = 0; k < style->name.length(); ++k) {
+                    name.push_back(static_cast<char16_t>(style->name.at(k).unicode));
+                }
+                return name;
+            }
+        }
+        return {};
+    }
+
+    static std::string Lowered(const std::u16string& text)
+    {
+        std::string out = wordproc_testing::Utf8(text);
+        std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
+        return out;
+    }
+
+    // python-docx's alignment name of a paragraph attribute's alignment.
+    static std::string AlignmentName(const CParaAtt& att)
+    {
+        switch (att.alignment()) {
+            case 1: return "RIGHT";
+            case 2: return "CENTER";
+            case 3: return "JUSTIFY";
+            case 6: return "DISTRIBUTE";
+            default: return "LEFT";
         }
     }
 
@@ -242,14 +325,35 @@ protected:
         return text;
     }
 
-    // Texts and explicit run values equal the judge's, paragraph by paragraph.
+    // Texts, styles, alignments and run values equal the judge's, paragraph by paragraph:
+    // style names as python-docx gives them (its names of the built-in styles capitalised).
     void ExpectJudgedParagraphs(const Judged& judged)
     {
-        const auto ours = ParagraphChars();
-        ASSERT_EQ(ours.size(), judged.paragraphs.size());
+        std::vector<const CLine*> ends;
+        const auto ours = ParagraphChars(&ends);
+        ASSERT_EQ(ours.size(), judged.paragraphs.size()) << [&] {
+            std::string both = "ours:";
+            for (const auto& chars : ours) {
+                both += " [" + wordproc_testing::Utf8(TextOf(chars)).substr(0, 20) + "]";
+            }
+            both += "\njudge's:";
+            for (const JudgedParagraph& p : judged.paragraphs) {
+                both += " [" + wordproc_testing::Utf8(p.text).substr(0, 20) + "]";
+            }
+            return both;
+        }();
         for (size_t p = 0; p < ours.size(); ++p) {
             SCOPED_TRACE(::testing::Message() << "paragraph " << p);
             ASSERT_EQ(wordproc_testing::Utf8(TextOf(ours[p])), wordproc_testing::Utf8(judged.paragraphs[p].text));
+            if (judged.paragraphs[p].style.empty()) {
+                // No style named: the document's default, the first style as a new line has it.
+                EXPECT_EQ(ends[p]->m_nStyleID, CStyleAtt().styleNo);
+            } else {
+                EXPECT_EQ(Lowered(StyleName(ends[p]->m_nStyleID)), Lowered(judged.paragraphs[p].style));
+            }
+            const CParaAtt* att = doc->paraAttArray.getAttr(ends[p]->m_nParaAttrID);
+            ASSERT_NE(att, nullptr);
+            EXPECT_EQ(AlignmentName(*att), judged.paragraphs[p].alignment);
             size_t at = 0;
             for (const JudgedRun& run : judged.paragraphs[p].runs) {
                 for (size_t k = 0; k < run.text.size(); ++k, ++at) {
@@ -369,6 +473,21 @@ table.cell(0, 0).merge(table.cell(0, 1))
 table.cell(1, 2).merge(table.cell(2, 2))
 table.cell(2, 0)._tc.get_or_add_tcPr().append(parse_xml('<w:shd xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" w:val="pct25" w:color="auto" w:fill="auto"/>'))
 d.add_paragraph('the end, ' + 'long text ' * 40)
+from docx.enum.style import WD_STYLE_TYPE
+from docx.enum.text import WD_ALIGN_PARAGRAPH
+d.add_paragraph('centred').alignment = WD_ALIGN_PARAGRAPH.CENTER
+d.add_paragraph('justified ' * 30).alignment = WD_ALIGN_PARAGRAPH.JUSTIFY
+right = d.styles.add_style('Right side', WD_STYLE_TYPE.PARAGRAPH)
+right.paragraph_format.alignment = WD_ALIGN_PARAGRAPH.RIGHT
+right.font.size = Pt(15)
+based = d.styles.add_style('Right and italic', WD_STYLE_TYPE.PARAGRAPH)
+based.base_style = right
+based.font.italic = True
+strong = d.styles.add_style('Strong words', WD_STYLE_TYPE.CHARACTER)
+strong.font.bold = True
+p = d.add_paragraph('right, 15 points, ', style='Right and italic')
+p.add_run('strong', style='Strong words')
+p.add_run(' upright').italic = False
 )";
 
 TEST_F(DocxOpen, AMixedDocumentOpensAsPythonDocxReadsIt)
@@ -422,6 +541,37 @@ TEST_F(DocxOpen, TheMixedDocumentSavedAgainByLibreOfficeOpensAsPythonDocxReadsIt
     ExpectJudgedSections(judged);
     ExpectJudgedTables(judged);
     EXPECT_FALSE(judged.rows.empty());
+}
+
+// The seeded documents the LibreOffice judge reads (styles, lists, tabs, sections, headers
+// and footers, tables with spans, merges and shading), as python-docx writes them and as
+// LibreOffice saves them again: what python-docx reads of each is what opens.
+TEST_F(DocxOpen, SeededDocumentsOpenAsPythonDocxReadsThem)
+{
+    const std::string again = folder.path() + "/again";
+    std::string program = "import os, subprocess, sys\nsys.path.insert(0, '" VANTOR_RENDER_TESTS_DIR
+                          "')\nimport docx_test\nnames = []\n"
+                          "for group, kinds in (('built', docx_test.BUILT), ('tables', docx_test.TABLES), "
+                          "('tabbed', docx_test.TABBED)):\n"
+                          "    for seed in (0, 7, 13):\n"
+                          "        names.append('" +
+                          folder.path() +
+                          "/%s%d.docx' % (group, seed))\n"
+                          "        docx_test.seeded_document(seed, names[-1], kinds)\n"
+                          "subprocess.run(['soffice', '-env:UserInstallation=file://" +
+                          folder.path() + "/profile', '--headless', '--convert-to', 'docx', '--outdir', '" + again +
+                          "'] + names, check=True, capture_output=True)\nprint(' '.join(names))\n";
+    std::istringstream names(wordproc_testing::RunPython(program));
+    for (std::string written; names >> written;) {
+        for (const std::string& path : {written, again + written.substr(written.rfind('/'))}) {
+            SCOPED_TRACE(path);
+            const Judged judged = Judge(path);
+            ASSERT_EQ(Open(path, INT_MAX - 10), 1);
+            ExpectJudgedParagraphs(judged);
+            ExpectJudgedSections(judged);
+            ExpectJudgedTables(judged);
+        }
+    }
 }
 
 // The first step converts to the page asked + 5 and stops; a later step goes on from
@@ -928,6 +1078,83 @@ TEST_F(DocxOpen, AParagraphsShadingIsKeptInItsAttributes)
     EXPECT_EQ(doc->paraAttArray.getAttr(grey->m_nParaAttrID)->border.shadeForeColor, 0xBFBFBF);
     EXPECT_EQ(doc->paraAttArray.getAttr(grey->m_nParaAttrID)->border.shadePattern, 0xFFFF);
     EXPECT_EQ(doc->paraAttArray.getAttr(plain->m_nParaAttrID)->border.shadeForeColor, -1);
+}
+
+}  // namespace
+}  // namespace docx_testing
+
+namespace docx_testing {
+namespace {
+
+// Keep rules and line spacing come down the chain: the defaults' widow control, a style's
+// keeps (a style based on it turning one off), the paragraph's own values last; a style's
+// page break before ends the paragraph before it with a page break. A multiple counts the
+// tallest face's own line, an empty paragraph its mark's.
+TEST_F(DocxOpen, KeepRulesAndLineSpacingFollowTheStyleChain)
+{
+    const std::string styles =
+        "<w:styles W_NS><w:docDefaults><w:rPrDefault><w:rPr><w:rFonts w:ascii='Liberation Serif' "
+        "w:hAnsi='Liberation Serif'/><w:sz w:val='22'/></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr><w:widowControl/>"
+        "<w:spacing w:line='276' w:lineRule='auto'/></w:pPr></w:pPrDefault></w:docDefaults>"
+        "<w:style w:type='paragraph' w:styleId='Keep'><w:name w:val='Keep'/><w:pPr><w:keepNext/><w:keepLines/>"
+        "</w:pPr></w:style>"
+        "<w:style w:type='paragraph' w:styleId='Loose'><w:name w:val='Loose'/><w:basedOn w:val='Keep'/><w:pPr>"
+        "<w:widowControl w:val='0'/><w:keepLines w:val='false'/></w:pPr></w:style>"
+        "<w:style w:type='paragraph' w:styleId='Chapter'><w:name w:val='Chapter'/><w:pPr><w:pageBreakBefore/>"
+        "</w:pPr></w:style></w:styles>";
+    auto para = [](const std::string& pPr, const std::string& runs) {
+        return "<w:p><w:pPr>" + pPr + "</w:pPr>" + runs + "</w:p>";
+    };
+    const std::string text = "<w:r><w:t>text</w:t></w:r>";
+    const std::string dejaVu =
+        "<w:r><w:rPr><w:rFonts w:ascii='DejaVu Sans' w:hAnsi='DejaVu Sans'/><w:sz "
+        "w:val='22'/></w:rPr><w:t>wide</w:t></w:r>";
+    const std::string body =
+        para("", text) + para("<w:pStyle w:val='Keep'/>", text) + para("<w:pStyle w:val='Loose'/>", text) +
+        para("<w:pStyle w:val='Keep'/><w:keepNext w:val='0'/><w:widowControl w:val='off'/>", text) +
+        para("<w:pStyle w:val='Chapter'/>", text) + para("", text + dejaVu) +
+        para("<w:rPr><w:rFonts w:ascii='DejaVu Sans' w:hAnsi='DejaVu Sans'/></w:rPr>", "") +
+        para("<w:spacing w:line='-400' w:lineRule='atLeast'/>", text) + "<w:sectPr/>";
+    ASSERT_EQ(Open(MakeRawDocx("keeps.docx", body, {{"word/styles.xml", styles}}), INT_MAX), 1);
+    constexpr uint32_t kWidow = CParaAtt::kWidowControl, kNext = CParaAtt::kKeepWithNext,
+                       kTogether = CParaAtt::kKeepTogether;
+    const double serif = HostFontLineHeight(u"Liberation Serif").line;
+    const double sans = HostFontLineHeight(u"DejaVu Sans").line;
+    ASSERT_GT(sans, serif) << "the faces' own lines differ";
+    struct Row {
+        uint32_t keep;
+        int kind;
+        double space;
+    };
+    const Row rows[] = {
+        {kWidow, CParaAtt::kPercent, 115 * serif},  // the defaults
+        {kWidow | kNext | kTogether, CParaAtt::kPercent, 115 * serif},
+        {kNext, CParaAtt::kPercent, 115 * serif},      // based on Keep, two turned off
+        {kTogether, CParaAtt::kPercent, 115 * serif},  // the paragraph's own last
+        {kWidow, CParaAtt::kPercent, 115 * serif},
+        {kWidow, CParaAtt::kPercent, 115 * sans},  // the taller face's line
+        {kWidow, CParaAtt::kPercent, 115 * sans},  // empty: its mark's face
+        {kWidow, CParaAtt::kAtLeast, 400},
+    };
+    std::vector<const CLine*> starts;
+    for (const CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        if (line->isParaStart()) {
+            starts.push_back(line);
+        }
+    }
+    ASSERT_EQ(starts.size(), std::size(rows));
+    for (size_t i = 0; i < starts.size(); ++i) {
+        SCOPED_TRACE(::testing::Message() << "paragraph " << i);
+        const CParaAtt* att = doc->paraAttArray.getAttr(starts[i]->m_nParaAttrID);
+        ASSERT_NE(att, nullptr);
+        EXPECT_EQ(att->keepBits(), rows[i].keep);
+        EXPECT_EQ(att->lineSpaceKind, rows[i].kind);
+        EXPECT_NEAR(att->lineSpace, rows[i].space, 1e-9);
+        // Only the paragraph before the chapter ends with a page break.
+        const CCharSet* end = starts[i]->getLastLineOfPara()->getLastLink();
+        ASSERT_NE(end, nullptr);
+        EXPECT_EQ(end->getSubType() == docx_char::kPageBreakMark, i == 3) << end->getSubType();
+    }
 }
 
 }  // namespace

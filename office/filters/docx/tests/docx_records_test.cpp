@@ -211,24 +211,35 @@ TEST_F(DocxRecords, StylesAreFoundByIdTheFirstForTextTheLastBeforeForABase)
     EXPECT_EQ(loader.findStyleBackwards("none", nullptr), nullptr);
 }
 
+// A multiple counts the paragraph's own line: its tallest characters' face line in ems of
+// their size (1.25 here, the natural 1.15 before any character); exact and least heights
+// are twips, held to a page.
 TEST_F(DocxRecords, LineSpacingFollowsItsRule)
 {
     struct Row {
         const char* spacing;
+        bool shown;  // characters in a face of 1.25-em lines
         int kind;
         double value;
     };
     for (const Row& r :
-         {Row{"w:line='-300' w:lineRule='exact'", CParaAtt::kExact, 300},
-          Row{"w:line='360' w:lineRule='auto'", CParaAtt::kPercent, 150}, Row{"w:line='276'", CParaAtt::kPercent, 115},
-          Row{"w:line='480'", CParaAtt::kPercent, 200}, Row{"w:line='400' w:lineRule='atLeast'", CParaAtt::kFixed, 200},
-          Row{"w:line='100' w:lineRule='atLeast'", CParaAtt::kFixed, 100},
-          Row{"w:line='-2147483648' w:lineRule='exact'", CParaAtt::kExact, 31680}}) {
+         {Row{"w:line='-300' w:lineRule='exact'", true, CParaAtt::kExact, 300},
+          Row{"w:line='360' w:lineRule='auto'", true, CParaAtt::kPercent, 150 * 1.25},
+          Row{"w:line='276'", true, CParaAtt::kPercent, 115 * 1.25},
+          Row{"w:line='240'", false, CParaAtt::kPercent, 115}, Row{"w:line='480'", true, CParaAtt::kPercent, 250},
+          Row{"w:line='400' w:lineRule='atLeast'", true, CParaAtt::kAtLeast, 400},
+          Row{"w:line='-100' w:lineRule='atLeast'", true, CParaAtt::kAtLeast, 100},
+          Row{"w:line='-240' w:lineRule='auto'", true, CParaAtt::kPercent, 0},
+          Row{"w:line='-2147483648' w:lineRule='exact'", true, CParaAtt::kExact, 31680},
+          Row{"w:line='2147483647' w:lineRule='auto'", true, CParaAtt::kPercent, 31680}}) {
         CDocxParaAtt p;
         ASSERT_EQ(ParseInto(&p, kParagraphProperties, std::string("<w:spacing ") + r.spacing + "/>"), 1);
         CParaAtt converted;
         CDocxConv conv(nullptr, nullptr, nullptr);
-        conv.paraLargestSize = 20;
+        if (r.shown) {
+            conv.paraLines.add(240, HostFontLines{1.0, 0.9});
+            conv.paraLines.add(200, HostFontLines{1.5, 1.2});  // 300 twips: the tallest line
+        }
         conv.setLineSpace(converted, p);
         EXPECT_EQ(converted.lineSpaceKind, r.kind) << r.spacing;
         EXPECT_DOUBLE_EQ(converted.lineSpace, r.value) << r.spacing;

@@ -8,7 +8,7 @@
 
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
-#include "word97/font_line_height.h"
+#include "wordproc/font_line_height.h"
 #include "wordproc/bullet.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -195,11 +195,7 @@ void BFennikDoc::convertParaAtt(CParaAtt& out, const PAP& pap, bool documentFirs
     if (pap.fBiDi != 0) {
         out.directionFlags |= CParaAtt::kRtl;
     }
-    uint32_t keep = static_cast<uint32_t>(out.further[0]) & ~CParaAtt::kKeepBits;
-    keep |= pap.fWidowControl != 0 ? CParaAtt::kWidowControl : 0;
-    keep |= pap.fKeepFollow != 0 ? CParaAtt::kKeepWithNext : 0;
-    keep |= pap.fKeep != 0 ? CParaAtt::kKeepTogether : 0;
-    out.further[0] = static_cast<int32_t>(keep);
+    out.setKeepBits(pap.fWidowControl != 0, pap.fKeepFollow != 0, pap.fKeep != 0);
     convertParaBorder(out.border, pap);
     convertParaSpacing(out, pap, documentFirst);
     convertParaLineSpace(out, pap, sep, size, own);
@@ -218,17 +214,12 @@ void BFennikDoc::convertParaAtt(CParaAtt& out, const PAP& pap, bool documentFirs
 
 void BFennikDoc::convertParaLineSpace(CParaAtt& out, const PAP& pap, const SEP* sep, int32_t size, HostFontLines own)
 {
-    constexpr double kMost = 31680.0;
     constexpr double kMostPercent = 600.0;
     const bool grid = sep != nullptr && pap.fUsePgsuSettings != 0 && sep->clm != 0 && sep->dyaLinePitch > 0;
     if (!grid || pap.dyaLine < 0 || (pap.fMultLinespace == 0 && pap.dyaLine == 0)) {
-        if (pap.fMultLinespace != 0) {
-            out.lineSpaceKind = CParaAtt::kPercent;
-            out.lineSpace = std::clamp(static_cast<double>(pap.dyaLine) * 100 / 240 * own.line, 0.0, kMost);
-        } else {
-            out.lineSpaceKind = pap.dyaLine < 0 ? CParaAtt::kExact : CParaAtt::kAtLeast;
-            out.lineSpace = std::clamp(static_cast<double>(std::abs(pap.dyaLine)), 0.0, kMost);
-        }
+        using Rule = CParaAtt::WordLineRule;
+        const Rule rule = pap.fMultLinespace != 0 ? Rule::kMultiple : pap.dyaLine < 0 ? Rule::kExact : Rule::kAtLeast;
+        out.setWordLineSpace(rule, pap.dyaLine, own.line);
         return;
     }
     // On the grid a line takes the steps its font's extent needs (or as much as it asks
@@ -238,17 +229,20 @@ void BFennikDoc::convertParaLineSpace(CParaAtt& out, const PAP& pap, const SEP* 
     const double step = convertOneLineSpace(*sep, size, own.extent - 1, multiplied,
                                             static_cast<int>(std::lround(own.line * 100)), count);
     double height = step;
+    const double multiple = pap.fMultLinespace != 0 ? pap.dyaLine / 240.0 : 1;
     if (pap.fMultLinespace == 0) {
         height = std::max<double>(pap.dyaLine, step);
-    } else if (const double m = pap.dyaLine / 240.0; m > 1) {
-        height = step * m;
+    } else if (multiple > 1) {
+        height = step * multiple;
     }
     out.lineSpaceKind = CParaAtt::kPercent;
     out.lineSpace = std::clamp(height * 100 / std::max(size, 1), 0.0, kMostPercent);
-    // Text taller than a step: the paragraph's spacing goes first into the room its steps
-    // leave beyond the font's extent (10 points after 11-point text on two 12-point steps
-    // add nothing); within one step it is added whole.
-    int32_t room = count > 1 ? static_cast<int32_t>(std::lround(std::max(0.0, step - size * own.extent))) : 0;
+    // One line of a paragraph multiplies only the font's extent, not its steps' room beyond
+    // it: the paragraph is shorter by the multiple's part of that room, taken from its
+    // spacing after, then before (1.5 lines of 10-point text on 20-point steps: 4.5 points
+    // of the space after).
+    const double spare = std::max(0.0, step - size * own.extent);
+    int32_t room = multiple > 1 ? static_cast<int32_t>(std::lround((multiple - 1) * spare)) : 0;
     const int32_t after = std::min(out.spaceAfter, room);
     out.spaceAfter -= after;
     room -= after;
@@ -430,18 +424,7 @@ HostFontLines BFennikDoc::fontLineHeight(int16_t ftc)
     if (ftc < 0 || static_cast<size_t>(ftc) >= reader.fontCount()) {
         return kNaturalLines;
     }
-    if (lineHeights.size() <= static_cast<size_t>(ftc)) {
-        lineHeights.resize(static_cast<size_t>(ftc) + 1);
-    }
-    HostFontLines& lines = lineHeights[static_cast<size_t>(ftc)];
-    if (lines.line == 0) {
-        const std::u16string face = reader.getFontName(ftc);
-        const HostFontLines found =
-            face.empty() || lookedUpFonts >= kLookedUpFonts ? HostFontLines{} : HostFontLineHeight(face);
-        lookedUpFonts += face.empty() ? 0 : 1;
-        lines = found.line > 0 ? found : kNaturalLines;
-    }
-    return lines;
+    return lineHeights.of(static_cast<size_t>(ftc), [&] { return reader.getFontName(ftc); });
 }
 
 int BFennikDoc::getStyleID(uint16_t istd) const
@@ -728,8 +711,7 @@ bool BFennikDoc::convertParagraph()
     last = nullptr;
     paraLargest = 0;
     paraWidth = 0;
-    paraShownSize = 0;
-    paraLines = {};
+    paraLines.clear();
     // The paragraph's characters first: its properties are those of its mark.
     struct Char {
         uint16_t code;
@@ -814,10 +796,7 @@ bool BFennikDoc::convertParagraph()
             return false;
         }
         paraWidth += IsEastAsian(code) ? chp.hps * 10 : chp.hps * 5;
-        paraShownSize = std::max<int32_t>(paraShownSize, chp.hps);
-        const HostFontLines& lines = IsEastAsian(code) ? asianLines : latinLines;
-        paraLines.line = std::max(paraLines.line, chp.hps * lines.line);
-        paraLines.extent = std::max(paraLines.extent, chp.hps * lines.extent);
+        paraLines.add(chp.hps, IsEastAsian(code) ? asianLines : latinLines);
         if (end) {
             break;
         }
@@ -840,9 +819,7 @@ bool BFennikDoc::convertParagraph()
     CParaAtt converted = doc.paraAttArray.defaultAttr;
     // The tallest characters' own line, in ems of the largest: the layout spaces a line by
     // the size of its largest characters.
-    const HostFontLines ownLine = paraShownSize > 0
-                                      ? HostFontLines{paraLines.line / paraShownSize, paraLines.extent / paraShownSize}
-                                      : kNaturalLines;
+    const HostFontLines ownLine = paraLines.own();
     convertParaAtt(converted, pap, paraFirst == doc.getFirstLine(), &context.currentSep, chp.hps * 10, ownLine);
     const int paraId = doc.paraAttArray.getAttrID(converted);
     const int styleNo = getStyleID(pap.istd);

@@ -8,6 +8,7 @@
 #include "cfb/ole_stream.h"
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
+#include "word97/word97_sprms.h"
 #include "wordproc/fennik_doc.h"
 
 namespace {
@@ -513,7 +514,7 @@ CHP DOvizDoc::getCurTextAttID(const W97Page& page, uint32_t piece, uint16_t para
         const W97Bytes grpprl = b.sub(offset + 1, std::min<size_t>(count, W97Page::kSize - 1 - (offset + 1)));
         w97::WalkSprms(grpprl, [&](uint16_t opcode, const W97Bytes& operand) {
             chp.uncompressCHPXOpCode(opcode, operand);
-            if (opcode == 0x4A30) {
+            if (opcode == w97::sprmCIstd) {
                 if (const CDocSTD* style = CDocSTD::find(styles, chp.istd); style != nullptr && style->chp != nullptr) {
                     chp.setApplyData(*style->chp);
                 }
@@ -557,7 +558,7 @@ PAP DOvizDoc::getCurParaAttID(const W97Page* page, uint32_t piece) const
         w97::WalkSprms(papx.sub(2, papx.size - 2), [&](uint16_t opcode, const W97Bytes& operand) {
             pap.uncompressPAPXOpCode(opcode, operand);
             // The list level's indents, then what the paragraph's own sprms after it set.
-            if (pap.ilfo > 0 && (opcode == 0x260A || opcode == 0x460B)) {
+            if (pap.ilfo > 0 && (opcode == w97::sprmPIlvl || opcode == w97::sprmPIlfo)) {
                 setBulletInfo(pap);
             }
         });
@@ -620,23 +621,23 @@ size_t DOvizDoc::sectionStartingAt(uint32_t at) const
 void DOvizDoc::uncompressSingleSPRMOpCode_CHP(CHP& chp, uint8_t isprm, uint8_t v)
 {
     switch (isprm) {
-        case 85: chp.fBold = v; break;
-        case 86: chp.fItalic = v; break;
-        case 87: chp.fStrike = v; break;
-        case 88: chp.fOutline = v; break;
-        case 89: chp.fShadow = v; break;
-        case 90: chp.fSmallCaps = v; break;
-        case 91: chp.fCaps = v; break;
-        case 92: chp.fVanish = v; break;
-        case 94: chp.kul = v; break;
-        case 98: chp.ico = v & 31, chp.cv = static_cast<int32_t>(w97::IcoColour(chp.ico)); break;
-        case 100: chp.hps = v != 0 ? v : 20; break;
-        case 104: chp.iss = v; break;
-        case 115: chp.fDStrike = v; break;
-        case 116: chp.fImprint = v; break;
-        case 117: chp.fSpec = v; break;
-        case 118: chp.fObj = v; break;
-        case 78: chp.fEmboss = v; break;
+        case w97::isprmCFBold: chp.fBold = v; break;
+        case w97::isprmCFItalic: chp.fItalic = v; break;
+        case w97::isprmCFStrike: chp.fStrike = v; break;
+        case w97::isprmCFOutline: chp.fOutline = v; break;
+        case w97::isprmCFShadow: chp.fShadow = v; break;
+        case w97::isprmCFSmallCaps: chp.fSmallCaps = v; break;
+        case w97::isprmCFCaps: chp.fCaps = v; break;
+        case w97::isprmCFVanish: chp.fVanish = v; break;
+        case w97::isprmCKul: chp.kul = v; break;
+        case w97::isprmCIco: chp.ico = v & 31, chp.cv = static_cast<int32_t>(w97::IcoColour(chp.ico)); break;
+        case w97::isprmCHpsInc: chp.hps = v != 0 ? v : 20; break;
+        case w97::isprmCIss: chp.iss = v; break;
+        case w97::isprmCFDStrike: chp.fDStrike = v; break;
+        case w97::isprmCFImprint: chp.fImprint = v; break;
+        case w97::isprmCFSpec: chp.fSpec = v; break;
+        case w97::isprmCFObj: chp.fObj = v; break;
+        case w97::isprmCFEmboss: chp.fEmboss = v; break;
         default: break;
     }
 }
@@ -644,15 +645,15 @@ void DOvizDoc::uncompressSingleSPRMOpCode_CHP(CHP& chp, uint8_t isprm, uint8_t v
 void DOvizDoc::uncompressSingleSPRMOpCode(PAP& pap, uint8_t isprm, uint8_t v)
 {
     switch (isprm) {
-        case 5: pap.jc = v; break;
-        case 7: pap.fKeep = v; break;
-        case 8: pap.fKeepFollow = v; break;
-        case 9: pap.fPageBreakBefore = v; break;
-        case 12: pap.ilvl = v; break;
-        case 24: pap.fInTable = v; break;
-        case 51: pap.fWidowControl = v; break;
-        case 54: pap.fWordWrap = v; break;
-        case 120: pap.outLvl = v; break;
+        case w97::isprmPJc: pap.jc = v; break;
+        case w97::isprmPFKeep: pap.fKeep = v; break;
+        case w97::isprmPFKeepFollow: pap.fKeepFollow = v; break;
+        case w97::isprmPFPageBreakBefore: pap.fPageBreakBefore = v; break;
+        case w97::isprmPIlvl: pap.ilvl = v; break;
+        case w97::isprmPFInTable: pap.fInTable = v; break;
+        case w97::isprmPFWidowControl: pap.fWidowControl = v; break;
+        case w97::isprmPFWordWrap: pap.fWordWrap = v; break;
+        case w97::isprmPOutLvl: pap.outLvl = v; break;
         default: break;
     }
 }

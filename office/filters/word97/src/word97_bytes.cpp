@@ -1,11 +1,11 @@
 #include "word97/word97_bytes.h"
 
+#include "word97/word97_sprms.h"
+
 namespace w97 {
 
 namespace {
 
-constexpr uint16_t kSprmTDefTable = 0xD608;
-constexpr uint16_t kSprmTDefTable10 = 0xD606;
 constexpr int kFixedSizes[8] = {1, 1, 2, 4, 2, 2, -1, 3};
 
 }  // namespace
@@ -13,7 +13,7 @@ constexpr int kFixedSizes[8] = {1, 1, 2, 4, 2, 2, -1, 3};
 int getSpraOperandSize(uint16_t opcode, const W97Bytes& bytes, size_t offset)
 {
     size_t size = 0;
-    if (opcode == kSprmTDefTable || opcode == kSprmTDefTable10) {
+    if (opcode == sprmTDefTable || opcode == sprmTDefTable10) {
         if (!bytes.holds(offset, 2)) {
             return -1;
         }

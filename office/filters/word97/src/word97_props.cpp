@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "word97/word97_styles.h"
+#include "word97/word97_sprms.h"
 
 using w97::IcoColour;
 using w97::SprmGroup;
@@ -62,77 +63,79 @@ bool CHP::uncompressCHPXOpCode(uint16_t opcode, const W97Bytes& op)
     }
     const uint8_t byte = op.u8(0);
     switch (opcode) {
-        case 0x0800: fRMarkDel = Toggle(fRMarkDel, byte); break;
-        case 0x0801: fRMark = Toggle(fRMark, byte); break;
-        case 0x0802:
+        case w97::sprmCFRMarkDel: fRMarkDel = Toggle(fRMarkDel, byte); break;
+        case w97::sprmCFRMarkIns: fRMark = Toggle(fRMark, byte); break;
+        case w97::sprmCFFldVanish:
             fFldVanish = byte == 0x80 ? fRMark : byte == 0x81 ? (fRMark == 0 ? 1 : 0) : Toggle(fFldVanish, byte);
             break;
-        case 0x6A03: fcPic = op.u32(0); break;
-        case 0x0806: fData = byte; break;
-        case 0x6A09:
+        case w97::sprmCPicLocation: fcPic = op.u32(0); break;
+        case w97::sprmCFData: fData = byte; break;
+        case w97::sprmCSymbol:
             ftcSym = op.s16(0);
             xchSym = op.u16(2);
             fSpec = 1;
             symbol = true;
             break;
-        case 0x080A: fOle2 = byte; break;
-        case 0x2A0C:
+        case w97::sprmCFOle2: fOle2 = byte; break;
+        case w97::sprmCHighlight:
             highlight = IcoColour(byte);
             highlighted = byte != 0;
             break;
-        case 0x680E: fcObj = op.u32(0); break;
-        case 0x4A30: istd = op.u16(0); break;
-        case 0x0835: fBold = Toggle(fBold, byte); break;
-        case 0x0836: fItalic = Toggle(fItalic, byte); break;
-        case 0x0837: fStrike = Toggle(fStrike, byte); break;
-        case 0x0838: fOutline = Toggle(fOutline, byte); break;
-        case 0x0839: fShadow = Toggle(fShadow, byte); break;
-        case 0x083A: fSmallCaps = Toggle(fSmallCaps, byte); break;
-        case 0x083B: fCaps = Toggle(fCaps, byte); break;
-        case 0x083C: fVanish = Toggle(fVanish, byte); break;
-        case 0x2A53: fDStrike = Toggle(fDStrike, byte); break;
-        case 0x2A3E: kul = byte; break;
-        case 0x4845:
-        case 0x2A46: hpsPos = static_cast<int8_t>(byte); break;
-        case 0x8840: dxaSpace = op.s16(0); break;
-        case 0x4A41: lid = byte; break;
-        case 0x2A42:
+        case w97::sprmCObjLocation: fcObj = op.u32(0); break;
+        case w97::sprmCIstd: istd = op.u16(0); break;
+        case w97::sprmCFBold: fBold = Toggle(fBold, byte); break;
+        case w97::sprmCFItalic: fItalic = Toggle(fItalic, byte); break;
+        case w97::sprmCFStrike: fStrike = Toggle(fStrike, byte); break;
+        case w97::sprmCFOutline: fOutline = Toggle(fOutline, byte); break;
+        case w97::sprmCFShadow: fShadow = Toggle(fShadow, byte); break;
+        case w97::sprmCFSmallCaps: fSmallCaps = Toggle(fSmallCaps, byte); break;
+        case w97::sprmCFCaps: fCaps = Toggle(fCaps, byte); break;
+        case w97::sprmCFVanish: fVanish = Toggle(fVanish, byte); break;
+        case w97::sprmCFDStrike: fDStrike = Toggle(fDStrike, byte); break;
+        case w97::sprmCKul: kul = byte; break;
+        case w97::sprmCHpsPos:
+        case w97::sprmCHpsPosAdj: hpsPos = static_cast<int8_t>(byte); break;
+        case w97::sprmCDxaSpace: dxaSpace = op.s16(0); break;
+        case w97::sprmCLid: lid = byte; break;
+        case w97::sprmCIco:
             ico = byte & 31;
             cv = static_cast<int32_t>(IcoColour(ico));
             break;
-        case 0x4A43: hps = op.u16(0); break;
-        case 0x2A44: hps = byte != 0 ? byte : 20; break;
-        case 0x2A48: iss = byte; break;
-        case 0x484E: hps = static_cast<uint16_t>(std::clamp(static_cast<int32_t>(hps) + op.s16(0), 8, 32766)); break;
-        case 0x484B: hpsKern = op.u16(0); break;
-        case 0x4A4F: ftcAscii = op.s16(0); break;
-        case 0x4A50: ftcFE = op.s16(0); break;
-        case 0x4A51: ftcOther = op.s16(0); break;
-        case 0x4852: wCharScale = op.u16(0); break;
-        case 0x0854: fImprint = byte; break;
-        case 0x0855: fSpec = byte; break;
-        case 0x0856: fObj = byte; break;
-        case 0x0858: fEmboss = byte; break;
-        case 0x2859: sfxtText = byte; break;
-        case 0x085A: fBiDi = byte; break;
-        case 0x085C: fBoldBi = byte; break;
-        case 0x085D: fItalicBi = byte; break;
-        case 0x4A5E: ftcBi = byte; break;
-        case 0x4A61: hpsBi = op.u16(0); break;
-        case 0x486D: rgLid0 = op.u16(0); break;
-        case 0x486E: rgLid1 = op.u16(0); break;
-        case 0x286F: idctHint = byte; break;
-        case 0x2A4A: chse = byte; break;
-        case 0x6870:
+        case w97::sprmCHps: hps = op.u16(0); break;
+        case w97::sprmCHpsInc: hps = byte != 0 ? byte : 20; break;
+        case w97::sprmCIss: iss = byte; break;
+        case w97::sprmCHpsInc1:
+            hps = static_cast<uint16_t>(std::clamp(static_cast<int32_t>(hps) + op.s16(0), 8, 32766));
+            break;
+        case w97::sprmCHpsKern: hpsKern = op.u16(0); break;
+        case w97::sprmCRgFtc0: ftcAscii = op.s16(0); break;
+        case w97::sprmCRgFtc1: ftcFE = op.s16(0); break;
+        case w97::sprmCRgFtc2: ftcOther = op.s16(0); break;
+        case w97::sprmCCharScale: wCharScale = op.u16(0); break;
+        case w97::sprmCFImprint: fImprint = byte; break;
+        case w97::sprmCFSpec: fSpec = byte; break;
+        case w97::sprmCFObj: fObj = byte; break;
+        case w97::sprmCFEmboss: fEmboss = byte; break;
+        case w97::sprmCSfxText: sfxtText = byte; break;
+        case w97::sprmCFBiDi: fBiDi = byte; break;
+        case w97::sprmCFBoldBi: fBoldBi = byte; break;
+        case w97::sprmCFItalicBi: fItalicBi = byte; break;
+        case w97::sprmCFtcBi: ftcBi = byte; break;
+        case w97::sprmCHpsBi: hpsBi = op.u16(0); break;
+        case w97::sprmCRgLid0: rgLid0 = op.u16(0); break;
+        case w97::sprmCRgLid1: rgLid1 = op.u16(0); break;
+        case w97::sprmCIdctHint: idctHint = byte; break;
+        case w97::sprmCChse: chse = byte; break;
+        case w97::sprmCCv:
             cv = static_cast<int32_t>(op.u32(0) & 0xFFFFFF);
             cv = (op.u32(0) & 0xFF000000u) != 0 ? -1 : cv;
             ico = 0;
             break;
-        case 0x4866:
+        case w97::sprmCShd80:
             hasShading = true;
             shd.setData(op, 0);
             break;
-        case 0xCA71:
+        case w97::sprmCShd:
             if (op.holds(1, 10)) {
                 hasShading = true;
                 shd.setNewData(op, 1);
@@ -224,59 +227,59 @@ bool PAP::uncompressPAPXOpCode(uint16_t opcode, const W97Bytes& op)
     }
     const uint8_t byte = op.u8(0);
     switch (opcode) {
-        case 0x4600: istd = op.u16(0); break;
-        case 0x2403:
-        case 0x2461: jc = byte; break;
-        case 0x2405: fKeep = byte; break;
-        case 0x2406: fKeepFollow = byte; break;
-        case 0x2407: fPageBreakBefore = byte; break;
-        case 0x260A: ilvl = byte; break;
-        case 0x460B:
+        case w97::sprmPIstd: istd = op.u16(0); break;
+        case w97::sprmPJc80:
+        case w97::sprmPJc: jc = byte; break;
+        case w97::sprmPFKeep: fKeep = byte; break;
+        case w97::sprmPFKeepFollow: fKeepFollow = byte; break;
+        case w97::sprmPFPageBreakBefore: fPageBreakBefore = byte; break;
+        case w97::sprmPIlvl: ilvl = byte; break;
+        case w97::sprmPIlfo:
             ilfo = op.s16(0);
             if (ilfo == 0) {
                 dxaLeft = 0;
             }
             break;
-        case 0xC60D: changeTabs(op, false); break;
-        case 0xC615: changeTabs(op, true); break;
+        case w97::sprmPChgTabsPapx: changeTabs(op, false); break;
+        case w97::sprmPChgTabs: changeTabs(op, true); break;
         // The Word 97 indents and their later twins carry the same value.
-        case 0x840E:
-        case 0x845D: dxaRight = op.s16(0); break;
-        case 0x840F:
-        case 0x845E: dxaLeft = op.s16(0); break;
-        case 0x8411:
-        case 0x8460: dxaLeft1 = op.s16(0); break;
+        case w97::sprmPDxaRight80:
+        case w97::sprmPDxaRight: dxaRight = op.s16(0); break;
+        case w97::sprmPDxaLeft80:
+        case w97::sprmPDxaLeft: dxaLeft = op.s16(0); break;
+        case w97::sprmPDxaLeft180:
+        case w97::sprmPDxaLeft1: dxaLeft1 = op.s16(0); break;
         // Nested steps along a style chain add up: the sum is held to the widest page.
-        case 0x4610:
+        case w97::sprmPNest80:
             dxaLeft = static_cast<int32_t>(std::clamp<int64_t>(int64_t{dxaLeft} + op.s16(0), 0, kWidestIndent));
             break;
-        case 0x6412:
+        case w97::sprmPDyaLine:
             dyaLine = op.s16(0);
             fMultLinespace = op.s16(2);
             break;
-        case 0xA413: dyaBefore = op.u16(0); break;
-        case 0xA414: dyaAfter = op.u16(0); break;
-        case 0x2416: fInTable = byte; break;
-        case 0x6424: brcTop.setData(op, 0); break;
-        case 0x6425: brcLeft.setData(op, 0); break;
-        case 0x6426: brcBottom.setData(op, 0); break;
-        case 0x6427: brcRight.setData(op, 0); break;
-        case 0xC64E: brcTop.setNewData(op, 1); break;
-        case 0xC64F: brcLeft.setNewData(op, 1); break;
-        case 0xC650: brcBottom.setNewData(op, 1); break;
-        case 0xC651: brcRight.setNewData(op, 1); break;
-        case 0x442D: shd.setData(op, 0); break;
-        case 0xC64D: shd.setNewData(op, 1); break;
-        case 0x2417:
-        case 0x244C: fTtp = byte; break;
-        case 0x2431: fWidowControl = byte; break;
-        case 0x2434: fWordWrap = byte; break;
-        case 0x4439: wAlignFont = op.u16(0); break;
-        case 0x2640: outLvl = byte; break;
-        case 0x2441: fBiDi = byte; break;
-        case 0x2447: fUsePgsuSettings = byte; break;
-        case 0x245B: fDyaBeforeAuto = byte; break;
-        case 0x245C: fDyaAfterAuto = byte; break;
+        case w97::sprmPDyaBefore: dyaBefore = op.u16(0); break;
+        case w97::sprmPDyaAfter: dyaAfter = op.u16(0); break;
+        case w97::sprmPFInTable: fInTable = byte; break;
+        case w97::sprmPBrcTop80: brcTop.setData(op, 0); break;
+        case w97::sprmPBrcLeft80: brcLeft.setData(op, 0); break;
+        case w97::sprmPBrcBottom80: brcBottom.setData(op, 0); break;
+        case w97::sprmPBrcRight80: brcRight.setData(op, 0); break;
+        case w97::sprmPBrcTop: brcTop.setNewData(op, 1); break;
+        case w97::sprmPBrcLeft: brcLeft.setNewData(op, 1); break;
+        case w97::sprmPBrcBottom: brcBottom.setNewData(op, 1); break;
+        case w97::sprmPBrcRight: brcRight.setNewData(op, 1); break;
+        case w97::sprmPShd80: shd.setData(op, 0); break;
+        case w97::sprmPShd: shd.setNewData(op, 1); break;
+        case w97::sprmPFTtp:
+        case w97::sprmPFInnerTtp: fTtp = byte; break;
+        case w97::sprmPFWidowControl: fWidowControl = byte; break;
+        case w97::sprmPFWordWrap: fWordWrap = byte; break;
+        case w97::sprmPWAlignFont: wAlignFont = op.u16(0); break;
+        case w97::sprmPOutLvl: outLvl = byte; break;
+        case w97::sprmPFBiDi: fBiDi = byte; break;
+        case w97::sprmPFUsePgsuSettings: fUsePgsuSettings = byte; break;
+        case w97::sprmPFDyaBeforeAuto: fDyaBeforeAuto = byte; break;
+        case w97::sprmPFDyaAfterAuto: fDyaAfterAuto = byte; break;
         default: break;
     }
     return true;
@@ -292,55 +295,55 @@ bool SEP::uncompressSEPXOpCode(uint16_t opcode, const W97Bytes& op)
     const uint8_t byte = op.u8(0);
     const int32_t word = op.s16(0);
     switch (opcode) {
-        case 0x3000: cnsPgn = byte; break;
-        case 0x3001: iHeadingPgn = byte; break;
-        case 0x3005: fEvenlySpaced = byte; break;
-        case 0x3006: fUnlocked = byte; break;
-        case 0x5007: dmBinFirst = op.u16(0); break;
-        case 0x5008: dmBinOther = op.u16(0); break;
-        case 0x3009: bkc = byte; break;
-        case 0x300A: fTitlePage = byte; break;
-        case 0x500B: ccolM1 = op.u16(0); break;
-        case 0x900C: dxaColumns = word; break;
-        case 0x300D: fAutoPgn = byte; break;
-        case 0x300E: nfcPgn = byte; break;
-        case 0xB00F: dyaPgn = byte; break;
-        case 0xB010: dxaPgn = byte; break;
-        case 0x3011: fPgnRestart = byte; break;
-        case 0x3012: fEndNote = byte; break;
-        case 0x3013: lnc = byte; break;
-        case 0x3014:
-        case 0x5015: grpfIhdt = byte; break;
-        case 0x9016: dxaLnn = word; break;
-        case 0xB017: dyaHdrTop = word; break;
-        case 0xB018: dyaHdrBottom = word; break;
-        case 0x3019: fLBetween = byte; break;
-        case 0x301A: vjc = byte; break;
-        case 0x501B: lnnMin = word; break;
-        case 0x501C: pgnStart = word; break;
-        case 0x301D: dmOrientPage = byte; break;
-        case 0xB01F: xaPage = op.u16(0); break;
-        case 0xB020: yaPage = op.u16(0); break;
-        case 0xB021: dxaLeft = word; break;
-        case 0xB022: dxaRight = word; break;
-        case 0x9023: dyaTop = word; break;
-        case 0x9024: dyaBottom = word; break;
-        case 0xB025: dzaGutter = word; break;
-        case 0x5026: dmPaperReq = op.u16(0); break;
-        case 0x3228: fBiDi = byte; break;
-        case 0x3229: fFacingCol = byte; break;
-        case 0x322A: fRTLGutter = byte; break;
-        case 0x522F: pgbProp = op.u16(0); break;
-        case 0x7030: dxtCharSpace = op.s32(0); break;
-        case 0x9031: dyaLinePitch = word; break;
-        case 0x5032: clm = op.u16(0); break;
-        case 0x5033: wTextFlow = op.u16(0); break;
-        case 0xF203:
+        case w97::sprmScnsPgn: cnsPgn = byte; break;
+        case w97::sprmSiHeadingPgn: iHeadingPgn = byte; break;
+        case w97::sprmSFEvenlySpaced: fEvenlySpaced = byte; break;
+        case w97::sprmSFProtected: fUnlocked = byte; break;
+        case w97::sprmSDmBinFirst: dmBinFirst = op.u16(0); break;
+        case w97::sprmSDmBinOther: dmBinOther = op.u16(0); break;
+        case w97::sprmSBkc: bkc = byte; break;
+        case w97::sprmSFTitlePage: fTitlePage = byte; break;
+        case w97::sprmSCcolumns: ccolM1 = op.u16(0); break;
+        case w97::sprmSDxaColumns: dxaColumns = word; break;
+        case w97::sprmSFAutoPgn: fAutoPgn = byte; break;
+        case w97::sprmSNfcPgn: nfcPgn = byte; break;
+        case w97::sprmSDyaPgn: dyaPgn = byte; break;
+        case w97::sprmSDxaPgn: dxaPgn = byte; break;
+        case w97::sprmSFPgnRestart: fPgnRestart = byte; break;
+        case w97::sprmSFEndnote: fEndNote = byte; break;
+        case w97::sprmSLnc: lnc = byte; break;
+        case w97::sprmSGprfIhdt:
+        case w97::sprmSNLnnMod: grpfIhdt = byte; break;
+        case w97::sprmSDxaLnn: dxaLnn = word; break;
+        case w97::sprmSDyaHdrTop: dyaHdrTop = word; break;
+        case w97::sprmSDyaHdrBottom: dyaHdrBottom = word; break;
+        case w97::sprmSLBetween: fLBetween = byte; break;
+        case w97::sprmSVjc: vjc = byte; break;
+        case w97::sprmSLnnMin: lnnMin = word; break;
+        case w97::sprmSPgnStart97: pgnStart = word; break;
+        case w97::sprmSBOrientation: dmOrientPage = byte; break;
+        case w97::sprmSXaPage: xaPage = op.u16(0); break;
+        case w97::sprmSYaPage: yaPage = op.u16(0); break;
+        case w97::sprmSDxaLeft: dxaLeft = word; break;
+        case w97::sprmSDxaRight: dxaRight = word; break;
+        case w97::sprmSDyaTop: dyaTop = word; break;
+        case w97::sprmSDyaBottom: dyaBottom = word; break;
+        case w97::sprmSDzaGutter: dzaGutter = word; break;
+        case w97::sprmSDmPaperReq: dmPaperReq = op.u16(0); break;
+        case w97::sprmSFBiDi: fBiDi = byte; break;
+        case w97::sprmSFFacingCol: fFacingCol = byte; break;
+        case w97::sprmSFRTLGutter: fRTLGutter = byte; break;
+        case w97::sprmSPgbProp: pgbProp = op.u16(0); break;
+        case w97::sprmSDxtCharSpace: dxtCharSpace = op.s32(0); break;
+        case w97::sprmSDyaLinePitch: dyaLinePitch = word; break;
+        case w97::sprmSClm: clm = op.u16(0); break;
+        case w97::sprmSTextFlow: wTextFlow = op.u16(0); break;
+        case w97::sprmSDxaColWidth:
             if (byte < kColumns) {
                 rgdxaColumnWidth[byte] = op.s16(1);
             }
             break;
-        case 0xF204:
+        case w97::sprmSDxaColSpacing:
             if (byte < kColumns) {
                 rgdxaColumnSpacing[byte] = op.s16(1);
             }

@@ -313,7 +313,7 @@ TEST_F(Word97Import, WordWrapFontAlignmentAndKeepsAreKept)
         EXPECT_NE(att.paraFlags & CParaAtt::kLatinWordWrap, 0);
         EXPECT_EQ(att.paraFlags2, row.fontAlign);
         EXPECT_EQ(att.keepBits(), row.keep);
-        EXPECT_EQ(att.further[0] & ~static_cast<int32_t>(CParaAtt::kKeepBits), 0x101);
+        EXPECT_EQ(att.further[0] & ~static_cast<int32_t>(CParaAtt::kKeepBits), 0x101) << "single spacing";
     }
 }
 

@@ -11,7 +11,7 @@
 
 #include "word97/bfennik_doc.h"
 #include "word97/dviz_doc.h"
-#include "word97/font_line_height.h"
+#include "wordproc/font_line_height.h"
 #include "word97/word97_lists.h"
 #include "word97/word97_props.h"
 #include "word97/word97_records.h"
@@ -381,11 +381,13 @@ TEST(Word97Pap, TallTextOnTheGridTakesWholeSteps)
     }
 }
 
-// On the grid, text taller than a step puts its paragraph's spacing first into the room its
-// steps leave beyond its font's extent, after it before the spacing above; only what is left
-// is added: 20 points reaching 23 on two 20-point steps leave 17. Text within one step, an
-// exact height or no grid keep the spacing whole.
-TEST(Word97Pap, SpacingOnTheGridFillsItsStepsFirst)
+// On the grid one line of a multiply spaced paragraph multiplies only its font's extent:
+// the paragraph gives up the multiple's part of the room its steps leave beyond that extent,
+// from its spacing after, then before. 20-point text reaching 23 points takes two 20-point
+// steps, 17 points of room: twice spaced it gives up 17 points, 1.5 lines 8.5; 10-point text
+// in one step gives up its 8.5 points of room twice spaced. Single spacing, however many
+// steps, an exact height or no grid keep the spacing whole.
+TEST(Word97Pap, MultipleSpacingOnTheGridGivesUpItsRoom)
 {
     struct Row {
         const char* what;
@@ -395,16 +397,19 @@ TEST(Word97Pap, SpacingOnTheGridFillsItsStepsFirst)
         int32_t before, after;      // as read
         int32_t keptBefore, keptAfter;
     };
-    const std::vector<uint8_t> single = {0xF0, 0x00, 1, 0}, twice = {0xE0, 0x01, 1, 0}, exact = {0x38, 0xFF, 0, 0};
+    const std::vector<uint8_t> single = {0xF0, 0x00, 1, 0}, twice = {0xE0, 0x01, 1, 0}, half = {0x68, 0x01, 1, 0},
+                               below = {0xC0, 0x00, 1, 0}, exact = {0x38, 0xFF, 0, 0};
     const Row rows[] = {
-        {"after within the room", 2, 400, single, 0, 300, 0, 0},
-        {"after past the room", 2, 400, single, 0, 400, 0, 60},
-        {"before with what after leaves", 2, 400, single, 100, 300, 60, 0},
-        {"before alone", 2, 400, single, 400, 0, 60, 0},
-        {"a multiple has its steps' room", 2, 400, twice, 0, 400, 0, 60},
-        {"text within one step", 2, 200, single, 100, 200, 100, 200},
+        {"twice: after within the room", 2, 400, twice, 0, 300, 0, 0},
+        {"twice: after past the room", 2, 400, twice, 0, 400, 0, 60},
+        {"twice: before with what after leaves", 2, 400, twice, 100, 300, 60, 0},
+        {"twice: before alone", 2, 400, twice, 400, 0, 60, 0},
+        {"1.5 lines: half the room", 2, 400, half, 0, 400, 0, 230},
+        {"twice within one step", 2, 200, twice, 100, 200, 100, 30},
+        {"single on two steps keeps its spacing", 2, 400, single, 100, 300, 100, 300},
+        {"below single keeps its spacing", 2, 400, below, 100, 300, 100, 300},
         {"exact keeps its spacing", 2, 400, exact, 100, 200, 100, 200},
-        {"off the grid", 0, 400, single, 100, 200, 100, 200},
+        {"off the grid", 0, 400, twice, 100, 200, 100, 200},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

@@ -321,6 +321,9 @@ int32_t FennikFont::SetFontName(const uint16_t* name, int32_t length)
         }
         std::snprintf(nameCP, sizeof(nameCP), "%s", converted);
     }
+    const int utf8 = FennikWideCharToUTF8(shortName, shortLength, hostName, static_cast<int>(sizeof(hostName)) - 1);
+    hostName[utf8 > 0 && utf8 < static_cast<int>(sizeof(hostName)) ? utf8 : 0] = 0;
+    hostRowsLooked[0] = hostRowsLooked[1] = false;
     family = 0;
     ForgetNarrowLimit();
     if (shortLength == 0) {

@@ -11,6 +11,7 @@
 #include "fennik_ftsystem.h"
 #include "font_width_tables.h"
 #include "fonts/fennik_font.h"
+#include "fonts/host_faces.h"
 #include "rt/engine_hooks.h"
 
 namespace {
@@ -150,6 +151,8 @@ int32_t FennikFont::GetTableWidth(uint32_t c, bool useBase)
         applyRatio = false;
     } else if (int32_t own = c == 32 ? MatchedFaceSpace() : -1; own >= 0) {
         return Caller(own);
+    } else if (const int16_t* host = HostRow(); host != nullptr && host[column] > 0) {
+        entry = host[column];
     } else if (family == baseFamily || family == 0 || (family > kTableFamilies && family < 100) || family > 108) {
         entry = (bold != 0 ? arrBaseBoldFontTable : arrBaseFontTable)[column];
     } else if (family >= 100) {
@@ -178,6 +181,23 @@ int32_t FennikFont::MatchedFaceSpace()
         return -1;
     }
     return static_cast<int32_t>((face->glyph->metrics.horiAdvance * widthRatio / 100 + 32) >> 6);
+}
+
+// A name without a width row that matched no loaded face measures as the face the host
+// draws it with would, not as the row of the name before it or the base face's, which
+// describe other faces. Glyphs drawn by another face are fitted to these widths as to any
+// row's.
+const int16_t* FennikFont::HostRow()
+{
+    if (nameHasRow || matchedFace != -1 || hostName[0] == 0) {
+        return nullptr;
+    }
+    const int kind = bold != 0 ? 1 : 0;
+    if (!hostRowsLooked[kind]) {
+        hostRows[kind] = HostFaceWidthRow(hostName, bold != 0);
+        hostRowsLooked[kind] = true;
+    }
+    return hostRows[kind];
 }
 
 int32_t FennikFont::GetFontRatiobyWidth(int32_t width, int32_t target)

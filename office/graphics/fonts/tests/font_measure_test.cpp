@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "../src/font_width_tables.h"
 #include "font_fixture.h"
 #include "fonts/font_seams.h"
 #include "rt/engine_hooks.h"
@@ -400,27 +401,53 @@ TEST_F(Measure, AWidthRatioScalesTablesAndGlyphs)
     EXPECT_NEAR(GetFontBCharWidth_UTF(manager, 0x0416), plainCyrillic / 2.0, 2.0) << "rendered at half width";
 }
 
+// The advances of `chars` at `px` pixels, in pixels, of the face fc-match gives `family`
+// (`style` "Bold" for its bold face), as freetype-py reads them unhinted: one run of Python.
+std::vector<double> HostAdvances(const std::string& family, const std::string& style, const std::string& chars, int px)
+{
+    const std::string program =
+        "import subprocess, freetype\n"
+        "file = subprocess.run(['fc-match', '-f', '%{file}', '" +
+        family + ":style=" + style +
+        "'], capture_output=True, text=True, check=True).stdout\n"
+        "face = freetype.Face(file)\n"
+        "face.set_pixel_sizes(0, " +
+        std::to_string(px) +
+        ")\n"
+        "for c in '" +
+        chars +
+        "':\n"
+        "    face.load_char(c, freetype.FT_LOAD_NO_HINTING)\n"
+        "    print(face.glyph.advance.x)\n";
+    std::istringstream lines(RunPython(program));
+    std::vector<double> advances;
+    for (std::string line; std::getline(lines, line);) {
+        advances.push_back(std::stod(line) / 64);
+    }
+    return advances;
+}
+
+double HostAdvance(const std::string& family, const std::string& style, char c, int px)
+{
+    const std::vector<double> advances = HostAdvances(family, style, std::string(1, c), px);
+    return advances.empty() ? 0 : advances[0];
+}
+
 // A space takes its width family's table entry, except where the name matched a loaded
 // face and no width row: that face's own space, at the width ratio, also when the name
 // keeps the row of the name before it. A face without a space glyph falls back to the
-// table, and so does a name that matched no face; a kept row with a family face, whose
-// letters that face draws, spaces by its row.
+// table; a name that matched no face and has no row spaces as the face the host draws it
+// with, whatever row it keeps; a kept row with a family face, whose letters that face
+// draws, spaces by its row.
 TEST_F(Measure, SpacesOfFacesWithoutAWidthRow)
 {
     Start(PlatformFontFolder());
     const int32_t px = 60;
-    const std::string program =
-        "import freetype\n"
-        "face = freetype.Face('" +
-        DebianFont("dejavu/DejaVuSans.ttf") +
-        "')\n"
-        "face.set_pixel_sizes(0, 60)\n"
-        "face.load_char(' ', freetype.FT_LOAD_NO_HINTING)\n"
-        "print(face.glyph.advance.x)\n";
-    const double advance = std::stod(RunPython(program)) / 64;
+    const double advance = HostAdvance("DejaVu Sans", "Book", ' ', px);
     SetFontSize_UTF(manager, px, 1000);
     const int32_t baseSpace = px * font().arrBaseFontTable[0] / 200;
     const int32_t own = static_cast<int32_t>(std::lround(advance));
+    const int32_t host = static_cast<int32_t>(px * std::lround(HostAdvance("Nonesuch Sans", "Book", ' ', 200)) / 200);
     const struct Row {
         const char16_t* before;
         const char16_t* name;
@@ -430,11 +457,11 @@ TEST_F(Measure, SpacesOfFacesWithoutAWidthRow)
     } rows[] = {
         {u"", u"DejaVu Sans", 100, own, 0},
         {u"", u"DejaVu Sans", 50, static_cast<int32_t>(std::lround(advance / 2)), 0},
-        {u"", u"Nonesuch Sans", 100, baseSpace, 0},
+        {u"", u"Nonesuch Sans", 100, host, 0},
         {u"", u"HYSymbol", 100, baseSpace, 0},
         {u"Bodoni", u"DejaVu Sans", 100, own, 13},                    // Bodoni's row spaces 28/200
         {u"Times New Roman", u"DejaVu Sans", 100, px * 50 / 200, 3},  // a family face draws
-        {u"Bodoni", u"Nonesuch Sans", 100, px * 28 / 200, 13},
+        {u"Bodoni", u"Nonesuch Sans", 100, host, 13},                 // not Bodoni's 28/200
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << std::string(r.name, r.name + std::char_traits<char16_t>::length(r.name))
@@ -451,6 +478,48 @@ TEST_F(Measure, SpacesOfFacesWithoutAWidthRow)
         EXPECT_NEAR(Draw(dc, u"\u3000"), r.space, r.ratio == 100 ? 0 : 1) << "U+3000 advances by the space";
         EXPECT_TRUE(dc.drawn.empty());
         SetFontWidthRatio_UTF(manager, 100);
+    }
+}
+
+// A name without a width row that matched no loaded face measures its letters as the face
+// the host draws it with, bold as its bold face, whatever row the name before it left; a
+// name with a row keeps it.
+TEST_F(Measure, LettersOfNamesWithoutAWidthRowAreTheHostFaces)
+{
+    StartWithoutLiberation();
+    SetFontSize_UTF(manager, 200, 1000);
+    const struct Row {
+        const char16_t* before;
+        const char16_t* name;
+        const char* family;  // fc-match's name; null: the row of `name` itself
+        bool bold;
+    } rows[] = {
+        {u"", u"Liberation Serif", "Liberation Serif", false},
+        {u"Arial", u"Liberation Serif", "Liberation Serif", false},  // not Arial's row
+        {u"Bodoni", u"Liberation Serif", "Liberation Serif", true},
+        {u"", u"DejaVu Serif", "DejaVu Serif", false},
+        {u"", u"Nonesuch Sans", "Nonesuch Sans", false},  // what fontconfig gives instead
+        {u"", u"Times New Roman", nullptr, false},
+    };
+    for (const Row& r : rows) {
+        const std::u16string name(r.name);
+        SCOPED_TRACE(testing::Message() << std::string(name.begin(), name.end()) << (r.bold ? " bold" : ""));
+        SetName(u"");
+        SetName(r.before);
+        SetName(r.name);
+        SetFontBold_UTF(manager, r.bold ? 1 : 0);
+        const std::string chars = "aWm.7";
+        const std::vector<double> host =
+            r.family != nullptr ? HostAdvances(r.family, r.bold ? "Bold" : "Book", chars, 200) : std::vector<double>{};
+        ASSERT_EQ(host.size(), r.family != nullptr ? chars.size() : 0);
+        for (size_t i = 0; i < chars.size(); ++i) {
+            const char c = chars[i];
+            SCOPED_TRACE(c);
+            const int32_t expected =
+                r.family != nullptr ? static_cast<int32_t>(std::lround(host[i])) : arrFontTable[2][c - 32];
+            EXPECT_EQ(GetFontCharWidth_UTF(manager, static_cast<uint8_t>(c)), expected);
+        }
+        SetFontBold_UTF(manager, 0);
     }
 }
 

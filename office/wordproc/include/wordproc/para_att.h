@@ -60,6 +60,9 @@ public:
     static constexpr uint32_t kKeepWithNext = 0x4;
     static constexpr uint32_t kKeepTogether = 0x8;
     static constexpr uint32_t kKeepBits = kWidowControl | kKeepWithNext | kKeepTogether;
+    // A word processing file's exact or least height: a page holds such a line only whole,
+    // spacing included.
+    static constexpr uint32_t kWholeLines = 0x10;
 
     CParaAtt() { init(); }
     ~CParaAtt();
@@ -71,6 +74,18 @@ public:
     int alignment() const { return paraFlags & 0x0F; }
     bool isRtl() const { return (directionFlags & kRtl) != 0; }
     uint32_t keepBits() const { return static_cast<uint32_t>(further[0]) & kKeepBits; }
+    bool wholeLines() const { return (static_cast<uint32_t>(further[0]) & kWholeLines) != 0; }
+    // The keep bits replaced, the rest of their value kept.
+    void setKeepBits(bool widowControl, bool keepWithNext, bool keepTogether);
+    // A word processing file's line spacing: a multiple of the font's own line (`value`
+    // 240ths of it; `ownLine` that line in ems of the font's size, as the layout counts per
+    // cent of the size), an exact height or a least height (twips), the two held whole.
+    enum class WordLineRule : uint8_t { kMultiple, kExact, kAtLeast };
+    void setWordLineSpace(WordLineRule rule, int32_t value, double ownLine);
+    // A least height's natural line (the font's own, in ten-thousandths of the line's
+    // height) in the second further value; 0 there: 1.31 lines.
+    static constexpr int kNaturalLineSlot = 1;
+    static constexpr int32_t kNaturalLineUnits = 10000;
 
     int getTabCount() const;
     int addOneTab(int32_t position, int32_t fill, uint8_t align);

@@ -1,5 +1,7 @@
 #include "wordproc/para_att.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "common/porting.h"
@@ -179,6 +181,46 @@ void CParaAtt::decLineSpace()
     }
 }
 
+void CParaAtt::setKeepBits(bool widowControl, bool keepWithNext, bool keepTogether)
+{
+    uint32_t keep = static_cast<uint32_t>(further[0]) & ~kKeepBits;
+    keep |= widowControl ? kWidowControl : 0;
+    keep |= keepWithNext ? kKeepWithNext : 0;
+    keep |= keepTogether ? kKeepTogether : 0;
+    further[0] = static_cast<int32_t>(keep);
+}
+
+void CParaAtt::setWordLineSpace(WordLineRule rule, int32_t value, double ownLine)
+{
+    // More than 22 inches cannot show on any page.
+    constexpr double kMost = 31680.0;
+    const double magnitude = std::abs(static_cast<double>(value));
+    switch (rule) {
+        case WordLineRule::kMultiple:
+            lineSpaceKind = kPercent;
+            lineSpace = std::clamp(static_cast<double>(value) * 100 / 240 * ownLine, 0.0, kMost);
+            break;
+        case WordLineRule::kExact:
+            lineSpaceKind = kExact;
+            lineSpace = std::min(magnitude, kMost);
+            break;
+        case WordLineRule::kAtLeast:
+            lineSpaceKind = kAtLeast;
+            lineSpace = std::min(magnitude, kMost);
+            break;
+    }
+    // An exact or least height is held on a page only whole. A multiple's room is not: a page's
+    // first line gives up the room a multiple adds above the text, which comes to the same
+    // count of lines as the last one's room below left off the page.
+    const uint32_t whole = rule == WordLineRule::kMultiple ? 0 : kWholeLines;
+    further[0] = static_cast<int32_t>((static_cast<uint32_t>(further[0]) & ~kWholeLines) | whole);
+    // A least height gives way to the font's own line where that is taller.
+    further[kNaturalLineSlot] =
+        rule == WordLineRule::kAtLeast
+            ? static_cast<int32_t>(std::lround(std::clamp(ownLine, 0.0, 10.0) * kNaturalLineUnits))
+            : 0;
+}
+
 int32_t CParaAtt::getLineSpace(const CLine* line, bool tableCheck, bool borderCheck) const
 {
     if (line == nullptr) {
@@ -198,7 +240,12 @@ int32_t CParaAtt::getLineSpace(const CLine* line, bool tableCheck, bool borderCh
             }
             space = static_cast<int32_t>(lineSpace - h);
             break;
-        case kAtLeast: space = static_cast<int32_t>(lineSpace > h * 1.31 ? lineSpace - h : h * 1.31 - h); break;
+        case kAtLeast: {
+            const double natural =
+                further[kNaturalLineSlot] > 0 ? h * further[kNaturalLineSlot] / kNaturalLineUnits : h * 1.31;
+            space = static_cast<int32_t>(lineSpace > natural ? lineSpace - h : natural - h);
+            break;
+        }
         default: break;
     }
     if (borderCheck && line->getStatus(CLine::kParaPosition) & 2 && (border.sides() & tagPARABORDER::kBottom) != 0 &&

@@ -359,10 +359,33 @@ bool FirstOfItsFrame(const CLine* line) { return line->getPrevInFrame() == nullp
 
 bool InOtherFrame(const CLine* a, const CLine* b) { return a->getFrame() != b->getFrame(); }
 
+bool KeepsWithNext(FennikDoc* doc, const CLine* line)
+{
+    const CParaAtt* att = doc->paraAttArray.getAttr(line->m_nParaAttrID);
+    return att != nullptr && (att->keepBits() & CParaAtt::kKeepWithNext) != 0 &&
+           line->getStatus(CLine::kTableAnchor) == 0 && CTextProc::isBreakLine(line) == 0;
+}
+
+// The first line of the run of keep-with-next paragraphs just before `from` (a paragraph's
+// first line) in its frame, or `from` when there is none; null when one of them begins on
+// the frame before.
+CLine* KeptRunStart(FennikDoc* doc, CLine* from)
+{
+    CLine* start = from;
+    for (CLine* before = from->getPrev();
+         before != nullptr && !InOtherFrame(before, from) && KeepsWithNext(doc, before); before = start->getPrev()) {
+        start = before->getStartLineOfPara();
+        if (start == nullptr || InOtherFrame(start, from)) {
+            return nullptr;
+        }
+    }
+    return start;
+}
+
 // The lines from `from` to the end of their frame go to the head of the frame that follows,
 // never further: a paragraph that spans frames would else be put out of its order. The lines
 // after are laid out again from there; the walk goes on after the paragraph's last line.
-CLine* Carry(FennikDoc* doc, CLine* from, CLine* last, int pageLimit)
+CLine* MoveTail(FennikDoc* doc, CLine* from, CLine* last, int pageLimit)
 {
     CLine* tail = from;
     while (tail->getNextInFrame() != nullptr) {
@@ -376,17 +399,36 @@ CLine* Carry(FennikDoc* doc, CLine* from, CLine* last, int pageLimit)
     return last;
 }
 
+// A paragraph (or its lines from `from`) that does not fit its frame goes to the next, and a
+// whole one takes the paragraphs kept with it, unless their run starts the frame: a run
+// longer than a frame breaks before the paragraph that does not fit.
+CLine* Carry(FennikDoc* doc, CLine* from, CLine* last, int pageLimit)
+{
+    CLine* start = from->isParaStart() ? KeptRunStart(doc, from) : from;
+    return MoveTail(doc, start == nullptr || FirstOfItsFrame(start) ? from : start, last, pageLimit);
+}
+
+// A paragraph kept with the next one, which begins in the next frame, goes there with the
+// paragraphs kept with it; where their run starts the frame all stay.
+CLine* CarryToNext(FennikDoc* doc, CLine* first, CLine* last, int pageLimit)
+{
+    CLine* start = KeptRunStart(doc, first);
+    return start == nullptr || FirstOfItsFrame(start) ? last : MoveTail(doc, start, last, pageLimit);
+}
+
 // The rule a paragraph's last line of several asks for; the line the walk goes on from.
 CLine* KeepLastLine(FennikDoc* doc, CLine* line, uint32_t keep, int pageLimit)
 {
     CLine* first = line->getStartLineOfPara();
     CLine* next = line->getNext();
-    if ((keep & CParaAtt::kKeepTogether) != 0 && InOtherFrame(first, line) && !FirstOfItsFrame(first)) {
+    // A paragraph kept with the next is kept whole as well.
+    if ((keep & (CParaAtt::kKeepTogether | CParaAtt::kKeepWithNext)) != 0 && InOtherFrame(first, line) &&
+        !FirstOfItsFrame(first)) {
         return Carry(doc, first, line, pageLimit);
     }
     if ((keep & CParaAtt::kKeepWithNext) != 0 && next != nullptr && InOtherFrame(next, line) &&
-        !FirstOfItsFrame(first)) {
-        return Carry(doc, first, line, pageLimit);
+        !InOtherFrame(first, line)) {
+        return CarryToNext(doc, first, line, pageLimit);
     }
     CLine* before = line->getPrev();
     if ((keep & CParaAtt::kWidowControl) != 0 && before != nullptr && FirstOfItsFrame(line) &&
@@ -464,10 +506,12 @@ CLine* CTextProc::protectWidowLine(FennikDoc* doc, CLine* first, CLine* last, in
             CLine* next = line->getNext();
             if (end && !start) {
                 line = KeepLastLine(doc, line, keep, pageLimit);
-            } else if (next != nullptr && InOtherFrame(next, line) && !FirstOfItsFrame(line) &&
-                       ((start && end && (keep & CParaAtt::kKeepWithNext) != 0) ||
-                        (start && !end && (keep & CParaAtt::kWidowControl) != 0))) {
-                line = Carry(doc, line, end ? line : line->getLastLineOfPara(), pageLimit);
+            } else if (next != nullptr && InOtherFrame(next, line) && start && end &&
+                       (keep & CParaAtt::kKeepWithNext) != 0) {
+                line = CarryToNext(doc, line, line, pageLimit);
+            } else if (next != nullptr && InOtherFrame(next, line) && !FirstOfItsFrame(line) && start && !end &&
+                       (keep & CParaAtt::kWidowControl) != 0) {
+                line = Carry(doc, line, line->getLastLineOfPara(), pageLimit);
             }
             stop = line;
         }

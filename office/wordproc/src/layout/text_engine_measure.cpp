@@ -386,11 +386,13 @@ bool CTextEngine::fitsInFrame() const
     // Above footnotes the line's spacing below it counts as well: the notes start where the
     // line's room ends.
     const int32_t notes = NoteLimit(frame, writesVertically);
-    const bool spaced = !doc->isHwpLayout() && (notes != INT32_MAX || NeedsSpacingBelow(frame));
+    // A line spaced as its font's whole line is held only whole.
+    const bool wholeLines = isBodyFrame() && paraAtt != nullptr && paraAtt->wholeLines();
+    const bool spaced = !doc->isHwpLayout() && (notes != INT32_MAX || NeedsSpacingBelow(frame) || wholeLines);
     const int32_t space = spaced ? CTextProc::getLineSpace(doc, line, false, false) : 0;
     // Cells and page furniture hold a line only with its spacing: a note's last line may not
     // hang its spacing out over the footer.
-    const int32_t room = NeedsSpacingBelow(frame) ? space : 0;
+    const int32_t room = NeedsSpacingBelow(frame) || wholeLines ? space : 0;
     return maxTop >= lineTop + ascent + descent + room &&
            (notes == INT32_MAX || notes >= lineTop + ascent + descent + space);
 }

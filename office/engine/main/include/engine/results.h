@@ -87,6 +87,9 @@ struct FennikBitmapPayload {
     uint8_t autoMap;
     uint16_t pageFlag;
     const char* documentFileName;  // the page bitmap only
+    // 1: the pixels of the bitmap result delivered before, unchanged (a consumer holding
+    // them need not take them again).
+    uint8_t unchanged;
 };
 
 struct FennikProgressPayload {
@@ -166,6 +169,10 @@ void Send_Fennik_CloseDoc(int request, FennikResultCallback callback);
 void Send_Fennik_OpenResult(const _tagBASEEVENTTYPE* event, int code);
 void Send_Fennik_PageMoveResult(const _tagBASEEVENTTYPE* event, int code, int page, int total);
 void Send_Fennik_DrawBitmap(const _tagBASEEVENTTYPE* event);
+// The page bitmap again under this event's request: the frame last sent, not composed
+// again, while the screen has not been composed since (else composed as
+// Send_Fennik_DrawBitmap does).
+void Send_Fennik_DrawBitmapAgain(const _tagBASEEVENTTYPE* event);
 void Send_Fennik_TmpImage_DrawBitmap(const _tagBASEEVENTTYPE* event);
 // The image of a scroll or zoom action (detail 1, page flag 2): at a zoom other than the
 // view's the zoom frame, else the scroll frame moved by (dx, dy), in the editors the page
@@ -195,6 +202,7 @@ void Send_Fennik_PivotScreen(const _tagBASEEVENTTYPE* event);
 // The main-fiber forms the engine fibers use: the event header is taken by value.
 void COM_Send_Fennik_OpenResult(_tagBASEEVENTTYPE event, int code);
 void COM_Send_Fennik_DrawBitmap(_tagBASEEVENTTYPE event);
+void COM_Send_Fennik_DrawBitmapAgain(_tagBASEEVENTTYPE event);
 void COM_Send_Fennik_TmpImage_DrawBitmap(_tagBASEEVENTTYPE event);
 void COM_Send_Fennik_Action_DrawBitmap(_tagBASEEVENTTYPE event, int zoom, int dx, int dy, uint8_t flag);
 void COM_Send_Fennik_SearchResult(_tagBASEEVENTTYPE event, int code);

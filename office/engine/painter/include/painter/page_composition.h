@@ -34,6 +34,9 @@ enum class FrameKind { kNormal, kTemporary, kGesture };
 // The frame composed from the tiles at zoom z, of either layout; `width` and `height` are
 // read for a temporary frame and always set.
 uint8_t* ComposeFrame(Painter* painter, int swap, int32_t z, FrameKind kind, int32_t* width, int32_t* height);
+// The screen frames composed so far: a frame delivered is still the screen's, pixel for
+// pixel, while the count stays.
+uint32_t ComposedFrames();
 // The composed frame's pixels (null without a screen bitmap), byte-swapped into a copy when
 // `swap` is set.
 uint8_t* GetImageBufferFrame_Painter(Painter* painter, int swap, int32_t* width, int32_t* height);

@@ -16,6 +16,7 @@
 #include "docx/docx_util.h"
 #include "ebase/bstring.h"
 #include "opc/xml_glue.h"
+#include "wordproc/font_line_height.h"
 #include "wordproc/para_att.h"
 #include "wordproc/text_att.h"
 
@@ -203,7 +204,12 @@ public:
     void setTextAttInfo(CDocxTextAtt* att, char run);
     void convertTextAtt(CTextAtt& out, const CDocxTextAtt& in);
     void convertRealParaAtt(CParaAtt& out, const CDocxParaAtt& in, bool hasParagraph);
+    // A multiple counts the paragraph's own line (its tallest characters' face line), exact
+    // and least heights twips.
     void setLineSpace(CParaAtt& out, const CDocxParaAtt& in);
+    // Characters of the text attribute `attId` shown in the paragraph: their size and their
+    // face's own line (the East Asian face's for `eastAsian`) join the paragraph's line.
+    void addParagraphLines(uint16_t attId, bool latin, bool eastAsian);
     static int getShadeColor(const CDocxShd* shd);
     // A paragraph's shading into its border record (pattern 255 and colours -1: none; a
     // paragraph in a table cell takes none: the cell's own shading shows).
@@ -260,6 +266,10 @@ public:
     CLineList* lineListOverride = nullptr;
     int32_t paraLargestSize = 0;
     uint16_t paraLargestAtt = 0;
+    // The paragraph's shown characters' own line (sizes in twips), each font's lines by the
+    // document's font id.
+    ParagraphLines paraLines;
+    FontLineHeights fontLines;
     bool sectionPending = false;
     // A line or a character could not be had: the step fails (the engine's -1).
     bool memoryShort = false;

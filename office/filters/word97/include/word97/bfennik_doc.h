@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "word97/dviz_doc.h"
-#include "word97/font_line_height.h"
+#include "wordproc/font_line_height.h"
 
 class CLine;
 class CParaAtt;
@@ -61,7 +61,7 @@ public:
     void convertParaAtt(CParaAtt& out, const PAP& pap, bool documentFirst = false, const SEP* sep = nullptr,
                         int32_t size = 200, HostFontLines own = kNaturalLines) const;
     // A font's own lines in ems where the host has no face for it.
-    static constexpr HostFontLines kNaturalLines = {1.15, 1.15};
+    static constexpr HostFontLines kNaturalLines = kNaturalFontLines;
     // Word's single line is the font's own line (`own.line` ems), the layout's the font's
     // size: a multiple becomes that many of the font's lines in per cent of its size. On the
     // grid a line takes as many steps as the font's extent needs, times the multiple.
@@ -74,9 +74,8 @@ public:
     static double convertOneLineSpace(const SEP& sep, int32_t size, double factor, bool& multiplied, int base,
                                       int& count);
     // The lines in ems of the document's font `ftc` (looked up once a conversion, up to
-    // kLookedUpFonts fonts; the others and unnamed ones kNaturalLines).
+    // FontLineHeights::kLookedUpFonts fonts; the others and unnamed ones kNaturalLines).
     HostFontLines fontLineHeight(int16_t ftc);
-    static constexpr size_t kLookedUpFonts = 256;
     static void convertParaSpacing(CParaAtt& out, const PAP& pap, bool documentFirst);
     static void convertParaBorder(tagPARABORDER& border, const PAP& pap);
     // A border type's dash (low byte) and compound kind (high byte); a width in twips raised
@@ -137,13 +136,10 @@ private:
     int32_t estimatedPages = 1;
     int32_t paraLargest = 0;
     int64_t paraWidth = 0;
-    // The paragraph's shown characters: their largest size and their tallest own line (half
-    // points each).
-    int32_t paraShownSize = 0;
-    HostFontLines paraLines;
-    // Each font's own lines in ems by its index, zeros not looked up yet.
-    std::vector<HostFontLines> lineHeights;
-    size_t lookedUpFonts = 0;
+    // The paragraph's shown characters' own line (sizes in half points).
+    ParagraphLines paraLines;
+    // Each font's own lines in ems by its index.
+    FontLineHeights lineHeights;
     // Each list's levels' numbers as far as the text has gone, by the list's index.
     struct ListCounters {
         int32_t value[9] = {};

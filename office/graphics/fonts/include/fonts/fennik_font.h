@@ -146,6 +146,8 @@ public:
     // stands in: that face's own space, in device pixels at the width ratio; -1 in every
     // other state.
     int32_t MatchedFaceSpace();
+    // The host face's row for the name and boldness in use, or null (see hostRows).
+    const int16_t* HostRow();
 
     FT_Face faces[kMaxFaces] = {};
     int32_t faceCount = 0;
@@ -191,6 +193,11 @@ public:
     // Whether the name in nameCP has a width row of its own (a name without one keeps the
     // row of the name before it, which does not describe the face the name matched).
     bool nameHasRow = false;
+    // The name in nameCP in UTF-8, and the rows (regular, bold) of the face the host matches
+    // to it, which measure a name without a width row: null when none, looked up once a name.
+    char hostName[769] = {};
+    const int16_t* hostRows[2] = {};
+    bool hostRowsLooked[2] = {};
     char fontFilePath[1024] = {};
     Font_MEMIDHash* glyphCache = nullptr;
     uint8_t hashKey[kGlyphKeySize] = {};

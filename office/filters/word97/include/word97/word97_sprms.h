@@ -1,0 +1,184 @@
+// The sprm opcodes the reader applies, by their names: the operation (its low nine bits), its
+// group (bits 10 to 12) and its operand's size (the top three bits) in one 16-bit code.
+#pragma once
+
+#include <cstdint>
+
+namespace w97 {
+
+// Character properties.
+constexpr uint16_t sprmCFRMarkDel = 0x0800;
+constexpr uint16_t sprmCFRMarkIns = 0x0801;
+constexpr uint16_t sprmCFFldVanish = 0x0802;
+constexpr uint16_t sprmCPicLocation = 0x6A03;
+constexpr uint16_t sprmCFData = 0x0806;
+constexpr uint16_t sprmCSymbol = 0x6A09;
+constexpr uint16_t sprmCFOle2 = 0x080A;
+constexpr uint16_t sprmCHighlight = 0x2A0C;
+constexpr uint16_t sprmCObjLocation = 0x680E;
+constexpr uint16_t sprmCIstd = 0x4A30;
+constexpr uint16_t sprmCFBold = 0x0835;
+constexpr uint16_t sprmCFItalic = 0x0836;
+constexpr uint16_t sprmCFStrike = 0x0837;
+constexpr uint16_t sprmCFOutline = 0x0838;
+constexpr uint16_t sprmCFShadow = 0x0839;
+constexpr uint16_t sprmCFSmallCaps = 0x083A;
+constexpr uint16_t sprmCFCaps = 0x083B;
+constexpr uint16_t sprmCFVanish = 0x083C;
+constexpr uint16_t sprmCFDStrike = 0x2A53;
+constexpr uint16_t sprmCKul = 0x2A3E;
+constexpr uint16_t sprmCHpsPos = 0x4845;
+constexpr uint16_t sprmCHpsPosAdj = 0x2A46;
+constexpr uint16_t sprmCDxaSpace = 0x8840;
+constexpr uint16_t sprmCLid = 0x4A41;
+constexpr uint16_t sprmCIco = 0x2A42;
+constexpr uint16_t sprmCHps = 0x4A43;
+constexpr uint16_t sprmCHpsInc = 0x2A44;
+constexpr uint16_t sprmCIss = 0x2A48;
+constexpr uint16_t sprmCHpsInc1 = 0x484E;
+constexpr uint16_t sprmCHpsKern = 0x484B;
+constexpr uint16_t sprmCRgFtc0 = 0x4A4F;
+constexpr uint16_t sprmCRgFtc1 = 0x4A50;
+constexpr uint16_t sprmCRgFtc2 = 0x4A51;
+constexpr uint16_t sprmCCharScale = 0x4852;
+constexpr uint16_t sprmCFImprint = 0x0854;
+constexpr uint16_t sprmCFSpec = 0x0855;
+constexpr uint16_t sprmCFObj = 0x0856;
+constexpr uint16_t sprmCFEmboss = 0x0858;
+constexpr uint16_t sprmCSfxText = 0x2859;
+constexpr uint16_t sprmCFBiDi = 0x085A;
+constexpr uint16_t sprmCFBoldBi = 0x085C;
+constexpr uint16_t sprmCFItalicBi = 0x085D;
+constexpr uint16_t sprmCFtcBi = 0x4A5E;
+constexpr uint16_t sprmCHpsBi = 0x4A61;
+constexpr uint16_t sprmCRgLid0 = 0x486D;
+constexpr uint16_t sprmCRgLid1 = 0x486E;
+constexpr uint16_t sprmCIdctHint = 0x286F;
+constexpr uint16_t sprmCChse = 0x2A4A;
+constexpr uint16_t sprmCCv = 0x6870;
+constexpr uint16_t sprmCShd80 = 0x4866;
+constexpr uint16_t sprmCShd = 0xCA71;
+
+// Paragraph properties.
+constexpr uint16_t sprmPIstd = 0x4600;
+constexpr uint16_t sprmPJc80 = 0x2403;
+constexpr uint16_t sprmPJc = 0x2461;
+constexpr uint16_t sprmPFKeep = 0x2405;
+constexpr uint16_t sprmPFKeepFollow = 0x2406;
+constexpr uint16_t sprmPFPageBreakBefore = 0x2407;
+constexpr uint16_t sprmPIlvl = 0x260A;
+constexpr uint16_t sprmPIlfo = 0x460B;
+constexpr uint16_t sprmPChgTabsPapx = 0xC60D;
+constexpr uint16_t sprmPChgTabs = 0xC615;
+constexpr uint16_t sprmPDxaRight80 = 0x840E;
+constexpr uint16_t sprmPDxaRight = 0x845D;
+constexpr uint16_t sprmPDxaLeft80 = 0x840F;
+constexpr uint16_t sprmPDxaLeft = 0x845E;
+constexpr uint16_t sprmPDxaLeft180 = 0x8411;
+constexpr uint16_t sprmPDxaLeft1 = 0x8460;
+constexpr uint16_t sprmPNest80 = 0x4610;
+constexpr uint16_t sprmPDyaLine = 0x6412;
+constexpr uint16_t sprmPDyaBefore = 0xA413;
+constexpr uint16_t sprmPDyaAfter = 0xA414;
+constexpr uint16_t sprmPFInTable = 0x2416;
+constexpr uint16_t sprmPFTtp = 0x2417;
+constexpr uint16_t sprmPFInnerTtp = 0x244C;
+constexpr uint16_t sprmPBrcTop80 = 0x6424;
+constexpr uint16_t sprmPBrcLeft80 = 0x6425;
+constexpr uint16_t sprmPBrcBottom80 = 0x6426;
+constexpr uint16_t sprmPBrcRight80 = 0x6427;
+constexpr uint16_t sprmPBrcTop = 0xC64E;
+constexpr uint16_t sprmPBrcLeft = 0xC64F;
+constexpr uint16_t sprmPBrcBottom = 0xC650;
+constexpr uint16_t sprmPBrcRight = 0xC651;
+constexpr uint16_t sprmPShd80 = 0x442D;
+constexpr uint16_t sprmPShd = 0xC64D;
+constexpr uint16_t sprmPFWidowControl = 0x2431;
+constexpr uint16_t sprmPFWordWrap = 0x2434;
+constexpr uint16_t sprmPWAlignFont = 0x4439;
+constexpr uint16_t sprmPOutLvl = 0x2640;
+constexpr uint16_t sprmPFBiDi = 0x2441;
+constexpr uint16_t sprmPFUsePgsuSettings = 0x2447;
+constexpr uint16_t sprmPFDyaBeforeAuto = 0x245B;
+constexpr uint16_t sprmPFDyaAfterAuto = 0x245C;
+
+// Section properties.
+constexpr uint16_t sprmScnsPgn = 0x3000;
+constexpr uint16_t sprmSiHeadingPgn = 0x3001;
+constexpr uint16_t sprmSFEvenlySpaced = 0x3005;
+constexpr uint16_t sprmSFProtected = 0x3006;
+constexpr uint16_t sprmSDmBinFirst = 0x5007;
+constexpr uint16_t sprmSDmBinOther = 0x5008;
+constexpr uint16_t sprmSBkc = 0x3009;
+constexpr uint16_t sprmSFTitlePage = 0x300A;
+constexpr uint16_t sprmSCcolumns = 0x500B;
+constexpr uint16_t sprmSDxaColumns = 0x900C;
+constexpr uint16_t sprmSFAutoPgn = 0x300D;
+constexpr uint16_t sprmSNfcPgn = 0x300E;
+constexpr uint16_t sprmSDyaPgn = 0xB00F;
+constexpr uint16_t sprmSDxaPgn = 0xB010;
+constexpr uint16_t sprmSFPgnRestart = 0x3011;
+constexpr uint16_t sprmSFEndnote = 0x3012;
+constexpr uint16_t sprmSLnc = 0x3013;
+constexpr uint16_t sprmSGprfIhdt = 0x3014;
+constexpr uint16_t sprmSNLnnMod = 0x5015;
+constexpr uint16_t sprmSDxaLnn = 0x9016;
+constexpr uint16_t sprmSDyaHdrTop = 0xB017;
+constexpr uint16_t sprmSDyaHdrBottom = 0xB018;
+constexpr uint16_t sprmSLBetween = 0x3019;
+constexpr uint16_t sprmSVjc = 0x301A;
+constexpr uint16_t sprmSLnnMin = 0x501B;
+constexpr uint16_t sprmSPgnStart97 = 0x501C;
+constexpr uint16_t sprmSBOrientation = 0x301D;
+constexpr uint16_t sprmSXaPage = 0xB01F;
+constexpr uint16_t sprmSYaPage = 0xB020;
+constexpr uint16_t sprmSDxaLeft = 0xB021;
+constexpr uint16_t sprmSDxaRight = 0xB022;
+constexpr uint16_t sprmSDyaTop = 0x9023;
+constexpr uint16_t sprmSDyaBottom = 0x9024;
+constexpr uint16_t sprmSDzaGutter = 0xB025;
+constexpr uint16_t sprmSDmPaperReq = 0x5026;
+constexpr uint16_t sprmSFBiDi = 0x3228;
+constexpr uint16_t sprmSFFacingCol = 0x3229;
+constexpr uint16_t sprmSFRTLGutter = 0x322A;
+constexpr uint16_t sprmSPgbProp = 0x522F;
+constexpr uint16_t sprmSDxtCharSpace = 0x7030;
+constexpr uint16_t sprmSDyaLinePitch = 0x9031;
+constexpr uint16_t sprmSClm = 0x5032;
+constexpr uint16_t sprmSTextFlow = 0x5033;
+constexpr uint16_t sprmSDxaColWidth = 0xF203;
+constexpr uint16_t sprmSDxaColSpacing = 0xF204;
+
+// Tables.
+constexpr uint16_t sprmTDefTable = 0xD608;
+constexpr uint16_t sprmTDefTable10 = 0xD606;
+
+// A piece's single-byte property modifier: the isprm of its one sprm, and its operand byte.
+constexpr uint8_t isprmCFBold = 85;
+constexpr uint8_t isprmCFItalic = 86;
+constexpr uint8_t isprmCFStrike = 87;
+constexpr uint8_t isprmCFOutline = 88;
+constexpr uint8_t isprmCFShadow = 89;
+constexpr uint8_t isprmCFSmallCaps = 90;
+constexpr uint8_t isprmCFCaps = 91;
+constexpr uint8_t isprmCFVanish = 92;
+constexpr uint8_t isprmCKul = 94;
+constexpr uint8_t isprmCIco = 98;
+constexpr uint8_t isprmCHpsInc = 100;
+constexpr uint8_t isprmCIss = 104;
+constexpr uint8_t isprmCFDStrike = 115;
+constexpr uint8_t isprmCFImprint = 116;
+constexpr uint8_t isprmCFSpec = 117;
+constexpr uint8_t isprmCFObj = 118;
+constexpr uint8_t isprmCFEmboss = 78;
+constexpr uint8_t isprmPJc = 5;
+constexpr uint8_t isprmPFKeep = 7;
+constexpr uint8_t isprmPFKeepFollow = 8;
+constexpr uint8_t isprmPFPageBreakBefore = 9;
+constexpr uint8_t isprmPIlvl = 12;
+constexpr uint8_t isprmPFInTable = 24;
+constexpr uint8_t isprmPFWidowControl = 51;
+constexpr uint8_t isprmPFWordWrap = 54;
+constexpr uint8_t isprmPOutLvl = 120;
+
+}  // namespace w97

@@ -1,0 +1,30 @@
+// The faces this host draws a family with: what fontconfig matches to a family name, read by
+// FreeType. A document naming a face the engine has no width row for measures its text with
+// the face the host would draw it with, as other readers of the document do.
+#pragma once
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+struct HostFace {
+    std::string file;  // empty: no face
+    int index = 0;
+};
+
+// The face fontconfig matches to the UTF-8 `family` (its bold face where asked); none for an
+// empty name or when fontconfig cannot start.
+HostFace HostFaceOf(const std::string& family, bool bold);
+
+// Hands the host's face, opened by FreeType as a scalable face with its units per em, to
+// `read`; false when there is no face or it does not open so.
+bool ReadHostFace(const HostFace& host, const std::function<void(FT_Face)>& read);
+
+// The advances of the face matched to `family`, in 1/200 of the font size, in the width
+// tables' 98 columns (the space, characters 33 to 127, a CJK ideograph, a Hangul syllable; a
+// column the face has no glyph for is 0). Null when no scalable face matches. Each family is
+// looked up once a process; the row lives as long as the process.
+const int16_t* HostFaceWidthRow(const std::string& family, bool bold);

@@ -1,0 +1,135 @@
+#include "fonts/host_faces.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <array>
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <utility>
+
+#include "font_width_tables.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace {
+
+// A hostile file's thousands of names are measured again rather than kept.
+constexpr size_t kKeptFamilies = 4096;
+
+using WidthRow = std::array<int16_t, kTableColumns>;
+
+// fontconfig's configuration, loaded once and kept for the process: what it holds is linked
+// by offsets LeakSanitizer cannot follow, so that load alone is hidden from the leak check.
+bool HostFontsReady()
+{
+    static const bool ready = [] {
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan::ScopedDisabler blind;
+#endif
+        return FcInit() == FcTrue;
+    }();
+    return ready;
+}
+
+// The face's advance of c in 1/200 em, unhinted; 0 without a glyph.
+int16_t Advance(FT_Face face, uint32_t c)
+{
+    if (FT_Get_Char_Index(face, c) == 0 || FT_Load_Char(face, c, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0) {
+        return 0;
+    }
+    return static_cast<int16_t>(
+        std::lround(static_cast<double>(face->glyph->metrics.horiAdvance) * 200 / face->units_per_EM));
+}
+
+// The row of the face in the file, or false when it does not open as a scalable face.
+bool MeasureRow(const HostFace& host, WidthRow& row)
+{
+    bool measured = false;
+    ReadHostFace(host, [&](FT_Face face) {
+        if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) {
+            return;
+        }
+        row[0] = Advance(face, ' ');
+        for (uint32_t c = 33; c <= 127; ++c) {
+            row[c - 32] = Advance(face, c);
+        }
+        row[96] = Advance(face, 0x5343);
+        row[97] = Advance(face, 0xAC00);
+        measured = row['a' - 32] > 0;
+    });
+    return measured;
+}
+
+}  // namespace
+
+HostFace HostFaceOf(const std::string& family, bool bold)
+{
+    HostFace host;
+    if (family.empty() || !HostFontsReady()) {
+        return host;
+    }
+    FcPattern* pattern = FcPatternCreate();
+    if (pattern == nullptr) {
+        return host;
+    }
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result); match != nullptr) {
+        FcChar8* path = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path != nullptr) {
+            host.file = reinterpret_cast<const char*>(path);
+        }
+        if (FcPatternGetInteger(match, FC_INDEX, 0, &host.index) != FcResultMatch) {
+            host.index = 0;
+        }
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return host;
+}
+
+bool ReadHostFace(const HostFace& host, const std::function<void(FT_Face)>& read)
+{
+    FT_Library library = nullptr;
+    if (host.file.empty() || FT_Init_FreeType(&library) != 0) {
+        return false;
+    }
+    bool opened = false;
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, host.file.c_str(), host.index, &face) == 0) {
+        opened = FT_IS_SCALABLE(face) && face->units_per_EM != 0;
+        if (opened) {
+            read(face);
+        }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return opened;
+}
+
+const int16_t* HostFaceWidthRow(const std::string& family, bool bold)
+{
+    static std::mutex lock;
+    // Nodes of a map stay where they are: the rows handed out outlive later insertions.
+    static std::map<std::pair<std::string, bool>, std::pair<bool, WidthRow>> known;
+    const std::lock_guard<std::mutex> hold(lock);
+    const auto key = std::make_pair(family, bold);
+    if (const auto found = known.find(key); found != known.end()) {
+        return found->second.first ? found->second.second.data() : nullptr;
+    }
+    if (known.size() >= kKeptFamilies) {
+        return nullptr;
+    }
+    WidthRow row{};
+    const bool measured = MeasureRow(HostFaceOf(family, bold), row);
+    const auto kept = known.emplace(key, std::make_pair(measured, row)).first;
+    return measured ? kept->second.second.data() : nullptr;
+}

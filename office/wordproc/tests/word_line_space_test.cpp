@@ -1,0 +1,103 @@
+// Word processing files' spacing as the readers set it: a multiple over the paragraph's own
+// face line, exact and least heights, the keep bits beside other bits, and each font's lines
+// looked up once, a hostile file's thousands of names costing no more than the limit.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "wordproc/font_line_height.h"
+#include "wordproc/para_att.h"
+
+namespace {
+
+TEST(WordLineSpace, EachRuleSetsItsKindValueAndWholeLines)
+{
+    using Rule = CParaAtt::WordLineRule;
+    struct Row {
+        Rule rule;
+        int32_t value;
+        double own;
+        int kind;
+        double space;
+        int32_t natural;  // the least height's own line, ten-thousandths
+        bool whole;       // held on a page only whole
+    };
+    const Row rows[] = {
+        {Rule::kMultiple, 240, 1.15, CParaAtt::kPercent, 115, 0, false},
+        {Rule::kMultiple, 360, 1.2, CParaAtt::kPercent, 180, 0, false},
+        {Rule::kMultiple, -240, 1.15, CParaAtt::kPercent, 0, 0, false},
+        {Rule::kMultiple, INT32_MAX, 1.15, CParaAtt::kPercent, 31680, 0, false},
+        {Rule::kExact, -300, 1.15, CParaAtt::kExact, 300, 0, true},
+        {Rule::kExact, INT32_MIN, 1.15, CParaAtt::kExact, 31680, 0, true},
+        {Rule::kAtLeast, 400, 1.149, CParaAtt::kAtLeast, 400, 11490, true},
+        {Rule::kAtLeast, -100, 50, CParaAtt::kAtLeast, 100, 100000, true},  // own line held to ten
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(::testing::Message() << r.value << " " << r.own);
+        CParaAtt att;
+        att.further[0] = static_cast<int32_t>(0x101 | CParaAtt::kWholeLines);
+        att.further[CParaAtt::kNaturalLineSlot] = 7;
+        att.setWordLineSpace(r.rule, r.value, r.own);
+        EXPECT_EQ(att.lineSpaceKind, r.kind);
+        EXPECT_DOUBLE_EQ(att.lineSpace, r.space);
+        EXPECT_EQ(att.further[CParaAtt::kNaturalLineSlot], r.natural);
+        EXPECT_EQ(att.wholeLines(), r.whole) << "a multiple's room may be left off a page's last line";
+        EXPECT_EQ(att.further[0] & 0x101, 0x101) << "the other bits stay";
+    }
+    EXPECT_FALSE(CParaAtt().wholeLines()) << "the editor's own paragraphs keep their spacing below";
+}
+
+TEST(WordLineSpace, KeepBitsReplaceOnlyThemselves)
+{
+    CParaAtt att;
+    att.further[0] = static_cast<int32_t>(0x100 | CParaAtt::kKeepBits | CParaAtt::kWholeLines);
+    att.setKeepBits(false, true, false);
+    EXPECT_EQ(att.keepBits(), CParaAtt::kKeepWithNext);
+    EXPECT_TRUE(att.wholeLines());
+    EXPECT_EQ(att.further[0] & 0x100, 0x100);
+    att.setKeepBits(true, false, true);
+    EXPECT_EQ(att.keepBits(), CParaAtt::kWidowControl | CParaAtt::kKeepTogether);
+}
+
+TEST(WordLineSpace, AParagraphsOwnLineIsItsTallestFacesInEmsOfItsLargestSize)
+{
+    ParagraphLines lines;
+    EXPECT_DOUBLE_EQ(lines.own().line, kNaturalFontLines.line) << "before any character";
+    lines.add(240, HostFontLines{1.0, 0.9});
+    lines.add(200, HostFontLines{1.5, 1.2});
+    EXPECT_EQ(lines.largestSize(), 240);
+    EXPECT_DOUBLE_EQ(lines.own().line, 300.0 / 240);
+    EXPECT_DOUBLE_EQ(lines.own().extent, 240.0 / 240);
+    lines.clear();
+    EXPECT_EQ(lines.largestSize(), 0);
+}
+
+TEST(WordLineSpace, FontsAreLookedUpOnceAndNoMoreThanTheLimit)
+{
+    FontLineHeights heights;
+    int asked = 0;
+    const HostFontLines serif = heights.of(0, [&] {
+        ++asked;
+        return std::u16string(u"Liberation Serif");
+    });
+    EXPECT_GT(serif.line, 1.0);
+    EXPECT_NE(serif.line, kNaturalFontLines.line);
+    heights.of(0, [&] {
+        ++asked;
+        return std::u16string(u"Liberation Serif");
+    });
+    EXPECT_EQ(asked, 1) << "a font's name is asked once";
+    EXPECT_DOUBLE_EQ(heights.of(1, [] { return std::u16string(); }).line, kNaturalFontLines.line);
+    EXPECT_DOUBLE_EQ(heights.of(FontLineHeights::kMostFonts, [] { return std::u16string(u"Liberation Serif"); }).line,
+                     kNaturalFontLines.line)
+        << "an index past the document's fonts";
+    // Past the limit of lookups every further font counts the natural line.
+    for (size_t i = 2; i <= FontLineHeights::kLookedUpFonts; ++i) {
+        heights.of(i, [] { return std::u16string(u"No Such Family Anywhere"); });
+    }
+    EXPECT_DOUBLE_EQ(
+        heights.of(FontLineHeights::kLookedUpFonts + 1, [] { return std::u16string(u"Liberation Serif"); }).line,
+        kNaturalFontLines.line);
+}
+
+}  // namespace
