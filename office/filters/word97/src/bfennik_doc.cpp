@@ -20,12 +20,25 @@
 namespace {
 
 constexpr uint16_t kParagraphEnd = 10;
-// The sub-type of a paragraph end that breaks the page.
+// The sub-types of a paragraph end that breaks the column or the page.
+constexpr uint8_t kColumnBreakMark = 1;
 constexpr uint8_t kPageBreakMark = 2;
+// The character that breaks a column in Word's text.
+constexpr uint16_t kColumnBreak = 14;
 constexpr uint16_t kLineBreak = 11;
 constexpr uint16_t kReplacement = 0xFFFD;
 constexpr int32_t kSmallestPage = 720;
 constexpr int32_t kLargestPage = 31680;
+
+// The sub-type a paragraph end made of Word's `code` carries: a column break, a page break
+// (a 12 that no section ends with), or none.
+uint8_t BreakMark(uint16_t code, bool sectionEnds)
+{
+    if (code == kColumnBreak) {
+        return kColumnBreakMark;
+    }
+    return code == 12 && !sectionEnds ? kPageBreakMark : 0;
+}
 
 int32_t PagedSize(int32_t size) { return std::clamp(size, kSmallestPage, kLargestPage); }
 
@@ -455,6 +468,7 @@ uint16_t BFennikDoc::convertCode(uint16_t code, bool special, bool& paragraphEnd
         case 7: paragraphEnd = true; return kParagraphEnd;
         case 11: return kLineBreak;
         case 12: paragraphEnd = true; return kParagraphEnd;
+        case kColumnBreak: return kParagraphEnd;
         case 9: return 9;
         case 30: return '-';
         case 31: return 0;
@@ -683,14 +697,14 @@ CLine* BFennikDoc::createLine()
     return line;
 }
 
-bool BFennikDoc::appendChar(uint16_t code, uint16_t attId)
+bool BFennikDoc::appendChar(uint16_t code, uint16_t attId, uint8_t subType)
 {
     CLine* line = last;
     if (line == nullptr || line->getCharNum() >= kLineCharacters) {
         line = createLine();
     }
     CCharSetArray* chars = line != nullptr ? line->charSets() : nullptr;
-    if (chars == nullptr || chars->Add(CCharSet(code, attId, 0, 0)) == nullptr) {
+    if (chars == nullptr || chars->Add(CCharSet(code, attId, 0, subType)) == nullptr) {
         memoryShort = true;
         return false;
     }
@@ -742,6 +756,9 @@ bool BFennikDoc::convertParagraph()
     if (pap.fTtp != 0 && text.size() == 1 && text[0].code == 7) {
         return true;  // a row's end: its cells' paragraphs are the table's text until tables come
     }
+    // A page break ends its paragraph as a section's end does; a section's own break kind
+    // says how the next one starts.
+    const bool sectionEnds = reader.sectionStartingAt(cp) != 0;
     W97Page charPage;
     bool charPageValid = false;
     uint32_t charPiece = UINT32_MAX;
@@ -788,11 +805,17 @@ bool BFennikDoc::convertParagraph()
             special = false;
         }
         bool end = false;
+        const uint8_t mark = special ? 0 : BreakMark(code, sectionEnds);
         code = convertCode(code, special, end);
         if (code == 0) {
             continue;
         }
-        if (!appendChar(code, attId)) {
+        if (!appendChar(code, attId, mark)) {
+            return false;
+        }
+        // The layout breaks a column where a line ends with the break: what follows starts
+        // a line of its own.
+        if (mark == kColumnBreakMark && createLine() == nullptr) {
             return false;
         }
         paraWidth += IsEastAsian(code) ? chp.hps * 10 : chp.hps * 5;

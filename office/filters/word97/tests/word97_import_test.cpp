@@ -890,3 +890,64 @@ TEST_F(Word97Open, EveryRefusedHeapRequestOfAnOpenLeavesNothingBehind)
 }
 
 }  // namespace
+
+namespace {
+
+// Word's own breaks in the text: a 12 that no section ends with breaks the page after its
+// paragraph, a 14 breaks the column and ends its line, the paragraph going on after it; the
+// 12 that ends a section leaves the break to the section's own kind.
+TEST_F(Word97Open, PageAndColumnBreaksInTheTextBreak)
+{
+    Streams streams = ReadStreams(DocumentPath("hangul"));
+    std::string& word = streams["WordDocument"];
+    std::vector<size_t> marks;
+    for (size_t at = word.find(std::string("\r\0", 2), 1024); at != std::string::npos && marks.size() < 2;
+         at = word.find(std::string("\r\0", 2), at + 2)) {
+        if (at % 2 == 0) {
+            marks.push_back(at);
+        }
+    }
+    ASSERT_EQ(marks.size(), 2u);
+    word[marks[0]] = 12;
+    word[marks[1]] = 14;
+    const std::string out = folder.path() + "/breaks.doc";
+    WriteStreams(streams, out);
+    ASSERT_EQ(Open(out), 1);
+    ConvertAll();
+    std::vector<std::string> expected = LibreOfficeText("hangul");
+    ASSERT_GE(expected.size(), 3u);
+    std::vector<const CLine*> pageBreaks;
+    std::vector<const CLine*> columnBreaks;
+    std::u16string text;
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            const CCharSet* c = line->getCharSet(i);
+            if (c->isPageBreak()) {
+                pageBreaks.push_back(line);
+                EXPECT_EQ(i, line->getCharNum() - 1);
+            }
+            if (c->isColBreak()) {
+                columnBreaks.push_back(line);
+                EXPECT_EQ(i, line->getCharNum() - 1) << "a column break ends its line";
+            }
+        }
+    }
+    ASSERT_EQ(pageBreaks.size(), 1u);
+    ASSERT_EQ(columnBreaks.size(), 1u);
+    EXPECT_TRUE(pageBreaks[0]->isParaEnd());
+    EXPECT_FALSE(columnBreaks[0]->isParaEnd()) << "the paragraph goes on after a column break";
+    // The text stays whole, each break where its mark was (the text's pieces end at each).
+    EXPECT_EQ(Paragraphs(), expected);
+
+    // Section ends: no page break of their own.
+    ASSERT_EQ(Open(DocumentPath("sections")), 1);
+    ConvertAll();
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        const CCharSet* end = line->getLastLink();
+        EXPECT_FALSE(end != nullptr && end->isPageBreak() && line->getNext() != nullptr &&
+                     line->getNext()->m_pSection != nullptr)
+            << "a section's end breaks the page by the section's kind";
+    }
+}
+
+}  // namespace

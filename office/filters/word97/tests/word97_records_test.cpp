@@ -627,7 +627,8 @@ TEST(Word97Text, SpecialCharactersAndMarks)
     };
     for (const Row& r : {Row{13, false, 10, true}, Row{7, false, 10, true}, Row{11, false, 11, false},
                          Row{'a', false, 'a', false}, Row{19, true, 0xFFFD, false}, Row{3, true, 0xFFFD, false},
-                         Row{1, true, 0, false}, Row{19, false, 0xFFFD, false}}) {
+                         Row{1, true, 0, false}, Row{19, false, 0xFFFD, false}, Row{12, false, 10, true},
+                         Row{14, false, 10, false}, Row{14, true, 0xFFFD, false}}) {
         bool ends = false;
         EXPECT_EQ(BFennikDoc::convertCode(r.code, r.special, ends), r.stored) << r.code;
         EXPECT_EQ(ends, r.ends) << r.code;

@@ -108,7 +108,7 @@ private:
     // One paragraph from `cp` to its mark (or the story's end); false when memory ran out.
     bool convertParagraph();
     CLine* createLine();
-    bool appendChar(uint16_t code, uint16_t attId);
+    bool appendChar(uint16_t code, uint16_t attId, uint8_t subType = 0);
     uint16_t textAttId(const CHP& chp);
     // At the end of a list paragraph: its number or bullet before its text; false when
     // memory ran out.
