@@ -46,6 +46,10 @@ tqResult pl_IShell_GetDefaultFontFace(char* buffer, size_t size);
 tqResult pl_IShell_GetDefaultFontPath(char* buffer, size_t size);
 const char* pl_IShell_GetDefaultFontPathString();
 tqResult pl_IShell_GetFontPath(int32_t* count, char** paths);
+// The shell's system fonts: loaded once (at most min(*count, 10) paths asked of
+// `pl_IShell_GetFontPath`), then at most *count of their paths pointed to in `paths`, the
+// shell's own copies, and *count replaced by how many; 1, or 0 when loading fails.
+int32_t pl_IShell_GetFontPathRef(int32_t* count, const char** paths);
 // Fonts 1 to 4 of the platform's table; above 4 the record stays as it was. 0x80300000 for
 // an index of 0 or less or a null record.
 tqResult pl_IShell_GetFontInfo(int32_t index, PAL_FONT_INFO* info);

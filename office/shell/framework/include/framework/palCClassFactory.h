@@ -8,4 +8,10 @@ class palCClassFactory {
 public:
     // Null for an id the layer does not make (yet).
     static common_IUnknown* CreateInstance(ECLSID id);
+
+    // Classes of the layers above this one (fonts, the language object) are made by the maker
+    // they register; a later registration of the same id replaces the earlier one, a null
+    // maker withdraws it. False when the table is full.
+    using Maker = common_IUnknown* (*)();
+    static bool RegisterClass(ECLSID id, Maker maker);
 };

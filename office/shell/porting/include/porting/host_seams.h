@@ -70,6 +70,22 @@ struct FileBackEnd {
 // Null returns to the host's file system.
 void UseFileBackEnd(const FileBackEnd* files);
 
+// Where the code-page calls go once their arguments are checked: the host's converters (the
+// default, the locale's set CP949) or the layer's language object, which an app's code
+// installs. Charsets are the converter's identifiers. A conversion reads at most `count` bytes
+// or units of `source` (less when a zero one comes first), writes at most `capacity` units or
+// bytes, whole characters only, and answers what it wrote: 0 on failure.
+struct CodePageBackEnd {
+    // False when the locale's charset cannot be told.
+    bool (*localeCharset)(int* charset);
+    int (*toUnicode)(int charset, const char* source, int count, uint16_t* destination, int capacity);
+    int (*toMultiByte)(int charset, const uint16_t* source, int count, char* destination, int capacity);
+    // What BGetKDWHandle answers: the middleware's object of the engine's window, or null.
+    void* (*kdwHandle)();
+};
+// Null returns to the host's converters.
+void UseCodePageBackEnd(const CodePageBackEnd* converters);
+
 // BGetTempPath answers `path` from now on; null returns to the host's "./".
 void SetTempPath(const char* path);
 

@@ -1,7 +1,10 @@
 #include "common/pl_shell.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "common/pl_results.h"
 #include "kwd/app/application.h"
@@ -36,6 +39,41 @@ constexpr FontRow kFonts[] = {
     {"MSYH", "MSYH.ttf", 64, -1},
     {"HZMEIMEI", "FZMHJW.TTF", 64, -1},
 };
+
+// The shell's system-font paths, asked once of the text renderer.
+std::vector<std::string>& SystemFonts()
+{
+    static std::vector<std::string> fonts;
+    return fonts;
+}
+
+constexpr int32_t kMostSystemFonts = 10;
+constexpr size_t kFontPathBytes = 1025;
+
+bool LoadSystemFont(int32_t most)
+{
+    std::vector<std::string>& fonts = SystemFonts();
+    if (!fonts.empty()) {
+        return true;
+    }
+    int32_t count = std::min(most, kMostSystemFonts);
+    if (count <= 0) {
+        return false;
+    }
+    std::vector<std::vector<char>> buffers(static_cast<size_t>(count), std::vector<char>(kFontPathBytes, '\0'));
+    std::vector<char*> paths;
+    for (std::vector<char>& buffer : buffers) {
+        paths.push_back(buffer.data());
+    }
+    if (pl_IShell_GetFontPath(&count, paths.data()) != pl::kOk) {
+        return false;
+    }
+    for (int32_t i = 0; i < std::min(count, static_cast<int32_t>(paths.size())); ++i) {
+        buffers[static_cast<size_t>(i)].back() = '\0';
+        fonts.emplace_back(paths[static_cast<size_t>(i)]);
+    }
+    return !fonts.empty();
+}
 
 int32_t ScreenSide(bool width)
 {
@@ -169,6 +207,20 @@ tqResult pl_IShell_GetDefaultFontPath(char* buffer, size_t size)
 const char* pl_IShell_GetDefaultFontPathString() { return ""; }
 
 tqResult pl_IShell_GetFontPath(int32_t*, char**) { return pl::kFailed; }
+
+int32_t pl_IShell_GetFontPathRef(int32_t* count, const char** paths)
+{
+    if (count == nullptr || paths == nullptr || !LoadSystemFont(*count)) {
+        return 0;
+    }
+    const std::vector<std::string>& fonts = SystemFonts();
+    const int32_t given = std::min(*count, static_cast<int32_t>(fonts.size()));
+    for (int32_t i = 0; i < given; ++i) {
+        paths[i] = fonts[static_cast<size_t>(i)].c_str();
+    }
+    *count = given;
+    return 1;
+}
 
 tqResult pl_IShell_GetFontInfo(int32_t index, PAL_FONT_INFO* info)
 {

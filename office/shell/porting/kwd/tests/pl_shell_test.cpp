@@ -81,6 +81,23 @@ TEST(PlShell, TheFontTableRows)
     EXPECT_STREQ(face, "gu") << "cut to the buffer";
 }
 
+TEST(PlShell, SystemFontPathsFailWhileTheRendererGivesNone)
+{
+    const char* sentinel = "untouched";
+    const char* paths[10] = {sentinel};
+    struct Row {
+        int32_t count;
+        const char** paths;
+    };
+    for (const Row& row : {Row{4, paths}, Row{25, paths}, Row{0, paths}, Row{-1, paths}, Row{4, nullptr}}) {
+        int32_t count = row.count;
+        EXPECT_EQ(pl_IShell_GetFontPathRef(&count, row.paths), 0) << row.count;
+        EXPECT_EQ(count, row.count) << "the count stays when loading fails";
+    }
+    EXPECT_EQ(paths[0], sentinel);
+    EXPECT_EQ(pl_IShell_GetFontPathRef(nullptr, paths), 0);
+}
+
 TEST(PlShell, TheHostShellsTextsAreCutToTheBuffer)
 {
     char text[10];
