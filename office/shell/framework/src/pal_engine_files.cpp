@@ -19,21 +19,7 @@ constexpr uint32_t kKeptEntry = 8;
 
 palCFile* File(BFileObject* file) { return reinterpret_cast<palCFile*>(file); }
 
-// The file manager for one call; it is a singleton, so the release only balances the make.
-struct FileManager {
-    FileManager() : object(static_cast<efIFileManager*>(palCClassFactory::CreateInstance(palCFileManager::kClassId))) {}
-    ~FileManager()
-    {
-        if (object != nullptr) {
-            object->Release();
-        }
-    }
-    FileManager(const FileManager&) = delete;
-    FileManager& operator=(const FileManager&) = delete;
-    efIFileManager* operator->() const { return object; }
-    explicit operator bool() const { return object != nullptr; }
-    efIFileManager* object;
-};
+using FileManager = palCMadeForCall<efIFileManager, palCFileManager::kClassId>;
 
 BFileObject* Open(const char* path, const char* mode)
 {

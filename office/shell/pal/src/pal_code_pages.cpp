@@ -13,21 +13,7 @@
 
 namespace {
 
-// The language object for one call; it is a singleton, so the release only balances the make.
-struct Language {
-    Language() : object(static_cast<efILanguageEx*>(palCClassFactory::CreateInstance(pal::kLanguageClassId))) {}
-    ~Language()
-    {
-        if (object != nullptr) {
-            object->Release();
-        }
-    }
-    Language(const Language&) = delete;
-    Language& operator=(const Language&) = delete;
-    efILanguageEx* operator->() const { return object; }
-    explicit operator bool() const { return object != nullptr; }
-    efILanguageEx* object;
-};
+using Language = palCMadeForCall<efILanguageEx, pal::kLanguageClassId>;
 
 bool IsUtf16(__ENET_MIMECHARSET charset) { return charset == kMimeUtf16 || charset == kMimeUtf16BigEndian; }
 
@@ -133,7 +119,7 @@ int ToMultiByte(int charsetValue, const uint16_t* source, int count, char* desti
     }
     const std::vector<uint16_t> text(source, source + UnitsUpToZero(source, count));
     std::string bytes;
-    if (!Encoded(*language.object, charset, text, text.size(), bytes)) {
+    if (!Encoded(*language, charset, text, text.size(), bytes)) {
         return 0;
     }
     const auto room = static_cast<size_t>(capacity);
@@ -144,12 +130,12 @@ int ToMultiByte(int charsetValue, const uint16_t* source, int count, char* desti
         std::string tried;
         while (tooLong - fits > 1) {
             const size_t middle = fits + (tooLong - fits) / 2;
-            if (!Encoded(*language.object, charset, text, middle, tried)) {
+            if (!Encoded(*language, charset, text, middle, tried)) {
                 return 0;
             }
             (tried.size() <= room ? fits : tooLong) = middle;
         }
-        if (!Encoded(*language.object, charset, text, fits, bytes)) {
+        if (!Encoded(*language, charset, text, fits, bytes)) {
             return 0;
         }
     }

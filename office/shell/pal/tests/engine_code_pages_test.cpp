@@ -17,11 +17,9 @@
 #include "pal/pal_classes.h"
 #include "pal/pal_code_pages.h"
 #include "porting/host_seams.h"
+#include "python_codecs.h"
 
 namespace engine_code_pages {
-
-using vorn::tools::run_command;
-using vorn::tools::shell_quoted;
 
 constexpr uint16_t kUnitSentinel = 0xBEEF;
 constexpr char kByteSentinel = '\x5A';
@@ -53,22 +51,13 @@ protected:
     }
 };
 
-// `text` (UTF-8) in Python's `codec`, as bytes.
-std::string Encoded(const std::string& text, const char* codec)
-{
-    const auto run = run_command(std::string(VORN_SYSTEM_PYTHON) + " -c " +
-                                 shell_quoted("import sys\nsys.stdout.buffer.write(sys.argv[1].encode(sys.argv[2]))") +
-                                 " " + shell_quoted(text) + " " + codec);
-    EXPECT_EQ(run.exit_code, 0) << codec;
-    return run.out;
-}
-
 std::vector<uint16_t> Utf16(const std::string& text)
 {
-    const std::string bytes = Encoded(text, "utf-16-le");
+    const std::string bytes = PythonEncoded(text, "utf-16-le");
     std::vector<uint16_t> units;
     for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        units.push_back(static_cast<uint16_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8));
+        units.push_back(
+            static_cast<uint16_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8));
     }
     return units;
 }
@@ -93,8 +82,8 @@ TEST_F(EngineCodePages, CodePagesMapToTheConvertersCharsets)
         struct Row {
             int codePage, charset;
         };
-        for (const Row& row : {Row{950, 4}, Row{51949, 40}, Row{54936, 15}, Row{65001, 51}, Row{949, 40},
-                               Row{1252, 40}, Row{0, 40}, Row{-1, 40}}) {
+        for (const Row& row : {Row{950, 4}, Row{51949, 40}, Row{54936, 15}, Row{65001, 51}, Row{949, 40}, Row{1252, 40},
+                               Row{0, 40}, Row{-1, 40}}) {
             EXPECT_EQ(ConvertToSysCodeSet(row.codePage), row.charset) << row.codePage;
         }
         palCLanguageEx::Instance()->SetCharsetForLocale(static_cast<__ENET_MIMECHARSET>(22));
@@ -107,7 +96,7 @@ TEST_F(EngineCodePages, LocaleTextsConvertBothWaysAsPythonsCodecs)
 {
     for (const LocaleCase& c : kLocales) {
         SCOPED_TRACE(c.codec);
-        const std::string bytes = Encoded(c.utf8, c.codec);
+        const std::string bytes = PythonEncoded(c.utf8, c.codec);
         const std::vector<uint16_t> units = Utf16(c.utf8);
         ASSERT_FALSE(bytes.empty());
         Started(c.charset, [&] {
@@ -129,7 +118,7 @@ TEST_F(EngineCodePages, LocaleTextsConvertBothWaysAsPythonsCodecs)
 
 TEST_F(EngineCodePages, CodePageCallsConvertByTheMappedCharset)
 {
-    const std::string big5 = Encoded("\xE4\xB8\xAD\xE6\x96\x87", "big5");
+    const std::string big5 = PythonEncoded("\xE4\xB8\xAD\xE6\x96\x87", "big5");
     const std::string utf8 = "\xED\x95\x9C\xEA\xB5\xAD\xE4\xB8\xAD";  // 한국中
     const std::vector<uint16_t> chinese = Utf16("\xE4\xB8\xAD\xE6\x96\x87");
     const std::vector<uint16_t> mixed = Utf16(utf8);
@@ -152,7 +141,7 @@ TEST_F(EngineCodePages, CodePageCallsConvertByTheMappedCharset)
 
 TEST_F(EngineCodePages, NoCallWritesPastItsRoom)
 {
-    const std::string korean = Encoded("\xED\x95\x9C\xEA\xB5\xAD", "cp949");  // 한국, four bytes
+    const std::string korean = PythonEncoded("\xED\x95\x9C\xEA\xB5\xAD", "cp949");  // 한국, four bytes
     const std::vector<uint16_t> units = Utf16("\xED\x95\x9C\xEA\xB5\xAD");
     Started(40, [&] {
         struct ToUnicodeRow {
@@ -160,12 +149,11 @@ TEST_F(EngineCodePages, NoCallWritesPastItsRoom)
             int size, capacity, made;
         };
         // Room for fewer units than the text makes gives the first ones; a size bounds the read.
-        for (const ToUnicodeRow& row :
-             {ToUnicodeRow{korean.c_str(), -1, 3, 2}, ToUnicodeRow{korean.c_str(), -1, 2, 2},
-              ToUnicodeRow{korean.c_str(), -1, 1, 1}, ToUnicodeRow{korean.c_str(), -1, 0, 0},
-              ToUnicodeRow{korean.c_str(), -1, -1, 0}, ToUnicodeRow{korean.c_str(), 2, 3, 1},
-              ToUnicodeRow{korean.c_str(), 0, 3, 0}, ToUnicodeRow{"abc", 2, 3, 2}, ToUnicodeRow{"", -1, 3, 0},
-              ToUnicodeRow{nullptr, -1, 3, 0}}) {
+        for (const ToUnicodeRow& row : {ToUnicodeRow{korean.c_str(), -1, 3, 2}, ToUnicodeRow{korean.c_str(), -1, 2, 2},
+                                        ToUnicodeRow{korean.c_str(), -1, 1, 1}, ToUnicodeRow{korean.c_str(), -1, 0, 0},
+                                        ToUnicodeRow{korean.c_str(), -1, -1, 0}, ToUnicodeRow{korean.c_str(), 2, 3, 1},
+                                        ToUnicodeRow{korean.c_str(), 0, 3, 0}, ToUnicodeRow{"abc", 2, 3, 2},
+                                        ToUnicodeRow{"", -1, 3, 0}, ToUnicodeRow{nullptr, -1, 3, 0}}) {
             SCOPED_TRACE(::testing::Message() << row.size << " " << row.capacity);
             std::vector<uint16_t> out(6, kUnitSentinel);
             EXPECT_EQ(BConvertToUnicode(row.source, row.size, out.data(), row.capacity), row.made);
@@ -183,9 +171,9 @@ TEST_F(EngineCodePages, NoCallWritesPastItsRoom)
             int size, capacity, wrote;
         };
         // A character's bytes are written whole or not at all.
-        for (const ToBytesRow& row : {ToBytesRow{-1, 5, 4}, ToBytesRow{-1, 4, 4}, ToBytesRow{-1, 3, 2},
-                                      ToBytesRow{-1, 2, 2}, ToBytesRow{-1, 1, 0}, ToBytesRow{1, 4, 2},
-                                      ToBytesRow{0, 4, 0}, ToBytesRow{-1, 0, 0}}) {
+        for (const ToBytesRow& row :
+             {ToBytesRow{-1, 5, 4}, ToBytesRow{-1, 4, 4}, ToBytesRow{-1, 3, 2}, ToBytesRow{-1, 2, 2},
+              ToBytesRow{-1, 1, 0}, ToBytesRow{1, 4, 2}, ToBytesRow{0, 4, 0}, ToBytesRow{-1, 0, 0}}) {
             SCOPED_TRACE(::testing::Message() << row.size << " " << row.capacity);
             std::vector<uint16_t> text = units;
             text.push_back(0);
@@ -209,7 +197,10 @@ TEST_F(EngineCodePages, BadInputStaysWithinItsRoom)
             std::vector<uint16_t> units;
         };
         // Bytes the UTF-8 decoder cannot place are characters of their own value.
-        for (const Row& row : {Row{"\xC0\x80", {0xC0, 0x80}}, Row{"a\xFF" "b", {'a', 0xFF, 'b'}},
+        for (const Row& row : {Row{"\xC0\x80", {0xC0, 0x80}},
+                               Row{"a\xFF"
+                                   "b",
+                                   {'a', 0xFF, 'b'}},
                                Row{"\xE4\xB8", {0xE4, 0xB8}}}) {
             std::vector<uint16_t> out(row.units.size() + 2, kUnitSentinel);
             ASSERT_EQ(BConvertUTF8ToUnicode(row.utf8, -1, out.data(), static_cast<int>(out.size())),

@@ -15,3 +15,25 @@ public:
     using Maker = common_IUnknown* (*)();
     static bool RegisterClass(ECLSID id, Maker maker);
 };
+
+// An object the class factory makes for one call, released when the call ends; for a
+// singleton class the release only balances the make.
+template <class Interface, ECLSID kId>
+class palCMadeForCall {
+public:
+    palCMadeForCall() : object_(static_cast<Interface*>(palCClassFactory::CreateInstance(kId))) {}
+    ~palCMadeForCall()
+    {
+        if (object_ != nullptr) {
+            object_->Release();
+        }
+    }
+    palCMadeForCall(const palCMadeForCall&) = delete;
+    palCMadeForCall& operator=(const palCMadeForCall&) = delete;
+    Interface* operator->() const { return object_; }
+    Interface& operator*() const { return *object_; }
+    explicit operator bool() const { return object_ != nullptr; }
+
+private:
+    Interface* object_;
+};
