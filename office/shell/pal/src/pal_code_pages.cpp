@@ -19,15 +19,6 @@ bool IsUtf16(__ENET_MIMECHARSET charset) { return charset == kMimeUtf16 || chars
 
 bool IsHighSurrogate(uint16_t unit) { return unit >= 0xD800 && unit < 0xDC00; }
 
-size_t UnitsUpToZero(const uint16_t* source, int count)
-{
-    size_t n = 0;
-    while ((count < 0 || n < static_cast<size_t>(count)) && source[n] != 0) {
-        ++n;
-    }
-    return n;
-}
-
 // The source bytes the converter reads, up to the first zero character and at most `count`
 // (-1: no bound), followed by a zero unit's worth of zero bytes.
 std::vector<char> SourceBytes(__ENET_MIMECHARSET charset, const char* source, int count)
@@ -117,7 +108,7 @@ int ToMultiByte(int charsetValue, const uint16_t* source, int count, char* desti
     if (!language) {
         return 0;
     }
-    const std::vector<uint16_t> text(source, source + UnitsUpToZero(source, count));
+    const std::vector<uint16_t> text(source, source + count);
     std::string bytes;
     if (!Encoded(*language, charset, text, text.size(), bytes)) {
         return 0;

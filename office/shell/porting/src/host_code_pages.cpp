@@ -94,7 +94,7 @@ int HostToMultiByte(int charset, const uint16_t* source, int count, char* destin
     if (codec == nullptr) {
         return 0;
     }
-    return static_cast<int>(codec->Encode(source, UnitsUpToZero(source, count), reinterpret_cast<uint8_t*>(destination),
+    return static_cast<int>(codec->Encode(source, static_cast<size_t>(count), reinterpret_cast<uint8_t*>(destination),
                                           static_cast<size_t>(capacity)));
 }
 
@@ -130,10 +130,14 @@ int ToUnicode(int charset, const char* source, int size, uint16_t* destination, 
 
 int ToMultiByte(int charset, const uint16_t* source, int size, char* destination, int capacity)
 {
-    if (charset == 0 || source == nullptr || destination == nullptr || capacity <= 0 || size == 0) {
+    if (charset == 0 || source == nullptr || destination == nullptr || capacity <= 0) {
         return 0;
     }
-    return Terminated(Converters().toMultiByte(charset, source, size, destination, capacity), destination, capacity);
+    const auto units = static_cast<int>(UnitsUpToZero(source, size));
+    if (units == 0) {
+        return 0;
+    }
+    return Terminated(Converters().toMultiByte(charset, source, units, destination, capacity), destination, capacity);
 }
 
 }  // namespace

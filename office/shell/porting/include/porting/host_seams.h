@@ -72,9 +72,10 @@ void UseFileBackEnd(const FileBackEnd* files);
 
 // Where the code-page calls go once their arguments are checked: the host's converters (the
 // default, the locale's set CP949) or the layer's language object, which an app's code
-// installs. Charsets are the converter's identifiers. A conversion reads at most `count` bytes
-// or units of `source` (less when a zero one comes first), writes at most `capacity` units or
-// bytes, whole characters only, and answers what it wrote: 0 on failure.
+// installs. Charsets are the converter's identifiers. A conversion to UTF-16 reads at most
+// `count` bytes of `source` (-1: no bound; less when a zero character comes first), one from
+// UTF-16 exactly `count` units (at least one, none of them zero); each writes at most `capacity`
+// units or bytes, whole characters only, and answers what it wrote: 0 on failure.
 struct CodePageBackEnd {
     // False when the locale's charset cannot be told.
     bool (*localeCharset)(int* charset);
