@@ -19,6 +19,14 @@ bool IsUtf16(__ENET_MIMECHARSET charset) { return charset == kMimeUtf16 || chars
 
 bool IsHighSurrogate(uint16_t unit) { return unit >= 0xD800 && unit < 0xDC00; }
 
+bool IsLowSurrogate(uint16_t unit) { return unit >= 0xDC00 && unit < 0xE000; }
+
+// True when a cut before `at` would part a surrogate pair.
+bool SplitsAPair(const std::vector<uint16_t>& text, size_t at)
+{
+    return at > 0 && at < text.size() && IsHighSurrogate(text[at - 1]) && IsLowSurrogate(text[at]);
+}
+
 // The source bytes the converter reads, up to the first zero character and at most `count`
 // (-1: no bound), followed by a zero unit's worth of zero bytes.
 std::vector<char> SourceBytes(__ENET_MIMECHARSET charset, const char* source, int count)
@@ -125,6 +133,10 @@ int ToMultiByte(int charsetValue, const uint16_t* source, int count, char* desti
                 return 0;
             }
             (tried.size() <= room ? fits : tooLong) = middle;
+        }
+        // Half a pair is no character: the converter would write the lone half.
+        if (SplitsAPair(text, fits)) {
+            --fits;
         }
         if (!Encoded(*language, charset, text, fits, bytes)) {
             return 0;

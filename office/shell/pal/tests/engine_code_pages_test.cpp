@@ -189,6 +189,29 @@ TEST_F(EngineCodePages, NoCallWritesPastItsRoom)
     });
 }
 
+TEST_F(EngineCodePages, ASurrogatePairIsWrittenWholeOrNotAtAll)
+{
+    Started(51, [] {
+        const uint16_t text[] = {'a', 0xD83D, 0xDE00, 0};  // a, then a pair
+        char whole[16] = {};
+        const int all = BConvertToMultiByte(text, -1, whole, sizeof whole);
+        ASSERT_GT(all, 1);
+        struct Row {
+            int capacity, wrote;
+        };
+        for (const Row& row : {Row{1, 1}, Row{2, 1}, Row{3, 1}, Row{4, 1}, Row{all - 1, 1}, Row{all, all}}) {
+            SCOPED_TRACE(row.capacity);
+            std::string out(16, kByteSentinel);
+            EXPECT_EQ(BConvertToMultiByte(text, -1, out.data(), row.capacity), row.wrote);
+            EXPECT_EQ(out.substr(0, static_cast<size_t>(row.wrote)),
+                      std::string(whole, static_cast<size_t>(row.wrote)));
+            for (size_t i = static_cast<size_t>(row.capacity); i < out.size(); ++i) {
+                EXPECT_EQ(out[i], kByteSentinel) << i;
+            }
+        }
+    });
+}
+
 TEST_F(EngineCodePages, BadInputStaysWithinItsRoom)
 {
     Started(40, [] {
