@@ -146,6 +146,8 @@ namespace porting {
 
 void UseCodePageBackEnd(const CodePageBackEnd* converters) { g_converters = converters; }
 
+const CodePageBackEnd* CodePageBackEndInUse() { return g_converters; }
+
 }  // namespace porting
 
 extern "C" {

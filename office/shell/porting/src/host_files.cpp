@@ -147,6 +147,8 @@ long OpenFiles() { return Seams().openFiles; }
 
 void UseFileBackEnd(const FileBackEnd* files) { g_files = files != nullptr ? files : &kHostFiles; }
 
+const FileBackEnd* FileBackEndInUse() { return g_files; }
+
 }  // namespace porting
 
 extern "C" {

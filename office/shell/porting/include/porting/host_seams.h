@@ -69,6 +69,8 @@ struct FileBackEnd {
 };
 // Null returns to the host's file system.
 void UseFileBackEnd(const FileBackEnd* files);
+// The file calls' back end now, for putting it back later.
+const FileBackEnd* FileBackEndInUse();
 
 // Where the code-page calls go once their arguments are checked: the host's converters (the
 // default, the locale's set CP949) or the layer's language object, which an app's code
@@ -86,6 +88,8 @@ struct CodePageBackEnd {
 };
 // Null returns to the host's converters.
 void UseCodePageBackEnd(const CodePageBackEnd* converters);
+// The code-page calls' back end now (null: the host's converters), for putting it back later.
+const CodePageBackEnd* CodePageBackEndInUse();
 
 // BGetTempPath answers `path` from now on; null returns to the host's "./".
 void SetTempPath(const char* path);
