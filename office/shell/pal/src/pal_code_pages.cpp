@@ -9,6 +9,7 @@
 #include "framework/palCGlVarList.h"
 #include "pal/palCLanguageEx.h"
 #include "pal/pal_classes.h"
+#include "pal/surrogates.h"
 #include "porting/host_seams.h"
 
 namespace {
@@ -17,14 +18,10 @@ using Language = palCMadeForCall<efILanguageEx, pal::kLanguageClassId>;
 
 bool IsUtf16(__ENET_MIMECHARSET charset) { return charset == kMimeUtf16 || charset == kMimeUtf16BigEndian; }
 
-bool IsHighSurrogate(uint16_t unit) { return unit >= 0xD800 && unit < 0xDC00; }
-
-bool IsLowSurrogate(uint16_t unit) { return unit >= 0xDC00 && unit < 0xE000; }
-
 // True when a cut before `at` would part a surrogate pair.
 bool SplitsAPair(const std::vector<uint16_t>& text, size_t at)
 {
-    return at > 0 && at < text.size() && IsHighSurrogate(text[at - 1]) && IsLowSurrogate(text[at]);
+    return at > 0 && at < text.size() && pal::IsHighSurrogate(text[at - 1]) && pal::IsLowSurrogate(text[at]);
 }
 
 // The source bytes the converter reads, up to the first zero character and at most `count`
@@ -76,7 +73,7 @@ int ToUnicode(int charsetValue, const char* source, int count, uint16_t* destina
         return 0;
     }
     size_t fit = std::min<size_t>(length, static_cast<size_t>(capacity));
-    if (fit < length && IsHighSurrogate(units[fit - 1])) {
+    if (fit < length && pal::IsHighSurrogate(units[fit - 1])) {
         --fit;
     }
     std::copy_n(units.data(), fit, destination);
