@@ -14,6 +14,13 @@
 namespace {
 
 xbaHostShell::Maker g_shellMaker = nullptr;
+const pl_IShell_FontHooks* g_fontHooks = nullptr;
+
+const char* RendererDefaultFontPath()
+{
+    const char* path = g_fontHooks != nullptr ? g_fontHooks->defaultFontPath() : nullptr;
+    return path != nullptr ? path : "";
+}
 
 // `text` into `buffer` cut to `size` bytes with its terminator; false when it has no room.
 bool CopyText(const char* text, char* buffer, size_t size)
@@ -50,16 +57,14 @@ std::vector<std::string>& SystemFonts()
 constexpr int32_t kMostSystemFonts = 10;
 constexpr size_t kFontPathBytes = 1025;
 
-bool LoadSystemFont(int32_t most)
+// Every system font, whatever the first caller asks for: the list is kept for all callers.
+bool LoadSystemFont()
 {
     std::vector<std::string>& fonts = SystemFonts();
     if (!fonts.empty()) {
         return true;
     }
-    int32_t count = std::min(most, kMostSystemFonts);
-    if (count <= 0) {
-        return false;
-    }
+    int32_t count = kMostSystemFonts;
     std::vector<std::vector<char>> buffers(static_cast<size_t>(count), std::vector<char>(kFontPathBytes, '\0'));
     std::vector<char*> paths;
     for (std::vector<char>& buffer : buffers) {
@@ -198,19 +203,27 @@ tqResult pl_IShell_GetDefaultFontFace(char* buffer, size_t size)
     return CopyText(kFonts[0].face, buffer, size) ? pl::kOk : pl::kFailed;
 }
 
+void pl_IShell_SetFontHooks(const pl_IShell_FontHooks* hooks) { g_fontHooks = hooks; }
+
 tqResult pl_IShell_GetDefaultFontPath(char* buffer, size_t size)
 {
-    CopyText("", buffer, size);
-    return pl::kFailed;
+    const char* path = RendererDefaultFontPath();
+    return CopyText(path, buffer, size) && path[0] != '\0' ? pl::kOk : pl::kFailed;
 }
 
-const char* pl_IShell_GetDefaultFontPathString() { return ""; }
+const char* pl_IShell_GetDefaultFontPathString() { return RendererDefaultFontPath(); }
 
-tqResult pl_IShell_GetFontPath(int32_t*, char**) { return pl::kFailed; }
+tqResult pl_IShell_GetFontPath(int32_t* count, char** paths)
+{
+    if (count == nullptr || paths == nullptr || g_fontHooks == nullptr) {
+        return pl::kFailed;
+    }
+    return g_fontHooks->fontPaths(count, paths) != 0 ? pl::kOk : pl::kFailed;
+}
 
 int32_t pl_IShell_GetFontPathRef(int32_t* count, const char** paths)
 {
-    if (count == nullptr || paths == nullptr || !LoadSystemFont(*count)) {
+    if (count == nullptr || paths == nullptr || *count <= 0 || !LoadSystemFont()) {
         return 0;
     }
     const std::vector<std::string>& fonts = SystemFonts();
