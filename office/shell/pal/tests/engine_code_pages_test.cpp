@@ -51,16 +51,7 @@ protected:
     }
 };
 
-std::vector<uint16_t> Utf16(const std::string& text)
-{
-    const std::string bytes = PythonEncoded(text, "utf-16-le");
-    std::vector<uint16_t> units;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        units.push_back(
-            static_cast<uint16_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8));
-    }
-    return units;
-}
+std::vector<uint16_t> Utf16(const std::string& text) { return Utf16LeUnits(PythonEncoded(text, "utf-16-le")); }
 
 struct LocaleCase {
     int charset;

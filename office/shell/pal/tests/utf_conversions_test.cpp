@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pal/palCLanguageEx.h"
+#include "python_codecs.h"
 #include "testing/case_sample.h"
 #include "tools_common/run_command.h"
 
@@ -65,16 +66,6 @@ TEST(UtfConversions, EveryCharacterAsPythonsUtf8)
     EXPECT_TRUE(back == units);
 }
 
-std::vector<uint16_t> Units(const std::string& utf16le)
-{
-    std::vector<uint16_t> units;
-    for (size_t i = 0; i + 1 < utf16le.size(); i += 2) {
-        units.push_back(
-            static_cast<uint16_t>(static_cast<uint8_t>(utf16le[i]) | static_cast<uint8_t>(utf16le[i + 1]) << 8));
-    }
-    return units;
-}
-
 // The characters beyond 16 bits in blocks of 0x400 (one high surrogate each): a sample of the
 // blocks in CI, all 1,024 with VORN_EVERY_CASE. Python's codecs give both the UTF-8 bytes and
 // the surrogate pairs; each converts to the other and back exactly.
@@ -95,7 +86,7 @@ TEST(UtfConversions, CharactersBeyondSixteenBitsAreSurrogatePairsAsPythonsCodecs
         return run.out;
     };
     const std::string utf8 = python("utf-8");
-    std::vector<uint16_t> units = Units(python("utf-16-le"));
+    std::vector<uint16_t> units = Utf16LeUnits(python("utf-16-le"));
     ASSERT_EQ(units.size(), sample.count() * 0x800);
     const auto count = static_cast<uint32_t>(units.size());
     units.push_back(0);
