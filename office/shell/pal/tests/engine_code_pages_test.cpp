@@ -186,6 +186,12 @@ TEST_F(EngineCodePages, ASurrogatePairIsWrittenWholeOrNotAtAll)
         const uint16_t text[] = {'a', 0xD83D, 0xDE00, 0};  // a, then a pair
         char whole[16] = {};
         const int all = BConvertToMultiByte(text, -1, whole, sizeof whole);
+        const std::string emoji = "a\xF0\x9F\x98\x80";  // a, U+1F600
+        EXPECT_EQ(std::string(whole, static_cast<size_t>(all)), PythonEncoded(emoji, "utf-8")) << "one four-byte form";
+        EXPECT_EQ(Utf16(emoji), std::vector<uint16_t>(text, text + 3));
+        uint16_t units[4] = {kUnitSentinel, kUnitSentinel, kUnitSentinel, kUnitSentinel};
+        ASSERT_EQ(BConvertUTF8ToUnicode(emoji.c_str(), -1, units, 4), 3);
+        EXPECT_EQ(std::vector<uint16_t>(units, units + 3), std::vector<uint16_t>(text, text + 3)) << "the pair back";
         ASSERT_GT(all, 1);
         struct Row {
             int capacity, wrote;
