@@ -5,6 +5,7 @@
 #include "common/porting.h"
 #include "langplugin/code_page_codec.h"
 #include "porting/host_seams.h"
+#include "seam_state.h"
 
 namespace {
 
@@ -19,8 +20,6 @@ constexpr int kLatin2 = 23;
 constexpr int kHebrew = 29;
 constexpr int kKsc5601 = 40;
 constexpr int kUtf8 = 51;
-
-const porting::CodePageBackEnd* g_converters = nullptr;
 
 // The host's converter of a code page: the Korean, Chinese, European and Hebrew pages by
 // number, every other page the device locale's set, CP949 here. UTF-8 (65001) is the engine's
@@ -102,7 +101,10 @@ void* NoKdwHandle() { return nullptr; }
 
 constexpr porting::CodePageBackEnd kHostConverters = {HostLocaleCharset, HostToUnicode, HostToMultiByte, NoKdwHandle};
 
-const porting::CodePageBackEnd& Converters() { return g_converters != nullptr ? *g_converters : kHostConverters; }
+// The back end an app installed, or null for the host's converters.
+const porting::CodePageBackEnd* Installed() { return porting::Seams().codePages; }
+
+const porting::CodePageBackEnd& Converters() { return Installed() != nullptr ? *Installed() : kHostConverters; }
 
 int LocaleCharset()
 {
@@ -144,9 +146,9 @@ int ToMultiByte(int charset, const uint16_t* source, int size, char* destination
 
 namespace porting {
 
-void UseCodePageBackEnd(const CodePageBackEnd* converters) { g_converters = converters; }
+void UseCodePageBackEnd(const CodePageBackEnd* converters) { Seams().codePages = converters; }
 
-const CodePageBackEnd* CodePageBackEndInUse() { return g_converters; }
+const CodePageBackEnd* CodePageBackEndInUse() { return Installed(); }
 
 }  // namespace porting
 
@@ -184,7 +186,7 @@ void* BGetKDWHandle() { return Converters().kdwHandle(); }
 // own reading of the pages, which the engine's tests rely on.
 int BMultiByteToWideChar(int codePage, const char* bytes, int length, uint16_t* out, int capacity)
 {
-    if (g_converters != nullptr) {
+    if (Installed() != nullptr) {
         return ToUnicode(ConvertToSysCodeSet(codePage), bytes, length, out, capacity);
     }
     const CodePageCodec* codec = CodecOf(codePage);
@@ -198,7 +200,7 @@ int BMultiByteToWideChar(int codePage, const char* bytes, int length, uint16_t* 
 
 int BWideCharToMultiByte(int codePage, const uint16_t* units, int count, char* out, int size)
 {
-    if (g_converters != nullptr) {
+    if (Installed() != nullptr) {
         return ToMultiByte(ConvertToSysCodeSet(codePage), units, count, out, size);
     }
     const CodePageCodec* codec = CodecOf(codePage);
