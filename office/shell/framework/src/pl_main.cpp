@@ -136,10 +136,7 @@ tqResult pl_IMain_Terminate()
         middleware->SetTerminateStartUpAppOperation(nullptr);
     }
     if (tqCQuorlinFramework* framework = tqCQuorlinFramework::Instance()) {
-        if (g_steps.finishing != nullptr) {
-            g_steps.finishing();
-        }
-        framework->FinalizeMiddleware();
+        framework->FinalizeMiddleware(g_steps.finishing);
     }
     return result;
 }

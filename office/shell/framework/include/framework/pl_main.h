@@ -42,7 +42,8 @@ namespace framework {
 void SetScreenSize(int32_t width, int32_t height);
 
 // What the app's start does with the middleware: `started` once it is up, before the start-up
-// application runs; `finishing` before it goes. The app puts the engine's calls on the
+// application runs; `finishing` as it goes, once the components let go of its objects and
+// before those go. The app puts the engine's calls on the
 // layer's objects and back with them. Nulls do nothing.
 struct MiddlewareSteps {
     void (*started)();
