@@ -12,14 +12,18 @@
 
 namespace base_testing {
 
-void EngineBase::SetUp() { rt_testing::StartEngineFloor(); }
+void EngineBase::SetUp()
+{
+    heapBlocksBefore_ = porting::OutstandingHeapBlocks();
+    rt_testing::StartEngineFloor();
+}
 
 void EngineBase::TearDown()
 {
     rt::RefuseHeapPoolRequest(0);
     rt_testing::StopEngineFloor();
     gFennikEngineHooks = {};
-    EXPECT_EQ(porting::OutstandingHeapBlocks(), 0) << "a platform block was not returned";
+    EXPECT_EQ(porting::OutstandingHeapBlocks(), heapBlocksBefore_) << "a platform block was not returned";
 }
 
 namespace {

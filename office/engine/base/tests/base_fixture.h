@@ -14,6 +14,10 @@ class EngineBase : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+
+private:
+    // Blocks held before the test (the middleware's, when the tests run inside it).
+    long heapBlocksBefore_ = 0;
 };
 
 // Runs `operation` with the heap pool refusing its 1st, 2nd, ... request until a run

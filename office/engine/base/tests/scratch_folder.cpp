@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "tools_common/run_command.h"
@@ -46,10 +48,39 @@ const std::string& ProcessFolder(const std::string& prefix, const std::function<
     return path;
 }
 
+namespace {
+
+// Set when the tests run on a device (the engine's files the device's): the device's home
+// folder, the one folder the engine's relative names reach.
+const char* DeviceHome() { return std::getenv("VORN_ENGINE_HOME"); }
+
+}  // namespace
+
+std::set<std::string> EntriesOf(const std::string& folder)
+{
+    std::set<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        names.insert(entry.path().filename().string());
+    }
+    return names;
+}
+
+bool EngineFilesOnDevice() { return DeviceHome() != nullptr; }
+
 ScratchFolder::ScratchFolder()
 {
     char cwd[PATH_MAX];
     previous_ = getcwd(cwd, sizeof(cwd)) != nullptr ? cwd : "/";
+    if (const char* home = DeviceHome()) {
+        // The home folder stands in, named "." so that paths made of it are the engine's too;
+        // what the test adds goes after it.
+        home_ = home;
+        kept_ = EntriesOf(home_);
+        path_ = ".";
+        EXPECT_EQ(chdir(home), 0);
+        return;
+    }
     std::string pattern = (std::filesystem::temp_directory_path() / "ebase-XXXXXX").string();
     char* made = mkdtemp(pattern.data());
     EXPECT_NE(made, nullptr);
@@ -61,7 +92,15 @@ ScratchFolder::~ScratchFolder()
 {
     EXPECT_EQ(chdir(previous_.c_str()), 0);
     std::error_code error;
-    std::filesystem::remove_all(path_, error);
+    if (home_.empty()) {
+        std::filesystem::remove_all(path_, error);
+        return;
+    }
+    for (const std::string& name : EntriesOf(home_)) {
+        if (kept_.count(name) == 0) {
+            std::filesystem::remove_all(home_ + "/" + name, error);
+        }
+    }
 }
 
 std::string ScratchFolder::Write(const std::string& name, const std::string& bytes) const

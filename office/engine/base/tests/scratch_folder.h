@@ -1,8 +1,10 @@
 // A fresh folder for one test, made the working folder while the test runs and removed
-// with what it holds afterwards.
+// with what it holds afterwards. On a device (VORN_ENGINE_HOME set) the device's home folder
+// stands in, as ".", and what the test added to it is removed.
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
 
 namespace base_testing {
@@ -22,7 +24,15 @@ public:
 private:
     std::string path_;
     std::string previous_;
+    std::string home_;
+    std::set<std::string> kept_;
 };
+
+// The names in `folder` (none when it cannot be read).
+std::set<std::string> EntriesOf(const std::string& folder);
+
+// Whether the engine's files are a device's (the tests run inside the middleware).
+bool EngineFilesOnDevice();
 
 // A folder of the whole process under the temporary folder, made and filled by `fill` on the
 // first call for `prefix` and removed as the process ends: for what outside tools make once

@@ -305,9 +305,13 @@ TEST_F(FileLayer, FileInformationRemovalRenameAndSeparators)
     EXPECT_EQ(TqGetFileInfoEx(".\\a.txt", &size, &time, &attributes), 1);
     EXPECT_EQ(size, 5);
     EXPECT_EQ(attributes & 2, 0);
-    EXPECT_EQ(TqSetFileTime("a.txt", 1000000000, 1000000000), 1);
+    // A device sets no file times and says so.
+    const bool onDevice = base_testing::EngineFilesOnDevice();
+    EXPECT_EQ(TqSetFileTime("a.txt", 1000000000, 1000000000), onDevice ? 0 : 1);
     EXPECT_EQ(TqGetFileInfo("a.txt", &size, &time), 1);
-    EXPECT_EQ(time, 1000000000);
+    if (!onDevice) {
+        EXPECT_EQ(time, 1000000000);
+    }
     EXPECT_EQ(TqFileExist(".\\a.txt"), 1);
     EXPECT_EQ(TqFileRename("a.txt", "b.txt"), 0);
     EXPECT_EQ(TqFileExist("a.txt"), 0);

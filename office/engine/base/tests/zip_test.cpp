@@ -5,6 +5,8 @@
 
 #include <climits>
 #include <cstring>
+#include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -61,14 +63,26 @@ protected:
         }
         return lines;
     }
-    // Runs `body` with out/ as the working folder.
+    // Runs `body` with out/ as the working folder. A device's engine has none but its home
+    // folder, the scratch folder there: what the body adds to it is moved into out/.
     template <class Body>
     void InOut(Body body)
     {
-        ASSERT_EQ(chdir("out"), 0);
+        if (!base_testing::EngineFilesOnDevice()) {
+            ASSERT_EQ(chdir("out"), 0);
+            body();
+            ASSERT_EQ(chdir(".."), 0);
+            return;
+        }
+        const std::set<std::string> before = base_testing::EntriesOf(".");
         body();
-        ASSERT_EQ(chdir(".."), 0);
+        for (const std::string& name : base_testing::EntriesOf(".")) {
+            if (before.count(name) == 0) {
+                std::filesystem::rename(name, "out/" + name);
+            }
+        }
     }
+
     ScratchFolder scratch;
 };
 

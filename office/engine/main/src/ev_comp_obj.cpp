@@ -11,6 +11,7 @@
 #include "engine/print_and_save.h"
 #include "engine/viewer_api.h"
 #include "porting/host_seams.h"
+#include "rt/mem_pool_layout.h"
 
 using evcomp::kFailed;
 using evcomp::kNullArgument;
@@ -739,6 +740,15 @@ tqResult editorViewerComp::RegisterClass(tqCLSIDRegistry* registry, const char* 
 tqResult editorViewerComp::UnregisterClass(tqCLSIDRegistry* registry)
 {
     return registry == nullptr ? kFailed : registry->UnregisterComponent(evcomp::kComponentType);
+}
+
+void editorViewerComp::ReleaseMiddlewareObjects()
+{
+    if (gpMemPool == nullptr) {
+        return;
+    }
+    B_CloseDoc();
+    B_Finalize();
 }
 
 extern "C" int CreateEditorViewerCompComponent(tqComponentLoadRecord* record)

@@ -3,15 +3,33 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "fonts/font_seams.h"
 #include "rt/engine_hooks.h"
+#include "scratch_folder.h"
 #include "tools_common/run_command.h"
 
 namespace fonts_testing {
 
-std::string DebianFont(const std::string& relative) { return std::string(kDebianFonts) + "/" + relative; }
+std::string DebianFont(const std::string& relative)
+{
+    if (!base_testing::EngineFilesOnDevice()) {
+        return std::string(kDebianFonts) + "/" + relative;
+    }
+    // A device's engine reads only the device's files: the face is copied into its home folder
+    // (the working folder) once, and named relatively so that the judges read the same file.
+    const std::filesystem::path copy = std::filesystem::path("debian-fonts") / relative;
+    std::error_code error;
+    if (!std::filesystem::exists(copy, error)) {
+        std::filesystem::create_directories(copy.parent_path(), error);
+        std::filesystem::copy(std::string(kDebianFonts) + "/" + relative, copy,
+                              std::filesystem::copy_options::recursive, error);
+        EXPECT_FALSE(error) << relative << ": " << error.message();
+    }
+    return "./" + copy.string();
+}
 
 std::vector<std::string> PlatformFontFolder()
 {

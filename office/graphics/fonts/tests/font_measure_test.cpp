@@ -32,8 +32,8 @@ protected:
     {
         folder_ = std::filesystem::temp_directory_path() / ("fonts-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder_);
-        std::filesystem::create_directory_symlink(DebianFont("nanum"), folder_ / "nanum");
-        std::filesystem::create_directory_symlink(DebianFont("dejavu"), folder_ / "dejavu");
+        std::filesystem::create_directory_symlink(std::filesystem::absolute(DebianFont("nanum")), folder_ / "nanum");
+        std::filesystem::create_directory_symlink(std::filesystem::absolute(DebianFont("dejavu")), folder_ / "dejavu");
         ForgetEmbeddedFontData();
         SetFontFolders(folder_.string(), "");
         Start();

@@ -7,6 +7,52 @@
 #include "framework/palCTimer.h"
 #include "framework/palCTrace.h"
 
+namespace {
+
+struct RegisteredClass {
+    ECLSID id;
+    palCClassFactory::Maker maker;
+};
+
+// Few layers register, each a handful of classes.
+RegisteredClass g_registered[16] = {};
+
+RegisteredClass* Slot(ECLSID id)
+{
+    for (RegisteredClass& slot : g_registered) {
+        if (slot.maker != nullptr && slot.id == id) {
+            return &slot;
+        }
+    }
+    return nullptr;
+}
+
+common_IUnknown* MadeByRegistration(ECLSID id)
+{
+    const RegisteredClass* slot = Slot(id);
+    return slot != nullptr ? slot->maker() : nullptr;
+}
+
+}  // namespace
+
+bool palCClassFactory::RegisterClass(ECLSID id, Maker maker)
+{
+    if (RegisteredClass* slot = Slot(id)) {
+        slot->maker = maker;
+        return true;
+    }
+    if (maker == nullptr) {
+        return true;
+    }
+    for (RegisteredClass& slot : g_registered) {
+        if (slot.maker == nullptr) {
+            slot = {id, maker};
+            return true;
+        }
+    }
+    return false;
+}
+
 common_IUnknown* palCClassFactory::CreateInstance(ECLSID id)
 {
     switch (id) {
@@ -17,6 +63,6 @@ common_IUnknown* palCClassFactory::CreateInstance(ECLSID id)
         case palCTrace::kClassId: return palCTrace::Instance();
         case palCMemPool::kClassId: return palCMemPool::Instance();
         case palConfiguration::kClassId: return palConfiguration::Instance();
-        default: return nullptr;
+        default: return MadeByRegistration(id);
     }
 }

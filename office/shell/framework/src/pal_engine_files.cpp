@@ -19,21 +19,7 @@ constexpr uint32_t kKeptEntry = 8;
 
 palCFile* File(BFileObject* file) { return reinterpret_cast<palCFile*>(file); }
 
-// The file manager for one call; it is a singleton, so the release only balances the make.
-struct FileManager {
-    FileManager() : object(static_cast<efIFileManager*>(palCClassFactory::CreateInstance(palCFileManager::kClassId))) {}
-    ~FileManager()
-    {
-        if (object != nullptr) {
-            object->Release();
-        }
-    }
-    FileManager(const FileManager&) = delete;
-    FileManager& operator=(const FileManager&) = delete;
-    efIFileManager* operator->() const { return object; }
-    explicit operator bool() const { return object != nullptr; }
-    efIFileManager* object;
-};
+using FileManager = palCMadeForCall<efIFileManager, palCFileManager::kClassId>;
 
 BFileObject* Open(const char* path, const char* mode)
 {
@@ -95,12 +81,9 @@ int Info(const char* path, int* size, int* time, int* attributes)
     return 1;
 }
 
-// The platform keeps one time a file: the modification time.
-int SetFileTime(const char* path, int, int modificationTime)
-{
-    FileManager manager;
-    return manager && common::Succeeded(manager->SetFileTime(path, static_cast<uint32_t>(modificationTime), 0)) ? 1 : 0;
-}
+// The platform keeps a file's modification time itself and sets none on request: the call
+// says so rather than answering a time that was never set.
+int SetFileTime(const char*, int, int) { return 0; }
 
 int Remove(const char* path)
 {
@@ -128,10 +111,17 @@ bool IsDirectory(const FileManager& manager, const char* path)
     return common::Succeeded(manager->GetInfo(path, &info)) && (info.attributes & kDirectory) != 0;
 }
 
+// The folder the engine names, only inside one that exists: the platform would make the
+// missing ones on the way, which the engine's callers never ask for.
 int MakeDirectory(const char* path)
 {
     FileManager manager;
     if (!manager) {
+        return 0;
+    }
+    const std::string folder(path);
+    const size_t slash = folder.find_last_of('/');
+    if (slash != std::string::npos && slash > 0 && !IsDirectory(manager, folder.substr(0, slash).c_str())) {
         return 0;
     }
     manager->MkDir(path);

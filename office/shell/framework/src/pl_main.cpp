@@ -10,6 +10,7 @@
 namespace {
 
 int32_t g_screen[2] = {0, 0};
+framework::MiddlewareSteps g_steps = {nullptr, nullptr};
 
 efIMiddleware* Middleware()
 {
@@ -30,6 +31,8 @@ void SetScreenSize(int32_t width, int32_t height)
     g_screen[0] = width;
     g_screen[1] = height;
 }
+
+void SetMiddlewareSteps(MiddlewareSteps steps) { g_steps = steps; }
 }  // namespace framework
 
 extern "C" {
@@ -83,6 +86,9 @@ tqResult pl_IMain_InitializeEx(uint32_t applet, int32_t heapSize, int32_t heapLi
     if (!common::Succeeded(result)) {
         return result | 0x300000u;
     }
+    if (g_steps.started != nullptr) {
+        g_steps.started();
+    }
     int32_t size[2] = {0, 0};
     pl_IPlatform_Initilize(nullptr, size);
     efIMiddleware* middleware = Middleware();
@@ -130,7 +136,7 @@ tqResult pl_IMain_Terminate()
         middleware->SetTerminateStartUpAppOperation(nullptr);
     }
     if (tqCQuorlinFramework* framework = tqCQuorlinFramework::Instance()) {
-        framework->FinalizeMiddleware();
+        framework->FinalizeMiddleware(g_steps.finishing);
     }
     return result;
 }

@@ -74,10 +74,20 @@ tqResult tqCQuorlinFramework::InitializeMiddleware(int32_t heapSize, int32_t hea
     return framework::kOk;
 }
 
-tqResult tqCQuorlinFramework::FinalizeMiddleware()
+tqResult tqCQuorlinFramework::FinalizeMiddleware(void (*beforeObjectsGo)())
 {
     if (--initCount_ > 0) {
         return framework::kOk;
+    }
+    // A component's teardown may still reach the middleware's singletons (an engine closing its
+    // files): it runs while they live, and the app's own step after it.
+    for (int k = 0; k < kComponentSlots; ++k) {
+        if (k != 1 && components_[k] != nullptr) {
+            components_[k]->ReleaseMiddlewareObjects();
+        }
+    }
+    if (beforeObjectsGo != nullptr) {
+        beforeObjectsGo();
     }
     framework::FreeAllSingletons();
     for (int k = 0; k < kComponentSlots; ++k) {

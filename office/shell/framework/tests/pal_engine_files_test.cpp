@@ -50,6 +50,7 @@ TEST_F(PalEngineFiles, ReadWriteSeekTell)
         EXPECT_EQ(BGetFileInfoEx("./engine.bin", &size, &time, &attributes), 1);
         EXPECT_EQ(size, 6);
         EXPECT_EQ(attributes & 2, 0);
+        EXPECT_EQ(BSetFileTime("./engine.bin", 1000000000, 1000000000), 0) << "the platform sets no times";
         EXPECT_EQ(BFileExist("./engine.bin"), 1);
         EXPECT_EQ(BRename("./engine.bin", "./moved.bin"), 0);
         EXPECT_EQ(BFileExist("./engine.bin"), 0);
@@ -64,6 +65,8 @@ TEST_F(PalEngineFiles, FoldersGoWithEverythingInThem)
     OnPalFiles([] {
         EXPECT_EQ(BMakeDirectory("./outer"), 1);
         EXPECT_EQ(BMakeDirectory("./outer"), 1) << "already there";
+        EXPECT_EQ(BMakeDirectory("./missing/inner"), 0) << "no parents are made";
+        EXPECT_EQ(BFileExist("./missing"), 0);
         EXPECT_EQ(BMakeDirectory("./outer/inner"), 1);
         int size = 0, time = 0, attributes = 0;
         EXPECT_EQ(BGetFileInfoEx("./outer", &size, &time, &attributes), 1);

@@ -110,6 +110,26 @@ std::string ProbeEngineSwitches(const LocalFunctions& functions)
            (failed == nullptr ? "1" : "0") + "\n";
 }
 
+// The engine library's back ends are the ones the app installed on the layer's objects (this
+// library's copy follows the app's record as well), and a Korean syllable in UTF-8 converts through them,
+// as "codepage <unit> <same files> <same converters>".
+std::string ProbeEngineCodePages(const LocalFunctions& functions)
+{
+    auto* toWide = functions.Find<decltype(BMultiByteToWideChar)>("BMultiByteToWideChar");
+    auto* files = functions.Find<decltype(porting::FileBackEndInUse)>("_ZN7porting16FileBackEndInUseEv");
+    auto* converters = functions.Find<decltype(porting::CodePageBackEndInUse)>("_ZN7porting20CodePageBackEndInUseEv");
+    if (toWide == nullptr || files == nullptr || converters == nullptr) {
+        return "codepage none\n";
+    }
+    uint16_t unit[2] = {};
+    const int converted = toWide(65001, "\xEA\xB0\x80", 3, unit, 2);
+    char line[64];
+    std::snprintf(line, sizeof line, "codepage %d %04x %d %d\n", converted, unit[0],
+                  files() == porting::FileBackEndInUse() ? 1 : 0,
+                  converters() != nullptr && converters() == porting::CodePageBackEndInUse() ? 1 : 0);
+    return line;
+}
+
 // The engine library's own porting calls, as the engine makes them: a file written through
 // them lies in the device's home folder, and their tick is the platform's clock.
 std::string ProbeEnginePorting()
@@ -140,7 +160,7 @@ std::string ProbeEnginePorting()
     pl_ITime_MilliTime(&platform);
     const uint32_t apart = tick() - platform;
     const bool sameClock = apart < 1000 || apart > 0xFFFFFFFFu - 1000;
-    const std::string switches = ProbeEngineSwitches(functions);
+    const std::string switches = ProbeEngineSwitches(functions) + ProbeEngineCodePages(functions);
     dlclose(engine);
     return "file " + std::to_string(written) + " " + std::to_string(closed) + " " +
            std::to_string(exists("./engine.txt")) + "\ntick " + (sameClock ? "platform" : "other") + "\n" + switches;

@@ -120,7 +120,8 @@ struct EngineLibraryCase {
 const EngineLibraryCase kEngineLibraryCases[] = {
     {"real", false,
      "engine 40100000 1\nlangplugin 40300000 1\nmapped 1\nafter 1\n"
-     "second 40100000 1\nkept 1\nidle 1\nagain 40100000 1\nfile 7 0 1\ntick platform\nswitches 1 1 1\n",
+     "second 40100000 1\nkept 1\nidle 1\nagain 40100000 1\nfile 7 0 1\ntick platform\nswitches 1 1 1\ncodepage 1 ac00 "
+     "1 1\n",
      ""},
     {"none", false, "engine 80720100 0\nlangplugin 40300000 1\nmapped 0\nafter 0\nsecond 80720100 0\nporting none\n",
      "cannot open shared object file"},
@@ -132,7 +133,8 @@ const EngineLibraryCase kEngineLibraryCases[] = {
     // create function.
     {"real", true,
      "engine 40100000 1\nlangplugin 80720100 0\nmapped 1\nafter 1\n"
-     "second 40100000 1\nkept 1\nidle 1\nagain 40100000 1\nfile 7 0 1\ntick platform\nswitches 1 1 1\n",
+     "second 40100000 1\nkept 1\nidle 1\nagain 40100000 1\nfile 7 0 1\ntick platform\nswitches 1 1 1\ncodepage 1 ac00 "
+     "1 1\n",
      "has no CreatelangpluginComponent"},
 };
 

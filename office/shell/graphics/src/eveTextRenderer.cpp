@@ -5,6 +5,7 @@
 #include <new>
 
 #include "common/component.h"
+#include "common/pl_shell.h"
 #include "common/tq_string.h"
 #include "framework/palCGlVarList.h"
 #include "shell_graphics/eveFreeTypePort.h"
@@ -80,6 +81,25 @@ uint16_t Blend(uint16_t pixel, uint32_t pen, uint8_t level)
 
 }  // namespace evetext
 
+namespace {
+
+// The shell's font-path calls, answered by the renderer while it lives.
+const char* ShellDefaultFontPath()
+{
+    eveTextRenderer* renderer = eveTextRenderer::GetIntance();
+    return renderer != nullptr ? renderer->GetDefaultFontPath() : nullptr;
+}
+
+int ShellFontPaths(int32_t* count, char** paths)
+{
+    eveTextRenderer* renderer = eveTextRenderer::GetIntance();
+    return renderer != nullptr ? renderer->GetFontPath(count, paths) : 0;
+}
+
+constexpr pl_IShell_FontHooks kShellFontHooks{ShellDefaultFontPath, ShellFontPaths};
+
+}  // namespace
+
 eveTextRenderer* eveTextRenderer::GetIntance()
 {
     void* found = nullptr;
@@ -102,6 +122,7 @@ eveTextRenderer* eveTextRenderer::Instance()
 eveTextRenderer::eveTextRenderer() : common_ISingleton(framework::kMiddlewareScope)
 {
     palIGlVarMgr_RegisterVar(kGlVarTextRenderer, this);
+    pl_IShell_SetFontHooks(&kShellFontHooks);
     if (eveFT_Init_FreeType(&library_) != 0) {
         library_ = nullptr;
     }
@@ -129,6 +150,7 @@ eveTextRenderer::~eveTextRenderer()
     delete loader_;
     delete fonts_;
     eveFT_Done_FreeType(library_);
+    pl_IShell_SetFontHooks(nullptr);
     void* registered = nullptr;
     if (common::Succeeded(palIGlVarMgr_GetVar(kGlVarTextRenderer, &registered)) && registered == this) {
         palIGlVarMgr_UnRegisterVar(kGlVarTextRenderer);

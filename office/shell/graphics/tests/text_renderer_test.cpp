@@ -20,6 +20,7 @@
 #include "shell_graphics/pl_dc.h"
 #include "shell_graphics/pl_font.h"
 #include "common/pl_results.h"
+#include "common/pl_shell.h"
 
 namespace ui_text_renderer {
 
@@ -261,6 +262,29 @@ TEST_F(TextRendering, WordAndSpareSpacing)
         renderer.SetWordSpace(0);
         renderer.DestroyFont(font);
     });
+}
+
+TEST_F(TextRendering, TheShellsFontPathsAreTheRenderers)
+{
+    WithRenderer([](eveTextRenderer& renderer, eveGraphicContext&, std::vector<uint16_t>&) {
+        ASSERT_NE(renderer.GetDefaultFontPath(), nullptr);
+        EXPECT_STREQ(pl_IShell_GetDefaultFontPathString(), renderer.GetDefaultFontPath());
+        std::vector<std::vector<char>> buffers(10, std::vector<char>(1025, '\0'));
+        char* own[10];
+        for (size_t i = 0; i < buffers.size(); ++i) {
+            own[i] = buffers[i].data();
+        }
+        int32_t owned = 10;
+        ASSERT_EQ(renderer.GetFontPath(&owned, own), 1);
+        int32_t count = 10;
+        const char* paths[10] = {};
+        ASSERT_EQ(pl_IShell_GetFontPathRef(&count, paths), 1);
+        ASSERT_EQ(count, owned);
+        for (int32_t i = 0; i < count; ++i) {
+            EXPECT_STREQ(paths[i], own[i]);
+        }
+    });
+    EXPECT_STREQ(pl_IShell_GetDefaultFontPathString(), "") << "the renderer gone, its paths go with it";
 }
 
 TEST_F(TextRendering, PoolDrawsWhatTheFontLacks)

@@ -1,7 +1,10 @@
+#include <algorithm>
 #include <cstring>
 
 #include "common/component_heap.h"
+#include "framework/palCClassFactory.h"
 #include "framework/palCGlVarList.h"
+#include "framework/palConfiguration.h"
 #include "pal/palCFont.h"
 #include "shell_graphics/pl_font.h"
 
@@ -10,6 +13,8 @@ namespace {
 constexpr uint32_t kBytesPerFont = 1024;
 // Without a count limit, unreferenced fonts go once the cache passes this many bytes.
 constexpr uint32_t kByteBudget = 102399;
+constexpr const char* kFontSection = "FONT_SETTING";
+constexpr const char* kCountLimitKey = "FONT_COUNT_LIMIT";
 
 bool SameFaces(const std::string& a, const char* b) { return a == (b != nullptr ? b : ""); }
 
@@ -111,9 +116,16 @@ void palCFontManager::StaticFreeInstance()
 
 void palCFontManager::CheckFontCountLimit()
 {
-    // The configuration service does not run in this layer yet: no count limit, the byte
-    // budget alone purges.
     limit_ = 0;
+    auto* settings = static_cast<efIConfiguration*>(palCClassFactory::CreateInstance(palConfiguration::kClassId));
+    palAcessRight* key = nullptr;
+    int32_t limit = 0;
+    int32_t size = sizeof limit;
+    if (settings != nullptr && common::Succeeded(settings->GetAccessRight(kFontSection, kCountLimitKey, &key)) &&
+        common::Succeeded(settings->GetValue(key, kConfigInteger, &limit, &size)) && limit != 0) {
+        // Taken unsigned, as the cache counts: a negative setting is the largest limit.
+        limit_ = std::min<uint32_t>(static_cast<uint32_t>(limit), palfont::kLargestSize);
+    }
 }
 
 PAL_FONT_ITEM* palCFontManager::GetFont(const PAL_FONT_STYLE& style)

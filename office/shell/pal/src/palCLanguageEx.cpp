@@ -10,6 +10,7 @@
 #include "langplugin/efIPluginLanguage.h"
 #include "langplugin/pluginLangComponent.h"
 #include "pal/palCCharsetProbers.h"
+#include "pal/surrogates.h"
 
 namespace {
 
@@ -91,13 +92,31 @@ constexpr const char* kCharsetNames[kMimeCharsetCount] = {
 
 bool IsContinuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
 
-// One character from `bytes` (not at its zero byte): its value and the bytes it takes. A lead
-// of a longer form needs its continuations and, for the shortest lead of each length, a first
-// continuation that makes the form no longer than needed.
+// One character from `bytes` (not at its zero byte): its UTF-16 units and the bytes it takes.
+// A lead of a longer form needs its continuations and, for the shortest lead of each length, a
+// first continuation that makes the form no longer than needed. A four-byte form of a character
+// beyond 16 bits is its surrogate pair; the longer forms, and four bytes beyond the code space,
+// keep their value's low 16 bits.
 struct Decoded {
-    uint16_t unit;
+    uint16_t units[2];
+    int count;
     int used;
 };
+
+constexpr uint32_t kFirstSupplementary = 0x10000;
+constexpr uint32_t kLastCharacter = 0x10FFFF;
+constexpr uint16_t kReplacement = 0xFFFD;
+
+Decoded Units(uint32_t value, int length)
+{
+    if (length == 4 && value >= kFirstSupplementary && value <= kLastCharacter) {
+        const uint32_t offset = value - kFirstSupplementary;
+        return {{static_cast<uint16_t>(0xD800 | offset >> 10), static_cast<uint16_t>(0xDC00 | (offset & 0x3FF))},
+                2,
+                length};
+    }
+    return {{static_cast<uint16_t>(value), 0}, 1, length};
+}
 
 Decoded DecodeOne(const uint8_t* bytes)
 {
@@ -118,14 +137,35 @@ Decoded DecodeOne(const uint8_t* bytes)
         for (int i = 1; i < form.length; ++i) {
             // A zero byte is no continuation, so the scan never passes the terminator.
             if (!IsContinuation(bytes[i]) || (i == 1 && lead == form.shortest && bytes[1] < form.leastSecond)) {
-                return {lead, 1};
+                return Units(lead, 1);
             }
             value = value << 6 | (bytes[i] & 0x3F);
         }
-        return {static_cast<uint16_t>(value), form.length};
+        return Units(value, form.length);
     }
-    return {lead, 1};
+    return Units(lead, 1);
 }
+
+// The character at source[i] (of `count` units, or up to the zero unit): a surrogate pair is
+// one character, a lone surrogate the replacement character.
+struct Character {
+    uint32_t value;
+    uint32_t units;
+};
+
+Character CharacterAt(const uint16_t* source, uint32_t i, uint32_t count)
+{
+    const uint16_t unit = source[i];
+    if (pal::IsHighSurrogate(unit) && i + 1 < count && pal::IsLowSurrogate(source[i + 1])) {
+        return {kFirstSupplementary + ((unit & 0x3FFu) << 10 | (source[i + 1] & 0x3FFu)), 2};
+    }
+    if (pal::IsHighSurrogate(unit) || pal::IsLowSurrogate(unit)) {
+        return {kReplacement, 1};
+    }
+    return {unit, 1};
+}
+
+int EncodedLength(uint32_t value) { return value < 0x80 ? 1 : value < 0x800 ? 2 : value < 0x10000 ? 3 : 4; }
 
 // The code-page plug-in registers its converters under a prefix of its own: the class it
 // registered for the charset named in `name` ("QRV:Lang:" and the charset), or null.
@@ -140,8 +180,6 @@ const char* PluginClassName(const char* name)
     }
     return nullptr;
 }
-
-int EncodedLength(uint16_t unit) { return unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3; }
 
 tqResult SwapUnits(const uint16_t* source, uint16_t* target, uint32_t count)
 {
@@ -176,9 +214,15 @@ tqResult palCLanguageEx::UTF8ToUnicode(const char* source, uint16_t* target, uin
         return kRefused;
     }
     const auto* bytes = reinterpret_cast<const uint8_t*>(source);
-    for (uint32_t made = 0; made < count && *bytes != 0; ++made) {
+    // A pair that the room would cut is left out whole.
+    for (uint32_t made = 0; *bytes != 0;) {
         const Decoded one = DecodeOne(bytes);
-        target[made] = one.unit;
+        if (made + static_cast<uint32_t>(one.count) > count) {
+            break;
+        }
+        for (int k = 0; k < one.count; ++k) {
+            target[made++] = one.units[k];
+        }
         bytes += one.used;
     }
     return kDone;
@@ -190,8 +234,10 @@ tqResult palCLanguageEx::GetUnicodeLengthForUTF8(const char* source, uint32_t* l
         return kRefused;
     }
     uint32_t made = 0;
-    for (const auto* bytes = reinterpret_cast<const uint8_t*>(source); *bytes != 0; ++made) {
-        bytes += DecodeOne(bytes).used;
+    for (const auto* bytes = reinterpret_cast<const uint8_t*>(source); *bytes != 0;) {
+        const Decoded one = DecodeOne(bytes);
+        made += static_cast<uint32_t>(one.count);
+        bytes += one.used;
     }
     *length = made;
     return kDone;
@@ -203,19 +249,27 @@ tqResult palCLanguageEx::UnicodeToUTF8(const uint16_t* source, char* target, uin
         return kRefused;
     }
     auto* out = reinterpret_cast<uint8_t*>(target);
-    for (uint32_t i = 0; i < count && source[i] != 0; ++i) {
-        const uint16_t v = source[i];
+    for (uint32_t i = 0; i < count && source[i] != 0;) {
+        const Character c = CharacterAt(source, i, count);
+        const uint32_t v = c.value;
         switch (EncodedLength(v)) {
             case 1: *out++ = static_cast<uint8_t>(v); break;
             case 2:
                 *out++ = static_cast<uint8_t>(0xC0 | v >> 6);
                 *out++ = static_cast<uint8_t>(0x80 | (v & 0x3F));
                 break;
-            default:
+            case 3:
                 *out++ = static_cast<uint8_t>(0xE0 | v >> 12);
                 *out++ = static_cast<uint8_t>(0x80 | ((v >> 6) & 0x3F));
                 *out++ = static_cast<uint8_t>(0x80 | (v & 0x3F));
+                break;
+            default:
+                *out++ = static_cast<uint8_t>(0xF0 | v >> 18);
+                *out++ = static_cast<uint8_t>(0x80 | ((v >> 12) & 0x3F));
+                *out++ = static_cast<uint8_t>(0x80 | ((v >> 6) & 0x3F));
+                *out++ = static_cast<uint8_t>(0x80 | (v & 0x3F));
         }
+        i += c.units;
     }
     *out = 0;
     return kDone;
@@ -227,8 +281,11 @@ tqResult palCLanguageEx::GetMultibyteLengthForUTF8(const uint16_t* source, uint3
         return kRefused;
     }
     uint32_t bytes = 0;
-    for (; *source != 0; ++source) {
-        bytes += static_cast<uint32_t>(EncodedLength(*source));
+    for (uint32_t i = 0; source[i] != 0;) {
+        // The zero unit ends the text, so a high surrogate before it stands alone.
+        const Character c = CharacterAt(source, i, UINT32_MAX);
+        bytes += static_cast<uint32_t>(EncodedLength(c.value));
+        i += c.units;
     }
     *length = bytes;
     return bytes == 0 ? kRefused : kDone;

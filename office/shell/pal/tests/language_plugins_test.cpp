@@ -13,6 +13,7 @@
 #include "framework/tqCQuorlinFramework.h"
 #include "langplugin/pluginLangComponent.h"
 #include "pal/palCLanguageEx.h"
+#include "python_codecs.h"
 
 namespace language_plugins {
 
@@ -42,15 +43,6 @@ protected:
     }
 };
 
-std::string Encoded(const std::string& text, const char* codec)
-{
-    const auto run = run_command(std::string(VORN_SYSTEM_PYTHON) + " -c " +
-                                 shell_quoted("import sys\nsys.stdout.buffer.write(sys.argv[1].encode(sys.argv[2]))") +
-                                 " " + shell_quoted(text) + " " + codec);
-    EXPECT_EQ(run.exit_code, 0) << codec;
-    return run.out;
-}
-
 TEST_F(LanguagePlugins, TextsConvertBothWaysAsPythonsCodecs)
 {
     struct Case {
@@ -67,7 +59,7 @@ TEST_F(LanguagePlugins, TextsConvertBothWaysAsPythonsCodecs)
     Started([&](palCLanguageEx& language) {
         for (const Case& c : cases) {
             const auto charset = static_cast<__ENET_MIMECHARSET>(c.charset);
-            std::string bytes = Encoded(c.utf8, c.codec);
+            std::string bytes = PythonEncoded(c.utf8, c.codec);
             std::vector<uint16_t> expected;
             {
                 unsigned int units = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -7,8 +8,11 @@
 #include "common/pl_results.h"
 #include "font_fixture.h"
 #include "framework/common_ISingleton.h"
+#include "framework/palCClassFactory.h"
+#include "framework/palConfiguration.h"
 #include "pal/palCDC.h"
 #include "pal/palCFont.h"
+#include "pal/pal_classes.h"
 #include "pal/tqDoubleLinkedList.h"
 #include "shell_graphics/eveFrameBuffer.h"
 #include "shell_graphics/eveGraphicContext.h"
@@ -34,6 +38,8 @@ protected:
             delete gc;
             // The manager's fonts are the renderer's: they go before it.
             palCFontManager::StaticFreeInstance();
+            // The manager read its count limit from the configuration.
+            palConfiguration::FreeInstance();
             framework::FreeAllSingletons();
         });
     }
@@ -148,6 +154,71 @@ TEST_F(PalFonts, TheHundredthFontPurgesEveryUnreferencedOne)
         EXPECT_GT(height, 0);
         kept->Release();
         hundredth->Release();
+    });
+}
+
+TEST_F(PalFonts, TheCountLimitComesFromTheConfigurationAtMost199)
+{
+    struct Row {
+        const char* setting;
+        uint32_t limit;
+    };
+    for (const Row& row : {Row{"FONT_COUNT_LIMIT=int:5\r\n", 5}, Row{"FONT_COUNT_LIMIT=int:199\r\n", 199},
+                           Row{"FONT_COUNT_LIMIT=int:500\r\n", 199}, Row{"FONT_COUNT_LIMIT=int:-3\r\n", 199},
+                           Row{"FONT_COUNT_LIMIT=int:0\r\n", 0}, Row{"FONT_COUNT_LIMIT=str:5\r\n", 0},
+                           Row{"FONT_COUNT_LIMIT=int:\r\n", 0}, Row{"OTHER=int:5\r\n", 0}}) {
+        SCOPED_TRACE(row.setting);
+        Put(palConfiguration::kFile, std::string("[FONT_SETTING]\r\n") + row.setting + "\r\n");
+        WithContext([&](palCDC&) { EXPECT_EQ(row.limit, palCFontManager::Instance()->FontCountLimit()); });
+    }
+    std::remove(HostFile(palConfiguration::kFile).c_str());
+    WithContext(
+        [&](palCDC&) { EXPECT_EQ(0u, palCFontManager::Instance()->FontCountLimit()) << "no configuration file"; });
+}
+
+TEST_F(PalFonts, WithACountLimitTheFontPastItPurgesUnreferencedOnes)
+{
+    Put(palConfiguration::kFile, "[FONT_SETTING]\r\nFONT_COUNT_LIMIT=int:3\r\n\r\n");
+    WithContext([&](palCDC&) {
+        palCFontManager& manager = *palCFontManager::Instance();
+        palCFont* kept = Made(Style(10));
+        Made(Style(11))->Release();
+        Made(Style(12))->Release();
+        EXPECT_EQ(3u, manager.FontCount()) << "at the limit nothing goes";
+        palCFont* fourth = Made(Style(13));
+        EXPECT_EQ(2u, manager.FontCount()) << "the two unreferenced fonts went";
+        int16_t height = 0;
+        EXPECT_EQ(pl::kOk, kept->GetHeight(&height));
+        EXPECT_GT(height, 0);
+        kept->Release();
+        fourth->Release();
+    });
+}
+
+TEST_F(PalFonts, TheClassFactoryMakesFontsOnceRegistered)
+{
+    WithContext([&](palCDC&) {
+        palCClassFactory::RegisterClass(palfont::kFontClassId, nullptr);
+        EXPECT_EQ(nullptr, palCClassFactory::CreateInstance(palfont::kFontClassId));
+        pal::RegisterClasses();
+        pal::RegisterClasses();
+        common_IUnknown* a = palCClassFactory::CreateInstance(palfont::kFontClassId);
+        common_IUnknown* b = palCClassFactory::CreateInstance(palfont::kFontClassId);
+        ASSERT_NE(nullptr, a);
+        ASSERT_NE(nullptr, b);
+        EXPECT_NE(a, b) << "a new font each time";
+        for (ECLSID id : {palfont::kFontInterfaceId, palfont::kFontClassId}) {
+            void* font = nullptr;
+            EXPECT_EQ(common::kResultOk, a->QueryInterface(id, &font)) << id;
+            EXPECT_EQ(static_cast<efIFont*>(static_cast<palCFont*>(font)), static_cast<efIFont*>(a)) << id;
+        }
+        PAL_FONT_STYLE style = Style(14);
+        auto* font = static_cast<palCFont*>(static_cast<efIFont*>(a));
+        font->AddRef();
+        EXPECT_EQ(palfont::kCreated, font->CreateFont(&style));
+        font->Release();
+        b->Release();
+        EXPECT_EQ(nullptr, palCClassFactory::CreateInstance(4099)) << "4099 names the interface, not a class";
     });
 }
 

@@ -4,11 +4,14 @@
 // limits and refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "pal/palCLanguageEx.h"
+#include "python_codecs.h"
+#include "testing/case_sample.h"
 #include "tools_common/run_command.h"
 
 namespace utf_conversions {
@@ -63,6 +66,82 @@ TEST(UtfConversions, EveryCharacterAsPythonsUtf8)
     EXPECT_TRUE(back == units);
 }
 
+// The characters beyond 16 bits in blocks of 0x400 (one high surrogate each): a sample of the
+// blocks in CI, all 1,024 with VORN_EVERY_CASE. Python's codecs give both the UTF-8 bytes and
+// the surrogate pairs; each converts to the other and back exactly.
+TEST(UtfConversions, CharactersBeyondSixteenBitsAreSurrogatePairsAsPythonsCodecs)
+{
+    const case_sample::Sample sample("SupplementaryBlocks", 1024, 64, {0, 0x3D, 1023});
+    std::string blocks;
+    for (size_t block : sample.cases()) {
+        blocks += " " + std::to_string(block);
+    }
+    auto python = [&](const char* codec) {
+        const auto run =
+            run_command(std::string(VORN_SYSTEM_PYTHON) + " -c " +
+                        shell_quoted("import sys\nsys.stdout.buffer.write(''.join(chr(0x10000 + b * 0x400 + k) "
+                                     "for b in map(int, sys.argv[2:]) for k in range(0x400)).encode(sys.argv[1]))") +
+                        " " + codec + blocks);
+        EXPECT_EQ(run.exit_code, 0) << codec;
+        return run.out;
+    };
+    const std::string utf8 = python("utf-8");
+    std::vector<uint16_t> units = Utf16LeUnits(python("utf-16-le"));
+    ASSERT_EQ(units.size(), sample.count() * 0x800);
+    const auto count = static_cast<uint32_t>(units.size());
+    units.push_back(0);
+
+    uint32_t length = 0;
+    ASSERT_EQ(palCLanguageEx::GetMultibyteLengthForUTF8(units.data(), &length), kDone);
+    EXPECT_EQ(length, utf8.size());
+    std::string bytes(4 * units.size() + 1, '\x7F');
+    ASSERT_EQ(palCLanguageEx::UnicodeToUTF8(units.data(), bytes.data(), count), kDone);
+    EXPECT_EQ(bytes[utf8.size()], '\0');
+    EXPECT_TRUE(bytes.compare(0, utf8.size(), utf8) == 0) << "four bytes a pair, never two halves of three";
+
+    ASSERT_EQ(palCLanguageEx::GetUnicodeLengthForUTF8(utf8.c_str(), &length), kDone);
+    EXPECT_EQ(length, count);
+    std::vector<uint16_t> back(units.size(), 0xBEEF);
+    ASSERT_EQ(palCLanguageEx::UTF8ToUnicode(utf8.c_str(), back.data(), count), kDone);
+    back[count] = 0;
+    EXPECT_TRUE(back == units) << "each four-byte form its pair";
+}
+
+TEST(UtfConversions, LoneSurrogatesBecomeTheReplacementCharacter)
+{
+    struct Case {
+        const char* what;
+        std::vector<uint16_t> units;
+        const char* utf8;
+    };
+    const Case cases[] = {
+        {"a high surrogate alone",
+         {'a', 0xD83D, 'b'},
+         "a\xEF\xBF\xBD"
+         "b"},
+        {"a high surrogate at the end", {'a', 0xD83D}, "a\xEF\xBF\xBD"},
+        {"a low surrogate alone", {0xDE00, 'z'}, "\xEF\xBF\xBDz"},
+        {"a pair the wrong way round", {0xDE00, 0xD83D}, "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"two highs and a low: the second pairs", {0xD83D, 0xD83D, 0xDE00}, "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint16_t> units = c.units;
+        units.push_back(0);
+        uint32_t length = 0;
+        ASSERT_EQ(palCLanguageEx::GetMultibyteLengthForUTF8(units.data(), &length), kDone) << c.what;
+        EXPECT_EQ(length, std::strlen(c.utf8)) << c.what;
+        std::string bytes(4 * units.size() + 1, '\x7F');
+        ASSERT_EQ(palCLanguageEx::UnicodeToUTF8(units.data(), bytes.data(), static_cast<uint32_t>(c.units.size())),
+                  kDone);
+        EXPECT_STREQ(bytes.c_str(), c.utf8) << c.what;
+    }
+    // A count that ends between the halves leaves the high one alone.
+    const uint16_t pair[] = {0xD83D, 0xDE00, 0};
+    char bytes[8] = {};
+    ASSERT_EQ(palCLanguageEx::UnicodeToUTF8(pair, bytes, 1), kDone);
+    EXPECT_STREQ(bytes, "\xEF\xBF\xBD");
+}
+
 TEST(UtfConversions, EveryCharacterAsPythonsUtf16BigEndian)
 {
     const std::vector<uint16_t> units = EveryCharacter();
@@ -96,7 +175,9 @@ TEST(UtfConversions, DecoderForms)
         {"an overlong two-byte form is two characters", "\xC0\x80", {0xC0, 0x80}},
         {"E0 needs A0 or more", "\xE0\x80\x80", {0xE0, 0x80, 0x80}},
         {"a three-byte form", "\xE2\x82\xAC", {0x20AC}},
-        {"four bytes give the low 16 bits", "\xF0\x9F\x98\x80", {0xF600}},
+        {"four bytes give a surrogate pair", "a\xF0\x9F\x98\x80", {'a', 0xD83D, 0xDE00}},
+        {"the last character", "\xF4\x8F\xBF\xBF", {0xDBFF, 0xDFFF}},
+        {"four bytes beyond the code space keep the low 16 bits", "\xF7\xBF\xBF\xBF", {0xFFFF}},
         {"F0 needs 90 or more", "\xF0\x8F\x80\x80", {0xF0, 0x8F, 0x80, 0x80}},
         {"a five-byte form", "\xF8\x88\x80\x80\x81", {0x0001}},
         {"a six-byte form", "\xFC\x84\x80\x80\x80\x82", {0x0002}},
@@ -122,6 +203,10 @@ TEST(UtfConversions, LimitsAndRefusals)
     EXPECT_EQ(palCLanguageEx::UTF8ToUnicode("abc", units, 2), kDone);
     EXPECT_EQ(units[1], 'b');
     EXPECT_EQ(units[2], 0xBEEF) << "at most count characters, no terminator";
+    std::fill(units, units + 4, 0xBEEF);
+    EXPECT_EQ(palCLanguageEx::UTF8ToUnicode("a\xF0\x9F\x98\x80", units, 2), kDone);
+    EXPECT_EQ(units[0], 'a');
+    EXPECT_EQ(units[1], 0xBEEF) << "a pair the room would cut is left out whole";
     const uint16_t euro[] = {0x20AC, 'x', 0};
     char bytes[8];
     std::memset(bytes, 0x7F, sizeof bytes);

@@ -133,7 +133,11 @@ constexpr porting::FileBackEnd kHostFiles = {
     HostRemove, HostRename, HostExists,       HostMakeDirectory, HostDeleteDirectory,
 };
 
-const porting::FileBackEnd* g_files = &kHostFiles;
+const porting::FileBackEnd& Files()
+{
+    const porting::FileBackEnd* files = porting::Seams().files;
+    return files != nullptr ? *files : kHostFiles;
+}
 
 }  // namespace
 
@@ -145,7 +149,9 @@ bool FileCallFailurePending(FileCall call) { return Seams().fileFailures[static_
 
 long OpenFiles() { return Seams().openFiles; }
 
-void UseFileBackEnd(const FileBackEnd* files) { g_files = files != nullptr ? files : &kHostFiles; }
+void UseFileBackEnd(const FileBackEnd* files) { Seams().files = files; }
+
+const FileBackEnd* FileBackEndInUse() { return &Files(); }
 
 }  // namespace porting
 
@@ -156,7 +162,7 @@ BFileObject* BFopen(const char* path, const char* mode)
     if (!Valid(path) || mode == nullptr || Fails(porting::FileCall::Open)) {
         return nullptr;
     }
-    BFileObject* file = g_files->open(path, mode);
+    BFileObject* file = Files().open(path, mode);
     porting::Seams().openFiles += file != nullptr ? 1 : 0;
     return file;
 }
@@ -167,7 +173,7 @@ int BFclose(BFileObject* file)
         return -1;
     }
     --porting::Seams().openFiles;
-    return g_files->close(file);
+    return Files().close(file);
 }
 
 int BFread(void* buffer, int size, int count, BFileObject* file)
@@ -176,7 +182,7 @@ int BFread(void* buffer, int size, int count, BFileObject* file)
     if (file == nullptr || buffer == nullptr || bytes < 0 || Fails(porting::FileCall::Read)) {
         return 0;
     }
-    return g_files->read(buffer, bytes, file);
+    return Files().read(buffer, bytes, file);
 }
 
 int BFwrite(const void* data, int size, int count, BFileObject* file)
@@ -185,7 +191,7 @@ int BFwrite(const void* data, int size, int count, BFileObject* file)
     if (file == nullptr || data == nullptr || bytes < 0 || Fails(porting::FileCall::Write)) {
         return 0;
     }
-    return g_files->write(data, bytes, file);
+    return Files().write(data, bytes, file);
 }
 
 int BFseek(BFileObject* file, int offset, int origin)
@@ -193,17 +199,17 @@ int BFseek(BFileObject* file, int offset, int origin)
     if (file == nullptr || Fails(porting::FileCall::Seek)) {
         return -1;
     }
-    return g_files->seek(file, offset, origin);
+    return Files().seek(file, offset, origin);
 }
 
-int BFtell(BFileObject* file) { return file != nullptr ? g_files->tell(file) : -1; }
+int BFtell(BFileObject* file) { return file != nullptr ? Files().tell(file) : -1; }
 
 int BFsync(BFileObject* file)
 {
     if (file == nullptr || Fails(porting::FileCall::Sync)) {
         return -1;
     }
-    return g_files->sync(file);
+    return Files().sync(file);
 }
 
 int BSyncFolderOf(const char* path)
@@ -211,7 +217,7 @@ int BSyncFolderOf(const char* path)
     if (!Valid(path) || Fails(porting::FileCall::Sync)) {
         return -1;
     }
-    return g_files->syncFolderOf(path);
+    return Files().syncFolderOf(path);
 }
 
 int BUseZeroFileID() { return 0; }
@@ -221,7 +227,7 @@ int BGetFileInfoEx(const char* path, int* size, int* time, int* attributes)
     int sizeRead = 0;
     int timeRead = 0;
     int attributesRead = 0;
-    const int ok = Valid(path) ? g_files->info(path, &sizeRead, &timeRead, &attributesRead) : 0;
+    const int ok = Valid(path) ? Files().info(path, &sizeRead, &timeRead, &attributesRead) : 0;
     if (size != nullptr) {
         *size = ok != 0 ? sizeRead : 0;
     }
@@ -238,19 +244,19 @@ int BGetFileInfo(const char* path, int* size, int* time) { return BGetFileInfoEx
 
 int BSetFileTime(const char* path, int accessTime, int modificationTime)
 {
-    return Valid(path) ? g_files->setFileTime(path, accessTime, modificationTime) : 0;
+    return Valid(path) ? Files().setFileTime(path, accessTime, modificationTime) : 0;
 }
 
-int BRemove(const char* path) { return Valid(path) ? g_files->remove(path) : -1; }
+int BRemove(const char* path) { return Valid(path) ? Files().remove(path) : -1; }
 
 int BRename(const char* from, const char* to)
 {
-    return Valid(from) && Valid(to) && !Fails(porting::FileCall::Rename) ? g_files->rename(from, to) : -1;
+    return Valid(from) && Valid(to) && !Fails(porting::FileCall::Rename) ? Files().rename(from, to) : -1;
 }
 
-int BFileExist(const char* path) { return Valid(path) ? g_files->exists(path) : 0; }
+int BFileExist(const char* path) { return Valid(path) ? Files().exists(path) : 0; }
 
-int BMakeDirectory(const char* path) { return Valid(path) ? g_files->makeDirectory(path) : 0; }
+int BMakeDirectory(const char* path) { return Valid(path) ? Files().makeDirectory(path) : 0; }
 
 int BFgetc(BFileObject* file)
 {
@@ -266,6 +272,6 @@ int BFputc(int character, BFileObject* file)
 
 int Bungetc(int, BFileObject*) { return 0; }
 
-int BDeleteDirectory(const char* path) { return Valid(path) ? g_files->deleteDirectory(path) : 0; }
+int BDeleteDirectory(const char* path) { return Valid(path) ? Files().deleteDirectory(path) : 0; }
 
 }  // extern "C"

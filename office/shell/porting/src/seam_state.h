@@ -1,4 +1,4 @@
-// What the heap's and the files' seams arm and count, in the record this copy of the back end
+// What the heap's and the files' seams arm and count and the back ends in use, in the record this copy of the back end
 // uses (see porting::FollowSeamState).
 #pragma once
 
@@ -12,6 +12,10 @@ struct SeamState {
     long heapBlocks = 0;
     common::RefusalCountdown fileFailures[static_cast<int>(FileCall::Rename) + 1];
     long openFiles = 0;
+    // Null: this copy's host files and converters. In the record, so that a component library
+    // that follows the app's calls the back ends the app installed, on the app's objects.
+    const FileBackEnd* files = nullptr;
+    const CodePageBackEnd* codePages = nullptr;
 };
 
 SeamState& Seams();

@@ -119,6 +119,30 @@ TEST(HostCodePages, PagesGoToTheirConverters)
     EXPECT_EQ(BWideCharToMultiByte(949, text, 2, nullptr, 4), 0);
 }
 
+TEST(HostCodePages, TheLocaleCallsUseTheHostsCP949)
+{
+    struct Row {
+        int codePage, charset;
+    };
+    for (const Row& row : {Row{950, 4}, Row{51949, 40}, Row{54936, 15}, Row{65001, 51}, Row{949, 40}, Row{0, 40}}) {
+        EXPECT_EQ(ConvertToSysCodeSet(row.codePage), row.charset) << row.codePage;
+    }
+    uint16_t units[4] = {0xBEEF, 0xBEEF, 0xBEEF, 0xBEEF};
+    EXPECT_EQ(BConvertToUnicode("\xb0\xa1\xb0\xa1", -1, units, 4), 2);
+    EXPECT_EQ(units[0], 0xAC00);
+    EXPECT_EQ(units[2], 0) << "terminated within the room";
+    units[1] = 0xBEEF;
+    EXPECT_EQ(BConvertToUnicode("\xb0\xa1\xb0\xa1", -1, units, 1), 1);
+    EXPECT_EQ(units[1], 0xBEEF) << "nothing past the room";
+    EXPECT_EQ(BConvertUTF8ToUnicode("a", -1, units, 4), 0) << "UTF-8 is the engine's own on the host";
+    char bytes[4] = {'x', 'x', 'x', 'x'};
+    const uint16_t text[] = {0xAC00, 0xAC00, 0};
+    EXPECT_EQ(BConvertToMultiByte(text, -1, bytes, 3), 2) << "whole characters only";
+    EXPECT_EQ(std::string(bytes, 3), std::string("\xb0\xa1\0", 3));
+    EXPECT_EQ(BConvertToMultiByte(text, 0, bytes, 3), 0);
+    EXPECT_EQ(BGetKDWHandle(), nullptr);
+}
+
 TEST(HostPaths, FixedAnswers)
 {
     EXPECT_STREQ(BGetTempPath(), "./");

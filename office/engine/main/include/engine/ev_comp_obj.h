@@ -590,6 +590,9 @@ public:
     tqResult CreateInstance(ECLSID id, void** out) override;
     tqResult RegisterClass(tqCLSIDRegistry* registry, const char* library) override;
     tqResult UnregisterClass(tqCLSIDRegistry* registry) override;
+    // An engine still started when the app ends (no finalize request came) closes its document
+    // and ends, while the files and converters it runs on live.
+    void ReleaseMiddlewareObjects() override;
 };
 
 extern "C" int CreateEditorViewerCompComponent(tqComponentLoadRecord* record);

@@ -106,6 +106,9 @@ public:
     virtual void* GetComponentFunctions() { return nullptr; }
     // False while objects (or pins) are counted; otherwise deletes the component and answers true.
     virtual int CanUnload();
+    // The middleware is about to go: let go of what is held of its objects (files, converters)
+    // while they still live. The component stays until it is deleted.
+    virtual void ReleaseMiddlewareObjects() {}
     virtual ~common_IComponent() = default;
 
     // Asks CreateInstance for `id` (its low 12 bits for an id above 0x40000000); an object that

@@ -42,10 +42,22 @@ int32_t pl_IShell_GetAnnunciatorHeight();
 tqResult pl_IShell_GetFontCount(int32_t* count);
 // "gulim", cut to `size` bytes.
 tqResult pl_IShell_GetDefaultFontFace(char* buffer, size_t size);
-// The text renderer's font paths: failure (and an empty text) while there is no renderer.
+// What the font-path calls ask the text renderer, which installs them while it lives (null
+// removes them).
+struct pl_IShell_FontHooks {
+    const char* (*defaultFontPath)();
+    int (*fontPaths)(int32_t* count, char** paths);
+};
+void pl_IShell_SetFontHooks(const pl_IShell_FontHooks* hooks);
+// The text renderer's font paths: failure (and an empty text) while there is no renderer or it
+// has none.
 tqResult pl_IShell_GetDefaultFontPath(char* buffer, size_t size);
 const char* pl_IShell_GetDefaultFontPathString();
 tqResult pl_IShell_GetFontPath(int32_t* count, char** paths);
+// The shell's system fonts: loaded once (10 paths asked of `pl_IShell_GetFontPath`, whatever
+// the first caller's count), then at most *count of their paths pointed to in `paths`, the
+// shell's own copies, and *count replaced by how many; 1, or 0 when loading fails.
+int32_t pl_IShell_GetFontPathRef(int32_t* count, const char** paths);
 // Fonts 1 to 4 of the platform's table; above 4 the record stays as it was. 0x80300000 for
 // an index of 0 or less or a null record.
 tqResult pl_IShell_GetFontInfo(int32_t index, PAL_FONT_INFO* info);

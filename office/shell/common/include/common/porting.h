@@ -114,4 +114,20 @@ int BGetSystemTime(int* year, int* month, int* day, int* weekday, int* hour, int
 int BMultiByteToWideChar(int codePage, const char* bytes, int length, uint16_t* out, int capacity);
 int BWideCharToMultiByte(int codePage, const uint16_t* units, int count, char* out, int size);
 
+// The converter's charset of a code page: 950 BIG5 (4), 51949 KS_C_5601 (40), 54936 GB2312 (15),
+// 65001 UTF-8 (51); any other page the locale's charset, 0 when that cannot be told.
+int ConvertToSysCodeSet(int codePage);
+// `size` bytes of `source` (-1: up to its zero byte) from the locale's charset, or from UTF-8,
+// into at most `capacity` UTF-16 units: the units written, whole characters only, and a zero
+// unit after them when there is room; 0 on failure.
+int BConvertToUnicode(const char* source, int size, uint16_t* destination, int capacity);
+int BConvertUTF8ToUnicode(const char* source, int size, uint16_t* destination, int capacity);
+// `size` units of `source` (-1: up to its zero unit) into at most `capacity` bytes of the
+// locale's charset: the bytes written, whole characters only, then a zero byte when there is
+// room; 0 on failure.
+int BConvertToMultiByte(const uint16_t* source, int size, char* destination, int capacity);
+
+// The platform's object of the engine's window, or null.
+void* BGetKDWHandle();
+
 }  // extern "C"

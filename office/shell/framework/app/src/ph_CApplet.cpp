@@ -5,6 +5,7 @@
 #include "common/plx.h"
 #include "porting/held_records.h"
 #include "framework/pl_main.h"
+#include "pal/engine_back_ends.h"
 #include "vantor/ph_CGlVarMgr.h"
 #include "vantor/ph_CShell.h"
 #include "vantor/xbaApplet.h"
@@ -63,6 +64,7 @@ void ph_CApplet::OnCreate(void* parameter)
     StartTrace();
     XTRACE(1, 0x40000, 8, "ph_CApplet::Create()");
     framework::SetScreenSize(GetWidth(), GetHeight());
+    framework::SetMiddlewareSteps({pal::UseEngineBackEnds, pal::RestoreEngineBackEnds});
     pl_IMain_CreateApplet(reinterpret_cast<long>(this), kHeapSize, kHeapSize, 0, 0);
 }
 

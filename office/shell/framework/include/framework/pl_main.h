@@ -40,4 +40,14 @@ tqResult pl_IPlatform_Finalize(uint32_t applet, uint32_t value);
 namespace framework {
 // The screen size the porting layer answers, as the applet form measures it.
 void SetScreenSize(int32_t width, int32_t height);
+
+// What the app's start does with the middleware: `started` once it is up, before the start-up
+// application runs; `finishing` as it goes, once the components let go of its objects and
+// before those go. The app puts the engine's calls on the
+// layer's objects and back with them. Nulls do nothing.
+struct MiddlewareSteps {
+    void (*started)();
+    void (*finishing)();
+};
+void SetMiddlewareSteps(MiddlewareSteps steps);
 }  // namespace framework

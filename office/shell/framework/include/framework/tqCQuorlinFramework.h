@@ -55,7 +55,9 @@ public:
     static tqCQuorlinFramework* Instance();
 
     tqResult InitializeMiddleware(int32_t heapSize, int32_t heapLimit, int32_t option1, int32_t option2);
-    tqResult FinalizeMiddleware();
+    // At the last count, each component first lets go of the middleware's objects, then
+    // `beforeObjectsGo` runs (when given), then the singletons and the components go.
+    tqResult FinalizeMiddleware(void (*beforeObjectsGo)() = nullptr);
     void* GetMiddlewareFunctions();
     void* GetNetFunctions();
     tqResult CreateInstance(ECLSID id, void** out);

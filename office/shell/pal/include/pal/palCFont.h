@@ -162,12 +162,14 @@ public:
     // Adds to the byte total and purges unreferenced fonts past the budget.
     void UpdateFontSum(int bytes);
     void RemoveWidthInfoFromList(palCFontData* widths, uint32_t size);
+    // The limit from the configuration's "FONT_COUNT_LIMIT" of "FONT_SETTING", at most 199;
+    // 0 (the byte budget alone purges) when it is 0 or cannot be read.
     void CheckFontCountLimit();
     void Clear();
 
     uint32_t ByteTotal() const { return bytes_; }
     uint32_t FontCount() const { return count_; }
-    void SetFontCountLimit(uint32_t limit) { limit_ = limit; }
+    uint32_t FontCountLimit() const { return limit_; }
 
 private:
     palCFontManager();

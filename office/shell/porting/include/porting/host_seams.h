@@ -69,6 +69,27 @@ struct FileBackEnd {
 };
 // Null returns to the host's file system.
 void UseFileBackEnd(const FileBackEnd* files);
+// The file calls' back end now, for putting it back later.
+const FileBackEnd* FileBackEndInUse();
+
+// Where the code-page calls go once their arguments are checked: the host's converters (the
+// default, the locale's set CP949) or the layer's language object, which an app's code
+// installs. Charsets are the converter's identifiers. A conversion to UTF-16 reads at most
+// `count` bytes of `source` (-1: no bound; less when a zero character comes first), one from
+// UTF-16 exactly `count` units (at least one, none of them zero); each writes at most `capacity`
+// units or bytes, whole characters only, and answers what it wrote: 0 on failure.
+struct CodePageBackEnd {
+    // False when the locale's charset cannot be told.
+    bool (*localeCharset)(int* charset);
+    int (*toUnicode)(int charset, const char* source, int count, uint16_t* destination, int capacity);
+    int (*toMultiByte)(int charset, const uint16_t* source, int count, char* destination, int capacity);
+    // What BGetKDWHandle answers: the middleware's object of the engine's window, or null.
+    void* (*kdwHandle)();
+};
+// Null returns to the host's converters.
+void UseCodePageBackEnd(const CodePageBackEnd* converters);
+// The code-page calls' back end now (null: the host's converters), for putting it back later.
+const CodePageBackEnd* CodePageBackEndInUse();
 
 // BGetTempPath answers `path` from now on; null returns to the host's "./".
 void SetTempPath(const char* path);

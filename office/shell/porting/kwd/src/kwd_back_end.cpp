@@ -104,7 +104,9 @@ namespace porting {
 void UseKwdBackEnd()
 {
     UseFileBackEnd(&kPlatformFiles);
-    SetTickSource(PlatformTick);
+    UsePlatformTick();
 }
+
+void UsePlatformTick() { SetTickSource(PlatformTick); }
 
 }  // namespace porting

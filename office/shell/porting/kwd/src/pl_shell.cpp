@@ -1,7 +1,10 @@
 #include "common/pl_shell.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "common/pl_results.h"
 #include "kwd/app/application.h"
@@ -11,6 +14,13 @@
 namespace {
 
 xbaHostShell::Maker g_shellMaker = nullptr;
+const pl_IShell_FontHooks* g_fontHooks = nullptr;
+
+const char* RendererDefaultFontPath()
+{
+    const char* path = g_fontHooks != nullptr ? g_fontHooks->defaultFontPath() : nullptr;
+    return path != nullptr ? path : "";
+}
 
 // `text` into `buffer` cut to `size` bytes with its terminator; false when it has no room.
 bool CopyText(const char* text, char* buffer, size_t size)
@@ -36,6 +46,39 @@ constexpr FontRow kFonts[] = {
     {"MSYH", "MSYH.ttf", 64, -1},
     {"HZMEIMEI", "FZMHJW.TTF", 64, -1},
 };
+
+// The shell's system-font paths, asked once of the text renderer.
+std::vector<std::string>& SystemFonts()
+{
+    static std::vector<std::string> fonts;
+    return fonts;
+}
+
+constexpr int32_t kMostSystemFonts = 10;
+constexpr size_t kFontPathBytes = 1025;
+
+// Every system font, whatever the first caller asks for: the list is kept for all callers.
+bool LoadSystemFont()
+{
+    std::vector<std::string>& fonts = SystemFonts();
+    if (!fonts.empty()) {
+        return true;
+    }
+    int32_t count = kMostSystemFonts;
+    std::vector<std::vector<char>> buffers(static_cast<size_t>(count), std::vector<char>(kFontPathBytes, '\0'));
+    std::vector<char*> paths;
+    for (std::vector<char>& buffer : buffers) {
+        paths.push_back(buffer.data());
+    }
+    if (pl_IShell_GetFontPath(&count, paths.data()) != pl::kOk) {
+        return false;
+    }
+    for (int32_t i = 0; i < std::min(count, static_cast<int32_t>(paths.size())); ++i) {
+        buffers[static_cast<size_t>(i)].back() = '\0';
+        fonts.emplace_back(paths[static_cast<size_t>(i)]);
+    }
+    return !fonts.empty();
+}
 
 int32_t ScreenSide(bool width)
 {
@@ -160,15 +203,37 @@ tqResult pl_IShell_GetDefaultFontFace(char* buffer, size_t size)
     return CopyText(kFonts[0].face, buffer, size) ? pl::kOk : pl::kFailed;
 }
 
+void pl_IShell_SetFontHooks(const pl_IShell_FontHooks* hooks) { g_fontHooks = hooks; }
+
 tqResult pl_IShell_GetDefaultFontPath(char* buffer, size_t size)
 {
-    CopyText("", buffer, size);
-    return pl::kFailed;
+    const char* path = RendererDefaultFontPath();
+    return CopyText(path, buffer, size) && path[0] != '\0' ? pl::kOk : pl::kFailed;
 }
 
-const char* pl_IShell_GetDefaultFontPathString() { return ""; }
+const char* pl_IShell_GetDefaultFontPathString() { return RendererDefaultFontPath(); }
 
-tqResult pl_IShell_GetFontPath(int32_t*, char**) { return pl::kFailed; }
+tqResult pl_IShell_GetFontPath(int32_t* count, char** paths)
+{
+    if (count == nullptr || paths == nullptr || g_fontHooks == nullptr) {
+        return pl::kFailed;
+    }
+    return g_fontHooks->fontPaths(count, paths) != 0 ? pl::kOk : pl::kFailed;
+}
+
+int32_t pl_IShell_GetFontPathRef(int32_t* count, const char** paths)
+{
+    if (count == nullptr || paths == nullptr || *count <= 0 || !LoadSystemFont()) {
+        return 0;
+    }
+    const std::vector<std::string>& fonts = SystemFonts();
+    const int32_t given = std::min(*count, static_cast<int32_t>(fonts.size()));
+    for (int32_t i = 0; i < given; ++i) {
+        paths[i] = fonts[static_cast<size_t>(i)].c_str();
+    }
+    *count = given;
+    return 1;
+}
 
 tqResult pl_IShell_GetFontInfo(int32_t index, PAL_FONT_INFO* info)
 {

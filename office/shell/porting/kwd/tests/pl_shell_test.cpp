@@ -2,6 +2,8 @@
 // the caller's buffer, and what it answers without a host shell.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -79,6 +81,23 @@ TEST(PlShell, TheFontTableRows)
     char face[3];
     EXPECT_EQ(pl_IShell_GetDefaultFontFace(face, sizeof face), 0x40300000u);
     EXPECT_STREQ(face, "gu") << "cut to the buffer";
+}
+
+TEST(PlShell, SystemFontPathsFailWhileTheRendererGivesNone)
+{
+    const char* sentinel = "untouched";
+    const char* paths[10] = {sentinel};
+    struct Row {
+        int32_t count;
+        const char** paths;
+    };
+    for (const Row& row : {Row{4, paths}, Row{25, paths}, Row{0, paths}, Row{-1, paths}, Row{4, nullptr}}) {
+        int32_t count = row.count;
+        EXPECT_EQ(pl_IShell_GetFontPathRef(&count, row.paths), 0) << row.count;
+        EXPECT_EQ(count, row.count) << "the count stays when loading fails";
+    }
+    EXPECT_EQ(paths[0], sentinel);
+    EXPECT_EQ(pl_IShell_GetFontPathRef(nullptr, paths), 0);
 }
 
 TEST(PlShell, TheHostShellsTextsAreCutToTheBuffer)
@@ -162,3 +181,87 @@ TEST(PlShell, RequestsReachTheHostShellsLaunches)
 }
 
 }  // namespace
+
+namespace {
+
+// A text renderer's answers: a default font file and a list of font files.
+struct FakeRenderer {
+    const char* defaultPath = nullptr;
+    std::vector<std::string> fonts;
+};
+FakeRenderer g_renderer;
+
+const char* FakeDefaultFontPath() { return g_renderer.defaultPath; }
+
+int FakeFontPaths(int32_t* count, char** paths)
+{
+    const int32_t written = std::min(*count, static_cast<int32_t>(g_renderer.fonts.size()));
+    for (int32_t i = 0; i < written; ++i) {
+        std::snprintf(paths[i], 1025, "%s", g_renderer.fonts[static_cast<size_t>(i)].c_str());
+    }
+    *count = written;
+    return written > 0 ? 1 : 0;
+}
+
+constexpr pl_IShell_FontHooks kFakeRenderer{FakeDefaultFontPath, FakeFontPaths};
+
+}  // namespace
+
+TEST(PlShellFonts, TheFontPathCallsAnswerTheRenderersFiles)
+{
+    char buffer[40] = "untouched";
+    char first[1025] = {};
+    char second[1025] = {};
+    char* paths[] = {first, second};
+    int32_t count = 2;
+    pl_IShell_SetFontHooks(nullptr);
+    EXPECT_EQ(pl_IShell_GetDefaultFontPath(buffer, sizeof buffer), 0x80300000u) << "no renderer";
+    EXPECT_STREQ(buffer, "");
+    EXPECT_STREQ(pl_IShell_GetDefaultFontPathString(), "");
+    EXPECT_EQ(pl_IShell_GetFontPath(&count, paths), 0x80300000u);
+
+    g_renderer = {"fontresource/hohanguel.ttf", {"fontresource/hohanguel.ttf", "fontresource/DejaVuSans.ttf"}};
+    pl_IShell_SetFontHooks(&kFakeRenderer);
+    EXPECT_EQ(pl_IShell_GetDefaultFontPath(buffer, sizeof buffer), 0x40300000u);
+    EXPECT_STREQ(buffer, "fontresource/hohanguel.ttf");
+    EXPECT_STREQ(pl_IShell_GetDefaultFontPathString(), "fontresource/hohanguel.ttf");
+    EXPECT_EQ(pl_IShell_GetDefaultFontPath(buffer, 6), 0x40300000u);
+    EXPECT_STREQ(buffer, "fontr") << "cut to the buffer";
+    EXPECT_EQ(pl_IShell_GetDefaultFontPath(nullptr, 8), 0x80300000u);
+    count = 2;
+    EXPECT_EQ(pl_IShell_GetFontPath(&count, paths), 0x40300000u);
+    EXPECT_EQ(count, 2);
+    EXPECT_STREQ(second, "fontresource/DejaVuSans.ttf");
+    EXPECT_EQ(pl_IShell_GetFontPath(nullptr, paths), 0x80300000u);
+
+    g_renderer = {nullptr, {}};
+    EXPECT_EQ(pl_IShell_GetDefaultFontPath(buffer, sizeof buffer), 0x80300000u) << "a renderer without fonts";
+    EXPECT_STREQ(pl_IShell_GetDefaultFontPathString(), "");
+    count = 2;
+    EXPECT_EQ(pl_IShell_GetFontPath(&count, paths), 0x80300000u);
+    pl_IShell_SetFontHooks(nullptr);
+}
+
+TEST(PlShellFonts, SystemFontPathsAreAllTenWhateverTheFirstCallerAsks)
+{
+    g_renderer = {"f0.ttf", {}};
+    for (int i = 0; i < 12; ++i) {
+        g_renderer.fonts.push_back("fontresource/f" + std::to_string(i) + ".ttf");
+    }
+    pl_IShell_SetFontHooks(&kFakeRenderer);
+    const char* paths[12] = {};
+    int32_t count = 2;
+    ASSERT_EQ(pl_IShell_GetFontPathRef(&count, paths), 1);
+    EXPECT_EQ(count, 2);
+    EXPECT_STREQ(paths[1], "fontresource/f1.ttf");
+    g_renderer.fonts.assign(12, "changed.ttf");
+    for (const int32_t asked : {10, 12, 25}) {
+        count = asked;
+        ASSERT_EQ(pl_IShell_GetFontPathRef(&count, paths), 1) << asked;
+        EXPECT_EQ(count, 10) << "ten were loaded, not the first caller's two";
+        EXPECT_STREQ(paths[9], "fontresource/f9.ttf") << "the shell's own copies, loaded once";
+    }
+    count = 0;
+    EXPECT_EQ(pl_IShell_GetFontPathRef(&count, paths), 0);
+    pl_IShell_SetFontHooks(nullptr);
+}

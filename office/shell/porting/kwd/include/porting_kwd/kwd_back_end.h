@@ -6,5 +6,8 @@
 namespace porting {
 
 void UseKwdBackEnd();
+// The tick alone from the platform's clock: a component library's files and code pages follow
+// the back ends the app installed (porting::FollowSeamState), its clock is its own copy's.
+void UsePlatformTick();
 
 }  // namespace porting

@@ -1,0 +1,14 @@
+// The layer's classes that the class factory makes by id: the font object (4110, a new one
+// each time) and the language object (4124, the one instance).
+#pragma once
+
+#include "common/component.h"
+
+namespace pal {
+
+constexpr ECLSID kLanguageClassId = 4124;
+
+// Registers them with the class factory; calling it again changes nothing.
+void RegisterClasses();
+
+}  // namespace pal
