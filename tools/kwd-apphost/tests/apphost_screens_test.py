@@ -63,7 +63,9 @@ class ApphostScreens(unittest.TestCase):
         reference, _ = pixels(os.path.join(HERE, "reference", "service-not-ready.png"))
         end = self.path("end.png")
         # The spaces around a shot's file are the line's.
-        script = "# the popup the app opens without its engine, then its OK\n" \
+        # The popup comes once the app has found no engine, after its first screen: on a loaded
+        # machine later than the script's start, so the script gives it time first.
+        script = "# the popup the app opens without its engine, then its OK\nwait 2000\n" \
                  f"shot   {self.path('popup.png')} \t\nwait 50\n\n" \
                  f"shot {self.path('popup again.png')}\nkey SIDE_UP\ntext typed where nothing is edited\n" \
                  f"tap {OK_BUTTON[0]} {OK_BUTTON[1]}\n"
