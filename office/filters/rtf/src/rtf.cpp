@@ -30,7 +30,13 @@ constexpr int32_t kLargestPage = 31680;
 constexpr int32_t kOutOfMemory = -1;
 constexpr int32_t kNotRtf = -4;
 
+// Word's widest border line (75 twips) and then some.
+constexpr int32_t kWidestParaBorder = 255;
+
 int32_t Twips(int32_t value) { return std::clamp(value, -kLargestPage, kLargestPage); }
+
+// The side bits of a border side's index (top, bottom, left, right, the box).
+uint8_t SideBits(int index) { return index < 4 ? static_cast<uint8_t>(1u << index) : uint8_t{0x0F}; }
 
 // Windows-1252's characters of 0x80-0x9F; the other bytes are Latin-1's.
 constexpr char16_t kWestern[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
@@ -46,6 +52,8 @@ bool EngineConverts(int codePage)
     return IsDoubleByte(codePage) || codePage == kCodePageUtf8 || codePage == 28591 || codePage == 28592 ||
            codePage == 1255;
 }
+
+}  // namespace
 
 std::u16string Decode(const std::string& bytes, int codePage)
 {
@@ -64,6 +72,8 @@ std::u16string Decode(const std::string& bytes, int codePage)
     out.resize(static_cast<size_t>(std::max(n, 0)));
     return out;
 }
+
+namespace {
 
 // The bytes of whole characters at the run's start: a double-byte page's lead byte waits
 // for its trail.
@@ -219,9 +229,11 @@ int CRtf::readRtfContent(int pageLimit)
     }
     // The end of the data, inside groups or not: what was read is the document.
     finished = true;
-    if (!PutStrFromData() || ((paraFirst != nullptr || doc.getFirstLine() == nullptr) && !par_Tag(0)) ||
+    if (!PutStrFromData() ||
+        ((paraFirst != nullptr || (doc.getFirstLine() == nullptr && box == nullptr && waitingBoxes.empty())) &&
+         !par_Tag(0)) ||
         ((cellOpen || !rowUnderWay.cells.empty()) && !row_Tag()) || (!tableRows.empty() && !createTable()) ||
-        (note != nullptr && !endFootnote()) || !AttachNoteList()) {
+        (note != nullptr && !endFootnote()) || !AttachNoteList() || !anchorBoxesAtTheEnd()) {
         doc.resultCode = kOutOfMemory;
         return 0;
     }
@@ -291,6 +303,10 @@ bool CRtf::RTFParserTag(const Token& token)
         }
         if (next.kind == Token::kControl && next.word == Word::kShppict) {
             return true;  // a picture of the newer kind, read as the body's (its older copy is skipped)
+        }
+        if (next.kind == Token::kControl && (next.word == Word::kBkmkstart || next.word == Word::kBkmkend) &&
+            top().destination == Destination::kBody) {
+            return Bookmarkstart_Tag(next.word == Word::kBkmkstart);
         }
         scanner.setPosition(at);
         RemoveGroup();
@@ -363,8 +379,15 @@ bool CRtf::Default_Tag(const Token& token)
         case Word::kClbrdrb:
         case Word::kClbrdrl:
         case Word::kClbrdrr:
+            borderTarget = BorderTarget::kCell;
+            TableDef_Tag(token);
+            return true;
         case Word::kBrdrw:
-        case Word::kBrdrcf: TableDef_Tag(token); return true;
+        case Word::kBrdrcf:
+            if (borderTarget == BorderTarget::kCell) {
+                TableDef_Tag(token);
+            }
+            return true;
         case Word::kPage:
             return par_Tag(kPageBreakMark) && (note != nullptr || furniture != nullptr || AttachNoteList());
         case Word::kSect:
@@ -495,6 +518,62 @@ void CRtf::PutParaAtt(const Token& token)
         case Word::kQd: att.align = 4; break;
         case Word::kIntbl: att.inTable = true; break;
         case Word::kPagebb: att.pageBreakBefore = !token.hasParameter || token.parameter != 0; break;
+        case Word::kKeep: att.keep |= CParaAtt::kKeepTogether; break;
+        case Word::kKeepn: att.keep |= CParaAtt::kKeepWithNext; break;
+        case Word::kWidctlpar: att.keep |= CParaAtt::kWidowControl; break;
+        case Word::kNowidctlpar: att.keep &= ~CParaAtt::kWidowControl; break;
+        case Word::kPosx:
+            att.frame.x = p;
+            att.frame.placed = true;
+            break;
+        case Word::kPosnegx:
+            att.frame.x = p;
+            att.frame.placed = true;
+            break;
+        case Word::kPosy:
+            att.frame.y = p;
+            att.frame.placed = true;
+            break;
+        case Word::kPosnegy:
+            att.frame.y = p;
+            att.frame.placed = true;
+            break;
+        case Word::kPhmrg:
+            att.frame.horizontal = CRtfFrame::kMargin;
+            att.frame.placed = true;
+            break;
+        case Word::kPhpg:
+            att.frame.horizontal = CRtfFrame::kPage;
+            att.frame.placed = true;
+            break;
+        case Word::kPhcol:
+            att.frame.horizontal = CRtfFrame::kColumn;
+            att.frame.placed = true;
+            break;
+        case Word::kPvmrg:
+            att.frame.vertical = CRtfFrame::kMargin;
+            att.frame.placed = true;
+            break;
+        case Word::kPvpg:
+            att.frame.vertical = CRtfFrame::kPage;
+            att.frame.placed = true;
+            break;
+        case Word::kPvpara:
+            att.frame.vertical = CRtfFrame::kParagraph;
+            att.frame.placed = true;
+            break;
+        case Word::kAbsw:
+            att.frame.width = std::abs(p);
+            att.frame.placed = true;
+            break;
+        case Word::kAbsh:
+            att.frame.height = p;
+            att.frame.placed = true;
+            break;
+        case Word::kDfrmtxtx: att.frame.distanceX = std::clamp(p, 0, kLargestPage); break;
+        case Word::kDfrmtxty: att.frame.distanceY = std::clamp(p, 0, kLargestPage); break;
+        case Word::kNowrap: att.frame.wrap = CRtfFrame::kTopAndBottom; break;
+        case Word::kOverlay: att.frame.wrap = CRtfFrame::kNoWrap; break;
         case Word::kTqr: att.nextTab.kind = 1; break;
         case Word::kTqc: att.nextTab.kind = 2; break;
         case Word::kTqdec: att.nextTab.kind = 3; break;
@@ -508,6 +587,56 @@ void CRtf::PutParaAtt(const Token& token)
             }
             att.nextTab = CRtfTabStop{};
             break;
+        default: PutBorderAtt(att.border, token); break;
+    }
+}
+
+void CRtf::PutBorderAtt(CRtfBorder& border, const Token& token)
+{
+    // A side word names the side the words after it describe; a cell's border words go to
+    // the cell being defined instead.
+    static constexpr struct {
+        Word word;
+        uint8_t sides;
+        int8_t index;
+    } kSides[] = {{Word::kBrdrt, CRtfBorder::kTop, 0},
+                  {Word::kBrdrb, CRtfBorder::kBottom, 1},
+                  {Word::kBrdrl, CRtfBorder::kLeft, 2},
+                  {Word::kBrdrr, CRtfBorder::kRight, 3},
+                  {Word::kBox, CRtfBorder::kTop | CRtfBorder::kBottom | CRtfBorder::kLeft | CRtfBorder::kRight, 4}};
+    for (const auto& side : kSides) {
+        if (token.word == side.word) {
+            border.sides |= side.sides;
+            border.side = side.index;
+            borderTarget = BorderTarget::kParagraph;
+            return;
+        }
+    }
+    if (borderTarget != BorderTarget::kParagraph || border.side < 0) {
+        return;
+    }
+    const int32_t p = token.parameter;
+    switch (token.word) {
+        case Word::kBrdrs: border.dash = 1, border.compound = 1; break;
+        case Word::kBrdrdot: border.dash = 2, border.compound = 1; break;
+        case Word::kBrdrdash: border.dash = 4, border.compound = 1; break;
+        case Word::kBrdrdashd: border.dash = 5, border.compound = 1; break;
+        case Word::kBrdrdashdd: border.dash = 9, border.compound = 1; break;
+        case Word::kBrdrdb: border.dash = 1, border.compound = 2; break;
+        case Word::kBrdrnone: border.sides &= static_cast<uint8_t>(~SideBits(border.side)); break;
+        case Word::kBrdrw: border.width = std::clamp(p, 0, kWidestParaBorder); break;
+        case Word::kBrdrcf:
+            border.colour = p >= 0 && static_cast<size_t>(p) < colors.size() ? colors[static_cast<size_t>(p)] : 0;
+            break;
+        case Word::kBrsp: {
+            const int32_t space = std::clamp(p, 0, kLargestPage);
+            if (border.side == 4) {
+                std::fill(std::begin(border.space), std::end(border.space), space);
+            } else {
+                border.space[border.side] = space;
+            }
+            break;
+        }
         default: break;
     }
 }
@@ -752,8 +881,8 @@ void CRtf::noteParagraphHeight(bool pageBreak)
     const int64_t height = lines * lineHeight + para.before + para.after;
     paraWidth = 0;
     paraLargest = 0;
-    if (furniture != nullptr || note != nullptr) {
-        return;  // a header's or a note's text takes none of the body's height
+    if (furniture != nullptr || note != nullptr || box != nullptr) {
+        return;  // a header's, a note's or a frame's text takes none of the body's height
     }
     if (para.inTable) {
         cellHeight += height;  // the row's tallest cell counts, at its end
@@ -815,13 +944,19 @@ CLine* CRtf::createNewLine()
         memoryShort = true;
         return nullptr;
     }
+    if (!top().para.frame.IsEmpty()) {
+        return TextFrame();
+    }
+    if (box != nullptr) {
+        endBox();
+    }
     CLine* line = AppendSectionLine(doc, sectionPending, [this](CSectionInfomation& info) {
         fillSection(info);
         info.furniture = furnitureOfSection();
         pageTextHeight = std::max(1, info.pageHeight - std::abs(info.top) - std::abs(info.bottom));
         frameWidth = std::max(1, (info.pageWidth - info.left - info.right) / info.columnCount);
     });
-    if (line == nullptr) {
+    if (line == nullptr || !anchorWaitingBoxes(line, 0)) {
         memoryShort = true;
         return nullptr;
     }
@@ -913,6 +1048,20 @@ void CRtf::convertParaAtt(CParaAtt& out, const CRtfParaAtt& att) const
     out.deleteAllTab();
     for (int i = 0; i < att.tabCount; ++i) {
         out.addOneTab(att.tabs[i].position, att.tabs[i].leader, att.tabs[i].kind);
+    }
+    out.further[0] = static_cast<int32_t>((static_cast<uint32_t>(out.further[0]) & ~CParaAtt::kKeepBits) | att.keep);
+    const CRtfBorder& border = att.border;
+    if (border.sides != 0) {
+        tagPARABORDER& b = out.border;
+        b.flagWord = (b.flagWord & ~uint32_t{tagPARABORDER::kBox}) | border.sides;
+        b.lineStyle = border.dash;
+        b.penType = border.compound;
+        b.lineWidth = static_cast<uint16_t>(border.width);
+        b.lineColor = static_cast<int32_t>(border.colour);
+        b.spaceTop = border.space[0];
+        b.spaceBottom = border.space[1];
+        b.spaceLeft = border.space[2];
+        b.spaceRight = border.space[3];
     }
 }
 

@@ -645,12 +645,12 @@ t.cell(0, 0).merge(t.cell(0, 1))
 t.cell(1, 2).merge(t.cell(2, 2))
 d.add_paragraph("after")
 d.save(path)
-def convert(src, kind, dest):
+def convert(sources, kind, dest):
     os.makedirs(dest, exist_ok=True)
     subprocess.run(["soffice", "-env:UserInstallation=file://" + out + "/profile", "--headless", "--convert-to",
-                    kind, "--outdir", dest, src], check=True, capture_output=True)
-convert(path, "rtf", out + "/rtf")
-convert(out + "/rtf/seed.rtf", "docx", out + "/back")
+                    kind, "--outdir", dest] + sources, check=True, capture_output=True)
+convert([path], "rtf", out + "/rtf")
+convert([out + "/rtf/seed.rtf", out + "/frames.rtf"], "docx", out + "/back")
 b = docx.Document(out + "/back/seed.docx")
 default = b.styles.element.xpath("w:docDefaults/w:rPrDefault/w:rPr/w:sz/@w:val")
 def size_of(run, para):
@@ -699,12 +699,160 @@ for r, tr in enumerate(trs):
                 down += 1
         text = "".join("".join(p.xpath(".//w:t/text()")) + "|" for p in tc.xpath("w:p"))
         print("cell %d %d %d %d %s" % (r, edges[at], edges[at + span], down, text))
+# The hand-written RTF of borders, frames, bookmarks and special characters, as LibreOffice
+# reads it: each body paragraph's text (a non-breaking hyphen as U+2011, an optional one as
+# nothing), its border, its keeping; each text frame's place, size and paragraphs; the
+# bookmarks' names.
+print("--- frames")
+W = "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}"
+def text_of(p):
+    out = ""
+    for e in p.iter():
+        if e.tag == W + "t" and not any(a.tag == W + "txbxContent" for a in e.iterancestors()
+                                        if a is not p and p in a.iterancestors()):
+            out += e.text or ""
+        elif e.tag == W + "tab":
+            out += "\t"
+        elif e.tag == W + "noBreakHyphen":
+            out += "\u2011"
+    return out
+f = docx.Document(out + "/back/frames.docx")
+for para in f.paragraphs:
+    print("para %s" % text_of(para._p).encode("unicode_escape").decode())
+    sides = para._p.xpath("w:pPr/w:pBdr/*")
+    if sides:
+        names = {"top": "t", "bottom": "b", "left": "l", "right": "r"}
+        shown = sorted((s for s in sides if s.get(W + "val") not in ("nil", "none")),
+                       key=lambda s: "tblr".index(names[s.tag[len(W):]]))
+        last = shown[-1]
+        print("border %s %s %d %s %s" % ("".join(names[s.tag[len(W):]] for s in shown), last.get(W + "val"),
+                                        int(last.get(W + "sz")) * 20 // 8, last.get(W + "color"),
+                                        " ".join(str(int(s.get(W + "space")) * 20) for s in shown)))
+    pf = para.paragraph_format
+    if pf.keep_together or pf.keep_with_next:
+        print("keep %d %d" % (bool(pf.keep_together), bool(pf.keep_with_next)))
+WP = "{http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing}"
+for anchor in f.element.body.iter(WP + "anchor"):
+    h, v = anchor.find(WP + "positionH"), anchor.find(WP + "positionV")
+    extent = anchor.find(WP + "extent")
+    texts = "|".join(text_of(p) for p in anchor.iter(W + "p"))
+    print("frame %s %s %s %d %d %d %d" % (texts, h.get("relativeFrom"), v.get("relativeFrom"),
+                                         int(h.find(WP + "posOffset").text) // 635,
+                                         int(v.find(WP + "posOffset").text) // 635,
+                                         int(extent.get("cx")) // 635, int(extent.get("cy")) // 635))
+for name in f.element.body.xpath(".//w:bookmarkStart/@w:name"):
+    print("bookmark %s" % name)
 )py";
+
+// Borders of each line kind with their widths, spaces and colours, kept paragraphs, a
+// bookmark, two positioned frames (one of two paragraphs), the special characters and a
+// hidden comment.
+constexpr char kFramesAndBorders[] =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}"
+    "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"
+    "\\paperw12240\\paperh15840\\margl1800\\margr1800\\margt1440\\margb1440\n"
+    "\\pard\\brdrt\\brdrs\\brdrw30\\brsp80\\brdrcf1\\brdrb\\brdrs\\brdrw30\\brsp80\\brdrcf1 top and bottom\\par\n"
+    "\\pard\\box\\brdrdb\\brdrw15\\brsp40\\brdrcf2 boxed\\par\n"
+    "\\pard\\brdrl\\brdrdot\\brdrw10\\brdrr\\brdrdot\\brdrw10 dotted sides\\par\n"
+    "\\pard\\brdrb\\brdrdash\\brdrw20\\brsp20 dashed below\\par\n"
+    "\\pard\\keep\\keepn kept {\\*\\bkmkstart here}marked{\\*\\bkmkend here} text\\par\n"
+    "\\pard\\phpg\\pvpg\\posx2000\\posy3000\\absw3000\\absh1500 framed one\\par framed two\\par\n"
+    "\\pard\\phmrg\\pvmrg\\posx500\\posy700\\absw2000\\absh800\\nowrap on the margin\\par\n"
+    "\\pard special \\emdash\\endash\\bullet\\lquote q\\rquote\\ldblquote d\\rdblquote a\\~b c\\_d e\\-f "
+    "{\\uc1\\u8364?}{\\uc0\\u8364 }g\\par\n"
+    "\\pard {\\*\\atnid A}{\\*\\atnauthor Ann}\\chatn{\\*\\annotation{\\*\\atnref 1}hidden comment}seen\\par\n"
+    "}";
+
+// Text as Python's unicode_escape writes it.
+std::string Escaped(const std::u16string& text)
+{
+    std::string out;
+    for (const char16_t c : text) {
+        char code[8];
+        if (c == u'\\') {
+            out += "\\\\";
+        } else if (c == u'\t') {
+            out += "\\t";
+        } else if (c >= 0x20 && c < 0x7F) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            std::snprintf(code, sizeof code, c < 0x100 ? "\\x%02x" : "\\u%04x", static_cast<unsigned>(c));
+            out += code;
+        }
+    }
+    return out;
+}
+
+// The lines of a list as the judge prints them: each paragraph's text (anchors and marks
+// left out), its border and its keeping.
+void PrintParagraphs(FennikDoc* doc, CLine* first, std::ostream& out, bool attributes)
+{
+    std::u16string text;
+    for (CLine* line = first; line != nullptr; line = line->getNext()) {
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            const CCharSet* c = line->getCharSet(i);
+            if (c->code != 10 && c->getLinkType() == CCharSet::kText) {
+                text.push_back(static_cast<char16_t>(c->code));
+            }
+        }
+        if (!line->endsWithParagraphMark()) {
+            continue;
+        }
+        if (!attributes) {
+            out << (out.tellp() > 0 ? "|" : "") << Escaped(text);
+            text.clear();
+            continue;
+        }
+        out << "para " << Escaped(text) << '\n';
+        text.clear();
+        const CParaAtt& para = *doc->paraAttArray.getAttr(line->m_nParaAttrID);
+        const tagPARABORDER& b = para.border;
+        if (b.sides() != 0) {
+            static constexpr struct {
+                int8_t dash, compound;
+                const char* name;
+            } kKinds[] = {{1, 1, "single"},  {2, 1, "dotted"},     {4, 1, "dashed"},
+                          {5, 1, "dotDash"}, {9, 1, "dotDotDash"}, {1, 2, "double"}};
+            const char* kind = "?";
+            for (const auto& k : kKinds) {
+                kind = k.dash == b.lineStyle && k.compound == b.penType ? k.name : kind;
+            }
+            const uint32_t c = static_cast<uint32_t>(b.lineColor);
+            char colour[8];
+            std::snprintf(colour, sizeof colour, "%02X%02X%02X", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+            std::string sides, spaces;
+            const struct {
+                uint8_t bit;
+                char name;
+                int32_t space;
+            } kSides[] = {{tagPARABORDER::kTop, 't', b.spaceTop},
+                          {tagPARABORDER::kBottom, 'b', b.spaceBottom},
+                          {tagPARABORDER::kLeft, 'l', b.spaceLeft},
+                          {tagPARABORDER::kRight, 'r', b.spaceRight}};
+            for (const auto& side : kSides) {
+                if ((b.sides() & side.bit) != 0) {
+                    sides.push_back(side.name);
+                    spaces += (spaces.empty() ? "" : " ") + std::to_string(side.space);
+                }
+            }
+            out << "border " << sides << ' ' << kind << ' ' << b.lineWidth << ' ' << colour << ' ' << spaces << '\n';
+        }
+        const uint32_t keep = para.keepBits();
+        if ((keep & (CParaAtt::kKeepTogether | CParaAtt::kKeepWithNext)) != 0) {
+            out << "keep " << ((keep & CParaAtt::kKeepTogether) != 0) << ' ' << ((keep & CParaAtt::kKeepWithNext) != 0)
+                << '\n';
+        }
+    }
+}
 
 TEST_F(RtfImport, RunsAndTableGridsAsPythonDocxReadsLibreOfficesDocx)
 {
     const std::string seed = folder.path() + "/seed.docx";
-    const std::string judged = wordproc_testing::RunPython("path = '" + seed + "'" + kRunsAndGrid);
+    folder.Write("frames.rtf", kFramesAndBorders);
+    const std::string both = wordproc_testing::RunPython("path = '" + seed + "'" + kRunsAndGrid);
+    const size_t split = both.find("--- frames\n");
+    ASSERT_NE(split, std::string::npos) << both;
+    const std::string judged = both.substr(0, split);
     std::ifstream in(folder.path() + "/rtf/seed.rtf", std::ios::binary);
     ASSERT_TRUE(in) << judged;
     ASSERT_EQ(OpenThroughDispatch(folder.path() + "/rtf/seed.rtf"), 1);
@@ -757,6 +905,122 @@ TEST_F(RtfImport, RunsAndTableGridsAsPythonDocxReadsLibreOfficesDocx)
         }
     }
     EXPECT_EQ(ours.str(), judged);
+
+    // The frames' document: its body, its text boxes, its bookmarks.
+    Renew();
+    ASSERT_EQ(OpenThroughDispatch(folder.path() + "/frames.rtf"), 1);
+    std::ostringstream frames;
+    PrintParagraphs(doc, doc->getFirstLine(), frames, true);
+    static constexpr const char* kReferences[] = {"page", "margin", "paragraph", "line", "column"};
+    for (CFrame* frame = doc->frameList.getFirst(); frame != nullptr; frame = doc->frameList.getNext(frame)) {
+        if (frame->m_nType != CFrame::kTextBox) {
+            continue;
+        }
+        std::ostringstream texts;
+        PrintParagraphs(doc, frame->getFirstLine(), texts, false);
+        frames << "frame " << texts.str() << ' ' << kReferences[std::min<int>(frame->m_nHorzRel, 4)] << ' '
+               << kReferences[std::min<int>(frame->m_nVertRel, 4)] << ' ' << frame->m_nOffsetX << ' '
+               << frame->m_nOffsetY << ' ' << frame->m_rcFrame.GetWidth() << ' ' << frame->m_rcFrame.GetHeight()
+               << '\n';
+    }
+    for (uint32_t i = 0; i < doc->bookmarkArray.count(); ++i) {
+        const BString& name = doc->bookmarkArray.itemAt(i)->name;
+        std::u16string units;
+        for (uint32_t at = 0; at < name.length(); ++at) {
+            units.push_back(static_cast<char16_t>(name.at(at).unicode));
+        }
+        frames << "bookmark " << Utf8(units) << '\n';
+    }
+    EXPECT_EQ(frames.str(), both.substr(split + 11));
+}
+
+// Positioned paragraphs: each frame's box holds its paragraphs and is anchored in the
+// body's line after them (a document of frames alone gets a line for their anchors); a
+// table's paragraphs stay in their cells; sizes and positions out of reason are held.
+TEST_F(RtfImport, PositionedParagraphsStandInTextBoxes)
+{
+    const struct {
+        const char* what;
+        std::string body;
+        std::vector<std::string> paragraphs;
+        std::vector<std::string> boxes;
+        int32_t x, width;
+    } kRows[] = {
+        {"a frame between paragraphs",
+         "a\\par\\pard\\posx100\\absw900 in\\par\\pard b\\par",
+         {"a",
+          "\x01"
+          "b"},
+         {"in|"},
+         100,
+         900},
+        {"frames alone",
+         "\\pard\\phpg\\posx5\\absw10 one\\par\\pard\\phpg\\posx5\\absw10\\absh99 two\\par",
+         {"\x01\x02"},
+         {"one|", "two|"},
+         5,
+         10},
+        {"a positioned cell",
+         "\\trowd\\cellx1000\\pard\\intbl\\posx50 c\\cell\\row\\pard d\\par",
+         {"\x01", "d"},
+         {},
+         0,
+         0},
+        {"out of reason", "\\pard\\posnegx-99999\\absw-2147483648 far\\par", {"\x01"}, {"far|"}, -31680, 31680},
+    };
+    for (const auto& row : kRows) {
+        Renew();
+        ASSERT_EQ(Open(kHead + row.body + "}"), 1) << row.what;
+        std::vector<std::string> body;
+        std::u16string text;
+        for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+            for (int i = 0; i < line->getCharNum(); ++i) {
+                const CCharSet* c = line->getCharSet(i);
+                if (c->getLinkType() == CCharSet::kAnchor) {
+                    text.push_back(static_cast<char16_t>(text.size() + 1));  // the anchors in order
+                } else if (c->code != 10) {
+                    text.push_back(c->code);
+                }
+            }
+            if (line->endsWithParagraphMark()) {
+                body.push_back(Utf8(text));
+                text.clear();
+            }
+        }
+        std::vector<std::string> boxes;
+        for (CFrame* frame = doc->frameList.getFirst(); frame != nullptr; frame = doc->frameList.getNext(frame)) {
+            if (frame->m_nType != CFrame::kTextBox) {
+                continue;
+            }
+            std::ostringstream out;
+            PrintParagraphs(doc, frame->getFirstLine(), out, false);
+            boxes.push_back(out.str() + "|");
+            EXPECT_EQ(frame->m_nOffsetX, row.x) << row.what;
+            EXPECT_EQ(frame->m_rcFrame.GetWidth(), row.width) << row.what;
+            EXPECT_NE(frame->m_pAnchorLine, nullptr) << row.what;
+        }
+        EXPECT_EQ(boxes, row.boxes) << row.what;
+        EXPECT_EQ(body, row.paragraphs) << row.what;
+    }
+}
+
+// Bookmarks: a start and its end mark the text between; an end without a start, a second
+// start of a name and a mark in a header mark nothing.
+TEST_F(RtfImport, BookmarksMarkTheirText)
+{
+    ASSERT_EQ(Open(std::string(kHead) + "a{\\*\\bkmkstart one}b{\\*\\bkmkstart one}{\\*\\bkmkend one}c"
+                                        "{\\*\\bkmkend none}{\\header {\\*\\bkmkstart head}h}"
+                                        "{\\*\\bkmkstart \\'e9t\\'e9}d{\\*\\bkmkend \\'e9t\\'e9}\\par}"),
+              1);
+    std::string marks;
+    for (const CCharSet* c : Chars()) {
+        marks += c->isBookmarkStartLink() ? "[" + std::to_string(c->code)
+                 : c->isBookmarkEndLink() ? std::to_string(c->code) + "]"
+                                          : std::string(1, static_cast<char>(c->code));
+    }
+    EXPECT_EQ(marks, "a[0b0]c[1d1]");
+    ASSERT_EQ(doc->bookmarkArray.count(), 2u);
+    EXPECT_EQ(doc->bookmarkArray.itemAt(1)->name.at(0).unicode, 0xE9);
 }
 
 }  // namespace
