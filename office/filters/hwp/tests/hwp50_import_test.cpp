@@ -291,7 +291,8 @@ TEST_F(Hwp50Import, ParagraphsTakeTheirTabDefinitions)
 }
 
 // Border/fills as paragraphs take them: the sides drawn, the line of the last one drawn
-// (left, right, top, bottom), the solid fill or its pattern; a gradient of three colours
+// (left, right, top, bottom), the solid fill (the colour the painter draws) or its pattern
+// over its background; a gradient of three colours
 // leaves the next record in place; a fill cut short keeps its borders and no colour; a
 // paragraph of a border/fill past the table keeps the plain border.
 TEST_F(Hwp50Import, ParagraphsTakeTheirBordersAndFills)
@@ -310,6 +311,7 @@ TEST_F(Hwp50Import, ParagraphsTakeTheirBordersAndFills)
         int lineStyle, width;
         int32_t colour, back, fore;
         int pattern;
+        int32_t shown;
         bool operator==(const Border&) const = default;
     };
     const CParaAtt plain;
@@ -319,11 +321,12 @@ TEST_F(Hwp50Import, ParagraphsTakeTheirBordersAndFills)
                       plain.border.lineColor,
                       plain.border.shadeBackColor,
                       plain.border.shadeForeColor,
-                      plain.border.shadePattern};
-    const std::vector<Border> expected = {{tagPARABORDER::kBox, 1, 60, 0xFF, 0xFFEECC, -1, 0xFF},
-                                          {tagPARABORDER::kTop, 2, 140, -1, plain.border.shadeBackColor, 0x445566, 12},
-                                          {0, plain.border.lineStyle, 0, -1, -1, -1, 0xFF},
-                                          {tagPARABORDER::kLeft, 5, 20, 0xFF00, -1, -1, 0xFF},
+                      plain.border.shadePattern,
+                      -1};
+    const std::vector<Border> expected = {{tagPARABORDER::kBox, 1, 60, 0xFF, 0xFFEECC, 0xFFEECC, 0xFF, 0xFFEECC},
+                                          {tagPARABORDER::kTop, 2, 140, -1, 0x112233, 0x445566, 12, 0x445566},
+                                          {0, plain.border.lineStyle, 0, -1, -1, -1, 0xFF, -1},
+                                          {tagPARABORDER::kLeft, 5, 20, 0xFF00, -1, -1, 0xFF, -1},
                                           none,
                                           none};
     size_t at = 0;
@@ -331,7 +334,7 @@ TEST_F(Hwp50Import, ParagraphsTakeTheirBordersAndFills)
         ASSERT_LT(at, expected.size());
         const tagPARABORDER& b = doc->paraAttArray.getAttr(line->m_nParaAttrID)->border;
         EXPECT_EQ((Border{b.sides(), b.lineStyle, b.lineWidth, b.lineColor, b.shadeBackColor, b.shadeForeColor,
-                          b.shadePattern}),
+                          b.shadePattern, b.shownShade()}),
                   expected[at])
             << at;
     }
