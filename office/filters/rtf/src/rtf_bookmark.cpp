@@ -47,8 +47,8 @@ bool CRtf::Bookmarkstart_Tag(bool start)
             return false;
         }
     }
-    return mark == nullptr || appendMark(static_cast<uint16_t>(mark->id), CCharSet::kBookmark,
-                                         start ? kStartMark : kEndMark);
+    return mark == nullptr ||
+           appendMark(static_cast<uint16_t>(mark->id), CCharSet::kBookmark, start ? kStartMark : kEndMark);
 }
 
 }  // namespace rtf

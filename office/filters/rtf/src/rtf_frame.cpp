@@ -123,8 +123,8 @@ bool CRtf::anchorBoxesAtTheEnd()
     }
     const int count = line->getCharNum();
     const CCharSet* end = count > 0 ? line->getCharSet(count - 1) : nullptr;
-    return anchorWaitingBoxes(line, static_cast<uint16_t>(end != nullptr && end->code == kEndOfParagraph ? count - 1
-                                                                                                       : count));
+    return anchorWaitingBoxes(
+        line, static_cast<uint16_t>(end != nullptr && end->code == kEndOfParagraph ? count - 1 : count));
 }
 
 }  // namespace rtf

@@ -1023,4 +1023,44 @@ TEST_F(RtfImport, BookmarksMarkTheirText)
     EXPECT_EQ(doc->bookmarkArray.itemAt(1)->name.at(0).unicode, 0xE9);
 }
 
+// Borders and keeping as the words leave them: the side named last gives the line, a cell's
+// border words do not reach the paragraph, `\brdrnone` takes its side away, values out of
+// reason are held; `\pard` starts afresh.
+TEST_F(RtfImport, BordersAndKeepingOfParagraphs)
+{
+    const struct {
+        const char* body;
+        uint8_t sides;
+        int lineStyle, penType, width;
+        int32_t spaceTop;
+        uint32_t keep;
+    } kRows[] = {
+        {"\\pard\\brdrt\\brdrdot\\brdrw10\\brdrb\\brdrdb\\brdrw40 x\\par", tagPARABORDER::kTop | tagPARABORDER::kBottom,
+         1, 2, 40, 0, 0},
+        {"\\trowd\\clbrdrt\\brdrs\\brdrw60\\cellx100\\pard\\brdrl\\brdrdash x\\par", tagPARABORDER::kLeft, 4, 1, 15, 0,
+         0},
+        {"\\pard\\box\\brdrs\\brdrt\\brdrnone x\\par",
+         tagPARABORDER::kBottom | tagPARABORDER::kLeft | tagPARABORDER::kRight, 1, 1, 15, 0, 0},
+        {"\\pard\\brdrt\\brdrs\\brdrw99999\\brsp-5 x\\par", tagPARABORDER::kTop, 1, 1, 255, 0, 0},
+        {"\\pard\\brdrt\\brsp2147483647 x\\par", tagPARABORDER::kTop, 1, 1, 15, 31680, 0},
+        {"\\pard\\keep\\keepn\\widctlpar x\\par", 0, 1, 1, 20, 0,
+         CParaAtt::kKeepTogether | CParaAtt::kKeepWithNext | CParaAtt::kWidowControl},
+        {"\\pard\\widctlpar\\nowidctlpar\\keepn x\\par", 0, 1, 1, 20, 0, CParaAtt::kKeepWithNext},
+        {"\\pard\\box\\keep\\pard x\\par", 0, 1, 1, 20, 0, 0},
+    };
+    for (const auto& row : kRows) {
+        Renew();
+        ASSERT_EQ(Open(std::string(kHead) + row.body + "}"), 1) << row.body;
+        CLine* line = doc->getLastLine();
+        ASSERT_NE(line, nullptr) << row.body;
+        const CParaAtt& para = *doc->paraAttArray.getAttr(line->m_nParaAttrID);
+        EXPECT_EQ(para.border.sides(), row.sides) << row.body;
+        EXPECT_EQ(para.border.lineStyle, row.lineStyle) << row.body;
+        EXPECT_EQ(para.border.penType, row.penType) << row.body;
+        EXPECT_EQ(para.border.lineWidth, row.width) << row.body;
+        EXPECT_EQ(para.border.spaceTop, row.spaceTop) << row.body;
+        EXPECT_EQ(para.keepBits(), row.keep) << row.body;
+    }
+}
+
 }  // namespace
