@@ -304,6 +304,9 @@ bool CRtf::RTFParserTag(const Token& token)
         if (next.kind == Token::kControl && next.word == Word::kShppict) {
             return true;  // a picture of the newer kind, read as the body's (its older copy is skipped)
         }
+        if (next.kind == Token::kControl && next.word == Word::kDo && top().destination == Destination::kBody) {
+            return do_Tag();
+        }
         if (next.kind == Token::kControl && (next.word == Word::kBkmkstart || next.word == Word::kBkmkend) &&
             top().destination == Destination::kBody) {
             return Bookmarkstart_Tag(next.word == Word::kBkmkstart);
@@ -340,6 +343,7 @@ bool CRtf::RTFParserTag(const Token& token)
         case Word::kFldinst: fieldInstruction(); return true;
         case Word::kFldrslt: return fieldResult();
         case Word::kPict: return pict_Tag();
+        case Word::kShp: return shp_Tag();
         case Word::kFootnote: return footnote_Tag();
         case Word::kChftn:
             // The note's own number where its text begins; in the body the reference stands

@@ -17,6 +17,7 @@
 #include "scratch_folder.h"
 #include "text_import_fixture.h"
 #include "wordproc/drawing/image_object.h"
+#include "wordproc/drawing/shape.h"
 #include "wordproc/font_table.h"
 #include "wordproc/frame.h"
 #include "wordproc/page.h"
@@ -650,7 +651,7 @@ def convert(sources, kind, dest):
     subprocess.run(["soffice", "-env:UserInstallation=file://" + out + "/profile", "--headless", "--convert-to",
                     kind, "--outdir", dest] + sources, check=True, capture_output=True)
 convert([path], "rtf", out + "/rtf")
-convert([out + "/rtf/seed.rtf", out + "/frames.rtf"], "docx", out + "/back")
+convert([out + "/rtf/seed.rtf", out + "/frames.rtf", out + "/shapes.rtf"], "docx", out + "/back")
 b = docx.Document(out + "/back/seed.docx")
 default = b.styles.element.xpath("w:docDefaults/w:rPrDefault/w:rPr/w:sz/@w:val")
 def size_of(run, para):
@@ -742,6 +743,28 @@ for anchor in f.element.body.iter(WP + "anchor"):
                                          int(extent.get("cx")) // 635, int(extent.get("cy")) // 635))
 for name in f.element.body.xpath(".//w:bookmarkStart/@w:name"):
     print("bookmark %s" % name)
+# The shapes' RTF: each shape's place, size, preset, fill, line (width to 5 twips) and wrap,
+# and its paragraphs.
+print("--- shapes")
+A = "{http://schemas.openxmlformats.org/drawingml/2006/main}"
+WPS = "{http://schemas.microsoft.com/office/word/2010/wordprocessingShape}"
+g = docx.Document(out + "/back/shapes.docx")
+for anchor in g.element.body.iter(WP + "anchor"):
+    h, v = anchor.find(WP + "positionH"), anchor.find(WP + "positionV")
+    extent = anchor.find(WP + "extent")
+    shape = anchor.find(".//" + WPS + "spPr")
+    fill = shape.find(A + "solidFill")
+    line = shape.find(A + "ln")
+    colour = line.find(".//" + A + "srgbClr") if line is not None else None
+    wrap = [c.tag[len(WP):] for c in anchor if c.tag.startswith(WP + "wrap")]
+    print("shape %s %s %d %d %d %d %s %s %d %s %s %s" % (
+        h.get("relativeFrom"), v.get("relativeFrom"), int(h.find(WP + "posOffset").text) // 635,
+        int(v.find(WP + "posOffset").text) // 635, int(extent.get("cx")) // 635, int(extent.get("cy")) // 635,
+        shape.find(A + "prstGeom").get("prst"),
+        fill.find(A + "srgbClr").get("val").upper() if fill is not None else "none",
+        round(int(line.get("w", "0")) / 635 / 5) * 5 if line is not None else 0,
+        colour.get("val").upper() if colour is not None else "none", wrap[0],
+        "|".join(text_of(p) for p in anchor.iter(W + "p"))))
 )py";
 
 // Borders of each line kind with their widths, spaces and colours, kept paragraphs, a
@@ -761,6 +784,23 @@ constexpr char kFramesAndBorders[] =
     "\\pard special \\emdash\\endash\\bullet\\lquote q\\rquote\\ldblquote d\\rdblquote a\\~b c\\_d e\\-f "
     "{\\uc1\\u8364?}{\\uc0\\u8364 }g\\par\n"
     "\\pard {\\*\\atnid A}{\\*\\atnauthor Ann}\\chatn{\\*\\annotation{\\*\\atnref 1}hidden comment}seen\\par\n"
+    "}";
+
+// Shapes of their properties and an older drawing object: a filled rectangle of a wide
+// coloured line, an ellipse without fill on the page, a text box of two paragraphs.
+constexpr char kShapes[] =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}"
+    "\\paperw12240\\paperh15840\\margl1800\\margr1800\\margt1440\\margb1440\n"
+    "\\pard before{\\shp{\\*\\shpinst\\shpleft100\\shptop200\\shpright2100\\shpbottom1200\\shpbxcolumn\\shpbypara"
+    "\\shpwr2\\shpz0{\\sp{\\sn shapeType}{\\sv 1}}{\\sp{\\sn fillColor}{\\sv 255}}{\\sp{\\sn lineColor}{\\sv 16711680}}"
+    "{\\sp{\\sn lineWidth}{\\sv 25400}}}{\\shprslt{\\*\\do\\dobxcolumn\\dobypara\\dprect\\dpx100\\dpy200"
+    "\\dpxsize2000\\dpysize1000}}} after\\par\n"
+    "\\pard {\\shp{\\*\\shpinst\\shpleft3000\\shptop500\\shpright4500\\shpbottom1500\\shpbxpage\\shpbypage\\shpwr3"
+    "{\\sp{\\sn shapeType}{\\sv 3}}{\\sp{\\sn fFilled}{\\sv 0}}}}second\\par\n"
+    "\\pard {\\shp{\\*\\shpinst\\shpleft500\\shptop300\\shpright3500\\shpbottom1300\\shpbxcolumn\\shpbypara"
+    "{\\sp{\\sn shapeType}{\\sv 202}}{\\shptxt \\pard in the box\\par second line}}}third\\par\n"
+    "\\pard {\\*\\do\\dobxpage\\dobypage\\dpellipse\\dpx6000\\dpy7000\\dpxsize1500\\dpysize800\\dplinecor0"
+    "\\dplinecog0\\dplinecob255}fourth\\par\n"
     "}";
 
 // Text as Python's unicode_escape writes it.
@@ -849,6 +889,7 @@ TEST_F(RtfImport, RunsAndTableGridsAsPythonDocxReadsLibreOfficesDocx)
 {
     const std::string seed = folder.path() + "/seed.docx";
     folder.Write("frames.rtf", kFramesAndBorders);
+    folder.Write("shapes.rtf", kShapes);
     const std::string both = wordproc_testing::RunPython("path = '" + seed + "'" + kRunsAndGrid);
     const size_t split = both.find("--- frames\n");
     ASSERT_NE(split, std::string::npos) << both;
@@ -931,7 +972,41 @@ TEST_F(RtfImport, RunsAndTableGridsAsPythonDocxReadsLibreOfficesDocx)
         }
         frames << "bookmark " << Utf8(units) << '\n';
     }
-    EXPECT_EQ(frames.str(), both.substr(split + 11));
+    const size_t shapesAt = both.find("--- shapes\n");
+    ASSERT_NE(shapesAt, std::string::npos) << both;
+    EXPECT_EQ(frames.str(), both.substr(split + 11, shapesAt - split - 11));
+
+    // The shapes' document: each shape's frame.
+    Renew();
+    ASSERT_EQ(OpenThroughDispatch(folder.path() + "/shapes.rtf"), 1);
+    std::ostringstream shapes;
+    for (CFrame* frame = doc->frameList.getFirst(); frame != nullptr; frame = doc->frameList.getNext(frame)) {
+        auto* shape = dynamic_cast<CShape*>(frame->getTemplate());
+        if (frame->m_nType != CFrame::kTextBox || shape == nullptr) {
+            continue;
+        }
+        const auto hex = [](uint32_t c) {
+            char text[8];
+            std::snprintf(text, sizeof text, "%02X%02X%02X", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+            return std::string(text);
+        };
+        static constexpr const char* kWraps[] = {"wrapNone", "wrapSquare", "wrapTopAndBottom", "?"};
+        std::ostringstream texts;
+        PrintParagraphs(doc, frame->getFirstLine(), texts, false);
+        const bool lined = shape->m_Pen.m_nLineStyle != 0;
+        shapes << "shape " << kReferences[std::min<int>(frame->m_nHorzRel, 4)] << ' '
+               << kReferences[std::min<int>(frame->m_nVertRel, 4)] << ' ' << frame->m_nOffsetX << ' '
+               << frame->m_nOffsetY << ' ' << frame->m_rcFrame.GetWidth() << ' ' << frame->m_rcFrame.GetHeight() << ' '
+               << (shape->shapeType == 3   ? "ellipse"
+                   : shape->shapeType == 2 ? "roundRect"
+                                           : "rect")
+               << ' '
+               << (shape->m_Brush.m_nFillType != CBrushObj::kFillNone ? hex(shape->m_Brush.m_nForeColor) : "none")
+               << ' ' << (lined ? (shape->m_Pen.m_nWidth + 2) / 5 * 5 : 0) << ' '
+               << (lined ? hex(shape->m_Pen.m_nColor) : "none") << ' ' << kWraps[frame->wrapType()] << ' '
+               << texts.str() << '\n';
+    }
+    EXPECT_EQ(shapes.str(), both.substr(shapesAt + 11));
 }
 
 // Positioned paragraphs: each frame's box holds its paragraphs and is anchored in the

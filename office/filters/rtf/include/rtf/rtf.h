@@ -86,6 +86,25 @@ struct CRtfFrame {
                     int32_t& right, int32_t& bottom) const;
 };
 
+// A shape (`\shp`) or an older drawing object (`\do`) as its words describe it: the preset
+// shape it draws, its box and what the box is placed by, its line, fill, turn and flips, and
+// the paragraphs of its text.
+struct CRtfDrawing {
+    static constexpr int32_t kRectangle = 1, kEllipse = 3, kRoundRectangle = 2, kTextBox = 202;
+    int32_t shapeType = kRectangle;
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    uint8_t horizontal = CRtfFrame::kColumn, vertical = CRtfFrame::kParagraph;
+    uint8_t wrap = CRtfFrame::kAround;
+    bool filled = true, lined = true;
+    uint32_t fillColour = 0xFFFFFF, lineColour = 0;  // 0x00BBGGRR
+    int32_t lineWidth = 15;                          // twips
+    int32_t rotation = 0;                            // whole degrees
+    bool flipH = false, flipV = false;
+    // A picture shape: its result group shows it.
+    bool picture = false;
+    std::vector<std::u16string> text;
+};
+
 // A paragraph's formatting as the control words leave it.
 struct CRtfParaAtt {
     static constexpr int kTabs = 10;
@@ -279,6 +298,15 @@ private:
     // Bookmarks: a start or an end group's name, marked where the text stands.
     bool Bookmarkstart_Tag(bool start);
     bool anchorBoxesAtTheEnd();
+    // Shapes and drawing objects: the group read into a drawing, made a frame of its preset
+    // shape anchored in the text where it stands.
+    bool shp_Tag();
+    bool do_Tag();
+    // The rest of a shape's or drawing object's group; false when memory fails.
+    bool ImportDrawing(CRtfDrawing& drawing);
+    void Draw_Tag(CRtfDrawing& drawing, const Token& token);
+    void DrawingAtt_Tag(CRtfDrawing& drawing, const std::string& name, const std::string& value);
+    bool DrawingObject(const CRtfDrawing& drawing);
     bool appendMark(uint16_t code, uint8_t linkType, uint8_t subType);
 
     FennikDoc& doc;
