@@ -30,10 +30,7 @@ constexpr size_t kLargestValue = 4096;
 
 int32_t Extent(int32_t value) { return std::clamp(value, -kLargestShapeExtent, kLargestShapeExtent); }
 
-int64_t Number(const std::string& text)
-{
-    return std::strtoll(text.c_str(), nullptr, 10);
-}
+int64_t Number(const std::string& text) { return std::strtoll(text.c_str(), nullptr, 10); }
 
 // A colour channel of an 0x00BBGGRR colour set from a word's parameter.
 void SetChannel(uint32_t& colour, int shift, int32_t value)
@@ -237,8 +234,8 @@ void CRtf::DrawingAtt_Tag(CRtfDrawing& drawing, const std::string& name, const s
         drawing.lineWidth = clamped(0, int64_t{kLargestLine} * kEmuPerTwip) / kEmuPerTwip;
     } else if (name == "rotation") {
         // 16.16 fixed-point degrees.
-        drawing.rotation = static_cast<int32_t>((std::min<int64_t>(std::abs(clamped(-INT32_MAX, INT32_MAX)),
-                                                                   INT32_MAX) >> 16) % 360);
+        drawing.rotation =
+            static_cast<int32_t>((std::min<int64_t>(std::abs(clamped(-INT32_MAX, INT32_MAX)), INT32_MAX) >> 16) % 360);
     } else if (name == "fFlipH") {
         drawing.flipH = n != 0;
     } else if (name == "fFlipV") {
@@ -268,8 +265,8 @@ bool CRtf::DrawingObject(const CRtfDrawing& drawing)
     frame->m_nOffsetY = topEdge;
     frame->m_flags[0] = static_cast<uint8_t>((frame->m_flags[0] & ~0x30) | (drawing.wrap << 4));
     frame->m_rcFrame = rect;
-    frame->m_rcInner = BRect(CCmdEngine::kTextBoxSideInset, CCmdEngine::kTextBoxEndInset,
-                             CCmdEngine::kTextBoxSideInset, CCmdEngine::kTextBoxEndInset);
+    frame->m_rcInner = BRect(CCmdEngine::kTextBoxSideInset, CCmdEngine::kTextBoxEndInset, CCmdEngine::kTextBoxSideInset,
+                             CCmdEngine::kTextBoxEndInset);
     // A preset the shapes do not draw (a text box's among them) is its rectangle.
     CShape* shape = CShape::createShape(drawing.shapeType, rect, drawing.flipV, drawing.flipH);
     if (shape == nullptr) {
@@ -287,6 +284,8 @@ bool CRtf::DrawingObject(const CRtfDrawing& drawing)
     shape->m_Pen.m_nLineKind = 1;
     shape->m_Pen.m_nLineStyle = drawing.lined ? 1 : 0;
     shape->m_nRotation = drawing.rotation;
+    shape->m_bFlip1 = drawing.flipV ? 1 : 0;
+    shape->m_bFlip2 = drawing.flipH ? 1 : 0;
     // The text: each paragraph in lines of the usual length, under the group's attributes.
     CLineList* lines = frame->lineList();
     const uint16_t textId = getTextID(top().text);

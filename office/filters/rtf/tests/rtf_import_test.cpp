@@ -1138,4 +1138,88 @@ TEST_F(RtfImport, BordersAndKeepingOfParagraphs)
     }
 }
 
+// Shapes by hand: turn and flips, a picture shape shown by its result, a shape in a header
+// left out, values out of reason held, text by number with its fallback skipped; and every
+// cut of a shape's document opens.
+TEST_F(RtfImport, ShapesTakeTheirPropertiesAndSurviveCuts)
+{
+    const struct {
+        const char* what;
+        std::string body;
+        int shapes;
+        int rotation;
+        bool flipped;
+        std::string text;  // as the judge's escapes write it
+        std::vector<std::string> paragraphs;
+    } kRows[] = {
+        {"turned and flipped",
+         "a{\\shp{\\*\\shpinst\\shpright100\\shpbottom100{\\sp{\\sn rotation}{\\sv -5898240}}"
+         "{\\sp{\\sn fFlipV}{\\sv 1}}{\\sp{\\sn shapeType}{\\sv 3}}}}b",
+         1,
+         90,
+         true,
+         "",
+         {"a\x01"
+          "b"}},
+        {"a picture shape",
+         "{\\shp{\\*\\shpinst{\\sp{\\sn pib}{\\sv {\\pict\\pngblip 89}}}}{\\shprslt shown}}",
+         0,
+         0,
+         false,
+         "",
+         {"shown"}},
+        {"in a header", "{\\header {\\shp{\\*\\shpinst\\shpright9}}h}x", 0, 0, false, "", {"x"}},
+        {"out of reason",
+         "{\\shp{\\*\\shpinst\\shpleft-2147483648\\shpright2147483647{\\sp{\\sn shapeType}{\\sv 99999999999}}"
+         "{\\sp{\\sn lineWidth}{\\sv -7}}{\\sp{\\sn rotation}{\\sv -2147483648}}"
+         "{\\sp{\\sn fillColor}{\\sv " +
+             std::string(100000, '9') + "}}{\\shptxt \\uc2\\u8364 ab\\'e9c\\tab d}}}",
+         1,
+         32767 % 360,
+         false,
+         "\\u20ac\\xe9c\\td",
+         {"\x01"}},
+        {"a drawing object's text box",
+         "{\\*\\do\\dptxbx\\dpx10\\dpxsize500{\\dptxbxtext one\\par two}}",
+         1,
+         0,
+         false,
+         "one|two",
+         {"\x01"}},
+    };
+    for (const auto& row : kRows) {
+        Renew();
+        ASSERT_EQ(Open(kHead + row.body + "}"), 1) << row.what;
+        int shapes = 0;
+        for (CFrame* frame = doc->frameList.getFirst(); frame != nullptr; frame = doc->frameList.getNext(frame)) {
+            auto* shape = dynamic_cast<CShape*>(frame->getTemplate());
+            if (shape == nullptr) {
+                continue;
+            }
+            ++shapes;
+            EXPECT_EQ(shape->m_nRotation, row.rotation) << row.what;
+            EXPECT_EQ(shape->m_bFlip1 != 0, row.flipped) << row.what;
+            EXPECT_GE(shape->m_Pen.m_nWidth, 0) << row.what;
+            EXPECT_GT(frame->m_rcFrame.GetWidth(), 0) << row.what;
+            EXPECT_NE(frame->m_pAnchorLine, nullptr) << row.what;
+            std::ostringstream text;
+            PrintParagraphs(doc, frame->getFirstLine(), text, false);
+            EXPECT_EQ(text.str(), row.text) << row.what;
+        }
+        EXPECT_EQ(shapes, row.shapes) << row.what;
+        std::vector<std::string> body;
+        std::u16string line;
+        for (const CCharSet* c : Chars()) {
+            line.push_back(c->getLinkType() == CCharSet::kAnchor ? u'\x01' : static_cast<char16_t>(c->code));
+        }
+        EXPECT_EQ(std::vector<std::string>{Utf8(line)}, row.paragraphs) << row.what;
+    }
+    const std::string whole = kShapes;
+    for (size_t cut = 5; cut < whole.size(); ++cut) {
+        Renew();
+        ASSERT_EQ(Open(whole.substr(0, cut)), 1) << cut;
+        EXPECT_TRUE(doc->isFullyLoaded()) << cut;
+    }
+}
+
 }  // namespace
