@@ -526,58 +526,6 @@ void CRtf::PutParaAtt(const Token& token)
         case Word::kKeepn: att.keep |= CParaAtt::kKeepWithNext; break;
         case Word::kWidctlpar: att.keep |= CParaAtt::kWidowControl; break;
         case Word::kNowidctlpar: att.keep &= ~CParaAtt::kWidowControl; break;
-        case Word::kPosx:
-            att.frame.x = p;
-            att.frame.placed = true;
-            break;
-        case Word::kPosnegx:
-            att.frame.x = p;
-            att.frame.placed = true;
-            break;
-        case Word::kPosy:
-            att.frame.y = p;
-            att.frame.placed = true;
-            break;
-        case Word::kPosnegy:
-            att.frame.y = p;
-            att.frame.placed = true;
-            break;
-        case Word::kPhmrg:
-            att.frame.horizontal = CRtfFrame::kMargin;
-            att.frame.placed = true;
-            break;
-        case Word::kPhpg:
-            att.frame.horizontal = CRtfFrame::kPage;
-            att.frame.placed = true;
-            break;
-        case Word::kPhcol:
-            att.frame.horizontal = CRtfFrame::kColumn;
-            att.frame.placed = true;
-            break;
-        case Word::kPvmrg:
-            att.frame.vertical = CRtfFrame::kMargin;
-            att.frame.placed = true;
-            break;
-        case Word::kPvpg:
-            att.frame.vertical = CRtfFrame::kPage;
-            att.frame.placed = true;
-            break;
-        case Word::kPvpara:
-            att.frame.vertical = CRtfFrame::kParagraph;
-            att.frame.placed = true;
-            break;
-        case Word::kAbsw:
-            att.frame.width = std::abs(p);
-            att.frame.placed = true;
-            break;
-        case Word::kAbsh:
-            att.frame.height = p;
-            att.frame.placed = true;
-            break;
-        case Word::kDfrmtxtx: att.frame.distanceX = std::clamp(p, 0, kLargestPage); break;
-        case Word::kDfrmtxty: att.frame.distanceY = std::clamp(p, 0, kLargestPage); break;
-        case Word::kNowrap: att.frame.wrap = CRtfFrame::kTopAndBottom; break;
-        case Word::kOverlay: att.frame.wrap = CRtfFrame::kNoWrap; break;
         case Word::kTqr: att.nextTab.kind = 1; break;
         case Word::kTqc: att.nextTab.kind = 2; break;
         case Word::kTqdec: att.nextTab.kind = 3; break;
@@ -591,7 +539,11 @@ void CRtf::PutParaAtt(const Token& token)
             }
             att.nextTab = CRtfTabStop{};
             break;
-        default: PutBorderAtt(att.border, token); break;
+        default:
+            if (!att.frame.PutFrameAtt(token.word, p)) {
+                PutBorderAtt(att.border, token);
+            }
+            break;
     }
 }
 

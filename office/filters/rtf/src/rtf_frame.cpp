@@ -28,6 +28,32 @@ void CRtfFrame::GetFrameXY(int32_t leftMargin, int32_t topMargin, int32_t column
     bottom = outY + std::max(std::abs(height), 1);
 }
 
+bool CRtfFrame::PutFrameAtt(Word word, int32_t p)
+{
+    constexpr int32_t kLargestDistance = 31680;
+    switch (word) {
+        case Word::kPosx:
+        case Word::kPosnegx: x = p; break;
+        case Word::kPosy:
+        case Word::kPosnegy: y = p; break;
+        case Word::kPhmrg: horizontal = kMargin; break;
+        case Word::kPhpg: horizontal = kPage; break;
+        case Word::kPhcol: horizontal = kColumn; break;
+        case Word::kPvmrg: vertical = kMargin; break;
+        case Word::kPvpg: vertical = kPage; break;
+        case Word::kPvpara: vertical = kParagraph; break;
+        case Word::kAbsw: width = std::abs(p); break;
+        case Word::kAbsh: height = p; break;
+        case Word::kDfrmtxtx: distanceX = std::clamp(p, 0, kLargestDistance); return true;
+        case Word::kDfrmtxty: distanceY = std::clamp(p, 0, kLargestDistance); return true;
+        case Word::kNowrap: wrap = kTopAndBottom; return true;
+        case Word::kOverlay: wrap = kNoWrap; return true;
+        default: return false;
+    }
+    placed = true;  // a position, a reference or a size makes the paragraph a frame's
+    return true;
+}
+
 CLine* CRtf::TextFrame()
 {
     const CRtfFrame& record = top().para.frame;

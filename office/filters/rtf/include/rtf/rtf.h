@@ -76,6 +76,8 @@ struct CRtfFrame {
     uint8_t wrap = kAround;
     bool placed = false;  // a position or size word was read
     bool operator==(const CRtfFrame&) const = default;
+    // A frame word applied (its parameter held to the page); false for any other word.
+    bool PutFrameAtt(Word word, int32_t p);
     // No position word read: the paragraph flows with the body.
     bool IsEmpty() const { return !placed; }
     // The same frame as another paragraph's: the two share a box.
