@@ -9,6 +9,7 @@
 
 #include "rtf/rtf.h"
 #include "wordproc/cmd_engine.h"
+#include "wordproc/drawing/draw_line.h"
 #include "wordproc/drawing/shape.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -203,6 +204,20 @@ void CRtf::Draw_Tag(CRtfDrawing& drawing, const Token& token)
         case Word::kDproundr: drawing.shapeType = CRtfDrawing::kRoundRectangle; break;
         case Word::kDpellipse: drawing.shapeType = CRtfDrawing::kEllipse; break;
         case Word::kDptxbx: drawing.shapeType = CRtfDrawing::kTextBox; break;
+        case Word::kDpline: drawing.shapeType = CRtfDrawing::kLine; break;
+        case Word::kDpptx:
+            if (drawing.points < 2) {
+                drawing.pointX[drawing.points] = p;
+            }
+            break;
+        case Word::kDppty:
+            if (drawing.points < 2) {
+                drawing.pointY[drawing.points++] = p;
+                // A line drawn up or to the left is its box flipped.
+                drawing.flipH = drawing.points == 2 && drawing.pointX[1] < drawing.pointX[0];
+                drawing.flipV = drawing.points == 2 && drawing.pointY[1] < drawing.pointY[0];
+            }
+            break;
         case Word::kDplinecor: SetChannel(drawing.lineColour, 0, p); break;
         case Word::kDplinecog: SetChannel(drawing.lineColour, 8, p); break;
         case Word::kDplinecob: SetChannel(drawing.lineColour, 16, p); break;
@@ -258,7 +273,7 @@ bool CRtf::DrawingObject(const CRtfDrawing& drawing)
         memoryShort = true;
         return false;
     }
-    frame->m_nType = CFrame::kTextBox;
+    frame->m_nType = drawing.IsLine() ? CFrame::kLine : CFrame::kTextBox;
     frame->m_nHorzRel = drawing.horizontal;
     frame->m_nVertRel = drawing.vertical;
     frame->m_nOffsetX = left;
@@ -267,25 +282,13 @@ bool CRtf::DrawingObject(const CRtfDrawing& drawing)
     frame->m_rcFrame = rect;
     frame->m_rcInner = BRect(CCmdEngine::kTextBoxSideInset, CCmdEngine::kTextBoxEndInset, CCmdEngine::kTextBoxSideInset,
                              CCmdEngine::kTextBoxEndInset);
-    // A preset the shapes do not draw (a text box's among them) is its rectangle.
-    CShape* shape = CShape::createShape(drawing.shapeType, rect, drawing.flipV, drawing.flipH);
-    if (shape == nullptr) {
-        shape = CShape::createShape(CRtfDrawing::kRectangle, rect, drawing.flipV, drawing.flipH);
-    }
-    if (shape == nullptr) {
+    if (!setDrawing(*frame, drawing, rect)) {
         memoryShort = true;
         return false;
     }
-    frame->setShape(shape);
-    shape->m_Brush.setForeColor(drawing.fillColour);  // which makes the fill solid
-    shape->m_Brush.m_nFillType = drawing.filled ? CBrushObj::kFillSolid : CBrushObj::kFillNone;
-    shape->m_Pen.m_nWidth = drawing.lineWidth;
-    shape->m_Pen.m_nColor = drawing.lineColour;
-    shape->m_Pen.m_nLineKind = 1;
-    shape->m_Pen.m_nLineStyle = drawing.lined ? 1 : 0;
-    shape->m_nRotation = drawing.rotation;
-    shape->m_bFlip1 = drawing.flipV ? 1 : 0;
-    shape->m_bFlip2 = drawing.flipH ? 1 : 0;
+    if (drawing.IsLine()) {
+        return anchorDrawing(std::move(frame));
+    }
     // The text: each paragraph in lines of the usual length, under the group's attributes.
     CLineList* lines = frame->lineList();
     const uint16_t textId = getTextID(top().text);
@@ -319,6 +322,49 @@ bool CRtf::DrawingObject(const CRtfDrawing& drawing)
         memoryShort = true;
         return false;
     }
+    return anchorDrawing(std::move(frame));
+}
+
+bool CRtf::setDrawing(CFrame& frame, const CRtfDrawing& drawing, const BRect& rect)
+{
+    CGrapAtt* attributes = nullptr;
+    if (drawing.IsLine()) {
+        // From the box's top-left corner to its bottom-right, flipped as the drawing says.
+        auto* line = new CDrawLine();
+        if (line == nullptr) {
+            return false;
+        }
+        frame.setDrawObj(line);
+        const int32_t w = rect.GetWidth() - 1, h = rect.GetHeight() - 1;
+        line->setCoordinate(BPoint(drawing.flipH ? w : 0, drawing.flipV ? h : 0),
+                            BPoint(drawing.flipH ? 0 : w, drawing.flipV ? 0 : h));
+        attributes = line;
+    } else {
+        // A preset the shapes do not draw (a text box's among them) is its rectangle.
+        CShape* shape = CShape::createShape(drawing.shapeType, rect, drawing.flipV, drawing.flipH);
+        if (shape == nullptr) {
+            shape = CShape::createShape(CRtfDrawing::kRectangle, rect, drawing.flipV, drawing.flipH);
+        }
+        if (shape == nullptr) {
+            return false;
+        }
+        frame.setShape(shape);
+        shape->m_Brush.setForeColor(drawing.fillColour);  // which makes the fill solid
+        shape->m_Brush.m_nFillType = drawing.filled ? CBrushObj::kFillSolid : CBrushObj::kFillNone;
+        attributes = shape;
+    }
+    attributes->m_Pen.m_nWidth = drawing.lineWidth;
+    attributes->m_Pen.m_nColor = drawing.lineColour;
+    attributes->m_Pen.m_nLineKind = 1;
+    attributes->m_Pen.m_nLineStyle = drawing.lined ? 1 : 0;
+    attributes->m_nRotation = drawing.rotation;
+    attributes->m_bFlip1 = drawing.flipV ? 1 : 0;
+    attributes->m_bFlip2 = drawing.flipH ? 1 : 0;
+    return true;
+}
+
+bool CRtf::anchorDrawing(std::unique_ptr<CFrame> frame)
+{
     if (!PutStrFromData()) {
         return false;
     }

@@ -16,6 +16,7 @@
 #include "rtf/rtf_scanner.h"
 #include "scratch_folder.h"
 #include "text_import_fixture.h"
+#include "wordproc/drawing/draw_line.h"
 #include "wordproc/drawing/image_object.h"
 #include "wordproc/drawing/shape.h"
 #include "wordproc/font_table.h"
@@ -754,13 +755,14 @@ for anchor in g.element.body.iter(WP + "anchor"):
     extent = anchor.find(WP + "extent")
     shape = anchor.find(".//" + WPS + "spPr")
     fill = shape.find(A + "solidFill")
+    flips = shape.find(A + "xfrm")
     line = shape.find(A + "ln")
     colour = line.find(".//" + A + "srgbClr") if line is not None else None
     wrap = [c.tag[len(WP):] for c in anchor if c.tag.startswith(WP + "wrap")]
-    print("shape %s %s %d %d %d %d %s %s %d %s %s %s" % (
+    print("shape %s %s %d %d %d %d %s%s %s %d %s %s %s" % (
         h.get("relativeFrom"), v.get("relativeFrom"), int(h.find(WP + "posOffset").text) // 635,
         int(v.find(WP + "posOffset").text) // 635, int(extent.get("cx")) // 635, int(extent.get("cy")) // 635,
-        shape.find(A + "prstGeom").get("prst"),
+        shape.find(A + "prstGeom").get("prst"), " flipped" if flips is not None and flips.get("flipV") == "1" else "",
         fill.find(A + "srgbClr").get("val").upper() if fill is not None else "none",
         round(int(line.get("w", "0")) / 635 / 5) * 5 if line is not None else 0,
         colour.get("val").upper() if colour is not None else "none", wrap[0],
@@ -786,8 +788,8 @@ constexpr char kFramesAndBorders[] =
     "\\pard {\\*\\atnid A}{\\*\\atnauthor Ann}\\chatn{\\*\\annotation{\\*\\atnref 1}hidden comment}seen\\par\n"
     "}";
 
-// Shapes of their properties and an older drawing object: a filled rectangle of a wide
-// coloured line, an ellipse without fill on the page, a text box of two paragraphs.
+// Shapes of their properties and older drawing objects: a filled rectangle of a wide
+// coloured line, an ellipse without fill on the page, a text box of two paragraphs, lines.
 constexpr char kShapes[] =
     "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}"
     "\\paperw12240\\paperh15840\\margl1800\\margr1800\\margt1440\\margb1440\n"
@@ -801,6 +803,11 @@ constexpr char kShapes[] =
     "{\\sp{\\sn shapeType}{\\sv 202}}{\\shptxt \\pard in the box\\par second line}}}third\\par\n"
     "\\pard {\\*\\do\\dobxpage\\dobypage\\dpellipse\\dpx6000\\dpy7000\\dpxsize1500\\dpysize800\\dplinecor0"
     "\\dplinecog0\\dplinecob255}fourth\\par\n"
+    "\\pard {\\shp{\\*\\shpinst\\shpleft100\\shptop200\\shpright2100\\shpbottom1200\\shpbxcolumn\\shpbypara\\shpwr3"
+    "{\\sp{\\sn shapeType}{\\sv 20}}{\\sp{\\sn lineColor}{\\sv 255}}{\\sp{\\sn lineWidth}{\\sv 19050}}"
+    "{\\sp{\\sn fFlipV}{\\sv 1}}}}line\\par\n"
+    "\\pard {\\*\\do\\dobxpage\\dobypage\\dpline\\dpptx0\\dppty0\\dpptx1000\\dppty500\\dpx6000\\dpy7000"
+    "\\dpxsize1000\\dpysize500\\dplinecor0\\dplinecog0\\dplinecob255}old\\par\n"
     "}";
 
 // Text as Python's unicode_escape writes it.
@@ -982,7 +989,9 @@ TEST_F(RtfImport, RunsAndTableGridsAsPythonDocxReadsLibreOfficesDocx)
     std::ostringstream shapes;
     for (CFrame* frame = doc->frameList.getFirst(); frame != nullptr; frame = doc->frameList.getNext(frame)) {
         auto* shape = dynamic_cast<CShape*>(frame->getTemplate());
-        if (frame->m_nType != CFrame::kTextBox || shape == nullptr) {
+        const bool line = frame->m_nType == CFrame::kLine;
+        const CGrapAtt* drawn = line ? static_cast<const CGrapAtt*>(frame->getDrawObj()) : shape;
+        if ((frame->m_nType != CFrame::kTextBox || shape == nullptr) && !line) {
             continue;
         }
         const auto hex = [](uint32_t c) {
@@ -993,18 +1002,20 @@ TEST_F(RtfImport, RunsAndTableGridsAsPythonDocxReadsLibreOfficesDocx)
         static constexpr const char* kWraps[] = {"wrapNone", "wrapSquare", "wrapTopAndBottom", "?"};
         std::ostringstream texts;
         PrintParagraphs(doc, frame->getFirstLine(), texts, false);
-        const bool lined = shape->m_Pen.m_nLineStyle != 0;
+        const bool lined = drawn->m_Pen.m_nLineStyle != 0;
+        const char* preset = line                    ? "line"
+                             : shape->shapeType == 3 ? "ellipse"
+                             : shape->shapeType == 2 ? "roundRect"
+                                                     : "rect";
+        const bool filled = !line && shape->m_Brush.m_nFillType != CBrushObj::kFillNone;
         shapes << "shape " << kReferences[std::min<int>(frame->m_nHorzRel, 4)] << ' '
                << kReferences[std::min<int>(frame->m_nVertRel, 4)] << ' ' << frame->m_nOffsetX << ' '
                << frame->m_nOffsetY << ' ' << frame->m_rcFrame.GetWidth() << ' ' << frame->m_rcFrame.GetHeight() << ' '
-               << (shape->shapeType == 3   ? "ellipse"
-                   : shape->shapeType == 2 ? "roundRect"
-                                           : "rect")
-               << ' '
-               << (shape->m_Brush.m_nFillType != CBrushObj::kFillNone ? hex(shape->m_Brush.m_nForeColor) : "none")
-               << ' ' << (lined ? (shape->m_Pen.m_nWidth + 2) / 5 * 5 : 0) << ' '
-               << (lined ? hex(shape->m_Pen.m_nColor) : "none") << ' ' << kWraps[frame->wrapType()] << ' '
-               << texts.str() << '\n';
+               << preset << (drawn->m_bFlip1 != 0 ? " flipped" : "") << ' '
+               << (filled ? hex(shape->m_Brush.m_nForeColor) : "none") << ' '
+               << (lined ? (drawn->m_Pen.m_nWidth + 2) / 5 * 5 : 0) << ' '
+               << (lined ? hex(drawn->m_Pen.m_nColor) : "none") << ' ' << kWraps[frame->wrapType()] << ' '
+               << (line ? "" : texts.str()) << '\n';
     }
     EXPECT_EQ(shapes.str(), both.substr(shapesAt + 11));
 }

@@ -13,6 +13,7 @@
 #include "rtf/rtf_scanner.h"
 #include "wordproc/page_furniture.h"
 
+class BRect;
 class BString;
 class CBTable;
 class CFrame;
@@ -92,7 +93,8 @@ struct CRtfFrame {
 // shape it draws, its box and what the box is placed by, its line, fill, turn and flips, and
 // the paragraphs of its text.
 struct CRtfDrawing {
-    static constexpr int32_t kRectangle = 1, kEllipse = 3, kRoundRectangle = 2, kTextBox = 202;
+    static constexpr int32_t kRectangle = 1, kEllipse = 3, kRoundRectangle = 2, kLine = 20, kConnector = 32,
+                             kTextBox = 202;
     int32_t shapeType = kRectangle;
     int32_t left = 0, top = 0, right = 0, bottom = 0;
     uint8_t horizontal = CRtfFrame::kColumn, vertical = CRtfFrame::kParagraph;
@@ -102,6 +104,9 @@ struct CRtfDrawing {
     int32_t lineWidth = 15;                          // twips
     int32_t rotation = 0;                            // whole degrees
     bool flipH = false, flipV = false;
+    // A drawing object's line: its points given so far (the first two count).
+    int32_t points = 0, pointX[2] = {0, 0}, pointY[2] = {0, 0};
+    bool IsLine() const { return shapeType == kLine || shapeType == kConnector; }
     // A picture shape: its result group shows it.
     bool picture = false;
     std::vector<std::u16string> text;
@@ -309,6 +314,10 @@ private:
     void Draw_Tag(CRtfDrawing& drawing, const Token& token);
     void DrawingAtt_Tag(CRtfDrawing& drawing, const std::string& name, const std::string& value);
     bool DrawingObject(const CRtfDrawing& drawing);
+    // The frame's drawing: a line's object, else the preset shape; false when memory fails.
+    static bool setDrawing(CFrame& frame, const CRtfDrawing& drawing, const BRect& rect);
+    // A drawing's frame anchored where the text stands.
+    bool anchorDrawing(std::unique_ptr<CFrame> frame);
     bool appendMark(uint16_t code, uint8_t linkType, uint8_t subType);
 
     FennikDoc& doc;
