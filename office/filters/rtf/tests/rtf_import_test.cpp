@@ -581,6 +581,12 @@ TEST_F(RtfImport, HostileFilesAreReadPartlyOrRefused)
          {"c"}},
         {"\\uc past the text", "{\\rtf1\\uc2147483647\\u65 abc}", {"A"}},
         {"a hex escape cut short", "{\\rtf1 a\\'", {"a"}},
+        {"margins of 2^31 - 1 under a shape",
+         "{\\rtf1\\margl2147483647\\margt2147483647{\\shp{\\*\\shpinst\\shpleft1\\shptop1\\shpright9\\shpbottom9}}x}",
+         {"\x04x"}},
+        {"margins of 2^31 - 1 beside a frame",
+         "{\\rtf1\\margl2147483647\\margt2147483647\\pard\\posx100\\posy100\\absw100 x\\par}",
+         {"\x04"}},
     };
     for (const auto& row : kRows) {
         Renew();
