@@ -602,6 +602,7 @@ void CRtf::FontTable_Tag(const Token& token)
     if (token.kind == Token::kControl) {
         if (token.word == Word::kF) {
             fonts.push_back(CRtfFontData{token.parameter, 0, {}, 0});
+            fontByNumber.emplace(token.parameter, fonts.size() - 1);
             fontUnderWay = true;
         } else if (token.word == Word::kFcharset && fontUnderWay) {
             fonts.back().charset = token.parameter;
@@ -706,12 +707,8 @@ void CRtf::RemoveGroup(std::string* text)
 
 const CRtfFontData* CRtf::fontOf(int32_t number) const
 {
-    for (const CRtfFontData& font : fonts) {
-        if (font.number == number) {
-            return &font;
-        }
-    }
-    return nullptr;
+    const auto found = fontByNumber.find(number);
+    return found != fontByNumber.end() ? &fonts[found->second] : nullptr;
 }
 
 int CRtf::codePageOf(int32_t number) const

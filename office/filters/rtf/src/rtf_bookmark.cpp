@@ -35,8 +35,7 @@ bool CRtf::Bookmarkstart_Tag(bool start)
     }
     BString text;
     text.setUnicodeCodes(reinterpret_cast<const uint16_t*>(name.data()), static_cast<uint32_t>(name.size()));
-    int index = 0;
-    CBookMark* mark = doc.bookmarkArray.getItem(text, index);
+    CBookMark* mark = doc.bookmarkArray.getItem(text);
     if (start) {
         if (mark != nullptr || doc.bookmarkArray.count() > kLargestMarkId) {
             return true;  // a second start of one name marks nothing

@@ -1115,6 +1115,45 @@ TEST_F(RtfImport, BookmarksMarkTheirText)
     EXPECT_EQ(doc->bookmarkArray.itemAt(1)->name.at(0).unicode, 0xE9);
 }
 
+// A file of 50,000 fonts and 50,000 bookmarks: each look-up compares a few entries, not all
+// before it, and the ids and their order are the file's.
+TEST_F(RtfImport, ManyFontsAndBookmarksCostWorkInProportion)
+{
+    constexpr int kMany = 50000;
+    std::string bytes = "{\\rtf1\\ansi\\deff0{\\fonttbl";
+    for (int i = 0; i < kMany; ++i) {
+        bytes += "{\\f" + std::to_string(i) + " F" + std::to_string(i) + ";}";
+    }
+    bytes += "}\\f49999 a\\f7 b";
+    for (int i = 0; i < kMany; ++i) {
+        const std::string name = "m" + std::to_string(i);
+        bytes += "\\par{\\*\\bkmkstart " + name + "}{\\*\\bkmkend " + name + "}";
+    }
+    ASSERT_EQ(Open(bytes + "\\par}"), 1);
+    // Entry 0 is the document's base face; the file's follow in its order.
+    ASSERT_EQ(doc->fontArray.count(), kMany + 1u);
+    std::vector<const CCharSet*> c;
+    for (const CCharSet* each : Chars()) {
+        if (!each->isBookmarkStartLink() && !each->isBookmarkEndLink()) {
+            c.push_back(each);
+        }
+    }
+    ASSERT_EQ(c.size(), 2u);
+    EXPECT_EQ(AttOf(c[0]).engFontId, kMany);
+    EXPECT_EQ(Face(AttOf(c[0]).engFontId), u"F49999");
+    EXPECT_EQ(Face(AttOf(c[1]).engFontId), u"F7");
+    EXPECT_LT(doc->fontArray.faceComparisons(), 8u * kMany);
+    ASSERT_EQ(doc->bookmarkArray.count(), static_cast<uint32_t>(kMany));
+    for (int i : {0, 1, kMany / 2, kMany - 1}) {
+        const CBookMark* mark = doc->bookmarkArray.itemAt(static_cast<uint32_t>(i));
+        EXPECT_EQ(mark->id, i);
+        EXPECT_EQ(mark->name.length(), 1 + std::to_string(i).size());
+        EXPECT_EQ(doc->bookmarkArray.getItem(mark->name), mark);
+        EXPECT_EQ(doc->bookmarkArray.getItem(i), mark);
+    }
+    EXPECT_LT(doc->bookmarkArray.comparisons(), 8u * kMany);
+}
+
 // Borders and keeping as the words leave them: the side named last gives the line, a cell's
 // border words do not reach the paragraph, `\brdrnone` takes its side away, values out of
 // reason are held; `\pard` starts afresh.

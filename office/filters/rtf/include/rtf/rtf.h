@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "rtf/rtf_scanner.h"
@@ -332,6 +333,8 @@ private:
     int32_t codePage = 0;
     int32_t skipFallback = 0;
     std::vector<CRtfFontData> fonts;
+    // The place in `fonts` of each number's first entry, kept in step with it.
+    std::unordered_map<int32_t, size_t> fontByNumber;
     bool fontUnderWay = false;
     int32_t defaultFont = -1;
     std::vector<uint32_t> colors;
