@@ -39,6 +39,7 @@ class HwpTest(unittest.TestCase):
                              for texts in cls.texts]}
         cls.document = write(cls.folder.name, "text.hwp", layout)
         cls.locked = write(cls.folder.name, "locked.hwp", dict(layout, password=True))
+        cls.unpaged = write(cls.folder.name, "unpaged.hwp", {"sections": [{"paragraphs": [{"text": "alone"}]}]})
         # A bullet's paragraph and a number's between plain ones.
         cls.listed = write(cls.folder.name, "listed.hwp", {
             "numberings": [{"levels": [[0, "^1."]]}], "bullets": [{"char": "*"}],
@@ -73,13 +74,16 @@ class HwpTest(unittest.TestCase):
                 self.assertEqual(found.returncode, 0, found.stderr)
                 self.assertEqual(found.stdout.split()[:2], ["1", "1"])
 
+    # Also of a document whose section has no page definition: the format's A4.
     def test_page_one_renders(self):
-        out = os.path.join(self.folder.name, "page.png")
-        done = subprocess.run([TOOL, "render", "--page", "1", "--output", out, self.document], capture_output=True,
-                              text=True, timeout=300)
-        self.assertEqual(done.returncode, 0, done.stderr)
-        with open(out, "rb") as png:
-            self.assertEqual(png.read(8), b"\x89PNG\r\n\x1a\n")
+        for name, document in (("defined", self.document), ("undefined", self.unpaged)):
+            with self.subTest(page=name):
+                out = os.path.join(self.folder.name, name + ".png")
+                done = subprocess.run([TOOL, "render", "--page", "1", "--output", out, document],
+                                      capture_output=True, text=True, timeout=300)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                with open(out, "rb") as png:
+                    self.assertEqual(png.read(8), b"\x89PNG\r\n\x1a\n")
 
     def test_a_password_is_refused(self):
         done = subprocess.run([TOOL, "text", self.locked], capture_output=True, text=True, timeout=300)

@@ -128,6 +128,19 @@ TEST_F(Hwp50Import, TextInOrderWithItsShapes)
     }
 }
 
+// A section without a page definition takes the format's default page: A4, 30 mm at the
+// sides, 20 mm above and 15 mm below with 15 mm each for header and footer.
+TEST_F(Hwp50Import, ASectionWithoutAPageDefinitionIsA4)
+{
+    ASSERT_EQ(Open(Write(R"({"sections": [{"paragraphs": [{"text": "alone"}]}]})")), 1);
+    EXPECT_EQ(Paragraphs(doc), (std::vector<std::string>{"alone"}));
+    const CPage* page = doc->bodyPages.getPage(1);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->m_paper.m_nWidth, 11906);
+    EXPECT_EQ(page->m_paper.m_nHeight, 16838);
+    EXPECT_EQ(page->m_paper.m_nKind, 4);
+}
+
 // Fields by their kind: a hyperlink, a click-here and a formula keep their text and end,
 // marked as the field's; a date or a bookmark's field loses its start, text and end. A field
 // left open at the paragraph's end still ends its paragraph.
