@@ -185,9 +185,25 @@ std::vector<std::string> WordsOf(const std::u16string& text)
 }
 
 // A text line opened by a bullet character is flagged as a bullet only when the line has its
-// bullet and the character is not a space.
+// bullet and the character is not a space; the flagged line holds the mark alone, so that
+// readers passing it over still read the paragraph's text.
 TEST_F(WordFace, ABulletFlagsItsTextLineOnlyWhenTheLineHasItsBullet)
 {
+    const auto readText = [](const KDWPage* page) {
+        std::u16string text;
+        for (uint32_t i = 0; i < page->dataObjects.count(); ++i) {
+            if (page->dataObjects[i]->GetType() != kKDWTextLine) {
+                continue;
+            }
+            const auto* textLine = static_cast<const KDWTextLine*>(page->dataObjects[i]);
+            for (int r = 0; textLine->IsBulletChar() == 0 && r < textLine->GetTextSize(); ++r) {
+                for (uint32_t c = 0; c < textLine->GetText(r)->chars.count(); ++c) {
+                    text.push_back(static_cast<char16_t>(textLine->GetText(r)->chars[c]));
+                }
+            }
+        }
+        return text;
+    };
     struct Row {
         uint16_t code;
         uint16_t bulletId;
@@ -214,6 +230,7 @@ TEST_F(WordFace, ABulletFlagsItsTextLineOnlyWhenTheLineHasItsBullet)
         }
         ASSERT_NE(first, nullptr);
         EXPECT_EQ(first->IsBulletChar(), row.flag);
+        EXPECT_NE(readText(request.page).find(u"item text"), std::u16string::npos);
         KDWDelete(request.page);
         KDWDelete(request.document);
     }

@@ -39,6 +39,14 @@ class HwpTest(unittest.TestCase):
                              for texts in cls.texts]}
         cls.document = write(cls.folder.name, "text.hwp", layout)
         cls.locked = write(cls.folder.name, "locked.hwp", dict(layout, password=True))
+        cls.unpaged = write(cls.folder.name, "unpaged.hwp", {"sections": [{"paragraphs": [{"text": "alone"}]}]})
+        # A bullet's paragraph and a number's between plain ones.
+        cls.listed = write(cls.folder.name, "listed.hwp", {
+            "numberings": [{"levels": [[0, "^1."]]}], "bullets": [{"char": "*"}],
+            "para_shapes": [{}, {"head": 3, "head_id": 1}, {"head": 2, "head_id": 1}],
+            "sections": [{"page": [59528, 84188, False], "paragraphs": [
+                {"text": "plain"}, {"text": "bulleted item", "shape": 1}, {"text": "numbered item", "shape": 2},
+                {"text": "last"}]}]})
 
     @classmethod
     def tearDownClass(cls):
@@ -52,13 +60,30 @@ class HwpTest(unittest.TestCase):
         # Two sections of an A4 page each at least, the second starting a page of its own.
         self.assertGreaterEqual(done.stdout.count("\f"), 1)
 
-    def test_page_one_renders(self):
-        out = os.path.join(self.folder.name, "page.png")
-        done = subprocess.run([TOOL, "render", "--page", "1", "--output", out, self.document], capture_output=True,
-                              text=True, timeout=300)
+    # The paragraphs of a list are read and found as they are drawn: a number reads as text
+    # before its paragraph, a bullet's mark is passed over.
+    def test_list_paragraphs_are_read_and_found(self):
+        done = subprocess.run([TOOL, "text", self.listed], capture_output=True, text=True, timeout=300)
         self.assertEqual(done.returncode, 0, done.stderr)
-        with open(out, "rb") as png:
-            self.assertEqual(png.read(8), b"\x89PNG\r\n\x1a\n")
+        self.assertEqual([line.strip() for line in done.stdout.split("\n") if line.strip()],
+                         ["plain", "bulleted item", "1. numbered item", "last"])
+        for word in ("bulleted", "numbered", "1."):
+            with self.subTest(word=word):
+                found = subprocess.run([TOOL, "find", "--word", word, self.listed], capture_output=True, text=True,
+                                       timeout=300)
+                self.assertEqual(found.returncode, 0, found.stderr)
+                self.assertEqual(found.stdout.split()[:2], ["1", "1"])
+
+    # Also of a document whose section has no page definition: the format's A4.
+    def test_page_one_renders(self):
+        for name, document in (("defined", self.document), ("undefined", self.unpaged)):
+            with self.subTest(page=name):
+                out = os.path.join(self.folder.name, name + ".png")
+                done = subprocess.run([TOOL, "render", "--page", "1", "--output", out, document],
+                                      capture_output=True, text=True, timeout=300)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                with open(out, "rb") as png:
+                    self.assertEqual(png.read(8), b"\x89PNG\r\n\x1a\n")
 
     def test_a_password_is_refused(self):
         done = subprocess.run([TOOL, "text", self.locked], capture_output=True, text=True, timeout=300)

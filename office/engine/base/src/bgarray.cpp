@@ -218,11 +218,14 @@ int BGArray::resize(uint32_t n)
         d->alloc = d->room;
         std::memset(d->data, 0, d->alloc);
     } else if (d->data == nullptr || n > d->alloc) {
+        // Room for half as much again, so that an array grown one element at a time costs
+        // copies in proportion to its size, not to its square.
         size_t capacity = 0;
         if (!TqSizeAdd(n, kHeadroom, capacity)) {
             BGArrayRefuse();
             return 0;
         }
+        capacity = std::max<size_t>(capacity, std::min<size_t>(size_t{n} + n / 2, UINT32_MAX));
         auto* grown = static_cast<char*>(TqAllocOrTerminate(capacity));
         if (grown == nullptr) {
             return 0;

@@ -679,10 +679,13 @@ void CHwp50Import::convertBorder(const tagHwp50BorderFill& fill, CParaAtt& att)
     if ((fill.fillKind & 1) == 0) {
         border.shadeBackColor = border.shadeForeColor = -1;
     } else if (fill.patternType == -1) {
-        border.shadeBackColor = fill.background;
+        // A solid fill is its background colour: the painter draws the shading's colour.
+        border.shadeBackColor = border.shadeForeColor = fill.background;
     } else {
+        // The pattern's lines over the background.
         border.shadePattern = getPatternType(fill.patternType);
         border.shadeForeColor = fill.patternColour;
+        border.shadeBackColor = fill.background;
     }
 }
 

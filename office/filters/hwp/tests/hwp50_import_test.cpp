@@ -128,6 +128,19 @@ TEST_F(Hwp50Import, TextInOrderWithItsShapes)
     }
 }
 
+// A section without a page definition takes the format's default page: A4, 30 mm at the
+// sides, 20 mm above and 15 mm below with 15 mm each for header and footer.
+TEST_F(Hwp50Import, ASectionWithoutAPageDefinitionIsA4)
+{
+    ASSERT_EQ(Open(Write(R"({"sections": [{"paragraphs": [{"text": "alone"}]}]})")), 1);
+    EXPECT_EQ(Paragraphs(doc), (std::vector<std::string>{"alone"}));
+    const CPage* page = doc->bodyPages.getPage(1);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->m_paper.m_nWidth, 11906);
+    EXPECT_EQ(page->m_paper.m_nHeight, 16838);
+    EXPECT_EQ(page->m_paper.m_nKind, 4);
+}
+
 // Fields by their kind: a hyperlink, a click-here and a formula keep their text and end,
 // marked as the field's; a date or a bookmark's field loses its start, text and end. A field
 // left open at the paragraph's end still ends its paragraph.
@@ -291,7 +304,8 @@ TEST_F(Hwp50Import, ParagraphsTakeTheirTabDefinitions)
 }
 
 // Border/fills as paragraphs take them: the sides drawn, the line of the last one drawn
-// (left, right, top, bottom), the solid fill or its pattern; a gradient of three colours
+// (left, right, top, bottom), the solid fill (the colour the painter draws) or its pattern
+// over its background; a gradient of three colours
 // leaves the next record in place; a fill cut short keeps its borders and no colour; a
 // paragraph of a border/fill past the table keeps the plain border.
 TEST_F(Hwp50Import, ParagraphsTakeTheirBordersAndFills)
@@ -310,6 +324,7 @@ TEST_F(Hwp50Import, ParagraphsTakeTheirBordersAndFills)
         int lineStyle, width;
         int32_t colour, back, fore;
         int pattern;
+        int32_t shown;
         bool operator==(const Border&) const = default;
     };
     const CParaAtt plain;
@@ -319,11 +334,12 @@ TEST_F(Hwp50Import, ParagraphsTakeTheirBordersAndFills)
                       plain.border.lineColor,
                       plain.border.shadeBackColor,
                       plain.border.shadeForeColor,
-                      plain.border.shadePattern};
-    const std::vector<Border> expected = {{tagPARABORDER::kBox, 1, 60, 0xFF, 0xFFEECC, -1, 0xFF},
-                                          {tagPARABORDER::kTop, 2, 140, -1, plain.border.shadeBackColor, 0x445566, 12},
-                                          {0, plain.border.lineStyle, 0, -1, -1, -1, 0xFF},
-                                          {tagPARABORDER::kLeft, 5, 20, 0xFF00, -1, -1, 0xFF},
+                      plain.border.shadePattern,
+                      -1};
+    const std::vector<Border> expected = {{tagPARABORDER::kBox, 1, 60, 0xFF, 0xFFEECC, 0xFFEECC, 0xFF, 0xFFEECC},
+                                          {tagPARABORDER::kTop, 2, 140, -1, 0x112233, 0x445566, 12, 0x445566},
+                                          {0, plain.border.lineStyle, 0, -1, -1, -1, 0xFF, -1},
+                                          {tagPARABORDER::kLeft, 5, 20, 0xFF00, -1, -1, 0xFF, -1},
                                           none,
                                           none};
     size_t at = 0;
@@ -331,7 +347,7 @@ TEST_F(Hwp50Import, ParagraphsTakeTheirBordersAndFills)
         ASSERT_LT(at, expected.size());
         const tagPARABORDER& b = doc->paraAttArray.getAttr(line->m_nParaAttrID)->border;
         EXPECT_EQ((Border{b.sides(), b.lineStyle, b.lineWidth, b.lineColor, b.shadeBackColor, b.shadeForeColor,
-                          b.shadePattern}),
+                          b.shadePattern, b.shownShade()}),
                   expected[at])
             << at;
     }

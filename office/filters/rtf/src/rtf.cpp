@@ -30,7 +30,13 @@ constexpr int32_t kLargestPage = 31680;
 constexpr int32_t kOutOfMemory = -1;
 constexpr int32_t kNotRtf = -4;
 
+// Word's widest border line (75 twips) and then some.
+constexpr int32_t kWidestParaBorder = 255;
+
 int32_t Twips(int32_t value) { return std::clamp(value, -kLargestPage, kLargestPage); }
+
+// The side bits of a border side's index (top, bottom, left, right, the box).
+uint8_t SideBits(int index) { return index < 4 ? static_cast<uint8_t>(1u << index) : uint8_t{0x0F}; }
 
 // Windows-1252's characters of 0x80-0x9F; the other bytes are Latin-1's.
 constexpr char16_t kWestern[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
@@ -46,6 +52,8 @@ bool EngineConverts(int codePage)
     return IsDoubleByte(codePage) || codePage == kCodePageUtf8 || codePage == 28591 || codePage == 28592 ||
            codePage == 1255;
 }
+
+}  // namespace
 
 std::u16string Decode(const std::string& bytes, int codePage)
 {
@@ -64,6 +72,8 @@ std::u16string Decode(const std::string& bytes, int codePage)
     out.resize(static_cast<size_t>(std::max(n, 0)));
     return out;
 }
+
+namespace {
 
 // The bytes of whole characters at the run's start: a double-byte page's lead byte waits
 // for its trail.
@@ -219,9 +229,11 @@ int CRtf::readRtfContent(int pageLimit)
     }
     // The end of the data, inside groups or not: what was read is the document.
     finished = true;
-    if (!PutStrFromData() || ((paraFirst != nullptr || doc.getFirstLine() == nullptr) && !par_Tag(0)) ||
+    if (!PutStrFromData() ||
+        ((paraFirst != nullptr || (doc.getFirstLine() == nullptr && box == nullptr && waitingBoxes.empty())) &&
+         !par_Tag(0)) ||
         ((cellOpen || !rowUnderWay.cells.empty()) && !row_Tag()) || (!tableRows.empty() && !createTable()) ||
-        (note != nullptr && !endFootnote()) || !AttachNoteList()) {
+        (note != nullptr && !endFootnote()) || !AttachNoteList() || !anchorBoxesAtTheEnd()) {
         doc.resultCode = kOutOfMemory;
         return 0;
     }
@@ -292,6 +304,13 @@ bool CRtf::RTFParserTag(const Token& token)
         if (next.kind == Token::kControl && next.word == Word::kShppict) {
             return true;  // a picture of the newer kind, read as the body's (its older copy is skipped)
         }
+        if (next.kind == Token::kControl && next.word == Word::kDo && top().destination == Destination::kBody) {
+            return do_Tag();
+        }
+        if (next.kind == Token::kControl && (next.word == Word::kBkmkstart || next.word == Word::kBkmkend) &&
+            top().destination == Destination::kBody) {
+            return Bookmarkstart_Tag(next.word == Word::kBkmkstart);
+        }
         scanner.setPosition(at);
         RemoveGroup();
         return true;
@@ -324,6 +343,7 @@ bool CRtf::RTFParserTag(const Token& token)
         case Word::kFldinst: fieldInstruction(); return true;
         case Word::kFldrslt: return fieldResult();
         case Word::kPict: return pict_Tag();
+        case Word::kShp: return shp_Tag();
         case Word::kFootnote: return footnote_Tag();
         case Word::kChftn:
             // The note's own number where its text begins; in the body the reference stands
@@ -363,8 +383,15 @@ bool CRtf::Default_Tag(const Token& token)
         case Word::kClbrdrb:
         case Word::kClbrdrl:
         case Word::kClbrdrr:
+            borderTarget = BorderTarget::kCell;
+            TableDef_Tag(token);
+            return true;
         case Word::kBrdrw:
-        case Word::kBrdrcf: TableDef_Tag(token); return true;
+        case Word::kBrdrcf:
+            if (borderTarget == BorderTarget::kCell) {
+                TableDef_Tag(token);
+            }
+            return true;
         case Word::kPage:
             return par_Tag(kPageBreakMark) && (note != nullptr || furniture != nullptr || AttachNoteList());
         case Word::kSect:
@@ -394,17 +421,17 @@ bool CRtf::Default_Tag(const Token& token)
         case Word::kEnspace: return top().text.hidden || appendUnit(0x2002);
         case Word::kPaperw: documentSection.pageWidth = section.pageWidth = p; return true;
         case Word::kPaperh: documentSection.pageHeight = section.pageHeight = p; return true;
-        case Word::kMargl: documentSection.left = section.left = p; return true;
-        case Word::kMargr: documentSection.right = section.right = p; return true;
-        case Word::kMargt: documentSection.top = section.top = p; return true;
-        case Word::kMargb: documentSection.bottom = section.bottom = p; return true;
+        case Word::kMargl: documentSection.left = section.left = Twips(p); return true;
+        case Word::kMargr: documentSection.right = section.right = Twips(p); return true;
+        case Word::kMargt: documentSection.top = section.top = Twips(p); return true;
+        case Word::kMargb: documentSection.bottom = section.bottom = Twips(p); return true;
         case Word::kLandscape: documentSection.landscape = section.landscape = true; return true;
         case Word::kPgwsxn: section.pageWidth = p; return true;
         case Word::kPghsxn: section.pageHeight = p; return true;
-        case Word::kMarglsxn: section.left = p; return true;
-        case Word::kMargrsxn: section.right = p; return true;
-        case Word::kMargtsxn: section.top = p; return true;
-        case Word::kMargbsxn: section.bottom = p; return true;
+        case Word::kMarglsxn: section.left = Twips(p); return true;
+        case Word::kMargrsxn: section.right = Twips(p); return true;
+        case Word::kMargtsxn: section.top = Twips(p); return true;
+        case Word::kMargbsxn: section.bottom = Twips(p); return true;
         case Word::kCols: section.columns = token.hasParameter ? p : 1; return true;
         case Word::kColsx: section.columnGap = p; return true;
         case Word::kSbknone: section.start = CSectionInfomation::kContinuous; return true;
@@ -495,6 +522,10 @@ void CRtf::PutParaAtt(const Token& token)
         case Word::kQd: att.align = 4; break;
         case Word::kIntbl: att.inTable = true; break;
         case Word::kPagebb: att.pageBreakBefore = !token.hasParameter || token.parameter != 0; break;
+        case Word::kKeep: att.keep |= CParaAtt::kKeepTogether; break;
+        case Word::kKeepn: att.keep |= CParaAtt::kKeepWithNext; break;
+        case Word::kWidctlpar: att.keep |= CParaAtt::kWidowControl; break;
+        case Word::kNowidctlpar: att.keep &= ~CParaAtt::kWidowControl; break;
         case Word::kTqr: att.nextTab.kind = 1; break;
         case Word::kTqc: att.nextTab.kind = 2; break;
         case Word::kTqdec: att.nextTab.kind = 3; break;
@@ -508,6 +539,60 @@ void CRtf::PutParaAtt(const Token& token)
             }
             att.nextTab = CRtfTabStop{};
             break;
+        default:
+            if (!att.frame.PutFrameAtt(token.word, p)) {
+                PutBorderAtt(att.border, token);
+            }
+            break;
+    }
+}
+
+void CRtf::PutBorderAtt(CRtfBorder& border, const Token& token)
+{
+    // A side word names the side the words after it describe; a cell's border words go to
+    // the cell being defined instead.
+    static constexpr struct {
+        Word word;
+        uint8_t sides;
+        int8_t index;
+    } kSides[] = {{Word::kBrdrt, CRtfBorder::kTop, 0},
+                  {Word::kBrdrb, CRtfBorder::kBottom, 1},
+                  {Word::kBrdrl, CRtfBorder::kLeft, 2},
+                  {Word::kBrdrr, CRtfBorder::kRight, 3},
+                  {Word::kBox, CRtfBorder::kTop | CRtfBorder::kBottom | CRtfBorder::kLeft | CRtfBorder::kRight, 4}};
+    for (const auto& side : kSides) {
+        if (token.word == side.word) {
+            border.sides |= side.sides;
+            border.side = side.index;
+            borderTarget = BorderTarget::kParagraph;
+            return;
+        }
+    }
+    if (borderTarget != BorderTarget::kParagraph || border.side < 0) {
+        return;
+    }
+    const int32_t p = token.parameter;
+    switch (token.word) {
+        case Word::kBrdrs: border.dash = 1, border.compound = 1; break;
+        case Word::kBrdrdot: border.dash = 2, border.compound = 1; break;
+        case Word::kBrdrdash: border.dash = 4, border.compound = 1; break;
+        case Word::kBrdrdashd: border.dash = 5, border.compound = 1; break;
+        case Word::kBrdrdashdd: border.dash = 9, border.compound = 1; break;
+        case Word::kBrdrdb: border.dash = 1, border.compound = 2; break;
+        case Word::kBrdrnone: border.sides &= static_cast<uint8_t>(~SideBits(border.side)); break;
+        case Word::kBrdrw: border.width = std::clamp(p, 0, kWidestParaBorder); break;
+        case Word::kBrdrcf:
+            border.colour = p >= 0 && static_cast<size_t>(p) < colors.size() ? colors[static_cast<size_t>(p)] : 0;
+            break;
+        case Word::kBrsp: {
+            const int32_t space = std::clamp(p, 0, kLargestPage);
+            if (border.side == 4) {
+                std::fill(std::begin(border.space), std::end(border.space), space);
+            } else {
+                border.space[border.side] = space;
+            }
+            break;
+        }
         default: break;
     }
 }
@@ -517,6 +602,7 @@ void CRtf::FontTable_Tag(const Token& token)
     if (token.kind == Token::kControl) {
         if (token.word == Word::kF) {
             fonts.push_back(CRtfFontData{token.parameter, 0, {}, 0});
+            fontByNumber.emplace(token.parameter, fonts.size() - 1);
             fontUnderWay = true;
         } else if (token.word == Word::kFcharset && fontUnderWay) {
             fonts.back().charset = token.parameter;
@@ -621,12 +707,8 @@ void CRtf::RemoveGroup(std::string* text)
 
 const CRtfFontData* CRtf::fontOf(int32_t number) const
 {
-    for (const CRtfFontData& font : fonts) {
-        if (font.number == number) {
-            return &font;
-        }
-    }
-    return nullptr;
+    const auto found = fontByNumber.find(number);
+    return found != fontByNumber.end() ? &fonts[found->second] : nullptr;
 }
 
 int CRtf::codePageOf(int32_t number) const
@@ -752,8 +834,8 @@ void CRtf::noteParagraphHeight(bool pageBreak)
     const int64_t height = lines * lineHeight + para.before + para.after;
     paraWidth = 0;
     paraLargest = 0;
-    if (furniture != nullptr || note != nullptr) {
-        return;  // a header's or a note's text takes none of the body's height
+    if (furniture != nullptr || note != nullptr || box != nullptr) {
+        return;  // a header's, a note's or a frame's text takes none of the body's height
     }
     if (para.inTable) {
         cellHeight += height;  // the row's tallest cell counts, at its end
@@ -815,13 +897,19 @@ CLine* CRtf::createNewLine()
         memoryShort = true;
         return nullptr;
     }
+    if (!top().para.frame.IsEmpty()) {
+        return TextFrame();
+    }
+    if (box != nullptr) {
+        endBox();
+    }
     CLine* line = AppendSectionLine(doc, sectionPending, [this](CSectionInfomation& info) {
         fillSection(info);
         info.furniture = furnitureOfSection();
         pageTextHeight = std::max(1, info.pageHeight - std::abs(info.top) - std::abs(info.bottom));
         frameWidth = std::max(1, (info.pageWidth - info.left - info.right) / info.columnCount);
     });
-    if (line == nullptr) {
+    if (line == nullptr || !anchorWaitingBoxes(line, 0)) {
         memoryShort = true;
         return nullptr;
     }
@@ -913,6 +1001,20 @@ void CRtf::convertParaAtt(CParaAtt& out, const CRtfParaAtt& att) const
     out.deleteAllTab();
     for (int i = 0; i < att.tabCount; ++i) {
         out.addOneTab(att.tabs[i].position, att.tabs[i].leader, att.tabs[i].kind);
+    }
+    out.further[0] = static_cast<int32_t>((static_cast<uint32_t>(out.further[0]) & ~CParaAtt::kKeepBits) | att.keep);
+    const CRtfBorder& border = att.border;
+    if (border.sides != 0) {
+        tagPARABORDER& b = out.border;
+        b.flagWord = (b.flagWord & ~uint32_t{tagPARABORDER::kBox}) | border.sides;
+        b.lineStyle = border.dash;
+        b.penType = border.compound;
+        b.lineWidth = static_cast<uint16_t>(border.width);
+        b.lineColor = static_cast<int32_t>(border.colour);
+        b.spaceTop = border.space[0];
+        b.spaceBottom = border.space[1];
+        b.spaceLeft = border.space[2];
+        b.spaceRight = border.space[3];
     }
 }
 

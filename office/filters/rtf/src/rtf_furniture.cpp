@@ -42,7 +42,9 @@ void CRtf::takeParagraphBack(const SetAside& aside)
     paraLargest = aside.paraLargest;
 }
 
-bool CRtf::appendNoteMark(uint16_t number, uint8_t kind)
+bool CRtf::appendNoteMark(uint16_t number, uint8_t kind) { return appendMark(number, CCharSet::kTypeset, kind); }
+
+bool CRtf::appendMark(uint16_t code, uint8_t linkType, uint8_t subType)
 {
     if (!PutStrFromData()) {
         return false;
@@ -50,7 +52,7 @@ bool CRtf::appendNoteMark(uint16_t number, uint8_t kind)
     applied = top().text;
     CLine* line = last != nullptr && last->getCharNum() < kLineCharacters ? last : createNewLine();
     CCharSetArray* chars = line != nullptr ? line->charSets() : nullptr;
-    if (chars == nullptr || chars->Add(CCharSet(number, getTextID(applied), CCharSet::kTypeset, kind)) == nullptr) {
+    if (chars == nullptr || chars->Add(CCharSet(code, getTextID(applied), linkType, subType)) == nullptr) {
         memoryShort = true;
         return false;
     }

@@ -16,7 +16,9 @@
 #include "rtf/rtf_scanner.h"
 #include "scratch_folder.h"
 #include "text_import_fixture.h"
+#include "wordproc/drawing/draw_line.h"
 #include "wordproc/drawing/image_object.h"
+#include "wordproc/drawing/shape.h"
 #include "wordproc/font_table.h"
 #include "wordproc/frame.h"
 #include "wordproc/page.h"
@@ -579,6 +581,12 @@ TEST_F(RtfImport, HostileFilesAreReadPartlyOrRefused)
          {"c"}},
         {"\\uc past the text", "{\\rtf1\\uc2147483647\\u65 abc}", {"A"}},
         {"a hex escape cut short", "{\\rtf1 a\\'", {"a"}},
+        {"margins of 2^31 - 1 under a shape",
+         "{\\rtf1\\margl2147483647\\margt2147483647{\\shp{\\*\\shpinst\\shpleft1\\shptop1\\shpright9\\shpbottom9}}x}",
+         {"\x04x"}},
+        {"margins of 2^31 - 1 beside a frame",
+         "{\\rtf1\\margl2147483647\\margt2147483647\\pard\\posx100\\posy100\\absw100 x\\par}",
+         {"\x04"}},
     };
     for (const auto& row : kRows) {
         Renew();
@@ -645,12 +653,12 @@ t.cell(0, 0).merge(t.cell(0, 1))
 t.cell(1, 2).merge(t.cell(2, 2))
 d.add_paragraph("after")
 d.save(path)
-def convert(src, kind, dest):
+def convert(sources, kind, dest):
     os.makedirs(dest, exist_ok=True)
     subprocess.run(["soffice", "-env:UserInstallation=file://" + out + "/profile", "--headless", "--convert-to",
-                    kind, "--outdir", dest, src], check=True, capture_output=True)
-convert(path, "rtf", out + "/rtf")
-convert(out + "/rtf/seed.rtf", "docx", out + "/back")
+                    kind, "--outdir", dest] + sources, check=True, capture_output=True)
+convert([path], "rtf", out + "/rtf")
+convert([out + "/rtf/seed.rtf", out + "/frames.rtf", out + "/shapes.rtf"], "docx", out + "/back")
 b = docx.Document(out + "/back/seed.docx")
 default = b.styles.element.xpath("w:docDefaults/w:rPrDefault/w:rPr/w:sz/@w:val")
 def size_of(run, para):
@@ -699,12 +707,206 @@ for r, tr in enumerate(trs):
                 down += 1
         text = "".join("".join(p.xpath(".//w:t/text()")) + "|" for p in tc.xpath("w:p"))
         print("cell %d %d %d %d %s" % (r, edges[at], edges[at + span], down, text))
+# The hand-written RTF of borders, frames, bookmarks and special characters, as LibreOffice
+# reads it: each body paragraph's text (a non-breaking hyphen as U+2011, an optional one as
+# nothing), its border, its keeping; each text frame's place, size and paragraphs; the
+# bookmarks' names.
+print("--- frames")
+W = "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}"
+def text_of(p):
+    out = ""
+    for e in p.iter():
+        if e.tag == W + "t" and not any(a.tag == W + "txbxContent" for a in e.iterancestors()
+                                        if a is not p and p in a.iterancestors()):
+            out += e.text or ""
+        elif e.tag == W + "tab":
+            out += "\t"
+        elif e.tag == W + "noBreakHyphen":
+            out += "\u2011"
+    return out
+f = docx.Document(out + "/back/frames.docx")
+for para in f.paragraphs:
+    print("para %s" % text_of(para._p).encode("unicode_escape").decode())
+    sides = para._p.xpath("w:pPr/w:pBdr/*")
+    if sides:
+        names = {"top": "t", "bottom": "b", "left": "l", "right": "r"}
+        shown = sorted((s for s in sides if s.get(W + "val") not in ("nil", "none")),
+                       key=lambda s: "tblr".index(names[s.tag[len(W):]]))
+        last = shown[-1]
+        print("border %s %s %d %s %s" % ("".join(names[s.tag[len(W):]] for s in shown), last.get(W + "val"),
+                                        int(last.get(W + "sz")) * 20 // 8, last.get(W + "color"),
+                                        " ".join(str(int(s.get(W + "space")) * 20) for s in shown)))
+    pf = para.paragraph_format
+    if pf.keep_together or pf.keep_with_next:
+        print("keep %d %d" % (bool(pf.keep_together), bool(pf.keep_with_next)))
+WP = "{http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing}"
+for anchor in f.element.body.iter(WP + "anchor"):
+    h, v = anchor.find(WP + "positionH"), anchor.find(WP + "positionV")
+    extent = anchor.find(WP + "extent")
+    texts = "|".join(text_of(p) for p in anchor.iter(W + "p"))
+    print("frame %s %s %s %d %d %d %d" % (texts, h.get("relativeFrom"), v.get("relativeFrom"),
+                                         int(h.find(WP + "posOffset").text) // 635,
+                                         int(v.find(WP + "posOffset").text) // 635,
+                                         int(extent.get("cx")) // 635, int(extent.get("cy")) // 635))
+for name in f.element.body.xpath(".//w:bookmarkStart/@w:name"):
+    print("bookmark %s" % name)
+# The shapes' RTF: each shape's place, size, preset, fill, line (width to 5 twips) and wrap,
+# and its paragraphs.
+print("--- shapes")
+A = "{http://schemas.openxmlformats.org/drawingml/2006/main}"
+WPS = "{http://schemas.microsoft.com/office/word/2010/wordprocessingShape}"
+g = docx.Document(out + "/back/shapes.docx")
+for anchor in g.element.body.iter(WP + "anchor"):
+    h, v = anchor.find(WP + "positionH"), anchor.find(WP + "positionV")
+    extent = anchor.find(WP + "extent")
+    shape = anchor.find(".//" + WPS + "spPr")
+    fill = shape.find(A + "solidFill")
+    flips = shape.find(A + "xfrm")
+    line = shape.find(A + "ln")
+    colour = line.find(".//" + A + "srgbClr") if line is not None else None
+    wrap = [c.tag[len(WP):] for c in anchor if c.tag.startswith(WP + "wrap")]
+    print("shape %s %s %d %d %d %d %s%s %s %d %s %s %s" % (
+        h.get("relativeFrom"), v.get("relativeFrom"), int(h.find(WP + "posOffset").text) // 635,
+        int(v.find(WP + "posOffset").text) // 635, int(extent.get("cx")) // 635, int(extent.get("cy")) // 635,
+        shape.find(A + "prstGeom").get("prst"), " flipped" if flips is not None and flips.get("flipV") == "1" else "",
+        fill.find(A + "srgbClr").get("val").upper() if fill is not None else "none",
+        round(int(line.get("w", "0")) / 635 / 5) * 5 if line is not None else 0,
+        colour.get("val").upper() if colour is not None else "none", wrap[0],
+        "|".join(text_of(p) for p in anchor.iter(W + "p"))))
 )py";
+
+// Borders of each line kind with their widths, spaces and colours, kept paragraphs, a
+// bookmark, two positioned frames (one of two paragraphs), the special characters and a
+// hidden comment.
+constexpr char kFramesAndBorders[] =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}"
+    "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"
+    "\\paperw12240\\paperh15840\\margl1800\\margr1800\\margt1440\\margb1440\n"
+    "\\pard\\brdrt\\brdrs\\brdrw30\\brsp80\\brdrcf1\\brdrb\\brdrs\\brdrw30\\brsp80\\brdrcf1 top and bottom\\par\n"
+    "\\pard\\box\\brdrdb\\brdrw15\\brsp40\\brdrcf2 boxed\\par\n"
+    "\\pard\\brdrl\\brdrdot\\brdrw10\\brdrr\\brdrdot\\brdrw10 dotted sides\\par\n"
+    "\\pard\\brdrb\\brdrdash\\brdrw20\\brsp20 dashed below\\par\n"
+    "\\pard\\keep\\keepn kept {\\*\\bkmkstart here}marked{\\*\\bkmkend here} text\\par\n"
+    "\\pard\\phpg\\pvpg\\posx2000\\posy3000\\absw3000\\absh1500 framed one\\par framed two\\par\n"
+    "\\pard\\phmrg\\pvmrg\\posx500\\posy700\\absw2000\\absh800\\nowrap on the margin\\par\n"
+    "\\pard special \\emdash\\endash\\bullet\\lquote q\\rquote\\ldblquote d\\rdblquote a\\~b c\\_d e\\-f "
+    "{\\uc1\\u8364?}{\\uc0\\u8364 }g\\par\n"
+    "\\pard {\\*\\atnid A}{\\*\\atnauthor Ann}\\chatn{\\*\\annotation{\\*\\atnref 1}hidden comment}seen\\par\n"
+    "}";
+
+// Shapes of their properties and older drawing objects: a filled rectangle of a wide
+// coloured line, an ellipse without fill on the page, a text box of two paragraphs, lines.
+constexpr char kShapes[] =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}"
+    "\\paperw12240\\paperh15840\\margl1800\\margr1800\\margt1440\\margb1440\n"
+    "\\pard before{\\shp{\\*\\shpinst\\shpleft100\\shptop200\\shpright2100\\shpbottom1200\\shpbxcolumn\\shpbypara"
+    "\\shpwr2\\shpz0{\\sp{\\sn shapeType}{\\sv 1}}{\\sp{\\sn fillColor}{\\sv 255}}{\\sp{\\sn lineColor}{\\sv 16711680}}"
+    "{\\sp{\\sn lineWidth}{\\sv 25400}}}{\\shprslt{\\*\\do\\dobxcolumn\\dobypara\\dprect\\dpx100\\dpy200"
+    "\\dpxsize2000\\dpysize1000}}} after\\par\n"
+    "\\pard {\\shp{\\*\\shpinst\\shpleft3000\\shptop500\\shpright4500\\shpbottom1500\\shpbxpage\\shpbypage\\shpwr3"
+    "{\\sp{\\sn shapeType}{\\sv 3}}{\\sp{\\sn fFilled}{\\sv 0}}}}second\\par\n"
+    "\\pard {\\shp{\\*\\shpinst\\shpleft500\\shptop300\\shpright3500\\shpbottom1300\\shpbxcolumn\\shpbypara"
+    "{\\sp{\\sn shapeType}{\\sv 202}}{\\shptxt \\pard in the box\\par second line}}}third\\par\n"
+    "\\pard {\\*\\do\\dobxpage\\dobypage\\dpellipse\\dpx6000\\dpy7000\\dpxsize1500\\dpysize800\\dplinecor0"
+    "\\dplinecog0\\dplinecob255}fourth\\par\n"
+    "\\pard {\\shp{\\*\\shpinst\\shpleft100\\shptop200\\shpright2100\\shpbottom1200\\shpbxcolumn\\shpbypara\\shpwr3"
+    "{\\sp{\\sn shapeType}{\\sv 20}}{\\sp{\\sn lineColor}{\\sv 255}}{\\sp{\\sn lineWidth}{\\sv 19050}}"
+    "{\\sp{\\sn fFlipV}{\\sv 1}}}}line\\par\n"
+    "\\pard {\\*\\do\\dobxpage\\dobypage\\dpline\\dpptx0\\dppty0\\dpptx1000\\dppty500\\dpx6000\\dpy7000"
+    "\\dpxsize1000\\dpysize500\\dplinecor0\\dplinecog0\\dplinecob255}old\\par\n"
+    "}";
+
+// Text as Python's unicode_escape writes it.
+std::string Escaped(const std::u16string& text)
+{
+    std::string out;
+    for (const char16_t c : text) {
+        char code[8];
+        if (c == u'\\') {
+            out += "\\\\";
+        } else if (c == u'\t') {
+            out += "\\t";
+        } else if (c >= 0x20 && c < 0x7F) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            std::snprintf(code, sizeof code, c < 0x100 ? "\\x%02x" : "\\u%04x", static_cast<unsigned>(c));
+            out += code;
+        }
+    }
+    return out;
+}
+
+// The lines of a list as the judge prints them: each paragraph's text (anchors and marks
+// left out), its border and its keeping.
+void PrintParagraphs(FennikDoc* doc, CLine* first, std::ostream& out, bool attributes)
+{
+    std::u16string text;
+    for (CLine* line = first; line != nullptr; line = line->getNext()) {
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            const CCharSet* c = line->getCharSet(i);
+            if (c->code != 10 && c->getLinkType() == CCharSet::kText) {
+                text.push_back(static_cast<char16_t>(c->code));
+            }
+        }
+        if (!line->endsWithParagraphMark()) {
+            continue;
+        }
+        if (!attributes) {
+            out << (out.tellp() > 0 ? "|" : "") << Escaped(text);
+            text.clear();
+            continue;
+        }
+        out << "para " << Escaped(text) << '\n';
+        text.clear();
+        const CParaAtt& para = *doc->paraAttArray.getAttr(line->m_nParaAttrID);
+        const tagPARABORDER& b = para.border;
+        if (b.sides() != 0) {
+            static constexpr struct {
+                int8_t dash, compound;
+                const char* name;
+            } kKinds[] = {{1, 1, "single"},  {2, 1, "dotted"},     {4, 1, "dashed"},
+                          {5, 1, "dotDash"}, {9, 1, "dotDotDash"}, {1, 2, "double"}};
+            const char* kind = "?";
+            for (const auto& k : kKinds) {
+                kind = k.dash == b.lineStyle && k.compound == b.penType ? k.name : kind;
+            }
+            const uint32_t c = static_cast<uint32_t>(b.lineColor);
+            char colour[8];
+            std::snprintf(colour, sizeof colour, "%02X%02X%02X", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+            std::string sides, spaces;
+            const struct {
+                uint8_t bit;
+                char name;
+                int32_t space;
+            } kSides[] = {{tagPARABORDER::kTop, 't', b.spaceTop},
+                          {tagPARABORDER::kBottom, 'b', b.spaceBottom},
+                          {tagPARABORDER::kLeft, 'l', b.spaceLeft},
+                          {tagPARABORDER::kRight, 'r', b.spaceRight}};
+            for (const auto& side : kSides) {
+                if ((b.sides() & side.bit) != 0) {
+                    sides.push_back(side.name);
+                    spaces += (spaces.empty() ? "" : " ") + std::to_string(side.space);
+                }
+            }
+            out << "border " << sides << ' ' << kind << ' ' << b.lineWidth << ' ' << colour << ' ' << spaces << '\n';
+        }
+        const uint32_t keep = para.keepBits();
+        if ((keep & (CParaAtt::kKeepTogether | CParaAtt::kKeepWithNext)) != 0) {
+            out << "keep " << ((keep & CParaAtt::kKeepTogether) != 0) << ' ' << ((keep & CParaAtt::kKeepWithNext) != 0)
+                << '\n';
+        }
+    }
+}
 
 TEST_F(RtfImport, RunsAndTableGridsAsPythonDocxReadsLibreOfficesDocx)
 {
     const std::string seed = folder.path() + "/seed.docx";
-    const std::string judged = wordproc_testing::RunPython("path = '" + seed + "'" + kRunsAndGrid);
+    folder.Write("frames.rtf", kFramesAndBorders);
+    folder.Write("shapes.rtf", kShapes);
+    const std::string both = wordproc_testing::RunPython("path = '" + seed + "'" + kRunsAndGrid);
+    const size_t split = both.find("--- frames\n");
+    ASSERT_NE(split, std::string::npos) << both;
+    const std::string judged = both.substr(0, split);
     std::ifstream in(folder.path() + "/rtf/seed.rtf", std::ios::binary);
     ASSERT_TRUE(in) << judged;
     ASSERT_EQ(OpenThroughDispatch(folder.path() + "/rtf/seed.rtf"), 1);
@@ -757,6 +959,323 @@ TEST_F(RtfImport, RunsAndTableGridsAsPythonDocxReadsLibreOfficesDocx)
         }
     }
     EXPECT_EQ(ours.str(), judged);
+
+    // The frames' document: its body, its text boxes, its bookmarks.
+    Renew();
+    ASSERT_EQ(OpenThroughDispatch(folder.path() + "/frames.rtf"), 1);
+    std::ostringstream frames;
+    PrintParagraphs(doc, doc->getFirstLine(), frames, true);
+    static constexpr const char* kReferences[] = {"page", "margin", "paragraph", "line", "column"};
+    for (CFrame* frame = doc->frameList.getFirst(); frame != nullptr; frame = doc->frameList.getNext(frame)) {
+        if (frame->m_nType != CFrame::kTextBox) {
+            continue;
+        }
+        std::ostringstream texts;
+        PrintParagraphs(doc, frame->getFirstLine(), texts, false);
+        frames << "frame " << texts.str() << ' ' << kReferences[std::min<int>(frame->m_nHorzRel, 4)] << ' '
+               << kReferences[std::min<int>(frame->m_nVertRel, 4)] << ' ' << frame->m_nOffsetX << ' '
+               << frame->m_nOffsetY << ' ' << frame->m_rcFrame.GetWidth() << ' ' << frame->m_rcFrame.GetHeight()
+               << '\n';
+    }
+    for (uint32_t i = 0; i < doc->bookmarkArray.count(); ++i) {
+        const BString& name = doc->bookmarkArray.itemAt(i)->name;
+        std::u16string units;
+        for (uint32_t at = 0; at < name.length(); ++at) {
+            units.push_back(static_cast<char16_t>(name.at(at).unicode));
+        }
+        frames << "bookmark " << Utf8(units) << '\n';
+    }
+    const size_t shapesAt = both.find("--- shapes\n");
+    ASSERT_NE(shapesAt, std::string::npos) << both;
+    EXPECT_EQ(frames.str(), both.substr(split + 11, shapesAt - split - 11));
+
+    // The shapes' document: each shape's frame.
+    Renew();
+    ASSERT_EQ(OpenThroughDispatch(folder.path() + "/shapes.rtf"), 1);
+    std::ostringstream shapes;
+    for (CFrame* frame = doc->frameList.getFirst(); frame != nullptr; frame = doc->frameList.getNext(frame)) {
+        auto* shape = dynamic_cast<CShape*>(frame->getTemplate());
+        const bool line = frame->m_nType == CFrame::kLine;
+        const CGrapAtt* drawn = line ? static_cast<const CGrapAtt*>(frame->getDrawObj()) : shape;
+        if ((frame->m_nType != CFrame::kTextBox || shape == nullptr) && !line) {
+            continue;
+        }
+        const auto hex = [](uint32_t c) {
+            char text[8];
+            std::snprintf(text, sizeof text, "%02X%02X%02X", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+            return std::string(text);
+        };
+        static constexpr const char* kWraps[] = {"wrapNone", "wrapSquare", "wrapTopAndBottom", "?"};
+        std::ostringstream texts;
+        PrintParagraphs(doc, frame->getFirstLine(), texts, false);
+        const bool lined = drawn->m_Pen.m_nLineStyle != 0;
+        const char* preset = line                    ? "line"
+                             : shape->shapeType == 3 ? "ellipse"
+                             : shape->shapeType == 2 ? "roundRect"
+                                                     : "rect";
+        const bool filled = !line && shape->m_Brush.m_nFillType != CBrushObj::kFillNone;
+        shapes << "shape " << kReferences[std::min<int>(frame->m_nHorzRel, 4)] << ' '
+               << kReferences[std::min<int>(frame->m_nVertRel, 4)] << ' ' << frame->m_nOffsetX << ' '
+               << frame->m_nOffsetY << ' ' << frame->m_rcFrame.GetWidth() << ' ' << frame->m_rcFrame.GetHeight() << ' '
+               << preset << (drawn->m_bFlip1 != 0 ? " flipped" : "") << ' '
+               << (filled ? hex(shape->m_Brush.m_nForeColor) : "none") << ' '
+               << (lined ? (drawn->m_Pen.m_nWidth + 2) / 5 * 5 : 0) << ' '
+               << (lined ? hex(drawn->m_Pen.m_nColor) : "none") << ' ' << kWraps[frame->wrapType()] << ' '
+               << (line ? "" : texts.str()) << '\n';
+    }
+    EXPECT_EQ(shapes.str(), both.substr(shapesAt + 11));
+}
+
+// Positioned paragraphs: each frame's box holds its paragraphs and is anchored in the
+// body's line after them (a document of frames alone gets a line for their anchors); a
+// table's paragraphs stay in their cells; sizes and positions out of reason are held.
+TEST_F(RtfImport, PositionedParagraphsStandInTextBoxes)
+{
+    const struct {
+        const char* what;
+        std::string body;
+        std::vector<std::string> paragraphs;
+        std::vector<std::string> boxes;
+        int32_t x, width;
+    } kRows[] = {
+        {"a frame between paragraphs",
+         "a\\par\\pard\\posx100\\absw900 in\\par\\pard b\\par",
+         {"a",
+          "\x01"
+          "b"},
+         {"in|"},
+         100,
+         900},
+        {"frames alone",
+         "\\pard\\phpg\\posx5\\absw10 one\\par\\pard\\phpg\\posx5\\absw10\\absh99 two\\par",
+         {"\x01\x02"},
+         {"one|", "two|"},
+         5,
+         10},
+        {"a positioned cell",
+         "\\trowd\\cellx1000\\pard\\intbl\\posx50 c\\cell\\row\\pard d\\par",
+         {"\x01", "d"},
+         {},
+         0,
+         0},
+        {"out of reason", "\\pard\\posnegx-99999\\absw-2147483648 far\\par", {"\x01"}, {"far|"}, -31680, 31680},
+    };
+    for (const auto& row : kRows) {
+        Renew();
+        ASSERT_EQ(Open(kHead + row.body + "}"), 1) << row.what;
+        std::vector<std::string> body;
+        std::u16string text;
+        for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+            for (int i = 0; i < line->getCharNum(); ++i) {
+                const CCharSet* c = line->getCharSet(i);
+                if (c->getLinkType() == CCharSet::kAnchor) {
+                    text.push_back(static_cast<char16_t>(text.size() + 1));  // the anchors in order
+                } else if (c->code != 10) {
+                    text.push_back(c->code);
+                }
+            }
+            if (line->endsWithParagraphMark()) {
+                body.push_back(Utf8(text));
+                text.clear();
+            }
+        }
+        std::vector<std::string> boxes;
+        for (CFrame* frame = doc->frameList.getFirst(); frame != nullptr; frame = doc->frameList.getNext(frame)) {
+            if (frame->m_nType != CFrame::kTextBox) {
+                continue;
+            }
+            std::ostringstream out;
+            PrintParagraphs(doc, frame->getFirstLine(), out, false);
+            boxes.push_back(out.str() + "|");
+            EXPECT_EQ(frame->m_nOffsetX, row.x) << row.what;
+            EXPECT_EQ(frame->m_rcFrame.GetWidth(), row.width) << row.what;
+            EXPECT_NE(frame->m_pAnchorLine, nullptr) << row.what;
+        }
+        EXPECT_EQ(boxes, row.boxes) << row.what;
+        EXPECT_EQ(body, row.paragraphs) << row.what;
+    }
+}
+
+// Bookmarks: a start and its end mark the text between; an end without a start, a second
+// start of a name and a mark in a header mark nothing.
+TEST_F(RtfImport, BookmarksMarkTheirText)
+{
+    ASSERT_EQ(Open(std::string(kHead) + "a{\\*\\bkmkstart one}b{\\*\\bkmkstart one}{\\*\\bkmkend one}c"
+                                        "{\\*\\bkmkend none}{\\header {\\*\\bkmkstart head}h}"
+                                        "{\\*\\bkmkstart \\'e9t\\'e9}d{\\*\\bkmkend \\'e9t\\'e9}\\par}"),
+              1);
+    std::string marks;
+    for (const CCharSet* c : Chars()) {
+        marks += c->isBookmarkStartLink() ? "[" + std::to_string(c->code)
+                 : c->isBookmarkEndLink() ? std::to_string(c->code) + "]"
+                                          : std::string(1, static_cast<char>(c->code));
+    }
+    EXPECT_EQ(marks, "a[0b0]c[1d1]");
+    ASSERT_EQ(doc->bookmarkArray.count(), 2u);
+    EXPECT_EQ(doc->bookmarkArray.itemAt(1)->name.at(0).unicode, 0xE9);
+}
+
+// A file of 50,000 fonts and 50,000 bookmarks: each look-up compares a few entries, not all
+// before it, and the ids and their order are the file's.
+TEST_F(RtfImport, ManyFontsAndBookmarksCostWorkInProportion)
+{
+    constexpr int kMany = 50000;
+    std::string bytes = "{\\rtf1\\ansi\\deff0{\\fonttbl";
+    for (int i = 0; i < kMany; ++i) {
+        bytes += "{\\f" + std::to_string(i) + " F" + std::to_string(i) + ";}";
+    }
+    bytes += "}\\f49999 a\\f7 b";
+    for (int i = 0; i < kMany; ++i) {
+        const std::string name = "m" + std::to_string(i);
+        bytes += "\\par{\\*\\bkmkstart " + name + "}{\\*\\bkmkend " + name + "}";
+    }
+    ASSERT_EQ(Open(bytes + "\\par}"), 1);
+    // Entry 0 is the document's base face; the file's follow in its order.
+    ASSERT_EQ(doc->fontArray.count(), kMany + 1u);
+    std::vector<const CCharSet*> c;
+    for (const CCharSet* each : Chars()) {
+        if (!each->isBookmarkStartLink() && !each->isBookmarkEndLink()) {
+            c.push_back(each);
+        }
+    }
+    ASSERT_EQ(c.size(), 2u);
+    EXPECT_EQ(AttOf(c[0]).engFontId, kMany);
+    EXPECT_EQ(Face(AttOf(c[0]).engFontId), u"F49999");
+    EXPECT_EQ(Face(AttOf(c[1]).engFontId), u"F7");
+    EXPECT_LT(doc->fontArray.faceComparisons(), 8u * kMany);
+    ASSERT_EQ(doc->bookmarkArray.count(), static_cast<uint32_t>(kMany));
+    for (int i : {0, 1, kMany / 2, kMany - 1}) {
+        const CBookMark* mark = doc->bookmarkArray.itemAt(static_cast<uint32_t>(i));
+        EXPECT_EQ(mark->id, i);
+        EXPECT_EQ(mark->name.length(), 1 + std::to_string(i).size());
+        EXPECT_EQ(doc->bookmarkArray.getItem(mark->name), mark);
+        EXPECT_EQ(doc->bookmarkArray.getItem(i), mark);
+    }
+    EXPECT_LT(doc->bookmarkArray.comparisons(), 8u * kMany);
+}
+
+// Borders and keeping as the words leave them: the side named last gives the line, a cell's
+// border words do not reach the paragraph, `\brdrnone` takes its side away, values out of
+// reason are held; `\pard` starts afresh.
+TEST_F(RtfImport, BordersAndKeepingOfParagraphs)
+{
+    const struct {
+        const char* body;
+        uint8_t sides;
+        int lineStyle, penType, width;
+        int32_t spaceTop;
+        uint32_t keep;
+    } kRows[] = {
+        {"\\pard\\brdrt\\brdrdot\\brdrw10\\brdrb\\brdrdb\\brdrw40 x\\par", tagPARABORDER::kTop | tagPARABORDER::kBottom,
+         1, 2, 40, 0, 0},
+        {"\\trowd\\clbrdrt\\brdrs\\brdrw60\\cellx100\\pard\\brdrl\\brdrdash x\\par", tagPARABORDER::kLeft, 4, 1, 15, 0,
+         0},
+        {"\\pard\\box\\brdrs\\brdrt\\brdrnone x\\par",
+         tagPARABORDER::kBottom | tagPARABORDER::kLeft | tagPARABORDER::kRight, 1, 1, 15, 0, 0},
+        {"\\pard\\brdrt\\brdrs\\brdrw99999\\brsp-5 x\\par", tagPARABORDER::kTop, 1, 1, 255, 0, 0},
+        {"\\pard\\brdrt\\brsp2147483647 x\\par", tagPARABORDER::kTop, 1, 1, 15, 31680, 0},
+        {"\\pard\\keep\\keepn\\widctlpar x\\par", 0, 1, 1, 20, 0,
+         CParaAtt::kKeepTogether | CParaAtt::kKeepWithNext | CParaAtt::kWidowControl},
+        {"\\pard\\widctlpar\\nowidctlpar\\keepn x\\par", 0, 1, 1, 20, 0, CParaAtt::kKeepWithNext},
+        {"\\pard\\box\\keep\\pard x\\par", 0, 1, 1, 20, 0, 0},
+    };
+    for (const auto& row : kRows) {
+        Renew();
+        ASSERT_EQ(Open(std::string(kHead) + row.body + "}"), 1) << row.body;
+        CLine* line = doc->getLastLine();
+        ASSERT_NE(line, nullptr) << row.body;
+        const CParaAtt& para = *doc->paraAttArray.getAttr(line->m_nParaAttrID);
+        EXPECT_EQ(para.border.sides(), row.sides) << row.body;
+        EXPECT_EQ(para.border.lineStyle, row.lineStyle) << row.body;
+        EXPECT_EQ(para.border.penType, row.penType) << row.body;
+        EXPECT_EQ(para.border.lineWidth, row.width) << row.body;
+        EXPECT_EQ(para.border.spaceTop, row.spaceTop) << row.body;
+        EXPECT_EQ(para.keepBits(), row.keep) << row.body;
+    }
+}
+
+// Shapes by hand: turn and flips, a picture shape shown by its result, a shape in a header
+// left out, values out of reason held, text by number with its fallback skipped; and every
+// cut of a shape's document opens.
+TEST_F(RtfImport, ShapesTakeTheirPropertiesAndSurviveCuts)
+{
+    const struct {
+        const char* what;
+        std::string body;
+        int shapes;
+        int rotation;
+        bool flipped;
+        std::string text;  // as the judge's escapes write it
+        std::vector<std::string> paragraphs;
+    } kRows[] = {
+        {"turned and flipped",
+         "a{\\shp{\\*\\shpinst\\shpright100\\shpbottom100{\\sp{\\sn rotation}{\\sv -5898240}}"
+         "{\\sp{\\sn fFlipV}{\\sv 1}}{\\sp{\\sn shapeType}{\\sv 3}}}}b",
+         1,
+         90,
+         true,
+         "",
+         {"a\x01"
+          "b"}},
+        {"a picture shape",
+         "{\\shp{\\*\\shpinst{\\sp{\\sn pib}{\\sv {\\pict\\pngblip 89}}}}{\\shprslt shown}}",
+         0,
+         0,
+         false,
+         "",
+         {"shown"}},
+        {"in a header", "{\\header {\\shp{\\*\\shpinst\\shpright9}}h}x", 0, 0, false, "", {"x"}},
+        {"out of reason",
+         "{\\shp{\\*\\shpinst\\shpleft-2147483648\\shpright2147483647{\\sp{\\sn shapeType}{\\sv 99999999999}}"
+         "{\\sp{\\sn lineWidth}{\\sv -7}}{\\sp{\\sn rotation}{\\sv -2147483648}}"
+         "{\\sp{\\sn fillColor}{\\sv " +
+             std::string(100000, '9') + "}}{\\shptxt \\uc2\\u8364 ab\\'e9c\\tab d}}}",
+         1,
+         32767 % 360,
+         false,
+         "\\u20ac\\xe9c\\td",
+         {"\x01"}},
+        {"a drawing object's text box",
+         "{\\*\\do\\dptxbx\\dpx10\\dpxsize500{\\dptxbxtext one\\par two}}",
+         1,
+         0,
+         false,
+         "one|two",
+         {"\x01"}},
+    };
+    for (const auto& row : kRows) {
+        Renew();
+        ASSERT_EQ(Open(kHead + row.body + "}"), 1) << row.what;
+        int shapes = 0;
+        for (CFrame* frame = doc->frameList.getFirst(); frame != nullptr; frame = doc->frameList.getNext(frame)) {
+            auto* shape = dynamic_cast<CShape*>(frame->getTemplate());
+            if (shape == nullptr) {
+                continue;
+            }
+            ++shapes;
+            EXPECT_EQ(shape->m_nRotation, row.rotation) << row.what;
+            EXPECT_EQ(shape->m_bFlip1 != 0, row.flipped) << row.what;
+            EXPECT_GE(shape->m_Pen.m_nWidth, 0) << row.what;
+            EXPECT_GT(frame->m_rcFrame.GetWidth(), 0) << row.what;
+            EXPECT_NE(frame->m_pAnchorLine, nullptr) << row.what;
+            std::ostringstream text;
+            PrintParagraphs(doc, frame->getFirstLine(), text, false);
+            EXPECT_EQ(text.str(), row.text) << row.what;
+        }
+        EXPECT_EQ(shapes, row.shapes) << row.what;
+        std::vector<std::string> body;
+        std::u16string line;
+        for (const CCharSet* c : Chars()) {
+            line.push_back(c->getLinkType() == CCharSet::kAnchor ? u'\x01' : static_cast<char16_t>(c->code));
+        }
+        EXPECT_EQ(std::vector<std::string>{Utf8(line)}, row.paragraphs) << row.what;
+    }
+    const std::string whole = kShapes;
+    for (size_t cut = 5; cut < whole.size(); ++cut) {
+        Renew();
+        ASSERT_EQ(Open(whole.substr(0, cut)), 1) << cut;
+        EXPECT_TRUE(doc->isFullyLoaded()) << cut;
+    }
 }
 
 }  // namespace

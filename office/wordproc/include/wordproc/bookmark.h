@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 
 #include "ebase/bgarray.h"
 #include "ebase/bstring.h"
@@ -144,12 +146,14 @@ public:
     ~CBookMarkArray();
     // Appended with the next id (ids are never reused); null when memory fails.
     CBookMark* addItem(const BString& name, const CLocation& start, const CLocation& end);
+    // The first entry of the name (with its place in the table), or null.
+    CBookMark* getItem(const BString& name) const;
     CBookMark* getItem(const BString& name, int& index) const;
     CBookMark* getItem(int id) const;
     // The first entry of that id taken out of the table (the caller's then), or null.
     CBookMark* takeItem(int id);
     // An entry taken out before put back at the end; 0 (still the caller's) when memory fails.
-    int appendItem(CBookMark* item) { return item != nullptr && items_.Add(item) != nullptr ? 1 : 0; }
+    int appendItem(CBookMark* item);
     uint32_t count() const { return items_.count(); }
     CBookMark* itemAt(uint32_t i) const { return i < items_.count() ? items_[i] : nullptr; }
     // Every entry deleted; ids start again at 0.
@@ -181,7 +185,18 @@ public:
     int deleteBookMarkInDoc(CCmdEngine* engine, int id, int* recorded = nullptr);
 
     int32_t nextId = 0;
+    // The entries the look-ups by name or id compared so far (those of the hash buckets
+    // probed): a measure of the table's work that does not grow with its size.
+    uint64_t comparisons() const { return comparisons_; }
 
 private:
+    // The first entry of each name and the entry of each id, kept in step with `items_` so
+    // that a file of many bookmarks is read and shown in linear time.
+    static std::u16string NameKey(const BString& name);
+    void unindex(const CBookMark* item);
+
     BArray<CBookMark*> items_;
+    std::unordered_map<std::u16string, CBookMark*> byName_;
+    std::unordered_map<int32_t, CBookMark*> byId_;
+    mutable uint64_t comparisons_ = 0;
 };

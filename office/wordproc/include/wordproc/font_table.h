@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 
 #include "ebase/bgarray.h"
 
@@ -86,7 +88,17 @@ public:
     int setLogFont(tagLOGFONT& out, int id, int32_t height, uint16_t styleBits, int32_t widthPercent,
                    int32_t angle) const;
     const CFontEx* at(uint32_t i) const { return entries.at(i); }
+    // The faces compared by the look-ups so far (the entries of the hash buckets probed):
+    // a measure of the table's work that does not grow with its size.
+    uint64_t faceComparisons() const { return comparisons; }
 
 private:
+    // The entry of each face, the first one's when a face is entered twice, kept in step
+    // with `entries` so that a file of many fonts is read in linear time.
+    void reindex();
+    int indexed(const uint16_t* face);
+
     BArray<CFontEx> entries;
+    std::unordered_map<std::u16string, uint32_t> byFace;
+    uint64_t comparisons = 0;
 };

@@ -73,7 +73,18 @@ CBookMarkArray::~CBookMarkArray() { DeleteOwned(items_); }
 void CBookMarkArray::clear()
 {
     DeleteOwned(items_);
+    byName_.clear();
+    byId_.clear();
     nextId = 0;
+}
+
+std::u16string CBookMarkArray::NameKey(const BString& name)
+{
+    std::u16string key(name.length(), u'\0');
+    for (uint32_t i = 0; i < name.length(); ++i) {
+        key[i] = static_cast<char16_t>(name.at(i).unicode);
+    }
+    return key;
 }
 
 CBookMark* CBookMarkArray::addItem(const BString& name, const CLocation& start, const CLocation& end)
@@ -88,15 +99,38 @@ CBookMark* CBookMarkArray::addItem(const BString& name, const CLocation& start, 
     item->name = name;
     item->start = start;
     item->end = end;
+    byName_.emplace(NameKey(name), item);
+    byId_.emplace(item->id, item);
     return item;
+}
+
+int CBookMarkArray::appendItem(CBookMark* item)
+{
+    if (item == nullptr || items_.Add(item) == nullptr) {
+        return 0;
+    }
+    byName_.emplace(NameKey(item->name), item);
+    byId_.emplace(item->id, item);
+    return 1;
+}
+
+CBookMark* CBookMarkArray::getItem(const BString& name) const
+{
+    const std::u16string key = NameKey(name);
+    if (!byName_.empty()) {
+        comparisons_ += byName_.bucket_size(byName_.bucket(key));
+    }
+    const auto found = byName_.find(key);
+    return found != byName_.end() ? found->second : nullptr;
 }
 
 CBookMark* CBookMarkArray::getItem(const BString& name, int& index) const
 {
-    for (uint32_t i = 0; i < items_.count(); ++i) {
-        if (items_[i]->name == name) {
+    CBookMark* item = getItem(name);
+    for (uint32_t i = 0; item != nullptr && i < items_.count(); ++i) {
+        if (items_[i] == item) {
             index = static_cast<int>(i);
-            return items_[i];
+            return item;
         }
     }
     return nullptr;
@@ -104,12 +138,37 @@ CBookMark* CBookMarkArray::getItem(const BString& name, int& index) const
 
 CBookMark* CBookMarkArray::getItem(int id) const
 {
-    for (uint32_t i = 0; i < items_.count(); ++i) {
-        if (items_[i]->id == id) {
-            return items_[i];
+    if (!byId_.empty()) {
+        comparisons_ += byId_.bucket_size(byId_.bucket(id));
+    }
+    const auto found = byId_.find(id);
+    return found != byId_.end() ? found->second : nullptr;
+}
+
+// The entry leaves both indexes; a later entry of its name or id is found by them now.
+void CBookMarkArray::unindex(const CBookMark* item)
+{
+    const std::u16string key = NameKey(item->name);
+    const auto named = byName_.find(key);
+    bool nameLeaves = named != byName_.end() && named->second == item;
+    if (nameLeaves) {
+        byName_.erase(named);
+    }
+    const auto numbered = byId_.find(item->id);
+    bool idLeaves = numbered != byId_.end() && numbered->second == item;
+    if (idLeaves) {
+        byId_.erase(numbered);
+    }
+    for (uint32_t i = 0; (nameLeaves || idLeaves) && i < items_.count(); ++i) {
+        if (nameLeaves && NameKey(items_[i]->name) == key) {
+            byName_.emplace(key, items_[i]);
+            nameLeaves = false;
+        }
+        if (idLeaves && items_[i]->id == item->id) {
+            byId_.emplace(item->id, items_[i]);
+            idLeaves = false;
         }
     }
-    return nullptr;
 }
 
 CBookMark* CBookMarkArray::takeItem(int id)
@@ -118,6 +177,7 @@ CBookMark* CBookMarkArray::takeItem(int id)
         CBookMark* item = items_[i];
         if (item->id == id) {
             items_.RemoveAt(i);
+            unindex(item);
             return item;
         }
     }

@@ -207,6 +207,7 @@ CFontArray& CFontArray::operator=(const CFontArray& other)
 {
     if (this != &other) {
         entries.TqDuplicate(other.entries);
+        reindex();
     }
     return *this;
 }
@@ -221,6 +222,7 @@ void CFontArray::initData()
         base.setFaceName(MjBaseFont);
     }
     entries.Add(base);
+    reindex();
 }
 
 void CFontArray::init()
@@ -229,19 +231,50 @@ void CFontArray::init()
     initData();
 }
 
+namespace {
+
+std::u16string FaceKey(const uint16_t* face)
+{
+    return std::u16string(reinterpret_cast<const char16_t*>(face), static_cast<size_t>(FaceNameLength(face)));
+}
+
+}  // namespace
+
+void CFontArray::reindex()
+{
+    byFace.clear();
+    for (uint32_t i = 0; i < count(); ++i) {
+        byFace.emplace(FaceKey(entries.at(i)->faceName), i);
+    }
+}
+
+int CFontArray::indexed(const uint16_t* face)
+{
+    const std::u16string key = FaceKey(face);
+    if (!byFace.empty()) {
+        comparisons += byFace.bucket_size(byFace.bucket(key));
+    }
+    const auto found = byFace.find(key);
+    return found != byFace.end() ? static_cast<int>(found->second) : -1;
+}
+
 int CFontArray::getFontID(const tagLOGFONTEX* record)
 {
     if (record == nullptr) {
         return 0;
     }
-    for (uint32_t i = 0; i < count(); ++i) {
-        if (FaceNameCompare(entries.at(i)->faceName, record->faceName) == 0) {
-            return static_cast<int>(i);
-        }
+    const int known = indexed(record->faceName);
+    if (known >= 0) {
+        return known;
     }
     CFontEx copy;
     copy = *record;
-    return entries.Add(copy) != nullptr ? static_cast<int>(count() - 1) : 0;
+    if (entries.Add(copy) == nullptr) {
+        return 0;
+    }
+    const uint32_t id = count() - 1;
+    byFace.emplace(FaceKey(record->faceName), id);
+    return static_cast<int>(id);
 }
 
 int CFontArray::getFontID(const char16_t* face)

@@ -136,13 +136,31 @@ struct FrameText {
         return y;
     }
 
-    // A bullet character counts as the line's bullet only when the line has one; a space
-    // never does.
+    // A bullet character counts as the line's bullet only when the line has a bullet (not a
+    // number, which reads as text); a space never does. Readers pass a bullet's text line
+    // over, so it holds the mark alone (`EndBulletMark`).
     bool OpensWithBullet(int i) const
     {
         const CCharSet* entry = line->getCharSet(i);
-        return entry->isBulletLink() && entry->code != kSpace &&
-               CTextProc::getCurrentBulletOfCurLine(doc, line) != nullptr;
+        if (!entry->isBulletLink() || entry->code == kSpace) {
+            return false;
+        }
+        const CBullet* bullet = CTextProc::getCurrentBulletOfCurLine(doc, line);
+        return bullet != nullptr && bullet->isBulletType();
+    }
+
+    // The paragraph's text after a bullet's mark goes into a text line of its own; without
+    // positions to split at, the line is no bullet's, so that its text is still read.
+    void EndBulletMark(int i, const CCharSet* entry)
+    {
+        if (open == nullptr || open->IsBulletChar() == 0 || entry->isBulletLink()) {
+            return;
+        }
+        if (positions) {
+            CloseAt(Pos(i));
+        } else {
+            open->SetBulletChar(0);
+        }
     }
 
     bool Open(int i)
@@ -390,6 +408,7 @@ struct FrameText {
                            descent, descent2, 1);
             return;
         }
+        EndBulletMark(i, entry);
         if (!Into(i, entry, scriptClass)) {
             return;
         }

@@ -91,10 +91,12 @@ struct tagHwp50Style {
     uint16_t languageId = 0, paraShapeId = 0, charShapeId = 0;
 };
 
-// A section's page in twips, as its page definition gives it.
+// A section's page in twips, as its page definition gives it; without one, the format's
+// default: A4 with margins of 30 mm at the sides, 20 mm at the top and 15 mm below, and
+// 15 mm for the header and the footer.
 struct tagHwp50PageDef {
-    int32_t width = 59528, height = 84188;
-    int32_t left = 8504, right = 8504, top = 5668, bottom = 4252, header = 4252, footer = 4252, gutter = 0;
+    int32_t width = 11906, height = 16838;
+    int32_t left = 1701, right = 1701, top = 1134, bottom = 850, header = 850, footer = 850, gutter = 0;
     uint32_t property = 0;
     int32_t columns = 1, columnGap = 0;
 };

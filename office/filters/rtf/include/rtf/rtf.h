@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "rtf/rtf_scanner.h"
 #include "wordproc/page_furniture.h"
 
+class BRect;
 class BString;
 class CBTable;
 class CFrame;
@@ -44,6 +46,73 @@ struct CRtfTabStop {
     char16_t leader = 0;
 };
 
+// A paragraph's border as the control words leave it: the sides drawn, and one line for
+// them all (the document keeps one), that of the side named last.
+struct CRtfBorder {
+    static constexpr uint8_t kTop = 1, kBottom = 2, kLeft = 4, kRight = 8;
+    uint8_t sides = 0;
+    int8_t dash = 1;      // 1 solid, 2 dotted, 4 dashed, 5 dash-dot, 9 dash-dot-dot
+    int8_t compound = 1;  // 1 single, 2 double
+    int32_t width = 15;   // twips
+    uint32_t colour = 0;
+    // Kept between the text and each side (top, bottom, left, right), twips.
+    int32_t space[4] = {0, 0, 0, 0};
+    // The side `\brsp` and the line words go to: an index of `space`, -1 none yet.
+    int8_t side = -1;
+    bool operator==(const CRtfBorder&) const = default;
+};
+
+// A positioned paragraph's frame: where it stands, relative to what, how large and how the
+// text around it flows. Paragraphs of one frame share one text box.
+struct CRtfFrame {
+    // The document's references: 0 page, 1 margin, 2 paragraph, 4 column.
+    enum Relation : uint8_t { kPage = 0, kMargin = 1, kParagraph = 2, kColumn = 4 };
+    // The document's wraps: 1 beside the frame, 2 above and below it only, 0 none.
+    enum Wrap : uint8_t { kNoWrap = 0, kAround = 1, kTopAndBottom = 2 };
+    int32_t x = 0, y = 0;
+    uint8_t horizontal = kColumn, vertical = kMargin;
+    // `\absw`: 0 the column's width; `\absh`: 0 the text's height, above 0 at least that,
+    // below 0 exactly its absolute value.
+    int32_t width = 0, height = 0;
+    int32_t distanceX = 0, distanceY = 0;
+    uint8_t wrap = kAround;
+    bool placed = false;  // a position or size word was read
+    bool operator==(const CRtfFrame&) const = default;
+    // A frame word applied (its parameter held to the page); false for any other word.
+    bool PutFrameAtt(Word word, int32_t p);
+    // No position word read: the paragraph flows with the body.
+    bool IsEmpty() const { return !placed; }
+    // The same frame as another paragraph's: the two share a box.
+    bool IsIdentify(const CRtfFrame& other) const { return *this == other; }
+    // Where on the page it stands (twips from the page's corner), given the margins and
+    // the column's width, as the layout first places it.
+    void GetFrameXY(int32_t leftMargin, int32_t topMargin, int32_t columnWidth, int32_t& outX, int32_t& outY,
+                    int32_t& right, int32_t& bottom) const;
+};
+
+// A shape (`\shp`) or an older drawing object (`\do`) as its words describe it: the preset
+// shape it draws, its box and what the box is placed by, its line, fill, turn and flips, and
+// the paragraphs of its text.
+struct CRtfDrawing {
+    static constexpr int32_t kRectangle = 1, kEllipse = 3, kRoundRectangle = 2, kLine = 20, kConnector = 32,
+                             kTextBox = 202;
+    int32_t shapeType = kRectangle;
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    uint8_t horizontal = CRtfFrame::kColumn, vertical = CRtfFrame::kParagraph;
+    uint8_t wrap = CRtfFrame::kAround;
+    bool filled = true, lined = true;
+    uint32_t fillColour = 0xFFFFFF, lineColour = 0;  // 0x00BBGGRR
+    int32_t lineWidth = 15;                          // twips
+    int32_t rotation = 0;                            // whole degrees
+    bool flipH = false, flipV = false;
+    // A drawing object's line: its points given so far (the first two count).
+    int32_t points = 0, pointX[2] = {0, 0}, pointY[2] = {0, 0};
+    bool IsLine() const { return shapeType == kLine || shapeType == kConnector; }
+    // A picture shape: its result group shows it.
+    bool picture = false;
+    std::vector<std::u16string> text;
+};
+
 // A paragraph's formatting as the control words leave it.
 struct CRtfParaAtt {
     static constexpr int kTabs = 10;
@@ -58,6 +127,10 @@ struct CRtfParaAtt {
     CRtfTabStop nextTab;
     bool pageBreakBefore = false;
     bool inTable = false;
+    CRtfBorder border;
+    // CParaAtt's keep bits: together, with the next, widow control.
+    uint32_t keep = 0;
+    CRtfFrame frame;
 };
 
 struct CRtfFontData {
@@ -102,6 +175,10 @@ struct CRtfSection {
     int32_t headerDistance = 720, footerDistance = 720;
     bool titlePage = false;
 };
+
+// Bytes of the file in a code page (65001 UTF-8; pages the engine does not convert are
+// read as the Western page).
+std::u16string Decode(const std::string& bytes, int codePage);
 
 // A picture's size: its goal in whole hundreds of twips, times its scale in per cent.
 int32_t PictureExtent(int32_t goal, int32_t scale);
@@ -149,6 +226,7 @@ private:
     bool Default_Tag(const Token& token);
     void PutTextAtt(const Token& token);
     void PutParaAtt(const Token& token);
+    void PutBorderAtt(CRtfBorder& border, const Token& token);
     void FontTable_Tag(const Token& token);
     void colorTable_Tag(const Token& token);
     void BraceOpen();
@@ -219,6 +297,29 @@ private:
     void takeParagraphBack(const SetAside& aside);
     bool appendNoteMark(uint16_t number, uint8_t kind);
     std::string pictureFolder();
+    // Positioned paragraphs: the lines of those of one frame collect in a text box, which
+    // stands anchored in the next line of the body.
+    CLine* TextFrame();
+    bool startBox();
+    void endBox();
+    bool anchorWaitingBoxes(CLine* line, uint16_t index);
+    // Bookmarks: a start or an end group's name, marked where the text stands.
+    bool Bookmarkstart_Tag(bool start);
+    bool anchorBoxesAtTheEnd();
+    // Shapes and drawing objects: the group read into a drawing, made a frame of its preset
+    // shape anchored in the text where it stands.
+    bool shp_Tag();
+    bool do_Tag();
+    // The rest of a shape's or drawing object's group; false when memory fails.
+    bool ImportDrawing(CRtfDrawing& drawing);
+    void Draw_Tag(CRtfDrawing& drawing, const Token& token);
+    void DrawingAtt_Tag(CRtfDrawing& drawing, const std::string& name, const std::string& value);
+    bool DrawingObject(const CRtfDrawing& drawing);
+    // The frame's drawing: a line's object, else the preset shape; false when memory fails.
+    static bool setDrawing(CFrame& frame, const CRtfDrawing& drawing, const BRect& rect);
+    // A drawing's frame anchored where the text stands.
+    bool anchorDrawing(std::unique_ptr<CFrame> frame);
+    bool appendMark(uint16_t code, uint8_t linkType, uint8_t subType);
 
     FennikDoc& doc;
     std::string file;
@@ -232,6 +333,8 @@ private:
     int32_t codePage = 0;
     int32_t skipFallback = 0;
     std::vector<CRtfFontData> fonts;
+    // The place in `fonts` of each number's first entry, kept in step with it.
+    std::unordered_map<int32_t, size_t> fontByNumber;
     bool fontUnderWay = false;
     int32_t defaultFont = -1;
     std::vector<uint32_t> colors;
@@ -287,6 +390,18 @@ private:
     uint16_t footnotes = 0;
     uint16_t endnotes = 0;
     std::unique_ptr<CLineList> endnoteLines;
+    // Where the border words go: the paragraph's border, or the cell being defined.
+    enum class BorderTarget : uint8_t { kParagraph, kCell };
+    BorderTarget borderTarget = BorderTarget::kParagraph;
+    // The text box of the positioned paragraphs being read, and those read, waiting for the
+    // body's next line.
+    struct Box {
+        std::unique_ptr<CFrame> frame;
+        CRtfFrame record;
+        SetAside body;
+    };
+    std::unique_ptr<Box> box;
+    std::vector<std::unique_ptr<CFrame>> waitingBoxes;
 };
 
 }  // namespace rtf
