@@ -18,6 +18,17 @@ using yx::test::fromHex;
 using yx::test::hexOf;
 using yx::test::toHex;
 
+// UTF-16 units as the judge reads them: little-endian hex.
+std::string unitsHex(const std::u16string& text)
+{
+    std::string hex;
+    for (char16_t unit : text) {
+        const unsigned char le[2] = {static_cast<unsigned char>(unit), static_cast<unsigned char>(unit >> 8)};
+        hex += hexOf(le, 2);
+    }
+    return hex;
+}
+
 std::string encodeWith(int type, const std::u16string& text)
 {
     std::unique_ptr<YxStringEncoding> encoding(YxStringEncoding::getStringEncoding(type));
@@ -176,14 +187,6 @@ TEST(Encodings, AgreeWithPythonCodecsOnRandomData)
         }
         return text;
     };
-    auto unitsHex = [](const std::u16string& t) {
-        std::string h;
-        for (char16_t u : t) {
-            const unsigned char le[2] = {static_cast<unsigned char>(u), static_cast<unsigned char>(u >> 8)};
-            h += hexOf(le, 2);
-        }
-        return h;
-    };
     auto plainHex = [](const std::string& spaced) {
         std::string h;
         for (char c : spaced)
@@ -236,13 +239,8 @@ void askAboutCounted(const unsigned char* p, size_t n, std::vector<std::string>*
         checked.resize(checkedUnits);
         EXPECT_TRUE(checked == decoded) << what;
     }
-    std::string h;
-    for (char16_t u : decoded) {
-        const unsigned char le[2] = {static_cast<unsigned char>(u), static_cast<unsigned char>(u >> 8)};
-        h += hexOf(le, 2);
-    }
     questions->push_back("utf8-decode " + what);
-    ours->push_back(valid ? h : "ERR");
+    ours->push_back(valid ? unitsHex(decoded) : "ERR");
 }
 
 void expectPythonAgrees(const std::vector<std::string>& questions, const std::vector<std::string>& ours)
@@ -483,14 +481,6 @@ TEST(Utf8, CountedUtf16WrittenByRunsAgreesWithPython)
         {u"\ufffe", u"?"},
         {u"\uffff", u"?"},
         {u"\U0001FFFF", u"?"},
-    };
-    auto unitsHex = [](const std::u16string& t) {
-        std::string h;
-        for (char16_t u : t) {
-            const unsigned char le[2] = {static_cast<unsigned char>(u), static_cast<unsigned char>(u >> 8)};
-            h += hexOf(le, 2);
-        }
-        return h;
     };
     std::mt19937 random(1442);
     std::vector<std::string> questions, ours;
