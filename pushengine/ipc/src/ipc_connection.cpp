@@ -254,7 +254,8 @@ YxString YxDeviceIPCConnection::getEventSignature(const YxDeviceIPCPacket& packe
     const YxString command = packet.getCommandName();
     const YxIntArrayMap data(packet.get(kKeyData).getType() == YX_TYPE_INT_ARRAY_MAP ? packet.get(kKeyData)
                                                                                      : YxObject());
-    const std::u16string text(command.c_str());
+    // A name memory refused is null: such a packet has no signature, and no filter names it.
+    const std::u16string text(command.isNull() ? u"" : command.c_str());
     const auto endsWith = [&](const std::u16string& end) {
         return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
     };

@@ -2,6 +2,7 @@
 #include "ipc_fixture.h"
 #include "log_lines.h"
 #include "yx/base/object_list.h"
+#include "yx/testing/failing_allocator.h"
 
 namespace yx::test {
 namespace {
@@ -46,6 +47,18 @@ TEST_F(IPCTest, FiltersBlockExactlyTheirSignatures)
             all.push_back("Event.ClientNotification/" + std::to_string(n));
     EXPECT_EQ(ask(conn, "Event.GetFilter", list())["data"], strings(all));
     close(conn);
+}
+
+// A command name that memory refused reads null, and an event's signature is still made.
+TEST(IPCEventSignature, AnEventWhoseNameMemoryRefusedHasNone)
+{
+    const YxDeviceIPCPacket nameless;
+    for (int64_t n = 0; n < 4; ++n) {
+        yx::testing::failAllocationsFrom(n);
+        const YxString signature = YxDeviceIPCConnection::getEventSignature(nameless);
+        yx::testing::allowAllocations();
+        EXPECT_TRUE(signature.isNull() || signature.length() == 0) << n;
+    }
 }
 
 TEST_F(IPCTest, AnEventReachesOnlyTheConnectionsThatDoNotBlockIt)
