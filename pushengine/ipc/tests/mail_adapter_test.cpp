@@ -644,8 +644,8 @@ TEST_F(MailAdapter, ListsAreNewestFirstByDefaultAndEqualTheStoresOwnQuery)
 }
 
 // Over 20,000 stored messages (a tenth of them in CI) the Inbox's list comes from the store's
-// columns without reading a record whole, and a page of 50 summaries reads its own 50
-// messages once each and none of the others.
+// columns and a page of 50 summaries from the messages' summaries, neither reading a record
+// whole.
 TEST_F(MailAdapter, TheInboxListReadsNoWholeRecordAndASummaryPageOnlyItsOwn)
 {
     const uint8_t id = addAccount();
@@ -676,7 +676,7 @@ TEST_F(MailAdapter, TheInboxListReadsNoWholeRecordAndASummaryPageOnlyItsOwn)
     const json summaries =
         call("GetMessageSummaries", {shortOf(id), str(special(1)), null(), strings(page), null(), null(), null()});
     ASSERT_EQ(summaries["data"]["v"].size(), page.size()) << summaries.dump().substr(0, 400);
-    EXPECT_EQ(wholeReads() - before, page.size()) << "a summary page";
+    EXPECT_EQ(wholeReads() - before, 0u) << "a summary page";
     const std::string newest = "m" + std::to_string((messages - 1) / 10 * 10 - 50 * 10);
     EXPECT_NE(summaries["data"]["v"][0].dump().find("\"" + newest + "\""), std::string::npos)
         << summaries["data"]["v"][0].dump();

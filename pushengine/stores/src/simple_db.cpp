@@ -98,6 +98,8 @@ YxString YxSimpleDb::mainTable() const { return tableName(name_, u"_table0"); }
 
 YxString YxSimpleDb::infoTable() const { return tableName(name_, u"_info0"); }
 
+YxString YxSimpleDb::summaryTable() const { return tableName(name_, u"_summary0"); }
+
 YxResult YxSimpleDb::run(const SqlText& sql)
 {
     return sql.isWhole() ? schemaDb_->execute(sql.text()) : yx::kOutOfMemory;
@@ -166,12 +168,17 @@ YxResult YxSimpleDb::initialize(const YxString& name, int64_t base, YxSchemaDb* 
                            .append(infoTable())
                            .append(u" ( yx_key_path TEXT, yx_type INTEGER )"));
         if (yx::succeeded(step))
+            step = prepareSummaryColumn();
+        if (yx::succeeded(step))
             step = reloadIndexInfo();
+        if (yx::succeeded(step))
+            step = reloadSummaryFields();
         return step;
     });
     if (yx::failed(result)) {
         schemaDb_ = nullptr;
         indexCount_ = 0;
+        summaryFieldCount_ = 0;
         return result;
     }
     base_ = base;

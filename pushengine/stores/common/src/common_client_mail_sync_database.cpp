@@ -1,5 +1,7 @@
 #include "yx/stores/common_client_mail_sync_database.h"
 
+#include <iterator>
+
 #include "mail_sync_database_helpers.h"
 #include "yx/base/abstract_file.h"
 #include "yx/base/logger.h"
@@ -89,10 +91,11 @@ YxResult YxCommonClientMailSyncDatabase::initialize(const YxString&)
         if (!store->hasIndex(row.path) && !store->addIndex(row.path, row.type))
             result = yx::kFailed;
     }
-    YxSimpleDbDataStoreFieldCache& cache = messages_->getFieldCache();
-    for (const int32_t field : kCachedFields)
-        cache.addCachedField(field);
-    cache.setLimit(kCachedRecordLimit);
+    // Kept beside each message too, so that a list's read past the cache's hundred still
+    // reads a few fields, not the message.
+    if (!messages_->addSummaryFields(kCachedFields, static_cast<int32_t>(std::size(kCachedFields))))
+        logOn(kMailLogger, "the message store keeps no summary; list reads go to whole messages");
+    messages_->getFieldCache().setLimit(kCachedRecordLimit);
     if (yx::succeeded(result))
         buildMessageConversations();
     return result;
