@@ -112,14 +112,16 @@ YxResult YxCommonClientMailSyncDatabase::readRecord(int64_t id, const YxObject& 
 bool YxCommonClientMailSyncDatabase::hasItem(Folder* folder, Item* item)
 {
     const int64_t id = recordIdOf(item);
-    if (!messages_ || !messages_->hasRecord(id))
+    if (!messages_)
         return false;
     YxIntArrayMap wanted;
     wanted.putInt(Yx_KEY_MAIL_ACCOUNT_ID, 0);
     wanted.putLong(Yx_KEY_MAIL_PARENT_FOLDER_ID, 0);
     const YxIntArrayMap record(messages_->getRecord(id, wanted));
+    // A record that is there but cannot be read still counts as present; asked only then, so
+    // that a read costs one statement.
     if (record.isNull())
-        return true;
+        return messages_->hasRecord(id);
     return record.getInt(Yx_KEY_MAIL_ACCOUNT_ID, -1) == accountId_ &&
            record.getLong(Yx_KEY_MAIL_PARENT_FOLDER_ID, -1) == recordIdOf(folder);
 }

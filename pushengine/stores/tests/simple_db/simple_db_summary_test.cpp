@@ -90,7 +90,8 @@ TEST_F(SimpleDbSummary, ASummaryReadAnswersAsTheRecordWouldWithoutReadingIt)
     ASSERT_TRUE(store->updateRecord(updated, mailRecord(12, u"changed")));
     ASSERT_TRUE(store->removeRecord(removed));
     // Every write kept the summary in step with the record it wrote.
-    EXPECT_EQ(rows("summary"), expectedSummaries({{1, mailRecord(0)}, {2, withoutFlag(1)}, {3, mailRecord(12, u"changed")}}));
+    EXPECT_EQ(rows("summary"),
+              expectedSummaries({{1, mailRecord(0)}, {2, withoutFlag(1)}, {3, mailRecord(12, u"changed")}}));
 
     const struct {
         int64_t id;
