@@ -43,7 +43,11 @@ YxString storeNameOf(const YxString& path)
 
 YxSimpleDb::YxSimpleDb() = default;
 
-YxSimpleDb::~YxSimpleDb() { delete ownedSchemaDb_; }
+YxSimpleDb::~YxSimpleDb()
+{
+    delete summaryRead_;  // before its database
+    delete ownedSchemaDb_;
+}
 
 YxResult YxSimpleDb::open(const YxString& path, bool create, int64_t base, YxSimpleDb** database)
 {
@@ -158,6 +162,8 @@ YxResult YxSimpleDb::initialize(const YxString& name, int64_t base, YxSchemaDb* 
     // A copy memory refused comes back empty or short, and the tables would be named apart.
     if (name_.isNull() || name_.length() != name.length())
         return yx::kOutOfMemory;
+    delete summaryRead_;
+    summaryRead_ = nullptr;
     schemaDb_ = schemaDb;
     const YxResult result = inTransaction([this] {
         YxResult step = run(SqlText(u"CREATE TABLE IF NOT EXISTS ")

@@ -189,22 +189,26 @@ YxResult YxSimpleDb::bindSummary(YxSchemaDbStmt& statement, int32_t index, const
 
 YxResult YxSimpleDb::readSummary(int64_t rowId, YxIntArrayMap& summary)
 {
-    YxObjectList rowIdParameter;
-    YxResult result = appendLong(rowIdParameter, rowId);
-    Selection selection;
+    YxResult result = yx::kOk;
+    if (!summaryRead_)
+        result =
+            prepare(SqlText(u"SELECT summary FROM ").append(mainTable()).append(u" WHERE rowid = ?"), &summaryRead_);
     if (yx::succeeded(result))
-        result = select(SqlText(u"SELECT summary FROM ").append(mainTable()).append(u" WHERE rowid = ?"),
-                        &rowIdParameter, selection);
+        result = summaryRead_->bindInt64(0, rowId);
+    YxSchemaDbCursor* found = nullptr;
     if (yx::succeeded(result))
-        result = selection.rows ? selection.rows->next() : yx::kEndOfFile;
+        result = schemaDb_->execute(summaryRead_, &found);
+    const yx::simpledb::Cursor rows(found);
+    if (yx::succeeded(result))
+        result = rows ? rows->next() : yx::kEndOfFile;
     if (result == yx::kEndOfFile)
         return yx::kNotFound;
     if (yx::failed(result))
         return result;
-    if (selection.rows->getColumnType(0) == Yx_SCHEMA_COLUMN_NULL)
+    if (rows->getColumnType(0) == Yx_SCHEMA_COLUMN_NULL)
         return yx::kEndOfFile;
     YxObject value;
-    result = selection.rows->getAt(0, value);
+    result = rows->getAt(0, value);
     if (yx::succeeded(result) && value.getType() != YX_TYPE_INT_ARRAY_MAP)
         result = value.isNull() ? yx::kOutOfMemory : yx::kFailed;
     if (yx::succeeded(result))

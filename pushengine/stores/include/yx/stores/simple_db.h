@@ -153,6 +153,8 @@ private:
     YxSimpleDbDataStoreFieldCache fieldCache_;
     int32_t summaryFields_[kMaxSummaryFields] = {};
     int32_t summaryFieldCount_ = 0;
+    // A page of summaries reads row after row: the read is prepared once, on first use.
+    YxSchemaDbStmt* summaryRead_ = nullptr;
     int64_t base_ = 0;
     uint64_t wholeRecordReads_ = 0;
     YxString name_;
