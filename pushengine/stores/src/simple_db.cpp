@@ -104,6 +104,8 @@ YxString YxSimpleDb::infoTable() const { return tableName(name_, u"_info0"); }
 
 YxString YxSimpleDb::summaryTable() const { return tableName(name_, u"_summary0"); }
 
+YxString YxSimpleDb::summaryTrigger() const { return tableName(name_, u"_summary_stale0"); }
+
 YxResult YxSimpleDb::run(const SqlText& sql)
 {
     return sql.isWhole() ? schemaDb_->execute(sql.text()) : yx::kOutOfMemory;

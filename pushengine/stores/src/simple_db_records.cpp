@@ -119,7 +119,7 @@ bool YxSimpleDb::updateRecord(int64_t id, const YxObject& record)
     sql.append(mainTable()).append(u" SET object = ?");
     for (int32_t i = 0; i < indexCount_; ++i)
         appendColumn(sql.append(u", "), indexes_[i].path).append(u" = ?");
-    sql.append(u", summary = ? WHERE rowid = ?");
+    sql.append(u" WHERE rowid = ?");
 
     const int64_t rowId = id - base_;
     YxSchemaDbStmt* made = nullptr;
@@ -130,11 +130,12 @@ bool YxSimpleDb::updateRecord(int64_t id, const YxObject& record)
     if (yx::succeeded(result))
         result = bindIndexValues(*update, 1, record);
     if (yx::succeeded(result))
-        result = bindSummary(*update, indexCount_ + 1, record);
+        result = update->bindInt64(indexCount_ + 1, rowId);
     if (yx::succeeded(result))
-        result = update->bindInt64(indexCount_ + 2, rowId);
-    if (yx::succeeded(result))
-        result = inTransaction([&] { return schemaDb_->execute(update.get()); });
+        result = inTransaction([&] {
+            const YxResult step = schemaDb_->execute(update.get());
+            return yx::succeeded(step) ? writeSummary(rowId, record) : step;
+        });
     if (yx::failed(result)) {
         logFailure("updateRecord", result);
         return false;

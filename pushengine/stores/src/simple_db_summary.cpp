@@ -71,6 +71,32 @@ YxResult YxSimpleDb::prepareSummaryColumn()
         result = run(SqlText(u"ALTER TABLE ").append(mainTable()).append(u" ADD COLUMN summary BLOB"));
     if (yx::succeeded(result))
         result = run(SqlText(u"CREATE TABLE IF NOT EXISTS ").append(summaryTable()).append(u" ( yx_key INTEGER )"));
+    // An engine of before updates the object alone and would leave its old summary standing:
+    // the file forgets a row's summary whenever its object changes, and this engine writes the
+    // summary after the object.
+    if (yx::succeeded(result))
+        result = run(SqlText(u"CREATE TRIGGER IF NOT EXISTS ")
+                         .append(summaryTrigger())
+                         .append(u" AFTER UPDATE OF object ON ")
+                         .append(mainTable())
+                         .append(u" BEGIN UPDATE ")
+                         .append(mainTable())
+                         .append(u" SET summary = NULL WHERE rowid = NEW.rowid; END"));
+    return result;
+}
+
+YxResult YxSimpleDb::writeSummary(int64_t rowId, const YxObject& record)
+{
+    YxSchemaDbStmt* made = nullptr;
+    YxResult result =
+        prepare(SqlText(u"UPDATE ").append(mainTable()).append(u" SET summary = ? WHERE rowid = ?"), &made);
+    const Statement update(made);
+    if (yx::succeeded(result))
+        result = bindSummary(*update, 0, record);
+    if (yx::succeeded(result))
+        result = update->bindInt64(1, rowId);
+    if (yx::succeeded(result))
+        result = schemaDb_->execute(update.get());
     return result;
 }
 

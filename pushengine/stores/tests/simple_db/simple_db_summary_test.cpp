@@ -19,6 +19,9 @@ namespace {
 using namespace yx::test;
 
 constexpr int32_t kSummaryFields[] = {kSubject, kReceived, kFlagged};
+// What turns a store's file into the layout before summaries.
+constexpr char kOldLayout[] =
+    "DROP TRIGGER mail_summary_stale0;\nALTER TABLE mail_table0 DROP COLUMN summary;\nDROP TABLE mail_summary0;";
 
 YxIntArrayMap templateOf(std::initializer_list<int32_t> keys)
 {
@@ -185,13 +188,14 @@ TEST_F(SimpleDbSummary, AStoreWrittenBeforeSummariesGetsTheColumnAndItsRowsSumma
     add(withoutFlag(1));
     delete store;
     store = nullptr;
-    ASSERT_EQ(tool("ALTER TABLE mail_table0 DROP COLUMN summary;\nDROP TABLE mail_summary0;"), "");
+    ASSERT_EQ(tool(kOldLayout), "");
     ASSERT_EQ(tool(".tables"), "mail_info0   mail_table0\n");
     const std::vector<std::string> records = rows();
 
     reopen();
     EXPECT_EQ(rows(), records);
     EXPECT_EQ(rows("summary"), (std::vector<std::string>{"integrity ok", "1 null", "2 null"}));
+    EXPECT_EQ(tool("SELECT name FROM sqlite_master WHERE type = 'trigger';"), "mail_summary_stale0\n");
     EXPECT_EQ(store->getSummaryFieldCount(), 0);
     EXPECT_EQ(fields(store->getRecord(1, templateOf({kSubject}))), fields(fieldsOf(mailRecord(0), {kSubject})));
     EXPECT_EQ(store->getWholeRecordReads(), 1u) << "no key listed: the record answers";
@@ -216,7 +220,7 @@ TEST_F(SimpleDbSummary, AFailedOpenOfAStoreWrittenBeforeSummariesLeavesItAsItWas
     add(mailRecord(0));
     delete store;
     store = nullptr;
-    ASSERT_EQ(tool("ALTER TABLE mail_table0 DROP COLUMN summary;\nDROP TABLE mail_summary0;"), "");
+    ASSERT_EQ(tool(kOldLayout), "");
     const std::string old = tool(".dump");
     std::filesystem::copy_file(hostFile(), hostFile() + ".old");
 
@@ -239,6 +243,39 @@ TEST_F(SimpleDbSummary, AFailedOpenOfAStoreWrittenBeforeSummariesLeavesItAsItWas
     }
     reopen();
     EXPECT_TRUE(store->getRecord(1, YxObject()).equals(mailRecord(0)));
+}
+
+// An engine of before writes a record without knowing its summary (its UPDATE names the
+// object and index columns only): the file itself forgets that row's summary, so a later
+// read goes to the record rather than answer the fields it had before.
+TEST_F(SimpleDbSummary, ARecordWrittenByAnEngineOfBeforeIsNotAnsweredByItsOldSummary)
+{
+    openIndexed();
+    keepSummaries();
+    const int64_t kept = add(mailRecord(0));
+    const int64_t rewritten = add(mailRecord(1));
+    add(mailRecord(2, u"the new one"));
+    delete store;
+    store = nullptr;
+    // The older engine's update: object and index columns, as its statement names them.
+    ASSERT_EQ(tool("UPDATE mail_table0 SET object = (SELECT object FROM mail_table0 WHERE rowid = 3) "
+                   "WHERE rowid = 2;"),
+              "");
+    std::vector<std::string> summaries = expectedSummaries({{1, mailRecord(0)}, {3, mailRecord(2, u"the new one")}});
+    summaries.insert(summaries.begin() + 2, "2 null");
+    EXPECT_EQ(rows("summary"), summaries);
+    reopen();
+    keepSummaries();
+    EXPECT_EQ(fields(store->getRecord(rewritten, templateOf({kSubject, kReceived}))),
+              fields(fieldsOf(mailRecord(2, u"the new one"), {kSubject, kReceived})));
+    EXPECT_EQ(store->getWholeRecordReads(), 1u);
+    EXPECT_EQ(fields(store->getRecord(kept, templateOf({kSubject}))), fields(fieldsOf(mailRecord(0), {kSubject})));
+    EXPECT_EQ(store->getWholeRecordReads(), 1u) << "a row the older engine left alone keeps its summary";
+    // This engine's own update writes the summary again.
+    ASSERT_TRUE(store->updateRecord(rewritten, mailRecord(7, u"again")));
+    EXPECT_EQ(
+        rows("summary"),
+        expectedSummaries({{1, mailRecord(0)}, {2, mailRecord(7, u"again")}, {3, mailRecord(2, u"the new one")}}));
 }
 
 }  // namespace

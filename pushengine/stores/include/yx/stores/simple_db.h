@@ -6,10 +6,12 @@
 // the SQL tables.
 //
 // Summary fields (a list view's few) are kept a second time, beside the whole record, as a
-// small map in a column of their own, written by the same statement as the record: a read
+// small map in a column of their own, written in the same transaction as the record: a read
 // whose template asks for summary fields only reads that map and never the record. The keys
 // are listed in a table of their own; a file written before the column came gets it (empty,
-// and listing no key) when it is opened.
+// and listing no key) when it is opened. A trigger in the file forgets a row's summary when
+// its object changes, so that an engine of before, which updates the object alone, leaves
+// no summary that disagrees with the record: such a row is read whole.
 //
 // Every write runs in a transaction of its own and changes the field cache only once it
 // committed; a transaction already open on the same database makes it fail.
@@ -119,6 +121,7 @@ private:
     YxString mainTable() const;
     YxString infoTable() const;
     YxString summaryTable() const;
+    YxString summaryTrigger() const;
     // Runs `work` in a transaction of its own: committed when it succeeded, else rolled back.
     template <typename Work>
     YxResult inTransaction(Work work);
@@ -139,6 +142,9 @@ private:
     YxResult addSummaryFieldSteps(const int32_t* keys, int32_t count);
     // The record's summary under the keys kept (null for a record that is no map, or no key).
     YxResult bindSummary(YxSchemaDbStmt& statement, int32_t index, const YxObject& record) const;
+    // The row's summary written again, after its object (whose change the file's trigger
+    // marks by forgetting the summary).
+    YxResult writeSummary(int64_t rowId, const YxObject& record);
     // The row's summary read from its column: "Not found" for no such row, "End of file" for
     // a row without one (the whole record must answer).
     YxResult readSummary(int64_t rowId, YxIntArrayMap& summary);
