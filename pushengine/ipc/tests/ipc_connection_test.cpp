@@ -144,6 +144,42 @@ TEST_F(IPCTest, APendingRequestIsAnsweredOnceWhenItsTaskEnds)
     close(conn);
 }
 
+// An answer no peer could read in one frame, past either bound, goes out as Busy in its place
+// (a pending one too), and the connection answers what comes next, in both framings.
+TEST_F(IPCTest, AnAnswerPastOnePacketIsAnsweredBusyAndTheConnectionServesOn)
+{
+    startServers();
+    YxObjectList manyValues;
+    for (uint32_t i = 0; i < yx::ipc::kMaxPacketValues; ++i)
+        manyValues.add(YxObject());
+    const std::u16string manyBytes(yx::ipc::kMaxPacketBytes, u'x');
+    const struct {
+        const char* what;
+        YxObject data;
+    } answers[] = {{"values", manyValues}, {"bytes", YxString(manyBytes.c_str(), int32_t(manyBytes.size()))}};
+    uint32_t task = 100;
+    for (const auto& [server, framing] : {std::pair{context->binary, "binary"}, std::pair{context->xml, "xml"}}) {
+        const int conn = connect(server, framing);
+        for (const auto& answer : answers) {
+            const int since = client().order(
+                {{"op", "send"}, {"conn", conn}, {"cmd", "Test.Queue"}, {"data", list({num("int", ++task)})}})["sent"];
+            ASSERT_TRUE(ask(conn, "Event.GetFilter", list()).is_object()) << "the pending request was read";
+            ui([&] { context->manager->updatePendingResponsePacket(task, YxError::ok(), answer.data); });
+            const json busy = waitFor(conn, {{"cmd", "Test.Queue"}}, since);
+            ASSERT_TRUE(busy.is_object()) << framing << " " << answer.what;
+            EXPECT_EQ(resultOf(busy), json({{"code", 100},
+                                            {"result", 0xC0030006},
+                                            {"desc", "the answer would not fit one packet: ask for less"}}))
+                << framing << " " << answer.what;
+            EXPECT_EQ(ask(conn, "Test.Pair", list({num("short", 1), str("next")}))["data"],
+                      list({num("short", 1), str("next")}))
+                << framing << " " << answer.what;
+        }
+        EXPECT_EQ(newViolations(), 0u) << framing;
+        close(conn);
+    }
+}
+
 TEST_F(IPCTest, ObserversSeePasswordsMaskedAndTheDispatcherTheRealOnes)
 {
     startServers();

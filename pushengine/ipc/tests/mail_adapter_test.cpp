@@ -704,6 +704,53 @@ TEST_F(MailAdapter, ABatchLoadsTheFirstMessagesWhole)
     }
 }
 
+// Messages whose bodies together pass one packet: a batch or a summary list that would hold
+// them all answers Busy once the bound is passed, loading no message after it, and the
+// connection answers the next request, in both framings.
+TEST_F(MailAdapter, BatchesAndSummariesPastOnePacketAnswerBusyAndTheConnectionServesOn)
+{
+    const uint8_t id = addAccount();
+    const std::string body(YxDeviceIPCMailAdapter::kMaxAnswerBodyChars, 'b');
+    const int messages = yx::ipc::kMaxPacketBytes / body.size() + 4;
+    for (int i = 0; i < messages; ++i)
+        store(id, special(1), {.subject = "big" + std::to_string(i), .body = body, .delivered = 1000 + i});
+    const auto wholeReads = [&] {
+        uint64_t reads = 0;
+        ui([&] { reads = platform->tables.messages->getWholeRecordReads(); });
+        return reads;
+    };
+    const json bodies = intMap({{0x101802, null()}});
+    startServers();
+    const struct {
+        const char* cmd;
+        std::vector<json> args;
+    } commands[] = {
+        {"GetMessageListAndBatch", {shortOf(id), str(special(1)), num("int", -1), null()}},
+        {"GetMessageListAndBatch", {shortOf(id), str(special(1)), num("int", messages), null()}},
+        {"GetMessageSummaries", {shortOf(id), str(special(1)), bodies, null(), null(), null(), null()}},
+    };
+    for (const auto& [server, framing] : {std::pair{context->binary, "binary"}, std::pair{context->xml, "xml"}}) {
+        const int peer = connect(server, framing);
+        for (const auto& command : commands) {
+            const uint64_t before = wholeReads();
+            const json busy = mailAsk(peer, command.cmd, command.args);
+            EXPECT_EQ(resultOf(busy), json({{"code", 100},
+                                            {"result", 0xC0030006},
+                                            {"desc", "the answer would not fit one packet: ask for fewer messages"}}))
+                << framing << " " << command.cmd;
+            EXPECT_LT(wholeReads() - before, static_cast<uint64_t>(messages)) << framing << " " << command.cmd;
+            const json next = mailAsk(peer, "GetFolder", {shortOf(id), str(special(1))});
+            EXPECT_EQ(code(next), 0) << framing << " " << command.cmd << " " << next.dump().substr(0, 300);
+        }
+        // A batch within the bound still comes whole.
+        const json two = mailAsk(peer, "GetMessageListAndBatch", {shortOf(id), str(special(1)), num("int", 2), null()});
+        ASSERT_EQ(code(two), 0) << framing;
+        EXPECT_EQ(two["data"]["v"].size(), static_cast<size_t>(messages)) << framing;
+        EXPECT_EQ(two["data"]["v"][1]["t"], "int-map") << framing;
+        close(peer);
+    }
+}
+
 TEST_F(MailAdapter, SearchFieldsAreCheckedBeforeTheStoreIsAsked)
 {
     const uint8_t id = addAccount();
