@@ -187,18 +187,21 @@ YxResult YxCommonClientMailSyncDatabase::addItem(Folder* folder, const YxSyncIte
 YxResult YxCommonClientMailSyncDatabase::getItem(Folder* folder, Item* item, YxSyncItemData& data,
                                                  const YxSyncItemData& templateData)
 {
-    if (!hasItem(folder, item))
+    if (!messages_)
         return yx::kNotFound;
+    // The record answers for its own place: one read, not a presence read and then another.
     YxIntArrayMap wanted{YxObject()};
     if (!templateData.isNull()) {
         wanted = templateData.deepClone();
         wanted.putInt(Yx_KEY_MAIL_ACCOUNT_ID, 0);
+        wanted.putLong(Yx_KEY_MAIL_PARENT_FOLDER_ID, 0);
     }
     YxMail record;
     if (yx::failed(readRecord(recordIdOf(item), wanted, record)))
-        return yx::kFailed;
-    if (record.getInt(Yx_KEY_MAIL_ACCOUNT_ID, -1) != accountId_)
-        return yx::kInvalidParameter;
+        return hasItem(folder, item) ? yx::kFailed : yx::kNotFound;
+    if (record.getInt(Yx_KEY_MAIL_ACCOUNT_ID, -1) != accountId_ ||
+        record.getLong(Yx_KEY_MAIL_PARENT_FOLDER_ID, -1) != recordIdOf(folder))
+        return yx::kNotFound;
     for (const int32_t key : kOwnKeys)
         if (templateData.isNull() || !templateData.containsKey(key))
             record.remove(key);
