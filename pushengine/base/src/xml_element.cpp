@@ -1,6 +1,7 @@
 // The element tree, its document and the writer that puts a tree back into text.
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "yx/base/allocator.h"
 #include "yx/base/dynamic_buffer_stream.h"
@@ -240,26 +241,53 @@ int64_t YxXMLElement::getAttributeLong(const char16_t* name) const
     return value ? yxttoi<char16_t, long long>(value) : -1;
 }
 
+namespace {
+
+// The entity for a character that needs one, else null.
+const char16_t* entityOf(char16_t c)
+{
+    switch (c) {
+        case u'\n': return u"&#10;";
+        case u'\r': return u"&#13;";
+        case u'\t': return u"&#9;";
+        case u'\'': return u"&apos;";
+        case u'<': return u"&lt;";
+        case u'>': return u"&gt;";
+        case u'"': return u"&quot;";
+        case u'&': return u"&amp;";
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+// Measured first and written once: a text of megabytes grows no string a character at a time.
 YxString YxXMLElement::escapeString(const YxString& text)
 {
-    YxString out(u"");
     if (text.isNull())
-        return out;
-    for (const char16_t* c = text.c_str(); *c; ++c) {
-        switch (*c) {
-            case u'\n': out.append(u"&#10;"); break;
-            case u'\r': out.append(u"&#13;"); break;
-            case u'\t': out.append(u"&#9;"); break;
-            case u'\'': out.append(u"&apos;"); break;
-            case u'<': out.append(u"&lt;"); break;
-            case u'>': out.append(u"&gt;"); break;
-            case u'"': out.append(u"&quot;"); break;
-            case u'&': out.append(u"&amp;"); break;
-            default:
-                if (*c >= 0x20)
-                    out.append(*c);
+        return YxString(u"");
+    const char16_t* from = text.c_str();
+    size_t length = 0;
+    for (const char16_t* c = from; *c; ++c) {
+        const char16_t* entity = entityOf(*c);
+        length += entity ? std::char_traits<char16_t>::length(entity) : *c >= 0x20;
+    }
+    if (length == 0)
+        return YxString(u"");
+    char16_t* escaped = yx::allocateArray<char16_t>(length);
+    if (!escaped)
+        return YxString();
+    char16_t* to = escaped;
+    for (const char16_t* c = from; *c; ++c) {
+        if (const char16_t* entity = entityOf(*c)) {
+            while (*entity)
+                *to++ = *entity++;
+        } else if (*c >= 0x20) {
+            *to++ = *c;
         }
     }
+    YxString out(escaped, static_cast<int32_t>(length));
+    yx_free(escaped);
     return out;
 }
 

@@ -36,7 +36,7 @@ YxResult YxDeviceIPCBinaryPacketSerializer::writePacketToStream(const YxDeviceIP
     YxResult result = packet.serializeAll(&measure);
     if (yx::failed(result))
         return result;
-    if (measure.getLength() > yx::ipc::kMaxPacketBytes)
+    if (!fitsOneFrame(packet, measure.getLength()))
         return yx::kBufferFull;
     unsigned char header[kHeaderLength];
     putLittle16(header, kMagic);

@@ -201,9 +201,7 @@ void YxDeviceIPCConnection::onIPCPacketDispatchComplete(const YxDeviceIPCPacket&
         pending_.put(error.getNestedError().isNull() ? 0 : error.getNestedError().getCode(), response);
         return;
     }
-    response.setPacketResult(error.isNull() ? YxError::ok() : error);
-    response.setPacketData(result);
-    const YxResult sent = sendPacket(response);
+    const YxResult sent = sendResponse(response, error.isNull() ? YxError::ok() : error, result);
     if (yx::failed(sent))
         if (YxLogger* log = yx::ipc::coreLog())
             log->debug("failed to send response pakcet. Err=%d", sent);
@@ -221,14 +219,30 @@ YxResult YxDeviceIPCConnection::updatePendingResponsePacket(uint32_t taskId, con
     if (taken.isNull())
         return yx::kNotFound;
     YxDeviceIPCPacket response(taken);
+    return sendResponse(response, outcome, data);
+}
+
+YxResult YxDeviceIPCConnection::sendResponse(YxDeviceIPCPacket& response, const YxError& outcome, const YxObject& data)
+{
     response.setPacketResult(outcome);
     response.setPacketData(data);
+    const YxResult sent = sendPacket(response);
+    if (!serializer_->refusedAsTooLarge())
+        return sent;
+    if (YxLogger* log = yx::ipc::coreLog())
+        log->warning("%ws: the answer is past one packet; answering Busy", response.getCommandName().c_str());
+    response.setPacketResult(
+        YxError(yx::ipc::kErrorFailed, yx::ipc::kBusy, YxString(u"the answer would not fit one packet: ask for less")));
+    response.setPacketData(YxObject());
     return sendPacket(response);
 }
 
 YxResult YxDeviceIPCConnection::sendPacket(const YxDeviceIPCPacket& packet)
 {
     const YxResult result = stream() ? serializer_->writePacketToStream(packet, stream()) : yx::kOutOfMemory;
+    // A packet refused as too large never went out: nobody hears of it.
+    if (serializer_->refusedAsTooLarge())
+        return result;
     if (packet.getPacketType() == yx::ipc::kResponse)
         logPacket(yx::log::kTrace, "ipc.core", packet);
     onPacketSent(this, packet);
@@ -254,7 +268,8 @@ YxString YxDeviceIPCConnection::getEventSignature(const YxDeviceIPCPacket& packe
     const YxString command = packet.getCommandName();
     const YxIntArrayMap data(packet.get(kKeyData).getType() == YX_TYPE_INT_ARRAY_MAP ? packet.get(kKeyData)
                                                                                      : YxObject());
-    const std::u16string text(command.c_str());
+    // A name memory refused is null: such a packet has no signature, and no filter names it.
+    const std::u16string text(command.isNull() ? u"" : command.c_str());
     const auto endsWith = [&](const std::u16string& end) {
         return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
     };

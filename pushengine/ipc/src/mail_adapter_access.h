@@ -10,6 +10,8 @@
 #include "yx/client_accounts/client_sync_service.h"
 #include "yx/ipc/ipc_packet.h"
 #include "yx/ipc/mail_adapter.h"
+#include "yx/ipc/packet_bound.h"
+#include "yx/records/mail.h"
 #include "yx/records/mail_keys.h"
 #include "yx/sync/sync_item_identifier.h"
 
@@ -71,5 +73,28 @@ inline YxError tooLargeForOnePacket()
 {
     return plain(kErrorFailed, kBusy, u"the answer would not fit one packet: ask for fewer messages");
 }
+
+// The body's first characters: as many as the client asked for (all of it when it asked for
+// none or a negative count), never more than one answer carries. A body cut at that bound
+// gives its full size in the body information, as a body the server sent in part does.
+void cutBody(YxMail& mail, const YxObject& maxLength);
+
+// What an answer takes of one packet as it is built, values and bytes: the part that passes
+// the bound stops the building before anything more is loaded.
+class AnswerBudget {
+public:
+    // Counts the part in; false once the answer no longer fits one packet.
+    bool take(const YxObject& part)
+    {
+        const yx::ipc::PacketMeasure measure = yx::ipc::measureOf(part);
+        used_.values += measure.values;
+        used_.bytes += measure.bytes;
+        return yx::ipc::withinOnePacket(used_);
+    }
+
+private:
+    // The response's own map, command, ids and result.
+    yx::ipc::PacketMeasure used_{16, 1024};
+};
 
 }  // namespace yx::ipc::mail

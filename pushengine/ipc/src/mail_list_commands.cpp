@@ -189,6 +189,9 @@ YxError YxDeviceIPCMailAdapter::handleGetMessageListAndBatch(const Args& args, Y
     YxObjectList entries = textsOf(ids);
     const int32_t batch = YxInteger(args[2]).getValue();
     const int32_t limit = std::min(batch < 0 ? ids.size() : batch, ids.size());
+    AnswerBudget budget;
+    if (!budget.take(entries))
+        return tooLargeForOnePacket();
     for (int32_t i = 0; i < limit; ++i) {
         const YxMail mail = YxMailGetMessage(service, ids.get(i), folder, args[3]);
         if (mail.isNull()) {
@@ -199,6 +202,9 @@ YxError YxDeviceIPCMailAdapter::handleGetMessageListAndBatch(const Args& args, Y
         }
         YxMail prepared = checkEmailDisplayName(service, mail);
         prepared.put(kKeySyncId, entries.getAt(static_cast<uint32_t>(i)));
+        cutBody(prepared, YxObject());
+        if (!budget.take(prepared))
+            return tooLargeForOnePacket();
         entries.setAt(static_cast<uint32_t>(i), prepared);
     }
     result = entries;

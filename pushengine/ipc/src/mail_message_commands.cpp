@@ -28,28 +28,6 @@ YxIntArrayMap defaultSummaryFields()
     return fields;
 }
 
-// The body's first characters: as many as the client asked for (all of it when it asked for
-// none or a negative count), never more than one answer carries. A body cut at that bound
-// gives its full size in the body information, as a body the server sent in part does.
-void cutBody(YxMail& mail, const YxObject& maxLength)
-{
-    const YxString body = mail.getBody();
-    if (body.isNull())
-        return;
-    uint32_t limit = YxDeviceIPCMailAdapter::kMaxAnswerBodyChars;
-    if (maxLength.getType() == YX_TYPE_INTEGER)
-        limit = std::min(limit, static_cast<uint32_t>(YxInteger(maxLength).getValue()));
-    if (body.length() <= limit)
-        return;
-    if (limit == YxDeviceIPCMailAdapter::kMaxAnswerBodyChars) {
-        YxPartialSyncDataInfo info = mail.getBodyInfo();
-        info = info.isNull() ? YxPartialSyncDataInfo() : info.clone();
-        info.setFullSize(std::max(info.hasFullSize() ? info.getFullSize() : 0u, body.length()));
-        mail.setBodyInfo(info);
-    }
-    mail.setBody(YxString(body.c_str(), static_cast<int32_t>(limit)));
-}
-
 // Every CR LF pair of the text replaced, the search resuming after each pair.
 YxString replaceCrLf(const YxString& text, const char16_t* replacement)
 {
@@ -104,6 +82,25 @@ void setIds(YxMail& mail, YxClientService* service, const YxSyncItemIdentifier* 
 }
 
 }  // namespace
+
+void yx::ipc::mail::cutBody(YxMail& mail, const YxObject& maxLength)
+{
+    const YxString body = mail.getBody();
+    if (body.isNull())
+        return;
+    uint32_t limit = YxDeviceIPCMailAdapter::kMaxAnswerBodyChars;
+    if (maxLength.getType() == YX_TYPE_INTEGER)
+        limit = std::min(limit, static_cast<uint32_t>(YxInteger(maxLength).getValue()));
+    if (body.length() <= limit)
+        return;
+    if (limit == YxDeviceIPCMailAdapter::kMaxAnswerBodyChars) {
+        YxPartialSyncDataInfo info = mail.getBodyInfo();
+        info = info.isNull() ? YxPartialSyncDataInfo() : info.clone();
+        info.setFullSize(std::max(info.hasFullSize() ? info.getFullSize() : 0u, body.length()));
+        mail.setBodyInfo(info);
+    }
+    mail.setBody(YxString(body.c_str(), static_cast<int32_t>(limit)));
+}
 
 YxError YxDeviceIPCMailAdapter::handleGetMessage(const Args& args, YxObject& result)
 {
@@ -186,8 +183,12 @@ YxError YxDeviceIPCMailAdapter::handleGetMessageSummaries(const Args& args, YxOb
     YxSyncItemIdentifierList ids =
         listed ? YxMailGetMessageList(service, folder, sortKeyOr(args[4]), isTrue(args[5]), nullptr, 0, -1, nullptr)
                : stringListToSyncIdList(syncOf(service), clientIds, kItemIdKind);
+    // Each summary makes a value at least: a folder past that many is refused unread.
+    if (!fitsOnePacket(uint64_t(ids.size()) + 1))
+        return tooLargeForOnePacket();
     const YxObject fields = args[2].isNull() ? YxObject(defaultSummaryFields()) : args[2];
     YxObjectList summaries;
+    AnswerBudget budget;
     for (int32_t i = 0; i < ids.size(); ++i) {
         YxSyncItemIdentifier* item = ids.get(i);
         YxMail mail = item ? YxMailGetMessage(service, item, folder, fields) : YxMail(YxObject());
@@ -206,6 +207,8 @@ YxError YxDeviceIPCMailAdapter::handleGetMessageSummaries(const Args& args, YxOb
         }
         cutBody(mail, args[6]);
         setIds(mail, service, item, true);
+        if (!budget.take(mail))
+            return tooLargeForOnePacket();
         summaries.add(mail);
     }
     result = summaries;
@@ -238,6 +241,7 @@ YxError YxDeviceIPCMailAdapter::summariesOf(const YxObjectList& ids, const YxObj
                                             const YxObject& maxLength, YxObject& result)
 {
     YxObjectList summaries;
+    AnswerBudget budget;
     for (uint32_t i = 0; i < ids.getSize(); ++i) {
         const YxObject id = ids.getAt(i);
         const YxObject folderText = folders ? folders->getAt(i) : YxObject();
@@ -267,6 +271,8 @@ YxError YxDeviceIPCMailAdapter::summariesOf(const YxObjectList& ids, const YxObj
             if (folders)
                 mail.put(kKeyParentFolderId, syncIdToString(folder.get()));
         }
+        if (!budget.take(mail))
+            return tooLargeForOnePacket();
         summaries.add(mail);
     }
     result = summaries;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "yx/base/allocator.h"
+#include "yx/base/dynamic_buffer_stream.h"
 #include "ipc_logs.h"
 #include "yx/base/logger.h"
 #include "yx/base/string_encoding.h"
@@ -48,10 +49,18 @@ YxResult YxDeviceIPCXMLPacketSerializer::writePacketToStream(const YxDeviceIPCPa
     const std::unique_ptr<YxXMLElement> tree(serializer_->yxobjectToXMLElement(packet));
     if (!tree)
         return yx::kOutOfMemory;
+    // Written whole before any byte goes out: a document past the frame's bound is never
+    // begun, and the connection can answer something else in its place.
     YxUTF8StringEncoding utf8;
-    YxResult result = out->write(reinterpret_cast<const unsigned char*>(kDeclaration), sizeof kDeclaration - 1);
+    YxDynamicBufferOutputStream document(256);
+    YxResult result = document.write(reinterpret_cast<const unsigned char*>(kDeclaration), sizeof kDeclaration - 1);
     if (yx::succeeded(result))
-        result = tree->writeDataToStream(out, &utf8, 0, 0, false);
+        result = tree->writeDataToStream(&document, &utf8, 0, 0, false);
+    if (yx::failed(result))
+        return result;
+    if (!fitsOneFrame(packet, document.getLength()))
+        return yx::kBufferFull;
+    result = out->write(document.getBuffer(), document.getLength());
     if (yx::succeeded(result))
         result = out->writeByte(static_cast<unsigned char>(0));
     return endPacket(out, result);

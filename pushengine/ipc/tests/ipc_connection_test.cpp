@@ -2,6 +2,7 @@
 #include "ipc_fixture.h"
 #include "log_lines.h"
 #include "yx/base/object_list.h"
+#include "yx/testing/failing_allocator.h"
 
 namespace yx::test {
 namespace {
@@ -46,6 +47,18 @@ TEST_F(IPCTest, FiltersBlockExactlyTheirSignatures)
             all.push_back("Event.ClientNotification/" + std::to_string(n));
     EXPECT_EQ(ask(conn, "Event.GetFilter", list())["data"], strings(all));
     close(conn);
+}
+
+// A command name that memory refused reads null, and an event's signature is still made.
+TEST(IPCEventSignature, AnEventWhoseNameMemoryRefusedHasNone)
+{
+    const YxDeviceIPCPacket nameless;
+    for (int64_t n = 0; n < 4; ++n) {
+        yx::testing::failAllocationsFrom(n);
+        const YxString signature = YxDeviceIPCConnection::getEventSignature(nameless);
+        yx::testing::allowAllocations();
+        EXPECT_TRUE(signature.isNull() || signature.length() == 0) << n;
+    }
 }
 
 TEST_F(IPCTest, AnEventReachesOnlyTheConnectionsThatDoNotBlockIt)
@@ -129,6 +142,42 @@ TEST_F(IPCTest, APendingRequestIsAnsweredOnceWhenItsTaskEnds)
     ui([&] { context->manager->updatePendingResponsePacket(11, YxError::ok(), YxString(u"late")); });
     EXPECT_FALSE(waitFor(conn, {{"cmd", "Test.Queue"}}, before, 200).is_object());
     close(conn);
+}
+
+// An answer no peer could read in one frame, past either bound, goes out as Busy in its place
+// (a pending one too), and the connection answers what comes next, in both framings.
+TEST_F(IPCTest, AnAnswerPastOnePacketIsAnsweredBusyAndTheConnectionServesOn)
+{
+    startServers();
+    YxObjectList manyValues;
+    for (uint32_t i = 0; i < yx::ipc::kMaxPacketValues; ++i)
+        manyValues.add(YxObject());
+    const std::u16string manyBytes(yx::ipc::kMaxPacketBytes, u'x');
+    const struct {
+        const char* what;
+        YxObject data;
+    } answers[] = {{"values", manyValues}, {"bytes", YxString(manyBytes.c_str(), int32_t(manyBytes.size()))}};
+    uint32_t task = 100;
+    for (const auto& [server, framing] : {std::pair{context->binary, "binary"}, std::pair{context->xml, "xml"}}) {
+        const int conn = connect(server, framing);
+        for (const auto& answer : answers) {
+            const int since = client().order(
+                {{"op", "send"}, {"conn", conn}, {"cmd", "Test.Queue"}, {"data", list({num("int", ++task)})}})["sent"];
+            ASSERT_TRUE(ask(conn, "Event.GetFilter", list()).is_object()) << "the pending request was read";
+            ui([&] { context->manager->updatePendingResponsePacket(task, YxError::ok(), answer.data); });
+            const json busy = waitFor(conn, {{"cmd", "Test.Queue"}}, since);
+            ASSERT_TRUE(busy.is_object()) << framing << " " << answer.what;
+            EXPECT_EQ(resultOf(busy), json({{"code", 100},
+                                            {"result", 0xC0030006},
+                                            {"desc", "the answer would not fit one packet: ask for less"}}))
+                << framing << " " << answer.what;
+            EXPECT_EQ(ask(conn, "Test.Pair", list({num("short", 1), str("next")}))["data"],
+                      list({num("short", 1), str("next")}))
+                << framing << " " << answer.what;
+        }
+        EXPECT_EQ(newViolations(), 0u) << framing;
+        close(conn);
+    }
 }
 
 TEST_F(IPCTest, ObserversSeePasswordsMaskedAndTheDispatcherTheRealOnes)

@@ -644,8 +644,8 @@ TEST_F(MailAdapter, ListsAreNewestFirstByDefaultAndEqualTheStoresOwnQuery)
 }
 
 // Over 20,000 stored messages (a tenth of them in CI) the Inbox's list comes from the store's
-// columns without reading a record whole, and a page of 50 summaries reads its own 50
-// messages once each and none of the others.
+// columns and a page of 50 summaries from the messages' summaries, neither reading a record
+// whole.
 TEST_F(MailAdapter, TheInboxListReadsNoWholeRecordAndASummaryPageOnlyItsOwn)
 {
     const uint8_t id = addAccount();
@@ -676,7 +676,7 @@ TEST_F(MailAdapter, TheInboxListReadsNoWholeRecordAndASummaryPageOnlyItsOwn)
     const json summaries =
         call("GetMessageSummaries", {shortOf(id), str(special(1)), null(), strings(page), null(), null(), null()});
     ASSERT_EQ(summaries["data"]["v"].size(), page.size()) << summaries.dump().substr(0, 400);
-    EXPECT_EQ(wholeReads() - before, page.size()) << "a summary page";
+    EXPECT_EQ(wholeReads() - before, 0u) << "a summary page";
     const std::string newest = "m" + std::to_string((messages - 1) / 10 * 10 - 50 * 10);
     EXPECT_NE(summaries["data"]["v"][0].dump().find("\"" + newest + "\""), std::string::npos)
         << summaries["data"]["v"][0].dump();
@@ -701,6 +701,53 @@ TEST_F(MailAdapter, ABatchLoadsTheFirstMessagesWhole)
             maps += entry["t"] == "int-map";
         EXPECT_EQ(maps, row.maps) << row.batch;
         EXPECT_EQ(answer["data"]["v"][0]["t"], row.maps ? "int-map" : "string");
+    }
+}
+
+// Messages whose bodies together pass one packet: a batch or a summary list that would hold
+// them all answers Busy once the bound is passed, loading no message after it, and the
+// connection answers the next request, in both framings.
+TEST_F(MailAdapter, BatchesAndSummariesPastOnePacketAnswerBusyAndTheConnectionServesOn)
+{
+    const uint8_t id = addAccount();
+    const std::string body(YxDeviceIPCMailAdapter::kMaxAnswerBodyChars, 'b');
+    const int messages = yx::ipc::kMaxPacketBytes / body.size() + 4;
+    for (int i = 0; i < messages; ++i)
+        store(id, special(1), {.subject = "big" + std::to_string(i), .body = body, .delivered = 1000 + i});
+    const auto wholeReads = [&] {
+        uint64_t reads = 0;
+        ui([&] { reads = platform->tables.messages->getWholeRecordReads(); });
+        return reads;
+    };
+    const json bodies = intMap({{0x101802, null()}});
+    startServers();
+    const struct {
+        const char* cmd;
+        std::vector<json> args;
+    } commands[] = {
+        {"GetMessageListAndBatch", {shortOf(id), str(special(1)), num("int", -1), null()}},
+        {"GetMessageListAndBatch", {shortOf(id), str(special(1)), num("int", messages), null()}},
+        {"GetMessageSummaries", {shortOf(id), str(special(1)), bodies, null(), null(), null(), null()}},
+    };
+    for (const auto& [server, framing] : {std::pair{context->binary, "binary"}, std::pair{context->xml, "xml"}}) {
+        const int peer = connect(server, framing);
+        for (const auto& command : commands) {
+            const uint64_t before = wholeReads();
+            const json busy = mailAsk(peer, command.cmd, command.args);
+            EXPECT_EQ(resultOf(busy), json({{"code", 100},
+                                            {"result", 0xC0030006},
+                                            {"desc", "the answer would not fit one packet: ask for fewer messages"}}))
+                << framing << " " << command.cmd;
+            EXPECT_LT(wholeReads() - before, static_cast<uint64_t>(messages)) << framing << " " << command.cmd;
+            const json next = mailAsk(peer, "GetFolder", {shortOf(id), str(special(1))});
+            EXPECT_EQ(code(next), 0) << framing << " " << command.cmd << " " << next.dump().substr(0, 300);
+        }
+        // A batch within the bound still comes whole.
+        const json two = mailAsk(peer, "GetMessageListAndBatch", {shortOf(id), str(special(1)), num("int", 2), null()});
+        ASSERT_EQ(code(two), 0) << framing;
+        EXPECT_EQ(two["data"]["v"].size(), static_cast<size_t>(messages)) << framing;
+        EXPECT_EQ(two["data"]["v"][1]["t"], "int-map") << framing;
+        close(peer);
     }
 }
 

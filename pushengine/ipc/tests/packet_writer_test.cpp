@@ -8,7 +8,11 @@
 #include <vector>
 
 #include "scripted_socket.h"
+#include "yx/base/dynamic_buffer_stream.h"
+#include "yx/base/object_list.h"
 #include "yx/base/socket_synchronizer.h"
+#include "yx/base/timezone.h"
+#include "yx/ipc/packet_bound.h"
 #include "yx/ipc/packet_serializer.h"
 
 namespace {
@@ -71,6 +75,65 @@ TEST(PacketWriters, APacketAfterOneThatDidNotFitGoesOutWhole)
         EXPECT_EQ(joined(socket.sends, 0).find("TooBig"), std::string::npos);
         sync.setSocket(nullptr);
         writer->release();
+    }
+}
+
+// Whatever a writer lets out, its reader takes back whole; what it refuses as too large leaves
+// nothing behind. Rows sit just within and just past the bounds, by values, bytes and nodes.
+TEST(PacketWriters, WhatAWriterSendsItsReaderTakesBack)
+{
+    using Make = std::function<YxDeviceIPCPacketSerializer*()>;
+    const std::pair<const char*, Make> framings[] = {
+        {"binary", [] { return new YxDeviceIPCBinaryPacketSerializer; }},
+        {"xml", [] { return new YxDeviceIPCXMLPacketSerializer(false); }},
+    };
+    const auto listOf = [](uint32_t count, const YxObject& value) {
+        YxObjectList list;
+        for (uint32_t i = 0; i < count; ++i)
+            list.add(value);
+        return YxObject(list);
+    };
+    const auto probe = [](const YxObject& data) {
+        YxDeviceIPCPacket packet = packetWith(u"Event.Probe", 1);
+        packet.put(yx::ipc::kKeyData, data);
+        return packet;
+    };
+    // The nulls that bring the packet to exactly as many values as a reader takes.
+    const uint32_t atBound = yx::ipc::kMaxPacketValues - uint32_t(yx::ipc::valuesOf(probe(listOf(0, YxObject()))));
+    const struct {
+        const char* what;
+        YxObject data;
+        bool fits;
+    } rows[] = {
+        {"values at the bound", listOf(atBound, YxObject()), true},
+        {"one value past", listOf(atBound + 1, YxObject()), false},
+        {"values past", listOf(yx::ipc::kMaxPacketValues, YxObject()), false},
+        {"zones, many nodes each", listOf(10000, YxTimeZone(0)), true},
+        {"bytes past", YxString(std::u16string(yx::ipc::kMaxPacketBytes, u'x').c_str()), false},
+        {"bytes within", YxString(std::u16string(yx::ipc::kMaxPacketBytes / 4, u'x').c_str()), true},
+    };
+    for (const auto& [framing, make] : framings) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(framing) + ": " + row.what);
+            const YxDeviceIPCPacket packet = probe(row.data);
+            YxDeviceIPCPacketSerializer* writer = make();
+            YxDynamicBufferOutputStream out(256);
+            const YxResult written = writer->writePacketToStream(packet, &out);
+            const bool tooLarge = writer->refusedAsTooLarge();
+            writer->release();
+            if (!yx::succeeded(written)) {
+                EXPECT_FALSE(row.fits);
+                EXPECT_TRUE(tooLarge);
+                EXPECT_EQ(out.getLength(), 0u) << "a refused packet left bytes";
+                continue;
+            }
+            EXPECT_TRUE(row.fits) << "written, " << out.getLength() << " bytes";
+            YxDeviceIPCPacketSerializer* reader = make();
+            YxMemoryBufferInputStream in(out.getBuffer(), out.getLength());
+            YxDeviceIPCPacket back;
+            EXPECT_EQ(reader->readPacketFromStream(&in, back), yx::kOk) << "the peer refused what was sent";
+            reader->release();
+        }
     }
 }
 

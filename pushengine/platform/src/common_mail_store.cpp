@@ -1,5 +1,7 @@
 #include "yx/platform/common_mail_store.h"
 
+#include <iterator>
+
 #include "yx/base/logger.h"
 #include "yx/core/client_context.h"
 #include "yx/platform/common_client_keyword_index.h"
@@ -68,8 +70,8 @@ YxResult YxCommonClientMailStore::initialize()
 
 void YxCommonClientMailStore::cacheMessageFields()
 {
-    YxSimpleDbDataStoreFieldCache& cache = messageDb_->getFieldCache();
-    for (const int32_t field : kCachedMessageFields)
-        cache.addCachedField(field);
-    cache.setLimit(kCachedMessageLimit);
+    // Kept beside each message too, so that a list view reads them without the message.
+    if (!messageDb_->addSummaryFields(kCachedMessageFields, static_cast<int32_t>(std::size(kCachedMessageFields))))
+        logFailure("the message store keeps no summary (%d)", yx::kFailed);
+    messageDb_->getFieldCache().setLimit(kCachedMessageLimit);
 }

@@ -51,16 +51,18 @@ TEST_F(MailStore, OpensItsFourDatabasesInTheMailServicesFolder)
 
     const Rows mail = layout(file("maildb").c_str());
     const Rows expectedMail = {
-        "integrity ok", "table conversation: conv_id INTEGER pk autoincrement, conv_form INTEGER, conv_criteria TEXT",
+        "integrity ok",
+        "table conversation: conv_id INTEGER pk autoincrement, conv_form INTEGER, conv_criteria TEXT",
         "table conversation_message: msg_id INTEGER, acct_id INTEGER, fld_id INTEGER, conv_id INTEGER",
         "table maildb_info0: yx_key_path TEXT, yx_type INTEGER",
-        "table maildb_table0: x INTEGER pk autoincrement, object BLOB"};
+        "table maildb_summary0: yx_key INTEGER",
+        "table maildb_table0: x INTEGER pk autoincrement, object BLOB, summary BLOB"};
     for (const std::string& line : expectedMail)
         EXPECT_NE(std::find(mail.begin(), mail.end(), line), mail.end()) << line;
     const Rows folders = layout(file("folderdb").c_str());
-    EXPECT_NE(
-        std::find(folders.begin(), folders.end(), "table folderdb_table0: x INTEGER pk autoincrement, object BLOB"),
-        folders.end());
+    EXPECT_NE(std::find(folders.begin(), folders.end(),
+                        "table folderdb_table0: x INTEGER pk autoincrement, object BLOB, summary BLOB"),
+              folders.end());
     const Rows keywords = layout(file("keyworddb").c_str());
     EXPECT_NE(std::find(keywords.begin(), keywords.end(),
                         "table keywords: keyword_id INTEGER pk autoincrement, keyword TEXT"),

@@ -43,7 +43,11 @@ YxString storeNameOf(const YxString& path)
 
 YxSimpleDb::YxSimpleDb() = default;
 
-YxSimpleDb::~YxSimpleDb() { delete ownedSchemaDb_; }
+YxSimpleDb::~YxSimpleDb()
+{
+    delete summaryRead_;  // before its database
+    delete ownedSchemaDb_;
+}
 
 YxResult YxSimpleDb::open(const YxString& path, bool create, int64_t base, YxSimpleDb** database)
 {
@@ -97,6 +101,10 @@ YxString tableName(const YxString& name, const char16_t* suffix)
 YxString YxSimpleDb::mainTable() const { return tableName(name_, u"_table0"); }
 
 YxString YxSimpleDb::infoTable() const { return tableName(name_, u"_info0"); }
+
+YxString YxSimpleDb::summaryTable() const { return tableName(name_, u"_summary0"); }
+
+YxString YxSimpleDb::summaryTrigger() const { return tableName(name_, u"_summary_stale0"); }
 
 YxResult YxSimpleDb::run(const SqlText& sql)
 {
@@ -156,6 +164,8 @@ YxResult YxSimpleDb::initialize(const YxString& name, int64_t base, YxSchemaDb* 
     // A copy memory refused comes back empty or short, and the tables would be named apart.
     if (name_.isNull() || name_.length() != name.length())
         return yx::kOutOfMemory;
+    delete summaryRead_;
+    summaryRead_ = nullptr;
     schemaDb_ = schemaDb;
     const YxResult result = inTransaction([this] {
         YxResult step = run(SqlText(u"CREATE TABLE IF NOT EXISTS ")
@@ -166,12 +176,17 @@ YxResult YxSimpleDb::initialize(const YxString& name, int64_t base, YxSchemaDb* 
                            .append(infoTable())
                            .append(u" ( yx_key_path TEXT, yx_type INTEGER )"));
         if (yx::succeeded(step))
+            step = prepareSummaryColumn();
+        if (yx::succeeded(step))
             step = reloadIndexInfo();
+        if (yx::succeeded(step))
+            step = reloadSummaryFields();
         return step;
     });
     if (yx::failed(result)) {
         schemaDb_ = nullptr;
         indexCount_ = 0;
+        summaryFieldCount_ = 0;
         return result;
     }
     base_ = base;

@@ -1,5 +1,6 @@
 // The object database's records: each kept whole in the object column, its index fields
-// copied into their columns, every write in a transaction of its own.
+// copied into their columns and its summary fields into the summary column, every write in
+// a transaction of its own.
 #include "simple_db_sql.h"
 #include "yx/base/logger.h"
 #include "yx/base/maps.h"
@@ -46,6 +47,16 @@ YxObject onlyTemplateKeys(const YxObject& record, const YxObject& templateObject
 
 }  // namespace
 
+bool YxSimpleDb::asksSummaryFieldsOnly(const YxIntArrayMap& templateMap) const
+{
+    if (templateMap.isNull() || summaryFieldCount_ == 0)
+        return false;
+    for (int32_t i = 0; i < templateMap.getCount(); ++i)
+        if (!isSummaryField(templateMap.getKeyAt(i)))
+            return false;
+    return true;
+}
+
 YxResult YxSimpleDb::bindIndexValues(YxSchemaDbStmt& statement, int32_t first, const YxObject& record) const
 {
     for (int32_t i = 0; i < indexCount_; ++i) {
@@ -68,10 +79,10 @@ bool YxSimpleDb::addRecord(int64_t& id, const YxObject& record)
     sql.append(mainTable()).append(u" ( object ");
     for (int32_t i = 0; i < indexCount_; ++i)
         appendColumn(sql.append(u", "), indexes_[i].path).append(u" ");
-    sql.append(u") VALUES ( ? ");
+    sql.append(u", summary ) VALUES ( ? ");
     for (int32_t i = 0; i < indexCount_; ++i)
         sql.append(u", ? ");
-    sql.append(u" )");
+    sql.append(u", ? )");
 
     YxSchemaDbStmt* made = nullptr;
     YxResult result = prepare(sql, &made);
@@ -80,6 +91,8 @@ bool YxSimpleDb::addRecord(int64_t& id, const YxObject& record)
         result = insert->bindObject(0, record);
     if (yx::succeeded(result))
         result = bindIndexValues(*insert, 1, record);
+    if (yx::succeeded(result))
+        result = bindSummary(*insert, indexCount_ + 1, record);
     int64_t rowId = 0;
     if (yx::succeeded(result)) {
         result = inTransaction([&] {
@@ -119,7 +132,10 @@ bool YxSimpleDb::updateRecord(int64_t id, const YxObject& record)
     if (yx::succeeded(result))
         result = update->bindInt64(indexCount_ + 1, rowId);
     if (yx::succeeded(result))
-        result = inTransaction([&] { return schemaDb_->execute(update.get()); });
+        result = inTransaction([&] {
+            const YxResult step = schemaDb_->execute(update.get());
+            return yx::succeeded(step) ? writeSummary(rowId, record) : step;
+        });
     if (yx::failed(result)) {
         logFailure("updateRecord", result);
         return false;
@@ -141,6 +157,17 @@ YxObject YxSimpleDb::getRecord(int64_t id, const YxObject& templateObject)
         const YxIntArrayMap cached = fieldCache_.getRecordData(rowId, YxIntArrayMap(templateObject), missing);
         if (!cached.isNull() && missing.getCount() == 0)
             return cached;
+        if (asksSummaryFieldsOnly(YxIntArrayMap(templateObject))) {
+            YxIntArrayMap summary{YxObject()};
+            const YxResult read = readSummary(rowId, summary);
+            if (read != yx::kEndOfFile) {
+                if (yx::failed(read))
+                    return YxObject();
+                if (summaryHoldsCachedFields())
+                    fieldCache_.updateRecordData(rowId, summary);
+                return onlyTemplateKeys(summary, templateObject);
+            }
+        }
     }
     YxObjectList rowIdParameter;
     YxResult result = appendLong(rowIdParameter, rowId);

@@ -1,5 +1,7 @@
 #include "yx/stores/common_client_mail_sync_database.h"
 
+#include <iterator>
+
 #include "mail_sync_database_helpers.h"
 #include "yx/base/abstract_file.h"
 #include "yx/base/logger.h"
@@ -89,10 +91,11 @@ YxResult YxCommonClientMailSyncDatabase::initialize(const YxString&)
         if (!store->hasIndex(row.path) && !store->addIndex(row.path, row.type))
             result = yx::kFailed;
     }
-    YxSimpleDbDataStoreFieldCache& cache = messages_->getFieldCache();
-    for (const int32_t field : kCachedFields)
-        cache.addCachedField(field);
-    cache.setLimit(kCachedRecordLimit);
+    // Kept beside each message too, so that a list's read past the cache's hundred still
+    // reads a few fields, not the message.
+    if (!messages_->addSummaryFields(kCachedFields, static_cast<int32_t>(std::size(kCachedFields))))
+        logOn(kMailLogger, "the message store keeps no summary; list reads go to whole messages");
+    messages_->getFieldCache().setLimit(kCachedRecordLimit);
     if (yx::succeeded(result))
         buildMessageConversations();
     return result;
@@ -109,14 +112,16 @@ YxResult YxCommonClientMailSyncDatabase::readRecord(int64_t id, const YxObject& 
 bool YxCommonClientMailSyncDatabase::hasItem(Folder* folder, Item* item)
 {
     const int64_t id = recordIdOf(item);
-    if (!messages_ || !messages_->hasRecord(id))
+    if (!messages_)
         return false;
     YxIntArrayMap wanted;
     wanted.putInt(Yx_KEY_MAIL_ACCOUNT_ID, 0);
     wanted.putLong(Yx_KEY_MAIL_PARENT_FOLDER_ID, 0);
     const YxIntArrayMap record(messages_->getRecord(id, wanted));
+    // A record that is there but cannot be read still counts as present; asked only then, so
+    // that a read costs one statement.
     if (record.isNull())
-        return true;
+        return messages_->hasRecord(id);
     return record.getInt(Yx_KEY_MAIL_ACCOUNT_ID, -1) == accountId_ &&
            record.getLong(Yx_KEY_MAIL_PARENT_FOLDER_ID, -1) == recordIdOf(folder);
 }
@@ -182,18 +187,21 @@ YxResult YxCommonClientMailSyncDatabase::addItem(Folder* folder, const YxSyncIte
 YxResult YxCommonClientMailSyncDatabase::getItem(Folder* folder, Item* item, YxSyncItemData& data,
                                                  const YxSyncItemData& templateData)
 {
-    if (!hasItem(folder, item))
+    if (!messages_)
         return yx::kNotFound;
+    // The record answers for its own place: one read, not a presence read and then another.
     YxIntArrayMap wanted{YxObject()};
     if (!templateData.isNull()) {
         wanted = templateData.deepClone();
         wanted.putInt(Yx_KEY_MAIL_ACCOUNT_ID, 0);
+        wanted.putLong(Yx_KEY_MAIL_PARENT_FOLDER_ID, 0);
     }
     YxMail record;
     if (yx::failed(readRecord(recordIdOf(item), wanted, record)))
-        return yx::kFailed;
-    if (record.getInt(Yx_KEY_MAIL_ACCOUNT_ID, -1) != accountId_)
-        return yx::kInvalidParameter;
+        return hasItem(folder, item) ? yx::kFailed : yx::kNotFound;
+    if (record.getInt(Yx_KEY_MAIL_ACCOUNT_ID, -1) != accountId_ ||
+        record.getLong(Yx_KEY_MAIL_PARENT_FOLDER_ID, -1) != recordIdOf(folder))
+        return yx::kNotFound;
     for (const int32_t key : kOwnKeys)
         if (templateData.isNull() || !templateData.containsKey(key))
             record.remove(key);

@@ -92,15 +92,17 @@ TEST_F(MailDatabase, ReadsKeepTheDatabasesOwnKeysOutAndOtherAccountsInvisible)
     EXPECT_TRUE(YxMail(read).getSubject().text().equals(u"Hello"));
     EXPECT_FALSE(read.containsKey(Yx_KEY_MAIL_PARENT_FOLDER_ID));
     EXPECT_FALSE(read.containsKey(Yx_KEY_MAIL_ACCOUNT_ID));
-    EXPECT_EQ(database->getItem(sent.get(), item.get(), read, YxSyncItemData(YxObject())), yx::kNotFound)
-        << "a message lies in one folder";
+    // A message lies in one folder, and in one account, whether it is read whole or in part.
+    for (const YxSyncItemData& fields : {YxSyncItemData(YxObject()), YxSyncItemData(subjectOnly)})
+        EXPECT_EQ(database->getItem(sent.get(), item.get(), read, fields), yx::kNotFound) << fields.isNull();
 
     HostService otherAccount;
     otherAccount.account = 4;
     YxCommonClientMailSyncDatabase other(&platform, &otherAccount, &services);
     ASSERT_EQ(other.initialize(YxString(u"mail")), yx::kOk);
     EXPECT_FALSE(other.hasItem(inbox.get(), item.get()));
-    EXPECT_EQ(other.getItem(inbox.get(), item.get(), read, YxSyncItemData(YxObject())), yx::kNotFound);
+    for (const YxSyncItemData& fields : {YxSyncItemData(YxObject()), YxSyncItemData(subjectOnly)})
+        EXPECT_EQ(other.getItem(inbox.get(), item.get(), read, fields), yx::kNotFound) << fields.isNull();
     EXPECT_EQ(other.getItemList(inbox.get()).size(), 0);
     EXPECT_EQ(database->getItemList(inbox.get()).size(), 1);
 }

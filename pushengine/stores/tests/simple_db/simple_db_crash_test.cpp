@@ -46,9 +46,10 @@ protected:
         YxSimpleDb* db = nullptr;
         EXPECT_EQ(YxSimpleDb::open(path(), false, 0, &db), yx::kOk);
         // What the engine reads back matches the file: its index slots are the info rows.
-        const std::string slots =
-            db ? std::to_string(db->getIndexCount()) + " slots, " + std::to_string(db->numRecords()) + " records\n"
-               : std::string("not opened\n");
+        const std::string slots = db ? std::to_string(db->getIndexCount()) + " slots, " +
+                                           std::to_string(db->getSummaryFieldCount()) + " summary fields, " +
+                                           std::to_string(db->numRecords()) + " records\n"
+                                     : std::string("not opened\n");
         delete db;
         return slots + tool("PRAGMA integrity_check;\nSELECT count(*) || ' info rows' FROM mail_info0;\n.dump");
     }
@@ -113,6 +114,7 @@ TEST_P(SimpleDbCrash, AFailedWriteStepFailsThatCallOnlyAndChangesNothing)
         subject.put(kSubject, YxObject());
         const std::string cachedBefore = toJson(db->getRecord(2, subject));
         const int32_t indexesBefore = db->getIndexCount();
+        const int32_t summariesBefore = db->getSummaryFieldCount();
         Kwd::Host::WriteFaults::Reset();
         Kwd::Host::WriteFaults::FailAt(step);
         const bool written = GetParam().run(*db);
@@ -121,6 +123,7 @@ TEST_P(SimpleDbCrash, AFailedWriteStepFailsThatCallOnlyAndChangesNothing)
         // The field cache changes only with a commit.
         EXPECT_EQ(toJson(db->getRecord(2, subject)), cachedBefore);
         EXPECT_EQ(db->getIndexCount(), indexesBefore);
+        EXPECT_EQ(db->getSummaryFieldCount(), summariesBefore);
         // The same store takes the same write at once, and that one is whole.
         EXPECT_TRUE(GetParam().run(*db));
         delete db;

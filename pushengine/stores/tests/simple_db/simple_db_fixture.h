@@ -95,8 +95,11 @@ protected:
 
     std::string tool(const std::string& input) const { return askSqliteTool(hostFile(), input); }
 
-    // "integrity ok", then "ROWID JSON" per row, as Python reads the file.
-    std::vector<std::string> rows() const { return runPython("store_rows.py '" + hostFile() + "' mail_table0"); }
+    // "integrity ok", then "ROWID JSON" per row of the column, as Python reads the file.
+    std::vector<std::string> rows(const std::string& column = "object") const
+    {
+        return runPython("store_rows.py '" + hostFile() + "' mail_table0 " + column);
+    }
 
     kwdhost::Host host;
     YxSimpleDb* store = nullptr;

@@ -16,11 +16,14 @@ class SimpleDb : public SimpleDbFixture {};
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// What the sqlite3 shell lists of a new store: records, index descriptions, summary keys.
+constexpr char kTables[] = "mail_info0     mail_summary0  mail_table0  \n";
+
 TEST_F(SimpleDb, TablesAreNamedAfterTheFileAndAnIndexIsATypedColumnKeptOnReopening)
 {
     store = open();  // its folders are made too
     ASSERT_NE(store, nullptr);
-    EXPECT_EQ(tool(".tables"), "mail_info0   mail_table0\n");
+    EXPECT_EQ(tool(".tables"), kTables);
     ASSERT_TRUE(store->addIndex(YxKeyPath(0x101801u), YX_TYPE_STRING));
     const std::string schema = tool(".schema mail_table0");
     EXPECT_TRUE(contains(schema, "key_1054721 TEXT")) << schema;
@@ -135,7 +138,7 @@ TEST_F(SimpleDb, AFailedOpenOfANewStoreLeavesNoFileAtAnyWriteStep)
     }
     store = open();
     ASSERT_NE(store, nullptr);
-    EXPECT_EQ(tool(".tables"), "mail_info0   mail_table0\n");
+    EXPECT_EQ(tool(".tables"), kTables);
 }
 
 // The description table is read from a file someone else may have written: past 32 rows

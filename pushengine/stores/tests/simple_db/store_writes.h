@@ -1,5 +1,5 @@
 // The object database's writes that the crash and memory sweeps try, each over a store
-// seeded with mailRecord(0..3) under the fixture's indexes. Their inputs are made once,
+// seeded with mailRecord(0..3) under the fixture's indexes, its subjects kept as summaries. Their inputs are made once,
 // ahead, so that a sweep that refuses memory refuses only the store's own.
 #pragma once
 
@@ -46,6 +46,7 @@ inline const std::vector<Write>& writes()
     static const YxCondition flagged[1] = {
         {YxKeyPath(static_cast<uint32_t>(kFlagged)), YxComparisonOperator(Yx_COMPARE_EQUAL), YxBoolean(true)}};
     static const YxKeyPath body(static_cast<uint32_t>(kBody));
+    static const int32_t newSummaryFields[] = {kReceived, kFlagged};
     static const std::vector<Write> all = {
         {"add",
          [](YxSimpleDb& db) {
@@ -58,6 +59,7 @@ inline const std::vector<Write>& writes()
         {"remove by condition", [](YxSimpleDb& db) { return db.removeRecords(flagged); }},
         {"clear", [](YxSimpleDb& db) { return db.clear(); }},
         {"new index", [](YxSimpleDb& db) { return db.addIndex(body, YX_TYPE_STRING); }},
+        {"new summary fields", [](YxSimpleDb& db) { return db.addSummaryFields(newSummaryFields, 2); }},
     };
     return all;
 }
@@ -68,6 +70,8 @@ protected:
     SeededStore()
     {
         openIndexed();
+        const int32_t summaryFields[] = {kSubject};
+        EXPECT_TRUE(store->addSummaryFields(summaryFields, 1));
         for (int32_t n = 0; n < 4; ++n)
             add(mailRecord(n));
         delete store;

@@ -72,6 +72,9 @@ public:
     void onIPCPacketDispatchComplete(const YxDeviceIPCPacket& packet, const YxError& error,
                                      const YxObject& result) override;
     YxResult updatePendingResponsePacket(uint32_t taskId, const YxError& error, const YxObject& data);
+    // Sends the response with its outcome and data; one past what a frame holds goes out as
+    // Busy without data, so the client hears back and the connection keeps serving.
+    YxResult sendResponse(YxDeviceIPCPacket& response, const YxError& outcome, const YxObject& data);
     const char16_t* getKeyName(unsigned long key) override { return YxGetKeyName(key); }
     long getKeyValue(const char16_t*) override { return 0; }
 

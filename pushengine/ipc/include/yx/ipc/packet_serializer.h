@@ -13,6 +13,7 @@
 #include "yx/base/streams.h"
 #include "yx/base/xml_serializer.h"
 #include "yx/ipc/ipc_packet.h"
+#include "yx/ipc/packet_bound.h"
 
 class YxDeviceIPCPacketSerializer : public YxRefObject {
 public:
@@ -22,6 +23,9 @@ public:
     // The last refused frame leaves the stream where nothing after it can be trusted (too
     // large, or its parts disagree): the connection must end.
     bool refusedStream() const { return refused_; }
+    // The last packet written was past what a peer reads in one frame, and nothing of it
+    // went out: its sender may answer something smaller instead.
+    bool refusedAsTooLarge() const { return tooLarge_; }
 
 protected:
     // Flushes even after a refused write: the send buffer drops a packet it could not take
@@ -36,10 +40,18 @@ protected:
         refused_ = true;
         return result;
     }
+    // Whether a frame of that many bytes, holding the packet, is one a peer reads; else
+    // remembered for refusedAsTooLarge().
+    bool fitsOneFrame(const YxDeviceIPCPacket& packet, uint64_t frameBytes)
+    {
+        tooLarge_ = frameBytes > yx::ipc::kMaxPacketBytes || yx::ipc::valuesOf(packet) > yx::ipc::kMaxPacketValues;
+        return !tooLarge_;
+    }
     uint32_t consumed_ = 0;  // bytes of the current frame already taken
 
 private:
     bool refused_ = false;
+    bool tooLarge_ = false;
 };
 
 class YxDeviceIPCBinaryPacketSerializer : public YxDeviceIPCPacketSerializer {

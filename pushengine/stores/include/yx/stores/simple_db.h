@@ -5,6 +5,14 @@
 // file's name up to the first "."; only letters, digits and "_" are taken, since it names
 // the SQL tables.
 //
+// Summary fields (a list view's few) are kept a second time, beside the whole record, as a
+// small map in a column of their own, written in the same transaction as the record: a read
+// whose template asks for summary fields only reads that map and never the record. The keys
+// are listed in a table of their own; a file written before the column came gets it (empty,
+// and listing no key) when it is opened. A trigger in the file forgets a row's summary when
+// its object changes, so that an engine of before, which updates the object alone, leaves
+// no summary that disagrees with the record: such a row is read whole.
+//
 // Every write runs in a transaction of its own and changes the field cache only once it
 // committed; a transaction already open on the same database makes it fail.
 #pragma once
@@ -35,6 +43,7 @@ inline constexpr YxResult kNotAnIndex = 0xC00C0006;
 class YxSimpleDb : public YxSchemaDbAllocated {
 public:
     static constexpr int32_t kMaxIndexes = 32;
+    static constexpr int32_t kMaxSummaryFields = 32;
 
     YxSimpleDb();
     virtual ~YxSimpleDb();
@@ -59,10 +68,19 @@ public:
     bool hasIndex(const YxKeyPath& path) const;
     int32_t getIndexCount() const { return indexCount_; }
 
+    // Keeps the fields of `keys` (top-level keys of map records) in the summary column from
+    // now on: keys new to the store are listed and every row's summary is rewritten, in one
+    // transaction. The keys become cached fields whatever the outcome; false (nothing written)
+    // when the write failed or more than kMaxSummaryFields keys would be kept.
+    bool addSummaryFields(const int32_t* keys, int32_t count);
+    bool isSummaryField(int32_t key) const;
+    int32_t getSummaryFieldCount() const { return summaryFieldCount_; }
+
     bool addRecord(int64_t& id, const YxObject& record);
     bool updateRecord(int64_t id, const YxObject& record);
-    // With a template (a map whose keys are the fields wanted) only those fields; null
-    // when there is no such record.
+    // With a template (a map whose keys are the fields wanted) only those fields, from the
+    // field cache or, when all are summary fields, the summary column; null when there is
+    // no such record.
     YxObject getRecord(int64_t id, const YxObject& templateObject);
     bool removeRecord(int64_t id);
     // A list of `YxLong` ids, all or none.
@@ -86,8 +104,8 @@ public:
     const YxString& getName() const { return name_; }
     int64_t getBase() const { return base_; }
     // How many records were read whole from the table since the store opened (a template the
-    // field cache answered and an index query read none): what the cost of a list or a
-    // summary page is judged by.
+    // field cache or the summary column answered and an index query read none): what the
+    // cost of a list or a summary page is judged by.
     uint64_t getWholeRecordReads() const { return wholeRecordReads_; }
 
 private:
@@ -102,6 +120,8 @@ private:
     // Null when memory refused the text.
     YxString mainTable() const;
     YxString infoTable() const;
+    YxString summaryTable() const;
+    YxString summaryTrigger() const;
     // Runs `work` in a transaction of its own: committed when it succeeded, else rolled back.
     template <typename Work>
     YxResult inTransaction(Work work);
@@ -116,11 +136,31 @@ private:
     // Every existing row's value at the newest index, written into its column.
     YxResult fillIndexColumn(const IndexSlot& slot);
     YxResult addIndexSteps(const IndexSlot& slot);
+    // The summary column and key table of a file that lacks them, then the keys it lists.
+    YxResult prepareSummaryColumn();
+    YxResult reloadSummaryFields();
+    YxResult addSummaryFieldSteps(const int32_t* keys, int32_t count);
+    // The record's summary under the keys kept (null for a record that is no map, or no key).
+    YxResult bindSummary(YxSchemaDbStmt& statement, int32_t index, const YxObject& record) const;
+    // The row's summary written again, after its object (whose change the file's trigger
+    // marks by forgetting the summary).
+    YxResult writeSummary(int64_t rowId, const YxObject& record);
+    // The row's summary read from its column: "Not found" for no such row, "End of file" for
+    // a row without one (the whole record must answer).
+    YxResult readSummary(int64_t rowId, YxIntArrayMap& summary);
+    // Whether the summary column answers a read with this template.
+    bool asksSummaryFieldsOnly(const YxIntArrayMap& templateMap) const;
+    // The field cache may take a summary for a row only when it caches nothing else.
+    bool summaryHoldsCachedFields() const;
 
     YxSchemaDb* schemaDb_ = nullptr;
     IndexSlot indexes_[kMaxIndexes];
     int32_t indexCount_ = 0;
     YxSimpleDbDataStoreFieldCache fieldCache_;
+    int32_t summaryFields_[kMaxSummaryFields] = {};
+    int32_t summaryFieldCount_ = 0;
+    // A page of summaries reads row after row: the read is prepared once, on first use.
+    YxSchemaDbStmt* summaryRead_ = nullptr;
     int64_t base_ = 0;
     uint64_t wholeRecordReads_ = 0;
     YxString name_;

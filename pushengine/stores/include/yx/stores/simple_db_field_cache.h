@@ -29,6 +29,7 @@ public:
     // empties the cache, whose rows so far lack it.
     YxResult addCachedField(int32_t key);
     bool isCachedField(int32_t key) const;
+    int32_t getCachedFieldCount() const { return cachedFields_.count(); }
 
     // Sets the limit and drops the oldest rows beyond it; a negative limit is no limit
     // and forgets the recency list.
