@@ -163,12 +163,18 @@ void Rate(xlsEvaluator* evaluator, int index, int count)
     into->setErrorCode(xlsValue::kNum);
 }
 
-class xlsNPVListFunc : public xlsNumberListArgsFunc {
+// The sum of the values walked, each discounted once more than the one before at the
+// factor (rate + 1); the first is discounted once, or not at all when `firstUndiscounted`.
+class xlsDiscountListFunc : public xlsNumberListArgsFunc {
 public:
-    void setFactor(double factor) { m_factor = factor; }
+    void setFactor(double factor, bool firstUndiscounted = false)
+    {
+        m_factor = factor;
+        m_firstUndiscounted = firstUndiscounted;
+    }
     void init() override
     {
-        m_divisor = m_factor;
+        m_divisor = m_firstUndiscounted ? 1 : m_factor;
         m_sum = 0;
         m_count = 0;
     }
@@ -187,6 +193,7 @@ private:
     double m_divisor = 1;
     double m_sum = 0;
     int32_t m_count = 0;
+    bool m_firstUndiscounted = false;
 };
 
 void Npv(xlsEvaluator* evaluator, int index, int count)
@@ -195,7 +202,7 @@ void Npv(xlsEvaluator* evaluator, int index, int count)
     if (!xlsNumberArg(evaluator, index, count, 0, 0, &rate)) {
         return;
     }
-    thread_local xlsNPVListFunc npv;
+    thread_local xlsDiscountListFunc npv;
     npv.setFactor(1 + rate);
     if (count < 2) {
         xlsArg(evaluator, index, 0)->setNumber(0);
@@ -210,39 +217,18 @@ void Npv(xlsEvaluator* evaluator, int index, int count)
     }
 }
 
-// The internal rate: the first value undiscounted, the sum at a rate by the same walk.
-class xlsIRRListFunc : public xlsNumberListArgsFunc {
-public:
-    void init() override
-    {
-        m_count = 0;
-        m_sum = 0;
-        m_divisor = 1;
-    }
-    void Enum(double x) override
-    {
-        ++m_count;
-        m_sum += x / m_divisor;
-        m_divisor *= m_factor;
-    }
-    // The net present value at `rate` into `sum`; false unless more than one number.
-    bool npv(xlsEvaluator* evaluator, double rate, int index, xlsCalValue* scratch, double* sum)
-    {
-        m_factor = rate + 1;
-        scratch->copyFrom(evaluator->getSlot(index));
-        evaluator->getSlot(index)->copyFrom(scratch);
-        bool walked = xlsNumberWalk(evaluator, index, 1, this);
-        evaluator->getSlot(index)->copyFrom(scratch);
-        *sum = m_sum;
-        return walked && m_count > 1 && std::isfinite(m_sum);
-    }
-
-private:
-    int32_t m_count = 0;
-    double m_sum = 0;
-    double m_divisor = 1;
-    double m_factor = 1;
-};
+// The net present value at `rate` into `sum`, the first value undiscounted; false unless
+// more than one number.
+bool IrrNpv(xlsEvaluator* evaluator, double rate, int index, xlsCalValue* scratch, double* sum)
+{
+    thread_local xlsDiscountListFunc walk;
+    walk.setFactor(rate + 1, true);
+    scratch->copyFrom(evaluator->getSlot(index));
+    bool walked = xlsNumberWalk(evaluator, index, 1, &walk);
+    evaluator->getSlot(index)->copyFrom(scratch);
+    *sum = walk.sum();
+    return walked && walk.count() > 1 && std::isfinite(walk.sum());
+}
 
 void Irr(xlsEvaluator* evaluator, int index, int count)
 {
@@ -254,12 +240,11 @@ void Irr(xlsEvaluator* evaluator, int index, int count)
     if (!xlsNumberArg(evaluator, index, count, 1, 0.1, &guess)) {
         return;
     }
-    thread_local xlsIRRListFunc irr;
     xlsCalValue scratch;
     double previous = guess, current = guess == 0 ? 0.05 : guess * 0.5;
     double previousValue, currentValue;
-    if (!irr.npv(evaluator, previous, index, &scratch, &previousValue) ||
-        !irr.npv(evaluator, current, index, &scratch, &currentValue)) {
+    if (!IrrNpv(evaluator, previous, index, &scratch, &previousValue) ||
+        !IrrNpv(evaluator, current, index, &scratch, &currentValue)) {
         values->setErrorCode(xlsValue::kNum);
         return;
     }
@@ -271,7 +256,7 @@ void Irr(xlsEvaluator* evaluator, int index, int count)
         double u = (previous - current) * currentValue / (currentValue - previousValue);
         double next = current + u;
         double nextValue;
-        if (!std::isfinite(u) || !irr.npv(evaluator, next, index, &scratch, &nextValue)) {
+        if (!std::isfinite(u) || !IrrNpv(evaluator, next, index, &scratch, &nextValue)) {
             break;
         }
         if (std::fabs(u) < 1e-16 || nextValue == 0 || (nextValue == currentValue && std::fabs(u) < 1e-7)) {
