@@ -14,15 +14,13 @@
 #include "wordproc/char_set.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/field.h"
+#include "wordproc/import_marks.h"
 
 namespace {
 
-constexpr uint8_t kStartMark = 193;
-constexpr uint8_t kEndMark = 194;
-// A bookmark's name holds this many UTF-16 units.
-constexpr size_t kBookmarkName = 42;
-// Marks carry their field's or bookmark's id in 16 bits: later ones are not made.
-constexpr uint32_t kLargestMarkId = 0xFFFF;
+using import_marks::kEndMark;
+using import_marks::kLargestMarkId;
+using import_marks::kStartMark;
 
 std::u16string Units(const BString& text)
 {
@@ -175,11 +173,7 @@ void CDocxConv::startBookmark(int32_t fileId, const char* name)
         return;
     }
     std::u16string units = DocxUtf16(name != nullptr ? name : "");
-    if (units.size() > kBookmarkName) {
-        // Cut between characters, never inside a surrogate pair.
-        const bool splitsPair = units[kBookmarkName - 1] >= 0xD800 && units[kBookmarkName - 1] <= 0xDBFF;
-        units.resize(splitsPair ? kBookmarkName - 1 : kBookmarkName);
-    }
+    import_marks::ClipBookmarkName(units);
     CBookMark* entry = doc->bookmarkArray.addItem(FromUnits(units), CLocation(), CLocation());
     if (entry == nullptr) {
         memoryShort = true;

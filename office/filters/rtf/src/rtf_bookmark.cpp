@@ -4,19 +4,13 @@
 #include "ebase/bstring.h"
 #include "rtf/rtf.h"
 #include "wordproc/fennik_doc.h"
+#include "wordproc/import_marks.h"
 
 namespace rtf {
 
-namespace {
-
-// The marks' subtypes, as the other readers make them.
-constexpr uint8_t kStartMark = 193;
-constexpr uint8_t kEndMark = 194;
-// Names are held to the length the document's bookmarks take.
-constexpr size_t kBookmarkName = 42;
-constexpr uint32_t kLargestMarkId = 0xFFFF;
-
-}  // namespace
+using import_marks::kEndMark;
+using import_marks::kLargestMarkId;
+using import_marks::kStartMark;
 
 bool CRtf::Bookmarkstart_Tag(bool start)
 {
@@ -26,10 +20,7 @@ bool CRtf::Bookmarkstart_Tag(bool start)
         return true;  // a mark only stands in the body's text
     }
     std::u16string name = Decode(bytes, codePageOf(top().text.font));
-    if (name.size() > kBookmarkName) {
-        const bool splitsPair = name[kBookmarkName - 1] >= 0xD800 && name[kBookmarkName - 1] <= 0xDBFF;
-        name.resize(splitsPair ? kBookmarkName - 1 : kBookmarkName);
-    }
+    import_marks::ClipBookmarkName(name);
     if (name.empty()) {
         return true;
     }
