@@ -96,7 +96,7 @@ bool IsContinuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
 // A lead of a longer form needs its continuations and, for the shortest lead of each length, a
 // first continuation that makes the form no longer than needed. A four-byte form of a character
 // beyond 16 bits is its surrogate pair; the longer forms, and four bytes beyond the code space,
-// keep their value's low 16 bits.
+// keep their value's low 16 bits unless those are zero.
 struct Decoded {
     uint16_t units[2];
     int count;
@@ -141,7 +141,9 @@ Decoded DecodeOne(const uint8_t* bytes)
             }
             value = value << 6 | (bytes[i] & 0x3F);
         }
-        return Units(value, form.length);
+        // A value whose low 16 bits are zero would end the text where the bytes do not.
+        const Decoded decoded = Units(value, form.length);
+        return decoded.units[0] != 0 ? decoded : Units(lead, 1);
     }
     return Units(lead, 1);
 }
