@@ -350,12 +350,18 @@ bool eveTextRenderer::CanvasOf(eveIGraphicContext* gc, Canvas* canvas) const
     return true;
 }
 
-void eveTextRenderer::DrawGlyph(const Canvas& canvas, const ST_FT_GLYPH_IMAGE& image, int x, int y) const
+void eveTextRenderer::DrawGlyph(const Canvas& canvas, const ST_FT_GLYPH_IMAGE& image, int64_t x, int64_t y) const
 {
-    const int firstRow = std::max(0, canvas.top - y);
-    const int lastRow = std::min<int>(image.rows, canvas.bottom - y + 1);
-    const int firstColumn = std::max(0, canvas.left - x);
-    const int lastColumn = std::min<int>(image.width, canvas.right - x + 1);
+    // Pens may stand anywhere in 32 bits: the glyph's rows and columns within the clip are
+    // counted in 64, so that only a glyph inside it reaches the pixels.
+    const int64_t rows = std::max<int64_t>(0, image.rows), columns = std::max<int64_t>(0, image.width);
+    const auto firstRow = static_cast<int>(std::clamp<int64_t>(canvas.top - y, 0, rows));
+    const auto lastRow = static_cast<int>(std::clamp<int64_t>(canvas.bottom - y + 1, 0, rows));
+    const auto firstColumn = static_cast<int>(std::clamp<int64_t>(canvas.left - x, 0, columns));
+    const auto lastColumn = static_cast<int>(std::clamp<int64_t>(canvas.right - x + 1, 0, columns));
+    if (firstColumn >= lastColumn) {
+        return;
+    }
     for (int row = firstRow; row < lastRow; ++row) {
         const uint8_t* coverage = image.pixels + static_cast<ptrdiff_t>(row) * image.pitch;
         uint16_t* out = canvas.pixels + static_cast<ptrdiff_t>(y + row) * canvas.width + x;
@@ -422,6 +428,7 @@ int eveTextRenderer::DrawUnicodeText(eveIGraphicContext* gc, void* handle, int x
         return 1;
     }
     const uint16_t* units = text + start;
+    int64_t penX = x;
     for (uint32_t i = 0; i < count; ++i) {
         const int32_t c = units[i];
         const int32_t n = i + 1 < count ? units[i + 1] : 0;
@@ -432,16 +439,16 @@ int eveTextRenderer::DrawUnicodeText(eveIGraphicContext* gc, void* handle, int x
             fromPool = image != nullptr;
         }
         if (image != nullptr) {
-            DrawGlyph(canvas, *image, x + image->left, y + font->ascent + image->top);
-            x += image->advance + letterSpace_;
+            DrawGlyph(canvas, *image, penX + image->left, int64_t{y} + font->ascent + image->top);
+            penX += image->advance + letterSpace_;
         }
         if (fromPool) {
             loader_->SelectFont(font);
         }
         if (IsWhiteSpaceW(static_cast<uint16_t>(c))) {
-            x += wordSpace_;
+            penX += wordSpace_;
             if (spareWordSpace_ > 0) {
-                ++x;
+                ++penX;
                 --spareWordSpace_;
             }
         }
@@ -513,8 +520,8 @@ int eveTextRenderer::DrawUnicodeTextEx(eveIGraphicContext* gc, void* handle, tq_
     if (!SelectPositioned(font, *align)) {
         return 1;
     }
-    int x = align->x[0];
-    int y = align->y[0];
+    int64_t x = align->x[0];
+    int64_t y = align->y[0];
     for (uint32_t u = 0; u < count; ++u) {
         const int32_t c = text[start + u];
         const ST_FT_GLYPH_IMAGE* image = loader_->LoadGlyphImage(c, 0);
@@ -549,16 +556,16 @@ int eveTextRenderer::MeasureUnicodeTextEx(void* handle, uint16_t* text, uint32_t
     if (!SelectPositioned(font, *align)) {
         return 1;
     }
-    int32_t x = align->x[0];
-    int32_t low = x;
-    int32_t high = x;
+    int64_t x = align->x[0];
+    int64_t low = x;
+    int64_t high = x;
     for (uint32_t u = 0; u < count; ++u) {
-        const int32_t end = x + letterSpace_ + loader_->GetGlyphAdvance(text[start + u], 0);
+        const int64_t end = x + letterSpace_ + loader_->GetGlyphAdvance(text[start + u], 0);
         x = static_cast<int32_t>(u) < align->xCount ? align->x[u] : end;
         high = std::max({high, end, x});
         low = std::min(low, x);
     }
     loader_->SetTransform(kIdentity);
-    *size = {high - low, font->size};
+    *size = {static_cast<int32_t>(std::min<int64_t>(high - low, INT32_MAX)), font->size};
     return 1;
 }

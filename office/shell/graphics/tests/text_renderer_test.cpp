@@ -235,6 +235,38 @@ int FirstInk(const std::vector<uint16_t>& pixels)
     return -1;
 }
 
+// Pens at the ends of the 32-bit range: the glyphs past the buffer draw nothing and the pen
+// moves on without wrapping into it.
+TEST_F(TextRendering, PensAtTheEndsOfTheRangeDrawNothing)
+{
+    WithRenderer([](eveTextRenderer& renderer, eveGraphicContext& gc, std::vector<uint16_t>& pixels) {
+        PAL_FONT_STYLE style = Style(16);
+        void* font = renderer.CreateFont(&style, "DejaVuArabic");
+        uint16_t text[] = {'W', ' ', 'W', 'W'};
+        struct Case {
+            int32_t x, y;
+        };
+        const Case cases[] = {
+            {INT32_MAX - 5, 0}, {0, INT32_MAX - 5}, {INT32_MIN, 0}, {0, INT32_MIN}, {INT32_MAX, INT32_MAX},
+        };
+        for (const Case& c : cases) {
+            renderer.DrawUnicodeText(&gc, font, c.x, c.y, text, 0, 4);
+            const int32_t xs[] = {c.x};
+            const int32_t ys[] = {c.y};
+            PAL_DC_TEXTALIGN align{xs, 1, ys, 1, nullptr, 0};
+            renderer.DrawUnicodeTextEx(&gc, font, nullptr, text, 0, 4, nullptr, &align);
+            EXPECT_EQ(FirstInk(pixels), -1) << c.x << "," << c.y;
+        }
+        const int32_t xs[] = {INT32_MIN, INT32_MAX};
+        const int32_t ys[] = {0};
+        PAL_DC_TEXTALIGN spread{xs, 2, ys, 1, nullptr, 0};
+        tq_tagSIZE size{};
+        renderer.MeasureUnicodeTextEx(font, text, 0, 4, &size, &spread);
+        EXPECT_EQ(size.cx, INT32_MAX) << "a width beyond 32 bits is the largest";
+        renderer.DestroyFont(font);
+    });
+}
+
 TEST_F(TextRendering, WordAndSpareSpacing)
 {
     WithRenderer([](eveTextRenderer& renderer, eveGraphicContext& gc, std::vector<uint16_t>& pixels) {

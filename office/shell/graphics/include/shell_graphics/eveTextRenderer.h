@@ -76,7 +76,7 @@ private:
     };
     void BuildFontPool(const PAL_FONT_STYLE* style);
     bool CanvasOf(eveIGraphicContext* gc, Canvas* canvas) const;
-    void DrawGlyph(const Canvas& canvas, const ST_FT_GLYPH_IMAGE& image, int x, int y) const;
+    void DrawGlyph(const Canvas& canvas, const ST_FT_GLYPH_IMAGE& image, int64_t x, int64_t y) const;
     // The glyph of `code` from the first pool font that has it, `font` selected again after.
     const ST_FT_GLYPH_IMAGE* PoolGlyph(ST_FONT_STRUCT* font, int32_t code, int32_t next);
     int32_t PoolAdvance(ST_FONT_STRUCT* font, int32_t code);
