@@ -338,11 +338,14 @@ int TqClipboardMakeSubDirectory(const char* name, const char* sub)
         return 0;
     }
     BMakeDirectory(kRoot);
-    BMakeDirectory(path.text);
-    if (Named(sub) && path.Join(name, sub)) {
-        BMakeDirectory(path.text);
+    // A folder that could not be made is no success: what the caller puts in it would be lost.
+    if (BMakeDirectory(path.text) == 0) {
+        return 0;
     }
-    return 1;
+    if (!Named(sub)) {
+        return 1;
+    }
+    return path.Join(name, sub) && BMakeDirectory(path.text) != 0 ? 1 : 0;
 }
 
 int TqClipboardRemoveDirectory(const char* name) { return TqClipboardRemoveSubDirectory(name, nullptr); }

@@ -234,6 +234,11 @@ TEST_F(EngineClipboard, FoldersInsideTheStore)
     EXPECT_EQ(TqClipboardRemoveDirectory(""), 0);
     EXPECT_EQ(TqClipboardRemoveDirectory("images"), 1);
     EXPECT_FALSE(std::filesystem::exists(".clipboard/images"));
+    std::ofstream(".clipboard/taken") << "a file where the folder would go";
+    EXPECT_EQ(TqClipboardMakeDirectory("taken"), 0);
+    EXPECT_EQ(TqClipboardMakeSubDirectory("taken", "big"), 0);
+    EXPECT_EQ(TqClipboardMakeSubDirectory("images", std::string(1100, 'a').c_str()), 0) << "too long a path";
+    std::filesystem::remove(".clipboard/taken");
 
     TqOpenClipboard(1);
     ASSERT_EQ(Store(kClipboardEngineData, kText, kData), 1);
