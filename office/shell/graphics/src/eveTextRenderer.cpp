@@ -20,6 +20,9 @@ namespace {
 constexpr int32_t kIdentity[4] = {0x10000, 0, 0, 0x10000};
 constexpr double kDegrees = 3.14159265358979323846 / 180.0;
 
+// A width counted in 64 bits, as the 32-bit size that holds it or the nearest end.
+int32_t Within32Bits(int64_t width) { return static_cast<int32_t>(std::clamp<int64_t>(width, INT32_MIN, INT32_MAX)); }
+
 ST_FONT_STRUCT* FontOf(void* handle) { return static_cast<ST_FONT_STRUCT*>(handle); }
 
 void RotateTrasform(int32_t degrees, int32_t out[4])
@@ -440,7 +443,7 @@ int eveTextRenderer::DrawUnicodeText(eveIGraphicContext* gc, void* handle, int x
         }
         if (image != nullptr) {
             DrawGlyph(canvas, *image, penX + image->left, int64_t{y} + font->ascent + image->top);
-            penX += image->advance + letterSpace_;
+            penX += int64_t{image->advance} + letterSpace_;
         }
         if (fromPool) {
             loader_->SelectFont(font);
@@ -466,16 +469,16 @@ int eveTextRenderer::MeasureUnicodeText(void* handle, uint16_t* text, uint32_t s
     if (font == nullptr || font->size < 1 || text == nullptr || loader_ == nullptr || loader_->SelectFont(font) == 0) {
         return 1;
     }
-    int32_t width = 0;
+    int64_t width = 0;
     for (uint32_t i = 0; i < count; ++i) {
         const int32_t c = text[start + i];
         int32_t advance = loader_->GetGlyphAdvance(c, 0);
         if (advance == 0 && poolCount_ > 0) {
             advance = PoolAdvance(font, c);
         }
-        width += advance + letterSpace_;
+        width += int64_t{advance} + letterSpace_;
     }
-    *size = {width, font->size};
+    *size = {Within32Bits(width), font->size};
     return 1;
 }
 
@@ -566,6 +569,6 @@ int eveTextRenderer::MeasureUnicodeTextEx(void* handle, uint16_t* text, uint32_t
         low = std::min(low, x);
     }
     loader_->SetTransform(kIdentity);
-    *size = {static_cast<int32_t>(std::min<int64_t>(high - low, INT32_MAX)), font->size};
+    *size = {Within32Bits(high - low), font->size};
     return 1;
 }

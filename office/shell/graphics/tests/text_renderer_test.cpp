@@ -263,6 +263,14 @@ TEST_F(TextRendering, PensAtTheEndsOfTheRangeDrawNothing)
         tq_tagSIZE size{};
         renderer.MeasureUnicodeTextEx(font, text, 0, 4, &size, &spread);
         EXPECT_EQ(size.cx, INT32_MAX) << "a width beyond 32 bits is the largest";
+        renderer.SetLetterSpace(INT32_MAX);
+        renderer.MeasureUnicodeText(font, text, 0, 4, &size);
+        EXPECT_EQ(size.cx, INT32_MAX) << "letter spacing beyond 32 bits";
+        renderer.DrawUnicodeText(&gc, font, 0, 0, text, 0, 4);
+        renderer.SetLetterSpace(INT32_MIN);
+        renderer.MeasureUnicodeText(font, text, 0, 4, &size);
+        EXPECT_EQ(size.cx, INT32_MIN);
+        renderer.SetLetterSpace(0);
         renderer.DestroyFont(font);
     });
 }
