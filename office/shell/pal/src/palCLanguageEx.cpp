@@ -1,5 +1,6 @@
 #include "pal/palCLanguageEx.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -106,6 +107,8 @@ struct Decoded {
 constexpr uint32_t kFirstSupplementary = 0x10000;
 constexpr uint32_t kLastCharacter = 0x10FFFF;
 constexpr uint16_t kReplacement = 0xFFFD;
+// The language object's byte strings come without their length: their terminator ends them.
+constexpr size_t kUnbounded = SIZE_MAX;
 
 Decoded Units(uint32_t value, int length)
 {
@@ -349,7 +352,8 @@ tqResult palCLanguageEx::UnicodeToUTF(__ENET_MIMECHARSET charset, const uint16_t
     return kDone;
 }
 
-tqResult palCLanguageEx::GetUnicodeLengthForUTF(__ENET_MIMECHARSET charset, const char* source, uint32_t* length)
+tqResult palCLanguageEx::GetUnicodeLengthForUTF(__ENET_MIMECHARSET charset, const char* source, uint32_t* length,
+                                                size_t bytes)
 {
     if (charset == kMimeUtf8) {
         return GetUnicodeLengthForUTF8(source, length);
@@ -359,7 +363,7 @@ tqResult palCLanguageEx::GetUnicodeLengthForUTF(__ENET_MIMECHARSET charset, cons
     }
     // The units may sit at any byte: read them a byte pair at a time.
     uint32_t units = 0;
-    while (source[2 * units] != 0 || source[2 * units + 1] != 0) {
+    for (size_t at = 0; at + 1 < bytes && (source[at] != 0 || source[at + 1] != 0); at += 2) {
         ++units;
     }
     *length = units;
@@ -499,12 +503,12 @@ tqResult palCLanguageEx::GetUnicodeLength(__ENET_MIMECHARSET charset, char* sour
     }
     const __ENET_MIMECHARSET set = Resolved(charset);
     if (IsUTFCharset(set)) {
-        return GetUnicodeLengthForUTF(set, source, length);
+        return GetUnicodeLengthForUTF(set, source, length, kUnbounded);
     }
     if (efIPluginLanguage* plugin = Plugin(set)) {
         return plugin->GetUnicodeLength(source, length);
     }
-    return IsUTFCharset(locale_) ? GetUnicodeLengthForUTF(locale_, source, length) : kRefused;
+    return IsUTFCharset(locale_) ? GetUnicodeLengthForUTF(locale_, source, length, kUnbounded) : kRefused;
 }
 
 tqResult palCLanguageEx::GetMultibyteLength(unsigned short* source, unsigned int* length, __ENET_MIMECHARSET charset)

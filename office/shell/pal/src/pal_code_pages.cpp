@@ -30,10 +30,10 @@ std::vector<char> SourceBytes(__ENET_MIMECHARSET charset, const char* source, in
 {
     size_t n = 0;
     if (IsUtf16(charset)) {
-        const size_t most = count < 0 ? SIZE_MAX : static_cast<size_t>(count) / 2 * 2;
-        while (n + 1 < most && (source[n] != 0 || source[n + 1] != 0)) {
-            n += 2;
-        }
+        uint32_t units = 0;
+        palCLanguageEx::GetUnicodeLengthForUTF(charset, source, &units,
+                                               count < 0 ? SIZE_MAX : static_cast<size_t>(count));
+        n = 2 * static_cast<size_t>(units);
     } else {
         const void* zero = count < 0 ? nullptr : std::memchr(source, 0, static_cast<size_t>(count));
         n = count < 0 ? std::strlen(source) : zero != nullptr ? static_cast<const char*>(zero) - source : count;

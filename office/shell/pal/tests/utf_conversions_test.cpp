@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,42 @@ TEST(UtfConversions, DecoderForms)
         got.pop_back();
         EXPECT_EQ(got, c.units) << c.what;
     }
+}
+
+// Each buffer is allocated at its exact length, so that a read past it is the sanitizer's.
+TEST(UtfConversions, UtfSixteenLengthsStayWithinTheirBytes)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        uint32_t units;
+    };
+    const Case cases[] = {
+        {"a zero unit at an odd offset is no terminator", std::string("A\0B\0\0", 5), 2},
+        {"an odd last byte is no unit", std::string("A\0B", 3), 1},
+        {"one byte", std::string("A", 1), 0},
+        {"zero bytes across two units go on",
+         std::string("A\0\0\x4E"
+                     "C",
+                     5),
+         2},
+        {"the zero unit ends the text first", std::string("A\0\0\0B\0", 6), 1},
+        {"no bytes", std::string(), 0},
+    };
+    for (__ENET_MIMECHARSET charset : {kMimeUtf16, kMimeUtf16BigEndian}) {
+        for (const Case& c : cases) {
+            const auto exact = std::make_unique<char[]>(c.bytes.size());
+            std::memcpy(exact.get(), c.bytes.data(), c.bytes.size());
+            uint32_t length = 99;
+            ASSERT_EQ(palCLanguageEx::GetUnicodeLengthForUTF(charset, exact.get(), &length, c.bytes.size()), kDone)
+                << c.what;
+            EXPECT_EQ(length, c.units) << c.what << " in " << charset;
+        }
+    }
+    uint32_t length = 0;
+    EXPECT_EQ(palCLanguageEx::GetUnicodeLengthForUTF(kMimeUtf16, nullptr, &length, 4), kRefused);
+    EXPECT_EQ(palCLanguageEx::GetUnicodeLengthForUTF(kMimeUtf8, "ab\0cd", &length, 1), kDone);
+    EXPECT_EQ(length, 2u) << "UTF-8 ends at its zero byte";
 }
 
 TEST(UtfConversions, LimitsAndRefusals)

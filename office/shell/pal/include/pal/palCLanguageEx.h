@@ -3,6 +3,7 @@
 // string's charset with the probers and the plug-ins.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "common/component.h"
@@ -66,7 +67,10 @@ public:
     // The UTF forms 48, 49 and 51 by the routines below.
     static tqResult UTFToUnicode(__ENET_MIMECHARSET charset, const char* source, uint16_t* target, uint32_t count);
     static tqResult UnicodeToUTF(__ENET_MIMECHARSET charset, const uint16_t* source, char* target, uint32_t count);
-    static tqResult GetUnicodeLengthForUTF(__ENET_MIMECHARSET charset, const char* source, uint32_t* length);
+    // The UTF-16 forms read whole units within the first `bytes` bytes, up to the zero unit (an odd
+    // last byte is no unit); UTF-8 reads up to its zero byte.
+    static tqResult GetUnicodeLengthForUTF(__ENET_MIMECHARSET charset, const char* source, uint32_t* length,
+                                           size_t bytes);
     static tqResult GetMultiByteLengthForUTF(__ENET_MIMECHARSET charset, const uint16_t* source, uint32_t* length);
 
     static constexpr tqResult kDone = 0x40360100u;
