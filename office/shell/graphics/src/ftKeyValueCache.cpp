@@ -51,6 +51,23 @@ bool ftKeyValueSlots::Find(uint32_t key, uint32_t* value) const
     return false;
 }
 
+bool ftKeyValueSlots::LinksAreWhole() const
+{
+    for (uint32_t slot = 0; slot < n_; ++slot) {
+        const int16_t ring = slotToRing_[slot];
+        if (ring < -1 || (ring >= 0 && (static_cast<uint32_t>(ring) >= n_ || ringToSlot_[ring] != slot))) {
+            return false;
+        }
+    }
+    for (uint32_t ring = 0; ring < n_; ++ring) {
+        const uint16_t slot = ringToSlot_[ring];
+        if (slot != kFreeRing && (slot >= n_ || slotToRing_[slot] != static_cast<int16_t>(ring))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void ftKeyValueSlots::Free(int32_t slot)
 {
     if (slotToRing_[slot] >= 0) {
@@ -107,9 +124,9 @@ uint32_t ftGlyphOptionCache::Create(uint32_t bytes, ftCacheFileHandler* handler)
     }
     static constexpr uint32_t kLengths[2] = {4, 2};
     uint32_t cells[2] = {};
-    const bool matches = handler->ReadCells(kFtCacheAdvance, kLengths, 2, cells) && cells[0] == bytes_ &&
-                         cells[1] < slots_.Slots() &&
-                         handler->GetData(kFtCacheAdvance, block_, bytes_, true) == ftglyph::kSuccess;
+    const bool matches =
+        handler->ReadCells(kFtCacheAdvance, kLengths, 2, cells) && cells[0] == bytes_ && cells[1] < slots_.Slots() &&
+        handler->GetData(kFtCacheAdvance, block_, bytes_, true) == ftglyph::kSuccess && slots_.LinksAreWhole();
     handler->CloseFile();
     if (matches) {
         slots_.ringPosition = static_cast<uint16_t>(cells[1]);

@@ -331,6 +331,68 @@ TEST_F(FontCacheFiles, UnwritableFileLeavesNothing)
     EXPECT_EQ(Cached(), 0);
 }
 
+// The advance cache's file links its slots and ring positions both ways: a link outside the
+// arrays, or one the other side does not return, leaves the cache empty, and evicting from it
+// afterwards stays within its arrays.
+TEST_F(FontCacheFiles, AdvanceFileLinksAreChecked)
+{
+    constexpr uint32_t kBytes = 12 * 5;  // four slots
+    constexpr size_t kSlotToRing = 2 * ftcachefile::kCellBytes + 4 * 5 + 4 * 4;
+    constexpr size_t kRingToSlot = kSlotToRing + 2 * 4;
+    constexpr const char* kAdvanceFile = "ftglyphoptioncache.dat";
+    const auto write = [this] {
+        OnDevice([] {
+            ftGlyphOptionCache advances;
+            ftCacheFileHandler files;
+            ASSERT_EQ(advances.Create(kBytes, &files), ftglyph::kSuccess);
+            advances.SelectFont(0x77, 20, 0);
+            for (uint32_t glyph = 1; glyph <= 3; ++glyph) {
+                ASSERT_EQ(advances.AddGlyphOption(glyph, static_cast<int32_t>(glyph * 10)), ftglyph::kSuccess);
+            }
+            advances.Destroy(&files);
+        });
+    };
+    const auto held = [this] {
+        int found = 0;
+        OnDevice([&found] {
+            ftGlyphOptionCache advances;
+            ftCacheFileHandler files;
+            ASSERT_EQ(advances.Create(kBytes, &files), ftglyph::kSuccess);
+            advances.SelectFont(0x77, 20, 0);
+            for (uint32_t glyph = 1; glyph <= 3; ++glyph) {
+                int32_t advance = 0;
+                found += advances.LoadGlyphOption(glyph, &advance) == ftglyph::kSuccess ? 1 : 0;
+            }
+            for (uint32_t glyph = 4; glyph <= 9; ++glyph) {
+                advances.AddGlyphOption(glyph, 1);  // round the ring, evicting what it links
+            }
+            advances.Destroy(nullptr);
+        });
+        return found;
+    };
+    const struct {
+        const char* what;
+        size_t at;
+        uint8_t value;
+    } cases[] = {
+        {"every slot's ring position past the ring", kSlotToRing, 0x40},
+        {"every ring position's slot past the slots", kRingToSlot, 0x01},
+        {"every slot claiming the first ring position", kSlotToRing, 0x00},
+    };
+    for (const auto& c : cases) {
+        write();
+        ASSERT_EQ(held(), 3) << c.what;
+        std::string file = Bytes(kAdvanceFile);
+        ASSERT_EQ(file.size(), 2 * ftcachefile::kCellBytes + kBytes);
+        for (size_t k = 0; k < 4; ++k) {
+            file[c.at + 2 * k] = 0;  // 16 bits little-endian: the value is the high byte
+            file[c.at + 2 * k + 1] = static_cast<char>(c.value);
+        }
+        Put(kAdvanceFile, file);
+        EXPECT_EQ(held(), 0) << c.what;
+    }
+}
+
 class FontCacheLoading : public FontDeviceTest {};
 
 // Glyphs drawn again come from the caches: outlines above 24 pixels, images at 24 and below.

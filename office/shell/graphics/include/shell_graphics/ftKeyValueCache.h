@@ -16,6 +16,9 @@ public:
     bool Find(uint32_t key, uint32_t* value) const;
     void Add(uint32_t key, uint32_t value);
     uint32_t Slots() const { return n_; }
+    // Whether every slot's ring position and every ring position's slot, as a file left them,
+    // lie within the arrays and name each other.
+    bool LinksAreWhole() const;
     uint16_t ringPosition = 0;
 
 private:
