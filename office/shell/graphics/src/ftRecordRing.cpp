@@ -174,13 +174,21 @@ bool ftRecordRing::RecordsAreWhole(const ftKeyHash& hash,
         (count > 0 && newest < 0) || carry > capacity_) {
         return false;
     }
+    // A new record takes the place of those after the newest one, counting on them to follow each
+    // other from the start of the area, with the carried bytes between the newest one and the next.
+    if (newest == count - 1 && carry != 0) {
+        return false;
+    }
     std::unordered_map<uint32_t, uint32_t> keyAt;
+    uint64_t start = 0;
     for (int32_t i = 0; i < count; ++i) {
         const uint32_t offset = offsets_[i];
         const uint32_t size = sizes_[i];
-        if (offset % 4 != 0 || offset > capacity_ || size > capacity_ - offset || !fits(data_ + offset, size)) {
+        if (offset != start || offset % 4 != 0 || offset > capacity_ || size > capacity_ - offset ||
+            !fits(data_ + offset, size)) {
             return false;
         }
+        start = uint64_t{offset} + size + (i == newest ? carry : 0);
         keyAt[offset] = keys_[i];
     }
     for (uint32_t s = 0; s < hash.Slots(); ++s) {

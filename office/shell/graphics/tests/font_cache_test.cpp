@@ -295,6 +295,7 @@ TEST_F(FontCacheFiles, LyingFilesStartEmpty)
         {"a record claiming more points than its entry", kData + 40 + 14, {40}},
         {"contour ends past the points", kData + 40 + 20 + 12, {3}},
         {"a hash value between records", kBlock + 4 * 20 + 4 * 1 /* any slot */, {0}},
+        {"bytes carried after the last record", 40, {8}},
     };
     for (const Case& c : cases) {
         WriteCache();
@@ -319,6 +320,78 @@ TEST_F(FontCacheFiles, LyingFilesStartEmpty)
     for (size_t cut : {size_t{0}, size_t{10}, size_t{64}, whole.size() - 1}) {
         Put(kFile, whole.substr(0, cut));
         EXPECT_EQ(Cached(), 0) << "cut at " << cut;
+    }
+}
+
+// A ring that came round, with bytes carried after its newest record, is read back as it was
+// written, and takes records on from where it was; one whose records do not follow each other
+// from the start of the area, or whose carry reaches past the next record, starts empty.
+TEST_F(FontCacheFiles, ARingThatCameRoundReadsBackWhole)
+{
+    struct Written {
+        int count = 0, newest = 0;
+        uint32_t carry = 0;
+    };
+    Written written;
+    OnDevice([&written] {
+        const ftConfigManager config = SmallConfig();
+        std::vector<uint8_t> block(ftGlyphCache::BlockBytes(config, kFtCacheGlyph));
+        ftGlyphCache cache(kFtCacheGlyph);
+        ftCacheFileHandler files;
+        ASSERT_EQ(cache.Create(config, block.data(), &files), ftglyph::kSuccess);
+        Triangle t;
+        const ftGlyphOutline triangle{FT_GLYPH_FORMAT_OUTLINE, {11 * 64, 0}, &t.outline};
+        const ftGlyphOutline bare{FT_GLYPH_FORMAT_BITMAP, {5, 6}, nullptr};
+        // Small and large records by turns until a large one leaves bytes carried.
+        for (uint32_t glyph = 1; glyph < 400 && (glyph < 100 || cache.Ring().carry == 0); ++glyph) {
+            ASSERT_EQ(cache.AddGlyph(glyph, glyph % 3 == 0 ? &bare : &triangle, 0), ftglyph::kSuccess);
+        }
+        ASSERT_NE(cache.Ring().carry, 0u);
+        ASSERT_LT(cache.Ring().newest, cache.Ring().count - 1);
+        written = {cache.Ring().count, cache.Ring().newest, cache.Ring().carry};
+        cache.Destroy(&files);
+    });
+    const std::string whole = Bytes(kFile);
+    const auto reread = [this](Written* read) {
+        OnDevice([read] {
+            const ftConfigManager config = SmallConfig();
+            std::vector<uint8_t> block(ftGlyphCache::BlockBytes(config, kFtCacheGlyph));
+            ftGlyphCache cache(kFtCacheGlyph);
+            ftCacheFileHandler files;
+            ASSERT_EQ(cache.Create(config, block.data(), &files), ftglyph::kSuccess);
+            *read = {cache.Ring().count, cache.Ring().newest, cache.Ring().carry};
+            Triangle t;
+            const ftGlyphOutline triangle{FT_GLYPH_FORMAT_OUTLINE, {11 * 64, 0}, &t.outline};
+            auto slot = std::make_unique<ftGlyphSlotRec>();
+            for (uint32_t glyph = 500; glyph < 560; ++glyph) {
+                ASSERT_EQ(cache.AddGlyph(glyph, &triangle, 0), ftglyph::kSuccess);
+                ASSERT_EQ(cache.LoadGlyph(glyph, slot.get(), 0), ftglyph::kSuccess);
+                ASSERT_EQ(slot->outline.n_points, 3);
+            }
+        });
+    };
+    Written read;
+    reread(&read);
+    EXPECT_EQ(read.count, written.count);
+    EXPECT_EQ(read.newest, written.newest);
+    EXPECT_EQ(read.carry, written.carry);
+
+    const auto cell = [](std::string& file, int index, uint32_t value) {
+        std::memcpy(file.data() + ftcachefile::kCellBytes * static_cast<size_t>(index), &value, sizeof value);
+    };
+    std::string wider = whole;
+    cell(wider, 5, written.carry + 8);
+    std::string apart = whole;
+    uint32_t first = 0;
+    std::memcpy(&first, apart.data() + kEntryOffsets, sizeof first);
+    ASSERT_EQ(first, 0u);
+    first = 8;
+    std::memcpy(apart.data() + kEntryOffsets, &first, sizeof first);
+    for (const auto& [what, file] :
+         {std::pair{"a carry past the next record", wider}, {"a first record apart from the start", apart}}) {
+        Put(kFile, file);
+        reread(&read);
+        EXPECT_EQ(read.count, 0) << what;
     }
 }
 

@@ -53,7 +53,8 @@ public:
     uint32_t carry = 0;
 
     // Whether counters and entries read from a file describe records inside the data area that
-    // `fits(record, entry bytes)` accepts, and every key of `hash` names one of them.
+    // `fits(record, entry bytes)` accepts, following each other from its start as the ring places
+    // them (the carried bytes after the newest), and every key of `hash` names one of them.
     bool RecordsAreWhole(const ftKeyHash& hash, const std::function<bool(const uint8_t*, uint32_t)>& fits) const;
 
     uint32_t KeyAt(int32_t i) const { return keys_[i]; }
