@@ -41,6 +41,8 @@ int FuzzTextView(const uint8_t* data, size_t size);
 int FuzzPdfFileStream(const uint8_t* data, size_t size);
 int FuzzUiPaths(const uint8_t* data, size_t size);
 int FuzzUiPng(const uint8_t* data, size_t size);
+int FuzzCharsets(const uint8_t* data, size_t size);
+int FuzzFontCacheFiles(const uint8_t* data, size_t size);
 int FuzzContactRecord(const uint8_t* data, size_t size);
 int FuzzContactSearch(const uint8_t* data, size_t size);
 int FuzzIpcBinaryPacket(const uint8_t* data, size_t size);
@@ -85,6 +87,8 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"pdf_file_stream", FuzzPdfFileStream},
     {"ui_paths", FuzzUiPaths},
     {"ui_png", FuzzUiPng},
+    {"charsets", FuzzCharsets},
+    {"font_cache_files", FuzzFontCacheFiles},
     {"contact_record", FuzzContactRecord},
     {"contact_search", FuzzContactSearch},
     {"ipc_binary_packet", FuzzIpcBinaryPacket},

@@ -15,21 +15,17 @@
 #include "framework/palCFile.h"
 #include "framework/palCIni.h"
 #include "harness.h"
-#include "kwdhost/host.h"
+#include "support/device.h"
 #include "xba/xbaObject.h"
 
 namespace {
 
 constexpr size_t kIniMaxInput = 1u << 16;
-constexpr const char* kName = "fuzz.ini";
+constexpr const char* kIniName = "fuzz.ini";
 
-kwdhost::Host& Device()
-{
-    static kwdhost::Host host;
-    return host;
-}
+using fuzz_device::Device;
 
-std::string HostFile() { return Device().HostPath(std::string("/Home/") + kName); }
+std::string HostFile() { return fuzz_device::HostFile(kIniName); }
 
 void Put(const char* bytes, size_t size) { std::ofstream(HostFile(), std::ios::binary).write(bytes, size); }
 
@@ -71,7 +67,7 @@ void RoundTrip()
     if (first.ini == nullptr) {
         std::abort();  // the heap refuses nothing here
     }
-    first->Open(kName);  // a broken text keeps what came before the break
+    first->Open(kIniName);  // a broken text keeps what came before the break
     if (!Change(first, "1") || !first->Dirty()) {
         return;  // the input held the change already: nothing to save
     }
@@ -79,7 +75,7 @@ void RoundTrip()
         std::abort();
     }
     Ini second;
-    if (second->Open(kName) != palini::kOk || !Change(second, "2") || second->FlushData() != palini::kOk) {
+    if (second->Open(kIniName) != palini::kOk || !Change(second, "2") || second->FlushData() != palini::kOk) {
         std::abort();
     }
     const std::string fromSecond = Saved();
@@ -94,7 +90,7 @@ void OpenWhileTheHeapRefuses(uint8_t request)
     {
         Ini ini;
         if (ini.ini != nullptr) {
-            ini->Open(kName);
+            ini->Open(kIniName);
         }
     }
     common::RefuseComponentHeapRequest(0);
