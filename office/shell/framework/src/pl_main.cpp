@@ -11,6 +11,8 @@ namespace {
 
 int32_t g_screen[2] = {0, 0};
 framework::MiddlewareSteps g_steps = {nullptr, nullptr};
+// Between the start's initialisation and its end.
+bool g_running = false;
 
 efIMiddleware* Middleware()
 {
@@ -33,6 +35,8 @@ void SetScreenSize(int32_t width, int32_t height)
 }
 
 void SetMiddlewareSteps(MiddlewareSteps steps) { g_steps = steps; }
+
+bool MiddlewareRunning() { return g_running; }
 }  // namespace framework
 
 extern "C" {
@@ -97,6 +101,7 @@ tqResult pl_IMain_InitializeEx(uint32_t applet, int32_t heapSize, int32_t heapLi
     if (PAL_STARTUP_INFO* info = GetMainInfo()) {
         info->state = 1;
     }
+    g_running = true;
     return pl::kOk;
 }
 
@@ -131,6 +136,7 @@ tqResult pl_IMain_Terminate()
     if (info == nullptr) {
         return pl::kFailed;
     }
+    g_running = false;
     const tqResult result = pl_IPlatform_Finalize(info->applet, info->value);
     if (efIMiddleware* middleware = Middleware()) {
         middleware->SetTerminateStartUpAppOperation(nullptr);

@@ -13,11 +13,14 @@
 #include "engine/ev_comp_obj.h"
 #include "engine/lifecycle.h"
 #include "framework/pl_link.h"
+#include "framework/palConfiguration.h"
 #include "framework/pl_main.h"
 #include "framework/tqCQuorlinFramework.h"
 #include "pal/engine_back_ends.h"
 #include "local_function.h"
 #include "porting/host_seams.h"
+#include "vantor/ph_CGlVarMgr.h"
+#include "vantor/xbaApplet.h"
 
 namespace {
 
@@ -49,6 +52,45 @@ TEST_F(MiddlewareSteps, RunOnceTheMiddlewareIsUpAndBeforeItGoes)
     });
     const std::vector<std::string> expected = {"started, middleware up", "finishing, middleware up"};
     EXPECT_EQ(g_steps, expected);
+}
+
+// The host can end the app while its middleware is up (the start-up application's end not yet
+// come back as an event): closing the applet ends the middleware, which writes what its services
+// kept (the font cache settings into the configuration's file); one the event already ended is
+// not ended again.
+TEST_F(MiddlewareSteps, ClosingTheAppletEndsTheMiddlewareOnce)
+{
+    for (const bool endedByEvent : {false, true}) {
+        g_steps.clear();
+        std::filesystem::remove(HostFile(palConfiguration::kFile));
+        OnDevice([endedByEvent] {
+            framework::SetMiddlewareSteps({Started, Finishing});
+            ph_CApplet* applet = ph_CApplet::instance();
+            ph_CGlVarMgr_initialize(nullptr);
+            ASSERT_EQ(pl_IMain_InitializeEx(0, 0xF00000, 0xF00000, 0, 0), pl::kOk);
+            efIConfiguration* settings = palConfiguration::Instance();
+            ASSERT_NE(settings, nullptr);
+            palAcessRight* right = nullptr;
+            const uint8_t off = 0;
+            ASSERT_TRUE(common::Succeeded(settings->GetAccessRight("FONT_SETTING", "USE_BITMAP_CACHE", &right)));
+            ASSERT_TRUE(common::Succeeded(settings->SetValue(right, kConfigBoolean, &off, 1)));
+            if (endedByEvent) {
+                OnTerminateStartUpApp(0, 0);
+                PAL_HOST_EVENT key{4106, 5, 0};
+                pl_IMain_PostEvent(&key);
+                EXPECT_FALSE(framework::MiddlewareRunning()) << "the event ended it";
+            }
+            EXPECT_EQ(framework::MiddlewareRunning(), !endedByEvent);
+            delete applet;  // as its frame does when the host ends the app
+            ph_CApplet::destroyInstance();
+            EXPECT_FALSE(framework::MiddlewareRunning());
+            EXPECT_EQ(tqCQuorlinShareObj::Attached(), nullptr) << "the middleware took its record with it";
+        });
+        const std::vector<std::string> once = {"started, middleware up", "finishing, middleware up"};
+        EXPECT_EQ(g_steps, once) << (endedByEvent ? "ended by the event" : "left up");
+        EXPECT_NE(Bytes(palConfiguration::kFile).find("USE_BITMAP_CACHE=bool:false"), std::string::npos)
+            << (endedByEvent ? "ended by the event" : "left up");
+    }
 }
 
 TEST_F(MiddlewareSteps, TheAppsStepsPutTheEnginesCallsOnTheLayerAndBack)

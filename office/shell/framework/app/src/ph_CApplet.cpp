@@ -42,6 +42,11 @@ bool ph_CApplet::Create(void* parameter) { return xbaApplet::Create(parameter); 
 
 void ph_CApplet::Destroy()
 {
+    // The host may end the app before the start-up application's end came back as an event: the
+    // middleware goes here, while the device's files and the host's globals it reaches still live.
+    if (framework::MiddlewareRunning()) {
+        pl_IMain_Terminate();
+    }
     xbaApplet::Destroy();
     Finalize();
 }

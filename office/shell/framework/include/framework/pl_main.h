@@ -50,4 +50,7 @@ struct MiddlewareSteps {
     void (*finishing)();
 };
 void SetMiddlewareSteps(MiddlewareSteps steps);
+
+// True from a successful pl_IMain_InitializeEx until pl_IMain_Terminate ends what it started.
+bool MiddlewareRunning();
 }  // namespace framework
