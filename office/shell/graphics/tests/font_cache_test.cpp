@@ -207,23 +207,29 @@ TEST(FontCacheOutlines, RecordsReadBackWhole)
     EXPECT_EQ(slot->advance.y, 6);
 }
 
+// A small outline cache made over its file on the device.
+struct SmallOutlineCache {
+    SmallOutlineCache() { EXPECT_EQ(cache.Create(config, block.data(), &files), ftglyph::kSuccess); }
+    const ftConfigManager config = SmallConfig();
+    std::vector<uint8_t> block = std::vector<uint8_t>(ftGlyphCache::BlockBytes(config, kFtCacheGlyph));
+    ftGlyphCache cache{kFtCacheGlyph};
+    ftCacheFileHandler files;
+};
+
 class FontCacheFiles : public DeviceTest {
 protected:
     // Writes a small outline cache with the triangle under glyphs 1 to 3 to its file.
     void WriteCache()
     {
         OnDevice([] {
-            const ftConfigManager config = SmallConfig();
-            std::vector<uint8_t> block(ftGlyphCache::BlockBytes(config, kFtCacheGlyph));
-            ftGlyphCache cache(kFtCacheGlyph);
-            ftCacheFileHandler files;
-            ASSERT_EQ(cache.Create(config, block.data(), &files), ftglyph::kSuccess);
+            SmallOutlineCache made;
+            ftGlyphCache& cache = made.cache;
             Triangle t;
             const ftGlyphOutline triangle{FT_GLYPH_FORMAT_OUTLINE, {11 * 64, 0}, &t.outline};
             for (uint32_t glyph = 1; glyph <= 3; ++glyph) {
                 ASSERT_EQ(cache.AddGlyph(glyph, &triangle, 0), ftglyph::kSuccess);
             }
-            cache.Destroy(&files);
+            cache.Destroy(&made.files);
         });
     }
     // How many of glyphs 1 to 3 a cache made from the file holds.
@@ -231,11 +237,8 @@ protected:
     {
         int found = 0;
         OnDevice([&found] {
-            const ftConfigManager config = SmallConfig();
-            std::vector<uint8_t> block(ftGlyphCache::BlockBytes(config, kFtCacheGlyph));
-            ftGlyphCache cache(kFtCacheGlyph);
-            ftCacheFileHandler files;
-            ASSERT_EQ(cache.Create(config, block.data(), &files), ftglyph::kSuccess);
+            SmallOutlineCache made;
+            ftGlyphCache& cache = made.cache;
             auto slot = std::make_unique<ftGlyphSlotRec>();
             for (uint32_t glyph = 1; glyph <= 3; ++glyph) {
                 found += cache.LoadGlyph(glyph, slot.get(), 0) == ftglyph::kSuccess ? 1 : 0;
@@ -334,11 +337,8 @@ TEST_F(FontCacheFiles, ARingThatCameRoundReadsBackWhole)
     };
     Written written;
     OnDevice([&written] {
-        const ftConfigManager config = SmallConfig();
-        std::vector<uint8_t> block(ftGlyphCache::BlockBytes(config, kFtCacheGlyph));
-        ftGlyphCache cache(kFtCacheGlyph);
-        ftCacheFileHandler files;
-        ASSERT_EQ(cache.Create(config, block.data(), &files), ftglyph::kSuccess);
+        SmallOutlineCache made;
+        ftGlyphCache& cache = made.cache;
         Triangle t;
         const ftGlyphOutline triangle{FT_GLYPH_FORMAT_OUTLINE, {11 * 64, 0}, &t.outline};
         const ftGlyphOutline bare{FT_GLYPH_FORMAT_BITMAP, {5, 6}, nullptr};
@@ -349,16 +349,13 @@ TEST_F(FontCacheFiles, ARingThatCameRoundReadsBackWhole)
         ASSERT_NE(cache.Ring().carry, 0u);
         ASSERT_LT(cache.Ring().newest, cache.Ring().count - 1);
         written = {cache.Ring().count, cache.Ring().newest, cache.Ring().carry};
-        cache.Destroy(&files);
+        cache.Destroy(&made.files);
     });
     const std::string whole = Bytes(kFile);
     const auto reread = [this](Written* read) {
         OnDevice([read] {
-            const ftConfigManager config = SmallConfig();
-            std::vector<uint8_t> block(ftGlyphCache::BlockBytes(config, kFtCacheGlyph));
-            ftGlyphCache cache(kFtCacheGlyph);
-            ftCacheFileHandler files;
-            ASSERT_EQ(cache.Create(config, block.data(), &files), ftglyph::kSuccess);
+            SmallOutlineCache made;
+            ftGlyphCache& cache = made.cache;
             *read = {cache.Ring().count, cache.Ring().newest, cache.Ring().carry};
             Triangle t;
             const ftGlyphOutline triangle{FT_GLYPH_FORMAT_OUTLINE, {11 * 64, 0}, &t.outline};
