@@ -25,7 +25,9 @@ bool SplitsAPair(const std::vector<uint16_t>& text, size_t at)
 }
 
 // The source bytes the converter reads, up to the first zero character and at most `count`
-// (-1: no bound), followed by a zero unit's worth of zero bytes.
+// (-1: no bound), followed by zero bytes that end them however the converter reads them: a
+// charset without a converter falls back to a UTF-16 locale, whose zero unit must then stand at
+// an even offset whatever the number of bytes.
 std::vector<char> SourceBytes(__ENET_MIMECHARSET charset, const char* source, int count)
 {
     size_t n = 0;
@@ -38,7 +40,7 @@ std::vector<char> SourceBytes(__ENET_MIMECHARSET charset, const char* source, in
         const void* zero = count < 0 ? nullptr : std::memchr(source, 0, static_cast<size_t>(count));
         n = count < 0 ? std::strlen(source) : zero != nullptr ? static_cast<const char*>(zero) - source : count;
     }
-    std::vector<char> bytes(n + 2, 0);
+    std::vector<char> bytes(n + 3, 0);
     std::memcpy(bytes.data(), source, n);
     return bytes;
 }

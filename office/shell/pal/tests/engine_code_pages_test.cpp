@@ -3,6 +3,8 @@
 // call writes past the room it was given.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -257,6 +259,29 @@ TEST_F(EngineCodePages, WithoutALanguageObjectEveryCallAnswersZero)
         pal::RegisterClasses();
         EXPECT_EQ(BConvertToUnicode("abc", -1, units, 4), 3) << "registered again";
     });
+}
+
+// Without the code-page plug-in a mapped charset falls back to a UTF-16 locale, which reads the
+// bytes a unit at a time: an odd number of them, on a block of exactly that size, is read no
+// further than its last byte, which ends as a unit of its own.
+TEST_F(EngineCodePages, AFallbackToAUtf16LocaleReadsOddTextsWithinTheirBytes)
+{
+    framework::LinkComponent("langplugin", nullptr);
+    for (const int locale : {48, 49}) {
+        Started(locale, [locale] {
+            for (const int size : {3, -1}) {
+                const auto exact = std::make_unique<char[]>(4);
+                std::memcpy(exact.get(), "abc", 4);
+                std::vector<uint16_t> units(4, kUnitSentinel);
+                ASSERT_EQ(BMultiByteToWideChar(950, exact.get(), size, units.data(), 4), 2) << locale;
+                const std::vector<uint16_t> made =
+                    locale == 48 ? std::vector<uint16_t>{0x6261, 0x0063} : std::vector<uint16_t>{0x6162, 0x6300};
+                EXPECT_EQ(std::vector<uint16_t>(units.begin(), units.begin() + 2), made) << locale;
+                EXPECT_EQ(units[2], 0) << "its terminator";
+                EXPECT_EQ(units[3], kUnitSentinel);
+            }
+        });
+    }
 }
 
 TEST_F(EngineCodePages, TheWindowHandleIsTheMiddlewaresObject116)
