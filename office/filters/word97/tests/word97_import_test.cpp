@@ -16,6 +16,7 @@
 
 #include "base_fixture.h"
 #include "cfb/load_ole_file.h"
+#include "column_words_judge.h"
 #include "porting/host_seams.h"
 #include "word97/dviz_to_fennik.h"
 #include "word97_fixture.h"
@@ -948,6 +949,23 @@ TEST_F(Word97Open, PageAndColumnBreaksInTheTextBreak)
                      line->getNext()->m_pSection != nullptr)
             << "a section's end breaks the page by the section's kind";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Sections of two and three columns with column breaks, the three columns starting on the
+// page of the two, as LibreOffice lays the .doc out: the text starts in the first column of
+// the first page, fills each column in turn, goes to the next column (or the next page after
+// a page's last) at each break, and the two columns above the section are balanced.
+TEST_F(Word97Import, ColumnsFillInTurnAndBreaksStartTheNext)
+{
+    const wordproc_testing::ColumnWords peer = wordproc_testing::LibreOfficeColumnWords(folder.path(), "doc");
+    ASSERT_EQ(Open(folder.path() + "/columns.doc"), 1);
+    ConvertAll();
+    LayOutWhatIsLeft();
+    wordproc_testing::ExpectColumnsAsLibreOffice(wordproc_testing::OurColumnWords(*doc), peer);
 }
 
 }  // namespace
