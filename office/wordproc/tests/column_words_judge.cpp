@@ -23,7 +23,8 @@ bool IsMark(const std::string& word)
 {
     const size_t p = word.find('P');
     return word.size() >= 4 && word[0] == 'S' && p != std::string::npos && p > 1 && p + 1 < word.size() &&
-           word.find_first_not_of("0123456789", 1) == p && word.find_first_not_of("0123456789", p + 1) == std::string::npos;
+           word.find_first_not_of("0123456789", 1) == p &&
+           word.find_first_not_of("0123456789", p + 1) == std::string::npos;
 }
 
 }  // namespace

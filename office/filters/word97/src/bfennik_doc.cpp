@@ -144,6 +144,16 @@ bool BFennikDoc::setFirstPage()
     return true;
 }
 
+void BFennikDoc::setDocumentInfo()
+{
+    const CMsDOP& dop = reader.dop;
+    uint8_t typography = static_cast<uint8_t>((dop.iLevelOfKinsoku << 1) & FennikDoc::kKinsokuLevel);
+    if (dop.extension() != nullptr && !dop.fDntBlnSbDbWid()) {
+        typography |= FennikDoc::kBalancedWidths;
+    }
+    doc.typography = typography;
+}
+
 void BFennikDoc::createFontArray()
 {
     doc.fontArray.init();
@@ -874,6 +884,7 @@ int BFennikDoc::convert(int pageLimit)
 {
     if (firstCall) {
         firstCall = false;
+        setDocumentInfo();
         createFontArray();
         createStyleAttArray();
         if (!setFirstPage()) {
