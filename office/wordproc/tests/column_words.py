@@ -4,8 +4,9 @@
 Usage: column_words.py FOLDER doc|docx
 
 Writes FOLDER/columns.docx: a section of two columns with a column break, then (continuous
-for .doc, on a new page for DOCX) a section of three columns with two column breaks, the
-last of them at the foot of a column, then a page of one column. Each paragraph starts with
+for .doc, on a new page for DOCX, whose layout leaves the columns above a continuous section
+unbalanced where LibreOffice balances them) a section of three columns with two column
+breaks, the last of them at the foot of a column, then a page of one column. Each paragraph starts with
 its mark "SnPm" (section n, paragraph m). For "doc" LibreOffice saves it as
 FOLDER/columns.doc. LibreOffice's PDF of the file the reader opens is read by pdftotext
 -bbox-layout; printed, one a line: "column PAGE LEFT WORDS" (LEFT, the column's left edge in
