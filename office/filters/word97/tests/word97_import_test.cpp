@@ -23,12 +23,14 @@
 #include "word97/word97_props.h"
 #include "word97_fixture.h"
 #include "wordproc/bullet.h"
+#include "wordproc/frame.h"
 #include "wordproc/imported_lines.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
 #include "wordproc/para_att.h"
 #include "wordproc/section_info.h"
 #include "wordproc/text_att.h"
+#include "wordproc/text_proc.h"
 
 namespace {
 
@@ -142,8 +144,13 @@ TEST_F(Word97Open, ParagraphAttributesAreWhatPythonDocxReads)
         const CParaAtt* a = doc->paraAttArray.getAttr(firsts[p]->m_nParaAttrID);
         SCOPED_TRACE("paragraph " + row[1]);
         EXPECT_EQ(a->alignment(), kAlign[Int(row[2])]);
-        EXPECT_EQ(a->leftIndent, Int(row[3]));
         EXPECT_EQ(a->firstIndent, Int(row[4]));
+        // The first line starts at the left indent moved by the first line's, hanging or not.
+        const CFrame* frame = firsts[p]->getFrame();
+        ASSERT_NE(frame, nullptr);
+        int32_t start = 0, width = 0;
+        CTextProc::getLineStartAndWidth(doc, frame, firsts[p], start, width);
+        EXPECT_EQ(start - frame->m_rcInner.left, Int(row[3]) + Int(row[4]));
         EXPECT_EQ(a->spaceBefore, Int(row[5]));
         EXPECT_EQ(a->spaceAfter, Int(row[6]));
     }
