@@ -20,6 +20,7 @@
 #include "font_units.h"
 #include "fonts/fennik_font.h"
 #include "fonts/font_data.h"
+#include "fonts/host_faces.h"
 
 FT_Library gTTF_library = nullptr;
 
@@ -55,10 +56,10 @@ FT_Error NewLibrary()
     return 0;
 }
 
-FT_Face NewMemoryFace(const uint8_t* data, int32_t size)
+FT_Face NewMemoryFace(const uint8_t* data, int32_t size, int index = 0)
 {
     FT_Face face = nullptr;
-    if (data == nullptr || size <= 0 || FT_New_Memory_Face(gTTF_library, data, size, 0, &face) != 0) {
+    if (data == nullptr || size <= 0 || FT_New_Memory_Face(gTTF_library, data, size, index, &face) != 0) {
         return nullptr;
     }
     return face;
@@ -108,6 +109,10 @@ FennikFont::~FennikFont()
             FT_Done_Face(face);
             face = nullptr;
         }
+    }
+    for (int i = 0; i < hostFaceCount; ++i) {
+        FT_Done_Face(hostFaces[i]);
+        hostFaces[i] = nullptr;
     }
     TqFontSysFree(charmapIndex);
     if (glyphCache != nullptr) {
@@ -273,6 +278,43 @@ void FennikFont::ForEachActiveFace(Visit visit)
     if (familySlot >= 0 && familyFaces[familySlot] != nullptr) {
         visit(familyFaces[familySlot]);
     }
+    for (int i = 0; i < hostFaceCount; ++i) {
+        visit(hostFaces[i]);
+    }
+}
+
+int32_t FennikFont::HostFaceSlot(const HostFaceMatch* match)
+{
+    for (int i = 0; i < hostFaceCount; ++i) {
+        if (hostFaceMatches[i] == match || (hostFaceMatches[i]->face.file == match->face.file &&
+                                            hostFaceMatches[i]->face.index == match->face.index)) {
+            return i;
+        }
+    }
+    // A document naming more faces than the slots hold draws the rest in the fallback faces.
+    if (hostFaceCount == kHostFaces || gTTF_library == nullptr) {
+        return -1;
+    }
+    // The bytes live as long as the process, as the built-in faces' do.
+    const std::span<const uint8_t> bytes = HostFaceBytes(*match);
+    FT_Face face = bytes.size() <= INT32_MAX
+                       ? NewMemoryFace(bytes.data(), static_cast<int32_t>(bytes.size()), match->face.index)
+                       : nullptr;
+    if (face == nullptr) {
+        return -1;
+    }
+    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) {
+        FT_Done_Face(face);
+        return -1;
+    }
+    // The size and slant every face in use has now.
+    const auto px = static_cast<FT_UInt>(std::max(pixelHeight, 1));
+    FT_Set_Pixel_Sizes(face, px, px);
+    FT_Matrix shear = {kOne, italic != 0 ? kShear : 0, 0, kOne};
+    FT_Set_Transform(face, &shear, nullptr);
+    hostFaces[hostFaceCount] = face;
+    hostFaceMatches[hostFaceCount] = match;
+    return hostFaceCount++;
 }
 
 // ---- names ----
@@ -323,7 +365,7 @@ int32_t FennikFont::SetFontName(const uint16_t* name, int32_t length)
     }
     const int utf8 = FennikWideCharToUTF8(shortName, shortLength, hostName, static_cast<int>(sizeof(hostName)) - 1);
     hostName[utf8 > 0 && utf8 < static_cast<int>(sizeof(hostName)) ? utf8 : 0] = 0;
-    hostRowsLooked[0] = hostRowsLooked[1] = false;
+    hostMatchesLooked[0] = hostMatchesLooked[1] = false;
     family = 0;
     ForgetNarrowLimit();
     if (shortLength == 0) {
@@ -424,6 +466,9 @@ uint32_t FennikFont::DingbatSubstitute(uint32_t c) const { return c == 164 ? Get
 
 bool FennikFont::SelectWindowsCharmap(FT_Face face, int32_t faceIndex)
 {
+    if (IsHostFaceIndex(faceIndex)) {
+        return face->charmap != nullptr;
+    }
     int index = faceIndex >= 0 && faceIndex < kMaxFaces ? charmapIndex[faceIndex] : 0;
     return index < face->num_charmaps && FT_Set_Charmap(face, face->charmaps[index]) == 0;
 }
@@ -634,6 +679,10 @@ FT_Face FennikFont::GetFontFace(uint32_t c, bool /*tableCharacter*/, int32_t* in
         *colour16 = static_cast<uint16_t>((colourRGB[0] >> 3) << 11 | (colourRGB[1] >> 2) << 5 | (colourRGB[2] >> 3));
     }
     loadFlags = FT_LOAD_NO_HINTING | FT_LOAD_RENDER;
+    if (FT_Face host = HostFaceDrawing(c, index)) {
+        lowerText = 0;
+        return host;
+    }
     if (IsEmFamilyFontCode(c)) {
         if (FT_Face face = GetFamilyFontFace()) {
             return face;
@@ -702,7 +751,9 @@ int FennikFont::FTLoadChar(FT_Face face, uint32_t c, int32_t flags, int32_t face
     }
     FT_GlyphSlot slot = face->glyph;
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-        if (bold != 0 && slot->outline.n_points > 0) {
+        // A host face bold by design is the bold its widths were measured from.
+        const bool boldByDesign = IsHostFaceIndex(faceIndex) && (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+        if (bold != 0 && !boldByDesign && slot->outline.n_points > 0) {
             const FT_Pos strength = face->size->metrics.x_ppem * 192 / 100;
             FT_Outline_Embolden(&slot->outline, strength);
             // Emboldening keeps the left edge and grows the glyph rightwards by the
