@@ -24,6 +24,8 @@ import tempfile
 import unittest
 
 import docx
+import numpy
+from PIL import Image
 from docx.enum.section import WD_ORIENT, WD_SECTION
 from docx.oxml.ns import qn
 from docx.oxml import parse_xml
@@ -141,6 +143,56 @@ def kept_document(seed, path):
     d.save(path)
 
 
+# Bullets of symbol faces as Word keeps them (the face's private-use code), each with the
+# character LibreOffice draws for it.
+SYMBOL_BULLETS = (("Symbol", 0xF0B7, "\u2022"), ("Symbol", 0xF0A7, "\u2663"), ("Symbol", 0xF0D8, "\u00ac"),
+                  ("Wingdings", 0xF0A7, "\u25aa"), ("Wingdings", 0xF0D8, "\u27a2"), ("Wingdings", 0xF076, "\u2756"),
+                  ("Wingdings", 0xF0FC, "\u2713"), ("Wingdings", 0xF0A8, "\u25fb"), ("Wingdings", 0xF06E, "\u25a0"),
+                  ("Wingdings", 0xF071, "\u2751"), ("Symbol", 0xF02D, "-"), ("Courier New", ord("o"), "o"))
+
+
+def bullets_document(path):
+    """One item a bullet of SYMBOL_BULLETS, each its own list."""
+    d = docx.Document()
+    numbering = d.part.numbering_part.element
+    first_num = next((i for i, e in enumerate(numbering) if e.tag == qn("w:num")), len(numbering))
+    for i, (face, code, _) in enumerate(SYMBOL_BULLETS):
+        numbering.insert(first_num + i, parse_xml(
+            '<w:abstractNum %s w:abstractNumId="%d"><w:lvl w:ilvl="0"><w:start w:val="1"/><w:numFmt w:val="bullet"/>'
+            '<w:lvlText w:val="%s"/><w:lvlJc w:val="left"/><w:pPr><w:ind w:left="720" w:hanging="360"/></w:pPr>'
+            '<w:rPr><w:rFonts w:ascii="%s" w:hAnsi="%s" w:hint="default"/></w:rPr></w:lvl></w:abstractNum>'
+            % (W, 100 + i, chr(code), face, face)))
+        numbering.append(parse_xml('<w:num %s w:numId="%d"><w:abstractNumId w:val="%d"/></w:num>' % (W, 100 + i, 100 + i)))
+    for i, (face, code, _) in enumerate(SYMBOL_BULLETS):
+        p = d.add_paragraph("Item %s %04X" % (face, code))
+        p._p.get_or_add_pPr().append(parse_xml('<w:numPr %s><w:ilvl w:val="0"/><w:numId w:val="%d"/></w:numPr>'
+                                               % (W, 100 + i)))
+    d.save(path)
+
+
+def bullet_marks(png):
+    """Each text line's first mark of ink on the page, left to right (the bullet): its ink box
+    (height, width) and its shape scaled to 12 by 12 in a square about its middle."""
+    ink = 255 - numpy.asarray(Image.open(png).convert("L"), dtype=numpy.float64)
+    dark = ink > 96
+    rows = numpy.where(dark.any(axis=1))[0]
+    marks = []
+    for line in numpy.split(rows, numpy.where(numpy.diff(rows) > 3)[0] + 1):
+        piece = ink[line[0]:line[-1] + 1]
+        columns = numpy.where((piece > 96).any(axis=0))[0]
+        first = numpy.split(columns, numpy.where(numpy.diff(columns) > 3)[0] + 1)[0]
+        piece = piece[:, first[0]:first[-1] + 1]
+        kept = numpy.where((piece > 96).any(axis=1))[0]
+        piece = piece[kept[0]:kept[-1] + 1]
+        h, w = piece.shape
+        side = max(h, w)
+        square = numpy.zeros((side, side))
+        square[(side - h) // 2:(side - h) // 2 + h, (side - w) // 2:(side - w) // 2 + w] = piece
+        shape = numpy.asarray(Image.fromarray(square.astype(numpy.uint8)).resize((12, 12), Image.BILINEAR)) / 255.0
+        marks.append(((h, w), shape))
+    return marks
+
+
 def normalised(text):
     return re.sub(r"\s+", " ", text.replace("\f", " ")).strip()
 
@@ -153,8 +205,8 @@ TABLES = ("text", "table")
 # Tabs and the tab after a list number or bullet: the page text reads a blank for a tab's
 # gap ("1.\tItem" reads "1. Item"), and LibreOffice's PDF gives the same words.
 TABBED = ("text", "tabs", "list")
-# A symbol-font bullet, which the document holds as its low byte, as LibreOffice's PDF
-# gives it (the private-use character of the symbol face).
+# A symbol-font bullet as LibreOffice's PDF gives it (the private-use character of the symbol
+# face); its text export and our page text read the bullet it draws, "\u2022".
 SYMBOL_BULLET = "\uf0b7"
 
 
@@ -188,6 +240,12 @@ class DocxTest(unittest.TestCase):
             run("--convert-to", "pdf", "--outdir", written, *names, *kept)
             run("--convert-to", "pdf", "--outdir", resaved, *resaved_names)
             cls.documents[group] = names + resaved_names
+        bullets = os.path.join(folder, "bullets", "bullets.docx")
+        os.makedirs(os.path.dirname(bullets))
+        bullets_document(bullets)
+        run("--convert-to", "pdf", "--outdir", os.path.dirname(bullets), bullets)
+        run("--convert-to", "txt:Text (encoded):UTF8", "--outdir", os.path.dirname(bullets), bullets)
+        cls.documents["bullets"] = bullets
 
     @classmethod
     def tearDownClass(cls):
@@ -199,7 +257,7 @@ class DocxTest(unittest.TestCase):
         self.assertEqual(done.returncode, 0, done.stderr)
         # Reading order: -layout would interleave the lines of a page's columns.
         peer = subprocess.run(["pdftotext", document[:-5] + ".pdf", "-"], capture_output=True, text=True,
-                              check=True).stdout.replace(SYMBOL_BULLET, "\u00b7")
+                              check=True).stdout.replace(SYMBOL_BULLET, "\u2022")
         # The tool puts a form feed between pages, pdftotext after each: an empty last page
         # is a page on both sides.
         return done.stdout.split("\f"), peer.split("\f")[:-1]
@@ -259,6 +317,34 @@ class DocxTest(unittest.TestCase):
                 self.assertEqual(done.returncode, 0, done.stderr)
                 with open(out, "rb") as png:
                     self.assertEqual(png.read(8), b"\x89PNG\r\n\x1a\n")
+
+    # A symbol face's bullet reads as the character LibreOffice draws for it (its text export
+    # gives the symbol bullet as "\u2022"), and is drawn as that: each mark of ink at the start
+    # of a line of our page 1 is of the size and shape of LibreOffice's (pdftoppm) at that line.
+    def test_symbol_bullets_are_libreoffices(self):
+        document = self.documents["bullets"]
+        ours, _ = self.pages(document)
+        lines = [line.split() for line in ours[0].splitlines() if line.strip()]
+        self.assertEqual([line[0] for line in lines], [shown for _, _, shown in SYMBOL_BULLETS])
+        with open(document[:-5] + ".txt", encoding="utf-8-sig") as text:
+            self.assertEqual(text.read().split()[0], lines[0][0])
+        page = os.path.join(self.folder.name, "bullets", "ours.png")
+        done = subprocess.run([TOOL, "render", "--page", "1", "--output", page, document], capture_output=True,
+                              text=True, timeout=300)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        with Image.open(page) as drawn:
+            dpi = drawn.width * 72 / 612
+        subprocess.run(["pdftoppm", "-r", "%g" % dpi, "-f", "1", "-l", "1", "-singlefile", "-png", document[:-5] + ".pdf",
+                        os.path.join(self.folder.name, "bullets", "peer")], check=True)
+        mine = bullet_marks(page)
+        peer = bullet_marks(os.path.join(self.folder.name, "bullets", "peer.png"))
+        self.assertEqual(len(mine), len(SYMBOL_BULLETS))
+        self.assertEqual(len(peer), len(SYMBOL_BULLETS))
+        for (face, code, shown), ((size, shape), (peer_size, peer_shape)) in zip(SYMBOL_BULLETS, zip(mine, peer)):
+            with self.subTest(face=face, code="%04X" % code, shown=shown):
+                for ours_side, peer_side in zip(size, peer_size):
+                    self.assertLess(abs(numpy.log(ours_side / peer_side)), numpy.log(2), (size, peer_size))
+                self.assertGreater(1 - numpy.abs(shape - peer_shape).mean(), 0.78)
 
     # Pages of several sizes one after another, at the zoom each opens on again and at another.
     def test_each_page_of_a_run_is_the_page_drawn_alone(self):
