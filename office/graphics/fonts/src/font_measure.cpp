@@ -214,7 +214,7 @@ const int16_t* FennikFont::HostRow()
 FT_Face FennikFont::HostFaceDrawing(uint32_t c, int32_t* index)
 {
     // The symbol and dingbat names keep their own faces, which place glyphs as those faces do.
-    if (GetSpecialFontFlag() != 0 || HostMatch() == nullptr) {
+    if (HostMatch() == nullptr || GetSpecialFontFlag() != 0) {
         return nullptr;
     }
     const int32_t slot = hostMatchSlots[bold != 0 ? 1 : 0];
