@@ -362,6 +362,7 @@ int32_t FennikFont::SetFontName(const uint16_t* name, int32_t length)
             return family;
         }
         std::snprintf(nameCP, sizeof(nameCP), "%s", converted);
+        NoteNameKinds();
     }
     const int utf8 = FennikWideCharToUTF8(shortName, shortLength, hostName, static_cast<int>(sizeof(hostName)) - 1);
     hostName[utf8 > 0 && utf8 < static_cast<int>(sizeof(hostName)) ? utf8 : 0] = 0;
@@ -438,27 +439,46 @@ bool FennikFont::NameIs(const char* const* names) const
     return false;
 }
 
-bool FennikFont::IsJapaneseFont() const
-{
-    return std::strcmp(nameCP, "MS PMincho") == 0 || std::strcmp(nameCP, MsPGothicCodePage()) == 0;
-}
-
-int FennikFont::GetSpecialFontFlag() const
+void FennikFont::NoteNameKinds()
 {
     static const char* const dingbats[] = {"Wingdings",   "wingdings", "Wingdings 2", "wingdings 2", "Wingdings 3",
                                            "wingdings 3", "Webdings",  "webdings",    nullptr};
     static const char* const symbols[] = {"Symbol", "symbol", nullptr};
-    if (family == 107 || NameIs(dingbats)) {
-        return 2;
-    }
-    return NameIs(symbols) ? 1 : 0;
+    static const char* const wingdings23[] = {"Wingdings 2", "wingdings 2", "Wingdings 3", "wingdings 3", nullptr};
+    static const char* const webdings[] = {"Webdings", "webdings", nullptr};
+    nameKinds.dingbat = NameIs(dingbats);
+    nameKinds.symbol = NameIs(symbols);
+    nameKinds.wingdings23 = NameIs(wingdings23);
+    nameKinds.webdings = NameIs(webdings);
+    nameKinds.japanese = std::strcmp(nameCP, "MS PMincho") == 0 || std::strcmp(nameCP, MsPGothicCodePage()) == 0;
+    namedFacesOf = -1;
 }
 
-bool FennikFont::IsWingdings23Name() const
+uint32_t FennikFont::NamedFaces()
 {
-    static const char* const names[] = {"Wingdings 2", "wingdings 2", "Wingdings 3", "wingdings 3", nullptr};
-    return NameIs(names);
+    if (namedFacesOf != faceCount) {
+        namedFaces = 0;
+        for (int i = 0; i < faceCount; ++i) {
+            if (isFamilyFontName(nameCP, faces[i]->family_name, faces[i]->style_name)) {
+                namedFaces |= 1u << i;
+            }
+        }
+        namedFacesOf = faceCount;
+    }
+    return namedFaces;
 }
+
+bool FennikFont::IsJapaneseFont() const { return nameKinds.japanese; }
+
+int FennikFont::GetSpecialFontFlag() const
+{
+    if (family == 107 || nameKinds.dingbat) {
+        return 2;
+    }
+    return nameKinds.symbol ? 1 : 0;
+}
+
+bool FennikFont::IsWingdings23Name() const { return nameKinds.wingdings23; }
 
 uint32_t FennikFont::GetWingdingMatchTable(uint32_t c) const { return c == 164 && IsWingdings23Name() ? 112 : c; }
 
@@ -695,8 +715,8 @@ FT_Face FennikFont::GetFontFace(uint32_t c, bool /*tableCharacter*/, int32_t* in
     if (faceCount > 1) {
         int special = GetSpecialFontFlag();
         for (int i = 0; i < faceCount && chosen < 0; ++i) {
-            bool named = isFamilyFontName(nameCP, faces[i]->family_name, faces[i]->style_name) ||
-                         (special == 1 && i == symbolFaceIndex) || (special == 2 && i == dingbatFaceIndex);
+            bool named = (NamedFaces() & (1u << i)) != 0 || (special == 1 && i == symbolFaceIndex) ||
+                         (special == 2 && i == dingbatFaceIndex);
             if (named && (special != 0 || FT_Get_Char_Index(faces[i], c) != 0)) {
                 chosen = i;
             }

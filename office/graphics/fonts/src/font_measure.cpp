@@ -659,8 +659,7 @@ int32_t FennikFont::DrawString(TqTextTarget* dc, int32_t x, int32_t y, const uin
     if (rotation != 0) {
         RotatebyAngle(0, 0);
     }
-    static const char* const webdings[] = {"Webdings", "webdings", nullptr};
-    const bool allWebdings = NameIs(webdings);
+    const bool allWebdings = nameKinds.webdings;
     const bool wingdings23 = IsWingdings23Name();
     int32_t pen = 0;
     for (int32_t i = 0; i < count; ++i) {

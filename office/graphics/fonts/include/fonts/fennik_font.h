@@ -198,6 +198,19 @@ public:
     // The face the name now in nameCP matched when it was searched: what a repeated name
     // restores, also after an empty or ignored name between the two.
     int32_t nameMatchedFace = -1;
+    // What the name in nameCP is, and the loaded faces it names (a bit a face, for the
+    // `namedFacesOf` faces loaded when they were found): worked out once a name, not for
+    // every glyph drawn.
+    struct NameKinds {
+        bool dingbat = false;
+        bool symbol = false;
+        bool wingdings23 = false;
+        bool webdings = false;
+        bool japanese = false;
+    } nameKinds;
+    uint32_t namedFaces = 0;
+    int32_t namedFacesOf = -1;
+    static_assert(kMaxFaces <= 32, "a bit of namedFaces a face");
     // Whether the name in nameCP has a width row of its own (a name without one keeps the
     // row of the name before it, which does not describe the face the name matched).
     bool nameHasRow = false;
@@ -266,6 +279,9 @@ private:
     uint32_t SymbolSetSubstitute(uint32_t c) const;
     void DrawGlyph(TqTextTarget* dc, const FENNIK_BITMAP_FONT* glyph, int32_t x, int32_t y, bool effects);
     bool NameIs(const char* const* names) const;
+    // Works out nameKinds for the name now in nameCP.
+    void NoteNameKinds();
+    uint32_t NamedFaces();
     // The names under which every character is measured and drawn as the dingbat 108
     // (164 as 112).
     bool IsWingdings23Name() const;
