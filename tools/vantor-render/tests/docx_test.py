@@ -12,7 +12,10 @@ CI, VANTOR_RENDER_DOCX_EVERY=1 for twenty. Beside them documents of some thirty 
 pages of kept paragraphs (one face of six, a size, a spacing rule, widow control, keep with
 next, keep together, page breaks before), whose page counts hold only when each line is its
 face's own line held whole and the keep rules move what LibreOffice moves: six seeds in CI,
-twenty-four with VANTOR_RENDER_DOCX_EVERY=1. Usage: docx_test.py VANTOR_RENDER"""
+twenty-four with VANTOR_RENDER_DOCX_EVERY=1. A list of symbol-face bullets reads as
+LibreOffice's text export and is drawn as its PDF (pdftoppm); a line in each face without a width
+row of the engine's own is drawn as freetype-py draws the face fc-match gives it.
+Usage: docx_test.py VANTOR_RENDER"""
 import collections
 import difflib
 import os
@@ -24,6 +27,7 @@ import tempfile
 import unittest
 
 import docx
+import freetype
 import numpy
 from PIL import Image
 from docx.enum.section import WD_ORIENT, WD_SECTION
@@ -193,6 +197,45 @@ def bullet_marks(png):
     return marks
 
 
+# Faces without a width row of the engine's own, which it measures and draws as the host's.
+HOST_FACES = ("DejaVu Serif", "Carlito", "Caladea")
+HOST_FACE_LINE = "Quartz glyphs jump over fifty wavy kegs"
+
+
+def ink_of(grey):
+    """The box of a grey image's ink (255 full)."""
+    rows = numpy.where((grey > 96).any(axis=1))[0]
+    columns = numpy.where((grey > 96).any(axis=0))[0]
+    return grey[rows[0]:rows[-1] + 1, columns[0]:columns[-1] + 1]
+
+
+def host_face_line(face, dpi, points):
+    """HOST_FACE_LINE as freetype-py draws it in the face fc-match gives `face`, unhinted,
+    pen moved by each advance: the ink of the line, 255 full."""
+    path = subprocess.run(["fc-match", "-f", "%{file}", face], capture_output=True, text=True, check=True).stdout
+    font = freetype.Face(path)
+    font.set_char_size(points * 64, 0, round(dpi), round(dpi))
+    canvas = numpy.zeros((8 * points, 4 * points * len(HOST_FACE_LINE)))
+    pen = float(points)
+    for c in HOST_FACE_LINE:
+        font.load_char(c, freetype.FT_LOAD_RENDER | freetype.FT_LOAD_NO_HINTING)
+        glyph, bitmap = font.glyph, font.glyph.bitmap
+        if bitmap.rows:
+            x, y = round(pen) + glyph.bitmap_left, 4 * points - glyph.bitmap_top
+            cover = numpy.array(bitmap.buffer, dtype=numpy.float64).reshape(bitmap.rows, bitmap.pitch)[:, :bitmap.width]
+            area = canvas[y:y + bitmap.rows, x:x + bitmap.width]
+            numpy.maximum(area, cover, out=area)
+        pen += glyph.advance.x / 64
+    return ink_of(canvas)
+
+
+def likeness(ours, peer):
+    """1 less the mean difference of the two inks, ours scaled to the peer's box."""
+    h, w = peer.shape
+    scaled = numpy.asarray(Image.fromarray(ours.astype(numpy.uint8)).resize((w, h), Image.BILINEAR), dtype=numpy.float64)
+    return 1 - numpy.abs(scaled - peer).mean() / 255
+
+
 def normalised(text):
     return re.sub(r"\s+", " ", text.replace("\f", " ")).strip()
 
@@ -351,6 +394,39 @@ class DocxTest(unittest.TestCase):
         for zoom in ("100", "120"):
             with self.subTest(zoom=zoom):
                 assert_each_page_is_drawn_as_alone(self, TOOL, self.documents["built"][0], self.folder.name, zoom)
+
+
+class HostFacesTest(unittest.TestCase):
+    """A line in a face without a width row of the engine's own, rendered on a page, is the
+    line freetype-py draws in the face fc-match gives that name: as long, and more like it
+    than like the line in the other faces."""
+
+    def test_lines_are_drawn_in_the_host_face(self):
+        with tempfile.TemporaryDirectory(prefix="vantor-render-faces-") as folder:
+            ours = {}
+            for face in HOST_FACES:
+                document, page = os.path.join(folder, "line.docx"), os.path.join(folder, "line.png")
+                d = docx.Document()
+                run = d.add_paragraph().add_run(HOST_FACE_LINE)
+                run.font.name, run.font.size = face, Pt(20)
+                d.save(document)
+                done = subprocess.run([TOOL, "render", "--page", "1", "--output", page, document],
+                                      capture_output=True, text=True, timeout=300)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                with Image.open(page) as drawn:
+                    dpi = drawn.width * 72 / 612
+                    grey = 255 - numpy.asarray(drawn.convert("L"), dtype=numpy.float64)
+                rows = numpy.where((grey > 96).any(axis=1))[0]
+                line = numpy.split(rows, numpy.where(numpy.diff(rows) > 10)[0] + 1)[0]
+                ours[face] = ink_of(grey[line[0]:line[-1] + 1])
+            peers = {face: host_face_line(face, dpi, 20) for face in HOST_FACES}
+            for face in HOST_FACES:
+                with self.subTest(face=face):
+                    self.assertLessEqual(abs(ours[face].shape[1] - peers[face].shape[1]), 3,
+                                         (ours[face].shape, peers[face].shape))
+                    alike = {other: likeness(ours[face], peers[other]) for other in HOST_FACES}
+                    self.assertGreater(alike[face], 0.93, alike)
+                    self.assertGreater(alike[face] - max(v for k, v in alike.items() if k != face), 0.05, alike)
 
 
 if __name__ == "__main__":
