@@ -126,8 +126,8 @@ int Render(vantor_render::ViewerSession& session, const Settings& settings)
     const int last = std::min(settings.last.value_or(session.PageCount()), session.PageCount());
     const int first = settings.first;
     vorn::tools::ProgressBar bar(stderr, last <= first);
+    vantor_render::Frame frame;  // one page's memory serves the next
     for (int page = first; page <= std::max(first, last); ++page) {
-        vantor_render::Frame frame;
         if (!session.Render(page, zoom, frame, settings.continuous)) {
             bar.finish();
             return Fail(session.Error());

@@ -344,7 +344,7 @@ bool ViewerSession::Render(int page, int zoom, Frame& frame, bool continuous)
         Pump();
     }
     // Only a frame sent after the move shows the page.
-    lastFrame_ = {};
+    ForgetFrame();
     object_->IMovePage(7, static_cast<uint32_t>(page));
     Pump();
     // The screen follows the zoomed page; a new screen may move the zoom, so both are set
@@ -372,7 +372,7 @@ bool ViewerSession::Render(int page, int zoom, Frame& frame, bool continuous)
     _tagEV_SCREEN_INFO screen{};
     object_->IGetScreenPos(&screen);
     if (lastFrame_.width != screen.pageWidth || lastFrame_.height != screen.pageHeight) {
-        lastFrame_ = {};
+        ForgetFrame();
         object_->IReDraw();
         Pump();
     }
@@ -396,14 +396,21 @@ bool ViewerSession::Render(int page, int zoom, Frame& frame, bool continuous)
     if (continuous && !ShowInTheColumn(page, zoom)) {
         return false;
     }
-    frame = std::move(lastFrame_);
-    lastFrame_ = {};
+    // The caller's former frame is the memory of the next one.
+    std::swap(frame, lastFrame_);
+    ForgetFrame();
     return true;
+}
+
+void ViewerSession::ForgetFrame()
+{
+    lastFrame_.width = lastFrame_.height = 0;
+    lastFrame_.pixels.clear();
 }
 
 bool ViewerSession::ShowInTheColumn(int page, int zoom)
 {
-    lastFrame_ = {};
+    ForgetFrame();
     object_->IChangeDisplay(1);
     Pump();
     _tagEV_CONFIG_INFO config{};

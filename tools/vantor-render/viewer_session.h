@@ -74,6 +74,9 @@ public:
 
 private:
     bool Pump();
+    // Forgets the frame taken last but keeps its memory for the next: a page's frame is
+    // megabytes, and fresh memory is faulted in a page at a time as it is first written.
+    void ForgetFrame();
     bool OnlyReadingLeft() const;
     // After the open: the engine driven until it has read every page of the document.
     bool ReadEveryPage(const std::string& path);

@@ -32,6 +32,34 @@ uint8_t Coverage(const FENNIK_BITMAP_FONT& glyph, const uint8_t* row, int32_t co
     }
 }
 
+// Each coverage of one ink blended over white, the background of nearly every glyph drawn:
+// one blend a coverage for the ink, not one a pixel. The last ink's table is kept.
+class OverWhite {
+public:
+    const uint16_t* For(uint8_t r, uint8_t g, uint8_t b)
+    {
+        const uint32_t ink = r | g << 8 | b << 16;
+        if (!made_ || ink != ink_) {
+            for (int c = 0; c < 256; ++c) {
+                uint16_t pixel = 0;
+                StorePixel16(reinterpret_cast<uint8_t*>(&pixel), kWhite);
+                TqDCBase::setAlphaColor(&pixel, r, g, b, static_cast<uint8_t>(c));
+                blended_[c] = LoadPixel16(reinterpret_cast<const uint8_t*>(&pixel));
+            }
+            ink_ = ink;
+            made_ = true;
+        }
+        return blended_;
+    }
+
+    static constexpr uint16_t kWhite = 0xFFFF;
+
+private:
+    bool made_ = false;
+    uint32_t ink_ = 0;
+    uint16_t blended_[256] = {};
+};
+
 }  // namespace
 
 void TqDCBase::drawBitmapText(int32_t x, int32_t y, const FENNIK_BITMAP_FONT* glyph, uint32_t colour, uint16_t colour16)
@@ -116,6 +144,8 @@ void TqDCBase::DrawGlyph(const FENNIK_BITMAP_FONT* glyph, int32_t x, int32_t y, 
         g = bgr[1];
         b = bgr[0];
     }
+    thread_local OverWhite overWhite;
+    const uint16_t* blendedOverWhite = overWhite.For(r, g, b);
     for (int64_t py = top; py < bottom; ++py) {
         const uint8_t* row = glyph->bits + (py - y0) * rowSize;
         for (int64_t px = left; px < right; ++px) {
@@ -123,9 +153,12 @@ void TqDCBase::DrawGlyph(const FENNIK_BITMAP_FONT* glyph, int32_t x, int32_t y, 
             if (c == 0) {
                 continue;
             }
-            auto* pixel = reinterpret_cast<uint16_t*>(rows.At(static_cast<int32_t>(px), static_cast<int32_t>(py)));
+            uint8_t* at = rows.At(static_cast<int32_t>(px), static_cast<int32_t>(py));
+            auto* pixel = reinterpret_cast<uint16_t*>(at);
             if (c == 255) {
                 PutPixel(pixel, ink);
+            } else if (LoadPixel16(at) == OverWhite::kWhite) {
+                StorePixel16(at, blendedOverWhite[c]);
             } else {
                 setAlphaColor(pixel, r, g, b, c);
             }

@@ -12,7 +12,10 @@ CI, VANTOR_RENDER_DOCX_EVERY=1 for twenty. Beside them documents of some thirty 
 pages of kept paragraphs (one face of six, a size, a spacing rule, widow control, keep with
 next, keep together, page breaks before), whose page counts hold only when each line is its
 face's own line held whole and the keep rules move what LibreOffice moves: six seeds in CI,
-twenty-four with VANTOR_RENDER_DOCX_EVERY=1. Usage: docx_test.py VANTOR_RENDER"""
+twenty-four with VANTOR_RENDER_DOCX_EVERY=1. A list of symbol-face bullets reads as
+LibreOffice's text export and is drawn as its PDF (pdftoppm); a line in each face without a width
+row of the engine's own is drawn as freetype-py draws the face fc-match gives it.
+Usage: docx_test.py VANTOR_RENDER"""
 import collections
 import difflib
 import os
@@ -24,6 +27,9 @@ import tempfile
 import unittest
 
 import docx
+import freetype
+import numpy
+from PIL import Image
 from docx.enum.section import WD_ORIENT, WD_SECTION
 from docx.oxml.ns import qn
 from docx.oxml import parse_xml
@@ -141,6 +147,95 @@ def kept_document(seed, path):
     d.save(path)
 
 
+# Bullets of symbol faces as Word keeps them (the face's private-use code), each with the
+# character LibreOffice draws for it.
+SYMBOL_BULLETS = (("Symbol", 0xF0B7, "\u2022"), ("Symbol", 0xF0A7, "\u2663"), ("Symbol", 0xF0D8, "\u00ac"),
+                  ("Wingdings", 0xF0A7, "\u25aa"), ("Wingdings", 0xF0D8, "\u27a2"), ("Wingdings", 0xF076, "\u2756"),
+                  ("Wingdings", 0xF0FC, "\u2713"), ("Wingdings", 0xF0A8, "\u25fb"), ("Wingdings", 0xF06E, "\u25a0"),
+                  ("Wingdings", 0xF071, "\u2751"), ("Symbol", 0xF02D, "-"), ("Courier New", ord("o"), "o"))
+
+
+def bullets_document(path):
+    """One item a bullet of SYMBOL_BULLETS, each its own list."""
+    d = docx.Document()
+    numbering = d.part.numbering_part.element
+    first_num = next((i for i, e in enumerate(numbering) if e.tag == qn("w:num")), len(numbering))
+    for i, (face, code, _) in enumerate(SYMBOL_BULLETS):
+        numbering.insert(first_num + i, parse_xml(
+            '<w:abstractNum %s w:abstractNumId="%d"><w:lvl w:ilvl="0"><w:start w:val="1"/><w:numFmt w:val="bullet"/>'
+            '<w:lvlText w:val="%s"/><w:lvlJc w:val="left"/><w:pPr><w:ind w:left="720" w:hanging="360"/></w:pPr>'
+            '<w:rPr><w:rFonts w:ascii="%s" w:hAnsi="%s" w:hint="default"/></w:rPr></w:lvl></w:abstractNum>'
+            % (W, 100 + i, chr(code), face, face)))
+        numbering.append(parse_xml('<w:num %s w:numId="%d"><w:abstractNumId w:val="%d"/></w:num>' % (W, 100 + i, 100 + i)))
+    for i, (face, code, _) in enumerate(SYMBOL_BULLETS):
+        p = d.add_paragraph("Item %s %04X" % (face, code))
+        p._p.get_or_add_pPr().append(parse_xml('<w:numPr %s><w:ilvl w:val="0"/><w:numId w:val="%d"/></w:numPr>'
+                                               % (W, 100 + i)))
+    d.save(path)
+
+
+def bullet_marks(png):
+    """Each text line's first mark of ink on the page, left to right (the bullet): its ink box
+    (height, width) and its shape scaled to 12 by 12 in a square about its middle."""
+    ink = 255 - numpy.asarray(Image.open(png).convert("L"), dtype=numpy.float64)
+    dark = ink > 96
+    rows = numpy.where(dark.any(axis=1))[0]
+    marks = []
+    for line in numpy.split(rows, numpy.where(numpy.diff(rows) > 3)[0] + 1):
+        piece = ink[line[0]:line[-1] + 1]
+        columns = numpy.where((piece > 96).any(axis=0))[0]
+        first = numpy.split(columns, numpy.where(numpy.diff(columns) > 3)[0] + 1)[0]
+        piece = piece[:, first[0]:first[-1] + 1]
+        kept = numpy.where((piece > 96).any(axis=1))[0]
+        piece = piece[kept[0]:kept[-1] + 1]
+        h, w = piece.shape
+        side = max(h, w)
+        square = numpy.zeros((side, side))
+        square[(side - h) // 2:(side - h) // 2 + h, (side - w) // 2:(side - w) // 2 + w] = piece
+        shape = numpy.asarray(Image.fromarray(square.astype(numpy.uint8)).resize((12, 12), Image.BILINEAR)) / 255.0
+        marks.append(((h, w), shape))
+    return marks
+
+
+# Faces without a width row of the engine's own, which it measures and draws as the host's.
+HOST_FACES = ("DejaVu Serif", "Carlito", "Caladea")
+HOST_FACE_LINE = "Quartz glyphs jump over fifty wavy kegs"
+
+
+def ink_of(grey):
+    """The box of a grey image's ink (255 full)."""
+    rows = numpy.where((grey > 96).any(axis=1))[0]
+    columns = numpy.where((grey > 96).any(axis=0))[0]
+    return grey[rows[0]:rows[-1] + 1, columns[0]:columns[-1] + 1]
+
+
+def host_face_line(face, dpi, points):
+    """HOST_FACE_LINE as freetype-py draws it in the face fc-match gives `face`, unhinted,
+    pen moved by each advance: the ink of the line, 255 full."""
+    path = subprocess.run(["fc-match", "-f", "%{file}", face], capture_output=True, text=True, check=True).stdout
+    font = freetype.Face(path)
+    font.set_char_size(points * 64, 0, round(dpi), round(dpi))
+    canvas = numpy.zeros((8 * points, 4 * points * len(HOST_FACE_LINE)))
+    pen = float(points)
+    for c in HOST_FACE_LINE:
+        font.load_char(c, freetype.FT_LOAD_RENDER | freetype.FT_LOAD_NO_HINTING)
+        glyph, bitmap = font.glyph, font.glyph.bitmap
+        if bitmap.rows:
+            x, y = round(pen) + glyph.bitmap_left, 4 * points - glyph.bitmap_top
+            cover = numpy.array(bitmap.buffer, dtype=numpy.float64).reshape(bitmap.rows, bitmap.pitch)[:, :bitmap.width]
+            area = canvas[y:y + bitmap.rows, x:x + bitmap.width]
+            numpy.maximum(area, cover, out=area)
+        pen += glyph.advance.x / 64
+    return ink_of(canvas)
+
+
+def likeness(ours, peer):
+    """1 less the mean difference of the two inks, ours scaled to the peer's box."""
+    h, w = peer.shape
+    scaled = numpy.asarray(Image.fromarray(ours.astype(numpy.uint8)).resize((w, h), Image.BILINEAR), dtype=numpy.float64)
+    return 1 - numpy.abs(scaled - peer).mean() / 255
+
+
 def normalised(text):
     return re.sub(r"\s+", " ", text.replace("\f", " ")).strip()
 
@@ -153,8 +248,8 @@ TABLES = ("text", "table")
 # Tabs and the tab after a list number or bullet: the page text reads a blank for a tab's
 # gap ("1.\tItem" reads "1. Item"), and LibreOffice's PDF gives the same words.
 TABBED = ("text", "tabs", "list")
-# A symbol-font bullet, which the document holds as its low byte, as LibreOffice's PDF
-# gives it (the private-use character of the symbol face).
+# A symbol-font bullet as LibreOffice's PDF gives it (the private-use character of the symbol
+# face); its text export and our page text read the bullet it draws, "\u2022".
 SYMBOL_BULLET = "\uf0b7"
 
 
@@ -188,6 +283,12 @@ class DocxTest(unittest.TestCase):
             run("--convert-to", "pdf", "--outdir", written, *names, *kept)
             run("--convert-to", "pdf", "--outdir", resaved, *resaved_names)
             cls.documents[group] = names + resaved_names
+        bullets = os.path.join(folder, "bullets", "bullets.docx")
+        os.makedirs(os.path.dirname(bullets))
+        bullets_document(bullets)
+        run("--convert-to", "pdf", "--outdir", os.path.dirname(bullets), bullets)
+        run("--convert-to", "txt:Text (encoded):UTF8", "--outdir", os.path.dirname(bullets), bullets)
+        cls.documents["bullets"] = bullets
 
     @classmethod
     def tearDownClass(cls):
@@ -199,7 +300,7 @@ class DocxTest(unittest.TestCase):
         self.assertEqual(done.returncode, 0, done.stderr)
         # Reading order: -layout would interleave the lines of a page's columns.
         peer = subprocess.run(["pdftotext", document[:-5] + ".pdf", "-"], capture_output=True, text=True,
-                              check=True).stdout.replace(SYMBOL_BULLET, "\u00b7")
+                              check=True).stdout.replace(SYMBOL_BULLET, "\u2022")
         # The tool puts a form feed between pages, pdftotext after each: an empty last page
         # is a page on both sides.
         return done.stdout.split("\f"), peer.split("\f")[:-1]
@@ -260,11 +361,72 @@ class DocxTest(unittest.TestCase):
                 with open(out, "rb") as png:
                     self.assertEqual(png.read(8), b"\x89PNG\r\n\x1a\n")
 
+    # A symbol face's bullet reads as the character LibreOffice draws for it (its text export
+    # gives the symbol bullet as "\u2022"), and is drawn as that: each mark of ink at the start
+    # of a line of our page 1 is of the size and shape of LibreOffice's (pdftoppm) at that line.
+    def test_symbol_bullets_are_libreoffices(self):
+        document = self.documents["bullets"]
+        ours, _ = self.pages(document)
+        lines = [line.split() for line in ours[0].splitlines() if line.strip()]
+        self.assertEqual([line[0] for line in lines], [shown for _, _, shown in SYMBOL_BULLETS])
+        with open(document[:-5] + ".txt", encoding="utf-8-sig") as text:
+            self.assertEqual(text.read().split()[0], lines[0][0])
+        page = os.path.join(self.folder.name, "bullets", "ours.png")
+        done = subprocess.run([TOOL, "render", "--page", "1", "--output", page, document], capture_output=True,
+                              text=True, timeout=300)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        with Image.open(page) as drawn:
+            dpi = drawn.width * 72 / 612
+        subprocess.run(["pdftoppm", "-r", "%g" % dpi, "-f", "1", "-l", "1", "-singlefile", "-png", document[:-5] + ".pdf",
+                        os.path.join(self.folder.name, "bullets", "peer")], check=True)
+        mine = bullet_marks(page)
+        peer = bullet_marks(os.path.join(self.folder.name, "bullets", "peer.png"))
+        self.assertEqual(len(mine), len(SYMBOL_BULLETS))
+        self.assertEqual(len(peer), len(SYMBOL_BULLETS))
+        for (face, code, shown), ((size, shape), (peer_size, peer_shape)) in zip(SYMBOL_BULLETS, zip(mine, peer)):
+            with self.subTest(face=face, code="%04X" % code, shown=shown):
+                for ours_side, peer_side in zip(size, peer_size):
+                    self.assertLess(abs(numpy.log(ours_side / peer_side)), numpy.log(2), (size, peer_size))
+                self.assertGreater(1 - numpy.abs(shape - peer_shape).mean(), 0.78)
+
     # Pages of several sizes one after another, at the zoom each opens on again and at another.
     def test_each_page_of_a_run_is_the_page_drawn_alone(self):
         for zoom in ("100", "120"):
             with self.subTest(zoom=zoom):
                 assert_each_page_is_drawn_as_alone(self, TOOL, self.documents["built"][0], self.folder.name, zoom)
+
+
+class HostFacesTest(unittest.TestCase):
+    """A line in a face without a width row of the engine's own, rendered on a page, is the
+    line freetype-py draws in the face fc-match gives that name: as long, and more like it
+    than like the line in the other faces."""
+
+    def test_lines_are_drawn_in_the_host_face(self):
+        with tempfile.TemporaryDirectory(prefix="vantor-render-faces-") as folder:
+            ours = {}
+            for face in HOST_FACES:
+                document, page = os.path.join(folder, "line.docx"), os.path.join(folder, "line.png")
+                d = docx.Document()
+                run = d.add_paragraph().add_run(HOST_FACE_LINE)
+                run.font.name, run.font.size = face, Pt(20)
+                d.save(document)
+                done = subprocess.run([TOOL, "render", "--page", "1", "--output", page, document],
+                                      capture_output=True, text=True, timeout=300)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                with Image.open(page) as drawn:
+                    dpi = drawn.width * 72 / 612
+                    grey = 255 - numpy.asarray(drawn.convert("L"), dtype=numpy.float64)
+                rows = numpy.where((grey > 96).any(axis=1))[0]
+                line = numpy.split(rows, numpy.where(numpy.diff(rows) > 10)[0] + 1)[0]
+                ours[face] = ink_of(grey[line[0]:line[-1] + 1])
+            peers = {face: host_face_line(face, dpi, 20) for face in HOST_FACES}
+            for face in HOST_FACES:
+                with self.subTest(face=face):
+                    self.assertLessEqual(abs(ours[face].shape[1] - peers[face].shape[1]), 3,
+                                         (ours[face].shape, peers[face].shape))
+                    alike = {other: likeness(ours[face], peers[other]) for other in HOST_FACES}
+                    self.assertGreater(alike[face], 0.93, alike)
+                    self.assertGreater(alike[face] - max(v for k, v in alike.items() if k != face), 0.05, alike)
 
 
 if __name__ == "__main__":

@@ -19,6 +19,7 @@
 #include "docx/docx_text_att.h"
 #include "ebase/bstring.h"
 #include "ebase/tq_units.h"
+#include "fonts/symbol_characters.h"
 #include "wordproc/bullet.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/imported_lines.h"
@@ -785,12 +786,27 @@ void CDocxConv::createBullet(CDocxPara* para)
     std::u16string front, number, back;
     CDocxTextAtt numberAtt(loader, false);
     numberAtt.setData(para->paraAtt->styleTextAtt);
-    numberAtt.setDataFotBullet(level->textAtt != nullptr ? level->textAtt : para->paraAtt->markTextAtt);
-    const uint16_t id = getTextID(&numberAtt);
+    const CDocxrFonts textFonts = numberAtt.fonts;
+    const CDocxTextAtt* markAtt = level->textAtt != nullptr ? level->textAtt : para->paraAtt->markTextAtt;
+    numberAtt.setDataFotBullet(markAtt);
     std::u16string shown;
     if (format == 127) {
+        // A bullet of a symbol face reads and draws as the character that face shows at its
+        // code, in the text's own face (the engine's symbol faces give what that lacks).
+        SymbolSet set{};
+        const bool symbolFace = markAtt != nullptr && SymbolSetOfName(markAtt->fonts.names[CDocxrFonts::kAscii], &set);
+        bool mapped = false;
         for (char16_t c : DocxUtf16(level->levelText)) {
-            shown.push_back(c >= 0xF000 && c <= 0xF0FF ? static_cast<char16_t>(c & 0xFF) : c);
+            const char32_t character = symbolFace ? SymbolSetCharacter(set, c) : 0;
+            if (character != 0 && character <= 0xFFFF) {
+                shown.push_back(static_cast<char16_t>(character));
+                mapped = true;
+            } else {
+                shown.push_back(c >= 0xF000 && c <= 0xF0FF ? static_cast<char16_t>(c & 0xFF) : c);
+            }
+        }
+        if (mapped) {
+            numberAtt.fonts = textFonts;
         }
     } else {
         int32_t counters[9];
@@ -801,6 +817,7 @@ void CDocxConv::createBullet(CDocxPara* para)
     if (shown.empty()) {
         return;
     }
+    const uint16_t id = getTextID(&numberAtt);
     shown.push_back(kTab);
     if (!InsertListNumber(paraFirstLine, shown, id)) {
         memoryShort = true;

@@ -20,6 +20,7 @@
 #include "font_units.h"
 #include "fonts/fennik_font.h"
 #include "fonts/font_data.h"
+#include "fonts/host_faces.h"
 
 FT_Library gTTF_library = nullptr;
 
@@ -55,10 +56,10 @@ FT_Error NewLibrary()
     return 0;
 }
 
-FT_Face NewMemoryFace(const uint8_t* data, int32_t size)
+FT_Face NewMemoryFace(const uint8_t* data, int32_t size, int index = 0)
 {
     FT_Face face = nullptr;
-    if (data == nullptr || size <= 0 || FT_New_Memory_Face(gTTF_library, data, size, 0, &face) != 0) {
+    if (data == nullptr || size <= 0 || FT_New_Memory_Face(gTTF_library, data, size, index, &face) != 0) {
         return nullptr;
     }
     return face;
@@ -108,6 +109,10 @@ FennikFont::~FennikFont()
             FT_Done_Face(face);
             face = nullptr;
         }
+    }
+    for (int i = 0; i < hostFaceCount; ++i) {
+        FT_Done_Face(hostFaces[i]);
+        hostFaces[i] = nullptr;
     }
     TqFontSysFree(charmapIndex);
     if (glyphCache != nullptr) {
@@ -273,6 +278,43 @@ void FennikFont::ForEachActiveFace(Visit visit)
     if (familySlot >= 0 && familyFaces[familySlot] != nullptr) {
         visit(familyFaces[familySlot]);
     }
+    for (int i = 0; i < hostFaceCount; ++i) {
+        visit(hostFaces[i]);
+    }
+}
+
+int32_t FennikFont::HostFaceSlot(const HostFaceMatch* match)
+{
+    for (int i = 0; i < hostFaceCount; ++i) {
+        if (hostFaceMatches[i] == match || (hostFaceMatches[i]->face.file == match->face.file &&
+                                            hostFaceMatches[i]->face.index == match->face.index)) {
+            return i;
+        }
+    }
+    // A document naming more faces than the slots hold draws the rest in the fallback faces.
+    if (hostFaceCount == kHostFaces || gTTF_library == nullptr) {
+        return -1;
+    }
+    // The bytes live as long as the process, as the built-in faces' do.
+    const std::span<const uint8_t> bytes = HostFaceBytes(*match);
+    FT_Face face = bytes.size() <= INT32_MAX
+                       ? NewMemoryFace(bytes.data(), static_cast<int32_t>(bytes.size()), match->face.index)
+                       : nullptr;
+    if (face == nullptr) {
+        return -1;
+    }
+    if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) {
+        FT_Done_Face(face);
+        return -1;
+    }
+    // The size and slant every face in use has now.
+    const auto px = static_cast<FT_UInt>(std::max(pixelHeight, 1));
+    FT_Set_Pixel_Sizes(face, px, px);
+    FT_Matrix shear = {kOne, italic != 0 ? kShear : 0, 0, kOne};
+    FT_Set_Transform(face, &shear, nullptr);
+    hostFaces[hostFaceCount] = face;
+    hostFaceMatches[hostFaceCount] = match;
+    return hostFaceCount++;
 }
 
 // ---- names ----
@@ -320,10 +362,11 @@ int32_t FennikFont::SetFontName(const uint16_t* name, int32_t length)
             return family;
         }
         std::snprintf(nameCP, sizeof(nameCP), "%s", converted);
+        NoteNameKinds();
     }
     const int utf8 = FennikWideCharToUTF8(shortName, shortLength, hostName, static_cast<int>(sizeof(hostName)) - 1);
     hostName[utf8 > 0 && utf8 < static_cast<int>(sizeof(hostName)) ? utf8 : 0] = 0;
-    hostRowsLooked[0] = hostRowsLooked[1] = false;
+    hostMatchesLooked[0] = hostMatchesLooked[1] = false;
     family = 0;
     ForgetNarrowLimit();
     if (shortLength == 0) {
@@ -396,27 +439,46 @@ bool FennikFont::NameIs(const char* const* names) const
     return false;
 }
 
-bool FennikFont::IsJapaneseFont() const
-{
-    return std::strcmp(nameCP, "MS PMincho") == 0 || std::strcmp(nameCP, MsPGothicCodePage()) == 0;
-}
-
-int FennikFont::GetSpecialFontFlag() const
+void FennikFont::NoteNameKinds()
 {
     static const char* const dingbats[] = {"Wingdings",   "wingdings", "Wingdings 2", "wingdings 2", "Wingdings 3",
                                            "wingdings 3", "Webdings",  "webdings",    nullptr};
     static const char* const symbols[] = {"Symbol", "symbol", nullptr};
-    if (family == 107 || NameIs(dingbats)) {
-        return 2;
-    }
-    return NameIs(symbols) ? 1 : 0;
+    static const char* const wingdings23[] = {"Wingdings 2", "wingdings 2", "Wingdings 3", "wingdings 3", nullptr};
+    static const char* const webdings[] = {"Webdings", "webdings", nullptr};
+    nameKinds.dingbat = NameIs(dingbats);
+    nameKinds.symbol = NameIs(symbols);
+    nameKinds.wingdings23 = NameIs(wingdings23);
+    nameKinds.webdings = NameIs(webdings);
+    nameKinds.japanese = std::strcmp(nameCP, "MS PMincho") == 0 || std::strcmp(nameCP, MsPGothicCodePage()) == 0;
+    namedFacesOf = -1;
 }
 
-bool FennikFont::IsWingdings23Name() const
+uint32_t FennikFont::NamedFaces()
 {
-    static const char* const names[] = {"Wingdings 2", "wingdings 2", "Wingdings 3", "wingdings 3", nullptr};
-    return NameIs(names);
+    if (namedFacesOf != faceCount) {
+        namedFaces = 0;
+        for (int i = 0; i < faceCount; ++i) {
+            if (isFamilyFontName(nameCP, faces[i]->family_name, faces[i]->style_name)) {
+                namedFaces |= 1u << i;
+            }
+        }
+        namedFacesOf = faceCount;
+    }
+    return namedFaces;
 }
+
+bool FennikFont::IsJapaneseFont() const { return nameKinds.japanese; }
+
+int FennikFont::GetSpecialFontFlag() const
+{
+    if (family == 107 || nameKinds.dingbat) {
+        return 2;
+    }
+    return nameKinds.symbol ? 1 : 0;
+}
+
+bool FennikFont::IsWingdings23Name() const { return nameKinds.wingdings23; }
 
 uint32_t FennikFont::GetWingdingMatchTable(uint32_t c) const { return c == 164 && IsWingdings23Name() ? 112 : c; }
 
@@ -424,6 +486,9 @@ uint32_t FennikFont::DingbatSubstitute(uint32_t c) const { return c == 164 ? Get
 
 bool FennikFont::SelectWindowsCharmap(FT_Face face, int32_t faceIndex)
 {
+    if (IsHostFaceIndex(faceIndex)) {
+        return face->charmap != nullptr;
+    }
     int index = faceIndex >= 0 && faceIndex < kMaxFaces ? charmapIndex[faceIndex] : 0;
     return index < face->num_charmaps && FT_Set_Charmap(face, face->charmaps[index]) == 0;
 }
@@ -634,6 +699,10 @@ FT_Face FennikFont::GetFontFace(uint32_t c, bool /*tableCharacter*/, int32_t* in
         *colour16 = static_cast<uint16_t>((colourRGB[0] >> 3) << 11 | (colourRGB[1] >> 2) << 5 | (colourRGB[2] >> 3));
     }
     loadFlags = FT_LOAD_NO_HINTING | FT_LOAD_RENDER;
+    if (FT_Face host = HostFaceDrawing(c, index)) {
+        lowerText = 0;
+        return host;
+    }
     if (IsEmFamilyFontCode(c)) {
         if (FT_Face face = GetFamilyFontFace()) {
             return face;
@@ -646,8 +715,8 @@ FT_Face FennikFont::GetFontFace(uint32_t c, bool /*tableCharacter*/, int32_t* in
     if (faceCount > 1) {
         int special = GetSpecialFontFlag();
         for (int i = 0; i < faceCount && chosen < 0; ++i) {
-            bool named = isFamilyFontName(nameCP, faces[i]->family_name, faces[i]->style_name) ||
-                         (special == 1 && i == symbolFaceIndex) || (special == 2 && i == dingbatFaceIndex);
+            bool named = (NamedFaces() & (1u << i)) != 0 || (special == 1 && i == symbolFaceIndex) ||
+                         (special == 2 && i == dingbatFaceIndex);
             if (named && (special != 0 || FT_Get_Char_Index(faces[i], c) != 0)) {
                 chosen = i;
             }
@@ -702,7 +771,9 @@ int FennikFont::FTLoadChar(FT_Face face, uint32_t c, int32_t flags, int32_t face
     }
     FT_GlyphSlot slot = face->glyph;
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-        if (bold != 0 && slot->outline.n_points > 0) {
+        // A host face bold by design is the bold its widths were measured from.
+        const bool boldByDesign = IsHostFaceIndex(faceIndex) && (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+        if (bold != 0 && !boldByDesign && slot->outline.n_points > 0) {
             const FT_Pos strength = face->size->metrics.x_ppem * 192 / 100;
             FT_Outline_Embolden(&slot->outline, strength);
             // Emboldening keeps the left edge and grows the glyph rightwards by the

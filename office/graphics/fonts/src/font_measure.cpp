@@ -137,7 +137,9 @@ int32_t FennikFont::GetTableWidth(uint32_t c, bool useBase)
 {
     int column = IsCjk(c) ? 96 : IsHangul(c) ? 97 : (c >= 32 && c <= 127 ? static_cast<int>(c) - 32 : 0);
     int fixedColumn = IsCjk(c) ? 1 : IsHangul(c) ? 2 : 0;
-    if (familySlot != -1) {
+    // A family face or the host's face draws the glyph at its own width: nothing to fit from
+    // the base face's.
+    if (familySlot != -1 || (useBase && HostFaceDrawing(c, nullptr) != nullptr)) {
         useBase = false;
     }
     int32_t entry = 0;
@@ -187,17 +189,42 @@ int32_t FennikFont::MatchedFaceSpace()
 // draws it with would, not as the row of the name before it or the base face's, which
 // describe other faces. Glyphs drawn by another face are fitted to these widths as to any
 // row's.
-const int16_t* FennikFont::HostRow()
+const HostFaceMatch* FennikFont::HostMatch()
 {
     if (nameHasRow || matchedFace != -1 || hostName[0] == 0) {
         return nullptr;
     }
     const int kind = bold != 0 ? 1 : 0;
-    if (!hostRowsLooked[kind]) {
-        hostRows[kind] = HostFaceWidthRow(hostName, bold != 0);
-        hostRowsLooked[kind] = true;
+    if (!hostMatchesLooked[kind]) {
+        hostMatches[kind] = HostFaceMatchOf(hostName, bold != 0);
+        hostMatchSlots[kind] = hostMatches[kind] != nullptr ? HostFaceSlot(hostMatches[kind]) : -1;
+        hostMatchesLooked[kind] = true;
     }
-    return hostRows[kind];
+    return hostMatches[kind];
+}
+
+const int16_t* FennikFont::HostRow()
+{
+    const HostFaceMatch* match = HostMatch();
+    return match != nullptr ? match->widths : nullptr;
+}
+
+// The glyphs of a name measured by its host match are that face's own: no other face fitted
+// to its widths.
+FT_Face FennikFont::HostFaceDrawing(uint32_t c, int32_t* index)
+{
+    // The symbol and dingbat names keep their own faces, which place glyphs as those faces do.
+    if (HostMatch() == nullptr || GetSpecialFontFlag() != 0) {
+        return nullptr;
+    }
+    const int32_t slot = hostMatchSlots[bold != 0 ? 1 : 0];
+    if (slot < 0 || FT_Get_Char_Index(hostFaces[slot], c) == 0) {
+        return nullptr;
+    }
+    if (index != nullptr) {
+        *index = kMaxFaces + slot;
+    }
+    return hostFaces[slot];
 }
 
 int32_t FennikFont::GetFontRatiobyWidth(int32_t width, int32_t target)
@@ -632,8 +659,7 @@ int32_t FennikFont::DrawString(TqTextTarget* dc, int32_t x, int32_t y, const uin
     if (rotation != 0) {
         RotatebyAngle(0, 0);
     }
-    static const char* const webdings[] = {"Webdings", "webdings", nullptr};
-    const bool allWebdings = NameIs(webdings);
+    const bool allWebdings = nameKinds.webdings;
     const bool wingdings23 = IsWingdings23Name();
     int32_t pen = 0;
     for (int32_t i = 0; i < count; ++i) {

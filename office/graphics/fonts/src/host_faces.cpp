@@ -4,12 +4,13 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <array>
+#include <iterator>
 #include <cmath>
 #include <map>
 #include <mutex>
 #include <utility>
 
+#include "font_file_region.h"
 #include "font_width_tables.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -20,8 +21,10 @@ namespace {
 
 // A hostile file's thousands of names are measured again rather than kept.
 constexpr size_t kKeptFamilies = 4096;
+// The files read for drawing: each manager opens a few, and a file read is kept.
+constexpr size_t kKeptFiles = 64;
 
-using WidthRow = std::array<int16_t, kTableColumns>;
+static_assert(sizeof(HostFaceMatch::widths) / sizeof(int16_t) == kTableColumns);
 
 // fontconfig's configuration, loaded once and kept for the process: what it holds is linked
 // by offsets LeakSanitizer cannot follow, so that load alone is hidden from the leak check.
@@ -47,7 +50,7 @@ int16_t Advance(FT_Face face, uint32_t c)
 }
 
 // The row of the face in the file, or false when it does not open as a scalable face.
-bool MeasureRow(const HostFace& host, WidthRow& row)
+bool MeasureRow(const HostFace& host, int16_t (&row)[kTableColumns])
 {
     bool measured = false;
     ReadHostFace(host, [&](FT_Face face) {
@@ -115,21 +118,37 @@ bool ReadHostFace(const HostFace& host, const std::function<void(FT_Face)>& read
     return opened;
 }
 
-const int16_t* HostFaceWidthRow(const std::string& family, bool bold)
+const HostFaceMatch* HostFaceMatchOf(const std::string& family, bool bold)
 {
     static std::mutex lock;
-    // Nodes of a map stay where they are: the rows handed out outlive later insertions.
-    static std::map<std::pair<std::string, bool>, std::pair<bool, WidthRow>> known;
+    // Nodes of a map stay where they are: the matches handed out outlive later insertions.
+    static std::map<std::pair<std::string, bool>, std::pair<bool, HostFaceMatch>> known;
     const std::lock_guard<std::mutex> hold(lock);
     const auto key = std::make_pair(family, bold);
     if (const auto found = known.find(key); found != known.end()) {
-        return found->second.first ? found->second.second.data() : nullptr;
+        return found->second.first ? &found->second.second : nullptr;
     }
     if (known.size() >= kKeptFamilies) {
         return nullptr;
     }
-    WidthRow row{};
-    const bool measured = MeasureRow(HostFaceOf(family, bold), row);
-    const auto kept = known.emplace(key, std::make_pair(measured, row)).first;
-    return measured ? kept->second.second.data() : nullptr;
+    HostFaceMatch match;
+    match.face = HostFaceOf(family, bold);
+    const bool measured = MeasureRow(match.face, match.widths);
+    const auto kept = known.emplace(key, std::make_pair(measured, std::move(match))).first;
+    return measured ? &kept->second.second : nullptr;
+}
+
+std::span<const uint8_t> HostFaceBytes(const HostFaceMatch& match)
+{
+    static std::mutex lock;
+    static std::map<std::string, FontFileRegion> read;
+    const std::lock_guard<std::mutex> hold(lock);
+    if (const auto found = read.find(match.face.file); found != read.end()) {
+        return found->second.Bytes(0);
+    }
+    FontFileRegion region({match.face.file});
+    if (region.Refused() || read.size() >= kKeptFiles) {
+        return {};
+    }
+    return read.emplace(match.face.file, std::move(region)).first->second.Bytes(0);
 }

@@ -26,6 +26,8 @@ struct DrawnGlyph {
     int32_t left;
     uint32_t colour;
     uint16_t colour16;
+    int32_t top;
+    std::vector<uint8_t> bits;  // the record's rows, GlyphRowBytes each
 };
 
 class RecordingTarget : public TqTextTarget {
@@ -36,7 +38,9 @@ public:
     void drawBitmapText(int32_t x, int32_t y, const FENNIK_BITMAP_FONT* glyph, uint32_t colour,
                         uint16_t colour16) override
     {
-        drawn.push_back({x, y, glyph->width, glyph->rows, glyph->left, colour, colour16});
+        const size_t n = static_cast<size_t>(GlyphRowBytes(*glyph)) * static_cast<size_t>(glyph->rows);
+        drawn.push_back({x, y, glyph->width, glyph->rows, glyph->left, colour, colour16, glyph->top,
+                         std::vector<uint8_t>(glyph->bits, glyph->bits + n)});
     }
     std::vector<DrawnGlyph> drawn;
 

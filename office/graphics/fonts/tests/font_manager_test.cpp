@@ -151,13 +151,56 @@ TEST_F(Manager, SymbolTextLoadsThePrivateUseGlyphs)
         int32_t index = -1;
         FT_Face face = font().GetFontFace(c, false, &index, nullptr);
         ASSERT_EQ(index, font().symbolFaceIndex) << c;
-        ASSERT_EQ(font().FTLoadChar(face, c, FT_LOAD_NO_HINTING, index), 0) << c;
-        EXPECT_EQ(face->glyph->glyph_index, FT_Get_Char_Index(symbol, 0xF000 | c)) << c;
+        // Codes 127 to 159 show nothing in the symbol set; the printable ASCII codes all show.
+        const bool shown = FT_Get_Char_Index(symbol, 0xF000 | c) != 0;
+        EXPECT_TRUE(shown || c >= 127) << c;
+        ASSERT_EQ(font().FTLoadChar(face, c, FT_LOAD_NO_HINTING, index), shown ? 0 : -1) << c;
+        if (shown) {
+            EXPECT_EQ(face->glyph->glyph_index, FT_Get_Char_Index(symbol, 0xF000 | c)) << c;
+        }
     }
     const char16_t wingdings[] = u"Wingdings";
     EXPECT_EQ(font().IsFontFace(reinterpret_cast<const uint16_t*>(wingdings), 9, 0x6C), 1);
     EXPECT_EQ(font().IsFontFace(reinterpret_cast<const uint16_t*>(u"NanumGothic"), 11, 0xAC00), 1);
     EXPECT_EQ(font().IsFontFace(reinterpret_cast<const uint16_t*>(u"NanumGothic"), 11, 0x2701), 0);
+}
+
+// A code of the symbol or dingbat face draws the character that face shows there, as DejaVu
+// Sans draws it (the engine's faces are made of its glyphs): a Symbol bullet is a bullet.
+// (Codes 33 to 127 are fitted to the name's width row, and drawn so.)
+TEST_F(Manager, SymbolAndDingbatCodesDrawTheirCharacters)
+{
+    Start(PlatformFontFolder());
+    const struct Row {
+        const char16_t* name;
+        uint32_t code;
+        char16_t shown;
+    } rows[] = {
+        {u"Symbol", 0xB7, u'\u2022'},    {u"Symbol", 0xF0B7, u'\u2022'},    {u"Symbol", 0xE5, u'\u2211'},
+        {u"Symbol", 0xA7, u'\u2663'},    {u"Symbol", 0xD8, u'\u00AC'},      {u"Symbol", 0xF061, u'\u03B1'},
+        {u"Wingdings", 0xA7, u'\u25AA'}, {u"Wingdings", 0xF0D8, u'\u27A2'}, {u"Wingdings", 0x76, u'\u2756'},
+        {u"Wingdings", 0xFC, u'\u2713'}, {u"Wingdings", 0x6E, u'\u25A0'},   {u"Wingdings", 0x71, u'\u2751'},
+        {u"Wingdings", 0xA8, u'\u25FB'}, {u"Wingdings", 0x9F, u'\u2022'},
+    };
+    SetFontSize_UTF(manager, 40, 1000);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << std::hex << r.code);
+        RecordingTarget ours;
+        SetName(r.name);
+        DrawChar_UTF(manager, &ours, 0, 0, r.code);
+        RecordingTarget dejavu;
+        SetName(u"DejaVu Sans");
+        DrawChar_UTF(manager, &dejavu, 0, 0, r.shown);
+        ASSERT_EQ(ours.drawn.size(), 1u);
+        ASSERT_EQ(dejavu.drawn.size(), 1u);
+        EXPECT_EQ(ours.drawn[0].bits, dejavu.drawn[0].bits);
+        EXPECT_EQ(ours.drawn[0].width, dejavu.drawn[0].width);
+        EXPECT_EQ(ours.drawn[0].top, dejavu.drawn[0].top);
+    }
+    SetName(u"");
+    RecordingTarget fallback;
+    DrawChar_UTF(manager, &fallback, 0, 0, 0x2756);
+    ASSERT_EQ(fallback.drawn.size(), 1u) << "a dingbat of a text face's run is found in the dingbat face";
 }
 
 TEST_F(Manager, UnitSystemsSizeTheGlyphs)

@@ -4,12 +4,14 @@
 // ratios, workbook italics, skipped and missing characters, dingbats and the drawing
 // effects, all through a target that records each glyph drawn.
 #include <filesystem>
+#include <iomanip>
 #include <sstream>
 
 #include "../src/font_width_tables.h"
 #include "font_fixture.h"
 #include "fonts/font_seams.h"
 #include "rt/engine_hooks.h"
+#include "scratch_folder.h"
 
 namespace fonts_testing {
 namespace {
@@ -520,6 +522,113 @@ TEST_F(Measure, LettersOfNamesWithoutAWidthRowAreTheHostFaces)
             EXPECT_EQ(GetFontCharWidth_UTF(manager, static_cast<uint8_t>(c)), expected);
         }
         SetFontBold_UTF(manager, 0);
+    }
+}
+
+// A name without a width row draws in the face its widths were measured from: each glyph
+// as freetype-py renders the face fc-match gives the name (its bold face for bold), unhinted,
+// bit for bit, and the pen moved by that face's advance, upright and slanted.
+TEST_F(Measure, NamesWithoutAWidthRowDrawInTheHostFace)
+{
+    if (base_testing::EngineFilesOnDevice()) {
+        GTEST_SKIP() << "a device reads only its own files, and the host's faces are none of them";
+    }
+    StartWithoutLiberation();
+    const int px = 37;
+    const std::u16string text = u"Quartz figs, 7 Jacks! \u00E9\u00DF";
+    const struct Row {
+        const char16_t* name;
+        const char* family;
+        bool bold;
+        bool italic;
+    } rows[] = {
+        {u"DejaVu Serif", "DejaVu Serif", false, false},
+        {u"Carlito", "Carlito", false, false},
+        {u"Carlito", "Carlito", true, false},
+        {u"Caladea", "Caladea", false, false},
+        {u"Caladea", "Caladea", true, false},
+        {u"Carlito", "Carlito", false, true},
+        {u"Nonesuch Sans", "Nonesuch Sans", false, false},
+    };
+    for (const Row& r : rows) {
+        const std::u16string name(r.name);
+        SCOPED_TRACE(testing::Message() << std::string(name.begin(), name.end()) << (r.bold ? " bold" : "")
+                                        << (r.italic ? " italic" : ""));
+        SetName(u"");
+        SetName(u"Arial");  // a row before it, which the host face's widths replace
+        SetName(r.name);
+        SetFontBold_UTF(manager, r.bold ? 1 : 0);
+        SetFontItalic_UTF(manager, r.italic ? 1 : 0);
+        SetFontSize_UTF(manager, px, 1000);
+        RecordingTarget dc;
+        Draw(dc, text);
+        std::ostringstream program;
+        program << "import subprocess, freetype\n"
+                   "file = subprocess.run(['fc-match', '-f', '%{file}', '"
+                << r.family << ":style=" << (r.bold ? "Bold" : "Regular")
+                << "'], capture_output=True, text=True, check=True).stdout\n"
+                   "face = freetype.Face(file)\n"
+                   "face.set_pixel_sizes(0, "
+                << px << ")\n";
+        if (r.italic) {
+            program << "face.set_transform(freetype.Matrix(0x10000, 0x4000, 0, 0x10000), freetype.Vector(0, 0))\n";
+        }
+        program << "for c in [";
+        for (char16_t c : text) {
+            program << static_cast<int>(c) << ",";
+        }
+        program
+            << "]:\n"
+               "    face.load_char(chr(c), freetype.FT_LOAD_RENDER | freetype.FT_LOAD_NO_HINTING)\n"
+               "    g = face.glyph\n"
+               "    b = g.bitmap\n"
+               "    rows = [bytes(b.buffer[i * b.pitch:i * b.pitch + b.width]).hex() for i in range(b.rows)]\n"
+               "    print(c, g.advance.x / 64, g.bitmap_left, g.bitmap_top, b.width, b.rows, ':'.join(rows) or '-')\n";
+        std::istringstream lines(RunPython(program.str()));
+        size_t drawnIndex = 0;
+        // The peer's pen since the glyph before, and the blanks passed: each width is held in
+        // 1/200 em and cut to whole pixels, a pixel and a little off at most.
+        double moved = 0;
+        int blanks = 0;
+        int32_t lastX = 100;
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream fields(line);
+            int c = 0;
+            double advance = 0;
+            int left = 0, top = 0, width = 0, height = 0;
+            std::string bits;
+            fields >> c >> advance >> left >> top >> width >> height >> bits;
+            SCOPED_TRACE(c);
+            if (c == ' ') {
+                moved += advance;
+                ++blanks;
+                continue;
+            }
+            ASSERT_LT(drawnIndex, dc.drawn.size());
+            const DrawnGlyph& g = dc.drawn[drawnIndex++];
+            EXPECT_NEAR(g.x - lastX, moved, 1.1 * (1 + blanks)) << "the pen moves by the face's advances";
+            lastX = g.x;
+            moved = 0;
+            blanks = 0;
+            EXPECT_EQ(g.left, left);
+            EXPECT_EQ(g.top, px - top);
+            ASSERT_EQ(g.width, width);
+            ASSERT_EQ(g.rows, height);
+            std::ostringstream ours;
+            const size_t rowBytes = g.rows > 0 ? g.bits.size() / static_cast<size_t>(g.rows) : 0;
+            for (int y = 0; y < g.rows; ++y) {
+                ours << (y > 0 ? ":" : "");
+                for (int x = 0; x < g.width; ++x) {
+                    ours << std::hex << std::setw(2) << std::setfill('0')
+                         << static_cast<int>(g.bits[static_cast<size_t>(y) * rowBytes + static_cast<size_t>(x)]);
+                }
+            }
+            EXPECT_EQ(ours.str(), bits) << "the face's own glyph, not another fitted to its width";
+            moved = advance;
+        }
+        EXPECT_EQ(drawnIndex, dc.drawn.size());
+        SetFontBold_UTF(manager, 0);
+        SetFontItalic_UTF(manager, 0);
     }
 }
 

@@ -1,40 +1,44 @@
 #!/usr/bin/python3
 """Makes the engine's symbol and dingbat faces, "HYSymbol" and "HYWingding", from a DejaVu
-face: glyphs of DejaVu's symbols and dingbats placed at U+F020 to U+F0FF, where symbol faces
-keep their glyphs, under a Windows symbol charmap (platform 3, encoding 0) and a Unicode one.
+face: at U+F020 to U+F0FF, where symbol faces keep their glyphs, the DejaVu glyph of the
+character each code shows (the tables of src/symbol_characters.cpp), under a Windows symbol
+charmap (platform 3, encoding 0) and a Unicode one; the Unicode maps also give each glyph
+past U+00FF at its own character, so text naming another face finds it there.
 
-usage: make_symbol_faces.py DEJAVU_TTF OUTPUT_FOLDER
+usage: make_symbol_faces.py DEJAVU_TTF SYMBOL_CHARACTERS_CPP OUTPUT_FOLDER
 """
 import os
+import re
 import sys
 
 from fontTools.ttLib import TTFont
 from fontTools.ttLib.tables._c_m_a_p import cmap_format_4
 from fontTools.subset import Subsetter, Options
 
-# Source characters for codes 0x20 to 0xFF of each face, in order; code 0x20 is a space.
-SYMBOL_SOURCES = (
-    [0x20] + list(range(0x21, 0x7F)) + [0x20AC] + list(range(0x391, 0x3A2)) + list(range(0x3A3, 0x3AA))
-    + list(range(0x3B1, 0x3CA)) + list(range(0x2190, 0x21FF)) + list(range(0x2200, 0x22FF))
-)
-DINGBAT_SOURCES = [0x20] + list(range(0x2701, 0x27BF)) + list(range(0x2600, 0x26FF))
-
 FACES = (
-    ("HYSymbol", "HYSymbol.ttf", SYMBOL_SOURCES),
-    ("HYWingding", "HYWingding.ttf", DINGBAT_SOURCES),
+    ("HYSymbol", "HYSymbol.ttf", "kSymbolCharacters"),
+    ("HYWingding", "HYWingding.ttf", "kDingbatCharacters"),
 )
 
 
-def make_face(dejavu, family, sources, out_path):
+def read_characters(source, table):
+    """The 224 characters of codes 0x20 to 0xFF the C++ table gives (0 for none)."""
+    body = re.search(r"%s\[224\] = \{(.*?)\};" % table, source, re.S).group(1)
+    characters = [int(v, 16) for v in re.findall(r"0x([0-9A-Fa-f]+)", body)]
+    if len(characters) != 224:
+        raise ValueError("%s holds %d characters, not 224" % (table, len(characters)))
+    return characters
+
+
+def make_face(dejavu, family, characters, out_path):
     font = TTFont(dejavu)
     unicode_map = font.getBestCmap()
     codes = {}
-    for source in sources:
-        if len(codes) == 0xE0:
-            break
-        glyph = unicode_map.get(source)
+    for code, character in enumerate(characters, 0x20):
+        glyph = unicode_map.get(character) if character else None
         if glyph is not None:
-            codes[0xF020 + len(codes)] = glyph
+            codes[0xF000 + code] = glyph
+    own = {c: unicode_map[c] for c in characters if c > 0xFF and c in unicode_map}
     keep = sorted(set(codes.values()) | {".notdef"})
     options = Options()
     options.glyph_names = True
@@ -49,7 +53,7 @@ def make_face(dejavu, family, sources, out_path):
     for platform, encoding in ((3, 0), (3, 1), (0, 3)):
         table = cmap_format_4(4)
         table.platformID, table.platEncID, table.language = platform, encoding, 0
-        table.cmap = dict(codes)
+        table.cmap = dict(codes) if encoding == 0 else {**codes, **own}
         tables.append(table)
     font["cmap"].tables = tables
     names = font["name"]
@@ -66,13 +70,15 @@ def make_face(dejavu, family, sources, out_path):
 
 
 def main(argv):
-    if len(argv) != 3 or argv[1] in ("-h", "--help"):
+    if len(argv) != 4 or argv[1] in ("-h", "--help"):
         sys.stdout.write(__doc__)
         return 0 if len(argv) == 2 else 2
-    dejavu, folder = argv[1], argv[2]
+    dejavu, tables, folder = argv[1], argv[2], argv[3]
+    with open(tables, encoding="utf-8") as f:
+        source = f.read()
     os.makedirs(folder, exist_ok=True)
-    for family, file_name, sources in FACES:
-        make_face(dejavu, family, sources, os.path.join(folder, file_name))
+    for family, file_name, table in FACES:
+        make_face(dejavu, family, read_characters(source, table), os.path.join(folder, file_name))
     return 0
 
 

@@ -12,6 +12,7 @@
 #include "fonts/text_target.h"
 
 class BFont;
+struct HostFaceMatch;
 
 // Objects that live in the font pool.
 class TqSysBase {
@@ -45,6 +46,8 @@ class FennikFont : public TqSysBase {
 public:
     static constexpr int kMaxFaces = 30;
     static constexpr int kFamilySlots = 8;
+    // Files the host draws names without a width row with, opened as names ask for them.
+    static constexpr int kHostFaces = 16;
 
     FennikFont();
     virtual ~FennikFont();
@@ -146,8 +149,13 @@ public:
     // stands in: that face's own space, in device pixels at the width ratio; -1 in every
     // other state.
     int32_t MatchedFaceSpace();
-    // The host face's row for the name and boldness in use, or null (see hostRows).
+    // The host's match for the name and boldness in use, or null (see hostMatches); its row.
+    const HostFaceMatch* HostMatch();
     const int16_t* HostRow();
+    // The host face drawing c under the name in use, the one its widths were measured from,
+    // with its glyph index for the cache key (past every loaded face's); null when the name
+    // has a width row or a loaded face, or the match has no glyph for c.
+    FT_Face HostFaceDrawing(uint32_t c, int32_t* index);
 
     FT_Face faces[kMaxFaces] = {};
     int32_t faceCount = 0;
@@ -190,14 +198,34 @@ public:
     // The face the name now in nameCP matched when it was searched: what a repeated name
     // restores, also after an empty or ignored name between the two.
     int32_t nameMatchedFace = -1;
+    // What the name in nameCP is, and the loaded faces it names (a bit a face, for the
+    // `namedFacesOf` faces loaded when they were found): worked out once a name, not for
+    // every glyph drawn.
+    struct NameKinds {
+        bool dingbat = false;
+        bool symbol = false;
+        bool wingdings23 = false;
+        bool webdings = false;
+        bool japanese = false;
+    } nameKinds;
+    uint32_t namedFaces = 0;
+    int32_t namedFacesOf = -1;
+    static_assert(kMaxFaces <= 32, "a bit of namedFaces a face");
     // Whether the name in nameCP has a width row of its own (a name without one keeps the
     // row of the name before it, which does not describe the face the name matched).
     bool nameHasRow = false;
-    // The name in nameCP in UTF-8, and the rows (regular, bold) of the face the host matches
-    // to it, which measure a name without a width row: null when none, looked up once a name.
+    // The name in nameCP in UTF-8, and the matches (regular, bold) of the face the host draws
+    // it with, which measure and draw a name without a width row: null when none, looked up
+    // once a name.
     char hostName[769] = {};
-    const int16_t* hostRows[2] = {};
-    bool hostRowsLooked[2] = {};
+    const HostFaceMatch* hostMatches[2] = {};
+    int32_t hostMatchSlots[2] = {-1, -1};  // the host face of each, or -1
+    bool hostMatchesLooked[2] = {};
+    // The host faces opened (sized and transformed as every loaded face), each once whatever
+    // names match it, and the match each was opened for.
+    FT_Face hostFaces[kHostFaces] = {};
+    const HostFaceMatch* hostFaceMatches[kHostFaces] = {};
+    int32_t hostFaceCount = 0;
     char fontFilePath[1024] = {};
     Font_MEMIDHash* glyphCache = nullptr;
     uint8_t hashKey[kGlyphKeySize] = {};
@@ -221,6 +249,10 @@ private:
     template <class Visit>
     void ForEachActiveFace(Visit visit);
     int32_t DefaultFaceIndex() const;
+    // The slot of the host face opened for `match` (opened now if need be), or -1.
+    int32_t HostFaceSlot(const HostFaceMatch* match);
+    // Whether the glyph index names a host face; such faces keep their Unicode map.
+    static bool IsHostFaceIndex(int32_t index) { return index >= kMaxFaces; }
     FT_Face FaceAt(int32_t index) const;
     void ForgetNarrowLimit() { narrowGlyphLimit = 0; }
     // Rotation 0, and the faces' transform back to upright (the italic shear or none).
@@ -247,6 +279,9 @@ private:
     uint32_t SymbolSetSubstitute(uint32_t c) const;
     void DrawGlyph(TqTextTarget* dc, const FENNIK_BITMAP_FONT* glyph, int32_t x, int32_t y, bool effects);
     bool NameIs(const char* const* names) const;
+    // Works out nameKinds for the name now in nameCP.
+    void NoteNameKinds();
+    uint32_t NamedFaces();
     // The names under which every character is measured and drawn as the dingbat 108
     // (164 as 112).
     bool IsWingdings23Name() const;

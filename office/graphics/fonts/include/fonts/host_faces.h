@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 struct HostFace {
@@ -23,8 +24,19 @@ HostFace HostFaceOf(const std::string& family, bool bold);
 // `read`; false when there is no face or it does not open so.
 bool ReadHostFace(const HostFace& host, const std::function<void(FT_Face)>& read);
 
-// The advances of the face matched to `family`, in 1/200 of the font size, in the width
-// tables' 98 columns (the space, characters 33 to 127, a CJK ideograph, a Hangul syllable; a
-// column the face has no glyph for is 0). Null when no scalable face matches. Each family is
-// looked up once a process; the row lives as long as the process.
-const int16_t* HostFaceWidthRow(const std::string& family, bool bold);
+// What the host draws a family with: the face and its advances, in 1/200 of the font size, in
+// the width tables' 98 columns (the space, characters 33 to 127, a CJK ideograph, a Hangul
+// syllable; a column the face has no glyph for is 0). Measuring and drawing both take it, so
+// text is drawn in the face it was measured by.
+struct HostFaceMatch {
+    HostFace face;
+    int16_t widths[98] = {};
+};
+
+// The match of the UTF-8 `family` (its bold face where asked); null when no scalable face
+// matches. Each family is looked up once a process; the match lives as long as the process.
+const HostFaceMatch* HostFaceMatchOf(const std::string& family, bool bold);
+
+// The bytes of the match's file, read whole on the first call for the file and kept for the
+// process (read, not mapped: see the built-in faces); empty when the file cannot be read.
+std::span<const uint8_t> HostFaceBytes(const HostFaceMatch& match);
