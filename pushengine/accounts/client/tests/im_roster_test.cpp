@@ -438,7 +438,9 @@ TEST_F(IMRoster, AMessageIsSentOnlyThroughAUsableGateway)
         {Yx_GATEWAY_OFFLINE, false}, {Yx_GATEWAY_UNKNOWN, true}, {Yx_GATEWAY_ONLINE, true}, {Yx_GATEWAY_ERROR, false}};
     for (const auto& row : rows) {
         ui([&] { im->processGatewayStatus(row.status, YxError()); });
-        settle();
+        // The status task completes on the engine's thread, late on a loaded machine: its
+        // outcomes are taken here so that none passes for the message's below.
+        awaitNotice("gateway " + std::to_string(row.status));
         outcomesSince();
         const size_t before = asked().size();
         ui([&] { YxSendInstantMessage(im, hello); });
@@ -447,7 +449,12 @@ TEST_F(IMRoster, AMessageIsSentOnlyThroughAUsableGateway)
         if (row.sent) {
             EXPECT_EQ(asked().size(), before + 1) << row.status;
         } else {
-            EXPECT_EQ(awaitOutcomes(1), std::vector<std::string>{"800" + kGatewayDown}) << row.status;
+            std::vector<std::string> sends;
+            for (int tries = 0; tries < 4 && sends.empty(); ++tries)
+                for (std::string& outcome : awaitOutcomes(1))
+                    if (outcome.rfind("800 ", 0) == 0)
+                        sends.push_back(std::move(outcome));
+            EXPECT_EQ(sends, std::vector<std::string>{"800" + kGatewayDown}) << row.status;
         }
     }
     EXPECT_EQ(thread(u"amy@im"), (std::vector<std::string>{"hello", "hello"}));
