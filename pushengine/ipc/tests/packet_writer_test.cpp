@@ -137,4 +137,118 @@ TEST(PacketWriters, WhatAWriterSendsItsReaderTakesBack)
     }
 }
 
+// A writer without the bound: it frames whatever it is handed, as a careless peer would.
+template <typename Writer>
+struct UnboundedWriter : Writer {
+    using Writer::Writer;
+    YxResult frame(const YxDeviceIPCPacket& packet, YxOutputStream* out)
+    {
+        YxDynamicBufferOutputStream body(256);
+        const YxResult encoded = this->encodeFrame(packet, body);
+        return yx::failed(encoded) ? encoded : this->sendFrame(body, out);
+    }
+};
+
+using UnboundedBinary = UnboundedWriter<YxDeviceIPCBinaryPacketSerializer>;
+using UnboundedXML = UnboundedWriter<YxDeviceIPCXMLPacketSerializer>;
+
+template <typename Writer>
+std::string unboundedFrame(Writer* writer, const YxDeviceIPCPacket& packet)
+{
+    YxDynamicBufferOutputStream out(256);
+    EXPECT_EQ(writer->frame(packet, &out), yx::kOk);
+    writer->release();
+    return std::string(reinterpret_cast<const char*>(out.getBuffer()), out.getLength());
+}
+
+// Each reader takes exactly the values its writer lets out: a frame at the bound is read, one
+// value past it is refused and ends the stream, in either framing.
+TEST(PacketReaders, AReaderTakesValuesUpToTheWritersBoundAndNoMore)
+{
+    const auto nulls = [](uint32_t count) {
+        YxObjectList list;
+        for (uint32_t i = 0; i < count; ++i)
+            list.add(YxObject());
+        YxDeviceIPCPacket packet = packetWith(u"Event.Probe", 1);
+        packet.put(yx::ipc::kKeyData, list);
+        return packet;
+    };
+    const uint32_t atBound = yx::ipc::kMaxPacketValues - uint32_t(yx::ipc::valuesOf(nulls(0)));
+    const struct {
+        const char* framing;
+        std::function<std::string(const YxDeviceIPCPacket&)> frame;
+        std::function<YxDeviceIPCPacketSerializer*()> reader;
+    } framings[] = {
+        {"binary", [](const YxDeviceIPCPacket& packet) { return unboundedFrame(new UnboundedBinary, packet); },
+         [] { return new YxDeviceIPCBinaryPacketSerializer; }},
+        {"xml", [](const YxDeviceIPCPacket& packet) { return unboundedFrame(new UnboundedXML(false), packet); },
+         [] { return new YxDeviceIPCXMLPacketSerializer(false); }},
+    };
+    for (const auto& framing : framings) {
+        for (const uint32_t count : {atBound, atBound + 1}) {
+            SCOPED_TRACE(std::string(framing.framing) + ", " + std::to_string(count) + " nulls");
+            const YxDeviceIPCPacket packet = nulls(count);
+            ASSERT_EQ(yx::ipc::valuesOf(packet), count + yx::ipc::kMaxPacketValues - atBound);
+            const std::string bytes = framing.frame(packet);
+            YxDeviceIPCPacketSerializer* reader = framing.reader();
+            YxMemoryBufferInputStream in(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                         static_cast<uint32_t>(bytes.size()));
+            YxDeviceIPCPacket back;
+            const YxResult read = reader->readPacketFromStream(&in, back);
+            if (count == atBound) {
+                EXPECT_EQ(read, yx::kOk);
+                EXPECT_EQ(yx::ipc::valuesOf(back), yx::ipc::kMaxPacketValues);
+                EXPECT_FALSE(reader->refusedStream());
+            } else {
+                EXPECT_EQ(read, yx::ipc::kInvalidData);
+                EXPECT_TRUE(reader->refusedStream());
+            }
+            reader->release();
+        }
+    }
+}
+
+// Takes nothing: every write fails.
+struct RefusingStream : YxOutputStream {
+    YxResult write(const unsigned char*, uint32_t) override { return yx::kFailed; }
+};
+
+// refusedAsTooLarge() speaks of the last write only: after a packet too large, a write that
+// fails for another reason, before or after the packet is measured, is not "too large".
+TEST(PacketWriters, TooLargeIsTheLastWritesAnswerOnly)
+{
+    const struct {
+        const char* framing;
+        std::function<YxDeviceIPCPacketSerializer*()> make;
+    } framings[] = {
+        {"binary", [] { return new YxDeviceIPCBinaryPacketSerializer; }},
+        {"xml", [] { return new YxDeviceIPCXMLPacketSerializer(false); }},
+    };
+    RefusingStream refusing;
+    const struct {
+        const char* what;
+        YxOutputStream* out;
+    } failures[] = {{"no stream", nullptr}, {"a stream that refuses the bytes", &refusing}};
+    YxObjectList nulls;
+    for (uint32_t i = 0; i < yx::ipc::kMaxPacketValues; ++i)
+        nulls.add(YxObject());
+    YxDeviceIPCPacket tooLarge = packetWith(u"Event.TooLarge", 1);
+    tooLarge.put(yx::ipc::kKeyData, nulls);
+    for (const auto& framing : framings) {
+        for (const auto& failure : failures) {
+            SCOPED_TRACE(std::string(framing.framing) + ", " + failure.what);
+            YxDeviceIPCPacketSerializer* writer = framing.make();
+            YxDynamicBufferOutputStream out(256);
+            EXPECT_EQ(writer->writePacketToStream(tooLarge, &out), yx::kBufferFull);
+            EXPECT_TRUE(writer->refusedAsTooLarge());
+            EXPECT_TRUE(yx::failed(writer->writePacketToStream(packetWith(u"Event.Small", 10), failure.out)));
+            EXPECT_FALSE(writer->refusedAsTooLarge()) << "the packet before answered for this one";
+            EXPECT_EQ(writer->writePacketToStream(tooLarge, &out), yx::kBufferFull);
+            EXPECT_EQ(writer->writePacketToStream(packetWith(u"Event.Small", 10), &out), yx::kOk);
+            EXPECT_FALSE(writer->refusedAsTooLarge());
+            writer->release();
+        }
+    }
+}
+
 }  // namespace
