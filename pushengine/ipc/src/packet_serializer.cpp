@@ -23,8 +23,6 @@ YxResult YxDeviceIPCPacketSerializer::writePacketToStream(const YxDeviceIPCPacke
 
 YxResult YxDeviceIPCPacketSerializer::acceptPacket(const YxObject& object, YxDeviceIPCPacket& packet)
 {
-    if (yx::ipc::valuesOf(object) > yx::ipc::kMaxPacketValues)
-        return refuse(yx::ipc::kInvalidData);
     if (object.getType() != YX_TYPE_INT_ARRAY_MAP)
         return yx::ipc::kInvalidData;
     packet = YxDeviceIPCPacket(object);

@@ -128,5 +128,8 @@ YxResult YxDeviceIPCXMLPacketSerializer::parseDocument(const unsigned char* byte
             log->error("INVALID XML DATA!!!");
         return refuse(yx::ipc::kInvalidData);
     }
-    return acceptPacket(serializer_->xmlElementToYxObject(root), packet);
+    const YxObject object = serializer_->xmlElementToYxObject(root);
+    if (yx::ipc::valuesOf(object) > yx::ipc::kMaxPacketValues)
+        return refuse(yx::ipc::kInvalidData);
+    return acceptPacket(object, packet);
 }

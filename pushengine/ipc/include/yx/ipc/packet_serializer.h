@@ -40,7 +40,8 @@ protected:
         refused_ = true;
         return result;
     }
-    // The packet a frame's object makes, refused past the bound on values a writer keeps.
+    // The packet a frame's object makes; a reader has held the object to the writers' bound
+    // on values (the binary one as it reads, the XML one once the document is converted).
     YxResult acceptPacket(const YxObject& object, YxDeviceIPCPacket& packet);
     uint32_t consumed_ = 0;  // bytes of the current frame already taken
 
