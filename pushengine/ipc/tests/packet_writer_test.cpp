@@ -208,6 +208,60 @@ TEST(PacketReaders, AReaderTakesValuesUpToTheWritersBoundAndNoMore)
     }
 }
 
+// The bytes bound is exact in either framing: a frame whose body (what the binary header's
+// length counts, the XML document before its zero byte) is the bound goes out and is read
+// back; one byte more is refused by the writer, and by the reader when a careless peer sends it.
+TEST(PacketReaders, AFrameOfExactlyTheByteBoundIsTakenOneByteMoreIsNot)
+{
+    const struct {
+        const char* framing;
+        uint32_t framingBytes;  // what the framing adds around the body
+        std::function<std::string(const YxDeviceIPCPacket&)> frame;
+        std::function<YxDeviceIPCPacketSerializer*()> make;
+    } framings[] = {
+        {"binary", YxDeviceIPCBinaryPacketSerializer::kHeaderLength,
+         [](const YxDeviceIPCPacket& packet) { return unboundedFrame(new UnboundedBinary, packet); },
+         [] { return new YxDeviceIPCBinaryPacketSerializer; }},
+        {"xml", 1, [](const YxDeviceIPCPacket& packet) { return unboundedFrame(new UnboundedXML(false), packet); },
+         [] { return new YxDeviceIPCXMLPacketSerializer(false); }},
+    };
+    for (const auto& framing : framings) {
+        // The body grows by a byte a padding character: solved for the bound from two sizes.
+        const auto body = [&](uint32_t padding) {
+            return uint64_t(framing.frame(packetWith(u"Event.Bytes", padding)).size()) - framing.framingBytes;
+        };
+        const uint64_t base = body(1);
+        ASSERT_EQ(body(2), base + 1) << framing.framing;
+        const uint32_t atBound = uint32_t(yx::ipc::kMaxPacketBytes - base + 1);
+        for (const uint32_t padding : {atBound, atBound + 1}) {
+            const bool fits = padding == atBound;
+            SCOPED_TRACE(std::string(framing.framing) + (fits ? ", at the bound" : ", a byte past"));
+            const YxDeviceIPCPacket packet = packetWith(u"Event.Bytes", padding);
+            YxDeviceIPCPacketSerializer* writer = framing.make();
+            YxDynamicBufferOutputStream out(256);
+            EXPECT_EQ(writer->writePacketToStream(packet, &out), fits ? yx::kOk : yx::kBufferFull);
+            EXPECT_EQ(writer->refusedAsTooLarge(), !fits);
+            writer->release();
+            // What the writer sent, or past the bound what a careless peer would.
+            const std::string sent = fits ? std::string(reinterpret_cast<const char*>(out.getBuffer()), out.getLength())
+                                          : framing.frame(packet);
+            if (!fits)
+                EXPECT_EQ(out.getLength(), 0u) << "a refused packet left bytes";
+            ASSERT_EQ(sent.size(), uint64_t(yx::ipc::kMaxPacketBytes) + framing.framingBytes + (fits ? 0 : 1));
+            YxDeviceIPCPacketSerializer* reader = framing.make();
+            YxMemoryBufferInputStream in(reinterpret_cast<const unsigned char*>(sent.data()),
+                                         static_cast<uint32_t>(sent.size()));
+            YxDeviceIPCPacket back;
+            const YxResult read = reader->readPacketFromStream(&in, back);
+            EXPECT_EQ(read, fits ? yx::kOk : yx::kBufferFull);
+            EXPECT_EQ(reader->refusedStream(), !fits);
+            if (fits)
+                EXPECT_EQ(YxString(back.get(yx::ipc::kKeyData)).length(), padding);
+            reader->release();
+        }
+    }
+}
+
 // Takes nothing: every write fails.
 struct RefusingStream : YxOutputStream {
     YxResult write(const unsigned char*, uint32_t) override { return yx::kFailed; }
