@@ -144,13 +144,15 @@ TEST_F(SimpleDbSummary, AValueChangedByItsReaderIsNotWhatTheNextReadAnswers)
         reopen();  // the first read is the file's, the second the cache's
         keepSummaries();
         for (int time = 0; time < 2; ++time) {
-            const YxIntArrayMap answer(store->getRecord(id, templateOf(read.keys)));
+            YxIntArrayMap answer(store->getRecord(id, templateOf(read.keys)));
             ASSERT_FALSE(answer.isNull());
             YxString(answer.get(kSubject)).append(u" (changed by its reader)");
-            EXPECT_EQ(fields(fieldsOf(YxIntArrayMap(store->getRecord(id, templateOf({kSubject, kReceived, kFlagged}))),
-                                      {kSubject, kReceived, kFlagged})),
-                      fields(expected))
-                << "read " << time;
+            // The map itself is the reader's too: an entry replaced, one added.
+            answer.put(kFlagged, YxString(u"replaced by its reader"));
+            answer.put(kThread, YxString(u"added by its reader"));
+            const YxIntArrayMap next(store->getRecord(id, templateOf({kSubject, kReceived, kFlagged})));
+            EXPECT_EQ(fields(fieldsOf(next, {kSubject, kReceived, kFlagged})), fields(expected)) << "read " << time;
+            EXPECT_FALSE(next.containsKey(kThread)) << "read " << time;
         }
     }
 }
