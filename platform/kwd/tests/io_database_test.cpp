@@ -1,6 +1,9 @@
 #include "tools_common/run_command.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -8,10 +11,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <vector>
 
+#include "io/sqlite_vfs.h"
 #include "kwd/host/write_faults.h"
 #include "kwd/io.h"
 #include "kwdhost/fork_server.h"
@@ -239,6 +244,79 @@ TEST(IoDatabaseQuota, AWritePastTheQuotaFailsAsFullAndKeepsWhatWasCommitted)
     EXPECT_EQ(AskSqlite3(file, "SELECT count(*) FROM t"), std::to_string(committed) + "\n");
 }
 
+// A journal is looked up and deleted through its database's folder descriptor: the answers
+// are the host file system's own for the same file by its path, whatever the journal is, and
+// they follow the folder the database was opened in when that folder is renamed or another
+// takes its path.
+TEST_F(IoDatabase, AJournalIsJudgedAndDeletedAsTheHostWouldInTheDatabasesOwnFolder)
+{
+    namespace fs = std::filesystem;
+    sqlite3_vfs* seam = sqlite3_vfs_find(FaultSeamVfsName());
+    sqlite3_vfs* plain = sqlite3_vfs_find(nullptr);
+    ASSERT_NE(seam, nullptr);
+    const auto access = [](sqlite3_vfs* vfs, const std::string& name, int flags) {
+        int out = -1;
+        EXPECT_EQ(vfs->xAccess(vfs, name.c_str(), flags, &out), SQLITE_OK);
+        return out;
+    };
+    const auto write = [](const std::string& path, const std::string& bytes) { std::ofstream(path) << bytes; };
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> make;  // the journal at that path; links are relative
+    } journals[] = {
+        {"none", [](const std::string&) {}},
+        {"an empty file", [&](const std::string& at) { write(at, ""); }},
+        {"a file of bytes", [&](const std::string& at) { write(at, "journal"); }},
+        {"a folder", [](const std::string& at) { fs::create_directory(at); }},
+        {"a link to nowhere", [](const std::string& at) { fs::create_symlink("db-journal.gone", at); }},
+        {"a link to a file of bytes",
+         [&](const std::string& at) {
+             write(at + ".target", "journal");
+             fs::create_symlink("db-journal.target", at);  // beside it, wherever it moves
+         }},
+        {"a link to an empty file",
+         [&](const std::string& at) {
+             write(at + ".target", "");
+             fs::create_symlink("db-journal.target", at);  // beside it, wherever it moves
+         }},
+    };
+    const std::string root = host.DeviceFolder() + "/journals";
+    for (const auto& journal : journals) {
+        SCOPED_TRACE(journal.what);
+        fs::remove_all(root);
+        // The database's folder, a twin judged by the host's own answers, and what comes to
+        // stand at the folder's path once it is renamed.
+        const std::string opened = root + "/opened", twin = root + "/twin", moved = root + "/moved";
+        fs::create_directories(opened);
+        fs::create_directories(twin);
+        journal.make(opened + "/db-journal");
+        journal.make(twin + "/db-journal");
+        const int folder = ::open(opened.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(folder, 0);
+        const std::string name = DescriptorFolderName(folder) + "/db-journal";
+        for (bool renamed : {false, true}) {
+            SCOPED_TRACE(renamed ? "folder renamed, another in its place" : "folder in place");
+            if (renamed) {
+                fs::rename(opened, moved);
+                fs::create_directories(opened);
+                write(opened + "/db-journal", "not this one");
+            }
+            for (int flags : {SQLITE_ACCESS_EXISTS, SQLITE_ACCESS_READWRITE, SQLITE_ACCESS_READ}) {
+                const int hosts = flags == SQLITE_ACCESS_READ ? ::access((twin + "/db-journal").c_str(), R_OK) == 0
+                                                              : access(plain, twin + "/db-journal", flags);
+                EXPECT_EQ(access(seam, name, flags), hosts) << "flags " << flags;
+            }
+        }
+        EXPECT_EQ(seam->xDelete(seam, name.c_str(), 1), plain->xDelete(plain, (twin + "/db-journal").c_str(), 1));
+        EXPECT_EQ(fs::exists(fs::symlink_status(moved + "/db-journal")),
+                  fs::exists(fs::symlink_status(twin + "/db-journal")));
+        EXPECT_TRUE(fs::exists(opened + "/db-journal")) << "the file now at the folder's old path was deleted";
+        EXPECT_EQ(fs::exists(moved + "/db-journal.target"), fs::exists(twin + "/db-journal.target"));
+        ::close(folder);
+    }
+    fs::remove_all(root);
+}
+
 // Five transactions of three rows each, cut at the step the argument ("STEP:FOLDER") names,
 // in a child of the fork server (this process has the device's UI thread); each commit that
 // returned is reported in the folder's "commits".
@@ -296,11 +374,19 @@ TEST_F(IoDatabase, AProcessKilledInATransactionLeavesOnlyCommittedRows)
         for (int n; lines >> n;) {
             committed = n;
         }
-        // Opening the file after the cut rolls back what a transaction left unfinished.
+        // The first read after the cut rolls back what a transaction left unfinished, here
+        // rather than in the judging shell: no journal that a later opener would still play
+        // back is left beside the file.
         {
             Database recovered;
             recovered.Construct(String(L"/Home/IM_Data_Db"), true);
+            std::unique_ptr<DbEnumerator> rows(recovered.QueryN(String(L"SELECT count(*) FROM sqlite_master")));
+            ASSERT_NE(rows, nullptr) << "step " << step;
+            EXPECT_EQ(rows->MoveNext(), E_SUCCESS) << "step " << step;
         }
+        std::ifstream journal(file + "-journal", std::ios::binary);
+        EXPECT_TRUE(!journal || journal.peek() == std::ifstream::traits_type::eof() || journal.peek() == 0)
+            << "step " << step << ": a live journal is left after the first read";
         std::string rows = AskSqlite3(file, "SELECT count(*), coalesce(max(a), -1) FROM t");
         int count = -1;
         int max = -1;

@@ -1,7 +1,6 @@
 #include <memory>
 
 #include "yx/base/allocator.h"
-#include "yx/base/dynamic_buffer_stream.h"
 #include "yx/ipc/packet_serializer.h"
 
 namespace {
@@ -28,24 +27,20 @@ uint32_t little32(const unsigned char* at)
 
 }  // namespace
 
-YxResult YxDeviceIPCBinaryPacketSerializer::writePacketToStream(const YxDeviceIPCPacket& packet, YxOutputStream* out)
+YxResult YxDeviceIPCBinaryPacketSerializer::encodeFrame(const YxDeviceIPCPacket& packet,
+                                                        YxDynamicBufferOutputStream& body)
 {
-    // Measured first so the header goes out before the payload, which then goes straight to
-    // the stream.
-    YxDynamicBufferOutputStream measure(256);
-    YxResult result = packet.serializeAll(&measure);
-    if (yx::failed(result))
-        return result;
-    if (!fitsOneFrame(packet, measure.getLength()))
-        return yx::kBufferFull;
+    return packet.serializeAll(&body);
+}
+
+YxResult YxDeviceIPCBinaryPacketSerializer::sendFrame(const YxDynamicBufferOutputStream& body, YxOutputStream* out)
+{
     unsigned char header[kHeaderLength];
     putLittle16(header, kMagic);
     putLittle16(header + 2, kHeaderLength);
-    putLittle32(header + 4, measure.getLength());
-    result = out->write(header, sizeof header);
-    if (yx::succeeded(result))
-        result = out->write(measure.getBuffer(), measure.getLength());
-    return endPacket(out, result);
+    putLittle32(header + 4, body.getLength());
+    const YxResult result = out->write(header, sizeof header);
+    return yx::succeeded(result) ? out->write(body.getBuffer(), body.getLength()) : result;
 }
 
 YxResult YxDeviceIPCBinaryPacketSerializer::readPacketFromStream(YxInputStream* in, YxDeviceIPCPacket& packet)
@@ -91,8 +86,5 @@ YxResult YxDeviceIPCBinaryPacketSerializer::readPacketFromStream(YxInputStream* 
     const YxObject object = YxObject::createFromStream(&frame, &result, yx::ipc::kMaxPacketValues);
     if (yx::failed(result) || frame.getAvailableBytes() != 0)
         return refuse(yx::ipc::kInvalidData);
-    if (object.getType() != YX_TYPE_INT_ARRAY_MAP)
-        return yx::ipc::kInvalidData;
-    packet = YxDeviceIPCPacket(object);
-    return yx::kOk;
+    return acceptPacket(object, packet);
 }

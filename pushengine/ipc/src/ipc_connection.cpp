@@ -239,7 +239,7 @@ YxResult YxDeviceIPCConnection::sendResponse(YxDeviceIPCPacket& response, const 
 
 YxResult YxDeviceIPCConnection::sendPacket(const YxDeviceIPCPacket& packet)
 {
-    const YxResult result = stream() ? serializer_->writePacketToStream(packet, stream()) : yx::kOutOfMemory;
+    const YxResult result = serializer_->writePacketToStream(packet, stream());
     // A packet refused as too large never went out: nobody hears of it.
     if (serializer_->refusedAsTooLarge())
         return result;

@@ -66,9 +66,13 @@ inline uint8_t accountOf(const YxObject& accountId)
     return static_cast<uint8_t>(accountId.getType() == YX_TYPE_SHORT ? YxShort(accountId).getValue() : 0);
 }
 
+// What a response takes of its packet before any answer is put in: its own map, command, ids
+// and result.
+inline constexpr yx::ipc::PacketMeasure kResponseItself{16, 1024};
+
 // Whether an answer of that many values (every list, entry and map counted) can go out in
 // one packet: past the framing's limit the client could never read it.
-inline bool fitsOnePacket(uint64_t values) { return values + 16 <= kMaxPacketValues; }
+inline bool fitsOnePacket(uint64_t values) { return values + kResponseItself.values <= kMaxPacketValues; }
 inline YxError tooLargeForOnePacket()
 {
     return plain(kErrorFailed, kBusy, u"the answer would not fit one packet: ask for fewer messages");
@@ -93,8 +97,7 @@ public:
     }
 
 private:
-    // The response's own map, command, ids and result.
-    yx::ipc::PacketMeasure used_{16, 1024};
+    yx::ipc::PacketMeasure used_ = kResponseItself;
 };
 
 }  // namespace yx::ipc::mail

@@ -42,6 +42,18 @@ YxError folderStoreError(YxResult result, const char16_t* text)
     return plain(kErrorBadRequest, result, text);
 }
 
+// A folder property written by `write`: of the predefined folders only those `allowed`.
+template <typename Write>
+YxError writeFolderProperty(YxClientService* service, YxSyncFolderIdentifier* folder,
+                            std::initializer_list<int32_t> allowed, Write write)
+{
+    if (folder->isFolderPredefined() && !isSpecialAmong(service, folder, allowed))
+        return plain(kErrorBadRequest, yx::kInvalidParameter,
+                     u"invalid parameter. predefined folder should be sent or trash.");
+    const YxResult written = write();
+    return yx::failed(written) ? folderStoreError(written, u"failed to set folder sync flag") : YxError::ok();
+}
+
 YxFolder withIdText(YxFolder record, const YxObject& idText)
 {
     record.put(kKeySyncId, idText);
@@ -228,11 +240,8 @@ YxError YxDeviceIPCMailAdapter::handleSetFolderSyncFlag(const Args& args, YxObje
     YxClientService* service = target.service;
     YxSyncFolderIdentifier* folder = target.folder;
     // The text names two folders; the Inbox may be flagged as well.
-    if (folder->isFolderPredefined() && !isSpecialAmong(service, folder, {kTrash, kSent, kInbox}))
-        return plain(kErrorBadRequest, yx::kInvalidParameter,
-                     u"invalid parameter. predefined folder should be sent or trash.");
-    const YxResult written = YxMailSetFolderSyncFlag(service, folder, YxBoolean(args[2]).getValue());
-    return yx::failed(written) ? folderStoreError(written, u"failed to set folder sync flag") : YxError::ok();
+    return writeFolderProperty(service, folder, {kTrash, kSent, kInbox},
+                               [&] { return YxMailSetFolderSyncFlag(service, folder, YxBoolean(args[2]).getValue()); });
 }
 
 YxError YxDeviceIPCMailAdapter::handleGetFolderSyncState(const Args& args, YxObject& result)
@@ -257,12 +266,9 @@ YxError YxDeviceIPCMailAdapter::handleSetFolderSyncState(const Args& args, YxObj
         return checked;
     YxClientService* service = target.service;
     YxSyncFolderIdentifier* folder = target.folder;
-    if (folder->isFolderPredefined() && !isSpecialAmong(service, folder, {kTrash, kSent}))
-        return plain(kErrorBadRequest, yx::kInvalidParameter,
-                     u"invalid parameter. predefined folder should be sent or trash.");
     // Kept as the client sent it: the value is not read.
-    const YxResult written = YxMailSetFolderSyncState(service, folder, YxInteger(args[2]));
-    return yx::failed(written) ? folderStoreError(written, u"failed to set folder sync flag") : YxError::ok();
+    return writeFolderProperty(service, folder, {kTrash, kSent},
+                               [&] { return YxMailSetFolderSyncState(service, folder, YxInteger(args[2])); });
 }
 
 YxError YxDeviceIPCMailAdapter::handleSetFolderSyncType(const Args& args, YxObject&)

@@ -41,6 +41,15 @@ YxObjectList textsOf(const YxSyncItemIdentifierList& ids)
 // An answer of parallel lists of that many entries each.
 bool fits(int32_t entries, int32_t lists) { return fitsOnePacket(uint64_t(entries) * uint64_t(lists) + lists + 1); }
 
+// The ids as the answer's one list of texts, or Busy past one packet.
+YxError answerIds(const YxSyncItemIdentifierList& ids, YxObject& result)
+{
+    if (!fits(ids.size(), 1))
+        return tooLargeForOnePacket();
+    result = textsOf(ids);
+    return YxError::ok();
+}
+
 YxClientSyncDatabase* databaseOf(YxClientService* service)
 {
     YxClientSyncService* sync = syncOf(service);
@@ -99,10 +108,7 @@ YxError YxDeviceIPCMailAdapter::handleGetMessageList(const Args& args, YxObject&
     YxSyncFolderIdentifier* folder = target.folder;
     const YxSyncItemIdentifierList ids =
         YxMailGetMessageList(service, folder, sortKeyOr(args[2]), isTrue(args[3]), nullptr, 0, -1, nullptr);
-    if (!fits(ids.size(), 1))
-        return tooLargeForOnePacket();
-    result = textsOf(ids);
-    return YxError::ok();
+    return answerIds(ids, result);
 }
 
 YxError YxDeviceIPCMailAdapter::handleGetMessageListFiltered(const Args& args, YxObject& result)
@@ -116,10 +122,7 @@ YxError YxDeviceIPCMailAdapter::handleGetMessageListFiltered(const Args& args, Y
     const YxSyncItemIdentifierList ids =
         args[2].isNull() ? YxMailGetMessageList(service, folder, kDefaultSortKey, false, nullptr, 0, -1, nullptr)
                          : YxMailGetMessageListFiltered(service, folder, YxString(args[2]));
-    if (!fits(ids.size(), 1))
-        return tooLargeForOnePacket();
-    result = textsOf(ids);
-    return YxError::ok();
+    return answerIds(ids, result);
 }
 
 YxError YxDeviceIPCMailAdapter::handleGetMessageListFilteredEx(const Args& args, YxObject& result)
@@ -358,10 +361,7 @@ YxError YxDeviceIPCMailAdapter::handleGetMessagesSince(const Args& args, YxObjec
     if (!folder)
         return folderMissing();
     const YxSyncItemIdentifierList ids = YxMailGetMessagesSince(service, folder.get(), YxDateTime(args[2]));
-    if (!fits(ids.size(), 1))
-        return tooLargeForOnePacket();
-    result = textsOf(ids);
-    return YxError::ok();
+    return answerIds(ids, result);
 }
 
 YxError YxDeviceIPCMailAdapter::countMessages(const Args& args, YxObject& result,

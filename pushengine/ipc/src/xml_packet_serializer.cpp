@@ -40,37 +40,34 @@ YxXMLSerializer* YxDeviceIPCXMLPacketSerializer::createSerializer()
     return serializer;
 }
 
-YxResult YxDeviceIPCXMLPacketSerializer::writePacketToStream(const YxDeviceIPCPacket& packet, YxOutputStream* out)
+bool YxDeviceIPCXMLPacketSerializer::haveSerializer()
 {
     if (!serializer_)
         serializer_.reset(createSerializer());
-    if (!serializer_)
+    return serializer_ != nullptr;
+}
+
+YxResult YxDeviceIPCXMLPacketSerializer::encodeFrame(const YxDeviceIPCPacket& packet, YxDynamicBufferOutputStream& body)
+{
+    if (!haveSerializer())
         return yx::kOutOfMemory;
     const std::unique_ptr<YxXMLElement> tree(serializer_->yxobjectToXMLElement(packet));
     if (!tree)
         return yx::kOutOfMemory;
-    // Written whole before any byte goes out: a document past the frame's bound is never
-    // begun, and the connection can answer something else in its place.
     YxUTF8StringEncoding utf8;
-    YxDynamicBufferOutputStream document(256);
-    YxResult result = document.write(reinterpret_cast<const unsigned char*>(kDeclaration), sizeof kDeclaration - 1);
-    if (yx::succeeded(result))
-        result = tree->writeDataToStream(&document, &utf8, 0, 0, false);
-    if (yx::failed(result))
-        return result;
-    if (!fitsOneFrame(packet, document.getLength()))
-        return yx::kBufferFull;
-    result = out->write(document.getBuffer(), document.getLength());
-    if (yx::succeeded(result))
-        result = out->writeByte(static_cast<unsigned char>(0));
-    return endPacket(out, result);
+    const YxResult result = body.write(reinterpret_cast<const unsigned char*>(kDeclaration), sizeof kDeclaration - 1);
+    return yx::succeeded(result) ? tree->writeDataToStream(&body, &utf8, 0, 0, false) : result;
+}
+
+YxResult YxDeviceIPCXMLPacketSerializer::sendFrame(const YxDynamicBufferOutputStream& body, YxOutputStream* out)
+{
+    const YxResult result = out->write(body.getBuffer(), body.getLength());
+    return yx::succeeded(result) ? out->writeByte(static_cast<unsigned char>(0)) : result;
 }
 
 YxResult YxDeviceIPCXMLPacketSerializer::readPacketFromStream(YxInputStream* in, YxDeviceIPCPacket& packet)
 {
-    if (!serializer_)
-        serializer_.reset(createSerializer());
-    if (!serializer_)
+    if (!haveSerializer())
         return yx::kOutOfMemory;
     if (consumed_ == 0)
         in->mark(0);
@@ -119,8 +116,9 @@ YxResult YxDeviceIPCXMLPacketSerializer::parseDocument(const unsigned char* byte
 {
     YxLogger* log = yx::ipc::xmlLog();
     // The parser refuses every "<!" declaration: no DTD is read, no entity of the peer's
-    // expanded. The conversion makes at most a value an element, so the parser's bound on
-    // nodes bounds both.
+    // expanded. Its bound on nodes keeps what the document makes within a few times the
+    // values a frame may hold (the conversion makes at most a value an element); the values
+    // themselves are bounded as the writer bounds them.
     YxMemoryBufferInputStream in(bytes, count);
     YxUTF8StringEncoding utf8;
     YxXMLParser parser(&in, &utf8, false, false, false, yx::ipc::kMaxPacketNodes);
@@ -131,8 +129,7 @@ YxResult YxDeviceIPCXMLPacketSerializer::parseDocument(const unsigned char* byte
         return refuse(yx::ipc::kInvalidData);
     }
     const YxObject object = serializer_->xmlElementToYxObject(root);
-    if (object.getType() != YX_TYPE_INT_ARRAY_MAP)
-        return yx::ipc::kInvalidData;
-    packet = YxDeviceIPCPacket(object);
-    return yx::kOk;
+    if (yx::ipc::valuesOf(object) > yx::ipc::kMaxPacketValues)
+        return refuse(yx::ipc::kInvalidData);
+    return acceptPacket(object, packet);
 }

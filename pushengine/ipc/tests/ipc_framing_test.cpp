@@ -75,7 +75,8 @@ std::string request(const std::string& command, int id, const std::string& key =
            data + "</yx-entry></yx-int-map>";
 }
 
-// An XML request whose data is a list of `count` nulls: 10 + count elements and attributes.
+// An XML request whose data is a list of `count` nulls: 4 + count values, 10 + count elements
+// and attributes.
 std::string xmlListRequest(const std::string& command, int id, uint32_t count)
 {
     std::string nulls;
@@ -153,11 +154,17 @@ TEST_F(IPCTest, HostilePeersAreCutOffWhileOthersAreServed)
         json order;
     };
     const std::string header4GiB = std::string("\x37\x7a\x08\x00", 4) + littleEndian32(0xFFFFFFFF);
-    // One past the values (and the XML nodes) a frame may make, in the cheapest values: a
-    // frame the reader would otherwise turn into objects many times its size.
+    // One past the values a frame may make, in the cheapest values: a frame the reader would
+    // otherwise turn into objects many times its size.
     const std::string overBinary =
         binaryListRequest("Event.GetFilter", 91, yx::ipc::kMaxPacketValues - 3, std::string("\x09\x00\x00\x00\x00", 5));
-    const std::string overXML = xmlListRequest("Event.GetFilter", 92, yx::ipc::kMaxPacketNodes - 9);
+    const std::string overXML = xmlListRequest("Event.GetFilter", 92, yx::ipc::kMaxPacketValues - 3);
+    // Within the values but past the nodes a document may make: nulls of four attributes each.
+    std::string attributedNulls;
+    for (uint32_t i = 0; i < yx::ipc::kMaxPacketNodes / 5 + 1; ++i)
+        attributedNulls += "<yx-null a=\"\" b=\"\" c=\"\" d=\"\"/>";
+    const std::string manyNodesXML =
+        request("Event.GetFilter", 95, "1077258", "<yx-list>" + attributedNulls + "</yx-list>") + '\0';
     std::string deepXML = "<?xml version=\"1.0\"?><yx-int-map><yx-entry key=\"1077262\">";
     for (int i = 0; i < 10000; ++i)
         deepXML += "<yx-list>";
@@ -179,10 +186,14 @@ TEST_F(IPCTest, HostilePeersAreCutOffWhileOthersAreServed)
          &IPCContext::binary,
          "binary",
          {{"op", "raw"}, {"hex", hex(overBinary)}, {"asks", {{{"id", 91}, {"cmd", "Event.GetFilter"}}}}}},
-        {"more elements than a frame may make",
+        {"more values than a frame may make",
          &IPCContext::xml,
          "xml",
          {{"op", "raw"}, {"hex", hex(overXML)}, {"asks", {{{"id", 92}, {"cmd", "Event.GetFilter"}}}}}},
+        {"more nodes than a document may make",
+         &IPCContext::xml,
+         "xml",
+         {{"op", "raw"}, {"hex", hex(manyNodesXML)}, {"asks", {{{"id", 95}, {"cmd", "Event.GetFilter"}}}}}},
         {"a document that is not well-formed",
          &IPCContext::xml,
          "xml",
@@ -314,13 +325,13 @@ TEST_F(IPCTest, EveryWayAConnectionEndsGivesItsPlaceBack)
     }
 }
 
-// A request that makes exactly the values (the XML nodes) a frame may make is served.
+// A request that makes exactly the values a frame may make is served, in either framing.
 TEST_F(IPCTest, AFrameWithinItsValueBudgetIsServed)
 {
     startServers();
     const std::string binary =
         binaryListRequest("Event.GetFilter", 93, yx::ipc::kMaxPacketValues - 4, std::string(1, '\0'));
-    const std::string xml = xmlListRequest("Event.GetFilter", 94, yx::ipc::kMaxPacketNodes - 10);
+    const std::string xml = xmlListRequest("Event.GetFilter", 94, yx::ipc::kMaxPacketValues - 4);
     struct Row {
         YxDeviceIPCServer* IPCContext::*server;
         const char* framing;

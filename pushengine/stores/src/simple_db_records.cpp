@@ -26,13 +26,19 @@ void logFailure(const char* operation, YxResult result)
 }
 
 // The record's keys that the template names too; null when memory refused one of them, so
-// that no part of a record passes for the whole.
+// that no part of a record passes for the whole. The record is one just read, held by no one
+// else: when the template names all its keys it is the answer itself.
 YxObject onlyTemplateKeys(const YxObject& record, const YxObject& templateObject)
 {
     if (record.getType() != YX_TYPE_INT_ARRAY_MAP || templateObject.getType() != YX_TYPE_INT_ARRAY_MAP)
         return record;
     const YxIntArrayMap full(record);
     const YxIntArrayMap wanted(templateObject);
+    bool allWanted = true;
+    for (int32_t i = 0; allWanted && i < full.getCount(); ++i)
+        allWanted = wanted.containsKey(full.getKeyAt(i));
+    if (allWanted)
+        return record;
     YxIntArrayMap kept;
     for (int32_t i = 0; i < full.getCount(); ++i) {
         const int32_t key = full.getKeyAt(i);

@@ -87,17 +87,27 @@ YxResult YxSimpleDb::prepareSummaryColumn()
 
 YxResult YxSimpleDb::writeSummary(int64_t rowId, const YxObject& record)
 {
+    YxObject summary;
+    const YxResult result = summaryOf(record, summaryFields_, summaryFieldCount_, summary);
+    if (yx::failed(result))
+        return result;
     YxSchemaDbStmt* made = nullptr;
-    YxResult result =
-        prepare(SqlText(u"UPDATE ").append(mainTable()).append(u" SET summary = ? WHERE rowid = ?"), &made);
+    const YxResult prepared = prepareSummaryUpdate(&made);
     const Statement update(made);
+    return yx::succeeded(prepared) ? putSummary(*update, rowId, summary) : prepared;
+}
+
+YxResult YxSimpleDb::prepareSummaryUpdate(YxSchemaDbStmt** made)
+{
+    return prepare(SqlText(u"UPDATE ").append(mainTable()).append(u" SET summary = ? WHERE rowid = ?"), made);
+}
+
+YxResult YxSimpleDb::putSummary(YxSchemaDbStmt& update, int64_t rowId, const YxObject& summary)
+{
+    YxResult result = yxBindByType(update, 0, summary);
     if (yx::succeeded(result))
-        result = bindSummary(*update, 0, record);
-    if (yx::succeeded(result))
-        result = update->bindInt64(1, rowId);
-    if (yx::succeeded(result))
-        result = schemaDb_->execute(update.get());
-    return result;
+        result = update.bindInt64(1, rowId);
+    return yx::succeeded(result) ? schemaDb_->execute(&update) : result;
 }
 
 YxResult YxSimpleDb::reloadSummaryFields()
@@ -194,15 +204,10 @@ YxResult YxSimpleDb::addSummaryFieldSteps(const int32_t* keys, int32_t count)
             return result;
     }
     made = nullptr;
-    result = prepare(SqlText(u"UPDATE ").append(mainTable()).append(u" SET summary = ? WHERE rowid = ?"), &made);
+    result = prepareSummaryUpdate(&made);
     const Statement update(made);
-    for (uint32_t i = 0; yx::succeeded(result) && i < rowIds.getSize(); ++i) {
-        result = yxBindByType(*update, 0, summaries.getAt(i));
-        if (yx::succeeded(result))
-            result = update->bindInt64(1, rowIds.getLongAt(i, 0));
-        if (yx::succeeded(result))
-            result = schemaDb_->execute(update.get());
-    }
+    for (uint32_t i = 0; yx::succeeded(result) && i < rowIds.getSize(); ++i)
+        result = putSummary(*update, rowIds.getLongAt(i, 0), summaries.getAt(i));
     return result;
 }
 

@@ -3,11 +3,14 @@
 // row is cached.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "store_fixture.h"
+#include "value_json.h"
 #include "yx/base/maps.h"
+#include "yx/base/object_list.h"
 #include "yx/base/scalars.h"
 #include "yx/base/string.h"
 #include "yx/stores/simple_db_field_cache.h"
@@ -100,6 +103,48 @@ TEST_F(FieldCache, HandsOutCopiesThatDoNotChangeTheCache)
     EXPECT_EQ(yx::test::narrow(YxString(cache.getFieldData(3, kSubject)).c_str()), "Hello");
     EXPECT_TRUE(cache.getFieldData(3, kBody).isNull());
     EXPECT_TRUE(cache.getFieldData(99, kSubject).isNull());
+}
+
+// Values inside maps and lists are the reader's own too: changing one of them, or the
+// record the cache was given, at any depth leaves what the cache answers next as it was.
+TEST_F(FieldCache, ValuesInsideMapsAndListsAreCopiesToo)
+{
+    const auto sender = [] {
+        YxIntArrayMap address;
+        address.put(1, YxString(u"ann@example.org"));
+        address.putInt(2, 7);
+        YxObjectList names;
+        names.add(YxString(u"Ann"));
+        names.add(YxBoolean(true));
+        address.put(3, names);
+        return address;
+    };
+    const std::string before = yx::test::toJson(sender());
+    const struct {
+        const char* what;
+        std::function<void(YxIntArrayMap&)> change;
+    } changes[] = {
+        {"a text in the map", [](YxIntArrayMap& m) { YxString(m.get(1)).append(u"!"); }},
+        {"an entry of the map", [](YxIntArrayMap& m) { m.putInt(2, 8); }},
+        {"a text in the list", [](YxIntArrayMap& m) { YxString(YxObjectList(m.get(3)).getAt(0)).append(u"!"); }},
+        {"an element of the list", [](YxIntArrayMap& m) { YxObjectList(m.get(3)).add(YxInteger(9)); }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.what);
+        YxIntArrayMap record;
+        record.put(kSender, sender());
+        ASSERT_EQ(cache.updateRecordData(5, record), yx::kOk);
+        YxIntArrayMap given(record.get(kSender));
+        change.change(given);
+        YxIntArrayMap missing;
+        YxIntArrayMap handedOut(cache.getRecordData(5, templateOf({kSender}), missing).get(kSender));
+        ASSERT_FALSE(handedOut.isNull());
+        EXPECT_EQ(yx::test::toJson(handedOut), before) << "the cache took the writer's value";
+        change.change(handedOut);
+        YxIntArrayMap fieldOut(cache.getFieldData(5, kSender));
+        change.change(fieldOut);
+        EXPECT_EQ(yx::test::toJson(cache.getRecordData(5, templateOf({kSender}), missing).get(kSender)), before);
+    }
 }
 
 // Rows cached before a field was registered lack it, though their records may hold it: they

@@ -1,7 +1,13 @@
 #include "sqlite_vfs.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -155,10 +161,76 @@ int FullPathname(sqlite3_vfs*, const char* name, int size, char* out)
     return SQLITE_OK;
 }
 
+// A file named within a descriptor's folder: the folder's descriptor and the file's own name.
+struct FolderEntry {
+    int folder = -1;
+    const char* name = nullptr;
+};
+
+bool InDescriptorFolder(const char* path, FolderEntry& entry)
+{
+    const size_t prefix = std::strlen(kDescriptorFolders);
+    if (std::strncmp(path, kDescriptorFolders, prefix) != 0) {
+        return false;
+    }
+    char* end = nullptr;
+    errno = 0;
+    const long fd = std::strtol(path + prefix, &end, 10);
+    if (end == path + prefix || errno != 0 || fd < 0 || fd > INT_MAX || *end != '/' ||
+        std::strchr(end + 1, '/') != nullptr || end[1] == '\0') {
+        return false;
+    }
+    entry.folder = static_cast<int>(fd);
+    entry.name = end + 1;
+    return true;
+}
+
+// SQLite asks whether the journal exists before every statement. Asked through the folder's
+// descriptor, the kernel looks up one name rather than walking the descriptor's link in
+// /proc first; the answer is the host file system's (an empty file does not exist).
+int Access(sqlite3_vfs*, const char* name, int flags, int* out)
+{
+    FolderEntry entry;
+    if (!InDescriptorFolder(name, entry)) {
+        return hostVfs->xAccess(hostVfs, name, flags, out);
+    }
+    if (flags == SQLITE_ACCESS_EXISTS) {
+        struct stat info {};
+        *out = ::fstatat(entry.folder, entry.name, &info, 0) == 0 && (!S_ISREG(info.st_mode) || info.st_size > 0);
+    } else {
+        const int mode = flags == SQLITE_ACCESS_READ ? R_OK : R_OK | W_OK;
+        *out = ::faccessat(entry.folder, entry.name, mode, 0) == 0;
+    }
+    return SQLITE_OK;
+}
+
+// The folder's entry goes; with syncDir the folder itself reaches the disk.
+int DeleteInFolder(const FolderEntry& entry, int syncDir)
+{
+    if (::unlinkat(entry.folder, entry.name, 0) != 0) {
+        return errno == ENOENT ? SQLITE_IOERR_DELETE_NOENT : SQLITE_IOERR_DELETE;
+    }
+    if (!(syncDir & 1)) {
+        return SQLITE_OK;
+    }
+    const int folder = ::openat(entry.folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        return SQLITE_OK;  // as the host's: a folder it cannot open is not synced
+    }
+    const int synced = ::fsync(folder);
+    ::close(folder);
+    return synced == 0 ? SQLITE_OK : SQLITE_IOERR_DIR_FSYNC;
+}
+
 int Delete(sqlite3_vfs*, const char* name, int syncDir)
 {
     int failed = StepFailure(SQLITE_IOERR_DELETE);
-    return failed != SQLITE_OK ? failed : Changed(hostVfs->xDelete(hostVfs, name, syncDir));
+    if (failed != SQLITE_OK) {
+        return failed;
+    }
+    FolderEntry entry;
+    return Changed(InDescriptorFolder(name, entry) ? DeleteInFolder(entry, syncDir)
+                                                   : hostVfs->xDelete(hostVfs, name, syncDir));
 }
 
 }  // namespace
@@ -181,6 +253,7 @@ const char* FaultSeamVfsName()
         seamVfs.szOsFile = static_cast<int>(sizeof(SeamFile)) + hostVfs->szOsFile;
         seamVfs.xOpen = Open;
         seamVfs.xDelete = Delete;
+        seamVfs.xAccess = Access;
         seamVfs.xFullPathname = FullPathname;
         seamVfs.pNext = nullptr;
         sqlite3_vfs_register(&seamVfs, 0);

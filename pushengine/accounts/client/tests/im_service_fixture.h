@@ -7,7 +7,6 @@
 #include <chrono>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "account_road.h"
@@ -120,55 +119,47 @@ protected:
         outcomesSince();
         ui([&] { ASSERT_EQ(im->getGatewayStatus(), Yx_GATEWAY_ONLINE); });
     }
+    // Fifty turns of the clock 5 ms apart at most; past them the clock is held while an answer
+    // the relay gives in real time, later on a loaded machine, may still be on its way.
+    static constexpr LoopPace kRelayPace{50, std::chrono::milliseconds(5), std::chrono::seconds(10)};
     // The notices up to and with the one given, settling until it came (or a bound is hit).
-    // Fifty turns of the clock at most; past them the clock is held while an answer the relay
-    // gives in real time, later on a loaded machine, may still be on its way.
     std::vector<std::string> awaitNotice(const std::string& notice)
     {
         std::vector<std::string> seen;
-        const auto arrived = [&] {
-            std::vector<std::string> more;
-            ui([&] { more.swap(outcomes.notices); });
-            for (std::string& n : more)
-                seen.push_back(std::move(n));
-            for (std::size_t i = 0; i < seen.size(); ++i)
-                if (seen[i] == notice) {
-                    ui([&] { outcomes.notices.insert(outcomes.notices.begin(), seen.begin() + i + 1, seen.end()); });
-                    seen.resize(i + 1);
-                    return true;
-                }
-            return false;
-        };
-        for (int round = 0; round < 50; ++round) {
-            if (arrived())
-                return seen;
-            pauseForTheRelay();
-            settle();
-        }
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!arrived() && std::chrono::steady_clock::now() < end) {
-            pauseForTheRelay();
-            advance(0);
-        }
+        waitUntil(
+            [&] {
+                for (std::string& n : noticesSince())
+                    seen.push_back(std::move(n));
+                for (std::size_t i = 0; i < seen.size(); ++i)
+                    if (seen[i] == notice) {
+                        ui([&] {
+                            outcomes.notices.insert(outcomes.notices.begin(), seen.begin() + i + 1, seen.end());
+                        });
+                        seen.resize(i + 1);
+                        return true;
+                    }
+                return false;
+            },
+            kRelayPace);
         return seen;
     }
-    static void pauseForTheRelay() { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }
     std::vector<std::string> noticesSince()
     {
         std::vector<std::string> seen;
         ui([&] { seen.swap(outcomes.notices); });
         return seen;
     }
-    // The next `count` outcomes, settling the loop until they are in (or a bound is hit).
+    // The next `count` outcomes, settling the loop until they are in (or fifty turns pass).
     std::vector<std::string> awaitOutcomes(size_t count)
     {
-        std::vector<std::string> seen = outcomesSince();
-        for (int round = 0; round < 50 && seen.size() < count; ++round) {
-            pauseForTheRelay();
-            settle();
-            for (std::string& more : outcomesSince())
-                seen.push_back(std::move(more));
-        }
+        std::vector<std::string> seen;
+        waitUntil(
+            [&] {
+                for (std::string& more : outcomesSince())
+                    seen.push_back(std::move(more));
+                return seen.size() >= count;
+            },
+            {kRelayPace.turns, kRelayPace.pause, std::chrono::seconds(0)});
         return seen;
     }
     void respond(uint16_t command, uint32_t taskId, const YxIntArrayMap& response)

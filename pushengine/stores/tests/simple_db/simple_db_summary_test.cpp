@@ -126,6 +126,37 @@ TEST_F(SimpleDbSummary, ASummaryReadAnswersAsTheRecordWouldWithoutReadingIt)
     EXPECT_EQ(store->getWholeRecordReads(), 0u);
 }
 
+// A read hands out values of its own: one changed in place by its reader never reaches the
+// next read, whether the summary, the whole record or the cache answered either.
+TEST_F(SimpleDbSummary, AValueChangedByItsReaderIsNotWhatTheNextReadAnswers)
+{
+    openIndexed();
+    keepSummaries();
+    const int64_t id = add(mailRecord(0));
+    const YxIntArrayMap expected = fieldsOf(mailRecord(0), {kSubject, kReceived, kFlagged});
+    const struct {
+        const char* what;
+        std::initializer_list<int32_t> keys;  // the summary's keys exactly, or beyond them
+    } reads[] = {{"summary", {kSubject, kReceived, kFlagged}},
+                 {"whole record", {kSubject, kReceived, kFlagged, kBody}}};
+    for (const auto& read : reads) {
+        SCOPED_TRACE(read.what);
+        reopen();  // the first read is the file's, the second the cache's
+        keepSummaries();
+        for (int time = 0; time < 2; ++time) {
+            YxIntArrayMap answer(store->getRecord(id, templateOf(read.keys)));
+            ASSERT_FALSE(answer.isNull());
+            YxString(answer.get(kSubject)).append(u" (changed by its reader)");
+            // The map itself is the reader's too: an entry replaced, one added.
+            answer.put(kFlagged, YxString(u"replaced by its reader"));
+            answer.put(kThread, YxString(u"added by its reader"));
+            const YxIntArrayMap next(store->getRecord(id, templateOf({kSubject, kReceived, kFlagged})));
+            EXPECT_EQ(fields(fieldsOf(next, {kSubject, kReceived, kFlagged})), fields(expected)) << "read " << time;
+            EXPECT_FALSE(next.containsKey(kThread)) << "read " << time;
+        }
+    }
+}
+
 // A field cached but not summarised would read as absent from a summary: then the summary
 // still answers, but the cache is left to whole records.
 TEST_F(SimpleDbSummary, ACacheOfMoreFieldsIsNotFilledFromASummary)

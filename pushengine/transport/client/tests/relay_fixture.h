@@ -17,6 +17,14 @@ inline constexpr const char* kRelayProfile =
     "[storage]\nHome=200000\n[accounts]\nSNS=1:1\nEMail=2:1\n[network]\naddress=10.0.0.7\n[dns]\nrelay.test=127.0.0."
     "1\n";
 
+// How a wait lets the loop run: `turns` turns of the clock, `pause` of real time before each,
+// then up to `held` of real time with the clock held.
+struct LoopPace {
+    int turns = 500;
+    std::chrono::milliseconds pause{20};
+    std::chrono::seconds held{0};
+};
+
 class RelayTest : public ConnectionManagerTest {
 protected:
     explicit RelayTest(bool realTransport = false, const std::string& profile = kRelayProfile)
@@ -52,12 +60,21 @@ protected:
         });
         waitUntil([&] { return settled(); });
     }
-    // Runs the loop, in real time as sockets and lookups need, until `done` or 10 s pass.
-    void waitUntil(const std::function<bool()>& done)
+    // Runs the loop, in real time as sockets and lookups need, until `done` or the pace's
+    // bounds pass (by default 500 turns 20 ms apart, 10 s).
+    void waitUntil(const std::function<bool()>& done, const LoopPace& pace = {})
     {
-        for (int i = 0; i < 500 && !done(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        bool finished = done();
+        for (int turn = 0; !finished && turn < pace.turns; ++turn) {
+            std::this_thread::sleep_for(pace.pause);
             settle();
+            finished = done();
+        }
+        const auto end = std::chrono::steady_clock::now() + pace.held;
+        while (!finished && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(pace.pause);
+            advance(0);
+            finished = done();
         }
     }
     bool settled()

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "yx/base/allocator.h"
+#include "yx/base/dynamic_buffer_stream.h"
 #include "yx/base/object.h"
 #include "yx/base/streams.h"
 #include "yx/base/xml_serializer.h"
@@ -17,7 +18,9 @@
 
 class YxDeviceIPCPacketSerializer : public YxRefObject {
 public:
-    virtual YxResult writePacketToStream(const YxDeviceIPCPacket& packet, YxOutputStream* out) = 0;
+    // The packet as one frame, made whole before any byte goes out: a frame past what a peer
+    // reads is never begun, and the connection can answer something else in its place.
+    YxResult writePacketToStream(const YxDeviceIPCPacket& packet, YxOutputStream* out);
     // 0 with the packet, "Nothing to do" while the frame is incomplete, else the frame's fault.
     virtual YxResult readPacketFromStream(YxInputStream* in, YxDeviceIPCPacket& packet) = 0;
     // The last refused frame leaves the stream where nothing after it can be trusted (too
@@ -28,25 +31,18 @@ public:
     bool refusedAsTooLarge() const { return tooLarge_; }
 
 protected:
-    // Flushes even after a refused write: the send buffer drops a packet it could not take
-    // whole up to its flush, and without one it would drop the next packet too.
-    static YxResult endPacket(YxOutputStream* out, YxResult written)
-    {
-        const YxResult flushed = out->flush();
-        return yx::failed(written) ? written : flushed;
-    }
+    // The frame's body: the bytes its length bound counts.
+    virtual YxResult encodeFrame(const YxDeviceIPCPacket& packet, YxDynamicBufferOutputStream& body) = 0;
+    // The body with what the framing puts around it.
+    virtual YxResult sendFrame(const YxDynamicBufferOutputStream& body, YxOutputStream* out) = 0;
     YxResult refuse(YxResult result)
     {
         refused_ = true;
         return result;
     }
-    // Whether a frame of that many bytes, holding the packet, is one a peer reads; else
-    // remembered for refusedAsTooLarge().
-    bool fitsOneFrame(const YxDeviceIPCPacket& packet, uint64_t frameBytes)
-    {
-        tooLarge_ = frameBytes > yx::ipc::kMaxPacketBytes || yx::ipc::valuesOf(packet) > yx::ipc::kMaxPacketValues;
-        return !tooLarge_;
-    }
+    // The packet a frame's object makes; a reader has held the object to the writers' bound
+    // on values (the binary one as it reads, the XML one once the document is converted).
+    YxResult acceptPacket(const YxObject& object, YxDeviceIPCPacket& packet);
     uint32_t consumed_ = 0;  // bytes of the current frame already taken
 
 private:
@@ -59,8 +55,11 @@ public:
     static constexpr uint16_t kMagic = 0x7A37;
     static constexpr uint16_t kHeaderLength = 8;
 
-    YxResult writePacketToStream(const YxDeviceIPCPacket& packet, YxOutputStream* out) override;
     YxResult readPacketFromStream(YxInputStream* in, YxDeviceIPCPacket& packet) override;
+
+protected:
+    YxResult encodeFrame(const YxDeviceIPCPacket& packet, YxDynamicBufferOutputStream& body) override;
+    YxResult sendFrame(const YxDynamicBufferOutputStream& body, YxOutputStream* out) override;
 
 private:
     uint16_t magic_ = 0;
@@ -72,13 +71,17 @@ class YxDeviceIPCXMLPacketSerializer : public YxDeviceIPCPacketSerializer, publi
 public:
     explicit YxDeviceIPCXMLPacketSerializer(bool compact);
 
-    YxResult writePacketToStream(const YxDeviceIPCPacket& packet, YxOutputStream* out) override;
     YxResult readPacketFromStream(YxInputStream* in, YxDeviceIPCPacket& packet) override;
     const char16_t* getKeyName(unsigned long key) override;
     long getKeyValue(const char16_t* name) override;
     virtual YxXMLSerializer* createSerializer();
 
+protected:
+    YxResult encodeFrame(const YxDeviceIPCPacket& packet, YxDynamicBufferOutputStream& body) override;
+    YxResult sendFrame(const YxDynamicBufferOutputStream& body, YxOutputStream* out) override;
+
 private:
+    bool haveSerializer();
     YxResult parseDocument(const unsigned char* bytes, uint32_t count, YxDeviceIPCPacket& packet);
 
     bool compact_;

@@ -145,6 +145,9 @@ private:
     // The row's summary written again, after its object (whose change the file's trigger
     // marks by forgetting the summary).
     YxResult writeSummary(int64_t rowId, const YxObject& record);
+    // The statement that writes one row's summary, and one row's summary written with it.
+    YxResult prepareSummaryUpdate(YxSchemaDbStmt** made);
+    YxResult putSummary(YxSchemaDbStmt& update, int64_t rowId, const YxObject& summary);
     // The row's summary read from its column: "Not found" for no such row, "End of file" for
     // a row without one (the whole record must answer).
     YxResult readSummary(int64_t rowId, YxIntArrayMap& summary);
