@@ -25,22 +25,23 @@ namespace detail {
 
 // Waits until `child` has ended or `deadline` passed: true when it ended (its status is then
 // to be reaped). A descriptor for the process wakes the wait as it ends; without one (an old
-// kernel), short sleeps between looks.
+// kernel) or when it cannot be polled, short sleeps between looks.
 inline bool EndsBy(pid_t child, std::chrono::steady_clock::time_point deadline)
 {
     const int handle = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
     if (handle >= 0) {
         int ready = 0;
         for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                                    std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             pollfd ended{handle, POLLIN, 0};
             ready = poll(&ended, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
             if (ready >= 0 || errno != EINTR)
                 break;
         }
         close(handle);
-        return ready > 0;
+        if (ready >= 0)
+            return ready > 0;
     }
     siginfo_t info{};
     for (;;) {
@@ -55,12 +56,16 @@ inline bool EndsBy(pid_t child, std::chrono::steady_clock::time_point deadline)
     }
 }
 
+// The child's status; -1, which reads as no clean exit, when it cannot be reaped.
 inline int Reap(pid_t child)
 {
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    for (;;) {
+        if (waitpid(child, &status, 0) == child)
+            return status;
+        if (errno != EINTR)
+            return -1;
     }
-    return status;
 }
 
 }  // namespace detail
