@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,9 +11,11 @@
 #include <thread>
 #include <vector>
 
+#include "kwd/runtime/thread.h"
 #include "kwdhost/host.h"
 #include "runtime/event_loop.h"
 #include "runtime/fork_parking.h"
+#include "testing/child_wait.h"
 
 using Kwd::Internal::EventLoop;
 using Kwd::Internal::kForkParkingPatience;
@@ -22,22 +23,13 @@ using Kwd::Internal::kForkParkingPatience;
 namespace {
 
 // A hang guard, never an expectation: a child that allocates and exits takes milliseconds.
-constexpr auto kChildCap = std::chrono::seconds(20);
+constexpr std::chrono::milliseconds kChildCap{20000};
 
 // The child's exit code, or -1 when it had not exited by the cap (it is killed then).
-int ExitCodeWithin(pid_t child, std::chrono::steady_clock::duration cap)
+int ExitCodeWithin(pid_t child, std::chrono::milliseconds cap)
 {
-    const auto deadline = std::chrono::steady_clock::now() + cap;
-    int status = 0;
-    while (waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const child_wait::Ended ended = child_wait::Within(child, cap);
+    return !ended.hung && WIFEXITED(ended.status) ? WEXITSTATUS(ended.status) : -1;
 }
 
 // Blocks of every size the allocator sorts into a class of its own, and one past them all,
@@ -218,4 +210,72 @@ TEST(ForkParking, ALoopRunFromATaskUnderWayWhenAForkBeganTakesThatForksPark)
     inner->Quit();
     outer->Quit();
     runner.join();
+}
+
+namespace {
+
+// An event-driven platform thread that churns the allocator all through its OnStart, before
+// it begins its loop: what a thread's start-up does.
+class ChurningStart : public Kwd::Base::Runtime::Thread {
+public:
+    explicit ChurningStart(bool runsLoop) : runsLoop_(runsLoop)
+    {
+        Construct(Kwd::Base::Runtime::THREAD_TYPE_EVENT_DRIVEN);
+    }
+    bool OnStart() override
+    {
+        starting = true;
+        const auto end = std::chrono::steady_clock::now() + kForkParkingPatience / 10;
+        std::atomic<bool> inside{false};
+        while (std::chrono::steady_clock::now() < end) {
+            Churn(inside);
+        }
+        starting = false;
+        return runsLoop_;
+    }
+    std::atomic<bool> starting{false};
+
+private:
+    bool runsLoop_;
+};
+
+}  // namespace
+
+// A fork while a thread started for a loop is still starting up waits for it to begin the
+// loop and park there: the child never finds it mid-start, where it holds the allocator's
+// locks as often as in a task.
+TEST(ForkParking, AForkWaitsForAThreadStillStartingItsLoop)
+{
+    ChurningStart thread(true);
+    ASSERT_EQ(thread.Start(), Kwd::E_SUCCESS);
+    while (!thread.starting) {
+        std::this_thread::yield();
+    }
+    pid_t child = fork();
+    if (child == 0) {
+        std::atomic<bool> inside{false};
+        const bool wasStarting = thread.starting;
+        Churn(inside);
+        _exit(wasStarting ? 3 : 0);
+    }
+    EXPECT_EQ(ExitCodeWithin(child, kChildCap), 0) << "3: the thread was mid-start at the fork; -1: the child hung";
+    EXPECT_EQ(thread.Stop(), Kwd::E_SUCCESS);
+    EXPECT_EQ(thread.Join(), Kwd::E_SUCCESS);
+}
+
+// A thread whose OnStart declines its loop is no longer waited for: a fork after it ended
+// goes on at once, rather than after the patience it keeps for a thread that is starting.
+TEST(ForkParking, AThreadThatNeverRunsItsLoopIsNotWaitedFor)
+{
+    ChurningStart thread(false);
+    ASSERT_EQ(thread.Start(), Kwd::E_SUCCESS);
+    ASSERT_EQ(thread.Join(), Kwd::E_SUCCESS);
+    const auto before = std::chrono::steady_clock::now();
+    pid_t child = fork();
+    if (child == 0) {
+        _exit(0);
+    }
+    const auto forkTook = std::chrono::steady_clock::now() - before;
+    EXPECT_EQ(ExitCodeWithin(child, kChildCap), 0);
+    EXPECT_LT(forkTook, kForkParkingPatience) << "the fork waited for a loop no thread will run";
 }

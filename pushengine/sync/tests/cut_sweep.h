@@ -8,20 +8,43 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "kwd/host/device.h"
 #include "kwd/host/write_faults.h"
 #include "testing/case_sample.h"
+#include "testing/child_wait.h"
 
 namespace yx::test {
 
+// A hang guard, never an expectation: a child runs its workload in a second or two on a
+// loaded two-core run, and a hung one (a lock another thread held at the fork) once kept its
+// test waiting 557 s.
+inline constexpr std::chrono::milliseconds kChildPatience{120000};
+
+// The exit status of the child that runs the workload `what` names, or nothing when it was
+// still running after `patience`: it is killed then, and the test fails, naming it. The step
+// is not tried again, since what the child wrote stays in the files.
+inline std::optional<int> childExit(pid_t child, const std::string& what, std::chrono::milliseconds patience)
+{
+    const child_wait::Ended ended = child_wait::Within(child, patience);
+    if (ended.hung) {
+        ADD_FAILURE() << "the child of " << what << " hung: killed after " << patience.count() << " ms";
+        return std::nullopt;
+    }
+    if (!WIFEXITED(ended.status))
+        return -1;
+    return WEXITSTATUS(ended.status);
+}
+
 // True when the cut came; false when the workload ran to its end, which it must have passed.
-inline bool cutAt(long step, const std::function<bool()>& workload)
+inline bool cutAt(long step, const std::function<bool()>& workload, std::chrono::milliseconds patience = kChildPatience)
 {
     const pid_t child = fork();
     if (child == 0) {
@@ -29,18 +52,20 @@ inline bool cutAt(long step, const std::function<bool()>& workload)
         Kwd::Host::WriteFaults::CutAt(step);
         _exit(workload() ? 0 : 1);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    const bool cut = WIFEXITED(status) && WEXITSTATUS(status) == Kwd::Host::WriteFaults::kCutExitCode;
+    const std::optional<int> code = childExit(child, "step " + std::to_string(step), patience);
+    if (!code)
+        return false;
+    const bool cut = *code == Kwd::Host::WriteFaults::kCutExitCode;
     if (!cut) {
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "step " << step;
+        EXPECT_EQ(*code, 0) << "step " << step;
     }
     return cut;
 }
 
 // As cutAt, with `prepare` run whole first and the steps counted from the workload's start:
 // for a cut in a change that follows others (a failure among them), in the same session.
-inline bool cutAfter(const std::function<bool()>& prepare, long step, const std::function<bool()>& workload)
+inline bool cutAfter(const std::function<bool()>& prepare, long step, const std::function<bool()>& workload,
+                     std::chrono::milliseconds patience = kChildPatience)
 {
     const pid_t child = fork();
     if (child == 0) {
@@ -51,10 +76,11 @@ inline bool cutAfter(const std::function<bool()>& prepare, long step, const std:
         Kwd::Host::WriteFaults::CutAt(step);
         _exit(workload() ? 0 : 1);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << "the preparation went otherwise, step " << step;
-    return WIFEXITED(status) && WEXITSTATUS(status) == Kwd::Host::WriteFaults::kCutExitCode;
+    const std::optional<int> code = childExit(child, "step " + std::to_string(step), patience);
+    if (!code)
+        return false;
+    EXPECT_TRUE(*code >= 0 && *code != 2) << "the preparation went otherwise, step " << step;
+    return *code == Kwd::Host::WriteFaults::kCutExitCode;
 }
 
 // True when the workload, run with the write at `step` failing, reports that it failed.
@@ -96,16 +122,14 @@ inline bool keptAt(const std::vector<long>& steps, const std::filesystem::path& 
 // when the preparation and the workload succeeded and the workload met every step.
 inline bool keptInChild(const std::function<bool()>& prepare, const std::vector<long>& steps,
                         const std::filesystem::path& folder, const std::filesystem::path& keep,
-                        const std::function<bool()>& workload)
+                        const std::function<bool()>& workload, std::chrono::milliseconds patience = kChildPatience)
 {
     const pid_t child = fork();
     if (child == 0) {
         Kwd::Host::WriteFaults::Reset();
         _exit(prepare() && keptAt(steps, folder, keep, workload) ? 0 : 1);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return childExit(child, "the run that keeps the cuts' files", patience) == 0;
 }
 
 // The files of `folder` replaced by those of `copy`; the folder itself stays, as the platform

@@ -13,7 +13,6 @@ each line is as tall as its font's own line or grid steps (a multiple giving up 
 the steps' room beyond the text), as wide as LibreOffice's face measures it, no paragraph
 leaves a lone line on a page, and runs of paragraphs kept with the next move to a page
 together. Usage: doc_test.py VANTOR_RENDER"""
-import difflib
 import os
 import subprocess
 import sys
@@ -21,6 +20,7 @@ import tempfile
 import unittest
 
 from docx_test import normalised, seeded_document
+from likeness import likeness
 
 TOOL = None
 SEEDS = range(20) if os.environ.get("VANTOR_RENDER_DOC_EVERY") == "1" else (0, 7, 13)
@@ -167,8 +167,7 @@ class DocTest(unittest.TestCase):
             pdf = os.path.splitext(document)[0] + ".pdf"
             peer = subprocess.run(["pdftotext", pdf, "-"], capture_output=True, text=True, check=True).stdout
             # Word by word: a long document's characters would take difflib minutes.
-            ratio = difflib.SequenceMatcher(None, normalised(done.stdout).split(), normalised(peer).split(),
-                                            autojunk=False).ratio()
+            ratio = likeness(normalised(done.stdout).split(), normalised(peer).split())
             self.reading[document] = done.stdout.split("\f"), peer.split("\f")[:-1], ratio
         return self.reading[document]
 

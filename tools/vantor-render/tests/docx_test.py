@@ -17,7 +17,6 @@ LibreOffice's text export and is drawn as its PDF (pdftoppm); a line in each fac
 row of the engine's own is drawn as freetype-py draws the face fc-match gives it.
 Usage: docx_test.py VANTOR_RENDER"""
 import collections
-import difflib
 import os
 import random
 import re
@@ -35,6 +34,7 @@ from docx.oxml.ns import qn
 from docx.oxml import parse_xml
 from docx.shared import Pt, RGBColor, Twips
 
+from likeness import likeness
 from pages_alone import assert_each_page_is_drawn_as_alone
 
 TOOL = None
@@ -262,27 +262,29 @@ class DocxTest(unittest.TestCase):
         run = lambda *args: subprocess.run(["soffice", profile, "--headless", *args], capture_output=True,
                                            check=True, timeout=600)
         cls.documents = {}
+        cls.readings = {}
+        # Every group's documents in one folder, named by their group, so that LibreOffice
+        # starts once for each kind of conversion (a start is most of a small one's time).
+        written = os.path.join(folder, "written")
+        resaved = os.path.join(folder, "resaved")
+        os.makedirs(written)
+        os.makedirs(resaved)
+        originals = []
         for group, kinds in (("built", BUILT), ("tables", TABLES), ("tabbed", TABBED)):
-            written = os.path.join(folder, group, "written")
-            resaved = os.path.join(folder, group, "resaved")
-            os.makedirs(written)
-            os.makedirs(resaved)
             names = []
             for seed in SEEDS:
-                names.append(os.path.join(written, "seed%d.docx" % seed))
+                names.append(os.path.join(written, "%s-seed%d.docx" % (group, seed)))
                 seeded_document(seed, names[-1], kinds)
-            # The documents of kept paragraphs go into the first group's PDF run.
-            kept = []
-            if group == "built":
-                for seed in KEPT_SEEDS:
-                    kept.append(os.path.join(written, "kept%d.docx" % seed))
-                    kept_document(seed, kept[-1])
-                cls.documents["kept"] = kept
-            run("--convert-to", "docx:MS Word 2007 XML", "--outdir", resaved, *names)
-            resaved_names = [os.path.join(resaved, os.path.basename(n)) for n in names]
-            run("--convert-to", "pdf", "--outdir", written, *names, *kept)
-            run("--convert-to", "pdf", "--outdir", resaved, *resaved_names)
-            cls.documents[group] = names + resaved_names
+            originals += names
+            cls.documents[group] = names + [os.path.join(resaved, os.path.basename(n)) for n in names]
+        kept = []
+        for seed in KEPT_SEEDS:
+            kept.append(os.path.join(written, "kept%d.docx" % seed))
+            kept_document(seed, kept[-1])
+        cls.documents["kept"] = kept
+        run("--convert-to", "docx:MS Word 2007 XML", "--outdir", resaved, *originals)
+        run("--convert-to", "pdf", "--outdir", written, *originals, *kept)
+        run("--convert-to", "pdf", "--outdir", resaved, *[os.path.join(resaved, os.path.basename(n)) for n in originals])
         bullets = os.path.join(folder, "bullets", "bullets.docx")
         os.makedirs(os.path.dirname(bullets))
         bullets_document(bullets)
@@ -295,7 +297,12 @@ class DocxTest(unittest.TestCase):
         cls.folder.cleanup()
 
     def pages(self, document):
-        """Our pages' texts and LibreOffice's."""
+        """Our pages' texts and LibreOffice's: each document read once."""
+        if document not in self.readings:
+            self.readings[document] = self.read_pages(document)
+        return self.readings[document]
+
+    def read_pages(self, document):
         done = subprocess.run([TOOL, "text", document], capture_output=True, text=True, timeout=300)
         self.assertEqual(done.returncode, 0, done.stderr)
         # Reading order: -layout would interleave the lines of a page's columns.
@@ -307,8 +314,7 @@ class DocxTest(unittest.TestCase):
 
     def read(self, document):
         ours, peer = self.pages(document)
-        ratio = difflib.SequenceMatcher(None, normalised("\f".join(ours)), normalised("\f".join(peer)),
-                                        autojunk=False).ratio()
+        ratio = likeness(normalised("\f".join(ours)), normalised("\f".join(peer)))
         return ours, peer, ratio
 
     def check_text(self, group):

@@ -5,7 +5,6 @@ EUC-KR through the encoded-text filter) as `pdftotext` gives it: the whole text,
 runs made one blank, at least 0.99 alike (difflib); the pages differ, the phone's text pages
 being narrow. Word-processor files it does not open (a DOCX package without its parts, .doc, .ppt) exit 1
 with a message and no crash or hang. Usage: plain_text_test.py VANTOR_RENDER"""
-import difflib
 import os
 import re
 import subprocess
@@ -13,6 +12,7 @@ import sys
 import tempfile
 import unittest
 
+from likeness import likeness
 from pages_alone import assert_each_page_is_drawn_as_alone
 
 TOOL = None
@@ -63,8 +63,7 @@ class PlainTextTest(unittest.TestCase):
                 self.assertEqual(done.returncode, 0, done.stderr)
                 peer = subprocess.run(["pdftotext", os.path.join(own, name[:-4] + ".pdf"), "-"],
                                       capture_output=True, text=True, check=True).stdout
-                ratio = difflib.SequenceMatcher(None, normalised(done.stdout), normalised(peer),
-                                                autojunk=False).ratio()
+                ratio = likeness(normalised(done.stdout), normalised(peer))
                 self.assertGreaterEqual(ratio, 0.99, normalised(done.stdout)[:120])
 
     # Pages of lines of every length: a page shorter than the one before still fills the

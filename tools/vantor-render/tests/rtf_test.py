@@ -13,7 +13,6 @@ leaves them out). Three seeds in CI, VANTOR_RENDER_RTF_EVERY=1 for twenty. The t
 end a line short of a page in the engine's face for Cambria (LibreOffice's taller Caladea
 pushes its last paragraph over), so the table seeds in CI are two others. Usage:
 rtf_test.py VANTOR_RENDER"""
-import difflib
 import os
 import random
 import subprocess
@@ -22,6 +21,7 @@ import tempfile
 import unittest
 
 from docx_test import normalised, seeded_document
+from likeness import likeness
 
 TOOL = None
 EVERY = os.environ.get("VANTOR_RENDER_RTF_EVERY") == "1"
@@ -135,8 +135,7 @@ class RtfTest(unittest.TestCase):
             self.assertEqual(done.returncode, 0, done.stderr)
             pdf = os.path.splitext(document)[0] + ".pdf"
             peer = subprocess.run(["pdftotext", pdf, "-"], capture_output=True, text=True, check=True).stdout
-            ratio = difflib.SequenceMatcher(None, normalised(done.stdout).split(), normalised(peer).split(),
-                                            autojunk=False).ratio()
+            ratio = likeness(normalised(done.stdout).split(), normalised(peer).split())
             self.reading[document] = done.stdout.split("\f"), peer.split("\f")[:-1], ratio
         return self.reading[document]
 

@@ -23,6 +23,13 @@ struct RunningLoop {
     std::uint64_t parkPosted = 0;
 };
 
+// A loop a thread was started to run, before that thread begins it.
+struct ExpectedLoop {
+    EventLoop* loop;
+    // The round that waits for its runner (stale when older).
+    std::uint64_t awaitedIn = 0;
+};
+
 // One round per fork: the forking thread posts a park to each other thread that runs a loop
 // (to its innermost loop, the one it takes work from), waits until they are all parked or its
 // patience is out, and releases them once the fork is done.
@@ -31,6 +38,7 @@ struct Parking {
     std::condition_variable changed;
     // In the order the runs began: a thread's innermost loop is its last.
     std::vector<RunningLoop> running;
+    std::vector<ExpectedLoop> expected;
     std::uint64_t round = 0;
     bool forking = false;
     std::size_t awaited = 0;
@@ -45,6 +53,27 @@ Parking& State()
 }
 
 bool Pending(const Parking& p, const RunningLoop& entry) { return p.forking && entry.parkPosted == p.round; }
+
+bool Awaited(const Parking& p, const ExpectedLoop& entry) { return p.forking && entry.awaitedIn == p.round; }
+
+void Await(Parking& p, ExpectedLoop& entry)
+{
+    entry.awaitedIn = p.round;
+    ++p.awaited;
+}
+
+// The runner the round waited for has begun the loop or given it up: what the round counts of
+// it from now on is the park of its loop, if any.
+bool TakeExpected(Parking& p, const EventLoop& loop)
+{
+    auto it = std::find_if(p.expected.begin(), p.expected.end(), [&](auto& entry) { return entry.loop == &loop; });
+    if (it == p.expected.end()) {
+        return false;
+    }
+    const bool awaited = Awaited(p, *it);
+    p.expected.erase(it);
+    return awaited;
+}
 
 void CountParked(Parking& p)
 {
@@ -108,6 +137,9 @@ void Prepare()
             ++p.awaited;
         }
     }
+    for (ExpectedLoop& entry : p.expected) {
+        Await(p, entry);
+    }
     p.changed.wait_until(lock, std::chrono::steady_clock::now() + kForkParkingPatience,
                          [&] { return p.parked >= p.awaited; });
     // Held across the fork, so that no other thread holds it in the child.
@@ -138,26 +170,56 @@ void Child()
     p.running.erase(
         std::remove_if(p.running.begin(), p.running.end(), [&](auto& entry) { return entry.runner != self; }),
         p.running.end());
+    // Threads still starting were not copied into the child.
+    p.expected.clear();
     p.forking = false;
+}
+
+void InstallHandlers()
+{
+    static std::once_flag installed;
+    std::call_once(installed, [] { pthread_atfork(Prepare, Parent, Child); });
 }
 
 }  // namespace
 
+void ExpectLoopRunner(EventLoop& loop)
+{
+    InstallHandlers();
+    Parking& p = State();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    p.expected.push_back({&loop});
+    if (p.forking) {
+        // Started while a fork waits for its parks: the child must not catch it mid-start.
+        Await(p, p.expected.back());
+    }
+}
+
+void GiveUpLoopRunner(EventLoop& loop)
+{
+    Parking& p = State();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    if (TakeExpected(p, loop)) {
+        CountParked(p);
+    }
+}
+
 ForkParkingScope::ForkParkingScope(EventLoop& loop) : loop_(loop)
 {
-    static std::once_flag installed;
-    std::call_once(installed, [] { pthread_atfork(Prepare, Parent, Child); });
+    InstallHandlers();
     Parking& p = State();
     std::lock_guard<std::mutex> lock(p.mutex);
     const auto self = std::this_thread::get_id();
     RunningLoop* outer = InnermostOf(p, self);
     const bool forking = p.forking;
+    const bool awaitedRunner = TakeExpected(p, loop);
     if (forking) {
         // A fork waits for its parks: this thread takes its park here, where it now takes
-        // work, rather than in the outer loop, or joins those the fork waits for.
+        // work, rather than in the outer loop, or joins those the fork waits for (unless the
+        // fork already waits for it as a thread that was starting).
         if (outer != nullptr && Pending(p, *outer)) {
             outer->parkPosted = 0;
-        } else {
+        } else if (!awaitedRunner) {
             ++p.awaited;
         }
     }

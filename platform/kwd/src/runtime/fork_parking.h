@@ -16,8 +16,19 @@ class EventLoop;
 // fork go on while a loop thread was inside the allocator and the child waited for ever.
 inline constexpr std::chrono::milliseconds kForkParkingPatience{1000};
 
+// A thread being started to run `loop` is not yet parkable: until it begins the loop, it runs
+// its start-up (the sanitizers' set-up of a thread, its first allocations, the platform's
+// OnStart), where a fork can catch it inside the allocator just as well. So the starting
+// thread declares the loop before the new thread exists, and a fork waits, as patiently as
+// for a park, until that thread begins the loop and parks there, or gives the loop up.
+void ExpectLoopRunner(EventLoop& loop);
+// The thread declared for `loop` will not run it (its start failed, or it ended without
+// running it); nothing once it has begun the loop.
+void GiveUpLoopRunner(EventLoop& loop);
+
 // Alive while the calling thread runs `loop` (nested runs on one thread included): a fork from
-// any other thread parks this one. The first scope installs the fork handlers.
+// any other thread parks this one; it ends what ExpectLoopRunner declared for the loop. The
+// first scope, or the first loop expected, installs the fork handlers.
 class ForkParkingScope {
 public:
     explicit ForkParkingScope(EventLoop& loop);

@@ -1,8 +1,10 @@
 #include "kwd/runtime/thread.h"
 
 #include <chrono>
+#include <system_error>
 
 #include "event_loop.h"
+#include "fork_parking.h"
 #include "user_event.h"
 
 namespace Kwd::Base::Runtime {
@@ -59,8 +61,17 @@ result Thread::Start()
     }
     if (loop_) {
         loop_->WillRun();
+        Kwd::Internal::ExpectLoopRunner(*loop_);
     }
-    thread_ = std::thread([this] { Body(); });
+    try {
+        thread_ = std::thread([this] { Body(); });
+    } catch (const std::system_error&) {
+        if (loop_) {
+            Kwd::Internal::GiveUpLoopRunner(*loop_);
+            loop_->Abandon();
+        }
+        return Kwd::E_SYSTEM;
+    }
     return E_SUCCESS;
 }
 
@@ -75,6 +86,7 @@ void Thread::Body()
         exitCode_ = exit.code;
     }
     if (loop_) {
+        Kwd::Internal::GiveUpLoopRunner(*loop_);  // when OnStart or a Run of its own skipped the loop
         loop_->Abandon();
     }
     OnStop();
