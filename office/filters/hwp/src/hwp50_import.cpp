@@ -179,6 +179,9 @@ int CHwp50Import::openedFile(FennikDoc& document, int pageLimit, const std::func
             return 0;
         }
         readDocInfo();
+        if (!sectionsCounted) {
+            sectionCount = UINT16_MAX;
+        }
         if (storage->openStorage("BodyText") == 0) {
             document.resultCode = kNotHwp;
             return 0;
@@ -241,7 +244,12 @@ void CHwp50Import::readDocInfo()
         }
         Hwp50Fields f(body);
         switch (header.tag) {
-            case kDocumentProperties: sectionCount = f.readWORD(); break;
+            case kDocumentProperties:
+                if (f.remaining() >= 2) {
+                    sectionCount = f.readWORD();
+                    sectionsCounted = true;
+                }
+                break;
             case kIdMappings:
                 idMappings.clear();
                 while (f.remaining() >= 4) {
@@ -1194,10 +1202,15 @@ int CHwp50Import::getBodyText(int pageLimit)
     runningHeight = 0;
     while (sectionIndex < sectionCount) {
         if (!sectionOpen) {
-            // A section stream that is missing or cannot be read is passed over.
+            // A section stream that is missing or cannot be read is passed over; uncounted,
+            // it ends the sections.
             const std::string name = "Section" + std::to_string(sectionIndex);
             std::string bytes;
             if (!readStream(name.c_str(), true, bytes) || !source.install(std::move(bytes), compressed)) {
+                if (!sectionsCounted) {
+                    sectionCount = sectionIndex;
+                    break;
+                }
                 ++sectionIndex;
                 continue;
             }

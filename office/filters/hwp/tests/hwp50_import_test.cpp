@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <climits>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -593,6 +594,102 @@ TEST_F(Hwp50Import, HostileFilesAreReadPartlyOrRefused)
         EXPECT_LT(took.count(), 60.0) << row.what;
         EXPECT_TRUE(doc->isFullyLoaded()) << row.what;
         EXPECT_EQ(Paragraphs(doc), row.paragraphs) << row.what;
+    }
+}
+
+// A document of many record kinds cut at every record of its DocInfo and its section (and
+// one byte into each record), plain and deflated: each cut opens whole. A cut DocInfo keeps
+// every paragraph of the body, even one that loses the document's properties with their
+// section count; a cut section keeps its paragraphs up to the cut in order.
+TEST_F(Hwp50Import, EveryCutAtARecordOpensWithTheTextBeforeIt)
+{
+    const std::string made = RunPython(
+        "import sys, struct\n"
+        "sys.path.insert(0, '" HWP_TESTS_DIR
+        "')\n"
+        "import make_hwp as m\n"
+        "layout = {'faces': ['Batang', 'Dotum'], 'char_shapes': [{}, {'bold': True}],\n"
+        "  'numberings': [{'levels': [[0, '^1.']]}], 'bullets': [{'char': '*'}],\n"
+        "  'tab_defs': [{'tabs': [[4000, 1, 0]]}], 'border_fills': [{'solid': [0x00FF00, 0, -1]}],\n"
+        "  'para_shapes': [{}, {'head': 3, 'head_id': 1}, {'head': 2, 'head_id': 1}, {'tabs': 1, 'border': 1}],\n"
+        "  'sections': [{'page': [59528, 84188, False], 'columns': 2,\n"
+        "    'headers': [{'text': 'head', 'place': 2}], 'footers': [{'text': 'foot'}],\n"
+        "    'paragraphs': [{'text': 'first'}, {'text': 'bullet', 'shape': 1}, {'text': 'number', 'shape': 2},\n"
+        "      {'text': 'tabbed\\tx', 'shape': 3, 'runs': [[0, 1]]}, {'text': 'last'}]}]}\n"
+        "def bounds(stream):\n"
+        "    at, out = 0, []\n"
+        "    while at < len(stream):\n"
+        "        out += [at, at + 1]\n"
+        "        word = struct.unpack_from('<I', stream, at)[0]\n"
+        "        at += 4 + (word >> 20 if word >> 20 != 0xFFF else 4 + struct.unpack_from('<I', stream, at + 4)[0])\n"
+        "    return out + [len(stream) - 1]\n"
+        "info, body, doc_info = m.doc_info(layout), m.section(layout['sections'][0]), m.doc_info\n"
+        "count = 0\n"
+        "def write(kind, l):\n"
+        "    global count\n"
+        "    open('" +
+        folder.path() +
+        "/%s%d.hwp' % (kind, count), 'wb').write(m.document(l))\n"
+        "    count += 1\n"
+        "for compressed in (False, True):\n"
+        "    pack = m.deflate if compressed else (lambda b: b)\n"
+        "    for cut in bounds(info):\n"
+        "        m.doc_info = lambda l, c=cut: doc_info(l)[:c]\n"
+        "        write('info', dict(layout, compressed=compressed))\n"
+        "    m.doc_info = doc_info\n"
+        "    for cut in bounds(body):\n"
+        "        write('body', dict(layout, compressed=compressed, sections=[{'raw': pack(body[:cut]).hex()}]))\n"
+        "print(count)\n");
+    // As read whole, with the marks of the bullet and the number; a DocInfo cut before the
+    // bullets or numberings loses the marks only.
+    const std::vector<std::string> whole = {"first", "* bullet", "1. number", "tabbed\tx", "last"};
+    const auto unmarked = [](std::string text) {
+        for (const char* mark : {"* ", "1. "}) {
+            if (text.rfind(mark, 0) == 0) {
+                text.erase(0, std::strlen(mark));
+            }
+        }
+        return text;
+    };
+    const int count = std::stoi(made);
+    ASSERT_GT(count, 100);
+    for (int i = 0; i < count; ++i) {
+        for (const char* kind : {"info", "body"}) {
+            const std::string path = folder.path() + "/" + kind + std::to_string(i) + ".hwp";
+            if (!std::ifstream(path)) {
+                continue;
+            }
+            Renew();
+            const int opened = Open(path);
+            if (opened == 0) {
+                // Only a DocInfo without a record is no document.
+                EXPECT_EQ(std::string(kind), "info") << path;
+                EXPECT_EQ(doc->resultCode, -4) << path;
+                continue;
+            }
+            ConvertAll();
+            EXPECT_TRUE(doc->isFullyLoaded()) << path;
+            std::vector<std::string> read;
+            for (const std::string& paragraph : Paragraphs(doc)) {
+                if (!paragraph.empty()) {
+                    read.push_back(std::string(kind) == "info" ? unmarked(paragraph) : paragraph);
+                }
+            }
+            if (std::string(kind) == "info") {
+                std::vector<std::string> expected;
+                for (const std::string& paragraph : whole) {
+                    expected.push_back(unmarked(paragraph));
+                }
+                EXPECT_EQ(read, expected) << path;
+                continue;
+            }
+            // The paragraphs before the cut, the last one perhaps cut short.
+            ASSERT_LE(read.size(), whole.size()) << path;
+            for (size_t p = 0; p < read.size(); ++p) {
+                EXPECT_EQ(whole[p].compare(0, read[p].size(), read[p]), 0) << path << " " << read[p];
+                EXPECT_TRUE(p + 1 == read.size() || read[p] == whole[p]) << path << " " << read[p];
+            }
+        }
     }
 }
 
