@@ -293,8 +293,8 @@ bool CRtf::RTFParserTag(const Token& token)
         return true;
     }
     if (token.name == "*") {
-        // A field's instruction and a picture are read; every other marked destination is
-        // skipped.
+        // A field's instruction, a picture, a drawing object, a bookmark and a note are read;
+        // every other marked destination is skipped.
         const size_t at = scanner.position();
         const Token next = scanner.scannerRtfContents(kRunBytes);
         if (next.kind == Token::kControl && next.word == Word::kFldinst && top().destination == Destination::kBody) {
@@ -306,6 +306,9 @@ bool CRtf::RTFParserTag(const Token& token)
         }
         if (next.kind == Token::kControl && next.word == Word::kDo && top().destination == Destination::kBody) {
             return do_Tag();
+        }
+        if (next.kind == Token::kControl && next.word == Word::kFootnote && top().destination == Destination::kBody) {
+            return footnote_Tag();  // as some writers mark every note
         }
         if (next.kind == Token::kControl && (next.word == Word::kBkmkstart || next.word == Word::kBkmkend) &&
             top().destination == Destination::kBody) {

@@ -423,35 +423,44 @@ TEST_F(RtfImport, PicturesGoToFilesOfTheImportsOwn)
 
 TEST_F(RtfImport, FootnotesGoToThePagesNoteFrame)
 {
-    ASSERT_EQ(Open(std::string(kHead) + "one{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} first note\\par}"
-                                        " two{\\super\\chftn}{\\footnote{\\super\\chftn} second}\\par"
-                                        "{\\header {\\footnote inside}head}}"),
-              1);
-    // The references stand in the body; a note inside a header has no place.
-    std::vector<std::pair<int, int>> references;
-    for (const CCharSet* c : Chars()) {
-        if (c->getLinkType() == CCharSet::kTypeset) {
-            references.emplace_back(c->code, c->getSubType());
+    // Some writers mark each note as a destination readers may skip; it is read all the same.
+    for (const std::string mark : {"\\footnote", "\\*\\footnote"}) {
+        SCOPED_TRACE(mark);
+        Renew();
+        ASSERT_EQ(Open(std::string(kHead) + "one{\\super\\chftn}{" + mark +
+                       "\\pard{\\super\\chftn} first note\\par}"
+                       " two{\\super\\chftn}{" +
+                       mark +
+                       "{\\super\\chftn} second}\\par"
+                       "{\\header {" +
+                       mark + " inside}head}}"),
+                  1);
+        // The references stand in the body; a note inside a header has no place.
+        std::vector<std::pair<int, int>> references;
+        for (const CCharSet* c : Chars()) {
+            if (c->getLinkType() == CCharSet::kTypeset) {
+                references.emplace_back(c->code, c->getSubType());
+            }
         }
-    }
-    EXPECT_EQ(references,
-              (std::vector<std::pair<int, int>>{{1, CTextProc::kFootnoteRef}, {2, CTextProc::kFootnoteRef}}));
-    EXPECT_EQ(Paragraphs(doc).size(), 1u);
-    CFrame* notes = CTextProc::getFootnoteFrame(doc->bodyPages.getPage(1)->getFirstBasic());
-    ASSERT_NE(notes, nullptr);
-    std::vector<std::string> texts;
-    std::vector<int> numbers;
-    for (CLine* line = notes->lineList()->getFirst(); line != nullptr; line = line->getNext()) {
-        std::u16string text;
-        for (int i = 0; i < line->getCharNum(); ++i) {
-            const CCharSet* c = line->getCharSet(i);
-            text += c->getLinkType() == CCharSet::kTypeset ? u'#' : static_cast<char16_t>(c->code);
+        EXPECT_EQ(references,
+                  (std::vector<std::pair<int, int>>{{1, CTextProc::kFootnoteRef}, {2, CTextProc::kFootnoteRef}}));
+        EXPECT_EQ(Paragraphs(doc).size(), 1u);
+        CFrame* notes = CTextProc::getFootnoteFrame(doc->bodyPages.getPage(1)->getFirstBasic());
+        ASSERT_NE(notes, nullptr);
+        std::vector<std::string> texts;
+        std::vector<int> numbers;
+        for (CLine* line = notes->lineList()->getFirst(); line != nullptr; line = line->getNext()) {
+            std::u16string text;
+            for (int i = 0; i < line->getCharNum(); ++i) {
+                const CCharSet* c = line->getCharSet(i);
+                text += c->getLinkType() == CCharSet::kTypeset ? u'#' : static_cast<char16_t>(c->code);
+            }
+            texts.push_back(Utf8(text));
+            numbers.push_back(line->m_nNoteNum);
         }
-        texts.push_back(Utf8(text));
-        numbers.push_back(line->m_nNoteNum);
+        EXPECT_EQ(texts, (std::vector<std::string>{"# first note\n", "# second\n"}));
+        EXPECT_EQ(numbers, (std::vector<int>{1, 2}));
     }
-    EXPECT_EQ(texts, (std::vector<std::string>{"# first note\n", "# second\n"}));
-    EXPECT_EQ(numbers, (std::vector<int>{1, 2}));
 }
 
 // Endnotes are numbered on their own; their paragraphs, their numbers standing in them,
