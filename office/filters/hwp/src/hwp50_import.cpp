@@ -9,6 +9,7 @@
 #include "cfb/load_ole_file.h"
 #include "cfb/ole_stream.h"
 #include "ebase/bstring.h"
+#include "hwp/hwp50_special_code.h"
 #include "hwp/hwp_reader.h"
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
@@ -56,6 +57,8 @@ constexpr uint32_t kOverlapControls[] = {0x74637073, 0x74647574, 0x74636D74};
 constexpr uint32_t kRubyControl = 0x74647574;  // 'tdut'
 constexpr uint16_t kPageNumber = 132;
 constexpr uint8_t kPageNumberSubType = 16;
+// A character of the HWP special-symbol set, whose code is the engine's.
+constexpr uint8_t kSpecialSymbolSubType = 128;
 // The fields whose text the document keeps: click-here, hyperlink, formula.
 constexpr uint32_t kKeptFields[] = {0x25636C6B, 0x25686C6B, 0x25666D75};
 constexpr uint8_t kFieldEnd = 194, kFieldText = 196;
@@ -1027,6 +1030,15 @@ bool CHwp50Import::createOnePara(const std::vector<char16_t>& text,
             default:
                 if (c < 32) {
                     continue;  // a control the document has no place for
+                }
+                if (const int special = i + 1 < text.size() ? SpecialCodeIndex(c, text[i + 1]) : -1; special >= 0) {
+                    // A kept field's text stays the field's, whatever its characters.
+                    c = HWP_SpecialCode[special];
+                    ++i;
+                    if (field != InField::kKept) {
+                        subType = kSpecialSymbolSubType;
+                    }
+                    break;
                 }
                 c = mapCode(c);
                 break;

@@ -4,7 +4,9 @@
 // partly, never crash or hang.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <climits>
 #include <cstring>
 #include <fstream>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "hwp/hwp50_import.h"
+#include "hwp/hwp50_special_code.h"
 #include "hwp/hwp_reader.h"
 #include "rt/engine_context.h"
 #include "scratch_folder.h"
@@ -74,6 +77,61 @@ TEST(Hwp50Units, ConversionsAndPapers)
     EXPECT_EQ(hwp::CHwp50Import::mapCode(0xF53A), 0xD55C);
     EXPECT_EQ(hwp::CHwp50Import::mapCode(0xA81A), u'-');
     EXPECT_EQ(hwp::CHwp50Import::mapCode(u'a'), u'a');
+}
+
+// The private-use pairs of U+DB80-U+DB8F as the special-symbol set's codes, in a paragraph
+// between two letters: the table's first entries, its dashes and quotation marks, an entry
+// without a glyph, its last entry, and the first index past it, which stays two units.
+TEST_F(Hwp50Import, PrivateUsePairsTakeTheSpecialCodes)
+{
+    EXPECT_EQ(std::count(std::begin(hwp::HWP_SpecialCode), std::end(hwp::HWP_SpecialCode), 0xFFFF), 415);
+    const struct {
+        int index;
+        std::vector<char16_t> codes;  // what stands between the letters
+        bool special;
+    } kRows[] = {{0, {0x9262}, true},
+                 {1, {0x9268}, true},
+                 {4, {0x926B}, true},
+                 {52, {0xFFFF}, true},
+                 {2120, {u'-'}, true},
+                 {2128, {0x2018}, true},
+                 {2129, {0x2019}, true},
+                 {2130, {0x201C}, true},
+                 {2131, {0x201D}, true},
+                 {2132, {0x300E}, true},
+                 {2133, {0x300F}, true},
+                 {2143, {0x2021}, true},
+                 {2144, {0xDB82, 0xDC60}, false}};
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.index);
+        Renew();
+        const uint32_t unit = 0xF0000 + static_cast<uint32_t>(row.index) - 0x10000;
+        char pair[16];
+        std::snprintf(pair, sizeof pair, "\\u%04X\\u%04X", 0xD800 + (unit >> 10), 0xDC00 + (unit & 0x3FF));
+        ASSERT_EQ(Open(Write(std::string(R"({"sections": [{"paragraphs": [{"text": "a)") + pair + R"(b"}]}]})")), 1);
+        std::vector<char16_t> codes;
+        for (const CCharSet* c : Chars()) {
+            codes.push_back(static_cast<char16_t>(c->code));
+            const bool between = c->code != u'a' && c->code != u'b';
+            EXPECT_EQ(c->getLinkType(), 0);
+            EXPECT_EQ(c->getSubType(), between && row.special ? 128 : 0) << c->code;
+        }
+        std::vector<char16_t> expected = {u'a'};
+        expected.insert(expected.end(), row.codes.begin(), row.codes.end());
+        expected.push_back(u'b');
+        EXPECT_EQ(codes, expected);
+    }
+    // A high unit without its low one, at the text's end, is a unit of its own; a pair in a
+    // hyperlink's text stays the field's.
+    Renew();
+    ASSERT_EQ(Open(Write(R"({"sections": [{"paragraphs": [{"pieces": ["x\udb82"]},)"
+                         R"( {"pieces": [[3, 627600491], "\udb82\udc50", [4, 627600491]]}]}]})")),
+              1);
+    std::vector<std::pair<char16_t, int>> marks;
+    for (const CCharSet* c : Chars()) {
+        marks.emplace_back(c->getSubType() == 194 ? u'e' : static_cast<char16_t>(c->code), c->getSubType());
+    }
+    EXPECT_EQ(marks, (std::vector<std::pair<char16_t, int>>{{u'x', 0}, {0xDB82, 0}, {0x2018, 196}, {u'e', 194}}));
 }
 
 // The document's values of HWP colours, line types, width classes and fill patterns, at the
