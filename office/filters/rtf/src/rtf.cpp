@@ -4,8 +4,6 @@
 #include <climits>
 #include <new>
 
-#include <unistd.h>
-
 #include "ebase/bstring.h"
 #include "ebase/tq_file.h"
 #include "ebase/tq_text.h"
@@ -103,13 +101,7 @@ bool IsEastAsian(char16_t c)
 
 CRtf::CRtf(FennikDoc& document) : doc(document) {}
 
-CRtf::~CRtf()
-{
-    // The pictures' files go with their loaders; the folder once they have gone.
-    if (!pictures.empty()) {
-        rmdir(pictures.c_str());
-    }
-}
+CRtf::~CRtf() = default;
 
 int CRtf::getPaperSizeID(int32_t width, int32_t height)
 {

@@ -3,13 +3,20 @@
 // never crash or hang.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <climits>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "porting/host_seams.h"
 #include "rt/engine_context.h"
 #include "rtf/rtf.h"
 #include "rtf/rtf_reader.h"
@@ -419,6 +426,52 @@ TEST_F(RtfImport, PicturesGoToFilesOfTheImportsOwn)
     ASSERT_EQ(both.size(), 6u);
     EXPECT_NE(both[3].path.substr(0, both[3].path.rfind('/')), firstFolder);
     EXPECT_EQ(both[3].bytes, first[0].bytes);
+}
+
+// The import's folder of pictures lasts while the document does, and goes with its files
+// when the document goes: also when a picture's file could not be written whole (the file
+// is then removed at once and the picture left out).
+TEST_F(RtfImport, ThePicturesFolderGoesWithTheDocument)
+{
+    const std::string temp = folder.path() + "/temp/";
+    ASSERT_EQ(mkdir(temp.c_str(), 0700), 0);
+    porting::SetTempPath(temp.c_str());  // the seam keeps the pointer
+    const std::string file = folder.Write(
+        "pictures.rtf", std::string(kHead) + "a{\\pict\\pngblip\\picwgoal2880\\pichgoal1440 " + std::string(64, 'A') +
+                            "}b{\\pict\\jpegblip\\picwgoal100\\pichgoal100 ffd8ff}}");
+    const struct {
+        const char* what;
+        rlim_t fileLimit;
+        size_t pictures;
+        const char* text;  // a picture's anchor stands as its frame's number
+    } kRows[] = {{"written", RLIM_INFINITY, 2,
+                  "a\x04"
+                  "b\x05"},
+                 {"writes cut short", 8, 1, "ab\x04"}};
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.what);
+        Renew();
+        rlimit before{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+        void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = before;
+        limit.rlim_cur = std::min(row.fileLimit, before.rlim_max);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        const int opened = OpenThroughDispatch(file);
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, previous);
+        ASSERT_EQ(opened, 1);
+        EXPECT_EQ(Paragraphs(doc), (std::vector<std::string>{row.text}));
+        const std::vector<Picture> pictures = PicturesOf(doc);
+        EXPECT_EQ(pictures.size(), row.pictures);
+        const std::set<std::string> during = base_testing::EntriesOf(temp);
+        ASSERT_EQ(during.size(), 1u);
+        EXPECT_EQ(base_testing::EntriesOf(temp + *during.begin()).size(), row.pictures);
+        DropDocument();
+        EXPECT_EQ(base_testing::EntriesOf(temp), std::set<std::string>());
+        MakeDocument();
+    }
+    porting::SetTempPath(nullptr);
 }
 
 TEST_F(RtfImport, FootnotesGoToThePagesNoteFrame)
