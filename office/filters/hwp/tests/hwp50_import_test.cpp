@@ -247,32 +247,12 @@ TEST_F(Hwp50Import, FootnotesGoToThePagesNoteFrame)
               1);
     // The references stand as their numbers.
     EXPECT_EQ(Paragraphs(doc), (std::vector<std::string>{"one\x01 two\x02", "three\x03"}));
-    std::vector<std::pair<int, int>> references;
-    for (const CCharSet* c : Chars()) {
-        if (c->getLinkType() == CCharSet::kTypeset) {
-            references.emplace_back(c->code, c->getSubType());
-        }
-    }
-    EXPECT_EQ(references,
+    EXPECT_EQ(wordproc_testing::NoteMarks(doc),
               (std::vector<std::pair<int, int>>{
                   {1, CTextProc::kFootnoteRef}, {2, CTextProc::kFootnoteRef}, {3, CTextProc::kFootnoteRef}}));
-    CFrame* notes = CTextProc::getFootnoteFrame(doc->bodyPages.getPage(1)->getFirstBasic());
-    ASSERT_NE(notes, nullptr);
-    std::vector<std::string> texts;
-    std::vector<int> numbers;
-    for (CLine* line = notes->lineList()->getFirst(); line != nullptr; line = line->getNext()) {
-        std::u16string text;
-        for (int i = 0; i < line->getCharNum(); ++i) {
-            const CCharSet* c = line->getCharSet(i);
-            text += c->getLinkType() == CCharSet::kTypeset && c->getSubType() == CTextProc::kFootnoteNumber
-                        ? static_cast<char16_t>(u'0' + c->code)
-                        : static_cast<char16_t>(c->code);
-        }
-        texts.push_back(wordproc_testing::Utf8(text));
-        numbers.push_back(line->m_nNoteNum);
-    }
-    EXPECT_EQ(texts, (std::vector<std::string>{"1 first\n", "more\n", "2 second\n", "3 third\n"}));
-    EXPECT_EQ(numbers, (std::vector<int>{1, 1, 2, 3}));
+    const wordproc_testing::NoteParagraphs notes = wordproc_testing::FootnoteParagraphs(doc);
+    EXPECT_EQ(notes.texts, (std::vector<std::string>{"1 first\n", "more\n", "2 second\n", "3 third\n"}));
+    EXPECT_EQ(notes.numbers, (std::vector<int>{1, 1, 2, 3}));
 }
 
 // Endnotes are numbered on their own, apart from the footnotes; their paragraphs, their
@@ -292,12 +272,7 @@ TEST_F(Hwp50Import, EndnotesFollowTheBodysText)
               1);
     EXPECT_EQ(Paragraphs(doc),
               (std::vector<std::string>{"one\x01 two\x01", "three\x02", "four", "\x01 end", "\x02 last"}));
-    std::vector<std::pair<int, int>> marks;
-    for (const CCharSet* c : Chars()) {
-        if (c->getLinkType() == CCharSet::kTypeset) {
-            marks.emplace_back(c->code, c->getSubType());
-        }
-    }
+    const std::vector<std::pair<int, int>> marks = wordproc_testing::NoteMarks(doc);
     EXPECT_EQ(marks, (std::vector<std::pair<int, int>>{{1, CTextProc::kEndnoteRef},
                                                        {1, CTextProc::kFootnoteRef},
                                                        {2, CTextProc::kEndnoteRef},

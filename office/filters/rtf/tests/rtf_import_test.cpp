@@ -489,30 +489,13 @@ TEST_F(RtfImport, FootnotesGoToThePagesNoteFrame)
                        mark + " inside}head}}"),
                   1);
         // The references stand in the body; a note inside a header has no place.
-        std::vector<std::pair<int, int>> references;
-        for (const CCharSet* c : Chars()) {
-            if (c->getLinkType() == CCharSet::kTypeset) {
-                references.emplace_back(c->code, c->getSubType());
-            }
-        }
+        const std::vector<std::pair<int, int>> references = wordproc_testing::NoteMarks(doc);
         EXPECT_EQ(references,
                   (std::vector<std::pair<int, int>>{{1, CTextProc::kFootnoteRef}, {2, CTextProc::kFootnoteRef}}));
         EXPECT_EQ(Paragraphs(doc).size(), 1u);
-        CFrame* notes = CTextProc::getFootnoteFrame(doc->bodyPages.getPage(1)->getFirstBasic());
-        ASSERT_NE(notes, nullptr);
-        std::vector<std::string> texts;
-        std::vector<int> numbers;
-        for (CLine* line = notes->lineList()->getFirst(); line != nullptr; line = line->getNext()) {
-            std::u16string text;
-            for (int i = 0; i < line->getCharNum(); ++i) {
-                const CCharSet* c = line->getCharSet(i);
-                text += c->getLinkType() == CCharSet::kTypeset ? u'#' : static_cast<char16_t>(c->code);
-            }
-            texts.push_back(Utf8(text));
-            numbers.push_back(line->m_nNoteNum);
-        }
-        EXPECT_EQ(texts, (std::vector<std::string>{"# first note\n", "# second\n"}));
-        EXPECT_EQ(numbers, (std::vector<int>{1, 2}));
+        const wordproc_testing::NoteParagraphs notes = wordproc_testing::FootnoteParagraphs(doc);
+        EXPECT_EQ(notes.texts, (std::vector<std::string>{"1 first note\n", "2 second\n"}));
+        EXPECT_EQ(notes.numbers, (std::vector<int>{1, 2}));
     }
 }
 
@@ -526,12 +509,7 @@ TEST_F(RtfImport, EndnotesFollowTheirPagesText)
                                         " and{\\super\\chftn}{\\footnote{\\super\\chftn} foot}\\par"
                                         " four{\\super\\chftn}{\\footnote\\ftnalt{\\super\\chftn} last}}"),
               1);
-    std::vector<std::pair<int, int>> marks;
-    for (const CCharSet* c : Chars()) {
-        if (c->getLinkType() == CCharSet::kTypeset) {
-            marks.emplace_back(c->code, c->getSubType());
-        }
-    }
+    const std::vector<std::pair<int, int>> marks = wordproc_testing::NoteMarks(doc);
     using P = std::pair<int, int>;
     EXPECT_EQ(marks, (std::vector<P>{{1, CTextProc::kEndnoteRef},
                                      {1, CTextProc::kEndnoteNumber},
