@@ -679,7 +679,9 @@ void CHwp50Import::convertBorder(const tagHwp50BorderFill& fill, CParaAtt& att)
     }
     border.flagWord = (border.flagWord & ~0xFFu) | sides;
     if (drawn != nullptr) {
-        border.lineStyle = getLineType(drawn->type);
+        // The type is the line's single or compound kind; the border's dash is solid.
+        border.lineStyle = 1;
+        border.penType = getLineType(drawn->type);
         border.lineWidth = static_cast<uint16_t>(getLineWidth(drawn->width) / 8 * 20);
         border.lineColor = drawn->colour;
     } else {

@@ -355,7 +355,7 @@ TEST_F(Hwp50Import, ParagraphsTakeTheirBordersAndFills)
               1);
     struct Border {
         uint32_t sides;
-        int lineStyle, width;
+        int kind, width;  // single, double, thick-thin, thin-thick or triple
         int32_t colour, back, fore;
         int pattern;
         int32_t shown;
@@ -363,7 +363,7 @@ TEST_F(Hwp50Import, ParagraphsTakeTheirBordersAndFills)
     };
     const CParaAtt plain;
     const Border none{0,
-                      plain.border.lineStyle,
+                      plain.border.penType,
                       plain.border.lineWidth,
                       plain.border.lineColor,
                       plain.border.shadeBackColor,
@@ -372,7 +372,7 @@ TEST_F(Hwp50Import, ParagraphsTakeTheirBordersAndFills)
                       -1};
     const std::vector<Border> expected = {{tagPARABORDER::kBox, 1, 60, 0xFF, 0xFFEECC, 0xFFEECC, 0xFF, 0xFFEECC},
                                           {tagPARABORDER::kTop, 2, 140, -1, 0x112233, 0x445566, 12, 0x445566},
-                                          {0, plain.border.lineStyle, 0, -1, -1, -1, 0xFF, -1},
+                                          {0, plain.border.penType, 0, -1, -1, -1, 0xFF, -1},
                                           {tagPARABORDER::kLeft, 5, 20, 0xFF00, -1, -1, 0xFF, -1},
                                           none,
                                           none};
@@ -380,7 +380,8 @@ TEST_F(Hwp50Import, ParagraphsTakeTheirBordersAndFills)
     for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext(), ++at) {
         ASSERT_LT(at, expected.size());
         const tagPARABORDER& b = doc->paraAttArray.getAttr(line->m_nParaAttrID)->border;
-        EXPECT_EQ((Border{b.sides(), b.lineStyle, b.lineWidth, b.lineColor, b.shadeBackColor, b.shadeForeColor,
+        EXPECT_EQ(b.lineStyle, 1) << "solid";
+        EXPECT_EQ((Border{b.sides(), b.penType, b.lineWidth, b.lineColor, b.shadeBackColor, b.shadeForeColor,
                           b.shadePattern, b.shownShade()}),
                   expected[at])
             << at;

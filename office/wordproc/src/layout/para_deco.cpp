@@ -31,11 +31,6 @@ bool SameShading(const tagPARABORDER& a, const tagPARABORDER& b)
            a.shadeBackColor == b.shadeBackColor;
 }
 
-bool SameBorder(const tagPARABORDER& a, const tagPARABORDER& b)
-{
-    return a.sides() == b.sides() && a.lineStyle == b.lineStyle && a.penType == b.penType && a.lineColor == b.lineColor;
-}
-
 }  // namespace
 
 int CTextProc::getParaDecoDrawArea(FennikDoc* doc, CFrame* frame, CLine* line, BRect& rect)
@@ -118,7 +113,10 @@ CLine* CTextProc::getParaDecoLineEnd(CParaAttArray* atts, CLineList*, CLine* sta
     }
     CLine* end = start;
     for (CLine* next = start->getNextInFrame(); Decoratable(next); next = next->getNextInFrame()) {
-        if (next->m_nParaAttrID != end->m_nParaAttrID && !SameBorder(BorderOf(atts, next), BorderOf(atts, end))) {
+        // As the layout spaces them: a border that differs in anything, spacing and indents
+        // too, starts a box of its own.
+        if (next->m_nParaAttrID != end->m_nParaAttrID &&
+            !atts->getAttr(next->m_nParaAttrID)->sharesBorderWith(atts->getAttr(end->m_nParaAttrID))) {
             break;
         }
         end = next;
@@ -133,6 +131,22 @@ int CTextProc::getParaDecoRunArea(FennikDoc* doc, CFrame* frame, CLine* first, C
         return 0;
     }
     rect.Union(end);
+    return 1;
+}
+
+int CTextProc::getParaDecoBorderArea(FennikDoc* doc, CFrame* frame, CLine* first, CLine* last, BRect& rect)
+{
+    if (getParaDecoRunArea(doc, frame, first, last, rect) == 0) {
+        return 0;
+    }
+    if (frame->isVertical()) {
+        return 1;
+    }
+    // The space the layout left above and below the text holds the line and its space.
+    const tagPARABORDER& border = doc->paraAttArray.getAttr(last->m_nParaAttrID)->border;
+    const int32_t half = border.drawnWidth() / 2;
+    rect.top = frame->m_rcFrame.top + first->m_nBase - first->m_nAscent - border.spaceTop - half;
+    rect.bottom = frame->m_rcFrame.top + last->m_nBase + last->m_nDescent + border.spaceBottom + half;
     return 1;
 }
 

@@ -282,11 +282,11 @@ void CTextProc::drawParaDecoLine(Painter*, TqDC* dc, CDrawUnit& unit, CFrame* fr
     for (CLine* start = getParaDecoLineStart(atts, list, frame->getFirstLine()); start != nullptr;) {
         CLine* end = getParaDecoLineEnd(atts, list, start);
         BRect r;
-        if (getParaDecoRunArea(doc, frame, start, end, r) != 0) {
+        if (getParaDecoBorderArea(doc, frame, start, end, r) != 0) {
             unit.doc2Logical(r, 1);
             const CParaAtt* para = atts->getAttr(end->m_nParaAttrID);
             const tagPARABORDER& border = para->border;
-            const int32_t w = std::max(1, unit.doc2LogicalDX(border.lineWidth, 0));
+            const int32_t w = std::max(1, unit.doc2LogicalDX(border.drawnWidth(), 0));
             const uint8_t sides = border.sides();
             const auto colour = static_cast<uint32_t>(border.lineColor);
             if (sides == tagPARABORDER::kBox || sides == (tagPARABORDER::kBox | tagPARABORDER::kShadow)) {

@@ -266,14 +266,16 @@ int32_t CTextEngine::getTopPosOfLine() const
             return top;
         }
         int32_t before = paraAtt->spaceBefore;
+        const CParaAtt* above = doc->paraAttArray.getAttr(prev->m_nParaAttrID);
         if (doc->isWordLayout()) {
-            int32_t after = doc->paraAttArray.getAttr(prev->m_nParaAttrID)->spaceAfter;
+            int32_t after = above->spaceAfter;
             if (after > 0 && before > 0) {
                 // The larger of the two applies: only the part of before beyond after.
                 before = before > after ? before - after : 0;
             }
         }
-        return top + before;
+        // Borders stand between the paragraphs' spacing and their text.
+        return top + before + above->borderSpaceBelow(paraAtt) + paraAtt->borderSpaceAbove(above);
     }
     int32_t top = writesVertically != 0 ? frame->m_rcInner.right : frame->m_rcInner.top;
     bool continued = continuesParagraph();
@@ -281,6 +283,7 @@ int32_t CTextEngine::getTopPosOfLine() const
         if (!doc->isWordLayout() || line->getPrev() == nullptr) {
             top += paraAtt->spaceBefore;
         }
+        top += paraAtt->borderSpaceAbove(nullptr);
     }
     return top;
 }
