@@ -12,7 +12,8 @@ CI, VANTOR_RENDER_DOCX_EVERY=1 for twenty. Beside them documents of some thirty 
 pages of kept paragraphs (one face of six, a size, a spacing rule, widow control, keep with
 next, keep together, page breaks before), whose page counts hold only when each line is its
 face's own line held whole and the keep rules move what LibreOffice moves: six seeds in CI,
-twenty-four with VANTOR_RENDER_DOCX_EVERY=1. Usage: docx_test.py VANTOR_RENDER"""
+twenty-four with VANTOR_RENDER_DOCX_EVERY=1. Paragraph borders by where LibreOffice puts them
+(paragraph_borders.py). Usage: docx_test.py VANTOR_RENDER"""
 import collections
 import difflib
 import os
@@ -29,6 +30,7 @@ from docx.oxml.ns import qn
 from docx.oxml import parse_xml
 from docx.shared import Pt, RGBColor, Twips
 
+import paragraph_borders
 from pages_alone import assert_each_page_is_drawn_as_alone
 
 TOOL = None
@@ -188,6 +190,10 @@ class DocxTest(unittest.TestCase):
             run("--convert-to", "pdf", "--outdir", written, *names, *kept)
             run("--convert-to", "pdf", "--outdir", resaved, *resaved_names)
             cls.documents[group] = names + resaved_names
+        cls.bordered = os.path.join(folder, "borders", "bordered.docx")
+        os.makedirs(os.path.dirname(cls.bordered))
+        paragraph_borders.write_docx(cls.bordered)
+        run("--convert-to", "pdf", "--outdir", os.path.dirname(cls.bordered), cls.bordered)
 
     @classmethod
     def tearDownClass(cls):
@@ -215,6 +221,12 @@ class DocxTest(unittest.TestCase):
             with self.subTest(document=os.path.relpath(document, self.folder.name)):
                 ours, peer, ratio = self.read(document)
                 self.assertGreaterEqual(ratio, 0.99, normalised("\f".join(ours))[:200])
+
+    # Borders take their room beside the text and draw their lines, double ones too, where
+    # LibreOffice does (w:space the points between text and line).
+    def test_paragraph_borders_stand_as_libreoffices(self):
+        paragraph_borders.judge(self, TOOL, self.bordered, self.bordered[:-5] + ".pdf", paragraph_borders.WORDS,
+                                paragraph_borders.JOINED)
 
     def test_text_is_libreoffices(self):
         self.check_text("built")

@@ -1,5 +1,7 @@
 // Where a paragraph's shading and border go: the area each line's decoration covers and the
 // runs of neighbouring lines that share one shading or one border.
+#include <algorithm>
+
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
@@ -142,11 +144,14 @@ int CTextProc::getParaDecoBorderArea(FennikDoc* doc, CFrame* frame, CLine* first
     if (frame->isVertical()) {
         return 1;
     }
-    // The space the layout left above and below the text holds the line and its space.
-    const tagPARABORDER& border = doc->paraAttArray.getAttr(last->m_nParaAttrID)->border;
+    // The room the layout left above the first line and below the last (its spacing
+    // included) holds the border's space and line.
+    const CParaAtt* para = doc->paraAttArray.getAttr(last->m_nParaAttrID);
+    const tagPARABORDER& border = para->border;
     const int32_t half = border.drawnWidth() / 2;
+    const int32_t below = std::max(0, para->getLineSpace(last, true, false));
     rect.top = frame->m_rcFrame.top + first->m_nBase - first->m_nAscent - border.spaceTop - half;
-    rect.bottom = frame->m_rcFrame.top + last->m_nBase + last->m_nDescent + border.spaceBottom + half;
+    rect.bottom = frame->m_rcFrame.top + last->m_nBase + last->m_nDescent + below + border.spaceBottom + half;
     return 1;
 }
 
