@@ -302,14 +302,16 @@ void CTextProc::drawParaDecoLine(Painter*, TqDC* dc, CDrawUnit& unit, CFrame* fr
                     }
                 }
                 if (border.lineColor != -1) {
-                    CDrawObj::drawRect(dc, r.left, r.top, r.right, r.bottom, border.lineStyle, w, colour);
+                    CDrawObj::drawRect(dc, r.left, r.top, r.right, r.bottom, border.lineStyle, w, colour,
+                                       border.penType);
                 }
             } else if (sides != 0 && !frame->isVertical() && border.lineColor != -1) {
                 BRect segments[4];
                 const int n = getParaDecoSideLines(r, sides, segments);
                 for (int i = 0; i < n; ++i) {
                     const BRect& e = segments[i];
-                    CDrawObj::drawLine(dc, e.left, e.top, e.right, e.bottom, border.lineStyle, w, colour);
+                    CDrawObj::drawLine(dc, e.left, e.top, e.right, e.bottom, border.lineStyle, w, colour,
+                                       border.penType);
                 }
                 if ((sides & tagPARABORDER::kUnderEveryLine) != 0) {
                     drawParaDecoLineGaro(dc, unit, frame, start, end, para);
