@@ -18,6 +18,8 @@
 
 #include "porting/host_seams.h"
 #include "rt/engine_context.h"
+#include "rt/mem_pool_seams.h"
+#include "rt/try_frame.h"
 #include "rtf/rtf.h"
 #include "rtf/rtf_reader.h"
 #include "rtf/rtf_scanner.h"
@@ -471,6 +473,63 @@ TEST_F(RtfImport, ThePicturesFolderGoesWithTheDocument)
         EXPECT_EQ(base_testing::EntriesOf(temp), std::set<std::string>());
         MakeDocument();
     }
+    porting::SetTempPath(nullptr);
+}
+
+// Two documents open at once keep folders of their own: closing one leaves the other's
+// pictures readable, and a document opened again drops the folder of what it held before.
+TEST_F(RtfImport, EachDocumentKeepsItsOwnPicturesFolder)
+{
+    const std::string temp = folder.path() + "/temp/";
+    ASSERT_EQ(mkdir(temp.c_str(), 0700), 0);
+    porting::SetTempPath(temp.c_str());
+    const std::string file = folder.Write(
+        "picture.rtf", std::string(kHead) + "a{\\pict\\pngblip\\picwgoal2880\\pichgoal1440 89504e470d0a1a0a}}");
+    ASSERT_EQ(OpenThroughDispatch(file), 1);
+    FennikDoc* first = doc;
+    doc = nullptr;  // kept open beside the next
+    ASSERT_EQ(OpenThroughDispatch(file), 1);
+    EXPECT_EQ(base_testing::EntriesOf(temp).size(), 2u);
+    std::swap(first, doc);
+    DropDocument();
+    doc = first;
+    theDOvizDoc = doc;
+    ASSERT_EQ(base_testing::EntriesOf(temp).size(), 1u);
+    const std::vector<Picture> kept = PicturesOf(doc);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].bytes, "\x89PNG\r\n\x1a\n");
+    int16_t status = 0;
+    ASSERT_EQ(doc->doOpenDoc(nullptr, BString::fromLatin1(file.c_str()), status, INT32_MAX - 8), 1);
+    const std::set<std::string> reopened = base_testing::EntriesOf(temp);
+    ASSERT_EQ(reopened.size(), 1u);
+    EXPECT_EQ(PicturesOf(doc).size(), 1u);
+    EXPECT_EQ(base_testing::EntriesOf(temp + *reopened.begin()).size(), 1u);
+    DropDocument();
+    EXPECT_EQ(base_testing::EntriesOf(temp), std::set<std::string>());
+    // An open failing at any allocation leaves nothing behind once its document goes.
+    const std::string two = folder.Write("two.rtf", std::string(kHead) +
+                                                        "a{\\pict\\pngblip\\picwgoal100\\pichgoal100 89504e47}"
+                                                        "b{\\pict\\jpegblip\\picwgoal100\\pichgoal100 ffd8ff}c}");
+    for (long n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        rt::RefuseHeapPoolRequest(n);
+        int opened = 0;
+        FennikEscapePoint(0, [&] {
+            opened = OpenThroughDispatch(two);
+            return 1;
+        });
+        const bool refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        g_FennikThreadAtom.errorCode = 1;
+        Tqcontext.fatalErrorPending = 0;
+        DropDocument();
+        ASSERT_EQ(base_testing::EntriesOf(temp), std::set<std::string>());
+        if (!refused) {
+            EXPECT_EQ(opened, 1);
+            break;
+        }
+    }
+    MakeDocument();
     porting::SetTempPath(nullptr);
 }
 
