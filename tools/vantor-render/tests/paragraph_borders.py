@@ -3,6 +3,7 @@ border takes between one paragraph's text and the next (the words' tops, `vantor
 against `pdftotext -bbox`), and where its lines are drawn (the rendered page against
 LibreOffice's PDF rendered by `pdftocairo`): how far apart they stand beyond the text between
 them."""
+import glob
 import os
 import re
 import subprocess
@@ -125,3 +126,64 @@ def write_docx(path):
     bordered("dbl", box, value="double", eighths=4)
     d.add_paragraph("delta")
     d.save(path)
+
+
+# Borders at the page's foot and top, on Letter paper with 1 in margins: ruled paragraphs
+# spaced far from their rule (at two indents, so that each closes its own), one box round
+# many paragraphs, and a long ruled paragraph going on over a page, at two heights (the
+# lower one leaves room below its page's last line for the line but not for the rule).
+# Each with the slack allowed between a page's last rule and the margin: one ruled
+# paragraph, one line.
+MARGIN = 72
+PAGE = 792
+WORDS_OF_TEXT = "lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor".split()
+
+
+def foot_documents(folder):
+    box = "".join("\\brdr%s\\brdrs\\brdrw40\\brsp200 " % side for side in "tblr")
+    ruled = "\\brdrt\\brdrs\\brdrw40\\brsp200 \\brdrb\\brdrs\\brdrw40\\brsp200 "
+    text = " ".join(WORDS_OF_TEXT[i % len(WORDS_OF_TEXT)] for i in range(900))
+    split = ["\\pard Plain %d\\par\n" % i for i in range(1, 4)] + ["\\pard%s %s\\par\n" % (ruled, text),
+                                                                   "\\pard After\\par\n"]
+    documents = (
+        ("rules", 1440, ["\\pard\\li%d\\brdrb\\brdrs\\brdrw40\\brsp600 Paragraph %d\\par\n" % (i % 2 * 40, i)
+                         for i in range(1, 61)], 46),
+        ("box", 1440, ["\\pard%s Boxed %d\\par\n" % (box, i) for i in range(1, 61)], 14),
+        ("split", 1440, split, 14),
+        ("split-lower", 1340, split, 14),
+    )
+    written = []
+    for name, top, paragraphs, slack in documents:
+        path = os.path.join(folder, name + ".rtf")
+        with open(path, "w") as out:
+            out.write("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Liberation Serif;}}\\paperw12240\\paperh15840"
+                      "\\margl1440\\margr1440\\margt%d\\margb1440\\f0\\fs24\n" % top)
+            out.write("".join(paragraphs) + "}")
+        written.append((path, top / 20, slack))
+    return written
+
+
+def page_rules(pngs):
+    """Each page's horizontal lines, in points from its top."""
+    return [line_centres(png) for png in sorted(pngs, key=lambda p: int(p.rsplit("-", 1)[1][:-4]))]
+
+
+def judge_feet(test, tool, document, top, slack):
+    """Our pages against LibreOffice's: as many, no rule over the margins (a 2 pt rule drawn
+    round its centre), and each page but the last filled as far as its last rule allows."""
+    base = document[:-4]
+    done = subprocess.run([tool, "render", "--dpi", str(DPI), document, base + "-ours"], capture_output=True,
+                          text=True, timeout=300)
+    test.assertEqual(done.returncode, 0, done.stderr)
+    subprocess.run(["pdftocairo", "-png", "-r", str(DPI), base + ".pdf", base + "-peer"], check=True)
+    ours = page_rules(glob.glob(base + "-ours-*.png"))
+    peer = page_rules(glob.glob(base + "-peer-*.png"))
+    test.assertEqual(len(ours), len(peer), "pages: ours %d, LibreOffice's %d" % (len(ours), len(peer)))
+    for who, pages in (("ours", ours), ("LibreOffice's", peer)):
+        for number, rules in enumerate(pages, 1):
+            with test.subTest(who=who, page=number):
+                test.assertTrue(rules, "no rule drawn")
+                test.assertGreaterEqual(rules[0] - 1, top - 0.5, rules)
+                test.assertLessEqual(rules[-1] + 1, PAGE - MARGIN + 0.5, rules)
+                if number < len(pages):
+                    test.assertLess(PAGE - MARGIN - rules[-1], slack, rules)

@@ -129,6 +129,8 @@ class RtfTest(unittest.TestCase):
         os.makedirs(os.path.dirname(cls.bordered))
         paragraph_borders.write_rtf(cls.bordered)
         run("--convert-to", "pdf", "--outdir", os.path.dirname(cls.bordered), cls.bordered)
+        cls.feet = paragraph_borders.foot_documents(os.path.dirname(cls.bordered))
+        run("--convert-to", "pdf", "--outdir", os.path.dirname(cls.bordered), *(path for path, _, _ in cls.feet))
 
     @classmethod
     def tearDownClass(cls):
@@ -168,6 +170,13 @@ class RtfTest(unittest.TestCase):
 
     # Borders take their room beside the text and draw their lines, double ones too, where
     # LibreOffice does (\brsp the space between text and line).
+    # A rule at a page's foot or top takes its room there, whether its paragraph ends or
+    # goes on, or its box goes on in the next paragraph.
+    def test_borders_at_page_feet_stand_as_libreoffices(self):
+        for document, top, slack in self.feet:
+            with self.subTest(document=os.path.basename(document)):
+                paragraph_borders.judge_feet(self, TOOL, document, top, slack)
+
     def test_paragraph_borders_stand_as_libreoffices(self):
         paragraph_borders.judge(self, TOOL, self.bordered, self.bordered[:-4] + ".pdf", paragraph_borders.WORDS,
                                 paragraph_borders.JOINED)

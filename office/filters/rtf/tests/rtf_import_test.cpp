@@ -1293,6 +1293,74 @@ TEST_F(RtfImport, BordersAndKeepingOfParagraphs)
     }
 }
 
+// A border at a page's foot or top stays inside the page's text area wherever the page
+// cuts: below a paragraph's last line, inside a long paragraph, inside a box of many. And
+// the cut leaves no room for one more line: the room is not taken twice.
+TEST_F(RtfImport, BordersStayInsideThePageWhereItCuts)
+{
+    const std::string box =
+        "\\brdrt\\brdrs\\brdrw40\\brsp200 \\brdrb\\brdrs\\brdrw40\\brsp200 "
+        "\\brdrl\\brdrs\\brdrw40\\brsp200 \\brdrr\\brdrs\\brdrw40\\brsp200 ";
+    std::string rules, boxed, text;
+    for (int i = 1; i <= 60; ++i) {
+        rules += "\\pard\\li" + std::to_string(i % 2 * 40) + "\\brdrb\\brdrs\\brdrw40\\brsp600 Paragraph " +
+                 std::to_string(i) + "\\par";
+        boxed += "\\pard" + box + "Boxed " + std::to_string(i) + "\\par";
+    }
+    for (int i = 0; i < 900; ++i) {
+        text += i % 3 == 0 ? "lorem " : i % 3 == 1 ? "ipsum " : "dolor ";
+    }
+    const std::string split =
+        "\\pard a\\par\\pard b\\par\\pard\\brdrt\\brdrs\\brdrw40\\brsp200 "
+        "\\brdrb\\brdrs\\brdrw40\\brsp200 " +
+        text + "\\par\\pard after\\par";
+    const struct {
+        const char* what;
+        int top;      // the top margin
+        bool closes;  // each paragraph's rule its own: one more line brings its rule's room
+        std::string body;
+    } kRows[] = {
+        {"ruled paragraphs", 1440, true, rules},         {"a box of many", 1440, false, boxed},
+        {"a long paragraph", 1440, false, split},        {"a long paragraph lower", 1340, false, split},
+        {"a long paragraph higher", 1540, false, split},
+    };
+    for (const auto& row : kRows) {
+        Renew();
+        ASSERT_EQ(Open(std::string(kHead) + "\\paperw12240\\paperh15840\\margl1440\\margr1440\\margt" +
+                       std::to_string(row.top) + "\\margb1440\\fs24 " + row.body + "}"),
+                  1)
+            << row.what;
+        ASSERT_GE(doc->bodyPages.count(), 2u) << row.what;
+        for (uint32_t number = 1; number <= doc->bodyPages.count(); ++number) {
+            CFrame* frame = doc->bodyPages.getPage(number)->getFirstBasic();
+            ASSERT_NE(frame, nullptr) << row.what;
+            const int32_t foot = frame->m_rcFrame.bottom + 1;  // the rectangle holds its last twip
+            CLine* last = frame->getLastLine();
+            for (CLine* start = CTextProc::getParaDecoLineStart(&doc->paraAttArray, nullptr, frame->getFirstLine());
+                 start != nullptr;) {
+                CLine* end = CTextProc::getParaDecoLineEnd(&doc->paraAttArray, nullptr, start);
+                BRect rect;
+                ASSERT_EQ(CTextProc::getParaDecoBorderArea(doc, frame, start, end, rect), 1) << row.what;
+                const CParaAtt* para = doc->paraAttArray.getAttr(end->m_nParaAttrID);
+                const int32_t half = para->border.drawnWidth() / 2;
+                EXPECT_LE(rect.bottom + half, foot) << row.what << ", page " << number;
+                if ((para->border.sides() & tagPARABORDER::kTop) != 0) {
+                    EXPECT_GE(rect.top - half, frame->m_rcFrame.top) << row.what << ", page " << number;
+                }
+                if (end == last && number < doc->bodyPages.count()) {
+                    const int32_t more =
+                        last->m_nAscent + last->m_nDescent + (row.closes ? para->borderSpaceBelow(nullptr) : 0);
+                    EXPECT_GT(rect.bottom + half + more, foot)
+                        << row.what << ", page " << number << ": room for one more line";
+                }
+                start = end == last
+                            ? nullptr
+                            : CTextProc::getParaDecoLineStart(&doc->paraAttArray, nullptr, end->getNextInFrame());
+            }
+        }
+    }
+}
+
 // Shapes by hand: turn and flips, a picture shape shown by its result, a shape in a header
 // left out, values out of reason held, text by number with its fallback skipped; and every
 // cut of a shape's document opens.
