@@ -1294,17 +1294,19 @@ TEST_F(RtfImport, BordersAndKeepingOfParagraphs)
 }
 
 // A border at a page's foot or top stays inside the page's text area wherever the page
-// cuts: below a paragraph's last line, inside a long paragraph, inside a box of many. And
-// the cut leaves no room for one more line: the room is not taken twice.
+// cuts: below a paragraph's last line, above the notes, inside a long paragraph, inside a box
+// of many. And the cut leaves no room for one more line: the room is not taken twice.
 TEST_F(RtfImport, BordersStayInsideThePageWhereItCuts)
 {
     const std::string box =
         "\\brdrt\\brdrs\\brdrw40\\brsp200 \\brdrb\\brdrs\\brdrw40\\brsp200 "
         "\\brdrl\\brdrs\\brdrw40\\brsp200 \\brdrr\\brdrs\\brdrw40\\brsp200 ";
-    std::string rules, boxed, text;
+    std::string rules, noted, boxed, text;
     for (int i = 1; i <= 60; ++i) {
-        rules += "\\pard\\li" + std::to_string(i % 2 * 40) + "\\brdrb\\brdrs\\brdrw40\\brsp600 Paragraph " +
-                 std::to_string(i) + "\\par";
+        const std::string ruled = "\\pard\\li" + std::to_string(i % 2 * 40) +
+                                  "\\brdrb\\brdrs\\brdrw40\\brsp600 Paragraph " + std::to_string(i);
+        rules += ruled + "\\par";
+        noted += ruled + (i % 4 == 0 ? "{\\footnote\\pard note\\par}\\par" : "\\par");
         boxed += "\\pard" + box + "Boxed " + std::to_string(i) + "\\par";
     }
     for (int i = 0; i < 900; ++i) {
@@ -1320,9 +1322,9 @@ TEST_F(RtfImport, BordersStayInsideThePageWhereItCuts)
         bool closes;  // each paragraph's rule its own: one more line brings its rule's room
         std::string body;
     } kRows[] = {
-        {"ruled paragraphs", 1440, true, rules},         {"a box of many", 1440, false, boxed},
-        {"a long paragraph", 1440, false, split},        {"a long paragraph lower", 1340, false, split},
-        {"a long paragraph higher", 1540, false, split},
+        {"ruled paragraphs", 1440, true, rules},        {"ruled paragraphs with notes", 1440, true, noted},
+        {"a box of many", 1440, false, boxed},          {"a long paragraph", 1440, false, split},
+        {"a long paragraph lower", 1340, false, split}, {"a long paragraph higher", 1540, false, split},
     };
     for (const auto& row : kRows) {
         Renew();
@@ -1331,10 +1333,16 @@ TEST_F(RtfImport, BordersStayInsideThePageWhereItCuts)
                   1)
             << row.what;
         ASSERT_GE(doc->bodyPages.count(), 2u) << row.what;
+        uint32_t pagesWithNotes = 0;
         for (uint32_t number = 1; number <= doc->bodyPages.count(); ++number) {
             CFrame* frame = doc->bodyPages.getPage(number)->getFirstBasic();
             ASSERT_NE(frame, nullptr) << row.what;
-            const int32_t foot = frame->m_rcFrame.bottom + 1;  // the rectangle holds its last twip
+            int32_t foot = frame->m_rcFrame.bottom + 1;  // the rectangle holds its last twip
+            const CFrame* notes = CTextProc::getFootnoteFrame(frame);
+            if (notes != nullptr && notes->getFirstLine() != nullptr && !notes->getFirstLine()->isOverFrame()) {
+                foot = notes->m_rcFrame.top - notes->m_rcDist.top;
+                ++pagesWithNotes;
+            }
             CLine* last = frame->getLastLine();
             for (CLine* start = CTextProc::getParaDecoLineStart(&doc->paraAttArray, nullptr, frame->getFirstLine());
                  start != nullptr;) {
@@ -1358,6 +1366,7 @@ TEST_F(RtfImport, BordersStayInsideThePageWhereItCuts)
                             : CTextProc::getParaDecoLineStart(&doc->paraAttArray, nullptr, end->getNextInFrame());
             }
         }
+        EXPECT_EQ(pagesWithNotes, row.body == noted ? doc->bodyPages.count() : 0u) << row.what;
     }
 }
 
