@@ -109,16 +109,23 @@ TEST_F(ParaDecorations, ABoxEnclosesItsParagraphsTextBetweenTheIndentsAndItsSpac
     EXPECT_EQ(box.kind, 1);
     EXPECT_EQ(box.x, frame->m_rcFrame.left + 400 - 100) << "left indent less the spacing";
     EXPECT_EQ(box.x + box.w, frame->m_rcFrame.right - 200 + 60) << "right indent plus the spacing";
-    EXPECT_EQ(box.y, frame->m_rcFrame.top + bordered->m_nBase - bordered->m_nAscent) << "the first line's top";
+    // The top and bottom through the middle of their lines, which the layout leaves room for
+    // beside the text.
+    EXPECT_EQ(box.y, frame->m_rcFrame.top + bordered->m_nBase - bordered->m_nAscent - 30 / 2) << "over the first line";
     EXPECT_EQ(box.penColor, kRed);
     EXPECT_EQ(box.fillColor, -1);
     EXPECT_EQ(box.penWidth, 30);
-    // The paragraph's lines (2 to n-1 of the page's text lines) lie inside; the others not.
-    ASSERT_GE(ys.size(), 4u);
-    for (size_t i = 0; i < ys.size(); ++i) {
-        const bool inside = ys[i] > box.y && ys[i] < box.y + box.h;
-        EXPECT_EQ(inside, i != 0 && i + 1 != ys.size()) << "text line " << i << " at " << ys[i];
+    // The paragraph's lines lie inside, clear of the lines; the others outside.
+    size_t at = 0;
+    for (CLine* line = frame->getFirstLine(); line != nullptr; line = line->getNextInFrame(), ++at) {
+        const int32_t top = frame->m_rcFrame.top + line->m_nBase - line->m_nAscent;
+        const int32_t bottom = frame->m_rcFrame.top + line->m_nBase + line->m_nDescent;
+        const bool ownLine = line->m_nParaAttrID == bordered->m_nParaAttrID;
+        const bool inside = top >= box.y + 30 / 2 && bottom <= box.y + box.h - 30 / 2;
+        const bool outside = bottom <= box.y - 30 / 2 || top >= box.y + box.h + 30 / 2;
+        EXPECT_TRUE(ownLine ? inside : outside) << "line " << at << " from " << top << " to " << bottom;
     }
+    EXPECT_GE(at, 4u);
 }
 
 TEST_F(ParaDecorations, EachKindOfBorderGivesItsSides)
@@ -149,12 +156,15 @@ TEST_F(ParaDecorations, EachKindOfBorderGivesItsSides)
     AddParagraph(kLong, att, Decorated(tagPARABORDER::kBox, kRed));
     Arrange();
     const Graph reference = Exported().at(0);
-    const int32_t L = reference.x, T = reference.y, R = reference.x + reference.w, B = reference.y + reference.h;
+    const int32_t L = reference.x, R = reference.x + reference.w;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
         Renew();
         AddParagraph(kLong, att, Decorated(row.sides, row.colour, -1, row.shadow));
         Arrange();
+        // Without a top line the text, and R with it, stands higher by the line's width.
+        const int32_t raised = (row.sides & tagPARABORDER::kTop) == 0 ? 30 : 0;
+        const int32_t T = reference.y - raised, B = reference.y + reference.h - raised;
         const int lines = static_cast<int>(LinesOf(BodyFrame()));
         const std::vector<Graph> got = Exported();
         std::vector<Graph> want;
@@ -176,6 +186,10 @@ TEST_F(ParaDecorations, EachKindOfBorderGivesItsSides)
             }
         }
         if (row.shape[0] == 'u') {
+            // Rules go by each line's own decoration area.
+            BRect area;
+            ASSERT_EQ(CTextProc::getParaDecoDrawArea(doc, BodyFrame(), BodyFrame()->getLastLine(), area), 1);
+            const int32_t foot = area.bottom;
             ASSERT_EQ(static_cast<int>(got.size()), lines) << "one rule for each of the " << lines << " lines";
             for (int i = 0; i < lines; ++i) {
                 EXPECT_EQ(got[i].kind, 20);
@@ -183,9 +197,9 @@ TEST_F(ParaDecorations, EachKindOfBorderGivesItsSides)
                 EXPECT_EQ(got[i].w, R) << "a rule across the area";
                 EXPECT_EQ(got[i].y, got[i].h) << "horizontal";
                 EXPECT_GT(got[i].y, i == 0 ? T : got[i - 1].y);
-                EXPECT_LT(got[i].y, B);
+                EXPECT_LT(got[i].y, foot);
             }
-            EXPECT_EQ(got.back().y, B - 30 / 2 - 1) << "the last rule at the area's foot";
+            EXPECT_EQ(got.back().y, foot - 30 / 2 - 1) << "the last rule at the area's foot";
             continue;
         }
         EXPECT_EQ(got, want);
@@ -193,7 +207,7 @@ TEST_F(ParaDecorations, EachKindOfBorderGivesItsSides)
 }
 
 // A run's rules stop at its last line; thin pens and shadows are widened; a run over two
-// attributes takes the pen of its last.
+// paragraphs of other pens makes a box of each.
 TEST_F(ParaDecorations, ARunsPenAndRulesComeFromItsOwnLines)
 {
     const int ruled = Decorated(tagPARABORDER::kUnderEveryLine, kRed);
@@ -234,8 +248,10 @@ TEST_F(ParaDecorations, ARunsPenAndRulesComeFromItsOwnLines)
     AddParagraph(u"Wide pen last.", att, doc->paraAttArray.getAttrID(wide));
     Arrange();
     got = Exported();
-    ASSERT_EQ(got.size(), 3u) << "one box over both paragraphs";
-    EXPECT_EQ(got[2].penWidth, 60) << "the last line's pen";
+    ASSERT_EQ(got.size(), 6u) << "a box and its shadow each: their lines differ";
+    EXPECT_EQ(got[2].penWidth, 20);
+    EXPECT_EQ(got[5].penWidth, 60) << "each box its own pen";
+    EXPECT_LE(got[2].y + got[2].h, got[5].y) << "one box below the other";
 }
 
 TEST_F(ParaDecorations, ShadingIsOneRectanglePerRunOfEqualShading)

@@ -142,26 +142,31 @@ TEST_F(ParaDecoAreas, LinesWithoutAPlaceHaveNoArea)
 }
 
 // Two paragraphs of two lines each; the second's attribute differs from the first's by one
-// field (and by its indent, so that their ids differ). A run goes over both only when the
+// field (and by its first-line indent, so that their ids differ). A run goes over both only when the
 // field is not one the run is told by.
 TEST_F(ParaDecoAreas, ARunGoesOnOverParagraphsOfTheSameDecoration)
 {
     struct Row {
         const char* why;
-        void (*change)(tagPARABORDER&);
+        void (*change)(CParaAtt&);
         bool sameShading;
         bool sameBorder;
     };
+    // A border goes on only where the layout leaves no room between the paragraphs: the same
+    // line at the same spacing and indents.
     const Row rows[] = {
-        {"only the indent", [](tagPARABORDER&) {}, true, true},
-        {"shading pattern", [](tagPARABORDER& b) { b.shadePattern = 3; }, false, true},
-        {"shading foreground", [](tagPARABORDER& b) { b.shadeForeColor = 0x00FF00; }, false, true},
-        {"shading background", [](tagPARABORDER& b) { b.shadeBackColor = 0x00FF00; }, false, true},
-        {"border sides", [](tagPARABORDER& b) { b.flagWord = tagPARABORDER::kTop; }, true, false},
-        {"border line style", [](tagPARABORDER& b) { b.lineStyle = 3; }, true, false},
-        {"border pen type", [](tagPARABORDER& b) { b.penType = 2; }, true, false},
-        {"border colour", [](tagPARABORDER& b) { b.lineColor = 0x00FF00; }, true, false},
-        {"border width", [](tagPARABORDER& b) { b.lineWidth = 90; }, true, true},
+        {"only the first-line indent", [](CParaAtt&) {}, true, true},
+        {"the left indent", [](CParaAtt& p) { p.leftIndent = 700; }, true, false},
+        {"the right indent", [](CParaAtt& p) { p.rightIndent = 700; }, true, false},
+        {"shading pattern", [](CParaAtt& p) { p.border.shadePattern = 3; }, false, true},
+        {"shading foreground", [](CParaAtt& p) { p.border.shadeForeColor = 0x00FF00; }, false, true},
+        {"shading background", [](CParaAtt& p) { p.border.shadeBackColor = 0x00FF00; }, false, true},
+        {"border sides", [](CParaAtt& p) { p.border.flagWord = tagPARABORDER::kTop; }, true, false},
+        {"border line style", [](CParaAtt& p) { p.border.lineStyle = 3; }, true, false},
+        {"border pen type", [](CParaAtt& p) { p.border.penType = 2; }, true, false},
+        {"border colour", [](CParaAtt& p) { p.border.lineColor = 0x00FF00; }, true, false},
+        {"border width", [](CParaAtt& p) { p.border.lineWidth = 90; }, true, false},
+        {"border spacing", [](CParaAtt& p) { p.border.spaceTop = 80; }, true, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
@@ -171,8 +176,8 @@ TEST_F(ParaDecoAreas, ARunGoesOnOverParagraphsOfTheSameDecoration)
         a.border.lineColor = 0xFF;
         a.border.shadeForeColor = 0xE0E0E0;
         CParaAtt b = a;
-        b.leftIndent = 700;
-        row.change(b.border);
+        b.firstIndent = 300;
+        row.change(b);
         const int ida = Id(a), idb = Id(b);
         CLine* first = AddLine(ida, 1000, true, false);
         CLine* endOfA = AddLine(ida, 1300, false, true);

@@ -16,6 +16,7 @@
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
+#include "wordproc/para_att.h"
 #include "wordproc/text_proc.h"
 #include "wordproc/util.h"
 #include "base_fixture.h"
@@ -231,6 +232,46 @@ TEST_F(LineLayers, DecorationsAndBackgrounds)
             EXPECT_GT(filled * 10, width * (p.bottom - p.top) * 6) << "the text colour behind";
             EXPECT_GT(CountColour(page, kBlueInk, p.x1, p.top, p.x2, p.bottom), 20) << "glyphs in the back colour";
         }
+    }
+}
+
+// A boxed paragraph on screen: its top line, crossed by a column of pixels over the text,
+// shows one stroke for a single line and two for a double, which spans three times the
+// width of one.
+TEST_F(LineLayers, ParagraphBordersDrawTheirKindOfLine)
+{
+    const struct {
+        int8_t kind;
+        int strokes;
+    } kRows[] = {{1, 1}, {2, 2}};
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(int{row.kind});
+        Renew();
+        CParaAtt para;
+        para.border.flagWord = tagPARABORDER::kBox;
+        para.border.lineColor = static_cast<int32_t>(kRedInk);
+        para.border.lineWidth = 60;
+        para.border.penType = row.kind;
+        AddParagraph(u"Boxed words", Att(u"Arial", 240), doc->paraAttArray.getAttrID(para));
+        Arrange();
+        const Bitmap page = Page(1, 100);
+        ASSERT_NE(page.dib, nullptr);
+        const CDrawUnit unit = Unit(100);
+        const CFrame* frame = BodyFrame(1);
+        const CLine* line = frame->getFirstLine();
+        const int32_t x = unit.doc2LogicalX((frame->m_rcFrame.left + frame->m_rcFrame.right) / 2, 1);
+        const int32_t textTop = unit.doc2LogicalY(frame->m_rcFrame.top + line->m_nBase - line->m_nAscent, 1);
+        int strokes = 0, reddened = 0;
+        bool inStroke = false;
+        for (int32_t y = 0; y < textTop; ++y) {
+            const bool red = CountColour(page, kRedInk, x, y, x, y) > 0;
+            strokes += red && !inStroke ? 1 : 0;
+            reddened += red ? 1 : 0;
+            inStroke = red;
+        }
+        EXPECT_EQ(strokes, row.strokes);
+        const int32_t one = unit.doc2LogicalDY(60, 0);
+        EXPECT_NEAR(reddened, one * row.strokes, 2) << "each stroke as wide as one line";
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/kdw_doc.h"
@@ -12,6 +13,10 @@
 #include "wordproc/app_static.h"
 #include "wordproc/char_set.h"
 #include "wordproc/filter_face.h"
+#include "wordproc/frame.h"
+#include "wordproc/line.h"
+#include "wordproc/page.h"
+#include "wordproc/text_proc.h"
 #include "wordproc_fixture.h"
 
 namespace wordproc_testing {
@@ -47,6 +52,47 @@ inline std::vector<std::string> Paragraphs(FennikDoc* doc)
     }
     if (!text.empty()) {
         out.push_back(Utf8(text) + "<unended>");
+    }
+    return out;
+}
+
+// The body's note references and numbers (their link type's characters), in order, as
+// (number, subtype).
+inline std::vector<std::pair<int, int>> NoteMarks(FennikDoc* doc)
+{
+    std::vector<std::pair<int, int>> out;
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            if (const CCharSet* c = line->getCharSet(i); c->getLinkType() == CCharSet::kTypeset) {
+                out.emplace_back(c->code, c->getSubType());
+            }
+        }
+    }
+    return out;
+}
+
+// The paragraphs of a page's footnote frame: each one's text in UTF-8, a number standing in
+// it in decimal, and the number of the note it belongs to.
+struct NoteParagraphs {
+    std::vector<std::string> texts;
+    std::vector<int> numbers;
+};
+
+inline NoteParagraphs FootnoteParagraphs(FennikDoc* doc, uint32_t page = 1)
+{
+    NoteParagraphs out;
+    CFrame* notes = CTextProc::getFootnoteFrame(doc->bodyPages.getPage(page)->getFirstBasic());
+    EXPECT_NE(notes, nullptr);
+    for (CLine* line = notes != nullptr ? notes->lineList()->getFirst() : nullptr; line != nullptr;
+         line = line->getNext()) {
+        std::string text;
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            const CCharSet* c = line->getCharSet(i);
+            text += c->getLinkType() == CCharSet::kTypeset ? std::to_string(c->code)
+                                                           : Utf8(std::u16string(1, static_cast<char16_t>(c->code)));
+        }
+        out.texts.push_back(text);
+        out.numbers.push_back(line->m_nNoteNum);
     }
     return out;
 }

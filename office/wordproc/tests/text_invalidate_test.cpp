@@ -64,7 +64,8 @@ protected:
 };
 
 // 200 twips around a changed line beyond the fixed 200; 700 past a 500-twip overhang; a
-// 400-twip border adds 20 on its sides; the first line of a slide flow 400 more above.
+// 400-twip border adds 20 on its sides and its whole width and 20 above and below; the
+// first line of a slide flow 400 more above.
 TEST_F(InvalidArea, ChangedLineRows)
 {
     struct Row {
@@ -76,7 +77,7 @@ TEST_F(InvalidArea, ChangedLineRows)
     } rows[] = {
         {"plain line", 0, 0, false, 400, 200, 400, 200},
         {"500 twips past the right edge", 500, 0, false, 400, 200, 900, 200},
-        {"a 400-twip box border", 0, 400, false, 420, 420, 420, 420},
+        {"a 400-twip box border", 0, 400, false, 420, 620, 420, 620},
         {"the first line of a slide flow", 0, 0, true, 400, 600, 400, 200},
     };
     for (const Row& row : rows) {
@@ -106,6 +107,48 @@ TEST_F(InvalidArea, ChangedLineRows)
         const Box box = LineBox(line);
         ExpectRect(doc->invalidArea, OnScreen(BRect(frame->m_rcFrame.left - row.left, box.top - row.top,
                                                     frame->m_rcFrame.right + row.right, box.bottom + row.bottom)));
+    }
+}
+
+// A changed line of a boxed paragraph redraws its border wherever the layout put it: apart
+// from the text by the border's spacing, as wide as its kind of line.
+TEST_F(InvalidArea, ChangedLineCoversItsBorder)
+{
+    struct Row {
+        const char* why;
+        uint16_t width;
+        int8_t kind;
+        int32_t space;
+    } rows[] = {
+        {"a thin line at the text", 40, 1, 0},
+        {"a thin line 30 points off", 40, 1, 600},
+        {"a wide double line at the text", 240, 2, 0},
+        {"a wide double line 30 points off", 240, 2, 600},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        Renew();
+        CParaAtt att;
+        att.border.flagWord = tagPARABORDER::kBox;
+        att.border.lineWidth = row.width;
+        att.border.penType = row.kind;
+        att.border.spaceLeft = att.border.spaceTop = att.border.spaceRight = att.border.spaceBottom = row.space;
+        AddParagraph(u"A changed line", Att(u"Arial", 240), doc->paraAttArray.getAttrID(att));
+        Arrange();
+        CFrame* frame = BodyFrame(1);
+        CLine* line = frame->getFirstLine();
+        BRect border;
+        ASSERT_EQ(CTextProc::getParaDecoBorderArea(doc, frame, line, line, border), 1);
+        const int32_t half = (att.border.drawnWidth() + 1) / 2;
+        const BRect drawn =
+            OnScreen(BRect(border.left - half, border.top - half, border.right + half, border.bottom + half));
+        Clear();
+        CTextProc::invalidateTextArea(doc, line, line);
+        ASSERT_TRUE(Set());
+        EXPECT_LE(doc->invalidArea.left, drawn.left);
+        EXPECT_LE(doc->invalidArea.top, drawn.top);
+        EXPECT_GE(doc->invalidArea.right, drawn.right);
+        EXPECT_GE(doc->invalidArea.bottom, drawn.bottom);
     }
 }
 

@@ -14,8 +14,8 @@ next, keep together, page breaks before), whose page counts hold only when each 
 face's own line held whole and the keep rules move what LibreOffice moves: six seeds in CI,
 twenty-four with VANTOR_RENDER_DOCX_EVERY=1. A list of symbol-face bullets reads as
 LibreOffice's text export and is drawn as its PDF (pdftoppm); a line in each face without a width
-row of the engine's own is drawn as freetype-py draws the face fc-match gives it.
-Usage: docx_test.py VANTOR_RENDER"""
+row of the engine's own is drawn as freetype-py draws the face fc-match gives it. Paragraph
+borders by where LibreOffice puts them (paragraph_borders.py). Usage: docx_test.py VANTOR_RENDER"""
 import collections
 import os
 import random
@@ -35,6 +35,7 @@ from docx.oxml import parse_xml
 from docx.shared import Pt, RGBColor, Twips
 
 from likeness import likeness
+import paragraph_borders
 from pages_alone import assert_each_page_is_drawn_as_alone
 
 TOOL = None
@@ -285,11 +286,15 @@ class DocxTest(unittest.TestCase):
         run("--convert-to", "docx:MS Word 2007 XML", "--outdir", resaved, *originals)
         run("--convert-to", "pdf", "--outdir", written, *originals, *kept)
         run("--convert-to", "pdf", "--outdir", resaved, *[os.path.join(resaved, os.path.basename(n)) for n in originals])
-        bullets = os.path.join(folder, "bullets", "bullets.docx")
-        os.makedirs(os.path.dirname(bullets))
+        # The two documents judged alone share one folder and one PDF run.
+        alone = os.path.join(folder, "alone")
+        os.makedirs(alone)
+        bullets = os.path.join(alone, "bullets.docx")
         bullets_document(bullets)
-        run("--convert-to", "pdf", "--outdir", os.path.dirname(bullets), bullets)
-        run("--convert-to", "txt:Text (encoded):UTF8", "--outdir", os.path.dirname(bullets), bullets)
+        cls.bordered = os.path.join(alone, "bordered.docx")
+        paragraph_borders.write_docx(cls.bordered)
+        run("--convert-to", "pdf", "--outdir", alone, bullets, cls.bordered)
+        run("--convert-to", "txt:Text (encoded):UTF8", "--outdir", alone, bullets)
         cls.documents["bullets"] = bullets
 
     @classmethod
@@ -322,6 +327,12 @@ class DocxTest(unittest.TestCase):
             with self.subTest(document=os.path.relpath(document, self.folder.name)):
                 ours, peer, ratio = self.read(document)
                 self.assertGreaterEqual(ratio, 0.99, normalised("\f".join(ours))[:200])
+
+    # Borders take their room beside the text and draw their lines, double ones too, where
+    # LibreOffice does (w:space the points between text and line).
+    def test_paragraph_borders_stand_as_libreoffices(self):
+        paragraph_borders.judge(self, TOOL, self.bordered, self.bordered[:-5] + ".pdf", paragraph_borders.WORDS,
+                                paragraph_borders.JOINED)
 
     def test_text_is_libreoffices(self):
         self.check_text("built")
@@ -377,16 +388,16 @@ class DocxTest(unittest.TestCase):
         self.assertEqual([line[0] for line in lines], [shown for _, _, shown in SYMBOL_BULLETS])
         with open(document[:-5] + ".txt", encoding="utf-8-sig") as text:
             self.assertEqual(text.read().split()[0], lines[0][0])
-        page = os.path.join(self.folder.name, "bullets", "ours.png")
+        page = os.path.join(self.folder.name, "alone", "ours.png")
         done = subprocess.run([TOOL, "render", "--page", "1", "--output", page, document], capture_output=True,
                               text=True, timeout=300)
         self.assertEqual(done.returncode, 0, done.stderr)
         with Image.open(page) as drawn:
             dpi = drawn.width * 72 / 612
         subprocess.run(["pdftoppm", "-r", "%g" % dpi, "-f", "1", "-l", "1", "-singlefile", "-png", document[:-5] + ".pdf",
-                        os.path.join(self.folder.name, "bullets", "peer")], check=True)
+                        os.path.join(self.folder.name, "alone", "peer")], check=True)
         mine = bullet_marks(page)
-        peer = bullet_marks(os.path.join(self.folder.name, "bullets", "peer.png"))
+        peer = bullet_marks(os.path.join(self.folder.name, "alone", "peer.png"))
         self.assertEqual(len(mine), len(SYMBOL_BULLETS))
         self.assertEqual(len(peer), len(SYMBOL_BULLETS))
         for (face, code, shown), ((size, shape), (peer_size, peer_shape)) in zip(SYMBOL_BULLETS, zip(mine, peer)):

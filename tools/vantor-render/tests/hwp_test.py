@@ -2,7 +2,8 @@
 """vantor-render on HWP 5.0 documents that the HWP tests' writer makes from the format's
 description (office/filters/hwp/tests/make_hwp.py; no Debian program reads HWP): the text
 `vantor-render text` gives is exactly the document's, paragraph by paragraph, in order, over
-two sections and their pages; page 1 renders to a PNG; a password-protected document is
+two sections and their pages; the special-symbol pairs read, are found and draw as their
+marks; page 1 renders to a PNG; a password-protected document is
 refused with a message. Usage: hwp_test.py VANTOR_RENDER"""
 import json
 import os
@@ -11,6 +12,8 @@ import subprocess
 import sys
 import tempfile
 import unittest
+
+from PIL import Image
 
 WRITER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "office", "filters", "hwp",
                       "tests", "make_hwp.py")
@@ -39,6 +42,15 @@ class HwpTest(unittest.TestCase):
                              for texts in cls.texts]}
         cls.document = write(cls.folder.name, "text.hwp", layout)
         cls.locked = write(cls.folder.name, "locked.hwp", dict(layout, password=True))
+        # Private-use pairs that name the quotation marks of the special-symbol set, the same
+        # text with the marks themselves, and pairs just past the set's table.
+        marked = "say {}quoted{} and {}x"
+        page = [59528, 84188, False]
+        cls.special = {name: write(cls.folder.name, name + ".hwp",
+                                   {"sections": [{"page": page, "paragraphs": [{"text": marked.format(*marks)}]}]})
+                       for name, marks in (("pairs", [chr(0xF0000 + i) for i in (2130, 2131, 2128)]),
+                                           ("marks", ["\u201c", "\u201d", "\u2018"]),
+                                           ("past", [chr(0xF0000 + i) for i in (2144, 2145, 2146)]))}
         cls.unpaged = write(cls.folder.name, "unpaged.hwp", {"sections": [{"paragraphs": [{"text": "alone"}]}]})
         # A bullet's paragraph and a number's between plain ones.
         cls.listed = write(cls.folder.name, "listed.hwp", {
@@ -84,6 +96,30 @@ class HwpTest(unittest.TestCase):
                 self.assertEqual(done.returncode, 0, done.stderr)
                 with open(out, "rb") as png:
                     self.assertEqual(png.read(8), b"\x89PNG\r\n\x1a\n")
+
+    # The pairs read, are found and draw as the marks they name: the same ink as the marks
+    # typed (the set's own widths space them), other ink than pairs past the table.
+    def test_special_code_pairs_read_find_and_draw_as_their_marks(self):
+        ink = {}
+        for name, document in self.special.items():
+            with self.subTest(document=name):
+                done = subprocess.run([TOOL, "text", document], capture_output=True, text=True, timeout=300)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                if name != "past":
+                    self.assertEqual(done.stdout.strip(), "say \u201cquoted\u201d and \u2018x")
+                    found = subprocess.run([TOOL, "find", "--word", "\u201cquoted\u201d", document],
+                                           capture_output=True, text=True, timeout=300)
+                    self.assertEqual(found.returncode, 0, found.stderr)
+                    self.assertEqual(found.stdout.split()[:2], ["1", "1"])
+                out = os.path.join(self.folder.name, name + ".png")
+                done = subprocess.run([TOOL, "render", "--page", "1", "--output", out, document],
+                                      capture_output=True, text=True, timeout=300)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                with Image.open(out) as page:
+                    ink[name] = sum(page.convert("L").histogram()[:128])
+        self.assertGreater(ink["marks"], 0)
+        self.assertEqual(ink["pairs"], ink["marks"])
+        self.assertNotEqual(ink["past"], ink["marks"])
 
     def test_a_password_is_refused(self):
         done = subprocess.run([TOOL, "text", self.locked], capture_output=True, text=True, timeout=300)

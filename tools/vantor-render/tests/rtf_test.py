@@ -9,7 +9,8 @@ LibreOffice's own text of the file (`--convert-to txt`) standing word for word i
 Documents with tables are judged by the text export and the page counts alone: pdftotext
 reads a table's cells in the order their lines stand on the page, merged cells out of
 their rows; the one with a header and footer by pdftotext and its pages (the text export
-leaves them out). Three seeds in CI, VANTOR_RENDER_RTF_EVERY=1 for twenty. The tables of seed 7
+leaves them out). Paragraph borders by where LibreOffice puts them (paragraph_borders.py).
+Three seeds in CI, VANTOR_RENDER_RTF_EVERY=1 for twenty. The tables of seed 7
 end a line short of a page in the engine's face for Cambria (LibreOffice's taller Caladea
 pushes its last paragraph over), so the table seeds in CI are two others. Usage:
 rtf_test.py VANTOR_RENDER"""
@@ -20,6 +21,7 @@ import sys
 import tempfile
 import unittest
 
+import paragraph_borders
 from docx_test import normalised, seeded_document
 from likeness import likeness
 
@@ -123,6 +125,12 @@ class RtfTest(unittest.TestCase):
         cls.documents = [name[:-5] + ".rtf" for name in written]
         run("--convert-to", "pdf", "--outdir", folder, *cls.documents)
         run("--convert-to", "txt:Text (encoded):UTF8", "--outdir", folder, *cls.documents)
+        cls.bordered = os.path.join(folder, "borders", "bordered.rtf")
+        os.makedirs(os.path.dirname(cls.bordered))
+        paragraph_borders.write_rtf(cls.bordered)
+        run("--convert-to", "pdf", "--outdir", os.path.dirname(cls.bordered), cls.bordered)
+        cls.feet = paragraph_borders.foot_documents(os.path.dirname(cls.bordered))
+        run("--convert-to", "pdf", "--outdir", os.path.dirname(cls.bordered), *(path for path, _, _ in cls.feet))
 
     @classmethod
     def tearDownClass(cls):
@@ -158,6 +166,19 @@ class RtfTest(unittest.TestCase):
             with self.subTest(document=os.path.basename(document)):
                 ours, peer, _ = self.read(document)
                 self.assertLessEqual(abs(len(ours) - len(peer)), len(peer) * 3 // 100, (len(ours), len(peer)))
+
+    # Borders take their room beside the text and draw their lines, double ones too, where
+    # LibreOffice does (\brsp the space between text and line).
+    # A rule at a page's foot or top takes its room there, whether its paragraph ends or
+    # goes on, or its box goes on in the next paragraph.
+    def test_borders_at_page_feet_stand_as_libreoffices(self):
+        for document, top, slack in self.feet:
+            with self.subTest(document=os.path.basename(document)):
+                paragraph_borders.judge_feet(self, TOOL, document, top, slack)
+
+    def test_paragraph_borders_stand_as_libreoffices(self):
+        paragraph_borders.judge(self, TOOL, self.bordered, self.bordered[:-4] + ".pdf", paragraph_borders.WORDS,
+                                paragraph_borders.JOINED)
 
     def test_page_one_renders(self):
         document = self.documents[0]

@@ -277,19 +277,25 @@ void CDocxConv::convertParaBorders(CDocxBorder* const (&borders)[4], tagPARABORD
     static const struct {
         int side;
         uint8_t bit;
-    } kOrder[] = {
-        {1, tagPARABORDER::kLeft}, {3, tagPARABORDER::kRight}, {0, tagPARABORDER::kTop}, {2, tagPARABORDER::kBottom}};
+        int32_t tagPARABORDER::*space;
+    } kOrder[] = {{1, tagPARABORDER::kLeft, &tagPARABORDER::spaceLeft},
+                  {3, tagPARABORDER::kRight, &tagPARABORDER::spaceRight},
+                  {0, tagPARABORDER::kTop, &tagPARABORDER::spaceTop},
+                  {2, tagPARABORDER::kBottom, &tagPARABORDER::spaceBottom}};
     uint32_t sides = 0;
     border.lineWidth = 0;
     border.lineStyle = 0;
     border.penType = 1;
     border.lineColor = 0;
     for (const auto& row : kOrder) {
+        border.*row.space = 0;
         const CDocxBorder* b = borders[row.side];
         if (b == nullptr || !b->isVisible()) {
             continue;
         }
         sides |= row.bit;
+        // Points between the text and the line (the format allows up to 31).
+        border.*row.space = std::clamp(b->space, 0, kLargestBorderSpacePoints) * 20;
         int style = 1;
         int second = 1;
         getLineStyle(b->value, style, second);

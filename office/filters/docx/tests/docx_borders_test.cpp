@@ -81,7 +81,7 @@ TEST_F(DocxBorders, ABorderGivesItsLinesStyleColourAndWidth)
     EXPECT_EQ(untouched.lineStyle(), 0);
 }
 
-TEST_F(DocxBorders, AParagraphsSidesAndTheLastSidesLine)
+TEST_F(DocxBorders, AParagraphsSidesTheLastSidesLineAndEachSidesSpace)
 {
     const CDocxBorder red = Border("single", "FF0000", 8);
     const CDocxBorder dotted = Border("dotted", "0000FF", 16);
@@ -119,6 +119,26 @@ TEST_F(DocxBorders, AParagraphsSidesAndTheLastSidesLine)
         EXPECT_EQ(border.penType, row.pen);
         EXPECT_EQ(border.lineColor, row.colour);
         EXPECT_EQ(border.lineWidth, row.width);
+    }
+    // Each drawn side keeps its own space from the text, in twips, held to the format's 31
+    // points; a side not drawn keeps none, whatever it was.
+    const struct {
+        int32_t points, twips;
+    } kSpaces[] = {{4, 80}, {0, 0}, {31, 620}, {200, 620}, {-3, 0}};
+    for (const auto& space : kSpaces) {
+        SCOPED_TRACE(space.points);
+        CDocxBorder top = red, bottom = dotted, hidden = nil;
+        top.space = space.points;
+        bottom.space = 1;
+        hidden.space = 9;
+        CDocxBorder* sides[4] = {&top, &hidden, &bottom, nullptr};
+        tagPARABORDER border{};
+        border.spaceRight = 77;
+        CDocxConv::convertParaBorders(sides, border);
+        EXPECT_EQ(border.spaceTop, space.twips);
+        EXPECT_EQ(border.spaceBottom, 20);
+        EXPECT_EQ(border.spaceLeft, 0);
+        EXPECT_EQ(border.spaceRight, 0);
     }
 }
 

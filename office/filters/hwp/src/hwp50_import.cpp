@@ -9,6 +9,7 @@
 #include "cfb/load_ole_file.h"
 #include "cfb/ole_stream.h"
 #include "ebase/bstring.h"
+#include "hwp/hwp50_special_code.h"
 #include "hwp/hwp_reader.h"
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
@@ -56,6 +57,8 @@ constexpr uint32_t kOverlapControls[] = {0x74637073, 0x74647574, 0x74636D74};
 constexpr uint32_t kRubyControl = 0x74647574;  // 'tdut'
 constexpr uint16_t kPageNumber = 132;
 constexpr uint8_t kPageNumberSubType = 16;
+// A character of the HWP special-symbol set, whose code is the engine's.
+constexpr uint8_t kSpecialSymbolSubType = 128;
 // The fields whose text the document keeps: click-here, hyperlink, formula.
 constexpr uint32_t kKeptFields[] = {0x25636C6B, 0x25686C6B, 0x25666D75};
 constexpr uint8_t kFieldEnd = 194, kFieldText = 196;
@@ -179,6 +182,9 @@ int CHwp50Import::openedFile(FennikDoc& document, int pageLimit, const std::func
             return 0;
         }
         readDocInfo();
+        if (!sectionsCounted) {
+            sectionCount = UINT16_MAX;
+        }
         if (storage->openStorage("BodyText") == 0) {
             document.resultCode = kNotHwp;
             return 0;
@@ -241,7 +247,12 @@ void CHwp50Import::readDocInfo()
         }
         Hwp50Fields f(body);
         switch (header.tag) {
-            case kDocumentProperties: sectionCount = f.readWORD(); break;
+            case kDocumentProperties:
+                if (f.remaining() >= 2) {
+                    sectionCount = f.readWORD();
+                    sectionsCounted = true;
+                }
+                break;
             case kIdMappings:
                 idMappings.clear();
                 while (f.remaining() >= 4) {
@@ -668,7 +679,9 @@ void CHwp50Import::convertBorder(const tagHwp50BorderFill& fill, CParaAtt& att)
     }
     border.flagWord = (border.flagWord & ~0xFFu) | sides;
     if (drawn != nullptr) {
-        border.lineStyle = getLineType(drawn->type);
+        // The type is the line's single or compound kind; the border's dash is solid.
+        border.lineStyle = 1;
+        border.penType = getLineType(drawn->type);
         border.lineWidth = static_cast<uint16_t>(getLineWidth(drawn->width) / 8 * 20);
         border.lineColor = drawn->colour;
     } else {
@@ -1020,6 +1033,15 @@ bool CHwp50Import::createOnePara(const std::vector<char16_t>& text,
                 if (c < 32) {
                     continue;  // a control the document has no place for
                 }
+                if (const int special = i + 1 < text.size() ? SpecialCodeIndex(c, text[i + 1]) : -1; special >= 0) {
+                    // A kept field's text stays the field's, whatever its characters.
+                    c = HWP_SpecialCode[special];
+                    ++i;
+                    if (field != InField::kKept) {
+                        subType = kSpecialSymbolSubType;
+                    }
+                    break;
+                }
                 c = mapCode(c);
                 break;
         }
@@ -1194,10 +1216,15 @@ int CHwp50Import::getBodyText(int pageLimit)
     runningHeight = 0;
     while (sectionIndex < sectionCount) {
         if (!sectionOpen) {
-            // A section stream that is missing or cannot be read is passed over.
+            // A section stream that is missing or cannot be read is passed over; uncounted,
+            // it ends the sections.
             const std::string name = "Section" + std::to_string(sectionIndex);
             std::string bytes;
             if (!readStream(name.c_str(), true, bytes) || !source.install(std::move(bytes), compressed)) {
+                if (!sectionsCounted) {
+                    sectionCount = sectionIndex;
+                    break;
+                }
                 ++sectionIndex;
                 continue;
             }

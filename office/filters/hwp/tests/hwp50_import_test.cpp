@@ -4,14 +4,18 @@
 // partly, never crash or hang.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <climits>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "hwp/hwp50_import.h"
+#include "hwp/hwp50_special_code.h"
 #include "hwp/hwp_reader.h"
 #include "rt/engine_context.h"
 #include "scratch_folder.h"
@@ -73,6 +77,61 @@ TEST(Hwp50Units, ConversionsAndPapers)
     EXPECT_EQ(hwp::CHwp50Import::mapCode(0xF53A), 0xD55C);
     EXPECT_EQ(hwp::CHwp50Import::mapCode(0xA81A), u'-');
     EXPECT_EQ(hwp::CHwp50Import::mapCode(u'a'), u'a');
+}
+
+// The private-use pairs of U+DB80-U+DB8F as the special-symbol set's codes, in a paragraph
+// between two letters: the table's first entries, its dashes and quotation marks, an entry
+// without a glyph, its last entry, and the first index past it, which stays two units.
+TEST_F(Hwp50Import, PrivateUsePairsTakeTheSpecialCodes)
+{
+    EXPECT_EQ(std::count(std::begin(hwp::HWP_SpecialCode), std::end(hwp::HWP_SpecialCode), 0xFFFF), 415);
+    const struct {
+        int index;
+        std::vector<char16_t> codes;  // what stands between the letters
+        bool special;
+    } kRows[] = {{0, {0x9262}, true},
+                 {1, {0x9268}, true},
+                 {4, {0x926B}, true},
+                 {52, {0xFFFF}, true},
+                 {2120, {u'-'}, true},
+                 {2128, {0x2018}, true},
+                 {2129, {0x2019}, true},
+                 {2130, {0x201C}, true},
+                 {2131, {0x201D}, true},
+                 {2132, {0x300E}, true},
+                 {2133, {0x300F}, true},
+                 {2143, {0x2021}, true},
+                 {2144, {0xDB82, 0xDC60}, false}};
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.index);
+        Renew();
+        const uint32_t unit = 0xF0000 + static_cast<uint32_t>(row.index) - 0x10000;
+        char pair[16];
+        std::snprintf(pair, sizeof pair, "\\u%04X\\u%04X", 0xD800 + (unit >> 10), 0xDC00 + (unit & 0x3FF));
+        ASSERT_EQ(Open(Write(std::string(R"({"sections": [{"paragraphs": [{"text": "a)") + pair + R"(b"}]}]})")), 1);
+        std::vector<char16_t> codes;
+        for (const CCharSet* c : Chars()) {
+            codes.push_back(static_cast<char16_t>(c->code));
+            const bool between = c->code != u'a' && c->code != u'b';
+            EXPECT_EQ(c->getLinkType(), 0);
+            EXPECT_EQ(c->getSubType(), between && row.special ? 128 : 0) << c->code;
+        }
+        std::vector<char16_t> expected = {u'a'};
+        expected.insert(expected.end(), row.codes.begin(), row.codes.end());
+        expected.push_back(u'b');
+        EXPECT_EQ(codes, expected);
+    }
+    // A high unit without its low one, at the text's end, is a unit of its own; a pair in a
+    // hyperlink's text stays the field's.
+    Renew();
+    ASSERT_EQ(Open(Write(R"({"sections": [{"paragraphs": [{"pieces": ["x\udb82"]},)"
+                         R"( {"pieces": [[3, 627600491], "\udb82\udc50", [4, 627600491]]}]}]})")),
+              1);
+    std::vector<std::pair<char16_t, int>> marks;
+    for (const CCharSet* c : Chars()) {
+        marks.emplace_back(c->getSubType() == 194 ? u'e' : static_cast<char16_t>(c->code), c->getSubType());
+    }
+    EXPECT_EQ(marks, (std::vector<std::pair<char16_t, int>>{{u'x', 0}, {0xDB82, 0}, {0x2018, 196}, {u'e', 194}}));
 }
 
 // The document's values of HWP colours, line types, width classes and fill patterns, at the
@@ -188,32 +247,12 @@ TEST_F(Hwp50Import, FootnotesGoToThePagesNoteFrame)
               1);
     // The references stand as their numbers.
     EXPECT_EQ(Paragraphs(doc), (std::vector<std::string>{"one\x01 two\x02", "three\x03"}));
-    std::vector<std::pair<int, int>> references;
-    for (const CCharSet* c : Chars()) {
-        if (c->getLinkType() == CCharSet::kTypeset) {
-            references.emplace_back(c->code, c->getSubType());
-        }
-    }
-    EXPECT_EQ(references,
+    EXPECT_EQ(wordproc_testing::NoteMarks(doc),
               (std::vector<std::pair<int, int>>{
                   {1, CTextProc::kFootnoteRef}, {2, CTextProc::kFootnoteRef}, {3, CTextProc::kFootnoteRef}}));
-    CFrame* notes = CTextProc::getFootnoteFrame(doc->bodyPages.getPage(1)->getFirstBasic());
-    ASSERT_NE(notes, nullptr);
-    std::vector<std::string> texts;
-    std::vector<int> numbers;
-    for (CLine* line = notes->lineList()->getFirst(); line != nullptr; line = line->getNext()) {
-        std::u16string text;
-        for (int i = 0; i < line->getCharNum(); ++i) {
-            const CCharSet* c = line->getCharSet(i);
-            text += c->getLinkType() == CCharSet::kTypeset && c->getSubType() == CTextProc::kFootnoteNumber
-                        ? static_cast<char16_t>(u'0' + c->code)
-                        : static_cast<char16_t>(c->code);
-        }
-        texts.push_back(wordproc_testing::Utf8(text));
-        numbers.push_back(line->m_nNoteNum);
-    }
-    EXPECT_EQ(texts, (std::vector<std::string>{"1 first\n", "more\n", "2 second\n", "3 third\n"}));
-    EXPECT_EQ(numbers, (std::vector<int>{1, 1, 2, 3}));
+    const wordproc_testing::NoteParagraphs notes = wordproc_testing::FootnoteParagraphs(doc);
+    EXPECT_EQ(notes.texts, (std::vector<std::string>{"1 first\n", "more\n", "2 second\n", "3 third\n"}));
+    EXPECT_EQ(notes.numbers, (std::vector<int>{1, 1, 2, 3}));
 }
 
 // Endnotes are numbered on their own, apart from the footnotes; their paragraphs, their
@@ -233,12 +272,7 @@ TEST_F(Hwp50Import, EndnotesFollowTheBodysText)
               1);
     EXPECT_EQ(Paragraphs(doc),
               (std::vector<std::string>{"one\x01 two\x01", "three\x02", "four", "\x01 end", "\x02 last"}));
-    std::vector<std::pair<int, int>> marks;
-    for (const CCharSet* c : Chars()) {
-        if (c->getLinkType() == CCharSet::kTypeset) {
-            marks.emplace_back(c->code, c->getSubType());
-        }
-    }
+    const std::vector<std::pair<int, int>> marks = wordproc_testing::NoteMarks(doc);
     EXPECT_EQ(marks, (std::vector<std::pair<int, int>>{{1, CTextProc::kEndnoteRef},
                                                        {1, CTextProc::kFootnoteRef},
                                                        {2, CTextProc::kEndnoteRef},
@@ -321,7 +355,7 @@ TEST_F(Hwp50Import, ParagraphsTakeTheirBordersAndFills)
               1);
     struct Border {
         uint32_t sides;
-        int lineStyle, width;
+        int kind, width;  // single, double, thick-thin, thin-thick or triple
         int32_t colour, back, fore;
         int pattern;
         int32_t shown;
@@ -329,7 +363,7 @@ TEST_F(Hwp50Import, ParagraphsTakeTheirBordersAndFills)
     };
     const CParaAtt plain;
     const Border none{0,
-                      plain.border.lineStyle,
+                      plain.border.penType,
                       plain.border.lineWidth,
                       plain.border.lineColor,
                       plain.border.shadeBackColor,
@@ -338,7 +372,7 @@ TEST_F(Hwp50Import, ParagraphsTakeTheirBordersAndFills)
                       -1};
     const std::vector<Border> expected = {{tagPARABORDER::kBox, 1, 60, 0xFF, 0xFFEECC, 0xFFEECC, 0xFF, 0xFFEECC},
                                           {tagPARABORDER::kTop, 2, 140, -1, 0x112233, 0x445566, 12, 0x445566},
-                                          {0, plain.border.lineStyle, 0, -1, -1, -1, 0xFF, -1},
+                                          {0, plain.border.penType, 0, -1, -1, -1, 0xFF, -1},
                                           {tagPARABORDER::kLeft, 5, 20, 0xFF00, -1, -1, 0xFF, -1},
                                           none,
                                           none};
@@ -346,7 +380,8 @@ TEST_F(Hwp50Import, ParagraphsTakeTheirBordersAndFills)
     for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext(), ++at) {
         ASSERT_LT(at, expected.size());
         const tagPARABORDER& b = doc->paraAttArray.getAttr(line->m_nParaAttrID)->border;
-        EXPECT_EQ((Border{b.sides(), b.lineStyle, b.lineWidth, b.lineColor, b.shadeBackColor, b.shadeForeColor,
+        EXPECT_EQ(b.lineStyle, 1) << "solid";
+        EXPECT_EQ((Border{b.sides(), b.penType, b.lineWidth, b.lineColor, b.shadeBackColor, b.shadeForeColor,
                           b.shadePattern, b.shownShade()}),
                   expected[at])
             << at;
@@ -593,6 +628,102 @@ TEST_F(Hwp50Import, HostileFilesAreReadPartlyOrRefused)
         EXPECT_LT(took.count(), 60.0) << row.what;
         EXPECT_TRUE(doc->isFullyLoaded()) << row.what;
         EXPECT_EQ(Paragraphs(doc), row.paragraphs) << row.what;
+    }
+}
+
+// A document of many record kinds cut at every record of its DocInfo and its section (and
+// one byte into each record), plain and deflated: each cut opens whole. A cut DocInfo keeps
+// every paragraph of the body, even one that loses the document's properties with their
+// section count; a cut section keeps its paragraphs up to the cut in order.
+TEST_F(Hwp50Import, EveryCutAtARecordOpensWithTheTextBeforeIt)
+{
+    const std::string made = RunPython(
+        "import sys, struct\n"
+        "sys.path.insert(0, '" HWP_TESTS_DIR
+        "')\n"
+        "import make_hwp as m\n"
+        "layout = {'faces': ['Batang', 'Dotum'], 'char_shapes': [{}, {'bold': True}],\n"
+        "  'numberings': [{'levels': [[0, '^1.']]}], 'bullets': [{'char': '*'}],\n"
+        "  'tab_defs': [{'tabs': [[4000, 1, 0]]}], 'border_fills': [{'solid': [0x00FF00, 0, -1]}],\n"
+        "  'para_shapes': [{}, {'head': 3, 'head_id': 1}, {'head': 2, 'head_id': 1}, {'tabs': 1, 'border': 1}],\n"
+        "  'sections': [{'page': [59528, 84188, False], 'columns': 2,\n"
+        "    'headers': [{'text': 'head', 'place': 2}], 'footers': [{'text': 'foot'}],\n"
+        "    'paragraphs': [{'text': 'first'}, {'text': 'bullet', 'shape': 1}, {'text': 'number', 'shape': 2},\n"
+        "      {'text': 'tabbed\\tx', 'shape': 3, 'runs': [[0, 1]]}, {'text': 'last'}]}]}\n"
+        "def bounds(stream):\n"
+        "    at, out = 0, []\n"
+        "    while at < len(stream):\n"
+        "        out += [at, at + 1]\n"
+        "        word = struct.unpack_from('<I', stream, at)[0]\n"
+        "        at += 4 + (word >> 20 if word >> 20 != 0xFFF else 4 + struct.unpack_from('<I', stream, at + 4)[0])\n"
+        "    return out + [len(stream) - 1]\n"
+        "info, body, doc_info = m.doc_info(layout), m.section(layout['sections'][0]), m.doc_info\n"
+        "count = 0\n"
+        "def write(kind, l):\n"
+        "    global count\n"
+        "    open('" +
+        folder.path() +
+        "/%s%d.hwp' % (kind, count), 'wb').write(m.document(l))\n"
+        "    count += 1\n"
+        "for compressed in (False, True):\n"
+        "    pack = m.deflate if compressed else (lambda b: b)\n"
+        "    for cut in bounds(info):\n"
+        "        m.doc_info = lambda l, c=cut: doc_info(l)[:c]\n"
+        "        write('info', dict(layout, compressed=compressed))\n"
+        "    m.doc_info = doc_info\n"
+        "    for cut in bounds(body):\n"
+        "        write('body', dict(layout, compressed=compressed, sections=[{'raw': pack(body[:cut]).hex()}]))\n"
+        "print(count)\n");
+    // As read whole, with the marks of the bullet and the number; a DocInfo cut before the
+    // bullets or numberings loses the marks only.
+    const std::vector<std::string> whole = {"first", "* bullet", "1. number", "tabbed\tx", "last"};
+    const auto unmarked = [](std::string text) {
+        for (const char* mark : {"* ", "1. "}) {
+            if (text.rfind(mark, 0) == 0) {
+                text.erase(0, std::strlen(mark));
+            }
+        }
+        return text;
+    };
+    const int count = std::stoi(made);
+    ASSERT_GT(count, 100);
+    for (int i = 0; i < count; ++i) {
+        for (const char* kind : {"info", "body"}) {
+            const std::string path = folder.path() + "/" + kind + std::to_string(i) + ".hwp";
+            if (!std::ifstream(path)) {
+                continue;
+            }
+            Renew();
+            const int opened = Open(path);
+            if (opened == 0) {
+                // Only a DocInfo without a record is no document.
+                EXPECT_EQ(std::string(kind), "info") << path;
+                EXPECT_EQ(doc->resultCode, -4) << path;
+                continue;
+            }
+            ConvertAll();
+            EXPECT_TRUE(doc->isFullyLoaded()) << path;
+            std::vector<std::string> read;
+            for (const std::string& paragraph : Paragraphs(doc)) {
+                if (!paragraph.empty()) {
+                    read.push_back(std::string(kind) == "info" ? unmarked(paragraph) : paragraph);
+                }
+            }
+            if (std::string(kind) == "info") {
+                std::vector<std::string> expected;
+                for (const std::string& paragraph : whole) {
+                    expected.push_back(unmarked(paragraph));
+                }
+                EXPECT_EQ(read, expected) << path;
+                continue;
+            }
+            // The paragraphs before the cut, the last one perhaps cut short.
+            ASSERT_LE(read.size(), whole.size()) << path;
+            for (size_t p = 0; p < read.size(); ++p) {
+                EXPECT_EQ(whole[p].compare(0, read[p].size(), read[p]), 0) << path << " " << read[p];
+                EXPECT_TRUE(p + 1 == read.size() || read[p] == whole[p]) << path << " " << read[p];
+            }
+        }
     }
 }
 

@@ -127,7 +127,7 @@ def is_extended(code):
 def paragraph(p, controls=(), records=b"", level=0):
     """A paragraph: its header, its text (the controls' 8 units each first, a tab as one),
     its runs shifted past the controls, then the controls' own records."""
-    units = list(p.get("text", "").encode("utf-16-le"))
+    units = list(p.get("text", "").encode("utf-16-le", "surrogatepass"))
     codes = []
     for code in controls:
         codes += [code[0]] + list(code[1:]) + [code[0]]
@@ -136,7 +136,7 @@ def paragraph(p, controls=(), records=b"", level=0):
     # Text and controls in turn: a string, or [code, control id] for a control of 8 units.
     for piece in p.get("pieces", []):
         if isinstance(piece, str):
-            data = piece.encode("utf-16-le")
+            data = piece.encode("utf-16-le", "surrogatepass")
             codes += list(struct.unpack("<%dH" % (len(data) // 2), data))
         else:
             code, ident = piece

@@ -4,8 +4,6 @@
 #include <climits>
 #include <new>
 
-#include <unistd.h>
-
 #include "ebase/bstring.h"
 #include "ebase/tq_file.h"
 #include "ebase/tq_text.h"
@@ -103,13 +101,7 @@ bool IsEastAsian(char16_t c)
 
 CRtf::CRtf(FennikDoc& document) : doc(document) {}
 
-CRtf::~CRtf()
-{
-    // The pictures' files go with their loaders; the folder once they have gone.
-    if (!pictures.empty()) {
-        rmdir(pictures.c_str());
-    }
-}
+CRtf::~CRtf() = default;
 
 int CRtf::getPaperSizeID(int32_t width, int32_t height)
 {
@@ -293,8 +285,8 @@ bool CRtf::RTFParserTag(const Token& token)
         return true;
     }
     if (token.name == "*") {
-        // A field's instruction and a picture are read; every other marked destination is
-        // skipped.
+        // A field's instruction, a picture, a drawing object, a bookmark and a note are read;
+        // every other marked destination is skipped.
         const size_t at = scanner.position();
         const Token next = scanner.scannerRtfContents(kRunBytes);
         if (next.kind == Token::kControl && next.word == Word::kFldinst && top().destination == Destination::kBody) {
@@ -306,6 +298,9 @@ bool CRtf::RTFParserTag(const Token& token)
         }
         if (next.kind == Token::kControl && next.word == Word::kDo && top().destination == Destination::kBody) {
             return do_Tag();
+        }
+        if (next.kind == Token::kControl && next.word == Word::kFootnote && top().destination == Destination::kBody) {
+            return footnote_Tag();  // as some writers mark every note
         }
         if (next.kind == Token::kControl && (next.word == Word::kBkmkstart || next.word == Word::kBkmkend) &&
             top().destination == Destination::kBody) {

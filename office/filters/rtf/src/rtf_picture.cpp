@@ -64,6 +64,7 @@ std::string CRtf::pictureFolder()
         std::string pattern = std::string(TqGetTempPath() != nullptr ? TqGetTempPath() : "./") + "rtf-XXXXXX";
         if (mkdtemp(pattern.data()) != nullptr) {
             pictures = pattern;
+            doc.keepTemporaryFolder(pictures);
         }
     }
     return pictures;

@@ -3,14 +3,23 @@
 // never crash or hang.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <climits>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "porting/host_seams.h"
 #include "rt/engine_context.h"
+#include "rt/mem_pool_seams.h"
+#include "rt/try_frame.h"
 #include "rtf/rtf.h"
 #include "rtf/rtf_reader.h"
 #include "rtf/rtf_scanner.h"
@@ -421,37 +430,132 @@ TEST_F(RtfImport, PicturesGoToFilesOfTheImportsOwn)
     EXPECT_EQ(both[3].bytes, first[0].bytes);
 }
 
+// The import's folder of pictures lasts while the document does, and goes with its files
+// when the document goes: also when a picture's file could not be written whole (the file
+// is then removed at once and the picture left out).
+TEST_F(RtfImport, ThePicturesFolderGoesWithTheDocument)
+{
+    const std::string temp = folder.path() + "/temp/";
+    ASSERT_EQ(mkdir(temp.c_str(), 0700), 0);
+    porting::SetTempPath(temp.c_str());  // the seam keeps the pointer
+    const std::string file = folder.Write(
+        "pictures.rtf", std::string(kHead) + "a{\\pict\\pngblip\\picwgoal2880\\pichgoal1440 " + std::string(64, 'A') +
+                            "}b{\\pict\\jpegblip\\picwgoal100\\pichgoal100 ffd8ff}}");
+    const struct {
+        const char* what;
+        rlim_t fileLimit;
+        size_t pictures;
+        const char* text;  // a picture's anchor stands as its frame's number
+    } kRows[] = {{"written", RLIM_INFINITY, 2,
+                  "a\x04"
+                  "b\x05"},
+                 {"writes cut short", 8, 1, "ab\x04"}};
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.what);
+        Renew();
+        rlimit before{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+        void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = before;
+        limit.rlim_cur = std::min(row.fileLimit, before.rlim_max);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        const int opened = OpenThroughDispatch(file);
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, previous);
+        ASSERT_EQ(opened, 1);
+        EXPECT_EQ(Paragraphs(doc), (std::vector<std::string>{row.text}));
+        const std::vector<Picture> pictures = PicturesOf(doc);
+        EXPECT_EQ(pictures.size(), row.pictures);
+        const std::set<std::string> during = base_testing::EntriesOf(temp);
+        ASSERT_EQ(during.size(), 1u);
+        EXPECT_EQ(base_testing::EntriesOf(temp + *during.begin()).size(), row.pictures);
+        DropDocument();
+        EXPECT_EQ(base_testing::EntriesOf(temp), std::set<std::string>());
+        MakeDocument();
+    }
+    porting::SetTempPath(nullptr);
+}
+
+// Two documents open at once keep folders of their own: closing one leaves the other's
+// pictures readable, and a document opened again drops the folder of what it held before.
+TEST_F(RtfImport, EachDocumentKeepsItsOwnPicturesFolder)
+{
+    const std::string temp = folder.path() + "/temp/";
+    ASSERT_EQ(mkdir(temp.c_str(), 0700), 0);
+    porting::SetTempPath(temp.c_str());
+    const std::string file = folder.Write(
+        "picture.rtf", std::string(kHead) + "a{\\pict\\pngblip\\picwgoal2880\\pichgoal1440 89504e470d0a1a0a}}");
+    ASSERT_EQ(OpenThroughDispatch(file), 1);
+    FennikDoc* first = doc;
+    doc = nullptr;  // kept open beside the next
+    ASSERT_EQ(OpenThroughDispatch(file), 1);
+    EXPECT_EQ(base_testing::EntriesOf(temp).size(), 2u);
+    std::swap(first, doc);
+    DropDocument();
+    doc = first;
+    theDOvizDoc = doc;
+    ASSERT_EQ(base_testing::EntriesOf(temp).size(), 1u);
+    const std::vector<Picture> kept = PicturesOf(doc);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].bytes, "\x89PNG\r\n\x1a\n");
+    int16_t status = 0;
+    ASSERT_EQ(doc->doOpenDoc(nullptr, BString::fromLatin1(file.c_str()), status, INT32_MAX - 8), 1);
+    const std::set<std::string> reopened = base_testing::EntriesOf(temp);
+    ASSERT_EQ(reopened.size(), 1u);
+    EXPECT_EQ(PicturesOf(doc).size(), 1u);
+    EXPECT_EQ(base_testing::EntriesOf(temp + *reopened.begin()).size(), 1u);
+    DropDocument();
+    EXPECT_EQ(base_testing::EntriesOf(temp), std::set<std::string>());
+    // An open failing at any allocation leaves nothing behind once its document goes.
+    const std::string two = folder.Write("two.rtf", std::string(kHead) +
+                                                        "a{\\pict\\pngblip\\picwgoal100\\pichgoal100 89504e47}"
+                                                        "b{\\pict\\jpegblip\\picwgoal100\\pichgoal100 ffd8ff}c}");
+    for (long n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        rt::RefuseHeapPoolRequest(n);
+        int opened = 0;
+        FennikEscapePoint(0, [&] {
+            opened = OpenThroughDispatch(two);
+            return 1;
+        });
+        const bool refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        g_FennikThreadAtom.errorCode = 1;
+        Tqcontext.fatalErrorPending = 0;
+        DropDocument();
+        ASSERT_EQ(base_testing::EntriesOf(temp), std::set<std::string>());
+        if (!refused) {
+            EXPECT_EQ(opened, 1);
+            break;
+        }
+    }
+    MakeDocument();
+    porting::SetTempPath(nullptr);
+}
+
 TEST_F(RtfImport, FootnotesGoToThePagesNoteFrame)
 {
-    ASSERT_EQ(Open(std::string(kHead) + "one{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} first note\\par}"
-                                        " two{\\super\\chftn}{\\footnote{\\super\\chftn} second}\\par"
-                                        "{\\header {\\footnote inside}head}}"),
-              1);
-    // The references stand in the body; a note inside a header has no place.
-    std::vector<std::pair<int, int>> references;
-    for (const CCharSet* c : Chars()) {
-        if (c->getLinkType() == CCharSet::kTypeset) {
-            references.emplace_back(c->code, c->getSubType());
-        }
+    // Some writers mark each note as a destination readers may skip; it is read all the same.
+    for (const std::string mark : {"\\footnote", "\\*\\footnote"}) {
+        SCOPED_TRACE(mark);
+        Renew();
+        ASSERT_EQ(Open(std::string(kHead) + "one{\\super\\chftn}{" + mark +
+                       "\\pard{\\super\\chftn} first note\\par}"
+                       " two{\\super\\chftn}{" +
+                       mark +
+                       "{\\super\\chftn} second}\\par"
+                       "{\\header {" +
+                       mark + " inside}head}}"),
+                  1);
+        // The references stand in the body; a note inside a header has no place.
+        const std::vector<std::pair<int, int>> references = wordproc_testing::NoteMarks(doc);
+        EXPECT_EQ(references,
+                  (std::vector<std::pair<int, int>>{{1, CTextProc::kFootnoteRef}, {2, CTextProc::kFootnoteRef}}));
+        EXPECT_EQ(Paragraphs(doc).size(), 1u);
+        const wordproc_testing::NoteParagraphs notes = wordproc_testing::FootnoteParagraphs(doc);
+        EXPECT_EQ(notes.texts, (std::vector<std::string>{"1 first note\n", "2 second\n"}));
+        EXPECT_EQ(notes.numbers, (std::vector<int>{1, 2}));
     }
-    EXPECT_EQ(references,
-              (std::vector<std::pair<int, int>>{{1, CTextProc::kFootnoteRef}, {2, CTextProc::kFootnoteRef}}));
-    EXPECT_EQ(Paragraphs(doc).size(), 1u);
-    CFrame* notes = CTextProc::getFootnoteFrame(doc->bodyPages.getPage(1)->getFirstBasic());
-    ASSERT_NE(notes, nullptr);
-    std::vector<std::string> texts;
-    std::vector<int> numbers;
-    for (CLine* line = notes->lineList()->getFirst(); line != nullptr; line = line->getNext()) {
-        std::u16string text;
-        for (int i = 0; i < line->getCharNum(); ++i) {
-            const CCharSet* c = line->getCharSet(i);
-            text += c->getLinkType() == CCharSet::kTypeset ? u'#' : static_cast<char16_t>(c->code);
-        }
-        texts.push_back(Utf8(text));
-        numbers.push_back(line->m_nNoteNum);
-    }
-    EXPECT_EQ(texts, (std::vector<std::string>{"# first note\n", "# second\n"}));
-    EXPECT_EQ(numbers, (std::vector<int>{1, 2}));
 }
 
 // Endnotes are numbered on their own; their paragraphs, their numbers standing in them,
@@ -464,12 +568,7 @@ TEST_F(RtfImport, EndnotesFollowTheirPagesText)
                                         " and{\\super\\chftn}{\\footnote{\\super\\chftn} foot}\\par"
                                         " four{\\super\\chftn}{\\footnote\\ftnalt{\\super\\chftn} last}}"),
               1);
-    std::vector<std::pair<int, int>> marks;
-    for (const CCharSet* c : Chars()) {
-        if (c->getLinkType() == CCharSet::kTypeset) {
-            marks.emplace_back(c->code, c->getSubType());
-        }
-    }
+    const std::vector<std::pair<int, int>> marks = wordproc_testing::NoteMarks(doc);
     using P = std::pair<int, int>;
     EXPECT_EQ(marks, (std::vector<P>{{1, CTextProc::kEndnoteRef},
                                      {1, CTextProc::kEndnoteNumber},
@@ -1191,6 +1290,83 @@ TEST_F(RtfImport, BordersAndKeepingOfParagraphs)
         EXPECT_EQ(para.border.lineWidth, row.width) << row.body;
         EXPECT_EQ(para.border.spaceTop, row.spaceTop) << row.body;
         EXPECT_EQ(para.keepBits(), row.keep) << row.body;
+    }
+}
+
+// A border at a page's foot or top stays inside the page's text area wherever the page
+// cuts: below a paragraph's last line, above the notes, inside a long paragraph, inside a box
+// of many. And the cut leaves no room for one more line: the room is not taken twice.
+TEST_F(RtfImport, BordersStayInsideThePageWhereItCuts)
+{
+    const std::string box =
+        "\\brdrt\\brdrs\\brdrw40\\brsp200 \\brdrb\\brdrs\\brdrw40\\brsp200 "
+        "\\brdrl\\brdrs\\brdrw40\\brsp200 \\brdrr\\brdrs\\brdrw40\\brsp200 ";
+    std::string rules, noted, boxed, text;
+    for (int i = 1; i <= 60; ++i) {
+        const std::string ruled = "\\pard\\li" + std::to_string(i % 2 * 40) +
+                                  "\\brdrb\\brdrs\\brdrw40\\brsp600 Paragraph " + std::to_string(i);
+        rules += ruled + "\\par";
+        noted += ruled + (i % 4 == 0 ? "{\\footnote\\pard note\\par}\\par" : "\\par");
+        boxed += "\\pard" + box + "Boxed " + std::to_string(i) + "\\par";
+    }
+    for (int i = 0; i < 900; ++i) {
+        text += i % 3 == 0 ? "lorem " : i % 3 == 1 ? "ipsum " : "dolor ";
+    }
+    const std::string split =
+        "\\pard a\\par\\pard b\\par\\pard\\brdrt\\brdrs\\brdrw40\\brsp200 "
+        "\\brdrb\\brdrs\\brdrw40\\brsp200 " +
+        text + "\\par\\pard after\\par";
+    const struct {
+        const char* what;
+        int top;      // the top margin
+        bool closes;  // each paragraph's rule its own: one more line brings its rule's room
+        std::string body;
+    } kRows[] = {
+        {"ruled paragraphs", 1440, true, rules},        {"ruled paragraphs with notes", 1440, true, noted},
+        {"a box of many", 1440, false, boxed},          {"a long paragraph", 1440, false, split},
+        {"a long paragraph lower", 1340, false, split}, {"a long paragraph higher", 1540, false, split},
+    };
+    for (const auto& row : kRows) {
+        Renew();
+        ASSERT_EQ(Open(std::string(kHead) + "\\paperw12240\\paperh15840\\margl1440\\margr1440\\margt" +
+                       std::to_string(row.top) + "\\margb1440\\fs24 " + row.body + "}"),
+                  1)
+            << row.what;
+        ASSERT_GE(doc->bodyPages.count(), 2u) << row.what;
+        uint32_t pagesWithNotes = 0;
+        for (uint32_t number = 1; number <= doc->bodyPages.count(); ++number) {
+            CFrame* frame = doc->bodyPages.getPage(number)->getFirstBasic();
+            ASSERT_NE(frame, nullptr) << row.what;
+            int32_t foot = frame->m_rcFrame.bottom + 1;  // the rectangle holds its last twip
+            const CFrame* notes = CTextProc::getFootnoteFrame(frame);
+            if (notes != nullptr && notes->getFirstLine() != nullptr && !notes->getFirstLine()->isOverFrame()) {
+                foot = notes->m_rcFrame.top - notes->m_rcDist.top;
+                ++pagesWithNotes;
+            }
+            CLine* last = frame->getLastLine();
+            for (CLine* start = CTextProc::getParaDecoLineStart(&doc->paraAttArray, nullptr, frame->getFirstLine());
+                 start != nullptr;) {
+                CLine* end = CTextProc::getParaDecoLineEnd(&doc->paraAttArray, nullptr, start);
+                BRect rect;
+                ASSERT_EQ(CTextProc::getParaDecoBorderArea(doc, frame, start, end, rect), 1) << row.what;
+                const CParaAtt* para = doc->paraAttArray.getAttr(end->m_nParaAttrID);
+                const int32_t half = para->border.drawnWidth() / 2;
+                EXPECT_LE(rect.bottom + half, foot) << row.what << ", page " << number;
+                if ((para->border.sides() & tagPARABORDER::kTop) != 0) {
+                    EXPECT_GE(rect.top - half, frame->m_rcFrame.top) << row.what << ", page " << number;
+                }
+                if (end == last && number < doc->bodyPages.count()) {
+                    const int32_t more =
+                        last->m_nAscent + last->m_nDescent + (row.closes ? para->borderSpaceBelow(nullptr) : 0);
+                    EXPECT_GT(rect.bottom + half + more, foot)
+                        << row.what << ", page " << number << ": room for one more line";
+                }
+                start = end == last
+                            ? nullptr
+                            : CTextProc::getParaDecoLineStart(&doc->paraAttArray, nullptr, end->getNextInFrame());
+            }
+        }
+        EXPECT_EQ(pagesWithNotes, row.body == noted ? doc->bodyPages.count() : 0u) << row.what;
     }
 }
 

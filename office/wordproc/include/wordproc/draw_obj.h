@@ -45,10 +45,11 @@ public:
     // number the pattern table lacks; nothing for a pattern without a colour).
     static void fillRect(TqDC* dc, int32_t left, int32_t top, int32_t right, int32_t bottom, int pattern,
                          uint32_t colour);
+    // `kind`: 1 single, 2 double, 3 thick-thin, 4 thin-thick, 5 triple, its lines within the width.
     static void drawLine(TqDC* dc, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int style, int32_t width,
-                         uint32_t colour);
+                         uint32_t colour, int8_t kind = 1);
     static void drawRect(TqDC* dc, int32_t left, int32_t top, int32_t right, int32_t bottom, int style, int32_t width,
-                         uint32_t colour);
+                         uint32_t colour, int8_t kind = 1);
 
     // Direction from one point to another, y taken upwards, 0 to 360 degrees.
     static double calcAngle(BPoint from, BPoint to);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "ebase/bgarray.h"
 #include "ebase/brect.h"
@@ -198,6 +200,9 @@ public:
     // The whole file, in the device's double-byte code page, inserted at the caret.
     int doImportText(const BString& name);
     void releaseImporters();
+    // A folder of files a reader made for the document (its pictures): removed with them
+    // when the document goes or is cleared, after the frames that name them.
+    void keepTemporaryFolder(const std::string& path);
 
     // Saves in the other formats (save_dispatch.cpp): each hands the document to the writer
     // its filter registered, inside an engine try frame; 1 when written, 0 when the writer
@@ -430,10 +435,12 @@ private:
     int importOoxml(const BString& name, int firstPage);
     void releasePackage();
     void finishTextImport();
+    void removeTemporaryFolders();
 
     BArray<uint32_t> usedFrameIds;  // one bit per 16-bit id
     uint32_t idsInUse = 0;
     SvStream* wordStreams[2] = {nullptr, nullptr};
+    std::vector<std::string> temporaryFolders;
 };
 
 extern FennikDoc* theDOvizDoc;

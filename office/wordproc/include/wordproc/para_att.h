@@ -28,10 +28,13 @@ struct tagPARABORDER {
     int32_t shownShade() const;
     // `fore` over `back` (0x00BBGGRR) by `share` per mille, channel by channel.
     static int32_t mixedColour(int32_t fore, int32_t back, int share);
+    // The width the line takes across: a compound kind's lines and their gaps three times
+    // the width of one.
+    int32_t drawnWidth() const { return penType > 1 ? 3 * lineWidth : lineWidth; }
 
     uint32_t flagWord;
-    int8_t lineStyle;
-    int8_t penType;
+    int8_t lineStyle;       // the dash: 0 none, 1 solid, 2 dotted, 4 dashed, 5 dash-dot, 9 dash-dot-dot
+    int8_t penType;         // 1 single, 2 double, 3 thick-thin, 4 thin-thick, 5 triple
     uint16_t shadePattern;  // 255: none
     uint16_t shadowSize;
     uint16_t lineWidth;
@@ -99,6 +102,14 @@ public:
     void decLineSpace();
     // Extra space below a line, twips. `wordOrHwp`: the exact kind measures ascent + descent.
     int32_t getLineSpace(const CLine* line, bool tableCheck, bool borderCheck) const;
+    // Whether the paragraph's border goes on round `other`'s as one box: the same border at
+    // the same indents (null: no paragraph there).
+    bool sharesBorderWith(const CParaAtt* other) const;
+    // What the top and bottom borders take beside the text (their line and the space kept
+    // between it and the text), twips; none where the border goes on round the paragraph
+    // above (`above`) or below (`below`).
+    int32_t borderSpaceAbove(const CParaAtt* above) const;
+    int32_t borderSpaceBelow(const CParaAtt* below) const;
     void dlgCoord2DocCoord();
     void docCoord2DlgCoord();
 

@@ -154,6 +154,8 @@ private:
     bool isBodyFrame() const;
     // The line's height fits below its top, or the frame takes it anyway.
     bool fitsInFrame() const;
+    // What the paragraph's bottom border takes below a line that ends up last in its frame.
+    int32_t bottomBorderRoom() const;
     EBASE_ACCESSOR int32_t at(const BArray<int32_t>& a, int i) const { return *a.at(static_cast<uint32_t>(i)); }
     EBASE_ACCESSOR void set(BArray<int32_t>& a, int i, int32_t v) { *a.at(static_cast<uint32_t>(i)) = v; }
     int SizeArrays();

@@ -245,6 +245,9 @@ public:
     static int getParaDecoSideLines(const BRect& rect, uint8_t sides, BRect out[4]);
     // The union of a run's first and last decoration areas; 0 when either has none.
     static int getParaDecoRunArea(FennikDoc* doc, CFrame* frame, CLine* first, CLine* last, BRect& rect);
+    // Where a run's border lines go: round its text, apart from it by the border's spaces, the
+    // top and bottom through the middle of their lines; 0 when the run has no area.
+    static int getParaDecoBorderArea(FennikDoc* doc, CFrame* frame, CLine* first, CLine* last, BRect& rect);
     static CLine* getParaDecoBackgroundStart(CParaAttArray* atts, CFrame* frame, CLineList* list, CLine* line);
     static CLine* getParaDecoBackgroundEnd(CParaAttArray* atts, CFrame* frame, CLineList* list, CLine* start);
     static CLine* getParaDecoLineStart(CParaAttArray* atts, CLineList* list, CLine* line);

@@ -2,6 +2,10 @@
 
 #include "rt/mem_pool.h"
 
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -52,6 +56,31 @@ FennikDoc::~FennikDoc()
     masterPages.deleteAll();
     frameList.removeAll();
     masterFrameList.removeAll();
+    removeTemporaryFolders();
+}
+
+void FennikDoc::keepTemporaryFolder(const std::string& path)
+{
+    if (!path.empty()) {
+        temporaryFolders.push_back(path);
+    }
+}
+
+// The files first, then the folder: a folder is only removed once empty.
+void FennikDoc::removeTemporaryFolders()
+{
+    for (const std::string& folder : temporaryFolders) {
+        if (DIR* dir = opendir(folder.c_str()); dir != nullptr) {
+            while (const dirent* entry = readdir(dir)) {
+                if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+                    unlink((folder + "/" + entry->d_name).c_str());
+                }
+            }
+            closedir(dir);
+        }
+        rmdir(folder.c_str());
+    }
+    temporaryFolders.clear();
 }
 
 void FennikDoc::ClearAll(int)
@@ -74,6 +103,7 @@ void FennikDoc::ClearAll(int)
     pageFurniture.clear();
     frameList.removeAll();
     masterFrameList.removeAll();
+    removeTemporaryFolders();
 }
 
 void FennikDoc::Init(int type, int16_t status, int usePageSetup, int htmlMode, int)

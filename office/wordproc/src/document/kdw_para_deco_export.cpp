@@ -1,7 +1,9 @@
 // Paragraph shading and borders of one frame as viewer graphs: a filled rectangle per run of
 // equally shaded lines, and per run of equally bordered lines a box (with its shadow), its
-// sides, or a rule under every line.
+// sides, or a rule under every line. The border's line style is its dash, its pen type its
+// single or compound kind; the viewer's graph takes them the other way round.
 #include <algorithm>
+#include <cstdint>
 
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -51,8 +53,8 @@ void CKDWExport::SetParaDecoLineGaro(KDWPage* viewerPage, CFrame* frame, CLine* 
         BRect area;
         if (CTextProc::getParaDecoDrawArea(doc, frame, line, area) != 0) {
             const int32_t y = area.bottom - border.lineWidth / 2 - 1;
-            SetDrawLine(viewerPage, area.left, y, area.right, y, border.lineColor, border.lineWidth, border.lineStyle,
-                        border.penType);
+            SetDrawLine(viewerPage, area.left, y, area.right, y, border.lineColor, border.lineWidth, border.penType,
+                        border.lineStyle);
         }
         if (line == last) {
             break;
@@ -64,12 +66,12 @@ void CKDWExport::SetParaDecoBorder(KDWPage* viewerPage, CFrame* frame, CLine* fi
 {
     FennikDoc* doc = theDOvizDoc;
     BRect r;
-    if (doc == nullptr || !RunArea(doc, frame, first, last, r)) {
+    if (doc == nullptr || CTextProc::getParaDecoBorderArea(doc, frame, first, last, r) == 0) {
         return;
     }
     const CParaAtt* para = doc->paraAttArray.getAttr(last->m_nParaAttrID);
     const tagPARABORDER& border = para->border;
-    const uint16_t w = std::max<uint16_t>(20, border.lineWidth);
+    const auto w = static_cast<uint16_t>(std::clamp<int32_t>(border.drawnWidth(), 20, UINT16_MAX));
     const uint8_t sides = border.sides();
     const bool drawn = border.lineColor != -1;
     if (sides == 0) {
@@ -83,7 +85,7 @@ void CKDWExport::SetParaDecoBorder(KDWPage* viewerPage, CFrame* frame, CLine* fi
             SetDrawRect(viewerPage, r.right, r.top + d, r.right + d, r.bottom + d, 0, 1, 0, -1, border.shadowColor);
         }
         if (drawn) {
-            SetDrawRect(viewerPage, r.left, r.top, r.right, r.bottom, w, border.lineStyle, border.penType,
+            SetDrawRect(viewerPage, r.left, r.top, r.right, r.bottom, w, border.penType, border.lineStyle,
                         border.lineColor, -1);
         }
         return;
@@ -95,8 +97,8 @@ void CKDWExport::SetParaDecoBorder(KDWPage* viewerPage, CFrame* frame, CLine* fi
     const int n = CTextProc::getParaDecoSideLines(r, sides, segments);
     for (int i = 0; i < n; ++i) {
         const BRect& e = segments[i];
-        SetDrawLine(viewerPage, e.left, e.top, e.right, e.bottom, border.lineColor, w, border.lineStyle,
-                    border.penType);
+        SetDrawLine(viewerPage, e.left, e.top, e.right, e.bottom, border.lineColor, w, border.penType,
+                    border.lineStyle);
     }
     if ((sides & tagPARABORDER::kUnderEveryLine) != 0) {
         SetParaDecoLineGaro(viewerPage, frame, first, last, para);

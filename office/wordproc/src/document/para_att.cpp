@@ -261,6 +261,35 @@ int32_t CParaAtt::getLineSpace(const CLine* line, bool tableCheck, bool borderCh
     return space;
 }
 
+bool CParaAtt::sharesBorderWith(const CParaAtt* other) const
+{
+    if (other == nullptr || border.sides() == 0 || leftIndent != other->leftIndent ||
+        rightIndent != other->rightIndent) {
+        return false;
+    }
+    const tagPARABORDER& a = border;
+    const tagPARABORDER& b = other->border;
+    return a.sides() == b.sides() && a.lineStyle == b.lineStyle && a.penType == b.penType &&
+           a.lineWidth == b.lineWidth && a.lineColor == b.lineColor && a.spaceLeft == b.spaceLeft &&
+           a.spaceTop == b.spaceTop && a.spaceRight == b.spaceRight && a.spaceBottom == b.spaceBottom;
+}
+
+int32_t CParaAtt::borderSpaceAbove(const CParaAtt* above) const
+{
+    if ((border.sides() & tagPARABORDER::kTop) == 0 || sharesBorderWith(above)) {
+        return 0;
+    }
+    return border.drawnWidth() + std::max(border.spaceTop, 0);
+}
+
+int32_t CParaAtt::borderSpaceBelow(const CParaAtt* below) const
+{
+    if ((border.sides() & tagPARABORDER::kBottom) == 0 || sharesBorderWith(below)) {
+        return 0;
+    }
+    return border.drawnWidth() + std::max(border.spaceBottom, 0);
+}
+
 void CParaAtt::dlgCoord2DocCoord()
 {
     firstIndent *= 20;

@@ -1,5 +1,7 @@
 // Where a paragraph's shading and border go: the area each line's decoration covers and the
 // runs of neighbouring lines that share one shading or one border.
+#include <algorithm>
+
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
@@ -29,11 +31,6 @@ bool SameShading(const tagPARABORDER& a, const tagPARABORDER& b)
 {
     return a.shadePattern == b.shadePattern && a.shadeForeColor == b.shadeForeColor &&
            a.shadeBackColor == b.shadeBackColor;
-}
-
-bool SameBorder(const tagPARABORDER& a, const tagPARABORDER& b)
-{
-    return a.sides() == b.sides() && a.lineStyle == b.lineStyle && a.penType == b.penType && a.lineColor == b.lineColor;
 }
 
 }  // namespace
@@ -118,7 +115,10 @@ CLine* CTextProc::getParaDecoLineEnd(CParaAttArray* atts, CLineList*, CLine* sta
     }
     CLine* end = start;
     for (CLine* next = start->getNextInFrame(); Decoratable(next); next = next->getNextInFrame()) {
-        if (next->m_nParaAttrID != end->m_nParaAttrID && !SameBorder(BorderOf(atts, next), BorderOf(atts, end))) {
+        // As the layout spaces them: a border that differs in anything, spacing and indents
+        // too, starts a box of its own.
+        if (next->m_nParaAttrID != end->m_nParaAttrID &&
+            !atts->getAttr(next->m_nParaAttrID)->sharesBorderWith(atts->getAttr(end->m_nParaAttrID))) {
             break;
         }
         end = next;
@@ -133,6 +133,25 @@ int CTextProc::getParaDecoRunArea(FennikDoc* doc, CFrame* frame, CLine* first, C
         return 0;
     }
     rect.Union(end);
+    return 1;
+}
+
+int CTextProc::getParaDecoBorderArea(FennikDoc* doc, CFrame* frame, CLine* first, CLine* last, BRect& rect)
+{
+    if (getParaDecoRunArea(doc, frame, first, last, rect) == 0) {
+        return 0;
+    }
+    if (frame->isVertical()) {
+        return 1;
+    }
+    // The room the layout left above the first line and below the last (its spacing
+    // included) holds the border's space and line.
+    const CParaAtt* para = doc->paraAttArray.getAttr(last->m_nParaAttrID);
+    const tagPARABORDER& border = para->border;
+    const int32_t half = border.drawnWidth() / 2;
+    const int32_t below = std::max(0, para->getLineSpace(last, true, false));
+    rect.top = frame->m_rcFrame.top + first->m_nBase - first->m_nAscent - border.spaceTop - half;
+    rect.bottom = frame->m_rcFrame.top + last->m_nBase + last->m_nDescent + below + border.spaceBottom + half;
     return 1;
 }
 

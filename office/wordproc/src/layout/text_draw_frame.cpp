@@ -282,11 +282,11 @@ void CTextProc::drawParaDecoLine(Painter*, TqDC* dc, CDrawUnit& unit, CFrame* fr
     for (CLine* start = getParaDecoLineStart(atts, list, frame->getFirstLine()); start != nullptr;) {
         CLine* end = getParaDecoLineEnd(atts, list, start);
         BRect r;
-        if (getParaDecoRunArea(doc, frame, start, end, r) != 0) {
+        if (getParaDecoBorderArea(doc, frame, start, end, r) != 0) {
             unit.doc2Logical(r, 1);
             const CParaAtt* para = atts->getAttr(end->m_nParaAttrID);
             const tagPARABORDER& border = para->border;
-            const int32_t w = std::max(1, unit.doc2LogicalDX(border.lineWidth, 0));
+            const int32_t w = std::max(1, unit.doc2LogicalDX(border.drawnWidth(), 0));
             const uint8_t sides = border.sides();
             const auto colour = static_cast<uint32_t>(border.lineColor);
             if (sides == tagPARABORDER::kBox || sides == (tagPARABORDER::kBox | tagPARABORDER::kShadow)) {
@@ -302,14 +302,16 @@ void CTextProc::drawParaDecoLine(Painter*, TqDC* dc, CDrawUnit& unit, CFrame* fr
                     }
                 }
                 if (border.lineColor != -1) {
-                    CDrawObj::drawRect(dc, r.left, r.top, r.right, r.bottom, border.lineStyle, w, colour);
+                    CDrawObj::drawRect(dc, r.left, r.top, r.right, r.bottom, border.lineStyle, w, colour,
+                                       border.penType);
                 }
             } else if (sides != 0 && !frame->isVertical() && border.lineColor != -1) {
                 BRect segments[4];
                 const int n = getParaDecoSideLines(r, sides, segments);
                 for (int i = 0; i < n; ++i) {
                     const BRect& e = segments[i];
-                    CDrawObj::drawLine(dc, e.left, e.top, e.right, e.bottom, border.lineStyle, w, colour);
+                    CDrawObj::drawLine(dc, e.left, e.top, e.right, e.bottom, border.lineStyle, w, colour,
+                                       border.penType);
                 }
                 if ((sides & tagPARABORDER::kUnderEveryLine) != 0) {
                     drawParaDecoLineGaro(dc, unit, frame, start, end, para);

@@ -13,12 +13,13 @@ constexpr int kSolidPenStyle = 1;
 constexpr int kSolidFill = -1;
 
 void StrokeWith(TqDC* dc, int style, int32_t width, uint32_t colour, void (*stroke)(TqDC*, const int32_t*),
-                const int32_t* c)
+                const int32_t* c, int8_t kind = 1)
 {
     if (dc == nullptr) {
         return;
     }
     TqKdwPen pen(style, width < 1 ? 1 : width, colour);
+    pen.setLineStyle(kind);
     TqPen* previous = dc->setPen(&pen);
     stroke(dc, c);
     dc->setPen(previous);
@@ -32,19 +33,19 @@ void CUtil::drawLine(TqDC* dc, int32_t x1, int32_t y1, int32_t x2, int32_t y2, i
 }
 
 void CDrawObj::drawLine(TqDC* dc, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int style, int32_t width,
-                        uint32_t colour)
+                        uint32_t colour, int8_t kind)
 {
     const int32_t c[4] = {x1, y1, x2, y2};
     StrokeWith(
-        dc, style, width, colour, [](TqDC* d, const int32_t* p) { d->drawLine(p[0], p[1], p[2], p[3]); }, c);
+        dc, style, width, colour, [](TqDC* d, const int32_t* p) { d->drawLine(p[0], p[1], p[2], p[3]); }, c, kind);
 }
 
 void CDrawObj::drawRect(TqDC* dc, int32_t left, int32_t top, int32_t right, int32_t bottom, int style, int32_t width,
-                        uint32_t colour)
+                        uint32_t colour, int8_t kind)
 {
     const int32_t c[4] = {left, top, right, bottom};
     StrokeWith(
-        dc, style, width, colour, [](TqDC* d, const int32_t* p) { d->frameRect(p[0], p[1], p[2], p[3]); }, c);
+        dc, style, width, colour, [](TqDC* d, const int32_t* p) { d->frameRect(p[0], p[1], p[2], p[3]); }, c, kind);
 }
 
 void CDrawObj::fillRect(TqDC* dc, int32_t left, int32_t top, int32_t right, int32_t bottom, int pattern,

@@ -266,14 +266,16 @@ int32_t CTextEngine::getTopPosOfLine() const
             return top;
         }
         int32_t before = paraAtt->spaceBefore;
+        const CParaAtt* above = doc->paraAttArray.getAttr(prev->m_nParaAttrID);
         if (doc->isWordLayout()) {
-            int32_t after = doc->paraAttArray.getAttr(prev->m_nParaAttrID)->spaceAfter;
+            int32_t after = above->spaceAfter;
             if (after > 0 && before > 0) {
                 // The larger of the two applies: only the part of before beyond after.
                 before = before > after ? before - after : 0;
             }
         }
-        return top + before;
+        // Borders stand between the paragraphs' spacing and their text.
+        return top + before + above->borderSpaceBelow(paraAtt) + paraAtt->borderSpaceAbove(above);
     }
     int32_t top = writesVertically != 0 ? frame->m_rcInner.right : frame->m_rcInner.top;
     bool continued = continuesParagraph();
@@ -281,6 +283,10 @@ int32_t CTextEngine::getTopPosOfLine() const
         if (!doc->isWordLayout() || line->getPrev() == nullptr) {
             top += paraAtt->spaceBefore;
         }
+    }
+    // A paragraph going on in this frame opens its border again at the frame's top.
+    if (!doc->isSlideDoc()) {
+        top += paraAtt->borderSpaceAbove(nullptr);
     }
     return top;
 }
@@ -378,6 +384,18 @@ void CTextEngine::setLineRect(BRect& rect) const
     rect.bottom = rect.top + ascent + descent + space;
 }
 
+int32_t CTextEngine::bottomBorderRoom() const
+{
+    if (paraAtt == nullptr || writesVertically != 0 || (paraAtt->border.sides() & tagPARABORDER::kBottom) == 0) {
+        return 0;
+    }
+    // Whichever line ends up last in its frame closes its border there, below its spacing: a
+    // line the paragraph goes on from, or one whose box goes on in the next paragraph, as
+    // well as the paragraph's last. Any line that fits only without that room has none that
+    // fits below it, so holding every line to it keeps the room under the one left last.
+    return std::max(0, paraAtt->getLineSpace(line, true, false)) + paraAtt->borderSpaceBelow(nullptr);
+}
+
 bool CTextEngine::fitsInFrame() const
 {
     if (frame->growsWithText() || (isBodyFrame() && line->getPrevInFrame() == nullptr)) {
@@ -392,7 +410,7 @@ bool CTextEngine::fitsInFrame() const
     const int32_t space = spaced ? CTextProc::getLineSpace(doc, line, false, false) : 0;
     // Cells and page furniture hold a line only with its spacing: a note's last line may not
     // hang its spacing out over the footer.
-    const int32_t room = NeedsSpacingBelow(frame) || wholeLines ? space : 0;
+    const int32_t room = std::max(NeedsSpacingBelow(frame) || wholeLines ? space : 0, bottomBorderRoom());
     return maxTop >= lineTop + ascent + descent + room &&
            (notes == INT32_MAX || notes >= lineTop + ascent + descent + space);
 }

@@ -116,19 +116,21 @@ int CTextProc::getInvalidateArea(FennikDoc* doc, CFrame* frame, CLine* line, BRe
     }
     const tagPARABORDER& border = para->border;
     const uint8_t sides = border.sides();
-    const int32_t reach = border.lineWidth / 2 + 20;
+    // The top and bottom lines stand wholly beyond the text, apart from it by their spacing;
+    // the side lines straddle the edge their spacing moves out.
+    const int32_t width = border.drawnWidth();
+    const int32_t reach = width / 2 + 20;
     if ((sides & tagPARABORDER::kTop) != 0) {
-        top -= reach;
-        height += reach;
+        const int32_t above = std::max(border.spaceTop, 0) + width + 20;
+        top -= above;
+        height += above;
     }
     if ((sides & tagPARABORDER::kBottom) != 0) {
-        height += reach;
+        height += std::max(border.spaceBottom, 0) + width + 20;
     }
-    if (reach > kLinePadding) {
-        const int32_t wide = border.lineWidth / 2 - 180;
-        left += (sides & tagPARABORDER::kLeft) != 0 ? wide : 0;
-        right += (sides & tagPARABORDER::kRight) != 0 ? wide : 0;
-    }
+    const int32_t wide = reach > kLinePadding ? width / 2 - 180 : 0;
+    left += (sides & tagPARABORDER::kLeft) != 0 ? wide + std::max(border.spaceLeft, 0) : 0;
+    right += (sides & tagPARABORDER::kRight) != 0 ? wide + std::max(border.spaceRight, 0) : 0;
     if ((sides & tagPARABORDER::kShadow) != 0 && border.shadowSize != 0) {
         height += border.shadowSize;
         if (border.shadowSize > kLinePadding) {

@@ -220,6 +220,8 @@ public:
     // A border's width in twips from its eighths of a point, held to the widest line a
     // border draws (12 points).
     static constexpr int32_t kLargestBorderEighths = 96;
+    // The widest space the format allows between a paragraph's text and its border, points.
+    static constexpr int32_t kLargestBorderSpacePoints = 31;
     static int32_t borderWidth(const CDocxBorder& border);
     static int getNumType(const char* format);
     // The front text, the number text and the back text of a level text ("%1.%2.") with

@@ -179,7 +179,10 @@ private:
     Hwp50RecordSource source;
     bool compressed = false;
     bool first = true;
+    // The document's properties give the section count; without them (a damaged DocInfo) the
+    // sections are read until the first one missing.
     uint16_t sectionCount = 0;
+    bool sectionsCounted = false;
     uint16_t sectionIndex = 0;
     bool sectionOpen = false;
     std::vector<uint32_t> idMappings;

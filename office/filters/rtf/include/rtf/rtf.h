@@ -375,7 +375,7 @@ private:
     CPageFurniture::Set furnitureSet;
     bool furnitureChanged = false;
     bool pageField = false;
-    std::string pictures;  // the import's own folder, made with its first picture
+    std::string pictures;  // the import's own folder, made with its first; the document removes it
     int32_t pictureCount = 0;
     // The footnote being read: the frame its lines go to, the group depth that ends it, its
     // number and the body's paragraph set aside.
