@@ -288,6 +288,10 @@ void LayOutBlock(_B_MEMORY* block, int32_t size, size_t header = kBlockHeader);
 // with its FreeIndex kept in step.
 void tq_minsert(_B_MEMORY* block, pack* chunk);
 void tq_mremove(_B_MEMORY* block, pack* chunk);
+// Takes a listed chunk off a pool block's free list and lists `rest`, a smaller free chunk
+// split from its end, in its place: as tq_mremove and tq_minsert would, without the search
+// when the rest keeps the chunk's place.
+void tq_msplit(_B_MEMORY* block, pack* chunk, pack* rest);
 // The first chunk of a pool block's free list of `size` bytes or more (null: none), as a walk
 // from the head finds it.
 pack* FirstFit(_B_MEMORY* block, size_t size);
