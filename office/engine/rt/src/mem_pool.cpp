@@ -322,7 +322,9 @@ void ReleaseChunk(_B_MEMORY* block, pack* chunk)
 // Above zero while a request must answer null rather than end the running operation.
 int gQuietRequests = 0;
 
-void* PoolMalloc(const PoolRing& pool, int size)
+// A request and a free are a handful of list steps each, which cost about what calling them
+// does: the steps are inlined into these and into the entry points below.
+RT_FLATTEN void* PoolMalloc(const PoolRing& pool, int size)
 {
     size_t n = 0;
     if (!RoundRequest(size, n)) {
@@ -345,7 +347,7 @@ void* PoolMalloc(const PoolRing& pool, int size)
     return PayloadOf(chunk);
 }
 
-void PoolFree(const PoolRing& pool, void* ptr)
+RT_FLATTEN void PoolFree(const PoolRing& pool, void* ptr)
 {
     // The ring's blocks first: most frees are chunks, and a block is found by address in a
     // search of a few entries, where the large blocks' table is a hashed probe. Neither reads
@@ -725,7 +727,7 @@ void FennikSysMemInit()
 
 extern "C" {
 
-void* TqMalloc(int size)
+RT_FLATTEN void* TqMalloc(int size)
 {
     if (gpMemPool == nullptr || gpMemPool->enabled == 0) {
         return nullptr;
@@ -758,7 +760,7 @@ void* TqRealloc(void* ptr, int size)
     return PoolRealloc(HeapPool(), ptr, size);
 }
 
-void TqFree(void* ptr)
+RT_FLATTEN void TqFree(void* ptr)
 {
     if (ptr == nullptr || gpMemPool == nullptr || gpMemPool->enabled == 0) {
         return;
