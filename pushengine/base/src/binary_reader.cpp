@@ -153,6 +153,7 @@ private:
     // block (grown only as the bytes actually arrive, never to a size the input cannot back).
     const unsigned char* bytes(uint32_t n, YxResult* result);
     unsigned char* growScratch(uint32_t n);
+    YxBlob madeFromScratch(uint32_t n, YxResult* result);
 
     Source in_;
     // Every value counts, a null too (it takes a slot in its container): one-byte values
@@ -263,8 +264,26 @@ YxBlob Reader<Source>::blob(YxResult* result)
     const unsigned char* raw = bytes(n, result);
     if (!raw)
         return failWith<YxBlob>(result, *result);
-    // The bytes live in the blob's data block: one heap block a blob.
+    if (raw == scratch_)
+        return madeFromScratch(n, result);
+    // Read in place: the bytes are copied into the blob's data block, one heap block a blob.
     return made(YxBlob(YxBlobData::withCopyOf(raw, n)), result);
+}
+
+// Bytes that had to be read into the scratch block become the blob's own: the block is
+// handed over, trimmed to them, never copied (a blob read from a stream may be megabytes).
+template <typename Source>
+YxBlob Reader<Source>::madeFromScratch(uint32_t n, YxResult* result)
+{
+    auto* data = new YxBlobData;
+    if (!data)
+        return failWith<YxBlob>(result, yx::kOutOfMemory);
+    auto* trimmed = n < scratchSize_ ? static_cast<unsigned char*>(yx_reallocate(scratch_, n)) : scratch_;
+    data->bytes = trimmed ? trimmed : scratch_;  // a refused trim leaves the block as it was
+    data->size = n;
+    scratch_ = nullptr;
+    scratchSize_ = 0;
+    return YxBlob(data);
 }
 
 template <typename Source>

@@ -775,4 +775,44 @@ TEST(BinaryForm, ReadsThroughABufferedStreamOverADecoder)
     EXPECT_TRUE(read.equals(record));
 }
 
+// Blobs read from a stream take the bytes read for them as their own: around the scratch
+// block's steps (one byte, a step, a step and a byte, several), with the text and the blob
+// after each reading the scratch anew; short of memory at any step, the reading gives the
+// whole value or none.
+TEST(BinaryForm, BlobsReadFromAStreamKeepTheBytesReadForThem)
+{
+    for (const uint32_t size : {1u, 4095u, 4096u, 4097u, 10000u}) {
+        std::vector<unsigned char> pattern(size);
+        for (uint32_t i = 0; i < size; ++i)
+            pattern[i] = static_cast<unsigned char>(i * 37 + size);
+        YxObjectList list;
+        list.add(YxBlob(pattern.data(), size));
+        list.add(YxString(std::u16string(300, u'\uac00').c_str()));
+        list.add(YxBlob(pattern.data() + size / 2, size - size / 2));
+        const Bytes bytes = serialize(list);
+        for (int64_t n = 0;; ++n) {
+            Trickle decoder(bytes, 4000, 1);
+            yx::testing::resetAllocationCount();
+            yx::testing::failAllocationsFrom(n);
+            YxResult result = 0;
+            const YxObject read = YxObject::createFromStream(&decoder, &result);
+            const bool ranOut = yx::testing::allocationCount() > n;
+            yx::testing::allowAllocations();
+            if (!ranOut) {
+                EXPECT_EQ(result, yx::kOk) << size;
+                EXPECT_TRUE(read.equals(list)) << size;
+                EXPECT_EQ(serialize(read), bytes) << size;
+                break;
+            }
+            // A refused trim of a blob's bytes leaves them in their larger block: whole.
+            if (result == yx::kOk) {
+                EXPECT_TRUE(read.equals(list)) << size << ", allocation " << n;
+                continue;
+            }
+            EXPECT_EQ(result, yx::kOutOfMemory) << size << ", allocation " << n;
+            EXPECT_TRUE(read.isNull()) << size << ", allocation " << n;
+        }
+    }
+}
+
 }  // namespace
