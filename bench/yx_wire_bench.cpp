@@ -156,8 +156,10 @@ double bestSeconds(Work work)
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    // --decode: only the engine's decoding, many rounds, for a profiler.
+    const bool decodeOnly = argc > 1 && std::string(argv[1]) == "--decode";
     std::vector<Mail> mails;
     std::vector<YxIntArrayMap> records;
     std::vector<PackedMail> packed;
@@ -198,7 +200,7 @@ int main()
 
     uint64_t allocations = 0, reallocations = 0;
     bool allRead = true;
-    const double engineDecode = bestSeconds([&] {
+    const auto decodeAll = [&] {
         YxMemoryBufferInputStream in(engineBytes.getBuffer(), engineBytes.getLength());
         const uint64_t a0 = g_allocations, r0 = g_reallocations;
         for (int i = 0; i < kRecords; ++i) {
@@ -208,7 +210,13 @@ int main()
         }
         allocations = g_allocations - a0;
         reallocations = g_reallocations - r0;
-    });
+    };
+    if (decodeOnly) {
+        for (int round = 0; round < 20 * kRounds; ++round)
+            decodeAll();
+        return allRead ? 0 : 1;
+    }
+    const double engineDecode = bestSeconds(decodeAll);
     size_t msgpackObjects = 0;
     const double msgpackDecode = bestSeconds([&] {
         std::size_t offset = 0;

@@ -248,7 +248,10 @@ int RunCommand(int argc, char** argv)
     settings.prefix = operands.size() > 2 ? operands[2] : std::string();
 
     vantor_render::ViewerSession session;
-    if (!session.Open(settings.document)) {
+    // Text is read, never drawn.
+    const auto drawing = settings.command == "text" ? vantor_render::ViewerSession::Drawing::kNone
+                                                    : vantor_render::ViewerSession::Drawing::kFirstPage;
+    if (!session.Open(settings.document, vantor_render::ViewerSession::Reading::kWhole, drawing)) {
         return Fail(session.Error());
     }
     if (settings.command == "render") {

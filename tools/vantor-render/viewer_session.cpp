@@ -18,6 +18,7 @@
 #include "engine/engine_properties.h"
 #include "engine/painter_link.h"
 #include "engine/ev_comp_obj.h"
+#include "engine/lifecycle.h"
 #include "engine/results.h"
 #include "engine/search_call.h"
 #include "model/kdw_page.h"
@@ -167,7 +168,7 @@ bool ViewerSession::OnlyReadingLeft() const
     return opened_ && B_IsPageBgLoad() != 0 && B_IsThreadRunning(0) == 0 && B_IsThreadRunning(2) == 0;
 }
 
-bool ViewerSession::Open(const std::string& path, Reading reading)
+bool ViewerSession::Open(const std::string& path, Reading reading, Drawing drawing)
 {
     std::error_code error;
     const std::filesystem::path document = std::filesystem::absolute(path, error);
@@ -228,7 +229,8 @@ bool ViewerSession::Open(const std::string& path, Reading reading)
     }
     unitsPerPoint_ = kind_ == DocumentKind::kPdf ? PdfPointsToKDW(1) : kTwipsPerPoint;
     firstPagesOnly_ = reading == Reading::kFirstPages;
-    if (object_->IOpen(name.c_str(), width, height, 0, 0, nullptr, 0, 0, 0, 0, 0, 0, 0, 0) != evcomp::kOk) {
+    const int flags = drawing == Drawing::kNone ? kOpenWithoutDrawing : 0;
+    if (object_->IOpen(name.c_str(), width, height, 0, flags, nullptr, 0, 0, 0, 0, 0, 0, 0, 0) != evcomp::kOk) {
         return Failed(path + ": the engine refused to open it");
     }
     if (!Pump()) {

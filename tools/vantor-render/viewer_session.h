@@ -46,9 +46,12 @@ public:
     // How much of a word processor's document Open reads: all of it, or the first pages the
     // engine opens it with (the rest is read in the background, as the phone's viewer has it).
     enum class Reading { kWhole, kFirstPages };
+    // Whether the open draws the first page, as a viewer shows it, or only reads the document
+    // (for its text: the first page is drawn when a later request asks for it).
+    enum class Drawing { kFirstPage, kNone };
     // Starts the engine and opens `path` as what its content is (a PDF, a page stream or a
     // plain text, whatever its name): false with Error() when either fails.
-    bool Open(const std::string& path, Reading reading = Reading::kWhole);
+    bool Open(const std::string& path, Reading reading = Reading::kWhole, Drawing drawing = Drawing::kFirstPage);
     // After an Open of the first pages: reads the rest, then PageCount() counts every page.
     bool ReadTheRest();
     DocumentKind Kind() const { return kind_; }

@@ -11,6 +11,7 @@
 #include "yx/base/maps.h"
 #include "yx/base/streams.h"
 #include "yx/base/timezone.h"
+#include "scalar_cells.h"
 
 namespace {
 
@@ -113,15 +114,16 @@ public:
         return yx::kOk;
     }
 
-    // A scalar of a handle type read from its fixed-size payload.
-    template <typename Handle, typename V>
-    Handle scalar(YxResult* result)
+    // A scalar of a handle type read from its fixed-size payload. Inside a container its
+    // data shares the reading's cells; alone it takes a block of its own.
+    template <typename Handle, typename Data, typename V>
+    Handle scalar(uint32_t depth, YxResult* result)
     {
         V v;
         *result = number(&v);
         if (yx::failed(*result))
             return Handle();
-        return made(Handle(v), result);
+        return made(Handle(YxObject(inCells<Data>(depth, v))), result);
     }
 
     // A value just made, or "Out of memory" when its data could not be had.
@@ -134,6 +136,12 @@ public:
     }
 
 private:
+    template <typename Data, typename V>
+    Data* inCells(uint32_t depth, V v)
+    {
+        return depth == 0 ? new Data(v) : cells_.template make<Data>(v);
+    }
+
     // How many items of at least minBytes each the rest of the input can hold.
     uint32_t affordable(uint32_t count, uint32_t minBytes)
     {
@@ -145,6 +153,7 @@ private:
     // block (grown only as the bytes actually arrive, never to a size the input cannot back).
     const unsigned char* bytes(uint32_t n, YxResult* result);
     unsigned char* growScratch(uint32_t n);
+    YxBlob madeFromScratch(uint32_t n, YxResult* result);
 
     Source in_;
     // Every value counts, a null too (it takes a slot in its container): one-byte values
@@ -152,6 +161,7 @@ private:
     uint32_t valuesLeft_;
     unsigned char* scratch_ = nullptr;
     uint32_t scratchSize_ = 0;
+    yx::ScalarCells cells_;
 };
 
 template <typename Source>
@@ -254,8 +264,26 @@ YxBlob Reader<Source>::blob(YxResult* result)
     const unsigned char* raw = bytes(n, result);
     if (!raw)
         return failWith<YxBlob>(result, *result);
-    // The bytes live in the blob's data block: one heap block a blob.
+    if (raw == scratch_)
+        return madeFromScratch(n, result);
+    // Read in place: the bytes are copied into the blob's data block, one heap block a blob.
     return made(YxBlob(YxBlobData::withCopyOf(raw, n)), result);
+}
+
+// Bytes that had to be read into the scratch block become the blob's own: the block is
+// handed over, trimmed to them, never copied (a blob read from a stream may be megabytes).
+template <typename Source>
+YxBlob Reader<Source>::madeFromScratch(uint32_t n, YxResult* result)
+{
+    auto* data = new YxBlobData;
+    if (!data)
+        return failWith<YxBlob>(result, yx::kOutOfMemory);
+    auto* trimmed = n < scratchSize_ ? static_cast<unsigned char*>(yx_reallocate(scratch_, n)) : scratch_;
+    data->bytes = trimmed ? trimmed : scratch_;  // a refused trim leaves the block as it was
+    data->size = n;
+    scratch_ = nullptr;
+    scratchSize_ = 0;
+    return YxBlob(data);
 }
 
 template <typename Source>
@@ -416,12 +444,12 @@ YxObject Reader<Source>::value(YxResult* result, uint32_t depth)
     switch (type) {
         case 0: return YxObject();
         case 1:
-        case 2: return made(YxBoolean(type == 1), result);
-        case 3: return scalar<YxShort, int16_t>(result);
-        case 4: return scalar<YxInteger, int32_t>(result);
-        case 5: return scalar<YxLong, int64_t>(result);
+        case 2: return made(YxBoolean(YxObject(inCells<YxBooleanData>(depth, type == 1))), result);
+        case 3: return scalar<YxShort, YxShortData, int16_t>(depth, result);
+        case 4: return scalar<YxInteger, YxIntegerData, int32_t>(depth, result);
+        case 5: return scalar<YxLong, YxLongData, int64_t>(depth, result);
         case 6: return string(result);
-        case 7: return scalar<YxDateTime, int64_t>(result);
+        case 7: return scalar<YxDateTime, YxDateTimeData, int64_t>(depth, result);
         case 8: return blob(result);
         case 13: return zone(result);
         case 9:
@@ -467,19 +495,22 @@ YxObject YxObject::createFromStream(YxInputStream* in, YxResult* result, uint32_
 
 YxShort YxShort::createFromDataStream(YxInputStream* in, YxResult* result)
 {
-    return withReader(in, [&](auto& reader) { return reader.template scalar<YxShort, int16_t>(result); });
+    return withReader(in,
+                      [&](auto& reader) { return reader.template scalar<YxShort, YxShortData, int16_t>(0, result); });
 }
 YxInteger YxInteger::createFromDataStream(YxInputStream* in, YxResult* result)
 {
-    return withReader(in, [&](auto& reader) { return reader.template scalar<YxInteger, int32_t>(result); });
+    return withReader(
+        in, [&](auto& reader) { return reader.template scalar<YxInteger, YxIntegerData, int32_t>(0, result); });
 }
 YxLong YxLong::createFromDataStream(YxInputStream* in, YxResult* result)
 {
-    return withReader(in, [&](auto& reader) { return reader.template scalar<YxLong, int64_t>(result); });
+    return withReader(in, [&](auto& reader) { return reader.template scalar<YxLong, YxLongData, int64_t>(0, result); });
 }
 YxDateTime YxDateTime::createFromDataStream(YxInputStream* in, YxResult* result)
 {
-    return withReader(in, [&](auto& reader) { return reader.template scalar<YxDateTime, int64_t>(result); });
+    return withReader(
+        in, [&](auto& reader) { return reader.template scalar<YxDateTime, YxDateTimeData, int64_t>(0, result); });
 }
 YxTimeZone YxTimeZone::createFromDataStream(YxInputStream* in, YxResult* result)
 {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <iterator>
 #include <random>
+#include <vector>
 
 #include "value_json.h"
 #include "wire_bytes.h"
@@ -587,6 +588,72 @@ TEST(BinaryForm, ReadsFromStreamsOfUnknownLength)
     EXPECT_LE(yx::testing::largestAllocation(), 8192u);
 }
 
+// Scalars read inside containers share a few heap blocks between them, yet each is a value
+// of its own: it outlives its container, changes alone, and its block goes back to the heap
+// with the last scalar in it, in whatever order they are let go (the sanitizer sees a use
+// after free or a leak).
+TEST(BinaryForm, ScalarsReadInAContainerAreValuesOfTheirOwn)
+{
+    constexpr int kScalars = 40;  // more than one block holds
+    YxIntArrayMap written;
+    for (int k = 0; k < kScalars; ++k) {
+        switch (k % 5) {
+            case 0: written.putBoolean(k, k % 2 == 0); break;
+            case 1: written.putShort(k, static_cast<int16_t>(-k)); break;
+            case 2: written.putInt(k, k * 1000); break;
+            case 3: written.putLong(k, int64_t{k} << 40); break;
+            default: written.put(k, YxDateTime(int64_t{1300000000000} + k)); break;
+        }
+    }
+    const Bytes bytes = serialize(written);
+
+    yx::testing::resetAllocationCount();
+    YxResult result = 1;
+    {
+        const YxObject read = parse(bytes, &result);
+        ASSERT_EQ(result, yx::kOk);
+        EXPECT_TRUE(read.equals(written));
+    }
+    EXPECT_LE(yx::testing::allocationCount(), 2 + (kScalars + 15) / 16) << "a heap block a scalar";
+
+    struct Order {
+        const char* what;
+        std::function<int(int)> nth;  // the key let go i-th
+    };
+    const Order orders[] = {
+        {"first to last", [](int i) { return i; }},
+        {"last to first", [](int i) { return kScalars - 1 - i; }},
+        {"every other, then the rest", [](int i) { return i < kScalars / 2 ? 2 * i : 2 * (i - kScalars / 2) + 1; }},
+    };
+    for (const Order& order : orders) {
+        std::vector<YxObject> kept;
+        {
+            YxIntArrayMap read(parse(bytes, &result));
+            ASSERT_EQ(result, yx::kOk) << order.what;
+            for (int k = 0; k < kScalars; ++k)
+                kept.push_back(read.get(k));
+        }  // the map is gone; its scalars are not
+        for (int k = 0; k < kScalars; ++k)
+            EXPECT_TRUE(kept[k].equals(written.get(k))) << order.what << ", key " << k;
+
+        YxDateTime date(kept[4]);
+        const YxDateTime copy(date.clone());
+        date.setDate(2001, 2, 3, 4, 5, 6, 7);
+        EXPECT_EQ(date.getYear(), 2001) << order.what;
+        EXPECT_TRUE(copy.equals(written.get(4))) << order.what;
+        EXPECT_TRUE(kept[9].equals(written.get(9))) << order.what << ": a neighbour changed with it";
+        YxIntArrayMap expected(written.clone());
+        expected.put(4, date.clone());
+
+        for (int i = 0; i < kScalars; ++i) {
+            const int k = order.nth(i);
+            kept[k] = YxObject();
+            if (k + 1 < kScalars && !kept[k + 1].isNull())
+                EXPECT_TRUE(kept[k + 1].equals(expected.get(k + 1))) << order.what << ", key " << k + 1;
+        }
+    }
+}
+
 YxObject sampleRecord()
 {
     YxIntArrayMap record;
@@ -706,6 +773,46 @@ TEST(BinaryForm, ReadsThroughABufferedStreamOverADecoder)
     const YxObject read = YxObject::createFromStream(&buffered, &result);
     EXPECT_EQ(result, yx::kOk);
     EXPECT_TRUE(read.equals(record));
+}
+
+// Blobs read from a stream take the bytes read for them as their own: around the scratch
+// block's steps (one byte, a step, a step and a byte, several), with the text and the blob
+// after each reading the scratch anew; short of memory at any step, the reading gives the
+// whole value or none.
+TEST(BinaryForm, BlobsReadFromAStreamKeepTheBytesReadForThem)
+{
+    for (const uint32_t size : {1u, 4095u, 4096u, 4097u, 10000u}) {
+        std::vector<unsigned char> pattern(size);
+        for (uint32_t i = 0; i < size; ++i)
+            pattern[i] = static_cast<unsigned char>(i * 37 + size);
+        YxObjectList list;
+        list.add(YxBlob(pattern.data(), size));
+        list.add(YxString(std::u16string(300, u'\uac00').c_str()));
+        list.add(YxBlob(pattern.data() + size / 2, size - size / 2));
+        const Bytes bytes = serialize(list);
+        for (int64_t n = 0;; ++n) {
+            Trickle decoder(bytes, 4000, 1);
+            yx::testing::resetAllocationCount();
+            yx::testing::failAllocationsFrom(n);
+            YxResult result = 0;
+            const YxObject read = YxObject::createFromStream(&decoder, &result);
+            const bool ranOut = yx::testing::allocationCount() > n;
+            yx::testing::allowAllocations();
+            if (!ranOut) {
+                EXPECT_EQ(result, yx::kOk) << size;
+                EXPECT_TRUE(read.equals(list)) << size;
+                EXPECT_EQ(serialize(read), bytes) << size;
+                break;
+            }
+            // A refused trim of a blob's bytes leaves them in their larger block: whole.
+            if (result == yx::kOk) {
+                EXPECT_TRUE(read.equals(list)) << size << ", allocation " << n;
+                continue;
+            }
+            EXPECT_EQ(result, yx::kOutOfMemory) << size << ", allocation " << n;
+            EXPECT_TRUE(read.isNull()) << size << ", allocation " << n;
+        }
+    }
 }
 
 }  // namespace

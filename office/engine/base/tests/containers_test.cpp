@@ -16,6 +16,7 @@
 #include "ebase/bglist.h"
 #include "ebase/bgvector.h"
 #include "ebase/bstring.h"
+#include "ebase/tq_alloc.h"
 #include "rt/mem_pool.h"
 #include "rt/mem_pool_seams.h"
 
@@ -26,6 +27,44 @@ using base_testing::FailureSweep;
 using base_testing::SweepAllocationFailures;
 
 using SharedArray = EngineBase;
+
+// Every container sizes its storage through these: a sum or product past what the pool
+// takes must be refused on either side of the bound, whichever operand is the large one.
+TEST(TqSizes, SumsAndProductsAreRefusedPastThePoolsLargestRequest)
+{
+    constexpr size_t kLargest = INT_MAX;
+    constexpr size_t kHuge = ~size_t{0};
+    struct Case {
+        size_t a, b;
+        bool sumFits, productFits;
+    } cases[] = {
+        {0, 0, true, true},
+        {kLargest, 0, true, true},
+        {0, kLargest, true, true},
+        {kLargest, 1, false, true},
+        {1, kLargest, false, true},
+        {kLargest / 2, 2, true, true},
+        {2, kLargest / 2, true, true},
+        {kLargest / 2 + 1, 2, true, false},
+        {2, kLargest / 2 + 1, true, false},
+        {46340, 46340, true, true},   // 2,147,395,600
+        {46341, 46341, true, false},  // 2,147,488,281
+        {kHuge, 0, false, true},
+        {0, kHuge, false, true},
+        {kHuge, 2, false, false},
+        {2, kHuge, false, false},
+        {kHuge, kHuge, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.a) + " and " + std::to_string(c.b));
+        size_t result = 0;
+        EXPECT_EQ(TqSizeAdd(c.a, c.b, result), c.sumFits);
+        EXPECT_EQ(TqSizeMul(c.a, c.b, result), c.productFits);
+        if (c.productFits) {
+            EXPECT_EQ(result, c.a * c.b);
+        }
+    }
+}
 
 TEST_F(SharedArray, SharersSeeEveryWriteUntilOneDetaches)
 {

@@ -29,6 +29,13 @@ bool ContinuousColumnShown()
     return gpPaint != nullptr && gpPaint->layout != nullptr && gpPaint->layout->displayMode == kContinuousMode;
 }
 
+// Every finished step is drawn, except an open that asked for no drawing.
+bool DrawsAfter(const _tagBASEEVENTTYPE* event)
+{
+    return event->eventCode != kEventOpen ||
+           (reinterpret_cast<const FennikOpenEvent*>(event)->openFlags & kOpenWithoutDrawing) == 0;
+}
+
 bool IsSpreadsheet() { return Tqcontext.config.documentType == 10 || Tqcontext.config.documentType == 19; }
 
 // The long process and the thread of slot 1 share the Painter's pages: a page background
@@ -151,7 +158,7 @@ void CLongProcessThread::Run(FennikThreadAppContext& appContext)
         [this, &appContext] {
             FennikYieldToMainThread(appContext);
             SettleWithSlotOne(*this);
-            if (eventCopy != nullptr && process_filter(appContext, eventCopy) != 0) {
+            if (eventCopy != nullptr && process_filter(appContext, eventCopy) != 0 && DrawsAfter(eventCopy)) {
                 process_render(appContext, eventCopy);
                 if (appContext.previewActive == 0) {
                     // The frame the render stage sent, under the timer's request: composed

@@ -157,6 +157,36 @@ TEST_F(EventLoopTest, OpenReportsProgressOpenPageAndBitmapOnTheMainFiber)
     EXPECT_EQ(gOpenParameters.memoryAllowance, BGetAvailableMemSize() / 10) << "the filter's share";
 }
 
+// An open that asks for no drawing reads the document and reports it as any open does, but
+// composes and sends no frame, for a page stream and a word processor's document alike; the
+// first request to show a page draws it.
+TEST_F(EventLoopTest, AnOpenWithoutDrawingSendsNoFrameUntilAPageIsAsked)
+{
+    const std::string documents[] = {WritePageStream("doc.kdw", 4), WriteTestDocument("doc.doc", 4)};
+    for (const std::string& document : documents) {
+        g_results.clear();
+        const uint32_t composed = ComposedFrames();
+        ASSERT_EQ(Open(document, kOpenWithoutDrawing), 1) << document;
+        RunTimer();
+        ASSERT_EQ(ResultsOfType(kResultOpened).size(), 1u) << document;
+        const auto moved = ResultsOfType(kResultPageMove);
+        ASSERT_EQ(moved.size(), 1u) << document;
+        EXPECT_EQ(moved[0].values[1], 1) << document;
+        EXPECT_TRUE(ResultsOfType(kResultBitmap).empty()) << document;
+        EXPECT_EQ(ComposedFrames(), composed) << document << ": a frame was composed";
+        ASSERT_NE(gpPaint, nullptr);
+        EXPECT_EQ(gpPaint->documentShown, 1) << document;
+        EXPECT_EQ(g_FennikThreadAtom.loadState, kLoadEnded) << document;
+
+        ASSERT_EQ(SendWords(11, {2}), 1) << document;  // to page 2
+        RunTimer();
+        EXPECT_FALSE(ResultsOfType(kResultBitmap).empty()) << document << ": the page asked for is drawn";
+        EXPECT_GT(ComposedFrames(), composed) << document;
+        Send(kRequestClose);
+        RunTimer();
+    }
+}
+
 // The open result flags an image document: a picture is one, a page stream is not, and a
 // file named as a picture that holds none fails.
 TEST_F(EventLoopTest, OpenResultTellsAnImageDocument)

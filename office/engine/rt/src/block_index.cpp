@@ -69,8 +69,16 @@ _B_MEMORY* BlockIndexFind(const BlockIndex& index, const void* at)
     if (index.count == 0) {
         return nullptr;
     }
-    _B_MEMORY** after = UpperBound(index, at);
-    return after == index.blocks ? nullptr : after[-1];
+    // Halved without branches: every free asks, for addresses in no order the branch
+    // predictor could learn, so each step is a conditional move rather than a likely miss.
+    const std::less<const void*> below;
+    _B_MEMORY* const* base = index.blocks;
+    for (size_t n = index.count; n > 1;) {
+        const size_t half = n / 2;
+        base = below(at, base[half]) ? base : base + half;
+        n -= half;
+    }
+    return below(at, *base) ? nullptr : *base;
 }
 
 void BlockIndexRelease(BlockIndex& index)

@@ -276,16 +276,16 @@ void FennikDeleteBlock(const PoolRing& pool, _B_MEMORY* block)
 // Hands out n bytes of a free chunk, splitting off a remainder that can stand alone.
 void TakeChunk(_B_MEMORY* block, pack* chunk, size_t n, int requested)
 {
-    tq_mremove(block, chunk);
     size_t size = PackSize(chunk);
     if (size - n < kMinSplit) {
+        tq_mremove(block, chunk);
         SetPackSize(chunk, size, true);
     } else {
         auto* rest = reinterpret_cast<pack*>(PayloadOf(chunk) + n);
         SetPackSize(rest, size - n - kPackHeader, false);
         SetPackPreceding(rest, chunk);
+        tq_msplit(block, chunk, rest);
         SetPackSize(chunk, n, true);
-        tq_minsert(block, rest);
         pack* follower = ChunkAfter(rest);
         if (reinterpret_cast<char*>(follower) < block->end) {
             SetPackPreceding(follower, rest);
@@ -322,7 +322,9 @@ void ReleaseChunk(_B_MEMORY* block, pack* chunk)
 // Above zero while a request must answer null rather than end the running operation.
 int gQuietRequests = 0;
 
-void* PoolMalloc(const PoolRing& pool, int size)
+// A request and a free are a handful of list steps each, which cost about what calling them
+// does: the steps are inlined into these and into the entry points below.
+RT_FLATTEN void* PoolMalloc(const PoolRing& pool, int size)
 {
     size_t n = 0;
     if (!RoundRequest(size, n)) {
@@ -345,15 +347,16 @@ void* PoolMalloc(const PoolRing& pool, int size)
     return PayloadOf(chunk);
 }
 
-void PoolFree(const PoolRing& pool, void* ptr)
+RT_FLATTEN void PoolFree(const PoolRing& pool, void* ptr)
 {
-    // The large blocks first: one lookup, where the ring is a walk.
-    if (large_pack* large = FindLargeBlock(pool, ptr)) {
-        FennikDeleteLargeBlock(pool, large);
-        return;
-    }
+    // The ring's blocks first: most frees are chunks, and a block is found by address in a
+    // search of a few entries, where the large blocks' table is a hashed probe. Neither reads
+    // memory the pool does not own: a large block never lies inside a ring block.
     _B_MEMORY* block = GetBlockByPtr(pool, ChunkOf(ptr));
     if (block == nullptr) {
+        if (large_pack* large = FindLargeBlock(pool, ptr)) {
+            FennikDeleteLargeBlock(pool, large);
+        }
         return;
     }
     if (pool.heap && gpMemPool->heapReady == 0) {
@@ -620,6 +623,51 @@ RT_UNWATCHED void tq_mremove(_B_MEMORY* block, pack* chunk)
     block->totalFree -= static_cast<uint32_t>(PackSize(chunk));
 }
 
+RT_UNWATCHED void tq_msplit(_B_MEMORY* block, pack* chunk, pack* rest)
+{
+    const pack_links links = PackLinks(chunk);
+    const size_t restSize = PackSize(rest);
+    if (links.prev != nullptr && PackSize(links.prev) >= restSize) {
+        tq_mremove(block, chunk);
+        tq_minsert(block, rest);
+        return;
+    }
+    // Every chunk before the taken one is smaller than the rest, every one after it larger:
+    // the rest goes where the chunk was, and no class lies between the two.
+    FreeIndex& index = IndexOf(block);
+    const size_t chunkSize = PackSize(chunk);
+    const size_t chunkClass = FreeSizeClass(chunkSize);
+    const size_t restClass = FreeSizeClass(restSize);
+    if (index.heads[chunkClass] == chunk) {
+        if (restClass == chunkClass) {
+            index.heads[chunkClass] = rest;
+        } else if (links.next != nullptr && FreeSizeClass(PackSize(links.next)) == chunkClass) {
+            index.heads[chunkClass] = links.next;
+        } else {
+            index.heads[chunkClass] = nullptr;
+            index.filled &= ~(uint64_t{1} << chunkClass);
+        }
+    }
+    if (restClass != chunkClass && (links.prev == nullptr || FreeSizeClass(PackSize(links.prev)) != restClass)) {
+        index.heads[restClass] = rest;
+        index.filled |= uint64_t{1} << restClass;
+    }
+    SetPackLinks(rest, links);
+    if (links.prev != nullptr) {
+        SetPackLinks(links.prev, {PackLinks(links.prev).prev, rest});
+    } else {
+        block->freeList = rest;
+    }
+    if (links.next != nullptr) {
+        SetPackLinks(links.next, {rest, PackLinks(links.next).next});
+    } else {
+        index.last = rest;
+        block->maxFree = static_cast<uint32_t>(restSize);
+    }
+    block->totalFree -= static_cast<uint32_t>(chunkSize - restSize);
+    PoisonBytes(PayloadOf(rest), restSize);
+}
+
 pack* MergeFreeNeighbours(_B_MEMORY* block, pack* chunk, pack* preceding, void (*remove)(_B_MEMORY*, pack*))
 {
     pack* merged = chunk;
@@ -679,7 +727,7 @@ void FennikSysMemInit()
 
 extern "C" {
 
-void* TqMalloc(int size)
+RT_FLATTEN void* TqMalloc(int size)
 {
     if (gpMemPool == nullptr || gpMemPool->enabled == 0) {
         return nullptr;
@@ -712,7 +760,7 @@ void* TqRealloc(void* ptr, int size)
     return PoolRealloc(HeapPool(), ptr, size);
 }
 
-void TqFree(void* ptr)
+RT_FLATTEN void TqFree(void* ptr)
 {
     if (ptr == nullptr || gpMemPool == nullptr || gpMemPool->enabled == 0) {
         return;

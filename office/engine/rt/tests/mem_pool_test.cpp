@@ -147,6 +147,55 @@ TEST_F(MemPool, ASplitsRemainderComesFirstAmongTheFreeChunksOfItsSize)
     EXPECT_EQ(PoolProblems(), "");
 }
 
+// A split's remainder takes the place of the chunk it came from when every chunk before it
+// is smaller: in the chunk's size class or a lower one, at the head of its class or behind
+// a smaller chunk of that class. Each time the list, its order and its index stay whole,
+// and the next request of the remainder's size gets the remainder.
+TEST_F(MemPool, ASplitsRemainderKeepsTheListAndItsIndexInOrder)
+{
+    struct Case {
+        int smaller;  // a free chunk listed before the one split
+        int split;
+        int request;
+        const char* why;
+    } cases[] = {
+        {48, 2000, 64, "the remainder stays in the chunk's class, at its head"},
+        {48, 2048, 64, "the remainder moves to a lower class, which it heads"},
+        {1808, 3632, 1824, "the remainder joins the class of the chunk before it, behind that chunk"},
+        {48, 128, 64, "the remainder is as large as the chunk before it, so goes before that one"},
+        {1600, 2000, 1616, "the remainder is smaller than the chunk before it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::vector<void*> kept;
+        const auto hole = [&kept](int size) {
+            void* p = TqMalloc(size);
+            kept.push_back(TqMalloc(16));  // keeps the hole from joining the next one
+            return p;
+        };
+        void* smaller = hole(c.smaller);
+        void* split = hole(c.split);
+        TqFree(smaller);
+        TqFree(split);
+        ASSERT_EQ(PoolProblems(), "");
+        void* served = TqMalloc(c.request);
+        ASSERT_EQ(served, split);
+        EXPECT_EQ(PoolProblems(), "");
+        pack* remainder = ChunkAfter(ChunkOf(served));
+        ASSERT_FALSE(PackInUse(remainder));
+        void* next = TqMalloc(static_cast<int>(PackSize(remainder)));
+        EXPECT_EQ(next, PayloadOf(remainder));
+        EXPECT_EQ(PoolProblems(), "");
+        for (void* p : {served, next}) {
+            TqFree(p);
+        }
+        for (void* p : kept) {
+            TqFree(p);
+        }
+        EXPECT_EQ(PoolProblems(), "");
+    }
+}
+
 // Every request is served by the smallest free chunk that holds it, the free chunks of a
 // block being found by size class: holes on both sides of class bounds, several sizes sharing
 // a class, and requests of every size up to the largest hole.

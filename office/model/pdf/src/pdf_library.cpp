@@ -24,10 +24,12 @@ void RecordLibraryError(ErrorCategory, Goffset, const char* message)
     gLastError = message != nullptr ? message : "";
 }
 
-// The library asks fontconfig for the fonts a file does not embed. Loading the host's
+// The renderer asks fontconfig for the fonts a file does not embed. Loading the host's
 // configuration loses a few hundred bytes that no call frees (FcFini neither): loaded here once,
-// before any page asks for a font, with the leak check blind to that load alone, so that every
-// other allocation through fontconfig is still checked and reported with its stack.
+// before any page is drawn, with the leak check blind to that load alone, so that every
+// other allocation through fontconfig is still checked and reported with its stack. Reading a
+// document's pages and their text asks for no font file, so it costs an open nothing (a few
+// milliseconds of parsing the host's configuration).
 void LoadHostFontConfiguration()
 {
     static const bool loaded = [] {
@@ -43,7 +45,6 @@ void LoadHostFontConfiguration()
 
 void PdfLibraryReady()
 {
-    LoadHostFontConfiguration();
     if (globalParams == nullptr) {
         globalParams = std::make_unique<GlobalParams>();
         gInstalledParams = true;
@@ -65,6 +66,7 @@ std::string PdfLibraryLastError() { return gLastError; }
 
 _PopplerDocument* PdfOpenRenderDocument(const char* path, const char* password)
 {
+    LoadHostFontConfiguration();
     PdfLibraryReady();
     GError* error = nullptr;
     gchar* absolute = g_canonicalize_filename(path, nullptr);

@@ -34,6 +34,9 @@ struct FennikOpenParameters {
 constexpr uint16_t kOpenPartialNibble = 0x10;
 constexpr uint16_t kOpenPartialText = 0x40;
 constexpr uint16_t kOpenForEditing = 0x20;
+// The document is read, its first page laid out, but nothing is drawn: for a caller that
+// wants the pages' text or sizes, never their pixels.
+constexpr uint16_t kOpenWithoutDrawing = 0x100;
 constexpr int kMinimumScreenSide = 10;
 constexpr int kMinimumEngineMemory = 1048576;
 

@@ -142,8 +142,12 @@ constexpr int kStackRequestSize = 65536;
 // function into a watched one, so a watched caller makes one call per accessor (a record of
 // several words included), while an unwatched caller, such as the free-list walks, inlines
 // them into plain loads and stores.
+//
+// RT_FLATTEN inlines every call a pool entry point makes. Under the sanitizer it is nothing:
+// flattening would inline the unwatched accessors into watched callers, which watches them.
 #if defined(__SANITIZE_ADDRESS__)
 #define RT_UNWATCHED __attribute__((no_sanitize_address))
+#define RT_FLATTEN
 template <class T>
 RT_UNWATCHED inline T LoadUnwatched(const void* at)
 {
@@ -175,6 +179,7 @@ RT_UNWATCHED inline void StoreUnwatched(void* at, const T& value)
 }
 #else
 #define RT_UNWATCHED
+#define RT_FLATTEN [[gnu::flatten]]
 template <class T>
 T LoadUnwatched(const void* at)
 {
@@ -288,6 +293,10 @@ void LayOutBlock(_B_MEMORY* block, int32_t size, size_t header = kBlockHeader);
 // with its FreeIndex kept in step.
 void tq_minsert(_B_MEMORY* block, pack* chunk);
 void tq_mremove(_B_MEMORY* block, pack* chunk);
+// Takes a listed chunk off a pool block's free list and lists `rest`, a smaller free chunk
+// split from its end, in its place: as tq_mremove and tq_minsert would, without the search
+// when the rest keeps the chunk's place.
+void tq_msplit(_B_MEMORY* block, pack* chunk, pack* rest);
 // The first chunk of a pool block's free list of `size` bytes or more (null: none), as a walk
 // from the head finds it.
 pack* FirstFit(_B_MEMORY* block, size_t size);
