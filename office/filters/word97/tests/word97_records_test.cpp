@@ -267,8 +267,9 @@ TEST(Word97Pap, StylePermutationsAndOldSizesAreRead)
         std::vector<uint8_t> operand;  // after the opcode
         uint16_t after;
     };
-    // Count, two flag bytes, styles 2 to 4, their new styles 7, 8, 9.
-    const std::vector<uint8_t> range = {12, 0, 0, 2, 0, 4, 0, 7, 0, 8, 0, 9, 0};
+    // Count, two flag bytes, styles 2 to 4, their new styles 7, 8, 9, and a stray entry
+    // that no style of the range reaches.
+    const std::vector<uint8_t> range = {14, 0, 0, 2, 0, 4, 0, 7, 0, 8, 0, 9, 0, 10, 0};
     const Row rows[] = {
         {2, range, 7},
         {4, range, 9},
