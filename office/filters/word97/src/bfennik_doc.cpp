@@ -765,6 +765,9 @@ bool BFennikDoc::convertParagraph()
     W97Page paraPage;
     const bool formatted = reader.getParaBound(text.back().fc, paraPage);
     const PAP pap = reader.getCurParaAttID(formatted ? &paraPage : nullptr, text.back().piece);
+    if (reader.textUnreadable()) {
+        return false;
+    }
     if (pap.fTtp != 0 && text.size() == 1 && text[0].code == 7) {
         return true;  // a row's end: its cells' paragraphs are the table's text until tables come
     }

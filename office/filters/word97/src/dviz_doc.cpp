@@ -91,7 +91,17 @@ int DOvizDoc::readData()
     // Each character is stored in a byte of the stream at least: pieces that read the same
     // bytes again never make more text than the stream holds.
     textChars = std::min<uint32_t>(fib.ccpText, context.wordDocumentStream->Size());
-    return readTableStream() ? processTableStream() : 0;
+    if (!readTableStream()) {
+        return 0;
+    }
+    doc.readOnlyRecommended = fib.fReadOnlyRecommended() ? 1 : 0;
+    if (processTableStream() == 0) {
+        return 0;
+    }
+    if (fib.fReadOnlyRecommended()) {
+        doc.editProtected = 1;
+    }
+    return 1;
 }
 
 bool DOvizDoc::readTableStream()
@@ -145,6 +155,11 @@ bool DOvizDoc::readDop()
         return false;
     }
     dop.setData(bytes);
+    // Protection the document asks for: its editing locked, or in the later part of the
+    // properties, its forms protected.
+    if (doc.editProtected == 0 && (dop.fProtEnabled || (bytes.size > 500 && (bytes.u16(594) & 1) != 0))) {
+        doc.editProtected = 1;
+    }
     return true;
 }
 
@@ -525,7 +540,7 @@ CHP DOvizDoc::getCurTextAttID(const W97Page& page, uint32_t piece, uint16_t para
     return chp;
 }
 
-PAP DOvizDoc::getCurParaAttID(const W97Page* page, uint32_t piece) const
+PAP DOvizDoc::getCurParaAttID(const W97Page* page, uint32_t piece)
 {
     PAP pap;
     if (page == nullptr) {
@@ -556,7 +571,7 @@ PAP DOvizDoc::getCurParaAttID(const W97Page* page, uint32_t piece) const
     }
     if (papx.size > 2) {
         w97::WalkSprms(papx.sub(2, papx.size - 2), [&](uint16_t opcode, const W97Bytes& operand) {
-            pap.uncompressPAPXOpCode(opcode, operand);
+            uncompressSPRMOpCode(pap, opcode, operand);
             // The list level's indents, then what the paragraph's own sprms after it set.
             if (pap.ilfo > 0 && (opcode == w97::sprmPIlvl || opcode == w97::sprmPIlfo)) {
                 setBulletInfo(pap);
@@ -585,7 +600,52 @@ void DOvizDoc::setPropertyFromPRM_CHP(CHP& chp, uint32_t piece) const
     uncompressSingleSPRMOpCode_CHP(chp, pcd.isprm, pcd.val);
 }
 
-void DOvizDoc::setPropertyFromPRM(PAP& pap, uint32_t piece) const
+void DOvizDoc::uncompressSPRMOpCode(PAP& pap, uint16_t opcode, const W97Bytes& operand)
+{
+    if (opcode != w97::sprmPHugePapx) {
+        pap.uncompressPAPXOpCode(opcode, operand);
+        return;
+    }
+    if (!applyHugePapx(pap, operand.u32(0))) {
+        // The paragraph's properties are lost, and with them what the page looks like.
+        unreadable = true;
+        fail(kNotWord97);
+    }
+}
+
+bool DOvizDoc::applyHugePapx(PAP& pap, uint32_t offset) const
+{
+    SvOleStream* data = context.dataStream;
+    uint8_t count[2];
+    if (!ReadAt(data, offset, count, 2)) {
+        return false;
+    }
+    const uint32_t size = count[0] | static_cast<uint32_t>(count[1]) << 8;
+    std::vector<uint8_t> grpprl(size);
+    if (size != 0 && !ReadAt(data, offset + 2, grpprl.data(), size)) {
+        return false;
+    }
+    // Paragraph sprms only, each whole: a character or unknown group's sprm has no size
+    // here, so nothing after it can be placed. Pictures, sections and tables the paragraph
+    // does not keep are passed over.
+    size_t at = 0;
+    const W97Bytes bytes{grpprl.data(), grpprl.size()};
+    while (bytes.holds(at, 3)) {
+        const uint16_t opcode = bytes.u16(at);
+        const int group = w97::SprmGroup(opcode);
+        const int operandSize = w97::getSpraOperandSize(opcode, bytes, at + 2);
+        if (operandSize < 0 || group < 1 || group == 2 || group > 5) {
+            return false;
+        }
+        if (group == 1) {
+            pap.uncompressPAPXOpCode(opcode, bytes.sub(at + 2, static_cast<size_t>(operandSize)));
+        }
+        at += 2 + static_cast<size_t>(operandSize);
+    }
+    return true;
+}
+
+void DOvizDoc::setPropertyFromPRM(PAP& pap, uint32_t piece)
 {
     if (piece >= pieces.size() || pieces[piece].prm == 0) {
         return;
@@ -599,7 +659,7 @@ void DOvizDoc::setPropertyFromPRM(PAP& pap, uint32_t piece) const
                            [&](uint16_t opcode, const W97Bytes& operand) {
                                stop = stop || w97::SprmGroup(opcode) == 2;
                                if (!stop) {
-                                   pap.uncompressPAPXOpCode(opcode, operand);
+                                   uncompressSPRMOpCode(pap, opcode, operand);
                                }
                            });
         }
@@ -638,6 +698,15 @@ void DOvizDoc::uncompressSingleSPRMOpCode_CHP(CHP& chp, uint8_t isprm, uint8_t v
         case w97::isprmCFSpec: chp.fSpec = v; break;
         case w97::isprmCFObj: chp.fObj = v; break;
         case w97::isprmCFEmboss: chp.fEmboss = v; break;
+        case w97::isprmCFRMarkDel: chp.fRMarkDel = v; break;
+        case w97::isprmCFRMark: chp.fRMark = v; break;
+        case w97::isprmCFFldVanish: chp.fFldVanish = v; break;
+        case w97::isprmCFData: chp.fData = v; break;
+        case w97::isprmCFOle2: chp.fOle2 = v; break;
+        case w97::isprmCHighlight: chp.highlighted = v != 0; break;
+        case w97::isprmCSfxText: chp.sfxtText = v; break;
+        // A position below the baseline is a negative byte, as in the full sprm.
+        case w97::isprmCHpsPosAdj: chp.hpsPos = static_cast<int8_t>(v); break;
         default: break;
     }
 }
@@ -654,6 +723,16 @@ void DOvizDoc::uncompressSingleSPRMOpCode(PAP& pap, uint8_t isprm, uint8_t v)
         case w97::isprmPFWidowControl: pap.fWidowControl = v; break;
         case w97::isprmPFWordWrap: pap.fWordWrap = v; break;
         case w97::isprmPOutLvl: pap.outLvl = v; break;
+        case w97::isprmPIncLvl: pap.istd = v; break;
+        case w97::isprmPBrcl: pap.brcl = v; break;
+        case w97::isprmPBrcp: pap.brcp = v; break;
+        case w97::isprmPFTtp: pap.fTtp = v; break;
+        case w97::isprmPFNoAutoHyph: pap.fNoAutoHyph = v; break;
+        case w97::isprmPFKinsoku: pap.fKinsoku = v; break;
+        case w97::isprmPFOverflowPunct: pap.fOverflowPunct = v; break;
+        case w97::isprmPFTopLinePunct: pap.fTopLinePunct = v; break;
+        case w97::isprmPFAutoSpaceDE: pap.fAutoSpaceDE = v; break;
+        case w97::isprmPFAutoSpaceDN: pap.fAutoSpaceDN = v; break;
         default: break;
     }
 }

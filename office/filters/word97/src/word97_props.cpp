@@ -138,6 +138,11 @@ bool CHP::uncompressCHPXOpCode(uint16_t opcode, const W97Bytes& op)
             break;
         case w97::sprmCHps: hps = op.u16(0); break;
         case w97::sprmCHpsInc: hps = byte != 0 ? byte : 20; break;
+        case w97::sprmCHpsNew50:
+            if (op.s16(1) > 0) {
+                hps = op.u16(1);
+            }
+            break;
         case w97::sprmCIss: iss = byte; break;
         case w97::sprmCHpsInc1:
             hps = static_cast<uint16_t>(std::clamp(static_cast<int32_t>(hps) + op.s16(0), 8, 32766));
@@ -255,6 +260,22 @@ void PAP::changeTabs(const W97Bytes& op, bool withTolerances)
     }
 }
 
+void PAP::permuteStyle(const W97Bytes& op)
+{
+    // After the count byte: two flag bytes, the range's first and last style, then one new
+    // style for each style of the range. A style outside it, or whose entry the operand
+    // does not hold, stays.
+    const uint16_t first = op.u16(3);
+    const uint16_t last = op.u16(5);
+    if (istd < first || istd > last) {
+        return;
+    }
+    const size_t entry = 7 + 2 * static_cast<size_t>(istd - first);
+    if (op.holds(entry, 2)) {
+        istd = op.u16(entry);
+    }
+}
+
 bool PAP::uncompressPAPXOpCode(uint16_t opcode, const W97Bytes& op)
 {
     if (SprmGroup(opcode) != 1) {
@@ -263,6 +284,8 @@ bool PAP::uncompressPAPXOpCode(uint16_t opcode, const W97Bytes& op)
     const uint8_t byte = op.u8(0);
     switch (opcode) {
         case w97::sprmPIstd: istd = op.u16(0); break;
+        case w97::sprmPIstdPermute: permuteStyle(op); break;
+        case w97::sprmPIncLvl: istd = byte; break;
         case w97::sprmPJc80:
         case w97::sprmPJc: jc = byte; break;
         case w97::sprmPFKeep: fKeep = byte; break;

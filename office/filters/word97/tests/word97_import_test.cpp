@@ -1022,6 +1022,30 @@ std::vector<ReadParagraph> ReadProperties(FennikDoc& doc, const std::string& pat
     return out;
 }
 
+// Every piece of the copy given one property group holding `grpprl`; false when its
+// piece table already has groups.
+bool WithPropertyGroup(Streams& streams, const std::string& grpprl)
+{
+    std::string& word = streams["WordDocument"];
+    std::string& table = streams.at("1Table");
+    const uint32_t fcClx = Get32(word, 418);
+    const uint32_t lcbClx = Get32(word, 422);
+    if (table[fcClx] != 2) {
+        return false;
+    }
+    std::string pieces = table.substr(fcClx, lcbClx);
+    const uint32_t count = (Get32(pieces, 1) - 4) / 12;
+    for (uint32_t i = 0; i < count; ++i) {
+        Put16(pieces, 5 + 4 * (count + 1) + 8 * i + 6, 1);  // group 0, by its index
+    }
+    std::string clx = "\x01" + std::string(2, '\0') + grpprl + pieces;
+    Put16(clx, 1, static_cast<uint16_t>(grpprl.size()));
+    Put32(word, 418, static_cast<uint32_t>(table.size()));
+    Put32(word, 422, static_cast<uint32_t>(clx.size()));
+    table += clx;
+    return true;
+}
+
 const ReadParagraph* Starting(const std::vector<ReadParagraph>& paragraphs, const std::string& start)
 {
     for (const ReadParagraph& p : paragraphs) {
@@ -1051,16 +1075,6 @@ TEST_F(Word97Open, TypographyIndentsInCharactersOuterBordersAndRevisionsAreRead)
     EXPECT_FALSE(first->pap.brcBetween.present || first->pap.brcBar.present);
 
     Streams streams = ReadStreams(path);
-    std::string& word = streams["WordDocument"];
-    std::string& table = streams.at("1Table");
-    const uint32_t fcClx = Get32(word, 418);
-    const uint32_t lcbClx = Get32(word, 422);
-    ASSERT_EQ(table[fcClx], 2) << "a piece table without property groups";
-    std::string pieces = table.substr(fcClx, lcbClx);
-    const uint32_t count = (Get32(pieces, 1) - 4) / 12;
-    for (uint32_t i = 0; i < count; ++i) {
-        Put16(pieces, 5 + 4 * (count + 1) + 8 * i + 6, 1);  // group 0, by its index
-    }
     const std::string grpprl = std::string(
         "\x33\x24\x00\x35\x24\x00\x36\x24\x01\x37\x24\x00\x38\x24\x00"
         "\x2A\x24\x00\x56\x44\xC8\x00\x55\x44\x64\x00\x57\x44\x32\x00"
@@ -1068,11 +1082,7 @@ TEST_F(Word97Open, TypographyIndentsInCharactersOuterBordersAndRevisionsAreRead)
         "\x28\x64\x0C\x01\x06\x01"                       // BRC80: 12 eighths, single, red
         "\x53\xC6\x08\x00\x00\xFF\x00\x04\x01\x01\x00",  // BRC: blue
         53);
-    std::string clx = "\x01" + std::string(2, '\0') + grpprl + pieces;
-    Put16(clx, 1, static_cast<uint16_t>(grpprl.size()));
-    Put32(word, 418, static_cast<uint32_t>(table.size()));
-    Put32(word, 422, static_cast<uint32_t>(clx.size()));
-    table += clx;
+    ASSERT_TRUE(WithPropertyGroup(streams, grpprl));
     const std::string out = folder.path() + "/typography.doc";
     WriteStreams(streams, out);
     ASSERT_EQ(Open(out), 1);
@@ -1156,6 +1166,166 @@ TEST_F(Word97Open, TheDocumentTakesItsKinsokuLevelAndWidthBalance)
         WriteStreams(streams, out);
         ASSERT_EQ(Open(out), 1);
         EXPECT_EQ(doc->typography, r.typography);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Word 6's size and the paragraph's style from a piece's property group: the style step
+// names its style, the mapping moves a style inside its range only.
+TEST_F(Word97Open, OldSizesAndStyleMappingsFromPropertyGroupsAreRead)
+{
+    const std::string path = DocumentPath("typography");
+    ASSERT_EQ(Open(path), 1);
+    const std::vector<ReadParagraph> plain = ReadProperties(*doc, path);
+    ASSERT_FALSE(plain.empty());
+    const uint16_t normal = plain[0].pap.istd;
+    const auto le16 = [](uint16_t v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; };
+    struct Row {
+        std::string grpprl;
+        uint16_t istd;
+        bool every;    // every paragraph's style, or those of the normal style and below
+        uint16_t hps;  // 0: the paragraph's own
+    };
+    const Row rows[] = {
+        {std::string("\x02\x26\x05", 3) + std::string("\x49\xCA\x02\x30\x00", 5), 5, true, 48},
+        // The paragraphs' style inside 0..normal, each mapped to 3.
+        {[&] {
+             std::string permute = std::string("\x01\xC6", 2) + char(6 + 2 * (normal + 1)) + std::string(2, '\0') +
+                                   le16(0) + le16(normal);
+             for (uint16_t i = 0; i <= normal; ++i) {
+                 permute += le16(3);
+             }
+             return permute;
+         }(),
+         3, false, 0},
+        // A range above the style leaves it; a size that is not positive is not taken.
+        {std::string("\x01\xC6\x08\x00\x00", 5) + le16(normal + 1) + le16(normal + 1) + le16(3) +
+             std::string("\x49\xCA\x02\x00\x80", 5),
+         normal, false, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.istd);
+        Streams streams = ReadStreams(path);
+        ASSERT_TRUE(WithPropertyGroup(streams, r.grpprl));
+        const std::string out = folder.path() + "/group.doc";
+        WriteStreams(streams, out);
+        ASSERT_EQ(Open(out), 1);
+        const std::vector<ReadParagraph> read = ReadProperties(*doc, out);
+        ASSERT_EQ(read.size(), plain.size());
+        for (size_t i = 0; i < read.size(); ++i) {
+            SCOPED_TRACE(read[i].text);
+            const bool moved = r.every || plain[i].pap.istd <= normal;
+            EXPECT_EQ(read[i].pap.istd, moved ? r.istd : plain[i].pap.istd);
+            // The characters take the new style's size unless the group gives one.
+            ASSERT_EQ(read[i].chars.size(), plain[i].chars.size());
+            for (size_t c = 0; c < read[i].chars.size(); ++c) {
+                if (r.hps != 0 || read[i].pap.istd == plain[i].pap.istd) {
+                    EXPECT_EQ(read[i].chars[c].hps, r.hps != 0 ? r.hps : plain[i].chars[c].hps);
+                }
+            }
+        }
+    }
+}
+
+// A paragraph's properties kept in the "Data" stream: applied when the stream holds them
+// whole, the document refused when an offset lies or the bytes are cut or are not a
+// paragraph's.
+TEST_F(Word97Open, HugeParagraphPropertiesComeFromTheDataStream)
+{
+    const std::string path = DocumentPath("typography");
+    const Streams original = ReadStreams(path);
+    const std::string before = original.count("Data") != 0 ? original.at("Data") : std::string();
+    const uint32_t at = static_cast<uint32_t>(before.size());
+    ASSERT_EQ(Open(path), 1);
+    const std::vector<ReadParagraph> plain = ReadProperties(*doc, path);
+    const std::string centredKept("\x06\x00\x61\x24\x01\x05\x24\x01", 8);  // sprmPJc 1, sprmPFKeep 1
+    struct Row {
+        const char* what;
+        std::string appended;  // to the Data stream
+        uint32_t offset;
+        bool withData;
+        bool opens;
+        bool applied;  // centred (and kept, when the bytes say so)
+    };
+    const Row rows[] = {
+        {"whole", centredKept, at, true, true, true},
+        {"a table sprm passed over", std::string("\x06\x00\x04\x34\x01\x61\x24\x01", 8), at, true, true, true},
+        {"empty", std::string("\x00\x00", 2), at, true, true, false},
+        {"a byte too few for a sprm", std::string("\x02\x00\x61\x24", 4), at, true, true, false},
+        {"past the stream", centredKept, at + 8, true, false, false},
+        {"far past it", centredKept, 0xFFFFFFFFu, true, false, false},
+        {"its length cut", std::string("\x06", 1), at, true, false, false},
+        {"its bytes cut", centredKept.substr(0, 6), at, true, false, false},
+        {"no Data stream", centredKept, 0, false, false, false},
+        {"a character sprm", std::string("\x06\x00\x61\x24\x01\x35\x08\x01", 8), at, true, false, false},
+        {"an operand past the bytes", std::string("\x06\x00\x61\x24\x01\x5E\x84\x10", 8), at, true, false, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        Streams streams = original;
+        if (r.withData) {
+            streams["Data"] = before + r.appended;
+        } else {
+            streams.erase("Data");
+        }
+        std::string grpprl("\x46\x66", 2);
+        for (int i = 0; i < 4; ++i) {
+            grpprl.push_back(static_cast<char>(r.offset >> (8 * i)));
+        }
+        ASSERT_TRUE(WithPropertyGroup(streams, grpprl));
+        const std::string out = folder.path() + "/huge.doc";
+        WriteStreams(streams, out);
+        ASSERT_EQ(Open(out), r.opens ? 1 : 0);
+        if (!r.opens) {
+            EXPECT_EQ(doc->resultCode, DOvizDoc::kNotWord97);
+            continue;
+        }
+        const std::vector<ReadParagraph> read = ReadProperties(*doc, out);
+        ASSERT_EQ(read.size(), plain.size());
+        for (size_t i = 0; i < read.size(); ++i) {
+            SCOPED_TRACE(read[i].text);
+            EXPECT_EQ(read[i].pap.jc, r.applied ? 1 : plain[i].pap.jc);
+            EXPECT_EQ(read[i].pap.fKeep, r.applied && r.appended == centredKept ? 1 : plain[i].pap.fKeep);
+        }
+    }
+}
+
+// Read-only recommended by the file, editing locked by the document's properties or its
+// forms' protection in their later part; each sets the document's edit protection.
+TEST_F(Word97Open, ReadOnlyRecommendationAndProtectionAreKept)
+{
+    const Streams original = ReadStreams(DocumentPath("typography"));
+    const uint32_t fcDop = Get32(original.at("WordDocument"), 402);
+    ASSERT_GE(Get32(original.at("WordDocument"), 406), 596u);
+    struct Row {
+        bool readOnly, locked, forms, word97Only;
+        uint8_t readOnlyRecommended, editProtected;
+    };
+    const Row rows[] = {
+        {false, false, false, false, 0, 0}, {true, false, false, false, 1, 1}, {false, true, false, false, 0, 1},
+        {false, false, true, false, 0, 1},  {false, false, true, true, 0, 0},  {true, true, true, true, 1, 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(::testing::Message() << r.readOnly << r.locked << r.forms << r.word97Only);
+        Streams streams = original;
+        std::string& word = streams["WordDocument"];
+        std::string& table = streams.at("1Table");
+        const uint16_t flags =
+            static_cast<uint16_t>(static_cast<uint8_t>(word[10]) | static_cast<uint8_t>(word[11]) << 8);
+        Put16(word, 10, static_cast<uint16_t>(r.readOnly ? flags | 0x0400 : flags & ~0x0400));
+        table[fcDop + 7] = static_cast<char>(r.locked ? table[fcDop + 7] | 0x02 : table[fcDop + 7] & ~0x02);
+        table[fcDop + 594] = static_cast<char>(r.forms ? table[fcDop + 594] | 0x01 : table[fcDop + 594] & ~0x01);
+        if (r.word97Only) {
+            Put32(word, 406, 500);
+        }
+        const std::string out = folder.path() + "/protected.doc";
+        WriteStreams(streams, out);
+        ASSERT_EQ(Open(out), 1);
+        EXPECT_EQ(doc->readOnlyRecommended, r.readOnlyRecommended);
+        EXPECT_EQ(doc->editProtected, r.editProtected);
     }
 }
 

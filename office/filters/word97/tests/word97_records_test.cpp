@@ -158,6 +158,153 @@ TEST(Word97Chp, APiecesOneSprmModifierStoresItsValue)
     EXPECT_EQ(pap.jc, 2);
 }
 
+// Every isprm of a piece's one-byte modifier, with a value no default holds, lands in the
+// field its sprm sets, stored as it stands (no toggle, no colour lookup); isprms without
+// an entry change nothing.
+TEST(Word97Chp, EveryOneByteModifierSetsItsField)
+{
+    struct Row {
+        uint8_t isprm, value;
+        int (*read)(const CHP&);
+        int after;
+    };
+    const Row rows[] = {
+        {65, 0x81, [](const CHP& c) { return int(c.fRMarkDel); }, 0x81},
+        {66, 1, [](const CHP& c) { return int(c.fRMark); }, 1},
+        {67, 0x80, [](const CHP& c) { return int(c.fFldVanish); }, 0x80},
+        {71, 1, [](const CHP& c) { return int(c.fData); }, 1},
+        {75, 1, [](const CHP& c) { return int(c.fOle2); }, 1},
+        {77, 6, [](const CHP& c) { return int(c.highlighted) + int(c.highlight); }, 1},
+        {78, 1, [](const CHP& c) { return int(c.fEmboss); }, 1},
+        {79, 3, [](const CHP& c) { return int(c.sfxtText); }, 3},
+        {85, 0x81, [](const CHP& c) { return int(c.fBold); }, 0x81},
+        {86, 1, [](const CHP& c) { return int(c.fItalic); }, 1},
+        {87, 1, [](const CHP& c) { return int(c.fStrike); }, 1},
+        {88, 1, [](const CHP& c) { return int(c.fOutline); }, 1},
+        {89, 1, [](const CHP& c) { return int(c.fShadow); }, 1},
+        {90, 1, [](const CHP& c) { return int(c.fSmallCaps); }, 1},
+        {91, 1, [](const CHP& c) { return int(c.fCaps); }, 1},
+        {92, 1, [](const CHP& c) { return int(c.fVanish); }, 1},
+        {94, 3, [](const CHP& c) { return int(c.kul); }, 3},
+        {98, 0x26, [](const CHP& c) { return int(c.ico); }, 6},
+        {100, 36, [](const CHP& c) { return int(c.hps); }, 36},
+        {102, 0xFA, [](const CHP& c) { return int(c.hpsPos); }, -6},
+        {102, 6, [](const CHP& c) { return int(c.hpsPos); }, 6},
+        {104, 2, [](const CHP& c) { return int(c.iss); }, 2},
+        {115, 1, [](const CHP& c) { return int(c.fDStrike); }, 1},
+        {116, 1, [](const CHP& c) { return int(c.fImprint); }, 1},
+        {117, 1, [](const CHP& c) { return int(c.fSpec); }, 1},
+        {118, 1, [](const CHP& c) { return int(c.fObj); }, 1},
+    };
+    for (const Row& r : rows) {
+        CHP chp;
+        DOvizDoc::uncompressSingleSPRMOpCode_CHP(chp, r.isprm, r.value);
+        EXPECT_EQ(r.read(chp), r.after) << int(r.isprm);
+        // Only that field: every other isprm of the table leaves it at its default.
+        for (const Row& other : rows) {
+            if (other.read != r.read && other.isprm != r.isprm) {
+                CHP untouched;
+                DOvizDoc::uncompressSingleSPRMOpCode_CHP(untouched, other.isprm, other.value);
+                EXPECT_EQ(r.read(untouched), r.read(CHP())) << int(r.isprm) << " by " << int(other.isprm);
+            }
+        }
+    }
+    CHP chp;
+    for (const uint8_t unlisted : {0, 3, 64, 68, 76, 84, 101, 119, 127}) {
+        DOvizDoc::uncompressSingleSPRMOpCode_CHP(chp, unlisted, 1);
+    }
+    for (const Row& r : rows) {
+        EXPECT_EQ(r.read(chp), r.read(CHP())) << int(r.isprm);
+    }
+}
+
+TEST(Word97Pap, EveryOneByteModifierSetsItsField)
+{
+    struct Row {
+        uint8_t isprm, value;
+        int (*read)(const PAP&);
+    };
+    const Row rows[] = {
+        {4, 5, [](const PAP& p) { return int(p.istd); }},
+        {5, 2, [](const PAP& p) { return int(p.jc); }},
+        {7, 1, [](const PAP& p) { return int(p.fKeep); }},
+        {8, 1, [](const PAP& p) { return int(p.fKeepFollow); }},
+        {9, 1, [](const PAP& p) { return int(p.fPageBreakBefore); }},
+        {10, 3, [](const PAP& p) { return int(p.brcl); }},
+        {11, 4, [](const PAP& p) { return int(p.brcp); }},
+        {12, 2, [](const PAP& p) { return int(p.ilvl); }},
+        {24, 1, [](const PAP& p) { return int(p.fInTable); }},
+        {25, 1, [](const PAP& p) { return int(p.fTtp); }},
+        {44, 1, [](const PAP& p) { return int(p.fNoAutoHyph); }},
+        {51, 0, [](const PAP& p) { return int(p.fWidowControl); }},
+        {53, 0, [](const PAP& p) { return int(p.fKinsoku); }},
+        {54, 0, [](const PAP& p) { return int(p.fWordWrap); }},
+        {55, 0, [](const PAP& p) { return int(p.fOverflowPunct); }},
+        {56, 1, [](const PAP& p) { return int(p.fTopLinePunct); }},
+        {57, 0, [](const PAP& p) { return int(p.fAutoSpaceDE); }},
+        {58, 0, [](const PAP& p) { return int(p.fAutoSpaceDN); }},
+        {120, 3, [](const PAP& p) { return int(p.outLvl); }},
+    };
+    for (const Row& r : rows) {
+        PAP pap;
+        DOvizDoc::uncompressSingleSPRMOpCode(pap, r.isprm, r.value);
+        EXPECT_EQ(r.read(pap), r.value) << int(r.isprm);
+        for (const Row& other : rows) {
+            if (other.isprm != r.isprm) {
+                PAP untouched;
+                DOvizDoc::uncompressSingleSPRMOpCode(untouched, other.isprm, other.value);
+                EXPECT_EQ(r.read(untouched), r.read(PAP())) << int(r.isprm) << " by " << int(other.isprm);
+            }
+        }
+    }
+}
+
+// A style range mapped onto others, Word 6's size, and the outline step's style.
+TEST(Word97Pap, StylePermutationsAndOldSizesAreRead)
+{
+    struct Row {
+        uint16_t istd;
+        std::vector<uint8_t> operand;  // after the opcode
+        uint16_t after;
+    };
+    // Count, two flag bytes, styles 2 to 4, their new styles 7, 8, 9, and a stray entry
+    // that no style of the range reaches.
+    const std::vector<uint8_t> range = {14, 0, 0, 2, 0, 4, 0, 7, 0, 8, 0, 9, 0, 10, 0};
+    const Row rows[] = {
+        {2, range, 7},
+        {4, range, 9},
+        {1, range, 1},                        // below the range
+        {5, range, 5},                        // above it
+        {4, {8, 0, 0, 2, 0, 4, 0, 7, 0}, 4},  // its entry not in the operand
+        {3, {1, 0}, 3},                       // no range at all
+    };
+    for (const Row& r : rows) {
+        PAP pap;
+        pap.istd = r.istd;
+        std::vector<uint8_t> grpprl = {0x01, 0xC6};
+        grpprl.insert(grpprl.end(), r.operand.begin(), r.operand.end());
+        EXPECT_EQ(ApplyPap(pap, grpprl).istd, r.after) << r.istd;
+    }
+    PAP stepped;
+    stepped.istd = 1;
+    EXPECT_EQ(ApplyPap(stepped, {0x02, 0x26, 3}).istd, 3);
+
+    struct Size {
+        std::vector<uint8_t> grpprl;
+        uint16_t hps;
+    };
+    const Size sizes[] = {
+        {{0x49, 0xCA, 2, 48, 0}, 48},   {{0x49, 0xCA, 2, 0x10, 0x27}, 10000},
+        {{0x49, 0xCA, 2, 0, 0}, 20},     // not positive
+        {{0x49, 0xCA, 2, 0, 0x80}, 20},  // negative
+        {{0x49, 0xCA, 1, 48}, 20},       // the size not in the operand
+        {{0x49, 0xCA, 4, 48}, 20},       // the count past the grpprl
+    };
+    for (const Size& s : sizes) {
+        EXPECT_EQ(ApplyChp(CHP(), s.grpprl).hps, s.hps) << int(s.grpprl[3]);
+    }
+}
+
 TEST(Word97Sprms, AnOperandPastTheGrpprlIsNotApplied)
 {
     // sprmCHps with one of its two operand bytes, a counted sprm whose count passes the end,

@@ -333,6 +333,9 @@ public:
     // Set when an import refused the file as encrypted or write-reserved (it asks for a
     // password the engine never takes).
     uint8_t passwordFlag = 0;
+    // The file asks to be opened read-only; the document asks that editing be locked.
+    uint8_t readOnlyRecommended = 0;
+    uint8_t editProtected = 0;
     int32_t htmlPageWidth = 0;
     // Set while a section record is applied: the passes it runs apply none of their own.
     uint8_t sectionUpdate = 0;

@@ -53,7 +53,7 @@ public:
     uint32_t textLength() const { return textChars; }
     // The character at `cp` and its fc; false past the pieces or the stream, and when the
     // stream cannot give bytes it holds (a broken sector chain, a failed read), which sets
-    // the error word and textUnreadable.
+    // the error word and textUnreadable (as a paragraph's unreadable properties do).
     bool charAt(uint32_t cp, uint16_t& code, uint32_t& fc, uint32_t& piece);
     bool textUnreadable() const { return unreadable; }
 
@@ -63,7 +63,9 @@ public:
     // The run's character properties (style, CHPX, the piece's modifier).
     CHP getCurTextAttID(const W97Page& page, uint32_t piece, uint16_t paraStyle) const;
     // The paragraph's properties; a default PAP for a paragraph no page holds.
-    PAP getCurParaAttID(const W97Page* page, uint32_t piece) const;
+    // A paragraph whose properties in the "Data" stream cannot be read whole sets the error
+    // word and textUnreadable.
+    PAP getCurParaAttID(const W97Page* page, uint32_t piece);
 
     // Sections: the index of the section that starts at `cp` (0 < index < count), else 0.
     size_t sectionStartingAt(uint32_t cp) const;
@@ -117,7 +119,13 @@ private:
     // The piece's property modifier: a Prc's grpprl, or one sprm by its isprm whose value is
     // stored as it stands.
     void setPropertyFromPRM_CHP(CHP& chp, uint32_t piece) const;
-    void setPropertyFromPRM(PAP& pap, uint32_t piece) const;
+    void setPropertyFromPRM(PAP& pap, uint32_t piece);
+    // One paragraph sprm of a PAPX or a property group; the huge one's bytes read from the
+    // "Data" stream.
+    void uncompressSPRMOpCode(PAP& pap, uint16_t opcode, const W97Bytes& operand);
+    // False when the Data stream does not hold the length and bytes at `offset`, or they
+    // hold a sprm that is not whole or not a paragraph's.
+    bool applyHugePapx(PAP& pap, uint32_t offset) const;
     void fail(int32_t code) const;
 
     Word97Context& context;

@@ -102,6 +102,8 @@ public:
     bool uncompressPAPXOpCode(uint16_t opcode, const W97Bytes& operand);
     // Deletions then additions of sprmPChgTabsPapx / sprmPChgTabs.
     void changeTabs(const W97Bytes& operand, bool withTolerances);
+    // sprmPIstdPermute's mapping of a range of styles onto others.
+    void permuteStyle(const W97Bytes& operand);
 
     uint16_t istd = 0;
     uint8_t jc = 0;

@@ -59,6 +59,7 @@ public:
     bool fComplex() const { return (flags & 0x0004) != 0; }
     bool fEncrypted() const { return (flags & 0x0100) != 0; }
     bool fWhichTblStm() const { return (flags & 0x0200) != 0; }
+    bool fReadOnlyRecommended() const { return (flags & 0x0400) != 0; }
     bool fWriteReservation() const { return (flags & 0x0800) != 0; }
 };
 

@@ -55,6 +55,8 @@ constexpr uint16_t sprmCRgLid0 = 0x486D;
 constexpr uint16_t sprmCRgLid1 = 0x486E;
 constexpr uint16_t sprmCIdctHint = 0x286F;
 constexpr uint16_t sprmCChse = 0x2A4A;
+// Word 6's size: a count byte, then the 16-bit size in half points.
+constexpr uint16_t sprmCHpsNew50 = 0xCA49;
 constexpr uint16_t sprmCCv = 0x6870;
 constexpr uint16_t sprmCShd80 = 0x4866;
 constexpr uint16_t sprmCShd = 0xCA71;
@@ -71,6 +73,9 @@ constexpr uint16_t sprmCDispFldRMark = 0xCA62;
 
 // Paragraph properties.
 constexpr uint16_t sprmPIstd = 0x4600;
+// A style mapping: the paragraph's style, when inside a range, becomes that range's entry.
+constexpr uint16_t sprmPIstdPermute = 0xC601;
+constexpr uint16_t sprmPIncLvl = 0x2602;
 constexpr uint16_t sprmPJc80 = 0x2403;
 constexpr uint16_t sprmPJc = 0x2461;
 constexpr uint16_t sprmPFKeep = 0x2405;
@@ -136,6 +141,9 @@ constexpr uint16_t sprmPFBiDi = 0x2441;
 constexpr uint16_t sprmPFUsePgsuSettings = 0x2447;
 constexpr uint16_t sprmPFDyaBeforeAuto = 0x245B;
 constexpr uint16_t sprmPFDyaAfterAuto = 0x245C;
+// A paragraph whose properties outgrow its page: the 32-bit offset of their 16-bit length
+// and bytes in the "Data" stream.
+constexpr uint16_t sprmPHugePapx = 0x6646;
 
 // Section properties.
 constexpr uint16_t sprmScnsPgn = 0x3000;
@@ -206,6 +214,24 @@ constexpr uint8_t isprmCFImprint = 116;
 constexpr uint8_t isprmCFSpec = 117;
 constexpr uint8_t isprmCFObj = 118;
 constexpr uint8_t isprmCFEmboss = 78;
+constexpr uint8_t isprmCFRMarkDel = 65;
+constexpr uint8_t isprmCFRMark = 66;
+constexpr uint8_t isprmCFFldVanish = 67;
+constexpr uint8_t isprmCFData = 71;
+constexpr uint8_t isprmCFOle2 = 75;
+constexpr uint8_t isprmCHighlight = 77;
+constexpr uint8_t isprmCSfxText = 79;
+constexpr uint8_t isprmCHpsPosAdj = 102;
+constexpr uint8_t isprmPIncLvl = 4;
+constexpr uint8_t isprmPBrcl = 10;
+constexpr uint8_t isprmPBrcp = 11;
+constexpr uint8_t isprmPFTtp = 25;
+constexpr uint8_t isprmPFNoAutoHyph = 44;
+constexpr uint8_t isprmPFKinsoku = 53;
+constexpr uint8_t isprmPFOverflowPunct = 55;
+constexpr uint8_t isprmPFTopLinePunct = 56;
+constexpr uint8_t isprmPFAutoSpaceDE = 57;
+constexpr uint8_t isprmPFAutoSpaceDN = 58;
 constexpr uint8_t isprmPJc = 5;
 constexpr uint8_t isprmPFKeep = 7;
 constexpr uint8_t isprmPFKeepFollow = 8;
