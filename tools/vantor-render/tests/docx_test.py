@@ -230,7 +230,7 @@ def host_face_line(face, dpi, points):
     return ink_of(canvas)
 
 
-def likeness(ours, peer):
+def ink_likeness(ours, peer):
     """1 less the mean difference of the two inks, ours scaled to the peer's box."""
     h, w = peer.shape
     scaled = numpy.asarray(Image.fromarray(ours.astype(numpy.uint8)).resize((w, h), Image.BILINEAR), dtype=numpy.float64)
@@ -441,7 +441,7 @@ class HostFacesTest(unittest.TestCase):
                 with self.subTest(face=face):
                     self.assertLessEqual(abs(ours[face].shape[1] - peers[face].shape[1]), 3,
                                          (ours[face].shape, peers[face].shape))
-                    alike = {other: likeness(ours[face], peers[other]) for other in HOST_FACES}
+                    alike = {other: ink_likeness(ours[face], peers[other]) for other in HOST_FACES}
                     self.assertGreater(alike[face], 0.93, alike)
                     self.assertGreater(alike[face] - max(v for k, v in alike.items() if k != face), 0.05, alike)
 
