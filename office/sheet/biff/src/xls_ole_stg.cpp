@@ -359,7 +359,8 @@ int32_t xlsOLEStg::findEntry(const char* name, int length) const
     int32_t entry = m_dirs[0]->child;
     // Siblings that point back up the tree would loop: no search visits more entries than
     // the directory holds.
-    for (size_t steps = 0; entry >= 1 && entry < static_cast<int32_t>(m_dirs.size()) && steps < m_dirs.size(); ++steps) {
+    for (size_t steps = 0; entry >= 1 && entry < static_cast<int32_t>(m_dirs.size()) && steps < m_dirs.size();
+         ++steps) {
         const xlsOLEDir* dir = m_dirs[entry].get();
         int order = dir->compareName(name, length);
         if (order == 0) {
@@ -725,7 +726,8 @@ bool xlsOLEStg::writeHeader()
            m_difatSectors.empty() ? static_cast<uint32_t>(kEndOfChain) : m_difatSectors[0]);
     putInt(m_header + kDifatCount, static_cast<uint32_t>(m_difatSectors.size()));
     for (int i = 0; i < kHeaderDifatEntries; ++i) {
-        uint32_t fatSector = static_cast<size_t>(i) < m_fatSectors.size() ? m_fatSectors[i] : static_cast<uint32_t>(kFree);
+        uint32_t fatSector =
+            static_cast<size_t>(i) < m_fatSectors.size() ? m_fatSectors[i] : static_cast<uint32_t>(kFree);
         putInt(m_header + kHeaderDifat + 4 * i, fatSector);
     }
     m_headerDirty = false;

@@ -242,11 +242,17 @@ int xlsSeekableKrellixStream::read(BArray<char>& bytes, int pos, int len)
     return got <= 0 && len > 0 ? -1 : got;
 }
 
-bool xlsSeekableKrellixStream::seek(long pos) { return pos >= 0 && pos <= INT_MAX && m_file->Seek(0, static_cast<int>(pos)) != 0; }
+bool xlsSeekableKrellixStream::seek(long pos)
+{
+    return pos >= 0 && pos <= INT_MAX && m_file->Seek(0, static_cast<int>(pos)) != 0;
+}
 
 long xlsSeekableKrellixStream::getPosition() { return m_file->GetPosition(); }
 
-bool xlsSeekableKrellixStream::write(const char* bytes, int len) { return len >= 0 && m_file->Write(len, bytes) == len; }
+bool xlsSeekableKrellixStream::write(const char* bytes, int len)
+{
+    return len >= 0 && m_file->Write(len, bytes) == len;
+}
 
 bool xlsSeekableKrellixStream::write(BArray<char>& bytes, int pos, int len)
 {

@@ -105,7 +105,14 @@ TEST_F(Storage, NewStoragesOpenInOlefileAtItsStrictest)
     struct Case {
         size_t size;
         size_t piece;
-    } cases[] = {{0, 1}, {1, 1}, {100, 7}, {4095, 4095}, {4095, 1000}, {4096, 4096}, {4096, 1}, {70000, 3000},
+    } cases[] = {{0, 1},
+                 {1, 1},
+                 {100, 7},
+                 {4095, 4095},
+                 {4095, 1000},
+                 {4096, 4096},
+                 {4096, 1},
+                 {70000, 3000},
                  // Past 109 FAT sectors the FAT needs DIFAT sectors.
                  {7200000, 65536}};
     for (const Case& c : cases) {

@@ -1,0 +1,455 @@
+// Sheet substreams, read on demand.
+#include <algorithm>
+#include <memory>
+
+#include "rt/engine_context.h"
+#include "sheetbiff/xls_bif_reader.h"
+#include "sheetbiff/xls_ole_stg.h"
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_hyperlink.h"
+#include "sheetmodel/xls_merged_cells.h"
+#include "sheetmodel/xls_sheet.h"
+
+namespace {
+
+constexpr int kStreamEnded = 48;
+constexpr int kBudgetExceeded = 16;
+constexpr int kCheckpointRows = 50;
+// What one cell costs the engine, for the budget: the cell and its slot in the row.
+constexpr int64_t kCellCost = static_cast<int64_t>(sizeof(xlsCell) + sizeof(void*));
+
+int64_t gMemoryBudget = -1;  // none: the host has no figure of free memory
+int64_t gCellsMade = 0;
+
+}  // namespace
+
+int64_t xlsBifReader::GetMemSizeForContents() { return gMemoryBudget; }
+
+void xlsBifReader::setMemoryBudgetForTests(int64_t bytes) { gMemoryBudget = bytes; }
+
+int xlsBifReader::readPage(int index, int* result)
+{
+    xlsSheet* sheet = m_book->getSheet(index);
+    if (sheet == nullptr || index >= static_cast<int>(m_sheetPositions.size())) {
+        return 0;
+    }
+    if (sheet->isLoadMarked()) {
+        return 1;
+    }
+    m_result = result;
+    m_rowLimit = -1;
+    m_checkpoint = kCheckpointRows;
+    m_stop = false;
+    m_memoryStart = gCellsMade;
+    m_memoryBudget = GetMemSizeForContents();
+    if (!m_in->seek(static_cast<uint32_t>(m_sheetPositions[index])) || !readRecord()) {
+        *result = -4;
+        return 0;
+    }
+    int substream = 0;
+    if (checkBof(&substream) != 1) {
+        *result = kStreamEnded;
+        return 1;
+    }
+    for (;;) {
+        if (!readRecord()) {
+            *result = kStreamEnded;
+            return 1;
+        }
+        if (m_type == kEof) {
+            break;
+        }
+        if (!readSheetRecord(sheet) || m_short) {
+            *result = kStreamEnded;
+            return 1;
+        }
+    }
+    sheet->sortMergedCells();
+    sheet->setLoadMark(true);
+    if (m_stop) {
+        *result = kBudgetExceeded;
+        g_FennikThreadAtom.errorCode = kBudgetExceeded;
+    }
+    return 1;
+}
+
+bool xlsBifReader::readSheetRecord(xlsSheet* sheet)
+{
+    switch (m_type) {
+        case kBof: return skipSubstream();
+        case kDimensions: readDimensions(sheet); break;
+        case kBlank: {
+            int row = readWord();
+            int col = readWord();
+            int xf = readFormatIndex();
+            cellAt(sheet, row, col, xf);
+            break;
+        }
+        case kMulBlank: readMulCells(sheet, false); break;
+        case kNumber: readNumberCell(sheet, false); break;
+        case kRk: readNumberCell(sheet, true); break;
+        case kMulRk: readMulCells(sheet, true); break;
+        case kBoolErr: readBoolErr(sheet); break;
+        case kLabel:
+        case kRString: readLabel(sheet, false); break;
+        case kLabelSst: readLabel(sheet, true); break;
+        case kFormula: readFormula25(sheet); break;
+        case kRow: readRow(sheet); break;
+        case kDefaultRowHeight: readDefaultRowHeight(sheet); break;
+        case kColInfo: readColInfo(sheet); break;
+        case kStandardWidth: sheet->setDefaultColWidth(convertColWidth(readWord())); break;
+        case kMergedCells: readMergedCells(sheet); break;
+        case kHLink:
+            if (m_biff8) {
+                readHyperLink(sheet);
+            }
+            break;
+        case kHLinkToolTip:
+            if (m_biff8) {
+                readToolTip(sheet);
+            }
+            break;
+        case kProtect: sheet->setEnableProtection(readWord() != 0, false); break;
+        case kPassword: sheet->setProtectionVerifier(static_cast<uint16_t>(readWord())); break;
+        default: break;
+    }
+    return true;
+}
+
+bool xlsBifReader::cellAllowed(int row)
+{
+    if (m_stop || row > m_lastRow || (m_rowLimit > 0 && row >= m_rowLimit)) {
+        return false;
+    }
+    if (row >= m_checkpoint) {
+        if (m_memoryBudget >= 0 && (gCellsMade - m_memoryStart) * kCellCost > m_memoryBudget) {
+            m_stop = true;
+            return false;
+        }
+        m_checkpoint = row + kCheckpointRows;
+    }
+    return true;
+}
+
+xlsCell* xlsBifReader::cellAt(xlsSheet* sheet, int row, int col, int xf)
+{
+    if (col > m_lastCol || !cellAllowed(row)) {
+        return nullptr;
+    }
+    xlsCell* cell = sheet->initCell(row, col);
+    if (cell != nullptr) {
+        ++gCellsMade;
+        cell->setFormat(xf < m_book->getFormatCount() ? xf : xlsCell::kDefaultFormat);
+    }
+    return cell;
+}
+
+void xlsBifReader::readDimensions(xlsSheet* sheet)
+{
+    int last = m_biff8 ? readInt(), readInt() : (readWord(), readWord());
+    m_rowLimit = last;
+    if (last > 0) {
+        sheet->growRows(std::min(kCheckpointRows, last - 1));
+    }
+}
+
+void xlsBifReader::readNumberCell(xlsSheet* sheet, bool rk)
+{
+    int row = readWord();
+    int col = readWord();
+    int xf = readFormatIndex();
+    double value = rk ? readRK() : readDouble();
+    if (xlsCell* cell = cellAt(sheet, row, col, xf)) {
+        cell->setValue(value);
+    }
+}
+
+void xlsBifReader::readMulCells(xlsSheet* sheet, bool rk)
+{
+    int row = readWord();
+    int col = readWord();
+    // Each cell takes its XF (and RK) from the record: the bytes bound the count.
+    const int width = rk ? 6 : 2;
+    while (remaining() - 2 >= width) {
+        int xf = readFormatIndex();
+        double value = rk ? readRK() : 0;
+        xlsCell* cell = cellAt(sheet, row, col, xf);
+        if (cell != nullptr && rk) {
+            cell->setValue(value);
+        }
+        ++col;
+    }
+}
+
+void xlsBifReader::readBoolErr(xlsSheet* sheet)
+{
+    int row = readWord();
+    int col = readWord();
+    int xf = readFormatIndex();
+    int value = readByte();
+    int isError = readByte();
+    if (xlsCell* cell = cellAt(sheet, row, col, xf)) {
+        if (isError != 0) {
+            cell->setExcelError(value);
+        } else {
+            cell->setValue(value != 0);
+        }
+    }
+}
+
+void xlsBifReader::readLabel(xlsSheet* sheet, bool sst)
+{
+    int row = readWord();
+    int col = readWord();
+    int xf = readFormatIndex();
+    auto runs = std::make_unique<std::vector<KDWxlsFormatInfo>>();
+    BString text;
+    if (sst) {
+        int32_t index = readInt();
+        text = getSSTString(index, runs.get());
+        if (text.length() == 0 && g_FennikThreadAtom.errorCode == kBudgetExceeded) {
+            m_stop = true;
+            return;
+        }
+    } else {
+        text = readString(false, runs.get());
+        if (!m_biff8 && m_type == kRString) {
+            int count = readByte();
+            for (int i = 0; i < count && !m_short; ++i) {
+                KDWxlsFormatInfo run;
+                run.start = readByte();
+                run.font = readByte();
+                runs->push_back(run);
+            }
+        }
+    }
+    xlsCell* cell = cellAt(sheet, row, col, xf);
+    if (cell == nullptr) {
+        return;
+    }
+    cell->setText(text);
+    if (!runs->empty()) {
+        auto* kept = new BArray<KDWxlsFormatInfo>();
+        for (const KDWxlsFormatInfo& run : *runs) {
+            uint32_t n = kept->count();
+            if (kept->resize(n + 1)) {
+                (*kept)[n] = run;
+            }
+        }
+        cell->setFormatInfo(kept);
+    }
+}
+
+void xlsBifReader::readFormula25(xlsSheet* sheet)
+{
+    int row = readWord();
+    int col = readWord();
+    int xf = readFormatIndex();
+    uint8_t result[8];
+    Read(result, 8);
+    xlsCell* cell = cellAt(sheet, row, col, xf);
+    if (cell == nullptr) {
+        return;
+    }
+    // The cached result: a number, or a marked text, logical, error or empty value.
+    cell->setExcelValue(result);
+    if (result[6] == 0xFF && result[7] == 0xFF && result[0] == 0) {
+        // The text follows in a STRING record.
+        if (readRecord() && m_type == kString) {
+            cell->setText(readString(false, nullptr));  // a 16-bit count in both versions
+        } else if (m_in != nullptr) {
+            m_in->seek(m_in->Tell() - static_cast<uint32_t>(m_length) - 4);
+        }
+    }
+}
+
+void xlsBifReader::readRow(xlsSheet* sheet)
+{
+    int row = readWord();
+    readWord();  // first column
+    int lastCol = readWord();
+    int height = readWord();
+    readInt();
+    int options = readInt();
+    if (!cellAllowed(row)) {
+        return;
+    }
+    if (xlsRow* rowObject = sheet->initRow(row)) {
+        rowObject->growCells(std::min(lastCol, m_lastCol), false);
+    }
+    int size = height & 0x7FFF;
+    bool automatic = (options & 0x40) == 0;
+    int xf = (options & 0x80) != 0 ? ((options >> 16) & 0x0FFF) : 15;
+    bool useDefault = automatic == sheet->isDefaultRowHeightAutomatic() &&
+                      (automatic || size == sheet->getDefaultRowHeight());
+    sheet->setRowInfo(row, row, useDefault, automatic, size, xf, options & 7, (options & 0x10) != 0,
+                      (options & 0x20) != 0);
+}
+
+void xlsBifReader::readDefaultRowHeight(xlsSheet* sheet)
+{
+    if (m_length > 3) {
+        int options = readWord();
+        int height = readWord();
+        bool automatic = (options & 1) == 0;
+        sheet->setDefaultRowHeight(automatic ? 300 : height, automatic);
+        if ((options & 2) != 0) {
+            sheet->setRowHidden(0, 1048575, true);
+        }
+    } else {
+        int word = readWord();
+        sheet->setDefaultRowHeight(word & 0x7FFF, (word & 0x8000) == 0);
+    }
+}
+
+int xlsBifReader::convertColWidth(int width) const
+{
+    if (!m_book->isColWidthInTwips()) {
+        return width;
+    }
+    const int64_t charTwips = 9 * (1440 / 96);
+    return static_cast<int>((width * charTwips + 128) / 256);
+}
+
+void xlsBifReader::readColInfo(xlsSheet* sheet)
+{
+    int first = readWord();
+    int last = readWord();
+    int width = readWord();
+    int xf = readFormatIndex();
+    int options = readWord();
+    if (last == 256) {
+        last = 16383;
+    }
+    first = std::min(first, 16383);
+    last = std::min(last, 16383);
+    if (first > last) {
+        return;
+    }
+    bool hidden = (options & 1) != 0;
+    sheet->setColInfo(first, last, false, hidden ? 0 : convertColWidth(width), xf, (options >> 8) & 7,
+                      (options & 0x1000) != 0, hidden);
+}
+
+void xlsBifReader::readMergedCells(xlsSheet* sheet)
+{
+    int count = readWord();
+    // The count asks for no more ranges than the record holds.
+    count = std::min(count, remaining() / 8);
+    for (int i = 0; i < count; ++i) {
+        int firstRow = readWord();
+        int lastRow = readWord();
+        int firstCol = readWord();
+        int lastCol = readWord();
+        lastRow = lastRow == 65535 ? 1048575 : lastRow;
+        lastCol = lastCol == 255 ? 16383 : lastCol;
+        xlsTRange range(firstRow, firstCol, lastRow, lastCol);
+        if (firstRow <= lastRow && firstCol <= lastCol) {
+            sheet->addMergeCell(new xlsMergedCells(range));
+        }
+    }
+}
+
+void xlsBifReader::readHyperLink(xlsSheet* sheet)
+{
+    int firstRow = readWord();
+    int lastRow = readWord();
+    int firstCol = readWord();
+    int lastCol = readWord();
+    skip(20);  // class id and version
+    int32_t options = readInt();
+    auto wideText = [&]() {
+        BString text;
+        int32_t count = readInt();
+        if (count < 0 || count > remaining() / 2) {
+            m_short = true;
+            return text;
+        }
+        readChars(count, true, text);
+        // Stored with their terminating zero.
+        while (text.length() > 0 && text.at(text.length() - 1).unicode == 0) {
+            text.truncate(text.length() - 1);
+        }
+        return text;
+    };
+    if ((options & 0x14) != 0) {
+        wideText();  // the display name
+    }
+    if ((options & 0x80) != 0) {
+        wideText();  // the target frame
+    }
+    BString target;
+    int kind = 0;
+    if ((options & 0x100) != 0) {
+        target = wideText();
+        kind = 7;
+    } else if ((options & 1) != 0) {
+        uint32_t moniker = static_cast<uint32_t>(readInt());
+        skip(12);
+        if (moniker == 0x00000303) {
+            readWord();
+            int32_t length = readInt();
+            if (length < 0 || length > remaining()) {
+                m_short = true;
+                return;
+            }
+            readChars(length, false, target);
+            while (target.length() > 0 && target.at(target.length() - 1).unicode == 0) {
+                target.truncate(target.length() - 1);
+            }
+            skip(24);
+            int32_t extended = readInt();
+            if (extended > 0) {
+                skip(extended);
+            }
+            kind = 1;
+        } else if (moniker == 0x79EAC9E0) {
+            int32_t length = readInt();
+            if (length < 0 || length > remaining()) {
+                m_short = true;
+                return;
+            }
+            BString all;
+            readChars(length / 2, true, all);
+            for (uint32_t i = 0; i < all.length() && all.at(i).unicode != 0; ++i) {
+                target += all.at(i);
+            }
+            BString scheme;
+            for (uint32_t i = 0; i < 7 && i < target.length(); ++i) {
+                uint16_t c = target.at(i).unicode;
+                scheme += BChar(static_cast<uint16_t>(c >= 'A' && c <= 'Z' ? c + 32 : c));
+            }
+            kind = scheme == BString("mailto:") ? 15 : 3;
+        }
+    }
+    BString mark;
+    if ((options & 8) != 0) {
+        mark = wideText();
+        kind = kind == 0 ? 32 : kind;
+    }
+    auto link = std::make_unique<xlsHyperLink>();
+    link->getRange() = xlsTRange(firstRow, firstCol, lastRow, lastCol);
+    link->setHyperLinkStr(target, kind);
+    link->setTextMarkStr(mark);
+    sheet->appendHyperLink(link.release());
+}
+
+void xlsBifReader::readToolTip(xlsSheet* sheet)
+{
+    readWord();
+    int firstRow = readWord();
+    int lastRow = readWord();
+    int firstCol = readWord();
+    int lastCol = readWord();
+    BString tip;
+    while (remaining() >= 2) {
+        uint16_t c = static_cast<uint16_t>(readWord());
+        if (c == 0) {
+            break;
+        }
+        tip += BChar(c);
+    }
+    if (xlsHyperLink* link = sheet->getHyperLink(xlsTRange(firstRow, firstCol, lastRow, lastCol))) {
+        link->setToolTipStr(tip);
+    }
+}

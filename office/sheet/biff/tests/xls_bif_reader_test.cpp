@@ -1,0 +1,450 @@
+// The reader against xlrd 1.2 over the corpus, its result codes over unsound and foreign
+// files, and the record layer's continuation, RK and string rules.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base_fixture.h"
+#include "biff_fixture.h"
+#include "sheetbiff/xls_bif_reader.h"
+#include "sheetbiff/xls_book_file.h"
+#include "sheetbiff/xls_ole_stg.h"
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_font.h"
+#include "sheetmodel/xls_hyperlink.h"
+#include "sheetmodel/xls_merged_cells.h"
+#include "sheetmodel/xls_rc_info.h"
+#include "sheetmodel/xls_sheet.h"
+#include "sheetmodel/xls_ssformat.h"
+#include "sheetmodel/xls_value_format.h"
+#include "sheet_text.h"
+
+namespace {
+
+using biff_testing::FileBytes;
+using biff_testing::ScratchFolder;
+using Reader = base_testing::EngineBase;
+
+std::string Escaped(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        out += c == '\\' ? "\\\\" : c == '\n' ? "\\n" : c == '\t' ? "\\t" : std::string(1, c);
+    }
+    return out;
+}
+
+std::string CellValue(const xlsCell* cell, std::string* kind)
+{
+    char number[40];
+    switch (cell->getType()) {
+        case xlsValue::kNumber:
+            *kind = "n";
+            std::snprintf(number, sizeof number, "%.17g", cell->getNumber());
+            return number;
+        case xlsValue::kText: *kind = "s"; return Escaped(Utf8(cell->getTextBuffer()->toString()));
+        case xlsValue::kLogical: *kind = "b"; return cell->getLogical() ? "TRUE" : "FALSE";
+        case xlsValue::kError: *kind = "e"; return std::to_string(cell->getExcelError());
+        default: *kind = "blank"; return "";
+    }
+}
+
+// Our book in the judge's dump: only rows with a custom height and columns with a width run.
+std::string Dump(xlsBook* book, const std::vector<uint8_t>& rowsWithHeight)
+{
+    std::vector<std::string> lines;
+    char line[512];
+    for (int s = 0; s < book->getSheetCount(); ++s) {
+        xlsSheet* sheet = book->getSheet(s);
+        lines.push_back("sheet\t" + std::to_string(s) + "\t" + Utf8(sheet->getName()));
+        const int lastRow = sheet->getLastRow();
+        for (int r = 0; r <= lastRow; ++r) {
+            const xlsRow* row = sheet->getRow(r);
+            for (int c = 0; row != nullptr && c < row->getSize(); ++c) {
+                const xlsCell* cell = sheet->getCell(r, c);
+                if (cell == nullptr) {
+                    continue;
+                }
+                std::string kind;
+                std::string value = CellValue(cell, &kind);
+                std::string at = std::to_string(s) + "\t" + std::to_string(r) + "\t" + std::to_string(c);
+                lines.push_back("cell\t" + at + "\t" + kind + "\t" + value);
+                const xlsSSFormat* format = book->getFormat(cell->getFormat());
+                const xlsFont* font = book->getFont(format);
+                if (font != nullptr) {
+                    std::snprintf(line, sizeof line, "font\t%s\t%s\t%d\t%d\t%d", at.c_str(), Utf8(font->m_name).c_str(),
+                                  font->m_height, font->m_bold ? 1 : 0, font->m_italic ? 1 : 0);
+                    lines.push_back(line);
+                }
+                int key = format != nullptr ? format->getValueFormatIndex() : 0;
+                const xlsValueFormat* numberFormat = book->getValueFormat(key);
+                if (key >= 164 && numberFormat != nullptr) {
+                    xlsCharBuffer code;
+                    numberFormat->unparse(nullptr, 768, &code);
+                    lines.push_back("numfmt\t" + at + "\t" + Utf8(code.toString()));
+                }
+            }
+        }
+        for (int i = 0; i < sheet->getMergeCellSize(); ++i) {
+            const xlsMergedCells* m = sheet->getMergedCells(i);
+            int lastRow = m->getRow2() == 1048575 ? 65535 : m->getRow2();
+            int lastCol = m->getCol2() == 16383 ? 255 : m->getCol2();
+            std::snprintf(line, sizeof line, "merged\t%d\t%d\t%d\t%d\t%d", s, m->getRow1(), lastRow, m->getCol1(),
+                          lastCol);
+            lines.push_back(line);
+        }
+        (void)rowsWithHeight;
+        for (const xlsHyperLink* link : sheet->getHyperLinks()) {
+            const xlsTRange& range = link->getRange();
+            std::snprintf(line, sizeof line, "link\t%d\t%d\t%d\t%d\t%d\t", s, range.getRow1(), range.getRow2(),
+                          range.getCol1(), range.getCol2());
+            lines.push_back(line + Utf8(link->getTarget()) + "\t" + Utf8(link->getTextMark()));
+        }
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string text;
+    for (const std::string& l : lines) {
+        text += l + "\n";
+    }
+    return text;
+}
+
+// The judge's lines of the kinds our dump writes (row heights and widths are checked
+// against the judge's own lines, below).
+std::string Kept(const std::string& dump, const std::set<std::string>& kinds)
+{
+    std::istringstream in(dump);
+    std::string text;
+    for (std::string line; std::getline(in, line);) {
+        if (kinds.count(line.substr(0, line.find('\t'))) != 0) {
+            text += line + "\n";
+        }
+    }
+    return text;
+}
+
+void LoadAll(xlsBookFile& file, xlsBook* book)
+{
+    for (int s = 0; s < book->getSheetCount(); ++s) {
+        int result = 1;
+        EXPECT_EQ(file.readPage(s, &result), 1);
+        EXPECT_EQ(result, 1) << "sheet " << s;
+        EXPECT_TRUE(book->getSheet(s)->isLoadMarked());
+    }
+}
+
+TEST_F(Reader, EverySheetOfTheCorpusReadsAsXlrdReadsIt)
+{
+    struct Case {
+        const char* name;
+        int fileType;
+    } cases[] = {{"lo8.xls", 11}, {"gn8.xls", 11}, {"gn5.xls", 4}, {"xw_rk.xls", 11}, {"xw_sst.xls", 11},
+                 {"xw_rows.xls", 11}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = biff_testing::Corpus() + "/" + c.name;
+        xlsBook book;
+        xlsBookFile file(&book);
+        int error = 1;
+        ASSERT_EQ(file.read(BString(path.c_str()), &error), c.fileType);
+        LoadAll(file, &book);
+        std::string judge = biff_testing::RunJudge("xlrd_dump.py " + path);
+        std::string ours = Dump(&book, {});
+        // Merged ranges are a record of the Excel 97 format only: Gnumeric writes one into its
+        // Excel 5 files too and xlrd reads it there; we keep to the format's record list.
+        std::set<std::string> kinds = {"sheet", "cell", "font", "numfmt", "link"};
+        if (c.fileType == 11) {
+            kinds.insert("merged");
+        }
+        EXPECT_EQ(ours, Kept(judge, kinds));
+        // Row heights and column widths the judge saw are ours.
+        std::istringstream in(judge);
+        for (std::string line; std::getline(in, line);) {
+            int s = 0, index = 0, size = 0;
+            if (std::sscanf(line.c_str(), "rowheight\t%d\t%d\t%d", &s, &index, &size) == 3) {
+                EXPECT_EQ(book.getSheet(s)->getRowHeight(index), size) << line;
+            } else if (std::sscanf(line.c_str(), "colwidth\t%d\t%d\t%d", &s, &index, &size) == 3) {
+                EXPECT_EQ(book.getSheet(s)->getColWidth(index), size) << line;
+            }
+        }
+    }
+}
+
+TEST_F(Reader, SharedStringsInMemoryAndOnDemand)
+{
+    // 3,000 strings of xw_sst.xls (1,500 rows of two, 250 repeating): past 1,000, on demand
+    // with one entry a string; the CONTINUE records the strings cross are found again.
+    std::string path = biff_testing::Corpus() + "/xw_sst.xls";
+    xlsBook book;
+    xlsBookFile file(&book);
+    int error = 1;
+    ASSERT_EQ(file.read(BString(path.c_str()), &error), 11);
+    xlsBifReader* reader = file.getReader();
+    ASSERT_NE(reader, nullptr);
+    EXPECT_FALSE(reader->isSSTInMemory());
+    EXPECT_EQ(reader->getSSTStringsPerEntry(), 1);
+    EXPECT_EQ(reader->getSSTEntryCount(), reader->getSSTCount());
+    EXPECT_EQ(Utf8(reader->getSSTString(0, nullptr)), "string number 0 ");
+    EXPECT_EQ(Utf8(reader->getSSTString(reader->getSSTCount(), nullptr)), "");
+    EXPECT_EQ(Utf8(reader->getSSTString(-1, nullptr)), "");
+}
+
+// A record: type, length, data.
+void Record(std::vector<uint8_t>& out, int type, const std::vector<uint8_t>& data)
+{
+    out.push_back(static_cast<uint8_t>(type));
+    out.push_back(static_cast<uint8_t>(type >> 8));
+    out.push_back(static_cast<uint8_t>(data.size()));
+    out.push_back(static_cast<uint8_t>(data.size() >> 8));
+    out.insert(out.end(), data.begin(), data.end());
+}
+
+std::vector<uint8_t> Words(std::initializer_list<int> words)
+{
+    std::vector<uint8_t> bytes;
+    for (int w : words) {
+        bytes.push_back(static_cast<uint8_t>(w));
+        bytes.push_back(static_cast<uint8_t>(w >> 8));
+    }
+    return bytes;
+}
+
+std::vector<uint8_t> Bof(int version, int substream)
+{
+    std::vector<uint8_t> data = Words({version, substream, 0, 0});
+    if (version == 0x0600) {
+        data.resize(16, 0);
+    }
+    return data;
+}
+
+// A BIFF8 workbook of one sheet with the given globals and sheet records, in a storage.
+std::vector<uint8_t> Workbook(const std::function<void(std::vector<uint8_t>&)>& globals,
+                              const std::function<void(std::vector<uint8_t>&)>& sheet, bool biff8 = true,
+                              int bofVersion = 0)
+{
+    int version = bofVersion != 0 ? bofVersion : biff8 ? 0x0600 : 0x0500;
+    std::vector<uint8_t> stream;
+    Record(stream, 0x0809, Bof(version, 5));
+    globals(stream);
+    size_t boundSheet = stream.size();
+    std::vector<uint8_t> bound = {0, 0, 0, 0, 0, 0, 6};
+    if (biff8) {
+        bound.push_back(0);
+    }
+    for (char c : std::string("Sheet1")) {
+        bound.push_back(static_cast<uint8_t>(c));
+    }
+    Record(stream, 0x0085, bound);
+    Record(stream, 0x000A, {});
+    uint32_t sheetAt = static_cast<uint32_t>(stream.size());
+    xlsOLEStg::putInt(stream.data() + boundSheet + 4, sheetAt);
+    Record(stream, 0x0809, Bof(version, 0x10));
+    sheet(stream);
+    Record(stream, 0x000A, {});
+    xlsOLEStg stg(nullptr, 0);
+    xlsOLEStream* out = stg.createStream(BString(biff8 ? "Workbook" : "Book"));
+    out->write(reinterpret_cast<const char*>(stream.data()), static_cast<int>(stream.size()));
+    stg.close();
+    return stg.image();
+}
+
+std::vector<uint8_t> Number(int row, int col, double value)
+{
+    std::vector<uint8_t> data = Words({row, col, 15});
+    uint8_t bytes[8];
+    std::memcpy(bytes, &value, 8);
+    data.insert(data.end(), bytes, bytes + 8);
+    return data;
+}
+
+auto kNothing = [](std::vector<uint8_t>&) {};
+
+TEST_F(Reader, ResultCodes)
+{
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int result;
+        int error;
+    } cases[] = {
+        {"a BIFF4 worksheet", {0x09, 0x04, 0x06, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00}, -1, -2},
+        {"a text file", std::vector<uint8_t>(std::begin("Name\tCount\n1\t2\n"), std::end("Name\tCount\n1\t2\n")), 3,
+         -3},
+        {"random bytes", {0x8F, 0x01, 0xC3, 0x77, 0x00, 0xFE, 0x12, 0x9A, 0x55}, -1, -4},
+        {"a Workbook stream whose BOF says 0500", Workbook(kNothing, kNothing, true, 0x0500), -1, -4},
+        {"FILEPASS", Workbook([](std::vector<uint8_t>& s) { Record(s, 0x002F, Words({0, 1, 2})); }, kNothing), -1,
+         -5},
+        {"WRITEPROT", Workbook([](std::vector<uint8_t>& s) { Record(s, 0x0086, {}); }, kNothing), -1, -5},
+        {"an SST whose strings run past its records",
+         Workbook([](std::vector<uint8_t>& s) { Record(s, 0x00FC, {2, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 'a', 'b'}); },
+                  kNothing),
+         -1, -4},
+        {"an SST asking for a billion strings",
+         Workbook([](std::vector<uint8_t>& s) { Record(s, 0x00FC, {0, 0, 0, 0x40, 0, 0, 0, 0x40}); }, kNothing), -1,
+         -4},
+        {"a FONT cut short", Workbook([](std::vector<uint8_t>& s) { Record(s, 0x0031, Words({200, 0})); }, kNothing),
+         -1, -4},
+        {"a BIFF5 book", Workbook(kNothing, kNothing, false), 4, 1},
+        {"a BIFF8 book", Workbook(kNothing, kNothing), 11, 1},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        xlsBook book;
+        xlsBookFile file(&book);
+        int error = 1;
+        EXPECT_EQ(file.read(c.bytes, &error), c.result);
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST_F(Reader, ASheetCutShortStaysUnloadedWithItsCells)
+{
+    std::vector<uint8_t> image = Workbook(kNothing, [](std::vector<uint8_t>& s) {
+        Record(s, 0x0203, Number(0, 0, 1.5));
+        Record(s, 0x0203, Number(1, 0, 2.5));
+    });
+    // The sheet's EOF cut off: the stream ends inside the sheet.
+    xlsOLEStg stg(image.data(), image.size());
+    xlsOLEStream* in = stg.openStream(BString("Workbook"));
+    std::vector<uint8_t> stream(in->getSize());
+    in->Read(stream.data(), in->getSize());
+    stream.resize(stream.size() - 4 - 9);  // the EOF and part of the second NUMBER
+    xlsOLEStg cut(nullptr, 0);
+    cut.createStream(BString("Workbook"))->write(reinterpret_cast<const char*>(stream.data()), int(stream.size()));
+    cut.close();
+    xlsBook book;
+    xlsBookFile file(&book);
+    int error = 1;
+    ASSERT_EQ(file.read(cut.image(), &error), 11);
+    int result = 1;
+    EXPECT_EQ(file.readPage(0, &result), 1);
+    EXPECT_EQ(result, 48);
+    EXPECT_FALSE(book.getSheet(0)->isLoadMarked());
+    ASSERT_NE(book.getSheet(0)->getCell(0, 0), nullptr);
+    EXPECT_EQ(book.getSheet(0)->getCell(0, 0)->getNumber(), 1.5);
+    EXPECT_EQ(book.getSheet(0)->getCell(1, 0), nullptr);
+    // A sheet that does not exist.
+    EXPECT_EQ(file.readPage(1, &result), 0);
+}
+
+TEST_F(Reader, TheMemoryBudgetStopsTheCells)
+{
+    std::vector<uint8_t> image = Workbook(kNothing, [](std::vector<uint8_t>& s) {
+        for (int r = 0; r < 500; ++r) {
+            Record(s, 0x0203, Number(r, 0, r));
+        }
+        Record(s, 0x00E5, Words({1, 0, 1, 0, 1}));
+    });
+    xlsBifReader::setMemoryBudgetForTests(100 * 64);
+    xlsBook book;
+    xlsBookFile file(&book);
+    int error = 1;
+    ASSERT_EQ(file.read(image, &error), 11);
+    int result = 1;
+    EXPECT_EQ(file.readPage(0, &result), 1);
+    xlsBifReader::setMemoryBudgetForTests(-1);
+    EXPECT_EQ(result, 16);
+    xlsSheet* sheet = book.getSheet(0);
+    EXPECT_TRUE(sheet->isLoadMarked());
+    EXPECT_NE(sheet->getCell(10, 0), nullptr);
+    EXPECT_EQ(sheet->getCell(499, 0), nullptr);
+    // Records after the cells are still read.
+    EXPECT_EQ(sheet->getMergeCellSize(), 1);
+}
+
+TEST_F(Reader, CellRecordsAndTheirBounds)
+{
+    std::vector<uint8_t> image = Workbook(kNothing, [](std::vector<uint8_t>& s) {
+        Record(s, 0x0200, {0, 0, 0, 0, 10, 0, 0, 0, 0, 0, 5, 0, 0, 0});  // rows 0 to 9
+        Record(s, 0x0203, Number(10, 0, 7));                             // past DIMENSIONS: skipped
+        // MULRK of three values, and one whose count of values is odd bytes short.
+        std::vector<uint8_t> mulrk = Words({2, 1});
+        for (int32_t rk : {2, 7, 0x3FF00000}) {
+            std::vector<uint8_t> pair = Words({15, rk & 0xFFFF, (rk >> 16) & 0xFFFF});
+            mulrk.insert(mulrk.end(), pair.begin(), pair.end());
+        }
+        mulrk.push_back(3);
+        mulrk.push_back(0);
+        Record(s, 0x00BD, mulrk);
+        Record(s, 0x0205, {3, 0, 0, 0, 15, 0, 7, 1});  // BOOLERR numbered as later versions do
+        Record(s, 0x0005, {3, 0, 1, 0, 15, 0, 1, 0});
+        Record(s, 0x00BE, Words({4, 0, 15, 15, 4}));  // MULBLANK
+    });
+    xlsBook book;
+    xlsBookFile file(&book);
+    int error = 1;
+    ASSERT_EQ(file.read(image, &error), 11);
+    int result = 1;
+    ASSERT_EQ(file.readPage(0, &result), 1);
+    EXPECT_EQ(result, 1);
+    xlsSheet* sheet = book.getSheet(0);
+    EXPECT_EQ(sheet->getCell(10, 0), nullptr);
+    ASSERT_NE(sheet->getCell(2, 3), nullptr);
+    EXPECT_EQ(sheet->getCell(2, 1)->getNumber(), 0);
+    EXPECT_EQ(sheet->getCell(2, 2)->getNumber(), 0.01);
+    EXPECT_EQ(sheet->getCell(2, 3)->getNumber(), 1.0);
+    EXPECT_EQ(sheet->getCell(2, 4), nullptr);
+    EXPECT_EQ(sheet->getCell(3, 0)->getType(), xlsValue::kError);
+    EXPECT_EQ(sheet->getCell(3, 0)->getExcelError(), 7);
+    EXPECT_TRUE(sheet->getCell(3, 1)->getLogical());
+    EXPECT_NE(sheet->getCell(4, 0), nullptr);
+    EXPECT_NE(sheet->getCell(4, 1), nullptr);
+    EXPECT_EQ(sheet->getCell(4, 2), nullptr);
+}
+
+TEST_F(Reader, StringsContinueWithANewOptionByte)
+{
+    // A shared string of 10 characters: 4 of 16 bits in the SST, then a CONTINUE whose
+    // option byte 00 makes the last 6 single bytes.
+    std::vector<uint8_t> image = Workbook(
+        [](std::vector<uint8_t>& s) {
+            std::vector<uint8_t> sst = {1, 0, 0, 0, 1, 0, 0, 0, 10, 0, 1};
+            for (char c : std::string("abcd")) {
+                sst.push_back(static_cast<uint8_t>(c));
+                sst.push_back(0);
+            }
+            Record(s, 0x00FC, sst);
+            std::vector<uint8_t> rest = {0};
+            for (char c : std::string("efghij")) {
+                rest.push_back(static_cast<uint8_t>(c));
+            }
+            Record(s, 0x003C, rest);
+        },
+        [](std::vector<uint8_t>& s) { Record(s, 0x00FD, {0, 0, 0, 0, 15, 0, 0, 0, 0, 0}); });
+    xlsBook book;
+    xlsBookFile file(&book);
+    int error = 1;
+    ASSERT_EQ(file.read(image, &error), 11);
+    int result = 1;
+    ASSERT_EQ(file.readPage(0, &result), 1);
+    ASSERT_NE(book.getSheet(0)->getCell(0, 0), nullptr);
+    EXPECT_EQ(Utf8(book.getSheet(0)->getCell(0, 0)->getTextBuffer()->toString()), "abcdefghij");
+}
+
+TEST_F(Reader, RecordLengthsAtTheBufferBound)
+{
+    for (int length : {8224, 8225}) {
+        SCOPED_TRACE(length);
+        std::vector<uint8_t> image = Workbook(
+            [&](std::vector<uint8_t>& s) { Record(s, 0x00EF, std::vector<uint8_t>(static_cast<size_t>(length))); },
+            kNothing);
+        xlsBook book;
+        xlsBookFile file(&book);
+        int error = 1;
+        EXPECT_EQ(file.read(image, &error), length == 8224 ? 11 : -1);
+    }
+    EXPECT_EQ(xlsBif::RKToDouble(2), 0);
+    EXPECT_EQ(xlsBif::RKToDouble(7), 0.01);
+    EXPECT_EQ(xlsBif::RKToDouble(0x3FF00000), 1.0);
+    EXPECT_EQ(xlsBif::RKToDouble(-4 + 2), -1);
+}
+
+}  // namespace
