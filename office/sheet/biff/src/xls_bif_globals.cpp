@@ -47,7 +47,7 @@ void xlsOldExternSheet::setWholeName(const BString& name, int kind)
 }
 
 xlsBifReader::xlsBifReader(xlsBook* book, xlsOLEStream* in, bool biff8, bool wideGrid)
-    : xlsBif(book, in, biff8, wideGrid)
+    : xlsBif(book, in, biff8, wideGrid), m_calcReader(book, biff8 ? 2 : 1)
 {}
 
 xlsBifReader::~xlsBifReader() = default;
@@ -239,8 +239,7 @@ int xlsBifReader::readHeader(int* result)
 bool xlsBifReader::readGlobalRecord(int* result)
 {
     switch (m_type) {
-        case kBof:
-            return skipSubstream();
+        case kBof: return skipSubstream();
         case kFilePass:
         case kWriteProt:
             *result = -5;
@@ -250,9 +249,7 @@ bool xlsBifReader::readGlobalRecord(int* result)
         case kCalcMode:
         case kPrecision:
         case kDelta:
-        case kIteration:
-            readCalcSettings();
-            return true;
+        case kIteration: readCalcSettings(); return true;
         case kUncalced: m_uncalced = true; return true;
         case kPalette: readPalette(); return true;
         case kFont: readFont(); return true;
@@ -260,6 +257,17 @@ bool xlsBifReader::readGlobalRecord(int* result)
         case kXf: readXF(); return true;
         case kBoundSheet: readBoundSheet(); return true;
         case kCodePage: setCodePage(readWord()); return true;
+        case kSupBook:
+            if (m_biff8) {
+                readSupBook();
+            }
+            return true;
+        case kExternSheet:
+            if (m_biff8) {
+                readExternSheet();
+            }
+            return true;
+        case kName: readName(); return true;
         case kSst:
             if (!m_biff8 || readSST()) {
                 return true;
@@ -422,8 +430,8 @@ void xlsBifReader::readXF()
     auto border = [](int colour) { return InPaletteRange(colour) ? colour : 0; };
     auto format = std::make_unique<xlsSSFormat>();
     format->set(font == kMissingFont ? 1 : font, valueFormat, locked, hidden, style, prefix, parent, horizontal, wrap,
-                vertical, orientation, readingOrder, (used & 1) != 0, (used & 2) != 0, (used & 4) != 0,
-                (used & 8) != 0, (used & 16) != 0, (used & 32) != 0, rotation, shrink);
+                vertical, orientation, readingOrder, (used & 1) != 0, (used & 2) != 0, (used & 4) != 0, (used & 8) != 0,
+                (used & 16) != 0, (used & 32) != 0, rotation, shrink);
     format->setFillIndex(m_book->AppendFill(pattern, foreground, background));
     format->setBorderIndex(m_book->AppendBorder(leftStyle, topStyle, rightStyle, bottomStyle, diagonalStyle,
                                                 border(leftColour), border(topColour), border(rightColour),
@@ -451,6 +459,54 @@ void xlsBifReader::readBoundSheet()
     sheet->setVisibility(options & 3);
     m_sheetPositions.push_back(position);
     m_sheetKinds.push_back(options >> 8);
+}
+
+void xlsBifReader::readSupBook()
+{
+    int count = readWord();
+    if (m_length == 4) {
+        int kind = readWord();
+        m_calcReader.readSupBook(kind == 0x0401, kind == 0x3A01, BString(), {});
+        return;
+    }
+    BString path = DecodeSupBookPath(readString(false, nullptr));
+    std::vector<BString> sheets;
+    // Each name takes at least three bytes: the count asks for no more than the record holds.
+    for (int i = 0; i < count && remaining() >= 3; ++i) {
+        sheets.push_back(readString(false, nullptr));
+    }
+    m_calcReader.readSupBook(false, false, path, sheets);
+}
+
+void xlsBifReader::readExternSheet()
+{
+    int count = std::min(readWord(), remaining() / 6);
+    for (int i = 0; i < count; ++i) {
+        int supBook = readWord();
+        int first = readShort();
+        int last = readShort();
+        m_calcReader.readExternSheet(i, supBook, first, last);
+    }
+}
+
+void xlsBifReader::readName()
+{
+    int options = readWord();
+    readByte();  // the shortcut key
+    int length = readByte();
+    skip(10);  // formula size, sheet words and the four description lengths
+    BString name;
+    bool wide = m_biff8 && (readByte() & 1) != 0;
+    readChars(length, wide, name);
+    if ((options & 0x20) != 0 && name.length() == 1) {
+        static const char* const kBuiltIn[] = {"Consolidate_Area", "Auto_Open",      "Auto_Close",    "Extract",
+                                               "Database",         "Criteria",       "Print_Area",    "Print_Titles",
+                                               "Recorder",         "Data_Form",      "Auto_Activate", "Auto_Deactivate",
+                                               "Sheet_Title",      "_FilterDatabase"};
+        uint16_t code = name.at(0).unicode;
+        name = code < 14 ? BString(kBuiltIn[code]) : name;
+    }
+    m_calcReader.readName(name);
 }
 
 bool xlsBifReader::endOfGlobals()

@@ -5,6 +5,7 @@
 #include "rt/engine_context.h"
 #include "sheetbiff/xls_bif_reader.h"
 #include "sheetbiff/xls_ole_stg.h"
+#include "sheetformula/xls_cal_calc_engine.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_hyperlink.h"
 #include "sheetmodel/xls_merged_cells.h"
@@ -251,6 +252,22 @@ void xlsBifReader::readFormula25(xlsSheet* sheet)
     if (cell == nullptr) {
         return;
     }
+    readWord();  // options
+    readInt();
+    int size = readWord();
+    int start = m_position;
+    bool owned = size > 0 && start < m_length && m_buffer[static_cast<size_t>(start)] == 0x01;
+    if (size > 0 && !owned) {
+        if (m_engine == nullptr) {
+            m_engine = xlsCalCalcEngine::startFor(m_book);  // which builds the function table
+        }
+        BString text = m_calcReader.readFormula(m_buffer.data(), start, std::min(size, m_length - start), m_length, row,
+                                                col, true);
+        if (m_engine != nullptr && m_engine->setCellFormula(sheet, row, col, text)) {
+            cell = sheet->getCell(row, col);
+            cell->setFormat(xf < m_book->getFormatCount() ? xf : xlsCell::kDefaultFormat);
+        }
+    }
     // The cached result: a number, or a marked text, logical, error or empty value.
     cell->setExcelValue(result);
     if (result[6] == 0xFF && result[7] == 0xFF && result[0] == 0) {
@@ -280,8 +297,8 @@ void xlsBifReader::readRow(xlsSheet* sheet)
     int size = height & 0x7FFF;
     bool automatic = (options & 0x40) == 0;
     int xf = (options & 0x80) != 0 ? ((options >> 16) & 0x0FFF) : 15;
-    bool useDefault = automatic == sheet->isDefaultRowHeightAutomatic() &&
-                      (automatic || size == sheet->getDefaultRowHeight());
+    bool useDefault =
+        automatic == sheet->isDefaultRowHeightAutomatic() && (automatic || size == sheet->getDefaultRowHeight());
     sheet->setRowInfo(row, row, useDefault, automatic, size, xf, options & 7, (options & 0x10) != 0,
                       (options & 0x20) != 0);
 }

@@ -145,8 +145,8 @@ TEST_F(Reader, EverySheetOfTheCorpusReadsAsXlrdReadsIt)
     struct Case {
         const char* name;
         int fileType;
-    } cases[] = {{"lo8.xls", 11}, {"gn8.xls", 11}, {"gn5.xls", 4}, {"xw_rk.xls", 11}, {"xw_sst.xls", 11},
-                 {"xw_rows.xls", 11}};
+    } cases[] = {{"lo8.xls", 11},   {"gn8.xls", 11},    {"gn5.xls", 4},
+                 {"xw_rk.xls", 11}, {"xw_sst.xls", 11}, {"xw_rows.xls", 11}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string path = biff_testing::Corpus() + "/" + c.name;
@@ -155,6 +155,8 @@ TEST_F(Reader, EverySheetOfTheCorpusReadsAsXlrdReadsIt)
         int error = 1;
         ASSERT_EQ(file.read(BString(path.c_str()), &error), c.fileType);
         LoadAll(file, &book);
+        // Formula results after our recalculation equal the writers' cached ones.
+        book.recalc();
         std::string judge = biff_testing::RunJudge("xlrd_dump.py " + path);
         std::string ours = Dump(&book, {});
         // Merged ranges are a record of the Excel 97 format only: Gnumeric writes one into its
@@ -280,17 +282,34 @@ TEST_F(Reader, ResultCodes)
          -3},
         {"random bytes", {0x8F, 0x01, 0xC3, 0x77, 0x00, 0xFE, 0x12, 0x9A, 0x55}, -1, -4},
         {"a Workbook stream whose BOF says 0500", Workbook(kNothing, kNothing, true, 0x0500), -1, -4},
-        {"FILEPASS", Workbook([](std::vector<uint8_t>& s) { Record(s, 0x002F, Words({0, 1, 2})); }, kNothing), -1,
-         -5},
+        {"FILEPASS",
+         Workbook(
+             [](std::vector<uint8_t>& s) {
+                 Record(s, 0x002F, Words({0, 1, 2}));
+             },
+             kNothing),
+         -1, -5},
         {"WRITEPROT", Workbook([](std::vector<uint8_t>& s) { Record(s, 0x0086, {}); }, kNothing), -1, -5},
         {"an SST whose strings run past its records",
-         Workbook([](std::vector<uint8_t>& s) { Record(s, 0x00FC, {2, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 'a', 'b'}); },
-                  kNothing),
+         Workbook(
+             [](std::vector<uint8_t>& s) {
+                 Record(s, 0x00FC, {2, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 'a', 'b'});
+             },
+             kNothing),
          -1, -4},
         {"an SST asking for a billion strings",
-         Workbook([](std::vector<uint8_t>& s) { Record(s, 0x00FC, {0, 0, 0, 0x40, 0, 0, 0, 0x40}); }, kNothing), -1,
-         -4},
-        {"a FONT cut short", Workbook([](std::vector<uint8_t>& s) { Record(s, 0x0031, Words({200, 0})); }, kNothing),
+         Workbook(
+             [](std::vector<uint8_t>& s) {
+                 Record(s, 0x00FC, {0, 0, 0, 0x40, 0, 0, 0, 0x40});
+             },
+             kNothing),
+         -1, -4},
+        {"a FONT cut short",
+         Workbook(
+             [](std::vector<uint8_t>& s) {
+                 Record(s, 0x0031, Words({200, 0}));
+             },
+             kNothing),
          -1, -4},
         {"a BIFF5 book", Workbook(kNothing, kNothing, false), 4, 1},
         {"a BIFF8 book", Workbook(kNothing, kNothing), 11, 1},
@@ -418,7 +437,9 @@ TEST_F(Reader, StringsContinueWithANewOptionByte)
             }
             Record(s, 0x003C, rest);
         },
-        [](std::vector<uint8_t>& s) { Record(s, 0x00FD, {0, 0, 0, 0, 15, 0, 0, 0, 0, 0}); });
+        [](std::vector<uint8_t>& s) {
+            Record(s, 0x00FD, {0, 0, 0, 0, 15, 0, 0, 0, 0, 0});
+        });
     xlsBook book;
     xlsBookFile file(&book);
     int error = 1;

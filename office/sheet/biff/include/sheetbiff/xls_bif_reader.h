@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "sheetbiff/xls_bif.h"
+#include "sheetbiff/xls_reader.h"
 #include "sheetmodel/xls_cell.h"
 
 class xlsBook;
+class xlsCalCalcEngine;
 class xlsSheet;
 
 // A BIFF5 external sheet: "[book]sheet" split into its parts.
@@ -62,6 +64,7 @@ public:
     static void setMemoryBudgetForTests(int64_t bytes);
 
     const std::vector<int32_t>& getSheetPositions() const { return m_sheetPositions; }
+    xlsReader* getCalcReader() { return &m_calcReader; }
     bool hasUnsupportedExternals() const { return m_unsupportedExternals; }
 
 private:
@@ -78,6 +81,9 @@ private:
     void readBoundSheet();
     bool readSST();
     void readCalcSettings();
+    void readSupBook();
+    void readExternSheet();
+    void readName();
     bool endOfGlobals();
     int checkBof(int* substream);
     bool skipSubstream();
@@ -101,6 +107,7 @@ private:
     int convertColWidth(int width) const;
     void yieldAtIntervals(int& count, int& next, int& step, int cap);
 
+    xlsReader m_calcReader;
     std::vector<BString> m_sst;
     std::vector<std::vector<KDWxlsFormatInfo>> m_sstRuns;
     std::vector<SstEntry> m_sstIndex;
@@ -119,4 +126,5 @@ private:
     int m_checkpoint = 50;
     bool m_stop = false;
     int* m_result = nullptr;
+    xlsCalCalcEngine* m_engine = nullptr;
 };

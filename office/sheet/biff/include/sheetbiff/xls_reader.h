@@ -1,0 +1,59 @@
+// Formula byte code into formula text the engine parses, with the book's external
+// references: supporting books (SUPBOOK), the external-sheet table (EXTERNSHEET) and names.
+//
+// A formula whose bytes end inside a token (a count that asks for more than the formula
+// holds, a jump table past its end) is "#N/A", as is one with a code no operator has; a
+// function number the table does not know, or a count outside its arguments, ends the
+// formula at that token as the format's readers do, and so does a formula left without a
+// whole expression.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ebase/bstring.h"
+
+class xlsBook;
+
+class xlsReader {
+public:
+    struct SupBook {
+        bool own = false;
+        bool addIn = false;
+        BString path;
+        std::vector<BString> sheets;
+    };
+    struct ExternSheet {
+        int supBook = -1;
+        int first = -1;
+        int last = -1;
+    };
+
+    xlsReader(xlsBook* book, int layout) : m_book(book), m_layout(layout) {}
+
+    // The text of the formula bytes [offset, offset + length) at (row, col); array constants
+    // come from the bytes after them up to `total`. `cellFormula` reads relative parts as
+    // positions (cell formulas), else as offsets (names).
+    BString readFormula(const uint8_t* bytes, int offset, int length, int total, int row, int col, bool cellFormula);
+
+    void readSupBook(bool own, bool addIn, const BString& path, const std::vector<BString>& sheets);
+    void readExternSheet(int index, int supBook, int first, int last);
+    void readName(const BString& name) { m_names.push_back(name); }
+    int getSupBookCount() const { return static_cast<int>(m_supBooks.size()); }
+    const SupBook& getSupBook(int i) const { return m_supBooks[static_cast<size_t>(i)]; }
+    int getExternSheetCount() const { return static_cast<int>(m_externSheets.size()); }
+    const ExternSheet& getExternSheet(int i) const { return m_externSheets[static_cast<size_t>(i)]; }
+
+    static BString cellText(int row, int col, bool rowRelative, bool colRelative);
+    static BString quotedSheet(const BString& name);
+
+private:
+    BString sheetPrefix(int xti) const;
+    BString sheetName(int index) const;
+
+    xlsBook* m_book;
+    int m_layout;
+    std::vector<SupBook> m_supBooks;
+    std::vector<ExternSheet> m_externSheets;
+    std::vector<BString> m_names;
+};
