@@ -43,6 +43,7 @@ int xlsBifReader::readPage(int index, int* result)
     m_stop = false;
     m_memoryStart = gCellsMade;
     m_memoryBudget = GetMemSizeForContents();
+    m_sharedFormulas.clear();
     if (!m_in->seek(static_cast<uint32_t>(m_sheetPositions[index])) || !readRecord()) {
         *result = -4;
         return 0;
@@ -241,6 +242,38 @@ void xlsBifReader::readLabel(xlsSheet* sheet, bool sst)
     }
 }
 
+// The record after an owner's FORMULA: its shared formula (kept for the cells that share
+// it) or its array formula (placed over its range); anything else is left for the loop.
+BString xlsBifReader::readOwnedFormula(xlsSheet* sheet, int row, int col, bool* placed)
+{
+    uint32_t back = m_in->Tell();
+    if (!readRecord() || (m_type != kShrFmla && m_type != kArray)) {
+        m_in->seek(back);
+        return BString();
+    }
+    int row1 = readWord();
+    int row2 = readWord();
+    int col1 = readByte();
+    int col2 = readByte();
+    readWord();  // options, or the reserved byte and the use count
+    if (m_type == kArray) {
+        readInt();
+    }
+    int size = readWord();
+    int start = m_position;
+    std::vector<uint8_t> bytes(m_buffer.begin() + start, m_buffer.begin() + m_length);
+    int length = std::min(size, m_length - start);
+    if (m_type == kShrFmla) {
+        m_sharedFormulas[{row, col}] = {std::move(bytes), length};
+        const SharedFormula& shared = m_sharedFormulas[{row, col}];
+        return m_calcReader.readFormula(shared.bytes.data(), 0, shared.length, static_cast<int>(shared.bytes.size()),
+                                        row, col, true);
+    }
+    BString text = m_calcReader.readFormula(bytes.data(), 0, length, static_cast<int>(bytes.size()), row, col, true);
+    *placed = m_engine->setArrayFormula(sheet, row1, col1, std::min(row2, m_lastRow), std::min(col2, m_lastCol), text);
+    return BString();
+}
+
 void xlsBifReader::readFormula25(xlsSheet* sheet)
 {
     int row = readWord();
@@ -248,25 +281,45 @@ void xlsBifReader::readFormula25(xlsSheet* sheet)
     int xf = readFormatIndex();
     uint8_t result[8];
     Read(result, 8);
-    xlsCell* cell = cellAt(sheet, row, col, xf);
-    if (cell == nullptr) {
-        return;
-    }
     readWord();  // options
     readInt();
     int size = readWord();
     int start = m_position;
-    bool owned = size > 0 && start < m_length && m_buffer[static_cast<size_t>(start)] == 0x01;
-    if (size > 0 && !owned) {
-        if (m_engine == nullptr) {
-            m_engine = xlsCalCalcEngine::startFor(m_book);  // which builds the function table
+    if (col > m_lastCol || !cellAllowed(row)) {
+        return;
+    }
+    if (m_engine == nullptr) {
+        m_engine = xlsCalCalcEngine::startFor(m_book);  // which builds the function table
+    }
+    BString text;
+    bool placed = false;
+    int length = std::min(size, m_length - start);
+    if (length >= 5 && m_buffer[static_cast<size_t>(start)] == 0x01) {
+        // A cell of a shared or array formula, pointing at the formula's first cell.
+        int ownerRow = readWord(start + 1);
+        int ownerCol = m_biff8 ? readWord(start + 3) : m_buffer[static_cast<size_t>(start) + 3];
+        auto shared = m_sharedFormulas.find({ownerRow, ownerCol});
+        if (ownerRow == row && ownerCol == col) {
+            text = readOwnedFormula(sheet, row, col, &placed);
+        } else if (shared != m_sharedFormulas.end()) {
+            text = m_calcReader.readFormula(shared->second.bytes.data(), 0, shared->second.length,
+                                            static_cast<int>(shared->second.bytes.size()), row, col, true);
+        } else {
+            xlsCell* member = sheet->getCell(row, col);
+            placed = member != nullptr && member->isFormula();  // a cell of an array placed before
         }
-        BString text = m_calcReader.readFormula(m_buffer.data(), start, std::min(size, m_length - start), m_length, row,
-                                                col, true);
-        if (m_engine != nullptr && m_engine->setCellFormula(sheet, row, col, text)) {
-            cell = sheet->getCell(row, col);
-            cell->setFormat(xf < m_book->getFormatCount() ? xf : xlsCell::kDefaultFormat);
-        }
+    } else if (length > 0) {
+        text = m_calcReader.readFormula(m_buffer.data(), start, length, m_length, row, col, true);
+    }
+    if (!placed && text.length() > 0 && m_engine != nullptr) {
+        placed = m_engine->setCellFormula(sheet, row, col, text);
+    }
+    xlsCell* cell = placed ? sheet->getCell(row, col) : nullptr;
+    if (cell != nullptr) {
+        ++gCellsMade;
+        cell->setFormat(xf < m_book->getFormatCount() ? xf : xlsCell::kDefaultFormat);
+    } else if ((cell = cellAt(sheet, row, col, xf)) == nullptr) {
+        return;
     }
     // The cached result: a number, or a marked text, logical, error or empty value.
     cell->setExcelValue(result);

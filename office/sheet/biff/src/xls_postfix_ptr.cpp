@@ -7,9 +7,9 @@
 namespace {
 
 // Bytes after each identifier in the Excel 97 layout; 255 variable.
-constexpr uint8_t kTokenSizes[0x3E] = {
-    0, 4, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255, 10, 4, 1, 1, 2, 8,
-    7, 2, 3, 4, 4, 8, 6, 6, 6, 2, 4, 8, 4, 8, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 6, 6, 10, 6, 10};
+constexpr uint8_t kTokenSizes[0x3E] = {0, 4, 4,   0,   0,   0,  0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0,
+                                       0, 0, 255, 255, 255, 10, 4, 1, 1, 2, 8, 7, 2, 3, 4, 4, 8, 6,  6, 6, 2,
+                                       4, 8, 4,   8,   2,   2,  0, 0, 0, 0, 0, 0, 0, 0, 0, 6, 6, 10, 6, 10};
 
 }  // namespace
 
@@ -261,8 +261,8 @@ void xlsPostfixPtr::putRef(int row, int col, bool rowRelative, bool colRelative,
     putCorner(m_row1, m_col1, rowRelative, colRelative, true);
 }
 
-void xlsPostfixPtr::putRef(int row1, int col1, int row2, int col2, bool r1, bool c1, bool r2, bool c2,
-                           int errorOffset, int errorType)
+void xlsPostfixPtr::putRef(int row1, int col1, int row2, int col2, bool r1, bool c1, bool r2, bool c2, int errorOffset,
+                           int errorType)
 {
     if (m_layout == 3) {
         putInt(static_cast<int32_t>(static_cast<uint32_t>(row1) | (r1 ? 0x80000000u : 0)));

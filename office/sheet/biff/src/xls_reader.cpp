@@ -129,10 +129,11 @@ BString xlsReader::sheetName(int index) const
 BString xlsReader::sheetPrefix(int xti) const
 {
     // An index without an entry is the own book's first sheet.
-    ExternSheet entry = xti >= 0 && static_cast<size_t>(xti) < m_externSheets.size() ? m_externSheets[xti]
-                                                                                     : ExternSheet{-1, 0, 0};
-    const SupBook* book =
-        entry.supBook >= 0 && static_cast<size_t>(entry.supBook) < m_supBooks.size() ? &m_supBooks[entry.supBook] : nullptr;
+    ExternSheet entry =
+        xti >= 0 && static_cast<size_t>(xti) < m_externSheets.size() ? m_externSheets[xti] : ExternSheet{-1, 0, 0};
+    const SupBook* book = entry.supBook >= 0 && static_cast<size_t>(entry.supBook) < m_supBooks.size()
+                              ? &m_supBooks[entry.supBook]
+                              : nullptr;
     if (book != nullptr && !book->own) {
         return BString();  // other books read as "#REF!": the engine keeps no supporting books
     }
@@ -213,7 +214,10 @@ BString xlsReader::readFormula(const uint8_t* bytes, int offset, int length, int
             continue;
         }
         switch (base) {
-            case 0x01: p.skip(m_layout == 1 ? 3 : 4); stopped = true; break;  // shared or array: the owner's
+            case 0x01:
+                p.skip(m_layout == 1 ? 3 : 4);
+                stopped = true;
+                break;  // shared or array: the owner's
             case 0x12: stack.push_back(Text("+") += pop()); break;
             case 0x13: stack.push_back(Text("-") += pop()); break;
             case 0x14: {

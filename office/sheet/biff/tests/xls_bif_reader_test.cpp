@@ -14,6 +14,8 @@
 #include "base_fixture.h"
 #include "biff_fixture.h"
 #include "sheetbiff/xls_bif_reader.h"
+#include "sheetformula/xls_cal_calc_engine.h"
+#include "sheetformula/xls_formula.h"
 #include "sheetbiff/xls_book_file.h"
 #include "sheetbiff/xls_ole_stg.h"
 #include "sheetmodel/xls_book.h"
@@ -176,6 +178,40 @@ TEST_F(Reader, EverySheetOfTheCorpusReadsAsXlrdReadsIt)
                 EXPECT_EQ(book.getSheet(s)->getColWidth(index), size) << line;
             }
         }
+    }
+}
+
+TEST_F(Reader, FormulasUnparseAsTheirSourceHoldsThem)
+{
+    for (const char* name : {"lo8.xls", "gn8.xls", "gn5.xls"}) {
+        SCOPED_TRACE(name);
+        xlsBook book;
+        xlsBookFile file(&book);
+        int error = 1;
+        ASSERT_GT(file.read(BString((biff_testing::Corpus() + "/" + name).c_str()), &error), 0);
+        LoadAll(file, &book);
+        xlsCalCalcEngine* engine = xlsCalCalcEngine::startFor(&book);
+        std::string lines;
+        for (int s = 0; s < book.getSheetCount(); ++s) {
+            xlsSheet* sheet = book.getSheet(s);
+            const int lastRow = sheet->getLastRow();
+            for (int r = 0; r <= lastRow; ++r) {
+                const xlsRow* row = sheet->getRow(r);
+                for (int c = 0; row != nullptr && c < row->getSize(); ++c) {
+                    const xlsCell* cell = sheet->getCell(r, c);
+                    if (cell == nullptr || !cell->isFormula()) {
+                        continue;
+                    }
+                    const auto* formula = dynamic_cast<const xlsFormula*>(cell->getFormula());
+                    ASSERT_NE(formula, nullptr);
+                    lines += std::to_string(s) + "\t" + std::to_string(r) + "\t" + std::to_string(c) + "\t" +
+                             Utf8(engine->unparse(formula, sheet, r, c)) + "\n";
+                }
+            }
+        }
+        std::string ours = ScratchFolder() + "/formulas.txt";
+        biff_testing::WriteFile(ours, std::vector<uint8_t>(lines.begin(), lines.end()));
+        EXPECT_EQ(biff_testing::RunJudge("formula_tokens.py " + biff_testing::Corpus() + "/book.xlsx " + ours), "");
     }
 }
 

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -98,6 +100,7 @@ private:
     void readBoolErr(xlsSheet* sheet);
     void readLabel(xlsSheet* sheet, bool sst);
     void readFormula25(xlsSheet* sheet);
+    BString readOwnedFormula(xlsSheet* sheet, int row, int col, bool* placed);
     void readRow(xlsSheet* sheet);
     void readDefaultRowHeight(xlsSheet* sheet);
     void readColInfo(xlsSheet* sheet);
@@ -107,7 +110,12 @@ private:
     int convertColWidth(int width) const;
     void yieldAtIntervals(int& count, int& next, int& step, int cap);
 
+    struct SharedFormula {
+        std::vector<uint8_t> bytes;  // with the array constants after them
+        int length = 0;
+    };
     xlsReader m_calcReader;
+    std::map<std::pair<int, int>, SharedFormula> m_sharedFormulas;
     std::vector<BString> m_sst;
     std::vector<std::vector<KDWxlsFormatInfo>> m_sstRuns;
     std::vector<SstEntry> m_sstIndex;
