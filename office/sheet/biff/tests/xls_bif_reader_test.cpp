@@ -505,3 +505,52 @@ TEST_F(Reader, RecordLengthsAtTheBufferBound)
 }
 
 }  // namespace
+
+namespace {
+
+// Mutants of the corpus (bytes changed, runs cleared, the file cut) open and load every
+// sheet without reading outside their bytes (the sanitizers judge) or hanging.
+TEST_F(Reader, MutatedFilesOpenAndLoadWithoutHarm)
+{
+    uint32_t seed = 12345;
+    auto next = [&]() {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    for (const char* name : {"lo8.xls", "gn5.xls", "xw_rk.xls", "xw_sst.xls"}) {
+        SCOPED_TRACE(name);
+        std::vector<uint8_t> original = FileBytes(biff_testing::Corpus() + "/" + name);
+        for (int round = 0; round < 60; ++round) {
+            std::vector<uint8_t> bytes = original;
+            int changes = 1 + static_cast<int>(next() % 8);
+            for (int i = 0; i < changes; ++i) {
+                size_t at = 512 + next() % (bytes.size() - 512);
+                switch (next() % 4) {
+                    case 0: bytes[at] = static_cast<uint8_t>(next()); break;
+                    case 1: bytes[at] ^= static_cast<uint8_t>(1u << (next() % 8)); break;
+                    case 2:
+                        std::fill(bytes.begin() + static_cast<long>(at),
+                                  bytes.begin() + static_cast<long>(std::min(bytes.size(), at + 1 + next() % 16)),
+                                  0xFF);
+                        break;
+                    default: bytes[at] = 0; break;
+                }
+            }
+            if (round % 10 == 9) {
+                bytes.resize(512 + next() % (bytes.size() - 512));
+            }
+            xlsBook book;
+            xlsBookFile file(&book);
+            int error = 1;
+            if (file.read(bytes, &error) <= 0) {
+                continue;
+            }
+            for (int s = 0; s < book.getSheetCount(); ++s) {
+                int result = 1;
+                file.readPage(s, &result);
+            }
+        }
+    }
+}
+
+}  // namespace
