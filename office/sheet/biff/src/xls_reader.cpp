@@ -88,6 +88,38 @@ BString xlsReader::cellText(int row, int col, bool rowRelative, bool colRelative
     return text;
 }
 
+BString xlsReader::encodeFileName(const BString& path)
+{
+    auto separator = [](uint16_t c) { return c == '/' || c == '\\' || c == ':'; };
+    const uint32_t n = path.length();
+    auto at = [&](uint32_t i) { return i < n ? path.at(i).unicode : static_cast<uint16_t>(0); };
+    BString out;
+    out += BChar(1);
+    uint32_t i = 0;
+    if (n >= 2 && (at(0) == '/' || at(0) == '\\') && at(1) == at(0)) {
+        out += BChar(1);
+        out += BChar('@');
+        i = 2;
+    }
+    for (; i < n; ++i) {
+        uint16_t c = at(i);
+        bool partStart = i == 0 || separator(at(i - 1));
+        if (((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) && at(i + 1) == ':' && i == 0) {
+            out += BChar(1);
+            out += BChar(static_cast<uint16_t>(c >= 'a' ? c - 32 : c));
+            i += at(i + 2) == '\\' ? 2 : 1;
+        } else if (c == '.' && at(i + 1) == '.' && partStart && separator(at(i + 2))) {
+            out += BChar(4);
+            i += 2;
+        } else if (separator(c)) {
+            out += BChar(static_cast<uint16_t>(i == 0 ? 2 : 3));
+        } else {
+            out += BChar(c);
+        }
+    }
+    return out;
+}
+
 BString xlsReader::quotedSheet(const BString& name)
 {
     if (!NeedsQuotes(name)) {
@@ -206,6 +238,9 @@ BString xlsReader::readFormula(const uint8_t* bytes, int offset, int length, int
         // Operand tokens come in three classes: 0x2n, 0x4n and 0x6n read alike.
         int base = token >= 0x20 ? (token & 0x1F) | 0x20 : token;
         if (base >= 0x03 && base <= 0x11) {
+            if (stack.size() < 2) {
+                return notAvailable;
+            }
             BString right = pop();
             BString left = pop();
             left += Text(kBinaryOperators[base - 0x03]);

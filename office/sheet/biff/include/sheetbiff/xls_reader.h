@@ -45,6 +45,9 @@ public:
     const ExternSheet& getExternSheet(int i) const { return m_externSheets[static_cast<size_t>(i)]; }
 
     static BString cellText(int row, int col, bool rowRelative, bool colRelative);
+    // A file name in the format's encoded form: 01, then drives, network roots, parent
+    // folders and separators as their control characters.
+    static BString encodeFileName(const BString& path);
     static BString quotedSheet(const BString& name);
 
 private:

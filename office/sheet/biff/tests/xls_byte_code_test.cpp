@@ -1,0 +1,231 @@
+// Formula byte code: references in the three layouts written and read back, references past
+// a layout's grid, formulas into text, and formulas whose counts ask for more bytes than
+// they hold.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base_fixture.h"
+#include "sheetbiff/xls_bif_reader.h"
+#include "sheetbiff/xls_postfix_ptr.h"
+#include "sheetbiff/xls_reader.h"
+#include "sheetformula/xls_cal_calc_engine.h"
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_sheet.h"
+#include "sheet_text.h"
+
+namespace {
+
+using ByteCode = base_testing::EngineBase;
+
+struct RefCase {
+    const char* what;
+    int layout;
+    int mode;
+    int baseRow, baseCol;
+    bool area;
+    int row1, col1, row2, col2;  // relative parts as offsets from the base
+    bool r1, c1, r2, c2;
+    std::vector<uint8_t> bytes;  // the identifier and the reference
+};
+
+TEST_F(ByteCode, ReferencesWrittenAndReadBack)
+{
+    const int kCell = xlsPostfixPtr::kAbsoluteMode;
+    RefCase cases[] = {
+        {"B5 at C3, Excel 97", 2, kCell, 2, 2, false, 2, -1, 2, -1, true, true, true, true, {0x44, 4, 0, 0x01, 0xC0}},
+        {"$B$5 at C3, Excel 97", 2, kCell, 2, 2, false, 4, 1, 4, 1, false, false, false, false, {0x44, 4, 0, 1, 0}},
+        {"B5 at C3, Excel 5", 1, kCell, 2, 2, false, 2, -1, 2, -1, true, true, true, true, {0x44, 4, 0xC0, 1}},
+        {"A1:$D$9 at B2, Excel 97",
+         2,
+         kCell,
+         1,
+         1,
+         true,
+         -1,
+         -1,
+         8,
+         3,
+         true,
+         true,
+         false,
+         false,
+         {0x45, 0, 0, 8, 0, 0, 0xC0, 3, 0}},
+        {"B5 at C3, full grid", 3, kCell, 2, 2, false, 2, -1, 2, -1, true, true, true, true,
+         {0x44, 2, 0, 0, 0x80, 0xFF, 0xFF}},
+        {"row 1,048,576 in the full grid", 3, kCell, 0, 0, false, 1048575, 16383, 1048575, 16383, false, false, false,
+         false, {0x44, 0xFF, 0xFF, 0x0F, 0, 0xFF, 0x3F}},
+        {"a name's one row down, Excel 97", 2, 0, 0, 0, false, 1, 0, 1, 0, true, false, true, false,
+         {0x4C, 1, 0, 0x00, 0x80}},
+        {"a name's one column right, Excel 5", 1, 0, 0, 0, false, 0, 1, 0, 1, false, true, false, true,
+         {0x4C, 0x00, 0x40, 0x01}},
+    };
+    for (const RefCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        xlsPostfixPtr out(c.layout);
+        out.setMode(c.mode, c.baseRow, c.baseCol);
+        out.putToken(c.bytes[0]);
+        if (c.area) {
+            out.putRef(c.row1, c.col1, c.row2, c.col2, c.r1, c.c1, c.r2, c.c2, -1, 0x2B);
+        } else {
+            out.putRef(c.row1, c.col1, c.r1, c.c1, -1, 0x2A);
+        }
+        EXPECT_EQ(out.output(), c.bytes);
+        EXPECT_FALSE(out.hadUnsupportedFeature());
+        xlsPostfixPtr in(c.layout);
+        in.setMode(c.mode, c.baseRow, c.baseCol);
+        in.init(c.bytes.data(), 1, static_cast<int>(c.bytes.size()));
+        in.getRef(c.area, (c.bytes[0] & 0x0F) >= 0x0C);
+        EXPECT_FALSE(in.isShort());
+        EXPECT_TRUE(in.atEnd());
+        EXPECT_EQ(in.m_row1, c.row1 & 0xFFFFF);
+        EXPECT_EQ(in.m_col1, c.col1 & 0x3FFF);
+        EXPECT_EQ(in.m_row2, c.row2 & 0xFFFFF);
+        EXPECT_EQ(in.m_col2, c.col2 & 0x3FFF);
+        EXPECT_EQ(in.m_row1Rel, c.r1);
+        EXPECT_EQ(in.m_col1Rel, c.c1);
+    }
+    // A name's offsets below zero are read sign-extended: one row up, one column left.
+    const uint8_t up[] = {0xFF, 0xFF, 0xFF, 0xC0};
+    xlsPostfixPtr in(2);
+    in.setMode(0, 0, 0);
+    in.init(up, 0, 4);
+    in.getRef(false, true);
+    EXPECT_EQ(in.m_row1, -1 & 0xFFFFF);
+    EXPECT_EQ(in.m_col1, -1 & 0x3FFF);
+    const uint8_t left[] = {0x00, 0x40, 0xFF};
+    xlsPostfixPtr old(1);
+    old.setMode(0, 0, 0);
+    old.init(left, 0, 3);
+    old.getRef(false, true);
+    EXPECT_EQ(old.m_col1, -1 & 0x3FFF);
+}
+
+TEST_F(ByteCode, ReferencesPastTheGridBecomeErrorTokens)
+{
+    struct Case {
+        int layout, row, col;
+        bool area;
+        int token;
+    } cases[] = {{2, 69999, 0, false, 0x2A}, {2, 0, 256, false, 0x2A}, {1, 16384, 0, false, 0x2A},
+                 {2, 69999, 0, true, 0x2B}, {2, 65535, 255, false, 0x24}};
+    for (const Case& c : cases) {
+        xlsPostfixPtr out(c.layout);
+        out.setMode(xlsPostfixPtr::kAbsoluteMode, 0, 0);
+        out.putToken(c.area ? 0x25 : 0x24);
+        if (c.area) {
+            out.putRef(0, 0, c.row, c.col, false, false, false, false, -1, 0x2B);
+        } else {
+            out.putRef(c.row, c.col, false, false, -1, 0x2A);
+        }
+        EXPECT_EQ(out.output()[0], c.token) << c.layout << " " << c.row << " " << c.col;
+        EXPECT_EQ(out.hadUnsupportedFeature(), c.token != 0x24);
+    }
+}
+
+TEST_F(ByteCode, StringsAndJumps)
+{
+    xlsPostfixPtr out(2);
+    out.putToken(0x17);
+    out.putString(BString("ab"), false);
+    EXPECT_EQ(out.output(), (std::vector<uint8_t>{0x17, 2, 1, 'a', 0, 'b', 0}));
+    xlsPostfixPtr in(2);
+    in.init(out.output().data(), 1, static_cast<int>(out.output().size()));
+    EXPECT_EQ(Utf8(in.getString(false, 1252)), "ab");
+    xlsPostfixPtr old(1);
+    old.putString(BString("ab"), false);
+    EXPECT_EQ(old.output(), (std::vector<uint8_t>{2, 'a', 'b'}));
+    // A jump word filled when its target is written: bytes from its end to the target.
+    xlsPostfixPtr jumps(2);
+    jumps.putToken(0x19);
+    jumps.putByte(0x02);
+    jumps.addGoto(7, 0);
+    jumps.putZeros(5);
+    jumps.checkGotos(7);
+    EXPECT_EQ(jumps.output()[2], 5);
+    EXPECT_EQ(xlsPostfixPtr::getTokenSize(0x24), 4);
+    EXPECT_EQ(xlsPostfixPtr::getTokenSize(0x3B), 10);
+}
+
+// Formula bytes into text over a two-sheet book.
+struct TextCase {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char* text;
+    int extra = 0;  // bytes of array constants after the formula
+};
+
+TEST_F(ByteCode, FormulasIntoText)
+{
+    xlsBook book;
+    book.init(true);
+    book.setNumSheets(2);
+    book.getSheet(1)->setName(BString("My Sheet"));
+    xlsCalCalcEngine::startFor(&book);
+    xlsReader reader(&book, 2);
+    reader.readSupBook(true, false, BString(), {});
+    reader.readExternSheet(0, 0, 1, 1);
+    reader.readName(BString("Total"));
+    TextCase cases[] = {
+        {"1+2", {0x1E, 1, 0, 0x1E, 2, 0, 0x03}, "1+2"},
+        {"volatile start", {0x19, 0x01, 0, 0, 0x1E, 7, 0}, "7"},
+        {"SUM attribute", {0x25, 0, 0, 1, 0, 0, 0xC0, 0, 0xC0, 0x19, 0x10, 0, 0}, "SUM(A1:A2)"},
+        {"IF with jumps",
+         {0x1D, 1, 0x19, 0x02, 4, 0, 0x1E, 1, 0, 0x19, 0x08, 3, 0, 0x1E, 2, 0, 0x19, 0x08, 3, 0, 0x42, 3, 1, 0},
+         "IF(TRUE,1,2)"},
+        {"string and concatenation", {0x17, 1, 0, 'x', 0x17, 1, 1, 'y', 0, 0x08}, "\"x\"&\"y\""},
+        {"3-D reference of the book", {0x5A, 0, 0, 3, 0, 2, 0xC0}, "'My Sheet'!C4"},
+        {"3-D reference without its entry", {0x5A, 9, 0, 3, 0, 2, 0xC0}, "Sheet1!C4"},
+        {"a defined name", {0x43, 1, 0, 0, 0}, "Total"},
+        {"an error reference", {0x4A, 0, 0, 0, 0}, "#REF!"},
+        {"a percent in parentheses", {0x1E, 5, 0, 0x14, 0x15}, "(5%)"},
+        {"an array constant", {0x60, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F, 4, 1, 0, 0, 0,
+                                 0, 0, 0, 0},
+         "{1,TRUE}", 21},
+        // Counts that ask for more than the formula holds.
+        {"a string longer than the formula", {0x17, 200, 0, 'x'}, "#N/A"},
+        {"a CHOOSE jump table past the end", {0x1E, 1, 0, 0x19, 0x04, 0xE8, 0x03, 0, 0}, "#N/A"},
+        {"a number cut short", {0x1F, 0, 0, 0}, "#N/A"},
+        {"an array past its data", {0x60, 0, 0, 0, 0, 0, 0, 0, 9, 9, 0}, "#N/A", 3},
+        {"a code no operator has", {0x1E, 1, 0, 0x30}, "#N/A"},
+        {"an operator without operands", {0x03}, "#N/A"},
+        {"an unknown function ends the formula", {0x1E, 1, 0, 0x1E, 2, 0, 0x22, 2, 0xFF, 0x7F}, "2"},
+        {"a count above the function's", {0x1E, 1, 0, 0x22, 40, 1, 0}, "1"},
+    };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        int length = static_cast<int>(c.bytes.size()) - c.extra;
+        EXPECT_EQ(Utf8(reader.readFormula(c.bytes.data(), 0, length, static_cast<int>(c.bytes.size()), 0, 0, true)),
+                  c.text);
+    }
+}
+
+TEST_F(ByteCode, FileNamesEncodedAndDecoded)
+{
+    struct Case {
+        const char* path;
+        std::vector<uint16_t> encoded;
+        const char* decoded;
+    } cases[] = {
+        {"C:\\data\\book.xls", {1, 1, 'C', 'd', 'a', 't', 'a', 3, 'b', 'o', 'o', 'k', '.', 'x', 'l', 's'},
+         "C:\\data/book.xls"},
+        {"\\\\server\\share\\b.xls", {1, 1, '@', 's', 'e', 'r', 'v', 'e', 'r', 3, 's', 'h', 'a', 'r', 'e', 3, 'b',
+                                       '.', 'x', 'l', 's'},
+         "//server/share/b.xls"},
+        {"../up/b.xls", {1, 4, 'u', 'p', 3, 'b', '.', 'x', 'l', 's'}, "../up/b.xls"},
+        {"/root.xls", {1, 2, 'r', 'o', 'o', 't', '.', 'x', 'l', 's'}, "/root.xls"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        BString encoded = xlsReader::encodeFileName(BString(c.path));
+        std::vector<uint16_t> units;
+        for (uint32_t i = 0; i < encoded.length(); ++i) {
+            units.push_back(encoded.at(i).unicode);
+        }
+        EXPECT_EQ(units, c.encoded);
+        EXPECT_EQ(Utf8(xlsBifReader::DecodeSupBookPath(encoded)), c.decoded);
+    }
+}
+
+}  // namespace
