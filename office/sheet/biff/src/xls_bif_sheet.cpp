@@ -7,6 +7,7 @@
 #include "sheetbiff/xls_ole_stg.h"
 #include "sheetformula/xls_cal_calc_engine.h"
 #include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_gr_object.h"
 #include "sheetmodel/xls_hyperlink.h"
 #include "sheetmodel/xls_merged_cells.h"
 #include "sheetmodel/xls_sheet.h"
@@ -44,6 +45,7 @@ int xlsBifReader::readPage(int index, int* result)
     m_memoryStart = gCellsMade;
     m_memoryBudget = GetMemSizeForContents();
     m_sharedFormulas.clear();
+    m_lastObject = nullptr;
     if (!m_in->seek(static_cast<uint32_t>(m_sheetPositions[index])) || !readRecord()) {
         *result = -4;
         return 0;
@@ -95,7 +97,7 @@ bool xlsBifReader::readSheetRecord(xlsSheet* sheet)
         case kLabel:
         case kRString: readLabel(sheet, false); break;
         case kLabelSst: readLabel(sheet, true); break;
-        case kFormula: readFormula25(sheet); break;
+        case kFormula: Formula25(sheet); break;
         case kRow: readRow(sheet); break;
         case kDefaultRowHeight: readDefaultRowHeight(sheet); break;
         case kColInfo: readColInfo(sheet); break;
@@ -111,6 +113,10 @@ bool xlsBifReader::readSheetRecord(xlsSheet* sheet)
                 readToolTip(sheet);
             }
             break;
+        case kObj: readCatch(sheet); break;
+        case kTxo: readTextObject(); break;
+        case kVerticalPageBreaks: readPageBreaks(sheet, false); break;
+        case kHorizontalPageBreaks: readPageBreaks(sheet, true); break;
         case kProtect: sheet->setEnableProtection(readWord() != 0, false); break;
         case kPassword: sheet->setProtectionVerifier(static_cast<uint16_t>(readWord())); break;
         default: break;
@@ -274,7 +280,7 @@ BString xlsBifReader::readOwnedFormula(xlsSheet* sheet, int row, int col, bool* 
     return BString();
 }
 
-void xlsBifReader::readFormula25(xlsSheet* sheet)
+void xlsBifReader::Formula25(xlsSheet* sheet)
 {
     int row = readWord();
     int col = readWord();
@@ -329,6 +335,111 @@ void xlsBifReader::readFormula25(xlsSheet* sheet)
             cell->setText(readString(false, nullptr));  // a 16-bit count in both versions
         } else if (m_in != nullptr) {
             m_in->seek(m_in->Tell() - static_cast<uint32_t>(m_length) - 4);
+        }
+    }
+}
+
+void xlsBifReader::readCatch(xlsSheet* sheet)
+{
+    readInt();  // the object count, or the common subrecord's kind and size
+    int type = readWord();
+    int id = readWord();
+    readWord();
+    // The anchor is part of the record only in Excel 5; Excel 97 keeps it in the drawing
+    // records, which are read with the shapes.
+    xlsPosRange anchor;
+    if (!m_biff8) {
+        int colLeft = readWord(), dxLeft = readWord(), rowTop = readWord(), dyTop = readWord();
+        int colRight = readWord(), dxRight = readWord(), rowBottom = readWord(), dyBottom = readWord();
+        anchor.set(std::min(rowTop, m_lastRow), std::min(colLeft, m_lastCol), std::min(rowBottom, m_lastRow),
+                   std::min(colRight, m_lastCol));
+        anchor.m_left = static_cast<uint16_t>(dxLeft);
+        anchor.m_top = static_cast<uint16_t>(dyTop);
+        anchor.m_right = static_cast<uint16_t>(dxRight);
+        anchor.m_bottom = static_cast<uint16_t>(dyBottom);
+    }
+    std::unique_ptr<xlsGRObject> object(xlsGRObject::createObject95(type, sheet));
+    if (object == nullptr) {
+        m_lastObject = nullptr;
+        return;
+    }
+    if (type == xlsGRObject::kPicture && !m_biff8) {
+        // A picture of this version carries its data in the IMDATA record after it.
+        uint32_t back = m_in->Tell();
+        bool data = readRecord() && m_rawType == kImData;
+        m_in->seek(back);
+        if (!data) {
+            m_lastObject = nullptr;
+            return;
+        }
+    }
+    object->setID(id);
+    object->getAnchor() = anchor;
+    object->setHasText(type == xlsGRObject::kTextBox);
+    object->setBook(m_book);
+    m_lastObject = object.get();
+    sheet->getObjList()->add(object.release());
+}
+
+void xlsBifReader::readTextObject()
+{
+    if (m_lastObject == nullptr || !m_biff8) {
+        return;
+    }
+    int options = readWord();
+    int rotation = readWord();
+    skip(6);
+    int textLength = readWord();
+    int runsLength = readWord();
+    uint32_t back = m_in->Tell();
+    if (textLength == 0 || !readRecord() || m_rawType != kContinue) {
+        m_in->seek(back);
+        return;
+    }
+    int width = readByte();
+    if (width > 1) {
+        return;
+    }
+    BString text;
+    readChars(std::min(textLength, width == 1 ? remaining() / 2 : remaining()), width == 1, text);
+    back = m_in->Tell();
+    if (!readRecord() || m_rawType != kContinue) {
+        m_in->seek(back);
+        return;  // neither text nor runs without their record
+    }
+    std::vector<KDWxlsFormatInfo>& runs = m_lastObject->getTextRuns();
+    runs.clear();
+    for (int i = 0; i < runsLength / 8 && remaining() >= 8; ++i) {
+        KDWxlsFormatInfo run;
+        run.start = readWord();
+        run.font = readWord();
+        skip(4);
+        runs.push_back(run);
+    }
+    m_lastObject->setText(text);
+    m_lastObject->setTextRotation(rotation);
+    m_lastObject->setTextAlign(options);
+}
+
+void xlsBifReader::readPageBreaks(xlsSheet* sheet, bool rows)
+{
+    int count = readWord();
+    const int width = m_biff8 ? 6 : 2;
+    count = std::min(count, remaining() / width);
+    for (int i = 0; i < count; ++i) {
+        int at = readWord();
+        bool kept = true;
+        if (m_biff8) {
+            int start = readWord();
+            int end = readWord();
+            kept = start == 0 && end == (rows ? 255 : 65535);
+        }
+        if (kept) {
+            if (rows) {
+                sheet->addRowPageBreak(at);
+            } else {
+                sheet->addColPageBreak(at);
+            }
         }
     }
 }

@@ -20,6 +20,7 @@
 #include "sheetbiff/xls_ole_stg.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_font.h"
+#include "sheetmodel/xls_gr_object.h"
 #include "sheetmodel/xls_hyperlink.h"
 #include "sheetmodel/xls_merged_cells.h"
 #include "sheetmodel/xls_rc_info.h"
@@ -96,9 +97,9 @@ std::string Dump(xlsBook* book, const std::vector<uint8_t>& rowsWithHeight)
         }
         for (int i = 0; i < sheet->getMergeCellSize(); ++i) {
             const xlsMergedCells* m = sheet->getMergedCells(i);
-            int lastRow = m->getRow2() == 1048575 ? 65535 : m->getRow2();
+            int rowEnd = m->getRow2() == 1048575 ? 65535 : m->getRow2();
             int lastCol = m->getCol2() == 16383 ? 255 : m->getCol2();
-            std::snprintf(line, sizeof line, "merged\t%d\t%d\t%d\t%d\t%d", s, m->getRow1(), lastRow, m->getCol1(),
+            std::snprintf(line, sizeof line, "merged\t%d\t%d\t%d\t%d\t%d", s, m->getRow1(), rowEnd, m->getCol1(),
                           lastCol);
             lines.push_back(line);
         }
@@ -453,6 +454,89 @@ TEST_F(Reader, CellRecordsAndTheirBounds)
     EXPECT_NE(sheet->getCell(4, 0), nullptr);
     EXPECT_NE(sheet->getCell(4, 1), nullptr);
     EXPECT_EQ(sheet->getCell(4, 2), nullptr);
+}
+
+TEST_F(Reader, DrawingObjectsAndTheirTextInFileOrder)
+{
+    // Excel 97: OBJ records (common part: kind 0015, size 18, type, id, options) and a text
+    // box's TXO with its text and runs in CONTINUE records; a TXO without its runs record
+    // leaves the object without text.
+    auto obj8 = [](std::vector<uint8_t>& s, int type, int id) {
+        std::vector<uint8_t> data = Words({0x15, 18, type, id, 0x6011});
+        data.resize(22, 0);
+        Record(s, 0x005D, data);
+    };
+    std::vector<uint8_t> image = Workbook(kNothing, [&](std::vector<uint8_t>& s) {
+        obj8(s, 2, 7);
+        obj8(s, 6, 3);
+        Record(s, 0x01B6, Words({0x0224, 0, 0, 0, 0, 5, 16, 0, 0}));
+        Record(s, 0x003C, {0, 'h', 'e', 'l', 'l', 'o'});
+        Record(s, 0x003C, Words({0, 1, 0, 0, 5, 0, 0, 0}));
+        obj8(s, 6, 4);
+        Record(s, 0x01B6, Words({0, 0, 0, 0, 0, 3, 16, 0, 0}));
+        Record(s, 0x003C, {0, 'a', 'b', 'c'});
+        obj8(s, 99, 5);  // no such object type: nothing made
+        // Page breaks: column 5 over every row kept, over rows 0 to 100 dropped.
+        Record(s, 0x001A, Words({2, 5, 0, 65535, 6, 0, 100}));
+        Record(s, 0x001B, Words({1, 9, 0, 255}));
+    });
+    xlsBook book;
+    xlsBookFile file(&book);
+    int error = 1;
+    ASSERT_EQ(file.read(image, &error), 11);
+    int result = 1;
+    ASSERT_EQ(file.readPage(0, &result), 1);
+    EXPECT_EQ(result, 1);
+    xlsGRObjList* list = book.getSheet(0)->getObjList();
+    ASSERT_EQ(list->getCount(), 3);
+    xlsGRObject* first = list->getFirstObj();
+    EXPECT_EQ(first->getType(), 2);
+    EXPECT_EQ(first->getID(), 7);
+    xlsGRObject* box = first->getNextObject();
+    EXPECT_EQ(box->getType(), 6);
+    EXPECT_TRUE(box->hasText());
+    EXPECT_EQ(Utf8(box->getText()), "hello");
+    EXPECT_EQ(box->getTextRuns().size(), 2u);
+    EXPECT_EQ(box->getTextAlign(), 2 | 0x10 | 0x100);
+    EXPECT_EQ(Utf8(box->getNextObject()->getText()), "");
+    EXPECT_EQ(box->getNextObject()->getNextObject(), nullptr);
+}
+
+TEST_F(Reader, Excel5ObjectsCarryTheirAnchors)
+{
+    std::vector<uint8_t> image = Workbook(
+        kNothing,
+        [](std::vector<uint8_t>& s) {
+            std::vector<uint8_t> rectangle = {1, 0, 0, 0};
+            std::vector<uint8_t> rest = Words({2, 1, 0, 1, 512, 2, 128, 4, 100, 9, 64});
+            rectangle.insert(rectangle.end(), rest.begin(), rest.end());
+            rectangle.resize(36, 0);
+            Record(s, 0x005D, rectangle);
+            // A picture without its IMDATA is dropped.
+            std::vector<uint8_t> picture = rectangle;
+            picture[4] = 8;
+            picture[6] = 2;
+            Record(s, 0x005D, picture);
+            Record(s, 0x0203, Number(0, 0, 1));
+        },
+        false);
+    xlsBook book;
+    xlsBookFile file(&book);
+    int error = 1;
+    ASSERT_EQ(file.read(image, &error), 4);
+    int result = 1;
+    ASSERT_EQ(file.readPage(0, &result), 1);
+    xlsGRObjList* list = book.getSheet(0)->getObjList();
+    ASSERT_EQ(list->getCount(), 1);
+    const xlsPosRange& anchor = list->getFirstObj()->getAnchor();
+    EXPECT_EQ(anchor.getCol1(), 1);
+    EXPECT_EQ(anchor.m_left, 512);
+    EXPECT_EQ(anchor.getRow1(), 2);
+    EXPECT_EQ(anchor.m_top, 128);
+    EXPECT_EQ(anchor.getCol2(), 4);
+    EXPECT_EQ(anchor.getRow2(), 9);
+    EXPECT_EQ(anchor.m_bottom, 64);
+    EXPECT_NE(book.getSheet(0)->getCell(0, 0), nullptr);
 }
 
 TEST_F(Reader, StringsContinueWithANewOptionByte)

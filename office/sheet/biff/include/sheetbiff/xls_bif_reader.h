@@ -19,6 +19,7 @@
 
 class xlsBook;
 class xlsCalCalcEngine;
+class xlsGRObject;
 class xlsSheet;
 
 // A BIFF5 external sheet: "[book]sheet" split into its parts.
@@ -99,9 +100,13 @@ private:
     void readMulCells(xlsSheet* sheet, bool rk);
     void readBoolErr(xlsSheet* sheet);
     void readLabel(xlsSheet* sheet, bool sst);
-    void readFormula25(xlsSheet* sheet);
+    void Formula25(xlsSheet* sheet);
     BString readOwnedFormula(xlsSheet* sheet, int row, int col, bool* placed);
     void readRow(xlsSheet* sheet);
+    // One OBJ record into the sheet's drawing objects.
+    void readCatch(xlsSheet* sheet);
+    void readTextObject();
+    void readPageBreaks(xlsSheet* sheet, bool rows);
     void readDefaultRowHeight(xlsSheet* sheet);
     void readColInfo(xlsSheet* sheet);
     void readMergedCells(xlsSheet* sheet);
@@ -135,4 +140,5 @@ private:
     bool m_stop = false;
     int* m_result = nullptr;
     xlsCalCalcEngine* m_engine = nullptr;
+    xlsGRObject* m_lastObject = nullptr;
 };
