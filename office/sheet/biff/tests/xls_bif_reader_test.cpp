@@ -304,6 +304,22 @@ std::vector<uint8_t> Number(int row, int col, double value)
     return data;
 }
 
+// A book read from bytes with its first sheet loaded, and the codes of both steps.
+struct LoadedBook {
+    xlsBook book;
+    xlsBookFile file{&book};
+    int error = 1;
+    int fileType = 0;
+    int result = 1;
+    int loaded = 0;
+    explicit LoadedBook(const std::vector<uint8_t>& bytes)
+    {
+        fileType = file.read(bytes, &error);
+        loaded = fileType > 0 ? file.readPage(0, &result) : 0;
+    }
+    xlsSheet* sheet() { return book.getSheet(0); }
+};
+
 auto kNothing = [](std::vector<uint8_t>&) {};
 
 TEST_F(Reader, ResultCodes)
@@ -400,14 +416,12 @@ TEST_F(Reader, TheMemoryBudgetStopsTheCells)
         Record(s, 0x00E5, Words({1, 0, 1, 0, 1}));
     });
     xlsBifReader::setMemoryBudgetForTests(100 * 64);
-    xlsBook book;
-    xlsBookFile file(&book);
-    int error = 1;
-    ASSERT_EQ(file.read(image, &error), 11);
-    int result = 1;
-    EXPECT_EQ(file.readPage(0, &result), 1);
+    LoadedBook loaded(image);
+    ASSERT_EQ(loaded.fileType, 11);
+    ASSERT_EQ(loaded.loaded, 1);
+    xlsBook& book = loaded.book;
     xlsBifReader::setMemoryBudgetForTests(-1);
-    EXPECT_EQ(result, 16);
+    EXPECT_EQ(loaded.result, 16);
     xlsSheet* sheet = book.getSheet(0);
     EXPECT_TRUE(sheet->isLoadMarked());
     EXPECT_NE(sheet->getCell(10, 0), nullptr);
@@ -434,13 +448,11 @@ TEST_F(Reader, CellRecordsAndTheirBounds)
         Record(s, 0x0005, {3, 0, 1, 0, 15, 0, 1, 0});
         Record(s, 0x00BE, Words({4, 0, 15, 15, 4}));  // MULBLANK
     });
-    xlsBook book;
-    xlsBookFile file(&book);
-    int error = 1;
-    ASSERT_EQ(file.read(image, &error), 11);
-    int result = 1;
-    ASSERT_EQ(file.readPage(0, &result), 1);
-    EXPECT_EQ(result, 1);
+    LoadedBook loaded(image);
+    ASSERT_EQ(loaded.fileType, 11);
+    ASSERT_EQ(loaded.loaded, 1);
+    xlsBook& book = loaded.book;
+    EXPECT_EQ(loaded.result, 1);
     xlsSheet* sheet = book.getSheet(0);
     EXPECT_EQ(sheet->getCell(10, 0), nullptr);
     ASSERT_NE(sheet->getCell(2, 3), nullptr);
@@ -480,13 +492,11 @@ TEST_F(Reader, DrawingObjectsAndTheirTextInFileOrder)
         Record(s, 0x001A, Words({2, 5, 0, 65535, 6, 0, 100}));
         Record(s, 0x001B, Words({1, 9, 0, 255}));
     });
-    xlsBook book;
-    xlsBookFile file(&book);
-    int error = 1;
-    ASSERT_EQ(file.read(image, &error), 11);
-    int result = 1;
-    ASSERT_EQ(file.readPage(0, &result), 1);
-    EXPECT_EQ(result, 1);
+    LoadedBook loaded(image);
+    ASSERT_EQ(loaded.fileType, 11);
+    ASSERT_EQ(loaded.loaded, 1);
+    xlsBook& book = loaded.book;
+    EXPECT_EQ(loaded.result, 1);
     xlsGRObjList* list = book.getSheet(0)->getObjList();
     ASSERT_EQ(list->getCount(), 3);
     xlsGRObject* first = list->getFirstObj();
@@ -520,12 +530,10 @@ TEST_F(Reader, Excel5ObjectsCarryTheirAnchors)
             Record(s, 0x0203, Number(0, 0, 1));
         },
         false);
-    xlsBook book;
-    xlsBookFile file(&book);
-    int error = 1;
-    ASSERT_EQ(file.read(image, &error), 4);
-    int result = 1;
-    ASSERT_EQ(file.readPage(0, &result), 1);
+    LoadedBook loaded(image);
+    ASSERT_EQ(loaded.fileType, 4);
+    ASSERT_EQ(loaded.loaded, 1);
+    xlsBook& book = loaded.book;
     xlsGRObjList* list = book.getSheet(0)->getObjList();
     ASSERT_EQ(list->getCount(), 1);
     const xlsPosRange& anchor = list->getFirstObj()->getAnchor();
@@ -560,12 +568,10 @@ TEST_F(Reader, StringsContinueWithANewOptionByte)
         [](std::vector<uint8_t>& s) {
             Record(s, 0x00FD, {0, 0, 0, 0, 15, 0, 0, 0, 0, 0});
         });
-    xlsBook book;
-    xlsBookFile file(&book);
-    int error = 1;
-    ASSERT_EQ(file.read(image, &error), 11);
-    int result = 1;
-    ASSERT_EQ(file.readPage(0, &result), 1);
+    LoadedBook loaded(image);
+    ASSERT_EQ(loaded.fileType, 11);
+    ASSERT_EQ(loaded.loaded, 1);
+    xlsBook& book = loaded.book;
     ASSERT_NE(book.getSheet(0)->getCell(0, 0), nullptr);
     EXPECT_EQ(Utf8(book.getSheet(0)->getCell(0, 0)->getTextBuffer()->toString()), "abcdefghij");
 }

@@ -111,7 +111,7 @@ TEST_F(DrawingObjects, KindsFlagsAndTextAlignment)
     struct Case {
         int type;
         bool valid, control, made;
-    } cases[] = {{1, true, false, true},  {5, true, true, true},     {6, false, false, true}, {7, true, true, false},
+    } cases[] = {{1, true, false, true},    {5, true, true, true},   {6, false, false, true}, {7, true, true, false},
                  {10, false, false, false}, {11, true, true, false}, {101, true, true, false}};
     for (const Case& c : cases) {
         EXPECT_EQ(xlsGRObject::isValidObjectType(c.type), c.valid) << c.type;

@@ -43,7 +43,10 @@ public:
     uint16_t m_right = 0;
 
 private:
-    static int32_t Pack(int32_t cell, uint16_t offset) { return static_cast<int32_t>(static_cast<uint32_t>(cell) << 16 | offset); }
+    static int32_t Pack(int32_t cell, uint16_t offset)
+    {
+        return static_cast<int32_t>(static_cast<uint32_t>(cell) << 16 | offset);
+    }
 };
 
 // Fractional column and row coordinates of an object's corners.
@@ -55,8 +58,19 @@ public:
 
 class xlsGRObject : public xlsBaseObj {
 public:
-    enum Type : int { kLine = 1, kRectangle = 2, kOval = 3, kArc = 4, kChart = 5, kTextBox = 6, kButton = 7,
-                      kPicture = 8, kPolygon = 9, kCheckBox = 11, kOwnControl = 101 };
+    enum Type : int {
+        kLine = 1,
+        kRectangle = 2,
+        kOval = 3,
+        kArc = 4,
+        kChart = 5,
+        kTextBox = 6,
+        kButton = 7,
+        kPicture = 8,
+        kPolygon = 9,
+        kCheckBox = 11,
+        kOwnControl = 101
+    };
 
     xlsGRObject(xlsSheet* sheet, int type);
     ~xlsGRObject() override;
