@@ -154,7 +154,7 @@ bool xlsBifReader::readSST()
     }
     m_sstInMemory = false;
     int entries = unique;
-    for (int k = 2; entries >= kMaxSstEntries; ++k) {
+    for (int k = 2; unique > kMaxSstEntries && entries >= kMaxSstEntries; ++k) {
         entries = unique / k;
     }
     m_sstPerEntry = unique / entries;

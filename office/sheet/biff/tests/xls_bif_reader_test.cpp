@@ -377,6 +377,80 @@ TEST_F(Reader, ResultCodes)
     }
 }
 
+// Globals with a shared-string table of `count` strings "s0", "s1", ... in an SST and as
+// many CONTINUE records as they need; string 7 (when there is one) is cut by a record's end,
+// its continuation switching to 16-bit characters.
+void SharedStrings(std::vector<uint8_t>& s, int count)
+{
+    std::vector<uint8_t> record = {0, 0, 0, 0};
+    for (int shift : {0, 8, 16, 24}) {
+        record.push_back(static_cast<uint8_t>(count >> shift));
+    }
+    int type = 0x00FC;
+    for (int i = 0; i < count; ++i) {
+        std::string text = "s" + std::to_string(i);
+        if (record.size() + 3 + text.size() > 8224 || (i == 8 && count > 8)) {
+            Record(s, type, record);
+            type = 0x003C;
+            record.clear();
+        }
+        record.push_back(static_cast<uint8_t>(text.size()));
+        record.push_back(0);
+        record.push_back(0);
+        if (i == 7) {
+            // Cut after its first character; the rest comes as 16-bit characters.
+            record.push_back(static_cast<uint8_t>(text[0]));
+            Record(s, type, record);
+            type = 0x003C;
+            record = {1};
+            for (size_t c = 1; c < text.size(); ++c) {
+                record.push_back(static_cast<uint8_t>(text[c]));
+                record.push_back(0);
+            }
+            continue;
+        }
+        record.insert(record.end(), text.begin(), text.end());
+    }
+    Record(s, type, record);
+}
+
+TEST_F(Reader, SharedStringTablesOfEverySize)
+{
+    struct Case {
+        int count;
+        bool inMemory;
+        int entries;
+        int perEntry;
+    } cases[] = {{1000, true, 0, 1}, {1001, false, 1001, 1}, {50000, false, 50000, 1}, {120000, false, 40000, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        std::vector<uint8_t> image = Workbook([&](std::vector<uint8_t>& s) { SharedStrings(s, c.count); },
+                                              [&](std::vector<uint8_t>& s) {
+                                                  int row = 0;
+                                                  for (int i : {0, 7, c.count - 1}) {
+                                                      Record(s, 0x00FD, Words({row++, 0, 15, i & 0xFFFF, i >> 16}));
+                                                  }
+                                              });
+        LoadedBook loaded(image);
+        ASSERT_EQ(loaded.fileType, 11);
+        xlsBifReader* reader = loaded.file.getReader();
+        EXPECT_EQ(reader->isSSTInMemory(), c.inMemory);
+        EXPECT_EQ(reader->getSSTEntryCount(), c.entries);
+        EXPECT_EQ(reader->getSSTStringsPerEntry(), c.perEntry);
+        for (int i : {0, 1, 7, 8, c.count / 2, c.count / 2 + 1, c.count - 1}) {
+            EXPECT_EQ(Utf8(reader->getSSTString(i, nullptr)), "s" + std::to_string(i));
+        }
+        EXPECT_EQ(Utf8(reader->getSSTString(c.count, nullptr)), "");
+        ASSERT_EQ(loaded.loaded, 1);
+        int row = 0;
+        for (int i : {0, 7, c.count - 1}) {
+            const xlsCell* cell = loaded.sheet()->getCell(row++, 0);
+            ASSERT_NE(cell, nullptr);
+            EXPECT_EQ(Utf8(cell->getTextBuffer()->toString()), "s" + std::to_string(i));
+        }
+    }
+}
+
 TEST_F(Reader, ASheetCutShortStaysUnloadedWithItsCells)
 {
     std::vector<uint8_t> image = Workbook(kNothing, [](std::vector<uint8_t>& s) {
