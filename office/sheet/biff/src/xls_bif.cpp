@@ -295,3 +295,23 @@ BString xlsBif::ConvertAsciiToUnicode(const uint8_t* bytes, int n) const
     }
     return text;
 }
+
+std::string xlsBif::ConvertUnicodeToAscii(const BString& text) const
+{
+    std::string bytes;
+    for (uint32_t i = 0; i < text.length(); ++i) {
+        uint16_t unit = text.at(i).unicode;
+        char byte = '?';
+        if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) {
+            byte = static_cast<char>(unit);
+        } else {
+            for (int c = 0; c < 32; ++c) {
+                if (kCp1252High[c] == unit) {
+                    byte = static_cast<char>(0x80 + c);
+                }
+            }
+        }
+        bytes += byte;
+    }
+    return bytes;
+}

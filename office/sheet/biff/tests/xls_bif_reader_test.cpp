@@ -621,6 +621,76 @@ TEST_F(Reader, Excel5ObjectsCarryTheirAnchors)
     EXPECT_NE(book.getSheet(0)->getCell(0, 0), nullptr);
 }
 
+// An HLINK over A1: a URL moniker with the target, or only a location.
+std::vector<uint8_t> HyperLink(int row, const std::u16string& url, const std::u16string& mark)
+{
+    std::vector<uint8_t> data = Words({row, row, 0, 0});
+    data.resize(data.size() + 16, 0x11);  // the class id
+    std::vector<uint8_t> version = {2, 0, 0, 0};
+    data.insert(data.end(), version.begin(), version.end());
+    int options = (url.empty() ? 0 : 3) | (mark.empty() ? 0 : 8);
+    std::vector<uint8_t> word = Words({options, 0});
+    data.insert(data.end(), word.begin(), word.end());
+    auto wide = [&](const std::u16string& text, bool byteLength) {
+        int units = static_cast<int>(text.size()) + 1;
+        std::vector<uint8_t> count = Words({byteLength ? units * 2 : units, 0});
+        data.insert(data.end(), count.begin(), count.end());
+        for (char16_t c : text) {
+            data.push_back(static_cast<uint8_t>(c));
+            data.push_back(static_cast<uint8_t>(c >> 8));
+        }
+        data.push_back(0);
+        data.push_back(0);
+    };
+    if (!url.empty()) {
+        std::vector<uint8_t> moniker = {0xE0, 0xC9, 0xEA, 0x79};
+        moniker.resize(16, 0x22);
+        data.insert(data.end(), moniker.begin(), moniker.end());
+        wide(url, true);
+    }
+    if (!mark.empty()) {
+        wide(mark, false);
+    }
+    return data;
+}
+
+TEST_F(Reader, HyperLinkKinds)
+{
+    std::vector<uint8_t> image = Workbook(kNothing, [](std::vector<uint8_t>& s) {
+        Record(s, 0x01B8, HyperLink(0, u"MAILTO:someone@example.com", u""));
+        Record(s, 0x01B8, HyperLink(1, u"https://example.com/a", u""));
+        Record(s, 0x01B8, HyperLink(2, u"", u"Sheet1!B2"));
+        Record(s, 0x01B8, HyperLink(3, u"https://example.com/b", u"part"));
+        std::vector<uint8_t> tip = Words({0x0800, 1, 1, 0, 0});
+        for (char c : std::string("tip")) {
+            tip.push_back(static_cast<uint8_t>(c));
+            tip.push_back(0);
+        }
+        tip.push_back(0);
+        tip.push_back(0);
+        Record(s, 0x0800, tip);
+        // A link whose text claims more bytes than its record holds is dropped, and the
+        // sheet, its record short, ends as a cut stream does.
+        std::vector<uint8_t> cut = HyperLink(4, u"https://example.com/c", u"");
+        cut[51] = 0x7F;
+        Record(s, 0x01B8, cut);
+    });
+    LoadedBook loaded(image);
+    ASSERT_EQ(loaded.fileType, 11);
+    const std::vector<xlsHyperLink*>& links = loaded.sheet()->getHyperLinks();
+    ASSERT_GE(links.size(), 4u);
+    EXPECT_EQ(links[0]->getKind(), 15);
+    EXPECT_EQ(Utf8(links[0]->getTarget()), "MAILTO:someone@example.com");
+    EXPECT_EQ(links[1]->getKind(), 3);
+    EXPECT_EQ(Utf8(links[1]->getToolTip()), "tip");
+    EXPECT_EQ(links[2]->getKind(), 32);
+    EXPECT_EQ(Utf8(links[2]->getTextMark()), "Sheet1!B2");
+    EXPECT_EQ(links[3]->getKind(), 3);
+    EXPECT_EQ(Utf8(links[3]->getTextMark()), "part");
+    EXPECT_EQ(links.size(), 4u);
+    EXPECT_EQ(loaded.result, 48);
+}
+
 TEST_F(Reader, StringsContinueWithANewOptionByte)
 {
     // A shared string of 10 characters: 4 of 16 bits in the SST, then a CONTINUE whose
@@ -666,6 +736,15 @@ TEST_F(Reader, RecordLengthsAtTheBufferBound)
     EXPECT_EQ(xlsBif::RKToDouble(7), 0.01);
     EXPECT_EQ(xlsBif::RKToDouble(0x3FF00000), 1.0);
     EXPECT_EQ(xlsBif::RKToDouble(-4 + 2), -1);
+    // Code page 1252 both ways, its upper control range included.
+    xlsBif bif(nullptr, nullptr, false, false);
+    const uint8_t text[] = {'a', 0x80, 0x9F, 0xE9};
+    BString wide = bif.ConvertAsciiToUnicode(text, 4);
+    EXPECT_EQ(wide.at(1).unicode, 0x20AC);
+    EXPECT_EQ(wide.at(2).unicode, 0x0178);
+    EXPECT_EQ(wide.at(3).unicode, 0x00E9);
+    wide += BChar(static_cast<uint16_t>(0x4E00));
+    EXPECT_EQ(bif.ConvertUnicodeToAscii(wide), std::string("a\x80\x9F\xE9?"));
 }
 
 }  // namespace

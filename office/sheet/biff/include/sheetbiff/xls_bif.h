@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "ebase/bstring.h"
@@ -129,6 +130,8 @@ public:
     static int getPane(const xlsSheetViewInfo* view);
     // BIFF5 text in the file's code page (1252 unless CODEPAGE said another).
     BString ConvertAsciiToUnicode(const uint8_t* bytes, int n) const;
+    // The other way, for the writer: a character the code page lacks becomes '?'.
+    std::string ConvertUnicodeToAscii(const BString& text) const;
     static bool IsLittleEndian() { return true; }
     static double RKToDouble(int32_t rk);
 
