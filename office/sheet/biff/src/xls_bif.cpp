@@ -1,8 +1,11 @@
 #include "sheetbiff/xls_bif.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "ebase/tq_text.h"
+#include "rt/engine_context.h"
+#include "rt/thread_manager.h"
 #include "sheetbiff/xls_ole_stg.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_sheet_view_info.h"
@@ -31,6 +34,18 @@ constexpr uint16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x
                                       0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 }  // namespace
+
+void xlsYieldSchedule::step()
+{
+    if (++m_count < m_next) {
+        return;
+    }
+    m_interval = std::min(m_interval * 2, m_cap);
+    m_next = m_count + m_interval;
+    g_FennikThreadAtom.progressTotal += 1;
+    g_FennikThreadAtom.progressDone = std::min(g_FennikThreadAtom.progressDone + 1, g_FennikThreadAtom.progressTotal);
+    FennikThreadYield(Tqcontext);
+}
 
 // ---- record types ----
 

@@ -145,7 +145,8 @@ bool xlsBifReader::readSST()
     m_sstCount = unique;
     if (unique <= kInMemoryStrings) {
         m_sstInMemory = true;
-        for (int i = 0; i < unique && !m_short; ++i) {
+        xlsYieldSchedule yields(100);
+        for (int i = 0; i < unique && !m_short; ++i, yields.step()) {
             std::vector<KDWxlsFormatInfo> runs;
             m_sst.push_back(readString(false, &runs));
             m_sstRuns.push_back(std::move(runs));
@@ -159,7 +160,8 @@ bool xlsBifReader::readSST()
     }
     m_sstPerEntry = unique / entries;
     uint32_t header = m_in->Tell() - static_cast<uint32_t>(m_length) - 4;
-    for (int i = 0; i < unique; ++i) {
+    xlsYieldSchedule yields(100);
+    for (int i = 0; i < unique; ++i, yields.step()) {
         if (i % m_sstPerEntry == 0 && static_cast<int>(m_sstIndex.size()) < entries) {
             if (m_position >= m_length) {
                 // The string begins in the next record: index it there.
@@ -220,7 +222,8 @@ int xlsBifReader::readHeader(int* result)
     if (checkBof(&substream) != 1 || substream != kSubstreamGlobals) {
         return fail(-4);
     }
-    for (;;) {
+    xlsYieldSchedule yields(50);
+    for (;; yields.step()) {
         if (!readRecord()) {
             return -1;
         }

@@ -55,7 +55,8 @@ int xlsBifReader::readPage(int index, int* result)
         *result = kStreamEnded;
         return 1;
     }
-    for (;;) {
+    xlsYieldSchedule yields(50);
+    for (;; yields.step()) {
         if (!readRecord()) {
             *result = kStreamEnded;
             return 1;

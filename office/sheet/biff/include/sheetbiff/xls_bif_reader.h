@@ -113,7 +113,6 @@ private:
     void readHyperLink(xlsSheet* sheet);
     void readToolTip(xlsSheet* sheet);
     int convertColWidth(int width) const;
-    void yieldAtIntervals(int& count, int& next, int& step, int cap);
 
     struct SharedFormula {
         std::vector<uint8_t> bytes;  // with the array constants after them
