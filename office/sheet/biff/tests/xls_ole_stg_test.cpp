@@ -165,6 +165,78 @@ TEST_F(Storage, AStreamReachingTheCutOffMovesToNormalSectorsWithItsContent)
     EXPECT_EQ(biff_testing::RunJudge("ole_judge.py " + path + " " + dump + " strict"), "");
 }
 
+// A file of 4,096-byte sectors laid out by hand: the header's sector, then the FAT, the
+// directory and the two sectors of a 5,000-byte stream.
+std::vector<uint8_t> Version4File(const std::vector<uint8_t>& content)
+{
+    std::vector<uint8_t> file(4096 * 5, 0);
+    uint8_t* h = file.data();
+    std::memcpy(h, xlsOLEStg::m_sigs[0], 8);
+    xlsOLEStg::putWord(h + 24, 0x3E);
+    xlsOLEStg::putWord(h + 26, 4);
+    xlsOLEStg::putWord(h + 28, 0xFFFE);
+    xlsOLEStg::putWord(h + 30, 12);
+    xlsOLEStg::putWord(h + 32, 6);
+    xlsOLEStg::putInt(h + 44, 1);
+    xlsOLEStg::putInt(h + 48, 1);
+    xlsOLEStg::putInt(h + 56, 4096);
+    xlsOLEStg::putInt(h + 60, static_cast<uint32_t>(-2));
+    xlsOLEStg::putInt(h + 68, static_cast<uint32_t>(-2));
+    for (int i = 0; i < 109; ++i) {
+        xlsOLEStg::putInt(h + 76 + 4 * i, i == 0 ? 0 : static_cast<uint32_t>(-1));
+    }
+    uint8_t* fat = file.data() + 4096;
+    std::memset(fat, 0xFF, 4096);
+    const int32_t links[] = {-3, -2, 3, -2};
+    for (int i = 0; i < 4; ++i) {
+        xlsOLEStg::putInt(fat + 4 * i, static_cast<uint32_t>(links[i]));
+    }
+    uint8_t* dir = file.data() + 2 * 4096;
+    auto entry = [&](int n, const char* name, int type, int32_t start, uint32_t size, int32_t child) {
+        uint8_t* e = dir + 128 * n;
+        int length = static_cast<int>(std::strlen(name));
+        for (int i = 0; i < length; ++i) {
+            e[2 * i] = static_cast<uint8_t>(name[i]);
+        }
+        xlsOLEStg::putWord(e + 64, static_cast<uint32_t>(2 * (length + 1)));
+        e[66] = static_cast<uint8_t>(type);
+        e[67] = 1;
+        xlsOLEStg::putInt(e + 68, static_cast<uint32_t>(-1));
+        xlsOLEStg::putInt(e + 72, static_cast<uint32_t>(-1));
+        xlsOLEStg::putInt(e + 76, static_cast<uint32_t>(child));
+        xlsOLEStg::putInt(e + 116, static_cast<uint32_t>(start));
+        xlsOLEStg::putInt(e + 120, size);
+    };
+    entry(0, "Root Entry", 5, -2, 0, 1);
+    entry(1, "Workbook", 2, 2, static_cast<uint32_t>(content.size()), -1);
+    for (int n = 2; n < 32; ++n) {
+        xlsOLEStg::putInt(dir + 128 * n + 68, static_cast<uint32_t>(-1));
+        xlsOLEStg::putInt(dir + 128 * n + 72, static_cast<uint32_t>(-1));
+        xlsOLEStg::putInt(dir + 128 * n + 76, static_cast<uint32_t>(-1));
+    }
+    std::memcpy(file.data() + 3 * 4096, content.data(), content.size());
+    return file;
+}
+
+TEST_F(Storage, FilesOf4096ByteSectorsRead)
+{
+    std::vector<uint8_t> content = Pattern(5000, 6);
+    std::vector<uint8_t> file = Version4File(content);
+    xlsOLEStg stg(file.data(), file.size());
+    ASSERT_TRUE(stg.isValid());
+    EXPECT_EQ(stg.getSectorShift(), 12);
+    xlsOLEStream* stream = stg.openStream(BString("Workbook"));
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(StreamBytes(stream), content);
+    // olefile reads the same file the same way.
+    std::string path = ScratchFolder() + "/version4.ole";
+    WriteFile(path, file);
+    std::string dump = ScratchFolder() + "/version4";
+    vorn::tools::run_command("rm -rf " + dump + " && mkdir -p " + dump);
+    WriteFile(dump + "/" + biff_testing::Hex("Workbook"), content);
+    EXPECT_EQ(biff_testing::RunJudge("ole_judge.py " + path + " " + dump), "");
+}
+
 TEST_F(Storage, EntryNamesCompareByLengthThenUpperCase)
 {
     xlsOLEDir dir;
