@@ -134,6 +134,20 @@ bool xlsBif::readChartRecord()
     return readNext(false);
 }
 
+bool xlsBif::peekRecord(int type)
+{
+    uint32_t back = m_in != nullptr ? m_in->Tell() : 0;
+    bool read = readRecord();
+    if (read && m_rawType == type) {
+        return true;
+    }
+    if (m_in != nullptr) {
+        m_in->seek(back);
+    }
+    m_short = !read;
+    return false;
+}
+
 bool xlsBif::continueRecord()
 {
     // Only a CONTINUE carries a record on: any other record is left for the reader's loop.

@@ -225,10 +225,15 @@ int xlsBifReader::readHeader(int* result)
     xlsYieldSchedule yields(50);
     for (;; yields.step()) {
         if (!readRecord()) {
-            return -1;
+            // The globals end without their EOF: a failed read, reported as one.
+            return fail(-1);
         }
         if (m_type == kEof) {
-            return endOfGlobals() ? m_fileType : 0;
+            if (endOfGlobals()) {
+                return m_fileType;
+            }
+            fail(-1);  // a sheet's BOF could not be read
+            return 0;
         }
         if (!readGlobalRecord(result)) {
             return -1;

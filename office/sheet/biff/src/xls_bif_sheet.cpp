@@ -253,9 +253,7 @@ void xlsBifReader::readLabel(xlsSheet* sheet, bool sst)
 // it) or its array formula (placed over its range); anything else is left for the loop.
 BString xlsBifReader::readOwnedFormula(xlsSheet* sheet, int row, int col, bool* placed)
 {
-    uint32_t back = m_in->Tell();
-    if (!readRecord() || (m_type != kShrFmla && m_type != kArray)) {
-        m_in->seek(back);
+    if (!peekRecord(kShrFmla) && (m_short || !peekRecord(kArray))) {
         return BString();
     }
     int row1 = readWord();
@@ -332,10 +330,8 @@ void xlsBifReader::Formula25(xlsSheet* sheet)
     cell->setExcelValue(result);
     if (result[6] == 0xFF && result[7] == 0xFF && result[0] == 0) {
         // The text follows in a STRING record.
-        if (readRecord() && m_type == kString) {
+        if (peekRecord(kString)) {
             cell->setText(readString(false, nullptr));  // a 16-bit count in both versions
-        } else if (m_in != nullptr) {
-            m_in->seek(m_in->Tell() - static_cast<uint32_t>(m_length) - 4);
         }
     }
 }
@@ -367,8 +363,8 @@ void xlsBifReader::readCatch(xlsSheet* sheet)
     if (type == xlsGRObject::kPicture && !m_biff8) {
         // A picture of this version carries its data in the IMDATA record after it.
         uint32_t back = m_in->Tell();
-        bool data = readRecord() && m_rawType == kImData;
-        m_in->seek(back);
+        bool data = peekRecord(kImData);
+        m_in->seek(back);  // the picture's data is read by the loop
         if (!data) {
             m_lastObject = nullptr;
             return;
@@ -392,9 +388,7 @@ void xlsBifReader::readTextObject()
     skip(6);
     int textLength = readWord();
     int runsLength = readWord();
-    uint32_t back = m_in->Tell();
-    if (textLength == 0 || !readRecord() || m_rawType != kContinue) {
-        m_in->seek(back);
+    if (textLength == 0 || !peekRecord(kContinue)) {
         return;
     }
     int width = readByte();
@@ -403,9 +397,7 @@ void xlsBifReader::readTextObject()
     }
     BString text;
     readChars(std::min(textLength, width == 1 ? remaining() / 2 : remaining()), width == 1, text);
-    back = m_in->Tell();
-    if (!readRecord() || m_rawType != kContinue) {
-        m_in->seek(back);
+    if (!peekRecord(kContinue)) {
         return;  // neither text nor runs without their record
     }
     std::vector<KDWxlsFormatInfo>& runs = m_lastObject->getTextRuns();

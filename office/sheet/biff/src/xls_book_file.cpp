@@ -5,6 +5,7 @@
 #include "fonts/bfile.h"
 #include "sheetbiff/xls_bif_reader.h"
 #include "sheetbiff/xls_ole_stg.h"
+#include "sheetbiff/xls_rw_stream.h"
 #include "sheetmodel/xls_book.h"
 
 namespace {
@@ -49,15 +50,15 @@ xlsBookFile::~xlsBookFile() = default;
 int xlsBookFile::read(const BString& path, int* error)
 {
     closeFile();
-    m_file = std::make_unique<BFile>();
-    if (!m_file->Open(path, "rb")) {
+    m_file = std::make_unique<xlsRWStream>(path, "rb");
+    if (!m_file->isSeekable()) {
         m_file.reset();
         *error = kNotWorkbook;
         return -1;
     }
-    m_head.assign(16, 0);
-    int got = m_file->Read(m_head.data(), 16);
-    m_head.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    BArray<char> head;
+    int got = m_file->read(head, 0, 16);
+    m_head.assign(head.data(), head.data() + (got > 0 ? got : 0));
     if (m_head.size() < 5) {
         *error = kNotWorkbook;
         return -1;
@@ -150,8 +151,5 @@ void xlsBookFile::closeFile()
 {
     m_reader.reset();
     m_storage.reset();
-    if (m_file != nullptr) {
-        m_file->Close();
-        m_file.reset();
-    }
+    m_file.reset();
 }

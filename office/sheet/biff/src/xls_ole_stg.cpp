@@ -6,6 +6,7 @@
 
 #include "fonts/bfile.h"
 #include "rt/engine_context.h"
+#include "sheetbiff/xls_rw_stream.h"
 
 namespace {
 
@@ -143,6 +144,14 @@ int xlsOLEDir::compareName(const char* sought, int length) const
 // ---- the storage ----
 
 xlsOLEStg::xlsOLEStg(BFile* file) : m_file(file) { open(); }
+
+xlsOLEStg::xlsOLEStg(xlsRWStream* stream) : m_file(stream != nullptr ? stream->getFile() : nullptr)
+{
+    if (stream != nullptr) {
+        stream->restart();
+    }
+    open();
+}
 
 xlsOLEStg::xlsOLEStg(const uint8_t* bytes, size_t length) : m_memory(true)
 {

@@ -13,6 +13,7 @@
 
 #include "base_fixture.h"
 #include "biff_fixture.h"
+#include "porting/host_seams.h"
 #include "rt/engine_context.h"
 #include "sheetbiff/xls_bif_reader.h"
 #include "sheetformula/xls_cal_calc_engine.h"
@@ -214,6 +215,43 @@ TEST_F(Reader, FormulasUnparseAsTheirSourceHoldsThem)
         std::string ours = ScratchFolder() + "/formulas.txt";
         biff_testing::WriteFile(ours, std::vector<uint8_t>(lines.begin(), lines.end()));
         EXPECT_EQ(biff_testing::RunJudge("formula_tokens.py " + biff_testing::Corpus() + "/book.xlsx " + ours), "");
+    }
+}
+
+TEST_F(Reader, AFailedReadAtEachStepIsReportedNotHidden)
+{
+    xlsBook missing;
+    xlsBookFile none(&missing);
+    int error = 1;
+    EXPECT_EQ(none.read(BString((ScratchFolder() + "/no-such.xls").c_str()), &error), -1);
+    EXPECT_EQ(error, -4);
+    // The nth read of the file fails: the open fails with -4, or a sheet is not loaded; once
+    // every read goes through, the book reads whole.
+    std::string path = biff_testing::Corpus() + "/lo8.xls";
+    for (long n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        xlsBook book;
+        xlsBookFile file(&book);
+        error = 1;
+        porting::FailFileCall(porting::FileCall::Read, n);
+        int type = file.read(BString(path.c_str()), &error);
+        bool sheetsWhole = type == 11;
+        for (int s = 0; sheetsWhole && s < book.getSheetCount(); ++s) {
+            int result = 1;
+            sheetsWhole = file.readPage(s, &result) == 1 && result == 1;
+        }
+        bool failed = !porting::FileCallFailurePending(porting::FileCall::Read);
+        porting::FailFileCall(porting::FileCall::Read, 0);
+        if (!failed) {
+            EXPECT_TRUE(sheetsWhole);
+            EXPECT_GT(n, 3);
+            break;
+        }
+        EXPECT_FALSE(type == 11 && sheetsWhole) << "a failed read went unnoticed";
+        if (type != 11) {
+            EXPECT_EQ(type <= 0, true);
+            EXPECT_TRUE(error == -4 || error == -1) << error;
+        }
     }
 }
 

@@ -123,6 +123,9 @@ public:
     // length past the buffer.
     bool readRecord();
     bool readChartRecord();
+    // The next record when it has this type; otherwise the stream stays where it was, and a
+    // record that could not be read marks the current one short.
+    bool peekRecord(int type);
 
     int readByte();
     int readChar();

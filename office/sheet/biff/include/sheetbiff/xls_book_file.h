@@ -10,7 +10,7 @@
 
 #include "ebase/bstring.h"
 
-class BFile;
+class xlsRWStream;
 class xlsBook;
 class xlsBifReader;
 class xlsOLEStg;
@@ -35,7 +35,7 @@ private:
     int recognise(int* error);
 
     xlsBook* m_book;
-    std::unique_ptr<BFile> m_file;
+    std::unique_ptr<xlsRWStream> m_file;
     std::unique_ptr<xlsOLEStg> m_storage;
     std::unique_ptr<xlsBifReader> m_reader;
     std::vector<uint8_t> m_head;

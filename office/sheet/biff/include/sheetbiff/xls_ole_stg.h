@@ -16,6 +16,7 @@
 class BFile;
 class xlsOLEStg;
 class xlsOLEStream;
+class xlsRWStream;
 
 // One 128-byte directory entry.
 class xlsOLEDir : public xlsBaseObj {
@@ -137,6 +138,8 @@ public:
     // Over an engine file, opened for reading (and for writing when the storage is new: an
     // empty file gets a new storage).
     explicit xlsOLEStg(BFile* file);
+    // Over the workbook file stream's file.
+    explicit xlsOLEStg(xlsRWStream* stream);
     // Over an image in memory (copied); an empty image gets a new storage, whose bytes
     // image() gives after close.
     xlsOLEStg(const uint8_t* bytes, size_t length);
