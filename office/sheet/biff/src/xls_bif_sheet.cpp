@@ -10,7 +10,9 @@
 #include "sheetmodel/xls_gr_object.h"
 #include "sheetmodel/xls_hyperlink.h"
 #include "sheetmodel/xls_merged_cells.h"
+#include "sheetmodel/xls_print_info.h"
 #include "sheetmodel/xls_sheet.h"
+#include "sheetmodel/xls_sheet_view_info.h"
 
 namespace {
 
@@ -114,6 +116,26 @@ bool xlsBifReader::readSheetRecord(xlsSheet* sheet)
                 readToolTip(sheet);
             }
             break;
+        case kWindow2: readWindow2(sheet); break;
+        case kScl: {
+            int numerator = readWord();
+            int denominator = readWord();
+            if (denominator != 0) {
+                sheet->getViewInfo()->setScale(static_cast<int16_t>(numerator * 100 / denominator));
+            }
+            break;
+        }
+        case kHeader:
+        case kFooter:
+        case kLeftMargin:
+        case kRightMargin:
+        case kTopMargin:
+        case kBottomMargin:
+        case kPrintHeaders:
+        case kPrintGridLines:
+        case kHCenter:
+        case kVCenter:
+        case kWsBool: readPrintRecord(sheet); break;
         case kObj: readCatch(sheet); break;
         case kTxo: readTextObject(); break;
         case kVerticalPageBreaks: readPageBreaks(sheet, false); break;
@@ -333,6 +355,53 @@ void xlsBifReader::Formula25(xlsSheet* sheet)
         if (peekRecord(kString)) {
             cell->setText(readString(false, nullptr));  // a 16-bit count in both versions
         }
+    }
+}
+
+void xlsBifReader::readWindow2(xlsSheet* sheet)
+{
+    int options = readWord();
+    int top = readWord();
+    int left = readWord();
+    xlsSheetViewInfo* view = sheet->getViewInfo();
+    view->setShowFormulas((options & 1) != 0);
+    view->setShowGridLines((options & 2) != 0);
+    view->setShowZeroValues((options & 0x10) != 0);
+    view->m_defaultGridColour = (options & 0x20) != 0;
+    view->m_rightToLeft = (options & 0x40) != 0;
+    view->m_showOutlineSymbols = (options & 0x80) != 0;
+    view->setTopRow(std::min(top, m_lastRow));
+    view->setLeftCol(std::min(left, m_lastCol));
+}
+
+void xlsBifReader::readPrintRecord(xlsSheet* sheet)
+{
+    xlsPrintInfo* print = sheet->getPrintInfo();
+    switch (m_type) {
+        case kHeader:
+        case kFooter: {
+            if (m_length == 0) {
+                break;  // none: the defaults stay
+            }
+            BString text = m_biff8 ? readString(false, nullptr) : readString(true, nullptr);
+            (m_type == kHeader ? print->m_header : print->m_footer) = text;
+            break;
+        }
+        case kLeftMargin: print->m_leftMargin = readDouble(); break;
+        case kRightMargin: print->m_rightMargin = readDouble(); break;
+        case kTopMargin: print->m_topMargin = readDouble(); break;
+        case kBottomMargin: print->m_bottomMargin = readDouble(); break;
+        case kPrintHeaders: print->m_printRowHeadings = print->m_printColHeadings = readWord() != 0; break;
+        case kPrintGridLines: print->m_printGridLines = readWord() != 0; break;
+        case kHCenter: print->m_centreHorizontally = readWord() != 0; break;
+        case kVCenter: print->m_centreVertically = readWord() != 0; break;
+        case kWsBool: {
+            int options = readWord();
+            print->m_fitToPage = (options & 0x100) != 0;
+            sheet->setLotusEvaluation((options & 0x4000) != 0);
+            break;
+        }
+        default: break;
     }
 }
 

@@ -1,7 +1,7 @@
 """A binary workbook as xlrd 1.2 reads it, in the dump the reader test writes of ours.
 
 One line a fact, sorted: sheets (index, name), cells (row, column, kind, value; formula
-cells by their cached result), the font and the file's own number format of each cell,
+cells by their cached result), the view settings and zoom, the font and the file's own number format of each cell,
 merged ranges, custom row heights in twips, column widths in twips (the sheet's default
 character of 9 pixels at 96 dpi), hyperlinks with their targets and text marks.
 """
@@ -46,6 +46,11 @@ def main():
                     index, r, c, font.name, font.height, 1 if font.weight >= 700 else 0, font.italic))
                 if xf.format_key >= 164:
                     lines.append("numfmt\t%d\t%d\t%d\t%s" % (index, r, c, book.format_map[xf.format_key].format_str))
+        lines.append("view\t%d\t%d\t%d\t%d\t%d\t%d" % (index, sheet.show_formulas, sheet.show_grid_lines,
+                                                    sheet.show_zero_values, sheet.first_visible_rowx,
+                                                    sheet.first_visible_colx))
+        if sheet.scl_mag_factor is not None:
+            lines.append("zoom\t%d\t%d" % (index, sheet.scl_mag_factor))
         for rlo, rhi, clo, chi in sheet.merged_cells:
             lines.append("merged\t%d\t%d\t%d\t%d\t%d" % (index, rlo, rhi - 1, clo, chi - 1))
         for r, info in sheet.rowinfo_map.items():

@@ -25,8 +25,10 @@
 #include "sheetmodel/xls_gr_object.h"
 #include "sheetmodel/xls_hyperlink.h"
 #include "sheetmodel/xls_merged_cells.h"
+#include "sheetmodel/xls_print_info.h"
 #include "sheetmodel/xls_rc_info.h"
 #include "sheetmodel/xls_sheet.h"
+#include "sheetmodel/xls_sheet_view_info.h"
 #include "sheetmodel/xls_ssformat.h"
 #include "sheetmodel/xls_value_format.h"
 #include "sheet_text.h"
@@ -69,6 +71,11 @@ std::string Dump(xlsBook* book, const std::vector<uint8_t>& rowsWithHeight)
     for (int s = 0; s < book->getSheetCount(); ++s) {
         xlsSheet* sheet = book->getSheet(s);
         lines.push_back("sheet\t" + std::to_string(s) + "\t" + Utf8(sheet->getName()));
+        const xlsSheetViewInfo* view = sheet->getViewInfo();
+        std::snprintf(line, sizeof line, "view\t%d\t%d\t%d\t%d\t%d\t%d", s, view->isShowFormulas() ? 1 : 0,
+                      view->isShowGridLines() ? 1 : 0, view->isShowZeroValues() ? 1 : 0, view->getTopRow(),
+                      view->getLeftCol());
+        lines.push_back(line);
         const int lastRow = sheet->getLastRow();
         for (int r = 0; r <= lastRow; ++r) {
             const xlsRow* row = sheet->getRow(r);
@@ -166,7 +173,7 @@ TEST_F(Reader, EverySheetOfTheCorpusReadsAsXlrdReadsIt)
         std::string ours = Dump(&book, {});
         // Merged ranges are a record of the Excel 97 format only: Gnumeric writes one into its
         // Excel 5 files too and xlrd reads it there; we keep to the format's record list.
-        std::set<std::string> kinds = {"sheet", "cell", "font", "numfmt", "link"};
+        std::set<std::string> kinds = {"sheet", "view", "cell", "font", "numfmt", "link"};
         if (c.fileType == 11) {
             kinds.insert("merged");
         }
@@ -177,6 +184,8 @@ TEST_F(Reader, EverySheetOfTheCorpusReadsAsXlrdReadsIt)
             int s = 0, index = 0, size = 0;
             if (std::sscanf(line.c_str(), "rowheight\t%d\t%d\t%d", &s, &index, &size) == 3) {
                 EXPECT_EQ(book.getSheet(s)->getRowHeight(index), size) << line;
+            } else if (std::sscanf(line.c_str(), "zoom\t%d\t%d", &s, &size) == 2) {
+                EXPECT_EQ(book.getSheet(s)->getViewInfo()->getScale(), size) << line;
             } else if (std::sscanf(line.c_str(), "colwidth\t%d\t%d\t%d", &s, &index, &size) == 3) {
                 EXPECT_EQ(book.getSheet(s)->getColWidth(index), size) << line;
             }
@@ -716,6 +725,42 @@ TEST_F(Reader, LongLoopsYieldAtGrowingIntervals)
     }
     g_FennikThreadAtom.progressTotal = 0;
     g_FennikThreadAtom.progressDone = 0;
+}
+
+TEST_F(Reader, ViewAndPrintSettings)
+{
+    std::vector<uint8_t> image = Workbook(kNothing, [](std::vector<uint8_t>& s) {
+        Record(s, 0x023E, Words({0x00D1, 4, 2, 0, 0, 0, 0, 0, 0}));  // formulas, no grid, outline, right to left
+        Record(s, 0x00A0, Words({3, 2}));
+        Record(s, 0x00A0, Words({1, 0}));                              // a zero denominator changes nothing
+        std::vector<uint8_t> margin = {0, 0, 0, 0, 0, 0, 0xF8, 0x3F};  // 1.5
+        Record(s, 0x0026, margin);
+        Record(s, 0x0014, {3, 0, 0, 'T', 'o', 'p'});
+        Record(s, 0x0015, {});
+        Record(s, 0x002B, Words({1}));
+        Record(s, 0x0083, Words({1}));
+        Record(s, 0x0081, Words({0x0100}));
+    });
+    LoadedBook loaded(image);
+    ASSERT_EQ(loaded.loaded, 1);
+    ASSERT_EQ(loaded.result, 1);
+    const xlsSheetViewInfo* view = loaded.sheet()->getViewInfo();
+    EXPECT_TRUE(view->isShowFormulas());
+    EXPECT_FALSE(view->isShowGridLines());
+    EXPECT_TRUE(view->m_rightToLeft);
+    EXPECT_TRUE(view->m_showOutlineSymbols);
+    EXPECT_EQ(view->getTopRow(), 4);
+    EXPECT_EQ(view->getLeftCol(), 2);
+    EXPECT_EQ(view->getScale(), 150);
+    const xlsPrintInfo* print = loaded.sheet()->getPrintInfo();
+    EXPECT_EQ(print->m_leftMargin, 1.5);
+    EXPECT_EQ(print->m_rightMargin, 0.75);
+    EXPECT_EQ(Utf8(print->m_header), "Top");
+    EXPECT_EQ(Utf8(print->m_footer), "Page &P");
+    EXPECT_TRUE(print->m_printGridLines);
+    EXPECT_TRUE(print->m_centreHorizontally);
+    EXPECT_FALSE(print->m_centreVertically);
+    EXPECT_TRUE(print->m_fitToPage);
 }
 
 TEST_F(Reader, HyperLinkKinds)

@@ -103,6 +103,8 @@ private:
     void Formula25(xlsSheet* sheet);
     BString readOwnedFormula(xlsSheet* sheet, int row, int col, bool* placed);
     void readRow(xlsSheet* sheet);
+    void readWindow2(xlsSheet* sheet);
+    void readPrintRecord(xlsSheet* sheet);
     // One OBJ record into the sheet's drawing objects.
     void readCatch(xlsSheet* sheet);
     void readTextObject();
