@@ -3,6 +3,7 @@
 // they hold.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "sheetbiff/xls_postfix_ptr.h"
 #include "sheetbiff/xls_reader.h"
 #include "sheetformula/xls_cal_calc_engine.h"
+#include "sheetformula/xls_formula.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheet_text.h"
@@ -227,7 +229,7 @@ TEST_F(ByteCode, FormulasIntoText)
         {"volatile start", {0x19, 0x01, 0, 0, 0x1E, 7, 0}, "7"},
         {"SUM attribute", {0x25, 0, 0, 1, 0, 0, 0xC0, 0, 0xC0, 0x19, 0x10, 0, 0}, "SUM(A1:A2)"},
         {"IF with jumps",
-         {0x1D, 1, 0x19, 0x02, 4, 0, 0x1E, 1, 0, 0x19, 0x08, 3, 0, 0x1E, 2, 0, 0x19, 0x08, 3, 0, 0x42, 3, 1, 0},
+         {0x1D, 1, 0x19, 0x02, 4, 0, 0x1E, 1, 0, 0x19, 0x08, 3, 0, 0x1E, 2, 0, 0x19, 0x08, 3, 0, 0x62, 3, 1, 0},
          "IF(TRUE,1,2)"},
         {"string and concatenation", {0x17, 1, 0, 'x', 0x17, 1, 1, 'y', 0, 0x08}, "\"x\"&\"y\""},
         {"3-D reference of the book", {0x5A, 0, 0, 3, 0, 2, 0xC0}, "'My Sheet'!C4"},
@@ -283,6 +285,137 @@ TEST_F(ByteCode, FileNamesEncodedAndDecoded)
         EXPECT_EQ(units, c.encoded);
         EXPECT_EQ(Utf8(xlsBifReader::DecodeSupBookPath(encoded)), c.decoded);
     }
+}
+
+// A three-sheet book with a defined name, its engine and a reader of the given layout.
+struct WriterBook {
+    xlsBook book;
+    xlsCalCalcEngine* engine = nullptr;
+    explicit WriterBook()
+    {
+        book.init(true);
+        book.setNumSheets(3);
+        book.getSheet(0)->setName(BString("Data"));
+        book.getSheet(1)->setName(BString("Other"));
+        book.getSheet(2)->setName(BString("My Sheet"));
+        engine = xlsCalCalcEngine::startFor(&book);
+    }
+    std::unique_ptr<xlsFormula> parse(const std::string& text, int row, int col)
+    {
+        int error = 0;
+        return std::unique_ptr<xlsFormula>(engine->parse(book.getSheet(0), BString(text.c_str()), row, col, &error));
+    }
+};
+
+// Formula text into byte code and back: the text read equals the text written and parses
+// into the same tokens, in both file layouts, at a cell away from A1 so that relative parts
+// are taken apart from positions.
+TEST_F(ByteCode, FormulasWrittenAndReadBack)
+{
+    const char* formulas[] = {
+        // The corpus workbook's formulas.
+        "B2*C2",
+        "SUM(B2:B4)",
+        "AVERAGE(C2:C4)",
+        "1/0",
+        "IF(B2>1,\"big\",\"small\")",
+        "Data!B2+1",
+        // Every kind of token.
+        "-A1%+$B$2^2",
+        "A1&\"x\"=\"\"",
+        "(1+2)*3",
+        "0.25-1234567.5",
+        "70000",
+        "TRUE<>FALSE",
+        "#DIV/0!",
+        "A1:B2 B1:C3",
+        "SUM((A1:B2,C3))",
+        "Other!A1:C3",
+        "'My Sheet'!$A$1",
+        "'Data:Other'!B2",
+        "SUM('Data:My Sheet'!A1)",
+        "IF(A1,1)",
+        "IF(A1,1,2)",
+        "IF(A1,IF(B1,1,2),CHOOSE(C1,3,4,5))",
+        "CHOOSE(2,\"a\",\"b\")",
+        "ROUND(A1,)",
+        "{1,2;3,4}",
+        "SUM({1,\"t\";TRUE,#N/A})",
+        "NOW()",
+        "INDEX(A1:C3,2,2)",
+        "CONCATENATE(\"a\",\"b\",\"c\")",
+    };
+    for (int layout : {1, 2}) {
+        for (const char* text : formulas) {
+            SCOPED_TRACE(std::string(text) + " in layout " + std::to_string(layout));
+            WriterBook w;
+            std::unique_ptr<xlsFormula> parsed = w.parse(text, 6, 4);
+            ASSERT_NE(parsed, nullptr);
+            xlsReader io(&w.book, layout);
+            EXPECT_EQ(io.prepareFormula(parsed.get(), 6, 4, xlsPostfixPtr::kAbsoluteMode, 1 << 5), 0);
+            EXPECT_FALSE(io.hadUnsupportedFeature());
+            std::vector<uint8_t> bytes = io.getPostfix();
+            ASSERT_EQ(io.getTotalSize(), static_cast<int>(bytes.size()));
+            BString back = io.readFormula(bytes.data(), 0, io.getPostfixSize(), io.getTotalSize(), 6, 4, true);
+            EXPECT_EQ(Utf8(back), text);
+            std::unique_ptr<xlsFormula> reparsed = w.parse(Utf8(back), 6, 4);
+            ASSERT_NE(reparsed, nullptr);
+            EXPECT_TRUE(parsed->equals(reparsed.get()));
+            io.prepareFormula(reparsed.get(), 6, 4, xlsPostfixPtr::kAbsoluteMode, 1 << 5);
+            EXPECT_EQ(io.getPostfix(), bytes);
+        }
+    }
+}
+
+// The bytes themselves where the format fixes them. The class bits are the engine's: the
+// top of a cell formula, and what it passes on, is of array class.
+TEST_F(ByteCode, FormulaBytesWritten)
+{
+    struct Case {
+        const char* what;
+        const char* text;
+        int layout;
+        int row, col;
+        std::vector<uint8_t> bytes;
+        bool unsupported = false;
+    } cases[] = {
+        {"B5 at C3", "B5", 2, 2, 2, {0x64, 4, 0, 0x01, 0xC0}},
+        {"B5 at C3, Excel 5", "B5", 1, 2, 2, {0x64, 4, 0xC0, 1}},
+        {"a row past the Excel 97 grid", "A70000", 2, 0, 0, {0x2A, 0x6F, 0x11, 0, 0xC0}, true},
+        {"a row past the Excel 5 grid", "$A$20000", 1, 0, 0, {0x2A, 0x1F, 0x0E, 0}, true},
+        {"always recalculated", "NOW()", 2, 0, 0, {0x19, 0x01, 0, 0, 0x61, 74, 0}},
+        {"IF with its jumps",
+         "IF(A1,1,2)",
+         2,
+         2,
+         2,
+         // IF to the false branch; each goto past the call, less one.
+         {0x64, 0, 0,    0, 0xC0, 0x19, 0x02, 7, 0, 0x1E, 1, 0, 0x19, 0x08,
+          10,   0, 0x1E, 2, 0,    0x19, 0x08, 3, 0, 0x62, 3, 1, 0}},
+        {"the own book's sheet through the table", "Other!A1", 2, 0, 0, {0x7A, 0, 0, 0, 0, 0, 0xC0}},
+        {"the own book's sheet, Excel 5", "$B$1+Other!$A$1", 1, 0, 0, {0x64, 0, 0, 1, 0x7A, 0xFF, 0xFF, 0, 0, 0, 0,   0,
+                                                                       0,    1, 0, 1, 0,    1,    0,    0, 0, 0, 0x03}},
+        {"text in Excel 5 bytes", "\"ab\"", 1, 0, 0, {0x17, 2, 'a', 'b'}},
+        {"text in Excel 97 words", "\"ab\"", 2, 0, 0, {0x17, 2, 1, 'a', 0, 'b', 0}},
+        {"an array behind the tokens", "{1,TRUE}", 2, 0, 0, {0x60, 0, 0, 0,    0,    0, 0, 0, 1, 0, 0, 1, 0, 0, 0,
+                                                             0,    0, 0, 0xF0, 0x3F, 4, 1, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriterBook w;
+        std::unique_ptr<xlsFormula> parsed = w.parse(c.text, c.row, c.col);
+        ASSERT_NE(parsed, nullptr);
+        xlsReader io(&w.book, c.layout);
+        io.prepareFormula(parsed.get(), c.row, c.col, xlsPostfixPtr::kAbsoluteMode, 1 << 5);
+        EXPECT_EQ(io.getPostfix(), c.bytes);
+        EXPECT_EQ(io.hadUnsupportedFeature(), c.unsupported);
+    }
+    // The full grid takes no volatile attribute.
+    WriterBook w;
+    std::unique_ptr<xlsFormula> now = w.parse("NOW()", 0, 0);
+    xlsReader full(&w.book, 3);
+    full.prepareFormula(now.get(), 0, 0, xlsPostfixPtr::kAbsoluteMode, 1 << 5);
+    EXPECT_EQ(full.getPostfix(), (std::vector<uint8_t>{0x61, 74, 0}));
 }
 
 }  // namespace

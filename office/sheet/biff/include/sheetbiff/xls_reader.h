@@ -14,6 +14,9 @@
 #include "ebase/bstring.h"
 
 class xlsBook;
+class xlsFormula;
+class xlsPostfixPtr;
+class xlsToken;
 
 class xlsReader {
 public:
@@ -44,6 +47,16 @@ public:
     int getExternSheetCount() const { return static_cast<int>(m_externSheets.size()); }
     const ExternSheet& getExternSheet(int i) const { return m_externSheets[static_cast<size_t>(i)]; }
 
+    // Writing: the formula into byte code at (row, col) (`options` as the cursor's modes,
+    // xlsPostfixPtr::kAbsoluteMode for cell formulas). 0; 1 when a token is marked for a
+    // version of `versionMask`; 2 when one cannot be written at all, and the bytes are the
+    // #N/A constant. 3-D references of the own book take entries of the external-sheet table.
+    int prepareFormula(const xlsFormula* formula, int row, int col, int options, int versionMask);
+    const std::vector<uint8_t>& getPostfix() const { return m_postfix; }
+    int getPostfixSize() const { return m_postfixSize; }
+    int getTotalSize() const { return static_cast<int>(m_postfix.size()); }
+    bool hadUnsupportedFeature() const { return m_unsupported; }
+
     static BString cellText(int row, int col, bool rowRelative, bool colRelative);
     // A file name in the format's encoded form: 01, then drives, network roots, parent
     // folders and separators as their control characters.
@@ -53,10 +66,18 @@ public:
 private:
     BString sheetPrefix(int xti) const;
     BString sheetName(int index) const;
+    // The table entry of the own book's sheets first to last, made when missing.
+    int externSheetFor(int first, int last);
+    void writeToken(const xlsToken* token, xlsPostfixPtr* out, xlsPostfixPtr* arrays);
+    void writeReference(const xlsToken* token, xlsPostfixPtr* out);
 
     xlsBook* m_book;
     int m_layout;
     std::vector<SupBook> m_supBooks;
     std::vector<ExternSheet> m_externSheets;
     std::vector<BString> m_names;
+    std::vector<uint8_t> m_postfix;
+    int m_postfixSize = 0;
+    int m_mode = 0;
+    bool m_unsupported = false;
 };
