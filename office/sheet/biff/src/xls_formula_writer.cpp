@@ -73,13 +73,24 @@ void PutConstant(const xlsValue& value, xlsPostfixPtr* out)
 int FusedStep(int kind)
 {
     switch (kind) {
-        case 171: case 179: case 167: return 3;
-        case 173: case 181: case 168: return 4;
-        case 172: case 180: case 166: return 5;
-        case 175: case 185: case 165: return 6;
-        case 174: case 182: return 19;
-        case 176: case 183: return -20;
-        case 178: case 184: return -294;
+        case 171:
+        case 179:
+        case 167: return 3;
+        case 173:
+        case 181:
+        case 168: return 4;
+        case 172:
+        case 180:
+        case 166: return 5;
+        case 175:
+        case 185:
+        case 165: return 6;
+        case 174:
+        case 182: return 19;
+        case 176:
+        case 183: return -20;
+        case 178:
+        case 184: return -294;
         default: return 0;
     }
 }
@@ -127,8 +138,8 @@ int xlsReader::externSheetFor(int first, int last)
 
 void xlsReader::writeReference(const xlsToken* token, xlsPostfixPtr* out)
 {
-    bool threeD = dynamic_cast<const xlsTokenRef3d*>(token) != nullptr ||
-                  dynamic_cast<const xlsTokenArea3d*>(token) != nullptr;
+    bool threeD =
+        dynamic_cast<const xlsTokenRef3d*>(token) != nullptr || dynamic_cast<const xlsTokenArea3d*>(token) != nullptr;
     bool area = dynamic_cast<const xlsTokenArea*>(token) != nullptr;
     int errorOffset = -1;
     if (threeD) {
@@ -178,8 +189,8 @@ void xlsReader::writeToken(const xlsToken* token, xlsPostfixPtr* out, xlsPostfix
         if (m_layout == 3) {
             const auto* start = static_cast<const xlsTokenArrayStart*>(token);
             out->putToken(0x01);
-            out->putRef(start->getRow1(), start->getCol1(), start->getRow2(), start->getCol2(), true, true, true,
-                        true, -1, 0x2B);
+            out->putRef(start->getRow1(), start->getCol1(), start->getRow2(), start->getCol2(), true, true, true, true,
+                        -1, 0x2B);
         }
         return;
     }
