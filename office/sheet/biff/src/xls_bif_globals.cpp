@@ -273,8 +273,14 @@ bool xlsBifReader::readGlobalRecord(int* result)
         case kExternSheet:
             if (m_biff8) {
                 readExternSheet();
+            } else {
+                readOldExternSheet();
             }
             return true;
+        case kExternCount:
+        case kExternName:
+        case kXct:
+        case kCrn: return readExternRecord();
         case kName: readName(); return true;
         case kSst:
             if (!m_biff8 || readSST()) {
@@ -494,6 +500,86 @@ void xlsBifReader::readExternSheet()
         int first = readShort();
         int last = readShort();
         m_calcReader.readExternSheet(i, supBook, first, last);
+    }
+}
+
+void xlsBifReader::readOldExternSheet()
+{
+    BString encoded;
+    readChars(readByte(), false, encoded);
+    int kind = encoded.length() > 0 ? encoded.at(0).unicode : 0;
+    BString decoded = DecodeOldPath(encoded);
+    xlsOldExternSheet entry;
+    if (kind == 1) {
+        entry.setWholeName(decoded, kind);
+    } else {
+        entry.m_sheetName = decoded;
+        entry.m_kind = kind;
+    }
+    m_calcReader.readOldExternSheet(entry.m_kind, entry.m_bookName, entry.m_sheetName);
+}
+
+bool xlsBifReader::readExternRecord()
+{
+    switch (m_type) {
+        case kExternCount: m_calcReader.startOldExternSheets(); break;
+        case kExternName: readExternName(); break;
+        case kXct:
+            if (m_biff8) {
+                readXCT();
+            }
+            break;
+        case kCrn:
+            if (m_biff8) {
+                readCacheCell();
+            }
+            break;
+        default: return false;
+    }
+    return true;
+}
+
+void xlsBifReader::readExternName()
+{
+    readWord();  // the options
+    skip(4);
+    int length = readByte();
+    BString name;
+    bool wide = m_biff8 && (readByte() & 1) != 0;
+    readChars(length, wide, name);
+    m_calcReader.readExternName(name);
+}
+
+void xlsBifReader::readXCT()
+{
+    int count = readShort();
+    int sheet = readWord();
+    m_calcReader.readXCT(count, sheet);
+}
+
+void xlsBifReader::readCacheCell()
+{
+    int last = readByte();
+    int first = readByte();
+    int row = readWord();
+    // Each value takes at least nine bytes: no more columns than the record holds.
+    for (int col = first; col <= last && remaining() >= 9; ++col) {
+        xlsReader::CachedValue value;
+        value.row = row;
+        value.col = col;
+        value.type = readByte();
+        switch (value.type) {
+            case 1: value.number = readDouble(); break;
+            case 2: {
+                int length = readWord();
+                bool wide = (readByte() & 1) != 0;
+                readChars(length, wide, value.text);
+                break;
+            }
+            case 4: value.number = readByte(), skip(7); break;
+            default: value.type = 16, value.number = readByte(), skip(7); break;
+        }
+        m_calcReader.readCacheCell(value);
     }
 }
 

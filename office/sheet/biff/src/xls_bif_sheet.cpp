@@ -106,6 +106,13 @@ bool xlsBifReader::readSheetRecord(xlsSheet* sheet)
         case kColInfo: readColInfo(sheet); break;
         case kStandardWidth: sheet->setDefaultColWidth(convertColWidth(readWord())); break;
         case kMergedCells: readMergedCells(sheet); break;
+        case kExternSheet:
+            if (!m_biff8) {
+                readOldExternSheet();
+            }
+            break;
+        case kExternCount:
+        case kExternName: readExternRecord(); break;
         case kHLink:
             if (m_biff8) {
                 readHyperLink(sheet);

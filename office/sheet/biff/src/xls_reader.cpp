@@ -141,6 +141,71 @@ void xlsReader::readSupBook(bool own, bool addIn, const BString& path, const std
     m_supBooks.push_back({own, addIn, path, sheets});
 }
 
+void xlsReader::readExternName(const BString& name)
+{
+    if (m_layout == 1) {
+        if (!m_oldExternSheets.empty()) {
+            m_oldExternSheets.back().names.push_back(name);
+        }
+    } else if (!m_supBooks.empty()) {
+        m_supBooks.back().names.push_back(name);
+    }
+}
+
+void xlsReader::readOldExternSheet(int kind, const BString& book, const BString& sheet)
+{
+    m_oldExternSheets.push_back({kind, book, sheet, {}});
+}
+
+BString xlsReader::oldSheetPrefix(int first, int last) const
+{
+    int count = static_cast<int>(m_oldExternSheets.size());
+    if (first < 1 || first > count) {
+        return BString();
+    }
+    const OldExternSheet& from = m_oldExternSheets[static_cast<size_t>(first - 1)];
+    const OldExternSheet* to = last >= 1 && last <= count && last != first ? &m_oldExternSheets[last - 1] : nullptr;
+    BString span;
+    if (from.kind == 1 && from.sheet.length() > 0) {
+        span = BString("[");
+        span += from.book;
+        span += BChar(']');
+    } else if (from.kind != 3 || m_book == nullptr || m_book->findSheet(from.sheet) == nullptr) {
+        return BString();  // the sheet itself, the whole book, the add-ins: no sheet to name
+    }
+    span += from.sheet;
+    if (to != nullptr && to->kind == from.kind && to->sheet.length() > 0) {
+        span += BChar(':');
+        span += to->sheet;
+    }
+    BString out = quotedSheet(span);
+    out += BChar('!');
+    return out;
+}
+
+void xlsReader::readXCT(int count, int sheet)
+{
+    if (m_supBooks.empty()) {
+        return;
+    }
+    std::vector<ExternCache>& caches = m_supBooks.back().caches;
+    // A second cache of the same sheet takes the place of the first.
+    for (size_t i = 0; i < caches.size(); ++i) {
+        if (caches[i].sheet == sheet) {
+            caches.erase(caches.begin() + static_cast<long>(i));
+            break;
+        }
+    }
+    caches.push_back({sheet, count, {}});
+}
+
+void xlsReader::readCacheCell(const CachedValue& value)
+{
+    if (!m_supBooks.empty() && !m_supBooks.back().caches.empty()) {
+        m_supBooks.back().caches.back().values.push_back(value);
+    }
+}
+
 void xlsReader::readExternSheet(int index, int supBook, int first, int last)
 {
     if (index < 0) {
@@ -167,7 +232,23 @@ BString xlsReader::sheetPrefix(int xti) const
                               ? &m_supBooks[entry.supBook]
                               : nullptr;
     if (book != nullptr && !book->own) {
-        return BString();  // other books read as "#REF!": the engine keeps no supporting books
+        // Another book: its file name in brackets and its sheets. The engine cannot hold
+        // such a formula, so the cell keeps the value the file saved.
+        int count = static_cast<int>(book->sheets.size());
+        if (book->addIn || entry.first < 0 || entry.first >= count) {
+            return BString();
+        }
+        BString span("[");
+        span += book->path;
+        span += BChar(']');
+        span += book->sheets[static_cast<size_t>(entry.first)];
+        if (entry.last > entry.first && entry.last < count) {
+            span += BChar(':');
+            span += book->sheets[static_cast<size_t>(entry.last)];
+        }
+        BString out = quotedSheet(span);
+        out += BChar('!');
+        return out;
     }
     if (entry.first < 0 || entry.first >= (m_book != nullptr ? m_book->getSheetCount() : 0)) {
         return BString();
@@ -179,6 +260,70 @@ BString xlsReader::sheetPrefix(int xti) const
     }
     BString out = quotedSheet(span);
     out += BChar('!');
+    return out;
+}
+
+namespace {
+constexpr int kUserFunction = 255;
+}
+
+BString xlsReader::externName(xlsPostfixPtr* p) const
+{
+    int xti = p->getWord();
+    int index = p->getWord();
+    p->skip(2);
+    const ExternSheet* entry =
+        xti >= 0 && static_cast<size_t>(xti) < m_externSheets.size() ? &m_externSheets[xti] : nullptr;
+    const SupBook* book =
+        entry != nullptr && entry->supBook >= 0 && static_cast<size_t>(entry->supBook) < m_supBooks.size()
+            ? &m_supBooks[entry->supBook]
+            : nullptr;
+    if (book == nullptr || index < 1) {
+        return BString("#NAME?");
+    }
+    if (book->own) {
+        return static_cast<size_t>(index) <= m_names.size() ? m_names[index - 1] : BString("#NAME?");
+    }
+    if (static_cast<size_t>(index) > book->names.size()) {
+        return BString("#NAME?");
+    }
+    if (book->addIn) {
+        return book->names[index - 1];  // an add-in function, called by the name
+    }
+    BString bracketed("[");
+    bracketed += book->path;
+    bracketed += BChar(']');
+    BString out = quotedSheet(bracketed);
+    out += BChar('!');
+    out += book->names[index - 1];
+    return out;
+}
+
+BString xlsReader::oldExternName(xlsPostfixPtr* p) const
+{
+    int ixals = p->getShort();
+    p->skip(8);
+    int index = p->getWord();
+    p->skip(12);
+    if (ixals < 1) {
+        return index >= 1 && static_cast<size_t>(index) <= m_names.size() ? m_names[index - 1] : BString("#NAME?");
+    }
+    if (static_cast<size_t>(ixals) > m_oldExternSheets.size()) {
+        return BString("#NAME?");
+    }
+    const OldExternSheet& entry = m_oldExternSheets[static_cast<size_t>(ixals - 1)];
+    if (index < 1 || static_cast<size_t>(index) > entry.names.size()) {
+        return BString("#NAME?");
+    }
+    if (entry.kind != 1) {
+        return entry.names[index - 1];  // the add-ins' function, or a name of the own book
+    }
+    BString bracketed("[");
+    bracketed += entry.book.length() > 0 ? entry.book : entry.sheet;
+    bracketed += BChar(']');
+    BString out = quotedSheet(bracketed);
+    out += BChar('!');
+    out += entry.names[index - 1];
     return out;
 }
 
@@ -324,6 +469,20 @@ BString xlsReader::readFormula(const uint8_t* bytes, int offset, int length, int
             case 0x22: {
                 int count = base == 0x22 ? p.getByte() & 0x7F : -1;
                 int number = p.getWord();
+                if (number == kUserFunction && count >= 1 && static_cast<int>(stack.size()) >= count) {
+                    // A call by name: its first operand (an add-in or a name) is the function.
+                    size_t at = stack.size() - static_cast<size_t>(count);
+                    BString text = stack[at];
+                    text += BChar('(');
+                    for (size_t i = at + 1; i < stack.size(); ++i) {
+                        text += stack[i];
+                        text += BChar(i + 1 < stack.size() ? ',' : ')');
+                    }
+                    text += count == 1 ? BString(")") : BString();
+                    stack.resize(at);
+                    stack.push_back(text);
+                    break;
+                }
                 const xlsFunc* func = (number & 0x8000) == 0 ? xlsFunc::getFunc(number) : nullptr;
                 if (func == nullptr) {
                     stopped = true;
@@ -362,7 +521,9 @@ BString xlsReader::readFormula(const uint8_t* bytes, int offset, int length, int
                     p.skip(8);
                     int first = p.getShort();
                     int last = p.getShort();
-                    if (ixals < 0 && first >= 0) {
+                    if (ixals > 0) {
+                        prefix = oldSheetPrefix(ixals, last);
+                    } else if (ixals < 0 && first >= 0) {
                         prefix = sheetName(first);
                         if (last != first && last >= 0) {
                             prefix += BChar(':');
@@ -384,7 +545,7 @@ BString xlsReader::readFormula(const uint8_t* bytes, int offset, int length, int
             }
             case 0x3C: p.skip(m_layout == 1 ? 17 : 6), stack.push_back(Text("#REF!")); break;
             case 0x3D: p.skip(m_layout == 1 ? 20 : 10), stack.push_back(Text("#REF!")); break;
-            case 0x39: p.skip(m_layout == 1 ? 24 : 6), stack.push_back(Text("#NAME?")); break;
+            case 0x39: stack.push_back(m_layout == 1 ? oldExternName(&p) : externName(&p)); break;
             default: return notAvailable;  // no operator has this code
         }
     }

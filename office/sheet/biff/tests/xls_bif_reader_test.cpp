@@ -906,3 +906,105 @@ TEST_F(Reader, MutatedFilesOpenAndLoadWithoutHarm)
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<uint8_t> FormulaCell(int row, int col, double cached, const std::vector<uint8_t>& code)
+{
+    std::vector<uint8_t> data = Number(row, col, cached);
+    std::vector<uint8_t> tail = Words({0, 0, 0, static_cast<int>(code.size())});
+    data.insert(data.end(), tail.begin(), tail.end());
+    data.insert(data.end(), code.begin(), code.end());
+    return data;
+}
+
+std::vector<uint8_t> Text8(const std::string& text, bool withLength16)
+{
+    std::vector<uint8_t> bytes;
+    if (withLength16) {
+        bytes = Words({static_cast<int>(text.size())});
+    } else {
+        bytes.push_back(static_cast<uint8_t>(text.size()));
+    }
+    bytes.push_back(0);
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    return bytes;
+}
+
+}  // namespace
+
+// Another book's supporting records: its names and cached cells kept, a formula into it left
+// as the value the file saved (the engine holds no other books), one into the own book made.
+TEST_F(Reader, ExternalReferenceRecords)
+{
+    std::vector<uint8_t> bytes = Workbook(
+        [](std::vector<uint8_t>& s) {
+            std::vector<uint8_t> other = Words({2});
+            for (const std::string& part : {std::string("\x01\x01"
+                                                        "Cdata\x03"
+                                                        "b.xls"),
+                                            std::string("S1"), std::string("S2")}) {
+                std::vector<uint8_t> text = Text8(part, true);
+                other.insert(other.end(), text.begin(), text.end());
+            }
+            Record(s, 0x01AE, other);
+            std::vector<uint8_t> name = {0, 0, 0, 0, 0, 0};
+            std::vector<uint8_t> rate = Text8("Rate", false);
+            name.insert(name.end(), rate.begin(), rate.end());
+            name.insert(name.end(), {2, 0, 0x1C, 0x17});
+            Record(s, 0x0023, name);
+            Record(s, 0x0059, Words({3, 1}));
+            std::vector<uint8_t> crn = {2, 0, 4, 0, 1};
+            double seven = 7;
+            uint8_t number[8];
+            std::memcpy(number, &seven, 8);
+            crn.insert(crn.end(), number, number + 8);
+            std::vector<uint8_t> hi = Text8("hi", true);
+            crn.push_back(2);
+            crn.insert(crn.end(), hi.begin(), hi.end());
+            crn.insert(crn.end(), {4, 1, 0, 0, 0, 0, 0, 0, 0});
+            Record(s, 0x005A, crn);
+            // A CRN whose columns ask for more values than it holds.
+            Record(s, 0x005A, {200, 0, 5, 0, 16, 0x2A, 0, 0, 0, 0, 0, 0, 0});
+            Record(s, 0x01AE, Words({1, 0x0401}));
+            Record(s, 0x0017, Words({2, 0, 1, 1, 1, 0, 0}));
+        },
+        [](std::vector<uint8_t>& s) {
+            Record(s, 0x0203, Number(0, 1, 5));
+            Record(s, 0x0006, FormulaCell(0, 0, 42, {0x5A, 0, 0, 0, 0, 0, 0}));
+            Record(s, 0x0006, FormulaCell(1, 0, 0, {0x5A, 1, 0, 0, 0, 1, 0}));
+        });
+    xlsBook book;
+    xlsBookFile file(&book);
+    int error = 1;
+    ASSERT_GT(file.read(bytes, &error), 0);
+    const xlsReader* refs = file.getReader()->getCalcReader();
+    ASSERT_EQ(refs->getSupBookCount(), 2);
+    const xlsReader::SupBook& other = refs->getSupBook(0);
+    EXPECT_EQ(Utf8(other.path), "C:\\data/b.xls");
+    ASSERT_EQ(other.names.size(), 1u);
+    EXPECT_EQ(Utf8(other.names[0]), "Rate");
+    ASSERT_EQ(other.caches.size(), 1u);
+    EXPECT_EQ(other.caches[0].sheet, 1);
+    EXPECT_EQ(other.caches[0].count, 3);
+    const std::vector<xlsReader::CachedValue>& values = other.caches[0].values;
+    ASSERT_EQ(values.size(), 4u);
+    EXPECT_EQ(values[0].type, 1);
+    EXPECT_EQ(values[0].number, 7);
+    EXPECT_EQ(values[0].row, 4);
+    EXPECT_EQ(values[0].col, 0);
+    EXPECT_EQ(values[1].type, 2);
+    EXPECT_EQ(Utf8(values[1].text), "hi");
+    EXPECT_EQ(values[2].type, 4);
+    EXPECT_EQ(values[2].number, 1);
+    EXPECT_EQ(values[3].type, 16);
+    EXPECT_EQ(values[3].number, 0x2A);
+    int result = 1;
+    ASSERT_GT(file.readPage(0, &result), 0);
+    xlsSheet* sheet = book.getSheet(0);
+    ASSERT_NE(sheet->getCell(0, 0), nullptr);
+    EXPECT_FALSE(sheet->getCell(0, 0)->isFormula());
+    EXPECT_EQ(sheet->getCell(0, 0)->getNumber(), 42);
+    ASSERT_NE(sheet->getCell(1, 0), nullptr);
+    EXPECT_TRUE(sheet->getCell(1, 0)->isFormula());
+}

@@ -287,6 +287,77 @@ TEST_F(ByteCode, FileNamesEncodedAndDecoded)
     }
 }
 
+// References into other books, their names and the add-in functions, through the supporting
+// books and external sheets of both versions.
+TEST_F(ByteCode, ExternalReferencesIntoText)
+{
+    xlsBook book;
+    book.init(true);
+    book.setNumSheets(2);
+    book.getSheet(1)->setName(BString("My Sheet"));
+    xlsCalCalcEngine::startFor(&book);
+    xlsReader excel97(&book, 2);
+    excel97.readSupBook(false, false, BString("C:\\data\\book.xls"), {BString("S 1"), BString("Two")});
+    excel97.readExternName(BString("Rate"));
+    excel97.readSupBook(false, true, BString(), {});
+    excel97.readExternName(BString("MYFUNC"));
+    excel97.readSupBook(true, false, BString(), {});
+    excel97.readExternSheet(0, 2, 1, 1);
+    excel97.readExternSheet(1, 0, 0, 1);
+    excel97.readExternSheet(2, 0, 1, 1);
+    excel97.readExternSheet(3, 1, -2, -2);
+    excel97.readExternSheet(4, 0, 5, 5);
+    TextCase cases97[] = {
+        {"the own book", {0x3A, 0, 0, 0, 0, 0, 0}, "'My Sheet'!$A$1"},
+        {"a cell of another book", {0x3A, 2, 0, 0, 0, 0, 0}, "'[C:\\data\\book.xls]Two'!$A$1"},
+        {"an area through its sheets", {0x3B, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0}, "'[C:\\data\\book.xls]S 1:Two'!$A$1:$B$2"},
+        {"a sheet past its book's", {0x3A, 4, 0, 0, 0, 0, 0}, "#REF!"},
+        {"another book's name", {0x39, 1, 0, 1, 0, 0, 0}, "'[C:\\data\\book.xls]'!Rate"},
+        {"an add-in called", {0x39, 3, 0, 1, 0, 0, 0, 0x1E, 5, 0, 0x42, 2, 0xFF, 0}, "MYFUNC(5)"},
+        {"an add-in without arguments", {0x39, 3, 0, 1, 0, 0, 0, 0x42, 1, 0xFF, 0}, "MYFUNC()"},
+        {"a name past the book's names", {0x39, 1, 0, 2, 0, 0, 0}, "#NAME?"},
+        {"an entry the table lacks", {0x39, 9, 0, 1, 0, 0, 0}, "#NAME?"},
+    };
+    for (const TextCase& c : cases97) {
+        SCOPED_TRACE(c.what);
+        int length = static_cast<int>(c.bytes.size());
+        EXPECT_EQ(Utf8(excel97.readFormula(c.bytes.data(), 0, length, length, 0, 0, true)), c.text);
+    }
+    xlsReader excel5(&book, 1);
+    excel5.readOldExternSheet(1, BString("book.xls"), BString("S 1"));
+    excel5.readOldExternSheet(3, BString(), BString("My Sheet"));
+    excel5.readOldExternSheet(':', BString(), BString());
+    excel5.readExternName(BString("ADDF"));
+    excel5.readOldExternSheet(3, BString(), BString("Gone"));
+    auto ref3d = [](int ixals, int last) {
+        std::vector<uint8_t> bytes = {0x3A, static_cast<uint8_t>(ixals), static_cast<uint8_t>(ixals >> 8)};
+        bytes.insert(bytes.end(), 8, 0);
+        bytes.insert(bytes.end(), {0, 0, static_cast<uint8_t>(last), 0, 0, 0, 0});
+        return bytes;
+    };
+    std::vector<uint8_t> addIn = {0x39, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0};
+    addIn.insert(addIn.end(), 12, 0);
+    addIn.insert(addIn.end(), {0x42, 1, 0xFF, 0});
+    TextCase cases5[] = {
+        {"another book's sheet", ref3d(1, 1), "'[book.xls]S 1'!$A$1"},
+        {"the own book's sheet by name", ref3d(2, 2), "'My Sheet'!$A$1"},
+        {"a sheet the book lacks", ref3d(4, 4), "#REF!"},
+        {"an entry past the list", ref3d(9, 9), "#REF!"},
+        {"an add-in called", addIn, "ADDF()"},
+    };
+    for (const TextCase& c : cases5) {
+        SCOPED_TRACE(c.what);
+        int length = static_cast<int>(c.bytes.size());
+        EXPECT_EQ(Utf8(excel5.readFormula(c.bytes.data(), 0, length, length, 0, 0, true)), c.text);
+    }
+    // A new EXTERNCOUNT starts the list of the next sheet.
+    excel5.startOldExternSheets();
+    std::vector<uint8_t> first = ref3d(1, 1);
+    EXPECT_EQ(Utf8(excel5.readFormula(first.data(), 0, static_cast<int>(first.size()), static_cast<int>(first.size()),
+                                      0, 0, true)),
+              "#REF!");
+}
+
 // A three-sheet book with a defined name, its engine and a reader of the given layout.
 struct WriterBook {
     xlsBook book;

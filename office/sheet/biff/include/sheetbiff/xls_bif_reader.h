@@ -86,6 +86,13 @@ private:
     void readCalcSettings();
     void readSupBook();
     void readExternSheet();
+    // Excel 5: one EXTERNSHEET, "[book]sheet" behind its kind, in the globals or a sheet.
+    void readOldExternSheet();
+    // The external-reference records either version shares.
+    bool readExternRecord();
+    void readExternName();
+    void readXCT();
+    void readCacheCell();
     void readName();
     bool endOfGlobals();
     int checkBof(int* substream);

@@ -20,11 +20,27 @@ class xlsToken;
 
 class xlsReader {
 public:
+    // A value another book held when the file was saved (CRN).
+    struct CachedValue {
+        int row = 0;
+        int col = 0;
+        int type = 0;  // 1 number, 2 text, 4 logical, 16 error (the file's code in `number`)
+        double number = 0;
+        BString text;
+    };
+    // The cells of one sheet of another book that the file carries (XCT).
+    struct ExternCache {
+        int sheet = 0;
+        int count = 0;
+        std::vector<CachedValue> values;
+    };
     struct SupBook {
         bool own = false;
         bool addIn = false;
         BString path;
         std::vector<BString> sheets;
+        std::vector<BString> names;  // EXTERNNAME, in file order
+        std::vector<ExternCache> caches;
     };
     struct ExternSheet {
         int supBook = -1;
@@ -42,6 +58,16 @@ public:
     void readSupBook(bool own, bool addIn, const BString& path, const std::vector<BString>& sheets);
     void readExternSheet(int index, int supBook, int first, int last);
     void readName(const BString& name) { m_names.push_back(name); }
+    // The records that follow a SUPBOOK: its names, and the cached cells of its sheets;
+    // nothing before the first SUPBOOK.
+    void readExternName(const BString& name);
+    void readXCT(int count, int sheet);
+    void readCacheCell(const CachedValue& value);
+    // Excel 5's external sheets, numbered from 1 in formulas: the list of the globals or of
+    // the sheet being read (EXTERNCOUNT starts it anew). Kinds: 1 another book, 2 the sheet
+    // itself, 3 a sheet of the own book by name, 4 the own book, ':' the add-in functions.
+    void startOldExternSheets() { m_oldExternSheets.clear(); }
+    void readOldExternSheet(int kind, const BString& book, const BString& sheet);
     int getSupBookCount() const { return static_cast<int>(m_supBooks.size()); }
     const SupBook& getSupBook(int i) const { return m_supBooks[static_cast<size_t>(i)]; }
     int getExternSheetCount() const { return static_cast<int>(m_externSheets.size()); }
@@ -65,6 +91,12 @@ public:
 
 private:
     BString sheetPrefix(int xti) const;
+    // Excel 5: the sheets of the 1-based entries first and last, "" where none is known.
+    BString oldSheetPrefix(int first, int last) const;
+    // An external name (ptgNameX) at the cursor: a defined name of the own book, an add-in
+    // function, or another book's name after its bracketed file name.
+    BString externName(xlsPostfixPtr* p) const;
+    BString oldExternName(xlsPostfixPtr* p) const;
     BString sheetName(int index) const;
     // The table entry of the own book's sheets first to last, made when missing.
     int externSheetFor(int first, int last);
@@ -75,6 +107,13 @@ private:
     int m_layout;
     std::vector<SupBook> m_supBooks;
     std::vector<ExternSheet> m_externSheets;
+    struct OldExternSheet {
+        int kind = 0;
+        BString book;
+        BString sheet;
+        std::vector<BString> names;
+    };
+    std::vector<OldExternSheet> m_oldExternSheets;
     std::vector<BString> m_names;
     std::vector<uint8_t> m_postfix;
     int m_postfixSize = 0;
