@@ -489,4 +489,31 @@ TEST_F(ByteCode, FormulaBytesWritten)
     EXPECT_EQ(full.getPostfix(), (std::vector<uint8_t>{0x61, 74, 0}));
 }
 
+// A function a file type lacks: marked (1) where the type has a write flag for it, the whole
+// formula the #N/A constant (2) where it has a delete flag, untouched (0) elsewhere.
+TEST_F(ByteCode, FunctionsTheFileTypeLacks)
+{
+    struct Case {
+        const char* text;
+        int fileType;
+        int result;
+        std::vector<uint8_t> bytes;  // empty: as in a type without flags
+    } cases[] = {
+        {"1+MAXA(1,2)", 4, 2, {0x1C, 0x2A}},  {"1+MAXA(1,2)", 5, 1, {}},           {"1+MAXA(1,2)", 11, 0, {}},
+        {"DCOUNT(A1:B3,1,A1:A2)", 12, 1, {}}, {"DCOUNT(A1:B3,1,A1:A2)", 4, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " for file type " + std::to_string(c.fileType));
+        WriterBook w;
+        std::unique_ptr<xlsFormula> parsed = w.parse(c.text, 0, 0);
+        ASSERT_NE(parsed, nullptr);
+        xlsReader plain(&w.book, 2);
+        plain.prepareFormula(parsed.get(), 0, 0, xlsPostfixPtr::kAbsoluteMode, 0);
+        xlsReader io(&w.book, 2);
+        EXPECT_EQ(io.prepareFormula(parsed.get(), 0, 0, xlsPostfixPtr::kAbsoluteMode, 1 << c.fileType), c.result);
+        EXPECT_EQ(io.getPostfix(), c.bytes.empty() ? plain.getPostfix() : c.bytes);
+        EXPECT_EQ(io.getPostfixSize(), io.getTotalSize());
+    }
+}
+
 }  // namespace
