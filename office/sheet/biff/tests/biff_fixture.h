@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -104,6 +105,35 @@ inline std::string Hex(const std::string& text)
         hex += kDigits[c & 15];
     }
     return hex;
+}
+
+// A record: type, length, data.
+inline void Record(std::vector<uint8_t>& out, int type, const std::vector<uint8_t>& data)
+{
+    out.push_back(static_cast<uint8_t>(type));
+    out.push_back(static_cast<uint8_t>(type >> 8));
+    out.push_back(static_cast<uint8_t>(data.size()));
+    out.push_back(static_cast<uint8_t>(data.size() >> 8));
+    out.insert(out.end(), data.begin(), data.end());
+}
+
+inline std::vector<uint8_t> Words(std::initializer_list<int> words)
+{
+    std::vector<uint8_t> bytes;
+    for (int w : words) {
+        bytes.push_back(static_cast<uint8_t>(w));
+        bytes.push_back(static_cast<uint8_t>(w >> 8));
+    }
+    return bytes;
+}
+
+inline std::vector<uint8_t> Bof(int version, int substream)
+{
+    std::vector<uint8_t> data = Words({version, substream, 0, 0});
+    if (version == 0x0600) {
+        data.resize(16, 0);
+    }
+    return data;
 }
 
 }  // namespace biff_testing

@@ -12,8 +12,16 @@ from openpyxl.formula.tokenizer import Tokenizer
 
 
 def tokens(formula):
-    return [(t.value.upper() if t.type in ("FUNC", "OPERAND") and t.subtype != "TEXT" else t.value, t.type, t.subtype)
-            for t in Tokenizer(formula).items if t.type != "WHITE-SPACE"]
+    items = [(t.value.upper() if t.type in ("FUNC", "OPERAND") and t.subtype != "TEXT" else t.value, t.type, t.subtype)
+             for t in Tokenizer(formula).items if t.type != "WHITE-SPACE"]
+    # LibreOffice writes the logical constants as the calls TRUE() and FALSE().
+    out = []
+    for item in items:
+        if item == (")", "FUNC", "CLOSE") and out and out[-1][0] in ("TRUE(", "FALSE(") and out[-1][1] == "FUNC":
+            out[-1] = (out[-1][0][:-1], "OPERAND", "LOGICAL")
+        else:
+            out.append(item)
+    return out
 
 
 def main():

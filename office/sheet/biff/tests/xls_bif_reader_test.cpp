@@ -283,34 +283,9 @@ TEST_F(Reader, SharedStringsInMemoryAndOnDemand)
     EXPECT_EQ(Utf8(reader->getSSTString(-1, nullptr)), "");
 }
 
-// A record: type, length, data.
-void Record(std::vector<uint8_t>& out, int type, const std::vector<uint8_t>& data)
-{
-    out.push_back(static_cast<uint8_t>(type));
-    out.push_back(static_cast<uint8_t>(type >> 8));
-    out.push_back(static_cast<uint8_t>(data.size()));
-    out.push_back(static_cast<uint8_t>(data.size() >> 8));
-    out.insert(out.end(), data.begin(), data.end());
-}
-
-std::vector<uint8_t> Words(std::initializer_list<int> words)
-{
-    std::vector<uint8_t> bytes;
-    for (int w : words) {
-        bytes.push_back(static_cast<uint8_t>(w));
-        bytes.push_back(static_cast<uint8_t>(w >> 8));
-    }
-    return bytes;
-}
-
-std::vector<uint8_t> Bof(int version, int substream)
-{
-    std::vector<uint8_t> data = Words({version, substream, 0, 0});
-    if (version == 0x0600) {
-        data.resize(16, 0);
-    }
-    return data;
-}
+using biff_testing::Bof;
+using biff_testing::Record;
+using biff_testing::Words;
 
 // A BIFF8 workbook of one sheet with the given globals and sheet records, in a storage.
 std::vector<uint8_t> Workbook(const std::function<void(std::vector<uint8_t>&)>& globals,

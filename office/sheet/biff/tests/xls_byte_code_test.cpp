@@ -3,12 +3,15 @@
 // they hold.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "base_fixture.h"
+#include "biff_fixture.h"
 #include "sheetbiff/xls_bif_reader.h"
+#include "sheetbiff/xls_ole_stg.h"
 #include "sheetbiff/xls_postfix_ptr.h"
 #include "sheetbiff/xls_reader.h"
 #include "sheetformula/xls_cal_calc_engine.h"
@@ -514,6 +517,111 @@ TEST_F(ByteCode, FunctionsTheFileTypeLacks)
         EXPECT_EQ(io.getPostfix(), c.bytes.empty() ? plain.getPostfix() : c.bytes);
         EXPECT_EQ(io.getPostfixSize(), io.getTotalSize());
     }
+}
+
+// Our bytes judged by LibreOffice: a workbook of the formulas we write, converted to XLSX,
+// must hold formulas that split into the same tokens as our text (openpyxl's Tokenizer).
+TEST_F(ByteCode, WrittenFormulasReadByLibreOffice)
+{
+    using biff_testing::Record;
+    using biff_testing::Words;
+    const char* formulas[] = {
+        "B2*C2",
+        "SUM(B2:B4)",
+        "AVERAGE(C2:C4)",
+        "1/0",
+        "IF(B2>1,\"big\",\"small\")",
+        "Data!B2+1",
+        // No error constants: LibreOffice reads them but leaves them out of the XLSX it writes.
+        "-A1%+$B$2^2",
+        "A1&\"x\"=\"\"",
+        "(1+2)*3",
+        "0.25-1234567.5",
+        "70000",
+        "TRUE<>FALSE",
+        "ISERROR(A1)",
+        "Other!A1:C3",
+        "'My Sheet'!$A$1",
+        "IF(A1,1)",
+        "IF(A1,IF(B1,1,2),CHOOSE(C1,3,4,5))",
+        "ROUND(A1,)",
+        "{1,2;3,4}",
+        "SUM({1,\"t\";TRUE,#N/A})",
+        "NOW()",
+        "INDEX(A1:C3,2,2)",
+        "CONCATENATE(\"a\",\"b\",\"c\")",
+    };
+    WriterBook w;
+    xlsReader io(&w.book, 2);
+    std::vector<uint8_t> cells;
+    std::string ours;
+    int row = 0;
+    for (const char* text : formulas) {
+        std::unique_ptr<xlsFormula> parsed = w.parse(text, row, 3);
+        ASSERT_NE(parsed, nullptr) << text;
+        io.prepareFormula(parsed.get(), row, 3, xlsPostfixPtr::kAbsoluteMode, 1 << 11);
+        std::vector<uint8_t> data = Words({row, 3, 15, 0, 0, 0, 0, 0, 0, 0, io.getPostfixSize()});
+        data.insert(data.end(), io.getPostfix().begin(), io.getPostfix().end());
+        Record(cells, 0x0006, data);
+        ours += "0\t" + std::to_string(row) + "\t3\t" + text + "\n";
+        ++row;
+    }
+    // The globals: three sheets, the own book's SUPBOOK and the external sheets we made.
+    std::vector<uint8_t> stream;
+    Record(stream, 0x0809, biff_testing::Bof(0x0600, 5));
+    // A font and the sixteen XFs every reader expects: fifteen styles, then the cells'.
+    Record(stream, 0x0031, {200, 0, 0, 0, 0xFF, 0x7F, 0x90, 1, 0, 0, 0, 0, 0, 0, 5, 0, 'A', 'r', 'i', 'a', 'l'});
+    for (int xf = 0; xf < 16; ++xf) {
+        std::vector<uint8_t> data(20, 0);
+        data[4] = xf < 15 ? 0xF5 : 0x01;
+        data[5] = xf < 15 ? 0xFF : 0x00;
+        data[6] = 0x20;
+        data[18] = 0xC0;
+        data[19] = 0x20;
+        Record(stream, 0x00E0, data);
+    }
+    std::vector<size_t> bound;
+    for (const char* name : {"Data", "Other", "My Sheet"}) {
+        bound.push_back(stream.size());
+        std::vector<uint8_t> data = {0, 0, 0, 0, 0, 0, static_cast<uint8_t>(std::strlen(name)), 0};
+        data.insert(data.end(), name, name + std::strlen(name));
+        Record(stream, 0x0085, data);
+    }
+    Record(stream, 0x01AE, Words({3, 0x0401}));
+    std::vector<int> table = {io.getExternSheetCount()};
+    for (int i = 0; i < io.getExternSheetCount(); ++i) {
+        table.insert(table.end(),
+                     {io.getExternSheet(i).supBook, io.getExternSheet(i).first, io.getExternSheet(i).last});
+    }
+    std::vector<uint8_t> externSheet;
+    for (int v : table) {
+        externSheet.push_back(static_cast<uint8_t>(v));
+        externSheet.push_back(static_cast<uint8_t>(v >> 8));
+    }
+    Record(stream, 0x0017, externSheet);
+    Record(stream, 0x000A, {});
+    for (int sheet = 0; sheet < 3; ++sheet) {
+        xlsOLEStg::putInt(stream.data() + bound[static_cast<size_t>(sheet)] + 4, static_cast<uint32_t>(stream.size()));
+        Record(stream, 0x0809, biff_testing::Bof(0x0600, 0x10));
+        if (sheet == 0) {
+            Record(stream, 0x0200, Words({0, 0, row, 0, 3, 4, 0}));
+            stream.insert(stream.end(), cells.begin(), cells.end());
+        }
+        Record(stream, 0x000A, {});
+    }
+    xlsOLEStg stg(nullptr, 0);
+    xlsOLEStream* out = stg.createStream(BString("Workbook"));
+    out->write(reinterpret_cast<const char*>(stream.data()), static_cast<int>(stream.size()));
+    stg.close();
+    const std::string folder = biff_testing::ScratchFolder() + "/written";
+    vorn::tools::run_command("mkdir -p " + folder);
+    biff_testing::WriteFile(folder + "/written.xls", stg.image());
+    biff_testing::WriteFile(folder + "/ours.txt", std::vector<uint8_t>(ours.begin(), ours.end()));
+    auto converted = vorn::tools::run_command("soffice -env:UserInstallation=file://" + folder +
+                                              "/profile --headless --convert-to xlsx --outdir " + folder + " " +
+                                              folder + "/written.xls");
+    ASSERT_EQ(converted.exit_code, 0) << converted.out;
+    EXPECT_EQ(biff_testing::RunJudge("formula_tokens.py " + folder + "/written.xlsx " + folder + "/ours.txt"), "");
 }
 
 }  // namespace
