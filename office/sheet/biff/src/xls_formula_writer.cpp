@@ -261,7 +261,11 @@ int xlsReader::prepareFormula(const xlsFormula* formula, int row, int col, int o
         if (func != nullptr && (func->getWriteFlags() & versionMask) != 0) {
             result = 1;
         }
-        if (func != nullptr && (func->getWriteDeleteFlags() & versionMask) != 0) {
+        // An add-in call needs its name as an external name ahead of its arguments, which
+        // this writer does not make yet: rather than bytes no reader could call, #N/A.
+        bool addIn = func != nullptr && func->getFuncNum() == xlsFunc::kUserDefined;
+        if (func != nullptr && (addIn || (func->getWriteDeleteFlags() & versionMask) != 0)) {
+            m_unsupported = addIn;
             xlsPostfixPtr na(m_layout);
             na.putToken(0x1C), na.putByte(xlsValue::cvtToExcelError(xlsValue::kNA));
             m_postfix = na.output();

@@ -502,8 +502,13 @@ TEST_F(ByteCode, FunctionsTheFileTypeLacks)
         int result;
         std::vector<uint8_t> bytes;  // empty: as in a type without flags
     } cases[] = {
-        {"1+MAXA(1,2)", 4, 2, {0x1C, 0x2A}},  {"1+MAXA(1,2)", 5, 1, {}},           {"1+MAXA(1,2)", 11, 0, {}},
-        {"DCOUNT(A1:B3,1,A1:A2)", 12, 1, {}}, {"DCOUNT(A1:B3,1,A1:A2)", 4, 0, {}},
+        {"1+MAXA(1,2)", 4, 2, {0x1C, 0x2A}},
+        {"1+MAXA(1,2)", 5, 1, {}},
+        {"1+MAXA(1,2)", 11, 0, {}},
+        {"DCOUNT(A1:B3,1,A1:A2)", 12, 1, {}},
+        {"DCOUNT(A1:B3,1,A1:A2)", 4, 0, {}},
+        // An add-in function has no number in the file's table.
+        {"1+EDATE(A1,1)", 11, 2, {0x1C, 0x2A}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " for file type " + std::to_string(c.fileType));
@@ -516,6 +521,7 @@ TEST_F(ByteCode, FunctionsTheFileTypeLacks)
         EXPECT_EQ(io.prepareFormula(parsed.get(), 0, 0, xlsPostfixPtr::kAbsoluteMode, 1 << c.fileType), c.result);
         EXPECT_EQ(io.getPostfix(), c.bytes.empty() ? plain.getPostfix() : c.bytes);
         EXPECT_EQ(io.getPostfixSize(), io.getTotalSize());
+        EXPECT_EQ(io.hadUnsupportedFeature(), std::string(c.text).find("EDATE") != std::string::npos);
     }
 }
 
