@@ -352,6 +352,16 @@ void xlsBifReader::readFont()
 void xlsBifReader::readFormat()
 {
     int index = readWord();
+    // Every empty slot below a format's index becomes a format of its own when the globals
+    // end, so an index far beyond the formats the file has would make tens of thousands
+    // from one record: an index past the first 164 custom slots more than twice the formats
+    // read so far is not kept (its XFs show General).
+    constexpr int kFirstCustom = 164;
+    constexpr int kSlack = 256;
+    ++m_formatRecords;
+    if (index >= kFirstCustom + kSlack + 2 * m_formatRecords) {
+        return;
+    }
     BString code = readString(!m_biff8, nullptr);
     auto format = std::make_unique<xlsValueFormat>(index, false);
     xlsCharBuffer text(code);

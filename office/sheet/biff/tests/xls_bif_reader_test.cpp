@@ -983,3 +983,23 @@ TEST_F(Reader, ExternalReferenceRecords)
     ASSERT_NE(sheet->getCell(1, 0), nullptr);
     EXPECT_TRUE(sheet->getCell(1, 0)->isFormula());
 }
+
+// A FORMAT whose index lies far past the formats a file has is not kept: every slot below
+// it would become a format of its own.
+TEST_F(Reader, FormatIndexesFarPastTheFormats)
+{
+    auto format = [](int index) {
+        std::vector<uint8_t> data = Words({index, 2});
+        data.insert(data.end(), {0, '0', '%'});
+        return data;
+    };
+    LoadedBook book(Workbook(
+        [&](std::vector<uint8_t>& s) {
+            Record(s, 0x041E, format(170));
+            Record(s, 0x041E, format(60000));
+        },
+        kNothing));
+    ASSERT_GT(book.fileType, 0);
+    EXPECT_NE(book.book.getValueFormat(170), nullptr);
+    EXPECT_LT(book.book.getValueFormats()->getSize(), 1000);
+}

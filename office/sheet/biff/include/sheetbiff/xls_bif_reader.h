@@ -138,6 +138,7 @@ private:
     std::vector<int32_t> m_sheetPositions;
     std::vector<int32_t> m_sheetKinds;
     bool m_uncalced = false;
+    int m_formatRecords = 0;
     bool m_unsupportedExternals = false;
     int m_fontCount = 0;
     // Per sheet being read.
