@@ -49,6 +49,7 @@ int FuzzIpcBinaryPacket(const uint8_t* data, size_t size);
 int FuzzIpcXmlPacket(const uint8_t* data, size_t size);
 int FuzzFormulaText(const uint8_t* data, size_t size);
 int FuzzImRecord(const uint8_t* data, size_t size);
+int FuzzWorkbook(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
     const char* name;  // its folder under corpus/, regressions/ and dict/
@@ -95,4 +96,5 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"ipc_xml_packet", FuzzIpcXmlPacket},
     {"formula_text", FuzzFormulaText},
     {"im_record", FuzzImRecord},
+    {"workbook", FuzzWorkbook},
 };

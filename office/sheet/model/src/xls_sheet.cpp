@@ -1,6 +1,7 @@
 // The worksheet: construction, rows and cells, naming, the run facade, the formats of
 // empty positions, notification and whole-sheet copies.
 #include "sheetmodel/xls_sheet.h"
+#include "sheetmodel/xls_gr_object.h"
 
 #include <algorithm>
 
@@ -87,9 +88,18 @@ void xlsSheet::init(bool withCornerFormat)
     }
 }
 
+xlsGRObjList* xlsSheet::getObjList()
+{
+    if (m_objects == nullptr) {
+        m_objects = std::make_unique<xlsGRObjList>(this);
+    }
+    return m_objects.get();
+}
+
 void xlsSheet::clear(bool alsoName)
 {
     m_cornerText = BString();
+    m_objects.reset();
     DeleteRows();
     setSize(0, true);
     initRCInfos();

@@ -163,6 +163,8 @@ public:
                                     static_cast<uint32_t>(m_sheet) * 17 + static_cast<uint32_t>(m_lastSheet));
     }
     xlsToken* clone() const override;
+    int getSheet() const { return m_sheet; }
+    int getLastSheet() const { return m_lastSheet; }
 
 private:
     int32_t m_sheet;
@@ -183,6 +185,11 @@ public:
     int getFormulaFlags() const override;
     // The rectangle at the given cell, corners sorted.
     void resolve(int row, int col, int* row1, int* col1, int* row2, int* col2) const;
+    // Corner 0 or 1 as stored (relative parts as offsets); part 0 to 3 is row 1, column 1,
+    // row 2, column 2.
+    int getStoredRow(int corner) const { return m_rows[corner & 1]; }
+    int getStoredCol(int corner) const { return m_cols[corner & 1]; }
+    bool isRelative(int part) const { return m_relative[part & 3]; }
 
 protected:
     // The area's text at a cell.
@@ -212,6 +219,8 @@ public:
                                     static_cast<uint32_t>(m_sheet) * 17 + static_cast<uint32_t>(m_lastSheet));
     }
     xlsToken* clone() const override;
+    int getSheet() const { return m_sheet; }
+    int getLastSheet() const { return m_lastSheet; }
 
 private:
     int32_t m_sheet;
@@ -334,6 +343,7 @@ public:
     bool equals(const xlsToken* other) const override;
     int32_t hashCode() const override;
     xlsToken* clone() const override { return new xlsTokenArray(&m_array, m_type, m_attributes); }
+    const xlsValueArray& getArray() const { return m_array; }
 
 private:
     xlsValueArray m_array;

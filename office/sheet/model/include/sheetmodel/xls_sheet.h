@@ -11,6 +11,7 @@
 #include "sheetmodel/xls_merged_cells.h"
 #include "sheetmodel/xls_trange.h"
 
+class xlsGRObjList;
 class xlsHdrNames;
 class xlsHyperLink;
 class xlsPrintInfo;
@@ -184,6 +185,9 @@ public:
     void copyHyperLinks(const std::vector<xlsHyperLink*>& links);
     const std::vector<xlsHyperLink*>& getHyperLinks() const { return m_links; }
 
+    // Drawing objects, in drawing order.
+    xlsGRObjList* getObjList();
+
 private:
     static bool InSheet(int row, int col) { return row >= 0 && row <= kLastRow && col >= 0 && col <= kLastCol; }
     bool IsDefaultFormat(int xf) const;
@@ -220,4 +224,5 @@ private:
     int16_t m_cachedZoom = 100;
     int32_t m_backgroundImage = -1;
     std::vector<xlsHyperLink*> m_links;
+    std::unique_ptr<xlsGRObjList> m_objects;
 };

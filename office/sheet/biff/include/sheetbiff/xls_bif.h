@@ -1,0 +1,207 @@
+// The record layer of binary workbooks: record headers and data, typed little-endian reads
+// that continue into CONTINUE records, the strings of both versions and RK numbers.
+//
+// A read past the end of a record that no CONTINUE carries on gives zeros and marks the
+// record short; the readers turn a short record into their failure codes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ebase/bstring.h"
+#include "sheetmodel/xls_cell.h"
+#include "sheetmodel/xls_obj.h"
+
+class xlsBook;
+class xlsOLEStream;
+class xlsSheetViewInfo;
+
+// The record types each version recognises.
+class xlsRecordTypeInfos {
+public:
+    static const xlsRecordTypeInfos& instance();
+    bool isKnown(int type, bool biff8) const;
+
+private:
+    xlsRecordTypeInfos();
+    void initRTI();
+    std::vector<uint8_t> m_known;  // per type: bit 0 BIFF8, bit 1 BIFF5
+};
+
+// Long loops yield to the other fibers at growing intervals: after the 3rd item, then
+// after every 6th, 12th, ... up to every `cap`th, raising the engine's progress limit and
+// its progress by one each time.
+class xlsYieldSchedule {
+public:
+    explicit xlsYieldSchedule(int cap) : m_cap(cap) {}
+    void step();
+
+private:
+    int m_count = 0;
+    int m_next = 3;
+    int m_interval = 3;
+    int m_cap;
+};
+
+class xlsBif : public xlsBaseObj {
+public:
+    enum Record : int {
+        kBoolErr = 0x0005,
+        kFormula = 0x0006,
+        kEof = 0x000A,
+        kCalcCount = 0x000C,
+        kCalcMode = 0x000D,
+        kPrecision = 0x000E,
+        kDelta = 0x0010,
+        kIteration = 0x0011,
+        kProtect = 0x0012,
+        kPassword = 0x0013,
+        kExternCount = 0x0016,
+        kExternSheet = 0x0017,
+        kName = 0x0018,
+        kDateMode = 0x0022,
+        kExternName = 0x0023,
+        kFilePass = 0x002F,
+        kFont = 0x0031,
+        kContinue = 0x003C,
+        kWindow1 = 0x003D,
+        kCodePage = 0x0042,
+        kDefColWidth = 0x0055,
+        kXct = 0x0059,
+        kCrn = 0x005A,
+        kObj = 0x005D,
+        kImData = 0x007F,
+        kTxo = 0x01B6,
+        kVerticalPageBreaks = 0x001A,
+        kHorizontalPageBreaks = 0x001B,
+        kHeader = 0x0014,
+        kFooter = 0x0015,
+        kLeftMargin = 0x0026,
+        kRightMargin = 0x0027,
+        kTopMargin = 0x0028,
+        kBottomMargin = 0x0029,
+        kPrintHeaders = 0x002A,
+        kPrintGridLines = 0x002B,
+        kWsBool = 0x0081,
+        kHCenter = 0x0083,
+        kVCenter = 0x0084,
+        kScl = 0x00A0,
+        kUncalced = 0x005E,
+        kSaveRecalc = 0x005F,
+        kColInfo = 0x007D,
+        kBoundSheet = 0x0085,
+        kWriteProt = 0x0086,
+        kCountry = 0x008C,
+        kPalette = 0x0092,
+        kStandardWidth = 0x0099,
+        kFnGroupCount = 0x009C,
+        kMulRk = 0x00BD,
+        kMulBlank = 0x00BE,
+        kRString = 0x00D6,
+        kXf = 0x00E0,
+        kMergedCells = 0x00E5,
+        kSst = 0x00FC,
+        kLabelSst = 0x00FD,
+        kSupBook = 0x01AE,
+        kHLink = 0x01B8,
+        kDimensions = 0x0200,
+        kBlank = 0x0201,
+        kNumber = 0x0203,
+        kLabel = 0x0204,
+        kString = 0x0207,
+        kRow = 0x0208,
+        kArray = 0x0221,
+        kDefaultRowHeight = 0x0225,
+        kWindow2 = 0x023E,
+        kRk = 0x027E,
+        kFormat = 0x041E,
+        kShrFmla = 0x04BC,
+        kHLinkToolTip = 0x0800,
+        kBof = 0x0809,
+        kPrivateVersion = 0x7EEE,
+    };
+    static constexpr int kBiff8Buffer = 8228;
+    static constexpr int kBiff5Buffer = 2084;
+
+    // A reader over a stream.
+    xlsBif(xlsBook* book, xlsOLEStream* in, bool biff8, bool wideGrid);
+    ~xlsBif() override;
+    const char* className() const override { return "xlsBif"; }
+
+    // n bytes of the record stream, continuing into CONTINUE records; false (the rest zeros,
+    // the record marked short) when the bytes run out.
+    virtual bool Read(BArray<char>& bytes, int n);
+    bool Read(uint8_t* out, int n);
+
+    // The next record; false at the end of the stream, on a short header or data, or a
+    // length past the buffer.
+    bool readRecord();
+    bool readChartRecord();
+    // The next record when it has this type; otherwise the stream stays where it was, and a
+    // record that could not be read marks the current one short.
+    bool peekRecord(int type);
+
+    int readByte();
+    int readChar();
+    int readWord();
+    int readShort();
+    bool readShortBoolean() { return readWord() != 0; }
+    int32_t readInt();
+    double readDouble();
+    double readRK();
+    // A word at an offset of the current record's data, 0 outside it; the position stays.
+    int readWord(int offset) const;
+    bool skip(int n);
+    // The characters of a string (the BIFF8 continuation option bytes honoured), appended.
+    bool readChars(int count, bool wide, BString& out);
+
+    // Where the next unread byte of the current record lies in the stream.
+    uint32_t getCurPosition() const;
+    // Positions the stream at a record header and reads that record.
+    bool seekRecord(uint32_t headerPosition);
+    static int getPane(const xlsSheetViewInfo* view);
+    // BIFF5 text in the file's code page (1252 unless CODEPAGE said another).
+    BString ConvertAsciiToUnicode(const uint8_t* bytes, int n) const;
+    // The other way, for the writer: a character the code page lacks becomes '?'.
+    std::string ConvertUnicodeToAscii(const BString& text) const;
+    static bool IsLittleEndian() { return true; }
+    static double RKToDouble(int32_t rk);
+
+    int getType() const { return m_type; }
+    int getRawType() const { return m_rawType; }
+    int getLength() const { return m_length; }
+    int getPosition() const { return m_position; }
+    int remaining() const { return m_length - m_position; }
+    const uint8_t* getData() const { return m_buffer.data(); }
+    bool isBiff8() const { return m_biff8; }
+    bool isShort() const { return m_short; }
+    void clearShort() { m_short = false; }
+    int getFileType() const { return m_fileType; }
+    int getLastRow() const { return m_lastRow; }
+    int getLastCol() const { return m_lastCol; }
+    void setCodePage(int codePage) { m_codePage = codePage; }
+
+protected:
+    bool readNext(bool typed);
+    bool continueRecord();
+
+    xlsBook* m_book;
+    xlsOLEStream* m_in;
+    const xlsRecordTypeInfos& m_types;
+    std::vector<uint8_t> m_buffer;
+    int m_position = 0;
+    int m_type = -1;
+    int m_rawType = -1;
+    int m_length = 0;
+    int m_fileType;
+    int32_t m_writerVersion = 0;
+    bool m_biff8;
+    bool m_short = false;
+    // Within a BIFF8 string each CONTINUE starts with a new option byte.
+    bool m_inString = false;
+    bool m_8bitChars = false;
+    int m_codePage = 1252;
+    int m_lastRow;
+    int m_lastCol;
+};

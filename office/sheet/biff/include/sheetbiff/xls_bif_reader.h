@@ -1,0 +1,153 @@
+// The reader of binary workbooks: the globals substream into the book (fonts, number
+// formats, XFs, palette, shared strings, the sheet list, calculation settings) and each
+// sheet substream on demand into its sheet (cells, sizes, merged ranges, hyperlinks).
+//
+// Result codes: -1 a record could not be read before the end of the globals, -4 not a
+// workbook or records that run short, -5 encrypted or write-reserved, 16 the sheet was cut
+// short by the memory budget, 48 the sheet's stream ended early.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <memory>
+#include <vector>
+
+#include "sheetbiff/xls_bif.h"
+#include "sheetbiff/xls_reader.h"
+#include "sheetmodel/xls_cell.h"
+
+class xlsBook;
+class xlsCalCalcEngine;
+class xlsGRObject;
+class xlsSheet;
+
+// A BIFF5 external sheet: "[book]sheet" split into its parts.
+class xlsOldExternSheet : public xlsBaseObj {
+public:
+    const char* className() const override { return "xlsOldExternSheet"; }
+    void setWholeName(const BString& name, int kind);
+
+    BString m_bookName;
+    BString m_sheetName;
+    int m_kind = 0;
+};
+
+class xlsBifReader : public xlsBif {
+public:
+    static constexpr int kInMemoryStrings = 1000;
+    static constexpr int kMaxSstEntries = 50000;
+
+    xlsBifReader(xlsBook* book, xlsOLEStream* in, bool biff8, bool wideGrid);
+    ~xlsBifReader() override;
+    const char* className() const override { return "xlsBifReader"; }
+
+    // The file type (11, 4, or 5, 12, 13 after the private version record), -1 on failure
+    // with the code in result and the engine's error word.
+    int readHeader(int* result);
+    // 0 when the sheet does not exist or its BOF cannot be read (result -4); 1 when read or
+    // already loaded, with result 48 (not marked loaded) when the stream ends before its EOF
+    // or 16 when the memory budget cut it short.
+    int readPage(int index, int* result);
+
+    // A string: BIFF8 count (word, or byte when `byteCount`), options, characters, runs and
+    // phonetic data; BIFF5 count and 8-bit characters.
+    BString readString(bool byteCount, std::vector<KDWxlsFormatInfo>* runs);
+    bool readSkipString();
+    BString getSSTString(int index, std::vector<KDWxlsFormatInfo>* runs);
+    int getSSTCount() const { return m_sstCount; }
+    int getSSTEntryCount() const { return static_cast<int>(m_sstIndex.size()); }
+    int getSSTStringsPerEntry() const { return m_sstPerEntry; }
+    bool isSSTInMemory() const { return m_sstInMemory; }
+    int readFormatIndex();
+    static BString DecodeSupBookPath(const BString& encoded);
+    BString DecodeOldPath(const BString& encoded);
+    // The budget of memory one sheet's cells may take; tests set it.
+    static int64_t GetMemSizeForContents();
+    static void setMemoryBudgetForTests(int64_t bytes);
+
+    const std::vector<int32_t>& getSheetPositions() const { return m_sheetPositions; }
+    xlsReader* getCalcReader() { return &m_calcReader; }
+    bool hasUnsupportedExternals() const { return m_unsupportedExternals; }
+
+private:
+    struct SstEntry {
+        uint32_t recordHeader;  // stream position of the record's header
+        int offset;             // of the entry's first string within that record's data
+    };
+
+    bool readGlobalRecord(int* result);
+    void readFont();
+    void readFormat();
+    void readXF();
+    void readPalette();
+    void readBoundSheet();
+    bool readSST();
+    void readCalcSettings();
+    void readSupBook();
+    void readExternSheet();
+    // Excel 5: one EXTERNSHEET, "[book]sheet" behind its kind, in the globals or a sheet.
+    void readOldExternSheet();
+    // The external-reference records either version shares.
+    bool readExternRecord();
+    void readExternName();
+    void readXCT();
+    void readCacheCell();
+    void readName();
+    bool endOfGlobals();
+    int checkBof(int* substream);
+    bool skipSubstream();
+
+    // Sheet records.
+    bool readSheetRecord(xlsSheet* sheet);
+    bool cellAllowed(int row);
+    xlsCell* cellAt(xlsSheet* sheet, int row, int col, int xf);
+    void readDimensions(xlsSheet* sheet);
+    void readNumberCell(xlsSheet* sheet, bool rk);
+    void readMulCells(xlsSheet* sheet, bool rk);
+    void readBoolErr(xlsSheet* sheet);
+    void readLabel(xlsSheet* sheet, bool sst);
+    void Formula25(xlsSheet* sheet);
+    BString readOwnedFormula(xlsSheet* sheet, int row, int col, bool* placed);
+    void readRow(xlsSheet* sheet);
+    void readWindow2(xlsSheet* sheet);
+    void readPrintRecord(xlsSheet* sheet);
+    // One OBJ record into the sheet's drawing objects.
+    void readCatch(xlsSheet* sheet);
+    void readTextObject();
+    void readPageBreaks(xlsSheet* sheet, bool rows);
+    void readDefaultRowHeight(xlsSheet* sheet);
+    void readColInfo(xlsSheet* sheet);
+    void readMergedCells(xlsSheet* sheet);
+    void readHyperLink(xlsSheet* sheet);
+    void readToolTip(xlsSheet* sheet);
+    int convertColWidth(int width) const;
+
+    struct SharedFormula {
+        std::vector<uint8_t> bytes;  // with the array constants after them
+        int length = 0;
+    };
+    xlsReader m_calcReader;
+    std::map<std::pair<int, int>, SharedFormula> m_sharedFormulas;
+    std::vector<BString> m_sst;
+    std::vector<std::vector<KDWxlsFormatInfo>> m_sstRuns;
+    std::vector<SstEntry> m_sstIndex;
+    int m_sstCount = 0;
+    int m_sstPerEntry = 1;
+    bool m_sstInMemory = true;
+    std::vector<int32_t> m_sheetPositions;
+    std::vector<int32_t> m_sheetKinds;
+    bool m_uncalced = false;
+    int m_formatRecords = 0;
+    bool m_unsupportedExternals = false;
+    int m_fontCount = 0;
+    // Per sheet being read.
+    int m_rowLimit = -1;
+    int64_t m_memoryStart = 0;
+    int64_t m_memoryBudget = 0;
+    int m_checkpoint = 50;
+    bool m_stop = false;
+    int* m_result = nullptr;
+    xlsCalCalcEngine* m_engine = nullptr;
+    xlsGRObject* m_lastObject = nullptr;
+};

@@ -1,0 +1,122 @@
+// Formula byte code into formula text the engine parses, with the book's external
+// references: supporting books (SUPBOOK), the external-sheet table (EXTERNSHEET) and names.
+//
+// A formula whose bytes end inside a token (a count that asks for more than the formula
+// holds, a jump table past its end) is "#N/A", as is one with a code no operator has; a
+// function number the table does not know, or a count outside its arguments, ends the
+// formula at that token as the format's readers do, and so does a formula left without a
+// whole expression.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ebase/bstring.h"
+
+class xlsBook;
+class xlsFormula;
+class xlsPostfixPtr;
+class xlsToken;
+
+class xlsReader {
+public:
+    // A value another book held when the file was saved (CRN).
+    struct CachedValue {
+        int row = 0;
+        int col = 0;
+        int type = 0;  // 1 number, 2 text, 4 logical, 16 error (the file's code in `number`)
+        double number = 0;
+        BString text;
+    };
+    // The cells of one sheet of another book that the file carries (XCT).
+    struct ExternCache {
+        int sheet = 0;
+        int count = 0;
+        std::vector<CachedValue> values;
+    };
+    struct SupBook {
+        bool own = false;
+        bool addIn = false;
+        BString path;
+        std::vector<BString> sheets;
+        std::vector<BString> names;  // EXTERNNAME, in file order
+        std::vector<ExternCache> caches;
+    };
+    struct ExternSheet {
+        int supBook = -1;
+        int first = -1;
+        int last = -1;
+    };
+
+    xlsReader(xlsBook* book, int layout) : m_book(book), m_layout(layout) {}
+
+    // The text of the formula bytes [offset, offset + length) at (row, col); array constants
+    // come from the bytes after them up to `total`. `cellFormula` reads relative parts as
+    // positions (cell formulas), else as offsets (names).
+    BString readFormula(const uint8_t* bytes, int offset, int length, int total, int row, int col, bool cellFormula);
+
+    void readSupBook(bool own, bool addIn, const BString& path, const std::vector<BString>& sheets);
+    void readExternSheet(int index, int supBook, int first, int last);
+    void readName(const BString& name) { m_names.push_back(name); }
+    // The records that follow a SUPBOOK: its names, and the cached cells of its sheets;
+    // nothing before the first SUPBOOK.
+    void readExternName(const BString& name);
+    void readXCT(int count, int sheet);
+    void readCacheCell(const CachedValue& value);
+    // Excel 5's external sheets, numbered from 1 in formulas: the list of the globals or of
+    // the sheet being read (EXTERNCOUNT starts it anew). Kinds: 1 another book, 2 the sheet
+    // itself, 3 a sheet of the own book by name, 4 the own book, ':' the add-in functions.
+    void startOldExternSheets() { m_oldExternSheets.clear(); }
+    void readOldExternSheet(int kind, const BString& book, const BString& sheet);
+    int getSupBookCount() const { return static_cast<int>(m_supBooks.size()); }
+    const SupBook& getSupBook(int i) const { return m_supBooks[static_cast<size_t>(i)]; }
+    int getExternSheetCount() const { return static_cast<int>(m_externSheets.size()); }
+    const ExternSheet& getExternSheet(int i) const { return m_externSheets[static_cast<size_t>(i)]; }
+
+    // Writing: the formula into byte code at (row, col) (`options` as the cursor's modes,
+    // xlsPostfixPtr::kAbsoluteMode for cell formulas). 0; 1 when a token is marked for a
+    // version of `versionMask`; 2 when one cannot be written at all, and the bytes are the
+    // #N/A constant. 3-D references of the own book take entries of the external-sheet table.
+    int prepareFormula(const xlsFormula* formula, int row, int col, int options, int versionMask);
+    const std::vector<uint8_t>& getPostfix() const { return m_postfix; }
+    int getPostfixSize() const { return m_postfixSize; }
+    int getTotalSize() const { return static_cast<int>(m_postfix.size()); }
+    bool hadUnsupportedFeature() const { return m_unsupported; }
+
+    static BString cellText(int row, int col, bool rowRelative, bool colRelative);
+    // A file name in the format's encoded form: 01, then drives, network roots, parent
+    // folders and separators as their control characters.
+    static BString encodeFileName(const BString& path);
+    static BString quotedSheet(const BString& name);
+
+private:
+    BString sheetPrefix(int xti) const;
+    // Excel 5: the sheets of the 1-based entries first and last, "" where none is known.
+    BString oldSheetPrefix(int first, int last) const;
+    // An external name (ptgNameX) at the cursor: a defined name of the own book, an add-in
+    // function, or another book's name after its bracketed file name.
+    BString externName(xlsPostfixPtr* p) const;
+    BString oldExternName(xlsPostfixPtr* p) const;
+    BString sheetName(int index) const;
+    // The table entry of the own book's sheets first to last, made when missing.
+    int externSheetFor(int first, int last);
+    void writeToken(const xlsToken* token, xlsPostfixPtr* out, xlsPostfixPtr* arrays);
+    void writeReference(const xlsToken* token, xlsPostfixPtr* out);
+
+    xlsBook* m_book;
+    int m_layout;
+    std::vector<SupBook> m_supBooks;
+    std::vector<ExternSheet> m_externSheets;
+    struct OldExternSheet {
+        int kind = 0;
+        BString book;
+        BString sheet;
+        std::vector<BString> names;
+    };
+    std::vector<OldExternSheet> m_oldExternSheets;
+    std::vector<BString> m_names;
+    std::vector<uint8_t> m_postfix;
+    int m_postfixSize = 0;
+    int m_mode = 0;
+    bool m_unsupported = false;
+};

@@ -1,0 +1,705 @@
+// Sheet substreams, read on demand.
+#include <algorithm>
+#include <memory>
+
+#include "rt/engine_context.h"
+#include "sheetbiff/xls_bif_reader.h"
+#include "sheetbiff/xls_ole_stg.h"
+#include "sheetformula/xls_cal_calc_engine.h"
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_gr_object.h"
+#include "sheetmodel/xls_hyperlink.h"
+#include "sheetmodel/xls_merged_cells.h"
+#include "sheetmodel/xls_print_info.h"
+#include "sheetmodel/xls_sheet.h"
+#include "sheetmodel/xls_sheet_view_info.h"
+
+namespace {
+
+constexpr int kStreamEnded = 48;
+constexpr int kBudgetExceeded = 16;
+constexpr int kCheckpointRows = 50;
+// What one cell costs the engine, for the budget: the cell and its slot in the row.
+constexpr int64_t kCellCost = static_cast<int64_t>(sizeof(xlsCell) + sizeof(void*));
+
+int64_t gMemoryBudget = -1;  // none: the host has no figure of free memory
+int64_t gCellsMade = 0;
+
+}  // namespace
+
+int64_t xlsBifReader::GetMemSizeForContents() { return gMemoryBudget; }
+
+void xlsBifReader::setMemoryBudgetForTests(int64_t bytes) { gMemoryBudget = bytes; }
+
+int xlsBifReader::readPage(int index, int* result)
+{
+    xlsSheet* sheet = m_book->getSheet(index);
+    if (sheet == nullptr || index >= static_cast<int>(m_sheetPositions.size())) {
+        return 0;
+    }
+    if (sheet->isLoadMarked()) {
+        return 1;
+    }
+    m_result = result;
+    m_rowLimit = -1;
+    m_checkpoint = kCheckpointRows;
+    m_stop = false;
+    m_memoryStart = gCellsMade;
+    m_memoryBudget = GetMemSizeForContents();
+    m_sharedFormulas.clear();
+    m_lastObject = nullptr;
+    if (!m_in->seek(static_cast<uint32_t>(m_sheetPositions[index])) || !readRecord()) {
+        *result = -4;
+        return 0;
+    }
+    int substream = 0;
+    if (checkBof(&substream) != 1) {
+        *result = kStreamEnded;
+        return 1;
+    }
+    xlsYieldSchedule yields(50);
+    for (;; yields.step()) {
+        if (!readRecord()) {
+            *result = kStreamEnded;
+            return 1;
+        }
+        if (m_type == kEof) {
+            break;
+        }
+        if (!readSheetRecord(sheet) || m_short) {
+            *result = kStreamEnded;
+            return 1;
+        }
+    }
+    sheet->sortMergedCells();
+    sheet->setLoadMark(true);
+    if (m_stop) {
+        *result = kBudgetExceeded;
+        g_FennikThreadAtom.errorCode = kBudgetExceeded;
+    }
+    return 1;
+}
+
+bool xlsBifReader::readSheetRecord(xlsSheet* sheet)
+{
+    switch (m_type) {
+        case kBof: return skipSubstream();
+        case kDimensions: readDimensions(sheet); break;
+        case kBlank: {
+            int row = readWord();
+            int col = readWord();
+            int xf = readFormatIndex();
+            cellAt(sheet, row, col, xf);
+            break;
+        }
+        case kMulBlank: readMulCells(sheet, false); break;
+        case kNumber: readNumberCell(sheet, false); break;
+        case kRk: readNumberCell(sheet, true); break;
+        case kMulRk: readMulCells(sheet, true); break;
+        case kBoolErr: readBoolErr(sheet); break;
+        case kLabel:
+        case kRString: readLabel(sheet, false); break;
+        case kLabelSst: readLabel(sheet, true); break;
+        case kFormula: Formula25(sheet); break;
+        case kRow: readRow(sheet); break;
+        case kDefaultRowHeight: readDefaultRowHeight(sheet); break;
+        case kColInfo: readColInfo(sheet); break;
+        case kStandardWidth: sheet->setDefaultColWidth(convertColWidth(readWord())); break;
+        case kMergedCells: readMergedCells(sheet); break;
+        case kExternSheet:
+            if (!m_biff8) {
+                readOldExternSheet();
+            }
+            break;
+        case kExternCount:
+        case kExternName: readExternRecord(); break;
+        case kHLink:
+            if (m_biff8) {
+                readHyperLink(sheet);
+            }
+            break;
+        case kHLinkToolTip:
+            if (m_biff8) {
+                readToolTip(sheet);
+            }
+            break;
+        case kWindow2: readWindow2(sheet); break;
+        case kScl: {
+            int numerator = readWord();
+            int denominator = readWord();
+            if (denominator != 0) {
+                sheet->getViewInfo()->setScale(static_cast<int16_t>(numerator * 100 / denominator));
+            }
+            break;
+        }
+        case kHeader:
+        case kFooter:
+        case kLeftMargin:
+        case kRightMargin:
+        case kTopMargin:
+        case kBottomMargin:
+        case kPrintHeaders:
+        case kPrintGridLines:
+        case kHCenter:
+        case kVCenter:
+        case kWsBool: readPrintRecord(sheet); break;
+        case kObj: readCatch(sheet); break;
+        case kTxo: readTextObject(); break;
+        case kVerticalPageBreaks: readPageBreaks(sheet, false); break;
+        case kHorizontalPageBreaks: readPageBreaks(sheet, true); break;
+        case kProtect: sheet->setEnableProtection(readWord() != 0, false); break;
+        case kPassword: sheet->setProtectionVerifier(static_cast<uint16_t>(readWord())); break;
+        default: break;
+    }
+    return true;
+}
+
+bool xlsBifReader::cellAllowed(int row)
+{
+    if (m_stop || row > m_lastRow || (m_rowLimit > 0 && row >= m_rowLimit)) {
+        return false;
+    }
+    if (row >= m_checkpoint) {
+        if (m_memoryBudget >= 0 && (gCellsMade - m_memoryStart) * kCellCost > m_memoryBudget) {
+            m_stop = true;
+            return false;
+        }
+        m_checkpoint = row + kCheckpointRows;
+    }
+    return true;
+}
+
+xlsCell* xlsBifReader::cellAt(xlsSheet* sheet, int row, int col, int xf)
+{
+    if (col > m_lastCol || !cellAllowed(row)) {
+        return nullptr;
+    }
+    xlsCell* cell = sheet->initCell(row, col);
+    if (cell != nullptr) {
+        ++gCellsMade;
+        cell->setFormat(xf < m_book->getFormatCount() ? xf : xlsCell::kDefaultFormat);
+    }
+    return cell;
+}
+
+void xlsBifReader::readDimensions(xlsSheet* sheet)
+{
+    int last = m_biff8 ? readInt(), readInt() : (readWord(), readWord());
+    m_rowLimit = last;
+    if (last > 0) {
+        sheet->growRows(std::min(kCheckpointRows, last - 1));
+    }
+}
+
+void xlsBifReader::readNumberCell(xlsSheet* sheet, bool rk)
+{
+    int row = readWord();
+    int col = readWord();
+    int xf = readFormatIndex();
+    double value = rk ? readRK() : readDouble();
+    if (xlsCell* cell = cellAt(sheet, row, col, xf)) {
+        cell->setValue(value);
+    }
+}
+
+void xlsBifReader::readMulCells(xlsSheet* sheet, bool rk)
+{
+    int row = readWord();
+    int col = readWord();
+    // Each cell takes its XF (and RK) from the record: the bytes bound the count.
+    const int width = rk ? 6 : 2;
+    while (remaining() - 2 >= width) {
+        int xf = readFormatIndex();
+        double value = rk ? readRK() : 0;
+        xlsCell* cell = cellAt(sheet, row, col, xf);
+        if (cell != nullptr && rk) {
+            cell->setValue(value);
+        }
+        ++col;
+    }
+}
+
+void xlsBifReader::readBoolErr(xlsSheet* sheet)
+{
+    int row = readWord();
+    int col = readWord();
+    int xf = readFormatIndex();
+    int value = readByte();
+    int isError = readByte();
+    if (xlsCell* cell = cellAt(sheet, row, col, xf)) {
+        if (isError != 0) {
+            cell->setExcelError(value);
+        } else {
+            cell->setValue(value != 0);
+        }
+    }
+}
+
+void xlsBifReader::readLabel(xlsSheet* sheet, bool sst)
+{
+    int row = readWord();
+    int col = readWord();
+    int xf = readFormatIndex();
+    auto runs = std::make_unique<std::vector<KDWxlsFormatInfo>>();
+    BString text;
+    if (sst) {
+        int32_t index = readInt();
+        text = getSSTString(index, runs.get());
+        if (text.length() == 0 && g_FennikThreadAtom.errorCode == kBudgetExceeded) {
+            m_stop = true;
+            return;
+        }
+    } else {
+        text = readString(false, runs.get());
+        if (!m_biff8 && m_type == kRString) {
+            int count = readByte();
+            for (int i = 0; i < count && !m_short; ++i) {
+                KDWxlsFormatInfo run;
+                run.start = readByte();
+                run.font = readByte();
+                runs->push_back(run);
+            }
+        }
+    }
+    xlsCell* cell = cellAt(sheet, row, col, xf);
+    if (cell == nullptr) {
+        return;
+    }
+    cell->setText(text);
+    if (!runs->empty()) {
+        auto* kept = new BArray<KDWxlsFormatInfo>();
+        for (const KDWxlsFormatInfo& run : *runs) {
+            uint32_t n = kept->count();
+            if (kept->resize(n + 1)) {
+                (*kept)[n] = run;
+            }
+        }
+        cell->setFormatInfo(kept);
+    }
+}
+
+// The record after an owner's FORMULA: its shared formula (kept for the cells that share
+// it) or its array formula (placed over its range); anything else is left for the loop.
+BString xlsBifReader::readOwnedFormula(xlsSheet* sheet, int row, int col, bool* placed)
+{
+    if (!peekRecord(kShrFmla) && (m_short || !peekRecord(kArray))) {
+        return BString();
+    }
+    int row1 = readWord();
+    int row2 = readWord();
+    int col1 = readByte();
+    int col2 = readByte();
+    readWord();  // options, or the reserved byte and the use count
+    if (m_type == kArray) {
+        readInt();
+    }
+    int size = readWord();
+    int start = m_position;
+    std::vector<uint8_t> bytes(m_buffer.begin() + start, m_buffer.begin() + m_length);
+    int length = std::min(size, m_length - start);
+    if (m_type == kShrFmla) {
+        m_sharedFormulas[{row, col}] = {std::move(bytes), length};
+        const SharedFormula& shared = m_sharedFormulas[{row, col}];
+        return m_calcReader.readFormula(shared.bytes.data(), 0, shared.length, static_cast<int>(shared.bytes.size()),
+                                        row, col, true);
+    }
+    BString text = m_calcReader.readFormula(bytes.data(), 0, length, static_cast<int>(bytes.size()), row, col, true);
+    *placed = m_engine->setArrayFormula(sheet, row1, col1, std::min(row2, m_lastRow), std::min(col2, m_lastCol), text);
+    return BString();
+}
+
+void xlsBifReader::Formula25(xlsSheet* sheet)
+{
+    int row = readWord();
+    int col = readWord();
+    int xf = readFormatIndex();
+    uint8_t result[8];
+    Read(result, 8);
+    readWord();  // options
+    readInt();
+    int size = readWord();
+    int start = m_position;
+    if (col > m_lastCol || !cellAllowed(row)) {
+        return;
+    }
+    if (m_engine == nullptr) {
+        m_engine = xlsCalCalcEngine::startFor(m_book);  // which builds the function table
+    }
+    BString text;
+    bool placed = false;
+    int length = std::min(size, m_length - start);
+    if (length >= 5 && m_buffer[static_cast<size_t>(start)] == 0x01) {
+        // A cell of a shared or array formula, pointing at the formula's first cell.
+        int ownerRow = readWord(start + 1);
+        int ownerCol = m_biff8 ? readWord(start + 3) : m_buffer[static_cast<size_t>(start) + 3];
+        auto shared = m_sharedFormulas.find({ownerRow, ownerCol});
+        if (ownerRow == row && ownerCol == col) {
+            text = readOwnedFormula(sheet, row, col, &placed);
+        } else if (shared != m_sharedFormulas.end()) {
+            text = m_calcReader.readFormula(shared->second.bytes.data(), 0, shared->second.length,
+                                            static_cast<int>(shared->second.bytes.size()), row, col, true);
+        } else {
+            xlsCell* member = sheet->getCell(row, col);
+            placed = member != nullptr && member->isFormula();  // a cell of an array placed before
+        }
+    } else if (length > 0) {
+        text = m_calcReader.readFormula(m_buffer.data(), start, length, m_length, row, col, true);
+    }
+    if (!placed && text.length() > 0 && m_engine != nullptr) {
+        placed = m_engine->setCellFormula(sheet, row, col, text);
+    }
+    xlsCell* cell = placed ? sheet->getCell(row, col) : nullptr;
+    if (cell != nullptr) {
+        ++gCellsMade;
+        cell->setFormat(xf < m_book->getFormatCount() ? xf : xlsCell::kDefaultFormat);
+    } else if ((cell = cellAt(sheet, row, col, xf)) == nullptr) {
+        return;
+    }
+    // The cached result: a number, or a marked text, logical, error or empty value.
+    cell->setExcelValue(result);
+    if (result[6] == 0xFF && result[7] == 0xFF && result[0] == 0) {
+        // The text follows in a STRING record.
+        if (peekRecord(kString)) {
+            cell->setText(readString(false, nullptr));  // a 16-bit count in both versions
+        }
+    }
+}
+
+void xlsBifReader::readWindow2(xlsSheet* sheet)
+{
+    int options = readWord();
+    int top = readWord();
+    int left = readWord();
+    xlsSheetViewInfo* view = sheet->getViewInfo();
+    view->setShowFormulas((options & 1) != 0);
+    view->setShowGridLines((options & 2) != 0);
+    view->setShowZeroValues((options & 0x10) != 0);
+    view->m_defaultGridColour = (options & 0x20) != 0;
+    view->m_rightToLeft = (options & 0x40) != 0;
+    view->m_showOutlineSymbols = (options & 0x80) != 0;
+    view->setTopRow(std::min(top, m_lastRow));
+    view->setLeftCol(std::min(left, m_lastCol));
+}
+
+void xlsBifReader::readPrintRecord(xlsSheet* sheet)
+{
+    xlsPrintInfo* print = sheet->getPrintInfo();
+    switch (m_type) {
+        case kHeader:
+        case kFooter: {
+            if (m_length == 0) {
+                break;  // none: the defaults stay
+            }
+            BString text = m_biff8 ? readString(false, nullptr) : readString(true, nullptr);
+            (m_type == kHeader ? print->m_header : print->m_footer) = text;
+            break;
+        }
+        case kLeftMargin: print->m_leftMargin = readDouble(); break;
+        case kRightMargin: print->m_rightMargin = readDouble(); break;
+        case kTopMargin: print->m_topMargin = readDouble(); break;
+        case kBottomMargin: print->m_bottomMargin = readDouble(); break;
+        case kPrintHeaders: print->m_printRowHeadings = print->m_printColHeadings = readWord() != 0; break;
+        case kPrintGridLines: print->m_printGridLines = readWord() != 0; break;
+        case kHCenter: print->m_centreHorizontally = readWord() != 0; break;
+        case kVCenter: print->m_centreVertically = readWord() != 0; break;
+        case kWsBool: {
+            int options = readWord();
+            print->m_fitToPage = (options & 0x100) != 0;
+            sheet->setLotusEvaluation((options & 0x4000) != 0);
+            break;
+        }
+        default: break;
+    }
+}
+
+void xlsBifReader::readCatch(xlsSheet* sheet)
+{
+    readInt();  // the object count, or the common subrecord's kind and size
+    int type = readWord();
+    int id = readWord();
+    readWord();
+    // The anchor is part of the record only in Excel 5; Excel 97 keeps it in the drawing
+    // records, which are read with the shapes.
+    xlsPosRange anchor;
+    if (!m_biff8) {
+        int colLeft = readWord(), dxLeft = readWord(), rowTop = readWord(), dyTop = readWord();
+        int colRight = readWord(), dxRight = readWord(), rowBottom = readWord(), dyBottom = readWord();
+        anchor.set(std::min(rowTop, m_lastRow), std::min(colLeft, m_lastCol), std::min(rowBottom, m_lastRow),
+                   std::min(colRight, m_lastCol));
+        anchor.m_left = static_cast<uint16_t>(dxLeft);
+        anchor.m_top = static_cast<uint16_t>(dyTop);
+        anchor.m_right = static_cast<uint16_t>(dxRight);
+        anchor.m_bottom = static_cast<uint16_t>(dyBottom);
+    }
+    std::unique_ptr<xlsGRObject> object(xlsGRObject::createObject95(type, sheet));
+    if (object == nullptr) {
+        m_lastObject = nullptr;
+        return;
+    }
+    if (type == xlsGRObject::kPicture && !m_biff8) {
+        // A picture of this version carries its data in the IMDATA record after it.
+        uint32_t back = m_in->Tell();
+        bool data = peekRecord(kImData);
+        m_in->seek(back);  // the picture's data is read by the loop
+        if (!data) {
+            m_lastObject = nullptr;
+            return;
+        }
+    }
+    object->setID(id);
+    object->getAnchor() = anchor;
+    object->setHasText(type == xlsGRObject::kTextBox);
+    object->setBook(m_book);
+    m_lastObject = object.get();
+    sheet->getObjList()->add(object.release());
+}
+
+void xlsBifReader::readTextObject()
+{
+    if (m_lastObject == nullptr || !m_biff8) {
+        return;
+    }
+    int options = readWord();
+    int rotation = readWord();
+    skip(6);
+    int textLength = readWord();
+    int runsLength = readWord();
+    if (textLength == 0 || !peekRecord(kContinue)) {
+        return;
+    }
+    int width = readByte();
+    if (width > 1) {
+        return;
+    }
+    BString text;
+    readChars(std::min(textLength, width == 1 ? remaining() / 2 : remaining()), width == 1, text);
+    if (!peekRecord(kContinue)) {
+        return;  // neither text nor runs without their record
+    }
+    std::vector<KDWxlsFormatInfo>& runs = m_lastObject->getTextRuns();
+    runs.clear();
+    for (int i = 0; i < runsLength / 8 && remaining() >= 8; ++i) {
+        KDWxlsFormatInfo run;
+        run.start = readWord();
+        run.font = readWord();
+        skip(4);
+        runs.push_back(run);
+    }
+    m_lastObject->setText(text);
+    m_lastObject->setTextRotation(rotation);
+    m_lastObject->setTextAlign(options);
+}
+
+void xlsBifReader::readPageBreaks(xlsSheet* sheet, bool rows)
+{
+    int count = readWord();
+    const int width = m_biff8 ? 6 : 2;
+    count = std::min(count, remaining() / width);
+    for (int i = 0; i < count; ++i) {
+        int at = readWord();
+        bool kept = true;
+        if (m_biff8) {
+            int start = readWord();
+            int end = readWord();
+            kept = start == 0 && end == (rows ? 255 : 65535);
+        }
+        if (kept) {
+            if (rows) {
+                sheet->addRowPageBreak(at);
+            } else {
+                sheet->addColPageBreak(at);
+            }
+        }
+    }
+}
+
+void xlsBifReader::readRow(xlsSheet* sheet)
+{
+    int row = readWord();
+    readWord();  // first column
+    int lastCol = readWord();
+    int height = readWord();
+    readInt();
+    int options = readInt();
+    if (!cellAllowed(row)) {
+        return;
+    }
+    if (xlsRow* rowObject = sheet->initRow(row)) {
+        rowObject->growCells(std::min(lastCol, m_lastCol), false);
+    }
+    int size = height & 0x7FFF;
+    bool automatic = (options & 0x40) == 0;
+    int xf = (options & 0x80) != 0 ? ((options >> 16) & 0x0FFF) : 15;
+    bool useDefault =
+        automatic == sheet->isDefaultRowHeightAutomatic() && (automatic || size == sheet->getDefaultRowHeight());
+    sheet->setRowInfo(row, row, useDefault, automatic, size, xf, options & 7, (options & 0x10) != 0,
+                      (options & 0x20) != 0);
+}
+
+void xlsBifReader::readDefaultRowHeight(xlsSheet* sheet)
+{
+    if (m_length > 3) {
+        int options = readWord();
+        int height = readWord();
+        bool automatic = (options & 1) == 0;
+        sheet->setDefaultRowHeight(automatic ? 300 : height, automatic);
+        if ((options & 2) != 0) {
+            sheet->setRowHidden(0, 1048575, true);
+        }
+    } else {
+        int word = readWord();
+        sheet->setDefaultRowHeight(word & 0x7FFF, (word & 0x8000) == 0);
+    }
+}
+
+int xlsBifReader::convertColWidth(int width) const
+{
+    if (!m_book->isColWidthInTwips()) {
+        return width;
+    }
+    const int64_t charTwips = 9 * (1440 / 96);
+    return static_cast<int>((width * charTwips + 128) / 256);
+}
+
+void xlsBifReader::readColInfo(xlsSheet* sheet)
+{
+    int first = readWord();
+    int last = readWord();
+    int width = readWord();
+    int xf = readFormatIndex();
+    int options = readWord();
+    if (last == 256) {
+        last = 16383;
+    }
+    first = std::min(first, 16383);
+    last = std::min(last, 16383);
+    if (first > last) {
+        return;
+    }
+    bool hidden = (options & 1) != 0;
+    sheet->setColInfo(first, last, false, hidden ? 0 : convertColWidth(width), xf, (options >> 8) & 7,
+                      (options & 0x1000) != 0, hidden);
+}
+
+void xlsBifReader::readMergedCells(xlsSheet* sheet)
+{
+    int count = readWord();
+    // The count asks for no more ranges than the record holds.
+    count = std::min(count, remaining() / 8);
+    for (int i = 0; i < count; ++i) {
+        int firstRow = readWord();
+        int lastRow = readWord();
+        int firstCol = readWord();
+        int lastCol = readWord();
+        lastRow = lastRow == 65535 ? 1048575 : lastRow;
+        lastCol = lastCol == 255 ? 16383 : lastCol;
+        xlsTRange range(firstRow, firstCol, lastRow, lastCol);
+        if (firstRow <= lastRow && firstCol <= lastCol) {
+            sheet->addMergeCell(new xlsMergedCells(range));
+        }
+    }
+}
+
+void xlsBifReader::readHyperLink(xlsSheet* sheet)
+{
+    int firstRow = readWord();
+    int lastRow = readWord();
+    int firstCol = readWord();
+    int lastCol = readWord();
+    skip(20);  // class id and version
+    int32_t options = readInt();
+    auto wideText = [&]() {
+        BString text;
+        int32_t count = readInt();
+        if (count < 0 || count > remaining() / 2) {
+            m_short = true;
+            return text;
+        }
+        readChars(count, true, text);
+        // Stored with their terminating zero.
+        while (text.length() > 0 && text.at(text.length() - 1).unicode == 0) {
+            text.truncate(text.length() - 1);
+        }
+        return text;
+    };
+    if ((options & 0x14) != 0) {
+        wideText();  // the display name
+    }
+    if ((options & 0x80) != 0) {
+        wideText();  // the target frame
+    }
+    BString target;
+    int kind = 0;
+    if ((options & 0x100) != 0) {
+        target = wideText();
+        kind = 7;
+    } else if ((options & 1) != 0) {
+        uint32_t moniker = static_cast<uint32_t>(readInt());
+        skip(12);
+        if (moniker == 0x00000303) {
+            readWord();
+            int32_t length = readInt();
+            if (length < 0 || length > remaining()) {
+                m_short = true;
+                return;
+            }
+            readChars(length, false, target);
+            while (target.length() > 0 && target.at(target.length() - 1).unicode == 0) {
+                target.truncate(target.length() - 1);
+            }
+            skip(24);
+            int32_t extended = readInt();
+            if (extended > 0) {
+                skip(extended);
+            }
+            kind = 1;
+        } else if (moniker == 0x79EAC9E0) {
+            int32_t length = readInt();
+            if (length < 0 || length > remaining()) {
+                m_short = true;
+                return;
+            }
+            BString all;
+            readChars(length / 2, true, all);
+            for (uint32_t i = 0; i < all.length() && all.at(i).unicode != 0; ++i) {
+                target += all.at(i);
+            }
+            BString scheme;
+            for (uint32_t i = 0; i < 7 && i < target.length(); ++i) {
+                uint16_t c = target.at(i).unicode;
+                scheme += BChar(static_cast<uint16_t>(c >= 'A' && c <= 'Z' ? c + 32 : c));
+            }
+            kind = scheme == BString("mailto:") ? 15 : 3;
+        }
+    }
+    BString mark;
+    if ((options & 8) != 0) {
+        mark = wideText();
+        kind = kind == 0 ? 32 : kind;
+    }
+    auto link = std::make_unique<xlsHyperLink>();
+    link->getRange() = xlsTRange(firstRow, firstCol, lastRow, lastCol);
+    link->setHyperLinkStr(target, kind);
+    link->setTextMarkStr(mark);
+    sheet->appendHyperLink(link.release());
+}
+
+void xlsBifReader::readToolTip(xlsSheet* sheet)
+{
+    readWord();
+    int firstRow = readWord();
+    int lastRow = readWord();
+    int firstCol = readWord();
+    int lastCol = readWord();
+    BString tip;
+    while (remaining() >= 2) {
+        uint16_t c = static_cast<uint16_t>(readWord());
+        if (c == 0) {
+            break;
+        }
+        tip += BChar(c);
+    }
+    if (xlsHyperLink* link = sheet->getHyperLink(xlsTRange(firstRow, firstCol, lastRow, lastCol))) {
+        link->setToolTipStr(tip);
+    }
+}

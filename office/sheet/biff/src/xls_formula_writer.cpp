@@ -1,0 +1,302 @@
+// The engine's token chain into byte code: each token by its kind, the jumps of IF and
+// CHOOSE filled as their targets are written, array constants gathered behind the tokens.
+#include <cmath>
+#include <unordered_map>
+
+#include "sheetbiff/xls_postfix_ptr.h"
+#include "sheetbiff/xls_reader.h"
+#include "sheetformula/xls_formula.h"
+#include "sheetformula/xls_func.h"
+#include "sheetformula/xls_token.h"
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_value.h"
+
+namespace {
+
+constexpr int kVolatileAttr = 0x01;
+constexpr int kIfAttr = 0x02;
+constexpr int kChooseAttr = 0x04;
+constexpr int kGotoAttr = 0x08;
+
+// The identifier of a kind of operand with the token's own class bits.
+int WithClass(const xlsToken* token, int base) { return base | (token->getToken() & 0x60); }
+
+void PutValue(const xlsValue& value, xlsPostfixPtr* out)
+{
+    switch (value.getType()) {
+        case xlsValue::kNumber: out->putByte(1), out->putDouble(value.getNumber()); break;
+        case xlsValue::kText: out->putByte(2), out->putString(value.getTextBuffer()->toString(), true); break;
+        case xlsValue::kLogical: out->putByte(4), out->putByte(value.getNumber() != 0 ? 1 : 0), out->putZeros(7); break;
+        case xlsValue::kError: out->putByte(16), out->putByte(value.getExcelError()), out->putZeros(7); break;
+        default: out->putByte(0), out->putZeros(8); break;
+    }
+}
+
+// Array-constant data: the counts (less one outside the Excel 5 layout), then the values row by row.
+void PutArray(const xlsValueArray& array, xlsPostfixPtr* arrays)
+{
+    int less = arrays->getLayout() == 1 ? 0 : 1;
+    arrays->putByte(array.getColCount() - less);
+    arrays->putWord(array.getRowCount() - less);
+    for (int r = 0; r < array.getRowCount(); ++r) {
+        for (int c = 0; c < array.getColCount(); ++c) {
+            const xlsValue* value = array.getValue(r, c);
+            if (value != nullptr) {
+                PutValue(*value, arrays);
+            } else {
+                arrays->putByte(0), arrays->putZeros(8);
+            }
+        }
+    }
+}
+
+void PutConstant(const xlsValue& value, xlsPostfixPtr* out)
+{
+    double number = value.getNumber();
+    switch (value.getType()) {
+        case xlsValue::kNumber:
+            if (number >= 0 && number <= 65535 && std::floor(number) == number && !std::signbit(number)) {
+                out->putToken(0x1E), out->putWord(static_cast<int>(number));
+            } else {
+                out->putToken(0x1F), out->putDouble(number);
+            }
+            break;
+        case xlsValue::kText: out->putToken(0x17), out->putString(value.getTextBuffer()->toString(), false); break;
+        case xlsValue::kLogical: out->putToken(0x1D), out->putByte(number != 0 ? 1 : 0); break;
+        case xlsValue::kError: out->putToken(0x1C), out->putByte(value.getExcelError()); break;
+        default: out->putToken(0x16); break;
+    }
+}
+
+// The fast builder's fused tokens: a value reference, or a number constant, with the
+// operator (or one-argument function, negative) that takes it.
+int FusedStep(int kind)
+{
+    switch (kind) {
+        case 171:
+        case 179:
+        case 167: return 3;
+        case 173:
+        case 181:
+        case 168: return 4;
+        case 172:
+        case 180:
+        case 166: return 5;
+        case 175:
+        case 185:
+        case 165: return 6;
+        case 174:
+        case 182: return 19;
+        case 176:
+        case 183: return -20;
+        case 178:
+        case 184: return -294;
+        default: return 0;
+    }
+}
+
+void PutFusedStep(int step, xlsPostfixPtr* out)
+{
+    if (step > 0) {
+        out->putToken(step);
+    } else if (step < 0) {
+        out->putToken(0x41), out->putWord(-step);
+    }
+}
+
+int NameIndex(const xlsBook* book, const xlsDefinedName* name)
+{
+    for (int i = 0; book != nullptr && i < book->getDefinedNameCount(); ++i) {
+        if (book->getDefinedName(i) == name) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+int xlsReader::externSheetFor(int first, int last)
+{
+    int own = -1;
+    for (size_t i = 0; i < m_supBooks.size() && own < 0; ++i) {
+        own = m_supBooks[i].own ? static_cast<int>(i) : -1;
+    }
+    if (own < 0) {
+        own = static_cast<int>(m_supBooks.size());
+        readSupBook(true, false, BString(), {});
+    }
+    for (size_t i = 0; i < m_externSheets.size(); ++i) {
+        const ExternSheet& entry = m_externSheets[i];
+        if (entry.supBook == own && entry.first == first && entry.last == last) {
+            return static_cast<int>(i);
+        }
+    }
+    m_externSheets.push_back({own, first, last});
+    return static_cast<int>(m_externSheets.size()) - 1;
+}
+
+void xlsReader::writeReference(const xlsToken* token, xlsPostfixPtr* out)
+{
+    bool threeD =
+        dynamic_cast<const xlsTokenRef3d*>(token) != nullptr || dynamic_cast<const xlsTokenArea3d*>(token) != nullptr;
+    bool area = dynamic_cast<const xlsTokenArea*>(token) != nullptr;
+    int errorOffset = -1;
+    if (threeD) {
+        int first = 0, last = 0;
+        if (area) {
+            const auto* a = static_cast<const xlsTokenArea3d*>(token);
+            first = a->getSheet(), last = a->getLastSheet();
+        } else {
+            const auto* r = static_cast<const xlsTokenRef3d*>(token);
+            first = r->getSheet(), last = r->getLastSheet();
+        }
+        int xti = externSheetFor(first, last < 0 ? first : last);
+        out->putToken(WithClass(token, area ? 0x3B : 0x3A));
+        if (m_layout == 1) {
+            // The own book: the entry's index one's-complemented, then its sheets.
+            out->putShort(~xti);
+            out->putZeros(6);
+            out->putWord(1);
+            out->putShort(first);
+            out->putShort(last < 0 ? first : last);
+            errorOffset = -15;
+        } else {
+            out->putWord(xti);
+            errorOffset = -3;
+        }
+    } else {
+        // Outside cell formulas relative references take their N forms.
+        bool relativeMode = (m_mode & xlsPostfixPtr::kAbsoluteMode) == 0;
+        out->putToken(WithClass(token, (area ? 0x25 : 0x24) + (relativeMode ? 8 : 0)));
+    }
+    if (area) {
+        const auto* a = static_cast<const xlsTokenArea*>(token);
+        out->putRef(a->getStoredRow(0), a->getStoredCol(0), a->getStoredRow(1), a->getStoredCol(1), a->isRelative(0),
+                    a->isRelative(1), a->isRelative(2), a->isRelative(3), errorOffset, threeD ? 0x3D : 0x2B);
+    } else {
+        const auto* r = static_cast<const xlsTokenRef*>(token);
+        out->putRef(r->getStoredRow(), r->getStoredCol(), r->isRowRelative(), r->isColRelative(), errorOffset,
+                    threeD ? 0x3C : 0x2A);
+    }
+}
+
+void xlsReader::writeToken(const xlsToken* token, xlsPostfixPtr* out, xlsPostfixPtr* arrays)
+{
+    int kind = token->getClass();
+    if (kind == xlsTokenArrayStart::kClass) {
+        // Only the full grid carries the range in the formula; the files keep it in a record.
+        if (m_layout == 3) {
+            const auto* start = static_cast<const xlsTokenArrayStart*>(token);
+            out->putToken(0x01);
+            out->putRef(start->getRow1(), start->getCol1(), start->getRow2(), start->getCol2(), true, true, true, true,
+                        -1, 0x2B);
+        }
+        return;
+    }
+    if (const auto* value = dynamic_cast<const xlsTokenValue*>(token)) {
+        PutConstant(value->getValue(), out);
+        PutFusedStep(FusedStep(kind), out);
+        return;
+    }
+    if (const auto* array = dynamic_cast<const xlsTokenArray*>(token)) {
+        out->putToken(WithClass(token, 0x20) == 0x20 ? 0x60 : WithClass(token, 0x20));
+        out->putZeros(7);
+        PutArray(array->getArray(), arrays);
+        return;
+    }
+    if (const auto* name = dynamic_cast<const xlsTokenName*>(token)) {
+        out->putToken(WithClass(token, 0x23));
+        out->putWord(NameIndex(m_book, name->getName()) + 1);
+        out->putWord(0);
+        if (m_layout == 1) {
+            out->putZeros(10);
+        }
+        return;
+    }
+    if (const xlsFunc* func = token->getFunc()) {
+        if (const auto* var = dynamic_cast<const xlsTokenFuncVar*>(token)) {
+            out->putToken(WithClass(token, 0x22));
+            out->putByte(var->getArgCount());
+        } else {
+            out->putToken(WithClass(token, 0x21));
+        }
+        out->putWord(func->getFuncNum());
+        return;
+    }
+    if (dynamic_cast<const xlsTokenRef*>(token) != nullptr || dynamic_cast<const xlsTokenArea*>(token) != nullptr) {
+        writeReference(token, out);
+        PutFusedStep(FusedStep(kind), out);
+        return;
+    }
+    out->putToken(token->getToken());  // an operator or the missing argument
+}
+
+int xlsReader::prepareFormula(const xlsFormula* formula, int row, int col, int options, int versionMask)
+{
+    m_postfix.clear();
+    m_postfixSize = 0;
+    m_unsupported = false;
+    m_mode = options;
+    xlsPostfixPtr out(m_layout);
+    out.setMode(options, (options & xlsPostfixPtr::kAbsoluteMode) != 0 ? row : 0,
+                (options & xlsPostfixPtr::kAbsoluteMode) != 0 ? col : 0);
+    xlsPostfixPtr arrays(m_layout);
+    if (m_layout != 3 && formula->isAlwaysCalc()) {
+        out.putToken(0x19), out.putByte(kVolatileAttr), out.putWord(0);
+    }
+    std::unordered_map<const xlsToken*, int> indexes;
+    int count = 0;
+    for (const xlsToken* t = formula->getFirstToken(); t != nullptr; t = t->m_next) {
+        indexes[t] = count++;
+    }
+    auto indexOf = [&](const xlsToken* t) { return t == nullptr ? count : indexes[t]; };
+    // A jump past a call lands on the token after it.
+    auto after = [&](const xlsToken* call) { return call == nullptr ? count : indexOf(call) + 1; };
+    int result = 0;
+    int index = 0;
+    for (const xlsToken* t = formula->getFirstToken(); t != nullptr; t = t->m_next, ++index) {
+        out.checkGotos(index);
+        const xlsFunc* func = t->getFunc();
+        if (func != nullptr && (func->getWriteFlags() & versionMask) != 0) {
+            result = 1;
+        }
+        // An add-in call needs its name as an external name ahead of its arguments, which
+        // this writer does not make yet: rather than bytes no reader could call, #N/A.
+        bool addIn = func != nullptr && func->getFuncNum() == xlsFunc::kUserDefined;
+        if (func != nullptr && (addIn || (func->getWriteDeleteFlags() & versionMask) != 0)) {
+            m_unsupported = addIn;
+            xlsPostfixPtr na(m_layout);
+            na.putToken(0x1C), na.putByte(xlsValue::cvtToExcelError(xlsValue::kNA));
+            m_postfix = na.output();
+            m_postfixSize = static_cast<int>(m_postfix.size());
+            return 2;
+        }
+        if (const auto* choose = dynamic_cast<const xlsTokenChoose*>(t)) {
+            out.putToken(0x19), out.putByte(kChooseAttr);
+            int cases = static_cast<int>(choose->m_cases.size());
+            out.putWord(cases);
+            for (int i = 0; i < cases; ++i) {
+                out.addGoto(indexOf(choose->m_cases[static_cast<size_t>(i)]), 2 * i + 2);
+            }
+            out.addGoto(after(choose->m_target), 2 * (cases - 1));
+        } else if (const auto* test = dynamic_cast<const xlsTokenIf*>(t)) {
+            out.putToken(0x19), out.putByte(kIfAttr);
+            out.addGoto(test->m_else != nullptr ? indexOf(test->m_else) : indexOf(test->m_target), 0);
+        } else if (const auto* jump = dynamic_cast<const xlsTokenGoto*>(t)) {
+            out.putToken(0x19), out.putByte(kGotoAttr);
+            out.addGoto(after(jump->m_target), -1);
+        } else {
+            writeToken(t, &out, &arrays);
+        }
+        for (int p = 0; p < t->getParens(); ++p) {
+            out.putToken(0x15);
+        }
+    }
+    out.checkGotos(count);
+    m_unsupported = out.hadUnsupportedFeature();
+    m_postfix = out.output();
+    m_postfixSize = static_cast<int>(m_postfix.size());
+    m_postfix.insert(m_postfix.end(), arrays.output().begin(), arrays.output().end());
+    return result;
+}

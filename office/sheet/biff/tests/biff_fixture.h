@@ -1,0 +1,139 @@
+// What the binary workbook tests share: a scratch folder, the corpus made once for every
+// program of a build (one LibreOffice start), files as bytes, and the system Python the
+// judges run with.
+#pragma once
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools_common/run_command.h"
+
+namespace biff_testing {
+
+inline std::string ScratchFolder()
+{
+    static const std::string folder = [] {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string base = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/biff-tests-XXXXXX";
+        std::vector<char> name(base.begin(), base.end());
+        name.push_back(0);
+        const char* made = mkdtemp(name.data());
+        return std::string(made != nullptr ? made : "/tmp");
+    }();
+    return folder;
+}
+
+inline std::string RunJudge(const std::string& arguments)
+{
+    auto outcome = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " " SHEET_BIFF_TESTS_DIR "/" + arguments);
+    EXPECT_EQ(outcome.exit_code, 0) << arguments;
+    return outcome.out;
+}
+
+inline std::string FileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The corpus folder, made on first use into the build tree under a key of the generator's
+// text, so every test program of a run shares one: suites run side by side wait on the lock
+// while the first makes it, and a folder appears under its key only once it is whole.
+inline const std::string& Corpus()
+{
+    static const std::string folder = [] {
+        const std::string script = SHEET_BIFF_TESTS_DIR "/make_corpus.py";
+        const std::string cache = SHEET_BIFF_CORPUS_CACHE;
+        vorn::tools::run_command("mkdir -p " + cache);
+        std::string made = cache + "/" + std::to_string(std::hash<std::string>{}(FileText(script)));
+        int lock = open((cache + "/lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        EXPECT_GE(lock, 0) << "the corpus cache's lock";
+        if (lock >= 0) {
+            flock(lock, LOCK_EX);
+        }
+        if (access((made + "/done").c_str(), F_OK) != 0) {
+            std::string partial = made + ".partial";
+            vorn::tools::run_command("rm -rf " + partial + " && mkdir -p " + partial);
+            auto outcome = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " " + script + " " + partial);
+            EXPECT_EQ(outcome.exit_code, 0) << "make_corpus.py: " << outcome.out;
+            // A failed run is not kept: the next program tries again.
+            if (outcome.exit_code == 0) {
+                vorn::tools::run_command("touch " + partial + "/done && rm -rf " + made + " && mv " + partial + " " +
+                                         made);
+            }
+        }
+        if (lock >= 0) {
+            close(lock);  // and with it the lock
+        }
+        return made;
+    }();
+    return folder;
+}
+
+inline std::vector<uint8_t> FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string Hex(const std::string& text)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned char c : text) {
+        hex += kDigits[c >> 4];
+        hex += kDigits[c & 15];
+    }
+    return hex;
+}
+
+// A record: type, length, data.
+inline void Record(std::vector<uint8_t>& out, int type, const std::vector<uint8_t>& data)
+{
+    out.push_back(static_cast<uint8_t>(type));
+    out.push_back(static_cast<uint8_t>(type >> 8));
+    out.push_back(static_cast<uint8_t>(data.size()));
+    out.push_back(static_cast<uint8_t>(data.size() >> 8));
+    out.insert(out.end(), data.begin(), data.end());
+}
+
+inline std::vector<uint8_t> Words(std::initializer_list<int> words)
+{
+    std::vector<uint8_t> bytes;
+    for (int w : words) {
+        bytes.push_back(static_cast<uint8_t>(w));
+        bytes.push_back(static_cast<uint8_t>(w >> 8));
+    }
+    return bytes;
+}
+
+inline std::vector<uint8_t> Bof(int version, int substream)
+{
+    std::vector<uint8_t> data = Words({version, substream, 0, 0});
+    if (version == 0x0600) {
+        data.resize(16, 0);
+    }
+    return data;
+}
+
+}  // namespace biff_testing

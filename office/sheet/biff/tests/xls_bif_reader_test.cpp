@@ -1,0 +1,1005 @@
+// The reader against xlrd 1.2 over the corpus, its result codes over unsound and foreign
+// files, and the record layer's continuation, RK and string rules.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base_fixture.h"
+#include "biff_fixture.h"
+#include "porting/host_seams.h"
+#include "rt/engine_context.h"
+#include "sheetbiff/xls_bif_reader.h"
+#include "sheetformula/xls_cal_calc_engine.h"
+#include "sheetformula/xls_formula.h"
+#include "sheetbiff/xls_book_file.h"
+#include "sheetbiff/xls_ole_stg.h"
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_font.h"
+#include "sheetmodel/xls_gr_object.h"
+#include "sheetmodel/xls_hyperlink.h"
+#include "sheetmodel/xls_merged_cells.h"
+#include "sheetmodel/xls_print_info.h"
+#include "sheetmodel/xls_rc_info.h"
+#include "sheetmodel/xls_sheet.h"
+#include "sheetmodel/xls_sheet_view_info.h"
+#include "sheetmodel/xls_ssformat.h"
+#include "sheetmodel/xls_value_format.h"
+#include "sheet_text.h"
+
+namespace {
+
+using biff_testing::FileBytes;
+using biff_testing::ScratchFolder;
+using Reader = base_testing::EngineBase;
+
+std::string Escaped(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        out += c == '\\' ? "\\\\" : c == '\n' ? "\\n" : c == '\t' ? "\\t" : std::string(1, c);
+    }
+    return out;
+}
+
+std::string CellValue(const xlsCell* cell, std::string* kind)
+{
+    char number[40];
+    switch (cell->getType()) {
+        case xlsValue::kNumber:
+            *kind = "n";
+            std::snprintf(number, sizeof number, "%.17g", cell->getNumber());
+            return number;
+        case xlsValue::kText: *kind = "s"; return Escaped(Utf8(cell->getTextBuffer()->toString()));
+        case xlsValue::kLogical: *kind = "b"; return cell->getLogical() ? "TRUE" : "FALSE";
+        case xlsValue::kError: *kind = "e"; return std::to_string(cell->getExcelError());
+        default: *kind = "blank"; return "";
+    }
+}
+
+// Our book in the judge's dump: only rows with a custom height and columns with a width run.
+std::string Dump(xlsBook* book, const std::vector<uint8_t>& rowsWithHeight)
+{
+    std::vector<std::string> lines;
+    char line[512];
+    for (int s = 0; s < book->getSheetCount(); ++s) {
+        xlsSheet* sheet = book->getSheet(s);
+        lines.push_back("sheet\t" + std::to_string(s) + "\t" + Utf8(sheet->getName()));
+        const xlsSheetViewInfo* view = sheet->getViewInfo();
+        std::snprintf(line, sizeof line, "view\t%d\t%d\t%d\t%d\t%d\t%d", s, view->isShowFormulas() ? 1 : 0,
+                      view->isShowGridLines() ? 1 : 0, view->isShowZeroValues() ? 1 : 0, view->getTopRow(),
+                      view->getLeftCol());
+        lines.push_back(line);
+        const int lastRow = sheet->getLastRow();
+        for (int r = 0; r <= lastRow; ++r) {
+            const xlsRow* row = sheet->getRow(r);
+            for (int c = 0; row != nullptr && c < row->getSize(); ++c) {
+                const xlsCell* cell = sheet->getCell(r, c);
+                if (cell == nullptr) {
+                    continue;
+                }
+                std::string kind;
+                std::string value = CellValue(cell, &kind);
+                std::string at = std::to_string(s) + "\t" + std::to_string(r) + "\t" + std::to_string(c);
+                lines.push_back("cell\t" + at + "\t" + kind + "\t" + value);
+                const xlsSSFormat* format = book->getFormat(cell->getFormat());
+                const xlsFont* font = book->getFont(format);
+                if (font != nullptr) {
+                    std::snprintf(line, sizeof line, "font\t%s\t%s\t%d\t%d\t%d", at.c_str(), Utf8(font->m_name).c_str(),
+                                  font->m_height, font->m_bold ? 1 : 0, font->m_italic ? 1 : 0);
+                    lines.push_back(line);
+                }
+                int key = format != nullptr ? format->getValueFormatIndex() : 0;
+                const xlsValueFormat* numberFormat = book->getValueFormat(key);
+                if (key >= 164 && numberFormat != nullptr) {
+                    xlsCharBuffer code;
+                    numberFormat->unparse(nullptr, 768, &code);
+                    lines.push_back("numfmt\t" + at + "\t" + Utf8(code.toString()));
+                }
+            }
+        }
+        for (int i = 0; i < sheet->getMergeCellSize(); ++i) {
+            const xlsMergedCells* m = sheet->getMergedCells(i);
+            int rowEnd = m->getRow2() == 1048575 ? 65535 : m->getRow2();
+            int lastCol = m->getCol2() == 16383 ? 255 : m->getCol2();
+            std::snprintf(line, sizeof line, "merged\t%d\t%d\t%d\t%d\t%d", s, m->getRow1(), rowEnd, m->getCol1(),
+                          lastCol);
+            lines.push_back(line);
+        }
+        (void)rowsWithHeight;
+        for (const xlsHyperLink* link : sheet->getHyperLinks()) {
+            const xlsTRange& range = link->getRange();
+            std::snprintf(line, sizeof line, "link\t%d\t%d\t%d\t%d\t%d\t", s, range.getRow1(), range.getRow2(),
+                          range.getCol1(), range.getCol2());
+            lines.push_back(line + Utf8(link->getTarget()) + "\t" + Utf8(link->getTextMark()));
+        }
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string text;
+    for (const std::string& l : lines) {
+        text += l + "\n";
+    }
+    return text;
+}
+
+// The judge's lines of the kinds our dump writes (row heights and widths are checked
+// against the judge's own lines, below).
+std::string Kept(const std::string& dump, const std::set<std::string>& kinds)
+{
+    std::istringstream in(dump);
+    std::string text;
+    for (std::string line; std::getline(in, line);) {
+        if (kinds.count(line.substr(0, line.find('\t'))) != 0) {
+            text += line + "\n";
+        }
+    }
+    return text;
+}
+
+void LoadAll(xlsBookFile& file, xlsBook* book)
+{
+    for (int s = 0; s < book->getSheetCount(); ++s) {
+        int result = 1;
+        EXPECT_EQ(file.readPage(s, &result), 1);
+        EXPECT_EQ(result, 1) << "sheet " << s;
+        EXPECT_TRUE(book->getSheet(s)->isLoadMarked());
+    }
+}
+
+TEST_F(Reader, EverySheetOfTheCorpusReadsAsXlrdReadsIt)
+{
+    struct Case {
+        const char* name;
+        int fileType;
+    } cases[] = {{"lo8.xls", 11},   {"gn8.xls", 11},    {"gn5.xls", 4},
+                 {"xw_rk.xls", 11}, {"xw_sst.xls", 11}, {"xw_rows.xls", 11}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = biff_testing::Corpus() + "/" + c.name;
+        xlsBook book;
+        xlsBookFile file(&book);
+        int error = 1;
+        ASSERT_EQ(file.read(BString(path.c_str()), &error), c.fileType);
+        LoadAll(file, &book);
+        // Formula results after our recalculation equal the writers' cached ones.
+        book.recalc();
+        std::string judge = biff_testing::RunJudge("xlrd_dump.py " + path);
+        std::string ours = Dump(&book, {});
+        // Merged ranges are a record of the Excel 97 format only: Gnumeric writes one into its
+        // Excel 5 files too and xlrd reads it there; we keep to the format's record list.
+        std::set<std::string> kinds = {"sheet", "view", "cell", "font", "numfmt", "link"};
+        if (c.fileType == 11) {
+            kinds.insert("merged");
+        }
+        EXPECT_EQ(ours, Kept(judge, kinds));
+        // Row heights and column widths the judge saw are ours.
+        std::istringstream in(judge);
+        for (std::string line; std::getline(in, line);) {
+            int s = 0, index = 0, size = 0;
+            if (std::sscanf(line.c_str(), "rowheight\t%d\t%d\t%d", &s, &index, &size) == 3) {
+                EXPECT_EQ(book.getSheet(s)->getRowHeight(index), size) << line;
+            } else if (std::sscanf(line.c_str(), "zoom\t%d\t%d", &s, &size) == 2) {
+                EXPECT_EQ(book.getSheet(s)->getViewInfo()->getScale(), size) << line;
+            } else if (std::sscanf(line.c_str(), "colwidth\t%d\t%d\t%d", &s, &index, &size) == 3) {
+                EXPECT_EQ(book.getSheet(s)->getColWidth(index), size) << line;
+            }
+        }
+    }
+}
+
+TEST_F(Reader, FormulasUnparseAsTheirSourceHoldsThem)
+{
+    for (const char* name : {"lo8.xls", "gn8.xls", "gn5.xls"}) {
+        SCOPED_TRACE(name);
+        xlsBook book;
+        xlsBookFile file(&book);
+        int error = 1;
+        ASSERT_GT(file.read(BString((biff_testing::Corpus() + "/" + name).c_str()), &error), 0);
+        LoadAll(file, &book);
+        xlsCalCalcEngine* engine = xlsCalCalcEngine::startFor(&book);
+        std::string lines;
+        for (int s = 0; s < book.getSheetCount(); ++s) {
+            xlsSheet* sheet = book.getSheet(s);
+            const int lastRow = sheet->getLastRow();
+            for (int r = 0; r <= lastRow; ++r) {
+                const xlsRow* row = sheet->getRow(r);
+                for (int c = 0; row != nullptr && c < row->getSize(); ++c) {
+                    const xlsCell* cell = sheet->getCell(r, c);
+                    if (cell == nullptr || !cell->isFormula()) {
+                        continue;
+                    }
+                    const auto* formula = dynamic_cast<const xlsFormula*>(cell->getFormula());
+                    ASSERT_NE(formula, nullptr);
+                    lines += std::to_string(s) + "\t" + std::to_string(r) + "\t" + std::to_string(c) + "\t" +
+                             Utf8(engine->unparse(formula, sheet, r, c)) + "\n";
+                }
+            }
+        }
+        std::string ours = ScratchFolder() + "/formulas.txt";
+        biff_testing::WriteFile(ours, std::vector<uint8_t>(lines.begin(), lines.end()));
+        EXPECT_EQ(biff_testing::RunJudge("formula_tokens.py " + biff_testing::Corpus() + "/book.xlsx " + ours), "");
+    }
+}
+
+TEST_F(Reader, AFailedReadAtEachStepIsReportedNotHidden)
+{
+    xlsBook missing;
+    xlsBookFile none(&missing);
+    int error = 1;
+    EXPECT_EQ(none.read(BString((ScratchFolder() + "/no-such.xls").c_str()), &error), -1);
+    EXPECT_EQ(error, -4);
+    // The nth read of the file fails: the open fails with -4, or a sheet is not loaded; once
+    // every read goes through, the book reads whole.
+    std::string path = biff_testing::Corpus() + "/lo8.xls";
+    for (long n = 1;; ++n) {
+        SCOPED_TRACE(n);
+        xlsBook book;
+        xlsBookFile file(&book);
+        error = 1;
+        porting::FailFileCall(porting::FileCall::Read, n);
+        int type = file.read(BString(path.c_str()), &error);
+        bool sheetsWhole = type == 11;
+        for (int s = 0; sheetsWhole && s < book.getSheetCount(); ++s) {
+            int result = 1;
+            sheetsWhole = file.readPage(s, &result) == 1 && result == 1;
+        }
+        bool failed = !porting::FileCallFailurePending(porting::FileCall::Read);
+        porting::FailFileCall(porting::FileCall::Read, 0);
+        if (!failed) {
+            EXPECT_TRUE(sheetsWhole);
+            EXPECT_GT(n, 3);
+            break;
+        }
+        EXPECT_FALSE(type == 11 && sheetsWhole) << "a failed read went unnoticed";
+        if (type != 11) {
+            EXPECT_EQ(type <= 0, true);
+            EXPECT_TRUE(error == -4 || error == -1) << error;
+        }
+    }
+}
+
+TEST_F(Reader, SharedStringsInMemoryAndOnDemand)
+{
+    // 3,000 strings of xw_sst.xls (1,500 rows of two, 250 repeating): past 1,000, on demand
+    // with one entry a string; the CONTINUE records the strings cross are found again.
+    std::string path = biff_testing::Corpus() + "/xw_sst.xls";
+    xlsBook book;
+    xlsBookFile file(&book);
+    int error = 1;
+    ASSERT_EQ(file.read(BString(path.c_str()), &error), 11);
+    xlsBifReader* reader = file.getReader();
+    ASSERT_NE(reader, nullptr);
+    EXPECT_FALSE(reader->isSSTInMemory());
+    EXPECT_EQ(reader->getSSTStringsPerEntry(), 1);
+    EXPECT_EQ(reader->getSSTEntryCount(), reader->getSSTCount());
+    EXPECT_EQ(Utf8(reader->getSSTString(0, nullptr)), "string number 0 ");
+    EXPECT_EQ(Utf8(reader->getSSTString(reader->getSSTCount(), nullptr)), "");
+    EXPECT_EQ(Utf8(reader->getSSTString(-1, nullptr)), "");
+}
+
+using biff_testing::Bof;
+using biff_testing::Record;
+using biff_testing::Words;
+
+// A BIFF8 workbook of one sheet with the given globals and sheet records, in a storage.
+std::vector<uint8_t> Workbook(const std::function<void(std::vector<uint8_t>&)>& globals,
+                              const std::function<void(std::vector<uint8_t>&)>& sheet, bool biff8 = true,
+                              int bofVersion = 0)
+{
+    int version = bofVersion != 0 ? bofVersion : biff8 ? 0x0600 : 0x0500;
+    std::vector<uint8_t> stream;
+    Record(stream, 0x0809, Bof(version, 5));
+    globals(stream);
+    size_t boundSheet = stream.size();
+    std::vector<uint8_t> bound = {0, 0, 0, 0, 0, 0, 6};
+    if (biff8) {
+        bound.push_back(0);
+    }
+    for (char c : std::string("Sheet1")) {
+        bound.push_back(static_cast<uint8_t>(c));
+    }
+    Record(stream, 0x0085, bound);
+    Record(stream, 0x000A, {});
+    uint32_t sheetAt = static_cast<uint32_t>(stream.size());
+    xlsOLEStg::putInt(stream.data() + boundSheet + 4, sheetAt);
+    Record(stream, 0x0809, Bof(version, 0x10));
+    sheet(stream);
+    Record(stream, 0x000A, {});
+    xlsOLEStg stg(nullptr, 0);
+    xlsOLEStream* out = stg.createStream(BString(biff8 ? "Workbook" : "Book"));
+    out->write(reinterpret_cast<const char*>(stream.data()), static_cast<int>(stream.size()));
+    stg.close();
+    return stg.image();
+}
+
+std::vector<uint8_t> Number(int row, int col, double value)
+{
+    std::vector<uint8_t> data = Words({row, col, 15});
+    uint8_t bytes[8];
+    std::memcpy(bytes, &value, 8);
+    data.insert(data.end(), bytes, bytes + 8);
+    return data;
+}
+
+// A book read from bytes with its first sheet loaded, and the codes of both steps.
+struct LoadedBook {
+    xlsBook book;
+    xlsBookFile file{&book};
+    int error = 1;
+    int fileType = 0;
+    int result = 1;
+    int loaded = 0;
+    explicit LoadedBook(const std::vector<uint8_t>& bytes)
+    {
+        fileType = file.read(bytes, &error);
+        loaded = fileType > 0 ? file.readPage(0, &result) : 0;
+    }
+    xlsSheet* sheet() { return book.getSheet(0); }
+};
+
+auto kNothing = [](std::vector<uint8_t>&) {};
+
+TEST_F(Reader, ResultCodes)
+{
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int result;
+        int error;
+    } cases[] = {
+        {"a BIFF4 worksheet", {0x09, 0x04, 0x06, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00}, -1, -2},
+        {"a text file", std::vector<uint8_t>(std::begin("Name\tCount\n1\t2\n"), std::end("Name\tCount\n1\t2\n")), 3,
+         -3},
+        {"random bytes", {0x8F, 0x01, 0xC3, 0x77, 0x00, 0xFE, 0x12, 0x9A, 0x55}, -1, -4},
+        {"a Workbook stream whose BOF says 0500", Workbook(kNothing, kNothing, true, 0x0500), -1, -4},
+        {"FILEPASS",
+         Workbook(
+             [](std::vector<uint8_t>& s) {
+                 Record(s, 0x002F, Words({0, 1, 2}));
+             },
+             kNothing),
+         -1, -5},
+        {"WRITEPROT", Workbook([](std::vector<uint8_t>& s) { Record(s, 0x0086, {}); }, kNothing), -1, -5},
+        {"an SST whose strings run past its records",
+         Workbook(
+             [](std::vector<uint8_t>& s) {
+                 Record(s, 0x00FC, {2, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 'a', 'b'});
+             },
+             kNothing),
+         -1, -4},
+        {"an SST asking for a billion strings",
+         Workbook(
+             [](std::vector<uint8_t>& s) {
+                 Record(s, 0x00FC, {0, 0, 0, 0x40, 0, 0, 0, 0x40});
+             },
+             kNothing),
+         -1, -4},
+        {"a FONT cut short",
+         Workbook(
+             [](std::vector<uint8_t>& s) {
+                 Record(s, 0x0031, Words({200, 0}));
+             },
+             kNothing),
+         -1, -4},
+        {"a BIFF5 book", Workbook(kNothing, kNothing, false), 4, 1},
+        {"a BIFF8 book", Workbook(kNothing, kNothing), 11, 1},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        xlsBook book;
+        xlsBookFile file(&book);
+        int error = 1;
+        EXPECT_EQ(file.read(c.bytes, &error), c.result);
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+// Globals with a shared-string table of `count` strings "s0", "s1", ... in an SST and as
+// many CONTINUE records as they need; string 7 (when there is one) is cut by a record's end,
+// its continuation switching to 16-bit characters.
+void SharedStrings(std::vector<uint8_t>& s, int count)
+{
+    std::vector<uint8_t> record = {0, 0, 0, 0};
+    for (int shift : {0, 8, 16, 24}) {
+        record.push_back(static_cast<uint8_t>(count >> shift));
+    }
+    int type = 0x00FC;
+    for (int i = 0; i < count; ++i) {
+        std::string text = "s" + std::to_string(i);
+        if (record.size() + 3 + text.size() > 8224 || (i == 8 && count > 8)) {
+            Record(s, type, record);
+            type = 0x003C;
+            record.clear();
+        }
+        record.push_back(static_cast<uint8_t>(text.size()));
+        record.push_back(0);
+        record.push_back(0);
+        if (i == 7) {
+            // Cut after its first character; the rest comes as 16-bit characters.
+            record.push_back(static_cast<uint8_t>(text[0]));
+            Record(s, type, record);
+            type = 0x003C;
+            record = {1};
+            for (size_t c = 1; c < text.size(); ++c) {
+                record.push_back(static_cast<uint8_t>(text[c]));
+                record.push_back(0);
+            }
+            continue;
+        }
+        record.insert(record.end(), text.begin(), text.end());
+    }
+    Record(s, type, record);
+}
+
+TEST_F(Reader, SharedStringTablesOfEverySize)
+{
+    struct Case {
+        int count;
+        bool inMemory;
+        int entries;
+        int perEntry;
+    } cases[] = {{1000, true, 0, 1}, {1001, false, 1001, 1}, {50000, false, 50000, 1}, {120000, false, 40000, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        std::vector<uint8_t> image = Workbook([&](std::vector<uint8_t>& s) { SharedStrings(s, c.count); },
+                                              [&](std::vector<uint8_t>& s) {
+                                                  int row = 0;
+                                                  for (int i : {0, 7, c.count - 1}) {
+                                                      Record(s, 0x00FD, Words({row++, 0, 15, i & 0xFFFF, i >> 16}));
+                                                  }
+                                              });
+        LoadedBook loaded(image);
+        ASSERT_EQ(loaded.fileType, 11);
+        xlsBifReader* reader = loaded.file.getReader();
+        EXPECT_EQ(reader->isSSTInMemory(), c.inMemory);
+        EXPECT_EQ(reader->getSSTEntryCount(), c.entries);
+        EXPECT_EQ(reader->getSSTStringsPerEntry(), c.perEntry);
+        for (int i : {0, 1, 7, 8, c.count / 2, c.count / 2 + 1, c.count - 1}) {
+            EXPECT_EQ(Utf8(reader->getSSTString(i, nullptr)), "s" + std::to_string(i));
+        }
+        EXPECT_EQ(Utf8(reader->getSSTString(c.count, nullptr)), "");
+        ASSERT_EQ(loaded.loaded, 1);
+        int row = 0;
+        for (int i : {0, 7, c.count - 1}) {
+            const xlsCell* cell = loaded.sheet()->getCell(row++, 0);
+            ASSERT_NE(cell, nullptr);
+            EXPECT_EQ(Utf8(cell->getTextBuffer()->toString()), "s" + std::to_string(i));
+        }
+    }
+}
+
+TEST_F(Reader, ASheetCutShortStaysUnloadedWithItsCells)
+{
+    std::vector<uint8_t> image = Workbook(kNothing, [](std::vector<uint8_t>& s) {
+        Record(s, 0x0203, Number(0, 0, 1.5));
+        Record(s, 0x0203, Number(1, 0, 2.5));
+    });
+    // The sheet's EOF cut off: the stream ends inside the sheet.
+    xlsOLEStg stg(image.data(), image.size());
+    xlsOLEStream* in = stg.openStream(BString("Workbook"));
+    std::vector<uint8_t> stream(in->getSize());
+    in->Read(stream.data(), in->getSize());
+    stream.resize(stream.size() - 4 - 9);  // the EOF and part of the second NUMBER
+    xlsOLEStg cut(nullptr, 0);
+    cut.createStream(BString("Workbook"))->write(reinterpret_cast<const char*>(stream.data()), int(stream.size()));
+    cut.close();
+    xlsBook book;
+    xlsBookFile file(&book);
+    int error = 1;
+    ASSERT_EQ(file.read(cut.image(), &error), 11);
+    int result = 1;
+    EXPECT_EQ(file.readPage(0, &result), 1);
+    EXPECT_EQ(result, 48);
+    EXPECT_FALSE(book.getSheet(0)->isLoadMarked());
+    ASSERT_NE(book.getSheet(0)->getCell(0, 0), nullptr);
+    EXPECT_EQ(book.getSheet(0)->getCell(0, 0)->getNumber(), 1.5);
+    EXPECT_EQ(book.getSheet(0)->getCell(1, 0), nullptr);
+    // A sheet that does not exist.
+    EXPECT_EQ(file.readPage(1, &result), 0);
+}
+
+TEST_F(Reader, TheMemoryBudgetStopsTheCells)
+{
+    std::vector<uint8_t> image = Workbook(kNothing, [](std::vector<uint8_t>& s) {
+        for (int r = 0; r < 500; ++r) {
+            Record(s, 0x0203, Number(r, 0, r));
+        }
+        Record(s, 0x00E5, Words({1, 0, 1, 0, 1}));
+    });
+    xlsBifReader::setMemoryBudgetForTests(100 * 64);
+    LoadedBook loaded(image);
+    ASSERT_EQ(loaded.fileType, 11);
+    ASSERT_EQ(loaded.loaded, 1);
+    xlsBook& book = loaded.book;
+    xlsBifReader::setMemoryBudgetForTests(-1);
+    EXPECT_EQ(loaded.result, 16);
+    xlsSheet* sheet = book.getSheet(0);
+    EXPECT_TRUE(sheet->isLoadMarked());
+    EXPECT_NE(sheet->getCell(10, 0), nullptr);
+    EXPECT_EQ(sheet->getCell(499, 0), nullptr);
+    // Records after the cells are still read.
+    EXPECT_EQ(sheet->getMergeCellSize(), 1);
+}
+
+TEST_F(Reader, CellRecordsAndTheirBounds)
+{
+    std::vector<uint8_t> image = Workbook(kNothing, [](std::vector<uint8_t>& s) {
+        Record(s, 0x0200, {0, 0, 0, 0, 10, 0, 0, 0, 0, 0, 5, 0, 0, 0});  // rows 0 to 9
+        Record(s, 0x0203, Number(10, 0, 7));                             // past DIMENSIONS: skipped
+        // MULRK of three values, and one whose count of values is odd bytes short.
+        std::vector<uint8_t> mulrk = Words({2, 1});
+        for (int32_t rk : {2, 7, 0x3FF00000}) {
+            std::vector<uint8_t> pair = Words({15, rk & 0xFFFF, (rk >> 16) & 0xFFFF});
+            mulrk.insert(mulrk.end(), pair.begin(), pair.end());
+        }
+        mulrk.push_back(3);
+        mulrk.push_back(0);
+        Record(s, 0x00BD, mulrk);
+        Record(s, 0x0205, {3, 0, 0, 0, 15, 0, 7, 1});  // BOOLERR numbered as later versions do
+        Record(s, 0x0005, {3, 0, 1, 0, 15, 0, 1, 0});
+        Record(s, 0x00BE, Words({4, 0, 15, 15, 4}));  // MULBLANK
+    });
+    LoadedBook loaded(image);
+    ASSERT_EQ(loaded.fileType, 11);
+    ASSERT_EQ(loaded.loaded, 1);
+    xlsBook& book = loaded.book;
+    EXPECT_EQ(loaded.result, 1);
+    xlsSheet* sheet = book.getSheet(0);
+    EXPECT_EQ(sheet->getCell(10, 0), nullptr);
+    ASSERT_NE(sheet->getCell(2, 3), nullptr);
+    EXPECT_EQ(sheet->getCell(2, 1)->getNumber(), 0);
+    EXPECT_EQ(sheet->getCell(2, 2)->getNumber(), 0.01);
+    EXPECT_EQ(sheet->getCell(2, 3)->getNumber(), 1.0);
+    EXPECT_EQ(sheet->getCell(2, 4), nullptr);
+    EXPECT_EQ(sheet->getCell(3, 0)->getType(), xlsValue::kError);
+    EXPECT_EQ(sheet->getCell(3, 0)->getExcelError(), 7);
+    EXPECT_TRUE(sheet->getCell(3, 1)->getLogical());
+    EXPECT_NE(sheet->getCell(4, 0), nullptr);
+    EXPECT_NE(sheet->getCell(4, 1), nullptr);
+    EXPECT_EQ(sheet->getCell(4, 2), nullptr);
+}
+
+TEST_F(Reader, DrawingObjectsAndTheirTextInFileOrder)
+{
+    // Excel 97: OBJ records (common part: kind 0015, size 18, type, id, options) and a text
+    // box's TXO with its text and runs in CONTINUE records; a TXO without its runs record
+    // leaves the object without text.
+    auto obj8 = [](std::vector<uint8_t>& s, int type, int id) {
+        std::vector<uint8_t> data = Words({0x15, 18, type, id, 0x6011});
+        data.resize(22, 0);
+        Record(s, 0x005D, data);
+    };
+    std::vector<uint8_t> image = Workbook(kNothing, [&](std::vector<uint8_t>& s) {
+        obj8(s, 2, 7);
+        obj8(s, 6, 3);
+        Record(s, 0x01B6, Words({0x0224, 0, 0, 0, 0, 5, 16, 0, 0}));
+        Record(s, 0x003C, {0, 'h', 'e', 'l', 'l', 'o'});
+        Record(s, 0x003C, Words({0, 1, 0, 0, 5, 0, 0, 0}));
+        obj8(s, 6, 4);
+        Record(s, 0x01B6, Words({0, 0, 0, 0, 0, 3, 16, 0, 0}));
+        Record(s, 0x003C, {0, 'a', 'b', 'c'});
+        obj8(s, 99, 5);  // no such object type: nothing made
+        // Page breaks: column 5 over every row kept, over rows 0 to 100 dropped.
+        Record(s, 0x001A, Words({2, 5, 0, 65535, 6, 0, 100}));
+        Record(s, 0x001B, Words({1, 9, 0, 255}));
+    });
+    LoadedBook loaded(image);
+    ASSERT_EQ(loaded.fileType, 11);
+    ASSERT_EQ(loaded.loaded, 1);
+    xlsBook& book = loaded.book;
+    EXPECT_EQ(loaded.result, 1);
+    xlsGRObjList* list = book.getSheet(0)->getObjList();
+    ASSERT_EQ(list->getCount(), 3);
+    xlsGRObject* first = list->getFirstObj();
+    EXPECT_EQ(first->getType(), 2);
+    EXPECT_EQ(first->getID(), 7);
+    xlsGRObject* box = first->getNextObject();
+    EXPECT_EQ(box->getType(), 6);
+    EXPECT_TRUE(box->hasText());
+    EXPECT_EQ(Utf8(box->getText()), "hello");
+    EXPECT_EQ(box->getTextRuns().size(), 2u);
+    EXPECT_EQ(box->getTextAlign(), 2 | 0x10 | 0x100);
+    EXPECT_EQ(Utf8(box->getNextObject()->getText()), "");
+    EXPECT_EQ(box->getNextObject()->getNextObject(), nullptr);
+}
+
+TEST_F(Reader, Excel5ObjectsCarryTheirAnchors)
+{
+    std::vector<uint8_t> image = Workbook(
+        kNothing,
+        [](std::vector<uint8_t>& s) {
+            std::vector<uint8_t> rectangle = {1, 0, 0, 0};
+            std::vector<uint8_t> rest = Words({2, 1, 0, 1, 512, 2, 128, 4, 100, 9, 64});
+            rectangle.insert(rectangle.end(), rest.begin(), rest.end());
+            rectangle.resize(36, 0);
+            Record(s, 0x005D, rectangle);
+            // A picture without its IMDATA is dropped.
+            std::vector<uint8_t> picture = rectangle;
+            picture[4] = 8;
+            picture[6] = 2;
+            Record(s, 0x005D, picture);
+            Record(s, 0x0203, Number(0, 0, 1));
+        },
+        false);
+    LoadedBook loaded(image);
+    ASSERT_EQ(loaded.fileType, 4);
+    ASSERT_EQ(loaded.loaded, 1);
+    xlsBook& book = loaded.book;
+    xlsGRObjList* list = book.getSheet(0)->getObjList();
+    ASSERT_EQ(list->getCount(), 1);
+    const xlsPosRange& anchor = list->getFirstObj()->getAnchor();
+    EXPECT_EQ(anchor.getCol1(), 1);
+    EXPECT_EQ(anchor.m_left, 512);
+    EXPECT_EQ(anchor.getRow1(), 2);
+    EXPECT_EQ(anchor.m_top, 128);
+    EXPECT_EQ(anchor.getCol2(), 4);
+    EXPECT_EQ(anchor.getRow2(), 9);
+    EXPECT_EQ(anchor.m_bottom, 64);
+    EXPECT_NE(book.getSheet(0)->getCell(0, 0), nullptr);
+}
+
+// An HLINK over A1: a URL moniker with the target, or only a location.
+std::vector<uint8_t> HyperLink(int row, const std::u16string& url, const std::u16string& mark)
+{
+    std::vector<uint8_t> data = Words({row, row, 0, 0});
+    data.resize(data.size() + 16, 0x11);  // the class id
+    std::vector<uint8_t> version = {2, 0, 0, 0};
+    data.insert(data.end(), version.begin(), version.end());
+    int options = (url.empty() ? 0 : 3) | (mark.empty() ? 0 : 8);
+    std::vector<uint8_t> word = Words({options, 0});
+    data.insert(data.end(), word.begin(), word.end());
+    auto wide = [&](const std::u16string& text, bool byteLength) {
+        int units = static_cast<int>(text.size()) + 1;
+        std::vector<uint8_t> count = Words({byteLength ? units * 2 : units, 0});
+        data.insert(data.end(), count.begin(), count.end());
+        for (char16_t c : text) {
+            data.push_back(static_cast<uint8_t>(c));
+            data.push_back(static_cast<uint8_t>(c >> 8));
+        }
+        data.push_back(0);
+        data.push_back(0);
+    };
+    if (!url.empty()) {
+        std::vector<uint8_t> moniker = {0xE0, 0xC9, 0xEA, 0x79};
+        moniker.resize(16, 0x22);
+        data.insert(data.end(), moniker.begin(), moniker.end());
+        wide(url, true);
+    }
+    if (!mark.empty()) {
+        wide(mark, false);
+    }
+    return data;
+}
+
+TEST_F(Reader, LongLoopsYieldAtGrowingIntervals)
+{
+    struct Case {
+        int cap;
+        std::vector<int> at;
+    } cases[] = {{50, {3, 9, 21, 45, 93, 143, 193}}, {100, {3, 9, 21, 45, 93, 189}}};
+    for (const Case& c : cases) {
+        g_FennikThreadAtom.progressTotal = 0;
+        g_FennikThreadAtom.progressDone = 0;
+        xlsYieldSchedule schedule(c.cap);
+        std::vector<int> at;
+        for (int i = 1; i <= 200; ++i) {
+            int before = g_FennikThreadAtom.progressTotal;
+            schedule.step();
+            if (g_FennikThreadAtom.progressTotal != before) {
+                at.push_back(i);
+            }
+        }
+        EXPECT_EQ(at, c.at) << c.cap;
+        EXPECT_EQ(g_FennikThreadAtom.progressDone, static_cast<int>(c.at.size()));
+    }
+    g_FennikThreadAtom.progressTotal = 0;
+    g_FennikThreadAtom.progressDone = 0;
+}
+
+TEST_F(Reader, ViewAndPrintSettings)
+{
+    std::vector<uint8_t> image = Workbook(kNothing, [](std::vector<uint8_t>& s) {
+        Record(s, 0x023E, Words({0x00D1, 4, 2, 0, 0, 0, 0, 0, 0}));  // formulas, no grid, outline, right to left
+        Record(s, 0x00A0, Words({3, 2}));
+        Record(s, 0x00A0, Words({1, 0}));                              // a zero denominator changes nothing
+        std::vector<uint8_t> margin = {0, 0, 0, 0, 0, 0, 0xF8, 0x3F};  // 1.5
+        Record(s, 0x0026, margin);
+        Record(s, 0x0014, {3, 0, 0, 'T', 'o', 'p'});
+        Record(s, 0x0015, {});
+        Record(s, 0x002B, Words({1}));
+        Record(s, 0x0083, Words({1}));
+        Record(s, 0x0081, Words({0x0100}));
+    });
+    LoadedBook loaded(image);
+    ASSERT_EQ(loaded.loaded, 1);
+    ASSERT_EQ(loaded.result, 1);
+    const xlsSheetViewInfo* view = loaded.sheet()->getViewInfo();
+    EXPECT_TRUE(view->isShowFormulas());
+    EXPECT_FALSE(view->isShowGridLines());
+    EXPECT_TRUE(view->m_rightToLeft);
+    EXPECT_TRUE(view->m_showOutlineSymbols);
+    EXPECT_EQ(view->getTopRow(), 4);
+    EXPECT_EQ(view->getLeftCol(), 2);
+    EXPECT_EQ(view->getScale(), 150);
+    const xlsPrintInfo* print = loaded.sheet()->getPrintInfo();
+    EXPECT_EQ(print->m_leftMargin, 1.5);
+    EXPECT_EQ(print->m_rightMargin, 0.75);
+    EXPECT_EQ(Utf8(print->m_header), "Top");
+    EXPECT_EQ(Utf8(print->m_footer), "Page &P");
+    EXPECT_TRUE(print->m_printGridLines);
+    EXPECT_TRUE(print->m_centreHorizontally);
+    EXPECT_FALSE(print->m_centreVertically);
+    EXPECT_TRUE(print->m_fitToPage);
+}
+
+TEST_F(Reader, HyperLinkKinds)
+{
+    std::vector<uint8_t> image = Workbook(kNothing, [](std::vector<uint8_t>& s) {
+        Record(s, 0x01B8, HyperLink(0, u"MAILTO:someone@example.com", u""));
+        Record(s, 0x01B8, HyperLink(1, u"https://example.com/a", u""));
+        Record(s, 0x01B8, HyperLink(2, u"", u"Sheet1!B2"));
+        Record(s, 0x01B8, HyperLink(3, u"https://example.com/b", u"part"));
+        std::vector<uint8_t> tip = Words({0x0800, 1, 1, 0, 0});
+        for (char c : std::string("tip")) {
+            tip.push_back(static_cast<uint8_t>(c));
+            tip.push_back(0);
+        }
+        tip.push_back(0);
+        tip.push_back(0);
+        Record(s, 0x0800, tip);
+        // A link whose text claims more bytes than its record holds is dropped, and the
+        // sheet, its record short, ends as a cut stream does.
+        std::vector<uint8_t> cut = HyperLink(4, u"https://example.com/c", u"");
+        cut[51] = 0x7F;
+        Record(s, 0x01B8, cut);
+    });
+    LoadedBook loaded(image);
+    ASSERT_EQ(loaded.fileType, 11);
+    const std::vector<xlsHyperLink*>& links = loaded.sheet()->getHyperLinks();
+    ASSERT_GE(links.size(), 4u);
+    EXPECT_EQ(links[0]->getKind(), 15);
+    EXPECT_EQ(Utf8(links[0]->getTarget()), "MAILTO:someone@example.com");
+    EXPECT_EQ(links[1]->getKind(), 3);
+    EXPECT_EQ(Utf8(links[1]->getToolTip()), "tip");
+    EXPECT_EQ(links[2]->getKind(), 32);
+    EXPECT_EQ(Utf8(links[2]->getTextMark()), "Sheet1!B2");
+    EXPECT_EQ(links[3]->getKind(), 3);
+    EXPECT_EQ(Utf8(links[3]->getTextMark()), "part");
+    EXPECT_EQ(links.size(), 4u);
+    EXPECT_EQ(loaded.result, 48);
+}
+
+TEST_F(Reader, StringsContinueWithANewOptionByte)
+{
+    // A shared string of 10 characters: 4 of 16 bits in the SST, then a CONTINUE whose
+    // option byte 00 makes the last 6 single bytes.
+    std::vector<uint8_t> image = Workbook(
+        [](std::vector<uint8_t>& s) {
+            std::vector<uint8_t> sst = {1, 0, 0, 0, 1, 0, 0, 0, 10, 0, 1};
+            for (char c : std::string("abcd")) {
+                sst.push_back(static_cast<uint8_t>(c));
+                sst.push_back(0);
+            }
+            Record(s, 0x00FC, sst);
+            std::vector<uint8_t> rest = {0};
+            for (char c : std::string("efghij")) {
+                rest.push_back(static_cast<uint8_t>(c));
+            }
+            Record(s, 0x003C, rest);
+        },
+        [](std::vector<uint8_t>& s) {
+            Record(s, 0x00FD, {0, 0, 0, 0, 15, 0, 0, 0, 0, 0});
+        });
+    LoadedBook loaded(image);
+    ASSERT_EQ(loaded.fileType, 11);
+    ASSERT_EQ(loaded.loaded, 1);
+    xlsBook& book = loaded.book;
+    ASSERT_NE(book.getSheet(0)->getCell(0, 0), nullptr);
+    EXPECT_EQ(Utf8(book.getSheet(0)->getCell(0, 0)->getTextBuffer()->toString()), "abcdefghij");
+}
+
+TEST_F(Reader, RecordLengthsAtTheBufferBound)
+{
+    for (int length : {8224, 8225}) {
+        SCOPED_TRACE(length);
+        std::vector<uint8_t> image = Workbook(
+            [&](std::vector<uint8_t>& s) { Record(s, 0x00EF, std::vector<uint8_t>(static_cast<size_t>(length))); },
+            kNothing);
+        xlsBook book;
+        xlsBookFile file(&book);
+        int error = 1;
+        EXPECT_EQ(file.read(image, &error), length == 8224 ? 11 : -1);
+    }
+    EXPECT_EQ(xlsBif::RKToDouble(2), 0);
+    EXPECT_EQ(xlsBif::RKToDouble(7), 0.01);
+    EXPECT_EQ(xlsBif::RKToDouble(0x3FF00000), 1.0);
+    EXPECT_EQ(xlsBif::RKToDouble(-4 + 2), -1);
+    // Code page 1252 both ways, its upper control range included.
+    xlsBif bif(nullptr, nullptr, false, false);
+    const uint8_t text[] = {'a', 0x80, 0x9F, 0xE9};
+    BString wide = bif.ConvertAsciiToUnicode(text, 4);
+    EXPECT_EQ(wide.at(1).unicode, 0x20AC);
+    EXPECT_EQ(wide.at(2).unicode, 0x0178);
+    EXPECT_EQ(wide.at(3).unicode, 0x00E9);
+    wide += BChar(static_cast<uint16_t>(0x4E00));
+    EXPECT_EQ(bif.ConvertUnicodeToAscii(wide), std::string("a\x80\x9F\xE9?"));
+}
+
+}  // namespace
+
+namespace {
+
+// Mutants of the corpus (bytes changed, runs cleared, the file cut) open and load every
+// sheet without reading outside their bytes (the sanitizers judge) or hanging.
+TEST_F(Reader, MutatedFilesOpenAndLoadWithoutHarm)
+{
+    uint32_t seed = 12345;
+    auto next = [&]() {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 8;
+    };
+    for (const char* name : {"lo8.xls", "gn5.xls", "xw_rk.xls", "xw_sst.xls"}) {
+        SCOPED_TRACE(name);
+        std::vector<uint8_t> original = FileBytes(biff_testing::Corpus() + "/" + name);
+        for (int round = 0; round < 60; ++round) {
+            std::vector<uint8_t> bytes = original;
+            int changes = 1 + static_cast<int>(next() % 8);
+            for (int i = 0; i < changes; ++i) {
+                size_t at = 512 + next() % (bytes.size() - 512);
+                switch (next() % 4) {
+                    case 0: bytes[at] = static_cast<uint8_t>(next()); break;
+                    case 1: bytes[at] ^= static_cast<uint8_t>(1u << (next() % 8)); break;
+                    case 2:
+                        std::fill(bytes.begin() + static_cast<long>(at),
+                                  bytes.begin() + static_cast<long>(std::min(bytes.size(), at + 1 + next() % 16)),
+                                  0xFF);
+                        break;
+                    default: bytes[at] = 0; break;
+                }
+            }
+            if (round % 10 == 9) {
+                bytes.resize(512 + next() % (bytes.size() - 512));
+            }
+            xlsBook book;
+            xlsBookFile file(&book);
+            int error = 1;
+            if (file.read(bytes, &error) <= 0) {
+                continue;
+            }
+            for (int s = 0; s < book.getSheetCount(); ++s) {
+                int result = 1;
+                file.readPage(s, &result);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<uint8_t> FormulaCell(int row, int col, double cached, const std::vector<uint8_t>& code)
+{
+    std::vector<uint8_t> data = Number(row, col, cached);
+    std::vector<uint8_t> tail = Words({0, 0, 0, static_cast<int>(code.size())});
+    data.insert(data.end(), tail.begin(), tail.end());
+    data.insert(data.end(), code.begin(), code.end());
+    return data;
+}
+
+std::vector<uint8_t> Text8(const std::string& text, bool withLength16)
+{
+    std::vector<uint8_t> bytes;
+    if (withLength16) {
+        bytes = Words({static_cast<int>(text.size())});
+    } else {
+        bytes.push_back(static_cast<uint8_t>(text.size()));
+    }
+    bytes.push_back(0);
+    bytes.insert(bytes.end(), text.begin(), text.end());
+    return bytes;
+}
+
+}  // namespace
+
+// Another book's supporting records: its names and cached cells kept, a formula into it left
+// as the value the file saved (the engine holds no other books), one into the own book made.
+TEST_F(Reader, ExternalReferenceRecords)
+{
+    std::vector<uint8_t> bytes = Workbook(
+        [](std::vector<uint8_t>& s) {
+            std::vector<uint8_t> other = Words({2});
+            for (const std::string& part : {std::string("\x01\x01"
+                                                        "Cdata\x03"
+                                                        "b.xls"),
+                                            std::string("S1"), std::string("S2")}) {
+                std::vector<uint8_t> text = Text8(part, true);
+                other.insert(other.end(), text.begin(), text.end());
+            }
+            Record(s, 0x01AE, other);
+            std::vector<uint8_t> name = {0, 0, 0, 0, 0, 0};
+            std::vector<uint8_t> rate = Text8("Rate", false);
+            name.insert(name.end(), rate.begin(), rate.end());
+            name.insert(name.end(), {2, 0, 0x1C, 0x17});
+            Record(s, 0x0023, name);
+            Record(s, 0x0059, Words({3, 1}));
+            std::vector<uint8_t> crn = {2, 0, 4, 0, 1};
+            double seven = 7;
+            uint8_t number[8];
+            std::memcpy(number, &seven, 8);
+            crn.insert(crn.end(), number, number + 8);
+            std::vector<uint8_t> hi = Text8("hi", true);
+            crn.push_back(2);
+            crn.insert(crn.end(), hi.begin(), hi.end());
+            crn.insert(crn.end(), {4, 1, 0, 0, 0, 0, 0, 0, 0});
+            Record(s, 0x005A, crn);
+            // A CRN whose columns ask for more values than it holds.
+            Record(s, 0x005A, {200, 0, 5, 0, 16, 0x2A, 0, 0, 0, 0, 0, 0, 0});
+            Record(s, 0x01AE, Words({1, 0x0401}));
+            Record(s, 0x0017, Words({2, 0, 1, 1, 1, 0, 0}));
+        },
+        [](std::vector<uint8_t>& s) {
+            Record(s, 0x0203, Number(0, 1, 5));
+            Record(s, 0x0006, FormulaCell(0, 0, 42, {0x5A, 0, 0, 0, 0, 0, 0}));
+            Record(s, 0x0006, FormulaCell(1, 0, 0, {0x5A, 1, 0, 0, 0, 1, 0}));
+        });
+    xlsBook book;
+    xlsBookFile file(&book);
+    int error = 1;
+    ASSERT_GT(file.read(bytes, &error), 0);
+    const xlsReader* refs = file.getReader()->getCalcReader();
+    ASSERT_EQ(refs->getSupBookCount(), 2);
+    const xlsReader::SupBook& other = refs->getSupBook(0);
+    EXPECT_EQ(Utf8(other.path), "C:\\data/b.xls");
+    ASSERT_EQ(other.names.size(), 1u);
+    EXPECT_EQ(Utf8(other.names[0]), "Rate");
+    ASSERT_EQ(other.caches.size(), 1u);
+    EXPECT_EQ(other.caches[0].sheet, 1);
+    EXPECT_EQ(other.caches[0].count, 3);
+    const std::vector<xlsReader::CachedValue>& values = other.caches[0].values;
+    ASSERT_EQ(values.size(), 4u);
+    EXPECT_EQ(values[0].type, 1);
+    EXPECT_EQ(values[0].number, 7);
+    EXPECT_EQ(values[0].row, 4);
+    EXPECT_EQ(values[0].col, 0);
+    EXPECT_EQ(values[1].type, 2);
+    EXPECT_EQ(Utf8(values[1].text), "hi");
+    EXPECT_EQ(values[2].type, 4);
+    EXPECT_EQ(values[2].number, 1);
+    EXPECT_EQ(values[3].type, 16);
+    EXPECT_EQ(values[3].number, 0x2A);
+    int result = 1;
+    ASSERT_GT(file.readPage(0, &result), 0);
+    xlsSheet* sheet = book.getSheet(0);
+    ASSERT_NE(sheet->getCell(0, 0), nullptr);
+    EXPECT_FALSE(sheet->getCell(0, 0)->isFormula());
+    EXPECT_EQ(sheet->getCell(0, 0)->getNumber(), 42);
+    ASSERT_NE(sheet->getCell(1, 0), nullptr);
+    EXPECT_TRUE(sheet->getCell(1, 0)->isFormula());
+}
+
+// A FORMAT whose index lies far past the formats a file has is not kept: every slot below
+// it would become a format of its own.
+TEST_F(Reader, FormatIndexesFarPastTheFormats)
+{
+    auto format = [](int index) {
+        std::vector<uint8_t> data = Words({index, 2});
+        data.insert(data.end(), {0, '0', '%'});
+        return data;
+    };
+    LoadedBook book(Workbook(
+        [&](std::vector<uint8_t>& s) {
+            Record(s, 0x041E, format(170));
+            Record(s, 0x041E, format(60000));
+        },
+        kNothing));
+    ASSERT_GT(book.fileType, 0);
+    EXPECT_NE(book.book.getValueFormat(170), nullptr);
+    EXPECT_LT(book.book.getValueFormats()->getSize(), 1000);
+}

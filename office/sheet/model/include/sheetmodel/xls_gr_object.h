@@ -1,0 +1,204 @@
+// Drawing objects over a worksheet: what every shape, picture, chart and control shares
+// (identity, anchor, line and fill, text, flips, children of a group), the sheet's ordered
+// list of them (the first at the back), its iterator, and the anchors that tie an object to
+// the cells of its corners.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ebase/bstring.h"
+#include "sheetmodel/xls_cell.h"
+#include "sheetmodel/xls_obj.h"
+#include "sheetmodel/xls_pen.h"
+#include "sheetmodel/xls_trange.h"
+
+class xlsBook;
+class xlsSheet;
+
+// An anchor: the cells of the top-left and bottom-right corners with offsets inside them,
+// in 1/256 of the row height and 1/1024 of the column width (twips when the object's
+// offsets are absolute).
+class xlsPosRange : public xlsTRange {
+public:
+    xlsPosRange() : xlsTRange(0, 0) {}
+
+    // A packed edge: the cell in the high 16 bits, the offset in the low 16.
+    int32_t getTopAsInt() const { return Pack(getRow1(), m_top); }
+    int32_t getLeftAsInt() const { return Pack(getCol1(), m_left); }
+    int32_t getBottomAsInt() const { return Pack(getRow2(), m_bottom); }
+    int32_t getRightAsInt() const { return Pack(getCol2(), m_right); }
+    void setTopFromInt(int32_t edge);
+    void setLeftFromInt(int32_t edge);
+    void setBottomFromInt(int32_t edge);
+    void setRightFromInt(int32_t edge);
+    // Moves every edge by packed amounts.
+    void offsetFromInts(int32_t rows, int32_t cols);
+    void copyToRect(int32_t* edges) const;
+    void copyFromRect(const int32_t* edges);
+
+    uint16_t m_top = 0;
+    uint16_t m_left = 0;
+    uint16_t m_bottom = 0;
+    uint16_t m_right = 0;
+
+private:
+    static int32_t Pack(int32_t cell, uint16_t offset)
+    {
+        return static_cast<int32_t>(static_cast<uint32_t>(cell) << 16 | offset);
+    }
+};
+
+// Fractional column and row coordinates of an object's corners.
+class xlsGRObjectPos {
+public:
+    virtual ~xlsGRObjectPos() = default;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+class xlsGRObject : public xlsBaseObj {
+public:
+    enum Type : int {
+        kLine = 1,
+        kRectangle = 2,
+        kOval = 3,
+        kArc = 4,
+        kChart = 5,
+        kTextBox = 6,
+        kButton = 7,
+        kPicture = 8,
+        kPolygon = 9,
+        kCheckBox = 11,
+        kOwnControl = 101
+    };
+
+    xlsGRObject(xlsSheet* sheet, int type);
+    ~xlsGRObject() override;
+    const char* className() const override { return "xlsGRObject"; }
+
+    using xlsBaseObj::copy;
+    virtual void init();
+    // Only between objects of one type; otherwise nothing is copied.
+    virtual void copy(const xlsGRObject* other);
+    virtual int getID() const { return m_id; }
+    virtual BString getName() const { return m_name; }
+    virtual int getType() const { return m_type; }
+    virtual BString getText() const { return m_text; }
+    // The next object of the list that is not deleted.
+    virtual xlsGRObject* getNextObject() const;
+
+    // The object of a BIFF5 object type, null for a type that has none.
+    static xlsGRObject* createObject95(int type, xlsSheet* sheet);
+    static bool isValidObjectType(int type);
+    static bool isControl(int type);
+    // The OfficeArt shape flags of a flip code.
+    static int getQuadrantFlags(int flipCode);
+    // The text flags of the file: horizontal code in the low 4 bits, vertical in the next 4.
+    void setTextAlign(int flags);
+    void setName(const BString& name) { m_name = name; }
+    void setText(const BString& text) { m_text = text; }
+    void setID(int id) { m_id = id; }
+    void setShapeType(int shapeType) { m_shapeType = shapeType; }
+    int getShapeType() const { return m_shapeType; }
+    xlsPosRange& getAnchor() { return m_anchor; }
+    const xlsPosRange& getAnchor() const { return m_anchor; }
+    xlsSheet* getSheet() const { return m_sheet; }
+    xlsBook* getBook() const { return m_book; }
+    void setBook(xlsBook* book) { m_book = book; }
+    xlsPen* getPen() { return &m_pen; }
+    xlsBrush* getBrush() { return &m_brush; }
+    int getTextAlign() const { return m_textAlign; }
+    void setTextRotation(int rotation) { m_textRotation = rotation; }
+    void setHasText(bool on) { m_hasText = on; }
+    bool hasText() const { return m_hasText; }
+    std::vector<KDWxlsFormatInfo>& getTextRuns() { return m_runs; }
+    bool isDeleted() const { return m_deleted; }
+    void setDeleted(bool on) { m_deleted = on; }
+    int getTmpMark() const { return m_tmpMark; }
+    void setTmpMark(int mark) { m_tmpMark = mark; }
+    xlsGRObject* getParent() const { return m_parent; }
+    void addChild(xlsGRObject* child);
+    const std::vector<xlsGRObject*>& getChildren() const { return m_children; }
+
+private:
+    friend class xlsGRObjList;
+
+    xlsGRObject* m_next = nullptr;
+    xlsGRObject* m_prev = nullptr;
+    xlsSheet* m_sheet;
+    xlsBook* m_book = nullptr;
+    int m_id = 0;
+    int m_type;
+    int m_shapeType = -1;
+    BString m_name;
+    bool m_hidden = false;
+    bool m_visible = true;
+    bool m_selected = false;
+    bool m_print = true;
+    bool m_deleted = false;
+    int m_tmpMark = 0;
+    int m_flipCode = 0;
+    xlsPosRange m_anchor;
+    xlsPen m_pen;
+    xlsBrush m_brush;
+    bool m_hasText = false;
+    BString m_text;
+    std::vector<KDWxlsFormatInfo> m_runs;
+    int m_textRotation = 0;
+    int m_textAlign = 0;
+    int m_rotation = 0;
+    int m_opacity = 255;
+    bool m_absoluteOffsets = false;
+    std::vector<xlsGRObject*> m_children;  // a group's, not owned: the list owns every object
+    xlsGRObject* m_parent = nullptr;
+};
+
+// A sheet's objects in drawing order; it owns them.
+class xlsGRObjList {
+public:
+    explicit xlsGRObjList(xlsSheet* sheet) : m_sheet(sheet) {}
+    xlsSheet* getSheet() const { return m_sheet; }
+    ~xlsGRObjList();
+    xlsGRObjList(const xlsGRObjList&) = delete;
+    xlsGRObjList& operator=(const xlsGRObjList&) = delete;
+
+    // Appends at the front, giving the object an id when it has none (or a taken one).
+    void add(xlsGRObject* object);
+    // Unlinks and deletes.
+    void remove(xlsGRObject* object);
+    void clear();
+    xlsGRObject* getFirstObj() const { return m_first; }
+    xlsGRObject* getLastObj() const { return m_last; }
+    int getCount() const { return m_count; }
+    void bringToFront(xlsGRObject* object);
+    void sendToBack(xlsGRObject* object);
+    xlsGRObject* findShapeID(int id) const;
+    // The next free id, 1 to 65535; 0 when every id is taken.
+    int getNextID();
+    void clearTmpFlags();
+
+private:
+    void unlink(xlsGRObject* object);
+    void linkLast(xlsGRObject* object);
+    void linkFirst(xlsGRObject* object);
+
+    xlsSheet* m_sheet;
+    xlsGRObject* m_first = nullptr;
+    xlsGRObject* m_last = nullptr;
+    int m_count = 0;
+    int m_nextID = 1;
+    std::vector<bool> m_used = std::vector<bool>(65536, false);  // by id
+};
+
+// Walks a list from back to front, skipping deleted objects.
+class xlsGRIterator {
+public:
+    explicit xlsGRIterator(const xlsGRObjList* list) : m_list(list) {}
+    // The first object not deleted; then each following one; null at the end.
+    xlsGRObject* getObj();
+    xlsGRObject* next();
+
+private:
+    const xlsGRObjList* m_list;
+    xlsGRObject* m_current = nullptr;
+};

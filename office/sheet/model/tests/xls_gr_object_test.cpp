@@ -1,0 +1,140 @@
+// Drawing objects: the list's order, ids and iterator, anchors as packed edges, and the
+// object's own rules (text alignment, flip flags, copies between kinds).
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "base_fixture.h"
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_gr_object.h"
+#include "sheetmodel/xls_sheet.h"
+
+namespace {
+
+using DrawingObjects = base_testing::EngineBase;
+
+std::vector<int> Ids(const xlsGRObjList& list)
+{
+    std::vector<int> ids;
+    xlsGRIterator it(&list);
+    for (xlsGRObject* object = it.getObj(); object != nullptr; object = it.next()) {
+        ids.push_back(object->getID());
+    }
+    return ids;
+}
+
+TEST_F(DrawingObjects, TheListKeepsDrawingOrderAndUniqueIds)
+{
+    xlsBook book;
+    book.init(true);
+    book.setNumSheets(1);
+    xlsSheet* sheet = book.getSheet(0);
+    xlsGRObjList* list = sheet->getObjList();
+    xlsGRObject* objects[4];
+    for (int i = 0; i < 4; ++i) {
+        objects[i] = new xlsGRObject(sheet, xlsGRObject::kRectangle);
+        objects[i]->setID(i == 2 ? 1 : 10 + i);  // 10, 11, 1, 13
+        list->add(objects[i]);
+    }
+    EXPECT_EQ(Ids(*list), (std::vector<int>{10, 11, 1, 13}));
+    // A taken id, or none, gets the next free one.
+    auto* again = new xlsGRObject(sheet, xlsGRObject::kOval);
+    again->setID(11);
+    list->add(again);
+    EXPECT_EQ(again->getID(), 14);
+    auto* none = new xlsGRObject(sheet, xlsGRObject::kOval);
+    list->add(none);
+    EXPECT_EQ(none->getID(), 15);
+    list->bringToFront(objects[0]);
+    list->sendToBack(objects[3]);
+    EXPECT_EQ(Ids(*list), (std::vector<int>{13, 11, 1, 14, 15, 10}));
+    // Deleted objects stay in the list and are skipped.
+    objects[2]->setDeleted(true);
+    EXPECT_EQ(Ids(*list), (std::vector<int>{13, 11, 14, 15, 10}));
+    EXPECT_EQ(list->getCount(), 6);
+    EXPECT_EQ(list->findShapeID(11), objects[1]);
+    list->remove(objects[1]);
+    EXPECT_EQ(list->findShapeID(11), nullptr);
+    EXPECT_EQ(list->getCount(), 5);
+    EXPECT_EQ(list->getFirstObj(), objects[3]);
+    EXPECT_EQ(list->getLastObj(), objects[0]);
+    list->clearTmpFlags();
+    // The sheet's clearing takes its objects.
+    sheet->clear();
+    EXPECT_EQ(sheet->getObjList()->getCount(), 0);
+}
+
+TEST_F(DrawingObjects, IdsPastTheLastComeFromTheLowestFree)
+{
+    xlsGRObjList list(nullptr);
+    auto* last = new xlsGRObject(nullptr, xlsGRObject::kLine);
+    last->setID(65535);
+    list.add(last);
+    auto* first = new xlsGRObject(nullptr, xlsGRObject::kLine);
+    first->setID(1);
+    list.add(first);
+    auto* next = new xlsGRObject(nullptr, xlsGRObject::kLine);
+    list.add(next);
+    EXPECT_EQ(next->getID(), 2);
+    auto* outside = new xlsGRObject(nullptr, xlsGRObject::kLine);
+    outside->setID(70000);
+    list.add(outside);
+    EXPECT_EQ(outside->getID(), 3);
+}
+
+TEST_F(DrawingObjects, AnchorsAsPackedEdges)
+{
+    xlsPosRange anchor;
+    anchor.set(3, 2, 9, 5);
+    anchor.m_top = 128;
+    anchor.m_left = 512;
+    anchor.m_bottom = 10;
+    anchor.m_right = 1023;
+    EXPECT_EQ(anchor.getTopAsInt(), 3 << 16 | 128);
+    EXPECT_EQ(anchor.getRightAsInt(), 5 << 16 | 1023);
+    int32_t edges[4];
+    anchor.copyToRect(edges);
+    xlsPosRange copy;
+    copy.copyFromRect(edges);
+    EXPECT_EQ(copy.getRow1(), 3);
+    EXPECT_EQ(copy.getCol2(), 5);
+    EXPECT_EQ(copy.m_left, 512);
+    copy.offsetFromInts(2 << 16, 1 << 16);
+    EXPECT_EQ(copy.getRow1(), 5);
+    EXPECT_EQ(copy.getRow2(), 11);
+    EXPECT_EQ(copy.getCol1(), 3);
+    EXPECT_EQ(copy.m_bottom, 10);
+}
+
+TEST_F(DrawingObjects, KindsFlagsAndTextAlignment)
+{
+    struct Case {
+        int type;
+        bool valid, control, made;
+    } cases[] = {{1, true, false, true},    {5, true, true, true},   {6, false, false, true}, {7, true, true, false},
+                 {10, false, false, false}, {11, true, true, false}, {101, true, true, false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(xlsGRObject::isValidObjectType(c.type), c.valid) << c.type;
+        EXPECT_EQ(xlsGRObject::isControl(c.type), c.control) << c.type;
+        std::unique_ptr<xlsGRObject> made(xlsGRObject::createObject95(c.type, nullptr));
+        EXPECT_EQ(made != nullptr, c.made) << c.type;
+    }
+    EXPECT_EQ(xlsGRObject::getQuadrantFlags(2), 0x0AC0);
+    EXPECT_EQ(xlsGRObject::getQuadrantFlags(7), 0x0A00);
+    xlsGRObject box(nullptr, xlsGRObject::kTextBox);
+    box.setTextAlign(0x04 | 0x20);
+    EXPECT_EQ(box.getTextAlign(), 2 | 0x10 | 0x100);
+    box.setTextAlign(0x06 | 0x30);
+    EXPECT_EQ(box.getTextAlign(), 3 | 0x20 | 0x100);
+    // A copy between kinds does nothing; within one kind it takes the fields.
+    xlsGRObject rectangle(nullptr, xlsGRObject::kRectangle);
+    xlsGRObject oval(nullptr, xlsGRObject::kOval);
+    oval.setName(BString("Oval 1"));
+    rectangle.copy(&oval);
+    EXPECT_EQ(rectangle.getName().length(), 0u);
+    xlsGRObject other(nullptr, xlsGRObject::kOval);
+    other.copy(&oval);
+    EXPECT_TRUE(other.getName() == BString("Oval 1"));
+}
+
+}  // namespace
