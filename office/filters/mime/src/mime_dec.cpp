@@ -1,0 +1,373 @@
+#include "mime/mime_dec.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <unistd.h>
+
+#include "ebase/tq_file.h"
+#include "ebase/tq_paths.h"
+#include "mime/html_util.h"
+#include "mime_text.h"
+#include "rt/engine_context.h"
+
+namespace {
+
+using mime_text::Lowered;
+using mime_text::StartsNoCase;
+
+// Where a root part without Content-Location is taken to live.
+constexpr const char* kDefaultLocation = "http://archive.vantor.local/index.htm";
+
+bool Holds(CHString text, const char* a, const char* b)
+{
+    text.MakeLower();
+    return text.Find(a) >= 0 && text.Find(b) >= 0;
+}
+
+}  // namespace
+
+CMimeDec::CMimeDec(const char* message) : m_strMime(message) { Init(); }
+CMimeDec::CMimeDec(const CHString& message) : m_strMime(message) { Init(); }
+CMimeDec::CMimeDec(const CMimeString& message) : m_strMime(message) { Init(); }
+
+CMimeDec::~CMimeDec()
+{
+    m_strMime.Empty();
+    delete m_pTopPart;
+}
+
+bool CMimeDec::ReadWhole(const char* path)
+{
+    CTqFile file;
+    if (file.Open(path, 0) == 0) {
+        g_FennikThreadAtom.errorCode = -4;
+        return false;
+    }
+    const unsigned long length = file.GetLength();
+    std::string bytes(length, '\0');
+    if (length > 0x7FFFFFF0UL || file.Read(bytes.data(), static_cast<unsigned>(length)) != length) {
+        g_FennikThreadAtom.errorCode = -1;
+        return false;
+    }
+    // The message is text: a NUL inside it ends it, as it ends every header and body line.
+    m_strMime = bytes.c_str();
+    return true;
+}
+
+bool CMimeDec::MakeImportFolder()
+{
+    std::string base = TqGetTempPath() != nullptr ? TqGetTempPath() : "";
+    if (base.empty()) {
+        return false;
+    }
+    if (base.back() != '/') {
+        base += '/';
+    }
+    static int imports = 0;
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        char name[64];
+        std::snprintf(name, sizeof name, "mht-%d-%d", static_cast<int>(getpid()), ++imports);
+        const std::string folder = base + name;
+        if (TqFileExist(folder.c_str()) == 0 && TqMakeDirectory(folder.c_str()) != 0) {
+            m_strTempDir = folder.c_str();
+            return true;
+        }
+    }
+    return false;
+}
+
+int CMimeDec::SetMhtFile(const char* path)
+{
+    if (!ReadWhole(path)) {
+        return 0;
+    }
+    Init();
+    if (!MakeImportFolder()) {
+        g_FennikThreadAtom.errorCode = -1;
+        return 0;
+    }
+    return 1;
+}
+
+int CMimeDec::MakeMimeString(const char* path)
+{
+    if (!ReadWhole(path)) {
+        return 0;
+    }
+    return ParseMailHeader() ? 1 : 0;
+}
+
+void CMimeDec::Init()
+{
+    delete m_pTopPart;
+    m_pTopPart = nullptr;
+    m_pRootPart = nullptr;
+    m_bDecodable = m_bMultipart = m_bIsMultipart = false;
+    m_header = _Mail_Header();
+    if (m_strMime.GetLength() == 0 || !ParseMailHeader()) {
+        return;
+    }
+    m_pTopPart = new CMimePart(m_strMime);
+    m_strMime.Empty();
+    m_bIsMultipart = m_pTopPart->IsMultipart();
+    FindRootPart();
+    m_bDecodable = m_pTopPart->IsValid() && m_pRootPart != nullptr;
+}
+
+void CMimeDec::FindRootPart()
+{
+    if (!m_pTopPart->IsValid()) {
+        return;
+    }
+    if (!m_pTopPart->IsMultipart()) {
+        m_pRootPart = m_pTopPart;
+        return;
+    }
+    CMimePart* part = m_pTopPart;
+    while (part != nullptr && part->IsMultipart()) {
+        part = part->GetChildFirst();
+    }
+    for (; part != nullptr; part = part->GetNext()) {
+        if (part->GetParent() == nullptr) {
+            return;
+        }
+        if (part->IsMultipart()) {
+            continue;
+        }
+        if (Holds(part->m_strMediaType, "text", "html")) {
+            m_pRootPart = part;
+            return;
+        }
+        if (Holds(part->m_strMediaType, "text", "plain")) {
+            CMimePart* next = part->GetNext();
+            m_pRootPart = next != nullptr && Holds(next->m_strMediaType, "text", "html") ? next : part;
+            return;
+        }
+    }
+}
+
+bool CMimeDec::ParseMailHeader()
+{
+    const CHString& text = m_strMime.Str();
+    const int headerEnd = text.Find("\r\n\r\n");
+    if (headerEnd < 0) {
+        return false;
+    }
+    struct Field {
+        const char* name;
+        CHString* value;
+        bool continues;
+        bool appends;
+    };
+    _Mail_Header& h = m_header;
+    CHString priority;
+    const Field fields[] = {
+        {"Return-Path:", &h.returnPath, true, true},
+        {"Received:", &h.received, true, true},
+        {"Message-ID:", &h.messageId, false, false},
+        {"From:", &h.from, true, false},
+        {"To:", &h.to, true, false},
+        {"Subject:", &h.subject, false, false},
+        {"Date:", &h.date, false, false},
+        {"MIME-Version:", &h.mimeVersion, false, false},
+        {"Content-Type:", &h.contentType, true, false},
+        {"X-Priority:", &priority, false, false},
+        {"X-MSMail-Priority:", &h.xMsMailPriority, false, false},
+        {"X-Mailer:", &h.xMailer, false, false},
+        {"X-MimeOLE:", &h.xMimeOle, false, false},
+        {"X-OriginalArrivalTime:", &h.xOriginalArrivalTime, true, false},
+        {"Status:", &h.status, true, false},
+    };
+    int next = 0;
+    CHString line = m_strMime.GetNextLine(-1, next);
+    while (line.IsEmpty() && next >= 0) {
+        line = m_strMime.GetNextLine(next, next);
+    }
+    CHString* continued = nullptr;
+    while (!line.IsEmpty()) {
+        const Field* matched = nullptr;
+        for (const Field& field : fields) {
+            if (StartsNoCase(line, field.name)) {
+                matched = &field;
+                break;
+            }
+        }
+        if (matched != nullptr) {
+            CHString value = line.Mid(static_cast<int>(std::strlen(matched->name)));
+            value.TrimLeft();
+            if (matched->appends && !matched->value->IsEmpty()) {
+                *matched->value += "\r\n" + value;
+            } else {
+                *matched->value = value;
+            }
+            continued = matched->continues ? matched->value : nullptr;
+        } else if (continued != nullptr) {
+            *continued += "\r\n" + line;
+        }
+        if (next < 0) {
+            break;
+        }
+        line = m_strMime.GetNextLine(next, next);
+    }
+    h.xPriority = std::atoi(priority);
+    // The body: the first line that is not empty after the header.
+    int bodyStart = next < 0 ? text.GetLength() : next + 2;
+    while (text.Mid(bodyStart, 2) == CHString("\r\n")) {
+        bodyStart += 2;
+    }
+    if (bodyStart >= text.GetLength()) {
+        return false;
+    }
+    const int lineEnd = text.Find("\r\n", bodyStart);
+    const CHString firstLine = lineEnd < 0 ? text.Mid(bodyStart) : text.Mid(bodyStart, lineEnd - bodyStart);
+    if (firstLine.CompareNoCase("This is a multi-part message in MIME format.") == 0) {
+        int rest = lineEnd < 0 ? text.GetLength() : lineEnd + 2;
+        while (text.Mid(rest, 2) == CHString("\r\n")) {
+            rest += 2;
+        }
+        m_bMultipart = true;
+        m_strMime = "Content-Type: " + h.contentType + "\r\n\r\n" + text.Mid(rest);
+        return true;
+    }
+    const int quoted = Lowered(h.contentType).Find("boundary=\"");
+    if (quoted > 0 && CHString("\t\n ;").Find(h.contentType[quoted - 1]) >= 0) {
+        const int open = quoted + 10;
+        const int close = h.contentType.Find('"', open);
+        const CHString boundary = close < 0 ? CHString() : h.contentType.Mid(open, close - open);
+        const CHString delimiter = "--" + boundary;
+        const int first = boundary.IsEmpty() ? -1 : text.Find(delimiter, bodyStart);
+        if (first >= 0 && text.Find(delimiter, first + delimiter.GetLength()) >= 0) {
+            m_bMultipart = true;
+            m_strMime = "Content-Type: " + h.contentType + "\r\n\r\n" + text.Mid(first);
+        }
+    }
+    return true;
+}
+
+CHString CMimeDec::BaseLocation() const
+{
+    return m_pRootPart->m_strContentLocation.IsEmpty() ? CHString(kDefaultLocation)
+                                                       : m_pRootPart->m_strContentLocation;
+}
+
+int CMimeDec::SaveFile(const char* path)
+{
+    if (m_pRootPart == nullptr) {
+        return 0;
+    }
+    m_pTopPart->ResetLocation(BaseLocation());
+    if (path != nullptr) {
+        m_pRootPart->SetSaveFilePath(path);
+    } else {
+        if (m_strTempDir.IsEmpty()) {
+            return 0;
+        }
+        m_pRootPart->SetSaveDirectory(m_strTempDir);
+        m_pRootPart->SetSaveFilePath(nullptr);
+    }
+    SetSaveFilePath();
+    return m_pTopPart->SaveFile(this);
+}
+
+int CMimeDec::SaveMemory()
+{
+    if (m_pRootPart == nullptr) {
+        return 0;
+    }
+    m_pTopPart->ResetLocation(BaseLocation());
+    return m_pTopPart->SaveMemory();
+}
+
+void CMimeDec::SetSaveFilePath()
+{
+    if (!m_bIsMultipart) {
+        return;
+    }
+    // Every path given so far, lower-cased, with how often it was asked for.
+    std::unordered_map<std::string, int> given;
+    auto remember = [&](const CHString& path) { return ++given[std::string(Lowered(path))]; };
+    if (!m_pRootPart->GetSaveFilePath().IsEmpty()) {
+        remember(m_pRootPart->GetSaveFilePath());
+    }
+    std::vector<CMimePart*> pending{m_pTopPart};
+    while (!pending.empty()) {
+        CMimePart* part = pending.back();
+        pending.pop_back();
+        if (part->IsMultipart()) {
+            std::vector<CMimePart*> children;
+            for (CMimePart* child = part->GetChildFirst(); child != nullptr; child = child->GetNext()) {
+                children.push_back(child);
+            }
+            pending.insert(pending.end(), children.rbegin(), children.rend());
+            continue;
+        }
+        if (part == m_pRootPart) {
+            continue;
+        }
+        part->SetSaveDirectory(m_strTempDir);
+        part->SetSaveFilePath(nullptr);
+        CHString path = part->GetSaveFilePath();
+        for (int seen = remember(path); seen > 1; seen = remember(path)) {
+            // A second part of the same name keeps its stem and extension around a number.
+            const int slash = path.ReverseFind('/');
+            const int dot = path.ReverseFind('.');
+            const int split = dot > slash ? dot : path.GetLength();
+            char suffix[16];
+            std::snprintf(suffix, sizeof suffix, "_%d", seen);
+            path = path.Left(split) + suffix + path.Mid(split);
+        }
+        part->SetSaveFilePath(path);
+    }
+}
+
+CHString CMimeDec::GetFileNameFromCID(CHString& cid)
+{
+    CHString wanted = cid;
+    wanted.Remove('<');
+    wanted.Remove('>');
+    std::vector<CMimePart*> pending{m_pTopPart};
+    while (!pending.empty()) {
+        CMimePart* part = pending.back();
+        pending.pop_back();
+        if (part == nullptr) {
+            continue;
+        }
+        if (part->IsMultipart()) {
+            std::vector<CMimePart*> children;
+            for (CMimePart* child = part->GetChildFirst(); child != nullptr; child = child->GetNext()) {
+                children.push_back(child);
+            }
+            pending.insert(pending.end(), children.rbegin(), children.rend());
+            continue;
+        }
+        CHString id = part->m_strContentID;
+        id.Remove('<');
+        id.Remove('>');
+        if (!id.IsEmpty() && id.CompareNoCase(wanted) == 0) {
+            return part->GetSaveFilePath();
+        }
+    }
+    return CHString();
+}
+
+CMimePart* CMimeDec::getMemFile_from_Loaction(const char* src)
+{
+    if (m_pRootPart == nullptr || src == nullptr) {
+        return nullptr;
+    }
+    const CHString directory = CHtmlUtil::GetFileDirectory(m_pRootPart->GetResolvedLocation());
+    if (CMimePart* found = m_pTopPart->getMemFile_from_Src(src, directory)) {
+        return found;
+    }
+    CHString plain(src);
+    if (plain.Replace("&amp;", "&") == 0) {
+        return nullptr;
+    }
+    return m_pTopPart->getMemFile_from_Src(plain, directory);
+}
+
+CHString CMimeDec::GetRealPath(const char* path, CHString*, CHString*) { return CHString(path); }
