@@ -65,8 +65,8 @@ int CHtmlUtil::MultiByteToWideChar_1201(const char* source, int length, uint16_t
     const int n = SourceLength(source, length);
     for (int i = 0; i < n; i += 2) {
         const auto high = static_cast<unsigned char>(source[i]);
-        const uint16_t unit = i + 1 < n ? static_cast<uint16_t>(high << 8 | static_cast<unsigned char>(source[i + 1]))
-                                        : high;
+        const uint16_t unit =
+            i + 1 < n ? static_cast<uint16_t>(high << 8 | static_cast<unsigned char>(source[i + 1])) : high;
         if (!sink.Put(unit)) {
             return 0;
         }
@@ -81,17 +81,14 @@ int CHtmlUtil::MultiByteToWideChar(unsigned codePage, unsigned long, const char*
         return 0;
     }
     switch (codePage) {
-    case 28591:
-    case 1252:
-    case 20127:
-        return MultiByteToWideChar_ISO8859_1(source, length, out, size);
-    case 1201:
-        return MultiByteToWideChar_1201(source, length, out, size);
-    case 65001:
-        return FennikMultiByteToWideChar_UTF8(source, length, out, size);
-    default:
-        return TqMultiByteToWideChar(codePage == 949 || codePage == 51949 ? 0 : static_cast<int>(codePage), source,
-                                     SourceLength(source, length), size != 0 ? out : nullptr, size);
+        case 28591:
+        case 1252:
+        case 20127: return MultiByteToWideChar_ISO8859_1(source, length, out, size);
+        case 1201: return MultiByteToWideChar_1201(source, length, out, size);
+        case 65001: return FennikMultiByteToWideChar_UTF8(source, length, out, size);
+        default:
+            return TqMultiByteToWideChar(codePage == 949 || codePage == 51949 ? 0 : static_cast<int>(codePage), source,
+                                         SourceLength(source, length), size != 0 ? out : nullptr, size);
     }
 }
 

@@ -216,7 +216,7 @@ bool CMimeDec::ParseMailHeader()
     h.xPriority = std::atoi(priority);
     // The body: the first line that is not empty after the header.
     int bodyStart = next < 0 ? text.GetLength() : next + 2;
-    while (text.Mid(bodyStart, 2) == CHString("\r\n")) {
+    while (text.Mid(bodyStart, 2).Compare("\r\n") == 0) {
         bodyStart += 2;
     }
     if (bodyStart >= text.GetLength()) {
@@ -226,7 +226,7 @@ bool CMimeDec::ParseMailHeader()
     const CHString firstLine = lineEnd < 0 ? text.Mid(bodyStart) : text.Mid(bodyStart, lineEnd - bodyStart);
     if (firstLine.CompareNoCase("This is a multi-part message in MIME format.") == 0) {
         int rest = lineEnd < 0 ? text.GetLength() : lineEnd + 2;
-        while (text.Mid(rest, 2) == CHString("\r\n")) {
+        while (text.Mid(rest, 2).Compare("\r\n") == 0) {
             rest += 2;
         }
         m_bMultipart = true;
@@ -250,8 +250,7 @@ bool CMimeDec::ParseMailHeader()
 
 CHString CMimeDec::BaseLocation() const
 {
-    return m_pRootPart->m_strContentLocation.IsEmpty() ? CHString(kDefaultLocation)
-                                                       : m_pRootPart->m_strContentLocation;
+    return m_pRootPart->m_strContentLocation.IsEmpty() ? CHString(kDefaultLocation) : m_pRootPart->m_strContentLocation;
 }
 
 int CMimeDec::SaveFile(const char* path)

@@ -36,7 +36,7 @@ CHString BaseName(const CHString& name)
     const int slash = name.ReverseFind('/');
     const int backslash = name.ReverseFind('\\');
     const CHString base = name.Mid((slash > backslash ? slash : backslash) + 1);
-    return base == CHString(".") || base == CHString("..") ? CHString() : base;
+    return base.Compare(".") == 0 || base.Compare("..") == 0 ? CHString() : base;
 }
 
 // A generated name lending the decoded name's extension (of its base name only).
@@ -54,8 +54,8 @@ const char* ExtensionOfMediaType(const CHString& mediaType)
         const char* extension;
     };
     static const Row kRows[] = {
-        {"text/plain", ".txt"}, {"text/html", ".htm"},        {"image/gif", ".gif"},
-        {"image/jpeg", ".jpg"}, {"image/png", ".png"},        {"image/bmp", ".bmp"},
+        {"text/plain", ".txt"}, {"text/html", ".htm"},       {"image/gif", ".gif"},
+        {"image/jpeg", ".jpg"}, {"image/png", ".png"},       {"image/bmp", ".bmp"},
         {"image/tiff", ".tif"}, {"application/swp", ".swp"}, {"application/zad", ".zad"},
     };
     for (const Row& row : kRows) {
@@ -88,10 +88,7 @@ void ForEachParameter(const CHString& value, Visit visit)
     }
 }
 
-void ReportSaveFailure()
-{
-    g_FennikThreadAtom.errorCode = 0;
-}
+void ReportSaveFailure() { g_FennikThreadAtom.errorCode = 0; }
 
 }  // namespace
 
@@ -271,7 +268,7 @@ CHString CMimePart::DecodeFileName(const char* value)
     for (CHString line = text.GetNextLine(-1, next);; line = text.GetNextLine(next, next)) {
         line = Trimmed(line);
         const int n = line.GetLength();
-        if (n >= 4 && line.Left(2) == CHString("=?") && line.Right(2) == CHString("?=")) {
+        if (n >= 4 && line.Left(2).Compare("=?") == 0 && line.Right(2).Compare("?=") == 0) {
             const CHString inner = line.Mid(2, n - 4);
             const int first = inner.Find('?');
             const int second = first < 0 ? -1 : inner.Find('?', first + 1);
@@ -284,8 +281,8 @@ CHString CMimePart::DecodeFileName(const char* value)
             std::vector<unsigned char> bytes(payload.GetLength() + 2);
             int length = -1;
             if (encoding.CompareNoCase("B") == 0) {
-                length = CBase64::DecodeBuffer(payload, payload.GetLength(), bytes.data(),
-                                               static_cast<int>(bytes.size()));
+                length =
+                    CBase64::DecodeBuffer(payload, payload.GetLength(), bytes.data(), static_cast<int>(bytes.size()));
             } else if (encoding.CompareNoCase("Q") == 0) {
                 CHString spaced = payload;
                 spaced.Replace('_', ' ');
@@ -322,7 +319,7 @@ void CMimePart::ParseContent()
     const int width = delimiter.GetLength();
     int start = text.Find(delimiter);
     while (start >= 0) {
-        if (text.Mid(start + width, 2) == CHString("--")) {
+        if (text.Mid(start + width, 2).Compare("--") == 0) {
             break;
         }
         const int end = text.Find(delimiter, start + width);
@@ -330,7 +327,7 @@ void CMimePart::ParseContent()
             break;
         }
         // The line end before a delimiter belongs to the delimiter, not to the part.
-        const int stop = end >= 2 && text.Mid(end - 2, 2) == CHString("\r\n") ? end - 2 : end;
+        const int stop = end >= 2 && text.Mid(end - 2, 2).Compare("\r\n") == 0 ? end - 2 : end;
         CMimeString piece(text.Mid(start, stop - start));
         m_children.AddPart(piece, this);
         start = end;
@@ -490,8 +487,8 @@ CMimePart* CMimePart::getMemFile_from_Src(const char* src, const char* baseDirec
         return nullptr;
     }
     const CHString wanted(src);
-    if (!m_strResolvedLocation.IsEmpty() &&
-        (m_strResolvedLocation == wanted || m_strResolvedLocation == CHString(baseDirectory) + wanted)) {
+    if (!m_strResolvedLocation.IsEmpty() && (m_strResolvedLocation.Compare(wanted) == 0 ||
+                                             m_strResolvedLocation.Compare(CHString(baseDirectory) + wanted) == 0)) {
         return this;
     }
     if (StartsNoCase(wanted, "cid:") && m_strContentID.CompareNoCase("<" + wanted.Mid(4) + ">") == 0) {

@@ -71,9 +71,9 @@ unsigned CMimeUtility::CodePageOfCharset(const char* charset)
         unsigned codePage;
     };
     static const Name kNames[] = {
-        {"utf-8", 65001},        {"utf8", 65001},       {"euc-kr", 949},     {"ks_c_5601-1987", 949},
-        {"cp949", 949},          {"iso-8859-1", 28591}, {"latin1", 28591},   {"us-ascii", 20127},
-        {"windows-1252", 1252},  {"windows-1251", 1251}, {"utf-16be", 1201}, {"iso-2022-kr", 50225},
+        {"utf-8", 65001},       {"utf8", 65001},        {"euc-kr", 949},    {"ks_c_5601-1987", 949},
+        {"cp949", 949},         {"iso-8859-1", 28591},  {"latin1", 28591},  {"us-ascii", 20127},
+        {"windows-1252", 1252}, {"windows-1251", 1251}, {"utf-16be", 1201}, {"iso-2022-kr", 50225},
     };
     const CHString wanted(charset);
     for (const Name& name : kNames) {

@@ -65,7 +65,7 @@ bool CHPtrArray::SetSize(int newSize, int growBy)
     }
     const int step = m_nGrowBy != 0 ? m_nGrowBy : AutomaticGrowBy();
     const long long wanted = static_cast<long long>(m_nMaxSize) + step;
-    const int capacity = newSize > wanted ? newSize
+    const int capacity = newSize > wanted                           ? newSize
                          : wanted > std::numeric_limits<int>::max() ? newSize
                                                                     : static_cast<int>(wanted);
     void** grown = AllocSlots(capacity);

@@ -3,10 +3,7 @@
 #include "mime/mime_part.h"
 #include "wordproc/util.h"
 
-void CSavedFile::Init()
-{
-    *this = CSavedFile();
-}
+void CSavedFile::Init() { *this = CSavedFile(); }
 
 int CSavedFile::SetPath(const char* path)
 {

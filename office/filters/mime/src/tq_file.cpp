@@ -210,8 +210,8 @@ unsigned CTqMemFile::GetBufferPtr(unsigned operation, unsigned count, void** sta
         return 0;
     }
     const bool writing = operation == 1;
-    unsigned long wanted = count == static_cast<unsigned>(-1) ? m_nBufferSize
-                                                               : static_cast<unsigned long>(m_nPosition) + count;
+    unsigned long wanted =
+        count == static_cast<unsigned>(-1) ? m_nBufferSize : static_cast<unsigned long>(m_nPosition) + count;
     if (writing && !GrowFile(wanted)) {
         wanted = m_nBufferSize;
     }

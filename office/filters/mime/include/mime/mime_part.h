@@ -14,7 +14,7 @@ class CMimePart;
 class CMimeString {
 public:
     CMimeString() = default;
-    CMimeString(const char* text) { *this = text; }  // NOLINT(google-explicit-constructor)
+    CMimeString(const char* text) { *this = text; }      // NOLINT(google-explicit-constructor)
     CMimeString(const CHString& text) { *this = text; }  // NOLINT(google-explicit-constructor)
     CMimeString(const CMimeString&) = default;
     virtual ~CMimeString() = default;

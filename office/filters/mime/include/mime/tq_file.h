@@ -33,10 +33,7 @@ public:
     virtual void Flush() {}
     virtual void Close();
 
-    unsigned long ReadHuge(void* buffer, unsigned long length)
-    {
-        return Read(buffer, static_cast<unsigned>(length));
-    }
+    unsigned long ReadHuge(void* buffer, unsigned long length) { return Read(buffer, static_cast<unsigned>(length)); }
     void SeekToBegin() { Seek(0, 0); }
     unsigned long SeekToEnd()
     {
@@ -87,6 +84,7 @@ public:
     void Close() override;
 
     const unsigned char* Data() const { return m_lpBuffer; }
+    unsigned Size() const { return m_nFileSize; }
 
 private:
     unsigned m_nGrowBytes;
