@@ -99,8 +99,7 @@ std::string ReadFile(const std::string& path)
 std::string MemoryBytes(const CMimePart* part)
 {
     const CTqMemFile* file = part->GetMemFile();
-    return file == nullptr ? std::string()
-                           : std::string(reinterpret_cast<const char*>(file->Data()), file->Size());
+    return file == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(file->Data()), file->Size());
 }
 
 std::set<std::string> Listing(const std::string& folder)
@@ -222,8 +221,7 @@ TEST_F(MhtArchiveTest, TheRootFindsItsResourcesByLocationAndContentId)
 
 std::string Archive(const std::string& boundary, const std::vector<std::string>& parts)
 {
-    std::string text = "MIME-Version: 1.0\r\nContent-Type: multipart/related; boundary=\"" + boundary +
-                       "\"\r\n\r\n";
+    std::string text = "MIME-Version: 1.0\r\nContent-Type: multipart/related; boundary=\"" + boundary + "\"\r\n\r\n";
     for (const std::string& part : parts) {
         text += "--" + boundary + "\r\n" + part + "\r\n";
     }
@@ -256,15 +254,16 @@ TEST_F(MhtArchiveTest, SmallArchivesResolveAndDecode)
          "s.css", "p{}"},
         {"the preamble line marks a multipart message",
          "Content-Type: multipart/related; boundary=b3\r\n\r\nThis is a multi-part message in MIME format.\r\n\r\n"
-         "--b3\r\n" + kRootPage + "\r\n--b3\r\nContent-Type: text/plain\r\nContent-ID: <t>\r\n\r\nplain\r\n--b3--\r\n",
+         "--b3\r\n" +
+             kRootPage + "\r\n--b3\r\nContent-Type: text/plain\r\nContent-ID: <t>\r\n\r\nplain\r\n--b3--\r\n",
          "cid:t", "plain"},
         {"a root without Content-Location takes the default base",
-         Archive("b4", {Leaf("text/html", "<p>x</p>"), Leaf("image/png\r\nContent-Location: p.png", "PNG")}),
-         "p.png", "PNG"},
+         Archive("b4", {Leaf("text/html", "<p>x</p>"), Leaf("image/png\r\nContent-Location: p.png", "PNG")}), "p.png",
+         "PNG"},
         {"a quoted-printable soft break keeps the empty line after it",
          Archive("b5", {kRootPage, Leaf("text/css\r\nContent-Location: q.css\r\nContent-Transfer-Encoding: "
-                                         "quoted-printable",
-                                         "a=\r\n\r\nb=3D=c3=A9")}),
+                                        "quoted-printable",
+                                        "a=\r\n\r\nb=3D=c3=A9")}),
          "q.css", "a\r\nb=\xc3\xa9"},
     };
     for (const Case& c : cases) {
@@ -333,8 +332,7 @@ TEST_F(MhtArchiveTest, HostileArchivesWriteNothingOutsideTheImportFolder)
         {"ten thousand parts", ManyParts(10000), 10001},
         {"a name climbing out", Archive("h", {kRootPage, Leaf("image/png; name=\"../../x\"", "X")}), 2},
         {"an absolute file name",
-         Archive("h", {kRootPage, Leaf("image/png\r\nContent-Disposition: attachment; filename=\"/abs/x\"", "X")}),
-         2},
+         Archive("h", {kRootPage, Leaf("image/png\r\nContent-Disposition: attachment; filename=\"/abs/x\"", "X")}), 2},
         {"a back-slashed name", Archive("h", {kRootPage, Leaf("image/png; name=\"..\\\\x\"", "X")}), 2},
         {"names that are only dots",
          Archive("h", {kRootPage, Leaf("image/png; name=\"..\"", "X"),
@@ -343,8 +341,7 @@ TEST_F(MhtArchiveTest, HostileArchivesWriteNothingOutsideTheImportFolder)
         {"encoded words naming a path",
          Archive("h", {kRootPage, Leaf("image/png; name=\"=?utf-8?Q?=2E=2E/=2E=2E/etc/x?=\"", "X")}), 2},
         {"broken base64",
-         Archive("h", {kRootPage, Leaf("image/png\r\nContent-Transfer-Encoding: base64", "iVB*&^%$\r\n=Rw0==KG")}),
-         2},
+         Archive("h", {kRootPage, Leaf("image/png\r\nContent-Transfer-Encoding: base64", "iVB*&^%$\r\n=Rw0==KG")}), 2},
         {"broken quoted-printable",
          Archive("h", {kRootPage, Leaf("text/css\r\nContent-Transfer-Encoding: quoted-printable", "a=4")}), 1},
         {"an unknown transfer encoding",
@@ -436,8 +433,8 @@ TEST_F(MhtArchiveTest, TheRootIsTheFirstPageOfTheFirstChildren)
     };
     const Case cases[] = {
         {"a single html part", "Content-Type: text/html\r\n\r\n<p>only</p>", "<p>only</p>"},
-        {"plain before html",
-         Archive("r", {Leaf("text/plain", "words"), Leaf("text/html", "<p>rich</p>")}), "<p>rich</p>"},
+        {"plain before html", Archive("r", {Leaf("text/plain", "words"), Leaf("text/html", "<p>rich</p>")}),
+         "<p>rich</p>"},
         {"plain alone", Archive("r", {Leaf("text/plain", "words"), Leaf("image/png", "P")}), "words"},
         {"no page", Archive("r", {Leaf("image/png", "P"), Leaf("image/gif", "G")}), nullptr},
     };
