@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "ebase/euckrcodec.h"
 #include "ebase/tq_file.h"
 #include "ebase/tq_paths.h"
 #include "mime/html_util.h"
@@ -370,3 +371,102 @@ CMimePart* CMimeDec::getMemFile_from_Loaction(const char* src)
 }
 
 CHString CMimeDec::GetRealPath(const char* path, CHString*, CHString*) { return CHString(path); }
+
+bool CMimeDec::ReadRootText(CHString& text) const
+{
+    CTqFile file;
+    if (file.Open(m_pRootPart->GetSaveFilePath(), 0) == 0) {
+        return false;
+    }
+    const unsigned long length = file.GetLength();
+    std::string bytes(length, '\0');
+    if (length > 0x7FFFFFF0UL || file.Read(bytes.data(), static_cast<unsigned>(length)) != length) {
+        return false;
+    }
+    unsigned codePage = CMimeUtility::CodePageOfCharset(m_pRootPart->m_strCharset);
+    size_t skip = 0;
+    if (codePage == 65001 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        skip = 3;
+    }
+    if (codePage == 50225) {
+        bytes = static_cast<const char*>(CMimeUtility::ISO2022toKSC(bytes.c_str()));
+        codePage = 949;
+    }
+    const char* source = bytes.data() + skip;
+    const int n = static_cast<int>(bytes.size() - skip);
+    const int units = n == 0 ? 0 : CHtmlUtil::MultiByteToWideChar(codePage, 0, source, n, nullptr, 0);
+    std::vector<uint16_t> wide(units + 1, 0);
+    if (units > 0) {
+        CHtmlUtil::MultiByteToWideChar(codePage, 0, source, n, wide.data(), units);
+    }
+    text = wide.data();
+    return true;
+}
+
+int CMimeDec::ConvertHtmlCID(CHString* out)
+{
+    if (m_pRootPart == nullptr) {
+        return 0;
+    }
+    if (m_pRootPart->m_strMediaType.CompareNoCase("text/html") != 0) {
+        return 1;
+    }
+    CHString text;
+    if (!ReadRootText(text)) {
+        return 0;
+    }
+    // One pass from left to right: a saved path never becomes a reference itself.
+    std::unordered_map<std::string, std::string> paths;
+    std::string rewritten;
+    const std::string source = static_cast<const char*>(text);
+    const std::string lowered = static_cast<const char*>(Lowered(text));
+    size_t at = 0;
+    for (size_t found = lowered.find("cid:"); found != std::string::npos; found = lowered.find("cid:", at)) {
+        const size_t quote = source.find('"', found);
+        if (quote == std::string::npos) {
+            break;
+        }
+        const std::string id = source.substr(found + 4, quote - found - 4);
+        auto known = paths.find(id);
+        if (known == paths.end()) {
+            CHString cid(id.c_str());
+            std::string path = static_cast<const char*>(GetFileNameFromCID(cid));
+            if (out == nullptr && !path.empty()) {
+                if (path.size() >= static_cast<size_t>(m_strTempDir.GetLength())) {
+                    path.erase(0, m_strTempDir.GetLength());
+                }
+                if (!path.empty() && (path[0] == '/' || path[0] == '\\')) {
+                    path.erase(0, 1);
+                }
+                path = "./" + path;
+                for (char& c : path) {
+                    c = c == '\\' ? '/' : c;
+                }
+            }
+            known = paths.emplace(id, path).first;
+        }
+        rewritten.append(source, at, found - at);
+        rewritten += known->second.empty() ? source.substr(found, quote - found) : known->second;
+        at = quote;
+    }
+    rewritten.append(source, at, std::string::npos);
+    if (out != nullptr) {
+        *out = rewritten.c_str();
+        return 1;
+    }
+    const CHString engineText(rewritten.c_str());
+    const BString wide = toUnicode(engineText, engineText.GetLength());
+    std::string bytes = "\xFF\xFE";
+    for (uint32_t i = 0; i < wide.length(); ++i) {
+        const uint16_t unit = wide.unicode()[i].unicode;
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    CTqFile file;
+    if (file.Open(m_pRootPart->GetSaveFilePath(), kTqFileCreate | kTqFileWrite) == 0) {
+        return 0;
+    }
+    const int written = file.Write(bytes.data(), static_cast<unsigned>(bytes.size()));
+    file.Close();
+    return written != 0 ? 1 : 0;
+}

@@ -79,3 +79,18 @@ void CSavedFileList::Empty()
     }
     RemoveAll();
 }
+
+CTempValue::~CTempValue()
+{
+    m_pointers.RemoveAll();
+    for (int i = 0; i < m_strings.GetSize(); ++i) {
+        delete static_cast<CHString*>(m_strings.GetAt(i));
+    }
+    m_strings.RemoveAll();
+}
+
+void CTempValue::InitSavedFileList()
+{
+    m_savedFiles.Empty();
+    m_savedFiles.m_strPrefix = CUtil::MakeImgNameHead();
+}

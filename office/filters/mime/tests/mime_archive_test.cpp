@@ -219,6 +219,45 @@ TEST_F(MhtArchiveTest, TheRootFindsItsResourcesByLocationAndContentId)
     }
 }
 
+TEST_F(MhtArchiveTest, ContentIdReferencesBecomeThePathsOfTheSavedParts)
+{
+    const std::string folder = MakeArchives();
+    const std::string archive = folder + "/page_crlf.mht";
+    CMimeDec decoder;
+    ASSERT_EQ(decoder.SetMhtFile(archive.c_str()), 1);
+    ASSERT_EQ(decoder.SaveFile(nullptr), 1);
+    CHString id("<photo.1@example.test>");
+    const std::string photo = static_cast<const char*>(decoder.GetFileNameFromCID(id));
+    ASSERT_FALSE(photo.empty());
+
+    CHString text;
+    ASSERT_EQ(decoder.ConvertHtmlCID(&text), 1);
+    const std::string page = static_cast<const char*>(text);
+    EXPECT_EQ(page.find("cid:"), std::string::npos);
+    EXPECT_NE(page.find("<img src=\"" + photo + "\">"), std::string::npos) << page;
+    EXPECT_NE(page.find("<img src=\"pics/dot.gif\">"), std::string::npos);
+
+    // Into the root file itself: UTF-16LE, the path relative to the import folder.
+    ASSERT_EQ(decoder.ConvertHtmlCID(nullptr), 1);
+    const std::string rewritten = ReadFile(static_cast<const char*>(decoder.GetRootPart()->GetSaveFilePath()));
+    ASSERT_GE(rewritten.size(), 2u);
+    EXPECT_EQ(rewritten.substr(0, 2), "\xFF\xFE");
+    std::string ascii;
+    for (size_t i = 2; i + 1 < rewritten.size(); i += 2) {
+        ascii += rewritten[i + 1] == 0 ? rewritten[i] : '?';
+    }
+    const std::string relative = "./" + fs::path(photo).filename().string();
+    EXPECT_NE(ascii.find("<img src=\"" + relative + "\">"), std::string::npos) << ascii;
+    const std::string importFolder = static_cast<const char*>(decoder.GetTempDirectory());
+    EXPECT_EQ(ReadFile(importFolder + "/" + relative), Judge(archive)[2].bytes);
+
+    // The root file gone: nothing to rewrite.
+    fs::remove(static_cast<const char*>(decoder.GetRootPart()->GetSaveFilePath()));
+    EXPECT_EQ(decoder.ConvertHtmlCID(&text), 0);
+    CMimeDec plain("Content-Type: text/plain\r\n\r\nwords");
+    EXPECT_EQ(plain.ConvertHtmlCID(&text), 1);
+}
+
 std::string Archive(const std::string& boundary, const std::vector<std::string>& parts)
 {
     std::string text = "MIME-Version: 1.0\r\nContent-Type: multipart/related; boundary=\"" + boundary + "\"\r\n\r\n";

@@ -57,21 +57,16 @@ TEST_F(MimeCodecTest, Base64DecodesWithinItsCapacity)
         int result;  // the count, or -1
     };
     const Case cases[] = {
-        {"TWFu", 8, "Man", 3},
-        {"TWE=", 8, "Ma", 2},
-        {"TQ==", 8, "M", 1},
-        {"TQ==TWFu", 8, "M", 1},  // padding ends the text
-        {"T\r\nW*F u", 8, "Man", 3},
-        {"TWFuTW", 8, "Man", 3},  // a cut group is dropped
-        {"====", 8, "", 0},
-        {"TWFu", 3, "Man", 3},
-        {"TWFuTWFu", 4, "", -1},
+        {"TWFu", 8, "Man", 3},       {"TWE=", 8, "Ma", 2},    {"TQ==", 8, "M", 1},
+        {"TQ==TWFu", 8, "M", 1},                               // padding ends the text
+        {"T\r\nW*F u", 8, "Man", 3}, {"TWFuTW", 8, "Man", 3},  // a cut group is dropped
+        {"====", 8, "", 0},          {"TWFu", 3, "Man", 3},   {"TWFuTWFu", 4, "", -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         std::vector<unsigned char> out(c.capacity + 1, 0xEE);
-        const int n = CBase64::DecodeBuffer(c.text, static_cast<int>(std::string(c.text).size()), out.data(),
-                                            c.capacity);
+        const int n =
+            CBase64::DecodeBuffer(c.text, static_cast<int>(std::string(c.text).size()), out.data(), c.capacity);
         EXPECT_EQ(n, c.result);
         if (n >= 0) {
             EXPECT_EQ(std::string(out.begin(), out.begin() + n), c.expected);
@@ -115,9 +110,11 @@ TEST_F(MimeCodecTest, Utf8AndUrlDecodingStayWithinTheirInput)
         const char* expected;
     };
     const Case cases[] = {
-        {"A\xE2\x82", "A"},           // a sequence cut by the end
-        {"AB\xF0\x9F", "AB"},         // a cut four-byte sequence
-        {"A\xF8" "B", "A"},            // a lead byte above 0xF7 ends the text
+        {"A\xE2\x82", "A"},    // a sequence cut by the end
+        {"AB\xF0\x9F", "AB"},  // a cut four-byte sequence
+        {"A\xF8"
+         "B",
+         "A"},  // a lead byte above 0xF7 ends the text
         {std::string("A\0B", 3), "A"},
     };
     for (const Case& c : cases) {
@@ -253,6 +250,15 @@ TEST_F(MimeCodecTest, SavedFilesSplitTheirPaths)
     EXPECT_EQ(list.GetAt(5), nullptr);
     list.GoLast();
     EXPECT_STREQ(list.GetCurrent()->GetPath(), "/t/a.gif");
+
+    CTempValue values;
+    EXPECT_STREQ(values.m_strCharset, "ks_c_5601-1987");
+    values.m_savedFiles.AddFile("x.png", "/t/x.png", 0, 0);
+    values.m_strings.Add(new CHString("owned"));
+    values.InitSavedFileList();
+    EXPECT_EQ(values.m_savedFiles.GetSize(), 0);
+    EXPECT_EQ(values.m_savedFiles.m_strPrefix.GetLength(), 5);
+    EXPECT_EQ(values.m_savedFiles.m_strPrefix[0], 'i');
 }
 
 }  // namespace

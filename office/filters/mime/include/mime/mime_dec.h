@@ -43,6 +43,10 @@ public:
     int SaveFile(const char* path);
     int SaveMemory();
     void SetSaveFilePath();
+    // The root page's "cid:" references as paths of the saved parts: into `out` (engine
+    // text, the saved paths), or with `out` null into the saved root file (UTF-16LE, paths
+    // relative to the import folder). 1, or 0 when the root file cannot be read or written.
+    int ConvertHtmlCID(CHString* out);
     CHString GetFileNameFromCID(CHString& cid);
     CMimePart* getMemFile_from_Loaction(const char* src);
     CHString GetRealPath(const char* path, CHString* first, CHString* second);
@@ -63,6 +67,7 @@ private:
     bool MakeImportFolder();
     void FindRootPart();
     CHString BaseLocation() const;
+    bool ReadRootText(CHString& text) const;
 
     CMimeString m_strMime;
     CHString m_strTempDir;

@@ -71,3 +71,26 @@ private:
 
     int m_nCursor = -1;
 };
+
+// The editable document's store of HTML conversion state between calls.
+class CTempValue {
+public:
+    CTempValue() : m_strCharset("ks_c_5601-1987") {}
+    CTempValue(const CTempValue&) = delete;
+    CTempValue& operator=(const CTempValue&) = delete;
+    ~CTempValue();
+
+    // An empty list whose names start with a new image-name head.
+    void InitSavedFileList();
+
+    CHString m_strValue1;
+    CHString m_strValue2;
+    CHString m_strValue3;
+    CSavedFileList m_savedFiles;
+    int32_t m_nValue1 = 0;
+    CHString m_strCharset;
+    int32_t m_nValue2 = 0;
+    char m_flags[6] = {};
+    CHPtrArray m_pointers;  // not owned
+    CHPtrArray m_strings;   // owned CHString objects
+};
