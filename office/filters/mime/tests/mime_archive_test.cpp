@@ -340,6 +340,63 @@ TEST_F(MhtArchiveTest, PartsOfEqualNamesAreSavedUnderDistinctNames)
     EXPECT_EQ(decoder.m_savedFiles.GetSize(), 4);
 }
 
+std::string Base64Of(const std::string& bytes)
+{
+    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const size_t left = bytes.size() - i;
+        uint32_t group = static_cast<uint8_t>(bytes[i]) << 16;
+        group |= left > 1 ? static_cast<uint8_t>(bytes[i + 1]) << 8 : 0;
+        group |= left > 2 ? static_cast<uint8_t>(bytes[i + 2]) : 0;
+        out += kAlphabet[group >> 18 & 63];
+        out += kAlphabet[group >> 12 & 63];
+        out += left > 1 ? kAlphabet[group >> 6 & 63] : '=';
+        out += left > 2 ? kAlphabet[group & 63] : '=';
+        if (out.size() % 77 == 76) {
+            out += "\r\n";
+        }
+    }
+    return out;
+}
+
+TEST_F(MhtArchiveTest, MemoBlocksAreFoundInTheirHtmlPart)
+{
+    const std::string block = "abcdQUENLITH_MEMO_START::12,[\"the memo\"]";
+    struct Case {
+        const char* what;
+        std::string page;
+        bool nested;
+        const char* memo;  // null: none
+    };
+    const Case cases[] = {
+        {"a memo", "<html>" + block + "</html>", false, "the memo"},
+        {"a memo in the second part", "<p>" + block, true, "the memo"},
+        {"six digits", "<p>abcdQUENLITH_MEMO_START::123456,[\"x\"]", false, nullptr},
+        {"a length of 0", "<p>abcdQUENLITH_MEMO_START::0,[\"x\"]", false, nullptr},
+        {"no comma", "<p>abcdQUENLITH_MEMO_START::12", false, nullptr},
+        {"no brackets", "<p>abcdQUENLITH_MEMO_START::3,abc", false, nullptr},
+        {"no marker", "<p>nothing", false, nullptr},
+        {"the marker at the very start", "QUENLITH_MEMO_START::1,[\"x\"]", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string html = Leaf("text/html\r\nContent-Transfer-Encoding: base64", Base64Of(c.page));
+        const std::string message =
+            c.nested ? Archive("mm", {Leaf("text/plain", "first"), html}) : "MIME-Version: 1.0\r\n" + html;
+        const std::string archive = scratch_.Write("memo.mht", message);
+        fs::remove(temp_ + "tq_memo.dat");
+        char memo[1024] = {};
+        EXPECT_EQ(ExtractMemoInfo(archive.c_str(), memo), c.memo != nullptr ? 1 : 0);
+        if (c.memo != nullptr) {
+            EXPECT_STREQ(memo, c.memo);
+            EXPECT_EQ(ReadFile(temp_ + "tq_memo.dat"), block.substr(0, 25 + 2 + 12));
+        }
+    }
+    char memo[1024] = {};
+    EXPECT_EQ(ExtractMemoInfo((scratch_.path() + "/absent.mht").c_str(), memo), 0);
+}
+
 std::string ManyParts(int count)
 {
     std::vector<std::string> parts{kRootPage};

@@ -25,6 +25,10 @@ struct _Mail_Header {
     CHString status;
 };
 
+// 1 and the memo text (at most 1023 bytes and its 0) in `out` when the archive at `path`
+// carries a memo block; the block is also written to "tq_memo.dat" in the temporary folder.
+int ExtractMemoInfo(const char* path, char* out);
+
 class CMimeDec {
 public:
     CMimeDec() = default;

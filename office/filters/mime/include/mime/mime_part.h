@@ -104,6 +104,11 @@ public:
     bool IsValid() const { return m_bValid; }
     const CTqMemFile* GetMemFile() const { return m_pMemFile; }
     const CHString& GetResolvedLocation() const { return m_strResolvedLocation; }
+    // The memo block of an HTML part, here or in the parts below; true when found, the
+    // memo text in GetMemo().
+    bool ExtractMemoInfo(CMimeString text);
+    bool DecodeAndSaveMemoInfo();
+    const char* GetMemo() const { return m_szMemo; }
 
     // The parts nest no deeper: a hostile message cannot exhaust the stack.
     static constexpr int kMaxDepth = 32;
@@ -116,6 +121,7 @@ private:
     // broken one.
     bool DecodeContent(std::vector<unsigned char>& bytes) const;
     int FailSave();
+    bool ExtractMemoInfoAt(CMimeString& text, int depth);
 
     CHString m_strResolvedLocation;
     CHString m_strSaveDirectory;
@@ -128,6 +134,7 @@ private:
     CTqMemFile* m_pMemFile = nullptr;
     bool m_bMultipart = false;
     int m_nDepth = 0;
+    char m_szMemo[1024] = {};
 };
 
 class CQuotedPrintable {
