@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ebase/tq_text.h"
+#include "mime_text.h"
 
 namespace {
 
@@ -29,20 +30,6 @@ struct UnitSink {
 int SourceLength(const char* source, int length)
 {
     return length == -1 ? static_cast<int>(std::strlen(source)) + 1 : length;
-}
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 }  // namespace
@@ -105,8 +92,8 @@ CHString CHtmlUtil::UrlUtf8Decoding(const char* text)
             bytes += p;
             break;
         }
-        const int high = HexValue(p[1]);
-        const int low = HexValue(p[2]);
+        const int high = mime_text::HexDigit(p[1]);
+        const int low = mime_text::HexDigit(p[2]);
         const int value = high < 0 || low < 0 ? 0 : high << 4 | low;
         if (value == 0) {
             bytes += '%';

@@ -1,5 +1,6 @@
 #include "mime/mime_dec.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -30,6 +31,29 @@ bool Holds(CHString text, const char* a, const char* b)
 }
 
 }  // namespace
+
+std::vector<CMimePart*> LeavesInOrder(CMimePart* top)
+{
+    std::vector<CMimePart*> leaves;
+    std::vector<CMimePart*> pending;
+    if (top != nullptr) {
+        pending.push_back(top);
+    }
+    while (!pending.empty()) {
+        CMimePart* part = pending.back();
+        pending.pop_back();
+        if (!part->IsMultipart()) {
+            leaves.push_back(part);
+            continue;
+        }
+        const size_t mark = pending.size();
+        for (CMimePart* child = part->GetChildFirst(); child != nullptr; child = child->GetNext()) {
+            pending.push_back(child);
+        }
+        std::reverse(pending.begin() + static_cast<long>(mark), pending.end());
+    }
+    return leaves;
+}
 
 CMimeDec::CMimeDec(const char* message) : m_strMime(message) { Init(); }
 CMimeDec::CMimeDec(const CHString& message) : m_strMime(message) { Init(); }
@@ -293,18 +317,7 @@ void CMimeDec::SetSaveFilePath()
     if (!m_pRootPart->GetSaveFilePath().IsEmpty()) {
         remember(m_pRootPart->GetSaveFilePath());
     }
-    std::vector<CMimePart*> pending{m_pTopPart};
-    while (!pending.empty()) {
-        CMimePart* part = pending.back();
-        pending.pop_back();
-        if (part->IsMultipart()) {
-            std::vector<CMimePart*> children;
-            for (CMimePart* child = part->GetChildFirst(); child != nullptr; child = child->GetNext()) {
-                children.push_back(child);
-            }
-            pending.insert(pending.end(), children.rbegin(), children.rend());
-            continue;
-        }
+    for (CMimePart* part : LeavesInOrder(m_pTopPart)) {
         if (part == m_pRootPart) {
             continue;
         }
@@ -329,21 +342,7 @@ CHString CMimeDec::GetFileNameFromCID(CHString& cid)
     CHString wanted = cid;
     wanted.Remove('<');
     wanted.Remove('>');
-    std::vector<CMimePart*> pending{m_pTopPart};
-    while (!pending.empty()) {
-        CMimePart* part = pending.back();
-        pending.pop_back();
-        if (part == nullptr) {
-            continue;
-        }
-        if (part->IsMultipart()) {
-            std::vector<CMimePart*> children;
-            for (CMimePart* child = part->GetChildFirst(); child != nullptr; child = child->GetNext()) {
-                children.push_back(child);
-            }
-            pending.insert(pending.end(), children.rbegin(), children.rend());
-            continue;
-        }
+    for (CMimePart* part : LeavesInOrder(m_pTopPart)) {
         CHString id = part->m_strContentID;
         id.Remove('<');
         id.Remove('>');

@@ -497,19 +497,7 @@ CMimePart* CMimePart::getMemFile_from_Src(const char* src, const char* baseDirec
     return nullptr;
 }
 
-int CQuotedPrintable::Char2Hex(unsigned char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
+int CQuotedPrintable::Char2Hex(unsigned char c) { return mime_text::HexDigit(c); }
 
 int CQuotedPrintable::DecodeBuffer(const char* src, unsigned char* dst, int size)
 {

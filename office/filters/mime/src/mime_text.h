@@ -19,4 +19,19 @@ inline CHString Lowered(CHString text)
     return text;
 }
 
+// The value of a hexadecimal digit of either case, -1 for any other byte.
+inline int HexDigit(unsigned char c)
+{
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
 }  // namespace mime_text

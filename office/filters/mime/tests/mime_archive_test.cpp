@@ -70,26 +70,6 @@ std::vector<JudgedPart> Judge(const std::string& archive)
     return parts;
 }
 
-std::vector<CMimePart*> Leaves(CMimePart* top)
-{
-    std::vector<CMimePart*> leaves;
-    std::vector<CMimePart*> pending{top};
-    while (!pending.empty()) {
-        CMimePart* part = pending.back();
-        pending.pop_back();
-        if (!part->IsMultipart()) {
-            leaves.push_back(part);
-            continue;
-        }
-        std::vector<CMimePart*> children;
-        for (CMimePart* child = part->GetChildFirst(); child != nullptr; child = child->GetNext()) {
-            children.push_back(child);
-        }
-        pending.insert(pending.end(), children.rbegin(), children.rend());
-    }
-    return leaves;
-}
-
 std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -153,7 +133,7 @@ TEST_F(MhtArchiveTest, EveryPartDecodesToTheBytesEmailReads)
         ASSERT_EQ(files.SetMhtFile(archive.c_str()), 1);
         ASSERT_TRUE(files.IsDecodable());
         ASSERT_EQ(files.SaveFile(nullptr), 1);
-        const std::vector<CMimePart*> leaves = Leaves(files.GetTopPart());
+        const std::vector<CMimePart*> leaves = LeavesInOrder(files.GetTopPart());
         ASSERT_EQ(leaves.size(), judged.size());
         const std::string importFolder = static_cast<const char*>(files.GetTempDirectory());
         std::set<std::string> paths;
@@ -176,7 +156,7 @@ TEST_F(MhtArchiveTest, EveryPartDecodesToTheBytesEmailReads)
         CMimeDec memory;
         ASSERT_EQ(memory.SetMhtFile(archive.c_str()), 1);
         ASSERT_EQ(memory.SaveMemory(), 1);
-        const std::vector<CMimePart*> held = Leaves(memory.GetTopPart());
+        const std::vector<CMimePart*> held = LeavesInOrder(memory.GetTopPart());
         ASSERT_EQ(held.size(), judged.size());
         for (size_t i = 0; i < held.size(); ++i) {
             EXPECT_EQ(MemoryBytes(held[i]), held[i]->IsAttachment() ? std::string() : judged[i].bytes) << i;
@@ -329,7 +309,7 @@ TEST_F(MhtArchiveTest, PartsOfEqualNamesAreSavedUnderDistinctNames)
     ASSERT_EQ(decoder.SaveFile(nullptr), 1);
     std::set<std::string> paths;
     std::set<std::string> bodies;
-    for (CMimePart* leaf : Leaves(decoder.GetTopPart())) {
+    for (CMimePart* leaf : LeavesInOrder(decoder.GetTopPart())) {
         const std::string path = static_cast<const char*>(leaf->GetSaveFilePath());
         EXPECT_TRUE(paths.insert(path).second) << path;
         bodies.insert(ReadFile(path));
@@ -513,7 +493,7 @@ TEST_F(MhtArchiveTest, FailuresOfEachStepAreReported)
     CMimeDec partly;
     ASSERT_EQ(partly.SetMhtFile(mixed.c_str()), 1);
     EXPECT_EQ(partly.SaveFile(nullptr), 0);
-    const std::vector<CMimePart*> leaves = Leaves(partly.GetTopPart());
+    const std::vector<CMimePart*> leaves = LeavesInOrder(partly.GetTopPart());
     ASSERT_EQ(leaves.size(), 3u);
     EXPECT_EQ(ReadFile(static_cast<const char*>(leaves[0]->GetSaveFilePath())), "<p>root</p>");
     EXPECT_FALSE(fs::exists(static_cast<const char*>(leaves[1]->GetSaveFilePath())));

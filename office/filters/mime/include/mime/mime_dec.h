@@ -3,6 +3,8 @@
 // part and the resources it names are found by location and content id.
 #pragma once
 
+#include <vector>
+
 #include "ebase/HString.h"
 #include "mime/mime_part.h"
 #include "mime/saved_file.h"
@@ -24,6 +26,10 @@ struct _Mail_Header {
     CHString xOriginalArrivalTime;
     CHString status;
 };
+
+// The leaves under `top`, depth first in the message's order; a loop, not a recursion,
+// whatever the nesting.
+std::vector<CMimePart*> LeavesInOrder(CMimePart* top);
 
 // 1 and the memo text (at most 1023 bytes and its 0) in `out` when the archive at `path`
 // carries a memo block; the block is also written to "tq_memo.dat" in the temporary folder.
