@@ -28,6 +28,14 @@ const std::string& Scratch()
         fs::create_directories(std::string(made) + "/tmp");
         return std::string(made);
     }();
+    static const bool cleaned = [] {
+        std::atexit([] {
+            std::error_code ignored;
+            fs::remove_all(folder, ignored);
+        });
+        return true;
+    }();
+    (void)cleaned;
     return folder;
 }
 
