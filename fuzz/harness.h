@@ -34,6 +34,7 @@ int FuzzOoxmlTheme(const uint8_t* data, size_t size);
 int FuzzDocxPackage(const uint8_t* data, size_t size);
 int FuzzWord97Document(const uint8_t* data, size_t size);
 int FuzzRtfDocument(const uint8_t* data, size_t size);
+int FuzzMhtArchive(const uint8_t* data, size_t size);
 int FuzzHwpDocument(const uint8_t* data, size_t size);
 int FuzzIniFile(const uint8_t* data, size_t size);
 int FuzzTrustFile(const uint8_t* data, size_t size);
@@ -81,6 +82,7 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"docx_package", FuzzDocxPackage},
     {"word97_document", FuzzWord97Document},
     {"rtf_document", FuzzRtfDocument},
+    {"mht_archive", FuzzMhtArchive},
     {"hwp_document", FuzzHwpDocument},
     {"ini_file", FuzzIniFile},
     {"trust_file", FuzzTrustFile},
