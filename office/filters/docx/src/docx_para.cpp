@@ -97,6 +97,11 @@ void CDocxTextRun::breakCharacter(const TQ_XML_Parser_Callback_Info* info)
                          column                             ? 1
                          : DocxEquals(type, "textWrapping") ? 64
                                                             : 0);
+        // A column break ends its line; the paragraph goes on after it in the next column,
+        // its mark there when nothing follows.
+        if (column) {
+            conv->createLine();
+        }
         return;
     }
     para->pageBreak = 1;

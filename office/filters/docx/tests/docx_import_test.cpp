@@ -13,6 +13,7 @@
 
 #include "../src/docx_kinds.h"
 #include "base_fixture.h"
+#include "column_words_judge.h"
 #include "docx_fixture.h"
 #include "rt/engine_context.h"
 #include "wordproc/fennik_doc.h"
@@ -640,6 +641,17 @@ TEST_F(DocxOpen, EverySectionHasItsPage)
         LayOutWhatIsLeft();
         EXPECT_EQ(doc->bodyPages.count(), r.pages);
     }
+}
+
+// Sections of two and three columns with column breaks, as LibreOffice lays them out: the
+// text starts in the first column of the first page, fills each column in turn and goes to
+// the next column (or the next page after a page's last) at each break.
+TEST_F(DocxOpen, ColumnsFillInTurnAndBreaksStartTheNext)
+{
+    const wordproc_testing::ColumnWords peer = wordproc_testing::LibreOfficeColumnWords(folder.path(), "docx");
+    ASSERT_EQ(Open(folder.path() + "/columns.docx", INT_MAX), 1);
+    LayOutWhatIsLeft();
+    wordproc_testing::ExpectColumnsAsLibreOffice(wordproc_testing::OurColumnWords(*doc), peer);
 }
 
 // A zip named as DOCX that is not one, or one whose parts are missing or cut, is refused

@@ -144,6 +144,16 @@ bool BFennikDoc::setFirstPage()
     return true;
 }
 
+void BFennikDoc::setDocumentInfo()
+{
+    const CMsDOP& dop = reader.dop;
+    uint8_t typography = static_cast<uint8_t>((dop.iLevelOfKinsoku << 1) & FennikDoc::kKinsokuLevel);
+    if (dop.extension() != nullptr && !dop.fDntBlnSbDbWid()) {
+        typography |= FennikDoc::kBalancedWidths;
+    }
+    doc.typography = typography;
+}
+
 void BFennikDoc::createFontArray()
 {
     doc.fontArray.init();
@@ -202,8 +212,10 @@ void BFennikDoc::convertParaAtt(CParaAtt& out, const PAP& pap, bool documentFirs
     // The characters' vertical alignment in the engine's codes: top 3, centre 2, bottom 0,
     // baseline and automatic 1.
     out.paraFlags2 = pap.wAlignFont == 1 ? 2 : pap.wAlignFont == 3 ? 0 : pap.wAlignFont == 0 ? 3 : 1;
+    // The engine's left indent is where a hanging first line starts, the other lines taking
+    // the hang; Word's is where the other lines start.
     out.firstIndent = pap.dxaLeft1;
-    out.leftIndent = pap.dxaLeft;
+    out.leftIndent = pap.dxaLeft + std::min<int32_t>(pap.dxaLeft1, 0);
     out.rightIndent = pap.dxaRight;
     if (pap.fBiDi != 0) {
         out.directionFlags |= CParaAtt::kRtl;
@@ -874,6 +886,7 @@ int BFennikDoc::convert(int pageLimit)
 {
     if (firstCall) {
         firstCall = false;
+        setDocumentInfo();
         createFontArray();
         createStyleAttArray();
         if (!setFirstPage()) {

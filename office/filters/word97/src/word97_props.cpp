@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "word97/word97_styles.h"
 #include "word97/word97_sprms.h"
@@ -53,7 +54,32 @@ void CHP::setApplyData(const CHP& from)
     symbol = own.symbol;
     highlight = own.highlight;
     highlighted = own.highlighted;
+    // A run's revisions are its own, never its style's.
+    ibstRMark = own.ibstRMark;
+    dttmRMark = own.dttmRMark;
+    ibstRMarkDel = own.ibstRMarkDel;
+    dttmRMarkDel = own.dttmRMarkDel;
+    idslRMReason = own.idslRMReason;
+    propRMark = own.propRMark;
+    fDispFldRMark = own.fDispFldRMark;
+    ibstDispFldRMark = own.ibstDispFldRMark;
+    dttmDispFldRMark = own.dttmDispFldRMark;
+    std::copy(std::begin(own.xstDispFldRMark), std::end(own.xstDispFldRMark), std::begin(xstDispFldRMark));
     istd = from.istd;
+}
+
+void CHP::setDisplayFieldRevision(const W97Bytes& op)
+{
+    constexpr uint8_t kCount = 39;
+    if (op.u8(0) != kCount) {
+        return;
+    }
+    fDispFldRMark = op.u8(1);
+    ibstDispFldRMark = op.u16(2);
+    dttmDispFldRMark = op.u32(4);
+    for (size_t i = 0; i < std::size(xstDispFldRMark); ++i) {
+        xstDispFldRMark[i] = static_cast<char16_t>(op.u16(8 + 2 * i));
+    }
 }
 
 bool CHP::uncompressCHPXOpCode(uint16_t opcode, const W97Bytes& op)
@@ -64,7 +90,16 @@ bool CHP::uncompressCHPXOpCode(uint16_t opcode, const W97Bytes& op)
     const uint8_t byte = op.u8(0);
     switch (opcode) {
         case w97::sprmCFRMarkDel: fRMarkDel = Toggle(fRMarkDel, byte); break;
-        case w97::sprmCFRMarkIns: fRMark = Toggle(fRMark, byte); break;
+        case w97::sprmCFRMark: fRMark = Toggle(fRMark, byte); break;
+        case w97::sprmCIbstRMark: ibstRMark = op.u16(0); break;
+        case w97::sprmCDttmRMark: dttmRMark = op.u32(0); break;
+        case w97::sprmCIbstRMarkDel: ibstRMarkDel = op.u16(0); break;
+        case w97::sprmCDttmRMarkDel: dttmRMarkDel = op.u32(0); break;
+        case w97::sprmCIdslRMark:
+        case w97::sprmCIdslRMarkDel: idslRMReason = op.u16(0); break;
+        // The operand's own first byte, after its count.
+        case w97::sprmCPropRMark: propRMark = op.u8(1); break;
+        case w97::sprmCDispFldRMark: setDisplayFieldRevision(op); break;
         case w97::sprmCFFldVanish:
             fFldVanish = byte == 0x80 ? fRMark : byte == 0x81 ? (fRMark == 0 ? 1 : 0) : Toggle(fFldVanish, byte);
             break;
@@ -233,13 +268,27 @@ bool PAP::uncompressPAPXOpCode(uint16_t opcode, const W97Bytes& op)
         case w97::sprmPFKeep: fKeep = byte; break;
         case w97::sprmPFKeepFollow: fKeepFollow = byte; break;
         case w97::sprmPFPageBreakBefore: fPageBreakBefore = byte; break;
+        case w97::sprmPBrcl: brcl = byte; break;
+        case w97::sprmPBrcp: brcp = byte; break;
+        case w97::sprmPFNoAutoHyph: fNoAutoHyph = byte; break;
+        case w97::sprmPFKinsoku: fKinsoku = byte; break;
+        case w97::sprmPFOverflowPunct: fOverflowPunct = byte; break;
+        case w97::sprmPFTopLinePunct: fTopLinePunct = byte; break;
+        case w97::sprmPFAutoSpaceDE: fAutoSpaceDE = byte; break;
+        case w97::sprmPFAutoSpaceDN: fAutoSpaceDN = byte; break;
+        case w97::sprmPDxcRight: dxcRight = op.s16(0); break;
+        case w97::sprmPDxcLeft: dxcLeft = op.s16(0); break;
+        case w97::sprmPDxcLeft1: dxcLeft1 = op.s16(0); break;
         case w97::sprmPIlvl: ilvl = byte; break;
-        case w97::sprmPIlfo:
+        case w97::sprmPIlfo: {
+            // A list taken away takes its indents with it.
+            const int16_t was = ilfo;
             ilfo = op.s16(0);
-            if (ilfo == 0) {
-                dxaLeft = 0;
+            if (was >= 1 && ilfo == 0) {
+                dxaLeft = dxaLeft1 = dxcLeft = dxcLeft1 = 0;
             }
             break;
+        }
         case w97::sprmPChgTabsPapx: changeTabs(op, false); break;
         case w97::sprmPChgTabs: changeTabs(op, true); break;
         // The Word 97 indents and their later twins carry the same value.
@@ -260,10 +309,20 @@ bool PAP::uncompressPAPXOpCode(uint16_t opcode, const W97Bytes& op)
         case w97::sprmPDyaBefore: dyaBefore = op.u16(0); break;
         case w97::sprmPDyaAfter: dyaAfter = op.u16(0); break;
         case w97::sprmPFInTable: fInTable = byte; break;
+        case w97::sprmPBrcTop10:
         case w97::sprmPBrcTop80: brcTop.setData(op, 0); break;
+        case w97::sprmPBrcLeft10:
         case w97::sprmPBrcLeft80: brcLeft.setData(op, 0); break;
+        case w97::sprmPBrcBottom10:
         case w97::sprmPBrcBottom80: brcBottom.setData(op, 0); break;
+        case w97::sprmPBrcRight10:
         case w97::sprmPBrcRight80: brcRight.setData(op, 0); break;
+        case w97::sprmPBrcBetween10:
+        case w97::sprmPBrcBetween80: brcBetween.setData(op, 0); break;
+        case w97::sprmPBrcBar10:
+        case w97::sprmPBrcBar80: brcBar.setData(op, 0); break;
+        case w97::sprmPBrcBetween: brcBetween.setNewData(op, 1); break;
+        case w97::sprmPBrcBar: brcBar.setNewData(op, 1); break;
         case w97::sprmPBrcTop: brcTop.setNewData(op, 1); break;
         case w97::sprmPBrcLeft: brcLeft.setNewData(op, 1); break;
         case w97::sprmPBrcBottom: brcBottom.setNewData(op, 1); break;

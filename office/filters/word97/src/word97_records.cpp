@@ -92,6 +92,28 @@ void CMsDOP::init()
     ext.reset();
 }
 
+void CMsDOP::readTypography(const W97Bytes& b)
+{
+    constexpr size_t kFlags = 90, kFollowing = 96, kLeading = 298;
+    constexpr uint16_t kMostFollowing = 101, kMostLeading = 51;
+    iLevelOfKinsoku = static_cast<uint8_t>((b.u16(kFlags) >> 3) & 3);
+    // Counts are held to their arrays and to the characters the stored bytes hold.
+    const auto held = [&](uint16_t count, uint16_t most, size_t at) {
+        const size_t there = b.size > at ? (b.size - at) / 2 : 0;
+        return static_cast<uint16_t>(std::min<size_t>({count, most, there}));
+    };
+    cchFollowingPunct = held(b.u16(kFlags + 2), kMostFollowing, kFollowing);
+    cchLeadingPunct = held(b.u16(kFlags + 4), kMostLeading, kLeading);
+    rgxchFPunct.clear();
+    rgxchLPunct.clear();
+    for (size_t i = 0; i < cchFollowingPunct; ++i) {
+        rgxchFPunct.push_back(static_cast<char16_t>(b.u16(kFollowing + 2 * i)));
+    }
+    for (size_t i = 0; i < cchLeadingPunct; ++i) {
+        rgxchLPunct.push_back(static_cast<char16_t>(b.u16(kLeading + 2 * i)));
+    }
+}
+
 void CMsDOP::setData(const W97Bytes& b)
 {
     init();
@@ -122,6 +144,11 @@ void CMsDOP::setData(const W97Bytes& b)
     nEdn = endNotes >> 2;
     endNoteFlags = b.u16(54);
     cLines = b.u32(56);
+    readTypography(b);
+    xaGrid = b.s16(400);
+    yaGrid = b.s16(402);
+    dxaGrid = b.s16(404);
+    dyaGrid = b.s16(406);
     if (b.size > kWord97Size) {
         // What is there of the 108 bytes a later writer adds, never more.
         ext = std::make_unique<CMsDOP610>();

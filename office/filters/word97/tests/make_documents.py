@@ -162,10 +162,35 @@ def private(d, rng):
     d.add_paragraph("one \U000F0000 two \U000F02EF three \U0001F600 four " + sentence(rng, 3))
 
 
+# East Asian line breaking, character indents, the borders between paragraphs and beside
+# them, one paragraph each ("typo N" its text), then an insertion by Ann and a deletion by
+# Bob tracked.
+TYPOGRAPHY = ('<w:kinsoku w:val="0"/>', '<w:overflowPunct w:val="0"/>', '<w:topLinePunct/>',
+              '<w:autoSpaceDE w:val="0"/>', '<w:autoSpaceDN w:val="0"/>', '<w:suppressAutoHyphens/>',
+              '<w:ind w:leftChars="200" w:rightChars="100" w:firstLineChars="50"/>',
+              '<w:pBdr><w:between w:val="single" w:sz="12" w:space="1" w:color="FF0000"/>'
+              '<w:bar w:val="single" w:sz="4" w:space="1" w:color="0000FF"/></w:pBdr>')
+
+
+def typography(d, rng):
+    from docx.oxml import parse_xml
+    w = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
+    for i, row in enumerate(TYPOGRAPHY + TYPOGRAPHY[-1:]):
+        p = d.add_paragraph("typo %d %s" % (i, sentence(rng, 4)))
+        element = parse_xml(row.replace(">", " %s>" % w, 1) if row.endswith("</w:pBdr>") else
+                            row.replace("/>", " %s/>" % w, 1))
+        p._p.get_or_add_pPr().append(element)
+    p = d.add_paragraph("tracked ")
+    for kind, author, date, text in (("ins", "Ann", "2020-05-06T07:08:00Z", "<w:t>inserted</w:t>"),
+                                     ("del", "Bob", "2021-01-02T03:04:00Z", "<w:delText>deleted</w:delText>")):
+        p._p.append(parse_xml('<w:%s %s w:id="%d" w:author="%s" w:date="%s"><w:r>%s</w:r></w:%s>' %
+                              (kind, w, len(p._p), author, date, text, kind)))
+
+
 DOCUMENTS = {"attributes": attributes, "spacing": spacing, "styles": styles, "sections": sections,
              "hangul": hangul, "long": long_text, "table": table,
              "borders": borders,
-             "private": private, "lists": lists}
+             "private": private, "lists": lists, "typography": typography}
 
 
 def inherited(value_of, *chain):

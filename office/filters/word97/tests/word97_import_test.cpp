@@ -16,16 +16,21 @@
 
 #include "base_fixture.h"
 #include "cfb/load_ole_file.h"
+#include "column_words_judge.h"
 #include "porting/host_seams.h"
+#include "word97/dviz_doc.h"
 #include "word97/dviz_to_fennik.h"
+#include "word97/word97_props.h"
 #include "word97_fixture.h"
 #include "wordproc/bullet.h"
+#include "wordproc/frame.h"
 #include "wordproc/imported_lines.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
 #include "wordproc/para_att.h"
 #include "wordproc/section_info.h"
 #include "wordproc/text_att.h"
+#include "wordproc/text_proc.h"
 
 namespace {
 
@@ -139,8 +144,13 @@ TEST_F(Word97Open, ParagraphAttributesAreWhatPythonDocxReads)
         const CParaAtt* a = doc->paraAttArray.getAttr(firsts[p]->m_nParaAttrID);
         SCOPED_TRACE("paragraph " + row[1]);
         EXPECT_EQ(a->alignment(), kAlign[Int(row[2])]);
-        EXPECT_EQ(a->leftIndent, Int(row[3]));
         EXPECT_EQ(a->firstIndent, Int(row[4]));
+        // The first line starts at the left indent moved by the first line's, hanging or not.
+        const CFrame* frame = firsts[p]->getFrame();
+        ASSERT_NE(frame, nullptr);
+        int32_t start = 0, width = 0;
+        CTextProc::getLineStartAndWidth(doc, frame, firsts[p], start, width);
+        EXPECT_EQ(start - frame->m_rcInner.left, Int(row[3]) + Int(row[4]));
         EXPECT_EQ(a->spaceBefore, Int(row[5]));
         EXPECT_EQ(a->spaceAfter, Int(row[6]));
     }
@@ -947,6 +957,205 @@ TEST_F(Word97Open, PageAndColumnBreaksInTheTextBreak)
         EXPECT_FALSE(end != nullptr && end->isPageBreak() && line->getNext() != nullptr &&
                      line->getNext()->m_pSection != nullptr)
             << "a section's end breaks the page by the section's kind";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Sections of two and three columns with column breaks, the three columns starting on the
+// page of the two, as LibreOffice lays the .doc out: the text starts in the first column of
+// the first page, fills each column in turn, goes to the next column (or the next page after
+// a page's last) at each break, and the two columns above the section are balanced.
+TEST_F(Word97Import, ColumnsFillInTurnAndBreaksStartTheNext)
+{
+    const wordproc_testing::ColumnWords peer = wordproc_testing::LibreOfficeColumnWords(folder.path(), "doc");
+    ASSERT_EQ(Open(folder.path() + "/columns.doc"), 1);
+    ConvertAll();
+    LayOutWhatIsLeft();
+    wordproc_testing::ExpectColumnsAsLibreOffice(wordproc_testing::OurColumnWords(*doc), peer);
+}
+
+}  // namespace
+
+namespace {
+
+// A paragraph as the reader gives it: its text, its mark's properties and each character's.
+struct ReadParagraph {
+    std::string text;
+    PAP pap;
+    std::vector<CHP> chars;
+};
+
+std::vector<ReadParagraph> ReadProperties(FennikDoc& doc, const std::string& path)
+{
+    LoadOleFile storage;
+    storage.Open(BString(path.c_str()));
+    Word97Context context;
+    DOvizDoc reader(context, storage, doc);
+    EXPECT_NE(reader.readData(), 0);
+    std::vector<ReadParagraph> out(1);
+    std::vector<std::pair<uint32_t, uint32_t>> places;  // each character's fc and piece
+    for (uint32_t cp = 0; cp < reader.textLength(); ++cp) {
+        uint16_t code = 0;
+        uint32_t fc = 0, piece = 0;
+        if (!reader.charAt(cp, code, fc, piece)) {
+            break;
+        }
+        places.emplace_back(fc, piece);
+        if (code != 13) {
+            out.back().text.push_back(code < 128 ? static_cast<char>(code) : '?');
+            continue;
+        }
+        W97Page page;
+        ReadParagraph& paragraph = out.back();
+        paragraph.pap = reader.getCurParaAttID(reader.getParaBound(fc, page) ? &page : nullptr, piece);
+        for (const auto& [at, in] : places) {
+            EXPECT_TRUE(reader.getCharBound(at, page));
+            paragraph.chars.push_back(reader.getCurTextAttID(page, in, paragraph.pap.istd));
+        }
+        places.clear();
+        out.emplace_back();
+    }
+    out.pop_back();
+    return out;
+}
+
+const ReadParagraph* Starting(const std::vector<ReadParagraph>& paragraphs, const std::string& start)
+{
+    for (const ReadParagraph& p : paragraphs) {
+        if (p.text.rfind(start, 0) == 0) {
+            return &p;
+        }
+    }
+    ADD_FAILURE() << "no paragraph starts with " << start;
+    return nullptr;
+}
+
+// Paragraph properties LibreOffice does not write (East Asian line breaking, character
+// indents, the borders between and beside paragraphs, Word 6's border codes), given to every
+// paragraph of its document as a property group of the text's pieces: each is read, and
+// the document without them has the defaults. Tracked changes as LibreOffice writes them: the
+// author and time of an insertion and of a deletion.
+TEST_F(Word97Open, TypographyIndentsInCharactersOuterBordersAndRevisionsAreRead)
+{
+    const std::string path = DocumentPath("typography");
+    ASSERT_EQ(Open(path), 1);
+    const std::vector<ReadParagraph> plain = ReadProperties(*doc, path);
+    const ReadParagraph* first = Starting(plain, "typo 0 ");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->pap.fKinsoku & first->pap.fOverflowPunct & first->pap.fAutoSpaceDE & first->pap.fAutoSpaceDN, 1);
+    EXPECT_EQ(first->pap.fTopLinePunct | first->pap.brcl | first->pap.brcp, 0);
+    EXPECT_EQ(first->pap.dxcLeft | first->pap.dxcRight | first->pap.dxcLeft1, 0);
+    EXPECT_FALSE(first->pap.brcBetween.present || first->pap.brcBar.present);
+
+    Streams streams = ReadStreams(path);
+    std::string& word = streams["WordDocument"];
+    std::string& table = streams.at("1Table");
+    const uint32_t fcClx = Get32(word, 418);
+    const uint32_t lcbClx = Get32(word, 422);
+    ASSERT_EQ(table[fcClx], 2) << "a piece table without property groups";
+    std::string pieces = table.substr(fcClx, lcbClx);
+    const uint32_t count = (Get32(pieces, 1) - 4) / 12;
+    for (uint32_t i = 0; i < count; ++i) {
+        Put16(pieces, 5 + 4 * (count + 1) + 8 * i + 6, 1);  // group 0, by its index
+    }
+    const std::string grpprl = std::string(
+        "\x33\x24\x00\x35\x24\x00\x36\x24\x01\x37\x24\x00\x38\x24\x00"
+        "\x2A\x24\x00\x56\x44\xC8\x00\x55\x44\x64\x00\x57\x44\x32\x00"
+        "\x08\x24\x02\x09\x24\x03"
+        "\x28\x64\x0C\x01\x06\x01"                       // BRC80: 12 eighths, single, red
+        "\x53\xC6\x08\x00\x00\xFF\x00\x04\x01\x01\x00",  // BRC: blue
+        53);
+    std::string clx = "\x01" + std::string(2, '\0') + grpprl + pieces;
+    Put16(clx, 1, static_cast<uint16_t>(grpprl.size()));
+    Put32(word, 418, static_cast<uint32_t>(table.size()));
+    Put32(word, 422, static_cast<uint32_t>(clx.size()));
+    table += clx;
+    const std::string out = folder.path() + "/typography.doc";
+    WriteStreams(streams, out);
+    ASSERT_EQ(Open(out), 1);
+    const std::vector<ReadParagraph> read = ReadProperties(*doc, out);
+    ASSERT_EQ(read.size(), plain.size());
+    for (const ReadParagraph& p : read) {
+        SCOPED_TRACE(p.text);
+        EXPECT_EQ(p.pap.fKinsoku | p.pap.fOverflowPunct | p.pap.fAutoSpaceDE | p.pap.fAutoSpaceDN, 0);
+        EXPECT_EQ(p.pap.fTopLinePunct, 1);
+        EXPECT_EQ(p.pap.fNoAutoHyph, 0);
+        EXPECT_EQ(p.pap.dxcLeft, 200);
+        EXPECT_EQ(p.pap.dxcRight, 100);
+        EXPECT_EQ(p.pap.dxcLeft1, 50);
+        EXPECT_EQ(p.pap.brcl, 2);
+        EXPECT_EQ(p.pap.brcp, 3);
+        EXPECT_EQ(p.pap.brcBetween.dptLineWidth, 12);
+        EXPECT_EQ(p.pap.brcBetween.brcType, 1);
+        EXPECT_EQ(p.pap.brcBetween.cv, 0x0000FFu);
+        EXPECT_EQ(p.pap.brcBar.dptLineWidth, 4);
+        EXPECT_EQ(p.pap.brcBar.cv, 0xFF0000u);
+    }
+
+    // "tracked inserteddeleted": the insertion by one author, the deletion by another, each
+    // with its time (a DTTM: minutes, hours, day, month, years since 1900, weekday).
+    const ReadParagraph* tracked = Starting(plain, "tracked ");
+    ASSERT_NE(tracked, nullptr);
+    ASSERT_EQ(tracked->text, "tracked inserteddeleted");
+    const auto dttm = [](uint32_t year, uint32_t month, uint32_t day, uint32_t hour, uint32_t minute) {
+        return minute | hour << 6 | day << 11 | month << 16 | (year - 1900) << 20;
+    };
+    const CHP& untracked = tracked->chars[0];
+    const CHP& inserted = tracked->chars[8];
+    const CHP& deleted = tracked->chars[16];
+    EXPECT_EQ(untracked.fRMark | untracked.fRMarkDel, 0);
+    EXPECT_EQ(inserted.fRMark, 1);
+    EXPECT_EQ(inserted.fRMarkDel, 0);
+    EXPECT_EQ(inserted.dttmRMark & 0x1FFFFFFF, dttm(2020, 5, 6, 7, 8));
+    EXPECT_EQ(deleted.fRMarkDel, 1);
+    EXPECT_EQ(deleted.dttmRMarkDel & 0x1FFFFFFF, dttm(2021, 1, 2, 3, 4));
+    EXPECT_NE(inserted.ibstRMark, deleted.ibstRMarkDel) << "two authors";
+}
+
+}  // namespace
+
+namespace {
+
+// The document's typography from its document properties: the kinsoku level in bits 1-2,
+// bit 0 (widths balanced) when the properties have their later part and it is not turned
+// off there.
+TEST_F(Word97Open, TheDocumentTakesItsKinsokuLevelAndWidthBalance)
+{
+    const Streams original = ReadStreams(DocumentPath("typography"));
+    const uint32_t fcDop = Get32(original.at("WordDocument"), 402);
+    const uint32_t lcbDop = Get32(original.at("WordDocument"), 406);
+    ASSERT_GT(lcbDop, 500u) << "LibreOffice writes the later part";
+    struct Row {
+        uint16_t kinsoku;  // iLevelOfKinsoku
+        bool notBalanced;  // fDntBlnSbDbWid
+        bool word97Only;   // the properties cut to Word 97's 500 bytes
+        uint8_t typography;
+    };
+    const Row rows[] = {{0, false, false, 0x1},
+                        {2, false, false, 0x5},
+                        {1, true, false, 0x2},
+                        {3, false, true, 0x6},
+                        {0, true, true, 0x0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(::testing::Message() << r.kinsoku << " " << r.notBalanced << " " << r.word97Only);
+        Streams streams = original;
+        std::string& table = streams.at("1Table");
+        const uint16_t flags = static_cast<uint16_t>(static_cast<uint8_t>(table[fcDop + 90]) |
+                                                     static_cast<uint8_t>(table[fcDop + 91]) << 8);
+        Put16(table, fcDop + 90, static_cast<uint16_t>((flags & ~0x18) | r.kinsoku << 3));
+        const uint16_t copts =
+            static_cast<uint16_t>(static_cast<uint8_t>(table[fcDop + 8]) | static_cast<uint8_t>(table[fcDop + 9]) << 8);
+        Put16(table, fcDop + 8, static_cast<uint16_t>(r.notBalanced ? copts | 0x8000 : copts & 0x7FFF));
+        if (r.word97Only) {
+            Put32(streams["WordDocument"], 406, 500);
+        }
+        const std::string out = folder.path() + "/dop.doc";
+        WriteStreams(streams, out);
+        ASSERT_EQ(Open(out), 1);
+        EXPECT_EQ(doc->typography, r.typography);
     }
 }
 

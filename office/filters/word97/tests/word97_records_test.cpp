@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -64,6 +65,53 @@ TEST(Word97Chp, TogglesSetInvertOrKeep)
         chp.fBold = r.before;
         EXPECT_EQ(ApplyChp(chp, {0x35, 0x08, r.operand}).fBold, r.after) << int(r.before) << " " << int(r.operand);
     }
+}
+
+// Revision marks as rows: each sprm and what it sets.
+TEST(Word97Chp, RevisionMarksAreRead)
+{
+    CHP chp = ApplyChp(CHP(), {0x01, 0x08, 1,    0x04, 0x48, 3,    0,    0x05, 0x68, 0x78, 0x56, 0x34, 0x12, 0x00, 0x08,
+                               1,    0x63, 0x48, 5,    0,    0x64, 0x68, 1,    2,    3,    4,    0x27, 0x48, 7,    0});
+    EXPECT_EQ(chp.fRMark, 1);
+    EXPECT_EQ(chp.ibstRMark, 3);
+    EXPECT_EQ(chp.dttmRMark, 0x12345678u);
+    EXPECT_EQ(chp.fRMarkDel, 1);
+    EXPECT_EQ(chp.ibstRMarkDel, 5);
+    EXPECT_EQ(chp.dttmRMarkDel, 0x04030201u);
+    EXPECT_EQ(chp.idslRMReason, 7);
+    EXPECT_EQ(ApplyChp(CHP(), {0x67, 0x48, 9, 0}).idslRMReason, 9) << "a deletion's reason";
+    EXPECT_EQ(ApplyChp(CHP(), {0x57, 0xCA, 7, 1, 2, 0, 0, 0, 0, 0}).propRMark, 1);
+
+    // The display revision of a field's result: a count of 39, else nothing and skipped whole.
+    std::vector<uint8_t> display = {0x62, 0xCA, 39, 1, 4, 0, 0x10, 0x20, 0x30, 0x40};
+    for (int i = 0; i < 16; ++i) {
+        display.push_back(static_cast<uint8_t>('A' + i));
+        display.push_back(0);
+    }
+    const std::vector<uint8_t> bold = {0x35, 0x08, 1};
+    std::vector<uint8_t> then = display;
+    then.insert(then.end(), bold.begin(), bold.end());
+    chp = ApplyChp(CHP(), then);
+    EXPECT_EQ(chp.fDispFldRMark, 1);
+    EXPECT_EQ(chp.ibstDispFldRMark, 4);
+    EXPECT_EQ(chp.dttmDispFldRMark, 0x40302010u);
+    EXPECT_EQ(std::u16string(chp.xstDispFldRMark, 16), u"ABCDEFGHIJKLMNOP");
+    EXPECT_EQ(chp.fBold, 1);
+    std::vector<uint8_t> shorter = then;
+    shorter[2] = 38;
+    shorter.erase(shorter.begin() + 3 + 38);  // the sprm as long as its count says
+    chp = ApplyChp(CHP(), shorter);
+    EXPECT_EQ(chp.fDispFldRMark, 0);
+    EXPECT_EQ(chp.ibstDispFldRMark, 0);
+    EXPECT_EQ(chp.fBold, 1) << "the sprm after it still applies";
+
+    // A style's formatting leaves the run's revisions as they are.
+    CHP run = ApplyChp(CHP(), {0x04, 0x48, 3, 0, 0x63, 0x48, 5, 0});
+    CHP style = ApplyChp(CHP(), {0x04, 0x48, 8, 0, 0x35, 0x08, 1});
+    run.setApplyData(style);
+    EXPECT_EQ(run.ibstRMark, 3);
+    EXPECT_EQ(run.ibstRMarkDel, 5);
+    EXPECT_EQ(run.fBold, 1);
 }
 
 TEST(Word97Chp, SizeIncrementIsHeldWithinItsRange)
@@ -537,13 +585,69 @@ TEST(Word97Shading, PatternsMapToTheEnginesHatches)
     EXPECT_EQ(BFennikDoc::getShadeColor(0, 30), 0xFDFDFD);
 }
 
+// A list taken away takes its four indents; an ilfo of 0 on a paragraph of no list keeps
+// them.
 TEST(Word97Pap, NoListClearsTheLeftIndent)
 {
-    PAP pap;
-    pap.ilfo = 2;
-    pap.dxaLeft = 720;
-    pap = ApplyPap(pap, {0x0B, 0x46, 0, 0});
-    EXPECT_EQ(pap.dxaLeft, 0);
+    for (const int16_t was : {2, 0}) {
+        PAP pap;
+        pap.ilfo = was;
+        pap.dxaLeft = 720;
+        pap.dxaLeft1 = -360;
+        pap.dxcLeft = 200;
+        pap.dxcLeft1 = 100;
+        pap.dxaRight = 90;
+        pap = ApplyPap(pap, {0x0B, 0x46, 0, 0});
+        const bool cleared = was != 0;
+        EXPECT_EQ(pap.dxaLeft, cleared ? 0 : 720) << was;
+        EXPECT_EQ(pap.dxaLeft1, cleared ? 0 : -360) << was;
+        EXPECT_EQ(pap.dxcLeft, cleared ? 0 : 200) << was;
+        EXPECT_EQ(pap.dxcLeft1, cleared ? 0 : 100) << was;
+        EXPECT_EQ(pap.dxaRight, 90) << "the right indent stays";
+    }
+}
+
+// The paragraph sprms of East Asian line breaking, hyphenation, character indents and the
+// borders between and beside paragraphs (Word 6's, Word 97's and the later BRC), as rows.
+TEST(Word97Pap, LineBreakingIndentsInCharactersAndOuterBorders)
+{
+    const struct {
+        std::vector<uint8_t> grpprl;
+        std::function<int(const PAP&)> read;
+        int value;
+    } rows[] = {
+        {{0x33, 0x24, 0}, [](const PAP& p) { return p.fKinsoku; }, 0},
+        {{0x35, 0x24, 0}, [](const PAP& p) { return p.fOverflowPunct; }, 0},
+        {{0x36, 0x24, 1}, [](const PAP& p) { return p.fTopLinePunct; }, 1},
+        {{0x37, 0x24, 0}, [](const PAP& p) { return p.fAutoSpaceDE; }, 0},
+        {{0x38, 0x24, 0}, [](const PAP& p) { return p.fAutoSpaceDN; }, 0},
+        {{0x2A, 0x24, 1}, [](const PAP& p) { return p.fNoAutoHyph; }, 1},
+        {{0x08, 0x24, 4}, [](const PAP& p) { return p.brcl; }, 4},
+        {{0x09, 0x24, 2}, [](const PAP& p) { return p.brcp; }, 2},
+        {{0x55, 0x44, 0x9C, 0xFF}, [](const PAP& p) { return p.dxcRight; }, -100},
+        {{0x56, 0x44, 0xC8, 0}, [](const PAP& p) { return p.dxcLeft; }, 200},
+        {{0x57, 0x44, 0x32, 0}, [](const PAP& p) { return p.dxcLeft1; }, 50},
+        {{0x28, 0x64, 8, 3, 6, 0},
+         [](const PAP& p) { return p.brcBetween.dptLineWidth * 100 + p.brcBetween.brcType; },
+         803},
+        {{0x20, 0x46, 4, 1}, [](const PAP& p) { return p.brcBetween.dptLineWidth * 100 + p.brcBetween.brcType; }, 401},
+        {{0x29, 0x66, 6, 1, 2, 0}, [](const PAP& p) { return int(p.brcBar.cv); }, 0xFF0000},
+        {{0x21, 0x46, 2, 1}, [](const PAP& p) { return p.brcBar.dptLineWidth; }, 2},
+        {{0x52, 0xC6, 8, 0x11, 0x22, 0x33, 0, 16, 1, 0, 0},
+         [](const PAP& p) { return int(p.brcBetween.cv); },
+         0x332211},
+        {{0x53, 0xC6, 8, 0, 0, 0, 0, 24, 6, 0, 0},
+         [](const PAP& p) { return p.brcBar.dptLineWidth * 100 + p.brcBar.brcType; },
+         2406},
+        {{0x1C, 0x46, 4, 1}, [](const PAP& p) { return p.brcTop.dptLineWidth; }, 4},
+    };
+    const PAP defaults;
+    EXPECT_EQ(defaults.fKinsoku & defaults.fOverflowPunct & defaults.fAutoSpaceDE & defaults.fAutoSpaceDN, 1);
+    EXPECT_EQ(defaults.fTopLinePunct | defaults.fNoAutoHyph, 0);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::Message() << std::hex << row.grpprl[1] * 256 + row.grpprl[0]);
+        EXPECT_EQ(row.read(ApplyPap(PAP(), row.grpprl)), row.value);
+    }
 }
 
 TEST(Word97Pap, NestedIndentsAreHeldToThePage)
@@ -656,6 +760,48 @@ TEST(Word97Dop, TheExtensionHoldsWhatIsThere)
         }
         EXPECT_EQ(dop.dxaTab, r.length > 11 ? 800 : 0);
     }
+}
+
+TEST(Word97Dop, TypographyAndGridAreReadCountsHeldToTheirArrays)
+{
+    std::vector<uint8_t> bytes(500, 0);
+    const auto put16 = [&](size_t at, uint16_t v) {
+        bytes[at] = static_cast<uint8_t>(v);
+        bytes[at + 1] = static_cast<uint8_t>(v >> 8);
+    };
+    put16(8, 0x8000);     // fDntBlnSbDbWid
+    put16(90, 0x3 << 3);  // iLevelOfKinsoku 3 beside other typography bits
+    bytes[90] |= 0x01;
+    put16(92, 2);  // two characters that may not end a line
+    put16(96, u'(');
+    put16(98, u'[');
+    put16(94, 60);  // more than the 51 that may not start one
+    for (size_t i = 0; i < 51; ++i) {
+        put16(298 + 2 * i, static_cast<uint16_t>(u'a' + i % 26));
+    }
+    put16(400, 10);
+    put16(402, 20);
+    put16(404, 180);
+    put16(406, 0xFFFF);
+    CMsDOP dop;
+    dop.setData(View(bytes));
+    EXPECT_TRUE(dop.fDntBlnSbDbWid());
+    EXPECT_EQ(dop.iLevelOfKinsoku, 3);
+    EXPECT_EQ(dop.rgxchFPunct, u"([");
+    EXPECT_EQ(dop.cchLeadingPunct, 51);
+    EXPECT_EQ(dop.rgxchLPunct.size(), 51u);
+    EXPECT_EQ(dop.rgxchLPunct[27], u'b');
+    EXPECT_EQ(dop.xaGrid, 10);
+    EXPECT_EQ(dop.yaGrid, 20);
+    EXPECT_EQ(dop.dxaGrid, 180);
+    EXPECT_EQ(dop.dyaGrid, -1);
+    // A DOP cut inside the characters reads those it holds.
+    CMsDOP cut;
+    cut.setData(View(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 99)));
+    EXPECT_EQ(cut.iLevelOfKinsoku, 3);
+    EXPECT_EQ(cut.rgxchFPunct, u"(");
+    EXPECT_EQ(cut.cchLeadingPunct, 0);
+    EXPECT_TRUE(cut.rgxchLPunct.empty());
 }
 
 TEST(Word97Fib, AShortImageIsRefused)

@@ -346,6 +346,10 @@ public:
     // on to its paragraph mark, which keeps it.
     enum FormatFlags : uint8_t { kCaretKeepsParaMark = 0x8, kBulletMarkToParaMark = 0x40 };
     uint8_t formatFlags = 0;
+    // The typography a file asks for: bit 0 single-byte and double-byte widths balanced,
+    // bits 1-2 its kinsoku level (0 none, 1 strict, 2 loose, 3 its own characters).
+    enum TypographyBits : uint8_t { kBalancedWidths = 0x1, kKinsokuLevel = 0x6 };
+    uint8_t typography = 0;
     int32_t slideHeight = 0;
     int32_t tileZoom = 100;
     int32_t arrangeCounter = 0;

@@ -12,8 +12,8 @@ class CLineList;
 class CSectionInfomation;
 class FennikDoc;
 
-// The list of the body's last line, else the list of body page 1's last body frame; null
-// when there is neither.
+// The list of the body's last line, else the list of body page 1's first body frame (its
+// first column, where the text starts); null when there is neither.
 CLineList* BodyLineList(FennikDoc& doc);
 // A new line marked for layout after `after` when `after` is in `list`, else at the list's
 // end; null when there is no list or memory fails.

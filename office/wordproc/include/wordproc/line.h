@@ -89,8 +89,8 @@ public:
     bool haveSoftEnter() const;
     bool isColBreak() const;
     bool isPageBreak() const;
-    // The frame's last line ends with a page break, or with a column break on a page of one
-    // column: the next frame's text stays where it is.
+    // The frame's last line ends with a page or a column break: the next frame's text stays
+    // where it is (in the next column, or on the next page after a page's last column).
     bool havePageOrColBreakInFrame() const;
     bool isPageOrColBreak() const { return isColBreak() || isPageBreak(); }
     bool endsWithParagraphMark() const;

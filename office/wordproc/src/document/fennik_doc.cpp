@@ -85,6 +85,7 @@ void FennikDoc::Init(int type, int16_t status, int usePageSetup, int htmlMode, i
     docSerial = ++gInitCounter;
     tileZoom = 100;
     viewFlags = docFlags = stateFlags = 0;
+    typography = 0;
     arrangeFromPage = 0;
     frameIdCounter = 0;
     resultCode = 1;

@@ -17,7 +17,7 @@ CLineList* BodyLineList(FennikDoc& doc)
         return last->m_pLineList;
     }
     CPage* page = doc.bodyPages.getPage(1);
-    CFrame* frame = page != nullptr ? page->getLastBasic() : nullptr;
+    CFrame* frame = page != nullptr ? page->getFirstBasic() : nullptr;
     return frame != nullptr ? frame->lineList() : nullptr;
 }
 

@@ -202,11 +202,7 @@ bool CLine::isColBreak() const
 bool CLine::havePageOrColBreakInFrame() const
 {
     const CLine* last = getLastLineInFrame();
-    if (last == nullptr || last->isPageBreak()) {
-        return last != nullptr;
-    }
-    const CPage* page = last->isColBreak() ? last->getPage() : nullptr;
-    return page != nullptr && page->m_column.getRegionCount() <= 1 && page->m_column.m_cols[0] <= 1;
+    return last != nullptr && (last->isPageBreak() || last->isColBreak());
 }
 
 bool CLine::isPageBreak() const

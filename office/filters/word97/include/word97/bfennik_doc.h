@@ -103,6 +103,9 @@ public:
 
 private:
     bool setFirstPage();
+    // The document's typography from the document properties: the kinsoku level and, when
+    // the properties have their later part, the widths balanced unless they say not.
+    void setDocumentInfo();
     void createFontArray();
     void createStyleAttArray();
     // One paragraph from `cp` to its mark (or the story's end); false when memory ran out.

@@ -52,9 +52,24 @@ public:
     uint8_t idctHint = 0, chse = 0, sfxtText = 0;
     uint16_t istd = 10;
     uint32_t fcPic = 0, fcObj = 0;
+    // Revision marks: the author (an index into the authors' table) and time (a DTTM) of an
+    // insertion and of a deletion, the reason, the first byte of a property revision, and
+    // a field result's display revision with its 16 characters.
+    uint16_t ibstRMark = 0, ibstRMarkDel = 0, idslRMReason = 0;
+    uint32_t dttmRMark = 0, dttmRMarkDel = 0;
+    uint8_t propRMark = 0;
+    uint8_t fDispFldRMark = 0;
+    uint16_t ibstDispFldRMark = 0;
+    uint32_t dttmDispFldRMark = 0;
+    char16_t xstDispFldRMark[16] = {};
     // The run's shading, when a shading sprm was seen.
     bool hasShading = false;
     SHD shd;
+
+private:
+    // sprmCDispFldRMark's operand: its count byte, then the flag, author, time and the
+    // characters; any other count changes nothing.
+    void setDisplayFieldRevision(const W97Bytes& op);
 };
 
 // A border side (BRC): width in eighths of a point, line type (0 none), colour 0x00BBGGRR,
@@ -95,6 +110,15 @@ public:
     int16_t dyaLine = 240;
     int16_t fMultLinespace = 1;
     uint8_t fKeep = 0, fKeepFollow = 0, fPageBreakBefore = 0, fInTable = 0, fWidowControl = 1, fBiDi = 0;
+    uint8_t fNoAutoHyph = 0;
+    // Indents in hundredths of a character, beside the twips ones.
+    int32_t dxcLeft = 0, dxcRight = 0, dxcLeft1 = 0;
+    // East Asian line breaking: the kinsoku rules, punctuation past the margin, automatic
+    // spacing between East Asian and Latin text and digits (all on by default), and
+    // punctuation compressed at a line's start.
+    uint8_t fKinsoku = 1, fOverflowPunct = 1, fAutoSpaceDE = 1, fAutoSpaceDN = 1, fTopLinePunct = 0;
+    // Word 6's border line style and shadow codes for the whole paragraph.
+    uint8_t brcl = 0, brcp = 0;
     // The mark of a table row's end (its own or an inner table's).
     uint8_t fTtp = 0;
     uint8_t ilvl = 0, outLvl = 9;
@@ -107,6 +131,8 @@ public:
     uint16_t wAlignFont = 4;
     std::vector<TabStop> tabs;  // sorted by position, at most 64
     BRC brcTop, brcLeft, brcBottom, brcRight;
+    // The line between paragraphs of the same borders, and the bar beside the paragraph.
+    BRC brcBetween, brcBar;
     SHD shd;
 };
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "word97/word97_bytes.h"
@@ -103,10 +104,22 @@ public:
     uint16_t rncEdn = 0, nEdn = 1, endNoteFlags = 0;
     uint32_t cLines = 0;
     bool fProtEnabled = false;
+    // Single-byte and double-byte characters' widths not balanced (bit 15 of copts).
+    bool fDntBlnSbDbWid() const { return (copts & 0x8000) != 0; }
+    // The typography block: the kinsoku level (0 none, 1 and 2 the strict and the loose rule
+    // sets, 3 the document's own), and the document's own characters that may not end and
+    // may not start a line.
+    uint8_t iLevelOfKinsoku = 0;
+    uint16_t cchFollowingPunct = 0, cchLeadingPunct = 0;
+    std::u16string rgxchFPunct, rgxchLPunct;
+    // The drawing grid: its origin and its steps.
+    int16_t xaGrid = 0, yaGrid = 0, dxaGrid = 0, dyaGrid = 0;
     // The stored length, and the extension when the DOP is longer than Word 97's.
     uint32_t length = 0;
     const CMsDOP610* extension() const { return ext.get(); }
 
 private:
+    void readTypography(const W97Bytes& b);
+
     std::unique_ptr<CMsDOP610> ext;
 };

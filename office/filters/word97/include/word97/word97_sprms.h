@@ -8,7 +8,7 @@ namespace w97 {
 
 // Character properties.
 constexpr uint16_t sprmCFRMarkDel = 0x0800;
-constexpr uint16_t sprmCFRMarkIns = 0x0801;
+constexpr uint16_t sprmCFRMark = 0x0801;
 constexpr uint16_t sprmCFFldVanish = 0x0802;
 constexpr uint16_t sprmCPicLocation = 0x6A03;
 constexpr uint16_t sprmCFData = 0x0806;
@@ -58,6 +58,16 @@ constexpr uint16_t sprmCChse = 0x2A4A;
 constexpr uint16_t sprmCCv = 0x6870;
 constexpr uint16_t sprmCShd80 = 0x4866;
 constexpr uint16_t sprmCShd = 0xCA71;
+// Revision marks: who changed the run and when (an author index and a DTTM), why, and the
+// run's earlier properties.
+constexpr uint16_t sprmCIbstRMark = 0x4804;
+constexpr uint16_t sprmCDttmRMark = 0x6805;
+constexpr uint16_t sprmCIdslRMark = 0x4827;
+constexpr uint16_t sprmCIbstRMarkDel = 0x4863;
+constexpr uint16_t sprmCDttmRMarkDel = 0x6864;
+constexpr uint16_t sprmCIdslRMarkDel = 0x4867;
+constexpr uint16_t sprmCPropRMark = 0xCA57;
+constexpr uint16_t sprmCDispFldRMark = 0xCA62;
 
 // Paragraph properties.
 constexpr uint16_t sprmPIstd = 0x4600;
@@ -66,6 +76,8 @@ constexpr uint16_t sprmPJc = 0x2461;
 constexpr uint16_t sprmPFKeep = 0x2405;
 constexpr uint16_t sprmPFKeepFollow = 0x2406;
 constexpr uint16_t sprmPFPageBreakBefore = 0x2407;
+constexpr uint16_t sprmPBrcl = 0x2408;
+constexpr uint16_t sprmPBrcp = 0x2409;
 constexpr uint16_t sprmPIlvl = 0x260A;
 constexpr uint16_t sprmPIlfo = 0x460B;
 constexpr uint16_t sprmPChgTabsPapx = 0xC60D;
@@ -87,14 +99,37 @@ constexpr uint16_t sprmPBrcTop80 = 0x6424;
 constexpr uint16_t sprmPBrcLeft80 = 0x6425;
 constexpr uint16_t sprmPBrcBottom80 = 0x6426;
 constexpr uint16_t sprmPBrcRight80 = 0x6427;
+constexpr uint16_t sprmPBrcBetween80 = 0x6428;
+constexpr uint16_t sprmPBrcBar80 = 0x6629;
+// Word 6's border sprms, a BRC80 each.
+constexpr uint16_t sprmPBrcTop10 = 0x461C;
+constexpr uint16_t sprmPBrcLeft10 = 0x461D;
+constexpr uint16_t sprmPBrcBottom10 = 0x461E;
+constexpr uint16_t sprmPBrcRight10 = 0x461F;
+constexpr uint16_t sprmPBrcBetween10 = 0x4620;
+constexpr uint16_t sprmPBrcBar10 = 0x4621;
 constexpr uint16_t sprmPBrcTop = 0xC64E;
 constexpr uint16_t sprmPBrcLeft = 0xC64F;
 constexpr uint16_t sprmPBrcBottom = 0xC650;
 constexpr uint16_t sprmPBrcRight = 0xC651;
+constexpr uint16_t sprmPBrcBetween = 0xC652;
+constexpr uint16_t sprmPBrcBar = 0xC653;
 constexpr uint16_t sprmPShd80 = 0x442D;
 constexpr uint16_t sprmPShd = 0xC64D;
 constexpr uint16_t sprmPFWidowControl = 0x2431;
 constexpr uint16_t sprmPFWordWrap = 0x2434;
+constexpr uint16_t sprmPFNoAutoHyph = 0x242A;
+// East Asian line breaking: the kinsoku rules, punctuation hanging past the margin or
+// compressed at a line's start, automatic spacing between scripts and digits.
+constexpr uint16_t sprmPFKinsoku = 0x2433;
+constexpr uint16_t sprmPFOverflowPunct = 0x2435;
+constexpr uint16_t sprmPFTopLinePunct = 0x2436;
+constexpr uint16_t sprmPFAutoSpaceDE = 0x2437;
+constexpr uint16_t sprmPFAutoSpaceDN = 0x2438;
+// Indents in hundredths of a character.
+constexpr uint16_t sprmPDxcRight = 0x4455;
+constexpr uint16_t sprmPDxcLeft = 0x4456;
+constexpr uint16_t sprmPDxcLeft1 = 0x4457;
 constexpr uint16_t sprmPWAlignFont = 0x4439;
 constexpr uint16_t sprmPOutLvl = 0x2640;
 constexpr uint16_t sprmPFBiDi = 0x2441;
