@@ -12,14 +12,16 @@ document grids and two with paragraphs kept with the next, whose page counts hol
 each line is as tall as its font's own line or grid steps (a multiple giving up its part of
 the steps' room beyond the text), as wide as LibreOffice's face measures it, no paragraph
 leaves a lone line on a page, and runs of paragraphs kept with the next move to a page
-together. Usage: doc_test.py VANTOR_RENDER"""
+together. A python-docx bulleted list and a list of each symbol face bullet of the DOCX test,
+saved as .doc: each bullet is drawn as the mark LibreOffice draws. Usage: doc_test.py VANTOR_RENDER"""
 import os
 import subprocess
 import sys
 import tempfile
 import unittest
 
-from docx_test import normalised, seeded_document
+import docx_test
+from docx_test import SYMBOL_BULLETS, assert_bullets_drawn, bullets_document, normalised, seeded_document
 from likeness import likeness
 
 TOOL = None
@@ -95,6 +97,15 @@ def kept_document(path, seed, share, words, paragraphs):
     d.save(path)
 
 
+def bulleted_document(path):
+    """python-docx's bulleted list: its template's bullet is Symbol's private-use code."""
+    import docx
+    d = docx.Document()
+    for word in WORDS[:4]:
+        d.add_paragraph("Item " + word, style="List Bullet")
+    d.save(path)
+
+
 def long_document(path):
     """Twenty-four pages, each ended by a page break: more than the engine reads at its open."""
     import random
@@ -149,6 +160,14 @@ class DocTest(unittest.TestCase):
         long_document(written[-1])
         run("--convert-to", "doc:MS Word 97", "--outdir", folder, *written)
         cls.documents = [name[:-5] + ".doc" for name in written]
+        bullets = os.path.join(folder, "bullets")
+        os.makedirs(bullets)
+        bulleted_document(os.path.join(bullets, "bulleted.docx"))
+        bullets_document(os.path.join(bullets, "faces.docx"))
+        run("--convert-to", "doc:MS Word 97", "--outdir", bullets, *(os.path.join(bullets, name + ".docx")
+                                                                     for name in ("bulleted", "faces")))
+        cls.bullets = [os.path.join(bullets, name + ".doc") for name in ("bulleted", "faces")]
+        run("--convert-to", "pdf", "--outdir", bullets, *cls.bullets)
         # The long DOCX as well (under another name, for a PDF of its own): the engine reads
         # both kinds page by page.
         cls.documents.append(os.path.join(folder, "long-docx.docx"))
@@ -183,6 +202,15 @@ class DocTest(unittest.TestCase):
                 ours, peer, _ = self.read(document)
                 self.assertLessEqual(abs(len(ours) - len(peer)), len(peer) * 3 // 100, (len(ours), len(peer)))
 
+    # A symbol face's bullet in a .doc is drawn as LibreOffice draws it: each mark of ink starting
+    # a line of our page 1 is of the size and shape of LibreOffice's there. (The page text passes
+    # a bullet's mark over; office_word97_tests reads the bullet as LibreOffice's text export.)
+    def test_symbol_bullets_are_drawn_as_libreoffices(self):
+        faces = [("Symbol", 0xF0B7, "\u2022")] * len(WORDS[:4]), SYMBOL_BULLETS
+        for document, bullets in zip(self.bullets, faces):
+            with self.subTest(document=os.path.basename(document)):
+                assert_bullets_drawn(self, document, bullets)
+
     def test_page_one_renders(self):
         document = self.documents[0]
         out = os.path.join(self.folder.name, "page.png")
@@ -197,5 +225,5 @@ if __name__ == "__main__":
     if len(sys.argv) < 2 or sys.argv[1] in ("-h", "--help"):
         print(__doc__)
         sys.exit(0 if len(sys.argv) >= 2 else 2)
-    TOOL = sys.argv.pop(1)
+    TOOL = docx_test.TOOL = sys.argv.pop(1)
     unittest.main()

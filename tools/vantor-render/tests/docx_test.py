@@ -237,6 +237,27 @@ def ink_likeness(ours, peer):
     return 1 - numpy.abs(scaled - peer).mean() / 255
 
 
+def assert_bullets_drawn(case, document, bullets):
+    """Each mark of ink starting a line of our page 1 of `document` is of the size and shape of
+    LibreOffice's (pdftoppm of the PDF beside it) at that line, one a bullet of `bullets`."""
+    stem = os.path.splitext(document)[0]
+    page = stem + "-ours.png"
+    done = subprocess.run([TOOL, "render", "--page", "1", "--output", page, document], capture_output=True,
+                          text=True, timeout=300)
+    case.assertEqual(done.returncode, 0, done.stderr)
+    with Image.open(page) as drawn:
+        dpi = drawn.width * 72 / 612
+    subprocess.run(["pdftoppm", "-r", "%g" % dpi, "-f", "1", "-l", "1", "-singlefile", "-png", stem + ".pdf",
+                    stem + "-peer"], check=True)
+    mine, peer = bullet_marks(page), bullet_marks(stem + "-peer.png")
+    case.assertEqual((len(mine), len(peer)), (len(bullets), len(bullets)))
+    for (face, code, shown), ((size, shape), (peer_size, peer_shape)) in zip(bullets, zip(mine, peer)):
+        with case.subTest(face=face, code="%04X" % code, shown=shown):
+            for ours_side, peer_side in zip(size, peer_size):
+                case.assertLess(abs(numpy.log(ours_side / peer_side)), numpy.log(2), (size, peer_size))
+            case.assertGreater(1 - numpy.abs(shape - peer_shape).mean(), 0.78)
+
+
 def normalised(text):
     return re.sub(r"\s+", " ", text.replace("\f", " ")).strip()
 
@@ -388,23 +409,7 @@ class DocxTest(unittest.TestCase):
         self.assertEqual([line[0] for line in lines], [shown for _, _, shown in SYMBOL_BULLETS])
         with open(document[:-5] + ".txt", encoding="utf-8-sig") as text:
             self.assertEqual(text.read().split()[0], lines[0][0])
-        page = os.path.join(self.folder.name, "alone", "ours.png")
-        done = subprocess.run([TOOL, "render", "--page", "1", "--output", page, document], capture_output=True,
-                              text=True, timeout=300)
-        self.assertEqual(done.returncode, 0, done.stderr)
-        with Image.open(page) as drawn:
-            dpi = drawn.width * 72 / 612
-        subprocess.run(["pdftoppm", "-r", "%g" % dpi, "-f", "1", "-l", "1", "-singlefile", "-png", document[:-5] + ".pdf",
-                        os.path.join(self.folder.name, "alone", "peer")], check=True)
-        mine = bullet_marks(page)
-        peer = bullet_marks(os.path.join(self.folder.name, "alone", "peer.png"))
-        self.assertEqual(len(mine), len(SYMBOL_BULLETS))
-        self.assertEqual(len(peer), len(SYMBOL_BULLETS))
-        for (face, code, shown), ((size, shape), (peer_size, peer_shape)) in zip(SYMBOL_BULLETS, zip(mine, peer)):
-            with self.subTest(face=face, code="%04X" % code, shown=shown):
-                for ours_side, peer_side in zip(size, peer_size):
-                    self.assertLess(abs(numpy.log(ours_side / peer_side)), numpy.log(2), (size, peer_size))
-                self.assertGreater(1 - numpy.abs(shape - peer_shape).mean(), 0.78)
+        assert_bullets_drawn(self, document, SYMBOL_BULLETS)
 
     # Pages of several sizes one after another, at the zoom each opens on again and at another.
     def test_each_page_of_a_run_is_the_page_drawn_alone(self):

@@ -799,18 +799,9 @@ void CDocxConv::createBullet(CDocxPara* para)
     if (format == 127) {
         // A bullet of a symbol face reads and draws as the character that face shows at its
         // code, in the text's own face (the engine's symbol faces give what that lacks).
-        SymbolSet set{};
-        const bool symbolFace = markAtt != nullptr && SymbolSetOfName(markAtt->fonts.names[CDocxrFonts::kAscii], &set);
         bool mapped = false;
-        for (char16_t c : DocxUtf16(level->levelText)) {
-            const char32_t character = symbolFace ? SymbolSetCharacter(set, c) : 0;
-            if (character != 0 && character <= 0xFFFF) {
-                shown.push_back(static_cast<char16_t>(character));
-                mapped = true;
-            } else {
-                shown.push_back(c >= 0xF000 && c <= 0xF0FF ? static_cast<char16_t>(c & 0xFF) : c);
-            }
-        }
+        shown = SymbolBulletText(markAtt != nullptr ? markAtt->fonts.names[CDocxrFonts::kAscii] : nullptr,
+                                 DocxUtf16(level->levelText), &mapped);
         if (mapped) {
             numberAtt.fonts = textFonts;
         }

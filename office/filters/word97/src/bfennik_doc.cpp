@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 
+#include "fonts/symbol_characters.h"
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
 #include "wordproc/font_line_height.h"
@@ -510,8 +511,12 @@ int BFennikDoc::convertNumType(uint8_t nfc)
     }
 }
 
-std::u16string BFennikDoc::numberText(const LSTF& list, size_t level, const int32_t (&counters)[9])
+std::u16string BFennikDoc::numberText(const LSTF& list, size_t level, const int32_t (&counters)[9],
+                                      const char16_t* bulletFace, bool* textFace)
 {
+    if (textFace != nullptr) {
+        *textFace = false;
+    }
     if (level >= list.levels.size()) {
         return {};
     }
@@ -519,9 +524,11 @@ std::u16string BFennikDoc::numberText(const LSTF& list, size_t level, const int3
     std::u16string shown;
     if (lvl.nfc == LVLF::kBullet) {
         if (!lvl.numberText.empty()) {
-            const char16_t c = lvl.numberText[0];
-            // A symbol face's character: its code in the face's private area is the face's own.
-            shown.push_back(c >= 0xF000 && c <= 0xF0FF ? static_cast<char16_t>(c & 0xFF) : c);
+            bool mapped = false;
+            shown = SymbolBulletText(bulletFace, std::u16string_view(lvl.numberText).substr(0, 1), &mapped);
+            if (textFace != nullptr) {
+                *textFace = mapped;
+            }
         }
     } else {
         // Each placeholder (a position rgbxchNums names, holding a level's index) becomes
@@ -554,17 +561,35 @@ std::u16string BFennikDoc::numberText(const LSTF& list, size_t level, const int3
     return shown;
 }
 
-uint16_t BFennikDoc::getBulletAttribute(const LVLF& level, CHP chp)
+CHP BFennikDoc::levelCharacters(const LVLF& level, CHP chp)
 {
     w97::WalkSprms(level.chpx(),
                    [&](uint16_t opcode, const W97Bytes& operand) { chp.uncompressCHPXOpCode(opcode, operand); });
+    return chp;
+}
+
+std::u16string BFennikDoc::levelFace(const LVLF& level, const CHP& mark) const
+{
+    return reader.getFontName(levelCharacters(level, mark).ftcAscii);
+}
+
+uint16_t BFennikDoc::getBulletAttribute(const LVLF& level, const CHP& mark, bool textFace)
+{
+    CHP chp = levelCharacters(level, mark);
+    if (textFace) {
+        chp.ftcAscii = mark.ftcAscii;
+        chp.ftcFE = mark.ftcFE;
+        chp.ftcOther = mark.ftcOther;
+        chp.ftcBi = mark.ftcBi;
+    }
     chp.kul = 0;
     chp.fShadow = 0;
     chp.highlighted = false;
     return textAttId(chp);
 }
 
-int BFennikDoc::bulletRecordOf(const LSTF& list, size_t listIndex, const CParaAtt& para, uint16_t attId)
+int BFennikDoc::bulletRecordOf(const LSTF& list, size_t listIndex, const CParaAtt& para, uint16_t attId,
+                               const CHP& mark)
 {
     if (listBullets.size() <= listIndex) {
         listBullets.resize(listIndex + 1);
@@ -600,7 +625,7 @@ int BFennikDoc::bulletRecordOf(const LSTF& list, size_t listIndex, const CParaAt
         item->leftMargin = static_cast<int16_t>(std::clamp<int32_t>(left, INT16_MIN, INT16_MAX));
         item->numberType = static_cast<uint16_t>(convertNumType(level.nfc));
         if (level.nfc == LVLF::kBullet) {
-            const std::u16string shown = numberText(list, i, {});
+            const std::u16string shown = numberText(list, i, {}, levelFace(level, mark).c_str());
             item->character = shown.empty() ? 0 : shown[0];
         } else {
             // The level's own number with the text before it and the character after it; a
@@ -654,7 +679,8 @@ bool BFennikDoc::createBullet(const PAP& pap, const CHP& mark)
     for (size_t i = 0; i < 9; ++i) {
         shown[i] = counters.started[i] || i >= list->levels.size() ? counters.value[i] : list->levels[i].iStartAt;
     }
-    std::u16string text = numberText(*list, level, shown);
+    bool textFace = false;
+    std::u16string text = numberText(*list, level, shown, levelFace(lvl, mark).c_str(), &textFace);
     // A level's number text is shown again at each of its items, so a long one would cost
     // the file's bytes many times over: the numbers in all are held to sixteen times the
     // document's text (an item holds its paragraph mark at least), past which they are cut.
@@ -664,14 +690,14 @@ bool BFennikDoc::createBullet(const PAP& pap, const CHP& mark)
     if (text.empty()) {
         return true;
     }
-    const uint16_t attId = getBulletAttribute(lvl, mark);
+    const uint16_t attId = getBulletAttribute(lvl, mark, textFace);
     if (!InsertListNumber(paraFirst, text, attId)) {
         memoryShort = true;
         return false;
     }
     CParaAtt para = doc.paraAttArray.defaultAttr;
     convertParaAtt(para, pap);
-    const int record = bulletRecordOf(*list, index, para, attId);
+    const int record = bulletRecordOf(*list, index, para, attId, mark);
     if (record == 0) {
         memoryShort = true;
         return false;

@@ -36,6 +36,17 @@ namespace {
 
 using namespace word97_testing;
 
+// The face name of a font id of the document, in UTF-8.
+std::string FaceName(const FennikDoc* doc, uint16_t fontId)
+{
+    const uint16_t* units = doc->fontArray.getFaceName(fontId);
+    std::u16string face;
+    for (; units != nullptr && *units != 0; ++units) {
+        face.push_back(static_cast<char16_t>(*units));
+    }
+    return wordproc_testing::Utf8(face);
+}
+
 // A table's text reads as its cells' paragraphs, as LibreOffice's text gives it.
 const char* const kNames[] = {"attributes", "spacing", "styles", "sections", "hangul", "long", "table", "borders"};
 
@@ -111,12 +122,7 @@ TEST_F(Word97Open, RunsAreWhatPythonDocxReads)
                     for (char& c : face) {
                         c = c == '_' ? ' ' : c;
                     }
-                    const uint16_t* units = doc->fontArray.getFaceName(a->engFontId);
-                    std::u16string shown;
-                    for (; units != nullptr && *units != 0; ++units) {
-                        shown.push_back(static_cast<char16_t>(*units));
-                    }
-                    EXPECT_EQ(wordproc_testing::Utf8(shown), face);
+                    EXPECT_EQ(FaceName(doc, a->engFontId), face);
                 }
             }
             if (HasFailure()) {
@@ -376,7 +382,9 @@ std::string Blanked(const std::string& text)
 // The symbol face's bullet as LibreOffice's PDF gives it (U+F0B7), and as the document
 // holds it (the face's low byte, U+00B7).
 const char kPdfBullet[] = "\xEF\x82\xB7";
-const char kOurBullet[] = "\xC2\xB7";
+// The symbol face's bullet as LibreOffice's text export reads it (its PDF keeps the face's
+// private-use code): ours reads so as well.
+const char kOurBullet[] = "\xE2\x80\xA2";
 
 // The lists' paragraphs as LibreOffice lays them out (pdftotext -layout, one paragraph a
 // line), a bullet left out: the laid-out text shows a bullet's glyph or leaves it out, so
@@ -397,18 +405,18 @@ std::vector<std::string> LaidOutLists()
     return lines;
 }
 
-size_t LibreOfficesBullets()
+size_t Count(const std::string& text, const char* what)
 {
-    const std::string text = FileText(Documents() + "/lists.pdftext");
     size_t count = 0;
-    for (size_t at = text.find(kPdfBullet); at != std::string::npos; at = text.find(kPdfBullet, at + 1)) {
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
         ++count;
     }
     return count;
 }
 
-// Our paragraphs of the lists, the same way: blanks made one, a bullet (the symbol face's
-// low byte, U+00B7) counted and left out.
+size_t LibreOfficesBullets() { return Count(FileText(Documents() + "/lists.pdftext"), kPdfBullet); }
+
+// Our paragraphs of the lists, the same way: blanks made one, a bullet counted and left out.
 std::vector<std::string> OurLists(const std::vector<std::string>& paragraphs, size_t& bullets)
 {
     std::vector<std::string> out;
@@ -430,6 +438,7 @@ TEST_F(Word97Open, ListNumbersAreWhatLibreOfficeLaysOut)
     size_t bullets = 0;
     EXPECT_EQ(OurLists(Paragraphs(), bullets), LaidOutLists());
     EXPECT_EQ(bullets, LibreOfficesBullets());
+    EXPECT_EQ(bullets, Count(FileText(Documents() + "/lists.txt"), kOurBullet));
     EXPECT_GT(bullets, 0u);
     // Each item's level on its first line (the outline's "(a)" items are of level 1), and
     // the editor's record of its list, which makes the number again from the item's count.
@@ -456,6 +465,14 @@ TEST_F(Word97Open, ListNumbersAreWhatLibreOfficeLaysOut)
         if (item->numberType == CBulletItem::kBulletChar) {
             EXPECT_TRUE(bullet->isBulletType());
             EXPECT_EQ(std::u16string(1, static_cast<char16_t>(item->character)), shown);
+            // The bullet character draws in the text's face: the symbol face holds it at
+            // another code.
+            const CCharSet* text = line->getCharSet(static_cast<int>(shown.size()) + 1);
+            ASSERT_NE(text, nullptr);
+            const CTextAtt* bulletAtt = doc->textAttArray.getAttr(line->getCharSet(0)->attrId);
+            const CTextAtt* textAtt = doc->textAttArray.getAttr(text->attrId);
+            ASSERT_TRUE(bulletAtt != nullptr && textAtt != nullptr);
+            EXPECT_EQ(FaceName(doc, bulletAtt->engFontId), FaceName(doc, textAtt->engFontId));
         } else if (item->join == 0) {
             uint16_t text[CBulletItem::kItemUnits];
             const int n = item->makeItemString(text, line->m_nBulletNum, 1, 1);

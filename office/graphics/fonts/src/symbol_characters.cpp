@@ -68,3 +68,22 @@ char32_t SymbolSetCharacter(SymbolSet set, uint32_t code)
     }
     return (set == SymbolSet::kSymbol ? kSymbolCharacters : kDingbatCharacters)[code - 0x20];
 }
+
+std::u16string SymbolBulletText(const char16_t* face, std::u16string_view text, bool* mapped)
+{
+    SymbolSet set{};
+    const bool symbolFace = SymbolSetOfName(face, &set);
+    *mapped = false;
+    std::u16string shown;
+    shown.reserve(text.size());
+    for (char16_t c : text) {
+        const char32_t character = symbolFace ? SymbolSetCharacter(set, c) : 0;
+        if (character != 0 && character <= 0xFFFF) {
+            shown.push_back(static_cast<char16_t>(character));
+            *mapped = true;
+        } else {
+            shown.push_back(c >= 0xF000 && c <= 0xF0FF ? static_cast<char16_t>(c & 0xFF) : c);
+        }
+    }
+    return shown;
+}

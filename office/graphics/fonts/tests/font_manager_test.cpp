@@ -5,6 +5,7 @@
 
 #include "font_fixture.h"
 #include "fonts/font_data.h"
+#include "fonts/symbol_characters.h"
 #include "rt/mem_pool.h"
 
 namespace fonts_testing {
@@ -201,6 +202,36 @@ TEST_F(Manager, SymbolAndDingbatCodesDrawTheirCharacters)
     RecordingTarget fallback;
     DrawChar_UTF(manager, &fallback, 0, 0, 0x2756);
     ASSERT_EQ(fallback.drawn.size(), 1u) << "a dingbat of a text face's run is found in the dingbat face";
+}
+
+// A bullet in a symbol face becomes the character that face shows (to be drawn in the text's
+// face); a code it shows nothing at, or any code of another face, keeps the glyph the face has
+// there: the private area's low byte.
+TEST(SymbolBullet, TextIsTheFacesCharacters)
+{
+    const struct Row {
+        const char16_t* face;
+        std::u16string_view text;
+        std::u16string_view shown;
+        bool mapped;
+    } rows[] = {
+        {u"Symbol", u"\uF0B7", u"\u2022", true},
+        {u"Wingdings", u"\uF0A7\uF0D8", u"\u25AA\u27A2", true},
+        {u"Symbol", u"\u00B7", u"\u2022", true},
+        {u"Symbol", u"\uF07F", u"\u007F", false},  // a code the face shows nothing at
+        {u"Symbol", u"\uF0B7\uF07F", u"\u2022\u007F", true},
+        {u"Courier New", u"\uF0B7", u"\u00B7", false},
+        {u"Courier New", u"o", u"o", false},
+        {nullptr, u"\uF0A7", u"\u00A7", false},
+        {u"Symbol", u"\u2013", u"\u2013", false},  // past the face's codes
+        {u"Symbol", u"", u"", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "row " << &r - rows);
+        bool mapped = !r.mapped;
+        EXPECT_EQ(SymbolBulletText(r.face, r.text, &mapped), r.shown);
+        EXPECT_EQ(mapped, r.mapped);
+    }
 }
 
 TEST_F(Manager, UnitSystemsSizeTheGlyphs)

@@ -97,9 +97,12 @@ public:
     // Lists: the engine's number type of a level's nfc, and the text a list paragraph of
     // `level` shows before its own with these counters (each level's current number; the
     // levels a placeholder names formatted in their own number types), its follow
-    // character included. Empty for a level with no number text.
+    // character included. Empty for a level with no number text. A bullet is its character
+    // in `bulletFace`, the face the level's number draws in; `*textFace` (when given) is set
+    // when that character is to be drawn in the text's own face instead.
     static int convertNumType(uint8_t nfc);
-    static std::u16string numberText(const LSTF& list, size_t level, const int32_t (&counters)[9]);
+    static std::u16string numberText(const LSTF& list, size_t level, const int32_t (&counters)[9],
+                                     const char16_t* bulletFace = nullptr, bool* textFace = nullptr);
 
 private:
     bool setFirstPage();
@@ -117,11 +120,14 @@ private:
     // memory ran out.
     bool createBullet(const PAP& pap, const CHP& mark);
     // The number's characters: the mark's run with the level's character properties, no
-    // underline, shadow or highlight.
-    uint16_t getBulletAttribute(const LVLF& level, CHP chp);
+    // underline, shadow or highlight; in the mark's own faces when `textFace`.
+    uint16_t getBulletAttribute(const LVLF& level, const CHP& mark, bool textFace);
+    // A level's character properties over the mark's, and the face its number draws in.
+    static CHP levelCharacters(const LVLF& level, CHP chp);
+    std::u16string levelFace(const LVLF& level, const CHP& mark) const;
     // The editor's record of the list (the document's bullet array; made on the list's first
     // paragraph, level 0's indents from `para`): its id + 1, 0 when memory ran out.
-    int bulletRecordOf(const LSTF& list, size_t listIndex, const CParaAtt& para, uint16_t attId);
+    int bulletRecordOf(const LSTF& list, size_t listIndex, const CParaAtt& para, uint16_t attId, const CHP& mark);
 
     Word97Context& context;
     DOvizDoc& reader;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 enum class SymbolSet { kSymbol, kDingbats };
 
@@ -13,3 +15,9 @@ bool SymbolSetOfName(const char16_t* name, SymbolSet* set);
 // The Unicode character of `code` (0x20 to 0xFF, or U+F020 to U+F0FF) in `set`; 0 when the
 // code shows none.
 char32_t SymbolSetCharacter(SymbolSet set, uint32_t code);
+
+// A bullet's text in the face `face`: where that face is a symbol or dingbat face, each code it
+// shows a character at becomes that character, and `*mapped` tells the caller to draw the
+// bullet in the text's own face; any other code of the faces' private area (U+F000 to U+F0FF)
+// becomes its low byte.
+std::u16string SymbolBulletText(const char16_t* face, std::u16string_view text, bool* mapped);
