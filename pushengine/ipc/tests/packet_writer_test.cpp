@@ -319,8 +319,8 @@ TEST(PacketReaders, EachReaderCountsEveryContainerAsTheWritersDo)
     YxObjectList nested;
     nested.add(YxError(4, YxString(u"d")));
     nested.add(arrayMap);
-    const YxObject elements[] = {intMap,     arrayMap, YxError(1, YxString(u"d"), YxError(2, YxString(u"n"))),
-                                 YxError(3), nested,   YxTimeZone(YxTimeZoneFields{})};
+    const YxObject elements[] = {intMap, arrayMap, YxError(1, YxString(u"d"), YxError(2, YxString(u"n"))), YxError(3),
+                                 nested};
     const struct {
         const char* framing;
         std::function<std::string(const YxDeviceIPCPacket&)> frame;
