@@ -251,10 +251,32 @@ int32_t YxXMLSerializer::entryKey(YxXMLElement* entry)
     return key;
 }
 
+bool YxXMLSerializer::takeValues(uint32_t count)
+{
+    if (valuesSpent_ || valuesLeft_ < count) {
+        valuesSpent_ = true;
+        return false;
+    }
+    valuesLeft_ -= count;
+    return true;
+}
+
+YxObject YxXMLSerializer::xmlElementToYxObjectWithin(YxXMLElement* element, uint32_t maxValues, bool* tooMany)
+{
+    valuesLeft_ = maxValues;
+    valuesSpent_ = false;
+    YxObject object = xmlElementToYxObject(element);
+    *tooMany = valuesSpent_;
+    valuesLeft_ = UINT32_MAX;
+    valuesSpent_ = false;
+    return *tooMany ? YxObject() : object;
+}
+
 YxObject YxXMLSerializer::xmlElementToYxObject(YxXMLElement* element)
 {
     const Nesting nesting(depth_);
-    if (!element || nesting.tooDeep() || element->getName().isNull())
+    // Every call makes a value, a null one included.
+    if (!takeValues(1) || !element || nesting.tooDeep() || element->getName().isNull())
         return YxObject();
     const YxString name = element->getName();
     int role = 0;
@@ -287,6 +309,9 @@ YxObject YxXMLSerializer::xmlElementToYxObject(YxXMLElement* element)
         }
         case kError: {
             YxXMLElement* nested = element->getChild(names_[kError].c_str(), false);
+            // The description, and the nested error when there is none to convert.
+            if (!takeValues(nested ? 1 : 2))
+                return YxObject();
             return YxError(
                 static_cast<int32_t>(lenientLong(element->getAttributeString(names_[kCodeAttribute].c_str()))),
                 static_cast<YxResult>(lenientLong(element->getAttributeString(names_[kResultAttribute].c_str()))),

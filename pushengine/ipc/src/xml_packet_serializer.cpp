@@ -128,8 +128,7 @@ YxResult YxDeviceIPCXMLPacketSerializer::parseDocument(const unsigned char* byte
             log->error("INVALID XML DATA!!!");
         return refuse(yx::ipc::kInvalidData);
     }
-    const YxObject object = serializer_->xmlElementToYxObject(root);
-    if (yx::ipc::valuesOf(object) > yx::ipc::kMaxPacketValues)
-        return refuse(yx::ipc::kInvalidData);
-    return acceptPacket(object, packet);
+    bool tooMany = false;
+    const YxObject object = serializer_->xmlElementToYxObjectWithin(root, yx::ipc::kMaxPacketValues, &tooMany);
+    return tooMany ? refuse(yx::ipc::kInvalidData) : acceptPacket(object, packet);
 }

@@ -307,41 +307,60 @@ TEST(PacketWriters, TooLargeIsTheLastWritesAnswerOnly)
     }
 }
 
-// The binary reader counts values as it reads them, apart from the writers' count: for maps of
-// either key, and errors with and without nested ones, a frame at the bound is read and one
-// value past it refused.
-TEST(PacketReaders, TheBinaryReaderCountsEveryContainerAsTheWritersDo)
+// Each reader counts values as it makes them, apart from the writers' count (the XML reader
+// while converting its elements): for maps of either key, and errors with and without nested
+// ones or a description, a frame at the bound is read and one value past it refused.
+TEST(PacketReaders, EachReaderCountsEveryContainerAsTheWritersDo)
 {
     YxIntArrayMap intMap;
     intMap.putInt(1, 2);
     YxArrayMap arrayMap;
     arrayMap.put(YxString(u"k"), YxInteger(2));
-    const YxObject elements[] = {intMap, arrayMap, YxError(1, YxString(u"d"), YxError(2, YxString(u"n"))), YxError(3)};
-    for (const YxObject& element : elements) {
-        const auto make = [&](uint32_t count, uint32_t nulls) {
-            YxObjectList list;
-            for (uint32_t i = 0; i < count; ++i)
-                list.add(element);
-            for (uint32_t i = 0; i < nulls; ++i)
-                list.add(YxObject());
-            YxDeviceIPCPacket packet = packetWith(u"Event.Probe", 1);
-            packet.put(yx::ipc::kKeyData, list);
-            return packet;
-        };
-        const uint64_t base = yx::ipc::valuesOf(make(0, 0));
-        const uint64_t per = yx::ipc::valuesOf(make(1, 0)) - base;
-        const uint32_t count = uint32_t((yx::ipc::kMaxPacketValues - base) / per);
-        const uint32_t nulls = uint32_t(yx::ipc::kMaxPacketValues - base - count * per);
-        for (uint32_t extra : {0u, 1u}) {
-            const YxDeviceIPCPacket packet = make(count, nulls + extra);
-            SCOPED_TRACE(std::to_string(per) + " values an element, " + std::to_string(yx::ipc::valuesOf(packet)) +
-                         " in all");
-            const std::string bytes = unboundedFrame(new UnboundedBinary, packet);
-            auto* reader = new YxDeviceIPCBinaryPacketSerializer;
-            YxMemoryBufferInputStream in(reinterpret_cast<const unsigned char*>(bytes.data()), uint32_t(bytes.size()));
-            YxDeviceIPCPacket back;
-            EXPECT_EQ(reader->readPacketFromStream(&in, back), extra ? yx::ipc::kInvalidData : yx::kOk);
-            reader->release();
+    YxObjectList nested;
+    nested.add(YxError(4, YxString(u"d")));
+    nested.add(arrayMap);
+    const YxObject elements[] = {intMap, arrayMap, YxError(1, YxString(u"d"), YxError(2, YxString(u"n"))), YxError(3),
+                                 nested};
+    const struct {
+        const char* framing;
+        std::function<std::string(const YxDeviceIPCPacket&)> frame;
+        std::function<YxDeviceIPCPacketSerializer*()> reader;
+    } framings[] = {
+        {"binary", [](const YxDeviceIPCPacket& packet) { return unboundedFrame(new UnboundedBinary, packet); },
+         [] { return new YxDeviceIPCBinaryPacketSerializer; }},
+        {"xml", [](const YxDeviceIPCPacket& packet) { return unboundedFrame(new UnboundedXML(true), packet); },
+         [] { return new YxDeviceIPCXMLPacketSerializer(true); }},
+    };
+    for (const auto& framing : framings) {
+        for (const YxObject& element : elements) {
+            const auto make = [&](uint32_t count, uint32_t nulls) {
+                YxObjectList list;
+                for (uint32_t i = 0; i < count; ++i)
+                    list.add(element);
+                for (uint32_t i = 0; i < nulls; ++i)
+                    list.add(YxObject());
+                YxDeviceIPCPacket packet = packetWith(u"Event.Probe", 1);
+                packet.put(yx::ipc::kKeyData, list);
+                return packet;
+            };
+            const uint64_t base = yx::ipc::valuesOf(make(0, 0));
+            const uint64_t per = yx::ipc::valuesOf(make(1, 0)) - base;
+            const uint32_t count = uint32_t((yx::ipc::kMaxPacketValues - base) / per);
+            const uint32_t nulls = uint32_t(yx::ipc::kMaxPacketValues - base - count * per);
+            for (uint32_t extra : {0u, 1u}) {
+                const YxDeviceIPCPacket packet = make(count, nulls + extra);
+                SCOPED_TRACE(std::string(framing.framing) + ", " + std::to_string(per) + " values an element, " +
+                             std::to_string(yx::ipc::valuesOf(packet)) + " in all");
+                const std::string bytes = framing.frame(packet);
+                YxDeviceIPCPacketSerializer* reader = framing.reader();
+                YxMemoryBufferInputStream in(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                             uint32_t(bytes.size()));
+                YxDeviceIPCPacket back;
+                EXPECT_EQ(reader->readPacketFromStream(&in, back), extra ? yx::ipc::kInvalidData : yx::kOk);
+                if (!extra)
+                    EXPECT_TRUE(back.equals(packet));
+                reader->release();
+            }
         }
     }
 }

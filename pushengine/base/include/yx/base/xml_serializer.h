@@ -44,6 +44,10 @@ public:
     // Null when the object's type is unknown or memory runs out; the caller owns the tree.
     virtual YxObject xmlElementToYxObject(YxXMLElement* element);
     virtual YxXMLElement* yxobjectToXMLElement(const YxObject& object);
+    // The same, null with *tooMany set once the object would make more than maxValues values,
+    // counted as the binary reader counts them: every container, entry, map key object, null
+    // and error field. Counted while converting: no second walk over what was made.
+    YxObject xmlElementToYxObjectWithin(YxXMLElement* element, uint32_t maxValues, bool* tooMany);
     virtual YxObject xmlElementToObject(YxXMLElement* element);
     virtual YxXMLElement* objectToXMLElement(const char16_t* name, const YxObject& object);
 
@@ -82,4 +86,7 @@ private:
     YxString names_[kRoleCount];
     YxKeyNameLookupInterface* lookup_ = nullptr;
     uint32_t depth_ = 0;  // of the conversion running, for the nesting bound
+    bool takeValues(uint32_t count);
+    uint32_t valuesLeft_ = UINT32_MAX;  // of the bounded conversion running
+    bool valuesSpent_ = false;
 };
