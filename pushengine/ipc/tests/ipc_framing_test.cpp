@@ -159,10 +159,16 @@ TEST_F(IPCTest, HostilePeersAreCutOffWhileOthersAreServed)
     const std::string overBinary =
         binaryListRequest("Event.GetFilter", 91, yx::ipc::kMaxPacketValues - 3, std::string("\x09\x00\x00\x00\x00", 5));
     const std::string overXML = xmlListRequest("Event.GetFilter", 92, yx::ipc::kMaxPacketValues - 3);
-    // Within the values but past the nodes a document may make: nulls of four attributes each.
+    // Within the values but past the nodes a document may make: nulls of twenty attributes
+    // each, more than any value the writer makes.
+    std::string attributes;
+    for (char name = 'a'; name < 'a' + 20; ++name)
+        attributes += std::string(" ") + name + "=\"\"";
+    const std::string attributedNull = "<yx-null" + attributes + "/>";
+    static_assert(yx::ipc::kMaxPacketNodes / 21 + 1 < yx::ipc::kMaxPacketValues - 3);
     std::string attributedNulls;
-    for (uint32_t i = 0; i < yx::ipc::kMaxPacketNodes / 5 + 1; ++i)
-        attributedNulls += "<yx-null a=\"\" b=\"\" c=\"\" d=\"\"/>";
+    for (uint32_t i = 0; i < yx::ipc::kMaxPacketNodes / 21 + 1; ++i)
+        attributedNulls += attributedNull;
     const std::string manyNodesXML =
         request("Event.GetFilter", 95, "1077258", "<yx-list>" + attributedNulls + "</yx-list>") + '\0';
     std::string deepXML = "<?xml version=\"1.0\"?><yx-int-map><yx-entry key=\"1077262\">";

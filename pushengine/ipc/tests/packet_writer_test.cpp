@@ -110,7 +110,7 @@ TEST(PacketWriters, WhatAWriterSendsItsReaderTakesBack)
         {"values at the bound", listOf(atBound, YxObject()), true},
         {"one value past", listOf(atBound + 1, YxObject()), false},
         {"values past", listOf(yx::ipc::kMaxPacketValues, YxObject()), false},
-        {"zones, many nodes each", listOf(10000, YxTimeZone(0)), true},
+        {"zones at the bound, the most nodes a value makes", listOf(atBound, YxTimeZone(0)), true},
         {"bytes past", YxString(std::u16string(yx::ipc::kMaxPacketBytes, u'x').c_str()), false},
         {"bytes within", YxString(std::u16string(yx::ipc::kMaxPacketBytes / 4, u'x').c_str()), true},
     };

@@ -52,9 +52,12 @@ inline constexpr uint32_t kMaxPacketBytes = 16u << 20;
 // one-byte values would otherwise make objects many times its size. A frame whose
 // values average 512 bytes can still fill kMaxPacketBytes. Past it the connection is refused.
 inline constexpr uint32_t kMaxPacketValues = 1u << 15;
-// The same for the XML framing, in elements and attributes: it writes a map entry as an
-// element, its key's two attributes and the value's element, four nodes for one value.
-inline constexpr uint32_t kMaxPacketNodes = 4 * kMaxPacketValues;
+// The same for the XML framing, in elements and attributes, as many as the writer may make
+// for the values a frame holds: a time zone is its element and twelve attributes, the most
+// nodes one value takes (a map entry takes four: an element, its key's two attributes and
+// the value's element, for two values). A bound any tighter refuses frames the writer sends.
+inline constexpr uint32_t kMaxXmlNodesPerValue = 13;
+inline constexpr uint32_t kMaxPacketNodes = kMaxXmlNodesPerValue * kMaxPacketValues;
 
 // A pending error (code 0, "Queued") gives its task id as the nested error's code.
 bool isPending(const YxError& error);
