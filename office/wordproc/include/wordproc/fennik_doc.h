@@ -75,7 +75,9 @@ public:
     FennikDoc(const FennikDoc&) = delete;
     FennikDoc& operator=(const FennikDoc&) = delete;
 
-    void ClearAll(int removeImages);
+    // False when memory refused a page array its first page or a table its first entry:
+    // the document is not usable.
+    bool ClearAll(int removeImages);
     void Init(int type, int16_t importStatus, int usePageSetup, int htmlMode, int createPackage);
     CFrame* initDocument(int slide, int usePageSetup, int htmlMode);
     int doNewDoc(void* painter, int type, int slideTemplate);

@@ -20,15 +20,18 @@ namespace {
 
 int gInitCounter = 0;
 
-void ResetArray(CPageArray& array)
+// False when the array is left without its first page.
+bool ResetArray(CPageArray& array)
 {
     array.deleteAll();
     // A page the array cannot take is the caller's to free, also when the engine stops
     // while the array grows.
     std::unique_ptr<CPage> page(new CPage(&array));
-    if (page != nullptr && array.Add(page.get()) != 0) {
-        page.release();
+    if (page == nullptr || !page->complete() || array.Add(page.get()) == 0) {
+        return false;
     }
+    page.release();
+    return true;
 }
 
 }  // namespace
@@ -83,7 +86,7 @@ void FennikDoc::removeTemporaryFolders()
     temporaryFolders.clear();
 }
 
-void FennikDoc::ClearAll(int)
+bool FennikDoc::ClearAll(int)
 {
     releaseImporters();
     // Records point into the text that goes now.
@@ -92,18 +95,22 @@ void FennikDoc::ClearAll(int)
     // Its marking names frames of the pages that go now.
     tableEngine.init();
     frameSet.removeAll(0);
-    ResetArray(masterPages);
-    ResetArray(bodyPages);
-    ResetArray(webPages);
-    pagination.init();
+    // Each array gets its first page, and each table its first entry, even when one before
+    // could not: the document is whole again only if all of them did.
+    const bool master = ResetArray(masterPages);
+    const bool body = ResetArray(bodyPages);
+    const bool web = ResetArray(webPages);
+    const bool numbered = pagination.init() != 0;
     fontArray.init();
     paraAttArray.init();
     textAttArray.init();
+    const bool tables = fontArray.count() > 0 && paraAttArray.count() > 0 && textAttArray.count() > 0;
     typesetInfo.init();
     pageFurniture.clear();
     frameList.removeAll();
     masterFrameList.removeAll();
     removeTemporaryFolders();
+    return master && body && web && numbered && tables;
 }
 
 void FennikDoc::Init(int type, int16_t status, int usePageSetup, int htmlMode, int)

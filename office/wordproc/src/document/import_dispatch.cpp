@@ -15,6 +15,7 @@
 
 namespace {
 
+constexpr int32_t kOutOfMemory = -1;
 constexpr int32_t kNotValidFile = -4;
 constexpr int32_t kEncrypted = -5;
 // The engine's other refusal code, which ends an import as -5 does.
@@ -150,13 +151,25 @@ int FennikDoc::getDocTypeFromName(const BString& name)
 int FennikDoc::doOpenDoc(void*, const BString& name, int16_t& status, int firstPage)
 {
     docType = getDocTypeFromName(name);
-    ClearAll(1);
+    // A request refused on the way (clearing the document, setting it up, the package's or a
+    // reader's own tables) can leave a default or a table out without the step failing: the
+    // open is a failure then, whatever the reader answered.
+    const bool refusedBefore = Tqcontext.fatalErrorPending != 0;
+    const auto refusedHere = [refusedBefore] { return !refusedBefore && Tqcontext.fatalErrorPending != 0; };
+    const bool cleared = ClearAll(1);
     Init(0, status, 0, docType == 17 ? 1 : 0, 1);
+    if (!cleared || refusedHere()) {
+        resultCode = kOutOfMemory;
+        return 0;
+    }
     if (!IsKnownType(docType)) {
         docType = 4;
     }
     path = name;
-    if (doImport(path, docType, firstPage) != 0) {
+    const int imported = doImport(path, docType, firstPage);
+    if (refusedHere()) {
+        resultCode = kOutOfMemory;
+    } else if (imported != 0) {
         return 1;
     }
     importStatus = -1;
