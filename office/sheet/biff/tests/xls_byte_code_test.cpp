@@ -420,6 +420,11 @@ TEST_F(ByteCode, FormulasWrittenAndReadBack)
         "NOW()",
         "INDEX(A1:C3,2,2)",
         "CONCATENATE(\"a\",\"b\",\"c\")",
+        // Operands whose written class is not the engine's.
+        "INDEX(A1:C3*2,1,1)",
+        "SUM(-A1)",
+        "SQRT(A1)+ABS(A1:A3)",
+        "A1:INDIRECT(\"B2\")",
     };
     for (int layout : {1, 2}) {
         for (const char* text : formulas) {
@@ -619,6 +624,14 @@ TEST_F(ByteCode, WrittenFormulasReadByLibreOffice)
         "NOW()",
         "INDEX(A1:C3,2,2)",
         "CONCATENATE(\"a\",\"b\",\"c\")",
+        // Where the operand classes differ from the engine's.
+        "SUMPRODUCT(B2:B4*C2:C4)",
+        "MMULT(A1:B2,A1:B2)",
+        "SUM(-A1)",
+        "ABS(A1:A3)",
+        "VLOOKUP(1,A1:B2,2)",
+        "ROWS(A1:B2)",
+        "A1:INDIRECT(\"B2\")",
     };
     WriterBook w;
     xlsReader io(&w.book, 2);
