@@ -10,6 +10,7 @@
 #include "sheetformula/xls_token.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_value.h"
+#include "xls_written_classes.h"
 
 namespace {
 
@@ -18,8 +19,8 @@ constexpr int kIfAttr = 0x02;
 constexpr int kChooseAttr = 0x04;
 constexpr int kGotoAttr = 0x08;
 
-// The identifier of a kind of operand with the token's own class bits.
-int WithClass(const xlsToken* token, int base) { return base | (token->getToken() & 0x60); }
+// The identifier of a kind of operand with the class its place in the formula gives it.
+int WithClass(int written, int base) { return (base & 0x1F) | written; }
 
 void PutValue(const xlsValue& value, xlsPostfixPtr* out)
 {
@@ -68,39 +69,12 @@ void PutConstant(const xlsValue& value, xlsPostfixPtr* out)
     }
 }
 
-// The fast builder's fused tokens: a value reference, or a number constant, with the
-// operator (or one-argument function, negative) that takes it.
-int FusedStep(int kind)
-{
-    switch (kind) {
-        case 171:
-        case 179:
-        case 167: return 3;
-        case 173:
-        case 181:
-        case 168: return 4;
-        case 172:
-        case 180:
-        case 166: return 5;
-        case 175:
-        case 185:
-        case 165: return 6;
-        case 174:
-        case 182: return 19;
-        case 176:
-        case 183: return -20;
-        case 178:
-        case 184: return -294;
-        default: return 0;
-    }
-}
-
-void PutFusedStep(int step, xlsPostfixPtr* out)
+void PutFusedStep(int step, const xlsWrittenClass& written, xlsPostfixPtr* out)
 {
     if (step > 0) {
         out->putToken(step);
     } else if (step < 0) {
-        out->putToken(0x41), out->putWord(-step);
+        out->putToken(WithClass(written.call, 0x21)), out->putWord(-step);
     }
 }
 
@@ -136,7 +110,7 @@ int xlsReader::externSheetFor(int first, int last)
     return static_cast<int>(m_externSheets.size()) - 1;
 }
 
-void xlsReader::writeReference(const xlsToken* token, xlsPostfixPtr* out)
+void xlsReader::writeReference(const xlsToken* token, int written, xlsPostfixPtr* out)
 {
     bool threeD =
         dynamic_cast<const xlsTokenRef3d*>(token) != nullptr || dynamic_cast<const xlsTokenArea3d*>(token) != nullptr;
@@ -152,7 +126,7 @@ void xlsReader::writeReference(const xlsToken* token, xlsPostfixPtr* out)
             first = r->getSheet(), last = r->getLastSheet();
         }
         int xti = externSheetFor(first, last < 0 ? first : last);
-        out->putToken(WithClass(token, area ? 0x3B : 0x3A));
+        out->putToken(WithClass(written, area ? 0x3B : 0x3A));
         if (m_layout == 1) {
             // The own book: the entry's index one's-complemented, then its sheets.
             out->putShort(~xti);
@@ -168,7 +142,7 @@ void xlsReader::writeReference(const xlsToken* token, xlsPostfixPtr* out)
     } else {
         // Outside cell formulas relative references take their N forms.
         bool relativeMode = (m_mode & xlsPostfixPtr::kAbsoluteMode) == 0;
-        out->putToken(WithClass(token, (area ? 0x25 : 0x24) + (relativeMode ? 8 : 0)));
+        out->putToken(WithClass(written, (area ? 0x25 : 0x24) + (relativeMode ? 8 : 0)));
     }
     if (area) {
         const auto* a = static_cast<const xlsTokenArea*>(token);
@@ -181,7 +155,8 @@ void xlsReader::writeReference(const xlsToken* token, xlsPostfixPtr* out)
     }
 }
 
-void xlsReader::writeToken(const xlsToken* token, xlsPostfixPtr* out, xlsPostfixPtr* arrays)
+void xlsReader::writeToken(const xlsToken* token, const xlsWrittenClass& written, xlsPostfixPtr* out,
+                           xlsPostfixPtr* arrays)
 {
     int kind = token->getClass();
     if (kind == xlsTokenArrayStart::kClass) {
@@ -196,17 +171,17 @@ void xlsReader::writeToken(const xlsToken* token, xlsPostfixPtr* out, xlsPostfix
     }
     if (const auto* value = dynamic_cast<const xlsTokenValue*>(token)) {
         PutConstant(value->getValue(), out);
-        PutFusedStep(FusedStep(kind), out);
+        PutFusedStep(FusedStep(kind), written, out);
         return;
     }
     if (const auto* array = dynamic_cast<const xlsTokenArray*>(token)) {
-        out->putToken(WithClass(token, 0x20) == 0x20 ? 0x60 : WithClass(token, 0x20));
+        out->putToken(WithClass(written.operand, 0x20));
         out->putZeros(7);
         PutArray(array->getArray(), arrays);
         return;
     }
     if (const auto* name = dynamic_cast<const xlsTokenName*>(token)) {
-        out->putToken(WithClass(token, 0x23));
+        out->putToken(WithClass(written.operand, 0x23));
         out->putWord(NameIndex(m_book, name->getName()) + 1);
         out->putWord(0);
         if (m_layout == 1) {
@@ -216,17 +191,17 @@ void xlsReader::writeToken(const xlsToken* token, xlsPostfixPtr* out, xlsPostfix
     }
     if (const xlsFunc* func = token->getFunc()) {
         if (const auto* var = dynamic_cast<const xlsTokenFuncVar*>(token)) {
-            out->putToken(WithClass(token, 0x22));
+            out->putToken(WithClass(written.operand, 0x22));
             out->putByte(var->getArgCount());
         } else {
-            out->putToken(WithClass(token, 0x21));
+            out->putToken(WithClass(written.operand, 0x21));
         }
         out->putWord(func->getFuncNum());
         return;
     }
     if (dynamic_cast<const xlsTokenRef*>(token) != nullptr || dynamic_cast<const xlsTokenArea*>(token) != nullptr) {
-        writeReference(token, out);
-        PutFusedStep(FusedStep(kind), out);
+        writeReference(token, written.operand, out);
+        PutFusedStep(FusedStep(kind), written, out);
         return;
     }
     out->putToken(token->getToken());  // an operator or the missing argument
@@ -245,6 +220,9 @@ int xlsReader::prepareFormula(const xlsFormula* formula, int row, int col, int o
     if (m_layout != 3 && formula->isAlwaysCalc()) {
         out.putToken(0x19), out.putByte(kVolatileAttr), out.putWord(0);
     }
+    bool cellFormula = (options & xlsPostfixPtr::kAbsoluteMode) != 0;
+    std::unordered_map<const xlsToken*, xlsWrittenClass> classes =
+        WrittenClasses(formula, !cellFormula, (options & xlsPostfixPtr::kArrayMode) != 0);
     std::unordered_map<const xlsToken*, int> indexes;
     int count = 0;
     for (const xlsToken* t = formula->getFirstToken(); t != nullptr; t = t->m_next) {
@@ -287,7 +265,7 @@ int xlsReader::prepareFormula(const xlsFormula* formula, int row, int col, int o
             out.putToken(0x19), out.putByte(kGotoAttr);
             out.addGoto(after(jump->m_target), -1);
         } else {
-            writeToken(t, &out, &arrays);
+            writeToken(t, classes[t], &out, &arrays);
         }
         for (int p = 0; p < t->getParens(); ++p) {
             out.putToken(0x15);

@@ -374,10 +374,12 @@ struct WriterBook {
         book.getSheet(2)->setName(BString("My Sheet"));
         engine = xlsCalCalcEngine::startFor(&book);
     }
-    std::unique_ptr<xlsFormula> parse(const std::string& text, int row, int col)
+    std::unique_ptr<xlsFormula> parse(const std::string& text, int row, int col, bool arrayFormula = false,
+                                      bool referenceRoot = false)
     {
         int error = 0;
-        return std::unique_ptr<xlsFormula>(engine->parse(book.getSheet(0), BString(text.c_str()), row, col, &error));
+        return std::unique_ptr<xlsFormula>(
+            engine->parse(book.getSheet(0), BString(text.c_str()), row, col, &error, arrayFormula, referenceRoot));
     }
 };
 
@@ -418,6 +420,11 @@ TEST_F(ByteCode, FormulasWrittenAndReadBack)
         "NOW()",
         "INDEX(A1:C3,2,2)",
         "CONCATENATE(\"a\",\"b\",\"c\")",
+        // Operands whose written class is not the engine's.
+        "INDEX(A1:C3*2,1,1)",
+        "SUM(-A1)",
+        "SQRT(A1)+ABS(A1:A3)",
+        "A1:INDIRECT(\"B2\")",
     };
     for (int layout : {1, 2}) {
         for (const char* text : formulas) {
@@ -441,8 +448,8 @@ TEST_F(ByteCode, FormulasWrittenAndReadBack)
     }
 }
 
-// The bytes themselves where the format fixes them. The class bits are the engine's: the
-// top of a cell formula, and what it passes on, is of array class.
+// The bytes themselves where the format fixes them; the top of a cell formula is of value
+// class.
 TEST_F(ByteCode, FormulaBytesWritten)
 {
     struct Case {
@@ -453,25 +460,25 @@ TEST_F(ByteCode, FormulaBytesWritten)
         std::vector<uint8_t> bytes;
         bool unsupported = false;
     } cases[] = {
-        {"B5 at C3", "B5", 2, 2, 2, {0x64, 4, 0, 0x01, 0xC0}},
-        {"B5 at C3, Excel 5", "B5", 1, 2, 2, {0x64, 4, 0xC0, 1}},
+        {"B5 at C3", "B5", 2, 2, 2, {0x44, 4, 0, 0x01, 0xC0}},
+        {"B5 at C3, Excel 5", "B5", 1, 2, 2, {0x44, 4, 0xC0, 1}},
         {"a row past the Excel 97 grid", "A70000", 2, 0, 0, {0x2A, 0x6F, 0x11, 0, 0xC0}, true},
         {"a row past the Excel 5 grid", "$A$20000", 1, 0, 0, {0x2A, 0x1F, 0x0E, 0}, true},
-        {"always recalculated", "NOW()", 2, 0, 0, {0x19, 0x01, 0, 0, 0x61, 74, 0}},
+        {"always recalculated", "NOW()", 2, 0, 0, {0x19, 0x01, 0, 0, 0x41, 74, 0}},
         {"IF with its jumps",
          "IF(A1,1,2)",
          2,
          2,
          2,
          // IF to the false branch; each goto past the call, less one.
-         {0x64, 0, 0,    0, 0xC0, 0x19, 0x02, 7, 0, 0x1E, 1, 0, 0x19, 0x08,
-          10,   0, 0x1E, 2, 0,    0x19, 0x08, 3, 0, 0x62, 3, 1, 0}},
-        {"the own book's sheet through the table", "Other!A1", 2, 0, 0, {0x7A, 0, 0, 0, 0, 0, 0xC0}},
-        {"the own book's sheet, Excel 5", "$B$1+Other!$A$1", 1, 0, 0, {0x64, 0, 0, 1, 0x7A, 0xFF, 0xFF, 0, 0, 0, 0,   0,
+         {0x44, 0, 0,    0, 0xC0, 0x19, 0x02, 7, 0, 0x1E, 1, 0, 0x19, 0x08,
+          10,   0, 0x1E, 2, 0,    0x19, 0x08, 3, 0, 0x42, 3, 1, 0}},
+        {"the own book's sheet through the table", "Other!A1", 2, 0, 0, {0x5A, 0, 0, 0, 0, 0, 0xC0}},
+        {"the own book's sheet, Excel 5", "$B$1+Other!$A$1", 1, 0, 0, {0x44, 0, 0, 1, 0x5A, 0xFF, 0xFF, 0, 0, 0, 0,   0,
                                                                        0,    1, 0, 1, 0,    1,    0,    0, 0, 0, 0x03}},
         {"text in Excel 5 bytes", "\"ab\"", 1, 0, 0, {0x17, 2, 'a', 'b'}},
         {"text in Excel 97 words", "\"ab\"", 2, 0, 0, {0x17, 2, 1, 'a', 0, 'b', 0}},
-        {"an array behind the tokens", "{1,TRUE}", 2, 0, 0, {0x60, 0, 0, 0,    0,    0, 0, 0, 1, 0, 0, 1, 0, 0, 0,
+        {"an array behind the tokens", "{1,TRUE}", 2, 0, 0, {0x40, 0, 0, 0,    0,    0, 0, 0, 1, 0, 0, 1, 0, 0, 0,
                                                              0,    0, 0, 0xF0, 0x3F, 4, 1, 0, 0, 0, 0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -489,7 +496,68 @@ TEST_F(ByteCode, FormulaBytesWritten)
     std::unique_ptr<xlsFormula> now = w.parse("NOW()", 0, 0);
     xlsReader full(&w.book, 3);
     full.prepareFormula(now.get(), 0, 0, xlsPostfixPtr::kAbsoluteMode, 1 << 5);
-    EXPECT_EQ(full.getPostfix(), (std::vector<uint8_t>{0x61, 74, 0}));
+    EXPECT_EQ(full.getPostfix(), (std::vector<uint8_t>{0x41, 74, 0}));
+}
+
+// The class each identifier takes from its place: the top of a cell formula a value, of a
+// name a reference (its cells in the offset forms); arguments their parameter's class; operands of operators values
+// (whole arrays in an array formula), of reference operators references. The engine's own classes differ in most of
+// these.
+TEST_F(ByteCode, OperandClassesWritten)
+{
+    enum Kind { kCell, kName, kArrayFormula };
+    struct Case {
+        const char* text;
+        Kind kind;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"$A$1", kCell, {0x44, 0, 0, 0, 0}},
+        {"$A$1", kName, {0x2C, 0, 0, 0, 0}},
+        {"$A$1:$B$2", kCell, {0x45, 0, 0, 1, 0, 0, 0, 1, 0}},
+        {"$A$1:$B$2", kName, {0x2D, 0, 0, 1, 0, 0, 0, 1, 0}},
+        {"Other!$A$1", kName, {0x3A, 0, 0, 0, 0, 0, 0}},
+        {"$A$1+1", kCell, {0x44, 0, 0, 0, 0, 0x1E, 1, 0, 0x03}},
+        {"$A$1+1", kName, {0x4C, 0, 0, 0, 0, 0x1E, 1, 0, 0x03}},
+        {"-$A$1", kCell, {0x44, 0, 0, 0, 0, 0x13}},
+        // SUM takes references, unless an operator makes its argument a value.
+        {"SUM($A$1:$B$2)", kCell, {0x25, 0, 0, 1, 0, 0, 0, 1, 0, 0x42, 1, 4, 0}},
+        {"SUM($A$1+1)", kCell, {0x44, 0, 0, 0, 0, 0x1E, 1, 0, 0x03, 0x42, 1, 4, 0}},
+        {"SUM(-$A$1)", kCell, {0x44, 0, 0, 0, 0, 0x13, 0x42, 1, 4, 0}},
+        {"ABS($A$1:$B$2)", kCell, {0x45, 0, 0, 1, 0, 0, 0, 1, 0, 0x41, 24, 0}},
+        {"SQRT($A$1)", kCell, {0x44, 0, 0, 0, 0, 0x41, 20, 0}},
+        {"ROWS($A$1:$B$2)", kCell, {0x19, 0x01, 0, 0, 0x25, 0, 0, 1, 0, 0, 0, 1, 0, 0x41, 76, 0}},
+        {"VLOOKUP(1,$A$1:$B$2,2)", kCell, {0x1E, 1, 0, 0x25, 0, 0, 1, 0, 0, 0, 1, 0, 0x1E, 2, 0, 0x42, 3, 102, 0}},
+        // An array parameter takes its argument whole, and so do the operators inside it.
+        {"SUMPRODUCT($A$1:$A$3*$B$1:$B$3)", kCell, {0x65, 0, 0, 2, 0, 0, 0,    0,    0, 0x65, 0, 0,
+                                                    2,    0, 1, 0, 1, 0, 0x05, 0x42, 1, 228,  0}},
+        // Arguments of a function giving an array stay values outside an array formula.
+        {"MMULT($A$1:$B$2,$A$1:$B$2)", kCell, {0x45, 0, 0, 1, 0, 0, 0, 1,    0,   0x45, 0,
+                                               0,    1, 0, 0, 0, 1, 0, 0x41, 165, 0}},
+        {"MMULT($A$1:$B$2,$A$1:$B$2)", kArrayFormula, {0x65, 0, 0, 1, 0, 0, 0, 1,    0,   0x65, 0,
+                                                       0,    1, 0, 0, 0, 1, 0, 0x41, 165, 0}},
+        {"$A$1:$B$2*2", kArrayFormula, {0x65, 0, 0, 1, 0, 0, 0, 1, 0, 0x1E, 2, 0, 0x05}},
+        // A function giving a reference keeps it where one is wanted.
+        {"INDIRECT(\"A1\")", kName, {0x19, 0x01, 0, 0, 0x17, 2, 1, 'A', 0, '1', 0, 0x22, 1, 148, 0}},
+        {"INDIRECT(\"A1\")", kCell, {0x19, 0x01, 0, 0, 0x17, 2, 1, 'A', 0, '1', 0, 0x42, 1, 148, 0}},
+        {"$A$1:INDIRECT(\"B2\")", kCell, {0x19, 0x01, 0, 0,   0x24, 0,    0, 0,   0, 0x17, 2,
+                                          1,    'B',  0, '2', 0,    0x22, 1, 148, 0, 0x11}},
+        {"$A$1:$B$2 $B$1:$C$3", kCell, {0x25, 0, 0, 1, 0, 0, 0, 1, 0, 0x25, 0, 0, 2, 0, 1, 0, 2, 0, 0x0F}},
+        {"IF($A$1,$B$1)", kCell, {0x44, 0, 0, 0,    0,    0x19, 0x02, 9,    0, 0x24, 0,
+                                  0,    1, 0, 0x19, 0x08, 3,    0,    0x42, 2, 1,    0}},
+        {"{1}", kName, {0x60, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + (c.kind == kName           ? " in a name"
+                                            : c.kind == kArrayFormula ? " as an array"
+                                                                      : ""));
+        WriterBook w;
+        std::unique_ptr<xlsFormula> parsed = w.parse(c.text, 0, 0, c.kind == kArrayFormula, c.kind == kName);
+        ASSERT_NE(parsed, nullptr);
+        xlsReader io(&w.book, 2);
+        int options = c.kind == kName ? 0 : xlsPostfixPtr::kAbsoluteMode;
+        io.prepareFormula(parsed.get(), 0, 0, options | (c.kind == kArrayFormula ? xlsPostfixPtr::kArrayMode : 0), 0);
+        EXPECT_EQ(io.getPostfix(), c.bytes);
+    }
 }
 
 // A function a file type lacks: marked (1) where the type has a write flag for it, the whole
@@ -556,6 +624,14 @@ TEST_F(ByteCode, WrittenFormulasReadByLibreOffice)
         "NOW()",
         "INDEX(A1:C3,2,2)",
         "CONCATENATE(\"a\",\"b\",\"c\")",
+        // Where the operand classes differ from the engine's.
+        "SUMPRODUCT(B2:B4*C2:C4)",
+        "MMULT(A1:B2,A1:B2)",
+        "SUM(-A1)",
+        "ABS(A1:A3)",
+        "VLOOKUP(1,A1:B2,2)",
+        "ROWS(A1:B2)",
+        "A1:INDIRECT(\"B2\")",
     };
     WriterBook w;
     xlsReader io(&w.book, 2);

@@ -17,6 +17,7 @@ class xlsBook;
 class xlsFormula;
 class xlsPostfixPtr;
 class xlsToken;
+struct xlsWrittenClass;
 
 class xlsReader {
 public:
@@ -100,8 +101,9 @@ private:
     BString sheetName(int index) const;
     // The table entry of the own book's sheets first to last, made when missing.
     int externSheetFor(int first, int last);
-    void writeToken(const xlsToken* token, xlsPostfixPtr* out, xlsPostfixPtr* arrays);
-    void writeReference(const xlsToken* token, xlsPostfixPtr* out);
+    void writeToken(const xlsToken* token, const xlsWrittenClass& written, xlsPostfixPtr* out, xlsPostfixPtr* arrays);
+    // `written`: the class bits the reference's place gives it.
+    void writeReference(const xlsToken* token, int written, xlsPostfixPtr* out);
 
     xlsBook* m_book;
     int m_layout;

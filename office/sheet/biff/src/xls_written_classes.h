@@ -1,0 +1,25 @@
+// The operand class each identifier of a written formula takes in the file. The engine
+// keeps classes of its own, chosen for how it evaluates; a file's readers expect them from
+// where each operand stands: the top of a cell formula is one value, of a name a
+// reference; a function's arguments take its parameters' classes; the operands of an
+// operator are values (whole arrays in an array formula), of a reference operator
+// references.
+#pragma once
+
+#include <unordered_map>
+
+class xlsFormula;
+class xlsToken;
+
+struct xlsWrittenClass {
+    int operand = 0;  // the token's own identifier: 0x20, 0x40, 0x60, or 0 for none
+    int call = 0;     // the function a fused token writes after its reference
+};
+
+// `referenceRoot`: a name's formula, not a cell's.
+std::unordered_map<const xlsToken*, xlsWrittenClass> WrittenClasses(const xlsFormula* formula, bool referenceRoot,
+                                                                    bool arrayFormula);
+
+// What a fused token writes after its constant or reference: an operator's type (> 0), a
+// one-argument function's number (< 0), or 0 for a token that fuses nothing.
+int FusedStep(int tokenClass);
