@@ -24,6 +24,17 @@ constexpr int32_t kPlainTextSize = 200;
 // A progressive reader's first step goes this far past the page asked.
 constexpr int kReadAhead = 5;
 
+// Whether a heap request was refused since it was made: a refused small request leaves the
+// engine's fatal error pending, though the step that asked may go on as if it had its memory.
+class RefusalWatch {
+public:
+    RefusalWatch() : before_(Tqcontext.fatalErrorPending != 0) {}
+    bool refused() const { return !before_ && Tqcontext.fatalErrorPending != 0; }
+
+private:
+    bool before_;
+};
+
 FennikDoc::ReaderMaker gReaders[FennikDoc::kReaderSlots] = {};
 
 // The page a first step converts to: five past the one asked, the largest int (everything)
@@ -151,26 +162,21 @@ int FennikDoc::getDocTypeFromName(const BString& name)
 int FennikDoc::doOpenDoc(void*, const BString& name, int16_t& status, int firstPage)
 {
     docType = getDocTypeFromName(name);
-    // A request refused on the way (clearing the document, setting it up, the package's or a
-    // reader's own tables) can leave a default or a table out without the step failing: the
-    // open is a failure then, whatever the reader answered.
-    const bool refusedBefore = Tqcontext.fatalErrorPending != 0;
-    const auto refusedHere = [refusedBefore] { return !refusedBefore && Tqcontext.fatalErrorPending != 0; };
+    // A request refused while the document is cleared and set up leaves a table, a page or a
+    // note without its defaults: no reader may fill a document in that state.
+    const RefusalWatch watch;
     const bool cleared = ClearAll(1);
     Init(0, status, 0, docType == 17 ? 1 : 0, 1);
-    if (!cleared || refusedHere()) {
+    if (!cleared || watch.refused()) {
         resultCode = kOutOfMemory;
-        return 0;
-    }
-    if (!IsKnownType(docType)) {
-        docType = 4;
-    }
-    path = name;
-    const int imported = doImport(path, docType, firstPage);
-    if (refusedHere()) {
-        resultCode = kOutOfMemory;
-    } else if (imported != 0) {
-        return 1;
+    } else {
+        if (!IsKnownType(docType)) {
+            docType = 4;
+        }
+        path = name;
+        if (doImport(path, docType, firstPage) != 0) {
+            return 1;
+        }
     }
     importStatus = -1;
     status = -1;
@@ -232,7 +238,16 @@ int FennikDoc::importOoxml(const BString& name, int firstPage)
     releaseImporters();
     releasePackage();
     package = new (std::nothrow) FennikPackage();
-    if (package != nullptr && package->InitPackage(name) != 0) {
+    // A package whose set-up had a request refused may lack its names: it is not read, and
+    // the file is not taken for another format either.
+    const RefusalWatch watch;
+    const bool opened = package != nullptr && package->InitPackage(name) != 0;
+    if (watch.refused()) {
+        releasePackage();
+        resultCode = kOutOfMemory;
+        return 0;
+    }
+    if (opened) {
         if (importFormat(kReadDocx, name, ReadAheadOf(firstPage)) == 0) {
             return 0;
         }
