@@ -1,7 +1,415 @@
 #include "pal/palCDC.h"
 
+#include <algorithm>
+#include <climits>
+
+#include "common/component_heap.h"
 #include "common/pl_results.h"
+#include "framework/palCShell.h"
+#include "framework/palCommon.h"
+#include "pal/palCApplet.h"
 #include "pal/palCFont.h"
+#include "pal/palCWindow.h"
+#include "pal/window_geometry.h"
+#include "pal/window_results.h"
+
+using namespace palwin;
+
+namespace {
+
+constexpr tqResult kNotPrepared = 0x80320100u;
+
+// A rectangle that meets nothing (its right left of its left).
+constexpr tq_tagRECT kNothing = {0, 0, -1, -1};
+
+bool Meets(const tq_tagRECT& a, const tq_tagRECT& b)
+{
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+// The intersection, or kNothing when they do not meet.
+tq_tagRECT Cut(const tq_tagRECT& a, const tq_tagRECT& b)
+{
+    if (!Meets(a, b)) {
+        return kNothing;
+    }
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+
+tqRect Spanned(const tq_tagPOINT& a, const tq_tagPOINT& b, int32_t widen)
+{
+    return tqRect(std::min(a.x, b.x) - widen, std::min(a.y, b.y) - widen, std::max(a.x, b.x) + widen,
+                  std::max(a.y, b.y) + widen);
+}
+
+tqRect Bounds(const tq_tagPOINT* points, int count)
+{
+    tqRect box(points[0].x, points[0].y, points[0].x, points[0].y);
+    for (int k = 1; k < count; ++k) {
+        box.left = std::min(box.left, points[k].x);
+        box.top = std::min(box.top, points[k].y);
+        box.right = std::max(box.right, points[k].x);
+        box.bottom = std::max(box.bottom, points[k].y);
+    }
+    return box;
+}
+
+// A point count the context can map: at least one, and few enough that the mapped copy's
+// size in bytes fits the heap's int (the renderer sizes its own buffers from it).
+bool IsCountable(int count) { return count >= 1 && count <= INT_MAX / static_cast<int>(sizeof(tq_tagPOINT)); }
+
+}  // namespace
+
+palCDC::palCDC() : shell_(palCShell::Instance()) {}
+
+palCDC::palCDC(PL_DC dc) : dc_(dc), borrowed_(true) {}
+
+palCDC::~palCDC()
+{
+    if (prepared_ != 0 && !borrowed_) {
+        ReleaseDC();
+    }
+}
+
+tqResult palCDC::AddRef()
+{
+    ++refs_;
+    return kCounted;
+}
+
+tqResult palCDC::Release()
+{
+    if (refs_ > 0 && --refs_ == 0) {
+        delete this;
+    }
+    return kCounted;
+}
+
+tqResult palCDC::QueryInterface(ECLSID id, void** out)
+{
+    if (out == nullptr) {
+        return kBadArgument;
+    }
+    *out = id == 4100 || id == kClassId ? static_cast<efIDC*>(this) : nullptr;
+    return *out != nullptr ? kOk : kFailed;
+}
+
+tqResult palCDC::PrepareDC(efIWindow* window, unsigned char, unsigned char limitToSelf)
+{
+    if (prepared_ != 0) {
+        return kNotPrepared;
+    }
+    scale_ = 100;
+    void* found = nullptr;
+    if (window == nullptr || window->QueryInterface(kWindowInterfaceId, &found) != kOk) {
+        return kBadArgument;
+    }
+    if (shell_ == nullptr) {
+        return kNoShell;
+    }
+    drawn_ = 0;
+    prepared_ = 1;
+    window_ = static_cast<palCWindow*>(static_cast<efIWindow*>(found));
+    long platform = 0;
+    shell_->GetPlatformWindow(&platform);
+    platform_ = reinterpret_cast<void*>(platform);
+    const tqResult result = pl_IDC_PrepareDC(platform_, &dc_);
+    SetRevisionClip(limitToSelf);
+    return result;
+}
+
+void palCDC::SetRevisionClip(unsigned char limitToSelf)
+{
+    const tq_tagPOINT at = window_->ScreenPosition();
+    const tq_tagPOINT scrolled = window_->ViewportOrigin();
+    origin_ = {at.x - scrolled.x, at.y - scrolled.y};
+    // No borders yet: the inside of the window is the whole of it.
+    tqRect whole(scrolled.x, scrolled.y, scrolled.x + window_->WindowRect().Width() - 1,
+                 scrolled.y + window_->WindowRect().Height() - 1);
+    SetClipRect(&whole, limitToSelf);
+}
+
+tqResult palCDC::SetClipRect(tq_tagRECT* rect, unsigned char)
+{
+    if (prepared_ == 0) {
+        return kFailed;
+    }
+    if (rect == nullptr) {
+        return kBadArgument;
+    }
+    tq_tagRECT clip{rect->left + origin_.x, rect->top + origin_.y, rect->right + origin_.x, rect->bottom + origin_.y};
+    if (window_ != nullptr) {
+        // What the window may show: its visible rectangle (already within its ancestors'),
+        // and while it paints, only its invalid area.
+        tq_tagRECT allowed = window_->VisibleRect();
+        if (!palgeometry::AllZero(window_->PendingInvalidRect())) {
+            allowed = Cut(allowed, window_->PendingInvalidRect());
+        }
+        clip = Cut(allowed, clip);
+    }
+    clip_ = clip;
+    tqRect scaled(clip);
+    pal_ApplyZoom(scale_, &scaled);
+    pl_IDC_SetClipRect(dc_, &scaled);
+    return kOk;
+}
+
+tqResult palCDC::GetClipRect(tq_tagRECT* out)
+{
+    if (prepared_ == 0) {
+        return kNotPrepared;
+    }
+    if (out == nullptr) {
+        return kBadArgument;
+    }
+    *out = {clip_.left - origin_.x, clip_.top - origin_.y, clip_.right - origin_.x, clip_.bottom - origin_.y};
+    return kOk;
+}
+
+tqResult palCDC::SetDrawScale(int32_t percent)
+{
+    if (percent <= 0) {
+        return kBadArgument;
+    }
+    scale_ = percent;
+    if (prepared_ != 0) {
+        tqRect scaled(clip_);
+        pal_ApplyZoom(scale_, &scaled);
+        pl_IDC_SetClipRect(dc_, &scaled);
+    }
+    return kOk;
+}
+
+tqResult palCDC::GetDrawScale(int32_t* out)
+{
+    if (out == nullptr) {
+        return kFailed;
+    }
+    *out = scale_;
+    return kOk;
+}
+
+tqResult palCDC::ReleaseDC()
+{
+    if (prepared_ == 0) {
+        return kNotPrepared;
+    }
+    clip_ = tqRect(kNothing);
+    prepared_ = 0;
+    window_ = nullptr;
+    const tqResult result = pl_IDC_ReleaseDC(dc_);
+    dc_ = nullptr;
+    return result;
+}
+
+bool palCDC::IsDimming() const { return false; }
+
+bool palCDC::IsValidRect(const tq_tagRECT& rect) const
+{
+    if (rect.right < 0 || rect.bottom < 0 || window_ == nullptr) {
+        return false;
+    }
+    const tq_tagPOINT scrolled = window_->ViewportOrigin();
+    const tq_tagRECT content{scrolled.x, scrolled.y, scrolled.x + window_->WindowRect().Width() - 1,
+                             scrolled.y + window_->WindowRect().Height() - 1};
+    return Meets(rect, content);
+}
+
+tq_tagPOINT palCDC::Mapped(tq_tagPOINT p) const
+{
+    tq_tagPOINT moved{p.x + origin_.x, p.y + origin_.y};
+    pal_ApplyZoom(scale_, &moved);
+    return moved;
+}
+
+tqRect palCDC::Mapped(const tq_tagRECT& r) const
+{
+    tqRect moved(r.left + origin_.x, r.top + origin_.y, r.right + origin_.x, r.bottom + origin_.y);
+    pal_ApplyZoom(scale_, &moved);
+    return moved;
+}
+
+template <typename Draw>
+tqResult palCDC::Output(const tq_tagRECT& area, Draw draw)
+{
+    if (!IsValidRect(area)) {
+        return kFailed;
+    }
+    drawn_ = 1;
+    return draw();
+}
+
+tqResult palCDC::SetPen(const PAL_DC_PEN* pen, PAL_DC_PEN* old)
+{
+    if (prepared_ == 0) {
+        return kFailed;
+    }
+    if (old != nullptr) {
+        *old = {penColor_, static_cast<uint16_t>(penWidth_)};
+    }
+    if (pen == nullptr) {
+        return kBadArgument;
+    }
+    penColor_ = pen->color;
+    penWidth_ = static_cast<int16_t>(pen->width);
+    PAL_DC_PEN scaled{pen->color, pen->width};
+    pal_ApplyZoom(scale_, &scaled.width);
+    pl_IDC_SetDimming(dc_, IsDimming() ? 1 : 0);
+    return pl_IDC_SetPen(dc_, &scaled) == pl::kOk ? kOk : kFailed;
+}
+
+tqResult palCDC::SetBrush(const PAL_DC_BRUSH* brush, PAL_DC_BRUSH* old)
+{
+    if (prepared_ == 0) {
+        return kFailed;
+    }
+    if (old != nullptr) {
+        old->color = brushColor_;
+    }
+    if (brush == nullptr) {
+        return kBadArgument;
+    }
+    brushColor_ = brush->color;
+    pl_IDC_SetDimming(dc_, IsDimming() ? 1 : 0);
+    return pl_IDC_SetBrush(dc_, brush) == pl::kOk ? kOk : kFailed;
+}
+
+tqResult palCDC::DrawLine(tq_tagPOINT* from, tq_tagPOINT* to)
+{
+    if (prepared_ == 0) {
+        return kNotPrepared;
+    }
+    if (from == nullptr || to == nullptr) {
+        return kBadArgument;
+    }
+    return Output(Spanned(*from, *to, penWidth_), [&] {
+        tq_tagPOINT a = Mapped(*from);
+        tq_tagPOINT b = Mapped(*to);
+        return pl_IDC_DrawLine(dc_, &a, &b) == pl::kOk ? kOk : kFailed;
+    });
+}
+
+tqResult palCDC::DrawPixel(tq_tagPOINT* point)
+{
+    if (prepared_ == 0) {
+        return kNotPrepared;
+    }
+    if (point == nullptr) {
+        return kBadArgument;
+    }
+    return Output(Spanned(*point, *point, 0), [&] {
+        tq_tagPOINT p = Mapped(*point);
+        return pl_IDC_DrawPixel(dc_, &p) == pl::kOk ? kOk : kFailed;
+    });
+}
+
+tqResult palCDC::DrawShape(tq_tagRECT* rect, bool filled, tqResult (*draw)(PL_DC, tq_tagRECT*))
+{
+    if (prepared_ == 0) {
+        return kNotPrepared;
+    }
+    if (rect == nullptr) {
+        return kBadArgument;
+    }
+    if (filled && brushColor_ == kNoBrush) {
+        return kOk;
+    }
+    return Output(*rect, [&] {
+        tqRect mapped = Mapped(*rect);
+        return draw(dc_, &mapped) == pl::kOk ? kOk : kFailed;
+    });
+}
+
+tqResult palCDC::DrawRect(tq_tagRECT* rect) { return DrawShape(rect, false, pl_IDC_DrawRect); }
+tqResult palCDC::DrawFillRect(tq_tagRECT* rect) { return DrawShape(rect, true, pl_IDC_DrawFillRect); }
+tqResult palCDC::DrawEllipse(tq_tagRECT* rect) { return DrawShape(rect, false, pl_IDC_DrawEllipse); }
+tqResult palCDC::DrawFillEllipse(tq_tagRECT* rect) { return DrawShape(rect, true, pl_IDC_DrawFillEllipse); }
+
+tqResult palCDC::MapPoints(const tq_tagPOINT* points, int count, tq_tagPOINT* into) const
+{
+    for (int k = 0; k < count; ++k) {
+        into[k] = Mapped(points[k]);
+    }
+    return kOk;
+}
+
+tqResult palCDC::DrawPoints(tq_tagPOINT* points, int count, bool stackFirst, tqResult heapRefused,
+                            tqResult (*draw)(PL_DC, tq_tagPOINT*, int))
+{
+    if (points == nullptr || !IsCountable(count)) {
+        return kBadArgument;
+    }
+    return Output(Bounds(points, count), [&] {
+        tq_tagPOINT onStack[kStackPoints];
+        tq_tagPOINT* mapped = onStack;
+        if (!stackFirst || count > kStackPoints) {
+            mapped = static_cast<tq_tagPOINT*>(common_IHeapInl_Alloc(count * static_cast<int>(sizeof(tq_tagPOINT))));
+            if (mapped == nullptr) {
+                return heapRefused;
+            }
+        }
+        MapPoints(points, count, mapped);
+        const tqResult result = draw(dc_, mapped, count) == pl::kOk ? kOk : kFailed;
+        if (mapped != onStack) {
+            common_IHeapInl_Free(mapped);
+        }
+        return result;
+    });
+}
+
+tqResult palCDC::DrawPolygon(tq_tagPOINT* points, int count)
+{
+    return prepared_ == 0 ? kFailed : DrawPoints(points, count, false, kFailed, pl_IDC_DrawPolygon);
+}
+
+tqResult palCDC::DrawFillPolygon(tq_tagPOINT* points, int count)
+{
+    if (prepared_ == 0) {
+        return kNotPrepared;
+    }
+    if (points == nullptr || count <= 0) {
+        return kBadArgument;
+    }
+    if (brushColor_ == kNoBrush) {
+        return kOk;
+    }
+    return DrawPoints(points, count, true, kOk, pl_IDC_DrawFillPolygon);
+}
+
+tqResult palCDC::DrawSpline(tq_tagPOINT* points, int count)
+{
+    return prepared_ == 0 ? kFailed : DrawPoints(points, count, false, kOk, pl_IDC_DrawSpline);
+}
+
+tqResult palCDC::Update()
+{
+    if (prepared_ == 0) {
+        return kNotPrepared;
+    }
+    palCApplet* applet = palCWindow::GetTheApplet();
+    if (shell_ == nullptr || applet == nullptr) {
+        return kNoShell;
+    }
+    if (drawn_ != 0 && !applet->IsProcessingPaintEvent()) {
+        drawn_ = 0;
+        tqRect drawnArea(clip_);
+        if (window_ != nullptr) {
+            window_->RecoveryWindow(drawnArea);
+        }
+        applet->SetUpdateLCD(&drawnArea);
+        const uint32_t paint[4] = {kPaint, 0, 0, 0};
+        return shell_->PostEventToShell(nullptr, paint);
+    }
+    drawn_ = 0;
+    // Inside a paint pass the applet copies the whole painted area out afterwards.
+    return pl_IDC_Update(nullptr, dc_, &clip_) == pl::kOk ? kOk : kFailed;
+}
+
+void palCDC::UpdatePlatformDC(const tq_tagRECT& rect)
+{
+    tq_tagRECT area = rect;
+    pl_IDC_Update(nullptr, nullptr, &area);
+}
 
 bool palCDC::GetUnicodeSize(palCFont* font, uint16_t character, tq_tagSIZE* size) const
 {

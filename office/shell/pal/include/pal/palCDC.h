@@ -1,18 +1,98 @@
-// The layer's drawing context over a porting-API context: as much of it as the fonts measure
-// with.
+// The layer's drawing context. Prepared on a window it draws in the window's content
+// coordinates: every coordinate is moved by the window's screen position less its viewport
+// origin, scaled by the draw scale, and clipped to the window, its ancestors and, while the
+// window paints, its invalid area. Fonts also measure through a context over a porting-API
+// handle.
 #pragma once
 
+#include <cstdint>
+
 #include "common/tqRect.h"
+#include "pal/efIDC.h"
 #include "shell_graphics/pl_dc.h"
 
 class palCFont;
+class palCShell;
+class palCWindow;
 
-class palCDC {
+class palCDC : public efIDC {
 public:
-    explicit palCDC(PL_DC dc) : dc_(dc) {}
+    static constexpr ECLSID kClassId = 4107;
+    static constexpr uint32_t kNoBrush = 0xFF000000u;
+    // Point arrays up to this many are mapped on the stack.
+    static constexpr int kStackPoints = 32;
+
+    palCDC();
+    // Over a porting-API context of the caller's (measuring only).
+    explicit palCDC(PL_DC dc);
+    ~palCDC() override;
+    palCDC(const palCDC&) = delete;
+    palCDC& operator=(const palCDC&) = delete;
+
+    tqResult AddRef() override;
+    tqResult Release() override;
+    tqResult QueryInterface(ECLSID id, void** out) override;
+
+    tqResult PrepareDC(efIWindow* window, unsigned char mode) override { return PrepareDC(window, mode, 1); }
+    tqResult PrepareDC(efIWindow* window, unsigned char mode, unsigned char limitToSelf);
+    tqResult ReleaseDC() override;
+    tqResult Update() override;
+    tqResult SetPen(const PAL_DC_PEN* pen, PAL_DC_PEN* old) override;
+    tqResult SetBrush(const PAL_DC_BRUSH* brush, PAL_DC_BRUSH* old) override;
+    tqResult DrawLine(tq_tagPOINT* from, tq_tagPOINT* to) override;
+    tqResult DrawPixel(tq_tagPOINT* point) override;
+    tqResult DrawRect(tq_tagRECT* rect) override;
+    tqResult DrawFillRect(tq_tagRECT* rect) override;
+    tqResult DrawEllipse(tq_tagRECT* rect) override;
+    tqResult DrawFillEllipse(tq_tagRECT* rect) override;
+    tqResult SetClipRect(tq_tagRECT* rect) override { return SetClipRect(rect, 1); }
+    tqResult SetClipRect(tq_tagRECT* rect, unsigned char limitToSelf);
+    tqResult GetClipRect(tq_tagRECT* out) override;
+    tqResult DrawPolygon(tq_tagPOINT* points, int count) override;
+    tqResult DrawFillPolygon(tq_tagPOINT* points, int count) override;
+    tqResult DrawSpline(tq_tagPOINT* points, int count) override;
+
+    tqResult SetDrawScale(int32_t percent);
+    tqResult GetDrawScale(int32_t* out);
+    bool IsZoomed() const { return scale_ != 100; }
+    bool IsDimming() const;
+    // Whether `rect` (content coordinates) overlaps what the context may draw on.
+    bool IsValidRect(const tq_tagRECT& rect) const;
+
     // One character's size in the font; false when it cannot be measured.
     bool GetUnicodeSize(palCFont* font, uint16_t character, tq_tagSIZE* size) const;
 
+    // Copies `rect` of the screen's frame buffer to the platform.
+    static void UpdatePlatformDC(const tq_tagRECT& rect);
+
 private:
-    PL_DC dc_;
+    // Runs `draw` with `area` checked and the drawn flag set; the answer of the checks or
+    // of `draw`.
+    template <typename Draw>
+    tqResult Output(const tq_tagRECT& area, Draw draw);
+    tq_tagPOINT Mapped(tq_tagPOINT p) const;
+    tqRect Mapped(const tq_tagRECT& r) const;
+    tqResult MapPoints(const tq_tagPOINT* points, int count, tq_tagPOINT* into) const;
+    tqResult DrawShape(tq_tagRECT* rect, bool filled, tqResult (*draw)(PL_DC, tq_tagRECT*));
+    tqResult DrawPoints(tq_tagPOINT* points, int count, bool stackFirst, tqResult heapRefused,
+                        tqResult (*draw)(PL_DC, tq_tagPOINT*, int));
+    void SetRevisionClip(unsigned char limitToSelf);
+
+    palCShell* shell_ = nullptr;
+    PL_DC dc_ = nullptr;
+    void* platform_ = nullptr;
+    uint32_t penColor_ = 0;
+    int16_t penWidth_ = 1;
+    uint32_t brushColor_ = kNoBrush;
+    uint32_t outlineBrush_ = kNoBrush;
+    tq_tagPOINT origin_ = {0, 0};
+    palCWindow* window_ = nullptr;
+    uint8_t drawn_ = 0;
+    uint8_t prepared_ = 0;
+    int32_t refs_ = 0;
+    int32_t scale_ = 100;
+    // The clip as set, in target coordinates before scaling.
+    tqRect clip_;
+    // Owned by the caller: a measuring context only.
+    bool borrowed_ = false;
 };

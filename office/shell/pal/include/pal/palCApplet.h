@@ -1,0 +1,208 @@
+// The root of a component's window world: it owns the root window, keeps the focus, the
+// window under the pen, the capture and the valid windows, and routes every window event to
+// the component's handler, to its own dispatch and to the target window as the handler's
+// answer steers. Its painter decides which windows repaint and in which order.
+#pragma once
+
+#include <cstdint>
+
+#include "common/tqRect.h"
+#include "common/tqVoidBTree.h"
+#include "common/tqVoidList.h"
+#include "framework/efIApplet.h"
+#include "pal/efIWindow.h"
+#include "pal/palCPainter.h"
+
+class palCTimer;
+class palCWindow;
+
+// (event, applet user data, window user data).
+using PAL_APPLET_HANDLER = unsigned int (*)(PAL_WINDOW_EVENT* event, long appletData, long windowData);
+// Told 2 when a burst of UI events starts and 1 after 1.5 s without one.
+using PAL_KEY_EVENT_HANDLER = void (*)(int kind, void* data);
+
+class palCValidWindowItem final : public tqVoidBTreeItem {
+public:
+    explicit palCValidWindowItem(palCWindow* w) : window(w) {}
+    int Compare(const void* key) const override;
+    palCWindow* window;
+};
+
+class palCValidWindowBTree {
+public:
+    bool Add(palCWindow* window);
+    bool Contains(palCWindow* window) const { return tree_.Search(window) != nullptr; }
+    void Delete(palCWindow* window);
+
+private:
+    tqVoidBTree tree_;
+};
+
+class palCApplet : public common_IUnknown, public efIApplet {
+public:
+    static constexpr ECLSID kClassId = 4105;
+    static constexpr int32_t kImageSizeLimit = 0x200000;
+    static constexpr uint32_t kRepeatQuietMs = 1500;
+
+    // The applet behind `applet` when it is one of this layer's, else null.
+    static palCApplet* Of(efIApplet* applet);
+
+    palCApplet();
+    ~palCApplet() override;
+    palCApplet(const palCApplet&) = delete;
+    palCApplet& operator=(const palCApplet&) = delete;
+
+    tqResult AddRef() override;
+    tqResult Release() override;
+    tqResult QueryInterface(ECLSID id, void** out) override;
+
+    tqResult IRegisterHandler(PAL_APPLET_HANDLER handler);
+    tqResult IRegisterHandlerEx(PAL_APPLET_HANDLER handler, long data);
+    tqResult ICreateApplet(efIApplet* parent, long data);
+    tqResult ICreateAppletEx(efIApplet* parent, long data);
+    tqResult IDestroyApplet();
+    tqResult IUserAcceptEditKey(uint8_t accept);
+    tqResult ITurnOnOwnerDrawControl(uint8_t on);
+    tqResult IRegOwnerDrawControl(ECLSID classId, long value, void* drawFunction, void* data1, void* data2);
+    bool GetOwnerDrawInfo(ECLSID classId, long value, void** drawFunction, void** data1, void** data2);
+    void ReleaseOwnerDrawInfo();
+    tqResult IPausePLTPaint(uint8_t) { return 0x40360100u; }
+    tqResult ISetDefaultFontSize(int32_t size);
+    tqResult ISetFontInfo(int32_t type, int32_t value);
+    tqResult ISetFontInfoEx(int32_t index, int32_t type, int32_t value);
+    tqResult IGetFontInfo(int32_t* out);
+    tqResult IGetFontInfoEx(int32_t* out);
+    tqResult IGetWindowFromPoint(efIWindow** out, int x, int y);
+    tqResult IGetWindowFromPointVM(efIWindow** out, int x, int y);
+    tqResult IRegisterKeyEventHandler(PAL_KEY_EVENT_HANDLER handler, void* data);
+    tqResult IUnRegisterKeyEventHandler(PAL_KEY_EVENT_HANDLER handler, void* data);
+    tqResult ISetScrollBarWidth(int32_t width);
+    tqResult IGetScrollBarWidth(int32_t* out);
+    tqResult ISetCheckRepeatUIEvent(uint8_t on);
+    tqResult IGetImageSizeLimit(int32_t* out);
+    tqResult ISetImageSizeLimit(int32_t limit);
+    tqResult IGetCaptureWindow(efIWindow** out);
+    tqResult ILockCaptureWindow(uint8_t lock);
+
+    // efIApplet: what the shell calls.
+    tqResult ActivateApplet(uint8_t flag) override;
+    tqResult DeActiveateApplet() override;
+    tqResult IPostEvent(void* window, const uint32_t* event) override;
+    tqResult OnMouseEvent(const uint32_t* event, bool flag) override;
+    tqResult OnPreSystemEvent(const uint32_t* event) override;
+    tqResult OnPostSystemEvent() override;
+    tqResult PivotRootWindow(int32_t width, int32_t height) override;
+    bool PaintLimitRect(const tq_tagRECT* rect) override;
+
+    tqResult IPostEvent(palCWindow* window, PAL_WINDOW_EVENT* event);
+    tqResult PostEvent(palCWindow* window, uint32_t code, uint32_t second, uint32_t param1, uint32_t param2);
+    tqResult PostPaintEvent(palCWindow* window, PAL_WINDOW_EVENT* event, unsigned char flag);
+    tqResult EventHandler(palCWindow* window, PAL_WINDOW_EVENT* event);
+
+    // The applet's own dispatch; each forwards to the window's EventHandler.
+    virtual tqResult OnCreateApplet(palCWindow* window, PAL_WINDOW_EVENT* event);
+    virtual tqResult OnDestroyApplet(palCWindow* window, PAL_WINDOW_EVENT* event);
+    virtual tqResult OnCreateWindow(palCWindow* window, PAL_WINDOW_EVENT* event);
+    virtual tqResult OnDestroyWindow(palCWindow* window, PAL_WINDOW_EVENT* event);
+    virtual tqResult OnKeyUp(palCWindow* window, PAL_WINDOW_EVENT* event);
+    virtual tqResult OnKeyDown(palCWindow* window, PAL_WINDOW_EVENT* event);
+    virtual tqResult OnControlNotify(palCWindow* window, PAL_WINDOW_EVENT* event);
+    virtual tqResult OnFocus(palCWindow* window, PAL_WINDOW_EVENT* event);
+    virtual tqResult OnDefocus(palCWindow* window, PAL_WINDOW_EVENT* event);
+    virtual tqResult OnScrolling(palCWindow* window, PAL_WINDOW_EVENT* event);
+    virtual tqResult OnLButtonDown(palCWindow* window, PAL_WINDOW_EVENT* event);
+    virtual tqResult OnLButtonUp(palCWindow* window, PAL_WINDOW_EVENT* event);
+    virtual tqResult OnLButtonClick(palCWindow* window, PAL_WINDOW_EVENT* event);
+    virtual tqResult OnLButtonDBClick(palCWindow* window, PAL_WINDOW_EVENT* event);
+    virtual tqResult OnLButtonLong(palCWindow* window, PAL_WINDOW_EVENT* event);
+    virtual tqResult OnRButtonDown(palCWindow* window, PAL_WINDOW_EVENT* event);
+    virtual tqResult OnRButtonUp(palCWindow* window, PAL_WINDOW_EVENT* event);
+    virtual tqResult OnRButtonDBClick(palCWindow* window, PAL_WINDOW_EVENT* event);
+    virtual tqResult OnRButtonLong(palCWindow* window, PAL_WINDOW_EVENT* event);
+    virtual tqResult OnMouseMove(palCWindow* window, PAL_WINDOW_EVENT* event);
+    virtual tqResult OnMouseWheel(palCWindow* window, PAL_WINDOW_EVENT* event);
+    virtual tqResult OnVirtualMouseBoundMove(palCWindow* window, PAL_WINDOW_EVENT* event);
+    virtual tqResult OnPivot(palCWindow* window, PAL_WINDOW_EVENT* event);
+
+    // Focus, capture, the window under the pen.
+    tqResult SetWindowFocus(palCWindow* window);
+    tqResult GetWindowFocus(palCWindow** out) const;
+    palCWindow* FocusWindow() const { return focus_; }
+    palCWindow* CaptureWindow() const { return capture_; }
+    void SetCaptureWindow(palCWindow* window) { capture_ = window; }
+    palCWindow* PenDownWindow() const { return penDown_; }
+    void SetPointWindow(palCWindow* window);
+    palCWindow* RootWindow() const { return root_; }
+
+    // Windows.
+    void AddValidWindow(palCWindow* window);
+    void DeleteValidWindow(palCWindow* window);
+    bool IsValidWindow(palCWindow* window) const;
+    void AddObjectWindow(palCWindow* window);
+    void DelObjectWindow(palCWindow* window);
+    tqResult PostObjectEvent(PAL_WINDOW_EVENT* event);
+    // Forgets `window` wherever the applet remembers it.
+    void ReleaseWindow(palCWindow* window);
+    palCWindow* GetWindowFromPoint(int x, int y, uint32_t key);
+
+    // Painting.
+    bool Paint(palCWindow* window) { return painter_.Paint(window); }
+    bool UnionUpdateDCRect(const tq_tagRECT* rect);
+    void SetUpdateLCD(const tq_tagRECT* rect) { UnionUpdateDCRect(rect); }
+    bool IsUpdateLCD() const { return !pendingUpdate_.IsRectZero(); }
+    const tqRect& PendingUpdateRect() const { return pendingUpdate_; }
+    bool IsProcessingPaintEvent() const { return painting_ != 0; }
+
+    void CheckRepeatUIEvent();
+
+private:
+    struct KeyEventHandler {
+        PAL_KEY_EVENT_HANDLER function;
+        void* data;
+    };
+    struct OwnerDraw {
+        ECLSID classId;
+        long value;
+        void* drawFunction;
+        void* data1;
+        void* data2;
+    };
+    static unsigned int RepeatTimerProc(void* applet);
+    tqResult CreateAppletWindow(long data, bool activate);
+    tqResult Forward(palCWindow* window, PAL_WINDOW_EVENT* event);
+    void PrePopUpWindowProcess(PAL_WINDOW_EVENT* event);
+    KeyEventHandler* FindKeyEventHandler(PAL_KEY_EVENT_HANDLER handler, void* data) const;
+    void Retain(palCWindow*& slot, palCWindow* window);
+
+    PAL_APPLET_HANDLER handler_ = nullptr;
+    long userData_ = 0;
+    palCPainter painter_{this};
+    uint32_t pointerMode_ = 2;
+    int32_t refs_ = 0;
+    tqVoidList keyEventHandlers_;
+    uint8_t keyUsed_ = 0;
+    uint8_t acceptEditKey_ = 0;
+    int32_t scrollBarWidth_ = 8;
+    uint8_t scrollBarWidthSet_ = 0;
+    palCWindow* root_ = nullptr;
+    palCWindow* focus_ = nullptr;
+    palCWindow* point_ = nullptr;
+    palCWindow* keyDown_ = nullptr;
+    palCWindow* penDown_ = nullptr;
+    palCWindow* capture_ = nullptr;
+    palCTimer* repeatTimer_ = nullptr;
+    palCValidWindowBTree* validWindows_ = nullptr;
+    tqVoidList* ownerDraws_ = nullptr;
+    uint8_t ownerDrawOn_ = 0;
+    tqVoidList objectWindows_;
+    tqRect pendingUpdate_;
+    int32_t fontInfo_ = 0;
+    int32_t fontInfoEx_ = 0;
+    int32_t defaultFontSize_ = 0;
+    int32_t imageSizeLimit_ = kImageSizeLimit;
+    uint8_t paintPending_ = 0;
+    uint8_t painting_ = 0;
+    uint8_t checkRepeatUIEvent_ = 1;
+    uint8_t captureLocked_ = 0;
+    palCApplet* nextLive_ = nullptr;
+};

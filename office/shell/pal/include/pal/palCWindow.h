@@ -1,0 +1,270 @@
+// The layer's window: a node of the applet's window tree with its styles, its geometry in
+// screen, canvas and parent coordinates, visibility, focus, capture and text, and the
+// dispatch of its events to the registered handler and then to the default operations
+// (`OnCreate` to `MouseOut`) that controls override. Painting lives in palCWindow_paint.cpp.
+#pragma once
+
+#include <cstdint>
+
+#include "common/tqRect.h"
+#include "common/tqVoidList.h"
+#include "pal/efIWindow.h"
+
+class palCApplet;
+class palCDC;
+class palCEventManager;
+
+class palCWindow : public efIWindow {
+public:
+    palCWindow();
+    ~palCWindow() override;
+    palCWindow(const palCWindow&) = delete;
+    palCWindow& operator=(const palCWindow&) = delete;
+
+    // 4097 and 4106: the window itself; 4133 and 4134 (its scroll bars): none yet.
+    tqResult QueryInterface(ECLSID id, void** out) override;
+    tqResult AddRef() override;
+    tqResult Release() override;
+
+    tqResult RegisterHandler(PAL_WINDOW_HANDLER handler) override;
+    tqResult CreateWindow(int style, tq_tagRECT* rect, efIWindow* parent, long data) override;
+    tqResult DestroyWindow() override;
+    tqResult PostMessage(PAL_WINDOW_EVENT* event) override;
+    tqResult SendMessage(PAL_WINDOW_EVENT* event) override;
+    tqResult GetWindowStyle(int* out) override;
+    tqResult SetWindowStyle(int style) override;
+    tqResult SetOwnerDrawBorder(unsigned char on) override;
+    tqResult GetOwnerDrawBorder(unsigned char* out) override;
+    tqResult ShowWindow(unsigned char show, unsigned char update) override;
+    tqResult IsWindowShow(unsigned char* out) override;
+    tqResult EnableWindow(unsigned char enable) override;
+    tqResult IsWindowEnabled(unsigned char* out) override;
+    tqResult UpdateWindow() override;
+    tqResult InvalidateRect(tq_tagRECT* rect, unsigned char erase) override;
+    tqResult GetInvalidRect(tq_tagRECT* out) override;
+    tqResult SetFocus() override;
+    tqResult MoveWindow(int x, int y, int width, int height, unsigned char repaint) override;
+    tqResult GetWindowRect(EPAL_WindowRectStyle style, tq_tagRECT* out) override;
+    tqResult GetWindowWidth(EPAL_WindowRectStyle style, int* out) override;
+    tqResult GetWindowHeight(EPAL_WindowRectStyle style, int* out) override;
+    tqResult GetClientRect(tq_tagRECT* out) override;
+    tqResult SetViewPort(int x, int y) override;
+    tqResult GetViewPort(int* x, int* y) override;
+    tqResult GetCanvasSize(int* width, int* height) override;
+    tqResult SetWindowLong(EPAL_WindowAttribute attribute, long value) override;
+    tqResult GetWindowLong(EPAL_WindowAttribute attribute, long* out) override;
+    tqResult MapWindowPoint(efIWindow* target, tq_tagPOINT* point) override;
+    tqResult SetCapture() override;
+    tqResult ReleaseCapture() override;
+    tqResult SetWindowText(char* text) override;
+    tqResult GetWindowTextLength(int* out) override;
+    tqResult GetWindowText(int ignored, char** out) override;
+    tqResult IsDescendent(efIWindow* window, unsigned char* out) override;
+    tqResult GetPltViewPortClientRect(tq_tagRECT* out) override;
+    tqResult PaintImmediately() override;
+    tqResult IsSameWindow(efIWindow* window) override;
+    tqResult GetWindowFromPoint(efIWindow** out, int x, int y) override;
+    tqResult GetFocus(efIWindow** out) override;
+    tqResult GetParent(efIWindow** out) override;
+    tqResult GetFirstChild(efIWindow** out) override;
+    tqResult GetNextSibling(efIWindow** out) override;
+    tqResult SetParentWindow(efIWindow* parent) override;
+    tqResult SetDimmingStyle(unsigned char mode) override;
+    tqResult IGetWindowType(EPAL_WindowType* out) override;
+    tqResult GetPltPos(tq_tagPOINT* out) override;
+    tqResult ISetMouseRangeWindow(unsigned char on) override;
+    tqResult IWindowPos2ScreenPos(tq_tagPOINT point, tq_tagPOINT* out) override;
+
+    // Operations the window adds, overridden by controls.
+    virtual tqResult SetDrawScale(int scale);
+    virtual tqResult GetDrawScale(int* out);
+    virtual tqResult IScreenPos2WindowPos(tq_tagPOINT point, tq_tagPOINT* out);
+    virtual tqResult IWindowPos2WindowPos(efIWindow* target, tq_tagPOINT point, tq_tagPOINT* out);
+    virtual int GetFocusLock();
+    virtual tqResult SetActivePolicy();
+    virtual tqResult OnKeyDown(unsigned long key, unsigned long flags);
+    virtual tqResult OnCreate();
+    virtual tqResult OnDestroy();
+    virtual tqResult OnPaint(tq_tagRECT* rect);
+    virtual tqResult OnKeyUp(unsigned long key, unsigned long flags);
+    virtual tqResult OnFocus();
+    virtual tqResult OnSize(tq_tagSIZE* size);
+    virtual tqResult OnShowWindow(unsigned char show);
+    virtual tqResult OnScrolling(unsigned long code, unsigned long position);
+    virtual tqResult OnLButtonDown(int x, int y, unsigned long flags);
+    virtual tqResult OnLButtonUp(int x, int y, unsigned long flags);
+    virtual tqResult OnLButtonClick(int x, int y, unsigned long flags);
+    virtual tqResult OnLButtonDBClick(int x, int y);
+    virtual tqResult OnLButtonLong(int x, int y);
+    virtual tqResult OnRButtonDown(int x, int y);
+    virtual tqResult OnRButtonUp(int x, int y);
+    virtual tqResult OnRButtonDBClick(int x, int y);
+    virtual tqResult OnRButtonLong(int x, int y);
+    virtual tqResult OnMouseMove(int x, int y);
+    virtual tqResult OnMouseWheel(unsigned long first, unsigned long second);
+    virtual tqResult OnVirtualMouseBoundMove(unsigned long first, unsigned long second);
+    virtual tqResult OnPltPosChanged();
+    virtual tqResult OnDefocus();
+    virtual tqResult MouseOut();
+
+    // The root applet of the shell when it is one of this layer's, else null.
+    static palCApplet* GetTheApplet();
+    tqResult EventHandler(PAL_WINDOW_EVENT* event, unsigned char paintNow);
+
+    // The tree. Children are kept in two lists (normal, popup), each by ascending z-order,
+    // the newest registration last among equals.
+    tqResult GetParentWindow(palCWindow** out) const;
+    tqResult GetFirstChildWindow(palCWindow** out) const;
+    tqResult GetNextSiblingWindow(palCWindow** out) const;
+    void RegisterChildWindow(palCWindow* child);
+    void UnregisterChildWindow(palCWindow* child);
+    void RemoveChildWindow(palCWindow* child) { UnregisterChildWindow(child); }
+    void UpdateChildWindowPosition(palCWindow* child);
+    bool HasChildWindow() const { return children_.GetCount() > 0; }
+    palCWindow* GetRootWindow();
+    bool IsChildWindow(palCWindow* window) const;
+    bool IsPopupChildWindow(palCWindow* window) const;
+    bool IsFamilyWindow(palCWindow* window) const { return window == this || IsChildWindow(window); }
+
+    // Focus.
+    void ClearFocus();
+    tqResult GetFocusedTopWindow(palCWindow** out);
+    tqResult GetFocus(palCWindow** out);
+    bool IsFocusedWindow() const { return (state_ & kFocused) != 0; }
+
+    // Hit testing in screen coordinates; null when nothing here takes the point.
+    palCWindow* GetWindowFromPoint(int x, int y);
+    palCWindow* GetWindowFromPointVM(int x, int y);
+    bool IsInPoint(int x, int y) const;
+    bool IsInMouseRange(tq_tagPOINT point) const { return visible_.PtInRect(point); }
+    tq_tagPOINT MapWindowPoint(palCWindow* target, tq_tagPOINT point);
+    void GetPltViewPortRect(tq_tagRECT* out) const { *out = visible_; }
+    void InitWindow();
+
+    // Painting (palCWindow_paint.cpp).
+    tqResult PaintEventHandler(PAL_WINDOW_EVENT* event, unsigned char paintNow);
+    tqResult PreOnPaint();
+    tqResult PostOnPaint();
+    tqResult GetInvalidRect(tq_tagRECT* out, unsigned char relative) const;
+    void RemoveInvalidRect() { invalid_.SetRectEmpty(); }
+    void GetPltInvalidRect(tq_tagRECT* out, unsigned char inside) const;
+    bool IsValidRect(const tq_tagRECT* rect) const;
+    void CalculatePaintRect(tq_tagRECT& total, tqVoidList& list, unsigned char intoList, unsigned char save);
+    void CalculateLayerPaintRect(tq_tagRECT& total, tqVoidList& list, unsigned char intoList, unsigned char save);
+    int CalculateRect(tq_tagRECT& total, tqVoidList& list, unsigned char noAdd);
+    bool GetCalculateRect(tq_tagRECT& total, tq_tagRECT* out) const;
+    int AccumulateRect(tq_tagRECT& total, tqVoidList& list, tq_tagRECT* rect, unsigned char noAdd);
+    int CalculatePaintLimitRect(tq_tagRECT& rect, tqVoidList& list);
+    void CalculatePaintLimitRectLayered(tq_tagRECT& rect, tqVoidList& list);
+    void RecoveryPaintLimitRect();
+    void NotifyOutofView(unsigned char inView);
+    static void InvalidWindowUpdate(palCWindow* window, tq_tagRECT* rect);
+    void RecoveryWindow(tq_tagRECT& rect);
+    void RecoveryInvalidRect(palCWindow* stop, tq_tagRECT& rect, unsigned char& found);
+    bool IsShowedWindowParentTree();
+    void SetFBDirtyState() {}
+    // While a paint event is handled: its rectangle in canvas coordinates and the context
+    // prepared for it (the event's second parameter cannot hold a host address).
+    const tq_tagRECT* PaintRect() const { return paintRect_; }
+    palCDC* PaintDC() const { return paintDC_; }
+
+    // What the painter, the applet and the drawing context read.
+    int32_t Style() const { return style_; }
+    bool IsShown() const { return (state_ & kShown) != 0; }
+    bool IsEnabled() const { return (style_ & palwin::kStyleDisabled) == 0; }
+    bool IsOpaque() const { return (style_ & (palwin::kStyleTransparent | palwin::kStyleLayered)) == 0; }
+    bool HasViewportFrameBuffer() const { return false; }
+    EPAL_WindowType WindowType() const { return type_; }
+    const tqRect& VisibleRect() const { return visible_; }
+    const tqRect& WindowRect() const { return rect_; }
+    const tqRect& PendingInvalidRect() const { return invalid_; }
+    tq_tagPOINT ScreenPosition() const { return screen_; }
+    tq_tagPOINT ViewportOrigin() const { return viewport_; }
+    long UserData() const { return userData_; }
+    long ZOrder() const { return zOrder_; }
+    int16_t RefCount() const { return refs_; }
+    palCWindow* Parent() const { return parent_; }
+    palCEventManager* EventManager() const { return eventManager_; }
+    const tqVoidList& NormalChildren() const { return children_; }
+    const tqVoidList& PopupChildren() const { return popups_; }
+
+protected:
+    EPAL_WindowType type_ = kWindowPlain;
+
+private:
+    enum StateBit : uint8_t {
+        kFocused = 0x01,
+        kErase = 0x02,
+        kPaused = 0x04,
+        kShared = 0x08,
+        kShown = 0x10,
+        kInView = 0x20,
+        kInvalidated = 0x80,
+    };
+    void SetState(uint8_t bit, bool on) { state_ = on ? (state_ | bit) : (state_ & ~bit); }
+    bool IsPopup() const { return (style_ & palwin::kStylePopup) != 0; }
+    bool HasHiddenAncestry() const;
+    bool HasLayeredAncestry() const;
+    // The default operation of an event the handler left to the window.
+    tqResult RunDefault(PAL_WINDOW_EVENT* event, tqResult handlerAnswer);
+    tqResult PostToApplet(uint32_t code);
+    void DestroyChildren(tqVoidList& list);
+    void RepaintUncovered(const tqRect& old, const tqRect& now, unsigned char repaint);
+    static palCWindow* FromInterface(efIWindow* window);
+
+    palCWindow* parent_ = nullptr;
+    int32_t transparencyOrigin_ = 0;
+    long userData_ = 0;
+    int32_t style_ = 0;
+    tqRect rect_;
+    tq_tagPOINT screen_ = {0, 0};
+    tqRect visible_;
+    int32_t drawScale_ = 100;
+    int16_t refs_ = 0;
+    uint8_t state_ = 0;
+    tqVoidList children_;
+    tqVoidList popups_;
+    palCDC* paintDC_ = nullptr;
+    const tq_tagRECT* paintRect_ = nullptr;
+    PAL_WINDOW_HANDLER handler_ = nullptr;
+    tqRect invalid_;
+    tqRect savedInvalid_;
+    tq_tagPOINT viewport_ = {0, 0};
+    tq_tagSIZE canvas_ = {0, 0};
+    palCEventManager* eventManager_ = nullptr;
+    char* text_ = nullptr;
+    long zOrder_ = 0;
+    uint8_t mouseRange_ = 0;
+};
+
+namespace palwin {
+
+// The window at `k` of a child or paint list.
+inline palCWindow* WindowAt(const tqVoidList& list, int k)
+{
+    return static_cast<palCWindow*>(const_cast<tqVoidList&>(list).ElementAt(k));
+}
+
+}  // namespace palwin
+
+// Holds one reference to a window while an event is handled, so that a handler may release it.
+class common_IObjectGuard {
+public:
+    explicit common_IObjectGuard(palCWindow* window) : window_(window)
+    {
+        if (window_ != nullptr) {
+            window_->AddRef();
+        }
+    }
+    ~common_IObjectGuard()
+    {
+        if (window_ != nullptr) {
+            window_->Release();
+        }
+    }
+    common_IObjectGuard(const common_IObjectGuard&) = delete;
+    common_IObjectGuard& operator=(const common_IObjectGuard&) = delete;
+
+private:
+    palCWindow* window_;
+};

@@ -1,0 +1,297 @@
+// The window tree and the applet's routing: which window a tap reaches, how the handler's
+// answer steers an event, focus, capture and windows that are gone or disabled.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "window_fixture.h"
+
+namespace {
+
+using palwin::kPenDown;
+
+class WindowRouting : public WindowTest {};
+
+// Nested windows, an equal z-order pair, a popup placed on the screen inside a scrolled
+// parent, a window skipped by hit testing and a hidden one.
+TEST_F(WindowRouting, TapsReachTheWindowTheHitRulesName)
+{
+    OnDevice([&] {
+        Up();
+        palCWindow* panel = Make("panel", {10, 10, 209, 209});
+        Make("inner", {20, 20, 99, 99}, 0, panel);  // (30, 30) to (109, 109) on the screen
+        Make("first", {110, 20, 179, 89}, 0, panel);
+        Make("second", {110, 20, 179, 89}, 0, panel);  // same z-order, registered later: above
+        palCWindow* low = Make("low", {20, 120, 99, 189}, 0, panel);
+        low->SetWindowLong(kAttributeZOrder, 5);
+        Make("high", {20, 120, 99, 189}, 0, panel);  // registered later, but z-order 0 < 5
+        Make("skipped", {30, 30, 59, 59}, palwin::kStyleNoHit, panel);
+        Make("hidden", {120, 120, 159, 159}, 0, panel, false);
+        panel->SetViewPort(0, 5);
+        // A popup ignores the parent's viewport and lies above the normal children.
+        Make("popup", {100, 100, 139, 139}, palwin::kStylePopup, panel);
+
+        struct Case {
+            int x, y;
+            const char* expected;
+        };
+        const Case cases[] = {
+            {5, 5, "root"},        {15, 15, "panel"},     {40, 40, "inner"}, {50, 50, "inner"},
+            {150, 40, "second"},   {40, 140, "low"},      {120, 120, "popup"},   {105, 102, "popup"},
+            {150, 150, "panel"},   {230, 300, "root"},
+        };
+        for (const Case& c : cases) {
+            seen.clear();
+            Pointer(kPenDown, c.x, c.y);
+            ASSERT_EQ(Codes(kPenDown), std::vector<std::string>{std::string(c.expected) + " 8202"})
+                << "a tap at (" << c.x << ", " << c.y << ")";
+        }
+        // The point reaches the window in its own canvas coordinates.
+        seen.clear();
+        Pointer(kPenDown, 45, 47);
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(palwin::PointX(seen[0].param2), 45 - 30);
+        EXPECT_EQ(palwin::PointY(seen[0].param2), 47 - 25) << "the panel scrolled by 5";
+    });
+}
+
+TEST_F(WindowRouting, ChildListsKeepZOrderAndTheNewestLastAmongEquals)
+{
+    OnDevice([&] {
+        Up();
+        palCWindow* parent = Make("parent", {0, 0, 99, 99});
+        palCWindow* a = Make("a", {0, 0, 9, 9}, 0, parent);
+        palCWindow* b = Make("b", {0, 0, 9, 9}, 0, parent);
+        palCWindow* c = Make("c", {0, 0, 9, 9}, 0, parent);
+        auto order = [&] {
+            std::string text;
+            palCWindow* w = nullptr;
+            parent->GetFirstChildWindow(&w);
+            while (w != nullptr) {
+                text += NameOf(w->UserData());
+                w->GetNextSiblingWindow(&w);
+            }
+            return text;
+        };
+        EXPECT_EQ(order(), "abc");
+        a->SetWindowLong(kAttributeZOrder, 1);
+        EXPECT_EQ(order(), "bca");
+        b->SetFocus();
+        EXPECT_EQ(order(), "cba") << "taking the focus raises among equals";
+        c->SetWindowStyle(palwin::kStylePopup);
+        EXPECT_EQ(order(), "bac") << "a popup follows every normal child";
+        EXPECT_EQ(parent->PopupChildren().GetCount(), 1);
+        EXPECT_TRUE(parent->IsPopupChildWindow(c));
+        EXPECT_FALSE(parent->IsPopupChildWindow(a));
+        EXPECT_TRUE(root->IsChildWindow(c));
+        a->SetWindowLong(kAttributeZOrder, 0);
+        EXPECT_EQ(order(), "bac");
+        b->ShowWindow(0, 0);
+        b->ShowWindow(1, 0);
+        EXPECT_EQ(order(), "abc") << "showing again raises among equals too";
+    });
+}
+
+// What each handler answer makes of a pen up on the window the pen went down on: the
+// applet's own dispatch marks it released inside (bit 8) before the window sees it, a
+// window-handled one reaches the window unmarked, object windows get it when told, and
+// every other answer ends the routing and is returned.
+TEST_F(WindowRouting, HandlerAnswersSteerTheEvent)
+{
+    OnDevice([&] {
+        Up();
+        palCWindow* target = Make("target", {0, 0, 99, 99});
+        Make("object", {100, 0, 149, 49}, palwin::kStyleObjectWindow);
+        appletAnswer = 0x40360100u;
+        applet->PostEvent(target, kPenDown, 0, 0, 0);
+        ASSERT_EQ(applet->PenDownWindow(), target);
+        struct Case {
+            tqResult answer;
+            tqResult result;
+            std::vector<std::string> reached;
+            uint32_t flags;  // what the target's handler saw in the first parameter
+        };
+        const Case cases[] = {
+            {0x40360100u, palwin::kNotImplemented, {"target 8203"}, 0x100},
+            {0x80360100u, palwin::kNotImplemented, {"target 8203"}, 0x100},
+            {0x40360101u, palwin::kNotImplemented, {"target 8203"}, 0},
+            {0x40360105u, palwin::kOk, {"object 8203"}, 0},
+            {0x40360106u, palwin::kNotImplemented, {"object 8203", "target 8203"}, 0},
+            {0x40360107u, 0x40360107u, {}, 0},
+            {0x40360102u, 0x40360102u, {}, 0},
+            {0x80360104u, 0x80360104u, {}, 0},
+        };
+        for (const Case& c : cases) {
+            seen.clear();
+            appletAnswer = c.answer;
+            PAL_WINDOW_EVENT up{palwin::kPenUp, 0, 0, 0};
+            EXPECT_EQ(applet->IPostEvent(target, &up), c.result) << std::hex << c.answer;
+            EXPECT_EQ(Codes(), c.reached) << std::hex << c.answer;
+            for (const Seen& s : seen) {
+                if (s.window == "target") {
+                    EXPECT_EQ(s.param1, c.flags) << std::hex << c.answer;
+                }
+            }
+        }
+        // Without a registered handler the applet's dispatch runs.
+        applet->IRegisterHandler(nullptr);
+        seen.clear();
+        PAL_WINDOW_EVENT key{palwin::kKeyDown, 0, 14, 0};
+        EXPECT_EQ(applet->IPostEvent(target, &key), palwin::kKeyUsed) << "the window's default OnKeyDown";
+        EXPECT_EQ(Codes(), std::vector<std::string>{"target 8199"});
+    });
+}
+
+TEST_F(WindowRouting, EventsForWindowsThatAreGoneOrDisabledReachNobody)
+{
+    OnDevice([&] {
+        Up();
+        palCWindow* w = Make("w", {0, 0, 99, 99});
+        PAL_WINDOW_EVENT down{kPenDown, 0, 0, 0};
+        palCWindow stranger;
+        EXPECT_EQ(applet->IPostEvent(&stranger, &down), palwin::kWindowNotValid);
+        PAL_WINDOW_EVENT none{0, 0, 0, 0};
+        EXPECT_EQ(applet->IPostEvent(w, &none), palwin::kFailed);
+        w->EnableWindow(0);
+        appletSeen.clear();
+        seen.clear();
+        EXPECT_EQ(applet->IPostEvent(w, &down), palwin::kNotHandled);
+        EXPECT_EQ(appletSeen.size(), 1u) << "the component's handler still sees it";
+        EXPECT_TRUE(seen.empty()) << "a disabled window's handler does not";
+        EXPECT_EQ(w->SetFocus(), palwin::kFailed);
+        EXPECT_NE(applet->FocusWindow(), w) << "a disabled window takes no focus";
+    });
+}
+
+// A window that takes pen downs, as a control does.
+class TappableWindow final : public palCWindow {
+public:
+    tqResult OnLButtonDown(int, int, unsigned long) override { return palwin::kOk; }
+};
+
+// A pen down whose answer carries "carry on" (a control's success) moves the focus there; a
+// plain window passes it on (0x80320403) and one the component took keeps it where it was.
+// The old focus hears of the loss before the new one of the gain.
+TEST_F(WindowRouting, APenDownAnsweredToCarryOnMovesTheFocus)
+{
+    OnDevice([&] {
+        Up();
+        palCWindow* a = Adopt(new TappableWindow, "a", {0, 0, 99, 99});
+        palCWindow* b = Adopt(new TappableWindow, "b", {100, 0, 199, 99});
+        palCWindow* plain = Make("plain", {0, 100, 99, 199});
+        ASSERT_EQ(a->SetFocus(), palwin::kOk);
+        EXPECT_EQ(applet->FocusWindow(), a);
+        seen.clear();
+        appletAnswer = 0x40360100u;
+        Pointer(kPenDown, 150, 50);
+        EXPECT_EQ(applet->FocusWindow(), b);
+        EXPECT_EQ(Codes(), (std::vector<std::string>{"b 8202", "a 8196", "b 8195"}));
+
+        Pointer(kPenDown, 50, 150);
+        EXPECT_EQ(applet->FocusWindow(), b) << "a plain window's default passes the pen down on";
+        EXPECT_FALSE(plain->IsFocusedWindow());
+
+        appletAnswer = 0x40360102u;
+        Pointer(kPenDown, 50, 50);
+        EXPECT_EQ(applet->FocusWindow(), b) << "a pen down the component took keeps the focus";
+
+        // Hiding the focus window passes the focus to the last focused window still shown.
+        appletAnswer = 0x40360100u;
+        b->ShowWindow(0, 0);
+        EXPECT_EQ(applet->FocusWindow(), a);
+        b->ShowWindow(1, 0);
+        Pointer(kPenDown, 150, 50);
+        EXPECT_EQ(applet->FocusWindow(), b);
+        seen.clear();
+        b->DestroyWindow();
+        EXPECT_EQ(applet->FocusWindow(), a);
+        EXPECT_EQ(Codes(palwin::kFocus), std::vector<std::string>{"a 8195"});
+    });
+}
+
+TEST_F(WindowRouting, CaptureKeepsTheMovesUntilReleased)
+{
+    OnDevice([&] {
+        Up();
+        palCWindow* a = Make("a", {0, 0, 99, 99});
+        palCWindow* b = Make("b", {100, 0, 199, 99});
+        appletAnswer = 0x40360101u;
+        ASSERT_EQ(a->SetCapture(), palwin::kOk);
+        seen.clear();
+        Pointer(palwin::kPointerMove, 150, 50);
+        Pointer(palwin::kPointerMove, 160, 60);
+        EXPECT_EQ(Codes(), (std::vector<std::string>{"a 8214", "a 8214"}));
+        EXPECT_EQ(palwin::PointX(seen[0].param2), 150) << "relative to the capturing window";
+
+        seen.clear();
+        ASSERT_EQ(b->SetCapture(), palwin::kOk);
+        EXPECT_EQ(Codes(), std::vector<std::string>{"a 8228"}) << "the old holder loses it";
+        seen.clear();
+        b->ReleaseCapture();
+        EXPECT_EQ(Codes(), std::vector<std::string>{"b 8228"});
+        EXPECT_EQ(applet->CaptureWindow(), nullptr);
+        seen.clear();
+        Pointer(palwin::kPointerMove, 50, 50);
+        EXPECT_EQ(Codes(), std::vector<std::string>{"a 8214"}) << "moves go where the pen is again";
+
+        // A capturing window that goes away holds the capture no longer.
+        b->SetCapture();
+        b->DestroyWindow();
+        EXPECT_EQ(applet->CaptureWindow(), nullptr);
+    });
+}
+
+TEST_F(WindowRouting, DestroyingAWindowEndsItsChildrenAndKeepsItsPopups)
+{
+    OnDevice([&] {
+        Up();
+        palCWindow* parent = Make("parent", {0, 0, 99, 99});
+        palCWindow* child = Make("child", {0, 0, 49, 49}, 0, parent);
+        palCWindow* popup = Make("popup", {0, 0, 49, 49}, palwin::kStylePopup, parent);
+        child->SetFocus();
+        seen.clear();
+        EXPECT_EQ(parent->DestroyWindow(), palwin::kOk);
+        EXPECT_EQ(Codes(palwin::kWindowDestroyed), (std::vector<std::string>{"child 8193", "parent 8193"}));
+        EXPECT_NE(applet->FocusWindow(), child) << "a hidden child gives the focus up";
+        EXPECT_EQ(parent->NormalChildren().GetCount(), 0);
+        EXPECT_EQ(parent->PopupChildren().GetCount(), 1) << "popups stay until the destructor";
+        EXPECT_FALSE(child->IsShown());
+        EXPECT_EQ(child->Parent(), nullptr);
+        EXPECT_TRUE(applet->IsValidWindow(popup));
+    });
+}
+
+TEST_F(WindowRouting, TextAndAttributes)
+{
+    OnDevice([&] {
+        Up();
+        palCWindow* w = Make("w", {0, 0, 9, 9});
+        char hello[] = "hello";
+        char empty[] = "";
+        int length = -1;
+        char* text = nullptr;
+        EXPECT_EQ(w->SetWindowText(hello), palwin::kOk);
+        hello[0] = 'j';
+        EXPECT_EQ(w->GetWindowText(0, &text), palwin::kOk);
+        EXPECT_STREQ(text, "hello") << "a copy is kept";
+        EXPECT_EQ(w->SetWindowText(empty), palwin::kFailed);
+        EXPECT_EQ(w->GetWindowTextLength(&length), palwin::kOk);
+        EXPECT_EQ(length, 0);
+        EXPECT_EQ(w->GetWindowText(0, &text), palwin::kFailed);
+        long value = 0;
+        EXPECT_EQ(w->SetWindowLong(static_cast<EPAL_WindowAttribute>(9), 1), palwin::kBadArgument);
+        EXPECT_EQ(w->GetWindowLong(kAttributeUserData, nullptr), palwin::kBadArgument);
+        EXPECT_EQ(w->SetWindowLong(kAttributeUserData, 77), palwin::kOk);
+        EXPECT_EQ(w->GetWindowLong(kAttributeUserData, &value), palwin::kOk);
+        EXPECT_EQ(value, 77);
+        void* out = reinterpret_cast<void*>(1);
+        EXPECT_EQ(w->QueryInterface(4133, &out), palwin::kBadArgument);
+        EXPECT_EQ(out, nullptr) << "no vertical bar";
+        EXPECT_EQ(w->QueryInterface(4200, &out), palwin::kFailed);
+        EXPECT_EQ(w->QueryInterface(4097, &out), palwin::kOk);
+        EXPECT_EQ(out, static_cast<efIWindow*>(w));
+    });
+}
+
+}  // namespace
