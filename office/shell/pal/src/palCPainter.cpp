@@ -8,8 +8,8 @@
 #include "pal/window_results.h"
 
 using palgeometry::AllZero;
-using palwin::WindowAt;
 using palgeometry::Contains;
+using palwin::WindowAt;
 
 bool palCPainter::Paint(palCWindow* window)
 {

@@ -209,7 +209,8 @@ void palCWindow::CalculatePaintRect(tq_tagRECT& total, tqVoidList& list, unsigne
     NotifyOutofView(joined != 0 ? 1 : 0);
 }
 
-void palCWindow::CalculateLayerPaintRect(tq_tagRECT& total, tqVoidList& list, unsigned char intoList, unsigned char save)
+void palCWindow::CalculateLayerPaintRect(tq_tagRECT& total, tqVoidList& list, unsigned char intoList,
+                                         unsigned char save)
 {
     if (!IsShown()) {
         return;

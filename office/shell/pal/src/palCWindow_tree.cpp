@@ -97,7 +97,9 @@ tqResult palCWindow::GetNextSiblingWindow(palCWindow** out) const
     const tqVoidList& popup = parent_->popups_;
     int k = const_cast<tqVoidList&>(normal).IndexOf(self);
     if (k >= 0) {
-        *out = k + 1 < normal.GetCount() ? WindowAt(normal, k + 1) : popup.GetCount() > 0 ? WindowAt(popup, 0) : nullptr;
+        *out = k + 1 < normal.GetCount() ? WindowAt(normal, k + 1)
+               : popup.GetCount() > 0    ? WindowAt(popup, 0)
+                                         : nullptr;
     } else if ((k = const_cast<tqVoidList&>(popup).IndexOf(self)) >= 0 && k + 1 < popup.GetCount()) {
         *out = WindowAt(popup, k + 1);
     }
@@ -246,7 +248,8 @@ bool palCWindow::HasLayeredAncestry() const
 
 tqResult palCWindow::MoveWindow(int x, int y, int width, int height, unsigned char repaint)
 {
-    const tqRect moved(x, y, tqgeometry::Sub(tqgeometry::Add(x, width), 1), tqgeometry::Sub(tqgeometry::Add(y, height), 1));
+    const tqRect moved(x, y, tqgeometry::Sub(tqgeometry::Add(x, width), 1),
+                       tqgeometry::Sub(tqgeometry::Add(y, height), 1));
     if (moved.EqualRect(&rect_)) {
         return kOk;
     }

@@ -37,9 +37,8 @@ TEST_F(WindowRouting, TapsReachTheWindowTheHitRulesName)
             const char* expected;
         };
         const Case cases[] = {
-            {5, 5, "root"},        {15, 15, "panel"},     {40, 40, "inner"}, {50, 50, "inner"},
-            {150, 40, "second"},   {40, 140, "low"},      {120, 120, "popup"},   {105, 102, "popup"},
-            {150, 150, "panel"},   {230, 300, "root"},
+            {5, 5, "root"},   {15, 15, "panel"},   {40, 40, "inner"},   {50, 50, "inner"},   {150, 40, "second"},
+            {40, 140, "low"}, {120, 120, "popup"}, {105, 102, "popup"}, {150, 150, "panel"}, {230, 300, "root"},
         };
         for (const Case& c : cases) {
             seen.clear();
