@@ -26,7 +26,8 @@ protected:
 
     // Runs `steps` on a window with click synthesis at (0, 0) to (199, 199), double taps on
     // or off, and gives the pointer events its handler saw.
-    std::vector<std::string> Run(const std::vector<Step>& steps, bool doubleTaps, int style = palwin::kStyleClickSynthesis)
+    std::vector<std::string> Run(const std::vector<Step>& steps, bool doubleTaps,
+                                 int style = palwin::kStyleClickSynthesis)
     {
         OnDevice([&] {
             Up();
@@ -69,10 +70,7 @@ TEST_F(ClickSynthesis, SequencesOfTapsBecomeClicksAndDoubleTaps)
          {{kPenDown, 50, 50}, {kPenUp, 50, 50}},
          true,
          {"8202"}},
-        {"a tap and the timer",
-         {{kPenDown, 50, 50}, {kPenUp, 50, 50}, {0, 320, 0}},
-         true,
-         {"8202", "8203", "28934"}},
+        {"a tap and the timer", {{kPenDown, 50, 50}, {kPenUp, 50, 50}, {0, 320, 0}}, true, {"8202", "8203", "28934"}},
         {"a second down near the first while the timer runs: a double tap at once",
          {{kPenDown, 50, 50}, {kPenUp, 50, 50}, {kPenDown, 60, 65}},
          true,

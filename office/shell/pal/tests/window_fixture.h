@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@ protected:
         uint32_t code;
         uint32_t param1;
         uint32_t param2;
+        tq_tagRECT paint;  // of a paint event: its rectangle in the window's canvas
     };
 
     void TearDown() override
@@ -93,6 +95,14 @@ protected:
         return window;
     }
 
+    // Paints every window once, so that nothing is left invalid from their creation.
+    void PaintAll()
+    {
+        root->InvalidateRect(nullptr, 0);
+        root->UpdateWindow();
+        seen.clear();
+    }
+
     // A pointer event at a screen point through the shell, as the platform's would come.
     void Pointer(uint32_t code, int x, int y, uint32_t flags = 0)
     {
@@ -122,14 +132,21 @@ protected:
 
     static unsigned int WindowHandler(PAL_WINDOW_EVENT* event, long data)
     {
-        current->seen.push_back({NameOf(data), event->type, event->param1, event->param2});
+        tq_tagRECT paint{};
+        if (event->type == palwin::kPaint && data >= 1 && current->windows[data - 1]->PaintRect() != nullptr) {
+            paint = *current->windows[data - 1]->PaintRect();
+        }
+        current->seen.push_back({NameOf(data), event->type, event->param1, event->param2, paint});
+        if (current->onEvent) {
+            current->onEvent(event, data);
+        }
         const auto answer = current->windowAnswers.find(event->type);
         return answer != current->windowAnswers.end() ? answer->second : palwin::kNotHandled;
     }
 
     static unsigned int AppletHandler(PAL_WINDOW_EVENT* event, long, long windowData)
     {
-        current->appletSeen.push_back({NameOf(windowData), event->type, event->param1, event->param2});
+        current->appletSeen.push_back({NameOf(windowData), event->type, event->param1, event->param2, {}});
         return current->appletAnswer;
     }
 
@@ -143,4 +160,6 @@ protected:
     std::vector<Seen> appletSeen;
     std::map<uint32_t, tqResult> windowAnswers;
     tqResult appletAnswer = palwin::kNotHandled;
+    // Called with each event a window's handler sees, after it is written down.
+    std::function<void(PAL_WINDOW_EVENT*, long)> onEvent;
 };

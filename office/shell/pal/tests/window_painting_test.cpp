@@ -1,0 +1,171 @@
+// What the painter paints: invalid areas gathered into one paint per window, parents before
+// children, windows an opaque window covers left out, and the out-of-view notice.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pal/window_geometry.h"
+#include "window_fixture.h"
+
+namespace {
+
+using palwin::kPaint;
+
+class WindowPainting : public WindowTest {
+protected:
+    std::vector<tq_tagRECT> PaintsOf(const std::string& name) const
+    {
+        std::vector<tq_tagRECT> rects;
+        for (const Seen& s : seen) {
+            if (s.window == name && s.code == kPaint) {
+                rects.push_back(s.paint);
+            }
+        }
+        return rects;
+    }
+};
+
+bool Same(const tq_tagRECT& a, const tq_tagRECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+TEST_F(WindowPainting, TwoInvalidationsPaintTheirBoundingBoxOnce)
+{
+    OnDevice([&] {
+        Up();
+        palCWindow* w = Make("w", {20, 30, 219, 229});
+        w->SetViewPort(0, 10);  // canvas coordinates are 10 lower than window ones
+        PaintAll();
+        tq_tagRECT first{10, 20, 29, 39};
+        tq_tagRECT second{50, 60, 59, 79};
+        EXPECT_EQ(w->InvalidateRect(&first, 1), palwin::kOk);
+        EXPECT_EQ(w->InvalidateRect(&second, 0), palwin::kOk);
+        EXPECT_TRUE(Same(w->PendingInvalidRect(), {30, 40, 79, 99})) << "on the screen, the bounding box";
+        EXPECT_TRUE(seen.empty()) << "nothing paints before the update";
+        EXPECT_EQ(w->UpdateWindow(), palwin::kOk);
+        const auto paints = PaintsOf("w");
+        ASSERT_EQ(paints.size(), 1u);
+        EXPECT_TRUE(Same(paints[0], {10, 20, 59, 79})) << "the box in canvas coordinates, once";
+        EXPECT_TRUE(palgeometry::AllZero(w->PendingInvalidRect()));
+        seen.clear();
+        EXPECT_EQ(w->UpdateWindow(), palwin::kOk);
+        ASSERT_EQ(PaintsOf("w").size(), 1u) << "an update with nothing invalid repaints the whole";
+        EXPECT_TRUE(Same(PaintsOf("w")[0], {0, 10, 199, 209}));
+    });
+}
+
+TEST_F(WindowPainting, InvalidationsOutsideTheWindowPaintNothing)
+{
+    OnDevice([&] {
+        Up();
+        palCWindow* w = Make("w", {20, 30, 119, 129});
+        palCWindow* hidden = Make("hidden", {0, 0, 9, 9}, 0, nullptr, false);
+        PaintAll();
+        tq_tagRECT outside{200, 200, 210, 210};
+        EXPECT_EQ(w->InvalidateRect(&outside, 0), palwin::kFailed);
+        EXPECT_EQ(w->UpdateWindow(), palwin::kNoShell) << "what was invalidated was clipped away";
+        EXPECT_EQ(hidden->InvalidateRect(nullptr, 0), palwin::kFailed);
+        EXPECT_EQ(hidden->UpdateWindow(), palwin::kFailed);
+        EXPECT_TRUE(seen.empty());
+    });
+}
+
+// Parents paint before their children, children in z-order, popups last; a window that an
+// opaque window above covers whole is not asked to paint; a transparent or partial cover
+// leaves it painting.
+TEST_F(WindowPainting, OpaqueWindowsSuppressWhatTheyCover)
+{
+    OnDevice([&] {
+        Up();
+        palCWindow* panel = Make("panel", {0, 0, 199, 199});
+        Make("under", {10, 10, 49, 49}, 0, panel);
+        Make("cover", {0, 0, 59, 59}, 0, panel);
+        Make("half", {100, 10, 149, 49}, 0, panel);
+        Make("over-half", {100, 10, 124, 49}, 0, panel);
+        Make("glass-under", {10, 100, 49, 139}, 0, panel);
+        Make("glass", {0, 90, 59, 149}, palwin::kStyleTransparent, panel);
+        Make("popup", {150, 150, 169, 169}, palwin::kStylePopup, panel);
+        PaintAll();
+        ASSERT_EQ(panel->InvalidateRect(nullptr, 0), palwin::kOk);
+        ASSERT_EQ(panel->UpdateWindow(), palwin::kOk);
+        EXPECT_EQ(Codes(kPaint), (std::vector<std::string>{"panel 8194", "cover 8194", "half 8194", "over-half 8194",
+                                                         "glass-under 8194", "glass 8194", "popup 8194"}))
+            << "under is covered whole by the opaque window above it";
+        EXPECT_TRUE(palgeometry::AllZero(applet->PendingUpdateRect())) << "copied to the screen afterwards";
+    });
+}
+
+TEST_F(WindowPainting, AWindowLeavingThePaintListHearsItOnce)
+{
+    OnDevice([&] {
+        Up();
+        palCWindow* left = Make("left", {0, 0, 99, 99});
+        palCWindow* right = Make("right", {120, 0, 219, 99});
+        PaintAll();
+        for (int pass = 0; pass < 2; ++pass) {
+            right->InvalidateRect(nullptr, 0);
+            right->UpdateWindow();
+        }
+        EXPECT_EQ(Codes(palwin::kOutOfView), (std::vector<std::string>{"left 8218", "root 8218"}))
+            << "neither the left window nor the root under the right one repainted";
+        EXPECT_EQ(Codes(kPaint), (std::vector<std::string>{"right 8194", "right 8194"}));
+        seen.clear();
+        left->InvalidateRect(nullptr, 0);
+        left->UpdateWindow();
+        left->InvalidateRect(nullptr, 0);
+        left->UpdateWindow();
+        EXPECT_EQ(Codes(palwin::kOutOfView), std::vector<std::string>{"right 8218"}) << "back in view, then out";
+    });
+}
+
+// A paint asked for while painting is taken up by the same pass, not run inside the handler.
+TEST_F(WindowPainting, APaintAskedForWhilePaintingRunsAfterTheHandler)
+{
+    OnDevice([&] {
+        Up();
+        palCWindow* a = Make("a", {0, 0, 99, 99});
+        palCWindow* b = Make("b", {120, 0, 219, 99});
+        PaintAll();
+        bool inside = false;
+        onEvent = [&](PAL_WINDOW_EVENT* event, long data) {
+            if (event->type != kPaint || NameOf(data) != "a") {
+                return;
+            }
+            inside = true;
+            EXPECT_EQ(applet->OnPostSystemEvent(), palwin::kFailed) << "no paint cycle inside a paint";
+            b->InvalidateRect(nullptr, 0);
+            b->UpdateWindow();
+            inside = false;
+        };
+        a->InvalidateRect(nullptr, 0);
+        a->UpdateWindow();
+        onEvent = nullptr;
+        EXPECT_FALSE(inside);
+        EXPECT_EQ(Codes(kPaint), (std::vector<std::string>{"a 8194", "b 8194"}));
+    });
+}
+
+// Painting a rectangle from the top down: an opaque window covering it whole ends the search,
+// a transparent one does not.
+TEST_F(WindowPainting, PaintingARectangleStopsAtTheFirstOpaqueCover)
+{
+    OnDevice([&] {
+        Up();
+        palCWindow* base = Make("base", {0, 0, 199, 199});
+        Make("glass", {0, 0, 99, 99}, palwin::kStyleTransparent, base);
+        PaintAll();
+        const tq_tagRECT area{10, 10, 49, 49};
+        EXPECT_EQ(shell->IRefreshScreenEx(&area), 0x40360100u);
+        EXPECT_EQ(Codes(kPaint), (std::vector<std::string>{"base 8194", "glass 8194"}));
+        Make("wall", {0, 0, 99, 99}, 0, base);
+        PaintAll();
+        EXPECT_EQ(shell->IRefreshScreenEx(&area), 0x40360100u);
+        EXPECT_EQ(Codes(kPaint), std::vector<std::string>{"wall 8194"});
+        EXPECT_TRUE(Same(PaintsOf("wall")[0], area));
+        EXPECT_TRUE(palgeometry::AllZero(base->PendingInvalidRect())) << "each window's own area is put back";
+    });
+}
+
+}  // namespace
