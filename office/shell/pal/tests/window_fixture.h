@@ -16,6 +16,20 @@
 #include "pal/palCApplet.h"
 #include "pal/palCWindow.h"
 #include "pal/window_results.h"
+#include "xba/xbaHostApplet.h"
+
+// The host applet the screen's frame buffer reports to: a square screen of 480, each
+// area copied out written down.
+class TestScreen final : public xbaHostApplet {
+public:
+    void UpdateScreen(int x, int y, int width, int height, bool, bool) override
+    {
+        copied.push_back({x, y, x + width - 1, y + height - 1});
+    }
+    void GetWindowSize(uint16_t& width, uint16_t& height) const override { width = height = 480; }
+    bool IsBackground() const override { return false; }
+    std::vector<tq_tagRECT> copied;
+};
 
 class WindowTest : public DeviceTest {
 protected:
@@ -41,6 +55,7 @@ protected:
     void Up()
     {
         tqCQuorlinShareObj::CreateShareObj();
+        xbaHostApplet::setInstance(&screenApplet);
         ASSERT_EQ(tqCQuorlinFramework::Instance()->InitializeMiddleware(0xF00000, 0xF00000, 0, 0), framework::kOk);
         shell = palCShell::Instance();
         shell->SetScreenSize(kScreenWidth, kScreenHeight);
@@ -70,6 +85,8 @@ protected:
         current = nullptr;
         palCShell::StaticFreeInstance();
         tqCQuorlinFramework::Instance()->FinalizeMiddleware();
+        xbaGlVarMgr_finalize();
+        xbaHostApplet::setInstance(nullptr);
     }
 
     // A shown window named `name` over `rect` (parent coordinates) of `parent` (the root when
@@ -151,6 +168,7 @@ protected:
     }
 
     static inline WindowTest* current = nullptr;
+    TestScreen screenApplet;
     palCShell* shell = nullptr;
     palCApplet* applet = nullptr;
     palCWindow* root = nullptr;

@@ -91,7 +91,7 @@ TEST_F(WindowPainting, OpaqueWindowsSuppressWhatTheyCover)
         ASSERT_EQ(panel->InvalidateRect(nullptr, 0), palwin::kOk);
         ASSERT_EQ(panel->UpdateWindow(), palwin::kOk);
         EXPECT_EQ(Codes(kPaint), (std::vector<std::string>{"panel 8194", "cover 8194", "half 8194", "over-half 8194",
-                                                         "glass-under 8194", "glass 8194", "popup 8194"}))
+                                                           "glass-under 8194", "glass 8194", "popup 8194"}))
             << "under is covered whole by the opaque window above it";
         EXPECT_TRUE(palgeometry::AllZero(applet->PendingUpdateRect())) << "copied to the screen afterwards";
     });

@@ -1,0 +1,330 @@
+// The drawing context on a scrolled window: figures drawn in content coordinates at draw
+// scales 100, 150 and 200 against cairo's A8 masks of the scaled geometry, and the refusals
+// (no brush, a released context, figures outside the window, point counts it cannot map).
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/pl_fb.h"
+#include "coverage_judge.h"
+#include "pal/palCDC.h"
+#include "shell_graphics/eveClassFactory.h"
+#include "shell_graphics/eveIFrameBuffer.h"
+#include "window_fixture.h"
+
+namespace {
+
+using coverage_testing::CairoFigure;
+using coverage_testing::Grid;
+using coverage_testing::MaskJudge;
+
+// The window: 200 by 200 at (20, 40) on the screen, its content scrolled down by 8, so
+// content (x, y) lies at (x + 20, y + 32) before scaling.
+constexpr int kLeft = 20, kTop = 40, kSide = 200, kScrolled = 8;
+constexpr int kOriginX = kLeft, kOriginY = kTop - kScrolled;
+constexpr tqResult kNotPrepared = 0x80320100u;
+constexpr uint16_t kPen = 4;
+
+class DrawingContext : public WindowTest {
+protected:
+    void Open()
+    {
+        Up();
+        window = Make("canvas", {kLeft, kTop, kLeft + kSide - 1, kTop + kSide - 1});
+        window->SetViewPort(0, kScrolled);
+        PaintAll();
+        screen = eveClassFactory::Instance()->GetFrameBuffer();
+        ASSERT_NE(screen, nullptr);
+        ASSERT_GE(screen->GetWidth(), (kLeft + kSide) * 2);
+        ASSERT_GE(screen->GetHeight(), (kTop + kSide) * 2);
+        dc = new palCDC;
+        dc->AddRef();
+        ASSERT_EQ(dc->PrepareDC(window, 0, 0), 0x40300000u);
+    }
+    void Close()
+    {
+        if (dc != nullptr) {
+            dc->ReleaseDC();
+            dc->Release();
+            dc = nullptr;
+        }
+    }
+
+    uint16_t* Pixels() const { return static_cast<uint16_t*>(screen->GetBuffer()); }
+    int Stride() const { return screen->GetBytePerLine() / 2; }
+
+    // Draws on a white screen at `scale` and reads the scaled window back as coverage of
+    // black; nothing may land outside it.
+    Grid Draw(int scale, const std::function<void()>& draw)
+    {
+        std::memset(Pixels(), 0xFF, static_cast<size_t>(screen->GetBytePerLine()) * screen->GetHeight());
+        EXPECT_EQ(dc->SetDrawScale(scale), palwin::kOk);
+        const PAL_DC_PEN pen{0x00000000, kPen};
+        const PAL_DC_BRUSH brush{0x00000000};
+        EXPECT_EQ(dc->SetPen(&pen, nullptr), palwin::kOk);
+        EXPECT_EQ(dc->SetBrush(&brush, nullptr), palwin::kOk);
+        draw();
+        const int x0 = Scaled(kLeft, scale), y0 = Scaled(kTop, scale);
+        const int side = Scaled(kLeft + kSide, scale) - x0;
+        Grid grid;
+        grid.width = grid.height = side;
+        int outside = 0;
+        for (int y = 0; y < screen->GetHeight(); ++y) {
+            for (int x = 0; x < screen->GetWidth(); ++x) {
+                const uint16_t pixel = Pixels()[y * Stride() + x];
+                const bool in = x >= x0 && x < x0 + side && y >= y0 && y < y0 + side;
+                if (in) {
+                    grid.alpha.push_back((63 - ((pixel >> 5) & 0x3F)) * 255 / 63);
+                } else {
+                    outside += pixel != 0xFFFF ? 1 : 0;
+                }
+            }
+        }
+        EXPECT_EQ(outside, 0) << "pixels outside the window at scale " << scale;
+        return grid;
+    }
+
+    static int Scaled(int v, int scale) { return static_cast<int>(std::lround(v * scale / 100.0)); }
+    // A content coordinate on the judge's grid (the scaled window's top-left at 0).
+    static double X(int x, int scale) { return Scaled(x + kOriginX, scale) - Scaled(kLeft, scale); }
+    static double Y(int y, int scale) { return Scaled(y + kOriginY, scale) - Scaled(kTop, scale); }
+
+    palCWindow* window = nullptr;
+    palCDC* dc = nullptr;
+    eveIFrameBuffer* screen = nullptr;
+};
+
+TEST_F(DrawingContext, FiguresInContentCoordinatesMatchCairoAtEachScale)
+{
+    MaskJudge judge;
+    OnDevice([&] {
+        Open();
+        for (int scale : {100, 150, 200}) {
+            const std::string at = " at " + std::to_string(scale);
+            const double pen = Scaled(kPen, scale);
+            {
+                tq_tagRECT r{12, 20, 151, 99};
+                CairoFigure cairo;
+                const double l = X(r.left, scale), t = Y(r.top, scale);
+                const double rr = X(r.right, scale) + 1, b = Y(r.bottom, scale) + 1;
+                cairo.moveTo(l, t).lineTo(rr, t).lineTo(rr, b).lineTo(l, b).close().fill();
+                judge.addStoredRgb565("filled rectangle" + at, Draw(scale, [&] { EXPECT_EQ(dc->DrawFillRect(&r), palwin::kOk); }),
+                                      cairo);
+            }
+            {
+                tq_tagRECT r{16, 24, 176, 144};
+                const double l = X(r.left, scale), t = Y(r.top, scale), rr = X(r.right, scale), b = Y(r.bottom, scale);
+                CairoFigure fill;
+                fill.ellipse((l + rr) / 2, (t + b) / 2, (rr - l) / 2, (b - t) / 2).fill();
+                judge.addStoredRgb565("filled ellipse" + at,
+                                      Draw(scale, [&] { EXPECT_EQ(dc->DrawFillEllipse(&r), palwin::kOk); }), fill);
+            }
+            {
+                // Lines along the axes: whole pixels from the first end to the last, the pen
+                // centred on the line.
+                tq_tagPOINT a{20, 40}, b{180, 40}, c{100, 60}, d{100, 196};
+                CairoFigure cairo;
+                cairo.moveTo(X(a.x, scale), Y(a.y, scale)).lineTo(X(b.x, scale) + 1, Y(b.y, scale)).stroke(pen, 0);
+                cairo.moveTo(X(c.x, scale), Y(c.y, scale)).lineTo(X(d.x, scale), Y(d.y, scale) + 1).stroke(pen, 0);
+                judge.addStoredRgb565("lines" + at, Draw(scale, [&] {
+                                          EXPECT_EQ(dc->DrawLine(&a, &b), palwin::kOk);
+                                          EXPECT_EQ(dc->DrawLine(&d, &c), palwin::kOk) << "ends swapped";
+                                      }),
+                                      cairo);
+            }
+            {
+                // An outline along the axes: each side a line of its own.
+                tq_tagPOINT frame[] = {{20, 28}, {180, 28}, {180, 188}, {20, 188}};
+                CairoFigure cairo;
+                cairo.moveTo(X(20, scale), Y(28, scale)).lineTo(X(180, scale) + 1, Y(28, scale)).stroke(pen, 0);
+                cairo.moveTo(X(180, scale), Y(28, scale)).lineTo(X(180, scale), Y(188, scale) + 1).stroke(pen, 0);
+                cairo.moveTo(X(20, scale), Y(188, scale)).lineTo(X(180, scale) + 1, Y(188, scale)).stroke(pen, 0);
+                cairo.moveTo(X(20, scale), Y(28, scale)).lineTo(X(20, scale), Y(188, scale) + 1).stroke(pen, 0);
+                judge.addStoredRgb565("polygon" + at,
+                                      Draw(scale, [&] { EXPECT_EQ(dc->DrawPolygon(frame, 4), palwin::kOk); }), cairo);
+            }
+            {
+                tq_tagPOINT points[] = {{20, 180}, {40, 20}, {160, 200}, {180, 40}};
+                CairoFigure cairo;
+                cairo.moveTo(X(20, scale), Y(180, scale))
+                    .curveTo(X(40, scale), Y(20, scale), X(160, scale), Y(200, scale), X(180, scale), Y(40, scale))
+                    .stroke(pen, 0, 0, 4);
+                judge.addStoredRgb565("spline" + at,
+                                      Draw(scale, [&] { EXPECT_EQ(dc->DrawSpline(points, 4), palwin::kOk); }), cairo);
+            }
+        }
+        Close();
+    });
+    judge.expectAllMatch(::testing::TempDir());
+}
+
+// Figures the porting layer draws its own way (whole-pixel polygon spans, the ellipse's
+// stroked outline): through the context they land exactly where the porting layer puts the
+// hand-mapped geometry, at every scale, with more points than the stack holds too.
+TEST_F(DrawingContext, PolygonsAndOutlinesLandWhereThePortingLayerPutsTheMappedGeometry)
+{
+    OnDevice([&] {
+        Open();
+        std::vector<tq_tagPOINT> star;
+        for (int k = 0; k < 5; ++k) {
+            const double angle = -M_PI / 2 + 2 * M_PI * k * 2 / 5;
+            star.push_back({100 + static_cast<int>(std::lround(80 * std::cos(angle))),
+                            108 + static_cast<int>(std::lround(80 * std::sin(angle)))});
+        }
+        std::vector<tq_tagPOINT> ring;
+        for (int k = 0; k < 61; ++k) {
+            const double angle = 2 * M_PI * k / 61;
+            const double radius = 60 + 9 * std::sin(7 * angle);
+            ring.push_back({100 + static_cast<int>(std::lround(radius * std::cos(angle))),
+                            108 + static_cast<int>(std::lround(radius * std::sin(angle)))});
+        }
+        tq_tagRECT oval{16, 24, 176, 144};
+        for (int scale : {100, 150, 200}) {
+            const auto mapped = [&](const std::vector<tq_tagPOINT>& points) {
+                std::vector<tq_tagPOINT> out;
+                for (const tq_tagPOINT& p : points) {
+                    out.push_back({Scaled(p.x + kOriginX, scale), Scaled(p.y + kOriginY, scale)});
+                }
+                return out;
+            };
+            // The porting layer on the screen, clipped to the scaled window.
+            const auto porting = [&](const std::function<void(PL_DC)>& draw) {
+                return Draw(scale, [&] {
+                    PL_DC raw = nullptr;
+                    ASSERT_EQ(pl_IDC_PrepareDC(nullptr, &raw), 0x40300000u);
+                    const tq_tagRECT clip{Scaled(kLeft, scale), Scaled(kTop, scale), Scaled(kLeft + kSide, scale) - 1,
+                                          Scaled(kTop + kSide, scale) - 1};
+                    pl_IDC_SetClipRect(raw, &clip);
+                    const PAL_DC_PEN pen{0, static_cast<uint16_t>(Scaled(kPen, scale))};
+                    const PAL_DC_BRUSH brush{0};
+                    pl_IDC_SetPen(raw, &pen);
+                    pl_IDC_SetBrush(raw, &brush);
+                    draw(raw);
+                    pl_IDC_ReleaseDC(raw);
+                });
+            };
+            const std::string at = " at " + std::to_string(scale);
+            for (auto* points : {&star, &ring}) {
+                const Grid ours = Draw(scale, [&] {
+                    EXPECT_EQ(dc->DrawFillPolygon(points->data(), static_cast<int>(points->size())), palwin::kOk);
+                });
+                std::vector<tq_tagPOINT> theirs = mapped(*points);
+                EXPECT_EQ(ours.alpha, porting([&](PL_DC raw) {
+                    pl_IDC_DrawFillPolygon(raw, theirs.data(), static_cast<int>(theirs.size()));
+                }).alpha) << points->size() << "-point polygon" << at;
+                EXPECT_GT(ours.total(), 0);
+            }
+            const Grid ours = Draw(scale, [&] { EXPECT_EQ(dc->DrawEllipse(&oval), palwin::kOk); });
+            tqRect theirs(Scaled(oval.left + kOriginX, scale), Scaled(oval.top + kOriginY, scale),
+                          Scaled(oval.right + kOriginX, scale), Scaled(oval.bottom + kOriginY, scale));
+            EXPECT_EQ(ours.alpha, porting([&](PL_DC raw) { pl_IDC_DrawEllipse(raw, &theirs); }).alpha) << "ellipse" << at;
+            EXPECT_GT(ours.total(), 0);
+        }
+        Close();
+    });
+}
+
+TEST_F(DrawingContext, RefusalsDrawNothing)
+{
+    OnDevice([&] {
+        Open();
+        const std::vector<uint16_t> white(static_cast<size_t>(Stride()) * screen->GetHeight(), 0xFFFF);
+        const auto untouched = [&] {
+            return std::memcmp(Pixels(), white.data(), white.size() * sizeof(uint16_t)) == 0;
+        };
+        std::memcpy(Pixels(), white.data(), white.size() * sizeof(uint16_t));
+        const PAL_DC_PEN pen{0x00000000, 4};
+        const PAL_DC_BRUSH none{palCDC::kNoBrush};
+        dc->SetPen(&pen, nullptr);
+        dc->SetBrush(&none, nullptr);
+        tq_tagRECT r{10, 20, 100, 120};
+        tq_tagPOINT tri[] = {{10, 20}, {100, 20}, {50, 100}};
+        EXPECT_EQ(dc->DrawFillRect(&r), palwin::kOk);
+        EXPECT_EQ(dc->DrawFillEllipse(&r), palwin::kOk);
+        EXPECT_EQ(dc->DrawFillPolygon(tri, 3), palwin::kOk);
+        EXPECT_TRUE(untouched()) << "no brush: filled figures succeed and draw nothing";
+
+        // Content outside the window (0, 8) to (199, 207) is refused, whichever end comes first.
+        const PAL_DC_BRUSH black{0};
+        dc->SetBrush(&black, nullptr);
+        tq_tagPOINT below1{0, 250}, below2{100, 260}, above1{10, -40}, above2{150, -20};
+        EXPECT_EQ(dc->DrawLine(&below1, &below2), palwin::kFailed);
+        EXPECT_EQ(dc->DrawLine(&below2, &below1), palwin::kFailed);
+        EXPECT_EQ(dc->DrawLine(&above1, &above2), palwin::kFailed);
+        tq_tagRECT right{210, 20, 260, 60};
+        EXPECT_EQ(dc->DrawFillRect(&right), palwin::kFailed);
+        tq_tagPOINT far[] = {{300, 300}, {400, 300}, {350, 380}};
+        EXPECT_EQ(dc->DrawFillPolygon(far, 3), palwin::kFailed);
+        EXPECT_TRUE(untouched());
+        tq_tagPOINT across1{-50, 100}, across2{50, 100};
+        EXPECT_EQ(dc->DrawLine(&across1, &across2), palwin::kOk) << "a line reaching into the window draws";
+        EXPECT_FALSE(untouched());
+
+        // Point counts the context cannot map are refused before a point is read: a count
+        // whose copy would not fit the heap's sizes, and counts below one.
+        std::memcpy(Pixels(), white.data(), white.size() * sizeof(uint16_t));
+        for (int count : {0, -1, -7, INT_MIN, INT_MAX / 8 + 1, 0x20000000, INT_MAX}) {
+            EXPECT_EQ(dc->DrawFillPolygon(tri, count), palwin::kBadArgument) << count;
+            EXPECT_EQ(dc->DrawPolygon(tri, count), palwin::kBadArgument) << count;
+            EXPECT_EQ(dc->DrawSpline(tri, count), palwin::kBadArgument) << count;
+        }
+        EXPECT_EQ(dc->DrawPolygon(nullptr, 3), palwin::kBadArgument);
+        EXPECT_TRUE(untouched());
+
+        // A prepared context cannot be prepared again; a released one draws nothing.
+        EXPECT_EQ(dc->PrepareDC(window, 0, 0), kNotPrepared);
+        EXPECT_EQ(dc->ReleaseDC(), 0x40300000u);
+        EXPECT_EQ(dc->ReleaseDC(), kNotPrepared);
+        tq_tagPOINT p{50, 50}, q{60, 60};
+        EXPECT_EQ(dc->DrawLine(&p, &q), kNotPrepared);
+        EXPECT_EQ(dc->DrawPixel(&p), kNotPrepared);
+        EXPECT_EQ(dc->DrawRect(&r), kNotPrepared);
+        EXPECT_EQ(dc->DrawFillRect(&r), kNotPrepared);
+        EXPECT_EQ(dc->DrawEllipse(&r), kNotPrepared);
+        EXPECT_EQ(dc->DrawFillEllipse(&r), kNotPrepared);
+        EXPECT_EQ(dc->DrawFillPolygon(tri, 3), kNotPrepared);
+        EXPECT_EQ(dc->DrawPolygon(tri, 3), palwin::kFailed);
+        EXPECT_EQ(dc->DrawSpline(tri, 3), palwin::kFailed);
+        EXPECT_EQ(dc->SetPen(&pen, nullptr), palwin::kFailed);
+        EXPECT_EQ(dc->SetBrush(&black, nullptr), palwin::kFailed);
+        EXPECT_EQ(dc->Update(), kNotPrepared);
+        tq_tagRECT clip{};
+        EXPECT_EQ(dc->GetClipRect(&clip), kNotPrepared);
+        EXPECT_TRUE(untouched());
+        EXPECT_EQ(dc->PrepareDC(nullptr, 0, 0), palwin::kBadArgument);
+        Close();
+    });
+}
+
+TEST_F(DrawingContext, TheClipReadsBackUnscaledInContentCoordinates)
+{
+    OnDevice([&] {
+        Open();
+        tq_tagRECT clip{};
+        ASSERT_EQ(dc->GetClipRect(&clip), palwin::kOk);
+        EXPECT_EQ(clip.left, 0);
+        EXPECT_EQ(clip.top, kScrolled) << "the window's top shows content row 8";
+        EXPECT_EQ(clip.right, kSide - 1);
+        EXPECT_EQ(clip.bottom, kScrolled + kSide - 1);
+        ASSERT_EQ(dc->SetDrawScale(150), palwin::kOk);
+        tq_tagRECT inner{10, 10, 20, 20};
+        ASSERT_EQ(dc->SetClipRect(&inner), palwin::kOk);
+        ASSERT_EQ(dc->GetClipRect(&clip), palwin::kOk);
+        EXPECT_EQ(clip.left, 10);
+        EXPECT_EQ(clip.top, 10);
+        EXPECT_EQ(clip.right, 20);
+        EXPECT_EQ(clip.bottom, 20);
+        int32_t scale = 0;
+        EXPECT_EQ(dc->GetDrawScale(&scale), palwin::kOk);
+        EXPECT_EQ(scale, 150);
+        EXPECT_EQ(dc->GetDrawScale(nullptr), palwin::kFailed);
+        Close();
+    });
+}
+
+}  // namespace
