@@ -1,12 +1,18 @@
 #include "pal/pal_classes.h"
 
 #include "framework/palCClassFactory.h"
+#include "pal/palCApplet.h"
+#include "pal/palCDC.h"
 #include "pal/palCFont.h"
 #include "pal/palCLanguageEx.h"
+#include "pal/palCWindow.h"
 
 namespace {
 
 common_IUnknown* MakeFont() { return new palCFont; }
+common_IUnknown* MakeApplet() { return new palCApplet; }
+common_IUnknown* MakeWindow() { return new palCWindow; }
+common_IUnknown* MakeDrawingContext() { return new palCDC; }
 
 common_IUnknown* LanguageObject()
 {
@@ -22,6 +28,9 @@ void RegisterClasses()
 {
     palCClassFactory::RegisterClass(palfont::kFontClassId, MakeFont);
     palCClassFactory::RegisterClass(kLanguageClassId, LanguageObject);
+    palCClassFactory::RegisterClass(palCApplet::kClassId, MakeApplet);
+    palCClassFactory::RegisterClass(palwin::kWindowClassId, MakeWindow);
+    palCClassFactory::RegisterClass(palCDC::kClassId, MakeDrawingContext);
 }
 
 }  // namespace pal

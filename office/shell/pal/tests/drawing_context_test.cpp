@@ -113,8 +113,8 @@ TEST_F(DrawingContext, FiguresInContentCoordinatesMatchCairoAtEachScale)
                 const double l = X(r.left, scale), t = Y(r.top, scale);
                 const double rr = X(r.right, scale) + 1, b = Y(r.bottom, scale) + 1;
                 cairo.moveTo(l, t).lineTo(rr, t).lineTo(rr, b).lineTo(l, b).close().fill();
-                judge.addStoredRgb565("filled rectangle" + at, Draw(scale, [&] { EXPECT_EQ(dc->DrawFillRect(&r), palwin::kOk); }),
-                                      cairo);
+                judge.addStoredRgb565("filled rectangle" + at,
+                                      Draw(scale, [&] { EXPECT_EQ(dc->DrawFillRect(&r), palwin::kOk); }), cairo);
             }
             {
                 tq_tagRECT r{16, 24, 176, 144};
@@ -131,10 +131,12 @@ TEST_F(DrawingContext, FiguresInContentCoordinatesMatchCairoAtEachScale)
                 CairoFigure cairo;
                 cairo.moveTo(X(a.x, scale), Y(a.y, scale)).lineTo(X(b.x, scale) + 1, Y(b.y, scale)).stroke(pen, 0);
                 cairo.moveTo(X(c.x, scale), Y(c.y, scale)).lineTo(X(d.x, scale), Y(d.y, scale) + 1).stroke(pen, 0);
-                judge.addStoredRgb565("lines" + at, Draw(scale, [&] {
-                                          EXPECT_EQ(dc->DrawLine(&a, &b), palwin::kOk);
-                                          EXPECT_EQ(dc->DrawLine(&d, &c), palwin::kOk) << "ends swapped";
-                                      }),
+                judge.addStoredRgb565("lines" + at,
+                                      Draw(scale,
+                                           [&] {
+                                               EXPECT_EQ(dc->DrawLine(&a, &b), palwin::kOk);
+                                               EXPECT_EQ(dc->DrawLine(&d, &c), palwin::kOk) << "ends swapped";
+                                           }),
                                       cairo);
             }
             {
@@ -215,14 +217,16 @@ TEST_F(DrawingContext, PolygonsAndOutlinesLandWhereThePortingLayerPutsTheMappedG
                 });
                 std::vector<tq_tagPOINT> theirs = mapped(*points);
                 EXPECT_EQ(ours.alpha, porting([&](PL_DC raw) {
-                    pl_IDC_DrawFillPolygon(raw, theirs.data(), static_cast<int>(theirs.size()));
-                }).alpha) << points->size() << "-point polygon" << at;
+                                          pl_IDC_DrawFillPolygon(raw, theirs.data(), static_cast<int>(theirs.size()));
+                                      }).alpha)
+                    << points->size() << "-point polygon" << at;
                 EXPECT_GT(ours.total(), 0);
             }
             const Grid ours = Draw(scale, [&] { EXPECT_EQ(dc->DrawEllipse(&oval), palwin::kOk); });
             tqRect theirs(Scaled(oval.left + kOriginX, scale), Scaled(oval.top + kOriginY, scale),
                           Scaled(oval.right + kOriginX, scale), Scaled(oval.bottom + kOriginY, scale));
-            EXPECT_EQ(ours.alpha, porting([&](PL_DC raw) { pl_IDC_DrawEllipse(raw, &theirs); }).alpha) << "ellipse" << at;
+            EXPECT_EQ(ours.alpha, porting([&](PL_DC raw) { pl_IDC_DrawEllipse(raw, &theirs); }).alpha)
+                << "ellipse" << at;
             EXPECT_GT(ours.total(), 0);
         }
         Close();

@@ -44,7 +44,10 @@ TEST_F(WindowPainting, TwoInvalidationsPaintTheirBoundingBoxOnce)
         EXPECT_EQ(w->InvalidateRect(&second, 0), palwin::kOk);
         EXPECT_TRUE(Same(w->PendingInvalidRect(), {30, 40, 79, 99})) << "on the screen, the bounding box";
         EXPECT_TRUE(seen.empty()) << "nothing paints before the update";
+        screenApplet.copied.clear();
         EXPECT_EQ(w->UpdateWindow(), palwin::kOk);
+        ASSERT_EQ(screenApplet.copied.size(), 1u) << "one copy to the screen";
+        EXPECT_TRUE(Same(screenApplet.copied[0], {30, 40, 79, 99})) << "of the bounding box";
         const auto paints = PaintsOf("w");
         ASSERT_EQ(paints.size(), 1u);
         EXPECT_TRUE(Same(paints[0], {10, 20, 59, 79})) << "the box in canvas coordinates, once";

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/palCClassFactory.h"
+#include "pal/pal_classes.h"
 #include "window_fixture.h"
 
 namespace {
@@ -290,6 +292,31 @@ TEST_F(WindowRouting, TextAndAttributes)
         EXPECT_EQ(w->QueryInterface(4200, &out), palwin::kFailed);
         EXPECT_EQ(w->QueryInterface(4097, &out), palwin::kOk);
         EXPECT_EQ(out, static_cast<efIWindow*>(w));
+    });
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowRouting, TheClassFactoryMakesTheAppletWindowsAndContexts)
+{
+    OnDevice([&] {
+        Up();
+        pal::RegisterClasses();
+        struct Case {
+            ECLSID id;
+            ECLSID asked;
+        };
+        for (const Case c : {Case{4105, 4105}, Case{4106, 4097}, Case{4107, 4100}}) {
+            common_IUnknown* made = palCClassFactory::CreateInstance(c.id);
+            ASSERT_NE(made, nullptr) << c.id;
+            made->AddRef();
+            void* face = nullptr;
+            EXPECT_EQ(made->QueryInterface(c.asked, &face), palwin::kOk) << c.id;
+            EXPECT_NE(face, nullptr) << c.id;
+            made->Release();
+        }
     });
 }
 

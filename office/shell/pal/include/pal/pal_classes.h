@@ -1,5 +1,6 @@
-// The layer's classes that the class factory makes by id: the font object (4110, a new one
-// each time) and the language object (4124, the one instance).
+// The layer's classes that the class factory makes by id: the applet (4105), the window
+// (4106), the drawing context (4107) and the font object (4110), a new one each time, and the
+// language object (4124, the one instance).
 #pragma once
 
 #include "common/component.h"
