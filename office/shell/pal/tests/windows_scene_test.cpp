@@ -1,0 +1,53 @@
+// The road, painting: kwd-apphost runs the Vantor module with the windows scene as its
+// start-up application, taps its windows, and each screen it saves matches python3-cairo's
+// drawing of the same stage under kwdhost's golden rule.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "kwdhost/golden.h"
+#include "kwdhost/test_folder.h"
+#include "tools_common/run_command.h"
+#include "windows_scene.h"
+
+namespace {
+
+using vorn::tools::run_command;
+using vorn::tools::shell_quoted;
+
+TEST(WindowsScene, EachScreenAfterTheTapsMatchesCairosDrawing)
+{
+    namespace fs = std::filesystem;
+    kwdhost::TestFolder device;
+    kwdhost::TestFolder modules;
+    const fs::path built = fs::path(VANTOR_MODULE).parent_path();
+    fs::create_symlink(built / "libvantor.so", fs::path(modules.Path()) / "libvantor.so");
+    fs::create_symlink(WINDOWS_SCENE_APP, fs::path(modules.Path()) / "libRazUruzedApp.so");
+    std::string script = "wait 300\nshot " + device.Path() + "/stage0.png\n";
+    for (int k = 0; k < windows_scene::kStages - 1; ++k) {
+        const auto& tap = windows_scene::kTaps[k];
+        script += "tap " + std::to_string(tap.x) + " " + std::to_string(tap.y) + "\nwait 600\nshot " + device.Path() +
+                  "/stage" + std::to_string(k + 1) + ".png\n";
+    }
+    std::ofstream(modules.File("script.txt")) << script;
+    const auto run = run_command(std::string(KWD_APPHOST) + " --device " + shell_quoted(device.Path()) + " --input " +
+                                 shell_quoted(modules.File("script.txt")) + " " +
+                                 shell_quoted(modules.File("libvantor.so")) + " 2>&1");
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    // The goldens are cairo's, made afresh: never replaced on request.
+    unsetenv("KWD_UPDATE_GOLDENS");
+    for (int stage = 0; stage < windows_scene::kStages; ++stage) {
+        const std::string shot = device.Path() + "/stage" + std::to_string(stage) + ".png";
+        const std::string drawn = device.Path() + "/cairo" + std::to_string(stage) + ".png";
+        const auto cairo = run_command(std::string(VORN_SYSTEM_PYTHON) + " -c " +
+                                       shell_quoted(windows_scene::CairoProgram(stage, 480, 800)) + " " +
+                                       shell_quoted(drawn) + " 2>&1");
+        ASSERT_EQ(cairo.exit_code, 0) << cairo.out;
+        EXPECT_TRUE(kwdhost::MatchesGolden(shot, drawn, 0.005)) << "stage " << stage;
+    }
+}
+
+}  // namespace
