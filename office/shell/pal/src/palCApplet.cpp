@@ -1,3 +1,5 @@
+#include <new>
+
 #include "pal/palCApplet.h"
 
 #include <initializer_list>
@@ -30,7 +32,10 @@ bool palCValidWindowBTree::Add(palCWindow* window)
     if (tree_.Search(window) != nullptr) {
         return true;
     }
-    auto* item = new palCValidWindowItem(window);
+    auto* item = new (std::nothrow) palCValidWindowItem(window);
+    if (item == nullptr) {
+        return false;
+    }
     return tree_.Add(item, window) == 1;
 }
 
@@ -549,7 +554,7 @@ void palCApplet::SetPointWindow(palCWindow* window) { point_ = window; }
 void palCApplet::AddValidWindow(palCWindow* window)
 {
     if (validWindows_ == nullptr) {
-        validWindows_ = new palCValidWindowBTree;
+        validWindows_ = new (std::nothrow) palCValidWindowBTree;
     }
     if (validWindows_ != nullptr) {
         validWindows_->Add(window);

@@ -1,5 +1,7 @@
 // The applet's settings and registrations: owner-draw records, fonts, scroll-bar width, the
 // image size limit and the key-event handlers told of bursts of UI events.
+#include <new>
+
 #include "common/component_heap.h"
 #include "framework/palCTimer.h"
 #include "pal/palCApplet.h"
@@ -11,7 +13,7 @@ tqResult palCApplet::ITurnOnOwnerDrawControl(uint8_t on)
 {
     ownerDrawOn_ = on;
     if (on == 1 && ownerDraws_ == nullptr) {
-        ownerDraws_ = new tqVoidList;
+        ownerDraws_ = new (std::nothrow) tqVoidList;
     }
     return kOk;
 }

@@ -1,3 +1,5 @@
+#include <new>
+
 #include "pal/palCWindow.h"
 
 #include <cstring>
@@ -167,7 +169,7 @@ tqResult palCWindow::CreateWindow(int style, tq_tagRECT* rect, efIWindow* parent
     OnPltPosChanged();
     applet->AddValidWindow(this);
     delete eventManager_;
-    eventManager_ = new palCEventManager(this);
+    eventManager_ = new (std::nothrow) palCEventManager(this);
     if ((style_ & kStyleObjectWindow) != 0) {
         applet->AddObjectWindow(this);
     }

@@ -12,6 +12,7 @@
 
 #include "device_fixture.h"
 #include "framework/palCShell.h"
+#include "framework/pl_main.h"
 #include "framework/tqCQuorlinFramework.h"
 #include "pal/palCApplet.h"
 #include "pal/palCWindow.h"
@@ -79,6 +80,7 @@ protected:
             (*it)->Release();
         }
         windows.clear();
+        names.clear();
         applet->IDestroyApplet();
         applet->Release();
         applet = nullptr;
@@ -101,11 +103,18 @@ protected:
     palCWindow* Adopt(palCWindow* window, const std::string& name, tq_tagRECT rect, int style = 0,
                       palCWindow* parent = nullptr, bool show = true)
     {
+        if (window == nullptr) {
+            EXPECT_FALSE(expectCreation) << name << " not made";
+            return nullptr;
+        }
         window->AddRef();
         windows.push_back(window);
         names.push_back(name);
         window->RegisterHandler(&WindowHandler);
-        EXPECT_EQ(window->CreateWindow(style, &rect, parent, static_cast<long>(names.size())), palwin::kOk);
+        const tqResult created = window->CreateWindow(style, &rect, parent, static_cast<long>(names.size()));
+        if (expectCreation) {
+            EXPECT_EQ(created, palwin::kOk);
+        }
         if (show) {
             window->ShowWindow(1, 0);
         }
@@ -118,6 +127,16 @@ protected:
         root->InvalidateRect(nullptr, 0);
         root->UpdateWindow();
         seen.clear();
+    }
+
+    // The shell's own timers in one state, so that heap counts compare: the dispatcher timer
+    // made (by a window event queued) and stopped again (by a host event).
+    void SettleShell()
+    {
+        const uint32_t nothing[4] = {0x7FF0, 0, 0, 0};
+        shell->PostEventToShell(root, nothing);
+        PAL_HOST_EVENT key{4106, 5, 0};
+        shell->PostEvent(&key);
     }
 
     // A pointer event at a screen point through the shell, as the platform's would come.
@@ -150,7 +169,8 @@ protected:
     static unsigned int WindowHandler(PAL_WINDOW_EVENT* event, long data)
     {
         tq_tagRECT paint{};
-        if (event->type == palwin::kPaint && data >= 1 && current->windows[data - 1]->PaintRect() != nullptr) {
+        if (event->type == palwin::kPaint && data >= 1 && static_cast<size_t>(data) <= current->windows.size() &&
+            current->windows[data - 1]->PaintRect() != nullptr) {
             paint = *current->windows[data - 1]->PaintRect();
         }
         current->seen.push_back({NameOf(data), event->type, event->param1, event->param2, paint});
@@ -178,6 +198,8 @@ protected:
     std::vector<Seen> appletSeen;
     std::map<uint32_t, tqResult> windowAnswers;
     tqResult appletAnswer = palwin::kNotHandled;
+    // False while heap requests are refused: creation may fail.
+    bool expectCreation = true;
     // Called with each event a window's handler sees, after it is written down.
     std::function<void(PAL_WINDOW_EVENT*, long)> onEvent;
 };

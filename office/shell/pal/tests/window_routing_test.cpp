@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/component_heap.h"
 #include "framework/palCClassFactory.h"
 #include "pal/pal_classes.h"
 #include "window_fixture.h"
@@ -318,6 +319,58 @@ TEST_F(WindowRouting, TheClassFactoryMakesTheAppletWindowsAndContexts)
             made->Release();
         }
     });
+}
+
+}  // namespace
+
+namespace {
+
+// Each heap request of building a tree, painting it and tapping it refused in turn: every
+// step answers, nothing is left behind when the windows go, and a window that could not be
+// recorded as valid says so when it is made.
+TEST_F(WindowRouting, EachRefusedHeapRequestIsAnsweredAndLeavesNothingBehind)
+{
+    std::vector<std::string> unrefused;
+    int unchanged = 0;
+    long last = 0;
+    // Past the last request a refusal changes nothing: that many such runs in a row end the
+    // sweep (a refused drawing context or clip record changes nothing either).
+    constexpr int kQuietRuns = 40;
+    for (long n = 0; unchanged < kQuietRuns && n < 3000; ++n) {
+        OnDevice([&] {
+            Up();
+            expectCreation = n == 0;
+            SettleShell();
+            const long before = common::ComponentHeapBlocksInUse();
+            common::RefuseComponentHeapRequest(n);
+            palCWindow* panel = Make("panel", {0, 0, 199, 199}, palwin::kStyleClickSynthesis);
+            Make("child", {10, 10, 99, 99}, 0, panel);
+            Make("popup", {50, 50, 149, 149}, palwin::kStylePopup, panel);
+            PaintAll();
+            Pointer(palwin::kPenDown, 60, 60);
+            Pointer(palwin::kPenUp, 60, 60);
+            char text[] = "label";
+            const bool labelled = panel != nullptr && panel->SetWindowText(text) == palwin::kOk;
+            common::RefuseComponentHeapRequest(0);
+            std::vector<std::string> codes = Codes();
+            codes.push_back(labelled ? "labelled" : "unlabelled");
+            if (n == 0) {
+                unrefused = codes;
+            } else {
+                unchanged = codes == unrefused ? unchanged + 1 : 0;
+            }
+            for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+                (*it)->Release();
+            }
+            windows.clear();
+            SettleShell();
+            EXPECT_EQ(common::ComponentHeapBlocksInUse(), before) << "request " << n << " refused";
+            last = n;
+            Down();
+        });
+    }
+    EXPECT_EQ(unchanged, kQuietRuns) << "the sweep reached the end of the requests";
+    EXPECT_GT(last, 40) << "every window, record and context of the run was refused once";
 }
 
 }  // namespace

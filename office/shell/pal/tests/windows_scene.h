@@ -17,11 +17,11 @@ struct Colour {
 enum Name { kPanel, kInner, kScrolled, kPopup, kGlass, kCount };
 
 struct Piece {
-    int parent;              // -1: the root window
+    int parent;                    // -1: the root window
     int left, top, width, height;  // in the parent's canvas (a popup: on the screen)
     int style;
     Colour colour;
-    Colour tapped;           // the colour after a tap
+    Colour tapped;  // the colour after a tap
 };
 
 constexpr int kPopupStyle = 0x4;
@@ -60,15 +60,16 @@ inline std::string CairoProgram(int stage, int width, int height)
     auto rgb = [](Colour c) {
         return std::to_string(c.r / 255.0) + ", " + std::to_string(c.g / 255.0) + ", " + std::to_string(c.b / 255.0);
     };
-    std::string program = "import sys, cairo\n"
-                          "s = cairo.ImageSurface(cairo.FORMAT_RGB24, " +
-                          std::to_string(width) + ", " + std::to_string(height) +
-                          ")\n"
-                          "c = cairo.Context(s)\n"
-                          "c.set_antialias(cairo.ANTIALIAS_NONE)\n"
-                          "def box(x, y, w, h, r, g, b, clip):\n"
-                          "    c.save(); c.rectangle(*clip); c.clip()\n"
-                          "    c.set_source_rgb(r, g, b); c.rectangle(x, y, w, h); c.fill(); c.restore()\n";
+    std::string program =
+        "import sys, cairo\n"
+        "s = cairo.ImageSurface(cairo.FORMAT_RGB24, " +
+        std::to_string(width) + ", " + std::to_string(height) +
+        ")\n"
+        "c = cairo.Context(s)\n"
+        "c.set_antialias(cairo.ANTIALIAS_NONE)\n"
+        "def box(x, y, w, h, r, g, b, clip):\n"
+        "    c.save(); c.rectangle(*clip); c.clip()\n"
+        "    c.set_source_rgb(r, g, b); c.rectangle(x, y, w, h); c.fill(); c.restore()\n";
     const std::string screen = "(0, 0, " + std::to_string(width) + ", " + std::to_string(height) + ")";
     program += "box(0, 0, " + std::to_string(width) + ", " + std::to_string(height) + ", " + rgb(kBackground) + ", " +
                screen + ")\n";

@@ -53,7 +53,8 @@ unsigned int PieceHandler(PAL_WINDOW_EVENT* event, long index)
         if (dc != nullptr && (piece.style & 0x2) == 0) {
             Fill(dc, scene.tapped ? piece.tapped : piece.colour, *scene.window->PaintRect());
             if (index == windows_scene::kScrolled) {
-                Fill(dc, windows_scene::kStripe, {0, windows_scene::kStripeTop, piece.width - 1, windows_scene::kStripeBottom});
+                Fill(dc, windows_scene::kStripe,
+                     {0, windows_scene::kStripeTop, piece.width - 1, windows_scene::kStripeBottom});
             }
         }
         return palwin::kOk;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "common/component_heap.h"
 #include "common/tqRect.h"
 #include "common/tqVoidBTree.h"
 #include "common/tqVoidList.h"
@@ -21,14 +22,14 @@ using PAL_APPLET_HANDLER = unsigned int (*)(PAL_WINDOW_EVENT* event, long applet
 // Told 2 when a burst of UI events starts and 1 after 1.5 s without one.
 using PAL_KEY_EVENT_HANDLER = void (*)(int kind, void* data);
 
-class palCValidWindowItem final : public tqVoidBTreeItem {
+class palCValidWindowItem final : public tqVoidBTreeItem, public common_IHeapOpInline {
 public:
     explicit palCValidWindowItem(palCWindow* w) : window(w) {}
     int Compare(const void* key) const override;
     palCWindow* window;
 };
 
-class palCValidWindowBTree {
+class palCValidWindowBTree : public common_IHeapOpInline {
 public:
     bool Add(palCWindow* window);
     bool Contains(palCWindow* window) const { return tree_.Search(window) != nullptr; }

@@ -5,13 +5,14 @@
 
 #include <cstdint>
 
+#include "common/component_heap.h"
 #include "common/tqRect.h"
 #include "pal/efIWindow.h"
 
 class palCTimer;
 class palCWindow;
 
-class palCEventManager {
+class palCEventManager : public common_IHeapOpInline {
 public:
     static constexpr uint32_t kTapMs = 300;
     static constexpr int32_t kDoubleTapDistance = 20;
