@@ -169,9 +169,11 @@ protected:
     static unsigned int WindowHandler(PAL_WINDOW_EVENT* event, long data)
     {
         tq_tagRECT paint{};
-        if (event->type == palwin::kPaint && data >= 1 && static_cast<size_t>(data) <= current->windows.size() &&
-            current->windows[data - 1]->PaintRect() != nullptr) {
-            paint = *current->windows[data - 1]->PaintRect();
+        palCWindow* window = data == 0                                              ? current->root
+                             : static_cast<size_t>(data) <= current->windows.size() ? current->windows[data - 1]
+                                                                                    : nullptr;
+        if (event->type == palwin::kPaint && window != nullptr && window->PaintRect() != nullptr) {
+            paint = *window->PaintRect();
         }
         current->seen.push_back({NameOf(data), event->type, event->param1, event->param2, paint});
         if (current->onEvent) {

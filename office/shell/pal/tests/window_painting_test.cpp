@@ -2,6 +2,7 @@
 // children, windows an opaque window covers left out, and the out-of-view notice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,36 @@ TEST_F(WindowPainting, PaintingARectangleStopsAtTheFirstOpaqueCover)
         EXPECT_EQ(Codes(kPaint), std::vector<std::string>{"wall 8194"});
         EXPECT_TRUE(Same(PaintsOf("wall")[0], area));
         EXPECT_TRUE(palgeometry::AllZero(base->PendingInvalidRect())) << "each window's own area is put back";
+    });
+}
+
+}  // namespace
+
+namespace {
+
+// A move repaints the window where it went and the root where it was and is no more.
+TEST_F(WindowPainting, AMoveRepaintsTheUncoveredPartUnderneath)
+{
+    OnDevice([&] {
+        Up();
+        palCWindow* w = Make("w", {10, 10, 59, 59});
+        PaintAll();
+        EXPECT_EQ(w->MoveWindow(10, 10, 50, 50, 1), palwin::kOk);
+        EXPECT_TRUE(seen.empty()) << "the same rectangle: no events";
+        EXPECT_EQ(w->MoveWindow(30, 10, 50, 50, 1), palwin::kOk);
+        EXPECT_EQ(Codes(palwin::kSize), std::vector<std::string>{"w 8197"});
+        const auto size = std::find_if(seen.begin(), seen.end(), [](const Seen& s) { return s.code == palwin::kSize; });
+        EXPECT_EQ(size->param2, palwin::PackPoint(50, 50));
+        std::vector<tq_tagRECT> rootPaints;
+        for (const Seen& s : seen) {
+            if (s.window == "root" && s.code == kPaint) {
+                rootPaints.push_back(s.paint);
+            }
+        }
+        ASSERT_EQ(rootPaints.size(), 1u);
+        EXPECT_TRUE(Same(rootPaints[0], {10, 10, 30, 59})) << "the strip the window left";
+        EXPECT_FALSE(PaintsOf("w").empty());
+        EXPECT_TRUE(Same(w->VisibleRect(), {30, 10, 79, 59}));
     });
 }
 

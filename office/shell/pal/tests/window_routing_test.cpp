@@ -374,3 +374,57 @@ TEST_F(WindowRouting, EachRefusedHeapRequestIsAnsweredAndLeavesNothingBehind)
 }
 
 }  // namespace
+
+namespace {
+
+struct Told {
+    std::vector<int> kinds;
+};
+
+void Tell(int kind, void* data) { static_cast<Told*>(data)->kinds.push_back(kind); }
+
+// A burst of arrow keys tells the registered handlers it began, and 1.5 s of quiet that it
+// ended; a pair registers once, and refusals answer as such.
+TEST_F(WindowRouting, KeyEventHandlersHearOfBurstsOfKeys)
+{
+    Told told;
+    Told other;
+    palCWindow* w = nullptr;
+    OnDevice([&] {
+        Up();
+        w = Make("w", {0, 0, 99, 99});
+        EXPECT_EQ(applet->IRegisterKeyEventHandler(nullptr, &told), palwin::kFailed);
+        EXPECT_EQ(applet->IRegisterKeyEventHandler(&Tell, nullptr), palwin::kFailed);
+        EXPECT_EQ(applet->IUnRegisterKeyEventHandler(&Tell, &told), palwin::kFailed) << "not registered";
+        PAL_WINDOW_EVENT key{palwin::kKeyDown, 0, 14, 0};
+        applet->IPostEvent(w, &key);
+        EXPECT_EQ(applet->IRegisterKeyEventHandler(&Tell, &told), palwin::kOk);
+        EXPECT_EQ(applet->IRegisterKeyEventHandler(&Tell, &told), palwin::kOk);
+        EXPECT_EQ(applet->IRegisterKeyEventHandler(&Tell, &other), palwin::kOk);
+        applet->IPostEvent(w, &key);
+        PAL_WINDOW_EVENT digit{palwin::kKeyDown, 0, 5, 0};
+        applet->IPostEvent(w, &digit);
+        applet->IPostEvent(w, &key);
+        EXPECT_EQ(told.kinds, std::vector<int>{2}) << "once for the burst; digits are no part of it";
+        EXPECT_EQ(other.kinds, std::vector<int>{2});
+    });
+    ASSERT_TRUE(host.Advance(1400));
+    host.Call([&] {
+        EXPECT_EQ(told.kinds, std::vector<int>{2});
+        PAL_WINDOW_EVENT key{palwin::kKeyDown, 0, 15, 0};
+        applet->IPostEvent(w, &key);  // the quiet starts again
+    });
+    ASSERT_TRUE(host.Advance(1400));
+    host.Call([&] { EXPECT_EQ(told.kinds, std::vector<int>{2}); });
+    ASSERT_TRUE(host.Advance(200));
+    host.Call([&] {
+        EXPECT_EQ(told.kinds, (std::vector<int>{2, 1}));
+        EXPECT_EQ(applet->IUnRegisterKeyEventHandler(&Tell, &other), palwin::kOk);
+        applet->ISetCheckRepeatUIEvent(0);
+        PAL_WINDOW_EVENT key{palwin::kKeyDown, 0, 16, 0};
+        applet->IPostEvent(w, &key);
+        EXPECT_EQ(told.kinds, (std::vector<int>{2, 1})) << "checking switched off";
+    });
+}
+
+}  // namespace
