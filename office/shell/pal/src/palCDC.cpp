@@ -12,6 +12,7 @@
 #include "pal/palCWindow.h"
 #include "pal/window_geometry.h"
 #include "pal/window_results.h"
+#include "shell_graphics/p2e_path.h"
 
 using namespace palwin;
 
@@ -239,7 +240,14 @@ tqResult palCDC::Output(const tq_tagRECT& area, Draw draw)
     return draw();
 }
 
-tqResult palCDC::SetPen(const PAL_DC_PEN* pen, PAL_DC_PEN* old)
+tqResult palCDC::SetPen(const PAL_DC_PEN* pen, PAL_DC_PEN* old) { return SetPen(pen, old, nullptr); }
+
+tqResult palCDC::SetPenEx(const PAL_DC_PEN* pen, PAL_DC_PEN* old, const PAL_DC_PEN_EXINFO* extra)
+{
+    return SetPen(pen, old, extra);
+}
+
+tqResult palCDC::SetPen(const PAL_DC_PEN* pen, PAL_DC_PEN* old, const PAL_DC_PEN_EXINFO* extra)
 {
     if (prepared_ == 0) {
         return kFailed;
@@ -255,10 +263,17 @@ tqResult palCDC::SetPen(const PAL_DC_PEN* pen, PAL_DC_PEN* old)
     PAL_DC_PEN scaled{pen->color, pen->width};
     pal_ApplyZoom(scale_, &scaled.width);
     pl_IDC_SetDimming(dc_, IsDimming() ? 1 : 0);
-    return pl_IDC_SetPen(dc_, &scaled) == pl::kOk ? kOk : kFailed;
+    return pl_IDC_SetPenEx(dc_, &scaled, extra) == pl::kOk ? kOk : kFailed;
 }
 
-tqResult palCDC::SetBrush(const PAL_DC_BRUSH* brush, PAL_DC_BRUSH* old)
+tqResult palCDC::SetBrush(const PAL_DC_BRUSH* brush, PAL_DC_BRUSH* old) { return SetBrush(brush, old, nullptr); }
+
+tqResult palCDC::SetBrushEx(const PAL_DC_BRUSH* brush, PAL_DC_BRUSH* old, PAL_DC_BRUSH_EXINFO* extra)
+{
+    return SetBrush(brush, old, extra);
+}
+
+tqResult palCDC::SetBrush(const PAL_DC_BRUSH* brush, PAL_DC_BRUSH* old, PAL_DC_BRUSH_EXINFO* extra)
 {
     if (prepared_ == 0) {
         return kFailed;
@@ -271,7 +286,7 @@ tqResult palCDC::SetBrush(const PAL_DC_BRUSH* brush, PAL_DC_BRUSH* old)
     }
     brushColor_ = brush->color;
     pl_IDC_SetDimming(dc_, IsDimming() ? 1 : 0);
-    return pl_IDC_SetBrush(dc_, brush) == pl::kOk ? kOk : kFailed;
+    return pl_IDC_SetBrushEx(dc_, brush, extra) == pl::kOk ? kOk : kFailed;
 }
 
 tqResult palCDC::DrawLine(tq_tagPOINT* from, tq_tagPOINT* to)
@@ -403,6 +418,282 @@ tqResult palCDC::Update()
     drawn_ = 0;
     // Inside a paint pass the applet copies the whole painted area out afterwards.
     return pl_IDC_Update(nullptr, dc_, &clip_) == pl::kOk ? kOk : kFailed;
+}
+
+tqResult palCDC::UpdateEx()
+{
+    if (prepared_ == 0) {
+        return kNotPrepared;
+    }
+    tq_tagRECT whole = window_ != nullptr ? window_->VisibleRect() : clip_;
+    return pl_IDC_Update(nullptr, nullptr, &whole) == pl::kOk ? kOk : kFailed;
+}
+
+tqResult palCDC::InitRect(tq_tagRECT* rect)
+{
+    if (prepared_ == 0) {
+        return kNotPrepared;
+    }
+    if (rect == nullptr) {
+        return kBadArgument;
+    }
+    tqRect mapped = Mapped(*rect);
+    return pl_IDC_InitRect(dc_, &mapped) == pl::kOk ? kOk : kFailed;
+}
+
+void palCDC::DrawBorderSide(const PAL_DC_BORDER& side, const tqRect& area)
+{
+    constexpr int32_t kNone = 2, kDotted = 3, kDashed = 4;
+    if (side.style == kNone) {
+        return;
+    }
+    if (side.style != kDotted && side.style != kDashed) {
+        if (side.width != 0) {
+            const PAL_DC_BRUSH brush{side.color};
+            SetBrush(&brush, nullptr);  // the brush stays the side's
+            tq_tagRECT fill = area;
+            DrawFillRect(&fill);
+        }
+        return;
+    }
+    const uint16_t width = static_cast<uint16_t>(side.width);
+    PAL_DC_PEN_EXINFO pattern{1, 1, 0, 2, width, width, 0};
+    int32_t offset = 0;
+    if (side.style == kDashed) {
+        pattern = {0,
+                   0,
+                   0,
+                   1,
+                   static_cast<uint16_t>(width == 1 ? 3 : 2 * width),
+                   static_cast<uint16_t>(width == 1 ? 3 : width),
+                   0};
+        offset = side.width / 2;
+    }
+    PAL_DC_PEN saved{};
+    const PAL_DC_PEN pen{side.color, width};
+    SetPen(&pen, &saved, &pattern);
+    if (area.right > area.left) {
+        tq_tagPOINT a{area.left, area.top + offset};
+        tq_tagPOINT b{area.right, area.top + offset};
+        DrawLine(&a, &b);
+    }
+    if (area.bottom > area.top) {
+        tq_tagPOINT a{area.left + offset, area.top};
+        tq_tagPOINT b{area.left + offset, area.bottom};
+        DrawLine(&a, &b);
+    }
+    SetPen(&saved, nullptr);
+}
+
+tqResult palCDC::DrawBorder(PAL_DC_BORDER* left, PAL_DC_BORDER* top, PAL_DC_BORDER* right, PAL_DC_BORDER* bottom,
+                            tq_tagRECT* rect, tq_tagRECT* inner)
+{
+    if (prepared_ == 0) {
+        return kNotPrepared;
+    }
+    if (left == nullptr || rect == nullptr) {
+        return kBadArgument;
+    }
+    if (!IsValidRect(*rect)) {
+        return kFailed;
+    }
+    // Missing sides take the left's, a missing bottom the top's.
+    top = top != nullptr ? top : left;
+    right = right != nullptr ? right : left;
+    bottom = bottom != nullptr ? bottom : top;
+    const tq_tagRECT& r = *rect;
+    DrawBorderSide(*left, tqRect(r.left, r.top, r.left + left->width - 1, r.bottom));
+    DrawBorderSide(*top, tqRect(r.left, r.top, r.right, r.top + top->width - 1));
+    DrawBorderSide(*right, tqRect(r.right - right->width + 1, r.top, r.right, r.bottom));
+    DrawBorderSide(*bottom, tqRect(r.left, r.bottom - bottom->width + 1, r.right, r.bottom));
+    if (inner != nullptr) {
+        *inner = {r.left + left->width - 1, r.top + top->width - 1, r.right - right->width + 1,
+                  r.bottom - bottom->width + 1};
+    }
+    return kOk;
+}
+
+tqResult palCDC::DrawFillTriangle(tq_tagPOINT* point, int, int rows, int direction)
+{
+    if (prepared_ == 0) {
+        return kFailed;
+    }
+    if (point == nullptr || brushColor_ == kNoBrush || (direction != 1 && direction != 2)) {
+        return kOk;
+    }
+    drawn_ = 1;
+    const int apexX = point->x + rows;
+    for (int i = 0; i < rows; ++i) {
+        const int y = direction == 1 ? point->y + i : point->y + rows - i;
+        tq_tagPOINT a = Mapped(tq_tagPOINT{apexX - i, y});
+        tq_tagPOINT b = Mapped(tq_tagPOINT{apexX + i, y});
+        pl_IDC_DrawLine(dc_, &a, &b);
+    }
+    return kOk;
+}
+
+tqResult palCDC::Unmapped(tqResult (*read)(PL_DC, tq_tagRECT*), tq_tagRECT* out) const
+{
+    if (prepared_ == 0) {
+        return kNotPrepared;
+    }
+    if (out == nullptr) {
+        return kBadArgument;
+    }
+    tqRect bound;
+    const tqResult result = read(dc_, &bound);
+    pal_ApplyZoom(scale_, &bound, true);
+    *out = {bound.left - origin_.x, bound.top - origin_.y, bound.right - origin_.x, bound.bottom - origin_.y};
+    return result == pl::kOk ? kOk : kFailed;
+}
+
+tqResult palCDC::GetLastOutputBoundary(tq_tagRECT* out) { return Unmapped(pl_IDC_GetLastOutputBoundary, out); }
+tqResult palCDC::GetLastFillBoundary(tq_tagRECT* out) { return Unmapped(pl_IDC_GetLastFillBoundary, out); }
+
+tqResult palCDC::GetDPI(int* out)
+{
+    if (prepared_ == 0) {
+        return kNotPrepared;
+    }
+    return out == nullptr ? kBadArgument : pl_IDC_GetDPI(dc_, out);
+}
+
+tqResult palCDC::UnitConvToPixel(EPAL_DC_UnitType unit, float value, int* out)
+{
+    if (prepared_ == 0) {
+        return kNotPrepared;
+    }
+    return out == nullptr ? kBadArgument : pl_IDC_UnitConvToPixel(dc_, unit, out, value);
+}
+
+tqResult palCDC::GetPixel(int x, int y, uint32_t* out)
+{
+    if (prepared_ == 0) {
+        return kNotPrepared;
+    }
+    if (out == nullptr) {
+        return kBadArgument;
+    }
+    const tq_tagPOINT at = Mapped(tq_tagPOINT{x, y});
+    return pl_IDC_GetPixel(dc_, static_cast<short>(at.x), static_cast<short>(at.y), out) == pl::kOk ? kOk : kFailed;
+}
+
+tqResult palCDC::DrawPath(tq_tagPATH* path, uint8_t fill, EPAL_COORDINATE_TYPE type, void** cache, int* size)
+{
+    if (prepared_ == 0) {
+        return kNotPrepared;
+    }
+    if (path == nullptr) {
+        return kBadArgument;
+    }
+    if (type != kCoordinateContent) {
+        return pl_IDC_DrawPathEx(dc_, path, fill, cache, size) == pl::kOk ? kOk : kFailed;
+    }
+    constexpr uint32_t kEnd = 4;
+    int count = 1;
+    while (path[count - 1].code != kEnd) {
+        ++count;
+    }
+    auto* copy = static_cast<tq_tagPATH*>(common_IHeapInl_Alloc(count * static_cast<int>(sizeof(tq_tagPATH))));
+    if (copy == nullptr) {
+        return kFailed;
+    }
+    for (int k = 0; k < count; ++k) {
+        copy[k] = path[k];
+        copy[k].x += static_cast<p2eFixed>(origin_.x) * 65536;
+        copy[k].y += static_cast<p2eFixed>(origin_.y) * 65536;
+        if (IsZoomed()) {
+            copy[k].x = copy[k].x * scale_ * 65536 / 6553600;
+            copy[k].y = copy[k].y * scale_ * 65536 / 6553600;
+        }
+    }
+    drawn_ = 1;
+    const tqResult result = pl_IDC_DrawPathEx(dc_, copy, fill, cache, size) == pl::kOk ? kOk : kFailed;
+    common_IHeapInl_Free(copy);
+    return result;
+}
+
+tqResult palCDC::SetLetterSpace(int space)
+{
+    pl_IDC_SetLetterSpace(dc_, space);
+    letterSpace_ = space;
+    return kOk;
+}
+
+tqResult palCDC::SetWordSpace(int space)
+{
+    pl_IDC_SetWordSpace(dc_, space);
+    wordSpace_ = space;
+    return kOk;
+}
+
+tqResult palCDC::CreatePathCache(void*** out)
+{
+    if (out == nullptr) {
+        return kBadArgument;
+    }
+    *out = static_cast<void**>(common_IHeapInl_Alloc(static_cast<int>(sizeof(void*))));
+    if (*out == nullptr) {
+        return kFailed;
+    }
+    **out = nullptr;
+    return kCounted;
+}
+
+tqResult palCDC::ReleasePathCache(void* cache) { return pl_IDC_ReleasePathCache(dc_, cache); }
+
+tqResult palCDC::RenderPathCache(void* cache, tq_tagRECT* rect)
+{
+    if (prepared_ == 0) {
+        return kNotPrepared;
+    }
+    if (rect != nullptr) {
+        *rect = Mapped(*rect);
+    }
+    drawn_ = 1;
+    return pl_IDC_RenderPathCache(dc_, cache, rect);
+}
+
+tqResult palCDC::SaveBackground(tq_tagRECT* rect, void* buffer)
+{
+    if (rect == nullptr || buffer == nullptr) {
+        return kBadArgument;
+    }
+    return pl_IDC_SaveBG(dc_, *rect, buffer);
+}
+
+tqResult palCDC::ISetOutLineFontBrush(const PAL_DC_BRUSH* brush, PAL_DC_BRUSH* old)
+{
+    if (old != nullptr) {
+        old->color = outlineBrush_;
+    }
+    if (brush == nullptr) {
+        return kBadArgument;
+    }
+    outlineBrush_ = brush->color;
+    PAL_DC_BRUSH copy = *brush;
+    return pl_IDC_SetOutLineFontBrush(dc_, &copy);
+}
+
+tqResult palCDC::GetGraphics(void** out)
+{
+    if (out == nullptr) {
+        return kBadArgument;
+    }
+    *out = dc_;
+    return kOk;
+}
+
+tqResult palCDC::ISetXORMode(uint32_t* color)
+{
+    xorColor_ = color;
+    return pl_IDC_SetXORMode(dc_, color);
+}
+
+tqResult palCDC::ISetPaintMode()
+{
+    xorColor_ = nullptr;
+    return pl_IDC_SetPaintMode(dc_);
 }
 
 void palCDC::UpdatePlatformDC(const tq_tagRECT& rect)

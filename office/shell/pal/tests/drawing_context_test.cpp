@@ -305,6 +305,66 @@ TEST_F(DrawingContext, RefusalsDrawNothing)
     });
 }
 
+// Borders and triangles are made of the context's own figures: each side where it belongs,
+// the sides a caller leaves out taken from the left one.
+TEST_F(DrawingContext, BordersAndTrianglesCoverTheirRows)
+{
+    OnDevice([&] {
+        Open();
+        const auto black = [&](int x, int y) { return Pixels()[(y + kOriginY) * Stride() + x + kOriginX] == 0; };
+        const auto white = [&](int x, int y) { return Pixels()[(y + kOriginY) * Stride() + x + kOriginX] == 0xFFFF; };
+        const auto clear = [&] {
+            std::memset(Pixels(), 0xFF, static_cast<size_t>(screen->GetBytePerLine()) * screen->GetHeight());
+        };
+        clear();
+        PAL_DC_BORDER solid{0x00000000, 5, 0};
+        tq_tagRECT box{10, 20, 109, 99};
+        tq_tagRECT inner{};
+        ASSERT_EQ(dc->DrawBorder(&solid, nullptr, nullptr, nullptr, &box, &inner), palwin::kOk);
+        EXPECT_TRUE(black(12, 50) && black(50, 22) && black(107, 50) && black(50, 97)) << "all four sides";
+        EXPECT_TRUE(black(10, 20) && black(109, 99));
+        EXPECT_TRUE(white(15, 50) && white(50, 25) && white(104, 50) && white(50, 94) && white(50, 50));
+        EXPECT_TRUE(white(9, 50) && white(110, 50) && white(50, 19) && white(50, 100)) << "nothing outside";
+        EXPECT_EQ(inner.left, 14);
+        EXPECT_EQ(inner.top, 24);
+        EXPECT_EQ(inner.right, 105);
+        EXPECT_EQ(inner.bottom, 95);
+        clear();
+        PAL_DC_BORDER none{0x00000000, 5, 2};
+        EXPECT_EQ(dc->DrawBorder(&none, nullptr, nullptr, nullptr, &box, nullptr), palwin::kOk);
+        EXPECT_TRUE(white(12, 50) && white(50, 22));
+        PAL_DC_BORDER thin{0x00000000, 1, 0};
+        EXPECT_EQ(dc->DrawBorder(&none, &thin, nullptr, nullptr, &box, nullptr), palwin::kOk);
+        EXPECT_TRUE(black(50, 20) && black(50, 99) && white(50, 21)) << "the bottom takes the top's";
+        EXPECT_TRUE(white(10, 50) && white(109, 50)) << "the right takes the left's";
+        EXPECT_EQ(dc->DrawBorder(nullptr, &thin, nullptr, nullptr, &box, nullptr), palwin::kBadArgument);
+        tq_tagRECT away{300, 300, 320, 320};
+        EXPECT_EQ(dc->DrawBorder(&thin, nullptr, nullptr, nullptr, &away, nullptr), palwin::kFailed);
+
+        clear();
+        const PAL_DC_PEN pen{0x00000000, 1};
+        const PAL_DC_BRUSH brush{0x00000000};
+        dc->SetPen(&pen, nullptr);
+        dc->SetBrush(&brush, nullptr);
+        tq_tagPOINT at{40, 40};
+        ASSERT_EQ(dc->DrawFillTriangle(&at, 0, 10, 1), palwin::kOk);
+        EXPECT_TRUE(black(50, 40) && white(49, 40) && white(51, 40)) << "the apex";
+        EXPECT_TRUE(black(41, 49) && black(59, 49) && white(40, 49) && white(60, 49)) << "the widest row";
+        EXPECT_TRUE(white(50, 50));
+        clear();
+        ASSERT_EQ(dc->DrawFillTriangle(&at, 0, 10, 2), palwin::kOk);
+        EXPECT_TRUE(black(50, 50) && white(49, 50)) << "the apex below";
+        EXPECT_TRUE(black(41, 41) && black(59, 41) && white(50, 40));
+        clear();
+        EXPECT_EQ(dc->DrawFillTriangle(&at, 0, 10, 3), palwin::kOk);
+        const PAL_DC_BRUSH noBrush{palCDC::kNoBrush};
+        dc->SetBrush(&noBrush, nullptr);
+        EXPECT_EQ(dc->DrawFillTriangle(&at, 0, 10, 1), palwin::kOk);
+        EXPECT_TRUE(white(50, 40) && white(50, 50)) << "no direction, no brush: nothing";
+        Close();
+    });
+}
+
 TEST_F(DrawingContext, TheClipReadsBackUnscaledInContentCoordinates)
 {
     OnDevice([&] {

@@ -52,6 +52,34 @@ public:
     tqResult DrawFillPolygon(tq_tagPOINT* points, int count) override;
     tqResult DrawSpline(tq_tagPOINT* points, int count) override;
 
+    tqResult UpdateEx() override;
+    tqResult InitRect(tq_tagRECT* rect) override;
+    tqResult DrawBorder(PAL_DC_BORDER* left, PAL_DC_BORDER* top, PAL_DC_BORDER* right, PAL_DC_BORDER* bottom,
+                        tq_tagRECT* rect, tq_tagRECT* inner) override;
+    tqResult GetDPI(int* out) override;
+    tqResult UnitConvToPixel(EPAL_DC_UnitType unit, float value, int* out) override;
+    tqResult DrawTextDecoLine() override { return 0x40360100u; }
+    tqResult DrawWideTextMark(tq_tagRECT*) override { return 0x40360100u; }
+    tqResult SetPenEx(const PAL_DC_PEN* pen, PAL_DC_PEN* old, const PAL_DC_PEN_EXINFO* extra) override;
+    tqResult SetBrushEx(const PAL_DC_BRUSH* brush, PAL_DC_BRUSH* old, PAL_DC_BRUSH_EXINFO* extra) override;
+    tqResult GetPixel(int x, int y, uint32_t* out) override;
+    tqResult DrawPath(tq_tagPATH* path, uint8_t fill, EPAL_COORDINATE_TYPE type, void** cache, int* size) override;
+    tqResult GetLastOutputBoundary(tq_tagRECT* out) override;
+    tqResult SetLetterSpace(int space) override;
+    tqResult SetWordSpace(int space) override;
+    tqResult CreatePathCache(void*** out) override;
+    tqResult ReleasePathCache(void* cache) override;
+    tqResult RenderPathCache(void* cache, tq_tagRECT* rect) override;
+    tqResult SaveBackground(tq_tagRECT* rect, void* buffer) override;
+    tqResult ISetOutLineFontBrush(const PAL_DC_BRUSH* brush, PAL_DC_BRUSH* old) override;
+    tqResult GetGraphics(void** out) override;
+    tqResult ISetXORMode(uint32_t* color) override;
+    tqResult ISetPaintMode() override;
+
+    // `rows` pen lines from the apex (x + rows, y) widening downwards (direction 1) or from
+    // (x + rows, y + rows) widening upwards (direction 2).
+    tqResult DrawFillTriangle(tq_tagPOINT* point, int unused, int rows, int direction);
+    tqResult GetLastFillBoundary(tq_tagRECT* out);
     tqResult SetDrawScale(int32_t percent);
     tqResult GetDrawScale(int32_t* out);
     bool IsZoomed() const { return scale_ != 100; }
@@ -77,6 +105,11 @@ private:
     tqResult DrawPoints(tq_tagPOINT* points, int count, bool stackFirst, tqResult heapRefused,
                         tqResult (*draw)(PL_DC, tq_tagPOINT*, int));
     void SetRevisionClip(unsigned char limitToSelf);
+    // A boundary the porting layer reports, back in content coordinates.
+    tqResult Unmapped(tqResult (*read)(PL_DC, tq_tagRECT*), tq_tagRECT* out) const;
+    tqResult SetPen(const PAL_DC_PEN* pen, PAL_DC_PEN* old, const PAL_DC_PEN_EXINFO* extra);
+    tqResult SetBrush(const PAL_DC_BRUSH* brush, PAL_DC_BRUSH* old, PAL_DC_BRUSH_EXINFO* extra);
+    void DrawBorderSide(const PAL_DC_BORDER& side, const tqRect& area);
 
     palCShell* shell_ = nullptr;
     PL_DC dc_ = nullptr;
@@ -93,6 +126,9 @@ private:
     int32_t scale_ = 100;
     // The clip as set, in target coordinates before scaling.
     tqRect clip_;
+    int32_t letterSpace_ = 0;
+    int32_t wordSpace_ = 0;
+    uint32_t* xorColor_ = nullptr;
     // Owned by the caller: a measuring context only.
     bool borrowed_ = false;
 };
