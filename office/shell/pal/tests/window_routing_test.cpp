@@ -428,3 +428,68 @@ TEST_F(WindowRouting, KeyEventHandlersHearOfBurstsOfKeys)
 }
 
 }  // namespace
+
+namespace {
+
+// The pen leaving the window it went down on: that window is forgotten and told, and the
+// move goes to the window now under the pen, in that window's coordinates; a pen up there
+// cancels the first window's press and is not marked as released inside.
+TEST_F(WindowRouting, ThePenLeavingItsWindowCancelsItsPress)
+{
+    OnDevice([&] {
+        Up();
+        Make("a", {0, 0, 99, 99});
+        palCWindow* b = Make("b", {100, 0, 199, 99});
+        appletAnswer = 0x40360100u;
+        Pointer(palwin::kPenDown, 50, 50);
+        ASSERT_NE(applet->PenDownWindow(), nullptr);
+        seen.clear();
+        Pointer(palwin::kPointerMove, 150, 40);
+        EXPECT_EQ(Codes(), std::vector<std::string>{"b 8214"}) << "once, after the applet put it back on the screen";
+        EXPECT_EQ(palwin::PointX(seen[0].param2), 50);
+        EXPECT_EQ(palwin::PointY(seen[0].param2), 40);
+        EXPECT_EQ(applet->PenDownWindow(), nullptr);
+
+        Pointer(palwin::kPenDown, 50, 50);
+        seen.clear();
+        Pointer(palwin::kPenUp, 150, 40);
+        const auto codes = Codes();
+        ASSERT_GE(codes.size(), 2u);
+        EXPECT_EQ(codes[0], "a 8204") << "the press on a is cancelled";
+        EXPECT_EQ(codes[1], "b 8203");
+        EXPECT_EQ(seen[1].param1 & 0x100u, 0u) << "not released inside the window it went down on";
+        EXPECT_EQ(b->RefCount(), 1) << "the routing's own references are given back";
+    });
+}
+
+// A key up reaches a window only after a key down there, unless the key down was used (the
+// default) or the window it went to holds the focus.
+TEST_F(WindowRouting, AKeyUpWithoutItsKeyDownIsDropped)
+{
+    OnDevice([&] {
+        Up();
+        palCWindow* a = Make("a", {0, 0, 99, 99});
+        palCWindow* b = Make("b", {100, 0, 199, 99});
+        appletAnswer = 0x40360100u;
+        windowAnswers[palwin::kKeyDown] = 0x40360102u;  // taken, not used
+        PAL_WINDOW_EVENT down{palwin::kKeyDown, 0, 5, 0};
+        PAL_WINDOW_EVENT up{palwin::kKeyUp, 0, 5, 0};
+        applet->IPostEvent(a, &down);
+        seen.clear();
+        EXPECT_EQ(applet->IPostEvent(a, &up), palwin::kOk);
+        EXPECT_EQ(Codes(), std::vector<std::string>{"a 8201"});
+        applet->IPostEvent(a, &down);
+        seen.clear();
+        EXPECT_EQ(applet->IPostEvent(b, &up), palwin::kWindowNotValid) << "the down was a's, and a has no focus";
+        EXPECT_TRUE(seen.empty());
+        EXPECT_EQ(applet->IPostEvent(a, &up), palwin::kWindowNotValid) << "the down is forgotten";
+
+        windowAnswers.erase(palwin::kKeyDown);
+        applet->IPostEvent(a, &down);
+        seen.clear();
+        EXPECT_EQ(applet->IPostEvent(b, &up), palwin::kOk) << "a used key's up goes anywhere";
+        EXPECT_EQ(Codes(), std::vector<std::string>{"b 8201"});
+    });
+}
+
+}  // namespace
