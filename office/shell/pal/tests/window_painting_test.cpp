@@ -203,3 +203,35 @@ TEST_F(WindowPainting, AMoveRepaintsTheUncoveredPartUnderneath)
 }
 
 }  // namespace
+
+namespace {
+
+// A change inside a layered window repaints that area through everything under it: the root,
+// the layered window, then its child, where an ordinary window repaints only itself. Its
+// children take the style from it while the paint list is made.
+TEST_F(WindowPainting, AChangeInALayeredWindowRepaintsWhatLiesUnder)
+{
+    OnDevice([&] {
+        Up();
+        palCWindow* layer = Make("layer", {20, 20, 219, 219}, palwin::kStyleLayered);
+        palCWindow* first = Make("first", {10, 10, 59, 59}, 0, layer);
+        Make("second", {100, 100, 149, 149}, 0, layer);
+        palCWindow* plain = Make("plain", {0, 250, 99, 299});
+        palCWindow* inside = Make("inside", {10, 10, 49, 39}, 0, plain);
+        PaintAll();
+        tq_tagRECT corner{0, 0, 9, 9};
+        ASSERT_EQ(first->InvalidateRect(&corner, 0), palwin::kOk);
+        ASSERT_EQ(first->UpdateWindow(), palwin::kOk);
+        EXPECT_EQ(Codes(kPaint), (std::vector<std::string>{"root 8194", "layer 8194", "first 8194"}));
+        EXPECT_TRUE(Same(PaintsOf("layer")[0], {10, 10, 59, 59})) << "the changed window's area in the layer";
+        EXPECT_TRUE(Same(PaintsOf("first")[0], {0, 0, 49, 49}));
+        EXPECT_NE(first->Style() & palwin::kStyleLayered, 0) << "inherited while painting";
+        seen.clear();
+        ASSERT_EQ(inside->InvalidateRect(&corner, 0), palwin::kOk);
+        ASSERT_EQ(inside->UpdateWindow(), palwin::kOk);
+        EXPECT_EQ(Codes(kPaint), std::vector<std::string>{"inside 8194"}) << "an ordinary window: itself alone";
+        EXPECT_TRUE(Same(PaintsOf("inside")[0], corner));
+    });
+}
+
+}  // namespace

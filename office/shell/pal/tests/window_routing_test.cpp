@@ -17,7 +17,7 @@ using palwin::kPenDown;
 class WindowRouting : public WindowTest {};
 
 // Nested windows, an equal z-order pair, a popup placed on the screen inside a scrolled
-// parent, a window skipped by hit testing and a hidden one.
+// parent, a layered child, a window skipped by hit testing and a hidden one.
 TEST_F(WindowRouting, TapsReachTheWindowTheHitRulesName)
 {
     OnDevice([&] {
@@ -31,6 +31,7 @@ TEST_F(WindowRouting, TapsReachTheWindowTheHitRulesName)
         Make("high", {20, 120, 99, 189}, 0, panel);  // registered later, but z-order 0 < 5
         Make("skipped", {30, 30, 59, 59}, palwin::kStyleNoHit, panel);
         Make("hidden", {120, 120, 159, 159}, 0, panel, false);
+        Make("layered", {150, 150, 199, 199}, palwin::kStyleLayered, panel);  // (160, 155) on the screen
         panel->SetViewPort(0, 5);
         // A popup ignores the parent's viewport and lies above the normal children.
         Make("popup", {100, 100, 139, 139}, palwin::kStylePopup, panel);
