@@ -8,6 +8,7 @@
 #include "framework/palCShell.h"
 #include "framework/palCTimer.h"
 #include "pal/palCDC.h"
+#include "pal/palCResource.h"
 #include "pal/palCWindow.h"
 #include "pal/window_geometry.h"
 #include "pal/window_results.h"
@@ -84,6 +85,10 @@ palCApplet::~palCApplet()
     }
     delete validWindows_;
     validWindows_ = nullptr;
+    if (resource_ != nullptr) {
+        resource_->Release();
+        resource_ = nullptr;
+    }
     ReleaseOwnerDrawInfo();
     for (palCApplet** link = &liveApplets; *link != nullptr; link = &(*link)->nextLive_) {
         if (*link == this) {

@@ -5,6 +5,7 @@
 #include "common/component_heap.h"
 #include "framework/palCTimer.h"
 #include "pal/palCApplet.h"
+#include "pal/palCResource.h"
 #include "pal/window_results.h"
 
 using namespace palwin;
@@ -224,4 +225,22 @@ unsigned int palCApplet::RepeatTimerProc(void* data)
         record->function(1, record->data);
     }
     return 0;
+}
+
+tqResult palCApplet::IGetResourceHandle(efIResource** out)
+{
+    if (out == nullptr) {
+        return kBadArgument;
+    }
+    if (resource_ == nullptr) {
+        resource_ = new palCResource;
+        if (resource_ == nullptr) {
+            *out = nullptr;
+            return kFailed;
+        }
+        resource_->AddRef();
+    }
+    resource_->AddRef();
+    *out = resource_;
+    return kOk;
 }

@@ -7,6 +7,7 @@
 
 #include "common/component_heap.h"
 #include "framework/palCClassFactory.h"
+#include "pal/palCResource.h"
 #include "pal/pal_classes.h"
 #include "window_fixture.h"
 
@@ -490,6 +491,54 @@ TEST_F(WindowRouting, AKeyUpWithoutItsKeyDownIsDropped)
         seen.clear();
         EXPECT_EQ(applet->IPostEvent(b, &up), palwin::kOk) << "a used key's up goes anywhere";
         EXPECT_EQ(Codes(), std::vector<std::string>{"b 8201"});
+    });
+}
+
+}  // namespace
+
+namespace {
+
+// The applet's texts: kept as given and as wide copies, a text shared by its id, the one
+// binary resource, and ids the table has no room for refused rather than written past it.
+TEST_F(WindowRouting, TheResourceTableKeepsTextsAndOneBinary)
+{
+    OnDevice([&] {
+        Up();
+        efIResource* table = nullptr;
+        ASSERT_EQ(applet->IGetResourceHandle(&table), palwin::kOk);
+        auto* resource = static_cast<palCResource*>(table);
+        char title[] = "Title";
+        char empty[] = "";
+        char* kept = nullptr;
+        EXPECT_EQ(table->AddText(3, title), palwin::kOk);
+        EXPECT_EQ(table->GetText(3, &kept), palwin::kOk);
+        EXPECT_EQ(kept, title) << "the caller's text itself";
+        const uint16_t wide[] = {'T', 'i', 't', 'l', 'e', 0};
+        EXPECT_TRUE(resource->WideText(3) == wide);
+        EXPECT_EQ(table->AddText(4, empty), palwin::kFailed);
+        EXPECT_EQ(table->AddText(4, nullptr), palwin::kFailed);
+        EXPECT_EQ(table->GetText(3, nullptr), palwin::kFailed);
+        for (int id : {-1, 78, 1 << 20}) {
+            EXPECT_EQ(table->AddText(id, title), palwin::kFailed) << id;
+            EXPECT_EQ(table->GetText(id, &kept), palwin::kFailed) << id;
+            EXPECT_EQ(table->AddTextEx(id, 0), palwin::kFailed) << id;
+        }
+        unsigned long shared = 0;
+        EXPECT_EQ(table->GetTextEx(3, &shared), palwin::kOk);
+        EXPECT_EQ(table->AddTextEx(7, shared), palwin::kOk);
+        EXPECT_TRUE(resource->WideText(7) == wide) << "shared by its id";
+        EXPECT_EQ(table->GetText(7, &kept), palwin::kOk);
+        EXPECT_EQ(kept, nullptr);
+        int bytes[2] = {1, 2};
+        void* data = nullptr;
+        int length = 0;
+        EXPECT_EQ(table->AddBinary(0, bytes, sizeof bytes), palwin::kOk);
+        EXPECT_EQ(table->GetBinary(0, &data, &length), palwin::kOk);
+        EXPECT_EQ(data, bytes);
+        EXPECT_EQ(length, static_cast<int>(sizeof bytes));
+        EXPECT_EQ(table->AddBinary(1, bytes, 4), palwin::kFailed);
+        EXPECT_EQ(table->GetBinary(0, nullptr, &length), palwin::kFailed);
+        table->Release();
     });
 }
 

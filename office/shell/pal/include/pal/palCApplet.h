@@ -14,6 +14,8 @@
 #include "pal/efIWindow.h"
 #include "pal/palCPainter.h"
 
+class efIResource;
+class palCResource;
 class palCTimer;
 class palCWindow;
 
@@ -82,6 +84,8 @@ public:
     tqResult ISetCheckRepeatUIEvent(uint8_t on);
     tqResult IGetImageSizeLimit(int32_t* out);
     tqResult ISetImageSizeLimit(int32_t limit);
+    // The applet's resource table, with a reference for the caller.
+    tqResult IGetResourceHandle(efIResource** out);
     tqResult IGetCaptureWindow(efIWindow** out);
     tqResult ILockCaptureWindow(uint8_t lock);
 
@@ -192,6 +196,7 @@ private:
     palCWindow* penDown_ = nullptr;
     palCWindow* capture_ = nullptr;
     palCTimer* repeatTimer_ = nullptr;
+    palCResource* resource_ = nullptr;
     palCValidWindowBTree* validWindows_ = nullptr;
     tqVoidList* ownerDraws_ = nullptr;
     uint8_t ownerDrawOn_ = 0;
