@@ -90,6 +90,8 @@ palCApplet::~palCApplet()
         resource_ = nullptr;
     }
     ReleaseOwnerDrawInfo();
+    common_IHeapInl_Free(scrollBarStyle_);
+    scrollBarStyle_ = nullptr;
     for (palCApplet** link = &liveApplets; *link != nullptr; link = &(*link)->nextLive_) {
         if (*link == this) {
             *link = nextLive_;

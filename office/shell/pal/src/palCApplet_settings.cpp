@@ -112,6 +112,30 @@ tqResult palCApplet::IGetFontInfoEx(int32_t* out)
     return kOk;
 }
 
+tqResult palCApplet::ISetScrollBarStyle(const PAL_SCROLLBAR_STYLE* style)
+{
+    if (style == nullptr) {
+        return kFailed;
+    }
+    if (scrollBarStyle_ == nullptr) {
+        scrollBarStyle_ = static_cast<PAL_SCROLLBAR_STYLE*>(common_IHeapInl_Alloc(static_cast<int>(sizeof *style)));
+        if (scrollBarStyle_ == nullptr) {
+            return kFailed;
+        }
+    }
+    *scrollBarStyle_ = *style;
+    return kOk;
+}
+
+bool palCApplet::GetScrollBarStyle(PAL_SCROLLBAR_STYLE* out) const
+{
+    if (out == nullptr || scrollBarStyle_ == nullptr) {
+        return false;
+    }
+    *out = *scrollBarStyle_;
+    return true;
+}
+
 tqResult palCApplet::ISetScrollBarWidth(int32_t width)
 {
     scrollBarWidth_ = width < 8 ? 8 : width > 15 ? 15 : width;

@@ -41,8 +41,7 @@ tqResult palCResource::AddText(int id, char* text)
     if (units == nullptr) {
         return kFailed;
     }
-    const tqResult converted =
-        language->MultibyteToUnicode(kDefaultCharset, text, units, static_cast<int>(length + 1));
+    const tqResult converted = language->MultibyteToUnicode(kDefaultCharset, text, units, static_cast<int>(length + 1));
     if (converted == palCLanguageEx::kDone) {
         wide_[id].Assign(units, length);
         texts_[id] = text;

@@ -543,3 +543,92 @@ TEST_F(WindowRouting, TheResourceTableKeepsTextsAndOneBinary)
 }
 
 }  // namespace
+
+namespace {
+
+// The applet's settings: the scroll-bar width kept within 8 to 15, a style record copied whole
+// both ways, the image size limit never negative, owner-draw records only while switched on.
+TEST_F(WindowRouting, TheAppletsSettingsKeepTheirLimits)
+{
+    OnDevice([&] {
+        Up();
+        int32_t width = 0;
+        for (const auto& [given, kept] : std::vector<std::pair<int32_t, int32_t>>{{3, 8}, {12, 12}, {40, 15}}) {
+            EXPECT_EQ(applet->ISetScrollBarWidth(given), palwin::kOk);
+            applet->IGetScrollBarWidth(&width);
+            EXPECT_EQ(width, kept) << given;
+        }
+        PAL_SCROLLBAR_STYLE style{};
+        EXPECT_FALSE(applet->GetScrollBarStyle(&style)) << "none set yet";
+        EXPECT_EQ(applet->ISetScrollBarStyle(nullptr), palwin::kFailed);
+        palCScrollManager defaults;
+        style = defaults.Style();
+        style.kind = 5;
+        style.colours[2][kBorder] = 0x123456;
+        EXPECT_EQ(applet->ISetScrollBarStyle(&style), palwin::kOk);
+        style.kind = 9;
+        PAL_SCROLLBAR_STYLE back{};
+        ASSERT_TRUE(applet->GetScrollBarStyle(&back));
+        EXPECT_EQ(back.kind, 5) << "a copy, not the caller's record";
+        EXPECT_EQ(back.colours[2][kBorder], 0x123456u);
+        EXPECT_EQ(back.colours[0][kThumb], 0xFFB27Bu);
+
+        int32_t limit = 0;
+        EXPECT_EQ(applet->IGetImageSizeLimit(&limit), palwin::kOk);
+        EXPECT_EQ(limit, 0x200000);
+        applet->ISetImageSizeLimit(-5);
+        applet->IGetImageSizeLimit(&limit);
+        EXPECT_EQ(limit, 0);
+        EXPECT_EQ(applet->IGetImageSizeLimit(nullptr), palwin::kFailed);
+
+        int marker = 0;
+        void* fn = nullptr;
+        void* d1 = nullptr;
+        void* d2 = nullptr;
+        EXPECT_EQ(applet->IRegOwnerDrawControl(4130, 1, &marker, nullptr, nullptr), palwin::kFailed) << "switched off";
+        applet->ITurnOnOwnerDrawControl(1);
+        EXPECT_EQ(applet->IRegOwnerDrawControl(4130, 1, &marker, &marker, nullptr), palwin::kOk);
+        EXPECT_TRUE(applet->GetOwnerDrawInfo(4130, 1, &fn, &d1, &d2));
+        EXPECT_EQ(fn, &marker);
+        EXPECT_FALSE(applet->GetOwnerDrawInfo(4130, 2, &fn, &d1, &d2)) << "both keys must match";
+        applet->ITurnOnOwnerDrawControl(0);
+        EXPECT_FALSE(applet->GetOwnerDrawInfo(4130, 1, &fn, &d1, &d2));
+        EXPECT_EQ(fn, nullptr) << "off: the outputs are cleared";
+    });
+}
+
+// The scroll-bar style's layout answers by kind and alignment.
+TEST_F(WindowRouting, ScrollBarStylesSayWhichBarsAreSmall)
+{
+    struct Case {
+        int32_t kind, horizontal, vertical;
+        bool smallV, smallH;
+        int directionV, directionH;
+    };
+    const Case cases[] = {
+        {0, 0, 0, true, true, 3, 1},   {2, 1, 1, true, true, 3, 1},  {3, 0, 0, false, true, 0, 2},
+        {4, 1, 0, false, false, 0, 0}, {5, 2, 2, false, true, 0, 1}, {6, 0, 1, false, false, 0, 2},
+    };
+    for (const Case& c : cases) {
+        PAL_SCROLLBAR_STYLE style = palCScrollManager().Style();
+        style.kind = c.kind;
+        style.horizontalAlign = c.horizontal;
+        style.verticalAlign = c.vertical;
+        const palCScrollManager manager(style);
+        int direction = -1;
+        EXPECT_EQ(manager.IsSmallVScroll(&direction), c.smallV) << c.kind;
+        EXPECT_EQ(direction, c.directionV) << c.kind;
+        EXPECT_EQ(manager.IsSmallHScroll(&direction), c.smallH) << c.kind;
+        EXPECT_EQ(direction, c.directionH) << c.kind;
+        EXPECT_EQ(manager.Colour(kThumb, 0, 0), 0xFFB27Bu);
+    }
+    PAL_SCROLLBAR_STYLE style = palCScrollManager().Style();
+    style.colours[1][kArrow] = 1;
+    style.colours[2][kArrow] = 2;
+    const palCScrollManager manager(style);
+    EXPECT_EQ(manager.Colour(kArrow, 0, 0), 0u);
+    EXPECT_EQ(manager.Colour(kArrow, 1, 0), 1u);
+    EXPECT_EQ(manager.Colour(kArrow, 1, 1), 2u) << "the second state's set wins";
+}
+
+}  // namespace

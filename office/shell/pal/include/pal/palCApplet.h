@@ -13,6 +13,7 @@
 #include "framework/efIApplet.h"
 #include "pal/efIWindow.h"
 #include "pal/palCPainter.h"
+#include "pal/palCScrollManager.h"
 
 class efIResource;
 class palCResource;
@@ -79,6 +80,9 @@ public:
     tqResult IGetWindowFromPointVM(efIWindow** out, int x, int y);
     tqResult IRegisterKeyEventHandler(PAL_KEY_EVENT_HANDLER handler, void* data);
     tqResult IUnRegisterKeyEventHandler(PAL_KEY_EVENT_HANDLER handler, void* data);
+    // A copy of the whole record is kept (0x80300000 for none); false when none was set.
+    tqResult ISetScrollBarStyle(const PAL_SCROLLBAR_STYLE* style);
+    bool GetScrollBarStyle(PAL_SCROLLBAR_STYLE* out) const;
     tqResult ISetScrollBarWidth(int32_t width);
     tqResult IGetScrollBarWidth(int32_t* out);
     tqResult ISetCheckRepeatUIEvent(uint8_t on);
@@ -187,6 +191,7 @@ private:
     tqVoidList keyEventHandlers_;
     uint8_t keyUsed_ = 0;
     uint8_t acceptEditKey_ = 0;
+    PAL_SCROLLBAR_STYLE* scrollBarStyle_ = nullptr;
     int32_t scrollBarWidth_ = 8;
     uint8_t scrollBarWidthSet_ = 0;
     palCWindow* root_ = nullptr;
