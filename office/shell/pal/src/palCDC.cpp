@@ -100,7 +100,7 @@ tqResult palCDC::PrepareDC(efIWindow* window, unsigned char, unsigned char limit
     if (prepared_ != 0) {
         return kNotPrepared;
     }
-    scale_ = 100;
+    BaseSetZoom();
     void* found = nullptr;
     if (window == nullptr || window->QueryInterface(kWindowInterfaceId, &found) != kOk) {
         return kBadArgument;
@@ -119,6 +119,9 @@ tqResult palCDC::PrepareDC(efIWindow* window, unsigned char, unsigned char limit
     return result;
 }
 
+// The shell keeps no zoom of its own yet: contexts start unscaled.
+void palCDC::BaseSetZoom() { scale_ = 100; }
+
 void palCDC::SetRevisionClip(unsigned char limitToSelf)
 {
     const tq_tagPOINT at = window_->ScreenPosition();
@@ -130,6 +133,25 @@ void palCDC::SetRevisionClip(unsigned char limitToSelf)
     SetClipRect(&whole, limitToSelf);
 }
 
+tq_tagRECT palCDC::ParentLimitClip() const
+{
+    // What the window may show: its visible rectangle (already within its ancestors'), and
+    // while it paints, only its invalid area.
+    tq_tagRECT allowed = window_->VisibleRect();
+    if (!palgeometry::AllZero(window_->PendingInvalidRect())) {
+        allowed = Cut(allowed, window_->PendingInvalidRect());
+    }
+    return allowed;
+}
+
+void palCDC::SetScaledClip(const tq_tagRECT& clip)
+{
+    clip_ = clip;
+    tqRect scaled(clip);
+    pal_ApplyZoom(scale_, &scaled);
+    pl_IDC_SetClipRect(dc_, &scaled);
+}
+
 tqResult palCDC::SetClipRect(tq_tagRECT* rect, unsigned char)
 {
     if (prepared_ == 0) {
@@ -139,19 +161,22 @@ tqResult palCDC::SetClipRect(tq_tagRECT* rect, unsigned char)
         return kBadArgument;
     }
     tq_tagRECT clip{rect->left + origin_.x, rect->top + origin_.y, rect->right + origin_.x, rect->bottom + origin_.y};
-    if (window_ != nullptr) {
-        // What the window may show: its visible rectangle (already within its ancestors'),
-        // and while it paints, only its invalid area.
-        tq_tagRECT allowed = window_->VisibleRect();
-        if (!palgeometry::AllZero(window_->PendingInvalidRect())) {
-            allowed = Cut(allowed, window_->PendingInvalidRect());
-        }
-        clip = Cut(allowed, clip);
+    SetScaledClip(window_ != nullptr ? Cut(ParentLimitClip(), clip) : clip);
+    return kOk;
+}
+
+tqResult palCDC::ClearClipRect()
+{
+    if (prepared_ == 0) {
+        return kNotPrepared;
     }
-    clip_ = clip;
-    tqRect scaled(clip);
+    if (window_ != nullptr) {
+        // No borders yet: the client area is the whole window.
+        clip_ = window_->VisibleRect();
+    }
+    tqRect scaled(clip_);
     pal_ApplyZoom(scale_, &scaled);
-    pl_IDC_SetClipRect(dc_, &scaled);
+    pl_IDC_ReleaseClipRect(dc_, &scaled);
     return kOk;
 }
 
@@ -174,9 +199,7 @@ tqResult palCDC::SetDrawScale(int32_t percent)
     }
     scale_ = percent;
     if (prepared_ != 0) {
-        tqRect scaled(clip_);
-        pal_ApplyZoom(scale_, &scaled);
-        pl_IDC_SetClipRect(dc_, &scaled);
+        SetScaledClip(clip_);
     }
     return kOk;
 }

@@ -383,6 +383,10 @@ TEST_F(DrawingContext, TheClipReadsBackUnscaledInContentCoordinates)
         EXPECT_EQ(clip.top, 10);
         EXPECT_EQ(clip.right, 20);
         EXPECT_EQ(clip.bottom, 20);
+        ASSERT_EQ(dc->ClearClipRect(), palwin::kOk);
+        ASSERT_EQ(dc->GetClipRect(&clip), palwin::kOk);
+        EXPECT_EQ(clip.top, kScrolled);
+        EXPECT_EQ(clip.bottom, kScrolled + kSide - 1) << "back to the whole window";
         int32_t scale = 0;
         EXPECT_EQ(dc->GetDrawScale(&scale), palwin::kOk);
         EXPECT_EQ(scale, 150);

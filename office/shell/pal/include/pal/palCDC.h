@@ -48,6 +48,8 @@ public:
     tqResult SetClipRect(tq_tagRECT* rect) override { return SetClipRect(rect, 1); }
     tqResult SetClipRect(tq_tagRECT* rect, unsigned char limitToSelf);
     tqResult GetClipRect(tq_tagRECT* out) override;
+    // Back to the whole of what the window shows.
+    tqResult ClearClipRect();
     tqResult DrawPolygon(tq_tagPOINT* points, int count) override;
     tqResult DrawFillPolygon(tq_tagPOINT* points, int count) override;
     tqResult DrawSpline(tq_tagPOINT* points, int count) override;
@@ -105,6 +107,11 @@ private:
     tqResult DrawPoints(tq_tagPOINT* points, int count, bool stackFirst, tqResult heapRefused,
                         tqResult (*draw)(PL_DC, tq_tagPOINT*, int));
     void SetRevisionClip(unsigned char limitToSelf);
+    void BaseSetZoom();
+    // The part of the screen the window may draw on now.
+    tq_tagRECT ParentLimitClip() const;
+    // Keeps `clip` (target coordinates) and hands it scaled to the porting layer.
+    void SetScaledClip(const tq_tagRECT& clip);
     // A boundary the porting layer reports, back in content coordinates.
     tqResult Unmapped(tqResult (*read)(PL_DC, tq_tagRECT*), tq_tagRECT* out) const;
     tqResult SetPen(const PAL_DC_PEN* pen, PAL_DC_PEN* old, const PAL_DC_PEN_EXINFO* extra);
