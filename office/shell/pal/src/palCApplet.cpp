@@ -619,18 +619,7 @@ palCWindow* palCApplet::GetWindowFromPoint(int x, int y, uint32_t)
     return root_ != nullptr ? root_->GetWindowFromPoint(x, y) : nullptr;
 }
 
-namespace {
-
-tqResult HandOutWindow(palCWindow* window, efIWindow** out)
-{
-    *out = window;
-    window->AddRef();
-    return kOk;
-}
-
-}  // namespace
-
-tqResult palCApplet::IGetWindowFromPoint(efIWindow** out, int x, int y)
+tqResult palCApplet::HandOutWindowAt(efIWindow** out, int x, int y, palCWindow* (palCWindow::*hitTest)(int, int))
 {
     if (out == nullptr) {
         return kBadArgument;
@@ -638,20 +627,20 @@ tqResult palCApplet::IGetWindowFromPoint(efIWindow** out, int x, int y)
     if (root_ == nullptr) {
         return kFailed;
     }
-    palCWindow* hit = root_->GetWindowFromPoint(x, y);
-    return HandOutWindow(hit != nullptr ? hit : root_, out);
+    palCWindow* hit = (root_->*hitTest)(x, y);
+    *out = hit != nullptr ? hit : root_;
+    (*out)->AddRef();
+    return kOk;
+}
+
+tqResult palCApplet::IGetWindowFromPoint(efIWindow** out, int x, int y)
+{
+    return HandOutWindowAt(out, x, y, &palCWindow::GetWindowFromPoint);
 }
 
 tqResult palCApplet::IGetWindowFromPointVM(efIWindow** out, int x, int y)
 {
-    if (out == nullptr) {
-        return kBadArgument;
-    }
-    if (root_ == nullptr) {
-        return kFailed;
-    }
-    palCWindow* hit = root_->GetWindowFromPointVM(x, y);
-    return HandOutWindow(hit != nullptr ? hit : root_, out);
+    return HandOutWindowAt(out, x, y, &palCWindow::GetWindowFromPointVM);
 }
 
 tqResult palCApplet::IGetCaptureWindow(efIWindow** out)

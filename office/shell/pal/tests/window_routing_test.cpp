@@ -632,3 +632,33 @@ TEST_F(WindowRouting, ScrollBarStylesSayWhichBarsAreSmall)
 }
 
 }  // namespace
+
+namespace {
+
+// The applet hands out the window under a point with a reference; the virtual mouse sees only
+// windows marked for it; with nothing there the root is the answer.
+TEST_F(WindowRouting, TheWindowUnderAPointIsHandedOutCounted)
+{
+    OnDevice([&] {
+        Up();
+        palCWindow* plain = Make("plain", {0, 0, 99, 99});
+        palCWindow* marked = Make("marked", {10, 10, 49, 49}, palwin::kStyleVirtualMouse, plain);
+        efIWindow* found = nullptr;
+        EXPECT_EQ(applet->IGetWindowFromPoint(nullptr, 20, 20), palwin::kBadArgument);
+        ASSERT_EQ(applet->IGetWindowFromPoint(&found, 60, 60), palwin::kOk);
+        EXPECT_EQ(found, static_cast<efIWindow*>(plain));
+        EXPECT_EQ(plain->RefCount(), 2);
+        found->Release();
+        ASSERT_EQ(applet->IGetWindowFromPointVM(&found, 60, 60), palwin::kOk);
+        EXPECT_EQ(found, static_cast<efIWindow*>(root)) << "plain is not marked for the virtual mouse";
+        found->Release();
+        ASSERT_EQ(applet->IGetWindowFromPointVM(&found, 20, 20), palwin::kOk);
+        EXPECT_EQ(found, static_cast<efIWindow*>(marked));
+        found->Release();
+        ASSERT_EQ(applet->IGetWindowFromPoint(&found, 230, 300), palwin::kOk);
+        EXPECT_EQ(found, static_cast<efIWindow*>(root));
+        found->Release();
+    });
+}
+
+}  // namespace

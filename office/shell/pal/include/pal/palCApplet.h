@@ -182,6 +182,8 @@ private:
     void PrePopUpWindowProcess(PAL_WINDOW_EVENT* event);
     KeyEventHandler* FindKeyEventHandler(PAL_KEY_EVENT_HANDLER handler, void* data) const;
     void Retain(palCWindow*& slot, palCWindow* window);
+    // The window `hitTest` finds at (x, y), or the root window, with a reference for the caller.
+    tqResult HandOutWindowAt(efIWindow** out, int x, int y, palCWindow* (palCWindow::*hitTest)(int, int));
 
     PAL_APPLET_HANDLER handler_ = nullptr;
     long userData_ = 0;
