@@ -485,6 +485,16 @@ bool palCApplet::UnionUpdateDCRect(const tq_tagRECT* rect)
     return !palgeometry::AllZero(pendingUpdate_);
 }
 
+tqResult palCApplet::UpdateLCD(const tq_tagRECT* rect)
+{
+    if (root_ == nullptr) {
+        return kFailed;
+    }
+    tqRect area(rect != nullptr ? *rect : static_cast<const tq_tagRECT&>(pendingUpdate_));
+    root_->InvalidateRect(&area, 0);
+    return root_->UpdateWindow();
+}
+
 tqResult palCApplet::PivotRootWindow(int32_t width, int32_t height)
 {
     if (width == 0 || height == 0 || root_ == nullptr) {

@@ -235,3 +235,23 @@ TEST_F(WindowPainting, AChangeInALayeredWindowRepaintsWhatLiesUnder)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowPainting, AnLcdUpdateRepaintsThatPartOfTheRoot)
+{
+    OnDevice([&] {
+        Up();
+        Make("w", {100, 100, 149, 149});
+        PaintAll();
+        const tq_tagRECT area{10, 20, 59, 69};
+        screenApplet.copied.clear();
+        EXPECT_EQ(applet->UpdateLCD(&area), palwin::kOk);
+        EXPECT_EQ(Codes(kPaint), std::vector<std::string>{"root 8194"}) << "the window elsewhere stays";
+        EXPECT_TRUE(Same(PaintsOf("root")[0], area));
+        ASSERT_EQ(screenApplet.copied.size(), 1u);
+        EXPECT_TRUE(Same(screenApplet.copied[0], area));
+    });
+}
+
+}  // namespace

@@ -157,6 +157,8 @@ public:
     // Painting.
     bool Paint(palCWindow* window) { return painter_.Paint(window); }
     bool UnionUpdateDCRect(const tq_tagRECT* rect);
+    // Repaints `rect` of the root window (the pending update rectangle when null) now.
+    tqResult UpdateLCD(const tq_tagRECT* rect);
     void SetUpdateLCD(const tq_tagRECT* rect) { UnionUpdateDCRect(rect); }
     bool IsUpdateLCD() const { return !pendingUpdate_.IsRectZero(); }
     const tqRect& PendingUpdateRect() const { return pendingUpdate_; }
