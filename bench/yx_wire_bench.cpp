@@ -202,13 +202,16 @@ int main(int argc, char** argv)
     }
     const SecondsInTurn encoding = bestSecondsInTurn(kRounds, yielding(encodeAll), yielding(peerEncodeAll));
     const double engineEncode = encoding.first, msgpackEncode = encoding.second;
-    const YxDynamicBufferOutputStream& engineBytes = *engineOut;
-    const msgpack::sbuffer& msgpackBytes = *msgpackOut;
+    // Each side decodes from a copy of its bytes made the same way, so that how its encoder
+    // grew its block (and where that block lies) does not weigh on the decoding.
+    const std::vector<unsigned char> engineWire(engineOut->getBuffer(),
+                                                engineOut->getBuffer() + engineOut->getLength());
+    const std::vector<char> msgpackWire(msgpackOut->data(), msgpackOut->data() + msgpackOut->size());
 
     uint64_t allocations = 0, reallocations = 0;
     bool allRead = true;
     const auto decodeAll = [&] {
-        YxMemoryBufferInputStream in(engineBytes.getBuffer(), engineBytes.getLength());
+        YxMemoryBufferInputStream in(engineWire.data(), static_cast<uint32_t>(engineWire.size()));
         const uint64_t a0 = g_allocations, r0 = g_reallocations;
         for (int i = 0; i < kRecords; ++i) {
             YxResult result;
@@ -227,7 +230,7 @@ int main(int argc, char** argv)
     const auto peerDecodeAll = [&] {
         std::size_t offset = 0;
         for (int i = 0; i < kRecords; ++i) {
-            msgpack::object_handle handle = msgpack::unpack(msgpackBytes.data(), msgpackBytes.size(), offset);
+            msgpack::object_handle handle = msgpack::unpack(msgpackWire.data(), msgpackWire.size(), offset);
             msgpackObjects += handle.get().via.map.size;
         }
     };
@@ -236,10 +239,10 @@ int main(int argc, char** argv)
 
     std::printf("yx_wire_bench: %d mail records, best of %d rounds\n", kRecords, kRounds);
     std::printf("  %-12s %10s %12s %12s\n", "", "bytes", "encode MB/s", "decode MB/s");
-    const double engineMB = engineBytes.getLength() / 1e6, msgpackMB = msgpackBytes.size() / 1e6;
-    std::printf("  %-12s %10u %12.1f %12.1f\n", "engine", engineBytes.getLength(), engineMB / engineEncode,
+    const double engineMB = engineWire.size() / 1e6, msgpackMB = msgpackWire.size() / 1e6;
+    std::printf("  %-12s %10zu %12.1f %12.1f\n", "engine", engineWire.size(), engineMB / engineEncode,
                 engineMB / engineDecode);
-    std::printf("  %-12s %10zu %12.1f %12.1f\n", "msgpack-cxx", msgpackBytes.size(), msgpackMB / msgpackEncode,
+    std::printf("  %-12s %10zu %12.1f %12.1f\n", "msgpack-cxx", msgpackWire.size(), msgpackMB / msgpackEncode,
                 msgpackMB / msgpackDecode);
     std::printf("  records/s: engine encode %.0f, decode %.0f; msgpack encode %.0f, decode %.0f\n",
                 kRecords / engineEncode, kRecords / engineDecode, kRecords / msgpackEncode, kRecords / msgpackDecode);
