@@ -67,36 +67,7 @@ namespace {
 constexpr uint32_t kInPlaceUnits = 16384;
 constexpr uint32_t kHeaderBytes = 1 + sizeof(uint32_t);
 
-// The encoding byte, the length and the UTF-8 of the text at `at`: the bytes written.
-uint32_t putInPlace(const YxWideString& text, unsigned char* at)
-{
-    const auto bytes = static_cast<uint32_t>(yx::utf8::encodeInto(text.data(), text.length(), at + kHeaderBytes));
-    at[0] = static_cast<unsigned char>(YxStringEncoding::UTF8);
-    unsigned char length[sizeof bytes];
-    yx::toBigEndian(bytes, length);
-    std::memcpy(at + 1, length, sizeof length);
-    return kHeaderBytes + bytes;
-}
-
 }  // namespace
-
-// The type byte in the same room as the text: a record's strings are most of its values, and
-// each write through the stream is a call through its table.
-YxResult YxStringData::serializeAll(YxOutputStream* out) const
-{
-    if (text.length() <= kInPlaceUnits) {
-        YxResult result = yx::kOk;
-        unsigned char* at = out->roomInPlace(1 + kHeaderBytes + 3 * text.length(), &result);
-        if (yx::failed(result))
-            return result;
-        if (at) {
-            at[0] = YxStringData::getSerialType();
-            out->wroteInPlace(1 + putInPlace(text, at + 1));
-            return yx::kOk;
-        }
-    }
-    return YxObjectData::serializeAll(out);
-}
 
 YxResult YxStringData::serializeData(YxOutputStream* out) const
 {
@@ -106,7 +77,13 @@ YxResult YxStringData::serializeData(YxOutputStream* out) const
         if (yx::failed(result))
             return result;
         if (at) {
-            out->wroteInPlace(putInPlace(text, at));
+            const auto bytes =
+                static_cast<uint32_t>(yx::utf8::encodeInto(text.data(), text.length(), at + kHeaderBytes));
+            at[0] = static_cast<unsigned char>(YxStringEncoding::UTF8);
+            unsigned char length[sizeof bytes];
+            yx::toBigEndian(bytes, length);
+            std::memcpy(at + 1, length, sizeof length);
+            out->wroteInPlace(kHeaderBytes + bytes);
             return yx::kOk;
         }
     }

@@ -841,14 +841,8 @@ TEST(BinaryForm, WritingIntoAGrowingBlockRunsOutOfMemoryAtEachStepCleanly)
     EXPECT_EQ(longText.serializeAll(&out), yx::kOutOfMemory);
     yx::testing::allowAllocations();
     EXPECT_EQ(out.getCapacity(), capacity);
-    ASSERT_EQ(out.getLength(), 4u) << "the type byte goes in the text's room: nothing of the text is counted";
-    EXPECT_EQ(toHex(Bytes(out.getBuffer(), out.getBuffer() + 4)), "00 00 00 07");
-    // Written alone, its data after a type byte of the caller's, the same refusal.
-    ASSERT_EQ(out.writeByte(static_cast<unsigned char>(6)), yx::kOk);
-    yx::testing::failAllocationsFrom(0);
-    EXPECT_EQ(longText.serializeData(&out), yx::kOutOfMemory);
-    yx::testing::allowAllocations();
-    EXPECT_EQ(out.getLength(), 5u);
+    ASSERT_EQ(out.getLength(), 5u) << "the type byte, written before the text's room, stays";
+    EXPECT_EQ(toHex(Bytes(out.getBuffer(), out.getBuffer() + 5)), "00 00 00 07 06");
 }
 
 // Codec decoders cannot tell how much is left (they answer a byte or so); a buffered stream

@@ -24,7 +24,6 @@ public:
     uint32_t getHash() const override { return 0; }
     int32_t compare(const YxObjectData* other) const override;
     bool equals(const YxObjectData* other) const override;
-    YxResult serializeAll(YxOutputStream* out) const override;
     YxResult serializeData(YxOutputStream* out) const override;
     YxResult appendDataToString(YxString& text) const override;
     void dump(YxWriter& writer) const override;
