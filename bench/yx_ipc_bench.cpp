@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kPackets = 100000;
 constexpr int kRounds = 3;
+constexpr int kProfiledRounds = 10;
 
 YxDeviceIPCPacket samplePacket(int i)
 {
@@ -91,8 +92,10 @@ std::string bytesOf(const YxDynamicBufferOutputStream& out)
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    // --read-xml: only the engine's XML reading, several rounds, for a profiler.
+    const bool readOnly = argc > 1 && std::string(argv[1]) == "--read-xml";
     std::printf("%8s %12s %14s %14s\n", "framing", "bytes", "write ns/B", "read ns/B");
     YxDeviceIPCBinaryPacketSerializer binary;
     YxDeviceIPCXMLPacketSerializer xml(false);
@@ -103,6 +106,8 @@ int main()
          {static_cast<YxDeviceIPCPacketSerializer*>(&binary), static_cast<YxDeviceIPCPacketSerializer*>(&xml)}) {
         const double write = bestSeconds(kRounds, [&] { return writeAll(*serializer, out); });
         const std::string bytes = bytesOf(out);
+        if (readOnly && serializer == &xml)  // for a profiler: the XML reading alone
+            return bestSeconds(kProfiledRounds, [&] { return readAll(*serializer, bytes); }) < 0 ? 2 : 0;
         const double read = bestSeconds(kRounds, [&] { return readAll(*serializer, bytes); });
         if (write < 0 || read < 0) {
             std::fprintf(stderr, "yx_ipc_bench: a round trip failed\n");

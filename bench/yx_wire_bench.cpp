@@ -1,6 +1,6 @@
 // The push engine's binary form of typed values beside msgpack-cxx, in one run: 10,000
 // mail-like records (maps of about 20 entries: non-ASCII text, dates, flags, an address
-// list, a 4 KiB blob) encoded and decoded by each, best of several rounds. The engine's
+// list, a 4 KiB blob) encoded and decoded by each, best of several rounds taken in turn. The engine's
 // heap is counted here, to show that decoding sizes each string, blob and map once.
 // Goal: the engine at least 0.9 times msgpack-cxx's record rate encoding, 0.5 times decoding.
 #include <chrono>
@@ -15,6 +15,8 @@
 #include "yx/base/allocator.h"
 #include "yx/base/dynamic_buffer_stream.h"
 #include "yx/base/maps.h"
+
+#include "best_seconds.h"
 
 namespace {
 
@@ -39,7 +41,8 @@ void yx_free(void* block) { std::free(block); }
 namespace {
 
 constexpr int kRecords = 10000;
-constexpr int kRounds = 5;
+constexpr int kRounds = 7;
+constexpr int kProfiledRounds = 100;  // of one side alone, for a profiler
 
 struct Mail {
     std::u16string subject, from, preview, folder;
@@ -140,26 +143,23 @@ void pack(msgpack::packer<msgpack::sbuffer>& p, const PackedMail& pm)
     p.pack(20), p.pack_nil();
 }
 
+// A round that cannot fail, as the turns expect.
 template <typename Work>
-double bestSeconds(Work work)
+auto yielding(Work& work)
 {
-    double best = 1e9;
-    for (int round = 0; round < kRounds; ++round) {
-        const auto start = std::chrono::steady_clock::now();
+    return [&work] {
         work();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (seconds < best)
-            best = seconds;
-    }
-    return best;
+        return true;
+    };
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    // --decode: only the engine's decoding, many rounds, for a profiler.
-    const bool decodeOnly = argc > 1 && std::string(argv[1]) == "--decode";
+    // --decode, --encode or --peer-encode: only that side's work, many rounds, for a profiler.
+    const std::string only = argc > 1 ? argv[1] : "";
+    const bool decodeOnly = only == "--decode";
     std::vector<Mail> mails;
     std::vector<YxIntArrayMap> records;
     std::vector<PackedMail> packed;
@@ -183,25 +183,35 @@ int main(int argc, char** argv)
     // Each side writes into a fresh buffer of the same initial size in every round.
     constexpr uint32_t kInitial = 1u << 20;
     std::unique_ptr<YxDynamicBufferOutputStream> engineOut;
-    const double engineEncode = bestSeconds([&] {
+    const auto encodeAll = [&] {
         engineOut = std::make_unique<YxDynamicBufferOutputStream>(kInitial);
         for (const YxIntArrayMap& r : records)
             r.serializeAll(engineOut.get());
-    });
-    const YxDynamicBufferOutputStream& engineBytes = *engineOut;
+    };
     std::unique_ptr<msgpack::sbuffer> msgpackOut;
-    const double msgpackEncode = bestSeconds([&] {
+    const auto peerEncodeAll = [&] {
         msgpackOut = std::make_unique<msgpack::sbuffer>(kInitial);
         msgpack::packer<msgpack::sbuffer> p(msgpackOut.get());
         for (const PackedMail& pm : packed)
             pack(p, pm);
-    });
-    const msgpack::sbuffer& msgpackBytes = *msgpackOut;
+    };
+    if (only == "--encode" || only == "--peer-encode") {
+        for (int round = 0; round < kProfiledRounds; ++round)
+            only == "--encode" ? encodeAll() : peerEncodeAll();
+        return 0;
+    }
+    const SecondsInTurn encoding = bestSecondsInTurn(kRounds, yielding(encodeAll), yielding(peerEncodeAll));
+    const double engineEncode = encoding.first, msgpackEncode = encoding.second;
+    // Each side decodes from a copy of its bytes made the same way, so that how its encoder
+    // grew its block (and where that block lies) does not weigh on the decoding.
+    const std::vector<unsigned char> engineWire(engineOut->getBuffer(),
+                                                engineOut->getBuffer() + engineOut->getLength());
+    const std::vector<char> msgpackWire(msgpackOut->data(), msgpackOut->data() + msgpackOut->size());
 
     uint64_t allocations = 0, reallocations = 0;
     bool allRead = true;
     const auto decodeAll = [&] {
-        YxMemoryBufferInputStream in(engineBytes.getBuffer(), engineBytes.getLength());
+        YxMemoryBufferInputStream in(engineWire.data(), static_cast<uint32_t>(engineWire.size()));
         const uint64_t a0 = g_allocations, r0 = g_reallocations;
         for (int i = 0; i < kRecords; ++i) {
             YxResult result;
@@ -212,26 +222,27 @@ int main(int argc, char** argv)
         reallocations = g_reallocations - r0;
     };
     if (decodeOnly) {
-        for (int round = 0; round < 20 * kRounds; ++round)
+        for (int round = 0; round < kProfiledRounds; ++round)
             decodeAll();
         return allRead ? 0 : 1;
     }
-    const double engineDecode = bestSeconds(decodeAll);
     size_t msgpackObjects = 0;
-    const double msgpackDecode = bestSeconds([&] {
+    const auto peerDecodeAll = [&] {
         std::size_t offset = 0;
         for (int i = 0; i < kRecords; ++i) {
-            msgpack::object_handle handle = msgpack::unpack(msgpackBytes.data(), msgpackBytes.size(), offset);
+            msgpack::object_handle handle = msgpack::unpack(msgpackWire.data(), msgpackWire.size(), offset);
             msgpackObjects += handle.get().via.map.size;
         }
-    });
+    };
+    const SecondsInTurn decoding = bestSecondsInTurn(kRounds, yielding(decodeAll), yielding(peerDecodeAll));
+    const double engineDecode = decoding.first, msgpackDecode = decoding.second;
 
     std::printf("yx_wire_bench: %d mail records, best of %d rounds\n", kRecords, kRounds);
     std::printf("  %-12s %10s %12s %12s\n", "", "bytes", "encode MB/s", "decode MB/s");
-    const double engineMB = engineBytes.getLength() / 1e6, msgpackMB = msgpackBytes.size() / 1e6;
-    std::printf("  %-12s %10u %12.1f %12.1f\n", "engine", engineBytes.getLength(), engineMB / engineEncode,
+    const double engineMB = engineWire.size() / 1e6, msgpackMB = msgpackWire.size() / 1e6;
+    std::printf("  %-12s %10zu %12.1f %12.1f\n", "engine", engineWire.size(), engineMB / engineEncode,
                 engineMB / engineDecode);
-    std::printf("  %-12s %10zu %12.1f %12.1f\n", "msgpack-cxx", msgpackBytes.size(), msgpackMB / msgpackEncode,
+    std::printf("  %-12s %10zu %12.1f %12.1f\n", "msgpack-cxx", msgpackWire.size(), msgpackMB / msgpackEncode,
                 msgpackMB / msgpackDecode);
     std::printf("  records/s: engine encode %.0f, decode %.0f; msgpack encode %.0f, decode %.0f\n",
                 kRecords / engineEncode, kRecords / engineDecode, kRecords / msgpackEncode, kRecords / msgpackDecode);

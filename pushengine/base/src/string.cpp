@@ -59,9 +59,35 @@ int32_t YxStringData::compareIgnoreCase(const YxStringData* other) const
 
 bool YxStringData::equalsIgnoreCase(const YxStringData* other) const { return text.equalsIgnoreCase(other->text); }
 
+namespace {
+
+// A text up to this long is encoded straight into a stream that lends its block (at most
+// three bytes a unit, after its encoding byte and length): no copy through the stack and
+// one call to the stream instead of three.
+constexpr uint32_t kInPlaceUnits = 16384;
+constexpr uint32_t kHeaderBytes = 1 + sizeof(uint32_t);
+
+}  // namespace
+
 YxResult YxStringData::serializeData(YxOutputStream* out) const
 {
-    YxResult result = out->writeByte(static_cast<unsigned char>(YxStringEncoding::UTF8));
+    YxResult result = yx::kOk;
+    if (text.length() <= kInPlaceUnits) {
+        unsigned char* at = out->roomInPlace(kHeaderBytes + 3 * text.length(), &result);
+        if (yx::failed(result))
+            return result;
+        if (at) {
+            const auto bytes =
+                static_cast<uint32_t>(yx::utf8::encodeInto(text.data(), text.length(), at + kHeaderBytes));
+            at[0] = static_cast<unsigned char>(YxStringEncoding::UTF8);
+            unsigned char length[sizeof bytes];
+            yx::toBigEndian(bytes, length);
+            std::memcpy(at + 1, length, sizeof length);
+            out->wroteInPlace(kHeaderBytes + bytes);
+            return yx::kOk;
+        }
+    }
+    result = out->writeByte(static_cast<unsigned char>(YxStringEncoding::UTF8));
     if (yx::failed(result))
         return result;
     // Short texts, most record fields, are encoded through the stack in one walk (no unit

@@ -42,7 +42,7 @@ void YxXMLElement::operator delete(void* block) noexcept { yx_free(block); }
 void* YxXMLDocument::operator new(std::size_t size) noexcept { return yx_allocate(size); }
 void YxXMLDocument::operator delete(void* block) noexcept { yx_free(block); }
 
-YxXMLElement::YxXMLElement(const YxString& name) : name_(name), content_(u"") {}
+YxXMLElement::YxXMLElement(const YxString& name) : name_(name) {}
 
 YxXMLElement::~YxXMLElement() { removeAllChildren(); }
 
@@ -136,7 +136,7 @@ void YxXMLElement::removeAllChildren()
 
 int32_t YxXMLElement::attributeIndex(const char16_t* name) const
 {
-    if (isNullOrEmpty(name) || attributeNames_.isNull())  // a list the heap could not give holds none
+    if (isNullOrEmpty(name) || attributeNames_.isNull())  // no attribute yet
         return -1;
     for (uint32_t i = 0; i < attributeNames_.getSize(); ++i)
         if (sameText(YxString(attributeNames_.getAt(i)).c_str(), name, false))
@@ -159,7 +159,7 @@ bool YxXMLElement::addAttribute(const YxString& name, const YxString& value, boo
 
 bool YxXMLElement::appendAttribute(const YxString& name, const YxString& value)
 {
-    if (attributeNames_.isNull() || attributeValues_.isNull() || yx::failed(attributeNames_.add(name)))
+    if (!reserveAttributes(1) || yx::failed(attributeNames_.add(name)))
         return false;
     if (yx::failed(attributeValues_.add(value))) {
         attributeNames_.remove();
@@ -172,10 +172,19 @@ bool YxXMLElement::appendAttribute(const YxString& name, const YxString& value)
 // more, each growth doubles the free slots, so a tag of many attributes costs a few growths.
 bool YxXMLElement::reserveAttributes(uint32_t count)
 {
-    for (YxObjectList* list : {&attributeNames_, &attributeValues_})
-        while (!list->isNull() && list->getCapacity() - list->getSize() < count)
+    if (count == 0)
+        return true;
+    for (YxObjectList* list : {&attributeNames_, &attributeValues_}) {
+        if (list->isNull()) {
+            YxObjectList made(count);  // null when the heap refuses the list or its room
+            if (made.isNull())
+                return false;
+            *list = made;
+        }
+        while (list->getCapacity() - list->getSize() < count)
             if (yx::failed(list->ensureSpace(count)))
                 return false;
+    }
     return true;
 }
 
@@ -403,7 +412,7 @@ YxResult YxXMLStreamWriter::writeDataToStream(const YxXMLElement* element, YxOut
             put(YxString(u"\""));
         }
     }
-    const YxString content = element->getContent();
+    const YxString& content = element->content_;
     if (content.isNull() || content.length() == 0) {
         if (element->getChildCount() > 0) {
             put(YxString(u">"));

@@ -396,7 +396,10 @@ bool YxXMLParser::decodeName(const unsigned char* raw, uint32_t length, YxString
 
 YxXMLParser::Item YxXMLParser::parseEntity(YxXMLElement* parent, uint32_t depth)
 {
-    Bytes whitespace;
+    // The parser's own builders, emptied but keeping their room: what reads into them uses
+    // them up before the next entity does.
+    Bytes& whitespace = whitespace_;
+    whitespace.clear();
     if (!skipWhitespaces(collapseWhitespace_ ? nullptr : &whitespace))
         return Item::kFailed;
     if (parent && peekIs("<![CDATA["))
@@ -405,7 +408,8 @@ YxXMLParser::Item YxXMLParser::parseEntity(YxXMLElement* parent, uint32_t depth)
         return skipDeclaration() ? Item::kParsed : Item::kFailed;
     if (buffer_[position_] != '<')
         return readContent(parent, whitespace);
-    Bytes name;
+    Bytes& name = name_;
+    name.clear();
     bool closing = false;
     if (!getElementName(&name, &closing))
         return Item::kFailed;
@@ -433,14 +437,14 @@ bool YxXMLParser::readCDATASegment(YxXMLElement* parent)
     }
     position_ += 3;
     column_ += 3;
-    YxString text;
+    YxString text{YxObject()};
     if (!decode(bytes, &text)) {
         fail("Failed to decode CDATA ending at line %d, char %d", line_, column_);
         return false;
     }
     // A section split to carry "]]>" continues the one before it. The content is the
     // parser's own string, so it grows in place: many sections cost no copying of the whole.
-    YxString content = parent->getContent();
+    YxString content = parent->content_;  // null, not a new empty one, when it has none
     if (parent->isCDATA() && content.length() > 0)
         content.append(text);
     else
@@ -601,8 +605,9 @@ YxXMLParser::Item YxXMLParser::readAttributes(YxXMLElement* element)
             }
             break;
         }
-        Bytes attributeBytes;
-        YxString attribute, value(u"");
+        Bytes& attributeBytes = token_;
+        attributeBytes.clear();
+        YxString attribute{YxObject()}, value{YxObject()};
         if (!readToken(&attributeBytes))
             return Item::kFailed;
         if (attributeBytes.length() == 0) {
@@ -616,6 +621,8 @@ YxXMLParser::Item YxXMLParser::readAttributes(YxXMLElement* element)
             ++column_;
             if (!readAttributeValue(&value))
                 return Item::kFailed;
+        } else {
+            value = YxString(u"");  // an attribute without a value has an empty one
         }
         if (!decodeName(attributeBytes, &attribute))
             return Item::kFailed;
@@ -642,12 +649,11 @@ YxXMLParser::Item YxXMLParser::parseElement(YxXMLElement* parent, const Bytes& n
         fail("Elements nest deeper than %d levels (line %d, char %d)", static_cast<int>(kMaxDepth), line_, column_);
         return Item::kFailed;
     }
-    YxString name;
+    YxString name{YxObject()};  // a string made only by decoding: a default one is a block
     if (!chargeNode() || !decodeName(nameBytes, &name))
         return Item::kFailed;
     YxXMLElement* element = document_ ? document_->createElement(name) : new YxXMLElement(name);
-    // An element starts with an empty text, which the heap may have refused as well.
-    if (!element || element->getContent().isNull() || !attach(parent, element)) {
+    if (!element || !attach(parent, element)) {
         delete element;
         fail("Out of memory");
         return Item::kFailed;
@@ -739,9 +745,9 @@ YxXMLParser::Item YxXMLParser::closeElement(YxXMLElement* parent, const Bytes& n
 // The whitespace that was an element's only content stays its text unless it is collapsed.
 YxXMLParser::Item YxXMLParser::keepWhitespace(YxXMLElement* parent, const Bytes& whitespace)
 {
-    if (!collapseWhitespace_ && parent && parent->getChildCount() == 0 && parent->getContent().length() == 0 &&
+    if (!collapseWhitespace_ && parent && parent->getChildCount() == 0 && parent->content_.length() == 0 &&
         whitespace.length() > 0) {
-        YxString text;
+        YxString text{YxObject()};
         if (decode(whitespace, &text)) {
             parent->setText(text);
         } else if (utf8_) {  // whitespace is its own units in UTF-8: the heap refused
@@ -754,7 +760,11 @@ YxXMLParser::Item YxXMLParser::keepWhitespace(YxXMLElement* parent, const Bytes&
 
 YxXMLParser::Item YxXMLParser::readContent(YxXMLElement* parent, const Bytes& leadingWhitespace)
 {
-    Bytes bytes(collapseWhitespace_ ? Bytes() : leadingWhitespace);
+    Bytes& bytes = text_;
+    if (!bytes.assign(leadingWhitespace.c_str(), collapseWhitespace_ ? 0 : leadingWhitespace.length())) {
+        fail("Out of memory");
+        return Item::kFailed;
+    }
     for (;;) {
         if (!ensure(1)) {
             fail("Unexpected end of file (line %d, char %d)", line_, column_);
@@ -779,7 +789,7 @@ YxXMLParser::Item YxXMLParser::readContent(YxXMLElement* parent, const Bytes& le
         }
     }
     if (collapseWhitespace_ && bytes.length() > 0 && bytes.c_str()[bytes.length() - 1] == ' ')
-        bytes = Bytes(bytes.c_str(), bytes.length() - 1);
+        bytes.deleteRange(bytes.length() - 1, 1);
     const bool closingFollows = peekIs("</");
     if (!parent && (mixedContent_ || closingFollows)) {
         fail("Text outside the root element (line %d, char %d)", line_, column_);
@@ -789,14 +799,14 @@ YxXMLParser::Item YxXMLParser::readContent(YxXMLElement* parent, const Bytes& le
         fail("Missing terminating entity (line %d, char %d)", line_, column_);
         return Item::kFailed;
     }
-    YxString text;
+    YxString text{YxObject()};
     if (!decode(bytes, &text)) {
         fail("Failed to decode content text ending at line %d, char %d", line_, column_);
         return Item::kFailed;
     }
     if (!referencesDecoded(&text))
         return Item::kFailed;
-    YxString content = parent->getContent();
+    YxString content = parent->content_;  // null, not a new empty one, when it has none
     if (mixedContent_ && !content.isNull() && content.length() > 0) {
         content.append(text);  // in place, as for CDATA sections
         parent->setText(content);

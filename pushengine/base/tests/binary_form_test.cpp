@@ -759,6 +759,92 @@ TEST(BinaryForm, WritingStopsAtTheFirstFailingWrite)
     }
 }
 
+// A growing memory stream lends its block and a text is encoded straight into it; a fixed
+// buffer does not, and the text goes through write(). Both must give the same bytes at the
+// lengths where the room asked for is tight (three bytes a unit), at the bound past which a
+// text is always written through the stream, with pairs and lone surrogates at the ends, and
+// with the block full before the text so that the room makes it grow.
+TEST(BinaryForm, TextsWrittenInPlaceAreTheBytesWrittenThroughTheStream)
+{
+    constexpr size_t kBound = 16384;
+    const auto repeated = [](size_t n, char16_t unit, std::u16string tail = u"") {
+        return std::u16string(n - tail.size(), unit) + tail;
+    };
+    const struct Case {
+        const char* what;
+        std::u16string text;
+        bool readsBackEqual;  // lone surrogates are written as '?'
+    } cases[] = {
+        {"empty", u"", true},
+        {"one letter", u"a", true},
+        {"three bytes a unit, at the bound", repeated(kBound, u'\uac00'), true},
+        {"three bytes a unit, past the bound", repeated(kBound + 1, u'\uac00'), true},
+        {"a pair ending at the bound", repeated(kBound, u'a', u"\U0001F600"), true},
+        {"a pair cut by the bound", repeated(kBound + 1, u'a', u"\U0001F600"), true},
+        {"a lone high surrogate ending the text", repeated(100, u'\u00e9', u"\xd800"), false},
+        {"a lone low surrogate starting the text",
+         u"\xdc00"
+         u"abc",
+         false},
+    };
+    for (const Case& c : cases) {
+        const YxString text(c.text.data(), static_cast<int32_t>(c.text.size()));
+        const Bytes inPlace = serialize(text);
+        Bytes fixed(2 * inPlace.size() + 16);
+        YxMemoryBufferOutputStream through(fixed.data(), static_cast<uint32_t>(fixed.size()));
+        ASSERT_EQ(text.serializeAll(&through), yx::kOk) << c.what;
+        fixed.resize(through.getPosition());
+        EXPECT_EQ(inPlace, fixed) << c.what;
+        for (const uint32_t before : {0u, 1u, 15u, 16u}) {  // the block starts at 16 bytes
+            YxDynamicBufferOutputStream out;
+            for (uint32_t k = 0; k < before; ++k)
+                out.writeByte(static_cast<unsigned char>(k));
+            ASSERT_EQ(text.serializeAll(&out), yx::kOk) << c.what << " after " << before;
+            const Bytes tail(out.getBuffer() + before, out.getBuffer() + out.getLength());
+            EXPECT_EQ(tail, inPlace) << c.what << " after " << before;
+        }
+        YxResult result = 1;
+        const YxObject back = parse(inPlace, &result);
+        EXPECT_EQ(result, yx::kOk) << c.what;
+        EXPECT_EQ(back.equals(text), c.readsBackEqual) << c.what;
+    }
+}
+
+// The room for a text in place is the block grown first: refused, the write fails with
+// nothing of the value counted, and the bytes before it stay; at every refusal in a record.
+TEST(BinaryForm, WritingIntoAGrowingBlockRunsOutOfMemoryAtEachStepCleanly)
+{
+    const YxObject record = sampleRecord();
+    const Bytes whole = serialize(record);
+    const YxString longText(std::u16string(3000, u'\uac00').c_str());
+    for (int64_t n = 0;; ++n) {
+        YxDynamicBufferOutputStream out;
+        yx::testing::resetAllocationCount();
+        yx::testing::failAllocationsFrom(n);
+        const YxResult result = record.serializeAll(&out);
+        const bool ranOut = yx::testing::allocationCount() > n;
+        yx::testing::allowAllocations();
+        const Bytes written(out.getBuffer(), out.getBuffer() + out.getLength());
+        if (!ranOut) {
+            EXPECT_EQ(result, yx::kOk);
+            EXPECT_EQ(written, whole);
+            break;
+        }
+        EXPECT_EQ(result, yx::kOutOfMemory) << "allocation " << n;
+        ASSERT_LE(written.size(), whole.size()) << "allocation " << n;
+        EXPECT_TRUE(std::equal(written.begin(), written.end(), whole.begin())) << "allocation " << n;
+    }
+    YxDynamicBufferOutputStream out;
+    out.writeInt(7u);
+    const uint32_t capacity = out.getCapacity();
+    yx::testing::failAllocationsFrom(0);
+    EXPECT_EQ(longText.serializeAll(&out), yx::kOutOfMemory);
+    yx::testing::allowAllocations();
+    EXPECT_EQ(out.getCapacity(), capacity);
+    ASSERT_EQ(out.getLength(), 5u) << "the type byte, written before the text's room, stays";
+    EXPECT_EQ(toHex(Bytes(out.getBuffer(), out.getBuffer() + 5)), "00 00 00 07 06");
+}
+
 // Codec decoders cannot tell how much is left (they answer a byte or so); a buffered stream
 // over one says its count is exact. Values read through it must not be refused for that.
 TEST(BinaryForm, ReadsThroughABufferedStreamOverADecoder)

@@ -460,6 +460,89 @@ TEST(Xml, ARefusedAllocationNeverGivesAPartTree)
     }
 }
 
+// A parsed element holds a block for itself and its name, no more: the attribute lists, its
+// text and the parser's scratch bytes are made only when there is something to hold. Blocks
+// counted over documents of 100 and 200 elements of each shape (a name, a name and text, an
+// attribute, two, one without a value), so that the parser's own set-up falls out.
+TEST(Xml, AParsedElementTakesBlocksOnlyForWhatItHolds)
+{
+    struct Row {
+        const char* shape;
+        const char* element;
+        int64_t blocks;  // an element, its name and each string it holds
+    } rows[] = {
+        {"empty", "<e/>", 2},
+        {"closed by a tag", "<element-name></element-name>", 2},
+        {"with text", "<e>text</e>", 3},
+        {"with an attribute", "<e key=\"1077258\"/>", 6},
+        {"with two attributes", "<e key=\"1\" key-name=\"ipc_cmd\"/>", 8},
+        {"with an attribute without a value", "<e flag/>", 6},
+    };
+    for (const Row& row : rows) {
+        int64_t blocks[2];
+        for (const int n : {100, 200}) {
+            std::string text = "<r>";
+            for (int i = 0; i < n; ++i)
+                text += row.element;
+            text += "</r>";
+            yx::testing::resetAllocationCount();
+            yx::testing::failAllocationsFrom(INT64_MAX);  // counted, never refused
+            const Parsed p = parse(text, false);
+            blocks[n / 200] = yx::testing::allocationCount();
+            yx::testing::allowAllocations();
+            ASSERT_TRUE(p.root) << row.shape << ": " << p.error;
+            ASSERT_EQ(p.root->getChildCount(), static_cast<uint32_t>(n)) << row.shape;
+        }
+        // The root's array of children doubles once more on the way to 200.
+        EXPECT_LE(blocks[1] - blocks[0], 100 * row.blocks + 1) << row.shape;
+    }
+}
+
+// What was not made at the parse reads as it always did: an empty text, no attributes, an
+// empty value for an attribute written without one; the first attribute added later makes
+// the lists, and when the heap refuses them at any step the element is as it was.
+TEST(Xml, WhatAnElementHasNotMadeReadsEmptyAndIsMadeOnDemand)
+{
+    const Parsed p = parse("<r><e/><f flag/><g>t</g></r>", false);
+    ASSERT_TRUE(p.root) << p.error;
+    YxXMLElement* e = p.root->getChild(0u);
+    EXPECT_FALSE(e->getContent().isNull());
+    EXPECT_EQ(e->getContent().length(), 0u);
+    EXPECT_EQ(e->getAttributeNames().getSize(), 0u);
+    EXPECT_FALSE(e->hasAttribute(u"flag"));
+    EXPECT_TRUE(e->getAttributeString(u"flag").isNull());
+    EXPECT_EQ(e->getAttribute(u"flag"), nullptr);
+    const YxString flag = p.root->getChild(1u)->getAttributeString(u"flag");
+    ASSERT_FALSE(flag.isNull());
+    EXPECT_EQ(flag.length(), 0u);
+    EXPECT_EQ(written(*p.root), "<r><e/><f flag=\"\"/><g>t</g></r>");
+
+    const YxString name(u"added"), value(u"v");
+    for (const bool onlyOne : {true, false}) {
+        for (int64_t step = 0;; ++step) {
+            const Parsed q = parse("<r><e/></r>", false);
+            ASSERT_TRUE(q.root) << q.error;
+            YxXMLElement* fresh = q.root->getChild(0u);
+            yx::testing::resetAllocationCount();
+            onlyOne ? yx::testing::failOneAllocation(step) : yx::testing::failAllocationsFrom(step);
+            const bool added = fresh->addAttribute(name, value, false, false);
+            const bool refused = yx::testing::allocationCount() > step;
+            yx::testing::allowAllocations();
+            const std::string where = std::string(onlyOne ? "only " : "from ") + "allocation " + std::to_string(step);
+            if (!refused) {
+                EXPECT_TRUE(added) << where;
+                EXPECT_EQ(written(*q.root), "<r><e added=\"v\"/></r>") << where;
+                break;
+            }
+            EXPECT_FALSE(added) << where;
+            EXPECT_FALSE(fresh->hasAttribute(u"added")) << where;
+            EXPECT_EQ(written(*q.root), "<r><e/></r>") << where;
+            EXPECT_TRUE(fresh->addAttribute(name, value, false, false)) << where << ": a later try succeeds";
+            EXPECT_EQ(written(*q.root), "<r><e added=\"v\"/></r>") << where;
+        }
+    }
+}
+
 TEST(Xml, TheParserFillsACallersDocumentAndReadsFiles)
 {
     auto disk = std::make_shared<ByteVector>();

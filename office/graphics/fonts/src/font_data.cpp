@@ -53,14 +53,61 @@ const Role kRoles[] = {
     {&arrEFTPool[2], false, "liberation2/LiberationSerif-BoldItalic.ttf"},
 };
 
-// Every role's file, each read once however many roles it serves.
-FontFileRegion& region()
+// Every role's file, each read once however many roles it serves, on the first request for
+// one of them: a start that shows no text of a family reads none of its megabytes.
+struct FontFile {
+    std::string path;
+    FontFileRegion region;
+    bool read = false;
+};
+
+struct Files {
+    std::vector<FontFile> files;
+    std::size_t fileOfRole[std::size(kRoles)] = {};
+    bool listed = false;  // the paths taken from the folders since the last forgetting
+};
+Files& files()
 {
-    static FontFileRegion files;
-    return files;
+    static Files f;
+    return f;
 }
 
-bool loaded = false;
+void ListFiles()
+{
+    Files& f = files();
+    if (f.listed) {
+        return;
+    }
+    for (std::size_t i = 0; i < std::size(kRoles); ++i) {
+        const Role& role = kRoles[i];
+        const std::string path = (role.generated ? folders().generated : folders().debian) + "/" + role.file;
+        auto same =
+            std::find_if(f.files.begin(), f.files.end(), [&](const FontFile& file) { return file.path == path; });
+        f.fileOfRole[i] = static_cast<std::size_t>(same - f.files.begin());
+        if (same == f.files.end()) {
+            f.files.push_back({path, FontFileRegion(), false});
+        }
+    }
+    f.listed = true;
+}
+
+void ReadFile(std::size_t index)
+{
+    Files& f = files();
+    FontFile& file = f.files[index];
+    if (file.read) {
+        return;
+    }
+    file.region = FontFileRegion({file.path});
+    const std::span<const uint8_t> bytes = file.region.Bytes(0);
+    for (std::size_t i = 0; i < std::size(kRoles); ++i) {
+        if (f.fileOfRole[i] == index) {
+            *kRoles[i].slot = {bytes.data(), static_cast<int32_t>(bytes.size())};
+        }
+    }
+    // Refused memory leaves the file's roles empty for now only: the next request reads again.
+    file.read = !file.region.Refused();
+}
 
 std::vector<std::string>& platformFiles()
 {
@@ -70,28 +117,24 @@ std::vector<std::string>& platformFiles()
 
 }  // namespace
 
-void LoadEmbeddedFontData()
+const FennikEmbeddedFont& EmbeddedFont(const FennikEmbeddedFont& role)
 {
-    if (loaded) {
-        return;
-    }
-    std::vector<std::string> paths;
-    std::size_t fileOfRole[std::size(kRoles)];
+    ListFiles();
     for (std::size_t i = 0; i < std::size(kRoles); ++i) {
-        const Role& role = kRoles[i];
-        const std::string path = (role.generated ? folders().generated : folders().debian) + "/" + role.file;
-        fileOfRole[i] = static_cast<std::size_t>(std::find(paths.begin(), paths.end(), path) - paths.begin());
-        if (fileOfRole[i] == paths.size()) {
-            paths.push_back(path);
+        if (kRoles[i].slot == &role) {
+            ReadFile(files().fileOfRole[i]);
+            break;
         }
     }
-    region() = FontFileRegion(paths);
-    for (std::size_t i = 0; i < std::size(kRoles); ++i) {
-        const std::span<const uint8_t> bytes = region().Bytes(fileOfRole[i]);
-        *kRoles[i].slot = {bytes.data(), static_cast<int32_t>(bytes.size())};
+    return role;
+}
+
+void LoadEmbeddedFontData()
+{
+    ListFiles();
+    for (std::size_t i = 0; i < files().files.size(); ++i) {
+        ReadFile(i);
     }
-    // Refused memory leaves the roles empty for this start only: the next start reads again.
-    loaded = !region().Refused();
 }
 
 int TqGetSystemFontEntries(FennikSystemFont* entries, int capacity)
@@ -121,8 +164,7 @@ void ForgetEmbeddedFontData()
     for (const Role& role : kRoles) {
         *role.slot = {nullptr, 0};
     }
-    region() = FontFileRegion();
-    loaded = false;
+    files() = Files();
 }
 
 }  // namespace fonts_testing

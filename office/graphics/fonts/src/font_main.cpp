@@ -129,14 +129,17 @@ int FennikFont::Init()
     if (charmapIndex == nullptr || (gTTF_library == nullptr && NewLibrary() != 0)) {
         return 0;
     }
-    LoadEmbeddedFontData();
-    LoadEmFamilyFont();
-    if (LoadMemFontFace(pFontBuf.data, pFontBuf.size, &baseFaceIndex) != 0) {
-        baseFontData = pFontBuf.data;
-        baseFontSize = pFontBuf.size;
+    // The family faces wait for the first family asked for (SetEmFamilyFontIndex): their
+    // files, most of the built-in megabytes, are read then.
+    const FennikEmbeddedFont& base = EmbeddedFont(pFontBuf);
+    if (LoadMemFontFace(base.data, base.size, &baseFaceIndex) != 0) {
+        baseFontData = base.data;
+        baseFontSize = base.size;
     }
-    LoadMemFontFace(pEF_Symbol.data, pEF_Symbol.size, &symbolFaceIndex);
-    LoadMemFontFace(pEF_Winding.data, pEF_Winding.size, &dingbatFaceIndex);
+    const FennikEmbeddedFont& symbol = EmbeddedFont(pEF_Symbol);
+    LoadMemFontFace(symbol.data, symbol.size, &symbolFaceIndex);
+    const FennikEmbeddedFont& dingbats = EmbeddedFont(pEF_Winding);
+    LoadMemFontFace(dingbats.data, dingbats.size, &dingbatFaceIndex);
     builtinFaceCount = static_cast<int16_t>((baseFaceIndex != -1) + (symbolFaceIndex != -1) + (dingbatFaceIndex != -1));
 
     FennikSystemFont entries[kMaxFaces];
@@ -191,11 +194,14 @@ int FennikFont::Init()
 
 void FennikFont::LoadEmFamilyFont()
 {
+    familyFacesLoaded = true;
     for (int slot = 0; slot < kFamilySlots; ++slot) {
-        familyFaces[slot] = NewMemoryFace(arrEFPool[slot].data, arrEFPool[slot].size);
+        const FennikEmbeddedFont& family = EmbeddedFont(arrEFPool[slot]);
+        familyFaces[slot] = NewMemoryFace(family.data, family.size);
     }
     for (int i = 0; i < 3; ++i) {
-        serifStyleFaces[i] = NewMemoryFace(arrEFTPool[i].data, arrEFTPool[i].size);
+        const FennikEmbeddedFont& style = EmbeddedFont(arrEFTPool[i]);
+        serifStyleFaces[i] = NewMemoryFace(style.data, style.size);
     }
 }
 
@@ -527,6 +533,9 @@ void FennikFont::SetEmFamilyFontIndex(int32_t familyNumber)
 {
     familySlot = -1;
     int slot = EmbeddedSlotOfFamily(familyNumber);
+    if (slot >= 0 && !familyFacesLoaded) {
+        LoadEmFamilyFont();
+    }
     if (slot >= 0 && familyFaces[slot] != nullptr) {
         familySlot = static_cast<int8_t>(slot);
         // The face takes the size and slant set while another face was in use.
@@ -669,21 +678,21 @@ const uint8_t* FennikFont::getEmFontData(int type, int row, int32_t* outSize, in
     switch (type) {
         case 0: return reinterpret_cast<const uint8_t*>(fontFilePath);
         case 1: *outSize = baseFontSize; return baseFontData;
-        case 2: *outSize = pEF_ThinASCII.size; return pEF_ThinASCII.data;
+        case 2: *outSize = EmbeddedFont(pEF_ThinASCII).size; return pEF_ThinASCII.data;
         case 3:
             if (row == 0) {
                 *outKind = kind;
                 if (kind >= 1 && kind <= 3) {
-                    *outSize = arrEFTPool[kind - 1].size;
+                    *outSize = EmbeddedFont(arrEFTPool[kind - 1]).size;
                     return arrEFTPool[kind - 1].data;
                 }
             }
             if (row >= 0 && row < kFamilySlots) {
-                *outSize = arrEFPool[row].size;
+                *outSize = EmbeddedFont(arrEFPool[row]).size;
                 return arrEFPool[row].data;
             }
             return nullptr;
-        case 4: *outSize = pEF_Symbol.size; return pEF_Symbol.data;
+        case 4: *outSize = EmbeddedFont(pEF_Symbol).size; return pEF_Symbol.data;
         default: return nullptr;
     }
 }

@@ -38,6 +38,9 @@ TEST_F(Failures, AManagerThatCannotBeMadeLeavesNothing)
         g_FennikThreadAtom.errorCode = 0;
         RefuseFontPoolRequest(n);
         _TqFontManager* m = createFontManager();
+        if (m != nullptr) {
+            m->font->SetEmFamilyFontIndex(3);  // the family faces load at the first family asked for
+        }
         bool refused = !FontPoolRefusalPending();
         RefuseFontPoolRequest(0);
         EXPECT_EQ(g_FennikThreadAtom.errorCode, 0) << "a refusal never ends the operation";

@@ -240,5 +240,30 @@ TEST_F(EngineStartCalls, AStartWhoseFontMemoryWasRefusedFailsAndTheNextReads)
     EndFontManager(m);
 }
 
+// A start reads the base faces' files only; a family's file is read when a family is first
+// asked for, and when its memory is refused then the family has no face: the text falls back
+// to the base face and a later start reads the file.
+TEST_F(EngineStartCalls, AFamilyWhoseFileMemoryIsRefusedHasNoFace)
+{
+    _TqFontManager* m = createFontManager();
+    ASSERT_NE(m, nullptr);
+    EXPECT_NE(pFontBuf.data, nullptr);
+    EXPECT_EQ(pEF_Times.data, nullptr) << "a family's file read at the start";
+    gRefuseAnonymousMappings = true;
+    m->font->SetEmFamilyFontIndex(3);
+    gRefuseAnonymousMappings = false;
+    EXPECT_EQ(m->font->familySlot, -1);
+    EXPECT_EQ(m->font->familyFaces[0], nullptr);
+    EXPECT_NE(m->font->GetCurrFace(), nullptr) << "the base face still draws";
+    EndFontManager(m);
+
+    m = createFontManager();
+    ASSERT_NE(m, nullptr);
+    m->font->SetEmFamilyFontIndex(3);
+    EXPECT_EQ(m->font->familySlot, 0) << "the refusal kept the family's file from being read ever after";
+    EXPECT_NE(pEF_Times.data, nullptr);
+    EndFontManager(m);
+}
+
 }  // namespace
 }  // namespace fonts_testing

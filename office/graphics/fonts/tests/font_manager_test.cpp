@@ -25,9 +25,20 @@ TEST_F(Manager, LoadsTheBuiltInFacesThenThePlatformFonts)
     EXPECT_STREQ(font().faces[1]->family_name, "HYSymbol");
     EXPECT_STREQ(font().faces[2]->family_name, "HYWingding");
     EXPECT_STREQ(font().fontFilePath, PlatformFontFolder()[0].c_str());
+    // The family faces, most of the built-in files, wait for the first family asked for;
+    // then all eight and the serif styles are there.
+    for (int slot = 0; slot < 8; ++slot) {
+        EXPECT_EQ(font().familyFaces[slot], nullptr) << slot;
+    }
+    font().SetEmFamilyFontIndex(3);
+    EXPECT_EQ(font().familySlot, 0);
     for (int slot = 0; slot < 8; ++slot) {
         EXPECT_NE(font().familyFaces[slot], nullptr) << slot;
     }
+    for (FT_Face style : font().serifStyleFaces) {
+        EXPECT_NE(style, nullptr);
+    }
+    font().ClearEmFamilyFont();
     EXPECT_EQ(font().baseFamily, 0) << "NanumGothic names no width family";
     EXPECT_EQ(font().size, 20);
     EXPECT_EQ(createFontManager(), manager) << "a second call returns the same record";

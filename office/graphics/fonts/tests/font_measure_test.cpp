@@ -39,6 +39,8 @@ protected:
         ForgetEmbeddedFontData();
         SetFontFolders(folder_.string(), "");
         Start();
+        font().SetEmFamilyFontIndex(4);  // Arial's slot: the family faces are loaded by it
+        ASSERT_EQ(font().familySlot, -1);
         ASSERT_EQ(font().familyFaces[1], nullptr);
     }
     int32_t Draw(RecordingTarget& dc, const std::u16string& text, const int32_t* advances = nullptr)

@@ -233,6 +233,7 @@ public:
     int32_t lastWidth = 0;
     int8_t familySlot = -1;
     FT_Face familyFaces[kFamilySlots] = {};
+    bool familyFacesLoaded = false;  // LoadEmFamilyFont ran: at the first family asked for
     uint8_t familyBold = 0;
     uint8_t familyItalic = 0;
     int32_t familyStyleChosen = -1;

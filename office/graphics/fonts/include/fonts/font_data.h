@@ -12,6 +12,9 @@ struct FennikEmbeddedFont {
 
 // Reads every role's file on first call; later calls do nothing.
 void LoadEmbeddedFontData();
+// The role (one of the slots below) with its file read on the first call for any role the
+// file serves; empty when it could not be read.
+const FennikEmbeddedFont& EmbeddedFont(const FennikEmbeddedFont& role);
 
 extern FennikEmbeddedFont pFontBuf;       // base face: NanumGothic (Latin and Hangul)
 extern FennikEmbeddedFont pEF_Symbol;     // "HYSymbol"

@@ -10,8 +10,8 @@ namespace fonts_testing {
 // The platform lists these files as its fonts (empty: none, the host's default).
 void SetPlatformFontFiles(const std::vector<std::string>& paths);
 // Built-in roles read from this folder instead of Debian's (a missing file leaves its role
-// empty); "" restores the default. Takes effect at the next LoadEmbeddedFontData after
-// ForgetEmbeddedFontData.
+// empty); "" restores the default. Takes effect at the next LoadEmbeddedFontData or
+// EmbeddedFont after ForgetEmbeddedFontData.
 void SetFontFolders(const std::string& debianFolder, const std::string& generatedFolder);
 void ForgetEmbeddedFontData();
 

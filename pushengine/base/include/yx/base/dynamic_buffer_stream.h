@@ -34,6 +34,13 @@ public:
     YxResult writeInt(uint32_t value) override { return writeNumber(value); }
     YxResult writeLong(uint64_t value) override { return writeNumber(value); }
 
+    unsigned char* roomInPlace(uint32_t count, YxResult* result) override
+    {
+        *result = capacity_ - length_ < count ? reserveBuf(count) : yx::kOk;
+        return yx::failed(*result) ? nullptr : buffer_ + length_;
+    }
+    void wroteInPlace(uint32_t count) override { length_ += count; }
+
     unsigned char* getBuffer() const { return buffer_; }
     uint32_t getLength() const { return length_; }
     uint32_t getCapacity() const { return capacity_; }

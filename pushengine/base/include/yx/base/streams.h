@@ -118,6 +118,17 @@ public:
     virtual YxResult writeString(const char16_t* text);  // each unit least significant byte first
     virtual YxResult flush() { return yx::kOk; }
     virtual YxResult finish() { return yx::kOk; }
+    // Room for up to `count` bytes that the caller writes in place and then counts with
+    // wroteInPlace: a stream that keeps its bytes in a block of its own gives it, so that a
+    // value encoded straight into it is not copied again; others give null and the caller
+    // writes through write(). Null with a failed *result when the room cannot be made.
+    virtual unsigned char* roomInPlace(uint32_t count, YxResult* result)
+    {
+        *result = yx::kOk;
+        return nullptr;
+    }
+    // Counts `count` bytes (at most the room asked for) written at the last roomInPlace.
+    virtual void wroteInPlace(uint32_t count) {}
 };
 
 // Reads a caller's bytes; owns nothing.

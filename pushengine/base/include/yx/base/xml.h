@@ -27,7 +27,9 @@ public:
 
     YxString getName() const { return name_; }
     void setName(const YxString& name) { name_ = name; }
-    YxString getContent() const { return content_; }
+    // An element given no text has an empty one, made when asked for: most elements of a
+    // document hold other elements, and a string each would be a heap block each.
+    YxString getContent() const { return content_.isNull() ? YxString(u"") : content_; }
     bool isCDATA() const { return contentIsCDATA_; }
     void setText(const YxString& text);
     void setCDATA(const YxString& text);
@@ -51,7 +53,7 @@ public:
     bool addAttributeInt(const YxString& name, int32_t value, bool replace);
     bool addAttributeUint(const YxString& name, uint32_t value, bool replace);
     bool addAttributeLong(const YxString& name, int64_t value, bool replace);
-    YxObjectList getAttributeNames() const { return attributeNames_; }
+    YxObjectList getAttributeNames() const { return attributeNames_.isNull() ? YxObjectList() : attributeNames_; }
     YxString getAttributeString(const char16_t* name) const;
     const char16_t* getAttribute(const char16_t* name) const;
     bool hasAttribute(const char16_t* name) const;
@@ -62,8 +64,9 @@ public:
     // Entities for the markup characters, character references for CR, LF and tab; the
     // other control characters, which XML 1.0 cannot carry, are dropped.
     static YxString escapeString(const YxString& text);
-    // A new tree sharing names, contents and attribute lists with this one; null when memory
-    // runs out.
+    // A new tree sharing names, contents and attribute lists with this one (an element with
+    // no attribute yet has no lists to share: each gets its own at its first); null when
+    // memory runs out.
     YxXMLElement* clone() const;
     YxResult writeDataToStream(YxOutputStream* out, YxStringEncoding* encoding, uint32_t indent, uint32_t step,
                                bool pretty) const;
@@ -81,9 +84,11 @@ private:
     bool reserveAttributes(uint32_t count);
 
     YxString name_;
-    YxObjectList attributeNames_;
-    YxObjectList attributeValues_;
-    YxString content_;
+    // Both null until the first attribute, and the content until the first text: an
+    // element of neither costs one heap block besides its name.
+    YxObjectList attributeNames_{YxObject()};
+    YxObjectList attributeValues_{YxObject()};
+    YxString content_{YxObject()};
     bool contentIsCDATA_ = false;
     YxDynamicArray<YxXMLElement> children_;
     YxXMLElement* parent_ = nullptr;
@@ -200,6 +205,13 @@ private:
     YxObjectList openNames_;  // the names of the open elements, innermost last
     // The attributes of the tag being read (a tag is read whole before its children).
     std::vector<std::pair<YxString, YxString>> attributes_;
+    // The bytes of the entity being read: its leading white space, a tag's name, an
+    // attribute's name and a text, each used up before the next entity's are read, so that a
+    // document's many tokens cost no heap block each.
+    Bytes whitespace_;
+    Bytes name_;
+    Bytes token_;
+    Bytes text_;
     uint32_t line_ = 1;
     uint32_t column_ = 1;
     YxXMLDocument* document_ = nullptr;
