@@ -21,7 +21,8 @@ namespace child_wait {
 // The exit code of `child`, which runs the step `what` names; -1 when it died of a signal.
 // Nothing when it never started or still ran after `patience`: it is killed then, and the
 // test fails. Never run such a step again in the same files: what it wrote stays.
-inline std::optional<int> ExitCode(pid_t child, const std::string& what, std::chrono::milliseconds patience = kChildPatience)
+inline std::optional<int> ExitCode(pid_t child, const std::string& what,
+                                   std::chrono::milliseconds patience = kChildPatience)
 {
     if (child < 0) {
         ADD_FAILURE() << "the child of " << what << " did not start: " << std::strerror(errno);
