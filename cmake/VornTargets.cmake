@@ -60,7 +60,14 @@ if(VORN_SANITIZE)
   # its libraries. -DVORN_TEST_SANITIZER_FLAGS= checks test code for both.
   set(VORN_TEST_SANITIZER_FLAGS -fno-sanitize=undefined CACHE STRING
       "Sanitizer flags of test programs' own files, after the tree's")
+  # Nor do they carry line tables: a failed expectation names its file and line itself, a
+  # sanitizer's report still gives the lines of the code under test and the names of the test's
+  # own frames, and the tables were an eighth of a test file's compile (six batches of five
+  # programs, 44.3 s of CPU against 38.8 s). -DVORN_TEST_DEBUG_INFO=-g1 (or -g) gives them back.
+  set(VORN_TEST_DEBUG_INFO -g0 CACHE STRING "Debug information of test programs' own files, after the tree's")
 endif()
+# What a test program's own files are compiled with beyond its folder's flags.
+set(VORN_TEST_CODE_FLAGS ${VORN_TEST_SANITIZER_FLAGS} ${VORN_TEST_DEBUG_INFO})
 
 # Coverage for libFuzzer in every object, so that the fuzz programs see the edges of the
 # code they drive (fuzz/); the programs themselves link the fuzzer's main.
@@ -172,7 +179,7 @@ function(vorn_test name)
     set(ARG_COST 0)
   endif()
   add_executable(${name} ${ARG_SOURCES})
-  target_compile_options(${name} PRIVATE ${VORN_WARNINGS} ${VORN_TEST_SANITIZER_FLAGS})
+  target_compile_options(${name} PRIVATE ${VORN_WARNINGS} ${VORN_TEST_CODE_FLAGS})
   # Boot libraries bring only the bare board (vorn_hw_core); any test may run the whole
   # simulated phone, and any sweep may take a sample of its cases (testing/case_sample.h).
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} vorn_hw vorn_case_sample GTest::gtest GTest::gmock
@@ -213,7 +220,7 @@ endfunction()
 function(vorn_use_test_pch name)
   if(NOT TARGET vorn_test_pch)
     add_executable(vorn_test_pch ${PROJECT_SOURCE_DIR}/cmake/test_pch.cpp)
-    target_compile_options(vorn_test_pch PRIVATE ${VORN_WARNINGS} ${VORN_TEST_SANITIZER_FLAGS})
+    target_compile_options(vorn_test_pch PRIVATE ${VORN_WARNINGS} ${VORN_TEST_CODE_FLAGS})
     target_link_libraries(vorn_test_pch PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
     # With the standard headers a third of the test files include beyond GoogleTest's own
     # (some half a second of CPU each under the sanitizers).

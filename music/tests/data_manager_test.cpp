@@ -1,14 +1,18 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <string>
 
 #include "kwd/host/write_faults.h"
 #include "kwdhost/host.h"
 #include "music/data/data_manager.h"
+#include "testing/child_exit.h"
+#include "testing/hanging_step.h"
 
 using Kwd::Base::String;
 using Kwd::Host::WriteFaults;
@@ -37,20 +41,18 @@ protected:
         Data().SetBasketID(String());
         return Data().LoadBasket(kBasketFile) ? Data().GetBasketID().ToUtf8() : "<none>";
     }
-    // Runs `work` in a forked child, as a process a power cut may end; its exit status, -1
-    // when it did not exit.
-    static int InChild(const std::function<void()>& work)
+    // Runs `work`, the step `what` names, in a forked child, as a process a power cut may
+    // end; its exit status, -1 when it did not exit. One still running after `patience` is
+    // killed, and the test fails naming the step.
+    static int InChild(const std::string& what, const std::function<void()>& work,
+                       std::chrono::milliseconds patience = child_wait::kChildPatience)
     {
-        pid_t child = fork();
+        const pid_t child = fork();
         if (child == 0) {
             work();
             _exit(0);
         }
-        int status = 0;
-        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
-            return -1;
-        }
-        return WEXITSTATUS(status);
+        return child_wait::ExitCode(child, what, patience).value_or(-1);
     }
     long StepsOfASave()
     {
@@ -95,7 +97,7 @@ TEST_F(BasketFile, ACutAtEachStepLeavesTheOldIdOrTheNew)
     long steps = StepsOfASave();
     for (long n = 1; n <= steps; ++n) {
         ASSERT_TRUE(Save("OLD"));
-        int exit = InChild([&] {
+        int exit = InChild("the save cut at step " + std::to_string(n), [&] {
             WriteFaults::Reset();
             WriteFaults::CutAt(n);
             Save("NEW");
@@ -115,7 +117,9 @@ TEST_F(BasketFile, ACutAfterAFailedSaveLeavesAnIdThatWasSaved)
     for (long failed = 1; failed <= steps; ++failed) {
         for (long cut = 1; cut <= steps; ++cut) {
             ASSERT_TRUE(Save("OLD"));
-            int exit = InChild([&] {
+            const std::string what =
+                "the save failed at step " + std::to_string(failed) + " and cut at " + std::to_string(cut);
+            int exit = InChild(what, [&] {
                 WriteFaults::Reset();
                 WriteFaults::FailAt(failed);
                 Save("MID");
@@ -129,6 +133,19 @@ TEST_F(BasketFile, ACutAfterAFailedSaveLeavesAnIdThatWasSaved)
                 << "failed at " << failed << ", cut at " << cut << ": " << id;
         }
     }
+}
+
+// A save whose child hangs fails its test naming its step, and is killed after one run: the
+// sweep goes on without it rather than holding its slot.
+TEST_F(BasketFile, AHungSaveFailsNamingItsStepAndIsKilledAfterOneRun)
+{
+    const child_wait::HangingStep hanging;
+    int exit = 0;
+    EXPECT_NONFATAL_FAILURE(exit = InChild(
+                                "the save cut at step 2", [&] { hanging(); }, child_wait::kShortPatience),
+                            "the child of the save cut at step 2 hung");
+    EXPECT_EQ(exit, -1);
+    EXPECT_TRUE(hanging.ranOnceAndWasReaped());
 }
 
 TEST_F(BasketFile, NoIdNoFileAndXmlTextRoundTrips)

@@ -2,18 +2,19 @@
 // start, under a failure or a cut at each write step, and damaged files set aside; the user
 // albums' naming and limits; the all-tracks index; the recently played list.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
 
 #include "kwd/host/read_faults.h"
 #include "kwd/host/write_faults.h"
 #include "kwdhost/host.h"
 #include "music/player/music_player.h"
 #include "music/resource/res_manager.h"
+#include "testing/child_exit.h"
 #include "tools_common/run_command.h"
 
 using Kwd::Base::String;
@@ -165,19 +166,21 @@ protected:
         std::filesystem::remove(script);
         return parsed;
     }
-    // Runs `work` on the UI thread of a forked child that a power cut may end; its exit code.
-    int InChild(const std::function<void()>& work)
+    // Runs `work`, the step `what` names, on the UI thread of a forked child that a power cut
+    // may end; its exit code, -1 when it did not exit. One still running after the children's
+    // patience is killed, and the test fails naming the step.
+    int InChild(const std::string& what, const std::function<void()>& work)
     {
-        int status = -1;
+        int code = -1;
         host.Call([&] {
             const pid_t child = fork();
             if (child == 0) {
                 work();
                 _exit(0);
             }
-            waitpid(child, &status, 0);
+            code = child_wait::ExitCode(child, what).value_or(-1);
         });
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return code;
     }
 
     kwdhost::Host host{"", "orvane"};
@@ -224,10 +227,11 @@ TEST_F(PlayerLists, AFailureOrACutAtEachWriteStepLeavesTheOldOrTheNewListsAtTheN
             Fill(1, 1);
             bool saved = true;
             if (cut) {
-                EXPECT_EQ(InChild([&] {
-                              WriteFaults::CutAt(n);
-                              P().SavePlaylist();
-                          }),
+                EXPECT_EQ(InChild("the save cut at step " + std::to_string(n),
+                                  [&] {
+                                      WriteFaults::CutAt(n);
+                                      P().SavePlaylist();
+                                  }),
                           WriteFaults::kCutExitCode);
             } else {
                 host.Call([&] {
@@ -279,15 +283,17 @@ TEST_F(PlayerLists, ACutAfterAFailedSaveLeavesListsThatWereSaved)
                 newLists = DumpLists(P());
                 P().DeleteMyAlbum(2);
             });
-            EXPECT_EQ(InChild([&] {
-                          WriteFaults::FailAt(failed);
-                          P().SavePlaylist();
-                          WriteFaults::Reset();
-                          P().CreateMyAlbum(String("New"));
-                          WriteFaults::CutAt(cut);
-                          P().SavePlaylist();
-                      }),
-                      WriteFaults::kCutExitCode);
+            EXPECT_EQ(
+                InChild("the save failed at step " + std::to_string(failed) + " and cut at " + std::to_string(cut),
+                        [&] {
+                            WriteFaults::FailAt(failed);
+                            P().SavePlaylist();
+                            WriteFaults::Reset();
+                            P().CreateMyAlbum(String("New"));
+                            WriteFaults::CutAt(cut);
+                            P().SavePlaylist();
+                        }),
+                WriteFaults::kCutExitCode);
             Start();
             const std::string now = Dumped();
             EXPECT_TRUE(now == oldLists || now == midLists || now == newLists) << now;

@@ -19,29 +19,13 @@
 #include "kwd/host/device.h"
 #include "kwd/host/write_faults.h"
 #include "testing/case_sample.h"
-#include "testing/child_wait.h"
+#include "testing/child_exit.h"
 
 namespace yx::test {
 
-// A hang guard, never an expectation: a child runs its workload in a second or two on a
-// loaded two-core run, and a hung one (a lock another thread held at the fork) once kept its
-// test waiting 557 s.
-inline constexpr std::chrono::milliseconds kChildPatience{120000};
-
-// The exit status of the child that runs the workload `what` names, or nothing when it was
-// still running after `patience`: it is killed then, and the test fails, naming it. The step
-// is not tried again, since what the child wrote stays in the files.
-inline std::optional<int> childExit(pid_t child, const std::string& what, std::chrono::milliseconds patience)
-{
-    const child_wait::Ended ended = child_wait::Within(child, patience);
-    if (ended.hung) {
-        ADD_FAILURE() << "the child of " << what << " hung: killed after " << patience.count() << " ms";
-        return std::nullopt;
-    }
-    if (!WIFEXITED(ended.status))
-        return -1;
-    return WEXITSTATUS(ended.status);
-}
+// A child still running after its patience is killed and its test fails, naming its step;
+// the step is not tried again, since what the child wrote stays in the files.
+using child_wait::kChildPatience;
 
 // True when the cut came; false when the workload ran to its end, which it must have passed.
 inline bool cutAt(long step, const std::function<bool()>& workload, std::chrono::milliseconds patience = kChildPatience)
@@ -52,7 +36,7 @@ inline bool cutAt(long step, const std::function<bool()>& workload, std::chrono:
         Kwd::Host::WriteFaults::CutAt(step);
         _exit(workload() ? 0 : 1);
     }
-    const std::optional<int> code = childExit(child, "step " + std::to_string(step), patience);
+    const std::optional<int> code = child_wait::ExitCode(child, "step " + std::to_string(step), patience);
     if (!code)
         return false;
     const bool cut = *code == Kwd::Host::WriteFaults::kCutExitCode;
@@ -76,7 +60,7 @@ inline bool cutAfter(const std::function<bool()>& prepare, long step, const std:
         Kwd::Host::WriteFaults::CutAt(step);
         _exit(workload() ? 0 : 1);
     }
-    const std::optional<int> code = childExit(child, "step " + std::to_string(step), patience);
+    const std::optional<int> code = child_wait::ExitCode(child, "step " + std::to_string(step), patience);
     if (!code)
         return false;
     EXPECT_TRUE(*code >= 0 && *code != 2) << "the preparation went otherwise, step " << step;
@@ -129,7 +113,7 @@ inline bool keptInChild(const std::function<bool()>& prepare, const std::vector<
         Kwd::Host::WriteFaults::Reset();
         _exit(prepare() && keptAt(steps, folder, keep, workload) ? 0 : 1);
     }
-    return childExit(child, "the run that keeps the cuts' files", patience) == 0;
+    return child_wait::ExitCode(child, "the run that keeps the cuts' files", patience) == 0;
 }
 
 // The files of `folder` replaced by those of `copy`; the folder itself stays, as the platform

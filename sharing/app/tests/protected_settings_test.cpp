@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,6 +11,7 @@
 #include "kwd/host/write_faults.h"
 #include "kwd/security/protected_storage.h"
 #include "kwdhost/host.h"
+#include "testing/child_exit.h"
 #include "vexel_testing/secret_places.h"
 
 using Kwd::Base::String;
@@ -285,7 +285,7 @@ TEST_F(Settings, APowerCutAtAnyStepLosesNothingAndTheNextStartFinishesTheMove)
             storage.Construct();
             storage.RemoveValue(L"AUTH");
         });
-        int status = 0;
+        int code = -1;
         host.Call([&] {
             const pid_t child = fork();
             if (child == 0) {
@@ -297,11 +297,11 @@ TEST_F(Settings, APowerCutAtAnyStepLosesNothingAndTheNextStartFinishesTheMove)
                 settings.Read(registry, L"AUTH", Vexel::IsAnySecret);
                 _exit(0);
             }
-            waitpid(child, &status, 0);
+            code = child_wait::ExitCode(child, "the secret's move cut at step " + std::to_string(step)).value_or(-1);
         });
-        ASSERT_TRUE(WIFEXITED(status));
-        finished = WEXITSTATUS(status) == 0;
-        ASSERT_TRUE(finished || WEXITSTATUS(status) == WriteFaults::kCutExitCode);
+        ASSERT_GE(code, 0) << "the child did not exit";
+        finished = code == 0;
+        ASSERT_TRUE(finished || code == WriteFaults::kCutExitCode) << code;
         ProtectedSettings next;
         EXPECT_EQ(Run(next, L"AUTH"), kSecret);
         EXPECT_EQ(Protected("AUTH"), kSecret);

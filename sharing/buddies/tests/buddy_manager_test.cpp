@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -16,6 +15,7 @@
 #include "kwd/host/social.h"
 #include "kwd/host/write_faults.h"
 #include "kwdhost/host.h"
+#include "testing/child_exit.h"
 #include "tools_common/run_command.h"
 #include "vexel_testing/reader_holding_database.h"
 #include "vexel_testing/vexel_fixture_client.h"
@@ -372,7 +372,7 @@ TEST_F(Buddies, APowerCutAtAnyStepLeavesTheFormerBuddiesOrTheNewList)
         SCOPED_TRACE(step);
         ASSERT_LT(step, 60);
         GiveFormerBuddies();
-        int status = 0;
+        int code = -1;
         host.Call([&] {
             const pid_t child = fork();
             if (child == 0) {
@@ -382,11 +382,11 @@ TEST_F(Buddies, APowerCutAtAnyStepLeavesTheFormerBuddiesOrTheNewList)
                 const std::vector<Kwd::Social::Services::Buddy> next{{L"new3", L"Name new3"}, {L"new4", L"Name new4"}};
                 _exit(IsFailed(cut.InsertOrReplaceBuddiesToDB(next)) ? 1 : 0);
             }
-            waitpid(child, &status, 0);
+            code = child_wait::ExitCode(child, "the buddies' write cut at step " + std::to_string(step)).value_or(-1);
         });
-        ASSERT_TRUE(WIFEXITED(status));
-        const bool cut = WEXITSTATUS(status) == WriteFaults::kCutExitCode;
-        ASSERT_TRUE(cut || WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
+        ASSERT_GE(code, 0) << "the child did not exit";
+        const bool cut = code == WriteFaults::kCutExitCode;
+        ASSERT_TRUE(cut || code == 0) << code;
         finished = !cut;
         host.Call([&] { manager = std::make_unique<BuddyManager>(app); });
         const std::string rows = Rows();

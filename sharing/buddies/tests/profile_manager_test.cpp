@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <memory>
@@ -13,6 +12,7 @@
 #include "kwd/host/write_faults.h"
 #include "kwd/security/protected_storage.h"
 #include "kwdhost/host.h"
+#include "testing/child_exit.h"
 #include "vexel_testing/secret_places.h"
 
 using Kwd::RequestId;
@@ -202,7 +202,7 @@ TEST_F(Profile, APowerCutWhileTheAccountIsStoredNeverMixesTwoAccounts)
         SCOPED_TRACE(step);
         ASSERT_LT(step, 30);
         host.Call([&] { ASSERT_EQ(manager->SetFacebookAccountToReg(L"fay@x.example", L"pw-Old-1"), E_SUCCESS); });
-        int status = 0;
+        int code = -1;
         host.Call([&] {
             const pid_t child = fork();
             if (child == 0) {
@@ -210,11 +210,11 @@ TEST_F(Profile, APowerCutWhileTheAccountIsStoredNeverMixesTwoAccounts)
                 Kwd::Host::WriteFaults::CutAt(step);
                 _exit(IsFailed(manager->SetFacebookAccountToReg(L"gus@x.example", L"pw-New-2")) ? 1 : 0);
             }
-            waitpid(child, &status, 0);
+            code = child_wait::ExitCode(child, "the account's store cut at step " + std::to_string(step)).value_or(-1);
         });
-        ASSERT_TRUE(WIFEXITED(status));
-        const bool cut = WEXITSTATUS(status) == Kwd::Host::WriteFaults::kCutExitCode;
-        ASSERT_TRUE(cut || WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
+        ASSERT_GE(code, 0) << "the child did not exit";
+        const bool cut = code == Kwd::Host::WriteFaults::kCutExitCode;
+        ASSERT_TRUE(cut || code == 0) << code;
         String id, password;
         host.Call([&] { manager->GetFacebookAccountFromReg(id, password); });
         const std::string kept = id.ToUtf8() + " " + password.ToUtf8();

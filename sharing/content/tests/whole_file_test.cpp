@@ -1,6 +1,5 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include "content/whole_file.h"
 #include "kwd/host/write_faults.h"
 #include "kwdhost/host.h"
+#include "testing/child_exit.h"
 
 namespace {
 
@@ -81,7 +81,7 @@ TEST(WholeFile, ACutAtAnyStepLeavesTheFormerFileOrTheNewWhole)
             if (formerExists) {
                 std::ofstream(path) << "former page";
             }
-            int status = 0;
+            int code = -1;
             host.Call([&] {
                 const pid_t child = fork();
                 if (child == 0) {
@@ -89,11 +89,11 @@ TEST(WholeFile, ACutAtAnyStepLeavesTheFormerFileOrTheNewWhole)
                     Kwd::Host::WriteFaults::CutAt(step);
                     _exit(IsFailed(Vexel::WriteFileWhole(L"/Home/C/page.html", next)) ? 1 : 0);
                 }
-                waitpid(child, &status, 0);
+                code = child_wait::ExitCode(child, "the page's write cut at step " + std::to_string(step)).value_or(-1);
             });
-            ASSERT_TRUE(WIFEXITED(status));
-            const bool cut = WEXITSTATUS(status) == Kwd::Host::WriteFaults::kCutExitCode;
-            ASSERT_TRUE(cut || WEXITSTATUS(status) == 0);
+            ASSERT_GE(code, 0) << "the child did not exit";
+            const bool cut = code == Kwd::Host::WriteFaults::kCutExitCode;
+            ASSERT_TRUE(cut || code == 0) << code;
             finished = !cut;
             bool found = false;
             host.Call([&] { found = Vexel::WholeFileExists(L"/Home/C/page.html"); });

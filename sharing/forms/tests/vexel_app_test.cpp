@@ -1,4 +1,5 @@
 #include "kwdhost/test_folder.h"
+#include "testing/child_exit.h"
 #include "vexel_app_fixture.h"
 
 namespace {
@@ -150,7 +151,7 @@ TEST_F(VexelApp, AGalleryCopyFailingAtAnyStepLeavesNoHalfPicture)
         SCOPED_TRACE(testing::Message() << "cut at " << step);
         ASSERT_LT(step, 100);
         std::filesystem::remove(gallery);
-        int status = 0;
+        int code = -1;
         OnApp([&] {
             const pid_t child = fork();
             if (child == 0) {
@@ -159,10 +160,10 @@ TEST_F(VexelApp, AGalleryCopyFailingAtAnyStepLeavesNoHalfPicture)
                 Current<FormContentViewImage>()->SaveToGallery();
                 _exit(0);
             }
-            waitpid(child, &status, 0);
+            code = child_wait::ExitCode(child, "the gallery save cut at step " + std::to_string(step)).value_or(-1);
         });
-        ASSERT_TRUE(WIFEXITED(status));
-        finished = WEXITSTATUS(status) != Kwd::Host::WriteFaults::kCutExitCode;
+        ASSERT_GE(code, 0) << "the child did not exit";
+        finished = code != Kwd::Host::WriteFaults::kCutExitCode;
         if (std::filesystem::exists(gallery) || finished) {
             std::ifstream copy(gallery);
             const std::string saved((std::istreambuf_iterator<char>(copy)), std::istreambuf_iterator<char>());

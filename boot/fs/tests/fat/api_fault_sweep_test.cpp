@@ -9,12 +9,16 @@
 // promise; a call that returned 0 (with what completes it, for the calls that promise only
 // then) did all it promised, and a rename that answered an I/O error left every name
 // where it was.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
 
 #include <string>
 #include <vector>
 
 #include "mounted_image.h"
+#include "testing/hanging_step.h"
 
 namespace {
 
@@ -375,7 +379,7 @@ protected:
     bool RunCall(MountedImage& v, uint32_t at)
     {
         *outcome_ = CallOutcome{1, 1, 1, 0, 0};
-        return RunInChild([&] {
+        return RunInChild(std::string(Call().name) + " with " + FaultAt(TheFault(), at), [&] {
             Session s;
             outcome_->prepared = v.Mount();
             if (outcome_->prepared == 0)
@@ -471,5 +475,36 @@ INSTANTIATE_TEST_SUITE_P(Calls, ApiFaultSweep,
                                             ::testing::ValuesIn(kSweepVolumes),
                                             ::testing::Values(SweptFault::kIoError, SweptFault::kPowerCut)),
                          SweepCaseName);
+
+// The sweeps' child under the watchdog: a call that hangs fails its test naming the call and
+// its fault, and is killed after one run; a crash or a sanitizer report is no clean end.
+TEST(SweptCallChild, AHungCallFailsNamingItsFaultAndIsKilledAfterOneRun)
+{
+    const child_wait::HangingStep hanging;
+    bool clean = true;
+    EXPECT_NONFATAL_FAILURE(
+        clean = RunInChild(
+            "rename with " + FaultAt(SweptFault::kPowerCut, 5), [&] { hanging(); }, child_wait::kShortPatience),
+        "the child of rename with the power cut after write 5 hung");
+    EXPECT_FALSE(clean);
+    EXPECT_TRUE(hanging.ranOnceAndWasReaped());
+}
+
+TEST(SweptCallChild, OnlyAChildThatEndsItsBodyEndsCleanly)
+{
+    const struct {
+        const char* end;
+        std::function<void()> body;
+        bool clean;
+    } cases[] = {
+        {"its body returns", [] {}, true},
+        {"a signal", [] { raise(SIGTERM); }, false},
+        {"a sanitizer's exit", [] { _Exit(1); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.end);
+        EXPECT_EQ(RunInChild(c.end, c.body), c.clean);
+    }
+}
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "mounted_image.h"
+#include "testing/child_exit.h"
 
 namespace {
 
@@ -186,10 +187,8 @@ protected:
             v.Unmount();
             _exit(0);
         }
-        int status = 0;
-        waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status));
-        return fault != Fault::kTornWrite || results_[kSteps] == 1;
+        const bool exited = child_wait::Exited(child, std::string(FaultName(fault)) + " at " + std::to_string(at));
+        return exited && (fault != Fault::kTornWrite || results_[kSteps] == 1);
     }
 
     // Writes, or sector calls for I/O errors, of the scenario without a fault.

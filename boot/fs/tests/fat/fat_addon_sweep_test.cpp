@@ -16,6 +16,7 @@
 #include "fat/qfat_addon_xattr.h"
 #include "fat/qfat_api.h"
 #include "fs/rz_types.h"
+#include "testing/child_exit.h"
 
 namespace {
 
@@ -109,9 +110,8 @@ protected:
             volume.Unmount();
             _exit(0);
         }
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_TRUE(child_wait::Exited(child, "the power cut after write " + std::to_string(powerCut) +
+                                                  ", the I/O error at call " + std::to_string(ioError)));
         ASSERT_EQ(volume.Mount(), 0);
         EngineNodes nodes(volume);
         QFatNode* node = nodes.Open(u"SWEEP.BIN");

@@ -13,6 +13,7 @@
 #include "mounted_image.h"
 #include "base/le_bytes.h"
 #include "fat/qfat_api.h"
+#include "testing/child_exit.h"
 
 namespace {
 
@@ -245,9 +246,7 @@ protected:
                 v.Unmount();
                 _exit(0);
             }
-            int status = 0;
-            waitpid(child, &status, 0);
-            ASSERT_TRUE(WIFEXITED(status));
+            ASSERT_TRUE(child_wait::Exited(child, "the power cut after write " + std::to_string(cut)));
             SCOPED_TRACE("power cut after write " + std::to_string(cut));
             check(v.Path());
             std::string bytes;
@@ -350,15 +349,7 @@ TEST(FatDamagedDirectoryTest, OverlongLongNameSetDoesNotStallADirectoryRead)
         }
         _exit(found ? 0 : 3);
     }
-    int status = 0;
-    for (int i = 0; i < 200 && waitpid(child, &status, WNOHANG) == 0; ++i)
-        usleep(100000);
-    if (waitpid(child, &status, WNOHANG) == 0) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-        FAIL() << "the directory read did not end";
-    }
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(child_wait::ExitCode(child, "the directory read", std::chrono::seconds(20)), 0);
 }
 
 }  // namespace

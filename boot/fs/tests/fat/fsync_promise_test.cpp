@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "mounted_image.h"
+#include "testing/child_exit.h"
 
 namespace {
 
@@ -267,9 +268,7 @@ TEST_P(FsyncPromise, InterleavedFilesKeepWhatWasSyncedAtEveryCut)
                 v.Unmount();
                 _exit(0);
             }
-            int status = 0;
-            waitpid(child, &status, 0);
-            ASSERT_TRUE(WIFEXITED(status));
+            ASSERT_TRUE(child_wait::Exited(child, "the power cut after write " + std::to_string(at)));
             ASSERT_EQ(v.Mount(), 0);
             ExpectKept("/A.bin", a, p->a, p->aExact);
             ExpectKept("/B.bin", b, p->b, 0);
@@ -350,9 +349,7 @@ TEST(FsInfoOrder, ASyncWriteNeverLeavesAStaleFreeCount)
             v.Unmount();
             _exit(0);
         }
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_TRUE(child_wait::Exited(child, "the power cut after write " + std::to_string(at)));
         for (const std::string& f : FsckFindings(v.Path(), Expect::kAsFaultLeftIt))
             ADD_FAILURE() << "as the cut left it: " << f;
     }

@@ -32,6 +32,7 @@
 #include "logged_volume.h"
 #include "mounted_image.h"
 #include "testing/case_sample.h"
+#include "testing/child_exit.h"
 
 namespace {
 
@@ -448,7 +449,8 @@ class LogCrashSweep : public ::testing::TestWithParam<Param> {};
 
 // Runs the scenario (and the unmount after it) in a child process with a fault armed after
 // the mount: the engine's state after a cut is thrown away with it, as a reboot does.
-Progress RunArmed(LoggedVolume& v, const Scenario& s, const std::function<void(t_fault_ctx&)>& arm)
+Progress RunArmed(LoggedVolume& v, const Scenario& s, const std::string& what,
+                  const std::function<void(t_fault_ctx&)>& arm)
 {
     pid_t child = fork();
     if (child == 0) {
@@ -470,17 +472,15 @@ Progress RunArmed(LoggedVolume& v, const Scenario& s, const std::function<void(t
             v.Unmount();
         _exit(p.steps);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
     Progress p;
-    p.steps = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    p.steps = child_wait::ExitCode(child, what).value_or(-1);
     return p;
 }
 
 // The power cut at write k, whole or torn.
 Progress RunCut(LoggedVolume& v, const Scenario& s, uint32_t k, WriteCut cut)
 {
-    return RunArmed(v, s, [&](t_fault_ctx& f) {
+    return RunArmed(v, s, s.name + std::string(": the power cut at write ") + std::to_string(k), [&](t_fault_ctx& f) {
         f.dwPowerCutAfterWrite = f.dwWrites + k;
         f.dwTearKeepSectors = TearKeepSectors(cut);
         f.dwTearKeepBytes = TearKeepBytes(cut);
@@ -648,7 +648,8 @@ TEST_P(LogIoErrorSweep, AFailingDeviceCallLeavesNothingHalfDone)
         if (!sample.takes((k - 1 - shard) / kCutShards))
             continue;
         base.Restore();
-        Progress p = RunArmed(v, s, [k](t_fault_ctx& f) { f.dwIoErrorAtCall = f.dwCalls + k; });
+        Progress p = RunArmed(v, s, s.name + std::string(": the failed device call ") + std::to_string(k),
+                              [k](t_fault_ctx& f) { f.dwIoErrorAtCall = f.dwCalls + k; });
         std::string why =
             p.steps < 0 || p.steps == 100 ? "the run crashed or did not mount" : JudgeAfterRecovery(v, s, p);
         v.Unmount();

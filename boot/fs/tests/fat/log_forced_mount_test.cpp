@@ -241,7 +241,7 @@ TEST_P(RefusedLogSweep, AFaultAtAnyStepOfTheForcedMountNeverLetsTheLogReplayOver
             base.Restore();
             const std::string why = std::string(fault.what) + " " + std::to_string(k);
             // In a child: a cut drops the engine's state with it, as a reboot does.
-            ASSERT_TRUE(RunInChild([&] { ForceAndWork(v, [&](t_fault_ctx& f) { fault.arm(f, k); }); })) << why;
+            ASSERT_TRUE(RunInChild(why, [&] { ForceAndWork(v, [&](t_fault_ctx& f) { fault.arm(f, k); }); })) << why;
             const std::vector<uint8_t> slot0 = Slot(0);
             if (le32_get(slot0.data() + 4) != LM_LOG_NONE) {
                 EXPECT_EQ(slot0, refused) << why;

@@ -13,6 +13,7 @@
 #include "fs/rz_vfs.h"
 #include "fs/testing/fat_tools.h"
 #include "image_device.h"
+#include "testing/child_exit.h"
 
 namespace {}
 
@@ -167,9 +168,7 @@ int LoggedVolume::RunCut(uint32_t writes, const std::function<void()>& work, uin
             Unmount();
         _exit(0);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return child_wait::ExitCode(child, "the power cut after write " + std::to_string(writes)).value_or(-1);
 }
 
 struct EngineFile::Nodes {

@@ -18,6 +18,7 @@
 #include "fs/rz_nativefs.h"
 #include "fs/rz_vfs.h"
 #include "image_device.h"
+#include "testing/child_exit.h"
 
 MountedImage::MountedImage(uint64_t bytes, uint32_t fatBits, uint32_t sectorsPerCluster) : image_(bytes)
 {
@@ -91,18 +92,22 @@ void ArmFault(MountedImage& volume, SweptFault fault, uint32_t at)
         volume.Fault().dwPowerCutAfterWrite = volume.Writes() + at;
 }
 
+std::string FaultAt(SweptFault fault, uint32_t at)
+{
+    return (fault == SweptFault::kIoError ? "the I/O error at device call " : "the power cut after write ") +
+           std::to_string(at);
+}
+
 void PrintTo(SweptFault fault, std::ostream* os) { *os << (fault == SweptFault::kIoError ? "IoErrors" : "PowerCuts"); }
 
-bool RunInChild(const std::function<void()>& body)
+bool RunInChild(const std::string& what, const std::function<void()>& body, std::chrono::milliseconds patience)
 {
     pid_t child = fork();
     if (child == 0) {
         body();
         _exit(0);
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return child > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return child_wait::ExitCode(child, what, patience) == 0;
 }
 
 void EngineNodes::CloseAll()

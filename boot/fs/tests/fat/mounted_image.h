@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "fs/testing/fat_tools.h"
 #include "fat/qfat_common.h"
 #include "host_image/host_image_pdev.h"
+#include "testing/child_wait.h"
 
 struct QFatNode;
 
@@ -81,6 +83,8 @@ private:
 // after one of its writes. Armed `at` calls or writes from now (none for 0).
 enum class SweptFault { kIoError, kPowerCut };
 void ArmFault(MountedImage& volume, SweptFault fault, uint32_t at);
+// The fault armed `at` calls or writes on, as a failure names it.
+std::string FaultAt(SweptFault fault, uint32_t at);
 // Beside the enum, where gtest finds it for the parameters it prints.
 void PrintTo(SweptFault fault, std::ostream* os);
 
@@ -110,9 +114,11 @@ private:
     T* p_ = nullptr;
 };
 
-// Runs `body` in a child process, which then ends; true when it ended cleanly (no crash,
-// no sanitizer report).
-bool RunInChild(const std::function<void()>& body);
+// Runs `body`, the step `what` names, in a child process, which then ends; true when it ended
+// cleanly (no crash, no sanitizer report). A child still running after `patience` is killed,
+// and the test fails naming the step.
+bool RunInChild(const std::string& what, const std::function<void()>& body,
+                std::chrono::milliseconds patience = child_wait::kChildPatience);
 
 // The image's bytes, restored chunk by chunk where a run changed them. Chunks of zeros
 // are not kept: a large sparse image costs what its metadata holds.

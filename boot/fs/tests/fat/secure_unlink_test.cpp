@@ -51,7 +51,7 @@ protected:
     bool RunUnlink(MountedImage& v, uint32_t at)
     {
         *outcome_ = Outcome{};
-        return RunInChild([&] {
+        return RunInChild("the unlink with " + FaultAt(GetParam(), at), [&] {
             if (v.Mount() != 0)
                 return;
             EngineNodes nodes(v);

@@ -16,6 +16,11 @@
 
 namespace child_wait {
 
+// How long a sweep waits for a forked child: a hang guard, never an expectation. A child runs
+// its step in a second or two on a loaded two-core run; a hung one (a lock another thread
+// held at the fork) once kept its test's slot 557 s.
+inline constexpr std::chrono::milliseconds kChildPatience{120000};
+
 struct Ended {
     bool hung = false;  // still running at the bound: it was killed
     int status = 0;     // waitpid's status (of the kill, when hung)
