@@ -79,9 +79,9 @@ TEST(VoicemailRecord, LocalNamesCoverTheFlagsButNotTheServerKeys)
         int32_t key;
         const char* name;
     } rows[] = {
-        {0x106400, "from"},    {0x106401, "to"},      {0x106402, "date_received"}, {0x106403, "body"},
-        {0x106404, "answered"}, {0x106405, "flagged"}, {0x106406, "draft"},         {0x106407, "deleted"},
-        {0x106408, "seen"},    {0x106409, "body_info"}, {0x10640A, nullptr},        {0x10640B, nullptr},
+        {0x106400, "from"},     {0x106401, "to"},        {0x106402, "date_received"}, {0x106403, "body"},
+        {0x106404, "answered"}, {0x106405, "flagged"},   {0x106406, "draft"},         {0x106407, "deleted"},
+        {0x106408, "seen"},     {0x106409, "body_info"}, {0x10640A, nullptr},         {0x10640B, nullptr},
         {0x100C14, nullptr},
     };
     for (const auto& row : rows) {
@@ -225,8 +225,7 @@ TEST(VoicemailRecord, AttachmentDataInformationMustBeAMap)
     const std::vector<std::string> lines =
         yx::test::linesLoggedDuring("appcommon.vmail", [&] { valid = voicemail.isValidObject(); });
     EXPECT_FALSE(valid);
-    EXPECT_EQ(lines,
-              (std::vector<std::string>{"The object 'get(Yx_KEY_SYNC_ATTACHMENT_DATA_INFO)' is invalid type"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"The object 'get(Yx_KEY_SYNC_ATTACHMENT_DATA_INFO)' is invalid type"}));
     EXPECT_FALSE(YxSyncServiceVoicemailInfo().isObjectValid(voicemail, 2));
     EXPECT_EQ(YxSyncServiceVoicemailInfo().getContentId(), 281);
 }
@@ -239,8 +238,8 @@ TEST(VoicemailMerger, VoicemailChangesJoinByTheRecordsRulesAndFoldersByTheFolder
     info.setFullSize(100);
     older.setBodyInfo(info);
     const YxSyncItem merged =
-        YxVoicemailMerger().doMerge(voicemailChange(YX_SYNC_UPDATE_ADD, 1, older, 2), voicemailChange(YX_SYNC_UPDATE_CHANGE, 2,
-                                                                                   textPiece(u"XY", 8, 100), 2));
+        YxVoicemailMerger().doMerge(voicemailChange(YX_SYNC_UPDATE_ADD, 1, older, 2),
+                                    voicemailChange(YX_SYNC_UPDATE_CHANGE, 2, textPiece(u"XY", 8, 100), 2));
     EXPECT_EQ(voicemailText(YxVoicemail(merged.getItemData()).getBody()), "abcdXY");
     EXPECT_EQ(merged.getUpdateType(), static_cast<uint32_t>(YX_SYNC_UPDATE_ADD));
     EXPECT_EQ(merged.getLocalChangeCount(), 2);
@@ -252,15 +251,17 @@ TEST(VoicemailMerger, VoicemailChangesJoinByTheRecordsRulesAndFoldersByTheFolder
     YxFolder rename;
     rename.setFolderName(YxString(u"New"));
     rename.setCompleteObject();
-    const YxSyncItem folder = YxVoicemailMerger().doMerge(voicemailChange(YX_SYNC_UPDATE_ADD, 1, name, YxFolder::kDataType),
-                                                          voicemailChange(YX_SYNC_UPDATE_CHANGE, 2, rename, YxFolder::kDataType));
+    const YxSyncItem folder =
+        YxVoicemailMerger().doMerge(voicemailChange(YX_SYNC_UPDATE_ADD, 1, name, YxFolder::kDataType),
+                                    voicemailChange(YX_SYNC_UPDATE_CHANGE, 2, rename, YxFolder::kDataType));
     EXPECT_TRUE(YxFolder(folder.getItemData()).getFolderName().text().equals(u"New"));
     EXPECT_EQ(folder.getDataType(), YxFolder::kDataType);
     EXPECT_TRUE(folder.getItemData().containsKey(Yx_KEY_VOICEMAIL_FLAGGED))
         << "a complete voicemail change would drop the flag; a folder's keeps it";
 
-    const YxSyncItem kept = YxVoicemailMerger().doMerge(voicemailChange(YX_SYNC_UPDATE_ADD, 1, older, 2),
-                                                        voicemailChange(YX_SYNC_UPDATE_CHANGE, 2, YxVoicemail(YxObject()), 2));
+    const YxSyncItem kept =
+        YxVoicemailMerger().doMerge(voicemailChange(YX_SYNC_UPDATE_ADD, 1, older, 2),
+                                    voicemailChange(YX_SYNC_UPDATE_CHANGE, 2, YxVoicemail(YxObject()), 2));
     EXPECT_EQ(voicemailText(YxVoicemail(kept.getItemData()).getBody()), "abcd") << "a newer change without data";
 }
 
