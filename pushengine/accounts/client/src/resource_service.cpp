@@ -28,7 +28,6 @@ constexpr uint32_t kMaxBaseIdDigits = 20;
 
 YxLogger* resourceLog() { return YxLogger::getLogger("sdapi.resource"); }
 
-
 YxClientContext* resourceContextOf(YxClientService* service)
 {
     return static_cast<YxClientContext*>(service->getContext());
@@ -39,8 +38,11 @@ const char16_t* extensionOf(const YxString& type)
     static const struct {
         const char16_t* type;
         const char16_t* extension;
-    } kTypes[] = {{u"image/jpeg", u".jpg"}, {u"image/png", u".png"}, {u"image/gif", u".gif"},
-                  {u"image/bmp", u".bmp"},  {u"image/svg", u".svg"}};
+    } kTypes[] = {{u"image/jpeg", u".jpg"},
+                  {u"image/png", u".png"},
+                  {u"image/gif", u".gif"},
+                  {u"image/bmp", u".bmp"},
+                  {u"image/svg", u".svg"}};
     for (const auto& entry : kTypes)
         if (type.text().equals(entry.type))
             return entry.extension;
@@ -297,12 +299,12 @@ YxResult YxClientResourceService::saveResrouceData(const YxBlob& data, const YxS
 
 void YxClientResourceService::cleanDownloadedResource()
 {
-    const YxString folderPath = resourceContextOf(this)->getDataFilePath(getAccount()->getAccountId(), YxString(YxObject()));
+    const YxString folderPath =
+        resourceContextOf(this)->getDataFilePath(getAccount()->getAccountId(), YxString(YxObject()));
     const yx::stores::FileHandle folder = yx::stores::fileAt(folderPath);
     if (!folder)
         return;
-    for (yx::stores::FileHandle child(folder->getFirstChildFile()); child;
-         child.reset(folder->getNextChildFile()))
+    for (yx::stores::FileHandle child(folder->getFirstChildFile()); child; child.reset(folder->getNextChildFile()))
         if (startsWithPrefix(child->getFileName()) && !child->deleteFile())
             if (YxLogger* log = resourceLog())
                 log->warning("Could not delete the old resource %ws", child->getFileName().c_str());

@@ -19,8 +19,8 @@ constexpr int32_t kFormattedNameField = 0, kTelephoneField = 4, kTypeParameter =
 // The caller look-up compares this many of the sender's last characters.
 constexpr uint32_t kMatchedDigits = 4;
 
-constexpr yx::api::folders::SpecialName kSpecialNames[] = {{u"Inbox", 1},  {u"Trash", 3},  {u"Outbox", 2},
-                                                          {u"Sent", 5},   {u"Drafts", 4}, {u"Junk", 6}};
+constexpr yx::api::folders::SpecialName kSpecialNames[] = {{u"Inbox", 1}, {u"Trash", 3},  {u"Outbox", 2},
+                                                           {u"Sent", 5},  {u"Drafts", 4}, {u"Junk", 6}};
 
 // The address id of a number by its type words; the first of these it holds decides.
 int32_t callerIdOfType(const YxContactParameter& type)
@@ -28,8 +28,10 @@ int32_t callerIdOfType(const YxContactParameter& type)
     static const struct {
         const char16_t* word;
         int32_t id;
-    } kTypes[] = {{u"FAX", Yx_VOICEMAIL_CALLER_FAX},   {u"PAGER", Yx_VOICEMAIL_CALLER_PAGER},
-                  {u"HOME", Yx_VOICEMAIL_CALLER_HOME}, {u"WORK", Yx_VOICEMAIL_CALLER_WORK},
+    } kTypes[] = {{u"FAX", Yx_VOICEMAIL_CALLER_FAX},
+                  {u"PAGER", Yx_VOICEMAIL_CALLER_PAGER},
+                  {u"HOME", Yx_VOICEMAIL_CALLER_HOME},
+                  {u"WORK", Yx_VOICEMAIL_CALLER_WORK},
                   {u"CELL", Yx_VOICEMAIL_CALLER_CELL}};
     for (const auto& entry : kTypes)
         if (type.hasValue(YxString(entry.word)))
@@ -93,8 +95,10 @@ YxResult YxVoicemailPurgeDeletedItems(YxClientService* service)
         return yx::kInvalidParameter;
     YxClientContext* context = serviceContextOf(service);
     const YxLock lock(context ? context->getGlobalLock() : nullptr);
-    return service->startLocalBlockingTask(Yx_TASK_MAIL_PURGE_DELETED_ITEMS, YxObject()) == YxClientTaskProcessor::kNoTask ? yx::kFailed
-                                                                                                     : yx::kOk;
+    return service->startLocalBlockingTask(Yx_TASK_MAIL_PURGE_DELETED_ITEMS, YxObject()) ==
+                   YxClientTaskProcessor::kNoTask
+               ? yx::kFailed
+               : yx::kOk;
 }
 
 // ---- messages ----
@@ -128,8 +132,8 @@ long YxVoicemailGetUnreadCount(YxClientService* service, YxSyncFolderIdentifier*
         .size();
 }
 
-YxVoicemail YxVoicemailGetMessage(YxClientService* service, YxSyncItemIdentifier* item,
-                                  YxSyncFolderIdentifier* folder, const YxObject& templateData)
+YxVoicemail YxVoicemailGetMessage(YxClientService* service, YxSyncItemIdentifier* item, YxSyncFolderIdentifier* folder,
+                                  const YxObject& templateData)
 {
     traceCall("YxVoicemailGetMessage; msgId=0x%08x, folderId=0x%08x", itemHashOf(item), hashOf(folder));
     const YxVoicemail voicemail(yx::api::messages::read(service, item, folder, templateData));
@@ -138,8 +142,8 @@ YxVoicemail YxVoicemailGetMessage(YxClientService* service, YxSyncItemIdentifier
     return voicemail;
 }
 
-YxResult YxVoicemailUpdateMessage(YxClientService* service, YxSyncItemIdentifier* item,
-                                  YxSyncFolderIdentifier* folder, const YxVoicemail& voicemail)
+YxResult YxVoicemailUpdateMessage(YxClientService* service, YxSyncItemIdentifier* item, YxSyncFolderIdentifier* folder,
+                                  const YxVoicemail& voicemail)
 {
     traceCall("YxVoicemailUpdateMessage; msgId=0x%08x, folderId=0x%08x", itemHashOf(item), hashOf(folder));
     return yx::api::messages::update(service, item, folder, voicemail);
@@ -180,8 +184,7 @@ YxResult YxVoicemailPruneMessage(YxClientService* service, YxSyncItemIdentifier*
     return yx::api::messages::prune(service, item, folder);
 }
 
-YxResult YxVoicemailDeleteMessage(YxClientService* service, YxSyncItemIdentifier* item,
-                                  YxSyncFolderIdentifier* folder)
+YxResult YxVoicemailDeleteMessage(YxClientService* service, YxSyncItemIdentifier* item, YxSyncFolderIdentifier* folder)
 {
     traceCall("YxVoicemailDeleteMessage; msgId=0x%08x, folderId=0x%08x", itemHashOf(item), hashOf(folder));
     return yx::api::messages::remove(service, item, folder);
@@ -198,8 +201,8 @@ YxResult YxVoicemailReadMore(YxClientService* service, YxSyncItemIdentifier* ite
     return mail->downloadBody(item, contentType ? yx::api::fromWide(contentType) : YxString(u""));
 }
 
-YxResult YxVoicemailGetAttachment(YxClientService* service, YxSyncItemIdentifier* item,
-                                  YxSyncFolderIdentifier* folder, int32_t index, const YxObject& requestData)
+YxResult YxVoicemailGetAttachment(YxClientService* service, YxSyncItemIdentifier* item, YxSyncFolderIdentifier* folder,
+                                  int32_t index, const YxObject& requestData)
 {
     traceCall("YxVoicemailGetAttachment; msgId=0x%08x, folderId=0x%08x, attachmentIndex=%d", itemHashOf(item),
               hashOf(folder), index);

@@ -90,4 +90,3 @@ private:
     YxTransportAddress* serverAddress_ = nullptr;
     YxTransportMultiplexer* multiplexer_ = nullptr;
 };
-

@@ -1,6 +1,7 @@
 // The resource device API: what the IPC resource adapter asks of an account's resource
 // service. Each answers the id of the task it queued, whose completion brings the stored
-// file's path; 0 when none was queued (a service that is not the resource service).
+// file's path; YxClientTaskProcessor::kNoTask when none was queued (a service that is not the
+// resource service).
 #pragma once
 
 #include <cstdint>

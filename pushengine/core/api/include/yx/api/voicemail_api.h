@@ -38,10 +38,10 @@ long YxVoicemailGetMessageCount(YxClientService* service, YxSyncFolderIdentifier
 long YxVoicemailGetUnreadCount(YxClientService* service, YxSyncFolderIdentifier* folder);
 // A sender that matches a contact of the phone's address book by number gets the contact's
 // name and an address id by the number's type; any other sender Yx_VOICEMAIL_CALLER_OTHER.
-YxVoicemail YxVoicemailGetMessage(YxClientService* service, YxSyncItemIdentifier* item,
-                                  YxSyncFolderIdentifier* folder, const YxObject& templateData);
-YxResult YxVoicemailUpdateMessage(YxClientService* service, YxSyncItemIdentifier* item,
-                                  YxSyncFolderIdentifier* folder, const YxVoicemail& voicemail);
+YxVoicemail YxVoicemailGetMessage(YxClientService* service, YxSyncItemIdentifier* item, YxSyncFolderIdentifier* folder,
+                                  const YxObject& templateData);
+YxResult YxVoicemailUpdateMessage(YxClientService* service, YxSyncItemIdentifier* item, YxSyncFolderIdentifier* folder,
+                                  const YxVoicemail& voicemail);
 YxResult YxVoicemailSetMessageUnread(YxClientService* service, YxSyncItemIdentifier* item,
                                      YxSyncFolderIdentifier* folder, bool unread);
 YxResult YxVoicemailCreateMessage(YxClientService* service, YxSyncFolderIdentifier* folder,
@@ -49,15 +49,14 @@ YxResult YxVoicemailCreateMessage(YxClientService* service, YxSyncFolderIdentifi
 YxResult YxVoicemailMoveMessage(YxClientService* service, YxSyncItemIdentifier* item, YxSyncFolderIdentifier* source,
                                 YxSyncFolderIdentifier* destination, YxSyncItemIdentifier** newItem);
 YxResult YxVoicemailPruneMessage(YxClientService* service, YxSyncItemIdentifier* item, YxSyncFolderIdentifier* folder);
-YxResult YxVoicemailDeleteMessage(YxClientService* service, YxSyncItemIdentifier* item,
-                                  YxSyncFolderIdentifier* folder);
+YxResult YxVoicemailDeleteMessage(YxClientService* service, YxSyncItemIdentifier* item, YxSyncFolderIdentifier* folder);
 
 // ---- text and audio ----
 // A null content type is the empty one.
 YxResult YxVoicemailReadMore(YxClientService* service, YxSyncItemIdentifier* item, const wchar_t* contentType);
 // An index the message has no attachment at is "Not found".
-YxResult YxVoicemailGetAttachment(YxClientService* service, YxSyncItemIdentifier* item,
-                                  YxSyncFolderIdentifier* folder, int32_t index, const YxObject& requestData);
+YxResult YxVoicemailGetAttachment(YxClientService* service, YxSyncItemIdentifier* item, YxSyncFolderIdentifier* folder,
+                                  int32_t index, const YxObject& requestData);
 YxResult YxVoicemailCancelDownloads(YxClientService* service, YxSyncItemIdentifier* item);
 
 // ---- folders ----
@@ -75,5 +74,4 @@ YxResult YxVoicemailDeleteFolder(YxClientService* service, YxSyncFolderIdentifie
 YxSyncFolderIdentifier* YxVoicemailGetSpecialFolderIdentifier(YxClientService* service, int32_t number);
 // "/Inbox/Old/" style paths, the special folders named "Inbox", "Outbox", "Trash", "Drafts",
 // "Sent" and "Junk".
-YxResult YxVoicemailGetFolderIdByPath(YxClientService* service, const YxString& path,
-                                      YxSyncFolderIdentifier** folder);
+YxResult YxVoicemailGetFolderIdByPath(YxClientService* service, const YxString& path, YxSyncFolderIdentifier** folder);
