@@ -15,7 +15,7 @@ using namespace yx::mail_api;
 
 namespace {
 
-constexpr int32_t kFormattedNameField = 0, kTelephoneField = 4, kTypeParameter = 0;
+constexpr int32_t kTelephoneField = 4, kTypeParameter = 0;
 // The caller look-up compares this many of the sender's last characters.
 constexpr uint32_t kMatchedDigits = 4;
 
@@ -57,7 +57,7 @@ bool endsLike(const YxString& number, const YxString& address)
 }
 
 // The sender named from the phone's address book: the first contact whose numbers match gives
-// its formatted name, and the last of its numbers that ends like the sender's address its type.
+// its name, and the last of its numbers that ends like the sender's address its type.
 void nameTheCaller(YxClientService* service, YxMailAddress sender)
 {
     sender.setAddressId(Yx_VOICEMAIL_CALLER_OTHER);
@@ -71,10 +71,12 @@ void nameTheCaller(YxClientService* service, YxMailAddress sender)
         return;
     const YxContact contact =
         YxContactsGetContact(book, static_cast<YxSyncItemIdentifier*>(matches.get(0)), YxContact(YxObject()));
-    const YxObject name = contact.isNull() ? YxObject() : contact.getDefaultValue(kFormattedNameField);
-    if (name.getType() != YX_TYPE_STRING)
+    // The phone's book keeps a contact's name in its parts, not as a formatted name: the name the
+    // book shows is the formatted one when there is one, else the parts joined.
+    const YxString name = contact.isNull() ? YxString(YxObject()) : YxContactsGetContactDisplayName(contact);
+    if (name.isNull() || name.length() == 0)
         return;
-    sender.setDisplayName(YxString(name));
+    sender.setDisplayName(name);
     const YxContactValueList numbers = contact.getValueList(kTelephoneField);
     for (uint32_t i = 0; i < numbers.getSize(); ++i) {
         const YxObject number = numbers.getValueAt(i);

@@ -1,0 +1,273 @@
+// The voicemail device calls over a real account's mail-class service, its store the mail
+// store's files, holding voicemails; the caller of each is named from the local account's
+// address book over the platform's own book.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "contacts/contact_entries.h"
+#include "mail_ipc_fixture.h"
+#include "yx/api/voicemail_api.h"
+
+namespace yx::test {
+namespace {
+
+using yx::test::contact_entries::typed;
+
+class VoicemailApi : public MailIPCTest {
+protected:
+    void SetUp() override
+    {
+        id = addAccount();
+        ui([&] { service = mailOf(id); });
+        ASSERT_NE(service, nullptr);
+    }
+    // A voicemail in the folder; its identifier, retained.
+    YxSyncItemIdentifier* storeVoicemail(YxSyncFolderIdentifier* folder, const YxVoicemail& voicemail)
+    {
+        YxSyncItemIdentifier* made = nullptr;
+        EXPECT_EQ(YxVoicemailCreateMessage(service, folder, voicemail, &made), yx::kOk);
+        EXPECT_NE(made, nullptr);
+        return made;
+    }
+    static YxVoicemail from(const char* number, const char* name)
+    {
+        YxVoicemail voicemail;
+        voicemail.setFrom(YxMailAddress(-1, text(number), text(name), 0));
+        voicemail.setDateReceived(YxDateTime(int64_t{1767225600000}));
+        return voicemail;
+    }
+    // A contact of the phone's book by its given and family name, as the book keeps names.
+    static YxContact named(const char16_t* given, const char16_t* family)
+    {
+        YxContact contact;
+        YxIntArrayMap name;
+        name.put(1, YxString(given));
+        name.put(0, YxString(family));
+        contact.forceDefaultValue(1, name);
+        return contact;
+    }
+    YxSyncFolderIdentifier* inbox() { return YxVoicemailGetSpecialFolderIdentifier(service, 1); }
+
+    uint8_t id = 0;
+    YxClientMailService* service = nullptr;
+};
+
+// The caller is the address book's contact whose number matches the sender, by the name the book
+// shows; the last of that contact's numbers that ends like the sender's address gives the type.
+TEST_F(VoicemailApi, TheCallerIsNamedFromTheAddressBookByTheNumbersType)
+{
+    YxClientSyncService* book = startLocalAddressBook();
+    ASSERT_NE(book, nullptr);
+    ui([&] {
+        YxContact kim = named(u"Kim", u"Lee");
+        kim.accessValueList(4).add(typed({u"WORK"}), YxString(u"+15551234567"));
+        kim.accessValueList(4).add(typed({u"CELL"}), YxString(u"5559994567"));
+        YxContact ann = named(u"Ann", u"Bo");
+        ann.accessValueList(4).add(typed({u"HOME"}), YxString(u"+4930111"));
+        ann.accessValueList(4).add(typed({u"FAX", u"WORK"}), YxString(u"+4930112"));
+        YxContact nameless;
+        nameless.accessValueList(4).add(typed({u"CELL"}), YxString(u"+4930777"));
+        for (const YxContact& contact : {kim, ann, nameless}) {
+            YxSyncItemIdentifier* made = nullptr;
+            ASSERT_EQ(YxContactsCreateContact(book, contact, &made), yx::kOk);
+            made->release();
+        }
+    });
+    const struct Row {
+        const char* number;
+        const char* name;
+        const char* shown;
+        int32_t addressId;
+        const char* why;
+    } rows[] = {
+        {"+15551234567", "", "Kim Lee", Yx_VOICEMAIL_CALLER_CELL, "WORK then CELL end in 4567: the last decides"},
+        {"+4930111", "Unknown", "Ann Bo", Yx_VOICEMAIL_CALLER_HOME, "HOME"},
+        {"+4930112", "", "Ann Bo", Yx_VOICEMAIL_CALLER_FAX, "FAX and WORK: FAX comes first"},
+        {"+4930999", "Caller", "Caller", Yx_VOICEMAIL_CALLER_OTHER, "no contact: the name stays"},
+        {"+4930777", "Caller", "Caller", Yx_VOICEMAIL_CALLER_OTHER, "a contact without a name"},
+    };
+    ui([&] {
+        YxSyncFolderIdentifier* folder = inbox();
+        ASSERT_NE(folder, nullptr);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.why);
+            YxSyncItemIdentifier* item = storeVoicemail(folder, from(row.number, row.name));
+            const YxVoicemail read = YxVoicemailGetMessage(service, item, folder, YxObject());
+            ASSERT_FALSE(read.isNull());
+            EXPECT_EQ(utf8(read.getFrom().getDisplayName()), row.shown);
+            EXPECT_EQ(read.getFrom().getAddressId(), row.addressId) << std::hex << read.getFrom().getAddressId();
+            EXPECT_EQ(utf8(read.getFrom().getAddress()), row.number);
+            // The name is the answer's, never the store's.
+            YxSyncItemData stored;
+            ASSERT_EQ(service->getSyncDatabase()->getItem(folder, item, stored, YxSyncItemData::wholeItem()), yx::kOk);
+            EXPECT_EQ(utf8(YxVoicemail(stored).getFrom().getDisplayName()), row.name);
+            item->release();
+        }
+        YxVoicemail silent;
+        silent.setBody(YxString(u"no sender"));
+        YxSyncItemIdentifier* item = storeVoicemail(folder, silent);
+        const YxVoicemail read = YxVoicemailGetMessage(service, item, folder, YxObject());
+        EXPECT_FALSE(read.hasFrom()) << "a voicemail without a sender gets none";
+        item->release();
+        folder->release();
+    });
+}
+
+TEST_F(VoicemailApi, WithoutAnAddressBookTheCallerIsOther)
+{
+    ui([&] {
+        YxSyncFolderIdentifier* folder = inbox();
+        YxSyncItemIdentifier* item = storeVoicemail(folder, from("+15551234567", "Caller"));
+        const YxVoicemail read = YxVoicemailGetMessage(service, item, folder, YxObject());
+        EXPECT_EQ(utf8(read.getFrom().getDisplayName()), "Caller");
+        EXPECT_EQ(read.getFrom().getAddressId(), Yx_VOICEMAIL_CALLER_OTHER);
+        item->release();
+        folder->release();
+    });
+}
+
+// The unread count is the folder's voicemails whose seen flag is false, as marking them says.
+TEST_F(VoicemailApi, TheUnreadCountIsTheFolderVoicemailsNotSeen)
+{
+    ui([&] {
+        YxSyncFolderIdentifier* folder = inbox();
+        std::vector<YxSyncItemIdentifier*> items;
+        for (const int seen : {1, 0, 0, 1, 0}) {
+            YxVoicemail voicemail = from("+100", "A");
+            voicemail.setSeen(seen != 0);
+            items.push_back(storeVoicemail(folder, voicemail));
+        }
+        YxSyncFolderIdentifier* old = nullptr;
+        ASSERT_EQ(YxVoicemailAddFolder(service, YxString(u"Old"), folder, &old), yx::kOk);
+        YxVoicemail elsewhere = from("+100", "A");
+        elsewhere.setSeen(false);
+        YxSyncItemIdentifier* other = storeVoicemail(old, elsewhere);
+
+        EXPECT_EQ(YxVoicemailGetMessageCount(service, folder), 5);
+        EXPECT_EQ(YxVoicemailGetUnreadCount(service, folder), 3);
+        EXPECT_EQ(YxVoicemailGetUnreadCount(service, old), 1);
+        ASSERT_EQ(YxVoicemailSetMessageUnread(service, items[0], folder, true), yx::kOk);
+        EXPECT_EQ(YxVoicemailGetUnreadCount(service, folder), 4);
+        YxSyncItemData stored;
+        ASSERT_EQ(service->getSyncDatabase()->getItem(folder, items[0], stored, YxSyncItemData::wholeItem()), yx::kOk);
+        EXPECT_TRUE(YxVoicemail(stored).hasSeen());
+        EXPECT_FALSE(YxVoicemail(stored).getSeen()) << "unread stores seen = false";
+        ASSERT_EQ(YxVoicemailSetMessageUnread(service, items[1], folder, false), yx::kOk);
+        EXPECT_EQ(YxVoicemailGetUnreadCount(service, folder), 3);
+
+        // Moved, the voicemail counts in its new folder; pruned and deleted, nowhere.
+        YxSyncItemIdentifier* moved = nullptr;
+        ASSERT_EQ(YxVoicemailMoveMessage(service, items[2], folder, old, &moved), yx::kOk);
+        ASSERT_NE(moved, nullptr);
+        EXPECT_EQ(YxVoicemailGetUnreadCount(service, folder), 2);
+        EXPECT_EQ(YxVoicemailGetUnreadCount(service, old), 2);
+        EXPECT_EQ(YxVoicemailDeleteMessage(service, moved, old), yx::kOk);
+        EXPECT_EQ(YxVoicemailDeleteMessage(service, moved, old), yx::kNotFound);
+        EXPECT_EQ(YxVoicemailPruneMessage(service, items[4], folder), yx::kOk);
+        EXPECT_EQ(YxVoicemailGetUnreadCount(service, folder), 1);
+        EXPECT_EQ(YxVoicemailGetMessageList(service, folder, Yx_KEY_VOICEMAIL_DATE_RECEIVED, true, nullptr, 0, -1)
+                      .size(),
+                  3);
+        for (YxSyncItemIdentifier* item : items)
+            item->release();
+        moved->release();
+        other->release();
+        old->release();
+        folder->release();
+    });
+}
+
+TEST_F(VoicemailApi, AFolderIsFoundByItsPath)
+{
+    ui([&] {
+        YxSyncFolderIdentifier* inboxFolder = inbox();
+        YxSyncFolderIdentifier* old = nullptr;
+        ASSERT_EQ(YxVoicemailAddFolder(service, YxString(u"Old"), inboxFolder, &old), yx::kOk);
+        YxSyncFolderIdentifier* trash = YxVoicemailGetSpecialFolderIdentifier(service, 3);
+        YxSyncFolderIdentifier* sent = YxVoicemailGetSpecialFolderIdentifier(service, 5);
+        ASSERT_NE(trash, nullptr);
+        ASSERT_NE(sent, nullptr);
+        const struct {
+            const char* path;
+            YxResult result;
+            YxSyncFolderIdentifier* folder;
+        } rows[] = {
+            {"/Inbox", yx::kOk, inboxFolder},
+            {"/Inbox/Old", yx::kOk, inboxFolder},  // the text after the last '/' is not looked up
+            {"/Inbox/Old/", yx::kOk, old},
+            {"//x", yx::kInvalidParameter, nullptr},
+            {"/Inbox//", yx::kInvalidParameter, nullptr},
+            {"/Inbox/Nope/", yx::kNotFound, nullptr},
+            {"/Trash", yx::kOk, trash},
+            {"/Sent", yx::kOk, sent},
+            {"/SentItems", yx::kNotFound, nullptr},  // the mail connector's name is not voicemail's
+            {"/inbox", yx::kNotFound, nullptr},
+            {"", yx::kNotFound, nullptr},
+        };
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.path);
+            YxSyncFolderIdentifier* found = nullptr;
+            EXPECT_EQ(YxVoicemailGetFolderIdByPath(service, text(row.path), &found), row.result);
+            if (!row.folder) {
+                EXPECT_EQ(found, nullptr);
+                continue;
+            }
+            ASSERT_NE(found, nullptr);
+            EXPECT_TRUE(found->equals(row.folder));
+            found->release();
+        }
+        EXPECT_EQ(utf8(YxVoicemailGetFolder(service, old).getFolderName()), "Old");
+        EXPECT_EQ(YxVoicemailRenameFolder(service, old, YxString(u"Older")), yx::kOk);
+        YxSyncFolderIdentifier* renamed = nullptr;
+        EXPECT_EQ(YxVoicemailGetFolderIdByPath(service, text("/Inbox/Older/"), &renamed), yx::kOk);
+        ASSERT_NE(renamed, nullptr);
+        EXPECT_EQ(YxVoicemailGetFolderList(service, inboxFolder).size(), 1);
+        EXPECT_EQ(YxVoicemailDeleteFolder(service, renamed), yx::kOk);
+        EXPECT_EQ(YxVoicemailGetFolderList(service, inboxFolder).size(), 0);
+        renamed->release();
+        old->release();
+        trash->release();
+        sent->release();
+        inboxFolder->release();
+    });
+}
+
+// Without a service (or its database) each call answers as it promises and touches nothing.
+TEST_F(VoicemailApi, CallsWithoutADatabaseAnswerTheirOwnResult)
+{
+    ui([&] {
+        YxSyncItemIdentifier* made = nullptr;
+        YxSyncFolderIdentifier* folder = nullptr;
+        EXPECT_EQ(YxVoicemailGetMessageList(nullptr, nullptr, 0, true, nullptr, 0, -1).size(), 0);
+        EXPECT_EQ(YxVoicemailGetMessageCount(nullptr, nullptr), 0);
+        EXPECT_EQ(YxVoicemailGetUnreadCount(nullptr, nullptr), 0);
+        EXPECT_TRUE(YxVoicemailGetMessage(nullptr, nullptr, nullptr, YxObject()).isNull());
+        EXPECT_EQ(YxVoicemailUpdateMessage(nullptr, nullptr, nullptr, YxVoicemail()), yx::kNotFound);
+        EXPECT_EQ(YxVoicemailSetMessageUnread(nullptr, nullptr, nullptr, true), yx::kNotFound);
+        EXPECT_EQ(YxVoicemailCreateMessage(nullptr, nullptr, YxVoicemail(), &made), yx::kNotFound);
+        EXPECT_EQ(YxVoicemailMoveMessage(nullptr, nullptr, nullptr, nullptr, &made), yx::kNotFound);
+        EXPECT_EQ(YxVoicemailPruneMessage(nullptr, nullptr, nullptr), yx::kNotFound);
+        EXPECT_EQ(YxVoicemailDeleteMessage(nullptr, nullptr, nullptr), yx::kNotFound);
+        EXPECT_EQ(YxVoicemailReadMore(nullptr, nullptr, nullptr), yx::kNotFound);
+        EXPECT_EQ(YxVoicemailGetAttachment(nullptr, nullptr, nullptr, 0, YxObject()), yx::kNotFound);
+        EXPECT_EQ(YxVoicemailCancelDownloads(nullptr, nullptr), yx::kNotFound);
+        EXPECT_EQ(YxVoicemailGetFolderList(nullptr, nullptr).size(), 0);
+        EXPECT_TRUE(YxVoicemailGetFolder(nullptr, nullptr).isNull());
+        EXPECT_EQ(YxVoicemailAddFolder(nullptr, YxString(u"x"), nullptr, &folder), yx::kNotFound);
+        EXPECT_EQ(YxVoicemailMoveFolder(nullptr, YxFolder(), nullptr, nullptr, &folder), yx::kNotFound);
+        EXPECT_EQ(YxVoicemailUpdateFolder(nullptr, nullptr, YxFolder()), yx::kNotFound);
+        EXPECT_EQ(YxVoicemailRenameFolder(nullptr, nullptr, YxString(u"x")), yx::kNotFound);
+        EXPECT_EQ(YxVoicemailDeleteFolder(nullptr, nullptr), yx::kNotFound);
+        EXPECT_EQ(YxVoicemailGetSpecialFolderIdentifier(nullptr, 1), nullptr);
+        EXPECT_EQ(YxVoicemailGetFolderIdByPath(nullptr, text("/Inbox"), &folder), yx::kNotFound);
+        EXPECT_EQ(YxVoicemailGetUpdates(nullptr), yx::kInvalidParameter);
+        EXPECT_EQ(YxVoicemailPurgeDeletedItems(nullptr), yx::kInvalidParameter);
+        EXPECT_EQ(made, nullptr);
+        EXPECT_EQ(folder, nullptr);
+    });
+}
+
+}  // namespace
+}  // namespace yx::test
