@@ -167,9 +167,8 @@ TEST_F(VoicemailApi, TheUnreadCountIsTheFolderVoicemailsNotSeen)
         EXPECT_EQ(YxVoicemailDeleteMessage(service, moved, old), yx::kNotFound);
         EXPECT_EQ(YxVoicemailPruneMessage(service, items[4], folder), yx::kOk);
         EXPECT_EQ(YxVoicemailGetUnreadCount(service, folder), 1);
-        EXPECT_EQ(YxVoicemailGetMessageList(service, folder, Yx_KEY_VOICEMAIL_DATE_RECEIVED, true, nullptr, 0, -1)
-                      .size(),
-                  3);
+        EXPECT_EQ(
+            YxVoicemailGetMessageList(service, folder, Yx_KEY_VOICEMAIL_DATE_RECEIVED, true, nullptr, 0, -1).size(), 3);
         for (YxSyncItemIdentifier* item : items)
             item->release();
         moved->release();
