@@ -1,5 +1,6 @@
 #include "yx/records/mail.h"
 
+#include <iterator>
 #include <memory>
 
 #include "yx/base/confidential.h"
@@ -301,8 +302,8 @@ uint32_t YxMail::getCalculatedMailSize() const
 
 namespace {
 
-constexpr yx::records::BodyKeys kBodyKeys{Yx_KEY_MAIL_BODY, Yx_KEY_MAIL_BODY_INFO, kLogger, "mail",
-                                          YxMail::kMaxBodyChars};
+constexpr yx::records::ChangeRules kMailChangeRules{
+    {Yx_KEY_MAIL_BODY, Yx_KEY_MAIL_BODY_INFO, kLogger, "mail", YxMail::kMaxBodyChars}, isRecipientKey};
 
 }  // namespace
 
@@ -311,35 +312,12 @@ YxResult YxMail::applyUpdates(const YxSyncItemData& data)
     const YxMail update(data);
     if (update.isNull())
         return yx::kOk;
-    const bool complete = update.isCompleteObject();
-    for (const int32_t key : yx::records::keysInOrder(update)) {
-        const YxObject value = update.get(key);
-        if (value.isNull()) {
-            remove(key);
-        } else if (key == Yx_KEY_SYNC_ATTACHMENT_DATA) {
-            yx::records::mergeAttachments(*this, update);
-        } else if (key == Yx_KEY_MAIL_BODY) {
-            yx::records::joinBody(*this, update, kBodyKeys);
-        } else if (isRecipientKey(key) && !complete) {
-            const YxObjectList list(value);
-            for (uint32_t i = 0; i < list.getSize(); ++i)
-                updateRecipient(kindOfRecipientKey(key), YxMailAddress(list.getAt(i)));
-        } else if (key == Yx_KEY_SYNC_ATTACHMENT_LIST) {
-            yx::records::putCopyOfList(*this, key, YxObjectList(value));
-        } else if (key != Yx_KEY_MAIL_BODY_INFO) {
-            put(key, value);
-        }
-    }
-    if (complete)
-        removeKeysAbsentFrom(update);
+    yx::records::applyEntries(*this, update, kMailChangeRules, [this](int32_t key, const YxMailAddress& address) {
+        updateRecipient(kindOfRecipientKey(key), address);
+    });
+    if (update.isCompleteObject())
+        yx::records::removeKeysAbsentFrom(*this, update, kKeysOfACompleteMail, std::size(kKeysOfACompleteMail));
     return yx::kOk;
-}
-
-void YxMail::removeKeysAbsentFrom(const YxMail& update)
-{
-    for (const int32_t key : kKeysOfACompleteMail)
-        if (!update.containsKey(key))
-            remove(key);
 }
 
 // --- validation and texts for the logs ---

@@ -22,6 +22,37 @@ std::vector<int32_t> keysInOrder(const YxIntArrayMap& map)
     return keys;
 }
 
+void applyEntries(YxSyncItemData& record, const YxSyncItemData& update, const ChangeRules& rules,
+                  const std::function<void(int32_t, const YxMailAddress&)>& updateRecipient)
+{
+    const bool complete = update.isCompleteObject();
+    for (const int32_t key : keysInOrder(update)) {
+        const YxObject value = update.get(key);
+        if (value.isNull()) {
+            record.remove(key);
+        } else if (key == Yx_KEY_SYNC_ATTACHMENT_DATA) {
+            mergeAttachments(record, update);
+        } else if (key == rules.body.body) {
+            joinBody(record, update, rules.body);
+        } else if (rules.isRecipientList(key) && !complete) {
+            const YxObjectList list(value);
+            for (uint32_t i = 0; i < list.getSize(); ++i)
+                updateRecipient(key, YxMailAddress(list.getAt(i)));
+        } else if (key == Yx_KEY_SYNC_ATTACHMENT_LIST) {
+            putCopyOfList(record, key, YxObjectList(value));
+        } else if (key != rules.body.info) {
+            record.put(key, value);
+        }
+    }
+}
+
+void removeKeysAbsentFrom(YxIntArrayMap& record, const YxIntArrayMap& update, const int32_t* keys, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        if (!update.containsKey(keys[i]))
+            record.remove(keys[i]);
+}
+
 void joinBody(YxSyncItemData& record, const YxSyncItemData& update, const BodyKeys& keys)
 {
     const YxPartialSyncDataInfo info(update.getIntArrayMap(keys.info));

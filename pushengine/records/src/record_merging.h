@@ -2,7 +2,9 @@
 // arrives in pieces, attachments and recipients with ids (mail and voicemail alike).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "yx/base/logger.h"
@@ -24,6 +26,22 @@ struct BodyKeys {
     // The longest body a piece after a gap may make, in characters.
     uint32_t maxChars;
 };
+
+// How a record of one kind takes a received change's entries: where its body lies, and which of
+// its keys hold recipient lists.
+struct ChangeRules {
+    BodyKeys body;
+    bool (*isRecipientList)(int32_t key);
+};
+
+// Each entry of the update in key order: a null value removes the key; attachments join by name
+// and size; a body piece joins at its offset; in a partial update each address of a recipient
+// list goes to `updateRecipient` (the list's key, the address); any other value replaces.
+void applyEntries(YxSyncItemData& record, const YxSyncItemData& update, const ChangeRules& rules,
+                  const std::function<void(int32_t, const YxMailAddress&)>& updateRecipient);
+
+// What a complete update lacks of these keys goes from the record, in their order.
+void removeKeysAbsentFrom(YxIntArrayMap& record, const YxIntArrayMap& update, const int32_t* keys, std::size_t count);
 
 // The entries' keys in ascending order, as a change is applied.
 std::vector<int32_t> keysInOrder(const YxIntArrayMap& map);

@@ -1,5 +1,7 @@
 #include "yx/records/voicemail.h"
 
+#include <iterator>
+
 #include "record_merging.h"
 #include "yx/base/logger.h"
 #include "yx/sync/folder.h"
@@ -7,10 +9,13 @@
 
 namespace {
 
-constexpr const char* kLogger = "appcommon.vmail";
+constexpr const char* kVoicemailLogger = "appcommon.vmail";
 
-constexpr yx::records::BodyKeys kBodyKeys{Yx_KEY_VOICEMAIL_BODY, Yx_KEY_VOICEMAIL_BODY_INFO, kLogger, "voicemail",
-                                          YxVoicemail::kMaxBodyChars};
+bool isVoicemailRecipientList(int32_t key) { return key == Yx_KEY_VOICEMAIL_TO; }
+
+constexpr yx::records::ChangeRules kVoicemailChangeRules{
+    {Yx_KEY_VOICEMAIL_BODY, Yx_KEY_VOICEMAIL_BODY_INFO, kVoicemailLogger, "voicemail", YxVoicemail::kMaxBodyChars},
+    isVoicemailRecipientList};
 
 // The keys a complete update removes when it lacks them, in the order they are removed.
 constexpr int32_t kKeysOfACompleteVoicemail[] = {
@@ -71,7 +76,7 @@ YxResult YxVoicemail::setAttachmentDownloaded(const YxString& filename, uint32_t
     YxSyncAttachment attachment = getAttachment(filename, fullSize);
     if (attachment.isNull() || attachment.getCount() == 0)
         return yx::kNotFound;
-    if (YxLogger* log = YxLogger::getLogger(kLogger))
+    if (YxLogger* log = YxLogger::getLogger(kVoicemailLogger))
         log->debug("YxClientVoicemailDataStore::setAttachmentData [%ws]", attachment.toString().c_str());
     attachment.setIsDownloaded(true);
     return updateAttachment(attachment);
@@ -82,35 +87,12 @@ YxResult YxVoicemail::applyUpdates(const YxSyncItemData& data)
     const YxVoicemail update(data);
     if (update.isNull())
         return yx::kOk;
-    const bool complete = update.isCompleteObject();
-    for (const int32_t key : yx::records::keysInOrder(update)) {
-        const YxObject value = update.get(key);
-        if (value.isNull()) {
-            remove(key);
-        } else if (key == Yx_KEY_SYNC_ATTACHMENT_DATA) {
-            yx::records::mergeAttachments(*this, update);
-        } else if (key == Yx_KEY_SYNC_ATTACHMENT_LIST) {
-            yx::records::putCopyOfList(*this, key, YxObjectList(value));
-        } else if (key == Yx_KEY_VOICEMAIL_TO && !complete) {
-            const YxObjectList list(value);
-            for (uint32_t i = 0; i < list.getSize(); ++i)
-                updateRecipient(YxMailAddress(list.getAt(i)));
-        } else if (key == Yx_KEY_VOICEMAIL_BODY) {
-            yx::records::joinBody(*this, update, kBodyKeys);
-        } else if (key != Yx_KEY_VOICEMAIL_BODY_INFO) {
-            put(key, value);
-        }
-    }
-    if (complete)
-        removeKeysAbsentFrom(update);
+    yx::records::applyEntries(*this, update, kVoicemailChangeRules,
+                              [this](int32_t, const YxMailAddress& address) { updateRecipient(address); });
+    if (update.isCompleteObject())
+        yx::records::removeKeysAbsentFrom(*this, update, kKeysOfACompleteVoicemail,
+                                          std::size(kKeysOfACompleteVoicemail));
     return yx::kOk;
-}
-
-void YxVoicemail::removeKeysAbsentFrom(const YxVoicemail& update)
-{
-    for (const int32_t key : kKeysOfACompleteVoicemail)
-        if (!update.containsKey(key))
-            remove(key);
 }
 
 bool YxVoicemail::isValidObject() const
@@ -119,13 +101,13 @@ bool YxVoicemail::isValidObject() const
         return false;
     const YxObject info = get(Yx_KEY_SYNC_ATTACHMENT_DATA_INFO);
     if (!info.isNull() && info.getType() != YX_TYPE_INT_ARRAY_MAP)
-        return yx::sync::reportFault(kLogger, yx::sync::kWrongType, "get(Yx_KEY_SYNC_ATTACHMENT_DATA_INFO)");
+        return yx::sync::reportFault(kVoicemailLogger, yx::sync::kWrongType, "get(Yx_KEY_SYNC_ATTACHMENT_DATA_INFO)");
     return true;
 }
 
 YxSyncItem YxVoicemailMerger::doMerge(const YxSyncItem& older, const YxSyncItem& newer)
 {
-    return yx::records::mergeLoggedChanges<YxVoicemail>(older, newer, kLogger);
+    return yx::records::mergeLoggedChanges<YxVoicemail>(older, newer, kVoicemailLogger);
 }
 
 YxString YxSyncServiceVoicemailInfo::toShortString(const YxSyncItemData& data, uint16_t dataType) const

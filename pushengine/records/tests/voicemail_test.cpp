@@ -4,31 +4,18 @@
 #include <vector>
 
 #include "log_lines.h"
+#include "record_texts.h"
 #include "yx/records/voicemail.h"
 #include "yx/sync/folder.h"
 
 namespace {
 
-std::string voicemailText(const YxString& s)
-{
-    if (s.isNull())
-        return "<null>";
-    std::string out;
-    for (uint32_t i = 0; i < s.length(); ++i)
-        out += static_cast<char>(s.c_str()[i]);
-    return out;
-}
+using yx::test::records::narrowed;
 
-// "id:name:address" per recipient, joined by "|".
 std::string recipients(const YxVoicemail& voicemail)
 {
-    std::string out;
-    for (uint32_t i = 0; i < voicemail.getRecipientCount(); ++i) {
-        const YxMailAddress a = voicemail.getRecipient(i);
-        out += (i ? "|" : "") + std::to_string(a.getAddressId()) + ":" + voicemailText(a.getDisplayName()) + ":" +
-               voicemailText(a.getAddress());
-    }
-    return out;
+    return yx::test::records::addressList(voicemail.getRecipientCount(),
+                                          [&](uint32_t i) { return voicemail.getRecipient(i); });
 }
 
 YxVoicemail textPiece(const char16_t* piece, uint32_t startByte, uint32_t fullSize)
@@ -63,7 +50,7 @@ TEST(VoicemailRecord, SenderAndTimeHaveTwoNamesForOneKey)
     voicemail.setSender(YxMailAddress(3, YxString(u"+15551234567"), YxString(u"Ann"), 0));
     voicemail.setDeliveryTime(YxDateTime(int64_t{1700000000000}));
     EXPECT_TRUE(voicemail.hasFrom());
-    EXPECT_EQ(voicemailText(voicemail.getFrom().getAddress()), "+15551234567");
+    EXPECT_EQ(narrowed(voicemail.getFrom().getAddress()), "+15551234567");
     EXPECT_TRUE(voicemail.hasDateReceived());
     EXPECT_EQ(voicemail.getDateReceived().getMillisValue(), int64_t{1700000000000});
     EXPECT_EQ(voicemail.getCount(), 2) << "one key each";
@@ -86,8 +73,8 @@ TEST(VoicemailRecord, LocalNamesCoverTheFlagsButNotTheServerKeys)
     };
     for (const auto& row : rows) {
         const char16_t* name = voicemail.getNameForKey(row.key);
-        EXPECT_EQ(row.name ? voicemailText(YxString(name)) : std::string("<none>"),
-                  name ? voicemailText(YxString(name)) : std::string("<none>"))
+        EXPECT_EQ(row.name ? narrowed(YxString(name)) : std::string("<none>"),
+                  name ? narrowed(YxString(name)) : std::string("<none>"))
             << std::hex << row.key;
         EXPECT_EQ(name == nullptr, row.name == nullptr) << std::hex << row.key;
     }
@@ -138,7 +125,7 @@ TEST(VoicemailMerge, TextPiecesJoinAtTheirOffsetAndAGapIsBoundByTheFullSize)
         stored.setBodyInfo(info);
         const std::vector<std::string> lines = yx::test::linesLoggedDuring(
             "appcommon.vmail", [&] { stored.applyUpdates(textPiece(row.piece, row.startByte, row.fullSize)); });
-        EXPECT_EQ(voicemailText(stored.getBody()), row.body) << row.why;
+        EXPECT_EQ(narrowed(stored.getBody()), row.body) << row.why;
         EXPECT_EQ(stored.hasBodyInfo(), row.infoLeft) << row.why;
         if (stored.hasBodyInfo())
             EXPECT_EQ(stored.getBodyInfo().getFullSize(), row.fullSize) << row.why;
@@ -153,12 +140,12 @@ TEST(VoicemailMerge, AFirstTextOrOneWithoutPieceInformationReplacesAndSaysSo)
 {
     YxVoicemail stored;
     stored.applyUpdates(textPiece(u"abc", 0, 20));
-    EXPECT_EQ(voicemailText(stored.getBody()), "abc");
+    EXPECT_EQ(narrowed(stored.getBody()), "abc");
     EXPECT_EQ(stored.getBodyInfo().getFullSize(), 20u) << "the piece's information is kept";
     YxVoicemail whole;
     whole.setBody(YxString(u"whole"));
     stored.applyUpdates(whole);
-    EXPECT_EQ(voicemailText(stored.getBody()), "whole");
+    EXPECT_EQ(narrowed(stored.getBody()), "whole");
     EXPECT_FALSE(stored.hasBodyInfo());
 }
 
@@ -240,10 +227,10 @@ TEST(VoicemailMerger, VoicemailChangesJoinByTheRecordsRulesAndFoldersByTheFolder
     const YxSyncItem merged =
         YxVoicemailMerger().doMerge(voicemailChange(YX_SYNC_UPDATE_ADD, 1, older, 2),
                                     voicemailChange(YX_SYNC_UPDATE_CHANGE, 2, textPiece(u"XY", 8, 100), 2));
-    EXPECT_EQ(voicemailText(YxVoicemail(merged.getItemData()).getBody()), "abcdXY");
+    EXPECT_EQ(narrowed(YxVoicemail(merged.getItemData()).getBody()), "abcdXY");
     EXPECT_EQ(merged.getUpdateType(), static_cast<uint32_t>(YX_SYNC_UPDATE_ADD));
     EXPECT_EQ(merged.getLocalChangeCount(), 2);
-    EXPECT_EQ(voicemailText(older.getBody()), "abcd") << "the older change's data is copied, not changed";
+    EXPECT_EQ(narrowed(older.getBody()), "abcd") << "the older change's data is copied, not changed";
 
     YxFolder name;
     name.setFolderName(YxString(u"Old"));
@@ -262,7 +249,7 @@ TEST(VoicemailMerger, VoicemailChangesJoinByTheRecordsRulesAndFoldersByTheFolder
     const YxSyncItem kept =
         YxVoicemailMerger().doMerge(voicemailChange(YX_SYNC_UPDATE_ADD, 1, older, 2),
                                     voicemailChange(YX_SYNC_UPDATE_CHANGE, 2, YxVoicemail(YxObject()), 2));
-    EXPECT_EQ(voicemailText(YxVoicemail(kept.getItemData()).getBody()), "abcd") << "a newer change without data";
+    EXPECT_EQ(narrowed(YxVoicemail(kept.getItemData()).getBody()), "abcd") << "a newer change without data";
 }
 
 }  // namespace

@@ -126,13 +126,7 @@ YxClientContactSearchService::YxClientContactSearchService(YxClientAccountImpl* 
 
 YxClientContactSearchService::~YxClientContactSearchService()
 {
-    if (multiplexer_) {
-        if (observer_)
-            multiplexer_->abandonDeliveries(observer_);
-        multiplexer_->setContentHandler(getAccount()->getInstanceId(), kServiceId, nullptr);
-    }
-    if (observer_)
-        observer_->disable();
+    yx::services::detachFromTransport(multiplexer_, observer_, getAccount()->getInstanceId(), kServiceId);
 }
 
 void YxClientContactSearchService::registerAsyncHandlers()

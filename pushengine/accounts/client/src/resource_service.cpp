@@ -169,13 +169,7 @@ YxClientResourceService::YxClientResourceService(YxClientAccountImpl* account) :
 
 YxClientResourceService::~YxClientResourceService()
 {
-    if (multiplexer_) {
-        if (observer_)
-            multiplexer_->abandonDeliveries(observer_);
-        multiplexer_->setContentHandler(getAccount()->getInstanceId(), kServiceId, nullptr);
-    }
-    if (observer_)
-        observer_->disable();
+    yx::services::detachFromTransport(multiplexer_, observer_, getAccount()->getInstanceId(), kServiceId);
     delete serverAddress_;
 }
 

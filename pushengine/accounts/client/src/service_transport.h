@@ -41,4 +41,18 @@ inline YxTransportMultiplexer* attachContentHandler(YxClientContext* context, ui
     return multiplexer;
 }
 
+// A service going: the link forgets its requests and its content handler, and the observer,
+// which the context keeps alive, forgets the service.
+template <typename Observer>
+void detachFromTransport(YxTransportMultiplexer* multiplexer, Observer* observer, uint8_t instance, uint16_t contentId)
+{
+    if (multiplexer) {
+        if (observer)
+            multiplexer->abandonDeliveries(observer);
+        multiplexer->setContentHandler(instance, contentId, nullptr);
+    }
+    if (observer)
+        observer->disable();
+}
+
 }  // namespace yx::services

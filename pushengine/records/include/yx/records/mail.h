@@ -278,9 +278,6 @@ public:
 
     static int32_t recipientKey(int32_t kind);
     static int32_t recipientInfoKey(int32_t kind);
-
-private:
-    void removeKeysAbsentFrom(const YxMail& update);
 };
 
 // What the mail device API returns for a conversation.

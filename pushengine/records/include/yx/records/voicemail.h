@@ -103,9 +103,6 @@ public:
     // Marks the attachment of that name and full size downloaded; "Not found" when there is
     // none. The flag is the caller's wish only: a download always marks it.
     YxResult setAttachmentDownloaded(const YxString& filename, uint32_t fullSize, bool downloaded);
-
-private:
-    void removeKeysAbsentFrom(const YxVoicemail& update);
 };
 
 // The change merger of the voicemail service's transaction log: the newer change's keys merged
