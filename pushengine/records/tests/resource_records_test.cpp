@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "record_texts.h"
 #include "yx/records/resource_records.h"
 
 namespace {
@@ -77,6 +80,24 @@ TEST(ResourceRecords, ARequestCarriesItsVersionBoundAndResources)
     EXPECT_FALSE(failed.hasErrorInformation());
     failed.setErrorInformation(YxError(100, yx::kFailed));
     EXPECT_EQ(failed.getErrorInformation().getCode(), 100);
+}
+
+// The IPC's XML form shows these small keys by their ids: the engine's key-name table has no
+// name for them (its names start at 0x100000).
+TEST(ResourceRecords, TheXmlFormShowsTheKeysByIdOnly)
+{
+    YxResourceInfoRequest request(1);
+    request.setMaximumResponseDataSize(4096);
+    YxResourceObject resource;
+    resource.setResourceBaseId(YxString(u"42"));
+    resource.addContentType(YxString(u"image/png"));
+    request.addResource(resource);
+    yx::test::records::EngineKeyNames names;
+    const std::string xml = yx::test::records::xmlText(request, names);
+    for (const int key : {1, 2, 3, 102, 105})
+        EXPECT_NE(xml.find("\"" + std::to_string(key) + "\""), std::string::npos) << key << " in " << xml;
+    EXPECT_EQ(xml.find("name=\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("image/png"), std::string::npos) << xml;
 }
 
 }  // namespace
