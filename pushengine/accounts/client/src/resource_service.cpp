@@ -170,14 +170,13 @@ YxClientResourceService::YxClientResourceService(YxClientAccountImpl* account) :
 YxClientResourceService::~YxClientResourceService()
 {
     yx::services::detachFromTransport(multiplexer_, observer_, getAccount()->getInstanceId(), kServiceId);
-    delete serverAddress_;
 }
 
 YxResult YxClientResourceService::initialize()
 {
     if (initialized_)
         return yx::kOk;
-    serverAddress_ = new YxTransportAddress(kServerNoc, kServerHost, 0);
+    serverAddress_ = std::make_unique<YxTransportAddress>(kServerNoc, kServerHost, 0);
     observer_ = yx::services::keptObserver(resourceContextOf(this), new YxResourceTransportDeliveryObserver(this));
     cleanDownloadedResource();
     initialized_ = true;
@@ -239,7 +238,7 @@ YxResult YxClientResourceService::sendGetInfo(const YxResourceInfoRequest& reque
     if (!multiplexer_ || !serverAddress_)
         return yx::kFailed;
     YxObjectPayload payload(request);
-    return multiplexer_->sendRequest(getAccount()->getInstanceId(), serverAddress_, kServiceId, kGetInfoCommand,
+    return multiplexer_->sendRequest(getAccount()->getInstanceId(), serverAddress_.get(), kServiceId, kGetInfoCommand,
                                      &payload, observer_, context, false, kRequestPriority, false, nullptr);
 }
 
@@ -250,8 +249,9 @@ YxError YxClientResourceService::resourceDownloaded(const YxResourceInfoResponse
         return YxError::ok();
     const YxResourceObject resource = response.getResource(0);
     const YxObject failure = resource.get(YxResourceObject::kErrorKey);
+    // Anything else there is no error to hand on, but the server still gave no resource.
     if (!failure.isNull())
-        return YxError(failure);
+        return failure.getType() == YX_TYPE_ERROR ? YxError(failure) : YxError(kNoFileError, kFileNotFound);
     const YxString file = getFilePath(resource);
     if (file.isNull() || !resource.hasData())
         return YxError(kNoFileError, kFileNotFound);

@@ -266,31 +266,46 @@ TEST_F(ResourceRoad, InitialisationDeletesTheOldDownloadsOnly)
     EXPECT_EQ(names, (std::vector<std::string>{"Other.png", "did_image_7.jpg"}));
 }
 
-// A write that fails at any step leaves the old image whole, or the new one whole: never a
-// file in between.
+// A write that fails at any step (removals counted) leaves the old image whole, or the new one
+// whole once the next start settles what the failure left: never a file in between.
 TEST_F(ResourceRoad, AFailedWriteAtAnyStepLeavesTheOldImageOrTheNewOne)
 {
     const std::string before(5000, 'o');
     const std::string after(7000, 'n');
-    for (long step = 1; step <= 12; ++step) {
-        SCOPED_TRACE(step);
+    const YxBlob data(reinterpret_cast<const unsigned char*>(after.data()), static_cast<uint32_t>(after.size()));
+    const YxString path(u"/Home/acct/DID_IMAGE_42.png");
+    // Saves over the old image with the step'th step failing (0: none); the steps it took.
+    const auto save = [&](long step, YxResult* saved) {
         std::ofstream(dataFile("DID_IMAGE_42.png"), std::ios::binary | std::ios::trunc) << before;
-        YxResult saved = yx::kOk;
+        long steps = 0;
         ui([&] {
-            YxString path(u"/Home/acct/DID_IMAGE_42.png");
             Kwd::Host::WriteFaults::Reset();
+            Kwd::Host::WriteFaults::CountRemovals(true);
             Kwd::Host::WriteFaults::FailAt(step);
-            saved = service->saveResrouceData(
-                YxBlob(reinterpret_cast<const unsigned char*>(after.data()), static_cast<uint32_t>(after.size())),
-                path);
+            *saved = service->saveResrouceData(data, path);
+            steps = Kwd::Host::WriteFaults::Steps();
             Kwd::Host::WriteFaults::Reset();
+            Kwd::Host::WriteFaults::CountRemovals(false);
             yx::stores::settleReplacedFile(path);
         });
+        return steps;
+    };
+    YxResult saved = yx::kFailed;
+    const long total = save(0, &saved);
+    ASSERT_EQ(saved, yx::kOk);
+    ASSERT_EQ(readHostFile(dataFile("DID_IMAGE_42.png")), after);
+    ASSERT_GT(total, 0);
+    int failures = 0;
+    for (long step = 1; step <= total; ++step) {
+        SCOPED_TRACE(step);
+        save(step, &saved);
+        failures += yx::failed(saved);
         const std::string now = readHostFile(dataFile("DID_IMAGE_42.png"));
         EXPECT_TRUE(now == before || now == after) << now.size() << " bytes";
         if (yx::succeeded(saved))
             EXPECT_EQ(now, after);
     }
+    EXPECT_GT(failures, 0) << "the sweep reaches the steps that can fail";
 }
 
 }  // namespace

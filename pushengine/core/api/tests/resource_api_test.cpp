@@ -69,6 +69,12 @@ TEST_F(ResourceApiWithoutTransport, OnlyTheFirstResourceOfAnAnswerIsStored)
         const YxError error = service->resourceDownloaded(response, path);
         EXPECT_EQ(error.getCode(), 0);
         EXPECT_EQ(utf8(path), "/Home/acct/DID_IMAGE_5.gif");
+        YxResourceInfoResponse garbled;
+        YxResourceObject odd = resourceOf(u"7", "odd");
+        odd.put(YxResourceObject::kErrorKey, YxString(u"not an error"));
+        garbled.addResource(odd);
+        EXPECT_EQ(service->resourceDownloaded(garbled, path).getCode(), ResourceService::kNoFileError)
+            << "something under the error key that is no error still gives no file";
         YxResourceInfoResponse none;
         EXPECT_EQ(service->resourceDownloaded(none, path).getCode(), 0) << "no resources: success";
         EXPECT_EQ(utf8(path), "");

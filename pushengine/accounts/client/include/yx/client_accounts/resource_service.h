@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "yx/base/error.h"
 #include "yx/base/transport_address.h"
@@ -87,6 +88,6 @@ private:
     bool initialized_ = false;
     YxClientResourceTransportContentHandler contentHandler_{this};
     YxResourceTransportDeliveryObserver* observer_ = nullptr;
-    YxTransportAddress* serverAddress_ = nullptr;
+    std::unique_ptr<YxTransportAddress> serverAddress_;
     YxTransportMultiplexer* multiplexer_ = nullptr;
 };
