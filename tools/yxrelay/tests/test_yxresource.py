@@ -41,6 +41,8 @@ class ResourceServer(unittest.TestCase):
             with self.subTest(mode=mode):
                 self.server.switch(mode)
                 check(first(self.server.answer(request()))[1])
+        self.server.switch("nack")
+        self.assertEqual(self.server.answer(request()), ("nack", yxresource.NACK_REASON))
         self.server.switch("never")
         self.assertIsNone(self.server.answer(request()))
         self.server.switch("undecodable")

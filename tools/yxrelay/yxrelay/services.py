@@ -128,7 +128,7 @@ class Services:
                                     "flags": yxlink.RESPONSE, "packet_id": data.packet_id, "object": answer[1].hex(),
                                     "from": header.destination.to_json(), "to": header.source.to_json()})
             return
-        await self.respond(header, data, yxresource.CONTENT, yxresource.GET_INFO_RESPONSE, answer[1])
+        await self.answer_service(header, data, yxresource.CONTENT, yxresource.GET_INFO_RESPONSE, answer)
 
     async def on_im(self, header, data, command, record, event):
         """The IM gateway: each request judged against its record's key types and answered as

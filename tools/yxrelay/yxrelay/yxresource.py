@@ -11,8 +11,8 @@ blob), or under 0 an error for the resource.
 A test sets the resources the service holds (base id, content type, bytes) and how it answers
 the next requests: "found" (the resource of the asked base id, or an error when it holds
 none), "error" (an error for the resource), "empty" (the resource with empty data), "no-type"
-(the resource without its content type), "undecodable" (bytes that do not decode as a value)
-or "never" (no answer). Every request is judged against its keys' types; a deviation is a
+(the resource without its content type), "undecodable" (bytes that do not decode as a value),
+"nack" (the link refuses the request, reason 5) or "never" (no answer). Every request is judged against its keys' types; a deviation is a
 violation.
 """
 
@@ -25,10 +25,11 @@ GET_INFO, GET_INFO_RESPONSE = 1, 2
 KEY_ERROR, KEY_VERSION, KEY_MAX_SIZE, KEY_RESOURCES = 0, 1, 2, 3
 KEY_UNIQUE_ID, KEY_BASE_ID, KEY_PROVISIONING_ID, KEY_LOCALE_ID = 101, 102, 103, 104
 KEY_CONTENT_TYPE, KEY_TIMESTAMP, KEY_DATA_SIZE, KEY_DATA = 105, 106, 107, 108
-MODES = ("found", "error", "empty", "no-type", "undecodable", "never")
+MODES = ("found", "error", "empty", "no-type", "undecodable", "nack", "never")
 # A value's type byte the engine's codec has no type for.
 UNDECODABLE = bytes([0x7F, 0x00, 0x01])
 NOT_HELD = 404
+NACK_REASON = 5
 
 
 class ResourceServer:
@@ -83,13 +84,15 @@ class ResourceServer:
                 "max_size": limit.value if isinstance(limit, yxwire.Int) else None}
 
     def answer(self, record):
-        """("response", record), ("bytes", payload) or None for silence."""
+        """("response", record), ("bytes", payload), ("nack", reason) or None for silence."""
         asked = self.describe(record)
         self.asked.append(asked)
         if self.mode == "never":
             return None
         if self.mode == "undecodable":
             return "bytes", UNDECODABLE
+        if self.mode == "nack":
+            return "nack", NACK_REASON
         held = self.resources.get(asked["base_id"])
         if self.mode == "error" or held is None:
             error = yxwire.Error(NOT_HELD, 0xC0010005, "no such resource", None)

@@ -211,6 +211,8 @@ TEST_F(ResourceRoad, EachAnswerEndsTheTaskWithItsFileOrItsError)
          "a base id that is no number names no file"},
         {"undecodable", "14", "image/png", "png", Yx_TASK_STATE_FAILED, "<none>", 100, 0,
          "an answer that does not decode ends the task at once"},
+        {"nack", "15", "image/png", "png", Yx_TASK_STATE_FAILED, "<none>", 0, 0,
+         "a request the link refuses fails its task"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.why);
