@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "log_lines.h"
+#include "python_judge.h"
+#include "wire_bytes.h"
 #include "record_texts.h"
 #include "yx/records/voicemail.h"
 #include "yx/sync/folder.h"
@@ -73,10 +75,8 @@ TEST(VoicemailRecord, LocalNamesCoverTheFlagsButNotTheServerKeys)
     };
     for (const auto& row : rows) {
         const char16_t* name = voicemail.getNameForKey(row.key);
-        EXPECT_EQ(row.name ? narrowed(YxString(name)) : std::string("<none>"),
-                  name ? narrowed(YxString(name)) : std::string("<none>"))
+        EXPECT_EQ(name ? narrowed(YxString(name)) : std::string("<none>"), row.name ? row.name : "<none>")
             << std::hex << row.key;
-        EXPECT_EQ(name == nullptr, row.name == nullptr) << std::hex << row.key;
     }
 }
 
@@ -250,6 +250,30 @@ TEST(VoicemailMerger, VoicemailChangesJoinByTheRecordsRulesAndFoldersByTheFolder
         YxVoicemailMerger().doMerge(voicemailChange(YX_SYNC_UPDATE_ADD, 1, older, 2),
                                     voicemailChange(YX_SYNC_UPDATE_CHANGE, 2, YxVoicemail(YxObject()), 2));
     EXPECT_EQ(narrowed(YxVoicemail(kept.getItemData()).getBody()), "abcd") << "a newer change without data";
+}
+
+// Every key the record writes has the type the relay's mail connector expects of a voicemail.
+TEST(VoicemailRecord, EveryKeyTravelsWithTheTypeTheRelayExpects)
+{
+    YxVoicemail voicemail;
+    voicemail.setFrom(YxMailAddress(0, YxString(u"+15551234567"), YxString(u"Kim"), 0));
+    voicemail.addRecipient(YxMailAddress(1, YxString(u"+15550000000"), YxString(u"Me"), 0), -1);
+    voicemail.setDateReceived(YxDateTime(int64_t{1767225600000}));
+    voicemail.setBody(YxString(u"Call me back"));
+    voicemail.setSeen(true);
+    YxPartialSyncDataInfo info;
+    info.setFullSize(48);
+    voicemail.setBodyInfo(info);
+    voicemail.setOriginalMessageId(3);
+    voicemail.setOriginalMessageAction(YX_MAIL_ACTION_REPLIED);
+    voicemail.addAttachment(YxString(u"greeting.wav"), 4410, YxString(u"audio/wav"));
+    ASSERT_TRUE(voicemail.isValidObject());
+    std::string hex;
+    for (char c : yx::test::toHex(yx::test::serialize(voicemail)))
+        if (c != ' ')
+            hex += c;
+    EXPECT_EQ(yx::test::askPython("voicemail_record_judge.py", {hex}),
+              (std::vector<std::string>{"ok 100C13 106400 106401 106402 106403 106408 106409 10640B 10640C"}));
 }
 
 }  // namespace
