@@ -9,6 +9,7 @@
 #include "contacts/contact_entries.h"
 #include "mail_ipc_fixture.h"
 #include "yx/api/voicemail_api.h"
+#include "yx/client_accounts/client_sync_service.h"
 
 namespace yx::test {
 namespace {
@@ -230,6 +231,21 @@ TEST_F(VoicemailApi, AFolderIsFoundByItsPath)
         trash->release();
         sent->release();
         inboxFolder->release();
+    });
+}
+
+// The reload and the purge run as the service's blocking tasks, as the mail service's do.
+TEST_F(VoicemailApi, AReloadAndAPurgeRunAsBlockingTasks)
+{
+    ui([&] {
+        EXPECT_EQ(YxVoicemailReload(service), yx::kOk);
+        const YxClientTask* reload = service->getBlockingTask();
+        ASSERT_NE(reload, nullptr);
+        EXPECT_EQ(reload->type, uint32_t{Yx_TASK_MAIL_RELOAD});
+        EXPECT_EQ(YxVoicemailPurgeDeletedItems(service), yx::kOk);
+        EXPECT_NE(service->getTaskByType(Yx_TASK_MAIL_PURGE_DELETED_ITEMS, Yx_TASK_STATE_NONE), nullptr);
+        EXPECT_EQ(YxVoicemailGetUpdates(service), yx::kOk);
+        EXPECT_EQ(YxVoicemailReload(nullptr), yx::kInvalidParameter);
     });
 }
 
