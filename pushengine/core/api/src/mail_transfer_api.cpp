@@ -21,10 +21,7 @@ YxString contentTypeOf(const wchar_t* type) { return type ? yx::api::fromWide(ty
 YxResult YxMailReadMore(YxClientService* service, YxSyncItemIdentifier* item, const wchar_t* contentType)
 {
     traceCall("YxMailReadMore; msgId=0x%08x", itemHashOf(item));
-    YxClientMailService* mail = mailServiceOf(service);
-    if (!databaseOf(service) || !mail)
-        return yx::kNotFound;
-    return mail->downloadBody(item, contentTypeOf(contentType));
+    return yx::api::messages::readMore(service, item, contentType);
 }
 
 YxResult YxMailCancelReadMore(YxClientService* service, YxSyncItemIdentifier* item, const wchar_t* contentType)
@@ -47,8 +44,5 @@ YxResult YxMailGetAttachment(YxClientService* service, YxSyncItemIdentifier* ite
 YxResult YxMailCancelDownloads(YxClientService* service, YxSyncItemIdentifier* item)
 {
     traceCall("YxMailCancelDownload; msgId=0x%08x", itemHashOf(item));
-    YxClientMailService* mail = mailServiceOf(service);
-    if (!databaseOf(service) || !mail)
-        return yx::kNotFound;
-    return mail->cancelAllDownloads(item);
+    return yx::api::messages::cancelDownloads(service, item);
 }

@@ -1,6 +1,7 @@
 #include "message_calls.h"
 
 #include "mail_api_access.h"
+#include "yx/api/wide_text.h"
 #include "yx/sync/sync_attachment.h"
 
 namespace yx::api::messages {
@@ -59,6 +60,22 @@ YxResult remove(YxClientService* service, YxSyncItemIdentifier* item, YxSyncFold
     if (!database)
         return yx::kNotFound;
     return warnedOnFailure(database->deleteItem(folder, item), "delete message failed. Err = %s");
+}
+
+YxResult readMore(YxClientService* service, YxSyncItemIdentifier* item, const wchar_t* contentType)
+{
+    YxClientMailService* mail = yx::mail_api::mailServiceOf(service);
+    if (!databaseOf(service) || !mail)
+        return yx::kNotFound;
+    return mail->downloadBody(item, contentType ? yx::api::fromWide(contentType) : YxString(u""));
+}
+
+YxResult cancelDownloads(YxClientService* service, YxSyncItemIdentifier* item)
+{
+    YxClientMailService* mail = yx::mail_api::mailServiceOf(service);
+    if (!databaseOf(service) || !mail)
+        return yx::kNotFound;
+    return mail->cancelAllDownloads(item);
 }
 
 YxResult downloadAttachmentAt(YxClientService* service, YxSyncItemIdentifier* item, YxSyncFolderIdentifier* folder,

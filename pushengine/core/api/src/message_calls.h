@@ -22,6 +22,10 @@ YxResult create(YxClientService* service, YxSyncFolderIdentifier* folder, const 
 YxResult prune(YxClientService* service, YxSyncItemIdentifier* item, YxSyncFolderIdentifier* folder);
 YxResult remove(YxClientService* service, YxSyncItemIdentifier* item, YxSyncFolderIdentifier* folder);
 
+// The message's text of that content type (null: the empty type) through the service's mail
+// downloads.
+YxResult readMore(YxClientService* service, YxSyncItemIdentifier* item, const wchar_t* contentType);
+YxResult cancelDownloads(YxClientService* service, YxSyncItemIdentifier* item);
 // Reads the message and downloads the attachment at the index of its list through the
 // service's mail downloads; an index it has no attachment at is "Not found".
 YxResult downloadAttachmentAt(YxClientService* service, YxSyncItemIdentifier* item, YxSyncFolderIdentifier* folder,

@@ -3,7 +3,6 @@
 #include <iterator>
 
 #include "yx/api/contacts_api.h"
-#include "yx/api/wide_text.h"
 #include "yx/base/mutex.h"
 #include "yx/records/contact.h"
 
@@ -197,10 +196,7 @@ YxResult YxVoicemailDeleteMessage(YxClientService* service, YxSyncItemIdentifier
 YxResult YxVoicemailReadMore(YxClientService* service, YxSyncItemIdentifier* item, const wchar_t* contentType)
 {
     traceCall("YxVoicemailReadMore; msgId=0x%08x", itemHashOf(item));
-    YxClientMailService* mail = mailServiceOf(service);
-    if (!databaseOf(service) || !mail)
-        return yx::kNotFound;
-    return mail->downloadBody(item, contentType ? yx::api::fromWide(contentType) : YxString(u""));
+    return yx::api::messages::readMore(service, item, contentType);
 }
 
 YxResult YxVoicemailGetAttachment(YxClientService* service, YxSyncItemIdentifier* item, YxSyncFolderIdentifier* folder,
@@ -214,10 +210,7 @@ YxResult YxVoicemailGetAttachment(YxClientService* service, YxSyncItemIdentifier
 YxResult YxVoicemailCancelDownloads(YxClientService* service, YxSyncItemIdentifier* item)
 {
     traceCall("YxVoicemailCancelDownload; msgId=0x%08x", itemHashOf(item));
-    YxClientMailService* mail = mailServiceOf(service);
-    if (!databaseOf(service) || !mail)
-        return yx::kNotFound;
-    return mail->cancelAllDownloads(item);
+    return yx::api::messages::cancelDownloads(service, item);
 }
 
 // ---- folders ----
