@@ -195,7 +195,7 @@ uint32_t YxClientResourceService::getInfo(const YxString& baseId, const YxString
     YxResourceObject resource;
     if (request.isNull() || resource.isNull())
         return YxClientTaskProcessor::kNoTask;
-    // The Part's request asks for any size (-1); the service asks for what it will store.
+    // Asked for any size, a server could make the phone hold gigabytes: ask for what we store.
     request.setMaximumResponseDataSize(kMaxResponseDataSize);
     resource.setResourceBaseId(baseId);
     resource.setProvisioningId(provisioningId);
