@@ -179,6 +179,59 @@ TEST_F(VoicemailApi, TheUnreadCountIsTheFolderVoicemailsNotSeen)
     });
 }
 
+// The voicemails share the mail-class store with mails, and a change to one merges by the
+// voicemail's rules: a text piece joins, a recipient updates by id, a complete change drops
+// what it lacks.
+TEST_F(VoicemailApi, TheStoreMergesAChangeByTheVoicemailsRules)
+{
+    ui([&] {
+        YxSyncFolderIdentifier* folder = inbox();
+        YxVoicemail stored = from("+100", "A");
+        stored.putBoolean(Yx_KEY_VOICEMAIL_FLAGGED, true);
+        stored.setBody(YxString(u"abcd"));
+        YxPartialSyncDataInfo whole;
+        whole.setFullSize(100);
+        stored.setBodyInfo(whole);
+        stored.addRecipient(YxMailAddress(3, YxString(u"a@x"), YxString(u"Three"), 0), -1);
+        stored.addRecipient(YxMailAddress(4, YxString(u"b@x"), YxString(u"Four"), 0), -1);
+        YxSyncItemIdentifier* item = storeVoicemail(folder, stored);
+        YxClientSyncDatabase* database = service->getSyncDatabase();
+        const auto read = [&] {
+            YxSyncItemData data;
+            EXPECT_EQ(database->getItem(folder, item, data, YxSyncItemData::wholeItem()), yx::kOk);
+            return YxVoicemail(data);
+        };
+
+        YxVoicemail piece;
+        piece.setBody(YxString(u"XY"));
+        YxPartialSyncDataInfo at;
+        at.setStartPos(20);
+        at.setFullSize(100);
+        piece.setBodyInfo(at);
+        ASSERT_EQ(database->updateItem(folder, item, piece, nullptr, nullptr, nullptr), yx::kOk);
+        EXPECT_EQ(utf8(read().getBody()), "abcd      XY");
+
+        YxVoicemail renamed;
+        YxObjectList list;
+        list.add(YxMailAddress(4, YxString(u"b@x"), YxString(u"Four again"), 0));
+        renamed.put(Yx_KEY_VOICEMAIL_TO, list);
+        ASSERT_EQ(database->updateItem(folder, item, renamed, nullptr, nullptr, nullptr), yx::kOk);
+        ASSERT_EQ(read().getRecipientCount(), 2u);
+        EXPECT_EQ(utf8(read().getRecipient(1).getDisplayName()), "Four again");
+
+        YxVoicemail complete = from("+100", "A");
+        complete.setSeen(true);
+        complete.setCompleteObject();
+        ASSERT_EQ(database->updateItem(folder, item, complete, nullptr, nullptr, nullptr), yx::kOk);
+        EXPECT_FALSE(read().containsKey(Yx_KEY_VOICEMAIL_FLAGGED));
+        EXPECT_FALSE(read().hasBody());
+        EXPECT_FALSE(read().hasRecipients());
+        EXPECT_TRUE(read().getSeen());
+        item->release();
+        folder->release();
+    });
+}
+
 TEST_F(VoicemailApi, AFolderIsFoundByItsPath)
 {
     ui([&] {

@@ -105,6 +105,16 @@ bool YxVoicemail::isValidObject() const
     return true;
 }
 
+bool isVoicemailRecord(const YxIntArrayMap& record)
+{
+    for (int32_t i = 0; i < record.getCount(); ++i) {
+        const int32_t key = record.getKeyAt(i);
+        if (key >= Yx_KEY_VOICEMAIL_FROM && key <= Yx_KEY_VOICEMAIL_ORIG_MSG_ACTION)
+            return true;
+    }
+    return false;
+}
+
 YxSyncItem YxVoicemailMerger::doMerge(const YxSyncItem& older, const YxSyncItem& newer)
 {
     return yx::records::mergeLoggedChanges<YxVoicemail>(older, newer, kVoicemailLogger);

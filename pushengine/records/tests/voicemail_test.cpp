@@ -7,6 +7,7 @@
 #include "python_judge.h"
 #include "wire_bytes.h"
 #include "record_texts.h"
+#include "yx/records/mail_merger.h"
 #include "yx/records/voicemail.h"
 #include "yx/sync/folder.h"
 
@@ -250,6 +251,30 @@ TEST(VoicemailMerger, VoicemailChangesJoinByTheRecordsRulesAndFoldersByTheFolder
         YxVoicemailMerger().doMerge(voicemailChange(YX_SYNC_UPDATE_ADD, 1, older, 2),
                                     voicemailChange(YX_SYNC_UPDATE_CHANGE, 2, YxVoicemail(YxObject()), 2));
     EXPECT_EQ(narrowed(YxVoicemail(kept.getItemData()).getBody()), "abcd") << "a newer change without data";
+}
+
+// The mail service's log holds its voicemails' changes too: the mail merger joins them by the
+// voicemail's rules.
+TEST(VoicemailMerger, TheMailMergerJoinsVoicemailChangesByTheirRules)
+{
+    YxVoicemail older;
+    older.setBody(YxString(u"abcd"));
+    older.putBoolean(Yx_KEY_VOICEMAIL_FLAGGED, true);
+    YxPartialSyncDataInfo info;
+    info.setFullSize(100);
+    older.setBodyInfo(info);
+    const YxSyncItem joined =
+        YxMailMerger().doMerge(voicemailChange(YX_SYNC_UPDATE_ADD, 1, older, 2),
+                               voicemailChange(YX_SYNC_UPDATE_CHANGE, 2, textPiece(u"XY", 8, 100), 2));
+    EXPECT_EQ(narrowed(YxVoicemail(joined.getItemData()).getBody()), "abcdXY");
+
+    YxVoicemail complete;
+    complete.setSeen(true);
+    complete.setCompleteObject();
+    const YxSyncItem replaced = YxMailMerger().doMerge(voicemailChange(YX_SYNC_UPDATE_ADD, 1, older, 2),
+                                                       voicemailChange(YX_SYNC_UPDATE_CHANGE, 2, complete, 2));
+    EXPECT_FALSE(replaced.getItemData().containsKey(Yx_KEY_VOICEMAIL_FLAGGED));
+    EXPECT_FALSE(replaced.getItemData().containsKey(Yx_KEY_VOICEMAIL_BODY));
 }
 
 // Every key the record writes has the type the relay's mail connector expects of a voicemail.

@@ -6,6 +6,7 @@
 #include "yx/base/abstract_file.h"
 #include "yx/base/logger.h"
 #include "yx/platform/common_client_mail_conversation_manager.h"
+#include "yx/records/voicemail.h"
 #include "yx/stores/replaced_file.h"
 #include "yx/stores/simple_db.h"
 #include "yx/stores/simple_db_field_cache.h"
@@ -294,13 +295,27 @@ YxResult YxCommonClientMailSyncDatabase::updateItem(Folder* folder, Item* item, 
     return yx::kOk;
 }
 
-YxSyncItemData YxCommonClientMailSyncDatabase::mergeSyncItems(const YxSyncItemData& old, const YxSyncItemData& update)
+namespace {
+
+// A copy of the stored record with the update applied by Record's rules.
+template <class Record>
+YxSyncItemData mergedAs(const YxSyncItemData& old, const YxSyncItemData& update)
 {
-    YxMail merged(old.deepClone());
+    Record merged(old.deepClone());
     if (merged.isNull())
-        return YxMail(update);
+        return Record(update);
     merged.applyUpdates(update);
     return merged;
+}
+
+}  // namespace
+
+// The store holds the account's voicemails beside its mails: each merges by its own rules.
+YxSyncItemData YxCommonClientMailSyncDatabase::mergeSyncItems(const YxSyncItemData& old, const YxSyncItemData& update)
+{
+    if (isVoicemailRecord(old) || isVoicemailRecord(update))
+        return mergedAs<YxVoicemail>(old, update);
+    return mergedAs<YxMail>(old, update);
 }
 
 YxResult YxCommonClientMailSyncDatabase::getParentFolderIdentifiers(Item* item, Folder** parent, Folder** previous)

@@ -105,6 +105,10 @@ public:
     YxResult setAttachmentDownloaded(const YxString& filename, uint32_t fullSize, bool downloaded);
 };
 
+// Whether the record holds one of a voicemail's own keys. Voicemails share the mail-class
+// store and its change log with mails, and each record merges by its own kind's rules.
+bool isVoicemailRecord(const YxIntArrayMap& record);
+
 // The change merger of the voicemail service's transaction log: the newer change's keys merged
 // into a copy of the older one's data by the record's own rules (a folder's by the folder's).
 class YxVoicemailMerger : public YxLogChangeMerger {
