@@ -9,6 +9,7 @@
 #include "contacts/contact_entries.h"
 #include "mail_ipc_fixture.h"
 #include "yx/api/voicemail_api.h"
+#include "yx/base/streams.h"
 #include "yx/client_accounts/client_sync_service.h"
 
 namespace yx::test {
@@ -228,6 +229,52 @@ TEST_F(VoicemailApi, TheStoreMergesAChangeByTheVoicemailsRules)
         EXPECT_FALSE(read().hasRecipients());
         EXPECT_TRUE(read().getSeen());
         item->release();
+        folder->release();
+    });
+}
+
+// The store rewrites a record when its text or an attachment is downloaded: a mail's or a
+// voicemail's recipients without ids stay as they were, however often, and a voicemail's text
+// is not joined onto itself (a mail reads its text from the downloaded file).
+TEST_F(VoicemailApi, ADownloadedTextLeavesTheRecipientsAndTheTextAsTheyWere)
+{
+    ui([&] {
+        YxSyncFolderIdentifier* folder = inbox();
+        YxClientSyncDatabase* database = service->getSyncDatabase();
+        YxVoicemail voicemail = from("+100", "A");
+        voicemail.addRecipient(YxMailAddress(-1, YxString(u"a@x"), YxString(u"Ann"), 0), -1);
+        voicemail.setBody(YxString(u"abcd"));
+        YxPartialSyncDataInfo piece;
+        piece.setStartPos(8);
+        piece.setFullSize(100);
+        voicemail.setBodyInfo(piece);
+        YxMail mail;
+        mail.addRecipient(YX_MAIL_RECIPIENT_TO, YxMailAddress(-1, YxString(u"a@x"), YxString(u"Ann"), 0), -1);
+        mail.addRecipient(YX_MAIL_RECIPIENT_CC, YxMailAddress(-1, YxString(u"b@x"), YxString(u"Bo"), 0), -1);
+        const struct Row {
+            const YxSyncItemData& record;
+            int32_t textKey;
+            const char* text;
+            std::vector<int32_t> recipientKeys;
+        } rows[] = {{voicemail, Yx_KEY_VOICEMAIL_BODY, "abcd", {Yx_KEY_VOICEMAIL_TO}},
+                    {mail, Yx_KEY_MAIL_BODY, "the whole text", {Yx_KEY_MAIL_RECIPIENT_TO, Yx_KEY_MAIL_RECIPIENT_CC}}};
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.textKey);
+            YxSyncItemIdentifier* item = nullptr;
+            ASSERT_EQ(database->addItem(folder, row.record, &item, nullptr), yx::kOk);
+            for (int i = 0; i < 3; ++i) {
+                const std::string text = "the whole text";
+                YxMemoryBufferInputStream in(reinterpret_cast<const unsigned char*>(text.data()),
+                                             static_cast<uint32_t>(text.size()));
+                ASSERT_EQ(database->setBody(folder, item, &in, YxStringEncoding::UTF8, 0, YxObject()), yx::kOk);
+            }
+            YxSyncItemData stored;
+            ASSERT_EQ(database->getItem(folder, item, stored, YxSyncItemData::wholeItem()), yx::kOk);
+            for (const int32_t key : row.recipientKeys)
+                EXPECT_EQ(stored.getList(key).getSize(), 1u) << std::hex << key;
+            EXPECT_EQ(utf8(stored.getString(row.textKey)), row.text);
+            item->release();
+        }
         folder->release();
     });
 }
