@@ -233,10 +233,9 @@ TEST_F(VoicemailApi, TheStoreMergesAChangeByTheVoicemailsRules)
     });
 }
 
-// The store rewrites a record when its text or an attachment is downloaded: a mail's or a
-// voicemail's recipients without ids stay as they were, however often, and a voicemail's text
-// is not joined onto itself (a mail reads its text from the downloaded file).
-TEST_F(VoicemailApi, ADownloadedTextLeavesTheRecipientsAndTheTextAsTheyWere)
+// A downloaded text is the record's whole text, a voicemail's under its own key; the rewrite
+// that names the text's file leaves the recipients without ids as they were, however often.
+TEST_F(VoicemailApi, ADownloadedTextIsTheWholeTextAndLeavesTheRecipientsAsTheyWere)
 {
     ui([&] {
         YxSyncFolderIdentifier* folder = inbox();
@@ -254,16 +253,15 @@ TEST_F(VoicemailApi, ADownloadedTextLeavesTheRecipientsAndTheTextAsTheyWere)
         const struct Row {
             const YxSyncItemData& record;
             int32_t textKey;
-            const char* text;
             std::vector<int32_t> recipientKeys;
-        } rows[] = {{voicemail, Yx_KEY_VOICEMAIL_BODY, "abcd", {Yx_KEY_VOICEMAIL_TO}},
-                    {mail, Yx_KEY_MAIL_BODY, "the whole text", {Yx_KEY_MAIL_RECIPIENT_TO, Yx_KEY_MAIL_RECIPIENT_CC}}};
+        } rows[] = {{voicemail, Yx_KEY_VOICEMAIL_BODY, {Yx_KEY_VOICEMAIL_TO}},
+                    {mail, Yx_KEY_MAIL_BODY, {Yx_KEY_MAIL_RECIPIENT_TO, Yx_KEY_MAIL_RECIPIENT_CC}}};
+        const std::string text = "the whole text";
         for (const Row& row : rows) {
             SCOPED_TRACE(row.textKey);
             YxSyncItemIdentifier* item = nullptr;
             ASSERT_EQ(database->addItem(folder, row.record, &item, nullptr), yx::kOk);
             for (int i = 0; i < 3; ++i) {
-                const std::string text = "the whole text";
                 YxMemoryBufferInputStream in(reinterpret_cast<const unsigned char*>(text.data()),
                                              static_cast<uint32_t>(text.size()));
                 ASSERT_EQ(database->setBody(folder, item, &in, YxStringEncoding::UTF8, 0, YxObject()), yx::kOk);
@@ -272,7 +270,9 @@ TEST_F(VoicemailApi, ADownloadedTextLeavesTheRecipientsAndTheTextAsTheyWere)
             ASSERT_EQ(database->getItem(folder, item, stored, YxSyncItemData::wholeItem()), yx::kOk);
             for (const int32_t key : row.recipientKeys)
                 EXPECT_EQ(stored.getList(key).getSize(), 1u) << std::hex << key;
-            EXPECT_EQ(utf8(stored.getString(row.textKey)), row.text);
+            EXPECT_EQ(utf8(stored.getString(row.textKey)), text);
+            EXPECT_FALSE(stored.containsKey(Yx_KEY_MAIL_BODY_INFO) || stored.containsKey(Yx_KEY_VOICEMAIL_BODY_INFO))
+                << "the downloaded text is whole";
             item->release();
         }
         folder->release();

@@ -206,7 +206,8 @@ YxResult YxCommonClientMailSyncDatabase::getItem(Folder* folder, Item* item, YxS
     for (const int32_t key : kOwnKeys)
         if (templateData.isNull() || !templateData.containsKey(key))
             record.remove(key);
-    if (templateData.isNull() || templateData.containsKey(Yx_KEY_MAIL_BODY))
+    if (templateData.isNull() || templateData.containsKey(Yx_KEY_MAIL_BODY) ||
+        templateData.containsKey(Yx_KEY_VOICEMAIL_BODY))
         readCachedBody(record);
     dropMissingAttachmentFiles(folder, item, record);
     data = record;
@@ -223,7 +224,13 @@ void YxCommonClientMailSyncDatabase::readCachedBody(YxMail& record)
     if (yx::failed(getDataFromFile(path, 0, 0x7FFFFFFF, bytes, fullSize)) ||
         bytes.getSize() != static_cast<uint32_t>(fullSize))
         return;
-    record.setBody(utf16FromBytes(bytes));
+    if (!isVoicemailRecord(record)) {
+        record.setBody(utf16FromBytes(bytes));
+        return;
+    }
+    // A voicemail's downloaded text is its own text, and whole.
+    YxVoicemail(record).setBody(utf16FromBytes(bytes));
+    record.remove(Yx_KEY_VOICEMAIL_BODY_INFO);
 }
 
 void YxCommonClientMailSyncDatabase::dropMissingAttachmentFiles(Folder* folder, Item* item, YxMail& record)
