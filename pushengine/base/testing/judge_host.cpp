@@ -66,7 +66,7 @@ bool start()
     if (child == 0) {
         dup2(ends[1], 0);
         dup2(ends[1], 1);
-        execlp("python3", "python3", YX_JUDGE_HOST_SCRIPT, static_cast<char*>(nullptr));
+        execl(YX_JUDGE_PYTHON, YX_JUDGE_PYTHON, YX_JUDGE_HOST_SCRIPT, static_cast<char*>(nullptr));
         _exit(127);
     }
     close(ends[1]);

@@ -1,20 +1,17 @@
 #include "yx/records/mail.h"
 
-#include <algorithm>
+#include <iterator>
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "yx/base/confidential.h"
 #include "yx/base/logger.h"
+#include "record_merging.h"
 #include "yx/records/email_address_part.h"
 #include "yx/sync/record_check.h"
 
 namespace {
 
 constexpr const char* kLogger = "appcommon.mail";
-
-YxLogger* mailLog() { return YxLogger::getLogger(kLogger); }
 
 // The keys a complete update removes when it lacks them; every other key stays.
 constexpr int32_t kKeysOfACompleteMail[] = {
@@ -59,16 +56,6 @@ void appendWord(YxString& text, const char16_t* word)
 
 uint32_t lengthOf(const YxString& text) { return text.isNull() ? 0 : text.length(); }
 
-// The entries' keys in ascending order, as a change is applied.
-std::vector<int32_t> keysInOrder(const YxIntArrayMap& map)
-{
-    std::vector<int32_t> keys;
-    for (int32_t i = 0; i < map.getCount(); ++i)
-        keys.push_back(map.getKeyAt(i));
-    std::sort(keys.begin(), keys.end());
-    return keys;
-}
-
 }  // namespace
 
 // --- YxMailAddress ---
@@ -87,7 +74,7 @@ YxResult YxMailAddress::applyUpdates(const YxMailAddress& update)
 {
     if (update.isNull())
         return yx::kOk;
-    for (const int32_t key : keysInOrder(update)) {
+    for (const int32_t key : yx::records::keysInOrder(update)) {
         const YxObject value = update.get(key);
         if (value.isNull())
             remove(key);
@@ -166,15 +153,8 @@ YxResult YxMail::updateRecipient(int32_t kind, const YxMailAddress& address)
 {
     if (address.isNull())
         return yx::kOk;
-    const YxObjectList list = getList(recipientKey(kind));
-    const int32_t id = address.getAddressId();
-    if (id >= 0) {
-        for (uint32_t i = 0; i < list.getSize(); ++i) {
-            YxMailAddress element(list.getAt(i));
-            if (element.getType() == YX_TYPE_INT_ARRAY_MAP && element.getAddressId() == id)
-                return element.applyUpdates(address);
-        }
-    }
+    if (yx::records::updateAddressById(getList(recipientKey(kind)), address))
+        return yx::kOk;
     return addRecipient(kind, address, -1);
 }
 
@@ -320,126 +300,24 @@ uint32_t YxMail::getCalculatedMailSize() const
 
 // --- merging a received change ---
 
+namespace {
+
+constexpr yx::records::ChangeRules kMailChangeRules{
+    {Yx_KEY_MAIL_BODY, Yx_KEY_MAIL_BODY_INFO, kLogger, "mail", YxMail::kMaxBodyChars}, isRecipientKey};
+
+}  // namespace
+
 YxResult YxMail::applyUpdates(const YxSyncItemData& data)
 {
     const YxMail update(data);
     if (update.isNull())
         return yx::kOk;
-    const bool complete = update.isCompleteObject();
-    for (const int32_t key : keysInOrder(update)) {
-        const YxObject value = update.get(key);
-        if (value.isNull()) {
-            remove(key);
-        } else if (key == Yx_KEY_SYNC_ATTACHMENT_DATA) {
-            mergeAttachments(update);
-        } else if (key == Yx_KEY_MAIL_BODY) {
-            mergeBody(update);
-        } else if (isRecipientKey(key) && !complete) {
-            const YxObjectList list(value);
-            for (uint32_t i = 0; i < list.getSize(); ++i)
-                updateRecipient(kindOfRecipientKey(key), YxMailAddress(list.getAt(i)));
-        } else if (key == Yx_KEY_SYNC_ATTACHMENT_LIST) {
-            putCopyOfList(key, YxObjectList(value));
-        } else if (key != Yx_KEY_MAIL_BODY_INFO) {
-            put(key, value);
-        }
-    }
-    if (complete)
-        removeKeysAbsentFrom(update);
+    yx::records::applyEntries(*this, update, kMailChangeRules, [this](int32_t key, const YxMailAddress& address) {
+        updateRecipient(kindOfRecipientKey(key), address);
+    });
+    if (update.isCompleteObject())
+        yx::records::removeKeysAbsentFrom(*this, update, kKeysOfACompleteMail, std::size(kKeysOfACompleteMail));
     return yx::kOk;
-}
-
-// The update's attachments are taken first: this mail's list may be the update's own.
-void YxMail::mergeAttachments(const YxMail& update)
-{
-    const YxObjectList list = update.getAttachmentList();
-    std::vector<YxSyncAttachment> attachments;
-    for (uint32_t i = 0; i < list.getSize(); ++i)
-        if (!list.getAt(i).isNull())
-            attachments.emplace_back(list.getAt(i));
-    for (const YxSyncAttachment& attachment : attachments) {
-        if (!attachment.hasDataInfo() || !attachment.getDataInfo().hasFullSize() || attachment.getFilename().isNull())
-            continue;
-        const uint32_t fullSize = attachment.getDataInfo().getFullSize();
-        const YxSyncAttachment stored = getAttachment(attachment.getFilename(), fullSize);
-        if (!stored.isNull() && stored.getCount() > 0)
-            removeAttachment(attachment.getFilename(), fullSize);
-    }
-    for (const YxSyncAttachment& attachment : attachments)
-        addAttachment(attachment);
-}
-
-// A piece of the body at a byte offset joins the stored body; a piece after a gap that would
-// end beyond the body's full size or beyond kMaxBodyChars is refused, so the spaces that fill
-// a gap, with the piece, never make the body longer than either.
-void YxMail::mergeBody(const YxMail& update)
-{
-    const YxPartialSyncDataInfo info = update.getBodyInfo();
-    if (!update.hasBodyInfo() || info.isNull() || !hasBody()) {
-        put(Yx_KEY_MAIL_BODY, update.get(Yx_KEY_MAIL_BODY));
-        if (update.hasBodyInfo() && !info.isNull())
-            setBodyInfo(info);
-        else
-            remove(Yx_KEY_MAIL_BODY_INFO);
-        return;
-    }
-    YxLogger* log = mailLog();
-    if (log)
-        log->info("Updating existing mail body info with partial data.");
-    const YxString old = getBody();
-    const YxString piece = update.getBody();
-    const uint32_t stored = lengthOf(old);
-    const uint32_t start = info.getStartPos() / 2;
-    const uint64_t fullChars = info.getFullSize() / 2;
-    const uint64_t end = uint64_t{start} + lengthOf(piece);
-    if (start > stored && end > fullChars) {
-        if (log)
-            log->warning("Refused partial message body data beyond the full size of the body");
-        return;
-    }
-    if (start > stored && end > kMaxBodyChars) {
-        if (log)
-            log->warning("Refused partial message body data ending at %llu, past the longest body of %u",
-                         static_cast<unsigned long long>(end), kMaxBodyChars);
-        return;
-    }
-    YxString body(u"");
-    if (start <= stored) {
-        body.append(old.isNull() ? u"" : old.c_str(), static_cast<int32_t>(start));
-    } else {
-        if (log)
-            log->warning("Found hole in partial message body data update, filling with spaces");
-        body.append(old);
-        // In one append: space by space each append may copy the body, quadratic in the gap.
-        const std::u16string spaces(start - stored, u' ');
-        body.append(spaces.data(), static_cast<int32_t>(spaces.size()));
-    }
-    body.append(piece);
-    setBody(body);
-    if (body.length() == fullChars) {
-        remove(Yx_KEY_MAIL_BODY_INFO);
-        return;
-    }
-    YxPartialSyncDataInfo remaining;
-    remaining.setFullSize(info.getFullSize());
-    setBodyInfo(remaining);
-}
-
-// Attachments are added to and removed from the list in place: the update's own stays as
-// it came.
-void YxMail::putCopyOfList(int32_t key, const YxObjectList& list)
-{
-    YxObjectList copy(list.getSize());
-    if (copy.isNull() || yx::failed(copy.appendList(list)))
-        return;
-    put(key, copy);
-}
-
-void YxMail::removeKeysAbsentFrom(const YxMail& update)
-{
-    for (const int32_t key : kKeysOfACompleteMail)
-        if (!update.containsKey(key))
-            remove(key);
 }
 
 // --- validation and texts for the logs ---

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "python_judge.h"
+#include "record_texts.h"
 #include "value_json.h"
 #include "wire_bytes.h"
 #include "yx/base/hash.h"
@@ -148,25 +149,8 @@ std::string wireHex(const YxObject& value)
     return yx::test::hexOf(bytes.data(), bytes.size());
 }
 
-// The engine's own key names, as the IPC's XML form shows them.
-class EngineKeyNames : public YxKeyNameLookupInterface {
-public:
-    EngineKeyNames() { EXPECT_TRUE(yx::records::fillKeyValueTable(values_)); }
-    const char16_t* getKeyName(unsigned long key) override { return YxGetKeyName(key); }
-    long getKeyValue(const char16_t* name) override { return static_cast<long>(YxGetKeyValue(name, values_)); }
-
-private:
-    YxKeyValueTable values_{YxwcharHashCodeFunction, YxwcharComparatorFunction};
-};
-
-std::string xmlText(const YxObject& record, EngineKeyNames& names)
-{
-    YxXMLSerializer serializer(false);
-    serializer.setKeyNameLookupInterface(&names);
-    const std::unique_ptr<YxXMLElement> element(serializer.yxobjectToXMLElement(record));
-    EXPECT_TRUE(element);
-    return element ? yx::test::utf8(element->toYxString(nullptr, 0, 0, false)) : std::string();
-}
+using yx::test::records::EngineKeyNames;
+using yx::test::records::xmlText;
 
 }  // namespace
 

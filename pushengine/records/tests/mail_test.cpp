@@ -5,6 +5,7 @@
 
 #include "log_lines.h"
 #include "python_judge.h"
+#include "record_texts.h"
 #include "wire_bytes.h"
 #include "yx/records/email_address_part.h"
 #include "yx/records/mail.h"
@@ -13,15 +14,7 @@
 
 namespace {
 
-std::string narrowed(const YxString& s)
-{
-    if (s.isNull())
-        return "<null>";
-    std::string out;
-    for (uint32_t i = 0; i < s.length(); ++i)
-        out += static_cast<char>(s.c_str()[i]);
-    return out;
-}
+using yx::test::records::narrowed;
 
 std::string hexOf(const YxObject& value)
 {
@@ -32,16 +25,10 @@ std::string hexOf(const YxObject& value)
     return hex;
 }
 
-// "id:name:address" per recipient, joined by "|".
 std::string recipients(const YxMail& mail, int32_t kind)
 {
-    std::string out;
-    for (uint32_t i = 0; i < mail.getRecipientCount(kind); ++i) {
-        const YxMailAddress a = mail.getRecipient(kind, i);
-        out += (i ? "|" : "") + std::to_string(a.getAddressId()) + ":" + narrowed(a.getDisplayName()) + ":" +
-               narrowed(a.getAddress());
-    }
-    return out;
+    return yx::test::records::addressList(mail.getRecipientCount(kind),
+                                          [&](uint32_t i) { return mail.getRecipient(kind, i); });
 }
 
 YxMail mailWithTwoRecipients()

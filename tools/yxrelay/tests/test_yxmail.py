@@ -97,6 +97,26 @@ class MailboxTest(unittest.TestCase):
             self.mail.fill(self.servers, 1, messages=[{"folder": "Nowhere", "data": to_json(mail())}])
         self.assertEqual(self.servers.store(1, m.CONTENT).items, {}, "nothing sent")
 
+    def test_a_voicemail_goes_in_as_a_message_judged_by_the_voicemails_key_types(self):
+        caller = IntMap([(0x101814, "+15551234567"), (0x101815, "Kim")])
+        voicemail = IntMap([(0x106400, caller), (0x106402, DateTime(1767225600000)), (0x106403, "Call me"),
+                            (0x106408, True)])
+        packages = self.mail.fill(self.servers, 1, messages=[{"folder": "inbox", "voicemail": to_json(voicemail)}])
+        items = self.items_of(packages)
+        self.assertEqual([s.number(i, s.PARENT_FOLDER) for i in items], [m.INBOX])
+        self.assertTrue(same_value(s.get(items[0], s.ITEM_DATA_KEY), voicemail))
+        cases = [
+            ("text not a string", with_key(voicemail, 0x106403, Int(1)), "voicemail key 0x106403 is not a str"),
+            ("seen not a boolean", with_key(voicemail, 0x106408, Int(1)), "voicemail key 0x106408 is not a bool"),
+            ("the caller's address", with_key(voicemail, 0x106400, IntMap([(0x101814, Int(5))])),
+             "the caller's address key 0x101814 is not a str"),
+        ]
+        for name, record, expected in cases:
+            with self.subTest(name):
+                self.assertEqual(m.voicemail_violations(record), [expected])
+                with self.assertRaisesRegex(ValueError, "message 0: " + expected):
+                    self.mail.fill(self.servers, 1, messages=[{"voicemail": to_json(record)}])
+
     def test_three_hundred_messages_go_in_packages_of_forty(self):
         messages = [{"data": to_json(mail(f"m{i}"))} for i in range(300)]
         packages = self.mail.fill(self.servers, 1, messages=messages)

@@ -282,6 +282,15 @@ class Control:
             await self.relay.release_gal()
         return server.report()
 
+    async def resource(self, request):
+        """The resource service's resources and switch (yxresource.py); what it was asked."""
+        server = self.relay.resource_server
+        try:
+            server.switch(request.get("mode"), request.get("resources"))
+        except (ValueError, TypeError, KeyError) as e:
+            raise ControlError(f"resource: {e}") from e
+        return server.report()
+
     async def im(self, request):
         """The IM gateway's switch, its avatar pictures (`avatars`: user to {"type", "data"} or
         "fail"), a gateway status (`status`, 0 to 9) and the requests of `send` (yxim.requests_of)
@@ -373,5 +382,5 @@ class Control:
         "connector-register": _inject("connector_register", "packet_id"), "renew": _inject("renew", "packet_id"),
         "validate": _inject("validate"), "update-profile": _inject("update_profile", "packet_id"),
         "notify": _inject("notify", "packet_id"), "trigger": _inject("send_trigger", "text"), "account": account, "login": login,
-        "ping-server": ping_server, "gal": gal, "im": im, "upgrade": upgrade, "device": device, "sync": sync, "mail": mail,
+        "ping-server": ping_server, "gal": gal, "resource": resource, "im": im, "upgrade": upgrade, "device": device, "sync": sync, "mail": mail,
     }

@@ -16,7 +16,7 @@ import socket
 import struct
 from dataclasses import dataclass
 
-from . import (yxsync, yxgal, yxim, yxmail, yxauth, yxcodecs, yxconnector, yxdevice, yxdirectory, yxhostile, yxhttp, yxlink, yxnames, yxping, yxprov, yxtransfer,
+from . import (yxsync, yxgal, yxresource, yxim, yxmail, yxauth, yxcodecs, yxconnector, yxdevice, yxdirectory, yxhostile, yxhttp, yxlink, yxnames, yxping, yxprov, yxtransfer,
                yxtrigger, yxupgrade, yxwire)
 from .services import Services
 from .yxlink import Address
@@ -130,6 +130,7 @@ class Relay(Services):
         self.sync.connectors[yxsync.CONTACTS] = yxsync.ContactsConnector()
         self.ping_server = yxping.PingServer()
         self.gal_server = yxgal.GalServer()
+        self.resource_server = yxresource.ResourceServer()
         self.im_gateway = yxim.IMGateway()
         self.im_peers = {}  # connector "host:instance" to (connector address, engine address)
         self.upgrades = yxupgrade.UpgradeService()

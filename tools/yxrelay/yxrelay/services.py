@@ -10,7 +10,7 @@ Events: "transfer" (`command`, `answer`, `in_flight`) and "transfer-answer" (`co
 (`password`, `encrypted`), "logout".
 """
 
-from . import (yxconnector, yxgal, yxim, yxmail, yxdevice, yxdirectory, yxlink, yxnotify, yxping, yxprov, yxsync, yxtransfer, yxupgrade,
+from . import (yxconnector, yxgal, yxresource, yxim, yxmail, yxdevice, yxdirectory, yxlink, yxnotify, yxping, yxprov, yxsync, yxtransfer, yxupgrade,
                yxwire)
 from .yxlink import Address
 
@@ -40,6 +40,8 @@ class Services:
             await self.on_ping_account(header, data, command_id, record, event)
         elif content_id == yxgal.CONTENT and flags & yxlink.REQUEST:
             await self.on_gal(header, data, command_id, record, event)
+        elif content_id == yxresource.CONTENT and flags & yxlink.REQUEST:
+            await self.on_resource(header, data, command_id, record, event)
         elif content_id == yxim.CONTENT and flags & yxlink.REQUEST:
             await self.on_im(header, data, command_id, record, event)
         elif content_id == yxim.CONTENT and flags & yxlink.RESPONSE:
@@ -110,6 +112,23 @@ class Services:
             self.gal_server.held.append((header, data, command, answer[1]))
             return
         await self.answer_service(header, data, yxgal.CONTENT, command, answer)
+
+    async def on_resource(self, header, data, command, record, event):
+        """The resource service: each request judged and answered as switched. Event
+        "resource" (`base_id`, `answer`)."""
+        for problem in self.resource_server.problems(command, record):
+            self.violation(problem, event)
+        answer = self.resource_server.answer(record)
+        self.log({"dir": "link", "kind": "resource", "base_id": self.resource_server.asked[-1]["base_id"],
+                  "answer": None if answer is None else answer[0]})
+        if answer is None:
+            return
+        if answer[0] == "bytes":
+            await self.inject_data({"content": yxresource.CONTENT, "command": yxresource.GET_INFO_RESPONSE,
+                                    "flags": yxlink.RESPONSE, "packet_id": data.packet_id, "object": answer[1].hex(),
+                                    "from": header.destination.to_json(), "to": header.source.to_json()})
+            return
+        await self.answer_service(header, data, yxresource.CONTENT, yxresource.GET_INFO_RESPONSE, answer)
 
     async def on_im(self, header, data, command, record, event):
         """The IM gateway: each request judged against its record's key types and answered as

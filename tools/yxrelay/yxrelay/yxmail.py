@@ -9,6 +9,10 @@ the transfer peer (yxtransfer.py) under the identifiers the engine asks with: a 
 mail's sync id and content type, an attachment by the mail's sync id, file name, sizes,
 content type and content URI.
 
+A voicemail goes into the mailbox the same way, its record the voicemail's keys (caller,
+recipients, time received, text, flags) with its audio in the attachment list; it is judged by
+the voicemail's key types.
+
 Every mail record the engine sends is checked against the mail record's key types (and its
 addresses' and attachments'); a deviation is a "violation". An engine add into the Outbox is
 answered as the test scripted: "success", "queued", "consumed" or "failed", one answer per
@@ -52,6 +56,14 @@ MAIL_KEYS = {
 ADDRESS_KEYS = {0x101814: str, 0x101815: str, 0x101816: Int, 0x101817: Int}
 ATTACHMENT_KEYS = {FILE_NAME: str, 0x100C3C: str, 0x100C12: str, 0x100C22: str, 0x100C23: str, CONTENT_URI: str,
                    0x100C25: bool}
+# The types of a voicemail's own keys: the voicemails of an account ride its mail content as
+# items of the mail-class service, their audio as attachments.
+VOICEMAIL_KEYS = {
+    0x106400: IntMap, 0x106401: _list_of(IntMap), 0x106402: DateTime, 0x106403: str, 0x106404: bool, 0x106405: bool,
+    0x106406: bool, 0x106407: bool, 0x106408: bool, 0x106409: IntMap, 0x10640A: str, 0x10640B: Int, 0x10640C: Int,
+    ATTACHMENT_LIST: _list_of(IntMap),
+}
+VOICEMAIL_FROM, VOICEMAIL_TO = 0x106400, 0x106401
 # Only inside the running engine: a stream's address never goes out.
 ENGINE_ONLY = (0x101813,)
 
@@ -103,6 +115,26 @@ def mail_violations(record):
     return found
 
 
+def voicemail_violations(record):
+    """What a voicemail record breaks of the key types: its own keys, its caller's and
+    recipients' addresses and its attachments'."""
+    if not isinstance(record, IntMap):
+        return ["the voicemail is not an integer map"]
+    found = _map_violations(record, VOICEMAIL_KEYS, "voicemail")
+    for key, value in record.entries:
+        if key == VOICEMAIL_FROM and isinstance(value, IntMap):
+            found += _map_violations(value, ADDRESS_KEYS, "the caller's address")
+        elif key == VOICEMAIL_TO and isinstance(value, list):
+            for i, address in enumerate(value):
+                if isinstance(address, IntMap):
+                    found += _map_violations(address, ADDRESS_KEYS, f"recipient {i}")
+        elif key == ATTACHMENT_LIST and isinstance(value, list):
+            for i, attachment in enumerate(value):
+                if isinstance(attachment, IntMap):
+                    found += _map_violations(attachment, ATTACHMENT_KEYS, f"attachment {i}")
+    return found
+
+
 def body_identifier(sync_id, content_type):
     return IntMap([(SYNC_ID, Int(sync_id)), (MIME_TYPE, content_type)])
 
@@ -143,15 +175,17 @@ class MailConnector:
     def fill(self, servers, instance, folders=(), messages=(), per_package=40):
         """The sync server's packages that fill the mailbox, one run of updates: the user
         folders' adds, then the messages' ({"folder": name or id, "data": a `to_json` mail
-        record}). Each record is judged first, so a test cannot send the engine a mail the
-        connector would refuse."""
+        record, or "voicemail": a `to_json` voicemail record}). Each record is judged first,
+        so a test cannot send the engine a mail or voicemail the connector would refuse."""
         records = []
         for message in messages:
-            record = from_json(message["data"])
-            problems = mail_violations(record)
+            voicemail = "voicemail" in message
+            data = message["voicemail"] if voicemail else message["data"]
+            record = from_json(data)
+            problems = voicemail_violations(record) if voicemail else mail_violations(record)
             if problems:
                 raise ValueError(f"message {len(records)}: {problems[0]}")
-            records.append((message.get("folder", INBOX), message["data"]))
+            records.append((message.get("folder", INBOX), data))
         # One run of updates: end of data only once the whole mailbox is there.
         store = servers.store(instance, CONTENT)
         changes = []

@@ -15,6 +15,7 @@
 #include "yx/client_accounts/client_mail_service.h"
 #include "yx/client_accounts/client_sync_service.h"
 #include "yx/client_accounts/contact_search_service.h"
+#include "yx/client_accounts/resource_service.h"
 #include "yx/client_accounts/im_service.h"
 #include "yx/client_transport/client_transport_manager.h"
 #include "yx/core/protected_storage.h"
@@ -107,6 +108,7 @@ YxResult YxClientAccountImpl::createService(YxClientAccountImpl* account, uint16
     }
     switch (serviceId) {
         case YxClientContactSearchService::kServiceId: *service = new YxClientContactSearchService(account); break;
+        case YxClientResourceService::kServiceId: *service = new YxClientResourceService(account); break;
         case yx::ping::kPingServiceId: *service = new YxClientPingService(account); break;
         case yx::im::kServiceId: *service = new YxClientInstantMessagingService(account); break;
         default: *service = new YxClientService(account, serviceId); break;

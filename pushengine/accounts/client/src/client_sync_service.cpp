@@ -151,6 +151,6 @@ YxResult reloadAsBlockingTask(YxClientSyncService* service)
 }  // namespace
 
 YxResult YxMailReload(YxClientSyncService* service) { return reloadAsBlockingTask(service); }
-YxResult YxVoicemailReload(YxClientSyncService* service) { return reloadOf(service); }
+YxResult YxVoicemailReload(YxClientSyncService* service) { return reloadAsBlockingTask(service); }
 YxResult YxCalendarReload(YxClientSyncService* service) { return reloadAsBlockingTask(service); }
 YxResult YxContactsReload(YxClientSyncService* service) { return reloadOf(service); }

@@ -19,14 +19,13 @@
 namespace {
 
 using yx::services::kRequestPriority;
+using yx::services::taskIdOf;
+using yx::services::tokenOf;
 constexpr YxResult kNackResultBase = 0xC005FF00;
 constexpr YxResult kNoLink = 0xC0010004;
 constexpr YxResult kNotARecord = 0xC0020004;
 
 YxLogger* galLog() { return YxLogger::getLogger("sdapi.gal"); }
-
-void* tokenOf(uint32_t taskId) { return reinterpret_cast<void*>(static_cast<uintptr_t>(taskId)); }
-uint32_t taskIdOf(void* token) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(token)); }
 
 YxClientContext* searchContextOf(YxClientService* service)
 {
@@ -127,13 +126,7 @@ YxClientContactSearchService::YxClientContactSearchService(YxClientAccountImpl* 
 
 YxClientContactSearchService::~YxClientContactSearchService()
 {
-    if (multiplexer_) {
-        if (observer_)
-            multiplexer_->abandonDeliveries(observer_);
-        multiplexer_->setContentHandler(getAccount()->getInstanceId(), kServiceId, nullptr);
-    }
-    if (observer_)
-        observer_->disable();
+    yx::services::detachFromTransport(multiplexer_, observer_, getAccount()->getInstanceId(), kServiceId);
 }
 
 void YxClientContactSearchService::registerAsyncHandlers()

@@ -24,6 +24,7 @@
 #include "yx/api/mail_api.h"
 #include "yx/api/mail_list_api.h"
 #include "yx/api/settings_api.h"
+#include "yx/api/voicemail_api.h"
 #include "yx/base/object_list.h"
 #include "tools_common/run_command.h"
 #include "yx/client_accounts/client_mail_service.h"
@@ -2394,6 +2395,108 @@ TEST_F(MailApiRoad, ExtraFeaturesOfTheConnectorAndOfThisClient)
                                       ->getLatestValue(0, 17, &notPending, &flag));
         EXPECT_EQ(listed.getSize(), 2u);
     });
+}
+
+// ---- voicemail over the mail road ----
+
+// A voicemail record as the relay's mail connector takes it: its caller, time, text, seen flag
+// and its audio in the attachment list.
+nlohmann::json voicemailRecord(int index, bool seen, const ServedAttachment& audio)
+{
+    const nlohmann::json caller{{"t", "imap"},
+                                {"v",
+                                 {{0x101814, utf16("+1555000" + std::to_string(1000 + index))},
+                                  {0x101815, utf16("Caller " + std::to_string(index))}}}};
+    return {{"t", "imap"},
+            {"v",
+             {{Yx_KEY_VOICEMAIL_FROM, caller},
+              {Yx_KEY_VOICEMAIL_DATE_RECEIVED, {{"t", "date"}, {"v", kFirstDelivery + index * 60000LL}}},
+              {Yx_KEY_VOICEMAIL_BODY, utf16("Voicemail " + std::to_string(index))},
+              {Yx_KEY_VOICEMAIL_SEEN, {{"t", "bool"}, {"v", seen}}},
+              {Yx_KEY_SYNC_ATTACHMENT_LIST, {{"t", "list"}, {"v", {audio.record()}}}}}}};
+}
+
+// Fifty voicemails with their WAV audio come from the relay into the account's mail-class
+// store; each audio file the device calls download holds the relay's bytes, and Python's wave
+// module reads the channels, rate and frames the relay made.
+TEST_F(MailDownloadRoad, FiftyVoicemailsLandAndTheirAudioPlaysAsTheRelayMadeIt)
+{
+    constexpr int kVoicemails = 50;
+    const int rates[] = {8000, 11025, 16000, 22050, 44100};
+    std::vector<std::string> shapes, commands;
+    for (int i = 0; i < kVoicemails; ++i) {
+        const int channels = 1 + i % 2, rate = rates[i % 5], frames = 200 + 37 * i;
+        shapes.push_back(std::to_string(channels) + " " + std::to_string(rate) + " " + std::to_string(frames) + " 2");
+        commands.push_back("make " + std::to_string(channels) + " " + std::to_string(rate) + " " +
+                           std::to_string(frames));
+    }
+    const std::vector<std::string> made = askPython("voicemail_audio_judge.py", commands);
+    ASSERT_EQ(made.size(), static_cast<std::size_t>(kVoicemails));
+    std::vector<ServedAttachment> audio(kVoicemails);
+    nlohmann::json messages = nlohmann::json::array();
+    int unseen = 0;
+    for (int i = 0; i < kVoicemails; ++i) {
+        audio[i].name = "voicemail-" + std::to_string(i) + ".wav";
+        audio[i].type = "audio/wav";
+        audio[i].uri = "cid:vm" + std::to_string(i);
+        for (std::size_t c = 0; c + 1 < made[i].size(); c += 2)
+            audio[i].data += static_cast<char>(std::stoi(made[i].substr(c, 2), nullptr, 16));
+        const bool seen = i % 3 == 0;
+        unseen += !seen;
+        messages.push_back({{"folder", "inbox"}, {"voicemail", voicemailRecord(i, seen, audio[i])}});
+    }
+    const nlohmann::json filled = mailOp({{"fill", {{"messages", messages}}}});
+    ASSERT_EQ(filled["items"].size(), static_cast<std::size_t>(kVoicemails)) << filled.dump().substr(0, 400);
+    for (auto it = filled["items"].begin(); it != filled["items"].end(); ++it)
+        syncIds.push_back(std::stoi(it.key()));
+    std::sort(syncIds.begin(), syncIds.end());
+    untilApplied(filled["packet_ids"].size());
+    nlohmann::json served = nlohmann::json::array();
+    for (int i = 0; i < kVoicemails; ++i)
+        for (const nlohmann::json& entry : audio[i].served({syncIds[i]}))
+            served.push_back(entry);
+    mailOp({{"attachments", served}});
+
+    ui([&] {
+        YxSyncFolderIdentifier* inbox = YxVoicemailGetSpecialFolderIdentifier(mailOnLoop(), 1);
+        ASSERT_NE(inbox, nullptr);
+        EXPECT_EQ(YxVoicemailGetMessageCount(mailOnLoop(), inbox), kVoicemails);
+        EXPECT_EQ(YxVoicemailGetUnreadCount(mailOnLoop(), inbox), unseen);
+        inbox->release();
+    });
+    // Each voicemail as the device reads it, then its audio asked for.
+    for (int i = 0; i < kVoicemails; ++i) {
+        SCOPED_TRACE(i);
+        syncId = syncIds[i];
+        ui([&] {
+            const auto [item, folder] = nativeOf(syncId);
+            const YxVoicemail voicemail = YxVoicemailGetMessage(mailOnLoop(), item, folder, YxObject());
+            ASSERT_FALSE(voicemail.isNull());
+            EXPECT_EQ(utf8(voicemail.getBody()), "Voicemail " + std::to_string(i));
+            EXPECT_EQ(utf8(voicemail.getFrom().getAddress()), "+1555000" + std::to_string(1000 + i));
+            EXPECT_EQ(voicemail.getFrom().getAddressId(), Yx_VOICEMAIL_CALLER_OTHER) << "no address book";
+            EXPECT_EQ(voicemail.getDateReceived().getMillisValue(), kFirstDelivery + i * 60000LL);
+            EXPECT_EQ(voicemail.getSeen(), i % 3 == 0);
+            EXPECT_EQ(YxVoicemailGetAttachment(mailOnLoop(), item, folder, 0, YxObject()), yx::kOk);
+            EXPECT_EQ(YxVoicemailGetAttachment(mailOnLoop(), item, folder, 1, YxObject()), yx::kNotFound);
+            folder->release();
+            item->release();
+        });
+    }
+    untilTransfersEnd();
+    std::vector<std::string> reads;
+    for (int i = 0; i < kVoicemails; ++i) {
+        SCOPED_TRACE(i);
+        syncId = syncIds[i];
+        const YxSyncAttachment stored = storedAttachment();
+        EXPECT_TRUE(stored.getIsDownloaded());
+        const YxString path = stored.getString(Yx_KEY_MAIL_ATTACHMENT_LOCAL_PATH);
+        ASSERT_FALSE(path.isNull());
+        EXPECT_EQ(hashAt(path), hashOf(audio[i].data)) << "byte for byte the relay's";
+        reads.push_back("read " + hostPath(utf8(path)));
+    }
+    EXPECT_EQ(askPython("voicemail_audio_judge.py", reads), shapes);
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "yx/api/mail_api.h"
 #include "yx/api/mail_list_api.h"
 
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,8 @@
 #include "yx/sync/sync_stores.h"
 #include "yx/sync/sync_keys.h"
 
+#include "folder_calls.h"
+#include "message_calls.h"
 #include "mail_api_access.h"
 
 using namespace yx::mail_api;
@@ -92,49 +95,9 @@ bool isListedString(const YxObject& list, const YxString& feature)
     return false;
 }
 
-std::u16string unitsOf(const YxString& text)
-{
-    return text.isNull() ? std::u16string() : std::u16string(text.c_str(), text.length());
-}
-
-// The child of the parent (null: the top level) with the name, retained; null when none.
-YxSyncFolderIdentifier* childNamed(YxClientService* service, YxSyncFolderIdentifier* parent, const std::u16string& name)
-{
-    YxClientSyncService* sync = syncServiceOf(service);
-    YxClientSyncDatabase* database = sync ? sync->getSyncDatabase() : nullptr;
-    YxClientSyncDataStore* store = sync ? sync->getDataStore() : nullptr;
-    if (!database || !store)
-        return nullptr;
-    YxSyncFolderIdentifier* top = parent ? nullptr : store->createFolderIdentifier();
-    const YxSyncItemIdentifierList children = database->getFolderList(parent ? parent : top);
-    if (top)
-        top->release();
-    for (int32_t i = 0; i < children.size(); ++i) {
-        auto* child = static_cast<YxSyncFolderIdentifier*>(children.get(i));
-        YxFolder data;
-        if (child && yx::succeeded(database->getFolder(child, data, YxFolder())) &&
-            unitsOf(data.getFolderName()) == name) {
-            child->addRef();
-            return child;
-        }
-    }
-    return nullptr;
-}
-
-int32_t specialNumberOf(const std::u16string& name)
-{
-    static const struct {
-        const char16_t* name;
-        int32_t number;
-    } kNames[] = {{u"Inbox", 1},     {u"DeletedItems", 3}, {u"Outbox", 2},
-                  {u"SentItems", 5}, {u"Drafts", 4},       {u"Junk E-mail", 6}};
-    if (name.empty())
-        return 0;
-    for (const auto& entry : kNames)
-        if (name == entry.name)
-            return entry.number;
-    return -1;
-}
+// The special folders by their names in the connector's paths.
+constexpr yx::api::folders::SpecialName kSpecialNames[] = {
+    {u"Inbox", 1}, {u"DeletedItems", 3}, {u"Outbox", 2}, {u"SentItems", 5}, {u"Drafts", 4}, {u"Junk E-mail", 6}};
 
 }  // namespace
 
@@ -158,146 +121,57 @@ YxResult YxMailPurgeDeletedItems(YxClientService* service)
 
 YxSyncFolderIdentifier* YxMailGetSpecialFolderIdentifier(YxClientService* service, int32_t number)
 {
-    YxClientSyncService* sync = syncServiceOf(service);
-    YxClientSyncDataStore* store = sync ? sync->getDataStore() : nullptr;
-    if (!store)
-        return nullptr;
-    YxSyncFolderIdentifier* folder = nullptr;
-    const YxResult found = store->getSpecialFolderIdentifier(number, &folder);
-    if (yx::failed(found)) {
-        if (YxLogger* log = mailApiLog())
-            log->warning("failed to get special folder for id %d. Err= %s", int{number},
-                         getYxErrorString(found).c_str());
-        return nullptr;
-    }
-    return folder;
+    return yx::api::folders::special(service, number);
 }
 
 YxResult YxMailGetFolderIdByPath(YxClientService* service, const YxString& path, YxSyncFolderIdentifier** out)
 {
     if (YxLogger* log = mailApiLog())
         log->trace("YxMailGetFolderIdByPath; folder=%ws", path.isNull() ? u"" : path.c_str());
-    if (!syncServiceOf(service) || !out)
-        return yx::kNotFound;
-    const std::u16string whole = unitsOf(path);
-    if (whole.empty())
-        return yx::kNotFound;
-    const std::size_t first = whole.find(u'/');
-    std::size_t at = first == std::u16string::npos ? whole.size() : first + 1;
-    const std::size_t end = whole.find(u'/', at);
-    const std::u16string name = whole.substr(at, end == std::u16string::npos ? std::u16string::npos : end - at);
-    if (end == at)
-        return yx::kInvalidParameter;  // two '/' in a row
-    YxSyncFolderIdentifier* found = nullptr;
-    if (const int32_t number = specialNumberOf(name); number >= 0)
-        found = YxMailGetSpecialFolderIdentifier(service, number);
-    if (!found)
-        found = childNamed(service, nullptr, name);
-    if (!found)
-        return yx::kNotFound;
-    at = end == std::u16string::npos ? whole.size() : end + 1;
-    // Each further component that a '/' ends names a sub-folder.
-    for (std::size_t next = whole.find(u'/', at); next != std::u16string::npos; next = whole.find(u'/', at)) {
-        if (next == at) {
-            found->release();
-            return yx::kInvalidParameter;
-        }
-        YxSyncFolderIdentifier* child = childNamed(service, found, whole.substr(at, next - at));
-        found->release();
-        if (!child)
-            return yx::kNotFound;
-        found = child;
-        at = next + 1;
-    }
-    *out = found;
-    return yx::kOk;
+    return yx::api::folders::byPath(service, path, kSpecialNames, std::size(kSpecialNames), out);
 }
-
-namespace {
-
-YxFolder named(const YxString& name)
-{
-    YxFolder folder;
-    folder.setFolderName(name);
-    return folder;
-}
-
-}  // namespace
 
 YxSyncItemIdentifierList YxMailGetFolderList(YxClientService* service, YxSyncFolderIdentifier* parent)
 {
     traceCall("YxMailGetFolderList; parent folder Id=0x%08x", hashOf(parent));
-    YxClientSyncDatabase* database = databaseOf(service);
-    return database ? database->getFolderList(parent) : YxSyncItemIdentifierList();
+    return yx::api::folders::listOf(service, parent);
 }
 
 YxFolder YxMailGetFolder(YxClientService* service, YxSyncFolderIdentifier* folder)
 {
     traceCall("YxMailGetFolder; folderId=0x%08x", hashOf(folder));
-    YxClientSyncDatabase* database = databaseOf(service);
-    if (!database)
-        return YxFolder(YxObject());
-    YxFolder data;
-    if (yx::failed(
-            warnedOnFailure(database->getFolder(folder, data, YxFolder(YxObject())), "get folder failed. Err = %s")))
-        return YxFolder();
-    return data;
+    return yx::api::folders::read(service, folder);
 }
 
 YxResult YxMailAddFolder(YxClientService* service, const YxString& name, YxSyncFolderIdentifier* parent,
                          YxSyncFolderIdentifier** newFolder)
 {
     traceCall("YxMailAddFolder");
-    YxClientSyncDatabase* database = databaseOf(service);
-    if (!database)
-        return yx::kNotFound;
-    YxSyncFolderIdentifier* made = nullptr;
-    const YxResult r = database->addFolder(parent, named(name), &made, nullptr);
-    if (yx::succeeded(r) && newFolder)
-        *newFolder = made;
-    else if (made)
-        made->release();
-    return r;
+    return yx::api::folders::add(service, name, parent, newFolder);
 }
 
 YxResult YxMailMoveFolder(YxClientService* service, const YxFolder& data, YxSyncFolderIdentifier* folder,
                           YxSyncFolderIdentifier* newParent, YxSyncFolderIdentifier** newFolder)
 {
     traceCall("YxMailMoveFolder");
-    YxClientSyncDatabase* database = databaseOf(service);
-    if (!database)
-        return yx::kNotFound;
-    YxSyncFolderIdentifier* moved = nullptr;
-    const YxResult r = database->updateFolder(folder, data, newParent, &moved, nullptr);
-    if (yx::succeeded(r) && newFolder)
-        *newFolder = moved;
-    else if (moved)
-        moved->release();
-    return r;
+    return yx::api::folders::move(service, data, folder, newParent, newFolder);
 }
 
 YxResult YxMailUpdateFolder(YxClientService* service, YxSyncFolderIdentifier* folder, const YxFolder& data)
 {
     traceCall("YxMailUpdateFolder; folderId=0x%08x", hashOf(folder));
-    YxClientSyncDatabase* database = databaseOf(service);
-    if (!database)
-        return yx::kNotFound;
-    return warnedOnFailure(database->updateFolder(folder, data, nullptr, nullptr, nullptr),
-                           "update folder failed. Err = %s");
+    return yx::api::folders::update(service, folder, data);
 }
 
 YxResult YxMailRenameFolder(YxClientService* service, YxSyncFolderIdentifier* folder, const YxString& name)
 {
-    return YxMailUpdateFolder(service, folder, named(name));
+    return YxMailUpdateFolder(service, folder, yx::api::folders::named(name));
 }
 
 YxResult YxMailDeleteFolder(YxClientService* service, YxSyncFolderIdentifier* folder)
 {
     traceCall("YxMailDeleteFolder; folderId=0x%08x", hashOf(folder));
-    YxClientSyncDatabase* database = databaseOf(service);
-    if (!database)
-        return yx::kNotFound;
-    return warnedOnFailure(database->deleteFolder(folder), "delete folder failed. Err = %s");
+    return yx::api::folders::remove(service, folder);
 }
 
 // ---- messages ----
@@ -324,27 +198,14 @@ YxMail YxMailGetMessage(YxClientService* service, YxSyncItemIdentifier* item, Yx
                         const YxObject& templateData)
 {
     traceCall("YxMailGetMessage; msgId=0x%08x, folderId=0x%08x", itemHashOf(item), hashOf(folder));
-    YxClientSyncDatabase* database = databaseOf(service);
-    if (!database)
-        return YxMail(YxObject());
-    YxSyncItemData read;
-    const YxResult r = database->getItem(folder, item, read, YxSyncItemData(templateData));
-    if (yx::failed(r) || read.isNull()) {
-        warnedOnFailure(yx::failed(r) ? r : yx::kNotFound, "get message failed. Err = %s");
-        return YxMail(YxObject());
-    }
-    return YxMail(read);
+    return YxMail(yx::api::messages::read(service, item, folder, templateData));
 }
 
 YxResult YxMailUpdateMessage(YxClientService* service, YxSyncItemIdentifier* item, YxSyncFolderIdentifier* folder,
                              const YxMail& mail)
 {
     traceCall("YxMailUpdateMessage; msgId=0x%08x, folderId=0x%08x", itemHashOf(item), hashOf(folder));
-    YxClientSyncDatabase* database = databaseOf(service);
-    if (!database)
-        return yx::kNotFound;
-    return warnedOnFailure(database->updateItem(folder, item, mail, nullptr, nullptr, nullptr),
-                           "update message failed. Err = %s");
+    return yx::api::messages::update(service, item, folder, mail);
 }
 
 YxResult YxMailSetMessageUnread(YxClientService* service, YxSyncItemIdentifier* item, YxSyncFolderIdentifier* folder,
@@ -361,17 +222,7 @@ YxResult YxMailCreateMessage(YxClientService* service, YxSyncFolderIdentifier* f
                              YxSyncItemIdentifier** newItem)
 {
     traceCall("YxMailCreateMessage; folderId=0x%08x", hashOf(folder));
-    YxClientSyncDatabase* database = databaseOf(service);
-    if (!database)
-        return yx::kNotFound;
-    YxSyncItemIdentifier* made = nullptr;
-    const YxResult r =
-        warnedOnFailure(database->addItem(folder, mail, &made, nullptr), "create message failed. Err = %s");
-    if (yx::succeeded(r) && newItem)
-        *newItem = made;
-    else if (made)
-        made->release();
-    return r;
+    return yx::api::messages::create(service, folder, mail, newItem);
 }
 
 long YxMailGetMessageCount(YxClientService* service, YxSyncFolderIdentifier* folder)
@@ -434,7 +285,7 @@ YxResult YxMailDeleteMessage(YxClientService* service, YxSyncItemIdentifier* ite
         return yx::kNotFound;
     if (isSpecial(service, folder, kOutbox))
         return YxMailCancelSendingMessage(service, item, folder);
-    return warnedOnFailure(database->deleteItem(folder, item), "delete message failed. Err = %s");
+    return yx::api::messages::remove(service, item, folder);
 }
 
 YxMail YxMailGetMessageSummary(YxClientService* service, YxSyncItemIdentifier* item, YxSyncFolderIdentifier* folder,
@@ -469,7 +320,7 @@ YxResult YxMailPruneMessage(YxClientService* service, YxSyncItemIdentifier* item
         return yx::kNotFound;
     if (isSpecial(service, folder, kOutbox))
         return YxMailCancelSendingMessage(service, item, folder);
-    return warnedOnFailure(database->pruneItem(folder, item), "prune message failed. Err = %s");
+    return yx::api::messages::prune(service, item, folder);
 }
 
 YxResult YxMailMoveMessage(YxClientService* service, YxSyncItemIdentifier* item, YxSyncFolderIdentifier* source,

@@ -59,4 +59,15 @@ inline YxResult warnedOnFailure(YxResult result, const char* format)
     return result;
 }
 
+// A made identifier goes to the caller on success when asked for; otherwise it is released.
+template <typename Id>
+YxResult handedOut(YxResult result, Id* made, Id** out)
+{
+    if (yx::succeeded(result) && out)
+        *out = made;
+    else if (made)
+        made->release();
+    return result;
+}
+
 }  // namespace yx::mail_api

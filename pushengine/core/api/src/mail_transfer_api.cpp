@@ -7,6 +7,7 @@
 #include "yx/sync/sync_attachment.h"
 
 #include "mail_api_access.h"
+#include "message_calls.h"
 
 using namespace yx::mail_api;
 
@@ -20,10 +21,7 @@ YxString contentTypeOf(const wchar_t* type) { return type ? yx::api::fromWide(ty
 YxResult YxMailReadMore(YxClientService* service, YxSyncItemIdentifier* item, const wchar_t* contentType)
 {
     traceCall("YxMailReadMore; msgId=0x%08x", itemHashOf(item));
-    YxClientMailService* mail = mailServiceOf(service);
-    if (!databaseOf(service) || !mail)
-        return yx::kNotFound;
-    return mail->downloadBody(item, contentTypeOf(contentType));
+    return yx::api::messages::readMore(service, item, contentType);
 }
 
 YxResult YxMailCancelReadMore(YxClientService* service, YxSyncItemIdentifier* item, const wchar_t* contentType)
@@ -40,27 +38,11 @@ YxResult YxMailGetAttachment(YxClientService* service, YxSyncItemIdentifier* ite
 {
     traceCall("YxMailGetAttachment; msgId=0x%08x, folderId=0x%08x, attachmentIndex=%d", itemHashOf(item),
               hashOf(folder), index);
-    YxClientSyncDatabase* database = databaseOf(service);
-    YxClientMailService* mail = mailServiceOf(service);
-    if (!database || !mail)
-        return yx::kNotFound;
-    YxSyncItemData read;
-    const YxResult got = database->getItem(folder, item, read, YxSyncItemData::wholeItem());
-    if (yx::failed(got))
-        return got;
-    const YxObjectList attachments = read.getAttachmentList();
-    // An index the message has no attachment at names none.
-    if (index < 0 || attachments.isNull() || static_cast<uint32_t>(index) >= attachments.getSize())
-        return yx::kNotFound;
-    return mail->downloadAttachment(item, YxSyncAttachment(attachments.getAt(static_cast<uint32_t>(index))),
-                                    requestData);
+    return yx::api::messages::downloadAttachmentAt(service, item, folder, index, requestData);
 }
 
 YxResult YxMailCancelDownloads(YxClientService* service, YxSyncItemIdentifier* item)
 {
     traceCall("YxMailCancelDownload; msgId=0x%08x", itemHashOf(item));
-    YxClientMailService* mail = mailServiceOf(service);
-    if (!databaseOf(service) || !mail)
-        return yx::kNotFound;
-    return mail->cancelAllDownloads(item);
+    return yx::api::messages::cancelDownloads(service, item);
 }

@@ -6,6 +6,7 @@
 #include "yx/base/abstract_file.h"
 #include "yx/base/logger.h"
 #include "yx/platform/common_client_mail_conversation_manager.h"
+#include "yx/records/voicemail.h"
 #include "yx/stores/replaced_file.h"
 #include "yx/stores/simple_db.h"
 #include "yx/stores/simple_db_field_cache.h"
@@ -205,7 +206,8 @@ YxResult YxCommonClientMailSyncDatabase::getItem(Folder* folder, Item* item, YxS
     for (const int32_t key : kOwnKeys)
         if (templateData.isNull() || !templateData.containsKey(key))
             record.remove(key);
-    if (templateData.isNull() || templateData.containsKey(Yx_KEY_MAIL_BODY))
+    if (templateData.isNull() || templateData.containsKey(Yx_KEY_MAIL_BODY) ||
+        templateData.containsKey(Yx_KEY_VOICEMAIL_BODY))
         readCachedBody(record);
     dropMissingAttachmentFiles(folder, item, record);
     data = record;
@@ -222,7 +224,13 @@ void YxCommonClientMailSyncDatabase::readCachedBody(YxMail& record)
     if (yx::failed(getDataFromFile(path, 0, 0x7FFFFFFF, bytes, fullSize)) ||
         bytes.getSize() != static_cast<uint32_t>(fullSize))
         return;
-    record.setBody(utf16FromBytes(bytes));
+    if (!isVoicemailRecord(record)) {
+        record.setBody(utf16FromBytes(bytes));
+        return;
+    }
+    // A voicemail's downloaded text is its own text, and whole.
+    YxVoicemail(record).setBody(utf16FromBytes(bytes));
+    record.remove(Yx_KEY_VOICEMAIL_BODY_INFO);
 }
 
 void YxCommonClientMailSyncDatabase::dropMissingAttachmentFiles(Folder* folder, Item* item, YxMail& record)
@@ -294,13 +302,27 @@ YxResult YxCommonClientMailSyncDatabase::updateItem(Folder* folder, Item* item, 
     return yx::kOk;
 }
 
-YxSyncItemData YxCommonClientMailSyncDatabase::mergeSyncItems(const YxSyncItemData& old, const YxSyncItemData& update)
+namespace {
+
+// A copy of the stored record with the update applied by Record's rules.
+template <class Record>
+YxSyncItemData mergedAs(const YxSyncItemData& old, const YxSyncItemData& update)
 {
-    YxMail merged(old.deepClone());
+    Record merged(old.deepClone());
     if (merged.isNull())
-        return YxMail(update);
+        return Record(update);
     merged.applyUpdates(update);
     return merged;
+}
+
+}  // namespace
+
+// The store holds the account's voicemails beside its mails: each merges by its own rules.
+YxSyncItemData YxCommonClientMailSyncDatabase::mergeSyncItems(const YxSyncItemData& old, const YxSyncItemData& update)
+{
+    if (isVoicemailRecord(old) || isVoicemailRecord(update))
+        return mergedAs<YxVoicemail>(old, update);
+    return mergedAs<YxMail>(old, update);
 }
 
 YxResult YxCommonClientMailSyncDatabase::getParentFolderIdentifiers(Item* item, Folder** parent, Folder** previous)

@@ -12,6 +12,7 @@
 #include "yx/base/logger.h"
 #include "yx/base/scalars.h"
 #include "yx/base/streams.h"
+#include "yx/records/voicemail.h"
 #include "yx/stores/cached_file_names.h"
 #include "yx/stores/replaced_file.h"
 #include "yx/sync/sync_map.h"
@@ -448,11 +449,17 @@ YxResult YxCommonClientSyncDatabase::setBody(Folder* folder, Item* item, YxInput
     return result;
 }
 
+// A rewrite goes through the merge of a received change, where a text joins at its offset and
+// a recipient without an id is appended: those keys stay out of it, and so stay as stored.
 YxResult YxCommonClientSyncDatabase::readForRewrite(Folder* folder, Item* item, YxSyncItemData& data)
 {
+    static constexpr int32_t kJoinedKeys[] = {Yx_KEY_MAIL_BODY,         Yx_KEY_MAIL_RECIPIENT_TO,
+                                              Yx_KEY_MAIL_RECIPIENT_CC, Yx_KEY_MAIL_RECIPIENT_BCC,
+                                              Yx_KEY_VOICEMAIL_BODY,    Yx_KEY_VOICEMAIL_TO};
     const YxResult result = getItem(folder, item, data, YxSyncItemData::wholeItem());
     if (yx::succeeded(result) && !data.isNull())
-        data.remove(Yx_KEY_MAIL_BODY);
+        for (const int32_t key : kJoinedKeys)
+            data.remove(key);
     return result;
 }
 

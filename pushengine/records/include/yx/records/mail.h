@@ -278,12 +278,6 @@ public:
 
     static int32_t recipientKey(int32_t kind);
     static int32_t recipientInfoKey(int32_t kind);
-
-private:
-    void mergeBody(const YxMail& update);
-    void mergeAttachments(const YxMail& update);
-    void putCopyOfList(int32_t key, const YxObjectList& list);
-    void removeKeysAbsentFrom(const YxMail& update);
 };
 
 // What the mail device API returns for a conversation.
