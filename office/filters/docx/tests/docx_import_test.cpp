@@ -232,6 +232,29 @@ protected:
         return out + "'";
     }
 
+    // The face of the font table's entry `id`, as UTF-8.
+    std::string FaceOf(int id) const
+    {
+        const uint16_t* face = doc->fontArray.getFaceName(id);
+        std::u16string units;
+        for (int i = 0; face != nullptr && i < CFontEx::kFaceUnits && face[i] != 0; ++i) {
+            units.push_back(static_cast<char16_t>(face[i]));
+        }
+        return wordproc_testing::Utf8(units);
+    }
+
+    // Each character's Latin and East Asian faces, paragraph by paragraph.
+    std::vector<std::string> CharacterFaces() const
+    {
+        std::vector<std::string> out;
+        for (const auto& paragraph : ParagraphChars()) {
+            for (const CCharSet* c : paragraph) {
+                out.push_back(FaceOf(c->attr()->engFontId) + "/" + FaceOf(c->attr()->hanFontId));
+            }
+        }
+        return out;
+    }
+
     // The document's paragraphs as characters, a table's cells' paragraphs in their place
     // row by row: list characters left out (python-docx does not number).
     // `ends`, when given, takes each paragraph's last line.
@@ -946,19 +969,11 @@ TEST_F(DocxOpen, ThemeFacesAndColoursAreTheThemes)
     uint32_t headingColour = 0;
     judged >> major >> minor >> headingColour;
     ASSERT_EQ(Open(path, INT_MAX), 1);
-    auto faceOf = [&](const CCharSet* c) {
-        const uint16_t* face = doc->fontArray.getFaceName(c->attr()->engFontId);
-        std::u16string units;
-        for (int i = 0; face != nullptr && face[i] != 0; ++i) {
-            units.push_back(static_cast<char16_t>(face[i]));
-        }
-        return wordproc_testing::Utf8(units);
-    };
     const auto paragraphs = ParagraphChars();
     ASSERT_EQ(paragraphs.size(), 2u);
-    EXPECT_EQ(faceOf(paragraphs[0][0]), major);
+    EXPECT_EQ(FaceOf(paragraphs[0][0]->attr()->engFontId), major);
     EXPECT_EQ(paragraphs[0][0]->attr()->textColor, headingColour);
-    EXPECT_EQ(faceOf(paragraphs[1][0]), minor);
+    EXPECT_EQ(FaceOf(paragraphs[1][0]->attr()->engFontId), minor);
 }
 
 }  // namespace
@@ -1020,6 +1035,12 @@ def save_with_notes(self, path):
 docx.document.Document.save = save_with_notes
 )");
     const Judged judged = Judge(path);
+    // python-docx does not resolve faces: each character's as an open without a refusal has
+    // it, so that a face the font table could not take is not passed over as the first one.
+    ASSERT_EQ(Open(path, INT_MAX), 1);
+    const std::vector<std::string> faces = CharacterFaces();
+    ASSERT_FALSE(faces.empty());
+    DropDocument();
     base_testing::FailureSweep sweep;
     BString name;
     sweep.prepare = [&] {
@@ -1032,6 +1053,7 @@ docx.document.Document.save = save_with_notes
         if (doc->doOpenDoc(nullptr, name, status, INT_MAX) == 1) {
             EXPECT_EQ(doc->docType, 15);
             ExpectJudgedParagraphs(judged);
+            EXPECT_EQ(CharacterFaces(), faces);
             // An open that succeeds has its page's header and footer whole.
             const CPage* page = doc->bodyPages.getPage(1);
             ASSERT_NE(page, nullptr);
@@ -1063,11 +1085,12 @@ docx.document.Document.save = save_with_notes
     };
     sweep.stride = 72;
     sweep.sample = "DocxOpen.EveryRefusedHeapRequestOfAnOpenLeavesNothingBehind";
-    // The document's first page, refused while the page arrays grow, left it behind (4, 5);
+    // A style's name refused opened its paragraphs under a style without one (4384);
+    // the document's first page, refused while the page arrays grow, left it behind (4, 5);
     // a bookmark unwound while the bookmark table grew was left behind (5089, 5090); a page,
     // the page numbering, a note's default text or the package's first name refused while
     // the document was cleared or its package set up opened it as if whole (1, 16, 20, 52).
-    sweep.kept = {1, 4, 5, 16, 20, 52, 5089, 5090};
+    sweep.kept = {1, 4, 5, 16, 20, 52, 4384, 5089, 5090};
     EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 20);
 }
 
