@@ -414,7 +414,13 @@ void CDocxConv::setTextAttInfo(CDocxTextAtt* att, char)
     if (automatic && att->themeColor[0] == 0 && cell != nullptr && isChangeCellTextColor(cell->shading)) {
         converted.textColor = 0xFFFFFF;  // automatic text on a dark cell
     }
+    const uint32_t refusedBefore = doc->textAttArray.refusedCount();
     att->textAttId = doc->textAttArray.getAttrID(converted);
+    // A full table gives the nearest attribute by design; one that memory refused would give
+    // the run another's face and size without a word.
+    if (doc->textAttArray.refusedCount() != refusedBefore && doc->textAttArray.count() < CTextAttArray::kMaxEntries) {
+        memoryShort = true;
+    }
     const int32_t size = att->size > 0 ? att->size : 20;
     if (size > paraLargestSize) {
         paraLargestSize = size;
@@ -880,7 +886,11 @@ void CDocxConv::reCorrectPara(CDocxPara* para)
     }
     CParaAtt converted = doc->paraAttArray.defaultAttr;
     convertRealParaAtt(converted, *para->paraAtt, true);
+    const uint32_t refusedBefore = doc->paraAttArray.refusedCount();
     const int paraId = doc->paraAttArray.getAttrID(converted);
+    if (doc->paraAttArray.refusedCount() != refusedBefore) {
+        memoryShort = true;  // the default paragraph in its place would lose its indents and tabs
+    }
     const int styleNo = para->paraAtt->styleId[0] != 0 ? getStyleID(para->paraAtt->styleId) : 0;
     for (CLine* line = paraFirstLine; line != nullptr; line = line == last ? nullptr : line->getNext()) {
         line->m_nParaAttrID = paraId;

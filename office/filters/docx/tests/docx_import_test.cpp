@@ -1094,6 +1094,57 @@ docx.document.Document.save = save_with_notes
     EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 20);
 }
 
+// Runs in faces the package's font table does not name, paragraphs each of its own indent:
+// each refused request while the document's font and attribute tables grow for them fails
+// the open or leaves every run its own face and every paragraph its own indent, never the
+// table's first face, a nearest attribute or the default paragraph.
+TEST_F(DocxOpen, EveryRefusedHeapRequestOfAnOpenKeepsEachRunsFace)
+{
+    std::string body;
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 24; ++i) {
+        const std::string face = "Face " + std::to_string(i);
+        body += "<w:p><w:pPr><w:ind w:left='" + std::to_string(i * 20) + "'/></w:pPr><w:r><w:rPr><w:rFonts w:ascii='" +
+                face + "' w:hAnsi='" + face + "' w:eastAsia='" + face + "'/></w:rPr><w:t>x</w:t></w:r></w:p>";
+        expected.push_back(face + "/" + face);
+    }
+    const std::string path = MakeRawDocx("faces.docx", body + "<w:sectPr/>");
+    const auto indents = [&] {
+        std::vector<const CLine*> ends;
+        ParagraphChars(&ends);
+        std::vector<int32_t> out;
+        for (const CLine* end : ends) {
+            out.push_back(doc->paraAttArray.getAttr(end->m_nParaAttrID)->leftIndent);
+        }
+        return out;
+    };
+    ASSERT_EQ(Open(path, INT_MAX), 1);
+    const std::vector<int32_t> wholeIndents = indents();
+    ASSERT_EQ(wholeIndents.size(), 24u);
+    EXPECT_NE(wholeIndents.front(), wholeIndents.back());
+    DropDocument();
+    base_testing::FailureSweep sweep;
+    BString name;
+    sweep.prepare = [&] {
+        DropDocument();
+        doc = new FennikDoc();
+        name = BString::fromLatin1(path.c_str());
+    };
+    sweep.operation = [&] {
+        int16_t status = 0;
+        if (doc->doOpenDoc(nullptr, name, status, INT_MAX) == 1) {
+            EXPECT_EQ(CharacterFaces(), expected);
+            EXPECT_EQ(indents(), wholeIndents);
+        }
+    };
+    sweep.check = [] {};
+    sweep.release = [&] {
+        DropDocument();
+        name = BString();
+    };
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 20);
+}
+
 }  // namespace
 }  // namespace docx_testing
 
