@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -180,6 +182,31 @@ std::u16string FromHex(const std::string& hex)
 
 class DocxOpen : public DocxImport {
 protected:
+    // A heap sweep of the dispatch's open of `path` whole: `judge` looks at each open that
+    // succeeds.
+    base_testing::FailureSweep OpenSweep(const std::string& path, std::function<void()> judge)
+    {
+        base_testing::FailureSweep sweep;
+        auto name = std::make_shared<BString>();
+        sweep.prepare = [this, name, path] {
+            DropDocument();
+            doc = new FennikDoc();
+            *name = BString::fromLatin1(path.c_str());
+        };
+        sweep.operation = [this, name, judge] {
+            int16_t status = 0;
+            if (doc->doOpenDoc(nullptr, *name, status, INT_MAX) == 1) {
+                judge();
+            }
+        };
+        sweep.check = [] {};
+        sweep.release = [this, name] {
+            DropDocument();
+            *name = BString();
+        };
+        return sweep;
+    }
+
     Judged Judge(const std::string& path)
     {
         const std::string judge = folder.path() + "/judge.py";
@@ -1041,48 +1068,33 @@ docx.document.Document.save = save_with_notes
     const std::vector<std::string> faces = CharacterFaces();
     ASSERT_FALSE(faces.empty());
     DropDocument();
-    base_testing::FailureSweep sweep;
-    BString name;
-    sweep.prepare = [&] {
-        DropDocument();
-        doc = new FennikDoc();
-        name = BString::fromLatin1(path.c_str());
-    };
-    sweep.operation = [&] {
-        int16_t status = 0;
-        if (doc->doOpenDoc(nullptr, name, status, INT_MAX) == 1) {
-            EXPECT_EQ(doc->docType, 15);
-            ExpectJudgedParagraphs(judged);
-            EXPECT_EQ(CharacterFaces(), faces);
-            // An open that succeeds has its page's header and footer whole.
-            const CPage* page = doc->bodyPages.getPage(1);
-            ASSERT_NE(page, nullptr);
-            ASSERT_NE(page->getFirstHeaderFrame(), nullptr);
-            ASSERT_NE(page->getFirstFooterFrame(), nullptr);
-            EXPECT_EQ(wordproc_testing::FrameWords(page->getFirstHeaderFrame()),
-                      (std::vector<std::string>{"top", "of", "the", "page"}));
-            const CFrame* note = CTextProc::getFootnoteFrame(page->getFirstBasic());
-            ASSERT_NE(note, nullptr);
-            // The note's own mark (its number, 1) before its text.
-            EXPECT_EQ(wordproc_testing::FrameWords(note), (std::vector<std::string>{"\x01noted"}));
-            // And the endnote after the body, its mark numbered.
-            const CLine* last = doc->getFirstLine();
-            while (last != nullptr && last->getNext() != nullptr) {
-                last = last->getNext();
-            }
-            ASSERT_NE(last, nullptr);
-            ASSERT_EQ(last->getStatus(CLine::kTypeset8), 1);
-            ASSERT_GE(last->getCharNum(), 6);
-            EXPECT_EQ(last->getCharSet(0)->isTypesetLink(), CTextProc::kEndnoteNumber);
-            EXPECT_EQ(last->getCharSet(0)->code, 1);
-            EXPECT_EQ(last->getCharSet(1)->code, 'e');
+    base_testing::FailureSweep sweep = OpenSweep(path, [&] {
+        EXPECT_EQ(doc->docType, 15);
+        ExpectJudgedParagraphs(judged);
+        EXPECT_EQ(CharacterFaces(), faces);
+        // An open that succeeds has its page's header and footer whole.
+        const CPage* page = doc->bodyPages.getPage(1);
+        ASSERT_NE(page, nullptr);
+        ASSERT_NE(page->getFirstHeaderFrame(), nullptr);
+        ASSERT_NE(page->getFirstFooterFrame(), nullptr);
+        EXPECT_EQ(wordproc_testing::FrameWords(page->getFirstHeaderFrame()),
+                  (std::vector<std::string>{"top", "of", "the", "page"}));
+        const CFrame* note = CTextProc::getFootnoteFrame(page->getFirstBasic());
+        ASSERT_NE(note, nullptr);
+        // The note's own mark (its number, 1) before its text.
+        EXPECT_EQ(wordproc_testing::FrameWords(note), (std::vector<std::string>{"\x01noted"}));
+        // And the endnote after the body, its mark numbered.
+        const CLine* last = doc->getFirstLine();
+        while (last != nullptr && last->getNext() != nullptr) {
+            last = last->getNext();
         }
-    };
-    sweep.check = [] {};
-    sweep.release = [&] {
-        DropDocument();
-        name = BString();
-    };
+        ASSERT_NE(last, nullptr);
+        ASSERT_EQ(last->getStatus(CLine::kTypeset8), 1);
+        ASSERT_GE(last->getCharNum(), 6);
+        EXPECT_EQ(last->getCharSet(0)->isTypesetLink(), CTextProc::kEndnoteNumber);
+        EXPECT_EQ(last->getCharSet(0)->code, 1);
+        EXPECT_EQ(last->getCharSet(1)->code, 'e');
+    });
     sweep.stride = 72;
     sweep.sample = "DocxOpen.EveryRefusedHeapRequestOfAnOpenLeavesNothingBehind";
     // A style's name refused opened its paragraphs under a style without one (4384);
@@ -1123,25 +1135,10 @@ TEST_F(DocxOpen, EveryRefusedHeapRequestOfAnOpenKeepsEachRunsFace)
     ASSERT_EQ(wholeIndents.size(), 24u);
     EXPECT_NE(wholeIndents.front(), wholeIndents.back());
     DropDocument();
-    base_testing::FailureSweep sweep;
-    BString name;
-    sweep.prepare = [&] {
-        DropDocument();
-        doc = new FennikDoc();
-        name = BString::fromLatin1(path.c_str());
-    };
-    sweep.operation = [&] {
-        int16_t status = 0;
-        if (doc->doOpenDoc(nullptr, name, status, INT_MAX) == 1) {
-            EXPECT_EQ(CharacterFaces(), expected);
-            EXPECT_EQ(indents(), wholeIndents);
-        }
-    };
-    sweep.check = [] {};
-    sweep.release = [&] {
-        DropDocument();
-        name = BString();
-    };
+    const base_testing::FailureSweep sweep = OpenSweep(path, [&] {
+        EXPECT_EQ(CharacterFaces(), expected);
+        EXPECT_EQ(indents(), wholeIndents);
+    });
     EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 20);
 }
 
