@@ -1242,5 +1242,50 @@ TEST_F(DocxOpen, KeepRulesAndLineSpacingFollowTheStyleChain)
     }
 }
 
+// A run's size comes down the chain as it was read: the defaults, the default paragraph
+// style's run properties (whether or not it holds paragraph properties), a style based on
+// it, the run's own last. A default style with run properties alone once lost them to the
+// defaults': every paragraph of such a document in the defaults' size.
+TEST_F(DocxOpen, TheDefaultStylesRunSizeIsKeptOverTheDefaults)
+{
+    const std::string defaults =
+        "<w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val='22'/></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr>"
+        "<w:spacing w:after='200'/></w:pPr></w:pPrDefault></w:docDefaults>";
+    const std::string quote =
+        "<w:style w:type='paragraph' w:styleId='Quote'><w:name w:val='Quote'/><w:basedOn w:val='Normal'/>"
+        "<w:pPr><w:ind w:left='720'/></w:pPr></w:style>";
+    struct Row {
+        const char* what;
+        std::string normal;  // the default paragraph style's properties
+        uint16_t plain;      // a paragraph of no style, in tenths of half a point
+        uint16_t quoted;     // one of a style based on the default style
+    };
+    const Row rows[] = {
+        {"run properties alone", "<w:rPr><w:sz w:val='16'/></w:rPr>", 160, 160},
+        {"paragraph and run properties", "<w:pPr><w:jc w:val='left'/></w:pPr><w:rPr><w:sz w:val='16'/></w:rPr>", 160,
+         160},
+        {"paragraph properties alone", "<w:pPr><w:jc w:val='left'/></w:pPr>", 220, 220},
+        {"none of its own", "", 220, 220},
+    };
+    const std::string body =
+        "<w:p><w:pPr/><w:r><w:t>plain</w:t></w:r></w:p>"
+        "<w:p><w:pPr><w:pStyle w:val='Quote'/></w:pPr><w:r><w:t>quoted</w:t></w:r></w:p>"
+        "<w:p><w:r><w:rPr><w:sz w:val='30'/></w:rPr><w:t>own</w:t></w:r></w:p><w:sectPr/>";
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const std::string styles = "<w:styles W_NS>" + defaults +
+                                   "<w:style w:type='paragraph' w:default='1' w:styleId='Normal'><w:name "
+                                   "w:val='Normal'/>" +
+                                   r.normal + "</w:style>" + quote + "</w:styles>";
+        ASSERT_EQ(Open(MakeRawDocx("normal.docx", body, {{"word/styles.xml", styles}}), INT_MAX), 1);
+        const auto paragraphs = ParagraphChars();
+        ASSERT_EQ(paragraphs.size(), 3u);
+        EXPECT_EQ(paragraphs[0][0]->attr()->engSize, r.plain);
+        EXPECT_EQ(paragraphs[1][0]->attr()->engSize, r.quoted);
+        EXPECT_EQ(paragraphs[2][0]->attr()->engSize, 300);
+        DropDocument();
+    }
+}
+
 }  // namespace
 }  // namespace docx_testing
