@@ -928,7 +928,9 @@ void CDocxConv::estimateParagraph()
     const int64_t wrapped = std::max<int64_t>(lines > 0 ? 1 : 0, (width + frameWidth - 1) / frameWidth);
     runningHeight += wrapped * size * 6 / 5;
     if (currentPara != nullptr) {
-        runningHeight += std::max(0, currentPara->paraAtt->spaceBefore) + std::max(0, currentPara->paraAtt->spaceAfter);
+        // As the paragraph's attributes hold them: the read values may be near the largest int.
+        runningHeight += std::clamp(currentPara->paraAtt->spaceBefore, 0, kLargestPage) +
+                         std::clamp(currentPara->paraAtt->spaceAfter, 0, kLargestPage);
         if (currentPara->pageBreak != 0) {
             runningHeight += pageTextHeight - runningHeight % pageTextHeight;
         }

@@ -942,6 +942,13 @@ TEST_F(DocxOpen, HostileFilesOpenOrAreRefusedWithACode)
          {},
          true},
         {"an empty table", "<w:tbl/>" + text + "<w:tbl><w:tr/></w:tbl><w:tbl><w:tr><w:tc/></w:tr></w:tbl>", {}, true},
+        {"spacing near the largest int in rows",
+         "<w:tbl><w:tblGrid><w:gridCol w:w='2000'/></w:tblGrid><w:tr><w:tc><w:p><w:pPr><w:spacing "
+         "w:before='2000000000' "
+         "w:after='2000000000'/></w:pPr><w:r><w:t>text</w:t></w:r></w:p></w:tc></w:tr><w:tr><w:tc><w:p><w:pPr>"
+         "<w:spacing w:before='2000000000'/></w:pPr></w:p></w:tc></w:tr></w:tbl>",
+         {},
+         true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
