@@ -43,6 +43,8 @@ enum class Run { Refused, Complete, Failed };
 Run RefuseOne(const FailureSweep& sweep, long n)
 {
     long before = rt::HeapPoolBlocksInUse();
+    // Named before the run, so that a judgement failed inside the operation says which.
+    SCOPED_TRACE(::testing::Message() << "request " << n << " to be refused");
     sweep.prepare();
     ClearError();
     rt::RefuseHeapPoolRequest(n);
@@ -64,7 +66,6 @@ Run RefuseOne(const FailureSweep& sweep, long n)
         EXPECT_EQ(rt::HeapPoolBlocksInUse(), before) << "blocks left after the complete run";
         return Run::Complete;
     }
-    SCOPED_TRACE(::testing::Message() << "request " << n << " refused");
     EXPECT_EQ(g_FennikThreadAtom.errorCode, -1) << "the refusal was not reported";
     EXPECT_EQ(Tqcontext.fatalErrorPending, 1);
     sweep.check();

@@ -31,13 +31,6 @@ std::u16string Units(const BString& text)
     return out;
 }
 
-BString FromUnits(const std::u16string& units)
-{
-    BString out;
-    out.setUnicodeCodes(reinterpret_cast<const uint16_t*>(units.data()), static_cast<uint32_t>(units.size()));
-    return out;
-}
-
 // "https://" at the start, in any case. Only web addresses are handed on as addresses:
 // "file://", "javascript://" and the other schemes stay bookmark links, which nothing opens.
 bool IsSecureWebAddress(const std::u16string& target)
@@ -120,7 +113,13 @@ BString CDocxConv::getRelationHyperLinkName(const char* id)
             }
         }
     }
-    const auto found = hyperlinkById.find(Units(BString(id)));
+    // The id's bytes as the package keeps them (one unit each), with no engine string between:
+    // one that memory refused would lose the link without a word.
+    std::u16string units;
+    for (const char* c = id; *c != 0; ++c) {
+        units.push_back(static_cast<char16_t>(static_cast<unsigned char>(*c)));
+    }
+    const auto found = hyperlinkById.find(units);
     return found != hyperlinkById.end() ? found->second->getTargetURI()->getUrl() : BString();
 }
 
@@ -141,14 +140,20 @@ void CDocxConv::createHyperLink(const BString& target, char, int)
     } else if (IsSecureWebAddress(to)) {
         kind = CFieldHyper::kAddress;
     }
-    const BString display = FromUnits(hyperlinkText);
-    hyperlinkText.clear();
-    if (display.isEmpty()) {
+    if (hyperlinkText.empty()) {
         return;  // no start mark was made
+    }
+    BString display;
+    BString address;
+    const bool copied = DocxString(hyperlinkText, display) && DocxString(to, address);
+    hyperlinkText.clear();
+    if (!copied) {
+        memoryShort = true;  // the start mark stands without its field
+        return;
     }
     const bool bookmark = kind == CFieldHyper::kBookmark;
     // Held until the table takes it: the engine may stop while the table grows.
-    std::unique_ptr<CFieldHyper> field(new CFieldHyper(kind, 0, display, FromUnits(to), BString()));
+    std::unique_ptr<CFieldHyper> field(new CFieldHyper(kind, 0, display, address, BString()));
     if (field == nullptr) {
         memoryShort = true;
         return;
@@ -174,7 +179,9 @@ void CDocxConv::startBookmark(int32_t fileId, const char* name)
     }
     std::u16string units = DocxUtf16(name != nullptr ? name : "");
     import_marks::ClipBookmarkName(units);
-    CBookMark* entry = doc->bookmarkArray.addItem(FromUnits(units), CLocation(), CLocation());
+    BString bookmarkName;
+    CBookMark* entry =
+        DocxString(units, bookmarkName) ? doc->bookmarkArray.addItem(bookmarkName, CLocation(), CLocation()) : nullptr;
     if (entry == nullptr) {
         memoryShort = true;
         return;

@@ -22,6 +22,7 @@
 #include "fonts/symbol_characters.h"
 #include "wordproc/bullet.h"
 #include "wordproc/fennik_doc.h"
+#include "wordproc/font_table.h"
 #include "wordproc/imported_lines.h"
 #include "wordproc/line.h"
 #include "wordproc/style_att.h"
@@ -118,14 +119,6 @@ int ShareOf(const char* val)
         return percent == 12 || percent == 37 || percent == 62 || percent == 87 ? 10 * percent + 5 : 10 * percent;
     }
     return val != nullptr && StripePattern(val) != 0xFFFF ? 333 : -1;
-}
-
-BString StyleName(const char* utf8)
-{
-    const std::u16string units = DocxUtf16(utf8);
-    BString name;
-    name.setUnicodeCodes(reinterpret_cast<const uint16_t*>(units.data()), static_cast<uint32_t>(units.size()));
-    return name;
 }
 
 }  // namespace
@@ -421,7 +414,13 @@ void CDocxConv::setTextAttInfo(CDocxTextAtt* att, char)
     if (automatic && att->themeColor[0] == 0 && cell != nullptr && isChangeCellTextColor(cell->shading)) {
         converted.textColor = 0xFFFFFF;  // automatic text on a dark cell
     }
+    const uint32_t refusedBefore = doc->textAttArray.refusedCount();
     att->textAttId = doc->textAttArray.getAttrID(converted);
+    // A full table gives the nearest attribute by design; one that memory refused would give
+    // the run another's face and size without a word.
+    if (doc->textAttArray.refusedCount() != refusedBefore && doc->textAttArray.count() < CTextAttArray::kMaxEntries) {
+        memoryShort = true;
+    }
     const int32_t size = att->size > 0 ? att->size : 20;
     if (size > paraLargestSize) {
         paraLargestSize = size;
@@ -516,8 +515,8 @@ void CDocxConv::convertTextAtt(CTextAtt& out, const CDocxTextAtt& in)
     };
     const std::u16string eastAsia = faceOf(CDocxrFonts::kEastAsia, -1);
     const std::u16string latin = faceOf(CDocxrFonts::kAscii, CDocxrFonts::kHAnsi);
-    out.hanFontId = static_cast<uint16_t>(doc->fontArray.getFontID(eastAsia.c_str()));
-    out.engFontId = static_cast<uint16_t>(doc->fontArray.getFontID(latin.c_str()));
+    out.hanFontId = fontIdOf(eastAsia);
+    out.engFontId = fontIdOf(latin);
     const int32_t size = in.size > 0 ? std::min(TqMulDiv(in.size, 20, 2), 65535) : 200;
     out.hanSize = out.engSize = static_cast<uint16_t>(size);
     uint16_t bits = 0;
@@ -644,12 +643,27 @@ void CDocxConv::convertRealParaAtt(CParaAtt& out, const CDocxParaAtt& in, bool h
     out.defaultTab = loader->settings != nullptr ? std::max(1, loader->settings->defaultTabStop) : 360;
 }
 
+uint16_t CDocxConv::fontIdOf(const std::u16string& face)
+{
+    const int id = doc->fontArray.getFontID(face.c_str());
+    // The face as the table keeps it (cut to its field), to compare with the one it gave.
+    CFontEx asked;
+    asked.setFaceName(face.c_str());
+    const uint16_t* held = doc->fontArray.getFaceName(id);
+    const int length = FaceNameLength(asked.faceName);
+    if (held == nullptr || FaceNameLength(held) != length ||
+        !std::equal(asked.faceName, asked.faceName + length, held)) {
+        memoryShort = true;
+    }
+    return static_cast<uint16_t>(id);
+}
+
 void CDocxConv::createFontArray()
 {
     doc->fontArray.init();
     for (const auto& font : loader->fonts) {
         if (std::u16string_view(font->name) != u"Serif" && font->name[0] != 0) {
-            doc->fontArray.getFontID(font->name);
+            fontIdOf(font->name);
         }
     }
 }
@@ -672,18 +686,23 @@ void CDocxConv::createStyleAttArray()
         if (style->name[0] == 0) {
             continue;
         }
+        std::u16string name = DocxUtf16(style->name);
+        BString styleName;
+        if (!DocxString(name, styleName)) {
+            memoryShort = true;  // a style without its name would be no style of the file's
+            return;
+        }
         CStyleAtt converted;
-        converted.setStyleName(StyleName(style->name));
+        converted.setStyleName(styleName);
         if (style->paraAtt != nullptr) {
             convertRealParaAtt(converted.para.att, *style->paraAtt, false);
         }
         if (style->textAtt != nullptr) {
             convertTextAtt(converted.text.att, *style->textAtt);
         }
-        std::u16string name = DocxUtf16(style->name);
         // A name held takes the values and keeps its number (as addAttr does).
-        const bool held = styleNumbersByName.find(name) != styleNumbersByName.end();
-        const int number = held ? doc->styleAttArray.addAttr(converted) : doc->styleAttArray.addNewAttr(converted);
+        const bool known = styleNumbersByName.find(name) != styleNumbersByName.end();
+        const int number = known ? doc->styleAttArray.addAttr(converted) : doc->styleAttArray.addNewAttr(converted);
         if (number <= 0) {
             memoryShort = true;  // a style lost would open its paragraphs unstyled
             return;
@@ -867,7 +886,11 @@ void CDocxConv::reCorrectPara(CDocxPara* para)
     }
     CParaAtt converted = doc->paraAttArray.defaultAttr;
     convertRealParaAtt(converted, *para->paraAtt, true);
+    const uint32_t refusedBefore = doc->paraAttArray.refusedCount();
     const int paraId = doc->paraAttArray.getAttrID(converted);
+    if (doc->paraAttArray.refusedCount() != refusedBefore) {
+        memoryShort = true;  // the default paragraph in its place would lose its indents and tabs
+    }
     const int styleNo = para->paraAtt->styleId[0] != 0 ? getStyleID(para->paraAtt->styleId) : 0;
     for (CLine* line = paraFirstLine; line != nullptr; line = line == last ? nullptr : line->getNext()) {
         line->m_nParaAttrID = paraId;
@@ -905,7 +928,9 @@ void CDocxConv::estimateParagraph()
     const int64_t wrapped = std::max<int64_t>(lines > 0 ? 1 : 0, (width + frameWidth - 1) / frameWidth);
     runningHeight += wrapped * size * 6 / 5;
     if (currentPara != nullptr) {
-        runningHeight += std::max(0, currentPara->paraAtt->spaceBefore) + std::max(0, currentPara->paraAtt->spaceAfter);
+        // As the paragraph's attributes hold them: the read values may be near the largest int.
+        runningHeight += std::clamp(currentPara->paraAtt->spaceBefore, 0, kLargestPage) +
+                         std::clamp(currentPara->paraAtt->spaceAfter, 0, kLargestPage);
         if (currentPara->pageBreak != 0) {
             runningHeight += pageTextHeight - runningHeight % pageTextHeight;
         }

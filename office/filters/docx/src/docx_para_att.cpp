@@ -116,12 +116,13 @@ CDocxParaAtt::CDocxParaAtt(CDocxLoader* owner, char inheritDefaults, char track)
     if (inheritDefaults == 0 || loader == nullptr) {
         return;
     }
-    const CDocxStyleAtt* base = loader->inheritedStyle(true);
-    if (base == nullptr) {
-        return;
+    if (const CDocxStyleAtt* base = loader->inheritedStyle(true); base != nullptr) {
+        setData(base->paraAtt);
     }
-    setData(base->paraAtt);
-    if (base->textAtt != nullptr) {
+    // The run properties come from where they were read: a default style holding only run
+    // properties has its paragraph properties from the defaults, and the defaults' run
+    // properties would hide its own.
+    if (const CDocxStyleAtt* base = loader->inheritedStyle(false); base != nullptr && base->textAtt != nullptr) {
         if (styleTextAtt == nullptr) {
             styleTextAtt = new CDocxTextAtt();
         }

@@ -591,7 +591,8 @@ int CDocxTable::CallbackEndElement(TQ_XML_Parser_Callback_Info* info)
             rows.pop_back();
             return 1;
         }
-        totalHeight += row.height;
+        // Saturated: a few rows of huge spacing, or many rows, pass the largest int.
+        totalHeight = static_cast<int32_t>(std::clamp<int64_t>(int64_t{totalHeight} + row.height, 0, INT32_MAX));
         if (row.trPr.gridAfter > 0) {
             row.addPlaceholders(row.trPr.gridAfter, false);
         }

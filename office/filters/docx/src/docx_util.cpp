@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "ebase/bstring.h"
 #include "ebase/tq_units.h"
 #include "opc/xml_glue.h"
 
@@ -323,4 +324,11 @@ std::u16string DocxUtf16(const char* text)
         }
     }
     return out;
+}
+
+bool DocxString(const std::u16string& units, BString& out)
+{
+    out = BString();
+    out.setUnicodeCodes(reinterpret_cast<const uint16_t*>(units.data()), static_cast<uint32_t>(units.size()));
+    return out.length() == units.size();
 }

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -180,6 +182,31 @@ std::u16string FromHex(const std::string& hex)
 
 class DocxOpen : public DocxImport {
 protected:
+    // A heap sweep of the dispatch's open of `path` whole: `judge` looks at each open that
+    // succeeds.
+    base_testing::FailureSweep OpenSweep(const std::string& path, std::function<void()> judge)
+    {
+        base_testing::FailureSweep sweep;
+        auto name = std::make_shared<BString>();
+        sweep.prepare = [this, name, path] {
+            DropDocument();
+            doc = new FennikDoc();
+            *name = BString::fromLatin1(path.c_str());
+        };
+        sweep.operation = [this, name, judge] {
+            int16_t status = 0;
+            if (doc->doOpenDoc(nullptr, *name, status, INT_MAX) == 1) {
+                judge();
+            }
+        };
+        sweep.check = [] {};
+        sweep.release = [this, name] {
+            DropDocument();
+            *name = BString();
+        };
+        return sweep;
+    }
+
     Judged Judge(const std::string& path)
     {
         const std::string judge = folder.path() + "/judge.py";
@@ -230,6 +257,29 @@ protected:
                                : std::string(1, c);
         }
         return out + "'";
+    }
+
+    // The face of the font table's entry `id`, as UTF-8.
+    std::string FaceOf(int id) const
+    {
+        const uint16_t* face = doc->fontArray.getFaceName(id);
+        std::u16string units;
+        for (int i = 0; face != nullptr && i < CFontEx::kFaceUnits && face[i] != 0; ++i) {
+            units.push_back(static_cast<char16_t>(face[i]));
+        }
+        return wordproc_testing::Utf8(units);
+    }
+
+    // Each character's Latin and East Asian faces, paragraph by paragraph.
+    std::vector<std::string> CharacterFaces() const
+    {
+        std::vector<std::string> out;
+        for (const auto& paragraph : ParagraphChars()) {
+            for (const CCharSet* c : paragraph) {
+                out.push_back(FaceOf(c->attr()->engFontId) + "/" + FaceOf(c->attr()->hanFontId));
+            }
+        }
+        return out;
     }
 
     // The document's paragraphs as characters, a table's cells' paragraphs in their place
@@ -892,6 +942,13 @@ TEST_F(DocxOpen, HostileFilesOpenOrAreRefusedWithACode)
          {},
          true},
         {"an empty table", "<w:tbl/>" + text + "<w:tbl><w:tr/></w:tbl><w:tbl><w:tr><w:tc/></w:tr></w:tbl>", {}, true},
+        {"spacing near the largest int in rows",
+         "<w:tbl><w:tblGrid><w:gridCol w:w='2000'/></w:tblGrid><w:tr><w:tc><w:p><w:pPr><w:spacing "
+         "w:before='2000000000' "
+         "w:after='2000000000'/></w:pPr><w:r><w:t>text</w:t></w:r></w:p></w:tc></w:tr><w:tr><w:tc><w:p><w:pPr>"
+         "<w:spacing w:before='2000000000'/></w:pPr></w:p></w:tc></w:tr></w:tbl>",
+         {},
+         true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -946,19 +1003,11 @@ TEST_F(DocxOpen, ThemeFacesAndColoursAreTheThemes)
     uint32_t headingColour = 0;
     judged >> major >> minor >> headingColour;
     ASSERT_EQ(Open(path, INT_MAX), 1);
-    auto faceOf = [&](const CCharSet* c) {
-        const uint16_t* face = doc->fontArray.getFaceName(c->attr()->engFontId);
-        std::u16string units;
-        for (int i = 0; face != nullptr && face[i] != 0; ++i) {
-            units.push_back(static_cast<char16_t>(face[i]));
-        }
-        return wordproc_testing::Utf8(units);
-    };
     const auto paragraphs = ParagraphChars();
     ASSERT_EQ(paragraphs.size(), 2u);
-    EXPECT_EQ(faceOf(paragraphs[0][0]), major);
+    EXPECT_EQ(FaceOf(paragraphs[0][0]->attr()->engFontId), major);
     EXPECT_EQ(paragraphs[0][0]->attr()->textColor, headingColour);
-    EXPECT_EQ(faceOf(paragraphs[1][0]), minor);
+    EXPECT_EQ(FaceOf(paragraphs[1][0]->attr()->engFontId), minor);
 }
 
 }  // namespace
@@ -1020,54 +1069,83 @@ def save_with_notes(self, path):
 docx.document.Document.save = save_with_notes
 )");
     const Judged judged = Judge(path);
-    base_testing::FailureSweep sweep;
-    BString name;
-    sweep.prepare = [&] {
-        DropDocument();
-        doc = new FennikDoc();
-        name = BString::fromLatin1(path.c_str());
-    };
-    sweep.operation = [&] {
-        int16_t status = 0;
-        if (doc->doOpenDoc(nullptr, name, status, INT_MAX) == 1) {
-            EXPECT_EQ(doc->docType, 15);
-            ExpectJudgedParagraphs(judged);
-            // An open that succeeds has its page's header and footer whole.
-            const CPage* page = doc->bodyPages.getPage(1);
-            ASSERT_NE(page, nullptr);
-            ASSERT_NE(page->getFirstHeaderFrame(), nullptr);
-            ASSERT_NE(page->getFirstFooterFrame(), nullptr);
-            EXPECT_EQ(wordproc_testing::FrameWords(page->getFirstHeaderFrame()),
-                      (std::vector<std::string>{"top", "of", "the", "page"}));
-            const CFrame* note = CTextProc::getFootnoteFrame(page->getFirstBasic());
-            ASSERT_NE(note, nullptr);
-            // The note's own mark (its number, 1) before its text.
-            EXPECT_EQ(wordproc_testing::FrameWords(note), (std::vector<std::string>{"\x01noted"}));
-            // And the endnote after the body, its mark numbered.
-            const CLine* last = doc->getFirstLine();
-            while (last != nullptr && last->getNext() != nullptr) {
-                last = last->getNext();
-            }
-            ASSERT_NE(last, nullptr);
-            ASSERT_EQ(last->getStatus(CLine::kTypeset8), 1);
-            ASSERT_GE(last->getCharNum(), 6);
-            EXPECT_EQ(last->getCharSet(0)->isTypesetLink(), CTextProc::kEndnoteNumber);
-            EXPECT_EQ(last->getCharSet(0)->code, 1);
-            EXPECT_EQ(last->getCharSet(1)->code, 'e');
+    // python-docx does not resolve faces: each character's as an open without a refusal has
+    // it, so that a face the font table could not take is not passed over as the first one.
+    ASSERT_EQ(Open(path, INT_MAX), 1);
+    const std::vector<std::string> faces = CharacterFaces();
+    ASSERT_FALSE(faces.empty());
+    DropDocument();
+    base_testing::FailureSweep sweep = OpenSweep(path, [&] {
+        EXPECT_EQ(doc->docType, 15);
+        ExpectJudgedParagraphs(judged);
+        EXPECT_EQ(CharacterFaces(), faces);
+        // An open that succeeds has its page's header and footer whole.
+        const CPage* page = doc->bodyPages.getPage(1);
+        ASSERT_NE(page, nullptr);
+        ASSERT_NE(page->getFirstHeaderFrame(), nullptr);
+        ASSERT_NE(page->getFirstFooterFrame(), nullptr);
+        EXPECT_EQ(wordproc_testing::FrameWords(page->getFirstHeaderFrame()),
+                  (std::vector<std::string>{"top", "of", "the", "page"}));
+        const CFrame* note = CTextProc::getFootnoteFrame(page->getFirstBasic());
+        ASSERT_NE(note, nullptr);
+        // The note's own mark (its number, 1) before its text.
+        EXPECT_EQ(wordproc_testing::FrameWords(note), (std::vector<std::string>{"\x01noted"}));
+        // And the endnote after the body, its mark numbered.
+        const CLine* last = doc->getFirstLine();
+        while (last != nullptr && last->getNext() != nullptr) {
+            last = last->getNext();
         }
-    };
-    sweep.check = [] {};
-    sweep.release = [&] {
-        DropDocument();
-        name = BString();
-    };
+        ASSERT_NE(last, nullptr);
+        ASSERT_EQ(last->getStatus(CLine::kTypeset8), 1);
+        ASSERT_GE(last->getCharNum(), 6);
+        EXPECT_EQ(last->getCharSet(0)->isTypesetLink(), CTextProc::kEndnoteNumber);
+        EXPECT_EQ(last->getCharSet(0)->code, 1);
+        EXPECT_EQ(last->getCharSet(1)->code, 'e');
+    });
     sweep.stride = 72;
     sweep.sample = "DocxOpen.EveryRefusedHeapRequestOfAnOpenLeavesNothingBehind";
-    // The document's first page, refused while the page arrays grow, left it behind (4, 5);
+    // A style's name refused opened its paragraphs under a style without one (4384);
+    // the document's first page, refused while the page arrays grow, left it behind (4, 5);
     // a bookmark unwound while the bookmark table grew was left behind (5089, 5090); a page,
     // the page numbering, a note's default text or the package's first name refused while
     // the document was cleared or its package set up opened it as if whole (1, 16, 20, 52).
-    sweep.kept = {1, 4, 5, 16, 20, 52, 5089, 5090};
+    sweep.kept = {1, 4, 5, 16, 20, 52, 4384, 5089, 5090};
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 20);
+}
+
+// Runs in faces the package's font table does not name, paragraphs each of its own indent:
+// each refused request while the document's font and attribute tables grow for them fails
+// the open or leaves every run its own face and every paragraph its own indent, never the
+// table's first face, a nearest attribute or the default paragraph.
+TEST_F(DocxOpen, EveryRefusedHeapRequestOfAnOpenKeepsEachRunsFace)
+{
+    std::string body;
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 24; ++i) {
+        const std::string face = "Face " + std::to_string(i);
+        body += "<w:p><w:pPr><w:ind w:left='" + std::to_string(i * 20) + "'/></w:pPr><w:r><w:rPr><w:rFonts w:ascii='" +
+                face + "' w:hAnsi='" + face + "' w:eastAsia='" + face + "'/></w:rPr><w:t>x</w:t></w:r></w:p>";
+        expected.push_back(face + "/" + face);
+    }
+    const std::string path = MakeRawDocx("faces.docx", body + "<w:sectPr/>");
+    const auto indents = [&] {
+        std::vector<const CLine*> ends;
+        ParagraphChars(&ends);
+        std::vector<int32_t> out;
+        for (const CLine* end : ends) {
+            out.push_back(doc->paraAttArray.getAttr(end->m_nParaAttrID)->leftIndent);
+        }
+        return out;
+    };
+    ASSERT_EQ(Open(path, INT_MAX), 1);
+    const std::vector<int32_t> wholeIndents = indents();
+    ASSERT_EQ(wholeIndents.size(), 24u);
+    EXPECT_NE(wholeIndents.front(), wholeIndents.back());
+    DropDocument();
+    const base_testing::FailureSweep sweep = OpenSweep(path, [&] {
+        EXPECT_EQ(CharacterFaces(), expected);
+        EXPECT_EQ(indents(), wholeIndents);
+    });
     EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 20);
 }
 
@@ -1168,6 +1246,51 @@ TEST_F(DocxOpen, KeepRulesAndLineSpacingFollowTheStyleChain)
         const CCharSet* end = starts[i]->getLastLineOfPara()->getLastLink();
         ASSERT_NE(end, nullptr);
         EXPECT_EQ(end->getSubType() == docx_char::kPageBreakMark, i == 3) << end->getSubType();
+    }
+}
+
+// A run's size comes down the chain as it was read: the defaults, the default paragraph
+// style's run properties (whether or not it holds paragraph properties), a style based on
+// it, the run's own last. A default style with run properties alone once lost them to the
+// defaults': every paragraph of such a document in the defaults' size.
+TEST_F(DocxOpen, TheDefaultStylesRunSizeIsKeptOverTheDefaults)
+{
+    const std::string defaults =
+        "<w:docDefaults><w:rPrDefault><w:rPr><w:sz w:val='22'/></w:rPr></w:rPrDefault><w:pPrDefault><w:pPr>"
+        "<w:spacing w:after='200'/></w:pPr></w:pPrDefault></w:docDefaults>";
+    const std::string quote =
+        "<w:style w:type='paragraph' w:styleId='Quote'><w:name w:val='Quote'/><w:basedOn w:val='Normal'/>"
+        "<w:pPr><w:ind w:left='720'/></w:pPr></w:style>";
+    struct Row {
+        const char* what;
+        std::string normal;  // the default paragraph style's properties
+        uint16_t plain;      // a paragraph of no style, in tenths of half a point
+        uint16_t quoted;     // one of a style based on the default style
+    };
+    const Row rows[] = {
+        {"run properties alone", "<w:rPr><w:sz w:val='16'/></w:rPr>", 160, 160},
+        {"paragraph and run properties", "<w:pPr><w:jc w:val='left'/></w:pPr><w:rPr><w:sz w:val='16'/></w:rPr>", 160,
+         160},
+        {"paragraph properties alone", "<w:pPr><w:jc w:val='left'/></w:pPr>", 220, 220},
+        {"none of its own", "", 220, 220},
+    };
+    const std::string body =
+        "<w:p><w:pPr/><w:r><w:t>plain</w:t></w:r></w:p>"
+        "<w:p><w:pPr><w:pStyle w:val='Quote'/></w:pPr><w:r><w:t>quoted</w:t></w:r></w:p>"
+        "<w:p><w:r><w:rPr><w:sz w:val='30'/></w:rPr><w:t>own</w:t></w:r></w:p><w:sectPr/>";
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const std::string styles = "<w:styles W_NS>" + defaults +
+                                   "<w:style w:type='paragraph' w:default='1' w:styleId='Normal'><w:name "
+                                   "w:val='Normal'/>" +
+                                   r.normal + "</w:style>" + quote + "</w:styles>";
+        ASSERT_EQ(Open(MakeRawDocx("normal.docx", body, {{"word/styles.xml", styles}}), INT_MAX), 1);
+        const auto paragraphs = ParagraphChars();
+        ASSERT_EQ(paragraphs.size(), 3u);
+        EXPECT_EQ(paragraphs[0][0]->attr()->engSize, r.plain);
+        EXPECT_EQ(paragraphs[1][0]->attr()->engSize, r.quoted);
+        EXPECT_EQ(paragraphs[2][0]->attr()->engSize, 300);
+        DropDocument();
     }
 }
 

@@ -203,6 +203,9 @@ public:
     // The id given and the paragraph's largest size so far updated.
     void setTextAttInfo(CDocxTextAtt* att, char run);
     void convertTextAtt(CTextAtt& out, const CDocxTextAtt& in);
+    // The face's number in the document's font table; a face the table could not take (its
+    // memory refused) fails the step rather than give the run the table's first face.
+    uint16_t fontIdOf(const std::u16string& face);
     void convertRealParaAtt(CParaAtt& out, const CDocxParaAtt& in, bool hasParagraph);
     // A multiple counts the paragraph's own line (its tallest characters' face line), exact
     // and least heights twips.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+class BString;
 struct TQ_XML_Parser_Callback_Info;
 
 class CDocxUtil {
@@ -46,6 +47,9 @@ void DocxCopyText(char (&field)[N], const char* text)
 bool DocxEquals(const char* a, const char* b);
 // UTF-8 into UTF-16 code units; an invalid or cut sequence becomes U+FFFD.
 std::u16string DocxUtf16(const char* text);
+// The units as an engine string into `out`: false when memory refused it, for the caller to
+// fail its step rather than keep an empty name or text in its place.
+bool DocxString(const std::u16string& units, BString& out);
 
 // A border of a paragraph, section, table, row or cell (w:val, w:color, w:sz, w:space).
 class CDocxBorder {
