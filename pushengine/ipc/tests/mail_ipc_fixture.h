@@ -81,12 +81,12 @@ protected:
             platform.reset();
         });
     }
-    // A real account; with `mail`, its mail service started and ready.
-    uint8_t addAccount(bool mail = true)
+    // A real account of the scope; with `mail`, its mail service started and ready.
+    uint8_t addAccount(bool mail = true, int32_t scope = 3)
     {
         uint8_t id = 0;
         ui([&] {
-            id = context->getConfig()->createAccount(YxString(u"acme"), 3, YxString(u"user"),
+            id = context->getConfig()->createAccount(YxString(u"acme"), scope, YxString(u"user"),
                                                      YxString(u"user@acme.test"), 7);
             auto* account = new YxClientAccountImpl(context.get(), id);
             context->adoptAccount(account);
