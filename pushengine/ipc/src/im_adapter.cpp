@@ -93,7 +93,7 @@ YxDeviceIPCInstantMessagingAdapter::YxDeviceIPCInstantMessagingAdapter(YxClientC
 YxDeviceIPCInstantMessagingAdapter::~YxDeviceIPCInstantMessagingAdapter() = default;
 
 YxError YxDeviceIPCInstantMessagingAdapter::prvHandleRequest(const YxString& function, const YxObjectList& params,
-                                                              YxObject& result)
+                                                             YxObject& result)
 {
     YxLogger* log = imLog();
     if (log)

@@ -37,9 +37,9 @@ protected:
     {
         // The IM service keeps its roster and threads encrypted under the installation's key.
         auto values = installationValues();
-        ASSERT_TRUE(YxSecurityUtils::setInstallationValues(
-            values["engine_key"].c_str(), values["challenge_label"].c_str(),
-            static_cast<uint32_t>(std::stoul(values["whitening"], nullptr, 0))));
+        ASSERT_TRUE(
+            YxSecurityUtils::setInstallationValues(values["engine_key"].c_str(), values["challenge_label"].c_str(),
+                                                   static_cast<uint32_t>(std::stoul(values["whitening"], nullptr, 0))));
         ASSERT_TRUE(YxSecurityUtils::setIMStoreKey(values["im_store_key"].c_str()));
         startServers(false);
         conn = connect(context->xml, "xml");
@@ -50,13 +50,7 @@ protected:
     uint8_t addIMAccount()
     {
         const uint8_t id = addAccount(false, 5);
-        ui([&] { EXPECT_EQ(accountOf(id)->setServiceState(kServiceId, 1), yx::kOk); });
-        bool ready = false;
-        for (int i = 0; i < 20 && !ready; ++i) {
-            EXPECT_TRUE(host.Advance(200));
-            ui([&] { ready = imOf(id) && imOf(id)->isInitialized(); });
-        }
-        EXPECT_TRUE(ready) << "the IM service of account " << int{id} << " did not start";
+        startService(id, kServiceId);
         return id;
     }
     // On the loop.
@@ -103,6 +97,27 @@ protected:
                 return event;
         }
         return json();
+    }
+    // The request data of the account's task of that type still running, which ends in the
+    // state given; null when there is none.
+    YxObject endTask(uint8_t id, uint32_t type, uint8_t state)
+    {
+        YxObject request;
+        ui([&] {
+            YxClientInstantMessagingService* service = imOf(id);
+            for (int32_t i = 0; i < service->getLocalTaskCount(); ++i) {
+                YxClientTask* task = service->getLocalTaskAt(i);
+                if (task->type != type || task->isDone())
+                    continue;
+                request = task->getTaskRequestData().clone();
+                if (state == Yx_TASK_STATE_CANCELLED)
+                    service->cancelTask(task->id);
+                else
+                    service->finishTask(task, state, YxObject(), YxError());
+                return;
+            }
+        });
+        return request;
     }
     int mode(int account)
     {
@@ -154,6 +169,109 @@ TEST_F(IMAdapter, AnAccountIdCountsByItsLowEightBits)
     EXPECT_EQ(code(call("SetOperationMode", {shortOf(257), shortOf(256 + Yx_IM_MODE_INACTIVE)})), 0);
     ui([&] { EXPECT_EQ(YxGetIMOperationMode(imOf(id)), Yx_IM_MODE_INACTIVE); });
     EXPECT_EQ(code(call("GetRoster", {shortOf(258)})), 302) << "258 is account 2, which does not exist";
+}
+
+// ---- commands that queue a task of the IM service ----
+
+TEST_F(IMAdapter, QueuedCommandsHandTheirRecordToTheServiceAndAnswerWhenTheTaskEnds)
+{
+    const uint8_t id = addIMAccount();
+    const json phones = strings({"+15551234567"});
+    struct Row {
+        const char* cmd;
+        std::vector<json> args;
+        uint32_t task;
+        // The entry's keys besides the user id, as text: "key=value".
+        std::vector<std::string> keys;
+    };
+    const Row rows[] = {
+        {"BlockBuddy", {str("amy@im")}, kTaskModifyRoster, {"0x10740b=2"}},
+        {"UnblockBuddy", {str("amy@im")}, kTaskModifyRoster, {"0x10740b=1"}},
+        {"AcceptBuddyInvite", {str("amy@im")}, kTaskModifyRoster, {"0x10740b=1"}},
+        {"DeclineBuddyInvite", {str("amy@im")}, kTaskModifyRoster, {"0x10740b=0"}},
+        {"RemoveBuddy", {str("amy@im")}, kTaskModifyRoster, {"0x107405=true"}},
+        {"InviteBuddy", {str("amy@im")}, kTaskModifyRoster, {"0x10740c=3"}},
+        {"InviteBuddyEx", {str("amy@im"), null(), null()}, kTaskModifyRoster, {"0x10740c=3"}},
+        {"InviteBuddyEx", {str("amy@im"), list(), list()}, kTaskModifyRoster, {"0x10740c=3"}},
+        {"InviteBuddyEx", {str("amy@im"), phones, null()}, kTaskModifyRoster, {"0x10740c=3", "0x107430=invite"}},
+        {"SetBuddyNickname", {str("amy@im"), str("Amy")}, kTaskModifyRoster, {"0x107407=Amy"}},
+    };
+    for (const Row& row : rows) {
+        std::vector<json> args = {shortOf(id)};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        const int since = client().order({{"op", "send"},
+                                          {"conn", conn},
+                                          {"cmd", std::string("IM.") + row.cmd},
+                                          {"data", list(args)},
+                                          {"id", 77}})["sent"];
+        EXPECT_FALSE(waitFor(conn, {{"id", 77}}, since, 100).is_object()) << row.cmd << ": answered before its end";
+        const YxObject request = endTask(id, row.task, Yx_TASK_STATE_COMPLETED);
+        const json answer = awaitEvent(conn, std::string("IM.") + row.cmd, since);
+        ASSERT_TRUE(answer.is_object()) << row.cmd << ": the task's end was never answered";
+        EXPECT_EQ(answer["id"], 77);
+        EXPECT_EQ(resultOf(answer), json({{"code", 0}, {"result", 0}})) << row.cmd;
+        std::vector<std::string> keys;
+        ui([&] {
+            const YxRosterEntry entry(YxIntArrayMap(request).get(0));
+            EXPECT_EQ(utf8(entry.getUserId()), "amy@im") << row.cmd;
+            for (int32_t i = 0; i < entry.getCount(); ++i) {
+                const int32_t key = entry.getKeyAt(i);
+                if (key == yx::records::im::kUserId)
+                    continue;
+                const YxObject value = entry.getAt(i);
+                char hex[16];
+                std::snprintf(hex, sizeof hex, "0x%x=", static_cast<unsigned>(key));
+                std::string shown = value.getType() == YX_TYPE_INTEGER ? std::to_string(YxInteger(value).getValue())
+                                    : value.getType() == YX_TYPE_BOOLEAN
+                                        ? (YxBoolean(value).getValue() ? "true" : "false")
+                                    : value.getType() == YX_TYPE_STRING ? utf8(YxString(value))
+                                                                        : "invite";
+                if (shown == "invite") {
+                    const YxExternalInviteEntry invite(value);
+                    EXPECT_EQ(invite.getPhoneList().getSize(), 1u) << row.cmd;
+                    EXPECT_FALSE(invite.hasEmailList()) << "an absent list stays absent";
+                }
+                keys.push_back(hex + shown);
+            }
+        });
+        EXPECT_EQ(keys, row.keys) << row.cmd;
+    }
+
+    // A message goes out as the device's, its body as typed; the short presence form when
+    // the inactive presence is null, whatever inactive text came.
+    const std::string body = "two\r\n\r\nlines";
+    std::vector<YxObject> requests;
+    for (const auto& [cmd, args, type] : std::vector<std::tuple<std::string, std::vector<json>, uint32_t>>{
+             {"Send", {shortOf(id), str("amy@im"), str(body)}, kTaskSendMessage},
+             {"SetPresence",
+              {shortOf(id), shortOf(256 + Yx_PRESENCE_AWAY), str("away"), null(), str("gone")},
+              kTaskSendPresence},
+         }) {
+        const int since =
+            client().order({{"op", "send"}, {"conn", conn}, {"cmd", "IM." + cmd}, {"data", list(args)}})["sent"];
+        requests.push_back(endTask(id, type, Yx_TASK_STATE_FAILED));
+        const json answer = awaitEvent(conn, "IM." + cmd, since);
+        ASSERT_TRUE(answer.is_object()) << cmd;
+        EXPECT_EQ(code(answer), 100) << "a failed task answers its failure: " << answer.dump();
+    }
+    // A command whose task is cancelled is never answered.
+    const int since = client().order({{"op", "send"},
+                                      {"conn", conn},
+                                      {"cmd", "IM.SetOwnerRoster"},
+                                      {"data", list({shortOf(id), str("Me")})}})["sent"];
+    EXPECT_FALSE(endTask(id, kTaskSendPersonalInfo, Yx_TASK_STATE_CANCELLED).isNull());
+    EXPECT_FALSE(awaitEvent(conn, "IM.SetOwnerRoster", since).is_object());
+    ui([&] {
+        ASSERT_EQ(requests.size(), 2u);
+        const YxInstantMessage sent(requests[0]);
+        EXPECT_EQ(utf8(sent.getBody()), body);
+        EXPECT_EQ(utf8(sent.getToUserId()), "amy@im");
+        EXPECT_EQ(sent.getInstantMessageType(), Yx_IM_MESSAGE_FROM_DEVICE);
+        EXPECT_TRUE(sent.hasTimestamp());
+        const std::string presence = utf8(requests[1].toString());
+        EXPECT_EQ(presence.find("gone"), std::string::npos) << "the inactive text went out: " << presence;
+        EXPECT_NE(presence.find("away"), std::string::npos) << presence;
+    });
 }
 
 // ---- message formatting ----
@@ -283,12 +401,9 @@ TEST_F(IMAdapter, TheUserInterfaceComingAndGoingMovesEveryAccountThatIsNotOfflin
         YxIMOperationMode after;
     };
     const Row rows[] = {
-        {Yx_IM_MODE_ONLINE, false, false, Yx_IM_MODE_OFFLINE},
-        {Yx_IM_MODE_ONLINE, true, false, Yx_IM_MODE_INACTIVE},
-        {Yx_IM_MODE_INACTIVE, false, false, Yx_IM_MODE_OFFLINE},
-        {Yx_IM_MODE_INACTIVE, true, true, Yx_IM_MODE_ONLINE},
-        {Yx_IM_MODE_OFFLINE, true, true, Yx_IM_MODE_OFFLINE},
-        {Yx_IM_MODE_OFFLINE, true, false, Yx_IM_MODE_OFFLINE},
+        {Yx_IM_MODE_ONLINE, false, false, Yx_IM_MODE_OFFLINE},   {Yx_IM_MODE_ONLINE, true, false, Yx_IM_MODE_INACTIVE},
+        {Yx_IM_MODE_INACTIVE, false, false, Yx_IM_MODE_OFFLINE}, {Yx_IM_MODE_INACTIVE, true, true, Yx_IM_MODE_ONLINE},
+        {Yx_IM_MODE_OFFLINE, true, true, Yx_IM_MODE_OFFLINE},    {Yx_IM_MODE_OFFLINE, true, false, Yx_IM_MODE_OFFLINE},
     };
     std::vector<uint8_t> ids;
     for (size_t i = 0; i < std::size(rows); ++i)

@@ -43,6 +43,10 @@ private:
 
     // The account's ready IM service (the low 8 bits of the id count), or the lookup's error.
     YxError serviceOf(const YxObject& accountId, YxClientService** service);
+    // The work on the ready IM service of the account the first argument names, or the
+    // lookup's error.
+    template <typename Work>
+    YxError onService(const YxObjectList& args, Work work);
     // The ready IM service of every IM account not being removed, with the account's id.
     template <typename Visit>
     void forEachIMService(Visit visit);
@@ -100,8 +104,7 @@ public:
 // "IMOperationMode": the new mode and why it changed.
 class YxDeviceIPCIMOperationModeEventData : public YxIntArrayMap {
 public:
-    YxDeviceIPCIMOperationModeEventData(int16_t accountId, YxIMOperationMode mode,
-                                        YxOperationModeChangeReason reason);
+    YxDeviceIPCIMOperationModeEventData(int16_t accountId, YxIMOperationMode mode, YxOperationModeChangeReason reason);
 };
 
 // "IMOwnerRoster": the owner's nickname, avatar file and status text, each only when the
