@@ -1,7 +1,9 @@
 // The adapter "IM" over real sockets, judged by the IPC client, beside real IM accounts whose
 // IM services run: dispatch and the required arguments, message formatting in threads and in
 // the new-message event, the account-wide commands and the IM service's events.
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "mail_ipc_fixture.h"
@@ -99,24 +101,32 @@ protected:
         return json();
     }
     // The request data of the account's task of that type still running, which ends in the
-    // state given; null when there is none.
+    // state given; null when none came within a second of the engine's clock (the request
+    // may still be on its way when this is called).
     YxObject endTask(uint8_t id, uint32_t type, uint8_t state)
     {
         YxObject request;
-        ui([&] {
-            YxClientInstantMessagingService* service = imOf(id);
-            for (int32_t i = 0; i < service->getLocalTaskCount(); ++i) {
-                YxClientTask* task = service->getLocalTaskAt(i);
-                if (task->type != type || task->isDone())
-                    continue;
-                request = task->getTaskRequestData().clone();
-                if (state == Yx_TASK_STATE_CANCELLED)
-                    service->cancelTask(task->id);
-                else
-                    service->finishTask(task, state, YxObject(), YxError());
-                return;
+        bool ended = false;
+        for (int turn = 0; turn < 50 && !ended; ++turn) {
+            ui([&] {
+                YxClientInstantMessagingService* service = imOf(id);
+                for (int32_t i = 0; i < service->getLocalTaskCount() && !ended; ++i) {
+                    YxClientTask* task = service->getLocalTaskAt(i);
+                    if (task->type != type || task->isDone())
+                        continue;
+                    request = task->getTaskRequestData().clone();
+                    ended = true;
+                    if (state == Yx_TASK_STATE_CANCELLED)
+                        service->cancelTask(task->id);
+                    else
+                        service->finishTask(task, state, YxObject(), YxError());
+                }
+            });
+            if (!ended) {
+                EXPECT_TRUE(host.Advance(20));
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
             }
-        });
+        }
         return request;
     }
     int mode(int account)
@@ -272,6 +282,67 @@ TEST_F(IMAdapter, QueuedCommandsHandTheirRecordToTheServiceAndAnswerWhenTheTaskE
         EXPECT_EQ(presence.find("gone"), std::string::npos) << "the inactive text went out: " << presence;
         EXPECT_NE(presence.find("away"), std::string::npos) << presence;
     });
+}
+
+TEST_F(IMAdapter, ReadsAnswerWhatTheServiceHoldsAndWritesReachIt)
+{
+    const uint8_t id = addIMAccount();
+    ui([&] { imOf(id)->setOperationMode(Yx_IM_MODE_ONLINE, Yx_REASON_UI_ORIGINATED); });
+    const std::string hello = "hello";
+    receive(id, "amy@im", &hello);
+    receive(id, "amy@im", &hello);
+
+    // The presence summary writes its texts even when they are null.
+    const json presence = call("GetPresence", {shortOf(id)})["data"];
+    for (long long key : {0x107409LL, 0x10740ALL, 0x107421LL, 0x107422LL, 0x107407LL, 0x10742CLL})
+        EXPECT_FALSE(valueAt(presence, key).is_null()) << std::hex << key << " " << presence.dump();
+    EXPECT_EQ(valueAt(presence, 0x107407), null());
+
+    EXPECT_EQ(call("GetUnreadMessageCount", {shortOf(id)})["data"], num("int", 2));
+    EXPECT_EQ(code(call("ResetUnreadMessageCount", {shortOf(id), str("amy@im")})), 0);
+    EXPECT_EQ(call("GetUnreadMessageCount", {shortOf(id)})["data"], num("int", 0));
+
+    const json keep = json{{"t", "bool"}, {"v", true}};
+    EXPECT_EQ(call("GetSaveThreadFlag", {shortOf(id), str("amy@im")})["data"], json({{"t", "bool"}, {"v", false}}));
+    EXPECT_EQ(code(call("SetSaveThreadFlag", {shortOf(id), str("amy@im"), keep})), 0);
+    EXPECT_EQ(call("GetSaveThreadFlag", {shortOf(id), str("amy@im")})["data"], keep);
+
+    const json roster = call("GetRoster", {shortOf(id)})["data"].value("v", json::array());
+    ASSERT_EQ(roster.size(), 1u);
+    EXPECT_EQ(valueAt(roster[0], 0x107406), str("amy@im"));
+    EXPECT_EQ(call("GetMessageThread", {shortOf(id), str("amy@im")})["data"].value("v", json::array()).size(), 2u);
+    EXPECT_EQ(code(call("ClearThread", {shortOf(id), str("amy@im")})), 0);
+    EXPECT_EQ(call("GetMessageThread", {shortOf(id), str("amy@im")})["data"].value("v", json::array()).size(), 0u);
+
+    // The service's own status (the device offline here), as a notification record.
+    int held = -1;
+    ui([&] { held = YxGetGatewayStatus(imOf(id)); });
+    const json gateway = call("GetGatewayStatus", {shortOf(id)})["data"];
+    EXPECT_EQ(gateway.value("t", ""), "int-map");
+    EXPECT_EQ(valueAt(gateway, 0x107412), num("int", held));
+}
+
+TEST_F(IMAdapter, LoginInformationReachesTheServiceAndObserversNeverSeeItsPassword)
+{
+    const uint8_t id = addIMAccount();
+    const int observer = connect(context->observer, "binary");
+    ASSERT_TRUE(ask(observer, "Event.GetFilter", list()).is_object());
+    const json login = intMap({{0x107423, json{{"t", "bool"}, {"v", true}}},
+                               {0x107424, json{{"t", "bool"}, {"v", true}}},
+                               {0x107425, str("s3cret-pass")}});
+    EXPECT_EQ(code(call("SetLoginInfo", {shortOf(id), login})), 0);
+    ui([&] {
+        const YxIMLoginInfo stored = YxGetIMLoginInfo(imOf(id));
+        EXPECT_TRUE(stored.getAutoLoginFlag());
+        EXPECT_EQ(utf8(stored.getPassword()), "s3cret-pass");
+    });
+    const json read = call("GetLoginInfo", {shortOf(id)});
+    EXPECT_EQ(valueAt(read["data"], 0x107425), str("s3cret-pass")) << "the asking client gets its own";
+    ASSERT_TRUE(host.Advance(100));
+    const json observed = client().packets(observer);
+    ASSERT_GE(observed.size(), 4u) << "both requests and both answers observed";
+    EXPECT_EQ(observed.dump().find("s3cret"), std::string::npos) << observed.dump();
+    EXPECT_NE(observed.dump().find("*****"), std::string::npos);
 }
 
 // ---- message formatting ----
@@ -503,6 +574,36 @@ TEST_F(IMAdapter, NotificationsOfAnotherContentMakeNoIMEvent)
         const std::string cmd = seen[i].value("cmd", "");
         EXPECT_TRUE(cmd != "Event.IMNewMessage" && cmd != "Event.IMGatewayStatus") << seen[i].dump();
     }
+}
+
+TEST_F(IMAdapter, RosterAndOwnerNotificationsCarryOnlyWhatTheEntryHas)
+{
+    const uint8_t id = addIMAccount();
+    ui([&] {
+        YxClientRosterEntry changed;
+        changed.setUserId(YxString(u"amy@im"));
+        YxObjectList entries;
+        entries.add(changed);
+        imOf(id)->addLocalAsyncTask(kTaskRosterEntryChanged, entries, 0, false);
+    });
+    const json roster = awaitEvent(conn, "Event.IMRosterUpdated");
+    ASSERT_TRUE(roster.is_object());
+    EXPECT_EQ(valueAt(roster["data"], 0x107018), shortOf(id));
+    const json entries = valueAt(roster["data"], kEventData).value("v", json::array());
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(valueAt(entries[0], 0x107406), str("amy@im"));
+
+    ui([&] {
+        YxClientRosterEntry owner;
+        owner.setStatusText(YxString(u"at work"));
+        imOf(id)->emitOwnerInfoChangeNotification(owner);
+    });
+    const json owner = awaitEvent(conn, "Event.IMOwnerRoster");
+    ASSERT_TRUE(owner.is_object());
+    EXPECT_EQ(valueAt(owner["data"], 0x107018), shortOf(id));
+    EXPECT_EQ(valueAt(owner["data"], 0x10740A), str("at work"));
+    EXPECT_TRUE(valueAt(owner["data"], 0x107407).is_null()) << "no nickname, no key: " << owner.dump();
+    EXPECT_TRUE(valueAt(owner["data"], 0x10742C).is_null()) << owner.dump();
 }
 
 }  // namespace
