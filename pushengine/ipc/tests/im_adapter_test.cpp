@@ -264,6 +264,47 @@ TEST_F(IMAdapter, QueuedCommandsHandTheirRecordToTheServiceAndAnswerWhenTheTaskE
         ASSERT_TRUE(answer.is_object()) << cmd;
         EXPECT_EQ(code(answer), 100) << "a failed task answers its failure: " << answer.dump();
     }
+    // The network-change subscription names the account's user; the owner's roster its
+    // nickname alone; a client's own entry goes as it came.
+    struct Record {
+        std::string cmd;
+        std::vector<json> args;
+        uint32_t task;
+        std::string expected;
+    };
+    const Record records[] = {
+        {"SubscribeNetworkChange",
+         {shortOf(id), phones},
+         kTaskSubscribeNetworkChange,
+         "0x107406=user 0x107435=+15551234567"},
+        {"SetOwnerRoster", {shortOf(id), str("Me")}, kTaskSendPersonalInfo, "0x107407=Me"},
+        {"ModifyRosterEntry",
+         {shortOf(id), intMap({{0x107406, str("bob@im")}, {0x107407, str("Bob")}})},
+         kTaskModifyRoster,
+         "0x107406=bob@im 0x107407=Bob"},
+    };
+    for (const Record& record : records) {
+        const int since = client().order(
+            {{"op", "send"}, {"conn", conn}, {"cmd", "IM." + record.cmd}, {"data", list(record.args)}})["sent"];
+        YxObject request = endTask(id, record.task, Yx_TASK_STATE_COMPLETED);
+        ASSERT_TRUE(awaitEvent(conn, "IM." + record.cmd, since).is_object()) << record.cmd;
+        ui([&] {
+            YxIntArrayMap map(request);
+            if (record.task != kTaskSubscribeNetworkChange)  // an entry travels under key 0
+                map = YxIntArrayMap(map.get(0));
+            std::string shown;
+            for (int32_t i = 0; i < map.getCount(); ++i) {
+                char hex[16];
+                std::snprintf(hex, sizeof hex, "0x%x=", static_cast<unsigned>(map.getKeyAt(i)));
+                const YxObject value = map.getAt(i);
+                const YxObject text = value.getType() == YX_TYPE_LIST ? YxObjectList(value).getAt(0) : value;
+                shown += (shown.empty() ? "" : " ") + std::string(hex) +
+                         (text.getType() == YX_TYPE_STRING ? utf8(YxString(text)) : "?");
+            }
+            EXPECT_EQ(shown, record.expected) << record.cmd;
+        });
+    }
+
     // A command whose task is cancelled is never answered.
     const int since = client().order({{"op", "send"},
                                       {"conn", conn},
@@ -456,6 +497,7 @@ TEST_F(IMAdapter, ActiveConversationsAreTheBuddiesWithALastMessage)
     buddy(id, "quiet@im", "Quiet");
     const std::string hello = "hello";
     receive(id, "talker@im", &hello);
+    addAccount(false, 5);  // an IM account whose service never started: no group
     const json groups = call("GetAllActiveConversations", {})["data"].value("v", json::array());
     ASSERT_EQ(groups.size(), 1u);
     const json entries = valueAt(groups[0], kRosterKey).value("v", json::array());
