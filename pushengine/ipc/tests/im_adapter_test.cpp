@@ -38,11 +38,7 @@ protected:
     void SetUp() override
     {
         // The IM service keeps its roster and threads encrypted under the installation's key.
-        auto values = installationValues();
-        ASSERT_TRUE(
-            YxSecurityUtils::setInstallationValues(values["engine_key"].c_str(), values["challenge_label"].c_str(),
-                                                   static_cast<uint32_t>(std::stoul(values["whitening"], nullptr, 0))));
-        ASSERT_TRUE(YxSecurityUtils::setIMStoreKey(values["im_store_key"].c_str()));
+        ASSERT_TRUE(installFromFile(true));
         startServers(false);
         conn = connect(context->xml, "xml");
     }
