@@ -34,16 +34,20 @@ inline std::map<std::string, std::string> installationValues()
     return values;
 }
 
+// The engine's installation values from the shared file, the IM store's key too when asked;
+// false when one does not take.
+inline bool installFromFile(bool withIMStoreKey = false)
+{
+    auto values = installationValues();
+    return YxSecurityUtils::setInstallationValues(values["engine_key"].c_str(), values["challenge_label"].c_str(),
+                                                  static_cast<uint32_t>(std::stoul(values["whitening"], nullptr, 0))) &&
+           (!withIMStoreKey || YxSecurityUtils::setIMStoreKey(values["im_store_key"].c_str()));
+}
+
 // Sets the engine's installation values from the shared file for the test's lifetime.
 class InstallationFixture : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        auto values = installationValues();
-        ASSERT_TRUE(
-            YxSecurityUtils::setInstallationValues(values["engine_key"].c_str(), values["challenge_label"].c_str(),
-                                                   static_cast<uint32_t>(std::stoul(values["whitening"], nullptr, 0))));
-    }
+    void SetUp() override { ASSERT_TRUE(installFromFile()); }
     void TearDown() override { YxSecurityUtils::clearInstallationValues(); }
 };
 

@@ -292,23 +292,19 @@ YxString YxDeviceIPCConnection::getEventSignature(const YxDeviceIPCPacket& packe
 
 YxDeviceIPCPacket YxDeviceIPCConnection::logSafeCopy(const YxDeviceIPCPacket& packet)
 {
-    if (packet.getPacketType() != yx::ipc::kRequest) {
-        // Answers and events are masked as the account requests are: an answer may carry back
-        // what it was given, and some carry a stored password. Copied only when one is there.
-        YxObject whole = packet;
-        return visitPasswords(whole, 0, false) ? maskedCopy(packet) : packet;
-    }
-    const std::u16string command(packet.getCommandName().c_str());
-    if (command == u"Provision.AddAccount" || command == u"Provision.AddAccountEx")
-        return maskedCopy(packet);
-    if (command == u"Provision.UpdatePassword") {
+    if (packet.getPacketType() == yx::ipc::kRequest &&
+        std::u16string(packet.getCommandName().c_str()) == u"Provision.UpdatePassword") {
         YxDeviceIPCPacket copy(packet.deepClone());
         YxObjectList params(copy.get(yx::ipc::kKeyData));
         if (params.getType() == YX_TYPE_LIST && params.getSize() > 1 && params.getAt(1).getType() == YX_TYPE_STRING)
             params.setAt(1, YxString(kMasked));
         return copy;
     }
-    return packet;
+    // Every packet is masked wherever a password key holds a text: the account requests, the
+    // IM login information a client sets, an answer that carries back what it was given or a
+    // stored password. Copied only when one is there.
+    YxObject whole = packet;
+    return visitPasswords(whole, 0, false) ? maskedCopy(packet) : packet;
 }
 
 void YxDeviceIPCConnection::logPacket(int32_t level, const char* logger, const YxDeviceIPCPacket& packet)

@@ -12,24 +12,7 @@
 
 using namespace yx::ipc::mail;
 
-namespace {
-
-constexpr YxIPCParamDesc kShort{YX_TYPE_SHORT, 0};
-constexpr YxIPCParamDesc kShortOrNull{YX_TYPE_SHORT, 1};
-constexpr YxIPCParamDesc kInt{YX_TYPE_INTEGER, 0};
-constexpr YxIPCParamDesc kIntOrNull{YX_TYPE_INTEGER, 1};
-constexpr YxIPCParamDesc kLong{YX_TYPE_LONG, 0};
-constexpr YxIPCParamDesc kBool{YX_TYPE_BOOLEAN, 0};
-constexpr YxIPCParamDesc kBoolOrNull{YX_TYPE_BOOLEAN, 1};
-constexpr YxIPCParamDesc kText{YX_TYPE_STRING, 0};
-constexpr YxIPCParamDesc kTextOrNull{YX_TYPE_STRING, 1};
-constexpr YxIPCParamDesc kDateOrNull{YX_TYPE_DATETIME, 1};
-constexpr YxIPCParamDesc kList{YX_TYPE_LIST, 0};
-constexpr YxIPCParamDesc kListOrNull{YX_TYPE_LIST, 1};
-constexpr YxIPCParamDesc kMap{YX_TYPE_INT_ARRAY_MAP, 0};
-constexpr YxIPCParamDesc kMapOrNull{YX_TYPE_INT_ARRAY_MAP, 1};
-
-}  // namespace
+using namespace yx::ipc::slots;
 
 using yx::ipc::describe;
 

@@ -6,7 +6,6 @@
 #include "mail_adapter_access.h"
 #include "yx/api/mail_api.h"
 #include "yx/core/client_context.h"
-#include "yx/records/text_view_parser.h"
 #include "yx/sync/sync_attachment.h"
 #include "yx/sync/sync_keys.h"
 
@@ -46,29 +45,6 @@ YxString replaceCrLf(const YxString& text, const char16_t* replacement)
         }
     }
     return YxString(out.c_str(), static_cast<int32_t>(out.size()));
-}
-
-YxObjectList linksOf(const YxString& body, const YxObject& mask)
-{
-    YxRichTextViewParser parser;
-    parser.setOptionMask(mask.getType() == YX_TYPE_INTEGER ? static_cast<uint32_t>(YxInteger(mask).getValue())
-                                                           : kDefaultLinkMask);
-    parser.tokenize(body.c_str(), body.length());
-    YxObjectList links;
-    for (uint32_t i = 0; i < parser.getObjectCount(); ++i) {
-        const YxTextViewObject* object = parser.getObject(i);
-        if (!object || object->getType() != YX_TEXTVIEW_RICH_TEXT)
-            continue;
-        const auto* text = static_cast<const YxRichTextViewTextObject*>(object);
-        const uint8_t kind = text->getLinkKind();
-        const auto type = kind == YX_TEXTVIEW_LINK_EMAIL   ? Yx_IPC_MARKUP_EMAIL
-                          : kind == YX_TEXTVIEW_LINK_URL   ? Yx_IPC_MARKUP_URL
-                          : kind == YX_TEXTVIEW_LINK_PHONE ? Yx_IPC_MARKUP_PHONE
-                                                           : static_cast<YxDeviceIPCMessageBodyMarkupElementType>(0);
-        if (type != 0)
-            links.add(YxDeviceIPCMessageMarkupElement(type, object->getStart(), object->getLength()));
-    }
-    return links;
 }
 
 // The message id in its text form, and the original message's id text when it has one.
@@ -159,10 +135,10 @@ YxError YxDeviceIPCMailAdapter::handleGetMessageWithLinks(const Args& args, YxOb
         prepared.setBody(YxString(u""));
     cutBody(prepared, args[4]);
     YxString body = replaceCrLf(prepared.getBody(), u"\r");
-    YxObjectList links;
-    YxClientContext* context = getClientContext();
-    if (!context || context->processMailBody(body, links) == 0)
-        links = linksOf(body, args[5]);
+    const YxObject mask = args[5];
+    const YxObjectList links = yx::ipc::bodyLinksOf(
+        getClientContext(), body,
+        mask.getType() == YX_TYPE_INTEGER ? static_cast<uint32_t>(YxInteger(mask).getValue()) : kDefaultLinkMask);
     prepared.setBody(body);
     YxIntArrayMap markup;
     markup.put(Yx_KEY_IPC_MARKUP_MSG, prepared);

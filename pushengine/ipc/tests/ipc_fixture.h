@@ -12,6 +12,7 @@
 #include "kwd/net/wifi_manager.h"
 #include "kwdhost/host.h"
 #include "yx/ipc/event_adapter.h"
+#include "yx/ipc/instant_messaging_adapter.h"
 #include "yx/ipc/ipc_server.h"
 #include "yx/ipc/mail_adapter.h"
 #include "yx/platform/qxv_protected_storage.h"
@@ -42,6 +43,7 @@ public:
         dispatcher = new YxDeviceIPCDispatcher(this, false);
         dispatcher->addAdapter(new TestAdapter(this, u"Provision"));
         dispatcher->addAdapter(mail = new YxDeviceIPCMailAdapter(this));
+        dispatcher->addAdapter(im = new YxDeviceIPCInstantMessagingAdapter(this));
         dispatcher->addAdapter(new YxDeviceIPCEventAdapter(this));
         dispatcher->addAdapter(new TestAdapter(this, u"Test"));
         // Port 0: the system picks a free one, which the tests read back.
@@ -57,6 +59,7 @@ public:
         manager = nullptr;
         dispatcher = nullptr;
         mail = nullptr;
+        im = nullptr;
         setIPCInterfaces(nullptr, nullptr);
     }
     // What the platform context does for its adapters of sync services.
@@ -76,6 +79,7 @@ public:
     YxDeviceIPCServerManager* manager = nullptr;
     YxDeviceIPCDispatcher* dispatcher = nullptr;
     YxDeviceIPCMailAdapter* mail = nullptr;
+    YxDeviceIPCInstantMessagingAdapter* im = nullptr;
     YxDeviceIPCServer* binary = nullptr;
     YxDeviceIPCServer* xml = nullptr;
     YxDeviceIPCServer* observer = nullptr;

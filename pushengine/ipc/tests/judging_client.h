@@ -103,6 +103,7 @@ inline json list(const std::vector<json>& items = {}) { return {{"t", "list"}, {
 inline json str(const std::string& text) { return {{"t", "string"}, {"v", text}}; }
 inline json num(const std::string& type, long long v) { return {{"t", type}, {"v", v}}; }
 inline json null() { return {{"t", "null"}}; }
+inline json shortOf(int v) { return num("short", v); }
 inline json intMap(const std::vector<std::pair<long long, json>>& entries)
 {
     json items = json::array();

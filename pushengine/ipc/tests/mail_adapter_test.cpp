@@ -17,8 +17,6 @@ YxClientContext* YxClientContext::create(void*) { return nullptr; }
 namespace yx::test {
 namespace {
 
-json shortOf(int v) { return num("short", v); }
-
 class MailAdapter : public MailIPCTest {
 protected:
     void SetUp() override

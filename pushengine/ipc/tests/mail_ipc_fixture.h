@@ -81,12 +81,12 @@ protected:
             platform.reset();
         });
     }
-    // A real account; with `mail`, its mail service started and ready.
-    uint8_t addAccount(bool mail = true)
+    // A real account of the scope; with `mail`, its mail service started and ready.
+    uint8_t addAccount(bool mail = true, int32_t scope = 3)
     {
         uint8_t id = 0;
         ui([&] {
-            id = context->getConfig()->createAccount(YxString(u"acme"), 3, YxString(u"user"),
+            id = context->getConfig()->createAccount(YxString(u"acme"), scope, YxString(u"user"),
                                                      YxString(u"user@acme.test"), 7);
             auto* account = new YxClientAccountImpl(context.get(), id);
             context->adoptAccount(account);
@@ -100,15 +100,20 @@ protected:
             startMail(id);
         return id;
     }
-    void startMail(uint8_t id)
+    void startMail(uint8_t id) { startService(id, kMailService); }
+    // The account's service started and ready.
+    void startService(uint8_t id, uint16_t service)
     {
-        ui([&] { EXPECT_EQ(accountOf(id)->setServiceState(kMailService, 1), yx::kOk); });
+        ui([&] { EXPECT_EQ(accountOf(id)->setServiceState(service, 1), yx::kOk); });
         bool ready = false;
         for (int i = 0; i < 20 && !ready; ++i) {
             ASSERT_TRUE(host.Advance(200));
-            ui([&] { ready = mailOf(id) && mailOf(id)->isInitialized(); });
+            ui([&] {
+                YxClientService* started = accountOf(id)->getActiveServiceById(service);
+                ready = started && started->isInitialized();
+            });
         }
-        ASSERT_TRUE(ready) << "the mail service of account " << int{id} << " did not start";
+        ASSERT_TRUE(ready) << "service " << service << " of account " << int{id} << " did not start";
     }
     // The local account with its address book over the platform's book; that service.
     YxClientSyncService* startLocalAddressBook()

@@ -99,8 +99,6 @@ private:
     YxDeviceIPCMailAdapter* mail_ = nullptr;
 };
 
-json shortOf(int v) { return num("short", v); }
-
 // The Inbox's folder id text.
 const std::string kInbox = "00000001";
 

@@ -21,6 +21,7 @@
 #include "yx/base/logger.h"
 #include "yx/ipc/event_adapter.h"
 #include "yx/ipc/ipc_server.h"
+#include "yx/ipc/instant_messaging_adapter.h"
 #include "yx/ipc/mail_adapter.h"
 #include "yx/base/scalars.h"
 #include "yx/base/timezone.h"
@@ -780,6 +781,7 @@ void YxCommonClientPlatformContext::initPlatformIPCInterfaces()
     // The other command adapters join in their order (Provision, Mail, Calendar, Contacts,
     // IM before Event; Settings, Application, Device, Ping, Resource after) as they are built.
     dispatcher->addAdapter(new YxDeviceIPCMailAdapter(this));
+    dispatcher->addAdapter(new YxDeviceIPCInstantMessagingAdapter(this));
     dispatcher->addAdapter(new YxDeviceIPCEventAdapter(this));
     manager->addServer(
         new YxDeviceIPCBinaryObjectServer(this, dispatcher, yx::ipc::kBinaryServerPort, YxString(u"current")));

@@ -39,6 +39,24 @@ constexpr YxIPCFunctionDesc describe(const char16_t (&name)[N], Slots... slots)
     ((descriptor.params[i++] = slots), ...);
     return descriptor;
 }
+
+// The parameter slots the adapters' tables are written in; "OrNull" lets the client send null.
+namespace slots {
+inline constexpr YxIPCParamDesc kShort{YX_TYPE_SHORT, 0};
+inline constexpr YxIPCParamDesc kShortOrNull{YX_TYPE_SHORT, 1};
+inline constexpr YxIPCParamDesc kInt{YX_TYPE_INTEGER, 0};
+inline constexpr YxIPCParamDesc kIntOrNull{YX_TYPE_INTEGER, 1};
+inline constexpr YxIPCParamDesc kLong{YX_TYPE_LONG, 0};
+inline constexpr YxIPCParamDesc kBool{YX_TYPE_BOOLEAN, 0};
+inline constexpr YxIPCParamDesc kBoolOrNull{YX_TYPE_BOOLEAN, 1};
+inline constexpr YxIPCParamDesc kText{YX_TYPE_STRING, 0};
+inline constexpr YxIPCParamDesc kTextOrNull{YX_TYPE_STRING, 1};
+inline constexpr YxIPCParamDesc kDateOrNull{YX_TYPE_DATETIME, 1};
+inline constexpr YxIPCParamDesc kList{YX_TYPE_LIST, 0};
+inline constexpr YxIPCParamDesc kListOrNull{YX_TYPE_LIST, 1};
+inline constexpr YxIPCParamDesc kMap{YX_TYPE_INT_ARRAY_MAP, 0};
+inline constexpr YxIPCParamDesc kMapOrNull{YX_TYPE_INT_ARRAY_MAP, 1};
+}  // namespace slots
 }  // namespace yx::ipc
 
 class YxDeviceIPCAdapter {

@@ -4,6 +4,9 @@
 #include <cstdint>
 
 #include "yx/base/maps.h"
+#include "yx/base/string.h"
+
+class YxClientContext;
 
 inline constexpr int32_t Yx_KEY_IPC_MARKUP_MSG = 0x107037;
 inline constexpr int32_t Yx_KEY_IPC_MARKUP_LINKLIST = 0x107038;
@@ -27,3 +30,11 @@ public:
         putInt(Yx_KEY_IPC_MARKUP_LENGTH, static_cast<int32_t>(length));
     }
 };
+
+namespace yx::ipc {
+
+// The links of a body that is answered as it stands, in order: the context's hook lists them
+// when it can, else the rich-text parser finds those the option mask asks for.
+YxObjectList bodyLinksOf(YxClientContext* context, YxString& body, uint32_t optionMask);
+
+}  // namespace yx::ipc

@@ -1,0 +1,120 @@
+// The road an IM application sees: the test relay's IM gateway sends an online account its
+// buddy's messages while a client listens on the engine's binary port; the client hears each
+// one, in the order sent, formatted with its links.
+#include "im_service_fixture.h"
+#include "judging_client.h"
+#include "yx/ipc/event_adapter.h"
+#include "yx/ipc/instant_messaging_adapter.h"
+#include "yx/ipc/ipc_server.h"
+
+namespace yx::test {
+namespace {
+
+// The IM service's account with the engine's IPC servers beside it, as the platform context
+// starts them: the IM and Event adapters behind a binary server, here on the loopback.
+class IMRelayOverIPC : public IMService {
+protected:
+    static void SetUpTestSuite() { client_ = new JudgingClient; }
+    static void TearDownTestSuite()
+    {
+        delete client_;
+        client_ = nullptr;
+    }
+    void SetUp() override
+    {
+        IMService::SetUp();
+        if (HasFatalFailure())
+            return;
+        violationsBefore_ = client().violations().size();
+        uint16_t port = 0;
+        ui([&] {
+            manager_ = std::make_unique<YxDeviceIPCServerManager>(context.get());
+            dispatcher_ = std::make_unique<YxDeviceIPCDispatcher>(context.get(), false);
+            dispatcher_->addAdapter(new YxDeviceIPCInstantMessagingAdapter(context.get()));
+            dispatcher_->addAdapter(new YxDeviceIPCEventAdapter(context.get()));
+            auto* binary =
+                new YxDeviceIPCBinaryObjectServer(context.get(), dispatcher_.get(), 0, YxString(u"127.0.0.1"));
+            manager_->addServer(binary);
+            context->useIPCInterfaces(manager_.get(), dispatcher_.get());
+            ASSERT_EQ(manager_->startServers(YxString(u"127.0.0.1"), 0, YxString()), yx::kOk);
+            port = binary->getListeningPort();
+        });
+        ASSERT_NE(port, 0);
+        conn = client().connect(port, "binary", "127.0.0.1");
+        // Events reach only the connections the engine holds: one answer says it holds this one.
+        ASSERT_TRUE(client().ask(conn, "Event.GetFilter", list()).is_object());
+    }
+    void TearDown() override
+    {
+        ui([&] {
+            context->useIPCInterfaces(nullptr, nullptr);
+            manager_.reset();
+            dispatcher_.reset();
+        });
+        EXPECT_EQ(client().violations().size(), violationsBefore_) << client().violations().dump(1);
+        IMService::TearDown();
+    }
+    static JudgingClient& client() { return *client_; }
+    // The packets of the command heard since `since`, settling until `count` came (or a bound).
+    json heard(const std::string& cmd, size_t since, size_t count)
+    {
+        json found = json::array();
+        for (int tries = 0; tries < 200 && found.size() < count; ++tries) {
+            settle();
+            found = json::array();
+            const json packets = client().order({{"op", "packets"}, {"conn", conn}, {"since", since}})["packets"];
+            for (const json& packet : packets)
+                if (packet["cmd"] == cmd)
+                    found.push_back(packet);
+        }
+        return found;
+    }
+
+    int conn = 0;
+
+private:
+    static inline JudgingClient* client_ = nullptr;
+    size_t violationsBefore_ = 0;
+    std::unique_ptr<YxDeviceIPCServerManager> manager_;
+    std::unique_ptr<YxDeviceIPCDispatcher> dispatcher_;
+};
+
+json valueOf(const json& map, long long key)
+{
+    for (const json& entry : map.value("v", json::array()))
+        if (entry.value("key", -1LL) == key)
+            return entry["v"];
+    return json();
+}
+
+TEST_F(IMRelayOverIPC, TheGatewaysMessagesReachTheClientFormattedWithTheirLinks)
+{
+    goOnline();
+    ASSERT_TRUE(relay.require({{"op", "im"}, {"mode", "answer"}}).has_value());
+    const std::vector<std::string> bodies = {
+        "\xEB\xA9\x94\xEC\x8B\x9C\xEC\xA7\x80 \xF0\x9F\x98\x80",
+        "see www.example.com\r\n\r\nbye",
+        "",
+    };
+    const size_t since = client().order({{"op", "packets"}, {"conn", conn}})["packets"].size();
+    const nlohmann::json send = {
+        {{"messages", {{"sender", "buddy@im"}, {"bodies", bodies}, {"start", 1767225600000LL}}}}};
+    const auto sent = relay.require({{"op", "im"}, {"send", send}});
+    ASSERT_TRUE(sent.has_value());
+    ASSERT_EQ((*sent)["sent"], 3);
+
+    const json events = heard("Event.IMNewMessage", since, bodies.size());
+    ASSERT_EQ(events.size(), bodies.size()) << client().order({{"op", "packets"}, {"conn", conn}}).dump();
+    const std::vector<std::string> shown = {bodies[0], "see www.example.com\rbye", ""};
+    const size_t links[] = {0, 1, 0};
+    for (size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(valueOf(events[i]["data"], 0x107018), shortOf(id));
+        const json message = valueOf(events[i]["data"], 0x10701E);
+        EXPECT_EQ(valueOf(message, 0x10741A).value("v", "<none>"), shown[i]) << i;
+        EXPECT_EQ(valueOf(message, 0x107038).value("v", json::array()).size(), links[i]) << message.dump();
+        EXPECT_EQ(valueOf(message, 0x107415).value("v", ""), "buddy@im");
+    }
+}
+
+}  // namespace
+}  // namespace yx::test
