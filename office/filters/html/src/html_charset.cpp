@@ -62,7 +62,8 @@ CHString UnitsToCString(const unsigned char* bytes, unsigned long length, bool l
             break;
         }
         const uint16_t second = bytes[i + 1];
-        units.push_back(lowFirst ? static_cast<uint16_t>(second << 8 | first) : static_cast<uint16_t>(first << 8 | second));
+        units.push_back(lowFirst ? static_cast<uint16_t>(second << 8 | first)
+                                 : static_cast<uint16_t>(first << 8 | second));
     }
     units.push_back(0);
     return CHString(units.data());

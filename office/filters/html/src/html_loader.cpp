@@ -11,10 +11,7 @@ namespace {
 
 constexpr int kDefaultCodePage = 949;
 
-uint16_t* NewUnits(size_t count)
-{
-    return static_cast<uint16_t*>(TqCalloc(count, sizeof(uint16_t)));
-}
+uint16_t* NewUnits(size_t count) { return static_cast<uint16_t*>(TqCalloc(count, sizeof(uint16_t))); }
 
 uint16_t* Converted(unsigned codePage, const unsigned char* bytes, int length, size_t room)
 {
@@ -22,8 +19,8 @@ uint16_t* Converted(unsigned codePage, const unsigned char* bytes, int length, s
     if (units == nullptr) {
         return NewUnits(1);
     }
-    const int written = CHtmlUtil::MultiByteToWideChar(codePage, 0, reinterpret_cast<const char*>(bytes), length,
-                                                       units, static_cast<int>(room) - 1);
+    const int written = CHtmlUtil::MultiByteToWideChar(codePage, 0, reinterpret_cast<const char*>(bytes), length, units,
+                                                       static_cast<int>(room) - 1);
     units[written > 0 ? written : 0] = 0;
     return units;
 }

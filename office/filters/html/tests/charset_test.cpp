@@ -18,8 +18,8 @@ class HtmlCharsetTest : public base_testing::EngineBase {};
 
 std::u16string Wide(const std::string& bytes)
 {
-    uint16_t* units =
-        CHtmlLoader::convertMultiToWide(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+    uint16_t* units = CHtmlLoader::convertMultiToWide(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                      static_cast<int>(bytes.size()));
     EXPECT_NE(units, nullptr);
     std::u16string text;
     for (const uint16_t* p = units; p != nullptr && *p != 0; ++p) {
@@ -69,10 +69,21 @@ TEST_F(HtmlCharsetTest, CharsetNamesMapToCodePages)
         int codePage;
     };
     const Case cases[] = {
-        {"437", 437},           {"_iso-2022-jp$sio", 50222}, {"ISO_8859-1:1987", 28591}, {"iso_8859-8-i", 1255},
-        {"iso-8859-8-i", 38598}, {"cp500", 775},             {"x-x-big5", 950},          {"UTF-8", 65001},
-        {"euc-kr", 51949},      {"ks_c_5601-1987", 949},    {"unicodefffe", 1201},      {"x-ebcdic-france", 1143},
-        {"utf8", 0},            {"", 0},                     {"zzz", 0},
+        {"437", 437},
+        {"_iso-2022-jp$sio", 50222},
+        {"ISO_8859-1:1987", 28591},
+        {"iso_8859-8-i", 1255},
+        {"iso-8859-8-i", 38598},
+        {"cp500", 775},
+        {"x-x-big5", 950},
+        {"UTF-8", 65001},
+        {"euc-kr", 51949},
+        {"ks_c_5601-1987", 949},
+        {"unicodefffe", 1201},
+        {"x-ebcdic-france", 1143},
+        {"utf8", 0},
+        {"", 0},
+        {"zzz", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -107,15 +118,9 @@ TEST_F(HtmlCharsetTest, Utf8CheckFollowsLeadAndContinuationBytes)
         bool utf8;
     };
     const std::vector<Case> cases = {
-        {"plain", true},
-        {"caf\xc3\xa9", true},
-        {"\xea\xb0\x80", true},
-        {"\xf0\x9f\x98\x80", true},
+        {"plain", true},        {"caf\xc3\xa9", true}, {"\xea\xb0\x80", true},          {"\xf0\x9f\x98\x80", true},
         {"cut \xea\xb0", true},  // a sequence cut by the end passes
-        {"\x80", false},
-        {"\xc3(", false},
-        {"\xf8\x88\x80\x80\x80", false},
-        {std::string("a\0b", 3), false},
+        {"\x80", false},        {"\xc3(", false},      {"\xf8\x88\x80\x80\x80", false}, {std::string("a\0b", 3), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(html_judge::Hex(c.bytes));
@@ -135,15 +140,17 @@ TEST_F(HtmlCharsetTest, PagesDecodeAsPythonDecodesThem)
         const char* codec;  // how the judge reads them back
     };
     const auto page = [](const char* head, const std::string& text, const char* codec) {
-        return html_judge::Encoded(codec, std::string("<html><head>") + head + "</head><body>" + text + "</body></html>");
+        return html_judge::Encoded(codec,
+                                   std::string("<html><head>") + head + "</head><body>" + text + "</body></html>");
     };
     const std::vector<Case> cases = {
         {"UTF-8 with a mark, whatever its meta says", page("<meta charset=euc-kr>", body, "utf-8-sig"), "utf-8-sig"},
         {"UTF-8 without mark or meta", page("", body, "utf-8"), "utf-8"},
         {"UTF-16 little-endian", page("<meta charset=utf-16>", body, "utf-16"), "utf-16"},
         {"UTF-16 big-endian", "\xfe\xff" + page("", body, "utf-16-be"), "utf-16"},
-        {"EUC-KR by meta tag", page("<meta http-equiv=Content-Type content=\"text/html; charset=euc-kr\">",
-                                    "<p>\xea\xb0\x80\xeb\x82\x98 \xed\x95\x9c\xea\xb8\x80</p>", "euc-kr"),
+        {"EUC-KR by meta tag",
+         page("<meta http-equiv=Content-Type content=\"text/html; charset=euc-kr\">",
+              "<p>\xea\xb0\x80\xeb\x82\x98 \xed\x95\x9c\xea\xb8\x80</p>", "euc-kr"),
          "euc-kr"},
         {"Korean without meta", page("", "<p>\xed\x95\x9c\xea\xb8\x80 \xea\xb0\x80</p>", "cp949"), "cp949"},
         {"meta charset windows-1251",
@@ -174,7 +181,8 @@ TEST_F(HtmlCharsetTest, ShortHostileAndLyingPagesStayBounded)
         "<head><meta charset=utf-8></head>\xb0\xa1\xb0",
         "<head><meta charset=euc-kr></head>\xea\xb0\x80\xea",
         "<head><meta charset=\"utf-16\"></head>ab\xc3",
-        "\xef\xbb\xbf" "abc\xe2\x82",
+        "\xef\xbb\xbf"
+        "abc\xe2\x82",
         std::string("<head><meta charset=koi8-r>\0\xff\xfe", 30),
         std::string(70000, '\xb0'),
     };
@@ -194,7 +202,9 @@ TEST_F(HtmlCharsetTest, KoreanUnitsBecomeTwoBytesAndUtf8OneToThree)
     EXPECT_EQ(CHtmlUtil::WideCharToMultiByte(949, 0, aHangul, -1, out, 3, nullptr, nullptr), 0) << "does not fit";
     const uint16_t euro[] = {0x20AC, 'x'};
     ASSERT_EQ(CHtmlUtil::WideCharToMultiByte(65001, 0, euro, 2, out, sizeof(out), nullptr, nullptr), 4);
-    EXPECT_EQ(std::string(out, 4), "\xe2\x82\xac" "x");
+    EXPECT_EQ(std::string(out, 4),
+              "\xe2\x82\xac"
+              "x");
     EXPECT_EQ(CHtmlUtil::WideCharToMultiByte(65001, 0, euro, 0, out, sizeof(out), nullptr, nullptr), 0);
     EXPECT_EQ(CHtmlUtil::WideCharToMultiByte(65001, 0, euro, -2, out, sizeof(out), nullptr, nullptr), 0);
     EXPECT_TRUE(CHtmlUtil::isAsciiCharset(reinterpret_cast<const uint16_t*>(u"plain")));
