@@ -18,11 +18,11 @@ constexpr int32_t kTagXmp = 131;
 constexpr uint16_t kAfterLink = 0xFFFF;
 
 // The tags whose start or end flushes the pending text (the others once discarded it).
-constexpr const char* kNotFlushing[] = {"added", "area", "arg", "blink", "cmd", "colgroup", "comment", "dir",
-                                        "figure", "frame", "head", "isindex", "item", "kbd", "l", "lit",
-                                        "multicol", "nextid", "olist", "param", "source", "spacer", "tab",
-                                        "ulist", "v:arc", "v:background", "v:curve", "v:fomulas", "v:handles",
-                                        "v:path", "v:textplain", "w:wrap"};
+constexpr const char* kNotFlushing[] = {
+    "added",    "area",         "arg",     "blink",     "cmd",       "colgroup", "comment",     "dir",
+    "figure",   "frame",        "head",    "isindex",   "item",      "kbd",      "l",           "lit",
+    "multicol", "nextid",       "olist",   "param",     "source",    "spacer",   "tab",         "ulist",
+    "v:arc",    "v:background", "v:curve", "v:fomulas", "v:handles", "v:path",   "v:textplain", "w:wrap"};
 
 struct FlushList {
     int32_t ids[CHtmlTagTable::kTagCount];
@@ -121,8 +121,8 @@ void CHtmlAction::start_element(FennikDoc* doc, int32_t tagId, int32_t rowId, co
     openTag(doc, tagId, rowId, attributes);
 }
 
-void CHtmlAction::start_ext_element(FennikDoc* doc, int32_t tagId, const uint16_t* rawTag, bool marker,
-                                    bool endMarker, const CHtmlAttributes&)
+void CHtmlAction::start_ext_element(FennikDoc* doc, int32_t tagId, const uint16_t* rawTag, bool marker, bool endMarker,
+                                    const CHtmlAttributes&)
 {
     BeforeTag(doc);
     openExtend(doc, tagId, rawTag, marker, endMarker);

@@ -87,7 +87,10 @@ bool EndsWithSlash(const uint16_t* text)
     return n > 0 && text[n - 1] == '/';
 }
 
-bool IsOneOf(int32_t id, std::initializer_list<int32_t> ids) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+bool IsOneOf(int32_t id, std::initializer_list<int32_t> ids)
+{
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
 
 bool IsContentElement(int32_t id)
 {
@@ -189,18 +192,24 @@ std::unique_ptr<CHtmlTag> CHtmlStream::SGMLFindTag(const uint16_t* name) const
 
 void CHtmlStream::SGML_free() { ClearAttributes(); }
 
+// Only the attributes a tag set are cleared: a page of 100,000 tags does not sweep all
+// 233 slots each time.
 void CHtmlStream::ClearAttributes()
 {
-    m_tagPresent.fill(false);
-    m_globalPresent.fill(false);
-    m_tagHasValue.fill(false);
-    m_globalHasValue.fill(false);
-    for (CHString& value : m_tagValues) {
-        value.Empty();
+    for (const int i : m_touchedTag) {
+        m_tagPresent[i] = false;
+        m_tagHasValue[i] = false;
+        m_tagValues[i].Empty();
+        m_tagValuePointers[i] = nullptr;
     }
-    for (CHString& value : m_globalValues) {
-        value.Empty();
+    for (const int i : m_touchedGlobal) {
+        m_globalPresent[i] = false;
+        m_globalHasValue[i] = false;
+        m_globalValues[i].Empty();
+        m_globalValuePointers[i] = nullptr;
     }
+    m_touchedTag.clear();
+    m_touchedGlobal.clear();
     m_nTagAttribute = -1;
     m_nGlobalAttribute = -1;
 }
@@ -215,17 +224,20 @@ void CHtmlStream::BeginTag(const char* name)
 void CHtmlStream::handle_attribute_name()
 {
     const std::string name = Ascii(m_tokenPool);
-    m_nTagAttribute = CHtmlTagTable::bsearch_String(name.c_str(), m_currentTag.m_pAttributes, m_currentTag.m_nAttributes);
+    m_nTagAttribute =
+        CHtmlTagTable::bsearch_String(name.c_str(), m_currentTag.m_pAttributes, m_currentTag.m_nAttributes);
     m_nGlobalAttribute = -1;
     if (m_nTagAttribute >= 0 && m_nTagAttribute < kMaxTagAttributes) {
         m_tagPresent[m_nTagAttribute] = true;
+        m_touchedTag.push_back(m_nTagAttribute);
         return;
     }
     m_nTagAttribute = -1;
-    m_nGlobalAttribute =
-        CHtmlTagTable::bsearch_String(name.c_str(), CHtmlTagTable::g_HtmlTag_all_attr, CHtmlTagTable::kGlobalAttributeCount);
+    m_nGlobalAttribute = CHtmlTagTable::bsearch_String(name.c_str(), CHtmlTagTable::g_HtmlTag_all_attr,
+                                                       CHtmlTagTable::kGlobalAttributeCount);
     if (m_nGlobalAttribute >= 0) {
         m_globalPresent[m_nGlobalAttribute] = true;
+        m_touchedGlobal.push_back(m_nGlobalAttribute);
     }
 }
 
@@ -251,10 +263,10 @@ void CHtmlStream::handle_attribute_value()
 
 CHtmlAttributes CHtmlStream::Attributes()
 {
-    for (int i = 0; i < kMaxTagAttributes; ++i) {
+    for (const int i : m_touchedTag) {
         m_tagValuePointers[i] = m_tagHasValue[i] ? static_cast<const char*>(m_tagValues[i]) : nullptr;
     }
-    for (int i = 0; i < CHtmlTagTable::kGlobalAttributeCount; ++i) {
+    for (const int i : m_touchedGlobal) {
         m_globalValuePointers[i] = m_globalHasValue[i] ? static_cast<const char*>(m_globalValues[i]) : nullptr;
     }
     return {m_tagPresent.data(), m_tagValuePointers.data(), m_globalPresent.data(), m_globalValuePointers.data()};
@@ -462,7 +474,8 @@ void CHtmlStream::OnTagName(FennikDoc* doc, uint16_t ch)
         }
         return;
     }
-    if ((!name.empty() && IsLetter(static_cast<unsigned char>(name[0]))) || (name.empty() && (ch == '%' || ch == '?'))) {
+    if ((!name.empty() && IsLetter(static_cast<unsigned char>(name[0]))) ||
+        (name.empty() && (ch == '%' || ch == '?'))) {
         m_state = ch == '>' ? State::Text : State::SkipToGt;
         return;
     }
@@ -656,9 +669,8 @@ void CHtmlStream::OnRawContent(FennikDoc* doc, uint16_t ch)
         while (!ahead.empty() && IsBlankOrControl(ahead.back())) {
             ahead.pop_back();
         }
-        const bool named =
-            EqualsNoCase(reinterpret_cast<const uint16_t*>(ahead.data()), static_cast<int>(ahead.size()),
-                         static_cast<const char*>(m_currentTag.m_name));
+        const bool named = EqualsNoCase(reinterpret_cast<const uint16_t*>(ahead.data()), static_cast<int>(ahead.size()),
+                                        static_cast<const char*>(m_currentTag.m_name));
         if (named || ended) {
             m_pAction->setExtendObjectContent(m_rawPool.getWSTR());
             m_rawPool.clear();
@@ -705,7 +717,9 @@ void CHtmlStream::OnDeclaration(uint16_t ch)
                                   : State::SkipToGt;
             break;
         case State::CommentOpen:
-            m_state = ch == '-' ? (m_bInStyle ? State::Text : State::Comment) : ch == '>' ? State::Text : State::SkipToGt;
+            m_state = ch == '-'   ? (m_bInStyle ? State::Text : State::Comment)
+                      : ch == '>' ? State::Text
+                                  : State::SkipToGt;
             break;
         case State::Comment:
             m_state = ch == '-' ? State::CommentDash : ch == '[' ? State::ConditionalSection : State::Comment;

@@ -140,7 +140,8 @@ inline int Feed(CHtmlAction& action, const std::u16string& text)
         uint16_t ch = input[g_nHtmlInputPosition++];
         if (ch == '\n' && action.innermostKind() != 40) {
             stream.SGML_character(nullptr, ch, input);
-            while (g_nHtmlInputPosition < n && (input[g_nHtmlInputPosition] == ' ' || input[g_nHtmlInputPosition] == '\t')) {
+            while (g_nHtmlInputPosition < n &&
+                   (input[g_nHtmlInputPosition] == ' ' || input[g_nHtmlInputPosition] == '\t')) {
                 ++g_nHtmlInputPosition;
             }
             if (g_nHtmlInputPosition >= n) {

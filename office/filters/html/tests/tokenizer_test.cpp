@@ -162,8 +162,7 @@ TEST_F(HtmlTokenizerTest, StyleTextReachesThePageAsWritten)
     ExpectEvents({
         {"<style>\n  p { color: red }\n  h1 { margin: 0 }\n</style>x",
          "<style>|T:p { color: red }\n  h1 { margin: 0 }\n|</style>|T:x"},
-        {"<style type=text/css><!-- a < b {} --></style>",
-         "<style>|T:<!-- a < b {} -->|</style>"},
+        {"<style type=text/css><!-- a < b {} --></style>", "<style>|T:<!-- a < b {} -->|</style>"},
         {"<style></style>x", "<style>|</style>|T:x"},
     });
 }
@@ -216,13 +215,14 @@ TEST_F(HtmlTokenizerTest, HostilePagesStayBounded)
         {"a 10 MB quoted attribute", "<p title=\"" + std::string(10 << 20, 'a')},
         {"an unterminated comment", "<!-- " + std::string(100000, '-')},
         {"an unterminated script", "<script>" + std::string(100000, '<')},
-        {"a script full of cut end tags", "<script>" + [] {
-             std::string s;
-             for (int i = 0; i < 20000; ++i) {
-                 s += "</scrip";
-             }
-             return s;
-         }()},
+        {"a script full of cut end tags", "<script>" +
+                                              [] {
+                                                  std::string s;
+                                                  for (int i = 0; i < 20000; ++i) {
+                                                      s += "</scrip";
+                                                  }
+                                                  return s;
+                                              }()},
         {"cut tags", "<a href='x"},
         {"a bare ampersand run", std::string(100000, '&') + "amp"},
         {"numeric references out of range", "&#99999999999999999999; &#x110000; &#0; &#x;"},

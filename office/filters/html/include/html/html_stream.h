@@ -149,6 +149,8 @@ private:
     std::array<bool, CHtmlTagTable::kGlobalAttributeCount> m_globalHasValue{};
     std::array<CHString, CHtmlTagTable::kGlobalAttributeCount> m_globalValues;
     std::array<const char*, CHtmlTagTable::kGlobalAttributeCount> m_globalValuePointers{};
+    std::vector<int> m_touchedTag;
+    std::vector<int> m_touchedGlobal;
     int m_nTagAttribute = -1;
     int m_nGlobalAttribute = -1;
 

@@ -17,8 +17,8 @@ public:
     void addChar(char ch) { addChar(static_cast<uint16_t>(static_cast<unsigned char>(ch))); }
     void addString(const char* text);  // engine text
     void addCWSTR(const uint16_t* text);
-    CHString getString();              // as engine text
-    const uint16_t* getWSTR();         // NUL-terminated
+    CHString getString();       // as engine text
+    const uint16_t* getWSTR();  // NUL-terminated
     int GetLengthW() const { return m_nLength; }
     int GetLengthA();
     uint16_t GetWChar(int index) const { return index >= 0 && index < m_nLength ? m_pBuffer[index] : 0; }
