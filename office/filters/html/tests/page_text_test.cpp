@@ -43,8 +43,8 @@ std::string Page(const std::string& head)
 // Our text objects outside style sheets and titles, whitespace removed.
 std::string OurVisibleText(const std::string& bytes)
 {
-    uint16_t* units =
-        CHtmlLoader::convertMultiToWide(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+    uint16_t* units = CHtmlLoader::convertMultiToWide(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                      static_cast<int>(bytes.size()));
     std::u16string text;
     for (const uint16_t* p = units; *p != 0; ++p) {
         text += static_cast<char16_t>(*p);
@@ -90,8 +90,8 @@ TEST_F(HtmlPageTextTest, TextEqualsHtmlParsersInEveryCharset)
         SCOPED_TRACE(v.what);
         const std::string bytes = html_judge::Encoded(v.codec, Page(v.head));
         ASSERT_FALSE(bytes.empty());
-        const std::string judged = html_judge::FromHex(html_judge::Run(std::string("visible ") + v.codec + " " +
-                                                                        html_judge::Hex(bytes)));
+        const std::string judged =
+            html_judge::FromHex(html_judge::Run(std::string("visible ") + v.codec + " " + html_judge::Hex(bytes)));
         ASSERT_FALSE(judged.empty());
         EXPECT_EQ(OurVisibleText(bytes), judged);
     }
