@@ -198,18 +198,51 @@ CHString CHtmlTagSpliter::getAttribute(const char* name) const
     return CHString();
 }
 
+// A byte of 128 or more is the lead of a double-byte character and must be followed at once
+// by another such escaped byte; text in between, while escapes follow, means the link was
+// never escaped that way and is kept as written.
 CHString CHtmlUtil::ConvertUrlFrom7bit(const char* url)
 {
-    CHString decoded;
-    for (const char* p = url; p != nullptr && *p != 0; ++p) {
+    if (url == nullptr) {
+        return CHString();
+    }
+    std::string decoded;
+    int lead = -1;
+    for (const char* p = url; *p != 0; ++p) {
         const int high = p[0] == '%' ? HexDigit(p[1]) : -1;
         const int low = high >= 0 ? HexDigit(p[2]) : -1;
-        if (low >= 0) {
-            decoded += static_cast<char>(high * 16 + low);
-            p += 2;
-        } else {
+        const bool wide = p[0] == '%' && (p[1] == 'u' || p[1] == 'U') && HexDigit(p[2]) >= 0 && HexDigit(p[3]) >= 0 &&
+                          HexDigit(p[4]) >= 0 && HexDigit(p[5]) >= 0;
+        if (wide) {
+            // Written as engine text rather than as its two raw bytes.
+            const uint16_t unit[2] = {static_cast<uint16_t>(HexDigit(p[2]) << 12 | HexDigit(p[3]) << 8 |
+                                                            HexDigit(p[4]) << 4 | HexDigit(p[5])),
+                                      0};
+            decoded += static_cast<const char*>(CHString(unit));
+            p += 5;
+            continue;
+        }
+        if (low < 0) {
+            if (lead >= 0 && std::strchr(p, '%') != nullptr) {
+                return CHString(url);
+            }
             decoded += *p;
+            continue;
+        }
+        const int byte = high * 16 + low;
+        p += 2;
+        if (lead >= 0) {
+            if (byte < 128) {
+                return CHString(url);
+            }
+            decoded += static_cast<char>(lead);
+            decoded += static_cast<char>(byte);
+            lead = -1;
+        } else if (byte >= 128) {
+            lead = byte;
+        } else {
+            decoded += static_cast<char>(byte);
         }
     }
-    return decoded;
+    return CHString(decoded.c_str());
 }
