@@ -14,7 +14,7 @@ struct CharsetName {
     int codePage;
 };
 
-constexpr CharsetName kCharsets[] = {
+constexpr CharsetName MSIE_Charset[] = {
 #include "charset_names.inc"
 };
 
@@ -107,12 +107,12 @@ int CHtmlCharset::GetCharsetCode(char* name)
         *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
     }
     size_t low = 0;
-    size_t high = sizeof(kCharsets) / sizeof(kCharsets[0]);
+    size_t high = sizeof(MSIE_Charset) / sizeof(MSIE_Charset[0]);
     while (low < high) {
         const size_t middle = (low + high) / 2;
-        const int order = std::strcmp(name, kCharsets[middle].name);
+        const int order = std::strcmp(name, MSIE_Charset[middle].name);
         if (order == 0) {
-            return kCharsets[middle].codePage;
+            return MSIE_Charset[middle].codePage;
         }
         if (order < 0) {
             high = middle;

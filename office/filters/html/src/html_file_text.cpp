@@ -29,4 +29,3 @@ CHString CHtmlUtil::getStringFromFile(const char* path, int)
     const std::string text(bytes.begin(), bytes.end());
     return CHString(text.c_str());
 }
-

@@ -60,9 +60,8 @@ TEST_F(HtmlUtilTest, LinksResolveAgainstTheirDocument)
         EXPECT_EQ(Str(CHtmlUtil::AdJustUrl(c.link, c.base)), c.resolved);
     }
     const std::pair<const char*, const char*> roots[] = {
-        {"http://host/a/b.htm", "http://host/"}, {"http://host", "http://host/"},
-        {"C:\\doc\\a.htm", "C:\\"},              {"\\\\server\\share\\f", "\\\\server\\"},
-        {"\\\\a\\c", "\\\\a\\c\\"},            {"relative/a.htm", ""},
+        {"http://host/a/b.htm", "http://host/"},  {"http://host", "http://host/"}, {"C:\\doc\\a.htm", "C:\\"},
+        {"\\\\server\\share\\f", "\\\\server\\"}, {"\\\\a\\c", "\\\\a\\c\\"},      {"relative/a.htm", ""},
     };
     for (const auto& [path, root] : roots) {
         SCOPED_TRACE(path);

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <string>
+
+#include "tools_common/run_command.h"
 
 namespace html_judge {
 
@@ -33,19 +33,9 @@ inline std::string Run(const std::string& arguments)
 {
     const std::string command =
         std::string(VORN_SYSTEM_PYTHON) + " " + std::string(HTML_TEST_DIR) + "/page_judge.py " + arguments;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        ADD_FAILURE() << "cannot run " << command;
-        return {};
-    }
-    std::string out;
-    std::array<char, 65536> chunk{};
-    size_t n = 0;
-    while ((n = fread(chunk.data(), 1, chunk.size(), pipe)) > 0) {
-        out.append(chunk.data(), n);
-    }
-    EXPECT_EQ(pclose(pipe), 0) << command;
-    return out;
+    const vorn::tools::CommandOutcome outcome = vorn::tools::run_command(command);
+    EXPECT_EQ(outcome.exit_code, 0) << command;
+    return outcome.out;
 }
 
 // The UTF-8 text in a codec's bytes, as Python writes them.

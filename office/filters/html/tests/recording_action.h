@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ebase/tq_text.h"
 #include "html/html_action.h"
 #include "html/html_references.h"
 #include "html/html_stream.h"
@@ -15,20 +16,8 @@ namespace html_testing {
 
 inline std::string Utf8(const uint16_t* units, int length)
 {
-    std::string out;
-    for (int i = 0; i < length; ++i) {
-        const uint16_t u = units[i];
-        if (u < 0x80) {
-            out += static_cast<char>(u);
-        } else if (u < 0x800) {
-            out += static_cast<char>(0xC0 | u >> 6);
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | u >> 12);
-            out += static_cast<char>(0x80 | (u >> 6 & 0x3F));
-            out += static_cast<char>(0x80 | (u & 0x3F));
-        }
-    }
+    std::string out(static_cast<size_t>(length) * 4 + 1, '\0');
+    out.resize(static_cast<size_t>(FennikWideCharToUTF8(units, length, out.data(), static_cast<int>(out.size()))));
     return out;
 }
 
