@@ -1,66 +1,36 @@
-// The HTML reader's lower layers: the bytes as a page, decoded by its mark, meta charset or
-// the UTF-8 check, then fed to the tokenizer as the loader feeds it, with an action that
-// collects text and decodes its references. A block left in the engine's pool aborts.
+// The HTML reader as the import runs it: the bytes as a page, decoded by its mark, meta
+// charset or the UTF-8 check, tokenized into the page's node tree, which is then cleared of
+// hidden nodes and sized; every text node's references decoded. A block left in the
+// engine's pool aborts.
 #include <climits>
 #include <cstdint>
+#include <vector>
 
 #include "harness.h"
-#include "html/html_action.h"
 #include "html/html_loader.h"
-#include "html/html_references.h"
-#include "html/html_stream.h"
+#include "html/html_page.h"
 #include "rt/mem_pool.h"
 #include "support/engine_pictures.h"
 
 namespace {
 
-class CollectingAction : public CHtmlAction {
-public:
-    int innermostKind() const override { return m_inExtend ? 40 : -1; }
-
-protected:
-    void openText(FennikDoc*, const uint16_t* text, int length) override
-    {
-        m_text.clear();
-        m_text.addCWSTR(text);
-        auto* units = const_cast<uint16_t*>(m_text.getWSTR());
-        if (html_references::Decode(units, length) > length) {
-            __builtin_trap();
-        }
-    }
-    void openExtend(FennikDoc*, int32_t tagId, const uint16_t*, bool marker, bool) override
-    {
-        m_inExtend = !marker && tagId != CHtmlTagTable::Search_Tag("embed");
-    }
-    void closeTag(FennikDoc*, int32_t) override { m_inExtend = false; }
-
-private:
-    CHtmlTextPool m_text;
-    bool m_inExtend = false;
-};
-
-void Tokenize(const uint16_t* input)
+void DecodeEveryText(CHtmlObject* root)
 {
-    CollectingAction action;
-    CHtmlStream stream(&action);
-    int n = 0;
-    while (input[n] != 0) {
-        ++n;
-    }
-    g_nHtmlInputPosition = 0;
-    while (g_nHtmlInputPosition < n) {
-        const uint16_t ch = input[g_nHtmlInputPosition++];
-        stream.SGML_character(nullptr, ch, input);
-        if (ch == '\n' && action.innermostKind() != 40) {
-            while (g_nHtmlInputPosition < n &&
-                   (input[g_nHtmlInputPosition] == ' ' || input[g_nHtmlInputPosition] == '\t')) {
-                ++g_nHtmlInputPosition;
+    std::vector<CHtmlObject*> pending{root};
+    while (!pending.empty()) {
+        CHtmlObject* node = pending.back();
+        pending.pop_back();
+        if (node->getType() == kHtmlText) {
+            const int before = static_cast<CHtmlText*>(node)->m_text.GetLengthW();
+            static_cast<CHtmlText*>(node)->convertEntity();
+            if (static_cast<CHtmlText*>(node)->m_text.GetLengthW() > before) {
+                __builtin_trap();
             }
         }
+        for (int i = 0; i < node->getSize(); ++i) {
+            pending.push_back(node->GetChild(i));
+        }
     }
-    action.pushText(nullptr);
-    stream.SGML_free();
-    g_nHtmlInputPosition = 0;
 }
 
 }  // namespace
@@ -76,8 +46,12 @@ int FuzzHtmlPage(const uint8_t* data, size_t size)
         if (units == nullptr) {
             return;
         }
-        Tokenize(units);
+        CHtmlLoader loader;
+        CHtmlPage* page = loader.processStream(nullptr, units);
         TqFree(units);
+        page->DeleteDisplayNone();
+        page->SetEstimatedWidthHeight(11906, 8419);
+        DecodeEveryText(page);
     });
     return 0;
 }

@@ -250,7 +250,8 @@ int CHtmlObject::getOldLineType(const char* name)
     if (name == nullptr || *name == '\0') {
         return -1;
     }
-    const std::pair<const char*, int> names[] = {{"none", 0}, {"solid", 1}, {"dashed", 2}, {"dotted", 3}, {"double", 6}};
+    const std::pair<const char*, int> names[] = {
+        {"none", 0}, {"solid", 1}, {"dashed", 2}, {"dotted", 3}, {"double", 6}};
     for (const auto& [word, code] : names) {
         if (IsNoCase(name, word)) {
             return code;

@@ -50,8 +50,7 @@ class TagAttributes {
 public:
     TagAttributes(const CHtmlAttributes& attributes, int32_t rowId)
         : m_attributes(attributes), m_row(CHtmlTagTable::g_HtmlTag_TagStruct[rowId])
-    {
-    }
+    {}
     // The value, null when absent or given without one.
     const char* operator[](const char* name) const
     {
@@ -166,7 +165,7 @@ bool CHtmlPage::keepsLeadingSpace() const
     return last != nullptr && (last->m_nTagId == Tags().b || last->m_nTagId == Tags().span);
 }
 
-void CHtmlPage::openHyperLink(FennikDoc* doc, const CHtmlAttributes& attributes, const char* const*)
+void CHtmlPage::openHyperLink(FennikDoc* doc, const CHtmlAttributes& attributes)
 {
     const TagAttributes tag(attributes, Tags().a);
     auto* link = new CHtmlHyperLink;
@@ -182,7 +181,7 @@ void CHtmlPage::openHyperLink(FennikDoc* doc, const CHtmlAttributes& attributes,
     PushAndClose(doc, marker);
 }
 
-void CHtmlPage::setBody(const CHtmlAttributes& attributes, const char* const*, int)
+void CHtmlPage::setBody(const CHtmlAttributes& attributes)
 {
     const TagAttributes tag(attributes, Tags().body);
     if (tag["background"] != nullptr && *tag["background"] != '\0') {
@@ -224,83 +223,136 @@ void CHtmlPage::setMeta(const char* content)
     }
 }
 
+void CHtmlPage::processGTextAttr(FennikDoc* doc, int32_t tagId, bool start, const char* const* globals)
+{
+    auto* marker = new CHtmlGlobalTextAttr(start);
+    marker->m_nTagId = tagId;
+    marker->setAllAttribute(globals);
+    PushAndClose(doc, marker);
+}
+
+void CHtmlPage::openItalic(const char* align, const CHtmlAttributes& attributes)
+{
+    auto* paragraph = new CHtmlParagraph;
+    paragraph->setAlign(align);
+    Push(paragraph, m_nCurrentTag, attributes, false);
+    auto* italic = new CHtmlTextAttr;
+    italic->m_bItalic = 1;
+    Push(italic, m_nCurrentTag, attributes);
+}
+
+void CHtmlPage::closeItalic(FennikDoc* doc)
+{
+    closeHtmlObject(doc, kHtmlTextAttr);
+    closeHtmlObject(doc, kHtmlParagraph);
+}
+
+void CHtmlPage::openFont(const char* color, const char* face, const char* size, const CHtmlAttributes& attributes)
+{
+    auto* font = new CHtmlTextAttr;
+    font->set(color, face, size, m_nCurrentTag == Tags().basefont);
+    Push(font, m_nCurrentTag, attributes);
+}
+
+void CHtmlPage::openHTag(FennikDoc* doc, const char* align, const CHtmlAttributes& attributes)
+{
+    if (const CHtmlObject* open = getStackLastElement(); open != nullptr && open->getType() == kHtmlParagraph) {
+        closeHtmlObject(doc, kHtmlParagraph);
+    }
+    auto* heading = new CHtmlTextAttr;
+    heading->setHTag(m_nCurrentTag - Tags().h1 + 1);
+    heading->m_nHorizAlign = getHorizAlign(align, -1);
+    Push(heading, m_nCurrentTag, attributes);
+}
+
+void CHtmlPage::openLayer(const char* align, const CHtmlAttributes& attributes)
+{
+    auto* layer = new CHtmlLayer;
+    layer->m_nHorizAlign = getHorizAlign(align, -1);
+    Push(layer, m_nCurrentTag, attributes);
+}
+
+void CHtmlPage::openParagraph(const CHtmlAttributes& attributes)
+{
+    const TagAttributes tag(attributes, Tags().p);
+    auto* paragraph = new CHtmlParagraph;
+    paragraph->setAlign(tag["align"]);
+    paragraph->setFennikPara(tag["q:ls"], tag["q:lsu"], tag["q:sa"], tag["q:sb"], tag["q:oo"], tag["q:bi"], tag["q:bd"],
+                             tag["q:bc"]);
+    Push(paragraph, m_nCurrentTag, attributes);
+}
+
+// A text attribute of its own kind: relative size for big and small, sub- or superscript.
+void CHtmlPage::openTextAttr(const CHtmlAttributes& attributes)
+{
+    const PageTags& t = Tags();
+    auto* attr = new CHtmlTextAttr;
+    if (m_nCurrentTag == t.big || m_nCurrentTag == t.small) {
+        attr->incFontSize(m_nCurrentTag == t.big);
+    } else {
+        (m_nCurrentTag == t.sub ? attr->m_bSubscript : attr->m_bSuperscript) = 1;
+    }
+    Push(attr, m_nCurrentTag, attributes);
+}
+
+// A leaf node of the tags that hold no content: line breaks, links and background sounds.
+void CHtmlPage::openLeaf(FennikDoc* doc, int32_t rowId, const CHtmlAttributes& attributes)
+{
+    const TagAttributes tag(attributes, rowId);
+    const PageTags& t = Tags();
+    CHtmlObject* node = nullptr;
+    if (m_nCurrentTag == t.br) {
+        node = new CHtmlBR;
+        node->setAllAttribute(attributes.globalValues);
+    } else if (m_nCurrentTag == t.link) {
+        auto* link = new CHtmlLink;
+        link->m_href = tag["href"] != nullptr ? tag["href"] : "";
+        link->m_rel = tag["rel"] != nullptr ? tag["rel"] : "";
+        link->setAllAttribute(attributes.globalValues);
+        node = link;
+    } else {
+        auto* sound = new CHtmlBGSound;
+        sound->m_src = tag["src"] != nullptr ? tag["src"] : "";
+        sound->m_nLoop = getInteger(tag["loop"], -1);
+        node = sound;
+    }
+    node->m_nTagId = m_nCurrentTag;
+    PushAndClose(doc, node);
+}
+
 void CHtmlPage::openTag(FennikDoc* doc, int32_t tagId, int32_t rowId, const CHtmlAttributes& attributes)
 {
     m_nCurrentTag = tagId;
     const PageTags& t = Tags();
     const TagAttributes tag(attributes, rowId);
     if (tagId == t.a) {
-        openHyperLink(doc, attributes, nullptr);
+        openHyperLink(doc, attributes);
     } else if (IsGlobalTextTag(tagId)) {
-        auto* marker = new CHtmlGlobalTextAttr(true);
-        marker->m_nTagId = tagId;
-        marker->setAllAttribute(attributes.globalValues);
-        PushAndClose(doc, marker);
+        processGTextAttr(doc, tagId, true, attributes.globalValues);
     } else if (tagId == t.address) {
-        auto* paragraph = new CHtmlParagraph;
-        paragraph->setAlign(tag["align"]);
-        Push(paragraph, tagId, attributes, false);
-        auto* italic = new CHtmlTextAttr;
-        italic->m_bItalic = 1;
-        Push(italic, tagId, attributes);
+        openItalic(tag["align"], attributes);
     } else if (tagId == t.font || tagId == t.basefont) {
-        auto* font = new CHtmlTextAttr;
-        font->set(tag["color"], tag["face"], tag["size"], tagId == t.basefont);
-        Push(font, tagId, attributes);
-    } else if (tagId == t.big || tagId == t.small) {
-        auto* size = new CHtmlTextAttr;
-        size->incFontSize(tagId == t.big);
-        Push(size, tagId, attributes);
-    } else if (tagId == t.sub || tagId == t.sup) {
-        auto* script = new CHtmlTextAttr;
-        (tagId == t.sub ? script->m_bSubscript : script->m_bSuperscript) = 1;
-        Push(script, tagId, attributes);
+        openFont(tag["color"], tag["face"], tag["size"], attributes);
+    } else if (tagId == t.big || tagId == t.small || tagId == t.sub || tagId == t.sup) {
+        openTextAttr(attributes);
     } else if (tagId >= t.h1 && tagId <= t.h6) {
-        if (const CHtmlObject* open = getStackLastElement(); open != nullptr && open->getType() == kHtmlParagraph) {
-            closeHtmlObject(doc, kHtmlParagraph);
-        }
-        auto* heading = new CHtmlTextAttr;
-        heading->setHTag(tagId - t.h1 + 1);
-        heading->m_nHorizAlign = getHorizAlign(tag["align"], -1);
-        Push(heading, tagId, attributes);
+        openHTag(doc, tag["align"], attributes);
     } else if (tagId == t.p) {
-        auto* paragraph = new CHtmlParagraph;
-        paragraph->setAlign(tag["align"]);
-        paragraph->setFennikPara(tag["q:ls"], tag["q:lsu"], tag["q:sa"], tag["q:sb"], tag["q:oo"], tag["q:bi"],
-                                 tag["q:bd"], tag["q:bc"]);
-        Push(paragraph, tagId, attributes);
-    } else if (tagId == t.br) {
-        auto* br = new CHtmlBR;
-        br->m_nTagId = tagId;
-        br->setAllAttribute(attributes.globalValues);
-        PushAndClose(doc, br);
+        openParagraph(attributes);
+    } else if (tagId == t.br || tagId == t.link || tagId == t.bgsound) {
+        openLeaf(doc, rowId, attributes);
     } else if (tagId == t.center) {
         Push(new CHtmlCenter, tagId, attributes);
     } else if (tagId == t.div || tagId == t.span) {
-        auto* layer = new CHtmlLayer;
-        layer->m_nHorizAlign = tagId == t.div ? getHorizAlign(tag["align"], -1) : -1;
-        Push(layer, tagId, attributes);
+        openLayer(tagId == t.div ? tag["align"] : nullptr, attributes);
     } else if (tagId == t.body) {
-        setBody(attributes, nullptr, 0);
+        setBody(attributes);
     } else if (tagId == t.meta) {
         setMeta(tag["content"]);
     } else if (tagId == t.title) {
         Push(new CHtmlTitle, tagId, attributes, false);
     } else if (tagId == t.style) {
         Push(new CHtmlStyleSheet, tagId, attributes, false);
-    } else if (tagId == t.link) {
-        auto* link = new CHtmlLink;
-        link->m_href = tag["href"] != nullptr ? tag["href"] : "";
-        link->m_rel = tag["rel"] != nullptr ? tag["rel"] : "";
-        link->m_nTagId = tagId;
-        link->setAllAttribute(attributes.globalValues);
-        PushAndClose(doc, link);
-    } else if (tagId == t.bgsound) {
-        auto* sound = new CHtmlBGSound;
-        sound->m_src = tag["src"] != nullptr ? tag["src"] : "";
-        sound->m_nLoop = getInteger(tag["loop"], -1);
-        sound->m_nTagId = tagId;
-        PushAndClose(doc, sound);
     }
 }
 
@@ -313,12 +365,9 @@ void CHtmlPage::closeTag(FennikDoc* doc, int32_t tagId)
         marker->m_nTagId = tagId;
         PushAndClose(doc, marker);
     } else if (IsGlobalTextTag(tagId)) {
-        auto* marker = new CHtmlGlobalTextAttr(false);
-        marker->m_nTagId = tagId;
-        PushAndClose(doc, marker);
+        processGTextAttr(doc, tagId, false, nullptr);
     } else if (tagId == t.address) {
-        closeHtmlObject(doc, kHtmlTextAttr);
-        closeHtmlObject(doc, kHtmlParagraph);
+        closeItalic(doc);
     } else if (tagId == t.font || tagId == t.basefont || tagId == t.big || tagId == t.small || tagId == t.sub ||
                tagId == t.sup || (tagId >= t.h1 && tagId <= t.h6)) {
         closeHtmlObject(doc, kHtmlTextAttr);
@@ -335,8 +384,8 @@ void CHtmlPage::closeTag(FennikDoc* doc, int32_t tagId)
     } else if (ClosesAtOnce(tagId) && tagId != t.embed) {
         openExtendObject(doc, nullptr, true, true);
     } else if (!ClosesAtOnce(tagId)) {
-        if (const CHtmlObject* open = getStackLastElement(); open != nullptr && open->getType() == kHtmlExtendObject &&
-                                                            open->m_nTagId == tagId) {
+        if (const CHtmlObject* open = getStackLastElement();
+            open != nullptr && open->getType() == kHtmlExtendObject && open->m_nTagId == tagId) {
             closeHtmlObject(doc, kHtmlExtendObject);
         }
     }

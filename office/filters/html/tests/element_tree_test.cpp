@@ -190,8 +190,8 @@ TEST_F(HtmlElementTreeTest, ValueHelpers)
         EXPECT_EQ(CHtmlObject::getColor(bad), -1) << bad;
     }
     EXPECT_EQ(CHtmlObject::getColor(nullptr), -1);
-    const std::pair<const char*, int> integers[] = {
-        {"50%", -50}, {"12px", 12}, {"10mm", 38}, {"abc", 7}, {"", 7}, {"99999999999999", 999999999}};
+    const std::pair<const char*, int> integers[] = {{"50%", -50}, {"12px", 12}, {"10mm", 38},
+                                                    {"abc", 7},   {"", 7},      {"99999999999999", 999999999}};
     for (const auto& [value, number] : integers) {
         EXPECT_EQ(CHtmlObject::getInteger(value, 7), number) << value;
     }

@@ -183,8 +183,8 @@ class CHtmlParagraph : public CHtmlObject {
 public:
     CHtmlParagraph() : CHtmlObject(kHtmlParagraph) {}
     void setAlign(const char* align);
-    void setFennikPara(const char* ls, const char* lsu, const char* sa, const char* sb, const char* oo,
-                       const char* bi, const char* bd, const char* bc);
+    void setFennikPara(const char* ls, const char* lsu, const char* sa, const char* sb, const char* oo, const char* bi,
+                       const char* bd, const char* bc);
     int32_t m_nAlign = -1;
     int32_t m_nSpaceBefore = -1, m_nSpaceAfter = -1;
     int32_t m_nLineSpace = 150, m_nLineSpaceKind = 1;

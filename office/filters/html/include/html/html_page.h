@@ -18,7 +18,10 @@ public:
     int addContents(CHtmlObject* child) override;
 
     void addStack(CHtmlObject* node) { m_stack.Add(node); }
-    CHtmlObject* getStackLastElement() const { return static_cast<CHtmlObject*>(m_stack.GetAt(m_stack.GetUpperBound())); }
+    CHtmlObject* getStackLastElement() const
+    {
+        return static_cast<CHtmlObject*>(m_stack.GetAt(m_stack.GetUpperBound()));
+    }
     int stackSize() const { return m_stack.GetSize(); }
     // Pops the innermost open node when it is of this kind and hands it to its parent.
     void closeHtmlObject(FennikDoc* doc, HtmlObjectType kind);
@@ -49,8 +52,17 @@ public:
 private:
     void PushAndClose(FennikDoc* doc, CHtmlObject* node);
     void Push(CHtmlObject* node, int32_t tagId, const CHtmlAttributes& attributes, bool globals = true);
-    void openHyperLink(FennikDoc* doc, const CHtmlAttributes& attributes, const char* const* names);
-    void setBody(const CHtmlAttributes& attributes, const char* const* names, int count);
+    void openHyperLink(FennikDoc* doc, const CHtmlAttributes& attributes);
+    void processGTextAttr(FennikDoc* doc, int32_t tagId, bool start, const char* const* globals);
+    void openItalic(const char* align, const CHtmlAttributes& attributes);
+    void closeItalic(FennikDoc* doc);
+    void openFont(const char* color, const char* face, const char* size, const CHtmlAttributes& attributes);
+    void openHTag(FennikDoc* doc, const char* align, const CHtmlAttributes& attributes);
+    void openLayer(const char* align, const CHtmlAttributes& attributes);
+    void openParagraph(const CHtmlAttributes& attributes);
+    void openTextAttr(const CHtmlAttributes& attributes);
+    void openLeaf(FennikDoc* doc, int32_t rowId, const CHtmlAttributes& attributes);
+    void setBody(const CHtmlAttributes& attributes);
     void setMeta(const char* content);
 
     CHPtrArray m_stack;
