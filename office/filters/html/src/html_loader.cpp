@@ -65,20 +65,17 @@ void CHtmlLoader::setMimeDecoder(CMimeDec* decoder)
     }
 }
 
-CHtmlPage* CHtmlLoader::processStream(FennikDoc* doc, const uint16_t* text)
+void CHtmlLoader::Feed(CHtmlStream& stream, const CHtmlAction& action, FennikDoc* doc, const uint16_t* text)
 {
-    m_pStream = std::make_unique<CHtmlStream>(m_pAction.get());
-    g_nHtmlInputPosition = 0;
-    m_pPage->m_pMimeDec = m_pMimeDec;
     int n = 0;
     while (text != nullptr && text[n] != 0) {
         ++n;
     }
     while (g_nHtmlInputPosition < n) {
         uint16_t ch = text[g_nHtmlInputPosition++];
-        if (ch == '\n' && m_pAction->innermostKind() != kHtmlExtendObject) {
+        if (ch == '\n' && action.innermostKind() != kHtmlExtendObject) {
             // The indentation at the start of a line never reaches the tokenizer.
-            m_pStream->SGML_character(doc, ch, text);
+            stream.SGML_character(doc, ch, text);
             while (g_nHtmlInputPosition < n &&
                    (text[g_nHtmlInputPosition] == ' ' || text[g_nHtmlInputPosition] == '\t')) {
                 ++g_nHtmlInputPosition;
@@ -88,8 +85,16 @@ CHtmlPage* CHtmlLoader::processStream(FennikDoc* doc, const uint16_t* text)
             }
             ch = text[g_nHtmlInputPosition++];
         }
-        m_pStream->SGML_character(doc, ch, text);
+        stream.SGML_character(doc, ch, text);
     }
+}
+
+CHtmlPage* CHtmlLoader::processStream(FennikDoc* doc, const uint16_t* text)
+{
+    m_pStream = std::make_unique<CHtmlStream>(m_pAction.get());
+    g_nHtmlInputPosition = 0;
+    m_pPage->m_pMimeDec = m_pMimeDec;
+    Feed(*m_pStream, *m_pAction, doc, text);
     m_pAction->pushText(doc);
     m_pPage->closeHtml(doc);
     m_pStream->SGML_free();

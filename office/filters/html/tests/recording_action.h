@@ -8,6 +8,7 @@
 
 #include "ebase/tq_text.h"
 #include "html/html_action.h"
+#include "html/html_loader.h"
 #include "html/html_references.h"
 #include "html/html_stream.h"
 #include "wordproc/html_tags.h"
@@ -122,24 +123,8 @@ private:
 inline int Feed(CHtmlAction& action, const std::u16string& text)
 {
     CHtmlStream stream(&action);
-    const auto* input = reinterpret_cast<const uint16_t*>(text.c_str());
-    const int n = static_cast<int>(text.size());
     g_nHtmlInputPosition = 0;
-    while (g_nHtmlInputPosition < n) {
-        uint16_t ch = input[g_nHtmlInputPosition++];
-        if (ch == '\n' && action.innermostKind() != 40) {
-            stream.SGML_character(nullptr, ch, input);
-            while (g_nHtmlInputPosition < n &&
-                   (input[g_nHtmlInputPosition] == ' ' || input[g_nHtmlInputPosition] == '\t')) {
-                ++g_nHtmlInputPosition;
-            }
-            if (g_nHtmlInputPosition >= n) {
-                break;
-            }
-            ch = input[g_nHtmlInputPosition++];
-        }
-        stream.SGML_character(nullptr, ch, input);
-    }
+    CHtmlLoader::Feed(stream, action, nullptr, reinterpret_cast<const uint16_t*>(text.c_str()));
     action.pushText(nullptr);
     stream.SGML_free();
     const int depth = stream.stackDepth();

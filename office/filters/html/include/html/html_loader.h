@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+class CHtmlAction;
 class CHtmlObject;
 class CHtmlPage;
 class CHtmlPageAction;
@@ -30,6 +31,10 @@ public:
     // the engine's Korean code page. A new NUL-terminated buffer (TqFree); empty when
     // memory runs out, null only when not even that can be had.
     static uint16_t* convertMultiToWide(const unsigned char* bytes, int length);
+
+    // Feeds NUL-terminated UTF-16 to a tokenizer from the shared input position; the
+    // indentation after a line feed is skipped outside script-like elements.
+    static void Feed(CHtmlStream& stream, const CHtmlAction& action, FennikDoc* doc, const uint16_t* text);
 
     // Set by the web-archive import before parsing; the loader deletes it.
     void setMimeDecoder(CMimeDec* decoder);
