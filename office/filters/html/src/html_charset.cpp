@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "html_chars.h"
 #include "wordproc/html_tags.h"
 
 namespace {
@@ -27,15 +28,7 @@ std::string Lowered(const char* text)
     return lower;
 }
 
-std::string Trimmed(const std::string& text)
-{
-    const char* blanks = " \t\r\n";
-    const size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
+using html_chars::Trimmed;
 
 // The charset one meta tag names: its content type's, else its HTML 5 charset attribute.
 std::string CharsetOfMeta(const std::string& tag)

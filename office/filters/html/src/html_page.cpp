@@ -76,6 +76,9 @@ constexpr int kGlobalTitle = 5;
 
 CHtmlPage::~CHtmlPage()
 {
+    for (int i = 0; i < m_styleItems.GetSize(); ++i) {
+        delete m_styleItems.GetAt(i);
+    }
     for (int i = 0; i < m_stack.GetSize(); ++i) {
         delete static_cast<CHtmlObject*>(m_stack.GetAt(i));
     }
@@ -90,7 +93,7 @@ int CHtmlPage::addContents(CHtmlObject* child)
     return CHtmlObject::addContents(child);
 }
 
-void CHtmlPage::closeHtmlObject(FennikDoc*, HtmlObjectType kind)
+void CHtmlPage::closeHtmlObject(FennikDoc* doc, HtmlObjectType kind)
 {
     CHtmlObject* node = getStackLastElement();
     if (node == nullptr || node->getType() != kind) {
@@ -106,7 +109,13 @@ void CHtmlPage::closeHtmlObject(FennikDoc*, HtmlObjectType kind)
             delete node;
             return;
         case kHtmlStyleSheet:
+            static_cast<CHtmlStyleSheet*>(node)->decodeContent(doc, this);
+            delete node;
+            return;
         case kHtmlLink:
+            static_cast<CHtmlLink*>(node)->decodeContent(doc, this);
+            delete node;
+            return;
         case kHtmlBGSound: delete node; return;
         default:
             if (parent->addContents(node) == 0) {
@@ -148,6 +157,17 @@ void CHtmlPage::openText(FennikDoc* doc, const uint16_t* text, int length)
         node->m_text.addChar(text[i]);
     }
     PushAndClose(doc, node);
+}
+
+void CHtmlPage::addStyleText(FennikDoc* doc, const char* text)
+{
+    auto* sheet = new CHtmlStyleSheet;
+    sheet->m_nTagId = Tags().style;
+    addStack(sheet);
+    CHtmlTextPool pool;
+    pool.addString(text);
+    openText(doc, pool.getWSTR(), pool.GetLengthW());
+    closeHtmlObject(doc, kHtmlStyleSheet);
 }
 
 void CHtmlPage::insertBR(FennikDoc* doc) { PushAndClose(doc, new CHtmlBR); }
@@ -306,8 +326,7 @@ void CHtmlPage::openLeaf(FennikDoc* doc, int32_t rowId, const CHtmlAttributes& a
         node->setAllAttribute(attributes.globalValues);
     } else if (m_nCurrentTag == t.link) {
         auto* link = new CHtmlLink;
-        link->m_href = tag["href"] != nullptr ? tag["href"] : "";
-        link->m_rel = tag["rel"] != nullptr ? tag["rel"] : "";
+        link->set(tag["href"], tag["rel"]);
         link->setAllAttribute(attributes.globalValues);
         node = link;
     } else {

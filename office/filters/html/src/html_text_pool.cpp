@@ -20,7 +20,8 @@ void CHtmlTextPool::Reserve(int capacity)
     if (capacity <= m_nCapacity) {
         return;
     }
-    auto* grown = static_cast<uint16_t*>(TqRealloc(m_pBuffer, static_cast<size_t>(capacity) * sizeof(uint16_t)));
+    auto* grown = static_cast<uint16_t*>(
+        TqRealloc(m_pBuffer, static_cast<int>(static_cast<size_t>(capacity) * sizeof(uint16_t))));
     if (grown == nullptr) {
         TqTerminate();
         return;
@@ -37,6 +38,9 @@ void CHtmlTextPool::addChar(uint16_t ch)
     if (m_nLength + 1 >= m_nCapacity) {
         // Doubling past the first step: a 10 MB attribute is not copied 300,000 times.
         Reserve(m_nCapacity + std::max(kGrowStep, m_nCapacity));
+        if (m_nLength + 1 >= m_nCapacity) {
+            return;  // the engine's stop came back: outside its frames nothing is written
+        }
     }
     m_pBuffer[m_nLength++] = ch;
 }
@@ -51,6 +55,9 @@ void CHtmlTextPool::addCWSTR(const uint16_t* text)
         ++n;
     }
     Reserve(std::max(m_nLength + n + 1, m_nCapacity * 2));
+    if (m_nLength + n + 1 > m_nCapacity) {
+        return;
+    }
     std::copy(text, text + n, m_pBuffer + m_nLength);
     m_nLength += n;
 }
@@ -71,7 +78,11 @@ void CHtmlTextPool::addString(const char* text)
 
 const uint16_t* CHtmlTextPool::getWSTR()
 {
+    static const uint16_t kEmpty[1] = {0};
     Reserve(m_nLength + 1);
+    if (m_nLength + 1 > m_nCapacity) {
+        return kEmpty;
+    }
     m_pBuffer[m_nLength] = 0;
     return m_pBuffer;
 }

@@ -173,8 +173,12 @@ TEST_F(HtmlTokenizerTest, QuotedValuesAreCutAtTheirLimit)
     const auto events = Events("<p title=\"" + longValue + "\">x");
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events[0], "<p title=" + std::string(1024, 'v') + ">");
-    // Unquoted values are not cut.
+    // Unquoted values are not cut, however long, nor are style sheets.
     EXPECT_EQ(Events("<p title=" + longValue + ">x")[0], "<p title=" + longValue + ">");
+    const std::string hugeValue(1 << 20, 'h');
+    EXPECT_EQ(Events("<p title=" + hugeValue + ">x")[0].size(), hugeValue.size() + 10);
+    const std::string sheet(100000, 'c');
+    EXPECT_EQ(Events("<style>" + sheet + "</style>")[1].size(), sheet.size() + 2);
 }
 
 TEST_F(HtmlTokenizerTest, SpanInsideTablesKeepsItsOwnAttributes)

@@ -148,7 +148,8 @@ uint16_t* CHtmlUtil::extractTextFromUnicodeHtml(const uint16_t* html, int length
         while (close < n && html[close] != '>') {
             ++close;
         }
-        std::u16string tag = trimmed(std::u16string(reinterpret_cast<const char16_t*>(html + open + 1), close - open - 1));
+        std::u16string tag =
+            trimmed(std::u16string(reinterpret_cast<const char16_t*>(html + open + 1), close - open - 1));
         for (char16_t& c : tag) {
             c = LowerUnit(c);
         }
@@ -180,7 +181,9 @@ void CHtmlUtil::WstrReplace(uint16_t* text, const uint16_t* pattern, const uint1
     if (text == nullptr || p == 0 || r == 0 || r > p) {
         return;
     }
-    const auto same = [&](uint16_t a, uint16_t b) { return caseSensitive != 0 ? a == b : LowerUnit(a) == LowerUnit(b); };
+    const auto same = [&](uint16_t a, uint16_t b) {
+        return caseSensitive != 0 ? a == b : LowerUnit(a) == LowerUnit(b);
+    };
     int out = 0;
     for (int i = 0; text[i] != 0;) {
         int k = 0;

@@ -31,7 +31,8 @@ CHString CHtmlUtil::GetRootDirectory(const char* path)
     }
     if (text.rfind("\\\\", 0) == 0) {
         const size_t next = text.find('\\', 2);
-        return CHString(next != std::string::npos && next >= 4 ? text.substr(0, next + 1).c_str() : (text + "\\").c_str());
+        return CHString(next != std::string::npos && next >= 4 ? text.substr(0, next + 1).c_str()
+                                                               : (text + "\\").c_str());
     }
     return CHString();
 }
@@ -68,7 +69,7 @@ CHString CHtmlUtil::AdJustUrl(const char* link, const char* base)
             if (folder.size() > rootLength && !folder.empty()) {
                 const size_t cut = folder.find_last_of("/\\", folder.size() - 2);
                 folder = cut == std::string::npos || cut + 1 < rootLength ? folder.substr(0, rootLength)
-                                                                           : folder.substr(0, cut + 1);
+                                                                          : folder.substr(0, cut + 1);
             }
         } else {
             break;

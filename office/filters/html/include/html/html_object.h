@@ -198,14 +198,28 @@ public:
     int addContents(CHtmlObject* child) override;
 };
 
+class CHtmlPage;
+
 class CHtmlStyleSheet : public CHtmlObject {
 public:
     CHtmlStyleSheet() : CHtmlObject(kHtmlStyleSheet) {}
+    // Only text: the first text child holds the whole sheet.
+    int addContents(CHtmlObject* child) override;
+    // The sheet's rules into the page's items, when the element closes.
+    void decodeContent(FennikDoc* doc, CHtmlPage* page);
+    // One item a valid rule, appended to the page's items in rule order.
+    static void StyleParse_Head(FennikDoc* doc, CHtmlPage* page, const char* text);
+    // An element's style attribute is read when its attributes are resolved, not here.
+    static void StyleParse_Inside(FennikDoc*, CHtmlObject*, const char*) {}
 };
 
 class CHtmlLink : public CHtmlObject {
 public:
     CHtmlLink() : CHtmlObject(kHtmlLink) {}
+    void set(const char* reference, const char* relationship);
+    // A linked style sheet, from a file or from the page's web archive, read as a style
+    // element would be.
+    void decodeContent(FennikDoc* doc, CHtmlPage* page);
     CHString m_href, m_rel;
 };
 

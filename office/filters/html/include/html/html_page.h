@@ -7,6 +7,7 @@
 #include "ebase/HString.h"
 #include "html/html_action.h"
 #include "html/html_object.h"
+#include "html/html_style_item.h"
 
 class CMimeDec;
 
@@ -48,6 +49,10 @@ public:
     CHString m_charset = "euc-kr";
     int32_t m_nConverted = 0;
     CMimeDec* m_pMimeDec = nullptr;
+    // Every rule of every style sheet in reading order; the page frees them.
+    CHtmlStyleItemArray m_styleItems;
+    // A style sheet's text read as a style element: its rules join the items here.
+    void addStyleText(FennikDoc* doc, const char* text);
 
 private:
     void PushAndClose(FennikDoc* doc, CHtmlObject* node);
