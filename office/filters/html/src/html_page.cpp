@@ -159,15 +159,22 @@ void CHtmlPage::openText(FennikDoc* doc, const uint16_t* text, int length)
     PushAndClose(doc, node);
 }
 
-void CHtmlPage::addStyleText(FennikDoc* doc, const char* text)
+void CHtmlPage::openStyle(FennikDoc*)
 {
     auto* sheet = new CHtmlStyleSheet;
     sheet->m_nTagId = Tags().style;
     addStack(sheet);
+}
+
+void CHtmlPage::closeStyle(FennikDoc* doc) { closeHtmlObject(doc, kHtmlStyleSheet); }
+
+void CHtmlPage::addStyleText(FennikDoc* doc, const char* text)
+{
+    openStyle(doc);
     CHtmlTextPool pool;
     pool.addString(text);
     openText(doc, pool.getWSTR(), pool.GetLengthW());
-    closeHtmlObject(doc, kHtmlStyleSheet);
+    closeStyle(doc);
 }
 
 void CHtmlPage::insertBR(FennikDoc* doc) { PushAndClose(doc, new CHtmlBR); }
@@ -371,7 +378,7 @@ void CHtmlPage::openTag(FennikDoc* doc, int32_t tagId, int32_t rowId, const CHtm
     } else if (tagId == t.title) {
         Push(new CHtmlTitle, tagId, attributes, false);
     } else if (tagId == t.style) {
-        Push(new CHtmlStyleSheet, tagId, attributes, false);
+        openStyle(doc);
     }
 }
 
@@ -399,7 +406,7 @@ void CHtmlPage::closeTag(FennikDoc* doc, int32_t tagId)
     } else if (tagId == t.title) {
         closeHtmlObject(doc, kHtmlTitle);
     } else if (tagId == t.style) {
-        closeHtmlObject(doc, kHtmlStyleSheet);
+        closeStyle(doc);
     } else if (ClosesAtOnce(tagId) && tagId != t.embed) {
         openExtendObject(doc, nullptr, true, true);
     } else if (!ClosesAtOnce(tagId)) {

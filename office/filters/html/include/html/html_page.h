@@ -51,6 +51,9 @@ public:
     CMimeDec* m_pMimeDec = nullptr;
     // Every rule of every style sheet in reading order; the page frees them.
     CHtmlStyleItemArray m_styleItems;
+    void openStyle(FennikDoc* doc);
+    // The sheet is decoded into the items as it closes.
+    void closeStyle(FennikDoc* doc);
     // A style sheet's text read as a style element: its rules join the items here.
     void addStyleText(FennikDoc* doc, const char* text);
 
