@@ -79,23 +79,11 @@ bool HidesRows(const std::string& style)
     return css.find("display:none") != std::string::npos || css.find("visibility:hidden") != std::string::npos;
 }
 
-bool ContentHas(const CHtmlExtendObject& node, const char* text)
-{
-    auto& content = const_cast<CHtmlTextPool&>(node.m_content);
-    return static_cast<std::string>(static_cast<const char*>(content.getString())).find(text) != std::string::npos;
-}
+bool ContentHas(CHtmlExtendObject& node, const char* text) { return node.m_content.getString().Find(text) >= 0; }
 
 }  // namespace
 
-CHtmlObject::~CHtmlObject()
-{
-    std::vector<CHtmlObject*> children;
-    for (int i = 0; i < getSize(); ++i) {
-        children.push_back(GetChild(i));
-    }
-    m_children.RemoveAll();
-    DeleteTree(std::move(children));
-}
+CHtmlObject::~CHtmlObject() { clear(); }
 
 int CHtmlObject::addContents(CHtmlObject* child)
 {
@@ -118,12 +106,10 @@ CHtmlObject* CHtmlObject::removeAt(int index)
 
 void CHtmlObject::clear()
 {
-    std::vector<CHtmlObject*> children;
-    for (int i = 0; i < getSize(); ++i) {
-        children.push_back(GetChild(i));
+    if (getSize() > 0) {
+        clear(getSize());
     }
     m_children.RemoveAll();
-    DeleteTree(std::move(children));
 }
 
 void CHtmlObject::clear(int n)
