@@ -7,6 +7,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "html/html_element_style.h"
 #include "html/html_references.h"
 #include "wordproc/html_tags.h"
 
@@ -83,7 +84,19 @@ bool ContentHas(CHtmlExtendObject& node, const char* text) { return node.m_conte
 
 }  // namespace
 
-CHtmlObject::~CHtmlObject() { clear(); }
+CHtmlObject::~CHtmlObject()
+{
+    clear();
+    delete m_pElementStyle;
+}
+
+CHtmlElementStyle& CHtmlObject::elementStyle()
+{
+    if (m_pElementStyle == nullptr) {
+        m_pElementStyle = new CHtmlElementStyle;
+    }
+    return *m_pElementStyle;
+}
 
 int CHtmlObject::addContents(CHtmlObject* child)
 {
@@ -212,6 +225,14 @@ int32_t CHtmlObject::getColor(const char* value)
     }
     if (IsNoCase(value, "windowtext")) {
         return 0;
+    }
+    return getNamedColor(value);
+}
+
+int32_t CHtmlObject::getNamedColor(const char* value)
+{
+    if (value == nullptr) {
+        return -1;
     }
     size_t low = 0;
     size_t high = sizeof(g_HtmlTag_color_string) / sizeof(g_HtmlTag_color_string[0]);

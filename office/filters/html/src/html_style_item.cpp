@@ -1,5 +1,7 @@
 #include "html/html_style_item.h"
 
+#include "html/html_style_border.h"
+
 #include <cstring>
 #include <string>
 #include <strings.h>
@@ -39,6 +41,7 @@ size_t NextMarker(const std::string& text, size_t from)
 
 CHtmlStyleItem::~CHtmlStyleItem()
 {
+    delete m_pBorder;
     FreeParts();
     CHtmlStyleItem* next = m_pNext;
     m_pNext = nullptr;

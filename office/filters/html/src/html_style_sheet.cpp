@@ -72,7 +72,7 @@ void CHtmlStyleSheet::decodeContent(FennikDoc* doc, CHtmlPage* page)
     StyleParse_Head(doc, page, sheet.c_str());
 }
 
-void CHtmlStyleSheet::StyleParse_Head(FennikDoc*, CHtmlPage* page, const char* sheet)
+void CHtmlStyleSheet::StyleParse_Head(FennikDoc* doc, CHtmlPage* page, const char* sheet)
 {
     std::string text = WithoutComments(sheet != nullptr ? sheet : "");
     if (text.compare(0, 3, "!--") == 0) {
@@ -102,6 +102,7 @@ void CHtmlStyleSheet::StyleParse_Head(FennikDoc*, CHtmlPage* page, const char* s
         }
         item->SetSpecificity();
         item->SetItemData(declarations.c_str());
+        item->ParseData(doc, page);
     }
 }
 

@@ -29,6 +29,9 @@ public:
     static const CHtmlTagRow g_HtmlTag_TagStruct[kTagCount];
     // "class", "dir", "id", "lang", "style", "title".
     static const char* const g_HtmlTag_all_attr[kGlobalAttributeCount];
+    static constexpr int kStylePropertyCount = 58;
+    // The CSS declaration names the readers know, in byte order; the index is the property.
+    static const char* const g_HtmlTag_style_attr[kStylePropertyCount];
 
     // The tag id of a name, ignoring case; -1 for a name not in the table.
     static int32_t Search_Tag(const char* name);

@@ -293,6 +293,17 @@ int CFontArray::getFontID(const char* face)
     return getFontID(wide.c_str());
 }
 
+int CFontArray::findFontID(const char* face)
+{
+    CFontEx record;
+    std::u16string wide;
+    for (const char* p = face; p != nullptr && *p != 0; ++p) {
+        wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(*p)));
+    }
+    record.setFaceName(wide.c_str());
+    return indexed(record.faceName);
+}
+
 const uint16_t* CFontArray::getFaceName(int id) const
 {
     uint32_t i = id < 0 || static_cast<uint32_t>(id) >= count() ? 0 : static_cast<uint32_t>(id);

@@ -10,6 +10,9 @@
 
 class FennikDoc;
 class CHtmlHyperLink;
+class CHtmlElementStyle;
+class CStyleAtt;
+class CStyleAttArray;
 
 enum HtmlObjectType : uint8_t {
     kHtmlObject = 0,
@@ -71,6 +74,8 @@ public:
     static int getVertAlign(const char* value);
     static int getInteger(const char* value, int fallback);
     static int32_t getColor(const char* value);
+    // A CSS colour keyword, ignoring case; -1 for none.
+    static int32_t getNamedColor(const char* value);
     static int pixelToDoc(int pixels) { return pixels == kHtmlUnset ? kHtmlUnset : pixels * 15; }
     static int docToPixel(int twips) { return twips >= 1 && twips <= 14 ? 1 : twips / 15; }
     static int doubleToInt(double value);
@@ -98,6 +103,10 @@ public:
     // Declared size of tables, cells and layers (pixels, kHtmlUnset when not given).
     int32_t m_nDeclaredWidth = kHtmlUnset;
     int32_t m_nDeclaredHeight = kHtmlUnset;
+    // The element's combined style and the attributes its style attribute wrote; made on
+    // first use, so that a page of 100,000 plain nodes carries none.
+    CHtmlElementStyle& elementStyle();
+    CHtmlElementStyle* m_pElementStyle = nullptr;
 };
 
 class CHtmlText : public CHtmlObject {
@@ -211,6 +220,24 @@ public:
     static void StyleParse_Head(FennikDoc* doc, CHtmlPage* page, const char* text);
     // An element's style attribute is read when its attributes are resolved, not here.
     static void StyleParse_Inside(FennikDoc*, CHtmlObject*, const char*) {}
+
+    // Twips of a CSS length, its unit read from the last two characters.
+    static int getLength(const char* text);
+    // Twips of a font size: lengths, percentages of 16 pixels and the size keywords.
+    static int getLengthOfFont(const char* text);
+    // The number of a value with its unit code; exact when nothing follows the unit.
+    static double getValueUnit(const char* text, bool& hasNumber, int& unit, bool& exact);
+    static int getTwipFromUnit(double number, int unit);
+    static int isLineTypeString(const char* text);
+    static int getBorderNewLineType(const char* text);
+    // A font shorthand cut into its six parts; 0 when no size can be found where one must be.
+    static int analyzeFont(const char* value, CHString& style, CHString& variant, CHString& weight, CHString& size,
+                           CHString& lineHeight, CHString& family);
+    // A one- to four-value box shorthand in twips; the number of values read.
+    static int getStyleMargin(const char* text, int& top, int& right, int& bottom, int& left);
+    // out: first, completed by what only second gives.
+    static int MergeStyle(FennikDoc* doc, CStyleAttArray* styles, const CStyleAtt& first, const CStyleAtt& second,
+                          CStyleAtt& out);
 };
 
 class CHtmlLink : public CHtmlObject {

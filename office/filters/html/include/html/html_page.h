@@ -51,6 +51,10 @@ public:
     CMimeDec* m_pMimeDec = nullptr;
     // Every rule of every style sheet in reading order; the page frees them.
     CHtmlStyleItemArray m_styleItems;
+    // The border a new cell starts from, per side (top, right, bottom, left), as td rules
+    // give it: colour -1 and width 0 when none.
+    int32_t m_nCellBorderColor[4] = {-1, -1, -1, -1};
+    int32_t m_nCellBorderWidth[4] = {0, 0, 0, 0};
     void openStyle(FennikDoc* doc);
     // The sheet is decoded into the items as it closes.
     void closeStyle(FennikDoc* doc);

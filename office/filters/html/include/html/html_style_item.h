@@ -6,10 +6,14 @@
 #include <cstdint>
 
 #include "ebase/HString.h"
+#include "html/html_style_length.h"
 #include "mime/ptr_array.h"
 
 class CHtmlObject;
+class CHtmlPage;
+class CHtmlStyleBorder;
 class CHtmlStyleItem;
+class FennikDoc;
 
 // Items in rule order; emptied without freeing them.
 class CHtmlStyleItemArray : public CHPtrArray {
@@ -42,6 +46,24 @@ public:
     int SetItemData(const char* text);
     int IsMatch(const CHtmlObject* element);
     int IsSelfMatch(const CHtmlObject* element) const;
+
+    // The rule's declarations into a document style named after the selector (its id in
+    // m_nStyleId, 0 when nothing counted) and into the values a style cannot hold.
+    int ParseData(FennikDoc* doc, CHtmlPage* page);
+    // The font size the element's style attribute gives, read before its size is computed.
+    int FirstFontSizeParseData(FennikDoc* doc, CHtmlPage* page, CHtmlObject* element);
+    // The element's style attribute into its own attributes, over what the rules gave.
+    int InlineParseData(FennikDoc* doc, CHtmlPage* page, CHtmlObject* element);
+    // Made by the first border declaration; the item owns it.
+    CHtmlStyleBorder& border();
+
+    int32_t m_nDisplay = -1;  // 0 none, 1 block, 2 inline
+    int32_t m_nFloat = -1;    // 0 left, 1 right
+    CHtmlStyleLength m_fontSize, m_letterSpacing, m_lineHeight;
+    CHString m_visibility, m_padding, m_paddingTop, m_paddingRight, m_paddingBottom, m_paddingLeft, m_marginTop,
+        m_width, m_height;
+    int32_t m_nStyleId = 0;
+    CHtmlStyleBorder* m_pBorder = nullptr;
 
     int32_t m_nSpecificity = 0;
     uint8_t m_kind = kStyleItemNone;
