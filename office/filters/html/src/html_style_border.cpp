@@ -18,15 +18,22 @@ struct Keyword {
 };
 
 constexpr Keyword kBorderStyles[] = {
-    {"none", kBorderStyleNone},         {"hidden", kBorderStyleHidden}, {"dotted", kBorderStyleDotted},
-    {"dashed", kBorderStyleDashed},     {"solid", kBorderStyleSolid},   {"double", kBorderStyleDouble},
-    {"dot-dot-dash", kBorderStyleDotDotDash}, {"groove", kBorderStyleGroove}, {"ridge", kBorderStyleRidge},
-    {"inset", kBorderStyleInset},       {"outset", kBorderStyleOutset},
+    {"none", kBorderStyleNone},
+    {"hidden", kBorderStyleHidden},
+    {"dotted", kBorderStyleDotted},
+    {"dashed", kBorderStyleDashed},
+    {"solid", kBorderStyleSolid},
+    {"double", kBorderStyleDouble},
+    {"dot-dot-dash", kBorderStyleDotDotDash},
+    {"groove", kBorderStyleGroove},
+    {"ridge", kBorderStyleRidge},
+    {"inset", kBorderStyleInset},
+    {"outset", kBorderStyleOutset},
 };
 
 constexpr Keyword kWidthUnits[] = {
-    {"", kBorderWidthNumber}, {"pt", kBorderWidthPoint}, {"pc", kBorderWidthPica}, {"px", kBorderWidthPixel},
-    {"mm", kBorderWidthMm},   {"cm", kBorderWidthCm},    {"in", kBorderWidthInch}, {"em", kBorderWidthEm},
+    {"", kBorderWidthNumber}, {"pt", kBorderWidthPoint},  {"pc", kBorderWidthPica}, {"px", kBorderWidthPixel},
+    {"mm", kBorderWidthMm},   {"cm", kBorderWidthCm},     {"in", kBorderWidthInch}, {"em", kBorderWidthEm},
     {"ex", kBorderWidthEx},   {"%", kBorderWidthPercent},
 };
 
@@ -39,7 +46,10 @@ int HexPair(const char* at)
     return static_cast<int>(std::strtoul(pair, nullptr, 16));
 }
 
-int32_t RedGreenBlue(const char* digits) { return HexPair(digits) | HexPair(digits + 2) << 8 | HexPair(digits + 4) << 16; }
+int32_t RedGreenBlue(const char* digits)
+{
+    return HexPair(digits) | HexPair(digits + 2) << 8 | HexPair(digits + 4) << 16;
+}
 
 }  // namespace
 
@@ -138,19 +148,19 @@ int CHtmlStyleBorder::TwipsOf(int widthKind, double width)
 {
     double twips = 0;
     switch (widthKind) {
-    case kBorderWidthThin: return 15;
-    case kBorderWidthMedium: return 20;
-    case kBorderWidthThick: return 40;
-    case kBorderWidthNumber:
-    case kBorderWidthPixel: twips = width * 15; break;
-    case kBorderWidthPoint: twips = width * 20; break;
-    case kBorderWidthPica: twips = width * 240; break;
-    case kBorderWidthMm: twips = width * 1440 / 25.4; break;
-    case kBorderWidthCm: twips = width * 1440 / 2.54; break;
-    case kBorderWidthInch: twips = width * 1440; break;
-    case kBorderWidthEm: twips = width * 240; break;
-    case kBorderWidthEx: twips = width * 120; break;
-    default: return -1;
+        case kBorderWidthThin: return 15;
+        case kBorderWidthMedium: return 20;
+        case kBorderWidthThick: return 40;
+        case kBorderWidthNumber:
+        case kBorderWidthPixel: twips = width * 15; break;
+        case kBorderWidthPoint: twips = width * 20; break;
+        case kBorderWidthPica: twips = width * 240; break;
+        case kBorderWidthMm: twips = width * 1440 / 25.4; break;
+        case kBorderWidthCm: twips = width * 1440 / 2.54; break;
+        case kBorderWidthInch: twips = width * 1440; break;
+        case kBorderWidthEm: twips = width * 240; break;
+        case kBorderWidthEx: twips = width * 120; break;
+        default: return -1;
     }
     return static_cast<int>(twips + (twips < 0 ? -1e-7 : 1e-7));
 }

@@ -158,9 +158,9 @@ struct Target {
     CHtmlPage* page;
     CHtmlStyleItem& item;
     CStyleAtt& att;
-    int fontSize;         // twips, for word spacing
-    bool rule;            // a rule counts and may set the page's cell defaults
-    bool tdRule;          // a rule of exactly "td"
+    int fontSize;  // twips, for word spacing
+    bool rule;     // a rule counts and may set the page's cell defaults
+    bool tdRule;   // a rule of exactly "td"
     bool familyTaken = false;
 };
 
@@ -242,10 +242,10 @@ bool ApplyWordSpacing(Target& t, const std::string& value)
     if (!hasNumber || !exact || normal <= 0) {
         return false;
     }
-    const int extra = unit == kCssUnitNumber                   ? static_cast<int>(number * 15)
+    const int extra = unit == kCssUnitNumber                     ? static_cast<int>(number * 15)
                       : unit == kCssUnitEm || unit == kCssUnitEx ? static_cast<int>(number * t.fontSize)
-                      : unit == kCssUnitPercent                 ? 0
-                                                                : CHtmlStyleSheet::getTwipFromUnit(number, unit);
+                      : unit == kCssUnitPercent                  ? 0
+                                                                 : CHtmlStyleSheet::getTwipFromUnit(number, unit);
     t.att.para.att.paraExtra = static_cast<int16_t>(TqMulDiv(extra + normal, 100, normal));
     t.att.para.mask |= CDlgSetupPara::kExtra;
     return true;
@@ -268,47 +268,48 @@ bool ApplyBorder(Target& t, int property, const std::string& value)
     CHtmlStyleBorder& border = t.item.border();
     const char* v = value.c_str();
     switch (property) {
-    case kBorder: border.setBorder(v); break;
-    case kBorderBottom: border.setBorderBottom(v); break;
-    case kBorderBottomColor: border.setBorderBottomColor(v); break;
-    case kBorderBottomStyle: border.setBorderBottomStyle(v); break;
-    case kBorderBottomWidth: border.setBorderBottomWidth(v); break;
-    case kBorderLeft: border.setBorderLeft(v); break;
-    case kBorderLeftColor: border.setBorderLeftColor(v); break;
-    case kBorderLeftStyle: border.setBorderLeftStyle(v); break;
-    case kBorderLeftWidth: border.setBorderLeftWidth(v); break;
-    case kBorderRight: border.setBorderRight(v); break;
-    case kBorderRightColor: border.setBorderRightColor(v); break;
-    case kBorderRightStyle: border.setBorderRightStyle(v); break;
-    case kBorderRightWidth: border.setBorderRightWidth(v); break;
-    case kBorderTop: border.setBorderTop(v); break;
-    case kBorderTopColor: border.setBorderTopColor(v); break;
-    case kBorderTopStyle: border.setBorderTopStyle(v); break;
-    case kBorderTopWidth: border.setBorderTopWidth(v); break;
-    case kBorderColor:
-        border.setBorderColor(v);
-        t.att.para.att.border.lineColor = CHtmlObject::getColor(v);
-        t.att.para.mask |= kMaskParaBorder;
-        return true;
-    case kBorderStyle: {
-        border.setBorderStyle(v);
-        const int lineType = CHtmlObject::getNewLineType(CHtmlObject::getOldLineType(v));
-        t.att.para.att.border.lineStyle = static_cast<int8_t>(lineType & 0xFF);
-        t.att.para.att.border.penType = static_cast<int8_t>(lineType >> 8 & 0xFF);
-        t.att.para.mask |= kMaskParaBorder;
-        return true;
-    }
-    case kBorderWidth:
-        border.setBorderWidth(v);
-        t.att.para.att.border.lineWidth = static_cast<uint16_t>(NotBelowZero(CHtmlStyleSheet::getLength(v)));
-        t.att.para.mask |= kMaskParaBorder;
-        return true;
-    default: return false;
+        case kBorder: border.setBorder(v); break;
+        case kBorderBottom: border.setBorderBottom(v); break;
+        case kBorderBottomColor: border.setBorderBottomColor(v); break;
+        case kBorderBottomStyle: border.setBorderBottomStyle(v); break;
+        case kBorderBottomWidth: border.setBorderBottomWidth(v); break;
+        case kBorderLeft: border.setBorderLeft(v); break;
+        case kBorderLeftColor: border.setBorderLeftColor(v); break;
+        case kBorderLeftStyle: border.setBorderLeftStyle(v); break;
+        case kBorderLeftWidth: border.setBorderLeftWidth(v); break;
+        case kBorderRight: border.setBorderRight(v); break;
+        case kBorderRightColor: border.setBorderRightColor(v); break;
+        case kBorderRightStyle: border.setBorderRightStyle(v); break;
+        case kBorderRightWidth: border.setBorderRightWidth(v); break;
+        case kBorderTop: border.setBorderTop(v); break;
+        case kBorderTopColor: border.setBorderTopColor(v); break;
+        case kBorderTopStyle: border.setBorderTopStyle(v); break;
+        case kBorderTopWidth: border.setBorderTopWidth(v); break;
+        case kBorderColor:
+            border.setBorderColor(v);
+            t.att.para.att.border.lineColor = CHtmlObject::getColor(v);
+            t.att.para.mask |= kMaskParaBorder;
+            return true;
+        case kBorderStyle: {
+            border.setBorderStyle(v);
+            const int lineType = CHtmlObject::getNewLineType(CHtmlObject::getOldLineType(v));
+            t.att.para.att.border.lineStyle = static_cast<int8_t>(lineType & 0xFF);
+            t.att.para.att.border.penType = static_cast<int8_t>(lineType >> 8 & 0xFF);
+            t.att.para.mask |= kMaskParaBorder;
+            return true;
+        }
+        case kBorderWidth:
+            border.setBorderWidth(v);
+            t.att.para.att.border.lineWidth = static_cast<uint16_t>(NotBelowZero(CHtmlStyleSheet::getLength(v)));
+            t.att.para.mask |= kMaskParaBorder;
+            return true;
+        default: return false;
     }
     static constexpr struct {
         int property;
         int side;
-    } kSides[] = {{kBorderTop, kSideTop}, {kBorderRight, kSideRight}, {kBorderBottom, kSideBottom}, {kBorderLeft, kSideLeft}};
+    } kSides[] = {
+        {kBorderTop, kSideTop}, {kBorderRight, kSideRight}, {kBorderBottom, kSideBottom}, {kBorderLeft, kSideLeft}};
     for (const auto& s : kSides) {
         if (s.property == property && t.tdRule && t.page != nullptr) {
             SetCellDefaults(t, s.side, value);
@@ -396,80 +397,82 @@ bool Apply(Target& t, const Declaration& d)
     CHtmlStyleItem& item = t.item;
     CParaAtt& para = t.att.para.att;
     switch (d.property) {
-    case kBackground:
-        for (const std::string& token : css_values::Tokens(v, " ")) {
-            const int32_t color = CHtmlObject::getColor(token.c_str());
-            if (color != -1) {
-                return ApplyBackground(t, color);
+        case kBackground:
+            for (const std::string& token : css_values::Tokens(v, " ")) {
+                const int32_t color = CHtmlObject::getColor(token.c_str());
+                if (color != -1) {
+                    return ApplyBackground(t, color);
+                }
             }
-        }
-        return false;
-    case kBackgroundColor: return ApplyBackground(t, CHtmlObject::getColor(v.c_str()));
-    case kColor: {
-        const int32_t color = CHtmlObject::getColor(v.c_str());
-        if (color == -1) {
             return false;
+        case kBackgroundColor: return ApplyBackground(t, CHtmlObject::getColor(v.c_str()));
+        case kColor: {
+            const int32_t color = CHtmlObject::getColor(v.c_str());
+            if (color == -1) {
+                return false;
+            }
+            t.att.text.att.textColor = static_cast<uint32_t>(color);
+            t.att.text.mask |= kMaskTextColor;
+            return true;
         }
-        t.att.text.att.textColor = static_cast<uint32_t>(color);
-        t.att.text.mask |= kMaskTextColor;
-        return true;
-    }
-    case kDirection:
-        if (strcasecmp(v.c_str(), "rtl") != 0 && strcasecmp(v.c_str(), "ltr") != 0) {
-            return false;
-        }
-        para.directionFlags = static_cast<uint16_t>(strcasecmp(v.c_str(), "rtl") == 0
-                                                        ? para.directionFlags | CParaAtt::kRtl
-                                                        : para.directionFlags & ~CParaAtt::kRtl);
-        t.att.para.mask |= CDlgSetupPara::kRightToLeft;
-        return true;
-    case kDisplay: item.m_nDisplay = v == "none" ? 0 : v == "block" ? 1 : v == "inline" ? 2 : -1; return false;
-    case kFloat: item.m_nFloat = v == "left" ? 0 : v == "right" ? 1 : -1; return false;
-    case kFont: return ApplyFont(t, v);
-    case kFontFamily:
-    case kHansiFontFamily: return ApplyFamily(t, v);
-    case kFontSize:
-        if (!t.rule) {
-            return false;
-        }
-        item.m_fontSize.Set(v.c_str());
-        return true;
-    case kFontStyle: return ApplyStyleWord(t, v);
-    case kFontWeight: return ApplyWeight(t, v);
-    case kHeight: item.m_height = v.c_str(); return false;
-    case kLetterSpacing: item.m_letterSpacing.Set(v.c_str()); return true;
-    case kLineHeight: item.m_lineHeight.Set(v.c_str()); return true;
-    case kMargin: return ApplyMargin(t, v);
-    case kMarginBottom:
-        SetParaLength(t.att, &CParaAtt::spaceAfter, CDlgSetupPara::kSpaceAfter, CHtmlStyleSheet::getLength(v.c_str()));
-        return true;
-    case kMarginLeft:
-        SetParaLength(t.att, &CParaAtt::leftIndent, CDlgSetupPara::kLeftIndent, CHtmlStyleSheet::getLength(v.c_str()));
-        return true;
-    case kMarginRight:
-        SetParaLength(t.att, &CParaAtt::rightIndent, CDlgSetupPara::kRightIndent,
-                      CHtmlStyleSheet::getLength(v.c_str()));
-        return true;
-    case kMarginTop:
-        item.m_marginTop = v.c_str();
-        SetParaLength(t.att, &CParaAtt::spaceBefore, CDlgSetupPara::kSpaceBefore,
-                      CHtmlStyleSheet::getLength(v.c_str()));
-        return true;
-    case kPadding: item.m_padding = v.c_str(); return false;
-    case kPaddingBottom: item.m_paddingBottom = v.c_str(); return false;
-    case kPaddingLeft: item.m_paddingLeft = v.c_str(); return false;
-    case kPaddingRight: item.m_paddingRight = v.c_str(); return false;
-    case kPaddingTop: item.m_paddingTop = v.c_str(); return false;
-    case kTextAlign: return ApplyAlign(t, v);
-    case kTextDecoration: return ApplyDecoration(t, v);
-    case kTextIndent:
-        para.firstIndent = CHtmlStyleSheet::getLength(v.c_str());
-        t.att.para.mask |= CDlgSetupPara::kFirstIndent;
-        return true;
-    case kVisibility: item.m_visibility = v.c_str(); return false;
-    case kWidth: item.m_width = v.c_str(); return false;
-    case kWordSpacing: return ApplyWordSpacing(t, v);
-    default: return ApplyBorder(t, d.property, v);
+        case kDirection:
+            if (strcasecmp(v.c_str(), "rtl") != 0 && strcasecmp(v.c_str(), "ltr") != 0) {
+                return false;
+            }
+            para.directionFlags =
+                static_cast<uint16_t>(strcasecmp(v.c_str(), "rtl") == 0 ? para.directionFlags | CParaAtt::kRtl
+                                                                        : para.directionFlags & ~CParaAtt::kRtl);
+            t.att.para.mask |= CDlgSetupPara::kRightToLeft;
+            return true;
+        case kDisplay: item.m_nDisplay = v == "none" ? 0 : v == "block" ? 1 : v == "inline" ? 2 : -1; return false;
+        case kFloat: item.m_nFloat = v == "left" ? 0 : v == "right" ? 1 : -1; return false;
+        case kFont: return ApplyFont(t, v);
+        case kFontFamily:
+        case kHansiFontFamily: return ApplyFamily(t, v);
+        case kFontSize:
+            if (!t.rule) {
+                return false;
+            }
+            item.m_fontSize.Set(v.c_str());
+            return true;
+        case kFontStyle: return ApplyStyleWord(t, v);
+        case kFontWeight: return ApplyWeight(t, v);
+        case kHeight: item.m_height = v.c_str(); return false;
+        case kLetterSpacing: item.m_letterSpacing.Set(v.c_str()); return true;
+        case kLineHeight: item.m_lineHeight.Set(v.c_str()); return true;
+        case kMargin: return ApplyMargin(t, v);
+        case kMarginBottom:
+            SetParaLength(t.att, &CParaAtt::spaceAfter, CDlgSetupPara::kSpaceAfter,
+                          CHtmlStyleSheet::getLength(v.c_str()));
+            return true;
+        case kMarginLeft:
+            SetParaLength(t.att, &CParaAtt::leftIndent, CDlgSetupPara::kLeftIndent,
+                          CHtmlStyleSheet::getLength(v.c_str()));
+            return true;
+        case kMarginRight:
+            SetParaLength(t.att, &CParaAtt::rightIndent, CDlgSetupPara::kRightIndent,
+                          CHtmlStyleSheet::getLength(v.c_str()));
+            return true;
+        case kMarginTop:
+            item.m_marginTop = v.c_str();
+            SetParaLength(t.att, &CParaAtt::spaceBefore, CDlgSetupPara::kSpaceBefore,
+                          CHtmlStyleSheet::getLength(v.c_str()));
+            return true;
+        case kPadding: item.m_padding = v.c_str(); return false;
+        case kPaddingBottom: item.m_paddingBottom = v.c_str(); return false;
+        case kPaddingLeft: item.m_paddingLeft = v.c_str(); return false;
+        case kPaddingRight: item.m_paddingRight = v.c_str(); return false;
+        case kPaddingTop: item.m_paddingTop = v.c_str(); return false;
+        case kTextAlign: return ApplyAlign(t, v);
+        case kTextDecoration: return ApplyDecoration(t, v);
+        case kTextIndent:
+            para.firstIndent = CHtmlStyleSheet::getLength(v.c_str());
+            t.att.para.mask |= CDlgSetupPara::kFirstIndent;
+            return true;
+        case kVisibility: item.m_visibility = v.c_str(); return false;
+        case kWidth: item.m_width = v.c_str(); return false;
+        case kWordSpacing: return ApplyWordSpacing(t, v);
+        default: return ApplyBorder(t, d.property, v);
     }
 }
 
@@ -550,7 +553,8 @@ int CHtmlStyleItem::FirstFontSizeParseData(FennikDoc*, CHtmlPage*, CHtmlObject* 
             size.Set(d.value.c_str());
             ++read;
         } else if (d.property == kFont &&
-                   CHtmlStyleSheet::analyzeFont(d.value.c_str(), style, variant, weight, part, lineHeight, family) != 0 &&
+                   CHtmlStyleSheet::analyzeFont(d.value.c_str(), style, variant, weight, part, lineHeight, family) !=
+                       0 &&
                    !part.IsEmpty()) {
             size.Set(part);
             ++read;

@@ -49,7 +49,7 @@ struct SizeKeyword {
     int twips;
 };
 constexpr SizeKeyword kFontSizeKeywords[] = {
-    {"xx-small", 160}, {"x-small", 200}, {"small", 240},     {"medium", 280},
+    {"xx-small", 160}, {"x-small", 200}, {"small", 240},    {"medium", 280},
     {"large", 360},    {"x-large", 480}, {"xx-large", 720},
 };
 
@@ -154,14 +154,14 @@ int CHtmlStyleSheet::getTwipFromUnit(double number, int unit)
         return 0;
     }
     switch (unit) {
-    case kCssUnitPoint: return Truncated(number * 20);
-    case kCssUnitPica:
-    case kCssUnitEm: return Truncated(number * 240);
-    case kCssUnitMillimetre: return Truncated(number * 1440 / 25.4);
-    case kCssUnitCentimetre: return Truncated(number * 1440 / 2.54);
-    case kCssUnitInch: return Truncated(number * 1440);
-    case kCssUnitEx: return Truncated(number * 120);
-    default: return Truncated(number * 15);
+        case kCssUnitPoint: return Truncated(number * 20);
+        case kCssUnitPica:
+        case kCssUnitEm: return Truncated(number * 240);
+        case kCssUnitMillimetre: return Truncated(number * 1440 / 25.4);
+        case kCssUnitCentimetre: return Truncated(number * 1440 / 2.54);
+        case kCssUnitInch: return Truncated(number * 1440);
+        case kCssUnitEx: return Truncated(number * 120);
+        default: return Truncated(number * 15);
     }
 }
 
@@ -180,8 +180,8 @@ int CHtmlStyleSheet::isLineTypeString(const char* text)
 int CHtmlStyleSheet::getBorderNewLineType(const char* text)
 {
     const int style = CHtmlStyleBorder::get_BorderStyle(text);
-    const int lineType = style == kBorderStyleHidden || style == kBorderStyleDotDotDash ? 0
-                                                                                         : CHtmlStyleBorder::LineTypeOf(style);
+    const int lineType =
+        style == kBorderStyleHidden || style == kBorderStyleDotDotDash ? 0 : CHtmlStyleBorder::LineTypeOf(style);
     return CHtmlObject::getNewLineType(lineType < 0 ? 0 : lineType);
 }
 
@@ -195,11 +195,11 @@ int CHtmlStyleLength::Set(const char* text)
         double factor;
     };
     static constexpr Factor kFactors[] = {
-        {kBorderWidthNumber, kStyleLengthPixels, 1},  {kBorderWidthPoint, kStyleLengthTwips, 20},
-        {kBorderWidthPica, kStyleLengthTwips, 240},   {kBorderWidthPixel, kStyleLengthTwips, 15},
-        {kBorderWidthMm, kStyleLengthTwips, 56.69},   {kBorderWidthCm, kStyleLengthTwips, 566.9},
-        {kBorderWidthInch, kStyleLengthTwips, 1440},  {kBorderWidthEm, kStyleLengthFontSize, 1},
-        {kBorderWidthEx, kStyleLengthFontSize, 0.5},  {kBorderWidthPercent, kStyleLengthPercent, 1},
+        {kBorderWidthNumber, kStyleLengthPixels, 1}, {kBorderWidthPoint, kStyleLengthTwips, 20},
+        {kBorderWidthPica, kStyleLengthTwips, 240},  {kBorderWidthPixel, kStyleLengthTwips, 15},
+        {kBorderWidthMm, kStyleLengthTwips, 56.69},  {kBorderWidthCm, kStyleLengthTwips, 566.9},
+        {kBorderWidthInch, kStyleLengthTwips, 1440}, {kBorderWidthEm, kStyleLengthFontSize, 1},
+        {kBorderWidthEx, kStyleLengthFontSize, 0.5}, {kBorderWidthPercent, kStyleLengthPercent, 1},
     };
     for (const Factor& f : kFactors) {
         if (f.widthKind == kind) {
@@ -216,11 +216,11 @@ int CHtmlStyleLength::Set(const char* text)
 int CHtmlStyleLength::GetIntLength(int base) const
 {
     switch (m_kind) {
-    case kStyleLengthPixels: return CHtmlObject::doubleToInt(m_value * 15);
-    case kStyleLengthTwips: return CHtmlObject::doubleToInt(m_value);
-    case kStyleLengthPercent: return m_value >= 0 ? CHtmlObject::doubleToInt(-m_value) : 0;
-    case kStyleLengthFontSize: return CHtmlObject::doubleToInt(base * m_value);
-    default: return 0;
+        case kStyleLengthPixels: return CHtmlObject::doubleToInt(m_value * 15);
+        case kStyleLengthTwips: return CHtmlObject::doubleToInt(m_value);
+        case kStyleLengthPercent: return m_value >= 0 ? CHtmlObject::doubleToInt(-m_value) : 0;
+        case kStyleLengthFontSize: return CHtmlObject::doubleToInt(base * m_value);
+        default: return 0;
     }
 }
 

@@ -28,7 +28,7 @@ bool IsWeightWord(const std::string& token)
 
 bool CanBeSize(const std::string& token)
 {
-    static const char* const kSizes[] = {"xx-small", "x-small", "small",   "medium", "large",
+    static const char* const kSizes[] = {"xx-small", "x-small",  "small",  "medium", "large",
                                          "x-large",  "xx-large", "larger", "smaller"};
     for (const char* word : kSizes) {
         if (strncasecmp(token.c_str(), word, std::strlen(word)) == 0) {

@@ -21,10 +21,10 @@ TEST_F(HtmlStyleValues, LengthsAndFontSizesInTwips)
         int fontSize;
     };
     const Case cases[] = {
-        {"10px", 150, 150},   {"10pt", 200, 200},   {"2in", 2880, 2880}, {"12", 180, 180},     {"100%", 1500, 240},
-        {"medium", 0, 280},   {"xx-large", 0, 720}, {"XX-Small", 0, 160}, {"auto", 0, 200},    {"2.54cm", 1440, 1440},
-        {"25.4mm", 1440, 1440}, {"1pc", 240, 240},  {"1.5em", 360, 360}, {"2ex", 240, 240},    {"", 0, 200},
-        {"-3px", -45, -45},   {"10.9px", 150, 150}, {"1.5pc", 360, 360}, {"50%", 750, 120},    {"x", 0, 200},
+        {"10px", 150, 150},     {"10pt", 200, 200},   {"2in", 2880, 2880},  {"12", 180, 180},  {"100%", 1500, 240},
+        {"medium", 0, 280},     {"xx-large", 0, 720}, {"XX-Small", 0, 160}, {"auto", 0, 200},  {"2.54cm", 1440, 1440},
+        {"25.4mm", 1440, 1440}, {"1pc", 240, 240},    {"1.5em", 360, 360},  {"2ex", 240, 240}, {"", 0, 200},
+        {"-3px", -45, -45},     {"10.9px", 150, 150}, {"1.5pc", 360, 360},  {"50%", 750, 120}, {"x", 0, 200},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CHtmlStyleSheet::getLength(c.text), c.length) << c.text;
@@ -71,10 +71,11 @@ TEST_F(HtmlStyleValues, StoredLengthsKeepTheirKind)
         int twipsAt240;
     };
     const Case cases[] = {
-        {"2em", kStyleLengthFontSize, 2.0, 480}, {"50%", kStyleLengthPercent, 50, -50}, {"12", kStyleLengthPixels, 12, 180},
-        {"10pt", kStyleLengthTwips, 200, 200},   {"1in", kStyleLengthTwips, 1440, 1440}, {"3ex", kStyleLengthFontSize, 1.5, 360},
-        {"auto", kStyleLengthUnset, 0, 0},       {"", kStyleLengthUnset, 0, 0},          {"-20%", kStyleLengthPercent, -20, 0},
-        {"1.5", kStyleLengthPixels, 1.5, 23},
+        {"2em", kStyleLengthFontSize, 2.0, 480}, {"50%", kStyleLengthPercent, 50, -50},
+        {"12", kStyleLengthPixels, 12, 180},     {"10pt", kStyleLengthTwips, 200, 200},
+        {"1in", kStyleLengthTwips, 1440, 1440},  {"3ex", kStyleLengthFontSize, 1.5, 360},
+        {"auto", kStyleLengthUnset, 0, 0},       {"", kStyleLengthUnset, 0, 0},
+        {"-20%", kStyleLengthPercent, -20, 0},   {"1.5", kStyleLengthPixels, 1.5, 23},
     };
     for (const Case& c : cases) {
         CHtmlStyleLength length;
@@ -93,9 +94,9 @@ TEST_F(HtmlStyleValues, FourLengthsSpreadOverTheSides)
         int twips[4];  // top, right, bottom, left
     };
     const Case cases[] = {
-        {"1px", 1, {15, 15, 15, 15}},           {"1px 2px", 2, {15, 30, 15, 30}},
-        {"1px 2px 3px", 3, {15, 30, 45, 30}},   {"1px 2px 3px 4px 5px", 4, {15, 30, 45, 60}},
-        {"1px auto 3px", 1, {15, 15, 15, 15}},  {"auto", 0, {7, 7, 7, 7}},
+        {"1px", 1, {15, 15, 15, 15}},          {"1px 2px", 2, {15, 30, 15, 30}},
+        {"1px 2px 3px", 3, {15, 30, 45, 30}},  {"1px 2px 3px 4px 5px", 4, {15, 30, 45, 60}},
+        {"1px auto 3px", 1, {15, 15, 15, 15}}, {"auto", 0, {7, 7, 7, 7}},
     };
     for (const Case& c : cases) {
         CHtmlStyleLength4 box;
@@ -118,11 +119,11 @@ TEST_F(HtmlStyleValues, Colours)
         int32_t value;
     };
     const Case cases[] = {
-        {"#f00", true, 0x0000FF},       {"#FF0000", true, 0x0000FF}, {"ff0000", true, 0x0000FF},
-        {"red", true, 0x0000FF},        {"RED", true, 0x0000FF},     {"windowtext", true, 0},
-        {"grey", true, 0x808080},       {"#123456", true, 0x563412}, {"#1g3456", true, 0x563401},
-        {"", false, 0},                 {"reddish", false, 0},       {"#12345", false, 0},
-        {"12345g", false, 0},           {"yellowgreen", true, 0x32CD9A}, {"aliceblue", true, 0xFFF8F0},
+        {"#f00", true, 0x0000FF}, {"#FF0000", true, 0x0000FF},     {"ff0000", true, 0x0000FF},
+        {"red", true, 0x0000FF},  {"RED", true, 0x0000FF},         {"windowtext", true, 0},
+        {"grey", true, 0x808080}, {"#123456", true, 0x563412},     {"#1g3456", true, 0x563401},
+        {"", false, 0},           {"reddish", false, 0},           {"#12345", false, 0},
+        {"12345g", false, 0},     {"yellowgreen", true, 0x32CD9A}, {"aliceblue", true, 0xFFF8F0},
     };
     for (const Case& c : cases) {
         int32_t value = -7;
@@ -192,8 +193,8 @@ TEST_F(HtmlStyleValues, OneSideReadersAndWidths)
         const char* text;
         int twips;
     };
-    const Width widths[] = {{"thin", 15}, {"medium", 20}, {"thick", 40}, {"2", 30},    {"1pt", 20},   {"1pc", 240},
-                            {"1in", 1440}, {"1cm", 566},  {"10mm", 566}, {"1em", 240}, {"1ex", 120}, {"50%", -1}};
+    const Width widths[] = {{"thin", 15},  {"medium", 20}, {"thick", 40}, {"2", 30},    {"1pt", 20},  {"1pc", 240},
+                            {"1in", 1440}, {"1cm", 566},   {"10mm", 566}, {"1em", 240}, {"1ex", 120}, {"50%", -1}};
     for (const Width& w : widths) {
         CHtmlStyleBorder b;
         b.setBorderBottomStyle("solid");
@@ -209,9 +210,9 @@ TEST_F(HtmlStyleValues, StylesAndTheirLineTypes)
         int code;
         int lineType;
     };
-    const Case cases[] = {{"none", 0, 0},          {"hidden", 1, 0},  {"dotted", 15, 3}, {"dashed", 16, 2},
-                          {"SOLID", 17, 1},        {"double", 18, 6}, {"dot-dot-dash", 19, 5}, {"groove", 20, 6},
-                          {"ridge", 21, 6},        {"inset", 22, 6},  {"outset", 23, 6}, {"wavy", -1, -1}};
+    const Case cases[] = {{"none", 0, 0},   {"hidden", 1, 0},  {"dotted", 15, 3},       {"dashed", 16, 2},
+                          {"SOLID", 17, 1}, {"double", 18, 6}, {"dot-dot-dash", 19, 5}, {"groove", 20, 6},
+                          {"ridge", 21, 6}, {"inset", 22, 6},  {"outset", 23, 6},       {"wavy", -1, -1}};
     for (const Case& c : cases) {
         EXPECT_EQ(CHtmlStyleBorder::get_BorderStyle(c.keyword), c.code) << c.keyword;
         EXPECT_EQ(CHtmlStyleBorder::LineTypeOf(c.code), c.lineType) << c.keyword;

@@ -295,13 +295,19 @@ int CFontArray::getFontID(const char* face)
 
 int CFontArray::findFontID(const char* face)
 {
-    CFontEx record;
-    std::u16string wide;
-    for (const char* p = face; p != nullptr && *p != 0; ++p) {
-        wide.push_back(static_cast<char16_t>(static_cast<unsigned char>(*p)));
+    const auto lower = [](uint32_t c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+    const size_t length = face != nullptr ? std::strlen(face) : 0;
+    for (uint32_t id = 0; length > 0 && id < count(); ++id) {
+        const uint16_t* known = entries.at(id)->faceName;
+        size_t i = 0;
+        while (i < length && known[i] != 0 && lower(known[i]) == lower(static_cast<unsigned char>(face[i]))) {
+            ++i;
+        }
+        if (i == length && known[i] == 0) {
+            return static_cast<int>(id);
+        }
     }
-    record.setFaceName(wide.c_str());
-    return indexed(record.faceName);
+    return -1;
 }
 
 const uint16_t* CFontArray::getFaceName(int id) const
