@@ -108,9 +108,7 @@ std::vector<Declaration> Declarations(const char* text)
         }
         std::string name = html_chars::Trimmed(field.substr(0, colon));
         std::string value = field.substr(colon + 1);
-        const size_t first = value.find_first_not_of(" \"\r\n");
-        value = first == std::string::npos ? std::string()
-                                           : value.substr(first, value.find_last_not_of(" \"\r\n") - first + 1);
+        value = html_chars::TrimmedOf(value, " \"\r\n");
         for (char& c : name) {
             c = static_cast<char>(html_chars::Lower(static_cast<unsigned char>(c)));
         }
@@ -126,11 +124,7 @@ std::vector<Declaration> Declarations(const char* text)
     return out;
 }
 
-std::string Stripped(const std::string& text)
-{
-    const size_t first = text.find_first_not_of(" \"");
-    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \"") - first + 1);
-}
+std::string Stripped(const std::string& text) { return html_chars::TrimmedOf(text, " \""); }
 
 // The document font id of a face; -1 when the document has no such font.
 int KnownFontId(FennikDoc* doc, const std::string& face)

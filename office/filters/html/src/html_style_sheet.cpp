@@ -28,12 +28,6 @@ std::string WithoutComments(std::string text)
     return text;
 }
 
-std::string TrimmedOf(const std::string& text, const char* set)
-{
-    const size_t first = text.find_first_not_of(set);
-    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(set) - first + 1);
-}
-
 // A part kept in memory, read whole.
 std::string MemoryText(const CMimePart& part)
 {
@@ -90,7 +84,7 @@ void CHtmlStyleSheet::StyleParse_Head(FennikDoc* doc, CHtmlPage* page, const cha
         if (close == std::string::npos) {
             continue;
         }
-        const std::string declarations = TrimmedOf(text.substr(at, close - at), " \"");
+        const std::string declarations = html_chars::TrimmedOf(text.substr(at, close - at), " \"");
         at = close + 1;
         if (selector.empty()) {
             continue;

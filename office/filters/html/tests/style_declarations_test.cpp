@@ -55,19 +55,34 @@ TEST_F(HtmlDeclarations, WhatMakesARuleProduceAStyle)
         bool style;
     };
     const Case cases[] = {
-        {"font-weight: bolder", false}, {"font-weight: 600", true},  {"font-weight: lighter", false},
-        {"color: nocolour", false},     {"color: red", true},        {"display: none", false},
-        {"padding: 3px", false},        {"border: 1px solid", false}, {"border-width: 1px", true},
-        {"direction: up", false},       {"direction: RTL", true},    {"font-style: normal", false},
-        {"text-decoration: blink", true}, {"unknown: 3", false},     {"color", false},
-        {"color: ", false},             {"word-spacing: 2px", true}, {"word-spacing: auto", false},
-        {"font-family: NoSuchFace", false}, {"font-family: Arial", true}, {"background: url(x) #fff", true},
+        {"font-weight: bolder", false},
+        {"font-weight: 600", true},
+        {"font-weight: lighter", false},
+        {"color: nocolour", false},
+        {"color: red", true},
+        {"display: none", false},
+        {"padding: 3px", false},
+        {"border: 1px solid", false},
+        {"border-width: 1px", true},
+        {"direction: up", false},
+        {"direction: RTL", true},
+        {"font-style: normal", false},
+        {"text-decoration: blink", true},
+        {"unknown: 3", false},
+        {"color", false},
+        {"color: ", false},
+        {"word-spacing: 2px", true},
+        {"word-spacing: auto", false},
+        {"font-family: NoSuchFace", false},
+        {"font-family: Arial", true},
+        {"background: url(x) #fff", true},
         {"background: url(x)", false},
     };
     for (const Case& c : cases) {
         CHtmlPage fresh;
         const uint32_t before = doc->styleAttArray.count();
-        CHtmlStyleSheet::StyleParse_Head(doc.get(), &fresh, (".c" + std::to_string(&c - cases) + " {" + c.declarations + "}").c_str());
+        CHtmlStyleSheet::StyleParse_Head(doc.get(), &fresh,
+                                         (".c" + std::to_string(&c - cases) + " {" + c.declarations + "}").c_str());
         CHtmlStyleItem* item = fresh.m_styleItems.GetAt(0);
         ASSERT_NE(item, nullptr) << c.declarations;
         EXPECT_EQ(item->m_nStyleId != 0, c.style) << c.declarations;
@@ -169,10 +184,10 @@ TEST_F(HtmlDeclarations, FontFamiliesFallBackToTheFirstKnownName)
     };
     for (const Case& c : cases) {
         CHtmlPage fresh;
-        CHtmlStyleSheet::StyleParse_Head(doc.get(), &fresh,
-                                         (std::string(".f") + std::to_string(&c - cases) + " { font-family: " +
-                                          c.family + "; font-family: Arial }")
-                                             .c_str());
+        CHtmlStyleSheet::StyleParse_Head(
+            doc.get(), &fresh,
+            (std::string(".f") + std::to_string(&c - cases) + " { font-family: " + c.family + "; font-family: Arial }")
+                .c_str());
         const CStyleAtt* style = StyleOf(fresh.m_styleItems.GetAt(0));
         if (c.eng == -1) {
             EXPECT_NE(style, nullptr) << c.family << ": the second declaration applies when the first did not";
@@ -198,7 +213,7 @@ TEST_F(HtmlDeclarations, WordSpacingAsAPercentOfTheNormalSpace)
         int percent;  // -1: not applied
     };
     // The style's size is 200 twips: a normal space of 66, the percentage rounded.
-    const Case cases[] = {{"0", 100}, {"50%", 100}, {"900%", 100}, {"1em", 403}, {"2pt", 161},
+    const Case cases[] = {{"0", 100},   {"50%", 100}, {"900%", 100},  {"1em", 403},  {"2pt", 161},
                           {"1px", 123}, {"auto", -1}, {"3px;x", 168}, {"1 px", 123}, {"1 px x", -1}};
     for (const Case& c : cases) {
         CHtmlPage fresh;
@@ -224,8 +239,9 @@ TEST_F(HtmlDeclarations, CellRulesSetThePagesCellBorderDefaults)
 TEST_F(HtmlDeclarations, StyleAttributesWriteTheElementsOwnAttributes)
 {
     CHtmlObject element;
-    element.m_style = "font: 12pt/1.5 Arial; color: blue; margin: 1px 2px; border-left-style: dotted;"
-                      " FONT-WEIGHT : BOLD ; font-size: 30px; word-spacing: 1em";
+    element.m_style =
+        "font: 12pt/1.5 Arial; color: blue; margin: 1px 2px; border-left-style: dotted;"
+        " FONT-WEIGHT : BOLD ; font-size: 30px; word-spacing: 1em";
     element.m_nFontSize = 300;
     const uint32_t before = doc->styleAttArray.count();
     ASSERT_EQ(CHtmlStyleItem().FirstFontSizeParseData(doc.get(), page.get(), &element), 1);
