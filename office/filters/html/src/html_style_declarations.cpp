@@ -71,16 +71,6 @@ enum Property : int {
     kWordSpacing = 56,
 };
 
-// Mask bits of the document style's text and paragraph parts.
-constexpr uint32_t kMaskHanFont = 0x1;
-constexpr uint32_t kMaskEngFont = 0x2;
-constexpr uint32_t kMaskBold = 0x20;
-constexpr uint32_t kMaskItalic = 0x40;
-constexpr uint32_t kMaskUnderline = 0x80;
-constexpr uint32_t kMaskStrikeout = 0x100;
-constexpr uint32_t kMaskTextColor = 0x20000;
-constexpr uint32_t kMaskBackColor = 0x40000;
-constexpr uint32_t kMaskBackColorSet = 0x80000;
 constexpr uint32_t kMaskParaBorder = CDlgSetupPara::kFurther0;
 
 struct Declaration {
@@ -185,23 +175,23 @@ bool ApplyFamily(Target& t, const std::string& value)
         return false;
     }
     t.familyTaken = true;
-    if ((t.att.text.mask & kMaskHanFont) != 0 || isHangeulFont(face.c_str()) != 0) {
+    if ((t.att.text.mask & html_text_mask::kHanFont) != 0 || isHangeulFont(face.c_str()) != 0) {
         t.att.text.att.hanFontId = static_cast<uint16_t>(id);
-        t.att.text.mask |= kMaskHanFont;
+        t.att.text.mask |= html_text_mask::kHanFont;
     }
     t.att.text.att.engFontId = static_cast<uint16_t>(id);
-    t.att.text.mask |= kMaskEngFont;
+    t.att.text.mask |= html_text_mask::kEngFont;
     return true;
 }
 
 bool ApplyStyleWord(Target& t, const std::string& value)
 {
     if (value == "italic" || value == "oblique") {
-        SetText(t.att, CTextAtt::kItalic, kMaskItalic, true);
+        SetText(t.att, CTextAtt::kItalic, html_text_mask::kItalic, true);
         return true;
     }
     if (value == "normal") {
-        SetText(t.att, CTextAtt::kItalic, kMaskItalic, false, false);
+        SetText(t.att, CTextAtt::kItalic, html_text_mask::kItalic, false, false);
     }
     return false;
 }
@@ -212,13 +202,13 @@ bool ApplyWeight(Target& t, const std::string& value)
     static const char* const kNormal[] = {"normal", "100", "200", "300", "400", "500"};
     for (const char* word : kBold) {
         if (value == word) {
-            SetText(t.att, CTextAtt::kBold, kMaskBold, true);
+            SetText(t.att, CTextAtt::kBold, html_text_mask::kBold, true);
             return true;
         }
     }
     for (const char* word : kNormal) {
         if (value == word) {
-            SetText(t.att, CTextAtt::kBold, kMaskBold, false);
+            SetText(t.att, CTextAtt::kBold, html_text_mask::kBold, false);
             return true;
         }
     }
@@ -367,11 +357,11 @@ bool ApplyAlign(Target& t, const std::string& value)
 bool ApplyDecoration(Target& t, const std::string& value)
 {
     if (value == "underline") {
-        SetText(t.att, CTextAtt::kUnderline, kMaskUnderline, true);
+        SetText(t.att, CTextAtt::kUnderline, html_text_mask::kUnderline, true);
     } else if (value == "line-through") {
-        SetText(t.att, CTextAtt::kStrikeout, kMaskStrikeout, true);
+        SetText(t.att, CTextAtt::kStrikeout, html_text_mask::kStrikeout, true);
     } else if (value == "none") {
-        SetText(t.att, CTextAtt::kUnderline, kMaskUnderline, false, false);
+        SetText(t.att, CTextAtt::kUnderline, html_text_mask::kUnderline, false, false);
     }
     return true;
 }
@@ -380,7 +370,7 @@ bool ApplyBackground(Target& t, int32_t color)
 {
     t.att.text.att.backColor = static_cast<uint32_t>(color);
     t.att.text.att.backColorSet = 1;
-    t.att.text.mask |= kMaskBackColor | kMaskBackColorSet;
+    t.att.text.mask |= html_text_mask::kBackColor | html_text_mask::kBackColorSet;
     return true;
 }
 
@@ -406,7 +396,7 @@ bool Apply(Target& t, const Declaration& d)
                 return false;
             }
             t.att.text.att.textColor = static_cast<uint32_t>(color);
-            t.att.text.mask |= kMaskTextColor;
+            t.att.text.mask |= html_text_mask::kTextColor;
             return true;
         }
         case kDirection:

@@ -131,26 +131,115 @@ struct KindName {
 };
 // Keywords and their kind codes; "middle" and "adjust" have their text-align meaning apart.
 constexpr KindName kKeywords[] = {
-    {"none", 1}, {"collapse", 13}, {"separate", 14}, {"top", 15}, {"bottom", 16}, {"left", 17},
-    {"right", 18}, {"auto", 19}, {"both", 20}, {"ltr", 21}, {"rtl", 22}, {"inline", 23}, {"block", 24},
-    {"show", 25}, {"hide", 26}, {"normal", 27}, {"static", 28}, {"relative", 29}, {"absolute", 30},
-    {"fixed", 31}, {"center", 32}, {"justify", 33}, {"capitalize", 35}, {"uppercase", 36},
-    {"lowercase", 37}, {"baseline", 38}, {"sub", 39}, {"super", 40}, {"text-top", 41}, {"middle", 42},
-    {"text-bottom", 43}, {"visible", 44}, {"hidden", 45}, {"pre", 46}, {"nowrap", 47}, {"dotted", 48},
-    {"dashed", 49}, {"solid", 50}, {"double", 51}, {"groove", 52}, {"ridge", 53}, {"inset", 54},
-    {"outset", 55}, {"dot-dot-dash", 56}, {"thin", 57}, {"medium", 58}, {"thick", 59}, {"xx-small", 60},
-    {"x-small", 61}, {"small", 62}, {"large", 63}, {"x-large", 64}, {"xx-large", 65}, {"larger", 66},
-    {"smaller", 67}, {"wider", 68}, {"narrower", 69}, {"ultra-condensed", 70}, {"extra-condensed", 71},
-    {"condensed", 72}, {"semi-condensed", 73}, {"semi-expanded", 74}, {"expanded", 75},
-    {"extra-expanded", 76}, {"ultra-expanded", 77}, {"small-caps", 78}, {"italic", 79}, {"oblique", 80},
-    {"bold", 81}, {"bolder", 82}, {"lighter", 83}, {"100", 84}, {"200", 85}, {"300", 86}, {"400", 87},
-    {"500", 88}, {"600", 89}, {"700", 90}, {"800", 91}, {"900", 92}, {"disc", 93}, {"circle", 94},
-    {"square", 95}, {"decimal", 96}, {"decimal-leading-zero", 97}, {"lower-roman", 98},
-    {"upper-roman", 99}, {"lower-greek", 100}, {"lower-alpha", 101}, {"lower-latin", 102},
-    {"upper-alpha", 103}, {"upper-latin", 104}, {"hebrew", 105}, {"armenian", 106}, {"georgian", 107},
-    {"cjk-ideographic", 108}, {"hiragana", 109}, {"katakana", 110}, {"hiragana-iroha", 111},
-    {"katakana-iroha", 112}, {"inside", 114}, {"outside", 115}, {"invert", 116}, {"transparent", 117},
-    {"repeat", 118}, {"repeat-x", 119}, {"repeat-y", 120}, {"no-repeat", 121}, {"scroll", 122},
+    {"none", 1},
+    {"collapse", 13},
+    {"separate", 14},
+    {"top", 15},
+    {"bottom", 16},
+    {"left", 17},
+    {"right", 18},
+    {"auto", 19},
+    {"both", 20},
+    {"ltr", 21},
+    {"rtl", 22},
+    {"inline", 23},
+    {"block", 24},
+    {"show", 25},
+    {"hide", 26},
+    {"normal", 27},
+    {"static", 28},
+    {"relative", 29},
+    {"absolute", 30},
+    {"fixed", 31},
+    {"center", 32},
+    {"justify", 33},
+    {"capitalize", 35},
+    {"uppercase", 36},
+    {"lowercase", 37},
+    {"baseline", 38},
+    {"sub", 39},
+    {"super", 40},
+    {"text-top", 41},
+    {"middle", 42},
+    {"text-bottom", 43},
+    {"visible", 44},
+    {"hidden", 45},
+    {"pre", 46},
+    {"nowrap", 47},
+    {"dotted", 48},
+    {"dashed", 49},
+    {"solid", 50},
+    {"double", 51},
+    {"groove", 52},
+    {"ridge", 53},
+    {"inset", 54},
+    {"outset", 55},
+    {"dot-dot-dash", 56},
+    {"thin", 57},
+    {"medium", 58},
+    {"thick", 59},
+    {"xx-small", 60},
+    {"x-small", 61},
+    {"small", 62},
+    {"large", 63},
+    {"x-large", 64},
+    {"xx-large", 65},
+    {"larger", 66},
+    {"smaller", 67},
+    {"wider", 68},
+    {"narrower", 69},
+    {"ultra-condensed", 70},
+    {"extra-condensed", 71},
+    {"condensed", 72},
+    {"semi-condensed", 73},
+    {"semi-expanded", 74},
+    {"expanded", 75},
+    {"extra-expanded", 76},
+    {"ultra-expanded", 77},
+    {"small-caps", 78},
+    {"italic", 79},
+    {"oblique", 80},
+    {"bold", 81},
+    {"bolder", 82},
+    {"lighter", 83},
+    {"100", 84},
+    {"200", 85},
+    {"300", 86},
+    {"400", 87},
+    {"500", 88},
+    {"600", 89},
+    {"700", 90},
+    {"800", 91},
+    {"900", 92},
+    {"disc", 93},
+    {"circle", 94},
+    {"square", 95},
+    {"decimal", 96},
+    {"decimal-leading-zero", 97},
+    {"lower-roman", 98},
+    {"upper-roman", 99},
+    {"lower-greek", 100},
+    {"lower-alpha", 101},
+    {"lower-latin", 102},
+    {"upper-alpha", 103},
+    {"upper-latin", 104},
+    {"hebrew", 105},
+    {"armenian", 106},
+    {"georgian", 107},
+    {"cjk-ideographic", 108},
+    {"hiragana", 109},
+    {"katakana", 110},
+    {"hiragana-iroha", 111},
+    {"katakana-iroha", 112},
+    {"inside", 114},
+    {"outside", 115},
+    {"invert", 116},
+    {"transparent", 117},
+    {"repeat", 118},
+    {"repeat-x", 119},
+    {"repeat-y", 120},
+    {"no-repeat", 121},
+    {"scroll", 122},
 };
 
 int KeywordKind(const std::string& text)
@@ -195,21 +284,22 @@ int CHtmlStyleProperty::GetHtmlStylePropertyId(const char* name)
         return kCssFontFamily;
     }
     const auto* end = std::end(kPropertyNames);
-    const auto* found = std::lower_bound(std::begin(kPropertyNames), end, name, [](const PropertyName& p, const char* n) {
-        return std::strcmp(p.name, n) < 0;
-    });
+    const auto* found =
+        std::lower_bound(std::begin(kPropertyNames), end, name,
+                         [](const PropertyName& p, const char* n) { return std::strcmp(p.name, n) < 0; });
     return found != end && std::strcmp(found->name, name) == 0 ? found->id : kCssNoProperty;
 }
 
 bool CHtmlStyleProperty::IsAutoInheritProperty(int id)
 {
     static constexpr int kInherited[] = {
-        kCssBorderCollapse, kCssBorderSpacing, kCssCaptionSide, kCssColor, kCssCursor, kCssDirection,
-        kCssEmptyCells, kCssFont, kCssFontFamily, kCssFontSize, kCssFontSizeAdjust, kCssFontStretch,
-        kCssFontStyle, kCssFontVariant, kCssFontWeight, kCssLetterSpacing, kCssLineHeight, kCssListStyle,
-        kCssListStyleImage, kCssListStylePosition, kCssListStyleType, kCssOrphans, kCssPage,
-        kCssPageBreakInside, kCssQuotes, kCssTextAlign, kCssTextIndent, kCssTextTransform, kCssWhiteSpace,
-        kCssWidows, kCssWordSpacing,
+        kCssBorderCollapse, kCssBorderSpacing, kCssCaptionSide,   kCssColor,           kCssCursor,
+        kCssDirection,      kCssEmptyCells,    kCssFont,          kCssFontFamily,      kCssFontSize,
+        kCssFontSizeAdjust, kCssFontStretch,   kCssFontStyle,     kCssFontVariant,     kCssFontWeight,
+        kCssLetterSpacing,  kCssLineHeight,    kCssListStyle,     kCssListStyleImage,  kCssListStylePosition,
+        kCssListStyleType,  kCssOrphans,       kCssPage,          kCssPageBreakInside, kCssQuotes,
+        kCssTextAlign,      kCssTextIndent,    kCssTextTransform, kCssWhiteSpace,      kCssWidows,
+        kCssWordSpacing,
     };
     return std::find(std::begin(kInherited), std::end(kInherited), id) != std::end(kInherited);
 }
@@ -231,7 +321,8 @@ void CHtmlStyleExt::init()
     };
     const Initial initials[] = {
         {{kCssBackgroundAttachment}, 122},
-        {{kCssBackgroundColor, kCssBorderTopColor, kCssBorderRightColor, kCssBorderBottomColor, kCssBorderLeftColor}, 117},
+        {{kCssBackgroundColor, kCssBorderTopColor, kCssBorderRightColor, kCssBorderBottomColor, kCssBorderLeftColor},
+         117},
         {{kCssBackgroundImage, kCssBorderTopStyle, kCssBorderRightStyle, kCssBorderBottomStyle, kCssBorderLeftStyle,
           kCssClear, kCssCounterIncrement, kCssCounterReset, kCssFloat, kCssFontSizeAdjust, kCssListStyleImage,
           kCssMarks, kCssMaxHeight, kCssMaxWidth, kCssOutlineStyle, kCssTextDecoration, kCssTextShadow,
@@ -319,27 +410,27 @@ int CHtmlStyleExt::SetProperty(int id, const char* value)
 {
     const std::string text = html_chars::Trimmed(value != nullptr ? value : "");
     switch (id) {
-    case kCssBackground: return SetBackgroundShorthand(text);
-    case kCssBorder: return SetBorderShorthand(nullptr, 4, text);
-    case kCssBorderTop:
-    case kCssBorderRight:
-    case kCssBorderBottom:
-    case kCssBorderLeft: {
-        static constexpr int kSideOf[] = {kSideTop, kSideRight, kSideBottom, kSideLeft};
-        const int side = id == kCssBorderTop ? 0 : id == kCssBorderRight ? 1 : id == kCssBorderBottom ? 2 : 3;
-        return SetBorderShorthand(&kSideOf[side], 1, text);
-    }
-    case kCssBorderColor: return SetBox(kSideColor, text);
-    case kCssBorderStyle: return SetBox(kSideStyle, text);
-    case kCssBorderWidth: return SetBox(kSideWidth, text);
-    case kCssMargin: return SetBox(kMargins, text);
-    case kCssPadding: return SetBox(kPaddings, text);
-    case kCssOutline: return SetOutline(text);
-    case kCssListStyle: return SetListStyle(text);
-    case kCssFont: return SetFont(text);
-    case kCssTextDecoration: return SetTextDecoration(text);
-    case kCssFontFamily: return SetFontFamily(text);
-    default: return SetOne(id, text);
+        case kCssBackground: return SetBackgroundShorthand(text);
+        case kCssBorder: return SetBorderShorthand(nullptr, 4, text);
+        case kCssBorderTop:
+        case kCssBorderRight:
+        case kCssBorderBottom:
+        case kCssBorderLeft: {
+            static constexpr int kSideOf[] = {kSideTop, kSideRight, kSideBottom, kSideLeft};
+            const int side = id == kCssBorderTop ? 0 : id == kCssBorderRight ? 1 : id == kCssBorderBottom ? 2 : 3;
+            return SetBorderShorthand(&kSideOf[side], 1, text);
+        }
+        case kCssBorderColor: return SetBox(kSideColor, text);
+        case kCssBorderStyle: return SetBox(kSideStyle, text);
+        case kCssBorderWidth: return SetBox(kSideWidth, text);
+        case kCssMargin: return SetBox(kMargins, text);
+        case kCssPadding: return SetBox(kPaddings, text);
+        case kCssOutline: return SetOutline(text);
+        case kCssListStyle: return SetListStyle(text);
+        case kCssFont: return SetFont(text);
+        case kCssTextDecoration: return SetTextDecoration(text);
+        case kCssFontFamily: return SetFontFamily(text);
+        default: return SetOne(id, text);
     }
 }
 
@@ -354,91 +445,91 @@ int CHtmlStyleExt::SetOne(int id, const std::string& text)
     int kind = -1;
     std::string uri;
     switch (id) {
-    case kCssBackgroundAttachment: kind = get_BackgroundAttachment(text, value); break;
-    case kCssBackgroundColor: kind = get_BackgroundColor(text, value); break;
-    case kCssBackgroundImage:
-    case kCssListStyleImage:
-        kind = get_BackgroundImage(text, uri);
-        if (kind != -1) {
-            (id == kCssBackgroundImage ? m_backgroundImage : m_listStyleImage) = uri;
-        }
-        break;
-    case kCssBackgroundRepeat: kind = get_BackgroundRepeat(text, value); break;
-    case kCssBorderTopColor:
-    case kCssBorderRightColor:
-    case kCssBorderBottomColor:
-    case kCssBorderLeftColor: kind = get_BorderColor(text, value); break;
-    case kCssBorderTopStyle:
-    case kCssBorderRightStyle:
-    case kCssBorderBottomStyle:
-    case kCssBorderLeftStyle: kind = get_BorderStyle(text, value); break;
-    case kCssBorderTopWidth:
-    case kCssBorderRightWidth:
-    case kCssBorderBottomWidth:
-    case kCssBorderLeftWidth: kind = get_Number(text, value); break;
-    case kCssBorderCollapse: kind = get_BorderCollapse(text, value); break;
-    case kCssCaptionSide: kind = Keyword(text, {15, 16, 17, 18}); break;
-    case kCssClear: kind = Keyword(text, {1, 17, 18, 20}); break;
-    case kCssClip:
-    case kCssCursor: kind = Keyword(text, {19}); break;
-    case kCssColor: kind = get_Color(text, value); break;
-    case kCssCounterIncrement:
-    case kCssCounterReset: kind = Keyword(text, {1}); break;
-    case kCssDirection: kind = Keyword(text, {21, 22}); break;
-    case kCssDisplay: kind = Keyword(text, {1, 23, 24}); break;
-    case kCssEmptyCells: kind = Keyword(text, {25, 26}); break;
-    case kCssFloat: kind = Keyword(text, {17, 18, 1}); break;
-    case kCssFontSize: kind = get_FontSize(text, value); break;
-    case kCssFontStretch: kind = get_FontStretch(text, value); break;
-    case kCssFontStyle: kind = get_FontStyle(text, value); break;
-    case kCssFontVariant: kind = get_FontVariant(text, value); break;
-    case kCssFontWeight: kind = get_FontWeight(text, value); break;
-    case kCssBottom:
-    case kCssTop:
-    case kCssLeft:
-    case kCssRight:
-    case kCssHeight:
-    case kCssWidth:
-    case kCssMarkerOffset:
-        kind = Keyword(text, {19});
-        kind = kind != -1 ? kind : get_Number(text, value);
-        break;
-    case kCssLetterSpacing:
-    case kCssWordSpacing:
-        kind = Keyword(text, {27});
-        kind = kind != -1 ? kind : get_Number(text, value);
-        break;
-    case kCssLineHeight: kind = get_LineHeight(text, value); break;
-    case kCssListStylePosition: kind = get_ListStylePosition(text, value); break;
-    case kCssListStyleType: kind = get_ListStyleType(text, value); break;
-    case kCssMarginTop:
-    case kCssMarginRight:
-    case kCssMarginBottom:
-    case kCssMarginLeft: kind = get_MarginWidth(text, value); break;
-    case kCssPaddingTop:
-    case kCssPaddingRight:
-    case kCssPaddingBottom:
-    case kCssPaddingLeft: kind = get_PaddingWidth(text, value); break;
-    case kCssOutlineColor: kind = get_OutlineColor(text, value); break;
-    case kCssOutlineStyle: kind = get_OutlineStyle(text, value); break;
-    case kCssOutlineWidth: kind = get_OutlineWidth(text, value); break;
-    case kCssPosition: kind = Keyword(text, {28, 29, 30, 31}); break;
-    case kCssTableLayout: kind = Keyword(text, {19, 31}); break;
-    case kCssTextAlign:
-        kind = strcasecmp(text.c_str(), "middle") == 0   ? 32
-               : strcasecmp(text.c_str(), "adjust") == 0 ? 33
-                                                         : Keyword(text, {17, 18, 32, 33});
-        break;
-    case kCssTextIndent: kind = get_Number(text, value); break;
-    case kCssTextTransform: kind = Keyword(text, {35, 36, 37, 1}); break;
-    case kCssVerticalAlign:
-        kind = Keyword(text, {38, 39, 40, 15, 41, 42, 16, 43});
-        kind = kind != -1 ? kind : get_Number(text, value);
-        break;
-    case kCssVisibility: kind = Keyword(text, {44, 45, 13}); break;
-    case kCssWhiteSpace: kind = Keyword(text, {27, 46, 47}); break;
-    case kCssZIndex: kind = get_Int(text, value); break;
-    default: return 0;  // inherit only, or a property this record ignores
+        case kCssBackgroundAttachment: kind = get_BackgroundAttachment(text, value); break;
+        case kCssBackgroundColor: kind = get_BackgroundColor(text, value); break;
+        case kCssBackgroundImage:
+        case kCssListStyleImage:
+            kind = get_BackgroundImage(text, uri);
+            if (kind != -1) {
+                (id == kCssBackgroundImage ? m_backgroundImage : m_listStyleImage) = uri;
+            }
+            break;
+        case kCssBackgroundRepeat: kind = get_BackgroundRepeat(text, value); break;
+        case kCssBorderTopColor:
+        case kCssBorderRightColor:
+        case kCssBorderBottomColor:
+        case kCssBorderLeftColor: kind = get_BorderColor(text, value); break;
+        case kCssBorderTopStyle:
+        case kCssBorderRightStyle:
+        case kCssBorderBottomStyle:
+        case kCssBorderLeftStyle: kind = get_BorderStyle(text, value); break;
+        case kCssBorderTopWidth:
+        case kCssBorderRightWidth:
+        case kCssBorderBottomWidth:
+        case kCssBorderLeftWidth: kind = get_Number(text, value); break;
+        case kCssBorderCollapse: kind = get_BorderCollapse(text, value); break;
+        case kCssCaptionSide: kind = Keyword(text, {15, 16, 17, 18}); break;
+        case kCssClear: kind = Keyword(text, {1, 17, 18, 20}); break;
+        case kCssClip:
+        case kCssCursor: kind = Keyword(text, {19}); break;
+        case kCssColor: kind = get_Color(text, value); break;
+        case kCssCounterIncrement:
+        case kCssCounterReset: kind = Keyword(text, {1}); break;
+        case kCssDirection: kind = Keyword(text, {21, 22}); break;
+        case kCssDisplay: kind = Keyword(text, {1, 23, 24}); break;
+        case kCssEmptyCells: kind = Keyword(text, {25, 26}); break;
+        case kCssFloat: kind = Keyword(text, {17, 18, 1}); break;
+        case kCssFontSize: kind = get_FontSize(text, value); break;
+        case kCssFontStretch: kind = get_FontStretch(text, value); break;
+        case kCssFontStyle: kind = get_FontStyle(text, value); break;
+        case kCssFontVariant: kind = get_FontVariant(text, value); break;
+        case kCssFontWeight: kind = get_FontWeight(text, value); break;
+        case kCssBottom:
+        case kCssTop:
+        case kCssLeft:
+        case kCssRight:
+        case kCssHeight:
+        case kCssWidth:
+        case kCssMarkerOffset:
+            kind = Keyword(text, {19});
+            kind = kind != -1 ? kind : get_Number(text, value);
+            break;
+        case kCssLetterSpacing:
+        case kCssWordSpacing:
+            kind = Keyword(text, {27});
+            kind = kind != -1 ? kind : get_Number(text, value);
+            break;
+        case kCssLineHeight: kind = get_LineHeight(text, value); break;
+        case kCssListStylePosition: kind = get_ListStylePosition(text, value); break;
+        case kCssListStyleType: kind = get_ListStyleType(text, value); break;
+        case kCssMarginTop:
+        case kCssMarginRight:
+        case kCssMarginBottom:
+        case kCssMarginLeft: kind = get_MarginWidth(text, value); break;
+        case kCssPaddingTop:
+        case kCssPaddingRight:
+        case kCssPaddingBottom:
+        case kCssPaddingLeft: kind = get_PaddingWidth(text, value); break;
+        case kCssOutlineColor: kind = get_OutlineColor(text, value); break;
+        case kCssOutlineStyle: kind = get_OutlineStyle(text, value); break;
+        case kCssOutlineWidth: kind = get_OutlineWidth(text, value); break;
+        case kCssPosition: kind = Keyword(text, {28, 29, 30, 31}); break;
+        case kCssTableLayout: kind = Keyword(text, {19, 31}); break;
+        case kCssTextAlign:
+            kind = strcasecmp(text.c_str(), "middle") == 0   ? 32
+                   : strcasecmp(text.c_str(), "adjust") == 0 ? 33
+                                                             : Keyword(text, {17, 18, 32, 33});
+            break;
+        case kCssTextIndent: kind = get_Number(text, value); break;
+        case kCssTextTransform: kind = Keyword(text, {35, 36, 37, 1}); break;
+        case kCssVerticalAlign:
+            kind = Keyword(text, {38, 39, 40, 15, 41, 42, 16, 43});
+            kind = kind != -1 ? kind : get_Number(text, value);
+            break;
+        case kCssVisibility: kind = Keyword(text, {44, 45, 13}); break;
+        case kCssWhiteSpace: kind = Keyword(text, {27, 46, 47}); break;
+        case kCssZIndex: kind = get_Int(text, value); break;
+        default: return 0;  // inherit only, or a property this record ignores
     }
     if (kind <= 0) {
         return 0;
@@ -606,8 +697,7 @@ int CHtmlStyleExt::SetBackgroundShorthand(const std::string& text)
 int CHtmlStyleExt::SetListStyle(const std::string& text)
 {
     if (IsInherit(text)) {
-        return SetOne(kCssListStyleType, text) | SetOne(kCssListStylePosition, text) |
-               SetOne(kCssListStyleImage, text);
+        return SetOne(kCssListStyleType, text) | SetOne(kCssListStylePosition, text) | SetOne(kCssListStyleImage, text);
     }
     std::string rest = html_chars::Trimmed(text);
     int read = 0;
@@ -796,7 +886,7 @@ int CHtmlStyleExt::get_Number(const std::string& text, double& value)
     }
     char* end = nullptr;
     value = std::strtod(number.c_str(), &end);
-    static constexpr KindName kUnits[] = {{"", 3},  {"pt", 4}, {"pc", 5}, {"px", 6},  {"mm", 7},
+    static constexpr KindName kUnits[] = {{"", 3},   {"pt", 4}, {"pc", 5},  {"px", 6},  {"mm", 7},
                                           {"cm", 8}, {"in", 9}, {"em", 10}, {"ex", 11}, {"%", 12}};
     for (const KindName& unit : kUnits) {
         if (strcasecmp(end, unit.name) == 0) {
@@ -876,7 +966,10 @@ int CHtmlStyleExt::get_ListStyleType(const std::string& text, double&)
 
 int CHtmlStyleExt::get_ListStylePosition(const std::string& text, double&) { return Keyword(text, {114, 115}); }
 
-int CHtmlStyleExt::get_ListStyleImage(const std::string& text, std::string& uri) { return get_BackgroundImage(text, uri); }
+int CHtmlStyleExt::get_ListStyleImage(const std::string& text, std::string& uri)
+{
+    return get_BackgroundImage(text, uri);
+}
 
 int CHtmlStyleExt::get_OutlineColor(const std::string& text, double& value)
 {
@@ -899,7 +992,10 @@ int CHtmlStyleExt::get_BackgroundColor(const std::string& text, double& value)
     return Keyword(text, {117}) != -1 ? 117 : get_Color(text, value);
 }
 
-int CHtmlStyleExt::get_BackgroundRepeat(const std::string& text, double&) { return Keyword(text, {118, 119, 120, 121}); }
+int CHtmlStyleExt::get_BackgroundRepeat(const std::string& text, double&)
+{
+    return Keyword(text, {118, 119, 120, 121});
+}
 
 int CHtmlStyleExt::get_BackgroundAttachment(const std::string& text, double&) { return Keyword(text, {122, 31}); }
 
@@ -953,14 +1049,14 @@ int CHtmlStyleExt::getLength(int kind, double number)
 {
     double twips = 0;
     switch (kind) {
-    case kCssNumber:
-    case kCssPx: twips = number * 15; break;
-    case kCssPt: twips = number * 20; break;
-    case kCssPc: twips = number * 240; break;
-    case kCssMm: twips = number * 14400 / 254; break;
-    case kCssCm: twips = number * 144000 / 254; break;
-    case kCssIn: twips = number * 1440; break;
-    default: return -1;
+        case kCssNumber:
+        case kCssPx: twips = number * 15; break;
+        case kCssPt: twips = number * 20; break;
+        case kCssPc: twips = number * 240; break;
+        case kCssMm: twips = number * 14400 / 254; break;
+        case kCssCm: twips = number * 144000 / 254; break;
+        case kCssIn: twips = number * 1440; break;
+        default: return -1;
     }
     return static_cast<int>(twips + (twips < 0 ? -1e-7 : 1e-7));
 }
@@ -1032,7 +1128,7 @@ int CHtmlStyleExt::Extent(int id) const
     if (kind == kCssPercent) {
         return static_cast<int>(-n);
     }
-    const int twips = Range(kind, kCssNumber, kCssIn) ? getLength(kind, n)
+    const int twips = Range(kind, kCssNumber, kCssIn)    ? getLength(kind, n)
                       : kind == kCssEm || kind == kCssEx ? record->FromFontSize(kind, n)
                                                          : -999999;
     return twips < 0 ? -999999 : twips;

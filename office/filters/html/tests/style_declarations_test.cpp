@@ -270,6 +270,70 @@ TEST_F(HtmlDeclarations, StyleAttributesWriteTheElementsOwnAttributes)
     EXPECT_EQ(plain.m_pElementStyle, nullptr);
 }
 
+TEST_F(HtmlDeclarations, ResolvedStylesReachTheElementsFields)
+{
+    CHtmlTextAttr attr;
+    attr.m_style =
+        "color: #0000ff; font-style: italic; font-weight: 400; text-decoration: line-through;"
+        " background: lime; direction: rtl; text-align: justify";
+    attr.m_bBold = 1;
+    CHtmlStyleItem().InlineParseData(doc.get(), page.get(), &attr);
+    CHtmlStyleSheet::SetVariable(doc.get(), &attr, attr.m_style);
+    EXPECT_EQ(attr.m_nColor, 0xFF0000);
+    EXPECT_EQ(attr.m_bItalic, 1);
+    EXPECT_EQ(attr.m_bBold, 0) << "a given normal weight clears bold";
+    EXPECT_EQ(attr.m_bStrike, 1);
+    EXPECT_EQ(attr.m_bUnderline, 0);
+    EXPECT_EQ(attr.m_nBackColor, 0x00FF00);
+    EXPECT_EQ(attr.m_nDirection, 2);
+    EXPECT_EQ(attr.m_nHorizAlign, 3);
+    EXPECT_EQ(attr.m_bDelete, 0);
+
+    struct Case {
+        const char* style;
+        int sides, lineStyle, width, color;
+    };
+    const Case borders[] = {
+        {"border: 1px solid red", 15, 1, 15, 0x0000FF},
+        {"border-left-style: dotted; border-bottom-style: solid; border-top-width: 2px", 6, -1, 0, -1},
+        {"border-top: 3px dashed #00ff00", 1, 2, 45, 0x00FF00},
+    };
+    for (const Case& c : borders) {
+        CHtmlParagraph paragraph;
+        paragraph.m_style = c.style;
+        CHtmlStyleItem().InlineParseData(doc.get(), page.get(), &paragraph);
+        CHtmlStyleSheet::SetVariable(doc.get(), &paragraph, paragraph.m_style);
+        EXPECT_EQ(paragraph.m_nBorderSides, c.sides) << c.style;
+        EXPECT_EQ(paragraph.m_nBorderStyle, c.lineStyle) << c.style;
+        EXPECT_EQ(paragraph.m_nBorderWidth, c.width) << c.style;
+        EXPECT_EQ(paragraph.m_nBorderColor, c.color) << c.style;
+    }
+
+    CHtmlParagraph paragraph;
+    paragraph.m_style = "margin: 1pt 2pt 3pt 4pt; text-indent: 2em; text-align: center; visibility: hidden";
+    CHtmlStyleItem().InlineParseData(doc.get(), page.get(), &paragraph);
+    CHtmlStyleSheet::SetVariable(doc.get(), &paragraph, paragraph.m_style);
+    EXPECT_EQ(paragraph.m_nSpaceBefore, 20);
+    EXPECT_EQ(paragraph.m_nRightMargin, 40);
+    EXPECT_EQ(paragraph.m_nSpaceAfter, 60);
+    EXPECT_EQ(paragraph.m_nLeftMargin, 80);
+    EXPECT_EQ(paragraph.m_nFirstIndent, 480);
+    EXPECT_EQ(paragraph.m_nAlign, 2);
+    EXPECT_EQ(paragraph.m_bDelete, 1) << "a hidden element is dropped";
+
+    CHtmlObject table(kHtmlTable);
+    table.m_style = "width: 50%; height: 30px; display: none";
+    CHtmlStyleItem().InlineParseData(doc.get(), page.get(), &table);
+    CHtmlStyleSheet::SetVariable(doc.get(), &table, table.m_style);
+    EXPECT_EQ(table.m_nDeclaredWidth, -50);
+    EXPECT_EQ(table.m_nDeclaredHeight, 30);
+    EXPECT_EQ(table.m_bDelete, 1);
+
+    CHtmlObject plain;
+    CHtmlStyleSheet::SetVariable(doc.get(), &plain, "");
+    EXPECT_EQ(plain.m_pElementStyle, nullptr);
+}
+
 TEST_F(HtmlDeclarations, MergingCompletesTheFirstStyleFromTheSecond)
 {
     CStyleAtt first, second, out;

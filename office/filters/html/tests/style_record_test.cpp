@@ -21,11 +21,11 @@ TEST_F(HtmlStyleRecord, PropertyNamesAndInheritance)
         bool inherited;
     };
     const Case cases[] = {
-        {"background", 0, false},     {"border-collapse", 11, true}, {"color", 32, true},
-        {"display", 38, false},       {"font-family", 42, true},     {"mso-hansi-font-family", 42, true},
-        {"word-spacing", 100, true},  {"z-index", 101, false},       {"widows", 98, true},
-        {"Color", 255, false},        {"colour", 255, false},        {"", 255, false},
-        {"margin", 57, false},        {"white-space", 97, true},     {"vertical-align", 95, false},
+        {"background", 0, false},    {"border-collapse", 11, true}, {"color", 32, true},
+        {"display", 38, false},      {"font-family", 42, true},     {"mso-hansi-font-family", 42, true},
+        {"word-spacing", 100, true}, {"z-index", 101, false},       {"widows", 98, true},
+        {"Color", 255, false},       {"colour", 255, false},        {"", 255, false},
+        {"margin", 57, false},       {"white-space", 97, true},     {"vertical-align", 95, false},
     };
     for (const Case& c : cases) {
         const int id = CHtmlStyleProperty::GetHtmlStylePropertyId(c.name);

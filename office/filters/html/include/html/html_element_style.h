@@ -7,6 +7,19 @@
 #include "html/html_style_item.h"
 #include "wordproc/style_att.h"
 
+// Mask bits of a document style's text part that the style readers set.
+namespace html_text_mask {
+constexpr uint32_t kHanFont = 0x1;
+constexpr uint32_t kEngFont = 0x2;
+constexpr uint32_t kBold = 0x20;
+constexpr uint32_t kItalic = 0x40;
+constexpr uint32_t kUnderline = 0x80;
+constexpr uint32_t kStrikeout = 0x100;
+constexpr uint32_t kTextColor = 0x20000;
+constexpr uint32_t kBackColor = 0x40000;
+constexpr uint32_t kBackColorSet = 0x80000;
+}  // namespace html_text_mask
+
 class CHtmlElementStyle {
 public:
     CHtmlElementStyle() { ClearMasks(); }

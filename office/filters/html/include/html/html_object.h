@@ -198,6 +198,11 @@ public:
     int32_t m_nSpaceBefore = -1, m_nSpaceAfter = -1;
     int32_t m_nLineSpace = 150, m_nLineSpaceKind = 1;
     uint8_t m_bLineSpaceGiven = 0;
+    // From the element's style; kHtmlUnset (or -1 for colours) when not given.
+    int32_t m_nLeftMargin = kHtmlUnset, m_nRightMargin = kHtmlUnset, m_nFirstIndent = kHtmlUnset;
+    int32_t m_nBackColor = -1;
+    uint8_t m_nBorderSides = 0;  // 1 top, 2 bottom, 4 left, 8 right
+    int32_t m_nBorderStyle = -1, m_nBorderWidth = 0, m_nBorderColor = -1;
     int32_t m_nSpaceA = 0, m_nSpaceB = 0, m_nOutline = 0, m_nOutlineIndex = 0, m_nOutlineLevel = 0, m_nBulletLink = 0;
 };
 
@@ -238,6 +243,8 @@ public:
     // out: first, completed by what only second gives.
     static int MergeStyle(FennikDoc* doc, CStyleAttArray* styles, const CStyleAtt& first, const CStyleAtt& second,
                           CStyleAtt& out);
+    // The element's resolved style handed to what its kind keeps.
+    static void SetVariable(FennikDoc* doc, CHtmlObject* element, const char* text);
 };
 
 class CHtmlLink : public CHtmlObject {
