@@ -1,5 +1,6 @@
 // CSS declaration blocks read into document styles, into an element's own attributes and
 // into the values a document style cannot hold.
+#include <cstdio>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "html/html_style_item.h"
 #include "html_chars.h"
 #include "html_style_values.h"
+#include "wordproc/app_static.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/html_tags.h"
 
@@ -558,4 +560,62 @@ int CHtmlStyleItem::InlineParseData(FennikDoc* doc, CHtmlPage* page, CHtmlObject
         Apply(target, d);
     }
     return 1;
+}
+
+namespace {
+
+void SetDefaultLineSpacing(CAppStatic& app, const std::string& value)
+{
+    bool hasNumber = false;
+    bool exact = false;
+    int unit = 0;
+    const double number = CHtmlStyleSheet::getValueUnit(value.c_str(), hasNumber, unit, exact);
+    if (!hasNumber || !exact) {
+        return;
+    }
+    if (unit == kCssUnitNumber || unit == kCssUnitEm) {
+        app.htmlDefaultLineSpaceKind = 1;
+        app.htmlDefaultLineSpace = static_cast<int32_t>(number * 100);
+    } else if (unit == kCssUnitEx || unit == kCssUnitPercent) {
+        const int points = static_cast<int>((unit == kCssUnitEx ? number * 50 : number) * 12 / 100);
+        app.htmlDefaultLineSpaceKind = 0;
+        app.htmlDefaultLineSpace = points * 20;
+    } else {
+        app.htmlDefaultLineSpaceKind = 2;
+        app.htmlDefaultLineSpace = CHtmlStyleSheet::getTwipFromUnit(number, unit);
+    }
+}
+
+}  // namespace
+
+void CHtmlStyleSheet::StyleParse_Api(FennikDoc*, const char* text)
+{
+    CAppStatic& app = AppStatic();
+    const std::string sheet = text != nullptr ? text : "";
+    for (size_t open = sheet.find('{'); open != std::string::npos; open = sheet.find('{', open + 1)) {
+        const size_t close = sheet.find('}', open + 1);
+        if (close == std::string::npos) {
+            return;
+        }
+        for (const Declaration& d : Declarations(sheet.substr(open + 1, close - open - 1).c_str())) {
+            const char* v = d.value.c_str();
+            if (d.property == kFontFamily || d.property == kHansiFontFamily) {
+                std::snprintf(app.htmlDefaultFace, sizeof app.htmlDefaultFace, "%s", v);
+            } else if (d.property == kFontSize) {
+                app.htmlDefaultFontPoints = getLengthOfFont(v) / 20;
+            } else if (d.property == kLineHeight) {
+                SetDefaultLineSpacing(app, d.value);
+            } else if (d.property == kMargin) {
+                int top = 0, right = 0, bottom = 0, left = 0;
+                getStyleMargin(v, top, right, bottom, left);
+                app.htmlDefaultMarginTop = top / 15;
+                app.htmlDefaultMarginBottom = bottom / 15;
+            } else if (d.property == kMarginTop) {
+                app.htmlDefaultMarginTop = getLength(v) / 15;
+            } else if (d.property == kMarginBottom) {
+                app.htmlDefaultMarginBottom = getLength(v) / 15;
+            }
+        }
+        open = close;
+    }
 }

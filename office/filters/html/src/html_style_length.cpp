@@ -11,6 +11,7 @@
 #include "html/html_style_border.h"
 #include "html_chars.h"
 #include "html_style_values.h"
+#include "wordproc/app_static.h"
 
 namespace {
 
@@ -19,9 +20,6 @@ namespace {
 int Truncated(double twips) { return static_cast<int>(twips + (twips < 0 ? -1e-7 : 1e-7)); }
 
 int Whole(double number) { return static_cast<int>(number); }
-
-// The point size a text without any size falls back to.
-constexpr int kDefaultFontTwips = 10 * 20;
 
 // Twips of the absolute units both length readers share; false for any other unit.
 bool AbsoluteTwips(const char* unit, double number, int& twips)
@@ -101,7 +99,7 @@ int CHtmlStyleSheet::getLengthOfFont(const char* text)
         }
     }
     const int twips = Whole(std::strtod(value.c_str(), nullptr)) * 15;
-    return twips < 1 ? kDefaultFontTwips : twips;
+    return twips < 1 ? AppStatic().htmlDefaultFontPoints * 20 : twips;
 }
 
 double CHtmlStyleSheet::getValueUnit(const char* text, bool& hasNumber, int& unit, bool& exact)

@@ -8,7 +8,6 @@
 
 namespace {
 
-
 void TakeTextAttributes(CHtmlTextAttr& attr, const CStyleAtt& style)
 {
     const CTextAtt& text = style.text.att;

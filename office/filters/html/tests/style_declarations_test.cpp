@@ -10,6 +10,7 @@
 #include "html/html_page.h"
 #include "html/html_style_border.h"
 #include "html/html_style_item.h"
+#include "wordproc/app_static.h"
 #include "wordproc/fennik_doc.h"
 
 namespace {
@@ -377,6 +378,52 @@ TEST_F(HtmlDeclarations, CombinedStyleNames)
     EXPECT_EQ(cache.getIndex(0, "note"), -1);
     EXPECT_EQ(cache.getIndex("P"), 2);
     EXPECT_EQ(cache.getIndex(-1, -1, 2), 2);
+}
+
+}  // namespace
+
+namespace {
+
+class HtmlApplicationDefaults : public base_testing::EngineBase {
+protected:
+    void TearDown() override
+    {
+        AppStatic().reset();
+        base_testing::EngineBase::TearDown();
+    }
+};
+
+TEST_F(HtmlApplicationDefaults, StyleTextsSetTheReadersDefaults)
+{
+    CAppStatic& app = AppStatic();
+    CHtmlStyleSheet::StyleParse_Api(nullptr,
+                                    "ignored { font-family: Gulim; font-size: 12pt; margin: 3px 1px 6px }"
+                                    " body { line-height: 1.5; margin-top: 30px }");
+    EXPECT_STREQ(app.htmlDefaultFace, "gulim");
+    EXPECT_EQ(app.htmlDefaultFontPoints, 12);
+    EXPECT_EQ(app.htmlDefaultLineSpaceKind, 1);
+    EXPECT_EQ(app.htmlDefaultLineSpace, 150);
+    EXPECT_EQ(app.htmlDefaultMarginTop, 30);
+    EXPECT_EQ(app.htmlDefaultMarginBottom, 6);
+    EXPECT_EQ(CHtmlStyleSheet::getLengthOfFont("none"), 240) << "the default size backs a text without one";
+
+    struct Case {
+        const char* lineHeight;
+        int kind;
+        int value;
+    };
+    const Case cases[] = {{"2em", 1, 200},  {"200%", 0, 480}, {"2ex", 0, 240},
+                          {"18pt", 2, 360}, {"auto", 2, 360}, {"3px;", 2, 45}};
+    for (const Case& c : cases) {
+        CHtmlStyleSheet::StyleParse_Api(nullptr, (std::string("p { line-height: ") + c.lineHeight + " }").c_str());
+        EXPECT_EQ(app.htmlDefaultLineSpaceKind, c.kind) << c.lineHeight;
+        EXPECT_EQ(app.htmlDefaultLineSpace, c.value) << c.lineHeight;
+    }
+    const std::string longFace = "p { font-family: " + std::string(500, 'x') + " }";
+    CHtmlStyleSheet::StyleParse_Api(nullptr, longFace.c_str());
+    EXPECT_EQ(std::string(app.htmlDefaultFace), std::string(63, 'x')) << "a long face is cut to the field";
+    CHtmlStyleSheet::StyleParse_Api(nullptr, "p { font-size: 9pt");
+    EXPECT_EQ(app.htmlDefaultFontPoints, 12) << "an unclosed block sets nothing";
 }
 
 }  // namespace

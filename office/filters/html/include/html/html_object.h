@@ -243,6 +243,8 @@ public:
     // out: first, completed by what only second gives.
     static int MergeStyle(FennikDoc* doc, CStyleAttArray* styles, const CStyleAtt& first, const CStyleAtt& second,
                           CStyleAtt& out);
+    // Application defaults from the blocks of a style text.
+    static void StyleParse_Api(FennikDoc* doc, const char* text);
     // The element's resolved style handed to what its kind keeps.
     static void SetVariable(FennikDoc* doc, CHtmlObject* element, const char* text);
 };
