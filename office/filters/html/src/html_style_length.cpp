@@ -21,9 +21,15 @@ int Truncated(double twips) { return static_cast<int>(twips + (twips < 0 ? -1e-7
 
 int Whole(double number) { return static_cast<int>(number); }
 
-// Twips of the absolute units both length readers share; false for any other unit.
-bool AbsoluteTwips(const char* unit, double number, int& twips)
+// Twips of a length by its last two characters, the units both length readers share;
+// false for a text without one of them.
+bool UnitTwips(const std::string& value, int& twips)
 {
+    if (value.size() < 2) {
+        return false;
+    }
+    const char* unit = value.c_str() + value.size() - 2;
+    const double number = std::strtod(value.substr(0, value.size() - 2).c_str(), nullptr);
     if (strcasecmp(unit, "px") == 0) {
         twips = CHtmlObject::pixelToDoc(Whole(number));
     } else if (strcasecmp(unit, "pt") == 0) {
@@ -36,6 +42,10 @@ bool AbsoluteTwips(const char* unit, double number, int& twips)
         twips = Truncated(number * 1440 / 2.54);
     } else if (strcasecmp(unit, "in") == 0) {
         twips = Truncated(number * 1440);
+    } else if (strcasecmp(unit, "em") == 0) {
+        twips = Truncated(number * 240);
+    } else if (strcasecmp(unit, "ex") == 0) {
+        twips = Truncated(number * 120);
     } else {
         return false;
     }
@@ -56,19 +66,9 @@ constexpr SizeKeyword kFontSizeKeywords[] = {
 int CHtmlStyleSheet::getLength(const char* text)
 {
     const std::string value = text != nullptr ? text : "";
-    if (value.size() >= 2) {
-        const std::string unit = value.substr(value.size() - 2);
-        const double number = std::strtod(value.substr(0, value.size() - 2).c_str(), nullptr);
-        int twips = 0;
-        if (AbsoluteTwips(unit.c_str(), number, twips)) {
-            return twips;
-        }
-        if (strcasecmp(unit.c_str(), "em") == 0) {
-            return Truncated(number * 240);
-        }
-        if (strcasecmp(unit.c_str(), "ex") == 0) {
-            return Truncated(number * 120);
-        }
+    int twips = 0;
+    if (UnitTwips(value, twips)) {
+        return twips;
     }
     return Whole(std::strtod(value.c_str(), nullptr)) * 15;
 }
@@ -84,19 +84,9 @@ int CHtmlStyleSheet::getLengthOfFont(const char* text)
     if (!value.empty() && value.back() == '%') {
         return Whole(std::strtod(value.c_str(), nullptr) * 0.16) * 15;
     }
-    if (value.size() >= 2) {
-        const std::string unit = value.substr(value.size() - 2);
-        const double number = std::strtod(value.substr(0, value.size() - 2).c_str(), nullptr);
-        int twips = 0;
-        if (AbsoluteTwips(unit.c_str(), number, twips)) {
-            return twips;
-        }
-        if (strcasecmp(unit.c_str(), "em") == 0) {
-            return Truncated(number * 240);
-        }
-        if (strcasecmp(unit.c_str(), "ex") == 0) {
-            return Truncated(number * 120);
-        }
+    int unitTwips = 0;
+    if (UnitTwips(value, unitTwips)) {
+        return unitTwips;
     }
     const int twips = Whole(std::strtod(value.c_str(), nullptr)) * 15;
     return twips < 1 ? AppStatic().htmlDefaultFontPoints * 20 : twips;
