@@ -650,30 +650,86 @@ int CHtmlStyleExt::SetOutline(const std::string& text)
     return read > 0 ? 1 : 0;
 }
 
+namespace {
+
+// Walks a shorthand's text word by word, an image "url(...)" taken whole, without copying
+// the rest at each step: a value of megabytes is read in one pass.
+class ShorthandCursor {
+public:
+    explicit ShorthandCursor(const std::string& text) : text_(text) { Skip(); }
+    bool AtEnd() const { return at_ >= text_.size(); }
+    // The image at the cursor, taken; false when none stands there.
+    bool TakeImage(std::string& uri)
+    {
+        if (strncasecmp(text_.c_str() + at_, "url(", 4) != 0) {
+            return false;
+        }
+        const size_t close = text_.find(')', at_);
+        if (close == std::string::npos || CHtmlStyleExt::get_Uri(text_.substr(at_, close + 1 - at_), uri) != kCssUri) {
+            return false;
+        }
+        at_ = close + 1;
+        Skip();
+        return true;
+    }
+    std::string Word() const
+    {
+        const size_t end = text_.find_first_of(" \t\r\n", at_);
+        return text_.substr(at_, end == std::string::npos ? std::string::npos : end - at_);
+    }
+    void Next()
+    {
+        const size_t end = text_.find_first_of(" \t\r\n", at_);
+        at_ = end == std::string::npos ? text_.size() : end;
+        Skip();
+    }
+
+private:
+    void Skip()
+    {
+        const size_t next = text_.find_first_not_of(" \t\r\n", at_);
+        at_ = next == std::string::npos ? text_.size() : next;
+    }
+
+    const std::string& text_;
+    size_t at_ = 0;
+};
+
+// The names of a family list, in order; empty pieces dropped.
+std::vector<std::string> FamilyNames(const std::string& list)
+{
+    std::vector<std::string> names;
+    for (const std::string& piece : css_values::Tokens(list, ",")) {
+        std::string name;
+        if (CHtmlStyleExt::get_FontFamily(piece, name) == kCssFamilyList) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+}  // namespace
+
 int CHtmlStyleExt::SetBackgroundShorthand(const std::string& text)
 {
-    if (IsInherit(Blanks(text).empty() ? std::string() : Blanks(text)[0])) {
+    ShorthandCursor cursor(text);
+    if (!cursor.AtEnd() && IsInherit(cursor.Word())) {
         for (int id : {kCssBackgroundColor, kCssBackgroundImage, kCssBackgroundRepeat, kCssBackgroundAttachment,
                        kCssBackgroundPosition}) {
             Store(id, kCssInherit, 0);
         }
         return 1;
     }
-    std::string rest = html_chars::Trimmed(text);
     int passes = 0;
-    while (!rest.empty()) {
+    while (!cursor.AtEnd()) {
         ++passes;
         std::string uri;
-        const size_t close = rest.find(')');
-        if (strncasecmp(rest.c_str(), "url(", 4) == 0 && close != std::string::npos &&
-            get_Uri(rest.substr(0, close + 1), uri) == kCssUri) {
+        if (cursor.TakeImage(uri)) {
             m_backgroundImage = uri;
             Store(kCssBackgroundImage, kCssUri, 0);
-            rest = html_chars::Trimmed(rest.substr(close + 1));
             continue;
         }
-        std::string token, after;
-        TokenString(rest, ' ', token, after);
+        const std::string token = cursor.Word();
         double value = 0;
         int kind = -1;
         if (strcasecmp(token.c_str(), "none") == 0) {
@@ -689,7 +745,7 @@ int CHtmlStyleExt::SetBackgroundShorthand(const std::string& text)
         } else {
             break;
         }
-        rest = after;
+        cursor.Next();
     }
     return passes > 0 ? 1 : 0;
 }
@@ -699,21 +755,17 @@ int CHtmlStyleExt::SetListStyle(const std::string& text)
     if (IsInherit(text)) {
         return SetOne(kCssListStyleType, text) | SetOne(kCssListStylePosition, text) | SetOne(kCssListStyleImage, text);
     }
-    std::string rest = html_chars::Trimmed(text);
+    ShorthandCursor cursor(text);
     int read = 0;
-    while (!rest.empty()) {
+    while (!cursor.AtEnd()) {
         std::string uri;
-        const size_t close = rest.find(')');
-        if (strncasecmp(rest.c_str(), "url(", 4) == 0 && close != std::string::npos &&
-            get_Uri(rest.substr(0, close + 1), uri) == kCssUri) {
+        if (cursor.TakeImage(uri)) {
             m_listStyleImage = uri;
             Store(kCssListStyleImage, kCssUri, 0);
-            rest = html_chars::Trimmed(rest.substr(close + 1));
             ++read;
             continue;
         }
-        std::string token, after;
-        TokenString(rest, ' ', token, after);
+        const std::string token = cursor.Word();
         double value = 0;
         int kind = get_ListStylePosition(token, value);
         if (kind > 0) {
@@ -724,7 +776,7 @@ int CHtmlStyleExt::SetListStyle(const std::string& text)
             break;
         }
         ++read;
-        rest = after;
+        cursor.Next();
     }
     return read > 0 ? 1 : 0;
 }
@@ -738,57 +790,48 @@ int CHtmlStyleExt::SetFont(const std::string& text)
         }
         return 1;
     }
-    std::string rest = html_chars::Trimmed(text);
-    std::string token, after;
+    const std::vector<std::string> tokens = Blanks(text);
+    size_t i = 0;
     int kinds[3] = {-1, -1, -1};  // style, variant, weight
-    while (!rest.empty()) {
-        TokenString(rest, ' ', token, after);
+    for (; i < tokens.size(); ++i) {
         double unused = 0;
-        const int style = get_FontStyle(token, unused);
-        const int variant = style > 0 ? -1 : get_FontVariant(token, unused);
-        const int weight = style > 0 || variant > 0 ? -1 : get_FontWeight(token, unused);
+        const int style = get_FontStyle(tokens[i], unused);
+        const int variant = style > 0 ? -1 : get_FontVariant(tokens[i], unused);
+        const int weight = style > 0 || variant > 0 ? -1 : get_FontWeight(tokens[i], unused);
         if (style <= 0 && variant <= 0 && weight <= 0) {
             break;
         }
         (style > 0 ? kinds[0] : variant > 0 ? kinds[1] : kinds[2]) = std::max({style, variant, weight});
-        rest = after;
     }
-    if (rest.empty()) {
+    if (i == tokens.size()) {
         return 0;
     }
-    TokenString(rest, ' ', token, after);
+    const std::string& token = tokens[i++];
     std::string sizeText = token, lineText;
     const size_t slash = token.find('/');
     if (slash != std::string::npos) {
         sizeText = token.substr(0, slash);
         lineText = token.substr(slash + 1);
-    } else if (!after.empty() && after[0] == '/') {
-        std::string lineToken;
-        TokenString(html_chars::Trimmed(after.substr(1)), ' ', lineToken, after);
-        lineText = lineToken;
+    } else if (i < tokens.size() && tokens[i][0] == '/') {
+        lineText = tokens[i].size() > 1 ? tokens[i].substr(1) : i + 1 < tokens.size() ? tokens[++i] : std::string();
+        ++i;
     }
     double size = 0;
     const int sizeKind = get_FontSize(sizeText, size);
     if (sizeKind <= 0) {
         return 0;
     }
-    std::vector<std::string> families;
-    std::string list = after;
-    while (!list.empty()) {
-        std::string piece, more;
-        TokenString(list, ',', piece, more);
-        std::string name;
-        if (get_FontFamily(piece, name) == kCssFamilyList) {
-            families.push_back(name);
-        }
-        list = more;
+    std::string list;
+    for (; i < tokens.size(); ++i) {
+        list += tokens[i] + " ";
     }
+    const std::vector<std::string> families = FamilyNames(list);
     if (families.empty()) {
         return 0;
     }
-    for (int i = 0; i < 3; ++i) {
-        if (kinds[i] > 0) {
-            Store(kParts[i], kinds[i], 0);
+    for (int k = 0; k < 3; ++k) {
+        if (kinds[k] > 0) {
+            Store(kParts[k], kinds[k], 0);
         }
     }
     Store(kCssFontSize, sizeKind, size);
@@ -842,17 +885,7 @@ int CHtmlStyleExt::SetFontFamily(const std::string& text)
         Store(kCssFontFamily, kCssInherit, 0);
         return 1;
     }
-    std::vector<std::string> names;
-    std::string list = text;
-    while (!list.empty()) {
-        std::string piece, more;
-        TokenString(list, ',', piece, more);
-        std::string name;
-        if (get_FontFamily(piece, name) == kCssFamilyList) {
-            names.push_back(name);
-        }
-        list = more;
-    }
+    const std::vector<std::string> names = FamilyNames(text);
     if (names.empty()) {
         return 0;
     }

@@ -310,6 +310,22 @@ TEST_F(HtmlStyleRecord, HostileTexts)
     EXPECT_EQ(record.setBackground(std::string(50000, '(').c_str()), 1);
     EXPECT_EQ(record.setBackground("url(((((((("), 1);
     EXPECT_EQ(record.m_bSet[kCssBackgroundImage] + record.m_bSet[kCssBackgroundColor], 0);
+    // Shorthands of hundreds of kilobytes are read in one pass: a walk that copied the rest at every
+    // word would take minutes here.
+    std::string families = "12pt a";
+    std::string colours, weights;
+    for (int i = 0; i < 50000; ++i) {
+        families += ",b";
+        colours += "red ";
+        weights += "bold ";
+    }
+    EXPECT_EQ(record.setFont(families.c_str()), 1);
+    EXPECT_EQ(record.m_fontFamilies.size(), 50001u);
+    EXPECT_EQ(record.setFontFamily(families.c_str() + 5), 1);
+    EXPECT_EQ(record.setBackground(colours.c_str()), 1);
+    EXPECT_EQ(record.setListStyle((colours + "square").c_str()), 0);
+    EXPECT_EQ(record.setFont((weights + "12pt Arial").c_str()), 1);
+    EXPECT_EQ(record.m_nKind[kCssFontWeight], 81);
 }
 
 }  // namespace
