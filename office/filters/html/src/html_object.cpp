@@ -249,7 +249,13 @@ int32_t CHtmlObject::getNamedColor(const char* value)
 
 int CHtmlObject::doubleToInt(double value)
 {
-    return static_cast<int>(value < 0 ? std::ceil(value - 0.5) : std::floor(value + 0.5));
+    // Kept in range: a page's "1e300px" rounds to the largest length, not to undefined.
+    constexpr double kLimit = 1073741824.0;
+    const double rounded = value < 0 ? std::ceil(value - 0.5) : std::floor(value + 0.5);
+    return !(rounded == rounded) ? 0
+                                 : static_cast<int>(rounded > kLimit    ? kLimit
+                                                    : rounded < -kLimit ? -kLimit
+                                                                        : rounded);
 }
 
 int CHtmlObject::getOldLineType(const char* name)

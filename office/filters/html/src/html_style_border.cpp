@@ -162,7 +162,7 @@ int CHtmlStyleBorder::TwipsOf(int widthKind, double width)
         case kBorderWidthEx: twips = width * 120; break;
         default: return -1;
     }
-    return static_cast<int>(twips + (twips < 0 ? -1e-7 : 1e-7));
+    return css_values::ClampedInt(twips);
 }
 
 int CHtmlStyleBorder::SideWidth(int side) const

@@ -1,11 +1,11 @@
 // CSS declaration blocks read into document styles, into an element's own attributes and
 // into the values a document style cannot hold.
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <strings.h>
 #include <vector>
 
-#include "ebase/tq_units.h"
 #include "html/html_element_style.h"
 #include "html/html_object.h"
 #include "html/html_page.h"
@@ -228,11 +228,15 @@ bool ApplyWordSpacing(Target& t, const std::string& value)
     if (!hasNumber || !exact || normal <= 0) {
         return false;
     }
-    const int extra = unit == kCssUnitNumber                     ? static_cast<int>(number * 15)
-                      : unit == kCssUnitEm || unit == kCssUnitEx ? static_cast<int>(number * t.fontSize)
+    const int extra = unit == kCssUnitNumber                     ? css_values::ClampedInt(number * 15)
+                      : unit == kCssUnitEm || unit == kCssUnitEx ? css_values::ClampedInt(number * t.fontSize)
                       : unit == kCssUnitPercent                  ? 0
                                                                  : CHtmlStyleSheet::getTwipFromUnit(number, unit);
-    t.att.para.att.paraExtra = static_cast<int16_t>(TqMulDiv(extra + normal, 100, normal));
+    // The percentage is kept in its 16-bit field: a hostile spacing gives the widest, not a wrapped one.
+    const int32_t percent = CHtmlObject::doubleToInt((static_cast<double>(extra) + normal) * 100 / normal);
+    t.att.para.att.paraExtra = static_cast<int16_t>(percent > INT16_MAX   ? INT16_MAX
+                                                    : percent < INT16_MIN ? INT16_MIN
+                                                                          : percent);
     t.att.para.mask |= CDlgSetupPara::kExtra;
     return true;
 }
@@ -575,11 +579,11 @@ void SetDefaultLineSpacing(CAppStatic& app, const std::string& value)
     }
     if (unit == kCssUnitNumber || unit == kCssUnitEm) {
         app.htmlDefaultLineSpaceKind = 1;
-        app.htmlDefaultLineSpace = static_cast<int32_t>(number * 100);
+        app.htmlDefaultLineSpace = css_values::ClampedInt(number * 100);
     } else if (unit == kCssUnitEx || unit == kCssUnitPercent) {
-        const int points = static_cast<int>((unit == kCssUnitEx ? number * 50 : number) * 12 / 100);
+        const int points = css_values::ClampedInt((unit == kCssUnitEx ? number * 50 : number) * 12 / 100);
         app.htmlDefaultLineSpaceKind = 0;
-        app.htmlDefaultLineSpace = points * 20;
+        app.htmlDefaultLineSpace = css_values::ClampedInt(points * 20.0);
     } else {
         app.htmlDefaultLineSpaceKind = 2;
         app.htmlDefaultLineSpace = CHtmlStyleSheet::getTwipFromUnit(number, unit);

@@ -3,7 +3,9 @@
 #include "html/html_style_ext.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -931,7 +933,8 @@ int CHtmlStyleExt::get_Number(const std::string& text, double& value)
 
 int CHtmlStyleExt::get_Int(const std::string& text, double& value)
 {
-    const int number = std::atoi(text.c_str());
+    const long parsed = std::strtol(text.c_str(), nullptr, 10);
+    const int number = parsed > INT32_MAX ? INT32_MAX : parsed < INT32_MIN ? INT32_MIN : static_cast<int>(parsed);
     if (number == 0 && text != "0") {
         return -1;
     }
@@ -1091,7 +1094,7 @@ int CHtmlStyleExt::getLength(int kind, double number)
         case kCssIn: twips = number * 1440; break;
         default: return -1;
     }
-    return static_cast<int>(twips + (twips < 0 ? -1e-7 : 1e-7));
+    return css_values::ClampedInt(twips);
 }
 
 const CHtmlStyleExt* CHtmlStyleExt::Resolving(int id) const
@@ -1108,12 +1111,12 @@ int CHtmlStyleExt::FromFontSize(int kind, double number) const
 {
     const int size = _getFontSize();
     if (kind == kCssEm) {
-        return static_cast<int>(size * number);
+        return css_values::ClampedInt(size * number);
     }
     if (kind == kCssEx) {
-        return static_cast<int>(size * number * 0.5);
+        return css_values::ClampedInt(size * number * 0.5);
     }
-    return static_cast<int>(size * number / 100);
+    return css_values::ClampedInt(size * number / 100);
 }
 
 int CHtmlStyleExt::_getFontSize() const
@@ -1146,7 +1149,7 @@ int CHtmlStyleExt::_getFontSize() const
         }
         twips = kind == 66 ? base * 1.2 : kind == 67 ? base / 1.2 : twips;
     }
-    const int result = static_cast<int>(twips);
+    const int result = css_values::ClampedInt(twips);
     return result < 0 ? 240 : result;
 }
 
@@ -1159,7 +1162,7 @@ int CHtmlStyleExt::Extent(int id) const
     const int kind = record->m_nKind[id];
     const double n = record->m_dValue[id];
     if (kind == kCssPercent) {
-        return static_cast<int>(-n);
+        return css_values::ClampedInt(-n);
     }
     const int twips = Range(kind, kCssNumber, kCssIn)    ? getLength(kind, n)
                       : kind == kCssEm || kind == kCssEx ? record->FromFontSize(kind, n)
@@ -1192,7 +1195,7 @@ int CHtmlStyleExt::_getLineHeight() const
     const int kind = record->m_nKind[kCssLineHeight];
     const double n = record->m_dValue[kCssLineHeight];
     if (kind == kCssNumber) {
-        return static_cast<int>(-100 * n);
+        return css_values::ClampedInt(-100 * n);
     }
     if (Range(kind, kCssPt, kCssIn)) {
         return getLength(kind, n);

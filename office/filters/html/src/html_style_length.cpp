@@ -15,11 +15,9 @@
 
 namespace {
 
-// Twips are truncated; the nudge keeps a product such as 2.54 cm × 1440 / 2.54 from
-// falling one twip short through binary rounding.
-int Truncated(double twips) { return static_cast<int>(twips + (twips < 0 ? -1e-7 : 1e-7)); }
+using css_values::ClampedInt;
 
-int Whole(double number) { return static_cast<int>(number); }
+double Whole(double number) { return std::trunc(number); }
 
 // Twips of a length by its last two characters, the units both length readers share;
 // false for a text without one of them.
@@ -31,21 +29,21 @@ bool UnitTwips(const std::string& value, int& twips)
     const char* unit = value.c_str() + value.size() - 2;
     const double number = std::strtod(value.substr(0, value.size() - 2).c_str(), nullptr);
     if (strcasecmp(unit, "px") == 0) {
-        twips = CHtmlObject::pixelToDoc(Whole(number));
+        twips = ClampedInt(Whole(number) * 15);
     } else if (strcasecmp(unit, "pt") == 0) {
-        twips = Whole(number) * 20;
+        twips = ClampedInt(Whole(number) * 20);
     } else if (strcasecmp(unit, "pc") == 0) {
-        twips = Whole(number * 12) * 20;
+        twips = ClampedInt(Whole(number * 12) * 20);
     } else if (strcasecmp(unit, "mm") == 0) {
-        twips = Truncated(number * 1440 / 25.4);
+        twips = ClampedInt(number * 1440 / 25.4);
     } else if (strcasecmp(unit, "cm") == 0) {
-        twips = Truncated(number * 1440 / 2.54);
+        twips = ClampedInt(number * 1440 / 2.54);
     } else if (strcasecmp(unit, "in") == 0) {
-        twips = Truncated(number * 1440);
+        twips = ClampedInt(number * 1440);
     } else if (strcasecmp(unit, "em") == 0) {
-        twips = Truncated(number * 240);
+        twips = ClampedInt(number * 240);
     } else if (strcasecmp(unit, "ex") == 0) {
-        twips = Truncated(number * 120);
+        twips = ClampedInt(number * 120);
     } else {
         return false;
     }
@@ -70,7 +68,7 @@ int CHtmlStyleSheet::getLength(const char* text)
     if (UnitTwips(value, twips)) {
         return twips;
     }
-    return Whole(std::strtod(value.c_str(), nullptr)) * 15;
+    return ClampedInt(Whole(std::strtod(value.c_str(), nullptr)) * 15);
 }
 
 int CHtmlStyleSheet::getLengthOfFont(const char* text)
@@ -82,13 +80,13 @@ int CHtmlStyleSheet::getLengthOfFont(const char* text)
         }
     }
     if (!value.empty() && value.back() == '%') {
-        return Whole(std::strtod(value.c_str(), nullptr) * 0.16) * 15;
+        return ClampedInt(Whole(std::strtod(value.c_str(), nullptr) * 0.16) * 15);
     }
     int unitTwips = 0;
     if (UnitTwips(value, unitTwips)) {
         return unitTwips;
     }
-    const int twips = Whole(std::strtod(value.c_str(), nullptr)) * 15;
+    const int twips = ClampedInt(Whole(std::strtod(value.c_str(), nullptr)) * 15);
     return twips < 1 ? AppStatic().htmlDefaultFontPoints * 20 : twips;
 }
 
@@ -142,14 +140,14 @@ int CHtmlStyleSheet::getTwipFromUnit(double number, int unit)
         return 0;
     }
     switch (unit) {
-        case kCssUnitPoint: return Truncated(number * 20);
+        case kCssUnitPoint: return ClampedInt(number * 20);
         case kCssUnitPica:
-        case kCssUnitEm: return Truncated(number * 240);
-        case kCssUnitMillimetre: return Truncated(number * 1440 / 25.4);
-        case kCssUnitCentimetre: return Truncated(number * 1440 / 2.54);
-        case kCssUnitInch: return Truncated(number * 1440);
-        case kCssUnitEx: return Truncated(number * 120);
-        default: return Truncated(number * 15);
+        case kCssUnitEm: return ClampedInt(number * 240);
+        case kCssUnitMillimetre: return ClampedInt(number * 1440 / 25.4);
+        case kCssUnitCentimetre: return ClampedInt(number * 1440 / 2.54);
+        case kCssUnitInch: return ClampedInt(number * 1440);
+        case kCssUnitEx: return ClampedInt(number * 120);
+        default: return ClampedInt(number * 15);
     }
 }
 

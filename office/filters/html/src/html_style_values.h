@@ -22,6 +22,19 @@ enum : int {
 
 namespace css_values {
 
+// A length in twips as an int: truncated (nudged so that 2.54cm gives 1440, not 1439),
+// kept within 2^30 either way so that a page's "1e300px" and the sums and products of a few
+// such lengths stay in range; not a number gives 0.
+inline int ClampedInt(double value)
+{
+    constexpr double kLimit = 1073741824.0;
+    if (!(value == value)) {
+        return 0;
+    }
+    value = value > kLimit ? kLimit : value < -kLimit ? -kLimit : value;
+    return static_cast<int>(value + (value < 0 ? -1e-7 : 1e-7));
+}
+
 // The non-empty pieces of a text between any of the separators.
 inline std::vector<std::string> Tokens(const std::string& text, const char* separators)
 {

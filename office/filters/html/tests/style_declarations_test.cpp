@@ -214,8 +214,9 @@ TEST_F(HtmlDeclarations, WordSpacingAsAPercentOfTheNormalSpace)
         int percent;  // -1: not applied
     };
     // The style's size is 200 twips: a normal space of 66, the percentage rounded.
-    const Case cases[] = {{"0", 100},   {"50%", 100}, {"900%", 100},  {"1em", 403},  {"2pt", 161},
-                          {"1px", 123}, {"auto", -1}, {"3px;x", 168}, {"1 px", 123}, {"1 px x", -1}};
+    const Case cases[] = {{"0", 100},    {"50%", 100},   {"900%", 100},      {"1em", 403},
+                          {"2pt", 161},  {"1px", 123},   {"auto", -1},       {"3px;x", 168},
+                          {"1 px", 123}, {"1 px x", -1}, {"1e300px", 32767}, {"-1e300em", -32768}};
     for (const Case& c : cases) {
         CHtmlPage fresh;
         CHtmlStyleSheet::StyleParse_Head(

@@ -297,6 +297,20 @@ TEST_F(HtmlStyleRecord, InheritanceAndCascade)
 
 TEST_F(HtmlStyleRecord, HostileTexts)
 {
+    CHtmlStyleExt huge_numbers;
+    huge_numbers.SetStyleValue(
+        "width: 1e300px; height: -1e300em; font-size: 1e300%; line-height: 1e300;"
+        " z-index: 99999999999; text-indent: 1e300in; border-top-style: solid;"
+        " border-top-width: 1e300em; margin-left: 1e308pt");
+    EXPECT_EQ(huge_numbers._getWidth(), 1073741824);
+    EXPECT_EQ(huge_numbers._getHeight(), -999999);
+    EXPECT_EQ(huge_numbers._getFontSize(), 1073741824);
+    EXPECT_EQ(huge_numbers._getLineHeight(), -1073741824);
+    EXPECT_EQ(huge_numbers._getTextIndent(), 1073741824);
+    EXPECT_EQ(huge_numbers._getBorderTopWidth(), 1073741824);
+    EXPECT_EQ(huge_numbers._getMarginLeft(), 1073741824);
+    EXPECT_DOUBLE_EQ(huge_numbers.m_dValue[kCssZIndex], INT32_MAX);
+
     CHtmlStyleExt record;
     std::string huge;
     for (int i = 0; i < 20000; ++i) {
