@@ -35,6 +35,7 @@ int FuzzDocxPackage(const uint8_t* data, size_t size);
 int FuzzWord97Document(const uint8_t* data, size_t size);
 int FuzzRtfDocument(const uint8_t* data, size_t size);
 int FuzzMhtArchive(const uint8_t* data, size_t size);
+int FuzzHtmlPage(const uint8_t* data, size_t size);
 int FuzzHwpDocument(const uint8_t* data, size_t size);
 int FuzzIniFile(const uint8_t* data, size_t size);
 int FuzzTrustFile(const uint8_t* data, size_t size);
@@ -83,6 +84,7 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"word97_document", FuzzWord97Document},
     {"rtf_document", FuzzRtfDocument},
     {"mht_archive", FuzzMhtArchive},
+    {"html_page", FuzzHtmlPage},
     {"hwp_document", FuzzHwpDocument},
     {"ini_file", FuzzIniFile},
     {"trust_file", FuzzTrustFile},

@@ -2,6 +2,7 @@
 // every IM record there is (the service takes a record by the command it came with, so any
 // map may be any record), every accessor asked, nested roster entries and invitations too,
 // each text and blob touched whole. A crash or a read past an object's data is the finding.
+#include <initializer_list>
 #include <cstdlib>
 
 #include "harness.h"

@@ -735,8 +735,11 @@ TEST_F(DrawingObjects, HtmlElementsTagsSourcesAndCopies)
         const char* tag;
         int32_t code;
         bool audio, video;
-    } tags[] = {
-        {"video", 128, false, true}, {"AUDIO", 6, true, false}, {"embed", 32, false, false}, {"p", -1, false, false}};
+    } tags[] = {{"video", 128, false, true},
+                {"AUDIO", 6, true, false},
+                {"embed", 32, false, false},
+                {"p", 74, false, false},
+                {"nosuch", -1, false, false}};
     for (const auto& t : tags) {
         CExtHTMLObj element;
         ASSERT_EQ(element.setTagName(t.tag), 1);

@@ -56,6 +56,15 @@ public:
     uint8_t htmlPasting = 0;
     // The HTML reader's index of its default style in the style table; -1 none.
     int32_t defaultStyleIndex = -1;
+    // Defaults an application style text gives the HTML reader: the face (empty: the
+    // document's), the size in points, the line spacing and its kind (0 points, 1 percent,
+    // 2 twips; -1 none given), and the top and bottom margins in pixels (-1 none given).
+    char htmlDefaultFace[64] = {};
+    int32_t htmlDefaultFontPoints = 10;
+    int32_t htmlDefaultLineSpace = 0;
+    int32_t htmlDefaultLineSpaceKind = -1;
+    int32_t htmlDefaultMarginTop = -1;
+    int32_t htmlDefaultMarginBottom = -1;
     // The normalised selection's anchor is its moving end.
     uint8_t selectionReversed = 0;
     // A run of deletions is under way (the Delete key held).

@@ -84,6 +84,9 @@ public:
     int getFontID(const CFontEx& record) { return getFontID(static_cast<const tagLOGFONTEX*>(&record)); }
     int getFontID(const char16_t* face);
     int getFontID(const char* face);
+    // The id of a face the table holds, ASCII case ignored; -1 for one it does not
+    // (getFontID would add it).
+    int findFontID(const char* face);
     const uint16_t* getFaceName(int id) const;
     int setLogFont(tagLOGFONT& out, int id, int32_t height, uint16_t styleBits, int32_t widthPercent,
                    int32_t angle) const;

@@ -1,31 +1,58 @@
-// The HTML reader's services an HTML element kept as an object uses: tag codes by name,
-// attribute values of one tag's text, and URLs decoded from their 7-bit form. Only the
-// elements the document shows as objects are in this tag table.
+// The HTML reader's tag and entity tables, which the word processor's HTML objects share:
+// tag ids by name, each tag's attribute names and content model, character references by
+// name, and the attributes of one tag's text.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "ebase/HString.h"
+#include "wordproc/html_util.h"
 
-class CHtmlStream {
+// One row of the tag table; its index is the tag id.
+struct CHtmlTagRow {
+    const char* name;
+    const char* const* attributes;
+    int attributeCount;
+    int32_t contentModel;
+};
+
+struct CHtmlEntity {
+    const char* name;
+    uint16_t value;
+};
+
+class CHtmlTagTable {
 public:
-    // The tag code of a name, ignoring case; -1 for a name not in the table.
+    static constexpr int kTagCount = 132;
+    static constexpr int kGlobalAttributeCount = 6;
+    static const CHtmlTagRow g_HtmlTag_TagStruct[kTagCount];
+    // "class", "dir", "id", "lang", "style", "title".
+    static const char* const g_HtmlTag_all_attr[kGlobalAttributeCount];
+    static constexpr int kStylePropertyCount = 58;
+    // The CSS declaration names the readers know, in byte order; the index is the property.
+    static const char* const g_HtmlTag_style_attr[kStylePropertyCount];
+
+    // The tag id of a name, ignoring case; -1 for a name not in the table.
     static int32_t Search_Tag(const char* name);
+    static int32_t Search_Tag(const uint16_t* name);
+    // The index of a name in a list of names, ignoring case; -1 when absent.
+    static int bsearch_String(const char* name, const char* const* list, int count);
+    // The character a reference name stands for, by the name collected so far. kind: 3 the
+    // name ended by ';' matched, 2 a whole Latin-1 name without ';', 1 the beginning of a
+    // longer name, 0 nothing.
+    static uint16_t getEntityChar(const uint16_t* name, int length, int& kind);
+    // The reference name of a character of the entity set, empty for any other.
+    static CHString getEntityString(uint16_t ch);
 };
 
 class CHtmlTagSpliter {
 public:
     // The text of one tag, "<name attribute=value ...>".
-    explicit CHtmlTagSpliter(const char* tagText) : text_(tagText) {}
-    // The attribute's value (quotes taken off), ignoring the name's case; empty without it.
+    explicit CHtmlTagSpliter(const char* tagText);
+    // The value after "name =" (quotes taken off), ignoring the name's case; empty without.
     CHString getAttribute(const char* name) const;
 
 private:
-    CHString text_;
-};
-
-class CHtmlUtil {
-public:
-    // %XX escapes decoded; a malformed escape is kept as it stands.
-    static CHString ConvertUrlFrom7bit(const char* url);
+    std::vector<CHString> tokens_;  // the tag's name, then its names, "=" and values
 };

@@ -293,6 +293,23 @@ int CFontArray::getFontID(const char* face)
     return getFontID(wide.c_str());
 }
 
+int CFontArray::findFontID(const char* face)
+{
+    const auto lower = [](uint32_t c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+    const size_t length = face != nullptr ? std::strlen(face) : 0;
+    for (uint32_t id = 0; length > 0 && id < count(); ++id) {
+        const uint16_t* known = entries.at(id)->faceName;
+        size_t i = 0;
+        while (i < length && known[i] != 0 && lower(known[i]) == lower(static_cast<unsigned char>(face[i]))) {
+            ++i;
+        }
+        if (i == length && known[i] == 0) {
+            return static_cast<int>(id);
+        }
+    }
+    return -1;
+}
+
 const uint16_t* CFontArray::getFaceName(int id) const
 {
     uint32_t i = id < 0 || static_cast<uint32_t>(id) >= count() ? 0 : static_cast<uint32_t>(id);

@@ -103,7 +103,7 @@ int CExtHTMLObj::setTagName(const char* name)
     if (m_pTagName == nullptr) {
         return 0;
     }
-    m_nTagCode = CHtmlStream::Search_Tag(name);
+    m_nTagCode = CHtmlTagTable::Search_Tag(name);
     return 1;
 }
 

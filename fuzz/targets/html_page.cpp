@@ -1,0 +1,96 @@
+// The HTML reader as the import runs it: the bytes as a page, decoded by its mark, meta
+// charset or the UTF-8 check, tokenized into the page's node tree, which is then cleared of
+// hidden nodes and sized; every text node's references decoded, every style attribute and
+// every rule's declarations read into the element's attributes, the property record and the
+// element's fields. A block left in the engine's pool aborts.
+#include <climits>
+#include <cstdint>
+#include <vector>
+
+#include "harness.h"
+#include "html/html_loader.h"
+#include "html/html_element_style.h"
+#include "html/html_page.h"
+#include "html/html_style_ext.h"
+#include "rt/mem_pool.h"
+#include "support/engine_pictures.h"
+
+namespace {
+
+void DecodeEveryText(CHtmlObject* root)
+{
+    std::vector<CHtmlObject*> pending{root};
+    while (!pending.empty()) {
+        CHtmlObject* node = pending.back();
+        pending.pop_back();
+        if (node->getType() == kHtmlText) {
+            const int before = static_cast<CHtmlText*>(node)->m_text.GetLengthW();
+            static_cast<CHtmlText*>(node)->convertEntity();
+            if (static_cast<CHtmlText*>(node)->m_text.GetLengthW() > before) {
+                __builtin_trap();
+            }
+        }
+        for (int i = 0; i < node->getSize(); ++i) {
+            pending.push_back(node->GetChild(i));
+        }
+    }
+}
+
+void ReadStyle(CHtmlPage* page, CHtmlObject* node)
+{
+    if (node->m_style.IsEmpty()) {
+        return;
+    }
+    CHtmlStyleItem reader;
+    reader.FirstFontSizeParseData(nullptr, page, node);
+    reader.InlineParseData(nullptr, page, node);
+    CHtmlStyleSheet::SetVariable(nullptr, node, node->m_style);
+    CHtmlStyleExt record;
+    record.SetStyleValue(node->m_style);
+    CHtmlStyleExt child;
+    child.InheritFrom(&record);
+    child.InheritBorderFrom(&record);
+    (void)(child._getFontSize() + child._getWidth() + child._getLineHeight() + child._getBorderTopWidth());
+}
+
+void ReadEveryStyle(CHtmlPage* page)
+{
+    std::vector<CHtmlObject*> pending{page};
+    while (!pending.empty()) {
+        CHtmlObject* node = pending.back();
+        pending.pop_back();
+        ReadStyle(page, node);
+        for (int i = 0; i < node->getSize(); ++i) {
+            pending.push_back(node->GetChild(i));
+        }
+    }
+    for (int i = 0; i < page->m_styleItems.GetSize(); ++i) {
+        CHtmlObject rule;
+        rule.m_style = page->m_styleItems.GetAt(i)->m_data;
+        ReadStyle(page, &rule);
+    }
+}
+
+}  // namespace
+
+int FuzzHtmlPage(const uint8_t* data, size_t size)
+{
+    if (size > INT_MAX) {
+        return 0;
+    }
+    fuzz_pictures::EnsureEngine();
+    fuzz_pictures::ExpectNothingLeft([&] {
+        uint16_t* units = CHtmlLoader::convertMultiToWide(data, static_cast<int>(size));
+        if (units == nullptr) {
+            return;
+        }
+        CHtmlLoader loader;
+        CHtmlPage* page = loader.processStream(nullptr, units);
+        TqFree(units);
+        page->DeleteDisplayNone();
+        page->SetEstimatedWidthHeight(11906, 8419);
+        DecodeEveryText(page);
+        ReadEveryStyle(page);
+    });
+    return 0;
+}

@@ -1,0 +1,50 @@
+// The entry of the HTML reader: a page's bytes turned into UTF-16, fed to the tokenizer,
+// and the parsed page prepared for the conversion into the document.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+class CHtmlAction;
+class CHtmlObject;
+class CHtmlPage;
+class CHtmlPageAction;
+class CHtmlStream;
+class CMimeDec;
+class FennikDoc;
+
+class CHtmlLoader {
+public:
+    CHtmlLoader();
+    CHtmlLoader(const CHtmlLoader&) = delete;
+    CHtmlLoader& operator=(const CHtmlLoader&) = delete;
+    ~CHtmlLoader();
+
+    // The page, or null: a path without '/', a file that cannot be read, no memory, a text
+    // that converts to nothing.
+    CHtmlObject* loadFromFile(FennikDoc* doc, const char* path);
+    // NUL-terminated UTF-16 from the clipboard.
+    CHtmlPage* loadFromClipboard(FennikDoc* doc, const unsigned char* data);
+    // NUL-terminated UTF-16; once a loader.
+    CHtmlPage* processStream(FennikDoc* doc, const uint16_t* text);
+    // A page's bytes as UTF-16, by byte-order mark, meta charset or UTF-8 check, else as
+    // the engine's Korean code page. A new NUL-terminated buffer (TqFree); empty when
+    // memory runs out, null only when not even that can be had.
+    static uint16_t* convertMultiToWide(const unsigned char* bytes, int length);
+
+    // Feeds NUL-terminated UTF-16 to a tokenizer from the shared input position; the
+    // indentation after a line feed is skipped outside script-like elements.
+    static void Feed(CHtmlStream& stream, const CHtmlAction& action, FennikDoc* doc, const uint16_t* text);
+
+    // Set by the web-archive import before parsing; the loader deletes it.
+    void setMimeDecoder(CMimeDec* decoder);
+    CHtmlPage* page() const { return m_pPage; }
+
+private:
+    void Prepare(FennikDoc* doc);
+
+    CHtmlPage* m_pPage = nullptr;
+    std::unique_ptr<CHtmlPageAction> m_pAction;
+    std::unique_ptr<CHtmlStream> m_pStream;
+    CMimeDec* m_pMimeDec = nullptr;
+};

@@ -1,0 +1,281 @@
+// The parsed page's nodes: the base node with its children, global attributes and value
+// helpers, and the node kinds of text, text attributes, paragraphs, links and markers.
+#pragma once
+
+#include <cstdint>
+
+#include "ebase/HString.h"
+#include "html/html_text_pool.h"
+#include "mime/ptr_array.h"
+
+class FennikDoc;
+class CHtmlHyperLink;
+class CHtmlElementStyle;
+class CStyleAtt;
+class CStyleAttArray;
+
+enum HtmlObjectType : uint8_t {
+    kHtmlObject = 0,
+    kHtmlText = 1,
+    kHtmlImage = 2,
+    kHtmlTable = 3,
+    kHtmlCell = 4,
+    kHtmlCellBlock = 5,
+    kHtmlPage = 6,
+    kHtmlTextAttr = 7,
+    kHtmlParagraph = 8,
+    kHtmlDraw = 9,
+    kHtmlStyleSheet = 10,
+    kHtmlLayer = 11,
+    kHtmlList = 12,
+    kHtmlListItem = 13,
+    kHtmlHyperLink = 14,
+    kHtmlBR = 15,
+    kHtmlTitle = 16,
+    kHtmlLink = 17,
+    kHtmlBGSound = 18,
+    kHtmlFrameSet = 19,
+    kHtmlCenter = 20,
+    kHtmlExtendObject = 40,
+    kHtmlGlobalTextAttr = 41,
+};
+
+// Lengths in pixels; -999999 is "not given", negative others percentages.
+constexpr int kHtmlUnset = -999999;
+
+class CHtmlObject {
+public:
+    explicit CHtmlObject(HtmlObjectType type = kHtmlObject) : m_type(type) {}
+    CHtmlObject(const CHtmlObject&) = delete;
+    CHtmlObject& operator=(const CHtmlObject&) = delete;
+    // Children are freed without recursion: a page nested 100,000 deep frees in a loop.
+    virtual ~CHtmlObject();
+    // Nonzero when the child was taken.
+    virtual int addContents(CHtmlObject* child);
+
+    int getSize() const { return m_children.GetSize(); }
+    CHtmlObject* GetChild(int index) const { return static_cast<CHtmlObject*>(m_children.GetAt(index)); }
+    CHtmlObject* removeAt(int index);
+    void clear();
+    // Deletes the first n children; nothing when there are fewer.
+    void clear(int n);
+    HtmlObjectType getType() const { return m_type; }
+    void setType(HtmlObjectType type) { m_type = type; }
+    // class, dir, id, lang, style, title; "RTL" and "LTR" give the direction.
+    void setAllAttribute(const char* const* globals);
+    void setHyperLinkMode(CHtmlHyperLink* link);
+
+    // Removes the nodes a hidden table body holds, and the dummy script areas; iterative.
+    void DeleteDisplayNone();
+    // Declared widths and heights of tables, cells and layers in twips; iterative.
+    void SetEstimatedWidthHeight(int width, int height);
+
+    static int getHorizAlign(const char* value, int fallback);
+    static int getVertAlign(const char* value);
+    static int getInteger(const char* value, int fallback);
+    static int32_t getColor(const char* value);
+    // A CSS colour keyword, ignoring case; -1 for none.
+    static int32_t getNamedColor(const char* value);
+    static int pixelToDoc(int pixels) { return pixels == kHtmlUnset ? kHtmlUnset : pixels * 15; }
+    static int docToPixel(int twips) { return twips >= 1 && twips <= 14 ? 1 : twips / 15; }
+    static int doubleToInt(double value);
+    static int getOldLineType(const char* name);
+    static int getOldLineType(int lineValue);
+    static int getNewLineType(int code);
+    static CHString getNewLineTypeString(int lineValue);
+
+    CHPtrArray m_children;
+    int32_t m_nTagId = -1;
+    CHtmlObject* m_pParent = nullptr;
+    HtmlObjectType m_type;
+    uint8_t m_bInLink = 0;
+    CHtmlHyperLink* m_pHyperLink = nullptr;
+    uint8_t m_bDelete = 0;
+    int32_t m_nEstimatedWidth = 0;
+    int32_t m_nEstimatedHeight = 0;
+    uint8_t m_bFirstChild = 0;
+    uint8_t m_bLastChild = 0;
+    int32_t m_nDirection = 0;  // 1 left to right, 2 right to left
+    int32_t m_nHorizAlign = -1;
+    CHString m_class, m_dir, m_id, m_lang, m_style, m_title;
+    uint8_t m_bStyleItemsMatched = 0;
+    int32_t m_nFontSize = 240;
+    // Declared size of tables, cells and layers (pixels, kHtmlUnset when not given).
+    int32_t m_nDeclaredWidth = kHtmlUnset;
+    int32_t m_nDeclaredHeight = kHtmlUnset;
+    // The element's combined style and the attributes its style attribute wrote; made on
+    // first use, so that a page of 100,000 plain nodes carries none.
+    CHtmlElementStyle& elementStyle();
+    CHtmlElementStyle* m_pElementStyle = nullptr;
+};
+
+class CHtmlText : public CHtmlObject {
+public:
+    CHtmlText() : CHtmlObject(kHtmlText) {}
+    // Character references decoded in place.
+    void convertEntity();
+    CHtmlTextPool m_text;
+};
+
+class CHtmlTextAttr : public CHtmlObject {
+public:
+    CHtmlTextAttr() : CHtmlObject(kHtmlTextAttr) {}
+    void set(const char* color, const char* face, const char* size, bool baseFont);
+    // "+n" 3 + n, "-n" 3 - n, a number itself (3 when it does not parse), within 1 to 7.
+    void setSize(const char* value);
+    static int getFontSize(int size);
+    void incFontSize(bool bigger) { m_nRelativeSize += bigger ? 1 : -1; }
+    void setHTag(int level) { m_nSize = -level; }
+
+    static const int m_FontSize[7];
+    CHString m_face;
+    int32_t m_nColor = -1;
+    int32_t m_nBackColor = -1;
+    int32_t m_nSize = 3;
+    int32_t m_nRelativeSize = 0;
+    uint8_t m_bBold = 0, m_bUnderline = 0, m_bItalic = 0, m_bStrike = 0;
+    uint8_t m_bCssFontSize = 0;
+    uint8_t m_bSubscript = 0, m_bSuperscript = 0;
+    uint8_t m_bBaseFont = 0;
+};
+
+class CHtmlGlobalTextAttr : public CHtmlObject {
+public:
+    explicit CHtmlGlobalTextAttr(bool start) : CHtmlObject(kHtmlGlobalTextAttr), m_bStart(start ? 1 : 0) {}
+    uint8_t m_bStart;
+};
+
+class CHtmlCenter : public CHtmlObject {
+public:
+    CHtmlCenter() : CHtmlObject(kHtmlCenter) { m_nHorizAlign = 2; }
+};
+
+class CHtmlBR : public CHtmlObject {
+public:
+    CHtmlBR() : CHtmlObject(kHtmlBR) {}
+};
+
+class CHtmlHyperLink : public CHtmlObject {
+public:
+    CHtmlHyperLink() : CHtmlObject(kHtmlHyperLink) {}
+    void set(const char* href, const char* name, const char* rel, const char* rev, const char* target,
+             const char* title);
+    CHString m_name, m_href, m_target = "_self";
+    uint8_t m_bBracket = 0;
+};
+
+// A link's start or end in the flat content, by the link's index in the page's array.
+class CHtmlHyper : public CHtmlObject {
+public:
+    CHtmlHyper(bool start, int index) : CHtmlObject(kHtmlHyperLink), m_bStart(start ? 1 : 0), m_nIndex(index) {}
+    uint8_t m_bStart;
+    int32_t m_nIndex;
+};
+
+class CHtmlHyperLinkArray {
+public:
+    CHtmlHyperLinkArray() = default;
+    CHtmlHyperLinkArray(const CHtmlHyperLinkArray&) = delete;
+    CHtmlHyperLinkArray& operator=(const CHtmlHyperLinkArray&) = delete;
+    ~CHtmlHyperLinkArray();
+    int Add(CHtmlHyperLink* link) { return m_links.Add(link); }
+    int GetSize() const { return m_links.GetSize(); }
+    CHtmlHyperLink* GetAt(int index) const { return static_cast<CHtmlHyperLink*>(m_links.GetAt(index)); }
+    CHtmlHyperLink* getCurrentLink() const { return GetAt(m_nCurrent); }
+    int32_t m_nCurrent = -1;
+
+private:
+    CHPtrArray m_links;
+};
+
+class CHtmlParagraph : public CHtmlObject {
+public:
+    CHtmlParagraph() : CHtmlObject(kHtmlParagraph) {}
+    void setAlign(const char* align);
+    void setFennikPara(const char* ls, const char* lsu, const char* sa, const char* sb, const char* oo, const char* bi,
+                       const char* bd, const char* bc);
+    int32_t m_nAlign = -1;
+    int32_t m_nSpaceBefore = -1, m_nSpaceAfter = -1;
+    int32_t m_nLineSpace = 150, m_nLineSpaceKind = 1;
+    uint8_t m_bLineSpaceGiven = 0;
+    // From the element's style; kHtmlUnset (or -1 for colours) when not given.
+    int32_t m_nLeftMargin = kHtmlUnset, m_nRightMargin = kHtmlUnset, m_nFirstIndent = kHtmlUnset;
+    int32_t m_nBackColor = -1;
+    uint8_t m_nBorderSides = 0;  // 1 top, 2 bottom, 4 left, 8 right
+    int32_t m_nBorderStyle = -1, m_nBorderWidth = 0, m_nBorderColor = -1;
+    int32_t m_nSpaceA = 0, m_nSpaceB = 0, m_nOutline = 0, m_nOutlineIndex = 0, m_nOutlineLevel = 0, m_nBulletLink = 0;
+};
+
+class CHtmlTitle : public CHtmlObject {
+public:
+    CHtmlTitle() : CHtmlObject(kHtmlTitle) {}
+    int addContents(CHtmlObject* child) override;
+};
+
+class CHtmlPage;
+
+class CHtmlStyleSheet : public CHtmlObject {
+public:
+    CHtmlStyleSheet() : CHtmlObject(kHtmlStyleSheet) {}
+    // Only text: the first text child holds the whole sheet.
+    int addContents(CHtmlObject* child) override;
+    // The sheet's rules into the page's items, when the element closes.
+    void decodeContent(FennikDoc* doc, CHtmlPage* page);
+    // One item a valid rule, appended to the page's items in rule order.
+    static void StyleParse_Head(FennikDoc* doc, CHtmlPage* page, const char* text);
+    // An element's style attribute is read when its attributes are resolved, not here.
+    static void StyleParse_Inside(FennikDoc*, CHtmlObject*, const char*) {}
+
+    // Twips of a CSS length, its unit read from the last two characters.
+    static int getLength(const char* text);
+    // Twips of a font size: lengths, percentages of 16 pixels and the size keywords.
+    static int getLengthOfFont(const char* text);
+    // The number of a value with its unit code; exact when nothing follows the unit.
+    static double getValueUnit(const char* text, bool& hasNumber, int& unit, bool& exact);
+    static int getTwipFromUnit(double number, int unit);
+    static int isLineTypeString(const char* text);
+    static int getBorderNewLineType(const char* text);
+    // A font shorthand cut into its six parts; 0 when no size can be found where one must be.
+    static int analyzeFont(const char* value, CHString& style, CHString& variant, CHString& weight, CHString& size,
+                           CHString& lineHeight, CHString& family);
+    // A one- to four-value box shorthand in twips; the number of values read.
+    static int getStyleMargin(const char* text, int& top, int& right, int& bottom, int& left);
+    // out: first, completed by what only second gives.
+    static int MergeStyle(FennikDoc* doc, CStyleAttArray* styles, const CStyleAtt& first, const CStyleAtt& second,
+                          CStyleAtt& out);
+    // Application defaults from the blocks of a style text.
+    static void StyleParse_Api(FennikDoc* doc, const char* text);
+    // The element's resolved style handed to what its kind keeps.
+    static void SetVariable(FennikDoc* doc, CHtmlObject* element, const char* text);
+};
+
+class CHtmlLink : public CHtmlObject {
+public:
+    CHtmlLink() : CHtmlObject(kHtmlLink) {}
+    void set(const char* reference, const char* relationship);
+    // A linked style sheet, from a file or from the page's web archive, read as a style
+    // element would be.
+    void decodeContent(FennikDoc* doc, CHtmlPage* page);
+    CHString m_href, m_rel;
+};
+
+class CHtmlBGSound : public CHtmlObject {
+public:
+    CHtmlBGSound() : CHtmlObject(kHtmlBGSound) {}
+    CHString m_src;
+    int32_t m_nLoop = -1;
+};
+
+class CHtmlLayer : public CHtmlObject {
+public:
+    CHtmlLayer() : CHtmlObject(kHtmlLayer) {}
+};
+
+class CHtmlExtendObject : public CHtmlObject {
+public:
+    CHtmlExtendObject() : CHtmlObject(kHtmlExtendObject) {}
+    CHtmlTextPool m_rawTag;
+    CHtmlTextPool m_content;
+    uint8_t m_bMarker = 0;
+    uint8_t m_bEndMarker = 0;
+};

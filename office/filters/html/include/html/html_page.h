@@ -1,0 +1,101 @@
+// The parsed page: the root of the node tree, its open-element stack with one open and one
+// close operation per tag, its links, body colours and charset.
+#pragma once
+
+#include <cstdint>
+
+#include "ebase/HString.h"
+#include "html/html_action.h"
+#include "html/html_object.h"
+#include "html/html_style_item.h"
+
+class CMimeDec;
+
+class CHtmlPage : public CHtmlObject {
+public:
+    CHtmlPage() : CHtmlObject(kHtmlPage) {}
+    ~CHtmlPage() override;
+    // Style sheets, titles and links never stay among the page's children.
+    int addContents(CHtmlObject* child) override;
+
+    void addStack(CHtmlObject* node) { m_stack.Add(node); }
+    CHtmlObject* getStackLastElement() const
+    {
+        return static_cast<CHtmlObject*>(m_stack.GetAt(m_stack.GetUpperBound()));
+    }
+    int stackSize() const { return m_stack.GetSize(); }
+    // Pops the innermost open node when it is of this kind and hands it to its parent.
+    void closeHtmlObject(FennikDoc* doc, HtmlObjectType kind);
+    void closeHtml(FennikDoc* doc);
+    // Text of the action's pool as a node of the current parent.
+    void openText(FennikDoc* doc, const uint16_t* text, int length);
+    void insertBR(FennikDoc* doc);
+    void openTag(FennikDoc* doc, int32_t tagId, int32_t rowId, const CHtmlAttributes& attributes);
+    void closeTag(FennikDoc* doc, int32_t tagId);
+    void openExtendObject(FennikDoc* doc, const uint16_t* rawTag, bool marker, bool endMarker);
+    void setExtendObjectContent(const uint16_t* text);
+    const CHString& getCharSet() const { return m_charset; }
+    // Whether a space right after a flush is kept (an open span, or a last child from b or span).
+    bool keepsLeadingSpace() const;
+
+    int32_t m_nCurrentTag = -1;
+    CHtmlHyperLinkArray m_hyperLinks;
+    CHString m_backgroundPath;
+    int32_t m_nBackColor = -1;
+    int32_t m_nTextColor = -1;
+    int32_t m_nLinkColor = 0xFF0000;
+    int32_t m_nLeftMargin = 0;
+    int32_t m_nTopMargin = 0;
+    CHString m_charset = "euc-kr";
+    int32_t m_nConverted = 0;
+    CMimeDec* m_pMimeDec = nullptr;
+    // Every rule of every style sheet in reading order; the page frees them.
+    CHtmlStyleItemArray m_styleItems;
+    // The border a new cell starts from, per side (top, right, bottom, left), as td rules
+    // give it: colour -1 and width 0 when none.
+    int32_t m_nCellBorderColor[4] = {-1, -1, -1, -1};
+    int32_t m_nCellBorderWidth[4] = {0, 0, 0, 0};
+    void openStyle(FennikDoc* doc);
+    // The sheet is decoded into the items as it closes.
+    void closeStyle(FennikDoc* doc);
+    // A style sheet's text read as a style element: its rules join the items here.
+    void addStyleText(FennikDoc* doc, const char* text);
+
+private:
+    void PushAndClose(FennikDoc* doc, CHtmlObject* node);
+    void Push(CHtmlObject* node, int32_t tagId, const CHtmlAttributes& attributes, bool globals = true);
+    void openHyperLink(FennikDoc* doc, const CHtmlAttributes& attributes);
+    void processGTextAttr(FennikDoc* doc, int32_t tagId, bool start, const char* const* globals);
+    void openItalic(const char* align, const CHtmlAttributes& attributes);
+    void closeItalic(FennikDoc* doc);
+    void openFont(const char* color, const char* face, const char* size, const CHtmlAttributes& attributes);
+    void openHTag(FennikDoc* doc, const char* align, const CHtmlAttributes& attributes);
+    void openLayer(const char* align, const CHtmlAttributes& attributes);
+    void openParagraph(const CHtmlAttributes& attributes);
+    void openTextAttr(const CHtmlAttributes& attributes);
+    void openLeaf(FennikDoc* doc, int32_t rowId, const CHtmlAttributes& attributes);
+    void setBody(const CHtmlAttributes& attributes);
+    void setMeta(const char* content);
+
+    CHPtrArray m_stack;
+};
+
+// The action the loader uses: it builds a page and owns it.
+class CHtmlPageAction : public CHtmlAction {
+public:
+    CHtmlPageAction() : m_pPage(new CHtmlPage) {}
+    ~CHtmlPageAction() override { delete m_pPage; }
+    CHtmlPage* page() const { return m_pPage; }
+    int innermostKind() const override;
+
+protected:
+    void openText(FennikDoc* doc, const uint16_t* text, int length) override { m_pPage->openText(doc, text, length); }
+    void openTag(FennikDoc* doc, int32_t tagId, int32_t rowId, const CHtmlAttributes& attributes) override;
+    void closeTag(FennikDoc* doc, int32_t tagId) override;
+    void openExtend(FennikDoc* doc, int32_t tagId, const uint16_t* raw, bool marker, bool endMarker) override;
+    void giveExtendContent(const uint16_t* text) override { m_pPage->setExtendObjectContent(text); }
+    bool keepsLeadingSpace() const override { return m_pPage->keepsLeadingSpace(); }
+
+private:
+    CHtmlPage* m_pPage;
+};

@@ -1,0 +1,205 @@
+// Style sheets cut into rules, selectors parsed with their specificity and matched against
+// the page's nodes; linked sheets from files and from a web archive.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base_fixture.h"
+#include "html/html_loader.h"
+#include "html/html_page.h"
+#include "mime/mime_dec.h"
+#include "recording_action.h"
+#include "scratch_folder.h"
+
+namespace {
+
+class HtmlStyleSheetTest : public base_testing::EngineBase {};
+
+CHtmlPage* Parse(CHtmlLoader& loader, const std::string& page)
+{
+    const std::u16string text = html_testing::Utf16(page);
+    return loader.processStream(nullptr, reinterpret_cast<const uint16_t*>(text.c_str()));
+}
+
+TEST_F(HtmlStyleSheetTest, SelectorsParseWithTheirSpecificity)
+{
+    struct Case {
+        const char* selector;
+        int parsed;
+        int kind;
+        int specificity;
+        int parts;
+    };
+    const Case cases[] = {
+        {"p", 1, kStyleItemElement, 1, 0},
+        {".note", 1, kStyleItemNoElement, 100, 1},
+        {"p.note", 1, kStyleItemElement, 101, 1},
+        {"#main p", 1, kStyleItemNoElement, 10001, 1},
+        {"div p span", 1, kStyleItemElement, 3, 0},
+        {"*", 1, kStyleItemUniversal, 0, 0},
+        {"*.note", 1, kStyleItemUniversal, 100, 1},
+        {"p#a.b.c", 1, kStyleItemElement, 10201, 3},
+        {"h1, h2", 1, kStyleItemGroup, 0, 2},
+        {"a:hover, p", 1, kStyleItemElement, 1, 0},
+        {"ul > li", 1, kStyleItemElement, 3, 0},
+        {"nosuchtag", 1, kStyleItemElement, 1, 0},
+        {"p..x", 1, kStyleItemElement, 101, 1},
+        {"a:hover", 0, 0, 0, 0},
+        {"input[type=text]", 0, 0, 0, 0},
+        {"h1 + p", 0, 0, 0, 0},
+        {"p.", 0, 0, 0, 0},
+        {"p.#", 0, 0, 0, 0},
+        {"", 0, 0, 0, 0},
+        {" , ,", 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selector);
+        CHtmlStyleItem item;
+        ASSERT_EQ(item.SetItemName(c.selector), c.parsed);
+        if (c.parsed == 0) {
+            continue;
+        }
+        item.SetSpecificity();
+        EXPECT_EQ(item.m_kind, c.kind);
+        EXPECT_EQ(item.m_nSpecificity, c.specificity);
+        EXPECT_EQ(item.m_parts.GetSize(), c.parts);
+    }
+    CHtmlStyleItem doubled;
+    ASSERT_EQ(doubled.SetItemName("p..x"), 1);
+    EXPECT_STREQ(static_cast<const char*>(doubled.m_parts.GetAt(0)->m_className), ".x");
+}
+
+TEST_F(HtmlStyleSheetTest, StyleTextIsCutIntoRules)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"<style>!-- /* a comment { } */ p { color: red } --></style>", 1},
+        {"<style>h1, h2 { color: red } a:hover { x: y } input[type=text] { } h1 + p { } p { unclosed</style>", 1},
+        {"<style>p {} div {\"quoted\"} /* never closed p { }</style>", 2},
+        // An at-rule's text reads as a selector that matches nothing.
+        {"<style>{ orphan } @media print { p { x: y } }</style>", 1},
+    };
+    for (const auto& [page, rules] : cases) {
+        SCOPED_TRACE(page);
+        CHtmlLoader loader;
+        EXPECT_EQ(Parse(loader, page)->m_styleItems.GetSize(), rules);
+    }
+    CHtmlLoader loader;
+    CHtmlPage* page = Parse(loader, "<style>\n  h1, h2 { color: red; \"font-size: 10pt\" }\n</style>");
+    ASSERT_EQ(page->m_styleItems.GetSize(), 1);
+    const CHtmlStyleItem* group = page->m_styleItems.GetAt(0);
+    EXPECT_EQ(group->m_kind, kStyleItemGroup);
+    EXPECT_EQ(group->m_parts.GetSize(), 2);
+    EXPECT_EQ(group->m_parts.GetAt(0)->m_nSpecificity, 1);
+    EXPECT_STREQ(static_cast<const char*>(group->m_data), "color: red; \"font-size: 10pt");
+}
+
+TEST_F(HtmlStyleSheetTest, SelectorsMatchTheirNodes)
+{
+    CHtmlLoader loader;
+    CHtmlPage* page = Parse(loader,
+                            "<div id=main><center><p class=note>x</p></center></div>"
+                            "<p class=\"a b\">y</p><div><div><p class=A>z</p></div></div><h2>h</h2>");
+    // The nodes: the note paragraph, the two-class one, the one two divs deep, the heading.
+    const CHtmlObject* note = page->GetChild(0)->GetChild(0)->GetChild(0);
+    const CHtmlObject* twoClasses = page->GetChild(1);
+    const CHtmlObject* deep = page->GetChild(2)->GetChild(0)->GetChild(0);
+    const CHtmlObject* heading = page->GetChild(3);
+    ASSERT_NE(deep, nullptr);
+    ASSERT_NE(heading, nullptr);
+    struct Case {
+        const char* selector;
+        const CHtmlObject* element;
+        int matches;
+    };
+    const Case cases[] = {
+        {"#main p", note, 1},      {"#main p", deep, 0}, {"#MAIN .note", note, 1}, {".a", twoClasses, 0},
+        {".a", deep, 1},           {"p.a", deep, 1},     {"div div p", deep, 1},   {"div div p", note, 0},
+        {"div p", deep, 1},        {"*.note", note, 1},  {"ul > li", note, 0},     {"center > p", note, 0},
+        {"h1, h2", heading, 1},    {"h1, h2", note, 0},  {"nosuchtag", note, 0},   {"p", heading, 0},
+        {"div center p", note, 1}, {"body p", note, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selector);
+        CHtmlStyleItem item;
+        ASSERT_EQ(item.SetItemName(c.selector), 1);
+        item.SetSpecificity();
+        EXPECT_EQ(item.IsMatch(c.element), c.matches);
+    }
+    CHtmlStyleItem group;
+    ASSERT_EQ(group.SetItemName("h1.x, #main p.note, h2"), 1);
+    group.SetSpecificity();
+    ASSERT_EQ(group.IsMatch(note), 1);
+    EXPECT_EQ(group.m_nSpecificity, 10101) << "the group takes the specificity of the alternative that matched";
+    ASSERT_EQ(group.IsMatch(heading), 1);
+    EXPECT_EQ(group.m_nSpecificity, 1);
+}
+
+TEST_F(HtmlStyleSheetTest, LinkedSheetsJoinAtTheirPlace)
+{
+    base_testing::ScratchFolder folder;
+    const std::string sheet = folder.Write("a.css", "p { color: red } h1 { x: y }");
+    const struct {
+        std::string link;
+        int rules;
+    } cases[] = {
+        {"<link rel=StyleSheet href=\"" + sheet + "\">", 2},
+        {"<link rel=\"alternate stylesheet\" href=\"" + sheet + "\">", 0},
+        {"<link rel=stylesheet href=\"\">", 0},
+        {"<link rel=stylesheet href=\"" + folder.path() + "/missing.css\">", 0},
+        {"<style>div {}</style><link rel=stylesheet href=\"" + sheet + "\"><style>span {}</style>", 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        CHtmlLoader loader;
+        CHtmlPage* page = Parse(loader, c.link);
+        ASSERT_EQ(page->m_styleItems.GetSize(), c.rules);
+        EXPECT_EQ(page->getSize(), 0) << "a link never stays among the page's children";
+        if (c.rules == 4) {
+            EXPECT_STREQ(static_cast<const char*>(page->m_styleItems.GetAt(1)->m_selector), "p");
+            EXPECT_STREQ(static_cast<const char*>(page->m_styleItems.GetAt(3)->m_selector), "span");
+        }
+    }
+}
+
+TEST_F(HtmlStyleSheetTest, ArchiveSheetsAreFoundByLocation)
+{
+    const char* archive =
+        "MIME-Version: 1.0\r\n"
+        "Content-Type: multipart/related; boundary=\"b\"; type=\"text/html\"\r\n\r\n"
+        "--b\r\nContent-Type: text/html\r\nContent-Location: http://host/index.htm\r\n\r\n<p>x</p>\r\n"
+        "--b\r\nContent-Type: text/css\r\nContent-Transfer-Encoding: quoted-printable\r\n"
+        "Content-Location: http://host/style.css\r\n\r\np { color: red } h1=2C h2 { x: y }\r\n"
+        "--b--\r\n";
+    auto* decoder = new CMimeDec(archive);
+    ASSERT_EQ(decoder->SaveMemory(), 1);
+    CHtmlLoader loader;
+    loader.setMimeDecoder(decoder);
+    CHtmlPage* page = Parse(loader, "<link rel=stylesheet href=\"style.css\"><link rel=stylesheet href=none.css>");
+    ASSERT_EQ(page->m_styleItems.GetSize(), 2);
+    EXPECT_EQ(page->m_styleItems.GetAt(1)->m_kind, kStyleItemGroup);
+}
+
+TEST_F(HtmlStyleSheetTest, LongSelectorsAreBounded)
+{
+    const auto chain = [](int compounds) {
+        std::string selector;
+        for (int i = 1; i < compounds; ++i) {
+            selector += "div ";
+        }
+        return selector + "p";
+    };
+    CHtmlStyleItem item;
+    ASSERT_EQ(item.SetItemName(chain(256).c_str()), 1);
+    item.SetSpecificity();
+    EXPECT_EQ(item.m_nSpecificity, 256);
+    CHtmlLoader loader;
+    CHtmlPage* page = Parse(loader, "<div><p>x</p></div>");
+    EXPECT_EQ(item.IsMatch(page->GetChild(0)->GetChild(0)), 0);
+    CHtmlStyleItem hostile;
+    EXPECT_EQ(hostile.SetItemName(chain(100000).c_str()), 0) << "a chain longer than any page nests";
+    CHtmlLoader sheetLoader;
+    EXPECT_EQ(Parse(sheetLoader, "<style>" + chain(100000) + " { color: red } p { }</style>")->m_styleItems.GetSize(),
+              1);
+}
+
+}  // namespace
