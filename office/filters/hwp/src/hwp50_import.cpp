@@ -29,7 +29,6 @@ namespace hwp {
 
 namespace {
 
-
 constexpr uint32_t kColumnDefinition = 0x636F6C64;   // 'cold'
 constexpr uint32_t kHeaderControl = 0x68656164;      // 'head'
 constexpr uint32_t kFooterControl = 0x666F6F74;      // 'foot'
@@ -64,7 +63,6 @@ uint32_t ControlIdAt(const std::vector<char16_t>& text, size_t at)
 {
     return at + 2 < text.size() ? text[at + 1] | static_cast<uint32_t>(text[at + 2]) << 16 : 0;
 }
-
 
 // Where the characters of a paragraph stand toward its fields.
 enum class InField : uint8_t { kNo, kKept, kDropped };

@@ -50,7 +50,8 @@ CDrawObj* MakeDrawElement(uint8_t kind)
 
 int32_t Scaled(int32_t value, double factor)
 {
-    return static_cast<int32_t>(std::clamp(value * factor, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
+    return static_cast<int32_t>(
+        std::clamp(value * factor, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
 }
 
 }  // namespace
@@ -269,8 +270,8 @@ std::unique_ptr<CFrame> CHwp50Import::readExtendedCtrl(const tagHwp50RecordHeade
     // A floating table anchors in the text when it cannot stand beside it: taller than the
     // page's text, nested, affecting the line spacing, or without a height.
     const int32_t textHeight = page.height - page.top - page.bottom - page.header - page.footer;
-    if (table &&
-        (frame->height() > textHeight || tableDepth > 0 || (object.property & 4) != 0 || frame->height() == 0)) {
+    if (table && (High(frame->m_rcFrame) > textHeight || tableDepth > 0 || (object.property & 4) != 0 ||
+                  High(frame->m_rcFrame) == 0)) {
         frame->m_flags[1] = static_cast<uint8_t>((frame->m_flags[1] & ~kAnchorMask) | kInLine);
         return frame;
     }
@@ -289,7 +290,7 @@ std::unique_ptr<CFrame> CHwp50Import::readExtendedCtrl(const tagHwp50RecordHeade
 void CHwp50Import::setFloatingInfo(const tagHwp50ExtendedCtrl& object, CFrame& frame) const
 {
     const int64_t w = page.width, ph = page.height, left = page.left, right = page.right;
-    const int64_t fw = frame.width(), fh = frame.height();
+    const int64_t fw = Wide(frame.m_rcFrame), fh = High(frame.m_rcFrame);
     const uint32_t property = object.property;
     frame.m_rcDist = BRect(object.margins[0], object.margins[2], object.margins[1], object.margins[3]);
     frame.m_flags[1] = static_cast<uint8_t>((frame.m_flags[1] & ~kAnchorMask) | (property & 1));
@@ -306,7 +307,7 @@ void CHwp50Import::setFloatingInfo(const tagHwp50ExtendedCtrl& object, CFrame& f
     }
     int64_t y = 0;
     if (vertRef == 0) {
-        y = vertAlign == 0 ? object.vertOffset
+        y = vertAlign == 0   ? object.vertOffset
             : vertAlign == 1 ? ph / 2 + object.vertOffset - fh / 2
             : vertAlign == 2 ? ph + object.vertOffset - fh
                              : 0;
@@ -365,11 +366,11 @@ CHwp50Import::Caption CHwp50Import::readCaption(const std::vector<uint8_t>& body
 
 void CHwp50Import::reSizeObject(CFrame& frame, const BRect& declared)
 {
-    if (declared.GetWidth() == 0 || declared.GetHeight() == 0 || frame.width() == 0 || frame.height() == 0) {
+    if (Wide(declared) == 0 || High(declared) == 0 || Wide(frame.m_rcFrame) == 0 || High(frame.m_rcFrame) == 0) {
         return;
     }
-    const double sx = static_cast<double>(declared.GetWidth()) / frame.width();
-    const double sy = static_cast<double>(declared.GetHeight()) / frame.height();
+    const double sx = static_cast<double>(Wide(declared)) / Wide(frame.m_rcFrame);
+    const double sy = static_cast<double>(High(declared)) / High(frame.m_rcFrame);
     if (static_cast<int64_t>(sx) == 1 && static_cast<int64_t>(sy) == 1) {
         return;  // between 1 and 2 the drawing keeps its size
     }
@@ -394,11 +395,11 @@ void CHwp50Import::resizeObjs(CFrame& group)
         box.right = std::max(box.right, child->m_rcFrame.right);
         box.bottom = std::max(box.bottom, child->m_rcFrame.bottom);
     }
-    if (box.GetWidth() == 0 || box.GetHeight() == 0) {
+    if (Wide(box) == 0 || High(box) == 0) {
         return;
     }
-    const double sx = static_cast<double>(group.width()) / box.GetWidth();
-    const double sy = static_cast<double>(group.height()) / box.GetHeight();
+    const double sx = static_cast<double>(Wide(group.m_rcFrame)) / Wide(box);
+    const double sy = static_cast<double>(High(group.m_rcFrame)) / High(box);
     if (static_cast<int64_t>(sx) == 1 && static_cast<int64_t>(sy) == 1) {
         return;
     }

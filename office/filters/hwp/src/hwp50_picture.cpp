@@ -130,14 +130,14 @@ std::unique_ptr<CFrame> CHwp50Import::readPicture(Hwp50Fields& f, const BRect& r
     f.skip(4 * 2 + 3);  // inner margins, brightness, contrast, effect
     const uint16_t binId = f.readWORD();
     if (crop[0] == crop[2]) {
-        crop[2] = crop[0] + rect.GetWidth();
+        crop[2] = crop[0] + Wide(rect);
     }
     if (crop[1] == crop[3]) {
-        crop[3] = crop[1] + rect.GetHeight();
+        crop[3] = crop[1] + High(rect);
     }
     // The crop as fractions of the picture's rectangle, when it takes a part of it.
     const BRect picture(corners[0], corners[2]);
-    const double w = picture.GetWidth(), h = picture.GetHeight();
+    const double w = Wide(picture), h = High(picture);
     double fractions[4] = {0, 0, 0, 0};
     bool cropped = false;
     if (w > 0 && h > 0) {

@@ -2,6 +2,7 @@
 // and the record that says what it is: a line, rectangle, ellipse, arc, polygon, curve,
 // picture, OLE object, text box or equation, or a container grouping further drawings.
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <new>
 #include <vector>
@@ -21,7 +22,6 @@
 namespace hwp {
 
 namespace {
-
 
 constexpr uint32_t kContainerId = 0x24636F6E;  // '$con'
 // A line's end of exactly this many twips each way is a placeholder for a straight line.
@@ -134,7 +134,7 @@ std::unique_ptr<CFrame> CHwp50Import::readShapeInfo(uint16_t level, bool inConta
     }
     // The caption beside the object by its side, both in a group.
     const BRect object = frame->m_rcFrame;
-    const int32_t g = caption.gap, cw = caption.width, ch = caption.frame->height();
+    const int32_t g = caption.gap, cw = caption.width, ch = High(caption.frame->m_rcFrame);
     static constexpr int kLeft = 0, kRight = 1, kTop = 2;
     BRect place;
     if (caption.side == kLeft) {
@@ -193,7 +193,7 @@ std::unique_ptr<CFrame> CHwp50Import::readLine(Hwp50Fields& f, const BRect& rect
     if ((flip & 2) != 0) {
         std::swap(start.y, end.y);
     }
-    const int32_t w = rect.GetWidth(), h = rect.GetHeight();
+    const int32_t w = Wide(rect), h = High(rect);
     if (start.x == 0 && start.y == 0 && end.x == 0 && end.y == 0) {
         // No coordinates: the line crosses its box, straight along a thin one.
         end = BPoint(w, h);
@@ -212,19 +212,18 @@ std::unique_ptr<CFrame> CHwp50Import::readLine(Hwp50Fields& f, const BRect& rect
     return frame;
 }
 
-std::unique_ptr<CFrame> CHwp50Import::readRectangle(Hwp50Fields& f, BRect rect,
-                                                    const tagHwp50ShapeComponent& component)
+std::unique_ptr<CFrame> CHwp50Import::readRectangle(Hwp50Fields& f, BRect rect, const tagHwp50ShapeComponent& component)
 {
     const uint8_t curvature = f.readBYTE();
     BPoint corners[4];
     for (BPoint& corner : corners) {
         corner = ReadPoint(f);
     }
-    if (rect.GetWidth() != corners[2].x - corners[0].x) {
+    if (Wide(rect) != corners[2].x - corners[0].x) {
         rect.left = corners[0].x + component.x;
         rect.right = corners[2].x + component.x;
     }
-    if (rect.GetHeight() != corners[2].y - corners[0].y) {
+    if (High(rect) != corners[2].y - corners[0].y) {
         rect.top = corners[0].y + component.y;
         rect.bottom = corners[2].y + component.y;
     }
@@ -311,8 +310,7 @@ std::unique_ptr<CFrame> CHwp50Import::readContainer(Hwp50Fields& f, const tagHwp
     return group;
 }
 
-std::unique_ptr<CFrame> CHwp50Import::readCtrlData(const BRect& rect, tagHwp50ShapeComponent& component,
-                                                   uint16_t level)
+std::unique_ptr<CFrame> CHwp50Import::readCtrlData(const BRect& rect, tagHwp50ShapeComponent& component, uint16_t level)
 {
     tagHwp50RecordHeader header;
     std::vector<uint8_t> body;
@@ -333,8 +331,7 @@ std::unique_ptr<CFrame> CHwp50Import::createTextBox(Hwp50Fields& f, const BRect&
     for (int32_t& margin : margins) {
         margin = Twips(static_cast<int16_t>(f.readWORD()));
     }
-    std::unique_ptr<CFrame> frame =
-        createFrame(CFrame::kTextBox, rect, false, true, (component.fillKind & 2) != 0);
+    std::unique_ptr<CFrame> frame = createFrame(CFrame::kTextBox, rect, false, true, (component.fillKind & 2) != 0);
     if (frame == nullptr) {
         return nullptr;
     }
@@ -348,7 +345,7 @@ std::unique_ptr<CFrame> CHwp50Import::createTextBox(Hwp50Fields& f, const BRect&
     if (std::unique_ptr<CFrame> shape = createDrawObject(rect, component, level); shape != nullptr) {
         if (shape->m_nType == CFrame::kRect) {
             preset = static_cast<CDrawRoundRect*>(shape->getDrawObj())->m_nRound >= 1 ? kPresetRoundRectangle
-                                                                                     : kPresetRectangle;
+                                                                                      : kPresetRectangle;
         } else if (shape->m_nType == CFrame::kArc) {
             preset = kPresetArc;
         } else if (shape->m_nType == CFrame::kEllipse) {
@@ -360,7 +357,6 @@ std::unique_ptr<CFrame> CHwp50Import::createTextBox(Hwp50Fields& f, const BRect&
         memoryShort = true;
         return nullptr;
     }
-    made->shapeType = static_cast<int16_t>(preset);
     frame->setShape(made);
     frame->m_rcInner = BRect(margins[0], margins[2], margins[1], margins[3]);
     frame->setVerticalAlign((property & (1u << 5)) != 0 ? 1 : (property & (1u << 6)) != 0 ? 2 : 0);

@@ -26,7 +26,8 @@ constexpr uint32_t kOwnMargins = 1u << 16, kHeadingCell = 1u << 18;
 CCellLine SideLine(const tagHwp50BorderFill::Side& side)
 {
     CCellLine line;
-    line.setData(static_cast<uint32_t>(side.colour), 0x0100u * static_cast<uint8_t>(CHwp50Import::getLineType(side.type)) | 1,
+    line.setData(static_cast<uint32_t>(side.colour),
+                 0x0100u * static_cast<uint8_t>(CHwp50Import::getLineType(side.type)) | 1,
                  CHwp50Import::getLineWidth(side.width));
     return line;
 }
@@ -130,6 +131,7 @@ bool CHwp50Import::readCellInfo(tagHwp50Cell& cell, uint16_t level, std::vector<
     for (uint16_t& margin : cell.margins) {
         margin = f.readWORD();
     }
+    f.skip(4);
     cell.borderFillId = f.readWORD();
     readParaList(cell.paraCount, level, paragraphs);
     return !memoryShort;
@@ -156,7 +158,8 @@ std::unique_ptr<CFrame> CHwp50Import::createTable(const tagHwp50Table& record, c
                 continue;  // read past: the grid's passes stay bounded
             }
             // A span past the grid ends at its last row or column.
-            c.columnSpan = static_cast<uint16_t>(std::clamp<int64_t>(c.columnSpan, 1, std::max<int64_t>(1, columns - c.column)));
+            c.columnSpan =
+                static_cast<uint16_t>(std::clamp<int64_t>(c.columnSpan, 1, std::max<int64_t>(1, columns - c.column)));
             c.rowSpan = static_cast<uint16_t>(std::clamp<int64_t>(c.rowSpan, 1, std::max<int64_t>(1, rows - c.row)));
             c.rowIndex = r;
             headingRows[r] = headingRows[r] || (c.property & kHeadingCell) != 0;
@@ -320,7 +323,8 @@ std::unique_ptr<CFrame> CHwp50Import::createTable(const tagHwp50Table& record, c
     }
     frame->m_rcFrame = BRect(0, 0, largestRight, largestBottom);
     table->m_rcMax = frame->m_rcFrame;
-    table->m_nHeadingRows = static_cast<int32_t>(std::find(headingRows.begin(), headingRows.end(), false) - headingRows.begin());
+    table->m_nHeadingRows =
+        static_cast<int32_t>(std::find(headingRows.begin(), headingRows.end(), false) - headingRows.begin());
     return frame;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ebase/brect.h"
 #include "ebase/bstring.h"
 
 #include "hwp/hwp50_import.h"
@@ -54,6 +55,10 @@ inline BString ToBString(const std::u16string& text)
     }
     return out;
 }
+
+// A rectangle's sides apart: the reader's rectangles run from their left to their right.
+inline int32_t Wide(const BRect& r) { return r.right - r.left; }
+inline int32_t High(const BRect& r) { return r.bottom - r.top; }
 
 // An HWP length in twips.
 inline int32_t Twips(int64_t hwp) { return CHwp50Import::H50UNIT2TWIP(hwp); }

@@ -1,0 +1,388 @@
+// HWP 5.0 objects of documents the Python writer makes (make_hwp.py): tables rebuilt from
+// their cells' addresses and spans, drawings with their geometry, text boxes on their
+// shapes, equations, pictures and OLE objects from the "BinData" storage, and hostile
+// objects that must be read partly or dropped, never crash or hang.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "hwp/hwp50_import.h"
+#include "hwp50_fixture.h"
+#include "wordproc/doc_images.h"
+#include "wordproc/drawing/draw_line.h"
+#include "wordproc/drawing/draw_poly.h"
+#include "wordproc/drawing/image_object.h"
+#include "wordproc/drawing/shape.h"
+#include "wordproc/frame.h"
+#include "wordproc/frame_list.h"
+#include "wordproc/line.h"
+#include "wordproc/tables/table.h"
+
+namespace {
+
+using hwp::CHwp50Import;
+using hwp_testing::Hwp50Import;
+using wordproc_testing::RunPython;
+
+// The text of a frame's lines, paragraph ends as '|'.
+std::string FrameText(CFrame* frame)
+{
+    std::string out;
+    CLineList* lines = frame != nullptr ? frame->lineList() : nullptr;
+    for (CLine* line = lines != nullptr ? lines->getFirst() : nullptr; line != nullptr; line = line->getNext()) {
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            const uint16_t code = line->getCharSet(i)->code;
+            out += code == 10 ? '|' : code < 128 ? static_cast<char>(code) : '?';
+        }
+    }
+    return out;
+}
+
+class Hwp50Objects : public Hwp50Import {
+protected:
+    // The body's paragraphs, the objects' anchors left out.
+    std::vector<std::string> Texts() const
+    {
+        std::vector<std::string> out(1);
+        for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+            for (int i = 0; i < line->getCharNum(); ++i) {
+                const CCharSet* c = line->getCharSet(i);
+                if (c->getLinkType() != CCharSet::kAnchor && c->code != 10) {
+                    out.back().push_back(c->code < 128 ? static_cast<char>(c->code) : '?');
+                }
+            }
+            if (line->endsWithParagraphMark()) {
+                out.emplace_back();
+            }
+        }
+        out.pop_back();
+        return out;
+    }
+    // The body's objects in the order they were anchored.
+    std::vector<CFrame*> Frames() const
+    {
+        std::vector<CFrame*> out;
+        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
+            out.push_back(f);
+        }
+        return out;
+    }
+    // One paragraph holding the objects (JSON), then a paragraph after them.
+    int OpenObjects(const std::string& objects, const std::string& extra = "")
+    {
+        return Open(Write("{" + extra + R"("sections": [{"paragraphs": [{"text": "before", "objects": [)" + objects +
+                          R"(]}, {"text": "after"}]}]})"));
+    }
+    CFrame* Only()
+    {
+        const std::vector<CFrame*> frames = Frames();
+        EXPECT_EQ(frames.size(), 1u);
+        return frames.empty() ? nullptr : frames.front();
+    }
+};
+
+std::vector<BRect> CellRects(const CFrame& tableFrame)
+{
+    std::vector<BRect> out;
+    const auto* table = static_cast<const CBTable*>(tableFrame.m_pContent);
+    for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+        for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+            out.push_back(cell->m_pFrame->m_rcFrame);
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> CellTexts(const CFrame& tableFrame)
+{
+    std::vector<std::string> out;
+    const auto* table = static_cast<const CBTable*>(tableFrame.m_pContent);
+    for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+        for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+            out.push_back(FrameText(cell->m_pFrame));
+        }
+    }
+    return out;
+}
+
+// The grid rebuilt from the cells: a first column spanning two rows, a span past the grid
+// held to it, a cell without a height (1380 units before its margins), its own margins;
+// every rectangle in twips (HWP units / 5).
+TEST_F(Hwp50Objects, TablesRebuildTheirGridFromAddressesAndSpans)
+{
+    const struct {
+        const char* what;
+        const char* table;
+        std::vector<BRect> cells;
+    } kRows[] = {
+        {"a first column spanning two rows",
+         R"({"rows": 2, "columns": 2, "cells": [
+             {"col": 0, "row": 0, "rowspan": 2, "height": 1000, "paragraphs": [{"text": "A"}]},
+             {"col": 1, "row": 0, "height": 1000, "paragraphs": [{"text": "B"}]},
+             {"col": 1, "row": 1, "height": 1000, "paragraphs": [{"text": "C"}]}]})",
+         {BRect(0, 0, 1440, 400), BRect(1440, 0, 2880, 200), BRect(1440, 200, 2880, 400)}},
+        {"a span past the grid",
+         R"({"rows": 2, "columns": 2, "cells": [
+             {"col": 0, "row": 0, "rowspan": 9, "height": 1000, "paragraphs": [{"text": "A"}]},
+             {"col": 1, "row": 0, "colspan": 7, "height": 1000, "paragraphs": [{"text": "B"}]},
+             {"col": 1, "row": 1, "height": 1000, "paragraphs": [{"text": "C"}]}]})",
+         {BRect(0, 0, 1440, 400), BRect(1440, 0, 2880, 200), BRect(1440, 200, 2880, 400)}},
+        {"a cell without a height, with margins",
+         R"({"rows": 1, "columns": 1, "cells": [
+             {"col": 0, "row": 0, "height": 0, "margins": [0, 0, 100, 120], "paragraphs": [{"text": "A"}]}]})",
+         {BRect(0, 0, 1440, 320)}},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.what);
+        Renew();
+        ASSERT_EQ(OpenObjects(std::string(R"({"size": [14400, 2000], "table": )") + row.table + "}"), 1);
+        EXPECT_EQ(Texts(), (std::vector<std::string>{"before", "after"}));
+        CFrame* table = Only();
+        ASSERT_NE(table, nullptr);
+        ASSERT_EQ(table->m_nType, CFrame::kTable);
+        EXPECT_EQ(CellRects(*table), row.cells);
+        std::vector<std::string> texts(row.cells.size());
+        for (size_t i = 0; i < texts.size(); ++i) {
+            texts[i] = std::string(1, static_cast<char>('A' + i)) + "|";
+        }
+        EXPECT_EQ(CellTexts(*table), texts);
+        int32_t right = 0, bottom = 0;
+        for (const BRect& r : row.cells) {
+            right = std::max(right, r.right);
+            bottom = std::max(bottom, r.bottom);
+        }
+        EXPECT_EQ(table->m_rcFrame, BRect(0, 0, right, bottom));
+        EXPECT_EQ(table->m_flags[1] & 3, 2);  // in the line as a table
+        EXPECT_EQ(table->m_pAnchorLine, doc->getFirstLine());
+    }
+}
+
+// Heading rows, borders and fills from the border/fill table, a caption read and dropped,
+// and a table whose cell list runs out dropped with its text kept.
+TEST_F(Hwp50Objects, TablesTakeHeadingsBordersAndFills)
+{
+    const std::string fills =
+        R"("border_fills": [{"sides": [[1, 2, 255], [1, 2, 255], [1, 2, 255], [0, 0, 0]], "solid": [65280, 0, -1]}], )";
+    ASSERT_EQ(OpenObjects(R"({"size": [14400, 2000], "caption": {"paragraphs": [{"text": "lost"}]},
+        "table": {"rows": 2, "columns": 1, "cells": [
+          {"row": 0, "property": 262144, "border_fill": 1, "paragraphs": [{"text": "head"}]},
+          {"row": 1, "paragraphs": [{"text": "body"}]}]}})",
+                          fills),
+              1);
+    CFrame* frame = Only();
+    ASSERT_NE(frame, nullptr);
+    const auto* table = static_cast<const CBTable*>(frame->m_pContent);
+    EXPECT_EQ(table->m_nHeadingRows, 1);
+    EXPECT_EQ(CellTexts(*frame), (std::vector<std::string>{"head|", "body|"}));
+    const CBCell* head = table->getFirstCell();
+    const CCellLine& left = head->m_pen.lines[CCellPen::kLeft];
+    EXPECT_EQ(left.color, 255u);
+    EXPECT_EQ(left.width, CHwp50Import::getLineWidth(2));
+    EXPECT_EQ(left.lineKind(), 1);
+    EXPECT_TRUE(head->m_pen.lines[CCellPen::kBottom].isNone());
+    ASSERT_NE(head->m_pFillShape, nullptr);
+    EXPECT_EQ(head->m_pFillShape->foreColor, 0x00FF00u);
+    const CBCell* body = head->m_pRow->getNext()->getFirstCell();
+    for (const CCellLine& line : body->m_pen.lines) {
+        EXPECT_TRUE(line.isNone());
+    }
+    EXPECT_EQ(body->m_pFillShape, nullptr);
+
+    // Two rows declared, one cell given: no table, the text around it whole.
+    Renew();
+    ASSERT_EQ(OpenObjects(R"({"size": [14400, 2000], "table": {"rows": 2, "columns": 1, "cells_per_row": [1, 1],
+        "cells": [{"row": 0, "paragraphs": [{"text": "one"}]}]}})"),
+              1);
+    EXPECT_TRUE(Frames().empty());
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"before", "after"}));
+}
+
+// A floating object placed by its references and alignment: centred on the page, at the
+// paper's right edge, by its offsets from the paragraph; a floating table taller than the
+// page's text anchored in the line instead.
+TEST_F(Hwp50Objects, FloatingObjectsArePlacedByTheirReferences)
+{
+    constexpr uint32_t kInFront = 5u << 21;
+    const struct {
+        const char* what;
+        uint32_t property;
+        int32_t x, y;
+        uint8_t horizontal, vertical;
+    } kRows[] = {
+        // A4: 11906 wide, left margin 1701; the shape 1440 wide.
+        {"centred on the page", (1u << 3) | (1u << 8) | (1u << 10) | kInFront, 11906 / 2 - 1701 - 720, 200, 1, 1},
+        {"right on the paper", (2u << 10) | kInFront, 11906 - 1440, 200, 0, 0},
+        {"offsets from the paragraph", (2u << 3) | (3u << 8) | kInFront, 400, 200, 2, 2},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.what);
+        Renew();
+        ASSERT_EQ(OpenObjects(R"({"property": )" + std::to_string(row.property) +
+                              R"(, "offset": [2000, 1000], "size": [7200, 7200],
+            "shape": {"kind": "rect", "box": [0, 0, 7200, 7200]}})"),
+                  1);
+        CFrame* frame = Only();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->m_flags[1] & 3, 0);
+        EXPECT_EQ(frame->m_nOffsetX, row.x);
+        EXPECT_EQ(frame->m_nOffsetY, row.y);
+        EXPECT_EQ(frame->m_nHorzRel, row.horizontal);
+        EXPECT_EQ(frame->m_nVertRel, row.vertical);
+        EXPECT_EQ(frame->m_rcFrame, BRect(row.x, row.y, row.x + 1440, row.y + 1440));
+    }
+    Renew();
+    ASSERT_EQ(OpenObjects(R"({"property": 0, "size": [14400, 900000], "table": {"rows": 1, "columns": 1,
+        "cells": [{"height": 900000, "paragraphs": [{"text": "tall"}]}]}})"),
+              1);
+    ASSERT_NE(Only(), nullptr);
+    EXPECT_EQ(Only()->m_flags[1] & 3, 1);
+}
+
+// A drawing declared at another size than it is drawn: up to twice its size it keeps its
+// own, half its size it is scaled.
+TEST_F(Hwp50Objects, DrawingsScaleToTheirDeclaredSize)
+{
+    const struct {
+        int32_t declared;
+        BRect rect;
+    } kRows[] = {{10800, BRect(0, 0, 1440, 1440)}, {3600, BRect(0, 0, 720, 720)}};
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.declared);
+        Renew();
+        const std::string size = std::to_string(row.declared);
+        ASSERT_EQ(OpenObjects(R"({"size": [)" + size + ", " + size +
+                              R"(], "shape": {"kind": "ellipse", "box": [0, 0, 7200, 7200]}})"),
+                  1);
+        ASSERT_NE(Only(), nullptr);
+        EXPECT_EQ(Only()->m_nType, CFrame::kEllipse);
+        EXPECT_EQ(Only()->m_rcFrame, row.rect);
+    }
+}
+
+// Lines: coordinates of 0 in a thin box run along it; a placeholder end of (20, 20) twips
+// runs along the width; a flip both ways exchanges the ends.
+TEST_F(Hwp50Objects, LinesTakeTheirEnds)
+{
+    const struct {
+        const char* what;
+        const char* box;
+        const char* coords;
+        int flip;
+        BPoint start, end;
+    } kRows[] = {
+        {"zero coordinates, 500 x 10", "[0, 0, 2500, 50]", "[0, 0, 0, 0]", 0, BPoint(0, 0), BPoint(500, 0)},
+        {"zero coordinates, 10 x 500", "[0, 0, 50, 2500]", "[0, 0, 0, 0]", 0, BPoint(0, 0), BPoint(0, 500)},
+        {"zero coordinates, 500 x 300", "[0, 0, 2500, 1500]", "[0, 0, 0, 0]", 0, BPoint(0, 0), BPoint(500, 300)},
+        {"a placeholder end", "[0, 0, 2500, 1500]", "[0, 0, 100, 100]", 0, BPoint(0, 0), BPoint(500, 0)},
+        {"flipped both ways", "[0, 0, 2500, 1500]", "[500, 250, 2000, 1000]", 3, BPoint(400, 200),
+         BPoint(100, 50)},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.what);
+        Renew();
+        ASSERT_EQ(OpenObjects(std::string(R"({"shape": {"kind": "line", "box": )") + row.box + R"(, "coords": )" +
+                              row.coords + R"(, "flip": )" + std::to_string(row.flip) + "}}"),
+                  1);
+        CFrame* frame = Only();
+        ASSERT_NE(frame, nullptr);
+        ASSERT_EQ(frame->m_nType, CFrame::kLine);
+        const auto* line = static_cast<const CDrawLine*>(frame->getDrawObj());
+        EXPECT_EQ(line->m_ptStart, row.start);
+        EXPECT_EQ(line->m_ptEnd, row.end);
+    }
+}
+
+// Text boxes take the preset of the shape they are drawn on and keep their text; polygons
+// whose last point is their first are closed; curves are curves; a shape's line and fill.
+TEST_F(Hwp50Objects, TextBoxesPolygonsAndTheirAttributes)
+{
+    const struct {
+        const char* on;
+        int curvature;
+        int preset;
+    } kBoxes[] = {{"rect", 0, 1}, {"rect", 20, 2}, {"ellipse", 0, 3}, {"arc", 0, 19}};
+    for (const auto& row : kBoxes) {
+        SCOPED_TRACE(std::string(row.on) + std::to_string(row.curvature));
+        Renew();
+        ASSERT_EQ(OpenObjects(std::string(R"({"shape": {"kind": "textbox", "on": ")") + row.on +
+                              R"(", "curvature": )" + std::to_string(row.curvature) +
+                              R"(, "paragraphs": [{"text": "inside"}, {"text": "two"}]}})"),
+                  1);
+        CFrame* frame = Only();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->m_nType, CFrame::kTextBox);
+        auto* shape = dynamic_cast<CShape*>(frame->getTemplate());
+        ASSERT_NE(shape, nullptr);
+        EXPECT_EQ(shape->shapeType, row.preset);
+        EXPECT_EQ(FrameText(frame), "inside|two|");
+        EXPECT_EQ(Texts(), (std::vector<std::string>{"before", "after"}));
+    }
+    const struct {
+        const char* kind;
+        const char* points;
+        bool closed, curve;
+    } kPolys[] = {{"polygon", "[[0, 0], [5000, 0], [5000, 5000], [0, 0]]", true, false},
+                  {"polygon", "[[0, 0], [5000, 0], [5000, 5000], [0, 5]]", false, false},
+                  {"curve", "[[0, 0], [5000, 0], [5000, 5000], [0, 0]]", false, true}};
+    for (const auto& row : kPolys) {
+        SCOPED_TRACE(row.points);
+        Renew();
+        ASSERT_EQ(OpenObjects(std::string(R"({"shape": {"kind": ")") + row.kind + R"(", "points": )" + row.points +
+                              R"(, "line": [255, 40000, 1], "fill": {"solid": [65280, 0, -1]}}})"),
+                  1);
+        CFrame* frame = Only();
+        ASSERT_NE(frame, nullptr);
+        ASSERT_EQ(frame->m_nType, CFrame::kPoly);
+        const auto* poly = static_cast<const CDrawPoly*>(frame->getDrawObj());
+        ASSERT_EQ(poly->m_nCount, 4);
+        EXPECT_EQ(poly->m_pPoints[2], BPoint(1000, 1000));
+        EXPECT_EQ(poly->m_bClosed != 0, row.closed);
+        EXPECT_EQ(poly->m_bCurve != 0, row.curve);
+        EXPECT_EQ(poly->m_Pen.m_nColor, 255u);
+        EXPECT_EQ(poly->m_Pen.m_nWidth, 8000);
+        EXPECT_EQ(poly->m_Brush.m_nFillType, 1);
+        EXPECT_EQ(poly->m_Brush.m_nForeColor, 0x00FF00u);
+    }
+}
+
+// A container of two children is a group of two at their places; a caption beside a
+// drawing groups the two; an equation keeps its script's letters and digits.
+TEST_F(Hwp50Objects, ContainersCaptionsAndEquations)
+{
+    ASSERT_EQ(OpenObjects(R"({"size": [10000, 5000], "shape": {"kind": "container", "box": [0, 0, 10000, 5000],
+        "children": [{"kind": "rect", "box": [0, 0, 5000, 5000]}, {"kind": "ellipse", "box": [5000, 0, 5000, 5000]}]}})"),
+              1);
+    CFrame* group = Only();
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->m_nType, CFrame::kGroup);
+    CFrameList* children = group->getChildList();
+    ASSERT_EQ(children->count(), 2);
+    EXPECT_EQ(children->getFirst()->m_nType, CFrame::kRect);
+    EXPECT_EQ(children->getFirst()->m_rcFrame, BRect(0, 0, 1000, 1000));
+    EXPECT_EQ(children->getLast()->m_nType, CFrame::kEllipse);
+    EXPECT_EQ(children->getLast()->m_rcFrame, BRect(1000, 0, 2000, 1000));
+
+    Renew();
+    ASSERT_EQ(OpenObjects(R"({"size": [7500, 5000], "caption": {"side": 1, "width": 2000, "gap": 500,
+        "paragraphs": [{"text": "caption"}]}, "shape": {"kind": "rect", "box": [0, 0, 5000, 5000]}})"),
+              1);
+    group = Only();
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->m_nType, CFrame::kGroup);
+    ASSERT_EQ(group->getChildList()->count(), 2);
+    CFrame* caption = group->getChildList()->getLast();
+    EXPECT_EQ(FrameText(caption), "caption|");
+    EXPECT_EQ(caption->m_rcFrame.left, 1000 + 100);
+    EXPECT_EQ(caption->m_rcFrame.right, 1000 + 100 + 400);
+
+    Renew();
+    ASSERT_EQ(OpenObjects(R"({"size": [5000, 1000], "equation": "x^{2} + y_1 = {z} over 3"})"), 1);
+    ASSERT_NE(Only(), nullptr);
+    EXPECT_EQ(Only()->m_nType, CFrame::kTextBox);
+    EXPECT_EQ(FrameText(Only()), "x2y1zover3|");
+}
+
+}  // namespace
