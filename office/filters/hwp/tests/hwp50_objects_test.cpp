@@ -11,6 +11,7 @@
 
 #include "hwp/hwp50_import.h"
 #include "hwp50_fixture.h"
+#include "testing/case_sample.h"
 #include "wordproc/doc_images.h"
 #include "wordproc/drawing/draw_line.h"
 #include "wordproc/drawing/draw_poly.h"
@@ -277,8 +278,7 @@ TEST_F(Hwp50Objects, LinesTakeTheirEnds)
         {"zero coordinates, 10 x 500", "[0, 0, 50, 2500]", "[0, 0, 0, 0]", 0, BPoint(0, 0), BPoint(0, 500)},
         {"zero coordinates, 500 x 300", "[0, 0, 2500, 1500]", "[0, 0, 0, 0]", 0, BPoint(0, 0), BPoint(500, 300)},
         {"a placeholder end", "[0, 0, 2500, 1500]", "[0, 0, 100, 100]", 0, BPoint(0, 0), BPoint(500, 0)},
-        {"flipped both ways", "[0, 0, 2500, 1500]", "[500, 250, 2000, 1000]", 3, BPoint(400, 200),
-         BPoint(100, 50)},
+        {"flipped both ways", "[0, 0, 2500, 1500]", "[500, 250, 2000, 1000]", 3, BPoint(400, 200), BPoint(100, 50)},
     };
     for (const auto& row : kRows) {
         SCOPED_TRACE(row.what);
@@ -307,10 +307,10 @@ TEST_F(Hwp50Objects, TextBoxesPolygonsAndTheirAttributes)
     for (const auto& row : kBoxes) {
         SCOPED_TRACE(std::string(row.on) + std::to_string(row.curvature));
         Renew();
-        ASSERT_EQ(OpenObjects(std::string(R"({"shape": {"kind": "textbox", "on": ")") + row.on +
-                              R"(", "curvature": )" + std::to_string(row.curvature) +
-                              R"(, "paragraphs": [{"text": "inside"}, {"text": "two"}]}})"),
-                  1);
+        ASSERT_EQ(
+            OpenObjects(std::string(R"({"shape": {"kind": "textbox", "on": ")") + row.on + R"(", "curvature": )" +
+                        std::to_string(row.curvature) + R"(, "paragraphs": [{"text": "inside"}, {"text": "two"}]}})"),
+            1);
         CFrame* frame = Only();
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(frame->m_nType, CFrame::kTextBox);
@@ -383,6 +383,208 @@ TEST_F(Hwp50Objects, ContainersCaptionsAndEquations)
     ASSERT_NE(Only(), nullptr);
     EXPECT_EQ(Only()->m_nType, CFrame::kTextBox);
     EXPECT_EQ(FrameText(Only()), "x2y1zover3|");
+}
+
+}  // namespace
+
+namespace {
+
+// The stored bytes of a picture frame's image, empty without one.
+std::string PictureBytes(FennikDoc* doc, const CFrame* frame)
+{
+    const auto* image = dynamic_cast<const CImageObject*>(frame);
+    if (image == nullptr || image->m_nRawID == 0) {
+        return {};
+    }
+    const CImageAttr* entry = doc->imageArray.Get(image->m_nRawID);
+    const BArray<uint8_t>* raw = entry != nullptr && entry->m_pImage != nullptr ? entry->m_pImage->m_pRawData : nullptr;
+    return raw == nullptr || raw->count() == 0 ? std::string()
+                                               : std::string(reinterpret_cast<const char*>(raw->at(0)), raw->count());
+}
+
+TEST(Hwp50Names, BinDataStreamNames)
+{
+    const auto entry = [](uint16_t property, uint16_t id, std::u16string extension, std::u16string path = u"") {
+        hwp::tagHwp50BinData e;
+        e.property = property;
+        e.id = id;
+        e.extension = std::move(extension);
+        e.path = std::move(path);
+        return e;
+    };
+    const struct {
+        hwp::tagHwp50BinData entry;
+        std::u16string name;
+    } kRows[] = {{entry(1, 5, u"jpg"), u"BIN0005.jpg"},
+                 {entry(1, 0x1A, u"jpg"), u"BIN001A.jpg"},
+                 {entry(2, 0x1234, u"png"), u"BIN1234.png"},
+                 {entry(1, 0xFFFF, u"bmp"), u"BINFFFF.bmp"},
+                 {entry(1, 1, u"abcdefghijklmnop"), u"BIN0001.abcdefghijk"},
+                 {entry(0, 0, u"", u"C:\\pictures\\a.png"), u"C:\\pictures\\a.png"},
+                 {entry(3, 1, u"png"), u""}};
+    for (const auto& row : kRows) {
+        EXPECT_EQ(CHwp50Import::readImageName(&row.entry), row.name);
+    }
+    EXPECT_EQ(CHwp50Import::readImageName(nullptr), u"");
+}
+
+// Pictures from the "BinData" storage: a PNG and a JPEG kept as embedded, compressed and
+// not; an OLE object's presentation past its 40-byte header, none when it holds only the
+// header; a link, a missing stream and an id past the table give a frame without picture.
+TEST_F(Hwp50Objects, PicturesComeFromTheBinDataStorage)
+{
+    const std::string made = RunPython(
+        "import io\n"
+        "from PIL import Image\n"
+        "def encoded(kind, colour):\n"
+        "    out = io.BytesIO()\n"
+        "    Image.new('RGB', (8, 6), colour).save(out, kind)\n"
+        "    return out.getvalue().hex()\n"
+        "print(encoded('PNG', (255, 0, 0)), encoded('JPEG', (0, 0, 255)))\n");
+    const std::string png = made.substr(0, made.find(' '));
+    const std::string jpeg = made.substr(made.find(' ') + 1, made.size() - made.find(' ') - 2);
+    const std::string bins = R"("bin_data": [{"ext": "png", "hex": ")" + png + R"("}, {"ext": "jpg", "hex": ")" + jpeg +
+                             R"("}, {"ext": "OLE", "ole": ")" + png + R"("}, {"ext": "OLE", "ole": ""},
+        {"link": "C:\\a.png"}, {"ext": "png", "stream": false}], )";
+    const struct {
+        int bin;
+        std::string bytes;
+    } kRows[] = {{1, wordproc_testing::HexBytes(png)},
+                 {2, wordproc_testing::HexBytes(jpeg)},
+                 {3, wordproc_testing::HexBytes(png)},
+                 {4, ""},
+                 {5, ""},
+                 {6, ""},
+                 {9, ""}};
+    for (const bool compressed : {true, false}) {
+        for (const auto& row : kRows) {
+            SCOPED_TRACE(std::to_string(row.bin) + (compressed ? " compressed" : " plain"));
+            Renew();
+            const char* kind = row.bin == 3 || row.bin == 4 ? "ole" : "picture";
+            ASSERT_EQ(OpenObjects(R"({"size": [5000, 2500], "shape": {"kind": ")" + std::string(kind) +
+                                      R"(", "box": [0, 0, 5000, 2500], "bin": )" + std::to_string(row.bin) + "}}",
+                                  bins + (compressed ? R"("compressed": true, )" : R"("compressed": false, )")),
+                      1);
+            CFrame* frame = Only();
+            ASSERT_NE(frame, nullptr);
+            EXPECT_EQ(frame->m_nType, CFrame::kRect);
+            EXPECT_TRUE(frame->isPictureFrame());
+            EXPECT_EQ(frame->m_rcFrame, BRect(0, 0, 1000, 500));
+            EXPECT_EQ(PictureBytes(doc, frame), row.bytes);
+            EXPECT_EQ(Texts(), (std::vector<std::string>{"before", "after"}));
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Hostile objects: each file opens, its text whole, and the object it describes read partly
+// or dropped.
+TEST_F(Hwp50Objects, HostileObjectsAreReadPartlyOrDropped)
+{
+    // Containers nested as deep as the record levels go, then on at the deepest level; a
+    // picture whose data inflates to 4 GB of zeros.
+    const std::string made = RunPython(
+        "import sys, struct, zlib\n"
+        "sys.path.insert(0, '" HWP_TESTS_DIR
+        "')\n"
+        "import make_hwp as m\n"
+        "head = struct.pack('<IIiiiii4hI', m.fourcc('gso '), 1, 0, 0, 100, 100, 0, 0, 0, 0, 0, 0)\n"
+        "nested = m.record(71, 1, head)\n"
+        "for depth in range(10000):\n"
+        "    body = struct.pack('<I', m.fourcc('$con')) * (2 if depth == 0 else 1)\n"
+        "    body += struct.pack('<iiHHiiiiIHiiH', 0, 0, 0, 1, 100, 100, 100, 100, 0, 0, 0, 0, 0) + bytes(48)\n"
+        "    body += struct.pack('<HI', 1, 1)\n"
+        "    nested += m.record(76, min(2 + depth, 1023), body)\n"
+        "c = zlib.compressobj(9, zlib.DEFLATED, -15)\n"
+        "block = c.compress(bytes(1 << 24)) + c.flush(zlib.Z_FULL_FLUSH)\n"
+        "print(nested.hex(), (block * 256 + c.flush()).hex())\n");
+    const std::string nested = made.substr(0, made.find(' '));
+    const std::string zeros = made.substr(made.find(' ') + 1, made.size() - made.find(' ') - 2);
+    const struct {
+        const char* what;
+        std::string objects, extra;
+        int frames;
+    } kRows[] = {
+        {"containers nested 10,000 deep", R"({"shape": {}, "raw": ")" + nested + R"("})", "", 1},
+        {"a picture inflating to 4 GB", R"({"shape": {"kind": "picture", "bin": 1}})",
+         R"("bin_data": [{"ext": "png", "raw": ")" + zeros + R"("}], )", 1},
+        {"a shape record of no kind", R"({"shape": {"kind": "unknown", "tag": 86}})", "", 0},
+        {"an ellipse of another property", R"({"shape": {"kind": "ellipse", "arc": 7}})", "", 0},
+        {"a table of 65,535 rows and two cells",
+         R"({"table": {"rows": 65535, "columns": 65535, "cells_per_row": [65535],
+             "cells": [{"paragraphs": [{"text": "x"}]}, {"paragraphs": [{"text": "y"}]}]}})",
+         "", 0},
+        {"a form", R"({"form": 1})", "", 0},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.what);
+        Renew();
+        ASSERT_EQ(OpenObjects(row.objects, row.extra), 1);
+        ConvertAll();
+        EXPECT_TRUE(doc->isFullyLoaded());
+        EXPECT_EQ(Texts(), (std::vector<std::string>{"before", "after"}));
+        EXPECT_EQ(Frames().size(), static_cast<size_t>(row.frames));
+        for (CFrame* frame : Frames()) {
+            EXPECT_EQ(PictureBytes(doc, frame), "");
+        }
+    }
+}
+
+// A section of every object kind cut at every byte, plain: each cut opens with the text
+// before it, its objects read as far as they go.
+TEST_F(Hwp50Objects, EveryCutOfASectionOfObjectsOpens)
+{
+    const std::string made = RunPython(
+        "import sys, io\n"
+        "from PIL import Image\n"
+        "sys.path.insert(0, '" HWP_TESTS_DIR
+        "')\n"
+        "import make_hwp as m\n"
+        "png = io.BytesIO()\n"
+        "Image.new('RGB', (4, 4), (0, 255, 0)).save(png, 'PNG')\n"
+        "cells = [{'col': 0, 'row': 0, 'rowspan': 2, 'paragraphs': [{'text': 'A'}]},\n"
+        "         {'col': 1, 'row': 0, 'paragraphs': [{'text': 'B'}]}, {'col': 1, 'row': 1, 'paragraphs': [{'text': "
+        "'C'}]}]\n"
+        "objects = [{'size': [14400, 2000], 'table': {'rows': 2, 'columns': 2, 'zone': [0, 0, 1, 1, 1], 'cells': "
+        "cells}},\n"
+        "  {'shape': {'kind': 'textbox', 'on': 'ellipse', 'paragraphs': [{'text': 'box'}]}},\n"
+        "  {'shape': {'kind': 'container', 'children': [{'kind': 'line'}, {'kind': 'polygon', 'points': [[0, 0], [5, "
+        "5]]}]}},\n"
+        "  {'shape': {'kind': 'picture', 'bin': 1}}, {'shape': {'kind': 'ole', 'bin': 2}}, {'equation': 'x+1'}]\n"
+        "layout = {'compressed': False, 'border_fills': [{'sides': [[1, 1, 0]] * 4}],\n"
+        "  'bin_data': [{'ext': 'png', 'hex': png.getvalue().hex()}, {'ext': 'OLE', 'ole': png.getvalue().hex()}],\n"
+        "  'sections': [{'paragraphs': [{'text': 'first'}, {'text': 'objects', 'objects': objects}, {'text': "
+        "'last'}]}]}\n"
+        "body = m.section(layout['sections'][0])\n"
+        "for cut in range(len(body)):\n"
+        "    open('" +
+        folder.path() +
+        "/cut%d.hwp' % cut, 'wb').write(m.document(dict(layout, sections=[{'raw': body[:cut].hex()}])))\n"
+        "print(len(body))\n");
+    const size_t count = std::stoul(made);
+    ASSERT_GT(count, 500u);
+    const std::vector<std::string> whole = {"first", "objects", "last"};
+    const case_sample::Sample sample("Hwp50Objects.EveryCutOfASectionOfObjectsOpens", count, 7);
+    for (const size_t cut : sample.cases()) {
+        const std::string path = folder.path() + "/cut" + std::to_string(cut) + ".hwp";
+        Renew();
+        ASSERT_EQ(Open(path), 1) << path;
+        ConvertAll();
+        EXPECT_TRUE(doc->isFullyLoaded()) << path;
+        std::vector<std::string> read;
+        for (const std::string& text : Texts()) {
+            if (!text.empty()) {
+                read.push_back(text);
+            }
+        }
+        ASSERT_LE(read.size(), whole.size()) << path;
+        for (size_t p = 0; p < read.size(); ++p) {
+            EXPECT_EQ(whole[p].compare(0, read[p].size(), read[p]), 0) << path << " " << read[p];
+        }
+    }
 }
 
 }  // namespace

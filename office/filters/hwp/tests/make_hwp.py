@@ -198,6 +198,8 @@ def object_records(obj, level):
     """An object's control header (its common properties: offsets, size in HWP units,
     z-order, margins) and its records below it: a table, a drawing or an equation."""
     kind = next(k for k in OBJECT_IDS if k in obj)
+    if "raw" in obj:
+        return bytes.fromhex(obj["raw"])  # the control and its records as given
     prop = obj.get("property", 1)  # treated as a character unless told otherwise
     width, height = obj.get("size", [0, 0])
     horizontal, vertical = obj.get("offset", [0, 0])
@@ -307,6 +309,8 @@ def shape_body(d, level):
                            w)
         under = dict(d, kind=d.get("on", "rect"))
         return record(72, level, body) + paragraph_list(paragraphs, level) + shape_body(under, level)
+    if kind == "unknown":
+        return record(d["tag"], level, bytes(8))
     raise ValueError(kind)
 
 
@@ -454,8 +458,10 @@ def document(layout):
             data = bytes.fromhex(entry.get("hex", ""))
             if "ole" in entry:
                 data = ole_object(bytes.fromhex(entry["ole"]), entry.get("header", 40))
-            if entry.get("stream", True):
-                storages["BinData"]["BIN%04X.%s" % (entry.get("id", i), entry["ext"])] = pack(data)
+            if entry.get("stream", True) and not entry.get("link"):
+                # "raw": the stream's bytes as stored, compressed or not.
+                stored = bytes.fromhex(entry["raw"]) if "raw" in entry else pack(data)
+                storages["BinData"]["BIN%04X.%s" % (entry.get("id", i), entry["ext"])] = stored
     return compound_file({"FileHeader": header, "DocInfo": info}, storages)
 
 
