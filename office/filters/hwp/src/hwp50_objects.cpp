@@ -275,11 +275,11 @@ std::unique_ptr<CFrame> CHwp50Import::readExtendedCtrl(const tagHwp50RecordHeade
         frame->m_flags[1] = static_cast<uint8_t>((frame->m_flags[1] & ~kAnchorMask) | kInLine);
         return frame;
     }
+    const BRect drawn = frame->m_rcFrame;
     setFloatingInfo(object, *frame);
-    if (frame->m_nType == CFrame::kGroup && (frame->m_nHorzRel == 0 || frame->m_nVertRel == 0)) {
-        const int32_t dx = frame->m_nHorzRel == 0 ? object.horzOffset : 0;
-        const int32_t dy = frame->m_nVertRel == 0 ? object.vertOffset : 0;
-        convertGroupFramePos(*frame, dx, dy);
+    if (frame->m_nType == CFrame::kGroup) {
+        // The children go where the group went, whatever its references.
+        convertGroupFramePos(*frame, frame->m_rcFrame.left - drawn.left, frame->m_rcFrame.top - drawn.top);
     }
     if ((object.property & (1u << 13)) != 0) {
         frame->m_flags2 |= kKeepsInAnchorFrame;
