@@ -2,7 +2,8 @@
 """vantor-render on HWP 5.0 documents that the HWP tests' writer makes from the format's
 description (office/filters/hwp/tests/make_hwp.py; no Debian program reads HWP): the text
 `vantor-render text` gives is exactly the document's, paragraph by paragraph, in order, over
-two sections and their pages; the special-symbol pairs read, are found and draw as their
+two sections and their pages; a table's cells and a text box give their text in order and a
+floating filled shape draws at its box; the special-symbol pairs read, are found and draw as their
 marks; page 1 renders to a PNG; a password-protected document is
 refused with a message. Usage: hwp_test.py VANTOR_RENDER"""
 import json
@@ -59,6 +60,19 @@ class HwpTest(unittest.TestCase):
             "sections": [{"page": [59528, 84188, False], "paragraphs": [
                 {"text": "plain"}, {"text": "bulleted item", "shape": 1}, {"text": "numbered item", "shape": 2},
                 {"text": "last"}]}]})
+
+        # A table of two rows, its first column spanning both; a text box; a red rectangle
+        # floating in front of the text at (4000, 6000) twips from the paper's corner, 1440 x 720.
+        cells = [{"col": 0, "row": 0, "rowspan": 2, "height": 2000, "paragraphs": [{"text": "spanning cell"}]},
+                 {"col": 1, "row": 0, "height": 1000, "paragraphs": [{"text": "upper cell"}]},
+                 {"col": 1, "row": 1, "height": 1000, "paragraphs": [{"text": "lower cell"}]}]
+        objects = [{"size": [14400, 2000], "table": {"rows": 2, "columns": 2, "cells": cells}},
+                   {"shape": {"kind": "textbox", "box": [0, 0, 14400, 3600], "paragraphs": [{"text": "boxed words"}]}},
+                   {"property": 5 << 21, "offset": [20000, 30000], "size": [7200, 3600],
+                    "shape": {"kind": "rect", "box": [0, 0, 7200, 3600], "line": [0, 0, 0],
+                              "fill": {"solid": [0x0000FF, 0, -1]}}}]
+        cls.objects = write(cls.folder.name, "objects.hwp", {"sections": [{"page": page, "paragraphs": [
+            {"text": "before the objects"}, {"text": "", "objects": objects}, {"text": "after the objects"}]}]})
 
     @classmethod
     def tearDownClass(cls):
@@ -120,6 +134,27 @@ class HwpTest(unittest.TestCase):
         self.assertGreater(ink["marks"], 0)
         self.assertEqual(ink["pairs"], ink["marks"])
         self.assertNotEqual(ink["past"], ink["marks"])
+
+    def test_objects_give_their_text_and_draw_at_their_boxes(self):
+        done = subprocess.run([TOOL, "text", self.objects], capture_output=True, text=True, timeout=300)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual([line.strip() for line in done.stdout.split("\n") if line.strip()],
+                         ["before the objects", "spanning cell", "upper cell", "lower cell", "boxed words",
+                          "after the objects"])
+        out = os.path.join(self.folder.name, "objects.png")
+        done = subprocess.run([TOOL, "render", "--page", "1", "--output", out, self.objects],
+                              capture_output=True, text=True, timeout=300)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        with Image.open(out) as page:
+            rgb = page.convert("RGB")
+            scale_x, scale_y = rgb.width / 11906, rgb.height / 16838
+            red = [(x, y) for y in range(rgb.height) for x in range(rgb.width)
+                   if rgb.getpixel((x, y)) == (255, 0, 0)]
+        self.assertTrue(red)
+        box = (min(x for x, _ in red), min(y for _, y in red), max(x for x, _ in red) + 1, max(y for _, y in red) + 1)
+        expected = (4000 * scale_x, 6000 * scale_y, 5440 * scale_x, 6720 * scale_y)
+        for got, want in zip(box, expected):
+            self.assertLessEqual(abs(got - want), 2, (box, expected))
 
     def test_a_password_is_refused(self):
         done = subprocess.run([TOOL, "text", self.locked], capture_output=True, text=True, timeout=300)

@@ -234,6 +234,16 @@ TEST_F(Hwp50Objects, FloatingObjectsArePlacedByTheirReferences)
         EXPECT_EQ(frame->m_nVertRel, row.vertical);
         EXPECT_EQ(frame->m_rcFrame, BRect(row.x, row.y, row.x + 1440, row.y + 1440));
     }
+    // A floating group's children go where the group goes.
+    Renew();
+    ASSERT_EQ(OpenObjects(R"({"property": )" + std::to_string((2u << 10) | kInFront) +
+                          R"(, "offset": [0, 1000], "size": [10000, 5000], "shape": {"kind": "container",
+        "box": [0, 0, 10000, 5000], "children": [{"kind": "rect", "box": [0, 0, 5000, 5000]}, {"kind": "rect", "box": [5000, 0, 5000, 5000]}]}})"),
+              1);
+    ASSERT_NE(Only(), nullptr);
+    ASSERT_EQ(Only()->m_nType, CFrame::kGroup);
+    EXPECT_EQ(Only()->m_rcFrame, BRect(11906 - 2000, 200, 11906, 1200));
+    EXPECT_EQ(Only()->getChildList()->getLast()->m_rcFrame, BRect(11906 - 1000, 200, 11906, 1200));
     Renew();
     ASSERT_EQ(OpenObjects(R"({"property": 0, "size": [14400, 900000], "table": {"rows": 1, "columns": 1,
         "cells": [{"height": 900000, "paragraphs": [{"text": "tall"}]}]}})"),
