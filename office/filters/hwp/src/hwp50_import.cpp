@@ -615,6 +615,20 @@ int8_t CHwp50Import::getLineType(uint8_t type)
     }
 }
 
+uint8_t CHwp50Import::getDashType(uint8_t type)
+{
+    // Solid, dash, dot, dash-dot, dash-dot-dot, long dash, round dots; the compound ones solid.
+    static constexpr uint8_t kDashes[8] = {1, 1, 4, 2, 5, 9, 4, 2};
+    return type < 8 ? kDashes[type] : 1;
+}
+
+int32_t CHwp50Import::getArrowType(uint32_t type)
+{
+    // Arrow, spear, concave arrow, diamond, circle, box, and the empty diamond, circle and box.
+    static constexpr int32_t kHeads[10] = {0, 1, 2, 2, 4, 5, 4, 4, 5, 4};
+    return type < 10 ? kHeads[type] : 0;
+}
+
 int32_t CHwp50Import::getLineWidth(uint8_t widthClass)
 {
     // 0.1 to 5 mm in twips, cut to whole ones.

@@ -162,6 +162,7 @@ std::unique_ptr<CFrame> CHwp50Import::readPicture(Hwp50Fields& f, const BRect& r
     frame->setShape(shape);
     if (const uint8_t type = borderProperty & 0x3F; type != 0) {
         shape->m_Pen.m_nLineStyle = static_cast<uint8_t>(getLineType(type));
+        shape->m_Pen.m_nLineKind = getDashType(type);
         shape->m_Pen.m_nColor = static_cast<uint32_t>(getColor(borderColour));
         shape->m_Pen.m_nWidth = getLineWidth(static_cast<uint8_t>(borderWidth & 0xFF));
     } else {

@@ -400,14 +400,14 @@ void CHwp50Import::convertGrapAtt(CFrame& frame, const tagHwp50ShapeComponent& c
         pen.m_nColor = component.lineColour;
         pen.m_nWidth = component.lineWidth;
         pen.m_nLineStyle = static_cast<uint8_t>(getLineType(lineType));
-        pen.m_nLineKind = 1;
+        pen.m_nLineKind = getDashType(lineType);
     } else {
         pen.m_nColor = CDrawObj::kNoColour;
         pen.m_nLineStyle = 0;
     }
     const uint32_t startArrow = (component.lineProperty >> 10) & 0x3F, endArrow = (component.lineProperty >> 16) & 0x3F;
     if (frame.m_nType == CFrame::kLine && (startArrow != 0 || endArrow != 0)) {
-        pen.setArrowType(static_cast<int32_t>(startArrow), static_cast<int32_t>(endArrow));
+        pen.setArrowType(getArrowType(startArrow), getArrowType(endArrow));
         if (startArrow != 0) {
             pen.setStartArrowSizeIndex(static_cast<int32_t>((component.lineProperty >> 22) & 0xF) + 1);
         }

@@ -305,6 +305,31 @@ TEST_F(Hwp50Objects, LinesTakeTheirEnds)
     }
 }
 
+// A dashed line with a spear at its start and a circle at its end, sizes 3 and 9.
+TEST_F(Hwp50Objects, LinesTakeTheirDashAndArrows)
+{
+    const uint32_t line = 2u | 2u << 10 | 5u << 16 | 2u << 22 | 8u << 26;
+    ASSERT_EQ(OpenObjects(R"({"shape": {"kind": "line", "box": [0, 0, 2500, 1500], "line": [255, 3, )" +
+                          std::to_string(line) + "]}}"),
+              1);
+    ASSERT_NE(Only(), nullptr);
+    const CPenObj& pen = static_cast<const CDrawLine*>(Only()->getDrawObj())->m_Pen;
+    EXPECT_EQ(pen.m_nLineKind, 4);  // dashed
+    EXPECT_EQ(pen.m_nWidth, CHwp50Import::getLineWidth(3));
+    EXPECT_EQ(pen.getStartArrowType(), 2);
+    EXPECT_EQ(pen.getEndArrowType(), 5);
+    EXPECT_EQ(pen.getStartArrowSizeIndex(), 3);
+    EXPECT_EQ(pen.getEndArrowSizeIndex(), 9);
+    const std::pair<uint32_t, int32_t> heads[] = {{0, 0}, {1, 1}, {3, 2}, {6, 4}, {9, 4}, {10, 0}};
+    for (const auto& [type, head] : heads) {
+        EXPECT_EQ(CHwp50Import::getArrowType(type), head) << type;
+    }
+    const std::pair<uint8_t, uint8_t> dashes[] = {{1, 1}, {2, 4}, {3, 2}, {4, 5}, {5, 9}, {8, 1}, {255, 1}};
+    for (const auto& [type, dash] : dashes) {
+        EXPECT_EQ(CHwp50Import::getDashType(type), dash) << int{type};
+    }
+}
+
 // Text boxes take the preset of the shape they are drawn on and keep their text; polygons
 // whose last point is their first are closed; curves are curves; a shape's line and fill.
 TEST_F(Hwp50Objects, TextBoxesPolygonsAndTheirAttributes)

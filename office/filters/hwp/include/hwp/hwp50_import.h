@@ -147,6 +147,9 @@ public:
     static int8_t getLineType(uint8_t type);
     static int32_t getLineWidth(uint8_t widthClass);
     static uint16_t getPatternType(int32_t pattern);
+    // The pen's dash kind of an HWP line type, and the engine's arrow head of an HWP one.
+    static uint8_t getDashType(uint8_t type);
+    static int32_t getArrowType(uint32_t type);
 
     // The common properties of an object's control header, lengths in twips.
     static tagHwp50ExtendedCtrl readObjectCommonProperty(Hwp50Fields& f);
