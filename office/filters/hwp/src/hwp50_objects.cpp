@@ -85,6 +85,14 @@ bool CHwp50Import::takeRecord(tagHwp50RecordHeader& header, std::vector<uint8_t>
     return true;
 }
 
+bool CHwp50Import::takeChild(uint16_t level, tagHwp50RecordHeader& header, std::vector<uint8_t>& body, uint16_t tag)
+{
+    if (!peekRecord(header) || header.level != level + 1 || (tag != 0 && header.tag != tag)) {
+        return false;
+    }
+    return takeRecord(header, body);
+}
+
 void CHwp50Import::skipChildren(uint16_t level)
 {
     tagHwp50RecordHeader header;
@@ -245,8 +253,7 @@ std::unique_ptr<CFrame> CHwp50Import::readExtendedCtrl(const tagHwp50RecordHeade
         } else if (object.ctrlId == kEquationControl) {
             tagHwp50RecordHeader next;
             std::vector<uint8_t> equation;
-            if (peekRecord(next) && next.level > header.level && next.tag == kEquationRecord) {
-                takeRecord(next, equation);
+            if (takeChild(header.level, next, equation, kEquationRecord)) {
                 Hwp50Fields e(equation);
                 frame = readEqEdit(e, rect);
             }

@@ -113,6 +113,20 @@ std::vector<uint8_t> CHwp50Import::getOLEPresData(const std::vector<uint8_t>& da
     return out;
 }
 
+std::unique_ptr<CFrame> CHwp50Import::createPictureFrame(const BRect& rect)
+{
+    std::unique_ptr<CFrame> frame = createFrame(CFrame::kRect, rect, false, false, true);
+    CShape* shape = frame != nullptr ? CShape::createShape(1, rect, false, false) : nullptr;
+    if (shape == nullptr) {
+        memoryShort = true;
+        return nullptr;
+    }
+    frame->setShape(shape);
+    shape->m_Pen.m_nLineStyle = 0;
+    shape->m_Pen.m_nColor = CDrawObj::kNoColour;  // no border until the record gives one
+    return frame;
+}
+
 std::unique_ptr<CFrame> CHwp50Import::readPicture(Hwp50Fields& f, const BRect& rect, const tagHwp50ShapeComponent&)
 {
     const uint32_t borderColour = f.readDWORD();
@@ -153,21 +167,16 @@ std::unique_ptr<CFrame> CHwp50Import::readPicture(Hwp50Fields& f, const BRect& r
             }
         }
     }
-    std::unique_ptr<CFrame> frame = createFrame(CFrame::kRect, rect, false, false, true);
-    CShape* shape = frame != nullptr ? CShape::createShape(1, rect, false, false) : nullptr;
-    if (shape == nullptr) {
-        memoryShort = true;
+    std::unique_ptr<CFrame> frame = createPictureFrame(rect);
+    if (frame == nullptr) {
         return nullptr;
     }
-    frame->setShape(shape);
+    CGrapAtt* shape = frame->getTemplate();
     if (const uint8_t type = borderProperty & 0x3F; type != 0) {
         shape->m_Pen.m_nLineStyle = static_cast<uint8_t>(getLineType(type));
         shape->m_Pen.m_nLineKind = getDashType(type);
         shape->m_Pen.m_nColor = static_cast<uint32_t>(getColor(borderColour));
         shape->m_Pen.m_nWidth = getLineWidth(static_cast<uint8_t>(borderWidth & 0xFF));
-    } else {
-        shape->m_Pen.m_nLineStyle = 0;
-        shape->m_Pen.m_nColor = CDrawObj::kNoColour;
     }
     auto& image = static_cast<CImageObject&>(*frame);
     const std::u16string name = readImageName(binDataEntry(binId));
@@ -180,14 +189,10 @@ std::unique_ptr<CFrame> CHwp50Import::readOle(Hwp50Fields& f, const BRect& rect,
 {
     f.skip(4 + 4 + 4);  // property, extent
     const uint16_t binId = f.readWORD();
-    std::unique_ptr<CFrame> frame = createFrame(CFrame::kRect, rect, false, false, true);
-    CShape* shape = frame != nullptr ? CShape::createShape(1, rect, false, false) : nullptr;
-    if (shape == nullptr) {
-        memoryShort = true;
+    std::unique_ptr<CFrame> frame = createPictureFrame(rect);
+    if (frame == nullptr) {
         return nullptr;
     }
-    frame->setShape(shape);
-    shape->m_Pen.m_nColor = CDrawObj::kNoColour;
     auto& image = static_cast<CImageObject&>(*frame);
     const std::u16string name = readImageName(binDataEntry(binId));
     image.SetPath(ToBString(name));

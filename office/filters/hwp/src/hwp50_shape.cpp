@@ -102,17 +102,13 @@ std::unique_ptr<CFrame> CHwp50Import::readShapeInfo(uint16_t level, bool inConta
     tagHwp50RecordHeader header;
     std::vector<uint8_t> body;
     Caption caption;
-    if (peekRecord(header) && header.level == level + 1 && header.tag == kListHeader) {
-        takeRecord(header, body);
+    if (takeChild(level, header, body, kListHeader)) {
         caption = readCaption(body, header.level);
     }
-    if (peekRecord(header) && header.level == level + 1 && header.tag == kControlData) {
-        takeRecord(header, body);
-    }
-    if (!peekRecord(header) || header.level != level + 1 || header.tag != kShapeComponent) {
+    takeChild(level, header, body, kControlData);  // read past
+    if (!takeChild(level, header, body, kShapeComponent)) {
         return nullptr;
     }
-    takeRecord(header, body);
     const uint16_t own = header.level;
     Hwp50Fields f(body);
     tagHwp50ShapeComponent component;
@@ -161,10 +157,9 @@ std::unique_ptr<CFrame> CHwp50Import::createDrawObject(const BRect& rect, tagHwp
 {
     tagHwp50RecordHeader header;
     std::vector<uint8_t> body;
-    if (!peekRecord(header) || header.level != level + 1) {
+    if (!takeChild(level, header, body)) {
         return nullptr;
     }
-    takeRecord(header, body);
     Hwp50Fields f(body);
     switch (header.tag) {
         case kListHeader: return createTextBox(f, rect, component, level);
@@ -314,10 +309,9 @@ std::unique_ptr<CFrame> CHwp50Import::readCtrlData(const BRect& rect, tagHwp50Sh
 {
     tagHwp50RecordHeader header;
     std::vector<uint8_t> body;
-    if (!peekRecord(header) || header.level != level + 1) {
+    if (!takeChild(level, header, body)) {
         return nullptr;
     }
-    takeRecord(header, body);
     Hwp50Fields f(body);
     return header.tag == kListHeader ? createTextBox(f, rect, component, level) : nullptr;
 }

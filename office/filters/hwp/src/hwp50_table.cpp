@@ -53,14 +53,12 @@ std::unique_ptr<CFrame> CHwp50Import::readTableInfo(const BRect& rect, uint16_t 
 {
     tagHwp50RecordHeader header;
     std::vector<uint8_t> body;
-    if (peekRecord(header) && header.level == level + 1 && header.tag == kListHeader) {
-        takeRecord(header, body);
+    if (takeChild(level, header, body, kListHeader)) {
         readCaption(body, header.level);  // a table's caption is dropped
     }
-    if (!peekRecord(header) || header.level != level + 1 || header.tag != kTableRecord) {
+    if (!takeChild(level, header, body, kTableRecord)) {
         return nullptr;
     }
-    takeRecord(header, body);
     Hwp50Fields f(body);
     tagHwp50Table table;
     table.property = f.readDWORD();
@@ -112,11 +110,7 @@ bool CHwp50Import::readCellInfo(tagHwp50Cell& cell, uint16_t level, std::vector<
 {
     tagHwp50RecordHeader header;
     std::vector<uint8_t> body;
-    if (!peekRecord(header) || header.level != level || header.tag != kListHeader) {
-        return false;
-    }
-    takeRecord(header, body);
-    if (body.empty()) {
+    if (!takeChild(static_cast<uint16_t>(level - 1), header, body, kListHeader) || body.empty()) {
         return false;
     }
     Hwp50Fields f(body);

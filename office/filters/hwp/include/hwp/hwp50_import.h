@@ -262,6 +262,11 @@ private:
     bool peekRecord(tagHwp50RecordHeader& header);
     bool takeRecord(tagHwp50RecordHeader& header, std::vector<uint8_t>& body);
     void skipChildren(uint16_t level);
+    // The next record when it stands one level below `level` (and has the tag, when one is
+    // given), taken with its body.
+    bool takeChild(uint16_t level, tagHwp50RecordHeader& header, std::vector<uint8_t>& body, uint16_t tag = 0);
+    // An image frame with its rectangle's plain shape, the picture's or the OLE object's.
+    std::unique_ptr<CFrame> createPictureFrame(const BRect& rect);
     // The paragraphs of a list at `level` (at most `count`), with their objects.
     void readParaList(uint32_t count, uint16_t level, std::vector<NestedPara>& out);
     // Builds the paragraphs into the list (a cell's, a text box's), the body's paragraph
