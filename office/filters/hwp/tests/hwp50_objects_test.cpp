@@ -201,6 +201,56 @@ TEST_F(Hwp50Objects, TablesTakeHeadingsBordersAndFills)
     EXPECT_EQ(Texts(), (std::vector<std::string>{"before", "after"}));
 }
 
+// The sides a cell's pens show, as "ltrb" with '.' for a side without a line and the
+// side's colour's low byte otherwise ('1' for 0x11).
+std::string Sides(const CBCell& cell)
+{
+    std::string out;
+    for (const int side : {CCellPen::kLeft, CCellPen::kTop, CCellPen::kRight, CCellPen::kBottom}) {
+        const CCellLine& line = cell.m_pen.lines[side];
+        out += line.isNone() ? '.' : line.color == 0x11 ? '1' : line.color == 0x22 ? '2' : '?';
+    }
+    return out;
+}
+
+// A zone's border/fill on the sides of its cells and its neighbours' shared sides; a table's
+// outline on the cells along its edges, only with cell spacing.
+TEST_F(Hwp50Objects, TablesTakeZoneAndOutlineBorders)
+{
+    const std::string fills = R"("border_fills": [{"sides": [[1, 2, 17], [1, 2, 17], [1, 2, 17], [1, 2, 17]]},
+        {"sides": [[1, 2, 34], [1, 2, 34], [1, 2, 34], [1, 2, 34]]}], )";
+    const struct {
+        const char* what;
+        const char* options;
+        std::vector<std::string> sides;  // row by row
+    } kRows[] = {
+        {"a zone over the whole table", R"("zone": [0, 0, 1, 1, 1])", {"11..", ".11.", "1..1", "..11"}},
+        {"a zone over the second row", R"("zone": [1, 0, 1, 1, 1])", {"...1", "...1", "11.1", ".111"}},
+        {"a zone over the second column", R"("zone": [0, 1, 1, 1, 1])", {"..1.", "111.", "..1.", "1.11"}},
+        {"an outline with spacing", R"("spacing": 10, "border_fill": 2)", {"22..", ".22.", "2..2", "..22"}},
+        {"an outline without spacing", R"("spacing": 0, "border_fill": 2)", {"....", "....", "....", "...."}},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.what);
+        Renew();
+        ASSERT_EQ(OpenObjects(std::string(R"({"size": [14400, 2000], "table": {"rows": 2, "columns": 2, )") +
+                                  row.options + R"(, "cells": [{"col": 0, "row": 0, "height": 1000},
+                {"col": 1, "row": 0, "height": 1000}, {"col": 0, "row": 1, "height": 1000},
+                {"col": 1, "row": 1, "height": 1000}]}})",
+                              fills),
+                  1);
+        ASSERT_NE(Only(), nullptr);
+        std::vector<std::string> sides;
+        const auto* table = static_cast<const CBTable*>(Only()->m_pContent);
+        for (CCellList* r = table->getFirstCellList(); r != nullptr; r = r->getNext()) {
+            for (CBCell* cell = r->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+                sides.push_back(Sides(*cell));
+            }
+        }
+        EXPECT_EQ(sides, row.sides);
+    }
+}
+
 // A floating object placed by its references and alignment: centred on the page, at the
 // paper's right edge, by its offsets from the paragraph; a floating table taller than the
 // page's text anchored in the line instead.
