@@ -173,6 +173,9 @@ bool CHwp50Import::anchorObject(std::unique_ptr<CFrame> frame)
             }
         }
     }
+    if (target == nullptr && frame->isInline()) {
+        runningHeight += High(frame->m_rcFrame);  // the page estimate counts the lines it takes
+    }
     CFrame* placed = frame.release();
     doc->frameList.insertAtTail(placed, placed->m_nZOrder);
     if (placed->moveAnchorNode(last, static_cast<uint16_t>(last->getCharNum())) == 0) {

@@ -169,7 +169,8 @@ TEST_F(Hwp50Objects, TablesTakeHeadingsBordersAndFills)
         R"("border_fills": [{"sides": [[1, 2, 255], [1, 2, 255], [1, 2, 255], [0, 0, 0]], "solid": [65280, 0, -1]}], )";
     ASSERT_EQ(OpenObjects(R"({"size": [14400, 2000], "caption": {"paragraphs": [{"text": "lost"}]},
         "table": {"rows": 2, "columns": 1, "cells": [
-          {"row": 0, "property": 262144, "border_fill": 1, "paragraphs": [{"text": "head"}]},
+          {"row": 0, "property": 327712, "margins": [500, 500, 100, 100], "border_fill": 1,
+           "paragraphs": [{"text": "head"}]},
           {"row": 1, "paragraphs": [{"text": "body"}]}]}})",
                           fills),
               1);
@@ -191,6 +192,11 @@ TEST_F(Hwp50Objects, TablesTakeHeadingsBordersAndFills)
         EXPECT_TRUE(line.isNone());
     }
     EXPECT_EQ(body->m_pFillShape, nullptr);
+    // The heading cell's own margins and centring; the body cell's the table's, at the top.
+    EXPECT_EQ(head->m_pFrame->m_rcInner, BRect(100, 20, 100, 20));
+    EXPECT_EQ(head->m_pFrame->verticalAlign(), 1);
+    EXPECT_EQ(body->m_pFrame->m_rcInner, BRect(102, 28, 102, 28));
+    EXPECT_EQ(body->m_pFrame->verticalAlign(), 0);
 
     // Two rows declared, one cell given: no table, the text around it whole.
     Renew();
@@ -513,6 +519,30 @@ TEST(Hwp50Names, BinDataStreamNames)
     EXPECT_EQ(CHwp50Import::readImageName(nullptr), u"");
 }
 
+// A crop equal to the picture takes nothing; one that starts a fifth in is kept on the
+// frame as fractions.
+TEST_F(Hwp50Objects, PicturesKeepTheirCrop)
+{
+    const struct {
+        const char* crop;
+        uint8_t mode;
+        double left;
+    } kRows[] = {{"[0, 0, 5000, 2500]", 0, 0}, {"[0, 0, 10000, 5000]", 0, 0}, {"[2000, 0, 12000, 5000]", 1, 0.002}};
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.crop);
+        Renew();
+        ASSERT_EQ(OpenObjects(std::string(R"({"shape": {"kind": "picture", "box": [0, 0, 5000, 2500], "bin": 1,
+            "crop": )") + row.crop +
+                                  "}}",
+                              R"("bin_data": [{"ext": "png", "hex": "89504e470d0a1a0a"}], )"),
+                  1);
+        auto* image = dynamic_cast<CImageObject*>(Only());
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->m_bCropMode, row.mode);
+        EXPECT_DOUBLE_EQ(image->m_dCrop[0], row.left);
+    }
+}
+
 // Pictures from the "BinData" storage: a PNG and a JPEG kept as embedded, compressed and
 // not; an OLE object's presentation past its 40-byte header, none when it holds only the
 // header; a link, a missing stream and an id past the table give a frame without picture.
@@ -556,6 +586,7 @@ TEST_F(Hwp50Objects, PicturesComeFromTheBinDataStorage)
             EXPECT_TRUE(frame->isPictureFrame());
             EXPECT_EQ(frame->m_rcFrame, BRect(0, 0, 1000, 500));
             EXPECT_EQ(PictureBytes(doc, frame), row.bytes);
+            EXPECT_EQ(static_cast<CImageObject*>(frame)->m_bCropMode, 0);
             EXPECT_EQ(Texts(), (std::vector<std::string>{"before", "after"}));
         }
     }
