@@ -4,7 +4,10 @@
 // objects that must be read partly or dropped, never crash or hang.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <sstream>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -16,6 +19,7 @@
 #include "wordproc/drawing/draw_line.h"
 #include "wordproc/drawing/draw_poly.h"
 #include "wordproc/drawing/image_object.h"
+#include "wordproc/drawing/image_reader.h"
 #include "wordproc/drawing/shape.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
@@ -493,6 +497,76 @@ std::string PictureBytes(FennikDoc* doc, const CFrame* frame)
                                                : std::string(reinterpret_cast<const char*>(raw->at(0)), raw->count());
 }
 
+// A colour as the screen's 16-bit pixels keep it: 5 bits of red, 6 of green, 5 of blue.
+uint16_t Rgb565(uint32_t r, uint32_t g, uint32_t b)
+{
+    return static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | b >> 3);
+}
+
+// The picture's bytes decoded by the document's image reader at their own size, each pixel
+// in 16 bits, rows from the top; empty when they do not decode to a 16-bit bitmap.
+std::vector<std::vector<uint16_t>> DecodedRows(const std::string& bytes, int32_t width, int32_t height)
+{
+    BArray<uint8_t> data;
+    if (bytes.empty() || data.resize(static_cast<uint32_t>(bytes.size())) == 0) {
+        return {};
+    }
+    std::copy(bytes.begin(), bytes.end(), data.at(0));
+    uint32_t effects = 0xFFFFFFFF;
+    _tBITMAPINFOHEADER* dib = CImageReader::LoadBmpImage(0, &data, &effects, width, height, 0);
+    std::vector<std::vector<uint16_t>> rows;
+    if (dib != nullptr && dib->biBitCount == 16 && dib->biWidth == width && std::abs(dib->biHeight) == height) {
+        const auto* pixels = reinterpret_cast<const uint8_t*>(dib) + dib->biSize + (dib->biCompression == 3 ? 12 : 0);
+        const int stride = TqROWSIZE(dib, 4);
+        for (int32_t y = 0; y < height; ++y) {
+            const uint8_t* row = pixels + static_cast<ptrdiff_t>(dib->biHeight > 0 ? height - 1 - y : y) * stride;
+            rows.emplace_back();
+            for (int32_t x = 0; x < width; ++x) {
+                rows.back().push_back(static_cast<uint16_t>(row[2 * x] | row[2 * x + 1] << 8));
+            }
+        }
+    }
+    TqFree(dib);
+    return rows;
+}
+
+// Whether two pictures' 16-bit pixels differ by at most one step of each channel, as the
+// screen's dithering of a picture's colours leaves them.
+bool WithinADitherStep(const std::vector<std::vector<uint16_t>>& ours, const std::vector<std::vector<uint16_t>>& judged)
+{
+    if (ours.size() != judged.size()) {
+        return false;
+    }
+    for (size_t y = 0; y < ours.size(); ++y) {
+        if (ours[y].size() != judged[y].size()) {
+            return false;
+        }
+        for (size_t x = 0; x < ours[y].size(); ++x) {
+            for (const auto& [shift, mask] : {std::pair{11, 0x1F}, std::pair{5, 0x3F}, std::pair{0, 0x1F}}) {
+                if (std::abs((ours[y][x] >> shift & mask) - (judged[y][x] >> shift & mask)) > 1) {
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// PIL's rows of "RRGGBB" pixels, each in 16 bits.
+std::vector<std::vector<uint16_t>> JudgedRows(const std::string& joined)
+{
+    std::vector<std::vector<uint16_t>> out;
+    std::istringstream in(joined);
+    for (std::string row; std::getline(in, row, ',');) {
+        out.emplace_back();
+        for (size_t x = 0; x + 6 <= row.size(); x += 6) {
+            const uint32_t rgb = static_cast<uint32_t>(std::stoul(row.substr(x, 6), nullptr, 16));
+            out.back().push_back(Rgb565(rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF));
+        }
+    }
+    return out;
+}
+
 TEST(Hwp50Names, BinDataStreamNames)
 {
     const auto entry = [](uint16_t property, uint16_t id, std::u16string extension, std::u16string path = u"") {
@@ -555,9 +629,17 @@ TEST_F(Hwp50Objects, PicturesComeFromTheBinDataStorage)
         "    out = io.BytesIO()\n"
         "    Image.new('RGB', (8, 6), colour).save(out, kind)\n"
         "    return out.getvalue().hex()\n"
-        "print(encoded('PNG', (255, 0, 0)), encoded('JPEG', (0, 0, 255)))\n");
-    const std::string png = made.substr(0, made.find(' '));
-    const std::string jpeg = made.substr(made.find(' ') + 1, made.size() - made.find(' ') - 2);
+        "def pixels(data):\n"
+        "    image = Image.open(io.BytesIO(bytes.fromhex(data))).convert('RGB')\n"
+        "    return ','.join(''.join('%02x%02x%02x' % image.getpixel((x, y)) for x in range(8)) for y in range(6))\n"
+        "png, jpeg = encoded('PNG', (255, 0, 0)), encoded('JPEG', (20, 60, 240))\n"
+        "print(png, jpeg, pixels(png), pixels(jpeg))\n");
+    std::istringstream words(made);
+    std::string png, jpeg, pngPixels, jpegPixels;
+    words >> png >> jpeg >> pngPixels >> jpegPixels;
+    const std::map<std::string, std::vector<std::vector<uint16_t>>> judged = {
+        {wordproc_testing::HexBytes(png), JudgedRows(pngPixels)},
+        {wordproc_testing::HexBytes(jpeg), JudgedRows(jpegPixels)}};
     const std::string bins = R"("bin_data": [{"ext": "png", "hex": ")" + png + R"("}, {"ext": "jpg", "hex": ")" + jpeg +
                              R"("}, {"ext": "OLE", "ole": ")" + png + R"("}, {"ext": "OLE", "ole": ""},
         {"link": "C:\\a.png"}, {"ext": "png", "stream": false}], )";
@@ -587,6 +669,10 @@ TEST_F(Hwp50Objects, PicturesComeFromTheBinDataStorage)
             EXPECT_EQ(frame->m_rcFrame, BRect(0, 0, 1000, 500));
             EXPECT_EQ(PictureBytes(doc, frame), row.bytes);
             EXPECT_EQ(static_cast<CImageObject*>(frame)->m_bCropMode, 0);
+            // Its pixels as PIL decodes the bytes the file embedded, in the screen's 16 bits.
+            if (!row.bytes.empty()) {
+                EXPECT_TRUE(WithinADitherStep(DecodedRows(PictureBytes(doc, frame), 8, 6), judged.at(row.bytes)));
+            }
             EXPECT_EQ(Texts(), (std::vector<std::string>{"before", "after"}));
         }
     }
