@@ -279,7 +279,7 @@ std::unique_ptr<CFrame> CHwp50Import::readExtendedCtrl(const tagHwp50RecordHeade
     }
     // A floating table anchors in the text when it cannot stand beside it: taller than the
     // page's text, nested, affecting the line spacing, or without a height.
-    const int32_t textHeight = page.height - page.top - page.bottom - page.header - page.footer;
+    const int64_t textHeight = int64_t{page.height} - page.top - page.bottom - page.header - page.footer;
     if (table && (High(frame->m_rcFrame) > textHeight || tableDepth > 0 || (object.property & 4) != 0 ||
                   High(frame->m_rcFrame) == 0)) {
         frame->m_flags[1] = static_cast<uint8_t>((frame->m_flags[1] & ~kAnchorMask) | kInLine);
@@ -289,7 +289,8 @@ std::unique_ptr<CFrame> CHwp50Import::readExtendedCtrl(const tagHwp50RecordHeade
     setFloatingInfo(object, *frame);
     if (frame->m_nType == CFrame::kGroup) {
         // The children go where the group went, whatever its references.
-        convertGroupFramePos(*frame, frame->m_rcFrame.left - drawn.left, frame->m_rcFrame.top - drawn.top);
+        convertGroupFramePos(*frame, Clamped(int64_t{frame->m_rcFrame.left} - drawn.left),
+                             Clamped(int64_t{frame->m_rcFrame.top} - drawn.top));
     }
     if ((object.property & (1u << 13)) != 0) {
         frame->m_flags2 |= kKeepsInAnchorFrame;
@@ -347,13 +348,12 @@ void CHwp50Import::setFloatingInfo(const tagHwp50ExtendedCtrl& object, CFrame& f
         x += x != 0 ? left : 0;
         y += y != 0 ? page.top : 0;
     }
-    const auto clamp = [](int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, -0x3FFFFFFF, 0x3FFFFFFF)); };
-    frame.m_nOffsetX = clamp(x);
-    frame.m_nOffsetY = clamp(y);
+    frame.m_nOffsetX = Clamped(x);
+    frame.m_nOffsetY = Clamped(y);
     frame.m_nHorzRel = kHorzTypes[horzRef];
     frame.m_nVertRel = static_cast<uint8_t>(vertRef);
-    frame.m_rcFrame = BRect(frame.m_nOffsetX, frame.m_nOffsetY, clamp(int64_t{frame.m_nOffsetX} + fw),
-                            clamp(int64_t{frame.m_nOffsetY} + fh));
+    frame.m_rcFrame =
+        BRect(frame.m_nOffsetX, frame.m_nOffsetY, Clamped(frame.m_nOffsetX + fw), Clamped(frame.m_nOffsetY + fh));
 }
 
 CHwp50Import::Caption CHwp50Import::readCaption(const std::vector<uint8_t>& body, uint16_t level)
@@ -415,8 +415,12 @@ void CHwp50Import::resizeObjs(CFrame& group)
     }
     for (CFrame* child = children->getFirst(); child != nullptr; child = children->getNext(child)) {
         BRect& r = child->m_rcFrame;
-        const auto x = [&](int32_t v) { return Scaled(v, sx) + group.m_rcFrame.left - Scaled(box.left, sx); };
-        const auto y = [&](int32_t v) { return Scaled(v, sy) + group.m_rcFrame.top - Scaled(box.top, sy); };
+        const auto x = [&](int32_t v) {
+            return Clamped(int64_t{Scaled(v, sx)} + group.m_rcFrame.left - Scaled(box.left, sx));
+        };
+        const auto y = [&](int32_t v) {
+            return Clamped(int64_t{Scaled(v, sy)} + group.m_rcFrame.top - Scaled(box.top, sy));
+        };
         r = BRect(x(r.left), y(r.top), x(r.right), y(r.bottom));
         resetFrameData(*child, sx, sy);
         if (child->m_nType == CFrame::kGroup) {
@@ -451,7 +455,9 @@ void CHwp50Import::convertGroupFramePos(CFrame& group, int32_t dx, int32_t dy)
         return;
     }
     for (CFrame* child = children->getFirst(); child != nullptr; child = children->getNext(child)) {
-        child->m_rcFrame += BPoint(dx, dy);
+        BRect& r = child->m_rcFrame;
+        r = BRect(Clamped(int64_t{r.left} + dx), Clamped(int64_t{r.top} + dy), Clamped(int64_t{r.right} + dx),
+                  Clamped(int64_t{r.bottom} + dy));
         if (child->m_nType == CFrame::kGroup) {
             child->m_nOffsetX = child->m_rcFrame.left;
             child->m_nOffsetY = child->m_rcFrame.top;

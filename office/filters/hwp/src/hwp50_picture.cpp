@@ -144,18 +144,19 @@ std::unique_ptr<CFrame> CHwp50Import::readPicture(Hwp50Fields& f, const BRect& r
     f.skip(4 * 2 + 3);  // inner margins, brightness, contrast, effect
     const uint16_t binId = f.readWORD();
     if (crop[0] == crop[2]) {
-        crop[2] = crop[0] + Wide(rect);
+        crop[2] = Clamped(crop[0] + Wide(rect));
     }
     if (crop[1] == crop[3]) {
-        crop[3] = crop[1] + High(rect);
+        crop[3] = Clamped(crop[1] + High(rect));
     }
     // The crop as fractions of the picture's rectangle, when it takes a part of it.
     const BRect picture(corners[0], corners[2]);
-    const double w = Wide(picture), h = High(picture);
+    const double w = static_cast<double>(Wide(picture)), h = static_cast<double>(High(picture));
     double fractions[4] = {0, 0, 0, 0};
     bool cropped = false;
     if (w > 0 && h > 0) {
-        const double mx = (crop[2] - crop[0]) / w, my = (crop[3] - crop[1]) / h;
+        const double mx = (static_cast<double>(crop[2]) - crop[0]) / w,
+                     my = (static_cast<double>(crop[3]) - crop[1]) / h;
         if ((mx > 1 || my > 1) && mx > 0 && my > 0) {
             fractions[0] = crop[0] / mx / w;
             fractions[1] = crop[1] / my / h;

@@ -130,17 +130,17 @@ std::unique_ptr<CFrame> CHwp50Import::readShapeInfo(uint16_t level, bool inConta
     }
     // The caption beside the object by its side, both in a group.
     const BRect object = frame->m_rcFrame;
-    const int32_t g = caption.gap, cw = caption.width, ch = High(caption.frame->m_rcFrame);
+    const int64_t g = caption.gap, cw = caption.width, ch = High(caption.frame->m_rcFrame);
     static constexpr int kLeft = 0, kRight = 1, kTop = 2;
     BRect place;
     if (caption.side == kLeft) {
-        place = BRect(object.left - cw - g, object.top, object.left - g, object.bottom);
+        place = BRect(Clamped(object.left - cw - g), object.top, Clamped(object.left - g), object.bottom);
     } else if (caption.side == kRight) {
-        place = BRect(object.right + g, object.top, object.right + g + cw, object.bottom);
+        place = BRect(Clamped(object.right + g), object.top, Clamped(object.right + g + cw), object.bottom);
     } else if (caption.side == kTop) {
-        place = BRect(object.left, object.top - ch - g, object.right, object.top - g);
+        place = BRect(object.left, Clamped(object.top - ch - g), object.right, Clamped(object.top - g));
     } else {
-        place = BRect(object.left, object.bottom + g, object.right, object.bottom + g + ch);
+        place = BRect(object.left, Clamped(object.bottom + g), object.right, Clamped(object.bottom + g + ch));
     }
     caption.frame->m_rcFrame = place;
     std::unique_ptr<CFrame> group = createFrame(CFrame::kGroup, object.GetUnion(place), false, true, false);
@@ -188,7 +188,7 @@ std::unique_ptr<CFrame> CHwp50Import::readLine(Hwp50Fields& f, const BRect& rect
     if ((flip & 2) != 0) {
         std::swap(start.y, end.y);
     }
-    const int32_t w = Wide(rect), h = High(rect);
+    const int32_t w = Clamped(Wide(rect)), h = Clamped(High(rect));
     if (start.x == 0 && start.y == 0 && end.x == 0 && end.y == 0) {
         // No coordinates: the line crosses its box, straight along a thin one.
         end = BPoint(w, h);
@@ -214,13 +214,13 @@ std::unique_ptr<CFrame> CHwp50Import::readRectangle(Hwp50Fields& f, BRect rect, 
     for (BPoint& corner : corners) {
         corner = ReadPoint(f);
     }
-    if (Wide(rect) != corners[2].x - corners[0].x) {
-        rect.left = corners[0].x + component.x;
-        rect.right = corners[2].x + component.x;
+    if (Wide(rect) != int64_t{corners[2].x} - corners[0].x) {
+        rect.left = Clamped(int64_t{corners[0].x} + component.x);
+        rect.right = Clamped(int64_t{corners[2].x} + component.x);
     }
-    if (High(rect) != corners[2].y - corners[0].y) {
-        rect.top = corners[0].y + component.y;
-        rect.bottom = corners[2].y + component.y;
+    if (High(rect) != int64_t{corners[2].y} - corners[0].y) {
+        rect.top = Clamped(int64_t{corners[0].y} + component.y);
+        rect.bottom = Clamped(int64_t{corners[2].y} + component.y);
     }
     std::unique_ptr<CFrame> frame = createFrame(CFrame::kRect, rect, false, true, false);
     if (frame != nullptr) {

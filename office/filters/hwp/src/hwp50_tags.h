@@ -57,8 +57,15 @@ inline BString ToBString(const std::u16string& text)
 }
 
 // A rectangle's sides apart: the reader's rectangles run from their left to their right.
-inline int32_t Wide(const BRect& r) { return r.right - r.left; }
-inline int32_t High(const BRect& r) { return r.bottom - r.top; }
+inline int64_t Wide(const BRect& r) { return int64_t{r.right} - r.left; }
+inline int64_t High(const BRect& r) { return int64_t{r.bottom} - r.top; }
+
+// A coordinate computed in 64 bits, held to what the layout's sums of positions can take.
+inline int32_t Clamped(int64_t value)
+{
+    constexpr int64_t kLargest = 0x3FFFFFFF;
+    return static_cast<int32_t>(value < -kLargest ? -kLargest : value > kLargest ? kLargest : value);
+}
 
 // An HWP length in twips.
 inline int32_t Twips(int64_t hwp) { return CHwp50Import::H50UNIT2TWIP(hwp); }

@@ -720,6 +720,18 @@ TEST_F(Hwp50Objects, HostileObjectsAreReadPartlyOrDropped)
              "cells": [{"paragraphs": [{"text": "x"}]}, {"paragraphs": [{"text": "y"}]}]}})",
          "", 0},
         {"a form", R"({"form": 1})", "", 0},
+        {"coordinates at the ends of 32 bits",
+         R"({"property": 6293504, "offset": [2147483647, -2147483648], "size": [2147483647, 2147483647],
+             "shape": {"kind": "container", "box": [-2147483648, 2147483647, 2147483647, 2147483647], "children": [
+               {"kind": "rect", "box": [2147483647, -2147483648, 2147483647, 2147483647],
+                "corners": [-2147483648, 2147483647, 0, 0, 2147483647, -2147483648, 0, 0]},
+               {"kind": "line", "box": [-2147483648, -2147483648, 1, 2147483647], "coords": [2147483647, 0, -2147483648, 5]},
+               {"kind": "picture", "bin": 1, "crop": [-2147483648, 0, 2147483647, 0],
+                "corners": [2147483647, 0, 0, 0, -2147483648, 1, 0, 0]}]}},
+            {"size": [1, 1], "caption": {"side": 0, "width": 2147483647, "gap": 65535},
+             "shape": {"kind": "polygon", "box": [-2147483648, 0, 2147483647, 1],
+                       "points": [[2147483647, -2147483648], [-2147483648, 2147483647]]}})",
+         R"("bin_data": [{"ext": "png", "hex": "89504e470d0a1a0a"}], )", 2},
     };
     for (const auto& row : kRows) {
         SCOPED_TRACE(row.what);

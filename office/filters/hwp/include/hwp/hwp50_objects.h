@@ -60,6 +60,7 @@ struct tagHwp50ShapeComponent {
     uint16_t imageBinId = 0;
     uint8_t gradientType = 0;
     uint32_t gradientColours[2] = {};
+    // Each value is a converted 32-bit length, so that the sums stay in 32 bits.
     BRect rect() const { return BRect(x, y, x + width, y + height); }
     uint16_t flip() const { return static_cast<uint16_t>(property & 0xFFFF); }
 };
