@@ -27,6 +27,8 @@ constexpr size_t kLargestPicture = size_t{32} << 20;
 // An OLE presentation stream's header before the picture.
 constexpr size_t kPresentationHeader = 40;
 constexpr size_t kLongestExtension = 11;
+// The brush that fills a shape with its frame's picture.
+constexpr int32_t kPictureFill = 4;
 
 std::string Narrow(const std::u16string& name)
 {
@@ -122,6 +124,7 @@ std::unique_ptr<CFrame> CHwp50Import::createPictureFrame(const BRect& rect)
         return nullptr;
     }
     frame->setShape(shape);
+    shape->m_Brush.m_nFillType = kPictureFill;  // the shape is filled with the frame's picture
     shape->m_Pen.m_nLineStyle = 0;
     shape->m_Pen.m_nColor = CDrawObj::kNoColour;  // no border until the record gives one
     return frame;
