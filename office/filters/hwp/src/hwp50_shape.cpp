@@ -381,10 +381,9 @@ std::unique_ptr<CFrame> CHwp50Import::readEqEdit(Hwp50Fields& f, const BRect& re
 
 void CHwp50Import::convertGrapAtt(CFrame& frame, const tagHwp50ShapeComponent& component)
 {
-    CGrapAtt* attributes = frame.getDrawObj();
-    if (frame.m_nType == CFrame::kTextBox || attributes == nullptr) {
-        attributes = frame.getTemplate();
-    }
+    // A text box's shape, else the drawing's own element; a picture keeps its shape's border
+    // and picture fill.
+    CGrapAtt* attributes = frame.m_nType == CFrame::kTextBox ? frame.getTemplate() : frame.getDrawObj();
     if (attributes == nullptr) {
         return;
     }
