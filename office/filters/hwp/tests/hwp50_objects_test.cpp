@@ -667,6 +667,11 @@ TEST_F(Hwp50Objects, PicturesComeFromTheBinDataStorage)
             EXPECT_EQ(frame->m_nType, CFrame::kRect);
             EXPECT_TRUE(frame->isPictureFrame());
             EXPECT_EQ(frame->m_rcFrame, BRect(0, 0, 1000, 500));
+            // Its shape is filled with the picture, without a border: the drawing's own line
+            // and fill do not reach it.
+            ASSERT_NE(frame->getTemplate(), nullptr);
+            EXPECT_EQ(frame->getTemplate()->m_Brush.m_nFillType, 4);
+            EXPECT_EQ(frame->getTemplate()->m_Pen.m_nColor, 0xFFFFFFFFu);
             EXPECT_EQ(PictureBytes(doc, frame), row.bytes);
             EXPECT_EQ(static_cast<CImageObject*>(frame)->m_bCropMode, 0);
             // Its pixels as PIL decodes the bytes the file embedded, in the screen's 16 bits.
