@@ -236,32 +236,14 @@ std::unique_ptr<CFrame> CHwp50Import::readExtendedCtrl(const tagHwp50RecordHeade
     const tagHwp50ExtendedCtrl object = readObjectCommonProperty(f);
     const BRect rect(0, 0, object.width, object.height);
     std::unique_ptr<CFrame> frame;
-    if (objectDepth < kDeepestObject) {
-        // An object within an object within ... goes no deeper than the bound.
+    // An object within an object within ... goes no deeper than the bound.
+    if (objectDepth < kDeepestObject && FirstPageReady(pageReady, sectionPending, [this] { return setFirstPage(); })) {
         ++objectDepth;
-        if (!FirstPageReady(pageReady, sectionPending, [this] { return setFirstPage(); })) {
-            memoryShort = true;
-        }
         floatingFlag = (object.property & 1) == 0;
-        if (memoryShort) {
-        } else if (object.ctrlId == kTableControl) {
-            ++tableDepth;
-            frame = readTableInfo(rect, header.level);
-            --tableDepth;
-        } else if (object.ctrlId == kDrawingControl) {
-            frame = readShapeInfo(header.level, false);
-            if (frame != nullptr && frame->m_rcFrame != rect) {
-                reSizeObject(*frame, rect);
-            }
-        } else if (object.ctrlId == kEquationControl) {
-            tagHwp50RecordHeader next;
-            std::vector<uint8_t> equation;
-            if (takeChild(header.level, next, equation, kEquationRecord)) {
-                Hwp50Fields e(equation);
-                frame = readEqEdit(e, rect);
-            }
-        }
+        frame = readObject(object.ctrlId, rect, header.level);
         --objectDepth;
+    } else if (objectDepth < kDeepestObject) {
+        memoryShort = true;
     }
     skipChildren(header.level);  // a form's object, and what an object left unread
     if (frame == nullptr) {
@@ -296,6 +278,35 @@ std::unique_ptr<CFrame> CHwp50Import::readExtendedCtrl(const tagHwp50RecordHeade
         frame->m_flags2 |= kKeepsInAnchorFrame;
     }
     return frame;
+}
+
+std::unique_ptr<CFrame> CHwp50Import::readObject(uint32_t ctrlId, const BRect& rect, uint16_t level)
+{
+    tagHwp50RecordHeader header;
+    std::vector<uint8_t> body;
+    switch (ctrlId) {
+        case kTableControl: {
+            ++tableDepth;
+            std::unique_ptr<CFrame> frame = readTableInfo(rect, level);
+            --tableDepth;
+            return frame;
+        }
+        case kDrawingControl: {
+            std::unique_ptr<CFrame> frame = readShapeInfo(level, false);
+            if (frame != nullptr && frame->m_rcFrame != rect) {
+                reSizeObject(*frame, rect);
+            }
+            return frame;
+        }
+        case kEquationControl: {
+            if (!takeChild(level, header, body, kEquationRecord)) {
+                return nullptr;
+            }
+            Hwp50Fields f(body);
+            return readEqEdit(f, rect);
+        }
+        default: return nullptr;  // a form gives no frame
+    }
 }
 
 void CHwp50Import::setFloatingInfo(const tagHwp50ExtendedCtrl& object, CFrame& frame) const

@@ -277,6 +277,8 @@ private:
 
     // Objects: the control header's object read and placed (null when it gives no frame).
     std::unique_ptr<CFrame> readExtendedCtrl(const tagHwp50RecordHeader& header, const std::vector<uint8_t>& body);
+    // The object a control announces, read from the records below its header's `level`.
+    std::unique_ptr<CFrame> readObject(uint32_t ctrlId, const BRect& rect, uint16_t level);
     void setFloatingInfo(const tagHwp50ExtendedCtrl& object, CFrame& frame) const;
     std::unique_ptr<CFrame> createFrame(uint8_t kind, const BRect& rect, bool anchored, bool withElement, bool image);
     // A caption's list header and paragraphs: a text box whose side is 0 left, 1 right, 2 top,
