@@ -11,7 +11,7 @@
 #include "ebase/bstring.h"
 #include "hwp/hwp50_special_code.h"
 #include "hwp50_tags.h"
-#include "hwp/hwp_reader.h"
+#include "hwp_line_marks.h"
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
 #include "wordproc/bullet.h"
@@ -45,13 +45,7 @@ constexpr uint8_t kSpecialSymbolSubType = 128;
 // The fields whose text the document keeps: click-here, hyperlink, formula.
 constexpr uint32_t kKeptFields[] = {0x25636C6B, 0x25686C6B, 0x25666D75};
 constexpr uint8_t kFieldEnd = 194, kFieldText = 196;
-constexpr uint16_t kParagraphEnd = 10;
-constexpr uint8_t kPageBreakMark = 2;
-constexpr uint8_t kColumnBreakMark = 1;
-constexpr int kLineCharacters = 128;
 constexpr size_t kFaceCharacters = 63;
-
-FennikDocReader* MakeHwpReader() { return new (std::nothrow) CHwp50Import(); }
 
 int32_t PagedHeight(int32_t height) { return std::clamp(height, 720, 31680); }
 
@@ -1298,5 +1292,3 @@ int CHwp50Import::getBodyText(int pageLimit)
 }
 
 }  // namespace hwp
-
-void RegisterHwpReader() { FennikDoc::registerReader(FennikDoc::kReadHwp, hwp::MakeHwpReader); }

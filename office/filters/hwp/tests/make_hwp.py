@@ -5,8 +5,10 @@ compound file (version 3, 512-byte sectors, small streams in the mini stream) ho
 paragraph shapes) and "BodyText/Section<n>" (paragraph headers, texts, character-shape runs,
 a section's page definition and column definition), each record stream raw-deflated when the
 document is compressed. Usage: make_hwp.py LAYOUT.json OUT.hwp, the layout naming the
-document's pieces (see `document` below); olefile reads the result back."""
+document's pieces (see `document` below); olefile reads the result back. A layout of
+"version" 3 is an HWP 3.0 document instead (see hwp3_writer.py)."""
 import json
+import os
 import struct
 import sys
 import zlib
@@ -472,4 +474,9 @@ if __name__ == "__main__":
     with open(sys.argv[1]) as f:
         layout = json.load(f)
     with open(sys.argv[2], "wb") as out:
-        out.write(document(layout))
+        if layout.get("version") == 3:
+            sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+            import hwp3_writer
+            out.write(hwp3_writer.document(layout))
+        else:
+            out.write(document(layout))

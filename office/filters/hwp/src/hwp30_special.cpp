@@ -1,0 +1,220 @@
+// The special characters of HWP 3.0 text (codes 1 to 31): each takes a fixed number of the
+// paragraph's units and may carry data of its own, read here so that the text stays in step.
+#include <cstring>
+#include <string>
+
+#include "hwp/hwp30_import.h"
+#include "hwp/hwp_common.h"
+
+namespace hwp {
+
+namespace {
+
+constexpr int kDateFormatUnits = 40;
+constexpr size_t kDateCodeLength = 94;
+constexpr char16_t kWeekdayWord[] = u"\uC694\uC77C";
+
+void Decimal(std::u16string& out, uint32_t value, size_t width = 1)
+{
+    std::u16string digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char16_t>(u'0' + value % 10));
+        value /= 10;
+    } while (value != 0);
+    while (digits.size() < width) {
+        digits.insert(digits.begin(), u'0');
+    }
+    out += digits;
+}
+
+// The entry of `names` for a value counted from 1, `other` outside them.
+template <size_t N>
+void Named(std::u16string& out, const char16_t* const (&names)[N], uint16_t value, const char16_t* other)
+{
+    out += value >= 1 && value <= N ? names[value - 1] : other;
+}
+
+}  // namespace
+
+std::u16string CHwpImport::processDate(const std::u16string& format, const DateValues& v)
+{
+    static const char16_t* const kKoreanDays[] = {u"\uC6D4", u"\uD654", u"\uC218", u"\uBAA9",
+                                                  u"\uAE08", u"\uD1A0", u"\uC77C"};
+    static const char16_t* const kHanjaDays[] = {u"\u6708", u"\u706B", u"\u6C34", u"\u6728",
+                                                 u"\uF90A", u"\u571F", u"\u65E5"};
+    static const char16_t* const kShortDays[] = {u"Mon.", u"Tue.", u"Wed.", u"Thu.", u"Fri.", u"Sat.", u"Sun."};
+    static const char16_t* const kDays[] = {u"Monday", u"Tuesday",  u"Wednesday", u"Thursday",
+                                            u"Friday", u"Saturday", u"Sunday"};
+    // The file's own spelling of the months, June and July in lower case.
+    static const char16_t* const kMonths[] = {u"January", u"February", u"March",     u"April",
+                                              u"May",     u"june",     u"july",      u"August",
+                                              u"September", u"October", u"November", u"December"};
+    const bool morning = v.hour < 12;
+    // The places '1' to '5': year, month, day, hour, minute.
+    const uint16_t places[5] = {v.year, v.month, v.day, v.hour, v.minute};
+    std::u16string out;
+    for (size_t i = 0; i < format.size() && format[i] != 0; ++i) {
+        const char16_t c = format[i];
+        const char16_t next = i + 1 < format.size() ? format[i + 1] : 0;
+        switch (c) {
+            case u'6': Named(out, kKoreanDays, v.weekday, kWeekdayWord); break;
+            case u'7': out += morning ? u"\uC624\uC804" : u"\uC624\uD6C4"; break;
+            case u'~':
+                ++i;
+                switch (next) {
+                    case u'6': Named(out, kHanjaDays, v.weekday, kWeekdayWord); break;
+                    case u'!': out += u"\u5E73\u6210"; break;
+                    case u'1': out += u"\u6C11\u570B"; break;
+                    case u'7': out += morning ? u"\u4E0A\u5348" : u"\u4E0B\u5348"; break;
+                    case 0: out += u'~'; break;
+                    default: out += u'~'; out += next; break;
+                }
+                break;
+            case u'^': Named(out, kShortDays, v.weekday, kWeekdayWord); break;
+            case u'_': Named(out, kDays, v.weekday, kWeekdayWord); break;
+            case u'*': Named(out, kMonths, v.month, u"Month"); break;
+            case u'&': out += morning ? u"a.m." : u"p.m."; break;
+            case u'+': out += morning ? u"A.M." : u"P.M."; break;
+            case u'#': out += u"th"; break;
+            case u'0':
+                // A '0' before a place writes that place in two digits.
+                ++i;
+                if (next >= u'2' && next <= u'5') {
+                    Decimal(out, places[next - u'1'], 2);
+                } else if (next == u'1') {
+                    Decimal(out, v.year);
+                } else if (next == 0) {
+                    out += u'0';
+                } else {
+                    out += u'0';
+                    out += next;
+                }
+                break;
+            case u'1':
+            case u'2':
+            case u'3':
+            case u'4':
+            case u'5': Decimal(out, places[c - u'1']); break;
+            case u'!':
+            case u'$':
+            case u'%': break;
+            default: out += c; break;
+        }
+    }
+    return out;
+}
+
+bool CHwpImport::readDateCode(uint16_t attId, bool skip, int64_t& counter)
+{
+    uint8_t data[kDateCodeLength];
+    if (readData(data, sizeof(data)) != sizeof(data)) {
+        return false;
+    }
+    counter += sizeof(data);
+    std::u16string format;
+    for (int i = 0; i < kDateFormatUnits; ++i) {
+        const char16_t c = CHwpCommon::GetHchar(data, 2 * i);
+        if (c == 0) {
+            break;
+        }
+        format.push_back(c);
+    }
+    DateValues v;
+    v.year = CHwpCommon::GetWORD(data, 80);
+    v.month = CHwpCommon::GetWORD(data, 82);
+    v.weekday = CHwpCommon::GetWORD(data, 84);
+    v.day = CHwpCommon::GetWORD(data, 86);
+    v.hour = CHwpCommon::GetWORD(data, 88);
+    v.minute = CHwpCommon::GetWORD(data, 90);
+    for (const char16_t c : processDate(format, v)) {
+        if (!append(c, attId, skip)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int CHwpImport::processSpecialCode(uint16_t code, uint16_t attId, bool skip, int& extraUnits, int64_t& counter)
+{
+    // Bytes that follow the code, and the units the character takes in all.
+    const auto take = [&](uint64_t bytes) {
+        if (!skipBytes(bytes)) {
+            return false;
+        }
+        counter += static_cast<int64_t>(bytes);
+        return true;
+    };
+    const auto word = [&] {
+        counter += 2;
+        return readWORD();
+    };
+    int units = 4;
+    bool read = true;
+    switch (code) {
+        case 6: read = take(6 + 32 + 2); break;  // a bookmark: its name and a word, unused
+        case 7: read = take(82), units = 42; break;
+        case 8: read = readDateCode(attId, skip, counter), units = 48; break;
+        case 9: read = take(6) && append(u'\t', attId, skip); break;
+        case 13: read = append(10, attId, skip); break;
+        case 15: read = take(14) && skipParaList(counter) != 0; break;  // a hidden comment
+        // Headers, footers and notes: their kinds and numbers, then their paragraphs, passed
+        // over for now.
+        case 16: read = take(6 + 10) && skipParaList(counter) != 0; break;
+        case 17: read = take(6 + 14) && skipParaList(counter) != 0; break;
+        case 18: {
+            word();  // its kind
+            const uint16_t number = word();
+            read = take(2) && append(static_cast<char16_t>(number), attId, skip);
+            break;
+        }
+        case 19:
+        case 20:
+        case 21: read = take(6); break;
+        case 22: read = take(22), units = 12; break;
+        case 23: {
+            uint8_t data[8];
+            read = readData(data, sizeof(data)) == sizeof(data);
+            counter += sizeof(data);
+            for (int i = 0; read && i < 3; ++i) {
+                const char16_t c = CHwpCommon::GetHchar(data, 2 * i);
+                if (c == 0) {
+                    break;
+                }
+                read = append(c, attId, skip);
+            }
+            units = 5;
+            break;
+        }
+        case 24: read = take(4) && append(u'-', attId, skip), units = 3; break;
+        case 25: read = take(4), units = 3; break;
+        case 26: read = take(244), units = 123; break;
+        case 28: read = take(62), units = 32; break;
+        case 29: {
+            read = take(4 + 2 + 1 + 37 + 2);
+            const uint16_t count = word();
+            read = read && count != 0xFFFF && take(4 + 2 * uint64_t{count});
+            break;
+        }
+        case 30:
+        case 31: read = take(2) && append(u' ', attId, skip), units = 2; break;
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 12:
+        case 27: {
+            counter += 4;
+            const uint32_t length = readDWORD();
+            read = length != 0xFFFFFFFF && take(uint64_t{length} + 2);
+            break;
+        }
+        default:
+            // Boxes, pictures and lines carry data this reader does not yet follow: the text cannot be read in step past them.
+            return -1;
+    }
+    extraUnits = units - 1;
+    return read ? 1 : -1;
+}
+
+}  // namespace hwp
