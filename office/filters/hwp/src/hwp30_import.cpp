@@ -25,9 +25,9 @@ constexpr uint32_t kBackgroundBlock = 6, kLastBlockId = 10;
 
 }  // namespace
 
-const uint8_t CHwpImport::HwpIDStr[kSignatureLength] = {'H', 'W', 'P', ' ', 'D', 'o', 'c', 'u', 'm', 'e',
-                                                          'n', 't', ' ', 'F', 'i', 'l', 'e', ' ', 'V', '3',
-                                                          '.', '0', '0', ' ', 0x1A, 1,   2,   3,   4,   5};
+const uint8_t CHwpImport::HwpIDStr[kSignatureLength] = {'H', 'W', 'P', ' ', 'D',  'o', 'c', 'u', 'm', 'e',
+                                                        'n', 't', ' ', 'F', 'i',  'l', 'e', ' ', 'V', '3',
+                                                        '.', '0', '0', ' ', 0x1A, 1,   2,   3,   4,   5};
 
 CHwpImport::~CHwpImport() = default;
 

@@ -1,10 +1,12 @@
 // The special characters of HWP 3.0 text (codes 1 to 31): each takes a fixed number of the
 // paragraph's units and may carry data of its own, read here so that the text stays in step.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "hwp/hwp30_import.h"
 #include "hwp/hwp_common.h"
+#include "wordproc/imported_lines.h"
 
 namespace hwp {
 
@@ -34,7 +36,118 @@ void Named(std::u16string& out, const char16_t* const (&names)[N], uint16_t valu
     out += value >= 1 && value <= N ? names[value - 1] : other;
 }
 
+// The symbols of the numbering formats 1 to 11.
+std::u16string FormatSymbols(uint16_t format)
+{
+    const auto run = [](char16_t first, int count) {
+        std::u16string out;
+        for (int i = 0; i < count; ++i) {
+            out.push_back(static_cast<char16_t>(first + i));
+        }
+        return out;
+    };
+    switch (format) {
+        case 1: return run(0x2160, 10);
+        case 2: return run(0x2170, 10);
+        case 3: return run(u'A', 26);
+        case 4: return run(u'a', 26);
+        case 5: return u"\uAC00\uB098\uB2E4\uB77C\uB9C8\uBC14\uC0AC\uC544\uC790\uCC28\uCE74\uD0C0\uD30C\uD558";
+        case 6: return u"\u3131\u3134\u3137\u3139\u3141\u3142\u3145\u3147\u3148\u314A\u314B\u314C\u314D\u314E";
+        case 7: return u"\u4E00\u4E8C\u4E09\u56DB\u4E94\uF9D1\u4E03\u516B\u4E5D\u5341";
+        case 8: return run(0x2460, 15);
+        case 9: return run(0x24D0, 26);
+        case 10: return run(0x326E, 14);
+        case 11: return run(0x3260, 14);
+        default: return {};
+    }
+}
+
 }  // namespace
+
+std::u16string CHwpImport::processOutline(const uint8_t* data)
+{
+    constexpr int kLevels = 7;
+    struct Level {
+        uint16_t format;
+        char16_t prefix, suffix;
+    };
+    // The built-in styles 3, 4 and 5, level by level.
+    static constexpr Level kBuiltIn[3][kLevels] = {
+        {{1, 0, '.'}, {5, 0, '.'}, {0, 0, '.'}, {5, 0, ')'}, {0, '(', ')'}, {5, '(', ')'}, {2, 0, ')'}},
+        {{1, 0, '.'}, {3, 0, '.'}, {0, 0, '.'}, {4, 0, ')'}, {0, '(', ')'}, {4, '(', ')'}, {2, 0, ')'}},
+        {{0, 0, '.'}, {5, 0, '.'}, {0, '(', ')'}, {5, '(', ')'}, {0, 0, ')'}, {5, 0, ')'}, {4, 0, '.'}}};
+    static constexpr char16_t kBullets[4][kLevels] = {{0x25CF, 0x25CB, 0x25A0, 0x25A1, 0x25A0, 0x25A1, u'-'},
+                                                      {0x25CF, 0x25CB, 0x25A0, 0x25A1, 0x25B2, 0x25B3, u'-'},
+                                                      {0x25C6, 0x25C7, 0x25A0, 0x25A1, 0x25CF, 0x25CB, u'-'},
+                                                      {0x25CF, 0x25CF, 0x25CB, 0x25CB, 0x25A0, 0x25A1, u'-'}};
+    if (CHwpCommon::GetWORD(data, 0) == 0) {
+        return {};
+    }
+    const uint8_t style = data[2];
+    const int level = std::min<int>(data[3], kLevels - 1);
+    uint16_t numbers[kLevels];
+    Level levels[kLevels];
+    for (int i = 0; i < kLevels; ++i) {
+        numbers[i] = CHwpCommon::GetWORD(data, 4 + 2 * i);
+        levels[i].format = CHwpCommon::GetWORD(data, 18 + 2 * i);
+        levels[i].prefix = CHwpCommon::hchar2kschar(CHwpCommon::GetWORD(data, 32 + 4 * i));
+        levels[i].suffix = CHwpCommon::hchar2kschar(CHwpCommon::GetWORD(data, 34 + 4 * i));
+    }
+    std::u16string out;
+    const auto numbersUpTo = [&](int upTo) {
+        for (int i = 0; i <= upTo; ++i) {
+            Decimal(out, numbers[i]);
+            out += i < upTo ? u"." : u"";
+        }
+    };
+    if (style <= 2) {
+        // The number of the paragraph's own level, in digits: a figure past 9 stays whole.
+        if (style == 1) {
+            numbersUpTo(level);
+            out += u'.';
+        } else if (style == 2) {
+            for (int i = 0; i < level; ++i) {
+                Decimal(out, numbers[i]);
+                out += u'.';
+            }
+            Decimal(out, numbers[level]);
+            out += level == 0 ? u"." : u"";
+        } else {
+            Decimal(out, numbers[level]);
+        }
+        return out;
+    }
+    const bool builtIn = style >= 3 && style <= 5;
+    Level own = builtIn ? kBuiltIn[style - 3][level] : levels[level];
+    if (style >= 0x81 && style <= 0x84) {
+        own.format = kBullets[style - 0x81][level];
+    }
+    const uint16_t number = numbers[level];
+    if (own.prefix != 0) {
+        out += own.prefix;
+    }
+    if (own.format == 0) {
+        Decimal(out, number);
+    } else if (own.format <= 11) {
+        const std::u16string symbols = FormatSymbols(own.format);
+        if (number >= 1 && number <= symbols.size()) {
+            out += symbols[number - 1];
+        } else if (!builtIn) {
+            Decimal(out, number);  // past the symbols: the number in digits
+        }
+    } else if (own.format == 12) {
+        numbersUpTo(level);
+    } else if (own.format != 0x80) {
+        out += static_cast<char16_t>(own.format);  // a bullet
+    }
+    if (own.suffix != 0) {
+        out += own.suffix;
+    }
+    if (!builtIn) {
+        out += u' ';
+    }
+    return out;
+}
 
 std::u16string CHwpImport::processDate(const std::u16string& format, const DateValues& v)
 {
@@ -46,9 +159,9 @@ std::u16string CHwpImport::processDate(const std::u16string& format, const DateV
     static const char16_t* const kDays[] = {u"Monday", u"Tuesday",  u"Wednesday", u"Thursday",
                                             u"Friday", u"Saturday", u"Sunday"};
     // The file's own spelling of the months, June and July in lower case.
-    static const char16_t* const kMonths[] = {u"January", u"February", u"March",     u"April",
-                                              u"May",     u"june",     u"july",      u"August",
-                                              u"September", u"October", u"November", u"December"};
+    static const char16_t* const kMonths[] = {u"January",   u"February", u"March",    u"April",
+                                              u"May",       u"june",     u"july",     u"August",
+                                              u"September", u"October",  u"November", u"December"};
     const bool morning = v.hour < 12;
     // The places '1' to '5': year, month, day, hour, minute.
     const uint16_t places[5] = {v.year, v.month, v.day, v.hour, v.minute};
@@ -67,7 +180,10 @@ std::u16string CHwpImport::processDate(const std::u16string& format, const DateV
                     case u'1': out += u"\u6C11\u570B"; break;
                     case u'7': out += morning ? u"\u4E0A\u5348" : u"\u4E0B\u5348"; break;
                     case 0: out += u'~'; break;
-                    default: out += u'~'; out += next; break;
+                    default:
+                        out += u'~';
+                        out += next;
+                        break;
                 }
                 break;
             case u'^': Named(out, kShortDays, v.weekday, kWeekdayWord); break;
@@ -156,7 +272,9 @@ int CHwpImport::processSpecialCode(uint16_t code, uint16_t attId, bool skip, int
         case 8: read = readDateCode(attId, skip, counter), units = 48; break;
         case 9: read = take(6) && append(u'\t', attId, skip); break;
         case 13: read = append(10, attId, skip); break;
-        case 15: read = take(14) && skipParaList(counter) != 0; break;  // a hidden comment
+        case 15:
+            read = take(14) && skipParaList(counter) != 0;
+            break;  // a hidden comment
         // Headers, footers and notes: their kinds and numbers, then their paragraphs, passed
         // over for now.
         case 16: read = take(6 + 10) && skipParaList(counter) != 0; break;
@@ -188,7 +306,16 @@ int CHwpImport::processSpecialCode(uint16_t code, uint16_t attId, bool skip, int
         case 24: read = take(4) && append(u'-', attId, skip), units = 3; break;
         case 25: read = take(4), units = 3; break;
         case 26: read = take(244), units = 123; break;
-        case 28: read = take(62), units = 32; break;
+        case 28: {
+            uint8_t data[62];
+            read = readData(data, sizeof(data)) == sizeof(data);
+            counter += sizeof(data);
+            for (const char16_t c : read ? processOutline(data) : std::u16string()) {
+                read = read && append(c, attId, skip, 0, kListNumberSubType);
+            }
+            units = 32;
+            break;
+        }
         case 29: {
             read = take(4 + 2 + 1 + 37 + 2);
             const uint16_t count = word();
@@ -210,7 +337,8 @@ int CHwpImport::processSpecialCode(uint16_t code, uint16_t attId, bool skip, int
             break;
         }
         default:
-            // Boxes, pictures and lines carry data this reader does not yet follow: the text cannot be read in step past them.
+            // Boxes, pictures and lines carry data this reader does not yet follow: the text cannot be read in step
+            // past them.
             return -1;
     }
     extraUnits = units - 1;

@@ -38,11 +38,10 @@ constexpr std::array<char16_t, 96> kJamo = [] {
         int at;
         char16_t first;
         int count;
-    } kRuns[] = {{30, 0x3172, 2}, {32, 0x3176, 1}, {33, 0x317A, 1}, {34, 0x317C, 3}, {37, 0x3185, 1},
-                 {38, 0x3178, 1}, {39, 0x317F, 1}, {40, 0x3181, 1}, {41, 0x316D, 1}, {45, 0x3165, 2},
-                 {48, 0x3167, 2}, {53, 0x3169, 1}, {55, 0x316A, 1}, {60, 0x316B, 1}, {64, 0x316C, 1},
-                 {69, 0x316E, 2}, {72, 0x3170, 1}, {75, 0x3171, 1}, {78, 0x3174, 2}, {84, 0x3177, 1},
-                 {87, 0x3179, 1}, {88, 0x317B, 1}};
+    } kRuns[] = {{30, 0x3172, 2}, {32, 0x3176, 1}, {33, 0x317A, 1}, {34, 0x317C, 3}, {37, 0x3185, 1}, {38, 0x3178, 1},
+                 {39, 0x317F, 1}, {40, 0x3181, 1}, {41, 0x316D, 1}, {45, 0x3165, 2}, {48, 0x3167, 2}, {53, 0x3169, 1},
+                 {55, 0x316A, 1}, {60, 0x316B, 1}, {64, 0x316C, 1}, {69, 0x316E, 2}, {72, 0x3170, 1}, {75, 0x3171, 1},
+                 {78, 0x3174, 2}, {84, 0x3177, 1}, {87, 0x3179, 1}, {88, 0x317B, 1}};
     for (const auto& run : kRuns) {
         for (int i = 0; i < run.count; ++i) {
             t[run.at + i] = static_cast<char16_t>(run.first + i);
@@ -107,7 +106,7 @@ struct Offset {
     uint16_t first, last;
     int32_t add;
 };
-constexpr Offset kOffsets[] = {{0x1F01, 0x1F53, 0x1140}, {0x1F61, 0x1FB6, 0x1140}, {0x1FC0, 0x1FC2, 0x1041},
+constexpr Offset kOffsets[] = {{0x1F01, 0x1F53, 0x1140},  {0x1F61, 0x1FB6, 0x1140},  {0x1FC0, 0x1FC2, 0x1041},
                                {0x34C1, 0x351E, -0x35C0}, {0x3521, 0x357E, -0x03F0}, {0x3581, 0x358A, -0x1411},
                                {0x3590, 0x3599, -0x1430}, {0x36B1, 0x36CC, -0x0451}, {0x36CD, 0x36E6, -0x11FD},
                                {0x36E7, 0x36F5, -0x1287}, {0x3711, 0x372C, -0x0511}, {0x372D, 0x3746, -0x1291},
@@ -166,7 +165,8 @@ char16_t CombinationArea(uint32_t code)
         uint16_t first;
         uint16_t count;
         uint16_t at;
-    } kWindows[] = {{0x8000, 32, 0}, {0x8400, 32, 32}, {0x8800, 32, 64}, {0x940E, 18, 0}, {0x9800, 32, 18}, {0x9C00, 32, 50}};
+    } kWindows[] = {{0x8000, 32, 0}, {0x8400, 32, 32}, {0x8800, 32, 64},
+                    {0x940E, 18, 0}, {0x9800, 32, 18}, {0x9C00, 32, 50}};
     for (const auto& w : kWindows) {
         if (code >= w.first && code < w.first + w.count) {
             return kJamo[w.at + code - w.first];
@@ -217,8 +217,8 @@ int32_t CHwpCommon::HUNIT2TWIP(int64_t value)
 
 int32_t CHwpCommon::GetHwpColor(uint8_t shade, uint8_t index)
 {
-    static constexpr uint8_t kPalette[8][3] = {{0, 0, 0},     {0, 0, 255},   {0, 128, 0},   {0, 255, 255},
-                                               {255, 0, 0},   {255, 0, 255}, {255, 255, 0}, {255, 255, 255}};
+    static constexpr uint8_t kPalette[8][3] = {{0, 0, 0},   {0, 0, 255},   {0, 128, 0},   {0, 255, 255},
+                                               {255, 0, 0}, {255, 0, 255}, {255, 255, 0}, {255, 255, 255}};
     if (shade == 0) {
         return -1;
     }

@@ -56,8 +56,8 @@ TEST(HwpCommon, UnitsAndColours)
     const struct {
         uint8_t shade, index;
         int32_t colour;
-    } kColours[] = {{100, 2, 0x008000}, {50, 4, 0x8080FF}, {0, 4, -1}, {100, 9, 0}, {100, 7, 0xFFFFFF},
-                    {1, 0, 0xFCFCFC}};
+    } kColours[] = {{100, 2, 0x008000}, {50, 4, 0x8080FF},  {0, 4, -1},
+                    {100, 9, 0},        {100, 7, 0xFFFFFF}, {1, 0, 0xFCFCFC}};
     for (const auto& row : kColours) {
         EXPECT_EQ(CHwpCommon::GetHwpColor(row.shade, row.index), row.colour) << int(row.shade) << " " << int(row.index);
     }
@@ -74,18 +74,16 @@ TEST(HwpCommon, CharacterCodes)
         uint32_t code;
         char16_t unit;
     } kRows[] = {
-        {0x41, u'A'},      {0x7E, u'~'},      {0x7F, 0x3441},    {0x80, 0x3441},    {0x81, 0x201C},
-        {0x87, 0x201C},    {0xA0, 0xA0},      {0x1FF, 0x1FF},    {0x1F00, 0x3441},  {0x1F01, 0x3041},
-        {0x1F53, 0x3093},  {0x1F61, 0x30A1},  {0x1FC1, 0x3002},  {0x2F00, 0x25A1},  {0x2F06, 0x25A0},
-        {0x2F18, 0x25CF},  {0x2F68, 0x25B6},  {0x2F09, 0x3441},  {0x3402, 0x3001},  {0x345F, u' '},
-        {0x3460, u' '},    {0x34A6, 0x20AC},  {0x34C1, 0xFF01},  {0x3521, 0x3131},  {0x3581, 0x2170},
-        {0x3590, 0x2160},  {0x35A1, 0x0391},  {0x35B1, 0x03A1},  {0x35B2, 0x03A3},  {0x35D8, 0x03C9},
-        {0x35E1, 0x2500},  {0x36B1, 0x3260},  {0x36E7, 0x2460},  {0x36F6, 0x00BD},  {0x3701, 0x00E6},
-        {0x3756, 0x00B9},  {0x3761, 0x0410},  {0x3767, 0x0401},  {0x3791, 0x0430},  {0x37C6, 0xD55C},
-        {0x3C19, 0x3441},  {0x3C1A, 0x321C},  {0x4000, 0x4F3D},  {0x5317, 0x8A70},  {0x8861, 0xAC00},
-        {0xD3BD, 0xD7A3},  {0x8862, 0xAC01},  {0x8880, 0x25A1},  {0x88A1, 0xAC38},  {0x8901, 0x25A1},
-        {0x8860, 0x3441},  {0x8000, 0x3131},  {0x8441, 0x3164},  {0x8461, 0x314F},  {0x8841, 0x3131},
-        {0xD3C5, 0xD55C},  {0x9C1D, 0x3175},  {0x9C1F, 0x25A1},  {0x10000, 0x3441},
+        {0x41, u'A'},     {0x7E, u'~'},     {0x7F, 0x3441},   {0x80, 0x3441},   {0x81, 0x201C},    {0x87, 0x201C},
+        {0xA0, 0xA0},     {0x1FF, 0x1FF},   {0x1F00, 0x3441}, {0x1F01, 0x3041}, {0x1F53, 0x3093},  {0x1F61, 0x30A1},
+        {0x1FC1, 0x3002}, {0x2F00, 0x25A1}, {0x2F06, 0x25A0}, {0x2F18, 0x25CF}, {0x2F68, 0x25B6},  {0x2F09, 0x3441},
+        {0x3402, 0x3001}, {0x345F, u' '},   {0x3460, u' '},   {0x34A6, 0x20AC}, {0x34C1, 0xFF01},  {0x3521, 0x3131},
+        {0x3581, 0x2170}, {0x3590, 0x2160}, {0x35A1, 0x0391}, {0x35B1, 0x03A1}, {0x35B2, 0x03A3},  {0x35D8, 0x03C9},
+        {0x35E1, 0x2500}, {0x36B1, 0x3260}, {0x36E7, 0x2460}, {0x36F6, 0x00BD}, {0x3701, 0x00E6},  {0x3756, 0x00B9},
+        {0x3761, 0x0410}, {0x3767, 0x0401}, {0x3791, 0x0430}, {0x37C6, 0xD55C}, {0x3C19, 0x3441},  {0x3C1A, 0x321C},
+        {0x4000, 0x4F3D}, {0x5317, 0x8A70}, {0x8861, 0xAC00}, {0xD3BD, 0xD7A3}, {0x8862, 0xAC01},  {0x8880, 0x25A1},
+        {0x88A1, 0xAC38}, {0x8901, 0x25A1}, {0x8860, 0x3441}, {0x8000, 0x3131}, {0x8441, 0x3164},  {0x8461, 0x314F},
+        {0x8841, 0x3131}, {0xD3C5, 0xD55C}, {0x9C1D, 0x3175}, {0x9C1F, 0x25A1}, {0x10000, 0x3441},
     };
     for (const auto& row : kRows) {
         EXPECT_EQ(CHwpCommon::hchar2uchar(row.code), row.unit) << std::hex << row.code;
@@ -119,11 +117,69 @@ TEST(Hwp30Dates, FormatsGiveTheirText)
         {u"6~6~!~1~x!$%", june, u"\uD654\u706B\u5E73\u6210\u6C11\u570B~x"},
         {u"*", CHwpImport::DateValues{0, 13, 0, 0, 0, 0}, u"Month"},
         {u"~", june, u"~"},
-        {std::u16string(u"1\0" u"2", 3), june, u"1997"},
+        {std::u16string(u"1\0"
+                        u"2",
+                        3),
+         june, u"1997"},
     };
     for (const auto& row : kRows) {
-        EXPECT_EQ(CHwpImport::processDate(row.format, row.values), row.text)
-            << wordproc_testing::Utf8(row.format);
+        EXPECT_EQ(CHwpImport::processDate(row.format, row.values), row.text) << wordproc_testing::Utf8(row.format);
+    }
+}
+
+// An outline number's 62 bytes: its style, level, numbers, formats, prefixes and suffixes.
+std::vector<uint8_t> Outline(uint8_t style, uint8_t level, std::vector<uint16_t> numbers,
+                             std::vector<uint16_t> formats = {}, std::vector<std::pair<char16_t, char16_t>> marks = {})
+{
+    std::vector<uint8_t> data(62, 0);
+    const auto word = [&](size_t at, uint16_t value) {
+        data[at] = static_cast<uint8_t>(value);
+        data[at + 1] = static_cast<uint8_t>(value >> 8);
+    };
+    word(0, 1);
+    data[2] = style;
+    data[3] = level;
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        word(4 + 2 * i, numbers[i]);
+    }
+    for (size_t i = 0; i < formats.size(); ++i) {
+        word(18 + 2 * i, formats[i]);
+    }
+    for (size_t i = 0; i < marks.size(); ++i) {
+        word(32 + 4 * i, marks[i].first);
+        word(34 + 4 * i, marks[i].second);
+    }
+    return data;
+}
+
+TEST(Hwp30Outlines, NumbersGiveTheirText)
+{
+    const struct {
+        const char* what;
+        std::vector<uint8_t> data;
+        std::u16string text;
+    } kRows[] = {
+        {"nothing without its first word", std::vector<uint8_t>(62, 0), u""},
+        {"style 0: the level's number", Outline(0, 1, {4, 12}), u"12"},
+        {"style 1: every level's number", Outline(1, 2, {1, 2, 13}), u"1.2.13."},
+        {"style 2: the levels above, then its own", Outline(2, 2, {1, 2, 13}), u"1.2.13"},
+        {"style 2 at the first level", Outline(2, 0, {7}), u"7."},
+        {"built-in style 3 at level 5", Outline(3, 4, {0, 0, 0, 0, 3}), u"(3)"},
+        {"built-in style 3 past its 14 symbols", Outline(3, 1, {0, 15}), u"."},
+        {"built-in style 4 at level 2", Outline(4, 1, {0, 3}), u"C."},
+        {"built-in style 5 at level 2", Outline(5, 1, {0, 2}), u"\uB098."},
+        {"bullet style 0x81 at level 3", Outline(0x81, 2, {0, 0, 1}, {}, {{0, 0}, {0, 0}, {u'[', u']'}}), u"[\u25A0] "},
+        {"bullet style 0x84 at level 7", Outline(0x84, 6, {}), u"- "},
+        {"a circled number", Outline(9, 0, {3}, {8}), u"\u2462 "},
+        {"a hanja number", Outline(9, 0, {6}, {7}), u"\uF9D1 "},
+        {"past a format's symbols: digits", Outline(9, 0, {12}, {1}), u"12 "},
+        {"every level's number", Outline(9, 2, {3, 4, 5}, {0, 0, 12}), u"3.4.5 "},
+        {"no number", Outline(9, 0, {3}, {0x80}, {{u'<', u'>'}}), u"<> "},
+        {"a bullet of the format's own", Outline(9, 0, {3}, {0x2022}), u"\u2022 "},
+        {"a level past the seventh", Outline(1, 200, {1, 1, 1, 1, 1, 1, 2}), u"1.1.1.1.1.1.2."},
+    };
+    for (const auto& row : kRows) {
+        EXPECT_EQ(CHwpImport::processOutline(row.data.data()), row.text) << row.what;
     }
 }
 
@@ -141,8 +197,8 @@ TEST_F(Hwp30Import, TextInOrderCompressedOrNot)
             << compressed;
         ConvertAll();
         EXPECT_TRUE(doc->isFullyLoaded());
-        EXPECT_EQ(Paragraphs(doc), (std::vector<std::string>{"Hello, world", "한글 가나다 힣",
-                                                             "ひらがな カタカナ ＡＢ 漢字", tail, ""}))
+        EXPECT_EQ(Paragraphs(doc),
+                  (std::vector<std::string>{"Hello, world", "한글 가나다 힣", "ひらがな カタカナ ＡＢ 漢字", tail, ""}))
             << compressed;
     }
 }
@@ -218,20 +274,22 @@ TEST_F(Hwp30Import, SpecialCharactersKeepTheTextInStep)
         {"a mark", R"({"code": 21, "units": 4, "data": "000000000000"})", ""},
         {"a mail merge", R"({"code": 22, "units": 12, "data": ")" + std::string(44, '2') + R"("})", ""},
         {"three characters", R"({"code": 23, "units": 5, "data": "42004300000000ff"})", "BC"},
-        {"a hidden comment", R"({"code": 15, "units": 4, "data": ")" + std::string(28, '0') +
-                                 R"(", "list": [{"text": "hidden"}, {"text": ["x", {"tab": true}]}]})",
+        {"a hidden comment",
+         R"({"code": 15, "units": 4, "data": ")" + std::string(28, '0') +
+             R"(", "list": [{"text": "hidden"}, {"text": ["x", {"tab": true}]}]})",
          ""},
-        {"a header", R"({"code": 16, "units": 4, "data": ")" + std::string(32, '0') +
-                         R"(", "list": [{"text": "head"}]})",
-         ""},
-        {"a footnote", R"({"code": 17, "units": 4, "data": ")" + std::string(40, '0') +
-                           R"(", "list": [{"text": "note"}]})",
-         ""},
+        {"a header",
+         R"({"code": 16, "units": 4, "data": ")" + std::string(32, '0') + R"(", "list": [{"text": "head"}]})", ""},
+        {"a footnote",
+         R"({"code": 17, "units": 4, "data": ")" + std::string(40, '0') + R"(", "list": [{"text": "note"}]})", ""},
         {"a keyword", R"({"code": 26, "units": 123, "data": ")" + std::string(488, '7') + R"("})", ""},
-        {"an outline number", R"({"code": 28, "units": 32, "data": ")" + std::string(124, '0') + R"("})", ""},
-        {"a cross reference", R"({"code": 29, "units": 4, "data": ")" + std::string(92, '0') +
-                                  R"(0200" + "00000000" + "11112222"})",
-         ""},
+        {"no outline number", R"({"code": 28, "units": 32, "data": ")" + std::string(124, '0') + R"("})", ""},
+        {"an outline number",
+         R"({"code": 28, "units": 32, "data": "01000304" + "0000000000000000030000000000" + ")" + std::string(88, '0') +
+             R"("})",
+         "(3)"},
+        {"a cross reference",
+         R"({"code": 29, "units": 4, "data": ")" + std::string(92, '0') + R"(0200" + "00000000" + "11112222"})", ""},
         {"a field of its own length", R"({"code": 5, "units": 4, "data": "03000000" + "aabbccddee"})", ""},
     };
     for (const auto& row : kRows) {
@@ -356,15 +414,17 @@ TEST_F(Hwp30Import, HostileFilesAreReadPartlyOrRefused)
         std::vector<std::string> text;
     } kRows[] = {
         {"more units than the body holds", R"({"paragraphs": [{"text": "ab", "units": 65534}]})", {"ab"}},
-        {"more line records than the body holds", R"({"paragraphs": [{"text": "ab", "line_count": 65535}]})",
-         {""}},
-        {"a block longer than the body", R"({"paragraphs": [{"text": "ab"}], "blocks": [{"id": 6, "length": 4294967280}]})",
+        {"more line records than the body holds", R"({"paragraphs": [{"text": "ab", "line_count": 65535}]})", {""}},
+        {"a block longer than the body",
+         R"({"paragraphs": [{"text": "ab"}], "blocks": [{"id": 6, "length": 4294967280}]})",
          {"ab"}},
-        {"a box this reader does not follow", R"({"paragraphs": [{"text": ["ab", {"code": 10, "units": 4}, "cd"]},
+        {"a box this reader does not follow",
+         R"({"paragraphs": [{"text": ["ab", {"code": 10, "units": 4}, "cd"]},
             {"text": "lost"}]})",
          {"ab"}},
         {"hidden comments nested 100 deep", R"({"paragraphs": [)" + deep + R"(, {"text": "after"}]})", {""}},
-        {"a field longer than the body", R"({"paragraphs": [{"text": ["ab", {"code": 1, "units": 4,
+        {"a field longer than the body",
+         R"({"paragraphs": [{"text": ["ab", {"code": 1, "units": 4,
             "data": "ffffff7f"}]}]})",
          {"ab"}},
         {"an empty body", R"({"raw_body": "", "compressed": false})", {}},

@@ -48,6 +48,8 @@ public:
         uint16_t year = 0, month = 0, weekday = 0, day = 0, hour = 0, minute = 0;
     };
     static std::u16string processDate(const std::u16string& format, const DateValues& values);
+    // The text of an outline number's 62 bytes (nothing when its first word is 0).
+    static std::u16string processOutline(const uint8_t* data);
 
 private:
     int openedFile(FennikDoc& doc, int pageLimit);
