@@ -258,6 +258,10 @@ int CHwpImport::doParseHwp(int pageLimit)
     if (doc->getFirstLine() == nullptr && !append(10, 0, false)) {
         return 0;
     }
+    if (endnoteLines != nullptr && !MoveLinesToBodyEnd(*doc, *endnoteLines)) {
+        return 0;
+    }
+    endnoteLines.reset();
     readAddedInfoBlock();
     doc->setLoadFlag(FennikDoc::kFullyLoaded, true);
     return memoryShort ? 0 : 1;

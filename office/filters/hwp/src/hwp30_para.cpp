@@ -2,6 +2,7 @@
 // text, made the document's lines, paragraph and text attributes.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "hwp/hwp30_import.h"
@@ -13,6 +14,7 @@
 #include "wordproc/para_att.h"
 #include "wordproc/section_info.h"
 #include "wordproc/text_att.h"
+#include "wordproc/text_proc.h"
 
 namespace hwp {
 
@@ -50,6 +52,26 @@ bool CHwpImport::setFirstPage()
 
 CLine* CHwpImport::createLine()
 {
+    if (target != nullptr) {
+        CLine* line = AppendImportedLine(target, nullptr);
+        if (line == nullptr) {
+            memoryShort = true;
+            return nullptr;
+        }
+        line->m_nNoteNum = noteNumber;
+        paraFirst = paraFirst == nullptr ? line : paraFirst;
+        last = line;
+        if (noteMarkPending) {
+            // A note starts with its number.
+            noteMarkPending = false;
+            CCharSetArray* chars = line->charSets();
+            if (chars == nullptr || chars->Add(CCharSet(noteNumber, 0, CCharSet::kTypeset, noteKind)) == nullptr) {
+                memoryShort = true;
+                return nullptr;
+            }
+        }
+        return line;
+    }
     if (!FirstPageReady(pageReady, sectionPending, [this] { return setFirstPage(); })) {
         memoryShort = true;
         return nullptr;
@@ -179,7 +201,8 @@ int CHwpImport::readOnePara(bool skip, int64_t& counter)
     const uint16_t lineCount = CHwpCommon::GetWORD(header, 3);
     const bool perUnit = header[5] != 0;
     const uint8_t breaks = header[6];
-    if (!skip && (breaks & 4) != 0) {
+    const bool inBody = !skip && target == nullptr;
+    if (inBody && (breaks & 4) != 0) {
         // A page broken before the paragraph ends the one before on its page.
         if (CLine* previous = doc->getLastLine(); previous != nullptr) {
             if (CCharSet* end = previous->getLastLink(); end != nullptr && end->code == kParagraphEnd) {
@@ -198,7 +221,7 @@ int CHwpImport::readOnePara(bool skip, int64_t& counter)
         }
         counter += sizeof(shape);
         if (!skip) {
-            if (!pageReady) {
+            if (!pageReady && target == nullptr) {
                 // The first page takes the columns of the first paragraph's shape.
                 columns = std::max<int>(shape[172], 1);
                 columnGap = CHwpCommon::HUNIT2TWIP(CHwpCommon::GetWORD(shape, 174));
@@ -269,6 +292,9 @@ int CHwpImport::readOnePara(bool skip, int64_t& counter)
         if (perUnit && c == CHwpCommon::kNoCharacter) {
             c = code == 0x3048 ? u'=' : static_cast<char16_t>(code);
         }
+        if (std::exchange(afterAutoNumber, false) && c == u')') {
+            continue;  // the ')' after a note's own number, which the note's mark shows
+        }
         if (!append(c, attId, skip)) {
             return -1;
         }
@@ -281,7 +307,7 @@ int CHwpImport::readOnePara(bool skip, int64_t& counter)
     if (!append(kParagraphEnd, attIds.empty() ? paraAtt : attIds.back(), false)) {
         return -1;
     }
-    if (CCharSet* end = last->getLastLink(); end != nullptr && end->code == kParagraphEnd) {
+    if (CCharSet* end = last->getLastLink(); inBody && end != nullptr && end->code == kParagraphEnd) {
         if ((breaks & 1) != 0) {
             end->setSubType(kColumnBreakMark);
         } else if ((breaks & 2) != 0) {
@@ -293,7 +319,9 @@ int CHwpImport::readOnePara(bool skip, int64_t& counter)
         line->setStatus(CLine::kParaPosition, (line == paraFirst ? 1 : 0) | (line == last ? 2 : 0));
         line->setStatus(CLine::kDirty, 1);
     }
-    addHeight(height, (breaks & 2) != 0);
+    if (inBody) {
+        addHeight(height, (breaks & 2) != 0);
+    }
     return ended ? -1 : 1;
 }
 

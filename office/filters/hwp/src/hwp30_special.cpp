@@ -6,7 +6,11 @@
 
 #include "hwp/hwp30_import.h"
 #include "hwp/hwp_common.h"
+#include "wordproc/char_set.h"
+#include "wordproc/frame.h"
 #include "wordproc/imported_lines.h"
+#include "wordproc/line.h"
+#include "wordproc/text_proc.h"
 
 namespace hwp {
 
@@ -250,6 +254,55 @@ bool CHwpImport::readDateCode(uint16_t attId, bool skip, int64_t& counter)
     return true;
 }
 
+bool CHwpImport::processNote(uint16_t attId, bool skip, int64_t& counter)
+{
+    uint8_t data[14];
+    if (readData(data, sizeof(data)) != sizeof(data)) {
+        return false;
+    }
+    counter += sizeof(data);
+    const bool footnote = CHwpCommon::GetWORD(data, 10) == 0;
+    if (skip || target != nullptr) {
+        return skipParaList(counter) != 0;  // a note within a note or a hidden list
+    }
+    uint16_t& count = footnote ? footnotes : endnotes;
+    count = count == UINT16_MAX ? count : static_cast<uint16_t>(count + 1);
+    if (!append(count, attId, false, CCharSet::kTypeset, footnote ? CTextProc::kFootnoteRef : CTextProc::kEndnoteRef)) {
+        return false;
+    }
+    CLineList* lines = nullptr;
+    if (footnote) {
+        CFrame* frame = FirstPageFootnoteFrame(*doc);
+        lines = frame != nullptr ? frame->lineList() : nullptr;
+    } else {
+        if (endnoteLines == nullptr) {
+            endnoteLines.reset(new CLineList());  // the pool gives null when out of memory
+        }
+        lines = endnoteLines.get();
+    }
+    if (lines == nullptr) {
+        memoryShort = true;
+        return false;
+    }
+    // The body's state waits while the note's paragraphs are read.
+    CLine* const bodyFirst = paraFirst;
+    CLine* const bodyLast = last;
+    const int bodyParaId = currentParaId;
+    target = lines;
+    noteNumber = count;
+    noteKind = footnote ? CTextProc::kFootnoteNumber : CTextProc::kEndnoteNumber;
+    noteMarkPending = true;
+    paraFirst = last = nullptr;
+    const int read = readParaList(false, counter);
+    target = nullptr;
+    noteNumber = 0;
+    noteMarkPending = afterAutoNumber = false;
+    paraFirst = bodyFirst;
+    last = bodyLast;
+    currentParaId = bodyParaId;
+    return read != 0 && !memoryShort;
+}
+
 int CHwpImport::processSpecialCode(uint16_t code, uint16_t attId, bool skip, int& extraUnits, int64_t& counter)
 {
     // Bytes that follow the code, and the units the character takes in all.
@@ -275,14 +328,18 @@ int CHwpImport::processSpecialCode(uint16_t code, uint16_t attId, bool skip, int
         case 15:
             read = take(14) && skipParaList(counter) != 0;
             break;  // a hidden comment
-        // Headers, footers and notes: their kinds and numbers, then their paragraphs, passed
-        // over for now.
+        // Headers and footers: their kinds, then their paragraphs, passed over for now.
         case 16: read = take(6 + 10) && skipParaList(counter) != 0; break;
-        case 17: read = take(6 + 14) && skipParaList(counter) != 0; break;
+        case 17: read = take(6) && processNote(attId, skip, counter); break;
         case 18: {
             word();  // its kind
             const uint16_t number = word();
-            read = take(2) && append(static_cast<char16_t>(number), attId, skip);
+            read = take(2);
+            if (noteNumber != 0) {
+                afterAutoNumber = true;  // a note's own number: its mark stands for it
+            } else {
+                read = read && append(static_cast<char16_t>(number), attId, skip);
+            }
             break;
         }
         case 19:

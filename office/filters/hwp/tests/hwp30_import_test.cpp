@@ -16,6 +16,7 @@
 #include "wordproc/line.h"
 #include "wordproc/para_att.h"
 #include "wordproc/text_att.h"
+#include "wordproc/text_proc.h"
 #include "hwp50_fixture.h"
 
 namespace {
@@ -280,8 +281,6 @@ TEST_F(Hwp30Import, SpecialCharactersKeepTheTextInStep)
          ""},
         {"a header",
          R"({"code": 16, "units": 4, "data": ")" + std::string(32, '0') + R"(", "list": [{"text": "head"}]})", ""},
-        {"a footnote",
-         R"({"code": 17, "units": 4, "data": ")" + std::string(40, '0') + R"(", "list": [{"text": "note"}]})", ""},
         {"a keyword", R"({"code": 26, "units": 123, "data": ")" + std::string(488, '7') + R"("})", ""},
         {"no outline number", R"({"code": 28, "units": 32, "data": ")" + std::string(124, '0') + R"("})", ""},
         {"an outline number",
@@ -303,6 +302,38 @@ TEST_F(Hwp30Import, SpecialCharactersKeepTheTextInStep)
         ConvertAll();
         EXPECT_EQ(Paragraphs(doc), (std::vector<std::string>{"a" + row.text + "z", "next"})) << row.what;
     }
+}
+
+// Footnotes go to page 1's footnote frame and endnotes after the body's text, each numbered
+// apart and starting with its number; the file's own number and ')' in a note give way to
+// it, and a note within a note is passed over.
+TEST_F(Hwp30Import, NotesAreNumberedApart)
+{
+    const auto note = [](bool endnote, const std::string& paragraphs) {
+        return R"({"code": 17, "units": 4, "data": ")" + std::string(28, '0') + "0100" + (endnote ? "0100" : "0000") +
+               R"(0000", "list": [)" + paragraphs + "]}";
+    };
+    const std::string number = R"({"code": 18, "units": 4, "data": "000001000000"})";
+    const std::string inner = note(false, R"({"text": "inner"})");
+    ASSERT_EQ(OpenLayout(R"({"paragraphs": [{"text": ["body", )" +
+                         note(false, R"({"text": [)" + number + R"(, ") first"]}, {"text": "more"})") +
+                         R"(, " mid", )" + note(true, R"({"text": ["end ", )" + inner + R"(, "note"]})") +
+                         R"(, " and", )" + note(false, R"({"text": "second"})") + R"(]}, {"text": "last"}]})"),
+              1);
+    ConvertAll();
+    EXPECT_EQ(wordproc_testing::NoteMarks(doc), (std::vector<std::pair<int, int>>{{1, CTextProc::kFootnoteRef},
+                                                                                  {1, CTextProc::kEndnoteRef},
+                                                                                  {2, CTextProc::kFootnoteRef},
+                                                                                  {1, CTextProc::kEndnoteNumber}}));
+    const wordproc_testing::NoteParagraphs notes = wordproc_testing::FootnoteParagraphs(doc);
+    EXPECT_EQ(notes.texts, (std::vector<std::string>{"1 first\n", "more\n", "2second\n"}));
+    EXPECT_EQ(notes.numbers, (std::vector<int>{1, 1, 2}));
+    const std::vector<std::string> texts = Paragraphs(doc);
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[1], "last");
+    EXPECT_EQ(texts[2],
+              "\x01"
+              "end note");
 }
 
 // A character shape's size, styles and faces; a paragraph shape's margins, alignment and tabs;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "wordproc/fennik_doc.h"
 
 class CLine;
+class CLineList;
 class CSectionInfomation;
 
 namespace hwp {
@@ -79,6 +81,9 @@ private:
     int readParaList(bool skip, int64_t& counter);
     int readOnePara(bool skip, int64_t& counter);
     int skipParaList(int64_t& counter) { return readParaList(true, counter); }
+    // A note's data and paragraphs: its reference in the body, its paragraphs numbered in
+    // the footnote frame or, for an endnote, kept for the body's end.
+    bool processNote(uint16_t attId, bool skip, int64_t& counter);
     bool readAddedInfoBlock();
     // One added block: false after the last one.
     bool readOneAddedInfo();
@@ -123,6 +128,15 @@ private:
     CLine* paraFirst = nullptr;
     int64_t runningHeight = 0;
     int32_t estimatedPages = 1;
+    // The list a nested paragraph list goes to (null: the body), and, while a note is read,
+    // its number and kind (CTextProc's note number kinds).
+    CLineList* target = nullptr;
+    uint16_t noteNumber = 0;
+    uint8_t noteKind = 0;
+    bool noteMarkPending = false;
+    bool afterAutoNumber = false;
+    uint16_t footnotes = 0, endnotes = 0;
+    std::unique_ptr<CLineList> endnoteLines;
 };
 
 }  // namespace hwp
