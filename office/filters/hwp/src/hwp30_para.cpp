@@ -47,7 +47,10 @@ bool CHwpImport::setFirstPage()
     static constexpr int kCodes[7] = {0, 4, 1, 2, 3, 6, 5};
     const uint8_t kind = docInfo[4];
     const int paper = kind >= 2 && kind - 2 < 7 ? kCodes[kind - 2] : 11;
-    return SetUpFirstPage(*doc, info, paper, docInfo[5] != 0);
+    if (!SetUpFirstPage(*doc, info, paper, docInfo[5] != 0)) {
+        return false;
+    }
+    return furnishPages();
 }
 
 CLine* CHwpImport::createLine()
@@ -76,7 +79,10 @@ CLine* CHwpImport::createLine()
         memoryShort = true;
         return nullptr;
     }
-    CLine* line = AppendSectionLine(*doc, sectionPending, [this](CSectionInfomation& info) { fillSection(info); });
+    CLine* line = AppendSectionLine(*doc, sectionPending, [this](CSectionInfomation& info) {
+        fillSection(info);
+        info.furniture = furniture;
+    });
     if (line == nullptr) {
         memoryShort = true;
         return nullptr;

@@ -10,6 +10,8 @@
 #include "wordproc/frame.h"
 #include "wordproc/imported_lines.h"
 #include "wordproc/line.h"
+#include "wordproc/page.h"
+#include "wordproc/section_info.h"
 #include "wordproc/text_proc.h"
 
 namespace hwp {
@@ -284,23 +286,83 @@ bool CHwpImport::processNote(uint16_t attId, bool skip, int64_t& counter)
         memoryShort = true;
         return false;
     }
-    // The body's state waits while the note's paragraphs are read.
+    noteNumber = count;
+    noteKind = footnote ? CTextProc::kFootnoteNumber : CTextProc::kEndnoteNumber;
+    noteMarkPending = true;
+    const bool read = readListInto(lines, counter);
+    noteNumber = 0;
+    noteMarkPending = afterAutoNumber = false;
+    return read;
+}
+
+bool CHwpImport::readListInto(CLineList* lines, int64_t& counter)
+{
     CLine* const bodyFirst = paraFirst;
     CLine* const bodyLast = last;
     const int bodyParaId = currentParaId;
     target = lines;
-    noteNumber = count;
-    noteKind = footnote ? CTextProc::kFootnoteNumber : CTextProc::kEndnoteNumber;
-    noteMarkPending = true;
     paraFirst = last = nullptr;
     const int read = readParaList(false, counter);
     target = nullptr;
-    noteNumber = 0;
-    noteMarkPending = afterAutoNumber = false;
     paraFirst = bodyFirst;
     last = bodyLast;
     currentParaId = bodyParaId;
     return read != 0 && !memoryShort;
+}
+
+bool CHwpImport::processHeaderFooter(bool skip, int64_t& counter)
+{
+    uint8_t data[10];
+    if (readData(data, sizeof(data)) != sizeof(data)) {
+        return false;
+    }
+    counter += sizeof(data);
+    if (skip || target != nullptr) {
+        return skipParaList(counter) != 0;
+    }
+    const bool header = data[8] == 0;
+    const uint8_t placement = data[9];  // 0 all pages, 1 even, 2 odd
+    CSectionInfomation info;
+    fillSection(info);
+    const int32_t top = CHwpCommon::HUNIT2TWIP(CHwpCommon::GetWORD(docInfo, 10));
+    const int32_t bottom = CHwpCommon::HUNIT2TWIP(CHwpCommon::GetWORD(docInfo, 12));
+    const int32_t distance = std::clamp(header ? top : bottom, 0, info.pageHeight / 2);
+    CFrame* frame = NewFurnitureFrame(*doc, header, info, distance);
+    if (frame == nullptr) {
+        memoryShort = true;
+        return false;
+    }
+    const bool read = readListInto(frame->lineList(), counter);
+    const int32_t index = AddFurnitureFrame(*doc, frame);
+    int32_t* places = header ? furnitureSet.header : furnitureSet.footer;
+    if (placement != 1) {
+        places[CPageFurniture::kOddPage] = places[CPageFurniture::kFirstPage] = index;
+    }
+    if (placement != 2) {
+        places[CPageFurniture::kEvenPage] = index;
+    }
+    (header ? furnitureSet.headerDistance : furnitureSet.footerDistance) = distance;
+    furnitureSet.titlePage = false;
+    furniture = doc->pageFurniture.addSet(furnitureSet);
+    return read && furnishPages();
+}
+
+bool CHwpImport::furnishPages()
+{
+    if (!pageReady || furniture == CPageFurniture::kNone) {
+        return true;  // the first page takes the set when it is made
+    }
+    if (estimatedPages <= 1) {
+        // Still on the first page: it takes the set itself.
+        CPage* firstPage = doc->bodyPages.getPage(1);
+        if (firstPage == nullptr) {
+            return true;
+        }
+        firstPage->m_nFurniture = furniture;
+        return CTextProc::furnishPage(doc, firstPage, true) != 0;
+    }
+    sectionPending = true;  // the next line starts the pages that show it
+    return true;
 }
 
 int CHwpImport::processSpecialCode(uint16_t code, uint16_t attId, bool skip, int& extraUnits, int64_t& counter)
@@ -325,11 +387,8 @@ int CHwpImport::processSpecialCode(uint16_t code, uint16_t attId, bool skip, int
         case 8: read = readDateCode(attId, skip, counter), units = 48; break;
         case 9: read = take(6) && append(u'\t', attId, skip); break;
         case 13: read = append(10, attId, skip); break;
-        case 15:
-            read = take(14) && skipParaList(counter) != 0;
-            break;  // a hidden comment
-        // Headers and footers: their kinds, then their paragraphs, passed over for now.
-        case 16: read = take(6 + 10) && skipParaList(counter) != 0; break;
+        case 15: read = take(14) && skipParaList(counter) != 0; break;  // a hidden comment
+        case 16: read = take(6) && processHeaderFooter(skip, counter); break;
         case 17: read = take(6) && processNote(attId, skip, counter); break;
         case 18: {
             word();  // its kind

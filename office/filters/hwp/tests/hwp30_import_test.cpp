@@ -13,6 +13,9 @@
 #include "testing/case_sample.h"
 #include "text_import_fixture.h"
 #include "wordproc/char_set.h"
+#include "wordproc/frame.h"
+#include "wordproc/page.h"
+#include "wordproc/page_furniture.h"
 #include "wordproc/line.h"
 #include "wordproc/para_att.h"
 #include "wordproc/text_att.h"
@@ -334,6 +337,44 @@ TEST_F(Hwp30Import, NotesAreNumberedApart)
     EXPECT_EQ(texts[2],
               "\x01"
               "end note");
+}
+
+// Headers and footers for all, odd or even pages make the first page's furniture, before
+// or after its first text; their paragraphs stay out of the body.
+TEST_F(Hwp30Import, HeadersAndFootersFurnishThePages)
+{
+    const auto furniture = [](bool footer, int placement, const std::string& text) {
+        return R"({"code": 16, "units": 4, "data": ")" + std::string(28, '0') + (footer ? "01" : "00") + "0" +
+               std::to_string(placement) + R"(", "list": [{"text": ")" + text + R"("}]})";
+    };
+    for (const bool textFirst : {false, true}) {
+        const std::string pieces = furniture(false, 2, "odd head") + ", " + furniture(false, 1, "even head") + ", " +
+                                   furniture(true, 0, "foot");
+        ASSERT_EQ(
+            OpenLayout(R"({"paragraphs": [{"text": [)" + (textFirst ? R"("body", )" + pieces : pieces + R"(, "body")") +
+                       R"(]}, {"text": "next"}]})"),
+            1);
+        ConvertAll();
+        EXPECT_EQ(Paragraphs(doc), (std::vector<std::string>{"body", "next"})) << textFirst;
+        const int32_t set = doc->bodyPages.getPage(1)->m_nFurniture;
+        ASSERT_NE(doc->pageFurniture.set(set), nullptr) << textFirst;
+        const auto text = [&](bool header, CPageFurniture::Place place) {
+            const CFrame* frame = doc->pageFurniture.frameAt(set, header, place);
+            std::u16string out;
+            for (CLine* line = frame != nullptr ? const_cast<CFrame*>(frame)->lineList()->getFirst() : nullptr;
+                 line != nullptr; line = line->getNext()) {
+                for (int i = 0; i < line->getCharNum(); ++i) {
+                    out.push_back(line->getCharSet(i)->code);
+                }
+            }
+            return wordproc_testing::Utf8(out);
+        };
+        EXPECT_EQ(text(true, CPageFurniture::kOddPage), "odd head\n") << textFirst;
+        EXPECT_EQ(text(true, CPageFurniture::kEvenPage), "even head\n") << textFirst;
+        EXPECT_EQ(text(true, CPageFurniture::kFirstPage), "odd head\n") << textFirst;
+        EXPECT_EQ(text(false, CPageFurniture::kOddPage), "foot\n") << textFirst;
+        EXPECT_EQ(text(false, CPageFurniture::kEvenPage), "foot\n") << textFirst;
+    }
 }
 
 // A character shape's size, styles and faces; a paragraph shape's margins, alignment and tabs;

@@ -12,6 +12,7 @@
 
 #include "hwp/hwp50_records.h"
 #include "wordproc/fennik_doc.h"
+#include "wordproc/page_furniture.h"
 
 class CLine;
 class CLineList;
@@ -84,6 +85,13 @@ private:
     // A note's data and paragraphs: its reference in the body, its paragraphs numbered in
     // the footnote frame or, for an endnote, kept for the body's end.
     bool processNote(uint16_t attId, bool skip, int64_t& counter);
+    // A header's or footer's data and paragraphs: a frame of the page furniture for all,
+    // even or odd pages, from the page it stands on.
+    bool processHeaderFooter(bool skip, int64_t& counter);
+    // A nested paragraph list read into `lines`, the body's state kept aside meanwhile.
+    bool readListInto(CLineList* lines, int64_t& counter);
+    // The furniture set made the pages' from where the body stands.
+    bool furnishPages();
     bool readAddedInfoBlock();
     // One added block: false after the last one.
     bool readOneAddedInfo();
@@ -137,6 +145,8 @@ private:
     bool afterAutoNumber = false;
     uint16_t footnotes = 0, endnotes = 0;
     std::unique_ptr<CLineList> endnoteLines;
+    CPageFurniture::Set furnitureSet;
+    int32_t furniture = CPageFurniture::kNone;
 };
 
 }  // namespace hwp
