@@ -29,6 +29,7 @@ const uint8_t CHwpImport::HwpIDStr[kSignatureLength] = {'H', 'W', 'P', ' ', 'D',
                                                         'n', 't', ' ', 'F', 'i',  'l', 'e', ' ', 'V', '3',
                                                         '.', '0', '0', ' ', 0x1A, 1,   2,   3,   4,   5};
 
+CHwpImport::CHwpImport() = default;
 CHwpImport::~CHwpImport() = default;
 
 int CHwpImport::importFirst(FennikDoc& document, const BString& name, int pageLimit)

@@ -30,7 +30,7 @@ public:
     // Paragraph lists go no deeper in one another than this; deeper ones end the list.
     static constexpr int kDeepestList = 32;
 
-    CHwpImport() = default;
+    CHwpImport();
     ~CHwpImport() override;
 
     int importFirst(FennikDoc& doc, const BString& name, int pageLimit) override;
