@@ -358,17 +358,7 @@ TEST_F(Hwp30Import, HeadersAndFootersFurnishThePages)
         EXPECT_EQ(Paragraphs(doc), (std::vector<std::string>{"body", "next"})) << textFirst;
         const int32_t set = doc->bodyPages.getPage(1)->m_nFurniture;
         ASSERT_NE(doc->pageFurniture.set(set), nullptr) << textFirst;
-        const auto text = [&](bool header, CPageFurniture::Place place) {
-            const CFrame* frame = doc->pageFurniture.frameAt(set, header, place);
-            std::u16string out;
-            for (CLine* line = frame != nullptr ? const_cast<CFrame*>(frame)->lineList()->getFirst() : nullptr;
-                 line != nullptr; line = line->getNext()) {
-                for (int i = 0; i < line->getCharNum(); ++i) {
-                    out.push_back(line->getCharSet(i)->code);
-                }
-            }
-            return wordproc_testing::Utf8(out);
-        };
+        const auto text = [&](bool header, CPageFurniture::Place place) { return FurnitureText(set, header, place); };
         EXPECT_EQ(text(true, CPageFurniture::kOddPage), "odd head\n") << textFirst;
         EXPECT_EQ(text(true, CPageFurniture::kEvenPage), "even head\n") << textFirst;
         EXPECT_EQ(text(true, CPageFurniture::kFirstPage), "odd head\n") << textFirst;

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "hwp/hwp_reader.h"
+#include "wordproc/frame.h"
+#include "wordproc/line.h"
+#include "wordproc/page_furniture.h"
 #include "scratch_folder.h"
 #include "text_import_fixture.h"
 #include "wordproc_fixture.h"
@@ -34,6 +37,19 @@ protected:
     void ConvertAll() { ConvertEveryPage(); }
     std::vector<const CCharSet*> Chars() const { return BodyChars(); }
     std::u16string Face(uint16_t id) const { return FaceOf(id); }
+    // The text of the header or footer frame a furniture set shows at a place, marks included.
+    std::string FurnitureText(int32_t set, bool header, CPageFurniture::Place place) const
+    {
+        const CFrame* frame = doc->pageFurniture.frameAt(set, header, place);
+        std::u16string out;
+        for (CLine* line = frame != nullptr ? const_cast<CFrame*>(frame)->lineList()->getFirst() : nullptr;
+             line != nullptr; line = line->getNext()) {
+            for (int i = 0; i < line->getCharNum(); ++i) {
+                out.push_back(line->getCharSet(i)->code);
+            }
+        }
+        return wordproc_testing::Utf8(out);
+    }
 
     base_testing::ScratchFolder folder;
 };
