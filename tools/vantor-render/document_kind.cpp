@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "hwp/hwp30_import.h"
+
 namespace vantor_render {
 
 namespace {
@@ -49,6 +51,13 @@ bool IsPageStream(const std::string& head)
 bool StartsWith(const std::string& head, const char* bytes, size_t count)
 {
     return head.size() >= count && std::memcmp(head.data(), bytes, count) == 0;
+}
+
+// An HWP 3.0 document: a plain file that begins with that format's signature.
+bool IsHwp30(const std::string& head)
+{
+    return StartsWith(head, reinterpret_cast<const char*>(hwp::CHwpImport::HwpIDStr),
+                      sizeof(hwp::CHwpImport::HwpIDStr));
 }
 
 uint32_t LittleEndian32(const std::string& head, size_t at)
@@ -233,6 +242,7 @@ bool KindOfFile(const std::string& path, DocumentKind& kind, std::string& error)
     kind = IsDocxPackage(path, head)                        ? DocumentKind::kDocx
            : IsCompoundFileWith(path, head, "WordDocument") ? DocumentKind::kWord97
            : IsCompoundFileWith(path, head, "FileHeader")   ? DocumentKind::kHwp
+           : IsHwp30(head)                                  ? DocumentKind::kHwp
                                                             : KindOfContent(head);
     return true;
 }

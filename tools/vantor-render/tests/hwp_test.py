@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""vantor-render on HWP 5.0 documents that the HWP tests' writer makes from the format's
+"""vantor-render on HWP 5.0 and HWP 3.0 documents that the HWP tests' writer makes from the format's
 description (office/filters/hwp/tests/make_hwp.py; no Debian program reads HWP): the text
 `vantor-render text` gives is exactly the document's, paragraph by paragraph, in order, over
-two sections and their pages; the special-symbol pairs read, are found and draw as their
+two sections and their pages; a table's cells and a text box give their text in order and a
+floating filled shape draws at its box; the special-symbol pairs read, are found and draw as their
 marks; page 1 renders to a PNG; a password-protected document is
-refused with a message. Usage: hwp_test.py VANTOR_RENDER"""
+refused with a message; an HWP 3.0 document, compressed and not, gives its text in order over
+its pages and renders. Usage: hwp_test.py VANTOR_RENDER"""
 import json
 import os
 import random
@@ -59,6 +61,27 @@ class HwpTest(unittest.TestCase):
             "sections": [{"page": [59528, 84188, False], "paragraphs": [
                 {"text": "plain"}, {"text": "bulleted item", "shape": 1}, {"text": "numbered item", "shape": 2},
                 {"text": "last"}]}]})
+
+        # A table of two rows, its first column spanning both; a text box; a red rectangle
+        # floating in front of the text at (4000, 6000) twips from the paper's corner, 1440 x 720.
+        cells = [{"col": 0, "row": 0, "rowspan": 2, "height": 2000, "paragraphs": [{"text": "spanning cell"}]},
+                 {"col": 1, "row": 0, "height": 1000, "paragraphs": [{"text": "upper cell"}]},
+                 {"col": 1, "row": 1, "height": 1000, "paragraphs": [{"text": "lower cell"}]}]
+        objects = [{"size": [14400, 2000], "table": {"rows": 2, "columns": 2, "cells": cells}},
+                   {"shape": {"kind": "textbox", "box": [0, 0, 14400, 3600], "paragraphs": [{"text": "boxed words"}]}},
+                   {"property": 5 << 21, "offset": [20000, 30000], "size": [7200, 3600],
+                    "shape": {"kind": "rect", "box": [0, 0, 7200, 3600], "line": [0, 0, 0],
+                              "fill": {"solid": [0x0000FF, 0, -1]}}}]
+        cls.objects = write(cls.folder.name, "objects.hwp", {"sections": [{"page": page, "paragraphs": [
+            {"text": "before the objects"}, {"text": "", "objects": objects}, {"text": "after the objects"}]}]})
+
+        # HWP 3.0: paragraphs of Latin words and Hangul, a page broken after the tenth.
+        hangul = WORDS + ["\ud55c\uae00", "\ubb38\uc11c"]
+        cls.old_texts = [" ".join(rng.choice(hangul) for _ in range(rng.randint(5, 40))) for _ in range(30)]
+        old = [{"text": t, "lines": [900], "breaks": 2 if i == 9 else 0} for i, t in enumerate(cls.old_texts)]
+        cls.older = {packed: write(cls.folder.name, "old-%s.hwp" % packed,
+                                   {"version": 3, "compressed": packed, "paragraphs": old})
+                     for packed in (True, False)}
 
     @classmethod
     def tearDownClass(cls):
@@ -120,6 +143,42 @@ class HwpTest(unittest.TestCase):
         self.assertGreater(ink["marks"], 0)
         self.assertEqual(ink["pairs"], ink["marks"])
         self.assertNotEqual(ink["past"], ink["marks"])
+
+    def test_objects_give_their_text_and_draw_at_their_boxes(self):
+        done = subprocess.run([TOOL, "text", self.objects], capture_output=True, text=True, timeout=300)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual([line.strip() for line in done.stdout.split("\n") if line.strip()],
+                         ["before the objects", "spanning cell", "upper cell", "lower cell", "boxed words",
+                          "after the objects"])
+        out = os.path.join(self.folder.name, "objects.png")
+        done = subprocess.run([TOOL, "render", "--page", "1", "--output", out, self.objects],
+                              capture_output=True, text=True, timeout=300)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        with Image.open(out) as page:
+            rgb = page.convert("RGB")
+            scale_x, scale_y = rgb.width / 11906, rgb.height / 16838
+            red = [(x, y) for y in range(rgb.height) for x in range(rgb.width)
+                   if rgb.getpixel((x, y)) == (255, 0, 0)]
+        self.assertTrue(red)
+        box = (min(x for x, _ in red), min(y for _, y in red), max(x for x, _ in red) + 1, max(y for _, y in red) + 1)
+        expected = (4000 * scale_x, 6000 * scale_y, 5440 * scale_x, 6720 * scale_y)
+        for got, want in zip(box, expected):
+            self.assertLessEqual(abs(got - want), 2, (box, expected))
+
+    def test_hwp3_text_is_the_documents(self):
+        for packed, document in self.older.items():
+            with self.subTest(compressed=packed):
+                done = subprocess.run([TOOL, "text", document], capture_output=True, text=True, timeout=300)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                # Hangul lines may wrap inside a word: the characters are compared, blanks aside.
+                self.assertEqual("".join(done.stdout.split()), "".join("".join(self.old_texts).split()))
+                self.assertGreaterEqual(done.stdout.count("\f"), 1)
+                out = os.path.join(self.folder.name, "old-%s.png" % packed)
+                done = subprocess.run([TOOL, "render", "--page", "1", "--output", out, document],
+                                      capture_output=True, text=True, timeout=300)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                with Image.open(out) as picture:
+                    self.assertLess(picture.convert("L").getextrema()[0], 128)  # text drawn
 
     def test_a_password_is_refused(self):
         done = subprocess.run([TOOL, "text", self.locked], capture_output=True, text=True, timeout=300)

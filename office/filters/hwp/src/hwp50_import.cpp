@@ -10,7 +10,8 @@
 #include "cfb/ole_stream.h"
 #include "ebase/bstring.h"
 #include "hwp/hwp50_special_code.h"
-#include "hwp/hwp_reader.h"
+#include "hwp50_tags.h"
+#include "hwp_line_marks.h"
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
 #include "wordproc/bullet.h"
@@ -28,24 +29,6 @@ namespace hwp {
 
 namespace {
 
-enum Tag : uint16_t {
-    kDocumentProperties = 16,
-    kIdMappings = 17,
-    kFaceName = 19,
-    kBorderFill = 20,
-    kCharShape = 21,
-    kTabDef = 22,
-    kNumbering = 23,
-    kBullet = 24,
-    kParaShape = 25,
-    kStyle = 26,
-    kParaHeader = 66,
-    kParaText = 67,
-    kParaCharShape = 68,
-    kCtrlHeader = 71,
-    kPageDef = 73,
-};
-
 constexpr uint32_t kColumnDefinition = 0x636F6C64;   // 'cold'
 constexpr uint32_t kHeaderControl = 0x68656164;      // 'head'
 constexpr uint32_t kFooterControl = 0x666F6F74;      // 'foot'
@@ -62,15 +45,7 @@ constexpr uint8_t kSpecialSymbolSubType = 128;
 // The fields whose text the document keeps: click-here, hyperlink, formula.
 constexpr uint32_t kKeptFields[] = {0x25636C6B, 0x25686C6B, 0x25666D75};
 constexpr uint8_t kFieldEnd = 194, kFieldText = 196;
-constexpr uint16_t kParagraphEnd = 10;
-constexpr uint8_t kPageBreakMark = 2;
-constexpr uint8_t kColumnBreakMark = 1;
-// A record of the body is at most this long; a longer one is read past.
-constexpr size_t kLongestRecord = size_t{16} << 20;
-constexpr int kLineCharacters = 128;
 constexpr size_t kFaceCharacters = 63;
-
-FennikDocReader* MakeHwpReader() { return new (std::nothrow) CHwp50Import(); }
 
 int32_t PagedHeight(int32_t height) { return std::clamp(height, 720, 31680); }
 
@@ -81,15 +56,6 @@ bool IsExtendedControl(char16_t c) { return (c >= 1 && c <= 9) || c == 11 || c =
 uint32_t ControlIdAt(const std::vector<char16_t>& text, size_t at)
 {
     return at + 2 < text.size() ? text[at + 1] | static_cast<uint32_t>(text[at + 2]) << 16 : 0;
-}
-
-BString ToBString(const std::u16string& text)
-{
-    BString out;
-    for (const char16_t c : text) {
-        out += BChar(static_cast<uint16_t>(c));
-    }
-    return out;
 }
 
 // Where the characters of a paragraph stand toward its fields.
@@ -299,6 +265,26 @@ void CHwp50Import::readDocInfo()
                 f.skip(4);  // the shadow's colour
                 shape.borderFillId = f.readWORD();
                 charShapes.push_back(shape);
+                break;
+            }
+            case kBinData: {
+                tagHwp50BinData entry;
+                entry.property = f.readWORD();
+                const auto text = [&f] {
+                    const uint16_t length = f.readWORD();
+                    std::u16string out;
+                    for (uint16_t i = 0; i < length && f.remaining() >= 2; ++i) {
+                        out.push_back(static_cast<char16_t>(f.readWORD()));
+                    }
+                    return out;
+                };
+                if (entry.kind() == tagHwp50BinData::kLink) {
+                    entry.path = text();
+                } else if (entry.kind() <= tagHwp50BinData::kStorage) {
+                    entry.id = f.readWORD();
+                    entry.extension = text();
+                }
+                binData.push_back(std::move(entry));
                 break;
             }
             case kTabDef: tabDefs.push_back(readTabDef(f)); break;
@@ -623,6 +609,20 @@ int8_t CHwp50Import::getLineType(uint8_t type)
     }
 }
 
+uint8_t CHwp50Import::getDashType(uint8_t type)
+{
+    // Solid, dash, dot, dash-dot, dash-dot-dot, long dash, round dots; the compound ones solid.
+    static constexpr uint8_t kDashes[8] = {1, 1, 4, 2, 5, 9, 4, 2};
+    return type < 8 ? kDashes[type] : 1;
+}
+
+int32_t CHwp50Import::getArrowType(uint32_t type)
+{
+    // Arrow, spear, concave arrow, diamond, circle, box, and the empty diamond, circle and box.
+    static constexpr int32_t kHeads[10] = {0, 1, 2, 2, 4, 5, 4, 4, 5, 4};
+    return type < 10 ? kHeads[type] : 0;
+}
+
 int32_t CHwp50Import::getLineWidth(uint8_t widthClass)
 {
     // 0.1 to 5 mm in twips, cut to whole ones.
@@ -647,7 +647,9 @@ bool CHwp50Import::readBoderFill(Hwp50Fields& f, tagHwp50BorderFill& out)
         side.width = f.readBYTE();
         side.colour = getColor(f.readDWORD());
     }
-    f.skip(6);  // the diagonal
+    out.diagonal.type = f.readBYTE();
+    out.diagonal.width = f.readBYTE();
+    out.diagonal.colour = getColor(f.readDWORD());
     out.fillKind = f.readDWORD();
     if ((out.fillKind & 1) != 0 && holds(12)) {
         out.background = getColor(f.readDWORD());
@@ -656,7 +658,10 @@ bool CHwp50Import::readBoderFill(Hwp50Fields& f, tagHwp50BorderFill& out)
     }
     // A gradient's kind, angle, centre, blur, count and two colours, whatever the count says.
     if ((out.fillKind & 4) != 0 && holds(1 + 5 * 4 + 2 * 4)) {
-        f.skip(1 + 5 * 4 + 2 * 4);
+        out.gradientType = f.readBYTE();
+        f.skip(5 * 4);
+        out.gradientColours[0] = getColor(f.readDWORD());
+        out.gradientColours[1] = getColor(f.readDWORD());
     }
     if ((out.fillKind & 2) != 0 && holds(4 + 2)) {
         f.skip(4 + 2);
@@ -829,22 +834,33 @@ void CHwp50Import::finishFurniture()
     sectionPending = pageReady;
 }
 
-void CHwp50Import::buildList(const FurnitureList& from, CLineList* list)
+void CHwp50Import::buildList(FurnitureList& from, CLineList* list) { buildParagraphs(from.paragraphs, list); }
+
+void CHwp50Import::buildParagraphs(std::vector<NestedPara>& paragraphs, CLineList* list)
 {
     CLine* bodyFirst = paraFirst;
     CLine* bodyLast = last;
+    CLineList* bodyTarget = target;
+    Objects* bodyObjects = paraObjects;
+    const size_t bodyTaken = objectsTaken;
+    std::vector<AutoNumber> bodyNumbers = std::move(paraNumbers);
     target = list;
-    for (const NestedPara& p : from.paragraphs) {
+    for (NestedPara& p : paragraphs) {
         paraNumbers = p.numbers;
+        paraObjects = &p.objects;
+        objectsTaken = 0;
         createOnePara(p.text, p.runs, p.shape, p.style, 0);
         for (CLine* line = paraFirst; line != nullptr && noteNumber != 0;
              line = line == last ? nullptr : line->getNext()) {
             line->m_nNoteNum = noteNumber;
         }
     }
-    target = nullptr;
+    target = bodyTarget;
     paraFirst = bodyFirst;
     last = bodyLast;
+    paraObjects = bodyObjects;
+    objectsTaken = bodyTaken;
+    paraNumbers = std::move(bodyNumbers);
 }
 
 void CHwp50Import::buildNotes()
@@ -853,7 +869,7 @@ void CHwp50Import::buildNotes()
     notesWaiting.clear();
     const size_t taken = std::exchange(notesTaken, 0);
     for (size_t n = 0; n < taken; ++n) {
-        const FurnitureList& list = *notes[n];
+        FurnitureList& list = *notes[n];
         if (list.endnote && endnoteLines == nullptr) {
             endnoteLines.reset(new CLineList());  // the pool gives null when out of memory
         }
@@ -1020,6 +1036,16 @@ bool CHwp50Import::createOnePara(const std::vector<char16_t>& text,
                 c = mapCode(base.back());
                 break;
             }
+            case 11:
+                // A table, drawing or equation stands where its control does.
+                if (paraObjects != nullptr && objectsTaken < paraObjects->size() &&
+                    isObjectControl(ControlIdAt(text, at))) {
+                    std::unique_ptr<CFrame> object = std::move((*paraObjects)[objectsTaken++]);
+                    if (object != nullptr && field != InField::kDropped && !anchorObject(std::move(object))) {
+                        return false;
+                    }
+                }
+                continue;
             case 9: break;
             case 10: c = 11; break;
             case 13:
@@ -1111,6 +1137,7 @@ bool CHwp50Import::readOnePara()
     std::vector<std::pair<uint32_t, uint32_t>> runs;
     std::vector<AutoNumber> numbers;
     std::vector<std::u16string> overlaps;
+    Objects objects;
     for (;;) {
         if (hasPending) {
             header = pending;
@@ -1170,6 +1197,12 @@ bool CHwp50Import::readOnePara()
                        found && header.level == level + 1) {
                 Hwp50Fields overlap(body);
                 overlaps.push_back(readTextOverlap(overlap));
+            } else if (isObjectControl(control) && found && header.level == level + 1) {
+                objects.push_back(readExtendedCtrl(header, body));
+                if (memoryShort) {
+                    return false;
+                }
+                continue;
             } else if ((control == kHeaderControl || control == kFooterControl || control == kFootnoteControl ||
                         control == kEndnoteControl) &&
                        found) {
@@ -1207,7 +1240,11 @@ bool CHwp50Import::readOnePara()
     }
     paraNumbers = std::move(numbers);
     paraOverlaps = std::move(overlaps);
-    return createOnePara(text, runs, shape, style, breakType);
+    paraObjects = &objects;
+    objectsTaken = 0;
+    const bool made = createOnePara(text, runs, shape, style, breakType);
+    paraObjects = nullptr;
+    return made;
 }
 
 int CHwp50Import::getBodyText(int pageLimit)
@@ -1255,5 +1292,3 @@ int CHwp50Import::getBodyText(int pageLimit)
 }
 
 }  // namespace hwp
-
-void RegisterHwpReader() { FennikDoc::registerReader(FennikDoc::kReadHwp, hwp::MakeHwpReader); }

@@ -66,12 +66,15 @@ bool Hwp50RecordSource::refill()
     return true;
 }
 
-bool Hwp50RecordSource::readData(void* out, size_t n)
+bool Hwp50RecordSource::readData(void* out, size_t n) { return readAvailable(out, n) == n; }
+
+size_t Hwp50RecordSource::readAvailable(void* out, size_t n)
 {
     auto* to = static_cast<uint8_t*>(out);
+    const size_t wanted = n;
     while (n > 0) {
         if (at >= valid && !refill()) {
-            return false;
+            return wanted - n;
         }
         const size_t step = std::min(n, valid - at);
         if (to != nullptr) {
@@ -81,7 +84,7 @@ bool Hwp50RecordSource::readData(void* out, size_t n)
         at += step;
         n -= step;
     }
-    return true;
+    return wanted;
 }
 
 bool Hwp50RecordSource::skipBytes(uint64_t n)

@@ -30,36 +30,13 @@
 #include "wordproc/text_att.h"
 #include "wordproc/text_proc.h"
 #include "wordproc_fixture.h"
+#include "hwp50_fixture.h"
 
 namespace {
 
+using hwp_testing::Hwp50Import;
 using wordproc_testing::Paragraphs;
 using wordproc_testing::RunPython;
-
-class Hwp50Import : public wordproc_testing::RegisteredReader<FennikDoc::kReadHwp, RegisterHwpReader> {
-protected:
-    // The document the writer makes of the layout (JSON), checked by olefile, as a file.
-    std::string Write(const std::string& layout, const std::string& name = "doc.hwp")
-    {
-        const std::string json = folder.Write(name + ".json", layout);
-        const std::string out = folder.path() + "/" + name;
-        const std::string listed = RunPython(
-            "import subprocess, sys, olefile\n"
-            "subprocess.run([sys.executable, '" HWP_TESTS_DIR "/make_hwp.py', '" +
-            json + "', '" + out +
-            "'], check=True)\n"
-            "print(sorted('/'.join(e) for e in olefile.OleFileIO('" +
-            out + "').listdir()))\n");
-        EXPECT_NE(listed.find("FileHeader"), std::string::npos) << listed;
-        return out;
-    }
-    int Open(const std::string& path, int firstPage = INT32_MAX - 8) { return OpenThroughDispatch(path, firstPage); }
-    void ConvertAll() { ConvertEveryPage(); }
-    std::vector<const CCharSet*> Chars() const { return BodyChars(); }
-    std::u16string Face(uint16_t id) const { return FaceOf(id); }
-
-    base_testing::ScratchFolder folder;
-};
 
 constexpr const char* kShaped =
     R"({"faces": ["Batang", "Dotum"], "char_shapes": [{}, {"size": 2000, "bold": true, "italic": true, "faces": [1, 1]}],
@@ -546,17 +523,7 @@ TEST_F(Hwp50Import, OddAndEvenHeadersAndAFooter)
     EXPECT_EQ(Paragraphs(doc), std::vector<std::string>{"body"});
     const int32_t set = doc->bodyPages.getPage(1)->m_nFurniture;
     ASSERT_NE(doc->pageFurniture.set(set), nullptr);
-    const auto text = [&](bool header, CPageFurniture::Place place) {
-        const CFrame* frame = doc->pageFurniture.frameAt(set, header, place);
-        std::u16string out;
-        for (CLine* line = frame != nullptr ? const_cast<CFrame*>(frame)->lineList()->getFirst() : nullptr;
-             line != nullptr; line = line->getNext()) {
-            for (int i = 0; i < line->getCharNum(); ++i) {
-                out.push_back(line->getCharSet(i)->code);
-            }
-        }
-        return wordproc_testing::Utf8(out);
-    };
+    const auto text = [&](bool header, CPageFurniture::Place place) { return FurnitureText(set, header, place); };
     EXPECT_EQ(text(true, CPageFurniture::kOddPage), "odd head\n");
     EXPECT_EQ(text(true, CPageFurniture::kEvenPage), "even head\n");
     EXPECT_EQ(text(true, CPageFurniture::kFirstPage), "odd head\n");

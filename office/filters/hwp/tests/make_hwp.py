@@ -5,8 +5,10 @@ compound file (version 3, 512-byte sectors, small streams in the mini stream) ho
 paragraph shapes) and "BodyText/Section<n>" (paragraph headers, texts, character-shape runs,
 a section's page definition and column definition), each record stream raw-deflated when the
 document is compressed. Usage: make_hwp.py LAYOUT.json OUT.hwp, the layout naming the
-document's pieces (see `document` below); olefile reads the result back."""
+document's pieces (see `document` below); olefile reads the result back. A layout of
+"version" 3 is an HWP 3.0 document instead (see hwp3_writer.py)."""
 import json
+import os
 import struct
 import sys
 import zlib
@@ -98,8 +100,13 @@ def doc_info(layout):
     bullets = layout.get("bullets", [])
     out = record(16, 0, struct.pack("<7H", layout.get("section_count", len(layout["sections"])), 1, 1, 1, 1, 1, 1)
                  + struct.pack("<I", 0) * 3)
-    mappings = [0, len(faces), len(faces), 0, 0, 0, 0, 0, len(fills), len(shapes), len(tabs), len(numberings), len(bullets), len(paras), len(styles)]
+    mappings = [len(layout.get("bin_data", [])), len(faces), len(faces), 0, 0, 0, 0, 0, len(fills), len(shapes), len(tabs), len(numberings), len(bullets), len(paras), len(styles)]
     out += record(17, 0, struct.pack("<%dI" % len(mappings), *mappings))
+    for i, entry in enumerate(layout.get("bin_data", []), 1):
+        if entry.get("link"):
+            out += record(18, 1, struct.pack("<H", 0) + utf16(entry["link"]) + utf16(""))
+        else:
+            out += record(18, 1, struct.pack("<HH", 1, entry.get("id", i)) + utf16(entry["ext"]))
     for name in faces + faces:  # the Hangul faces, then the Latin ones
         out += face_name(name)
     for fill in fills:
@@ -131,6 +138,11 @@ def paragraph(p, controls=(), records=b"", level=0):
     codes = []
     for code in controls:
         codes += [code[0]] + list(code[1:]) + [code[0]]
+    # The objects' codes before the text, unless the pieces place them.
+    if not any(not isinstance(piece, str) and piece[0] == 11 for piece in p.get("pieces", [])):
+        for obj in p.get("objects", []):
+            ident = fourcc(OBJECT_IDS[next(k for k in OBJECT_IDS if k in obj)])
+            codes += [11, ident & 0xFFFF, ident >> 16, 0, 0, 0, 0, 11]
     for c in (units[i] | units[i + 1] << 8 for i in range(0, len(units), 2)):
         codes += [c, 0, 0, 0, 0, 0, 0, c] if is_extended(c) else [c]
     # Text and controls in turn: a string, or [code, control id] for a control of 8 units.
@@ -171,7 +183,144 @@ def paragraph(p, controls=(), records=b"", level=0):
         out += record(71, level + 1, struct.pack("<I", ident) + bytes(8))
         out += record(72, level + 2, struct.pack("<HI", len(note), 0) + bytes(4))
         out += b"".join(paragraph(n, level=level + 2) for n in note)
+    # Its objects (tables, drawings, equations) in the order of their codes 11.
+    for obj in p.get("objects", []):
+        out += object_records(obj, level + 1)
     return out + records
+
+
+def fourcc(text):
+    return struct.unpack(">I", text.encode())[0]
+
+
+OBJECT_IDS = {"table": "tbl ", "shape": "gso ", "equation": "eqed", "form": "form"}
+
+
+def object_records(obj, level):
+    """An object's control header (its common properties: offsets, size in HWP units,
+    z-order, margins) and its records below it: a table, a drawing or an equation."""
+    kind = next(k for k in OBJECT_IDS if k in obj)
+    if "raw" in obj:
+        return bytes.fromhex(obj["raw"])  # the control and its records as given
+    prop = obj.get("property", 1)  # treated as a character unless told otherwise
+    width, height = obj.get("size", [0, 0])
+    horizontal, vertical = obj.get("offset", [0, 0])
+    body = struct.pack("<IIiiiii4hI", fourcc(OBJECT_IDS[kind]), prop, vertical, horizontal, width, height,
+                       obj.get("zorder", 0), *obj.get("margins", [0, 0, 0, 0]), 0)
+    out = record(71, level, body)
+    if "caption" in obj:
+        out += caption_records(obj["caption"], level + 1)
+    if kind == "table":
+        out += table_records(obj["table"], level + 1)
+    elif kind == "shape":
+        out += shape_records(obj["shape"], level + 1, top=True)
+    elif kind == "equation":
+        script = obj["equation"]
+        out += record(88, level + 1, struct.pack("<I", 0) + utf16(script) + struct.pack("<III", 1000, 0, 800))
+    return out + bytes.fromhex(obj.get("tail", ""))
+
+
+def paragraph_list(paragraphs, level):
+    return b"".join(paragraph(p, level=level) for p in paragraphs)
+
+
+def caption_records(c, level):
+    paragraphs = c.get("paragraphs", [])
+    body = struct.pack("<IIIiHi", len(paragraphs), 0, c.get("side", 3), c.get("width", 0), c.get("gap", 0), 0)
+    return record(72, level, body) + paragraph_list(paragraphs, level)
+
+
+def table_records(t, level):
+    """A table: its record (rows, columns, spacing, margins, cells per row, outline, a zone)
+    and each cell's list header and paragraphs."""
+    cells = t["cells"]
+    rows = t.get("rows", 1 + max(c.get("row", 0) for c in cells))
+    per_row = t.get("cells_per_row") or [sum(1 for c in cells if c.get("row", 0) == r) for r in range(rows)]
+    body = struct.pack("<IHHH4H", t.get("property", 0), rows, t.get("columns", 1), t.get("spacing", 0),
+                       *t.get("margins", [510, 510, 141, 141]))
+    body += struct.pack("<%dH" % len(per_row), *per_row) + struct.pack("<H", t.get("border_fill", 0))
+    zone = t.get("zone")
+    body += struct.pack("<H", 1) + struct.pack("<5H", *zone) if zone else struct.pack("<H", 0)
+    out = record(77, level, body)
+    for c in cells:
+        paragraphs = c.get("paragraphs", [{"text": ""}])
+        cell = struct.pack("<II4Hii4H2HH", len(paragraphs), c.get("property", 0), c.get("col", 0), c.get("row", 0),
+                           c.get("colspan", 1), c.get("rowspan", 1), c.get("width", 7200), c.get("height", 0),
+                           *c.get("margins", [0, 0, 0, 0]), 0, 0, c.get("border_fill", 0))
+        out += record(72, level, cell) + paragraph_list(paragraphs, level)
+    return out
+
+
+def shape_records(d, level, top):
+    """A drawing: its shape component (geometry in HWP units, a top-level one's line and
+    fill) and the record that says what it is, one level below; a container's children
+    follow it, each one level below it."""
+    kind = d["kind"]
+    ident = fourcc("$con") if kind == "container" else fourcc(d.get("id", "$rec"))
+    x, y, w, h = d.get("box", [0, 0, 7200, 7200])
+    body = struct.pack("<I", ident) + (struct.pack("<I", ident) if top else b"")
+    body += struct.pack("<iiHHiiiiIHiiH", x, y, 0, 1, w, h, w, d.get("current_height", h), d.get("flip", 0), 0, 0, 0, 0)
+    body += struct.pack("<6d", 1, 0, 0, 0, 1, 0)
+    if kind == "container":
+        children = d["children"]
+        body += struct.pack("<H", len(children)) + b"".join(struct.pack("<I", 100 + i) for i in range(len(children)))
+        return record(76, level, body) + b"".join(shape_records(c, level + 1, top=False) for c in children)
+    colour, width, line_type = d.get("line", [0, 0, 1])
+    body += struct.pack("<IiIB", colour, width, line_type | d.get("arrows", 0), 0)
+    fill = d.get("fill")
+    if fill is None:
+        body += struct.pack("<I", 0)
+    elif "solid" in fill:
+        background, pattern, pattern_type = fill["solid"]
+        body += struct.pack("<IIIhH", 1, background, pattern, pattern_type, 0)
+    elif "gradient" in fill:
+        body += struct.pack("<IB5iII", 4, fill.get("type", 1), 0, 0, 0, 0, 2, *fill["gradient"])
+    out = record(76, level, body)
+    out += shape_body(d, level + 1)
+    return out
+
+
+def shape_body(d, level):
+    kind = d["kind"]
+    x, y, w, h = d.get("box", [0, 0, 7200, 7200])
+    if kind == "line":
+        return record(78, level, struct.pack("<iiiiH", *d.get("coords", [0, 0, w, h]), 0))
+    if kind == "rect":
+        corners = d.get("corners", [0, 0, w, 0, w, h, 0, h])
+        return record(79, level, struct.pack("<B8i", d.get("curvature", 0), *corners))
+    if kind == "ellipse":
+        return record(80, level, struct.pack("<I14i", d.get("arc", 0), *([0] * 14)))
+    if kind == "arc":
+        return record(81, level, struct.pack("<IB5i", 0, 0, *([0] * 5)))
+    if kind in ("polygon", "curve"):
+        points = d["points"]
+        body = struct.pack("<I", len(points)) + b"".join(struct.pack("<ii", *pt) for pt in points)
+        if kind == "curve":
+            body += bytes(len(points) - 1)
+        return record(82 if kind == "polygon" else 83, level, body)
+    if kind == "picture":
+        corners = d.get("corners", [0, 0, w, 0, w, h, 0, h])
+        crop = d.get("crop", [0, 0, w, h])
+        body = struct.pack("<IiI8i4i4H3BH", 0, 0, 0, *corners, *crop, 0, 0, 0, 0, 0, 0, 0, d["bin"])
+        return record(85, level, body + bytes(max(0, 73 - len(body))))
+    if kind == "ole":
+        return record(84, level, struct.pack("<IiiHIiHH", 0, w, h, d["bin"], 0, 0, 0, 0))
+    if kind == "textbox":
+        paragraphs = d.get("paragraphs", [])
+        body = struct.pack("<II4hI", len(paragraphs), d.get("list_property", 0), *d.get("margins", [283, 283, 283, 283]),
+                           w)
+        under = dict(d, kind=d.get("on", "rect"))
+        return record(72, level, body) + paragraph_list(paragraphs, level) + shape_body(under, level)
+    if kind == "unknown":
+        return record(d["tag"], level, bytes(8))
+    raise ValueError(kind)
+
+
+def ole_object(picture, header=40):
+    """An OLE object's BinData: 4 bytes, then a compound file whose presentation stream is a
+    header of `header` bytes and the picture."""
+    presentation = bytes(header) + picture
+    return b"\0\0\0\0" + compound_file({"\x02OlePres000": presentation}, {})
 
 
 def section(s):
@@ -303,7 +452,19 @@ def document(layout):
     for i, s in enumerate(layout["sections"]):
         if s is not None:
             sections["Section%d" % i] = bytes.fromhex(s["raw"]) if "raw" in s else pack(section(s))
-    return compound_file({"FileHeader": header, "DocInfo": info}, {"BodyText": sections})
+    storages = {"BodyText": sections}
+    if layout.get("bin_data"):
+        # Each embedded entry's stream: its bytes given in hex, or an OLE object around them.
+        storages["BinData"] = {}
+        for i, entry in enumerate(layout["bin_data"], 1):
+            data = bytes.fromhex(entry.get("hex", ""))
+            if "ole" in entry:
+                data = ole_object(bytes.fromhex(entry["ole"]), entry.get("header", 40))
+            if entry.get("stream", True) and not entry.get("link"):
+                # "raw": the stream's bytes as stored, compressed or not.
+                stored = bytes.fromhex(entry["raw"]) if "raw" in entry else pack(data)
+                storages["BinData"]["BIN%04X.%s" % (entry.get("id", i), entry["ext"])] = stored
+    return compound_file({"FileHeader": header, "DocInfo": info}, storages)
 
 
 if __name__ == "__main__":
@@ -313,4 +474,9 @@ if __name__ == "__main__":
     with open(sys.argv[1]) as f:
         layout = json.load(f)
     with open(sys.argv[2], "wb") as out:
-        out.write(document(layout))
+        if layout.get("version") == 3:
+            sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+            import hwp3_writer
+            out.write(hwp3_writer.document(layout))
+        else:
+            out.write(document(layout))

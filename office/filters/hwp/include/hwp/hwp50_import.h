@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "hwp/hwp50_objects.h"
 #include "hwp/hwp50_records.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/page_furniture.h"
@@ -20,6 +21,9 @@ class CTextAtt;
 class CLineList;
 class CSectionInfomation;
 class LoadOleFile;
+class CBCell;
+class CFrame;
+class CImageObject;
 
 namespace hwp {
 
@@ -53,6 +57,9 @@ struct tagHwp50BorderFill {
     uint32_t fillKind = 0;  // bit 0 solid or pattern, bit 1 image, bit 2 gradient
     int32_t background = -1, patternColour = -1;
     int32_t patternType = -1;  // -1 no pattern
+    Side diagonal;
+    uint8_t gradientType = 0;
+    int32_t gradientColours[2] = {-1, -1};
 };
 
 // A tab definition: its property and its tabs (positions in HWP units).
@@ -140,6 +147,28 @@ public:
     static int8_t getLineType(uint8_t type);
     static int32_t getLineWidth(uint8_t widthClass);
     static uint16_t getPatternType(int32_t pattern);
+    // The pen's dash kind of an HWP line type, and the engine's arrow head of an HWP one.
+    static uint8_t getDashType(uint8_t type);
+    static int32_t getArrowType(uint32_t type);
+
+    // The common properties of an object's control header, lengths in twips.
+    static tagHwp50ExtendedCtrl readObjectCommonProperty(Hwp50Fields& f);
+    // The "BinData" stream an entry names ("BIN" and the id in four hexadecimal digits, a
+    // dot and the extension), a link's path; empty without an entry.
+    static std::u16string readImageName(const tagHwp50BinData* entry);
+    // The picture an OLE object's data presents (its presentation stream past its header,
+    // its native data, or its contents); empty when it holds none of them.
+    static std::vector<uint8_t> getOLEPresData(const std::vector<uint8_t>& data);
+    // Frames scaled to a declared rectangle, a group's children fitted to the group, and a
+    // group's children moved.
+    static void reSizeObject(CFrame& frame, const BRect& declared);
+    static void resizeObjs(CFrame& group);
+    static void resetFrameData(CFrame& frame, double sx, double sy);
+    static void convertGroupFramePos(CFrame& group, int32_t dx, int32_t dy);
+    // Bounds that keep hostile objects finite: nesting of objects within objects, and cells
+    // of one table.
+    static constexpr int kDeepestObject = 32;
+    static constexpr size_t kMostCells = 4096;
 
 private:
     // The file opened by `open` on the first call, then read to `pageLimit` pages.
@@ -219,7 +248,85 @@ private:
         uint16_t shape = 0;
         uint8_t style = 0;
         std::vector<AutoNumber> numbers;
+        // Its objects in the order of their controls, null where one gave no frame.
+        std::vector<std::unique_ptr<CFrame>> objects;
     };
+    using Objects = std::vector<std::unique_ptr<CFrame>>;
+    // The objects of the paragraph being built, anchored where their characters stand.
+    Objects* paraObjects = nullptr;
+    size_t objectsTaken = 0;
+    bool anchorObject(std::unique_ptr<CFrame> frame);
+
+    // The record stream as the object readers walk it: the next header looked at and left
+    // for the next reader, or taken with its body; a record's children read past.
+    bool peekRecord(tagHwp50RecordHeader& header);
+    bool takeRecord(tagHwp50RecordHeader& header, std::vector<uint8_t>& body);
+    void skipChildren(uint16_t level);
+    // The next record when it stands one level below `level` (and has the tag, when one is
+    // given), taken with its body.
+    bool takeChild(uint16_t level, tagHwp50RecordHeader& header, std::vector<uint8_t>& body, uint16_t tag = 0);
+    // An image frame with its rectangle's plain shape, the picture's or the OLE object's.
+    std::unique_ptr<CFrame> createPictureFrame(const BRect& rect);
+    // The paragraphs of a list at `level` (at most `count`), with their objects.
+    void readParaList(uint32_t count, uint16_t level, std::vector<NestedPara>& out);
+    // Builds the paragraphs into the list (a cell's, a text box's), the body's paragraph
+    // under way left as it was.
+    void buildParagraphs(std::vector<NestedPara>& paragraphs, CLineList* list);
+    // Whether a control is an object's: a table, a drawing, an equation or a form.
+    static bool isObjectControl(uint32_t id);
+
+    // Objects: the control header's object read and placed (null when it gives no frame).
+    std::unique_ptr<CFrame> readExtendedCtrl(const tagHwp50RecordHeader& header, const std::vector<uint8_t>& body);
+    // The object a control announces, read from the records below its header's `level`.
+    std::unique_ptr<CFrame> readObject(uint32_t ctrlId, const BRect& rect, uint16_t level);
+    void setFloatingInfo(const tagHwp50ExtendedCtrl& object, CFrame& frame) const;
+    std::unique_ptr<CFrame> createFrame(uint8_t kind, const BRect& rect, bool anchored, bool withElement, bool image);
+    // A caption's list header and paragraphs: a text box whose side is 0 left, 1 right, 2 top,
+    // 3 bottom.
+    struct Caption {
+        std::unique_ptr<CFrame> frame;
+        uint32_t side = 0;
+        int32_t width = 0, gap = 0;
+    };
+    Caption readCaption(const std::vector<uint8_t>& body, uint16_t level);
+    bool floatingFlag = false;
+    int objectDepth = 0;
+    int tableDepth = 0;
+
+    // Tables.
+    std::unique_ptr<CFrame> readTableInfo(const BRect& rect, uint16_t level);
+    std::unique_ptr<CFrame> createTable(const tagHwp50Table& table, const BRect& rect, uint16_t level);
+    bool readCellInfo(tagHwp50Cell& cell, uint16_t level, std::vector<NestedPara>& paragraphs);
+    void setCellAttr(const tagHwp50Cell& record, CBCell& cell) const;
+    const tagHwp50BorderFill* borderFill(uint16_t id) const;
+
+    // Drawings.
+    std::unique_ptr<CFrame> readShapeInfo(uint16_t level, bool inContainer);
+    static size_t readShapeComponent(Hwp50Fields& f, tagHwp50ShapeComponent& component, bool inContainer);
+    static size_t readDrawAttrInfo(Hwp50Fields& f, tagHwp50ShapeComponent& component);
+    std::unique_ptr<CFrame> createDrawObject(const BRect& rect, tagHwp50ShapeComponent& component, uint16_t level);
+    std::unique_ptr<CFrame> readLine(Hwp50Fields& f, const BRect& rect, const tagHwp50ShapeComponent& component);
+    std::unique_ptr<CFrame> readRectangle(Hwp50Fields& f, BRect rect, const tagHwp50ShapeComponent& component);
+    std::unique_ptr<CFrame> readEllipse(Hwp50Fields& f, const BRect& rect, const tagHwp50ShapeComponent& component);
+    std::unique_ptr<CFrame> readArc(Hwp50Fields& f, const BRect& rect, const tagHwp50ShapeComponent& component);
+    std::unique_ptr<CFrame> readPolygon(Hwp50Fields& f, const BRect& rect, const tagHwp50ShapeComponent& component);
+    std::unique_ptr<CFrame> readCurve(Hwp50Fields& f, const BRect& rect, const tagHwp50ShapeComponent& component);
+    std::unique_ptr<CFrame> readContainer(Hwp50Fields& f, const tagHwp50ShapeComponent& component, uint16_t level);
+    std::unique_ptr<CFrame> readCtrlData(const BRect& rect, tagHwp50ShapeComponent& component, uint16_t level);
+    std::unique_ptr<CFrame> createTextBox(Hwp50Fields& f, const BRect& rect, tagHwp50ShapeComponent& component,
+                                          uint16_t level);
+    std::unique_ptr<CFrame> readEqEdit(Hwp50Fields& f, const BRect& rect);
+    void convertGrapAtt(CFrame& frame, const tagHwp50ShapeComponent& component);
+
+    // Pictures and OLE objects.
+    std::unique_ptr<CFrame> readPicture(Hwp50Fields& f, const BRect& rect, const tagHwp50ShapeComponent& component);
+    std::unique_ptr<CFrame> readOle(Hwp50Fields& f, const BRect& rect, const tagHwp50ShapeComponent& component);
+    int getImageStorage(const std::u16string& name, CImageObject& frame, const BRect& picture, bool crop,
+                        const double fractions[4]);
+    const tagHwp50BinData* binDataEntry(uint16_t id) const;
+    std::vector<tagHwp50BinData> binData;
+    bool binDataOpened = false;
+    bool binDataMissing = false;
     // The automatic numbers of the paragraph being built, in the order of their controls.
     std::vector<AutoNumber> paraNumbers;
     // The text overlapping-character controls of the body's paragraph put in their place, in
@@ -252,7 +359,7 @@ private:
     CLineList* target = nullptr;
 
     // A list's paragraphs built into `list`, the body's paragraph under way left as it was.
-    void buildList(const FurnitureList& from, CLineList* list);
+    void buildList(FurnitureList& from, CLineList* list);
     void buildNotes();
     // The endnotes' paragraphs moved to the body's end; false when there is no body.
     bool setEndNoteFrame();

@@ -32,6 +32,8 @@ public:
     bool install(std::string bytes, bool compressed);
     // `n` bytes, or false when the stream holds fewer (what it held is then consumed).
     bool readData(void* out, size_t n);
+    // Up to `n` bytes: how many the stream held.
+    size_t readAvailable(void* out, size_t n);
     bool skipBytes(uint64_t n);
     // The next record's header; false at the end of the data, a tag of 0 or a header word of
     // all ones.

@@ -1,0 +1,152 @@
+// CHwpImport: the reader of HWP 3.0 documents (a signature, the document information, a
+// summary, an information block, then the body, deflated or plain: font names, styles, the
+// paragraph list and the added information blocks) into the editable document, page by
+// page as the viewer asks.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hwp/hwp50_records.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/page_furniture.h"
+
+class CLine;
+class CLineList;
+class CSectionInfomation;
+
+namespace hwp {
+
+class CHwpImport : public FennikDocReader {
+public:
+    static constexpr int32_t kOutOfMemory = -1, kWrongSignature = -2, kNotHwp = -4, kPassword = -5;
+    static constexpr size_t kSignatureLength = 30, kDocInfoLength = 128, kSummaryLength = 1008;
+    static const uint8_t HwpIDStr[kSignatureLength];
+    static constexpr size_t kParaHeaderLength = 43, kParaShapeLength = 187, kCharShapeLength = 31;
+    static constexpr size_t kLineRecordLength = 14, kFontNameLength = 40, kStyleLength = 238;
+    // Paragraph lists go no deeper in one another than this; deeper ones end the list.
+    static constexpr int kDeepestList = 32;
+
+    CHwpImport();
+    ~CHwpImport() override;
+
+    int importFirst(FennikDoc& doc, const BString& name, int pageLimit) override;
+    int importMore(FennikDoc& doc, int pageLimit) override;
+    // The file's pages up to `pageLimit` (INT_MAX: all), the first call opening it: 1, or 0
+    // with the document's error word set (-2 another signature, -4 not a whole HWP 3.0
+    // file, -5 a password, -1 memory).
+    int doImportHwp(FennikDoc& doc, const BString& path, int pageLimit);
+    // The same over the file's bytes in memory, kept by the caller while the reader lives.
+    int doImportHwp(FennikDoc& doc, const void* image, uint32_t length, int pageLimit);
+    // Whether the file began with this format's signature: a file that did not is another
+    // reader's to try.
+    bool signatureMatched() const { return matched; }
+
+    // The text a date code's format gives for its year, month, day of the week (1 Monday),
+    // day, hour and minute.
+    struct DateValues {
+        uint16_t year = 0, month = 0, weekday = 0, day = 0, hour = 0, minute = 0;
+    };
+    static std::u16string processDate(const std::u16string& format, const DateValues& values);
+    // The text of an outline number's 62 bytes (nothing when its first word is 0).
+    static std::u16string processOutline(const uint8_t* data);
+
+private:
+    int openedFile(FennikDoc& doc, int pageLimit);
+    int doVerifyHwp();
+    bool readFileInfo();
+    bool readDocumentInfo();
+    bool readDocumentSumInfo();
+    bool readInfoBlock();
+    bool doDecompHwp();
+    int doParseHwp(int pageLimit);
+
+    // The reading primitives over the body: the bytes delivered, and the little-endian
+    // fields, their all-ones value once the data runs out.
+    size_t readData(void* out, size_t n);
+    bool skipBytes(uint64_t n);
+    uint8_t readBYTE();
+    int8_t readCHAR() { return static_cast<int8_t>(readBYTE()); }
+    uint16_t readWORD();
+    int16_t readSHORT() { return static_cast<int16_t>(readWORD()); }
+    uint32_t readDWORD();
+    int32_t readINT() { return static_cast<int32_t>(readDWORD()); }
+
+    bool readFontNameInfo();
+    bool readStyleInfo();
+    // The paragraphs of a list until its end: into the body (`list` null, `skip` clear), or
+    // read and dropped (`skip` set). 0 when the list could not be read to its end.
+    int readParaList(bool skip, int64_t& counter);
+    int readOnePara(bool skip, int64_t& counter);
+    int skipParaList(int64_t& counter) { return readParaList(true, counter); }
+    // A note's data and paragraphs: its reference in the body, its paragraphs numbered in
+    // the footnote frame or, for an endnote, kept for the body's end.
+    bool processNote(uint16_t attId, bool skip, int64_t& counter);
+    // A header's or footer's data and paragraphs: a frame of the page furniture for all,
+    // even or odd pages, from the page it stands on.
+    bool processHeaderFooter(bool skip, int64_t& counter);
+    // A nested paragraph list read into `lines`, the body's state kept aside meanwhile.
+    bool readListInto(CLineList* lines, int64_t& counter);
+    // The furniture set made the pages' from where the body stands.
+    bool furnishPages();
+    bool readAddedInfoBlock();
+    // One added block: false after the last one.
+    bool readOneAddedInfo();
+    // The background block: its colour taken.
+    bool readBackground(uint32_t length);
+
+    // A special character of the text: 1 handled (with the further units it occupied in
+    // `extraUnits`), 0 not one, -1 its data could not be read (the list ends).
+    int processSpecialCode(uint16_t code, uint16_t attId, bool skip, int& extraUnits, int64_t& counter);
+    bool readDateCode(uint16_t attId, bool skip, int64_t& counter);
+
+    bool append(char16_t code, uint16_t attId, bool skip, uint8_t linkType = 0, uint8_t subType = 0);
+    CLine* createLine();
+    bool setFirstPage();
+    void fillSection(CSectionInfomation& info) const;
+    int setParaAtt(const uint8_t* shape);
+    uint16_t setTextAtt(const uint8_t* shape);
+    // The page estimate grows by the line heights the file records.
+    void addHeight(int64_t twips, bool pageBreak);
+
+    FennikDoc* doc = nullptr;
+    std::string file;
+    const uint8_t* image = nullptr;
+    size_t imageLength = 0;
+    size_t position = 0;  // in the image, up to the body
+    Hwp50RecordSource body;
+    bool first = true;
+    bool matched = false;
+    bool headRead = false;
+    bool memoryShort = false;
+    bool bodyEnded = false;
+    uint8_t docInfo[kDocInfoLength] = {};
+    std::vector<std::u16string> hangulFonts, latinFonts, styleNames;
+    std::map<std::string, uint16_t> textIds;
+    int currentParaId = 0;
+    int depth = 0;
+    int columns = 1;
+    int32_t columnGap = 0;
+    bool pageReady = false;
+    bool sectionPending = false;
+    CLine* last = nullptr;
+    CLine* paraFirst = nullptr;
+    int64_t runningHeight = 0;
+    int32_t estimatedPages = 1;
+    // The list a nested paragraph list goes to (null: the body), and, while a note is read,
+    // its number and kind (CTextProc's note number kinds).
+    CLineList* target = nullptr;
+    uint16_t noteNumber = 0;
+    uint8_t noteKind = 0;
+    bool noteMarkPending = false;
+    bool afterAutoNumber = false;
+    uint16_t footnotes = 0, endnotes = 0;
+    std::unique_ptr<CLineList> endnoteLines;
+    CPageFurniture::Set furnitureSet;
+    int32_t furniture = CPageFurniture::kNone;
+};
+
+}  // namespace hwp
