@@ -264,7 +264,7 @@ int makePagePixmapOnePage(Painter* painter, const BRect& pageRect, const BRect& 
     // The tiles hold one page's pixels: another page, however alike in size and zoom, is
     // drawn afresh.
     if (map->pageNumber != painter->curPage) {
-        map->ReleaseBitmap();
+        map->ReleaseBitmapKeepingSpare();
         map->pageNumber = painter->curPage;
     }
     const BSize screen = RotatedScreenSize(painter);
@@ -276,7 +276,9 @@ int makePagePixmapOnePage(Painter* painter, const BRect& pageRect, const BRect& 
                IsSheetType(painter) != 0 ? 1 : 0);
     map->ReleaseInvalidAndInCompleteBitmap(pageRect, view);
     PagePixmapDrawHelper helper(Tqcontext, view, screenRect, BPoint(0, 0));
-    return helper.makePagePixmap_WithPageBitmapExt(painter, *map, pageRect) ? 1 : 0;
+    const bool drawn = helper.makePagePixmap_WithPageBitmapExt(painter, *map, pageRect);
+    map->DropSpare();  // a spare no tile took is not kept past the page
+    return drawn ? 1 : 0;
 }
 
 int makePagePixmapWithPageMap_Painter2(Painter* painter)

@@ -299,6 +299,61 @@ TEST_F(PageFrames, AnotherPageOfTheSameSizeIsDrawnAfresh)
     }
 }
 
+// The next page's tiles are drawn into the memory of the page before's: nothing of that
+// page may show through, in a tile of the spare's size or in the smaller tiles at the edges,
+// where the views below cut the page into one tile or into tiles of several sizes.
+TEST_F(PageFrames, TheNextPageDrawnIntoThePageBeforesMemoryShowsNothingOfIt)
+{
+    const struct {
+        const char* why;
+        BPoint view;
+    } rows[] = {
+        {"one tile", {100, 300}},
+        {"tiles of several sizes", {1174, 1539}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        painter.ptView = row.view;
+        painter.page->Clear();
+        painter.curPage = 1;
+        AddGraph(1, 0, 0, 11000, 16000, AddFormat(0x0000FF, 0x00FF00));
+        ASSERT_EQ(Frame().size(), 480U * 800U);
+        painter.page->Clear();
+        painter.curPage = 2;
+        AddGraph(1, 1440, 1440, 1440, 1440, AddFormat(-1, 0xFF0000));
+        const std::vector<uint16_t> reused = Frame();
+        painter.bitmapExtMap->Clear();  // the same page drawn into memory of its own
+        EXPECT_EQ(reused, Frame());
+    }
+}
+
+// With page 1's tiles held, every refused request while page 2 is drawn leaves nothing
+// behind: the spare of page 1's memory is freed or taken by a tile on every path.
+TEST_F(PageFrames, EveryRefusedRequestOfTheNextPageLeavesNothingBehind)
+{
+    const int16_t f = AddFormat(0x000080, 0x00C000, 40);
+    AddGraph(1, 720, 720, 4000, 6000, f);
+    painter.ptView = BPoint(1174, 1539);
+    bool refused = true;
+    long n = 1;
+    for (; refused && n < 600; ++n) {
+        painter.curPage = 1;
+        ASSERT_EQ(Frame().size(), 480U * 800U);
+        const long before = rt::HeapPoolBlocksInUse();
+        painter.curPage = 2;
+        rt::RefuseHeapPoolRequest(n);
+        FennikEscapePoint(0, [&] { return makePagePixmapWithPageMap_Painter2(&painter); });
+        refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        g_FennikThreadAtom.errorCode = 0;
+        Tqcontext.fatalErrorPending = 0;
+        EXPECT_LE(rt::HeapPoolBlocksInUse(), before) << "request " << n << " refused";
+        freeScreenBuffer_Painter(&painter);
+    }
+    EXPECT_FALSE(refused);
+    EXPECT_GT(n, 2);
+}
+
 // A page narrower and lower than the screen is centred on the desk with its edge.
 TEST_F(PageFrames, SmallPageSitsOnTheDeskWithItsEdge)
 {
