@@ -103,7 +103,7 @@ inline void CheckFirstPageAgain(vantor_render::ViewerSession& session, const van
         std::fprintf(stderr, "%s: page 1 again: %s\n", program, session.Error().c_str());
         std::exit(1);
     }
-    if (again.width != first.width || again.height != first.height || again.pixels != first.pixels) {
+    if (!again.SamePixels(first)) {
         std::fprintf(stderr, "%s: page 1 drawn before the rest was read differs from page 1 after\n", program);
         std::exit(1);
     }

@@ -29,7 +29,7 @@ bool WritePng(const std::string& path, const vantor_render::Frame& frame)
         png_set_compression_level(png, 3);
         png_write_info(png, info);
         for (int32_t y = 0; y < frame.height; ++y) {
-            const uint16_t* pixels = frame.pixels.data() + static_cast<size_t>(y) * frame.width;
+            const uint16_t* pixels = frame.Pixels() + static_cast<size_t>(y) * frame.width;
             for (int32_t x = 0; x < frame.width; ++x) {
                 const uint16_t p = pixels[x];
                 // Each channel widened with its high bits repeated, so white stays white.

@@ -70,6 +70,7 @@ ViewerSession::ViewerSession() { gSession = this; }
 
 ViewerSession::~ViewerSession()
 {
+    B_HandScreenMemory(nullptr, 0);
     if (object_ != nullptr) {
         object_->IFinalize();
         object_->Release();
@@ -105,13 +106,21 @@ void ViewerSession::Take(const void* record)
             if (bitmap.bitmap != nullptr && bitmap.width > 0 && bitmap.height > 0) {
                 const auto* pixels = static_cast<const uint16_t*>(bitmap.bitmap);
                 const size_t count = static_cast<size_t>(bitmap.width) * bitmap.height;
-                // The frame taken last, sent again unchanged, is not taken twice.
+                // A frame composed in the memory handed over is there already, and the frame
+                // taken last, sent again unchanged, is not taken twice.
+                const bool inPlace =
+                    lastFrame_.memory.size() >= Frame::kHeaderWords + count && pixels == lastFrame_.Pixels();
                 const bool held = bitmap.unchanged != 0 && lastFrame_.width == bitmap.width &&
-                                  lastFrame_.height == bitmap.height && lastFrame_.pixels.size() == count;
+                                  lastFrame_.height == bitmap.height && !lastFrame_.Empty();
                 lastFrame_.width = bitmap.width;
                 lastFrame_.height = bitmap.height;
-                if (!held) {
-                    lastFrame_.pixels.assign(pixels, pixels + count);
+                if (!inPlace && !held) {
+                    const uint16_t* before = lastFrame_.memory.data();
+                    lastFrame_.memory.resize(Frame::kHeaderWords + count);
+                    std::copy(pixels, pixels + count, lastFrame_.Pixels());
+                    if (lastFrame_.memory.data() != before) {
+                        HandScreen();
+                    }
                 }
                 // The engine reports a page it could not draw once, with the first frame after
                 // it: a later frame of the same size keeps that failure.
@@ -384,7 +393,7 @@ bool ViewerSession::Render(int page, int zoom, Frame& frame, bool continuous)
         return Failed("zoom " + std::to_string(zoom) + " is outside the view's range (" +
                       std::to_string(config.minZoom) + " to " + std::to_string(config.maxZoom) + ")");
     }
-    if (lastFrame_.pixels.empty()) {
+    if (lastFrame_.Empty()) {
         return Failed("the engine sent no frame of page " + std::to_string(page));
     }
     // A screen the engine could not make for the page keeps the last one: its frame is not
@@ -398,16 +407,19 @@ bool ViewerSession::Render(int page, int zoom, Frame& frame, bool continuous)
     if (continuous && !ShowInTheColumn(page, zoom)) {
         return false;
     }
-    // The caller's former frame is the memory of the next one.
+    // The caller's former frame is the memory of the next one, the engine's screen from now.
     std::swap(frame, lastFrame_);
+    lastFrame_.memory.resize(frame.memory.size());
+    HandScreen();
     ForgetFrame();
     return true;
 }
 
-void ViewerSession::ForgetFrame()
+void ViewerSession::ForgetFrame() { lastFrame_.width = lastFrame_.height = 0; }
+
+void ViewerSession::HandScreen()
 {
-    lastFrame_.width = lastFrame_.height = 0;
-    lastFrame_.pixels.clear();
+    B_HandScreenMemory(lastFrame_.memory.data(), lastFrame_.memory.size() * sizeof(uint16_t));
 }
 
 bool ViewerSession::ShowInTheColumn(int page, int zoom)
@@ -424,7 +436,7 @@ bool ViewerSession::ShowInTheColumn(int page, int zoom)
     if (!inTheColumn) {
         return Failed("the document cannot be shown in the continuous view");
     }
-    if (shown.pixels.empty()) {
+    if (shown.Empty()) {
         return Failed("the continuous view sent no frame of page " + std::to_string(page));
     }
     if (config.currentPage != page || config.zoom != zoom) {
@@ -432,6 +444,7 @@ bool ViewerSession::ShowInTheColumn(int page, int zoom)
                       std::to_string(config.zoom));
     }
     lastFrame_ = shown;
+    HandScreen();
     return true;
 }
 

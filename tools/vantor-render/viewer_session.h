@@ -3,6 +3,8 @@
 // results it sends (frames, pieces of text, search outcomes) kept for the caller.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -14,11 +16,24 @@ class evCompObj;
 
 namespace vantor_render {
 
-// A frame the engine sent: RGB565 pixels, red in the high bits.
+// A frame the engine sent: RGB565 pixels, red in the high bits, row after row. The memory
+// holds room for the screen bitmap's header before them, so that the engine can compose the
+// next frame straight into it.
 struct Frame {
+    static constexpr size_t kHeaderWords = 20;  // a 16-bit screen bitmap's 40-byte header
     int32_t width = 0;
     int32_t height = 0;
-    std::vector<uint16_t> pixels;
+    std::vector<uint16_t> memory;
+
+    const uint16_t* Pixels() const { return memory.data() + kHeaderWords; }
+    uint16_t* Pixels() { return memory.data() + kHeaderWords; }
+    size_t PixelCount() const { return static_cast<size_t>(width) * height; }
+    bool Empty() const { return width <= 0 || height <= 0 || memory.size() < kHeaderWords + PixelCount(); }
+    bool SamePixels(const Frame& other) const
+    {
+        return width == other.width && height == other.height && !Empty() && !other.Empty() &&
+               std::equal(Pixels(), Pixels() + PixelCount(), other.Pixels());
+    }
 };
 
 // A page's size as shown (turned by its rotation), in points.
@@ -80,6 +95,9 @@ private:
     // Forgets the frame taken last but keeps its memory for the next: a page's frame is
     // megabytes, and fresh memory is faulted in a page at a time as it is first written.
     void ForgetFrame();
+    // Hands the memory of the frame kept to the engine as its screen, the engine's former
+    // one being the caller's from then on (or the memory moved).
+    void HandScreen();
     bool OnlyReadingLeft() const;
     // After the open: the engine driven until it has read every page of the document.
     bool ReadEveryPage(const std::string& path);
@@ -105,6 +123,7 @@ private:
     bool opened_ = false;
     bool openFailed_ = false;
     int32_t openError_ = 0;
+    // The frame taken last; its memory is the engine's screen between the engine's frames.
     Frame lastFrame_;
     // The size of a frame the engine reported as not drawn in this render (-1 none).
     int32_t failedWidth_ = -1;

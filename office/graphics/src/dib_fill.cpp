@@ -41,18 +41,29 @@ Channels FillChannels(uint32_t color)
     return {color & 0xFF, color >> 8 & 0xFF, color >> 16 & 0xFF};
 }
 
-// Fills `count` pixels from `p`: the first pixel stored, then what is filled copied after
-// itself, doubling, at the speed of a block copy (a page's tiles are filled for every page).
+// Fills `count` pixels from `p` (a page's tiles are filled for every page, megabytes each).
+// A colour of two equal bytes, white among them, is a byte fill. Any other is stored once
+// and doubled up to a block that stays in the cache, which is then copied along the run:
+// doubling the whole run would read back, from memory, half of what it just wrote.
 void StoreRun(uint8_t* p, size_t count, uint16_t value)
 {
     if (count == 0) {
         return;
     }
+    if ((value & 0xFF) == value >> 8) {
+        std::memset(p, value & 0xFF, 2 * count);
+        return;
+    }
+    constexpr size_t kBlockPixels = 2048;
+    const size_t block = std::min(count, kBlockPixels);
     StorePixel16(p, value);
-    for (size_t filled = 1; filled < count;) {
-        const size_t more = std::min(filled, count - filled);
+    for (size_t filled = 1; filled < block;) {
+        const size_t more = std::min(filled, block - filled);
         std::memcpy(p + 2 * filled, p, 2 * more);
         filled += more;
+    }
+    for (size_t filled = block; filled < count; filled += block) {
+        std::memcpy(p + 2 * filled, p, 2 * std::min(block, count - filled));
     }
 }
 

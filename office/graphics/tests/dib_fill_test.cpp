@@ -22,6 +22,7 @@ TEST_F(DibFillTest, FillsMatchTheModel)
         int x, y, w, h;
         uint32_t colour;
         int alpha;
+        int width = 11, height = 9;
     } rows[] = {
         {"opaque 0x00BBGGRR", false, 0, 0, 0, 0, 0x00336699, 255},
         {"opaque RGB565 (bit 28)", false, 0, 0, 0, 0, 0x1000F81F, 255},
@@ -34,12 +35,18 @@ TEST_F(DibFillTest, FillsMatchTheModel)
         {"cut at the right and bottom edges", true, 8, 6, 10, 10, 0x00FF0000, 255},
         {"blended rectangle", true, 1, 1, 6, 5, 0x00102030, 200},
         {"blended RGB565 rectangle", true, 1, 1, 6, 5, 0x10001F00, 127},
+        // Past the fill's cached block: whole blocks, then a part of one, and a byte fill.
+        {"opaque fill of two blocks and a part", false, 0, 0, 0, 0, 0x00336699, 255, 45, 97},
+        {"opaque fill of exactly one block", false, 0, 0, 0, 0, 0x1000F81F, 255, 64, 32},
+        {"white, a byte fill", false, 0, 0, 0, 0, 0x00FFFFFF, 255, 45, 97},
+        {"RGB565 of two equal bytes, a byte fill", false, 0, 0, 0, 0, 0x10004242, 255, 13, 7},
+        {"rows of a wide rectangle", true, 1, 2, 3000, 3, 0x00336699, 255, 2100, 5},
     };
     JudgeTable table("blit_judge.py");
     std::vector<std::vector<uint16_t>> drawn;
     uint32_t seed = 500;
     for (const Row& r : rows) {
-        Dib dib = MakeDib(11, 9, 16, seed++);
+        Dib dib = MakeDib(r.width, r.height, 16, seed++);
         std::string before = DibJson(dib.get());
         int done = r.rect ? FillRectColorDDB(dib.get(), r.x, r.y, r.w, r.h, r.colour, r.alpha)
                           : FillColorDDB(dib.get(), r.colour, r.alpha);

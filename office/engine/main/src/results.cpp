@@ -8,6 +8,7 @@
 #include "engine/viewer_api.h"
 #include "painter/page_composition.h"
 #include "painter/painter_hooks.h"
+#include "painter/screen_buffers.h"
 #include "rt/engine_context.h"
 
 namespace {
@@ -160,6 +161,12 @@ void Send_Fennik_DrawBitmap(const _tagBASEEVENTTYPE* event)
         gpPaint != nullptr && gpPaint->layout != nullptr && gpPaint->layout->displayMode == kContinuousMode;
     lastSent = column ? SentFrame{} : frame;
     DeliverPageBitmap(event, frame, false);
+}
+
+void B_HandScreenMemory(void* memory, size_t bytes)
+{
+    SetScreenMemoryFromUI(memory, bytes);
+    lastSent = SentFrame{};
 }
 
 void Send_Fennik_DrawBitmapAgain(const _tagBASEEVENTTYPE* event)

@@ -267,6 +267,7 @@ void EngineTest::SetUp()
 
 void EngineTest::TearDown()
 {
+    B_HandScreenMemory(nullptr, 0);  // a test's memory handed over is gone after it
     B_Finalize();
     gnLCDWidth = previousScreen[0];
     gnLCDHeight = previousScreen[1];

@@ -114,6 +114,59 @@ TEST_F(EventLoopTest, TheTimersRelayOfAPageIsTheFrameAlreadySent)
     EXPECT_EQ(g_results[0].values[0], width);
 }
 
+// The memory the UI hands over for the screen is where the relay's frame is composed, and
+// once it changes hands no frame sent before is relayed as unchanged: the relay composes
+// anew into the memory handed last, never into the UI's former memory, now its caller's;
+// taken back, the frames are the engine's own again.
+TEST_F(EventLoopTest, AfterEachHandOverOfTheScreensMemoryTheRelayComposesAnew)
+{
+    ASSERT_EQ(Open(WriteTestDocument("doc.doc", 8)), 1);
+    RunTimer();
+    int width = 0;
+    int height = 0;
+    const void* own = B_GetImageBufferFrame(&width, &height);
+    ASSERT_NE(own, nullptr);
+    const size_t pixels = static_cast<size_t>(width) * height;
+    const std::vector<uint16_t> page(static_cast<const uint16_t*>(own), static_cast<const uint16_t*>(own) + pixels);
+    const _tagBASEEVENTTYPE timer{0, sizeof(_tagBASEEVENTTYPE), kRequestTimer, 0, RecordResult};
+    const auto relay = [&] {
+        g_results.clear();
+        Send_Fennik_DrawBitmapAgain(&timer);
+        EXPECT_EQ(g_results.size(), 1u);
+        return g_results.empty() ? Recorded{} : g_results[0];
+    };
+    std::vector<uint16_t> first(20 + pixels, 0x1234);
+    std::vector<uint16_t> second(20 + pixels, 0x4321);
+    const struct {
+        const char* why;
+        std::vector<uint16_t>* memory;
+    } handOvers[] = {{"the first memory", &first}, {"the second", &second}, {"taken back", nullptr}};
+    for (const auto& handOver : handOvers) {
+        SCOPED_TRACE(handOver.why);
+        const std::vector<uint16_t> firstBefore = first;
+        if (handOver.memory != nullptr) {
+            B_HandScreenMemory(handOver.memory->data(), handOver.memory->size() * sizeof(uint16_t));
+        } else {
+            B_HandScreenMemory(nullptr, 0);
+        }
+        const void* screen = handOver.memory != nullptr ? handOver.memory->data() + 20 : own;
+        const uint32_t composed = ComposedFrames();
+        const Recorded anew = relay();
+        EXPECT_EQ(anew.unchanged, 0);
+        EXPECT_EQ(ComposedFrames(), composed + 1);
+        EXPECT_EQ(anew.bitmap, screen);
+        const Recorded again = relay();
+        EXPECT_EQ(again.unchanged, 1) << "nothing changed hands since";
+        EXPECT_EQ(again.bitmap, screen);
+        if (handOver.memory != nullptr) {
+            EXPECT_EQ(std::vector<uint16_t>(handOver.memory->begin() + 20, handOver.memory->end()), page);
+        }
+        if (handOver.memory != &first) {
+            EXPECT_EQ(first, firstBefore) << "the memory handed before is not written again";
+        }
+    }
+}
+
 TEST_F(EventLoopTest, OpenReportsProgressOpenPageAndBitmapOnTheMainFiber)
 {
     ASSERT_EQ(Open(WriteTestDocument("doc.doc", 8)), 1);

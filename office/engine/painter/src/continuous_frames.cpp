@@ -223,7 +223,8 @@ void PageLayoutManager::DrawContinuousEdge(TqDCBase* dc, const BRect& rect, int 
         dc->setPen(previous);
         return;
     }
-    if (painter->printing == 0 && painter->screenCapture == 0 && painter->screenBitmap != nullptr) {
-        drawPageEdge(dc, painter->screenBitmap, gnLCDWidth, gnLCDHeight, size.width, size.height, rect.left, rect.top);
+    _tBITMAPINFOHEADER* frame = ShownScreenBitmap(painter);
+    if (painter->printing == 0 && painter->screenCapture == 0 && frame != nullptr) {
+        drawPageEdge(dc, frame, gnLCDWidth, gnLCDHeight, size.width, size.height, rect.left, rect.top);
     }
 }

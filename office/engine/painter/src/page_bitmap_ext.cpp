@@ -250,6 +250,7 @@ PageBitmapExtMap* PageBitmapExtMap::CloneProperty() const
 
 void PageBitmapExtMap::Clear()
 {
+    DropSpare();
     for (int32_t i = 0; i < count; ++i) {
         DeleteTile(tiles[i]);
     }
@@ -403,6 +404,33 @@ void PageBitmapExtMap::ReleaseBitmap()
     for (int32_t i = 0; i < count; ++i) {
         tiles[i]->ReleaseBitmap();
     }
+}
+
+void PageBitmapExtMap::ReleaseBitmapKeepingSpare()
+{
+    for (int32_t i = 0; i < count && spare == nullptr; ++i) {
+        if (tiles[i]->ownsItem != 0) {
+            spare = tiles[i]->TakeBitmap();
+        }
+    }
+    ReleaseBitmap();
+}
+
+_tBITMAPINFOHEADER* PageBitmapExtMap::TakeSpare(int32_t w, int32_t h)
+{
+    _tBITMAPINFOHEADER* dib = spare;
+    spare = nullptr;
+    if (dib != nullptr && DibWidth(dib) == w && DibHeight(dib) == h && DibBitCount(dib) == kDeviceBits) {
+        return dib;
+    }
+    TqFree(dib);
+    return nullptr;
+}
+
+void PageBitmapExtMap::DropSpare()
+{
+    TqFree(spare);
+    spare = nullptr;
 }
 
 bool PageBitmapExtMap::IsEmpty() const

@@ -264,7 +264,7 @@ int makePagePixmapOnePage(Painter* painter, const BRect& pageRect, const BRect& 
     // The tiles hold one page's pixels: another page, however alike in size and zoom, is
     // drawn afresh.
     if (map->pageNumber != painter->curPage) {
-        map->ReleaseBitmap();
+        map->ReleaseBitmapKeepingSpare();
         map->pageNumber = painter->curPage;
     }
     const BSize screen = RotatedScreenSize(painter);
@@ -276,7 +276,9 @@ int makePagePixmapOnePage(Painter* painter, const BRect& pageRect, const BRect& 
                IsSheetType(painter) != 0 ? 1 : 0);
     map->ReleaseInvalidAndInCompleteBitmap(pageRect, view);
     PagePixmapDrawHelper helper(Tqcontext, view, screenRect, BPoint(0, 0));
-    return helper.makePagePixmap_WithPageBitmapExt(painter, *map, pageRect) ? 1 : 0;
+    const bool drawn = helper.makePagePixmap_WithPageBitmapExt(painter, *map, pageRect);
+    map->DropSpare();  // a spare no tile took is not kept past the page
+    return drawn ? 1 : 0;
 }
 
 int makePagePixmapWithPageMap_Painter2(Painter* painter)
@@ -294,12 +296,13 @@ namespace {
 // itself is never swapped).
 _tBITMAPINFOHEADER* SwappedCopy(Painter* painter, _tBITMAPINFOHEADER* frame)
 {
-    MakeOutoutBitmap(painter, &frame);
-    if (frame == painter->screenBitmap) {
+    _tBITMAPINFOHEADER* copy = frame;
+    MakeOutoutBitmap(painter, &copy);
+    if (copy == frame) {
         return nullptr;
     }
-    SwapBuffer(frame);
-    return frame;
+    SwapBuffer(copy);
+    return copy;
 }
 
 }  // namespace
@@ -317,7 +320,10 @@ uint32_t ComposedFrames() { return composedFrames; }
 uint8_t* ComposeFrame(Painter* painter, int swap, int32_t z, FrameKind kind, int32_t* width, int32_t* height)
 {
     ++composedFrames;
-    _tBITMAPINFOHEADER* frame = painter->screenBitmap;
+    // Straight into the UI's memory when it holds the screen: the UI need not copy it out.
+    _tBITMAPINFOHEADER* ui = ScreenBitmapOfUI();
+    painter->screenFromUI = ui != nullptr ? 1 : 0;
+    _tBITMAPINFOHEADER* frame = ui != nullptr ? ui : painter->screenBitmap;
     TqDC* dc = frame != nullptr ? FrameContext(painter, frame) : nullptr;
     if (dc == nullptr) {
         return nullptr;
@@ -516,7 +522,7 @@ _tBITMAPINFOHEADER* GetImageBufferFramePrint_Painter(Painter* painter, int swap,
 int screenCapture2_Painter(Painter* painter, const char* path, int format, int32_t left, int32_t top, int32_t right,
                            int32_t bottom)
 {
-    _tBITMAPINFOHEADER* screen = painter->screenBitmap;
+    _tBITMAPINFOHEADER* screen = ShownScreenBitmap(painter);
     if (screen == nullptr || path == nullptr || (format != 0 && format != 1)) {
         return 0;
     }

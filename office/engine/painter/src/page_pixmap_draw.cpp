@@ -101,13 +101,16 @@ bool PagePixmapDrawHelper::makePagePixmap_WithPageBitmapExt(Painter* painter, Pa
             if (tile->IsDrawComplete()) {
                 continue;
             }
+            const int32_t width = tile->rect.right - tile->rect.left;
+            const int32_t height = tile->rect.bottom - tile->rect.top;
             TileBitmap fresh;
-            fresh.dib =
-                MakeDeviceDIB(tile->rect.right - tile->rect.left, tile->rect.bottom - tile->rect.top, kDeviceBits);
+            fresh.dib = map.TakeSpare(width, height);  // the page before's memory, filled below
+            if (fresh.dib == nullptr) {
+                fresh.dib = MakeDeviceDIB(width, height, kDeviceBits);
+            }
             if (fresh.dib == nullptr) {
                 map.ReleaseInvalidBitmap(map.VisiblePart(pageRect, drawRect));
-                fresh.dib =
-                    MakeDeviceDIB(tile->rect.right - tile->rect.left, tile->rect.bottom - tile->rect.top, kDeviceBits);
+                fresh.dib = MakeDeviceDIB(width, height, kDeviceBits);
                 if (fresh.dib == nullptr) {
                     return false;
                 }

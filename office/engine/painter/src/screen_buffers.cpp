@@ -26,6 +26,10 @@ constexpr int64_t kSmallScreenPixels = 384000;
 constexpr int32_t kSmallBufferWidth = 800;
 constexpr int32_t kSmallBufferHeight = 480;
 
+// The memory the UI handed over for the screen bitmap, and its length in bytes.
+void* uiScreenMemory = nullptr;
+size_t uiScreenBytes = 0;
+
 int64_t ScreenPixels() { return static_cast<int64_t>(gnLCDWidth) * gnLCDHeight; }
 
 // The double layout holds the page bitmap and the screen bitmap, each in its half.
@@ -199,9 +203,30 @@ int setScreenBuffer(Painter* painter, int fresh, int32_t width, int32_t height)
     return 1;
 }
 
+void SetScreenMemoryFromUI(void* memory, size_t bytes)
+{
+    uiScreenMemory = memory;
+    uiScreenBytes = memory != nullptr ? bytes : 0;
+}
+
+_tBITMAPINFOHEADER* ScreenBitmapOfUI()
+{
+    if (uiScreenMemory == nullptr || gnLCDWidth <= 0 || gnLCDHeight <= 0 ||
+        uiScreenBytes < kHeaderBytes + static_cast<size_t>(ScreenPixels()) * (kDeviceBits / 8)) {
+        return nullptr;
+    }
+    return SetDeviceDIB(uiScreenMemory, gnLCDWidth, gnLCDHeight, kDeviceBits);
+}
+
+_tBITMAPINFOHEADER* ShownScreenBitmap(Painter* painter)
+{
+    _tBITMAPINFOHEADER* ui = painter->screenFromUI != 0 ? ScreenBitmapOfUI() : nullptr;
+    return ui != nullptr ? ui : painter->screenBitmap;
+}
+
 _tBITMAPINFOHEADER* getScreenBitmapFromUI(Painter* painter)
 {
-    if (auto* ui = static_cast<_tBITMAPINFOHEADER*>(TqGetScreenBuffer()); ui != nullptr) {
+    if (_tBITMAPINFOHEADER* ui = ScreenBitmapOfUI(); ui != nullptr) {
         painter->screenFromUI = 1;
         return ui;
     }

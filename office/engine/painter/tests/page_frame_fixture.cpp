@@ -45,6 +45,7 @@ void PageFrameTest::TearDown()
         TqFree(dib);
     }
     clearClipRegionState(&painter);
+    SetScreenMemoryFromUI(nullptr, 0);  // a test's memory handed over is gone after it
     freeScreenBuffer_Painter(&painter);
     PainterTest::TearDown();
 }

@@ -299,6 +299,160 @@ TEST_F(PageFrames, AnotherPageOfTheSameSizeIsDrawnAfresh)
     }
 }
 
+// The next page's tiles are drawn into the memory of the page before's: nothing of that
+// page may show through, in a tile of the spare's size or in the smaller tiles at the edges,
+// where the views below cut the page into one tile or into tiles of several sizes.
+TEST_F(PageFrames, TheNextPageDrawnIntoThePageBeforesMemoryShowsNothingOfIt)
+{
+    const struct {
+        const char* why;
+        BPoint view;
+    } rows[] = {
+        {"one tile", {100, 300}},
+        {"tiles of several sizes", {1174, 1539}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        painter.ptView = row.view;
+        painter.page->Clear();
+        painter.curPage = 1;
+        AddGraph(1, 0, 0, 11000, 16000, AddFormat(0x0000FF, 0x00FF00));
+        ASSERT_EQ(Frame().size(), 480U * 800U);
+        painter.page->Clear();
+        painter.curPage = 2;
+        AddGraph(1, 1440, 1440, 1440, 1440, AddFormat(-1, 0xFF0000));
+        const std::vector<uint16_t> reused = Frame();
+        painter.bitmapExtMap->Clear();  // the same page drawn into memory of its own
+        EXPECT_EQ(reused, Frame());
+    }
+}
+
+// With page 1's tiles held, every refused request while page 2 is drawn leaves nothing
+// behind: the spare of page 1's memory is freed or taken by a tile on every path.
+TEST_F(PageFrames, EveryRefusedRequestOfTheNextPageLeavesNothingBehind)
+{
+    const int16_t f = AddFormat(0x000080, 0x00C000, 40);
+    AddGraph(1, 720, 720, 4000, 6000, f);
+    painter.ptView = BPoint(1174, 1539);
+    bool refused = true;
+    long n = 1;
+    for (; refused && n < 600; ++n) {
+        painter.curPage = 1;
+        ASSERT_EQ(Frame().size(), 480U * 800U);
+        const long before = rt::HeapPoolBlocksInUse();
+        painter.curPage = 2;
+        rt::RefuseHeapPoolRequest(n);
+        FennikEscapePoint(0, [&] { return makePagePixmapWithPageMap_Painter2(&painter); });
+        refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        g_FennikThreadAtom.errorCode = 0;
+        Tqcontext.fatalErrorPending = 0;
+        EXPECT_LE(rt::HeapPoolBlocksInUse(), before) << "request " << n << " refused";
+        freeScreenBuffer_Painter(&painter);
+    }
+    EXPECT_FALSE(refused);
+    EXPECT_GT(n, 2);
+}
+
+// The UI's memory for the screen: a 40-byte header's room, then the screen's pixels, every
+// word `fill` so that a pixel left unwritten shows.
+std::vector<uint16_t> UIScreen(uint16_t fill, size_t pixels = 480U * 800U)
+{
+    return std::vector<uint16_t>(20 + pixels, fill);
+}
+
+std::vector<uint16_t> PixelsOf(const std::vector<uint16_t>& memory) { return {memory.begin() + 20, memory.end()}; }
+
+// A frame is composed straight into the memory the UI hands over, the same pixels as in the
+// Painter's own screen; after each hand-over only the memory handed last is written, the
+// UI's former memory (now its caller's) never again; memory too small for the screen, or
+// taken back, leaves the frame in the Painter's screen. Rows: a page covering the screen, and
+// a small one on the desk with its edge, where nothing of the memory's former pixels may show.
+TEST_F(PageFrames, AFrameIsComposedIntoTheMemoryHandedOverAndOnlyTheLastOne)
+{
+    const struct {
+        const char* why;
+        int32_t width, height;  // twips
+    } rows[] = {
+        {"a page covering the screen", kA4Width, kA4Height},
+        {"a small page on the desk", 1440 * 2, 1440 * 3},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        SetPage(row.width, row.height);
+        painter.docWidthTwips = row.width;
+        painter.docHeightTwips = row.height;
+        AddGraph(1, 720, 720, 1440, 2160, AddFormat(0x0000FF, 0x00FF00));
+        const std::vector<uint16_t> own = Frame();
+        ASSERT_EQ(own.size(), 480U * 800U);
+        std::vector<uint16_t> first = UIScreen(0x1234);
+        std::vector<uint16_t> second = UIScreen(0x4321);
+        SetScreenMemoryFromUI(first.data(), first.size() * 2);
+        EXPECT_EQ(Frame(), own);
+        int32_t width = 0, height = 0;
+        EXPECT_EQ(GetImageBufferFrame_Painter(&painter, 0, &width, &height),
+                  reinterpret_cast<uint8_t*>(first.data() + 20));
+        EXPECT_EQ(PixelsOf(first), own);
+        const std::vector<uint16_t> handedBack = first;
+        SetScreenMemoryFromUI(second.data(), second.size() * 2);
+        EXPECT_EQ(Frame(), own);
+        EXPECT_EQ(PixelsOf(second), own);
+        EXPECT_EQ(first, handedBack) << "the memory handed before is not written again";
+        EXPECT_EQ(ShownScreenBitmap(&painter), reinterpret_cast<_tBITMAPINFOHEADER*>(second.data()));
+        std::vector<uint16_t> small = UIScreen(0x5555, 480U * 800U - 1);
+        SetScreenMemoryFromUI(small.data(), small.size() * 2);
+        EXPECT_EQ(Frame(), own);
+        EXPECT_EQ(small, UIScreen(0x5555, 480U * 800U - 1)) << "too small for the screen: untouched";
+        EXPECT_EQ(ShownScreenBitmap(&painter), painter.screenBitmap);
+        SetScreenMemoryFromUI(nullptr, 0);
+        const std::vector<uint16_t> secondBefore = second;
+        EXPECT_EQ(Frame(), own);
+        EXPECT_EQ(second, secondBefore) << "taken back: untouched";
+        painter.page->Clear();
+        painter.bitmapExtMap->Clear();
+    }
+}
+
+// With the UI's memory handed over, every refused request while a page is drawn and composed
+// leaves nothing behind, and a frame composed is the page's.
+TEST_F(PageFrames, EveryRefusedRequestWithTheUIsMemoryLeavesNothingBehind)
+{
+    AddGraph(1, 720, 720, 4000, 6000, AddFormat(0x000080, 0x00C000, 40));
+    painter.ptView = BPoint(1174, 1539);
+    const std::vector<uint16_t> own = Frame();
+    freeScreenBuffer_Painter(&painter);
+    std::vector<uint16_t> ui = UIScreen(0x1234);
+    SetScreenMemoryFromUI(ui.data(), ui.size() * 2);
+    bool refused = true;
+    long n = 1;
+    for (; refused && n < 600; ++n) {
+        const long before = rt::HeapPoolBlocksInUse();
+        rt::RefuseHeapPoolRequest(n);
+        int32_t width = 0, height = 0;
+        const uint8_t* pixels = nullptr;
+        FennikEscapePoint(0, [&] {
+            if (setScreenBuffer(&painter, 1, 0, 0) != 0 && makePagePixmapWithPageMap_Painter2(&painter) != 0) {
+                pixels = GetImageBufferFrame_Painter(&painter, 0, &width, &height);
+            }
+            return 0;
+        });
+        refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        g_FennikThreadAtom.errorCode = 0;
+        Tqcontext.fatalErrorPending = 0;
+        if (pixels != nullptr) {
+            EXPECT_EQ(pixels, reinterpret_cast<uint8_t*>(ui.data() + 20)) << "request " << n << " refused";
+            EXPECT_EQ(PixelsOf(ui), own) << "request " << n << " refused";
+        }
+        freeScreenBuffer_Painter(&painter);
+        EXPECT_LE(rt::HeapPoolBlocksInUse(), before) << "request " << n << " refused";
+        std::fill(ui.begin(), ui.end(), 0x1234);
+    }
+    SetScreenMemoryFromUI(nullptr, 0);
+    EXPECT_FALSE(refused);
+    EXPECT_GT(n, 2);
+}
+
 // A page narrower and lower than the screen is centred on the desk with its edge.
 TEST_F(PageFrames, SmallPageSitsOnTheDeskWithItsEdge)
 {
@@ -444,25 +598,38 @@ namespace {
 TEST_F(PageFrames, SwappedFrameWithoutItsCopyIsRefused)
 {
     AddGraph(1, 0, 0, 2880, 4320, AddFormat(-1, 0x0000FF));
-    const std::vector<uint16_t> plain = Frame();
-    bool refused = true;
-    int nulls = 0;
-    for (long n = 1; refused && n < 50; ++n) {
-        TqFree(painter.outputBitmap);
-        painter.outputBitmap = nullptr;
-        int32_t width = 0;
-        int32_t height = 0;
-        rt::RefuseHeapPoolRequest(n);
-        const uint8_t* pixels = GetImageBufferFrame_Painter(&painter, 1, &width, &height);
-        refused = !rt::HeapPoolRefusalPending();
-        rt::RefuseHeapPoolRequest(0);
-        g_FennikThreadAtom.errorCode = 0;
-        Tqcontext.fatalErrorPending = 0;
-        nulls += pixels == nullptr ? 1 : 0;
-        EXPECT_TRUE(pixels == nullptr || pixels != DibPixels(painter.screenBitmap)) << "request " << n;
-        EXPECT_EQ(dib_testing::Pixels16(painter.screenBitmap), plain) << "request " << n;
+    // The frame composed in the Painter's screen, or in the memory the UI handed over: the
+    // swap is the copy's alone either way.
+    for (const bool fromUI : {false, true}) {
+        SCOPED_TRACE(fromUI ? "the UI's memory" : "the Painter's screen");
+        std::vector<uint16_t> ui = UIScreen(0x1234);
+        SetScreenMemoryFromUI(fromUI ? ui.data() : nullptr, ui.size() * 2);
+        const std::vector<uint16_t> plain = Frame();
+        const _tBITMAPINFOHEADER* screen = ShownScreenBitmap(&painter);
+        ASSERT_EQ(screen == reinterpret_cast<_tBITMAPINFOHEADER*>(ui.data()), fromUI);
+        bool refused = true;
+        int nulls = 0;
+        for (long n = 1; refused && n < 50; ++n) {
+            TqFree(painter.outputBitmap);
+            painter.outputBitmap = nullptr;
+            int32_t width = 0;
+            int32_t height = 0;
+            rt::RefuseHeapPoolRequest(n);
+            const uint8_t* pixels = GetImageBufferFrame_Painter(&painter, 1, &width, &height);
+            refused = !rt::HeapPoolRefusalPending();
+            rt::RefuseHeapPoolRequest(0);
+            g_FennikThreadAtom.errorCode = 0;
+            Tqcontext.fatalErrorPending = 0;
+            nulls += pixels == nullptr ? 1 : 0;
+            EXPECT_TRUE(pixels == nullptr || pixels != DibPixels(screen)) << "request " << n;
+            EXPECT_EQ(dib_testing::Pixels16(screen), plain) << "request " << n;
+            if (pixels != nullptr) {
+                EXPECT_EQ(pixels[0] | pixels[1] << 8, static_cast<uint16_t>((plain[0] >> 8) | (plain[0] << 8)));
+            }
+        }
+        EXPECT_GE(nulls, 1);
+        SetScreenMemoryFromUI(nullptr, 0);
     }
-    EXPECT_GE(nulls, 1);
 }
 
 }  // namespace

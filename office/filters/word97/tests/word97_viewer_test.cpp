@@ -2,7 +2,9 @@
 // (vantor-render's session, whose errors the tool prints before it exits with 1).
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "porting/host_seams.h"
 #include "viewer_session.h"
@@ -53,6 +55,48 @@ TEST(Word97Viewer, AReadFailingPartWayNamesThePageReached)
         ++partWayFailures;
     }
     EXPECT_GT(partWayFailures, 0);
+}
+
+// The engine composes each frame straight into memory the session hands it, and a frame
+// rendered is the caller's from then on: rendering further pages, into a frame handed back
+// or into a new one, never changes a frame the caller holds, and a page drawn into a frame
+// handed back is the page drawn into memory of its own.
+TEST(Word97Viewer, AFrameRenderedStaysTheCallersWhileLaterPagesAreDrawn)
+{
+    // Each page drawn first by an engine of its own, into a frame of its own (one engine at
+    // a time: the sessions follow one another).
+    std::vector<vantor_render::Frame> alone(3);
+    for (int page = 1; page <= 3; ++page) {
+        ViewerSession single;
+        ASSERT_TRUE(single.Open(DocumentPath("long"))) << single.Error();
+        ASSERT_GE(single.PageCount(), 3);
+        ASSERT_TRUE(single.Render(page, 100, alone[static_cast<size_t>(page - 1)])) << single.Error();
+    }
+    ViewerSession session;
+    ASSERT_TRUE(session.Open(DocumentPath("long"))) << session.Error();
+    ASSERT_FALSE(alone[0].SamePixels(alone[1])) << "the pages must differ to show a frame overwritten";
+    vantor_render::Frame a;
+    vantor_render::Frame b;
+    ASSERT_TRUE(session.Render(1, 100, a)) << session.Error();
+    ASSERT_TRUE(session.Render(2, 100, b)) << session.Error();
+    EXPECT_TRUE(a.SamePixels(alone[0]));
+    const struct {
+        int page;
+        vantor_render::Frame* into;
+        const vantor_render::Frame* held;
+    } steps[] = {{3, &a, &b}, {1, &b, &a}, {2, &a, &b}};
+    const vantor_render::Frame* heldPage[] = {&alone[1], &alone[2], &alone[0]};
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE("page " + std::to_string(steps[i].page));
+        ASSERT_TRUE(session.Render(steps[i].page, 100, *steps[i].into)) << session.Error();
+        EXPECT_TRUE(steps[i].into->SamePixels(alone[static_cast<size_t>(steps[i].page - 1)]));
+        EXPECT_TRUE(steps[i].held->SamePixels(*heldPage[i])) << "the frame the caller holds changed";
+    }
+    vantor_render::Frame fresh;
+    ASSERT_TRUE(session.Render(3, 100, fresh)) << session.Error();
+    EXPECT_TRUE(fresh.SamePixels(alone[2]));
+    EXPECT_TRUE(a.SamePixels(alone[1]));
+    EXPECT_TRUE(b.SamePixels(alone[0]));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // sender called on an engine fiber posts the call there and waits for it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
@@ -195,6 +196,11 @@ void Send_Fennik_SheetEditorResult(const _tagBASEEVENTTYPE* event, _tagFENNIKSHE
 void Send_Fennik_TableActionResult(const _tagBASEEVENTTYPE* event, const _tagFENNIKEVENTPROCESS* record, int value);
 // The screen image of the Painter, with its size; null without one.
 const void* B_GetImageBufferFrame(int* width, int* height);
+// The UI hands over `bytes` of its own memory for the screen bitmap, or takes it back
+// (null), whenever it changes hands: frames are composed straight into it while it holds
+// the screen, and no frame sent before is sent again as unchanged, since its pixels may now
+// be the UI's to keep.
+void B_HandScreenMemory(void* memory, size_t bytes);
 // Kept for callers; they send nothing.
 void Send_Fennik_MemoList_Update(const _tagBASEEVENTTYPE* event);
 void Send_Fennik_PivotScreen(const _tagBASEEVENTTYPE* event);

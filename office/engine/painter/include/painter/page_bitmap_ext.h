@@ -96,6 +96,13 @@ public:
     void ReleaseInvalidAndInCompleteBitmap(const BRect& pageRect, const BRect& viewRect);
     void ReleaseDrawComplete();
     void ReleaseBitmap();
+    // Releases every tile's bitmap but keeps one owned bitmap's memory as the spare: the next
+    // page's tile of its size is drawn into it instead of memory faulted in afresh.
+    void ReleaseBitmapKeepingSpare();
+    // The spare when it is a 16-bit bitmap of width x height (then no longer the map's), else
+    // null with the spare freed.
+    _tBITMAPINFOHEADER* TakeSpare(int32_t width, int32_t height);
+    void DropSpare();
     bool IsEmpty() const;
     bool HasBlank(const BRect& range) const;
     bool IsDrawComplete(const BRect& rect) const;
@@ -125,6 +132,7 @@ private:
     void TakeTiles(PageBitmapExtMap& other);
     BitmapExt** tiles = nullptr;
     int32_t count = 0;
+    _tBITMAPINFOHEADER* spare = nullptr;  // owned
 };
 
 // Renders the missing tiles of a page through the page composer.

@@ -3,6 +3,7 @@
 // page smaller than the screen, the turned page bitmap and the byte-swapped frame copy.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "ebase/tq_dib.h"
@@ -14,6 +15,14 @@ class TqDCBase;
 // (Re)builds the block for a page bitmap of width x height: 1 with the screen bitmap made,
 // 0 (both bitmaps null, the block freed) when memory is short.
 int setScreenBuffer(Painter* painter, int fresh, int32_t width, int32_t height);
+// The UI's memory for the screen bitmap, `bytes` long and the UI's own (null takes it back):
+// a frame is composed straight into it while it holds the screen, not into the block.
+void SetScreenMemoryFromUI(void* memory, size_t bytes);
+// The screen bitmap laid in the UI's memory when it holds the screen at its current size,
+// else null.
+_tBITMAPINFOHEADER* ScreenBitmapOfUI();
+// The screen bitmap the last frame was composed on: the UI's or the Painter's.
+_tBITMAPINFOHEADER* ShownScreenBitmap(Painter* painter);
 // The screen bitmap frames are drawn on: the UI's own buffer when it offers one
 // (screenFromUI 1), else the Painter's when it has the screen's size, else the block rebuilt
 // for the screen; null when memory is short.
