@@ -1,6 +1,6 @@
 // The road an IM application sees: the test relay's IM gateway sends an online account its
 // buddy's messages while a client listens on the engine's binary port; the client hears each
-// one, in the order sent, formatted with its links.
+// one, in the order sent, formatted with its links, and reads the thread back as sent.
 #include "im_service_fixture.h"
 #include "judging_client.h"
 #include "yx/ipc/event_adapter.h"
@@ -28,6 +28,10 @@ protected:
         violationsBefore_ = client().violations().size();
         uint16_t port = 0;
         ui([&] {
+            // The account's files in the device's home, as the platform keeps them: without a
+            // folder the test context names a file by its bare name, which the device's file
+            // system does not open, and no message would be stored.
+            ctx().dataFolder = u"/Home/";
             manager_ = std::make_unique<YxDeviceIPCServerManager>(context.get());
             dispatcher_ = std::make_unique<YxDeviceIPCDispatcher>(context.get(), false);
             dispatcher_->addAdapter(new YxDeviceIPCInstantMessagingAdapter(context.get()));
@@ -87,7 +91,7 @@ json valueOf(const json& map, long long key)
     return json();
 }
 
-TEST_F(IMRelayOverIPC, TheGatewaysMessagesReachTheClientFormattedWithTheirLinks)
+TEST_F(IMRelayOverIPC, TheGatewaysMessagesReachTheClientAndItsThreadFormattedWithTheirLinks)
 {
     goOnline();
     ASSERT_TRUE(relay.require({{"op", "im"}, {"mode", "answer"}}).has_value());
@@ -113,6 +117,20 @@ TEST_F(IMRelayOverIPC, TheGatewaysMessagesReachTheClientFormattedWithTheirLinks)
         EXPECT_EQ(valueOf(message, 0x10741A).value("v", "<none>"), shown[i]) << i;
         EXPECT_EQ(valueOf(message, 0x107038).value("v", json::array()).size(), links[i]) << message.dump();
         EXPECT_EQ(valueOf(message, 0x107415).value("v", ""), "buddy@im");
+    }
+
+    // Read back, the thread holds each message as received, and formatted as its event was.
+    const json plain = client().ask(conn, "IM.GetMessageThread", list({shortOf(id), str("buddy@im")}));
+    const json formatted = client().ask(conn, "IM.GetMessageThreadWithLinks", list({shortOf(id), str("buddy@im")}));
+    const json stored = plain["data"].value("v", json::array());
+    const json read = formatted["data"].value("v", json::array());
+    ASSERT_EQ(stored.size(), bodies.size()) << plain.dump();
+    ASSERT_EQ(read.size(), bodies.size()) << formatted.dump();
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        EXPECT_EQ(valueOf(stored[i], 0x10741A).value("v", "<none>"), bodies[i]) << i;
+        EXPECT_EQ(valueOf(stored[i], 0x107415).value("v", ""), "buddy@im") << i;
+        EXPECT_EQ(valueOf(read[i], 0x10741A).value("v", "<none>"), shown[i]) << i;
+        EXPECT_EQ(valueOf(read[i], 0x107038).value("v", json::array()).size(), links[i]) << read[i].dump();
     }
 }
 
