@@ -126,6 +126,17 @@ private:
     YxError handleGetMessageListBySender(const Args& args, YxObject& result);
     YxError handleGetMessageCountBySender(const Args& args, YxObject& result);
 
+    // ---- moves, deletions, flags and cancellations ----
+    YxError handleMoveMessage(const Args& args, YxObject& result);
+    YxError handleMoveMessages(const Args& args, YxObject& result);
+    YxError handleDeleteMessage(const Args& args, YxObject& result);
+    YxError handleDeleteMessages(const Args& args, YxObject& result);
+    YxError handleSetMessageFollowUp(const Args& args, YxObject& result);
+    YxError handleSetMessageUnread(const Args& args, YxObject& result);
+    YxError handleCancelSendingMessage(const Args& args, YxObject& result);
+    YxError handleCancelSendingMessages(const Args& args, YxObject& result);
+    YxError handleRespondToMeetingNotice(const Args& args, YxObject& result);
+
     // The identifiers of id texts (new references, the caller's), null when a text names none.
     YxSyncFolderIdentifier* toFolder(YxClientService* service, const YxObject& text);
     YxSyncItemIdentifier* toItem(YxClientService* service, const YxObject& text);
@@ -142,6 +153,10 @@ private:
     // The message (argument 2) of a folder (argument 1): "the specified message does not
     // exist", then "the specified folder does not exist", when a text names none.
     YxError messageTargetOf(const Args& args, Target& target);
+    // The source and destination folders of a move (of `source.service`), into each target's
+    // folder: each must name a folder, and not the same one.
+    YxError moveFoldersOf(const Args& args, uint32_t sourceArg, uint32_t destinationArg, Target& source,
+                          Target& destination);
     // A folder whose messages are listed: one the account holds (special ones by number).
     YxError listedFolderOf(const Args& args, Target& target);
     // The service and the folders (none for all) of a conversation command.
