@@ -93,8 +93,8 @@ const YxIPCFunctionDesc g_mailFunctionDefs[55] = {
 
 using Mail = YxDeviceIPCMailAdapter;
 
-// The commands of the table, in its order; those without a handler here (message creation,
-// bodies and attachments) are answered "Unsupported" by the base.
+// The commands of the table, in its order; those without a handler here (bodies and attachments) are answered
+// "Unsupported" by the base.
 const Mail::Route Mail::kRoutes[55] = {
     {u"Reload", &Mail::handleReload},
     {u"GetUpdates", &Mail::handleGetUpdates},
@@ -124,12 +124,12 @@ const Mail::Route Mail::kRoutes[55] = {
     {u"SetMessageFollowUp", &Mail::handleSetMessageFollowUp},
     {u"DeleteMessage", &Mail::handleDeleteMessage},
     {u"DeleteMessages", &Mail::handleDeleteMessages},
-    {u"CreateMessage", nullptr},
-    {u"SendMessage", nullptr},
-    {u"UpdateMessage", nullptr},
+    {u"CreateMessage", &Mail::handleCreateMessage},
+    {u"SendMessage", &Mail::handleSendMessage},
+    {u"UpdateMessage", &Mail::handleUpdateMessage},
     {u"MoveMessage", &Mail::handleMoveMessage},
     {u"MoveMessages", &Mail::handleMoveMessages},
-    {u"CopyMessage", nullptr},
+    {u"CopyMessage", &Mail::handleCopyMessage},
     {u"ReadMore", nullptr},
     {u"CancelReadMore", nullptr},
     {u"RespondToMeetingNotice", &Mail::handleRespondToMeetingNotice},

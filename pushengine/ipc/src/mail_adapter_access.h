@@ -53,6 +53,11 @@ inline YxError plain(int32_t code, YxResult result, const char16_t* text)
 {
     return YxError(code, result, YxString(text));
 }
+// The text with the result's name appended.
+inline YxError formatted(int32_t code, YxResult result, const char16_t* text)
+{
+    return YxError::create(code, result, text);
+}
 inline YxError folderMissing()
 {
     return plain(kErrorBadRequest, yx::kNotFound, u"the specified folder does not exist");

@@ -18,20 +18,22 @@ constexpr uint16_t kCalendarContentId = Yx_CONTENT_ID_CALENDAR;
 constexpr int32_t kFollowUpComplete = 1;
 constexpr int32_t kFollowUpHighest = 2;
 
-const char16_t kToTrash[] = u"Mail.MoveMessage does not support manually moving items to the Trash folder.  "
-                            u"Use Mail.DeleteMessage instead.";
-const char16_t kToSent[] = u"Mail.MoveMessage does not support manually moving items to the Sent folder.  "
-                           u"Items will be moved automatically to the Sent folder.";
+const char16_t kToTrash[] =
+    u"Mail.MoveMessage does not support manually moving items to the Trash folder.  "
+    u"Use Mail.DeleteMessage instead.";
+const char16_t kToSent[] =
+    u"Mail.MoveMessage does not support manually moving items to the Sent folder.  "
+    u"Items will be moved automatically to the Sent folder.";
 const char16_t kMessageBeingSent[] = u"the specified message is being sent. cannot be moved.";
 const char16_t kDeleteWhileSending[] = u"the specified message is being sent. cannot be deleted.";
 const char16_t kCancelWhileSending[] = u"the specified message is being sent. cannot be canceled.";
 // One command's text has always been spelled so, the other's not; clients compare both.
-const char16_t kCancelGoneOne[] = u"the specified message cannont be found. It might be sent successfully and moved "
-                                  u"to sent.";
-const char16_t kCancelGoneMany[] = u"the specified message cannot be found. It might be sent successfully and moved "
-                                   u"to sent.";
-
-YxError formatted(int32_t code, YxResult result, const char16_t* text) { return YxError::create(code, result, text); }
+const char16_t kCancelGoneOne[] =
+    u"the specified message cannont be found. It might be sent successfully and moved "
+    u"to sent.";
+const char16_t kCancelGoneMany[] =
+    u"the specified message cannot be found. It might be sent successfully and moved "
+    u"to sent.";
 
 YxError updateFailed(YxResult result) { return plain(kErrorStoreChange, result, u"failed to update message"); }
 
@@ -185,8 +187,8 @@ YxError YxDeviceIPCMailAdapter::handleSetMessageUnread(const Args& args, YxObjec
     if (YxError found = messageTargetOf(args, target); found.getCode() != 0)
         return found;
     const YxBoolean omitReadReceipt(args[4].getType() == YX_TYPE_BOOLEAN ? args[4] : YxObject());
-    const YxResult set = YxMailSetMessageUnread(target.service, target.item, target.folder, isTrue(args[3]),
-                                                omitReadReceipt);
+    const YxResult set =
+        YxMailSetMessageUnread(target.service, target.item, target.folder, isTrue(args[3]), omitReadReceipt);
     if (yx::failed(set))
         return updateFailed(set);
     result = YxObject();
@@ -241,8 +243,8 @@ YxError YxDeviceIPCMailAdapter::handleMoveMessages(const Args& args, YxObject& r
         return folders;
     const MoveEnds ends = endsOf(source.service, source.folder, destination.folder);
     YxSyncItemIdentifierList moved;
-    for (const Held<YxSyncItemIdentifier>& item :
-         messagesOf(source.service, source.folder, args[2], [&](const YxObject& t) { return toItem(source.service, t); })) {
+    for (const Held<YxSyncItemIdentifier>& item : messagesOf(
+             source.service, source.folder, args[2], [&](const YxObject& t) { return toItem(source.service, t); })) {
         if (!item)
             continue;
         const YxResult one = moveOne(source.service, item.get(), ends, &moved, nullptr);
@@ -280,8 +282,8 @@ YxError YxDeviceIPCMailAdapter::handleDeleteMessages(const Args& args, YxObject&
     if (YxError found = targetOf(args, 1, target); found.getCode() != 0)
         return found;
     const bool fromOutbox = isSpecial(target.service, target.folder, kOutbox);
-    for (const Held<YxSyncItemIdentifier>& item :
-         messagesOf(target.service, target.folder, args[2], [&](const YxObject& t) { return toItem(target.service, t); })) {
+    for (const Held<YxSyncItemIdentifier>& item : messagesOf(
+             target.service, target.folder, args[2], [&](const YxObject& t) { return toItem(target.service, t); })) {
         if (!item)
             continue;
         const YxResult deleted = deleteOne(target.service, item.get(), target.folder, args[3]);

@@ -2,6 +2,7 @@
 // whose store is the platform's SQLite files: dispatch and features, folders, message content,
 // lists and counts, conversations and senders.
 #include <chrono>
+#include <fstream>
 #include <map>
 #include <set>
 #include <thread>
@@ -1277,6 +1278,146 @@ TEST_F(MailAdapter, AMeetingAnswerNeedsTheCalendarServiceBeforeTheMessageIsLooke
     EXPECT_EQ(code(call("RespondToMeetingNotice",
                         {shortOf(77), str(special(1)), str(message), shortOf(3), shortOf(1), null(), null()})),
               302);
+}
+
+// ---- creation, update and copy ----
+
+namespace creation {
+
+json address(const std::string& text, const std::string& name)
+{
+    return intMap({{0x101814, str(text)}, {0x101815, str(name)}});
+}
+
+}  // namespace creation
+
+TEST_F(MailAdapter, ANewMessageGetsEmptyTextsTheTimeTrimmedAddressesAndInDraftsItsSize)
+{
+    using namespace changes;
+    const uint8_t id = addAccount();
+    const std::string work = call("CreateFolder", {shortOf(id), str(special(1)), str("Work")})["data"]["v"];
+    const long long before = YxDateTime::now(false).getMillisValue();
+    for (const std::string& folder : {special(4), work}) {
+        const json to = list({creation::address("  friend@relay.test \t", "Friend")});
+        const json created = call("CreateMessage", {shortOf(id), str(folder), intMap({{0x101806, to}})});
+        ASSERT_EQ(code(created), 0) << created.dump();
+        const json stored = call("GetMessage", {shortOf(id), str(folder), created["data"], null(), null()});
+        EXPECT_EQ(fieldOf(stored, 0x101801)["v"], "") << folder;
+        EXPECT_EQ(fieldOf(stored, 0x101802)["v"], "") << folder;
+        EXPECT_GE(fieldOf(stored, 0x101803).value("v", 0LL), before) << folder;
+        EXPECT_NE(fieldOf(stored, 0x101806).dump().find("\"friend@relay.test\""), std::string::npos)
+            << fieldOf(stored, 0x101806).dump();
+        if (folder != work)
+            EXPECT_GT(fieldOf(stored, 0x101829).value("v", 0), 0) << "a draft without its size";
+    }
+}
+
+TEST_F(MailAdapter, AReplyToAnIdThatNamesNoMessageIsRefused)
+{
+    using namespace changes;
+    const uint8_t id = addAccount();
+    for (const std::string& original : {std::string("zz"), std::string("00000000000FFFFF")}) {
+        const json answer = call("CreateMessage", {shortOf(id), str(special(4)), intMap({{0x10180D, str(original)}})});
+        EXPECT_EQ(code(answer), 101) << answer.dump();
+        EXPECT_EQ(result(answer), kBadParameter);
+        EXPECT_EQ(leadOf(answer), "invalid reference message id");
+    }
+    EXPECT_EQ(call("GetMessageCount", {shortOf(id), str(special(4))})["data"]["v"], 0);
+}
+
+TEST_F(MailAdapter, SendingKeepsTheCopyToSentFlagUpdatesMarkCompleteAndASecondCopyIsRefused)
+{
+    using namespace changes;
+    const uint8_t id = addAccount();
+    const json sent = call("SendMessage", {shortOf(id), intMap({{0x101801, str("out")}}), boolean(false)});
+    ASSERT_EQ(code(sent), 0) << sent.dump();
+    bool copyToSent = true;
+    int flags = 0;
+    ui([&] {
+        YxClientMailService* service = mailOf(id);
+        YxSyncItemIdentifier* item = service->getDataStore()->createItemIdentifier();
+        ASSERT_EQ(item->deserializeFromString(text(sent["data"]["v"])), yx::kOk);
+        YxSyncFolderIdentifier* outbox = YxMailGetSpecialFolderIdentifier(service, 2);
+        const YxMail mail = YxMailGetMessage(service, item, outbox, YxObject());
+        ASSERT_FALSE(mail.isNull());
+        copyToSent = mail.getLocalData().getCopyToSentFlag() || mail.getLocalData().isNull();
+        outbox->release();
+        item->release();
+    });
+    EXPECT_FALSE(copyToSent) << "the flag was not kept in the local data";
+
+    const std::string message = store(id, special(1), {.subject = "kept"});
+    const json updated = call("UpdateMessage", {shortOf(id), str(special(1)), str(message),
+                                                intMap({{0x101801, str("changed")}}), boolean(true)});
+    ASSERT_EQ(code(updated), 0) << updated.dump();
+    const json stored = call("GetMessage", {shortOf(id), str(special(1)), str(message), null(), null()});
+    EXPECT_EQ(fieldOf(stored, 0x101801)["v"], "changed");
+    flags = fieldOf(stored, 0x100C06).value("v", 0);
+    EXPECT_EQ(flags & 1, 1) << stored.dump().substr(0, 300);
+    const json gone =
+        call("UpdateMessage", {shortOf(id), str(special(1)), str(special(1) + "00000001"), intMap({}), null()});
+    EXPECT_EQ(code(gone), 101) << gone.dump();
+
+    const std::string work = call("CreateFolder", {shortOf(id), str(special(1)), str("Work")})["data"]["v"];
+    const json first = call("CopyMessage", {shortOf(id), str(special(1)), str(message), str(work)});
+    ASSERT_EQ(code(first), 0) << first.dump();
+    const json second = call("CopyMessage", {shortOf(id), str(special(1)), str(message), str(work)});
+    EXPECT_EQ(resultOf(second), json({{"code", 3100}, {"result", 0xC001000F}, {"desc", "message already saved"}}));
+    EXPECT_EQ(call("GetMessageCount", {shortOf(id), str(work)})["data"]["v"], 1);
+    EXPECT_EQ(code(call("GetMessage", {shortOf(id), str(special(1)), str(message), null(), null()})), 0);
+    EXPECT_EQ(descOf(call("CopyMessage", {shortOf(id), str("zz"), str(message), str(work)})),
+              "the specified source folder does not exist");
+    EXPECT_EQ(descOf(call("CopyMessage", {shortOf(id), str(special(1)), str(message), str("zz")})),
+              "the specified destination folder does not exist");
+}
+
+// A client attaches only files it could read itself: paths that climb out of the shared
+// folders, or leave them through a link, are refused before anything is stored.
+TEST_F(MailAdapter, AnAttachedLocalFileMustLieUnderTheFoldersAClientMayRead)
+{
+    using namespace changes;
+    const uint8_t id = addAccount();
+    std::filesystem::create_directories(host.HostPath("/Media/Pictures"));
+    {
+        std::ofstream(host.HostPath("/Media/Pictures/cat.jpg")) << "meow";
+    }
+    {
+        std::ofstream(host.HostPath("/Home/secret.txt")) << "secret";
+    }
+    std::filesystem::create_symlink(host.HostPath("/Home/secret.txt"), host.HostPath("/Media/Pictures/link.txt"));
+    const auto attach = [&](const json& path) {
+        return call("CreateMessage",
+                    {shortOf(id), str(special(4)), intMap({{0x100C13, list({intMap({{0x107865, path}})})}})});
+    };
+    const struct {
+        std::string path;
+        std::string text;
+    } refused[] = {
+        {"/Home/secret.txt", "is not in a folder it may be read from"},
+        {"/Media/../Home/secret.txt", "is not in a folder it may be read from"},
+        {"/Media/Pictures/../../Home/secret.txt", "is not in a folder it may be read from"},
+        {"/Media//Pictures/cat.jpg", "is not in a folder it may be read from"},
+        {"/Media/./Pictures/cat.jpg", "is not in a folder it may be read from"},
+        {"Media/Pictures/cat.jpg", "is not in a folder it may be read from"},
+        {"/Media/", "is not in a folder it may be read from"},
+        {"/Media/Pictures/link.txt", "not found"},
+        {"/Media/Pictures/none.jpg", "not found"},
+        {"/Media/Pictures", "not found"},
+    };
+    for (const auto& row : refused) {
+        const json answer = attach(str(row.path));
+        EXPECT_EQ(code(answer), 101) << row.path << ": " << answer.dump();
+        EXPECT_EQ(result(answer), kBadParameter) << row.path;
+        EXPECT_EQ(leadOf(answer), "attachment file " + row.path + " " + row.text);
+    }
+    EXPECT_EQ(leadOf(attach(null())), "attachment file doesn't have path");
+    EXPECT_EQ(call("GetMessageCount", {shortOf(id), str(special(4))})["data"]["v"], 0);
+
+    const json attached = attach(str("/Media/Pictures/cat.jpg"));
+    ASSERT_EQ(code(attached), 0) << attached.dump();
+    const std::string list =
+        fieldOf(call("GetMessage", {shortOf(id), str(special(4)), attached["data"], null(), null()}), 0x100C13).dump();
+    EXPECT_NE(list.find("cat.jpg"), std::string::npos) << list;
 }
 
 }  // namespace

@@ -44,6 +44,11 @@ public:
     // while storage held connectivity back.
     void checkEFSSpaceBeforeCreate();
     void checkEFSSpaceAfterDelete();
+    // Every recipient of the message stored as a recent contact, when there is such a store.
+    void processAllRecipients(const YxMail& mail);
+    // The attachment list of a message a client writes, checked and normalised in place: local
+    // files only from the folders a client may read, carried-over ones by name and size.
+    YxError validateAttachmentData(YxMail& mail, YxClientService* service);
     // The accounts whose mail service runs: one, or all for a null or 0 id (`skipped` when
     // one of them had none ready); the first such service.
     YxError getAccIDListAndServiceWithMailServiceActived(const YxObject& accountId, YxObjectList& accounts,
@@ -125,6 +130,14 @@ private:
     YxError handleGetMessageSenderList(const Args& args, YxObject& result);
     YxError handleGetMessageListBySender(const Args& args, YxObject& result);
     YxError handleGetMessageCountBySender(const Args& args, YxObject& result);
+
+    // ---- creation, update and copy ----
+    YxError handleCreateMessage(const Args& args, YxObject& result);
+    YxError handleSendMessage(const Args& args, YxObject& result);
+    YxError handleUpdateMessage(const Args& args, YxObject& result);
+    YxError handleCopyMessage(const Args& args, YxObject& result);
+    // What a create adds to the given message, then the store's create in the folder.
+    YxError createIn(YxClientService* service, YxSyncFolderIdentifier* folder, YxMail& mail, YxObject& result);
 
     // ---- moves, deletions, flags and cancellations ----
     YxError handleMoveMessage(const Args& args, YxObject& result);
