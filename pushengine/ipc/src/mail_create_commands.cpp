@@ -15,13 +15,17 @@
 #include "yx/stores/query_conditions.h"
 #include "yx/sync/sync_attachment.h"
 #include "yx/sync/sync_item_data.h"
+#include "yx/sync/sync_content_handler.h"
 #include "yx/sync/sync_keys.h"
+#include "yx/sync/sync_map.h"
+#include "yx/sync/sync_map_item.h"
 
 using namespace yx::ipc::mail;
 
 namespace {
 
 constexpr YxResult kAlreadySaved = 0xC001000F;
+constexpr YxResult kNothingToDo = 0x10001;
 constexpr int32_t kRecipientKinds = 3;
 constexpr uint32_t kInboxHash = 1;
 // The folders every application may read from: a client attaches only what it could read itself.
@@ -115,7 +119,7 @@ YxError YxDeviceIPCMailAdapter::validateAttachmentData(YxMail& mail, YxClientSer
             return formatted(kErrorBadRequest, yx::kInvalidParameter, u"malformed attachment");
         YxIntArrayMap element(value);
         YxError checked = element.containsKey(Yx_KEY_MAIL_ATTACHMENT_LOCAL_PATH) ? attachLocalFile(element)
-                                                                                  : carryOver(list, i, element);
+                                                                                 : carryOver(list, i, element);
         if (checked.getCode() != 0)
             return checked;
     }
@@ -167,6 +171,47 @@ void normaliseNewMessage(YxMail& mail)
 
 }  // namespace
 
+YxResult YxDeviceIPCMailAdapter::setMessageIdFields(YxClientService* service, YxMail& mail)
+{
+    if (!mail.hasOriginalMessageId() || !YxMailConnectorExtraFeatureSupported(service, YxString(u"id-fields")))
+        return kNothingToDo;
+    YxClientSyncService* sync = syncOf(service);
+    YxSyncContentHandler* handler = sync ? sync->getSyncContentHandler() : nullptr;
+    YxSyncMap* map = handler ? handler->getSyncMap() : nullptr;
+    Held<YxSyncMapItem> entry(map ? map->getItem(mail.getOriginalMessageId()) : nullptr);
+    if (!entry || !entry->nativeId())
+        return yx::kFailed;
+    YxSyncFolderIdentifier* found = nullptr;
+    if (yx::failed(map->getNativeFolderIdFromSyncFolderId(entry->parentSyncId(), &found)) || !found)
+        return yx::kFailed;
+    Held<YxSyncFolderIdentifier> folder(found);
+    YxIntArrayMap fields;
+    for (int32_t key : {Yx_KEY_MAIL_INTERNET_MESSAGE_ID, Yx_KEY_MAIL_IN_REPLY_TO, Yx_KEY_MAIL_REFERENCES,
+                        Yx_KEY_MAIL_CONVERSATION_ID})
+        fields.put(key, YxObject());
+    const YxMail original = YxMailGetMessage(service, entry->nativeId(), folder.get(), fields);
+    if (original.isNull())
+        return yx::kFailed;
+    // As a reply's headers are built: the original's references (or, lacking them, what it
+    // answered) followed by its own message id, which is what the reply answers.
+    YxObjectList references = original.hasReferences() ? original.getReferences().deepClone() : YxObjectList();
+    YxString inReplyTo = original.getInReplyTo().isNull() ? YxString(u"") : YxString(original.getInReplyTo().text());
+    if (references.isEmpty() && inReplyTo.length() > 0)
+        references.add(inReplyTo);
+    const YxString messageId = original.getString(Yx_KEY_MAIL_INTERNET_MESSAGE_ID);
+    if (!messageId.isNull() && messageId.length() > 0) {
+        references.add(messageId);
+        inReplyTo = messageId;
+    }
+    if (!references.isEmpty())
+        mail.setReferences(references);
+    if (inReplyTo.length() > 0)
+        mail.setInReplyTo(inReplyTo);
+    if (original.getConversationId() != 0)
+        mail.setConversationId(original.getConversationId());
+    return yx::kOk;
+}
+
 YxError YxDeviceIPCMailAdapter::createIn(YxClientService* service, YxSyncFolderIdentifier* folder, YxMail& mail,
                                          YxObject& result)
 {
@@ -183,6 +228,8 @@ YxError YxDeviceIPCMailAdapter::createIn(YxClientService* service, YxSyncFolderI
         }
         mail.setOriginalMessageId(syncId);
     }
+    if (mail.hasOriginalMessageId() && (!mail.hasInReplyTo() || !mail.hasReferences()))
+        setMessageIdFields(service, mail);
     const bool drafts = isSpecial(service, folder, kDrafts);
     if (!drafts)
         processAllRecipients(mail);
@@ -286,8 +333,9 @@ YxError YxDeviceIPCMailAdapter::handleCopyMessage(const Args& args, YxObject& re
     }
     const YxCondition sameSource{YxKeyPath(static_cast<uint32_t>(Yx_KEY_MAIL_SOURCE_MSG_ID)),
                                  YxComparisonOperator(Yx_COMPARE_EQUAL), YxInteger(sourceNumber), Yx_LOGICAL_NONE};
-    const YxSyncItemIdentifierList saved = YxMailGetMessageList(
-        service, destination.folder, static_cast<uint32_t>(Yx_KEY_MAIL_SOURCE_MSG_ID), false, &sameSource, 0, -1, nullptr);
+    const YxSyncItemIdentifierList saved =
+        YxMailGetMessageList(service, destination.folder, static_cast<uint32_t>(Yx_KEY_MAIL_SOURCE_MSG_ID), false,
+                             &sameSource, 0, -1, nullptr);
     if (saved.size() > 0)
         return plain(kErrorStoreChange, kAlreadySaved, u"message already saved");
     yx::sync::putInt(copy, Yx_KEY_MAIL_SOURCE_MSG_ID, sourceNumber);

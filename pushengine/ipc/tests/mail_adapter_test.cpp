@@ -1420,5 +1420,46 @@ TEST_F(MailAdapter, AnAttachedLocalFileMustLieUnderTheFoldersAClientMayRead)
     EXPECT_NE(list.find("cat.jpg"), std::string::npos) << list;
 }
 
+// A reply carries what it answers as a reply's headers are built: the original's references, or
+// lacking them what the original answered, then the original's own message id.
+TEST_F(MailAdapter, AReplyTakesTheOriginalsReferencesThenItsMessageIdWhenTheConnectorCarriesThem)
+{
+    using namespace changes;
+    const uint8_t id = addAccount();
+    const auto original = [&](std::vector<std::pair<long long, json>> fields) {
+        const json made = call("CreateMessage", {shortOf(id), str(special(1)), intMap(fields)});
+        EXPECT_EQ(code(made), 0) << made.dump();
+        return made["data"]["v"].get<std::string>();
+    };
+    const auto reply = [&](const std::string& to) {
+        const json made = call("CreateMessage", {shortOf(id), str(special(4)), intMap({{0x10180D, str(to)}})});
+        EXPECT_EQ(code(made), 0) << made.dump();
+        const json stored = call("GetMessage", {shortOf(id), str(special(4)), made["data"], null(), null()});
+        return std::pair{texts(fieldOf(stored, 0x101831)), fieldOf(stored, 0x101830).value("v", std::string())};
+    };
+    const std::string plain = original({{0x10182F, str("<m@relay.test>")}});
+    const std::string answering = original({{0x10182F, str("<m2@relay.test>")}, {0x101830, str("<r@relay.test>")}});
+    const std::string threaded =
+        original({{0x10182F, str("<m3@relay.test>")}, {0x101831, strings({"<a@relay.test>", "<b@relay.test>"})}});
+    const std::string noId = original({{0x101830, str("<r@relay.test>")}});
+
+    // Without the connector's feature the reply is left as the client wrote it.
+    EXPECT_EQ(reply(plain), (std::pair{std::vector<std::string>{}, std::string()}));
+    ui([&] {
+        YxObjectList features;
+        features.add(YxString(u"id-fields"));
+        EXPECT_EQ(YxSettingsSetValue(context.get(), id, 256, Yx_MAIL_SETTING_CONNECTOR_SUPPORTED_EXTRA_FEATURES,
+                                     features, true),
+                  yx::kOk);
+    });
+    EXPECT_EQ(reply(plain), (std::pair{std::vector<std::string>{"<m@relay.test>"}, std::string("<m@relay.test>")}));
+    EXPECT_EQ(reply(answering), (std::pair{std::vector<std::string>{"<r@relay.test>", "<m2@relay.test>"},
+                                           std::string("<m2@relay.test>")}));
+    EXPECT_EQ(reply(threaded),
+              (std::pair{std::vector<std::string>{"<a@relay.test>", "<b@relay.test>", "<m3@relay.test>"},
+                         std::string("<m3@relay.test>")}));
+    EXPECT_EQ(reply(noId), (std::pair{std::vector<std::string>{"<r@relay.test>"}, std::string("<r@relay.test>")}));
+}
+
 }  // namespace
 }  // namespace yx::test

@@ -136,6 +136,9 @@ private:
     YxError handleSendMessage(const Args& args, YxObject& result);
     YxError handleUpdateMessage(const Args& args, YxObject& result);
     YxError handleCopyMessage(const Args& args, YxObject& result);
+    // The threading fields of a reply or forward taken from its original, when the connector
+    // carries them.
+    YxResult setMessageIdFields(YxClientService* service, YxMail& mail);
     // What a create adds to the given message, then the store's create in the folder.
     YxError createIn(YxClientService* service, YxSyncFolderIdentifier* folder, YxMail& mail, YxObject& result);
 
