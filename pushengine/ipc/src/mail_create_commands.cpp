@@ -84,10 +84,40 @@ YxError attachLocalFile(YxIntArrayMap& element)
     return YxError::ok();
 }
 
-// An attachment carried over from another message: only its name and size go on.
-YxError carryOver(YxObjectList& list, uint32_t index, const YxIntArrayMap& element)
+}  // namespace
+
+YxSyncAttachment YxDeviceIPCMailAdapter::getOriginalAttachment(YxClientService* service, const YxMail& mail,
+                                                               const YxSyncAttachment& attachment)
 {
-    const YxSyncAttachment given(element);
+    const YxSyncAttachment none{YxObject()};
+    const int32_t originalId = mail.getOriginalMessageId();
+    YxClientSyncService* sync = syncOf(service);
+    YxSyncContentHandler* handler = sync && originalId != 0 ? sync->getSyncContentHandler() : nullptr;
+    YxSyncMap* map = handler ? handler->getSyncMap() : nullptr;
+    YxSyncItemIdentifier* found = nullptr;
+    if (!map || yx::failed(map->getNativeIdFromSyncId(originalId, &found)) || !found)
+        return none;
+    Held<YxSyncItemIdentifier> item(found);
+    Held<YxSyncFolderIdentifier> inbox(YxMailGetSpecialFolderIdentifier(service, kInbox));
+    YxIntArrayMap fields;
+    fields.put(Yx_KEY_SYNC_ATTACHMENT_LIST, YxObject());
+    const YxMail original = YxMailGetMessage(service, item.get(), inbox.get(), fields);
+    if (original.isNull())
+        return none;
+    uint32_t size = static_cast<uint32_t>(-1);
+    if (attachment.hasDataInfo()) {
+        const YxPartialSyncDataInfo info = attachment.getDataInfo();
+        size = info.getEstSize() != 0 ? info.getEstSize() : info.getFullSize();
+    }
+    return original.getAttachment(attachment.getFilename(), size);
+}
+
+// An attachment carried over from another message: its name and size go on, and from the
+// original message its content id and location, which the body may refer to.
+YxError YxDeviceIPCMailAdapter::carryOverAttachment(YxClientService* service, const YxMail& mail, YxObjectList& list,
+                                                    uint32_t index)
+{
+    const YxSyncAttachment given(list.getAt(index));
     const YxString name = given.getFilename();
     if (name.isNull() || name.length() == 0)
         return formatted(kErrorBadRequest, yx::kInvalidParameter, u"null or empty attachment file name");
@@ -99,13 +129,18 @@ YxError carryOver(YxObjectList& list, uint32_t index, const YxIntArrayMap& eleme
         kept.setEstSize(full != 0 ? full : info.getEstSize());
         carried.setDataInfo(kept);
     }
+    if (mail.getOriginalMessageAction() != 0) {
+        const YxSyncAttachment original = getOriginalAttachment(service, mail, carried);
+        if (!original.isNull() && original.hasContentId())
+            carried.setContentId(original.getContentId());
+        if (!original.isNull() && original.hasContentLocation())
+            carried.setContentLocation(original.getContentLocation());
+    }
     list.setAt(index, carried);
     return YxError::ok();
 }
 
-}  // namespace
-
-YxError YxDeviceIPCMailAdapter::validateAttachmentData(YxMail& mail, YxClientService*)
+YxError YxDeviceIPCMailAdapter::validateAttachmentData(YxMail& mail, YxClientService* service)
 {
     if (!mail.containsKey(Yx_KEY_SYNC_ATTACHMENT_LIST))
         return YxError::ok();
@@ -118,8 +153,9 @@ YxError YxDeviceIPCMailAdapter::validateAttachmentData(YxMail& mail, YxClientSer
         if (value.getType() != YX_TYPE_INT_ARRAY_MAP)
             return formatted(kErrorBadRequest, yx::kInvalidParameter, u"malformed attachment");
         YxIntArrayMap element(value);
-        YxError checked = element.containsKey(Yx_KEY_MAIL_ATTACHMENT_LOCAL_PATH) ? attachLocalFile(element)
-                                                                                 : carryOver(list, i, element);
+        YxError checked = element.containsKey(Yx_KEY_MAIL_ATTACHMENT_LOCAL_PATH)
+                              ? attachLocalFile(element)
+                              : carryOverAttachment(service, mail, list, i);
         if (checked.getCode() != 0)
             return checked;
     }

@@ -1461,5 +1461,40 @@ TEST_F(MailAdapter, AReplyTakesTheOriginalsReferencesThenItsMessageIdWhenTheConn
     EXPECT_EQ(reply(noId), (std::pair{std::vector<std::string>{"<r@relay.test>"}, std::string("<r@relay.test>")}));
 }
 
+// A forwarded attachment goes on by name and size alone, with the content id the original's
+// body refers to; one without a name is refused.
+TEST_F(MailAdapter, AForwardedAttachmentKeepsItsNameSizeAndTheOriginalsContentId)
+{
+    using namespace changes;
+    const uint8_t id = addAccount();
+    std::filesystem::create_directories(host.HostPath("/Media"));
+    {
+        std::ofstream(host.HostPath("/Media/a.txt")) << "bytes";
+    }
+    const json made =
+        call("CreateMessage",
+             {shortOf(id), str(special(1)),
+              intMap({{0x100C13, list({intMap({{0x107865, str("/Media/a.txt")}, {0x100C22, str("cid:1")}})})}})});
+    ASSERT_EQ(code(made), 0) << made.dump();
+    const std::string original = made["data"]["v"];
+    const auto forward = [&](const json& attachment) {
+        return call("CreateMessage",
+                    {shortOf(id), str(special(4)),
+                     intMap({{0x10180D, str(original)}, {0x101812, num("int", 2)}, {0x100C13, list({attachment})}})});
+    };
+    const json forwarded = forward(
+        intMap({{0x100C11, str("a.txt")}, {0x100C15, intMap({{0x100C32, num("int", 5)}})}, {0x100C14, num("int", 1)}}));
+    ASSERT_EQ(code(forwarded), 0) << forwarded.dump();
+    const std::string list =
+        fieldOf(call("GetMessage", {shortOf(id), str(special(4)), forwarded["data"], null(), null()}), 0x100C13).dump();
+    EXPECT_NE(list.find("a.txt"), std::string::npos) << list;
+    EXPECT_NE(list.find("cid:1"), std::string::npos) << list;
+    for (const json& unnamed : {intMap({}), intMap({{0x100C11, str("")}})})
+        EXPECT_EQ(leadOf(forward(unnamed)), "null or empty attachment file name");
+    EXPECT_EQ(leadOf(forward(str("a.txt"))), "malformed attachment");
+    EXPECT_EQ(leadOf(call("CreateMessage", {shortOf(id), str(special(4)), intMap({{0x100C13, str("x")}})})),
+              "malformed attachment list");
+}
+
 }  // namespace
 }  // namespace yx::test

@@ -49,6 +49,9 @@ public:
     // The attachment list of a message a client writes, checked and normalised in place: local
     // files only from the folders a client may read, carried-over ones by name and size.
     YxError validateAttachmentData(YxMail& mail, YxClientService* service);
+    // The attachment of the message's original (in the Inbox) of the same name and size.
+    YxSyncAttachment getOriginalAttachment(YxClientService* service, const YxMail& mail,
+                                           const YxSyncAttachment& attachment);
     // The accounts whose mail service runs: one, or all for a null or 0 id (`skipped` when
     // one of them had none ready); the first such service.
     YxError getAccIDListAndServiceWithMailServiceActived(const YxObject& accountId, YxObjectList& accounts,
@@ -139,6 +142,7 @@ private:
     // The threading fields of a reply or forward taken from its original, when the connector
     // carries them.
     YxResult setMessageIdFields(YxClientService* service, YxMail& mail);
+    YxError carryOverAttachment(YxClientService* service, const YxMail& mail, YxObjectList& list, uint32_t index);
     // What a create adds to the given message, then the store's create in the folder.
     YxError createIn(YxClientService* service, YxSyncFolderIdentifier* folder, YxMail& mail, YxObject& result);
 
