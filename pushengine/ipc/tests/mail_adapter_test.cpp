@@ -1496,5 +1496,38 @@ TEST_F(MailAdapter, AForwardedAttachmentKeepsItsNameSizeAndTheOriginalsContentId
               "malformed attachment list");
 }
 
+// Recipients become recent contacts, except those of a draft, which may never be sent.
+TEST_F(MailAdapter, RecipientsOfAMessageOutsideDraftsBecomeRecentContacts)
+{
+    using namespace changes;
+    const uint8_t id = addAccount();
+    YxClientService* recent = nullptr;
+    ui([&] {
+        EXPECT_EQ(platformBook.addressBook().Construct(), E_SUCCESS);
+        platform->contacts.platformBook = &platformBook;
+        platform->contacts.service = 279;
+        auto* local = new YxClientAccountImpl(context.get(), YxClientConfig::kLocalAccount);
+        context->adoptAccount(local);
+        accounts.push_back(local);
+        EXPECT_EQ(local->setServiceState(279, 1), yx::kOk);
+    });
+    for (int i = 0; i < 20 && !recent; ++i) {
+        ASSERT_TRUE(host.Advance(200));
+        ui([&] { recent = YxContactsGetRecentContactsService(context.get()); });
+    }
+    ASSERT_NE(recent, nullptr) << "the recent contacts did not start";
+    const auto count = [&] {
+        long n = 0;
+        ui([&] { n = YxContactsGetContactList(recent, 0, true, nullptr, 0, -1).size(); });
+        return n;
+    };
+    const std::string work = call("CreateFolder", {shortOf(id), str(special(1)), str("Work")})["data"]["v"];
+    const json to = list({creation::address(" friend@relay.test ", "Friend"), creation::address("b@relay.test", "")});
+    ASSERT_EQ(code(call("CreateMessage", {shortOf(id), str(special(4)), intMap({{0x101806, to}})})), 0);
+    EXPECT_EQ(count(), 0) << "a draft's recipients were kept";
+    ASSERT_EQ(code(call("CreateMessage", {shortOf(id), str(work), intMap({{0x101806, to}})})), 0);
+    EXPECT_EQ(count(), 2);
+}
+
 }  // namespace
 }  // namespace yx::test
