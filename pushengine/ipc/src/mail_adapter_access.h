@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "yx/api/mail_api.h"
 #include "yx/base/logger.h"
 #include "yx/base/scalars.h"
 #include "yx/client_accounts/client_sync_service.h"
@@ -20,6 +21,8 @@ namespace yx::ipc::mail {
 inline YxLogger* mailLog() { return YxLogger::getLogger("IPC.Mail"); }
 
 inline constexpr int32_t kErrorNoMailService = 302;
+// The store refused a change the request asked for.
+inline constexpr int32_t kErrorStoreChange = 3100;
 using yx::ipc::kBusy;
 using yx::ipc::kErrorBadRequest;
 using yx::ipc::kErrorFailed;
@@ -28,7 +31,12 @@ inline constexpr int32_t kKeySyncId = 0x100C01;
 inline constexpr int32_t kKeyParentFolderId = 0x100C19;
 inline constexpr int32_t kKeyEntryAccountId = 0x10281B;
 inline constexpr uint32_t kDefaultSortKey = static_cast<uint32_t>(Yx_KEY_MAIL_DELIVERY_TIME);
+// The account's special folders by number.
 inline constexpr int32_t kInbox = 1;
+inline constexpr int32_t kOutbox = 2;
+inline constexpr int32_t kTrash = 3;
+inline constexpr int32_t kDrafts = 4;
+inline constexpr int32_t kSent = 5;
 
 // An identifier the handler made or was handed, released when it goes.
 struct Releasing {
@@ -45,6 +53,11 @@ inline YxError plain(int32_t code, YxResult result, const char16_t* text)
 {
     return YxError(code, result, YxString(text));
 }
+// The text with the result's name appended.
+inline YxError formatted(int32_t code, YxResult result, const char16_t* text)
+{
+    return YxError::create(code, result, text);
+}
 inline YxError folderMissing()
 {
     return plain(kErrorBadRequest, yx::kNotFound, u"the specified folder does not exist");
@@ -52,6 +65,13 @@ inline YxError folderMissing()
 inline YxError messageMissing()
 {
     return plain(kErrorBadRequest, yx::kNotFound, u"the specified message does not exist");
+}
+
+// Whether the folder is the account's special folder of that number.
+inline bool isSpecial(YxClientService* service, YxSyncFolderIdentifier* folder, int32_t number)
+{
+    Held<YxSyncFolderIdentifier> special(YxMailGetSpecialFolderIdentifier(service, number));
+    return special && folder && special->equals(folder);
 }
 
 inline YxClientSyncService* syncOf(YxClientService* service) { return dynamic_cast<YxClientSyncService*>(service); }

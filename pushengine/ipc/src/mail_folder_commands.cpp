@@ -17,15 +17,7 @@ constexpr SpecialFolder kMatchOrder[] = {{1, u"Inbox"}, {2, u"Outbox"}, {4, u"Dr
                                          {3, u"Trash"}, {6, u"Junk"},   {7, u"Saved"}};
 // The special folders a top-level list starts with (no Junk).
 constexpr int32_t kListedSpecials[] = {1, 2, 4, 3, 5, 7};
-constexpr int32_t kTrash = 3;
-constexpr int32_t kSent = 5;
 constexpr long kModeUnitary = 1;
-
-bool isSpecial(YxClientService* service, YxSyncFolderIdentifier* folder, int32_t number)
-{
-    Held<YxSyncFolderIdentifier> special(YxMailGetSpecialFolderIdentifier(service, number));
-    return special && special->equals(folder);
-}
 
 bool isSpecialAmong(YxClientService* service, YxSyncFolderIdentifier* folder, std::initializer_list<int32_t> numbers)
 {

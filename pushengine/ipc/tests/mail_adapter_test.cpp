@@ -2,6 +2,7 @@
 // whose store is the platform's SQLite files: dispatch and features, folders, message content,
 // lists and counts, conversations and senders.
 #include <chrono>
+#include <fstream>
 #include <map>
 #include <set>
 #include <thread>
@@ -9,6 +10,7 @@
 #include "testing/case_sample.h"
 #include "mail_ipc_fixture.h"
 #include "yx/api/settings_api.h"
+#include "kwd/host/write_faults.h"
 #include "yx/records/text_view_parser.h"
 
 // The engine's own factory, which the mail stores' library brings in and these tests never run.
@@ -919,6 +921,610 @@ TEST_F(MailAdapter, IdTextsLongerThanTheirFormOrPast64BitsNameNothing)
         EXPECT_EQ(code(call("GetFolder", {shortOf(id), str(bad)})), 101) << bad;
     }
     EXPECT_EQ(code(call("GetMessage", {shortOf(id), str(special(1)), str(message), null(), null()})), 0);
+}
+
+// ---- moves, deletions, flags and cancellations ----
+
+namespace changes {
+
+constexpr long long kRefused = 0xC00B0003;
+const std::string kToTrash =
+    "Mail.MoveMessage does not support manually moving items to the Trash folder.  Use "
+    "Mail.DeleteMessage instead.";
+const std::string kToSent =
+    "Mail.MoveMessage does not support manually moving items to the Sent folder.  Items "
+    "will be moved automatically to the Sent folder.";
+
+// A field of a message as answered, null when it is not there.
+json fieldOf(const json& answer, int key)
+{
+    for (const json& field : answer["data"].value("v", json::array()))
+        if (field["key"] == key)
+            return field["v"];
+    return null();
+}
+json boolean(bool v) { return num("bool", v ? 1 : 0); }
+std::string descOf(const json& answer) { return resultOf(answer).value("desc", std::string("<none>")); }
+// The error's text without the result's name that a formatted error appends.
+std::string leadOf(const json& answer)
+{
+    const std::string desc = descOf(answer);
+    return desc.substr(0, desc.find(" [Err = "));
+}
+
+}  // namespace changes
+
+TEST_F(MailAdapter, AMoveIsRefusedIntoTrashSentAndItsOwnFolderAndNamesWhatIsMissing)
+{
+    using namespace changes;
+    const uint8_t id = addAccount();
+    const std::string message = store(id, special(1), {.subject = "kept"});
+    const std::string drafted = store(id, special(4), {.subject = "elsewhere"});
+    const std::string work = call("CreateFolder", {shortOf(id), str(special(1)), str("Work")})["data"]["v"];
+    const struct {
+        std::string source, message, destination;
+        long long code, result;
+        std::string text;
+    } rows[] = {
+        {special(1), message, special(3), static_cast<int32_t>(kRefused), kRefused, kToTrash},
+        {special(1), message, special(5), static_cast<int32_t>(kRefused), kRefused, kToSent},
+        {special(1), message, special(1), 101, kNotFound, "the destination folder is same as source folder."},
+        {special(1), "zz", work, 101, kNotFound, "the specified message does not exist"},
+        {"zz", message, work, 101, kNotFound, "the specified source folder does not exist"},
+        {special(1), message, "zz", 101, kNotFound, "the specified destination folder does not exist"},
+        {special(1), drafted, work, 101, kNotFound,
+         "the specified message does not exist [Err = Not found (0xc0010005)]"},
+    };
+    for (const auto& row : rows) {
+        const json answer = call("MoveMessage", {shortOf(id), str(row.source), str(row.message), str(row.destination)});
+        EXPECT_EQ(code(answer), row.code) << answer.dump();
+        EXPECT_EQ(result(answer), row.result) << answer.dump();
+        EXPECT_EQ(descOf(answer), row.text);
+    }
+    EXPECT_EQ(code(call("GetMessageCount", {shortOf(id), str(special(1))})), 0);
+    EXPECT_EQ(call("GetMessageCount", {shortOf(id), str(special(1))})["data"]["v"], 1) << "a refused move moved";
+
+    const json moved = call("MoveMessage", {shortOf(id), str(special(1)), str(message), str(work)});
+    ASSERT_EQ(code(moved), 0) << moved.dump();
+    const std::string now = moved["data"].value("v", message);
+    EXPECT_EQ(fieldOf(call("GetMessage", {shortOf(id), str(work), str(now), null(), null()}), 0x101801)["v"], "kept");
+    EXPECT_EQ(call("GetMessageCount", {shortOf(id), str(special(1))})["data"]["v"], 0);
+}
+
+TEST_F(MailAdapter, MovingAFolderWithoutAListTakesItAllNewestFirstAndAFailureKeepsWhatMoved)
+{
+    using namespace changes;
+    const uint8_t id = addAccount();
+    for (const auto& [subject, when] : {std::pair{"old", 1000LL}, {"new", 3000LL}, {"mid", 2000LL}})
+        store(id, special(1), {.subject = subject, .delivered = 1767225600000 + when});
+    const std::string work = call("CreateFolder", {shortOf(id), str(special(1)), str("Work")})["data"]["v"];
+    const json all = call("MoveMessages", {shortOf(id), str(special(1)), null(), str(work)});
+    ASSERT_EQ(code(all), 0) << all.dump();
+    std::vector<std::string> subjects;
+    for (const std::string& moved : texts(all["data"]))
+        subjects.push_back(
+            fieldOf(call("GetMessage", {shortOf(id), str(work), str(moved), null(), null()}), 0x101801).value("v", ""));
+    EXPECT_EQ(subjects, (std::vector<std::string>{"new", "mid", "old"}));
+    EXPECT_EQ(call("GetMessageCount", {shortOf(id), str(special(1))})["data"]["v"], 0);
+
+    // Back with a list: an entry that names nothing is skipped, one that is not in the folder
+    // stops the command with what was moved before it left moved.
+    const std::vector<std::string> inWork = texts(all["data"]);
+    const std::string drafted = store(id, special(4), {.subject = "elsewhere"});
+    const json back =
+        call("MoveMessages",
+             {shortOf(id), str(work), list({str(inWork[0]), str("zz"), num("int", 4), str(drafted), str(inWork[1])}),
+              str(special(1))});
+    EXPECT_EQ(code(back), 101) << back.dump();
+    EXPECT_EQ(result(back), kNotFound);
+    EXPECT_EQ(descOf(back), "the specified message does not exist [Err = Not found (0xc0010005)]");
+    EXPECT_EQ(call("GetMessageCount", {shortOf(id), str(special(1))})["data"]["v"], 1);
+    EXPECT_EQ(call("GetMessageCount", {shortOf(id), str(work)})["data"]["v"], 2);
+
+    // Into Trash or Sent the list is told as the single move is, with nothing moved.
+    for (const auto& [destination, text] : {std::pair{special(3), kToTrash}, {special(5), kToSent}}) {
+        const json refused = call("MoveMessages", {shortOf(id), str(work), null(), str(destination)});
+        EXPECT_EQ(code(refused), static_cast<int32_t>(kRefused)) << refused.dump();
+        EXPECT_EQ(result(refused), kRefused);
+        EXPECT_EQ(descOf(refused), text);
+    }
+    EXPECT_EQ(call("GetMessageCount", {shortOf(id), str(work)})["data"]["v"], 2);
+    const json same = call("MoveMessages", {shortOf(id), str(work), null(), str(work)});
+    EXPECT_EQ(descOf(same), "the destination folder is same as source folder.");
+    const json empty = call("MoveMessages", {shortOf(id), str(special(7)), null(), str(work)});
+    EXPECT_EQ(code(empty), 0) << empty.dump();
+    EXPECT_TRUE(texts(empty["data"]).empty());
+}
+
+TEST_F(MailAdapter, DeletingGoesThroughTheServerUnlessToldFalseWhichPrunesTheLocalCopyOnly)
+{
+    using namespace changes;
+    const uint8_t id = addAccount();
+    const auto count = [&](int folder) {
+        return call("GetMessageCount", {shortOf(id), str(special(folder))})["data"]["v"];
+    };
+    const std::string deleted = store(id, special(1), {.subject = "deleted"});
+    const std::string pruned = store(id, special(1), {.subject = "pruned"});
+    const json trashBefore = count(3);
+
+    const json one = call("DeleteMessage", {shortOf(id), str(special(1)), str(deleted), null()});
+    ASSERT_EQ(code(one), 0) << one.dump();
+    EXPECT_EQ(one["data"], null());
+    const json two = call("DeleteMessage", {shortOf(id), str(special(1)), str(pruned), boolean(false)});
+    ASSERT_EQ(code(two), 0) << two.dump();
+    EXPECT_EQ(count(1), 0);
+    // The deletion goes to the Trash to be told to the server; the prune leaves no trace.
+    EXPECT_EQ(count(3), trashBefore.get<int>() + 1);
+    EXPECT_EQ(sqlite("SELECT count(*) FROM messages").size(), 1u);
+
+    const struct {
+        std::string folder, message;
+        long long code, result;
+        std::string text;
+    } rows[] = {
+        {special(1), deleted, 101, kNotFound, "the specified message does not exist [Err = Not found (0xc0010005)]"},
+        {special(1), "zz", 101, kNotFound, "the specified message does not exist"},
+        {"zz", deleted, 101, kNotFound, "the specified folder does not exist"},
+    };
+    for (const auto& row : rows)
+        for (const json& onServer : {null(), boolean(true), boolean(false)}) {
+            const json answer = call("DeleteMessage", {shortOf(id), str(row.folder), str(row.message), onServer});
+            EXPECT_EQ(code(answer), row.code) << answer.dump();
+            EXPECT_EQ(result(answer), row.result);
+            EXPECT_EQ(descOf(answer), row.text);
+        }
+}
+
+// Each write of three deletes fails in turn: the command stops at the message whose delete
+// failed, naming it, with those before it deleted and it and those after it kept.
+TEST_F(MailAdapter, AFailedDeleteStopsTheListKeepingThoseBeforeItDeletedAndNamesIt)
+{
+    using namespace changes;
+    const uint8_t id = addAccount();
+    // From the Trash a delete removes the record itself.
+    const auto three = [&] {
+        std::vector<std::string> made;
+        for (int i = 0; i < 3; ++i)
+            made.push_back(store(id, special(3), {.subject = "m" + std::to_string(i)}));
+        return made;
+    };
+    const auto deleteAll = [&](const std::vector<std::string>& messages) {
+        return call("DeleteMessages", {shortOf(id), str(special(3)),
+                                       list({str(messages[0]), str(messages[1]), str(messages[2])}), null()});
+    };
+    Kwd::Host::WriteFaults::Reset();
+    ASSERT_EQ(code(deleteAll(three())), 0);
+    const long steps = Kwd::Host::WriteFaults::Steps();
+    ASSERT_GT(steps, 0);
+
+    // Each delete takes a run of some fifty writes, and a failed write shifts the writes of the
+    // next runs. A sample takes every 16th, densely from where the second delete's run ended
+    // until a write of the third fails it.
+    const std::string sweep = case_sample::CurrentTest();
+    const bool whole = case_sample::Whole(sweep);
+    std::set<size_t> stoppedAt;
+    bool dense = false;
+    size_t taken = 0;
+    for (long n = 1; n <= steps; ++n) {
+        if (!whole && !dense && (n - 1) % 16 != 0)
+            continue;
+        ++taken;
+        const std::vector<std::string> messages = three();
+        Kwd::Host::WriteFaults::Reset();
+        Kwd::Host::WriteFaults::FailAt(n);
+        const json answer = deleteAll(messages);
+        Kwd::Host::WriteFaults::Reset();
+        const std::vector<std::string> left =
+            texts(call("GetMessageList", {shortOf(id), str(special(3)), null(), null()})["data"]);
+        const std::set<std::string> remaining(left.begin(), left.end());
+        size_t stop = messages.size();
+        if (code(answer) != 0) {
+            ASSERT_EQ(code(answer), 3100) << "step " << n << ": " << answer.dump();
+            const std::string lead = leadOf(answer);
+            const auto named = std::find_if(messages.begin(), messages.end(), [&](const std::string& m) {
+                return lead == "failed to delete message " + m;
+            });
+            ASSERT_NE(named, messages.end()) << "step " << n << ": " << lead;
+            stop = static_cast<size_t>(named - messages.begin());
+            stoppedAt.insert(stop);
+        }
+        for (size_t i = 0; i < messages.size(); ++i)
+            EXPECT_EQ(remaining.count(messages[i]), i < stop ? 0u : 1u) << "step " << n << ", message " << i;
+        if (whole)
+            continue;
+        if (stop == 2)
+            break;
+        dense |= stop == messages.size() && stoppedAt.count(1) == 1;
+    }
+    case_sample::Record(sweep, taken, static_cast<size_t>(steps));
+    EXPECT_EQ(stoppedAt.count(2), 1u) << "no write of the third delete failed it";
+}
+
+TEST_F(MailAdapter, DeletingAWholeFolderTakesEveryMessageAndSkipsIdsThatNameNothing)
+{
+    using namespace changes;
+    const uint8_t id = addAccount();
+    const std::string work = call("CreateFolder", {shortOf(id), str(special(1)), str("Work")})["data"]["v"];
+    const std::string listed = store(id, work, {});
+    store(id, work, {});
+    const json some =
+        call("DeleteMessages", {shortOf(id), str(work), list({str("zz"), num("int", 1), str(listed)}), boolean(false)});
+    ASSERT_EQ(code(some), 0) << some.dump();
+    EXPECT_EQ(call("GetMessageCount", {shortOf(id), str(work)})["data"]["v"], 1);
+    const json all = call("DeleteMessages", {shortOf(id), str(work), null(), boolean(false)});
+    ASSERT_EQ(code(all), 0) << all.dump();
+    EXPECT_EQ(call("GetMessageCount", {shortOf(id), str(work)})["data"]["v"], 0);
+    const json again = call("DeleteMessages", {shortOf(id), str(work), list({str(listed)}), null()});
+    EXPECT_EQ(descOf(again), "the specified message does not exist [Err = Not found (0xc0010005)]");
+    EXPECT_EQ(descOf(call("DeleteMessages", {shortOf(id), str("zz"), null(), null()})),
+              "the specified folder does not exist");
+}
+
+TEST_F(MailAdapter, FollowUpIsZeroToTwoAndNeverCompleteOnGmailAndUnreadIsFalseWhenNull)
+{
+    using namespace changes;
+    const uint8_t id = addAccount();
+    const uint8_t gmail = addAccount();
+    ui([&] { EXPECT_EQ(accountOf(gmail)->record().setAccountBrandId(YxString(u"gmail")), yx::kOk); });
+    const std::string message = store(id, special(1), {});
+    const std::string other = store(gmail, special(1), {});
+    const auto followUp = [&](uint8_t account, const std::string& m) {
+        return fieldOf(call("GetMessage", {shortOf(account), str(special(1)), str(m), null(), null()}), 0x10181E);
+    };
+    const struct {
+        uint8_t account;
+        json status;
+        long long code, result;
+        std::string text;
+        int stored;
+    } rows[] = {
+        {id, num("int", 2), 0, 0, "", 2},
+        {id, num("int", 3), 101, kFailedResult, "Follow up status only for 0,1,2", 2},
+        {id, num("int", -1), 101, kFailedResult, "Follow up status only for 0,1,2", 2},
+        {id, num("int", 1), 0, 0, "", 1},
+        {id, null(), 0, 0, "", 0},
+        {gmail, num("int", 1), 101, kFailedResult, "Gmail does not support follow up complete state", -1},
+        {gmail, num("int", 2), 0, 0, "", 2},
+    };
+    for (const auto& row : rows) {
+        const std::string& m = row.account == id ? message : other;
+        const json answer = call("SetMessageFollowUp", {shortOf(row.account), str(special(1)), str(m), row.status});
+        EXPECT_EQ(code(answer), row.code) << answer.dump();
+        if (row.code != 0) {
+            EXPECT_EQ(result(answer), row.result);
+            EXPECT_EQ(descOf(answer), row.text);
+        }
+        if (row.stored >= 0)
+            EXPECT_EQ(followUp(row.account, m).value("v", -1), row.stored) << row.status.dump();
+    }
+    EXPECT_EQ(descOf(call("SetMessageFollowUp", {shortOf(id), str("zz"), str(message), null()})),
+              "the specified folder does not exist");
+
+    const auto flags = [&] {
+        const json answer = call("GetMessage", {shortOf(id), str(special(1)), str(message), null(), null()});
+        return std::pair{fieldOf(answer, 0x101804).value("v", false), fieldOf(answer, 0x101820).value("v", false)};
+    };
+    ASSERT_EQ(
+        code(call("SetMessageUnread", {shortOf(id), str(special(1)), str(message), boolean(false), boolean(true)})), 0);
+    EXPECT_EQ(flags(), std::pair(false, true));
+    ASSERT_EQ(code(call("SetMessageUnread", {shortOf(id), str(special(1)), str(message), boolean(true), null()})), 0);
+    EXPECT_EQ(flags(), std::pair(true, true)) << "a null receipt flag is left alone";
+    ASSERT_EQ(code(call("SetMessageUnread", {shortOf(id), str(special(1)), str(message), null(), boolean(false)})), 0);
+    EXPECT_EQ(flags(), std::pair(false, false));
+    EXPECT_EQ(descOf(call("SetMessageUnread", {shortOf(id), str(special(1)), str("zz"), null(), null()})),
+              "the specified message does not exist");
+}
+
+TEST_F(MailAdapter, CancelledSendingLeavesTheOutboxDeletedOrForDraftsAndTellsAMessageGoneInItsOwnWords)
+{
+    using namespace changes;
+    const uint8_t id = addAccount();
+    const auto count = [&](int folder) {
+        return call("GetMessageCount", {shortOf(id), str(special(folder))})["data"]["v"];
+    };
+    const std::string dropped = store(id, special(2), {.subject = "dropped"});
+    const std::string drafted = store(id, special(2), {.subject = "drafted"});
+
+    const json toDrafts = call("CancelSendingMessage", {shortOf(id), str(drafted), boolean(true)});
+    ASSERT_EQ(code(toDrafts), 0) << toDrafts.dump();
+    const std::string inDrafts = toDrafts["data"].value("v", drafted);
+    EXPECT_EQ(fieldOf(call("GetMessage", {shortOf(id), str(special(4)), str(inDrafts), null(), null()}), 0x101801)["v"],
+              "drafted");
+    ASSERT_EQ(code(call("CancelSendingMessage", {shortOf(id), str(dropped), null()})), 0);
+    EXPECT_EQ(count(2), 0);
+    EXPECT_EQ(count(4), 1);
+
+    // Gone from the Outbox (sent, say): each command in its own words, as clients compare them.
+    const json one = call("CancelSendingMessage", {shortOf(id), str(dropped), boolean(false)});
+    EXPECT_EQ(code(one), 101);
+    EXPECT_EQ(result(one), kNotFound);
+    EXPECT_EQ(leadOf(one), "the specified message cannont be found. It might be sent successfully and moved to sent.");
+    const json many = call("CancelSendingMessages", {shortOf(id), list({str(dropped)}), null()});
+    EXPECT_EQ(code(many), 101);
+    EXPECT_EQ(result(many), kNotFound);
+    EXPECT_EQ(leadOf(many), "the specified message cannot be found. It might be sent successfully and moved to sent.");
+    EXPECT_EQ(descOf(call("CancelSendingMessage", {shortOf(id), str("zz"), null()})),
+              "the specified message does not exist");
+
+    // The whole Outbox to Drafts answers the new ids; deleting them answers none.
+    for (const char* subject : {"a", "b"})
+        store(id, special(2), {.subject = subject});
+    const json all = call("CancelSendingMessages", {shortOf(id), null(), boolean(true)});
+    ASSERT_EQ(code(all), 0) << all.dump();
+    EXPECT_EQ(texts(all["data"]).size(), 2u);
+    EXPECT_EQ(count(4), 3);
+    store(id, special(2), {.subject = "c"});
+    const json deleted = call("CancelSendingMessages", {shortOf(id), list({str("zz")}), null()});
+    ASSERT_EQ(code(deleted), 0) << deleted.dump();
+    EXPECT_EQ(deleted["data"], null());
+    EXPECT_EQ(count(2), 1) << "an id that names nothing cancelled something";
+}
+
+TEST_F(MailAdapter, AMeetingAnswerNeedsTheCalendarServiceBeforeTheMessageIsLookedUp)
+{
+    using namespace changes;
+    const uint8_t id = addAccount();
+    const std::string message = store(id, special(1), {});
+    for (const std::string& m : {message, std::string("zz")}) {
+        const json answer = call("RespondToMeetingNotice",
+                                 {shortOf(id), str(special(1)), str(m), shortOf(3), shortOf(1), null(), null()});
+        EXPECT_EQ(
+            resultOf(answer),
+            json({{"code", 101}, {"result", kNotReady}, {"desc", "calendar service must be enabled for this request"}}))
+            << m;
+    }
+    EXPECT_EQ(code(call("RespondToMeetingNotice",
+                        {shortOf(77), str(special(1)), str(message), shortOf(3), shortOf(1), null(), null()})),
+              302);
+}
+
+// ---- creation, update and copy ----
+
+namespace creation {
+
+json address(const std::string& text, const std::string& name)
+{
+    return intMap({{0x101814, str(text)}, {0x101815, str(name)}});
+}
+
+}  // namespace creation
+
+TEST_F(MailAdapter, ANewMessageGetsEmptyTextsTheTimeTrimmedAddressesAndInDraftsItsSize)
+{
+    using namespace changes;
+    const uint8_t id = addAccount();
+    const std::string work = call("CreateFolder", {shortOf(id), str(special(1)), str("Work")})["data"]["v"];
+    const long long before = YxDateTime::now(false).getMillisValue();
+    for (const std::string& folder : {special(4), work}) {
+        const json to = list({creation::address("  friend@relay.test \t", "Friend")});
+        const json created = call("CreateMessage", {shortOf(id), str(folder), intMap({{0x101806, to}})});
+        ASSERT_EQ(code(created), 0) << created.dump();
+        const json stored = call("GetMessage", {shortOf(id), str(folder), created["data"], null(), null()});
+        EXPECT_EQ(fieldOf(stored, 0x101801)["v"], "") << folder;
+        EXPECT_EQ(fieldOf(stored, 0x101802)["v"], "") << folder;
+        EXPECT_GE(fieldOf(stored, 0x101803).value("v", 0LL), before) << folder;
+        EXPECT_NE(fieldOf(stored, 0x101806).dump().find("\"friend@relay.test\""), std::string::npos)
+            << fieldOf(stored, 0x101806).dump();
+        if (folder != work)
+            EXPECT_GT(fieldOf(stored, 0x101829).value("v", 0), 0) << "a draft without its size";
+    }
+}
+
+TEST_F(MailAdapter, AReplyToAnIdThatNamesNoMessageIsRefused)
+{
+    using namespace changes;
+    const uint8_t id = addAccount();
+    for (const std::string& original : {std::string("zz"), std::string("00000000000FFFFF")}) {
+        const json answer = call("CreateMessage", {shortOf(id), str(special(4)), intMap({{0x10180D, str(original)}})});
+        EXPECT_EQ(code(answer), 101) << answer.dump();
+        EXPECT_EQ(result(answer), kBadParameter);
+        EXPECT_EQ(leadOf(answer), "invalid reference message id");
+    }
+    EXPECT_EQ(call("GetMessageCount", {shortOf(id), str(special(4))})["data"]["v"], 0);
+}
+
+TEST_F(MailAdapter, SendingKeepsTheCopyToSentFlagUpdatesMarkCompleteAndASecondCopyIsRefused)
+{
+    using namespace changes;
+    const uint8_t id = addAccount();
+    const json sent = call("SendMessage", {shortOf(id), intMap({{0x101801, str("out")}}), boolean(false)});
+    ASSERT_EQ(code(sent), 0) << sent.dump();
+    bool copyToSent = true;
+    int flags = 0;
+    ui([&] {
+        YxClientMailService* service = mailOf(id);
+        YxSyncItemIdentifier* item = service->getDataStore()->createItemIdentifier();
+        ASSERT_EQ(item->deserializeFromString(text(sent["data"]["v"])), yx::kOk);
+        YxSyncFolderIdentifier* outbox = YxMailGetSpecialFolderIdentifier(service, 2);
+        const YxMail mail = YxMailGetMessage(service, item, outbox, YxObject());
+        ASSERT_FALSE(mail.isNull());
+        copyToSent = mail.getLocalData().getCopyToSentFlag() || mail.getLocalData().isNull();
+        outbox->release();
+        item->release();
+    });
+    EXPECT_FALSE(copyToSent) << "the flag was not kept in the local data";
+
+    const std::string message = store(id, special(1), {.subject = "kept"});
+    const json updated = call("UpdateMessage", {shortOf(id), str(special(1)), str(message),
+                                                intMap({{0x101801, str("changed")}}), boolean(true)});
+    ASSERT_EQ(code(updated), 0) << updated.dump();
+    const json stored = call("GetMessage", {shortOf(id), str(special(1)), str(message), null(), null()});
+    EXPECT_EQ(fieldOf(stored, 0x101801)["v"], "changed");
+    flags = fieldOf(stored, 0x100C06).value("v", 0);
+    EXPECT_EQ(flags & 1, 1) << stored.dump().substr(0, 300);
+    const json gone =
+        call("UpdateMessage", {shortOf(id), str(special(1)), str(special(1) + "00000001"), intMap({}), null()});
+    EXPECT_EQ(code(gone), 101) << gone.dump();
+
+    const std::string work = call("CreateFolder", {shortOf(id), str(special(1)), str("Work")})["data"]["v"];
+    const json first = call("CopyMessage", {shortOf(id), str(special(1)), str(message), str(work)});
+    ASSERT_EQ(code(first), 0) << first.dump();
+    const json second = call("CopyMessage", {shortOf(id), str(special(1)), str(message), str(work)});
+    EXPECT_EQ(resultOf(second), json({{"code", 3100}, {"result", 0xC001000F}, {"desc", "message already saved"}}));
+    EXPECT_EQ(call("GetMessageCount", {shortOf(id), str(work)})["data"]["v"], 1);
+    EXPECT_EQ(code(call("GetMessage", {shortOf(id), str(special(1)), str(message), null(), null()})), 0);
+    EXPECT_EQ(descOf(call("CopyMessage", {shortOf(id), str("zz"), str(message), str(work)})),
+              "the specified source folder does not exist");
+    EXPECT_EQ(descOf(call("CopyMessage", {shortOf(id), str(special(1)), str(message), str("zz")})),
+              "the specified destination folder does not exist");
+}
+
+// A client attaches only files it could read itself: paths that climb out of the shared
+// folders, or leave them through a link, are refused before anything is stored.
+TEST_F(MailAdapter, AnAttachedLocalFileMustLieUnderTheFoldersAClientMayRead)
+{
+    using namespace changes;
+    const uint8_t id = addAccount();
+    std::filesystem::create_directories(host.HostPath("/Media/Pictures"));
+    {
+        std::ofstream(host.HostPath("/Media/Pictures/cat.jpg")) << "meow";
+    }
+    {
+        std::ofstream(host.HostPath("/Home/secret.txt")) << "secret";
+    }
+    std::filesystem::create_symlink(host.HostPath("/Home/secret.txt"), host.HostPath("/Media/Pictures/link.txt"));
+    const auto attach = [&](const json& path) {
+        return call("CreateMessage",
+                    {shortOf(id), str(special(4)), intMap({{0x100C13, list({intMap({{0x107865, path}})})}})});
+    };
+    const struct {
+        std::string path;
+        std::string text;
+    } refused[] = {
+        {"/Home/secret.txt", "is not in a folder it may be read from"},
+        {"/Media/../Home/secret.txt", "is not in a folder it may be read from"},
+        {"/Media/Pictures/../../Home/secret.txt", "is not in a folder it may be read from"},
+        {"/Media//Pictures/cat.jpg", "is not in a folder it may be read from"},
+        {"/Media/./Pictures/cat.jpg", "is not in a folder it may be read from"},
+        {"Media/Pictures/cat.jpg", "is not in a folder it may be read from"},
+        {"/Media/", "is not in a folder it may be read from"},
+        {"/Media/Pictures/link.txt", "not found"},
+        {"/Media/Pictures/none.jpg", "not found"},
+        {"/Media/Pictures", "not found"},
+    };
+    for (const auto& row : refused) {
+        const json answer = attach(str(row.path));
+        EXPECT_EQ(code(answer), 101) << row.path << ": " << answer.dump();
+        EXPECT_EQ(result(answer), kBadParameter) << row.path;
+        EXPECT_EQ(leadOf(answer), "attachment file " + row.path + " " + row.text);
+    }
+    EXPECT_EQ(leadOf(attach(null())), "attachment file doesn't have path");
+    EXPECT_EQ(call("GetMessageCount", {shortOf(id), str(special(4))})["data"]["v"], 0);
+
+    const json attached = attach(str("/Media/Pictures/cat.jpg"));
+    ASSERT_EQ(code(attached), 0) << attached.dump();
+    const std::string list =
+        fieldOf(call("GetMessage", {shortOf(id), str(special(4)), attached["data"], null(), null()}), 0x100C13).dump();
+    EXPECT_NE(list.find("cat.jpg"), std::string::npos) << list;
+}
+
+// A reply carries what it answers as a reply's headers are built: the original's references, or
+// lacking them what the original answered, then the original's own message id.
+TEST_F(MailAdapter, AReplyTakesTheOriginalsReferencesThenItsMessageIdWhenTheConnectorCarriesThem)
+{
+    using namespace changes;
+    const uint8_t id = addAccount();
+    const auto original = [&](std::vector<std::pair<long long, json>> fields) {
+        const json made = call("CreateMessage", {shortOf(id), str(special(1)), intMap(fields)});
+        EXPECT_EQ(code(made), 0) << made.dump();
+        return made["data"]["v"].get<std::string>();
+    };
+    const auto reply = [&](const std::string& to) {
+        const json made = call("CreateMessage", {shortOf(id), str(special(4)), intMap({{0x10180D, str(to)}})});
+        EXPECT_EQ(code(made), 0) << made.dump();
+        const json stored = call("GetMessage", {shortOf(id), str(special(4)), made["data"], null(), null()});
+        return std::pair{texts(fieldOf(stored, 0x101831)), fieldOf(stored, 0x101830).value("v", std::string())};
+    };
+    const std::string plain = original({{0x10182F, str("<m@relay.test>")}});
+    const std::string answering = original({{0x10182F, str("<m2@relay.test>")}, {0x101830, str("<r@relay.test>")}});
+    const std::string threaded =
+        original({{0x10182F, str("<m3@relay.test>")}, {0x101831, strings({"<a@relay.test>", "<b@relay.test>"})}});
+    const std::string noId = original({{0x101830, str("<r@relay.test>")}});
+
+    // Without the connector's feature the reply is left as the client wrote it.
+    EXPECT_EQ(reply(plain), (std::pair{std::vector<std::string>{}, std::string()}));
+    ui([&] {
+        YxObjectList features;
+        features.add(YxString(u"id-fields"));
+        EXPECT_EQ(YxSettingsSetValue(context.get(), id, 256, Yx_MAIL_SETTING_CONNECTOR_SUPPORTED_EXTRA_FEATURES,
+                                     features, true),
+                  yx::kOk);
+    });
+    EXPECT_EQ(reply(plain), (std::pair{std::vector<std::string>{"<m@relay.test>"}, std::string("<m@relay.test>")}));
+    EXPECT_EQ(reply(answering), (std::pair{std::vector<std::string>{"<r@relay.test>", "<m2@relay.test>"},
+                                           std::string("<m2@relay.test>")}));
+    EXPECT_EQ(reply(threaded),
+              (std::pair{std::vector<std::string>{"<a@relay.test>", "<b@relay.test>", "<m3@relay.test>"},
+                         std::string("<m3@relay.test>")}));
+    EXPECT_EQ(reply(noId), (std::pair{std::vector<std::string>{"<r@relay.test>"}, std::string("<r@relay.test>")}));
+}
+
+// A forwarded attachment goes on by name and size alone, with the content id the original's
+// body refers to; one without a name is refused.
+TEST_F(MailAdapter, AForwardedAttachmentKeepsItsNameSizeAndTheOriginalsContentId)
+{
+    using namespace changes;
+    const uint8_t id = addAccount();
+    std::filesystem::create_directories(host.HostPath("/Media"));
+    {
+        std::ofstream(host.HostPath("/Media/a.txt")) << "bytes";
+    }
+    const json made =
+        call("CreateMessage",
+             {shortOf(id), str(special(1)),
+              intMap({{0x100C13, list({intMap({{0x107865, str("/Media/a.txt")}, {0x100C22, str("cid:1")}})})}})});
+    ASSERT_EQ(code(made), 0) << made.dump();
+    const std::string original = made["data"]["v"];
+    const auto forward = [&](const json& attachment) {
+        return call("CreateMessage",
+                    {shortOf(id), str(special(4)),
+                     intMap({{0x10180D, str(original)}, {0x101812, num("int", 2)}, {0x100C13, list({attachment})}})});
+    };
+    const json forwarded = forward(
+        intMap({{0x100C11, str("a.txt")}, {0x100C15, intMap({{0x100C32, num("int", 5)}})}, {0x100C14, num("int", 1)}}));
+    ASSERT_EQ(code(forwarded), 0) << forwarded.dump();
+    const std::string list =
+        fieldOf(call("GetMessage", {shortOf(id), str(special(4)), forwarded["data"], null(), null()}), 0x100C13).dump();
+    EXPECT_NE(list.find("a.txt"), std::string::npos) << list;
+    EXPECT_NE(list.find("cid:1"), std::string::npos) << list;
+    for (const json& unnamed : {intMap({}), intMap({{0x100C11, str("")}})})
+        EXPECT_EQ(leadOf(forward(unnamed)), "null or empty attachment file name");
+    EXPECT_EQ(leadOf(forward(str("a.txt"))), "malformed attachment");
+    EXPECT_EQ(leadOf(call("CreateMessage", {shortOf(id), str(special(4)), intMap({{0x100C13, str("x")}})})),
+              "malformed attachment list");
+}
+
+// Recipients become recent contacts, except those of a draft, which may never be sent.
+TEST_F(MailAdapter, RecipientsOfAMessageOutsideDraftsBecomeRecentContacts)
+{
+    using namespace changes;
+    const uint8_t id = addAccount();
+    YxClientService* recent = nullptr;
+    ui([&] {
+        EXPECT_EQ(platformBook.addressBook().Construct(), E_SUCCESS);
+        platform->contacts.platformBook = &platformBook;
+        platform->contacts.service = 279;
+        auto* local = new YxClientAccountImpl(context.get(), YxClientConfig::kLocalAccount);
+        context->adoptAccount(local);
+        accounts.push_back(local);
+        EXPECT_EQ(local->setServiceState(279, 1), yx::kOk);
+    });
+    for (int i = 0; i < 20 && !recent; ++i) {
+        ASSERT_TRUE(host.Advance(200));
+        ui([&] { recent = YxContactsGetRecentContactsService(context.get()); });
+    }
+    ASSERT_NE(recent, nullptr) << "the recent contacts did not start";
+    const auto count = [&] {
+        long n = 0;
+        ui([&] { n = YxContactsGetContactList(recent, 0, true, nullptr, 0, -1).size(); });
+        return n;
+    };
+    const std::string work = call("CreateFolder", {shortOf(id), str(special(1)), str("Work")})["data"]["v"];
+    const json to = list({creation::address(" friend@relay.test ", "Friend"), creation::address("b@relay.test", "")});
+    ASSERT_EQ(code(call("CreateMessage", {shortOf(id), str(special(4)), intMap({{0x101806, to}})})), 0);
+    EXPECT_EQ(count(), 0) << "a draft's recipients were kept";
+    ASSERT_EQ(code(call("CreateMessage", {shortOf(id), str(work), intMap({{0x101806, to}})})), 0);
+    EXPECT_EQ(count(), 2);
 }
 
 }  // namespace

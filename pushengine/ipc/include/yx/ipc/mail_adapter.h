@@ -44,6 +44,14 @@ public:
     // while storage held connectivity back.
     void checkEFSSpaceBeforeCreate();
     void checkEFSSpaceAfterDelete();
+    // Every recipient of the message stored as a recent contact, when there is such a store.
+    void processAllRecipients(const YxMail& mail);
+    // The attachment list of a message a client writes, checked and normalised in place: local
+    // files only from the folders a client may read, carried-over ones by name and size.
+    YxError validateAttachmentData(YxMail& mail, YxClientService* service);
+    // The attachment of the message's original (in the Inbox) of the same name and size.
+    YxSyncAttachment getOriginalAttachment(YxClientService* service, const YxMail& mail,
+                                           const YxSyncAttachment& attachment);
     // The accounts whose mail service runs: one, or all for a null or 0 id (`skipped` when
     // one of them had none ready); the first such service.
     YxError getAccIDListAndServiceWithMailServiceActived(const YxObject& accountId, YxObjectList& accounts,
@@ -126,6 +134,29 @@ private:
     YxError handleGetMessageListBySender(const Args& args, YxObject& result);
     YxError handleGetMessageCountBySender(const Args& args, YxObject& result);
 
+    // ---- creation, update and copy ----
+    YxError handleCreateMessage(const Args& args, YxObject& result);
+    YxError handleSendMessage(const Args& args, YxObject& result);
+    YxError handleUpdateMessage(const Args& args, YxObject& result);
+    YxError handleCopyMessage(const Args& args, YxObject& result);
+    // The threading fields of a reply or forward taken from its original, when the connector
+    // carries them.
+    YxResult setMessageIdFields(YxClientService* service, YxMail& mail);
+    YxError carryOverAttachment(YxClientService* service, const YxMail& mail, YxObjectList& list, uint32_t index);
+    // What a create adds to the given message, then the store's create in the folder.
+    YxError createIn(YxClientService* service, YxSyncFolderIdentifier* folder, YxMail& mail, YxObject& result);
+
+    // ---- moves, deletions, flags and cancellations ----
+    YxError handleMoveMessage(const Args& args, YxObject& result);
+    YxError handleMoveMessages(const Args& args, YxObject& result);
+    YxError handleDeleteMessage(const Args& args, YxObject& result);
+    YxError handleDeleteMessages(const Args& args, YxObject& result);
+    YxError handleSetMessageFollowUp(const Args& args, YxObject& result);
+    YxError handleSetMessageUnread(const Args& args, YxObject& result);
+    YxError handleCancelSendingMessage(const Args& args, YxObject& result);
+    YxError handleCancelSendingMessages(const Args& args, YxObject& result);
+    YxError handleRespondToMeetingNotice(const Args& args, YxObject& result);
+
     // The identifiers of id texts (new references, the caller's), null when a text names none.
     YxSyncFolderIdentifier* toFolder(YxClientService* service, const YxObject& text);
     YxSyncItemIdentifier* toItem(YxClientService* service, const YxObject& text);
@@ -142,6 +173,10 @@ private:
     // The message (argument 2) of a folder (argument 1): "the specified message does not
     // exist", then "the specified folder does not exist", when a text names none.
     YxError messageTargetOf(const Args& args, Target& target);
+    // The source and destination folders of a move (of `source.service`), into each target's
+    // folder: each must name a folder, and not the same one.
+    YxError moveFoldersOf(const Args& args, uint32_t sourceArg, uint32_t destinationArg, Target& source,
+                          Target& destination);
     // A folder whose messages are listed: one the account holds (special ones by number).
     YxError listedFolderOf(const Args& args, Target& target);
     // The service and the folders (none for all) of a conversation command.
