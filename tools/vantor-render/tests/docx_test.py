@@ -15,7 +15,9 @@ face's own line held whole and the keep rules move what LibreOffice moves: six s
 twenty-four with VANTOR_RENDER_DOCX_EVERY=1. A list of symbol-face bullets reads as
 LibreOffice's text export and is drawn as its PDF (pdftoppm); a line in each face without a width
 row of the engine's own is drawn as freetype-py draws the face fc-match gives it. Paragraph
-borders by where LibreOffice puts them (paragraph_borders.py). Usage: docx_test.py VANTOR_RENDER"""
+borders by where LibreOffice puts them (paragraph_borders.py). Documents the engine's
+memory cannot hold fail with its code, not as pages missing (VORN_EVERY_CASE=1 for the
+long and large ones). Usage: docx_test.py VANTOR_RENDER"""
 import collections
 import os
 import random
