@@ -48,8 +48,9 @@ void TakeResult(void* record)
 }
 
 constexpr int kMaxTimerTicks = 200000;
-// Timer rounds a document's background reading may take: a page or more a round.
-constexpr int kMaxLoadRounds = 1000000;
+// Timer rounds the background reading may take without reading a page: a page takes a few,
+// a stuck reading is not waited for. The document's length sets no bound.
+constexpr int kMaxRoundsWithoutAPage = 200000;
 // The engine's filter mode of word-processor documents.
 constexpr uint16_t kWordFilterMode = 1;
 // Page units are twips but for PDFs, whose adapter keeps its own scale; the painter draws
@@ -89,6 +90,34 @@ bool ViewerSession::Failed(const std::string& what)
     return false;
 }
 
+namespace {
+
+// The engine's error codes as a reader is told them.
+std::string CodeWords(int32_t code)
+{
+    switch (code) {
+        case kErrorOutOfMemory: return "out of memory";
+        case kErrorNoExtension: return "not a type the engine reads";
+        case kErrorBadPath: return "malformed or unreadable";
+        case kErrorPasswordRefused: return "encrypted";
+        default: return "the engine failed";
+    }
+}
+
+}  // namespace
+
+std::string ViewerSession::EngineFailure(int32_t code) const
+{
+    return CodeWords(code) + " (engine error " + std::to_string(code) + ")";
+}
+
+// The engine closed the document: what was read is gone with it.
+bool ViewerSession::ClosedByTheEngine()
+{
+    const std::string where = pagesRead_ > 0 ? " after page " + std::to_string(pagesRead_) : std::string();
+    return Failed(path_ + ": cannot be read" + where + ": " + EngineFailure(closingCode_));
+}
+
 void ViewerSession::Take(const void* record)
 {
     const auto& result = *static_cast<const _tagFENNIKEVENTPROCESS*>(record);
@@ -96,6 +125,10 @@ void ViewerSession::Take(const void* record)
         case kResultTimerStart: timerRunning_ = true; break;
         case kResultTimerStop: timerRunning_ = false; break;
         case kResultOpened: opened_ = true; break;
+        case kResultFatalError:
+            closedByEngine_ = true;
+            closingCode_ = static_cast<int32_t>(result.detail);
+            break;
         case kResultOpenFailed:
             openFailed_ = true;
             openError_ =
@@ -156,16 +189,20 @@ void ViewerSession::Take(const void* record)
     }
 }
 
-// Answers the engine's timer until it stops asking: the engine is idle then. While only the
-// first pages are read, the timer also stops once a tick has taken up the request and
-// nothing but the background reading asks for it: the rest is read when it is wanted.
+// Answers the engine's timer until it stops asking: the engine is idle then. The timer also
+// stops once a tick has taken up the request and nothing but the background reading asks
+// for it: the reading is driven round by round (ReadEveryPage), so that a long document is
+// not cut by the ticks one request may take.
 bool ViewerSession::Pump()
 {
-    for (int tick = 0; tick < kMaxTimerTicks && timerRunning_; ++tick) {
-        if (tick > 0 && firstPagesOnly_ && OnlyReadingLeft()) {
+    for (int tick = 0; tick < kMaxTimerTicks && timerRunning_ && !closedByEngine_; ++tick) {
+        if (tick > 0 && OnlyReadingLeft()) {
             return true;
         }
         object_->ITimer(0);
+    }
+    if (closedByEngine_) {
+        return ClosedByTheEngine();
     }
     return !timerRunning_ || Failed("the engine did not come to rest");
 }
@@ -232,12 +269,12 @@ bool ViewerSession::Open(const std::string& path, Reading reading, Drawing drawi
     if (object_->IInitialize(width, height, 0, 1, 0, 16, 0, TakeResult) != evcomp::kOk) {
         return Failed("the engine did not start");
     }
+    path_ = path;
     std::string name;
     if (!LinkUnderItsKind(document, name)) {
         return false;
     }
     unitsPerPoint_ = kind_ == DocumentKind::kPdf ? PdfPointsToKDW(1) : kTwipsPerPoint;
-    firstPagesOnly_ = reading == Reading::kFirstPages;
     const int flags = drawing == Drawing::kNone ? kOpenWithoutDrawing : 0;
     if (object_->IOpen(name.c_str(), width, height, 0, flags, nullptr, 0, 0, 0, 0, 0, 0, 0, 0) != evcomp::kOk) {
         return Failed(path + ": the engine refused to open it");
@@ -246,11 +283,12 @@ bool ViewerSession::Open(const std::string& path, Reading reading, Drawing drawi
         return false;
     }
     if (!opened_ || openFailed_) {
-        return Failed(path + ": cannot be opened (engine error " + std::to_string(openError_) + ")");
+        return Failed(path + ": cannot be opened: " + EngineFailure(openError_));
     }
     object_->IChangeDisplay(0);
-    Pump();
-    path_ = path;
+    if (!Pump()) {
+        return false;
+    }
     if (reading == Reading::kWhole && !ReadTheRest()) {
         return false;
     }
@@ -262,7 +300,6 @@ bool ViewerSession::Open(const std::string& path, Reading reading, Drawing drawi
 
 bool ViewerSession::ReadTheRest()
 {
-    firstPagesOnly_ = false;
     if (object_ == nullptr || !ReadEveryPage(path_)) {
         return false;
     }
@@ -279,9 +316,10 @@ bool ViewerSession::ReadEveryPage(const std::string& path)
 {
     _tagEV_CONFIG_INFO config{};
     object_->IGetConfig(&config);
-    for (int round = 0; config.stillLoading != 0; ++round) {
-        if (round == kMaxLoadRounds) {
-            return Failed(path + ": the engine did not finish reading it (page " + std::to_string(config.pageCount) +
+    pagesRead_ = B_GetLoadPageCount();
+    for (int idle = 0; config.stillLoading != 0;) {
+        if (idle == kMaxRoundsWithoutAPage) {
+            return Failed(path + ": the engine did not finish reading it (page " + std::to_string(pagesRead_) +
                           " reached)");
         }
         // The engine asks for the timer while it reads; a tick it did not ask for is answered
@@ -291,6 +329,9 @@ bool ViewerSession::ReadEveryPage(const std::string& path)
             return false;
         }
         object_->IGetConfig(&config);
+        const int now = B_GetLoadPageCount();
+        idle = now != pagesRead_ ? 0 : idle + 1;
+        pagesRead_ = now;
     }
     const bool wordProcessor = kind_ == DocumentKind::kDocx || kind_ == DocumentKind::kWord97 ||
                                kind_ == DocumentKind::kRtf || kind_ == DocumentKind::kHwp;

@@ -92,6 +92,8 @@ public:
 
 private:
     bool Pump();
+    std::string EngineFailure(int32_t code) const;
+    bool ClosedByTheEngine();
     // Forgets the frame taken last but keeps its memory for the next: a page's frame is
     // megabytes, and fresh memory is faulted in a page at a time as it is first written.
     void ForgetFrame();
@@ -117,12 +119,13 @@ private:
     int startHeight_ = 0;
     int pageCount_ = 0;
     bool timerRunning_ = false;
-    // Opened with its first pages and the rest not asked for yet: the timer is not answered
-    // for the background reading alone.
-    bool firstPagesOnly_ = false;
     bool opened_ = false;
     bool openFailed_ = false;
     int32_t openError_ = 0;
+    // The engine gave up on the document and closed it, with this code.
+    bool closedByEngine_ = false;
+    int32_t closingCode_ = 0;
+    int pagesRead_ = 0;  // by the background reading so far
     // The frame taken last; its memory is the engine's screen between the engine's frames.
     Frame lastFrame_;
     // The size of a frame the engine reported as not drawn in this render (-1 none).

@@ -15,7 +15,9 @@ face's own line held whole and the keep rules move what LibreOffice moves: six s
 twenty-four with VANTOR_RENDER_DOCX_EVERY=1. A list of symbol-face bullets reads as
 LibreOffice's text export and is drawn as its PDF (pdftoppm); a line in each face without a width
 row of the engine's own is drawn as freetype-py draws the face fc-match gives it. Paragraph
-borders by where LibreOffice puts them (paragraph_borders.py). Usage: docx_test.py VANTOR_RENDER"""
+borders by where LibreOffice puts them (paragraph_borders.py). Documents the engine's
+memory cannot hold fail with its code, not as pages missing (VORN_EVERY_CASE=1 for the
+long and large ones). Usage: docx_test.py VANTOR_RENDER"""
 import collections
 import os
 import random
@@ -24,6 +26,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import zipfile
 
 import docx
 import freetype
@@ -449,6 +452,106 @@ class HostFacesTest(unittest.TestCase):
                     alike = {other: ink_likeness(ours[face], peers[other]) for other in HOST_FACES}
                     self.assertGreater(alike[face], 0.93, alike)
                     self.assertGreater(alike[face] - max(v for k, v in alike.items() if k != face), 0.05, alike)
+
+
+EVERY_CASE = os.environ.get("VORN_EVERY_CASE") == "1"
+WORD_NS = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
+
+
+def docx_with_part(path, part, pieces):
+    """python-docx's blank document with `part` replaced by the byte pieces, streamed into
+    the zip so that a part far larger than memory costs only its compression."""
+    blank = path + ".blank"
+    docx.Document().save(blank)
+    with zipfile.ZipFile(blank) as source, zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as made:
+        for item in source.infolist():
+            if item.filename != part:
+                made.writestr(item, source.read(item.filename))
+                continue
+            entry = zipfile.ZipInfo(part, date_time=item.date_time)
+            entry.compress_type = zipfile.ZIP_DEFLATED
+            with made.open(entry, "w", force_zip64=True) as out:
+                for piece in pieces:
+                    out.write(piece)
+    os.remove(blank)
+
+
+def body_of(*pieces):
+    yield b'<?xml version="1.0" encoding="UTF-8" standalone="yes"?><w:document %s><w:body>' % WORD_NS.encode()
+    yield from pieces
+    yield b"</w:body></w:document>"
+
+
+def whitespace_run(mebibytes):
+    yield from body_of(b'<w:p><w:r><w:t xml:space="preserve">', *([b" " * (1 << 20)] * mebibytes),
+                       b"</w:t></w:r></w:p>")
+
+
+def cells_in_one_row(count):
+    yield from body_of(b"<w:tbl><w:tr>", b"<w:tc><w:p><w:r><w:t>x</w:t></w:r></w:p></w:tc>" * count,
+                       b"</w:tr></w:tbl><w:p/>")
+
+
+def styles(count):
+    yield b'<?xml version="1.0" encoding="UTF-8" standalone="yes"?><w:styles %s>' % WORD_NS.encode()
+    for first in range(0, count, 10000):
+        yield b"".join(b'<w:style w:type="paragraph" w:styleId="s%d"><w:name w:val="s%d"/></w:style>' % (n, n)
+                       for n in range(first, min(count, first + 10000)))
+    yield b"</w:styles>"
+
+
+def one_word_paragraphs(count):
+    # What python-docx writes for them, its Letter section kept, without its cost per paragraph.
+    section = (b'<w:sectPr><w:pgSz w:w="12240" w:h="15840"/><w:pgMar w:top="1440" w:right="1800" w:bottom="1440"'
+               b' w:left="1800" w:header="720" w:footer="720" w:gutter="0"/></w:sectPr>')
+    yield from body_of(b"<w:p><w:r><w:t>word</w:t></w:r></w:p>" * count, section)
+
+
+class DocumentsTheEngineCannotHoldTest(unittest.TestCase):
+    """A document the engine's memory cannot hold fails with the engine's code and what it
+    means, never as a document without pages or an error without a code; one that fits shows
+    its pages. 47,000 one-word paragraphs run out while the pages are read in the background
+    (past page 1,700); the whitespace run and the styles are parts larger than the memory,
+    the row's cells run out while the first page is made. VORN_EVERY_CASE=1 adds the long
+    and large ones."""
+
+    def info(self, document):
+        return subprocess.run([TOOL, "info", document], capture_output=True, text=True, timeout=600)
+
+    def test_a_long_document_shows_its_pages_or_says_where_memory_ran_out(self):
+        cases = [(47000, None)] + ([(40000, 1500), (50000, None)] if EVERY_CASE else [])
+        with tempfile.TemporaryDirectory(prefix="vantor-render-long-") as folder:
+            for paragraphs, at_least in cases:
+                with self.subTest(paragraphs=paragraphs):
+                    document = os.path.join(folder, "long.docx")
+                    docx_with_part(document, "word/document.xml", one_word_paragraphs(paragraphs))
+                    done = self.info(document)
+                    if at_least is not None:
+                        self.assertEqual(done.returncode, 0, done.stderr)
+                        pages = int(re.search(r"^Pages: (\d+)$", done.stdout, re.M).group(1))
+                        self.assertGreaterEqual(pages, at_least)
+                        continue
+                    self.assertEqual(done.returncode, 1, done.stdout)
+                    read = re.search(r"cannot be read after page (\d+): out of memory \(engine error -1\)$",
+                                     done.stderr.strip())
+                    self.assertIsNotNone(read, done.stderr)
+                    self.assertGreater(int(read.group(1)), 1000)
+
+    def test_parts_and_tables_past_memory_fail_with_the_code(self):
+        cases = [("whitespace run of 64 MiB", "word/document.xml", lambda: whitespace_run(64)),
+                 ("20,000 cells in one row", "word/document.xml", lambda: cells_in_one_row(20000))]
+        if EVERY_CASE:
+            cases += [("whitespace run of 1 GiB", "word/document.xml", lambda: whitespace_run(1024)),
+                      ("2,000,000 styles", "word/styles.xml", lambda: styles(2000000))]
+        with tempfile.TemporaryDirectory(prefix="vantor-render-large-") as folder:
+            for name, part, pieces in cases:
+                with self.subTest(name):
+                    document = os.path.join(folder, "large.docx")
+                    docx_with_part(document, part, pieces())
+                    done = self.info(document)
+                    self.assertEqual(done.returncode, 1, done.stdout)
+                    self.assertRegex(done.stderr.strip(), r": cannot be read: out of memory \(engine error -1\)$")
+                    self.assertNotIn("engine error 0", done.stderr)
 
 
 if __name__ == "__main__":

@@ -229,10 +229,14 @@ int RunRequest(const FennikRequest* request, FennikResultCallback callback)
 
 void DeliverFatalError(FennikResultCallback callback)
 {
+    // Only a terminate sets the pending flag, and its word is the memory's refusal; the close
+    // below may clear the word.
+    const int32_t word = g_FennikThreadAtom.errorCode;
+    const int32_t code = word < 0 ? word : kErrorOutOfMemory;
     TqDeleteEngineTempDirectory();
     B_CloseDoc();
     StopEngineTimer(callback);
-    Send_Fennik_FatalError(callback);
+    Send_Fennik_FatalError(callback, code);
     Tqcontext.fatalErrorPending = 0;
 }
 

@@ -284,9 +284,9 @@ void Send_Fennik_ChangeDisplayResult(const _tagBASEEVENTTYPE* event, int value, 
     Deliver(event, event != nullptr ? event->requestCode : 0, kResultChangeDisplay, 0, &payload);
 }
 
-void Send_Fennik_FatalError(FennikResultCallback callback)
+void Send_Fennik_FatalError(FennikResultCallback callback, int32_t code)
 {
-    DeliverResult(callback, {kRequestTimer, kResultFatalError, 0, nullptr});
+    DeliverResult(callback, {kRequestTimer, kResultFatalError, static_cast<uint32_t>(code), nullptr});
 }
 
 void Send_Fennik_MemoList_Update(const _tagBASEEVENTTYPE*) {}

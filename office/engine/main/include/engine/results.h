@@ -186,7 +186,8 @@ void Send_Fennik_PrintResult(const _tagBASEEVENTTYPE* event, int ok);
 void Send_Fennik_TimerRequest(int start, int id, FennikResultCallback callback, int interval);
 void Send_Fennik_CancelResult(FennikResultCallback callback);
 void Send_Fennik_ChangeDisplayResult(const _tagBASEEVENTTYPE* event, int value, int mode);
-void Send_Fennik_FatalError(FennikResultCallback callback);
+// The document is closed: `code` (the result's detail) says why, -1 the engine's memory spent.
+void Send_Fennik_FatalError(FennikResultCallback callback, int32_t code);
 void Send_Fennik_SearchResult(const _tagBASEEVENTTYPE* event, int code);
 void Send_Fennik_ScreenCapture(const _tagBASEEVENTTYPE* event);
 // `event` is a change-screen event (engine/gui_events.h FennikScreenEvent).
