@@ -29,7 +29,7 @@ TEST(Word97Viewer, AReadFailingPartWayNamesThePageReached)
         ASSERT_TRUE(session.Open(path)) << session.Error();
         whole = session.PageCount();
     }
-    const std::string refused = path + ": cannot be opened (engine error -4)";
+    const std::string refused = path + ": cannot be opened: malformed or unreadable (engine error -4)";
     const std::string partWay = path + ": cannot be read past page ";
     int partWayFailures = 0;
     for (long n = 1;; n *= 2) {
