@@ -90,42 +90,32 @@ int NameIndex(const xlsBook* book, const xlsDefinedName* name)
 
 }  // namespace
 
-int xlsReader::externSheetFor(int first, int last)
-{
-    int own = -1;
-    for (size_t i = 0; i < m_supBooks.size() && own < 0; ++i) {
-        own = m_supBooks[i].own ? static_cast<int>(i) : -1;
-    }
-    if (own < 0) {
-        own = static_cast<int>(m_supBooks.size());
-        readSupBook(true, false, BString(), {});
-    }
-    for (size_t i = 0; i < m_externSheets.size(); ++i) {
-        const ExternSheet& entry = m_externSheets[i];
-        if (entry.supBook == own && entry.first == first && entry.last == last) {
-            return static_cast<int>(i);
-        }
-    }
-    m_externSheets.push_back({own, first, last});
-    return static_cast<int>(m_externSheets.size()) - 1;
-}
-
 void xlsReader::writeReference(const xlsToken* token, int written, xlsPostfixPtr* out)
 {
     bool threeD =
         dynamic_cast<const xlsTokenRef3d*>(token) != nullptr || dynamic_cast<const xlsTokenArea3d*>(token) != nullptr;
     bool area = dynamic_cast<const xlsTokenArea*>(token) != nullptr;
     int errorOffset = -1;
+    int deletedAt = -1;
     if (threeD) {
         int first = 0, last = 0;
+        const xlsExternSheet* other = nullptr;
         if (area) {
             const auto* a = static_cast<const xlsTokenArea3d*>(token);
-            first = a->getSheet(), last = a->getLastSheet();
+            first = a->spanFirst(), last = a->spanLast(), other = a->getExternSheet();
         } else {
             const auto* r = static_cast<const xlsTokenRef3d*>(token);
-            first = r->getSheet(), last = r->getLastSheet();
+            first = r->spanFirst(), last = r->spanLast(), other = r->getExternSheet();
         }
-        int xti = externSheetFor(first, last < 0 ? first : last);
+        if ((other != nullptr && m_layout == 1) || first < 0 || last < 0) {
+            // A span whose sheets are gone, or another book in the Excel 5 layout (whose
+            // sheet tables this writer does not make): the reference as deleted, of its size.
+            m_unsupported = m_unsupported || other != nullptr;
+            deletedAt = static_cast<int>(out->output().size());
+            other = nullptr;
+            first = last = 0;
+        }
+        int xti = deletedAt >= 0 ? 0 : externSheetFor(first, last, other);
         out->putToken(WithClass(written, area ? 0x3B : 0x3A));
         if (m_layout == 1) {
             // The own book: the entry's index one's-complemented, then its sheets.
@@ -152,6 +142,9 @@ void xlsReader::writeReference(const xlsToken* token, int written, xlsPostfixPtr
         const auto* r = static_cast<const xlsTokenRef*>(token);
         out->putRef(r->getStoredRow(), r->getStoredCol(), r->isRowRelative(), r->isColRelative(), errorOffset,
                     threeD ? 0x3C : 0x2A);
+    }
+    if (deletedAt >= 0) {
+        out->output()[static_cast<size_t>(deletedAt)] = static_cast<uint8_t>(WithClass(written, area ? 0x3D : 0x3C));
     }
 }
 

@@ -3,8 +3,10 @@
 #include <cstdio>
 
 #include "sheetbiff/xls_postfix_ptr.h"
+#include "sheetformula/xls_cal_calc_engine.h"
 #include "sheetformula/xls_func.h"
 #include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_group.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_value.h"
 
@@ -136,12 +138,29 @@ BString xlsReader::quotedSheet(const BString& name)
     return out;
 }
 
-void xlsReader::readSupBook(bool own, bool addIn, const BString& path, const std::vector<BString>& sheets)
+xlsExternTables* xlsReader::tables() const
 {
-    m_supBooks.push_back({own, addIn, path, sheets});
+    xlsCalCalcEngine* engine = m_book != nullptr ? xlsCalCalcEngine::startFor(m_book) : nullptr;
+    return engine != nullptr ? &engine->getExternTables() : nullptr;
 }
 
-void xlsReader::readExternName(const BString& name)
+void xlsReader::readSupBook(bool own, bool addIn, const BString& path, const std::vector<BString>& sheets)
+{
+    SupBook book{own, addIn, path, sheets, {}, nullptr};
+    if (xlsExternTables* engine = tables()) {
+        // The engine keeps the book past this reader: formulas into it name its entry.
+        xlsCache* cache = m_book->getCache();
+        xlsBook* open = own ? m_book : addIn || cache == nullptr ? nullptr : cache->findBook(path);
+        book.entry = engine->makeSupBook(open, addIn, own || addIn ? BString() : path, m_book);
+        for (const BString& sheet : sheets) {
+            book.entry->makeSheet(sheet);
+        }
+        engine->invalidateSupBooks();
+    }
+    m_supBooks.push_back(book);
+}
+
+void xlsReader::readExternName(const BString& name, int options)
 {
     if (m_layout == 1) {
         if (!m_oldExternSheets.empty()) {
@@ -149,6 +168,10 @@ void xlsReader::readExternName(const BString& name)
         }
     } else if (!m_supBooks.empty()) {
         m_supBooks.back().names.push_back(name);
+        if (xlsSupBook* entry = m_supBooks.back().entry) {
+            xlsExternName* known = entry->makeExternName(name);
+            known->setName(name, options);
+        }
     }
 }
 
@@ -185,24 +208,15 @@ BString xlsReader::oldSheetPrefix(int first, int last) const
 
 void xlsReader::readXCT(int count, int sheet)
 {
-    if (m_supBooks.empty()) {
-        return;
+    if (!m_supBooks.empty() && m_supBooks.back().entry != nullptr) {
+        m_supBooks.back().entry->appendExternCache(count, sheet);
     }
-    std::vector<ExternCache>& caches = m_supBooks.back().caches;
-    // A second cache of the same sheet takes the place of the first.
-    for (size_t i = 0; i < caches.size(); ++i) {
-        if (caches[i].sheet == sheet) {
-            caches.erase(caches.begin() + static_cast<long>(i));
-            break;
-        }
-    }
-    caches.push_back({sheet, count, {}});
 }
 
 void xlsReader::readCacheCell(const CachedValue& value)
 {
-    if (!m_supBooks.empty() && !m_supBooks.back().caches.empty()) {
-        m_supBooks.back().caches.back().values.push_back(value);
+    if (!m_supBooks.empty() && m_supBooks.back().entry != nullptr) {
+        m_supBooks.back().entry->readCacheCell(value);
     }
 }
 
@@ -232,8 +246,8 @@ BString xlsReader::sheetPrefix(int xti) const
                               ? &m_supBooks[entry.supBook]
                               : nullptr;
     if (book != nullptr && !book->own) {
-        // Another book: its file name in brackets and its sheets. The engine cannot hold
-        // such a formula, so the cell keeps the value the file saved.
+        // Another book: its file name in brackets and its sheets, which the parser finds in
+        // the engine's entry the SUPBOOK made.
         int count = static_cast<int>(book->sheets.size());
         if (book->addIn || entry.first < 0 || entry.first >= count) {
             return BString();

@@ -908,8 +908,8 @@ std::vector<uint8_t> Text8(const std::string& text, bool withLength16)
 
 }  // namespace
 
-// Another book's supporting records: its names and cached cells kept, a formula into it left
-// as the value the file saved (the engine holds no other books), one into the own book made.
+// Another book's supporting records: its names and saved cells kept by the engine, formulas
+// into it kept with their values, recalculated from the saved cells; one into the own book.
 TEST_F(Reader, ExternalReferenceRecords)
 {
     std::vector<uint8_t> bytes = Workbook(
@@ -942,12 +942,13 @@ TEST_F(Reader, ExternalReferenceRecords)
             // A CRN whose columns ask for more values than it holds.
             Record(s, 0x005A, {200, 0, 5, 0, 16, 0x2A, 0, 0, 0, 0, 0, 0, 0});
             Record(s, 0x01AE, Words({1, 0x0401}));
-            Record(s, 0x0017, Words({2, 0, 1, 1, 1, 0, 0}));
+            Record(s, 0x0017, Words({3, 0, 1, 1, 1, 0, 0, 0, 0, 0}));
         },
         [](std::vector<uint8_t>& s) {
             Record(s, 0x0203, Number(0, 1, 5));
-            Record(s, 0x0006, FormulaCell(0, 0, 42, {0x5A, 0, 0, 0, 0, 0, 0}));
+            Record(s, 0x0006, FormulaCell(0, 0, 42, {0x5A, 0, 0, 4, 0, 0, 0}));
             Record(s, 0x0006, FormulaCell(1, 0, 0, {0x5A, 1, 0, 0, 0, 1, 0}));
+            Record(s, 0x0006, FormulaCell(2, 0, 3, {0x5A, 2, 0, 0, 0, 0, 0}));
         });
     xlsBook book;
     xlsBookFile file(&book);
@@ -959,10 +960,11 @@ TEST_F(Reader, ExternalReferenceRecords)
     EXPECT_EQ(Utf8(other.path), "C:\\data/b.xls");
     ASSERT_EQ(other.names.size(), 1u);
     EXPECT_EQ(Utf8(other.names[0]), "Rate");
-    ASSERT_EQ(other.caches.size(), 1u);
-    EXPECT_EQ(other.caches[0].sheet, 1);
-    EXPECT_EQ(other.caches[0].count, 3);
-    const std::vector<xlsReader::CachedValue>& values = other.caches[0].values;
+    ASSERT_NE(other.entry, nullptr);
+    ASSERT_EQ(other.entry->getCacheCount(), 1);
+    EXPECT_EQ(other.entry->getCache(0).getSheet(), 1);
+    EXPECT_EQ(other.entry->getCache(0).getCount(), 3);
+    const std::vector<xlsExternCellValue>& values = other.entry->getCache(0).getValues();
     ASSERT_EQ(values.size(), 4u);
     EXPECT_EQ(values[0].type, 1);
     EXPECT_EQ(values[0].number, 7);
@@ -977,11 +979,27 @@ TEST_F(Reader, ExternalReferenceRecords)
     int result = 1;
     ASSERT_GT(file.readPage(0, &result), 0);
     xlsSheet* sheet = book.getSheet(0);
-    ASSERT_NE(sheet->getCell(0, 0), nullptr);
-    EXPECT_FALSE(sheet->getCell(0, 0)->isFormula());
-    EXPECT_EQ(sheet->getCell(0, 0)->getNumber(), 42);
-    ASSERT_NE(sheet->getCell(1, 0), nullptr);
-    EXPECT_TRUE(sheet->getCell(1, 0)->isFormula());
+    xlsCalCalcEngine* engine = xlsCalCalcEngine::startFor(&book);
+    struct Expected {
+        int row;
+        const char* text;
+        double before;
+        double after;
+    };
+    // The other book's S2!A5 is saved as 7; its S1!A1 is not, so recalculating gives #REF!.
+    for (const Expected& e : {Expected{0, "'[C:\\data/b.xls]S2'!$A$5", 42, 7},
+                              Expected{2, "'[C:\\data/b.xls]S1'!$A$1", 3, -1}, Expected{1, "Sheet1!$B$1", 0, 0}}) {
+        const xlsCell* cell = sheet->getCell(e.row, 0);
+        ASSERT_NE(cell, nullptr) << e.text;
+        ASSERT_TRUE(cell->isFormula()) << e.text;
+        auto* formula = dynamic_cast<const xlsFormula*>(cell->getFormula());
+        ASSERT_NE(formula, nullptr);
+        EXPECT_EQ(Utf8(engine->unparse(formula, sheet, e.row, 0)), e.text);
+        EXPECT_EQ(cell->getNumber(), e.before) << e.text;
+    }
+    book.recalc();
+    EXPECT_EQ(sheet->getCell(0, 0)->getNumber(), 7);
+    EXPECT_TRUE(sheet->getCell(2, 0)->isError());
 }
 
 // A FORMAT whose index lies far past the formats a file has is not kept: every slot below

@@ -491,15 +491,20 @@ void xlsCalCalcEngine::putTokenArea(int row1, int col1, int row2, int col2, cons
 }
 
 void xlsCalCalcEngine::putTokenRef3d(int sheet, int lastSheet, int row, int col, bool rowRelative, bool colRelative,
-                                     int code, int attributes)
+                                     int code, int attributes, const xlsExternSheet* externSheet)
 {
-    putToken(new xlsTokenRef3d(sheet, lastSheet, row, col, rowRelative, colRelative, code, attributes), 1);
+    auto* token = new xlsTokenRef3d(sheet, lastSheet, row, col, rowRelative, colRelative, code, attributes);
+    token->setExternSheet(externSheet);
+    putToken(token, 1);
 }
 
 void xlsCalCalcEngine::putTokenArea3d(int sheet, int lastSheet, int row1, int col1, int row2, int col2,
-                                      const bool relative[4], int code, int attributes)
+                                      const bool relative[4], int code, int attributes,
+                                      const xlsExternSheet* externSheet)
 {
-    putToken(new xlsTokenArea3d(sheet, lastSheet, row1, col1, row2, col2, relative, code, attributes), 1);
+    auto* token = new xlsTokenArea3d(sheet, lastSheet, row1, col1, row2, col2, relative, code, attributes);
+    token->setExternSheet(externSheet);
+    putToken(token, 1);
 }
 
 void xlsCalCalcEngine::putTokenArray(const xlsValueArray* array, int code, int attributes)

@@ -1,4 +1,6 @@
 // Token recognition and the operator-precedence descent of formula text.
+#include <algorithm>
+
 #include "sheetformula/xls_parser.h"
 
 #include <memory>
@@ -9,6 +11,7 @@
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_defined_name.h"
 #include "sheetmodel/xls_locale.h"
+#include "sheetmodel/xls_group.h"
 #include "sheetmodel/xls_sheet.h"
 
 namespace {
@@ -335,22 +338,61 @@ bool xlsParser::getNext3dToken()
     }
     int first = -1;
     int last = -1;
-    xlsBook* book = m_text.isNextChar('!') ? findBook(name.toString(), &first, &last) : nullptr;
-    if (book == nullptr || !m_text.clipChar('!') || !getRange()) {
+    m_externSheet = nullptr;
+    bool named = m_text.isNextChar('!');
+    xlsBook* book = named ? findBook(name.toString(), &first, &last) : nullptr;
+    if (book == nullptr && named) {
+        m_externSheet = otherBookSpan(name.toString());
+    }
+    if ((book == nullptr && m_externSheet == nullptr) || !m_text.clipChar('!') || !getRange()) {
+        m_externSheet = nullptr;
         m_text.setPos(start);
         return false;
     }
-    if (book != m_book) {
-        // A cell of another open book needs that book as a supporting book of this one,
-        // which the engine does not keep: the reference reads as "#REF!".
-        m_literal.setError(xlsValue::kRef);
-        m_code = 28;
-        return true;
+    if (book != nullptr && book != m_book) {
+        // Another open book: its span in the engine's tables, so the formula follows it.
+        m_externSheet = m_engine->getExternTables().makeExternSheet(book, first, last, m_book);
     }
-    m_sheetIndex = first;
-    m_lastSheetIndex = last;
+    m_sheetIndex = m_externSheet != nullptr ? m_externSheet->getFirst() : first;
+    m_lastSheetIndex = m_externSheet != nullptr ? m_externSheet->getLast() : last;
     m_code = m_code == 0x45 ? 0x5B : 0x5A;
     return true;
+}
+
+const xlsExternSheet* xlsParser::otherBookSpan(const BString& qualifier) const
+{
+    // "[file]First" or "[file]First:Last" of a book that is not open: the sheets are the
+    // ones its file named (or new entries for a link typed in).
+    int close = -1;
+    for (uint32_t i = 1; i < qualifier.length() && close < 0 && qualifier.at(0) == BChar('['); ++i) {
+        close = qualifier.at(i) == BChar(']') ? static_cast<int>(i) : -1;
+    }
+    if (close < 2 || m_book == nullptr || static_cast<uint32_t>(close + 1) >= qualifier.length()) {
+        return nullptr;
+    }
+    BString file = qualifier.mid(1).left(static_cast<uint32_t>(close - 1));
+    BString sheets = qualifier.mid(static_cast<uint32_t>(close + 1));
+    if (m_book->getCache() != nullptr && m_book->getCache()->findBook(file) != nullptr) {
+        return nullptr;  // an open book without that sheet
+    }
+    xlsExternTables& tables = m_engine->getExternTables();
+    xlsSupBook* supBook = tables.makeSupBook(nullptr, false, file, m_book);
+    int first = supBook->findSheetIndex(sheets);
+    int last = first;
+    for (uint32_t colon = 0; colon < sheets.length() && first < 0; ++colon) {
+        if (sheets.at(colon) == BChar(':')) {
+            int from = supBook->findSheetIndex(sheets.left(colon));
+            int to = supBook->findSheetIndex(sheets.mid(colon + 1));
+            if (from >= 0 && to >= 0) {
+                first = std::min(from, to);
+                last = std::max(from, to);
+            }
+        }
+    }
+    if (first < 0) {
+        first = last = supBook->makeSheet(sheets);
+    }
+    return tables.makeExternSheet(supBook, first, last);
 }
 
 bool xlsParser::getRange()
@@ -496,11 +538,13 @@ bool xlsParser::parseElement()
             int r1 = relative[0] ? (m_range.getRow1() - m_row) & 0xFFFFF : m_range.getRow1();
             int c1 = relative[1] ? (m_range.getCol1() - m_col) & 0x3FFF : m_range.getCol1();
             if (base == 0x3A) {
-                m_engine->putTokenRef3d(m_sheetIndex, m_lastSheetIndex, r1, c1, relative[0], relative[1], m_code, 0);
+                m_engine->putTokenRef3d(m_sheetIndex, m_lastSheetIndex, r1, c1, relative[0], relative[1], m_code, 0,
+                                        m_externSheet);
             } else {
                 int r2 = relative[2] ? (m_range.getRow2() - m_row) & 0xFFFFF : m_range.getRow2();
                 int c2 = relative[3] ? (m_range.getCol2() - m_col) & 0x3FFF : m_range.getCol2();
-                m_engine->putTokenArea3d(m_sheetIndex, m_lastSheetIndex, r1, c1, r2, c2, relative, m_code, 0);
+                m_engine->putTokenArea3d(m_sheetIndex, m_lastSheetIndex, r1, c1, r2, c2, relative, m_code, 0,
+                                         m_externSheet);
             }
             break;
         }

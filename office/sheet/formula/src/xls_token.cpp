@@ -11,6 +11,7 @@
 #include "sheetmodel/xls_defined_name.h"
 #include "sheetmodel/xls_group.h"
 #include "sheetmodel/xls_sheet.h"
+#include "sheetmodel/xls_sup_book.h"
 
 xlsToken::~xlsToken()
 {
@@ -297,10 +298,10 @@ int xlsTokenArea::getFormulaFlags() const
 namespace {
 
 // The sheet of the formula's book with that index, null when there is none.
-xlsSheet* SheetOf(xlsSheet* current, int index)
+xlsSheet* SheetOf(xlsSheet* current, int index, const xlsExternSheet* externSheet = nullptr)
 {
-    xlsBook* book = current != nullptr ? current->getBook() : nullptr;
-    return book != nullptr ? book->getSheet(index) : nullptr;
+    xlsBook* book = externSheet != nullptr ? externSheet->getBook() : current != nullptr ? current->getBook() : nullptr;
+    return book != nullptr && index >= 0 ? book->getSheet(index) : nullptr;
 }
 
 bool IsPlainSheetName(const BString& name)
@@ -319,10 +320,38 @@ void AppendQuoted(const BString& name, std::u16string* out)
     }
 }
 
+// Another book's span, "'[book.xls]First:Last'!", by the names the file or the open book
+// gave; "#REF!" once its sheets are gone.
+void QualifyOtherBook(xlsUnparser* unparser, const xlsExternSheet* externSheet)
+{
+    const xlsSupBook* book = externSheet->getSupBook();
+    int first = externSheet->getFirst();
+    int last = externSheet->getLast();
+    if (book == nullptr || first < 0 || last < 0) {
+        unparser->top().insert(0, u"#REF!");
+        return;
+    }
+    BString span("[");
+    span += book->getName();
+    span += BChar(']');
+    span += book->getSheetName(first);
+    if (last != first) {
+        span += BChar(':');
+        span += book->getSheetName(last);
+    }
+    std::u16string qualifier;
+    AppendSheetQualifier(span, &qualifier);
+    unparser->top().insert(0, qualifier);
+}
+
 // The qualifier of a sheet or a span of sheets ("Sheet1:Sheet3!"), quoted whole when one of
 // the names needs it; "#REF!" once a sheet of it is gone.
-void Qualify(xlsUnparser* unparser, int first, int last)
+void Qualify(xlsUnparser* unparser, int first, int last, const xlsExternSheet* externSheet = nullptr)
 {
+    if (externSheet != nullptr) {
+        QualifyOtherBook(unparser, externSheet);
+        return;
+    }
     xlsSheet* from = SheetOf(unparser->getSheet(), first);
     xlsSheet* to = SheetOf(unparser->getSheet(), last);
     if (from == nullptr || to == nullptr) {
@@ -340,15 +369,36 @@ void Qualify(xlsUnparser* unparser, int first, int last)
     unparser->top().insert(0, qualifier);
 }
 
+// A cell of a closed book: the value its file saved, when it saved one.
+bool SavedValue(const xlsExternSheet* externSheet, int sheet, const xlsTRange& area, xlsCalValue* value)
+{
+    const xlsSupBook* book = externSheet->getSupBook();
+    const xlsExternCache* cache = book != nullptr && sheet >= 0 ? book->findCache(sheet) : nullptr;
+    const xlsExternCellValue* saved = cache != nullptr ? cache->find(area.getRow1(), area.getCol1()) : nullptr;
+    if (saved == nullptr) {
+        return false;
+    }
+    switch (saved->type) {
+        case 1: value->setValue(saved->number); break;
+        case 2: value->setTextValue(saved->text); break;
+        case 4: value->setValue(saved->number != 0); break;
+        default: value->setExcelError(static_cast<int>(saved->number)); break;
+    }
+    return true;
+}
+
 // A cell or rectangle of one sheet, or a rectangle through a span of sheets, pushed; a
 // value-class token reads it as one value (a span gives "#VALUE!").
-void PushSheetSpan(xlsEvaluator* evaluator, int first, int last, const xlsTRange& area, bool cell, bool valueClass)
+void PushSheetSpan(xlsEvaluator* evaluator, int first, int last, const xlsTRange& area, bool cell, bool valueClass,
+                   const xlsExternSheet* externSheet)
 {
-    xlsSheet* from = SheetOf(evaluator->getSheet(), first);
-    xlsSheet* to = SheetOf(evaluator->getSheet(), last);
+    xlsSheet* from = SheetOf(evaluator->getSheet(), first, externSheet);
+    xlsSheet* to = SheetOf(evaluator->getSheet(), last, externSheet);
     xlsCalValue* value = evaluator->getPreIncVal();
     if (from == nullptr || to == nullptr) {
-        value->setErrorCode(xlsValue::kRef);
+        if (!(externSheet != nullptr && cell && first == last && SavedValue(externSheet, first, area, value))) {
+            value->setErrorCode(xlsValue::kRef);
+        }
         return;
     }
     if (first != last) {
@@ -373,72 +423,89 @@ void AppendSheetQualifier(const BString& name, std::u16string* out)
     *out += plain ? u"!" : u"'!";
 }
 
+int xlsTokenRef3d::spanFirst() const { return m_externSheet != nullptr ? m_externSheet->getFirst() : m_sheet; }
+
+int xlsTokenRef3d::spanLast() const { return m_externSheet != nullptr ? m_externSheet->getLast() : m_lastSheet; }
+
 xlsToken* xlsTokenRef3d::evaluate(xlsEvaluator* evaluator)
 {
     int row = getRow(evaluator->getRow());
     int col = getCol(evaluator->getCol());
-    PushSheetSpan(evaluator, m_sheet, m_lastSheet, xlsTRange(row, col, row, col), true, isValueOperand());
+    PushSheetSpan(evaluator, spanFirst(), spanLast(), xlsTRange(row, col, row, col), true, isValueOperand(),
+                  m_externSheet);
     return m_next;
 }
 
 void xlsTokenRef3d::unparse(xlsUnparser* unparser)
 {
     xlsTokenRef::unparse(unparser);
-    Qualify(unparser, m_sheet, m_lastSheet);
+    Qualify(unparser, spanFirst(), spanLast(), m_externSheet);
 }
 
 void xlsTokenRef3d::lookAhead(xlsLookAhead* walker)
 {
-    for (int s = m_sheet; s <= m_lastSheet; ++s) {
-        walker->linkInRef(SheetOf(walker->getSheet(), s), getRow(walker->getRow()), getCol(walker->getCol()));
+    for (int s = spanFirst(); s <= spanLast(); ++s) {
+        walker->linkInRef(SheetOf(walker->getSheet(), s, m_externSheet), getRow(walker->getRow()),
+                          getCol(walker->getCol()));
     }
 }
 
 bool xlsTokenRef3d::equals(const xlsToken* other) const
 {
     const auto* ref = static_cast<const xlsTokenRef3d*>(other);
-    return xlsTokenRef::equals(other) && ref->m_sheet == m_sheet && ref->m_lastSheet == m_lastSheet;
+    return xlsTokenRef::equals(other) && ref->m_sheet == m_sheet && ref->m_lastSheet == m_lastSheet &&
+           ref->m_externSheet == m_externSheet;
 }
 
 xlsToken* xlsTokenRef3d::clone() const
 {
-    return new xlsTokenRef3d(m_sheet, m_lastSheet, getStoredRow(), getStoredCol(), isRowRelative(), isColRelative(),
-                             m_type, m_attributes);
+    auto* copy = new xlsTokenRef3d(m_sheet, m_lastSheet, getStoredRow(), getStoredCol(), isRowRelative(),
+                                   isColRelative(), m_type, m_attributes);
+    copy->m_externSheet = m_externSheet;
+    return copy;
 }
+
+int xlsTokenArea3d::spanFirst() const { return m_externSheet != nullptr ? m_externSheet->getFirst() : m_sheet; }
+
+int xlsTokenArea3d::spanLast() const { return m_externSheet != nullptr ? m_externSheet->getLast() : m_lastSheet; }
 
 xlsToken* xlsTokenArea3d::evaluate(xlsEvaluator* evaluator)
 {
     int r1, c1, r2, c2;
     resolve(evaluator->getRow(), evaluator->getCol(), &r1, &c1, &r2, &c2);
-    PushSheetSpan(evaluator, m_sheet, m_lastSheet, xlsTRange(r1, c1, r2, c2), false, isValueOperand());
+    PushSheetSpan(evaluator, spanFirst(), spanLast(), xlsTRange(r1, c1, r2, c2), false, isValueOperand(),
+                  m_externSheet);
     return m_next;
 }
 
 void xlsTokenArea3d::unparse(xlsUnparser* unparser)
 {
     xlsTokenArea::unparse(unparser);
-    Qualify(unparser, m_sheet, m_lastSheet);
+    Qualify(unparser, spanFirst(), spanLast(), m_externSheet);
 }
 
 void xlsTokenArea3d::lookAhead(xlsLookAhead* walker)
 {
     int r1, c1, r2, c2;
     resolve(walker->getRow(), walker->getCol(), &r1, &c1, &r2, &c2);
-    for (int s = m_sheet; s <= m_lastSheet; ++s) {
-        walker->linkInArea3d(SheetOf(walker->getSheet(), s), r1, c1, r2, c2);
+    for (int s = spanFirst(); s <= spanLast(); ++s) {
+        walker->linkInArea3d(SheetOf(walker->getSheet(), s, m_externSheet), r1, c1, r2, c2);
     }
 }
 
 bool xlsTokenArea3d::equals(const xlsToken* other) const
 {
     const auto* area = static_cast<const xlsTokenArea3d*>(other);
-    return xlsTokenArea::equals(other) && area->m_sheet == m_sheet && area->m_lastSheet == m_lastSheet;
+    return xlsTokenArea::equals(other) && area->m_sheet == m_sheet && area->m_lastSheet == m_lastSheet &&
+           area->m_externSheet == m_externSheet;
 }
 
 xlsToken* xlsTokenArea3d::clone() const
 {
-    return new xlsTokenArea3d(m_sheet, m_lastSheet, m_rows[0], m_cols[0], m_rows[1], m_cols[1], m_relative, m_type,
-                              m_attributes);
+    auto* copy = new xlsTokenArea3d(m_sheet, m_lastSheet, m_rows[0], m_cols[0], m_rows[1], m_cols[1], m_relative,
+                                    m_type, m_attributes);
+    copy->m_externSheet = m_externSheet;
+    return copy;
 }
 
 xlsToken* xlsTokenName::evaluate(xlsEvaluator* evaluator)

@@ -508,22 +508,31 @@ TEST_F(FormulaRecalc, SpansOfSheetsAndOtherBooks)
         EXPECT_EQ(b.Eval(c.text), c.value) << c.text;
     }
 
-    // Another open book of the group: its cells read as "#REF!" (no supporting books), an
-    // unknown book or sheet does not parse.
+    // Another open book of the group: its cells are read through its supporting book; a
+    // sheet it does not have does not parse; a book that is not open is a link whose cells
+    // are "#REF!" until a file saves their values.
     auto other = std::make_unique<xlsBook>(b.book->getGroup(), false);
     other->init(true);
     other->setName(BString("/docs/Budget.xls"));
+    other->getSheet(0)->initCell(0, 0)->setValue(7.0);
+    other->getSheet(0)->initCell(1, 1)->setValue(5.0);
     const Case books[] = {
-        {"[Budget.xls]Sheet1!A1", "#REF!"},         {"['/docs/Budget.xls]Sheet1!A1:B2", "<parse>"},
-        {"SUM([budget.xls]Sheet1!A1:B2)", "#REF!"}, {"[Nowhere.xls]Sheet1!A1", "<parse>"},
-        {"[Budget.xls]Sheet9!A1", "<parse>"},       {"[Budget.xls!A1", "<parse>"},
+        {"[Budget.xls]Sheet1!A1", "7"},
+        {"['/docs/Budget.xls]Sheet1!A1:B2", "<parse>"},
+        {"SUM([budget.xls]Sheet1!A1:B2)", "12"},
+        {"[Nowhere.xls]Sheet1!A1", "#REF!"},
+        {"[Budget.xls]Sheet9!A1", "<parse>"},
+        {"[Budget.xls!A1", "<parse>"},
+        {"[]Sheet1!A1", "<parse>"},
+        {"[Nowhere.xls]!A1", "<parse>"},
     };
     for (const Case& c : books) {
         EXPECT_EQ(b.Eval(c.text), c.value) << c.text;
     }
     std::unique_ptr<xlsFormula> formula(b.engine->parse(b.sheet, BString("[Budget.xls]Sheet1!A1+1"), 0, 5, nullptr));
     ASSERT_NE(formula, nullptr);
-    EXPECT_EQ(formula_testing::Utf8(b.engine->unparse(formula.get(), b.sheet, 0, 5)), "#REF!+1");
+    EXPECT_EQ(formula_testing::Utf8(b.engine->unparse(formula.get(), b.sheet, 0, 5)),
+              "'[/docs/Budget.xls]Sheet1'!A1+1");
 
     // The cache finds a book by its whole name first, then by its name without the path.
     auto second = std::make_unique<xlsBook>(b.book->getGroup(), false);

@@ -57,6 +57,8 @@ private:
     // span, smaller index first; null when it names none.
     xlsBook* findBook(const BString& qualifier, int* first, int* last) const;
     bool clipSheet(xlsBook* book, const BString& text, int* first, int* last) const;
+    // The engine's span for a qualifier naming a book that is not open; null for no book part.
+    const xlsExternSheet* otherBookSpan(const BString& qualifier) const;
     bool parseOperator(int level);
     // The binary and postfix operators of one level after its left operand.
     bool parseOperatorsOf(int level);
@@ -96,6 +98,7 @@ private:
     xlsDefinedName* m_name = nullptr;
     int m_sheetIndex = -1;
     int m_lastSheetIndex = -1;
+    const xlsExternSheet* m_externSheet = nullptr;
     int m_nesting = 0;
     int m_error = 0;
     int m_steps = 0;

@@ -12,6 +12,7 @@
 
 class xlsDefinedName;
 class xlsEvaluator;
+class xlsExternSheet;
 class xlsFunc;
 class xlsLookAhead;
 class xlsUnparser;
@@ -145,7 +146,8 @@ private:
     bool m_colRelative;
 };
 
-// A cell of another sheet of the formula's book, or of a span of its sheets, by index.
+// A cell of another sheet of the formula's book or of another book, or of a span of sheets,
+// by index.
 class xlsTokenRef3d : public xlsTokenRef {
 public:
     xlsTokenRef3d(int sheet, int lastSheet, int row, int col, bool rowRelative, bool colRelative, int type,
@@ -165,10 +167,17 @@ public:
     xlsToken* clone() const override;
     int getSheet() const { return m_sheet; }
     int getLastSheet() const { return m_lastSheet; }
+    // Set for a span of another book: the sheet numbers are then positions in its list.
+    const xlsExternSheet* getExternSheet() const { return m_externSheet; }
+    void setExternSheet(const xlsExternSheet* externSheet) { m_externSheet = externSheet; }
+    // The sheets as they are now: another book's span follows its table entry.
+    int spanFirst() const;
+    int spanLast() const;
 
 private:
     int32_t m_sheet;
     int32_t m_lastSheet;
+    const xlsExternSheet* m_externSheet = nullptr;
 };
 
 // A rectangle of the formula's sheet.
@@ -221,10 +230,17 @@ public:
     xlsToken* clone() const override;
     int getSheet() const { return m_sheet; }
     int getLastSheet() const { return m_lastSheet; }
+    // Set for a span of another book: the sheet numbers are then positions in its list.
+    const xlsExternSheet* getExternSheet() const { return m_externSheet; }
+    void setExternSheet(const xlsExternSheet* externSheet) { m_externSheet = externSheet; }
+    // The sheets as they are now: another book's span follows its table entry.
+    int spanFirst() const;
+    int spanLast() const;
 
 private:
     int32_t m_sheet;
     int32_t m_lastSheet;
+    const xlsExternSheet* m_externSheet = nullptr;
 };
 
 // A defined name of the formula's book.

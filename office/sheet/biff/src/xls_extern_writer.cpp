@@ -1,0 +1,235 @@
+// The reference records of a save: the books and sheet spans formulas use, numbered in the
+// order they are written, and their SUPBOOK, EXTERNNAME, XCT, CRN and EXTERNSHEET records
+// (Excel 97; Excel 5 needs none for the references this writer makes there).
+#include <algorithm>
+
+#include "sheetbiff/xls_bif.h"
+#include "sheetbiff/xls_postfix_ptr.h"
+#include "sheetbiff/xls_reader.h"
+#include "sheetformula/xls_cal_calc_engine.h"
+#include "sheetformula/xls_formula.h"
+#include "sheetformula/xls_token.h"
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_defined_name.h"
+#include "sheetmodel/xls_sheet.h"
+
+namespace {
+
+// A record's data; records longer than the format allows are not made here: a book's sheet
+// names and one row of saved cells stay far below it.
+class RecordData : public xlsPostfixPtr {
+public:
+    RecordData() : xlsPostfixPtr(2) {}
+    // A text with a 16-bit (or 8-bit) count, one byte a character when every one fits.
+    void putText(const BString& text, bool longLength)
+    {
+        int length = static_cast<int>(std::min<uint32_t>(text.length(), longLength ? 0xFFFF : 0xFF));
+        bool wide = false;
+        for (int i = 0; i < length; ++i) {
+            wide = wide || text.at(static_cast<uint32_t>(i)).unicode > 0xFF;
+        }
+        putByte(length);
+        if (longLength) {
+            putByte(length >> 8);
+        }
+        putByte(wide ? 1 : 0);
+        for (int i = 0; i < length; ++i) {
+            int c = text.at(static_cast<uint32_t>(i)).unicode;
+            wide ? putWord(c) : putByte(c);
+        }
+    }
+    void appendTo(int type, std::vector<uint8_t>* records)
+    {
+        const std::vector<uint8_t>& data = output();
+        records->insert(records->end(), {static_cast<uint8_t>(type), static_cast<uint8_t>(type >> 8),
+                                         static_cast<uint8_t>(data.size()), static_cast<uint8_t>(data.size() >> 8)});
+        records->insert(records->end(), data.begin(), data.end());
+    }
+};
+
+// Every formula the save writes: the cells of the sheet (or of every sheet) and the names.
+template <typename Visit>
+void ForEachFormula(xlsBook* book, xlsSheet* only, bool wholeBook, Visit visit)
+{
+    for (int s = 0; s < book->getSheetCount(); ++s) {
+        xlsSheet* sheet = book->getSheet(s);
+        if (sheet == nullptr || (!wholeBook && sheet != only)) {
+            continue;
+        }
+        for (int r = 0; r < sheet->getSize(); ++r) {
+            xlsRow* row = sheet->getRow(r);
+            for (int c = 0; row != nullptr && c < row->getSize(); ++c) {
+                if (auto* cell = dynamic_cast<xlsCalcCell*>(row->getCell(c))) {
+                    visit(cell->getCalcFormula());
+                }
+            }
+        }
+    }
+    for (int i = 0; i < book->getDefinedNameCount(); ++i) {
+        const xlsDefinedName* name = book->getDefinedName(i);
+        if (name != nullptr) {
+            visit(dynamic_cast<const xlsFormula*>(name->getFormula()));
+        }
+    }
+}
+
+}  // namespace
+
+int xlsReader::supBookFor(const xlsSupBook* other)
+{
+    for (size_t i = 0; i < m_supBooks.size(); ++i) {
+        const SupBook& known = m_supBooks[i];
+        if (other == nullptr ? known.own : known.entry == other && !known.own) {
+            return static_cast<int>(i);
+        }
+    }
+    SupBook book;
+    book.own = other == nullptr;
+    if (other != nullptr) {
+        book.addIn = other->isAddIn();
+        book.path = other->getName();
+        for (int s = 0; s < other->getSupSheetCount(); ++s) {
+            book.sheets.push_back(other->getSheetName(s));
+        }
+        book.entry = const_cast<xlsSupBook*>(other);
+    }
+    m_supBooks.push_back(book);
+    return static_cast<int>(m_supBooks.size()) - 1;
+}
+
+int xlsReader::externSheetFor(int first, int last, const xlsExternSheet* other)
+{
+    // The own book is named by its entry here, not by the engine's, which every book shares.
+    const xlsSupBook* entry = other != nullptr ? other->getSupBook() : nullptr;
+    int book = supBookFor(entry != nullptr && entry->getBook() == m_book ? nullptr : entry);
+    for (size_t i = 0; i < m_externSheets.size(); ++i) {
+        const ExternSheet& known = m_externSheets[i];
+        if (known.supBook == book && known.first == first && known.last == last) {
+            return static_cast<int>(i);
+        }
+    }
+    m_externSheets.push_back({book, first, last});
+    return static_cast<int>(m_externSheets.size()) - 1;
+}
+
+void xlsReader::setIndexesForWriting(xlsSheet* sheet, bool wholeBook)
+{
+    m_supBooks.clear();
+    m_externSheets.clear();
+    xlsExternTables* engine = tables();
+    if (m_book == nullptr || engine == nullptr) {
+        return;
+    }
+    engine->setNewIndexToUnused();
+    if (wholeBook && m_layout != 1) {
+        supBookFor(nullptr);  // the own book's SUPBOOK comes first, as readers expect
+    }
+    ForEachFormula(m_book, sheet, wholeBook, [&](const xlsFormula* formula) {
+        for (const xlsToken* t = formula != nullptr ? formula->getFirstToken() : nullptr; t != nullptr;
+             t = t->m_next) {
+            const xlsExternSheet* other = nullptr;
+            int first = 0, last = 0;
+            if (const auto* ref = dynamic_cast<const xlsTokenRef3d*>(t)) {
+                other = ref->getExternSheet(), first = ref->spanFirst(), last = ref->spanLast();
+            } else if (const auto* area = dynamic_cast<const xlsTokenArea3d*>(t)) {
+                other = area->getExternSheet(), first = area->spanFirst(), last = area->spanLast();
+            } else {
+                continue;
+            }
+            if (other != nullptr) {
+                engine->markUsed(const_cast<xlsExternSheet*>(other));
+            }
+            if (first >= 0 && last >= 0 && (other == nullptr || m_layout != 1)) {
+                externSheetFor(first, last, other);
+            }
+        }
+    });
+}
+
+void xlsReader::writeExternCaches(const xlsSupBook& book, std::vector<uint8_t>* records) const
+{
+    for (int i = 0; i < book.getCacheCount(); ++i) {
+        const xlsExternCache& cache = book.getCache(i);
+        RecordData xct;
+        xct.putWord(cache.getCount());
+        xct.putWord(cache.getSheet());
+        xct.appendTo(xlsBif::kXct, records);
+        // One CRN for each run of neighbouring cells of a row.
+        const std::vector<xlsExternCellValue>& values = cache.getValues();
+        for (size_t start = 0; start < values.size();) {
+            size_t end = start + 1;
+            while (end < values.size() && end - start < 256 && values[end].row == values[start].row &&
+                   values[end].col == values[end - 1].col + 1) {
+                ++end;
+            }
+            RecordData crn;
+            crn.putByte(values[end - 1].col);
+            crn.putByte(values[start].col);
+            crn.putWord(values[start].row);
+            for (size_t v = start; v < end; ++v) {
+                const xlsExternCellValue& value = values[v];
+                switch (value.type) {
+                    case 1: crn.putByte(1), crn.putDouble(value.number); break;
+                    case 2: crn.putByte(2), crn.putText(value.text, true); break;
+                    case 4: crn.putByte(4), crn.putByte(value.number != 0 ? 1 : 0), crn.putZeros(7); break;
+                    default: crn.putByte(16), crn.putByte(static_cast<int>(value.number)), crn.putZeros(7); break;
+                }
+            }
+            crn.appendTo(xlsBif::kCrn, records);
+            start = end;
+        }
+    }
+}
+
+void xlsReader::writeSupBooks(std::vector<uint8_t>* records) const
+{
+    if (m_externSheets.empty()) {
+        return;
+    }
+    for (const SupBook& book : m_supBooks) {
+        RecordData supBook;
+        if (book.own) {
+            supBook.putWord(m_book != nullptr ? m_book->getSheetCount() : 0);
+            supBook.putWord(0x0401);
+        } else if (book.addIn) {
+            supBook.putWord(1);
+            supBook.putWord(0x3A01);
+        } else {
+            supBook.putWord(static_cast<int>(book.sheets.size()));
+            supBook.putText(encodeFileName(book.path), true);
+            for (const BString& sheet : book.sheets) {
+                supBook.putText(sheet, true);
+            }
+        }
+        supBook.appendTo(xlsBif::kSupBook, records);
+        if (book.own || book.entry == nullptr) {
+            continue;
+        }
+        for (int i = 0; i < book.entry->getExternNameCount(); ++i) {
+            const xlsExternName* name = book.entry->getExternName(i);
+            RecordData record;
+            record.putWord(name->getOptions());
+            record.putZeros(4);
+            record.putText(name->getName(), false);
+            // No formula of its own: the add-ins' names have none, another book's refer to
+            // a deleted cell.
+            if (book.addIn) {
+                record.putWord(0);
+            } else {
+                record.putWord(2), record.putByte(0x1C), record.putByte(0x17);
+            }
+            record.appendTo(xlsBif::kExternName, records);
+        }
+        writeExternCaches(*book.entry, records);
+    }
+    RecordData table;
+    table.putWord(static_cast<int>(m_externSheets.size()));
+    for (const ExternSheet& entry : m_externSheets) {
+        // Another book's sheets by their place in its SUPBOOK's list, which holds them all;
+        // the own book's by their indexes.
+        table.putWord(entry.supBook);
+        table.putShort(entry.first);
+        table.putShort(entry.last);
+    }
+    table.appendTo(xlsBif::kExternSheet, records);
+}

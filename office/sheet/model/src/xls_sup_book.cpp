@@ -1,0 +1,346 @@
+#include "sheetmodel/xls_sup_book.h"
+
+#include <algorithm>
+
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_group.h"
+#include "sheetmodel/xls_sheet.h"
+
+namespace {
+
+bool InCache(const xlsCache* cache, const xlsBook* book)
+{
+    for (int i = 0; cache != nullptr && i < cache->getSize(); ++i) {
+        if (cache->getObject(i) == book) {
+            return true;
+        }
+    }
+    return false;
+}
+
+template <typename T>
+T* At(const std::vector<std::unique_ptr<T>>& list, int i)
+{
+    return i >= 0 && static_cast<size_t>(i) < list.size() ? list[static_cast<size_t>(i)].get() : nullptr;
+}
+
+template <typename T>
+int PositionOf(const std::vector<std::unique_ptr<T>>& list, const T* entry)
+{
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].get() == entry) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+const xlsExternCellValue* xlsExternCache::find(int row, int col) const
+{
+    for (const xlsExternCellValue& value : m_values) {
+        if (value.row == row && value.col == col) {
+            return &value;
+        }
+    }
+    return nullptr;
+}
+
+xlsSupBook::xlsSupBook(xlsBook* book, bool addIn, const BString& name)
+    : m_book(book), m_addIn(addIn), m_name(book != nullptr ? book->getName() : name)
+{}
+
+BString xlsSupBook::getName() const
+{
+    return m_book != nullptr ? m_book->getName() : m_name;
+}
+
+void xlsSupBook::setBook(xlsBook* book)
+{
+    m_book = book;
+    m_addIn = false;
+    m_name = book != nullptr ? book->getName() : BString();
+}
+
+bool xlsSupBook::equals(const xlsBook* book, bool addIn, const BString& name) const
+{
+    if (book != nullptr && book == m_book) {
+        return true;
+    }
+    if (m_book != nullptr) {
+        return false;
+    }
+    return addIn == m_addIn && book == nullptr && name == m_name;
+}
+
+xlsSupSheet* xlsSupBook::getSupSheet(int i) const
+{
+    return At(m_sheets, i);
+}
+
+BString xlsSupBook::getSheetName(int i) const
+{
+    // An open book names its sheets itself: entries are made only for the ones a file named.
+    const xlsSheet* open = m_book != nullptr ? m_book->getSheet(i) : nullptr;
+    const xlsSupSheet* sheet = getSupSheet(i);
+    return open != nullptr ? open->getName() : sheet != nullptr ? sheet->getName() : BString();
+}
+
+int xlsSupBook::findSheetIndex(const BString& name) const
+{
+    for (int i = getSupSheetCount() - 1; i >= 0; --i) {
+        if (m_sheets[static_cast<size_t>(i)]->getName() == name) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int xlsSupBook::makeSheet(const BString& name)
+{
+    int found = findSheetIndex(name);
+    if (found >= 0) {
+        return found;
+    }
+    m_sheets.push_back(std::make_unique<xlsSupSheet>(name));
+    return getSupSheetCount() - 1;
+}
+
+xlsExternName* xlsSupBook::getExternName(int i) const
+{
+    return At(m_names, i);
+}
+
+xlsExternName* xlsSupBook::makeExternName(const BString& name)
+{
+    for (const auto& known : m_names) {
+        if (known->getName() == name) {
+            return known.get();
+        }
+    }
+    m_names.push_back(std::make_unique<xlsExternName>());
+    m_names.back()->setName(name, 0);
+    return m_names.back().get();
+}
+
+void xlsSupBook::addDependantBook(xlsBook* book)
+{
+    if (book != nullptr && std::find(m_dependants.begin(), m_dependants.end(), book) == m_dependants.end()) {
+        m_dependants.push_back(book);
+    }
+}
+
+void xlsSupBook::removeDependantBook(xlsBook* book)
+{
+    m_dependants.erase(std::remove(m_dependants.begin(), m_dependants.end(), book), m_dependants.end());
+}
+
+void xlsSupBook::appendExternCache(int count, int sheet)
+{
+    m_caches.erase(std::remove_if(m_caches.begin(), m_caches.end(),
+                                  [sheet](const std::unique_ptr<xlsExternCache>& c) { return c->getSheet() == sheet; }),
+                   m_caches.end());
+    m_caches.push_back(std::make_unique<xlsExternCache>(count, sheet));
+    m_currentCache = sheet;
+}
+
+void xlsSupBook::readCacheCell(const xlsExternCellValue& value)
+{
+    if (!m_caches.empty() && m_caches.back()->getSheet() == m_currentCache) {
+        m_caches.back()->append(value);
+    }
+}
+
+const xlsExternCache* xlsSupBook::findCache(int sheet) const
+{
+    for (const auto& cache : m_caches) {
+        if (cache->getSheet() == sheet) {
+            return cache.get();
+        }
+    }
+    return nullptr;
+}
+
+void xlsSupBook::setNewIndexToUnused()
+{
+    xlsIndexObjEm::setNewIndexToUnused();
+    for (auto& sheet : m_sheets) {
+        sheet->setNewIndexToUnused();
+    }
+    for (auto& name : m_names) {
+        name->setNewIndexToUnused();
+    }
+}
+
+void xlsSupBook::update(xlsCache* cache)
+{
+    if (m_addIn) {
+        return;
+    }
+    if (m_book != nullptr) {
+        m_name = m_book->getName();
+    }
+    xlsBook* open = InCache(cache, m_book) ? m_book : (cache != nullptr ? cache->findBook(m_name) : nullptr);
+    if (open != nullptr && open->getSheetCount() == getSupSheetCount()) {
+        for (int i = 0; i < getSupSheetCount(); ++i) {
+            m_sheets[static_cast<size_t>(i)]->setSheetName(open->getSheet(i)->getName());
+        }
+    }
+    m_book = open;
+}
+
+xlsSupBook* xlsExternTables::makeSupBook(xlsBook* book, bool addIn, const BString& name, xlsBook* dependant)
+{
+    for (auto& entry : m_supBooks) {
+        if (entry->equals(book, addIn, name)) {
+            entry->setUsed();
+            entry->addDependantBook(dependant);
+            return entry.get();
+        }
+    }
+    m_supBooks.push_back(std::make_unique<xlsSupBook>(book, addIn, name));
+    m_supBooks.back()->addDependantBook(dependant);
+    m_changed = true;
+    return m_supBooks.back().get();
+}
+
+xlsExternSheet* xlsExternTables::makeExternSheet(xlsSupBook* supBook, int first, int last)
+{
+    for (auto& entry : m_externSheets) {
+        if (entry->getSupBook() == supBook && entry->getFirst() == first && entry->getLast() == last) {
+            entry->setUsed();
+            return entry.get();
+        }
+    }
+    m_externSheets.push_back(std::make_unique<xlsExternSheet>(supBook, first, last));
+    return m_externSheets.back().get();
+}
+
+xlsSupBook* xlsExternTables::getSupBook(int i) const
+{
+    return At(m_supBooks, i);
+}
+
+xlsExternSheet* xlsExternTables::getExternSheet(int i) const
+{
+    return At(m_externSheets, i);
+}
+
+int xlsExternTables::indexOf(const xlsSupBook* supBook) const
+{
+    return PositionOf(m_supBooks, supBook);
+}
+
+int xlsExternTables::indexOf(const xlsExternSheet* externSheet) const
+{
+    return PositionOf(m_externSheets, externSheet);
+}
+
+void xlsExternTables::checkSupBooks(xlsCache* cache)
+{
+    if (m_changed) {
+        updateSupBooks(cache);
+    }
+}
+
+void xlsExternTables::updateSupBooks(xlsCache* cache)
+{
+    for (auto it = m_supBooks.rbegin(); it != m_supBooks.rend(); ++it) {
+        xlsSupBook* entry = it->get();
+        for (int i = entry->getDependantBookCount() - 1; i >= 0; --i) {
+            if (!InCache(cache, entry->getDependantBook(i))) {
+                entry->removeDependantBook(entry->getDependantBook(i));
+            }
+        }
+        entry->update(cache);
+    }
+    for (auto& sheet : m_externSheets) {
+        const xlsSupBook* entry = sheet->getSupBook();
+        if (entry == nullptr || entry->getBook() != nullptr || entry->isAddIn()) {
+            continue;
+        }
+        // A closed book's span cannot reach past the sheets the file named.
+        int top = entry->getSupSheetCount() - 1;
+        int first = std::min(static_cast<int>(sheet->getFirst()), top);
+        int last = std::min(static_cast<int>(sheet->getLast()), top);
+        if (first >= 0 && last >= 0) {
+            sheet->set(std::min(first, last), std::max(first, last));
+        } else if (sheet->getFirst() == xlsExternSheet::kNoSheet && sheet->getLast() == xlsExternSheet::kNoSheet) {
+            sheet->set(xlsExternSheet::kNoSheet, xlsExternSheet::kNoSheet);
+        } else {
+            sheet->set(xlsExternSheet::kDeleted, xlsExternSheet::kDeleted);
+        }
+    }
+    m_changed = false;
+}
+
+void xlsExternTables::fixupSheets(const xlsBook* book, int first, int last, int count)
+{
+    if (count < 0) {
+        for (auto it = m_externSheets.rbegin(); it != m_externSheets.rend(); ++it) {
+            xlsExternSheet* sheet = it->get();
+            int s1 = sheet->getFirst();
+            int s2 = sheet->getLast();
+            if (book == nullptr || sheet->getBook() != book || s2 < first || s1 > last || (s1 < first && s2 > last)) {
+                continue;
+            }
+            if (s1 < first) {
+                sheet->set(s1, first - 1);
+            } else if (s2 <= last) {
+                sheet->set(xlsExternSheet::kDeleted, xlsExternSheet::kDeleted);
+            } else {
+                sheet->set(last + 1, s2);
+            }
+        }
+    }
+    invalidateSupBooks();
+}
+
+void xlsExternTables::fixupExternSheets(const xlsBook* book, int from, int to)
+{
+    for (auto& sheet : m_externSheets) {
+        if (book == nullptr || sheet->getBook() != book) {
+            continue;
+        }
+        int s1 = sheet->getFirst();
+        int s2 = sheet->getLast();
+        if (s1 == from || s2 == from) {
+            sheet->set(s1 == from ? to : s1, s2 == from ? to : s2);
+        } else {
+            sheet->set(s1 == to ? from : s1, s2 == to ? from : s2);
+        }
+    }
+}
+
+void xlsExternTables::setNewIndexToUnused()
+{
+    for (auto& entry : m_supBooks) {
+        entry->setNewIndexToUnused();
+    }
+    for (auto& sheet : m_externSheets) {
+        sheet->setNewIndexToUnused();
+    }
+    m_deletedSheetWritten = false;
+}
+
+void xlsExternTables::markUsed(xlsExternSheet* externSheet)
+{
+    externSheet->setNewIndexToUsed();
+    xlsSupBook* entry = externSheet->getSupBook();
+    int first = externSheet->getFirst();
+    int last = externSheet->getLast();
+    if (entry == nullptr) {
+        return;
+    }
+    entry->setNewIndexToUsed();
+    if (first == xlsExternSheet::kDeleted || last == xlsExternSheet::kDeleted) {
+        m_deletedSheetWritten = true;
+        return;
+    }
+    for (int s = std::max(first, 0); s <= last; ++s) {
+        if (xlsSupSheet* sheet = entry->getSupSheet(s)) {
+            sheet->setNewIndexToUsed();
+        }
+    }
+}
