@@ -125,8 +125,7 @@ void xlsReader::setIndexesForWriting(xlsSheet* sheet, bool wholeBook)
         supBookFor(nullptr);  // the own book's SUPBOOK comes first, as readers expect
     }
     ForEachFormula(m_book, sheet, wholeBook, [&](const xlsFormula* formula) {
-        for (const xlsToken* t = formula != nullptr ? formula->getFirstToken() : nullptr; t != nullptr;
-             t = t->m_next) {
+        for (const xlsToken* t = formula != nullptr ? formula->getFirstToken() : nullptr; t != nullptr; t = t->m_next) {
             const xlsExternSheet* other = nullptr;
             int first = 0, last = 0;
             if (const auto* ref = dynamic_cast<const xlsTokenRef3d*>(t)) {

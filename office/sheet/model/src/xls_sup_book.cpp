@@ -51,10 +51,7 @@ xlsSupBook::xlsSupBook(xlsBook* book, bool addIn, const BString& name)
     : m_book(book), m_addIn(addIn), m_name(book != nullptr ? book->getName() : name)
 {}
 
-BString xlsSupBook::getName() const
-{
-    return m_book != nullptr ? m_book->getName() : m_name;
-}
+BString xlsSupBook::getName() const { return m_book != nullptr ? m_book->getName() : m_name; }
 
 void xlsSupBook::setBook(xlsBook* book)
 {
@@ -74,10 +71,7 @@ bool xlsSupBook::equals(const xlsBook* book, bool addIn, const BString& name) co
     return addIn == m_addIn && book == nullptr && name == m_name;
 }
 
-xlsSupSheet* xlsSupBook::getSupSheet(int i) const
-{
-    return At(m_sheets, i);
-}
+xlsSupSheet* xlsSupBook::getSupSheet(int i) const { return At(m_sheets, i); }
 
 BString xlsSupBook::getSheetName(int i) const
 {
@@ -107,10 +101,7 @@ int xlsSupBook::makeSheet(const BString& name)
     return getSupSheetCount() - 1;
 }
 
-xlsExternName* xlsSupBook::getExternName(int i) const
-{
-    return At(m_names, i);
-}
+xlsExternName* xlsSupBook::getExternName(int i) const { return At(m_names, i); }
 
 xlsExternName* xlsSupBook::makeExternName(const BString& name)
 {
@@ -217,20 +208,11 @@ xlsExternSheet* xlsExternTables::makeExternSheet(xlsSupBook* supBook, int first,
     return m_externSheets.back().get();
 }
 
-xlsSupBook* xlsExternTables::getSupBook(int i) const
-{
-    return At(m_supBooks, i);
-}
+xlsSupBook* xlsExternTables::getSupBook(int i) const { return At(m_supBooks, i); }
 
-xlsExternSheet* xlsExternTables::getExternSheet(int i) const
-{
-    return At(m_externSheets, i);
-}
+xlsExternSheet* xlsExternTables::getExternSheet(int i) const { return At(m_externSheets, i); }
 
-int xlsExternTables::indexOf(const xlsSupBook* supBook) const
-{
-    return PositionOf(m_supBooks, supBook);
-}
+int xlsExternTables::indexOf(const xlsSupBook* supBook) const { return PositionOf(m_supBooks, supBook); }
 
 int xlsExternTables::indexOf(const xlsExternSheet* externSheet) const
 {
