@@ -229,6 +229,7 @@ void xlsCalCalcEngine::gc()
 xlsFormula* xlsCalCalcEngine::parse(xlsSheet* sheet, const BString& text, int row, int col, int* error,
                                     bool arrayFormula, bool referenceRoot)
 {
+    m_externTables.checkSupBooks(m_cache);
     Lent<xlsParser> parser(this, getParser(sheet != nullptr ? sheet->getBook() : nullptr, sheet, row, col));
     xlsFormula* formula = text.isEmpty() ? nullptr : parser->parse(text, referenceRoot, arrayFormula);
     if (error != nullptr) {
@@ -245,6 +246,7 @@ xlsCalcFormula* xlsCalCalcEngine::parse(xlsBook* book, const BString& text, int 
 
 BString xlsCalCalcEngine::unparse(const xlsFormula* formula, xlsSheet* sheet, int row, int col)
 {
+    m_externTables.checkSupBooks(m_cache);
     xlsUnparser unparser(sheet != nullptr ? sheet->getBook() : nullptr, sheet, row, col);
     return unparser.unparse(formula);
 }
@@ -355,6 +357,8 @@ bool xlsCalCalcEngine::setArrayFormula(xlsSheet* sheet, int row1, int col1, int 
 const xlsCalValue* xlsCalCalcEngine::evaluate(const xlsFormula* formula, xlsSheet* sheet, int row, int col,
                                               bool dereference)
 {
+    // A book closed since leaves no supporting book bound to it.
+    m_externTables.checkSupBooks(m_cache);
     Lent<xlsEvaluator> evaluator(this, getEvaluator());
     evaluator->clearStack();
     evaluator->evaluate(formula, sheet, row, col, dereference);
@@ -709,6 +713,7 @@ void xlsCalCalcEngine::recalc(xlsBook*, bool withInterrupts)
     if (m_running || m_cache == nullptr) {
         return;
     }
+    m_externTables.checkSupBooks(m_cache);
     FlagMark running(m_running, true);
     m_withInterrupts = withInterrupts;
     std::vector<xlsBook*> books;

@@ -555,6 +555,65 @@ TEST_F(FormulaRecalc, SpansOfSheetsAndOtherBooks)
     EXPECT_EQ(b.Get("C3"), "#REF!");
 }
 
+// Formulas into another book follow its sheets while it is open: a sheet moved keeps the
+// reference, one deleted turns it into "#REF!"; once the book closes, its cells are the
+// ones a file saved (none here), and a book of that name opened again is read.
+TEST_F(FormulaRecalc, OtherBooksFollowedWhileOpenAndAfter)
+{
+    FormulaBook b;
+    auto other = std::make_unique<xlsBook>(b.book->getGroup(), false);
+    other->init(true);
+    other->setNumSheets(3);
+    other->setName(BString("Rates.xls"));
+    for (int s = 0; s < 3; ++s) {
+        other->getSheet(s)->initCell(0, 0)->setValue(10.0 * (s + 1));
+    }
+    ASSERT_TRUE(b.Set("A1", "=[Rates.xls]Sheet2!A1"));
+    ASSERT_TRUE(b.Set("A2", "=SUM([Rates.xls]Sheet1:Sheet3!A1)"));
+    ASSERT_TRUE(b.Set("A3", "=[Rates.xls]Sheet3!A1"));
+    b.Recalc();
+    EXPECT_EQ(b.Get("A1"), "20");
+    EXPECT_EQ(b.Get("A2"), "60");
+    auto text = [&b](int row) {
+        auto* formula = dynamic_cast<const xlsFormula*>(b.sheet->getCell(row, 0)->getFormula());
+        return formula_testing::Utf8(b.engine->unparse(formula, b.sheet, row, 0));
+    };
+    EXPECT_EQ(text(0), "'[Rates.xls]Sheet2'!A1");
+    EXPECT_EQ(text(1), "SUM('[Rates.xls]Sheet1:Sheet3'!A1)");
+
+    // Sheet2 moved to the end: the reference goes with it.
+    ASSERT_GE(other->moveSheets(1, 1, 2, nullptr), 0);
+    b.book->invalidateRecalc();
+    b.Recalc();
+    EXPECT_EQ(b.Get("A1"), "20");
+    EXPECT_EQ(text(0), "'[Rates.xls]Sheet2'!A1");
+
+    // Sheet3 (now the second) deleted: its own reference is gone, the span trimmed.
+    ASSERT_EQ(other->deleteSheets(1, 1), 1);
+    b.book->invalidateRecalc();
+    b.Recalc();
+    EXPECT_EQ(b.Get("A3"), "#REF!");
+    EXPECT_EQ(text(2), "#REF!A1");
+    EXPECT_EQ(b.Get("A1"), "20");
+
+    // Closed: nothing saved of its cells; opened again under its name: read again.
+    other.reset();
+    b.engine->checkSupBooks(b.book.get());
+    b.book->invalidateRecalc();
+    b.Recalc();
+    EXPECT_EQ(b.Get("A1"), "#REF!");
+    auto again = std::make_unique<xlsBook>(b.book->getGroup(), false);
+    again->init(true);
+    again->setNumSheets(2);
+    again->setName(BString("Rates.xls"));
+    again->getSheet(1)->initCell(0, 0)->setValue(5.0);
+    b.engine->invalidateSupBooks();
+    b.engine->checkSupBooks(b.book.get());
+    b.book->invalidateRecalc();
+    b.Recalc();
+    EXPECT_EQ(b.Get("A1"), "5");
+}
+
 }  // namespace
 
 namespace {

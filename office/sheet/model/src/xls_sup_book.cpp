@@ -75,10 +75,8 @@ xlsSupSheet* xlsSupBook::getSupSheet(int i) const { return At(m_sheets, i); }
 
 BString xlsSupBook::getSheetName(int i) const
 {
-    // An open book names its sheets itself: entries are made only for the ones a file named.
-    const xlsSheet* open = m_book != nullptr ? m_book->getSheet(i) : nullptr;
     const xlsSupSheet* sheet = getSupSheet(i);
-    return open != nullptr ? open->getName() : sheet != nullptr ? sheet->getName() : BString();
+    return sheet != nullptr ? sheet->getName() : BString();
 }
 
 int xlsSupBook::findSheetIndex(const BString& name) const
@@ -169,13 +167,20 @@ void xlsSupBook::update(xlsCache* cache)
     if (m_addIn) {
         return;
     }
-    if (m_book != nullptr) {
+    // A book no longer open is only compared, never read: it may be gone.
+    if (InCache(cache, m_book)) {
         m_name = m_book->getName();
     }
     xlsBook* open = InCache(cache, m_book) ? m_book : (cache != nullptr ? cache->findBook(m_name) : nullptr);
-    if (open != nullptr && open->getSheetCount() == getSupSheetCount()) {
-        for (int i = 0; i < getSupSheetCount(); ++i) {
-            m_sheets[static_cast<size_t>(i)]->setSheetName(open->getSheet(i)->getName());
+    if (open != nullptr) {
+        // The open book's sheets as they are, kept for when it closes.
+        m_sheets.resize(static_cast<size_t>(open->getSheetCount()));
+        for (int i = 0; i < open->getSheetCount(); ++i) {
+            BString name = open->getSheet(i) != nullptr ? open->getSheet(i)->getName() : BString();
+            if (m_sheets[static_cast<size_t>(i)] == nullptr) {
+                m_sheets[static_cast<size_t>(i)] = std::make_unique<xlsSupSheet>(name);
+            }
+            m_sheets[static_cast<size_t>(i)]->setSheetName(name);
         }
     }
     m_book = open;
@@ -235,7 +240,15 @@ void xlsExternTables::updateSupBooks(xlsCache* cache)
                 entry->removeDependantBook(entry->getDependantBook(i));
             }
         }
+        const xlsBook* before = entry->getBook();
+        std::vector<BString> names;
+        for (int s = 0; s < entry->getSupSheetCount(); ++s) {
+            names.push_back(entry->getSupSheet(s)->getName());
+        }
         entry->update(cache);
+        if (entry->getBook() != nullptr && entry->getBook() != before) {
+            remapByName(entry, names);
+        }
     }
     for (auto& sheet : m_externSheets) {
         const xlsSupBook* entry = sheet->getSupBook();
@@ -257,22 +270,50 @@ void xlsExternTables::updateSupBooks(xlsCache* cache)
     m_changed = false;
 }
 
+void xlsExternTables::remapByName(const xlsSupBook* entry, const std::vector<BString>& names)
+{
+    // A book just opened may hold its sheets in another order than its file named them.
+    auto position = [&](int old) {
+        int clamped = std::min(old, static_cast<int>(names.size()) - 1);
+        return clamped >= 0 ? entry->findSheetIndex(names[static_cast<size_t>(clamped)]) : -1;
+    };
+    for (auto& sheet : m_externSheets) {
+        if (sheet->getSupBook() != entry || sheet->getFirst() < 0 || sheet->getLast() < 0) {
+            continue;
+        }
+        int first = position(sheet->getFirst());
+        int last = position(sheet->getLast());
+        if (first < 0 || last < 0) {
+            sheet->set(xlsExternSheet::kDeleted, xlsExternSheet::kDeleted);
+        } else {
+            sheet->set(std::min(first, last), std::max(first, last));
+        }
+    }
+}
+
 void xlsExternTables::fixupSheets(const xlsBook* book, int first, int last, int count)
 {
-    if (count < 0) {
-        for (auto it = m_externSheets.rbegin(); it != m_externSheets.rend(); ++it) {
-            xlsExternSheet* sheet = it->get();
-            int s1 = sheet->getFirst();
-            int s2 = sheet->getLast();
-            if (book == nullptr || sheet->getBook() != book || s2 < first || s1 > last || (s1 < first && s2 > last)) {
-                continue;
-            }
-            if (s1 < first) {
-                sheet->set(s1, first - 1);
+    // Positions after the inserted or deleted sheets are renumbered too, so a span keeps
+    // naming the sheets it named.
+    for (auto it = m_externSheets.rbegin(); it != m_externSheets.rend(); ++it) {
+        xlsExternSheet* sheet = it->get();
+        int s1 = sheet->getFirst();
+        int s2 = sheet->getLast();
+        if (book == nullptr || sheet->getBook() != book || s1 < 0 || s2 < 0) {
+            continue;
+        }
+        if (count > 0) {
+            sheet->set(s1 >= first ? s1 + count : s1, s2 >= first ? s2 + count : s2);
+        } else if (count < 0 && s2 >= first) {
+            int n = last - first + 1;
+            if (s1 > last) {
+                sheet->set(s1 - n, s2 - n);
+            } else if (s1 < first) {
+                sheet->set(s1, s2 > last ? s2 - n : first - 1);
             } else if (s2 <= last) {
                 sheet->set(xlsExternSheet::kDeleted, xlsExternSheet::kDeleted);
             } else {
-                sheet->set(last + 1, s2);
+                sheet->set(first, s2 - n);
             }
         }
     }

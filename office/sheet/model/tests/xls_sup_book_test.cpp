@@ -23,8 +23,8 @@ std::ostream& operator<<(std::ostream& out, Span s) { return out << s.first << "
 }  // namespace
 
 // Deleting sheets of an open book trims the spans that reach into them, marks the ones left
-// without a sheet deleted, and leaves a span that strictly holds the deleted range (its ends
-// stay) and the spans of other books alone.
+// without a sheet deleted, renumbers the positions after them, and leaves spans of other
+// books alone.
 TEST_F(ExternTables, SpansFollowDeletedSheets)
 {
     struct Case {
@@ -33,9 +33,9 @@ TEST_F(ExternTables, SpansFollowDeletedSheets)
         Span after;
     };
     const Case cases[] = {
-        {{3, 4}, {2, 5}, {2, 5}}, {{4, 6}, {2, 5}, {2, 3}},   {{1, 3}, {2, 5}, {4, 5}},
-        {{2, 5}, {2, 5}, {-1, -1}}, {{0, 7}, {2, 5}, {-1, -1}}, {{6, 7}, {2, 5}, {2, 5}},
-        {{0, 1}, {2, 5}, {2, 5}},   {{2, 2}, {2, 2}, {-1, -1}}, {{5, 5}, {2, 5}, {2, 4}},
+        {{3, 4}, {2, 5}, {2, 3}},   {{4, 6}, {2, 5}, {2, 3}},     {{1, 3}, {2, 5}, {1, 2}}, {{2, 5}, {2, 5}, {-1, -1}},
+        {{0, 7}, {2, 5}, {-1, -1}}, {{6, 7}, {2, 5}, {2, 5}},     {{0, 1}, {2, 5}, {0, 3}}, {{2, 2}, {2, 2}, {-1, -1}},
+        {{5, 5}, {2, 5}, {2, 4}},   {{2, 2}, {-1, -1}, {-1, -1}},
     };
     for (const Case& c : cases) {
         auto book = book_testing::NewBook(8);
@@ -50,15 +50,21 @@ TEST_F(ExternTables, SpansFollowDeletedSheets)
     }
 }
 
-// Insertions change no span; the table still asks for a refresh.
-TEST_F(ExternTables, InsertedSheetsChangeNoSpan)
+// Inserted sheets push the positions at and after them on.
+TEST_F(ExternTables, InsertedSheetsRenumberTheSpans)
 {
-    auto book = book_testing::NewBook(8);
-    xlsExternTables tables;
-    xlsExternSheet* span = tables.makeExternSheet(book.get(), 2, 5, nullptr);
-    tables.fixupSheets(book.get(), 3, 4, 2);
-    EXPECT_EQ(SpanOf(span), (Span{2, 5}));
-    EXPECT_TRUE(tables.isSupBooksChanged());
+    struct Case {
+        Span before;
+        Span after;
+    };
+    for (const Case& c : {Case{{2, 5}, {2, 7}}, Case{{3, 5}, {5, 7}}, Case{{0, 2}, {0, 2}}, Case{{-1, -1}, {-1, -1}}}) {
+        auto book = book_testing::NewBook(8);
+        xlsExternTables tables;
+        xlsExternSheet* span = tables.makeExternSheet(book.get(), c.before.first, c.before.last, nullptr);
+        tables.fixupSheets(book.get(), 3, 4, 2);
+        EXPECT_EQ(SpanOf(span), c.after) << c.before;
+        EXPECT_TRUE(tables.isSupBooksChanged());
+    }
 }
 
 // A move exchanges the two positions in every bound that names one of them.
@@ -86,7 +92,7 @@ TEST_F(ExternTables, SpansOfClosedBooksClampedToTheirSheets)
         Span before;
         Span after;
     };
-    const Case cases[] = {{{5, 7}, {2, 2}}, {{1, 7}, {1, 2}}, {{2, 0}, {0, 2}},
+    const Case cases[] = {{{5, 7}, {2, 2}},     {{1, 7}, {1, 2}},    {{2, 0}, {0, 2}},
                           {{-2, -2}, {-2, -2}}, {{-1, 3}, {-1, -1}}, {{0, 1}, {0, 1}}};
     for (const Case& c : cases) {
         xlsExternTables tables;

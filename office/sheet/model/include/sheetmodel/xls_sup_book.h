@@ -109,7 +109,8 @@ public:
 
     // The entry, its sheets and its names become unused.
     void setNewIndexToUnused() override;
-    // Re-bound to the open book of the cache that has its name, or to none.
+    // Re-bound to the open book of the cache that has its name, or to none; while bound, the
+    // sheet entries are the book's sheets.
     void update(xlsCache* cache);
 
 private:
@@ -168,8 +169,9 @@ public:
     // no longer open dropped), and the spans of books not open clamped to their sheets.
     void checkSupBooks(xlsCache* cache);
     void updateSupBooks(xlsCache* cache);
-    // After sheets first..last of the book were deleted (count < 0): spans through them
-    // trimmed, or marked deleted when nothing of them is left.
+    // After count sheets were inserted at first (count > 0) or the sheets first..last of the
+    // book deleted (count < 0): spans through deleted sheets trimmed, or marked deleted when
+    // nothing of them is left, and the positions after them renumbered.
     void fixupSheets(const xlsBook* book, int first, int last, int count);
     // After the book's sheet moved from position `from` to `to`.
     void fixupExternSheets(const xlsBook* book, int from, int to);
@@ -180,6 +182,9 @@ public:
     void markUsed(xlsExternSheet* externSheet);
 
 private:
+    // The entry's spans, which named sheets of the list `names`, onto its sheets now.
+    void remapByName(const xlsSupBook* entry, const std::vector<BString>& names);
+
     std::vector<std::unique_ptr<xlsSupBook>> m_supBooks;
     std::vector<std::unique_ptr<xlsExternSheet>> m_externSheets;
     bool m_changed = false;
