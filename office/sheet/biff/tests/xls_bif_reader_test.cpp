@@ -19,6 +19,8 @@
 #include "sheetformula/xls_cal_calc_engine.h"
 #include "sheetformula/xls_formula.h"
 #include "sheetbiff/xls_book_file.h"
+#include "sheetbiff/xls_postfix_ptr.h"
+#include "sheetbiff/xls_reader.h"
 #include "sheetbiff/xls_ole_stg.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_font.h"
@@ -1000,6 +1002,127 @@ TEST_F(Reader, ExternalReferenceRecords)
     book.recalc();
     EXPECT_EQ(sheet->getCell(0, 0)->getNumber(), 7);
     EXPECT_TRUE(sheet->getCell(2, 0)->isError());
+}
+
+// A link to another book kept through reading, recalculating and writing: our SUPBOOK,
+// EXTERNNAME, XCT, CRN and EXTERNSHEET records and formula bytes read by xlrd and by
+// LibreOffice as the source file is.
+TEST_F(Reader, LinksToOtherBooksWrittenBackAndJudged)
+{
+    auto number = [](double v) {
+        std::vector<uint8_t> bytes(8);
+        std::memcpy(bytes.data(), &v, 8);
+        return bytes;
+    };
+    auto links = [&](std::vector<uint8_t>& s) {
+        biff_testing::StyleRecords(s);
+        std::vector<uint8_t> other = Words({2});
+        for (const std::string& part : {std::string("\x01\x01"
+                                                    "CData\x03"
+                                                    "Book1.xls"),
+                                        std::string("Prices"), std::string("Costs")}) {
+            std::vector<uint8_t> text = Text8(part, true);
+            other.insert(other.end(), text.begin(), text.end());
+        }
+        Record(s, 0x01AE, other);
+        std::vector<uint8_t> name = {0, 0, 0, 0, 0, 0};
+        std::vector<uint8_t> rate = Text8("Rate", false);
+        name.insert(name.end(), rate.begin(), rate.end());
+        name.insert(name.end(), {2, 0, 0x1C, 0x17});
+        Record(s, 0x0023, name);
+        Record(s, 0x0059, Words({2, 0}));
+        std::vector<uint8_t> crn = {1, 0, 0, 0, 1};
+        for (double v : {7.0, 2.5}) {
+            std::vector<uint8_t> bytes = number(v);
+            crn.insert(crn.end(), bytes.begin(), bytes.end());
+            crn.push_back(1);
+        }
+        crn.pop_back();
+        Record(s, 0x005A, crn);
+        Record(s, 0x0059, Words({1, 1}));
+        crn = {1, 1, 2, 0, 1};
+        std::vector<uint8_t> three = number(3);
+        crn.insert(crn.end(), three.begin(), three.end());
+        Record(s, 0x005A, crn);
+        Record(s, 0x01AE, Words({1, 0x0401}));
+        // Prices, Prices:Costs, Costs, and the own Sheet1.
+        Record(s, 0x0017, Words({4, 0, 0, 0, 0, 0, 1, 0, 1, 1, 1, 0, 0}));
+    };
+    struct Formula {
+        int row;
+        double value;
+        std::vector<uint8_t> code;
+        const char* text;
+    };
+    const Formula formulas[] = {
+        {0, 14, {0x5A, 0, 0, 0, 0, 0, 0, 0x1E, 2, 0, 0x05}, "'[C:\\Data/Book1.xls]Prices'!$A$1*2"},
+        {1,
+         12.5,
+         {0x3B, 1, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0x42, 1, 4, 0},
+         "SUM('[C:\\Data/Book1.xls]Prices:Costs'!$A$1:$B$3)"},
+        {2, 3, {0x5A, 2, 0, 2, 0, 1, 0}, "'[C:\\Data/Book1.xls]Costs'!$B$3"},
+        {3, 6, {0x5A, 3, 0, 0, 0, 1, 0, 0x1E, 1, 0, 0x03}, "Sheet1!$B$1+1"},
+    };
+    std::vector<uint8_t> source = Workbook(links, [&](std::vector<uint8_t>& s) {
+        Record(s, 0x0203, Number(0, 1, 5));
+        for (const Formula& f : formulas) {
+            Record(s, 0x0006, FormulaCell(f.row, 0, f.value, f.code));
+        }
+    });
+    LoadedBook read(source);
+    ASSERT_GT(read.loaded, 0);
+    read.book.recalc();
+    xlsCalCalcEngine* engine = xlsCalCalcEngine::startFor(&read.book);
+    for (const Formula& f : formulas) {
+        const xlsCell* cell = read.sheet()->getCell(f.row, 0);
+        ASSERT_TRUE(cell != nullptr && cell->isFormula()) << f.text;
+        EXPECT_EQ(Utf8(engine->unparse(dynamic_cast<const xlsFormula*>(cell->getFormula()), read.sheet(), f.row, 0)),
+                  f.text);
+        EXPECT_EQ(cell->getNumber(), f.value) << f.text;
+    }
+
+    // Saved: the records the numbering gives, and each formula's bytes with its value.
+    xlsReader writer(&read.book, 2);
+    writer.setIndexesForWriting(nullptr, true);
+    std::vector<uint8_t> records;
+    writer.writeSupBooks(&records);
+    std::vector<uint8_t> written = Workbook(
+        [&](std::vector<uint8_t>& s) {
+            biff_testing::StyleRecords(s);
+            s.insert(s.end(), records.begin(), records.end());
+        },
+        [&](std::vector<uint8_t>& s) {
+            Record(s, 0x0203, Number(0, 1, 5));
+            for (const Formula& f : formulas) {
+                const xlsCell* cell = read.sheet()->getCell(f.row, 0);
+                auto* formula = dynamic_cast<const xlsFormula*>(cell->getFormula());
+                writer.prepareFormula(formula, f.row, 0, xlsPostfixPtr::kAbsoluteMode, 1 << 11);
+                std::vector<uint8_t> code(writer.getPostfix().begin(), writer.getPostfix().end());
+                Record(s, 0x0006, FormulaCell(f.row, 0, cell->getNumber(), code));
+            }
+        });
+    EXPECT_FALSE(writer.hadUnsupportedFeature());
+    const std::string folder = ScratchFolder() + "/links";
+    vorn::tools::run_command("rm -rf " + folder + " && mkdir -p " + folder);
+    biff_testing::WriteFile(folder + "/source.xls", source);
+    biff_testing::WriteFile(folder + "/written.xls", written);
+    EXPECT_EQ(
+        biff_testing::RunJudge("extern_judge.py " + folder + " " + folder + "/source.xls " + folder + "/written.xls"),
+        "");
+
+    // And we read our own file as the source.
+    LoadedBook again(written);
+    ASSERT_GT(again.loaded, 0);
+    again.book.recalc();
+    xlsCalCalcEngine* againEngine = xlsCalCalcEngine::startFor(&again.book);
+    for (const Formula& f : formulas) {
+        const xlsCell* cell = again.sheet()->getCell(f.row, 0);
+        ASSERT_TRUE(cell != nullptr && cell->isFormula()) << f.text;
+        EXPECT_EQ(
+            Utf8(againEngine->unparse(dynamic_cast<const xlsFormula*>(cell->getFormula()), again.sheet(), f.row, 0)),
+            f.text);
+        EXPECT_EQ(cell->getNumber(), f.value) << f.text;
+    }
 }
 
 // A FORMAT whose index lies far past the formats a file has is not kept: every slot below

@@ -651,17 +651,7 @@ TEST_F(ByteCode, WrittenFormulasReadByLibreOffice)
     // The globals: three sheets, the own book's SUPBOOK and the external sheets we made.
     std::vector<uint8_t> stream;
     Record(stream, 0x0809, biff_testing::Bof(0x0600, 5));
-    // A font and the sixteen XFs every reader expects: fifteen styles, then the cells'.
-    Record(stream, 0x0031, {200, 0, 0, 0, 0xFF, 0x7F, 0x90, 1, 0, 0, 0, 0, 0, 0, 5, 0, 'A', 'r', 'i', 'a', 'l'});
-    for (int xf = 0; xf < 16; ++xf) {
-        std::vector<uint8_t> data(20, 0);
-        data[4] = xf < 15 ? 0xF5 : 0x01;
-        data[5] = xf < 15 ? 0xFF : 0x00;
-        data[6] = 0x20;
-        data[18] = 0xC0;
-        data[19] = 0x20;
-        Record(stream, 0x00E0, data);
-    }
+    biff_testing::StyleRecords(stream);
     std::vector<size_t> bound;
     for (const char* name : {"Data", "Other", "My Sheet"}) {
         bound.push_back(stream.size());

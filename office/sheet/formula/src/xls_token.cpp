@@ -369,20 +369,59 @@ void Qualify(xlsUnparser* unparser, int first, int last, const xlsExternSheet* e
     unparser->top().insert(0, qualifier);
 }
 
-// A cell of a closed book: the value its file saved, when it saved one.
-bool SavedValue(const xlsExternSheet* externSheet, int sheet, const xlsTRange& area, xlsCalValue* value)
+void SetSaved(const xlsExternCellValue& saved, xlsValue* value)
+{
+    switch (saved.type) {
+        case 1: value->setValue(saved.number); break;
+        case 2: value->setText(saved.text); break;
+        case 4: value->setValue(saved.number != 0); break;
+        default: value->setExcelError(static_cast<int>(saved.number)); break;
+    }
+}
+
+// The most cells of a closed book one reference reads from what its file saved.
+constexpr int64_t kSavedCellsLimit = 1 << 16;
+
+// Cells of a closed book: the values its file saved. A cell it did not save gives false;
+// a rectangle, an array of the saved cells (sheets of a span one below the other, so that
+// aggregates see them all), empty where nothing was saved.
+bool SavedValues(const xlsExternSheet* externSheet, int first, int last, const xlsTRange& area, bool cell,
+                 xlsCalValue* value)
 {
     const xlsSupBook* book = externSheet->getSupBook();
-    const xlsExternCache* cache = book != nullptr && sheet >= 0 ? book->findCache(sheet) : nullptr;
-    const xlsExternCellValue* saved = cache != nullptr ? cache->find(area.getRow1(), area.getCol1()) : nullptr;
-    if (saved == nullptr) {
+    if (book == nullptr || first < 0 || last < first) {
         return false;
     }
-    switch (saved->type) {
-        case 1: value->setValue(saved->number); break;
-        case 2: value->setTextValue(saved->text); break;
-        case 4: value->setValue(saved->number != 0); break;
-        default: value->setExcelError(static_cast<int>(saved->number)); break;
+    if (cell && first == last) {
+        const xlsExternCache* cache = book->findCache(first);
+        const xlsExternCellValue* saved = cache != nullptr ? cache->find(area.getRow1(), area.getCol1()) : nullptr;
+        if (saved == nullptr) {
+            return false;
+        }
+        value->setEmptyValue();
+        SetSaved(*saved, value);
+        return true;
+    }
+    int64_t rows = int64_t{area.getRow2()} - area.getRow1() + 1;
+    int64_t cols = int64_t{area.getCol2()} - area.getCol1() + 1;
+    int64_t sheets = int64_t{last} - first + 1;
+    if (rows <= 0 || cols <= 0 || rows * cols * sheets > kSavedCellsLimit) {
+        return false;
+    }
+    xlsValueArray* array = value->makeArray();
+    array->setSize(static_cast<int>(rows * sheets), static_cast<int>(cols));
+    for (int s = first; s <= last; ++s) {
+        const xlsExternCache* cache = book->findCache(s);
+        if (cache == nullptr) {
+            continue;
+        }
+        for (const xlsExternCellValue& saved : cache->getValues()) {
+            if (saved.row >= area.getRow1() && saved.row <= area.getRow2() && saved.col >= area.getCol1() &&
+                saved.col <= area.getCol2()) {
+                SetSaved(saved, array->getValue(static_cast<int>((s - first) * rows + saved.row - area.getRow1()),
+                                                saved.col - area.getCol1()));
+            }
+        }
     }
     return true;
 }
@@ -396,8 +435,11 @@ void PushSheetSpan(xlsEvaluator* evaluator, int first, int last, const xlsTRange
     xlsSheet* to = SheetOf(evaluator->getSheet(), last, externSheet);
     xlsCalValue* value = evaluator->getPreIncVal();
     if (from == nullptr || to == nullptr) {
-        if (!(externSheet != nullptr && cell && first == last && SavedValue(externSheet, first, area, value))) {
+        if (externSheet == nullptr || externSheet->getBook() != nullptr ||
+            !SavedValues(externSheet, first, last, area, cell, value)) {
             value->setErrorCode(xlsValue::kRef);
+        } else if (valueClass) {
+            value->checkValue(evaluator);
         }
         return;
     }
