@@ -112,18 +112,9 @@ int xlsReader::externSheetFor(int first, int last, const xlsExternSheet* other)
     return static_cast<int>(m_externSheets.size()) - 1;
 }
 
-void xlsReader::setIndexesForWriting(xlsSheet* sheet, bool wholeBook)
+void xlsReader::setFormulasAsUsed(xlsSheet* sheet, bool wholeBook)
 {
-    m_supBooks.clear();
-    m_externSheets.clear();
     xlsExternTables* engine = tables();
-    if (m_book == nullptr || engine == nullptr) {
-        return;
-    }
-    engine->setNewIndexToUnused();
-    if (wholeBook && m_layout != 1) {
-        supBookFor(nullptr);  // the own book's SUPBOOK comes first, as readers expect
-    }
     ForEachFormula(m_book, sheet, wholeBook, [&](const xlsFormula* formula) {
         for (const xlsToken* t = formula != nullptr ? formula->getFirstToken() : nullptr; t != nullptr; t = t->m_next) {
             const xlsExternSheet* other = nullptr;
@@ -143,6 +134,21 @@ void xlsReader::setIndexesForWriting(xlsSheet* sheet, bool wholeBook)
             }
         }
     });
+}
+
+void xlsReader::setIndexesForWriting(xlsSheet* sheet, bool wholeBook)
+{
+    m_supBooks.clear();
+    m_externSheets.clear();
+    xlsExternTables* engine = tables();
+    if (m_book == nullptr || engine == nullptr) {
+        return;
+    }
+    engine->setNewIndexToUnused();
+    if (wholeBook && m_layout != 1) {
+        supBookFor(nullptr);  // the own book's SUPBOOK comes first, as readers expect
+    }
+    setFormulasAsUsed(sheet, wholeBook);
 }
 
 void xlsReader::writeExternCaches(const xlsSupBook& book, std::vector<uint8_t>* records) const

@@ -104,6 +104,8 @@ private:
     // made when missing.
     int externSheetFor(int first, int last, const xlsExternSheet* other = nullptr);
     int supBookFor(const xlsSupBook* other);
+    // The spans the formulas to be written use marked, and given their table entries.
+    void setFormulasAsUsed(xlsSheet* sheet, bool wholeBook);
     // The engine's tables, null without a book.
     xlsExternTables* tables() const;
     void writeToken(const xlsToken* token, const xlsWrittenClass& written, xlsPostfixPtr* out, xlsPostfixPtr* arrays);
