@@ -153,8 +153,8 @@ void xlsReader::setIndexesForWriting(xlsSheet* sheet, bool wholeBook)
 
 void xlsReader::writeExternCaches(const xlsSupBook& book, std::vector<uint8_t>* records) const
 {
-    for (int i = 0; i < book.getCacheCount(); ++i) {
-        const xlsExternCache& cache = book.getCache(i);
+    for (const auto& [sheet, saved] : book.getCaches()) {
+        const xlsExternCache& cache = *saved;
         RecordData xct;
         xct.putWord(cache.getCount());
         xct.putWord(cache.getSheet());

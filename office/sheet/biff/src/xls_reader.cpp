@@ -152,8 +152,12 @@ void xlsReader::readSupBook(bool own, bool addIn, const BString& path, const std
         xlsCache* cache = m_book->getCache();
         xlsBook* open = own ? m_book : addIn || cache == nullptr ? nullptr : cache->findBook(path);
         book.entry = engine->makeSupBook(open, addIn, own || addIn ? BString() : path, m_book);
-        for (const BString& sheet : sheets) {
-            book.entry->makeSheet(sheet);
+        // An entry the engine had already keeps its sheets: a file naming one book many
+        // times does not grow it.
+        if (book.entry->getSupSheetCount() == 0) {
+            for (const BString& sheet : sheets) {
+                book.entry->makeSheet(sheet);
+            }
         }
         engine->invalidateSupBooks();
     }

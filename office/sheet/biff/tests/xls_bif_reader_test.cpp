@@ -963,10 +963,10 @@ TEST_F(Reader, ExternalReferenceRecords)
     ASSERT_EQ(other.names.size(), 1u);
     EXPECT_EQ(Utf8(other.names[0]), "Rate");
     ASSERT_NE(other.entry, nullptr);
-    ASSERT_EQ(other.entry->getCacheCount(), 1);
-    EXPECT_EQ(other.entry->getCache(0).getSheet(), 1);
-    EXPECT_EQ(other.entry->getCache(0).getCount(), 3);
-    const std::vector<xlsExternCellValue>& values = other.entry->getCache(0).getValues();
+    ASSERT_EQ(other.entry->getCaches().size(), 1u);
+    ASSERT_NE(other.entry->findCache(1), nullptr);
+    EXPECT_EQ(other.entry->findCache(1)->getCount(), 3);
+    const std::vector<xlsExternCellValue>& values = other.entry->findCache(1)->getValues();
     ASSERT_EQ(values.size(), 4u);
     EXPECT_EQ(values[0].type, 1);
     EXPECT_EQ(values[0].number, 7);
@@ -1002,6 +1002,53 @@ TEST_F(Reader, ExternalReferenceRecords)
     book.recalc();
     EXPECT_EQ(sheet->getCell(0, 0)->getNumber(), 7);
     EXPECT_TRUE(sheet->getCell(2, 0)->isError());
+}
+
+// Reference records a file may hold by the ten thousand: books named once or again and
+// again, names, caches of one sheet saved over and over. Each is found in its table at once,
+// an entry named again does not grow, and the last cache of a sheet holds.
+TEST_F(Reader, ManyReferenceRecords)
+{
+    constexpr int kBooks = 12000;
+    std::vector<uint8_t> bytes = Workbook(
+        [](std::vector<uint8_t>& s) {
+            for (int i = 0; i < kBooks; ++i) {
+                std::string path = "\x01" + std::string(i % 2 == 0 ? "same.xls" : "b" + std::to_string(i) + ".xls");
+                std::vector<uint8_t> record = Words({2});
+                for (const std::string& part : {path, std::string("S") + std::to_string(i), std::string("T")}) {
+                    std::vector<uint8_t> text = Text8(part, true);
+                    record.insert(record.end(), text.begin(), text.end());
+                }
+                Record(s, 0x01AE, record);
+                std::vector<uint8_t> name = {0, 0, 0, 0, 0, 0};
+                std::vector<uint8_t> text = Text8("N" + std::to_string(i), false);
+                name.insert(name.end(), text.begin(), text.end());
+                name.insert(name.end(), {2, 0, 0x1C, 0x17});
+                Record(s, 0x0023, name);
+                Record(s, 0x0059, Words({1, 0}));
+                std::vector<uint8_t> crn = {0, 0, 0, 0, 1};
+                double v = i;
+                uint8_t number[8];
+                std::memcpy(number, &v, 8);
+                crn.insert(crn.end(), number, number + 8);
+                Record(s, 0x005A, crn);
+            }
+        },
+        kNothing);
+    LoadedBook read(bytes);
+    ASSERT_GT(read.fileType, 0);
+    const xlsReader* refs = read.file.getReader()->getCalcReader();
+    ASSERT_EQ(refs->getSupBookCount(), kBooks);
+    xlsSupBook* same = refs->getSupBook(0).entry;
+    ASSERT_NE(same, nullptr);
+    EXPECT_EQ(refs->getSupBook(2).entry, same);
+    EXPECT_NE(refs->getSupBook(1).entry, same);
+    EXPECT_EQ(same->getSupSheetCount(), 2);
+    EXPECT_EQ(Utf8(same->getSheetName(0)), "S0");
+    EXPECT_EQ(same->getExternNameCount(), kBooks / 2);
+    ASSERT_NE(same->findCache(0), nullptr);
+    EXPECT_EQ(same->findCache(0)->find(0, 0)->number, kBooks - 2);
+    EXPECT_EQ(xlsCalCalcEngine::startFor(&read.book)->getExternTables().getSupBookCount(), kBooks / 2 + 1);
 }
 
 // A link to another book kept through reading, recalculating and writing: our SUPBOOK,

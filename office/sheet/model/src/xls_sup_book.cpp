@@ -37,14 +37,34 @@ int PositionOf(const std::vector<std::unique_ptr<T>>& list, const T* entry)
 
 }  // namespace
 
+namespace {
+
+std::u16string Units(const BString& text)
+{
+    std::u16string units;
+    units.reserve(text.length());
+    for (uint32_t i = 0; i < text.length(); ++i) {
+        units.push_back(static_cast<char16_t>(text.at(i).unicode));
+    }
+    return units;
+}
+
+}  // namespace
+
+void xlsExternCache::append(const xlsExternCellValue& value)
+{
+    auto [at, made] = m_cells.emplace(Key(value.row, value.col), m_values.size());
+    if (made) {
+        m_values.push_back(value);
+    } else {
+        m_values[at->second] = value;
+    }
+}
+
 const xlsExternCellValue* xlsExternCache::find(int row, int col) const
 {
-    for (const xlsExternCellValue& value : m_values) {
-        if (value.row == row && value.col == col) {
-            return &value;
-        }
-    }
-    return nullptr;
+    auto at = m_cells.find(Key(row, col));
+    return at != m_cells.end() ? &m_values[at->second] : nullptr;
 }
 
 xlsSupBook::xlsSupBook(xlsBook* book, bool addIn, const BString& name)
@@ -103,11 +123,11 @@ xlsExternName* xlsSupBook::getExternName(int i) const { return At(m_names, i); }
 
 xlsExternName* xlsSupBook::makeExternName(const BString& name)
 {
-    for (const auto& known : m_names) {
-        if (known->getName() == name) {
-            return known.get();
-        }
+    auto known = m_nameIndex.find(Units(name));
+    if (known != m_nameIndex.end() && m_names[known->second]->getName() == name) {
+        return m_names[known->second].get();
     }
+    m_nameIndex[Units(name)] = m_names.size();
     m_names.push_back(std::make_unique<xlsExternName>());
     m_names.back()->setName(name, 0);
     return m_names.back().get();
@@ -127,28 +147,22 @@ void xlsSupBook::removeDependantBook(xlsBook* book)
 
 void xlsSupBook::appendExternCache(int count, int sheet)
 {
-    m_caches.erase(std::remove_if(m_caches.begin(), m_caches.end(),
-                                  [sheet](const std::unique_ptr<xlsExternCache>& c) { return c->getSheet() == sheet; }),
-                   m_caches.end());
-    m_caches.push_back(std::make_unique<xlsExternCache>(count, sheet));
+    m_caches[sheet] = std::make_unique<xlsExternCache>(count, sheet);
     m_currentCache = sheet;
 }
 
 void xlsSupBook::readCacheCell(const xlsExternCellValue& value)
 {
-    if (!m_caches.empty() && m_caches.back()->getSheet() == m_currentCache) {
-        m_caches.back()->append(value);
+    auto cache = m_caches.find(m_currentCache);
+    if (cache != m_caches.end()) {
+        cache->second->append(value);
     }
 }
 
 const xlsExternCache* xlsSupBook::findCache(int sheet) const
 {
-    for (const auto& cache : m_caches) {
-        if (cache->getSheet() == sheet) {
-            return cache.get();
-        }
-    }
-    return nullptr;
+    auto cache = m_caches.find(sheet);
+    return cache != m_caches.end() ? cache->second.get() : nullptr;
 }
 
 void xlsSupBook::setNewIndexToUnused()
@@ -186,30 +200,67 @@ void xlsSupBook::update(xlsCache* cache)
     m_book = open;
 }
 
+std::u16string xlsExternTables::Key(const xlsBook* book, bool addIn, const BString& name)
+{
+    if (book != nullptr) {
+        auto bits = reinterpret_cast<uintptr_t>(book);
+        std::u16string key(1, u'B');
+        for (size_t i = 0; i < sizeof bits; i += 2) {
+            key.push_back(static_cast<char16_t>((bits >> (8 * i)) & 0xFFFF));
+        }
+        return key;
+    }
+    return (addIn ? u"A" : u"N") + Units(name);
+}
+
+void xlsExternTables::makeIndexes()
+{
+    m_supBookIndex.clear();
+    m_externSheetIndex.clear();
+    for (const auto& entry : m_supBooks) {
+        m_supBookIndex.emplace(Key(entry->getBook(), entry->isAddIn(), entry->getName()), entry.get());
+    }
+    for (const auto& sheet : m_externSheets) {
+        m_externSheetIndex.emplace(std::make_tuple(sheet->getSupBook(), sheet->getFirst(), sheet->getLast()),
+                                   sheet.get());
+    }
+    m_indexesStale = false;
+}
+
 xlsSupBook* xlsExternTables::makeSupBook(xlsBook* book, bool addIn, const BString& name, xlsBook* dependant)
 {
-    for (auto& entry : m_supBooks) {
-        if (entry->equals(book, addIn, name)) {
-            entry->setUsed();
-            entry->addDependantBook(dependant);
-            return entry.get();
-        }
+    if (m_indexesStale) {
+        makeIndexes();
+    }
+    // A bound entry answers for its book alone; one without a book for its flag and name.
+    auto known = m_supBookIndex.find(Key(book, addIn, name));
+    if (known != m_supBookIndex.end() && known->second->equals(book, addIn, name)) {
+        known->second->setUsed();
+        known->second->addDependantBook(dependant);
+        return known->second;
     }
     m_supBooks.push_back(std::make_unique<xlsSupBook>(book, addIn, name));
-    m_supBooks.back()->addDependantBook(dependant);
+    xlsSupBook* made = m_supBooks.back().get();
+    m_supBookIndex.emplace(Key(made->getBook(), made->isAddIn(), made->getName()), made);
+    made->addDependantBook(dependant);
     m_changed = true;
-    return m_supBooks.back().get();
+    return made;
 }
 
 xlsExternSheet* xlsExternTables::makeExternSheet(xlsSupBook* supBook, int first, int last)
 {
-    for (auto& entry : m_externSheets) {
-        if (entry->getSupBook() == supBook && entry->getFirst() == first && entry->getLast() == last) {
-            entry->setUsed();
-            return entry.get();
-        }
+    if (m_indexesStale) {
+        makeIndexes();
+    }
+    auto key = std::make_tuple(static_cast<const xlsSupBook*>(supBook), static_cast<int>(static_cast<int16_t>(first)),
+                               static_cast<int>(static_cast<int16_t>(last)));
+    auto known = m_externSheetIndex.find(key);
+    if (known != m_externSheetIndex.end()) {
+        known->second->setUsed();
+        return known->second;
     }
     m_externSheets.push_back(std::make_unique<xlsExternSheet>(supBook, first, last));
+    m_externSheetIndex.emplace(key, m_externSheets.back().get());
     return m_externSheets.back().get();
 }
 
@@ -246,6 +297,7 @@ void xlsExternTables::updateSupBooks(xlsCache* cache)
             names.push_back(entry->getSupSheet(s)->getName());
         }
         entry->update(cache);
+        m_indexesStale = true;
         if (entry->getBook() != nullptr && entry->getBook() != before) {
             remapByName(entry, names);
         }
@@ -295,6 +347,7 @@ void xlsExternTables::fixupSheets(const xlsBook* book, int first, int last, int 
 {
     // Positions after the inserted or deleted sheets are renumbered too, so a span keeps
     // naming the sheets it named.
+    m_indexesStale = true;
     for (auto it = m_externSheets.rbegin(); it != m_externSheets.rend(); ++it) {
         xlsExternSheet* sheet = it->get();
         int s1 = sheet->getFirst();
@@ -322,6 +375,7 @@ void xlsExternTables::fixupSheets(const xlsBook* book, int first, int last, int 
 
 void xlsExternTables::fixupExternSheets(const xlsBook* book, int from, int to)
 {
+    m_indexesStale = true;
     for (auto& sheet : m_externSheets) {
         if (book == nullptr || sheet->getBook() != book) {
             continue;

@@ -173,14 +173,19 @@ TEST_F(ExternTables, SavedCellsKeptPerSheet)
 {
     xlsSupBook link(nullptr, false, BString("b.xls"));
     link.readCacheCell({0, 0, 1, 9, BString()});
-    EXPECT_EQ(link.getCacheCount(), 0);
+    EXPECT_TRUE(link.getCaches().empty());
     link.appendExternCache(2, 1);
     link.readCacheCell({3, 4, 1, 7, BString()});
     link.appendExternCache(1, 0);
     link.readCacheCell({0, 0, 4, 1, BString()});
     link.appendExternCache(1, 1);
     link.readCacheCell({5, 5, 2, 0, BString("x")});
-    ASSERT_EQ(link.getCacheCount(), 2);
+    link.readCacheCell({5, 6, 1, 1, BString()});
+    link.readCacheCell({5, 6, 1, 2, BString()});  // the same cell again: the last value
+    ASSERT_EQ(link.getCaches().size(), 2u);
+    EXPECT_EQ(link.getCaches().begin()->first, 0);
+    EXPECT_EQ(link.findCache(1)->getValues().size(), 2u);
+    EXPECT_EQ(link.findCache(1)->find(5, 6)->number, 2);
     ASSERT_NE(link.findCache(1), nullptr);
     EXPECT_EQ(link.findCache(1)->find(3, 4), nullptr);
     ASSERT_NE(link.findCache(1)->find(5, 5), nullptr);

@@ -5,7 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "ebase/bstring.h"
@@ -30,13 +34,20 @@ public:
     int getCount() const { return m_count; }
     int getSheet() const { return m_sheet; }
     const std::vector<xlsExternCellValue>& getValues() const { return m_values; }
-    void append(const xlsExternCellValue& value) { m_values.push_back(value); }
+    // A second value of a cell takes the place of the first.
+    void append(const xlsExternCellValue& value);
     const xlsExternCellValue* find(int row, int col) const;
 
 private:
+    static uint64_t Key(int row, int col)
+    {
+        return (uint64_t{static_cast<uint32_t>(row)} << 32) | static_cast<uint32_t>(col);
+    }
+
     int m_count;
     int m_sheet;
     std::vector<xlsExternCellValue> m_values;
+    std::unordered_map<uint64_t, size_t> m_cells;
 };
 
 class xlsSupSheet : public xlsIndexObjEm {
@@ -103,8 +114,8 @@ public:
     // becomes the one readCacheCell fills.
     void appendExternCache(int count, int sheet);
     void readCacheCell(const xlsExternCellValue& value);
-    int getCacheCount() const { return static_cast<int>(m_caches.size()); }
-    const xlsExternCache& getCache(int i) const { return *m_caches[static_cast<size_t>(i)]; }
+    // The caches in sheet order.
+    const std::map<int, std::unique_ptr<xlsExternCache>>& getCaches() const { return m_caches; }
     const xlsExternCache* findCache(int sheet) const;
 
     // The entry, its sheets and its names become unused.
@@ -119,8 +130,10 @@ private:
     BString m_name;
     std::vector<std::unique_ptr<xlsSupSheet>> m_sheets;
     std::vector<std::unique_ptr<xlsExternName>> m_names;
+    // The first name of each text: a file may hold many.
+    std::unordered_map<std::u16string, size_t> m_nameIndex;
     std::vector<xlsBook*> m_dependants;
-    std::vector<std::unique_ptr<xlsExternCache>> m_caches;
+    std::map<int, std::unique_ptr<xlsExternCache>> m_caches;
     int m_currentCache = -1;
 };
 
@@ -185,8 +198,16 @@ private:
     // The entry's spans, which named sheets of the list `names`, onto its sheets now.
     void remapByName(const xlsSupBook* entry, const std::vector<BString>& names);
 
+    // The first entry of each book or name, and of each span: files may hold many. Both are
+    // made again, when next asked, after entries were re-bound or spans moved.
+    static std::u16string Key(const xlsBook* book, bool addIn, const BString& name);
+    void makeIndexes();
+
     std::vector<std::unique_ptr<xlsSupBook>> m_supBooks;
+    std::unordered_map<std::u16string, xlsSupBook*> m_supBookIndex;
     std::vector<std::unique_ptr<xlsExternSheet>> m_externSheets;
+    std::map<std::tuple<const xlsSupBook*, int, int>, xlsExternSheet*> m_externSheetIndex;
+    bool m_indexesStale = false;
     bool m_changed = false;
     bool m_deletedSheetWritten = false;
 };
