@@ -161,6 +161,14 @@ bool xlsBif::continueRecord()
     return readNext(false);
 }
 
+bool xlsBif::hasBytes(int n)
+{
+    if (remaining() == 0 && m_in != nullptr) {
+        continueRecord();
+    }
+    return remaining() >= n;
+}
+
 bool xlsBif::Read(uint8_t* out, int n)
 {
     int done = 0;

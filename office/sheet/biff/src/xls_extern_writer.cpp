@@ -15,19 +15,32 @@
 
 namespace {
 
-// A record's data; records longer than the format allows are not made here: a book's sheet
-// names and one row of saved cells stay far below it.
+// A record's data, written as one record or, past the format's record size, continued in
+// CONTINUE records between its items (a text or a table entry is never cut).
 class RecordData : public xlsPostfixPtr {
 public:
+    static constexpr size_t kMaxRecord = 8224;
+    // Far above any sheet, file or cell text a book holds, and below a record's room.
+    static constexpr uint32_t kMaxText = 4000;
+
     RecordData() : xlsPostfixPtr(2) {}
+    // Where an item of that size starts: in a CONTINUE when the current part has no room.
+    void startItem(size_t size)
+    {
+        size_t start = m_breaks.empty() ? 0 : m_breaks.back();
+        if (output().size() - start + size > kMaxRecord) {
+            m_breaks.push_back(output().size());
+        }
+    }
     // A text with a 16-bit (or 8-bit) count, one byte a character when every one fits.
     void putText(const BString& text, bool longLength)
     {
-        int length = static_cast<int>(std::min<uint32_t>(text.length(), longLength ? 0xFFFF : 0xFF));
+        int length = static_cast<int>(std::min<uint32_t>(text.length(), longLength ? kMaxText : 0xFF));
         bool wide = false;
         for (int i = 0; i < length; ++i) {
             wide = wide || text.at(static_cast<uint32_t>(i)).unicode > 0xFF;
         }
+        startItem(static_cast<size_t>((longLength ? 3 : 2) + length * (wide ? 2 : 1)));
         putByte(length);
         if (longLength) {
             putByte(length >> 8);
@@ -41,10 +54,21 @@ public:
     void appendTo(int type, std::vector<uint8_t>* records)
     {
         const std::vector<uint8_t>& data = output();
-        records->insert(records->end(), {static_cast<uint8_t>(type), static_cast<uint8_t>(type >> 8),
-                                         static_cast<uint8_t>(data.size()), static_cast<uint8_t>(data.size() >> 8)});
-        records->insert(records->end(), data.begin(), data.end());
+        size_t start = 0;
+        for (size_t i = 0; i <= m_breaks.size(); ++i) {
+            size_t end = i < m_breaks.size() ? m_breaks[i] : data.size();
+            int part = i == 0 ? type : xlsBif::kContinue;
+            size_t length = end - start;
+            records->insert(records->end(), {static_cast<uint8_t>(part), static_cast<uint8_t>(part >> 8),
+                                             static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8)});
+            records->insert(records->end(), data.begin() + static_cast<long>(start),
+                            data.begin() + static_cast<long>(end));
+            start = end;
+        }
     }
+
+private:
+    std::vector<size_t> m_breaks;
 };
 
 // Every formula the save writes: the cells of the sheet (or of every sheet) and the names.
@@ -77,11 +101,20 @@ void ForEachFormula(xlsBook* book, xlsSheet* only, bool wholeBook, Visit visit)
 
 int xlsReader::supBookFor(const xlsSupBook* other)
 {
-    for (size_t i = 0; i < m_supBooks.size(); ++i) {
-        const SupBook& known = m_supBooks[i];
-        if (other == nullptr ? known.own : known.entry == other && !known.own) {
-            return static_cast<int>(i);
+    // The own book is keyed as null; entries a file's SUPBOOKs made are indexed when first
+    // needed here.
+    if (m_supBookIndex.size() != m_supBooks.size()) {
+        m_supBookIndex.clear();
+        for (size_t i = 0; i < m_supBooks.size(); ++i) {
+            m_supBookIndex.emplace(m_supBooks[i].own ? nullptr : m_supBooks[i].entry, static_cast<int>(i));
         }
+    }
+    auto known = m_supBookIndex.find(other);
+    if (known != m_supBookIndex.end()) {
+        return known->second;
+    }
+    if (m_supBooks.size() >= kMaxTableEntries) {
+        return -1;  // numbered by a 16-bit word in the file
     }
     SupBook book;
     book.own = other == nullptr;
@@ -94,6 +127,7 @@ int xlsReader::supBookFor(const xlsSupBook* other)
         book.entry = const_cast<xlsSupBook*>(other);
     }
     m_supBooks.push_back(book);
+    m_supBookIndex.emplace(other, static_cast<int>(m_supBooks.size()) - 1);
     return static_cast<int>(m_supBooks.size()) - 1;
 }
 
@@ -102,13 +136,25 @@ int xlsReader::externSheetFor(int first, int last, const xlsExternSheet* other)
     // The own book is named by its entry here, not by the engine's, which every book shares.
     const xlsSupBook* entry = other != nullptr ? other->getSupBook() : nullptr;
     int book = supBookFor(entry != nullptr && entry->getBook() == m_book ? nullptr : entry);
-    for (size_t i = 0; i < m_externSheets.size(); ++i) {
-        const ExternSheet& known = m_externSheets[i];
-        if (known.supBook == book && known.first == first && known.last == last) {
-            return static_cast<int>(i);
+    if (book < 0) {
+        return -1;
+    }
+    if (m_externSheetIndex.size() != m_externSheets.size()) {
+        m_externSheetIndex.clear();
+        for (size_t i = 0; i < m_externSheets.size(); ++i) {
+            const ExternSheet& known = m_externSheets[i];
+            m_externSheetIndex.emplace(std::make_tuple(known.supBook, known.first, known.last), static_cast<int>(i));
         }
     }
+    auto known = m_externSheetIndex.find(std::make_tuple(book, first, last));
+    if (known != m_externSheetIndex.end()) {
+        return known->second;
+    }
+    if (m_externSheets.size() >= kMaxTableEntries) {
+        return -1;
+    }
     m_externSheets.push_back({book, first, last});
+    m_externSheetIndex.emplace(std::make_tuple(book, first, last), static_cast<int>(m_externSheets.size()) - 1);
     return static_cast<int>(m_externSheets.size()) - 1;
 }
 
@@ -140,6 +186,8 @@ void xlsReader::setIndexesForWriting(xlsSheet* sheet, bool wholeBook)
 {
     m_supBooks.clear();
     m_externSheets.clear();
+    m_supBookIndex.clear();
+    m_externSheetIndex.clear();
     xlsExternTables* engine = tables();
     if (m_book == nullptr || engine == nullptr) {
         return;
@@ -232,6 +280,7 @@ void xlsReader::writeSupBooks(std::vector<uint8_t>* records) const
     for (const ExternSheet& entry : m_externSheets) {
         // Another book's sheets by their place in its SUPBOOK's list, which holds them all;
         // the own book's by their indexes.
+        table.startItem(6);
         table.putWord(entry.supBook);
         table.putShort(entry.first);
         table.putShort(entry.last);

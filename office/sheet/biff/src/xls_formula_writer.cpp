@@ -116,6 +116,12 @@ void xlsReader::writeReference(const xlsToken* token, int written, xlsPostfixPtr
             first = last = 0;
         }
         int xti = deletedAt >= 0 ? 0 : externSheetFor(first, last, other);
+        if (xti < 0) {
+            // The tables are full: written as deleted, and said to be.
+            m_unsupported = true;
+            deletedAt = static_cast<int>(out->output().size());
+            first = last = xti = 0;
+        }
         out->putToken(WithClass(written, area ? 0x3B : 0x3A));
         if (m_layout == 1) {
             // The own book: the entry's index one's-complemented, then its sheets.

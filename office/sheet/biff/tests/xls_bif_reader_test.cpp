@@ -1051,6 +1051,55 @@ TEST_F(Reader, ManyReferenceRecords)
     EXPECT_EQ(xlsCalCalcEngine::startFor(&read.book)->getExternTables().getSupBookCount(), kBooks / 2 + 1);
 }
 
+// Reference records longer than a record holds: written in CONTINUE records between their
+// items, no record past 8,224 bytes, and read back whole.
+TEST_F(Reader, LongReferenceRecordsContinued)
+{
+    constexpr int kSheets = 1500;
+    xlsBook source;
+    source.init(true);
+    xlsCalCalcEngine* engine = xlsCalCalcEngine::startFor(&source);
+    xlsSheet* sheet = source.getSheet(0);
+    std::vector<std::string> texts;
+    for (int i = 0; i < kSheets; ++i) {
+        texts.push_back("'[C:\\far\\big.xls]Sheet number " + std::to_string(i) + "'!$A$1");
+        ASSERT_TRUE(engine->setCellFormula(sheet, i, 0, BString(texts.back().c_str()))) << texts.back();
+    }
+    xlsReader writer(&source, 2);
+    writer.setIndexesForWriting(nullptr, true);
+    std::vector<uint8_t> records;
+    writer.writeSupBooks(&records);
+    int continued = 0;
+    for (size_t at = 0; at + 4 <= records.size();) {
+        int type = records[at] | records[at + 1] << 8;
+        size_t length = records[at + 2] | records[at + 3] << 8;
+        EXPECT_LE(length, 8224u);
+        continued += type == 0x003C ? 1 : 0;
+        at += 4 + length;
+    }
+    EXPECT_GE(continued, 2);  // the SUPBOOK's sheet names and the EXTERNSHEET table
+    std::vector<uint8_t> written =
+        Workbook([&](std::vector<uint8_t>& s) { s.insert(s.end(), records.begin(), records.end()); },
+                 [&](std::vector<uint8_t>& s) {
+                     for (int i = 0; i < kSheets; ++i) {
+                         auto* formula = dynamic_cast<const xlsFormula*>(sheet->getCell(i, 0)->getFormula());
+                         writer.prepareFormula(formula, i, 0, xlsPostfixPtr::kAbsoluteMode, 1 << 11);
+                         std::vector<uint8_t> code(writer.getPostfix().begin(), writer.getPostfix().end());
+                         Record(s, 0x0006, FormulaCell(i, 0, 0, code));
+                     }
+                 });
+    LoadedBook read(written);
+    ASSERT_GT(read.loaded, 0);
+    xlsCalCalcEngine* readEngine = xlsCalCalcEngine::startFor(&read.book);
+    // The file name's separators come back as the format's one kind.
+    for (int i = 0; i < kSheets; i += 97) {
+        const xlsCell* cell = read.sheet()->getCell(i, 0);
+        ASSERT_TRUE(cell != nullptr && cell->isFormula()) << texts[static_cast<size_t>(i)];
+        EXPECT_EQ(Utf8(readEngine->unparse(dynamic_cast<const xlsFormula*>(cell->getFormula()), read.sheet(), i, 0)),
+                  "'[C:\\far/big.xls]Sheet number " + std::to_string(i) + "'!$A$1");
+    }
+}
+
 // A link to another book kept through reading, recalculating and writing: our SUPBOOK,
 // EXTERNNAME, XCT, CRN and EXTERNSHEET records and formula bytes read by xlrd and by
 // LibreOffice as the source file is.

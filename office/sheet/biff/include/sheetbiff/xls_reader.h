@@ -9,6 +9,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "ebase/bstring.h"
@@ -100,8 +103,9 @@ private:
     BString externName(xlsPostfixPtr* p) const;
     BString oldExternName(xlsPostfixPtr* p) const;
     BString sheetName(int index) const;
+    static constexpr size_t kMaxTableEntries = 0xFFFF;
     // The table entry of the own book's sheets first to last, or of another book's span,
-    // made when missing.
+    // made when missing; -1 once a table is full.
     int externSheetFor(int first, int last, const xlsExternSheet* other = nullptr);
     int supBookFor(const xlsSupBook* other);
     // The spans the formulas to be written use marked, and given their table entries.
@@ -116,6 +120,9 @@ private:
     int m_layout;
     std::vector<SupBook> m_supBooks;
     std::vector<ExternSheet> m_externSheets;
+    // The writer's: the position of each book's entry and of each span.
+    std::unordered_map<const xlsSupBook*, int> m_supBookIndex;
+    std::map<std::tuple<int, int, int>, int> m_externSheetIndex;
     struct OldExternSheet {
         int kind = 0;
         BString book;
