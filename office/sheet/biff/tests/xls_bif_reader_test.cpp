@@ -908,6 +908,36 @@ std::vector<uint8_t> Text8(const std::string& text, bool withLength16)
     return bytes;
 }
 
+// Another book's SUPBOOK: its encoded file name and its sheets.
+void SupBookRecord(std::vector<uint8_t>& s, const std::string& encodedPath, const std::vector<std::string>& sheets)
+{
+    std::vector<uint8_t> record = Words({static_cast<int>(sheets.size())});
+    std::vector<std::string> parts = {encodedPath};
+    parts.insert(parts.end(), sheets.begin(), sheets.end());
+    for (const std::string& part : parts) {
+        std::vector<uint8_t> text = Text8(part, true);
+        record.insert(record.end(), text.begin(), text.end());
+    }
+    Record(s, 0x01AE, record);
+}
+
+// An EXTERNNAME with the #REF! formula another book's names have.
+void ExternNameRecord(std::vector<uint8_t>& s, const std::string& name)
+{
+    std::vector<uint8_t> record = {0, 0, 0, 0, 0, 0};
+    std::vector<uint8_t> text = Text8(name, false);
+    record.insert(record.end(), text.begin(), text.end());
+    record.insert(record.end(), {2, 0, 0x1C, 0x17});
+    Record(s, 0x0023, record);
+}
+
+std::vector<uint8_t> DoubleBytes(double v)
+{
+    std::vector<uint8_t> bytes(8);
+    std::memcpy(bytes.data(), &v, 8);
+    return bytes;
+}
+
 }  // namespace
 
 // Another book's supporting records: its names and saved cells kept by the engine, formulas
@@ -916,26 +946,16 @@ TEST_F(Reader, ExternalReferenceRecords)
 {
     std::vector<uint8_t> bytes = Workbook(
         [](std::vector<uint8_t>& s) {
-            std::vector<uint8_t> other = Words({2});
-            for (const std::string& part : {std::string("\x01\x01"
-                                                        "Cdata\x03"
-                                                        "b.xls"),
-                                            std::string("S1"), std::string("S2")}) {
-                std::vector<uint8_t> text = Text8(part, true);
-                other.insert(other.end(), text.begin(), text.end());
-            }
-            Record(s, 0x01AE, other);
-            std::vector<uint8_t> name = {0, 0, 0, 0, 0, 0};
-            std::vector<uint8_t> rate = Text8("Rate", false);
-            name.insert(name.end(), rate.begin(), rate.end());
-            name.insert(name.end(), {2, 0, 0x1C, 0x17});
-            Record(s, 0x0023, name);
+            SupBookRecord(s,
+                          "\x01\x01"
+                          "Cdata\x03"
+                          "b.xls",
+                          {"S1", "S2"});
+            ExternNameRecord(s, "Rate");
             Record(s, 0x0059, Words({3, 1}));
             std::vector<uint8_t> crn = {2, 0, 4, 0, 1};
-            double seven = 7;
-            uint8_t number[8];
-            std::memcpy(number, &seven, 8);
-            crn.insert(crn.end(), number, number + 8);
+            std::vector<uint8_t> seven = DoubleBytes(7);
+            crn.insert(crn.end(), seven.begin(), seven.end());
             std::vector<uint8_t> hi = Text8("hi", true);
             crn.push_back(2);
             crn.insert(crn.end(), hi.begin(), hi.end());
@@ -1014,23 +1034,12 @@ TEST_F(Reader, ManyReferenceRecords)
         [](std::vector<uint8_t>& s) {
             for (int i = 0; i < kBooks; ++i) {
                 std::string path = "\x01" + std::string(i % 2 == 0 ? "same.xls" : "b" + std::to_string(i) + ".xls");
-                std::vector<uint8_t> record = Words({2});
-                for (const std::string& part : {path, std::string("S") + std::to_string(i), std::string("T")}) {
-                    std::vector<uint8_t> text = Text8(part, true);
-                    record.insert(record.end(), text.begin(), text.end());
-                }
-                Record(s, 0x01AE, record);
-                std::vector<uint8_t> name = {0, 0, 0, 0, 0, 0};
-                std::vector<uint8_t> text = Text8("N" + std::to_string(i), false);
-                name.insert(name.end(), text.begin(), text.end());
-                name.insert(name.end(), {2, 0, 0x1C, 0x17});
-                Record(s, 0x0023, name);
+                SupBookRecord(s, path, {"S" + std::to_string(i), "T"});
+                ExternNameRecord(s, "N" + std::to_string(i));
                 Record(s, 0x0059, Words({1, 0}));
                 std::vector<uint8_t> crn = {0, 0, 0, 0, 1};
-                double v = i;
-                uint8_t number[8];
-                std::memcpy(number, &v, 8);
-                crn.insert(crn.end(), number, number + 8);
+                std::vector<uint8_t> value = DoubleBytes(i);
+                crn.insert(crn.end(), value.begin(), value.end());
                 Record(s, 0x005A, crn);
             }
         },
@@ -1105,31 +1114,18 @@ TEST_F(Reader, LongReferenceRecordsContinued)
 // LibreOffice as the source file is.
 TEST_F(Reader, LinksToOtherBooksWrittenBackAndJudged)
 {
-    auto number = [](double v) {
-        std::vector<uint8_t> bytes(8);
-        std::memcpy(bytes.data(), &v, 8);
-        return bytes;
-    };
     auto links = [&](std::vector<uint8_t>& s) {
         biff_testing::StyleRecords(s);
-        std::vector<uint8_t> other = Words({2});
-        for (const std::string& part : {std::string("\x01\x01"
-                                                    "CData\x03"
-                                                    "Book1.xls"),
-                                        std::string("Prices"), std::string("Costs")}) {
-            std::vector<uint8_t> text = Text8(part, true);
-            other.insert(other.end(), text.begin(), text.end());
-        }
-        Record(s, 0x01AE, other);
-        std::vector<uint8_t> name = {0, 0, 0, 0, 0, 0};
-        std::vector<uint8_t> rate = Text8("Rate", false);
-        name.insert(name.end(), rate.begin(), rate.end());
-        name.insert(name.end(), {2, 0, 0x1C, 0x17});
-        Record(s, 0x0023, name);
+        SupBookRecord(s,
+                      "\x01\x01"
+                      "CData\x03"
+                      "Book1.xls",
+                      {"Prices", "Costs"});
+        ExternNameRecord(s, "Rate");
         Record(s, 0x0059, Words({2, 0}));
         std::vector<uint8_t> crn = {1, 0, 0, 0, 1};
         for (double v : {7.0, 2.5}) {
-            std::vector<uint8_t> bytes = number(v);
+            std::vector<uint8_t> bytes = DoubleBytes(v);
             crn.insert(crn.end(), bytes.begin(), bytes.end());
             crn.push_back(1);
         }
@@ -1137,7 +1133,7 @@ TEST_F(Reader, LinksToOtherBooksWrittenBackAndJudged)
         Record(s, 0x005A, crn);
         Record(s, 0x0059, Words({1, 1}));
         crn = {1, 1, 2, 0, 1};
-        std::vector<uint8_t> three = number(3);
+        std::vector<uint8_t> three = DoubleBytes(3);
         crn.insert(crn.end(), three.begin(), three.end());
         Record(s, 0x005A, crn);
         Record(s, 0x01AE, Words({1, 0x0401}));
