@@ -110,7 +110,7 @@ void xlsReader::writeReference(const xlsToken* token, int written, xlsPostfixPtr
         if ((other != nullptr && m_layout == 1) || first < 0 || last < 0) {
             // A span whose sheets are gone, or another book in the Excel 5 layout (whose
             // sheet tables this writer does not make): the reference as deleted, of its size.
-            m_unsupported = m_unsupported || other != nullptr;
+            m_unsupported = m_unsupported || (other != nullptr && m_layout == 1);
             deletedAt = static_cast<int>(out->output().size());
             other = nullptr;
             first = last = 0;
@@ -271,7 +271,7 @@ int xlsReader::prepareFormula(const xlsFormula* formula, int row, int col, int o
         }
     }
     out.checkGotos(count);
-    m_unsupported = out.hadUnsupportedFeature();
+    m_unsupported = m_unsupported || out.hadUnsupportedFeature();
     m_postfix = out.output();
     m_postfixSize = static_cast<int>(m_postfix.size());
     m_postfix.insert(m_postfix.end(), arrays.output().begin(), arrays.output().end());

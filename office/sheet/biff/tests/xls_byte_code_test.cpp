@@ -697,3 +697,51 @@ TEST_F(ByteCode, WrittenFormulasReadByLibreOffice)
 }
 
 }  // namespace
+
+namespace {
+
+// References the writer cannot name by a table entry are written as deleted references of
+// their layout's size: another book's in the Excel 5 layout (reported unsupported) and a
+// span whose sheets were deleted.
+TEST_F(ByteCode, ReferencesWrittenAsDeleted)
+{
+    struct Case {
+        const char* text;
+        int layout;
+        bool deleteSpan;
+        std::vector<uint8_t> start;  // the token and the size that matter
+        size_t size;
+        bool unsupported;
+    };
+    const Case cases[] = {
+        {"'[b.xls]S'!A1", 1, false, {0x5C}, 18, true},       {"SUM('[b.xls]S'!A1:B2)", 1, false, {0x3D}, 21 + 4, true},
+        {"'[b.xls]S'!A1", 2, true, {0x5C}, 7, false},        {"SUM('[b.xls]S'!A1:B2)", 2, true, {0x3D}, 11 + 4, false},
+        {"'[b.xls]S'!A1", 2, false, {0x5A, 0, 0}, 7, false},
+    };
+    for (const Case& c : cases) {
+        WriterBook w;
+        std::unique_ptr<xlsFormula> parsed = w.parse(c.text, 0, 0);
+        ASSERT_NE(parsed, nullptr) << c.text;
+        xlsExternTables& tables = w.engine->getExternTables();
+        ASSERT_EQ(tables.getExternSheetCount(), 1) << c.text;
+        if (c.deleteSpan) {
+            tables.getExternSheet(0)->set(xlsExternSheet::kDeleted, xlsExternSheet::kDeleted);
+        }
+        xlsReader io(&w.book, c.layout);
+        io.setIndexesForWriting(nullptr, true);
+        io.prepareFormula(parsed.get(), 0, 0, xlsPostfixPtr::kAbsoluteMode, 1 << 11);
+        const std::vector<uint8_t>& bytes = io.getPostfix();
+        ASSERT_GE(bytes.size(), c.start.size()) << c.text;
+        EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(c.start.size())), c.start)
+            << c.text;
+        EXPECT_EQ(bytes.size(), c.size) << c.text;
+        EXPECT_EQ(io.hadUnsupportedFeature(), c.unsupported) << c.text;
+        // Read back: the deleted reference is "#REF!".
+        if (c.start.size() == 1) {
+            BString back = io.readFormula(bytes.data(), 0, io.getPostfixSize(), io.getTotalSize(), 0, 0, true);
+            EXPECT_NE(Utf8(back).find("#REF!"), std::string::npos) << c.text << ": " << Utf8(back);
+        }
+    }
+}
+
+}  // namespace
