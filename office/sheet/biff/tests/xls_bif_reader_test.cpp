@@ -1060,6 +1060,72 @@ TEST_F(Reader, ManyReferenceRecords)
     EXPECT_EQ(xlsCalCalcEngine::startFor(&read.book)->getExternTables().getSupBookCount(), kBooks / 2 + 1);
 }
 
+// Reference records whose counts, positions and indexes point past what the file holds:
+// each file opens, its formula reads, recalculates and is written again without reading
+// outside the records (the sanitizers judge), and the reference is "#REF!" or the own book's.
+TEST_F(Reader, HostileReferenceRecords)
+{
+    const std::vector<std::function<void(std::vector<uint8_t>&)>> cases = {
+        // A SUPBOOK asking for 65,535 sheets and holding one; a table asking for 65,535 entries.
+        [](std::vector<uint8_t>& s) {
+            SupBookRecord(s, "\x01x.xls", {"A"});
+            s[s.size() - 15] = 0xFF, s[s.size() - 14] = 0xFF;  // its sheet count
+            Record(s, 0x0017, Words({0xFFFF, 0, 0, 0}));
+        },
+        // Spans past the book's sheets, reversed, and at the 16-bit ends.
+        [](std::vector<uint8_t>& s) {
+            SupBookRecord(s, "\x01x.xls", {"A", "B"});
+            Record(s, 0x0017, Words({3, 0, 5, 9, 0, 1, 0, 0, 0x7FFF, 0x8000}));
+        },
+        // An entry naming a SUPBOOK that is not there, and caches for sheets it does not have,
+        // with negative and huge counts and cells whose columns run backwards.
+        [](std::vector<uint8_t>& s) {
+            SupBookRecord(s, "\x01x.xls", {"A"});
+            Record(s, 0x0059, Words({0x8000, 0xFFFF}));
+            Record(s, 0x005A, {0, 5, 0xFF, 0xFF, 1, 0, 0, 0, 0, 0, 0, 0, 0});
+            Record(s, 0x0059, Words({3, 0}));
+            Record(s, 0x005A, {2, 0, 0, 0, 2, 0xFF, 0xFF, 1});
+            Record(s, 0x0017, Words({1, 7, 0, 0}));
+        },
+        // Names and caches before any SUPBOOK, an add-in entry with sheets asked for.
+        [](std::vector<uint8_t>& s) {
+            ExternNameRecord(s, "Early");
+            Record(s, 0x0059, Words({1, 0}));
+            Record(s, 0x005A, {0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0});
+            Record(s, 0x01AE, Words({9, 0x3A01}));
+            Record(s, 0x0017, Words({1, 0, 0, 0}));
+        },
+    };
+    const char* const expected[] = {"'[x.xls]A'!$A$1", "#REF!", "Sheet1!$A$1", "#REF!"};
+    for (size_t i = 0; i < cases.size(); ++i) {
+        std::vector<uint8_t> bytes = Workbook(cases[i], [](std::vector<uint8_t>& s) {
+            Record(s, 0x0006, FormulaCell(0, 0, 1, {0x5A, 0, 0, 0, 0, 0, 0}));
+            Record(s, 0x0006, FormulaCell(1, 0, 2, {0x3B, 1, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0xFF, 0x3F, 0x42, 1, 4, 0}));
+        });
+        LoadedBook read(bytes);
+        ASSERT_GT(read.fileType, 0) << i;
+        ASSERT_GT(read.loaded, 0) << i;
+        read.book.recalc();
+        const xlsCell* first = read.sheet()->getCell(0, 0);
+        ASSERT_TRUE(first != nullptr && first->isFormula()) << i;
+        EXPECT_EQ(Utf8(xlsCalCalcEngine::startFor(&read.book)
+                           ->unparse(dynamic_cast<const xlsFormula*>(first->getFormula()), read.sheet(), 0, 0)),
+                  expected[i])
+            << i;
+        xlsReader writer(&read.book, 2);
+        writer.setIndexesForWriting(nullptr, true);
+        std::vector<uint8_t> records;
+        writer.writeSupBooks(&records);
+        for (int row = 0; row < 2; ++row) {
+            const xlsCell* cell = read.sheet()->getCell(row, 0);
+            auto* formula = cell != nullptr ? dynamic_cast<const xlsFormula*>(cell->getFormula()) : nullptr;
+            if (formula != nullptr) {
+                writer.prepareFormula(formula, row, 0, xlsPostfixPtr::kAbsoluteMode, 1 << 11);
+            }
+        }
+    }
+}
+
 // Reference records longer than a record holds: written in CONTINUE records between their
 // items, no record past 8,224 bytes, and read back whole.
 TEST_F(Reader, LongReferenceRecordsContinued)
