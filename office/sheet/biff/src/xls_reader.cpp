@@ -268,7 +268,10 @@ BString xlsReader::sheetPrefix(int xti) const
         out += BChar('!');
         return out;
     }
-    if (entry.first < 0 || entry.first >= (m_book != nullptr ? m_book->getSheetCount() : 0)) {
+    // A span reaching past the book's sheets names none of them: without its last sheet the
+    // text would not read at all.
+    int sheets = m_book != nullptr ? m_book->getSheetCount() : 0;
+    if (entry.first < 0 || entry.first >= sheets || entry.last >= sheets) {
         return BString();
     }
     BString span = sheetName(entry.first);

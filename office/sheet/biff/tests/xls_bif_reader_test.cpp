@@ -1095,8 +1095,13 @@ TEST_F(Reader, HostileReferenceRecords)
             Record(s, 0x01AE, Words({9, 0x3A01}));
             Record(s, 0x0017, Words({1, 0, 0, 0}));
         },
+        // The own book's span running past its one sheet.
+        [](std::vector<uint8_t>& s) {
+            Record(s, 0x01AE, Words({1, 0x0401}));
+            Record(s, 0x0017, Words({1, 0, 0, 5}));
+        },
     };
-    const char* const expected[] = {"'[x.xls]A'!$A$1", "#REF!", "Sheet1!$A$1", "#REF!"};
+    const char* const expected[] = {"'[x.xls]A'!$A$1", "#REF!", "Sheet1!$A$1", "#REF!", "#REF!"};
     for (size_t i = 0; i < cases.size(); ++i) {
         std::vector<uint8_t> bytes = Workbook(cases[i], [](std::vector<uint8_t>& s) {
             Record(s, 0x0006, FormulaCell(0, 0, 1, {0x5A, 0, 0, 0, 0, 0, 0}));
