@@ -163,10 +163,23 @@ bool xlsBif::continueRecord()
 
 bool xlsBif::hasBytes(int n)
 {
-    if (remaining() == 0 && m_in != nullptr) {
-        continueRecord();
+    // The CONTINUE records that follow are counted, not read: an item may be cut anywhere
+    // between them, and the reads join its parts.
+    int available = remaining();
+    if (available >= n || m_in == nullptr) {
+        return available >= n;
     }
-    return remaining() >= n;
+    uint32_t at = m_in->Tell();
+    uint8_t header[4];
+    while (available < n && m_in->Read(header, 4) == 4 && xlsOLEStg::getWord(header) == kContinue) {
+        int length = xlsOLEStg::getWord(header + 2);
+        available += length;
+        if (!m_in->skip(length)) {
+            break;
+        }
+    }
+    m_in->seek(at);
+    return available >= n;
 }
 
 bool xlsBif::Read(uint8_t* out, int n)

@@ -1100,8 +1100,14 @@ TEST_F(Reader, HostileReferenceRecords)
             Record(s, 0x01AE, Words({1, 0x0401}));
             Record(s, 0x0017, Words({1, 0, 0, 5}));
         },
+        // A table entry cut by a CONTINUE in the middle of its sheets.
+        [](std::vector<uint8_t>& s) {
+            SupBookRecord(s, "\x01x.xls", {"A"});
+            Record(s, 0x0017, Words({1, 0, 0}));
+            Record(s, 0x003C, Words({0}));
+        },
     };
-    const char* const expected[] = {"'[x.xls]A'!$A$1", "#REF!", "Sheet1!$A$1", "#REF!", "#REF!"};
+    const char* const expected[] = {"'[x.xls]A'!$A$1", "#REF!", "Sheet1!$A$1", "#REF!", "#REF!", "'[x.xls]A'!$A$1"};
     for (size_t i = 0; i < cases.size(); ++i) {
         std::vector<uint8_t> bytes = Workbook(cases[i], [](std::vector<uint8_t>& s) {
             Record(s, 0x0006, FormulaCell(0, 0, 1, {0x5A, 0, 0, 0, 0, 0, 0}));
