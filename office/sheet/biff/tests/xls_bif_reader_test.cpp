@@ -527,6 +527,25 @@ TEST_F(Reader, TheMemoryBudgetStopsTheCells)
     EXPECT_EQ(sheet->getCell(499, 0), nullptr);
     // Records after the cells are still read.
     EXPECT_EQ(sheet->getMergeCellSize(), 1);
+
+    // One array formula whose range asks for 100,000 cells: it is not placed.
+    std::vector<uint8_t> array = Workbook(kNothing, [](std::vector<uint8_t>& s) {
+        std::vector<uint8_t> owner = Number(0, 0, 1);
+        std::vector<uint8_t> tail = Words({0, 0, 0, 5});
+        owner.insert(owner.end(), tail.begin(), tail.end());
+        owner.insert(owner.end(), {0x01, 0, 0, 0, 0});  // the array's formula, after it
+        Record(s, 0x0006, owner);
+        std::vector<uint8_t> range = Words({0, 999, 99 << 8, 0, 0, 0, 3});
+        range.insert(range.end(), {0x1E, 1, 0});
+        Record(s, 0x0221, range);
+    });
+    xlsBifReader::setMemoryBudgetForTests(100 * 64);
+    LoadedBook arrayRead(array);
+    xlsBifReader::setMemoryBudgetForTests(-1);
+    ASSERT_EQ(arrayRead.loaded, 1);
+    EXPECT_EQ(arrayRead.result, 16);
+    EXPECT_EQ(arrayRead.sheet()->getCell(999, 99), nullptr);
+    EXPECT_EQ(arrayRead.sheet()->getCell(0, 0), nullptr);
 }
 
 TEST_F(Reader, CellRecordsAndTheirBounds)
