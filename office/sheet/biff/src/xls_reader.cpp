@@ -268,16 +268,21 @@ BString xlsReader::sheetPrefix(int xti) const
         out += BChar('!');
         return out;
     }
+    return ownSheetPrefix(entry.first, entry.last);
+}
+
+BString xlsReader::ownSheetPrefix(int first, int last) const
+{
     // A span reaching past the book's sheets names none of them: without its last sheet the
     // text would not read at all.
     int sheets = m_book != nullptr ? m_book->getSheetCount() : 0;
-    if (entry.first < 0 || entry.first >= sheets || entry.last >= sheets) {
+    if (first < 0 || first >= sheets || last >= sheets) {
         return BString();
     }
-    BString span = sheetName(entry.first);
-    if (entry.last != entry.first && entry.last >= 0) {
+    BString span = sheetName(first);
+    if (last != first && last >= 0) {
         span += BChar(':');
-        span += sheetName(entry.last);
+        span += sheetName(last);
     }
     BString out = quotedSheet(span);
     out += BChar('!');
@@ -544,14 +549,8 @@ BString xlsReader::readFormula(const uint8_t* bytes, int offset, int length, int
                     int last = p.getShort();
                     if (ixals > 0) {
                         prefix = oldSheetPrefix(ixals, last);
-                    } else if (ixals < 0 && first >= 0) {
-                        prefix = sheetName(first);
-                        if (last != first && last >= 0) {
-                            prefix += BChar(':');
-                            prefix += sheetName(last);
-                        }
-                        prefix = quotedSheet(prefix);
-                        prefix += BChar('!');
+                    } else if (ixals < 0) {
+                        prefix = ownSheetPrefix(first, last);
                     }
                 } else {
                     prefix = sheetPrefix(p.getWord());

@@ -346,6 +346,7 @@ TEST_F(ByteCode, ExternalReferencesIntoText)
         {"the own book's sheet by name", ref3d(2, 2), "'My Sheet'!$A$1"},
         {"a sheet the book lacks", ref3d(4, 4), "#REF!"},
         {"an entry past the list", ref3d(9, 9), "#REF!"},
+        {"the own book's sheets past its two", ref3d(-1, 5), "#REF!"},
         {"an add-in called", addIn, "ADDF()"},
     };
     for (const TextCase& c : cases5) {

@@ -96,6 +96,8 @@ public:
 
 private:
     BString sheetPrefix(int xti) const;
+    // The own book's sheets first to last as a qualifier; empty when they are not all there.
+    BString ownSheetPrefix(int first, int last) const;
     // Excel 5: the sheets of the 1-based entries first and last, "" where none is known.
     BString oldSheetPrefix(int first, int last) const;
     // An external name (ptgNameX) at the cursor: a defined name of the own book, an add-in
