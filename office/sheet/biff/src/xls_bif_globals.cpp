@@ -581,6 +581,7 @@ void xlsBifReader::readCacheCell()
         value.col = col;
         value.type = readByte();
         switch (value.type) {
+            case 0: skip(8); break;  // an empty cell, not an error
             case 1: value.number = readDouble(); break;
             case 2: {
                 int length = readWord();

@@ -222,6 +222,7 @@ void xlsReader::writeExternCaches(const xlsSupBook& book, std::vector<uint8_t>* 
             for (size_t v = start; v < end; ++v) {
                 const xlsExternCellValue& value = values[v];
                 switch (value.type) {
+                    case 0: crn.putByte(0), crn.putZeros(8); break;
                     case 1: crn.putByte(1), crn.putDouble(value.number); break;
                     case 2: crn.putByte(2), crn.putText(value.text, true); break;
                     case 4: crn.putByte(4), crn.putByte(value.number != 0 ? 1 : 0), crn.putZeros(7); break;

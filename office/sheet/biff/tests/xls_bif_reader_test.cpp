@@ -982,6 +982,8 @@ TEST_F(Reader, ExternalReferenceRecords)
             Record(s, 0x005A, crn);
             // A CRN whose columns ask for more values than it holds.
             Record(s, 0x005A, {200, 0, 5, 0, 16, 0x2A, 0, 0, 0, 0, 0, 0, 0});
+            // An empty cell the book saved.
+            Record(s, 0x005A, {0, 0, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
             Record(s, 0x01AE, Words({1, 0x0401}));
             Record(s, 0x0017, Words({3, 0, 1, 1, 1, 0, 0, 0, 0, 0}));
         },
@@ -990,6 +992,7 @@ TEST_F(Reader, ExternalReferenceRecords)
             Record(s, 0x0006, FormulaCell(0, 0, 42, {0x5A, 0, 0, 4, 0, 0, 0}));
             Record(s, 0x0006, FormulaCell(1, 0, 0, {0x5A, 1, 0, 0, 0, 1, 0}));
             Record(s, 0x0006, FormulaCell(2, 0, 3, {0x5A, 2, 0, 0, 0, 0, 0}));
+            Record(s, 0x0006, FormulaCell(3, 0, 9, {0x5A, 0, 0, 6, 0, 0, 0}));
         });
     xlsBook book;
     xlsBookFile file(&book);
@@ -1006,7 +1009,7 @@ TEST_F(Reader, ExternalReferenceRecords)
     ASSERT_NE(other.entry->findCache(1), nullptr);
     EXPECT_EQ(other.entry->findCache(1)->getCount(), 3);
     const std::vector<xlsExternCellValue>& values = other.entry->findCache(1)->getValues();
-    ASSERT_EQ(values.size(), 4u);
+    ASSERT_EQ(values.size(), 5u);
     EXPECT_EQ(values[0].type, 1);
     EXPECT_EQ(values[0].number, 7);
     EXPECT_EQ(values[0].row, 4);
@@ -1017,6 +1020,7 @@ TEST_F(Reader, ExternalReferenceRecords)
     EXPECT_EQ(values[2].number, 1);
     EXPECT_EQ(values[3].type, 16);
     EXPECT_EQ(values[3].number, 0x2A);
+    EXPECT_EQ(values[4].type, 0);
     int result = 1;
     ASSERT_GT(file.readPage(0, &result), 0);
     xlsSheet* sheet = book.getSheet(0);
@@ -1028,8 +1032,9 @@ TEST_F(Reader, ExternalReferenceRecords)
         double after;
     };
     // The other book's S2!A5 is saved as 7; its S1!A1 is not, so recalculating gives #REF!.
-    for (const Expected& e : {Expected{0, "'[C:\\data/b.xls]S2'!$A$5", 42, 7},
-                              Expected{2, "'[C:\\data/b.xls]S1'!$A$1", 3, -1}, Expected{1, "Sheet1!$B$1", 0, 0}}) {
+    for (const Expected& e :
+         {Expected{0, "'[C:\\data/b.xls]S2'!$A$5", 42, 7}, Expected{2, "'[C:\\data/b.xls]S1'!$A$1", 3, -1},
+          Expected{1, "Sheet1!$B$1", 0, 0}, Expected{3, "'[C:\\data/b.xls]S2'!$A$7", 9, 0}}) {
         const xlsCell* cell = sheet->getCell(e.row, 0);
         ASSERT_NE(cell, nullptr) << e.text;
         ASSERT_TRUE(cell->isFormula()) << e.text;
@@ -1041,6 +1046,25 @@ TEST_F(Reader, ExternalReferenceRecords)
     book.recalc();
     EXPECT_EQ(sheet->getCell(0, 0)->getNumber(), 7);
     EXPECT_TRUE(sheet->getCell(2, 0)->isError());
+    EXPECT_FALSE(sheet->getCell(3, 0)->isError());
+    EXPECT_EQ(sheet->getCell(3, 0)->getNumber(), 0);
+
+    // Written again, the empty cell stays empty.
+    xlsReader writer(&book, 2);
+    writer.setIndexesForWriting(nullptr, true);
+    std::vector<uint8_t> records;
+    writer.writeExternCaches(*other.entry, &records);
+    LoadedBook again(Workbook(
+        [&](std::vector<uint8_t>& s) {
+            SupBookRecord(s, "\x01x.xls", {"S1", "S2"});
+            s.insert(s.end(), records.begin(), records.end());
+        },
+        kNothing));
+    ASSERT_GT(again.fileType, 0);
+    const xlsSupBook* reread = again.file.getReader()->getCalcReader()->getSupBook(0).entry;
+    ASSERT_TRUE(reread != nullptr && reread->findCache(1) != nullptr);
+    ASSERT_NE(reread->findCache(1)->find(6, 0), nullptr);
+    EXPECT_EQ(reread->findCache(1)->find(6, 0)->type, 0);
 }
 
 // Reference records a file may hold by the ten thousand: books named once or again and

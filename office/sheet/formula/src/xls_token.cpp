@@ -372,6 +372,7 @@ void Qualify(xlsUnparser* unparser, int first, int last, const xlsExternSheet* e
 void SetSaved(const xlsExternCellValue& saved, xlsValue* value)
 {
     switch (saved.type) {
+        case 0: break;  // an empty cell the file saved
         case 1: value->setValue(saved.number); break;
         case 2: value->setText(saved.text); break;
         case 4: value->setValue(saved.number != 0); break;

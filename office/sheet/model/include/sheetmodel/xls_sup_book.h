@@ -22,7 +22,7 @@ class xlsCache;
 struct xlsExternCellValue {
     int row = 0;
     int col = 0;
-    int type = 0;  // 1 number, 2 text, 4 logical, 16 error (the file's code in `number`)
+    int type = 0;  // 0 empty, 1 number, 2 text, 4 logical, 16 error (the file's code in `number`)
     double number = 0;
     BString text;
 };
