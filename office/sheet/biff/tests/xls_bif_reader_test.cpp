@@ -993,6 +993,8 @@ TEST_F(Reader, ExternalReferenceRecords)
             Record(s, 0x0006, FormulaCell(1, 0, 0, {0x5A, 1, 0, 0, 0, 1, 0}));
             Record(s, 0x0006, FormulaCell(2, 0, 3, {0x5A, 2, 0, 0, 0, 0, 0}));
             Record(s, 0x0006, FormulaCell(3, 0, 9, {0x5A, 0, 0, 6, 0, 0, 0}));
+            // COUNTA over whole columns, far more cells than the book saved.
+            Record(s, 0x0006, FormulaCell(4, 0, 2, {0x3B, 0, 0, 0, 0, 0xFF, 0xFF, 1, 0, 2, 0, 0x42, 1, 169, 0}));
         });
     xlsBook book;
     xlsBookFile file(&book);
@@ -1034,7 +1036,8 @@ TEST_F(Reader, ExternalReferenceRecords)
     // The other book's S2!A5 is saved as 7; its S1!A1 is not, so recalculating gives #REF!.
     for (const Expected& e :
          {Expected{0, "'[C:\\data/b.xls]S2'!$A$5", 42, 7}, Expected{2, "'[C:\\data/b.xls]S1'!$A$1", 3, -1},
-          Expected{1, "Sheet1!$B$1", 0, 0}, Expected{3, "'[C:\\data/b.xls]S2'!$A$7", 9, 0}}) {
+          Expected{1, "Sheet1!$B$1", 0, 0}, Expected{3, "'[C:\\data/b.xls]S2'!$A$7", 9, 0},
+          Expected{4, "COUNTA('[C:\\data/b.xls]S2'!$B$1:$C$65536)", 2, 2}}) {
         const xlsCell* cell = sheet->getCell(e.row, 0);
         ASSERT_NE(cell, nullptr) << e.text;
         ASSERT_TRUE(cell->isFormula()) << e.text;
@@ -1048,6 +1051,8 @@ TEST_F(Reader, ExternalReferenceRecords)
     EXPECT_TRUE(sheet->getCell(2, 0)->isError());
     EXPECT_FALSE(sheet->getCell(3, 0)->isError());
     EXPECT_EQ(sheet->getCell(3, 0)->getNumber(), 0);
+    EXPECT_FALSE(sheet->getCell(4, 0)->isError());
+    EXPECT_EQ(sheet->getCell(4, 0)->getNumber(), 2);
 
     // Written again, the empty cell stays empty.
     xlsReader writer(&book, 2);

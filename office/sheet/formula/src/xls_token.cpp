@@ -406,8 +406,31 @@ bool SavedValues(const xlsExternSheet* externSheet, int first, int last, const x
     int64_t rows = int64_t{area.getRow2()} - area.getRow1() + 1;
     int64_t cols = int64_t{area.getCol2()} - area.getCol1() + 1;
     int64_t sheets = int64_t{last} - first + 1;
-    if (rows <= 0 || cols <= 0 || rows * cols * sheets > kSavedCellsLimit) {
+    if (rows <= 0 || cols <= 0) {
         return false;
+    }
+    if (rows * cols * sheets > kSavedCellsLimit) {
+        // Whole columns or rows: the saved cells fill a corner of them, so the array ends
+        // after the last of them (rows first, then columns when still too large).
+        int64_t lastRow = area.getRow1();
+        int64_t lastCol = area.getCol1();
+        for (int s = first; s <= last; ++s) {
+            const xlsExternCache* cache = book->findCache(s);
+            for (size_t i = 0; cache != nullptr && i < cache->getValues().size(); ++i) {
+                const xlsExternCellValue& saved = cache->getValues()[i];
+                if (area.contains(saved.row, saved.col)) {
+                    lastRow = std::max<int64_t>(lastRow, saved.row);
+                    lastCol = std::max<int64_t>(lastCol, saved.col);
+                }
+            }
+        }
+        rows = lastRow - area.getRow1() + 1;
+        if (rows * cols * sheets > kSavedCellsLimit) {
+            cols = lastCol - area.getCol1() + 1;
+        }
+        if (rows * cols * sheets > kSavedCellsLimit) {
+            return false;
+        }
     }
     xlsValueArray* array = value->makeArray();
     array->setSize(static_cast<int>(rows * sheets), static_cast<int>(cols));
@@ -417,8 +440,7 @@ bool SavedValues(const xlsExternSheet* externSheet, int first, int last, const x
             continue;
         }
         for (const xlsExternCellValue& saved : cache->getValues()) {
-            if (saved.row >= area.getRow1() && saved.row <= area.getRow2() && saved.col >= area.getCol1() &&
-                saved.col <= area.getCol2()) {
+            if (area.contains(saved.row, saved.col)) {
                 SetSaved(saved, array->getValue(static_cast<int>((s - first) * rows + saved.row - area.getRow1()),
                                                 saved.col - area.getCol1()));
             }
