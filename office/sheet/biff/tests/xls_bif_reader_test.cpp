@@ -995,6 +995,9 @@ TEST_F(Reader, ExternalReferenceRecords)
             Record(s, 0x0006, FormulaCell(3, 0, 9, {0x5A, 0, 0, 6, 0, 0, 0}));
             // COUNTA over whole columns, far more cells than the book saved.
             Record(s, 0x0006, FormulaCell(4, 0, 2, {0x3B, 0, 0, 0, 0, 0xFF, 0xFF, 1, 0, 2, 0, 0x42, 1, 169, 0}));
+            // The unsaved cell's #REF! turned into a value, and carried into a sum.
+            Record(s, 0x0006, FormulaCell(5, 0, 0, {0x5A, 2, 0, 0, 0, 0, 0, 0x41, 3, 0}));
+            Record(s, 0x0006, FormulaCell(6, 0, 11, {0x5A, 2, 0, 0, 0, 0, 0, 0x1E, 1, 0, 0x03}));
         });
     xlsBook book;
     xlsBookFile file(&book);
@@ -1033,11 +1036,14 @@ TEST_F(Reader, ExternalReferenceRecords)
         double before;
         double after;
     };
-    // The other book's S2!A5 is saved as 7; its S1!A1 is not, so recalculating gives #REF!.
+    // The other book's S2!A5 is saved as 7; its S1!A1 is not, so recalculating reaches no
+    // value there: a #REF! that comes of it leaves the value the file saved.
     for (const Expected& e :
-         {Expected{0, "'[C:\\data/b.xls]S2'!$A$5", 42, 7}, Expected{2, "'[C:\\data/b.xls]S1'!$A$1", 3, -1},
+         {Expected{0, "'[C:\\data/b.xls]S2'!$A$5", 42, 7}, Expected{2, "'[C:\\data/b.xls]S1'!$A$1", 3, 3},
           Expected{1, "Sheet1!$B$1", 0, 0}, Expected{3, "'[C:\\data/b.xls]S2'!$A$7", 9, 0},
-          Expected{4, "COUNTA('[C:\\data/b.xls]S2'!$B$1:$C$65536)", 2, 2}}) {
+          Expected{4, "COUNTA('[C:\\data/b.xls]S2'!$B$1:$C$65536)", 2, 2},
+          Expected{5, "ISERROR('[C:\\data/b.xls]S1'!$A$1)", 0, 1},
+          Expected{6, "'[C:\\data/b.xls]S1'!$A$1+1", 11, 11}}) {
         const xlsCell* cell = sheet->getCell(e.row, 0);
         ASSERT_NE(cell, nullptr) << e.text;
         ASSERT_TRUE(cell->isFormula()) << e.text;
@@ -1048,7 +1054,12 @@ TEST_F(Reader, ExternalReferenceRecords)
     }
     book.recalc();
     EXPECT_EQ(sheet->getCell(0, 0)->getNumber(), 7);
-    EXPECT_TRUE(sheet->getCell(2, 0)->isError());
+    EXPECT_FALSE(sheet->getCell(2, 0)->isError());
+    EXPECT_EQ(sheet->getCell(2, 0)->getNumber(), 3);
+    EXPECT_TRUE(sheet->getCell(5, 0)->isLogical());
+    EXPECT_EQ(sheet->getCell(5, 0)->getNumber(), 1);
+    EXPECT_FALSE(sheet->getCell(6, 0)->isError());
+    EXPECT_EQ(sheet->getCell(6, 0)->getNumber(), 11);
     EXPECT_FALSE(sheet->getCell(3, 0)->isError());
     EXPECT_EQ(sheet->getCell(3, 0)->getNumber(), 0);
     EXPECT_FALSE(sheet->getCell(4, 0)->isError());

@@ -96,8 +96,11 @@ xlsCalcCell::xlsCalcCell(xlsSheet* sheet, int row, int col, const xlsFormula* fo
     setFlagWord(static_cast<uint16_t>(getFlagWord() | kFormula));
 }
 
-void xlsCalcCell::setRecalcValue(const xlsValue* value)
+void xlsCalcCell::setRecalcValue(const xlsValue* value, int unreachedError)
 {
+    if (unreachedError != 0 && value->isError() && value->getError() == unreachedError) {
+        return;
+    }
     if (value->isEmpty()) {
         setValue(0.0);
     } else {

@@ -461,6 +461,9 @@ void PushSheetSpan(xlsEvaluator* evaluator, int first, int last, const xlsTRange
         if (externSheet == nullptr || externSheet->getBook() != nullptr ||
             !SavedValues(externSheet, first, last, area, cell, value)) {
             value->setErrorCode(xlsValue::kRef);
+            if (externSheet != nullptr) {
+                evaluator->noteUnreachedExtern(xlsValue::kRef);
+            }
         } else if (valueClass) {
             value->checkValue(evaluator);
         }

@@ -42,8 +42,10 @@ public:
     const xlsFormula* getCalcFormula() const { return m_formula; }
     // SUBTOTAL skips the cells whose formula calls it.
     bool hasSubtotal() const override;
-    // The result of a recalculation: an empty result is stored as 0.
-    void setRecalcValue(const xlsValue* value);
+    // The result of a recalculation: an empty result is stored as 0. A result that is the
+    // error `unreachedError` (that an unreachable reference into another book gave) leaves
+    // the cell's value, so what the file saved stays visible.
+    void setRecalcValue(const xlsValue* value, int unreachedError = 0);
 
     xlsCalcCell* m_nextInChain = nullptr;
     // The recalculation that last calculated the cell, and whether it is being calculated
