@@ -169,6 +169,13 @@ void xlsReader::setFormulasAsUsed(xlsSheet* sheet, bool wholeBook)
                 other = ref->getExternSheet(), first = ref->spanFirst(), last = ref->spanLast();
             } else if (const auto* area = dynamic_cast<const xlsTokenArea3d*>(t)) {
                 other = area->getExternSheet(), first = area->spanFirst(), last = area->spanLast();
+            } else if (const auto* name = dynamic_cast<const xlsTokenName3d*>(t)) {
+                // A book's names stand on the book with no sheet.
+                if ((other = name->getExternSheet()) != nullptr && m_layout != 1) {
+                    engine->markUsed(const_cast<xlsExternSheet*>(other));
+                    externSheetFor(other->getFirst(), other->getLast(), other);
+                }
+                continue;
             } else {
                 continue;
             }

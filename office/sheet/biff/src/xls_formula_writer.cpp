@@ -9,6 +9,8 @@
 #include "sheetformula/xls_func.h"
 #include "sheetformula/xls_token.h"
 #include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_defined_name.h"
+#include "sheetmodel/xls_sup_book.h"
 #include "sheetmodel/xls_value.h"
 #include "xls_written_classes.h"
 
@@ -154,6 +156,34 @@ void xlsReader::writeReference(const xlsToken* token, int written, xlsPostfixPtr
     }
 }
 
+void xlsReader::writeExternName(const xlsTokenName3d& name, int written, xlsPostfixPtr* out)
+{
+    const xlsExternSheet* externSheet = name.getExternSheet();
+    xlsSupBook* book = externSheet != nullptr ? externSheet->getSupBook() : nullptr;
+    int xti = book != nullptr && m_layout != 1
+                  ? externSheetFor(externSheet->getFirst(), externSheet->getLast(), externSheet)
+                  : -1;
+    if (xti < 0) {
+        // Excel 5 gets no tables of other books from this writer, and full tables no entry.
+        m_unsupported = true;
+        out->putToken(0x1C), out->putByte(xlsValue::cvtToExcelError(xlsValue::kName));
+        return;
+    }
+    // The book's SUPBOOK lists all its names; an open book's defined name joins them.
+    const xlsExternName* known = name.getExternName();
+    if (known == nullptr && name.getDefinedName() != nullptr) {
+        known = book->makeExternName(name.getDefinedName()->getName());
+    }
+    int index = 0;
+    while (index < book->getExternNameCount() && book->getExternName(index) != known) {
+        ++index;
+    }
+    out->putToken(WithClass(written, 0x39));
+    out->putWord(xti);
+    out->putWord(index + 1);
+    out->putWord(0);
+}
+
 void xlsReader::writeToken(const xlsToken* token, const xlsWrittenClass& written, xlsPostfixPtr* out,
                            xlsPostfixPtr* arrays)
 {
@@ -186,6 +216,10 @@ void xlsReader::writeToken(const xlsToken* token, const xlsWrittenClass& written
         if (m_layout == 1) {
             out->putZeros(10);
         }
+        return;
+    }
+    if (const auto* name = dynamic_cast<const xlsTokenName3d*>(token)) {
+        writeExternName(*name, written.operand, out);
         return;
     }
     if (const xlsFunc* func = token->getFunc()) {
@@ -240,7 +274,8 @@ int xlsReader::prepareFormula(const xlsFormula* formula, int row, int col, int o
         }
         // An add-in call needs its name as an external name ahead of its arguments, which
         // this writer does not make yet: rather than bytes no reader could call, #N/A.
-        bool addIn = func != nullptr && func->getFuncNum() == xlsFunc::kUserDefined;
+        bool addIn = func != nullptr && func->getFuncNum() == xlsFunc::kUserDefined &&
+                     (func != xlsFunc::getCallByName() || m_layout == 1);
         if (func != nullptr && (addIn || (func->getWriteDeleteFlags() & versionMask) != 0)) {
             m_unsupported = addIn;
             xlsPostfixPtr na(m_layout);

@@ -1196,6 +1196,93 @@ TEST_F(Reader, HostileReferenceRecords)
     }
 }
 
+// Another book's names and calls of functions nothing here provides stay formulas: read,
+// printed, recalculated (keeping the values the file saved when they reach nothing) and
+// written back to the same texts.
+TEST_F(Reader, OtherBooksNamesAndCallsByName)
+{
+    auto globals = [](std::vector<uint8_t>& s) {
+        SupBookRecord(s, "\x01o.xls", {"S"});
+        ExternNameRecord(s, "Rate");
+        Record(s, 0x01AE, Words({1, 0x3A01}));  // the add-ins
+        ExternNameRecord(s, "MYFUN");
+        Record(s, 0x01AE, Words({1, 0x0401}));
+        Record(s, 0x0017, Words({2, 0, 0xFFFE, 0xFFFE, 1, 0xFFFE, 0xFFFE}));
+    };
+    struct Case {
+        std::vector<uint8_t> code;
+        double saved;
+        const char* text;
+        double after;  // -1: TRUE
+    };
+    const std::vector<Case> cases = {
+        {{0x39, 0, 0, 1, 0, 0, 0}, 42, "'[o.xls]'!Rate", 42},
+        {{0x39, 1, 0, 1, 0, 0, 0, 0x22, 1, 0xFF, 0}, 7, "MYFUN()", 7},
+        {{0x39, 1, 0, 1, 0, 0, 0, 0x1E, 5, 0, 0x22, 2, 0xFF, 0}, 8, "MYFUN(5)", 8},
+        {{0x39, 0, 0, 1, 0, 0, 0, 0x1E, 1, 0, 0x03}, 43, "'[o.xls]'!Rate+1", 43},
+        {{0x39, 0, 0, 1, 0, 0, 0, 0x41, 3, 0}, 0, "ISERROR('[o.xls]'!Rate)", -1},
+    };
+    auto cells = [&cases](std::vector<uint8_t>& s) {
+        for (size_t i = 0; i < cases.size(); ++i) {
+            Record(s, 0x0006, FormulaCell(static_cast<int>(i), 0, cases[i].saved, cases[i].code));
+        }
+    };
+    LoadedBook read(Workbook(globals, cells));
+    ASSERT_GT(read.loaded, 0);
+    xlsCalCalcEngine* engine = xlsCalCalcEngine::startFor(&read.book);
+    auto textOf = [](xlsCalCalcEngine* in, xlsSheet* sheet, int row) {
+        const xlsCell* cell = sheet->getCell(row, 0);
+        auto* formula =
+            cell != nullptr && cell->isFormula() ? dynamic_cast<const xlsFormula*>(cell->getFormula()) : nullptr;
+        return formula != nullptr ? Utf8(in->unparse(formula, sheet, row, 0)) : std::string("(no formula)");
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        int row = static_cast<int>(i);
+        EXPECT_EQ(textOf(engine, read.sheet(), row), cases[i].text);
+        EXPECT_EQ(read.sheet()->getCell(row, 0)->getNumber(), cases[i].saved) << cases[i].text;
+    }
+    read.book.recalc();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const xlsCell* cell = read.sheet()->getCell(static_cast<int>(i), 0);
+        EXPECT_TRUE(cell->isFormula()) << cases[i].text;
+        EXPECT_FALSE(cell->isError()) << cases[i].text;
+        EXPECT_EQ(cell->getNumber(), cases[i].after < 0 ? 1 : cases[i].after) << cases[i].text;
+    }
+
+    // Written: the books' SUPBOOKs with their names, the spans and the formulas' bytes.
+    xlsReader writer(&read.book, 2);
+    writer.setIndexesForWriting(nullptr, true);
+    std::vector<uint8_t> records;
+    writer.writeSupBooks(&records);
+    std::vector<std::vector<uint8_t>> codes;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        auto* formula = dynamic_cast<const xlsFormula*>(read.sheet()->getCell(static_cast<int>(i), 0)->getFormula());
+        writer.prepareFormula(formula, static_cast<int>(i), 0, xlsPostfixPtr::kAbsoluteMode, 1 << 11);
+        codes.emplace_back(writer.getPostfix().begin(), writer.getPostfix().end());
+        EXPECT_EQ(codes.back()[0] & 0x1F, 0x19) << cases[i].text;  // a book's name, no #N/A
+        EXPECT_NE(codes.back()[0] & 0x60, 0) << cases[i].text;
+    }
+    EXPECT_FALSE(writer.hadUnsupportedFeature());
+    LoadedBook again(Workbook([&](std::vector<uint8_t>& s) { s.insert(s.end(), records.begin(), records.end()); },
+                              [&](std::vector<uint8_t>& s) {
+                                  for (size_t i = 0; i < codes.size(); ++i) {
+                                      Record(s, 0x0006, FormulaCell(static_cast<int>(i), 0, cases[i].saved, codes[i]));
+                                  }
+                              }));
+    ASSERT_GT(again.loaded, 0);
+    xlsCalCalcEngine* againEngine = xlsCalCalcEngine::startFor(&again.book);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(textOf(againEngine, again.sheet(), static_cast<int>(i)), cases[i].text);
+    }
+
+    // Excel 5 has no such tables from this writer: said so, never bytes naming nothing.
+    xlsReader old(&read.book, 1);
+    old.setIndexesForWriting(nullptr, true);
+    auto* name = dynamic_cast<const xlsFormula*>(read.sheet()->getCell(0, 0)->getFormula());
+    old.prepareFormula(name, 0, 0, xlsPostfixPtr::kAbsoluteMode, 1 << 11);
+    EXPECT_TRUE(old.hadUnsupportedFeature());
+}
+
 // Reference records longer than a record holds: written in CONTINUE records between their
 // items, no record past 8,224 bytes, and read back whole.
 TEST_F(Reader, LongReferenceRecordsContinued)

@@ -159,7 +159,7 @@ bool xlsParser::getNextToken(bool afterOperand)
         }
         return true;
     }
-    if (getNextNameToken()) {
+    if (getNextNameToken() || getNextCallByNameToken()) {
         return true;
     }
     xlsCharBuffer rest(m_text.rest());
@@ -343,6 +343,14 @@ bool xlsParser::getNext3dToken()
     xlsBook* book = named ? findBook(name.toString(), &first, &last) : nullptr;
     if (book == nullptr && named) {
         m_externSheet = otherBookSpan(name.toString());
+        if (m_externSheet == nullptr) {
+            int at = m_text.getPos();
+            m_text.advance();
+            if (getNextExternNameToken(name.toString())) {
+                return true;
+            }
+            m_text.setPos(at);
+        }
     }
     if ((book == nullptr && m_externSheet == nullptr) || !m_text.clipChar('!') || !getRange()) {
         m_externSheet = nullptr;
@@ -393,6 +401,76 @@ const xlsExternSheet* xlsParser::otherBookSpan(const BString& qualifier) const
         first = last = supBook->makeSheet(sheets);
     }
     return tables.makeExternSheet(supBook, first, last);
+}
+
+namespace {
+
+// The name at the text's position, empty when none starts there.
+BString ClipName(xlsStringParser* text)
+{
+    int start = text->getPos();
+    if (!IsNameStart(text->getNextCharWithoutAdvance())) {
+        return BString();
+    }
+    int end = start + 1;
+    while (end - start < kLiteralLimit && IsNameChar(text->getChar(end))) {
+        ++end;
+    }
+    BString name = text->rest().left(static_cast<uint32_t>(end - start));
+    text->setPos(end);
+    return name;
+}
+
+}  // namespace
+
+bool xlsParser::getNextExternNameToken(const BString& qualifier)
+{
+    uint32_t length = qualifier.length();
+    if (m_book == nullptr || length < 3 || qualifier.at(0) != BChar('[') || qualifier.at(length - 1) != BChar(']')) {
+        return false;
+    }
+    BString file = qualifier.mid(1).left(length - 2);
+    for (uint32_t i = 0; i < file.length(); ++i) {
+        if (file.at(i) == BChar(']')) {
+            return false;
+        }
+    }
+    int start = m_text.getPos();
+    // "[Book.xls]!A1" names a cell of no sheet: no name looks like a cell.
+    bool cell = m_range.cvtRange(&m_text, true);
+    m_text.setPos(start);
+    BString name = cell ? BString() : ClipName(&m_text);
+    if (name.isEmpty() || m_text.isNextChar('(')) {
+        m_text.setPos(start);
+        return false;
+    }
+    xlsCache* cache = m_book->getCache();
+    xlsBook* open = cache != nullptr ? cache->findBook(file) : nullptr;
+    xlsExternTables& tables = m_engine->getExternTables();
+    xlsSupBook* supBook = tables.makeSupBook(open, false, open != nullptr ? BString() : file, m_book);
+    m_externSheet = tables.makeExternSheet(supBook, xlsExternSheet::kNoSheet, xlsExternSheet::kNoSheet);
+    m_name = open != nullptr ? open->findDefinedName(name) : nullptr;
+    m_externName = m_name == nullptr ? supBook->makeExternName(name) : nullptr;
+    m_code = 0x59;
+    return true;
+}
+
+bool xlsParser::getNextCallByNameToken()
+{
+    int start = m_text.getPos();
+    BString name = m_book != nullptr ? ClipName(&m_text) : BString();
+    // Only straight before its parenthesis: "A1 (B1)" is an intersection.
+    if (name.isEmpty() || !m_text.isNextChar('(')) {
+        m_text.setPos(start);
+        return false;
+    }
+    xlsExternTables& tables = m_engine->getExternTables();
+    xlsSupBook* addIns = tables.makeSupBook(nullptr, true, BString(), m_book);
+    m_externSheet = tables.makeExternSheet(addIns, xlsExternSheet::kNoSheet, xlsExternSheet::kNoSheet);
+    m_externName = addIns->makeExternName(name);
+    m_func = xlsFunc::getCallByName();
+    m_code = 0x42;
+    return true;
 }
 
 bool xlsParser::getRange()
@@ -512,6 +590,7 @@ bool xlsParser::parseElement()
         case 0x21:
         case 0x22: return parseFunc();
         case 0x23: m_engine->putToken(new xlsTokenName(m_name, m_code, 0), 1); break;
+        case 0x39: m_engine->putToken(new xlsTokenName3d(m_externSheet, m_name, m_externName, m_code, 0), 1); break;
         case 0x24: {
             int row = m_range.getRow1();
             int col = m_range.getCol1();
@@ -630,6 +709,11 @@ bool xlsParser::parseFunc()
     m_nesting = nesting + 1;
     m_current = func;
     bool control = func->funcNum == xlsFunc::kIf || func->funcNum == xlsFunc::kChoose;
+    // A call by name takes the name as its first operand, ahead of the arguments.
+    int named = func == xlsFunc::getCallByName() ? 1 : 0;
+    if (named == 1) {
+        m_engine->putToken(new xlsTokenName3d(m_externSheet, nullptr, m_externName, 0x39, 0), 1);
+    }
     if (!getNextToken(false) || m_code != kOpenParen) {
         return throwError(3);
     }
@@ -652,7 +736,7 @@ bool xlsParser::parseFunc()
             }
             break;
         }
-        if (count >= func->maxArgs) {
+        if (count + named >= func->maxArgs) {
             return throwError(2);
         }
         if (m_code == kSeparator) {
@@ -670,17 +754,17 @@ bool xlsParser::parseFunc()
             break;
         }
     }
-    if (count < func->minArgs) {
+    if (count + named < func->minArgs) {
         return throwError(7);
     }
-    if (count > func->maxArgs || m_code != kCloseParen) {
+    if (count + named > func->maxArgs || m_code != kCloseParen) {
         return throwError(2);
     }
     if (!func->isVarArgs) {
         m_engine->putTokenFunc(func->funcNum, code, 0);
     } else {
         m_engine->setNamedFunc(func);
-        m_engine->putTokenFuncVar(func->funcNum, count, code, 0);
+        m_engine->putTokenFuncVar(func->funcNum, count + named, code, 0);
     }
     m_func = nullptr;
     m_current = enclosing;

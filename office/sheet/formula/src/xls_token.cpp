@@ -1,6 +1,7 @@
 // The token family: evaluation, printing, the dependency walk, equality and copies.
 #include "sheetformula/xls_token.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "sheetformula/xls_cal_calc_engine.h"
@@ -598,6 +599,65 @@ void xlsTokenName::lookAhead(xlsLookAhead* walker) { walker->linkInName(m_name);
 bool xlsTokenName::equals(const xlsToken* other) const
 {
     return xlsToken::equals(other) && static_cast<const xlsTokenName*>(other)->m_name == m_name;
+}
+
+xlsToken* xlsTokenName3d::evaluate(xlsEvaluator* evaluator)
+{
+    const xlsSupBook* book = m_externSheet != nullptr ? m_externSheet->getSupBook() : nullptr;
+    bool addIn = book != nullptr && book->isAddIn();
+    auto formula = dynamic_cast<const xlsFormula*>(m_name != nullptr ? m_name->getFormula() : nullptr);
+    if (!addIn && formula != nullptr && formula->getFirstToken() != nullptr && evaluator->enterName()) {
+        // The name's formula runs on a sheet of its own book.
+        xlsBook* owner = m_externSheet->getBook();
+        xlsSheet* sheet = evaluator->getSheet();
+        if (owner != nullptr && (sheet == nullptr || sheet->getBook() != owner)) {
+            sheet = owner->getSheet(std::max(m_externSheet->getFirst(), 0));
+        }
+        evaluator->evaluate(formula, sheet, evaluator->getRow(), evaluator->getCol());
+        evaluator->leaveName();
+    } else {
+        // A closed book's name, or a function no add-in here provides.
+        int code = addIn ? xlsValue::kValueError : xlsValue::kName;
+        evaluator->getPreIncVal()->setErrorCode(code);
+        evaluator->noteUnreachedExtern(code);
+    }
+    if (isValueOperand()) {
+        evaluator->getTop()->checkValue(evaluator);
+    }
+    return m_next;
+}
+
+void xlsTokenName3d::unparse(xlsUnparser* unparser)
+{
+    std::u16string& text = unparser->push();
+    const xlsSupBook* book = m_externSheet != nullptr ? m_externSheet->getSupBook() : nullptr;
+    if (book != nullptr && !book->isAddIn()) {
+        BString bracketed("[");
+        bracketed += book->getName();
+        bracketed += BChar(']');
+        AppendSheetQualifier(bracketed, &text);
+    }
+    if (m_name != nullptr) {
+        text += ToU16(m_name->getName());
+    } else if (m_externName != nullptr) {
+        text += ToU16(m_externName->getName());
+    }
+}
+
+void xlsTokenName3d::lookAhead(xlsLookAhead* walker)
+{
+    if (m_name != nullptr) {
+        walker->linkInName(m_name);
+    } else {
+        xlsToken::lookAhead(walker);
+    }
+}
+
+bool xlsTokenName3d::equals(const xlsToken* other) const
+{
+    const auto* name = static_cast<const xlsTokenName3d*>(other);
+    return xlsToken::equals(other) && name->m_externSheet == m_externSheet && name->m_name == m_name &&
+           name->m_externName == m_externName;
 }
 
 xlsToken* xlsTokenFunc::evaluate(xlsEvaluator* evaluator)

@@ -20,6 +20,7 @@
 class xlsBook;
 class xlsFormula;
 class xlsExternTables;
+class xlsTokenName3d;
 class xlsPostfixPtr;
 class xlsSheet;
 class xlsToken;
@@ -117,6 +118,7 @@ private:
     void writeToken(const xlsToken* token, const xlsWrittenClass& written, xlsPostfixPtr* out, xlsPostfixPtr* arrays);
     // `written`: the class bits the reference's place gives it.
     void writeReference(const xlsToken* token, int written, xlsPostfixPtr* out);
+    void writeExternName(const xlsTokenName3d& name, int written, xlsPostfixPtr* out);
 
     xlsBook* m_book;
     int m_layout;

@@ -12,6 +12,7 @@
 
 class xlsDefinedName;
 class xlsEvaluator;
+class xlsExternName;
 class xlsExternSheet;
 class xlsFunc;
 class xlsLookAhead;
@@ -258,6 +259,37 @@ public:
 
 private:
     xlsDefinedName* m_name;
+};
+
+// A name of another book, or an add-in function called by its name: the book with no sheet
+// as external sheet, and the open book's defined name or else the name as the file gave it.
+class xlsTokenName3d : public xlsToken {
+public:
+    static constexpr int kClass = 163;
+
+    xlsTokenName3d(const xlsExternSheet* externSheet, xlsDefinedName* name, xlsExternName* externName, int type,
+                   int attributes)
+        : xlsToken(type, attributes), m_externSheet(externSheet), m_name(name), m_externName(externName)
+    {}
+    int getClass() const override { return kClass; }
+    xlsToken* evaluate(xlsEvaluator* evaluator) override;
+    void unparse(xlsUnparser* unparser) override;
+    void lookAhead(xlsLookAhead* walker) override;
+    bool equals(const xlsToken* other) const override;
+    int32_t hashCode() const override { return -1; }
+    xlsToken* clone() const override
+    {
+        return new xlsTokenName3d(m_externSheet, m_name, m_externName, m_type, m_attributes);
+    }
+    int getFormulaFlags() const override { return 256; }
+    const xlsExternSheet* getExternSheet() const { return m_externSheet; }
+    xlsDefinedName* getDefinedName() const { return m_name; }
+    xlsExternName* getExternName() const { return m_externName; }
+
+private:
+    const xlsExternSheet* m_externSheet;
+    xlsDefinedName* m_name;
+    xlsExternName* m_externName;
 };
 
 // A call with the function's fixed argument count.
