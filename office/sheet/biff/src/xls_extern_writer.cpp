@@ -210,18 +210,24 @@ void xlsReader::writeExternCaches(const xlsSupBook& book, std::vector<uint8_t>* 
 {
     for (const auto& [sheet, saved] : book.getCaches()) {
         const xlsExternCache& cache = *saved;
-        RecordData xct;
-        xct.putWord(cache.getCount());
-        xct.putWord(cache.getSheet());
-        xct.appendTo(xlsBif::kXct, records);
-        // One CRN for each run of neighbouring cells of a row.
+        // One CRN for each run of neighbouring cells of a row, however the file grouped
+        // them: the XCT counts the CRNs written.
         const std::vector<xlsExternCellValue>& values = cache.getValues();
+        std::vector<std::pair<size_t, size_t>> runs;
         for (size_t start = 0; start < values.size();) {
             size_t end = start + 1;
             while (end < values.size() && end - start < 256 && values[end].row == values[start].row &&
                    values[end].col == values[end - 1].col + 1) {
                 ++end;
             }
+            runs.emplace_back(start, end);
+            start = end;
+        }
+        RecordData xct;
+        xct.putWord(static_cast<int>(runs.size()));
+        xct.putWord(cache.getSheet());
+        xct.appendTo(xlsBif::kXct, records);
+        for (const auto& [start, end] : runs) {
             RecordData crn;
             crn.putByte(values[end - 1].col);
             crn.putByte(values[start].col);
@@ -237,7 +243,6 @@ void xlsReader::writeExternCaches(const xlsSupBook& book, std::vector<uint8_t>* 
                 }
             }
             crn.appendTo(xlsBif::kCrn, records);
-            start = end;
         }
     }
 }

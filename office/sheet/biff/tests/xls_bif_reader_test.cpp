@@ -1083,6 +1083,58 @@ TEST_F(Reader, ExternalReferenceRecords)
     EXPECT_EQ(reread->findCache(1)->find(6, 0)->type, 0);
 }
 
+// Saved cells written again in runs of their own: each XCT counts the CRNs that follow it,
+// whether the file split a row's neighbours over many CRNs or not.
+TEST_F(Reader, SavedCellsRegroupedCountedAsWritten)
+{
+    auto cell = [](int row, int col, double v) {
+        std::vector<uint8_t> crn = {static_cast<uint8_t>(col), static_cast<uint8_t>(col), static_cast<uint8_t>(row), 0,
+                                    1};
+        std::vector<uint8_t> bytes = DoubleBytes(v);
+        crn.insert(crn.end(), bytes.begin(), bytes.end());
+        return crn;
+    };
+    LoadedBook read(Workbook(
+        [&](std::vector<uint8_t>& s) {
+            SupBookRecord(s, "\x01o.xls", {"S"});
+            Record(s, 0x0059, Words({4, 0}));
+            Record(s, 0x005A, cell(0, 0, 1));  // three neighbours of a row, one CRN each
+            Record(s, 0x005A, cell(0, 1, 2));
+            Record(s, 0x005A, cell(0, 2, 3));
+            Record(s, 0x005A, cell(3, 0, 4));
+        },
+        kNothing));
+    ASSERT_GT(read.fileType, 0);
+    const xlsSupBook* entry = read.file.getReader()->getCalcReader()->getSupBook(0).entry;
+    ASSERT_NE(entry, nullptr);
+    xlsReader writer(&read.book, 2);
+    std::vector<uint8_t> records;
+    writer.writeExternCaches(*entry, &records);
+    int counted = -1;
+    int crns = 0;
+    for (size_t at = 0; at + 4 <= records.size();) {
+        int type = records[at] | records[at + 1] << 8;
+        size_t length = records[at + 2] | records[at + 3] << 8;
+        if (type == 0x0059) {
+            counted = records[at + 4] | records[at + 5] << 8;
+        }
+        crns += type == 0x005A ? 1 : 0;
+        at += 4 + length;
+    }
+    EXPECT_EQ(crns, 2);
+    EXPECT_EQ(counted, crns);
+    // Read again, the cells are the same four.
+    LoadedBook again(Workbook(
+        [&](std::vector<uint8_t>& s) {
+            SupBookRecord(s, "\x01o.xls", {"S"});
+            s.insert(s.end(), records.begin(), records.end());
+        },
+        kNothing));
+    const xlsSupBook* reread = again.file.getReader()->getCalcReader()->getSupBook(0).entry;
+    ASSERT_TRUE(reread != nullptr && reread->findCache(0) != nullptr);
+    EXPECT_EQ(reread->findCache(0)->getValues().size(), 4u);
+}
+
 // Reference records a file may hold by the ten thousand: books named once or again and
 // again, names, caches of one sheet saved over and over. Each is found in its table at once,
 // an entry named again does not grow, and the last cache of a sheet holds.
