@@ -36,6 +36,7 @@ public:
     void putText(const BString& text, bool longLength)
     {
         int length = static_cast<int>(std::min<uint32_t>(text.length(), longLength ? kMaxText : 0xFF));
+        m_cut = m_cut || static_cast<uint32_t>(length) < text.length();
         bool wide = false;
         for (int i = 0; i < length; ++i) {
             wide = wide || text.at(static_cast<uint32_t>(i)).unicode > 0xFF;
@@ -51,8 +52,10 @@ public:
             wide ? putWord(c) : putByte(c);
         }
     }
-    void appendTo(int type, std::vector<uint8_t>* records)
+    // Appended whole; `cut` is set when a text had to be shortened.
+    void appendTo(int type, std::vector<uint8_t>* records, bool* cut)
     {
+        *cut = *cut || m_cut;
         const std::vector<uint8_t>& data = output();
         size_t start = 0;
         for (size_t i = 0; i <= m_breaks.size(); ++i) {
@@ -69,6 +72,7 @@ public:
 
 private:
     std::vector<size_t> m_breaks;
+    bool m_cut = false;
 };
 
 // Every formula the save writes: the cells of the sheet (or of every sheet) and the names.
@@ -195,6 +199,7 @@ void xlsReader::setIndexesForWriting(xlsSheet* sheet, bool wholeBook)
     m_externSheets.clear();
     m_supBookIndex.clear();
     m_externSheetIndex.clear();
+    m_textCut = false;
     xlsExternTables* engine = tables();
     if (m_book == nullptr || engine == nullptr) {
         return;
@@ -206,7 +211,7 @@ void xlsReader::setIndexesForWriting(xlsSheet* sheet, bool wholeBook)
     setFormulasAsUsed(sheet, wholeBook);
 }
 
-void xlsReader::writeExternCaches(const xlsSupBook& book, std::vector<uint8_t>* records) const
+void xlsReader::writeExternCaches(const xlsSupBook& book, std::vector<uint8_t>* records)
 {
     for (const auto& [sheet, saved] : book.getCaches()) {
         const xlsExternCache& cache = *saved;
@@ -226,7 +231,7 @@ void xlsReader::writeExternCaches(const xlsSupBook& book, std::vector<uint8_t>* 
         RecordData xct;
         xct.putWord(static_cast<int>(runs.size()));
         xct.putWord(cache.getSheet());
-        xct.appendTo(xlsBif::kXct, records);
+        xct.appendTo(xlsBif::kXct, records, &m_textCut);
         for (const auto& [start, end] : runs) {
             RecordData crn;
             crn.putByte(values[end - 1].col);
@@ -242,12 +247,12 @@ void xlsReader::writeExternCaches(const xlsSupBook& book, std::vector<uint8_t>* 
                     default: crn.putByte(16), crn.putByte(static_cast<int>(value.number)), crn.putZeros(7); break;
                 }
             }
-            crn.appendTo(xlsBif::kCrn, records);
+            crn.appendTo(xlsBif::kCrn, records, &m_textCut);
         }
     }
 }
 
-void xlsReader::writeSupBooks(std::vector<uint8_t>* records) const
+void xlsReader::writeSupBooks(std::vector<uint8_t>* records)
 {
     if (m_externSheets.empty()) {
         return;
@@ -267,7 +272,7 @@ void xlsReader::writeSupBooks(std::vector<uint8_t>* records) const
                 supBook.putText(sheet, true);
             }
         }
-        supBook.appendTo(xlsBif::kSupBook, records);
+        supBook.appendTo(xlsBif::kSupBook, records, &m_textCut);
         if (book.own || book.entry == nullptr) {
             continue;
         }
@@ -284,7 +289,7 @@ void xlsReader::writeSupBooks(std::vector<uint8_t>* records) const
             } else {
                 record.putWord(2), record.putByte(0x1C), record.putByte(0x17);
             }
-            record.appendTo(xlsBif::kExternName, records);
+            record.appendTo(xlsBif::kExternName, records, &m_textCut);
         }
         writeExternCaches(*book.entry, records);
     }
@@ -298,5 +303,5 @@ void xlsReader::writeSupBooks(std::vector<uint8_t>* records) const
         table.putShort(entry.first);
         table.putShort(entry.last);
     }
-    table.appendTo(xlsBif::kExternSheet, records);
+    table.appendTo(xlsBif::kExternSheet, records, &m_textCut);
 }

@@ -1135,6 +1135,39 @@ TEST_F(Reader, SavedCellsRegroupedCountedAsWritten)
     EXPECT_EQ(reread->findCache(0)->getValues().size(), 4u);
 }
 
+// Texts longer than the records hold are written shortened, and the writer says so; ones
+// that fit are not.
+TEST_F(Reader, LongReferenceTextsCutAndSaidToBe)
+{
+    struct Case {
+        size_t sheetName;
+        size_t savedText;
+        bool cut;
+    };
+    for (const Case& c : {Case{4000, 4000, false}, Case{4001, 10, true}, Case{10, 4001, true}}) {
+        std::string sheet(c.sheetName, 's');
+        std::vector<uint8_t> crn = {0, 0, 0, 0, 2};
+        std::vector<uint8_t> text = Text8(std::string(c.savedText, 't'), true);
+        crn.insert(crn.end(), text.begin(), text.end());
+        LoadedBook read(Workbook(
+            [&](std::vector<uint8_t>& s) {
+                SupBookRecord(s, "\x01o.xls", {sheet});
+                Record(s, 0x0059, Words({1, 0}));
+                Record(s, 0x005A, crn);
+            },
+            kNothing));
+        ASSERT_GT(read.fileType, 0) << c.sheetName << " " << c.savedText;
+        xlsCalCalcEngine* engine = xlsCalCalcEngine::startFor(&read.book);
+        ASSERT_TRUE(engine->setCellFormula(read.sheet(), 0, 0, BString(("'[o.xls]" + sheet + "'!A1").c_str())));
+        xlsReader writer(&read.book, 2);
+        writer.setIndexesForWriting(nullptr, true);
+        std::vector<uint8_t> records;
+        writer.writeSupBooks(&records);
+        EXPECT_FALSE(records.empty());
+        EXPECT_EQ(writer.hadTextCut(), c.cut) << c.sheetName << " " << c.savedText;
+    }
+}
+
 // Reference records a file may hold by the ten thousand: books named once or again and
 // again, names, caches of one sheet saved over and over. Each is found in its table at once,
 // an entry named again does not grow, and the last cache of a sheet holds.

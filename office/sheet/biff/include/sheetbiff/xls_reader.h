@@ -86,8 +86,11 @@ public:
     // table, appended whole, type and length first. Excel 5 needs no records: references
     // into the own book carry their sheets, another book's are written as deleted.
     void setIndexesForWriting(xlsSheet* sheet, bool wholeBook);
-    void writeSupBooks(std::vector<uint8_t>* records) const;
-    void writeExternCaches(const xlsSupBook& book, std::vector<uint8_t>* records) const;
+    void writeSupBooks(std::vector<uint8_t>* records);
+    void writeExternCaches(const xlsSupBook& book, std::vector<uint8_t>* records);
+    // A file name, sheet name or saved text was longer than the records hold (4,000
+    // characters) and was written shortened.
+    bool hadTextCut() const { return m_textCut; }
 
     static BString cellText(int row, int col, bool rowRelative, bool colRelative);
     // A file name in the format's encoded form: 01, then drives, network roots, parent
@@ -139,4 +142,5 @@ private:
     int m_postfixSize = 0;
     int m_mode = 0;
     bool m_unsupported = false;
+    bool m_textCut = false;
 };
