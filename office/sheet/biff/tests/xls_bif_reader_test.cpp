@@ -1445,8 +1445,11 @@ TEST_F(Reader, LinksToOtherBooksWrittenBackAndJudged)
         crn.insert(crn.end(), three.begin(), three.end());
         Record(s, 0x005A, crn);
         Record(s, 0x01AE, Words({1, 0x0401}));
-        // Prices, Prices:Costs, Costs, and the own Sheet1.
-        Record(s, 0x0017, Words({4, 0, 0, 0, 0, 0, 1, 0, 1, 1, 1, 0, 0}));
+        Record(s, 0x01AE, Words({1, 0x3A01}));  // the add-ins
+        ExternNameRecord(s, "MYFUN");
+        // Prices, Prices:Costs, Costs, the own Sheet1, then the book and the add-ins with no
+        // sheet, for their names.
+        Record(s, 0x0017, Words({6, 0, 0, 0, 0, 0, 1, 0, 1, 1, 1, 0, 0, 0, 0xFFFE, 0xFFFE, 2, 0xFFFE, 0xFFFE}));
     };
     struct Formula {
         int row;
@@ -1462,6 +1465,8 @@ TEST_F(Reader, LinksToOtherBooksWrittenBackAndJudged)
          "SUM('[C:\\Data/Book1.xls]Prices:Costs'!$A$1:$B$3)"},
         {2, 3, {0x5A, 2, 0, 2, 0, 1, 0}, "'[C:\\Data/Book1.xls]Costs'!$B$3"},
         {3, 6, {0x5A, 3, 0, 0, 0, 1, 0, 0x1E, 1, 0, 0x03}, "Sheet1!$B$1+1"},
+        {4, 42, {0x39, 4, 0, 1, 0, 0, 0}, "'[C:\\Data/Book1.xls]'!Rate"},
+        {5, 9, {0x39, 5, 0, 1, 0, 0, 0, 0x1E, 3, 0, 0x22, 2, 0xFF, 0}, "MYFUN(3)"},
     };
     std::vector<uint8_t> source = Workbook(links, [&](std::vector<uint8_t>& s) {
         Record(s, 0x0203, Number(0, 1, 5));
