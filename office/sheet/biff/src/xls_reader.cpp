@@ -310,7 +310,8 @@ BString xlsReader::externName(xlsPostfixPtr* p) const
     if (book->own) {
         return static_cast<size_t>(index) <= m_names.size() ? m_names[index - 1] : BString("#NAME?");
     }
-    if (static_cast<size_t>(index) > book->names.size()) {
+    // An empty name calls nothing: its arguments alone would read as another formula.
+    if (static_cast<size_t>(index) > book->names.size() || book->names[index - 1].isEmpty()) {
         return BString("#NAME?");
     }
     if (book->addIn) {
@@ -338,7 +339,7 @@ BString xlsReader::oldExternName(xlsPostfixPtr* p) const
         return BString("#NAME?");
     }
     const OldExternSheet& entry = m_oldExternSheets[static_cast<size_t>(ixals - 1)];
-    if (index < 1 || static_cast<size_t>(index) > entry.names.size()) {
+    if (index < 1 || static_cast<size_t>(index) > entry.names.size() || entry.names[index - 1].isEmpty()) {
         return BString("#NAME?");
     }
     if (entry.kind != 1) {

@@ -1368,6 +1368,27 @@ TEST_F(Reader, OtherBooksNamesAndCallsByName)
     EXPECT_TRUE(old.hadUnsupportedFeature());
 }
 
+// A call whose add-in name the file left empty names no function: the cell keeps the value
+// the file saved rather than becoming its arguments alone, "(5)".
+TEST_F(Reader, CallThroughAnEmptyAddInNameKeepsTheSavedValue)
+{
+    auto globals = [](std::vector<uint8_t>& s) {
+        Record(s, 0x01AE, Words({1, 0x3A01}));
+        ExternNameRecord(s, "");
+        Record(s, 0x01AE, Words({1, 0x0401}));
+        Record(s, 0x0017, Words({1, 0, 0xFFFE, 0xFFFE}));
+    };
+    LoadedBook read(Workbook(globals, [](std::vector<uint8_t>& s) {
+        Record(s, 0x0006, FormulaCell(0, 0, 42, {0x39, 0, 0, 1, 0, 0, 0, 0x1E, 5, 0, 0x22, 2, 0xFF, 0}));
+    }));
+    ASSERT_GT(read.loaded, 0);
+    read.book.recalc();
+    const xlsCell* cell = read.sheet()->getCell(0, 0);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_FALSE(cell->isFormula());
+    EXPECT_EQ(cell->getNumber(), 42);
+}
+
 // Reference records longer than a record holds: written in CONTINUE records between their
 // items, no record past 8,224 bytes, and read back whole.
 TEST_F(Reader, LongReferenceRecordsContinued)
