@@ -161,6 +161,27 @@ bool xlsBif::continueRecord()
     return readNext(false);
 }
 
+bool xlsBif::hasBytes(int n)
+{
+    // The CONTINUE records that follow are counted, not read: an item may be cut anywhere
+    // between them, and the reads join its parts.
+    int available = remaining();
+    if (available >= n || m_in == nullptr) {
+        return available >= n;
+    }
+    uint32_t at = m_in->Tell();
+    uint8_t header[4];
+    while (available < n && m_in->Read(header, 4) == 4 && xlsOLEStg::getWord(header) == kContinue) {
+        int length = xlsOLEStg::getWord(header + 2);
+        available += length;
+        if (!m_in->skip(length)) {
+            break;
+        }
+    }
+    m_in->seek(at);
+    return available >= n;
+}
+
 bool xlsBif::Read(uint8_t* out, int n)
 {
     int done = 0;

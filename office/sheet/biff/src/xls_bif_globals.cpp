@@ -495,8 +495,9 @@ void xlsBifReader::readSupBook()
     }
     BString path = DecodeSupBookPath(readString(false, nullptr));
     std::vector<BString> sheets;
-    // Each name takes at least three bytes: the count asks for no more than the record holds.
-    for (int i = 0; i < count && remaining() >= 3; ++i) {
+    // Each name takes at least three bytes: the count asks for no more than the record and
+    // its continuations hold.
+    for (int i = 0; i < count && hasBytes(3); ++i) {
         sheets.push_back(readString(false, nullptr));
     }
     m_calcReader.readSupBook(false, false, path, sheets);
@@ -504,8 +505,9 @@ void xlsBifReader::readSupBook()
 
 void xlsBifReader::readExternSheet()
 {
-    int count = std::min(readWord(), remaining() / 6);
-    for (int i = 0; i < count; ++i) {
+    // The table may go on in CONTINUE records; it ends where its bytes do.
+    int count = readWord();
+    for (int i = 0; i < count && hasBytes(6); ++i) {
         int supBook = readWord();
         int first = readShort();
         int last = readShort();
@@ -579,6 +581,7 @@ void xlsBifReader::readCacheCell()
         value.col = col;
         value.type = readByte();
         switch (value.type) {
+            case 0: skip(8); break;  // an empty cell, not an error
             case 1: value.number = readDouble(); break;
             case 2: {
                 int length = readWord();

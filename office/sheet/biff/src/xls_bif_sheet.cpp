@@ -303,8 +303,20 @@ BString xlsBifReader::readOwnedFormula(xlsSheet* sheet, int row, int col, bool* 
         return m_calcReader.readFormula(shared.bytes.data(), 0, shared.length, static_cast<int>(shared.bytes.size()),
                                         row, col, true);
     }
+    // Every cell of the range is made: a few bytes may ask for the whole grid, so the range
+    // counts against the budget as the cells of their own records do.
+    int lastRow = std::min(row2, m_lastRow);
+    int lastCol = std::min(col2, m_lastCol);
+    int64_t cells = int64_t{std::max(lastRow - row1 + 1, 0)} * std::max(lastCol - col1 + 1, 0);
+    if (m_memoryBudget >= 0 && (gCellsMade - m_memoryStart + cells) * kCellCost > m_memoryBudget) {
+        m_stop = true;
+        return BString();
+    }
     BString text = m_calcReader.readFormula(bytes.data(), 0, length, static_cast<int>(bytes.size()), row, col, true);
-    *placed = m_engine->setArrayFormula(sheet, row1, col1, std::min(row2, m_lastRow), std::min(col2, m_lastCol), text);
+    *placed = m_engine->setArrayFormula(sheet, row1, col1, lastRow, lastCol, text);
+    if (*placed && cells > 1) {
+        gCellsMade += cells - 1;  // the owner's cell is counted with the other formulas
+    }
     return BString();
 }
 

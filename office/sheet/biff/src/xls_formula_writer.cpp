@@ -9,6 +9,8 @@
 #include "sheetformula/xls_func.h"
 #include "sheetformula/xls_token.h"
 #include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_defined_name.h"
+#include "sheetmodel/xls_sup_book.h"
 #include "sheetmodel/xls_value.h"
 #include "xls_written_classes.h"
 
@@ -90,42 +92,38 @@ int NameIndex(const xlsBook* book, const xlsDefinedName* name)
 
 }  // namespace
 
-int xlsReader::externSheetFor(int first, int last)
-{
-    int own = -1;
-    for (size_t i = 0; i < m_supBooks.size() && own < 0; ++i) {
-        own = m_supBooks[i].own ? static_cast<int>(i) : -1;
-    }
-    if (own < 0) {
-        own = static_cast<int>(m_supBooks.size());
-        readSupBook(true, false, BString(), {});
-    }
-    for (size_t i = 0; i < m_externSheets.size(); ++i) {
-        const ExternSheet& entry = m_externSheets[i];
-        if (entry.supBook == own && entry.first == first && entry.last == last) {
-            return static_cast<int>(i);
-        }
-    }
-    m_externSheets.push_back({own, first, last});
-    return static_cast<int>(m_externSheets.size()) - 1;
-}
-
 void xlsReader::writeReference(const xlsToken* token, int written, xlsPostfixPtr* out)
 {
     bool threeD =
         dynamic_cast<const xlsTokenRef3d*>(token) != nullptr || dynamic_cast<const xlsTokenArea3d*>(token) != nullptr;
     bool area = dynamic_cast<const xlsTokenArea*>(token) != nullptr;
     int errorOffset = -1;
+    int deletedAt = -1;
     if (threeD) {
         int first = 0, last = 0;
+        const xlsExternSheet* other = nullptr;
         if (area) {
             const auto* a = static_cast<const xlsTokenArea3d*>(token);
-            first = a->getSheet(), last = a->getLastSheet();
+            first = a->spanFirst(), last = a->spanLast(), other = a->getExternSheet();
         } else {
             const auto* r = static_cast<const xlsTokenRef3d*>(token);
-            first = r->getSheet(), last = r->getLastSheet();
+            first = r->spanFirst(), last = r->spanLast(), other = r->getExternSheet();
         }
-        int xti = externSheetFor(first, last < 0 ? first : last);
+        if ((other != nullptr && m_layout == 1) || first < 0 || last < 0) {
+            // A span whose sheets are gone, or another book in the Excel 5 layout (whose
+            // sheet tables this writer does not make): the reference as deleted, of its size.
+            m_unsupported = m_unsupported || (other != nullptr && m_layout == 1);
+            deletedAt = static_cast<int>(out->output().size());
+            other = nullptr;
+            first = last = 0;
+        }
+        int xti = deletedAt >= 0 ? 0 : externSheetFor(first, last, other);
+        if (xti < 0) {
+            // The tables are full: written as deleted, and said to be.
+            m_unsupported = true;
+            deletedAt = static_cast<int>(out->output().size());
+            first = last = xti = 0;
+        }
         out->putToken(WithClass(written, area ? 0x3B : 0x3A));
         if (m_layout == 1) {
             // The own book: the entry's index one's-complemented, then its sheets.
@@ -153,6 +151,37 @@ void xlsReader::writeReference(const xlsToken* token, int written, xlsPostfixPtr
         out->putRef(r->getStoredRow(), r->getStoredCol(), r->isRowRelative(), r->isColRelative(), errorOffset,
                     threeD ? 0x3C : 0x2A);
     }
+    if (deletedAt >= 0) {
+        out->output()[static_cast<size_t>(deletedAt)] = static_cast<uint8_t>(WithClass(written, area ? 0x3D : 0x3C));
+    }
+}
+
+void xlsReader::writeExternName(const xlsTokenName3d& name, int written, xlsPostfixPtr* out)
+{
+    const xlsExternSheet* externSheet = name.getExternSheet();
+    xlsSupBook* book = externSheet != nullptr ? externSheet->getSupBook() : nullptr;
+    int xti = book != nullptr && m_layout != 1
+                  ? externSheetFor(externSheet->getFirst(), externSheet->getLast(), externSheet)
+                  : -1;
+    if (xti < 0) {
+        // Excel 5 gets no tables of other books from this writer, and full tables no entry.
+        m_unsupported = true;
+        out->putToken(0x1C), out->putByte(xlsValue::cvtToExcelError(xlsValue::kName));
+        return;
+    }
+    // The book's SUPBOOK lists all its names; an open book's defined name joins them.
+    const xlsExternName* known = name.getExternName();
+    if (known == nullptr && name.getDefinedName() != nullptr) {
+        known = book->makeExternName(name.getDefinedName()->getName());
+    }
+    int index = 0;
+    while (index < book->getExternNameCount() && book->getExternName(index) != known) {
+        ++index;
+    }
+    out->putToken(WithClass(written, 0x39));
+    out->putWord(xti);
+    out->putWord(index + 1);
+    out->putWord(0);
 }
 
 void xlsReader::writeToken(const xlsToken* token, const xlsWrittenClass& written, xlsPostfixPtr* out,
@@ -187,6 +216,10 @@ void xlsReader::writeToken(const xlsToken* token, const xlsWrittenClass& written
         if (m_layout == 1) {
             out->putZeros(10);
         }
+        return;
+    }
+    if (const auto* name = dynamic_cast<const xlsTokenName3d*>(token)) {
+        writeExternName(*name, written.operand, out);
         return;
     }
     if (const xlsFunc* func = token->getFunc()) {
@@ -241,7 +274,8 @@ int xlsReader::prepareFormula(const xlsFormula* formula, int row, int col, int o
         }
         // An add-in call needs its name as an external name ahead of its arguments, which
         // this writer does not make yet: rather than bytes no reader could call, #N/A.
-        bool addIn = func != nullptr && func->getFuncNum() == xlsFunc::kUserDefined;
+        bool addIn = func != nullptr && func->getFuncNum() == xlsFunc::kUserDefined &&
+                     (func != xlsFunc::getCallByName() || m_layout == 1);
         if (func != nullptr && (addIn || (func->getWriteDeleteFlags() & versionMask) != 0)) {
             m_unsupported = addIn;
             xlsPostfixPtr na(m_layout);
@@ -272,7 +306,7 @@ int xlsReader::prepareFormula(const xlsFormula* formula, int row, int col, int o
         }
     }
     out.checkGotos(count);
-    m_unsupported = out.hadUnsupportedFeature();
+    m_unsupported = m_unsupported || out.hadUnsupportedFeature();
     m_postfix = out.output();
     m_postfixSize = static_cast<int>(m_postfix.size());
     m_postfix.insert(m_postfix.end(), arrays.output().begin(), arrays.output().end());

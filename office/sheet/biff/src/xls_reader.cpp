@@ -3,8 +3,10 @@
 #include <cstdio>
 
 #include "sheetbiff/xls_postfix_ptr.h"
+#include "sheetformula/xls_cal_calc_engine.h"
 #include "sheetformula/xls_func.h"
 #include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_group.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_value.h"
 
@@ -136,12 +138,33 @@ BString xlsReader::quotedSheet(const BString& name)
     return out;
 }
 
-void xlsReader::readSupBook(bool own, bool addIn, const BString& path, const std::vector<BString>& sheets)
+xlsExternTables* xlsReader::tables() const
 {
-    m_supBooks.push_back({own, addIn, path, sheets});
+    xlsCalCalcEngine* engine = m_book != nullptr ? xlsCalCalcEngine::startFor(m_book) : nullptr;
+    return engine != nullptr ? &engine->getExternTables() : nullptr;
 }
 
-void xlsReader::readExternName(const BString& name)
+void xlsReader::readSupBook(bool own, bool addIn, const BString& path, const std::vector<BString>& sheets)
+{
+    SupBook book{own, addIn, path, sheets, {}, nullptr};
+    if (xlsExternTables* engine = tables()) {
+        // The engine keeps the book past this reader: formulas into it name its entry.
+        xlsCache* cache = m_book->getCache();
+        xlsBook* open = own ? m_book : addIn || cache == nullptr ? nullptr : cache->findBook(path);
+        book.entry = engine->makeSupBook(open, addIn, own || addIn ? BString() : path, m_book);
+        // An entry the engine had already keeps its sheets: a file naming one book many
+        // times does not grow it.
+        if (book.entry->getSupSheetCount() == 0) {
+            for (const BString& sheet : sheets) {
+                book.entry->makeSheet(sheet);
+            }
+        }
+        engine->invalidateSupBooks();
+    }
+    m_supBooks.push_back(book);
+}
+
+void xlsReader::readExternName(const BString& name, int options)
 {
     if (m_layout == 1) {
         if (!m_oldExternSheets.empty()) {
@@ -149,6 +172,10 @@ void xlsReader::readExternName(const BString& name)
         }
     } else if (!m_supBooks.empty()) {
         m_supBooks.back().names.push_back(name);
+        if (xlsSupBook* entry = m_supBooks.back().entry) {
+            xlsExternName* known = entry->makeExternName(name);
+            known->setName(name, options);
+        }
     }
 }
 
@@ -185,24 +212,15 @@ BString xlsReader::oldSheetPrefix(int first, int last) const
 
 void xlsReader::readXCT(int count, int sheet)
 {
-    if (m_supBooks.empty()) {
-        return;
+    if (!m_supBooks.empty() && m_supBooks.back().entry != nullptr) {
+        m_supBooks.back().entry->appendExternCache(count, sheet);
     }
-    std::vector<ExternCache>& caches = m_supBooks.back().caches;
-    // A second cache of the same sheet takes the place of the first.
-    for (size_t i = 0; i < caches.size(); ++i) {
-        if (caches[i].sheet == sheet) {
-            caches.erase(caches.begin() + static_cast<long>(i));
-            break;
-        }
-    }
-    caches.push_back({sheet, count, {}});
 }
 
 void xlsReader::readCacheCell(const CachedValue& value)
 {
-    if (!m_supBooks.empty() && !m_supBooks.back().caches.empty()) {
-        m_supBooks.back().caches.back().values.push_back(value);
+    if (!m_supBooks.empty() && m_supBooks.back().entry != nullptr) {
+        m_supBooks.back().entry->readCacheCell(value);
     }
 }
 
@@ -232,8 +250,8 @@ BString xlsReader::sheetPrefix(int xti) const
                               ? &m_supBooks[entry.supBook]
                               : nullptr;
     if (book != nullptr && !book->own) {
-        // Another book: its file name in brackets and its sheets. The engine cannot hold
-        // such a formula, so the cell keeps the value the file saved.
+        // Another book: its file name in brackets and its sheets, which the parser finds in
+        // the engine's entry the SUPBOOK made.
         int count = static_cast<int>(book->sheets.size());
         if (book->addIn || entry.first < 0 || entry.first >= count) {
             return BString();
@@ -250,13 +268,21 @@ BString xlsReader::sheetPrefix(int xti) const
         out += BChar('!');
         return out;
     }
-    if (entry.first < 0 || entry.first >= (m_book != nullptr ? m_book->getSheetCount() : 0)) {
+    return ownSheetPrefix(entry.first, entry.last);
+}
+
+BString xlsReader::ownSheetPrefix(int first, int last) const
+{
+    // A span reaching past the book's sheets names none of them: without its last sheet the
+    // text would not read at all.
+    int sheets = m_book != nullptr ? m_book->getSheetCount() : 0;
+    if (first < 0 || first >= sheets || last >= sheets) {
         return BString();
     }
-    BString span = sheetName(entry.first);
-    if (entry.last != entry.first && entry.last >= 0) {
+    BString span = sheetName(first);
+    if (last != first && last >= 0) {
         span += BChar(':');
-        span += sheetName(entry.last);
+        span += sheetName(last);
     }
     BString out = quotedSheet(span);
     out += BChar('!');
@@ -284,7 +310,8 @@ BString xlsReader::externName(xlsPostfixPtr* p) const
     if (book->own) {
         return static_cast<size_t>(index) <= m_names.size() ? m_names[index - 1] : BString("#NAME?");
     }
-    if (static_cast<size_t>(index) > book->names.size()) {
+    // An empty name calls nothing: its arguments alone would read as another formula.
+    if (static_cast<size_t>(index) > book->names.size() || book->names[index - 1].isEmpty()) {
         return BString("#NAME?");
     }
     if (book->addIn) {
@@ -312,7 +339,7 @@ BString xlsReader::oldExternName(xlsPostfixPtr* p) const
         return BString("#NAME?");
     }
     const OldExternSheet& entry = m_oldExternSheets[static_cast<size_t>(ixals - 1)];
-    if (index < 1 || static_cast<size_t>(index) > entry.names.size()) {
+    if (index < 1 || static_cast<size_t>(index) > entry.names.size() || entry.names[index - 1].isEmpty()) {
         return BString("#NAME?");
     }
     if (entry.kind != 1) {
@@ -523,14 +550,8 @@ BString xlsReader::readFormula(const uint8_t* bytes, int offset, int length, int
                     int last = p.getShort();
                     if (ixals > 0) {
                         prefix = oldSheetPrefix(ixals, last);
-                    } else if (ixals < 0 && first >= 0) {
-                        prefix = sheetName(first);
-                        if (last != first && last >= 0) {
-                            prefix += BChar(':');
-                            prefix += sheetName(last);
-                        }
-                        prefix = quotedSheet(prefix);
-                        prefix += BChar('!');
+                    } else if (ixals < 0) {
+                        prefix = ownSheetPrefix(first, last);
                     }
                 } else {
                     prefix = sheetPrefix(p.getWord());

@@ -73,7 +73,8 @@ public:
             push(MakeNode(token, Kind::kArrayConstant), 0);
         } else if (dynamic_cast<const xlsTokenRef*>(token) != nullptr ||
                    dynamic_cast<const xlsTokenArea*>(token) != nullptr ||
-                   dynamic_cast<const xlsTokenName*>(token) != nullptr) {
+                   dynamic_cast<const xlsTokenName*>(token) != nullptr ||
+                   dynamic_cast<const xlsTokenName3d*>(token) != nullptr) {
             push(MakeNode(token, Kind::kOperand), 0);
         } else if (dynamic_cast<const xlsTokenValue*>(token) == nullptr && xlsOp::getOp(token->getToken()) != nullptr) {
             addOperator(token, false, token->getToken());

@@ -136,4 +136,20 @@ inline std::vector<uint8_t> Bof(int version, int substream)
     return data;
 }
 
+// A font and the sixteen XFs every reader expects of Excel 97 globals: fifteen styles, then
+// the cells' (XF 15).
+inline void StyleRecords(std::vector<uint8_t>& stream)
+{
+    Record(stream, 0x0031, {200, 0, 0, 0, 0xFF, 0x7F, 0x90, 1, 0, 0, 0, 0, 0, 0, 5, 0, 'A', 'r', 'i', 'a', 'l'});
+    for (int xf = 0; xf < 16; ++xf) {
+        std::vector<uint8_t> data(20, 0);
+        data[4] = xf < 15 ? 0xF5 : 0x01;
+        data[5] = xf < 15 ? 0xFF : 0x00;
+        data[6] = 0x20;
+        data[18] = 0xC0;
+        data[19] = 0x20;
+        Record(stream, 0x00E0, data);
+    }
+}
+
 }  // namespace biff_testing

@@ -19,6 +19,8 @@
 #include "sheetformula/xls_cal_calc_engine.h"
 #include "sheetformula/xls_formula.h"
 #include "sheetbiff/xls_book_file.h"
+#include "sheetbiff/xls_postfix_ptr.h"
+#include "sheetbiff/xls_reader.h"
 #include "sheetbiff/xls_ole_stg.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_font.h"
@@ -525,6 +527,25 @@ TEST_F(Reader, TheMemoryBudgetStopsTheCells)
     EXPECT_EQ(sheet->getCell(499, 0), nullptr);
     // Records after the cells are still read.
     EXPECT_EQ(sheet->getMergeCellSize(), 1);
+
+    // One array formula whose range asks for 100,000 cells: it is not placed.
+    std::vector<uint8_t> array = Workbook(kNothing, [](std::vector<uint8_t>& s) {
+        std::vector<uint8_t> owner = Number(0, 0, 1);
+        std::vector<uint8_t> tail = Words({0, 0, 0, 5});
+        owner.insert(owner.end(), tail.begin(), tail.end());
+        owner.insert(owner.end(), {0x01, 0, 0, 0, 0});  // the array's formula, after it
+        Record(s, 0x0006, owner);
+        std::vector<uint8_t> range = Words({0, 999, 99 << 8, 0, 0, 0, 3});
+        range.insert(range.end(), {0x1E, 1, 0});
+        Record(s, 0x0221, range);
+    });
+    xlsBifReader::setMemoryBudgetForTests(100 * 64);
+    LoadedBook arrayRead(array);
+    xlsBifReader::setMemoryBudgetForTests(-1);
+    ASSERT_EQ(arrayRead.loaded, 1);
+    EXPECT_EQ(arrayRead.result, 16);
+    EXPECT_EQ(arrayRead.sheet()->getCell(999, 99), nullptr);
+    EXPECT_EQ(arrayRead.sheet()->getCell(0, 0), nullptr);
 }
 
 TEST_F(Reader, CellRecordsAndTheirBounds)
@@ -906,34 +927,54 @@ std::vector<uint8_t> Text8(const std::string& text, bool withLength16)
     return bytes;
 }
 
+// Another book's SUPBOOK: its encoded file name and its sheets.
+void SupBookRecord(std::vector<uint8_t>& s, const std::string& encodedPath, const std::vector<std::string>& sheets)
+{
+    std::vector<uint8_t> record = Words({static_cast<int>(sheets.size())});
+    std::vector<std::string> parts = {encodedPath};
+    parts.insert(parts.end(), sheets.begin(), sheets.end());
+    for (const std::string& part : parts) {
+        std::vector<uint8_t> text = Text8(part, true);
+        record.insert(record.end(), text.begin(), text.end());
+    }
+    Record(s, 0x01AE, record);
+}
+
+// An EXTERNNAME with the #REF! formula another book's names have.
+void ExternNameRecord(std::vector<uint8_t>& s, const std::string& name)
+{
+    std::vector<uint8_t> record = {0, 0, 0, 0, 0, 0};
+    std::vector<uint8_t> text = Text8(name, false);
+    record.insert(record.end(), text.begin(), text.end());
+    record.insert(record.end(), {2, 0, 0x1C, 0x17});
+    Record(s, 0x0023, record);
+}
+
+std::vector<uint8_t> DoubleBytes(double v)
+{
+    std::vector<uint8_t> bytes(8);
+    std::memcpy(bytes.data(), &v, 8);
+    return bytes;
+}
+
 }  // namespace
 
-// Another book's supporting records: its names and cached cells kept, a formula into it left
-// as the value the file saved (the engine holds no other books), one into the own book made.
+// Another book's supporting records: its names and saved cells kept by the engine, formulas
+// into it kept with their values, recalculated from the saved cells; one into the own book.
 TEST_F(Reader, ExternalReferenceRecords)
 {
     std::vector<uint8_t> bytes = Workbook(
         [](std::vector<uint8_t>& s) {
-            std::vector<uint8_t> other = Words({2});
-            for (const std::string& part : {std::string("\x01\x01"
-                                                        "Cdata\x03"
-                                                        "b.xls"),
-                                            std::string("S1"), std::string("S2")}) {
-                std::vector<uint8_t> text = Text8(part, true);
-                other.insert(other.end(), text.begin(), text.end());
-            }
-            Record(s, 0x01AE, other);
-            std::vector<uint8_t> name = {0, 0, 0, 0, 0, 0};
-            std::vector<uint8_t> rate = Text8("Rate", false);
-            name.insert(name.end(), rate.begin(), rate.end());
-            name.insert(name.end(), {2, 0, 0x1C, 0x17});
-            Record(s, 0x0023, name);
+            SupBookRecord(s,
+                          "\x01\x01"
+                          "Cdata\x03"
+                          "b.xls",
+                          {"S1", "S2"});
+            ExternNameRecord(s, "Rate");
             Record(s, 0x0059, Words({3, 1}));
             std::vector<uint8_t> crn = {2, 0, 4, 0, 1};
-            double seven = 7;
-            uint8_t number[8];
-            std::memcpy(number, &seven, 8);
-            crn.insert(crn.end(), number, number + 8);
+            std::vector<uint8_t> seven = DoubleBytes(7);
+            crn.insert(crn.end(), seven.begin(), seven.end());
             std::vector<uint8_t> hi = Text8("hi", true);
             crn.push_back(2);
             crn.insert(crn.end(), hi.begin(), hi.end());
@@ -941,13 +982,22 @@ TEST_F(Reader, ExternalReferenceRecords)
             Record(s, 0x005A, crn);
             // A CRN whose columns ask for more values than it holds.
             Record(s, 0x005A, {200, 0, 5, 0, 16, 0x2A, 0, 0, 0, 0, 0, 0, 0});
+            // An empty cell the book saved.
+            Record(s, 0x005A, {0, 0, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
             Record(s, 0x01AE, Words({1, 0x0401}));
-            Record(s, 0x0017, Words({2, 0, 1, 1, 1, 0, 0}));
+            Record(s, 0x0017, Words({3, 0, 1, 1, 1, 0, 0, 0, 0, 0}));
         },
         [](std::vector<uint8_t>& s) {
             Record(s, 0x0203, Number(0, 1, 5));
-            Record(s, 0x0006, FormulaCell(0, 0, 42, {0x5A, 0, 0, 0, 0, 0, 0}));
+            Record(s, 0x0006, FormulaCell(0, 0, 42, {0x5A, 0, 0, 4, 0, 0, 0}));
             Record(s, 0x0006, FormulaCell(1, 0, 0, {0x5A, 1, 0, 0, 0, 1, 0}));
+            Record(s, 0x0006, FormulaCell(2, 0, 3, {0x5A, 2, 0, 0, 0, 0, 0}));
+            Record(s, 0x0006, FormulaCell(3, 0, 9, {0x5A, 0, 0, 6, 0, 0, 0}));
+            // COUNTA over whole columns, far more cells than the book saved.
+            Record(s, 0x0006, FormulaCell(4, 0, 2, {0x3B, 0, 0, 0, 0, 0xFF, 0xFF, 1, 0, 2, 0, 0x42, 1, 169, 0}));
+            // The unsaved cell's #REF! turned into a value, and carried into a sum.
+            Record(s, 0x0006, FormulaCell(5, 0, 0, {0x5A, 2, 0, 0, 0, 0, 0, 0x41, 3, 0}));
+            Record(s, 0x0006, FormulaCell(6, 0, 11, {0x5A, 2, 0, 0, 0, 0, 0, 0x1E, 1, 0, 0x03}));
         });
     xlsBook book;
     xlsBookFile file(&book);
@@ -959,11 +1009,12 @@ TEST_F(Reader, ExternalReferenceRecords)
     EXPECT_EQ(Utf8(other.path), "C:\\data/b.xls");
     ASSERT_EQ(other.names.size(), 1u);
     EXPECT_EQ(Utf8(other.names[0]), "Rate");
-    ASSERT_EQ(other.caches.size(), 1u);
-    EXPECT_EQ(other.caches[0].sheet, 1);
-    EXPECT_EQ(other.caches[0].count, 3);
-    const std::vector<xlsReader::CachedValue>& values = other.caches[0].values;
-    ASSERT_EQ(values.size(), 4u);
+    ASSERT_NE(other.entry, nullptr);
+    ASSERT_EQ(other.entry->getCaches().size(), 1u);
+    ASSERT_NE(other.entry->findCache(1), nullptr);
+    EXPECT_EQ(other.entry->findCache(1)->getCount(), 3);
+    const std::vector<xlsExternCellValue>& values = other.entry->findCache(1)->getValues();
+    ASSERT_EQ(values.size(), 5u);
     EXPECT_EQ(values[0].type, 1);
     EXPECT_EQ(values[0].number, 7);
     EXPECT_EQ(values[0].row, 4);
@@ -974,14 +1025,530 @@ TEST_F(Reader, ExternalReferenceRecords)
     EXPECT_EQ(values[2].number, 1);
     EXPECT_EQ(values[3].type, 16);
     EXPECT_EQ(values[3].number, 0x2A);
+    EXPECT_EQ(values[4].type, 0);
     int result = 1;
     ASSERT_GT(file.readPage(0, &result), 0);
     xlsSheet* sheet = book.getSheet(0);
-    ASSERT_NE(sheet->getCell(0, 0), nullptr);
-    EXPECT_FALSE(sheet->getCell(0, 0)->isFormula());
-    EXPECT_EQ(sheet->getCell(0, 0)->getNumber(), 42);
-    ASSERT_NE(sheet->getCell(1, 0), nullptr);
-    EXPECT_TRUE(sheet->getCell(1, 0)->isFormula());
+    xlsCalCalcEngine* engine = xlsCalCalcEngine::startFor(&book);
+    struct Expected {
+        int row;
+        const char* text;
+        double before;
+        double after;
+    };
+    // The other book's S2!A5 is saved as 7; its S1!A1 is not, so recalculating reaches no
+    // value there: a #REF! that comes of it leaves the value the file saved.
+    for (const Expected& e :
+         {Expected{0, "'[C:\\data/b.xls]S2'!$A$5", 42, 7}, Expected{2, "'[C:\\data/b.xls]S1'!$A$1", 3, 3},
+          Expected{1, "Sheet1!$B$1", 0, 0}, Expected{3, "'[C:\\data/b.xls]S2'!$A$7", 9, 0},
+          Expected{4, "COUNTA('[C:\\data/b.xls]S2'!$B$1:$C$65536)", 2, 2},
+          Expected{5, "ISERROR('[C:\\data/b.xls]S1'!$A$1)", 0, 1},
+          Expected{6, "'[C:\\data/b.xls]S1'!$A$1+1", 11, 11}}) {
+        const xlsCell* cell = sheet->getCell(e.row, 0);
+        ASSERT_NE(cell, nullptr) << e.text;
+        ASSERT_TRUE(cell->isFormula()) << e.text;
+        auto* formula = dynamic_cast<const xlsFormula*>(cell->getFormula());
+        ASSERT_NE(formula, nullptr);
+        EXPECT_EQ(Utf8(engine->unparse(formula, sheet, e.row, 0)), e.text);
+        EXPECT_EQ(cell->getNumber(), e.before) << e.text;
+    }
+    book.recalc();
+    EXPECT_EQ(sheet->getCell(0, 0)->getNumber(), 7);
+    EXPECT_FALSE(sheet->getCell(2, 0)->isError());
+    EXPECT_EQ(sheet->getCell(2, 0)->getNumber(), 3);
+    EXPECT_TRUE(sheet->getCell(5, 0)->isLogical());
+    EXPECT_EQ(sheet->getCell(5, 0)->getNumber(), 1);
+    EXPECT_FALSE(sheet->getCell(6, 0)->isError());
+    EXPECT_EQ(sheet->getCell(6, 0)->getNumber(), 11);
+    EXPECT_FALSE(sheet->getCell(3, 0)->isError());
+    EXPECT_EQ(sheet->getCell(3, 0)->getNumber(), 0);
+    EXPECT_FALSE(sheet->getCell(4, 0)->isError());
+    EXPECT_EQ(sheet->getCell(4, 0)->getNumber(), 2);
+
+    // Written again, the empty cell stays empty.
+    xlsReader writer(&book, 2);
+    writer.setIndexesForWriting(nullptr, true);
+    std::vector<uint8_t> records;
+    writer.writeExternCaches(*other.entry, &records);
+    LoadedBook again(Workbook(
+        [&](std::vector<uint8_t>& s) {
+            SupBookRecord(s, "\x01x.xls", {"S1", "S2"});
+            s.insert(s.end(), records.begin(), records.end());
+        },
+        kNothing));
+    ASSERT_GT(again.fileType, 0);
+    const xlsSupBook* reread = again.file.getReader()->getCalcReader()->getSupBook(0).entry;
+    ASSERT_TRUE(reread != nullptr && reread->findCache(1) != nullptr);
+    ASSERT_NE(reread->findCache(1)->find(6, 0), nullptr);
+    EXPECT_EQ(reread->findCache(1)->find(6, 0)->type, 0);
+}
+
+// Saved cells written again in runs of their own: each XCT counts the CRNs that follow it,
+// whether the file split a row's neighbours over many CRNs or not.
+TEST_F(Reader, SavedCellsRegroupedCountedAsWritten)
+{
+    auto cell = [](int row, int col, double v) {
+        std::vector<uint8_t> crn = {static_cast<uint8_t>(col), static_cast<uint8_t>(col), static_cast<uint8_t>(row), 0,
+                                    1};
+        std::vector<uint8_t> bytes = DoubleBytes(v);
+        crn.insert(crn.end(), bytes.begin(), bytes.end());
+        return crn;
+    };
+    LoadedBook read(Workbook(
+        [&](std::vector<uint8_t>& s) {
+            SupBookRecord(s, "\x01o.xls", {"S"});
+            Record(s, 0x0059, Words({4, 0}));
+            Record(s, 0x005A, cell(0, 0, 1));  // three neighbours of a row, one CRN each
+            Record(s, 0x005A, cell(0, 1, 2));
+            Record(s, 0x005A, cell(0, 2, 3));
+            Record(s, 0x005A, cell(3, 0, 4));
+        },
+        kNothing));
+    ASSERT_GT(read.fileType, 0);
+    const xlsSupBook* entry = read.file.getReader()->getCalcReader()->getSupBook(0).entry;
+    ASSERT_NE(entry, nullptr);
+    xlsReader writer(&read.book, 2);
+    std::vector<uint8_t> records;
+    writer.writeExternCaches(*entry, &records);
+    int counted = -1;
+    int crns = 0;
+    for (size_t at = 0; at + 4 <= records.size();) {
+        int type = records[at] | records[at + 1] << 8;
+        size_t length = records[at + 2] | records[at + 3] << 8;
+        if (type == 0x0059) {
+            counted = records[at + 4] | records[at + 5] << 8;
+        }
+        crns += type == 0x005A ? 1 : 0;
+        at += 4 + length;
+    }
+    EXPECT_EQ(crns, 2);
+    EXPECT_EQ(counted, crns);
+    // Read again, the cells are the same four.
+    LoadedBook again(Workbook(
+        [&](std::vector<uint8_t>& s) {
+            SupBookRecord(s, "\x01o.xls", {"S"});
+            s.insert(s.end(), records.begin(), records.end());
+        },
+        kNothing));
+    const xlsSupBook* reread = again.file.getReader()->getCalcReader()->getSupBook(0).entry;
+    ASSERT_TRUE(reread != nullptr && reread->findCache(0) != nullptr);
+    EXPECT_EQ(reread->findCache(0)->getValues().size(), 4u);
+}
+
+// Texts longer than the records hold are written shortened, and the writer says so; ones
+// that fit are not.
+TEST_F(Reader, LongReferenceTextsCutAndSaidToBe)
+{
+    struct Case {
+        size_t sheetName;
+        size_t savedText;
+        bool cut;
+    };
+    for (const Case& c : {Case{4000, 4000, false}, Case{4001, 10, true}, Case{10, 4001, true}}) {
+        std::string sheet(c.sheetName, 's');
+        std::vector<uint8_t> crn = {0, 0, 0, 0, 2};
+        std::vector<uint8_t> text = Text8(std::string(c.savedText, 't'), true);
+        crn.insert(crn.end(), text.begin(), text.end());
+        LoadedBook read(Workbook(
+            [&](std::vector<uint8_t>& s) {
+                SupBookRecord(s, "\x01o.xls", {sheet});
+                Record(s, 0x0059, Words({1, 0}));
+                Record(s, 0x005A, crn);
+            },
+            kNothing));
+        ASSERT_GT(read.fileType, 0) << c.sheetName << " " << c.savedText;
+        xlsCalCalcEngine* engine = xlsCalCalcEngine::startFor(&read.book);
+        ASSERT_TRUE(engine->setCellFormula(read.sheet(), 0, 0, BString(("'[o.xls]" + sheet + "'!A1").c_str())));
+        xlsReader writer(&read.book, 2);
+        writer.setIndexesForWriting(nullptr, true);
+        std::vector<uint8_t> records;
+        writer.writeSupBooks(&records);
+        EXPECT_FALSE(records.empty());
+        EXPECT_EQ(writer.hadTextCut(), c.cut) << c.sheetName << " " << c.savedText;
+    }
+}
+
+// Reference records a file may hold by the ten thousand: books named once or again and
+// again, names, caches of one sheet saved over and over. Each is found in its table at once,
+// an entry named again does not grow, and the last cache of a sheet holds.
+TEST_F(Reader, ManyReferenceRecords)
+{
+    constexpr int kBooks = 12000;
+    std::vector<uint8_t> bytes = Workbook(
+        [](std::vector<uint8_t>& s) {
+            for (int i = 0; i < kBooks; ++i) {
+                std::string path = "\x01" + std::string(i % 2 == 0 ? "same.xls" : "b" + std::to_string(i) + ".xls");
+                SupBookRecord(s, path, {"S" + std::to_string(i), "T"});
+                ExternNameRecord(s, "N" + std::to_string(i));
+                Record(s, 0x0059, Words({1, 0}));
+                std::vector<uint8_t> crn = {0, 0, 0, 0, 1};
+                std::vector<uint8_t> value = DoubleBytes(i);
+                crn.insert(crn.end(), value.begin(), value.end());
+                Record(s, 0x005A, crn);
+            }
+        },
+        kNothing);
+    LoadedBook read(bytes);
+    ASSERT_GT(read.fileType, 0);
+    const xlsReader* refs = read.file.getReader()->getCalcReader();
+    ASSERT_EQ(refs->getSupBookCount(), kBooks);
+    xlsSupBook* same = refs->getSupBook(0).entry;
+    ASSERT_NE(same, nullptr);
+    EXPECT_EQ(refs->getSupBook(2).entry, same);
+    EXPECT_NE(refs->getSupBook(1).entry, same);
+    EXPECT_EQ(same->getSupSheetCount(), 2);
+    EXPECT_EQ(Utf8(same->getSheetName(0)), "S0");
+    EXPECT_EQ(same->getExternNameCount(), kBooks / 2);
+    ASSERT_NE(same->findCache(0), nullptr);
+    EXPECT_EQ(same->findCache(0)->find(0, 0)->number, kBooks - 2);
+    EXPECT_EQ(xlsCalCalcEngine::startFor(&read.book)->getExternTables().getSupBookCount(), kBooks / 2 + 1);
+}
+
+// Reference records whose counts, positions and indexes point past what the file holds:
+// each file opens, its formula reads, recalculates and is written again without reading
+// outside the records (the sanitizers judge), and the reference is "#REF!" or the own book's.
+TEST_F(Reader, HostileReferenceRecords)
+{
+    const std::vector<std::function<void(std::vector<uint8_t>&)>> cases = {
+        // A SUPBOOK asking for 65,535 sheets and holding one; a table asking for 65,535 entries.
+        [](std::vector<uint8_t>& s) {
+            SupBookRecord(s, "\x01x.xls", {"A"});
+            s[s.size() - 15] = 0xFF, s[s.size() - 14] = 0xFF;  // its sheet count
+            Record(s, 0x0017, Words({0xFFFF, 0, 0, 0}));
+        },
+        // Spans past the book's sheets, reversed, and at the 16-bit ends.
+        [](std::vector<uint8_t>& s) {
+            SupBookRecord(s, "\x01x.xls", {"A", "B"});
+            Record(s, 0x0017, Words({3, 0, 5, 9, 0, 1, 0, 0, 0x7FFF, 0x8000}));
+        },
+        // An entry naming a SUPBOOK that is not there, and caches for sheets it does not have,
+        // with negative and huge counts and cells whose columns run backwards.
+        [](std::vector<uint8_t>& s) {
+            SupBookRecord(s, "\x01x.xls", {"A"});
+            Record(s, 0x0059, Words({0x8000, 0xFFFF}));
+            Record(s, 0x005A, {0, 5, 0xFF, 0xFF, 1, 0, 0, 0, 0, 0, 0, 0, 0});
+            Record(s, 0x0059, Words({3, 0}));
+            Record(s, 0x005A, {2, 0, 0, 0, 2, 0xFF, 0xFF, 1});
+            Record(s, 0x0017, Words({1, 7, 0, 0}));
+        },
+        // Names and caches before any SUPBOOK, an add-in entry with sheets asked for.
+        [](std::vector<uint8_t>& s) {
+            ExternNameRecord(s, "Early");
+            Record(s, 0x0059, Words({1, 0}));
+            Record(s, 0x005A, {0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0});
+            Record(s, 0x01AE, Words({9, 0x3A01}));
+            Record(s, 0x0017, Words({1, 0, 0, 0}));
+        },
+        // The own book's span running past its one sheet.
+        [](std::vector<uint8_t>& s) {
+            Record(s, 0x01AE, Words({1, 0x0401}));
+            Record(s, 0x0017, Words({1, 0, 0, 5}));
+        },
+        // A table entry cut by a CONTINUE in the middle of its sheets.
+        [](std::vector<uint8_t>& s) {
+            SupBookRecord(s, "\x01x.xls", {"A"});
+            Record(s, 0x0017, Words({1, 0, 0}));
+            Record(s, 0x003C, Words({0}));
+        },
+    };
+    const char* const expected[] = {"'[x.xls]A'!$A$1", "#REF!", "Sheet1!$A$1", "#REF!", "#REF!", "'[x.xls]A'!$A$1"};
+    for (size_t i = 0; i < cases.size(); ++i) {
+        std::vector<uint8_t> bytes = Workbook(cases[i], [](std::vector<uint8_t>& s) {
+            Record(s, 0x0006, FormulaCell(0, 0, 1, {0x5A, 0, 0, 0, 0, 0, 0}));
+            Record(s, 0x0006, FormulaCell(1, 0, 2, {0x3B, 1, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0xFF, 0x3F, 0x42, 1, 4, 0}));
+        });
+        LoadedBook read(bytes);
+        ASSERT_GT(read.fileType, 0) << i;
+        ASSERT_GT(read.loaded, 0) << i;
+        read.book.recalc();
+        const xlsCell* first = read.sheet()->getCell(0, 0);
+        ASSERT_TRUE(first != nullptr && first->isFormula()) << i;
+        EXPECT_EQ(Utf8(xlsCalCalcEngine::startFor(&read.book)
+                           ->unparse(dynamic_cast<const xlsFormula*>(first->getFormula()), read.sheet(), 0, 0)),
+                  expected[i])
+            << i;
+        xlsReader writer(&read.book, 2);
+        writer.setIndexesForWriting(nullptr, true);
+        std::vector<uint8_t> records;
+        writer.writeSupBooks(&records);
+        for (int row = 0; row < 2; ++row) {
+            const xlsCell* cell = read.sheet()->getCell(row, 0);
+            auto* formula = cell != nullptr ? dynamic_cast<const xlsFormula*>(cell->getFormula()) : nullptr;
+            if (formula != nullptr) {
+                writer.prepareFormula(formula, row, 0, xlsPostfixPtr::kAbsoluteMode, 1 << 11);
+            }
+        }
+    }
+}
+
+// Another book's names and calls of functions nothing here provides stay formulas: read,
+// printed, recalculated (keeping the values the file saved when they reach nothing) and
+// written back to the same texts.
+TEST_F(Reader, OtherBooksNamesAndCallsByName)
+{
+    auto globals = [](std::vector<uint8_t>& s) {
+        SupBookRecord(s, "\x01o.xls", {"S"});
+        ExternNameRecord(s, "Rate");
+        Record(s, 0x01AE, Words({1, 0x3A01}));  // the add-ins
+        ExternNameRecord(s, "MYFUN");
+        Record(s, 0x01AE, Words({1, 0x0401}));
+        Record(s, 0x0017, Words({2, 0, 0xFFFE, 0xFFFE, 1, 0xFFFE, 0xFFFE}));
+    };
+    struct Case {
+        std::vector<uint8_t> code;
+        double saved;
+        const char* text;
+        double after;  // -1: TRUE
+    };
+    const std::vector<Case> cases = {
+        {{0x39, 0, 0, 1, 0, 0, 0}, 42, "'[o.xls]'!Rate", 42},
+        {{0x39, 1, 0, 1, 0, 0, 0, 0x22, 1, 0xFF, 0}, 7, "MYFUN()", 7},
+        {{0x39, 1, 0, 1, 0, 0, 0, 0x1E, 5, 0, 0x22, 2, 0xFF, 0}, 8, "MYFUN(5)", 8},
+        {{0x39, 0, 0, 1, 0, 0, 0, 0x1E, 1, 0, 0x03}, 43, "'[o.xls]'!Rate+1", 43},
+        {{0x39, 0, 0, 1, 0, 0, 0, 0x41, 3, 0}, 0, "ISERROR('[o.xls]'!Rate)", -1},
+    };
+    auto cells = [&cases](std::vector<uint8_t>& s) {
+        for (size_t i = 0; i < cases.size(); ++i) {
+            Record(s, 0x0006, FormulaCell(static_cast<int>(i), 0, cases[i].saved, cases[i].code));
+        }
+    };
+    LoadedBook read(Workbook(globals, cells));
+    ASSERT_GT(read.loaded, 0);
+    xlsCalCalcEngine* engine = xlsCalCalcEngine::startFor(&read.book);
+    auto textOf = [](xlsCalCalcEngine* in, xlsSheet* sheet, int row) {
+        const xlsCell* cell = sheet->getCell(row, 0);
+        auto* formula =
+            cell != nullptr && cell->isFormula() ? dynamic_cast<const xlsFormula*>(cell->getFormula()) : nullptr;
+        return formula != nullptr ? Utf8(in->unparse(formula, sheet, row, 0)) : std::string("(no formula)");
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        int row = static_cast<int>(i);
+        EXPECT_EQ(textOf(engine, read.sheet(), row), cases[i].text);
+        EXPECT_EQ(read.sheet()->getCell(row, 0)->getNumber(), cases[i].saved) << cases[i].text;
+    }
+    read.book.recalc();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const xlsCell* cell = read.sheet()->getCell(static_cast<int>(i), 0);
+        EXPECT_TRUE(cell->isFormula()) << cases[i].text;
+        EXPECT_FALSE(cell->isError()) << cases[i].text;
+        EXPECT_EQ(cell->getNumber(), cases[i].after < 0 ? 1 : cases[i].after) << cases[i].text;
+    }
+
+    // Written: the books' SUPBOOKs with their names, the spans and the formulas' bytes.
+    xlsReader writer(&read.book, 2);
+    writer.setIndexesForWriting(nullptr, true);
+    std::vector<uint8_t> records;
+    writer.writeSupBooks(&records);
+    std::vector<std::vector<uint8_t>> codes;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        auto* formula = dynamic_cast<const xlsFormula*>(read.sheet()->getCell(static_cast<int>(i), 0)->getFormula());
+        writer.prepareFormula(formula, static_cast<int>(i), 0, xlsPostfixPtr::kAbsoluteMode, 1 << 11);
+        codes.emplace_back(writer.getPostfix().begin(), writer.getPostfix().end());
+        EXPECT_EQ(codes.back()[0] & 0x1F, 0x19) << cases[i].text;  // a book's name, no #N/A
+        EXPECT_NE(codes.back()[0] & 0x60, 0) << cases[i].text;
+    }
+    EXPECT_FALSE(writer.hadUnsupportedFeature());
+    LoadedBook again(Workbook([&](std::vector<uint8_t>& s) { s.insert(s.end(), records.begin(), records.end()); },
+                              [&](std::vector<uint8_t>& s) {
+                                  for (size_t i = 0; i < codes.size(); ++i) {
+                                      Record(s, 0x0006, FormulaCell(static_cast<int>(i), 0, cases[i].saved, codes[i]));
+                                  }
+                              }));
+    ASSERT_GT(again.loaded, 0);
+    xlsCalCalcEngine* againEngine = xlsCalCalcEngine::startFor(&again.book);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(textOf(againEngine, again.sheet(), static_cast<int>(i)), cases[i].text);
+    }
+
+    // Excel 5 has no such tables from this writer: said so, never bytes naming nothing.
+    xlsReader old(&read.book, 1);
+    old.setIndexesForWriting(nullptr, true);
+    auto* name = dynamic_cast<const xlsFormula*>(read.sheet()->getCell(0, 0)->getFormula());
+    old.prepareFormula(name, 0, 0, xlsPostfixPtr::kAbsoluteMode, 1 << 11);
+    EXPECT_TRUE(old.hadUnsupportedFeature());
+}
+
+// A call whose add-in name the file left empty names no function: the cell keeps the value
+// the file saved rather than becoming its arguments alone, "(5)".
+TEST_F(Reader, CallThroughAnEmptyAddInNameKeepsTheSavedValue)
+{
+    auto globals = [](std::vector<uint8_t>& s) {
+        Record(s, 0x01AE, Words({1, 0x3A01}));
+        ExternNameRecord(s, "");
+        Record(s, 0x01AE, Words({1, 0x0401}));
+        Record(s, 0x0017, Words({1, 0, 0xFFFE, 0xFFFE}));
+    };
+    LoadedBook read(Workbook(globals, [](std::vector<uint8_t>& s) {
+        Record(s, 0x0006, FormulaCell(0, 0, 42, {0x39, 0, 0, 1, 0, 0, 0, 0x1E, 5, 0, 0x22, 2, 0xFF, 0}));
+    }));
+    ASSERT_GT(read.loaded, 0);
+    read.book.recalc();
+    const xlsCell* cell = read.sheet()->getCell(0, 0);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_FALSE(cell->isFormula());
+    EXPECT_EQ(cell->getNumber(), 42);
+}
+
+// Reference records longer than a record holds: written in CONTINUE records between their
+// items, no record past 8,224 bytes, and read back whole.
+TEST_F(Reader, LongReferenceRecordsContinued)
+{
+    constexpr int kSheets = 1500;
+    xlsBook source;
+    source.init(true);
+    xlsCalCalcEngine* engine = xlsCalCalcEngine::startFor(&source);
+    xlsSheet* sheet = source.getSheet(0);
+    std::vector<std::string> texts;
+    for (int i = 0; i < kSheets; ++i) {
+        texts.push_back("'[C:\\far\\big.xls]Sheet number " + std::to_string(i) + "'!$A$1");
+        ASSERT_TRUE(engine->setCellFormula(sheet, i, 0, BString(texts.back().c_str()))) << texts.back();
+    }
+    xlsReader writer(&source, 2);
+    writer.setIndexesForWriting(nullptr, true);
+    std::vector<uint8_t> records;
+    writer.writeSupBooks(&records);
+    int continued = 0;
+    for (size_t at = 0; at + 4 <= records.size();) {
+        int type = records[at] | records[at + 1] << 8;
+        size_t length = records[at + 2] | records[at + 3] << 8;
+        EXPECT_LE(length, 8224u);
+        continued += type == 0x003C ? 1 : 0;
+        at += 4 + length;
+    }
+    EXPECT_GE(continued, 2);  // the SUPBOOK's sheet names and the EXTERNSHEET table
+    std::vector<uint8_t> written =
+        Workbook([&](std::vector<uint8_t>& s) { s.insert(s.end(), records.begin(), records.end()); },
+                 [&](std::vector<uint8_t>& s) {
+                     for (int i = 0; i < kSheets; ++i) {
+                         auto* formula = dynamic_cast<const xlsFormula*>(sheet->getCell(i, 0)->getFormula());
+                         writer.prepareFormula(formula, i, 0, xlsPostfixPtr::kAbsoluteMode, 1 << 11);
+                         std::vector<uint8_t> code(writer.getPostfix().begin(), writer.getPostfix().end());
+                         Record(s, 0x0006, FormulaCell(i, 0, 0, code));
+                     }
+                 });
+    LoadedBook read(written);
+    ASSERT_GT(read.loaded, 0);
+    xlsCalCalcEngine* readEngine = xlsCalCalcEngine::startFor(&read.book);
+    // The file name's separators come back as the format's one kind.
+    for (int i = 0; i < kSheets; i += 97) {
+        const xlsCell* cell = read.sheet()->getCell(i, 0);
+        ASSERT_TRUE(cell != nullptr && cell->isFormula()) << texts[static_cast<size_t>(i)];
+        EXPECT_EQ(Utf8(readEngine->unparse(dynamic_cast<const xlsFormula*>(cell->getFormula()), read.sheet(), i, 0)),
+                  "'[C:\\far/big.xls]Sheet number " + std::to_string(i) + "'!$A$1");
+    }
+}
+
+// A link to another book kept through reading, recalculating and writing: our SUPBOOK,
+// EXTERNNAME, XCT, CRN and EXTERNSHEET records and formula bytes read by xlrd and by
+// LibreOffice as the source file is.
+TEST_F(Reader, LinksToOtherBooksWrittenBackAndJudged)
+{
+    auto links = [&](std::vector<uint8_t>& s) {
+        biff_testing::StyleRecords(s);
+        SupBookRecord(s,
+                      "\x01\x01"
+                      "CData\x03"
+                      "Book1.xls",
+                      {"Prices", "Costs"});
+        ExternNameRecord(s, "Rate");
+        Record(s, 0x0059, Words({2, 0}));
+        std::vector<uint8_t> crn = {1, 0, 0, 0, 1};
+        for (double v : {7.0, 2.5}) {
+            std::vector<uint8_t> bytes = DoubleBytes(v);
+            crn.insert(crn.end(), bytes.begin(), bytes.end());
+            crn.push_back(1);
+        }
+        crn.pop_back();
+        Record(s, 0x005A, crn);
+        Record(s, 0x0059, Words({1, 1}));
+        crn = {1, 1, 2, 0, 1};
+        std::vector<uint8_t> three = DoubleBytes(3);
+        crn.insert(crn.end(), three.begin(), three.end());
+        Record(s, 0x005A, crn);
+        Record(s, 0x01AE, Words({1, 0x0401}));
+        Record(s, 0x01AE, Words({1, 0x3A01}));  // the add-ins
+        ExternNameRecord(s, "MYFUN");
+        // Prices, Prices:Costs, Costs, the own Sheet1, then the book and the add-ins with no
+        // sheet, for their names.
+        Record(s, 0x0017, Words({6, 0, 0, 0, 0, 0, 1, 0, 1, 1, 1, 0, 0, 0, 0xFFFE, 0xFFFE, 2, 0xFFFE, 0xFFFE}));
+    };
+    struct Formula {
+        int row;
+        double value;
+        std::vector<uint8_t> code;
+        const char* text;
+    };
+    const Formula formulas[] = {
+        {0, 14, {0x5A, 0, 0, 0, 0, 0, 0, 0x1E, 2, 0, 0x05}, "'[C:\\Data/Book1.xls]Prices'!$A$1*2"},
+        {1,
+         12.5,
+         {0x3B, 1, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0x42, 1, 4, 0},
+         "SUM('[C:\\Data/Book1.xls]Prices:Costs'!$A$1:$B$3)"},
+        {2, 3, {0x5A, 2, 0, 2, 0, 1, 0}, "'[C:\\Data/Book1.xls]Costs'!$B$3"},
+        {3, 6, {0x5A, 3, 0, 0, 0, 1, 0, 0x1E, 1, 0, 0x03}, "Sheet1!$B$1+1"},
+        {4, 42, {0x39, 4, 0, 1, 0, 0, 0}, "'[C:\\Data/Book1.xls]'!Rate"},
+        {5, 9, {0x39, 5, 0, 1, 0, 0, 0, 0x1E, 3, 0, 0x22, 2, 0xFF, 0}, "MYFUN(3)"},
+    };
+    std::vector<uint8_t> source = Workbook(links, [&](std::vector<uint8_t>& s) {
+        Record(s, 0x0203, Number(0, 1, 5));
+        for (const Formula& f : formulas) {
+            Record(s, 0x0006, FormulaCell(f.row, 0, f.value, f.code));
+        }
+    });
+    LoadedBook read(source);
+    ASSERT_GT(read.loaded, 0);
+    read.book.recalc();
+    xlsCalCalcEngine* engine = xlsCalCalcEngine::startFor(&read.book);
+    for (const Formula& f : formulas) {
+        const xlsCell* cell = read.sheet()->getCell(f.row, 0);
+        ASSERT_TRUE(cell != nullptr && cell->isFormula()) << f.text;
+        EXPECT_EQ(Utf8(engine->unparse(dynamic_cast<const xlsFormula*>(cell->getFormula()), read.sheet(), f.row, 0)),
+                  f.text);
+        EXPECT_EQ(cell->getNumber(), f.value) << f.text;
+    }
+
+    // Saved: the records the numbering gives, and each formula's bytes with its value.
+    xlsReader writer(&read.book, 2);
+    writer.setIndexesForWriting(nullptr, true);
+    std::vector<uint8_t> records;
+    writer.writeSupBooks(&records);
+    std::vector<uint8_t> written = Workbook(
+        [&](std::vector<uint8_t>& s) {
+            biff_testing::StyleRecords(s);
+            s.insert(s.end(), records.begin(), records.end());
+        },
+        [&](std::vector<uint8_t>& s) {
+            Record(s, 0x0203, Number(0, 1, 5));
+            for (const Formula& f : formulas) {
+                const xlsCell* cell = read.sheet()->getCell(f.row, 0);
+                auto* formula = dynamic_cast<const xlsFormula*>(cell->getFormula());
+                writer.prepareFormula(formula, f.row, 0, xlsPostfixPtr::kAbsoluteMode, 1 << 11);
+                std::vector<uint8_t> code(writer.getPostfix().begin(), writer.getPostfix().end());
+                Record(s, 0x0006, FormulaCell(f.row, 0, cell->getNumber(), code));
+            }
+        });
+    EXPECT_FALSE(writer.hadUnsupportedFeature());
+    const std::string folder = ScratchFolder() + "/links";
+    vorn::tools::run_command("rm -rf " + folder + " && mkdir -p " + folder);
+    biff_testing::WriteFile(folder + "/source.xls", source);
+    biff_testing::WriteFile(folder + "/written.xls", written);
+    EXPECT_EQ(
+        biff_testing::RunJudge("extern_judge.py " + folder + " " + folder + "/source.xls " + folder + "/written.xls"),
+        "");
+
+    // And we read our own file as the source.
+    LoadedBook again(written);
+    ASSERT_GT(again.loaded, 0);
+    again.book.recalc();
+    xlsCalCalcEngine* againEngine = xlsCalCalcEngine::startFor(&again.book);
+    for (const Formula& f : formulas) {
+        const xlsCell* cell = again.sheet()->getCell(f.row, 0);
+        ASSERT_TRUE(cell != nullptr && cell->isFormula()) << f.text;
+        EXPECT_EQ(
+            Utf8(againEngine->unparse(dynamic_cast<const xlsFormula*>(cell->getFormula()), again.sheet(), f.row, 0)),
+            f.text);
+        EXPECT_EQ(cell->getNumber(), f.value) << f.text;
+    }
 }
 
 // A FORMAT whose index lies far past the formats a file has is not kept: every slot below

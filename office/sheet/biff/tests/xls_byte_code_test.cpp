@@ -346,6 +346,7 @@ TEST_F(ByteCode, ExternalReferencesIntoText)
         {"the own book's sheet by name", ref3d(2, 2), "'My Sheet'!$A$1"},
         {"a sheet the book lacks", ref3d(4, 4), "#REF!"},
         {"an entry past the list", ref3d(9, 9), "#REF!"},
+        {"the own book's sheets past its two", ref3d(-1, 5), "#REF!"},
         {"an add-in called", addIn, "ADDF()"},
     };
     for (const TextCase& c : cases5) {
@@ -651,17 +652,7 @@ TEST_F(ByteCode, WrittenFormulasReadByLibreOffice)
     // The globals: three sheets, the own book's SUPBOOK and the external sheets we made.
     std::vector<uint8_t> stream;
     Record(stream, 0x0809, biff_testing::Bof(0x0600, 5));
-    // A font and the sixteen XFs every reader expects: fifteen styles, then the cells'.
-    Record(stream, 0x0031, {200, 0, 0, 0, 0xFF, 0x7F, 0x90, 1, 0, 0, 0, 0, 0, 0, 5, 0, 'A', 'r', 'i', 'a', 'l'});
-    for (int xf = 0; xf < 16; ++xf) {
-        std::vector<uint8_t> data(20, 0);
-        data[4] = xf < 15 ? 0xF5 : 0x01;
-        data[5] = xf < 15 ? 0xFF : 0x00;
-        data[6] = 0x20;
-        data[18] = 0xC0;
-        data[19] = 0x20;
-        Record(stream, 0x00E0, data);
-    }
+    biff_testing::StyleRecords(stream);
     std::vector<size_t> bound;
     for (const char* name : {"Data", "Other", "My Sheet"}) {
         bound.push_back(stream.size());
@@ -704,6 +695,54 @@ TEST_F(ByteCode, WrittenFormulasReadByLibreOffice)
                                               folder + "/written.xls");
     ASSERT_EQ(converted.exit_code, 0) << converted.out;
     EXPECT_EQ(biff_testing::RunJudge("formula_tokens.py " + folder + "/written.xlsx " + folder + "/ours.txt"), "");
+}
+
+}  // namespace
+
+namespace {
+
+// References the writer cannot name by a table entry are written as deleted references of
+// their layout's size: another book's in the Excel 5 layout (reported unsupported) and a
+// span whose sheets were deleted.
+TEST_F(ByteCode, ReferencesWrittenAsDeleted)
+{
+    struct Case {
+        const char* text;
+        int layout;
+        bool deleteSpan;
+        std::vector<uint8_t> start;  // the token and the size that matter
+        size_t size;
+        bool unsupported;
+    };
+    const Case cases[] = {
+        {"'[b.xls]S'!A1", 1, false, {0x5C}, 18, true},       {"SUM('[b.xls]S'!A1:B2)", 1, false, {0x3D}, 21 + 4, true},
+        {"'[b.xls]S'!A1", 2, true, {0x5C}, 7, false},        {"SUM('[b.xls]S'!A1:B2)", 2, true, {0x3D}, 11 + 4, false},
+        {"'[b.xls]S'!A1", 2, false, {0x5A, 0, 0}, 7, false},
+    };
+    for (const Case& c : cases) {
+        WriterBook w;
+        std::unique_ptr<xlsFormula> parsed = w.parse(c.text, 0, 0);
+        ASSERT_NE(parsed, nullptr) << c.text;
+        xlsExternTables& tables = w.engine->getExternTables();
+        ASSERT_EQ(tables.getExternSheetCount(), 1) << c.text;
+        if (c.deleteSpan) {
+            tables.getExternSheet(0)->set(xlsExternSheet::kDeleted, xlsExternSheet::kDeleted);
+        }
+        xlsReader io(&w.book, c.layout);
+        io.setIndexesForWriting(nullptr, true);
+        io.prepareFormula(parsed.get(), 0, 0, xlsPostfixPtr::kAbsoluteMode, 1 << 11);
+        const std::vector<uint8_t>& bytes = io.getPostfix();
+        ASSERT_GE(bytes.size(), c.start.size()) << c.text;
+        EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(c.start.size())), c.start)
+            << c.text;
+        EXPECT_EQ(bytes.size(), c.size) << c.text;
+        EXPECT_EQ(io.hadUnsupportedFeature(), c.unsupported) << c.text;
+        // Read back: the deleted reference is "#REF!".
+        if (c.start.size() == 1) {
+            BString back = io.readFormula(bytes.data(), 0, io.getPostfixSize(), io.getTotalSize(), 0, 0, true);
+            EXPECT_NE(Utf8(back).find("#REF!"), std::string::npos) << c.text << ": " << Utf8(back);
+        }
+    }
 }
 
 }  // namespace

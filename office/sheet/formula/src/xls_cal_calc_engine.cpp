@@ -96,8 +96,11 @@ xlsCalcCell::xlsCalcCell(xlsSheet* sheet, int row, int col, const xlsFormula* fo
     setFlagWord(static_cast<uint16_t>(getFlagWord() | kFormula));
 }
 
-void xlsCalcCell::setRecalcValue(const xlsValue* value)
+void xlsCalcCell::setRecalcValue(const xlsValue* value, int unreachedError)
 {
+    if (unreachedError != 0 && value->isError() && value->getError() == unreachedError) {
+        return;
+    }
     if (value->isEmpty()) {
         setValue(0.0);
     } else {
@@ -229,6 +232,7 @@ void xlsCalCalcEngine::gc()
 xlsFormula* xlsCalCalcEngine::parse(xlsSheet* sheet, const BString& text, int row, int col, int* error,
                                     bool arrayFormula, bool referenceRoot)
 {
+    m_externTables.checkSupBooks(m_cache);
     Lent<xlsParser> parser(this, getParser(sheet != nullptr ? sheet->getBook() : nullptr, sheet, row, col));
     xlsFormula* formula = text.isEmpty() ? nullptr : parser->parse(text, referenceRoot, arrayFormula);
     if (error != nullptr) {
@@ -245,6 +249,7 @@ xlsCalcFormula* xlsCalCalcEngine::parse(xlsBook* book, const BString& text, int 
 
 BString xlsCalCalcEngine::unparse(const xlsFormula* formula, xlsSheet* sheet, int row, int col)
 {
+    m_externTables.checkSupBooks(m_cache);
     xlsUnparser unparser(sheet != nullptr ? sheet->getBook() : nullptr, sheet, row, col);
     return unparser.unparse(formula);
 }
@@ -355,6 +360,8 @@ bool xlsCalCalcEngine::setArrayFormula(xlsSheet* sheet, int row1, int col1, int 
 const xlsCalValue* xlsCalCalcEngine::evaluate(const xlsFormula* formula, xlsSheet* sheet, int row, int col,
                                               bool dereference)
 {
+    // A book closed since leaves no supporting book bound to it.
+    m_externTables.checkSupBooks(m_cache);
     Lent<xlsEvaluator> evaluator(this, getEvaluator());
     evaluator->clearStack();
     evaluator->evaluate(formula, sheet, row, col, dereference);
@@ -491,15 +498,20 @@ void xlsCalCalcEngine::putTokenArea(int row1, int col1, int row2, int col2, cons
 }
 
 void xlsCalCalcEngine::putTokenRef3d(int sheet, int lastSheet, int row, int col, bool rowRelative, bool colRelative,
-                                     int code, int attributes)
+                                     int code, int attributes, const xlsExternSheet* externSheet)
 {
-    putToken(new xlsTokenRef3d(sheet, lastSheet, row, col, rowRelative, colRelative, code, attributes), 1);
+    auto* token = new xlsTokenRef3d(sheet, lastSheet, row, col, rowRelative, colRelative, code, attributes);
+    token->setExternSheet(externSheet);
+    putToken(token, 1);
 }
 
 void xlsCalCalcEngine::putTokenArea3d(int sheet, int lastSheet, int row1, int col1, int row2, int col2,
-                                      const bool relative[4], int code, int attributes)
+                                      const bool relative[4], int code, int attributes,
+                                      const xlsExternSheet* externSheet)
 {
-    putToken(new xlsTokenArea3d(sheet, lastSheet, row1, col1, row2, col2, relative, code, attributes), 1);
+    auto* token = new xlsTokenArea3d(sheet, lastSheet, row1, col1, row2, col2, relative, code, attributes);
+    token->setExternSheet(externSheet);
+    putToken(token, 1);
 }
 
 void xlsCalCalcEngine::putTokenArray(const xlsValueArray* array, int code, int attributes)
@@ -704,6 +716,7 @@ void xlsCalCalcEngine::recalc(xlsBook*, bool withInterrupts)
     if (m_running || m_cache == nullptr) {
         return;
     }
+    m_externTables.checkSupBooks(m_cache);
     FlagMark running(m_running, true);
     m_withInterrupts = withInterrupts;
     std::vector<xlsBook*> books;

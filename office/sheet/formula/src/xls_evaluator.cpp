@@ -939,7 +939,12 @@ double xlsEvaluator::calculate(xlsCalcCell* cell, bool precisionAsDisplayed, boo
 {
     *wasNumber = cell->isNumber();
     *old = cell->getNumber();
+    // A cell this one reads may be calculated on the way, with its own unreached references.
+    int outerUnreached = m_unreachedExtern;
+    m_unreachedExtern = 0;
     evaluate(cell);
+    int unreached = m_unreachedExtern;
+    m_unreachedExtern = outerUnreached;
     xlsCalValue* result = getSlot(0);
     constexpr double kLargest = std::numeric_limits<double>::max();
     if (!precisionAsDisplayed && cell->isNumber() && result->getKind() == xlsCalValue::kPlain && result->isNumber() &&
@@ -956,7 +961,7 @@ double xlsEvaluator::calculate(xlsCalcCell* cell, bool precisionAsDisplayed, boo
             format->setPrecisionAsDisplayed(nullptr, result);
         }
     }
-    cell->setRecalcValue(result);
+    cell->setRecalcValue(result, unreached);
     return result->isNumber() ? result->getNumber() : 0;
 }
 

@@ -214,6 +214,32 @@ void xlsFunc::staticInit()
     }
 }
 
+namespace {
+
+// A call by name: its first operand names the function, which nothing here provides; the
+// result is that operand's error.
+void CallByName(xlsEvaluator* evaluator, int index, int count)
+{
+    evaluator->popAndSetError(count, index, xlsValue::kName);
+}
+
+}  // namespace
+
+const xlsFunc* xlsFunc::getCallByName()
+{
+    static const xlsFunc call = [] {
+        xlsFunc func{};
+        func.name = "";
+        func.funcNum = kUserDefined;
+        func.minArgs = 1;
+        func.maxArgs = 255;
+        func.isVarArgs = true;
+        func.entry = CallByName;
+        return func;
+    }();
+    return &call;
+}
+
 const xlsFunc* xlsFunc::getAddin(const BString& name)
 {
     for (const xlsFunc* func : g_addins) {
@@ -309,11 +335,17 @@ void xlsFunc::unparse(xlsUnparser* unparser, int count) const
     for (int i = count - 1; i >= 0; --i) {
         args[static_cast<size_t>(i)] = unparser->pop();
     }
+    // A call by name prints its first operand as the function.
+    int first = this == getCallByName() && count > 0 ? 1 : 0;
     std::u16string& text = unparser->push();
-    text.append(name, name + std::char_traits<char>::length(name));
+    if (first == 1) {
+        text += args[0];
+    } else {
+        text.append(name, name + std::char_traits<char>::length(name));
+    }
     text += u'(';
-    for (int i = 0; i < count; ++i) {
-        if (i > 0) {
+    for (int i = first; i < count; ++i) {
+        if (i > first) {
             text += unparser->getListSeparator();
         }
         text += args[static_cast<size_t>(i)];

@@ -1,4 +1,6 @@
 // Token recognition and the operator-precedence descent of formula text.
+#include <algorithm>
+
 #include "sheetformula/xls_parser.h"
 
 #include <memory>
@@ -9,6 +11,7 @@
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_defined_name.h"
 #include "sheetmodel/xls_locale.h"
+#include "sheetmodel/xls_group.h"
 #include "sheetmodel/xls_sheet.h"
 
 namespace {
@@ -156,7 +159,7 @@ bool xlsParser::getNextToken(bool afterOperand)
         }
         return true;
     }
-    if (getNextNameToken()) {
+    if (getNextNameToken() || getNextCallByNameToken()) {
         return true;
     }
     xlsCharBuffer rest(m_text.rest());
@@ -335,21 +338,138 @@ bool xlsParser::getNext3dToken()
     }
     int first = -1;
     int last = -1;
-    xlsBook* book = m_text.isNextChar('!') ? findBook(name.toString(), &first, &last) : nullptr;
-    if (book == nullptr || !m_text.clipChar('!') || !getRange()) {
+    m_externSheet = nullptr;
+    bool named = m_text.isNextChar('!');
+    xlsBook* book = named ? findBook(name.toString(), &first, &last) : nullptr;
+    if (book == nullptr && named) {
+        m_externSheet = otherBookSpan(name.toString());
+        if (m_externSheet == nullptr) {
+            int at = m_text.getPos();
+            m_text.advance();
+            if (getNextExternNameToken(name.toString())) {
+                return true;
+            }
+            m_text.setPos(at);
+        }
+    }
+    if ((book == nullptr && m_externSheet == nullptr) || !m_text.clipChar('!') || !getRange()) {
+        m_externSheet = nullptr;
         m_text.setPos(start);
         return false;
     }
-    if (book != m_book) {
-        // A cell of another open book needs that book as a supporting book of this one,
-        // which the engine does not keep: the reference reads as "#REF!".
-        m_literal.setError(xlsValue::kRef);
-        m_code = 28;
-        return true;
+    if (book != nullptr && book != m_book) {
+        // Another open book: its span in the engine's tables, so the formula follows it.
+        m_externSheet = m_engine->getExternTables().makeExternSheet(book, first, last, m_book);
     }
-    m_sheetIndex = first;
-    m_lastSheetIndex = last;
+    m_sheetIndex = m_externSheet != nullptr ? m_externSheet->getFirst() : first;
+    m_lastSheetIndex = m_externSheet != nullptr ? m_externSheet->getLast() : last;
     m_code = m_code == 0x45 ? 0x5B : 0x5A;
+    return true;
+}
+
+const xlsExternSheet* xlsParser::otherBookSpan(const BString& qualifier) const
+{
+    // "[file]First" or "[file]First:Last" of a book that is not open: the sheets are the
+    // ones its file named (or new entries for a link typed in).
+    int close = -1;
+    for (uint32_t i = 1; i < qualifier.length() && close < 0 && qualifier.at(0) == BChar('['); ++i) {
+        close = qualifier.at(i) == BChar(']') ? static_cast<int>(i) : -1;
+    }
+    if (close < 2 || m_book == nullptr || static_cast<uint32_t>(close + 1) >= qualifier.length()) {
+        return nullptr;
+    }
+    BString file = qualifier.mid(1).left(static_cast<uint32_t>(close - 1));
+    BString sheets = qualifier.mid(static_cast<uint32_t>(close + 1));
+    if (m_book->getCache() != nullptr && m_book->getCache()->findBook(file) != nullptr) {
+        return nullptr;  // an open book without that sheet
+    }
+    xlsExternTables& tables = m_engine->getExternTables();
+    xlsSupBook* supBook = tables.makeSupBook(nullptr, false, file, m_book);
+    int first = supBook->findSheetIndex(sheets);
+    int last = first;
+    for (uint32_t colon = 0; colon < sheets.length() && first < 0; ++colon) {
+        if (sheets.at(colon) == BChar(':')) {
+            int from = supBook->findSheetIndex(sheets.left(colon));
+            int to = supBook->findSheetIndex(sheets.mid(colon + 1));
+            if (from >= 0 && to >= 0) {
+                first = std::min(from, to);
+                last = std::max(from, to);
+            }
+        }
+    }
+    if (first < 0) {
+        first = last = supBook->makeSheet(sheets);
+    }
+    return tables.makeExternSheet(supBook, first, last);
+}
+
+namespace {
+
+// The name at the text's position, empty when none starts there.
+BString ClipName(xlsStringParser* text)
+{
+    int start = text->getPos();
+    if (!IsNameStart(text->getNextCharWithoutAdvance())) {
+        return BString();
+    }
+    int end = start + 1;
+    while (end - start < kLiteralLimit && IsNameChar(text->getChar(end))) {
+        ++end;
+    }
+    BString name = text->rest().left(static_cast<uint32_t>(end - start));
+    text->setPos(end);
+    return name;
+}
+
+}  // namespace
+
+bool xlsParser::getNextExternNameToken(const BString& qualifier)
+{
+    uint32_t length = qualifier.length();
+    if (m_book == nullptr || length < 3 || qualifier.at(0) != BChar('[') || qualifier.at(length - 1) != BChar(']')) {
+        return false;
+    }
+    BString file = qualifier.mid(1).left(length - 2);
+    for (uint32_t i = 0; i < file.length(); ++i) {
+        if (file.at(i) == BChar(']')) {
+            return false;
+        }
+    }
+    int start = m_text.getPos();
+    // "[Book.xls]!A1" names a cell of no sheet: no name looks like a cell.
+    bool cell = m_range.cvtRange(&m_text, true);
+    m_text.setPos(start);
+    BString name = cell ? BString() : ClipName(&m_text);
+    if (name.isEmpty() || m_text.isNextChar('(')) {
+        m_text.setPos(start);
+        return false;
+    }
+    xlsCache* cache = m_book->getCache();
+    xlsBook* open = cache != nullptr ? cache->findBook(file) : nullptr;
+    xlsExternTables& tables = m_engine->getExternTables();
+    xlsSupBook* supBook = tables.makeSupBook(open, false, open != nullptr ? BString() : file, m_book);
+    m_externSheet = tables.makeExternSheet(supBook, xlsExternSheet::kNoSheet, xlsExternSheet::kNoSheet);
+    m_name = open != nullptr ? open->findDefinedName(name) : nullptr;
+    m_externName = m_name == nullptr ? supBook->makeExternName(name) : nullptr;
+    m_code = 0x59;
+    return true;
+}
+
+bool xlsParser::getNextCallByNameToken()
+{
+    int start = m_text.getPos();
+    BString name = m_book != nullptr ? ClipName(&m_text) : BString();
+    // Only straight before its parenthesis: "A1 (B1)" is an intersection.
+    if (name.isEmpty() || !m_text.isNextChar('(')) {
+        m_text.setPos(start);
+        return false;
+    }
+    xlsExternTables& tables = m_engine->getExternTables();
+    xlsSupBook* addIns = tables.makeSupBook(nullptr, true, BString(), m_book);
+    m_externSheet = tables.makeExternSheet(addIns, xlsExternSheet::kNoSheet, xlsExternSheet::kNoSheet);
+    m_externName = addIns->makeExternName(name);
+    m_func = xlsFunc::getCallByName();
+    m_code = 0x42;
     return true;
 }
 
@@ -470,6 +590,7 @@ bool xlsParser::parseElement()
         case 0x21:
         case 0x22: return parseFunc();
         case 0x23: m_engine->putToken(new xlsTokenName(m_name, m_code, 0), 1); break;
+        case 0x39: m_engine->putToken(new xlsTokenName3d(m_externSheet, m_name, m_externName, m_code, 0), 1); break;
         case 0x24: {
             int row = m_range.getRow1();
             int col = m_range.getCol1();
@@ -496,11 +617,13 @@ bool xlsParser::parseElement()
             int r1 = relative[0] ? (m_range.getRow1() - m_row) & 0xFFFFF : m_range.getRow1();
             int c1 = relative[1] ? (m_range.getCol1() - m_col) & 0x3FFF : m_range.getCol1();
             if (base == 0x3A) {
-                m_engine->putTokenRef3d(m_sheetIndex, m_lastSheetIndex, r1, c1, relative[0], relative[1], m_code, 0);
+                m_engine->putTokenRef3d(m_sheetIndex, m_lastSheetIndex, r1, c1, relative[0], relative[1], m_code, 0,
+                                        m_externSheet);
             } else {
                 int r2 = relative[2] ? (m_range.getRow2() - m_row) & 0xFFFFF : m_range.getRow2();
                 int c2 = relative[3] ? (m_range.getCol2() - m_col) & 0x3FFF : m_range.getCol2();
-                m_engine->putTokenArea3d(m_sheetIndex, m_lastSheetIndex, r1, c1, r2, c2, relative, m_code, 0);
+                m_engine->putTokenArea3d(m_sheetIndex, m_lastSheetIndex, r1, c1, r2, c2, relative, m_code, 0,
+                                         m_externSheet);
             }
             break;
         }
@@ -586,6 +709,11 @@ bool xlsParser::parseFunc()
     m_nesting = nesting + 1;
     m_current = func;
     bool control = func->funcNum == xlsFunc::kIf || func->funcNum == xlsFunc::kChoose;
+    // A call by name takes the name as its first operand, ahead of the arguments.
+    int named = func == xlsFunc::getCallByName() ? 1 : 0;
+    if (named == 1) {
+        m_engine->putToken(new xlsTokenName3d(m_externSheet, nullptr, m_externName, 0x39, 0), 1);
+    }
     if (!getNextToken(false) || m_code != kOpenParen) {
         return throwError(3);
     }
@@ -608,7 +736,7 @@ bool xlsParser::parseFunc()
             }
             break;
         }
-        if (count >= func->maxArgs) {
+        if (count + named >= func->maxArgs) {
             return throwError(2);
         }
         if (m_code == kSeparator) {
@@ -626,17 +754,17 @@ bool xlsParser::parseFunc()
             break;
         }
     }
-    if (count < func->minArgs) {
+    if (count + named < func->minArgs) {
         return throwError(7);
     }
-    if (count > func->maxArgs || m_code != kCloseParen) {
+    if (count + named > func->maxArgs || m_code != kCloseParen) {
         return throwError(2);
     }
     if (!func->isVarArgs) {
         m_engine->putTokenFunc(func->funcNum, code, 0);
     } else {
         m_engine->setNamedFunc(func);
-        m_engine->putTokenFuncVar(func->funcNum, count, code, 0);
+        m_engine->putTokenFuncVar(func->funcNum, count + named, code, 0);
     }
     m_func = nullptr;
     m_current = enclosing;

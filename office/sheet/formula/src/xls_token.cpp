@@ -1,6 +1,7 @@
 // The token family: evaluation, printing, the dependency walk, equality and copies.
 #include "sheetformula/xls_token.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "sheetformula/xls_cal_calc_engine.h"
@@ -11,6 +12,7 @@
 #include "sheetmodel/xls_defined_name.h"
 #include "sheetmodel/xls_group.h"
 #include "sheetmodel/xls_sheet.h"
+#include "sheetmodel/xls_sup_book.h"
 
 xlsToken::~xlsToken()
 {
@@ -297,10 +299,10 @@ int xlsTokenArea::getFormulaFlags() const
 namespace {
 
 // The sheet of the formula's book with that index, null when there is none.
-xlsSheet* SheetOf(xlsSheet* current, int index)
+xlsSheet* SheetOf(xlsSheet* current, int index, const xlsExternSheet* externSheet = nullptr)
 {
-    xlsBook* book = current != nullptr ? current->getBook() : nullptr;
-    return book != nullptr ? book->getSheet(index) : nullptr;
+    xlsBook* book = externSheet != nullptr ? externSheet->getBook() : current != nullptr ? current->getBook() : nullptr;
+    return book != nullptr && index >= 0 ? book->getSheet(index) : nullptr;
 }
 
 bool IsPlainSheetName(const BString& name)
@@ -319,10 +321,38 @@ void AppendQuoted(const BString& name, std::u16string* out)
     }
 }
 
+// Another book's span, "'[book.xls]First:Last'!", by the names the file or the open book
+// gave; "#REF!" once its sheets are gone.
+void QualifyOtherBook(xlsUnparser* unparser, const xlsExternSheet* externSheet)
+{
+    const xlsSupBook* book = externSheet->getSupBook();
+    int first = externSheet->getFirst();
+    int last = externSheet->getLast();
+    if (book == nullptr || first < 0 || last < 0) {
+        unparser->top().insert(0, u"#REF!");
+        return;
+    }
+    BString span("[");
+    span += book->getName();
+    span += BChar(']');
+    span += book->getSheetName(first);
+    if (last != first) {
+        span += BChar(':');
+        span += book->getSheetName(last);
+    }
+    std::u16string qualifier;
+    AppendSheetQualifier(span, &qualifier);
+    unparser->top().insert(0, qualifier);
+}
+
 // The qualifier of a sheet or a span of sheets ("Sheet1:Sheet3!"), quoted whole when one of
 // the names needs it; "#REF!" once a sheet of it is gone.
-void Qualify(xlsUnparser* unparser, int first, int last)
+void Qualify(xlsUnparser* unparser, int first, int last, const xlsExternSheet* externSheet = nullptr)
 {
+    if (externSheet != nullptr) {
+        QualifyOtherBook(unparser, externSheet);
+        return;
+    }
     xlsSheet* from = SheetOf(unparser->getSheet(), first);
     xlsSheet* to = SheetOf(unparser->getSheet(), last);
     if (from == nullptr || to == nullptr) {
@@ -340,15 +370,104 @@ void Qualify(xlsUnparser* unparser, int first, int last)
     unparser->top().insert(0, qualifier);
 }
 
+void SetSaved(const xlsExternCellValue& saved, xlsValue* value)
+{
+    switch (saved.type) {
+        case 0: break;  // an empty cell the file saved
+        case 1: value->setValue(saved.number); break;
+        case 2: value->setText(saved.text); break;
+        case 4: value->setValue(saved.number != 0); break;
+        default: value->setExcelError(static_cast<int>(saved.number)); break;
+    }
+}
+
+// The most cells of a closed book one reference reads from what its file saved.
+constexpr int64_t kSavedCellsLimit = 1 << 16;
+
+// Cells of a closed book: the values its file saved. A cell it did not save gives false;
+// a rectangle, an array of the saved cells (sheets of a span one below the other, so that
+// aggregates see them all), empty where nothing was saved.
+bool SavedValues(const xlsExternSheet* externSheet, int first, int last, const xlsTRange& area, bool cell,
+                 xlsCalValue* value)
+{
+    const xlsSupBook* book = externSheet->getSupBook();
+    if (book == nullptr || first < 0 || last < first) {
+        return false;
+    }
+    if (cell && first == last) {
+        const xlsExternCache* cache = book->findCache(first);
+        const xlsExternCellValue* saved = cache != nullptr ? cache->find(area.getRow1(), area.getCol1()) : nullptr;
+        if (saved == nullptr) {
+            return false;
+        }
+        value->setEmptyValue();
+        SetSaved(*saved, value);
+        return true;
+    }
+    int64_t rows = int64_t{area.getRow2()} - area.getRow1() + 1;
+    int64_t cols = int64_t{area.getCol2()} - area.getCol1() + 1;
+    int64_t sheets = int64_t{last} - first + 1;
+    if (rows <= 0 || cols <= 0) {
+        return false;
+    }
+    if (rows * cols * sheets > kSavedCellsLimit) {
+        // Whole columns or rows: the saved cells fill a corner of them, so the array ends
+        // after the last of them (rows first, then columns when still too large).
+        int64_t lastRow = area.getRow1();
+        int64_t lastCol = area.getCol1();
+        for (int s = first; s <= last; ++s) {
+            const xlsExternCache* cache = book->findCache(s);
+            for (size_t i = 0; cache != nullptr && i < cache->getValues().size(); ++i) {
+                const xlsExternCellValue& saved = cache->getValues()[i];
+                if (area.contains(saved.row, saved.col)) {
+                    lastRow = std::max<int64_t>(lastRow, saved.row);
+                    lastCol = std::max<int64_t>(lastCol, saved.col);
+                }
+            }
+        }
+        rows = lastRow - area.getRow1() + 1;
+        if (rows * cols * sheets > kSavedCellsLimit) {
+            cols = lastCol - area.getCol1() + 1;
+        }
+        if (rows * cols * sheets > kSavedCellsLimit) {
+            return false;
+        }
+    }
+    xlsValueArray* array = value->makeArray();
+    array->setSize(static_cast<int>(rows * sheets), static_cast<int>(cols));
+    for (int s = first; s <= last; ++s) {
+        const xlsExternCache* cache = book->findCache(s);
+        if (cache == nullptr) {
+            continue;
+        }
+        for (const xlsExternCellValue& saved : cache->getValues()) {
+            if (area.contains(saved.row, saved.col)) {
+                SetSaved(saved, array->getValue(static_cast<int>((s - first) * rows + saved.row - area.getRow1()),
+                                                saved.col - area.getCol1()));
+            }
+        }
+    }
+    return true;
+}
+
 // A cell or rectangle of one sheet, or a rectangle through a span of sheets, pushed; a
 // value-class token reads it as one value (a span gives "#VALUE!").
-void PushSheetSpan(xlsEvaluator* evaluator, int first, int last, const xlsTRange& area, bool cell, bool valueClass)
+void PushSheetSpan(xlsEvaluator* evaluator, int first, int last, const xlsTRange& area, bool cell, bool valueClass,
+                   const xlsExternSheet* externSheet)
 {
-    xlsSheet* from = SheetOf(evaluator->getSheet(), first);
-    xlsSheet* to = SheetOf(evaluator->getSheet(), last);
+    xlsSheet* from = SheetOf(evaluator->getSheet(), first, externSheet);
+    xlsSheet* to = SheetOf(evaluator->getSheet(), last, externSheet);
     xlsCalValue* value = evaluator->getPreIncVal();
     if (from == nullptr || to == nullptr) {
-        value->setErrorCode(xlsValue::kRef);
+        if (externSheet == nullptr || externSheet->getBook() != nullptr ||
+            !SavedValues(externSheet, first, last, area, cell, value)) {
+            value->setErrorCode(xlsValue::kRef);
+            if (externSheet != nullptr) {
+                evaluator->noteUnreachedExtern(xlsValue::kRef);
+            }
+        } else if (valueClass) {
+            value->checkValue(evaluator);
+        }
         return;
     }
     if (first != last) {
@@ -373,72 +492,89 @@ void AppendSheetQualifier(const BString& name, std::u16string* out)
     *out += plain ? u"!" : u"'!";
 }
 
+int xlsTokenRef3d::spanFirst() const { return m_externSheet != nullptr ? m_externSheet->getFirst() : m_sheet; }
+
+int xlsTokenRef3d::spanLast() const { return m_externSheet != nullptr ? m_externSheet->getLast() : m_lastSheet; }
+
 xlsToken* xlsTokenRef3d::evaluate(xlsEvaluator* evaluator)
 {
     int row = getRow(evaluator->getRow());
     int col = getCol(evaluator->getCol());
-    PushSheetSpan(evaluator, m_sheet, m_lastSheet, xlsTRange(row, col, row, col), true, isValueOperand());
+    PushSheetSpan(evaluator, spanFirst(), spanLast(), xlsTRange(row, col, row, col), true, isValueOperand(),
+                  m_externSheet);
     return m_next;
 }
 
 void xlsTokenRef3d::unparse(xlsUnparser* unparser)
 {
     xlsTokenRef::unparse(unparser);
-    Qualify(unparser, m_sheet, m_lastSheet);
+    Qualify(unparser, spanFirst(), spanLast(), m_externSheet);
 }
 
 void xlsTokenRef3d::lookAhead(xlsLookAhead* walker)
 {
-    for (int s = m_sheet; s <= m_lastSheet; ++s) {
-        walker->linkInRef(SheetOf(walker->getSheet(), s), getRow(walker->getRow()), getCol(walker->getCol()));
+    for (int s = spanFirst(); s <= spanLast(); ++s) {
+        walker->linkInRef(SheetOf(walker->getSheet(), s, m_externSheet), getRow(walker->getRow()),
+                          getCol(walker->getCol()));
     }
 }
 
 bool xlsTokenRef3d::equals(const xlsToken* other) const
 {
     const auto* ref = static_cast<const xlsTokenRef3d*>(other);
-    return xlsTokenRef::equals(other) && ref->m_sheet == m_sheet && ref->m_lastSheet == m_lastSheet;
+    return xlsTokenRef::equals(other) && ref->m_sheet == m_sheet && ref->m_lastSheet == m_lastSheet &&
+           ref->m_externSheet == m_externSheet;
 }
 
 xlsToken* xlsTokenRef3d::clone() const
 {
-    return new xlsTokenRef3d(m_sheet, m_lastSheet, getStoredRow(), getStoredCol(), isRowRelative(), isColRelative(),
-                             m_type, m_attributes);
+    auto* copy = new xlsTokenRef3d(m_sheet, m_lastSheet, getStoredRow(), getStoredCol(), isRowRelative(),
+                                   isColRelative(), m_type, m_attributes);
+    copy->m_externSheet = m_externSheet;
+    return copy;
 }
+
+int xlsTokenArea3d::spanFirst() const { return m_externSheet != nullptr ? m_externSheet->getFirst() : m_sheet; }
+
+int xlsTokenArea3d::spanLast() const { return m_externSheet != nullptr ? m_externSheet->getLast() : m_lastSheet; }
 
 xlsToken* xlsTokenArea3d::evaluate(xlsEvaluator* evaluator)
 {
     int r1, c1, r2, c2;
     resolve(evaluator->getRow(), evaluator->getCol(), &r1, &c1, &r2, &c2);
-    PushSheetSpan(evaluator, m_sheet, m_lastSheet, xlsTRange(r1, c1, r2, c2), false, isValueOperand());
+    PushSheetSpan(evaluator, spanFirst(), spanLast(), xlsTRange(r1, c1, r2, c2), false, isValueOperand(),
+                  m_externSheet);
     return m_next;
 }
 
 void xlsTokenArea3d::unparse(xlsUnparser* unparser)
 {
     xlsTokenArea::unparse(unparser);
-    Qualify(unparser, m_sheet, m_lastSheet);
+    Qualify(unparser, spanFirst(), spanLast(), m_externSheet);
 }
 
 void xlsTokenArea3d::lookAhead(xlsLookAhead* walker)
 {
     int r1, c1, r2, c2;
     resolve(walker->getRow(), walker->getCol(), &r1, &c1, &r2, &c2);
-    for (int s = m_sheet; s <= m_lastSheet; ++s) {
-        walker->linkInArea3d(SheetOf(walker->getSheet(), s), r1, c1, r2, c2);
+    for (int s = spanFirst(); s <= spanLast(); ++s) {
+        walker->linkInArea3d(SheetOf(walker->getSheet(), s, m_externSheet), r1, c1, r2, c2);
     }
 }
 
 bool xlsTokenArea3d::equals(const xlsToken* other) const
 {
     const auto* area = static_cast<const xlsTokenArea3d*>(other);
-    return xlsTokenArea::equals(other) && area->m_sheet == m_sheet && area->m_lastSheet == m_lastSheet;
+    return xlsTokenArea::equals(other) && area->m_sheet == m_sheet && area->m_lastSheet == m_lastSheet &&
+           area->m_externSheet == m_externSheet;
 }
 
 xlsToken* xlsTokenArea3d::clone() const
 {
-    return new xlsTokenArea3d(m_sheet, m_lastSheet, m_rows[0], m_cols[0], m_rows[1], m_cols[1], m_relative, m_type,
-                              m_attributes);
+    auto* copy = new xlsTokenArea3d(m_sheet, m_lastSheet, m_rows[0], m_cols[0], m_rows[1], m_cols[1], m_relative,
+                                    m_type, m_attributes);
+    copy->m_externSheet = m_externSheet;
+    return copy;
 }
 
 xlsToken* xlsTokenName::evaluate(xlsEvaluator* evaluator)
@@ -463,6 +599,65 @@ void xlsTokenName::lookAhead(xlsLookAhead* walker) { walker->linkInName(m_name);
 bool xlsTokenName::equals(const xlsToken* other) const
 {
     return xlsToken::equals(other) && static_cast<const xlsTokenName*>(other)->m_name == m_name;
+}
+
+xlsToken* xlsTokenName3d::evaluate(xlsEvaluator* evaluator)
+{
+    const xlsSupBook* book = m_externSheet != nullptr ? m_externSheet->getSupBook() : nullptr;
+    bool addIn = book != nullptr && book->isAddIn();
+    auto formula = dynamic_cast<const xlsFormula*>(m_name != nullptr ? m_name->getFormula() : nullptr);
+    if (!addIn && formula != nullptr && formula->getFirstToken() != nullptr && evaluator->enterName()) {
+        // The name's formula runs on a sheet of its own book.
+        xlsBook* owner = m_externSheet->getBook();
+        xlsSheet* sheet = evaluator->getSheet();
+        if (owner != nullptr && (sheet == nullptr || sheet->getBook() != owner)) {
+            sheet = owner->getSheet(std::max(m_externSheet->getFirst(), 0));
+        }
+        evaluator->evaluate(formula, sheet, evaluator->getRow(), evaluator->getCol());
+        evaluator->leaveName();
+    } else {
+        // A closed book's name, or a function no add-in here provides.
+        int code = addIn ? xlsValue::kValueError : xlsValue::kName;
+        evaluator->getPreIncVal()->setErrorCode(code);
+        evaluator->noteUnreachedExtern(code);
+    }
+    if (isValueOperand()) {
+        evaluator->getTop()->checkValue(evaluator);
+    }
+    return m_next;
+}
+
+void xlsTokenName3d::unparse(xlsUnparser* unparser)
+{
+    std::u16string& text = unparser->push();
+    const xlsSupBook* book = m_externSheet != nullptr ? m_externSheet->getSupBook() : nullptr;
+    if (book != nullptr && !book->isAddIn()) {
+        BString bracketed("[");
+        bracketed += book->getName();
+        bracketed += BChar(']');
+        AppendSheetQualifier(bracketed, &text);
+    }
+    if (m_name != nullptr) {
+        text += ToU16(m_name->getName());
+    } else if (m_externName != nullptr) {
+        text += ToU16(m_externName->getName());
+    }
+}
+
+void xlsTokenName3d::lookAhead(xlsLookAhead* walker)
+{
+    if (m_name != nullptr) {
+        walker->linkInName(m_name);
+    } else {
+        xlsToken::lookAhead(walker);
+    }
+}
+
+bool xlsTokenName3d::equals(const xlsToken* other) const
+{
+    const auto* name = static_cast<const xlsTokenName3d*>(other);
+    return xlsToken::equals(other) && name->m_externSheet == m_externSheet && name->m_name == m_name &&
+           name->m_externName == m_externName;
 }
 
 xlsToken* xlsTokenFunc::evaluate(xlsEvaluator* evaluator)

@@ -9,6 +9,7 @@
 #include "engine_fiber.h"
 #include "formula_fixture.h"
 #include "sheetformula/xls_parser.h"
+#include "sheetmodel/xls_sup_book.h"
 
 namespace {
 
@@ -136,6 +137,46 @@ TEST_F(FormulaParser, TheDeepestTextsParseOnTheEngineFiber)
     }
 }
 
+// A function nothing here provides is an add-in's, called by its name; another book's name
+// stands behind its bracketed file name. Both print as typed and reach no value.
+TEST_F(FormulaParser, CallsByNameAndOtherBooksNames)
+{
+    FormulaBook b;
+    struct Case {
+        const char* text;
+        const char* printed;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"NOSUCH(1)", "NOSUCH(1)", "#VALUE!"},
+        {"MYFUN()", "MYFUN()", "#VALUE!"},
+        {"MYFUN(1,A1:B2,\"x\")", "MYFUN(1,A1:B2,\"x\")", "#VALUE!"},
+        {"ISERROR(MYFUN(2))", "ISERROR(MYFUN(2))", "TRUE"},
+        {"'[o.xls]'!Rate", "'[o.xls]'!Rate", "#NAME?"},
+        {"[o.xls]!Rate*2", "'[o.xls]'!Rate*2", "#NAME?"},
+        {"'[My Book.xls]'!Rate", "'[My Book.xls]'!Rate", "#NAME?"},
+        {"SUM(A1 (A1:B2))", "SUM(A1 (A1:B2))", "0"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RoundTrip(b, c.text), c.printed) << c.text;
+        EXPECT_EQ(b.Eval(c.text), c.value) << c.text;
+    }
+    // One entry for each name however often it is written.
+    ASSERT_NE(RoundTrip(b, "'[o.xls]'!Rate+'[o.xls]'!Rate"), "");
+    xlsExternTables& tables = b.engine->getExternTables();
+    int rates = 0;
+    for (int i = 0; i < tables.getSupBookCount(); ++i) {
+        const xlsSupBook* book = tables.getSupBook(i);
+        for (int n = 0; n < book->getExternNameCount(); ++n) {
+            rates += formula_testing::Utf8(book->getExternName(n)->getName()) == "Rate" ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(rates, 2);  // o.xls and My Book.xls
+    for (const char* bad : {"[o.xls]!A1", "'[o.xls]'!", "[o.xls]!Rate(1)", "[]!Rate"}) {
+        EXPECT_EQ(RoundTrip(b, bad).rfind("<error", 0), 0u) << bad;
+    }
+}
+
 TEST_F(FormulaParser, ErrorsOfMalformedText)
 {
     FormulaBook b;
@@ -144,9 +185,9 @@ TEST_F(FormulaParser, ErrorsOfMalformedText)
         int error;
     };
     const Case cases[] = {
-        {"ROUND(1)", 7}, {"ROUND(1,2,3)", 2}, {"{1,2;3}", 1},   {"{1,A1}", 1},      {"{}", 1},
-        {"(1", 2},       {"()", 1},           {"1+", 1},        {"\"open", 5},      {"SUM(1", 2},
-        {"@", 1},        {"A1B", 1},          {"NOSUCH(1)", 1}, {"IF(1,2,3,4)", 2}, {"CHOOSE(1)", 7},
+        {"ROUND(1)", 7}, {"ROUND(1,2,3)", 2}, {"{1,2;3}", 1},    {"{1,A1}", 1},      {"{}", 1},
+        {"(1", 2},       {"()", 1},           {"1+", 1},         {"\"open", 5},      {"SUM(1", 2},
+        {"@", 1},        {"A1B", 1},          {"NOSUCH (1)", 1}, {"IF(1,2,3,4)", 2}, {"CHOOSE(1)", 7},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RoundTrip(b, c.text), "<error " + std::to_string(c.error) + ">") << c.text;

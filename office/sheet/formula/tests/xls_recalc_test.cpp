@@ -508,22 +508,31 @@ TEST_F(FormulaRecalc, SpansOfSheetsAndOtherBooks)
         EXPECT_EQ(b.Eval(c.text), c.value) << c.text;
     }
 
-    // Another open book of the group: its cells read as "#REF!" (no supporting books), an
-    // unknown book or sheet does not parse.
+    // Another open book of the group: its cells are read through its supporting book; a
+    // sheet it does not have does not parse; a book that is not open is a link whose cells
+    // are "#REF!" until a file saves their values.
     auto other = std::make_unique<xlsBook>(b.book->getGroup(), false);
     other->init(true);
     other->setName(BString("/docs/Budget.xls"));
+    other->getSheet(0)->initCell(0, 0)->setValue(7.0);
+    other->getSheet(0)->initCell(1, 1)->setValue(5.0);
     const Case books[] = {
-        {"[Budget.xls]Sheet1!A1", "#REF!"},         {"['/docs/Budget.xls]Sheet1!A1:B2", "<parse>"},
-        {"SUM([budget.xls]Sheet1!A1:B2)", "#REF!"}, {"[Nowhere.xls]Sheet1!A1", "<parse>"},
-        {"[Budget.xls]Sheet9!A1", "<parse>"},       {"[Budget.xls!A1", "<parse>"},
+        {"[Budget.xls]Sheet1!A1", "7"},
+        {"['/docs/Budget.xls]Sheet1!A1:B2", "<parse>"},
+        {"SUM([budget.xls]Sheet1!A1:B2)", "12"},
+        {"[Nowhere.xls]Sheet1!A1", "#REF!"},
+        {"[Budget.xls]Sheet9!A1", "<parse>"},
+        {"[Budget.xls!A1", "<parse>"},
+        {"[]Sheet1!A1", "<parse>"},
+        {"[Nowhere.xls]!A1", "<parse>"},
     };
     for (const Case& c : books) {
         EXPECT_EQ(b.Eval(c.text), c.value) << c.text;
     }
     std::unique_ptr<xlsFormula> formula(b.engine->parse(b.sheet, BString("[Budget.xls]Sheet1!A1+1"), 0, 5, nullptr));
     ASSERT_NE(formula, nullptr);
-    EXPECT_EQ(formula_testing::Utf8(b.engine->unparse(formula.get(), b.sheet, 0, 5)), "#REF!+1");
+    EXPECT_EQ(formula_testing::Utf8(b.engine->unparse(formula.get(), b.sheet, 0, 5)),
+              "'[/docs/Budget.xls]Sheet1'!A1+1");
 
     // The cache finds a book by its whole name first, then by its name without the path.
     auto second = std::make_unique<xlsBook>(b.book->getGroup(), false);
@@ -544,6 +553,66 @@ TEST_F(FormulaRecalc, SpansOfSheetsAndOtherBooks)
     ASSERT_EQ(b.book->deleteSheets(3, 1), 1);
     b.Recalc();
     EXPECT_EQ(b.Get("C3"), "#REF!");
+}
+
+// Formulas into another book follow its sheets while it is open: a sheet moved keeps the
+// reference, one deleted turns it into "#REF!"; once the book closes, its cells are the
+// ones a file saved (none here), and a book of that name opened again is read. A reference
+// that reaches nothing leaves the value the cell had.
+TEST_F(FormulaRecalc, OtherBooksFollowedWhileOpenAndAfter)
+{
+    FormulaBook b;
+    auto other = std::make_unique<xlsBook>(b.book->getGroup(), false);
+    other->init(true);
+    other->setNumSheets(3);
+    other->setName(BString("Rates.xls"));
+    for (int s = 0; s < 3; ++s) {
+        other->getSheet(s)->initCell(0, 0)->setValue(10.0 * (s + 1));
+    }
+    ASSERT_TRUE(b.Set("A1", "=[Rates.xls]Sheet2!A1"));
+    ASSERT_TRUE(b.Set("A2", "=SUM([Rates.xls]Sheet1:Sheet3!A1)"));
+    ASSERT_TRUE(b.Set("A3", "=[Rates.xls]Sheet3!A1"));
+    b.Recalc();
+    EXPECT_EQ(b.Get("A1"), "20");
+    EXPECT_EQ(b.Get("A2"), "60");
+    auto text = [&b](int row) {
+        auto* formula = dynamic_cast<const xlsFormula*>(b.sheet->getCell(row, 0)->getFormula());
+        return formula_testing::Utf8(b.engine->unparse(formula, b.sheet, row, 0));
+    };
+    EXPECT_EQ(text(0), "'[Rates.xls]Sheet2'!A1");
+    EXPECT_EQ(text(1), "SUM('[Rates.xls]Sheet1:Sheet3'!A1)");
+
+    // Sheet2 moved to the end: the reference goes with it.
+    ASSERT_GE(other->moveSheets(1, 1, 2, nullptr), 0);
+    b.book->invalidateRecalc();
+    b.Recalc();
+    EXPECT_EQ(b.Get("A1"), "20");
+    EXPECT_EQ(text(0), "'[Rates.xls]Sheet2'!A1");
+
+    // Sheet3 (now the second) deleted: its own reference is gone, the span trimmed.
+    ASSERT_EQ(other->deleteSheets(1, 1), 1);
+    b.book->invalidateRecalc();
+    b.Recalc();
+    EXPECT_EQ(b.Get("A3"), "30");
+    EXPECT_EQ(text(2), "#REF!A1");
+    EXPECT_EQ(b.Get("A1"), "20");
+
+    // Closed: nothing saved of its cells; opened again under its name: read again.
+    other.reset();
+    b.engine->checkSupBooks(b.book.get());
+    b.book->invalidateRecalc();
+    b.Recalc();
+    EXPECT_EQ(b.Get("A1"), "20");
+    auto again = std::make_unique<xlsBook>(b.book->getGroup(), false);
+    again->init(true);
+    again->setNumSheets(2);
+    again->setName(BString("Rates.xls"));
+    again->getSheet(1)->initCell(0, 0)->setValue(5.0);
+    b.engine->invalidateSupBooks();
+    b.engine->checkSupBooks(b.book.get());
+    b.book->invalidateRecalc();
+    b.Recalc();
+    EXPECT_EQ(b.Get("A1"), "5");
 }
 
 }  // namespace

@@ -173,6 +173,9 @@ public:
     int getLength() const { return m_length; }
     int getPosition() const { return m_position; }
     int remaining() const { return m_length - m_position; }
+    // Whether n more bytes of the record follow, here and in the CONTINUE records right
+    // after it: lists that continue may cut an item anywhere.
+    bool hasBytes(int n);
     const uint8_t* getData() const { return m_buffer.data(); }
     bool isBiff8() const { return m_biff8; }
     bool isShort() const { return m_short; }

@@ -9,39 +9,35 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "ebase/bstring.h"
+#include "sheetmodel/xls_sup_book.h"
 
 class xlsBook;
 class xlsFormula;
+class xlsExternTables;
+class xlsTokenName3d;
 class xlsPostfixPtr;
+class xlsSheet;
 class xlsToken;
 struct xlsWrittenClass;
 
 class xlsReader {
 public:
     // A value another book held when the file was saved (CRN).
-    struct CachedValue {
-        int row = 0;
-        int col = 0;
-        int type = 0;  // 1 number, 2 text, 4 logical, 16 error (the file's code in `number`)
-        double number = 0;
-        BString text;
-    };
-    // The cells of one sheet of another book that the file carries (XCT).
-    struct ExternCache {
-        int sheet = 0;
-        int count = 0;
-        std::vector<CachedValue> values;
-    };
+    using CachedValue = xlsExternCellValue;
     struct SupBook {
         bool own = false;
         bool addIn = false;
         BString path;
         std::vector<BString> sheets;
         std::vector<BString> names;  // EXTERNNAME, in file order
-        std::vector<ExternCache> caches;
+        // The engine's entry for the book, which keeps its names and saved cells.
+        xlsSupBook* entry = nullptr;
     };
     struct ExternSheet {
         int supBook = -1;
@@ -61,7 +57,7 @@ public:
     void readName(const BString& name) { m_names.push_back(name); }
     // The records that follow a SUPBOOK: its names, and the cached cells of its sheets;
     // nothing before the first SUPBOOK.
-    void readExternName(const BString& name);
+    void readExternName(const BString& name, int options = 0);
     void readXCT(int count, int sheet);
     void readCacheCell(const CachedValue& value);
     // Excel 5's external sheets, numbered from 1 in formulas: the list of the globals or of
@@ -84,6 +80,18 @@ public:
     int getTotalSize() const { return static_cast<int>(m_postfix.size()); }
     bool hadUnsupportedFeature() const { return m_unsupported; }
 
+    // The reference records of a save. The numbering first: the entries the formulas of the
+    // book (wholeBook) or of the sheet use, in the order they are written; then, for Excel 97,
+    // one SUPBOOK for each book with its EXTERNNAME, XCT and CRN records and the EXTERNSHEET
+    // table, appended whole, type and length first. Excel 5 needs no records: references
+    // into the own book carry their sheets, another book's are written as deleted.
+    void setIndexesForWriting(xlsSheet* sheet, bool wholeBook);
+    void writeSupBooks(std::vector<uint8_t>* records);
+    void writeExternCaches(const xlsSupBook& book, std::vector<uint8_t>* records);
+    // A file name, sheet name or saved text was longer than the records hold (4,000
+    // characters) and was written shortened.
+    bool hadTextCut() const { return m_textCut; }
+
     static BString cellText(int row, int col, bool rowRelative, bool colRelative);
     // A file name in the format's encoded form: 01, then drives, network roots, parent
     // folders and separators as their control characters.
@@ -92,6 +100,8 @@ public:
 
 private:
     BString sheetPrefix(int xti) const;
+    // The own book's sheets first to last as a qualifier; empty when they are not all there.
+    BString ownSheetPrefix(int first, int last) const;
     // Excel 5: the sheets of the 1-based entries first and last, "" where none is known.
     BString oldSheetPrefix(int first, int last) const;
     // An external name (ptgNameX) at the cursor: a defined name of the own book, an add-in
@@ -99,16 +109,27 @@ private:
     BString externName(xlsPostfixPtr* p) const;
     BString oldExternName(xlsPostfixPtr* p) const;
     BString sheetName(int index) const;
-    // The table entry of the own book's sheets first to last, made when missing.
-    int externSheetFor(int first, int last);
+    static constexpr size_t kMaxTableEntries = 0xFFFF;
+    // The table entry of the own book's sheets first to last, or of another book's span,
+    // made when missing; -1 once a table is full.
+    int externSheetFor(int first, int last, const xlsExternSheet* other = nullptr);
+    int supBookFor(const xlsSupBook* other);
+    // The spans the formulas to be written use marked, and given their table entries.
+    void setFormulasAsUsed(xlsSheet* sheet, bool wholeBook);
+    // The engine's tables, null without a book.
+    xlsExternTables* tables() const;
     void writeToken(const xlsToken* token, const xlsWrittenClass& written, xlsPostfixPtr* out, xlsPostfixPtr* arrays);
     // `written`: the class bits the reference's place gives it.
     void writeReference(const xlsToken* token, int written, xlsPostfixPtr* out);
+    void writeExternName(const xlsTokenName3d& name, int written, xlsPostfixPtr* out);
 
     xlsBook* m_book;
     int m_layout;
     std::vector<SupBook> m_supBooks;
     std::vector<ExternSheet> m_externSheets;
+    // The writer's: the position of each book's entry and of each span.
+    std::unordered_map<const xlsSupBook*, int> m_supBookIndex;
+    std::map<std::tuple<int, int, int>, int> m_externSheetIndex;
     struct OldExternSheet {
         int kind = 0;
         BString book;
@@ -121,4 +142,5 @@ private:
     int m_postfixSize = 0;
     int m_mode = 0;
     bool m_unsupported = false;
+    bool m_textCut = false;
 };

@@ -12,6 +12,7 @@
 #include "sheetmodel/xls_calc_engine.h"
 #include "sheetmodel/xls_cell.h"
 #include "sheetmodel/xls_group.h"
+#include "sheetmodel/xls_sup_book.h"
 
 class xlsBook;
 class xlsCalValue;
@@ -41,8 +42,10 @@ public:
     const xlsFormula* getCalcFormula() const { return m_formula; }
     // SUBTOTAL skips the cells whose formula calls it.
     bool hasSubtotal() const override;
-    // The result of a recalculation: an empty result is stored as 0.
-    void setRecalcValue(const xlsValue* value);
+    // The result of a recalculation: an empty result is stored as 0. A result that is the
+    // error `unreachedError` (that an unreachable reference into another book gave) leaves
+    // the cell's value, so what the file saved stays visible.
+    void setRecalcValue(const xlsValue* value, int unreachedError = 0);
 
     xlsCalcCell* m_nextInChain = nullptr;
     // The recalculation that last calculated the cell, and whether it is being calculated
@@ -87,6 +90,18 @@ public:
     // The pending run: every open book's pending recalculation, then the pools emptied.
     void run() override;
     void gc() override;
+    // The supporting books and external sheets of every book of the cache.
+    xlsExternTables& getExternTables() { return m_externTables; }
+    void invalidateSupBooks() override { m_externTables.invalidateSupBooks(); }
+    void checkSupBooks(xlsBook*) override { m_externTables.checkSupBooks(m_cache); }
+    void fixupSheets(xlsBook* book, int first, int last, int count, xlsCalcFixupListener*) override
+    {
+        m_externTables.fixupSheets(book, first, last, count);
+    }
+    void fixupExternSheets(xlsBook* book, int from, int to) override
+    {
+        m_externTables.fixupExternSheets(book, from, to);
+    }
 
     // Text at a cell: a new formula, the caller's, or null with the parser's error. A
     // reference root keeps a reference at the top (a defined name's formula), else the top
@@ -140,10 +155,11 @@ public:
     virtual void putTokenRef(int row, int col, bool rowRelative, bool colRelative, int code, int attributes);
     void putTokenArea(int row1, int col1, int row2, int col2, const bool relative[4], int code, int attributes);
     // A cell or rectangle of the sheets `sheet` to `lastSheet` of the book.
+    // `externSheet`: another book's span, whose sheets the two numbers are.
     void putTokenRef3d(int sheet, int lastSheet, int row, int col, bool rowRelative, bool colRelative, int code,
-                       int attributes);
+                       int attributes, const xlsExternSheet* externSheet = nullptr);
     void putTokenArea3d(int sheet, int lastSheet, int row1, int col1, int row2, int col2, const bool relative[4],
-                        int code, int attributes);
+                        int code, int attributes, const xlsExternSheet* externSheet = nullptr);
     void putTokenArray(const xlsValueArray* array, int code, int attributes);
     virtual void putTokenFunc(int num, int code, int attributes);
     void putTokenFuncVar(int num, int count, int code, int attributes);
@@ -204,6 +220,7 @@ private:
 
     const xlsFunc* m_namedFunc = nullptr;
     xlsCache* m_cache = nullptr;
+    xlsExternTables m_externTables;
     std::unordered_multimap<int32_t, std::unique_ptr<xlsFormula>> m_formulas;
     // Taken out of the table while their identity changes.
     std::vector<std::unique_ptr<xlsFormula>> m_takenFormulas;

@@ -199,6 +199,15 @@ public:
     // Around a name's formula: false (nothing entered) when names nest too deep.
     bool enterName() { return m_nameDepth < kNameDepth ? (++m_nameDepth, true) : false; }
     void leaveName() { --m_nameDepth; }
+    // Another book's cell or name that cannot be reached gave this error (the first one of
+    // the cell being calculated counts): a cell whose result is that error keeps the value
+    // its file saved.
+    void noteUnreachedExtern(int code)
+    {
+        if (m_unreachedExtern == 0) {
+            m_unreachedExtern = code;
+        }
+    }
 
     xlsEvaluator* m_link = nullptr;
 
@@ -241,6 +250,7 @@ private:
     int m_col = 0;
     int m_cachedRow = -1;
     int m_nameDepth = 0;
+    int m_unreachedExtern = 0;
     uint32_t m_options = eEvalNoFlags;
     // The cell a fused operator reads, as a number.
     xlsCalValue m_refNum;

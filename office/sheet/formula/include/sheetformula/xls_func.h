@@ -103,6 +103,9 @@ public:
     // The add-in function of a name (any case), null when there is none; add-ins carry the
     // number 255 and are found by name only.
     static const xlsFunc* getAddin(const BString& name);
+    // The call of a function by a name token ahead of its arguments (number 255): an add-in
+    // function nothing here provides.
+    static const xlsFunc* getCallByName();
     // The function whose name starts the text at `at` (case-insensitive), the longest match.
     static const xlsFunc* findByName(const BString& name);
     // Runs the function over the `count` values ending at the stack's top; the result is

@@ -57,6 +57,12 @@ private:
     // span, smaller index first; null when it names none.
     xlsBook* findBook(const BString& qualifier, int* first, int* last) const;
     bool clipSheet(xlsBook* book, const BString& text, int* first, int* last) const;
+    // The engine's span for a qualifier naming a book that is not open; null for no book part.
+    const xlsExternSheet* otherBookSpan(const BString& qualifier) const;
+    // A name of another book behind its bracketed file name ('[Book.xls]'!Rate), at the name.
+    bool getNextExternNameToken(const BString& qualifier);
+    // A call of a function nothing here knows (MYFUN(...)): an add-in's, called by its name.
+    bool getNextCallByNameToken();
     bool parseOperator(int level);
     // The binary and postfix operators of one level after its left operand.
     bool parseOperatorsOf(int level);
@@ -96,6 +102,9 @@ private:
     xlsDefinedName* m_name = nullptr;
     int m_sheetIndex = -1;
     int m_lastSheetIndex = -1;
+    const xlsExternSheet* m_externSheet = nullptr;
+    // The name of another book or of an add-in function, on m_externSheet.
+    xlsExternName* m_externName = nullptr;
     int m_nesting = 0;
     int m_error = 0;
     int m_steps = 0;

@@ -12,6 +12,8 @@
 
 class xlsDefinedName;
 class xlsEvaluator;
+class xlsExternName;
+class xlsExternSheet;
 class xlsFunc;
 class xlsLookAhead;
 class xlsUnparser;
@@ -145,7 +147,8 @@ private:
     bool m_colRelative;
 };
 
-// A cell of another sheet of the formula's book, or of a span of its sheets, by index.
+// A cell of another sheet of the formula's book or of another book, or of a span of sheets,
+// by index.
 class xlsTokenRef3d : public xlsTokenRef {
 public:
     xlsTokenRef3d(int sheet, int lastSheet, int row, int col, bool rowRelative, bool colRelative, int type,
@@ -165,10 +168,17 @@ public:
     xlsToken* clone() const override;
     int getSheet() const { return m_sheet; }
     int getLastSheet() const { return m_lastSheet; }
+    // Set for a span of another book: the sheet numbers are then positions in its list.
+    const xlsExternSheet* getExternSheet() const { return m_externSheet; }
+    void setExternSheet(const xlsExternSheet* externSheet) { m_externSheet = externSheet; }
+    // The sheets as they are now: another book's span follows its table entry.
+    int spanFirst() const;
+    int spanLast() const;
 
 private:
     int32_t m_sheet;
     int32_t m_lastSheet;
+    const xlsExternSheet* m_externSheet = nullptr;
 };
 
 // A rectangle of the formula's sheet.
@@ -221,10 +231,17 @@ public:
     xlsToken* clone() const override;
     int getSheet() const { return m_sheet; }
     int getLastSheet() const { return m_lastSheet; }
+    // Set for a span of another book: the sheet numbers are then positions in its list.
+    const xlsExternSheet* getExternSheet() const { return m_externSheet; }
+    void setExternSheet(const xlsExternSheet* externSheet) { m_externSheet = externSheet; }
+    // The sheets as they are now: another book's span follows its table entry.
+    int spanFirst() const;
+    int spanLast() const;
 
 private:
     int32_t m_sheet;
     int32_t m_lastSheet;
+    const xlsExternSheet* m_externSheet = nullptr;
 };
 
 // A defined name of the formula's book.
@@ -242,6 +259,37 @@ public:
 
 private:
     xlsDefinedName* m_name;
+};
+
+// A name of another book, or an add-in function called by its name: the book with no sheet
+// as external sheet, and the open book's defined name or else the name as the file gave it.
+class xlsTokenName3d : public xlsToken {
+public:
+    static constexpr int kClass = 163;
+
+    xlsTokenName3d(const xlsExternSheet* externSheet, xlsDefinedName* name, xlsExternName* externName, int type,
+                   int attributes)
+        : xlsToken(type, attributes), m_externSheet(externSheet), m_name(name), m_externName(externName)
+    {}
+    int getClass() const override { return kClass; }
+    xlsToken* evaluate(xlsEvaluator* evaluator) override;
+    void unparse(xlsUnparser* unparser) override;
+    void lookAhead(xlsLookAhead* walker) override;
+    bool equals(const xlsToken* other) const override;
+    int32_t hashCode() const override { return -1; }
+    xlsToken* clone() const override
+    {
+        return new xlsTokenName3d(m_externSheet, m_name, m_externName, m_type, m_attributes);
+    }
+    int getFormulaFlags() const override { return 256; }
+    const xlsExternSheet* getExternSheet() const { return m_externSheet; }
+    xlsDefinedName* getDefinedName() const { return m_name; }
+    xlsExternName* getExternName() const { return m_externName; }
+
+private:
+    const xlsExternSheet* m_externSheet;
+    xlsDefinedName* m_name;
+    xlsExternName* m_externName;
 };
 
 // A call with the function's fixed argument count.
