@@ -313,7 +313,8 @@ BString xlsBifReader::readOwnedFormula(xlsSheet* sheet, int row, int col, bool* 
         return BString();
     }
     BString text = m_calcReader.readFormula(bytes.data(), 0, length, static_cast<int>(bytes.size()), row, col, true);
-    *placed = m_engine->setArrayFormula(sheet, row1, col1, lastRow, lastCol, text);
+    *placed =
+        m_engine->setArrayFormula(sheet, row1, col1, lastRow, lastCol, text, xlsCalCalcEngine::TextOrigin::ByteCode);
     if (*placed && cells > 1) {
         gCellsMade += cells - 1;  // the owner's cell is counted with the other formulas
     }
@@ -358,7 +359,7 @@ void xlsBifReader::Formula25(xlsSheet* sheet)
         text = m_calcReader.readFormula(m_buffer.data(), start, length, m_length, row, col, true);
     }
     if (!placed && text.length() > 0 && m_engine != nullptr) {
-        placed = m_engine->setCellFormula(sheet, row, col, text);
+        placed = m_engine->setCellFormula(sheet, row, col, text, xlsCalCalcEngine::TextOrigin::ByteCode);
     }
     xlsCell* cell = placed ? sheet->getCell(row, col) : nullptr;
     if (cell != nullptr) {

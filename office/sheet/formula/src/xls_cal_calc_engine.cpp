@@ -230,10 +230,11 @@ void xlsCalCalcEngine::gc()
 }
 
 xlsFormula* xlsCalCalcEngine::parse(xlsSheet* sheet, const BString& text, int row, int col, int* error,
-                                    bool arrayFormula, bool referenceRoot)
+                                    bool arrayFormula, bool referenceRoot, TextOrigin origin)
 {
     m_externTables.checkSupBooks(m_cache);
     Lent<xlsParser> parser(this, getParser(sheet != nullptr ? sheet->getBook() : nullptr, sheet, row, col));
+    parser->setCallsByName(origin == TextOrigin::ByteCode);
     xlsFormula* formula = text.isEmpty() ? nullptr : parser->parse(text, referenceRoot, arrayFormula);
     if (error != nullptr) {
         *error = parser->getError();
@@ -322,9 +323,9 @@ bool xlsCalCalcEngine::PlaceCell(xlsSheet* sheet, int row, int col, const xlsFor
     return true;
 }
 
-bool xlsCalCalcEngine::setCellFormula(xlsSheet* sheet, int row, int col, const BString& text)
+bool xlsCalCalcEngine::setCellFormula(xlsSheet* sheet, int row, int col, const BString& text, TextOrigin origin)
 {
-    xlsFormula* formula = parse(sheet, text, row, col, nullptr);
+    xlsFormula* formula = parse(sheet, text, row, col, nullptr, false, false, origin);
     if (formula == nullptr) {
         return false;
     }
@@ -335,12 +336,13 @@ bool xlsCalCalcEngine::setCellFormula(xlsSheet* sheet, int row, int col, const B
     return true;
 }
 
-bool xlsCalCalcEngine::setArrayFormula(xlsSheet* sheet, int row1, int col1, int row2, int col2, const BString& text)
+bool xlsCalCalcEngine::setArrayFormula(xlsSheet* sheet, int row1, int col1, int row2, int col2, const BString& text,
+                                       TextOrigin origin)
 {
     if (row1 > row2 || col1 > col2 || row1 < 0 || col1 < 0 || row2 > xlsSheet::kLastRow || col2 > xlsSheet::kLastCol) {
         return false;
     }
-    xlsFormula* formula = parse(sheet, text, row1, col1, nullptr, true);
+    xlsFormula* formula = parse(sheet, text, row1, col1, nullptr, true, false, origin);
     if (formula == nullptr) {
         return false;
     }

@@ -37,6 +37,7 @@ void xlsParser::set(xlsBook* book, xlsSheet* sheet, int row, int col)
     m_col = col;
     m_cellRow = -1;
     m_cellCol = -1;
+    m_callsByName = false;
 }
 
 bool xlsParser::throwError(int code)
@@ -458,7 +459,7 @@ bool xlsParser::getNextExternNameToken(const BString& qualifier)
 bool xlsParser::getNextCallByNameToken()
 {
     int start = m_text.getPos();
-    BString name = m_book != nullptr ? ClipName(&m_text) : BString();
+    BString name = m_book != nullptr && m_callsByName ? ClipName(&m_text) : BString();
     // Only straight before its parenthesis: "A1 (B1)" is an intersection.
     if (name.isEmpty() || !m_text.isNextChar('(')) {
         m_text.setPos(start);

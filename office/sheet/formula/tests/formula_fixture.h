@@ -115,11 +115,13 @@ struct FormulaBook {
     void Recalc() { engine->recalc(book.get(), false); }
 
     // The value of formula text evaluated at a cell, without storing it.
-    std::string Eval(const std::string& text, const std::string& at = "A100")
+    std::string Eval(const std::string& text, const std::string& at = "A100",
+                     xlsCalCalcEngine::TextOrigin origin = xlsCalCalcEngine::TextOrigin::Typed)
     {
         int row, col;
         CellOf(at, &row, &col);
-        std::unique_ptr<xlsFormula> formula(engine->parse(sheet, BString(text.c_str()), row, col, nullptr));
+        std::unique_ptr<xlsFormula> formula(
+            engine->parse(sheet, BString(text.c_str()), row, col, nullptr, false, false, origin));
         if (formula == nullptr) {
             return "<parse>";
         }

@@ -1,6 +1,7 @@
 // Formula text to tokens and back: precedence, the parse limits, errors and unparsing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,10 +19,12 @@ using formula_testing::Utf8;
 using FormulaParser = base_testing::EngineBase;
 
 // The formula's text as the unparser writes it, or "<error N>".
-std::string RoundTrip(FormulaBook& b, const std::string& text, int row = 9, int col = 9)
+std::string RoundTrip(FormulaBook& b, const std::string& text, int row = 9, int col = 9,
+                      xlsCalCalcEngine::TextOrigin origin = xlsCalCalcEngine::TextOrigin::Typed)
 {
     int error = 0;
-    std::unique_ptr<xlsFormula> formula(b.engine->parse(b.sheet, BString(text.c_str()), row, col, &error));
+    std::unique_ptr<xlsFormula> formula(
+        b.engine->parse(b.sheet, BString(text.c_str()), row, col, &error, false, false, origin));
     if (formula == nullptr) {
         return "<error " + std::to_string(error) + ">";
     }
@@ -137,41 +140,60 @@ TEST_F(FormulaParser, TheDeepestTextsParseOnTheEngineFiber)
     }
 }
 
-// A function nothing here provides is an add-in's, called by its name; another book's name
-// stands behind its bracketed file name. Both print as typed and reach no value.
+// A function nothing here provides is an add-in's, called by its name, in text turned back
+// from a file's byte code only: typed, it is an error, and leaves no name a save would write.
+// Another book's name stands behind its bracketed file name, typed or read. Both print as
+// written and reach no value.
 TEST_F(FormulaParser, CallsByNameAndOtherBooksNames)
 {
-    FormulaBook b;
+    using Origin = xlsCalCalcEngine::TextOrigin;
     struct Case {
         const char* text;
         const char* printed;
         const char* value;
+        bool callByName;
     };
     const Case cases[] = {
-        {"NOSUCH(1)", "NOSUCH(1)", "#VALUE!"},
-        {"MYFUN()", "MYFUN()", "#VALUE!"},
-        {"MYFUN(1,A1:B2,\"x\")", "MYFUN(1,A1:B2,\"x\")", "#VALUE!"},
-        {"ISERROR(MYFUN(2))", "ISERROR(MYFUN(2))", "TRUE"},
-        {"'[o.xls]'!Rate", "'[o.xls]'!Rate", "#NAME?"},
-        {"[o.xls]!Rate*2", "'[o.xls]'!Rate*2", "#NAME?"},
-        {"'[My Book.xls]'!Rate", "'[My Book.xls]'!Rate", "#NAME?"},
-        {"SUM(A1 (A1:B2))", "SUM(A1 (A1:B2))", "0"},
+        {"NOSUCH(1)", "NOSUCH(1)", "#VALUE!", true},
+        {"MYFUN()", "MYFUN()", "#VALUE!", true},
+        {"MYFUN(1,A1:B2,\"x\")", "MYFUN(1,A1:B2,\"x\")", "#VALUE!", true},
+        {"ISERROR(MYFUN(2))", "ISERROR(MYFUN(2))", "TRUE", true},
+        {"'[o.xls]'!Rate", "'[o.xls]'!Rate", "#NAME?", false},
+        {"[o.xls]!Rate*2", "'[o.xls]'!Rate*2", "#NAME?", false},
+        {"'[My Book.xls]'!Rate", "'[My Book.xls]'!Rate", "#NAME?", false},
+        {"SUM(A1 (A1:B2))", "SUM(A1 (A1:B2))", "0", false},
     };
+    // The names every supporting book holds, a save would write.
+    auto externNames = [](FormulaBook& in) {
+        std::vector<std::string> names;
+        xlsExternTables& tables = in.engine->getExternTables();
+        for (int i = 0; i < tables.getSupBookCount(); ++i) {
+            const xlsSupBook* book = tables.getSupBook(i);
+            for (int n = 0; n < book->getExternNameCount(); ++n) {
+                names.push_back(Utf8(book->getExternName(n)->getName()));
+            }
+        }
+        return names;
+    };
+    FormulaBook typed;
     for (const Case& c : cases) {
-        EXPECT_EQ(RoundTrip(b, c.text), c.printed) << c.text;
-        EXPECT_EQ(b.Eval(c.text), c.value) << c.text;
+        EXPECT_EQ(RoundTrip(typed, c.text), c.callByName ? "<error 1>" : c.printed) << c.text;
+        EXPECT_EQ(typed.Eval(c.text), c.callByName ? "<parse>" : c.value) << c.text;
+        EXPECT_EQ(typed.Set("C1", std::string("=") + c.text), !c.callByName) << c.text;
+    }
+    for (const std::string& name : externNames(typed)) {
+        EXPECT_EQ(name, "Rate");  // never an add-in's function
+    }
+
+    FormulaBook b;
+    for (const Case& c : cases) {
+        EXPECT_EQ(RoundTrip(b, c.text, 9, 9, Origin::ByteCode), c.printed) << c.text;
+        EXPECT_EQ(b.Eval(c.text, "A100", Origin::ByteCode), c.value) << c.text;
     }
     // One entry for each name however often it is written.
     ASSERT_NE(RoundTrip(b, "'[o.xls]'!Rate+'[o.xls]'!Rate"), "");
-    xlsExternTables& tables = b.engine->getExternTables();
-    int rates = 0;
-    for (int i = 0; i < tables.getSupBookCount(); ++i) {
-        const xlsSupBook* book = tables.getSupBook(i);
-        for (int n = 0; n < book->getExternNameCount(); ++n) {
-            rates += formula_testing::Utf8(book->getExternName(n)->getName()) == "Rate" ? 1 : 0;
-        }
-    }
-    EXPECT_EQ(rates, 2);  // o.xls and My Book.xls
+    std::vector<std::string> names = externNames(b);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "Rate"), 2);  // o.xls and My Book.xls
     for (const char* bad : {"[o.xls]!A1", "'[o.xls]'!", "[o.xls]!Rate(1)", "[]!Rate"}) {
         EXPECT_EQ(RoundTrip(b, bad).rfind("<error", 0), 0u) << bad;
     }
@@ -185,9 +207,9 @@ TEST_F(FormulaParser, ErrorsOfMalformedText)
         int error;
     };
     const Case cases[] = {
-        {"ROUND(1)", 7}, {"ROUND(1,2,3)", 2}, {"{1,2;3}", 1},    {"{1,A1}", 1},      {"{}", 1},
-        {"(1", 2},       {"()", 1},           {"1+", 1},         {"\"open", 5},      {"SUM(1", 2},
-        {"@", 1},        {"A1B", 1},          {"NOSUCH (1)", 1}, {"IF(1,2,3,4)", 2}, {"CHOOSE(1)", 7},
+        {"ROUND(1)", 7},   {"ROUND(1,2,3)", 2}, {"{1,2;3}", 1},   {"{1,A1}", 1},    {"{}", 1}, {"(1", 2},
+        {"()", 1},         {"1+", 1},           {"\"open", 5},    {"SUM(1", 2},     {"@", 1},  {"A1B", 1},
+        {"NOSUCH (1)", 1}, {"IF(1,2,3,4)", 2},  {"CHOOSE(1)", 7}, {"NOSUCH(1)", 1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RoundTrip(b, c.text), "<error " + std::to_string(c.error) + ">") << c.text;

@@ -103,11 +103,14 @@ public:
         m_externTables.fixupExternSheets(book, from, to);
     }
 
+    // Where formula text comes from: typed, or turned back from a file's byte code, which
+    // alone may call an add-in's function by its name.
+    enum class TextOrigin { Typed, ByteCode };
     // Text at a cell: a new formula, the caller's, or null with the parser's error. A
     // reference root keeps a reference at the top (a defined name's formula), else the top
     // is one value.
     xlsFormula* parse(xlsSheet* sheet, const BString& text, int row, int col, int* error, bool arrayFormula = false,
-                      bool referenceRoot = false);
+                      bool referenceRoot = false, TextOrigin origin = TextOrigin::Typed);
     BString unparse(const xlsFormula* formula, xlsSheet* sheet, int row, int col);
     // The shared instance of an equal formula; takes the one given.
     const xlsFormula* getFormula(xlsFormula* formula);
@@ -118,9 +121,10 @@ public:
     void putBackFormula(xlsFormula* formula);
     // The cell entry of formula text: the cell becomes a formula cell and the order is
     // invalidated; false (nothing changed) when the text does not parse.
-    bool setCellFormula(xlsSheet* sheet, int row, int col, const BString& text);
+    bool setCellFormula(xlsSheet* sheet, int row, int col, const BString& text, TextOrigin origin = TextOrigin::Typed);
     // The cell entry of an array formula: every cell of the range shares one formula.
-    bool setArrayFormula(xlsSheet* sheet, int row1, int col1, int row2, int col2, const BString& text);
+    bool setArrayFormula(xlsSheet* sheet, int row1, int col1, int row2, int col2, const BString& text,
+                         TextOrigin origin = TextOrigin::Typed);
     xlsCalcCell* getFormulaCell(xlsSheet* sheet, int row, int col, const xlsFormula* formula);
     // One formula at a cell on a pooled evaluator; the value stays valid until the next.
     const xlsCalValue* evaluate(const xlsFormula* formula, xlsSheet* sheet, int row, int col, bool dereference);

@@ -36,6 +36,10 @@ public:
         m_cellRow = row;
         m_cellCol = col;
     }
+    // Text turned back from a file's byte code may call an add-in's function by its name
+    // (MYFUN(...)), which that code alone can name; typed text calling a function nothing
+    // here knows is an error. Off again at each set.
+    void setCallsByName(bool allowed) { m_callsByName = allowed; }
     // The formula, or null with the first error in getError.
     xlsFormula* parse(const BString& text, bool referenceRoot, bool arrayFormula);
     int getError() const { return m_error; }
@@ -86,6 +90,7 @@ private:
     int m_col = 0;
     int m_cellRow = -1;
     int m_cellCol = -1;
+    bool m_callsByName = false;
     xlsStringParser m_text;
     xlsRangeParser m_range;
     xlsValue m_literal;
