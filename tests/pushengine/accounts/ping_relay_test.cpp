@@ -3,6 +3,9 @@
 // which relay pings reach the applications, and how refusals, silence and write failures end.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "engine_on_relay.h"
 #include "kwd/host/write_faults.h"
 #include "yx/client_accounts/client_account.h"
@@ -66,17 +69,23 @@ public:
             ASSERT_TRUE(service->setPingRegisterList(list));
         });
     }
-    // A relay ping for the packages, sent with ACK requested; its packet id.
-    uint16_t sendPing(const YxObjectList& packages)
+    // A relay ping for the packages the builder lists, sent with ACK requested; its packet id.
+    // The engine heap serves the UI thread alone, and that thread takes the ping in as soon as
+    // it is sent: the packages are built, encoded and let go of there, never on this thread.
+    uint16_t sendPing(const std::function<YxObjectList()>& packages)
     {
-        YxIntArrayMap message;
-        message.put(ping_packageList, packages);
-        message.putInt(0x119001, 7);  // a further field passed on untouched
+        std::string object;
+        ui([&] {
+            YxIntArrayMap message;
+            message.put(ping_packageList, packages());
+            message.putInt(0x119001, 7);  // a further field passed on untouched
+            object = hexOf(TypedObject(message).bytes());
+        });
         const auto id =
             relay.sendData({{"content", kPingContent},
                             {"command", kPing},
                             {"flags", 0x001},
-                            {"object", hexOf(TypedObject(message).bytes())},
+                            {"object", object},
                             {"from", relayAddress(kPingPeer)},
                             {"to", relayAddress(YxTransportAddress(kDevice.getNOCId(), kDevice.getHostId(), 252))}});
         EXPECT_TRUE(id);
@@ -255,9 +264,11 @@ TEST_F(PingOnRelay, OnlyAMarkedRegistrationIsUnregisteredOverTheRelay)
 TEST_F(PingOnRelay, PingsReachOnlyRegisteredApplications)
 {
     // Nothing registered: nothing is handed on, and the ping is still acknowledged.
-    YxObjectList first;
-    first.add(package("mail", "k1"));
-    const uint16_t unregistered = sendPing(first);
+    const uint16_t unregistered = sendPing([] {
+        YxObjectList first;
+        first.add(package("mail", "k1"));
+        return first;
+    });
     EXPECT_TRUE(acknowledged(unregistered));
     settle();
     EXPECT_TRUE(delivered().empty()) << "an empty list delivers none";
@@ -265,27 +276,31 @@ TEST_F(PingOnRelay, PingsReachOnlyRegisteredApplications)
     registered("mail", "k1");
     registered("chat", "k2");
     markForUnregistration("chat", "k2");
-    YxObjectList mixed;
-    mixed.add(package("chat", "k2"));
-    mixed.add(package("mail", "k1"));
-    mixed.add(YxString(u"not a package"));
-    YxIntArrayMap wrongTypes;
-    wrongTypes.put(ping_serviceDescription, text("mail"));
-    wrongTypes.putInt(ping_serviceKey, 1);
-    mixed.add(wrongTypes);
-    mixed.add(package("other", "k9"));
-    // The key is what names the application: one application's description with another's key,
-    // or a key that only begins like it, reaches nobody.
-    mixed.add(package("mail", "k2"));
-    mixed.add(package("mail", "k"));
-    const uint16_t id = sendPing(mixed);
+    const uint16_t id = sendPing([] {
+        YxObjectList mixed;
+        mixed.add(package("chat", "k2"));
+        mixed.add(package("mail", "k1"));
+        mixed.add(YxString(u"not a package"));
+        YxIntArrayMap wrongTypes;
+        wrongTypes.put(ping_serviceDescription, text("mail"));
+        wrongTypes.putInt(ping_serviceKey, 1);
+        mixed.add(wrongTypes);
+        mixed.add(package("other", "k9"));
+        // The key is what names the application: one application's description with another's
+        // key, or a key that only begins like it, reaches nobody.
+        mixed.add(package("mail", "k2"));
+        mixed.add(package("mail", "k"));
+        return mixed;
+    });
     EXPECT_TRUE(acknowledged(id));
     settle();
     EXPECT_EQ(delivered(), (std::vector<std::vector<std::string>>{{"mail/k1"}}));
 
-    YxObjectList onlyMarked;
-    onlyMarked.add(package("chat", "k2"));
-    const uint16_t emptied = sendPing(onlyMarked);
+    const uint16_t emptied = sendPing([] {
+        YxObjectList onlyMarked;
+        onlyMarked.add(package("chat", "k2"));
+        return onlyMarked;
+    });
     EXPECT_TRUE(acknowledged(emptied)) << "an emptied ping is acknowledged";
     settle();
     EXPECT_EQ(delivered().size(), 1u) << "and starts no task 802";
@@ -327,9 +342,12 @@ TEST_F(PingOnRelay, ARegistrationThatCannotBeStoredFails)
 TEST_F(PingOnRelay, AFailedRegistrationKeepsAValueHeldForTheNextWrite)
 {
     const auto upgrades = [&] {
-        YxObject value;
-        ui([&] { value = context->getConfig()->getValue(Yx_CFG_AVAILABLE_UPGRADES); });
-        return value.getType() == YX_TYPE_INT_ARRAY_MAP ? narrowOf(YxIntArrayMap(value).getString(1)) : "none";
+        std::string shown;
+        ui([&] {
+            const YxObject value = context->getConfig()->getValue(Yx_CFG_AVAILABLE_UPGRADES);
+            shown = value.getType() == YX_TYPE_INT_ARRAY_MAP ? narrowOf(YxIntArrayMap(value).getString(1)) : "none";
+        });
+        return shown;
     };
     bool sawFailure = false;
     for (long step = 1;; ++step) {
@@ -403,10 +421,12 @@ TEST_F(PingOnRelay, AStoredEntryThatIsNoRegistrationIsPassedOver)
         service.reset();
         service = std::make_unique<YxClientPingService>(account);
     });
-    YxObjectList packages;
-    packages.add(package("mail", "k1"));
-    packages.add(package("not a registration", "k"));
-    EXPECT_TRUE(acknowledged(sendPing(packages)));
+    EXPECT_TRUE(acknowledged(sendPing([] {
+        YxObjectList packages;
+        packages.add(package("mail", "k1"));
+        packages.add(package("not a registration", "k"));
+        return packages;
+    })));
     settle();
     EXPECT_EQ(delivered(), (std::vector<std::vector<std::string>>{{"mail/k1"}}));
 }
