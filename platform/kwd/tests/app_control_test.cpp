@@ -185,7 +185,12 @@ pid_t AppHostOf(const std::string& deviceFolder, const std::string& appId)
     }
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         std::ifstream file(entry.path() / "cmdline");
-        const std::string line(std::istreambuf_iterator<char>(file), {});
+        std::string line;
+        try {
+            line.assign(std::istreambuf_iterator<char>(file), {});
+        } catch (const std::ios_base::failure&) {
+            continue;  // the process ended while its line was read
+        }
         if (line.find(KWD_APPHOST) == 0 && line.find(wanted) != std::string::npos) {
             return static_cast<pid_t>(std::stol(entry.path().filename().string()));
         }
