@@ -12,6 +12,7 @@
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_defined_name.h"
 #include "sheetmodel/xls_sheet.h"
+#include "xls_written_classes.h"
 
 namespace {
 
@@ -179,6 +180,12 @@ void xlsReader::setFormulasAsUsed(xlsSheet* sheet, bool wholeBook)
                     engine->markUsed(const_cast<xlsExternSheet*>(other));
                     externSheetFor(other->getFirst(), other->getLast(), other);
                 }
+                continue;
+            } else if (IsEngineAddIn(t->getFunc()) && m_layout != 1) {
+                // Called through the add-ins' names, which the SUPBOOK written first lists.
+                auto* addIns = const_cast<xlsExternSheet*>(addInSheet(t->getFunc()));
+                engine->markUsed(addIns);
+                externSheetFor(addIns->getFirst(), addIns->getLast(), addIns);
                 continue;
             } else {
                 continue;

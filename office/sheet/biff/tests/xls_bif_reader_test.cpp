@@ -1467,7 +1467,10 @@ TEST_F(Reader, LinksToOtherBooksWrittenBackAndJudged)
         Record(s, 0x005A, crn);
         Record(s, 0x01AE, Words({1, 0x0401}));
         Record(s, 0x01AE, Words({1, 0x3A01}));  // the add-ins
-        ExternNameRecord(s, "MYFUN");
+        // One nothing here provides, then four the engine has.
+        for (const char* name : {"MYFUN", "DEC2BIN", "BIN2DEC", "DEC2HEX", "HEX2DEC"}) {
+            ExternNameRecord(s, name);
+        }
         // Prices, Prices:Costs, Costs, the own Sheet1, then the book and the add-ins with no
         // sheet, for their names.
         Record(s, 0x0017, Words({6, 0, 0, 0, 0, 0, 1, 0, 1, 1, 1, 0, 0, 0, 0xFFFE, 0xFFFE, 2, 0xFFFE, 0xFFFE}));
@@ -1488,6 +1491,21 @@ TEST_F(Reader, LinksToOtherBooksWrittenBackAndJudged)
         {3, 6, {0x5A, 3, 0, 0, 0, 1, 0, 0x1E, 1, 0, 0x03}, "Sheet1!$B$1+1"},
         {4, 42, {0x39, 4, 0, 1, 0, 0, 0}, "'[C:\\Data/Book1.xls]'!Rate"},
         {5, 9, {0x39, 5, 0, 1, 0, 0, 0, 0x1E, 3, 0, 0x22, 2, 0xFF, 0}, "MYFUN(3)"},
+        // The engine's add-ins, called through their names: nested, the outer name first,
+        // and inside IF's jumps.
+        {6,
+         5,
+         {0x39, 5, 0, 3, 0, 0, 0, 0x39, 5, 0, 2, 0, 0, 0, 0x44, 0, 0, 1, 0, 0x42, 2, 0xFF, 0, 0x42, 2, 0xFF, 0},
+         "Bin2dec(Dec2bin($B$1))"},
+        {7,
+         255,
+         {0x39, 5, 0, 5, 0, 0, 0, 0x39, 5, 0, 4, 0, 0, 0, 0x1E, 255, 0, 0x1E, 4, 0, 0x42, 3, 0xFF, 0, 0x42, 2, 0xFF, 0},
+         "Hex2dec(Dec2hex(255,4))"},
+        {8,
+         10,
+         {0x44, 0,   0,    1, 0,    0x1E, 1,    0,    0x0D, 0x19, 0x02, 19, 0, 0x39, 5,    0, 5, 0,    0, 0, 0x17, 1,
+          0,    'A', 0x42, 2, 0xFF, 0,    0x19, 0x08, 10,   0,    0x1E, 0,  0, 0x19, 0x08, 3, 0, 0x42, 3, 1, 0},
+         "IF($B$1>1,Hex2dec(\"A\"),0)"},
     };
     std::vector<uint8_t> source = Workbook(links, [&](std::vector<uint8_t>& s) {
         Record(s, 0x0203, Number(0, 1, 5));
@@ -1528,6 +1546,13 @@ TEST_F(Reader, LinksToOtherBooksWrittenBackAndJudged)
             }
         });
     EXPECT_FALSE(writer.hadUnsupportedFeature());
+    // The engine's add-ins are called through the names the file had, none added.
+    for (int i = 0; i < writer.getSupBookCount(); ++i) {
+        if (writer.getSupBook(i).addIn) {
+            ASSERT_NE(writer.getSupBook(i).entry, nullptr);
+            EXPECT_EQ(writer.getSupBook(i).entry->getExternNameCount(), 5);
+        }
+    }
     const std::string folder = ScratchFolder() + "/links";
     vorn::tools::run_command("rm -rf " + folder + " && mkdir -p " + folder);
     biff_testing::WriteFile(folder + "/source.xls", source);

@@ -576,8 +576,10 @@ TEST_F(ByteCode, FunctionsTheFileTypeLacks)
         {"1+MAXA(1,2)", 11, 0, {}},
         {"DCOUNT(A1:B3,1,A1:A2)", 12, 1, {}},
         {"DCOUNT(A1:B3,1,A1:A2)", 4, 0, {}},
-        // An add-in function has no number in the file's table.
-        {"1+EDATE(A1,1)", 11, 2, {0x1C, 0x2A}},
+        // An add-in function has no number in the file's table: Excel 97 calls it by its name
+        // (the name first, the arguments, function 255 counting the name), Excel 5 cannot.
+        {"1+EDATE(A1,1)", 11, 0, {0x1E, 1, 0,    0x39, 0, 0, 1,    0, 0,    0, 0x44, 0,
+                                  0,    0, 0xC0, 0x1E, 1, 0, 0x42, 3, 0xFF, 0, 0x03}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " for file type " + std::to_string(c.fileType));
@@ -590,8 +592,14 @@ TEST_F(ByteCode, FunctionsTheFileTypeLacks)
         EXPECT_EQ(io.prepareFormula(parsed.get(), 0, 0, xlsPostfixPtr::kAbsoluteMode, 1 << c.fileType), c.result);
         EXPECT_EQ(io.getPostfix(), c.bytes.empty() ? plain.getPostfix() : c.bytes);
         EXPECT_EQ(io.getPostfixSize(), io.getTotalSize());
-        EXPECT_EQ(io.hadUnsupportedFeature(), std::string(c.text).find("EDATE") != std::string::npos);
+        EXPECT_FALSE(io.hadUnsupportedFeature());
     }
+    WriterBook w;
+    std::unique_ptr<xlsFormula> addIn = w.parse("1+EDATE(A1,1)", 0, 0);
+    xlsReader excel5(&w.book, 1);
+    EXPECT_EQ(excel5.prepareFormula(addIn.get(), 0, 0, xlsPostfixPtr::kAbsoluteMode, 1 << 5), 2);
+    EXPECT_EQ(excel5.getPostfix(), (std::vector<uint8_t>{0x1C, 0x2A}));
+    EXPECT_TRUE(excel5.hadUnsupportedFeature());
 }
 
 // Our bytes judged by LibreOffice: a workbook of the formulas we write, converted to XLSX,

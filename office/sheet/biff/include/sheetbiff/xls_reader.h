@@ -19,6 +19,7 @@
 
 class xlsBook;
 class xlsFormula;
+class xlsFunc;
 class xlsExternTables;
 class xlsTokenName3d;
 class xlsPostfixPtr;
@@ -122,6 +123,12 @@ private:
     // `written`: the class bits the reference's place gives it.
     void writeReference(const xlsToken* token, int written, xlsPostfixPtr* out);
     void writeExternName(const xlsTokenName3d& name, int written, xlsPostfixPtr* out);
+    void writeExternName(const xlsExternSheet* externSheet, const xlsExternName* known, int written,
+                         xlsPostfixPtr* out);
+    // The engine's entry of the add-ins' names with the function's name among them (`name`).
+    const xlsExternSheet* addInSheet(const xlsFunc* func, const xlsExternName** name = nullptr);
+    // The name a call of an add-in the engine provides is made through, ahead of its operands.
+    void writeAddInName(const xlsFunc* func, xlsPostfixPtr* out);
 
     xlsBook* m_book;
     int m_layout;
