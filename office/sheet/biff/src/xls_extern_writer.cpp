@@ -125,6 +125,7 @@ int xlsReader::supBookFor(const xlsSupBook* other)
     book.own = other == nullptr;
     if (other != nullptr) {
         book.addIn = other->isAddIn();
+        book.link = other->isLink();
         book.path = other->getName();
         for (int s = 0; s < other->getSupSheetCount(); ++s) {
             book.sheets.push_back(other->getSheetName(s));
@@ -274,7 +275,7 @@ void xlsReader::writeSupBooks(std::vector<uint8_t>* records)
             supBook.putWord(0x3A01);
         } else {
             supBook.putWord(static_cast<int>(book.sheets.size()));
-            supBook.putText(encodeFileName(book.path), true);
+            supBook.putText(book.link ? book.path : encodeFileName(book.path), true);
             for (const BString& sheet : book.sheets) {
                 supBook.putText(sheet, true);
             }
@@ -287,11 +288,19 @@ void xlsReader::writeSupBooks(std::vector<uint8_t>* records)
             const xlsExternName* name = book.entry->getExternName(i);
             RecordData record;
             record.putWord(name->getOptions());
-            record.putZeros(4);
+            if (book.link) {
+                record.putInt(static_cast<int32_t>(name->getLinkStorage()));
+            } else {
+                record.putZeros(4);
+            }
             record.putText(name->getName(), false);
             // No formula of its own: the add-ins' names have none, another book's refer to
-            // a deleted cell.
-            if (book.addIn) {
+            // a deleted cell; a link's item keeps the values its server sent.
+            if (book.link) {
+                for (uint8_t byte : name->getLinkValues()) {
+                    record.putByte(byte);
+                }
+            } else if (book.addIn) {
                 record.putWord(0);
             } else {
                 record.putWord(2), record.putByte(0x1C), record.putByte(0x17);

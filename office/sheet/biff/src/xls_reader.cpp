@@ -144,14 +144,15 @@ xlsExternTables* xlsReader::tables() const
     return engine != nullptr ? &engine->getExternTables() : nullptr;
 }
 
-void xlsReader::readSupBook(bool own, bool addIn, const BString& path, const std::vector<BString>& sheets)
+void xlsReader::readSupBook(bool own, bool addIn, const BString& path, const std::vector<BString>& sheets, bool link)
 {
-    SupBook book{own, addIn, path, sheets, {}, nullptr};
+    SupBook book{own, addIn, link, path, sheets, {}, nullptr};
     if (xlsExternTables* engine = tables()) {
         // The engine keeps the book past this reader: formulas into it name its entry.
         xlsCache* cache = m_book->getCache();
         xlsBook* open = own ? m_book : addIn || cache == nullptr ? nullptr : cache->findBook(path);
         book.entry = engine->makeSupBook(open, addIn, own || addIn ? BString() : path, m_book);
+        book.entry->setLink(link);
         // An entry the engine had already keeps its sheets: a file naming one book many
         // times does not grow it.
         if (book.entry->getSupSheetCount() == 0) {
@@ -164,7 +165,7 @@ void xlsReader::readSupBook(bool own, bool addIn, const BString& path, const std
     m_supBooks.push_back(book);
 }
 
-void xlsReader::readExternName(const BString& name, int options)
+void xlsReader::readExternName(const BString& name, int options, uint32_t linkStorage, std::vector<uint8_t> linkValues)
 {
     if (m_layout == 1) {
         if (!m_oldExternSheets.empty()) {
@@ -175,6 +176,9 @@ void xlsReader::readExternName(const BString& name, int options)
         if (xlsSupBook* entry = m_supBooks.back().entry) {
             xlsExternName* known = entry->makeExternName(name);
             known->setName(name, options);
+            if (m_supBooks.back().link) {
+                known->setLinkData(linkStorage, std::move(linkValues));
+            }
         }
     }
 }

@@ -1389,6 +1389,52 @@ TEST_F(Reader, CallThroughAnEmptyAddInNameKeepsTheSavedValue)
     EXPECT_EQ(cell->getNumber(), 42);
 }
 
+// Links to other programs (DDE and OLE): the SUPBOOK names an application and its topic,
+// its EXTERNNAMEs carry the link's flags, storage and last values. Read, kept as formulas
+// and written back, the supporting records come out as the file had them, byte for byte.
+TEST_F(Reader, LinksToOtherProgramsWrittenBackAsRead)
+{
+    std::vector<uint8_t> links;
+    Record(links, 0x01AE, Words({1, 0x0401}));
+    SupBookRecord(links,
+                  "Quotes\x03"
+                  "Feed",
+                  {});
+    // A DDE item with its advise flag, and the 1 x 1 array of values last sent.
+    std::vector<uint8_t> dde = Words({0x0002, 0, 0});
+    std::vector<uint8_t> price = Text8("Price", false);
+    dde.insert(dde.end(), price.begin(), price.end());
+    dde.insert(dde.end(), {0, 0, 0, 1});
+    std::vector<uint8_t> value = DoubleBytes(1.5);
+    dde.insert(dde.end(), value.begin(), value.end());
+    Record(links, 0x0023, dde);
+    // An OLE link: a topic that looks like a path, kept as it stands, and its storage.
+    SupBookRecord(links,
+                  "Pkg.Doc\x03"
+                  "C:\\docs\\a.dat",
+                  {});
+    std::vector<uint8_t> ole = Words({0x8018, 0x5678, 0x1234});
+    std::vector<uint8_t> item = Text8("Item", false);
+    ole.insert(ole.end(), item.begin(), item.end());
+    Record(links, 0x0023, ole);
+    Record(links, 0x0017, Words({2, 1, 0xFFFE, 0xFFFE, 2, 0xFFFE, 0xFFFE}));
+    LoadedBook read(Workbook([&](std::vector<uint8_t>& s) { s.insert(s.end(), links.begin(), links.end()); },
+                             [](std::vector<uint8_t>& s) {
+                                 Record(s, 0x0006, FormulaCell(0, 0, 1.5, {0x39, 0, 0, 1, 0, 0, 0}));
+                                 Record(s, 0x0006, FormulaCell(1, 0, 2, {0x39, 1, 0, 1, 0, 0, 0}));
+                             }));
+    ASSERT_GT(read.loaded, 0);
+    for (int row : {0, 1}) {
+        const xlsCell* cell = read.sheet()->getCell(row, 0);
+        ASSERT_TRUE(cell != nullptr && cell->isFormula()) << row;
+    }
+    xlsReader writer(&read.book, 2);
+    writer.setIndexesForWriting(nullptr, true);
+    std::vector<uint8_t> records;
+    writer.writeSupBooks(&records);
+    EXPECT_EQ(records, links);
+}
+
 // Reference records longer than a record holds: written in CONTINUE records between their
 // items, no record past 8,224 bytes, and read back whole.
 TEST_F(Reader, LongReferenceRecordsContinued)

@@ -34,6 +34,7 @@ public:
     struct SupBook {
         bool own = false;
         bool addIn = false;
+        bool link = false;  // a DDE or OLE link: `path` is the application and topic
         BString path;
         std::vector<BString> sheets;
         std::vector<BString> names;  // EXTERNNAME, in file order
@@ -53,12 +54,15 @@ public:
     // positions (cell formulas), else as offsets (names).
     BString readFormula(const uint8_t* bytes, int offset, int length, int total, int row, int col, bool cellFormula);
 
-    void readSupBook(bool own, bool addIn, const BString& path, const std::vector<BString>& sheets);
+    void readSupBook(bool own, bool addIn, const BString& path, const std::vector<BString>& sheets, bool link = false);
     void readExternSheet(int index, int supBook, int first, int last);
     void readName(const BString& name) { m_names.push_back(name); }
     // The records that follow a SUPBOOK: its names, and the cached cells of its sheets;
     // nothing before the first SUPBOOK.
-    void readExternName(const BString& name, int options = 0);
+    // A link's names come with their storage number and the bytes after the name (the
+    // values last sent).
+    void readExternName(const BString& name, int options = 0, uint32_t linkStorage = 0,
+                        std::vector<uint8_t> linkValues = {});
     void readXCT(int count, int sheet);
     void readCacheCell(const CachedValue& value);
     // Excel 5's external sheets, numbered from 1 in formulas: the list of the globals or of
