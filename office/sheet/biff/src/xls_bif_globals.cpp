@@ -489,8 +489,10 @@ void xlsBifReader::readSupBook()
 {
     int count = readWord();
     if (m_length == 4) {
+        // The own book, the add-ins, or a kind this reader does not know: its names can only
+        // be functions called by them, read as the add-ins' are.
         int kind = readWord();
-        m_calcReader.readSupBook(kind == 0x0401, kind == 0x3A01, BString(), {});
+        m_calcReader.readSupBook(kind == 0x0401, kind != 0x0401, BString(), {});
         return;
     }
     BString encoded = readString(false, nullptr);

@@ -1435,6 +1435,101 @@ TEST_F(Reader, LinksToOtherProgramsWrittenBackAsRead)
     EXPECT_EQ(records, links);
 }
 
+// Names a formula cannot be read with, and add-ins named like cells, constants, built-in
+// functions or with spaces: the first leave the cell the value the file saved, the others
+// stay calls of the add-in by its name (keeping the saved value when recalculated, since
+// nothing here provides them) and are written back to the same text.
+TEST_F(Reader, AddInNamesAndNamesPastTheTables)
+{
+    const std::string longName(255, 'A');
+    const std::vector<std::string> addIns = {"A1", "MY FUN", "TRUE", "SUM", "IT'S", longName};
+    auto globals = [&](std::vector<uint8_t>& s) {
+        Record(s, 0x01AE, Words({1, 0x3A01}));
+        for (const std::string& name : addIns) {
+            ExternNameRecord(s, name);
+        }
+        SupBookRecord(s, "\x01o.xls", {"S"});
+        ExternNameRecord(s, "Rate");
+        Record(s, 0x01AE, Words({1, 0x0401}));
+        Record(s, 0x01AE, Words({1, 0x0999}));  // a kind of no known writer
+        ExternNameRecord(s, "ZETA");
+        // The add-ins, the other book, the own book, the unknown kind.
+        Record(s, 0x0017, Words({4, 0, 0xFFFE, 0xFFFE, 1, 0xFFFE, 0xFFFE, 2, 0, 0, 3, 0xFFFE, 0xFFFE}));
+    };
+    auto call = [](int xti, int name) {
+        return std::vector<uint8_t>{
+            0x39, static_cast<uint8_t>(xti), 0, static_cast<uint8_t>(name), 0, 0, 0, 0x1E, 5, 0, 0x42, 2, 0xFF, 0};
+    };
+    struct Case {
+        std::vector<uint8_t> code;
+        const char* text;  // nullptr: no formula
+    };
+    const std::vector<Case> cases = {
+        {call(0, 1), "'A1'(5)"},
+        {call(0, 2), "'MY FUN'(5)"},
+        {call(0, 3), "'TRUE'(5)"},
+        {call(0, 4), "'SUM'(5)"},
+        {call(0, 5), "'IT''S'(5)"},
+        {call(0, 6), nullptr},  // the long name, checked below
+        {call(3, 1), "ZETA(5)"},
+        {call(0, 7), nullptr},                                  // past the add-ins' names
+        {call(9, 1), nullptr},                                  // past the external sheets
+        {{0x39, 1, 0, 2, 0, 0, 0}, nullptr},                    // past the other book's names
+        {{0x39, 2, 0, 1, 0, 0, 0, 0x1E, 1, 0, 0x03}, nullptr},  // past the own book's names
+    };
+    LoadedBook read(Workbook(globals, [&](std::vector<uint8_t>& s) {
+        for (size_t i = 0; i < cases.size(); ++i) {
+            Record(s, 0x0006, FormulaCell(static_cast<int>(i), 0, 40.0 + static_cast<double>(i), cases[i].code));
+        }
+    }));
+    ASSERT_GT(read.loaded, 0);
+    xlsCalCalcEngine* engine = xlsCalCalcEngine::startFor(&read.book);
+    auto textOf = [&](int row) {
+        const xlsCell* cell = read.sheet()->getCell(row, 0);
+        auto* formula =
+            cell != nullptr && cell->isFormula() ? dynamic_cast<const xlsFormula*>(cell->getFormula()) : nullptr;
+        return formula != nullptr ? Utf8(engine->unparse(formula, read.sheet(), row, 0)) : std::string("(none)");
+    };
+    read.book.recalc();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        int row = static_cast<int>(i);
+        std::string expected = cases[i].text != nullptr ? cases[i].text : "(none)";
+        if (i == 5) {
+            expected = longName + "(5)";
+        }
+        EXPECT_EQ(textOf(row), expected) << row;
+        const xlsCell* cell = read.sheet()->getCell(row, 0);
+        ASSERT_NE(cell, nullptr) << row;
+        EXPECT_FALSE(cell->isError()) << row;
+        EXPECT_EQ(cell->getNumber(), 40.0 + static_cast<double>(i)) << expected;
+    }
+    // Written back and read again: the same calls, the built-in's name still the add-in's.
+    xlsReader writer(&read.book, 2);
+    writer.setIndexesForWriting(nullptr, true);
+    std::vector<uint8_t> records;
+    writer.writeSupBooks(&records);
+    LoadedBook again(Workbook([&](std::vector<uint8_t>& s) { s.insert(s.end(), records.begin(), records.end()); },
+                              [&](std::vector<uint8_t>& s) {
+                                  for (int row = 0; row < 7; ++row) {
+                                      auto* formula =
+                                          dynamic_cast<const xlsFormula*>(read.sheet()->getCell(row, 0)->getFormula());
+                                      writer.prepareFormula(formula, row, 0, xlsPostfixPtr::kAbsoluteMode, 1 << 11);
+                                      std::vector<uint8_t> code(writer.getPostfix().begin(), writer.getPostfix().end());
+                                      EXPECT_EQ(code[0] & 0x1F, 0x19) << row;
+                                      Record(s, 0x0006, FormulaCell(row, 0, 1, code));
+                                  }
+                              }));
+    ASSERT_GT(again.loaded, 0);
+    xlsCalCalcEngine* againEngine = xlsCalCalcEngine::startFor(&again.book);
+    for (int row = 0; row < 7; ++row) {
+        const xlsCell* cell = again.sheet()->getCell(row, 0);
+        ASSERT_TRUE(cell != nullptr && cell->isFormula()) << row;
+        EXPECT_EQ(
+            Utf8(againEngine->unparse(dynamic_cast<const xlsFormula*>(cell->getFormula()), again.sheet(), row, 0)),
+            textOf(row));
+    }
+}
+
 // Reference records longer than a record holds: written in CONTINUE records between their
 // items, no record past 8,224 bytes, and read back whole.
 TEST_F(Reader, LongReferenceRecordsContinued)

@@ -304,6 +304,7 @@ TEST_F(ByteCode, ExternalReferencesIntoText)
     excel97.readExternName(BString("Rate"));
     excel97.readSupBook(false, true, BString(), {});
     excel97.readExternName(BString("MYFUNC"));
+    excel97.readExternName(BString("SUM"));
     excel97.readSupBook(true, false, BString(), {});
     excel97.readExternSheet(0, 2, 1, 1);
     excel97.readExternSheet(1, 0, 0, 1);
@@ -318,8 +319,10 @@ TEST_F(ByteCode, ExternalReferencesIntoText)
         {"another book's name", {0x39, 1, 0, 1, 0, 0, 0}, "'[C:\\data\\book.xls]'!Rate"},
         {"an add-in called", {0x39, 3, 0, 1, 0, 0, 0, 0x1E, 5, 0, 0x42, 2, 0xFF, 0}, "MYFUNC(5)"},
         {"an add-in without arguments", {0x39, 3, 0, 1, 0, 0, 0, 0x42, 1, 0xFF, 0}, "MYFUNC()"},
-        {"a name past the book's names", {0x39, 1, 0, 2, 0, 0, 0}, "#NAME?"},
-        {"an entry the table lacks", {0x39, 9, 0, 1, 0, 0, 0}, "#NAME?"},
+        // Unreadable: empty, so that the cell keeps the value the file saved.
+        {"a name past the book's names", {0x39, 1, 0, 2, 0, 0, 0}, ""},
+        {"an entry the table lacks", {0x39, 9, 0, 1, 0, 0, 0}, ""},
+        {"an add-in named like a built-in", {0x39, 3, 0, 2, 0, 0, 0, 0x42, 1, 0xFF, 0}, "'SUM'()"},
     };
     for (const TextCase& c : cases97) {
         SCOPED_TRACE(c.what);
@@ -348,6 +351,13 @@ TEST_F(ByteCode, ExternalReferencesIntoText)
         {"an entry past the list", ref3d(9, 9), "#REF!"},
         {"the own book's sheets past its two", ref3d(-1, 5), "#REF!"},
         {"an add-in called", addIn, "ADDF()"},
+        {"an add-in past the list's names",
+         [&] {
+             std::vector<uint8_t> past = addIn;
+             past[11] = 2;
+             return past;
+         }(),
+         ""},
     };
     for (const TextCase& c : cases5) {
         SCOPED_TRACE(c.what);

@@ -51,7 +51,8 @@ public:
 
     // The text of the formula bytes [offset, offset + length) at (row, col); array constants
     // come from the bytes after them up to `total`. `cellFormula` reads relative parts as
-    // positions (cell formulas), else as offsets (names).
+    // positions (cell formulas), else as offsets (names). Empty when the formula names
+    // something past the file's tables: unreadable, the cell keeps the value the file saved.
     BString readFormula(const uint8_t* bytes, int offset, int length, int total, int row, int col, bool cellFormula);
 
     void readSupBook(bool own, bool addIn, const BString& path, const std::vector<BString>& sheets, bool link = false);
