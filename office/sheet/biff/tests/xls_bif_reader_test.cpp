@@ -1394,6 +1394,16 @@ TEST_F(Reader, CallThroughAnEmptyAddInNameKeepsTheSavedValue)
 // and written back, the supporting records come out as the file had them, byte for byte.
 TEST_F(Reader, LinksToOtherProgramsWrittenBackAsRead)
 {
+    // A link's item: its flags, its storage and the bytes after its name.
+    auto item = [](std::vector<uint8_t>& s, int options, uint32_t storage, const std::string& name,
+                   const std::vector<uint8_t>& after) {
+        std::vector<uint8_t> record =
+            Words({options, static_cast<int>(storage & 0xFFFF), static_cast<int>(storage >> 16)});
+        std::vector<uint8_t> text = Text8(name, false);
+        record.insert(record.end(), text.begin(), text.end());
+        record.insert(record.end(), after.begin(), after.end());
+        Record(s, 0x0023, record);
+    };
     std::vector<uint8_t> links;
     Record(links, 0x01AE, Words({1, 0x0401}));
     SupBookRecord(links,
@@ -1401,22 +1411,16 @@ TEST_F(Reader, LinksToOtherProgramsWrittenBackAsRead)
                   "Feed",
                   {});
     // A DDE item with its advise flag, and the 1 x 1 array of values last sent.
-    std::vector<uint8_t> dde = Words({0x0002, 0, 0});
-    std::vector<uint8_t> price = Text8("Price", false);
-    dde.insert(dde.end(), price.begin(), price.end());
-    dde.insert(dde.end(), {0, 0, 0, 1});
-    std::vector<uint8_t> value = DoubleBytes(1.5);
-    dde.insert(dde.end(), value.begin(), value.end());
-    Record(links, 0x0023, dde);
+    std::vector<uint8_t> values = {0, 0, 0, 1};
+    std::vector<uint8_t> number = DoubleBytes(1.5);
+    values.insert(values.end(), number.begin(), number.end());
+    item(links, 0x0002, 0, "Price", values);
     // An OLE link: a topic that looks like a path, kept as it stands, and its storage.
     SupBookRecord(links,
                   "Pkg.Doc\x03"
                   "C:\\docs\\a.dat",
                   {});
-    std::vector<uint8_t> ole = Words({0x8018, 0x5678, 0x1234});
-    std::vector<uint8_t> item = Text8("Item", false);
-    ole.insert(ole.end(), item.begin(), item.end());
-    Record(links, 0x0023, ole);
+    item(links, 0x8018, 0x12345678, "Item", {});
     Record(links, 0x0017, Words({2, 1, 0xFFFE, 0xFFFE, 2, 0xFFFE, 0xFFFE}));
     LoadedBook read(Workbook([&](std::vector<uint8_t>& s) { s.insert(s.end(), links.begin(), links.end()); },
                              [](std::vector<uint8_t>& s) {
