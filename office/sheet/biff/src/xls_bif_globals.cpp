@@ -565,7 +565,12 @@ void xlsBifReader::readExternName()
     BString name;
     bool wide = m_biff8 && (readByte() & 1) != 0;
     readChars(length, wide, name);
-    std::vector<uint8_t> rest(m_buffer.begin() + std::min(m_position, m_length), m_buffer.begin() + m_length);
+    // A link's values may run on in CONTINUE records: all of them, or a save cuts the array.
+    std::vector<uint8_t> rest;
+    do {
+        rest.insert(rest.end(), m_buffer.begin() + std::min(m_position, m_length), m_buffer.begin() + m_length);
+        m_position = m_length;
+    } while (continueRecord());
     m_calcReader.readExternName(name, options, storage, std::move(rest));
 }
 

@@ -53,6 +53,25 @@ public:
             wide ? putWord(c) : putByte(c);
         }
     }
+    // A link's last values as the file had them: the array's size, then each value, none cut
+    // by a CONTINUE (a value of bytes the reader does not know runs to the end).
+    void putLinkValues(const std::vector<uint8_t>& values)
+    {
+        size_t at = 0;
+        while (at < values.size()) {
+            size_t size = at == 0 ? 3 : 9;
+            if (at > 0 && values[at] == 0x02 && at + 3 < values.size()) {
+                size_t count = values[at + 1] | values[at + 2] << 8;
+                size = 4 + count * ((values[at + 3] & 1) != 0 ? 2 : 1);
+            }
+            size = std::min(size, values.size() - at);
+            startItem(size);
+            for (size_t i = at; i < at + size; ++i) {
+                putByte(values[i]);
+            }
+            at += size;
+        }
+    }
     // Appended whole; `cut` is set when a text had to be shortened.
     void appendTo(int type, std::vector<uint8_t>* records, bool* cut)
     {
@@ -297,9 +316,7 @@ void xlsReader::writeSupBooks(std::vector<uint8_t>* records)
             // No formula of its own: the add-ins' names have none, another book's refer to
             // a deleted cell; a link's item keeps the values its server sent.
             if (book.link) {
-                for (uint8_t byte : name->getLinkValues()) {
-                    record.putByte(byte);
-                }
+                record.putLinkValues(name->getLinkValues());
             } else if (book.addIn) {
                 record.putWord(0);
             } else {

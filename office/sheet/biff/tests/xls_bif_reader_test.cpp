@@ -1439,6 +1439,62 @@ TEST_F(Reader, LinksToOtherProgramsWrittenBackAsRead)
     EXPECT_EQ(records, links);
 }
 
+// A link's values continued past their first record come back whole, in records the format
+// allows, a CONTINUE never cutting a value.
+TEST_F(Reader, LinkValuesPastOneRecordWrittenBackWhole)
+{
+    // A DDE item's last values, a column of 1,100 numbers and texts: more than a record
+    // holds, so the file continues them (between two values) in a CONTINUE.
+    std::vector<uint8_t> values = {0, static_cast<uint8_t>(1099 & 0xFF), static_cast<uint8_t>(1099 >> 8)};
+    for (int i = 0; i < 1100; ++i) {
+        if (i % 100 == 99) {
+            values.insert(values.end(), {2, 3, 0, 0, 'a', 'b', 'c'});
+            continue;
+        }
+        values.push_back(1);
+        std::vector<uint8_t> number = DoubleBytes(i);
+        values.insert(values.end(), number.begin(), number.end());
+    }
+    std::vector<uint8_t> item = Words({0x0002, 0, 0});
+    std::vector<uint8_t> text = Text8("Price", false);
+    item.insert(item.end(), text.begin(), text.end());
+    const size_t firstPart = item.size() + 3 + 8 * 7 + 792 * 9;  // the first 800 values, eight texts
+    item.insert(item.end(), values.begin(), values.end());
+    std::vector<uint8_t> links;
+    Record(links, 0x01AE, Words({1, 0x0401}));
+    SupBookRecord(links,
+                  "Quotes\x03"
+                  "Feed",
+                  {});
+    Record(links, 0x0023, std::vector<uint8_t>(item.begin(), item.begin() + static_cast<long>(firstPart)));
+    Record(links, 0x003C, std::vector<uint8_t>(item.begin() + static_cast<long>(firstPart), item.end()));
+    Record(links, 0x0017, Words({2, 1, 0xFFFE, 0xFFFE, 0, 0, 0}));
+    LoadedBook read(Workbook([&](std::vector<uint8_t>& s) { s.insert(s.end(), links.begin(), links.end()); },
+                             [](std::vector<uint8_t>& s) {
+                                 Record(s, 0x0006, FormulaCell(0, 0, 1.5, {0x39, 0, 0, 1, 0, 0, 0}));
+                             }));
+    ASSERT_GT(read.loaded, 0);
+    xlsReader writer(&read.book, 2);
+    writer.setIndexesForWriting(nullptr, true);
+    std::vector<uint8_t> records;
+    writer.writeSupBooks(&records);
+    // The EXTERNNAME joined with its CONTINUE records, none past the format's record size.
+    std::vector<uint8_t> written;
+    int previous = -1;
+    for (size_t at = 0; at + 4 <= records.size();) {
+        int type = records[at] | records[at + 1] << 8;
+        size_t length = records[at + 2] | records[at + 3] << 8;
+        EXPECT_LE(length, 8224u);
+        if (type == 0x0023 || (type == 0x003C && previous == 0x0023)) {
+            written.insert(written.end(), records.begin() + static_cast<long>(at + 4),
+                           records.begin() + static_cast<long>(at + 4 + length));
+        }
+        previous = type == 0x003C ? previous : type;
+        at += 4 + length;
+    }
+    EXPECT_EQ(written, item);
+}
+
 // Names a formula cannot be read with, and add-ins named like cells, constants, built-in
 // functions or with spaces: the first leave the cell the value the file saved, the others
 // stay calls of the add-in by its name (keeping the saved value when recalculated, since
