@@ -319,8 +319,9 @@ int xlsReader::prepareFormula(const xlsFormula* formula, int row, int col, int o
             m_postfixSize = static_cast<int>(m_postfix.size());
             return 2;
         }
+        // Excel 5 gets #N/A for an add-in call once its token comes: no name made for it.
         auto written = classes.find(t);
-        if (written != classes.end()) {
+        if (written != classes.end() && m_layout != 1) {
             for (const xlsFunc* called : written->second.addInsCalled) {
                 writeAddInName(called, &out);
             }

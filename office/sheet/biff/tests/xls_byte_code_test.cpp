@@ -610,6 +610,8 @@ TEST_F(ByteCode, FunctionsTheFileTypeLacks)
     EXPECT_EQ(excel5.prepareFormula(addIn.get(), 0, 0, xlsPostfixPtr::kAbsoluteMode, 1 << 5), 2);
     EXPECT_EQ(excel5.getPostfix(), (std::vector<uint8_t>{0x1C, 0x2A}));
     EXPECT_TRUE(excel5.hadUnsupportedFeature());
+    // Nor does that save leave an add-in's name behind in the engine's tables.
+    EXPECT_EQ(w.engine->getExternTables().getSupBookCount(), 0);
 }
 
 // Our bytes judged by LibreOffice: a workbook of the formulas we write, converted to XLSX,
