@@ -99,6 +99,49 @@ protected:
     eveIFrameBuffer* screen = nullptr;
 };
 
+// A five-pointed star crossing itself, and a wavy ring of more points than the context maps
+// on its stack, in content coordinates.
+std::vector<tq_tagPOINT> Star()
+{
+    std::vector<tq_tagPOINT> star;
+    for (int k = 0; k < 5; ++k) {
+        const double angle = -M_PI / 2 + 2 * M_PI * k * 2 / 5;
+        star.push_back({100 + static_cast<int>(std::lround(80 * std::cos(angle))),
+                        108 + static_cast<int>(std::lround(80 * std::sin(angle)))});
+    }
+    return star;
+}
+
+std::vector<tq_tagPOINT> Ring()
+{
+    std::vector<tq_tagPOINT> ring;
+    for (int k = 0; k < 61; ++k) {
+        const double angle = 2 * M_PI * k / 61;
+        const double radius = 60 + 9 * std::sin(7 * angle);
+        ring.push_back({100 + static_cast<int>(std::lround(radius * std::cos(angle))),
+                        108 + static_cast<int>(std::lround(radius * std::sin(angle)))});
+    }
+    return ring;
+}
+
+// The ellipse outline the porting layer strokes for an inclusive rectangle (judge-grid
+// coordinates): four cubics from the left end, clockwise, their control points set off
+// from the centre by 35/128 of the extent in whole pixels.
+CairoFigure& EllipseCubics(CairoFigure& figure, double left, double top, double right, double bottom)
+{
+    const auto w = static_cast<long>(right - left), h = static_cast<long>(bottom - top);
+    const auto nearer = [](long e) { return static_cast<double>((35 * e + 192 - (35 * e) % 128) >> 7); };
+    const auto farther = [](long e) { return static_cast<double>(((35 * e) % 128 - 128 + 35 * e + 64) >> 7); };
+    const double cx = left + static_cast<double>((w + 1) / 2), cy = top + static_cast<double>((h + 1) / 2);
+    const double ax = nearer(w), bx = farther(w), ay = nearer(h), by = farther(h);
+    return figure.moveTo(left, cy)
+        .curveTo(left, cy - ay, cx - ax, top, cx, top)
+        .curveTo(cx + bx, top, right, cy - ay, right, cy)
+        .curveTo(right, cy + by, cx + bx, bottom, cx, bottom)
+        .curveTo(cx - ax, bottom, left, cy + by, left, cy)
+        .close();
+}
+
 TEST_F(DrawingContext, FiguresInContentCoordinatesMatchCairoAtEachScale)
 {
     MaskJudge judge;
@@ -123,6 +166,35 @@ TEST_F(DrawingContext, FiguresInContentCoordinatesMatchCairoAtEachScale)
                 fill.ellipse((l + rr) / 2, (t + b) / 2, (rr - l) / 2, (b - t) / 2).fill();
                 judge.addStoredRgb565("filled ellipse" + at,
                                       Draw(scale, [&] { EXPECT_EQ(dc->DrawFillEllipse(&r), palwin::kOk); }), fill);
+            }
+            {
+                // Filled polygons cover whole pixels by their centres: the polygon through the
+                // centres of the scaled points' pixels.
+                const std::vector<tq_tagPOINT> star = Star(), ring = Ring();
+                for (const std::vector<tq_tagPOINT>* points : {&star, &ring}) {
+                    CairoFigure cairo;
+                    cairo.moveTo(X(points->front().x, scale) + 0.5, Y(points->front().y, scale) + 0.5);
+                    for (const tq_tagPOINT& p : *points) {
+                        cairo.lineTo(X(p.x, scale) + 0.5, Y(p.y, scale) + 0.5);
+                    }
+                    std::vector<tq_tagPOINT> given = *points;
+                    judge.addAliasedRgb565(
+                        std::to_string(points->size()) + "-point filled polygon" + at,
+                        Draw(scale,
+                             [&] {
+                                 EXPECT_EQ(dc->DrawFillPolygon(given.data(), static_cast<int>(given.size())),
+                                           palwin::kOk);
+                             }),
+                        cairo.close().fill());
+                }
+            }
+            {
+                tq_tagRECT r{16, 24, 176, 144};
+                CairoFigure cairo;
+                EllipseCubics(cairo, X(r.left, scale), Y(r.top, scale), X(r.right, scale), Y(r.bottom, scale))
+                    .stroke(pen, 0);
+                judge.addStoredRgb565("ellipse outline" + at,
+                                      Draw(scale, [&] { EXPECT_EQ(dc->DrawEllipse(&r), palwin::kOk); }), cairo);
             }
             {
                 // Lines along the axes: whole pixels from the first end to the last, the pen
@@ -165,26 +237,13 @@ TEST_F(DrawingContext, FiguresInContentCoordinatesMatchCairoAtEachScale)
     judge.expectAllMatch(::testing::TempDir());
 }
 
-// Figures the porting layer draws its own way (whole-pixel polygon spans, the ellipse's
-// stroked outline): through the context they land exactly where the porting layer puts the
+// Through the context, polygons and outlines land exactly where the porting layer puts the
 // hand-mapped geometry, at every scale, with more points than the stack holds too.
 TEST_F(DrawingContext, PolygonsAndOutlinesLandWhereThePortingLayerPutsTheMappedGeometry)
 {
     OnDevice([&] {
         Open();
-        std::vector<tq_tagPOINT> star;
-        for (int k = 0; k < 5; ++k) {
-            const double angle = -M_PI / 2 + 2 * M_PI * k * 2 / 5;
-            star.push_back({100 + static_cast<int>(std::lround(80 * std::cos(angle))),
-                            108 + static_cast<int>(std::lround(80 * std::sin(angle)))});
-        }
-        std::vector<tq_tagPOINT> ring;
-        for (int k = 0; k < 61; ++k) {
-            const double angle = 2 * M_PI * k / 61;
-            const double radius = 60 + 9 * std::sin(7 * angle);
-            ring.push_back({100 + static_cast<int>(std::lround(radius * std::cos(angle))),
-                            108 + static_cast<int>(std::lround(radius * std::sin(angle)))});
-        }
+        std::vector<tq_tagPOINT> star = Star(), ring = Ring();
         tq_tagRECT oval{16, 24, 176, 144};
         for (int scale : {100, 150, 200}) {
             const auto mapped = [&](const std::vector<tq_tagPOINT>& points) {
@@ -361,6 +420,83 @@ TEST_F(DrawingContext, BordersAndTrianglesCoverTheirRows)
         dc->SetBrush(&noBrush, nullptr);
         EXPECT_EQ(dc->DrawFillTriangle(&at, 0, 10, 1), palwin::kOk);
         EXPECT_TRUE(white(50, 40) && white(50, 50)) << "no direction, no brush: nothing";
+        Close();
+    });
+}
+
+// Blocks of the caller's pixels copied straight onto the screen: every copied pixel lands
+// where the caller placed it, whichever side cuts the block, and nothing else changes.
+TEST_F(DrawingContext, PixelBlocksLandWhereTheyArePlaced)
+{
+    constexpr int kWide = 40, kHigh = 30;
+    std::vector<uint16_t> block(kWide * kHigh);
+    for (int y = 0; y < kHigh; ++y) {
+        for (int x = 0; x < kWide; ++x) {
+            block[y * kWide + x] = static_cast<uint16_t>(1 + y * kWide + x);  // never white
+        }
+    }
+    struct Copy {
+        const char* why;
+        int sourceX, sourceY, width, height, toX, toY;
+    };
+    OnDevice([&] {
+        Open();
+        const int screenW = screen->GetWidth(), screenH = screen->GetHeight();
+        const Copy copies[] = {
+            {"the whole block", 0, 0, kWide, kHigh, 100, 120},
+            {"a part of it", 5, 7, 10, 12, 50, 60},
+            {"left of the screen", 0, 0, 20, 10, 10 - 20, 40},
+            {"above the screen", 3, 0, 10, 20, 70, -6},
+            {"starting left of the block", -5, 0, 20, 10, 30, 80},
+            {"starting above the block", 0, -4, 10, 10, 30, 200},
+            {"wider than the block", 30, 20, 50, 50, 200, 210},
+            {"past the screen's corner", 0, 0, kWide, kHigh, screenW - 15, screenH - 9},
+        };
+        for (const Copy& c : copies) {
+            std::memset(Pixels(), 0xFF, static_cast<size_t>(screen->GetBytePerLine()) * screenH);
+            ASSERT_EQ(dc->UpdatePixelData(block.data(), {kWide, kHigh}, c.sourceX, c.sourceY, c.width, c.height, c.toX,
+                                          c.toY, 0),
+                      palwin::kOk)
+                << c.why;
+            int wrong = 0;
+            for (int y = 0; y < screenH; ++y) {
+                for (int x = 0; x < screenW; ++x) {
+                    // The block pixel meant for (x, y), when there is one.
+                    const int i = x - c.toX, j = y - c.toY;
+                    const int bx = c.sourceX + i, by = c.sourceY + j;
+                    const bool placed = i >= 0 && i < c.width && j >= 0 && j < c.height && bx >= 0 && bx < kWide &&
+                                        by >= 0 && by < kHigh;
+                    const uint16_t want = placed ? block[by * kWide + bx] : 0xFFFF;
+                    wrong += Pixels()[y * Stride() + x] != want ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(wrong, 0) << c.why;
+        }
+
+        // Refusals copy nothing.
+        std::memset(Pixels(), 0xFF, static_cast<size_t>(screen->GetBytePerLine()) * screenH);
+        const Copy refused[] = {
+            {"no width", 0, 0, 0, 10, 10, 10},
+            {"a negative height", 0, 0, 10, -3, 10, 10},
+            {"right of the screen", 0, 0, 10, 10, screenW, 10},
+            {"wholly left of the screen", 0, 0, 10, 10, -10, 10},
+            {"past the block", kWide, 0, 10, 10, 10, 10},
+            {"far before the block", INT_MIN, INT_MIN, INT_MAX, INT_MAX, 0, 0},
+        };
+        for (const Copy& c : refused) {
+            EXPECT_EQ(dc->UpdatePixelData(block.data(), {kWide, kHigh}, c.sourceX, c.sourceY, c.width, c.height, c.toX,
+                                          c.toY, 1),
+                      palwin::kBadArgument)
+                << c.why;
+        }
+        EXPECT_EQ(dc->UpdatePixelData(nullptr, {kWide, kHigh}, 0, 0, 10, 10, 0, 0, 0), palwin::kBadArgument);
+        EXPECT_EQ(dc->UpdatePixelData(block.data(), {0, kHigh}, 0, 0, 10, 10, 0, 0, 0), palwin::kBadArgument);
+        EXPECT_EQ(dc->UpdatePixelData(block.data(), {kWide, -1}, 0, 0, 10, 10, 0, 0, 0), palwin::kBadArgument);
+        const std::vector<uint16_t> white(static_cast<size_t>(Stride()) * screenH, 0xFFFF);
+        EXPECT_EQ(std::memcmp(Pixels(), white.data(), white.size() * sizeof(uint16_t)), 0);
+        EXPECT_EQ(dc->UpdatePixelData(block.data(), {kWide, kHigh}, 0, 0, kWide, kHigh, 0, 0, 1), palwin::kOk)
+            << "pushed to the screen as well";
+        EXPECT_EQ(Pixels()[0], block[0]);
         Close();
     });
 }
