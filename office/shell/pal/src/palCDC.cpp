@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "common/component_heap.h"
+#include "common/pl_fb.h"
 #include "common/pl_results.h"
 #include "framework/palCShell.h"
 #include "framework/palCommon.h"
@@ -450,6 +452,80 @@ tqResult palCDC::UpdateEx()
     }
     tq_tagRECT whole = window_ != nullptr ? window_->VisibleRect() : clip_;
     return pl_IDC_Update(nullptr, nullptr, &whole) == pl::kOk ? kOk : kFailed;
+}
+
+namespace {
+
+// One axis of a block copy, cut to both sides: a start left of either side moves both
+// starts on together, so every pixel still lands where the caller placed it.
+struct Span {
+    int source;
+    int destination;
+    int length;
+};
+
+Span Clipped(int64_t source, int64_t destination, int64_t length, int sourceSide, int targetSide)
+{
+    const auto skip = [&](int64_t by) {
+        source += by;
+        destination += by;
+        length -= by;
+    };
+    if (source < 0) {
+        skip(-source);
+    }
+    if (destination < 0) {
+        skip(-destination);
+    }
+    length = std::min({length, sourceSide - source, targetSide - destination});
+    // Starts past either side leave no length; every value left fits an int.
+    return length > 0 ? Span{static_cast<int>(source), static_cast<int>(destination), static_cast<int>(length)}
+                      : Span{0, 0, 0};
+}
+
+}  // namespace
+
+tqResult palCDC::UpdatePixelData(const uint16_t* pixels, tq_tagSIZE source, int sourceX, int sourceY, int width,
+                                 int height, int destinationX, int destinationY, unsigned char update)
+{
+    if (pixels == nullptr || source.cx <= 0 || source.cy <= 0) {
+        return kBadArgument;
+    }
+    void* screen = nullptr;
+    uint32_t screenWidth = 0, screenHeight = 0, bytesPerLine = 0;
+    if (pl_IFB_GetInfo(0, &screen) != pl::kOk || pl_IFB_GetInfo(1, &screenWidth) != pl::kOk ||
+        pl_IFB_GetInfo(2, &screenHeight) != pl::kOk || screen == nullptr) {
+        return kFailed;
+    }
+    // Rows may be padded past the screen's width.
+    const uint32_t stride =
+        pl_IFB_GetInfo(4, &bytesPerLine) == pl::kOk && bytesPerLine / 2 >= screenWidth ? bytesPerLine / 2 : screenWidth;
+    const int screenW = static_cast<int>(std::min<uint32_t>(screenWidth, INT_MAX));
+    const int screenH = static_cast<int>(std::min<uint32_t>(screenHeight, INT_MAX));
+    const Span columns = Clipped(sourceX, destinationX, width, source.cx, screenW);
+    const Span rows = Clipped(sourceY, destinationY, height, source.cy, screenH);
+    if (columns.length <= 0 || rows.length <= 0) {
+        return kBadArgument;
+    }
+    auto* target = static_cast<uint16_t*>(screen);
+    const auto at = [](auto* base, size_t rowWidth, int x, int y) {
+        return base + static_cast<size_t>(y) * rowWidth + static_cast<size_t>(x);
+    };
+    const auto sourceRow = static_cast<size_t>(source.cx);
+    const auto length = static_cast<size_t>(columns.length);
+    if (length == sourceRow && sourceRow == stride) {
+        std::memcpy(at(target, stride, 0, rows.destination), at(pixels, sourceRow, 0, rows.source),
+                    length * static_cast<size_t>(rows.length) * sizeof(uint16_t));
+    } else {
+        for (int y = 0; y < rows.length; ++y) {
+            std::memcpy(at(target, stride, columns.destination, rows.destination + y),
+                        at(pixels, sourceRow, columns.source, rows.source + y), length * sizeof(uint16_t));
+        }
+    }
+    if (update != 0) {
+        UpdatePlatformDC({0, 0, screenW - 1, screenH - 1});
+    }
+    return kOk;
 }
 
 tqResult palCDC::InitRect(tq_tagRECT* rect)

@@ -55,6 +55,11 @@ public:
     tqResult DrawSpline(tq_tagPOINT* points, int count) override;
 
     tqResult UpdateEx() override;
+    // Copies a `width` by `height` block of the caller's pixels (rows of `source.cx`) from
+    // (sourceX, sourceY) to (destinationX, destinationY) on the screen's frame buffer, cut
+    // to both; `update` pushes the whole screen out afterwards.
+    tqResult UpdatePixelData(const uint16_t* pixels, tq_tagSIZE source, int sourceX, int sourceY, int width, int height,
+                             int destinationX, int destinationY, unsigned char update) override;
     tqResult InitRect(tq_tagRECT* rect) override;
     tqResult DrawBorder(PAL_DC_BORDER* left, PAL_DC_BORDER* top, PAL_DC_BORDER* right, PAL_DC_BORDER* bottom,
                         tq_tagRECT* rect, tq_tagRECT* inner) override;
