@@ -460,10 +460,13 @@ tqResult palCShell::SendEventToShell(void* window, const uint32_t* event)
     if (event == nullptr) {
         return kShellFailed;
     }
-    const uint32_t outer = currentCode_;
+    uint32_t outer[4];
+    std::memcpy(outer, current_, sizeof current_);
+    std::memcpy(current_, event, sizeof current_);
     currentCode_ = event[0];
     const tqResult result = ProcessWindowEvent(window, event);
-    currentCode_ = outer;
+    std::memcpy(current_, outer, sizeof current_);
+    currentCode_ = outer[0];
     return result;
 }
 
@@ -518,8 +521,10 @@ tqResult palCShell::DispatchShellEvent()
     while (queue_.GetCount() > 0) {
         auto* record = static_cast<Queued*>(queue_.RemoveElementAt(0));
         currentCode_ = record->words[0];
+        std::memcpy(current_, record->words, sizeof current_);
         ProcessWindowEvent(record->window, record->words);
         currentCode_ = 0;
+        std::memset(current_, 0, sizeof current_);
         common_IHeapInl_Free(record);
     }
     if (rootApplet_ != nullptr) {

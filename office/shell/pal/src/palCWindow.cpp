@@ -400,6 +400,24 @@ tqResult palCWindow::GetFocus(palCWindow** out)
     return *out != nullptr ? kOk : kFailed;
 }
 
+bool palCWindow::IsToBeCompletelyFocusedOut()
+{
+    palCShell* shell = palCShell::Instance();
+    palCApplet* applet = GetTheApplet();
+    if (shell == nullptr || applet == nullptr) {
+        return false;
+    }
+    const uint32_t* event = shell->CurrentEvent();
+    const uint32_t code = event[0];
+    const bool pointing =
+        code == kPenDown || code == kPenUp || code == 8205 || code == 8206 || (code >= 8210 && code <= 8214);
+    if (!pointing) {
+        return false;
+    }
+    palCWindow* hit = applet->GetWindowFromPoint(PointX(event[3]), PointY(event[3]), event[2]);
+    return hit != nullptr && !IsFamilyWindow(hit);
+}
+
 tqResult palCWindow::GetFocus(efIWindow** out)
 {
     palCWindow* focus = nullptr;

@@ -214,6 +214,52 @@ TEST_F(WindowRouting, APenDownAnsweredToCarryOnMovesTheFocus)
     });
 }
 
+// While a pointer event is processed, a window knows whether it lands outside its family
+// (itself and every descendant) and so takes the focus from all of it.
+TEST_F(WindowRouting, APointerEventOutsideAFamilyFocusesItOut)
+{
+    OnDevice([&] {
+        Up();
+        palCWindow* panel = Make("panel", {0, 0, 119, 119});
+        palCWindow* inner = Make("inner", {10, 10, 59, 59}, 0, panel);
+        palCWindow* deep = Make("deep", {5, 5, 19, 19}, 0, inner);  // (15, 15) to (29, 29)
+        palCWindow* other = Make("other", {130, 0, 199, 99});
+        struct Asked {
+            uint32_t code;
+            std::string answers;  // panel, inner, deep, other
+        };
+        std::vector<Asked> asked;
+        onEvent = [&](PAL_WINDOW_EVENT* event, long) {
+            if (!asked.empty() && asked.back().code == event->type && asked.back().answers.empty()) {
+                for (palCWindow* w : {panel, inner, deep, other}) {
+                    asked.back().answers += w->IsToBeCompletelyFocusedOut() ? '1' : '0';
+                }
+            }
+        };
+        struct Case {
+            uint32_t code;
+            int x, y;
+            const char* answers;
+        };
+        const Case cases[] = {
+            {kPenDown, 20, 20, "0001"},   {kPenDown, 40, 40, "0011"},
+            {kPenDown, 150, 50, "1110"},  {palwin::kPenUp, 150, 50, "1110"},
+            {8206, 40, 40, "0011"},       {8210, 100, 100, "0111"},
+            {8211, 20, 20, "0001"},       {8212, 150, 50, "1110"},
+            {8213, 150, 50, "1110"},      {8214, 40, 40, "0011"},
+            {8215, 150, 50, "0000"},      {8204, 150, 50, "0000"},
+            {kPenDown, 220, 300, "1111"},  // the root alone
+        };
+        for (const Case& c : cases) {
+            asked.push_back({c.code, ""});
+            Pointer(c.code, c.x, c.y);
+            EXPECT_EQ(asked.back().answers, c.answers) << "code " << c.code << " at (" << c.x << ", " << c.y << ")";
+        }
+        EXPECT_FALSE(other->IsToBeCompletelyFocusedOut()) << "between events";
+        onEvent = nullptr;
+    });
+}
+
 TEST_F(WindowRouting, CaptureKeepsTheMovesUntilReleased)
 {
     OnDevice([&] {

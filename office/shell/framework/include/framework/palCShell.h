@@ -94,6 +94,8 @@ public:
     // Processes the event at once, its code the current one meanwhile.
     tqResult SendEventToShell(void* window, const uint32_t* event);
     bool PlatformActive() const { return platformActive_ != 0; }
+    // The four words of the event being processed; all zero between events.
+    const uint32_t* CurrentEvent() const { return current_; }
 
     // Services 2, 3 and 5 to 14 keep one byte each; any other answers 0x80300000 (and reads 0).
     tqResult SetProfileServiceInfo(int service, uint8_t value);
@@ -149,6 +151,7 @@ private:
     PAL_TerminateStartUpApp terminate_ = nullptr;
     tqVoidList queue_;
     uint32_t currentCode_ = 0;
+    uint32_t current_[4] = {};
     tqVoidList running_;
     tqVoidList editControls_;
     long platformWindow_ = 0;

@@ -131,6 +131,9 @@ public:
     tqResult GetFocusedTopWindow(palCWindow** out);
     tqResult GetFocus(palCWindow** out);
     bool IsFocusedWindow() const { return (state_ & kFocused) != 0; }
+    // Whether the pointer event being processed lands on a window outside this one's
+    // family, which takes the focus away from all of it.
+    bool IsToBeCompletelyFocusedOut();
 
     // Hit testing in screen coordinates; null when nothing here takes the point.
     palCWindow* GetWindowFromPoint(int x, int y);
