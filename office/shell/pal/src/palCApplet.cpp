@@ -66,6 +66,7 @@ palCApplet::~palCApplet()
         focus_ = nullptr;
         focus->Release();
     }
+    Retain(dimming_, nullptr);
     if (repeatTimer_ != nullptr) {
         repeatTimer_->KillTimer();
         repeatTimer_->Release();
@@ -332,6 +333,7 @@ tqResult palCApplet::OnScrolling(palCWindow* window, PAL_WINDOW_EVENT* event) { 
 
 tqResult palCApplet::OnLButtonDown(palCWindow* window, PAL_WINDOW_EVENT* event)
 {
+    CheckActivePolicyMode(window);
     penDown_ = window;
     return Forward(window, event);
 }
@@ -612,14 +614,18 @@ void palCApplet::ReleaseWindow(palCWindow* window)
     if (window == nullptr) {
         return;
     }
-    for (palCWindow** slot : {&point_, &keyDown_, &penDown_, &capture_}) {
+    for (palCWindow** slot : {&point_, &keyDown_, &penDown_, &capture_, &activePolicy_}) {
         if (*slot == window) {
             *slot = nullptr;
         }
     }
-    // A window going away no longer holds the focus's reference: it is in its destructor.
+    // A window going away no longer holds the focus's or the dimming's reference: it is in
+    // its destructor.
     if (focus_ == window) {
         focus_ = nullptr;
+    }
+    if (dimming_ == window) {
+        dimming_ = nullptr;
     }
     DelObjectWindow(window);
 }

@@ -228,7 +228,14 @@ tqResult palCDC::ReleaseDC()
     return result;
 }
 
-bool palCDC::IsDimming() const { return false; }
+bool palCDC::IsDimming() const
+{
+    if (window_ == nullptr || (window_->Style() & kStyleNeverDimmed) != 0) {
+        return false;
+    }
+    const palCApplet* applet = palCWindow::GetTheApplet();
+    return applet != nullptr && applet->IsDimmed();
+}
 
 bool palCDC::IsValidRect(const tq_tagRECT& rect) const
 {

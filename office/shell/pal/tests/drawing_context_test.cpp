@@ -501,6 +501,52 @@ TEST_F(DrawingContext, PixelBlocksLandWhereTheyArePlaced)
     });
 }
 
+// While the applet shows one window over the others dimmed, contexts on the others draw
+// dimmed colours and contexts on the shown one (and its children) the colours as given.
+TEST_F(DrawingContext, FocusDimmingDimsEveryWindowButTheShownOne)
+{
+    OnDevice([&] {
+        Open();
+        palCWindow* shown = Make("shown", {0, 245, 59, 304});
+        palCWindow* child = Make("child", {10, 10, 29, 29}, 0, shown);
+        const auto whiteAt = [&](palCWindow* on, int x, int y) {
+            palCDC* other = new palCDC;
+            other->AddRef();
+            EXPECT_EQ(other->PrepareDC(on, 0, 0), 0x40300000u);
+            const PAL_DC_BRUSH white{0x00FFFFFF};
+            other->SetBrush(&white, nullptr);
+            std::memset(Pixels(), 0, static_cast<size_t>(screen->GetBytePerLine()) * screen->GetHeight());
+            tq_tagRECT all{0, 0, 300, 300};
+            other->DrawFillRect(&all);
+            const bool dimmed = other->IsDimming();
+            other->ReleaseDC();
+            other->Release();
+            const uint16_t pixel = Pixels()[y * Stride() + x];
+            EXPECT_EQ(dimmed, pixel != 0xFFFF) << "at (" << x << ", " << y << ")";
+            return pixel;
+        };
+        EXPECT_EQ(applet->SetFocusDimmingMode(1, shown), palwin::kFailed) << "the service is off";
+        EXPECT_EQ(applet->IRefreshDimmingMode(), palwin::kFailed);
+        EXPECT_EQ(whiteAt(window, kLeft + 5, kTop + 5), 0xFFFF);
+
+        ASSERT_EQ(shell->SetProfileServiceInfo(6, 1), 0x40360100u);
+        ASSERT_EQ(applet->ISetFocusDimmingMode(1, shown), palwin::kOk);
+        EXPECT_EQ(applet->IRefreshDimmingMode(), palwin::kOk);
+        tq_tagRECT invalid{};
+        root->GetInvalidRect(&invalid);
+        EXPECT_NE(invalid.right, 0) << "the whole screen repaints";
+        EXPECT_NE(whiteAt(window, kLeft + 5, kTop + 5), 0xFFFF) << "dimmed";
+        EXPECT_EQ(whiteAt(shown, 5, 250), 0xFFFF);
+        EXPECT_EQ(whiteAt(child, 15, 260), 0xFFFF) << "the shown window's children too";
+
+        ASSERT_EQ(applet->ISetFocusDimmingMode(0, shown), palwin::kOk);
+        EXPECT_EQ(whiteAt(window, kLeft + 5, kTop + 5), 0xFFFF) << "dimming ended";
+        EXPECT_EQ(applet->ISetFocusDimmingMode(1, nullptr), palwin::kFailed);
+        EXPECT_EQ(applet->SetFocusDimmingMode(1, nullptr), palwin::kFailed);
+        Close();
+    });
+}
+
 TEST_F(DrawingContext, TheClipReadsBackUnscaledInContentCoordinates)
 {
     OnDevice([&] {

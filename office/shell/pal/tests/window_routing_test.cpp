@@ -260,6 +260,51 @@ TEST_F(WindowRouting, APointerEventOutsideAFamilyFocusesItOut)
     });
 }
 
+// A combo or edit box tapped gets its active policy while the shell's profile service 5
+// is on, and becomes the active-policy window when tapped again with the pen still down.
+class PolicyWindow final : public palCWindow {
+public:
+    explicit PolicyWindow(EPAL_WindowType type) { type_ = type; }
+    tqResult SetActivePolicy() override
+    {
+        ++policies;
+        return palwin::kOk;
+    }
+    int policies = 0;
+};
+
+TEST_F(WindowRouting, TappedEditAndComboBoxesTakeTheirActivePolicy)
+{
+    OnDevice([&] {
+        Up();
+        auto* edit = new PolicyWindow(kWindowEdit);
+        auto* combo = new PolicyWindow(kWindowCombo);
+        auto* list = new PolicyWindow(kWindowList);
+        Adopt(edit, "edit", {0, 0, 49, 49});
+        Adopt(combo, "combo", {50, 0, 99, 49});
+        Adopt(list, "list", {100, 0, 149, 49});
+        const auto tapAll = [&] {
+            for (int x : {20, 70, 120}) {
+                Pointer(kPenDown, x, 20);
+                Pointer(palwin::kPenUp, x, 20);
+            }
+        };
+        tapAll();
+        EXPECT_EQ(edit->policies + combo->policies + list->policies, 0) << "the service is off";
+        ASSERT_EQ(shell->SetProfileServiceInfo(5, 1), 0x40360100u);
+        tapAll();
+        EXPECT_EQ(edit->policies, 1);
+        EXPECT_EQ(combo->policies, 1);
+        EXPECT_EQ(list->policies, 0) << "only combo and edit boxes";
+        EXPECT_EQ(applet->ActivePolicyWindow(), nullptr);
+        Pointer(kPenDown, 20, 20);
+        Pointer(kPenDown, 20, 20);
+        EXPECT_EQ(edit->policies, 3);
+        EXPECT_EQ(applet->ActivePolicyWindow(), edit) << "tapped while it holds the pen";
+        Pointer(palwin::kPenUp, 20, 20);
+    });
+}
+
 TEST_F(WindowRouting, CaptureKeepsTheMovesUntilReleased)
 {
     OnDevice([&] {

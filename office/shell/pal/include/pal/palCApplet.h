@@ -166,6 +166,19 @@ public:
 
     void CheckRepeatUIEvent();
 
+    // Focus dimming (with the shell's profile service 6): mode 0 ends it, any other shows
+    // `window` undimmed over every other window, dimmed. 0x80300000 when nothing is done.
+    static constexpr uint8_t kEndDimming = 0;
+    tqResult SetFocusDimmingMode(uint8_t mode, palCWindow* window);
+    tqResult ISetFocusDimmingMode(uint8_t mode, common_IUnknown* object);
+    tqResult IRefreshDimmingMode();
+    // Whether windows not marked never dimmed draw dimmed now.
+    bool IsDimmed() const;
+    palCWindow* DimmingWindow() const { return dimming_; }
+    // A combo or edit box tapped gets its active policy (with profile service 5).
+    void CheckActivePolicyMode(palCWindow* window);
+    palCWindow* ActivePolicyWindow() const { return activePolicy_; }
+
 private:
     struct KeyEventHandler {
         PAL_KEY_EVENT_HANDLER function;
@@ -204,6 +217,8 @@ private:
     palCWindow* keyDown_ = nullptr;
     palCWindow* penDown_ = nullptr;
     palCWindow* capture_ = nullptr;
+    palCWindow* activePolicy_ = nullptr;
+    palCWindow* dimming_ = nullptr;  // referenced
     palCTimer* repeatTimer_ = nullptr;
     palCResource* resource_ = nullptr;
     palCValidWindowBTree* validWindows_ = nullptr;
@@ -219,5 +234,6 @@ private:
     uint8_t painting_ = 0;
     uint8_t checkRepeatUIEvent_ = 1;
     uint8_t captureLocked_ = 0;
+    uint8_t dimmingMode_ = 0;
     palCApplet* nextLive_ = nullptr;
 };
