@@ -609,6 +609,24 @@ tqResult palCApplet::PostObjectEvent(PAL_WINDOW_EVENT* event)
     return kOk;
 }
 
+tqResult palCApplet::PaintWindow2Image(palCWindow* window, int width, int height, const tq_tagPOINT* origin)
+{
+    if (window == nullptr) {
+        return kBadArgument;
+    }
+    if (width <= 0 || height <= 0) {
+        return kFailed;
+    }
+    const tq_tagPOINT from = origin != nullptr ? *origin : tq_tagPOINT{0, 0};
+    tq_tagRECT area{from.x, from.y, from.x + width - 1, from.y + height - 1};
+    const tqRect screenPending = pendingUpdate_;
+    window->RemoveInvalidRect();
+    window->InvalidateRect(&area, 1);
+    const bool painted = painter_.Paint(window);
+    pendingUpdate_ = screenPending;
+    return painted ? kOk : kFailed;
+}
+
 void palCApplet::ReleaseWindow(palCWindow* window)
 {
     if (window == nullptr) {

@@ -11,6 +11,8 @@
 #include "framework/palCommon.h"
 #include "pal/palCApplet.h"
 #include "pal/palCFont.h"
+#include "pal/palCImage.h"
+#include "pal/palCMemFrameBuffer.h"
 #include "pal/palCWindow.h"
 #include "pal/window_geometry.h"
 #include "pal/window_results.h"
@@ -97,7 +99,7 @@ tqResult palCDC::QueryInterface(ECLSID id, void** out)
     return *out != nullptr ? kOk : kFailed;
 }
 
-tqResult palCDC::PrepareDC(efIWindow* window, unsigned char, unsigned char limitToSelf)
+tqResult palCDC::PrepareDC(efIWindow* window, unsigned char mode, unsigned char limitToSelf)
 {
     if (prepared_ != 0) {
         return kNotPrepared;
@@ -116,9 +118,66 @@ tqResult palCDC::PrepareDC(efIWindow* window, unsigned char, unsigned char limit
     long platform = 0;
     shell_->GetPlatformWindow(&platform);
     platform_ = reinterpret_cast<void*>(platform);
-    const tqResult result = pl_IDC_PrepareDC(platform_, &dc_);
+    palCMemFrameBuffer* buffer = mode == 0 ? GetConnectMemFBInfo(window_) : nullptr;
+    // A tree painted into a memory frame buffer draws into its image, placed in it as on
+    // the screen: the buffer's window stands at (0, 0) meanwhile.
+    ChangeConnectImage(buffer != nullptr ? buffer->Image() : nullptr);
+    const tqResult result =
+        image_ != nullptr ? pl_IDC_PrepareImgDC(image_->GetHandle(), &dc_) : pl_IDC_PrepareDC(platform_, &dc_);
     SetRevisionClip(limitToSelf);
     return result;
+}
+
+tqResult palCDC::PrepareImgDC(palCImage* image)
+{
+    if (prepared_ != 0) {
+        ReleaseDC();
+    }
+    if (image == nullptr) {
+        return kBadArgument;
+    }
+    if (shell_ == nullptr) {
+        return kNoShell;
+    }
+    window_ = nullptr;
+    origin_ = {0, 0};
+    drawn_ = 0;
+    prepared_ = 1;
+    ChangeConnectImage(image);
+    const tqResult result = pl_IDC_PrepareImgDC(image_->GetHandle(), &dc_);
+    SetScaledClip(ImageBounds());
+    return result;
+}
+
+palCMemFrameBuffer* palCDC::GetConnectMemFBInfo(palCWindow* window)
+{
+    for (palCWindow* w = window; w != nullptr; w = w->Parent()) {
+        if (w->Attachment() != nullptr) {
+            return w->Attachment();
+        }
+    }
+    return nullptr;
+}
+
+void palCDC::ChangeConnectImage(palCImage* image)
+{
+    if (image != nullptr) {
+        image->AddRef();
+    }
+    palCImage* old = image_;
+    image_ = image;
+    if (old != nullptr) {
+        old->Release();
+    }
+}
+
+tq_tagRECT palCDC::ImageBounds() const
+{
+    tq_tagSIZE size{};
+    if (image_ == nullptr || image_->GetSize(&size) != kOk) {
+        return kNothing;
+    }
+    return {0, 0, size.cx - 1, size.cy - 1};
 }
 
 // The shell keeps no zoom of its own yet: contexts start unscaled.
@@ -163,7 +222,10 @@ tqResult palCDC::SetClipRect(tq_tagRECT* rect, unsigned char)
         return kBadArgument;
     }
     tq_tagRECT clip{rect->left + origin_.x, rect->top + origin_.y, rect->right + origin_.x, rect->bottom + origin_.y};
-    SetScaledClip(window_ != nullptr ? Cut(ParentLimitClip(), clip) : clip);
+    if (window_ != nullptr) {
+        clip = Cut(ParentLimitClip(), clip);
+    }
+    SetScaledClip(image_ != nullptr ? Cut(ImageBounds(), clip) : clip);
     return kOk;
 }
 
@@ -223,6 +285,7 @@ tqResult palCDC::ReleaseDC()
     clip_ = tqRect(kNothing);
     prepared_ = 0;
     window_ = nullptr;
+    ChangeConnectImage(nullptr);
     const tqResult result = pl_IDC_ReleaseDC(dc_);
     dc_ = nullptr;
     return result;
@@ -239,8 +302,13 @@ bool palCDC::IsDimming() const
 
 bool palCDC::IsValidRect(const tq_tagRECT& rect) const
 {
-    if (rect.right < 0 || rect.bottom < 0 || window_ == nullptr) {
+    if (rect.right < 0 || rect.bottom < 0) {
         return false;
+    }
+    if (window_ == nullptr) {
+        const tq_tagRECT bounds = ImageBounds();
+        return Meets(rect, {bounds.left - origin_.x, bounds.top - origin_.y, bounds.right - origin_.x,
+                            bounds.bottom - origin_.y});
     }
     const tq_tagPOINT scrolled = window_->ViewportOrigin();
     const tq_tagRECT content{scrolled.x, scrolled.y, scrolled.x + window_->WindowRect().Width() - 1,
@@ -432,6 +500,10 @@ tqResult palCDC::Update()
 {
     if (prepared_ == 0) {
         return kNotPrepared;
+    }
+    if (image_ != nullptr) {
+        drawn_ = 0;  // an image shows what was drawn as it is drawn
+        return kOk;
     }
     palCApplet* applet = palCWindow::GetTheApplet();
     if (shell_ == nullptr || applet == nullptr) {
@@ -800,6 +872,29 @@ tqResult palCDC::ISetPaintMode()
 {
     xorColor_ = nullptr;
     return pl_IDC_SetPaintMode(dc_);
+}
+
+tqResult palCDC::SetDIBits(palCImage* image, int kind, const uint8_t* data, int size, const tq_tagRECT* rect)
+{
+    return image != nullptr ? image->SetDIBits(kind, data, size, rect) : kBadArgument;
+}
+
+tqResult palCDC::FillDIBits(palCImage* image, int width, int height, uint32_t color)
+{
+    return image != nullptr ? image->FillDIBits(width, height, color) : kBadArgument;
+}
+
+tqResult palCDC::BitBlt(palCImage* image, tq_tagPOINT* at, tq_tagSIZE* size, int sourceX, int sourceY)
+{
+    if (image == nullptr || at == nullptr || size == nullptr) {
+        return kBadArgument;
+    }
+    if (prepared_ == 0 || size->cx <= 0 || size->cy <= 0 ||
+        !IsValidRect({at->x, at->y, at->x + size->cx - 1, at->y + size->cy - 1})) {
+        return kFailed;
+    }
+    drawn_ = 1;
+    return image->BitBlt(dc_, Mapped(*at), *size, sourceX, sourceY);
 }
 
 void palCDC::UpdatePlatformDC(const tq_tagRECT& rect)

@@ -197,7 +197,7 @@ tqResult palCWindow::OnPltPosChanged()
 {
     screen_ = rect_.TopLeft();
     visible_ = rect_;
-    if (!IsPopup() && parent_ != nullptr) {
+    if (!IsPopup() && parent_ != nullptr && attachment_ == nullptr) {
         visible_.OffsetRect(parent_->screen_);
         screen_ = Plus(screen_, parent_->screen_, {0, 0});
         // Scroll bars and the corner window stay put while the parent scrolls.
@@ -256,8 +256,10 @@ tqResult palCWindow::MoveWindow(int x, int y, int width, int height, unsigned ch
     const tqRect oldVisible = visible_;
     rect_ = moved;
     OnPltPosChanged();
-    PAL_WINDOW_EVENT size{kSize, 0, 0, PackPoint(width, height)};
-    EventHandler(&size, 1);
+    if (attachment_ == nullptr) {
+        PAL_WINDOW_EVENT size{kSize, 0, 0, PackPoint(width, height)};
+        EventHandler(&size, 1);
+    }
     if (HasHiddenAncestry()) {
         invalid_.SetRectEmpty();
         return kFailed;

@@ -5,6 +5,7 @@
 #include "pal/palCDC.h"
 #include "pal/palCFont.h"
 #include "pal/palCLanguageEx.h"
+#include "pal/palCMemFrameBuffer.h"
 #include "pal/palCWindow.h"
 
 namespace {
@@ -13,6 +14,7 @@ common_IUnknown* MakeFont() { return new palCFont; }
 common_IUnknown* MakeApplet() { return new palCApplet; }
 common_IUnknown* MakeWindow() { return new palCWindow; }
 common_IUnknown* MakeDrawingContext() { return new palCDC; }
+common_IUnknown* MakeMemFrameBuffer() { return new palCMemFrameBuffer; }
 
 common_IUnknown* LanguageObject()
 {
@@ -31,6 +33,7 @@ void RegisterClasses()
     palCClassFactory::RegisterClass(palCApplet::kClassId, MakeApplet);
     palCClassFactory::RegisterClass(palwin::kWindowClassId, MakeWindow);
     palCClassFactory::RegisterClass(palCDC::kClassId, MakeDrawingContext);
+    palCClassFactory::RegisterClass(palCMemFrameBuffer::kClassId, MakeMemFrameBuffer);
 }
 
 }  // namespace pal

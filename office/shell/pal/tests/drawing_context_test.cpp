@@ -13,6 +13,7 @@
 #include "common/pl_fb.h"
 #include "coverage_judge.h"
 #include "pal/palCDC.h"
+#include "pal/palCImage.h"
 #include "shell_graphics/eveClassFactory.h"
 #include "shell_graphics/eveIFrameBuffer.h"
 #include "window_fixture.h"
@@ -543,6 +544,61 @@ TEST_F(DrawingContext, FocusDimmingDimsEveryWindowButTheShownOne)
         EXPECT_EQ(whiteAt(window, kLeft + 5, kTop + 5), 0xFFFF) << "dimming ended";
         EXPECT_EQ(applet->ISetFocusDimmingMode(1, nullptr), palwin::kFailed);
         EXPECT_EQ(applet->SetFocusDimmingMode(1, nullptr), palwin::kFailed);
+        Close();
+    });
+}
+
+// A context prepared on an image draws into it from its top-left, clipped to it; the image
+// then copies onto the window where the caller places it.
+TEST_F(DrawingContext, AnImageContextDrawsIntoTheImageAndTheImageOntoTheWindow)
+{
+    OnDevice([&] {
+        Open();
+        auto* image = new palCImage;
+        image->AddRef();
+        const tq_tagRECT sized{0, 0, 29, 19};
+        EXPECT_EQ(dc->SetDIBits(nullptr, palCImage::kEmptyKind, nullptr, 0, &sized), palwin::kBadArgument);
+        const tq_tagRECT backwards{0, 0, -1, 19};
+        EXPECT_EQ(dc->SetDIBits(image, palCImage::kEmptyKind, nullptr, 0, &backwards), palwin::kBadArgument);
+        ASSERT_EQ(dc->SetDIBits(image, palCImage::kEmptyKind, nullptr, 0, &sized), palwin::kOk);
+        EXPECT_EQ(dc->FillDIBits(image, 30, 20, 0x00FFFFFF), palwin::kOk);
+        EXPECT_EQ(dc->FillDIBits(nullptr, 30, 20, 0), palwin::kBadArgument);
+
+        palCDC* onImage = new palCDC;
+        onImage->AddRef();
+        EXPECT_EQ(onImage->PrepareImgDC(nullptr), palwin::kBadArgument);
+        ASSERT_EQ(onImage->PrepareImgDC(image), 0x40300000u);
+        tq_tagRECT clip{};
+        ASSERT_EQ(onImage->GetClipRect(&clip), palwin::kOk);
+        EXPECT_EQ(clip.right, 29);
+        EXPECT_EQ(clip.bottom, 19) << "the image's bounds";
+        const PAL_DC_BRUSH black{0x00000000};
+        onImage->SetBrush(&black, nullptr);
+        tq_tagRECT square{5, 5, 14, 14};
+        EXPECT_EQ(onImage->DrawFillRect(&square), palwin::kOk);
+        tq_tagRECT beyond{40, 0, 50, 10};
+        EXPECT_EQ(onImage->DrawFillRect(&beyond), palwin::kFailed) << "outside the image";
+        EXPECT_EQ(onImage->Update(), palwin::kOk);
+        EXPECT_EQ(onImage->ReleaseDC(), 0x40300000u);
+        onImage->Release();
+
+        std::memset(Pixels(), 0xFF, static_cast<size_t>(screen->GetBytePerLine()) * screen->GetHeight());
+        tq_tagPOINT to{50, 60};  // content coordinates: (70, 92) on the screen
+        tq_tagSIZE whole{30, 20};
+        ASSERT_EQ(dc->BitBlt(image, &to, &whole, 0, 0), palwin::kOk);
+        int wrong = 0;
+        for (int y = 0; y < 20; ++y) {
+            for (int x = 0; x < 30; ++x) {
+                const bool inSquare = x >= 5 && x <= 14 && y >= 5 && y <= 14;
+                wrong +=
+                    Pixels()[(y + 60 + kOriginY) * Stride() + x + 50 + kOriginX] != (inSquare ? 0 : 0xFFFF) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        tq_tagPOINT away{500, 500};
+        EXPECT_EQ(dc->BitBlt(image, &away, &whole, 0, 0), palwin::kFailed);
+        EXPECT_EQ(dc->BitBlt(nullptr, &to, &whole, 0, 0), palwin::kBadArgument);
+        image->Release();
         Close();
     });
 }

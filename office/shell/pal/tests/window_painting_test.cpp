@@ -3,10 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "pal/palCDC.h"
+#include "pal/palCImage.h"
+#include "pal/palCMemFrameBuffer.h"
 #include "pal/window_geometry.h"
+#include "shell_graphics/eveClassFactory.h"
+#include "shell_graphics/eveIFrameBuffer.h"
 #include "window_fixture.h"
 
 namespace {
@@ -251,6 +257,94 @@ TEST_F(WindowPainting, AnLcdUpdateRepaintsThatPartOfTheRoot)
         EXPECT_TRUE(Same(PaintsOf("root")[0], area));
         ASSERT_EQ(screenApplet.copied.size(), 1u);
         EXPECT_TRUE(Same(screenApplet.copied[0], area));
+    });
+}
+
+// A window tree painted into a memory frame buffer: each window's paint lands in the image
+// where it lies relative to the tree's window (scrolled or not, wherever the window stands
+// on the screen), and the window is back in its place afterwards.
+TEST_F(WindowPainting, AWindowTreePaintsIntoAMemoryFrameBuffer)
+{
+    OnDevice([&] {
+        Up();
+        palCWindow* panel = Make("panel", {30, 50, 109, 109});  // 80 by 60
+        Make("child", {10, 20, 39, 29}, 0, panel);              // (10, 20) to (39, 29) in it
+        panel->SetViewPort(0, 4);
+        PaintAll();
+        // Each window fills its paint area with its own colour (red, green).
+        const std::map<std::string, uint32_t> colours{{"panel", 0x000000FF}, {"child", 0x0000FF00}};
+        onEvent = [&](PAL_WINDOW_EVENT* event, long data) {
+            const auto colour = colours.find(NameOf(data));
+            if (event->type != kPaint || colour == colours.end()) {
+                return;
+            }
+            palCWindow* w = windows[static_cast<size_t>(data) - 1];
+            const PAL_DC_BRUSH brush{colour->second};
+            w->PaintDC()->SetBrush(&brush, nullptr);
+            tq_tagRECT area = *w->PaintRect();
+            w->PaintDC()->DrawFillRect(&area);
+        };
+        auto* buffer = new palCMemFrameBuffer;
+        buffer->AddRef();
+        tq_tagSIZE size{};
+        EXPECT_EQ(buffer->IGetSize(&size), 0x80000000u) << "no size yet";
+        EXPECT_EQ(buffer->CreateMemBuffer(10, 10), 0x80320100u);
+        EXPECT_EQ(buffer->PaintWindow2Image(panel, nullptr), 0x80320100u);
+        const tq_tagSIZE none{0, 0};
+        EXPECT_EQ(buffer->Create(&none), palwin::kBadArgument);
+        EXPECT_EQ(buffer->Create(nullptr), palwin::kBadArgument);
+        const tq_tagSIZE side{100, 70};
+        ASSERT_EQ(buffer->Create(&side), palwin::kCounted);
+        ASSERT_EQ(buffer->IGetSize(&size), palwin::kCounted);
+        EXPECT_EQ(size.cx, 100);
+        EXPECT_EQ(buffer->FillMemFB(&side, 0x00FFFFFF), palwin::kCounted);
+        EXPECT_EQ(buffer->ConstructArea(nullptr, nullptr), palwin::kBadArgument);
+
+        seen.clear();
+        ASSERT_EQ(buffer->Construct(panel), palwin::kCounted);
+        palCImage* image = nullptr;
+        ASSERT_EQ(buffer->GetImageHandle(&image), palwin::kCounted);
+        eveIFrameBuffer* pixels = eveClassFactory::Instance()->GetFrameBuffer(image->GetHandle());
+        ASSERT_NE(pixels, nullptr);
+        const auto* at = static_cast<const uint16_t*>(pixels->GetBuffer());
+        const int stride = pixels->GetBytePerLine() / 2;
+        int wrong = 0;
+        for (int y = 0; y < side.cy; ++y) {
+            for (int x = 0; x < side.cx; ++x) {
+                // The panel (80 by 60) from the image's corner, unscrolled; its child over it.
+                const bool inPanel = x < 80 && y < 60;
+                const bool inChild = x >= 10 && x <= 39 && y >= 20 && y <= 29;
+                const uint16_t want = inChild ? 0x07E0 : inPanel ? 0xF800 : 0xFFFF;
+                wrong += at[y * stride + x] != want ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+
+        // A part of the canvas: only that part of the image is painted.
+        ASSERT_EQ(buffer->FillMemFB(&side, 0x00FFFFFF), palwin::kCounted);
+        const tq_tagRECT part{5, 15, 44, 34};
+        seen.clear();
+        ASSERT_EQ(buffer->ConstructArea(panel, &part), palwin::kCounted);
+        wrong = 0;
+        for (int y = 0; y < side.cy; ++y) {
+            for (int x = 0; x < side.cx; ++x) {
+                const bool inPart = x >= part.left && x <= part.right && y >= part.top && y <= part.bottom;
+                const bool inChild = x >= 10 && x <= 39 && y >= 20 && y <= 29;
+                const uint16_t want = !inPart ? 0xFFFF : inChild ? 0x07E0 : 0xF800;
+                wrong += at[y * stride + x] != want ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "the part alone";
+        image->Release();
+
+        EXPECT_EQ(panel->Attachment(), nullptr);
+        EXPECT_EQ(panel->ScreenPosition().x, 30);
+        EXPECT_EQ(panel->ScreenPosition().y, 50);
+        EXPECT_EQ(panel->ViewportOrigin().y, 4) << "the scroll is put back";
+        EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [](const Seen& s) { return s.code == palwin::kSize; }), 1)
+            << "only the move back is heard of";
+        onEvent = nullptr;
+        buffer->Release();
     });
 }
 

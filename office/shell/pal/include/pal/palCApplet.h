@@ -156,6 +156,10 @@ public:
 
     // Painting.
     bool Paint(palCWindow* window) { return painter_.Paint(window); }
+    // Paints `window`'s tree over its canvas from `origin` ((0, 0) when null), `width` by
+    // `height`, into what its drawing contexts reach (a memory frame buffer's image); the
+    // screen's pending update is left as it was.
+    tqResult PaintWindow2Image(palCWindow* window, int width, int height, const tq_tagPOINT* origin);
     bool UnionUpdateDCRect(const tq_tagRECT* rect);
     // Repaints `rect` of the root window (the pending update rectangle when null) now.
     tqResult UpdateLCD(const tq_tagRECT* rect);

@@ -12,6 +12,8 @@
 #include "shell_graphics/pl_dc.h"
 
 class palCFont;
+class palCImage;
+class palCMemFrameBuffer;
 class palCShell;
 class palCWindow;
 
@@ -35,6 +37,8 @@ public:
 
     tqResult PrepareDC(efIWindow* window, unsigned char mode) override { return PrepareDC(window, mode, 1); }
     tqResult PrepareDC(efIWindow* window, unsigned char mode, unsigned char limitToSelf);
+    // Draws into `image`, its top-left at (0, 0); a prepared context is released first.
+    tqResult PrepareImgDC(palCImage* image);
     tqResult ReleaseDC() override;
     tqResult Update() override;
     tqResult SetPen(const PAL_DC_PEN* pen, PAL_DC_PEN* old) override;
@@ -86,6 +90,12 @@ public:
     // `rows` pen lines from the apex (x + rows, y) widening downwards (direction 1) or from
     // (x + rows, y + rows) widening upwards (direction 2).
     tqResult DrawFillTriangle(tq_tagPOINT* point, int unused, int rows, int direction);
+    // Forwarded to the image (0x80320101 without one).
+    tqResult SetDIBits(palCImage* image, int kind, const uint8_t* data, int size, const tq_tagRECT* rect);
+    tqResult FillDIBits(palCImage* image, int width, int height, uint32_t color);
+    // Copies `size` of the image from (sourceX, sourceY) to `at` (content coordinates).
+    tqResult BitBlt(palCImage* image, tq_tagPOINT* at, tq_tagSIZE* size, int sourceX, int sourceY);
+    palCImage* Image() const { return image_; }
     tqResult GetLastFillBoundary(tq_tagRECT* out);
     tqResult SetDrawScale(int32_t percent);
     tqResult GetDrawScale(int32_t* out);
@@ -112,6 +122,12 @@ private:
     tqResult DrawPoints(tq_tagPOINT* points, int count, bool stackFirst, tqResult heapRefused,
                         tqResult (*draw)(PL_DC, tq_tagPOINT*, int));
     void SetRevisionClip(unsigned char limitToSelf);
+    // The memory frame buffer `window` or an ancestor is painted into, or null.
+    static palCMemFrameBuffer* GetConnectMemFBInfo(palCWindow* window);
+    // Holds `image` (a reference) in place of the one held.
+    void ChangeConnectImage(palCImage* image);
+    // (0, 0) to the image's far corner, or nothing without one.
+    tq_tagRECT ImageBounds() const;
     void BaseSetZoom();
     // The part of the screen the window may draw on now.
     tq_tagRECT ParentLimitClip() const;
@@ -141,6 +157,7 @@ private:
     int32_t letterSpace_ = 0;
     int32_t wordSpace_ = 0;
     uint32_t* xorColor_ = nullptr;
+    palCImage* image_ = nullptr;  // referenced
     // Owned by the caller: a measuring context only.
     bool borrowed_ = false;
 };

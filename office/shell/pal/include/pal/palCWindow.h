@@ -13,6 +13,7 @@
 class palCApplet;
 class palCDC;
 class palCEventManager;
+class palCMemFrameBuffer;
 
 class palCWindow : public efIWindow {
 public:
@@ -187,12 +188,18 @@ public:
     long ZOrder() const { return zOrder_; }
     int16_t RefCount() const { return refs_; }
     palCWindow* Parent() const { return parent_; }
+    // The memory frame buffer painting this window's tree into an image, while it does
+    // (no reference held): the window then keeps its place instead of following its
+    // parent, and hears of no size change.
+    palCMemFrameBuffer* Attachment() const { return attachment_; }
+    void SetAttachment(palCMemFrameBuffer* buffer) { attachment_ = buffer; }
     palCEventManager* EventManager() const { return eventManager_; }
     const tqVoidList& NormalChildren() const { return children_; }
     const tqVoidList& PopupChildren() const { return popups_; }
 
 protected:
     EPAL_WindowType type_ = kWindowPlain;
+    palCMemFrameBuffer* attachment_ = nullptr;
 
 private:
     enum StateBit : uint8_t {
