@@ -118,7 +118,8 @@ tqResult palCDC::PrepareDC(efIWindow* window, unsigned char mode, unsigned char 
     long platform = 0;
     shell_->GetPlatformWindow(&platform);
     platform_ = reinterpret_cast<void*>(platform);
-    palCMemFrameBuffer* buffer = mode == 0 ? GetConnectMemFBInfo(window_) : nullptr;
+    targetAt_ = {0, 0};
+    palCMemFrameBuffer* buffer = mode == 0 ? GetConnectMemFBInfo(window_, &targetAt_) : nullptr;
     // A tree painted into a memory frame buffer draws into its image, placed in it as on
     // the screen: the buffer's window stands at (0, 0) meanwhile.
     ChangeConnectImage(buffer != nullptr ? buffer->Image() : nullptr);
@@ -141,6 +142,7 @@ tqResult palCDC::PrepareImgDC(palCImage* image)
     }
     window_ = nullptr;
     origin_ = {0, 0};
+    targetAt_ = {0, 0};
     drawn_ = 0;
     prepared_ = 1;
     ChangeConnectImage(image);
@@ -149,11 +151,19 @@ tqResult palCDC::PrepareImgDC(palCImage* image)
     return result;
 }
 
-palCMemFrameBuffer* palCDC::GetConnectMemFBInfo(palCWindow* window)
+palCMemFrameBuffer* palCDC::GetConnectMemFBInfo(palCWindow* window, tq_tagPOINT* at)
 {
+    *at = {0, 0};
+    // An attached tree stands at the image's corner: screen and image coordinates agree.
     for (palCWindow* w = window; w != nullptr; w = w->Parent()) {
         if (w->Attachment() != nullptr) {
             return w->Attachment();
+        }
+    }
+    for (palCWindow* w = window; w != nullptr; w = w->Parent()) {
+        if (w->HasViewportFrameBuffer() && !w->IsViewportFrameBufferPaused()) {
+            *at = w->ScreenPosition();
+            return w->ViewportFrameBuffer();
         }
     }
     return nullptr;
@@ -187,7 +197,7 @@ void palCDC::SetRevisionClip(unsigned char limitToSelf)
 {
     const tq_tagPOINT at = window_->ScreenPosition();
     const tq_tagPOINT scrolled = window_->ViewportOrigin();
-    origin_ = {at.x - scrolled.x, at.y - scrolled.y};
+    origin_ = {at.x - scrolled.x - targetAt_.x, at.y - scrolled.y - targetAt_.y};
     // No borders yet: the inside of the window is the whole of it.
     tqRect whole(scrolled.x, scrolled.y, scrolled.x + window_->WindowRect().Width() - 1,
                  scrolled.y + window_->WindowRect().Height() - 1);
@@ -202,7 +212,9 @@ tq_tagRECT palCDC::ParentLimitClip() const
     if (!palgeometry::AllZero(window_->PendingInvalidRect())) {
         allowed = Cut(allowed, window_->PendingInvalidRect());
     }
-    return allowed;
+    // In the target's coordinates.
+    return {allowed.left - targetAt_.x, allowed.top - targetAt_.y, allowed.right - targetAt_.x,
+            allowed.bottom - targetAt_.y};
 }
 
 void palCDC::SetScaledClip(const tq_tagRECT& clip)
@@ -236,7 +248,9 @@ tqResult palCDC::ClearClipRect()
     }
     if (window_ != nullptr) {
         // No borders yet: the client area is the whole window.
-        clip_ = window_->VisibleRect();
+        const tq_tagRECT visible = window_->VisibleRect();
+        clip_ = tqRect(visible.left - targetAt_.x, visible.top - targetAt_.y, visible.right - targetAt_.x,
+                       visible.bottom - targetAt_.y);
     }
     tqRect scaled(clip_);
     pal_ApplyZoom(scale_, &scaled);
@@ -894,7 +908,15 @@ tqResult palCDC::BitBlt(palCImage* image, tq_tagPOINT* at, tq_tagSIZE* size, int
         return kFailed;
     }
     drawn_ = 1;
-    return image->BitBlt(dc_, Mapped(*at), *size, sourceX, sourceY);
+    // The porting layer copies from the source point to the clip's edge: the clip is cut to
+    // the destination for the copy.
+    const tqRect kept = clip_;
+    const tq_tagRECT destination{at->x + origin_.x, at->y + origin_.y, at->x + origin_.x + size->cx - 1,
+                                 at->y + origin_.y + size->cy - 1};
+    SetScaledClip(Cut(kept, destination));
+    const tqResult copied = image->BitBlt(dc_, Mapped(*at), *size, sourceX, sourceY);
+    SetScaledClip(kept);
+    return copied;
 }
 
 void palCDC::UpdatePlatformDC(const tq_tagRECT& rect)

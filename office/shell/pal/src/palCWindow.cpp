@@ -7,6 +7,7 @@
 #include "common/component_heap.h"
 #include "framework/palCShell.h"
 #include "pal/palCApplet.h"
+#include "pal/palCDC.h"
 #include "pal/palCEventManager.h"
 #include "pal/window_geometry.h"
 #include "pal/window_results.h"
@@ -18,6 +19,14 @@ palCWindow::palCWindow() { InitWindow(); }
 
 palCWindow::~palCWindow()
 {
+    if (paintDC_ != nullptr) {
+        paintDC_->ReleaseDC();
+        paintDC_->Release();
+        paintDC_ = nullptr;
+    }
+    ISetViewportFB(nullptr);
+    ReloadViewportFB();
+    ISetViewportFB(nullptr);
     delete eventManager_;
     eventManager_ = nullptr;
     common_IHeapInl_Free(text_);
@@ -122,6 +131,9 @@ void palCWindow::InitWindow()
     style_ = 0;
     SetState(kShown | kErase | kPaused, false);
     drawScale_ = 100;
+    ReloadViewportFB();
+    ISetViewportFB(nullptr);
+    flush_ = {};
 }
 
 tqResult palCWindow::RegisterHandler(PAL_WINDOW_HANDLER handler)

@@ -200,11 +200,21 @@ void palCWindow::CalculatePaintRect(tq_tagRECT& total, tqVoidList& list, unsigne
         CalculateLayerPaintRect(total, list, intoList, 0);
         return;
     }
-    const int joined = CalculateRect(total, list, 0);
+    int joined = CalculateRect(total, list, 0);
+    if (joined != 0 && save != 0) {
+        SaveViewportFB();
+    }
+    // A frame-buffer owner's subtree paints in the painter's frame-buffer pass, which asks
+    // again with `intoList` set; here it only grows the total.
+    tqVoidList later;
+    tqVoidList& into = intoList != 0 || !HasViewportFrameBuffer() ? list : later;
     for (tqVoidList* children : {&children_, &popups_}) {
         for (int k = 0; k < children->GetCount(); ++k) {
-            WindowAt(*children, k)->CalculatePaintRect(total, list, intoList, save);
+            WindowAt(*children, k)->CalculatePaintRect(total, into, intoList, save);
         }
+    }
+    if (intoList == 0 && joined == 0 && HasViewportFrameBuffer()) {
+        joined = CalculateRect(total, list, 0);
     }
     NotifyOutofView(joined != 0 ? 1 : 0);
 }
@@ -337,6 +347,12 @@ tqResult palCWindow::PaintEventHandler(PAL_WINDOW_EVENT* event, unsigned char pa
     paint.OffsetRect(tqgeometry::Sub(viewport_.x, screen_.x), tqgeometry::Sub(viewport_.y, screen_.y));
     paint.left = paint.left < 0 ? 0 : paint.left;
     paint.top = paint.top < 0 ? 0 : paint.top;
+    palCWindow* owner = GetViewportFBWindow();
+    if (owner != nullptr && !owner->IsViewportFrameBufferPaused()) {
+        tq_tagRECT placed{invalid_.left - owner->screen_.x, invalid_.top - owner->screen_.y,
+                          invalid_.right - owner->screen_.x, invalid_.bottom - owner->screen_.y};
+        owner->AddViewportFlushArea(&placed);
+    }
     if (paintNow == 0) {
         invalid_.SetRectEmpty();
         return kFailed;
@@ -377,6 +393,10 @@ tqResult palCWindow::PostOnPaint()
 {
     if (paintDC_ == nullptr) {
         return kFailed;
+    }
+    // A frame-buffer owner keeps its context until the buffer is copied out.
+    if (HasViewportFrameBuffer() && !IsViewportFrameBufferPaused()) {
+        return kOk;
     }
     paintDC_->Update();
     paintDC_->ReleaseDC();

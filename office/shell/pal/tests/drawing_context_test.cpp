@@ -595,6 +595,18 @@ TEST_F(DrawingContext, AnImageContextDrawsIntoTheImageAndTheImageOntoTheWindow)
             }
         }
         EXPECT_EQ(wrong, 0);
+        // A part of the image: only that size lands.
+        std::memset(Pixels(), 0xFF, static_cast<size_t>(screen->GetBytePerLine()) * screen->GetHeight());
+        tq_tagSIZE corner{8, 8};
+        ASSERT_EQ(dc->BitBlt(image, &to, &corner, 5, 5), palwin::kOk);
+        wrong = 0;
+        for (int y = 0; y < 20; ++y) {
+            for (int x = 0; x < 30; ++x) {
+                const bool black = x < 8 && y < 8;  // the square's first 8 by 8 from (5, 5)
+                wrong += Pixels()[(y + 60 + kOriginY) * Stride() + x + 50 + kOriginX] != (black ? 0 : 0xFFFF) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "the part alone";
         tq_tagPOINT away{500, 500};
         EXPECT_EQ(dc->BitBlt(image, &away, &whole, 0, 0), palwin::kFailed);
         EXPECT_EQ(dc->BitBlt(nullptr, &to, &whole, 0, 0), palwin::kBadArgument);

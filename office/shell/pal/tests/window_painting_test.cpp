@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -345,6 +346,135 @@ TEST_F(WindowPainting, AWindowTreePaintsIntoAMemoryFrameBuffer)
             << "only the move back is heard of";
         onEvent = nullptr;
         buffer->Release();
+    });
+}
+
+// A window owning a viewport frame buffer: its tree paints into the buffer, and only what
+// was painted is copied to the screen; paused, the tree paints straight onto the screen.
+TEST_F(WindowPainting, AViewportFrameBufferCopiesOutOnlyWhatWasPainted)
+{
+    OnDevice([&] {
+        Up();
+        palCWindow* pane = Make("pane", {20, 40, 139, 119});  // 120 by 80
+        palCWindow* item = Make("item", {10, 10, 49, 29}, 0, pane);
+        palCWindow* other = Make("other", {150, 40, 199, 99});
+        const std::map<std::string, uint32_t> colours{{"pane", 0x000000FF}, {"item", 0x0000FF00}};
+        onEvent = [&](PAL_WINDOW_EVENT* event, long data) {
+            const auto colour = colours.find(NameOf(data));
+            if (event->type != kPaint || colour == colours.end()) {
+                return;
+            }
+            palCWindow* w = windows[static_cast<size_t>(data) - 1];
+            const PAL_DC_BRUSH brush{colour->second};
+            w->PaintDC()->SetBrush(&brush, nullptr);
+            tq_tagRECT area = *w->PaintRect();
+            w->PaintDC()->DrawFillRect(&area);
+        };
+        void* none = nullptr;
+        EXPECT_EQ(pane->GetViewPortFB(&none), 0x80000000u);
+        EXPECT_EQ(other->ShareViewportFrameBuffer(pane), palwin::kBadArgument) << "nothing to share";
+        auto* buffer = new palCMemFrameBuffer;
+        buffer->AddRef();
+        const tq_tagSIZE side{120, 80};
+        ASSERT_EQ(buffer->Create(&side), palwin::kCounted);
+        ASSERT_EQ(pane->ISetViewportFB(static_cast<common_IUnknown*>(buffer)), 0x40360100u);
+        void* held = nullptr;
+        ASSERT_EQ(pane->GetViewPortFB(&held), palwin::kCounted);
+        EXPECT_EQ(held, buffer);
+        buffer->Release();  // the hand-out's reference
+
+        eveIFrameBuffer* screen = eveClassFactory::Instance()->GetFrameBuffer();
+        ASSERT_NE(screen, nullptr);
+        auto* pixels = static_cast<uint16_t*>(screen->GetBuffer());
+        const int stride = screen->GetBytePerLine() / 2;
+        const auto mark = [&] {
+            for (int k = 0; k < stride * screen->GetHeight(); ++k) {
+                pixels[k] = 0x1234;
+            }
+        };
+        // How many pixels of the pane on the screen are not `want` gives (screen x, y).
+        const auto wrongOnPane = [&](const std::function<uint16_t(int, int)>& want) {
+            int wrong = 0;
+            for (int y = 40; y <= 119; ++y) {
+                for (int x = 20; x <= 139; ++x) {
+                    wrong += pixels[y * stride + x] != want(x, y) ? 1 : 0;
+                }
+            }
+            return wrong;
+        };
+        const auto inItem = [](int x, int y) { return x >= 30 && x <= 69 && y >= 50 && y <= 69; };
+        const auto painted = [&](int x, int y) -> uint16_t { return inItem(x, y) ? 0x07E0 : 0xF800; };
+
+        mark();
+        PaintAll();
+        EXPECT_EQ(wrongOnPane(painted), 0) << "the whole tree copied out";
+        EXPECT_EQ(pane->FlushArea().width, 0) << "nothing left to copy";
+
+        // Part of the item repainted: only that part reaches the screen.
+        mark();
+        tq_tagRECT part{0, 0, 9, 4};  // (30, 50) to (39, 54) on the screen
+        seen.clear();
+        ASSERT_EQ(item->InvalidateRect(&part, 0), 0x40360100u);
+        item->UpdateWindow();
+        const auto inPart = [](int x, int y) { return x >= 30 && x <= 39 && y >= 50 && y <= 54; };
+        EXPECT_EQ(wrongOnPane([&](int x, int y) -> uint16_t { return inPart(x, y) ? 0x07E0 : 0x1234; }), 0);
+
+        // Paused, the item paints onto the screen itself and nothing is copied.
+        ASSERT_EQ(pane->PauseViewportFrameBuffer(1), 0x40360100u);
+        unsigned char paused = 0;
+        ASSERT_EQ(pane->IsPausedViewportFrameBuffer(&paused), 0x40360100u);
+        EXPECT_EQ(paused, 1);
+        EXPECT_EQ(pane->IsPausedViewportFrameBuffer(nullptr), palwin::kFailed);
+        mark();
+        ASSERT_EQ(item->InvalidateRect(&part, 0), 0x40360100u);
+        item->UpdateWindow();
+        EXPECT_EQ(wrongOnPane([&](int x, int y) -> uint16_t { return inPart(x, y) ? 0x07E0 : 0x1234; }), 0);
+        EXPECT_EQ(pane->FlushArea().width, 0);
+        pane->PauseViewportFrameBuffer(0);
+
+        // Shared, the other window holds the same buffer.
+        ASSERT_EQ(other->ShareViewportFrameBuffer(pane), 0x40360100u);
+        ASSERT_EQ(other->GetViewPortFB(&held), palwin::kCounted);
+        EXPECT_EQ(held, buffer);
+        buffer->Release();
+        ASSERT_EQ(other->ISetViewportFB(nullptr), 0x40360100u);
+        EXPECT_FALSE(other->HasViewportFrameBuffer());
+        onEvent = nullptr;
+        buffer->Release();
+    });
+}
+
+// The flush area grows to the bounding box of what is added, from 0 at the least, and is
+// narrowed by what is removed.
+TEST_F(WindowPainting, FlushAreasGrowAndNarrow)
+{
+    OnDevice([&] {
+        Up();
+        palCWindow* w = Make("w", {0, 0, 99, 99});
+        tq_tagRECT first{-5, 10, 19, 29};
+        ASSERT_EQ(w->AddViewportFlushArea(&first), 0x40360100u);
+        EXPECT_EQ(w->FlushArea().x, 0) << "a negative left starts at 0";
+        EXPECT_EQ(w->FlushArea().width, 20);
+        EXPECT_EQ(w->FlushArea().height, 20);
+        tq_tagRECT second{30, 5, 39, 14};
+        w->AddViewportFlushArea(&second);
+        EXPECT_EQ(w->FlushArea().x, 0);
+        EXPECT_EQ(w->FlushArea().y, 5);
+        EXPECT_EQ(w->FlushArea().width, 40);
+        EXPECT_EQ(w->FlushArea().height, 25);
+        tq_tagRECT keep{10, 8, 29, 19};
+        w->RemoveViewportFlushArea(&keep);
+        EXPECT_EQ(w->FlushArea().x, 10);
+        EXPECT_EQ(w->FlushArea().y, 8);
+        EXPECT_EQ(w->FlushArea().width, 20);
+        EXPECT_EQ(w->FlushArea().height, 12);
+        const tq_tagPOINT at{50, 50};
+        const tq_tagSIZE size{5, 5};
+        w->SetViewportFBDrawArea(&at, &size);
+        EXPECT_EQ(w->FlushArea().width, 45);
+        EXPECT_EQ(w->FlushArea().height, 47);
+        EXPECT_EQ(w->AddViewportFlushArea(nullptr), palwin::kFailed);
+        EXPECT_EQ(w->RemoveViewportFlushArea(nullptr), palwin::kFailed);
     });
 }
 

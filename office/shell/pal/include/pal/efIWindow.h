@@ -118,4 +118,13 @@ public:
     virtual tqResult GetPltPos(tq_tagPOINT* out) = 0;
     virtual tqResult ISetMouseRangeWindow(unsigned char on) = 0;
     virtual tqResult IWindowPos2ScreenPos(tq_tagPOINT point, tq_tagPOINT* out) = 0;
+    // The viewport frame buffer: an off-screen image the window's tree paints into, whose
+    // painted areas are then copied to the screen.
+    virtual tqResult GetViewPortFB(void** out) = 0;
+    virtual tqResult EnableViewportFrameBuffer(unsigned char on) = 0;
+    virtual tqResult ShareViewportFrameBuffer(efIWindow* window) = 0;
+    virtual tqResult AddViewportFlushArea(tq_tagRECT* rect) = 0;
+    virtual tqResult PauseViewportFrameBuffer(unsigned char paused) = 0;
+    virtual tqResult IsPausedViewportFrameBuffer(unsigned char* out) = 0;
+    virtual tqResult ISetViewportFB(void* buffer) = 0;
 };

@@ -122,8 +122,10 @@ private:
     tqResult DrawPoints(tq_tagPOINT* points, int count, bool stackFirst, tqResult heapRefused,
                         tqResult (*draw)(PL_DC, tq_tagPOINT*, int));
     void SetRevisionClip(unsigned char limitToSelf);
-    // The memory frame buffer `window` or an ancestor is painted into, or null.
-    static palCMemFrameBuffer* GetConnectMemFBInfo(palCWindow* window);
+    // The memory frame buffer `window` draws into, or null: the one its tree is painted
+    // into, else the viewport frame buffer of the nearest owner not paused. `at` receives
+    // where the buffer's corner lies on the screen.
+    static palCMemFrameBuffer* GetConnectMemFBInfo(palCWindow* window, tq_tagPOINT* at);
     // Holds `image` (a reference) in place of the one held.
     void ChangeConnectImage(palCImage* image);
     // (0, 0) to the image's far corner, or nothing without one.
@@ -158,6 +160,8 @@ private:
     int32_t wordSpace_ = 0;
     uint32_t* xorColor_ = nullptr;
     palCImage* image_ = nullptr;  // referenced
+    // Where the target's corner lies on the screen: a frame-buffer owner's position.
+    tq_tagPOINT targetAt_ = {0, 0};
     // Owned by the caller: a measuring context only.
     bool borrowed_ = false;
 };

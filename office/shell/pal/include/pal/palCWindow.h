@@ -166,7 +166,6 @@ public:
     void RecoveryWindow(tq_tagRECT& rect);
     void RecoveryInvalidRect(palCWindow* stop, tq_tagRECT& rect, unsigned char& found);
     bool IsShowedWindowParentTree();
-    void SetFBDirtyState() {}
     // While a paint event is handled: its rectangle in canvas coordinates and the context
     // prepared for it (the event's second parameter cannot hold a host address).
     const tq_tagRECT* PaintRect() const { return paintRect_; }
@@ -177,7 +176,17 @@ public:
     bool IsShown() const { return (state_ & kShown) != 0; }
     bool IsEnabled() const { return (style_ & palwin::kStyleDisabled) == 0; }
     bool IsOpaque() const { return (style_ & (palwin::kStyleTransparent | palwin::kStyleLayered)) == 0; }
-    bool HasViewportFrameBuffer() const { return false; }
+    bool HasViewportFrameBuffer() const { return viewportFB_ != nullptr; }
+    palCMemFrameBuffer* ViewportFrameBuffer() const { return viewportFB_; }
+    bool IsViewportFrameBufferPaused() const { return (state_ & kPaused) != 0; }
+    // What of the frame buffer is to be copied out, relative to the window's screen position.
+    struct FlushRect {
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t width = 0;
+        int32_t height = 0;
+    };
+    const FlushRect& FlushArea() const { return flush_; }
     EPAL_WindowType WindowType() const { return type_; }
     const tqRect& VisibleRect() const { return visible_; }
     const tqRect& WindowRect() const { return rect_; }
@@ -192,6 +201,27 @@ public:
     // (no reference held): the window then keeps its place instead of following its
     // parent, and hears of no size change.
     palCMemFrameBuffer* Attachment() const { return attachment_; }
+
+    // Viewport frame buffer (palCWindow_viewport.cpp).
+    tqResult GetViewPortFB(void** out) override;
+    tqResult EnableViewportFrameBuffer(unsigned char on) override;
+    tqResult ShareViewportFrameBuffer(efIWindow* window) override;
+    tqResult AddViewportFlushArea(tq_tagRECT* rect) override;
+    tqResult PauseViewportFrameBuffer(unsigned char paused) override;
+    tqResult IsPausedViewportFrameBuffer(unsigned char* out) override;
+    tqResult ISetViewportFB(void* buffer) override;
+    tqResult RemoveViewportFlushArea(tq_tagRECT* rect);
+    tqResult SetViewportFBDrawArea(const tq_tagPOINT* at, const tq_tagSIZE* size);
+    void SaveViewportFB();
+    void ReloadViewportFB();
+    bool HasSavedViewportFB() const { return savedViewportFB_ != nullptr; }
+    // This window or the nearest ancestor owning a viewport frame buffer, or null.
+    palCWindow* GetViewportFBWindow();
+    void SetFBDirtyState();
+    bool IsFBDirty() const { return fbDirty_ != 0; }
+    // Copies the flush area of the frame buffer to the screen, and grows `total` by the
+    // window's visible rectangle.
+    tqResult FlushViewportFBImage(tq_tagRECT& total);
     void SetAttachment(palCMemFrameBuffer* buffer) { attachment_ = buffer; }
     palCEventManager* EventManager() const { return eventManager_; }
     const tqVoidList& NormalChildren() const { return children_; }
@@ -200,6 +230,10 @@ public:
 protected:
     EPAL_WindowType type_ = kWindowPlain;
     palCMemFrameBuffer* attachment_ = nullptr;
+    palCMemFrameBuffer* viewportFB_ = nullptr;       // referenced
+    palCMemFrameBuffer* savedViewportFB_ = nullptr;  // referenced
+    FlushRect flush_;
+    uint8_t fbDirty_ = 0;
 
 private:
     enum StateBit : uint8_t {
