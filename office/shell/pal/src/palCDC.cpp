@@ -198,9 +198,13 @@ void palCDC::SetRevisionClip(unsigned char limitToSelf)
     const tq_tagPOINT at = window_->ScreenPosition();
     const tq_tagPOINT scrolled = window_->ViewportOrigin();
     origin_ = {at.x - scrolled.x - targetAt_.x, at.y - scrolled.y - targetAt_.y};
-    // No borders yet: the inside of the window is the whole of it.
     tqRect whole(scrolled.x, scrolled.y, scrolled.x + window_->WindowRect().Width() - 1,
                  scrolled.y + window_->WindowRect().Height() - 1);
+    if (limitToSelf != 0 && (window_->Style() & kStyleOwnerDrawBorder) == 0) {
+        // The inside of the borders.
+        const palCWindow::BorderWidths b = window_->GetBorderWidths();
+        whole = tqRect(whole.left + b.left, whole.top + b.top, whole.right - b.right, whole.bottom - b.bottom);
+    }
     SetClipRect(&whole, limitToSelf);
 }
 

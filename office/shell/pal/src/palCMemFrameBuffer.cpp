@@ -15,7 +15,6 @@ namespace {
 
 constexpr tqResult kNoSize = 0x80000000u;
 constexpr tqResult kNotSized = 0x80320100u;
-constexpr tqResult kAnswered = 0x40360100u;
 
 // A window's canvas, or the window itself while it has none of its own.
 tq_tagSIZE CanvasOf(palCWindow* window)
@@ -80,7 +79,7 @@ tqResult palCMemFrameBuffer::QueryInterface(ECLSID id, void** out)
         return kFailed;
     }
     AddRef();
-    return kAnswered;
+    return kOk;
 }
 
 tqResult palCMemFrameBuffer::Create(const tq_tagSIZE* size)

@@ -131,6 +131,7 @@ void palCWindow::InitWindow()
     style_ = 0;
     SetState(kShown | kErase | kPaused, false);
     drawScale_ = 100;
+    hasBorders_ = false;
     ReloadViewportFB();
     ISetViewportFB(nullptr);
     flush_ = {};

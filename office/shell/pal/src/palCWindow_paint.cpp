@@ -137,10 +137,14 @@ tqResult palCWindow::GetInvalidRect(tq_tagRECT* out)
     return static_cast<const palCWindow*>(this)->GetInvalidRect(out, 1);
 }
 
-void palCWindow::GetPltInvalidRect(tq_tagRECT* out, unsigned char) const
+void palCWindow::GetPltInvalidRect(tq_tagRECT* out, unsigned char inside) const
 {
-    // No borders yet: the inside is the whole.
-    *out = visible_.IntersectRect(invalid_);
+    tqRect area = visible_.IntersectRect(invalid_);
+    if (inside != 0 && parent_ != nullptr && type_ != kWindowScrollBar && !AllZero(area)) {
+        const BorderWidths b = parent_->GetBorderWidths();
+        area = tqRect(area.left + b.left, area.top + b.top, area.right - b.right, area.bottom - b.bottom);
+    }
+    *out = area;
 }
 
 bool palCWindow::GetCalculateRect(tq_tagRECT& total, tq_tagRECT* out) const
@@ -157,6 +161,24 @@ bool palCWindow::GetCalculateRect(tq_tagRECT& total, tq_tagRECT* out) const
 int palCWindow::AccumulateRect(tq_tagRECT& total, tqVoidList& list, tq_tagRECT* rect, unsigned char noAdd)
 {
     invalid_ = *rect;
+    if (parent_ != nullptr && type_ != kWindowScrollBar) {
+        // A child paints nothing over its parent's borders.
+        const BorderWidths b = parent_->GetBorderWidths();
+        const tqRect& p = parent_->visible_;
+        const auto below = [](int32_t a, int64_t b) { return static_cast<uint32_t>(a) >= static_cast<uint32_t>(b); };
+        if (b.left != 0 && below(p.left, int64_t{invalid_.left} - b.left)) {
+            invalid_.left = p.left + b.left;
+        }
+        if (b.top != 0 && below(p.top, int64_t{invalid_.top} - b.top)) {
+            invalid_.top = p.top + b.top;
+        }
+        if (b.right != 0 && p.right <= invalid_.right + b.right) {
+            invalid_.right = p.right - b.right;
+        }
+        if (b.bottom != 0 && p.bottom <= invalid_.bottom + b.bottom) {
+            invalid_.bottom = p.bottom - b.bottom;
+        }
+    }
     tqRect grown(total);
     Accumulate(grown, *rect);
     total = grown;
@@ -393,6 +415,10 @@ tqResult palCWindow::PostOnPaint()
 {
     if (paintDC_ == nullptr) {
         return kFailed;
+    }
+    if ((style_ & kStyleOwnerDrawBorder) == 0 && hasBorders_) {
+        tq_tagRECT area{viewport_.x, viewport_.y, viewport_.x + rect_.Width() - 1, viewport_.y + rect_.Height() - 1};
+        paintDC_->DrawBorder(&borders_[0], &borders_[1], &borders_[2], &borders_[3], &area, nullptr);
     }
     // A frame-buffer owner keeps its context until the buffer is copied out.
     if (HasViewportFrameBuffer() && !IsViewportFrameBufferPaused()) {

@@ -13,7 +13,6 @@ using namespace palwin;
 
 namespace {
 
-constexpr tqResult kAnswered = 0x40360100u;
 constexpr tqResult kNone = 0x80000000u;
 
 void Drop(palCMemFrameBuffer*& slot)
@@ -30,7 +29,7 @@ void Drop(palCMemFrameBuffer*& slot)
 tqResult palCWindow::ISetViewportFB(void* buffer)
 {
     if (viewportFB_ == nullptr && buffer == nullptr) {
-        return kAnswered;
+        return kOk;
     }
     Drop(viewportFB_);
     SetState(kShared, false);
@@ -42,7 +41,7 @@ tqResult palCWindow::ISetViewportFB(void* buffer)
             viewportFB_ = static_cast<palCMemFrameBuffer*>(found);  // the query's reference
         }
     }
-    return kAnswered;
+    return kOk;
 }
 
 tqResult palCWindow::ShareViewportFrameBuffer(efIWindow* window)
@@ -55,7 +54,7 @@ tqResult palCWindow::ShareViewportFrameBuffer(efIWindow* window)
     Drop(viewportFB_);
     viewportFB_ = other->viewportFB_;
     SetState(kShared, true);
-    return kAnswered;
+    return kOk;
 }
 
 tqResult palCWindow::GetViewPortFB(void** out)
@@ -68,12 +67,12 @@ tqResult palCWindow::GetViewPortFB(void** out)
     return kCounted;
 }
 
-tqResult palCWindow::EnableViewportFrameBuffer(unsigned char) { return kAnswered; }
+tqResult palCWindow::EnableViewportFrameBuffer(unsigned char) { return kOk; }
 
 tqResult palCWindow::PauseViewportFrameBuffer(unsigned char paused)
 {
     SetState(kPaused, paused != 0);
-    return kAnswered;
+    return kOk;
 }
 
 tqResult palCWindow::IsPausedViewportFrameBuffer(unsigned char* out)
@@ -82,7 +81,7 @@ tqResult palCWindow::IsPausedViewportFrameBuffer(unsigned char* out)
         return kFailed;
     }
     *out = IsViewportFrameBufferPaused() ? 1 : 0;
-    return kAnswered;
+    return kOk;
 }
 
 tqResult palCWindow::AddViewportFlushArea(tq_tagRECT* rect)
@@ -96,7 +95,7 @@ tqResult palCWindow::AddViewportFlushArea(tq_tagRECT* rect)
     const int32_t right = f.width != 0 ? std::max(f.x + f.width - 1, rect->right) : rect->right;
     const int32_t bottom = f.height != 0 ? std::max(f.y + f.height - 1, rect->bottom) : rect->bottom;
     f = {x, y, std::max(right - x + 1, 0), std::max(bottom - y + 1, 0)};
-    return kAnswered;
+    return kOk;
 }
 
 tqResult palCWindow::RemoveViewportFlushArea(tq_tagRECT* rect)
@@ -110,7 +109,7 @@ tqResult palCWindow::RemoveViewportFlushArea(tq_tagRECT* rect)
     const int32_t right = std::min(f.x + f.width - 1, rect->right);
     const int32_t bottom = std::min(f.y + f.height - 1, rect->bottom);
     f = {x, y, std::max(right - x + 1, 0), std::max(bottom - y + 1, 0)};
-    return kAnswered;
+    return kOk;
 }
 
 tqResult palCWindow::SetViewportFBDrawArea(const tq_tagPOINT* at, const tq_tagSIZE* size)

@@ -602,8 +602,8 @@ TEST_F(DrawingContext, AnImageContextDrawsIntoTheImageAndTheImageOntoTheWindow)
         wrong = 0;
         for (int y = 0; y < 20; ++y) {
             for (int x = 0; x < 30; ++x) {
-                const bool black = x < 8 && y < 8;  // the square's first 8 by 8 from (5, 5)
-                wrong += Pixels()[(y + 60 + kOriginY) * Stride() + x + 50 + kOriginX] != (black ? 0 : 0xFFFF) ? 1 : 0;
+                const bool dark = x < 8 && y < 8;  // the square's first 8 by 8 from (5, 5)
+                wrong += Pixels()[(y + 60 + kOriginY) * Stride() + x + 50 + kOriginX] != (dark ? 0 : 0xFFFF) ? 1 : 0;
             }
         }
         EXPECT_EQ(wrong, 0) << "the part alone";

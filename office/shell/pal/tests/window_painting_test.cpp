@@ -478,4 +478,97 @@ TEST_F(WindowPainting, FlushAreasGrowAndNarrow)
     });
 }
 
+// Borders are drawn around a window after it paints, take their widths from its canvas once,
+// and keep a child's painting off them.
+TEST_F(WindowPainting, BordersFrameTheWindowAndKeepChildrenOffThem)
+{
+    OnDevice([&] {
+        Up();
+        palCWindow* box = Make("box", {20, 40, 119, 119});  // 100 by 80
+        Make("inner", {0, 0, 49, 39}, 0, box);
+        onEvent = [&](PAL_WINDOW_EVENT* event, long data) {
+            if (event->type != kPaint || NameOf(data) == "root") {
+                return;
+            }
+            palCWindow* w = windows[static_cast<size_t>(data) - 1];
+            const PAL_DC_BRUSH white{0x00FFFFFF};
+            w->PaintDC()->SetBrush(&white, nullptr);
+            tq_tagRECT area = *w->PaintRect();
+            w->PaintDC()->DrawFillRect(&area);
+        };
+        EXPECT_EQ(box->SetBorderStyle(nullptr), palwin::kBadArgument);
+        EXPECT_EQ(box->SetBorderStyleEx(nullptr, nullptr, nullptr, nullptr), palwin::kBadArgument);
+        int width = 0, height = 0;
+        box->GetCanvasSize(&width, &height);
+        ASSERT_EQ(width, 100);
+        PAL_DC_BORDER frame{0x00000000, 3, 0};
+        seen.clear();
+        ASSERT_EQ(box->SetBorderStyle(&frame), palwin::kOk);
+        box->GetCanvasSize(&width, &height);
+        EXPECT_EQ(width, 94);
+        EXPECT_EQ(height, 74);
+        ASSERT_EQ(box->SetBorderStyleEx(&frame, &frame, &frame, &frame), palwin::kOk);
+        box->GetCanvasSize(&width, &height);
+        EXPECT_EQ(width, 94) << "the same borders take nothing more";
+        int side = 0;
+        box->GetBorderWidth(&side);
+        EXPECT_EQ(side, 3);
+
+        eveIFrameBuffer* screen = eveClassFactory::Instance()->GetFrameBuffer();
+        auto* pixels = static_cast<uint16_t*>(screen->GetBuffer());
+        const int stride = screen->GetBytePerLine() / 2;
+        for (int k = 0; k < stride * screen->GetHeight(); ++k) {
+            pixels[k] = 0x1234;
+        }
+        box->InvalidateRect(nullptr, 0);
+        box->UpdateWindow();
+        int wrong = 0;
+        for (int y = 40; y <= 119; ++y) {
+            for (int x = 20; x <= 119; ++x) {
+                const bool onFrame = x < 23 || x > 116 || y < 43 || y > 116;
+                wrong += pixels[y * stride + x] != (onFrame ? 0 : 0xFFFF) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "a three-pixel frame around the white inside";
+        // The child at the parent's corner paints from inside the frame.
+        const auto paints = PaintsOf("inner");
+        ASSERT_FALSE(paints.empty());
+        EXPECT_EQ(paints.back().left, 3);
+        EXPECT_EQ(paints.back().top, 3);
+
+        // Sides left out: top and right from the left without width, bottom from the top.
+        PAL_DC_BORDER left{0x00000000, 4, 0};
+        ASSERT_EQ(box->SetBorderStyleEx(&left, nullptr, nullptr, nullptr), palwin::kOk);
+        PAL_DC_BORDER got[4] = {};
+        box->GetBorderStyleEx(&got[0], &got[1], &got[2], &got[3]);
+        EXPECT_EQ(got[0].width, 4);
+        EXPECT_EQ(got[1].width + got[2].width + got[3].width, 0);
+        box->GetCanvasSize(&width, &height);
+        EXPECT_EQ(width, 96);
+        EXPECT_EQ(height, 80) << "what the borders took is given back as they narrow";
+        box->GetBorderHeight(&side);
+        EXPECT_EQ(side, 0);
+        onEvent = nullptr;
+    });
+}
+
+// The viewport stays within the canvas.
+TEST_F(WindowPainting, TheViewportStaysWithinTheCanvas)
+{
+    OnDevice([&] {
+        Up();
+        palCWindow* w = Make("w", {0, 0, 99, 79});
+        ASSERT_EQ(w->SetCanvasSize(150, 120), palwin::kOk);
+        w->SetViewPort(80, 60);
+        ASSERT_EQ(w->MediateViewport(1), palwin::kOk);
+        EXPECT_EQ(w->ViewportOrigin().x, 50);
+        EXPECT_EQ(w->ViewportOrigin().y, 40);
+        w->SetViewPort(-5, 10);
+        EXPECT_EQ(w->ViewportOrigin().x, 0) << "a negative origin is 0";
+        ASSERT_EQ(w->SetCanvasSize(60, 50), palwin::kOk);
+        EXPECT_EQ(w->ViewportOrigin().x, 0);
+        EXPECT_EQ(w->ViewportOrigin().y, 0) << "a canvas smaller than the window";
+    });
+}
+
 }  // namespace

@@ -211,6 +211,28 @@ public:
     tqResult IsPausedViewportFrameBuffer(unsigned char* out) override;
     tqResult ISetViewportFB(void* buffer) override;
     tqResult RemoveViewportFlushArea(tq_tagRECT* rect);
+
+    // Canvas and borders (palCWindow_borders.cpp).
+    tqResult SetCanvasSize(int width, int height) override;
+    tqResult SetBorderStyle(PAL_DC_BORDER* border) override;
+    tqResult SetBorderStyleEx(PAL_DC_BORDER* left, PAL_DC_BORDER* top, PAL_DC_BORDER* right,
+                              PAL_DC_BORDER* bottom) override;
+    tqResult GetBorderStyleEx(PAL_DC_BORDER* left, PAL_DC_BORDER* top, PAL_DC_BORDER* right,
+                              PAL_DC_BORDER* bottom) override;
+    tqResult GetBorderWidth(int* out) override;
+    tqResult GetBorderHeight(int* out) override;
+    // Keeps the viewport within the canvas.
+    tqResult MediateViewport(unsigned char repaint);
+    // The four borders' widths (0 for a side without one).
+    struct BorderWidths {
+        int32_t left = 0;
+        int32_t top = 0;
+        int32_t right = 0;
+        int32_t bottom = 0;
+    };
+    BorderWidths GetBorderWidths() const;
+    // The borders as set, left, top, right, bottom; null when none are.
+    const PAL_DC_BORDER* Borders() const { return hasBorders_ ? borders_ : nullptr; }
     tqResult SetViewportFBDrawArea(const tq_tagPOINT* at, const tq_tagSIZE* size);
     void SaveViewportFB();
     void ReloadViewportFB();
@@ -233,6 +255,8 @@ protected:
     palCMemFrameBuffer* viewportFB_ = nullptr;       // referenced
     palCMemFrameBuffer* savedViewportFB_ = nullptr;  // referenced
     FlushRect flush_;
+    PAL_DC_BORDER borders_[4] = {};
+    bool hasBorders_ = false;
     uint8_t fbDirty_ = 0;
 
 private:
@@ -254,6 +278,9 @@ private:
     tqResult PostToApplet(uint32_t code);
     void DestroyChildren(tqVoidList& list);
     void RepaintUncovered(const tqRect& old, const tqRect& now, unsigned char repaint);
+    void BorderStyleChanged();
+    // Stores the four sides; the canvas gives up what the borders take from the window.
+    void StoreBorders(const PAL_DC_BORDER (&sides)[4]);
     static palCWindow* FromInterface(efIWindow* window);
 
     palCWindow* parent_ = nullptr;
