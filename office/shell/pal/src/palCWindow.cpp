@@ -3,6 +3,7 @@
 #include "pal/palCWindow.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "common/component_heap.h"
 #include "framework/palCShell.h"

@@ -5,6 +5,7 @@
 #include "framework/palCShell.h"
 #include "pal/palCApplet.h"
 #include "pal/palCDC.h"
+#include "pal/palCSkinManager.h"
 #include "pal/palCWindow.h"
 #include "pal/window_geometry.h"
 #include "pal/window_results.h"
@@ -416,9 +417,16 @@ tqResult palCWindow::PostOnPaint()
     if (paintDC_ == nullptr) {
         return kFailed;
     }
+    tq_tagRECT whole{viewport_.x, viewport_.y, viewport_.x + rect_.Width() - 1, viewport_.y + rect_.Height() - 1};
+    palCSkinManager* skins = type_ == kWindowCorner ? palCSkinManager::Instance() : nullptr;
+    if (skins != nullptr) {
+        // The corner between a parent's two bars (no bar is laid over the content yet).
+        const PAL_DC_BRUSH corner{skins->CornerColor()};
+        paintDC_->SetBrush(&corner, nullptr);
+        paintDC_->DrawFillRect(&whole);
+    }
     if ((style_ & kStyleOwnerDrawBorder) == 0 && hasBorders_) {
-        tq_tagRECT area{viewport_.x, viewport_.y, viewport_.x + rect_.Width() - 1, viewport_.y + rect_.Height() - 1};
-        paintDC_->DrawBorder(&borders_[0], &borders_[1], &borders_[2], &borders_[3], &area, nullptr);
+        paintDC_->DrawBorder(&borders_[0], &borders_[1], &borders_[2], &borders_[3], &whole, nullptr);
     }
     // A frame-buffer owner keeps its context until the buffer is copied out.
     if (HasViewportFrameBuffer() && !IsViewportFrameBufferPaused()) {

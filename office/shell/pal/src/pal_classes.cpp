@@ -6,6 +6,7 @@
 #include "pal/palCFont.h"
 #include "pal/palCLanguageEx.h"
 #include "pal/palCMemFrameBuffer.h"
+#include "pal/palCSkinManager.h"
 #include "pal/palCWindow.h"
 
 namespace {
@@ -22,6 +23,12 @@ common_IUnknown* LanguageObject()
     return language != nullptr ? static_cast<efILanguageEx*>(language) : nullptr;
 }
 
+common_IUnknown* SkinManager()
+{
+    palCSkinManager* skins = palCSkinManager::Instance();
+    return skins != nullptr ? static_cast<efISkinManager*>(skins) : nullptr;
+}
+
 }  // namespace
 
 namespace pal {
@@ -34,6 +41,7 @@ void RegisterClasses()
     palCClassFactory::RegisterClass(palwin::kWindowClassId, MakeWindow);
     palCClassFactory::RegisterClass(palCDC::kClassId, MakeDrawingContext);
     palCClassFactory::RegisterClass(palCMemFrameBuffer::kClassId, MakeMemFrameBuffer);
+    palCClassFactory::RegisterClass(palCSkinManager::kClassId, SkinManager);
 }
 
 }  // namespace pal
