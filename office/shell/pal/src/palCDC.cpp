@@ -14,6 +14,7 @@
 #include "pal/palCImage.h"
 #include "pal/palCMemFrameBuffer.h"
 #include "pal/palCWindow.h"
+#include "pal/ref_counted.h"
 #include "pal/window_geometry.h"
 #include "pal/window_results.h"
 #include "shell_graphics/p2e_path.h"
@@ -76,19 +77,9 @@ palCDC::~palCDC()
     }
 }
 
-tqResult palCDC::AddRef()
-{
-    ++refs_;
-    return kCounted;
-}
+tqResult palCDC::AddRef() { return palref::AddRef(refs_); }
 
-tqResult palCDC::Release()
-{
-    if (refs_ > 0 && --refs_ == 0) {
-        delete this;
-    }
-    return kCounted;
-}
+tqResult palCDC::Release() { return palref::Release(this, refs_); }
 
 tqResult palCDC::QueryInterface(ECLSID id, void** out)
 {

@@ -1,6 +1,7 @@
 #include "pal/palCImage.h"
 
 #include "common/pl_results.h"
+#include "pal/ref_counted.h"
 #include "pal/window_results.h"
 #include "shell_graphics/pl_image.h"
 
@@ -20,31 +21,13 @@ palCImage::~palCImage()
     }
 }
 
-tqResult palCImage::AddRef()
-{
-    ++refs_;
-    return kCounted;
-}
+tqResult palCImage::AddRef() { return palref::AddRef(refs_); }
 
-tqResult palCImage::Release()
-{
-    if (refs_ > 0 && --refs_ == 0) {
-        delete this;
-    }
-    return kCounted;
-}
+tqResult palCImage::Release() { return palref::Release(this, refs_); }
 
 tqResult palCImage::QueryInterface(ECLSID id, void** out)
 {
-    if (out == nullptr) {
-        return kBadArgument;
-    }
-    *out = id == kClassId || id == kInterfaceId ? this : nullptr;
-    if (*out == nullptr) {
-        return kFailed;
-    }
-    AddRef();
-    return kOk;
+    return palref::Query(this, id, {kClassId, kInterfaceId}, out);
 }
 
 tqResult palCImage::SetDIBits(int kind, const uint8_t* data, int size, const tq_tagRECT* rect)

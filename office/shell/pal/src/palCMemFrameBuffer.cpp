@@ -7,6 +7,7 @@
 #include "pal/palCDC.h"
 #include "pal/palCImage.h"
 #include "pal/palCWindow.h"
+#include "pal/ref_counted.h"
 #include "pal/window_results.h"
 
 using namespace palwin;
@@ -55,31 +56,13 @@ void palCMemFrameBuffer::InitFrameBuffer()
     origin_ = {0, 0};
 }
 
-tqResult palCMemFrameBuffer::AddRef()
-{
-    ++refs_;
-    return kCounted;
-}
+tqResult palCMemFrameBuffer::AddRef() { return palref::AddRef(refs_); }
 
-tqResult palCMemFrameBuffer::Release()
-{
-    if (refs_ > 0 && --refs_ == 0) {
-        delete this;
-    }
-    return kCounted;
-}
+tqResult palCMemFrameBuffer::Release() { return palref::Release(this, refs_); }
 
 tqResult palCMemFrameBuffer::QueryInterface(ECLSID id, void** out)
 {
-    if (out == nullptr) {
-        return kBadArgument;
-    }
-    *out = id == kClassId || id == kInterfaceId ? this : nullptr;
-    if (*out == nullptr) {
-        return kFailed;
-    }
-    AddRef();
-    return kOk;
+    return palref::Query(this, id, {kClassId, kInterfaceId}, out);
 }
 
 tqResult palCMemFrameBuffer::Create(const tq_tagSIZE* size)

@@ -22,6 +22,23 @@ using palwin::kPaint;
 
 class WindowPainting : public WindowTest {
 protected:
+    // Has each window named in `colours` fill its paint area with its colour (the layer's
+    // 0x00BBGGRR); the others paint nothing.
+    void PaintInColours(std::map<std::string, uint32_t> colours)
+    {
+        onEvent = [this, colours](PAL_WINDOW_EVENT* event, long data) {
+            const auto colour = colours.find(NameOf(data));
+            if (event->type != kPaint || colour == colours.end()) {
+                return;
+            }
+            palCWindow* w = windows[static_cast<size_t>(data) - 1];
+            const PAL_DC_BRUSH brush{colour->second};
+            w->PaintDC()->SetBrush(&brush, nullptr);
+            tq_tagRECT area = *w->PaintRect();
+            w->PaintDC()->DrawFillRect(&area);
+        };
+    }
+
     std::vector<tq_tagRECT> PaintsOf(const std::string& name) const
     {
         std::vector<tq_tagRECT> rects;
@@ -272,19 +289,7 @@ TEST_F(WindowPainting, AWindowTreePaintsIntoAMemoryFrameBuffer)
         Make("child", {10, 20, 39, 29}, 0, panel);              // (10, 20) to (39, 29) in it
         panel->SetViewPort(0, 4);
         PaintAll();
-        // Each window fills its paint area with its own colour (red, green).
-        const std::map<std::string, uint32_t> colours{{"panel", 0x000000FF}, {"child", 0x0000FF00}};
-        onEvent = [&](PAL_WINDOW_EVENT* event, long data) {
-            const auto colour = colours.find(NameOf(data));
-            if (event->type != kPaint || colour == colours.end()) {
-                return;
-            }
-            palCWindow* w = windows[static_cast<size_t>(data) - 1];
-            const PAL_DC_BRUSH brush{colour->second};
-            w->PaintDC()->SetBrush(&brush, nullptr);
-            tq_tagRECT area = *w->PaintRect();
-            w->PaintDC()->DrawFillRect(&area);
-        };
+        PaintInColours({{"panel", 0x000000FF}, {"child", 0x0000FF00}});  // red, green
         auto* buffer = new palCMemFrameBuffer;
         buffer->AddRef();
         tq_tagSIZE size{};
@@ -358,18 +363,7 @@ TEST_F(WindowPainting, AViewportFrameBufferCopiesOutOnlyWhatWasPainted)
         palCWindow* pane = Make("pane", {20, 40, 139, 119});  // 120 by 80
         palCWindow* item = Make("item", {10, 10, 49, 29}, 0, pane);
         palCWindow* other = Make("other", {150, 40, 199, 99});
-        const std::map<std::string, uint32_t> colours{{"pane", 0x000000FF}, {"item", 0x0000FF00}};
-        onEvent = [&](PAL_WINDOW_EVENT* event, long data) {
-            const auto colour = colours.find(NameOf(data));
-            if (event->type != kPaint || colour == colours.end()) {
-                return;
-            }
-            palCWindow* w = windows[static_cast<size_t>(data) - 1];
-            const PAL_DC_BRUSH brush{colour->second};
-            w->PaintDC()->SetBrush(&brush, nullptr);
-            tq_tagRECT area = *w->PaintRect();
-            w->PaintDC()->DrawFillRect(&area);
-        };
+        PaintInColours({{"pane", 0x000000FF}, {"item", 0x0000FF00}});
         void* none = nullptr;
         EXPECT_EQ(pane->GetViewPortFB(&none), 0x80000000u);
         EXPECT_EQ(other->ShareViewportFrameBuffer(pane), palwin::kBadArgument) << "nothing to share";
@@ -486,16 +480,7 @@ TEST_F(WindowPainting, BordersFrameTheWindowAndKeepChildrenOffThem)
         Up();
         palCWindow* box = Make("box", {20, 40, 119, 119});  // 100 by 80
         Make("inner", {0, 0, 49, 39}, 0, box);
-        onEvent = [&](PAL_WINDOW_EVENT* event, long data) {
-            if (event->type != kPaint || NameOf(data) == "root") {
-                return;
-            }
-            palCWindow* w = windows[static_cast<size_t>(data) - 1];
-            const PAL_DC_BRUSH white{0x00FFFFFF};
-            w->PaintDC()->SetBrush(&white, nullptr);
-            tq_tagRECT area = *w->PaintRect();
-            w->PaintDC()->DrawFillRect(&area);
-        };
+        PaintInColours({{"box", 0x00FFFFFF}, {"inner", 0x00FFFFFF}});
         EXPECT_EQ(box->SetBorderStyle(nullptr), palwin::kBadArgument);
         EXPECT_EQ(box->SetBorderStyleEx(nullptr, nullptr, nullptr, nullptr), palwin::kBadArgument);
         int width = 0, height = 0;
