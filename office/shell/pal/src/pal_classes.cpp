@@ -7,6 +7,7 @@
 #include "pal/palCLanguageEx.h"
 #include "pal/palCMemFrameBuffer.h"
 #include "pal/palCSkinManager.h"
+#include "pal/palCSound.h"
 #include "pal/palCWindow.h"
 
 namespace {
@@ -21,6 +22,14 @@ common_IUnknown* LanguageObject()
 {
     palCLanguageEx* language = palCLanguageEx::Instance();
     return language != nullptr ? static_cast<efILanguageEx*>(language) : nullptr;
+}
+
+common_IUnknown* MakeSound() { return new palCSound; }
+
+common_IUnknown* Media()
+{
+    palCMedia* media = palCMedia::Instance();
+    return media != nullptr ? static_cast<efIMediaObject*>(media) : nullptr;
 }
 
 common_IUnknown* SkinManager()
@@ -42,6 +51,8 @@ void RegisterClasses()
     palCClassFactory::RegisterClass(palCDC::kClassId, MakeDrawingContext);
     palCClassFactory::RegisterClass(palCMemFrameBuffer::kClassId, MakeMemFrameBuffer);
     palCClassFactory::RegisterClass(palCSkinManager::kClassId, SkinManager);
+    palCClassFactory::RegisterClass(palCSound::kClassId, MakeSound);
+    palCClassFactory::RegisterClass(palCMedia::kClassId, Media);
 }
 
 }  // namespace pal
