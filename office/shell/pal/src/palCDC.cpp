@@ -883,6 +883,14 @@ tqResult palCDC::ISetPaintMode()
     return pl_IDC_SetPaintMode(dc_);
 }
 
+tqResult palCDC::ShiftScreen(tq_tagPOINT* from, tq_tagPOINT* to)
+{
+    if (prepared_ == 0 || window_ != nullptr || image_ == nullptr || from == nullptr || to == nullptr) {
+        return kFailed;
+    }
+    return image_->ShiftImage(*from, *to);
+}
+
 tqResult palCDC::SetDIBits(palCImage* image, int kind, const uint8_t* data, int size, const tq_tagRECT* rect)
 {
     return image != nullptr ? image->SetDIBits(kind, data, size, rect) : kBadArgument;

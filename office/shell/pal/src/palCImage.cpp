@@ -61,3 +61,8 @@ tqResult palCImage::BitBlt(PL_DC dc, const tq_tagPOINT& at, const tq_tagSIZE& si
     }
     return Answer(pl_IImage_BitBlt(handle_, dc, &at, &size, sourceX, sourceY));
 }
+
+tqResult palCImage::ShiftImage(const tq_tagPOINT& from, const tq_tagPOINT& to)
+{
+    return handle_ != nullptr ? Answer(pl_IImage_ShiftImage(handle_, &from, &to)) : kFailed;
+}

@@ -149,10 +149,7 @@ tqResult palCSound::Resume(unsigned char quiet)
     return resumed;
 }
 
-tqResult palCSound::SetVolume(int volume)
-{
-    return handle_ != 0 ? pl_ISound_SetVolume(handle_, volume) : kFailed;
-}
+tqResult palCSound::SetVolume(int volume) { return handle_ != 0 ? pl_ISound_SetVolume(handle_, volume) : kFailed; }
 
 tqResult palCSound::RegisterStatus(PAL_SOUND_STATUS_CB callback, unsigned int user)
 {

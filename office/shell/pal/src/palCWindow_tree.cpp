@@ -396,11 +396,22 @@ tqResult palCWindow::SetViewPort(int x, int y)
     if (origin.x == viewport_.x && origin.y == viewport_.y) {
         return kOk;
     }
+    const tqRect oldArea = ClientAreaInCanvas();
     viewport_ = origin;
     OnPltPosChanged();
     palCApplet* applet = GetTheApplet();
     if (applet != nullptr) {
         applet->PostEvent(this, kScrolling, 0, 0, 0);
+    }
+    tqRect newArea = ClientAreaInCanvas();
+    // An attached tree is painted by its memory frame buffer, over the area it asks for.
+    if (attachment_ == nullptr && IsShowedWindowParentTree()) {
+        if (!HasViewportFrameBuffer() || IsViewportFrameBufferPaused()) {
+            InvalidateRect(&newArea, 0);
+            UpdateWindow();
+        } else {
+            SetViewPort2ViewPortFBProcess(oldArea, newArea);
+        }
     }
     return kOk;
 }

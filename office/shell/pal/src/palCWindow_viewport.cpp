@@ -184,3 +184,43 @@ tqResult palCWindow::FlushViewportFBImage(tq_tagRECT& total)
     total = grown;
     return copied;
 }
+
+tqRect palCWindow::ClientAreaInCanvas() const
+{
+    return tqRect(viewport_.x, viewport_.y, viewport_.x + rect_.Width() - 1, viewport_.y + rect_.Height() - 1);
+}
+
+void palCWindow::SetViewPort2ViewPortFBProcess(const tqRect& old, const tqRect& now)
+{
+    palCDC* memory = viewportFB_->GetMemDC();
+    const bool shared = (state_ & kShared) != 0;
+    const int dx = now.left - old.left, dy = now.top - old.top;
+    if (!shared && memory != nullptr && (dx != 0) != (dy != 0)) {
+        // What stays in view moves within the buffer; a pending area moves with it.
+        tq_tagPOINT from{dx > 0 ? dx : 0, dy > 0 ? dy : 0};
+        tq_tagPOINT to{dx < 0 ? -dx : 0, dy < 0 ? -dy : 0};
+        memory->ShiftScreen(&from, &to);
+        if (!palgeometry::AllZero(invalid_)) {
+            invalid_.OffsetRect(-dx, -dy);
+        }
+    }
+    if (dy != 0) {
+        tqRect strip = dy < 0 ? tqRect(now.left, now.top - 1, now.right, old.top + 1)
+                              : tqRect(now.left, old.bottom - 1, now.right, now.bottom + 1);
+        InvalidateRect(&strip, 0);
+    }
+    if (dx != 0) {
+        tqRect strip = dx < 0 ? tqRect(now.left - 1, now.top, old.left + 1, now.bottom)
+                              : tqRect(old.right - 1, now.top, now.right + 1, now.bottom);
+        InvalidateRect(&strip, 0);
+    }
+    // The whole area goes out with the strip's paint: the moved pixels need the screen too.
+    if (!shared) {
+        tq_tagRECT whole{0, 0, rect_.Width() - 1, rect_.Height() - 1};
+        AddViewportFlushArea(&whole);
+    }
+    UpdateWindow();
+    if (memory != nullptr) {
+        memory->Release();
+    }
+}

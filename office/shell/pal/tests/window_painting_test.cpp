@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -553,6 +554,68 @@ TEST_F(WindowPainting, TheViewportStaysWithinTheCanvas)
         ASSERT_EQ(w->SetCanvasSize(60, 50), palwin::kOk);
         EXPECT_EQ(w->ViewportOrigin().x, 0);
         EXPECT_EQ(w->ViewportOrigin().y, 0) << "a canvas smaller than the window";
+    });
+}
+
+// A frame-buffer owner scrolled down its canvas: what stays in view moves within the buffer,
+// only the rows coming into view are painted, and the screen shows the canvas from the new
+// origin.
+TEST_F(WindowPainting, ScrollingAFrameBufferOwnerPaintsOnlyTheRowsComingIntoView)
+{
+    OnDevice([&] {
+        Up();
+        palCWindow* list = Make("list", {20, 40, 119, 99});  // 100 by 60
+        ASSERT_EQ(list->SetCanvasSize(100, 200), palwin::kOk);
+        auto* buffer = new palCMemFrameBuffer;
+        buffer->AddRef();
+        const tq_tagSIZE side{100, 60};
+        ASSERT_EQ(buffer->Create(&side), palwin::kCounted);
+        list->ISetViewportFB(static_cast<common_IUnknown*>(buffer));
+        // Each canvas row its own colour: red from the row's low five bits, blue its high ones.
+        const auto pixelOf = [](int row) { return static_cast<uint16_t>((row % 32) << 11 | (row / 32)); };
+        onEvent = [&](PAL_WINDOW_EVENT* event, long data) {
+            if (event->type != kPaint || NameOf(data) != "list") {
+                return;
+            }
+            const tq_tagRECT area = *list->PaintRect();
+            for (int row = area.top; row <= area.bottom; ++row) {
+                const PAL_DC_BRUSH brush{static_cast<uint32_t>((row % 32) << 3 | ((row / 32) << 3) << 16)};
+                list->PaintDC()->SetBrush(&brush, nullptr);
+                tq_tagRECT line{area.left, row, area.right, row};
+                list->PaintDC()->DrawFillRect(&line);
+            }
+        };
+        PaintAll();
+        eveIFrameBuffer* screen = eveClassFactory::Instance()->GetFrameBuffer();
+        auto* pixels = static_cast<uint16_t*>(screen->GetBuffer());
+        const int stride = screen->GetBytePerLine() / 2;
+        const auto wrongRows = [&](int origin) {
+            int wrong = 0;
+            for (int y = 0; y < 60; ++y) {
+                for (int x = 0; x < 100; ++x) {
+                    wrong += pixels[(40 + y) * stride + 20 + x] != pixelOf(origin + y) ? 1 : 0;
+                }
+            }
+            return wrong;
+        };
+        ASSERT_EQ(wrongRows(0), 0) << "rows 0 to 59 shown";
+
+        int last = 0;
+        for (int origin : {10, 35, 20}) {
+            seen.clear();
+            list->SetViewPort(0, origin);
+            EXPECT_EQ(wrongRows(origin), 0) << "rows from " << origin;
+            const auto paints = PaintsOf("list");
+            ASSERT_FALSE(paints.empty());
+            for (const tq_tagRECT& r : paints) {
+                // The rows that come into view and the one either side.
+                EXPECT_LE(r.bottom - r.top + 1, std::abs(origin - last) + 2) << "scrolled to " << origin;
+            }
+            last = origin;
+        }
+        EXPECT_EQ(list->FlushArea().width, 0);
+        onEvent = nullptr;
+        buffer->Release();
     });
 }
 

@@ -96,6 +96,8 @@ public:
     // Copies `size` of the image from (sourceX, sourceY) to `at` (content coordinates).
     tqResult BitBlt(palCImage* image, tq_tagPOINT* at, tq_tagSIZE* size, int sourceX, int sourceY);
     palCImage* Image() const { return image_; }
+    // Image contexts only: moves the image's pixels from `from` to `to`.
+    tqResult ShiftScreen(tq_tagPOINT* from, tq_tagPOINT* to);
     tqResult GetLastFillBoundary(tq_tagRECT* out);
     tqResult SetDrawScale(int32_t percent);
     tqResult GetDrawScale(int32_t* out);

@@ -32,6 +32,8 @@ public:
     tqResult FillDIBits(int width, int height, uint32_t color);
     // Copies `size` of the image from (sourceX, sourceY) to `at` on the context's target.
     tqResult BitBlt(PL_DC dc, const tq_tagPOINT& at, const tq_tagSIZE& size, int sourceX, int sourceY);
+    // Moves the pixels from `from` to `to` (one direction at a time, as the porting layer does).
+    tqResult ShiftImage(const tq_tagPOINT& from, const tq_tagPOINT& to);
     void* GetHandle() const { return handle_; }
 
 private:

@@ -279,6 +279,11 @@ private:
     void DestroyChildren(tqVoidList& list);
     void RepaintUncovered(const tqRect& old, const tqRect& now, unsigned char repaint);
     void BorderStyleChanged();
+    // The window's area in its canvas's coordinates.
+    tqRect ClientAreaInCanvas() const;
+    // A frame-buffer owner scrolled: what stays is moved within the buffer, only the strip
+    // that comes into view is painted, and the whole area is copied out.
+    void SetViewPort2ViewPortFBProcess(const tqRect& old, const tqRect& now);
     // Stores the four sides; the canvas gives up what the borders take from the window.
     void StoreBorders(const PAL_DC_BORDER (&sides)[4]);
     static palCWindow* FromInterface(efIWindow* window);
