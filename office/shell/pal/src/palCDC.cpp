@@ -146,13 +146,18 @@ palCMemFrameBuffer* palCDC::GetConnectMemFBInfo(palCWindow* window, tq_tagPOINT*
 {
     *at = {0, 0};
     // An attached tree stands at the image's corner: screen and image coordinates agree.
+    const auto drawable = [](palCMemFrameBuffer* buffer) {
+        return buffer->Image() != nullptr && buffer->Image()->GetHandle() != nullptr;
+    };
     for (palCWindow* w = window; w != nullptr; w = w->Parent()) {
         if (w->Attachment() != nullptr) {
             return w->Attachment();
         }
     }
+    // A buffer without an image (its making refused) is passed over: the tree then draws on
+    // the screen as if it had none.
     for (palCWindow* w = window; w != nullptr; w = w->Parent()) {
-        if (w->HasViewportFrameBuffer() && !w->IsViewportFrameBufferPaused()) {
+        if (w->HasViewportFrameBuffer() && !w->IsViewportFrameBufferPaused() && drawable(w->ViewportFrameBuffer())) {
             *at = w->ScreenPosition();
             return w->ViewportFrameBuffer();
         }

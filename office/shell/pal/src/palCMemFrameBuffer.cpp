@@ -33,8 +33,13 @@ tq_tagSIZE CanvasOf(palCWindow* window)
 
 palCMemFrameBuffer::palCMemFrameBuffer() : dc_(new palCDC), image_(new palCImage)
 {
-    dc_->AddRef();
-    image_->AddRef();
+    // Either may be refused by the heap: the buffer then creates nothing (Create fails).
+    if (dc_ != nullptr) {
+        dc_->AddRef();
+    }
+    if (image_ != nullptr) {
+        image_->AddRef();
+    }
 }
 
 palCMemFrameBuffer::~palCMemFrameBuffer() { InitFrameBuffer(); }
@@ -77,7 +82,13 @@ tqResult palCMemFrameBuffer::Create(const tq_tagSIZE* size)
     *record = *size;
     common_IHeapInl_Free(size_);
     size_ = record;
-    return CreateMemBuffer(size_->cx, size_->cy);
+    const tqResult made = CreateMemBuffer(size_->cx, size_->cy);
+    if ((made & 0x80000000u) != 0) {
+        // No image of that size: nothing may be painted as if there were one.
+        common_IHeapInl_Free(size_);
+        size_ = nullptr;
+    }
+    return made;
 }
 
 tqResult palCMemFrameBuffer::CreateMemBuffer(int width, int height)
@@ -159,6 +170,9 @@ tqResult palCMemFrameBuffer::PaintWindow2Image(palCWindow* window, const tq_tagR
     palCApplet* applet = palCWindow::GetTheApplet();
     if (window == nullptr || size_ == nullptr) {
         return window == nullptr ? kBadArgument : kNotSized;
+    }
+    if (image_ == nullptr || image_->GetHandle() == nullptr) {
+        return kFailed;
     }
     if (applet == nullptr) {
         return kNoApplet;

@@ -167,6 +167,9 @@ tqResult palCWindow::FlushViewportFBImage(tq_tagRECT& total)
         return kFailed;
     }
     auto* screen = new palCDC;
+    if (screen == nullptr) {
+        return kFailed;  // the flush area stays for the next copy
+    }
     screen->AddRef();
     // Mode 1: straight to the screen, not into the buffer being copied.
     screen->PrepareDC(this, 1, 0);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/component_heap.h"
 #include "pal/palCDC.h"
 #include "pal/palCImage.h"
 #include "pal/palCMemFrameBuffer.h"
@@ -33,6 +34,9 @@ protected:
                 return;
             }
             palCWindow* w = windows[static_cast<size_t>(data) - 1];
+            if (w->PaintDC() == nullptr) {
+                return;  // its context was refused
+            }
             const PAL_DC_BRUSH brush{colour->second};
             w->PaintDC()->SetBrush(&brush, nullptr);
             tq_tagRECT area = *w->PaintRect();
@@ -617,6 +621,73 @@ TEST_F(WindowPainting, ScrollingAFrameBufferOwnerPaintsOnlyTheRowsComingIntoView
         onEvent = nullptr;
         buffer->Release();
     });
+}
+
+// Frame buffers with each heap request refused in turn: every call answers and nothing is
+// left behind. Each run first goes through once unrefused, so that what the renderer makes
+// on first use is there before the count.
+TEST_F(WindowPainting, FrameBuffersAnswerEachRefusedHeapRequestAndLeaveNothingBehind)
+{
+    int unchanged = 0;
+    long last = 0;
+    std::vector<std::string> unrefused;
+    constexpr int kQuietRuns = 30;
+    const auto scenario = [&] {
+        std::vector<std::string> answers;
+        palCWindow* pane = Make("pane", {20, 40, 119, 99});
+        if (pane != nullptr) {
+            Make("item", {10, 10, 49, 29}, 0, pane);
+        }
+        PaintInColours({{"pane", 0x000000FF}, {"item", 0x0000FF00}});
+        auto* owned = new palCMemFrameBuffer;
+        auto* image = new palCMemFrameBuffer;
+        if (owned != nullptr && image != nullptr && pane != nullptr) {
+            owned->AddRef();
+            image->AddRef();
+            const tq_tagSIZE side{100, 60};
+            answers.push_back(std::to_string(owned->Create(&side)));
+            pane->ISetViewportFB(static_cast<common_IUnknown*>(owned));
+            PaintAll();
+            pane->SetViewPort(0, 5);
+            answers.push_back(std::to_string(image->Create(&side)));
+            answers.push_back(std::to_string(image->Construct(pane)));
+            owned->Release();
+            image->Release();
+        } else {
+            delete owned;
+            delete image;
+        }
+        onEvent = nullptr;
+        for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+            (*it)->Release();
+        }
+        windows.clear();
+        names.clear();
+        SettleShell();
+        return answers;
+    };
+    for (long n = 0; unchanged < kQuietRuns && n < 2000; ++n) {
+        OnDevice([&] {
+            Up();
+            SettleShell();
+            scenario();
+            expectCreation = n == 0;
+            const long before = common::ComponentHeapBlocksInUse();
+            common::RefuseComponentHeapRequest(n);
+            const std::vector<std::string> answers = scenario();
+            common::RefuseComponentHeapRequest(0);
+            if (n == 0) {
+                unrefused = answers;
+            } else {
+                unchanged = answers == unrefused ? unchanged + 1 : 0;
+            }
+            EXPECT_EQ(common::ComponentHeapBlocksInUse(), before) << "request " << n << " refused";
+            last = n;
+            Down();
+        });
+    }
+    EXPECT_EQ(unchanged, kQuietRuns) << "the sweep reached the end of the requests";
+    EXPECT_GT(last, 40);
 }
 
 }  // namespace
