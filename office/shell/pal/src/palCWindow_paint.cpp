@@ -162,8 +162,9 @@ bool palCWindow::GetCalculateRect(tq_tagRECT& total, tq_tagRECT* out) const
 int palCWindow::AccumulateRect(tq_tagRECT& total, tqVoidList& list, tq_tagRECT* rect, unsigned char noAdd)
 {
     invalid_ = *rect;
-    if (parent_ != nullptr && type_ != kWindowScrollBar) {
-        // A child paints nothing over its parent's borders.
+    if (parent_ != nullptr && type_ != kWindowScrollBar && !IsPopup()) {
+        // A child paints nothing over its parent's borders. A popup lies on the screen, not
+        // inside its parent: cut by the parent's edges it would lose what lies past them.
         const BorderWidths b = parent_->GetBorderWidths();
         const tqRect& p = parent_->visible_;
         const auto below = [](int32_t a, int64_t b) { return static_cast<uint32_t>(a) >= static_cast<uint32_t>(b); };

@@ -485,6 +485,7 @@ TEST_F(WindowPainting, BordersFrameTheWindowAndKeepChildrenOffThem)
         Up();
         palCWindow* box = Make("box", {20, 40, 119, 119});  // 100 by 80
         Make("inner", {0, 0, 49, 39}, 0, box);
+        Make("popup", {150, 150, 179, 169}, palwin::kStylePopup, box);  // on the screen, outside the box
         PaintInColours({{"box", 0x00FFFFFF}, {"inner", 0x00FFFFFF}});
         EXPECT_EQ(box->SetBorderStyle(nullptr), palwin::kBadArgument);
         EXPECT_EQ(box->SetBorderStyleEx(nullptr, nullptr, nullptr, nullptr), palwin::kBadArgument);
@@ -525,6 +526,10 @@ TEST_F(WindowPainting, BordersFrameTheWindowAndKeepChildrenOffThem)
         ASSERT_FALSE(paints.empty());
         EXPECT_EQ(paints.back().left, 3);
         EXPECT_EQ(paints.back().top, 3);
+        const auto popupPaints = PaintsOf("popup");
+        ASSERT_FALSE(popupPaints.empty());
+        EXPECT_EQ(popupPaints.back().right, 29) << "a popup outside its parent paints whole";
+        EXPECT_EQ(popupPaints.back().bottom, 19);
 
         // Sides left out: top and right from the left without width, bottom from the top.
         PAL_DC_BORDER left{0x00000000, 4, 0};
