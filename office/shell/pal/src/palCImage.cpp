@@ -13,6 +13,7 @@
 #include "pal/palCWindow.h"
 #include "pal/ref_counted.h"
 #include "pal/window_results.h"
+#include "shell_graphics/palCImageStream.h"
 #include "shell_graphics/palCStream.h"
 #include "shell_graphics/pl_image.h"
 
@@ -433,20 +434,95 @@ tqResult palCImage::Fragment(uint8_t fragment)
     return kOk;
 }
 
-tqResult palCImage::ISetDimming(uint8_t dimming)
+template <typename Change>
+tqResult palCImage::OnDecoded(Change change)
 {
     const tqResult decoded = ProcessDecodeImage();
     if (decoded != kOk) {
         return decoded;
     }
-    if (handle_ == nullptr) {
-        return kNotDecoded;
+    return handle_ != nullptr ? change() : kNotDecoded;
+}
+
+tqResult palCImage::ISetDimming(uint8_t dimming)
+{
+    return OnDecoded([&] {
+        if (dimming == dimming_) {
+            return kOk;
+        }
+        dimming_ = dimming;
+        return Answer(pl_IImage_SetDimming(handle_, dimming));
+    });
+}
+
+tqResult palCImage::ISetOpacity(uint8_t opacity)
+{
+    return OnDecoded([&] { return Answer(pl_IImage_SetOpacity(handle_, opacity)); });
+}
+
+tqResult palCImage::SetTransparencyColor(int on, const uint32_t* color)
+{
+    return OnDecoded([&] { return Answer(pl_IImage_SetTransparencyColor(handle_, on, color)); });
+}
+
+namespace {
+
+template <typename Get>
+tqResult HandOut(efIImageStreamObject** out, bool counted, Get get)
+{
+    if (out == nullptr) {
+        return kBadArgument;
     }
-    if (dimming == dimming_) {
+    *out = nullptr;
+    if (get(out) != pl::kOk || *out == nullptr) {
+        *out = nullptr;
+        return kFailed;
+    }
+    if (counted) {
+        (*out)->AddRef();
+    }
+    return kOk;
+}
+
+}  // namespace
+
+tqResult palCImage::GetImgBuffer(efIImageStreamObject** out)
+{
+    return HandOut(out, false, [this](efIImageStreamObject** o) { return pl_IImage_GetBuffer(o, handle_); });
+}
+
+tqResult palCImage::GetAlphaBuffer(efIImageStreamObject** out)
+{
+    return HandOut(out, true, [this](efIImageStreamObject** o) { return pl_IImage_GetAlphaBuffer(o, handle_); });
+}
+
+tqResult palCImage::IGetInfoFromStream(efIStreamObject* stream, int what, void* out) const
+{
+    if (out == nullptr || stream == nullptr) {
+        return kBadArgument;
+    }
+    void* buffer = nullptr;
+    unsigned length = 0;
+    stream->ISetPos(1, 0);
+    if (stream->IGetBuffer(&buffer, &length) != kStreamOk || buffer == nullptr || length == 0) {
+        return kFailed;
+    }
+    const auto* bytes = static_cast<const uint8_t*>(buffer);
+    const int type = DetectType(bytes, static_cast<int>(std::min<unsigned>(length, kHeaderBytes)));
+    if (type == 0) {
+        return kFailed;
+    }
+    if (what == 0) {
+        *static_cast<int*>(out) = type;
         return kOk;
     }
-    dimming_ = dimming;
-    return Answer(pl_IImage_SetDimming(handle_, dimming));
+    tq_tagSIZE natural{-1, -1};
+    const tqResult sized = pl_IImage_GetSizeEx(type, bytes, static_cast<int>(length), &natural);
+    if (sized == pl::kOk) {
+        *static_cast<tq_tagSIZE*>(out) = natural;
+        return kOk;
+    }
+    return sized;
 }
 
 tqResult palCImage::IGetImageFormat(int* out)
@@ -454,15 +530,10 @@ tqResult palCImage::IGetImageFormat(int* out)
     if (out == nullptr) {
         return kBadArgument;
     }
-    const tqResult decoded = ProcessDecodeImage();
-    if (decoded != kOk) {
-        return decoded;
-    }
-    if (handle_ == nullptr) {
-        return kNotDecoded;
-    }
-    *out = format_;
-    return format_ != 0 ? kOk : kFailed;
+    return OnDecoded([&] {
+        *out = format_;
+        return format_ != 0 ? kOk : kFailed;
+    });
 }
 
 void palCImage::SetImagePos(int zoom)

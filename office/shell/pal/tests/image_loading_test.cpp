@@ -437,6 +437,41 @@ TEST_F(ImageLoading, FixedAnswersAndTheRotatedSize)
         {
             palCImage image;
             void* handle = &image;
+            EXPECT_EQ(image.ISetOpacity(128), palCImage::kNotDecoded);
+            EXPECT_EQ(image.ISetDimming(1), palCImage::kNotDecoded);
+            EXPECT_EQ(image.GetImgBuffer(nullptr), palwin::kBadArgument);
+            {
+                palCImage pending;
+                Heard heard;
+                pending.SetCallBack(&Listen, &heard);
+                ASSERT_EQ(pending.LoadEx(Png().data(), PngLength()), palwin::kOk);
+                EXPECT_EQ(pending.ISetOpacity(128), palwin::kOk) << "a setting decodes first";
+                EXPECT_EQ(heard.kinds, "12");
+                efIImageStreamObject* pixels = nullptr;
+                EXPECT_EQ(pending.GetImgBuffer(&pixels), palwin::kOk);
+                EXPECT_NE(pixels, nullptr);
+            }
+
+            // What a stream holds, without loading it.
+            std::vector<uint8_t> bytes = Png();
+            palCStream stream;
+            stream.ISetBuffer(bytes.data(), static_cast<unsigned>(bytes.size()));
+            stream.ISetPos(1, 7);
+            int type = 0;
+            EXPECT_EQ(image.IGetInfoFromStream(&stream, 0, &type), palwin::kOk);
+            EXPECT_EQ(type, 6) << "read from the stream's start";
+            tq_tagSIZE natural{};
+            EXPECT_EQ(image.IGetInfoFromStream(&stream, 1, &natural), palwin::kOk);
+            EXPECT_EQ(natural.cx, 9);
+            EXPECT_EQ(natural.cy, 6);
+            EXPECT_EQ(image.IGetInfoFromStream(&stream, 0, nullptr), palwin::kBadArgument);
+            std::vector<uint8_t> unknown(30, 0x11);
+            palCStream other;
+            other.ISetBuffer(unknown.data(), 30);
+            EXPECT_EQ(image.IGetInfoFromStream(&other, 0, &type), palwin::kFailed);
+            palCStream empty;
+            EXPECT_EQ(image.IGetInfoFromStream(&empty, 0, &type), palwin::kFailed);
+
             EXPECT_EQ(image.IGetOffScreenBufferHandle(nullptr), palwin::kBadArgument);
             EXPECT_EQ(image.IGetOffScreenBufferHandle(&handle), palwin::kNoApplet);
             ASSERT_EQ(image.LoadSizeEx(Png().data(), PngLength(), {0, 0}), palwin::kOk);

@@ -11,6 +11,7 @@
 #include "common/tqRect.h"
 #include "shell_graphics/pl_dc.h"
 
+class efIImageStreamObject;
 class efIStreamObject;
 class palCStream;
 class palCTimer;
@@ -70,6 +71,13 @@ public:
     tqResult IGetOffScreenBufferHandle(void** out) const;
     tqResult Fragment(uint8_t fragment);
     tqResult ISetDimming(uint8_t dimming);
+    tqResult ISetOpacity(uint8_t opacity);
+    tqResult SetTransparencyColor(int on, const uint32_t* color);
+    // The decoded pixels, and their mask with a reference for the caller.
+    tqResult GetImgBuffer(efIImageStreamObject** out);
+    tqResult GetAlphaBuffer(efIImageStreamObject** out);
+    // What 0: the file type of the stream's bytes; what 1: the picture's natural size.
+    tqResult IGetInfoFromStream(efIStreamObject* stream, int what, void* out) const;
     tqResult IGetImageFormat(int* out);
     // Places the picture relative to the root document window at `zoom`.
     void SetImagePos(int zoom);
@@ -110,6 +118,10 @@ private:
     void StopTimer();
     // Decodes on demand, redecodes at a new size when asked, advances to the current frame.
     tqResult PrepareBlit(const tq_tagSIZE* stretchedTo);
+    // Decodes when needed, then runs `change` on the picture; the refusal words of the
+    // picture's settings.
+    template <typename Change>
+    tqResult OnDecoded(Change change);
 
     int32_t refs_ = 0;
     int32_t naturalWidth_ = -1, naturalHeight_ = -1;
