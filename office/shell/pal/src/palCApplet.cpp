@@ -8,6 +8,7 @@
 #include "framework/palCShell.h"
 #include "framework/palCTimer.h"
 #include "pal/palCDC.h"
+#include "pal/palCPointer.h"
 #include "pal/palCResource.h"
 #include "pal/palCWindow.h"
 #include "pal/window_geometry.h"
@@ -60,6 +61,8 @@ palCApplet::palCApplet()
 
 palCApplet::~palCApplet()
 {
+    delete pointer_;
+    pointer_ = nullptr;
     ReleaseWindow(point_);
     if (focus_ != nullptr) {
         palCWindow* focus = focus_;
@@ -309,6 +312,9 @@ tqResult palCApplet::OnKeyDown(palCWindow* window, PAL_WINDOW_EVENT* event)
     if (event->param1 >= 14 && event->param1 <= 17) {
         CheckRepeatUIEvent();
     }
+    if (pointer_ != nullptr && pointerMode_ != 1) {
+        pointer_->Repaint(nullptr);
+    }
     const tqResult result = Forward(window, event);
     if (Steering(result) == kKeyUsed) {
         keyUsed_ = 1;
@@ -335,6 +341,7 @@ tqResult palCApplet::OnLButtonDown(palCWindow* window, PAL_WINDOW_EVENT* event)
 {
     CheckActivePolicyMode(window);
     penDown_ = window;
+    MovePointer(window, event);
     return Forward(window, event);
 }
 
@@ -342,6 +349,7 @@ tqResult palCApplet::OnLButtonUp(palCWindow* window, PAL_WINDOW_EVENT* event)
 {
     if (window == penDown_) {
         event->param1 |= 0x100u;  // released inside the window it went down on
+        MovePointer(window, event);
     } else if (penDown_ != nullptr) {
         palCWindow* down = penDown_;
         if (!down->IsFocusedWindow()) {
@@ -360,7 +368,27 @@ tqResult palCApplet::OnLButtonClick(palCWindow* window, PAL_WINDOW_EVENT*)
     return kWindowNotValid;
 }
 
-tqResult palCApplet::OnLButtonDBClick(palCWindow* window, PAL_WINDOW_EVENT* event) { return Forward(window, event); }
+tqResult palCApplet::OnLButtonDBClick(palCWindow* window, PAL_WINDOW_EVENT* event)
+{
+    MovePointer(window, event);
+    return Forward(window, event);
+}
+
+void palCApplet::MovePointer(palCWindow* window, const PAL_WINDOW_EVENT* event)
+{
+    if (pointer_ != nullptr) {
+        const tq_tagPOINT at{static_cast<int16_t>(event->param2 & 0xFFFFu), static_cast<int16_t>(event->param2 >> 16)};
+        pointer_->SetCurrentPosition(at, window);
+    }
+}
+
+tqResult palCApplet::CreatePointer()
+{
+    if (pointer_ == nullptr) {
+        pointer_ = new palCPointer;
+    }
+    return pointer_ != nullptr ? kOk : kFailed;
+}
 tqResult palCApplet::OnLButtonLong(palCWindow* window, PAL_WINDOW_EVENT* event) { return Forward(window, event); }
 tqResult palCApplet::OnRButtonDown(palCWindow* window, PAL_WINDOW_EVENT* event) { return Forward(window, event); }
 tqResult palCApplet::OnRButtonUp(palCWindow* window, PAL_WINDOW_EVENT* event) { return Forward(window, event); }
@@ -456,6 +484,13 @@ tqResult palCApplet::OnPostSystemEvent()
         const tqRect area = pendingUpdate_;
         pendingUpdate_.SetRectEmpty();
         palCDC::UpdatePlatformDC(area);
+    }
+    if (pointer_ != nullptr && pointerMode_ != 1) {
+        tq_tagRECT drawn{0, 0, -1, -1};
+        pointer_->DrawPointingImage(&drawn);
+        if (drawn.right >= drawn.left && drawn.bottom >= drawn.top) {
+            palCDC::UpdatePlatformDC(drawn);
+        }
     }
     if (counted) {
         Release();
@@ -631,6 +666,9 @@ void palCApplet::ReleaseWindow(palCWindow* window)
 {
     if (window == nullptr) {
         return;
+    }
+    if (pointer_ != nullptr) {
+        pointer_->ReleaseWindow(window);
     }
     for (palCWindow** slot : {&point_, &keyDown_, &penDown_, &capture_, &activePolicy_}) {
         if (*slot == window) {

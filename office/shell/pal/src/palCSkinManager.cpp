@@ -1,6 +1,7 @@
 #include "pal/palCSkinManager.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 
 #include "common/component_heap.h"

@@ -16,7 +16,11 @@
 #include "common/component_heap.h"
 #include "common/pl_fb.h"
 #include "common/pl_results.h"
+#include "framework/palCFile.h"
 #include "pal/palCImage.h"
+#include "pal/palCPointer.h"
+#include "shell_graphics/eveClassFactory.h"
+#include "shell_graphics/eveIFrameBuffer.h"
 #include "shell_graphics/palCStream.h"
 #include "shell_graphics/pl_dc.h"
 #include "tools_common/run_command.h"
@@ -499,6 +503,97 @@ TEST_F(ImageLoading, FixedAnswersAndTheRotatedSize)
         }
         Down();
     });
+}
+
+// The pointer follows the pen: the cursor file's picture lands at each tapped point, the
+// screen under it comes back when it moves on or a key goes down; with an empty file, or in
+// pointer mode 1, nothing is drawn.
+TEST_F(ImageLoading, ThePointerDrawsTheCursorAtThePenAndPutsTheScreenBack)
+{
+    struct Case {
+        const char* name;
+        bool cursorFile;
+        uint32_t mode;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"with the cursor file", true, 2, true},
+        {"pointer mode 1", true, 1, false},
+        {"an empty cursor file", false, 2, false},
+    };
+    const Judged& judged = PillowPicture();
+    std::vector<uint16_t> picture;
+    for (int y = 0; y < 6; ++y) {
+        for (int x = 0; x < 9; ++x) {
+            picture.push_back(judged.pasted[static_cast<size_t>((y + kPastedAt.y) * kCanvasWidth + x + kPastedAt.x)]);
+        }
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OnDevice([&] {
+            Up();
+            {
+                palCFile file;
+                ASSERT_EQ(file.Open(palCPointer::kCursorFile, "w") & 0x80000000u, 0u);
+                if (c.cursorFile) {
+                    uint32_t written = 0;
+                    file.Write(Png().data(), static_cast<uint32_t>(Png().size()), &written);
+                }
+                file.Close();
+            }
+            Make("pane", {20, 40, 119, 99});
+            PaintAll();
+            eveIFrameBuffer* screen = eveClassFactory::Instance()->GetFrameBuffer();
+            ASSERT_NE(screen, nullptr);
+            const int stride = screen->GetBytePerLine() / 2;
+            auto* pixels = static_cast<uint16_t*>(screen->GetBuffer());
+            for (int i = 0; i < stride * screen->GetHeight(); ++i) {
+                pixels[i] = static_cast<uint16_t>(i * 2654435761u >> 16);  // no two neighbours alike
+            }
+            const std::vector<uint16_t> before(pixels, pixels + stride * screen->GetHeight());
+            const auto block = [&](const tq_tagPOINT& at) {
+                std::vector<uint16_t> out;
+                for (int y = 0; y < 6; ++y) {
+                    for (int x = 0; x < 9; ++x) {
+                        out.push_back(pixels[(at.y + y) * stride + at.x + x]);
+                    }
+                }
+                return out;
+            };
+            ASSERT_EQ(applet->CreatePointer(), palwin::kOk);
+            applet->SetPointerMode(c.mode);
+            palCPointer* pointer = applet->Pointer();
+
+            Pointer(palwin::kPenDown, 45, 47);
+            const tq_tagPOINT first = pointer->Position();
+            if (c.drawn) {
+                EXPECT_EQ(block(first), picture);
+                EXPECT_EQ(pointer->DrawnRect().left, first.x);
+                EXPECT_EQ(pointer->DrawnRect().bottom, first.y + 5);
+            } else {
+                EXPECT_EQ(std::vector<uint16_t>(pixels, pixels + before.size()), before);
+            }
+
+            Pointer(palwin::kPenDown, 80, 60);
+            const tq_tagPOINT second = pointer->Position();
+            EXPECT_NE(second.x, first.x);
+            if (c.drawn) {
+                EXPECT_EQ(block(second), picture);
+                std::vector<uint16_t> now(pixels, pixels + before.size());
+                for (int y = 0; y < 6; ++y) {
+                    for (int x = 0; x < 9; ++x) {
+                        now[static_cast<size_t>((second.y + y) * stride + second.x + x)] =
+                            before[static_cast<size_t>((second.y + y) * stride + second.x + x)];
+                    }
+                }
+                EXPECT_EQ(now, before) << "the first place is put back, nothing else touched";
+            }
+            PAL_WINDOW_EVENT key{palwin::kKeyDown, 0, 5, 0};
+            applet->IPostEvent(root, &key);
+            EXPECT_EQ(std::vector<uint16_t>(pixels, pixels + before.size()), before) << "a key hides the pointer";
+            Down();
+        });
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "pal/palCScrollManager.h"
 
 class efIResource;
+class palCPointer;
 class palCResource;
 class palCTimer;
 class palCWindow;
@@ -65,6 +66,10 @@ public:
     tqResult ICreateApplet(efIApplet* parent, long data);
     tqResult ICreateAppletEx(efIApplet* parent, long data);
     tqResult IDestroyApplet();
+    // The on-screen pointer, made once; drawn after each paint cycle unless the mode is 1.
+    tqResult CreatePointer();
+    palCPointer* Pointer() const { return pointer_; }
+    void SetPointerMode(uint32_t mode) { pointerMode_ = mode; }
     tqResult IUserAcceptEditKey(uint8_t accept);
     tqResult ITurnOnOwnerDrawControl(uint8_t on);
     tqResult IRegOwnerDrawControl(ECLSID classId, long value, void* drawFunction, void* data1, void* data2);
@@ -152,6 +157,8 @@ public:
     tqResult PostObjectEvent(PAL_WINDOW_EVENT* event);
     // Forgets `window` wherever the applet remembers it.
     void ReleaseWindow(palCWindow* window);
+    // Moves the pointer to an event's point (x in the second parameter's low 16 bits).
+    void MovePointer(palCWindow* window, const PAL_WINDOW_EVENT* event);
     palCWindow* GetWindowFromPoint(int x, int y, uint32_t key);
 
     // Painting.
@@ -225,6 +232,7 @@ private:
     palCWindow* dimming_ = nullptr;  // referenced
     palCTimer* repeatTimer_ = nullptr;
     palCResource* resource_ = nullptr;
+    palCPointer* pointer_ = nullptr;
     palCValidWindowBTree* validWindows_ = nullptr;
     tqVoidList* ownerDraws_ = nullptr;
     uint8_t ownerDrawOn_ = 0;
