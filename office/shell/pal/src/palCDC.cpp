@@ -86,7 +86,11 @@ tqResult palCDC::QueryInterface(ECLSID id, void** out)
     if (out == nullptr) {
         return kBadArgument;
     }
-    *out = id == 4100 || id == kClassId ? static_cast<efIDC*>(this) : nullptr;
+    if (id == efIUniText::kInterfaceId) {
+        *out = static_cast<efIUniText*>(this);
+    } else {
+        *out = id == 4100 || id == kClassId ? static_cast<efIDC*>(this) : nullptr;
+    }
     return *out != nullptr ? kOk : kFailed;
 }
 

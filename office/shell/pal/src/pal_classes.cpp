@@ -15,7 +15,7 @@ namespace {
 common_IUnknown* MakeFont() { return new palCFont; }
 common_IUnknown* MakeApplet() { return new palCApplet; }
 common_IUnknown* MakeWindow() { return new palCWindow; }
-common_IUnknown* MakeDrawingContext() { return new palCDC; }
+common_IUnknown* MakeDrawingContext() { return static_cast<efIDC*>(new palCDC); }
 common_IUnknown* MakeMemFrameBuffer() { return new palCMemFrameBuffer; }
 
 common_IUnknown* LanguageObject()

@@ -6,9 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "common/tqRect.h"
 #include "pal/efIDC.h"
+#include "pal/efIUniText.h"
 #include "shell_graphics/pl_dc.h"
 
 class palCFont;
@@ -17,7 +19,7 @@ class palCMemFrameBuffer;
 class palCShell;
 class palCWindow;
 
-class palCDC : public efIDC {
+class palCDC : public efIDC, public efIUniText {
 public:
     static constexpr ECLSID kClassId = 4107;
     static constexpr uint32_t kNoBrush = 0xFF000000u;
@@ -106,6 +108,40 @@ public:
     // Whether `rect` (content coordinates) overlaps what the context may draw on.
     bool IsValidRect(const tq_tagRECT& rect) const;
 
+    // Text (palCDC_text.cpp). Widths come from the font's width cache; measuring and
+    // cutting zero the letter spacing while they run.
+    tqResult DrawUnicodeText(palCFont* font, const uint16_t* text, int start, int count, tq_tagRECT* rect,
+                             EPAL_WHITESPACE_COLLAPSING mode, uint8_t flag) override;
+    tqResult DrawUnicodeTextEx(palCFont* font, tq_tagPOINT* at, const uint16_t* text, int start, int count,
+                               tq_tagRECT* rect, PAL_DC_TEXTALIGN* align, EPAL_WHITESPACE_COLLAPSING mode,
+                               uint8_t flag) override;
+    tqResult MeasureUnicodeText(palCFont* font, const uint16_t* text, int start, int count, tq_tagSIZE* size,
+                                EPAL_WHITESPACE_COLLAPSING mode) override;
+    tqResult MeasureUnicodeTextEx(palCFont* font, const uint16_t* text, int start, int count, tq_tagSIZE* size,
+                                  PAL_DC_TEXTALIGN* align, EPAL_WHITESPACE_COLLAPSING mode) override;
+    tqResult MeasureMaxUnicodeWord(EPAL_STRING_CLIPTYPE type, palCFont* font, const uint16_t* text, int start,
+                                   int count, tq_tagSIZE* size, EPAL_WHITESPACE_COLLAPSING mode,
+                                   const uint16_t* breakList, const uint16_t* noLineStart) override;
+    tqResult ClipUnicodeText(EPAL_STRING_CLIPTYPE type, palCFont* font, const uint16_t* text, int* start, int* count,
+                             tq_tagSIZE* size, EPAL_WHITESPACE_COLLAPSING mode, const uint16_t* breakList,
+                             const uint16_t* noLineStart) override;
+    tqResult MeasureUnicodeText2(palCFont* font, const uint16_t* text, int start, int count, tq_tagSIZE* size) override;
+    // A Unicode font, whitespace kept.
+    tqResult MeasureUniText(palCFont* font, const uint16_t* text, int start, int count, tq_tagSIZE* size);
+    tqResult DrawUniText(palCFont* font, const uint16_t* text, int start, int end, tq_tagRECT* rect);
+    tqResult GetGlyphSize(palCFont* font, uint16_t character, tq_tagSIZE* size);
+    // The text as it is shown in `mode`, and its length.
+    static void ConvertDisplayText(const uint16_t* text, int count, int mode, std::vector<uint16_t>* out);
+    // The text as the porting layer's aligned measure takes it: mode 3 keeps every character
+    // (a tab as four spaces), the others collapse runs; mode 2 moves the start past leading
+    // whitespace.
+    static void PurifyString(const uint16_t* text, int* start, int* count, int mode, std::vector<uint16_t>* out);
+    static int CalcTextLength(const uint16_t* text, int count, int mode);
+    // How many characters before `at`, or from `at` on, must stay with their neighbour.
+    static int GetPrevNonSplittableLength(const uint16_t* text, int at, int begin, int end,
+                                          const uint16_t* noLineStart);
+    static int GetNextNonSplittableLength(const uint16_t* text, int at, int end, const uint16_t* noLineStart);
+
     // One character's size in the font; false when it cannot be measured.
     bool GetUnicodeSize(palCFont* font, uint16_t character, tq_tagSIZE* size) const;
 
@@ -113,6 +149,28 @@ public:
     static void UpdatePlatformDC(const tq_tagRECT& rect);
 
 private:
+    class TextWidths;
+    class ZeroedLetterSpace;
+    struct LineRequest {
+        const uint16_t* text;
+        int begin, end, width, type, mode;
+        const uint16_t* breakList;
+        const uint16_t* noLineStart;
+    };
+    struct LineCut {
+        int count, width;
+        tqResult result;
+    };
+    LineCut WrapLine(const TextWidths& widths, const LineRequest& line) const;
+    LineCut CutBeforeWide(const TextWidths& widths, const LineRequest& line, int stop,
+                          const std::vector<int>& charWidths) const;
+    LineCut ClipCharacters(const TextWidths& widths, const LineRequest& line) const;
+    // Measuring needs a prepared context or one over the caller's porting context.
+    bool CanMeasure() const;
+    bool BreaksBesideBrackets() const;
+    // The font scaled by the draw scale, or `font` itself at 100.
+    palCFont* ApplyZoomFont(palCFont* font);
+
     // Runs `draw` with `area` checked and the drawn flag set; the answer of the checks or
     // of `draw`.
     template <typename Draw>
