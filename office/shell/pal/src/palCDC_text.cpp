@@ -214,8 +214,8 @@ tqResult palCDC::DrawUnicodeText(palCFont* font, const uint16_t* text, int start
     palCFont* drawn = ApplyZoomFont(font);
     return Output(*rect, [&] {
         tqRect at = Mapped(*rect);
-        return pl_IDC_DrawUnicodeText(dc_, drawn->GetHFont(), shown.data(), static_cast<uint32_t>(shown.size()),
-                                      flag, &at) == pl::kOk
+        return pl_IDC_DrawUnicodeText(dc_, drawn->GetHFont(), shown.data(), static_cast<uint32_t>(shown.size()), flag,
+                                      &at) == pl::kOk
                    ? kOk
                    : kFailed;
     });
@@ -274,9 +274,9 @@ palCDC::LineCut palCDC::WrapLine(const TextWidths& widths, const LineRequest& li
         } else {
             w = widths.OnLine(c);
         }
-        const bool breakHere = visibleSeen && ((space && !inRun && (collapses || wraps)) ||
-                                               (!space && IsSplittableChar(text, k, line.begin, line.breakList,
-                                                                           bracketRule)));
+        const bool breakHere =
+            visibleSeen && ((space && !inRun && (collapses || wraps)) ||
+                            (!space && IsSplittableChar(text, k, line.begin, line.breakList, bracketRule)));
         if (breakHere) {
             breakAt = k;
             sinceBreak = 0;
@@ -550,12 +550,11 @@ tqResult palCDC::DrawUnicodeTextEx(palCFont* font, tq_tagPOINT* at, const uint16
     palCFont* drawn = ApplyZoomFont(font);
     return Output(*rect, [&] {
         tq_tagRECT bounds = Mapped(*rect);
-        if (pl_IDC_DrawUnicodeTextEx(dc_, drawn->GetHFont(), &point, shown.data(),
-                                     static_cast<uint32_t>(shown.size()), flag, &bounds, &moved) != pl::kOk) {
+        if (pl_IDC_DrawUnicodeTextEx(dc_, drawn->GetHFont(), &point, shown.data(), static_cast<uint32_t>(shown.size()),
+                                     flag, &bounds, &moved) != pl::kOk) {
             return kFailed;
         }
-        *rect = {bounds.left - origin_.x, bounds.top - origin_.y, bounds.right - origin_.x,
-                 bounds.bottom - origin_.y};
+        *rect = {bounds.left - origin_.x, bounds.top - origin_.y, bounds.right - origin_.x, bounds.bottom - origin_.y};
         return kOk;
     });
 }

@@ -66,8 +66,8 @@ bool IsSplittableChar(const uint16_t* text, int at, int lineStart, const uint16_
                 return previous != kNoBreakSpace;
             }
         }
-        const bool hangulBeside = (IsHangul(c) && IsAsciiLetterOrDigit(previous)) ||
-                                  (IsHangul(previous) && IsAsciiLetterOrDigit(c));
+        const bool hangulBeside =
+            (IsHangul(c) && IsAsciiLetterOrDigit(previous)) || (IsHangul(previous) && IsAsciiLetterOrDigit(c));
         if (hangulBeside || IsCJK(c) || (IsCJK(previous) && IsAsciiLetterOrDigit(c)) || c == kSoftHyphen) {
             return true;
         }
@@ -102,8 +102,8 @@ bool IsNonSplittableChar(const uint16_t* text, int at, int begin, int end, const
     return next < end && (IsClosing(text[next]) || FindChar(noLineStart, text[next]) >= 0);
 }
 
-void TokenizeString(const uint16_t* text, int length, int clipType, const uint16_t* breakList,
-                    const uint16_t* joinList, int* tokenLength, int* index)
+void TokenizeString(const uint16_t* text, int length, int clipType, const uint16_t* breakList, const uint16_t* joinList,
+                    int* tokenLength, int* index)
 {
     const int first = *index;
     int k = first + 1;

@@ -10,6 +10,7 @@
 
 #include "font_fixture.h"
 #include "framework/common_ISingleton.h"
+#include "framework/palCShell.h"
 #include "framework/palConfiguration.h"
 #include "pal/palCDC.h"
 #include "pal/palCFont.h"
@@ -220,11 +221,13 @@ protected:
         while (start < length) {
             int count = length - start;
             tq_tagSIZE size{width, 1};
-            const tqResult result = dc.ClipUnicodeText(static_cast<EPAL_STRING_CLIPTYPE>(type), &font, Units(text),
-                                                       &start, &count, &size,
-                                                       static_cast<EPAL_WHITESPACE_COLLAPSING>(mode), nullptr, nullptr);
+            const tqResult result =
+                dc.ClipUnicodeText(static_cast<EPAL_STRING_CLIPTYPE>(type), &font, Units(text), &start, &count, &size,
+                                   static_cast<EPAL_WHITESPACE_COLLAPSING>(mode), nullptr, nullptr);
             out << (start > 0 ? " " : "") << count << ":" << size.cx << ":"
-                << (result == kOk ? "ok" : result == kForced ? "forced" : "failed");
+                << (result == kOk       ? "ok"
+                    : result == kForced ? "forced"
+                                        : "failed");
             if (count <= 0) {
                 break;
             }
@@ -278,6 +281,239 @@ TEST_F(TextRules, LinesInEveryTypeAndModeEqualTheModelOnFreetypeAdvances)
             EXPECT_EQ(expected, line) << input.substr(0, 12);
         }
     });
+}
+
+struct Cut {
+    int count, width;
+    tqResult result;
+};
+
+class TextCorners : public TextRules {
+protected:
+    static Cut Clip(palCDC& dc, palCFont& font, int type, int mode, int width, const std::u16string& text,
+                    int start = 0, const uint16_t* noLineStart = nullptr)
+    {
+        int count = static_cast<int>(text.size()) - start;
+        tq_tagSIZE size{width, 1};
+        const tqResult result =
+            dc.ClipUnicodeText(static_cast<EPAL_STRING_CLIPTYPE>(type), &font, Units(text), &start, &count, &size,
+                               static_cast<EPAL_WHITESPACE_COLLAPSING>(mode), nullptr, noLineStart);
+        return {count, size.cx, result};
+    }
+};
+
+TEST_F(TextCorners, LinesBreakWhereTheRulesSay)
+{
+    WithFont([&](palCDC& dc, palCFont& font) {
+        const int letters = Width(dc, font, u"abc");
+        const int five = Width(dc, font, u"abcde");
+        const int ideograph = Width(dc, font, u"中");
+        const int word = Width(dc, font, u"abcdefghij");
+        const uint16_t noLineStart[] = {0x3001, 0};
+        struct Row {
+            const char* what;
+            int type, mode, width;
+            std::u16string text;
+            int start;
+            Cut expected;
+        };
+        const Row rows[] = {
+            {"a word and its space stay apart", kWrapWords, kCollapse, five, u"abc def", 0, {3, letters, kOk}},
+            {"the next line starts at the space",
+             kWrapWords,
+             kCollapse,
+             five,
+             u"abc def",
+             3,
+             {4, Width(dc, font, u" def"), kOk}},
+            {"ideographs: the last that fitted starts the next line",
+             kWrapWide,
+             kCollapse,
+             5 * ideograph,
+             u"中文中文中文中",
+             0,
+             {4, 4 * ideograph, kOk}},
+            {"a word wider than the line runs to its end",
+             kWrapWords,
+             kCollapse,
+             letters,
+             u"abcdefghij klm",
+             0,
+             {10, word, kForced}},
+            {"leading spaces count nothing in mode 2",
+             kWrapWords,
+             kCollapseLeading,
+             1000,
+             u"   abc",
+             0,
+             {6, letters, kOk}},
+            {"mode 3 never wraps and ends at the line feed",
+             kWrapWords,
+             kPreserve,
+             1,
+             u"abc def\nx",
+             0,
+             {8, Width(dc, font, u"abc def"), kOk}},
+            {"a carriage return and line feed end the line together",
+             kWrapWords,
+             kPreserveWrap,
+             1000,
+             u"ab\r\ncd",
+             0,
+             {4, Width(dc, font, u"ab"), kOk}},
+            {"character clipping takes what fits", kClipCharacters, kPreserve, five, u"abcdefgh", 0, {5, five, kOk}},
+            {"a first character too wide alone stays",
+             kClipCharacters,
+             kCollapse,
+             1,
+             u"abc",
+             0,
+             {1, Width(dc, font, u"a"), kForced}},
+        };
+        for (const Row& row : rows) {
+            const Cut cut = Clip(dc, font, row.type, row.mode, row.width, row.text, row.start);
+            EXPECT_EQ(row.expected.count, cut.count) << row.what;
+            EXPECT_EQ(row.expected.width, cut.width) << row.what;
+            EXPECT_EQ(row.expected.result, cut.result) << row.what;
+        }
+        // Bound characters never start a line: ")" and the no-line-start list stay behind.
+        for (const std::u16string& text : {std::u16string(u"中文中文中)中文"), std::u16string(u"中文中文中、中文")}) {
+            int start = 0;
+            while (start < static_cast<int>(text.size())) {
+                const Cut cut = Clip(dc, font, kWrapWide, kCollapse, 5 * ideograph, text, start, noLineStart);
+                ASSERT_GT(cut.count, 0);
+                start += cut.count;
+                if (start < static_cast<int>(text.size())) {
+                    EXPECT_NE(u')', text[start]);
+                    EXPECT_NE(u'、', text[start]);
+                }
+            }
+        }
+    });
+}
+
+TEST_F(TextCorners, BadCallsFailAndTheLetterSpacingComesBack)
+{
+    WithFont([&](palCDC& dc, palCFont& font) {
+        const std::u16string text = u"abc def";
+        dc.SetLetterSpace(3);
+        tq_tagSIZE size{50, 1};
+        int start = 0;
+        int count = 7;
+        EXPECT_EQ(kFailed, dc.ClipUnicodeText(kWrapWords, &font, Units(text), &start, nullptr, &size, kCollapse,
+                                              nullptr, nullptr));
+        struct Row {
+            const char* what;
+            palCFont* font;
+            int count;
+            tq_tagSIZE size;
+            int* start;
+        };
+        for (const Row& row :
+             {Row{"no font", nullptr, 7, {50, 1}, &start}, Row{"nothing to cut", &font, 0, {50, 1}, &start},
+              Row{"no width", &font, 7, {0, 1}, &start}, Row{"no height", &font, 7, {50, 0}, &start},
+              Row{"no start", &font, 7, {50, 1}, nullptr}}) {
+            count = row.count == 0 ? 0 : 7;
+            size = row.size;
+            EXPECT_EQ(kFailed, dc.ClipUnicodeText(kWrapWords, row.font, Units(text), row.start, &count, &size,
+                                                  kCollapse, nullptr, nullptr))
+                << row.what;
+            EXPECT_EQ(0, count) << row.what;
+        }
+        count = 7;
+        size = {1000, 1};
+        EXPECT_EQ(kOk, dc.ClipUnicodeText(kWrapWords, &font, Units(text), &start, &count, &size, kCollapse, nullptr,
+                                          nullptr));
+        tq_tagSIZE widest{};
+        EXPECT_EQ(kOk,
+                  dc.MeasureMaxUnicodeWord(kWrapWords, &font, Units(text), 0, 7, &widest, kCollapse, nullptr, nullptr));
+        // Measured with the spacing the caller had: three more per letter than without.
+        dc.SetLetterSpace(0);
+        tq_tagSIZE plain{};
+        EXPECT_EQ(kOk,
+                  dc.MeasureMaxUnicodeWord(kWrapWords, &font, Units(text), 0, 7, &plain, kCollapse, nullptr, nullptr));
+        EXPECT_EQ(plain.cx + 9, widest.cx);
+        dc.SetLetterSpace(3);
+        EXPECT_EQ(kOk, dc.MeasureUnicodeText(&font, Units(text), 0, 7, &size, kCollapse));
+        tq_tagSIZE again{};
+        dc.MeasureUnicodeText(&font, Units(text), 0, 7, &again, kCollapse);
+        EXPECT_EQ(size.cx, again.cx) << "the spacing was back for the second measure";
+        palCDC unprepared;
+        EXPECT_EQ(kFailed, unprepared.MeasureUnicodeText(&font, Units(text), 0, 7, &size, kCollapse));
+        EXPECT_EQ(kFailed, unprepared.MeasureMaxUnicodeWord(kWrapWords, &font, Units(text), 0, 7, &size, kCollapse,
+                                                            nullptr, nullptr));
+        tq_tagRECT rect{0, 0, 50, 20};
+        EXPECT_EQ(kOk, unprepared.DrawUnicodeText(&font, Units(text), 0, 0, &rect, kCollapse, 0))
+            << "nothing to draw succeeds unprepared";
+        EXPECT_EQ(kFailed, unprepared.DrawUnicodeText(&font, Units(text), 0, 7, &rect, kCollapse, 0));
+        EXPECT_EQ(0x80320101u, unprepared.DrawUnicodeText(nullptr, Units(text), 0, 7, &rect, kCollapse, 0));
+        palCShell::StaticFreeInstance();
+    });
+}
+
+TEST_F(TextCorners, MeasuresCountWhitespaceByMode)
+{
+    WithFont([&](palCDC& dc, palCFont& font) {
+        const int space = Width(dc, font, u" ");
+        const int ab = Width(dc, font, u"ab");
+        dc.SetWordSpace(2);
+        struct Row {
+            int mode;
+            std::u16string text;
+            int width;
+        };
+        for (const Row& row :
+             {Row{kCollapse, u"a \t b", ab + space + 2}, Row{kCollapseLeading, u"  a b", ab + space + 2},
+              Row{kCollapse, u"  a b", ab + 2 * (space + 2)}, Row{kPreserve, u"a\tb", ab + 4 * space},
+              Row{kPreserve, u"a\r\nb\u00AD", ab}}) {
+            tq_tagSIZE size{};
+            ASSERT_EQ(kOk, dc.MeasureUnicodeText(&font, Units(row.text), 0, static_cast<int>(row.text.size()), &size,
+                                                 static_cast<EPAL_WHITESPACE_COLLAPSING>(row.mode)));
+            EXPECT_EQ(row.width, size.cx) << row.mode;
+        }
+        dc.SetWordSpace(0);
+        tq_tagSIZE widest{};
+        const std::u16string mixed = u"ab (abc)中文 a";
+        ASSERT_EQ(kOk, dc.MeasureMaxUnicodeWord(kWrapWide, &font, Units(mixed), 0, static_cast<int>(mixed.size()),
+                                                &widest, kCollapse, nullptr, nullptr));
+        EXPECT_EQ(Width(dc, font, u"(abc)"), widest.cx) << "ideographs stand alone, a bracket starts a run";
+    });
+}
+
+TEST(TextConversion, ShownTextAndTokens)
+{
+    struct Row {
+        int mode;
+        std::u16string text, shown;
+    };
+    for (const Row& row : {Row{kCollapse, u"  a \t b\u00AD", u" a b"}, Row{kCollapseLeading, u"  a  b ", u"a b "},
+                           Row{kPreserve, u"a\tb\r\nc\u00A0", u"a    b c "}}) {
+        std::vector<uint16_t> shown;
+        palCDC::ConvertDisplayText(reinterpret_cast<const uint16_t*>(row.text.data()),
+                                   static_cast<int>(row.text.size()), row.mode, &shown);
+        EXPECT_EQ(row.shown, std::u16string(shown.begin(), shown.end())) << row.mode;
+        EXPECT_EQ(row.shown.size(),
+                  static_cast<size_t>(palCDC::CalcTextLength(reinterpret_cast<const uint16_t*>(row.text.data()),
+                                                             static_cast<int>(row.text.size()), row.mode)));
+    }
+    struct Tokens {
+        int type;
+        std::u16string text;
+        std::vector<int> lengths;
+    };
+    const uint16_t join[] = {'-', 0};
+    for (const Tokens& row : {Tokens{kWrapWords, u"ab가나cd!", {2, 2, 2, 1}}, Tokens{kWrapWide, u"ab가나", {2, 1, 1}},
+                              Tokens{kClipCharacters, u"abc", {1, 1, 1}}, Tokens{kClipCharacters, u"a-b", {2, 1}}}) {
+        std::vector<int> lengths;
+        int index = 0;
+        const auto* units = reinterpret_cast<const uint16_t*>(row.text.data());
+        while (index < static_cast<int>(row.text.size())) {
+            int length = 0;
+            paltext::TokenizeString(units, static_cast<int>(row.text.size()), row.type, nullptr, join, &length, &index);
+            lengths.push_back(length);
+        }
+        EXPECT_EQ(row.lengths, lengths) << row.type;
+    }
 }
 
 }  // namespace

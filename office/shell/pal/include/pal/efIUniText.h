@@ -22,11 +22,10 @@ public:
                                        uint8_t flag) = 0;
     virtual tqResult MeasureUnicodeText(palCFont* font, const uint16_t* text, int start, int count, tq_tagSIZE* size,
                                         EPAL_WHITESPACE_COLLAPSING mode) = 0;
-    virtual tqResult MeasureUnicodeTextEx(palCFont* font, const uint16_t* text, int start, int count,
-                                          tq_tagSIZE* size, PAL_DC_TEXTALIGN* align,
-                                          EPAL_WHITESPACE_COLLAPSING mode) = 0;
-    virtual tqResult MeasureMaxUnicodeWord(EPAL_STRING_CLIPTYPE type, palCFont* font, const uint16_t* text,
-                                           int start, int count, tq_tagSIZE* size, EPAL_WHITESPACE_COLLAPSING mode,
+    virtual tqResult MeasureUnicodeTextEx(palCFont* font, const uint16_t* text, int start, int count, tq_tagSIZE* size,
+                                          PAL_DC_TEXTALIGN* align, EPAL_WHITESPACE_COLLAPSING mode) = 0;
+    virtual tqResult MeasureMaxUnicodeWord(EPAL_STRING_CLIPTYPE type, palCFont* font, const uint16_t* text, int start,
+                                           int count, tq_tagSIZE* size, EPAL_WHITESPACE_COLLAPSING mode,
                                            const uint16_t* breakList, const uint16_t* noLineStart) = 0;
     // On entry `*count` characters are available from `*start` and `size` holds the width;
     // on return `*count` is what the line holds and `size` what it takes.

@@ -58,7 +58,7 @@ int GetValidPrevPos(const uint16_t* text, int at, int begin);
 int GetValidNextPos(const uint16_t* text, int at, int end);
 
 // The token from `*index`: its length, and `*index` past it.
-void TokenizeString(const uint16_t* text, int length, int clipType, const uint16_t* breakList,
-                    const uint16_t* joinList, int* tokenLength, int* index);
+void TokenizeString(const uint16_t* text, int length, int clipType, const uint16_t* breakList, const uint16_t* joinList,
+                    int* tokenLength, int* index);
 
 }  // namespace paltext
