@@ -76,6 +76,24 @@ public:
     const int saved;
 };
 
+// The porting layer places text at a rectangle's corner but cuts it only to the clip: for
+// the draw the clip is narrowed to the rectangle too.
+template <typename Draw>
+tqResult palCDC::DrawCutTo(const tq_tagRECT& area, Draw draw)
+{
+    tq_tagRECT saved{};
+    pl_IDC_GetClipRect(dc_, &saved);
+    const tq_tagRECT cut{std::max(saved.left, area.left), std::max(saved.top, area.top),
+                         std::min(saved.right, area.right), std::min(saved.bottom, area.bottom)};
+    if (cut.left > cut.right || cut.top > cut.bottom) {
+        return kOk;
+    }
+    pl_IDC_SetClipRect(dc_, &cut);
+    const tqResult result = draw();
+    pl_IDC_ReleaseClipRect(dc_, nullptr);
+    return result;
+}
+
 bool palCDC::CanMeasure() const { return prepared_ != 0 || (borrowed_ && dc_ != nullptr); }
 
 bool palCDC::BreaksBesideBrackets() const
@@ -214,10 +232,12 @@ tqResult palCDC::DrawUnicodeText(palCFont* font, const uint16_t* text, int start
     palCFont* drawn = ApplyZoomFont(font);
     return Output(*rect, [&] {
         tqRect at = Mapped(*rect);
-        return pl_IDC_DrawUnicodeText(dc_, drawn->GetHFont(), shown.data(), static_cast<uint32_t>(shown.size()), flag,
-                                      &at) == pl::kOk
-                   ? kOk
-                   : kFailed;
+        return DrawCutTo(at, [&] {
+            return pl_IDC_DrawUnicodeText(dc_, drawn->GetHFont(), shown.data(), static_cast<uint32_t>(shown.size()),
+                                          flag, &at) == pl::kOk
+                       ? kOk
+                       : kFailed;
+        });
     });
 }
 

@@ -3,6 +3,8 @@
 // (no brush, a released context, figures outside the window, point counts it cannot map).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -13,6 +15,8 @@
 #include "common/pl_fb.h"
 #include "coverage_judge.h"
 #include "pal/palCDC.h"
+#include "pal/palCFont.h"
+#include "shell_graphics/ftFontManager.h"
 #include "pal/palCImage.h"
 #include "shell_graphics/eveClassFactory.h"
 #include "shell_graphics/eveIFrameBuffer.h"
@@ -643,6 +647,43 @@ TEST_F(DrawingContext, TheClipReadsBackUnscaledInContentCoordinates)
         EXPECT_EQ(dc->GetDrawScale(nullptr), palwin::kFailed);
         Close();
     });
+}
+
+// Text drawn into a rectangle smaller than it needs stays inside the rectangle at each scale,
+// and draws something there.
+TEST_F(DrawingContext, TextStaysInsideItsRectangle)
+{
+    const std::filesystem::path folder = HostFile(kFontFolder);
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file("/usr/share/fonts/truetype/nanum/NanumGothic.ttf", folder / kKoreanFontFile);
+    Open();
+    PAL_FONT_STYLE style{};
+    style.size = 16;
+    auto* font = new palCFont;
+    font->AddRef();
+    ASSERT_EQ(palfont::kCreated, font->CreateFont(&style));
+    const std::u16string text = u"Clipped text 잘린 글자 never spills";
+    for (int scale : {100, 150, 200}) {
+        std::memset(Pixels(), 0xFF, static_cast<size_t>(screen->GetBytePerLine()) * screen->GetHeight());
+        ASSERT_EQ(dc->SetDrawScale(scale), palwin::kOk);
+        tq_tagRECT rect{10, 20, 69, 29};
+        ASSERT_EQ(palwin::kOk, dc->DrawUnicodeText(font, reinterpret_cast<const uint16_t*>(text.data()), 0,
+                                                   static_cast<int>(text.size()), &rect, kCollapse, 0));
+        const int x0 = Scaled(rect.left + kOriginX, scale), y0 = Scaled(rect.top + kOriginY, scale);
+        const int x1 = Scaled(rect.right + 1 + kOriginX, scale), y1 = Scaled(rect.bottom + 1 + kOriginY, scale);
+        int inside = 0, outside = 0;
+        for (int y = 0; y < screen->GetHeight(); ++y) {
+            for (int x = 0; x < screen->GetWidth(); ++x) {
+                const bool inked = Pixels()[y * Stride() + x] != 0xFFFF;
+                (x >= x0 && x < x1 && y >= y0 && y < y1 ? inside : outside) += inked ? 1 : 0;
+            }
+        }
+        EXPECT_GT(inside, 20) << scale;
+        EXPECT_EQ(0, outside) << scale;
+    }
+    font->Release();
+    Close();
+    palCFontManager::StaticFreeInstance();
 }
 
 }  // namespace

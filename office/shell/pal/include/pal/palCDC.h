@@ -165,6 +165,8 @@ private:
     LineCut CutBeforeWide(const TextWidths& widths, const LineRequest& line, int stop,
                           const std::vector<int>& charWidths) const;
     LineCut ClipCharacters(const TextWidths& widths, const LineRequest& line) const;
+    template <typename Draw>
+    tqResult DrawCutTo(const tq_tagRECT& area, Draw draw);
     // Measuring needs a prepared context or one over the caller's porting context.
     bool CanMeasure() const;
     bool BreaksBesideBrackets() const;
