@@ -51,8 +51,49 @@ void palCShell::StaticFreeInstance()
     }
 }
 
+namespace {
+PAL_MakePooledDC g_makeDC = nullptr;
+}  // namespace
+
+void palCShell::SetDCMaker(PAL_MakePooledDC make) { g_makeDC = make; }
+
+palIPooledDC* palCShell::CreateDC()
+{
+    palIPooledDC* dc = spareDCs_;
+    if (dc == nullptr) {
+        return g_makeDC != nullptr ? g_makeDC() : nullptr;
+    }
+    spareDCs_ = dc->nextSpare;
+    dc->Renew(this);
+    return dc;
+}
+
+void palCShell::ReleaseDC(palIPooledDC* dc)
+{
+    if (dc == nullptr) {
+        return;
+    }
+    dc->Init();
+    dc->nextSpare = spareDCs_;
+    spareDCs_ = dc;
+}
+
+int palCShell::SpareDCs() const
+{
+    int count = 0;
+    for (const palIPooledDC* dc = spareDCs_; dc != nullptr; dc = dc->nextSpare) {
+        ++count;
+    }
+    return count;
+}
+
 palCShell::~palCShell()
 {
+    while (spareDCs_ != nullptr) {
+        palIPooledDC* dc = spareDCs_;
+        spareDCs_ = dc->nextSpare;
+        delete dc;
+    }
     if (dispatcher_ != nullptr) {
         dispatcher_->Release();
         dispatcher_ = nullptr;

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <new>
 
 #include "common/component_heap.h"
 #include "common/pl_fb.h"
 #include "common/pl_results.h"
+#include "framework/palCGlVarList.h"
 #include "framework/palCShell.h"
 #include "framework/palCommon.h"
 #include "pal/palCApplet.h"
@@ -79,7 +81,42 @@ palCDC::~palCDC()
 
 tqResult palCDC::AddRef() { return palref::AddRef(refs_); }
 
-tqResult palCDC::Release() { return palref::Release(this, refs_); }
+palCDC* palCDC::FromPool()
+{
+    palCShell* shell = palCShell::Instance();
+    palIPooledDC* pooled = shell != nullptr ? shell->CreateDC() : nullptr;
+    return pooled != nullptr ? static_cast<palCDC*>(pooled) : new palCDC;
+}
+
+void palCDC::Renew(palCShell* shell)
+{
+    this->~palCDC();
+    ::new (static_cast<void*>(this)) palCDC();
+    shell_ = shell;
+}
+
+void palCDC::Init()
+{
+    if (prepared_ != 0 && !borrowed_) {
+        ReleaseDC();
+    }
+    ChangeConnectImage(nullptr);
+    refs_ = 0;
+}
+
+tqResult palCDC::Release()
+{
+    if (refs_ > 0 && --refs_ == 0) {
+        // The shell that is now, not the one it was made for: that may have ended.
+        void* found = nullptr;
+        if (!borrowed_ && common::Succeeded(palIGlVarMgr_GetVar(kGlVarShell, &found))) {
+            static_cast<palCShell*>(found)->ReleaseDC(this);
+        } else {
+            delete this;
+        }
+    }
+    return 0x40000000u;
+}
 
 tqResult palCDC::QueryInterface(ECLSID id, void** out)
 {

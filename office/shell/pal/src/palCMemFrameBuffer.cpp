@@ -31,7 +31,7 @@ tq_tagSIZE CanvasOf(palCWindow* window)
 
 }  // namespace
 
-palCMemFrameBuffer::palCMemFrameBuffer() : dc_(new palCDC), image_(new palCImage)
+palCMemFrameBuffer::palCMemFrameBuffer() : dc_(palCDC::FromPool()), image_(new palCImage)
 {
     // Either may be refused by the heap: the buffer then creates nothing (Create fails).
     if (dc_ != nullptr) {

@@ -403,7 +403,7 @@ tqResult palCWindow::PreOnPaint()
         paintDC_->Release();
         paintDC_ = nullptr;
     }
-    paintDC_ = new palCDC;
+    paintDC_ = palCDC::FromPool();
     if (paintDC_ == nullptr) {
         return kFailed;
     }

@@ -166,7 +166,7 @@ tqResult palCWindow::FlushViewportFBImage(tq_tagRECT& total)
     if (viewportFB_ == nullptr || flush_.width <= 0 || flush_.height <= 0 || IsViewportFrameBufferPaused()) {
         return kFailed;
     }
-    auto* screen = new palCDC;
+    auto* screen = palCDC::FromPool();
     if (screen == nullptr) {
         return kFailed;  // the flush area stays for the next copy
     }

@@ -2,6 +2,7 @@
 
 #include "framework/palCClassFactory.h"
 #include "pal/palCApplet.h"
+#include "framework/palCShell.h"
 #include "pal/palCDC.h"
 #include "pal/palCFont.h"
 #include "pal/palCLanguageEx.h"
@@ -15,7 +16,8 @@ namespace {
 common_IUnknown* MakeFont() { return new palCFont; }
 common_IUnknown* MakeApplet() { return new palCApplet; }
 common_IUnknown* MakeWindow() { return new palCWindow; }
-common_IUnknown* MakeDrawingContext() { return static_cast<efIDC*>(new palCDC); }
+common_IUnknown* MakeDrawingContext() { return static_cast<efIDC*>(palCDC::FromPool()); }
+palIPooledDC* MakePooledDC() { return new palCDC; }
 common_IUnknown* MakeMemFrameBuffer() { return new palCMemFrameBuffer; }
 
 common_IUnknown* LanguageObject()
@@ -48,6 +50,7 @@ void RegisterClasses()
     palCClassFactory::RegisterClass(kLanguageClassId, LanguageObject);
     palCClassFactory::RegisterClass(palCApplet::kClassId, MakeApplet);
     palCClassFactory::RegisterClass(palwin::kWindowClassId, MakeWindow);
+    palCShell::SetDCMaker(MakePooledDC);
     palCClassFactory::RegisterClass(palCDC::kClassId, MakeDrawingContext);
     palCClassFactory::RegisterClass(palCMemFrameBuffer::kClassId, MakeMemFrameBuffer);
     palCClassFactory::RegisterClass(palCSkinManager::kClassId, SkinManager);

@@ -15,6 +15,9 @@
 #include "common/pl_fb.h"
 #include "coverage_judge.h"
 #include "pal/palCDC.h"
+#include "pal/pal_classes.h"
+#include "framework/palCShell.h"
+#include "framework/palCClassFactory.h"
 #include "pal/palCFont.h"
 #include "shell_graphics/ftFontManager.h"
 #include "pal/palCImage.h"
@@ -684,6 +687,39 @@ TEST_F(DrawingContext, TextStaysInsideItsRectangle)
     font->Release();
     Close();
     palCFontManager::StaticFreeInstance();
+}
+
+// Contexts come from the shell's pool: one handed back is the next one handed out, made new
+// (let go of the window it was prepared on, its settings a new context's); the class factory
+// answers from the same pool, and the shell's end deletes the spare ones.
+TEST_F(DrawingContext, ContextsComeBackThroughTheShellsPool)
+{
+    Open();
+    palCShell* shell = palCShell::Instance();
+    pal::RegisterClasses();
+    palCDC* first = palCDC::FromPool();
+    const int spareBefore = shell->SpareDCs();
+    first->AddRef();
+    ASSERT_EQ(first->PrepareDC(window, 0, 0), 0x40300000u);
+    ASSERT_EQ(first->SetDrawScale(150), palwin::kOk);
+    const PAL_DC_BRUSH brush{0x00000000};
+    ASSERT_EQ(first->SetBrush(&brush, nullptr), palwin::kOk);
+    first->Release();
+    EXPECT_EQ(spareBefore + 1, shell->SpareDCs()) << "the last release hands it back";
+
+    auto* made = static_cast<efIDC*>(palCClassFactory::CreateInstance(palCDC::kClassId));
+    ASSERT_EQ(static_cast<efIDC*>(first), made) << "the factory hands out the spare one";
+    EXPECT_EQ(spareBefore, shell->SpareDCs());
+    int32_t scale = 0;
+    first->GetDrawScale(&scale);
+    EXPECT_EQ(100, scale) << "made new";
+    tq_tagRECT rect{0, 0, 10, 10};
+    EXPECT_EQ(kNotPrepared, first->DrawFillRect(&rect)) << "no longer prepared on the window";
+    EXPECT_EQ(first->PrepareDC(window, 0, 0), 0x40300000u) << "and can be prepared again";
+    first->AddRef();
+    first->Release();
+    EXPECT_EQ(spareBefore + 1, shell->SpareDCs());
+    Close();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "common/tqVoidList.h"
 #include "framework/efIApplet.h"
 #include "framework/efIEditBox.h"
+#include "framework/palIPooledDC.h"
 #include "framework/palCTimer.h"
 
 class palCShell;
@@ -112,6 +113,14 @@ public:
     palCTimerMngr& TimerManager() { return timers_; }
     int QueuedEvents() const { return queue_.GetCount(); }
 
+    // Drawing contexts: the first spare one made again for this shell, or a new one from the
+    // maker the layer set (null without one); a context handed back is reset and waits at the
+    // head of the spare list until the shell ends.
+    static void SetDCMaker(PAL_MakePooledDC make);
+    palIPooledDC* CreateDC();
+    void ReleaseDC(palIPooledDC* dc);
+    int SpareDCs() const;
+
     void SetScreenSize(int32_t width, int32_t height)
     {
         screenWidth_ = width;
@@ -165,4 +174,5 @@ private:
     tq_tagRECT fixedDrawRect_ = {};
     // Services 2, 3, 5 to 14 in this order.
     uint8_t profileServices_[12] = {};
+    palIPooledDC* spareDCs_ = nullptr;
 };

@@ -10,6 +10,7 @@
 
 #include "common/tqRect.h"
 #include "pal/efIDC.h"
+#include "framework/palIPooledDC.h"
 #include "pal/efIUniText.h"
 #include "shell_graphics/pl_dc.h"
 
@@ -19,7 +20,7 @@ class palCMemFrameBuffer;
 class palCShell;
 class palCWindow;
 
-class palCDC : public efIDC, public efIUniText {
+class palCDC : public efIDC, public efIUniText, public palIPooledDC {
 public:
     static constexpr ECLSID kClassId = 4107;
     static constexpr uint32_t kNoBrush = 0xFF000000u;
@@ -32,6 +33,12 @@ public:
     ~palCDC() override;
     palCDC(const palCDC&) = delete;
     palCDC& operator=(const palCDC&) = delete;
+
+    // A context from the shell's pool (a new one without a shell); its last Release hands it
+    // back to the pool.
+    static palCDC* FromPool();
+    void Renew(palCShell* shell) override;
+    void Init() override;
 
     tqResult AddRef() override;
     tqResult Release() override;
