@@ -21,7 +21,7 @@ namespace {
 // A file larger than this is not read: no HWP 3.0 document comes near it.
 constexpr size_t kLargestFile = size_t{256} << 20;
 constexpr int kLanguageGroups = 7;
-constexpr uint32_t kBackgroundBlock = 6, kLastBlockId = 10;
+constexpr uint32_t kPictureBlock = 1, kOleBlock = 2, kBackgroundBlock = 6, kLastBlockId = 10;
 
 }  // namespace
 
@@ -304,9 +304,14 @@ bool CHwpImport::readOneAddedInfo()
     if (id == kBackgroundBlock) {
         return readBackground(length);
     }
+    if (id == kPictureBlock) {
+        return readEmbeddedPicture(length);
+    }
+    if (id == kOleBlock) {
+        return readOleBlock(length);
+    }
     // The hypertext targets are passed over by the block's length, not record by record as
     // the document counts its fields: a count that disagrees leaves the next blocks in step.
-    // Pictures and OLE data are not shown yet.
     return skipBytes(length);
 }
 

@@ -1,13 +1,16 @@
 // The paragraphs of an HWP 3.0 paragraph list: their headers, shapes, line records and
 // text, made the document's lines, paragraph and text attributes.
 #include <algorithm>
+#include <memory>
 #include <cstring>
 #include <utility>
 #include <vector>
 
 #include "hwp/hwp30_import.h"
 #include "hwp/hwp_common.h"
+#include "hwp_frames.h"
 #include "hwp_line_marks.h"
+#include "wordproc/frame.h"
 #include "wordproc/char_set.h"
 #include "wordproc/imported_lines.h"
 #include "wordproc/line.h"
@@ -92,15 +95,34 @@ CLine* CHwpImport::createLine()
     return line;
 }
 
+CLine* CHwpImport::entryLine()
+{
+    if (last == nullptr || last->getCharNum() >= kLineCharacters || last->endsWithParagraphMark()) {
+        createLine();
+    }
+    return last;
+}
+
+bool CHwpImport::anchorFrame(std::unique_ptr<CFrame> frame, bool skip)
+{
+    if (frame == nullptr || skip) {
+        return true;  // nothing built, or a list whose content is not shown
+    }
+    CLine* line = entryLine();
+    if (line == nullptr || !AnchorObjectFrame(*doc, std::move(frame), line)) {
+        memoryShort = true;
+        return false;
+    }
+    return true;
+}
+
 bool CHwpImport::append(char16_t code, uint16_t attId, bool skip, uint8_t linkType, uint8_t subType)
 {
     if (skip) {
         return true;  // a list whose content is not shown
     }
-    if (last == nullptr || last->getCharNum() >= kLineCharacters || last->endsWithParagraphMark()) {
-        createLine();
-    }
-    CCharSetArray* chars = last != nullptr ? last->charSets() : nullptr;
+    CLine* line = entryLine();
+    CCharSetArray* chars = line != nullptr ? line->charSets() : nullptr;
     if (chars == nullptr || chars->Add(CCharSet(code, attId, linkType, subType)) == nullptr) {
         memoryShort = true;
         return false;
@@ -113,7 +135,11 @@ int CHwpImport::setParaAtt(const uint8_t* shape)
     using C = CHwpCommon;
     CParaAtt att = doc->paraAttArray.defaultAttr;
     const int32_t indent = C::HUNIT2TWIP(C::GetShort(shape, 4));
-    att.leftIndent = C::HUNIT2TWIP(C::GetShort(shape, 0)) + std::min(indent, 0);
+    int32_t left = C::HUNIT2TWIP(C::GetShort(shape, 0));
+    if (tableColumnWidth != 0 && left > tableColumnWidth) {
+        left = 0;  // a margin wider than the table's column would leave no room for the text
+    }
+    att.leftIndent = tableColumnWidth != 0 && -indent > tableColumnWidth ? 0 : left + std::min(indent, 0);
     att.rightIndent = C::HUNIT2TWIP(C::GetShort(shape, 2));
     att.firstIndent = indent;
     const uint16_t spacing = C::GetWORD(shape, 6);

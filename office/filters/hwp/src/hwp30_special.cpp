@@ -2,10 +2,12 @@
 // paragraph's units and may carry data of its own, read here so that the text stays in step.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "hwp/hwp30_import.h"
 #include "hwp/hwp_common.h"
+#include "hwp_frames.h"
 #include "wordproc/char_set.h"
 #include "wordproc/frame.h"
 #include "wordproc/imported_lines.h"
@@ -452,10 +454,26 @@ int CHwpImport::processSpecialCode(uint16_t code, uint16_t attId, bool skip, int
             read = length != 0xFFFFFFFF && take(uint64_t{length} + 2);
             break;
         }
-        default:
-            // Boxes, pictures and lines carry data this reader does not yet follow: the text cannot be read in step
-            // past them.
-            return -1;
+        case 10:
+        case 11:
+        case 14: {
+            // A box, picture or line: its frame anchored where it stands, a caption after a
+            // box's or picture's data read past.
+            objectCut = false;
+            read = take(6);
+            std::unique_ptr<CFrame> frame;
+            if (read) {
+                frame = code == 10   ? processTable(skip, counter)
+                        : code == 11 ? processDrawing(skip, counter)
+                                     : processLineOfFrame(counter);
+            }
+            read = read && !objectCut && !memoryShort && anchorFrame(std::move(frame), skip);
+            if (read && code != 14) {
+                read = skipParaList(counter) != 0;
+            }
+            break;
+        }
+        default: return 0;  // not a special character: the unit stands for itself
     }
     extraUnits = units - 1;
     return read ? 1 : -1;

@@ -9,6 +9,7 @@
 
 #include "hwp/hwp50_import.h"
 #include "hwp50_tags.h"
+#include "hwp_frames.h"
 #include "wordproc/drawing/draw_line.h"
 #include "wordproc/drawing/draw_poly.h"
 #include "wordproc/drawing/draw_round_rect.h"
@@ -29,8 +30,6 @@ constexpr int32_t kPlaceholderEnd = 20;
 // The frame's flag bits: a text box's, and the image fill's.
 constexpr uint8_t kHasTextBox = 0x10;
 constexpr uint8_t kImageFill = 0x80;
-// The preset shapes a text box takes by its shape.
-constexpr int kPresetRectangle = 1, kPresetRoundRectangle = 2, kPresetEllipse = 3, kPresetArc = 19;
 
 BPoint ReadPoint(Hwp50Fields& f)
 {
