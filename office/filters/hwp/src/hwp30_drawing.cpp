@@ -32,11 +32,9 @@ using Object = tagHwp30DrawObject;
 constexpr int kDeepestDrawing = 32;
 constexpr size_t kFrameHeader = 28, kRotationBlock = 32, kGradientBlock = 28, kPictureFillBlock = 278;
 constexpr uint32_t kRoundCorner = 0x01, kRounderCorner = 0x04, kClosed = 0x20, kHasGradient = 1u << 16,
-                   kHasRotation = 1u << 17, kHasPictureFill = 1u << 18, kHasText = 1u << 19,
-                   kThreeMore = 1u << 20;
+                   kHasRotation = 1u << 17, kHasPictureFill = 1u << 18, kHasText = 1u << 19, kThreeMore = 1u << 20;
 // The frame's anchor flags: its height and width follow its text.
 constexpr uint8_t kFollowsText = 0x30;
-
 
 // A colour as stored (red, green, blue, flags), -1 when its flags say none.
 int32_t ColourOf(uint32_t value)
@@ -250,8 +248,7 @@ std::unique_ptr<CFrame> CHwpImport::readGroupDrawObjInfo(const Object& object, b
     return group;
 }
 
-std::unique_ptr<CFrame> CHwpImport::readOneDrawObjInfo(const Object& object, bool anchored, bool skip,
-                                                       int64_t& counter)
+std::unique_ptr<CFrame> CHwpImport::readOneDrawObjInfo(const Object& object, bool anchored, bool skip, int64_t& counter)
 {
     if (drawingCorrupt) {
         return nullptr;
@@ -289,7 +286,8 @@ std::unique_ptr<CFrame> CHwpImport::createDrawLine(const Object& object, bool an
 {
     uint8_t direction = 0;
     uint8_t length[4];
-    if (!readDirectionBlock(direction, counter) || !takeDrawBytes(length, 4, counter) || !skipDrawBytes(CHwpCommon::GetDWORD(length, 0), counter)) {
+    if (!readDirectionBlock(direction, counter) || !takeDrawBytes(length, 4, counter) ||
+        !skipDrawBytes(CHwpCommon::GetDWORD(length, 0), counter)) {
         return nullptr;
     }
     std::unique_ptr<CFrame> frame = NewObjectFrame(*doc, CFrame::kLine, RectOf(object), anchored, true, false);
@@ -338,8 +336,8 @@ std::unique_ptr<CFrame> CHwpImport::createDrawShape(const Object& object, int pr
             return nullptr;
         }
         if (frame != nullptr) {
-            frame->m_rcInner = BRect(Twips30(object.textMargins[0]), Twips30(object.textMargins[1]), Twips30(object.textMargins[0]),
-                                     Twips30(object.textMargins[1]));
+            frame->m_rcInner = BRect(Twips30(object.textMargins[0]), Twips30(object.textMargins[1]),
+                                     Twips30(object.textMargins[0]), Twips30(object.textMargins[1]));
         }
         if (!readBoxList(frame != nullptr ? frame->lineList() : nullptr, skip, Clamped(Wide(rect)), counter)) {
             objectCut = objectCut || !memoryShort;
@@ -372,8 +370,7 @@ std::unique_ptr<CFrame> CHwpImport::createDrawRectangle(const Object& object, bo
     return skipDrawObjInfo(counter) ? std::move(frame) : nullptr;
 }
 
-std::unique_ptr<CFrame> CHwpImport::createDrawEllipse(const Object& object, bool anchored, bool skip,
-                                                      int64_t& counter)
+std::unique_ptr<CFrame> CHwpImport::createDrawEllipse(const Object& object, bool anchored, bool skip, int64_t& counter)
 {
     std::unique_ptr<CFrame> frame = createDrawShape(object, kPresetEllipse, anchored, skip, counter);
     return skipDrawObjInfo(counter) ? std::move(frame) : nullptr;
@@ -407,14 +404,12 @@ std::unique_ptr<CFrame> CHwpImport::createDrawArc(const Object& object, bool anc
     return frame;
 }
 
-std::unique_ptr<CFrame> CHwpImport::createDrawTransArc(const Object& object, bool anchored, bool skip,
-                                                       int64_t& counter)
+std::unique_ptr<CFrame> CHwpImport::createDrawTransArc(const Object& object, bool anchored, bool skip, int64_t& counter)
 {
     return createDrawArc(object, anchored, skip, counter);
 }
 
-std::unique_ptr<CFrame> CHwpImport::createDrawTextbox(const Object& object, bool anchored, bool skip,
-                                                      int64_t& counter)
+std::unique_ptr<CFrame> CHwpImport::createDrawTextbox(const Object& object, bool anchored, bool skip, int64_t& counter)
 {
     uint8_t head[8];
     if (!takeDrawBytes(head, sizeof(head), counter)) {
@@ -427,17 +422,17 @@ std::unique_ptr<CFrame> CHwpImport::createDrawTextbox(const Object& object, bool
     const BRect rect = RectOf(object);
     if (build) {
         frame = NewObjectFrame(*doc, CFrame::kTextBox, rect, anchored, true, false);
-        CShape* shape = frame != nullptr ? CShape::createShape(round ? kPresetRoundRectangle : kPresetRectangle, rect,
-                                                               false, false)
-                                         : nullptr;
+        CShape* shape = frame != nullptr
+                            ? CShape::createShape(round ? kPresetRoundRectangle : kPresetRectangle, rect, false, false)
+                            : nullptr;
         if (shape == nullptr) {
             memoryShort = true;
             return nullptr;
         }
         frame->setShape(shape);
         frame->lineList()->removeAll();
-        frame->m_rcInner = BRect(Twips30(object.textMargins[0]), Twips30(object.textMargins[1]), Twips30(object.textMargins[0]),
-                                 Twips30(object.textMargins[1]));
+        frame->m_rcInner = BRect(Twips30(object.textMargins[0]), Twips30(object.textMargins[1]),
+                                 Twips30(object.textMargins[0]), Twips30(object.textMargins[1]));
         frame->m_flags[1] |= kFollowsText;
     }
     if (!readBoxList(frame != nullptr ? frame->lineList() : nullptr, !build, Clamped(Wide(rect)), counter)) {
@@ -450,8 +445,7 @@ std::unique_ptr<CFrame> CHwpImport::createDrawTextbox(const Object& object, bool
     return frame;
 }
 
-std::unique_ptr<CFrame> CHwpImport::readDrawPoints(const Object& object, bool anchored, bool curve,
-                                                   int64_t& counter)
+std::unique_ptr<CFrame> CHwpImport::readDrawPoints(const Object& object, bool anchored, bool curve, int64_t& counter)
 {
     uint8_t head[12];
     if (!takeDrawBytes(head, sizeof(head), counter)) {

@@ -24,12 +24,10 @@ namespace hwp {
 
 namespace {
 
-
 // Picture data past this is not read: no picture of a document comes near it.
 constexpr uint32_t kLargestOleBlock = uint32_t{64} << 20;
 constexpr uint32_t kOleSignature = 0xF8995568;
 constexpr size_t kEmbeddedNameLength = 16, kEmbeddedHead = 32;
-
 
 }  // namespace
 
@@ -110,7 +108,8 @@ std::unique_ptr<CFrame> CHwpImport::createPictureFrame(const BRect& rect, bool a
 
 std::unique_ptr<CFrame> CHwpImport::createImageFrame(const tagHwp30Picture& record)
 {
-    return createPictureFrame(BRect(0, 0, Twips30(record.width), Twips30(record.height)), record.position == 0, record.name);
+    return createPictureFrame(BRect(0, 0, Twips30(record.width), Twips30(record.height)), record.position == 0,
+                              record.name);
 }
 
 std::unique_ptr<CFrame> CHwpImport::createOLEFrame(const tagHwp30Picture& record)
@@ -121,7 +120,8 @@ std::unique_ptr<CFrame> CHwpImport::createOLEFrame(const tagHwp30Picture& record
     if (std::find(oleNames.begin(), oleNames.end(), prefix) == oleNames.end()) {
         oleNames.push_back(prefix);
     }
-    return createPictureFrame(BRect(0, 0, Twips30(record.width), Twips30(record.height)), record.position == 0, prefix + u"wmf");
+    return createPictureFrame(BRect(0, 0, Twips30(record.width), Twips30(record.height)), record.position == 0,
+                              prefix + u"wmf");
 }
 
 CFrame* CHwpImport::remapImage(const std::u16string& name, const std::vector<uint8_t>& data)
@@ -146,7 +146,7 @@ CFrame* CHwpImport::remapImageGroupFrame(CFrameList& frames, const std::u16strin
             continue;
         }
         auto* picture = dynamic_cast<CImageObject*>(frame);
-        if (picture == nullptr || !(picture->getImageName() == key) || picture->m_nOpenType != 0) {
+        if (picture == nullptr || !(picture->getImageName() == key) || picture->m_nRawID != 0) {
             continue;
         }
         const int attached = AttachPicture(*doc, *picture, data, key);
@@ -249,7 +249,8 @@ std::unique_ptr<CFrame> CHwpImport::processLineOfFrame(int64_t& counter)
                 element->setCoordinate(BPoint(0, 0), BPoint(w, h));
             }
             element->m_Pen.m_nWidth = Twips30(line.lineWidth);
-            element->m_Pen.m_nColor = static_cast<uint32_t>(CHwpCommon::GetHwpColor(100, static_cast<uint8_t>(line.colour)));
+            element->m_Pen.m_nColor =
+                static_cast<uint32_t>(CHwpCommon::GetHwpColor(100, static_cast<uint8_t>(line.colour)));
             element->m_Pen.m_nLineStyle = 1;
             element->m_Pen.m_nLineKind = 1;
         }
@@ -257,8 +258,8 @@ std::unique_ptr<CFrame> CHwpImport::processLineOfFrame(int64_t& counter)
         // A shaded line is a box of its shade without an outline.
         frame = NewObjectFrame(*doc, CFrame::kRect, rect, anchored, true, false);
         if (CDrawObj* element = frame != nullptr ? frame->getDrawObj() : nullptr) {
-            const int32_t fill =
-                CHwpCommon::GetHwpColor(static_cast<uint8_t>(std::min<uint16_t>(line.shade, 100)), static_cast<uint8_t>(line.colour));
+            const int32_t fill = CHwpCommon::GetHwpColor(static_cast<uint8_t>(std::min<uint16_t>(line.shade, 100)),
+                                                         static_cast<uint8_t>(line.colour));
             element->m_Brush.m_nFillType = fill != -1 ? 1 : 0;
             element->m_Brush.m_nForeColor = static_cast<uint32_t>(fill);
             element->m_Pen.m_nColor = CDrawObj::kNoColour;

@@ -28,11 +28,9 @@ namespace hwp {
 
 namespace {
 
-
 // A box builds cells up to this many; the paragraphs of the others are read past.
 constexpr size_t kMostCells = 4096;
 constexpr uint16_t kFieldTextBit = 0x10;
-
 
 }  // namespace
 
@@ -115,7 +113,8 @@ std::unique_ptr<CFrame> CHwpImport::processTable(bool skip, int64_t& counter)
     if (head.position != 0) {
         setFloatingInfo(*frame, head.wrap, head.position, head.x, head.y);
     }
-    frame->m_rcDist = BRect(Twips30(head.outer[0]), Twips30(head.outer[2]), Twips30(head.outer[1]), Twips30(head.outer[3]));
+    frame->m_rcDist =
+        BRect(Twips30(head.outer[0]), Twips30(head.outer[2]), Twips30(head.outer[1]), Twips30(head.outer[3]));
     return frame;
 }
 
@@ -142,8 +141,8 @@ std::unique_ptr<CFrame> CHwpImport::createTable(const tagHwp30BoxHead& head, con
     if (skip || cells.empty()) {
         return readPast(0);
     }
-    std::unique_ptr<CFrame> frame =
-        NewObjectFrame(*doc, CFrame::kTable, BRect(0, 0, Twips30(head.width), Twips30(head.height)), head.position == 0, false, false);
+    std::unique_ptr<CFrame> frame = NewObjectFrame(
+        *doc, CFrame::kTable, BRect(0, 0, Twips30(head.width), Twips30(head.height)), head.position == 0, false, false);
     CPage* firstPage = doc->bodyPages.getPage(1);
     auto* table = frame != nullptr && firstPage != nullptr ? new CBTable() : nullptr;
     if (table == nullptr) {
@@ -236,8 +235,8 @@ std::unique_ptr<CFrame> CHwpImport::createTable(const tagHwp30BoxHead& head, con
             }
         }
     }
-    table->m_rcMax = BRect(0, 0, std::max(largestRight, frame->m_rcFrame.right),
-                           std::max(largestBottom, frame->m_rcFrame.bottom));
+    table->m_rcMax =
+        BRect(0, 0, std::max(largestRight, frame->m_rcFrame.right), std::max(largestBottom, frame->m_rcFrame.bottom));
     return objectCut ? nullptr : std::move(frame);
 }
 
@@ -317,7 +316,8 @@ std::unique_ptr<CFrame> CHwpImport::createNumericalORHyper(const tagHwp30BoxHead
     }
     const int32_t left = head.position != 0 && head.x > 0 ? Twips30(head.x) : 0;
     const int32_t top = head.position != 0 && head.y > 0 ? Twips30(head.y) : 0;
-    const BRect rect(left, top, Clamped(int64_t{left} + Twips30(head.width)), Clamped(int64_t{top} + Twips30(head.height)));
+    const BRect rect(left, top, Clamped(int64_t{left} + Twips30(head.width)),
+                     Clamped(int64_t{top} + Twips30(head.height)));
     std::unique_ptr<CFrame> frame = NewObjectFrame(*doc, CFrame::kTextBox, rect, head.position == 0, true, false);
     CShape* shape = frame != nullptr ? CShape::createShape(1, rect, false, false) : nullptr;
     if (shape == nullptr) {

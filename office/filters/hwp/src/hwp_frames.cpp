@@ -45,8 +45,8 @@ CDrawObj* MakeDrawElement(uint8_t kind)
 
 }  // namespace
 
-std::unique_ptr<CFrame> NewObjectFrame(FennikDoc& doc, uint8_t kind, const BRect& rect, bool anchored,
-                                       bool withElement, bool image)
+std::unique_ptr<CFrame> NewObjectFrame(FennikDoc& doc, uint8_t kind, const BRect& rect, bool anchored, bool withElement,
+                                       bool image)
 {
     std::unique_ptr<CFrame> frame(image ? new CImageObject() : new CFrame());
     if (frame == nullptr) {

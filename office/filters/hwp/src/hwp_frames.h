@@ -37,8 +37,8 @@ std::string Narrow(const std::u16string& name);
 // A frame of `kind` over `rect`, anchored in the line when asked, an image frame when
 // `image` is set, with the drawing element (or content) of its kind when `withElement` is
 // set. Null when memory fails.
-std::unique_ptr<CFrame> NewObjectFrame(FennikDoc& doc, uint8_t kind, const BRect& rect, bool anchored,
-                                       bool withElement, bool image);
+std::unique_ptr<CFrame> NewObjectFrame(FennikDoc& doc, uint8_t kind, const BRect& rect, bool anchored, bool withElement,
+                                       bool image);
 // An image frame over `rect` whose plain rectangle shape is filled with its picture, without
 // a border. Null when memory fails.
 std::unique_ptr<CFrame> NewPictureFrame(FennikDoc& doc, const BRect& rect, bool anchored);

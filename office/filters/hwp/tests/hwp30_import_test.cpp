@@ -29,24 +29,7 @@ using hwp::CHwpImport;
 using wordproc_testing::Paragraphs;
 using wordproc_testing::RunPython;
 
-class Hwp30Import : public hwp_testing::Hwp50Import {
-protected:
-    // The HWP 3.0 document of a layout (JSON, "version" 3 added), as a file.
-    std::string Write3(const std::string& layout, const std::string& name = "doc3.hwp")
-    {
-        const std::string json = folder.Write(name + ".json", R"({"version": 3, )" + layout.substr(1));
-        const std::string out = folder.path() + "/" + name;
-        RunPython("import subprocess, sys\nsubprocess.run([sys.executable, '" HWP_TESTS_DIR "/make_hwp.py', '" + json +
-                  "', '" + out + "'], check=True)\n");
-        return out;
-    }
-    // The document a layout makes, opened whole; the dispatch's answer.
-    int OpenLayout(const std::string& layout)
-    {
-        Renew();
-        return Open(Write3(layout));
-    }
-};
+class Hwp30Import : public hwp_testing::Hwp50Import {};
 
 TEST(HwpCommon, UnitsAndColours)
 {

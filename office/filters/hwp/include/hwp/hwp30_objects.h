@@ -13,8 +13,8 @@ struct tagHwp30BoxHead {
     static constexpr size_t kLength = 84;
     uint8_t position = 0;  // 0 flows with the text; 1, 2, 3 placed by its offsets
     uint8_t wrap = 0;
-    int16_t x = 0, y = 0;  // or -1 the frame's own, -2 the far side, -3 centred
-    uint16_t flags = 0;    // bit 4: a formula's or hypertext's text
+    int16_t x = 0, y = 0;    // or -1 the frame's own, -2 the far side, -3 centred
+    uint16_t flags = 0;      // bit 4: a formula's or hypertext's text
     uint16_t outer[4] = {};  // left, right, top, bottom
     uint16_t inner[4] = {};  // left, right, top, bottom
     uint16_t width = 0, height = 0;
