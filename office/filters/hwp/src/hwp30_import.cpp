@@ -276,7 +276,7 @@ int CHwpImport::readParaList(bool skip, int64_t& counter)
     ++depth;
     int result = 1;
     for (;;) {
-        const int read = readOnePara(skip, counter);
+        const int read = skip ? skipOnePara(counter) : readOnePara(skip, counter);
         if (read <= 0) {
             result = read < 0 ? 0 : 1;
             break;

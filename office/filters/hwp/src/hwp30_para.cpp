@@ -156,6 +156,7 @@ int CHwpImport::setParaAtt(const uint8_t* shape)
     // left, right, centred and distributed.
     static constexpr uint8_t kAlignments[8] = {3, 0, 1, 2, 4, 4, 0, 0};
     att.paraFlags = static_cast<uint8_t>((att.paraFlags & ~0x0F) | kAlignments[shape[11] & 7]);
+    setParaBorder(shape, att);
     att.deleteAllTab();
     for (int i = 0; i < CParaAtt::kTabs; ++i) {
         const uint8_t* tab = shape + 12 + 4 * i;
@@ -166,6 +167,29 @@ int CHwpImport::setParaAtt(const uint8_t* shape)
         att.addOneTab(C::HUNIT2TWIP(at), tab[1] != 0 ? u'.' : 0, tab[0] <= 3 ? tab[0] : 0);
     }
     return std::max(doc->paraAttArray.getAttrID(att), 0);
+}
+
+void CHwpImport::setParaBorder(const uint8_t* shape, CParaAtt& att)
+{
+    const uint8_t shade = shape[180], kind = shape[181];
+    if (shade == 0 && kind == 0) {
+        return;
+    }
+    // A box of black lines (thin, thick, dotted, double) around the paragraph on its shade
+    // of grey.
+    tagPARABORDER& border = att.border;
+    static constexpr int8_t kDashes[4] = {1, 1, 4, 1}, kPens[4] = {1, 1, 1, 2};
+    static constexpr uint16_t kWidths[4] = {5, 20, 5, 5};
+    if (kind >= 1 && kind <= 4) {
+        border.flagWord = (border.flagWord & ~0xFFu) | tagPARABORDER::kBox;
+        border.lineStyle = kDashes[kind - 1];
+        border.penType = kPens[kind - 1];
+        border.lineWidth = kWidths[kind - 1];
+        border.lineColor = 0;
+    }
+    const int32_t grey = CHwpCommon::GetHwpColor(shade, 0);
+    border.shadePattern = 0xFF;
+    border.shadeBackColor = border.shadeForeColor = grey;
 }
 
 uint16_t CHwpImport::setTextAtt(const uint8_t* shape)

@@ -16,6 +16,7 @@
 #include "wordproc/frame.h"
 #include "wordproc/page.h"
 #include "wordproc/page_furniture.h"
+#include "wordproc/page_setup.h"
 #include "wordproc/line.h"
 #include "wordproc/para_att.h"
 #include "wordproc/text_att.h"
@@ -387,6 +388,38 @@ TEST_F(Hwp30Import, ShapesGiveTheAttributes)
     // The second paragraph keeps the first one's shape.
     const CLine* second = doc->getLastLine();
     EXPECT_EQ(second->m_nParaAttrID, line->m_nParaAttrID);
+}
+
+// The first page-number character places the pages' numbers, a second changes nothing; a
+// paragraph shape's border kind and shade give a box of lines on grey.
+TEST_F(Hwp30Import, PageNumbersAndParagraphBorders)
+{
+    const std::string first = R"({"code": 20, "units": 4, "data": "050004000000"})";
+    const std::string second = R"({"code": 20, "units": 4, "data": "010000000000"})";
+    ASSERT_EQ(OpenLayout(R"({"paragraphs": [{"text": ["a", )" + first + ", " + second +
+                         R"(, "b"], "shape": {"border": [50, 4]}}, {"text": "c", "shape": {"border": [0, 2]}},
+                         {"text": "d", "shape": {}}]})"),
+              1);
+    ConvertAll();
+    EXPECT_EQ(Paragraphs(doc), (std::vector<std::string>{"ab", "c", "d"}));
+    const CPageNumItem* item = doc->pagination.getItemOfCurPage(1);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->m_nFlags & 1, 1);
+    EXPECT_EQ(item->m_nVPos, 2);   // the bottom
+    EXPECT_EQ(item->m_nAlign, 1);  // centred
+    EXPECT_EQ(item->m_nNumFormat, 1);
+    EXPECT_EQ(item->m_chDash, CPageNumItem::kDash);
+    std::vector<const CParaAtt*> paras;
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        paras.push_back(doc->paraAttArray.getAttr(line->m_nParaAttrID));
+    }
+    ASSERT_EQ(paras.size(), 3u);
+    EXPECT_EQ(paras[0]->border.sides(), tagPARABORDER::kBox);
+    EXPECT_EQ(paras[0]->border.penType, 2);  // double
+    EXPECT_EQ(paras[0]->border.shadeBackColor, 0x808080);
+    EXPECT_EQ(paras[1]->border.lineWidth, 20);
+    EXPECT_EQ(paras[1]->border.lineColor, 0);
+    EXPECT_EQ(paras[2]->border.sides(), 0);
 }
 
 // Page breaks on paragraph ends, and a long document read a few pages a step.

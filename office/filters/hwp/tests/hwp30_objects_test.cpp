@@ -86,7 +86,7 @@ TEST_F(Hwp30Objects, TablesTakeTheirCells)
     EXPECT_EQ(CellTexts(table), (std::vector<std::string>{"A|", "B|", "C|", "|"}));
     const std::vector<const CCellLine*> left = Pens(table, CCellPen::kLeft), right = Pens(table, CCellPen::kRight);
     EXPECT_EQ(left[1]->width, 30);
-    EXPECT_EQ(left[3]->style, 0x0104u);  // dotted
+    EXPECT_EQ(left[3]->style, 0x0104u);   // dotted
     EXPECT_EQ(right[3]->style, 0x0201u);  // double
     EXPECT_EQ(right[3]->width, 40);
     // A right side without a line takes the next cell's left one.
@@ -290,24 +290,25 @@ TEST_F(Hwp30Objects, DrawingsBecomeGroupsOfFrames)
 // partly or dropped.
 TEST_F(Hwp30Objects, HostileObjectsAreReadPartlyOrDropped)
 {
-    const std::string nested = RunPython(
-        "import sys, struct\nsys.path.insert(0, '" HWP_TESTS_DIR
-        "')\nimport hwp3_writer as w\n"
-        "head = w.draw_object({'type': 0, 'links': 3, 'children': []})\n"
-        "data = struct.pack('<I', 24) + bytes(24) + head * 10000 + w.draw_object({'type': 2, 'width': 9})\n"
-        "print(data.hex())\n");
+    const std::string nested =
+        RunPython("import sys, struct\nsys.path.insert(0, '" HWP_TESTS_DIR
+                  "')\nimport hwp3_writer as w\n"
+                  "head = w.draw_object({'type': 0, 'links': 3, 'children': []})\n"
+                  "data = struct.pack('<I', 24) + bytes(24) + head * 10000 + w.draw_object({'type': 2, 'width': 9})\n"
+                  "print(data.hex())\n");
     std::string boxes = R"({"text": "deep"})";
     for (int i = 0; i < 40; ++i) {
         boxes = R"({"text": [{"box": {"width": 900, "height": 900, "cells": [{"width": 900, "height": 900,
-            "paragraphs": [)" + boxes + "]}]}}]}";
+            "paragraphs": [)" +
+                boxes + "]}]}}]}";
     }
     const struct {
         const char* what;
         std::string pieces;
         bool whole;  // the text after the object read in step
     } kRows[] = {
-        {"containers nested 10,000 deep", Picture(R"("kind": 3, "hex": ")" + nested.substr(0, nested.size() - 1) + "\""),
-         true},
+        {"containers nested 10,000 deep",
+         Picture(R"("kind": 3, "hex": ")" + nested.substr(0, nested.size() - 1) + "\""), true},
         {"a header size past the drawing",
          Picture(R"("kind": 3, "drawing": {"top": {"type": 2, "size": 100000, "width": 9}})"), true},
         {"a drawing longer than its data",
@@ -322,7 +323,8 @@ TEST_F(Hwp30Objects, HostileObjectsAreReadPartlyOrDropped)
     for (const auto& row : kRows) {
         SCOPED_TRACE(row.what);
         Renew();
-        const int opened = Open(Write3(R"({"paragraphs": [{"text": ["a", )" + row.pieces + R"(, "z"]}, {"text": "next"}]})"));
+        const int opened =
+            Open(Write3(R"({"paragraphs": [{"text": ["a", )" + row.pieces + R"(, "z"]}, {"text": "next"}]})"));
         ASSERT_EQ(opened, 1);
         ConvertAll();
         EXPECT_TRUE(doc->isFullyLoaded());

@@ -69,7 +69,7 @@ def para_shape(s):
         kind, leader, at = tabs[i] if i < len(tabs) else (0, 0, 0)
         out += struct.pack("<BBH", kind, leader, at)
     out += struct.pack("<BBH", s.get("columns", 1), 0, s.get("gap", 0)) + bytes(4)
-    out += bytes([0, 0, 0]) + struct.pack("<H", s.get("above", 0)) + bytes(2)
+    out += bytes(s.get("border", [0, 0]) + [0]) + struct.pack("<H", s.get("above", 0)) + bytes(2)
     assert len(out) == 187
     return out
 

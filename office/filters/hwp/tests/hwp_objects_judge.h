@@ -137,7 +137,8 @@ inline std::vector<std::vector<uint16_t>> DecodedRows(const std::string& bytes, 
 
 // Whether two pictures' 16-bit pixels differ by at most one step of each channel, as the
 // screen's dithering of a picture's colours leaves them.
-inline bool WithinADitherStep(const std::vector<std::vector<uint16_t>>& ours, const std::vector<std::vector<uint16_t>>& judged)
+inline bool WithinADitherStep(const std::vector<std::vector<uint16_t>>& ours,
+                              const std::vector<std::vector<uint16_t>>& judged)
 {
     if (ours.size() != judged.size()) {
         return false;

@@ -24,6 +24,7 @@ class CFrameList;
 class CLine;
 class LoadOleFile;
 class CLineList;
+class CParaAtt;
 class CSectionInfomation;
 
 namespace hwp {
@@ -90,6 +91,19 @@ private:
     int readParaList(bool skip, int64_t& counter);
     int readOnePara(bool skip, int64_t& counter);
     int skipParaList(int64_t& counter) { return readParaList(true, counter); }
+    int skipOnePara(int64_t& counter) { return readOnePara(true, counter); }
+    // A bookmark's name and word, read and not kept (nothing in the document marks it): the
+    // bytes taken, 0 when the data ran out.
+    int processBookMark(int64_t& counter);
+    // The first page-number character places the numbers the pages show: the bytes taken.
+    int processPageNum(uint16_t attId, int64_t& counter);
+    // One entry a character of `text`, with the attribute and link.
+    bool addNode(const std::u16string& text, uint16_t attId, bool skip, uint8_t linkType = 0, uint8_t subType = 0);
+    // The lines the footnotes go to: page 1's footnote frame, where the layout places them
+    // by their references.
+    CLineList* setNoteFrame();
+    // A paragraph shape's border and shade given to the attribute.
+    static void setParaBorder(const uint8_t* shape, CParaAtt& att);
     // A note's data and paragraphs: its reference in the body, its paragraphs numbered in
     // the footnote frame or, for an endnote, kept for the body's end.
     bool processNote(uint16_t attId, bool skip, int64_t& counter);
@@ -246,6 +260,8 @@ private:
     int64_t drawEnd = 0;
     // The OLE objects' names (before their 'O'), for the OLE block at the body's end.
     std::vector<std::u16string> oleNames;
+    // Only the first page-number character places the numbers.
+    bool pageNumberPending = true;
     CPageFurniture::Set furnitureSet;
     int32_t furniture = CPageFurniture::kNone;
 };
