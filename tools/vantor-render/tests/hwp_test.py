@@ -6,7 +6,8 @@ two sections and their pages; a table's cells and a text box give their text in 
 floating filled shape draws at its box; the special-symbol pairs read, are found and draw as their
 marks; page 1 renders to a PNG; a password-protected document is
 refused with a message; an HWP 3.0 document, compressed and not, gives its text in order over
-its pages and renders. Usage: hwp_test.py VANTOR_RENDER"""
+its pages and renders, its table's and text frame's text in order and a drawing at its box.
+Usage: hwp_test.py VANTOR_RENDER"""
 import json
 import os
 import random
@@ -83,6 +84,21 @@ class HwpTest(unittest.TestCase):
                                    {"version": 3, "compressed": packed, "paragraphs": old})
                      for packed in (True, False)}
 
+        # HWP 3.0 objects: a 2 x 2 table, a formula's text frame and a red rectangle drawn on
+        # the paper at 4000, 6000 twips (5000, 7500 units of 1/1800 inch).
+        # Both as wide as the text's column (3266 twips between the writer's margins).
+        cell = lambda x, y, text: {"x": x, "y": y, "width": 1800, "height": 900, "borders": [1, 1, 1, 1],
+                                   "paragraphs": [{"text": text}]}
+        table = {"box": {"width": 3600, "height": 1800, "cells": [cell(0, 0, "one"), cell(1800, 0, "two"),
+                                                                   cell(0, 900, "six"), cell(1800, 900, "ten")]}}
+        frame = {"box": {"kind": 2, "width": 3600, "height": 900,
+                         "cells": [{"borders": [1, 1, 1, 1], "paragraphs": [{"text": "framed words"}]}]}}
+        red = {"picture": {"kind": 3, "position": 3, "wrap": 1, "x": 5000, "y": 7500, "width": 1800, "height": 900,
+                           "drawing": {"top": {"type": 2, "width": 1800, "height": 900, "fill": [255, 0, 0],
+                                               "line": None}}}}
+        cls.old_objects = write(cls.folder.name, "old-objects.hwp", {"version": 3, "paragraphs": [
+            {"text": "before the objects"}, {"text": [table]}, {"text": [frame, red]}, {"text": "after the objects"}]})
+
     @classmethod
     def tearDownClass(cls):
         cls.folder.cleanup()
@@ -145,13 +161,21 @@ class HwpTest(unittest.TestCase):
         self.assertNotEqual(ink["past"], ink["marks"])
 
     def test_objects_give_their_text_and_draw_at_their_boxes(self):
-        done = subprocess.run([TOOL, "text", self.objects], capture_output=True, text=True, timeout=300)
+        for name, document, texts in (
+                ("objects", self.objects, ["before the objects", "spanning cell", "upper cell", "lower cell",
+                                           "boxed words", "after the objects"]),
+                ("old-objects", self.old_objects, ["before the objects", "one", "two", "six", "ten",
+                                                   "framed words", "after the objects"])):
+            with self.subTest(document=name):
+                self.objects_give_their_text_and_draw_at_their_boxes(name, document, texts)
+
+    def objects_give_their_text_and_draw_at_their_boxes(self, name, document, texts):
+        done = subprocess.run([TOOL, "text", document], capture_output=True, text=True, timeout=300)
         self.assertEqual(done.returncode, 0, done.stderr)
-        self.assertEqual([line.strip() for line in done.stdout.split("\n") if line.strip()],
-                         ["before the objects", "spanning cell", "upper cell", "lower cell", "boxed words",
-                          "after the objects"])
-        out = os.path.join(self.folder.name, "objects.png")
-        done = subprocess.run([TOOL, "render", "--page", "1", "--output", out, self.objects],
+        # The words in order, whichever page or line they fall on.
+        self.assertEqual(done.stdout.split(), " ".join(texts).split())
+        out = os.path.join(self.folder.name, name + ".png")
+        done = subprocess.run([TOOL, "render", "--page", "1", "--output", out, document],
                               capture_output=True, text=True, timeout=300)
         self.assertEqual(done.returncode, 0, done.stderr)
         with Image.open(out) as page:

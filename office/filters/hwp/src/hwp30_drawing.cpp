@@ -329,6 +329,7 @@ std::unique_ptr<CFrame> CHwpImport::createDrawShape(const Object& object, int pr
             return nullptr;
         }
         frame->setShape(shape);
+        frame->m_flags[3] |= kHasTextBox;
         frame->lineList()->removeAll();
     }
     if ((object.flags & kHasText) != 0) {
@@ -430,6 +431,7 @@ std::unique_ptr<CFrame> CHwpImport::createDrawTextbox(const Object& object, bool
             return nullptr;
         }
         frame->setShape(shape);
+        frame->m_flags[3] |= kHasTextBox;
         frame->lineList()->removeAll();
         frame->m_rcInner = BRect(Twips30(object.textMargins[0]), Twips30(object.textMargins[1]),
                                  Twips30(object.textMargins[0]), Twips30(object.textMargins[1]));

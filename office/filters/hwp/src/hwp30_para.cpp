@@ -109,6 +109,7 @@ bool CHwpImport::anchorFrame(std::unique_ptr<CFrame> frame, bool skip)
         return true;  // nothing built, or a list whose content is not shown
     }
     CLine* line = entryLine();
+    frame->m_nZOrder = objectsAnchored++;  // the file's objects lie in the order they come
     if (line == nullptr || !AnchorObjectFrame(*doc, std::move(frame), line)) {
         memoryShort = true;
         return false;

@@ -354,10 +354,11 @@ bool CHwpImport::readListInto(CLineList* lines, int64_t& counter)
     CLine* const bodyFirst = paraFirst;
     CLine* const bodyLast = last;
     const int bodyParaId = currentParaId;
+    CLineList* const outer = target;  // a cell's list may stand in a header's or another cell's
     target = lines;
     paraFirst = last = nullptr;
     const int read = readParaList(false, counter);
-    target = nullptr;
+    target = outer;
     paraFirst = bodyFirst;
     last = bodyLast;
     currentParaId = bodyParaId;

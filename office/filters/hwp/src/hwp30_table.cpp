@@ -152,6 +152,10 @@ std::unique_ptr<CFrame> CHwpImport::createTable(const tagHwp30BoxHead& head, con
     frame->m_pContent = table;
     table->m_pFrame = frame.get();
     table->m_nTableID = doc->tableEngine.createNewTableID();
+    if (head.position == 0) {
+        // In the line as a table: the layout gives it the lines it takes.
+        frame->m_flags[1] = static_cast<uint8_t>((frame->m_flags[1] & ~kAnchorMask) | kTableInLine);
+    }
     // Rows by the cells' tops: a cell lower than the one before starts the next row.
     std::vector<size_t> rowStarts = {0};
     const size_t built = std::min(cells.size(), kMostCells);
@@ -287,9 +291,9 @@ void CHwpImport::setHwpCellInfo(CBCell& cell, const tagHwp30Cell& record) const
             cell.m_pFillShape->foreColor = cell.m_pFillShape->backColor = static_cast<uint32_t>(shade);
         }
     }
-    if (record.heights[1] != 0) {
-        cell.m_nHeight = Twips30(std::max(record.heights[0], record.heights[1]));
-    }
+    // The cell's own height, or the larger of the two the record gives when it gives them.
+    cell.m_nHeight = record.heights[1] != 0 ? Twips30(std::max(record.heights[0], record.heights[1]))
+                                            : Clamped(High(cell.m_pFrame->m_rcFrame));
     if (record.layout != 0) {
         cell.m_pFrame->setVerticalAlign(1);  // the file's centred cell
     }
@@ -326,6 +330,7 @@ std::unique_ptr<CFrame> CHwpImport::createNumericalORHyper(const tagHwp30BoxHead
         return nullptr;
     }
     frame->setShape(shape);
+    frame->m_flags[3] |= kHasTextBox;
     const uint16_t* m = head.inner;
     frame->m_rcInner = BRect(Twips30(m[0]), Twips30(m[2]), Twips30(m[1]), Twips30(m[3]));
     const tagHwp30Cell& only = cells.front();

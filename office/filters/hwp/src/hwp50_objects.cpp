@@ -30,8 +30,6 @@ constexpr uint32_t kTableControl = 0x74626C20;     // 'tbl '
 constexpr uint32_t kDrawingControl = 0x67736F20;   // 'gso '
 constexpr uint32_t kEquationControl = 0x65716564;  // 'eqed'
 constexpr uint32_t kFormControl = 0x666F726D;      // 'form'
-// In the line as a table.
-constexpr uint8_t kTableInLine = 0x02;
 // The frame follows its anchor's frame (the object's "flow with text").
 constexpr uint32_t kKeepsInAnchorFrame = 0x40;
 

@@ -27,8 +27,7 @@ namespace {
 constexpr uint32_t kContainerId = 0x24636F6E;  // '$con'
 // A line's end of exactly this many twips each way is a placeholder for a straight line.
 constexpr int32_t kPlaceholderEnd = 20;
-// The frame's flag bits: a text box's, and the image fill's.
-constexpr uint8_t kHasTextBox = 0x10;
+// The frame's flag bit of the image fill.
 constexpr uint8_t kImageFill = 0x80;
 
 BPoint ReadPoint(Hwp50Fields& f)

@@ -24,10 +24,12 @@ namespace hwp {
 // A picture whose data is larger than this is refused: its data is not whole.
 constexpr size_t kLargestPicture = size_t{32} << 20;
 
+// The bit of a frame's fourth flag byte that makes it a text box whose text is shown.
+constexpr uint8_t kHasTextBox = 0x10;
 // The preset shapes a text frame takes.
 constexpr int kPresetRectangle = 1, kPresetRoundRectangle = 2, kPresetEllipse = 3, kPresetArc = 19;
 // The anchor bits of a frame's second flag byte, and the value of one in the line as a character.
-constexpr uint8_t kAnchorMask = 0x03, kInLine = 0x01;
+constexpr uint8_t kAnchorMask = 0x03, kInLine = 0x01, kTableInLine = 0x02;
 // The pens of a cell's sides in the files' order: left, right, top, bottom.
 constexpr int kPens[4] = {CCellPen::kLeft, CCellPen::kRight, CCellPen::kTop, CCellPen::kBottom};
 

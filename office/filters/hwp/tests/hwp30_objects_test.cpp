@@ -99,6 +99,33 @@ TEST_F(Hwp30Objects, TablesTakeTheirCells)
     EXPECT_EQ(shaded->m_pFrame->m_rcInner, BRect(40, 0, 40, 0));
 }
 
+// A box in a cell: its own cells take their text, and the outer cell's text after it stays
+// in the outer cell.
+TEST_F(Hwp30Objects, BoxesInCellsKeepTheirText)
+{
+    const std::string inner = Box(R"("width": 900, "height": 900, "cells": [{"width": 900, "height": 900,
+        "paragraphs": [{"text": "deep"}]}])");
+    ASSERT_EQ(OpenPieces(Box(R"("width": 3600, "height": 1800, "cells": [{"width": 3600, "height": 1800,
+        "paragraphs": [{"text": ["in", )" +
+                             inner + R"(, "side"]}, {"text": "more"}]}])")),
+              1);
+    ConvertAll();
+    EXPECT_EQ(Texts(), kInStep);
+    const std::vector<CFrame*> frames = Frames();
+    ASSERT_EQ(frames.size(), 2u);  // the table in the cell, made first, then the outer one
+    const auto* outer = static_cast<const CBTable*>(frames[1]->m_pContent);
+    std::string text;
+    CLineList* lines = outer->getFirstCellList()->getFirstCell()->m_pFrame->lineList();
+    for (CLine* line = lines->getFirst(); line != nullptr; line = line->getNext()) {
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            const CCharSet* c = line->getCharSet(i);
+            text += c->getLinkType() == CCharSet::kAnchor ? '#' : c->code == 10 ? '|' : static_cast<char>(c->code);
+        }
+    }
+    EXPECT_EQ(text, "in#side|more|");
+    EXPECT_EQ(CellTexts(*frames[0]), (std::vector<std::string>{"deep|"}));
+}
+
 // Box kinds: 2 and 3 a text frame (outlined only for a formula's text with a bordered first
 // cell), above 3 nothing, its cells' paragraphs read past; a floating box placed on the page.
 TEST_F(Hwp30Objects, BoxKindsAndPlacement)

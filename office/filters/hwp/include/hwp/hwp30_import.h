@@ -256,6 +256,7 @@ private:
     // A drawing header claimed more than the file: no further drawing object is built.
     bool drawingCorrupt = false;
     int drawDepth = 0;
+    int32_t objectsAnchored = 0;
     // Where the drawing being read ends, by the byte counter.
     int64_t drawEnd = 0;
     // The OLE objects' names (before their 'O'), for the OLE block at the body's end.
