@@ -8,6 +8,8 @@
 #include "ebase/bstring.h"
 #include "ebase/tq_file.h"
 #include "hwp/hwp_common.h"
+#include "hwp50_tags.h"
+#include "hwp_frames.h"
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
 #include "wordproc/imported_lines.h"
@@ -317,19 +319,45 @@ bool CHwpImport::readOneAddedInfo()
 
 bool CHwpImport::readBackground(uint32_t length)
 {
-    // The fields up to the colour; the picture after them is not shown yet.
-    constexpr size_t kColourAt = 284, kHead = 288;
+    // The fields, the colour among them, then the picture's data.
+    constexpr size_t kNameAt = 24, kPresentAt = 280, kColourAt = 284, kColourEnd = 288, kLengthAt = 320, kHead = 324;
     uint8_t head[kHead];
     const size_t read = readData(head, std::min<size_t>(length, kHead));
     if (read < std::min<size_t>(length, kHead)) {
         return false;
     }
-    if (read == kHead) {
+    if (read >= kColourEnd) {
         if (const uint32_t colour = CHwpCommon::GetDWORD(head, kColourAt); colour <= 0x0FFFFFFF) {
             doc->backgroundColor = static_cast<int32_t>(colour);
         }
     }
-    return skipBytes(length - read);
+    if (read < kHead || head[kPresentAt] == 0 || length <= kHead) {
+        return skipBytes(length - read);
+    }
+    // The picture, within the block and the cap: the document shows it tiled over its pages,
+    // the one way it draws a background picture.
+    const uint64_t size = std::min<uint64_t>(CHwpCommon::GetDWORD(head, kLengthAt), length - kHead);
+    if (size == 0 || size > kLargestPicture) {
+        return skipBytes(length - kHead);
+    }
+    std::vector<uint8_t> data(size);
+    if (readData(data.data(), data.size()) != data.size()) {
+        return false;
+    }
+    std::u16string name;
+    for (size_t i = kNameAt; i < kPresentAt && head[i] != 0; ++i) {
+        name.push_back(head[i]);  // the name's file type, for a picture its bytes do not tell
+    }
+    int type = 0;
+    const int32_t id = AddPicture(*doc, data, ToBString(name), type);
+    if (id < 0) {
+        memoryShort = true;
+        return false;
+    }
+    if (id > 0) {
+        doc->makeTileBitmap(nullptr, doc->backgroundColor, id);
+    }
+    return skipBytes(length - kHead - size);
 }
 
 }  // namespace hwp

@@ -134,6 +134,18 @@ std::vector<uint8_t> StreamBytes(SvOleStream& stream)
 
 int AttachPicture(FennikDoc& doc, CImageObject& frame, const std::vector<uint8_t>& data, const BString& path)
 {
+    int type = 0;
+    const int32_t id = AddPicture(doc, data, path, type);
+    if (id <= 0) {
+        return id;
+    }
+    frame.m_nRawID = static_cast<uint16_t>(id);
+    frame.m_nOpenType = type;
+    return 1;
+}
+
+int32_t AddPicture(FennikDoc& doc, const std::vector<uint8_t>& data, const BString& path, int& type)
+{
     if (data.empty()) {
         return 0;
     }
@@ -142,7 +154,7 @@ int AttachPicture(FennikDoc& doc, CImageObject& frame, const std::vector<uint8_t
         return -1;
     }
     std::copy(data.begin(), data.end(), bytes.at(0));
-    int type = CImageReader::GetImageMemHeaderType(&bytes);
+    type = CImageReader::GetImageMemHeaderType(&bytes);
     if (type == 0) {
         type = CImageReader::GetImageType(&path);
     }
@@ -155,9 +167,7 @@ int AttachPicture(FennikDoc& doc, CImageObject& frame, const std::vector<uint8_t
         return -1;
     }
     const int32_t id = doc.imageArray.AddImageObject(image, type, 1);
-    frame.m_nRawID = static_cast<uint16_t>(id);
-    frame.m_nOpenType = type;
-    return 1;
+    return id > 0 ? id : -1;
 }
 
 std::vector<uint8_t> OlePresentation(const std::function<SvOleStream*(const char*)>& open)

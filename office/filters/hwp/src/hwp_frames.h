@@ -52,6 +52,9 @@ bool AnchorObjectFrame(FennikDoc& doc, std::unique_ptr<CFrame> frame, CLine* lin
 // its own encoding (a picture the image subsystem knows, by its bytes or else by `path`'s
 // extension). 1 given, 0 a picture the document cannot show, -1 memory.
 int AttachPicture(FennikDoc& doc, CImageObject& frame, const std::vector<uint8_t>& data, const BString& path);
+// The picture `data` holds entered in the document's image table in its own encoding: its
+// id there (its type in `type`), 0 for a picture the document cannot show, -1 memory.
+int32_t AddPicture(FennikDoc& doc, const std::vector<uint8_t>& data, const BString& path, int& type);
 // A stream's bytes as stored; empty when they cannot be read.
 std::vector<uint8_t> StreamBytes(SvOleStream& stream);
 // The picture an OLE object presents, by the streams `open` finds: its presentation stream

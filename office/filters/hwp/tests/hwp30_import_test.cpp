@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "testing/case_sample.h"
 #include "text_import_fixture.h"
 #include "wordproc/char_set.h"
+#include "wordproc/doc_images.h"
+#include "wordproc/fennik_image.h"
 #include "wordproc/frame.h"
 #include "wordproc/page.h"
 #include "wordproc/page_furniture.h"
@@ -475,6 +478,47 @@ TEST_F(Hwp30Import, AddedBlocksStayInStep)
         ConvertAll();
         EXPECT_EQ(doc->backgroundColor, row.colour) << row.what;
         EXPECT_EQ(Paragraphs(doc), (std::vector<std::string>{"x"})) << row.what;
+    }
+}
+
+// A background block's picture (PIL's) is the pages' tiled background; a block without it, or
+// whose picture claims more than the block holds, still leaves the blocks after it in step.
+TEST_F(Hwp30Import, BackgroundPictureBlocks)
+{
+    const std::string made = RunPython(
+        "import io, struct\nfrom PIL import Image\n"
+        "out = io.BytesIO()\nImage.new('RGB', (4, 4), (0, 128, 255)).save(out, 'PNG')\npng = out.getvalue()\n"
+        "def block(present, said, data):\n"
+        "    head = bytes(24) + b'bg.png'.ljust(256, b'\\0') + bytes([present]) + bytes(3) + struct.pack('<I', "
+        "0x00112233)\n"
+        "    head = head.ljust(320, b'\\0') + struct.pack('<I', said)\n"
+        "    return (head + data).hex()\n"
+        "print(png.hex(), block(1, len(png), png), block(0, len(png), png), block(1, 1 << 30, png))\n");
+    std::istringstream words(made);
+    std::string png, shown, absent, claiming;
+    words >> png >> shown >> absent >> claiming;
+    const struct {
+        const char* what;
+        std::string block;
+        bool picture;
+    } kRows[] = {
+        {"a picture", shown, true}, {"no picture", absent, false}, {"a picture past the block", claiming, true}};
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_EQ(OpenLayout(R"({"paragraphs": [{"text": "x"}], "blocks": [{"id": 6, "hex": ")" + row.block +
+                             R"("}, {"id": 6, "hex": ")" + std::string(2 * 284, '0') + R"(44332201"}]})"),
+                  1);
+        ConvertAll();
+        EXPECT_EQ(doc->backgroundColor, 0x01223344);  // the next block read in step
+        EXPECT_EQ(doc->backgroundImageId != 0, row.picture);
+        if (row.picture) {
+            const CImageAttr* entry = doc->imageArray.Get(doc->backgroundImageId);
+            ASSERT_NE(entry, nullptr);
+            const BArray<uint8_t>* raw = entry->m_pImage->m_pRawData;
+            ASSERT_NE(raw, nullptr);
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(raw->at(0)), raw->count()),
+                      wordproc_testing::HexBytes(png));
+        }
     }
 }
 
