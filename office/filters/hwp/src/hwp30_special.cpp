@@ -377,6 +377,7 @@ bool CHwpImport::processHeaderFooter(bool skip, int64_t& counter)
     }
     const bool header = data[8] == 0;
     const uint8_t placement = data[9];  // 0 all pages, 1 even, 2 odd
+    headerFooter.declare(header, placement);
     CSectionInfomation info;
     fillSection(info);
     const int32_t top = CHwpCommon::HUNIT2TWIP(CHwpCommon::GetWORD(docInfo, 10));
@@ -414,7 +415,7 @@ bool CHwpImport::furnishPages()
             return true;
         }
         firstPage->m_nFurniture = furniture;
-        return CTextProc::furnishPage(doc, firstPage, true) != 0;
+        return headerFooter.setHeaderFooter(*doc, firstPage) >= 0;
     }
     sectionPending = true;  // the next line starts the pages that show it
     return true;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hwp/hwp30_objects.h"
+#include "hwp/hwp_common.h"
 #include "hwp/hwp50_records.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/page_furniture.h"
@@ -263,6 +264,7 @@ private:
     std::vector<std::u16string> oleNames;
     // Only the first page-number character places the numbers.
     bool pageNumberPending = true;
+    CHwpHeaderFooter headerFooter;
     CPageFurniture::Set furnitureSet;
     int32_t furniture = CPageFurniture::kNone;
 };
