@@ -34,16 +34,11 @@ constexpr size_t kEmbeddedNameLength = 16, kEmbeddedHead = 32;
 tagHwp30Picture CHwpImport::readImageInfo(const uint8_t* d)
 {
     tagHwp30Picture record;
+    static_cast<tagHwp30Placement&>(record) = tagHwp30Placement::read(d);
     record.dataLength = CHwpCommon::GetDWORD(d, 0);
-    record.position = d[8];
-    record.wrap = d[9];
-    record.x = CHwpCommon::GetShort(d, 10);
-    record.y = CHwpCommon::GetShort(d, 12);
     for (int i = 0; i < 4; ++i) {
         record.margins[i] = CHwpCommon::GetWORD(d, 18 + 2 * static_cast<size_t>(i));
     }
-    record.width = CHwpCommon::GetWORD(d, 42);
-    record.height = CHwpCommon::GetWORD(d, 44);
     record.kind = d[74];
     record.name = CHwpCommon::GetKchars(d, 83, 256);
     return record;
@@ -219,12 +214,7 @@ std::unique_ptr<CFrame> CHwpImport::processLineOfFrame(int64_t& counter)
     }
     counter += sizeof(d);
     tagHwp30Line line;
-    line.position = d[8];
-    line.wrap = d[9];
-    line.x = CHwpCommon::GetShort(d, 10);
-    line.y = CHwpCommon::GetShort(d, 12);
-    line.width = CHwpCommon::GetWORD(d, 42);
-    line.height = CHwpCommon::GetWORD(d, 44);
+    static_cast<tagHwp30Placement&>(line) = tagHwp30Placement::read(d);
     for (int i = 0; i < 4; ++i) {
         line.ends[i] = CHwpCommon::GetShort(d, 70 + 2 * static_cast<size_t>(i));
     }

@@ -34,21 +34,28 @@ constexpr uint16_t kFieldTextBit = 0x10;
 
 }  // namespace
 
+tagHwp30Placement tagHwp30Placement::read(const uint8_t* d)
+{
+    tagHwp30Placement place;
+    place.position = d[8];
+    place.wrap = d[9];
+    place.x = CHwpCommon::GetShort(d, 10);
+    place.y = CHwpCommon::GetShort(d, 12);
+    place.width = CHwpCommon::GetWORD(d, 42);
+    place.height = CHwpCommon::GetWORD(d, 44);
+    return place;
+}
+
 tagHwp30BoxHead CHwpImport::readHwp30TableHead(const uint8_t* d)
 {
     tagHwp30BoxHead head;
-    head.position = d[8];
-    head.wrap = d[9];
-    head.x = CHwpCommon::GetShort(d, 10);
-    head.y = CHwpCommon::GetShort(d, 12);
+    static_cast<tagHwp30Placement&>(head) = tagHwp30Placement::read(d);
     head.flags = CHwpCommon::GetWORD(d, 14);
     // The outer margins as stored: left, right, top, bottom.
     for (int i = 0; i < 4; ++i) {
         head.outer[i] = CHwpCommon::GetWORD(d, 18 + 2 * static_cast<size_t>(i));
         head.inner[i] = CHwpCommon::GetWORD(d, 34 + 2 * static_cast<size_t>(i));
     }
-    head.width = CHwpCommon::GetWORD(d, 42);
-    head.height = CHwpCommon::GetWORD(d, 44);
     head.kind = CHwpCommon::GetWORD(d, 78);
     head.cells = CHwpCommon::GetWORD(d, 80);
     return head;

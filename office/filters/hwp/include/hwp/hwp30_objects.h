@@ -8,17 +8,23 @@
 
 namespace hwp {
 
-// The 84-byte head of a box.
-struct tagHwp30BoxHead {
-    static constexpr size_t kLength = 84;
+// Where a box, picture or line stands and its size, at the same places of their records.
+struct tagHwp30Placement {
     uint8_t position = 0;  // 0 flows with the text; 1, 2, 3 placed by its offsets
     uint8_t wrap = 0;
-    int16_t x = 0, y = 0;    // or -1 the frame's own, -2 the far side, -3 centred
+    int16_t x = 0, y = 0;  // or -1 the frame's own, -2 the far side, -3 centred
+    uint16_t width = 0, height = 0;
+    // The fields at 8 to 13, 42 and 44 of a record.
+    static tagHwp30Placement read(const uint8_t* record);
+};
+
+// The 84-byte head of a box.
+struct tagHwp30BoxHead : tagHwp30Placement {
+    static constexpr size_t kLength = 84;
     uint16_t flags = 0;      // bit 4: a formula's or hypertext's text
     uint16_t outer[4] = {};  // left, right, top, bottom
     uint16_t inner[4] = {};  // left, right, top, bottom
-    uint16_t width = 0, height = 0;
-    uint16_t kind = 0;  // 0, 1 a table; 2, 3 a text frame
+    uint16_t kind = 0;       // 0, 1 a table; 2, 3 a text frame
     uint16_t cells = 0;
 };
 
@@ -35,24 +41,18 @@ struct tagHwp30Cell {
 };
 
 // The 348-byte record of a picture.
-struct tagHwp30Picture {
+struct tagHwp30Picture : tagHwp30Placement {
     static constexpr size_t kLength = 348;
     static constexpr uint8_t kLinked = 0, kOle = 1, kEmbedded = 2, kDrawing = 3;
     uint32_t dataLength = 0;
-    uint8_t position = 0, wrap = 0;
-    int16_t x = 0, y = 0;
     uint16_t margins[4] = {};  // left, right, top, bottom
-    uint16_t width = 0, height = 0;
     uint8_t kind = 0;
     std::u16string name;
 };
 
 // The 84-byte record of a line, after its 6 bytes.
-struct tagHwp30Line {
+struct tagHwp30Line : tagHwp30Placement {
     static constexpr size_t kLength = 84;
-    uint8_t position = 0, wrap = 0;
-    int16_t x = 0, y = 0;
-    uint16_t width = 0, height = 0;
     int16_t ends[4] = {};  // x1, y1, x2, y2
     uint16_t lineWidth = 0, shade = 0, colour = 0;
 };
