@@ -352,7 +352,7 @@ int CHwpImport::readOnePara(bool skip, int64_t& counter)
         if (std::exchange(afterAutoNumber, false) && c == u')') {
             continue;  // the ')' after a note's own number, which the note's mark shows
         }
-        if (!append(c, attId, skip)) {
+        if (!append(c, attId, skip, fieldText ? CCharSet::kField : 0, fieldText ? kFieldText : 0)) {
             return -1;
         }
     }
@@ -361,7 +361,12 @@ int CHwpImport::readOnePara(bool skip, int64_t& counter)
         last = bodyLast;
         return ended ? -1 : 1;
     }
-    if (!append(kParagraphEnd, attIds.empty() ? paraAtt : attIds.back(), false)) {
+    const uint16_t endAtt = attIds.empty() ? paraAtt : attIds.back();
+    if (fieldText &&
+        !append(static_cast<char16_t>(doc->fieldArray.count()), endAtt, false, CCharSet::kField, kFieldEnd)) {
+        return -1;  // the field ends with its paragraph
+    }
+    if (!append(kParagraphEnd, endAtt, false)) {
         return -1;
     }
     if (CCharSet* end = last->getLastLink(); inBody && end != nullptr && end->code == kParagraphEnd) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <set>
+#include <utility>
 
 #include "hwp/hwp30_import.h"
 #include "hwp/hwp_common.h"
@@ -125,14 +126,16 @@ std::unique_ptr<CFrame> CHwpImport::processTable(bool skip, int64_t& counter)
     return frame;
 }
 
-bool CHwpImport::readBoxList(CLineList* lines, bool skip, int32_t columnWidth, int64_t& counter)
+bool CHwpImport::readBoxList(CLineList* lines, bool skip, int32_t columnWidth, int64_t& counter, bool field)
 {
     if (skip || lines == nullptr) {
         return skipParaList(counter) != 0;
     }
     const int32_t outer = std::exchange(tableColumnWidth, columnWidth);
+    const bool outerField = std::exchange(fieldText, field);
     const bool read = readListInto(lines, counter);
     tableColumnWidth = outer;
+    fieldText = outerField;
     return read;
 }
 
@@ -352,7 +355,7 @@ std::unique_ptr<CFrame> CHwpImport::createNumericalORHyper(const tagHwp30BoxHead
     shape->m_Brush.m_nFillType = fill != -1 ? 1 : 0;
     shape->m_Brush.m_nForeColor = fill != -1 ? static_cast<uint32_t>(fill) : CDrawObj::kNoColour;
     frame->lineList()->removeAll();
-    if (!readBoxList(frame->lineList(), false, Clamped(Wide(rect)), counter)) {
+    if (!readBoxList(frame->lineList(), false, Clamped(Wide(rect)), counter, (head.flags & kFieldTextBit) != 0)) {
         objectCut = objectCut || !memoryShort;
         readPast(1);
         return nullptr;

@@ -137,11 +137,12 @@ TEST_F(Hwp30Objects, BoxKindsAndPlacement)
         std::string fields;
         int frames;
         uint32_t outline;
+        bool field;  // its text a field's, each paragraph ending the field
     } kRows[] = {
-        {"kind 5 builds nothing", R"("kind": 5, "width": 3600, "height": 1800, )" + cell, 0, 0},
-        {"a formula's text frame", R"("kind": 2, "flags": 16, "width": 3600, "height": 1800, )" + cell, 1, 0},
-        {"a text frame without the bit", R"("kind": 3, "width": 3600, "height": 1800, )" + cell, 1, 0xFFFFFFFF},
-        {"a table of no cells", R"("kind": 0, "width": 3600, "height": 1800)", 0, 0},
+        {"kind 5 builds nothing", R"("kind": 5, "width": 3600, "height": 1800, )" + cell, 0, 0, false},
+        {"a formula's text frame", R"("kind": 2, "flags": 16, "width": 3600, "height": 1800, )" + cell, 1, 0, true},
+        {"a text frame without the bit", R"("kind": 3, "width": 3600, "height": 1800, )" + cell, 1, 0xFFFFFFFF, false},
+        {"a table of no cells", R"("kind": 0, "width": 3600, "height": 1800)", 0, 0, false},
     };
     for (const auto& row : kRows) {
         SCOPED_TRACE(row.what);
@@ -153,7 +154,10 @@ TEST_F(Hwp30Objects, BoxKindsAndPlacement)
         if (row.frames == 1) {
             EXPECT_EQ(frames[0]->m_nType, CFrame::kTextBox);
             EXPECT_EQ(frames[0]->m_rcFrame, BRect(0, 0, 2880, 1440));
-            EXPECT_EQ(FrameText(frames[0]), "x=1|second|");
+            const std::string end(1, static_cast<char>(doc->fieldArray.count()));
+            EXPECT_EQ(FrameText(frames[0]), row.field ? "x=1" + end + "|second" + end + "|" : "x=1|second|");
+            const CCharSet* first = frames[0]->lineList()->getFirst()->getCharSet(0);
+            EXPECT_EQ(first->getLinkType(), row.field ? CCharSet::kField : CCharSet::kText);
             ASSERT_NE(frames[0]->getTemplate(), nullptr);
             EXPECT_EQ(frames[0]->getTemplate()->m_Pen.m_nColor, row.outline);
         }

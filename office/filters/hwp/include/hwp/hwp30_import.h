@@ -140,8 +140,9 @@ private:
     static void setCellLineType(CCellLine& line, uint8_t kind);
     // A border kind's width (twips) and style word; false for a kind that draws no line.
     static bool readCellBorderWidthType(uint8_t kind, int32_t& width, uint32_t& style);
-    // A cell's or text frame's paragraphs read into `lines`, or read and dropped.
-    bool readBoxList(CLineList* lines, bool skip, int32_t columnWidth, int64_t& counter);
+    // A cell's or text frame's paragraphs read into `lines` (as a field's text when `field`
+    // is set), or read and dropped.
+    bool readBoxList(CLineList* lines, bool skip, int32_t columnWidth, int64_t& counter, bool field = false);
     // A frame that does not flow with the text placed by its wrap, position kind and offsets.
     void setFloatingInfo(CFrame& frame, uint8_t wrap, uint8_t kind, int16_t x, int16_t y) const;
 
@@ -252,6 +253,8 @@ private:
     // The width of the table column whose paragraphs are read (0 none): a left margin past it
     // is not kept.
     int32_t tableColumnWidth = 0;
+    // A formula's or hypertext's text is read: its characters are the field's.
+    bool fieldText = false;
     // The data of a box, picture or line ran out: the paragraph list ends.
     bool objectCut = false;
     // A drawing header claimed more than the file: no further drawing object is built.
