@@ -6,8 +6,11 @@ two sections and their pages; a table's cells and a text box give their text in 
 floating filled shape draws at its box; the special-symbol pairs read, are found and draw as their
 marks; page 1 renders to a PNG; a password-protected document is
 refused with a message; an HWP 3.0 document, compressed and not, gives its text in order over
-its pages and renders, its table's and text frame's text in order and a drawing at its box.
+its pages and renders, its table's and text frame's text in order and a drawing at its box;
+flat-coloured PNG and JPEG pictures of both versions (and an HWP 3.0 OLE object's) draw at
+their boxes in the colour PIL decodes from the bytes embedded.
 Usage: hwp_test.py VANTOR_RENDER"""
+import io
 import json
 import os
 import random
@@ -99,6 +102,36 @@ class HwpTest(unittest.TestCase):
         cls.old_objects = write(cls.folder.name, "old-objects.hwp", {"version": 3, "paragraphs": [
             {"text": "before the objects"}, {"text": [table]}, {"text": [frame, red]}, {"text": "after the objects"}]})
 
+        # Flat-coloured pictures floating on the paper, 1440 x 720 twips each, one above another
+        # from (4000, 6000) twips, 4000 twips apart: HWP 5.0's from "BinData", HWP 3.0's
+        # embedded in its blocks and an OLE object's presentation.
+        def encoded(kind, colour):
+            out = io.BytesIO()
+            Image.new("RGB", (40, 20), colour).save(out, kind)
+            data = out.getvalue()
+            with Image.open(io.BytesIO(data)) as decoded:
+                return data.hex(), decoded.convert("RGB").getpixel((20, 10))
+        (png, red), (jpeg, blue) = encoded("PNG", (255, 0, 0)), encoded("JPEG", (20, 60, 240))
+        floating = lambda top, bin_id: {"property": 5 << 21, "offset": [20000, 30000 + 20000 * top],
+                                        "size": [7200, 3600],
+                                        "shape": {"kind": "picture", "box": [0, 0, 7200, 3600], "bin": bin_id}}
+        placed = lambda top, kind, name: {"picture": {"kind": kind, "name": name, "position": 3, "wrap": 1,
+                                                      "x": 5000, "y": 7500 + 5000 * top, "width": 1800,
+                                                      "height": 900}}
+        cls.pictures = {
+            "pictures": (write(cls.folder.name, "pictures.hwp", {
+                "bin_data": [{"ext": "png", "hex": png}, {"ext": "jpg", "hex": jpeg}],
+                "sections": [{"page": page, "paragraphs": [
+                    {"text": "before"}, {"text": "", "objects": [floating(0, 1), floating(1, 2)]},
+                    {"text": "after"}]}]}), [red, blue]),
+            "old-pictures": (write(cls.folder.name, "old-pictures.hwp", {
+                "version": 3, "paragraphs": [
+                    {"text": "before"},
+                    {"text": [placed(0, 2, "pic1.png"), placed(1, 2, "pic2.jpg"), placed(2, 1, "1OLE")]},
+                    {"text": "after"}],
+                "blocks": [{"id": 1, "picture": "pic1.png", "hex": png}, {"id": 1, "picture": "pic2.jpg", "hex": jpeg},
+                           {"id": 2, "ole": {"1OOO": png}}]}), [red, blue, red])}
+
     @classmethod
     def tearDownClass(cls):
         cls.folder.cleanup()
@@ -188,6 +221,32 @@ class HwpTest(unittest.TestCase):
         expected = (4000 * scale_x, 6000 * scale_y, 5440 * scale_x, 6720 * scale_y)
         for got, want in zip(box, expected):
             self.assertLessEqual(abs(got - want), 2, (box, expected))
+
+    # Each picture covers its box within 2 pixels, every pixel of it within a step of the
+    # screen's 16-bit colour of PIL's decoding (the engine dithers to 16 bits).
+    def test_pictures_draw_at_their_boxes(self):
+        for name, (document, colours) in self.pictures.items():
+            with self.subTest(document=name):
+                out = os.path.join(self.folder.name, name + ".png")
+                done = subprocess.run([TOOL, "render", "--page", "1", "--output", out, document],
+                                      capture_output=True, text=True, timeout=300)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                with Image.open(out) as page:
+                    rgb = page.convert("RGB")
+                scale_x, scale_y = rgb.width / 11906, rgb.height / 16838
+                for i, colour in enumerate(colours):
+                    expected = (4000 * scale_x, (6000 + 4000 * i) * scale_y, 5440 * scale_x,
+                                (6720 + 4000 * i) * scale_y)
+                    band = rgb.crop((0, round(expected[1]) - 20, rgb.width, round(expected[3]) + 20))
+                    near = lambda p: all(abs((a >> s) - (b >> s)) <= 1 for a, b, s in zip(p, colour, (3, 2, 3)))
+                    hits = [(x, y) for y in range(band.height) for x in range(band.width)
+                            if near(band.getpixel((x, y)))]
+                    self.assertTrue(hits, (i, colour))
+                    box = (min(x for x, _ in hits), min(y for _, y in hits) + round(expected[1]) - 20,
+                           max(x for x, _ in hits) + 1, max(y for _, y in hits) + 1 + round(expected[1]) - 20)
+                    for got, want in zip(box, expected):
+                        self.assertLessEqual(abs(got - want), 2, (i, box, expected))
+                    self.assertEqual(len(hits), (box[2] - box[0]) * (box[3] - box[1]), (i, "not flat"))
 
     def test_hwp3_text_is_the_documents(self):
         for packed, document in self.older.items():
