@@ -6,7 +6,8 @@ two sections and their pages; a table's cells and a text box give their text in 
 floating filled shape draws at its box; the special-symbol pairs read, are found and draw as their
 marks; page 1 renders to a PNG; a password-protected document is
 refused with a message; an HWP 3.0 document, compressed and not, gives its text in order over
-its pages and renders, its table's and text frame's text in order and a drawing at its box;
+its pages and renders, its table's and text frame's text in order and a drawing at its box,
+also after a table wider than the text's column whose cells' words wrap (both versions);
 flat-coloured PNG and JPEG pictures of both versions (and an HWP 3.0 OLE object's) draw at
 their boxes in the colour PIL decodes from the bytes embedded.
 Usage: hwp_test.py VANTOR_RENDER"""
@@ -101,6 +102,20 @@ class HwpTest(unittest.TestCase):
                                                "line": None}}}}
         cls.old_objects = write(cls.folder.name, "old-objects.hwp", {"version": 3, "paragraphs": [
             {"text": "before the objects"}, {"text": [table]}, {"text": [frame, red]}, {"text": "after the objects"}]})
+
+        # The same after a table twice as wide as the text's column whose cells' words wrap.
+        cls.wide_words = "one two three four five six seven eight nine ten"
+        wide = {"size": [60000, 2000], "table": {"rows": 1, "columns": 2, "cells": [
+            {"col": c, "row": 0, "height": 1000, "width": 30000, "paragraphs": [{"text": " ".join([cls.wide_words] * 2)}]}
+            for c in range(2)]}}
+        cls.wide_objects = write(cls.folder.name, "wide-objects.hwp", {"sections": [{"page": page, "paragraphs": [
+            {"text": "before the objects"}, {"text": "", "objects": [wide, objects[2]]},
+            {"text": "after the objects"}]}]})
+        wide_cell = lambda x: {"x": x, "y": 0, "width": 8000, "height": 900, "borders": [1, 1, 1, 1],
+                               "paragraphs": [{"text": cls.wide_words}]}
+        old_wide = {"box": {"width": 16000, "height": 900, "cells": [wide_cell(0), wide_cell(8000)]}}
+        cls.old_wide_objects = write(cls.folder.name, "old-wide-objects.hwp", {"version": 3, "paragraphs": [
+            {"text": "before the objects"}, {"text": [old_wide]}, {"text": [red]}, {"text": "after the objects"}]})
 
         # Flat-coloured pictures floating on the paper, 1440 x 720 twips each, one above another
         # from (4000, 6000) twips, 4000 twips apart: HWP 5.0's from "BinData", HWP 3.0's
@@ -198,7 +213,11 @@ class HwpTest(unittest.TestCase):
                 ("objects", self.objects, ["before the objects", "spanning cell", "upper cell", "lower cell",
                                            "boxed words", "after the objects"]),
                 ("old-objects", self.old_objects, ["before the objects", "one", "two", "six", "ten",
-                                                   "framed words", "after the objects"])):
+                                                   "framed words", "after the objects"]),
+                ("wide-objects", self.wide_objects, ["before the objects"] + [" ".join([self.wide_words] * 2)] * 2 +
+                 ["after the objects"]),
+                ("old-wide-objects", self.old_wide_objects, ["before the objects"] + [self.wide_words] * 2 +
+                 ["after the objects"])):
             with self.subTest(document=name):
                 self.objects_give_their_text_and_draw_at_their_boxes(name, document, texts)
 
