@@ -20,12 +20,21 @@ import sys
 import tempfile
 import unittest
 
+import numpy
 from PIL import Image
 
 WRITER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "office", "filters", "hwp",
                       "tests", "make_hwp.py")
 TOOL = None
 WORDS = "report budget figure quarter market growth value policy review summary plan result".split()
+
+
+def box_of(mask, top=0):
+    """The box of a mask's set pixels (None without any) and how many are set, its rows from `top`."""
+    ys, xs = numpy.nonzero(mask)
+    if len(xs) == 0:
+        return None, 0
+    return (int(xs.min()), int(ys.min()) + top, int(xs.max()) + 1, int(ys.max()) + 1 + top), len(xs)
 
 
 def write(folder, name, layout):
@@ -233,10 +242,8 @@ class HwpTest(unittest.TestCase):
         with Image.open(out) as page:
             rgb = page.convert("RGB")
             scale_x, scale_y = rgb.width / 11906, rgb.height / 16838
-            red = [(x, y) for y in range(rgb.height) for x in range(rgb.width)
-                   if rgb.getpixel((x, y)) == (255, 0, 0)]
-        self.assertTrue(red)
-        box = (min(x for x, _ in red), min(y for _, y in red), max(x for x, _ in red) + 1, max(y for _, y in red) + 1)
+            box, _ = box_of((numpy.asarray(rgb) == (255, 0, 0)).all(axis=2))
+        self.assertIsNotNone(box)
         expected = (4000 * scale_x, 6000 * scale_y, 5440 * scale_x, 6720 * scale_y)
         for got, want in zip(box, expected):
             self.assertLessEqual(abs(got - want), 2, (box, expected))
@@ -251,21 +258,20 @@ class HwpTest(unittest.TestCase):
                                       capture_output=True, text=True, timeout=300)
                 self.assertEqual(done.returncode, 0, done.stderr)
                 with Image.open(out) as page:
-                    rgb = page.convert("RGB")
-                scale_x, scale_y = rgb.width / 11906, rgb.height / 16838
+                    pixels = numpy.asarray(page.convert("RGB"), dtype=numpy.int32)
+                scale_x, scale_y = pixels.shape[1] / 11906, pixels.shape[0] / 16838
+                steps = numpy.array([3, 2, 3])  # the bits each channel loses in 16-bit colour
                 for i, colour in enumerate(colours):
                     expected = (4000 * scale_x, (6000 + 4000 * i) * scale_y, 5440 * scale_x,
                                 (6720 + 4000 * i) * scale_y)
-                    band = rgb.crop((0, round(expected[1]) - 20, rgb.width, round(expected[3]) + 20))
-                    near = lambda p: all(abs((a >> s) - (b >> s)) <= 1 for a, b, s in zip(p, colour, (3, 2, 3)))
-                    hits = [(x, y) for y in range(band.height) for x in range(band.width)
-                            if near(band.getpixel((x, y)))]
-                    self.assertTrue(hits, (i, colour))
-                    box = (min(x for x, _ in hits), min(y for _, y in hits) + round(expected[1]) - 20,
-                           max(x for x, _ in hits) + 1, max(y for _, y in hits) + 1 + round(expected[1]) - 20)
+                    top = round(expected[1]) - 20
+                    band = pixels[top:round(expected[3]) + 20]
+                    near = (numpy.abs((band >> steps) - (numpy.array(colour) >> steps)) <= 1).all(axis=2)
+                    box, count = box_of(near, top)
+                    self.assertIsNotNone(box, (i, colour))
                     for got, want in zip(box, expected):
                         self.assertLessEqual(abs(got - want), 2, (i, box, expected))
-                    self.assertEqual(len(hits), (box[2] - box[0]) * (box[3] - box[1]), (i, "not flat"))
+                    self.assertEqual(count, (box[2] - box[0]) * (box[3] - box[1]), (i, "not flat"))
 
     def test_hwp3_text_is_the_documents(self):
         for packed, document in self.older.items():
