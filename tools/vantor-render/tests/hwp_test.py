@@ -8,7 +8,7 @@ marks; page 1 renders to a PNG; a password-protected document is
 refused with a message; an HWP 3.0 document, compressed and not, gives its text in order over
 its pages and renders, its table's and text frame's text in order and a drawing at its box,
 also after a table wider than the text's column whose cells' words wrap (both versions);
-flat-coloured PNG and JPEG pictures of both versions (and an HWP 3.0 OLE object's) draw at
+flat-coloured PNG and JPEG pictures and OLE objects' presentations of both versions draw at
 their boxes in the colour PIL decodes from the bytes embedded.
 Usage: hwp_test.py VANTOR_RENDER"""
 import io
@@ -128,7 +128,7 @@ class HwpTest(unittest.TestCase):
 
         # Flat-coloured pictures floating on the paper, 1440 x 720 twips each, one above another
         # from (4000, 6000) twips, 4000 twips apart: HWP 5.0's from "BinData", HWP 3.0's
-        # embedded in its blocks and an OLE object's presentation.
+        # embedded in its blocks, and each version's OLE object's presentation.
         def encoded(kind, colour):
             out = io.BytesIO()
             Image.new("RGB", (40, 20), colour).save(out, kind)
@@ -136,18 +136,20 @@ class HwpTest(unittest.TestCase):
             with Image.open(io.BytesIO(data)) as decoded:
                 return data.hex(), decoded.convert("RGB").getpixel((20, 10))
         (png, red), (jpeg, blue) = encoded("PNG", (255, 0, 0)), encoded("JPEG", (20, 60, 240))
-        floating = lambda top, bin_id: {"property": 5 << 21, "offset": [20000, 30000 + 20000 * top],
-                                        "size": [7200, 3600],
-                                        "shape": {"kind": "picture", "box": [0, 0, 7200, 3600], "bin": bin_id}}
+        floating = lambda top, bin_id, kind="picture": {"property": 5 << 21, "offset": [20000, 30000 + 20000 * top],
+                                                        "size": [7200, 3600],
+                                                        "shape": {"kind": kind, "box": [0, 0, 7200, 3600],
+                                                                  "bin": bin_id}}
         placed = lambda top, kind, name: {"picture": {"kind": kind, "name": name, "position": 3, "wrap": 1,
                                                       "x": 5000, "y": 7500 + 5000 * top, "width": 1800,
                                                       "height": 900}}
         cls.pictures = {
             "pictures": (write(cls.folder.name, "pictures.hwp", {
-                "bin_data": [{"ext": "png", "hex": png}, {"ext": "jpg", "hex": jpeg}],
+                "bin_data": [{"ext": "png", "hex": png}, {"ext": "jpg", "hex": jpeg}, {"ext": "OLE", "ole": png}],
                 "sections": [{"page": page, "paragraphs": [
-                    {"text": "before"}, {"text": "", "objects": [floating(0, 1), floating(1, 2)]},
-                    {"text": "after"}]}]}), [red, blue]),
+                    {"text": "before"},
+                    {"text": "", "objects": [floating(0, 1), floating(1, 2), floating(2, 3, "ole")]},
+                    {"text": "after"}]}]}), [red, blue, red]),
             "old-pictures": (write(cls.folder.name, "old-pictures.hwp", {
                 "version": 3, "paragraphs": [
                     {"text": "before"},
