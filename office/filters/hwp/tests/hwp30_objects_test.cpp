@@ -232,6 +232,25 @@ TEST_F(Hwp30Objects, PicturesLinkedEmbeddedAndOle)
     }
 }
 
+// An embedded picture past 32 MB with its block's head is read past, not taken (the
+// document's memory would refuse it and the document with it): the background block after
+// it is read in step.
+TEST_F(Hwp30Objects, EmbeddedPicturesPastTheCapAreReadPast)
+{
+    constexpr size_t kCap = size_t{32} << 20, kHead = 32;
+    const std::string background = std::string(2 * 284, '0') + "44332201" + std::string(2 * 40, '0');
+    ASSERT_EQ(OpenPieces(Picture(R"("kind": 2, "width": 900, "height": 900, "name": "big.png")"),
+                         R"("blocks": [{"id": 1, "picture": "big.png", "zeros": )" + std::to_string(kCap + 1 - kHead) +
+                             R"(}, {"id": 6, "hex": ")" + background + R"("}], )"),
+              1);
+    ConvertAll();
+    EXPECT_EQ(Texts(), kInStep);
+    const std::vector<CFrame*> frames = Frames();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(PictureBytes(doc, frames[0]), "");
+    EXPECT_EQ(doc->backgroundColor, 0x01223344);
+}
+
 // A line of shade 100 rising from its bottom left; one of another shade a box of that shade
 // without an outline.
 TEST_F(Hwp30Objects, LinesAndShadedLines)

@@ -6,7 +6,7 @@ character code, special characters with their data) and the added information bl
 
 A layout: {"version": 3, "compressed": bool, "password": n, "revision": n, "paper": {...},
 "info_block": hex, "fonts": [[names] x 7], "styles": [names], "paragraphs": [...],
-"blocks": [{"id": n, "hex": data, "length": n}], "body_tail": hex, "raw_body": hex}.
+"blocks": [{"id": n, "hex": data, "zeros": n, "length": n}], "body_tail": hex, "raw_body": hex}.
 A paragraph: {"text": [piece, ...] or a string, "char": {...}, "shape": {...} (null keeps
 the previous one), "lines": [heights], "breaks": n, "per_unit": [char shapes or null]}; a
 piece is a string, or {"code": n, "units": n, "data": hex, "list": [paragraphs]} for a
@@ -261,7 +261,7 @@ def body(layout):
     out += b"".join(kchars(n, 20) + char_shape() + para_shape({}) for n in styles)
     out += paragraph_list(layout.get("paragraphs", []))
     for b in layout.get("blocks", []):
-        data = bytes.fromhex(b.get("hex", ""))
+        data = bytes.fromhex(b.get("hex", "")) + bytes(b.get("zeros", 0))
         if "picture" in b:
             data = kchars(b["picture"], 16) + bytes(16) + data
         if "ole" in b:
