@@ -183,8 +183,15 @@ int CHwp50Import::getImageStorage(const std::u16string& name, CImageObject& fram
         if (!inflating.install(std::string(data.begin(), data.end()), true)) {
             return 0;
         }
-        data.assign(kLargestPicture + 1, 0);
-        data.resize(inflating.readAvailable(data.data(), data.size()));
+        // Grown as the picture inflates: a small picture costs its own size, not the cap's.
+        constexpr size_t kStep = size_t{64} << 10;
+        data.clear();
+        for (size_t got = kStep; got == kStep && data.size() <= kLargestPicture;) {
+            const size_t at = data.size();
+            data.resize(at + kStep);
+            got = inflating.readAvailable(data.data() + at, kStep);
+            data.resize(at + got);
+        }
         if (data.size() > kLargestPicture) {
             return 0;  // inflating past the cap: refused
         }
