@@ -31,6 +31,7 @@ using Object = tagHwp30DrawObject;
 // Containers nest in one another no deeper than this; deeper ones are read past.
 constexpr int kDeepestDrawing = 32;
 constexpr size_t kFrameHeader = 28, kRotationBlock = 32, kGradientBlock = 28, kPictureFillBlock = 278;
+constexpr uint32_t kInFrontBit = 1u << 31;  // of the drawing's attribute word
 constexpr uint32_t kRoundCorner = 0x01, kRounderCorner = 0x04, kClosed = 0x20, kHasGradient = 1u << 16,
                    kHasRotation = 1u << 17, kHasPictureFill = 1u << 18, kHasText = 1u << 19, kThreeMore = 1u << 20;
 // The frame's anchor flags: its height and width follow its text.
@@ -110,6 +111,9 @@ std::unique_ptr<CFrame> CHwpImport::createDrawObjFrame(const tagHwp30Picture& re
     }
     if (frame != nullptr && skip) {
         return nullptr;
+    }
+    if (frame != nullptr) {
+        setInFront(*frame, record, (attribute & kInFrontBit) != 0);
     }
     return frame;
 }

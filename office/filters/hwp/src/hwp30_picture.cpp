@@ -31,6 +31,15 @@ constexpr size_t kEmbeddedNameLength = 16, kEmbeddedHead = 32;
 
 }  // namespace
 
+void CHwpImport::setInFront(CFrame& frame, const tagHwp30Picture& record, bool inFront)
+{
+    // Only an object the text runs over (wrap kind 1) shows on which side of the text it
+    // lies; those that push the text aside stay in the front layer like every other object.
+    if (record.wrap == 1) {
+        frame.m_flags[0] = static_cast<uint8_t>(inFront ? frame.m_flags[0] & ~0x02 : frame.m_flags[0] | 0x02);
+    }
+}
+
 tagHwp30Picture CHwpImport::readImageInfo(const uint8_t* d)
 {
     tagHwp30Picture record;
@@ -103,8 +112,12 @@ std::unique_ptr<CFrame> CHwpImport::createPictureFrame(const BRect& rect, bool a
 
 std::unique_ptr<CFrame> CHwpImport::createImageFrame(const tagHwp30Picture& record)
 {
-    return createPictureFrame(BRect(0, 0, Twips30(record.width), Twips30(record.height)), record.position == 0,
-                              record.name);
+    std::unique_ptr<CFrame> frame = createPictureFrame(BRect(0, 0, Twips30(record.width), Twips30(record.height)),
+                                                       record.position == 0, record.name);
+    if (frame != nullptr) {
+        setInFront(*frame, record, true);
+    }
+    return frame;
 }
 
 std::unique_ptr<CFrame> CHwpImport::createOLEFrame(const tagHwp30Picture& record)
@@ -115,8 +128,12 @@ std::unique_ptr<CFrame> CHwpImport::createOLEFrame(const tagHwp30Picture& record
     if (std::find(oleNames.begin(), oleNames.end(), prefix) == oleNames.end()) {
         oleNames.push_back(prefix);
     }
-    return createPictureFrame(BRect(0, 0, Twips30(record.width), Twips30(record.height)), record.position == 0,
-                              prefix + u"wmf");
+    std::unique_ptr<CFrame> frame = createPictureFrame(BRect(0, 0, Twips30(record.width), Twips30(record.height)),
+                                                       record.position == 0, prefix + u"wmf");
+    if (frame != nullptr) {
+        setInFront(*frame, record, false);  // an object's presentation lies under the text over it
+    }
+    return frame;
 }
 
 CFrame* CHwpImport::remapImage(const std::u16string& name, const std::vector<uint8_t>& data)
@@ -225,8 +242,10 @@ std::unique_ptr<CFrame> CHwpImport::processLineOfFrame(int64_t& counter)
         memoryShort = true;
         return nullptr;
     }
-    const int32_t w = Twips30(line.width), h = Twips30(line.height);
-    const BRect rect(0, 0, w, h);
+    // The line's box starts its width to the right of its position; the placement adds the
+    // position to the offset that carries it.
+    const int32_t w = Twips30(line.width), h = Twips30(line.height), shift = Twips30(line.lineWidth);
+    const BRect rect(shift, 0, shift + w, h);
     const bool anchored = line.position == 0;
     std::unique_ptr<CFrame> frame;
     if (line.shade == 100) {
@@ -260,6 +279,7 @@ std::unique_ptr<CFrame> CHwpImport::processLineOfFrame(int64_t& counter)
         memoryShort = true;
         return nullptr;
     }
+    frame->m_nOffsetX = shift;
     if (!anchored) {
         setFloatingInfo(*frame, line.wrap, line.position, line.x, line.y);
     }

@@ -252,27 +252,62 @@ TEST_F(Hwp30Objects, EmbeddedPicturesPastTheCapAreReadPast)
 }
 
 // A line of shade 100 rising from its bottom left; one of another shade a box of that shade
-// without an outline.
+// without an outline. Each box starts its line's width right of its position.
 TEST_F(Hwp30Objects, LinesAndShadedLines)
 {
     ASSERT_EQ(OpenPieces(R"({"line": {"width": 1800, "height": 900, "ends": [0, 900, 1800, 0], "line_width": 50,
         "colour": 4}}, {"line": {"width": 1800, "height": 900, "shade": 50, "colour": 4, "position": 3, "x": 900,
-        "y": 1800}})"),
+        "y": 1800, "line_width": 25}})"),
               1);
     ConvertAll();
     EXPECT_EQ(Texts(), kInStep);
     const std::vector<CFrame*> frames = Frames();
     ASSERT_EQ(frames.size(), 2u);
     ASSERT_EQ(frames[0]->m_nType, CFrame::kLine);
+    EXPECT_EQ(frames[0]->m_rcFrame, BRect(40, 0, 1480, 720));
     const auto* line = static_cast<const CDrawLine*>(frames[0]->getDrawObj());
     EXPECT_EQ(line->m_ptStart, BPoint(0, 720));
     EXPECT_EQ(line->m_ptEnd, BPoint(1440, 0));
     EXPECT_EQ(line->m_Pen.m_nWidth, 40);
     EXPECT_EQ(line->m_Pen.m_nColor, 0x0000FFu);
     ASSERT_EQ(frames[1]->m_nType, CFrame::kRect);
-    EXPECT_EQ(frames[1]->m_rcFrame, BRect(720, 1440, 2160, 2160));
+    EXPECT_EQ(frames[1]->m_rcFrame, BRect(720 + 20, 1440, 2160 + 20, 2160));
     EXPECT_EQ(frames[1]->getDrawObj()->m_Brush.m_nForeColor, 0x8080FFu);
     EXPECT_EQ(frames[1]->getDrawObj()->m_Pen.m_nColor, 0xFFFFFFFFu);
+}
+
+// Objects the text runs over (wrap kind 1) lie in front of it when a picture, or a drawing
+// whose attribute word has its top bit, and behind it otherwise; objects that push the text
+// aside stay in front.
+TEST_F(Hwp30Objects, ObjectsTheTextRunsOverLieInFrontOrBehindIt)
+{
+    const std::string square = R"({"type": 2, "width": 900, "height": 900})";
+    const struct {
+        const char* what;
+        std::string fields;
+        bool behind;
+    } kRows[] = {
+        {"a linked picture", R"("kind": 0, "name": "pic.bmp")", false},
+        {"an embedded picture", R"("kind": 2, "name": "pic.png")", false},
+        {"an OLE object", R"("kind": 1, "name": "1OLE")", true},
+        {"a drawing in front", R"("kind": 3, "drawing": {"attribute": 2147483648, "top": )" + square + "}", false},
+        {"a drawing without the bit", R"("kind": 3, "drawing": {"attribute": 268435456, "top": )" + square + "}", true},
+        {"an OLE object pushing the text aside", R"("kind": 1, "name": "1OLE", "wrap": 0)", false},
+        {"a drawing pushing the text aside", R"("kind": 3, "wrap": 2, "drawing": {"top": )" + square + "}", false},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.what);
+        const std::string fields =
+            row.fields.find("\"wrap\"") == std::string::npos ? row.fields + R"(, "wrap": 1)" : row.fields;
+        ASSERT_EQ(OpenPieces(Picture(R"("position": 3, "x": 900, "y": 900, "width": 900, "height": 900, )" + fields)),
+                  1);
+        ConvertAll();
+        EXPECT_EQ(Texts(), kInStep);
+        const std::vector<CFrame*> frames = Frames();
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ((frames[0]->m_flags[0] & 0x02) != 0, row.behind);  // the behind-text bit
+        EXPECT_EQ(frames[0]->m_rcFrame, BRect(720, 720, 1440, 1440));
+    }
 }
 
 // A drawing: a container of two linked children is a group of two; shapes with their pens,

@@ -150,6 +150,8 @@ private:
     std::unique_ptr<CFrame> processDrawing(bool skip, int64_t& counter);
     static tagHwp30Picture readImageInfo(const uint8_t* data);
     std::unique_ptr<CFrame> createDrawing(const tagHwp30Picture& record, bool skip, int64_t& counter);
+    // An object the text runs over goes behind the text unless it is in front of it.
+    static void setInFront(CFrame& frame, const tagHwp30Picture& record, bool inFront);
     std::unique_ptr<CFrame> createImageFrame(const tagHwp30Picture& record);
     std::unique_ptr<CFrame> createOLEFrame(const tagHwp30Picture& record);
     std::unique_ptr<CFrame> createPictureFrame(const BRect& rect, bool anchored, const std::u16string& name);
