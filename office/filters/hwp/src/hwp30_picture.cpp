@@ -242,10 +242,8 @@ std::unique_ptr<CFrame> CHwpImport::processLineOfFrame(int64_t& counter)
         memoryShort = true;
         return nullptr;
     }
-    // The line's box starts its width to the right of its position; the placement adds the
-    // position to the offset that carries it.
     const int32_t w = Twips30(line.width), h = Twips30(line.height), shift = Twips30(line.lineWidth);
-    const BRect rect(shift, 0, shift + w, h);
+    const BRect rect(0, 0, w, h);
     const bool anchored = line.position == 0;
     std::unique_ptr<CFrame> frame;
     if (line.shade == 100) {
@@ -279,10 +277,15 @@ std::unique_ptr<CFrame> CHwpImport::processLineOfFrame(int64_t& counter)
         memoryShort = true;
         return nullptr;
     }
-    frame->m_nOffsetX = shift;
     if (!anchored) {
         setFloatingInfo(*frame, line.wrap, line.position, line.x, line.y);
     }
+    // The box starts its line width right of where it was placed; moved only now, so that a
+    // line kept at its own left moves once.
+    const BRect placed = frame->m_rcFrame;
+    frame->m_nOffsetX = Clamped(int64_t{frame->m_nOffsetX} + shift);
+    frame->m_rcFrame =
+        BRect(Clamped(int64_t{placed.left} + shift), placed.top, Clamped(int64_t{placed.right} + shift), placed.bottom);
     return frame;
 }
 

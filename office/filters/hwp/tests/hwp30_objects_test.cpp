@@ -276,6 +276,32 @@ TEST_F(Hwp30Objects, LinesAndShadedLines)
     EXPECT_EQ(frames[1]->getDrawObj()->m_Pen.m_nColor, 0xFFFFFFFFu);
 }
 
+// A line's box starts its line width right of where it is placed, however it is placed: a
+// line kept at its own left moves by its width once, not twice.
+TEST_F(Hwp30Objects, ALineStartsItsWidthRightOfItsPlace)
+{
+    const struct {
+        const char* what;
+        const char* placement;
+        int32_t left;
+    } kRows[] = {
+        {"flowing with the text", R"("position": 0)", 20},
+        {"on the paper", R"("position": 3, "x": 900, "y": 1800)", 720 + 20},
+        {"at its own left", R"("position": 3, "x": -1, "y": 1800)", 20},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_EQ(OpenPieces(std::string(R"({"line": {"width": 1800, "height": 900, "line_width": 25, )") +
+                             row.placement + "}}"),
+                  1);
+        ConvertAll();
+        const std::vector<CFrame*> frames = Frames();
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(frames[0]->m_rcFrame.left, row.left);
+        EXPECT_EQ(frames[0]->m_rcFrame.right, row.left + 1440);
+    }
+}
+
 // Objects the text runs over (wrap kind 1) lie in front of it when a picture, or a drawing
 // whose attribute word has its top bit, and behind it otherwise; objects that push the text
 // aside stay in front.
