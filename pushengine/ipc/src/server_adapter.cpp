@@ -66,11 +66,9 @@ YxError YxDeviceIPCServerAdapter::createPendingTaskResponse(uint32_t taskId, con
     return YxError(0, kQueued, description, YxError(static_cast<int32_t>(taskId), yx::kOk));
 }
 
-void YxDeviceIPCServerAdapter::handleTaskCompletion(YxClientTask* task)
+YxError YxDeviceIPCServerAdapter::taskOutcome(const YxClientTask* task)
 {
     using namespace yx::ipc;
-    if (!context_ || !task || !hasPendingTaskId(task->id))
-        return;
     YxError outcome = task->getError();
     if (outcome.isNull()) {
         switch (task->state) {
@@ -83,6 +81,14 @@ void YxDeviceIPCServerAdapter::handleTaskCompletion(YxClientTask* task)
             default: break;
         }
     }
+    return outcome;
+}
+
+void YxDeviceIPCServerAdapter::handleTaskCompletion(YxClientTask* task)
+{
+    if (!context_ || !task || !hasPendingTaskId(task->id))
+        return;
+    const YxError outcome = taskOutcome(task);
     if (YxIPCServerManagerInterface* manager = context_->getIPCServerManager())
         manager->updatePendingResponsePacket(task->id, outcome, task->getTaskResponseData());
     removePendingTaskId(task->id);

@@ -83,14 +83,6 @@ private:
     std::unique_ptr<YxDeviceIPCDispatcher> dispatcher_;
 };
 
-json valueOf(const json& map, long long key)
-{
-    for (const json& entry : map.value("v", json::array()))
-        if (entry.value("key", -1LL) == key)
-            return entry["v"];
-    return json();
-}
-
 TEST_F(IMRelayOverIPC, TheGatewaysMessagesReachTheClientAndItsThreadFormattedWithTheirLinks)
 {
     goOnline();
@@ -112,11 +104,11 @@ TEST_F(IMRelayOverIPC, TheGatewaysMessagesReachTheClientAndItsThreadFormattedWit
     const std::vector<std::string> shown = {bodies[0], "see www.example.com\rbye", ""};
     const size_t links[] = {0, 1, 0};
     for (size_t i = 0; i < events.size(); ++i) {
-        EXPECT_EQ(valueOf(events[i]["data"], 0x107018), shortOf(id));
-        const json message = valueOf(events[i]["data"], 0x10701E);
-        EXPECT_EQ(valueOf(message, 0x10741A).value("v", "<none>"), shown[i]) << i;
-        EXPECT_EQ(valueOf(message, 0x107038).value("v", json::array()).size(), links[i]) << message.dump();
-        EXPECT_EQ(valueOf(message, 0x107415).value("v", ""), "buddy@im");
+        EXPECT_EQ(valueAt(events[i]["data"], 0x107018), shortOf(id));
+        const json message = valueAt(events[i]["data"], 0x10701E);
+        EXPECT_EQ(valueAt(message, 0x10741A).value("v", "<none>"), shown[i]) << i;
+        EXPECT_EQ(valueAt(message, 0x107038).value("v", json::array()).size(), links[i]) << message.dump();
+        EXPECT_EQ(valueAt(message, 0x107415).value("v", ""), "buddy@im");
     }
 
     // Read back, the thread holds each message as received, and formatted as its event was.
@@ -127,10 +119,10 @@ TEST_F(IMRelayOverIPC, TheGatewaysMessagesReachTheClientAndItsThreadFormattedWit
     ASSERT_EQ(stored.size(), bodies.size()) << plain.dump();
     ASSERT_EQ(read.size(), bodies.size()) << formatted.dump();
     for (size_t i = 0; i < bodies.size(); ++i) {
-        EXPECT_EQ(valueOf(stored[i], 0x10741A).value("v", "<none>"), bodies[i]) << i;
-        EXPECT_EQ(valueOf(stored[i], 0x107415).value("v", ""), "buddy@im") << i;
-        EXPECT_EQ(valueOf(read[i], 0x10741A).value("v", "<none>"), shown[i]) << i;
-        EXPECT_EQ(valueOf(read[i], 0x107038).value("v", json::array()).size(), links[i]) << read[i].dump();
+        EXPECT_EQ(valueAt(stored[i], 0x10741A).value("v", "<none>"), bodies[i]) << i;
+        EXPECT_EQ(valueAt(stored[i], 0x107415).value("v", ""), "buddy@im") << i;
+        EXPECT_EQ(valueAt(read[i], 0x10741A).value("v", "<none>"), shown[i]) << i;
+        EXPECT_EQ(valueAt(read[i], 0x107038).value("v", json::array()).size(), links[i]) << read[i].dump();
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "core_fixture.h"
@@ -15,6 +16,7 @@
 #include "yx/ipc/instant_messaging_adapter.h"
 #include "yx/ipc/ipc_server.h"
 #include "yx/ipc/mail_adapter.h"
+#include "yx/ipc/provision_adapter.h"
 #include "yx/platform/qxv_protected_storage.h"
 #include "yx/port/clock.h"
 #include "yx/port/qxv_net_manager.h"
@@ -41,7 +43,10 @@ public:
     {
         manager = new YxDeviceIPCServerManager(this);
         dispatcher = new YxDeviceIPCDispatcher(this, false);
-        dispatcher->addAdapter(new TestAdapter(this, u"Provision"));
+        if (realProvision)
+            dispatcher->addAdapter(provision = new YxDeviceIPCProvisionAdapter(this));
+        else
+            dispatcher->addAdapter(new TestAdapter(this, u"Provision"));
         dispatcher->addAdapter(mail = new YxDeviceIPCMailAdapter(this));
         dispatcher->addAdapter(im = new YxDeviceIPCInstantMessagingAdapter(this));
         dispatcher->addAdapter(new YxDeviceIPCEventAdapter(this));
@@ -60,6 +65,7 @@ public:
         dispatcher = nullptr;
         mail = nullptr;
         im = nullptr;
+        provision = nullptr;
         setIPCInterfaces(nullptr, nullptr);
     }
     // What the platform context does for its adapters of sync services.
@@ -74,8 +80,14 @@ public:
             mail->unregisterIPCSyncServiceAdapter(service);
     }
 
+    bool isServiceExclusive(uint16_t contentId) override { return exclusive.count(contentId) > 0; }
+
     YxNetManager* net = nullptr;
     YxQXVProtectedStorage protectedStorage;
+    // The adapter "Provision" itself, instead of the test adapter of that name.
+    bool realProvision = false;
+    YxDeviceIPCProvisionAdapter* provision = nullptr;
+    std::set<uint16_t> exclusive;
     YxDeviceIPCServerManager* manager = nullptr;
     YxDeviceIPCDispatcher* dispatcher = nullptr;
     YxDeviceIPCMailAdapter* mail = nullptr;
@@ -94,7 +106,7 @@ protected:
         client_ = nullptr;
     }
 
-    explicit IPCTest(const std::string& profile = kIPCProfile) : host(profile, "yxipc")
+    explicit IPCTest(const std::string& profile = kIPCProfile, bool realProvision = false) : host(profile, "yxipc")
     {
         yxForgetClockReadings();
         violationsBefore = client().violations().size();
@@ -102,6 +114,7 @@ protected:
             net.reset(new YxQXVNetManager(&wifi));
             net->initialize(nullptr);
             context.reset(new IPCContext);
+            context->realProvision = realProvision;
             context->net = net.get();
             ASSERT_EQ(context->initialize(), yx::kOk);
         });

@@ -118,6 +118,15 @@ inline json strings(const std::vector<std::string>& texts)
         items.push_back(str(text));
     return list(items);
 }
+// The value under the key of a typed int map, or null json when it has none.
+inline json valueAt(const json& map, long long key)
+{
+    for (const json& entry : map.value("v", json::array()))
+        if (entry.value("key", -1LL) == key)
+            return entry["v"];
+    return json();
+}
+
 inline json resultOf(const json& packet) { return packet.value("result", json::object()); }
 
 }  // namespace yx::test

@@ -170,6 +170,19 @@ uint32_t YxSendMarketingMail(YxClientContext* context, const YxString& address)
     return context->sendMarketingMail(address);
 }
 
+uint32_t YxGlobalServiceDirectoryLookup(YxClientContext* context)
+{
+    YxLock lock(context->getGlobalLock());
+    return context->doGlobalServiceDirectoryLookup();
+}
+
+uint32_t YxLookupIspConfiguration(YxClientContext* context, const YxString& email, const YxString& userName,
+                                  const YxString& password)
+{
+    YxLock lock(context->getGlobalLock());
+    return context->lookupIspConfiguration(email, userName, password);
+}
+
 // ---- upgrades and pings ----
 
 uint32_t YxCheckForUpgrades(YxClientContext* context, bool force)

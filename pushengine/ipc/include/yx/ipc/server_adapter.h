@@ -85,6 +85,8 @@ protected:
     YxClientContext* getClientContext() const { return context_; }
     // The connection whose request is being handled, or null.
     YxDeviceIPCConnection* currentConnection() const;
+    // The task's error, else one its final state gives (null for a state not final).
+    static YxError taskOutcome(const YxClientTask* task);
     // The free-storage monitor cancelled and started anew, so that it looks at once.
     void restartStorageMonitor();
 
