@@ -53,7 +53,10 @@ constexpr uint16_t kNewAccountServices[] = {256, 257, 258, 261, 273, 127, 281, 2
 
 bool isEmpty(const YxString& text) { return text.isNull() || text.length() == 0; }
 
-YxError invalid(const char16_t* text) { return YxError(yx::ipc::kErrorBadRequest, yx::kInvalidParameter, YxString(text)); }
+YxError invalid(const char16_t* text)
+{
+    return YxError(yx::ipc::kErrorBadRequest, yx::kInvalidParameter, YxString(text));
+}
 
 bool succeeded(const YxError& outcome)
 {
@@ -61,10 +64,7 @@ bool succeeded(const YxError& outcome)
 }
 
 // A flag rewritten as a boolean, whatever the connector sent.
-void rewriteFlag(YxIntArrayMap& settings, int32_t key)
-{
-    settings.putBoolean(key, settings.getBoolean(key, false));
-}
+void rewriteFlag(YxIntArrayMap& settings, int32_t key) { settings.putBoolean(key, settings.getBoolean(key, false)); }
 
 YxClientAccountImpl* accountOfTask(const YxClientTask* task)
 {
@@ -218,9 +218,10 @@ YxError YxDeviceIPCProvisionAdapter::provRegisterAccount(YxIntArrayMap& state, Y
             entry.putShort(kKeyCreatedAccount, static_cast<int16_t>(id));
     }
     if (YxLogger* log = provisionLog()) {
-        log->info(">> CREATE ACCOUNT: conn id: %ws scp: %d user: %ws email: %ws servid: %d noc: %d host: %d iid: %d "
-                  "sid=%d",
-                  connectorId.c_str(), scope, user.c_str(), email.c_str(), serverId, noc, host, id, relayId);
+        log->info(
+            ">> CREATE ACCOUNT: conn id: %ws scp: %d user: %ws email: %ws servid: %d noc: %d host: %d iid: %d "
+            "sid=%d",
+            connectorId.c_str(), scope, user.c_str(), email.c_str(), serverId, noc, host, id, relayId);
         log->info(">> ACCOUNT Nickname: %ws", nickname.c_str());
         log->info(">> ACCOUNT Brand ID: %ws", brand.c_str());
     }
@@ -252,8 +253,7 @@ YxError YxDeviceIPCProvisionAdapter::provRegisterAccount(YxIntArrayMap& state, Y
     return createPendingTaskResponse(task, state, out);
 }
 
-YxError YxDeviceIPCProvisionAdapter::continueAccountCreation(YxClientTask* task, const YxError& outcome,
-                                                             YxObject& data)
+YxError YxDeviceIPCProvisionAdapter::continueAccountCreation(YxClientTask* task, const YxError& outcome, YxObject& data)
 {
     YxIntArrayMap state(getPendingTaskRequestState(task->id));
     if (task->type == Yx_TASK_REGISTER_WITH_CONNECTOR)
@@ -294,8 +294,8 @@ YxError YxDeviceIPCProvisionAdapter::continueAccountCreation(YxClientTask* task,
     return provRegisterAccount(state, data, nullptr);
 }
 
-YxError YxDeviceIPCProvisionAdapter::afterRegistration(YxClientTask* task, const YxError& outcome,
-                                                       YxIntArrayMap& state, YxObject& data)
+YxError YxDeviceIPCProvisionAdapter::afterRegistration(YxClientTask* task, const YxError& outcome, YxIntArrayMap& state,
+                                                       YxObject& data)
 {
     YxClientAccountImpl* account = accountOfTask(task);
     if (!succeeded(outcome)) {
@@ -311,8 +311,8 @@ YxError YxDeviceIPCProvisionAdapter::afterRegistration(YxClientTask* task, const
     return createPendingTaskResponse(YxAccountLogin(account, false), state, data);
 }
 
-YxError YxDeviceIPCProvisionAdapter::afterLogin(YxClientTask* task, const YxError& outcome,
-                                                const YxIntArrayMap& state, YxObject& data)
+YxError YxDeviceIPCProvisionAdapter::afterLogin(YxClientTask* task, const YxError& outcome, const YxIntArrayMap& state,
+                                                YxObject& data)
 {
     YxClientAccountImpl* account = accountOfTask(task);
     if (!succeeded(outcome)) {

@@ -129,8 +129,8 @@ YxError YxDeviceIPCProvisionAdapter::handleGetAvailableConnectors(const YxObject
     return startConnectorList(booleanOr(refresh, false), scopes, YxObject(), result);
 }
 
-YxError YxDeviceIPCProvisionAdapter::startConnectorList(bool refresh, const YxObjectList& scopes,
-                                                        const YxObject& state, YxObject& result)
+YxError YxDeviceIPCProvisionAdapter::startConnectorList(bool refresh, const YxObjectList& scopes, const YxObject& state,
+                                                        YxObject& result)
 {
     enableConnectivityForManualRequest();
     return createPendingTaskResponse(YxConnectorGetAvailableList(getClientContext(), refresh, scopes), state, result);
@@ -321,8 +321,8 @@ YxError YxDeviceIPCProvisionAdapter::handleUpdatePassword(const YxObjectList& ar
 
 YxError YxDeviceIPCProvisionAdapter::handleLookupIspConfiguration(const YxObjectList& args, YxObject& result)
 {
-    const uint32_t task = YxLookupIspConfiguration(getClientContext(), YxString(args.getAt(0)),
-                                                   YxString(args.getAt(1)), YxString(args.getAt(2)));
+    const uint32_t task = YxLookupIspConfiguration(getClientContext(), YxString(args.getAt(0)), YxString(args.getAt(1)),
+                                                   YxString(args.getAt(2)));
     return createPendingTaskResponse(task, YxObject(), result);
 }
 
@@ -371,8 +371,7 @@ void YxDeviceIPCProvisionAdapter::handleTaskCompletion(YxClientTask* task)
     if (!master.isNull()) {
         updateMasterTask(static_cast<uint32_t>(YxInteger(master).getValue()), newTaskId, task->id, outcome, data);
         subTasks_.remove(static_cast<int32_t>(task->id));
-    }
-    else if (YxIPCServerManagerInterface* manager = context->getIPCServerManager())
+    } else if (YxIPCServerManagerInterface* manager = context->getIPCServerManager())
         manager->updatePendingResponsePacket(task->id, outcome, data);
     removePendingTaskId(task->id);
     if (task->type == Yx_TASK_GET_CONNECTORS)

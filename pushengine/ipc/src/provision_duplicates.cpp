@@ -68,8 +68,7 @@ bool yx::ipc::provision::equalsIgnoringCase(const YxString& a, const YxString& b
 
 bool yx::ipc::provision::equalsExactly(const YxString& a, const YxString& b) { return exact(a) == exact(b); }
 
-bool YxDeviceIPCProvisionAdapter::isDupAliasDomainCase(const YxString& newAddress,
-                                                       const YxString& accountAddress) const
+bool YxDeviceIPCProvisionAdapter::isDupAliasDomainCase(const YxString& newAddress, const YxString& accountAddress) const
 {
     const std::u16string a = exact(newAddress), b = exact(accountAddress);
     const size_t atA = a.find(u'@'), atB = b.find(u'@');
@@ -126,7 +125,8 @@ bool YxDeviceIPCProvisionAdapter::isDuplicatedAccount(const YxIntArrayMap& reque
             case 2:
                 if (!exact(email).empty() && !exact(old.email).empty()) {
                     duplicate = equalsIgnoringCase(email, old.email);
-                } else if (equalsIgnoringCase(brand, YxString(u"pop")) || equalsIgnoringCase(brand, YxString(u"imap"))) {
+                } else if (equalsIgnoringCase(brand, YxString(u"pop")) ||
+                           equalsIgnoringCase(brand, YxString(u"imap"))) {
                     duplicate = equalsIgnoringCase(orElse(email, user), orElse(old.email, old.user));
                 } else if (equalsIgnoringCase(brand, msn) && equalsIgnoringCase(old.brand, msn)) {
                     duplicate = equalsIgnoringCase(user, old.user);

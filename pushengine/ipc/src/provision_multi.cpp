@@ -191,8 +191,9 @@ void YxDeviceIPCProvisionAdapter::finishMaster(uint32_t masterId, YxObjectList r
         answer = YxError(kCodeSomeFailed, yx::kFailed, YxString(kSomeFailed));
         YxLogger* log = provisionLog();
         if (log)
-            log->warning("all or nothing provisioning mode; failures occurred; removing accounts that have provisioned "
-                         "successfully");
+            log->warning(
+                "all or nothing provisioning mode; failures occurred; removing accounts that have provisioned "
+                "successfully");
         for (uint32_t i = 0; i < results.getSize(); ++i) {
             const int16_t id = entryAt(results, i).getShort(kKeyCreatedAccount, 0);
             if (id == 0)

@@ -81,6 +81,8 @@ public:
     }
 
     bool isServiceExclusive(uint16_t contentId) override { return exclusive.count(contentId) > 0; }
+    // How often a task waits for its link before it fails.
+    int32_t getTaskMaxDelayCount(YxClientTask*) override { return maxTaskDelays; }
 
     YxNetManager* net = nullptr;
     YxQXVProtectedStorage protectedStorage;
@@ -88,6 +90,7 @@ public:
     bool realProvision = false;
     YxDeviceIPCProvisionAdapter* provision = nullptr;
     std::set<uint16_t> exclusive;
+    int32_t maxTaskDelays = 8;
     YxDeviceIPCServerManager* manager = nullptr;
     YxDeviceIPCDispatcher* dispatcher = nullptr;
     YxDeviceIPCMailAdapter* mail = nullptr;

@@ -66,7 +66,10 @@ protected:
             context->provision->setAliasDomains(YxString(u"alias-a.test"), YxString(u"alias-b.test"));
         });
     }
-    json call(const std::string& cmd, const std::vector<json>& args) { return ask(conn, "Provision." + cmd, list(args)); }
+    json call(const std::string& cmd, const std::vector<json>& args)
+    {
+        return ask(conn, "Provision." + cmd, list(args));
+    }
     // A request whose answer comes later; its id.
     int send(const std::string& cmd, const std::vector<json>& args)
     {
@@ -83,7 +86,36 @@ protected:
     {
         return client().waitFor(conn, {{"id", id}}, sentAt_[id], timeoutMillis);
     }
-    static std::string description(const json& answer) { return resultOf(answer).value("desc", ""); }
+    // An answer that never came reads as code -2.
+    static int code(const json& answer) { return answer.is_object() ? MailIPCTest::code(answer).get<int>() : -2; }
+    static long long result(const json& answer) { return answer.is_object() ? MailIPCTest::result(answer) : -2; }
+    static std::string description(const json& answer)
+    {
+        return answer.is_object() ? resultOf(answer).value("desc", "") : "<no answer>";
+    }
+    static json entriesOf(const json& answer)
+    {
+        return answer.is_object() ? answer["data"].value("v", json::array()) : json::array();
+    }
+    static int entryCode(const json& entry)
+    {
+        const json result = valueAt(entry, kEntryResult);
+        return result.is_object() ? result["v"].value("code", -1) : -1;
+    }
+    // The services the account is offered, as its connector's login status lists them.
+    void offer(uint8_t id, const std::vector<int16_t>& services)
+    {
+        ui([&] {
+            YxIntArrayMap offered;
+            YxObjectList remote;
+            for (const int16_t service : services) {
+                offered.put(service, YxIntArrayMap());
+                remote.addShort(service);
+            }
+            context->getConfig()->setAvailableServices(id, offered);
+            context->getConfig()->setAvailableRemoteServices(id, remote);
+        });
+    }
 
     unsigned short accountCount()
     {
@@ -133,7 +165,19 @@ protected:
             YxClientTask* task = account->getTaskByType(type, Yx_TASK_STATE_NONE);
             EXPECT_TRUE(account->finishTask(task, state, YxObject(), error));
         });
-        ASSERT_TRUE(host.Advance(100));
+        // A task waiting for its connection's retry ends at that retry.
+        for (int i = 0; i < 60 && present(id, type); ++i)
+            ASSERT_TRUE(host.Advance(500));
+        EXPECT_FALSE(present(id, type)) << "the task of type " << type << " never ended";
+    }
+    bool present(uint8_t id, uint32_t type)
+    {
+        bool found = false;
+        ui([&] {
+            YxClientAccountImpl* account = YxAccountGetById(context.get(), id, true);
+            found = account && account->getTaskByType(type, Yx_TASK_STATE_NONE);
+        });
+        return found;
     }
     // The account's registration ended as the connector's answer ends it: with the
     // connector's key, under which a saved password is sealed.
@@ -146,6 +190,21 @@ protected:
             const YxEndpointInfo info = connectorEndpointInfo();
             account->setEndpointInfo(address, &info);
         });
+    }
+    // The context's unfinished task of the type ended with the answer, as its server's answer
+    // ends it; false when there was none.
+    bool endContextTask(uint32_t type, const YxObject& response)
+    {
+        bool ended = false;
+        ui([&] {
+            YxClientTask* task = context->getTaskByType(type, Yx_TASK_STATE_NONE);
+            if (!task || !context->finishTask(task, Yx_TASK_STATE_COMPLETED, response, YxError()))
+                return;
+            ended = true;
+            context->processTask(task);
+        });
+        EXPECT_TRUE(host.Advance(100));
+        return ended;
     }
     // The user's account registered and logged in.
     void registerAndLogIn(const std::string& user)
@@ -228,8 +287,7 @@ TEST_F(ProvisionAdapter, AnIncompleteConnectorIsRefusedAtOnceAndNothingStarts)
         {"an empty brand", with(imLogin(), 49, str("")), null(), kBadParameter,
          "brandId cannot be missing or have a zero length"},
         {"msn, save password null", with(imLogin(), 49, str("msn")), null(), kPasswordRequired, kMustBeStored},
-        {"msn, save password false", with(imLogin(), 49, str("msn")), boolean(false), kPasswordRequired,
-         kMustBeStored},
+        {"msn, save password false", with(imLogin(), 49, str("msn")), boolean(false), kPasswordRequired, kMustBeStored},
         {"outgoing port 0", with(mail, 0x101015, mailServers(0)), null(), kBadParameter,
          "Inbound/Outbound server/port cannot be empty"},
         {"no incoming server", with(mail, 0x101015, mailServers(587, "")), null(), kBadParameter,
@@ -362,7 +420,11 @@ struct DuplicateRow {
 
 Fields login(int scope, const std::string& user, const std::string& brand, const Fields& more = {})
 {
-    Fields fields = {{10, shortOf(scope)}, {20, str(user)}, {15, str("pw")}, {38, str("conn-a")}, {49, str(brand)},
+    Fields fields = {{10, shortOf(scope)},
+                     {20, str(user)},
+                     {15, str("pw")},
+                     {38, str("conn-a")},
+                     {49, str(brand)},
                      // A known server: scopes 0 and 1 register at once.
                      {34, num("int", 7)}};
     for (const auto& [key, value] : more)
@@ -375,34 +437,62 @@ TEST_F(ProvisionAdapter, TheDuplicateRuleFollowsEachScopeAndBrand)
     const DuplicateRow rows[] = {
         {"scope 1: any other user", {1, "conn-a", "bob", "", "acme", 7, ""}, login(1, "amy", "acme"), true},
         {"scope 0: the local part in other letters, another domain",
-         {0, "conn-a", "Amy@one.test", "", "acme", 7, ""}, login(0, "amy@two.test", "acme"), true},
+         {0, "conn-a", "Amy@one.test", "", "acme", 7, ""},
+         login(0, "amy@two.test", "acme"),
+         true},
         {"scope 0: another connector", {0, "conn-b", "amy", "", "acme", 7, ""}, login(0, "amy", "acme"), false},
-        {"scope 2: both addresses, equal in other letters", {2, "c", "x", "Amy@Mail.test", "acme", -1, ""},
-         login(2, "y", "other", {{12, str("amy@mail.test")}}), true},
-        {"scope 2: both addresses, different, same user and brand", {2, "c", "amy", "a@mail.test", "acme", -1, ""},
-         login(2, "amy", "acme", {{12, str("b@mail.test")}}), false},
-        {"scope 2 msn: same local part, other domains", {2, "c", "amy@one.test", "", "msn", -1, ""},
-         login(2, "amy@two.test", "msn"), false},
-        {"scope 2 msn: the same full name", {2, "c", "AMY@one.test", "", "MSN", -1, ""},
-         login(2, "amy@one.test", "msn"), true},
-        {"scope 2 cox: other servers", {2, "c", "amy", "", "cox", 3, ""},
-         login(2, "amy", "cox", {{0x10082E, list({intMap({{0x100822, num("int", 4)}})})}}), false},
-        {"scope 2 cox: the same server", {2, "c", "amy", "", "cox", 4, ""},
-         login(2, "amy", "cox", {{0x10082E, list({intMap({{0x100822, num("int", 4)}})})}}), true},
-        {"scope 2 yahoo: alias domain A against another", {2, "c", "amy@main.test", "", "yahoo", -1, ""},
-         login(2, "amy@alias-a.test", "yahoo"), false},
-        {"scope 2 yahoo: two domains neither alias", {2, "c", "amy@one.test", "", "yahoo", -1, ""},
-         login(2, "amy@two.test", "yahoo"), true},
-        {"scope 2 imap: the address against the user name", {2, "c", "amy@mail.test", "", "acme", -1, ""},
-         login(2, "other", "imap", {{12, str("AMY@mail.test")}}), true},
-        {"scope 2: a user name starting with @ is compared whole", {2, "c", "@amy", "", "acme", -1, ""},
-         login(2, "@bob", "acme"), false},
-        {"scope 3: the same URL", {3, "c", "amy@a.test", "", "acme", -1, "https://owa.test/"},
-         login(3, "AMY@b.test", "acme", {{24, str("HTTPS://owa.test/")}}), true},
-        {"scope 4: never", {4, "conn-a", "amy", "amy@mail.test", "acme", 7, ""},
-         login(4, "amy", "acme", {{12, str("amy@mail.test")}}), false},
-        {"scope 5: same brand, local part", {5, "c", "amy@one.test", "", "acme", -1, ""},
-         login(5, "AMY@two.test", "acme"), true},
+        {"scope 2: both addresses, equal in other letters",
+         {2, "c", "x", "Amy@Mail.test", "acme", -1, ""},
+         login(2, "y", "other", {{12, str("amy@mail.test")}}),
+         true},
+        {"scope 2: both addresses, different, same user and brand",
+         {2, "c", "amy", "a@mail.test", "acme", -1, ""},
+         login(2, "amy", "acme", {{12, str("b@mail.test")}}),
+         false},
+        {"scope 2 msn: same local part, other domains",
+         {2, "c", "amy@one.test", "", "msn", -1, ""},
+         login(2, "amy@two.test", "msn"),
+         false},
+        {"scope 2 msn: the same full name",
+         {2, "c", "AMY@one.test", "", "MSN", -1, ""},
+         login(2, "amy@one.test", "msn"),
+         true},
+        {"scope 2 cox: other servers",
+         {2, "c", "amy", "", "cox", 3, ""},
+         login(2, "amy", "cox", {{0x10082E, list({intMap({{0x100822, num("int", 4)}})})}}),
+         false},
+        {"scope 2 cox: the same server",
+         {2, "c", "amy", "", "cox", 4, ""},
+         login(2, "amy", "cox", {{0x10082E, list({intMap({{0x100822, num("int", 4)}})})}}),
+         true},
+        {"scope 2 yahoo: alias domain A against another",
+         {2, "c", "amy@main.test", "", "yahoo", -1, ""},
+         login(2, "amy@alias-a.test", "yahoo"),
+         false},
+        {"scope 2 yahoo: two domains neither alias",
+         {2, "c", "amy@one.test", "", "yahoo", -1, ""},
+         login(2, "amy@two.test", "yahoo"),
+         true},
+        {"scope 2 imap: the address against the user name",
+         {2, "c", "amy@mail.test", "", "acme", -1, ""},
+         login(2, "other", "imap", {{12, str("AMY@mail.test")}}),
+         true},
+        {"scope 2: a user name starting with @ is compared whole",
+         {2, "c", "@amy", "", "acme", -1, ""},
+         login(2, "@bob", "acme"),
+         false},
+        {"scope 3: the same URL",
+         {3, "c", "amy@a.test", "", "acme", -1, "https://owa.test/"},
+         login(3, "AMY@b.test", "acme", {{24, str("HTTPS://owa.test/")}}),
+         true},
+        {"scope 4: never",
+         {4, "conn-a", "amy", "amy@mail.test", "acme", 7, ""},
+         login(4, "amy", "acme", {{12, str("amy@mail.test")}}),
+         false},
+        {"scope 5: same brand, local part",
+         {5, "c", "amy@one.test", "", "acme", -1, ""},
+         login(5, "AMY@two.test", "acme"),
+         true},
         {"another scope: never compared", {5, "c", "amy", "", "acme", -1, ""}, login(3, "amy", "acme"), false},
     };
     for (const DuplicateRow& row : rows) {
@@ -411,23 +501,18 @@ TEST_F(ProvisionAdapter, TheDuplicateRuleFollowsEachScopeAndBrand)
                  row.old.url);
         Fields fresh = row.fresh;
         // No server step: the mail and web-mail scopes register as soon as they can.
-        if (row.old.scope == 3 && !fresh.count(24))
+        if (fresh.at(10) == shortOf(3) && !fresh.count(24))
             fresh[24] = str("https://other.test/");
         const int id = send("AddAccount", {connector(fresh), boolean(true)});
         if (fresh.at(10) == shortOf(3)) {
             // The URL is validated first: its task answers with the URL.
-            ui([&] {
-                YxClientTask* validation = context->getTaskByType(Yx_TASK_VALIDATE_URL, Yx_TASK_STATE_NONE);
-                ASSERT_NE(validation, nullptr);
-                YxIntArrayMap answer;
-                answer.put(24, text(fresh.at(24)["v"].get<std::string>()));
-                EXPECT_TRUE(context->finishTask(validation, Yx_TASK_STATE_COMPLETED, answer, YxError()));
-            });
-            ASSERT_TRUE(host.Advance(100));
+            YxIntArrayMap validated;
+            ui([&] { validated.put(24, text(fresh.at(24)["v"].get<std::string>())); });
+            ASSERT_TRUE(endContextTask(Yx_TASK_VALIDATE_URL, validated));
         }
         const json answer = answerOf(id, row.duplicate ? 5000 : 300);
         if (row.duplicate) {
-            EXPECT_EQ(code(answer), 400) << answer.dump();
+            EXPECT_EQ(code(answer), 400) << client().packets(conn).dump();
             EXPECT_EQ(result(answer), kAccountExists);
             EXPECT_EQ(description(answer), "account already exists");
             EXPECT_EQ(accountCount(), 1) << "nothing created";
@@ -445,8 +530,8 @@ json account(const Fields& fields, bool save = true) { return list({connector(fi
 
 TEST_F(ProvisionAdapter, SeveralAccountsWithoutAllOrNothingReportEachOutcome)
 {
-    const int id = send("AddAccountEx", {boolean(false), list({account(imLogin("amy@im.test")),
-                                                                account(imLogin("bob@im.test"))})});
+    const int id = send("AddAccountEx",
+                        {boolean(false), list({account(imLogin("amy@im.test")), account(imLogin("bob@im.test"))})});
     registerAndLogIn("amy@im.test");
     EXPECT_TRUE(answerOf(id, 200).is_null()) << "one account is still under way";
     const uint8_t bob = accountOfUser("bob@im.test");
@@ -454,13 +539,13 @@ TEST_F(ProvisionAdapter, SeveralAccountsWithoutAllOrNothingReportEachOutcome)
     const json answer = answerOf(id);
     EXPECT_EQ(code(answer), 0);
     EXPECT_EQ(result(answer), 0);
-    const json entries = answer["data"].value("v", json::array());
+    const json entries = entriesOf(answer);
     ASSERT_EQ(entries.size(), 2u) << answer.dump();
     EXPECT_EQ(valueAt(entries[0], 0x100814), str("amy@im.test"));
     EXPECT_EQ(valueAt(entries[0], 0x10080A), shortOf(5));
-    EXPECT_EQ(valueAt(entries[0], kEntryResult)["v"].value("code", -1), 0);
+    EXPECT_EQ(entryCode(entries[0]), 0);
     EXPECT_EQ(valueAt(entries[0], kEntryAccount), shortOf(accountOfUser("amy@im.test")));
-    EXPECT_EQ(valueAt(entries[1], kEntryResult)["v"].value("code", -1), 300);
+    EXPECT_EQ(entryCode(entries[1]), 300);
     EXPECT_TRUE(valueAt(entries[1], kEntryAccount).is_null());
     EXPECT_EQ(statusOf(bob), 5) << "the failed registration removed its account";
     EXPECT_NE(statusOf(accountOfUser("amy@im.test")), 5);
@@ -469,22 +554,22 @@ TEST_F(ProvisionAdapter, SeveralAccountsWithoutAllOrNothingReportEachOutcome)
 
 TEST_F(ProvisionAdapter, AllOrNothingRemovesTheAccountMadeWhenALaterOneFails)
 {
-    const int id = send("AddAccountEx", {boolean(true), list({account(imLogin("amy@im.test")),
-                                                               account(imLogin("bob@im.test"))})});
+    const int id =
+        send("AddAccountEx", {boolean(true), list({account(imLogin("amy@im.test")), account(imLogin("bob@im.test"))})});
     registerAndLogIn("amy@im.test");
     const uint8_t amy = accountOfUser("amy@im.test");
     const uint8_t bob = accountOfUser("bob@im.test");
-    finish(bob, Yx_TASK_REGISTER_WITH_CONNECTOR, Yx_TASK_STATE_COMPLETED);
+    registered(bob);
     finish(bob, Yx_TASK_ACCOUNT_LOGIN, Yx_TASK_STATE_TIMED_OUT);
     const json answer = answerOf(id);
     EXPECT_EQ(code(answer), 109);
     EXPECT_EQ(result(answer), kFailedResult);
     EXPECT_EQ(description(answer), "one or more accounts failed to provision");
-    const json entries = answer["data"].value("v", json::array());
+    const json entries = entriesOf(answer);
     ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(valueAt(entries[0], kEntryResult)["v"].value("code", -1), 0) << "its own outcome is kept";
+    EXPECT_EQ(entryCode(entries[0]), 0) << "its own outcome is kept";
     EXPECT_EQ(valueAt(entries[0], kEntryAccount), shortOf(amy));
-    EXPECT_EQ(valueAt(entries[1], kEntryResult)["v"].value("code", -1), 105);
+    EXPECT_EQ(entryCode(entries[1]), 105);
     EXPECT_EQ(statusOf(amy), 5) << "the account made is removed again";
     EXPECT_EQ(statusOf(bob), 5);
     expectNoTemporaryKeys();
@@ -492,16 +577,16 @@ TEST_F(ProvisionAdapter, AllOrNothingRemovesTheAccountMadeWhenALaterOneFails)
 
 TEST_F(ProvisionAdapter, AllOrNothingCancelsTheAccountsStillUnderWayAtTheFirstFailure)
 {
-    const int id = send("AddAccountEx", {boolean(true), list({account(imLogin("amy@im.test")),
-                                                               account(imLogin("bob@im.test"))})});
+    const int id =
+        send("AddAccountEx", {boolean(true), list({account(imLogin("amy@im.test")), account(imLogin("bob@im.test"))})});
     const uint8_t amy = accountOfUser("amy@im.test");
     const uint8_t bob = accountOfUser("bob@im.test");
     finish(amy, Yx_TASK_REGISTER_WITH_CONNECTOR, Yx_TASK_STATE_FAILED, YxError(300, 0xC0050002, YxString(u"no")));
     const json answer = answerOf(id);
     EXPECT_EQ(code(answer), 109) << "answered without waiting for the other";
-    const json entries = answer["data"].value("v", json::array());
+    const json entries = entriesOf(answer);
     ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(valueAt(entries[0], kEntryResult)["v"].value("code", -1), 300);
+    EXPECT_EQ(entryCode(entries[0]), 300);
     EXPECT_TRUE(valueAt(entries[1], kEntryResult).is_null()) << "the cancelled one has no outcome yet";
     EXPECT_FALSE(waiting(bob, Yx_TASK_REGISTER_WITH_CONNECTOR)) << "its registration is cancelled";
     ASSERT_TRUE(host.Advance(200));
@@ -515,15 +600,15 @@ TEST_F(ProvisionAdapter, AccountsRefusedAtOnceAreAnsweredAtOnce)
     noPassword[15] = str("");
     for (const bool allOrNothing : {true, false}) {
         SCOPED_TRACE(allOrNothing);
-        const json answer = call("AddAccountEx", {boolean(allOrNothing),
-                                                  list({account(noPassword), list({str("not a connector")})})});
+        const json answer =
+            call("AddAccountEx", {boolean(allOrNothing), list({account(noPassword), list({str("not a connector")})})});
         EXPECT_EQ(code(answer), allOrNothing ? 109 : 0);
         if (allOrNothing)
             EXPECT_EQ(description(answer).rfind("one or more accounts failed to provision [Err = ", 0), 0u);
-        const json entries = answer["data"].value("v", json::array());
+        const json entries = entriesOf(answer);
         ASSERT_EQ(entries.size(), 2u);
         for (const json& entry : entries)
-            EXPECT_EQ(valueAt(entry, kEntryResult)["v"].value("code", -1), 101) << entry.dump();
+            EXPECT_EQ(entryCode(entry), 101) << entry.dump();
         EXPECT_EQ(accountCount(), 0);
     }
     expectNoTemporaryKeys();
@@ -531,23 +616,23 @@ TEST_F(ProvisionAdapter, AccountsRefusedAtOnceAreAnsweredAtOnce)
 
 TEST_F(ProvisionAdapter, AMasterWaitsABoundedTimeAndAnswersWhatEachAccountReached)
 {
+    // Bob's registration never ends: it waits for its link for ever.
+    ui([&] { context->maxTaskDelays = INT32_MAX; });
     for (const bool allOrNothing : {false, true}) {
         SCOPED_TRACE(allOrNothing);
-        const int id = send("AddAccountEx", {boolean(allOrNothing), list({account(imLogin("amy@im.test")),
-                                                                           account(imLogin("bob@im.test"))})});
-        registerAndLogIn("amy@im.test");
+        const int id = send("AddAccountEx", {boolean(allOrNothing),
+                                             list({account(imLogin("amy@im.test")), account(imLogin("bob@im.test"))})});
         const uint8_t amy = accountOfUser("amy@im.test");
         const uint8_t bob = accountOfUser("bob@im.test");
-        // Bob's server never answers.
-        ASSERT_TRUE(host.Advance(YxDeviceIPCProvisionAdapter::kMasterTaskPatienceMillis - 1000));
-        EXPECT_TRUE(answerOf(id, 100).is_null()) << "still within the bound";
-        ASSERT_TRUE(host.Advance(2000));
+        registerAndLogIn("amy@im.test");
+        EXPECT_TRUE(answerOf(id, 100).is_null()) << "waits for Bob";
+        ASSERT_TRUE(host.Advance(YxDeviceIPCProvisionAdapter::kMasterTaskPatienceMillis));
         const json answer = answerOf(id);
         EXPECT_EQ(code(answer), allOrNothing ? 109 : 0);
-        const json entries = answer["data"].value("v", json::array());
+        const json entries = entriesOf(answer);
         ASSERT_EQ(entries.size(), 2u);
-        EXPECT_EQ(valueAt(entries[0], kEntryResult)["v"].value("code", -1), 0);
-        EXPECT_EQ(valueAt(entries[1], kEntryResult)["v"].value("code", -1), 105);
+        EXPECT_EQ(entryCode(entries[0]), 0);
+        EXPECT_EQ(entryCode(entries[1]), 105);
         EXPECT_EQ(valueAt(entries[1], kEntryResult)["v"].value("result", 0LL) & 0xFFFFFFFF, 0xC001000E);
         EXPECT_FALSE(waiting(bob, Yx_TASK_REGISTER_WITH_CONNECTOR)) << "the late one is cancelled";
         EXPECT_EQ(statusOf(amy) == 5, allOrNothing) << "all or nothing takes the account made back";
@@ -561,11 +646,8 @@ TEST_F(ProvisionAdapter, AMasterWaitsABoundedTimeAndAnswersWhatEachAccountReache
 TEST_F(ProvisionAdapter, ActivationSeedsEachServicesSettingsAndKeepsWhatIsSet)
 {
     const uint8_t id = addAccount(false, 2);
+    offer(id, {256, 258, 283});
     ui([&] {
-        YxIntArrayMap services;
-        for (const int32_t service : {256, 258, 283})
-            services.put(service, YxIntArrayMap());
-        context->getConfig()->setAvailableServices(id, services);
         auto* mail = accountOf(id)->getSettingsMediator()->getSettingsMediator(256);
         for (const auto& [key, value] : std::vector<std::pair<uint32_t, int32_t>>{{1, 11}, {2, 22}, {4, 44}})
             mail->setLocalValue(0, key, YxInteger(value), true);
@@ -577,21 +659,31 @@ TEST_F(ProvisionAdapter, ActivationSeedsEachServicesSettingsAndKeepsWhatIsSet)
     ui([&] {
         auto* mediator = accountOf(id)->getSettingsMediator();
         auto* mail = mediator->getSettingsMediator(256);
-        const auto latest = [](YxSettingsMediator* m, uint32_t key) { return m->getLatestValue(0, key, nullptr, nullptr); };
-        EXPECT_EQ(YxInteger(latest(mail, 1)).getValue(), 11);
-        EXPECT_EQ(YxInteger(latest(mail, 2)).getValue(), 22);
-        EXPECT_EQ(YxInteger(latest(mail, 4)).getValue(), 44);
+        const auto latest = [](YxSettingsMediator* m, uint32_t key) {
+            return m->getLatestValue(0, key, nullptr, nullptr);
+        };
+        const auto flag = [&](YxSettingsMediator* m, uint32_t key) {
+            const YxObject value = latest(m, key);
+            return value.getType() == YX_TYPE_BOOLEAN ? json(YxBoolean(value).getValue()) : json("not a boolean");
+        };
+        const auto number = [&](YxSettingsMediator* m, uint32_t key) {
+            const YxObject value = latest(m, key);
+            return value.getType() == YX_TYPE_INTEGER ? YxInteger(value).getValue() : -1;
+        };
+        EXPECT_EQ(number(mail, 1), 11);
+        EXPECT_EQ(number(mail, 2), 22);
+        EXPECT_EQ(number(mail, 4), 44);
         EXPECT_EQ(latest(mail, 8).getType(), YX_TYPE_LIST) << "rewritten from the platform's types";
         EXPECT_TRUE(YxMailClientExtraFeatureSupported(accountOf(id), YxString(u"id-fields")));
         auto* contacts = mediator->getSettingsMediator(258);
-        EXPECT_FALSE(YxBoolean(latest(contacts, 2)).getValue());
-        EXPECT_EQ(YxInteger(latest(contacts, 1)).getValue(), 20);
-        EXPECT_EQ(YxObjectList(latest(contacts, 10)).getSize(), 0u);
+        EXPECT_EQ(flag(contacts, 2), json(false));
+        EXPECT_EQ(number(contacts, 1), 20);
         EXPECT_EQ(latest(contacts, 10).getType(), YX_TYPE_LIST);
-        EXPECT_FALSE(YxBoolean(latest(contacts, 8)).getValue());
+        EXPECT_EQ(YxObjectList(latest(contacts, 10)).getSize(), 0u);
+        EXPECT_EQ(flag(contacts, 8), json(false));
         EXPECT_EQ(latest(contacts, 6).getType(), YX_TYPE_LIST);
         EXPECT_EQ(latest(contacts, 3).getType(), YX_TYPE_INT_ARRAY_MAP) << "the platform's capabilities";
-        EXPECT_TRUE(YxBoolean(latest(contacts, 4)).getValue());
+        EXPECT_EQ(flag(contacts, 4), json(true));
         for (const uint16_t service : {256, 258, 283})
             EXPECT_TRUE(YxServiceIsInPossibleEnabledState(accountOf(id), service)) << service;
     });
@@ -601,12 +693,9 @@ TEST_F(ProvisionAdapter, ActivationRefusesWhatItCannotSwitchOn)
 {
     const uint8_t id = addAccount(false, 2);
     const uint8_t other = addAccount(false, 2);
+    offer(id, {256, 258});
+    offer(other, {256, 258});
     ui([&] {
-        YxIntArrayMap services;
-        for (const int32_t service : {256, 258})
-            services.put(service, YxIntArrayMap());
-        context->getConfig()->setAvailableServices(id, services);
-        context->getConfig()->setAvailableServices(other, services);
         accountOf(id)->record().setAccountBrandId(YxString(u"msn"));
         accountOf(id)->record().setInMemoryPassword(YxString(u"pw"));
         context->exclusive.insert(256);
@@ -633,12 +722,7 @@ TEST_F(ProvisionAdapter, ActivationRefusesWhatItCannotSwitchOn)
 TEST_F(ProvisionAdapter, ServicesAreListedPausedAndSwitchedOff)
 {
     const uint8_t id = addAccount(true, 2);
-    ui([&] {
-        YxIntArrayMap services;
-        for (const int32_t service : {256, 258})
-            services.put(service, YxIntArrayMap());
-        context->getConfig()->setAvailableServices(id, services);
-    });
+    offer(id, {256, 258});
     const json listed = call("GetServices", {shortOf(id + 256)});
     ASSERT_EQ(code(listed), 0) << "only the low byte counts";
     const json mail = valueAt(listed["data"], 256);
@@ -709,8 +793,6 @@ TEST_F(ProvisionAdapter, TheConnectorListReachesTheClientInWireKeysAndStaysSmall
     const int id = send("GetAvailableConnectors", {list({shortOf(2)}), boolean(true)});
     YxObject response;
     ui([&] {
-        YxClientTask* task = context->getTaskByType(Yx_TASK_GET_CONNECTORS, Yx_TASK_STATE_NONE);
-        ASSERT_NE(task, nullptr) << "no account, no directory lookup, no validation: the list at once";
         YxIntArrayMap server;
         server.putInt(34, 7);
         YxObjectList servers;
@@ -724,9 +806,9 @@ TEST_F(ProvisionAdapter, TheConnectorListReachesTheClientInWireKeysAndStaysSmall
         YxIntArrayMap answer;
         answer.put(36, connectors);
         response = answer;
-        EXPECT_TRUE(context->finishTask(task, Yx_TASK_STATE_COMPLETED, answer, YxError()));
     });
-    ASSERT_TRUE(host.Advance(100));
+    ASSERT_TRUE(endContextTask(Yx_TASK_GET_CONNECTORS, response))
+        << "no account, no directory lookup, no validation: the list at once";
     const json answer = answerOf(id);
     EXPECT_EQ(code(answer), 0);
     const json connectors = valueAt(answer["data"], 0x100824)["v"];

@@ -69,8 +69,8 @@ YxClientAccountImpl* YxAccountCreate(YxClientContext* context, const wchar_t* co
     YxLock lock(context->getGlobalLock());
     // The context takes a password, not an address, in that place and keeps no server id: both
     // go to the new account's record here, and no address becomes its password.
-    YxClientAccountImpl* account = concrete(context->createAccount(fromWide(connectionId), scp, fromWide(user),
-                                                                   YxString(YxObject()), static_cast<uint32_t>(serverId)));
+    YxClientAccountImpl* account = concrete(context->createAccount(
+        fromWide(connectionId), scp, fromWide(user), YxString(YxObject()), static_cast<uint32_t>(serverId)));
     if (account) {
         if (email)
             account->record().setEmail(fromWide(email));
