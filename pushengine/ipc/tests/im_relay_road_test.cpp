@@ -2,10 +2,9 @@
 // buddy's messages while a client listens on the engine's binary port; the client hears each
 // one, in the order sent, formatted with its links, and reads the thread back as sent.
 #include "im_service_fixture.h"
-#include "judging_client.h"
+#include "loopback_ipc.h"
 #include "yx/ipc/event_adapter.h"
 #include "yx/ipc/instant_messaging_adapter.h"
-#include "yx/ipc/ipc_server.h"
 
 namespace yx::test {
 namespace {
@@ -32,29 +31,15 @@ protected:
             // folder the test context names a file by its bare name, which the device's file
             // system does not open, and no message would be stored.
             ctx().dataFolder = u"/Home/";
-            manager_ = std::make_unique<YxDeviceIPCServerManager>(context.get());
-            dispatcher_ = std::make_unique<YxDeviceIPCDispatcher>(context.get(), false);
-            dispatcher_->addAdapter(new YxDeviceIPCInstantMessagingAdapter(context.get()));
-            dispatcher_->addAdapter(new YxDeviceIPCEventAdapter(context.get()));
-            auto* binary =
-                new YxDeviceIPCBinaryObjectServer(context.get(), dispatcher_.get(), 0, YxString(u"127.0.0.1"));
-            manager_->addServer(binary);
-            context->useIPCInterfaces(manager_.get(), dispatcher_.get());
-            ASSERT_EQ(manager_->startServers(YxString(u"127.0.0.1"), 0, YxString()), yx::kOk);
-            port = binary->getListeningPort();
+            port = ipc_.start(ctx(), {new YxDeviceIPCInstantMessagingAdapter(context.get()),
+                                      new YxDeviceIPCEventAdapter(context.get())});
         });
         ASSERT_NE(port, 0);
-        conn = client().connect(port, "binary", "127.0.0.1");
-        // Events reach only the connections the engine holds: one answer says it holds this one.
-        ASSERT_TRUE(client().ask(conn, "Event.GetFilter", list()).is_object());
+        conn = LoopbackIPC::connect(client(), port);
     }
     void TearDown() override
     {
-        ui([&] {
-            context->useIPCInterfaces(nullptr, nullptr);
-            manager_.reset();
-            dispatcher_.reset();
-        });
+        ui([&] { ipc_.stop(ctx()); });
         EXPECT_EQ(client().violations().size(), violationsBefore_) << client().violations().dump(1);
         IMService::TearDown();
     }
@@ -79,8 +64,7 @@ protected:
 private:
     static inline JudgingClient* client_ = nullptr;
     size_t violationsBefore_ = 0;
-    std::unique_ptr<YxDeviceIPCServerManager> manager_;
-    std::unique_ptr<YxDeviceIPCDispatcher> dispatcher_;
+    LoopbackIPC ipc_;
 };
 
 TEST_F(IMRelayOverIPC, TheGatewaysMessagesReachTheClientAndItsThreadFormattedWithTheirLinks)
