@@ -71,6 +71,15 @@ YxClientAccountImpl* accountOfTask(const YxClientTask* task)
     return dynamic_cast<YxClientAccountImpl*>(task->processor);
 }
 
+// A registration or login that failed takes the account it was for with it, when the flow made
+// that account; the step's error is the answer.
+YxError removedAfterFailure(YxClientAccountImpl* account, const YxIntArrayMap& state, const YxError& outcome)
+{
+    if (account && state.getBoolean(kKeyRemoveOnFailure, false))
+        YxAccountRemove(account);
+    return outcome;
+}
+
 }  // namespace
 
 YxError YxDeviceIPCProvisionAdapter::handleAddAccountCommand(const YxObjectList& args, YxObject& result)
@@ -298,11 +307,8 @@ YxError YxDeviceIPCProvisionAdapter::afterRegistration(YxClientTask* task, const
                                                        YxObject& data)
 {
     YxClientAccountImpl* account = accountOfTask(task);
-    if (!succeeded(outcome)) {
-        if (account && state.getBoolean(kKeyRemoveOnFailure, false))
-            YxAccountRemove(account);
-        return outcome;
-    }
+    if (!succeeded(outcome))
+        return removedAfterFailure(account, state, outcome);
     if (YxLogger* log = provisionLog())
         log->info("Account registered with connector");
     data = YxObject();
@@ -315,11 +321,8 @@ YxError YxDeviceIPCProvisionAdapter::afterLogin(YxClientTask* task, const YxErro
                                                 YxObject& data)
 {
     YxClientAccountImpl* account = accountOfTask(task);
-    if (!succeeded(outcome)) {
-        if (account && state.getBoolean(kKeyRemoveOnFailure, false))
-            YxAccountRemove(account);
-        return outcome;
-    }
+    if (!succeeded(outcome))
+        return removedAfterFailure(account, state, outcome);
     if (!account)
         return outcome;
     data = YxShort(static_cast<int16_t>(account->getAccountId()));

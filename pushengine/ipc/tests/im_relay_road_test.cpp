@@ -11,17 +11,11 @@ namespace {
 
 // The IM service's account with the engine's IPC servers beside it, as the platform context
 // starts them: the IM and Event adapters behind a binary server, here on the loopback.
-class IMRelayOverIPC : public IMService {
+class IMRelayOverIPC : public WithJudgingClient<IMService> {
 protected:
-    static void SetUpTestSuite() { client_ = new JudgingClient; }
-    static void TearDownTestSuite()
-    {
-        delete client_;
-        client_ = nullptr;
-    }
     void SetUp() override
     {
-        IMService::SetUp();
+        WithJudgingClient::SetUp();
         if (HasFatalFailure())
             return;
         violationsBefore_ = client().violations().size();
@@ -41,9 +35,8 @@ protected:
     {
         ui([&] { ipc_.stop(ctx()); });
         EXPECT_EQ(client().violations().size(), violationsBefore_) << client().violations().dump(1);
-        IMService::TearDown();
+        WithJudgingClient::TearDown();
     }
-    static JudgingClient& client() { return *client_; }
     // The packets of the command heard since `since`, settling until `count` came (or a bound).
     json heard(const std::string& cmd, size_t since, size_t count)
     {
@@ -62,7 +55,6 @@ protected:
     int conn = 0;
 
 private:
-    static inline JudgingClient* client_ = nullptr;
     size_t violationsBefore_ = 0;
     LoopbackIPC ipc_;
 };

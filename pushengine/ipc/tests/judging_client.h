@@ -98,6 +98,23 @@ private:
     int lastId_ = 1000;
 };
 
+// One judging client for every test of a suite built on `Base`, started before its first.
+template <typename Base>
+class WithJudgingClient : public Base {
+protected:
+    using Base::Base;
+    static void SetUpTestSuite() { client_ = new JudgingClient; }
+    static void TearDownTestSuite()
+    {
+        delete client_;
+        client_ = nullptr;
+    }
+    static JudgingClient& client() { return *client_; }
+
+private:
+    static inline JudgingClient* client_ = nullptr;
+};
+
 // The typed values of the client's orders.
 inline json list(const std::vector<json>& items = {}) { return {{"t", "list"}, {"v", items}}; }
 inline json str(const std::string& text) { return {{"t", "string"}, {"v", text}}; }

@@ -8,6 +8,7 @@
 
 #include "log_lines.h"
 #include "mail_ipc_fixture.h"
+#include "offered_services.h"
 #include "yx/accounts/account_settings_mediator.h"
 #include "yx/accounts/client_task.h"
 #include "yx/api/account_api.h"
@@ -105,16 +106,7 @@ protected:
     // The services the account is offered, as its connector's login status lists them.
     void offer(uint8_t id, const std::vector<int16_t>& services)
     {
-        ui([&] {
-            YxIntArrayMap offered;
-            YxObjectList remote;
-            for (const int16_t service : services) {
-                offered.put(service, YxIntArrayMap());
-                remote.addShort(service);
-            }
-            context->getConfig()->setAvailableServices(id, offered);
-            context->getConfig()->setAvailableRemoteServices(id, remote);
-        });
+        ui([&] { offerServices(*context->getConfig(), id, services); });
     }
 
     unsigned short accountCount()

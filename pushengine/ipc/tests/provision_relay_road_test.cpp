@@ -8,6 +8,7 @@
 
 #include "account_road.h"
 #include "loopback_ipc.h"
+#include "offered_services.h"
 #include "wire_bytes.h"
 #include "yx/api/account_api.h"
 #include "yx/ipc/event_adapter.h"
@@ -54,14 +55,8 @@ void smallKeys(const json& value, std::vector<long long>& found)
             smallKeys(item, found);
 }
 
-class ProvisionOverRelay : public RelayRegistration {
+class ProvisionOverRelay : public WithJudgingClient<RelayRegistration> {
 protected:
-    static void SetUpTestSuite() { client_ = new JudgingClient; }
-    static void TearDownTestSuite()
-    {
-        delete client_;
-        client_ = nullptr;
-    }
     void SetUp() override
     {
         RelayRegistration::SetUp();
@@ -88,7 +83,6 @@ protected:
         EXPECT_EQ(client().violations().size(), violationsBefore_) << client().violations().dump(1);
         RelayRegistration::TearDown();
     }
-    static JudgingClient& client() { return *client_; }
     // A request whose answer comes once the relay took the steps it starts.
     json await(const std::string& cmd, const json& args, int rounds = 200)
     {
@@ -110,15 +104,14 @@ protected:
     // The relay knows the user and lets it log in.
     void relayUser(const std::string& user)
     {
-        ASSERT_TRUE(relay.require({{"op", "account"}, {"user", user}, {"password", kSecret}, {"services", {256}}})
-                        .has_value());
+        ASSERT_TRUE(
+            relay.require({{"op", "account"}, {"user", user}, {"password", kSecret}, {"services", {256}}}).has_value());
     }
     static int code(const json& answer) { return answer.is_object() ? resultOf(answer).value("code", -1) : -2; }
 
     int conn = 0;
 
 private:
-    static inline JudgingClient* client_ = nullptr;
     size_t violationsBefore_ = 0;
     int lastId_ = 7000;
     LoopbackIPC ipc_;
@@ -188,8 +181,9 @@ TEST_F(ProvisionOverRelay, AllOrNothingRemovesTheAccountMadeAtTheRelayWhenTheNex
     // Bob is not the relay's: his login is refused.
     ASSERT_TRUE(relay.require({{"op", "login"}, {"mode", "answer"}, {"error", 0}}).has_value());
     const std::size_t since = relay.eventCount();
-    const json answer = await("AddAccountEx", list({boolean(true), list({list({imapConnector("amy"), boolean(true)}),
-                                                                        list({imapConnector("bob"), boolean(true)})})}));
+    const json answer =
+        await("AddAccountEx", list({boolean(true), list({list({imapConnector("amy"), boolean(true)}),
+                                                         list({imapConnector("bob"), boolean(true)})})}));
     ASSERT_EQ(code(answer), 109) << answer.dump();
     EXPECT_EQ(resultOf(answer).value("desc", ""), "one or more accounts failed to provision");
     const json entries = answer["data"].value("v", json::array());
@@ -204,14 +198,8 @@ TEST_F(ProvisionOverRelay, AllOrNothingRemovesTheAccountMadeAtTheRelayWhenTheNex
 }
 
 // An account logged in at the relay, with the adapter "Provision" beside it.
-class ActivationOverRelay : public SettingsExchange {
+class ActivationOverRelay : public WithJudgingClient<SettingsExchange> {
 protected:
-    static void SetUpTestSuite() { client_ = new JudgingClient; }
-    static void TearDownTestSuite()
-    {
-        delete client_;
-        client_ = nullptr;
-    }
     void SetUp() override
     {
         SettingsExchange::SetUp();
@@ -220,7 +208,7 @@ protected:
         uint16_t port = 0;
         ui([&] { port = ipc_.start(ctx(), {new YxDeviceIPCProvisionAdapter(context.get())}); });
         ASSERT_NE(port, 0);
-        conn = client_->connect(port, "binary", "127.0.0.1");
+        conn = client().connect(port, "binary", "127.0.0.1");
     }
     void TearDown() override
     {
@@ -230,20 +218,10 @@ protected:
     // The services the connector offers the account.
     void offer(const std::vector<int16_t>& services)
     {
-        ui([&] {
-            YxIntArrayMap offered;
-            YxObjectList remote;
-            for (const int16_t service : services) {
-                offered.put(service, YxIntArrayMap());
-                remote.addShort(service);
-            }
-            context->getConfig()->setAvailableServices(id, offered);
-            context->getConfig()->setAvailableRemoteServices(id, remote);
-        });
+        ui([&] { offerServices(*context->getConfig(), id, services); });
     }
 
     int conn = 0;
-    static inline JudgingClient* client_ = nullptr;
 
 private:
     LoopbackIPC ipc_;
@@ -272,7 +250,7 @@ TEST_F(ActivationOverRelay, TheDefaultSettingsReachTheConnectorAsASettingsMessag
     for (const auto& row : rows) {
         SCOPED_TRACE(row.service);
         const std::size_t since = relay.eventCount();
-        const json answer = client_->ask(conn, "Provision.ActivateService", list({shortOf(id), shortOf(row.service)}));
+        const json answer = client().ask(conn, "Provision.ActivateService", list({shortOf(id), shortOf(row.service)}));
         EXPECT_EQ(resultOf(answer).value("code", -1), 0) << answer.dump();
         const nlohmann::json message = nextFromDevice(since, kRequestFlag);
         ASSERT_FALSE(message.is_null()) << relay.events(since).dump();
