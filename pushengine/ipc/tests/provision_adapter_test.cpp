@@ -12,6 +12,7 @@
 #include "yx/accounts/account_settings_mediator.h"
 #include "yx/accounts/client_task.h"
 #include "yx/api/account_api.h"
+#include "yx/api/settings_api.h"
 
 namespace yx::test {
 namespace {
@@ -814,6 +815,47 @@ TEST_F(ProvisionAdapter, TheConnectorListReachesTheClientInWireKeysAndStaysSmall
         const YxIntArrayMap first(kept.getList(36).getAt(0));
         EXPECT_TRUE(first.containsKey(38));
         EXPECT_TRUE(YxIntArrayMap(first.getList(46).getAt(0)).containsKey(34));
+    });
+}
+
+// Without accounts the connector list waits for a phone-number validation when the device has
+// a method for one, or for the global directory when setting 25 asks for it.
+TEST_F(ProvisionAdapter, TheConnectorListWaitsForTheDirectoryOrThePhoneNumberWhenTheyApply)
+{
+    ui([&] { context->validationMethod = Yx_MSISDN_VALIDATION_HTTP; });
+    const json unstarted = call("GetAvailableConnectors", {list({shortOf(2)}), null()});
+    EXPECT_EQ(code(unstarted), 100) << "the validation the context was asked for never became a task";
+    EXPECT_EQ(result(unstarted), kFailedResult);
+    EXPECT_EQ(description(unstarted), "failed to start task");
+
+    // The engine's own validation runs; without an HTTP stack it fails with its code 2099.
+    for (const bool blocksUsage : {false, true}) {
+        SCOPED_TRACE(blocksUsage);
+        ui([&] {
+            context->realMsisdnSteps = true;
+            context->setMSISDNValidationParameters(blocksUsage, false, Yx_MSISDN_VALIDATION_HTTP, 0, 0, YxString(),
+                                                   YxString(), YxString());
+        });
+        const int id = send("GetAvailableConnectors", {list({shortOf(2)}), null()});
+        EXPECT_TRUE(answerOf(id, 200).is_null()) << "waits for the validation";
+        ASSERT_TRUE(endContextTask(Yx_TASK_SEND_MSISDN_VALIDATION, YxIntArrayMap()));
+        if (blocksUsage) {
+            EXPECT_EQ(code(answerOf(id)), 2099) << "a failed validation that blocks usage is the answer";
+            continue;
+        }
+        ASSERT_TRUE(endContextTask(Yx_TASK_GET_CONNECTORS, YxIntArrayMap())) << "the list after the validation";
+        EXPECT_EQ(code(answerOf(id)), 0);
+    }
+
+    ui([&] {
+        context->validationMethod = Yx_MSISDN_VALIDATION_NONE;
+        EXPECT_EQ(YxSettingsSetValue(context.get(), 0, 0, 25, YxBoolean(true), true), yx::kOk);
+    });
+    const int id = send("GetAvailableConnectors", {list({shortOf(2)}), boolean(true)});
+    EXPECT_TRUE(answerOf(id, 200).is_null());
+    ui([&] {
+        EXPECT_NE(context->getTaskByType(Yx_TASK_GLOBAL_SERVICE_DIRECTORY_LOOKUP, Yx_TASK_STATE_NONE), nullptr);
+        EXPECT_EQ(context->getTaskByType(Yx_TASK_GET_CONNECTORS, Yx_TASK_STATE_NONE), nullptr) << "not before it";
     });
 }
 
