@@ -375,7 +375,10 @@ TEST_F(ProvisionAdapter, PasswordsNeverReachTheLogNorTheObservers)
     const int id = send("AddAccount", {connector(fields), boolean(true)});
     EXPECT_TRUE(answerOf(id, 300).is_null());
     EXPECT_EQ(code(call("UpdatePassword", {shortOf(1), str("n3w-secret"), boolean(true), boolean(false)})), 302);
-    ASSERT_TRUE(host.Advance(100));
+    // An account that goes the whole way: created, registered, logged in, its password saved.
+    const int chat = send("AddAccount", {connector(imLogin("bob@im.test")), boolean(true)});
+    registerAndLogIn("bob@im.test");
+    EXPECT_EQ(code(answerOf(chat)), 0);
     std::string logged;
     ui([&] {
         for (const std::string& line : lines->lines)
@@ -389,6 +392,8 @@ TEST_F(ProvisionAdapter, PasswordsNeverReachTheLogNorTheObservers)
         EXPECT_EQ(utf8(settings.getString(0x101008)), "s3cret-pw");
     });
     EXPECT_EQ(logged.find("s3cret"), std::string::npos) << logged;
+    EXPECT_NE(logged.find(">> CREATE ACCOUNT: conn id: im-conn scp: 5 user: bob@im.test"), std::string::npos)
+        << "the account's creation is logged, without its password";
     const std::string observed = client().packets(observer).dump();
     EXPECT_EQ(observed.find("s3cret"), std::string::npos) << observed;
     EXPECT_EQ(observed.find("n3w-secret"), std::string::npos) << observed;
