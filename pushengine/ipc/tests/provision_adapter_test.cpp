@@ -2,8 +2,10 @@
 // refusals that start nothing, the duplicate-account rule, one account's chain of tasks and
 // several accounts all or nothing (each task ended here as the server would end it), the
 // services listed, switched on with their defaults, paused, off, passwords and removals.
+#include <chrono>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "log_lines.h"
@@ -116,17 +118,22 @@ protected:
         ui([&] { n = YxAccountGetCount(context.get()); });
         return n;
     }
-    // The id of the account of the user, 0 when there is none.
+    // The id of the account of the user, 0 when there is none. A request sent returns before
+    // the engine read it: the account may come a moment later.
     uint8_t accountOfUser(const std::string& user)
     {
         uint8_t id = 0;
-        ui([&] {
-            for (unsigned short i = 0; i < YxAccountGetCount(context.get()); ++i) {
-                YxClientAccountImpl* account = YxAccountGetByIndex(context.get(), i, true);
-                if (account && utf8(account->record().getUsername()) == user)
-                    id = account->getAccountId();
-            }
-        });
+        for (int tries = 0; tries < 500 && id == 0; ++tries) {
+            if (tries > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ui([&] {
+                for (unsigned short i = 0; i < YxAccountGetCount(context.get()); ++i) {
+                    YxClientAccountImpl* account = YxAccountGetByIndex(context.get(), i, true);
+                    if (account && utf8(account->record().getUsername()) == user)
+                        id = account->getAccountId();
+                }
+            });
+        }
         return id;
     }
     uint8_t statusOf(uint8_t id)
@@ -152,6 +159,8 @@ protected:
     // The account's unfinished task of the type ended as the server would end it.
     void finish(uint8_t id, uint32_t type, uint8_t state, const YxError& error = YxError())
     {
+        for (int tries = 0; tries < 500 && !waiting(id, type); ++tries)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ASSERT_TRUE(waiting(id, type)) << "account " << int{id} << " waits for no task " << type;
         ui([&] {
             YxClientAccountImpl* account = YxAccountGetById(context.get(), id, true);
@@ -189,13 +198,18 @@ protected:
     bool endContextTask(uint32_t type, const YxObject& response)
     {
         bool ended = false;
-        ui([&] {
-            YxClientTask* task = context->getTaskByType(type, Yx_TASK_STATE_NONE);
-            if (!task || !context->finishTask(task, Yx_TASK_STATE_COMPLETED, response, YxError()))
-                return;
-            ended = true;
-            context->processTask(task);
-        });
+        // The request that starts the task may still be on its way.
+        for (int tries = 0; tries < 500 && !ended; ++tries) {
+            if (tries > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ui([&] {
+                YxClientTask* task = context->getTaskByType(type, Yx_TASK_STATE_NONE);
+                if (!task || !context->finishTask(task, Yx_TASK_STATE_COMPLETED, response, YxError()))
+                    return;
+                ended = true;
+                context->processTask(task);
+            });
+        }
         EXPECT_TRUE(host.Advance(100));
         return ended;
     }
