@@ -414,6 +414,24 @@ TEST_F(ProvisionAdapter, PasswordsNeverReachTheLogNorTheObservers)
     EXPECT_NE(observed.find("*****"), std::string::npos);
 }
 
+// The lookup's own HTTP step is the context's: without an HTTP stack it fails, and its failure
+// is the answer.
+TEST_F(ProvisionAdapter, TheIspLookupIsAnsweredWhenItsTaskEndsAndNoOneSeesItsPassword)
+{
+    const int observer = connect(context->observer, "binary");
+    ASSERT_TRUE(ask(observer, "Event.GetFilter", list()).is_object());
+    const int id = send("LookupIspConfiguration", {str("amy@acme.test"), str("amy"), str("l00kup-secret")});
+    EXPECT_TRUE(answerOf(id, 200).is_null()) << "pending on the lookup";
+    ASSERT_TRUE(endContextTask(Yx_TASK_LOOKUP_ISP_CONFIGURATION, YxIntArrayMap()));
+    const json answer = answerOf(id);
+    ASSERT_TRUE(answer.is_object()) << "one final answer";
+    EXPECT_EQ(code(answer), 100);
+    ASSERT_TRUE(host.Advance(100));
+    const std::string observed = client().packets(observer).dump();
+    EXPECT_EQ(observed.find("l00kup-secret"), std::string::npos) << observed;
+    EXPECT_NE(observed.find("amy@acme.test"), std::string::npos) << "the rest of the request is seen";
+}
+
 // ---- the duplicate-account rule ----
 
 struct Existing {
