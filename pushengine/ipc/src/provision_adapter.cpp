@@ -36,7 +36,7 @@ const YxIPCFunctionDesc g_provisionFunctionDefs[11] = {
 
 using Provision = YxDeviceIPCProvisionAdapter;
 
-const Provision::Route Provision::kRoutes[11] = {
+const yx::ipc::Route<Provision> Provision::kRoutes[11] = {
     {u"GetAvailableConnectors", &Provision::handleGetAvailableConnectors},
     {u"GetServices", &Provision::handleGetServices},
     {u"ActivateService", &Provision::handleActivateService},
@@ -89,9 +89,8 @@ void YxDeviceIPCProvisionAdapter::setAliasDomains(const YxString& first, const Y
 YxError YxDeviceIPCProvisionAdapter::prvHandleRequest(const YxString& function, const YxObjectList& params,
                                                       YxObject& result)
 {
-    for (const Route& route : kRoutes)
-        if (function.text() == YxString(route.name).text())
-            return (this->*route.handler)(params, result);
+    if (const auto* route = yx::ipc::findRoute(kRoutes, function))
+        return (this->*route->handler)(params, result);
     return YxDeviceIPCServerAdapter::prvHandleRequest(function, params, result);
 }
 

@@ -63,17 +63,11 @@ public:
     // ---- service activation ----
     bool isServiceAlreadyEnabled(uint16_t contentId);
 
-    using Handler = YxError (YxDeviceIPCProvisionAdapter::*)(const YxObjectList& args, YxObject& result);
-    struct Route {
-        const char16_t* name;
-        Handler handler;
-    };
-
 protected:
     YxError prvHandleRequest(const YxString& function, const YxObjectList& params, YxObject& result) override;
 
 private:
-    static const Route kRoutes[11];
+    static const yx::ipc::Route<YxDeviceIPCProvisionAdapter> kRoutes[11];
 
     YxError handleGetAvailableConnectors(const YxObjectList& args, YxObject& result);
     YxError handleGetServices(const YxObjectList& args, YxObject& result);
