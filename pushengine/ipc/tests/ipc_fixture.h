@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -81,6 +82,7 @@ public:
     }
 
     bool isServiceExclusive(uint16_t contentId) override { return exclusive.count(contentId) > 0; }
+    YxResult validateAccount(const YxString& name) override { return nameCheck ? nameCheck(name) : yx::kOk; }
     // How often a task waits for its link before it fails.
     int32_t getTaskMaxDelayCount(YxClientTask*) override { return maxTaskDelays; }
 
@@ -91,6 +93,8 @@ public:
     YxDeviceIPCProvisionAdapter* provision = nullptr;
     std::set<uint16_t> exclusive;
     int32_t maxTaskDelays = 8;
+    // What the platform says of an account's display name.
+    std::function<YxResult(const YxString&)> nameCheck;
     YxDeviceIPCServerManager* manager = nullptr;
     YxDeviceIPCDispatcher* dispatcher = nullptr;
     YxDeviceIPCMailAdapter* mail = nullptr;

@@ -377,6 +377,54 @@ TEST_F(ProvisionAdapter, AFailedRegistrationOrLoginRemovesTheAccountAndAnswersTh
     }
 }
 
+TEST_F(ProvisionAdapter, ADisplayNameThePlatformRefusesCreatesNoAccount)
+{
+    ui([&] {
+        context->nameCheck = [](const YxString& name) {
+            return utf8(name) == "Amy's chat" ? yx::kInvalidParameter : yx::kOk;
+        };
+    });
+    Fields fields = imLogin();
+    fields[74] = str("Amy's chat");
+    const json refused = call("AddAccount", {connector(fields), boolean(true)});
+    EXPECT_EQ(code(refused), 400);
+    EXPECT_EQ(result(refused), kBadParameter) << "the platform's own result";
+    EXPECT_EQ(description(refused), "account validation failed");
+    EXPECT_EQ(accountCount(), 0);
+}
+
+// The user's mail servers go to the directory completed with the account's own values; only
+// a brand other than "pop" has its SMTP login filled in from the account's.
+TEST_F(ProvisionAdapter, MailServersAreCompletedAsTheirBrandAsks)
+{
+    for (const char* brand : {"imap", "pop"}) {
+        SCOPED_TRACE(brand);
+        Fields fields = imLogin();
+        fields[10] = shortOf(2);
+        fields[12] = str("amy@acme.test");
+        fields[49] = str(brand);
+        fields[0x101015] = mailServers();
+        const int id = send("AddAccount", {connector(fields), boolean(true)});
+        EXPECT_TRUE(answerOf(id, 200).is_null());
+        ui([&] {
+            const YxClientTask* server = context->getTaskByType(Yx_TASK_SEND_NEW_ISP_SERVER, Yx_TASK_STATE_NONE);
+            ASSERT_NE(server, nullptr);
+            const YxIntArrayMap settings(server->requestData);
+            const bool pop = std::string(brand) == "pop";
+            EXPECT_EQ(settings.getShort(0x101003, -1), pop ? 0 : 1);
+            EXPECT_EQ(utf8(settings.getString(0x101004)), "amy@acme.test");
+            EXPECT_EQ(utf8(settings.getString(0x10100D)), "amy@im.test");
+            EXPECT_EQ(settings.get(0x10100B).getType(), YX_TYPE_BOOLEAN) << "the SSL flags as booleans";
+            EXPECT_EQ(settings.get(0x10100C).getType(), YX_TYPE_BOOLEAN);
+            EXPECT_EQ(settings.containsKey(0x101009), !pop) << "the SMTP user";
+            EXPECT_EQ(settings.containsKey(0x101010), !pop) << "the NTLM flag";
+            context->cancelTask(server->id);
+        });
+        ASSERT_TRUE(host.Advance(100));
+        answerOf(id);
+    }
+}
+
 TEST_F(ProvisionAdapter, PasswordsNeverReachTheLogNorTheObservers)
 {
     const int observer = connect(context->observer, "binary");
