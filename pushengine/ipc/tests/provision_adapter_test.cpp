@@ -815,6 +815,13 @@ TEST_F(ProvisionAdapter, ServicesAreListedPausedAndSwitchedOff)
     EXPECT_EQ(code(notActive), 101);
     EXPECT_EQ(description(notActive), "there is no active service for the specified content id");
     EXPECT_EQ(code(call("PauseService", {shortOf(id), shortOf(256)})), 0);
+    // The ping account (scope 6, always 252) never pauses, whatever it runs.
+    const uint8_t ping = addAccount(true, YxClientConfig::kSystemScope);
+    ASSERT_EQ(ping, YxClientConfig::kSystemAccount);
+    const json pinged = call("PauseService", {shortOf(ping), shortOf(256)});
+    EXPECT_EQ(code(pinged), 101);
+    EXPECT_EQ(result(pinged), kFailedResult);
+    EXPECT_EQ(description(pinged), "ping service doesn't support pause");
     EXPECT_EQ(code(call("DeactivateService", {shortOf(id), shortOf(258), null()})), 101);
     EXPECT_EQ(code(call("DeactivateService", {shortOf(77), shortOf(256), null()})), 302);
     EXPECT_EQ(code(call("DeactivateService", {shortOf(id), shortOf(256), boolean(false)})), 0);
