@@ -142,13 +142,7 @@ YxError YxDeviceIPCProvisionAdapter::checkPhoneNumber(const YxObject& state, YxO
     if (context->getMSISDNValidationMethod() == Yx_MSISDN_VALIDATION_NONE)
         return YxError::ok();
     started = true;
-    if (context->taskTypeRequiresConnection(Yx_TASK_SEND_MSISDN_VALIDATION))
-        enableConnectivityForManualRequest();
-    YxSendMSISDNValidation(context);
-    const YxClientTask* validation = context->getTaskByType(Yx_TASK_SEND_MSISDN_VALIDATION, Yx_TASK_STATE_NONE);
-    if (!validation)
-        return YxError(yx::ipc::kErrorFailed, yx::kFailed, YxString(u"failed to start task"));
-    return createPendingTaskResponse(validation->id, state, result);
+    return startPhoneNumberValidation(state, result);
 }
 
 YxError YxDeviceIPCProvisionAdapter::continueAfterDirectoryLookup(const YxObject& stateObject, YxObject& result)
@@ -190,9 +184,8 @@ YxError YxDeviceIPCProvisionAdapter::continueAfterPhoneNumber(YxClientTask* task
 
 // ---- services ----
 
-YxError YxDeviceIPCProvisionAdapter::buildServiceList(uint8_t accountId, YxIntArrayMap& out)
+YxError YxDeviceIPCProvisionAdapter::buildServiceList(YxClientContext* context, uint8_t accountId, YxIntArrayMap& out)
 {
-    YxClientContext* context = getClientContext();
     YxClientConfig* config = context->getConfig();
     if (!config)
         return YxError(yx::ipc::kErrorFailed, kNoClientConfig);
@@ -230,7 +223,7 @@ YxError YxDeviceIPCProvisionAdapter::buildServiceList(uint8_t accountId, YxIntAr
 YxError YxDeviceIPCProvisionAdapter::handleGetServices(const YxObjectList& args, YxObject& result)
 {
     YxIntArrayMap services;
-    const YxError built = buildServiceList(accountByte(args.getAt(0)), services);
+    const YxError built = buildServiceList(getClientContext(), accountByte(args.getAt(0)), services);
     if (built.getCode() == kCodeNoAccount)
         return YxError(kCodeNoAccount, yx::kNotFound, YxString(u"no such account"));
     if (built.getCode() != 0)

@@ -19,8 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // An app run on a device folder of its own (made afresh, kept when the test fails) whose
-// profile maps 4006 to `enginePort`, playing `script` (@DEVICE@ standing for its folder) and ended `endAfter` seconds in; the run
-// goes on beside the test, which keeps the engine's clock turning until it ends.
+// profile maps 4006 to `enginePort`, playing `script` (@DEVICE@ standing for its folder) and ended `endAfter` seconds
+// in; the run goes on beside the test, which keeps the engine's clock turning until it ends.
 class AppRun {
 public:
     AppRun(uint16_t enginePort, const std::string& script, double endAfter = 20)
@@ -68,9 +68,9 @@ protected:
             return;
         ui([&] {
             ctx().dataFolder = u"/Home/";
-            ipc_.start(ctx(), {new YxDeviceIPCInstantMessagingAdapter(context.get()),
-                               new YxDeviceIPCProvisionAdapter(context.get()),
-                               new YxDeviceIPCEventAdapter(context.get())});
+            ipc_.start(ctx(),
+                       {new YxDeviceIPCInstantMessagingAdapter(context.get()),
+                        new YxDeviceIPCProvisionAdapter(context.get()), new YxDeviceIPCEventAdapter(context.get())});
         });
         ASSERT_NE(ipc_.xmlPort(), 0);
         ASSERT_NE(ipc_.observerPort(), 0);

@@ -19,6 +19,7 @@
 #include "yx/base/abstract_file.h"
 #include "yx/base/file_results.h"
 #include "yx/base/logger.h"
+#include "yx/ipc/application_adapter.h"
 #include "yx/ipc/event_adapter.h"
 #include "yx/ipc/ipc_server.h"
 #include "yx/ipc/instant_messaging_adapter.h"
@@ -789,6 +790,7 @@ void YxCommonClientPlatformContext::initPlatformIPCInterfaces()
     dispatcher->addAdapter(new YxDeviceIPCMailAdapter(this));
     dispatcher->addAdapter(new YxDeviceIPCInstantMessagingAdapter(this));
     dispatcher->addAdapter(new YxDeviceIPCEventAdapter(this));
+    dispatcher->addAdapter(new YxDeviceIPCApplicationAdapter(this));
     manager->addServer(
         new YxDeviceIPCBinaryObjectServer(this, dispatcher, yx::ipc::kBinaryServerPort, YxString(u"current")));
     manager->addServer(new YxDeviceIPCXMLObjectServer(this, dispatcher, yx::ipc::kXMLServerPort));

@@ -152,10 +152,10 @@ YxTransportProfile YxGetDeviceProfileInfo(YxClientContext* context)
     return YxTransportProfile(stored.getType() == YX_TYPE_INT_ARRAY_MAP ? stored : YxObject());
 }
 
-void YxSendPendingDeviceProfileInfoUpdates(YxClientContext* context)
+uint32_t YxSendPendingDeviceProfileInfoUpdates(YxClientContext* context)
 {
     YxLock lock(context->getGlobalLock());
-    context->sendPendingProfileUpdates();
+    return context->sendPendingProfileUpdates();
 }
 
 uint32_t YxAddIspServer(YxClientContext* context, const YxIntArrayMap& server)

@@ -63,6 +63,9 @@ public:
     // ---- service activation ----
     bool isServiceAlreadyEnabled(uint16_t contentId);
 
+    // The account's services as GetServices lists them, keyed by content id.
+    static YxError buildServiceList(YxClientContext* context, uint8_t accountId, YxIntArrayMap& out);
+
 protected:
     YxError prvHandleRequest(const YxString& function, const YxObjectList& params, YxObject& result) override;
 
@@ -86,7 +89,6 @@ private:
     // tells whether it did, the error is then the validation's pending answer or its failure.
     YxError checkPhoneNumber(const YxObject& state, YxObject& result, bool& started);
     YxError startConnectorList(bool refresh, const YxObjectList& scopes, const YxObject& state, YxObject& result);
-    YxError buildServiceList(uint8_t accountId, YxIntArrayMap& out);
     YxError continueAfterDirectoryLookup(const YxObject& state, YxObject& result);
     YxError continueAfterPhoneNumber(YxClientTask* task, const YxError& outcome, YxObject& result);
 

@@ -64,6 +64,9 @@ public:
     YxError isServiceReady(YxClientService** service, const YxObject& accountId, uint16_t contentId);
     YxError isServiceInPossibleEnabledState(const YxObject& accountId, uint16_t contentId);
     void enableConnectivityForManualRequest();
+    // Starts the phone-number validation (connected first when it needs to be) and answers
+    // with its pending task, `state` kept for it.
+    YxError startPhoneNumberValidation(const YxObject& state, YxObject& result);
 
     // The kinds of id a text travels as.
     static constexpr int32_t kFolderIdKind = 1;

@@ -26,7 +26,8 @@ YxResult YxSettingsCommitClientInfo(YxClientContext* context);
 // Stored as configuration value 0 and marked to be sent; the commit's result.
 YxResult YxSetDeviceProfileInfo(YxClientContext* context, const YxTransportProfile& profile);
 YxTransportProfile YxGetDeviceProfileInfo(YxClientContext* context);
-void YxSendPendingDeviceProfileInfoUpdates(YxClientContext* context);
+// The id of the engine's own profile update task.
+uint32_t YxSendPendingDeviceProfileInfoUpdates(YxClientContext* context);
 uint32_t YxAddIspServer(YxClientContext* context, const YxIntArrayMap& server);
 uint32_t YxSendMarketingMail(YxClientContext* context, const YxString& address);
 // Each queues the context's task and answers its id.
