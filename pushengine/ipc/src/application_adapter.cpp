@@ -64,9 +64,9 @@ namespace account {
 constexpr int32_t kName = 0x10280C, kLoginUsername = 0x102801, kId = 0x10281B, kLoginEnterprise = 0x102800,
                   kIspType = 0x102822, kScope = 0x10280B, kStatus = 0x102824, kHasServiceProblems = 0x102825,
                   kEpStatus = 0x102827, kEpIsUp = 0x102828, kLastEpStatusGood = 0x102829,
-                  kContactSearchEnabled = 0x10282B, kBrandId = 0x10282C, kLoginEmail = 0x102803,
-                  kOwaUrl = 0x102806, kUnreadCount = 0x10282D, kTotalMsgCount = 0x10282E,
-                  kProblematicServices = 0x102826, kServices = 0x10280E;
+                  kContactSearchEnabled = 0x10282B, kBrandId = 0x10282C, kLoginEmail = 0x102803, kOwaUrl = 0x102806,
+                  kUnreadCount = 0x10282D, kTotalMsgCount = 0x10282E, kProblematicServices = 0x102826,
+                  kServices = 0x10280E;
 constexpr int32_t kVoicemailScope = 4, kInstantMessagingScope = 5;
 }  // namespace account
 namespace reset {
@@ -74,7 +74,10 @@ constexpr int32_t kAllAccounts = 0x107032, kAccountIx = 0x107033, kAccountId = 0
                   kReload = 0x107036;
 }
 
-YxError plainError(int32_t code, YxResult result, const char16_t* text) { return YxError(code, result, YxString(text)); }
+YxError plainError(int32_t code, YxResult result, const char16_t* text)
+{
+    return YxError(code, result, YxString(text));
+}
 YxError notProvisioned()
 {
     return plainError(yx::ipc::kErrorBadRequest, yx::kInvalidState,
@@ -271,8 +274,7 @@ YxAccountStatusSummary YxDeviceIPCApplicationAdapter::summarise(YxClientAccountI
     if (problems.getSize() > 0)
         summary.put(account::kProblematicServices, problems);
     YxIntArrayMap serviceInfo;
-    if (services &&
-        YxDeviceIPCProvisionAdapter::buildServiceList(getClientContext(), id, serviceInfo).getCode() == 0)
+    if (services && YxDeviceIPCProvisionAdapter::buildServiceList(getClientContext(), id, serviceInfo).getCode() == 0)
         summary.put(account::kServices, serviceInfo);
     return summary;
 }
@@ -312,8 +314,7 @@ YxError YxDeviceIPCApplicationAdapter::handleGetAppStatus(const YxObjectList&, Y
 YxError YxDeviceIPCApplicationAdapter::handleGetAppVersion(const YxObjectList&, YxObject& result)
 {
     YxClientTransportManager* transport = getClientContext()->getTransportManager();
-    auto* upgrades =
-        dynamic_cast<YxClientUpgradeContentHandler*>(transport ? transport->getUpgradeHandler() : nullptr);
+    auto* upgrades = dynamic_cast<YxClientUpgradeContentHandler*>(transport ? transport->getUpgradeHandler() : nullptr);
     if (!upgrades)
         return plainError(yx::ipc::kErrorFailed, yx::kFailed, u"cannot get upgrade handler");
     const std::unique_ptr<YxCheckUpdateAvailabilityRequest> current(upgrades->getPlatformCurrentVersion());
@@ -612,9 +613,10 @@ void YxDeviceIPCApplicationAdapter::handleTaskCompletion(YxClientTask* task)
     YxClientContext* context = getClientContext();
     if (!context || !task || !hasPendingTaskId(task->id))
         return;
-    const bool continues = (task->type == Yx_TASK_MANUAL_SEND_RECEIVE || task->type == YxClientSyncService::kReloadTaskType) &&
-                           task->state != Yx_TASK_STATE_CANCELLED && task->state != Yx_TASK_STATE_TIMED_OUT &&
-                           task->state != Yx_TASK_STATE_FAILED;
+    const bool continues =
+        (task->type == Yx_TASK_MANUAL_SEND_RECEIVE || task->type == YxClientSyncService::kReloadTaskType) &&
+        task->state != Yx_TASK_STATE_CANCELLED && task->state != Yx_TASK_STATE_TIMED_OUT &&
+        task->state != Yx_TASK_STATE_FAILED;
     if (!continues) {
         YxDeviceIPCServerAdapter::handleTaskCompletion(task);
         return;
@@ -623,6 +625,7 @@ void YxDeviceIPCApplicationAdapter::handleTaskCompletion(YxClientTask* task)
     YxObject ignored;
     const YxError answer = continueRefreshAllDataServices(state, ignored);
     if (YxIPCServerManagerInterface* manager = context->getIPCServerManager())
-        manager->updatePendingResponsePacket(task->id, answer, yx::ipc::isPending(answer) ? YxObject(state) : YxObject());
+        manager->updatePendingResponsePacket(task->id, answer,
+                                             yx::ipc::isPending(answer) ? YxObject(state) : YxObject());
     removePendingTaskId(task->id);
 }

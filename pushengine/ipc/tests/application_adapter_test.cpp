@@ -6,7 +6,9 @@
 
 #include "mail_ipc_fixture.h"
 #include "yx/api/client_info_api.h"
+#include "yx/accounts/client_task.h"
 #include "yx/client_accounts/client_account.h"
+#include "yx/client_accounts/client_sync_service.h"
 #include "yx/transport/transport_profile.h"
 
 namespace yx::test::application {
@@ -58,7 +60,47 @@ protected:
         ui([&] { value = utf8(YxString(YxGetDeviceProfileInfo(context.get()).get(k))); });
         return value;
     }
+    // A request whose answer comes later.
+    void send(int id, const std::string& cmd, const std::vector<json>& args)
+    {
+        sentAt = client().order({{"op", "send"},
+                                 {"conn", conn},
+                                 {"cmd", "Application." + cmd},
+                                 {"data", list(args)},
+                                 {"id", id},
+                                 {"token", 1}})["sent"];
+    }
+    // The answer, the engine's clock turning until it comes (or two seconds of it pass).
+    json answerOf(int id)
+    {
+        for (int turn = 0; turn < 20; ++turn) {
+            EXPECT_TRUE(host.Advance(100));
+            const json answer = client().waitFor(conn, {{"id", id}}, sentAt, 50);
+            if (answer.is_object())
+                return answer;
+        }
+        return json();
+    }
+    // Ends the mail service's task of that type once it runs, the engine's clock turning
+    // so that its end is reported; whether one ran within a second of that clock.
+    bool endMailTask(uint8_t id, uint32_t type, uint8_t state)
+    {
+        bool ended = false;
+        for (int turn = 0; turn < 50 && !ended; ++turn) {
+            ui([&] {
+                YxClientMailService* service = mailOf(id);
+                YxClientTask* task = service ? service->getTaskByType(type, Yx_TASK_STATE_NONE) : nullptr;
+                if (task && !task->isDone()) {
+                    ended = true;
+                    service->finishTask(task, state, YxObject(), YxError());
+                }
+            });
+            EXPECT_TRUE(host.Advance(20));
+        }
+        return ended;
+    }
     int conn = 0;
+    int sentAt = 0;
 };
 
 TEST_F(ApplicationAdapter, AccountsAreListedInOrderWithoutThePingAccountOrOnesBeingRemoved)
@@ -203,6 +245,45 @@ TEST_F(ApplicationAdapter, AWalkWithNothingToRefreshAnswersAtOnce)
     EXPECT_EQ(code(call("UpdateAllData", {null()})), 0);
     EXPECT_EQ(code(call("SetRelayInfo", {null(), null(), null(), null(), null()})), 0);
     EXPECT_EQ(code(call("CancelRequest", {num("int", 1), num("int", 2)})), 0);
+}
+
+TEST_F(ApplicationAdapter, OneRequestWalksEveryAccountsDataAndAnswersWhenTheLastTaskEnds)
+{
+    const uint8_t first = addAccount(true, 3);
+    addAccount(false, 3);
+    const uint8_t third = addAccount(true, 3);
+
+    send(1, "UpdateAllData", {null()});
+    ASSERT_TRUE(endMailTask(first, Yx_TASK_MANUAL_SEND_RECEIVE, Yx_TASK_STATE_COMPLETED));
+    EXPECT_TRUE(answerOf(1).is_null()) << "the walk goes on to the next account with data";
+    ASSERT_TRUE(endMailTask(third, Yx_TASK_MANUAL_SEND_RECEIVE, Yx_TASK_STATE_COMPLETED))
+        << "the account without a data service is passed over";
+    const json done = answerOf(1);
+    ASSERT_TRUE(done.is_object());
+    EXPECT_EQ(code(done), 0);
+    EXPECT_EQ(result(done), 0);
+
+    // A failed update ends the walk with that task's error; the next account never starts.
+    send(2, "UpdateAllData", {null()});
+    ASSERT_TRUE(endMailTask(first, Yx_TASK_MANUAL_SEND_RECEIVE, Yx_TASK_STATE_FAILED));
+    const json failed = answerOf(2);
+    ASSERT_TRUE(failed.is_object());
+    EXPECT_EQ(code(failed), 100);
+    EXPECT_EQ(result(failed), kFailed);
+    EXPECT_FALSE(endMailTask(third, Yx_TASK_MANUAL_SEND_RECEIVE, Yx_TASK_STATE_COMPLETED));
+}
+
+TEST_F(ApplicationAdapter, AReloadOfOneAccountEndsWithItsLastService)
+{
+    const uint8_t first = addAccount(true, 3);
+    const uint8_t second = addAccount(true, 3);
+    send(3, "ResetAllData", {shortOf(second)});
+    ASSERT_TRUE(endMailTask(second, YxClientSyncService::kReloadTaskType, Yx_TASK_STATE_COMPLETED));
+    const json done = answerOf(3);
+    ASSERT_TRUE(done.is_object());
+    EXPECT_EQ(code(done), 0);
+    EXPECT_FALSE(endMailTask(first, YxClientSyncService::kReloadTaskType, Yx_TASK_STATE_COMPLETED))
+        << "only the account named";
 }
 
 }  // namespace yx::test::application
