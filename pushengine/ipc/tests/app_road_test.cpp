@@ -9,6 +9,7 @@
 #include "im_service_fixture.h"
 #include "loopback_ipc.h"
 #include "tools_common/run_command.h"
+#include "yx/ipc/application_adapter.h"
 #include "yx/ipc/event_adapter.h"
 #include "yx/ipc/instant_messaging_adapter.h"
 #include "yx/ipc/provision_adapter.h"
@@ -68,9 +69,10 @@ protected:
             return;
         ui([&] {
             ctx().dataFolder = u"/Home/";
-            ipc_.start(ctx(),
-                       {new YxDeviceIPCInstantMessagingAdapter(context.get()),
-                        new YxDeviceIPCProvisionAdapter(context.get()), new YxDeviceIPCEventAdapter(context.get())});
+            ipc_.start(
+                ctx(),
+                {new YxDeviceIPCInstantMessagingAdapter(context.get()), new YxDeviceIPCProvisionAdapter(context.get()),
+                 new YxDeviceIPCEventAdapter(context.get()), new YxDeviceIPCApplicationAdapter(context.get())});
         });
         ASSERT_NE(ipc_.xmlPort(), 0);
         ASSERT_NE(ipc_.observerPort(), 0);
