@@ -109,7 +109,8 @@ private:
 };
 
 // The app's first request crosses its profile's mapping to this engine's XML server, the
-// observer port tells of it and of the engine's answer, and the screen opens as a picture.
+// engine's Application adapter answers it, the observer port tells of both, and the screen
+// opens as a picture.
 TEST_F(AppOverEngine, TheAppsRequestsReachTheEngineThroughItsMappedPortAndTheObserverTellsOfThem)
 {
     goOnline();
@@ -120,12 +121,25 @@ TEST_F(AppOverEngine, TheAppsRequestsReachTheEngineThroughItsMappedPortAndTheObs
 
     settle();
     std::set<std::pair<long long, std::string>> seen;  // direction (1 received), command
+    json accounts;                                     // the engine's answer to the app's GetAccounts
     for (const json& packet : observed()) {
         if (packet["cmd"] != "Event.PacketObserved")
             continue;
         const json& observed = valueAt(packet["data"], 1);
-        seen.insert({valueAt(packet["data"], 0).value("v", -1LL), valueAt(observed, 0x10700A).value("v", "")});
+        const long long direction = valueAt(packet["data"], 0).value("v", -1LL);
+        const std::string command = valueAt(observed, 0x10700A).value("v", "");
+        seen.insert({direction, command});
+        if (direction == 0 && command == "Application.GetAccounts")
+            accounts = observed;
     }
+    // The engine's account reaches the app with its counts and services, as the app asks.
+    ASSERT_TRUE(accounts.is_object()) << outcome.out;
+    EXPECT_EQ(valueAt(accounts, 0x10700F)["v"].value("code", -1), 0);
+    const json listed = valueAt(accounts, 0x10700E).value("v", json::array());
+    ASSERT_EQ(listed.size(), 1u) << accounts.dump();
+    EXPECT_EQ(valueAt(listed[0], 0x10281B), shortOf(1));
+    EXPECT_TRUE(valueAt(listed[0], 0x10282D).is_object()) << "the unread count";
+    EXPECT_TRUE(valueAt(listed[0], 0x10280E).is_object()) << "the services";
     EXPECT_TRUE(seen.count({1, "Application.GetAccounts"})) << outcome.out;
     EXPECT_TRUE(seen.count({0, "Application.GetAccounts"})) << outcome.out;
     if (!HasFailure())
