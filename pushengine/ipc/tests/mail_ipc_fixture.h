@@ -61,7 +61,7 @@ public:
 class MailIPCTest : public IPCTest {
 protected:
     // The mail store's files are larger than the quota of the other tests' /Home.
-    MailIPCTest() : IPCTest(withoutHomeQuota(kIPCProfile))
+    explicit MailIPCTest(bool realProvision = false) : IPCTest(withoutHomeQuota(kIPCProfile), realProvision)
     {
         std::filesystem::create_directories(host.HostPath("/Home/mail"));
         std::filesystem::create_directories(host.HostPath("/Home/acct"));
