@@ -15,7 +15,8 @@ face's own line held whole and the keep rules move what LibreOffice moves: six s
 twenty-four with VANTOR_RENDER_DOCX_EVERY=1. A list of symbol-face bullets reads as
 LibreOffice's text export and is drawn as its PDF (pdftoppm); a line in each face without a width
 row of the engine's own is drawn as freetype-py draws the face fc-match gives it. Paragraph
-borders by where LibreOffice puts them (paragraph_borders.py). Documents the engine's
+borders by where LibreOffice puts them (paragraph_borders.py), page borders too
+(page_borders.py). Documents the engine's
 memory cannot hold fail with its code, not as pages missing (VORN_EVERY_CASE=1 for the
 long and large ones). Usage: docx_test.py VANTOR_RENDER"""
 import collections
@@ -38,6 +39,7 @@ from docx.oxml import parse_xml
 from docx.shared import Pt, RGBColor, Twips
 
 from likeness import likeness
+import page_borders
 import paragraph_borders
 from pages_alone import assert_each_page_is_drawn_as_alone
 
@@ -317,7 +319,9 @@ class DocxTest(unittest.TestCase):
         bullets_document(bullets)
         cls.bordered = os.path.join(alone, "bordered.docx")
         paragraph_borders.write_docx(cls.bordered)
-        run("--convert-to", "pdf", "--outdir", alone, bullets, cls.bordered)
+        cls.page_bordered = os.path.join(alone, "page-bordered.docx")
+        page_borders.write_docx(cls.page_bordered)
+        run("--convert-to", "pdf", "--outdir", alone, bullets, cls.bordered, cls.page_bordered)
         run("--convert-to", "txt:Text (encoded):UTF8", "--outdir", alone, bullets)
         cls.documents["bullets"] = bullets
 
@@ -357,6 +361,12 @@ class DocxTest(unittest.TestCase):
     def test_paragraph_borders_stand_as_libreoffices(self):
         paragraph_borders.judge(self, TOOL, self.bordered, self.bordered[:-5] + ".pdf", paragraph_borders.WORDS,
                                 paragraph_borders.JOINED)
+
+    # Each side of a section's page borders is drawn where LibreOffice draws it, as thick and
+    # in its colour; "nil" and "none" sides are not drawn, and each section's pages show
+    # their own borders only.
+    def test_page_borders_stand_as_libreoffices(self):
+        page_borders.judge(self, TOOL, self.page_bordered, self.page_bordered[:-5] + ".pdf", self.folder.name)
 
     def test_text_is_libreoffices(self):
         self.check_text("built")

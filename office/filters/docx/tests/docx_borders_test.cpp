@@ -16,9 +16,11 @@
 #include "docx/docx_conv.h"
 #include "docx/docx_util.h"
 #include "docx_fixture.h"
+#include "wordproc/drawing/draw_line.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
+#include "wordproc/page.h"
 #include "wordproc/text_att.h"
 #include "wordproc/tables/table.h"
 
@@ -745,6 +747,104 @@ TEST_F(DocxTableBorders, ARowsOwnBordersReachEachOfItsCellsAsInLibreOffice)
         }
     }
     EXPECT_EQ(ours, judged);
+}
+
+}  // namespace
+}  // namespace docx_testing
+
+namespace docx_testing {
+namespace {
+
+class DocxPageBorders : public DocxImport {
+protected:
+    struct Line {
+        int32_t left, top, right, bottom;
+        int64_t colour;
+        int32_t width;
+        bool operator==(const Line& o) const
+        {
+            return left == o.left && top == o.top && right == o.right && bottom == o.bottom && colour == o.colour &&
+                   width == o.width;
+        }
+    };
+    // The line frames of master page `master`.
+    std::vector<Line> Lines(int master) const
+    {
+        std::vector<Line> out;
+        const CPage* page = doc->masterPages.getPage(master);
+        for (CFrame* f = doc->masterFrameList.getFirst(); f != nullptr; f = doc->masterFrameList.getNext(f)) {
+            if (f->m_nType != CFrame::kLine || f->m_pPage != page) {
+                continue;
+            }
+            const auto* line = static_cast<const CDrawLine*>(f->getDrawObj());
+            const BRect& r = f->m_rcFrame;
+            out.push_back({r.left, r.top, r.right, r.bottom, line->m_Pen.m_nColor, line->m_Pen.m_nWidth});
+        }
+        return out;
+    }
+};
+
+std::string Section(const std::string& sides, int width = 11906, int height = 16838)
+{
+    return "<w:sectPr><w:pgSz w:w='" + std::to_string(width) + "' w:h='" + std::to_string(height) + "'/><w:pgBorders>" +
+           sides + "</w:pgBorders></w:sectPr>";
+}
+
+std::string PageSide(const char* name, const char* value, int eighths, const char* colour)
+{
+    return std::string("<w:") + name + " w:val='" + value + "' w:sz='" + std::to_string(eighths) + "' w:color='" +
+           colour + "'/>";
+}
+
+// Each side shown (neither "nil" nor "none") is a line 500 twips inside the page's edge,
+// running its width past the corners, in its colour and width (eighths of a point as
+// twips); the body pages show it from their master page.
+TEST_F(DocxPageBorders, EachSideShownIsALineInsideThePageEdge)
+{
+    struct Row {
+        std::string sides;
+        std::vector<Line> lines;
+    };
+    const Row rows[] = {
+        {PageSide("top", "nil", 8, "FF0000") + PageSide("left", "nil", 8, "FF0000") +
+             PageSide("bottom", "nil", 8, "FF0000") + PageSide("right", "nil", 8, "FF0000"),
+         {}},
+        {PageSide("left", "single", 8, "0000FF"), {{500, 480, 501, 16359, 0xFF0000, 20}}},
+        {PageSide("top", "none", 8, "000000") + PageSide("left", "double", 16, "00FF00") +
+             PageSide("bottom", "single", 24, "FF0000") + PageSide("right", "dashed", 4, "auto"),
+         {{500, 460, 501, 16379, 0x00FF00, 40},
+          {440, 16338, 11467, 16339, 0x0000FF, 60},
+          {11406, 490, 11407, 16349, 0x000000, 10}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.sides);
+        const std::string body = "<w:p><w:r><w:t>Bordered</w:t></w:r></w:p>" + Section(row.sides);
+        ASSERT_EQ(Open(MakeRawDocx("page-borders.docx", body), INT_MAX), 1);
+        EXPECT_EQ(Lines(1), row.lines);
+        EXPECT_EQ(doc->bodyPages.getPage(1)->showsMasterObjects(), !row.lines.empty());
+    }
+}
+
+// A later section's borders stand on a master page of its own, which its pages follow; a
+// section without borders after one with them follows a master page without lines.
+TEST_F(DocxPageBorders, EachSectionsPagesShowItsOwnBorders)
+{
+    const std::string first = Section(PageSide("top", "single", 8, "FF0000"));
+    const std::string second = Section(PageSide("left", "single", 8, "0000FF"), 16838, 11906);
+    const std::string body = "<w:p><w:pPr>" + first + "</w:pPr><w:r><w:t>One</w:t></w:r></w:p>" + "<w:p><w:pPr>" +
+                             second + "</w:pPr><w:r><w:t>Two</w:t></w:r></w:p>" +
+                             "<w:p><w:r><w:t>Three</w:t></w:r></w:p><w:sectPr/>";
+    ASSERT_EQ(Open(MakeRawDocx("sections.docx", body), INT_MAX), 1);
+    Arrange();
+    ASSERT_EQ(doc->masterPages.count(), 3u);
+    EXPECT_EQ(Lines(1), (std::vector<Line>{{480, 500, 11427, 501, 0x0000FF, 20}}));
+    EXPECT_EQ(Lines(2), (std::vector<Line>{{500, 480, 501, 11427, 0xFF0000, 20}}));
+    EXPECT_TRUE(Lines(3).empty());
+    ASSERT_EQ(doc->bodyPages.count(), 3u);
+    for (int page = 1; page <= 3; ++page) {
+        EXPECT_EQ(doc->bodyPages.getPage(page)->m_nMasterIdx, page) << "page " << page;
+        EXPECT_TRUE(doc->bodyPages.getPage(page)->showsMasterObjects()) << "page " << page;
+    }
 }
 
 }  // namespace

@@ -92,6 +92,12 @@ public:
     void fillSection(CSectionInfomation& info, const CDocxSection& section) const;
     // False when its frames could not be made.
     bool setFirstPage(const CDocxSection& section);
+    // Page borders: a line frame on the master page for each side shown; a later section's
+    // own master page (1 while no section has had borders; -1 when memory was refused).
+    static bool hasPageBorders(const CDocxSection& section);
+    bool createPageBorders(CPage* master, const CDocxSection& section);
+    int32_t masterPageFor(const CDocxSection& section);
+    bool bordersSeen = false;
 
     // Links and bookmarks. The target of the document part's hyperlink relationship of that
     // id (relationships of other types are no hyperlinks), empty when there is none.
