@@ -831,18 +831,24 @@ TEST_F(DocxPageBorders, EachSectionsPagesShowItsOwnBorders)
 {
     const std::string first = Section(PageSide("top", "single", 8, "FF0000"));
     const std::string second = Section(PageSide("left", "single", 8, "0000FF"), 16838, 11906);
-    const std::string body = "<w:p><w:pPr>" + first + "</w:pPr><w:r><w:t>One</w:t></w:r></w:p>" + "<w:p><w:pPr>" +
-                             second + "</w:pPr><w:r><w:t>Two</w:t></w:r></w:p>" +
-                             "<w:p><w:r><w:t>Three</w:t></w:r></w:p><w:sectPr/>";
+    // The first section runs over pages of its own: those the layout adds show its borders too.
+    std::string body;
+    for (int i = 0; i < 80; ++i) {
+        body += "<w:p><w:r><w:t>One</w:t></w:r></w:p>";
+    }
+    body += "<w:p><w:pPr>" + first + "</w:pPr><w:r><w:t>One</w:t></w:r></w:p><w:p><w:pPr>" + second +
+            "</w:pPr><w:r><w:t>Two</w:t></w:r></w:p><w:p><w:r><w:t>Three</w:t></w:r></w:p><w:sectPr/>";
     ASSERT_EQ(Open(MakeRawDocx("sections.docx", body), INT_MAX), 1);
     Arrange();
     ASSERT_EQ(doc->masterPages.count(), 3u);
     EXPECT_EQ(Lines(1), (std::vector<Line>{{480, 500, 11427, 501, 0x0000FF, 20}}));
     EXPECT_EQ(Lines(2), (std::vector<Line>{{500, 480, 501, 11427, 0xFF0000, 20}}));
     EXPECT_TRUE(Lines(3).empty());
-    ASSERT_EQ(doc->bodyPages.count(), 3u);
-    for (int page = 1; page <= 3; ++page) {
-        EXPECT_EQ(doc->bodyPages.getPage(page)->m_nMasterIdx, page) << "page " << page;
+    const int pages = static_cast<int>(doc->bodyPages.count());
+    ASSERT_GE(pages, 4);
+    for (int page = 1; page <= pages; ++page) {
+        const int master = page <= pages - 2 ? 1 : page - pages + 3;
+        EXPECT_EQ(doc->bodyPages.getPage(page)->m_nMasterIdx, master) << "page " << page << " of " << pages;
         EXPECT_TRUE(doc->bodyPages.getPage(page)->showsMasterObjects()) << "page " << page;
     }
 }
