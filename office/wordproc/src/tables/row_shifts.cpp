@@ -25,7 +25,8 @@ bool IsPlainBand(const CCellList* row, int32_t above, int32_t& top, int32_t& bot
     }
     for (const CBCell* cell = first; cell != nullptr; cell = cell->m_pNext) {
         const CFrame* frame = cell->m_pFrame;
-        if (frame == nullptr || cell->m_pRow != row || frame->m_rcFrame.top != top || frame->m_rcFrame.bottom != bottom) {
+        if (frame == nullptr || cell->m_pRow != row || frame->m_rcFrame.top != top ||
+            frame->m_rcFrame.bottom != bottom) {
             return false;
         }
     }
@@ -57,7 +58,10 @@ std::unique_ptr<CRowShifts> CRowShifts::forTable(FennikDoc* doc, CBTable* table)
 }
 
 CRowShifts::CRowShifts(FennikDoc* doc, CBTable* table, std::vector<CCellList*> rows)
-    : m_pDoc(doc), m_pTable(table), m_rows(std::move(rows)), m_joined(m_rows.size()),
+    : m_pDoc(doc),
+      m_pTable(table),
+      m_rows(std::move(rows)),
+      m_joined(m_rows.size()),
       m_firstMoving(static_cast<int>(m_rows.size()))
 {
     m_index.reserve(m_rows.size());
@@ -144,7 +148,8 @@ void CRowShifts::settle(bool layOut)
     m_firstMoving = static_cast<int>(m_rows.size());
 }
 
-CRowShiftScope::CRowShiftScope(FennikDoc* doc) : m_pDoc(doc), m_pOuter(doc != nullptr ? doc->tableEngine.rowShifts : nullptr)
+CRowShiftScope::CRowShiftScope(FennikDoc* doc)
+    : m_pDoc(doc), m_pOuter(doc != nullptr ? doc->tableEngine.rowShifts : nullptr)
 {
     if (m_pDoc != nullptr) {
         m_pDoc->tableEngine.rowShifts = this;
