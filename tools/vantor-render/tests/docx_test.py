@@ -502,6 +502,11 @@ def cells_in_one_row(count):
                        b"</w:tr></w:tbl><w:p/>")
 
 
+def rows_of_cells(rows, cells):
+    row = b"<w:tr>" + b"<w:tc><w:p><w:r><w:t>cell text here</w:t></w:r></w:p></w:tc>" * cells + b"</w:tr>"
+    yield from body_of(b"<w:tbl>", *([row] * rows), b"</w:tbl><w:p/>")
+
+
 def styles(count):
     yield b'<?xml version="1.0" encoding="UTF-8" standalone="yes"?><w:styles %s>' % WORD_NS.encode()
     for first in range(0, count, 10000):
@@ -562,6 +567,17 @@ class DocumentsTheEngineCannotHoldTest(unittest.TestCase):
                     self.assertEqual(done.returncode, 1, done.stdout)
                     self.assertRegex(done.stderr.strip(), r": cannot be read: out of memory \(engine error -1\)$")
                     self.assertNotIn("engine error 0", done.stderr)
+
+    def test_a_table_whose_layout_spends_the_memory_says_so(self):
+        # Read whole, its pages' layout spends what is left about page 30: the page asked for
+        # is not made because the engine closed the document, and that is what is said.
+        with tempfile.TemporaryDirectory(prefix="vantor-render-rows-") as folder:
+            document = os.path.join(folder, "rows.docx")
+            docx_with_part(document, "word/document.xml", rows_of_cells(1000, 16))
+            done = self.info(document)
+            self.assertEqual(done.returncode, 1, done.stdout)
+            self.assertRegex(done.stderr.strip(), r": cannot be read after page \d+: out of memory \(engine error -1\)$")
+            self.assertNotIn("did not lay out", done.stderr)
 
 
 if __name__ == "__main__":
