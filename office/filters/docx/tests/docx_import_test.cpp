@@ -1010,6 +1010,39 @@ TEST_F(DocxOpen, ThemeFacesAndColoursAreTheThemes)
     EXPECT_EQ(FaceOf(paragraphs[1][0]->attr()->engFontId), minor);
 }
 
+// A theme face named by a style closer to the text replaces a face its base names, as a named
+// face replaces a base's theme face: python-docx's headings keep the theme's heading face over
+// a Normal set to another face, as LibreOffice shows them (a heading in Normal's face was
+// measured a few per cent too wide or narrow, and moved the page's end).
+TEST_F(DocxOpen, AStylesThemeFaceReplacesItsBasesNamedFace)
+{
+    const struct Row {
+        const char* what;
+        const char* script;  // after d = docx.Document()
+        const char* heading;
+        const char* body;
+    } rows[] = {
+        {"Normal named, heading themed", "d.styles['Normal'].font.name = 'Arial'\n", "Calibri", "Arial"},
+        {"nothing named", "", "Calibri", "Cambria"},
+        {"heading named over its theme",
+         "d.styles['Normal'].font.name = 'Arial'\nd.styles['Heading 1'].font.name = 'Georgia'\n", "Georgia", "Arial"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const std::string path = MakeDocx("themed.docx", std::string(r.script) +
+                                                             "d.add_heading('Heading', 1)\n"
+                                                             "p = d.add_paragraph('Body ')\n"
+                                                             "p.add_run('named').font.name = 'Verdana'\n");
+        ASSERT_EQ(Open(path, INT_MAX), 1);
+        const auto paragraphs = ParagraphChars();
+        ASSERT_EQ(paragraphs.size(), 2u);
+        EXPECT_EQ(FaceOf(paragraphs[0][0]->attr()->engFontId), r.heading);
+        EXPECT_EQ(FaceOf(paragraphs[1][0]->attr()->engFontId), r.body);
+        EXPECT_EQ(FaceOf(paragraphs[1].back()->attr()->engFontId), "Verdana") << "a run's own face";
+        DropDocument();
+    }
+}
+
 }  // namespace
 }  // namespace docx_testing
 
