@@ -1282,6 +1282,38 @@ TEST_F(DocxOpen, KeepRulesAndLineSpacingFollowTheStyleChain)
     }
 }
 
+// Widow control is on where nothing in the chain names it (python-docx's files do not), as
+// LibreOffice lays such files out: with it off, a paragraph's lone first or last line stood at
+// a page's end or start and each page held a line more or less than LibreOffice's.
+TEST_F(DocxOpen, WidowControlIsOnWhereNothingNamesIt)
+{
+    const struct Row {
+        const char* what;
+        const char* defaults;  // inside the defaults' w:pPr
+        const char* own;       // the paragraph's w:pPr
+        bool on;
+    } rows[] = {
+        {"named nowhere", "", "", true},
+        {"off in the defaults", "<w:widowControl w:val='0'/>", "", false},
+        {"off in the paragraph", "", "<w:widowControl w:val='false'/>", false},
+        {"off, then on in the paragraph", "<w:widowControl w:val='0'/>", "<w:widowControl/>", true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const std::string styles = std::string("<w:styles W_NS><w:docDefaults><w:pPrDefault><w:pPr>") + r.defaults +
+                                   "</w:pPr></w:pPrDefault></w:docDefaults></w:styles>";
+        const std::string body =
+            std::string("<w:p><w:pPr>") + r.own + "</w:pPr><w:r><w:t>text</w:t></w:r></w:p><w:sectPr/>";
+        ASSERT_EQ(Open(MakeRawDocx("widows.docx", body, {{"word/styles.xml", styles}}), INT_MAX), 1);
+        const CLine* line = doc->getFirstLine();
+        ASSERT_NE(line, nullptr);
+        const CParaAtt* att = doc->paraAttArray.getAttr(line->m_nParaAttrID);
+        ASSERT_NE(att, nullptr);
+        EXPECT_EQ((att->keepBits() & CParaAtt::kWidowControl) != 0, r.on);
+        DropDocument();
+    }
+}
+
 // A run's size comes down the chain as it was read: the defaults, the default paragraph
 // style's run properties (whether or not it holds paragraph properties), a style based on
 // it, the run's own last. A default style with run properties alone once lost them to the
