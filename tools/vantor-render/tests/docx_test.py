@@ -8,7 +8,8 @@ the lines of a page's columns): the whole text,
 whitespace runs made one blank, at least 0.99 alike (difflib), or for tables and tabbed
 text the same words; page counts within 3 %;
 the same words on at least 90 % of the pages; page 1 rendered to a PNG. Three seeds in
-CI, VANTOR_RENDER_DOCX_EVERY=1 for twenty. Beside them documents of some thirty to fifty
+CI, VANTOR_RENDER_DOCX_EVERY=1 for twenty; their words numbered, each page's first and last
+numbered words are LibreOffice's on those pages. Beside them documents of some thirty to fifty
 pages of kept paragraphs (one face of six, a size, a spacing rule, widow control, keep with
 next, keep together, page breaks before), whose page counts hold only when each line is its
 face's own line held whole and the keep rules move what LibreOffice moves: six seeds in CI,
@@ -19,6 +20,7 @@ borders by where LibreOffice puts them (paragraph_borders.py). Documents the eng
 memory cannot hold fail with its code, not as pages missing (VORN_EVERY_CASE=1 for the
 long and large ones). Usage: docx_test.py VANTOR_RENDER"""
 import collections
+import itertools
 import os
 import random
 import re
@@ -43,6 +45,8 @@ from pages_alone import assert_each_page_is_drawn_as_alone
 
 TOOL = None
 SEEDS = range(20) if os.environ.get("VANTOR_RENDER_DOCX_EVERY") == "1" else (0, 7, 13)
+# Every face and both kinds of Normal in CI; twenty as the review read them.
+PAGED_SEEDS = range(20) if os.environ.get("VANTOR_RENDER_DOCX_EVERY") == "1" else (0, 3, 7, 14)
 # Each face once in CI.
 KEPT_SEEDS = range(24) if os.environ.get("VANTOR_RENDER_DOCX_EVERY") == "1" else range(3, 9)
 WORDS = ("report budget figure quarter market growth value policy review summary plan result "
@@ -50,19 +54,27 @@ WORDS = ("report budget figure quarter market growth value policy review summary
 W = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
 
 
-def sentence(rng, n):
-    return " ".join(rng.choice(WORDS) for _ in range(n)).capitalize() + "."
+def sentence(rng, n, numbers=None):
+    """n words of WORDS; with `numbers` (an iterator) each word carries the next number, so
+    that every word of a document is its own and a line moved to another page is seen."""
+    words = (rng.choice(WORDS) + ("%04d" % next(numbers) if numbers is not None else "") for _ in range(n))
+    return " ".join(words).capitalize() + "."
 
 
-def seeded_document(seed, path, kinds):
+# A numbered word of the body text; headers and footers, repeated on every page, are not.
+NUMBERED = re.compile(r"[a-z]+\d{4}", re.I)
+
+
+def seeded_document(seed, path, kinds, numbered=False):
     rng = random.Random(seed)
+    numbers = itertools.count() if numbered else None
     d = docx.Document()
     d.add_heading("Document %d" % seed, 1)
     for block in range(rng.randint(6, 10)):
         kind = rng.choice(kinds)
         if kind == "text":
-            p = d.add_paragraph(sentence(rng, rng.randint(8, 60)))
-            r = p.add_run(" " + sentence(rng, 6))
+            p = d.add_paragraph(sentence(rng, rng.randint(8, 60), numbers))
+            r = p.add_run(" " + sentence(rng, 6, numbers))
             r.bold = rng.random() < 0.5
             r.italic = rng.random() < 0.5
             r.font.size = Pt(rng.choice((9, 10, 12, 14)))
@@ -151,6 +163,45 @@ def kept_document(seed, path):
     d.save(path)
 
 
+# Faces of the review's documents: the theme's (python-docx's Cambria) where none is named.
+PAGED_FACES = ("Calibri", "Cambria", "Times New Roman", "Arial", None)
+
+
+def paged_document(seed, path):
+    """Pages of numbered words as python-docx writes them: Normal in a face of PAGED_FACES, at
+    its own size or one of five, with paragraph properties of its own or none; margins of half
+    an inch to an inch and a quarter, Letter or A4; headings, paragraphs justified or not, some
+    with a bold run. Each page's first and last words show where LibreOffice ends it."""
+    from docx.enum.text import WD_ALIGN_PARAGRAPH
+    rng = random.Random(1000 + seed)
+    numbers = itertools.count()
+    d = docx.Document()
+    normal = d.styles["Normal"]
+    face = PAGED_FACES[seed % len(PAGED_FACES)]
+    if face is not None:
+        normal.font.name = face
+    if seed % 3:
+        normal.font.size = Pt(rng.choice((9, 10, 11, 12, 14)))
+    if seed % 2:
+        normal.paragraph_format.space_after = Pt(rng.choice((0, 6, 10)))
+        normal.paragraph_format.line_spacing = rng.choice((1.0, 1.15, 1.5))
+    section = d.sections[0]
+    section.left_margin = section.right_margin = Twips(rng.choice((720, 1080, 1440, 1800)))
+    if seed % 4 == 1:
+        section.page_width, section.page_height = Twips(11906), Twips(16838)
+    d.add_heading(sentence(rng, 4, numbers), 1)
+    for _ in range(rng.randint(25, 45)):
+        if rng.random() < 0.9:
+            p = d.add_paragraph(sentence(rng, rng.randint(20, 120), numbers))
+            if rng.random() < 0.3:
+                p.alignment = WD_ALIGN_PARAGRAPH.JUSTIFY
+            if rng.random() < 0.3:
+                p.add_run(" " + sentence(rng, 8, numbers)).bold = True
+        else:
+            d.add_heading(sentence(rng, rng.randint(2, 6), numbers), rng.choice((1, 2, 3)))
+    d.save(path)
+
+
 # Bullets of symbol faces as Word keeps them (the face's private-use code), each with the
 # character LibreOffice draws for it.
 SYMBOL_BULLETS = (("Symbol", 0xF0B7, "\u2022"), ("Symbol", 0xF0A7, "\u2663"), ("Symbol", 0xF0D8, "\u00ac"),
@@ -201,8 +252,9 @@ def bullet_marks(png):
     return marks
 
 
-# Faces without a width row of the engine's own, which it measures and draws as the host's.
-HOST_FACES = ("DejaVu Serif", "Carlito", "Caladea")
+# Faces without a width row of the engine's own, which it measures and draws as the host's,
+# and the two whose rows the host's faces of their names gave (Carlito, Caladea): drawn in them.
+HOST_FACES = ("DejaVu Serif", "Carlito", "Caladea", "Calibri", "Cambria")
 HOST_FACE_LINE = "Quartz glyphs jump over fifty wavy kegs"
 
 
@@ -299,7 +351,7 @@ class DocxTest(unittest.TestCase):
             names = []
             for seed in SEEDS:
                 names.append(os.path.join(written, "%s-seed%d.docx" % (group, seed)))
-                seeded_document(seed, names[-1], kinds)
+                seeded_document(seed, names[-1], kinds, numbered=group == "built")
             originals += names
             cls.documents[group] = names + [os.path.join(resaved, os.path.basename(n)) for n in names]
         kept = []
@@ -307,8 +359,13 @@ class DocxTest(unittest.TestCase):
             kept.append(os.path.join(written, "kept%d.docx" % seed))
             kept_document(seed, kept[-1])
         cls.documents["kept"] = kept
+        paged = []
+        for seed in PAGED_SEEDS:
+            paged.append(os.path.join(written, "paged%d.docx" % seed))
+            paged_document(seed, paged[-1])
+        cls.documents["paged"] = paged
         run("--convert-to", "docx:MS Word 2007 XML", "--outdir", resaved, *originals)
-        run("--convert-to", "pdf", "--outdir", written, *originals, *kept)
+        run("--convert-to", "pdf", "--outdir", written, *originals, *kept, *paged)
         run("--convert-to", "pdf", "--outdir", resaved, *[os.path.join(resaved, os.path.basename(n)) for n in originals])
         # The two documents judged alone share one folder and one PDF run.
         alone = os.path.join(folder, "alone")
@@ -376,13 +433,33 @@ class DocxTest(unittest.TestCase):
     def test_words_around_tabs_are_libreoffices(self):
         self.check_words("tabbed")
 
+    def assert_pages_end_as_libreoffices(self, ours, peer):
+        """As many pages within 3 %, and on at least 90 % of them the same words, each page's
+        first and last numbered word LibreOffice's (a line moved to another page moves them)."""
+        self.assertLessEqual(abs(len(ours) - len(peer)), len(peer) * 3 // 100, (len(ours), len(peer)))
+        ends = lambda page: (NUMBERED.findall(page)[:1], NUMBERED.findall(page)[-1:])
+        same = [n for n, (a, b) in enumerate(zip(ours, peer), 1)
+                if set(a.split()) == set(b.split()) and ends(a) == ends(b)]
+        moved = {n: (ends(a), ends(b)) for n, (a, b) in enumerate(zip(ours, peer), 1) if n not in same}
+        self.assertGreaterEqual(len(same), 0.9 * len(peer), moved)
+
     def test_pages_are_libreoffices(self):
         for document in self.documents["built"]:
             with self.subTest(document=os.path.relpath(document, self.folder.name)):
                 ours, peer, _ = self.read(document)
-                self.assertLessEqual(abs(len(ours) - len(peer)), len(peer) * 3 // 100, (len(ours), len(peer)))
-                same = sum(1 for a, b in zip(ours, peer) if set(a.split()) == set(b.split()))
-                self.assertGreaterEqual(same, 0.9 * len(peer), (same, len(peer)))
+                self.assert_pages_end_as_libreoffices(ours, peer)
+
+    # python-docx's documents as they come (its Normal with and without paragraph properties,
+    # faces, sizes, margins, paper): every word LibreOffice's, and its page ends. Not met yet:
+    # of twenty, nine hold every page end; the others move a line at some page's foot or
+    # read a heading's words in another order. It fails loudly once they all hold.
+    @unittest.expectedFailure
+    def test_pages_of_plain_documents_end_as_libreoffices(self):
+        for document in self.documents["paged"]:
+            with self.subTest(document=os.path.basename(document)):
+                ours, peer = self.pages(document)
+                self.assertEqual(" ".join(ours).split(), " ".join(peer).split())
+                self.assert_pages_end_as_libreoffices(ours, peer)
 
     # Pages that end where lines, keep rules and breaks put them: as many as LibreOffice's,
     # within 3 %, in every face, size and spacing rule.
@@ -445,13 +522,16 @@ class HostFacesTest(unittest.TestCase):
                 line = numpy.split(rows, numpy.where(numpy.diff(rows) > 10)[0] + 1)[0]
                 ours[face] = ink_of(grey[line[0]:line[-1] + 1])
             peers = {face: host_face_line(face, dpi, 20) for face in HOST_FACES}
+            files = {face: subprocess.run(["fc-match", "-f", "%{file}", face], capture_output=True, text=True,
+                                          check=True).stdout for face in HOST_FACES}
             for face in HOST_FACES:
                 with self.subTest(face=face):
                     self.assertLessEqual(abs(ours[face].shape[1] - peers[face].shape[1]), 3,
                                          (ours[face].shape, peers[face].shape))
                     alike = {other: ink_likeness(ours[face], peers[other]) for other in HOST_FACES}
                     self.assertGreater(alike[face], 0.93, alike)
-                    self.assertGreater(alike[face] - max(v for k, v in alike.items() if k != face), 0.05, alike)
+                    others = [v for k, v in alike.items() if files[k] != files[face]]
+                    self.assertGreater(alike[face] - max(others), 0.05, alike)
 
 
 EVERY_CASE = os.environ.get("VORN_EVERY_CASE") == "1"

@@ -165,10 +165,18 @@ int32_t FennikFont::GetTableWidth(uint32_t c, bool useBase)
     } else {
         entry = (bold != 0 ? arrBoldFontTable : arrFontTable)[family - 1][column];
     }
-    // Rounded, not cut: a cut width is short by half a unit on average, and a line of some
-    // ninety characters held a word more than the same line in the face's own advances.
-    const double ratio = applyRatio ? widthRatio / 100.0 : 1.0;
-    return static_cast<int32_t>(std::lround(static_cast<double>(size) * entry * ratio / unitsPerEm));
+    // A host face's width is its advance rounded: cut, each character came out half a unit
+    // short, and a line of some ninety characters held a word more than the face sets on it.
+    // The tables' entries are cut as they always were: their 1/200 em errs either way, and
+    // lines measured by them break where the faces beside them do.
+    if (unitsPerEm == kHostRowUnitsPerEm) {
+        const double ratio = applyRatio ? widthRatio / 100.0 : 1.0;
+        return static_cast<int32_t>(std::lround(static_cast<double>(size) * entry * ratio / unitsPerEm));
+    }
+    if (applyRatio && widthRatio != 100) {
+        return static_cast<int32_t>(static_cast<double>(size) * (static_cast<double>(entry) * widthRatio / 100) / 200);
+    }
+    return static_cast<int32_t>(static_cast<int64_t>(size) * entry / 200);
 }
 
 // A name without a width row has the base face's row (family 0) or the row of the name

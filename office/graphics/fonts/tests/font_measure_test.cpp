@@ -372,10 +372,9 @@ TEST_F(Measure, AnAbsentFamilyTakesItsTableWidthFittedAndCentred)
     for (int32_t size : {20, 57, 200}) {
         SCOPED_TRACE(size);
         SetFontSize_UTF(manager, size, 1000);
-        // Rounded, not cut: 57 units of a 133/200 entry are 37.905, 38.
-        const int32_t table = (size * 133 + 100) / 200;
+        const int32_t table = size * 133 / 200;
         EXPECT_EQ(GetFontCharWidth_UTF(manager, 'A'), table);
-        EXPECT_EQ(GetFontCharWidth_UTF(manager, ' '), (size * 56 + 100) / 200);
+        EXPECT_EQ(GetFontCharWidth_UTF(manager, ' '), size * 56 / 200);
         RecordingTarget dc;
         int32_t advance = DrawChar_UTF(manager, &dc, 10, 10, 'A');
         ASSERT_EQ(dc.drawn.size(), 1u);
@@ -402,8 +401,7 @@ TEST_F(Measure, AWidthRatioScalesTablesAndGlyphs)
         SetFontWidthRatio_UTF(manager, 100);
         entry = static_cast<int16_t>(GetFontCharWidth_UTF(manager, static_cast<uint8_t>(c)));
         SetFontWidthRatio_UTF(manager, 50);
-        // At 200 units the width is the entry: half of it, an odd one's half rounded up.
-        EXPECT_EQ(GetFontCharWidth_UTF(manager, static_cast<uint8_t>(c)), (entry + 1) / 2);
+        EXPECT_EQ(GetFontCharWidth_UTF(manager, static_cast<uint8_t>(c)), entry / 2);
     }
     EXPECT_NEAR(GetFontBCharWidth_UTF(manager, 0x0416), plainCyrillic / 2.0, 2.0) << "rendered at half width";
 }
@@ -452,7 +450,7 @@ TEST_F(Measure, SpacesOfFacesWithoutAWidthRow)
     const int32_t px = 60;
     const double advance = HostAdvance("DejaVu Sans", "Book", ' ', px);
     SetFontSize_UTF(manager, px, 1000);
-    const int32_t baseSpace = (px * font().arrBaseFontTable[0] + 100) / 200;
+    const int32_t baseSpace = px * font().arrBaseFontTable[0] / 200;
     const int32_t own = static_cast<int32_t>(std::lround(advance));
     const int32_t host = static_cast<int32_t>(
         std::lround(px * std::lround(HostAdvance("Nonesuch Sans", "Book", ' ', kHostRowUnitsPerEm)) /
@@ -468,9 +466,9 @@ TEST_F(Measure, SpacesOfFacesWithoutAWidthRow)
         {u"", u"DejaVu Sans", 50, static_cast<int32_t>(std::lround(advance / 2)), 0},
         {u"", u"Nonesuch Sans", 100, host, 0},
         {u"", u"HYSymbol", 100, baseSpace, 0},
-        {u"Bodoni", u"DejaVu Sans", 100, own, 13},                            // Bodoni's row spaces 28/200
-        {u"Times New Roman", u"DejaVu Sans", 100, (px * 50 + 100) / 200, 3},  // a family face draws
-        {u"Bodoni", u"Nonesuch Sans", 100, host, 13},                         // not Bodoni's 28/200
+        {u"Bodoni", u"DejaVu Sans", 100, own, 13},                    // Bodoni's row spaces 28/200
+        {u"Times New Roman", u"DejaVu Sans", 100, px * 50 / 200, 3},  // a family face draws
+        {u"Bodoni", u"Nonesuch Sans", 100, host, 13},                 // not Bodoni's 28/200
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << std::string(r.name, r.name + std::char_traits<char16_t>::length(r.name))
