@@ -202,6 +202,31 @@ def paged_document(seed, path):
     d.save(path)
 
 
+# Normal's face, size and line spacing of pages of numbered paragraphs ten points apart.
+# Not met yet, so not here: Cambria single, Arial at one and a half, Calibri at 1.15 (a line
+# more or less at some page's foot).
+ENDED_PAGES = (("Times New Roman", 9, 1.0), ("Arial", 10, 1.0), ("Times New Roman", 12, 1.15), ("Arial", 12, 1.15))
+
+
+def ended_document(case, path):
+    """Ninety paragraphs of five to eighty numbered words in ENDED_PAGES[case], widow control
+    as python-docx leaves it (named nowhere): where each page ends is where its last line's
+    font line, not the whole multiple, fits above the foot and the widow rule moves it."""
+    face, size, spacing = ENDED_PAGES[case]
+    rng = random.Random(case)
+    d = docx.Document()
+    normal = d.styles["Normal"]
+    normal.font.name, normal.font.size = face, Pt(size)
+    normal.paragraph_format.line_spacing = spacing
+    normal.paragraph_format.space_after = Pt(10)
+    first = 0
+    for _ in range(90):
+        count = rng.randint(5, 80)
+        d.add_paragraph(" ".join("word%04d" % n for n in range(first, first + count)))
+        first += count
+    d.save(path)
+
+
 # Bullets of symbol faces as Word keeps them (the face's private-use code), each with the
 # character LibreOffice draws for it.
 SYMBOL_BULLETS = (("Symbol", 0xF0B7, "\u2022"), ("Symbol", 0xF0A7, "\u2663"), ("Symbol", 0xF0D8, "\u00ac"),
@@ -364,8 +389,13 @@ class DocxTest(unittest.TestCase):
             paged.append(os.path.join(written, "paged%d.docx" % seed))
             paged_document(seed, paged[-1])
         cls.documents["paged"] = paged
+        ended = []
+        for case in range(len(ENDED_PAGES)):
+            ended.append(os.path.join(written, "ended%d.docx" % case))
+            ended_document(case, ended[-1])
+        cls.documents["ended"] = ended
         run("--convert-to", "docx:MS Word 2007 XML", "--outdir", resaved, *originals)
-        run("--convert-to", "pdf", "--outdir", written, *originals, *kept, *paged)
+        run("--convert-to", "pdf", "--outdir", written, *originals, *kept, *paged, *ended)
         run("--convert-to", "pdf", "--outdir", resaved, *[os.path.join(resaved, os.path.basename(n)) for n in originals])
         # The two documents judged alone share one folder and one PDF run.
         alone = os.path.join(folder, "alone")
@@ -448,6 +478,14 @@ class DocxTest(unittest.TestCase):
             with self.subTest(document=os.path.relpath(document, self.folder.name)):
                 ours, peer, _ = self.read(document)
                 self.assert_pages_end_as_libreoffices(ours, peer)
+
+    # Every page starts and ends with LibreOffice's words, page for page.
+    def test_each_page_ends_where_libreoffices_does(self):
+        for document in self.documents["ended"]:
+            with self.subTest(document=os.path.basename(document)):
+                ours, peer = self.pages(document)
+                ends = lambda pages: [(page.split()[:1], page.split()[-1:]) for page in pages]
+                self.assertEqual(ends(ours), ends(peer))
 
     # python-docx's documents as they come (its Normal with and without paragraph properties,
     # faces, sizes, margins, paper): every word LibreOffice's, and its page ends. Not met yet:
