@@ -842,6 +842,46 @@ void CDocxConv::createBullet(CDocxPara* para)
     paraFirstLine->setBulletDepth(depth);
 }
 
+void CDocxConv::dropContextualSpacing(const CDocxPara* para, CParaAtt& converted)
+{
+    const ConvertedParagraph& before = previousPara;
+    // Neighbours: the previous paragraph's last line just before this one's first, in one
+    // list (a table's line or another cell between them ends the pair).
+    if (before.last == nullptr || paraFirstLine == nullptr || paraFirstLine->getPrev() != before.last ||
+        before.last->m_pLineList != paraFirstLine->m_pLineList ||
+        std::strcmp(before.styleId, para->paraAtt->styleId) != 0) {
+        return;
+    }
+    if (para->paraAtt->contextualSpacing != 0) {
+        converted.spaceBefore = 0;
+    }
+    const CParaAtt* att = doc->paraAttArray.getAttr(before.paraId);
+    if (!before.contextual || att == nullptr || att->spaceAfter == 0) {
+        return;
+    }
+    CParaAtt without = *att;
+    without.spaceAfter = 0;
+    const uint32_t refusedBefore = doc->paraAttArray.refusedCount();
+    const int id = doc->paraAttArray.getAttrID(without);
+    if (doc->paraAttArray.refusedCount() != refusedBefore) {
+        memoryShort = true;  // the paragraph would keep spacing the file drops
+        return;
+    }
+    for (CLine* line = before.first; line != nullptr; line = line == before.last ? nullptr : line->getNext()) {
+        line->m_nParaAttrID = id;
+        line->setStatus(CLine::kDirty, 1);
+    }
+}
+
+void CDocxConv::rememberParagraph(const CDocxPara* para, CLine* last, int paraId)
+{
+    previousPara.first = paraFirstLine;
+    previousPara.last = last;
+    std::memcpy(previousPara.styleId, para->paraAtt->styleId, sizeof(previousPara.styleId));
+    previousPara.contextual = para->paraAtt->contextualSpacing != 0;
+    previousPara.paraId = paraId;
+}
+
 void CDocxConv::setParaAttInfo(CDocxPara* para)
 {
     if (para->paraAtt->pageBreakBefore != 0 && runningHeight > 0) {
@@ -886,11 +926,13 @@ void CDocxConv::reCorrectPara(CDocxPara* para)
     }
     CParaAtt converted = doc->paraAttArray.defaultAttr;
     convertRealParaAtt(converted, *para->paraAtt, true);
+    dropContextualSpacing(para, converted);
     const uint32_t refusedBefore = doc->paraAttArray.refusedCount();
     const int paraId = doc->paraAttArray.getAttrID(converted);
     if (doc->paraAttArray.refusedCount() != refusedBefore) {
         memoryShort = true;  // the default paragraph in its place would lose its indents and tabs
     }
+    rememberParagraph(para, last, paraId);
     const int styleNo = para->paraAtt->styleId[0] != 0 ? getStyleID(para->paraAtt->styleId) : 0;
     for (CLine* line = paraFirstLine; line != nullptr; line = line == last ? nullptr : line->getNext()) {
         line->m_nParaAttrID = paraId;

@@ -1314,6 +1314,53 @@ TEST_F(DocxOpen, WidowControlIsOnWhereNothingNamesIt)
     }
 }
 
+// Paragraphs of one style that drop their spacing beside each other (w:contextualSpacing,
+// as python-docx's list styles have it) lose it between them, as LibreOffice lays them
+// out: each list item had its style's space after, and a page of lists held lines fewer.
+// Each paragraph drops only its own side, and only beside a paragraph of its style in the
+// same text (a table between them keeps it).
+TEST_F(DocxOpen, ParagraphsOfOneStyleDropTheSpacingBetweenThemWhereTheyAsk)
+{
+    constexpr char kStyles[] =
+        "<w:styles W_NS><w:style w:type='paragraph' w:styleId='L'><w:pPr><w:spacing w:before='100' w:after='200'/>"
+        "<w:contextualSpacing/></w:pPr></w:style>"
+        "<w:style w:type='paragraph' w:styleId='M'><w:basedOn w:val='L'/></w:style>"
+        "<w:style w:type='paragraph' w:styleId='P'><w:pPr><w:spacing w:before='100' w:after='200'/></w:pPr>"
+        "</w:style></w:styles>";
+    const auto para = [](const char* style, const char* own = "") {
+        return std::string("<w:p><w:pPr><w:pStyle w:val='") + style + "'/>" + own +
+               "</w:pPr><w:r><w:t>text</w:t></w:r></w:p>";
+    };
+    const std::string table =
+        "<w:tbl><w:tblGrid><w:gridCol w:w='2000'/></w:tblGrid><w:tr><w:tc>" + para("L") + "</w:tc></w:tr></w:tbl>";
+    const struct Row {
+        const char* what;
+        std::string body;
+        std::vector<std::pair<int32_t, int32_t>> spacing;  // each body paragraph's before and after
+    } rows[] = {
+        {"three of one style", para("L") + para("L") + para("L"), {{100, 0}, {0, 0}, {0, 200}}},
+        {"styles that differ, one based on the other", para("L") + para("M"), {{100, 200}, {100, 200}}},
+        {"the second alone asks", para("P") + para("P", "<w:contextualSpacing/>"), {{100, 200}, {0, 200}}},
+        {"the first turns it off", para("L", "<w:contextualSpacing w:val='0'/>") + para("L"), {{100, 200}, {0, 200}}},
+        {"a table between", para("L") + table + para("L"), {{100, 200}, {100, 200}}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        ASSERT_EQ(Open(MakeRawDocx("contextual.docx", r.body + "<w:sectPr/>", {{"word/styles.xml", kStyles}}), INT_MAX),
+                  1);
+        std::vector<std::pair<int32_t, int32_t>> spacing;
+        for (const CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+            const CParaAtt* att = doc->paraAttArray.getAttr(line->m_nParaAttrID);
+            const bool table = line->getCharNum() > 0 && line->getCharSet(0)->isAnchorLink();
+            if ((line->getStatus(CLine::kParaPosition) & 1) != 0 && !table) {
+                spacing.emplace_back(att->spaceBefore, att->spaceAfter);
+            }
+        }
+        EXPECT_EQ(spacing, r.spacing);
+        DropDocument();
+    }
+}
+
 // A run's size comes down the chain as it was read: the defaults, the default paragraph
 // style's run properties (whether or not it holds paragraph properties), a style based on
 // it, the run's own last. A default style with run properties alone once lost them to the
