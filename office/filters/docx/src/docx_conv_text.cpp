@@ -845,10 +845,11 @@ void CDocxConv::createBullet(CDocxPara* para)
 void CDocxConv::dropContextualSpacing(const CDocxPara* para, CParaAtt& converted)
 {
     const ConvertedParagraph& before = previousPara;
-    // Neighbours: the previous paragraph's last line just before this one's first, in one
-    // list (a table's line or another cell between them ends the pair).
-    if (before.last == nullptr || paraFirstLine == nullptr || paraFirstLine->getPrev() != before.last ||
-        before.last->m_pLineList != paraFirstLine->m_pLineList ||
+    // The neighbour: the line just before this paragraph in its list ends the previous
+    // paragraph (a table's line or the start of a cell between them ends the pair).
+    CLine* end = paraFirstLine != nullptr ? paraFirstLine->getPrev() : nullptr;
+    if (end == nullptr || end->m_nParaAttrID != before.paraId || (end->getStatus(CLine::kParaPosition) & 2) == 0 ||
+        (end->getCharNum() > 0 && end->getCharSet(0)->isAnchorLink()) ||
         std::strcmp(before.styleId, para->paraAtt->styleId) != 0) {
         return;
     }
@@ -867,16 +868,17 @@ void CDocxConv::dropContextualSpacing(const CDocxPara* para, CParaAtt& converted
         memoryShort = true;  // the paragraph would keep spacing the file drops
         return;
     }
-    for (CLine* line = before.first; line != nullptr; line = line == before.last ? nullptr : line->getNext()) {
+    for (CLine* line = end; line != nullptr && line->m_nParaAttrID == before.paraId; line = line->getPrev()) {
         line->m_nParaAttrID = id;
         line->setStatus(CLine::kDirty, 1);
+        if ((line->getStatus(CLine::kParaPosition) & 1) != 0) {
+            break;  // the paragraph's first line
+        }
     }
 }
 
-void CDocxConv::rememberParagraph(const CDocxPara* para, CLine* last, int paraId)
+void CDocxConv::rememberParagraph(const CDocxPara* para, int paraId)
 {
-    previousPara.first = paraFirstLine;
-    previousPara.last = last;
     std::memcpy(previousPara.styleId, para->paraAtt->styleId, sizeof(previousPara.styleId));
     previousPara.contextual = para->paraAtt->contextualSpacing != 0;
     previousPara.paraId = paraId;
@@ -932,7 +934,7 @@ void CDocxConv::reCorrectPara(CDocxPara* para)
     if (doc->paraAttArray.refusedCount() != refusedBefore) {
         memoryShort = true;  // the default paragraph in its place would lose its indents and tabs
     }
-    rememberParagraph(para, last, paraId);
+    rememberParagraph(para, paraId);
     const int styleNo = para->paraAtt->styleId[0] != 0 ? getStyleID(para->paraAtt->styleId) : 0;
     for (CLine* line = paraFirstLine; line != nullptr; line = line == last ? nullptr : line->getNext()) {
         line->m_nParaAttrID = paraId;
