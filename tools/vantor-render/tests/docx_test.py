@@ -13,7 +13,8 @@ numbered words are LibreOffice's on those pages. Beside them documents of some t
 pages of kept paragraphs (one face of six, a size, a spacing rule, widow control, keep with
 next, keep together, page breaks before), whose page counts hold only when each line is its
 face's own line held whole and the keep rules move what LibreOffice moves: six seeds in CI,
-twenty-four with VANTOR_RENDER_DOCX_EVERY=1. A list of symbol-face bullets reads as
+twenty-four with VANTOR_RENDER_DOCX_EVERY=1. Documents of nested lists and small tables
+(python-docx's list styles drop their spacing between items) whose pages end as LibreOffice's. A list of symbol-face bullets reads as
 LibreOffice's text export and is drawn as its PDF (pdftoppm); a line in each face without a width
 row of the engine's own is drawn as freetype-py draws the face fc-match gives it. Paragraph
 borders by where LibreOffice puts them (paragraph_borders.py). Documents the engine's
@@ -37,7 +38,7 @@ from PIL import Image
 from docx.enum.section import WD_ORIENT, WD_SECTION
 from docx.oxml.ns import qn
 from docx.oxml import parse_xml
-from docx.shared import Pt, RGBColor, Twips
+from docx.shared import Inches, Pt, RGBColor, Twips
 
 from likeness import likeness
 import paragraph_borders
@@ -227,6 +228,58 @@ def ended_document(case, path):
     d.save(path)
 
 
+# Documents of lists and small tables whose every page ends where LibreOffice's does, and
+# one (seed 2) whose layout once read a line the keep rules had freed.
+LISTED_SEEDS = (2, 6, 15)
+LISTED_FACES = (None, "Calibri", "Times New Roman", "Arial", "Cambria")
+
+
+def listed_document(seed, path):
+    """Numbered words in python-docx's lists, bulleted and numbered, nested up to three deep
+    (its list styles drop their spacing between items of one style), among paragraphs and
+    small tables (grid widths, a merged row and column, a bullet in a cell)."""
+    rng = random.Random(5000 + seed)
+    numbers = itertools.count()
+    d = docx.Document()
+    face = LISTED_FACES[seed % len(LISTED_FACES)]
+    if face:
+        d.styles["Normal"].font.name = face
+    if seed % 3:
+        d.styles["Normal"].font.size = Pt(rng.choice((10, 11, 12)))
+    s = d.sections[0]
+    s.left_margin = s.right_margin = Twips(rng.choice((1080, 1440, 1800)))
+    d.add_heading(sentence(rng, 4, numbers), 1)
+    for _ in range(rng.randint(18, 30)):
+        k = rng.random()
+        if k < 0.25:
+            d.add_paragraph(sentence(rng, rng.randint(15, 70), numbers))
+        elif k < 0.6:
+            base = rng.choice(("List Bullet", "List Number"))
+            for _ in range(rng.randint(3, 8)):
+                level = rng.choice(("", "", " 2", " 3")) if rng.random() < 0.5 else ""
+                d.add_paragraph(sentence(rng, rng.randint(3, 30), numbers), style=base + level)
+        else:
+            rows, cols = rng.randint(2, 3), rng.randint(2, 4)
+            t = d.add_table(rows=rows, cols=cols)
+            if rng.random() < 0.6:
+                t.style = "Table Grid"
+            if rng.random() < 0.5:
+                for column in t.columns:
+                    column.width = Inches(rng.choice((0.8, 1.2, 1.5, 2.0)))
+                    for cell in column.cells:
+                        cell.width = column.width
+            for i in range(rows):
+                for j in range(cols):
+                    t.cell(i, j).text = sentence(rng, rng.randint(1, 4), numbers)
+            if cols > 2 and rng.random() < 0.5:
+                t.cell(0, 0).merge(t.cell(0, 1))
+            if rows > 2 and rng.random() < 0.5:
+                t.cell(1, cols - 1).merge(t.cell(2, cols - 1))
+            if rng.random() < 0.3:
+                t.cell(rows - 1, 0).add_paragraph(sentence(rng, 8, numbers), style="List Bullet")
+    d.save(path)
+
+
 # Bullets of symbol faces as Word keeps them (the face's private-use code), each with the
 # character LibreOffice draws for it.
 SYMBOL_BULLETS = (("Symbol", 0xF0B7, "\u2022"), ("Symbol", 0xF0A7, "\u2663"), ("Symbol", 0xF0D8, "\u00ac"),
@@ -394,8 +447,13 @@ class DocxTest(unittest.TestCase):
             ended.append(os.path.join(written, "ended%d.docx" % case))
             ended_document(case, ended[-1])
         cls.documents["ended"] = ended
+        listed = []
+        for seed in LISTED_SEEDS:
+            listed.append(os.path.join(written, "listed%d.docx" % seed))
+            listed_document(seed, listed[-1])
+        cls.documents["listed"] = listed
         run("--convert-to", "docx:MS Word 2007 XML", "--outdir", resaved, *originals)
-        run("--convert-to", "pdf", "--outdir", written, *originals, *kept, *paged, *ended)
+        run("--convert-to", "pdf", "--outdir", written, *originals, *kept, *paged, *ended, *listed)
         run("--convert-to", "pdf", "--outdir", resaved, *[os.path.join(resaved, os.path.basename(n)) for n in originals])
         # The two documents judged alone share one folder and one PDF run.
         alone = os.path.join(folder, "alone")
@@ -498,6 +556,22 @@ class DocxTest(unittest.TestCase):
                 ours, peer = self.pages(document)
                 self.assertEqual(" ".join(ours).split(), " ".join(peer).split())
                 self.assert_pages_end_as_libreoffices(ours, peer)
+
+    # Lists and small tables: seed 2 read whole, a page more or less; the others' every page
+    # holding its words within 3 % of LibreOffice's page and starting and ending with its
+    # words (a word too long for its cell is broken, so words are counted, not compared).
+    def test_pages_of_lists_and_tables_end_as_libreoffices(self):
+        for seed, document in zip(LISTED_SEEDS, self.documents["listed"]):
+            with self.subTest(document=os.path.basename(document)):
+                ours, peer = self.pages(document)
+                if seed == 2:
+                    self.assertLessEqual(abs(len(ours) - len(peer)), 1, (len(ours), len(peer)))
+                    continue
+                self.assertEqual(len(ours), len(peer))
+                for number, (a, b) in enumerate(zip(ours, peer), 1):
+                    words, theirs = NUMBERED.findall(a), NUMBERED.findall(b)
+                    self.assertLessEqual(abs(len(words) - len(theirs)), 0.03 * len(theirs), number)
+                    self.assertEqual((words[:1], words[-1:]), (theirs[:1], theirs[-1:]), number)
 
     # Pages that end where lines, keep rules and breaks put them: as many as LibreOffice's,
     # within 3 %, in every face, size and spacing rule.
