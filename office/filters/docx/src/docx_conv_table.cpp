@@ -51,6 +51,27 @@ void SetCellMargins(CFrame* frame, const CDocxTcPr* own, const CDocxTblPr* table
     frame->m_rcInner = BRect(sides[0], sides[2], sides[1], sides[3]);
 }
 
+// The compatibility mode from which `w:tblInd` measures to the table's left border rather
+// than to its first cell's text.
+constexpr int32_t kIndentToTheBorder = 15;
+
+// How far the table's left border stands right of the text's left edge: `w:tblInd`, which
+// files of the older rules measure to the text of a cell with the table's own left margin,
+// so that the border stands out into the margin by that (and such a cell's text lines up
+// with the text, whatever margin a cell of its own takes).
+int32_t TableIndent(const CDocxTblPr* table, int32_t compatibilityMode)
+{
+    if (table == nullptr) {
+        return 0;
+    }
+    const int32_t indent = std::clamp<int32_t>(table->indent, -kLargestExtent, kLargestExtent);
+    if (compatibilityMode >= kIndentToTheBorder) {
+        return indent;
+    }
+    static const CDocxCellMargin kNone;
+    return indent - MarginOf(kNone, table->margins[0], kLargestExtent);
+}
+
 // `at` moved on by `by`, held to the largest extent.
 int32_t Advance(int32_t at, int32_t by)
 {
@@ -367,6 +388,18 @@ int CDocxConv::createTable(CDocxTable* record)
     CCharSetArray* chars = anchor->charSets();
     if (chars == nullptr || chars->Add(CCharSet(docx_char::kParagraphEnd, 0, 0, 0)) == nullptr) {
         memoryShort = true;
+    }
+    // The table's line: single spaced, nothing before or after, the table's indent and
+    // alignment (not those of the paragraph before it).
+    CParaAtt att;
+    att.leftIndent = TableIndent(record->tblPr, loader->settings != nullptr ? loader->settings->compatibilityMode : 0);
+    if (record->tblPr != nullptr) {
+        att.paraFlags = static_cast<uint8_t>((att.paraFlags & 0xF0) | (record->tblPr->alignment & 0x0F));
+    }
+    const uint32_t refusedBefore = doc->paraAttArray.refusedCount();
+    anchor->m_nParaAttrID = doc->paraAttArray.getAttrID(att);
+    if (doc->paraAttArray.refusedCount() != refusedBefore) {
+        memoryShort = true;  // the table would stand at the default paragraph's place
     }
     anchor->setStatus(CLine::kParaPosition, 3);
     anchor->setStatus(CLine::kDirty, 1);

@@ -853,5 +853,81 @@ TEST_F(DocxPageBorders, EachSectionsPagesShowItsOwnBorders)
     }
 }
 
+// Where a table stands against the text: python-docx writes a paragraph "body", then a
+// table whose first cell holds "cell", by the case's table style, `w:tblInd`, first cell
+// margin and compatibility mode; LibreOffice lays it out and says (pdftotext -bbox) how far
+// right of "body" "cell" stands, in twips. Files of the older rules measure the indent to
+// the first cell's text, so by default the cell's text lines up with the body's (the
+// table's border stood that margin, 5.4 points, right of LibreOffice's); mode 15 measures
+// it to the border.
+constexpr char kTableIndent[] = R"py(
+import os, re, subprocess, sys
+import docx
+from docx.oxml import parse_xml
+W = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
+style, indent, margin, mode = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
+d = docx.Document()
+d.add_paragraph("body")
+t = d.add_table(rows=1, cols=2)
+if style != "-":
+    t.style = style
+t.cell(0, 0).text = "cell"
+t.cell(0, 1).text = "other"
+if indent != "-":
+    t._tbl.tblPr.append(parse_xml('<w:tblInd %s w:w="%s" w:type="dxa"/>' % (W, indent)))
+if margin != "-":
+    t.cell(0, 0)._tc.get_or_add_tcPr().append(
+        parse_xml('<w:tcMar %s><w:left w:w="%s" w:type="dxa"/></w:tcMar>' % (W, margin)))
+setting = d.settings.element.xpath('//w:compatSetting[@w:name="compatibilityMode"]')[0]
+setting.set("{http://schemas.openxmlformats.org/wordprocessingml/2006/main}val", mode)
+d.save(path)
+out = os.path.dirname(path)
+subprocess.run(["soffice", "-env:UserInstallation=file://" + out + "/profile", "--headless", "--convert-to", "pdf",
+                "--outdir", out, path], check=True, capture_output=True)
+html = subprocess.run(["pdftotext", "-bbox", path[:-5] + ".pdf", "-"], check=True, capture_output=True, text=True).stdout
+at = {w: float(x) for x, w in re.findall(r'xMin="([\d.]+)"[^>]*>(body|cell)<', html)}
+print(round((at["cell"] - at["body"]) * 20))
+)py";
+
+TEST_F(DocxTableBorders, ATableStandsAgainstTheTextAsInLibreOffice)
+{
+    const struct Row {
+        const char* what;
+        const char* args;  // style, w:tblInd, the first cell's left margin, compatibility mode
+    } rows[] = {
+        {"python-docx's table", "- - - 14"},
+        {"a table style's margins", "'Table Grid' - - 14"},
+        {"an indent", "'Table Grid' 720 - 14"},
+        {"a negative indent", "'Table Grid' -300 - 14"},
+        {"the cell's own margin", "'Table Grid' 360 300 14"},
+        {"indent to the border", "'Table Grid' 720 - 15"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const std::string path = folder.path() + "/indent.docx";
+        const std::string judged =
+            wordproc_testing::RunPython("import shlex, sys\nsys.argv = ['judge'] + shlex.split(\"" +
+                                        std::string(r.args) + "\")\npath = '" + path + "'" + kTableIndent);
+        int peer = 0;
+        ASSERT_EQ(std::sscanf(judged.c_str(), "%d", &peer), 1) << judged;
+        ASSERT_EQ(Open(path, INT_MAX), 1);
+        const auto tables = Tables();
+        ASSERT_EQ(tables.size(), 1u);
+        // The table stands at its line's indent, its first cell's text within that cell's margin.
+        const CBCell* first = tables[0][0][0];
+        const CFrame* table = doc->frameList.getFirst();
+        while (table != nullptr && table->m_nType != CFrame::kTable) {
+            table = doc->frameList.getNext(table);
+        }
+        ASSERT_NE(table, nullptr);
+        const CLine* line = table->m_pAnchorLine;
+        ASSERT_NE(line, nullptr);
+        const int32_t ours = doc->paraAttArray.getAttr(line->m_nParaAttrID)->leftIndent +
+                             first->m_pFrame->m_rcFrame.left + first->m_pFrame->m_rcInner.left;
+        EXPECT_NEAR(ours, peer, 20);
+        DropDocument();
+    }
+}
+
 }  // namespace
 }  // namespace docx_testing

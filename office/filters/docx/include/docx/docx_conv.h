@@ -273,6 +273,19 @@ public:
     // Levels of w:tbl flattened because they were nested too deep.
     int flattenedTables = 0;
     CLine* paraFirstLine = nullptr;
+    // The paragraph converted last: its style and attribute, whether it drops its spacing
+    // beside a paragraph of its style. Its lines are found again from the next paragraph's
+    // first line, as the layout may have made them anew in between.
+    struct ConvertedParagraph {
+        char styleId[64] = {};
+        bool contextual = false;
+        int paraId = -1;
+    };
+    ConvertedParagraph previousPara;
+    // Spacing between two paragraphs of one style where they drop it (w:contextualSpacing):
+    // `converted`'s before, the previous paragraph's after.
+    void dropContextualSpacing(const CDocxPara* para, CParaAtt& converted);
+    void rememberParagraph(const CDocxPara* para, int paraId);
     // The line list of the cell being read; null in the body.
     CLineList* lineListOverride = nullptr;
     int32_t paraLargestSize = 0;
