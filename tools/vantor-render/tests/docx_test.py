@@ -18,7 +18,7 @@ twenty-four with VANTOR_RENDER_DOCX_EVERY=1. Documents of nested lists and small
 LibreOffice's text export and is drawn as its PDF (pdftoppm); a line in each face without a width
 row of the engine's own is drawn as freetype-py draws the face fc-match gives it. Paragraph
 borders by where LibreOffice puts them (paragraph_borders.py), page borders too
-(page_borders.py). Documents the engine's
+(page_borders.py), tables by the room they take between paragraphs. Documents the engine's
 memory cannot hold fail with its code, not as pages missing (VORN_EVERY_CASE=1 for the
 long and large ones). Usage: docx_test.py VANTOR_RENDER"""
 import collections
@@ -309,6 +309,27 @@ def bullets_document(path):
     d.save(path)
 
 
+# Single-spaced paragraphs between a table without borders, one of "Table Grid" (a 0.5 pt
+# rule round and between its rows) and a bordered table of one row; a word in each row.
+SPACED_WORDS = ("body", "plaina", "plainb", "between", "rowa", "rowb", "rowc", "rowd", "after", "alone", "end")
+
+
+def spaced_tables_document(path):
+    d = docx.Document()
+    normal = d.styles["Normal"].paragraph_format
+    normal.line_spacing, normal.space_after = 1.0, Pt(0)
+    words = iter(SPACED_WORDS)
+    for rows, style in ((2, None), (4, "Table Grid"), (1, "Table Grid")):
+        d.add_paragraph(next(words))
+        t = d.add_table(rows=rows, cols=2)
+        if style:
+            t.style = style
+        for r in range(rows):
+            t.cell(r, 0).text = next(words)
+    d.add_paragraph(next(words))
+    d.save(path)
+
+
 def bullet_marks(png):
     """Each text line's first mark of ink on the page, left to right (the bullet): its ink box
     (height, width) and its shape scaled to 12 by 12 in a square about its middle."""
@@ -466,7 +487,9 @@ class DocxTest(unittest.TestCase):
         paragraph_borders.write_docx(cls.bordered)
         cls.page_bordered = os.path.join(alone, "page-bordered.docx")
         page_borders.write_docx(cls.page_bordered)
-        run("--convert-to", "pdf", "--outdir", alone, bullets, cls.bordered, cls.page_bordered)
+        cls.spaced_tables = os.path.join(alone, "spaced-tables.docx")
+        spaced_tables_document(cls.spaced_tables)
+        run("--convert-to", "pdf", "--outdir", alone, bullets, cls.bordered, cls.page_bordered, cls.spaced_tables)
         run("--convert-to", "txt:Text (encoded):UTF8", "--outdir", alone, bullets)
         cls.documents["bullets"] = bullets
 
@@ -512,6 +535,17 @@ class DocxTest(unittest.TestCase):
     # their own borders only.
     def test_page_borders_stand_as_libreoffices(self):
         page_borders.judge(self, TOOL, self.page_bordered, self.page_bordered[:-5] + ".pdf", self.folder.name)
+
+    # A table takes its rows' height and no more: the text after it follows at once, and each
+    # row's rule takes its room above the row (the table's bottom rule below the last), as in
+    # LibreOffice's PDF.
+    def test_tables_stand_between_the_text_as_libreoffices(self):
+        ours = paragraph_borders.ours_tops(TOOL, self.spaced_tables, SPACED_WORDS)
+        peer = paragraph_borders.peer_tops(self.spaced_tables[:-5] + ".pdf", SPACED_WORDS)
+        for i in range(len(SPACED_WORDS) - 1):
+            with self.subTest(between=SPACED_WORDS[i:i + 2]):
+                self.assertAlmostEqual(ours[i + 1] - ours[i], peer[i + 1] - peer[i], delta=0.25,
+                                       msg="ours %s, LibreOffice's %s" % (ours, peer))
 
     def test_text_is_libreoffices(self):
         self.check_text("built")
