@@ -931,3 +931,55 @@ TEST_F(DocxTableBorders, ATableStandsAgainstTheTextAsInLibreOffice)
 
 }  // namespace
 }  // namespace docx_testing
+
+namespace docx_testing {
+namespace {
+
+// A table naming no style takes the default table style's cell margins (python-docx's
+// template gives 108 twips a side, where a cell's text breaks as LibreOffice breaks it); a
+// table's own margins go over them, and without a default table style the margins are 99.
+TEST_F(DocxTableBorders, ATableNamingNoStyleTakesTheDefaultTableStylesMargins)
+{
+    const std::string ns = "xmlns:w='http://schemas.openxmlformats.org/wordprocessingml/2006/main'";
+    const std::string margins =
+        "<w:tblCellMar><w:left w:w='300' w:type='dxa'/><w:right w:w='200' "
+        "w:type='dxa'/></w:tblCellMar>";
+    auto styles = [&](const char* type) {
+        return std::pair<std::string, std::string>{"word/styles.xml",
+                                                   "<w:styles " + ns + "><w:style w:type='" + type +
+                                                       "' w:default='1' w:styleId='Plain'><w:tblPr>" + margins +
+                                                       "</w:tblPr></w:style></w:styles>"};
+    };
+    const struct Row {
+        const char* what;
+        const char* defaultType;  // of the default style, none without
+        const char* own;          // the table's own properties
+        int32_t left, right;
+    } rows[] = {
+        {"no default style", nullptr, "", 99, 99},
+        {"a default table style", "table", "", 300, 200},
+        {"the table's own left margin", "table", "<w:tblCellMar><w:left w:w='50' w:type='dxa'/></w:tblCellMar>", 50,
+         200},
+        {"a default paragraph style", "paragraph", "", 99, 99},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const std::string body = "<w:tbl><w:tblPr>" + std::string(r.own) +
+                                 "</w:tblPr><w:tblGrid><w:gridCol w:w='3000'/></w:tblGrid><w:tr><w:tc><w:p><w:r>"
+                                 "<w:t>cell</w:t></w:r></w:p></w:tc></w:tr></w:tbl><w:p/><w:sectPr/>";
+        std::vector<std::pair<std::string, std::string>> parts;
+        if (r.defaultType != nullptr) {
+            parts.push_back(styles(r.defaultType));
+        }
+        ASSERT_EQ(Open(MakeRawDocx("default-style.docx", body, parts), INT_MAX), 1);
+        const auto tables = Tables();
+        ASSERT_EQ(tables.size(), 1u);
+        const BRect& inner = tables[0][0][0]->m_pFrame->m_rcInner;
+        EXPECT_EQ(inner.left, r.left);
+        EXPECT_EQ(inner.right, r.right);
+        DropDocument();
+    }
+}
+
+}  // namespace
+}  // namespace docx_testing
