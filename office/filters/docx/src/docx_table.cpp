@@ -569,7 +569,8 @@ void CDocxTable::readTable(TQ_XML_Parser_Callback_Info* info)
         tblPr = new CDocxTblPr(conv, this);
         // The default table style first: a style the table names and its own properties
         // go over it.
-        const CDocxStyleAtt* byDefault = conv != nullptr ? conv->loader->defaultTableStyle : nullptr;
+        const CDocxStyleAtt* byDefault =
+            conv != nullptr && conv->loader != nullptr ? conv->loader->defaultTableStyle : nullptr;
         if (byDefault != nullptr) {
             tblPr->setData(byDefault->tblPr);
         }
