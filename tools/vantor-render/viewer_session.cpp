@@ -111,6 +111,13 @@ std::string ViewerSession::EngineFailure(int32_t code) const
     return CodeWords(code) + " (engine error " + std::to_string(code) + ")";
 }
 
+// A page the engine could not make: when it closed the document meanwhile (its memory spent
+// by the layout), its code says why.
+bool ViewerSession::NotLaidOut(int page)
+{
+    return closedByEngine_ ? ClosedByTheEngine() : Failed("the engine did not lay out page " + std::to_string(page));
+}
+
 // The engine closed the document: what was read is gone with it.
 bool ViewerSession::ClosedByTheEngine()
 {
@@ -355,7 +362,7 @@ bool ViewerSession::SizeOfPage(int page, PageSize& size)
     Pump();
     const Painter* painter = getPainter();
     if (painter == nullptr || painter->page == nullptr || painter->curPage != static_cast<uint32_t>(page)) {
-        return Failed("the engine did not lay out page " + std::to_string(page));
+        return NotLaidOut(page);
     }
     size.width = painter->page->property.width / unitsPerPoint_;
     size.height = painter->page->property.height / unitsPerPoint_;
@@ -535,7 +542,7 @@ bool ViewerSession::Text(std::vector<std::string>& pages)
     Pump();
     Painter* painter = getPainter();
     if (painter == nullptr || painter->curPage != 1) {
-        return Failed("the engine did not lay out page 1");
+        return NotLaidOut(1);
     }
     // The engine's text entry reads on into the next page when a page is done, as reading
     // aloud does: each page is read, but not drawn as a move to it (or the interface's text

@@ -4,6 +4,7 @@
 // objects that must be read partly or dropped, never crash or hang.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdio>
@@ -27,7 +28,9 @@
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
+#include "wordproc/page.h"
 #include "wordproc/tables/table.h"
+#include "wordproc/text_proc.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer runtime's allocation hooks (its header is not installed with the compiler).
@@ -710,3 +713,70 @@ TEST_F(Hwp50Objects, EveryCutOfASectionOfObjectsOpens)
 }
 
 }  // namespace
+
+namespace {
+
+// Each piece of the body's tables in text order: its page, then each row's top and height
+// from the piece's own top.
+std::vector<int32_t> PieceRows(FennikDoc* doc)
+{
+    std::vector<int32_t> out;
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            const CCharSet* entry = line->getCharSet(i);
+            const CFrame* frame = entry->isAnchorLink() ? entry->getFrame(doc) : nullptr;
+            if (frame == nullptr || frame->m_nType != CFrame::kTable) {
+                continue;
+            }
+            const auto* piece = static_cast<const CBTable*>(frame->m_pContent);
+            out.push_back(-(piece->getPage() != nullptr ? piece->getPage()->m_nPageNum : 0));
+            for (const CCellList* row = piece->getFirstCellList(); row != nullptr; row = row->getNext()) {
+                out.push_back(row->getFirstCell()->top() - frame->m_rcFrame.top);
+                out.push_back(row->getFirstCell()->height());
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// A long table of rows lower than their text, cut inside a row at every page's foot: each
+// piece's line passed through in turn, as reading the pages one by one does, leaves every
+// row of every piece where the whole layout put it.
+TEST_F(Hwp50Objects, ALongTableReadPageByPageKeepsItsRows)
+{
+    for (const char* text : {"x", ""}) {
+        SCOPED_TRACE(testing::Message() << "rows of \"" << text << "\"");
+        constexpr int kRows = 240;
+        std::string cells;
+        for (int row = 0; row < kRows; ++row) {
+            cells += std::string(row > 0 ? ", " : "") + R"({"row": )" + std::to_string(row) +
+                     R"(, "height": 15, "paragraphs": [{"text": ")" + text + R"("}]})";
+        }
+        Renew();
+        ASSERT_EQ(
+            OpenObjects(R"({"size": [7200, 3600], "table": {"rows": 240, "columns": 1, "cells": [)" + cells + "]}}"),
+            1);
+        ConvertAll();
+        Arrange();
+        const std::vector<int32_t> whole = PieceRows(doc);
+        ASSERT_GT(std::count_if(whole.begin(), whole.end(), [](int32_t v) { return v < 0; }), 3);
+        for (int piece = 0;; ++piece) {
+            std::vector<CLine*> anchors;
+            for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+                if (line->getFirstTable() != nullptr) {
+                    anchors.push_back(line);
+                }
+            }
+            if (piece >= static_cast<int>(anchors.size())) {
+                break;
+            }
+            SCOPED_TRACE(testing::Message() << "after the pass through piece " << piece);
+            CLine* line = anchors[static_cast<size_t>(piece)];
+            line->setStatus(CLine::kDirty, 1);
+            CTextProc::arrangeAndExpandFrame(doc, line, line, 0, 0);
+            ASSERT_EQ(PieceRows(doc), whole);
+        }
+    }
+}
