@@ -18,8 +18,8 @@
 #include "yx/transport/automated_data_transfer_service.h"
 
 using namespace yx::ipc::mail;
-using yx::stores::FileHandle;
 using yx::stores::fileAt;
+using yx::stores::FileHandle;
 
 namespace {
 
@@ -82,7 +82,7 @@ YxResult ensureParentFolder(YxAbstractFile& destination, const YxString& path, b
     if (!parent) {
         const int32_t separator = path.findLast(destination.getPathSeparatorChar());
         return separator < 0 || separator == static_cast<int32_t>(path.length()) - 1 ? kNoParentFolder
-                                                                                       : yx::kOutOfMemory;
+                                                                                     : yx::kOutOfMemory;
     }
     if (parent->exists())
         return parent->isDirectory() ? yx::kOk : yx::kFileError;
@@ -199,9 +199,9 @@ YxError YxDeviceIPCMailAdapter::handleDownloadAttachment(const Args& args, YxObj
             return plain(kErrorStoreChange, kDestinationExists, u"destination file already exists.");
         YxInputStream* stream = nullptr;
         YxClientSyncDatabase* database = databaseOf(target.service);
-        const YxResult opened = database ? database->getAttachmentDataStream(target.folder, target.item, attachment,
-                                                                              &stream)
-                                         : yx::kUnsupported;
+        const YxResult opened = database
+                                    ? database->getAttachmentDataStream(target.folder, target.item, attachment, &stream)
+                                    : yx::kUnsupported;
         const std::unique_ptr<YxInputStream> held(stream);
         if (yx::succeeded(opened) && stream && downloaded) {
             const YxResult copied = copyAttachmentData(stream, path);
@@ -392,9 +392,9 @@ YxResult YxDeviceIPCMailAdapter::copyFinishedAttachment(const YxObject& id, cons
         if (yx::failed(found))
             return found;
         YxClientSyncDatabase* database = databaseOf(service);
-        const YxResult opened =
-            database ? database->getAttachmentDataStream(folder.get(), item.get(), attachment, &stream)
-                     : yx::kUnsupported;
+        const YxResult opened = database
+                                    ? database->getAttachmentDataStream(folder.get(), item.get(), attachment, &stream)
+                                    : yx::kUnsupported;
         if (yx::failed(opened)) {
             delete stream;
             return opened;
