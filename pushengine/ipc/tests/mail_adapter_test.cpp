@@ -11,6 +11,8 @@
 #include "mail_ipc_fixture.h"
 #include "yx/api/settings_api.h"
 #include "kwd/host/write_faults.h"
+#include "yx/records/appointment.h"
+#include "yx/records/meeting_participant.h"
 #include "yx/records/text_view_parser.h"
 
 // The engine's own factory, which the mail stores' library brings in and these tests never run.
@@ -1618,6 +1620,72 @@ TEST_F(MailDownloads, EachReportChangesTheRecordAndIsBroadcast)
     }
     EXPECT_EQ(hostText(host.HostPath("/Media/Docs/got.txt")), "bytes");
     EXPECT_FALSE(std::filesystem::exists(host.HostPath("/Media/Docs/other.txt")));
+}
+
+// A meeting request answered while the calendar runs: the message keeps the answer and the
+// answer mail waits in the Outbox for the organizer alone; a meeting without an organizer
+// keeps the answer too but cannot be answered by mail, which the client hears.
+TEST_F(MailAdapter, AMeetingAnswerIsKeptInTheMessageAndGoesToTheOrganizer)
+{
+    using namespace changes;
+    const uint8_t id = addAccount();
+    startService(id, kCalendarService);
+    const auto request = [&](bool organizer) {
+        std::string idText;
+        ui([&] {
+            YxAppointment meeting;
+            meeting.setSummary(text("Review"));
+            if (organizer)
+                meeting.setOrganizer(YxMeetingParticipant(text("Olga"), text("olga@relay.test"), 0, 0, 0, 0));
+            meeting.addAttendee(YxMeetingParticipant(text("Ann"), text("ann@relay.test"), 0, 1, 0, 0));
+            YxMail mail;
+            mail.setSubject(text("Invitation: Review"));
+            mail.setDeliveryTime(YxDateTime(static_cast<int64_t>(1767225600000)));
+            mail.setMessageType(YX_MAIL_MESSAGE_MEETING_REQUEST);
+            mail.setMeetingData(meeting);
+            YxSyncFolderIdentifier* inbox = YxMailGetSpecialFolderIdentifier(mailOf(id), 1);
+            YxSyncItemIdentifier* made = nullptr;
+            EXPECT_EQ(YxMailCreateMessage(mailOf(id), inbox, mail, &made), yx::kOk);
+            idText = utf8(made->serializeToString());
+            made->release();
+            inbox->release();
+        });
+        return idText;
+    };
+    // The meeting's answer as the stored message keeps it.
+    const auto statusOf = [&](const std::string& message) {
+        int status = -1;
+        ui([&] {
+            YxSyncFolderIdentifier* inbox = YxMailGetSpecialFolderIdentifier(mailOf(id), 1);
+            YxSyncItemIdentifier* item = mailOf(id)->getDataStore()->createItemIdentifier();
+            EXPECT_EQ(item->deserializeFromString(text(message)), yx::kOk);
+            const YxMail stored = YxMailGetMessage(mailOf(id), item, inbox, YxObject());
+            status = YxAppointment(stored.getMeetingData()).getMeetingStatus();
+            item->release();
+            inbox->release();
+        });
+        return status;
+    };
+    const std::string invited = request(true);
+    const json answered = call("RespondToMeetingNotice",
+                               {shortOf(id), str(special(1)), str(invited), shortOf(3), shortOf(1), null(), null()});
+    ASSERT_EQ(code(answered), 0) << answered.dump();
+    EXPECT_EQ(statusOf(invited), 3) << "accepted";
+    const std::vector<std::string> outbox =
+        texts(call("GetMessageList", {shortOf(id), str(special(2)), null(), null()})["data"]);
+    ASSERT_EQ(outbox.size(), 1u) << "the answer mail";
+    const json sent = call("GetMessage", {shortOf(id), str(special(2)), str(outbox[0]), null(), null()});
+    EXPECT_EQ(fieldOf(sent, 0x101801).value("v", ""), "Accepted: Review");
+    EXPECT_NE(fieldOf(sent, 0x101806).dump().find("olga@relay.test"), std::string::npos) << sent.dump();
+    EXPECT_EQ(fieldOf(sent, 0x101806).dump().find("ann@relay.test"), std::string::npos) << "the organizer alone";
+
+    const std::string noOrganizer = request(false);
+    const json refused = call("RespondToMeetingNotice",
+                              {shortOf(id), str(special(1)), str(noOrganizer), shortOf(3), shortOf(1), null(), null()});
+    EXPECT_EQ(resultOf(refused),
+              json({{"code", 3100}, {"result", kBadParameter}, {"desc", "failed to create response"}}));
+    EXPECT_EQ(texts(call("GetMessageList", {shortOf(id), str(special(2)), null(), null()})["data"]).size(), 1u);
+    EXPECT_EQ(statusOf(noOrganizer), 3);
 }
 
 // ---- creation, update and copy ----
