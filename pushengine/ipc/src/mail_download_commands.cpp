@@ -27,7 +27,6 @@ constexpr YxResult kDestinationExists = 0xC0080004;
 constexpr YxResult kNoParentFolder = 0xC0080006;
 constexpr YxResult kEndOfStream = 0x30001;
 constexpr uint32_t kLeastBuffer = 1024;
-constexpr int32_t kTypeIntMap = 11;
 
 // A plain error whose text names the result ("... Err = %hs").
 YxError naming(int32_t code, YxResult result, const char* lead)
@@ -164,16 +163,24 @@ YxResult YxDeviceIPCMailAdapter::copyAttachmentData(YxInputStream* stream, const
     return copied;
 }
 
+YxError YxDeviceIPCMailAdapter::attachmentTargetOf(const Args& args, Target& target, YxSyncAttachment& attachment)
+{
+    if (YxError found = messageTargetOf(args, target); found.getCode() != 0)
+        return found;
+    // A negative index is past every list.
+    const uint32_t index = args[3].getType() == YX_TYPE_INTEGER ? static_cast<uint32_t>(YxInteger(args[3]).getValue())
+                                                                : static_cast<uint32_t>(-1);
+    if (yx::failed(getMessageAttachment(target.service, target.folder, target.item, index, attachment)))
+        return plain(kErrorBadRequest, yx::kNotFound, u"message or attachment not found");
+    return YxError::ok();
+}
+
 YxError YxDeviceIPCMailAdapter::handleDownloadAttachment(const Args& args, YxObject& result)
 {
     Target target;
-    if (YxError found = messageTargetOf(args, target); found.getCode() != 0)
-        return found;
-    const uint32_t index = args[3].getType() == YX_TYPE_INTEGER ? static_cast<uint32_t>(YxInteger(args[3]).getValue())
-                                                                : static_cast<uint32_t>(-1);
     YxSyncAttachment attachment{YxObject()};
-    if (yx::failed(getMessageAttachment(target.service, target.folder, target.item, index, attachment)))
-        return plain(kErrorBadRequest, yx::kNotFound, u"message or attachment not found");
+    if (YxError found = attachmentTargetOf(args, target, attachment); found.getCode() != 0)
+        return found;
     const bool downloaded = attachment.getIsDownloaded();
 
     YxDeviceIPCObjectDownloadInfo record;
@@ -184,7 +191,7 @@ YxError YxDeviceIPCMailAdapter::handleDownloadAttachment(const Args& args, YxObj
     record.setItemId(syncIdToString(target.item));
     record.put(YxDeviceIPCObjectDownloadInfo::kItemFolderId, args[1]);
     record.setReceptionStatus(Yx_DOWNLOAD_STARTED);
-    record.putInt(YxDeviceIPCObjectDownloadInfo::kAttachmentIndex, static_cast<int32_t>(index));
+    record.putInt(YxDeviceIPCObjectDownloadInfo::kAttachmentIndex, YxInteger(args[3]).getValue());
     record.put(YxDeviceIPCObjectDownloadInfo::kDestinationPath,
                args[4].getType() == YX_TYPE_STRING ? args[4] : YxObject());
     record.put(YxDeviceIPCObjectDownloadInfo::kFileName, attachment.getFilename());
@@ -224,13 +231,9 @@ YxError YxDeviceIPCMailAdapter::handleDownloadAttachment(const Args& args, YxObj
 YxError YxDeviceIPCMailAdapter::handleCancelAttachmentDownload(const Args& args, YxObject&)
 {
     Target target;
-    if (YxError found = messageTargetOf(args, target); found.getCode() != 0)
-        return found;
-    const uint32_t index = args[3].getType() == YX_TYPE_INTEGER ? static_cast<uint32_t>(YxInteger(args[3]).getValue())
-                                                                : static_cast<uint32_t>(-1);
     YxSyncAttachment attachment{YxObject()};
-    if (yx::failed(getMessageAttachment(target.service, target.folder, target.item, index, attachment)))
-        return plain(kErrorBadRequest, yx::kNotFound, u"message or attachment not found");
+    if (YxError found = attachmentTargetOf(args, target, attachment); found.getCode() != 0)
+        return found;
     YxClientMailService* mail = mailServiceOf(target.service);
     const YxResult cancelled =
         mail ? mail->cancelAttachmentDownload(target.item, attachment, YxObject()) : yx::kUnsupported;
@@ -290,11 +293,12 @@ YxError YxDeviceIPCMailAdapter::handlePurgeAttachments(const Args&, YxObject&)
 bool YxDeviceIPCMailAdapter::recordOf(const YxObject& id, const YxObject& userData,
                                       YxDeviceIPCObjectDownloadInfo& record)
 {
-    if (!id.isNull() && id.getType() == kTypeIntMap && YxMailAttachmentDataTransferIdentifier(id).isBodyRequest()) {
+    if (!id.isNull() && id.getType() == YX_TYPE_INT_ARRAY_MAP &&
+        YxMailAttachmentDataTransferIdentifier(id).isBodyRequest()) {
         record = downloadInfo_;
         return true;
     }
-    if (userData.getType() != kTypeIntMap)
+    if (userData.getType() != YX_TYPE_INT_ARRAY_MAP)
         return false;
     record = YxDeviceIPCObjectDownloadInfo(userData);
     return true;

@@ -128,7 +128,8 @@ protected:
     {
         std::vector<std::string> ids;
         const json answer = mailAsk("GetMessageList", {shortOf(id), str(folder), null(), null()});
-        for (const json& item : answer["data"].value("v", json::array()))
+        const json data = answer.is_object() ? answer.value("data", json::object()) : json::object();
+        for (const json& item : data.is_object() ? data.value("v", json::array()) : json::array())
             ids.push_back(item.value("v", ""));
         return ids;
     }

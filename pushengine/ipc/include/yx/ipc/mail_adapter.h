@@ -173,6 +173,8 @@ private:
     YxError handlePurgeAttachments(const Args& args, YxObject& result);
     YxError handleReadMore(const Args& args, YxObject& result);
     YxError handleCancelReadMore(const Args& args, YxObject& result);
+    // The message (arguments 1 and 2) and its attachment at the index (argument 3).
+    YxError attachmentTargetOf(const Args& args, Target& target, YxSyncAttachment& attachment);
     // The record a report is about: the body's, or the client's download in the user data;
     // none for a download no client asked for.
     bool recordOf(const YxObject& id, const YxObject& userData, YxDeviceIPCObjectDownloadInfo& record);
