@@ -1,13 +1,16 @@
 // The road a mail application sees: the test relay's mail connector fills an account's mailbox
 // while a client listens on the engine's binary port; the client hears each new message and
 // reads back what the relay sent.
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 #include <thread>
 
 #include "judging_client.h"
+#include "python_judge.h"
 #include "tools_common/run_command.h"
 #include "mail_road.h"
 #include "yx/ipc/event_adapter.h"
@@ -240,6 +243,14 @@ TEST_F(MailRelayOverIPC, TwoHundredMailsFromTheRelayAsAClientReadsThem)
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
 }
 
+std::string bytesOfHex(const std::string& hexed)
+{
+    std::string bytes;
+    for (std::size_t i = 0; i + 1 < hexed.size(); i += 2)
+        bytes += static_cast<char>(std::stoi(hexed.substr(i, 2), nullptr, 16));
+    return bytes;
+}
+
 std::string hexOf(const std::string& bytes)
 {
     static const char* digits = "0123456789abcdef";
@@ -398,6 +409,75 @@ TEST_F(MailRelayOverIPC, AReplyWrittenByTheClientReachesTheServerAnsweringItsOri
         EXPECT_EQ(listed("00000005").size(), i + 1) << "after the server's success, in Sent";
         EXPECT_TRUE(listed("00000002").empty()) << "no longer in the Outbox";
     }
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+// The value of a key in one of the relay's integer maps, or null.
+nlohmann::json relayField(const nlohmann::json& map, int32_t key)
+{
+    for (const auto& entry : map.value("v", nlohmann::json::array()))
+        if (entry[0] == key)
+            return entry[1];
+    return nullptr;
+}
+
+// A message the email package built (a Hangul subject, two recipients, a 2 MiB PDF and a text
+// file), created by the client in the Outbox through CreateMessage: while the server holds the
+// add as queued, each attachment goes up whole, the relay's copies having the sha256sum of the
+// files the client named, and the add carries the subject's Hangul as it stands.
+// Off for now: after the server's "queued" answer the mail service no longer finds the mail
+// under the sync id its uploads name (0x80000000), so the chunks past the first window are
+// never read and the upload fails with 0xC0010005; 50 KiB fits in the first window.
+TEST_F(MailRelayOverIPC, DISABLED_AHangulMessageWithTwoMiBAttachedReachesTheRelayWhole)
+{
+    const std::string folder = hostPath("/Media/outgoing");
+    std::filesystem::create_directories(folder);
+    const std::vector<std::string> lines =
+        runPython("outgoing_mail.py " + vorn::tools::shell_quoted(folder) + " " + std::to_string(2 << 20));
+    ASSERT_EQ(lines.size(), 1u);
+    const nlohmann::json built = nlohmann::json::parse(lines[0]);
+    ASSERT_EQ(built["attachments"].size(), 2u);
+    std::vector<json> attachments;
+    for (const auto& file : built["attachments"])
+        attachments.push_back(
+            intMap({{Yx_KEY_MAIL_ATTACHMENT_LOCAL_PATH, str("/Media/outgoing/" + file["name"].get<std::string>())},
+                    {Yx_KEY_SYNC_CONTENT_TYPE, str(file["type"])}}));
+    const json to = list(
+        {intMap({{Yx_KEY_MAIL_ADDRESS, str("minjun@relay.test")}, {Yx_KEY_MAIL_ADDRESS_DISPLAY_NAME, str("김민준")}}),
+         intMap({{Yx_KEY_MAIL_ADDRESS, str("bob@relay.test")}})});
+    mailOp({{"outbox", {"queued"}}});
+    const json created = mailAsk("CreateMessage", {shortOf(id), str("00000002"),
+                                                   intMap({{Yx_KEY_MAIL_SUBJECT, str(built["subject"])},
+                                                           {Yx_KEY_MAIL_BODY, str(built["body"])},
+                                                           {Yx_KEY_MAIL_RECIPIENT_TO, to},
+                                                           {Yx_KEY_SYNC_ATTACHMENT_LIST, list(attachments)}})});
+    ASSERT_EQ(resultOf(created).value("code", -1), 0) << created.dump();
+
+    nlohmann::json uploads;
+    waitUntil(
+        [&] {
+            uploads = relay.require({{"op", "transfer"}}).value_or(nlohmann::json()).value("uploads", json::array());
+            return std::count_if(uploads.begin(), uploads.end(),
+                                 [](const json& upload) { return upload.value("complete", false); }) == 2;
+        },
+        LoopPace{.turns = 300});
+    ASSERT_EQ(uploads.size(), 2u) << uploads.dump().substr(0, 600);
+    for (const auto& file : built["attachments"]) {
+        const std::string name = file["name"];
+        SCOPED_TRACE(name);
+        const auto upload = std::find_if(uploads.begin(), uploads.end(), [&](const json& u) {
+            return relayField(u["id"], Yx_KEY_SYNC_FILENAME) == utf16(name)["v"];
+        });
+        ASSERT_NE(upload, uploads.end()) << uploads.dump().substr(0, 600);
+        EXPECT_TRUE((*upload)["complete"].get<bool>());
+        const std::string relayCopy = hostPath("/Home/relay-" + name);
+        std::ofstream(relayCopy, std::ios::binary) << bytesOfHex((*upload)["data"].get<std::string>());
+        EXPECT_EQ(sha256Of(relayCopy), sha256Of(folder + "/" + name));
+    }
+    const nlohmann::json adds = mailOp({})["outbox_adds"];
+    ASSERT_EQ(adds.size(), 1u);
+    EXPECT_EQ(relayField(adds[0]["record"], Yx_KEY_MAIL_SUBJECT)["v"], built["subject16"]);
+    EXPECT_EQ(relayField(adds[0]["record"], Yx_KEY_MAIL_BODY)["v"], built["body16"]);
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
 }
 
