@@ -425,11 +425,12 @@ nlohmann::json relayField(const nlohmann::json& map, int32_t key)
 // file), created by the client in the Outbox through CreateMessage: while the server holds the
 // add as queued, each attachment goes up whole, the relay's copies having the sha256sum of the
 // files the client named, and the add carries the subject's Hangul as it stands.
-// Off for now: after the server's "queued" answer the mail service no longer finds the mail
-// under the sync id its uploads name (0x80000000), so the chunks past the first window are
-// never read and the upload fails with 0xC0010005; 50 KiB fits in the first window.
-TEST_F(MailRelayOverIPC, DISABLED_AHangulMessageWithTwoMiBAttachedReachesTheRelayWhole)
+// The relay serves the account's mail first: an engine that never heard the server's data
+// store version takes the first answer's as a new store and resets its sync map, and with it
+// the mail its uploads name, which a small upload outruns and a large one does not.
+TEST_F(MailRelayOverIPC, AHangulMessageWithTwoMiBAttachedReachesTheRelayWhole)
 {
+    fillInbox({mailRecord(0, "Welcome")});
     const std::string folder = hostPath("/Media/outgoing");
     std::filesystem::create_directories(folder);
     const std::vector<std::string> lines =
@@ -466,7 +467,8 @@ TEST_F(MailRelayOverIPC, DISABLED_AHangulMessageWithTwoMiBAttachedReachesTheRela
         const std::string name = file["name"];
         SCOPED_TRACE(name);
         const auto upload = std::find_if(uploads.begin(), uploads.end(), [&](const json& u) {
-            return relayField(u["id"], Yx_KEY_SYNC_FILENAME) == utf16(name)["v"];
+            const json named = relayField(u["id"], Yx_KEY_SYNC_FILENAME);
+            return named.is_object() && named["v"] == utf16(name)["v"];
         });
         ASSERT_NE(upload, uploads.end()) << uploads.dump().substr(0, 600);
         EXPECT_TRUE((*upload)["complete"].get<bool>());
