@@ -453,7 +453,9 @@ void YxSyncPackage::startReceived(YxSyncContentHandler*)
 }
 
 // A count above the map's (or 0) means the server's store was replaced: the device starts
-// afresh. A lower non-zero one marks a package from before that replacement.
+// afresh. A lower non-zero one marks a package from before that replacement. A map that has
+// never heard a count (0, as a received 0 means no count) holds nothing the server replaced:
+// it adopts the count and keeps what the user has made meanwhile.
 void YxSyncPackage::checkDataStoreChangeCount()
 {
     YxSyncMap* map = handler_->getSyncMap();
@@ -462,6 +464,10 @@ void YxSyncPackage::checkDataStoreChangeCount()
     const uint32_t stored = map->getDataStoreChangeCount();
     if (stored == dataStoreChangeCount_)
         return;
+    if (stored == 0) {
+        map->setDataStoreChangeCount(dataStoreChangeCount_);
+        return;
+    }
     if (stored >= dataStoreChangeCount_ && dataStoreChangeCount_ != 0) {
         outdated_ = true;
         return;

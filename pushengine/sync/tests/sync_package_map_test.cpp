@@ -6,6 +6,7 @@
 // change count resets the map and the store, or marks a package outdated.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -304,18 +305,21 @@ TEST_F(SyncPackageWithMap, TheServersStoreChangeCountResetsTheDeviceOrOutdatesTh
     struct Case {
         const char* name;
         YxSyncHandlerType role;
+        uint32_t stored;
         uint32_t received;
         bool reset;
         bool applied;
     };
-    const Case cases[] = {{"the same count", kYxSyncClientHandler, 5, false, true},
-                          {"a higher count", kYxSyncClientHandler, 9, true, true},
-                          {"count 0", kYxSyncClientHandler, 0, true, true},
-                          {"a lower count", kYxSyncClientHandler, 3, false, false},
-                          {"a lower count in the server role", kYxSyncServerHandler, 3, false, true}};
+    const Case cases[] = {{"the same count", kYxSyncClientHandler, 5, 5, false, true},
+                          {"a higher count", kYxSyncClientHandler, 5, 9, true, true},
+                          {"3 then 5", kYxSyncClientHandler, 3, 5, true, true},
+                          {"count 0", kYxSyncClientHandler, 5, 0, true, true},
+                          {"a first count over a map that never heard one", kYxSyncClientHandler, 0, 1, false, true},
+                          {"a lower count", kYxSyncClientHandler, 5, 3, false, false},
+                          {"a lower count in the server role", kYxSyncServerHandler, 5, 3, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(map->setDataStoreChangeCount(5), yx::kOk);
+        ASSERT_EQ(map->setDataStoreChangeCount(c.stored), yx::kOk);
         const int32_t local = addLocal(10);
         handler.role = c.role;
         handler.calls.clear();
@@ -341,10 +345,17 @@ TEST_F(SyncPackageWithMap, TheServersStoreChangeCountResetsTheDeviceOrOutdatesTh
         EXPECT_EQ(handler.calls.size(), c.applied ? 5u : 2u) << "announced, begin, two items, end";
         EXPECT_EQ(package->isOutdated(), !c.applied);
         EXPECT_EQ(store.resets, c.reset ? 1 : 0);
-        EXPECT_EQ(map->getDataStoreChangeCount(), c.reset ? c.received : 5u);
+        EXPECT_EQ(map->getDataStoreChangeCount(), c.reset || c.stored == 0 ? c.received : c.stored);
         YxSyncMapItem* entry = map->getItem(local);
         EXPECT_EQ(entry == nullptr, c.reset) << "a reset empties the map";
         if (entry)
             entry->release();
+        if (c.stored == 0) {
+            const Filled filled = fill();
+            EXPECT_EQ(filled.result, yx::kOk);
+            EXPECT_NE(std::find(filled.ids.begin(), filled.ids.end(), local), filled.ids.end())
+                << "the add made before the first count is still sent";
+            EXPECT_EQ(filled.judged.find('|'), std::string::npos) << filled.judged;
+        }
     }
 }
