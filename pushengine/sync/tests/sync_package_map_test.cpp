@@ -114,6 +114,25 @@ public:
         filled.judged = askPython(kPackageJudge, {hexOf(bytes.data(), bytes.size())}).at(0);
         return filled;
     }
+    // A full refresh from the server (an add of 0x100, a delete of 0x101) under that data store
+    // change count, received and processed whole by the handler.
+    std::unique_ptr<YxSyncPackage> receiveRefresh(uint32_t count, YxObjectList& results)
+    {
+        YxIntArrayMap received(YxObject{});
+        {
+            PackageHandler plain;
+            YxSyncPackage built(&plain, YX_SYNC_PACKAGE_FULL_ITEM_REFRESH, YX_SYNC_CALL_DATA, count);
+            built.addItem(changeItem(0x100, YX_SYNC_UPDATE_ADD));
+            built.addItem(changeItem(0x101, YX_SYNC_UPDATE_DELETE));
+            bool more = false;
+            built.prepareForSend(more);
+            YxResult read = 1;
+            received = YxIntArrayMap(parse(wireOf(built), &read));
+        }
+        auto package = receivedFrom(serialize(received), &handler);
+        results = processWhole(*package, &handler);
+        return package;
+    }
     uint32_t pending() const { return log->getChangeCount(0, YX_SYNC_ITEM_STATE_PENDING); }
     uint32_t sent() const { return log->getChangeCount(0, YX_SYNC_ITEM_STATE_SENT); }
 
@@ -325,19 +344,8 @@ TEST_F(SyncPackageWithMap, TheServersStoreChangeCountResetsTheDeviceOrOutdatesTh
         handler.calls.clear();
         handler.answer = [](const YxSyncItem&) { return YxObject(YxSyncItemResult(yx::sync::kOldSyncUpdate)); };
         store.resets = 0;
-        YxIntArrayMap received(YxObject{});
-        {
-            PackageHandler plain;
-            YxSyncPackage built(&plain, YX_SYNC_PACKAGE_FULL_ITEM_REFRESH, YX_SYNC_CALL_DATA, c.received);
-            built.addItem(changeItem(0x100, YX_SYNC_UPDATE_ADD));
-            built.addItem(changeItem(0x101, YX_SYNC_UPDATE_DELETE));
-            bool more = false;
-            built.prepareForSend(more);
-            YxResult read = 1;
-            received = YxIntArrayMap(parse(wireOf(built), &read));
-        }
-        auto package = receivedFrom(serialize(received), &handler);
-        const YxObjectList results = processWhole(*package, &handler);
+        YxObjectList results;
+        const auto package = receiveRefresh(c.received, results);
         ASSERT_EQ(results.getSize(), 2u);
         for (uint32_t i = 0; i < 2; ++i)
             EXPECT_EQ(YxSyncItemResult(results.getAt(i)).getResult(), c.applied ? yx::sync::kOldSyncUpdate : yx::kOk)
@@ -357,5 +365,33 @@ TEST_F(SyncPackageWithMap, TheServersStoreChangeCountResetsTheDeviceOrOutdatesTh
                 << "the add made before the first count is still sent";
             EXPECT_EQ(filled.judged.find('|'), std::string::npos) << filled.judged;
         }
+    }
+}
+
+// A server whose store counts from 0 fills the device while the device's count stays 0; when
+// that store is replaced (count 1), what it sent is stale and goes, the device's own adds with
+// it, as after any replacement. Only a map holding nothing from the server keeps its adds.
+TEST_F(SyncPackageWithMap, AStoreReplacedAfterTheServerCountedFromZeroStillResetsTheDevice)
+{
+    ASSERT_EQ(map->getDataStoreChangeCount(), 0u);
+    handler.answer = [](const YxSyncItem&) { return YxObject(YxSyncItemResult(yx::kOk)); };
+    auto* native = new MapNativeId(900);
+    auto* key = new PrefixedKey("k");
+    const int32_t fromServer = static_cast<int32_t>(YxSyncMap::kServerFirstId) + 4;
+    ASSERT_EQ(map->itemAdded(0, fromServer, native, key, 101), yx::kOk);
+    native->release();
+    key->release();
+    const int32_t local = addLocal(10);
+    YxObjectList results;
+    receiveRefresh(0, results);
+    EXPECT_EQ(store.resets, 0) << "the count the device holds";
+    receiveRefresh(1, results);
+    EXPECT_EQ(store.resets, 1);
+    EXPECT_EQ(map->getDataStoreChangeCount(), 1u);
+    for (const int32_t syncId : {fromServer, local}) {
+        YxSyncMapItem* entry = map->getItem(syncId);
+        EXPECT_EQ(entry, nullptr) << std::hex << syncId;
+        if (entry)
+            entry->release();
     }
 }
