@@ -1,6 +1,7 @@
 // The Mail adapter's downloads: an attachment fetched from the server, or copied at once into
 // a file the client names when the store holds it; the rest of a body read on; the cached
 // attachment files purged; and the transfer's reports on each download the clients follow.
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -97,6 +98,11 @@ YxResult ensureParentFolder(YxAbstractFile& destination, const YxString& path, b
     }
     made = true;
     return yx::kOk;
+}
+
+YxError destinationExists()
+{
+    return plain(kErrorStoreChange, kDestinationExists, u"destination file already exists.");
 }
 
 // What a failed replacement can leave beside the destination, removed.
@@ -197,13 +203,14 @@ YxError YxDeviceIPCMailAdapter::handleDownloadAttachment(const Args& args, YxObj
     record.put(YxDeviceIPCObjectDownloadInfo::kFileName, attachment.getFilename());
 
     const YxString path = record.getDestinationFilePath();
+    const bool keep = args[5].getType() == YX_TYPE_BOOLEAN && !isTrue(args[5]);
     if (!path.isNull()) {
         if (!liesInSharedFolder(path))
             return YxError::create(kErrorBadRequest, yx::kInvalidParameter,
                                    u"destination file %ws is not in a folder it may be written to", path.c_str());
         const FileHandle existing = fileAt(path);
-        if (args[5].getType() == YX_TYPE_BOOLEAN && !isTrue(args[5]) && existing && existing->exists())
-            return plain(kErrorStoreChange, kDestinationExists, u"destination file already exists.");
+        if (keep && existing && existing->exists())
+            return destinationExists();
         YxInputStream* stream = nullptr;
         YxClientSyncDatabase* database = databaseOf(target.service);
         const YxResult opened = database
@@ -220,10 +227,15 @@ YxError YxDeviceIPCMailAdapter::handleDownloadAttachment(const Args& args, YxObj
             return YxError::ok();
         }
     }
+    // Noted before the start: a transfer may end within it.
+    if (keep && !path.isNull())
+        keptDestinations_.emplace_back(path.c_str());
     YxClientMailService* mail = mailServiceOf(target.service);
     const YxResult started = mail ? mail->downloadAttachment(target.item, attachment, record) : yx::kUnsupported;
-    if (yx::failed(started))
+    if (yx::failed(started)) {
+        forgetKeptDestination(record);
         return naming(kErrorStoreChange, started, "failed to download attachment. Err = ");
+    }
     result = record;
     return YxError::ok();
 }
@@ -331,6 +343,7 @@ void YxDeviceIPCMailAdapter::receptionCanceled(YxObject id, YxObject userData)
     YxDeviceIPCObjectDownloadInfo record;
     if (!recordOf(id, userData, record))
         return;
+    forgetKeptDestination(record);
     record.setReceptionStatus(Yx_DOWNLOAD_CANCELED);
     broadcastEvent(u"DownloadProgress", record);
 }
@@ -340,6 +353,7 @@ void YxDeviceIPCMailAdapter::receptionFailed(YxObject id, YxObject userData, YxE
     YxDeviceIPCObjectDownloadInfo record;
     if (!recordOf(id, userData, record))
         return;
+    forgetKeptDestination(record);
     record.setReceptionStatus(Yx_DOWNLOAD_FAILED);
     record.setReceptionError(error);
     broadcastEvent(u"DownloadProgress", record);
@@ -361,8 +375,16 @@ void YxDeviceIPCMailAdapter::receptionFinished(YxObject id, YxObject userData)
     if (!recordOf(id, userData, record))
         return;
     const bool body = record.getBoolean(YxDeviceIPCObjectDownloadInfo::kIsBody, false);
-    const YxResult copied =
-        body || record.getDestinationFilePath().isNull() ? yx::kOk : copyFinishedAttachment(id, record);
+    const YxString path = record.getDestinationFilePath();
+    // A file that appeared while the bytes came is the user's, when overwrite was false.
+    if (!body && !path.isNull() && forgetKeptDestination(record))
+        if (const FileHandle existing = fileAt(path); existing && existing->exists()) {
+            record.setReceptionError(destinationExists());
+            record.setReceptionStatus(Yx_DOWNLOAD_FAILED);
+            broadcastEvent(u"DownloadProgress", record);
+            return;
+        }
+    const YxResult copied = body || path.isNull() ? yx::kOk : copyFinishedAttachment(id, record);
     if (yx::succeeded(copied)) {
         record.setReceptionStatus(Yx_DOWNLOAD_FINISHED);
     } else {
@@ -371,6 +393,18 @@ void YxDeviceIPCMailAdapter::receptionFinished(YxObject id, YxObject userData)
         record.setReceptionStatus(Yx_DOWNLOAD_FAILED);
     }
     broadcastEvent(u"DownloadProgress", record);
+}
+
+bool YxDeviceIPCMailAdapter::forgetKeptDestination(const YxDeviceIPCObjectDownloadInfo& record)
+{
+    const YxString path = record.getDestinationFilePath();
+    if (path.isNull())
+        return false;
+    const auto kept = std::find(keptDestinations_.begin(), keptDestinations_.end(), path.c_str());
+    if (kept == keptDestinations_.end())
+        return false;
+    keptDestinations_.erase(kept);
+    return true;
 }
 
 YxResult YxDeviceIPCMailAdapter::copyFinishedAttachment(const YxObject& id, const YxDeviceIPCObjectDownloadInfo& record)

@@ -344,6 +344,54 @@ TEST_F(MailRelayOverIPC, ADownloadIntoAFileIsFollowedToItsEndAndHoldsTheRelaysBy
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
 }
 
+// A download into a file with overwrite false, held at the relay while a file appears at the
+// destination: the end fails with 3100 as an existing file does, and that file stays as it was.
+TEST_F(MailRelayOverIPC, AFileThatAppearsWhileItDownloadsIsKeptWhenOverwriteIsFalse)
+{
+    const std::string data(3000, 'r');
+    nlohmann::json record = mailRecord(0, "With a late file");
+    record["v"].push_back(
+        {Yx_KEY_SYNC_ATTACHMENT_LIST,
+         {{"t", "list"}, {"v", {attachmentRecord("late.bin", "application/pdf", "cid:l", data.size())}}}});
+    const std::vector<int32_t> syncIds = fillInbox({record});
+    ASSERT_EQ(syncIds.size(), 1u);
+    mailOp({{"attachments",
+             {{{"id", syncIds[0]},
+               {"name", "late.bin"},
+               {"type", "application/pdf"},
+               {"uri", "cid:l"},
+               {"data", hexOf(data)}}}}});
+    const std::vector<std::string> ids = listed(kInbox);
+    ASSERT_EQ(ids.size(), 1u);
+    const std::string planted = hostPath("/Media/late.bin");
+    std::filesystem::remove(planted);
+
+    ASSERT_TRUE(relay.require({{"op", "transfer"}, {"silent", true}}).has_value());
+    const size_t since = packetMark();
+    const json asked = mailAsk("DownloadAttachment", {shortOf(id), str(kInbox), str(ids[0]), num("int", 0),
+                                                      str("/Media/late.bin"), num("bool", 0)});
+    ASSERT_EQ(resultOf(asked).value("code", -1), 0) << asked.dump();
+    waitUntil([&] {
+        return !relay.require({{"op", "transfer"}}).value_or(json()).value("in_flight", json::array()).empty();
+    });
+    std::ofstream(planted, std::ios::binary) << "the user's";
+    ASSERT_TRUE(relay.require({{"op", "transfer"}, {"silent", false}, {"release", true}}).has_value());
+    const json events = heardUntil(since, "Event.DownloadProgress", [](const json& heard) {
+        return !heard.empty() && numberOf(heard.back()["data"], kStatus) >= 4;
+    });
+    ASSERT_FALSE(events.empty());
+    const json& last = events.back()["data"];
+    EXPECT_EQ(numberOf(last, kStatus), 6) << events.dump().substr(0, 2000);
+    const json entry = entryOf(last, 0x107026);
+    const json error = entry.is_object() ? entry.value("v", json::object()) : json::object();
+    EXPECT_EQ(error.value("code", -1), 3100) << error.dump();
+    EXPECT_EQ(error.value("result", 0LL) & 0xFFFFFFFFLL, 0xC0080004LL) << error.dump();
+    EXPECT_EQ(error.value("desc", ""), "destination file already exists.") << error.dump();
+    std::ifstream kept(planted, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the user's");
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
 // The road of a reply: the client reads a message and answers it with SendMessage; the relay's
 // mail connector, which carries "id-fields", receives it answering the original (references
 // [M] and in-reply-to M; for an original that answered R without references, [R, M]), and

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "yx/ipc/download_info.h"
 #include "yx/ipc/message_markup.h"
@@ -180,6 +182,8 @@ private:
     bool recordOf(const YxObject& id, const YxObject& userData, YxDeviceIPCObjectDownloadInfo& record);
     // The finished attachment's bytes copied to the record's file: 0, or the first failure.
     YxResult copyFinishedAttachment(const YxObject& id, const YxDeviceIPCObjectDownloadInfo& record);
+    // Whether a download into that file was asked not to overwrite one; it is forgotten.
+    bool forgetKeptDestination(const YxDeviceIPCObjectDownloadInfo& record);
 
     // ---- moves, deletions, flags and cancellations ----
     YxError handleMoveMessage(const Args& args, YxObject& result);
@@ -226,4 +230,7 @@ private:
 
     // The record of the latest "ReadMore", which every body download's report changes.
     YxDeviceIPCObjectDownloadInfo downloadInfo_;
+    // The files of server downloads asked with overwrite false, one entry a download: a file
+    // that appears there meanwhile is kept when the download ends.
+    std::vector<std::u16string> keptDestinations_;
 };
