@@ -18,9 +18,6 @@ class YxClientSyncService;
 class YxSyncItemIdentifierList;
 class YxDeviceIPCConnection;
 
-// The record of a "DownloadProgress" event: the download information keys.
-class YxDeviceIPCObjectDownloadInfo : public YxIntArrayMap {};
-
 class YxDeviceIPCServerAdapter : public YxDeviceIPCAdapter,
                                  public YxClientObserver,
                                  public YxDataStoreNotificationHandler,
