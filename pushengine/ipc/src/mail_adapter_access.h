@@ -80,6 +80,11 @@ inline bool isSpecial(YxClientService* service, YxSyncFolderIdentifier* folder, 
 bool liesInSharedFolder(const YxString& path);
 
 inline YxClientSyncService* syncOf(YxClientService* service) { return dynamic_cast<YxClientSyncService*>(service); }
+inline YxClientSyncDatabase* databaseOf(YxClientService* service)
+{
+    YxClientSyncService* sync = syncOf(service);
+    return sync ? sync->getSyncDatabase() : nullptr;
+}
 
 inline uint32_t sortKeyOr(const YxObject& key)
 {

@@ -39,12 +39,6 @@ YxError naming(int32_t code, YxResult result, const char* lead)
 
 YxClientMailService* mailServiceOf(YxClientService* service) { return dynamic_cast<YxClientMailService*>(service); }
 
-YxClientSyncDatabase* databaseOf(YxClientService* service)
-{
-    YxClientSyncService* sync = syncOf(service);
-    return sync ? sync->getSyncDatabase() : nullptr;
-}
-
 // As large as what is left to read (one read and one write for most attachments), smaller
 // halves while memory is short; empty when none can be had.
 std::unique_ptr<unsigned char[]> copyBuffer(YxInputStream* stream, uint32_t& size)
