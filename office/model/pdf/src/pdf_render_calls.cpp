@@ -7,16 +7,11 @@
 namespace {
 
 const char* const kBindingFile = "libpoppler-glib.so.8";
-const char* const kCairoFile = "libcairo.so.2";
 
-struct Files {
-    std::string binding = kBindingFile;
-    std::string cairo = kCairoFile;
-};
-Files& files()
+std::string& bindingFile()
 {
-    static Files f;
-    return f;
+    static std::string file = kBindingFile;
+    return file;
 }
 
 struct Library {
@@ -29,31 +24,21 @@ Library& library()
     return l;
 }
 
-// The binding's handle finds glib's calls too (glib is among the libraries it needs); cairo's
-// are asked of cairo itself. Each call is asked of the binding first.
-void* Find(void* binding, void* cairo, const char* name)
-{
-    void* call = ::dlsym(binding, name);
-    return call != nullptr ? call : ::dlsym(cairo, name);
-}
-
+// The binding's handle finds every call: glib, its object system and cairo are among the
+// libraries it needs, and a handle's look-up searches those too.
 bool Load(PdfRenderCalls& calls)
 {
-    void* binding = ::dlopen(files().binding.c_str(), RTLD_NOW | RTLD_LOCAL);
-    void* cairo = binding != nullptr ? ::dlopen(files().cairo.c_str(), RTLD_NOW | RTLD_LOCAL) : nullptr;
-    bool found = cairo != nullptr;
+    void* binding = ::dlopen(bindingFile().c_str(), RTLD_NOW | RTLD_LOCAL);
+    bool found = binding != nullptr;
     PdfRenderCalls loaded;
-#define VORN_PDF_RENDER_FIND(name)                                                            \
-    if (found) {                                                                              \
-        loaded.name = reinterpret_cast<decltype(&::name)>(Find(binding, cairo, #name));       \
-        found = loaded.name != nullptr;                                                       \
+#define VORN_PDF_RENDER_FIND(name)                                                  \
+    if (found) {                                                                    \
+        loaded.name = reinterpret_cast<decltype(&::name)>(::dlsym(binding, #name)); \
+        found = loaded.name != nullptr;                                             \
     }
     VORN_PDF_RENDER_CALLS(VORN_PDF_RENDER_FIND)
 #undef VORN_PDF_RENDER_FIND
     if (!found) {
-        if (cairo != nullptr) {
-            ::dlclose(cairo);
-        }
         if (binding != nullptr) {
             ::dlclose(binding);
         }
@@ -76,10 +61,9 @@ const PdfRenderCalls* PdfRenderLibrary()
 
 namespace pdf_testing {
 
-void SetRenderLibraryFiles(const char* binding, const char* cairo)
+void SetRenderLibraryFile(const char* binding)
 {
-    files().binding = binding != nullptr && binding[0] != '\0' ? binding : kBindingFile;
-    files().cairo = cairo != nullptr && cairo[0] != '\0' ? cairo : kCairoFile;
+    bindingFile() = binding != nullptr && binding[0] != '\0' ? binding : kBindingFile;
 }
 
 void ForgetRenderLibrary() { library().loaded = false; }
