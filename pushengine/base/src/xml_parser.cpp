@@ -350,12 +350,8 @@ bool YxXMLParser::decode(const unsigned char* raw, uint32_t length, YxString* te
         *text = YxString(u"");
         return true;
     }
-    // Names, numbers and most texts are ASCII, whose UTF-8 bytes are their units: the string's
-    // one block, filled at once, without the decoder's array.
-    if (utf8_ && std::all_of(raw, raw + length, [](unsigned char c) { return c != 0 && c < 0x80; })) {
-        *text = textOf(raw, length);
-        return !text->isNull();
-    }
+    if (utf8_)
+        return decodeUtf8(raw, length, text);
     char16_t* units = nullptr;
     int32_t count = 0, consumed = 0;
     const YxResult result = encoding_->decode(raw, static_cast<int32_t>(length), &units, &count, true, &consumed);
@@ -369,6 +365,29 @@ bool YxXMLParser::decode(const unsigned char* raw, uint32_t length, YxString* te
     *text = textOf(units, static_cast<size_t>(count));
     delete[] units;
     return !text->isNull();
+}
+
+// UTF-8 goes straight into the string's one block on the engine's heap, whose refusal fails
+// the parse: the encoding's own decoder would hand back an array from the C++ heap, which
+// throws or gives nothing where the engine's heap would have served.
+bool YxXMLParser::decodeUtf8(const unsigned char* raw, uint32_t length, YxString* text)
+{
+    // A terminator inside the bytes would cut the text short: such a document is malformed.
+    if (std::memchr(raw, 0, length))
+        return false;
+    // Names, numbers and most texts are ASCII, whose UTF-8 bytes are their units.
+    if (std::all_of(raw, raw + length, [](unsigned char c) { return c < 0x80; })) {
+        *text = textOf(raw, length);
+        return !text->isNull();
+    }
+    size_t units = 0;
+    if (!yx::utf8::decodedLength(raw, length, &units))
+        return false;
+    YxStringData* data = units < yx::kNpos ? YxStringData::withLength(static_cast<uint32_t>(units)) : nullptr;
+    *text = data ? YxString(data) : YxString(YxObject());
+    if (data)
+        yx::utf8::decodeInto(raw, length, data->text.c_str());
+    return data != nullptr;
 }
 
 bool YxXMLParser::referencesDecoded(YxString* text)

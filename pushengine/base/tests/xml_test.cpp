@@ -80,29 +80,32 @@ std::string written(const YxXMLElement& e, uint32_t indent = 0, uint32_t step = 
 }
 
 // The C++ heap, made to refuse large blocks while a parse runs: the parser's large work goes
-// to the engine's heap, whose refusals fail the parse, and never to one that throws.
+// to the engine's heap, whose refusals fail the parse, and never to one that throws. Arrays
+// are refused too, and by this program's own forms: the sanitizers' run-time brings array
+// forms that would otherwise take those requests past the refusal.
 bool cxxHeapRefusesLargeBlocks = false;
 constexpr std::size_t kLargeBlock = 2048;
 
+void* cxxBlock(std::size_t size, bool nothrow)
+{
+    void* block = cxxHeapRefusesLargeBlocks && size >= kLargeBlock ? nullptr : std::malloc(size ? size : 1);
+    if (!block && !nothrow)
+        throw std::bad_alloc();
+    return block;
+}
+
 }  // namespace
 
-void* operator new(std::size_t size)
-{
-    if (cxxHeapRefusesLargeBlocks && size >= kLargeBlock)
-        throw std::bad_alloc();
-    if (void* block = std::malloc(size ? size : 1))
-        return block;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    if (cxxHeapRefusesLargeBlocks && size >= kLargeBlock)
-        return nullptr;
-    return std::malloc(size ? size : 1);
-}
+void* operator new(std::size_t size) { return cxxBlock(size, false); }
+void* operator new[](std::size_t size) { return cxxBlock(size, false); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return cxxBlock(size, true); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return cxxBlock(size, true); }
 void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
 void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
 
 // Documents in ElementTree's shapes parse in the engine to ElementTree's tree.
 TEST(Xml, ParsesWhatElementTreeReadsToTheSameTree)

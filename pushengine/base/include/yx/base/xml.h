@@ -181,6 +181,7 @@ private:
     Item keepWhitespace(YxXMLElement* parent, const Bytes& whitespace);
     bool decode(const Bytes& bytes, YxString* text);
     bool decode(const unsigned char* raw, uint32_t length, YxString* text);
+    bool decodeUtf8(const unsigned char* raw, uint32_t length, YxString* text);
     // decode, or the parse fails with "Decoding string ..." (names and attribute values).
     bool decodeName(const Bytes& bytes, YxString* text);
     bool decodeName(const unsigned char* raw, uint32_t length, YxString* text);
