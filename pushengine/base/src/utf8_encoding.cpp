@@ -38,95 +38,149 @@ inline CodePoint codePointAt(const char16_t* text, size_t i, size_t count, bool 
     return isNoncharacter(c) ? CodePoint{'?', 2, false} : CodePoint{c, 2, true};
 }
 
-// Eight units below U+0080 (a NUL among them too) from one pair of loads.
+// Eight units below U+0080 (a NUL among them too), four to a load.
 constexpr uint64_t kPastAscii16 = 0xFF80FF80FF80FF80ull;
 
-bool asciiEight(const char16_t* text)
+// Units of the four in a load's bits past U+007F (not 0) that come before the first past it.
+size_t asciiUnitsBefore(uint64_t pastAscii)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        return static_cast<size_t>(std::countr_zero(pastAscii)) / 16;
+    else
+        return static_cast<size_t>(std::countl_zero(pastAscii)) / 16;
+}
+
+// How many of the eight units at text are ASCII before the first that is not: 8 for all.
+size_t leadingAsciiOfEight(const char16_t* text)
 {
     uint64_t low, high;
     std::memcpy(&low, text, sizeof low);
     std::memcpy(&high, text + 4, sizeof high);
-    return ((low | high) & kPastAscii16) == 0;
+    if (const uint64_t past = low & kPastAscii16)
+        return asciiUnitsBefore(past);
+    if (const uint64_t past = high & kPastAscii16)
+        return 4 + asciiUnitsBefore(past);
+    return 8;
+}
+
+// Hands the bytes of the code point at text[i] to emit; gives the index past it.
+template <typename Emit>
+inline size_t emitCodePoint(const char16_t* text, size_t i, size_t units, bool stopAtNul, bool pairs, Emit& emit)
+{
+    const uint32_t u = text[i];
+    // Units that stand for themselves, most text, go without the checks of a code point.
+    if (u < 0x80) {
+        emit(u);
+        return i + 1;
+    }
+    if (u < 0x800) {
+        emit(0xC0 | u >> 6);
+        emit(0x80 | (u & 0x3F));
+        return i + 1;
+    }
+    if (u < 0xD800 || (u > 0xDFFF && u < 0xFFFE)) {
+        emit(0xE0 | u >> 12);
+        emit(0x80 | ((u >> 6) & 0x3F));
+        emit(0x80 | (u & 0x3F));
+        return i + 1;
+    }
+    const CodePoint point = codePointAt(text, i, units, stopAtNul, pairs);
+    const uint32_t c = point.value;
+    if (c < 0x80) {
+        emit(c);
+    } else if (c < 0x800) {
+        emit(0xC0 | c >> 6);
+        emit(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        emit(0xE0 | c >> 12);
+        emit(0x80 | ((c >> 6) & 0x3F));
+        emit(0x80 | (c & 0x3F));
+    } else {
+        emit(0xF0 | c >> 18);
+        emit(0x80 | ((c >> 12) & 0x3F));
+        emit(0x80 | ((c >> 6) & 0x3F));
+        emit(0x80 | (c & 0x3F));
+    }
+    return i + point.units;
 }
 
 // Walks the units and hands each output byte to emit, which it gives back with its count. A
 // unit of 0 ends the text only where the caller asks (terminated text); the wire's counted
-// text keeps its U+0000.
+// text keeps its U+0000, so its ASCII goes eight units at a time: where a unit past ASCII
+// breaks the eight, the ASCII before it goes at once, and the run of units past ASCII it
+// starts (a word of Hangul, of Cyrillic) goes without looking for ASCII again. Every two
+// units give at least a byte (a pair whose code point is a noncharacter gives one '?'), so
+// with sixteen units left the emitter may store eight bytes where fewer are due.
 template <typename Emit>
 Emit walkUtf16(const char16_t* text, size_t units, bool stopAtNul, bool pairs, Emit emit)
 {
-    for (size_t i = 0; i < units;) {
-        // Counted text keeps its NULs, so a run of ASCII goes eight units at a time.
-        if (!stopAtNul && units - i >= 8 && asciiEight(text + i)) {
-            emit.ascii8(text + i);
-            i += 8;
-            continue;
+    size_t i = 0;
+    if (!stopAtNul) {
+        while (units - i >= 8) {
+            const size_t ascii = leadingAsciiOfEight(text + i);
+            if (ascii == 8 || units - i >= 16) {
+                emit.asciiOfEight(text + i, ascii);
+            } else {
+                for (size_t k = 0; k < ascii; ++k)
+                    emit(text[i + k]);
+            }
+            i += ascii;
+            if (ascii == 8)
+                continue;
+            do
+                i = emitCodePoint(text, i, units, false, pairs, emit);
+            while (i < units && text[i] >= 0x80);
         }
-        const uint32_t u = text[i];
-        if (u == 0 && stopAtNul)
+        // Fewer than eight left: when the last eight are ASCII, those already written among
+        // them were a byte each, and one store ends the text.
+        if (i < units && units >= 8 && leadingAsciiOfEight(text + units - 8) == 8) {
+            emit.asciiEndingEight(text + units - 8, units - i);
             return emit;
-        // Units that stand for themselves, most text, go without the checks of a code point.
-        if (u < 0x80) {
-            emit(u);
-            ++i;
-            continue;
         }
-        if (u < 0x800) {
-            emit(0xC0 | u >> 6);
-            emit(0x80 | (u & 0x3F));
-            ++i;
-            continue;
-        }
-        if (u < 0xD800 || (u > 0xDFFF && u < 0xFFFE)) {
-            emit(0xE0 | u >> 12);
-            emit(0x80 | ((u >> 6) & 0x3F));
-            emit(0x80 | (u & 0x3F));
-            ++i;
-            continue;
-        }
-        const CodePoint point = codePointAt(text, i, units, stopAtNul, pairs);
-        const uint32_t c = point.value;
-        i += point.units;
-        if (c < 0x80) {
-            emit(c);
-        } else if (c < 0x800) {
-            emit(0xC0 | c >> 6);
-            emit(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            emit(0xE0 | c >> 12);
-            emit(0x80 | ((c >> 6) & 0x3F));
-            emit(0x80 | (c & 0x3F));
-        } else {
-            emit(0xF0 | c >> 18);
-            emit(0x80 | ((c >> 12) & 0x3F));
-            emit(0x80 | ((c >> 6) & 0x3F));
-            emit(0x80 | (c & 0x3F));
-        }
+    }
+    while (i < units) {
+        if (text[i] == 0 && stopAtNul)
+            return emit;
+        i = emitCodePoint(text, i, units, stopAtNul, pairs, emit);
     }
     return emit;
 }
 
-// What a walk hands its bytes to: one at a time, or eight of ASCII from their units. The
+// What a walk hands its bytes to: one at a time, or the ASCII among eight units. The
 // position is the emitter's own, kept in a register through the walk: a count behind a
 // pointer would be reloaded after every byte stored, as a byte store may alias it.
 struct CountBytes {
     size_t n = 0;
     void operator()(uint32_t) { ++n; }
-    void ascii8(const char16_t*) { n += 8; }
+    void asciiOfEight(const char16_t*, size_t ascii) { n += ascii; }
+    void asciiEndingEight(const char16_t*, size_t last) { n += last; }
 };
 
 struct StoreBytes {
     unsigned char* at;
     void operator()(uint32_t b) { *at++ = static_cast<unsigned char>(b); }
+    // The first `ascii` of eight units, all eight or with at least eight bytes of output
+    // still due: the eight stored bytes lie within the output, and those past the ASCII are
+    // written over by the units they stand for.
+    void asciiOfEight(const char16_t* text, size_t ascii)
+    {
+        narrowEight(text, at);
+        at += ascii;
+    }
+    // The last `last` of eight ASCII units, the ones before them written as a byte each.
+    void asciiEndingEight(const char16_t* text, size_t last)
+    {
+        narrowEight(text, at - (8 - last));
+        at += last;
+    }
     // A fixed count from a copy that cannot overlap the output, so that the compiler
     // narrows the units with vector instructions.
-    void ascii8(const char16_t* text)
+    static void narrowEight(const char16_t* text, unsigned char* out)
     {
         char16_t run[8];
         std::memcpy(run, text, sizeof run);
         for (size_t k = 0; k < 8; ++k)
-            at[k] = static_cast<unsigned char>(run[k]);
-        at += 8;
+            out[k] = static_cast<unsigned char>(run[k]);
     }
 };
 

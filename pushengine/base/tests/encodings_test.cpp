@@ -501,9 +501,11 @@ TEST(Utf8, CountedUtf16WrittenByRunsAgreesWithPython)
                 std::unique_ptr<char16_t[]> block(new char16_t[start + length + (length == 0)]);
                 char16_t* at = block.get() + start;
                 std::copy(text.begin(), text.end(), at);
-                Bytes bytes(3 * length + 1);
+                // Exactly the bytes counted: a store past them is caught by the sanitizers.
+                const size_t counted = yx::utf8::encodedLength(at, length);
+                Bytes bytes(counted);
                 const size_t written = yx::utf8::encodeInto(at, length, bytes.data());
-                EXPECT_EQ(yx::utf8::encodedLength(at, length), written) << unitsHex(text);
+                ASSERT_EQ(counted, written) << unitsHex(text);
                 questions.push_back("utf8-encode " + unitsHex(judged));
                 ours.push_back(hexOf(bytes.data(), written));
             }
