@@ -96,6 +96,7 @@ public:
 
     YxObject value(YxResult* result, uint32_t depth);
     YxString string(uint32_t depth, YxResult* result);
+    YxString shortText(const unsigned char* raw, uint32_t n, YxResult* result);
     YxBlob blob(YxResult* result);
     YxObjectList list(YxResult* result, uint32_t depth);
     YxIntArrayMap intMap(YxResult* result, uint32_t depth);
@@ -224,9 +225,11 @@ YxString Reader<Source>::string(uint32_t depth, YxResult* result)
     const unsigned char* raw = bytes(n, result);
     if (!raw)
         return failWith<YxString>(result, *result);
+    if (encoding == YxStringEncoding::UTF8 && depth > 0 && n <= yx::ValueBlock::kShortTextUnits)
+        return shortText(raw, n, result);
     size_t units = n / 2;
-    // Short UTF-8, most fields, is checked and decoded in one walk through the stack, then
-    // copied into a text sized once; longer text is walked twice instead.
+    // Other short UTF-8 is checked and decoded in one walk through the stack, then copied
+    // into a text sized once; longer text is walked twice instead.
     char16_t small[256];
     const bool viaStack = encoding == YxStringEncoding::UTF8 && n <= std::size(small);
     bool valid = n % 2 == 0;
@@ -255,6 +258,21 @@ YxString Reader<Source>::string(uint32_t depth, YxResult* result)
             return failWith<YxString>(result, yx::kInvalidCharacterData);
     }
     return text;
+}
+
+// UTF-8 of a few bytes inside a container, most record fields: no byte gives more than one
+// unit, so the text is checked and decoded in one walk straight into its room among the
+// reading's cells.
+template <typename Source>
+YxString Reader<Source>::shortText(const unsigned char* raw, uint32_t n, YxResult* result)
+{
+    char16_t* room = cells_.textRoom(n);
+    if (!room)
+        return failWith<YxString>(result, yx::kOutOfMemory);
+    size_t units = 0;
+    if (!yx::utf8::decodeChecked(raw, n, room, &units))
+        return failWith<YxString>(result, yx::kInvalidCharacterData);
+    return YxString(cells_.textWritten(static_cast<uint32_t>(units)));
 }
 
 template <typename Source>

@@ -67,6 +67,9 @@ public:
     }
     // A new text's data of `units` units (at most kShortTextUnits), which must fit.
     TextInBlock* placeText(uint32_t units) { return ::new (take(textBytes(units))) TextInBlock(this, units); }
+    // Where the units of the next text placed will lie, for a caller to fill before placing
+    // it (its data comes first, then its units).
+    char16_t* nextTextUnits() { return reinterpret_cast<char16_t*>(room_ + used_ + sizeof(TextInBlock)); }
     static std::size_t textBytes(uint32_t units) { return sizeof(TextInBlock) + (std::size_t{units} + 1) * 2; }
     // The maker's hold, or a value's, is over.
     void drop()
@@ -134,6 +137,17 @@ public:
     {
         return roomFor(ValueBlock::textBytes(units)) ? block_->placeText(units) : nullptr;
     }
+
+    // Room for a short text of at most `units` units, whose count is known only once they are
+    // written: where to write them, then textWritten with the count. Null when the heap
+    // refuses a new block. Nothing is taken until textWritten, so a text that turns out
+    // malformed leaves no trace.
+    char16_t* textRoom(uint32_t units)
+    {
+        return roomFor(ValueBlock::textBytes(units)) ? block_->nextTextUnits() : nullptr;
+    }
+    // The text written into textRoom, of `units` units (at most the room's).
+    YxStringData* textWritten(uint32_t units) { return block_->placeText(units); }
 
 private:
     bool roomFor(std::size_t bytes)

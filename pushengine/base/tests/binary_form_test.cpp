@@ -476,21 +476,34 @@ TEST(BinaryForm, Utf8AfterAsciiRunsOfEveryLengthReadsAsAtTheStart)
                 wire.push_back(static_cast<unsigned char>(text.size() >> 8));
                 wire.push_back(static_cast<unsigned char>(text.size()));
                 wire.insert(wire.end(), text.begin(), text.end());
-                YxResult result = 1;
+                // Alone, and in a list before a text of its own: inside a container a short
+                // text is decoded straight into the room it shares with its neighbours.
+                Bytes inList = fromHex("09 00 00 00 02");
+                inList.insert(inList.end(), wire.begin(), wire.end());
+                const Bytes after = fromHex("06 01 00 00 00 01 7A");
+                inList.insert(inList.end(), after.begin(), after.end());
+                YxResult result = 1, listResult = 1;
                 const YxObject value = parse(wire, &result);
+                const YxObjectList list(parse(inList, &listResult));
                 SCOPED_TRACE(testing::Message()
                              << c.what << " after " << run << " ASCII bytes" << (tail ? ", tail" : ""));
                 if (c.units.empty()) {
                     EXPECT_EQ(result, yx::kInvalidCharacterData);
+                    EXPECT_EQ(listResult, yx::kInvalidCharacterData);
+                    EXPECT_TRUE(list.isNull());
                     continue;
                 }
                 ASSERT_EQ(result, yx::kOk);
+                ASSERT_EQ(listResult, yx::kOk);
                 std::u16string expected = std::u16string(run, u'a') + c.units;
                 if (tail)
                     expected += std::u16string(9, u'b');
-                const YxString back(value);
+                const YxString back(value), inside(list.getAt(0)), next(list.getAt(1));
                 EXPECT_TRUE(std::u16string(back.c_str(), back.length()) == expected);
+                EXPECT_TRUE(std::u16string(inside.c_str(), inside.length()) == expected) << "inside a list";
+                EXPECT_TRUE(std::u16string(next.c_str(), next.length()) == u"z") << "the text after it";
                 EXPECT_EQ(toHex(serialize(value)), toHex(wire)) << "written back as read";
+                EXPECT_EQ(toHex(serialize(list)), toHex(inList)) << "the list written back as read";
             }
         }
 }
