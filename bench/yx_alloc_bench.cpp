@@ -13,6 +13,7 @@
 // Goal: the decode trace within 1.5 times malloc's time, the 512-byte churn within 2 times.
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -208,6 +209,37 @@ double churnBesideHeld(const Heap& heap, const std::vector<uint32_t>& sizes, int
     return ns;
 }
 
+// Where the trace's blocks fall: the pools' chunks, the large blocks a freed one of which is
+// kept for its size, and those past them, by the last size each block was given.
+void describeTrace(const std::vector<Op>& trace, uint32_t blocks)
+{
+    std::vector<uint32_t> last(blocks, 0);
+    uint32_t reallocations = 0;
+    for (const Op& op : trace) {
+        if (op.kind != Op::kFree)
+            last[op.id] = op.size;
+        reallocations += op.kind == Op::kReallocate;
+    }
+    struct Band {
+        const char* name;
+        uint32_t below;
+        uint32_t count = 0;
+        uint64_t bytes = 0;
+    } bands[] = {{"1 to 192 bytes (pool chunks)", 193}, {"193 to 1,024", 1025}, {"over 1,024", UINT32_MAX}};
+    for (uint32_t size : last)
+        for (Band& band : bands)
+            if (size < band.below) {
+                ++band.count;
+                band.bytes += size;
+                break;
+            }
+    std::printf("decode trace: %zu operations, %u blocks, %u reallocations\n", trace.size(), blocks, reallocations);
+    for (const Band& band : bands)
+        std::printf("  %-30s %7u blocks (%4.1f %%), %9llu bytes\n", band.name, band.count, 100.0 * band.count / blocks,
+                    static_cast<unsigned long long>(band.bytes));
+    std::printf("\n");
+}
+
 // One line of the table; calloc's figure only where the engine zero-fills what it serves.
 void row(const char* workload, double withEngine, double withMalloc, double withCalloc = -1)
 {
@@ -222,6 +254,7 @@ void row(const char* workload, double withEngine, double withMalloc, double with
 int main()
 {
     const std::vector<Op> trace = recordDecodeTrace();
+    describeTrace(trace, gNextId);
     std::printf("yx_alloc_bench: ns per operation, best of %d rounds\n\n", kRounds);
     std::printf("%-44s %10s %10s %10s\n", "workload", kEngine.name, kMalloc.name, kCalloc.name);
     // Each heap in turn, in the order of the columns.

@@ -791,8 +791,9 @@ void* callerBytes(void* block) { return static_cast<uint8_t*>(block) + sizeof(La
         return;
     _YxAllocationPage* page = nullptr;
     uint8_t index = kNone;
+    // Unfilled: both of its fields are written next.
     auto* record = static_cast<LargeRecord*>(
-        yx_Alloc_AllocateFromPool(gAllocator->trackingPool(), sizeof(LargeRecord), &page, &index));
+        yx_Alloc_AllocateFromPool(gAllocator->trackingPool(), sizeof(LargeRecord) | kYxNoZeroFill, &page, &index));
     if (!record)
         return;
     record->size = static_cast<int64_t>(total);
@@ -840,11 +841,11 @@ void registerLarge(void* block)
     gLargeBlocks.insert(key, block, key + 1);
 }
 
-const LargeRecord& recordOf(const LargeHeader* header)
-{
-    return *reinterpret_cast<const LargeRecord*>(
-        gAllocator->trackingPool()->chunk(header->recordPage, header->recordIndex));
-}
+// What the page map is told of a named block: its header and the first caller byte, the
+// only address a free or a reallocation of it gives. Naming the whole block would cost a
+// slot for every granule it covers, on its allocation and on its free, and find nothing
+// more: a pointer past its start is no block of the engine's either way.
+constexpr std::size_t kNamedLargeExtent = sizeof(LargeHeader) + 1;
 
 // Names a tracked block in the page map, where a free looks first: no look-up in the registry.
 // A block with a record keeps the allocator, and so the map, while it lives. False when the
@@ -853,7 +854,7 @@ bool nameLarge(void* block, std::size_t total)
 {
     LargeHeader* header = headerOf(block);
     header->named = header->recordIndex != kNone && total > yx_port::PageMap::kGranule &&
-                    yx_port::PageMap::canHold(block) && gPages.add(block, total, kLargeTag);
+                    yx_port::PageMap::canHold(block) && gPages.add(block, kNamedLargeExtent, kLargeTag);
     return header->named;
 }
 
@@ -862,7 +863,7 @@ void forgetLarge(void* block)
 {
     const LargeHeader* header = headerOf(block);
     if (header->named)
-        gPages.remove(block, static_cast<std::size_t>(recordOf(header).size));
+        gPages.remove(block, kNamedLargeExtent);
     else
         gLargeBlocks.erase(reinterpret_cast<uintptr_t>(callerBytes(block)), block);
 }
@@ -1033,8 +1034,8 @@ void releaseLarge(void* block, const char* caller)
         releaseCachedBlocks();
 }
 
-// A request the pools did not serve: the first one, which makes the allocator, one whose pool
-// has no free chunk, or a large one.
+// A request of up to the largest chunk the pools did not serve: the first one, which makes the
+// allocator, or one whose pool has no free chunk.
 [[gnu::noinline]] void* allocateAside(std::size_t size)
 {
     const std::size_t bytes = withoutFlag(size);
@@ -1072,7 +1073,9 @@ void* yx_allocate_normal(std::size_t size)
 {
     const std::size_t bytes = withoutFlag(size);
     _YxAllocator* allocator = gAllocator;
-    if (allocator && bytes <= static_cast<std::size_t>(kLargestChunk)) [[likely]] {
+    if (bytes > static_cast<std::size_t>(kLargestChunk))
+        return allocateLarge(bytes);
+    if (allocator) [[likely]] {
         _YxAllocationPool* pool = &allocator->pools[kPoolBySize[(bytes + 7) / 8]];
         if (pool->freePages) [[likely]]
             return yx_Alloc_AllocateFromPool(pool, size, nullptr, nullptr);
@@ -1160,11 +1163,10 @@ void* yx_reallocate_normal(void* p, std::size_t size)
         gLargeBlocks.trim();  // a block the page map names may have reserved the first entry
         return nullptr;
     }
-    // The new entry first: the registry gives its table back when it empties. The old name
-    // goes by the old extent, which the record still holds.
+    // The new entry first: the registry gives its table back when it empties.
     registerLarge(grown);
     if (headerOf(grown)->named)
-        gPages.remove(block, static_cast<std::size_t>(recordOf(headerOf(grown)).size));
+        gPages.remove(block, kNamedLargeExtent);
     else
         gLargeBlocks.erase(reinterpret_cast<uintptr_t>(p), block);
     headerOf(grown)->named = 0;

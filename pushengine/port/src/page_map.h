@@ -5,7 +5,9 @@
 // in it and the block that covers its first byte: blocks are longer than a granule and never
 // overlap, so no granule has more of either. A block is named by its address with a small tag
 // of the caller's in the low bits (blocks are aligned past them), so that what the caller
-// needs first comes with the slot rather than from the block. Slots come in leaves of 1 MiB of
+// needs first comes with the slot rather than from the block. A caller may name only the
+// first bytes of a block (still longer than a granule), where those are all it looks up.
+// Slots come in leaves of 1 MiB of
 // address space, found through a small open-addressing table by region, with the leaf used
 // last and those of 16 neighbouring regions kept at hand (a heap's pages lie close together). Its
 // memory comes from the platform heap, never from the heap it serves, and goes back with
@@ -31,8 +33,9 @@ public:
     static void* blockOf(uintptr_t named) { return reinterpret_cast<void*>(named & ~kTagMask); }
     static unsigned tagOf(uintptr_t named) { return static_cast<unsigned>(named & kTagMask); }
 
-    // Records a block of size bytes (more than a granule, aligned as canHold asks) under a tag;
-    // false, with nothing recorded, when the platform has no memory for a leaf.
+    // Records a block's first size bytes (the block more than a granule long, aligned as
+    // canHold asks) under a tag; false, with nothing recorded, when the platform has no memory
+    // for a leaf. remove() takes the same size.
     bool add(void* block, std::size_t size, unsigned tag)
     {
         const uintptr_t start = reinterpret_cast<uintptr_t>(block);

@@ -849,6 +849,65 @@ TEST_F(EngineHeap, LargeBlocksAcrossManyRegionsAreEachTheirOwn)
     yx_free(keeper);
 }
 
+// The page map knows a large block by its header and first byte only. Wherever the header
+// starts in a granule (its caller bytes in the next one from 240 on, and in the next region
+// at a border), with a page of chunks cut right after the block: no byte of the block is a
+// chunk, every chunk is its pool's, a second free of the block is caught, and once the block
+// has moved, a foreign block the platform puts in its old place goes to the platform.
+TEST_F(EngineHeap, ALargeBlockIsKnownByItsHeadWhereverItStartsInAGranule)
+{
+    constexpr size_t kSize = 300, kGrown = 700;
+    struct Place {
+        size_t region;
+        ptrdiff_t offset;  // of the header, from the region's start
+    };
+    // Each in a region of its own: a foreign block is never put where an earlier place's
+    // block, given back, had its caller bytes (that one would be caught as freed twice).
+    for (const Place place :
+         {Place{21, 4096}, Place{23, 4096 + 16}, Place{25, 4096 + 224}, Place{27, 4096 + 240}, Place{30, -16}}) {
+        SCOPED_TRACE(testing::Message() << "header at region " << place.region << " " << place.offset);
+        const auto run = [&](bool freeTwice) {
+            PlacedPlatformHeap heap;
+            heap->cutFrom(heap->region(1));
+            void* keeper = yx_allocate(8);
+            void* tracked = yx_allocate(kSize);  // the records' page, away from the block
+            char* const at = heap->region(place.region) + place.offset;
+            heap->cutFrom(at);
+            auto* large = static_cast<char*>(yx_allocate(kSize));
+            const std::vector<char*> chunks = fillPage(kPools[2]);
+            EXPECT_EQ(large, at + 16);
+            EXPECT_TRUE(heap->holds(large + (kSize + 15) / 16 * 16)) << "the page right after the block";
+            std::memset(large, 3, kSize);
+            for (size_t k = 0; k < kSize; k += 4)
+                ASSERT_EQ(yx_Alloc_ChunkSizeOf(large + k), 0) << "byte " << k;
+            for (char* chunk : chunks)
+                ASSERT_EQ(yx_Alloc_ChunkSizeOf(chunk), 24);
+            if (freeTwice) {
+                yx_free(large);
+                yx_free(large);
+            }
+            auto* moved = static_cast<char*>(yx_reallocate(large, kGrown));
+            ASSERT_NE(moved, large);
+            for (size_t k = 0; k < kSize; ++k)
+                ASSERT_EQ(moved[k], 3) << "byte " << k;
+            void* foreign = Kwd_alloc(heap->sizeOf(at));
+            ASSERT_EQ(foreign, at);
+            const long live = gLiveBlocks;
+            yx_free(foreign);
+            EXPECT_EQ(gLiveBlocks, live - 1);
+            for (size_t i = 0; i < chunks.size(); i += 2)
+                yx_free(chunks[i]);
+            yx_free(moved);
+            for (size_t i = 1; i < chunks.size(); i += 2)
+                yx_free(chunks[i]);
+            yx_free(tracked);
+            yx_free(keeper);
+        };
+        run(false);
+        EXPECT_DEATH(run(true), "freed twice");
+    }
+}
+
 // Large blocks on either side of the page map's granule (the registry's and the page map's),
 // made, moved and given back at random: the counters follow each live block, and once all are
 // back nothing is counted and no leak is reported.
