@@ -34,14 +34,31 @@ QFatErr Update(FatVolInfo* pVI, uint32_t dwCluster, uint32_t dwValue, QFatCacheF
     return h.Release();
 }
 
+// The first cluster of [x, dwLast] (in one FAT sector) whose entry in the sector image is
+// free, else dwLast + 1. A table mostly in use is walked past entry by entry on every search
+// a new mount makes, so the walk is by index, its entry width chosen once.
+uint32_t FirstFreeOfSector(const FatVolInfo* pVI, const uint8_t* pBuff, uint32_t x, uint32_t dwLast)
+{
+    const uint32_t first = FatIndexOfCluster(pVI, x), end = first + (dwLast - x) + 1;
+    uint32_t i = first;
+    const auto walk = [&] {
+        while (i < end && !FatValueIsFree(pVI, FatEntryAt(pVI, pBuff, i)))
+            ++i;
+    };
+    // The same walk under each test of the width, so that each is compiled knowing it.
+    if (pVI->dwFatType == QFAT_FAT32)
+        walk();
+    else
+        walk();
+    return x + (i - first);
+}
+
 // Appends the free clusters of [x, dwLast], all described by the one FAT sector image in
 // pBuff; false once the list is full or holds what was asked.
 bool TakeFreeOfSector(FatVolInfo* pVI, const uint8_t* pBuff, uint32_t x, uint32_t dwLast, uint32_t dwCount, QFatVC* pVC,
                       uint32_t* pdwFound, bool bGetMoreCluster)
 {
-    for (; x <= dwLast; ++x) {
-        if (!FatValueIsFree(pVI, FatEntryAt(pVI, pBuff, FatIndexOfCluster(pVI, x))))
-            continue;
+    for (; (x = FirstFreeOfSector(pVI, pBuff, x, dwLast)) <= dwLast; ++x) {
         if (!qfat_com_appendClusterToVC(pVC, x))
             return false;
         ++*pdwFound;

@@ -3,19 +3,6 @@
 #include "qfatfs_bs.h"
 #include "qfatfs_fat.h"
 
-uint32_t FatEntryAt(const FatVolInfo* pVI, const uint8_t* pBuff, uint32_t dwIndex)
-{
-    if (pVI->dwFatType == QFAT_FAT32)
-        return le32_get(pBuff + dwIndex * 4) & FAT32_MASK;
-    return le16_get(pBuff + dwIndex * 2);
-}
-
-// A FAT32 entry counts by its low 28 bits: the top bits are reserved and kept by others.
-bool FatValueIsFree(const FatVolInfo* pVI, uint32_t dwValue)
-{
-    return (pVI->dwFatType == QFAT_FAT32 ? dwValue & FAT32_MASK : dwValue) == 0;
-}
-
 bool FatValueIsEOF(const FatVolInfo* pVI, uint32_t dwValue)
 {
     return pVI->dwFatType == QFAT_FAT32 ? qfat_fs_fat_isEOF32(dwValue) : qfat_fs_fat_isEOF16(dwValue);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "qfatfs_cache.h"
+#include "qfatfs_fat.h"
 
 class FatSectorHolder {
 public:
@@ -37,7 +38,18 @@ private:
     uint32_t dwSector_ = 0;
 };
 
-// Entry values of a FAT sector's buffer, by entry index.
-uint32_t FatEntryAt(const FatVolInfo* pVI, const uint8_t* pBuff, uint32_t dwIndex);
-bool FatValueIsFree(const FatVolInfo* pVI, uint32_t dwValue);
+// Entry values of a FAT sector's buffer, by entry index. In line: the free-cluster search
+// calls both for every entry of the table it walks past.
+inline uint32_t FatEntryAt(const FatVolInfo* pVI, const uint8_t* pBuff, uint32_t dwIndex)
+{
+    if (pVI->dwFatType == QFAT_FAT32)
+        return le32_get(pBuff + dwIndex * 4) & FAT32_MASK;
+    return le16_get(pBuff + dwIndex * 2);
+}
+
+// A FAT32 entry counts by its low 28 bits: the top bits are reserved and kept by others.
+inline bool FatValueIsFree(const FatVolInfo* pVI, uint32_t dwValue)
+{
+    return (pVI->dwFatType == QFAT_FAT32 ? dwValue & FAT32_MASK : dwValue) == 0;
+}
 bool FatValueIsEOF(const FatVolInfo* pVI, uint32_t dwValue);

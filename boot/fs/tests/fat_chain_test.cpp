@@ -273,6 +273,36 @@ TEST_P(ChainTest, FreeSearch)
     EXPECT_EQ(walk.dwTotalClusterCount, 3u);
 }
 
+// Four FAT sectors in use but for a few clusters at their edges (a sector's first and last
+// entry, the table's second entry) and one inside: a search from the start and one from inside
+// a sector find each of them, in order, then the clusters past the four sectors.
+TEST_P(ChainTest, FreeSearchFindsTheFreeEntriesAtEachSectorsEdges)
+{
+    const uint32_t per = v.vi.wClusterPerFatSector, end = 4 * per;
+    const std::vector<uint32_t> freeOnes = {3, per - 1, per, 2 * per + 7, 3 * per - 1, 3 * per, end - 1};
+    for (uint32_t c = 2; c < end; ++c)
+        if (std::find(freeOnes.begin(), freeOnes.end(), c) == freeOnes.end())
+            Link(c, v.vi.dwEOC);
+    struct Search {
+        uint32_t hint;
+        std::vector<uint32_t> found;
+    };
+    for (const Search& s : {Search{2, {3, per - 1, per, 2 * per + 7, 3 * per - 1, 3 * per, end - 1, end, end + 1}},
+                            Search{per + 1, {2 * per + 7, 3 * per - 1, 3 * per, end - 1, end}},
+                            Search{3 * per - 1, {3 * per - 1, 3 * per, end - 1}}}) {
+        SCOPED_TRACE(testing::Message() << "from cluster " << s.hint);
+        QFatVCE runs[16];
+        QFatVC vc{16, VC_NO_OFFSET, 0, 0, runs};
+        const auto want = static_cast<uint32_t>(s.found.size());
+        ASSERT_EQ(QFATFS_GetFreeClusters(&v.vi, want, &vc, s.hint, false, &v.cxt), QFAT_OK);
+        std::vector<uint32_t> got;
+        for (int32_t i = 0; i < vc.dwValidEntryCount; ++i)
+            for (uint32_t k = 0; k < runs[i].dwCount; ++k)
+                got.push_back(runs[i].dwCluster + k);
+        EXPECT_EQ(got, s.found);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Types, ChainTest, ::testing::Values(kFat16, kFat32),
                          [](const ::testing::TestParamInfo<ChainLayout>& p) { return p.param.name; });
 
