@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr int kPoolCount = 10;
-// The tracking pool stands after the ten in the allocator's pool array, so that a page's pool
+constexpr int kPoolCount = 11;
+// The tracking pool stands after the others in the allocator's pool array, so that a page's pool
 // is one index, whichever it is.
 constexpr int kTrackingPool = kPoolCount;
 // The page map's tag of a large block named there (one longer than a granule, with a record).
@@ -42,13 +42,20 @@ constexpr std::size_t kCacheLine = 64;
 // many bytes, when nothing else holds the allocator, when the allocator is freed, and when the
 // platform refuses a request.
 constexpr std::size_t kCachedLargest = 1024;
+// Blocks of 1 KiB behind a 16-byte head (the decoder's shared blocks of values and texts, among
+// others) come by the thousand and live together, where a cache of freed blocks serves few:
+// they have a pool of their own, past the cache's largest, for requests from 1,025 bytes up
+// to its chunk. Larger and smaller large requests keep the platform's blocks.
+constexpr int kKibPool = kPoolCount - 1;
+constexpr std::size_t kKibChunk = 1040;
 constexpr int kCacheClasses = static_cast<int>((kCachedLargest - kLargestChunk) / 16);
 constexpr int kCachedPerClass = 7;
 constexpr int64_t kCacheBudget = 64 * 1024;  // caller bytes kept aside at most
 
 // (chunk size, chunks per page), in increasing size.
-constexpr int16_t kPoolShapes[kPoolCount][2] = {{8, 32},  {16, 32}, {24, 32}, {32, 32},  {48, 12},
-                                                {64, 12}, {80, 12}, {96, 12}, {160, 12}, {192, 12}};
+constexpr int16_t kPoolShapes[kPoolCount][2] = {{8, 32},  {16, 32}, {24, 32},  {32, 32},  {48, 12},      {64, 12},
+                                                {80, 12}, {96, 12}, {160, 12}, {192, 12}, {kKibChunk, 8}};
+static_assert(kPoolShapes[kKibPool - 1][0] == kLargestChunk, "the pools of small requests end at the largest chunk");
 constexpr int32_t kTrackingChunksPerPage = 32;
 
 // A large block's record in the tracking pool.
@@ -356,7 +363,7 @@ struct _YxAllocator {
     int64_t largestMissed;
     int64_t peakSize;
     int64_t currentSize;
-    // The ten in increasing chunk size, the tracking pool, then the empty one of large blocks.
+    // The pools in increasing chunk size, the tracking pool, then the empty one of large blocks.
     _YxAllocationPool pools[kLargeTag + 1];
     LargeBlockCache cache;
     void* memory;  // the platform block this allocator stands in, aligned within it
@@ -556,6 +563,10 @@ namespace {
 // other).
 [[gnu::always_inline]] inline void zeroChunk(uint8_t* chunk, std::size_t size)
 {
+    if (size > static_cast<std::size_t>(kLargestChunk)) [[unlikely]] {
+        std::memset(chunk, 0, size);  // the 1 KiB pool's
+        return;
+    }
     const uint64_t zero[2] = {};
     if (size <= 16) {
         std::memcpy(chunk, zero, 8);
@@ -938,8 +949,29 @@ void unguard(void* block)
     return true;
 }
 
-[[gnu::noinline]] void* allocateLarge(std::size_t bytes)
+// A chunk of pool `index`, the allocator made first where there is none yet; null when the pool
+// cannot serve it (the allocator then goes again if it was made for it).
+void* allocateChunkAside(int index, std::size_t size)
 {
+    if (!gAllocator)
+        gAllocator = createAllocator();
+    if (!gAllocator)
+        return nullptr;
+    if (void* chunk = yx_Alloc_AllocateFromPool(&gAllocator->pools[index], size, nullptr, nullptr))
+        return chunk;
+    if (gAllocator->pageCount == 0)
+        yx_Alloc_FreeAllocatorIfAppropriate(1);
+    return nullptr;
+}
+
+// A request past the small pools (`size` with its flag): the 1 KiB pool's chunk where it fits
+// one, else a large block.
+[[gnu::noinline]] void* allocateLarge(std::size_t size)
+{
+    const std::size_t bytes = withoutFlag(size);
+    if (bytes - (kCachedLargest + 1) < kKibChunk - kCachedLargest)
+        if (void* chunk = allocateChunkAside(kKibPool, size))
+            return chunk;
     if (bytes > SIZE_MAX - sizeof(LargeHeader))
         return nullptr;
     if (void* block = takeCached(bytes)) {
@@ -1039,17 +1071,9 @@ void releaseLarge(void* block, const char* caller)
 [[gnu::noinline]] void* allocateAside(std::size_t size)
 {
     const std::size_t bytes = withoutFlag(size);
-    if (bytes <= static_cast<std::size_t>(kLargestChunk)) {
-        if (!gAllocator)
-            gAllocator = createAllocator();
-        if (gAllocator) {
-            _YxAllocationPool* pool = &gAllocator->pools[kPoolBySize[(bytes + 7) / 8]];
-            if (void* chunk = yx_Alloc_AllocateFromPool(pool, size, nullptr, nullptr))
-                return chunk;
-            if (gAllocator->pageCount == 0)
-                yx_Alloc_FreeAllocatorIfAppropriate(1);
-        }
-    }
+    if (bytes <= static_cast<std::size_t>(kLargestChunk))
+        if (void* chunk = allocateChunkAside(kPoolBySize[(bytes + 7) / 8], size))
+            return chunk;
     return allocateLarge(bytes);
 }
 
@@ -1074,7 +1098,7 @@ void* yx_allocate_normal(std::size_t size)
     const std::size_t bytes = withoutFlag(size);
     _YxAllocator* allocator = gAllocator;
     if (bytes > static_cast<std::size_t>(kLargestChunk))
-        return allocateLarge(bytes);
+        return allocateLarge(size);
     if (allocator) [[likely]] {
         _YxAllocationPool* pool = &allocator->pools[kPoolBySize[(bytes + 7) / 8]];
         if (pool->freePages) [[likely]]

@@ -307,14 +307,16 @@ struct PoolShape {
     size_t chunk;
     size_t perPage;
 };
-constexpr PoolShape kPools[] = {{8, 32},  {16, 32}, {24, 32}, {32, 32},  {48, 12},
-                                {64, 12}, {80, 12}, {96, 12}, {160, 12}, {192, 12}};
+constexpr PoolShape kPools[] = {{8, 32},  {16, 32}, {24, 32},  {32, 32},  {48, 12}, {64, 12},
+                                {80, 12}, {96, 12}, {160, 12}, {192, 12}, {1040, 8}};
+// The 1 KiB pool serves requests past the large blocks the cache keeps, and no smaller one.
+constexpr size_t kLargestCached = 1024;
 
 // The chunk size that serves a request, 0 for the platform heap.
 int32_t poolFor(size_t size)
 {
     for (const PoolShape& pool : kPools)
-        if (size <= pool.chunk)
+        if (size <= pool.chunk && (pool.chunk <= 192 || size > kLargestCached))
             return static_cast<int32_t>(pool.chunk);
     return 0;
 }
@@ -356,8 +358,9 @@ TEST_F(EngineHeap, EachSizeComesFromItsPoolAlignedForTheHost)
     const struct {
         size_t size;
         int32_t pool;  // 0: the platform heap
-    } cases[] = {{0, 8},   {1, 8},   {8, 8},    {9, 16},    {24, 24},   {25, 32},   {33, 48}, {64, 64},
-                 {65, 80}, {96, 96}, {97, 160}, {160, 160}, {161, 192}, {192, 192}, {193, 0}, {5000, 0}};
+    } cases[] = {{0, 8},   {1, 8},    {8, 8},       {9, 16},      {24, 24},   {25, 32},   {33, 48},
+                 {64, 64}, {65, 80},  {96, 96},     {97, 160},    {160, 160}, {161, 192}, {192, 192},
+                 {193, 0}, {1024, 0}, {1025, 1040}, {1040, 1040}, {1041, 0},  {5000, 0}};
     std::vector<void*> blocks;
     for (const auto& c : cases) {
         void* p = yx_allocate(c.size);
@@ -368,8 +371,8 @@ TEST_F(EngineHeap, EachSizeComesFromItsPoolAlignedForTheHost)
         std::memset(p, 0x5A, c.size);  // the whole request is the caller's
         blocks.push_back(p);
     }
-    EXPECT_EQ(yx_Alloc_Counters().missedChunks, 2);
-    EXPECT_EQ(yx_Alloc_Counters().currentMissedChunks, 2);
+    EXPECT_EQ(yx_Alloc_Counters().missedChunks, 4);
+    EXPECT_EQ(yx_Alloc_Counters().currentMissedChunks, 4);
     for (void* p : blocks)
         yx_free(p);
 }
@@ -378,7 +381,12 @@ TEST_F(EngineHeap, EachSizeComesFromItsPoolAlignedForTheHost)
 // chunks on either side keep theirs.
 TEST_F(EngineHeap, ChunksAreZeroFilledUnlessTheFlagSaysNot)
 {
-    for (size_t size = 1; size <= 192; ++size) {
+    std::vector<size_t> sizes;
+    for (size_t size = 1; size <= 192; ++size)
+        sizes.push_back(size);
+    for (const size_t size : {1025, 1032, 1033, 1040})
+        sizes.push_back(size);
+    for (const size_t size : sizes) {
         auto* before = static_cast<unsigned char*>(yx_allocate(size));  // also keeps the page
         auto* p = static_cast<unsigned char*>(yx_allocate(size));
         auto* after = static_cast<unsigned char*>(yx_allocate(size));
@@ -496,7 +504,7 @@ TEST_F(EngineHeap, APageThePlatformGivesMisalignedIsNotUsed)
 {
     gMisaligned = true;
     std::vector<void*> blocks;
-    for (size_t size : {1, 16, 100, 192, 300}) {
+    for (size_t size : {1, 16, 100, 192, 300, 1030}) {
         void* p = yx_allocate(size);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(yx_Alloc_ChunkSizeOf(p), 0);
@@ -534,7 +542,9 @@ TEST_F(EngineHeap, ALargeBlockChurnAsksThePlatformForLittleMoreThanTheBlocks)
 // or null, never a broken one, and nothing stays held.
 TEST_F(EngineHeap, APlatformFailureAtEachStepGivesNullAndLosesNothing)
 {
-    failEachPlatformRequest([] { return filledBlocks({1, 100, 192, 193, 4000, 16, 16, 600}, 9000, [](size_t) {}); });
+    failEachPlatformRequest([] {
+        return filledBlocks({1, 100, 192, 193, 4000, 16, 1030, 16, 600}, 9000, [](size_t) {});
+    });
 }
 
 TEST_F(EngineHeap, TheLeakReportOfASeededWorkload)
@@ -567,7 +577,7 @@ TEST_F(EngineHeap, TheLeakReportOfASeededWorkload)
     YxAllocatorFree();
     EXPECT_FALSE(yx_Alloc_Counters().exists);
     long reportedLarge = 0;
-    std::vector<std::pair<int, long>> poolLines;  // the ten pools, then the tracking pool
+    std::vector<std::pair<int, long>> poolLines;  // the pools, then the tracking pool
     long total = -1;
     for (const std::string& line : gLog) {
         int pool = 0;
@@ -916,6 +926,11 @@ TEST_F(EngineHeap, LargeBlockCountersFollowAChurnOfBothKinds)
     ASSERT_NE(yx_allocate(8), nullptr);  // the allocator all along, so the page map names blocks
     const int64_t missedBefore = yx_Alloc_Counters().missedChunks;
     std::mt19937 random(144);
+    // 193 to 1,108 bytes past the 1 KiB pool's: 240 and 241 bytes are the granule's border.
+    const auto largeSize = [&random] {
+        const size_t size = 193 + random() % 900;
+        return poolFor(size) == 0 ? size : size + 16;
+    };
     std::vector<void*> live;
     int64_t asked = 0;
     for (int i = 0; i < 4000; ++i) {
@@ -926,11 +941,11 @@ TEST_F(EngineHeap, LargeBlockCountersFollowAChurnOfBothKinds)
             live.erase(live.begin() + static_cast<long>(at));
         } else if (!live.empty() && step == 1) {
             void*& p = live[random() % live.size()];
-            p = yx_reallocate(p, 193 + random() % 900);
+            p = yx_reallocate(p, largeSize());
             ASSERT_NE(p, nullptr);
             ++asked;  // a large block's reallocation is asked of the platform too
         } else {
-            live.push_back(yx_allocate(193 + random() % 900));  // 240 and 241 bytes: the border
+            live.push_back(yx_allocate(largeSize()));
             ASSERT_NE(live.back(), nullptr);
             ++asked;
         }
@@ -1176,7 +1191,8 @@ TEST_F(EngineHeap, EveryPoolCatchesAPointerThatIsNotAChunkInUse)
 TEST_F(EngineHeap, ReallocationFromEveryPool)
 {
     for (const PoolShape& from : kPools)
-        for (const size_t to : {size_t{1}, from.chunk, from.chunk + 1, size_t{192}, size_t{193}, size_t{4000}}) {
+        for (const size_t to :
+             {size_t{1}, from.chunk, from.chunk + 1, size_t{192}, size_t{193}, size_t{1030}, size_t{4000}}) {
             SCOPED_TRACE(testing::Message() << from.chunk << " to " << to);
             auto* p = static_cast<unsigned char*>(yx_allocate(from.chunk));
             for (size_t i = 0; i < from.chunk; ++i)
@@ -1188,7 +1204,7 @@ TEST_F(EngineHeap, ReallocationFromEveryPool)
             const int32_t pool = stays ? static_cast<int32_t>(from.chunk) : poolFor(to);
             EXPECT_EQ(yx_Alloc_ChunkSizeOf(q), pool);
             for (size_t i = 0; i < from.chunk; ++i)
-                ASSERT_EQ(q[i], i + 1) << i;
+                ASSERT_EQ(q[i], static_cast<unsigned char>(i + 1)) << i;
             for (size_t i = from.chunk; i < static_cast<size_t>(pool); ++i)  // a fresh chunk's rest
                 ASSERT_EQ(q[i], 0) << i;
             std::memset(q, 2, to);
@@ -1254,7 +1270,7 @@ TEST_F(EngineHeap, AFreedLargeBlockServesTheNextRequestOfItsSize)
 {
     void* keeper = yx_allocate(8);
     for (const auto& [first, same, other] : {std::array<size_t, 3>{193, 208, 209}, std::array<size_t, 3>{500, 510, 520},
-                                             std::array<size_t, 3>{1009, 1024, 1025}}) {
+                                             std::array<size_t, 3>{1009, 1024, 1041}}) {
         SCOPED_TRACE(testing::Message() << first << " and " << same << " bytes");
         auto* p = static_cast<char*>(yx_allocate(first));
         std::memset(p, 1, first);
@@ -1292,10 +1308,10 @@ TEST_F(EngineHeap, ABlockGoesBackWhenTheCacheHasNoRoomForIt)
     void* early = yx_allocate(300);  // no allocator yet: no record, never kept
     void* keeper = yx_allocate(8);
     yx_free(early);
-    void* big = yx_allocate(1025);
+    void* big = yx_allocate(1041);
     yx_free(big);
     EXPECT_EQ(yx_Alloc_Counters().cachedLargeBlocks, 0);
-    yx_free(yx_allocate(1025));
+    yx_free(yx_allocate(1041));
     EXPECT_EQ(yx_Alloc_Counters().cachedLargeBlocks, 0);
     yx_free(yx_allocate(300));  // made with a record: kept
     EXPECT_EQ(yx_Alloc_Counters().cachedLargeBlocks, 1);
@@ -1485,6 +1501,7 @@ TEST_F(EngineHeap, ARefusedPlatformRequestIsAskedAgainWithTheKeptBlocksBack)
         {"a large block of another size", {300, 600, 700}, 1, [](void*) { return yx_allocate(5000); }},
         {"a large block of a kept size's place, empty", {300, 600}, 1, [](void*) { return yx_allocate(400); }},
         {"a page of chunks", {300, 600}, 1, [](void*) { return yx_allocate(48); }},
+        {"a page of the 1 KiB pool", {300, 600}, 1, [](void*) { return yx_allocate(1030); }},
         {"the page map's leaf for a page in a new region",
          {300, 600},
          2,

@@ -1,7 +1,9 @@
 // The engine heap: requests of up to 192 bytes come from ten pools of fixed-size chunks carved
-// from pages of the platform heap; larger ones go to the platform heap behind a 16-byte
-// header and are kept in a registry, so that a free never reads outside a block it does not
-// know; a few freed ones of up to 1 KiB are kept for the next request of their size.
+// from pages of the platform heap, and those of 1,025 to 1,040 bytes (1 KiB behind a 16-byte
+// head) from one more; other ones go to the platform heap behind a 16-byte header and are kept
+// in a registry, so that a free never reads outside a block it does not know; a few freed ones
+// of up to 1 KiB are kept for the next request of their size. Every chunk is zero-filled
+// unless the request says not; a platform block never is.
 // Statistics are kept and can be logged; the allocator makes itself on the first small request
 // and goes when its last page is freed. Not thread-safe: the engine has one thread.
 #pragma once
