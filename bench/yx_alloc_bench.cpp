@@ -209,8 +209,9 @@ double churnBesideHeld(const Heap& heap, const std::vector<uint32_t>& sizes, int
     return ns;
 }
 
-// Where the trace's blocks fall: the pools' chunks, the large blocks a freed one of which is
-// kept for its size, and those past them, by the last size each block was given.
+// Where the trace's blocks fall: the small pools' chunks, the large blocks a freed one of which
+// is kept for its size, the 1 KiB pool's chunks and the large blocks past them, by the last size
+// each block was given.
 void describeTrace(const std::vector<Op>& trace, uint32_t blocks)
 {
     std::vector<uint32_t> last(blocks, 0);
@@ -225,7 +226,10 @@ void describeTrace(const std::vector<Op>& trace, uint32_t blocks)
         uint32_t below;
         uint32_t count = 0;
         uint64_t bytes = 0;
-    } bands[] = {{"1 to 192 bytes (pool chunks)", 193}, {"193 to 1,024", 1025}, {"over 1,024", UINT32_MAX}};
+    } bands[] = {{"1 to 192 bytes (pool chunks)", 193},
+                 {"193 to 1,024 (large, kept)", 1025},
+                 {"1,025 to 1,040 (1 KiB pool)", 1041},
+                 {"over 1,040 (large)", UINT32_MAX}};
     for (uint32_t size : last)
         for (Band& band : bands)
             if (size < band.below) {
