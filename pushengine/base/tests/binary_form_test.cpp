@@ -464,7 +464,8 @@ TEST(BinaryForm, Utf8AfterAsciiRunsOfEveryLengthReadsAsAtTheStart)
         {"a lead byte with its last byte past the text", "E2 82", u""},
     };
     for (const Case& c : cases)
-        for (size_t run : {0, 1, 7, 8, 9, 15, 16, 17, 254, 300}) {  // past 256 bytes: the longer text's walks
+        // 60 to 64: texts of 64 bytes, the most a container room takes, and of one past it.
+        for (size_t run : {0, 1, 7, 8, 9, 15, 16, 17, 60, 61, 62, 63, 64, 254, 300}) {  // past 256: the longer walks
             for (bool tail : {false, true}) {
                 const Bytes sequence = fromHex(c.bytes);
                 Bytes text(run, 'a');
@@ -665,6 +666,22 @@ TEST(BinaryForm, ScalarsReadInAContainerAreValuesOfTheirOwn)
                 EXPECT_TRUE(kept[k + 1].equals(expected.get(k + 1))) << order.what << ", key " << k + 1;
         }
     }
+}
+
+// Texts of up to the most a container's room takes, of every length from 33 to 64 bytes, fill
+// shared blocks to their last bytes: each is read as written, whatever room was left.
+TEST(BinaryForm, TextsThatFillASharedBlockToItsEndReadAsWritten)
+{
+    YxIntArrayMap written;
+    for (int k = 0; k < 400; ++k) {
+        std::u16string text(static_cast<size_t>(33 + k % 32), static_cast<char16_t>(u'a' + k % 26));
+        text[0] = static_cast<char16_t>(u'0' + k % 10);
+        written.put(k, YxString(text.c_str()));
+    }
+    YxResult result = 1;
+    const YxObject read = parse(serialize(written), &result);
+    ASSERT_EQ(result, yx::kOk);
+    EXPECT_TRUE(read.equals(written));
 }
 
 // Short texts read inside containers share blocks with the scalars, yet each is a value of
