@@ -7,6 +7,8 @@
 #include "pal/palCFont.h"
 #include "pal/palCLanguageEx.h"
 #include "pal/palCMemFrameBuffer.h"
+#include "pal/palCNetworkManager.h"
+#include "pal/palCSocket.h"
 #include "pal/palCSkinManager.h"
 #include "pal/palCSound.h"
 #include "pal/palCWindow.h"
@@ -40,6 +42,14 @@ common_IUnknown* SkinManager()
     return skins != nullptr ? static_cast<efISkinManager*>(skins) : nullptr;
 }
 
+common_IUnknown* NetworkManager()
+{
+    palCNetworkManager* manager = palCNetworkManager::Instance();
+    return manager != nullptr ? static_cast<efINetManager*>(manager) : nullptr;
+}
+
+common_IUnknown* MakeSocket() { return static_cast<efISocket*>(new palCSocket); }
+
 }  // namespace
 
 namespace pal {
@@ -56,6 +66,8 @@ void RegisterClasses()
     palCClassFactory::RegisterClass(palCSkinManager::kClassId, SkinManager);
     palCClassFactory::RegisterClass(palCSound::kClassId, MakeSound);
     palCClassFactory::RegisterClass(palCMedia::kClassId, Media);
+    palCClassFactory::RegisterClass(palCNetworkManager::kClassId, NetworkManager);
+    palCClassFactory::RegisterClass(palCSocket::kClassId, MakeSocket);
 }
 
 }  // namespace pal

@@ -9,6 +9,7 @@
 #include "common/tqRect.h"
 #include "common/tqVoidList.h"
 #include "pal/efIWindow.h"
+#include "pal/ref_counted.h"
 
 class palCApplet;
 class palCDC;
@@ -322,25 +323,3 @@ inline palCWindow* WindowAt(const tqVoidList& list, int k)
 }
 
 }  // namespace palwin
-
-// Holds one reference to a window while an event is handled, so that a handler may release it.
-class common_IObjectGuard {
-public:
-    explicit common_IObjectGuard(palCWindow* window) : window_(window)
-    {
-        if (window_ != nullptr) {
-            window_->AddRef();
-        }
-    }
-    ~common_IObjectGuard()
-    {
-        if (window_ != nullptr) {
-            window_->Release();
-        }
-    }
-    common_IObjectGuard(const common_IObjectGuard&) = delete;
-    common_IObjectGuard& operator=(const common_IObjectGuard&) = delete;
-
-private:
-    palCWindow* window_;
-};
