@@ -16,7 +16,6 @@ namespace {
 constexpr unsigned kSecond = 1000;
 constexpr uint32_t kNetworkEventCode = 0x3000;
 
-
 char* CopyText(const char* text)
 {
     const size_t size = std::strlen(text) + 1;
@@ -92,8 +91,7 @@ palNetManagerCB::~palNetManagerCB()
 
 palDNSCB::palDNSCB(PAL_NET_EVENT_CB callback, void* data, const char* name)
     : palNetManagerCB(callback, data), hostName(CopyText(name))
-{
-}
+{}
 
 palDNSCB::~palDNSCB() { common_IHeapInl_Free(hostName); }
 
@@ -111,8 +109,8 @@ palCNetworkManager::~palCNetworkManager()
     if (state_ == kNetStateOpen || state_ == kNetStateOpening) {
         pl_INetMgr_NetClose(nullptr);
     }
-    StopTimer(connectionTimer_);
-    StopTimer(lingerTimer_);
+    ReleaseTimer(connectionTimer_);
+    ReleaseTimer(lingerTimer_);
     pl_INetMgr_Finailze();
     palCShell::SetNetworkHandlers(nullptr);
     void* registered = nullptr;
@@ -256,7 +254,15 @@ void palCNetworkManager::StartTimer(palCTimer*& timer, unsigned milliseconds, un
     timer->SetTimer(milliseconds, callback, this, 1, 0);
 }
 
+// The timer object stays for its next start: it may be the one whose callback runs now.
 void palCNetworkManager::StopTimer(palCTimer*& timer)
+{
+    if (timer != nullptr) {
+        timer->KillTimer();
+    }
+}
+
+void palCNetworkManager::ReleaseTimer(palCTimer*& timer)
 {
     if (timer != nullptr) {
         timer->KillTimer();
@@ -303,6 +309,8 @@ tqResult palCNetworkManager::NetOpen(PAL_NET_EVENT_CB callback, void* data)
         return palnet::kFailed;
     }
     if (lingerMode_ != 0 && lingerTime_ > 0) {
+        // A connection opened again lingers its whole time, not what the last one left.
+        lingerCountdown_ = lingerTime_;
         StartTimer(lingerTimer_, kSecond, &palCNetworkManager::OnLingerTimer);
     }
     EPAL_NetworkPPPstate platform = kNetStateUnknown;

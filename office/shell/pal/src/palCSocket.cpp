@@ -9,7 +9,6 @@ namespace {
 
 constexpr int kDrainPiece = 1024;
 
-
 void KeepConnectionAlive()
 {
     if (palCNetworkManager* manager = palCNetworkManager::Instance()) {
@@ -64,7 +63,10 @@ tqResult palCSocket::Release()
     return 0x40000000u;
 }
 
-tqResult palCSocket::QueryInterface(ECLSID id, void** out) { return palref::Query(this, id, {kClassId, kUnknownId}, out); }
+tqResult palCSocket::QueryInterface(ECLSID id, void** out)
+{
+    return palref::Query(this, id, {kClassId, kUnknownId}, out);
+}
 
 // Connected 0, accept 1, closed 2, read 3, write 4, platform 5, bound write 6, listening write 7.
 int palCSocket::EntryOf(uint32_t event)

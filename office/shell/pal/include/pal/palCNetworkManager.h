@@ -153,6 +153,7 @@ private:
     bool IsCurrentRequest(const palNetManagerCB* record) const;
     void StartTimer(palCTimer*& timer, unsigned milliseconds, unsigned int (*callback)(void*));
     static void StopTimer(palCTimer*& timer);
+    static void ReleaseTimer(palCTimer*& timer);
     void Cache(const char* name, uint32_t address);
     // Tells the open callbacks an open ended, the current request excepted, and releases them.
     void TellOpenCallbacks(EPAL_NetworkEvent event, bool closeEach);

@@ -276,6 +276,7 @@ public:
         result r = up != nullptr ? socket_.Construct(*up, NET_SOCKET_AF_IPV4, kind, NET_SOCKET_PROTOCOL_NONE)
                                  : socket_.Construct(NET_SOCKET_AF_LOCAL, kind);
         unsigned long nonBlocking = 1;
+        inUse_ = kind == NET_SOCKET_TYPE_DATAGRAM;
         return r == E_SUCCESS ? socket_.Ioctl(NET_SOCKET_FIONBIO, nonBlocking) : r;
     }
 
@@ -283,8 +284,14 @@ public:
     {
         accepted_.reset(accepted);
         accepted->AddSocketListener(*this);
+        inUse_ = true;
         return E_SUCCESS;
     }
+
+    // A stream socket's events mean something once it connects or listens: before, the
+    // platform would tell an unconnected socket's emptiness as a close.
+    result Connect(const NetEndPoint& to) { return Begin(Platform().Connect(to)); }
+    result Listen(int backlog) { return Begin(Platform().Listen(backlog)); }
 
     Socket& Platform() { return accepted_ != nullptr ? *accepted_ : socket_; }
 
@@ -300,11 +307,11 @@ public:
             events |= callbacks_[k] != nullptr ? kPlatformEvents[k] : 0;
         }
         // A refused connect and a peer's close show only as the platform's close.
-        events |= events != 0 ? NET_SOCKET_EVENT_CLOSE : 0;
-        return events != 0 || selected_ ? (selected_ = true, Platform().AsyncSelectByListener(events)) : E_SUCCESS;
+        events_ = events | (events != 0 ? NET_SOCKET_EVENT_CLOSE : 0);
+        return Select();
     }
 
-    bool Subscribed() const { return selected_; }
+    bool Subscribed() const { return events_ != 0; }
 
     void OnSocketConnected(Socket&) override { Tell(pl::kSocketConnected); }
     // Told as readable when only reads are subscribed: the read finds the end.
@@ -317,6 +324,24 @@ public:
     void OnSocketAccept(Socket&) override { Tell(pl::kSocketAcceptable); }
 
 private:
+    result Select()
+    {
+        if (!inUse_ || (events_ == 0 && !selected_)) {
+            return E_SUCCESS;
+        }
+        selected_ = true;
+        return Platform().AsyncSelectByListener(events_);
+    }
+
+    result Begin(result r)
+    {
+        if (r == E_SUCCESS || r == Kwd::E_WOULD_BLOCK) {
+            inUse_ = true;
+            Select();
+        }
+        return r;
+    }
+
     // The callback may close the socket: nothing of it is touched afterwards.
     void Tell(uint32_t bit)
     {
@@ -330,6 +355,8 @@ private:
     Socket socket_;
     std::unique_ptr<Socket> accepted_;
     PL_SOCKET_CALLBACK callbacks_[kEventKinds] = {};
+    unsigned long events_ = 0;
+    bool inUse_ = false;
     bool selected_ = false;
 };
 
@@ -465,7 +492,7 @@ tqResult pl_ISocket_Connect(long socket, const PAL_NET_SOCKADDR_IN* address)
     if (found == nullptr || address == nullptr) {
         return found == nullptr ? pl::kFailed : pl::kBadArgument;
     }
-    return Answer(found->Platform().Connect(EndPoint(*address)));
+    return Answer(found->Connect(EndPoint(*address)));
 }
 
 tqResult pl_ISocket_Send(long socket, const void* data, int32_t size, int32_t* sent)
@@ -508,7 +535,7 @@ tqResult pl_ISocket_RegisterCB(long socket, int32_t event, PL_SOCKET_CALLBACK ca
 tqResult pl_ISocket_Listen(long socket, int32_t backlog)
 {
     PortSocket* found = OpenSockets().Find(socket);
-    return found != nullptr ? Answer(found->Platform().Listen(backlog)) : pl::kFailed;
+    return found != nullptr ? Answer(found->Listen(backlog)) : pl::kFailed;
 }
 
 tqResult pl_ISocket_Bind(long socket, const PAL_NET_SOCKADDR_IN* address)
@@ -587,8 +614,7 @@ tqResult pl_ISocket_SendTo(long socket, const void* data, int32_t size, const PA
     return answer;
 }
 
-tqResult pl_ISocket_RecvFrom(long socket, void* buffer, int32_t size, PAL_NET_SOCKADDR_IN* address,
-                             int32_t* received)
+tqResult pl_ISocket_RecvFrom(long socket, void* buffer, int32_t size, PAL_NET_SOCKADDR_IN* address, int32_t* received)
 {
     PortSocket* found = OpenSockets().Find(socket);
     Kwd::Base::ByteBuffer bytes;
