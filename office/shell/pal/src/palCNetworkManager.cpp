@@ -156,12 +156,20 @@ tqResult palCNetworkManager::QueryInterface(ECLSID id, void** out)
 
 // ---- callers waiting ----
 
-int palCNetworkManager::AddTo(tqPtrList& list, PAL_NET_EVENT_CB callback, void* data)
+bool palCNetworkManager::Holds(tqPtrList& list, PAL_NET_EVENT_CB callback, void* data)
 {
     for (TQPOSITION at = list.GetHeadPosition(); at != nullptr;) {
         if (static_cast<palNetManagerCB*>(list.GetNext(at))->Is(callback, data)) {
-            return 0;
+            return true;
         }
+    }
+    return false;
+}
+
+int palCNetworkManager::AddTo(tqPtrList& list, PAL_NET_EVENT_CB callback, void* data)
+{
+    if (Holds(list, callback, data)) {
+        return 0;
     }
     auto* record = new (std::nothrow) palNetManagerCB(callback, data);
     if (record == nullptr || list.AddTail(record) == nullptr) {
@@ -169,6 +177,12 @@ int palCNetworkManager::AddTo(tqPtrList& list, PAL_NET_EVENT_CB callback, void* 
         return 0;
     }
     return 1;
+}
+
+// Whether the pair waits in `list`, added now when it did not.
+bool palCNetworkManager::Waits(tqPtrList& list, PAL_NET_EVENT_CB callback, void* data)
+{
+    return AddTo(list, callback, data) != 0 || Holds(list, callback, data);
 }
 
 int palCNetworkManager::RemoveFrom(tqPtrList& list, PAL_NET_EVENT_CB callback, void* data)
@@ -323,10 +337,12 @@ tqResult palCNetworkManager::NetOpen(PAL_NET_EVENT_CB callback, void* data)
     }
     if (platform == kNetStateOpening) {
         OnNetMgr(kNetEventOpening, nullptr);
-        AddOpenCallbackList(callback, data);
-        return palnet::kWouldBlock;
+        return Waits(opens_, callback, data) ? palnet::kWouldBlock : palnet::kFailed;
     }
-    AddOpenCallbackList(callback, data);
+    // A caller whose record the heap refused would wait for nothing.
+    if (!Waits(opens_, callback, data)) {
+        return palnet::kFailed;
+    }
     const tqResult opened = pl_INetMgr_NetOpen(&palCNetworkManager::Fire_OnNetMgr);
     if (palnet::PlatformDone(opened)) {
         closeRequested_ = 0;
@@ -704,6 +720,11 @@ void palCNetworkManager::RegisterSocket(palCSocket* socket)
     }
 }
 
+bool palCNetworkManager::Registers(const palCSocket* socket) const
+{
+    return sockets_.Find(const_cast<palCSocket*>(socket)) != nullptr;
+}
+
 void palCNetworkManager::DeleteGarbageSocket()
 {
     for (TQPOSITION at = sockets_.GetHeadPosition(); at != nullptr;) {
@@ -760,21 +781,31 @@ tqResult palCNetworkManager::OnSocketMgr(long handle, uint32_t event)
 
 // ---- the platform's notifications ----
 
+// Where the shell's queue cannot take an event (the heap refused its record), it is handled
+// at once: a notification is never lost.
 void palCNetworkManager::Fire_OnNetMgr(uint32_t event, void* data)
 {
-    uint32_t word = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(data));
-    PAL_NET_DNS_DATA* copy = nullptr;
-    if (event == kNetEventResolved) {
-        copy = data != nullptr ? CopyNameRecord(static_cast<const PAL_NET_DNS_DATA*>(data)) : nullptr;
-        word = copy != nullptr ? porting::HoldRecord(porting::RecordKind::NameAnswer, copy) : 0;
-        if (word == 0) {
-            FreeNameRecord(copy);
-            return;
+    if (event != kNetEventResolved) {
+        const uint32_t words[4] = {kNetworkEventCode, 0, event,
+                                   static_cast<uint32_t>(reinterpret_cast<uintptr_t>(data))};
+        if (!PostToShell(words)) {
+            OnNetMgr(event, data);
         }
+        return;
     }
-    const uint32_t words[4] = {kNetworkEventCode, 0, event, word};
-    if (!PostToShell(words) && copy != nullptr) {
-        FreeNameRecord(porting::ReleaseRecord(porting::RecordKind::NameAnswer, word));
+    // A resolved name travels as its own copy, held under a handle the event's word carries.
+    PAL_NET_DNS_DATA* copy = data != nullptr ? CopyNameRecord(static_cast<const PAL_NET_DNS_DATA*>(data)) : nullptr;
+    const uint32_t handle = copy != nullptr ? porting::HoldRecord(porting::RecordKind::NameAnswer, copy) : 0;
+    const uint32_t words[4] = {kNetworkEventCode, 0, event, handle};
+    if (handle != 0 && PostToShell(words)) {
+        return;
+    }
+    if (handle != 0) {
+        porting::ReleaseRecord(porting::RecordKind::NameAnswer, handle);
+    }
+    FreeNameRecord(copy);
+    if (palCNetworkManager* manager = Instance(); manager != nullptr && data != nullptr) {
+        manager->DispatchDNSevent(static_cast<PAL_NET_DNS_DATA*>(data));
     }
 }
 
@@ -784,7 +815,9 @@ void palCNetworkManager::Fire_OnSocketMgr(long handle, uint32_t event)
     for (uint32_t k = 0; k < sizeof kBits / sizeof kBits[0]; ++k) {
         if (kBits[k] == event) {
             const uint32_t words[4] = {kNetworkEventCode + 1 + k, 0, static_cast<uint32_t>(handle), 0};
-            PostToShell(words);
+            if (!PostToShell(words)) {
+                OnSocketMgr(handle, event);
+            }
             return;
         }
     }

@@ -101,10 +101,13 @@ tqResult palCSocket::RegisterCB(EPAL_SocketEvent event, PAL_SOCKET_EVENT_CB call
 
 tqResult palCSocket::OpenSocket(EPAL_SocketType type)
 {
-    if (palCNetworkManager* manager = palCNetworkManager::Instance()) {
-        EPAL_NetworkPPPstate state = kNetStateUnknown;
-        manager->GetNetState(&state);
+    palCNetworkManager* manager = palCNetworkManager::Instance();
+    // Outside the register (the heap refused its place) no event would reach it.
+    if (manager == nullptr || !manager->Registers(this)) {
+        return palnet::kSocketNotOpen;
     }
+    EPAL_NetworkPPPstate state = kNetStateUnknown;
+    manager->GetNetState(&state);
     KeepConnectionAlive();
     handle_ = pl_ISocket_OpenSocket(type);
     if (handle_ == 0) {

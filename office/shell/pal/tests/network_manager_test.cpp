@@ -13,7 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "common/component_heap.h"
+#include "framework/palCClassFactory.h"
 #include "kwd/host/network.h"
+#include "kwd/net/socket.h"
+#include "pal/pal_classes.h"
 #include "kwdhost/server_process.h"
 #include "pal/network_results.h"
 #include "pal/palCNetworkManager.h"
@@ -22,7 +26,7 @@
 
 namespace {
 
-constexpr uint16_t kEchoPort = 4006;     // the service the app knows, mapped to the echo server
+constexpr uint16_t kEchoPort = 4006;      // the service the app knows, mapped to the echo server
 constexpr uint16_t kRefusingPort = 4007;  // mapped to a port where nothing listens
 constexpr uint32_t kLoopback = 0x7F000001;
 
@@ -46,8 +50,9 @@ unsigned int NetHeard(EPAL_NetworkEvent event, void* who)
 unsigned int NameHeard(EPAL_NetworkEvent event, void* data)
 {
     const auto* name = static_cast<const PAL_NET_DNS_DATA*>(data);
-    g_heard.push_back(event == kNetEventResolved && name != nullptr ? std::string(name->hostName) + " " + Hex(name->address)
-                                                                   : "? " + Hex(event));
+    g_heard.push_back(event == kNetEventResolved && name != nullptr
+                          ? std::string(name->hostName) + " " + Hex(name->address)
+                          : "? " + Hex(event));
     return palnet::kOk;
 }
 
@@ -142,19 +147,25 @@ public:
     void TearDown() override
     {
         host.Call([&] {
-            for (Client* client : clients) {
-                if (client->socket != nullptr) {
-                    client->socket->Close();
-                    client->socket->Release();
-                }
-                delete client;
-            }
-            clients.clear();
+            ForgetClients();
             delete manager;
             manager = nullptr;
         });
         Kwd::Host::FailDataConnectionStarts(E_SUCCESS);
         WindowTest::TearDown();
+    }
+
+    // On the UI thread: every client's socket closed and let go.
+    void ForgetClients()
+    {
+        for (Client* client : clients) {
+            if (client->socket != nullptr) {
+                client->socket->Close();
+                client->socket->Release();
+            }
+            delete client;
+        }
+        clients.clear();
     }
 
     // The cases' tables reach these through the fixture.
@@ -197,8 +208,14 @@ public:
         clients.push_back(client);
         host.Call([&] {
             client->socket = new palCSocket;
+            if (client->socket == nullptr) {
+                return;  // the heap refused it
+            }
             client->socket->AddRef();
-            EXPECT_EQ(client->socket->OpenSocket(kSocketTypeStream), palnet::kOk);
+            const tqResult opened = client->socket->OpenSocket(kSocketTypeStream);
+            if (expectOpen) {
+                EXPECT_EQ(opened, palnet::kOk);
+            }
             if (subscribe) {
                 for (EPAL_SocketEvent event : {kSocketEventConnected, kSocketEventClosed, kSocketEventReadable}) {
                     client->socket->RegisterCB(event, &SocketHeard, client);
@@ -212,7 +229,7 @@ public:
     {
         tqResult answer = 0;
         PAL_NET_SOCKADDR_IN to{2, port, address};
-        host.Call([&] { answer = client->socket->Connect(&to); });
+        host.Call([&] { answer = client->socket != nullptr ? client->socket->Connect(&to) : palnet::kFailed; });
         return answer;
     }
 
@@ -247,6 +264,7 @@ public:
 
     palCNetworkManager* manager = nullptr;
     std::vector<Client*> clients;
+    bool expectOpen = true;  // false while the heap refuses
     static inline std::unique_ptr<kwdhost::ServerProcess> echo_;
     static inline uint16_t refusing_ = 0;
 };
@@ -297,7 +315,13 @@ TEST_F(NetworkManager, EchoedBytesArriveInOrderAndEachEventKindIsToldOncePerRegi
     EXPECT_EQ(client->Count("8"), 1);
     EXPECT_EQ(client->Count("2"), 1);
     EXPECT_GT(client->Count("4"), 0);
-    EXPECT_FALSE(Kwd::Host::SocketTrace().empty());
+    // The platform saw the socket's selections on the echo server's own port.
+    bool onTheEchoServer = false;
+    for (const Kwd::Host::SocketSelection& selection : Kwd::Host::SocketTrace()) {
+        onTheEchoServer |= selection.peer == "127.0.0.1:" + std::to_string(echo_->Port()) &&
+                           (selection.events & Kwd::Net::Sockets::NET_SOCKET_EVENT_READ) != 0;
+    }
+    EXPECT_TRUE(onTheEchoServer);
     host.Call([&] { EXPECT_EQ(client->socket->CloseState(), 1); });
 }
 
@@ -425,8 +449,12 @@ TEST_F(NetworkManager, FailuresAtEachStepAreReportedAndLeaveNothingBehind)
          }},
         {"without the connection a socket reaches only this device",
          [](NetworkManager& t) {
-             Client* client = t.NewClient();
-             EXPECT_EQ(t.Connect(client, kEchoPort, 0x0A000009), palnet::kFailed);
+             Client* elsewhere = t.NewClient();
+             EXPECT_EQ(t.Connect(elsewhere, kEchoPort, 0x0A000009), palnet::kFailed);
+             EXPECT_TRUE(elsewhere->events.empty());
+             Client* local = t.NewClient();
+             EXPECT_EQ(t.Connect(local, kEchoPort), palnet::kWouldBlock);
+             ASSERT_TRUE(t.host.WaitFor([&] { return local->Count("1") == 1; }));
          }},
         {"the platform closes a connected socket: its closed is told once, the waiting close "
          "callers hear the connection go",
@@ -496,12 +524,7 @@ TEST_F(NetworkManager, FailuresAtEachStepAreReportedAndLeaveNothingBehind)
         c.run(*this);
         // Each case on its own connection and sockets.
         host.Call([&] {
-            for (Client* client : clients) {
-                client->socket->Close();
-                client->socket->Release();
-                delete client;
-            }
-            clients.clear();
+            ForgetClients();
             manager->SetOfflineMode(0);
             manager->NetClose(&OnDumyNetClose, nullptr);
         });
@@ -543,6 +566,141 @@ TEST_F(NetworkManager, BindMarksTheSocketBoundOnlyWhenThePlatformBoundIt)
         EXPECT_FALSE(palnet::PlatformDone(taken->socket->Bind(&at)));
         EXPECT_FALSE(taken->socket->Bound());
     });
+}
+
+TEST_F(NetworkManager, AnUnopenedSocketRefusesEveryOperation)
+{
+    host.Call([&] {
+        auto* socket = new palCSocket;
+        socket->AddRef();
+        unsigned char byte = 0;
+        int count = 0;
+        PAL_NET_SOCKADDR_IN at{2, kEchoPort, kLoopback};
+        auto* other = new palCSocket;
+        other->AddRef();
+        const std::pair<const char*, tqResult> answers[] = {
+            {"Connect", socket->Connect(&at)},
+            {"Close", socket->Close()},
+            {"Send", socket->Send(&byte, 1, &count)},
+            {"Recv", socket->Recv(&byte, 1, &count)},
+            {"SetBlocking", socket->SetBlocking(0)},
+            {"SendTo", socket->SendTo(&byte, 1, &at, &count)},
+            {"RecvFrom", socket->RecvFrom(&byte, 1, &at, &count)},
+            {"Bind", socket->Bind(&at)},
+            {"Listen", socket->Listen(1)},
+            {"Accept", socket->Accept(other, &at)},
+        };
+        for (const auto& [name, answer] : answers) {
+            EXPECT_EQ(answer, palnet::kSocketNotOpen) << name;
+        }
+        EXPECT_EQ(socket->IsOpenSocket(), palnet::kFailed);
+        EXPECT_FALSE(socket->Bound());
+        EXPECT_EQ(socket->RegisterCB(static_cast<EPAL_SocketEvent>(0), &SocketHeard, nullptr), palnet::kFailed);
+        EXPECT_EQ(manager->RegisteredSockets(), 2);
+        other->Release();
+        socket->Release();
+        EXPECT_EQ(manager->RegisteredSockets(), 0) << "the register let them go with their last client";
+    });
+}
+
+TEST_F(NetworkManager, TheClassFactoryMakesTheOneManagerAndNewSockets)
+{
+    host.Call([&] {
+        pal::RegisterClasses();
+        common_IUnknown* first = palCClassFactory::CreateInstance(palCNetworkManager::kClassId);
+        common_IUnknown* again = palCClassFactory::CreateInstance(palCNetworkManager::kClassId);
+        EXPECT_EQ(first, static_cast<efINetManager*>(manager));
+        EXPECT_EQ(again, first);
+        void* out = nullptr;
+        EXPECT_EQ(manager->QueryInterface(palCNetworkManager::kClassId, &out), palnet::kOk);
+        EXPECT_EQ(manager->QueryInterface(palCSocket::kClassId, &out), palnet::kFailed);
+        EXPECT_EQ(out, nullptr);
+
+        auto* socket =
+            static_cast<palCSocket*>(static_cast<efISocket*>(palCClassFactory::CreateInstance(palCSocket::kClassId)));
+        ASSERT_NE(socket, nullptr);
+        socket->AddRef();
+        auto* another = palCClassFactory::CreateInstance(palCSocket::kClassId);
+        another->AddRef();
+        EXPECT_NE(static_cast<common_IUnknown*>(static_cast<efISocket*>(socket)), another);
+        for (ECLSID id : {palCSocket::kClassId, palCSocket::kUnknownId}) {
+            out = nullptr;
+            EXPECT_EQ(socket->QueryInterface(id, &out), palnet::kOk) << id;
+            EXPECT_EQ(out, static_cast<efISocket*>(socket));
+            socket->Release();  // the query's
+        }
+        EXPECT_EQ(socket->QueryInterface(palCNetworkManager::kClassId, &out), palnet::kFailed);
+        another->Release();
+        socket->Release();
+        EXPECT_EQ(manager->RegisteredSockets(), 0);
+    });
+}
+
+// Every component-heap request of an open for two callers, a lookup and a socket's echo
+// refused in turn: each caller told once or refused at once, no notification lost, no block
+// left behind.
+TEST_F(NetworkManager, ARefusedHeapAtAnyStepLosesNoNotificationAndNoBlock)
+{
+    host.Call([&] {
+        delete manager;
+        manager = nullptr;
+    });
+    expectOpen = false;
+    for (long n = 1; n <= 60; ++n) {
+        SCOPED_TRACE("request " + std::to_string(n) + " refused");
+        g_heard.clear();
+        long before = 0;
+        tqResult first = 0;
+        tqResult second = 0;
+        host.Call([&] {
+            before = common::ComponentHeapBlocksInUse();
+            manager = palCNetworkManager::Instance();
+            common::RefuseComponentHeapRequest(n);
+            first = manager->NetOpen(&NetHeard, const_cast<char*>("first"));
+            second = manager->NetOpen(&NetHeard, const_cast<char*>("second"));
+        });
+        ASSERT_TRUE(host.WaitFor([&] { return State() == kNetStateOpen || State() == kNetStateClosed; }));
+        host.RunUntilIdle();
+        std::vector<std::string> told;
+        for (const auto& [who, answer] : {std::pair{"first", first}, std::pair{"second", second}}) {
+            ASSERT_TRUE(answer == palnet::kWouldBlock || answer == palnet::kFailed) << who << " " << Hex(answer);
+            if (answer == palnet::kWouldBlock) {
+                told.push_back(std::string(who) + " 0");
+            }
+        }
+        EXPECT_EQ(g_heard, told);
+
+        if (State() == kNetStateOpen) {
+            g_heard.clear();
+            uint32_t address = 0;
+            tqResult looked = 0;
+            host.Call(
+                [&] { looked = manager->GetHostByName(&NameHeard, "echo.test", &address, const_cast<char*>("a")); });
+            if (looked == palnet::kWouldBlock) {
+                ASSERT_TRUE(host.WaitFor([&] { return Heard("echo.test 7F000001"); }));
+            } else {
+                EXPECT_EQ(looked, palnet::kFailed);
+            }
+            Client* client = NewClient();
+            if (Connect(client, kEchoPort) == palnet::kWouldBlock) {
+                ASSERT_TRUE(host.WaitFor([&] { return client->Count("1") == 1; }));
+                SendAll(client, "abcdefghij");
+                ASSERT_TRUE(host.WaitFor([&] { return client->received == "abcdefghij"; }));
+            }
+        }
+        host.Call([&] {
+            common::RefuseComponentHeapRequest(0);
+            ForgetClients();
+            manager->NetClose(&OnDumyNetClose, nullptr);
+        });
+        ASSERT_TRUE(host.WaitFor([&] { return PlatformState() == 3; }));
+        host.RunUntilIdle();
+        host.Call([&] {
+            delete manager;
+            manager = nullptr;
+            EXPECT_EQ(common::ComponentHeapBlocksInUse(), before);
+        });
+    }
 }
 
 }  // namespace

@@ -104,6 +104,8 @@ public:
     void SetSocketTimeOut(int seconds) { socketTimeOut_ = seconds; }
     int GetSocketTimeOut() const { return socketTimeOut_; }
     void RegisterSocket(palCSocket* socket);
+    // Whether the socket's events can reach it.
+    bool Registers(const palCSocket* socket) const;
     void UnregisterSocket(palCSocket* socket);
     void DeleteGarbageSocket();
     // Every socket operation: the idle countdown starts again.
@@ -149,6 +151,8 @@ private:
     palCNetworkManager();
     static int AddTo(tqPtrList& list, PAL_NET_EVENT_CB callback, void* data);
     static int RemoveFrom(tqPtrList& list, PAL_NET_EVENT_CB callback, void* data);
+    static bool Holds(tqPtrList& list, PAL_NET_EVENT_CB callback, void* data);
+    static bool Waits(tqPtrList& list, PAL_NET_EVENT_CB callback, void* data);
     static void ReleaseAll(tqPtrList& list);
     bool IsCurrentRequest(const palNetManagerCB* record) const;
     void StartTimer(palCTimer*& timer, unsigned milliseconds, unsigned int (*callback)(void*));
