@@ -225,6 +225,18 @@ public:
         return client;
     }
 
+    // A new client connected to the echo server (null, the test failed, when it did not).
+    Client* Connected()
+    {
+        Client* client = NewClient();
+        if (Connect(client, kEchoPort) != palnet::kWouldBlock ||
+            !host.WaitFor([&] { return client->Count("1") == 1; })) {
+            ADD_FAILURE() << "not connected";
+            return nullptr;
+        }
+        return client;
+    }
+
     tqResult Connect(Client* client, uint16_t port, uint32_t address = kLoopback)
     {
         tqResult answer = 0;
@@ -291,6 +303,44 @@ TEST_F(NetworkManager, TheConnectionOpensOnceForTwoWaitingCallers)
     EXPECT_TRUE(g_heard.empty());
     host.Call([&] { EXPECT_EQ(manager->WaitingToOpen(), 0); });
     EXPECT_EQ(porting::NetConnectionStarts() - startsBefore, 1u);
+
+    // The close is told to its caller once the platform has stopped; closed, it answers at once.
+    host.Call([&] { EXPECT_EQ(manager->NetClose(&NetHeard, const_cast<char*>("closer")), palnet::kWouldBlock); });
+    ASSERT_TRUE(host.WaitFor([&] { return State() == kNetStateClosed; }));
+    host.RunUntilIdle();
+    EXPECT_EQ(g_heard, std::vector<std::string>{"closer 40000"});
+    EXPECT_EQ(PlatformState(), 3);
+    host.Call([&] { EXPECT_EQ(manager->NetClose(&NetHeard, const_cast<char*>("closer")), palnet::kOk); });
+}
+
+TEST_F(NetworkManager, CallbackListsKeepOneRecordPerPair)
+{
+    host.Call([&] {
+        void* a = const_cast<char*>("a");
+        void* b = const_cast<char*>("b");
+        EXPECT_EQ(manager->AddOpenCallbackList(&NetHeard, a), 1);
+        EXPECT_EQ(manager->AddOpenCallbackList(&NetHeard, a), 0);
+        EXPECT_EQ(manager->AddOpenCallbackList(&NetHeard, b), 1);
+        EXPECT_EQ(manager->WaitingToOpen(), 2);
+        EXPECT_EQ(manager->RemoveOpenCallbackList(&NetHeard, a), 1);
+        EXPECT_EQ(manager->RemoveOpenCallbackList(&NetHeard, a), 0);
+        manager->RemoveAllOpenCallbackList();
+        EXPECT_EQ(manager->WaitingToOpen(), 0);
+
+        // Closed: a state listener waits for the open only.
+        EPAL_NetworkPPPstate state = kNetStateUnknown;
+        EXPECT_EQ(manager->GetNetState(&state), palnet::kOk);
+        EXPECT_EQ(state, kNetStateClosed);
+        EXPECT_EQ(manager->GetNetState(nullptr), palnet::kBadArgument);
+        EXPECT_EQ(manager->SetNetStateCallback(&NetHeard, a), palnet::kOk);
+        EXPECT_EQ(manager->WaitingToOpen(), 1);
+        EXPECT_EQ(manager->WaitingToClose(), 0);
+        EXPECT_EQ(manager->RemoveNetStateCallback(&NetHeard, a), palnet::kOk);
+        EXPECT_EQ(manager->RemoveNetStateCallback(&NetHeard, a), palnet::kFailed);
+        EXPECT_EQ(manager->WaitingToOpen(), 0);
+        EXPECT_EQ(manager->NetOpen(nullptr, a), palnet::kBadArgument);
+        EXPECT_EQ(manager->NetClose(nullptr, a), palnet::kBadArgument);
+    });
 }
 
 TEST_F(NetworkManager, EchoedBytesArriveInOrderAndEachEventKindIsToldOncePerRegistration)
@@ -328,10 +378,9 @@ TEST_F(NetworkManager, EchoedBytesArriveInOrderAndEachEventKindIsToldOncePerRegi
 TEST_F(NetworkManager, AReadableEventNobodyReadsIsDrainedAndThePeersCloseFollows)
 {
     OpenConnection();
-    Client* client = NewClient();
+    Client* client = Connected();
+    ASSERT_NE(client, nullptr);
     client->reads = false;
-    ASSERT_EQ(Connect(client, kEchoPort), palnet::kWouldBlock);
-    ASSERT_TRUE(host.WaitFor([&] { return client->Count("1") == 1; }));
     SendAll(client, Pattern(5000) + "quit");
     ASSERT_TRUE(host.WaitFor([&] { return client->Count("2") == 1; }));
     host.RunUntilIdle();
@@ -347,9 +396,8 @@ TEST_F(NetworkManager, TheConnectionClosesAfterTheLingerTimeOfIdleness)
 {
     host.Call([&] { EXPECT_EQ(manager->SetLingerTimerMode(1, 3), palnet::kOk); });
     OpenConnection();
-    Client* client = NewClient();
-    ASSERT_EQ(Connect(client, kEchoPort), palnet::kWouldBlock);
-    ASSERT_TRUE(host.WaitFor([&] { return client->Count("1") == 1; }));
+    Client* client = Connected();
+    ASSERT_NE(client, nullptr);
     // Each socket operation starts the countdown again.
     for (int second = 0; second < 5; ++second) {
         ASSERT_TRUE(host.Advance(1000));
@@ -460,9 +508,8 @@ TEST_F(NetworkManager, FailuresAtEachStepAreReportedAndLeaveNothingBehind)
          "callers hear the connection go",
          [](NetworkManager& t) {
              t.OpenConnection();
-             Client* client = t.NewClient();
-             ASSERT_EQ(t.Connect(client, kEchoPort), palnet::kWouldBlock);
-             ASSERT_TRUE(t.host.WaitFor([&] { return client->Count("1") == 1; }));
+             Client* client = t.Connected();
+             ASSERT_NE(client, nullptr);
              t.host.Call([&] { t.manager->AddCloseCallbackList(&NetHeard, const_cast<char*>("watcher")); });
              Kwd::Host::DropDataConnections();
              ASSERT_TRUE(t.host.WaitFor([&] { return client->Count("2") == 1 && t.State() == kNetStateClosed; }));
@@ -473,9 +520,8 @@ TEST_F(NetworkManager, FailuresAtEachStepAreReportedAndLeaveNothingBehind)
         {"a send refused half way: what went before arrives in order, the rest is refused",
          [](NetworkManager& t) {
              t.OpenConnection();
-             Client* client = t.NewClient();
-             ASSERT_EQ(t.Connect(client, kEchoPort), palnet::kWouldBlock);
-             ASSERT_TRUE(t.host.WaitFor([&] { return client->Count("1") == 1; }));
+             Client* client = t.Connected();
+             ASSERT_NE(client, nullptr);
              const std::string first = Pattern(3000);
              t.SendAll(client, first);
              ASSERT_TRUE(t.host.WaitFor([&] { return client->received.size() == first.size(); }));

@@ -403,6 +403,22 @@ long Make(const std::function<result(PortSocket&)>& open)
     return table.Add(socket, handle);
 }
 
+// A send or a receive of `size` bytes: the count moved is written even on failure.
+template <typename Call>
+tqResult Transfer(long socket, const void* bytes, int32_t size, int32_t* moved, Call call)
+{
+    PortSocket* found = OpenSockets().Find(socket);
+    if (found == nullptr || bytes == nullptr || size < 0) {
+        return found == nullptr ? pl::kFailed : pl::kBadArgument;
+    }
+    int count = 0;
+    const tqResult answer = Answer(call(found->Platform(), count));
+    if (moved != nullptr) {
+        *moved = count;
+    }
+    return answer;
+}
+
 }  // namespace
 
 namespace porting {
@@ -497,30 +513,14 @@ tqResult pl_ISocket_Connect(long socket, const PAL_NET_SOCKADDR_IN* address)
 
 tqResult pl_ISocket_Send(long socket, const void* data, int32_t size, int32_t* sent)
 {
-    PortSocket* found = OpenSockets().Find(socket);
-    if (found == nullptr || data == nullptr || size < 0) {
-        return found == nullptr ? pl::kFailed : pl::kBadArgument;
-    }
-    int count = 0;
-    const tqResult answer = Answer(found->Platform().Send(data, size, count));
-    if (sent != nullptr) {
-        *sent = count;
-    }
-    return answer;
+    return Transfer(socket, data, size, sent,
+                    [&](Socket& platform, int& count) { return platform.Send(data, size, count); });
 }
 
 tqResult pl_ISocket_Recv(long socket, void* buffer, int32_t size, int32_t* received)
 {
-    PortSocket* found = OpenSockets().Find(socket);
-    if (found == nullptr || buffer == nullptr || size < 0) {
-        return found == nullptr ? pl::kFailed : pl::kBadArgument;
-    }
-    int count = 0;
-    const tqResult answer = Answer(found->Platform().Receive(buffer, size, count));
-    if (received != nullptr) {
-        *received = count;
-    }
-    return answer;
+    return Transfer(socket, buffer, size, received,
+                    [&](Socket& platform, int& count) { return platform.Receive(buffer, size, count); });
 }
 
 tqResult pl_ISocket_RegisterCB(long socket, int32_t event, PL_SOCKET_CALLBACK callback)
