@@ -535,7 +535,8 @@ void palCNetworkManager::DispatchPPPevent(EPAL_NetworkEvent event, EPAL_NetworkP
         }
         case kNetEventClosed:
             StopTimer(connectionTimer_);
-            if (previous == kNetStateOpening || previous == kNetStateClosed) {
+            // An open that did not succeed, also one made before the state was ever read.
+            if (previous == kNetStateOpening || previous == kNetStateClosed || previous == kNetStateUnknown) {
                 TellOpenCallbacks(kNetEventOpenFailed, false);
                 break;
             }

@@ -117,6 +117,7 @@ std::string Pattern(size_t count)
 class NetworkManager : public WindowTest {
 public:
     NetworkManager() : WindowTest(Profile()) {}
+    explicit NetworkManager(const std::string& profile) : WindowTest(profile) {}
 
     static void SetUpTestSuite()
     {
@@ -747,6 +748,25 @@ TEST_F(NetworkManager, ARefusedHeapAtAnyStepLosesNoNotificationAndNoBlock)
             EXPECT_EQ(common::ComponentHeapBlocksInUse(), before);
         });
     }
+}
+
+// A device without a data account: the platform cannot even start.
+class NetworkWithoutAccounts : public NetworkManager {
+public:
+    NetworkWithoutAccounts() : NetworkManager("[dns]\necho.test=127.0.0.1\n") {}
+};
+
+TEST_F(NetworkWithoutAccounts, AnOpenThePlatformRefusesIsRefusedAndTheWaitingHearIt)
+{
+    host.Call([&] {
+        manager->AddOpenCallbackList(&NetHeard, const_cast<char*>("waiting"));
+        EXPECT_EQ(manager->NetOpen(&NetHeard, const_cast<char*>("opener")), palnet::kFailed);
+        EXPECT_EQ(manager->State(), kNetStateClosed);
+        EXPECT_EQ(manager->WaitingToOpen(), 0);
+    });
+    host.RunUntilIdle();
+    // The opener hears its answer, not a callback.
+    EXPECT_EQ(g_heard, std::vector<std::string>{"waiting 20000"});
 }
 
 }  // namespace
