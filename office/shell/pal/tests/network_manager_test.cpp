@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/component_heap.h"
+#include "common/pl_results.h"
 #include "framework/palCClassFactory.h"
 #include "kwd/host/network.h"
 #include "kwd/net/socket.h"
@@ -613,6 +614,42 @@ TEST_F(NetworkManager, BindMarksTheSocketBoundOnlyWhenThePlatformBoundIt)
         EXPECT_FALSE(palnet::PlatformDone(taken->socket->Bind(&at)));
         EXPECT_FALSE(taken->socket->Bound());
     });
+}
+
+TEST_F(NetworkManager, AListeningSocketAcceptsAConnectionThatThenCarriesBytes)
+{
+    Client* listener = NewClient(false);
+    uint16_t port = 0;
+    host.Call([&] {
+        PAL_NET_SOCKADDR_IN any{2, 0, kLoopback};
+        ASSERT_TRUE(palnet::PlatformDone(listener->socket->Bind(&any)));
+        ASSERT_TRUE(palnet::PlatformDone(listener->socket->Listen(4)));
+        EXPECT_TRUE(listener->socket->Listening());
+        listener->socket->RegisterCB(kSocketEventAcceptable, &SocketHeard, listener);
+        uint32_t address = 0;
+        ASSERT_EQ(pl_ISocket_GetSocketName(listener->socket->Handle(), &address, &port), pl::kOk);
+    });
+    ASSERT_NE(port, 0);
+    Client* caller = NewClient();
+    ASSERT_EQ(Connect(caller, port), palnet::kWouldBlock);
+    ASSERT_TRUE(host.WaitFor([&] { return caller->Count("1") == 1 && listener->Count("10") == 1; }));
+
+    auto* accepted = new Client;
+    clients.push_back(accepted);
+    host.Call([&] {
+        accepted->socket = new palCSocket;
+        accepted->socket->AddRef();
+        PAL_NET_SOCKADDR_IN peer{};
+        EXPECT_EQ(listener->socket->Accept(accepted->socket, nullptr), palnet::kSocketNotOpen);
+        ASSERT_TRUE(palnet::PlatformDone(listener->socket->Accept(accepted->socket, &peer)));
+        EXPECT_EQ(peer.address, kLoopback);
+        EXPECT_TRUE(accepted->socket->Connected());
+        EXPECT_EQ(accepted->socket->IsOpenSocket(), palnet::kOk);
+        accepted->socket->RegisterCB(kSocketEventReadable, &SocketHeard, accepted);
+    });
+    SendAll(caller, "through the accepted socket");
+    ASSERT_TRUE(host.WaitFor([&] { return accepted->received == "through the accepted socket"; }));
+    EXPECT_EQ(listener->Count("10"), 1);
 }
 
 TEST_F(NetworkManager, AnUnopenedSocketRefusesEveryOperation)
