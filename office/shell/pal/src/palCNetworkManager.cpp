@@ -129,11 +129,17 @@ palCNetworkManager::~palCNetworkManager()
     porting::ReleaseAllRecords(porting::RecordKind::NameAnswer, FreeNameRecord);
 }
 
-palCNetworkManager* palCNetworkManager::Instance()
+palCNetworkManager* palCNetworkManager::Existing()
 {
     void* registered = nullptr;
-    if (common::Succeeded(palIGlVarMgr_GetVar(kGlVarNetworkManager, &registered)) && registered != nullptr) {
-        return static_cast<palCNetworkManager*>(registered);
+    const bool found = common::Succeeded(palIGlVarMgr_GetVar(kGlVarNetworkManager, &registered));
+    return found ? static_cast<palCNetworkManager*>(registered) : nullptr;
+}
+
+palCNetworkManager* palCNetworkManager::Instance()
+{
+    if (palCNetworkManager* made = Existing()) {
+        return made;
     }
     if (palCGlVarList::Instance() == nullptr) {
         return nullptr;
@@ -417,28 +423,21 @@ tqResult palCNetworkManager::NetClose(PAL_NET_EVENT_CB callback, void* data)
     return palnet::kFailed;
 }
 
-// A platform close asked for from a timer or the register: its answer moves the state.
-tqResult palCNetworkManager::AskPlatformToClose(bool toldClosing)
+// An open or a close took longer than its time-out: the platform is asked to close.
+unsigned int palCNetworkManager::OnPPPTimer(void*)
 {
     const tqResult closed = pl_INetMgr_NetClose(&palCNetworkManager::Fire_OnNetMgr);
     if (palnet::PlatformWouldBlock(closed)) {
-        if (toldClosing) {
-            OnNetMgr(kNetEventClosing, nullptr);
-        }
+        OnNetMgr(kNetEventClosing, nullptr);
         return palnet::kOk;
     }
     OnNetMgr(kNetEventClosed, nullptr);
     return palnet::PlatformDone(closed) ? palnet::kOk : palnet::kFailed;
 }
 
-unsigned int palCNetworkManager::OnPPPTimer(void* data)
-{
-    return static_cast<palCNetworkManager*>(data)->AskPlatformToClose(true);
-}
-
 tqResult palCNetworkManager::OnNetMgr(uint32_t event, void* data)
 {
-    palCNetworkManager* manager = Instance();
+    palCNetworkManager* manager = Existing();
     if (event == kNetEventResolved) {
         if (manager != nullptr && data != nullptr) {
             manager->DispatchDNSevent(static_cast<PAL_NET_DNS_DATA*>(data));
@@ -772,7 +771,7 @@ void palCNetworkManager::DispatchSocketEvent(long handle, uint32_t event)
 
 tqResult palCNetworkManager::OnSocketMgr(long handle, uint32_t event)
 {
-    palCNetworkManager* manager = Instance();
+    palCNetworkManager* manager = Existing();
     if (manager == nullptr) {
         return palnet::kFailed;
     }
@@ -805,7 +804,7 @@ void palCNetworkManager::Fire_OnNetMgr(uint32_t event, void* data)
         porting::ReleaseRecord(porting::RecordKind::NameAnswer, handle);
     }
     FreeNameRecord(copy);
-    if (palCNetworkManager* manager = Instance(); manager != nullptr && data != nullptr) {
+    if (palCNetworkManager* manager = Existing(); manager != nullptr && data != nullptr) {
         manager->DispatchDNSevent(static_cast<PAL_NET_DNS_DATA*>(data));
     }
 }

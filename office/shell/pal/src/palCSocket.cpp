@@ -11,7 +11,7 @@ constexpr int kDrainPiece = 1024;
 
 void KeepConnectionAlive()
 {
-    if (palCNetworkManager* manager = palCNetworkManager::Instance()) {
+    if (palCNetworkManager* manager = palCNetworkManager::Existing()) {
         manager->SetLingerTimer();
     }
 }
@@ -31,7 +31,7 @@ palCSocket::palCSocket()
 
 palCSocket::~palCSocket()
 {
-    if (palCNetworkManager* manager = palCNetworkManager::Instance()) {
+    if (palCNetworkManager* manager = palCNetworkManager::Existing()) {
         manager->UnregisterSocket(this);
     }
     if (timer_ != nullptr) {
@@ -54,7 +54,7 @@ tqResult palCSocket::Release()
     }
     --refs_;
     if (before == 2) {
-        if (palCNetworkManager* manager = palCNetworkManager::Instance()) {
+        if (palCNetworkManager* manager = palCNetworkManager::Existing()) {
             manager->UnregisterSocket(this);
         }
     } else if (before == 1) {
@@ -101,7 +101,7 @@ tqResult palCSocket::RegisterCB(EPAL_SocketEvent event, PAL_SOCKET_EVENT_CB call
 
 tqResult palCSocket::OpenSocket(EPAL_SocketType type)
 {
-    palCNetworkManager* manager = palCNetworkManager::Instance();
+    palCNetworkManager* manager = palCNetworkManager::Existing();
     // Outside the register (the heap refused its place) no event would reach it.
     if (manager == nullptr || !manager->Registers(this)) {
         return palnet::kSocketNotOpen;

@@ -80,6 +80,8 @@ public:
 
     // The one of this middleware, made on first use; null without the middleware's globals.
     static palCNetworkManager* Instance();
+    // The one made already, or null: notifications and sockets never make one.
+    static palCNetworkManager* Existing();
     ~palCNetworkManager() override;
     palCNetworkManager(const palCNetworkManager&) = delete;
     palCNetworkManager& operator=(const palCNetworkManager&) = delete;
@@ -163,7 +165,6 @@ private:
     void TellOpenCallbacks(EPAL_NetworkEvent event, bool closeEach);
     // The platform's state, read: false when the read failed.
     bool ReadPlatformState(EPAL_NetworkPPPstate* state);
-    tqResult AskPlatformToClose(bool toldClosing);
 
     uint8_t closePending_ = 0;
     uint8_t lingerMode_ = 0;
