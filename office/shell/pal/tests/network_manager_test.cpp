@@ -348,9 +348,15 @@ TEST_F(NetworkManager, CallbackListsKeepOneRecordPerPair)
 TEST_F(NetworkManager, EchoedBytesArriveInOrderAndEachEventKindIsToldOncePerRegistration)
 {
     OpenConnection();
+    // The echo server by the name the device's [dns] gives it.
+    uint32_t address = 0;
+    host.Call(
+        [&] { EXPECT_EQ(manager->GetHostByName(&NameHeard, "echo.test", &address, nullptr), palnet::kWouldBlock); });
+    ASSERT_TRUE(host.WaitFor([&] { return Heard("echo.test 7F000001"); }));
+    host.Call([&] { EXPECT_EQ(manager->GetHostByName(&NameHeard, "echo.test", &address, nullptr), palnet::kOk); });
     Client* client = NewClient();
     Kwd::Host::ClearSocketTrace();
-    EXPECT_EQ(Connect(client, kEchoPort), palnet::kWouldBlock);
+    EXPECT_EQ(Connect(client, kEchoPort, address), palnet::kWouldBlock);
     ASSERT_TRUE(host.WaitFor([&] { return client->Count("1") == 1; }));
     host.Call([&] { client->socket->RegisterCB(kSocketEventWritable, &SocketHeard, client); });
     ASSERT_TRUE(host.WaitFor([&] { return client->Count("8") == 1; }));
