@@ -2,6 +2,7 @@
 // are drawn around the window after it paints.
 #include <cstring>
 
+#include "pal/palCScrollBar.h"
 #include "pal/palCWindow.h"
 #include "pal/window_results.h"
 
@@ -78,7 +79,17 @@ tqResult palCWindow::SetBorderStyle(PAL_DC_BORDER* border)
 
 void palCWindow::BorderStyleChanged()
 {
-    // No scroll bars to move yet: the window repaints with its new borders.
+    for (palCScrollBar* bar : {VScrollBar(), HScrollBar()}) {
+        if (bar != nullptr) {
+            tq_tagRECT r;
+            if (bar == VScrollBar()) {
+                GetVScrollBarRect(bar->GetWidth(), &r);
+            } else {
+                GetHScrollBarRect(bar->GetWidth(), &r);
+            }
+            bar->MoveWindow(r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1, 1);
+        }
+    }
     InvalidateRect(nullptr, 1);
     UpdateWindow();
 }
@@ -122,9 +133,23 @@ tqResult palCWindow::SetCanvasSize(int width, int height)
         return kOk;
     }
     canvas_ = {width, height};
-    // No scroll bars yet: only the viewport is kept within the new canvas.
+    tqResult last = kOk;
+    for (EPAL_ControlStyle_ScrollBar kind : {kScrollBarVertical, kScrollBarHorizontal}) {
+        last = EvaluateScrollBar(kind);
+        if ((last & 0x80000000u) != 0) {
+            return last;
+        }
+    }
+    if (palCScrollBar* bar = VScrollBar()) {
+        bar->SetScrollRange(static_cast<uint32_t>(canvas_.cy));
+        bar->SetHandlePosition(static_cast<uint32_t>(viewport_.y));
+    }
+    if (palCScrollBar* bar = HScrollBar()) {
+        bar->SetScrollRange(static_cast<uint32_t>(canvas_.cx));
+        bar->SetHandlePosition(static_cast<uint32_t>(viewport_.x));
+    }
     MediateViewport(1);
-    return kOk;
+    return last;
 }
 
 tqResult palCWindow::MediateViewport(unsigned char)

@@ -390,29 +390,31 @@ tqResult palCWindow::GetPltViewPortClientRect(tq_tagRECT* out)
     return kOk;
 }
 
-tqResult palCWindow::SetViewPort(int x, int y)
+tqResult palCWindow::SetViewPort(int x, int y) { return SetViewPort(x, y, 1); }
+
+tqResult palCWindow::SetViewPort(int x, int y, unsigned char force)
 {
     const tq_tagPOINT origin{x < 0 ? 0 : x, y < 0 ? 0 : y};
-    if (origin.x == viewport_.x && origin.y == viewport_.y) {
+    if (force == 0 && x == viewport_.x && y == viewport_.y) {
         return kOk;
     }
+    const tq_tagPOINT previous = viewport_;
     const tqRect oldArea = ClientAreaInCanvas();
     viewport_ = origin;
+    SetViewPort2PointProcess();
     OnPltPosChanged();
-    palCApplet* applet = GetTheApplet();
-    if (applet != nullptr) {
-        applet->PostEvent(this, kScrolling, 0, 0, 0);
-    }
     tqRect newArea = ClientAreaInCanvas();
     // An attached tree is painted by its memory frame buffer, over the area it asks for.
     if (attachment_ == nullptr && IsShowedWindowParentTree()) {
         if (!HasViewportFrameBuffer() || IsViewportFrameBufferPaused()) {
             InvalidateRect(&newArea, 0);
             UpdateWindow();
-        } else {
+        } else if (origin.x != previous.x || origin.y != previous.y) {
             SetViewPort2ViewPortFBProcess(oldArea, newArea);
         }
     }
+    // The bars follow once the content has moved: their scroll events find it in place.
+    SetViewPort2ScrollBarProcess();
     return kOk;
 }
 

@@ -206,6 +206,12 @@ void palCWindow::SetViewPort2ViewPortFBProcess(const tqRect& old, const tqRect& 
         if (!palgeometry::AllZero(invalid_)) {
             invalid_.OffsetRect(-dx, -dy);
         }
+        // The bars and the corner stay where they are: the shift moved their pixels too.
+        for (palCWindow* inner : {static_cast<palCWindow*>(vBar_), static_cast<palCWindow*>(hBar_), corner_}) {
+            if (inner != nullptr) {
+                inner->InvalidateRect(nullptr, 0);
+            }
+        }
     }
     if (dy != 0) {
         tqRect strip = dy < 0 ? tqRect(now.left, now.top - 1, now.right, old.top + 1)
@@ -222,6 +228,7 @@ void palCWindow::SetViewPort2ViewPortFBProcess(const tqRect& old, const tqRect& 
         tq_tagRECT whole{0, 0, rect_.Width() - 1, rect_.Height() - 1};
         AddViewportFlushArea(&whole);
     }
+    UpdateInnerWindow();
     UpdateWindow();
     if (memory != nullptr) {
         memory->Release();

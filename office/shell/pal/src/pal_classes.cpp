@@ -8,6 +8,7 @@
 #include "pal/palCLanguageEx.h"
 #include "pal/palCMemFrameBuffer.h"
 #include "pal/palCNetworkManager.h"
+#include "pal/palCScrollBar.h"
 #include "pal/palCSocket.h"
 #include "pal/palCSkinManager.h"
 #include "pal/palCSound.h"
@@ -18,6 +19,8 @@ namespace {
 common_IUnknown* MakeFont() { return new palCFont; }
 common_IUnknown* MakeApplet() { return new palCApplet; }
 common_IUnknown* MakeWindow() { return new palCWindow; }
+common_IUnknown* MakeVerticalBar() { return static_cast<efIWindow*>(new palCScrollBar(kScrollBarVertical)); }
+common_IUnknown* MakeHorizontalBar() { return static_cast<efIWindow*>(new palCScrollBar(kScrollBarHorizontal)); }
 common_IUnknown* MakeDrawingContext() { return static_cast<efIDC*>(palCDC::FromPool()); }
 palIPooledDC* MakePooledDC() { return new palCDC; }
 common_IUnknown* MakeMemFrameBuffer() { return new palCMemFrameBuffer; }
@@ -60,6 +63,8 @@ void RegisterClasses()
     palCClassFactory::RegisterClass(kLanguageClassId, LanguageObject);
     palCClassFactory::RegisterClass(palCApplet::kClassId, MakeApplet);
     palCClassFactory::RegisterClass(palwin::kWindowClassId, MakeWindow);
+    palCClassFactory::RegisterClass(palbar::kVerticalClassId, MakeVerticalBar);
+    palCClassFactory::RegisterClass(palbar::kHorizontalClassId, MakeHorizontalBar);
     palCShell::SetDCMaker(MakePooledDC);
     palCClassFactory::RegisterClass(palCDC::kClassId, MakeDrawingContext);
     palCClassFactory::RegisterClass(palCMemFrameBuffer::kClassId, MakeMemFrameBuffer);
