@@ -230,9 +230,8 @@ uint32_t palCScrollBar::PressCommand(int32_t along) const
         return room ? (Vertical() ? palbar::kLineUp : palbar::kLineLeft) : 0;
     }
     if (along > length - 1 - button && along < length) {
-        const bool room = Vertical()
-                              ? origin.y + parent->WindowRect().Height() <= canvasHeight || owner == kWindowList
-                              : origin.x + parent->WindowRect().Width() <= canvasWidth;
+        const bool room = Vertical() ? origin.y + parent->WindowRect().Height() <= canvasHeight || owner == kWindowList
+                                     : origin.x + parent->WindowRect().Width() <= canvasWidth;
         return room ? (Vertical() ? palbar::kLineDown : palbar::kLineRight) : 0;
     }
     if (along < 0 || along >= length) {

@@ -206,9 +206,9 @@ tqResult palCWindow::DeleteScrollBar(EPAL_ControlStyle_ScrollBar kind)
     bar->DestroyWindow();
     bar->Release();
     if (handler_ != nullptr) {
-        PAL_WINDOW_EVENT deleted{kBarDeleted, 0,
-                                 static_cast<uint32_t>(horizontal ? palbar::kHorizontalClassId : palbar::kVerticalClassId),
-                                 PackPoint(canvas_.cx, canvas_.cy)};
+        PAL_WINDOW_EVENT deleted{
+            kBarDeleted, 0, static_cast<uint32_t>(horizontal ? palbar::kHorizontalClassId : palbar::kVerticalClassId),
+            PackPoint(canvas_.cx, canvas_.cy)};
         handler_(&deleted, userData_);
     }
     PlaceOtherBar(kind);

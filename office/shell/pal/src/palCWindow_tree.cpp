@@ -401,6 +401,7 @@ tqResult palCWindow::SetViewPort(int x, int y, unsigned char force)
     const tq_tagPOINT previous = viewport_;
     const tqRect oldArea = ClientAreaInCanvas();
     viewport_ = origin;
+    SetViewPort2ScrollBarProcess();
     SetViewPort2PointProcess();
     OnPltPosChanged();
     tqRect newArea = ClientAreaInCanvas();
@@ -413,8 +414,6 @@ tqResult palCWindow::SetViewPort(int x, int y, unsigned char force)
             SetViewPort2ViewPortFBProcess(oldArea, newArea);
         }
     }
-    // The bars follow once the content has moved: their scroll events find it in place.
-    SetViewPort2ScrollBarProcess();
     return kOk;
 }
 

@@ -105,7 +105,8 @@ TEST_F(ScrollBars, ACanvasTallerThanItsWindowScrollsByADragOfItsThumb)
             PAL_WINDOW_EVENT event{palwin::kScrolling, 0, first, 0};
             if (type == palbar::kVerticalPress && first == palbar::kThumbPressed) {
                 event.param1 = palbar::kVerticalPress;
-                event.param2 = palwin::PackPoint(static_cast<int32_t>(second >> 16), static_cast<int32_t>(second & 0xFFFF));
+                event.param2 =
+                    palwin::PackPoint(static_cast<int32_t>(second >> 16), static_cast<int32_t>(second & 0xFFFF));
             } else if (type == palbar::kVerticalDrag) {
                 event.param1 = palbar::kVerticalDrag;
                 event.param2 = palwin::PackPoint(b->DragPoint().x, b->DragPoint().y - b->DragGrabOffset());
