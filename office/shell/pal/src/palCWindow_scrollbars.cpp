@@ -420,15 +420,15 @@ int32_t palCWindow::LineStep()
     }
     dc->AddRef();
     int32_t step = 0;
-    if (dc->PrepareDC(this, 0, 0) == kOk) {
+    if (!Failed(dc->PrepareDC(this, 0, 0))) {
         auto* font = new palCFont;
         font->AddRef();
         PAL_FONT_STYLE style{};
         style.size = 13;
-        if (font->CreateFont(&style) == kOk) {
+        if (!Failed(font->CreateFont(&style))) {
             const uint16_t p[] = {'p', 0};
             tq_tagSIZE size{0, 0};
-            if (dc->MeasureUnicodeText(font, p, 0, 1, &size, static_cast<EPAL_WHITESPACE_COLLAPSING>(0)) == kOk) {
+            if (!Failed(dc->MeasureUnicodeText(font, p, 0, 1, &size, static_cast<EPAL_WHITESPACE_COLLAPSING>(0)))) {
                 step = size.cy;
             }
         }

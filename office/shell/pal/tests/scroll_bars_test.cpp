@@ -2,13 +2,17 @@
 // borders, their thumb following the viewport, and the scrolling that presses and drags ask for.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "pal/palCDC.h"
+#include "pal/palCFont.h"
+#include "shell_graphics/ftFontManager.h"
 #include "pal/palCMemFrameBuffer.h"
 #include "pal/palCScrollBar.h"
 #include "pal/pal_classes.h"
+#include "framework/palCClassFactory.h"
 #include "shell_graphics/eveClassFactory.h"
 #include "shell_graphics/eveIFrameBuffer.h"
 #include "window_fixture.h"
@@ -156,6 +160,175 @@ TEST_F(ScrollBars, ACanvasTallerThanItsWindowScrollsByADragOfItsThumb)
         EXPECT_FALSE(screenApplet.copied.empty());
         onEvent = nullptr;
         buffer->Release();
+    });
+}
+
+// Line and page commands move the origin by whole lines of the default text, never past
+// either end; drag commands move it by the thumb's place.
+TEST_F(ScrollBars, CommandsMoveTheOriginByWholeLinesWithinTheCanvas)
+{
+    const std::filesystem::path folder = HostFile(kFontFolder);
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file("/usr/share/fonts/truetype/nanum/NanumGothic.ttf", folder / kKoreanFontFile);
+    OnDevice([&] {
+        Up();
+        pal::RegisterClasses();
+        palCWindow* w = Make("w", {0, 0, 99, 99});
+        ASSERT_EQ(w->SetCanvasSize(1000, 1000), palwin::kOk);
+        ASSERT_EQ(w->OnScrolling(palbar::kLineDown, 0), palwin::kOk);
+        const int step = w->ViewportOrigin().y;
+        ASSERT_GT(step, 0) << "a line of the default text";
+        const int page = 100 / step, total = 1000 / step;
+        struct Case {
+            const char* name;
+            uint32_t code;
+            int from, to;  // rows (columns)
+        };
+        const Case cases[] = {
+            {"line up at the top", palbar::kLineUp, 0, 0},
+            {"line up", palbar::kLineUp, 3, 2},
+            {"line down", palbar::kLineDown, 0, 1},
+            {"line down at the last page", palbar::kLineDown, total - page, total - page},
+            {"page up near the top", palbar::kPageUp, page - 1, 0},
+            {"page up", palbar::kPageUp, page + 3, 3},
+            {"page down", palbar::kPageDown, 0, page},
+            {"page down near the end", palbar::kPageDown, total - page - 1, total - page},
+            {"page down at the end", palbar::kPageDown, total - page, total - page},
+            {"line left at the left", palbar::kLineLeft, 0, 0},
+            {"line right", palbar::kLineRight, 2, 3},
+            {"page left", palbar::kPageLeft, page + 1, 1},
+            {"page right near the end", palbar::kPageRight, total - page - 2, total - page},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const bool across = c.code >= palbar::kLineLeft;
+            w->SetViewPort(across ? c.from * step : 0, across ? 0 : c.from * step);
+            ASSERT_EQ(w->OnScrolling(c.code, 0), palwin::kOk);
+            EXPECT_EQ(across ? w->ViewportOrigin().x : w->ViewportOrigin().y, c.to * step);
+        }
+        // A horizontal drag steps a column a move, whichever way the pen goes.
+        w->SetViewPort(5 * step, 0);
+        w->OnScrolling(palbar::kHorizontalPress, palwin::PackPoint(40, 7));
+        w->OnScrolling(palbar::kHorizontalDrag, palwin::PackPoint(52, 7));
+        EXPECT_EQ(w->ViewportOrigin().x, 6 * step);
+        w->OnScrolling(palbar::kHorizontalDrag, palwin::PackPoint(52, 9));
+        EXPECT_EQ(w->ViewportOrigin().x, 6 * step) << "no move across";
+        w->OnScrolling(palbar::kHorizontalDrag, palwin::PackPoint(30, 9));
+        EXPECT_EQ(w->ViewportOrigin().x, 5 * step);
+        EXPECT_EQ(w->SetViewPort(-5, 10), palwin::kOk);
+        EXPECT_EQ(w->ViewportOrigin().x, 0);
+        palCFontManager::StaticFreeInstance();
+    });
+}
+
+// Bars come and go with the canvas and the style, sit inside the borders (at the left with
+// style 0x200, the horizontal one after it), have a corner between them, and a bar made again
+// gets back the handler and the data its caller gave the one before.
+TEST_F(ScrollBars, BarsFollowTheCanvasAndKeepTheirCallersHandler)
+{
+    OnDevice([&] {
+        Up();
+        pal::RegisterClasses();
+        palCWindow* w = Make("w", {10, 10, 109, 89}, 0x20 | 0x80 | 0x200);  // 100 by 80
+        PAL_DC_BORDER frame{0x102030, 2, 0};
+        w->SetBorderStyle(&frame);
+        ASSERT_EQ(w->SetCanvasSize(90, 300), palwin::kOk);
+        ASSERT_NE(w->VScrollBar(), nullptr);
+        EXPECT_EQ(w->HScrollBar(), nullptr) << "the canvas is no wider than the window";
+        EXPECT_EQ(w->CornerWindow(), nullptr);
+        const int width = static_cast<int>(w->VScrollBar()->GetWidth());
+        tq_tagRECT v{};
+        w->GetVScrollBarRect(&v);
+        EXPECT_EQ(v.left, 2);
+        EXPECT_EQ(v.right, 2 + width - 1);
+        EXPECT_EQ(v.top, 2);
+        EXPECT_EQ(v.bottom, 77);
+        void* asked = nullptr;
+        EXPECT_EQ(w->QueryInterface(palbar::kVerticalClassId, &asked), palwin::kOk);
+        EXPECT_EQ(asked, static_cast<efIScrollBar*>(w->VScrollBar()));
+
+        ASSERT_EQ(w->SetCanvasSize(400, 300), palwin::kOk);
+        ASSERT_NE(w->HScrollBar(), nullptr);
+        ASSERT_NE(w->CornerWindow(), nullptr);
+        tq_tagRECT h{};
+        w->GetHScrollBarRect(&h);
+        EXPECT_EQ(h.left, 2 + width) << "after the vertical bar";
+        EXPECT_EQ(h.right, 97);
+        EXPECT_EQ(h.bottom, 77);
+        w->GetVScrollBarRect(&v);
+        EXPECT_EQ(v.bottom, 77 - width) << "the vertical bar stops above the horizontal one";
+        EXPECT_EQ(w->VScrollBar()->WindowRect().bottom, v.bottom) << "moved there";
+
+        const auto notify = [](palCScrollBar*, uint32_t, uint32_t, uint32_t, long) -> uint32_t { return 0; };
+        w->VScrollBar()->RegisterNotify(notify);
+        w->VScrollBar()->SetWindowLong(kAttributeUserData, 77);
+        seen.clear();
+        ASSERT_EQ(w->SetCanvasSize(400, 50), palwin::kOk);
+        EXPECT_EQ(w->VScrollBar(), nullptr);
+        EXPECT_EQ(w->CornerWindow(), nullptr);
+        EXPECT_EQ(Codes(8222), std::vector<std::string>{"w 8222"});
+        ASSERT_EQ(w->SetCanvasSize(400, 301), palwin::kOk);
+        ASSERT_NE(w->VScrollBar(), nullptr);
+        EXPECT_EQ(w->VScrollBar()->NotifyHandler(), +notify);
+        EXPECT_EQ(w->VScrollBar()->UserData(), 77);
+        EXPECT_EQ(Codes(8221), std::vector<std::string>{"w 8221"});
+
+        // Without the style bits no bar stays.
+        w->SetWindowStyle(0);
+        ASSERT_EQ(w->SetCanvasSize(401, 301), palwin::kOk);
+        EXPECT_EQ(w->VScrollBar(), nullptr);
+        EXPECT_EQ(w->HScrollBar(), nullptr);
+    });
+}
+
+// A bar the class factory cannot make: the canvas call answers so and no slot is filled.
+TEST_F(ScrollBars, ABarTheFactoryCannotMakeIsReported)
+{
+    OnDevice([&] {
+        Up();
+        pal::RegisterClasses();
+        palCClassFactory::RegisterClass(palbar::kVerticalClassId, nullptr);
+        palCWindow* w = Make("w", {0, 0, 99, 99}, 0x10);
+        EXPECT_EQ(w->SetCanvasSize(100, 500), 0x80320400u);
+        EXPECT_EQ(w->VScrollBar(), nullptr);
+        pal::RegisterClasses();
+        EXPECT_EQ(w->SetCanvasSize(100, 501), palwin::kOk);
+        EXPECT_NE(w->VScrollBar(), nullptr);
+    });
+}
+
+// A thumb press answered without 0x60100 starts no drag; a range that fits the bar gives no
+// thumb; a long range gives the shortest.
+TEST_F(ScrollBars, TheThumbFollowsTheRangeAndADragNeedsTheParentsWord)
+{
+    OnDevice([&] {
+        Up();
+        pal::RegisterClasses();
+        palCWindow* w = Make("w", {0, 0, 99, 99}, 0x20);
+        ASSERT_EQ(w->SetCanvasSize(100, 500), palwin::kOk);
+        palCScrollBar* bar = w->VScrollBar();
+        ASSERT_NE(bar, nullptr);
+        bar->SetScrollRange(100);
+        EXPECT_EQ(bar->ThumbLength(), 0) << "the content fits";
+        uint32_t range = 1;
+        bar->GetScrollRange(&range);
+        EXPECT_EQ(range, 0u);
+        EXPECT_EQ(bar->GetScrollRange(nullptr), palwin::kBadArgument);
+        bar->SetScrollRange(100000);
+        EXPECT_EQ(bar->ThumbLength(), palbar::kMinThumb);
+        bar->SetScrollRange(500);
+        bar->RegisterNotify([](palCScrollBar*, uint32_t, uint32_t, uint32_t, long) -> uint32_t { return 0; });
+        const int b = static_cast<int>(bar->GetButtonSize());
+        bar->OnLButtonDown(2, b + 1, 0);
+        EXPECT_FALSE(bar->IsDragging());
+        bar->OnLButtonUp(2, b + 1, 0);
+        bar->RegisterNotify(
+            [](palCScrollBar*, uint32_t, uint32_t, uint32_t, long) -> uint32_t { return palwin::kRunDefault; });
+        bar->OnLButtonDown(2, b + 1, 0);
+        EXPECT_TRUE(bar->IsDragging());
+        EXPECT_EQ(bar->DragGrabOffset(), 1);
+        bar->OnLButtonUp(2, b + 1, 0);
+        EXPECT_FALSE(bar->IsDragging());
     });
 }
 
