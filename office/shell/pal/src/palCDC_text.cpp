@@ -557,11 +557,12 @@ tqResult palCDC::DrawUnicodeTextEx(palCFont* font, tq_tagPOINT* at, const uint16
     // The caller's positions stay as given: the moved ones are copies.
     std::vector<int32_t> xs(align->x, align->x + std::max(align->xCount, 0));
     std::vector<int32_t> ys(align->y, align->y + std::max(align->yCount, 0));
+    // Placed as every other coordinate is: moved by the origin and scaled.
     for (int32_t& x : xs) {
-        x += origin_.x;
+        x = Mapped(tq_tagPOINT{x, 0}).x;
     }
     for (int32_t& y : ys) {
-        y += origin_.y;
+        y = Mapped(tq_tagPOINT{0, y}).y;
     }
     PAL_DC_TEXTALIGN moved = *align;
     moved.x = xs.data();
@@ -570,8 +571,14 @@ tqResult palCDC::DrawUnicodeTextEx(palCFont* font, tq_tagPOINT* at, const uint16
     palCFont* drawn = ApplyZoomFont(font);
     return Output(*rect, [&] {
         tq_tagRECT bounds = Mapped(*rect);
-        if (pl_IDC_DrawUnicodeTextEx(dc_, drawn->GetHFont(), &point, shown.data(), static_cast<uint32_t>(shown.size()),
-                                     flag, &bounds, &moved) != pl::kOk) {
+        // Cut to the rectangle as the plain form is: the glyphs placed may run past it.
+        const tqResult placed = DrawCutTo(Mapped(*rect), [&] {
+            return pl_IDC_DrawUnicodeTextEx(dc_, drawn->GetHFont(), &point, shown.data(),
+                                            static_cast<uint32_t>(shown.size()), flag, &bounds, &moved) == pl::kOk
+                       ? kOk
+                       : kFailed;
+        });
+        if (placed != kOk) {
             return kFailed;
         }
         *rect = {bounds.left - origin_.x, bounds.top - origin_.y, bounds.right - origin_.x, bounds.bottom - origin_.y};

@@ -666,23 +666,38 @@ TEST_F(DrawingContext, TextStaysInsideItsRectangle)
     font->AddRef();
     ASSERT_EQ(palfont::kCreated, font->CreateFont(&style));
     const std::u16string text = u"Clipped text 잘린 글자 never spills";
-    for (int scale : {100, 150, 200}) {
-        std::memset(Pixels(), 0xFF, static_cast<size_t>(screen->GetBytePerLine()) * screen->GetHeight());
-        ASSERT_EQ(dc->SetDrawScale(scale), palwin::kOk);
-        tq_tagRECT rect{10, 20, 69, 29};
-        ASSERT_EQ(palwin::kOk, dc->DrawUnicodeText(font, reinterpret_cast<const uint16_t*>(text.data()), 0,
-                                                   static_cast<int>(text.size()), &rect, kCollapse, 0));
-        const int x0 = Scaled(rect.left + kOriginX, scale), y0 = Scaled(rect.top + kOriginY, scale);
-        const int x1 = Scaled(rect.right + 1 + kOriginX, scale), y1 = Scaled(rect.bottom + 1 + kOriginY, scale);
-        int inside = 0, outside = 0;
-        for (int y = 0; y < screen->GetHeight(); ++y) {
-            for (int x = 0; x < screen->GetWidth(); ++x) {
-                const bool inked = Pixels()[y * Stride() + x] != 0xFFFF;
-                (x >= x0 && x < x1 && y >= y0 && y < y1 ? inside : outside) += inked ? 1 : 0;
+    const auto* units = reinterpret_cast<const uint16_t*>(text.data());
+    const int length = static_cast<int>(text.size());
+    // Both forms: the plain one, and the one placing the run from a first position on.
+    const std::function<tqResult(tq_tagRECT*)> forms[] = {
+        [&](tq_tagRECT* rect) { return dc->DrawUnicodeText(font, units, 0, length, rect, kCollapse, 0); },
+        [&](tq_tagRECT* rect) {
+            const int32_t x = rect->left, y = rect->top;
+            PAL_DC_TEXTALIGN align{&x, 1, &y, 1, nullptr, 0};
+            tq_tagPOINT at{rect->left, rect->top};
+            return dc->DrawUnicodeTextEx(font, &at, units, 0, length, rect, &align, kCollapse, 0);
+        },
+    };
+    for (size_t form = 0; form < std::size(forms); ++form) {
+        for (int scale : {100, 150, 200}) {
+            SCOPED_TRACE("form " + std::to_string(form) + " at scale " + std::to_string(scale));
+            std::memset(Pixels(), 0xFF, static_cast<size_t>(screen->GetBytePerLine()) * screen->GetHeight());
+            ASSERT_EQ(dc->SetDrawScale(scale), palwin::kOk);
+            tq_tagRECT rect{10, 20, 69, 29};
+            const tq_tagRECT asked = rect;
+            ASSERT_EQ(palwin::kOk, forms[form](&rect));
+            const int x0 = Scaled(asked.left + kOriginX, scale), y0 = Scaled(asked.top + kOriginY, scale);
+            const int x1 = Scaled(asked.right + 1 + kOriginX, scale), y1 = Scaled(asked.bottom + 1 + kOriginY, scale);
+            int inside = 0, outside = 0;
+            for (int y = 0; y < screen->GetHeight(); ++y) {
+                for (int x = 0; x < screen->GetWidth(); ++x) {
+                    const bool inked = Pixels()[y * Stride() + x] != 0xFFFF;
+                    (x >= x0 && x < x1 && y >= y0 && y < y1 ? inside : outside) += inked ? 1 : 0;
+                }
             }
+            EXPECT_GT(inside, 20);
+            EXPECT_EQ(0, outside);
         }
-        EXPECT_GT(inside, 20) << scale;
-        EXPECT_EQ(0, outside) << scale;
     }
     font->Release();
     Close();
