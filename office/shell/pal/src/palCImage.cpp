@@ -525,6 +525,14 @@ tqResult palCImage::IGetInfoFromStream(efIStreamObject* stream, int what, void* 
     return sized;
 }
 
+tqResult palCImage::Encode(EPAL_IFType type, PAL_IMAGE_ENCODE_INFO* info, void* out)
+{
+    if (out == nullptr) {
+        return kFailed;
+    }
+    return OnDecoded([&] { return pl_IImage_Encode(handle_, type, info, out); });
+}
+
 tqResult palCImage::IGetImageFormat(int* out)
 {
     if (out == nullptr) {

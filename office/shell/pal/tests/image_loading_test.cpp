@@ -441,6 +441,7 @@ TEST_F(ImageLoading, FixedAnswersAndTheRotatedSize)
         {
             palCImage image;
             void* handle = &image;
+            int type = 0;
             EXPECT_EQ(image.ISetOpacity(128), palCImage::kNotDecoded);
             EXPECT_EQ(image.ISetDimming(1), palCImage::kNotDecoded);
             EXPECT_EQ(image.GetImgBuffer(nullptr), palwin::kBadArgument);
@@ -454,14 +455,19 @@ TEST_F(ImageLoading, FixedAnswersAndTheRotatedSize)
                 efIImageStreamObject* pixels = nullptr;
                 EXPECT_EQ(pending.GetImgBuffer(&pixels), palwin::kOk);
                 EXPECT_NE(pixels, nullptr);
+                // The renderer encodes nothing: its word comes back as it is.
+                int encoded = 0;
+                EXPECT_EQ(pending.Encode(6, nullptr, nullptr), palwin::kFailed);
+                EXPECT_EQ(pending.Encode(6, nullptr, &encoded), 0x80000000u);
             }
+            EXPECT_EQ(image.Encode(6, nullptr, &type), palCImage::kNotDecoded) << "no picture";
 
             // What a stream holds, without loading it.
             std::vector<uint8_t> bytes = Png();
             palCStream stream;
             stream.ISetBuffer(bytes.data(), static_cast<unsigned>(bytes.size()));
             stream.ISetPos(1, 7);
-            int type = 0;
+            type = 0;
             EXPECT_EQ(image.IGetInfoFromStream(&stream, 0, &type), palwin::kOk);
             EXPECT_EQ(type, 6) << "read from the stream's start";
             tq_tagSIZE natural{};

@@ -21,6 +21,11 @@ class palCTimer;
 enum EPAL_IMAGE_PROCESSING : int { kImageFrameAdvanced = 0, kImageAboutToDecode = 1, kImageDecoded = 2 };
 using PAL_IMAGE_CALLBACK = unsigned (*)(void* data, EPAL_IMAGE_PROCESSING what);
 
+// A picture's file type, as the porting layer names it (4: a bitmap made from pixels).
+using EPAL_IFType = int;
+// How a picture is to be encoded: the porting layer's record, handed on as it is.
+struct PAL_IMAGE_ENCODE_INFO;
+
 // The frame timer's callback: the image's OnTimer.
 unsigned _palImageAnimationTimer(void* image);
 
@@ -57,6 +62,8 @@ public:
     tqResult LoadSize(efIStreamObject* stream, const tq_tagSIZE& size);
     tqResult LoadSizeEx(const uint8_t* bytes, int length, const tq_tagSIZE& size);
     tqResult Decode();
+    // The decoded picture encoded as `type` into `out`, by the porting layer.
+    tqResult Encode(EPAL_IFType type, PAL_IMAGE_ENCODE_INFO* info, void* out);
     // Decodes when a source is pending and no listener vetoes.
     tqResult ProcessDecodeImage();
     // A null callback removes the listener of that user data.
@@ -129,7 +136,7 @@ private:
     uint8_t stretchPossible_ = 1;
     tq_tagSIZE decodeTarget_{0, 0};
     void* handle_ = nullptr;
-    int format_ = 0;
+    EPAL_IFType format_ = 0;
     uint8_t fileType_ = 0;
     palCStream* source_ = nullptr;
     palCStream* copy_ = nullptr;
