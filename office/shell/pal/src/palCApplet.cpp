@@ -2,6 +2,8 @@
 
 #include "pal/palCApplet.h"
 
+#include "pal/palCEventManager.h"
+
 #include <initializer_list>
 
 #include "common/component_heap.h"
@@ -61,6 +63,7 @@ palCApplet::palCApplet()
 
 palCApplet::~palCApplet()
 {
+    KillEventTimer();
     delete pointer_;
     pointer_ = nullptr;
     ReleaseWindow(point_);
@@ -417,6 +420,15 @@ tqResult palCApplet::OnVirtualMouseBoundMove(palCWindow* window, PAL_WINDOW_EVEN
     return Forward(window, event);
 }
 tqResult palCApplet::OnPivot(palCWindow*, PAL_WINDOW_EVENT*) { return kOk; }
+
+void palCApplet::KillEventTimer()
+{
+    palCEventManager* owner = clickTimerOwner_;
+    clickTimerOwner_ = nullptr;
+    if (owner != nullptr) {
+        owner->KillTimer();
+    }
+}
 
 tqResult palCApplet::OnMouseEvent(const uint32_t* words, bool)
 {

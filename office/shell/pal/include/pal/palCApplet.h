@@ -17,6 +17,7 @@
 
 class efIResource;
 class palCPointer;
+class palCEventManager;
 class palCResource;
 class palCTimer;
 class palCWindow;
@@ -68,6 +69,11 @@ public:
     tqResult IDestroyApplet();
     // The on-screen pointer, made once; drawn after each paint cycle unless the mode is 1.
     tqResult CreatePointer();
+    // Stops the click timer, whichever window's taps started it.
+    void KillEventTimer();
+    // The event manager whose click timer runs (null: none); set and cleared by the managers.
+    void SetClickTimerOwner(palCEventManager* manager) { clickTimerOwner_ = manager; }
+    palCEventManager* ClickTimerOwner() const { return clickTimerOwner_; }
     palCPointer* Pointer() const { return pointer_; }
     void SetPointerMode(uint32_t mode) { pointerMode_ = mode; }
     tqResult IUserAcceptEditKey(uint8_t accept);
@@ -233,6 +239,7 @@ private:
     palCTimer* repeatTimer_ = nullptr;
     palCResource* resource_ = nullptr;
     palCPointer* pointer_ = nullptr;
+    palCEventManager* clickTimerOwner_ = nullptr;
     palCValidWindowBTree* validWindows_ = nullptr;
     tqVoidList* ownerDraws_ = nullptr;
     uint8_t ownerDrawOn_ = 0;
