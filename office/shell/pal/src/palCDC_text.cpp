@@ -249,6 +249,33 @@ tqResult palCDC::DrawUniText(palCFont* font, const uint16_t* text, int start, in
     return DrawUnicodeText(font, text, start, end - start, rect, kPreserve, 0);
 }
 
+tqResult palCDC::DrawText(palCFont* font, const char* bytes, int offset, int length, tq_tagRECT* rect)
+{
+    if (length == 0) {
+        return kOk;
+    }
+    if (font == nullptr || rect == nullptr || bytes == nullptr || length < 0 || offset < 0) {
+        return kBadArgument;
+    }
+    if (prepared_ == 0 || font->GetHFont() == nullptr) {
+        return kFailed;
+    }
+    tq_tagRECT at = Mapped(*rect);
+    return pl_IDC_DrawText(dc_, font->GetHFont(), bytes + offset, length, &at) == pl::kOk ? kOk : kFailed;
+}
+
+tqResult palCDC::MeasureText(palCFont* font, const char* bytes, int offset, int length, tq_tagSIZE* size)
+{
+    if (font == nullptr || size == nullptr || bytes == nullptr || length < 0 || offset < 0) {
+        return kBadArgument;
+    }
+    *size = {0, 0};
+    if (!CanMeasure() || font->GetHFont() == nullptr) {
+        return kFailed;
+    }
+    return pl_IDC_MeasureText(dc_, font->GetHFont(), bytes + offset, length, size) == pl::kOk ? kOk : kFailed;
+}
+
 int palCDC::GetPrevNonSplittableLength(const uint16_t* text, int at, int begin, int end, const uint16_t* noLineStart)
 {
     int k = at;

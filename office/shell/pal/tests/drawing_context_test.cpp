@@ -699,6 +699,15 @@ TEST_F(DrawingContext, TextStaysInsideItsRectangle)
             EXPECT_EQ(0, outside);
         }
     }
+    // 8-bit text: the porting layer draws and measures none, and says so.
+    tq_tagRECT rect{10, 20, 69, 29};
+    tq_tagSIZE size{7, 7};
+    EXPECT_EQ(dc->DrawText(font, "bytes", 0, 5, &rect), palwin::kFailed);
+    EXPECT_EQ(dc->MeasureText(font, "bytes", 1, 4, &size), palwin::kFailed);
+    EXPECT_EQ(size.cx, 0);
+    EXPECT_EQ(dc->DrawText(font, "bytes", 0, 0, nullptr), palwin::kOk) << "nothing to draw";
+    EXPECT_EQ(dc->DrawText(font, "bytes", 0, 5, nullptr), palwin::kBadArgument);
+    EXPECT_EQ(dc->MeasureText(font, "bytes", 0, -1, &size), palwin::kBadArgument);
     font->Release();
     Close();
     palCFontManager::StaticFreeInstance();

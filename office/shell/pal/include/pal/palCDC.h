@@ -136,6 +136,9 @@ public:
     // A Unicode font, whitespace kept.
     tqResult MeasureUniText(palCFont* font, const uint16_t* text, int start, int count, tq_tagSIZE* size);
     tqResult DrawUniText(palCFont* font, const uint16_t* text, int start, int end, tq_tagRECT* rect);
+    // 8-bit text, drawn and measured by the porting layer in the font's character set.
+    tqResult DrawText(palCFont* font, const char* bytes, int offset, int length, tq_tagRECT* rect);
+    tqResult MeasureText(palCFont* font, const char* bytes, int offset, int length, tq_tagSIZE* size);
     tqResult GetGlyphSize(palCFont* font, uint16_t character, tq_tagSIZE* size);
     // The text as it is shown in `mode`, and its length.
     static void ConvertDisplayText(const uint16_t* text, int count, int mode, std::vector<uint16_t>* out);
