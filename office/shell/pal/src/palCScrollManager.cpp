@@ -92,28 +92,31 @@ void palCScrollManager::SetSmallDynamicHAlign(tq_tagRECT& rect, int direction, p
     }
 }
 
+namespace {
+
+// Alignment 1 centres a span of `b` between the frame's ends, 2 puts it at the start; others
+// leave the span.
+void AlignSpan(int32_t align, int32_t& low, int32_t& high, int32_t frameLow, int32_t frameHigh, int32_t b)
+{
+    if (align == 1) {
+        low = frameLow + (frameHigh - frameLow - b) / 2;
+        high = low + b;
+    } else if (align == 2) {
+        low = frameLow;
+        high = frameLow + b;
+    }
+}
+
+}  // namespace
+
 void palCScrollManager::SetDynamicVAlign(tq_tagRECT& rect, palCScrollBar* bar, const tq_tagRECT& frame) const
 {
-    const int32_t b = ButtonOf(bar);
-    if (style_.verticalAlign == 1) {
-        rect.top = frame.top + (frame.bottom - frame.top - b) / 2;
-        rect.bottom = rect.top + b;
-    } else if (style_.verticalAlign == 2) {
-        rect.top = frame.top;
-        rect.bottom = frame.top + b;
-    }
+    AlignSpan(style_.verticalAlign, rect.top, rect.bottom, frame.top, frame.bottom, ButtonOf(bar));
 }
 
 void palCScrollManager::SetDynamicHAlign(tq_tagRECT& rect, palCScrollBar* bar, const tq_tagRECT& frame) const
 {
-    const int32_t b = ButtonOf(bar);
-    if (style_.horizontalAlign == 1) {
-        rect.left = frame.left + (frame.right - frame.left - b) / 2;
-        rect.right = rect.left + b;
-    } else if (style_.horizontalAlign == 2) {
-        rect.left = frame.left;
-        rect.right = frame.left + b;
-    }
+    AlignSpan(style_.horizontalAlign, rect.left, rect.right, frame.left, frame.right, ButtonOf(bar));
 }
 
 void palCScrollManager::SetDoubleAlign(const tq_tagRECT& frame, palCScrollBar* horizontal, palCScrollBar* vertical,

@@ -11,6 +11,7 @@
 #include "shell_graphics/ftFontManager.h"
 #include "pal/palCMemFrameBuffer.h"
 #include "pal/palCScrollBar.h"
+#include "pal/palCScrollManager.h"
 #include "pal/pal_classes.h"
 #include "framework/palCClassFactory.h"
 #include "shell_graphics/eveClassFactory.h"
@@ -329,6 +330,35 @@ TEST_F(ScrollBars, TheThumbFollowsTheRangeAndADragNeedsTheParentsWord)
         EXPECT_EQ(bar->DragGrabOffset(), 1);
         bar->OnLButtonUp(2, b + 1, 0);
         EXPECT_FALSE(bar->IsDragging());
+    });
+}
+
+// Managed bars are laid over the content by the style: kind 5 with vertical alignment 1
+// centres a button-long span of the vertical bar; kind 2 is not managed.
+TEST_F(ScrollBars, AManagedStyleLaysTheBarsOut)
+{
+    OnDevice([&] {
+        Up();
+        pal::RegisterClasses();
+        palCWindow* w = Make("w", {0, 0, 99, 79}, 0x10 | 0x40);
+        PAL_SCROLLBAR_STYLE style{};
+        style.kind = 5;
+        style.verticalAlign = 1;
+        ASSERT_EQ(w->SetStyleEx(&style), palwin::kOk);
+        ASSERT_EQ(w->SetCanvasSize(300, 300), palwin::kOk);
+        ASSERT_NE(w->VScrollBar(), nullptr);
+        ASSERT_NE(w->HScrollBar(), nullptr);
+        const int b = static_cast<int>(w->VScrollBar()->GetButtonSize());
+        EXPECT_EQ(w->VScrollBar()->WindowRect().top, (79 - b) / 2);
+        EXPECT_EQ(w->VScrollBar()->WindowRect().bottom, (79 - b) / 2 + b);
+        tq_tagRECT none{};
+        w->GetVScrollBarRect(&none);
+        EXPECT_EQ(none.right, 0) << "managed bars take no room";
+        style.kind = 2;
+        ASSERT_EQ(w->SetStyleEx(&style), palwin::kOk);
+        w->GetVScrollBarRect(&none);
+        EXPECT_EQ(none.right, 99) << "unmanaged again";
+        EXPECT_EQ(w->SetStyleEx(nullptr), palwin::kBadArgument);
     });
 }
 
