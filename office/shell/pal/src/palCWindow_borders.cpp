@@ -79,15 +79,13 @@ tqResult palCWindow::SetBorderStyle(PAL_DC_BORDER* border)
 
 void palCWindow::BorderStyleChanged()
 {
-    for (palCScrollBar* bar : {VScrollBar(), HScrollBar()}) {
-        if (bar != nullptr) {
-            tq_tagRECT r;
-            if (bar == VScrollBar()) {
-                GetVScrollBarRect(bar->GetWidth(), &r);
-            } else {
-                GetHScrollBarRect(bar->GetWidth(), &r);
-            }
-            bar->MoveWindow(r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1, 1);
+    tq_tagRECT rects[2] = {};
+    BarRects(rects[0], rects[1]);
+    palCScrollBar* const bars[2] = {VScrollBar(), HScrollBar()};
+    for (int k = 0; k < 2; ++k) {
+        if (bars[k] != nullptr) {
+            const tq_tagRECT& r = rects[k];
+            bars[k]->MoveWindow(r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1, 1);
         }
     }
     InvalidateRect(nullptr, 1);

@@ -107,6 +107,16 @@ tqResult palCWindow::GetHScrollBarRect(tq_tagRECT* out)
     return hBar_ != nullptr && !HasManagedBars() ? GetHScrollBarRect(hBar_->GetWidth(), out) : kOk;
 }
 
+void palCWindow::BarRects(tq_tagRECT& vertical, tq_tagRECT& horizontal)
+{
+    if (vBar_ != nullptr) {
+        GetVScrollBarRect(vBar_->GetWidth(), &vertical);
+    }
+    if (hBar_ != nullptr) {
+        GetHScrollBarRect(hBar_->GetWidth(), &horizontal);
+    }
+}
+
 void palCWindow::PlaceOtherBar(EPAL_ControlStyle_ScrollBar changed)
 {
     palCScrollBar* other = changed == kScrollBarHorizontal ? vBar_ : hBar_;
@@ -114,12 +124,7 @@ void palCWindow::PlaceOtherBar(EPAL_ControlStyle_ScrollBar changed)
         return;
     }
     tq_tagRECT v{0, 0, 0, 0}, h{0, 0, 0, 0};
-    if (vBar_ != nullptr) {
-        GetVScrollBarRect(vBar_->GetWidth(), &v);
-    }
-    if (hBar_ != nullptr) {
-        GetHScrollBarRect(hBar_->GetWidth(), &h);
-    }
+    BarRects(v, h);
     if (HasManagedBars()) {
         scrollManager_->ApplyAlignment(rect_, hBar_, vBar_, h, v);
         return;
@@ -336,12 +341,7 @@ tqResult palCWindow::SetStyleEx(PAL_SCROLLBAR_STYLE* style)
     delete old;
     if (old != nullptr && wasManaged && HasManagedBars()) {
         tq_tagRECT v{0, 0, 0, 0}, h{0, 0, 0, 0};
-        if (vBar_ != nullptr) {
-            GetVScrollBarRect(vBar_->GetWidth(), &v);
-        }
-        if (hBar_ != nullptr) {
-            GetHScrollBarRect(hBar_->GetWidth(), &h);
-        }
+        BarRects(v, h);
         scrollManager_->ApplyAlignment(rect_, hBar_, vBar_, h, v);
     }
     return kOk;

@@ -327,6 +327,8 @@ private:
     tqResult EvaluateScrollBar(EPAL_ControlStyle_ScrollBar kind);
     // Moves the other bar when one comes or goes, and lays both out when managed.
     void PlaceOtherBar(EPAL_ControlStyle_ScrollBar changed);
+    // The rectangles of the bars that exist, for their own thickness.
+    void BarRects(tq_tagRECT& vertical, tq_tagRECT& horizontal);
     // The line step of scrolling: the height of a line of the default text.
     int32_t LineStep();
     tqResult ScrollRows(bool vertical, uint32_t code);
