@@ -253,7 +253,9 @@ tqResult palCWindow::GetWindowStyle(int* out)
 
 tqResult palCWindow::SetWindowStyle(int style)
 {
+    const int32_t before = style_;
     style_ = style;
+    StyleChangedScrollBars(before);
     if (IsPopup()) {
         OnPltPosChanged();
     }
@@ -293,12 +295,14 @@ tqResult palCWindow::ShowWindow(unsigned char show, unsigned char update)
         return kOk;
     }
     SetState(kShown, shown);
+    ShowScrollBars(show);
     OnShowWindow(show);
     if (shown) {
         if (parent_ != nullptr) {
             parent_->RegisterChildWindow(this);
         }
         if (update != 0) {
+            InvalidateInnerWindows();
             InvalidateRect(nullptr, 0);
             UpdateWindow();
         }

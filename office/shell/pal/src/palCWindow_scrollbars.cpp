@@ -388,6 +388,83 @@ tqResult palCWindow::EvaluateScrollBar(EPAL_ControlStyle_ScrollBar kind)
     return DeleteScrollBar(kind);
 }
 
+void palCWindow::StyleChangedScrollBars(int32_t before)
+{
+    // A "when needed" bit alone starts without a bar: the size or the canvas makes it later.
+    if (((before ^ style_) & kStyleHorizontalBars) != 0) {
+        if ((style_ & kStyleHorizontalAlways) != 0) {
+            CreateScrollBar(kScrollBarHorizontal, 0);
+        } else {
+            DeleteScrollBar(kScrollBarHorizontal);
+        }
+    }
+    if (((before ^ style_) & kStyleVerticalBars) != 0) {
+        if ((style_ & kStyleVerticalAlways) != 0) {
+            CreateScrollBar(kScrollBarVertical, 0);
+        } else {
+            DeleteScrollBar(kScrollBarVertical);
+        }
+    }
+}
+
+void palCWindow::ShowScrollBars(unsigned char show)
+{
+    for (palCScrollBar* bar : {vBar_, hBar_}) {
+        if (bar != nullptr) {
+            bar->ShowWindow(show, 1);
+        }
+    }
+}
+
+void palCWindow::InvalidateInnerWindows()
+{
+    for (palCWindow* inner : {static_cast<palCWindow*>(vBar_), static_cast<palCWindow*>(hBar_), corner_}) {
+        if (inner != nullptr) {
+            inner->InvalidateRect(nullptr, 0);
+        }
+    }
+}
+
+void palCWindow::ResizedScrollBars(bool sizeChanged)
+{
+    if (sizeChanged) {
+        for (EPAL_ControlStyle_ScrollBar kind : {kScrollBarVertical, kScrollBarHorizontal}) {
+            EvaluateScrollBar(kind);
+        }
+    } else {
+        if ((style_ & kStyleVerticalBars) == 0) {
+            DeleteScrollBar(kScrollBarVertical);
+        }
+        if ((style_ & kStyleHorizontalBars) == 0) {
+            DeleteScrollBar(kScrollBarHorizontal);
+        }
+    }
+    tq_tagRECT v{0, 0, 0, 0}, h{0, 0, 0, 0};
+    BarRects(v, h);
+    if (vBar_ != nullptr) {
+        vBar_->MoveWindow(v.left, v.top, v.right - v.left + 1, v.bottom - v.top + 1, 1);
+    }
+    if (hBar_ != nullptr) {
+        hBar_->MoveWindow(h.left, h.top, h.right - h.left + 1, h.bottom - h.top + 1, 1);
+    }
+    if (sizeChanged) {
+        if (vBar_ != nullptr) {
+            vBar_->SetScrollRange(static_cast<uint32_t>(canvas_.cy));
+            vBar_->SetHandlePosition(static_cast<uint32_t>(viewport_.y));
+        }
+        if (hBar_ != nullptr) {
+            hBar_->SetScrollRange(static_cast<uint32_t>(canvas_.cx));
+            hBar_->SetHandlePosition(static_cast<uint32_t>(viewport_.x));
+        }
+    }
+    if (vBar_ != nullptr && hBar_ != nullptr) {
+        DeleteCornerWindow();
+        tq_tagRECT r{vBar_->WindowRect().left, hBar_->WindowRect().top, vBar_->WindowRect().right,
+                     hBar_->WindowRect().bottom};
+        CreateCornerWindow(this, r);
+    }
+}
+
 void palCWindow::SetViewPort2ScrollBarProcess()
 {
     palCApplet* applet = GetTheApplet();

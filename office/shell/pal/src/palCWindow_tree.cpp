@@ -253,8 +253,13 @@ tqResult palCWindow::MoveWindow(int x, int y, int width, int height, unsigned ch
     if (moved.EqualRect(&rect_)) {
         return kOk;
     }
+    const bool sizeChanged = !(width != 0 && height != 0 && width == rect_.Width() && height == rect_.Height());
     const tqRect oldVisible = visible_;
     rect_ = moved;
+    if (sizeChanged) {
+        MediateViewport(repaint);
+    }
+    ResizedScrollBars(sizeChanged);
     OnPltPosChanged();
     if (attachment_ == nullptr) {
         PAL_WINDOW_EVENT size{kSize, 0, 0, PackPoint(width, height)};

@@ -362,4 +362,35 @@ TEST_F(ScrollBars, AManagedStyleLaysTheBarsOut)
     });
 }
 
+// The style's "always" bits make a bar at once, shown with its window; a move that gives the
+// canvas room drops a "when needed" bar, and one that takes it away brings the bar back, placed
+// at the new right edge.
+TEST_F(ScrollBars, TheStyleAndTheSizeMakeAndDropBars)
+{
+    OnDevice([&] {
+        Up();
+        pal::RegisterClasses();
+        palCWindow* always = Make("always", {0, 0, 49, 49}, 0x10, nullptr, false);
+        ASSERT_NE(always->VScrollBar(), nullptr) << "made by the style";
+        EXPECT_FALSE(always->VScrollBar()->IsShown()) << "hidden with its window";
+        always->ShowWindow(1, 1);
+        EXPECT_TRUE(always->VScrollBar()->IsShown());
+        always->SetWindowStyle(0);
+        EXPECT_EQ(always->VScrollBar(), nullptr);
+
+        palCWindow* w = Make("w", {0, 0, 99, 99}, 0x20);
+        ASSERT_EQ(w->SetCanvasSize(100, 150), palwin::kOk);
+        ASSERT_NE(w->VScrollBar(), nullptr);
+        ASSERT_EQ(w->MoveWindow(0, 0, 120, 160, 1), palwin::kOk);
+        EXPECT_EQ(w->VScrollBar(), nullptr) << "the canvas fits";
+        ASSERT_EQ(w->MoveWindow(0, 0, 80, 120, 1), palwin::kOk);
+        ASSERT_NE(w->VScrollBar(), nullptr);
+        EXPECT_EQ(w->VScrollBar()->WindowRect().right, 79);
+        EXPECT_EQ(w->VScrollBar()->WindowRect().bottom, 119);
+        uint32_t range = 0;
+        w->VScrollBar()->GetScrollRange(&range);
+        EXPECT_EQ(range, 150u);
+    });
+}
+
 }  // namespace

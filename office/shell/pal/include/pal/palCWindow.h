@@ -329,6 +329,11 @@ private:
     void PlaceOtherBar(EPAL_ControlStyle_ScrollBar changed);
     // The rectangles of the bars that exist, for their own thickness.
     void BarRects(tq_tagRECT& vertical, tq_tagRECT& horizontal);
+    // What a new style, a new size and showing ask of the bars.
+    void StyleChangedScrollBars(int32_t before);
+    void ResizedScrollBars(bool sizeChanged);
+    void ShowScrollBars(unsigned char show);
+    void InvalidateInnerWindows();
     // The line step of scrolling: the height of a line of the default text.
     int32_t LineStep();
     tqResult ScrollRows(bool vertical, uint32_t code);
