@@ -3,6 +3,7 @@
 
 #include "framework/palCShell.h"
 #include "pal/palCApplet.h"
+#include "pal/palCScrollBar.h"
 #include "pal/palCWindow.h"
 #include "pal/window_geometry.h"
 #include "pal/window_results.h"
@@ -334,15 +335,46 @@ tqResult palCWindow::GetWindowRect(EPAL_WindowRectStyle style, tq_tagRECT* out)
         return kBadArgument;
     }
     switch (style) {
-        // Without borders or scroll bars the client area is the whole window.
-        case kRectClient:
+        case kRectClient: *out = ClientArea(); break;
         case kRectWindow: *out = rect_; break;
         case kRectVisible: *out = visible_; break;
         case kRectVerticalBar:
-        case kRectHorizontalBar: *out = {0, 0, 0, 0}; break;
+        case kRectHorizontalBar: {
+            palCScrollBar* bar = style == kRectVerticalBar ? VScrollBar() : HScrollBar();
+            *out = bar != nullptr && !HasManagedBars() ? static_cast<tq_tagRECT>(bar->WindowRect())
+                                                       : tq_tagRECT{0, 0, 0, 0};
+            break;
+        }
         default: break;
     }
     return kOk;
+}
+
+tqRect palCWindow::ClientArea() const
+{
+    // Inside the borders, less the strips unmanaged bars take.
+    tqRect client = rect_;
+    const BorderWidths b = GetBorderWidths();
+    const bool managed = HasManagedBars();
+    if (rect_.Width() >= 0) {
+        client.left += b.left;
+        client.right -= b.right;
+        if (vBar_ != nullptr && !managed) {
+            if ((style_ & 0x200) != 0) {
+                client.left += vBar_->WindowRect().Width();
+            } else {
+                client.right -= vBar_->WindowRect().Width();
+            }
+        }
+    }
+    if (rect_.Height() >= 0) {
+        client.top += b.top;
+        client.bottom -= b.bottom;
+        if (hBar_ != nullptr && !managed) {
+            client.bottom -= hBar_->WindowRect().Height();
+        }
+    }
+    return client;
 }
 
 tqResult palCWindow::GetWindowWidth(EPAL_WindowRectStyle style, int* out)
@@ -350,7 +382,11 @@ tqResult palCWindow::GetWindowWidth(EPAL_WindowRectStyle style, int* out)
     if (out == nullptr) {
         return kBadArgument;
     }
-    *out = style == kRectVerticalBar ? 0 : rect_.Width();
+    const int bar = vBar_ != nullptr && !HasManagedBars() ? vBar_->WindowRect().Width() : 0;
+    const BorderWidths b = GetBorderWidths();
+    *out = style == kRectVerticalBar ? bar
+           : style == kRectClient    ? rect_.Width() - b.left - b.right - bar
+                                     : rect_.Width();
     return kOk;
 }
 
@@ -359,7 +395,11 @@ tqResult palCWindow::GetWindowHeight(EPAL_WindowRectStyle style, int* out)
     if (out == nullptr) {
         return kBadArgument;
     }
-    *out = style == kRectVerticalBar ? 0 : rect_.Height();
+    const int bar = hBar_ != nullptr && !HasManagedBars() ? hBar_->WindowRect().Height() : 0;
+    const BorderWidths b = GetBorderWidths();
+    *out = style == kRectVerticalBar ? bar
+           : style == kRectClient    ? rect_.Height() - b.top - b.bottom - bar
+                                     : rect_.Height();
     return kOk;
 }
 

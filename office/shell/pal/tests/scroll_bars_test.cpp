@@ -259,6 +259,17 @@ TEST_F(ScrollBars, BarsFollowTheCanvasAndKeepTheirCallersHandler)
         w->GetVScrollBarRect(&v);
         EXPECT_EQ(v.bottom, 77 - width) << "the vertical bar stops above the horizontal one";
         EXPECT_EQ(w->VScrollBar()->WindowRect().bottom, v.bottom) << "moved there";
+        // The client area is what the borders and the bars leave.
+        tq_tagRECT client{};
+        w->GetClientRect(&client);
+        EXPECT_EQ(client.left, 2 + width) << "the bar on the left";
+        EXPECT_EQ(client.right, 97);
+        EXPECT_EQ(client.bottom, 77 - width);
+        int clientWidth = 0, barWidth = 0;
+        w->GetWindowWidth(kRectClient, &clientWidth);
+        w->GetWindowWidth(kRectVerticalBar, &barWidth);
+        EXPECT_EQ(clientWidth, 100 - 4 - width);
+        EXPECT_EQ(barWidth, width);
 
         const auto notify = [](palCScrollBar*, uint32_t, uint32_t, uint32_t, long) -> uint32_t { return 0; };
         w->VScrollBar()->RegisterNotify(notify);

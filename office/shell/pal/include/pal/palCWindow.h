@@ -327,6 +327,8 @@ private:
     tqResult EvaluateScrollBar(EPAL_ControlStyle_ScrollBar kind);
     // Moves the other bar when one comes or goes, and lays both out when managed.
     void PlaceOtherBar(EPAL_ControlStyle_ScrollBar changed);
+    // The client area in parent coordinates: inside the borders, less unmanaged bars.
+    tqRect ClientArea() const;
     // The rectangles of the bars that exist, for their own thickness.
     void BarRects(tq_tagRECT& vertical, tq_tagRECT& horizontal);
     // What a new style, a new size and showing ask of the bars.
