@@ -138,14 +138,7 @@ tqResult palCWindow::SetCanvasSize(int width, int height)
             return last;
         }
     }
-    if (palCScrollBar* bar = VScrollBar()) {
-        bar->SetScrollRange(static_cast<uint32_t>(canvas_.cy));
-        bar->SetHandlePosition(static_cast<uint32_t>(viewport_.y));
-    }
-    if (palCScrollBar* bar = HScrollBar()) {
-        bar->SetScrollRange(static_cast<uint32_t>(canvas_.cx));
-        bar->SetHandlePosition(static_cast<uint32_t>(viewport_.x));
-    }
+    UpdateBarRanges();
     MediateViewport(1);
     return last;
 }

@@ -407,6 +407,18 @@ void palCWindow::StyleChangedScrollBars(int32_t before)
     }
 }
 
+void palCWindow::UpdateBarRanges()
+{
+    if (vBar_ != nullptr) {
+        vBar_->SetScrollRange(static_cast<uint32_t>(canvas_.cy));
+        vBar_->SetHandlePosition(static_cast<uint32_t>(viewport_.y));
+    }
+    if (hBar_ != nullptr) {
+        hBar_->SetScrollRange(static_cast<uint32_t>(canvas_.cx));
+        hBar_->SetHandlePosition(static_cast<uint32_t>(viewport_.x));
+    }
+}
+
 void palCWindow::ShowScrollBars(unsigned char show)
 {
     for (palCScrollBar* bar : {vBar_, hBar_}) {
@@ -448,14 +460,7 @@ void palCWindow::ResizedScrollBars(bool sizeChanged)
         hBar_->MoveWindow(h.left, h.top, h.right - h.left + 1, h.bottom - h.top + 1, 1);
     }
     if (sizeChanged) {
-        if (vBar_ != nullptr) {
-            vBar_->SetScrollRange(static_cast<uint32_t>(canvas_.cy));
-            vBar_->SetHandlePosition(static_cast<uint32_t>(viewport_.y));
-        }
-        if (hBar_ != nullptr) {
-            hBar_->SetScrollRange(static_cast<uint32_t>(canvas_.cx));
-            hBar_->SetHandlePosition(static_cast<uint32_t>(viewport_.x));
-        }
+        UpdateBarRanges();
     }
     if (vBar_ != nullptr && hBar_ != nullptr) {
         DeleteCornerWindow();

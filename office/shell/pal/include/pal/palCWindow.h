@@ -335,6 +335,8 @@ private:
     void StyleChangedScrollBars(int32_t before);
     void ResizedScrollBars(bool sizeChanged);
     void ShowScrollBars(unsigned char show);
+    // Each bar's range becomes the canvas extent and its position the origin.
+    void UpdateBarRanges();
     void InvalidateInnerWindows();
     // The line step of scrolling: the height of a line of the default text.
     int32_t LineStep();
