@@ -3,6 +3,7 @@
 #include "pal/palCApplet.h"
 
 #include "pal/palCEventManager.h"
+#include "pal/palCScrollBar.h"
 
 #include <initializer_list>
 
@@ -698,9 +699,35 @@ void palCApplet::ReleaseWindow(palCWindow* window)
     DelObjectWindow(window);
 }
 
-palCWindow* palCApplet::GetWindowFromPoint(int x, int y, uint32_t)
+palCWindow* palCApplet::GetWindowFromPoint(int x, int y, uint32_t key)
 {
+    if (palCWindow* scrolled = GetScrollableWindow(x, y, key)) {
+        for (palCWindow* bar :
+             {static_cast<palCWindow*>(scrolled->VScrollBar()), static_cast<palCWindow*>(scrolled->HScrollBar())}) {
+            if (bar != nullptr && bar->IsInPoint(x, y)) {
+                return bar;
+            }
+        }
+    }
     return root_ != nullptr ? root_->GetWindowFromPoint(x, y) : nullptr;
+}
+
+palCWindow* palCApplet::GetScrollableWindow(int x, int y, uint32_t key)
+{
+    if (point_ == nullptr || key == 0 || root_ == nullptr) {
+        return nullptr;
+    }
+    palCWindow* window = root_->GetWindowFromPoint(x, y);
+    if (window == nullptr || key < 14 || key > 17) {
+        return window;
+    }
+    const bool vertical = key <= 15;
+    for (; window != nullptr && window != root_; window = window->Parent()) {
+        if ((vertical ? window->VScrollBar() : window->HScrollBar()) != nullptr) {
+            return window;
+        }
+    }
+    return root_;
 }
 
 tqResult palCApplet::HandOutWindowAt(efIWindow** out, int x, int y, palCWindow* (palCWindow::*hitTest)(int, int))

@@ -404,4 +404,27 @@ TEST_F(ScrollBars, TheStyleAndTheSizeMakeAndDropBars)
     });
 }
 
+// A scroll key at a point scrolls the window under it or its first ancestor with a bar of
+// that direction, else the root; nothing without a point window or a key.
+TEST_F(ScrollBars, AScrollKeyFindsTheWindowWithItsBar)
+{
+    OnDevice([&] {
+        Up();
+        pal::RegisterClasses();
+        palCWindow* list = Make("list", {10, 10, 109, 109}, 0x10);
+        palCWindow* item = Make("item", {0, 0, 49, 19}, 0, list);
+        EXPECT_EQ(applet->GetScrollableWindow(20, 15, 14), nullptr) << "no point window";
+        applet->SetPointWindow(item);
+        EXPECT_EQ(applet->GetScrollableWindow(20, 15, 0), nullptr) << "no key";
+        EXPECT_EQ(applet->GetScrollableWindow(20, 15, 14), list);
+        EXPECT_EQ(applet->GetScrollableWindow(20, 15, 15), list);
+        EXPECT_EQ(applet->GetScrollableWindow(20, 15, 16), root) << "no horizontal bar";
+        EXPECT_EQ(applet->GetScrollableWindow(20, 15, 3), item) << "not a scroll key";
+        const tq_tagPOINT bar = list->VScrollBar()->ScreenPosition();
+        EXPECT_EQ(applet->GetWindowFromPoint(bar.x + 1, bar.y + 40, 14), list->VScrollBar());
+        EXPECT_EQ(applet->GetWindowFromPoint(20, 15, 14), item);
+        applet->SetPointWindow(nullptr);
+    });
+}
+
 }  // namespace

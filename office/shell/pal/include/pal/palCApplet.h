@@ -165,7 +165,12 @@ public:
     void ReleaseWindow(palCWindow* window);
     // Moves the pointer to an event's point (x in the second parameter's low 16 bits).
     void MovePointer(palCWindow* window, const PAL_WINDOW_EVENT* event);
+    // A scroll bar of the window the key scrolls wins under the point; else the root's hit test.
     palCWindow* GetWindowFromPoint(int x, int y, uint32_t key);
+    // The window a scroll key (14, 15 vertical; 16, 17 horizontal) at a point scrolls: the one
+    // under the point or its first ancestor with such a bar, else the root; null without a
+    // point window or a key.
+    palCWindow* GetScrollableWindow(int x, int y, uint32_t key);
 
     // Painting.
     bool Paint(palCWindow* window) { return painter_.Paint(window); }
