@@ -1,6 +1,7 @@
 #include "pal/palCScrollBar.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "pal/palCApplet.h"
 #include "pal/palCDC.h"
@@ -28,6 +29,14 @@ uint32_t SkinColour(SkinWord word)
     constexpr uint32_t kDefaults[] = {0xEEEEEE, 0xFFB27B, 0xFFB27B, 0xFFDDDD, 0xC65900, 0xFFDDDD, 0xFFDDDD};
     palCSkinManager* skins = palCSkinManager::Instance();
     return skins != nullptr ? skins->ScrollBarSkin().colors[word] : kDefaults[word];
+}
+
+// Content pixels for a thumb move: a huge canvas makes the product pass what an int holds, so
+// it is held to the int range rather than left to an undefined conversion.
+int ContentDelta(int moved, float ratio)
+{
+    const double delta = static_cast<double>(moved) * static_cast<double>(ratio);
+    return static_cast<int>(std::clamp(delta, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
 }
 
 void Fill(palCDC* dc, uint32_t colour, tq_tagRECT rect)
@@ -298,7 +307,7 @@ tqResult palCScrollBar::OnMouseMove(int x, int y)
         if (thumbEnd + dy > (r.bottom - r.top) - 2 * button && origin.y + height <= canvasHeight) {
             dy = canvasHeight + 1 - (origin.y + height);
         }
-        const int delta = static_cast<int>(static_cast<float>(dy) * ratio_);
+        const int delta = ContentDelta(dy, ratio_);
         if (delta != 0 && y >= 0 && y <= r.bottom - r.top) {
             answer = Notify(palbar::kVerticalDrag, static_cast<uint32_t>(dx), static_cast<uint32_t>(delta));
         }
@@ -306,7 +315,7 @@ tqResult palCScrollBar::OnMouseMove(int x, int y)
         if (thumbEnd + dx > (r.right - r.left) - 2 * button && origin.x + width <= canvasWidth) {
             dx = canvasWidth + 1 - (origin.x + width);
         }
-        const int delta = static_cast<int>(static_cast<float>(dx) * ratio_);
+        const int delta = ContentDelta(dx, ratio_);
         if (delta != 0 && x >= 0 && x <= r.right - r.left) {
             answer = Notify(palbar::kHorizontalDrag, static_cast<uint32_t>(delta), static_cast<uint32_t>(dy));
         }

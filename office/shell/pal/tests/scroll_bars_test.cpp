@@ -428,3 +428,42 @@ TEST_F(ScrollBars, AScrollKeyFindsTheWindowWithItsBar)
 }
 
 }  // namespace
+
+// A canvas near the largest size: the thumb stays inside its track at both ends, and a drag
+// that asks for more content pixels than an int holds scrolls by the most it can.
+TEST_F(ScrollBars, AHugeCanvasKeepsTheThumbInItsTrackAndTheDragInRange)
+{
+    OnDevice([&] {
+        Up();
+        pal::RegisterClasses();
+        palCWindow* w = Make("w", {0, 0, 99, 99}, 0x20);
+        constexpr int kHuge = 0x7FFFFF00;
+        ASSERT_EQ(w->SetCanvasSize(100, kHuge), palwin::kOk);
+        palCScrollBar* bar = w->VScrollBar();
+        ASSERT_NE(bar, nullptr);
+        const int b = static_cast<int>(bar->GetButtonSize());
+        const int length = 100;
+        EXPECT_EQ(bar->ThumbLength(), palbar::kMinThumb);
+        for (const uint32_t position : {0u, 1u, static_cast<uint32_t>(kHuge) - 100u, 0xFFFFFFFFu}) {
+            bar->SetHandlePosition(position);
+            uint32_t offset = 0;
+            bar->GetHandlePosition(&offset);
+            EXPECT_LE(b + static_cast<int>(offset) + bar->ThumbLength(), length - b) << position;
+        }
+        bar->SetHandlePosition(0);
+        static std::vector<int32_t> deltas;
+        deltas.clear();
+        bar->RegisterNotify([](palCScrollBar*, uint32_t type, uint32_t, uint32_t second, long) -> uint32_t {
+            if (type == palbar::kVerticalDrag) {
+                deltas.push_back(static_cast<int32_t>(second));
+            }
+            return palwin::kRunDefault;
+        });
+        bar->OnLButtonDown(2, b + 1, 0);
+        ASSERT_TRUE(bar->IsDragging());
+        bar->OnMouseMove(2, length - b - 1);
+        bar->OnLButtonUp(2, length - b - 1, 0);
+        ASSERT_EQ(deltas.size(), 1u);
+        EXPECT_GT(deltas[0], 0) << "a drag down scrolls down";
+    });
+}
