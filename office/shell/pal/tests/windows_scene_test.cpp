@@ -51,13 +51,13 @@ TEST(WindowsScene, EachScreenAfterTheTapsMatchesCairosDrawing)
     // The goldens are cairo's, made afresh: never replaced on request.
     unsetenv("KWD_UPDATE_GOLDENS");
     for (int stage = 0; stage < windows_scene::kStages; ++stage) {
-        const std::string shot = device.Path() + "/stage" + std::to_string(stage) + ".png";
+        const std::string taken = device.Path() + "/stage" + std::to_string(stage) + ".png";
         const std::string drawn = device.Path() + "/cairo" + std::to_string(stage) + ".png";
         const auto cairo = run_command(std::string(VORN_SYSTEM_PYTHON) + " -c " +
                                        shell_quoted(windows_scene::CairoProgram(stage, 480, 800)) + " " +
                                        shell_quoted(drawn) + " 2>&1");
         ASSERT_EQ(cairo.exit_code, 0) << cairo.out;
-        EXPECT_TRUE(kwdhost::MatchesGolden(shot, drawn, 0.005)) << "stage " << stage;
+        EXPECT_TRUE(kwdhost::MatchesGolden(taken, drawn, 0.005)) << "stage " << stage;
     }
 }
 
