@@ -233,12 +233,38 @@ tqResult palCDC::DrawUnicodeText(palCFont* font, const uint16_t* text, int start
     return Output(*rect, [&] {
         tqRect at = Mapped(*rect);
         return DrawCutTo(at, [&] {
+            if (drawn->HasSmallCaps()) {
+                return DrawSmallCaps(drawn, shown, flag, at);
+            }
             return pl_IDC_DrawUnicodeText(dc_, drawn->GetHFont(), shown.data(), static_cast<uint32_t>(shown.size()),
                                           flag, &at) == pl::kOk
                        ? kOk
                        : kFailed;
         });
     });
+}
+
+tqResult palCDC::DrawSmallCaps(palCFont* font, const std::vector<uint16_t>& shown, uint8_t flag, const tq_tagRECT& at)
+{
+    palCFont* small = font->CreateSmallCapFont();
+    if (small == nullptr || small->GetHFont() == nullptr) {
+        return kFailed;
+    }
+    int16_t descent = 0, ascent = 0;
+    font->GetDescent(&descent);
+    small->GetAscent(&ascent);
+    const int height = FontHeight(font);
+    tq_tagRECT place = at;
+    for (const uint16_t c : shown) {
+        const bool lower = font->IsSmallCapFont(c);
+        uint16_t glyph = lower ? static_cast<uint16_t>(c - 32) : c;
+        place.top = lower ? at.bottom - descent - ascent : at.bottom - height;
+        if (pl_IDC_DrawUnicodeText(dc_, (lower ? small : font)->GetHFont(), &glyph, 1, flag, &place) != pl::kOk) {
+            return kFailed;
+        }
+        place.left += font->GetVariableWidth(c, 0, this);
+    }
+    return kOk;
 }
 
 tqResult palCDC::DrawUniText(palCFont* font, const uint16_t* text, int start, int end, tq_tagRECT* rect)

@@ -713,6 +713,63 @@ TEST_F(DrawingContext, TextStaysInsideItsRectangle)
     palCFontManager::StaticFreeInstance();
 }
 
+// Small capitals: a lowercase letter is drawn as a capital of the font four fifths the size,
+// on the same baseline as the capitals around it; no descender shows under a "p".
+TEST_F(DrawingContext, SmallCapitalsDrawLowercaseAsSmallerCapitalsOnTheBaseline)
+{
+    const std::filesystem::path folder = HostFile(kFontFolder);
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file("/usr/share/fonts/truetype/nanum/NanumGothic.ttf", folder / kKoreanFontFile);
+    Open();
+    PAL_FONT_STYLE style{};
+    style.size = 30;
+    style.flags[3] = 1;
+    auto* font = new palCFont;
+    font->AddRef();
+    ASSERT_EQ(palfont::kCreated, font->CreateFont(&style));
+    ASSERT_TRUE(font->HasSmallCaps());
+    struct Ink {
+        int top = INT32_MAX, bottom = -1, left = INT32_MAX, right = -1;
+        int Height() const { return bottom - top + 1; }
+    };
+    const auto drawn = [&](const char16_t* text) {
+        std::memset(Pixels(), 0xFF, static_cast<size_t>(screen->GetBytePerLine()) * screen->GetHeight());
+        tq_tagRECT rect{10, 10, 209, 59};
+        const auto* units = reinterpret_cast<const uint16_t*>(text);
+        EXPECT_EQ(palwin::kOk, dc->DrawUnicodeText(font, units, 0, static_cast<int>(std::u16string(text).size()), &rect,
+                                                   kCollapse, 0));
+        Ink ink;
+        for (int y = 0; y < screen->GetHeight(); ++y) {
+            for (int x = 0; x < screen->GetWidth(); ++x) {
+                if (Pixels()[y * Stride() + x] != 0xFFFF) {
+                    ink = {std::min(ink.top, y), std::max(ink.bottom, y), std::min(ink.left, x),
+                           std::max(ink.right, x)};
+                }
+            }
+        }
+        return ink;
+    };
+    const Ink capital = drawn(u"H"), small = drawn(u"h"), p = drawn(u"p");
+    ASSERT_GT(capital.Height(), 10);
+    EXPECT_LT(small.Height(), capital.Height() * 9 / 10) << "drawn as the lowercase letter";
+    EXPECT_GT(small.Height(), capital.Height() * 6 / 10);
+    EXPECT_NEAR(small.bottom, capital.bottom, 1) << "off the baseline";
+    EXPECT_NEAR(p.bottom, capital.bottom, 1) << "a descender: the lowercase p";
+    // Each character advances by its own width: the small capital after a capital starts
+    // where the capital's advance ends, not where a whole-run draw would put a lowercase one.
+    const Ink pair = drawn(u"Hh");
+    const uint16_t big = 'H';
+    const uint16_t smallH = 'h';
+    tq_tagSIZE one{}, both{};
+    ASSERT_EQ(palwin::kOk, dc->MeasureUnicodeText(font, &big, 0, 1, &one, kCollapse));
+    const uint16_t run[] = {big, smallH};
+    ASSERT_EQ(palwin::kOk, dc->MeasureUnicodeText(font, run, 0, 2, &both, kCollapse));
+    EXPECT_LE(pair.right - pair.left + 1, both.cx + 1) << "the run is wider than it measures";
+    font->Release();
+    Close();
+    palCFontManager::StaticFreeInstance();
+}
+
 // Contexts come from the shell's pool: one handed back is the next one handed out, made new
 // (let go of the window it was prepared on, its settings a new context's); the class factory
 // answers from the same pool, and the shell's end deletes the spare ones.

@@ -177,6 +177,9 @@ private:
     LineCut ClipCharacters(const TextWidths& widths, const LineRequest& line) const;
     template <typename Draw>
     tqResult DrawCutTo(const tq_tagRECT& area, Draw draw);
+    // Draws `shown` a character at a time: lowercase letters as capitals of the smaller
+    // companion, sat on the font's baseline; `at` is in device pixels.
+    tqResult DrawSmallCaps(palCFont* font, const std::vector<uint16_t>& shown, uint8_t flag, const tq_tagRECT& at);
     // Measuring needs a prepared context or one over the caller's porting context.
     bool CanMeasure() const;
     bool BreaksBesideBrackets() const;
