@@ -302,7 +302,9 @@ tqResult palCScrollBar::OnMouseMove(int x, int y)
     const int32_t button = static_cast<int32_t>(GetButtonSize());
     const tqRect& r = WindowRect();
     const int32_t thumbEnd = thumbLength_ + static_cast<int32_t>(thumbOffset_);
-    tqResult answer = kNotHandled;
+    // Only a sent event's answer moves the stored point: the shell's success and "not
+    // handled" words both steer as the default does, so neither can stand for "nothing sent".
+    tqResult answer = 0;
     if (Vertical()) {
         if (thumbEnd + dy > (r.bottom - r.top) - 2 * button && origin.y + height <= canvasHeight) {
             dy = canvasHeight + 1 - (origin.y + height);

@@ -467,3 +467,35 @@ TEST_F(ScrollBars, AHugeCanvasKeepsTheThumbInItsTrackAndTheDragInRange)
         EXPECT_GT(deltas[0], 0) << "a drag down scrolls down";
     });
 }
+
+// A pen that leaves the bar mid-drag sends nothing, and the point it left from stays the one
+// the next move counts from: coming back below the press still scrolls down.
+TEST_F(ScrollBars, ADragThatLeavesTheBarCountsFromTheLastAcceptedPoint)
+{
+    OnDevice([&] {
+        Up();
+        pal::RegisterClasses();
+        palCWindow* w = Make("w", {0, 0, 99, 99}, 0x20);
+        ASSERT_EQ(w->SetCanvasSize(100, 1000), palwin::kOk);
+        palCScrollBar* bar = w->VScrollBar();
+        ASSERT_NE(bar, nullptr);
+        const int b = static_cast<int>(bar->GetButtonSize());
+        static std::vector<int32_t> deltas;
+        deltas.clear();
+        bar->RegisterNotify([](palCScrollBar*, uint32_t type, uint32_t, uint32_t second, long) -> uint32_t {
+            if (type == palbar::kVerticalDrag) {
+                deltas.push_back(static_cast<int32_t>(second));
+            }
+            return palwin::kRunDefault;
+        });
+        const int press = b + 1;
+        bar->OnLButtonDown(2, press, 0);
+        ASSERT_TRUE(bar->IsDragging());
+        bar->OnMouseMove(2, 250);  // far below the bar: nothing sent
+        EXPECT_TRUE(deltas.empty());
+        bar->OnMouseMove(2, press + 4);
+        bar->OnLButtonUp(2, press + 4, 0);
+        ASSERT_EQ(deltas.size(), 1u);
+        EXPECT_GT(deltas[0], 0) << "counted from the point outside the bar";
+    });
+}
