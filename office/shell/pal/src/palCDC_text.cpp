@@ -244,27 +244,64 @@ tqResult palCDC::DrawUnicodeText(palCFont* font, const uint16_t* text, int start
     });
 }
 
-tqResult palCDC::DrawSmallCaps(palCFont* font, const std::vector<uint16_t>& shown, uint8_t flag, const tq_tagRECT& at)
+template <typename DrawOne>
+tqResult palCDC::ForEachSmallCap(palCFont* font, const std::vector<uint16_t>& shown, DrawOne drawOne)
 {
     palCFont* small = font->CreateSmallCapFont();
     if (small == nullptr || small->GetHFont() == nullptr) {
         return kFailed;
     }
-    int16_t descent = 0, ascent = 0;
-    font->GetDescent(&descent);
-    small->GetAscent(&ascent);
-    const int height = FontHeight(font);
-    tq_tagRECT place = at;
-    for (const uint16_t c : shown) {
+    int16_t smallAscent = 0;
+    small->GetAscent(&smallAscent);
+    for (size_t k = 0; k < shown.size(); ++k) {
+        const uint16_t c = shown[k];
         const bool lower = font->IsSmallCapFont(c);
-        uint16_t glyph = lower ? static_cast<uint16_t>(c - 32) : c;
-        place.top = lower ? at.bottom - descent - ascent : at.bottom - height;
-        if (pl_IDC_DrawUnicodeText(dc_, (lower ? small : font)->GetHFont(), &glyph, 1, flag, &place) != pl::kOk) {
+        SmallCap one{lower ? static_cast<uint16_t>(c - 32) : c, lower ? small : font, lower, smallAscent,
+                     font->GetVariableWidth(c, 0, this)};
+        if (!drawOne(k, one)) {
             return kFailed;
         }
-        place.left += font->GetVariableWidth(c, 0, this);
     }
     return kOk;
+}
+
+tqResult palCDC::DrawSmallCaps(palCFont* font, const std::vector<uint16_t>& shown, uint8_t flag, const tq_tagRECT& at)
+{
+    int16_t descent = 0;
+    font->GetDescent(&descent);
+    const int height = FontHeight(font);
+    tq_tagRECT place = at;
+    return ForEachSmallCap(font, shown, [&](size_t, SmallCap& one) {
+        place.top = one.smaller ? at.bottom - descent - one.smallAscent : at.bottom - height;
+        const bool ok = pl_IDC_DrawUnicodeText(dc_, one.face->GetHFont(), &one.glyph, 1, flag, &place) == pl::kOk;
+        place.left += one.advance;
+        return ok;
+    });
+}
+
+tqResult palCDC::DrawSmallCapsEx(palCFont* font, const std::vector<uint16_t>& shown, uint8_t flag, tq_tagPOINT* point,
+                                 tq_tagRECT* bounds, const PAL_DC_TEXTALIGN& align)
+{
+    int16_t ascent = 0;
+    font->GetAscent(&ascent);
+    // A character past the caller's positions follows the one before it by that one's width.
+    int32_t x = align.xCount > 0 ? align.x[0] : point->x;
+    int32_t y = align.yCount > 0 ? align.y[0] : point->y;
+    return ForEachSmallCap(font, shown, [&](size_t k, SmallCap& one) {
+        const auto index = static_cast<int32_t>(k);
+        x = index < align.xCount ? align.x[index] : x;
+        y = index < align.yCount ? align.y[index] : y;
+        const int32_t placedX = x, placedY = one.smaller ? y + ascent - one.smallAscent : y;
+        PAL_DC_TEXTALIGN single = align;
+        single.x = &placedX;
+        single.xCount = 1;
+        single.y = &placedY;
+        single.yCount = 1;
+        const bool ok =
+            pl_IDC_DrawUnicodeTextEx(dc_, one.face->GetHFont(), point, &one.glyph, 1, flag, bounds, &single) == pl::kOk;
+        x += one.advance;
+        return ok;
+    });
 }
 
 tqResult palCDC::DrawUniText(palCFont* font, const uint16_t* text, int start, int end, tq_tagRECT* rect)
@@ -626,6 +663,9 @@ tqResult palCDC::DrawUnicodeTextEx(palCFont* font, tq_tagPOINT* at, const uint16
         tq_tagRECT bounds = Mapped(*rect);
         // Cut to the rectangle as the plain form is: the glyphs placed may run past it.
         const tqResult placed = DrawCutTo(Mapped(*rect), [&] {
+            if (drawn->HasSmallCaps()) {
+                return DrawSmallCapsEx(drawn, shown, flag, &point, &bounds, moved);
+            }
             return pl_IDC_DrawUnicodeTextEx(dc_, drawn->GetHFont(), &point, shown.data(),
                                             static_cast<uint32_t>(shown.size()), flag, &bounds, &moved) == pl::kOk
                        ? kOk

@@ -732,15 +732,10 @@ TEST_F(DrawingContext, SmallCapitalsDrawLowercaseAsSmallerCapitalsOnTheBaseline)
         int top = INT32_MAX, bottom = -1, left = INT32_MAX, right = -1;
         int Height() const { return bottom - top + 1; }
     };
-    const auto drawn = [&](const char16_t* text) {
-        std::memset(Pixels(), 0xFF, static_cast<size_t>(screen->GetBytePerLine()) * screen->GetHeight());
-        tq_tagRECT rect{10, 10, 209, 59};
-        const auto* units = reinterpret_cast<const uint16_t*>(text);
-        EXPECT_EQ(palwin::kOk, dc->DrawUnicodeText(font, units, 0, static_cast<int>(std::u16string(text).size()), &rect,
-                                                   kCollapse, 0));
+    const auto inkOf = [&](int fromX, int toX) {
         Ink ink;
         for (int y = 0; y < screen->GetHeight(); ++y) {
-            for (int x = 0; x < screen->GetWidth(); ++x) {
+            for (int x = fromX; x < toX; ++x) {
                 if (Pixels()[y * Stride() + x] != 0xFFFF) {
                     ink = {std::min(ink.top, y), std::max(ink.bottom, y), std::min(ink.left, x),
                            std::max(ink.right, x)};
@@ -749,22 +744,55 @@ TEST_F(DrawingContext, SmallCapitalsDrawLowercaseAsSmallerCapitalsOnTheBaseline)
         }
         return ink;
     };
-    const Ink capital = drawn(u"H"), small = drawn(u"h"), p = drawn(u"p");
-    ASSERT_GT(capital.Height(), 10);
-    EXPECT_LT(small.Height(), capital.Height() * 9 / 10) << "drawn as the lowercase letter";
-    EXPECT_GT(small.Height(), capital.Height() * 6 / 10);
-    EXPECT_NEAR(small.bottom, capital.bottom, 1) << "off the baseline";
-    EXPECT_NEAR(p.bottom, capital.bottom, 1) << "a descender: the lowercase p";
-    // Each character advances by its own width: the small capital after a capital starts
-    // where the capital's advance ends, not where a whole-run draw would put a lowercase one.
-    const Ink pair = drawn(u"Hh");
-    const uint16_t big = 'H';
-    const uint16_t smallH = 'h';
-    tq_tagSIZE one{}, both{};
-    ASSERT_EQ(palwin::kOk, dc->MeasureUnicodeText(font, &big, 0, 1, &one, kCollapse));
-    const uint16_t run[] = {big, smallH};
-    ASSERT_EQ(palwin::kOk, dc->MeasureUnicodeText(font, run, 0, 2, &both, kCollapse));
-    EXPECT_LE(pair.right - pair.left + 1, both.cx + 1) << "the run is wider than it measures";
+    // The plain form, or the one placing each character at its own entry of the x and y
+    // arrays (a character past them following the one before).
+    const auto draw = [&](const char16_t* text, bool placed, std::vector<int32_t> xs, std::vector<int32_t> ys) {
+        std::memset(Pixels(), 0xFF, static_cast<size_t>(screen->GetBytePerLine()) * screen->GetHeight());
+        tq_tagRECT rect{10, 10, 209, 59};
+        const auto* units = reinterpret_cast<const uint16_t*>(text);
+        const int length = static_cast<int>(std::u16string(text).size());
+        if (!placed) {
+            EXPECT_EQ(palwin::kOk, dc->DrawUnicodeText(font, units, 0, length, &rect, kCollapse, 0));
+        } else {
+            PAL_DC_TEXTALIGN align{
+                xs.data(), static_cast<int32_t>(xs.size()), ys.data(), static_cast<int32_t>(ys.size()), nullptr, 0};
+            tq_tagPOINT at{rect.left, rect.top};
+            EXPECT_EQ(palwin::kOk, dc->DrawUnicodeTextEx(font, &at, units, 0, length, &rect, &align, kCollapse, 0));
+        }
+        return inkOf(0, screen->GetWidth());
+    };
+    for (const bool placed : {false, true}) {
+        SCOPED_TRACE(placed ? "placed through positions" : "plain");
+        const auto drawn = [&](const char16_t* text) { return draw(text, placed, {10}, {10}); };
+        const Ink capital = drawn(u"H"), small = drawn(u"h"), p = drawn(u"p");
+        ASSERT_GT(capital.Height(), 10);
+        EXPECT_LT(small.Height(), capital.Height() * 9 / 10) << "drawn as the lowercase letter";
+        EXPECT_GT(small.Height(), capital.Height() * 6 / 10);
+        EXPECT_NEAR(small.bottom, capital.bottom, 1) << "off the baseline";
+        EXPECT_NEAR(p.bottom, capital.bottom, 1) << "a descender: the lowercase p";
+        // Each character advances by its own width: the small capital after a capital starts
+        // where the capital's advance ends, not where a whole-run draw would put a lowercase one.
+        const Ink pair = drawn(u"Hh");
+        const uint16_t big = 'H';
+        const uint16_t smallH = 'h';
+        tq_tagSIZE one{}, both{};
+        ASSERT_EQ(palwin::kOk, dc->MeasureUnicodeText(font, &big, 0, 1, &one, kCollapse));
+        const uint16_t run[] = {big, smallH};
+        ASSERT_EQ(palwin::kOk, dc->MeasureUnicodeText(font, run, 0, 2, &both, kCollapse));
+        EXPECT_LE(pair.right - pair.left + 1, both.cx + 1) << "the run is wider than it measures";
+    }
+    // Positions for both characters: the small capital goes where its own entries say, still
+    // on the baseline those entries give it.
+    const Ink capital = draw(u"H", true, {10}, {10});
+    draw(u"Hh", true, {10, 120}, {10, 20});
+    const int split = 120 + kOriginX;
+    const Ink first = inkOf(0, split), second = inkOf(split, screen->GetWidth());
+    EXPECT_NEAR(first.left, capital.left, 1);
+    EXPECT_LT(first.right, split) << "the capital runs into the second position";
+    ASSERT_GE(second.right, 0) << "nothing drawn at the second position";
+    EXPECT_LT(second.left, split + 6) << "not at its own position";
+    EXPECT_NEAR(second.bottom, capital.bottom + 10, 1) << "off the baseline of its own y";
+    EXPECT_LT(second.Height(), capital.Height() * 9 / 10) << "drawn as the lowercase letter";
     font->Release();
     Close();
     palCFontManager::StaticFreeInstance();

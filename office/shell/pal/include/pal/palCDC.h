@@ -180,6 +180,20 @@ private:
     // Draws `shown` a character at a time: lowercase letters as capitals of the smaller
     // companion, sat on the font's baseline; `at` is in device pixels.
     tqResult DrawSmallCaps(palCFont* font, const std::vector<uint16_t>& shown, uint8_t flag, const tq_tagRECT& at);
+    // The same through positions: each character at its own entry of the x and y arrays.
+    tqResult DrawSmallCapsEx(palCFont* font, const std::vector<uint16_t>& shown, uint8_t flag, tq_tagPOINT* point,
+                             tq_tagRECT* bounds, const PAL_DC_TEXTALIGN& align);
+    // One character as small capitals draw it: the glyph and its font, whether that is the
+    // smaller companion (and its ascent, to sit it on the baseline), the character's width.
+    struct SmallCap {
+        uint16_t glyph;
+        palCFont* face;
+        bool smaller;
+        int smallAscent;
+        int advance;
+    };
+    template <typename DrawOne>
+    tqResult ForEachSmallCap(palCFont* font, const std::vector<uint16_t>& shown, DrawOne drawOne);
     // Measuring needs a prepared context or one over the caller's porting context.
     bool CanMeasure() const;
     bool BreaksBesideBrackets() const;
