@@ -638,8 +638,25 @@ unsigned int palCNetworkManager::OnLingerTimer(void* data)
 
 // ---- host names ----
 
+palCNetworkManager::CachedName* palCNetworkManager::FindCached(const char* name)
+{
+    for (TQPOSITION at = cache_.GetHeadPosition(); at != nullptr;) {
+        auto* entry = static_cast<CachedName*>(cache_.GetNext(at));
+        if (std::strcmp(entry->name, name) == 0) {
+            return entry;
+        }
+    }
+    return nullptr;
+}
+
 void palCNetworkManager::Cache(const char* name, uint32_t address)
 {
+    // Two callers asking for one name each get an answer: the name keeps one entry, holding
+    // the latest address.
+    if (CachedName* known = FindCached(name)) {
+        known->address = address;
+        return;
+    }
     auto* entry = static_cast<CachedName*>(common_IHeapInl_Alloc(static_cast<int>(sizeof(CachedName))));
     char* copy = entry != nullptr ? CopyText(name) : nullptr;
     if (copy == nullptr || cache_.AddTail(entry) == nullptr) {
@@ -656,12 +673,9 @@ tqResult palCNetworkManager::GetHostByName(PAL_NET_EVENT_CB callback, const char
     if (callback == nullptr || name == nullptr || address == nullptr) {
         return palnet::kBadArgument;
     }
-    for (TQPOSITION at = cache_.GetHeadPosition(); at != nullptr;) {
-        const auto* entry = static_cast<const CachedName*>(cache_.GetNext(at));
-        if (std::strcmp(entry->name, name) == 0) {
-            *address = entry->address;
-            return palnet::kOk;
-        }
+    if (const CachedName* known = FindCached(name)) {
+        *address = known->address;
+        return palnet::kOk;
     }
     for (TQPOSITION at = names_.GetHeadPosition(); at != nullptr;) {
         const auto* pending = static_cast<const palDNSCB*>(names_.GetNext(at));

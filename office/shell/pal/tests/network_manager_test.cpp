@@ -467,6 +467,29 @@ TEST_F(NetworkManager, ASecondLookupOfANameComesFromTheCache)
     ASSERT_TRUE(host.WaitFor([&] { return Heard("Echo.test 7F000009"); }));
     host.RunUntilIdle();
     EXPECT_EQ(g_heard, (std::vector<std::string>{"echo.test 7F000001", "Echo.test 7F000009"}));
+
+    // Two callers asking for one new name each get the platform's answer; the name is kept
+    // once, with the answer that came last.
+    g_heard.clear();
+    Kwd::Host::HoldDnsAnswers();
+    // The platform's address moves between the two questions.
+    for (const auto& ask : {std::pair{"d", "127.0.0.7"}, std::pair{"e", "127.0.0.8"}}) {
+        const char* caller = ask.first;
+        Kwd::Host::SetDnsAnswer("twice.test", ask.second);
+        host.Call(
+            [&] { answer = manager->GetHostByName(&NameHeard, "twice.test", &address, const_cast<char*>(caller)); });
+        EXPECT_EQ(answer, palnet::kWouldBlock);
+    }
+    ASSERT_EQ(Kwd::Host::HeldDnsAnswers(), 2);
+    Kwd::Host::ReleaseDnsAnswers();
+    ASSERT_TRUE(host.WaitFor([&] { return g_heard.size() == 2; }));
+    host.RunUntilIdle();
+    EXPECT_EQ(g_heard, (std::vector<std::string>{"twice.test 7F000007", "twice.test 7F000007"}));
+    host.Call([&] {
+        EXPECT_EQ(manager->CachedNames(), 3) << "the same name cached twice";
+        EXPECT_EQ(manager->GetHostByName(&NameHeard, "twice.test", &address, const_cast<char*>("f")), palnet::kOk);
+    });
+    EXPECT_EQ(address, 0x7F000008u) << "the older answer kept";
 }
 
 TEST_F(NetworkManager, FailuresAtEachStepAreReportedAndLeaveNothingBehind)

@@ -160,6 +160,7 @@ private:
     void StartTimer(palCTimer*& timer, unsigned milliseconds, unsigned int (*callback)(void*));
     static void StopTimer(palCTimer*& timer);
     static void ReleaseTimer(palCTimer*& timer);
+    CachedName* FindCached(const char* name);
     void Cache(const char* name, uint32_t address);
     // Tells the open callbacks an open ended, the current request excepted, and releases them.
     void TellOpenCallbacks(EPAL_NetworkEvent event, bool closeEach);
