@@ -14,6 +14,8 @@ namespace {
 constexpr long long kLongestWait = 600000;
 // Screen pixels run well below this on every phone.
 constexpr long kLargestCoordinate = 100000;
+// A finger's path is a few hundred moves at most.
+constexpr long kMostMoves = 1000;
 
 struct KeyName {
     const char* name;
@@ -62,6 +64,23 @@ std::string ParseStep(const std::string& verb, std::istringstream& words, const 
         step.y = static_cast<int>(y);
         return std::string();
     }
+    if (verb == "drag") {
+        std::string c, d, n;
+        long long x = 0, y = 0, toX = 0, toY = 0, moves = 0;
+        words >> a >> b >> c >> d >> n;
+        if (!Number(a, 0, kLargestCoordinate, x) || !Number(b, 0, kLargestCoordinate, y) ||
+            !Number(c, 0, kLargestCoordinate, toX) || !Number(d, 0, kLargestCoordinate, toY) ||
+            !Number(n, 1, kMostMoves, moves) || (words >> more)) {
+            return "drag wants X Y TX TY N: from, to, and 1 to " + std::to_string(kMostMoves) + " moves";
+        }
+        step.kind = InputStep::Kind::kDrag;
+        step.x = static_cast<int>(x);
+        step.y = static_cast<int>(y);
+        step.toX = static_cast<int>(toX);
+        step.toY = static_cast<int>(toY);
+        step.moves = static_cast<int>(moves);
+        return std::string();
+    }
     if (verb == "key") {
         words >> a;
         for (const KeyName& key : kKeys) {
@@ -103,7 +122,7 @@ std::string ParseStep(const std::string& verb, std::istringstream& words, const 
         step.text = rest.substr(first, rest.find_last_not_of(" \t") + 1 - first);
         return std::string();
     }
-    return "no step '" + verb + "' (tap, key, text, wait, shot)";
+    return "no step '" + verb + "' (tap, drag, key, text, wait, shot)";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The input script of an app run: what a user's fingers and keys do, one step a line.
 //
 //   tap X Y          a finger pressed and lifted at screen pixel X, Y (on the screen)
+//   drag X Y TX TY N a finger pressed at X, Y, moved to TX, TY in N equal steps, lifted there
 //   key NAME         a key pressed and released (ENTER, BACK, MENU, HOME, BACKSPACE,
 //                    SIDE_UP, SIDE_DOWN, CAMERA, POWER_HOLD)
 //   text STRING      the rest of the line typed into the control being edited
@@ -18,10 +19,13 @@
 namespace apphost {
 
 struct InputStep {
-    enum class Kind { kTap, kKey, kText, kWait, kShot };
+    enum class Kind { kTap, kDrag, kKey, kText, kWait, kShot };
     Kind kind = Kind::kWait;
     int x = 0;
     int y = 0;
+    int toX = 0;  // a drag's end, and its number of moves
+    int toY = 0;
+    int moves = 0;
     Kwd::Ui::KeyCode key = Kwd::Ui::KEY_INVALID;
     long long milliseconds = 0;
     std::string text;  // typed text, or the shot's file

@@ -19,6 +19,7 @@ const char* const kUsage =
     "  --input FILE          play the input script FILE on the app's screen once it shows,\n"
     "                        then end the app; a step a line:\n"
     "                          tap X Y        a finger on screen pixel X, Y (0 to 479, 0 to 799)\n"
+    "                          drag X Y TX TY N  a finger from X, Y to TX, TY in N moves\n"
     "                          key NAME       ENTER, BACK, MENU, HOME, BACKSPACE, SIDE_UP,\n"
     "                                         SIDE_DOWN, CAMERA or POWER_HOLD\n"
     "                          text STRING    the rest of the line typed\n"

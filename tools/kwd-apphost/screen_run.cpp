@@ -122,21 +122,51 @@ bool ScreenRun::Wait(std::chrono::milliseconds span)
     return !loopEnded_;
 }
 
+bool ScreenRun::OnScreen(const InputStep& step, int x, int y)
+{
+    // A finger lands on the screen or nowhere: a point off it is a mistake in the script.
+    const int width = Kwd::Host::Screen::Width(), height = Kwd::Host::Screen::Height();
+    if (x < width && y < height) {
+        return true;
+    }
+    return Failed("line " + std::to_string(step.line) +
+                  " of the input script: " + (step.kind == InputStep::Kind::kTap ? "tap " : "drag to ") +
+                  std::to_string(x) + " " + std::to_string(y) + " is off the " + std::to_string(width) + " x " +
+                  std::to_string(height) + " screen");
+}
+
+bool ScreenRun::Drag(const InputStep& step)
+{
+    namespace Screen = Kwd::Host::Screen;
+    if (!Screen::Touch(Kwd::Ui::TOUCH_PRESSED, step.x, step.y) || !Kwd::Host::RunUntilIdle(kStepCap)) {
+        return false;
+    }
+    // Each move lands on the straight line, the last one on the end; the app takes each in turn.
+    for (int k = 1; k <= step.moves; ++k) {
+        const int x = step.x + (step.toX - step.x) * k / step.moves;
+        const int y = step.y + (step.toY - step.y) * k / step.moves;
+        if (!Screen::Touch(Kwd::Ui::TOUCH_MOVED, x, y) || !Kwd::Host::RunUntilIdle(kStepCap)) {
+            return false;
+        }
+    }
+    return Screen::Touch(Kwd::Ui::TOUCH_RELEASED, step.toX, step.toY);
+}
+
 bool ScreenRun::RunStep(const InputStep& step)
 {
     namespace Screen = Kwd::Host::Screen;
     bool posted = true;
     switch (step.kind) {
-        case InputStep::Kind::kTap: {
-            // A finger lands on the screen or nowhere: a tap off it is a mistake in the script.
-            const int width = Screen::Width(), height = Screen::Height();
-            if (step.x >= width || step.y >= height) {
-                return Failed("line " + std::to_string(step.line) + " of the input script: tap " +
-                              std::to_string(step.x) + " " + std::to_string(step.y) + " is off the " +
-                              std::to_string(width) + " x " + std::to_string(height) + " screen");
+        case InputStep::Kind::kTap:
+        case InputStep::Kind::kDrag: {
+            if (!OnScreen(step, step.x, step.y) ||
+                (step.kind == InputStep::Kind::kDrag && !OnScreen(step, step.toX, step.toY))) {
+                return false;
             }
-            posted = Screen::Touch(Kwd::Ui::TOUCH_PRESSED, step.x, step.y) && Kwd::Host::RunUntilIdle(kStepCap) &&
-                     Screen::Touch(Kwd::Ui::TOUCH_RELEASED, step.x, step.y);
+            posted = step.kind == InputStep::Kind::kTap
+                         ? Screen::Touch(Kwd::Ui::TOUCH_PRESSED, step.x, step.y) && Kwd::Host::RunUntilIdle(kStepCap) &&
+                               Screen::Touch(Kwd::Ui::TOUCH_RELEASED, step.x, step.y)
+                         : Drag(step);
             break;
         }
         case InputStep::Kind::kKey:

@@ -35,6 +35,10 @@ public:
 private:
     void Play();
     bool RunStep(const InputStep& step);
+    // Whether a step's point lies on the screen; a failure said when not.
+    bool OnScreen(const InputStep& step, int x, int y);
+    // A finger pressed, moved and lifted as the step says: false when the app shows no screen.
+    bool Drag(const InputStep& step);
     // Lets `span` pass: false when the app's loop ended first.
     bool Wait(std::chrono::milliseconds span);
     // The screen saved, unless it was already; a failure is kept for Finish.

@@ -127,6 +127,10 @@ class ApphostScreens(unittest.TestCase):
             ("tap 10\n", ":1: tap wants X Y"),
             ("tap 10 -4\n", ":1: tap wants X Y"),
             ("tap 1 2 3\n", ":1: tap wants X Y"),
+            ("drag 1 2 3 4\n", ":1: drag wants X Y TX TY N"),
+            ("drag 1 2 3 4 0\n", ":1: drag wants X Y TX TY N"),
+            ("drag 1 2 3 4 1001\n", ":1: drag wants X Y TX TY N"),
+            ("drag 1 2 3 -4 5\n", ":1: drag wants X Y TX TY N"),
             ("key ESCAPE\n", ":1: key wants one of ENTER, BACK"),
             ("key enter\n", ":1: key wants one of"),
             ("wait soon\n", ":1: wait wants milliseconds"),
@@ -166,6 +170,8 @@ class ApphostScreens(unittest.TestCase):
             ("wait 1\ntap 480 10\n", [], "line 2 of the input script: tap 480 10 is off the 480 x 800 screen"),
             ("tap 10 800\n", [], "line 1 of the input script: tap 10 800 is off the 480 x 800 screen"),
             ("tap 99999 99999\n", [], "line 1 of the input script: tap 99999 99999 is off the 480 x 800 screen"),
+            # A drag must end on the screen too; nothing is pressed when it does not.
+            ("drag 10 10 10 800 4\n", [], "line 1 of the input script: drag to 10 800 is off the 480 x 800 screen"),
         ]
         for script, options, message in rows:
             with self.subTest(script=script, options=options):
@@ -188,7 +194,7 @@ class ApphostScreens(unittest.TestCase):
     def test_help_names_its_readme_section(self):
         done = subprocess.run([TOOL, "--help"], capture_output=True, text=True, timeout=60)
         self.assertEqual(done.returncode, 0)
-        for line in ("--screen FILE.png", "--input FILE", "tap X Y", "key NAME", "text STRING", "wait MS",
+        for line in ("--screen FILE.png", "--input FILE", "tap X Y", "drag X Y TX TY N", "key NAME", "text STRING", "wait MS",
                      "shot FILE.png", 'tools/README.md, section "kwd-apphost"'):
             self.assertIn(line, done.stdout)
 

@@ -53,9 +53,24 @@ void palCShell::StaticFreeInstance()
 
 namespace {
 PAL_MakePooledDC g_makeDC = nullptr;
+const PAL_NetworkHandlers* g_network = nullptr;
 }  // namespace
 
 void palCShell::SetDCMaker(PAL_MakePooledDC make) { g_makeDC = make; }
+
+void palCShell::SetNetworkHandlers(const PAL_NetworkHandlers* handlers) { g_network = handlers; }
+
+// 0x3000 carries a network event and its data word; 0x3001 to 0x3006 a socket's event.
+tqResult palCShell::RouteNetworkEvent(const uint32_t* event)
+{
+    static constexpr uint32_t kSocketBits[] = {1, 2, 4, 8, 32, 16};
+    const uint32_t code = event[0];
+    if (g_network == nullptr || code > 0x3006) {
+        return kShellFailed;
+    }
+    return code == 0x3000 ? g_network->onNetwork(event[2], event[3])
+                          : g_network->onSocket(event[2], kSocketBits[code - 0x3001]);
+}
 
 palIPooledDC* palCShell::CreateDC()
 {
@@ -495,7 +510,6 @@ tqResult palCShell::PostEventToShell(void* window, const uint32_t* event)
     return kShellOk;
 }
 
-// Network events and the locale change find no taker yet: there is no network manager.
 tqResult palCShell::SendEventToShell(void* window, const uint32_t* event)
 {
     if (event == nullptr) {
@@ -521,7 +535,10 @@ tqResult palCShell::ProcessWindowEvent(void* window, const uint32_t* event)
         efIEditBox* editBox = nullptr;
         return SearchEditControlItem(event[2], &editBox) >= 0 ? editBox->NotifyEvent(event) : kShellFailed;
     }
-    if ((code >= 0x3000 && code <= 0x3010) || code == 0x7010) {
+    if (code >= 0x3000 && code <= 0x3010) {
+        return RouteNetworkEvent(event);
+    }
+    if (code == 0x7010) {
         return kShellFailed;
     }
     if (code == 0x201C || code == 0x7105) {

@@ -17,6 +17,9 @@
 
 class DeviceTest : public ::testing::Test {
 protected:
+    // A device whose device.ini is `profile`.
+    explicit DeviceTest(const std::string& profile = std::string()) : host(profile) {}
+
     void TearDown() override
     {
         host.Call([] {

@@ -2,6 +2,9 @@
 
 #include "pal/palCApplet.h"
 
+#include "pal/palCEventManager.h"
+#include "pal/palCScrollBar.h"
+
 #include <initializer_list>
 
 #include "common/component_heap.h"
@@ -61,6 +64,7 @@ palCApplet::palCApplet()
 
 palCApplet::~palCApplet()
 {
+    KillEventTimer();
     delete pointer_;
     pointer_ = nullptr;
     ReleaseWindow(point_);
@@ -418,6 +422,15 @@ tqResult palCApplet::OnVirtualMouseBoundMove(palCWindow* window, PAL_WINDOW_EVEN
 }
 tqResult palCApplet::OnPivot(palCWindow*, PAL_WINDOW_EVENT*) { return kOk; }
 
+void palCApplet::KillEventTimer()
+{
+    palCEventManager* owner = clickTimerOwner_;
+    clickTimerOwner_ = nullptr;
+    if (owner != nullptr) {
+        owner->KillTimer();
+    }
+}
+
 tqResult palCApplet::OnMouseEvent(const uint32_t* words, bool)
 {
     if (words == nullptr) {
@@ -686,9 +699,35 @@ void palCApplet::ReleaseWindow(palCWindow* window)
     DelObjectWindow(window);
 }
 
-palCWindow* palCApplet::GetWindowFromPoint(int x, int y, uint32_t)
+palCWindow* palCApplet::GetWindowFromPoint(int x, int y, uint32_t key)
 {
+    if (palCWindow* scrolled = GetScrollableWindow(x, y, key)) {
+        for (palCWindow* bar :
+             {static_cast<palCWindow*>(scrolled->VScrollBar()), static_cast<palCWindow*>(scrolled->HScrollBar())}) {
+            if (bar != nullptr && bar->IsInPoint(x, y)) {
+                return bar;
+            }
+        }
+    }
     return root_ != nullptr ? root_->GetWindowFromPoint(x, y) : nullptr;
+}
+
+palCWindow* palCApplet::GetScrollableWindow(int x, int y, uint32_t key)
+{
+    if (point_ == nullptr || key == 0 || root_ == nullptr) {
+        return nullptr;
+    }
+    palCWindow* window = root_->GetWindowFromPoint(x, y);
+    if (window == nullptr || key < 14 || key > 17) {
+        return window;
+    }
+    const bool vertical = key <= 15;
+    for (; window != nullptr && window != root_; window = window->Parent()) {
+        if ((vertical ? window->VScrollBar() : window->HScrollBar()) != nullptr) {
+            return window;
+        }
+    }
+    return root_;
 }
 
 tqResult palCApplet::HandOutWindowAt(efIWindow** out, int x, int y, palCWindow* (palCWindow::*hitTest)(int, int))

@@ -233,11 +233,74 @@ tqResult palCDC::DrawUnicodeText(palCFont* font, const uint16_t* text, int start
     return Output(*rect, [&] {
         tqRect at = Mapped(*rect);
         return DrawCutTo(at, [&] {
+            if (drawn->HasSmallCaps()) {
+                return DrawSmallCaps(drawn, shown, flag, at);
+            }
             return pl_IDC_DrawUnicodeText(dc_, drawn->GetHFont(), shown.data(), static_cast<uint32_t>(shown.size()),
                                           flag, &at) == pl::kOk
                        ? kOk
                        : kFailed;
         });
+    });
+}
+
+template <typename DrawOne>
+tqResult palCDC::ForEachSmallCap(palCFont* font, const std::vector<uint16_t>& shown, DrawOne drawOne)
+{
+    palCFont* small = font->CreateSmallCapFont();
+    if (small == nullptr || small->GetHFont() == nullptr) {
+        return kFailed;
+    }
+    int16_t smallAscent = 0;
+    small->GetAscent(&smallAscent);
+    for (size_t k = 0; k < shown.size(); ++k) {
+        const uint16_t c = shown[k];
+        const bool lower = font->IsSmallCapFont(c);
+        SmallCap one{lower ? static_cast<uint16_t>(c - 32) : c, lower ? small : font, lower, smallAscent,
+                     font->GetVariableWidth(c, 0, this)};
+        if (!drawOne(k, one)) {
+            return kFailed;
+        }
+    }
+    return kOk;
+}
+
+tqResult palCDC::DrawSmallCaps(palCFont* font, const std::vector<uint16_t>& shown, uint8_t flag, const tq_tagRECT& at)
+{
+    int16_t descent = 0;
+    font->GetDescent(&descent);
+    const int height = FontHeight(font);
+    tq_tagRECT place = at;
+    return ForEachSmallCap(font, shown, [&](size_t, SmallCap& one) {
+        place.top = one.smaller ? at.bottom - descent - one.smallAscent : at.bottom - height;
+        const bool ok = pl_IDC_DrawUnicodeText(dc_, one.face->GetHFont(), &one.glyph, 1, flag, &place) == pl::kOk;
+        place.left += one.advance;
+        return ok;
+    });
+}
+
+tqResult palCDC::DrawSmallCapsEx(palCFont* font, const std::vector<uint16_t>& shown, uint8_t flag, tq_tagPOINT* point,
+                                 tq_tagRECT* bounds, const PAL_DC_TEXTALIGN& align)
+{
+    int16_t ascent = 0;
+    font->GetAscent(&ascent);
+    // A character past the caller's positions follows the one before it by that one's width.
+    int32_t x = align.xCount > 0 ? align.x[0] : point->x;
+    int32_t y = align.yCount > 0 ? align.y[0] : point->y;
+    return ForEachSmallCap(font, shown, [&](size_t k, SmallCap& one) {
+        const auto index = static_cast<int32_t>(k);
+        x = index < align.xCount ? align.x[index] : x;
+        y = index < align.yCount ? align.y[index] : y;
+        const int32_t placedX = x, placedY = one.smaller ? y + ascent - one.smallAscent : y;
+        PAL_DC_TEXTALIGN single = align;
+        single.x = &placedX;
+        single.xCount = 1;
+        single.y = &placedY;
+        single.yCount = 1;
+        const bool ok =
+            pl_IDC_DrawUnicodeTextEx(dc_, one.face->GetHFont(), point, &one.glyph, 1, flag, bounds, &single) == pl::kOk;
+        x += one.advance;
+        return ok;
     });
 }
 
@@ -247,6 +310,33 @@ tqResult palCDC::DrawUniText(palCFont* font, const uint16_t* text, int start, in
         return kFailed;
     }
     return DrawUnicodeText(font, text, start, end - start, rect, kPreserve, 0);
+}
+
+tqResult palCDC::DrawText(palCFont* font, const char* bytes, int offset, int length, tq_tagRECT* rect)
+{
+    if (length == 0) {
+        return kOk;
+    }
+    if (font == nullptr || rect == nullptr || bytes == nullptr || length < 0 || offset < 0) {
+        return kBadArgument;
+    }
+    if (prepared_ == 0 || font->GetHFont() == nullptr) {
+        return kFailed;
+    }
+    tq_tagRECT at = Mapped(*rect);
+    return pl_IDC_DrawText(dc_, font->GetHFont(), bytes + offset, length, &at) == pl::kOk ? kOk : kFailed;
+}
+
+tqResult palCDC::MeasureText(palCFont* font, const char* bytes, int offset, int length, tq_tagSIZE* size)
+{
+    if (font == nullptr || size == nullptr || bytes == nullptr || length < 0 || offset < 0) {
+        return kBadArgument;
+    }
+    *size = {0, 0};
+    if (!CanMeasure() || font->GetHFont() == nullptr) {
+        return kFailed;
+    }
+    return pl_IDC_MeasureText(dc_, font->GetHFont(), bytes + offset, length, size) == pl::kOk ? kOk : kFailed;
 }
 
 int palCDC::GetPrevNonSplittableLength(const uint16_t* text, int at, int begin, int end, const uint16_t* noLineStart)
@@ -557,11 +647,12 @@ tqResult palCDC::DrawUnicodeTextEx(palCFont* font, tq_tagPOINT* at, const uint16
     // The caller's positions stay as given: the moved ones are copies.
     std::vector<int32_t> xs(align->x, align->x + std::max(align->xCount, 0));
     std::vector<int32_t> ys(align->y, align->y + std::max(align->yCount, 0));
+    // Placed as every other coordinate is: moved by the origin and scaled.
     for (int32_t& x : xs) {
-        x += origin_.x;
+        x = Mapped(tq_tagPOINT{x, 0}).x;
     }
     for (int32_t& y : ys) {
-        y += origin_.y;
+        y = Mapped(tq_tagPOINT{0, y}).y;
     }
     PAL_DC_TEXTALIGN moved = *align;
     moved.x = xs.data();
@@ -570,8 +661,17 @@ tqResult palCDC::DrawUnicodeTextEx(palCFont* font, tq_tagPOINT* at, const uint16
     palCFont* drawn = ApplyZoomFont(font);
     return Output(*rect, [&] {
         tq_tagRECT bounds = Mapped(*rect);
-        if (pl_IDC_DrawUnicodeTextEx(dc_, drawn->GetHFont(), &point, shown.data(), static_cast<uint32_t>(shown.size()),
-                                     flag, &bounds, &moved) != pl::kOk) {
+        // Cut to the rectangle as the plain form is: the glyphs placed may run past it.
+        const tqResult placed = DrawCutTo(Mapped(*rect), [&] {
+            if (drawn->HasSmallCaps()) {
+                return DrawSmallCapsEx(drawn, shown, flag, &point, &bounds, moved);
+            }
+            return pl_IDC_DrawUnicodeTextEx(dc_, drawn->GetHFont(), &point, shown.data(),
+                                            static_cast<uint32_t>(shown.size()), flag, &bounds, &moved) == pl::kOk
+                       ? kOk
+                       : kFailed;
+        });
+        if (placed != kOk) {
             return kFailed;
         }
         *rect = {bounds.left - origin_.x, bounds.top - origin_.y, bounds.right - origin_.x, bounds.bottom - origin_.y};

@@ -4,6 +4,7 @@
 
 #include "framework/palCShell.h"
 #include "framework/palCTimer.h"
+#include "pal/palCApplet.h"
 #include "pal/palCWindow.h"
 #include "pal/window_results.h"
 
@@ -15,6 +16,7 @@ palCEventManager::palCEventManager(palCWindow* window)
 
 palCEventManager::~palCEventManager()
 {
+    TellApplet(false);
     if (timer_ != nullptr) {
         timer_->KillTimer();
         timer_->Release();
@@ -32,6 +34,24 @@ void palCEventManager::SetTimer()
     }
     timer_->SetTimer(kTapMs, MouseEventTimerProc, this, 1, 0);
     timerRunning_ = 1;
+    TellApplet(true);
+}
+
+void palCEventManager::TellApplet(bool running)
+{
+    palCApplet* applet = palCWindow::GetTheApplet();
+    if (applet == nullptr) {
+        return;
+    }
+    if (running) {
+        // One click timer at a time: another window's taps stop the previous one's.
+        if (palCEventManager* other = applet->ClickTimerOwner(); other != nullptr && other != this) {
+            other->KillTimer();
+        }
+        applet->SetClickTimerOwner(this);
+    } else if (applet->ClickTimerOwner() == this) {
+        applet->SetClickTimerOwner(nullptr);
+    }
 }
 
 void palCEventManager::KillTimer()
@@ -40,6 +60,7 @@ void palCEventManager::KillTimer()
         timer_->KillTimer();
     }
     timerRunning_ = 0;
+    TellApplet(false);
 }
 
 void palCEventManager::ResetCounts()

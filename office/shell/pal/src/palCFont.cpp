@@ -175,9 +175,11 @@ tqResult palCFont::SetFontStyle(int property, float value)
     return pl_IFont_SetFontStyle(item_->handle, property, whole);
 }
 
+bool palCFont::HasSmallCaps() const { return (styleBits_ & kSmallCaps) != 0; }
+
 bool palCFont::IsSmallCapFont(uint16_t character) const
 {
-    return (styleBits_ & kSmallCaps) != 0 && character >= 'a' && character <= 'z';
+    return HasSmallCaps() && character >= 'a' && character <= 'z';
 }
 
 PAL_FONT_STYLE palCFont::ItemStyle() const

@@ -496,6 +496,50 @@ tqResult palCImage::GetAlphaBuffer(efIImageStreamObject** out)
     return HandOut(out, true, [this](efIImageStreamObject** o) { return pl_IImage_GetAlphaBuffer(o, handle_); });
 }
 
+tqResult palCImage::GetImageStream(efIImageStreamObject** out, int kind)
+{
+    return HandOut(out, true,
+                   [this, kind](efIImageStreamObject** o) { return pl_IImage_GetImageStream(handle_, o, kind); });
+}
+
+tqResult palCImage::GetFillImageBuffer(efIImageStreamObject** out, int kind, uint8_t* buffer)
+{
+    return HandOut(out, true, [this, kind, buffer](efIImageStreamObject** o) {
+        return pl_IImage_GetFillImageBuffer(handle_, o, kind, buffer);
+    });
+}
+
+tqResult palCImage::GetBitPerPixel(int* out)
+{
+    if (out == nullptr) {
+        return kBadArgument;
+    }
+    return OnDecoded([&] { return Answer(pl_IImage_GetBitPerPixel(handle_, out)); });
+}
+
+tqResult palCImage::CreateDIBits(const PAL_DIB_INFO* info, uint32_t color, uint32_t flags)
+{
+    if (info == nullptr) {
+        return kBadArgument;
+    }
+    void* made = nullptr;
+    tq_tagSIZE size{};
+    if (pl_IImage_CreateDIBits2(info, color, flags, &made) != pl::kOk || made == nullptr ||
+        pl_IImage_GetSize(made, &size) != pl::kOk) {
+        if (made != nullptr) {
+            pl_IImage_Release(made);
+        }
+        return kFailed;
+    }
+    ReleasePicture();
+    handle_ = made;
+    format_ = kBitmapFormat;
+    displayWidth_ = naturalWidth_ = size.cx;
+    displayHeight_ = naturalHeight_ = size.cy;
+    frameCount_ = 1;
+    return kOk;
+}
+
 tqResult palCImage::IGetInfoFromStream(efIStreamObject* stream, int what, void* out) const
 {
     if (out == nullptr || stream == nullptr) {
@@ -523,6 +567,14 @@ tqResult palCImage::IGetInfoFromStream(efIStreamObject* stream, int what, void* 
         return kOk;
     }
     return sized;
+}
+
+tqResult palCImage::Encode(EPAL_IFType type, PAL_IMAGE_ENCODE_INFO* info, void* out)
+{
+    if (out == nullptr) {
+        return kFailed;
+    }
+    return OnDecoded([&] { return pl_IImage_Encode(handle_, type, info, out); });
 }
 
 tqResult palCImage::IGetImageFormat(int* out)

@@ -61,6 +61,12 @@ void palCPointer::ReleaseBackground()
     }
 }
 
+void palCPointer::MarkPositionStale()
+{
+    ReleaseBackground();
+    drawRequested_ = 1;
+}
+
 void palCPointer::SetCurrentPosition(const tq_tagPOINT& point, palCWindow* window)
 {
     target_ = window;

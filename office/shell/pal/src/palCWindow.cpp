@@ -28,6 +28,7 @@ palCWindow::~palCWindow()
     ISetViewportFB(nullptr);
     ReloadViewportFB();
     ISetViewportFB(nullptr);
+    ReleaseScrollBars();
     delete eventManager_;
     eventManager_ = nullptr;
     common_IHeapInl_Free(text_);
@@ -95,8 +96,11 @@ tqResult palCWindow::QueryInterface(ECLSID id, void** out)
         *out = static_cast<efIWindow*>(this);
         return kOk;
     }
-    // The scroll bars: none until a style or a canvas asks for them.
-    return id == 4133 || id == 4134 ? kBadArgument : kFailed;
+    // The scroll bars, while the style and the canvas call for them.
+    if (id == 4133 || id == 4134) {
+        return QueryScrollBar(id == 4134 ? kScrollBarHorizontal : kScrollBarVertical, out);
+    }
+    return kFailed;
 }
 
 tqResult palCWindow::AddRef()
@@ -249,7 +253,9 @@ tqResult palCWindow::GetWindowStyle(int* out)
 
 tqResult palCWindow::SetWindowStyle(int style)
 {
+    const int32_t before = style_;
     style_ = style;
+    StyleChangedScrollBars(before);
     if (IsPopup()) {
         OnPltPosChanged();
     }
@@ -289,12 +295,14 @@ tqResult palCWindow::ShowWindow(unsigned char show, unsigned char update)
         return kOk;
     }
     SetState(kShown, shown);
+    ShowScrollBars(show);
     OnShowWindow(show);
     if (shown) {
         if (parent_ != nullptr) {
             parent_->RegisterChildWindow(this);
         }
         if (update != 0) {
+            InvalidateInnerWindows();
             InvalidateRect(nullptr, 0);
             UpdateWindow();
         }

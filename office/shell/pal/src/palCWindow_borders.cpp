@@ -2,6 +2,7 @@
 // are drawn around the window after it paints.
 #include <cstring>
 
+#include "pal/palCScrollBar.h"
 #include "pal/palCWindow.h"
 #include "pal/window_results.h"
 
@@ -78,7 +79,15 @@ tqResult palCWindow::SetBorderStyle(PAL_DC_BORDER* border)
 
 void palCWindow::BorderStyleChanged()
 {
-    // No scroll bars to move yet: the window repaints with its new borders.
+    tq_tagRECT rects[2] = {};
+    BarRects(rects[0], rects[1]);
+    palCScrollBar* const bars[2] = {VScrollBar(), HScrollBar()};
+    for (int k = 0; k < 2; ++k) {
+        if (bars[k] != nullptr) {
+            const tq_tagRECT& r = rects[k];
+            bars[k]->MoveWindow(r.left, r.top, r.right - r.left + 1, r.bottom - r.top + 1, 1);
+        }
+    }
     InvalidateRect(nullptr, 1);
     UpdateWindow();
 }
@@ -122,9 +131,16 @@ tqResult palCWindow::SetCanvasSize(int width, int height)
         return kOk;
     }
     canvas_ = {width, height};
-    // No scroll bars yet: only the viewport is kept within the new canvas.
+    tqResult last = kOk;
+    for (EPAL_ControlStyle_ScrollBar kind : {kScrollBarVertical, kScrollBarHorizontal}) {
+        last = EvaluateScrollBar(kind);
+        if ((last & 0x80000000u) != 0) {
+            return last;
+        }
+    }
+    UpdateBarRanges();
     MediateViewport(1);
-    return kOk;
+    return last;
 }
 
 tqResult palCWindow::MediateViewport(unsigned char)

@@ -92,7 +92,6 @@ tqResult palCWindow::OnFocus() { return kOk; }
 tqResult palCWindow::OnDefocus() { return kOk; }
 tqResult palCWindow::OnSize(tq_tagSIZE*) { return kOk; }
 tqResult palCWindow::OnShowWindow(unsigned char) { return kOk; }
-tqResult palCWindow::OnScrolling(unsigned long, unsigned long) { return kOk; }
 tqResult palCWindow::OnLButtonDown(int, int, unsigned long) { return kNotImplemented; }
 tqResult palCWindow::OnLButtonUp(int, int, unsigned long) { return kNotImplemented; }
 tqResult palCWindow::OnLButtonClick(int, int, unsigned long) { return kNotImplemented; }

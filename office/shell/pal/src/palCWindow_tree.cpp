@@ -3,6 +3,7 @@
 
 #include "framework/palCShell.h"
 #include "pal/palCApplet.h"
+#include "pal/palCScrollBar.h"
 #include "pal/palCWindow.h"
 #include "pal/window_geometry.h"
 #include "pal/window_results.h"
@@ -253,8 +254,13 @@ tqResult palCWindow::MoveWindow(int x, int y, int width, int height, unsigned ch
     if (moved.EqualRect(&rect_)) {
         return kOk;
     }
+    const bool sizeChanged = !(width != 0 && height != 0 && width == rect_.Width() && height == rect_.Height());
     const tqRect oldVisible = visible_;
     rect_ = moved;
+    if (sizeChanged) {
+        MediateViewport(repaint);
+    }
+    ResizedScrollBars(sizeChanged);
     OnPltPosChanged();
     if (attachment_ == nullptr) {
         PAL_WINDOW_EVENT size{kSize, 0, 0, PackPoint(width, height)};
@@ -329,15 +335,46 @@ tqResult palCWindow::GetWindowRect(EPAL_WindowRectStyle style, tq_tagRECT* out)
         return kBadArgument;
     }
     switch (style) {
-        // Without borders or scroll bars the client area is the whole window.
-        case kRectClient:
+        case kRectClient: *out = ClientArea(); break;
         case kRectWindow: *out = rect_; break;
         case kRectVisible: *out = visible_; break;
         case kRectVerticalBar:
-        case kRectHorizontalBar: *out = {0, 0, 0, 0}; break;
+        case kRectHorizontalBar: {
+            palCScrollBar* bar = style == kRectVerticalBar ? VScrollBar() : HScrollBar();
+            *out = bar != nullptr && !HasManagedBars() ? static_cast<tq_tagRECT>(bar->WindowRect())
+                                                       : tq_tagRECT{0, 0, 0, 0};
+            break;
+        }
         default: break;
     }
     return kOk;
+}
+
+tqRect palCWindow::ClientArea() const
+{
+    // Inside the borders, less the strips unmanaged bars take.
+    tqRect client = rect_;
+    const BorderWidths b = GetBorderWidths();
+    const bool managed = HasManagedBars();
+    if (rect_.Width() >= 0) {
+        client.left += b.left;
+        client.right -= b.right;
+        if (vBar_ != nullptr && !managed) {
+            if ((style_ & 0x200) != 0) {
+                client.left += vBar_->WindowRect().Width();
+            } else {
+                client.right -= vBar_->WindowRect().Width();
+            }
+        }
+    }
+    if (rect_.Height() >= 0) {
+        client.top += b.top;
+        client.bottom -= b.bottom;
+        if (hBar_ != nullptr && !managed) {
+            client.bottom -= hBar_->WindowRect().Height();
+        }
+    }
+    return client;
 }
 
 tqResult palCWindow::GetWindowWidth(EPAL_WindowRectStyle style, int* out)
@@ -345,7 +382,11 @@ tqResult palCWindow::GetWindowWidth(EPAL_WindowRectStyle style, int* out)
     if (out == nullptr) {
         return kBadArgument;
     }
-    *out = style == kRectVerticalBar ? 0 : rect_.Width();
+    const int bar = vBar_ != nullptr && !HasManagedBars() ? vBar_->WindowRect().Width() : 0;
+    const BorderWidths b = GetBorderWidths();
+    *out = style == kRectVerticalBar ? bar
+           : style == kRectClient    ? rect_.Width() - b.left - b.right - bar
+                                     : rect_.Width();
     return kOk;
 }
 
@@ -354,7 +395,11 @@ tqResult palCWindow::GetWindowHeight(EPAL_WindowRectStyle style, int* out)
     if (out == nullptr) {
         return kBadArgument;
     }
-    *out = style == kRectVerticalBar ? 0 : rect_.Height();
+    const int bar = hBar_ != nullptr && !HasManagedBars() ? hBar_->WindowRect().Height() : 0;
+    const BorderWidths b = GetBorderWidths();
+    *out = style == kRectVerticalBar ? bar
+           : style == kRectClient    ? rect_.Height() - b.top - b.bottom - bar
+                                     : rect_.Height();
     return kOk;
 }
 
@@ -390,26 +435,27 @@ tqResult palCWindow::GetPltViewPortClientRect(tq_tagRECT* out)
     return kOk;
 }
 
-tqResult palCWindow::SetViewPort(int x, int y)
+tqResult palCWindow::SetViewPort(int x, int y) { return SetViewPort(x, y, 1); }
+
+tqResult palCWindow::SetViewPort(int x, int y, unsigned char force)
 {
     const tq_tagPOINT origin{x < 0 ? 0 : x, y < 0 ? 0 : y};
-    if (origin.x == viewport_.x && origin.y == viewport_.y) {
+    if (force == 0 && x == viewport_.x && y == viewport_.y) {
         return kOk;
     }
+    const tq_tagPOINT previous = viewport_;
     const tqRect oldArea = ClientAreaInCanvas();
     viewport_ = origin;
+    SetViewPort2ScrollBarProcess();
+    SetViewPort2PointProcess();
     OnPltPosChanged();
-    palCApplet* applet = GetTheApplet();
-    if (applet != nullptr) {
-        applet->PostEvent(this, kScrolling, 0, 0, 0);
-    }
     tqRect newArea = ClientAreaInCanvas();
     // An attached tree is painted by its memory frame buffer, over the area it asks for.
     if (attachment_ == nullptr && IsShowedWindowParentTree()) {
         if (!HasViewportFrameBuffer() || IsViewportFrameBufferPaused()) {
             InvalidateRect(&newArea, 0);
             UpdateWindow();
-        } else {
+        } else if (origin.x != previous.x || origin.y != previous.y) {
             SetViewPort2ViewPortFBProcess(oldArea, newArea);
         }
     }

@@ -206,22 +206,42 @@ void palCWindow::SetViewPort2ViewPortFBProcess(const tqRect& old, const tqRect& 
         if (!palgeometry::AllZero(invalid_)) {
             invalid_.OffsetRect(-dx, -dy);
         }
+        // The bars and the corner stay where they are: the shift moved their pixels too.
+        for (palCWindow* inner : {static_cast<palCWindow*>(vBar_), static_cast<palCWindow*>(hBar_), corner_}) {
+            if (inner != nullptr) {
+                inner->InvalidateRect(nullptr, 0);
+            }
+        }
     }
+    // The borders were shifted with the content: the strips reach past them, and the bands
+    // they cover on the far side are painted again too.
+    const BorderWidths b = GetBorderWidths();
     if (dy != 0) {
-        tqRect strip = dy < 0 ? tqRect(now.left, now.top - 1, now.right, old.top + 1)
-                              : tqRect(now.left, old.bottom - 1, now.right, now.bottom + 1);
+        tqRect strip = dy < 0 ? tqRect(now.left, now.top - 1, now.right, old.top + 1 + b.top)
+                              : tqRect(now.left, old.bottom - 1 - b.bottom, now.right, now.bottom + 1);
         InvalidateRect(&strip, 0);
+        if (b.top != 0 || b.bottom != 0) {
+            tqRect band = dy < 0 ? tqRect(now.left, now.bottom - b.bottom - 1, now.right, now.bottom)
+                                 : tqRect(now.left, now.top, now.right, now.top + b.top + 1);
+            InvalidateRect(&band, 0);
+        }
     }
     if (dx != 0) {
-        tqRect strip = dx < 0 ? tqRect(now.left - 1, now.top, old.left + 1, now.bottom)
-                              : tqRect(old.right - 1, now.top, now.right + 1, now.bottom);
+        tqRect strip = dx < 0 ? tqRect(now.left - 1, now.top, old.left + 1 + b.left, now.bottom)
+                              : tqRect(old.right - 1 - b.right, now.top, now.right + 1, now.bottom);
         InvalidateRect(&strip, 0);
+        if (b.left != 0 || b.right != 0) {
+            tqRect band = dx < 0 ? tqRect(now.right - b.right - 1, now.top, now.right, now.bottom)
+                                 : tqRect(now.left, now.top, now.left + b.left + 1, now.bottom);
+            InvalidateRect(&band, 0);
+        }
     }
     // The whole area goes out with the strip's paint: the moved pixels need the screen too.
     if (!shared) {
         tq_tagRECT whole{0, 0, rect_.Width() - 1, rect_.Height() - 1};
         AddViewportFlushArea(&whole);
     }
+    UpdateInnerWindow();
     UpdateWindow();
     if (memory != nullptr) {
         memory->Release();

@@ -147,4 +147,33 @@ TEST_F(ClickSynthesis, MouseOutPostsTheClickOfOneUp)
     });
 }
 
+// The click timer is the applet's: stopped there, the tap gives no click; another window's
+// tap stops the first window's timer.
+TEST_F(ClickSynthesis, TheAppletStopsTheClickTimer)
+{
+    OnDevice([&] {
+        Up();
+        shell->SetProfileServiceInfo(14, 1);
+        palCWindow* w = Make("w", {0, 0, 99, 99}, palwin::kStyleClickSynthesis);
+        palCWindow* other = Make("other", {100, 0, 199, 99}, palwin::kStyleClickSynthesis);
+        seen.clear();
+        Pointer(kPenDown, 50, 50);
+        Pointer(kPenUp, 50, 50);
+        ASSERT_TRUE(w->EventManager()->TimerRunning());
+        applet->KillEventTimer();
+        EXPECT_FALSE(w->EventManager()->TimerRunning());
+        Pointer(kPenDown, 150, 50);
+        EXPECT_TRUE(other->EventManager()->TimerRunning());
+        Pointer(kPenDown, 20, 50);
+        EXPECT_FALSE(other->EventManager()->TimerRunning()) << "one click timer at a time";
+        EXPECT_TRUE(w->EventManager()->TimerRunning());
+    });
+    EXPECT_TRUE(host.Advance(1000));
+    host.Call([&] {
+        for (const Seen& s : seen) {
+            EXPECT_NE(s.code, palwin::kClick) << s.window << " clicked after its timer was stopped";
+        }
+    });
+}
+
 }  // namespace

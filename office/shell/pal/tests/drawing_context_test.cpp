@@ -666,24 +666,133 @@ TEST_F(DrawingContext, TextStaysInsideItsRectangle)
     font->AddRef();
     ASSERT_EQ(palfont::kCreated, font->CreateFont(&style));
     const std::u16string text = u"Clipped text 잘린 글자 never spills";
-    for (int scale : {100, 150, 200}) {
-        std::memset(Pixels(), 0xFF, static_cast<size_t>(screen->GetBytePerLine()) * screen->GetHeight());
-        ASSERT_EQ(dc->SetDrawScale(scale), palwin::kOk);
-        tq_tagRECT rect{10, 20, 69, 29};
-        ASSERT_EQ(palwin::kOk, dc->DrawUnicodeText(font, reinterpret_cast<const uint16_t*>(text.data()), 0,
-                                                   static_cast<int>(text.size()), &rect, kCollapse, 0));
-        const int x0 = Scaled(rect.left + kOriginX, scale), y0 = Scaled(rect.top + kOriginY, scale);
-        const int x1 = Scaled(rect.right + 1 + kOriginX, scale), y1 = Scaled(rect.bottom + 1 + kOriginY, scale);
-        int inside = 0, outside = 0;
+    const auto* units = reinterpret_cast<const uint16_t*>(text.data());
+    const int length = static_cast<int>(text.size());
+    // Both forms: the plain one, and the one placing the run from a first position on.
+    const std::function<tqResult(tq_tagRECT*)> forms[] = {
+        [&](tq_tagRECT* rect) { return dc->DrawUnicodeText(font, units, 0, length, rect, kCollapse, 0); },
+        [&](tq_tagRECT* rect) {
+            const int32_t x = rect->left, y = rect->top;
+            PAL_DC_TEXTALIGN align{&x, 1, &y, 1, nullptr, 0};
+            tq_tagPOINT at{rect->left, rect->top};
+            return dc->DrawUnicodeTextEx(font, &at, units, 0, length, rect, &align, kCollapse, 0);
+        },
+    };
+    for (size_t form = 0; form < std::size(forms); ++form) {
+        for (int scale : {100, 150, 200}) {
+            SCOPED_TRACE("form " + std::to_string(form) + " at scale " + std::to_string(scale));
+            std::memset(Pixels(), 0xFF, static_cast<size_t>(screen->GetBytePerLine()) * screen->GetHeight());
+            ASSERT_EQ(dc->SetDrawScale(scale), palwin::kOk);
+            tq_tagRECT rect{10, 20, 69, 29};
+            const tq_tagRECT asked = rect;
+            ASSERT_EQ(palwin::kOk, forms[form](&rect));
+            const int x0 = Scaled(asked.left + kOriginX, scale), y0 = Scaled(asked.top + kOriginY, scale);
+            const int x1 = Scaled(asked.right + 1 + kOriginX, scale), y1 = Scaled(asked.bottom + 1 + kOriginY, scale);
+            int inside = 0, outside = 0;
+            for (int y = 0; y < screen->GetHeight(); ++y) {
+                for (int x = 0; x < screen->GetWidth(); ++x) {
+                    const bool inked = Pixels()[y * Stride() + x] != 0xFFFF;
+                    (x >= x0 && x < x1 && y >= y0 && y < y1 ? inside : outside) += inked ? 1 : 0;
+                }
+            }
+            EXPECT_GT(inside, 20);
+            EXPECT_EQ(0, outside);
+        }
+    }
+    // 8-bit text: the porting layer draws and measures none, and says so.
+    tq_tagRECT rect{10, 20, 69, 29};
+    tq_tagSIZE size{7, 7};
+    EXPECT_EQ(dc->DrawText(font, "bytes", 0, 5, &rect), palwin::kFailed);
+    EXPECT_EQ(dc->MeasureText(font, "bytes", 1, 4, &size), palwin::kFailed);
+    EXPECT_EQ(size.cx, 0);
+    EXPECT_EQ(dc->DrawText(font, "bytes", 0, 0, nullptr), palwin::kOk) << "nothing to draw";
+    EXPECT_EQ(dc->DrawText(font, "bytes", 0, 5, nullptr), palwin::kBadArgument);
+    EXPECT_EQ(dc->MeasureText(font, "bytes", 0, -1, &size), palwin::kBadArgument);
+    font->Release();
+    Close();
+    palCFontManager::StaticFreeInstance();
+}
+
+// Small capitals: a lowercase letter is drawn as a capital of the font four fifths the size,
+// on the same baseline as the capitals around it; no descender shows under a "p".
+TEST_F(DrawingContext, SmallCapitalsDrawLowercaseAsSmallerCapitalsOnTheBaseline)
+{
+    const std::filesystem::path folder = HostFile(kFontFolder);
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file("/usr/share/fonts/truetype/nanum/NanumGothic.ttf", folder / kKoreanFontFile);
+    Open();
+    PAL_FONT_STYLE style{};
+    style.size = 30;
+    style.flags[3] = 1;
+    auto* font = new palCFont;
+    font->AddRef();
+    ASSERT_EQ(palfont::kCreated, font->CreateFont(&style));
+    ASSERT_TRUE(font->HasSmallCaps());
+    struct Ink {
+        int top = INT32_MAX, bottom = -1, left = INT32_MAX, right = -1;
+        int Height() const { return bottom - top + 1; }
+    };
+    const auto inkOf = [&](int fromX, int toX) {
+        Ink ink;
         for (int y = 0; y < screen->GetHeight(); ++y) {
-            for (int x = 0; x < screen->GetWidth(); ++x) {
-                const bool inked = Pixels()[y * Stride() + x] != 0xFFFF;
-                (x >= x0 && x < x1 && y >= y0 && y < y1 ? inside : outside) += inked ? 1 : 0;
+            for (int x = fromX; x < toX; ++x) {
+                if (Pixels()[y * Stride() + x] != 0xFFFF) {
+                    ink = {std::min(ink.top, y), std::max(ink.bottom, y), std::min(ink.left, x),
+                           std::max(ink.right, x)};
+                }
             }
         }
-        EXPECT_GT(inside, 20) << scale;
-        EXPECT_EQ(0, outside) << scale;
+        return ink;
+    };
+    // The plain form, or the one placing each character at its own entry of the x and y
+    // arrays (a character past them following the one before).
+    const auto draw = [&](const char16_t* text, bool placed, std::vector<int32_t> xs, std::vector<int32_t> ys) {
+        std::memset(Pixels(), 0xFF, static_cast<size_t>(screen->GetBytePerLine()) * screen->GetHeight());
+        tq_tagRECT rect{10, 10, 209, 59};
+        const auto* units = reinterpret_cast<const uint16_t*>(text);
+        const int length = static_cast<int>(std::u16string(text).size());
+        if (!placed) {
+            EXPECT_EQ(palwin::kOk, dc->DrawUnicodeText(font, units, 0, length, &rect, kCollapse, 0));
+        } else {
+            PAL_DC_TEXTALIGN align{
+                xs.data(), static_cast<int32_t>(xs.size()), ys.data(), static_cast<int32_t>(ys.size()), nullptr, 0};
+            tq_tagPOINT at{rect.left, rect.top};
+            EXPECT_EQ(palwin::kOk, dc->DrawUnicodeTextEx(font, &at, units, 0, length, &rect, &align, kCollapse, 0));
+        }
+        return inkOf(0, screen->GetWidth());
+    };
+    for (const bool placed : {false, true}) {
+        SCOPED_TRACE(placed ? "placed through positions" : "plain");
+        const auto drawn = [&](const char16_t* text) { return draw(text, placed, {10}, {10}); };
+        const Ink capital = drawn(u"H"), small = drawn(u"h"), p = drawn(u"p");
+        ASSERT_GT(capital.Height(), 10);
+        EXPECT_LT(small.Height(), capital.Height() * 9 / 10) << "drawn as the lowercase letter";
+        EXPECT_GT(small.Height(), capital.Height() * 6 / 10);
+        EXPECT_NEAR(small.bottom, capital.bottom, 1) << "off the baseline";
+        EXPECT_NEAR(p.bottom, capital.bottom, 1) << "a descender: the lowercase p";
+        // Each character advances by its own width: the small capital after a capital starts
+        // where the capital's advance ends, not where a whole-run draw would put a lowercase one.
+        const Ink pair = drawn(u"Hh");
+        const uint16_t big = 'H';
+        const uint16_t smallH = 'h';
+        tq_tagSIZE one{}, both{};
+        ASSERT_EQ(palwin::kOk, dc->MeasureUnicodeText(font, &big, 0, 1, &one, kCollapse));
+        const uint16_t run[] = {big, smallH};
+        ASSERT_EQ(palwin::kOk, dc->MeasureUnicodeText(font, run, 0, 2, &both, kCollapse));
+        EXPECT_LE(pair.right - pair.left + 1, both.cx + 1) << "the run is wider than it measures";
     }
+    // Positions for both characters: the small capital goes where its own entries say, still
+    // on the baseline those entries give it.
+    const Ink capital = draw(u"H", true, {10}, {10});
+    draw(u"Hh", true, {10, 120}, {10, 20});
+    const int split = 120 + kOriginX;
+    const Ink first = inkOf(0, split), second = inkOf(split, screen->GetWidth());
+    EXPECT_NEAR(first.left, capital.left, 1);
+    EXPECT_LT(first.right, split) << "the capital runs into the second position";
+    ASSERT_GE(second.right, 0) << "nothing drawn at the second position";
+    EXPECT_LT(second.left, split + 6) << "not at its own position";
+    EXPECT_NEAR(second.bottom, capital.bottom + 10, 1) << "off the baseline of its own y";
+    EXPECT_LT(second.Height(), capital.Height() * 9 / 10) << "drawn as the lowercase letter";
     font->Release();
     Close();
     palCFontManager::StaticFreeInstance();

@@ -21,6 +21,8 @@
 #include "pal/palCPointer.h"
 #include "shell_graphics/eveClassFactory.h"
 #include "shell_graphics/eveIFrameBuffer.h"
+#include "shell_graphics/eveIImageRenderer.h"
+#include "shell_graphics/palCImageStream.h"
 #include "shell_graphics/palCStream.h"
 #include "shell_graphics/pl_dc.h"
 #include "tools_common/run_command.h"
@@ -441,6 +443,7 @@ TEST_F(ImageLoading, FixedAnswersAndTheRotatedSize)
         {
             palCImage image;
             void* handle = &image;
+            int type = 0;
             EXPECT_EQ(image.ISetOpacity(128), palCImage::kNotDecoded);
             EXPECT_EQ(image.ISetDimming(1), palCImage::kNotDecoded);
             EXPECT_EQ(image.GetImgBuffer(nullptr), palwin::kBadArgument);
@@ -454,6 +457,39 @@ TEST_F(ImageLoading, FixedAnswersAndTheRotatedSize)
                 efIImageStreamObject* pixels = nullptr;
                 EXPECT_EQ(pending.GetImgBuffer(&pixels), palwin::kOk);
                 EXPECT_NE(pixels, nullptr);
+                // The renderer encodes nothing: its word comes back as it is.
+                int encoded = 0;
+                EXPECT_EQ(pending.Encode(6, nullptr, nullptr), palwin::kFailed);
+                EXPECT_EQ(pending.Encode(6, nullptr, &encoded), 0x80000000u);
+            }
+            EXPECT_EQ(image.Encode(6, nullptr, &type), palCImage::kNotDecoded) << "no picture";
+
+            // A bitmap made from a description replaces the picture, reads back its size, depth
+            // and format, and hands out its streams counted; a refused description changes nothing.
+            {
+                palCImage bitmap;
+                PAL_DIB_INFO info{6, 4, 16, nullptr, 0, nullptr, 0, nullptr};
+                ASSERT_EQ(bitmap.CreateDIBits(&info, 0, 0), palwin::kOk);
+                tq_tagSIZE size{};
+                EXPECT_EQ(bitmap.GetSize(&size), palwin::kOk);
+                EXPECT_EQ(size.cx, 6);
+                EXPECT_EQ(size.cy, 4);
+                int bits = 0, format = 0;
+                EXPECT_EQ(bitmap.GetBitPerPixel(&bits), palwin::kOk);
+                EXPECT_EQ(bits, 16);
+                EXPECT_EQ(bitmap.IGetImageFormat(&format), palwin::kOk);
+                EXPECT_EQ(format, palCImage::kBitmapFormat);
+                efIImageStreamObject* pixels = nullptr;
+                ASSERT_EQ(bitmap.GetImageStream(&pixels, 0), palwin::kOk);
+                ASSERT_NE(pixels, nullptr);
+                pixels->Release();
+                EXPECT_EQ(bitmap.GetImageStream(nullptr, 0), palwin::kBadArgument);
+                EXPECT_EQ(bitmap.GetBitPerPixel(nullptr), palwin::kBadArgument);
+                PAL_DIB_INFO none{0, 0, 16, nullptr, 0, nullptr, 0, nullptr};
+                EXPECT_EQ(bitmap.CreateDIBits(&none, 0, 0), palwin::kFailed);
+                EXPECT_EQ(bitmap.GetSize(&size), palwin::kOk) << "the bitmap stays";
+                EXPECT_EQ(size.cx, 6);
+                EXPECT_EQ(bitmap.CreateDIBits(nullptr, 0, 0), palwin::kBadArgument);
             }
 
             // What a stream holds, without loading it.
@@ -461,7 +497,7 @@ TEST_F(ImageLoading, FixedAnswersAndTheRotatedSize)
             palCStream stream;
             stream.ISetBuffer(bytes.data(), static_cast<unsigned>(bytes.size()));
             stream.ISetPos(1, 7);
-            int type = 0;
+            type = 0;
             EXPECT_EQ(image.IGetInfoFromStream(&stream, 0, &type), palwin::kOk);
             EXPECT_EQ(type, 6) << "read from the stream's start";
             tq_tagSIZE natural{};

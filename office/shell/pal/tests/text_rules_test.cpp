@@ -183,8 +183,6 @@ for line in sys.stdin.read().splitlines():
     print(" ".join(out))
 )PY";
 
-std::u16string U16(const char16_t* text) { return text; }
-
 class TextRules : public FontDeviceTest {
 protected:
     void SetUp() override { InstallDebianFaces(); }

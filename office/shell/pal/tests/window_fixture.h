@@ -34,6 +34,8 @@ public:
 
 class WindowTest : public DeviceTest {
 protected:
+    using DeviceTest::DeviceTest;
+
     static constexpr int kScreenWidth = 240;
     static constexpr int kScreenHeight = 320;
 

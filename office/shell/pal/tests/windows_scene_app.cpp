@@ -1,12 +1,17 @@
 // The windows scene's application, built as a component library that the app-host test puts
 // beside the Vantor module under the start-up application's name: started, it makes a root
 // applet of the layer over the app's screen and the scene's windows, each painting its area
-// through its drawing context; a tap on a window changes its colour and repaints it.
+// through its drawing context; a tap on a window changes its colour and repaints it. The
+// scrolled window's bar tells the window of its presses and drags as scroll events, as a
+// control's notify handler does.
 #include <vector>
 
 #include "common/component.h"
 #include "pal/palCApplet.h"
 #include "pal/palCDC.h"
+#include "pal/palCMemFrameBuffer.h"
+#include "pal/palCScrollBar.h"
+#include "pal/pal_classes.h"
 #include "pal/palCWindow.h"
 #include "pal/window_results.h"
 #include "test_application.h"
@@ -25,6 +30,7 @@ struct SceneWindow {
 
 palCApplet* g_applet = nullptr;
 SceneWindow g_windows[kCount];
+palCMemFrameBuffer* g_buffer = nullptr;
 
 uint32_t Word(windows_scene::Colour c) { return c.r | c.g << 8 | c.b << 16; }
 
@@ -53,8 +59,11 @@ unsigned int PieceHandler(PAL_WINDOW_EVENT* event, long index)
         if (dc != nullptr && (piece.style & 0x2) == 0) {
             Fill(dc, scene.tapped ? piece.tapped : piece.colour, *scene.window->PaintRect());
             if (index == windows_scene::kScrolled) {
-                Fill(dc, windows_scene::kStripe,
-                     {0, windows_scene::kStripeTop, piece.width - 1, windows_scene::kStripeBottom});
+                for (int top = windows_scene::kStripeTop; top < windows_scene::kCanvasHeight;
+                     top += windows_scene::kStripeEvery) {
+                    Fill(dc, windows_scene::kStripe,
+                         {0, top, piece.width - 1, top + windows_scene::kStripeBottom - windows_scene::kStripeTop});
+                }
             }
         }
         return palwin::kOk;
@@ -67,8 +76,28 @@ unsigned int PieceHandler(PAL_WINDOW_EVENT* event, long index)
     return palwin::kNotHandled;
 }
 
+// The bar's thumb press and drags reach the window as scroll events with the pen's place in
+// the bar (x low, y high): for a drag, where the pen puts the thumb's top.
+unsigned int BarNotify(palCScrollBar* bar, uint32_t type, uint32_t first, uint32_t second, long)
+{
+    palCWindow* window = g_windows[windows_scene::kScrolled].window;
+    PAL_WINDOW_EVENT event{palwin::kScrolling, 0, first, 0};
+    if (type == palbar::kVerticalPress && first == palbar::kThumbPressed) {
+        event.param1 = palbar::kVerticalPress;
+        event.param2 = palwin::PackPoint(static_cast<int32_t>(second >> 16), static_cast<int32_t>(second & 0xFFFFu));
+    } else if (type == palbar::kVerticalDrag) {
+        const tq_tagPOINT pen = bar->DragPoint();
+        event.param1 = palbar::kVerticalDrag;
+        event.param2 = palwin::PackPoint(pen.x, pen.y - bar->DragGrabOffset());
+    }
+    window->PostMessage(&event);
+    return palwin::kRunDefault;
+}
+
 void BuildScene()
 {
+    // The bars come from the class factory.
+    pal::RegisterClasses();
     g_applet = new palCApplet;
     g_applet->AddRef();
     g_applet->ICreateApplet(nullptr, 0);
@@ -79,6 +108,7 @@ void BuildScene()
     }
     root->RegisterHandler(&RootHandler);
     g_applet->PivotRootWindow(width, height);
+    g_applet->ISetScrollBarWidth(windows_scene::kBarWidth);
     for (int k = 0; k < kCount; ++k) {
         const windows_scene::Piece& p = kPieces[k];
         auto* window = new palCWindow;
@@ -88,11 +118,23 @@ void BuildScene()
         window->CreateWindow(p.style, &rect, p.parent < 0 ? nullptr : g_windows[p.parent].window, k);
         g_windows[k].window = window;
     }
-    g_windows[windows_scene::kScrolled].window->SetViewPort(0, windows_scene::kScrolledBy);
-    PAL_DC_BORDER frame{Word(windows_scene::kFrame), windows_scene::kFrameWidth, 0};
-    g_windows[windows_scene::kScrolled].window->SetBorderStyle(&frame);
     for (SceneWindow& scene : g_windows) {
         scene.window->ShowWindow(1, 0);
+    }
+    // Shown first: a shown window shows the bar its canvas calls for.
+    palCWindow* scrolled = g_windows[windows_scene::kScrolled].window;
+    g_buffer = new palCMemFrameBuffer;
+    g_buffer->AddRef();
+    const tq_tagSIZE side{kPieces[windows_scene::kScrolled].width, kPieces[windows_scene::kScrolled].height};
+    g_buffer->Create(&side);
+    scrolled->ISetViewportFB(static_cast<common_IUnknown*>(g_buffer));
+    PAL_DC_BORDER frame{Word(windows_scene::kFrame), windows_scene::kFrameWidth, 0};
+    scrolled->SetBorderStyle(&frame);
+    scrolled->SetWindowStyle(0x20);
+    scrolled->SetCanvasSize(kPieces[windows_scene::kScrolled].width, windows_scene::kCanvasHeight);
+    scrolled->SetViewPort(0, windows_scene::kScrolledBy);
+    if (palCScrollBar* bar = scrolled->VScrollBar()) {
+        bar->RegisterNotify(&BarNotify);
     }
     root->InvalidateRect(nullptr, 0);
     root->UpdateWindow();
@@ -105,6 +147,10 @@ void EndScene()
             g_windows[k].window->Release();
             g_windows[k].window = nullptr;
         }
+    }
+    if (g_buffer != nullptr) {
+        g_buffer->Release();
+        g_buffer = nullptr;
     }
     if (g_applet != nullptr) {
         g_applet->IDestroyApplet();

@@ -1,6 +1,6 @@
 // The road, painting: kwd-apphost runs the Vantor module with the windows scene as its
-// start-up application, taps its windows, and each screen it saves matches python3-cairo's
-// drawing of the same stage under kwdhost's golden rule.
+// start-up application, taps its windows and drags the scroll bar's thumb, and each screen it
+// saves matches python3-cairo's drawing of the same stage under kwdhost's golden rule.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -27,11 +27,22 @@ TEST(WindowsScene, EachScreenAfterTheTapsMatchesCairosDrawing)
     fs::create_symlink(built / "libvantor.so", fs::path(modules.Path()) / "libvantor.so");
     fs::create_symlink(WINDOWS_SCENE_APP, fs::path(modules.Path()) / "libRazUruzedApp.so");
     std::string script = "wait 300\nshot " + device.Path() + "/stage0.png\n";
-    for (int k = 0; k < windows_scene::kStages - 1; ++k) {
+    const auto shot = [&](int stage) {
+        return "wait 600\nshot " + device.Path() + "/stage" + std::to_string(stage) + ".png\n";
+    };
+    for (int k = 0; k < windows_scene::kDragStage - 1; ++k) {
         const auto& tap = windows_scene::kTaps[k];
-        script += "tap " + std::to_string(tap.x) + " " + std::to_string(tap.y) + "\nwait 600\nshot " + device.Path() +
-                  "/stage" + std::to_string(k + 1) + ".png\n";
+        script += "tap " + std::to_string(tap.x) + " " + std::to_string(tap.y) + "\n" + shot(k + 1);
     }
+    // The thumb taken kGrab below its top and moved down in 13 steps: the shell hands on the
+    // 4th move after a press and every 3rd after it, so the 13th, at the end, arrives.
+    const windows_scene::Piece& panel = windows_scene::kPieces[windows_scene::kPanel];
+    const windows_scene::Piece& scrolled = windows_scene::kPieces[windows_scene::kScrolled];
+    const windows_scene::BarLayout bar = windows_scene::BarAt(windows_scene::kScrolledBy);
+    const int x = panel.left + scrolled.left + bar.left + windows_scene::kBarWidth / 2;
+    const int y = panel.top + scrolled.top + bar.top + bar.button + bar.offset + windows_scene::kGrab;
+    script += "drag " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(x) + " " +
+              std::to_string(y + windows_scene::kDragBy) + " 13\n" + shot(windows_scene::kDragStage);
     std::ofstream(modules.File("script.txt")) << script;
     const auto run = run_command(std::string(KWD_APPHOST) + " --device " + shell_quoted(device.Path()) + " --input " +
                                  shell_quoted(modules.File("script.txt")) + " " +
@@ -40,13 +51,13 @@ TEST(WindowsScene, EachScreenAfterTheTapsMatchesCairosDrawing)
     // The goldens are cairo's, made afresh: never replaced on request.
     unsetenv("KWD_UPDATE_GOLDENS");
     for (int stage = 0; stage < windows_scene::kStages; ++stage) {
-        const std::string shot = device.Path() + "/stage" + std::to_string(stage) + ".png";
+        const std::string taken = device.Path() + "/stage" + std::to_string(stage) + ".png";
         const std::string drawn = device.Path() + "/cairo" + std::to_string(stage) + ".png";
         const auto cairo = run_command(std::string(VORN_SYSTEM_PYTHON) + " -c " +
                                        shell_quoted(windows_scene::CairoProgram(stage, 480, 800)) + " " +
                                        shell_quoted(drawn) + " 2>&1");
         ASSERT_EQ(cairo.exit_code, 0) << cairo.out;
-        EXPECT_TRUE(kwdhost::MatchesGolden(shot, drawn, 0.005)) << "stage " << stage;
+        EXPECT_TRUE(kwdhost::MatchesGolden(taken, drawn, 0.005)) << "stage " << stage;
     }
 }
 

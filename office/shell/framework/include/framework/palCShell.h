@@ -38,6 +38,13 @@ union PAL_DEVICE_INFO {
 // Called when the start-up application has ended: (its first value, its second value, shell).
 using PAL_TerminateStartUpApp = tqResult (*)(uint32_t value1, uint32_t value2, palCShell* shell);
 
+// Where the shell hands network events: the network manager's handlers, which the layer
+// installs. (network event, data word) and (socket handle, socket event bit).
+struct PAL_NetworkHandlers {
+    tqResult (*onNetwork)(uint32_t event, uint32_t data);
+    tqResult (*onSocket)(uint32_t socket, uint32_t event);
+};
+
 class palCShell {
 public:
     // The shell of global variable 12, made and registered on first use.
@@ -117,6 +124,8 @@ public:
     // maker the layer set (null without one); a context handed back is reset and waits at the
     // head of the spare list until the shell ends.
     static void SetDCMaker(PAL_MakePooledDC make);
+    // Null: network events answer 0x80300000.
+    static void SetNetworkHandlers(const PAL_NetworkHandlers* handlers);
     palIPooledDC* CreateDC();
     void ReleaseDC(palIPooledDC* dc);
     int SpareDCs() const;
@@ -146,6 +155,7 @@ private:
     static bool ClassOf(const char* name, char* className, size_t size);
     void End(Running* record);
     tqResult ProcessWindowEvent(void* window, const uint32_t* event);
+    static tqResult RouteNetworkEvent(const uint32_t* event);
 
     // The pivot's routing: the screen's new size, the root window turned, the event to the applet.
     tqResult Pivot(void* window, const uint32_t* event);

@@ -34,6 +34,19 @@ enum EPAL_WindowType : int32_t {
     kWindowCorner = 11,
 };
 
+// Which of a window's two scroll bars: 2 the horizontal one, any other value the vertical.
+enum EPAL_ControlStyle_ScrollBar : int32_t {
+    kScrollBarVertical = 1,
+    kScrollBarHorizontal = 2,
+};
+
+struct PAL_SCROLLBAR_STYLE;
+class palCScrollBar;
+
+// What a scroll bar tells its handler: an event kind, two values and the bar's user data.
+using PAL_SCROLLBAR_NOTIFY = uint32_t (*)(palCScrollBar* bar, uint32_t type, uint32_t first, uint32_t second,
+                                          long userData);
+
 enum EPAL_WindowRectStyle : int32_t {
     kRectClient = 0,
     kRectWindow = 1,
@@ -137,4 +150,8 @@ public:
                                       PAL_DC_BORDER* bottom) = 0;
     virtual tqResult GetBorderWidth(int* out) = 0;
     virtual tqResult GetBorderHeight(int* out) = 0;
+    // The scroll bars: their rectangles in the window, and a style that lays them out.
+    virtual tqResult GetVScrollBarRect(tq_tagRECT* out) = 0;
+    virtual tqResult GetHScrollBarRect(tq_tagRECT* out) = 0;
+    virtual tqResult SetStyleEx(PAL_SCROLLBAR_STYLE* style) = 0;
 };

@@ -17,6 +17,7 @@
 
 class efIResource;
 class palCPointer;
+class palCEventManager;
 class palCResource;
 class palCTimer;
 class palCWindow;
@@ -68,6 +69,11 @@ public:
     tqResult IDestroyApplet();
     // The on-screen pointer, made once; drawn after each paint cycle unless the mode is 1.
     tqResult CreatePointer();
+    // Stops the click timer, whichever window's taps started it.
+    void KillEventTimer();
+    // The event manager whose click timer runs (null: none); set and cleared by the managers.
+    void SetClickTimerOwner(palCEventManager* manager) { clickTimerOwner_ = manager; }
+    palCEventManager* ClickTimerOwner() const { return clickTimerOwner_; }
     palCPointer* Pointer() const { return pointer_; }
     void SetPointerMode(uint32_t mode) { pointerMode_ = mode; }
     tqResult IUserAcceptEditKey(uint8_t accept);
@@ -159,7 +165,12 @@ public:
     void ReleaseWindow(palCWindow* window);
     // Moves the pointer to an event's point (x in the second parameter's low 16 bits).
     void MovePointer(palCWindow* window, const PAL_WINDOW_EVENT* event);
+    // A scroll bar of the window the key scrolls wins under the point; else the root's hit test.
     palCWindow* GetWindowFromPoint(int x, int y, uint32_t key);
+    // The window a scroll key (14, 15 vertical; 16, 17 horizontal) at a point scrolls: the one
+    // under the point or its first ancestor with such a bar, else the root; null without a
+    // point window or a key.
+    palCWindow* GetScrollableWindow(int x, int y, uint32_t key);
 
     // Painting.
     bool Paint(palCWindow* window) { return painter_.Paint(window); }
@@ -233,6 +244,7 @@ private:
     palCTimer* repeatTimer_ = nullptr;
     palCResource* resource_ = nullptr;
     palCPointer* pointer_ = nullptr;
+    palCEventManager* clickTimerOwner_ = nullptr;
     palCValidWindowBTree* validWindows_ = nullptr;
     tqVoidList* ownerDraws_ = nullptr;
     uint8_t ownerDrawOn_ = 0;

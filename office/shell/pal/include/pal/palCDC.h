@@ -136,6 +136,9 @@ public:
     // A Unicode font, whitespace kept.
     tqResult MeasureUniText(palCFont* font, const uint16_t* text, int start, int count, tq_tagSIZE* size);
     tqResult DrawUniText(palCFont* font, const uint16_t* text, int start, int end, tq_tagRECT* rect);
+    // 8-bit text, drawn and measured by the porting layer in the font's character set.
+    tqResult DrawText(palCFont* font, const char* bytes, int offset, int length, tq_tagRECT* rect);
+    tqResult MeasureText(palCFont* font, const char* bytes, int offset, int length, tq_tagSIZE* size);
     tqResult GetGlyphSize(palCFont* font, uint16_t character, tq_tagSIZE* size);
     // The text as it is shown in `mode`, and its length.
     static void ConvertDisplayText(const uint16_t* text, int count, int mode, std::vector<uint16_t>* out);
@@ -174,6 +177,23 @@ private:
     LineCut ClipCharacters(const TextWidths& widths, const LineRequest& line) const;
     template <typename Draw>
     tqResult DrawCutTo(const tq_tagRECT& area, Draw draw);
+    // Draws `shown` a character at a time: lowercase letters as capitals of the smaller
+    // companion, sat on the font's baseline; `at` is in device pixels.
+    tqResult DrawSmallCaps(palCFont* font, const std::vector<uint16_t>& shown, uint8_t flag, const tq_tagRECT& at);
+    // The same through positions: each character at its own entry of the x and y arrays.
+    tqResult DrawSmallCapsEx(palCFont* font, const std::vector<uint16_t>& shown, uint8_t flag, tq_tagPOINT* point,
+                             tq_tagRECT* bounds, const PAL_DC_TEXTALIGN& align);
+    // One character as small capitals draw it: the glyph and its font, whether that is the
+    // smaller companion (and its ascent, to sit it on the baseline), the character's width.
+    struct SmallCap {
+        uint16_t glyph;
+        palCFont* face;
+        bool smaller;
+        int smallAscent;
+        int advance;
+    };
+    template <typename DrawOne>
+    tqResult ForEachSmallCap(palCFont* font, const std::vector<uint16_t>& shown, DrawOne drawOne);
     // Measuring needs a prepared context or one over the caller's porting context.
     bool CanMeasure() const;
     bool BreaksBesideBrackets() const;

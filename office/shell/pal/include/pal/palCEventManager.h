@@ -39,6 +39,8 @@ public:
     bool TimerRunning() const { return timerRunning_ != 0; }
 
 private:
+    // Tells the applet this manager's click timer runs, or no longer does.
+    void TellApplet(bool running);
     enum Pending : int32_t { kNone = 0, kClickDue = 1, kDoubleTapDue = 2 };
     bool CheckSynthesised(PAL_WINDOW_EVENT* event);
     bool OwnEventSeen();

@@ -120,6 +120,8 @@ public:
     uint8_t GetCharset() const { return charset_; }
     bool IsFontStyle(uint8_t bits) const { return bits != 0 && (styleBits_ & bits) == bits; }
     bool IsSmallCapFont(uint16_t character) const;
+    // Whether the style asks for small capitals (their companion is made on first use).
+    bool HasSmallCaps() const;
     palCFont* CreateSmallCapFont();
     palCFont* CreateZoomFont(PAL_FONT_STYLE* style);
     int GetVariableWidth(uint16_t character, int letterSpacing, palCDC* dc);

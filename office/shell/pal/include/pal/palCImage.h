@@ -9,6 +9,7 @@
 
 #include "common/component.h"
 #include "common/tqRect.h"
+#include "pal/efIImage.h"
 #include "shell_graphics/pl_dc.h"
 
 class efIImageStreamObject;
@@ -16,20 +17,17 @@ class efIStreamObject;
 class palCStream;
 class palCTimer;
 
-// What a listener is told: a frame advanced, a decode is about to run (a negative answer
-// vetoes it), a decode finished.
-enum EPAL_IMAGE_PROCESSING : int { kImageFrameAdvanced = 0, kImageAboutToDecode = 1, kImageDecoded = 2 };
-using PAL_IMAGE_CALLBACK = unsigned (*)(void* data, EPAL_IMAGE_PROCESSING what);
-
 // The frame timer's callback: the image's OnTimer.
 unsigned _palImageAnimationTimer(void* image);
 
-class palCImage : public common_IUnknown {
+class palCImage : public efIImage {
 public:
     static constexpr ECLSID kClassId = 4111;
     static constexpr ECLSID kInterfaceId = 4098;
     // The kind that makes an empty image of a rectangle's size.
     static constexpr int kEmptyKind = 30;
+    // The format of a bitmap made from a description.
+    static constexpr EPAL_IFType kBitmapFormat = 4;
 
     palCImage() = default;
     ~palCImage() override;
@@ -52,33 +50,41 @@ public:
     static constexpr uint32_t kShortestTimer = 100;
 
     // A null stream only releases the picture.
-    tqResult Load(efIStreamObject* stream);
-    tqResult LoadEx(const uint8_t* bytes, int length);
-    tqResult LoadSize(efIStreamObject* stream, const tq_tagSIZE& size);
-    tqResult LoadSizeEx(const uint8_t* bytes, int length, const tq_tagSIZE& size);
-    tqResult Decode();
+    tqResult Load(efIStreamObject* stream) override;
+    tqResult LoadEx(const uint8_t* bytes, int length) override;
+    tqResult LoadSize(efIStreamObject* stream, const tq_tagSIZE& size) override;
+    tqResult LoadSizeEx(const uint8_t* bytes, int length, const tq_tagSIZE& size) override;
+    tqResult Decode() override;
+    // The decoded picture encoded as `type` into `out`, by the porting layer.
+    tqResult Encode(EPAL_IFType type, PAL_IMAGE_ENCODE_INFO* info, void* out) override;
     // Decodes when a source is pending and no listener vetoes.
     tqResult ProcessDecodeImage();
     // A null callback removes the listener of that user data.
-    tqResult SetCallBack(PAL_IMAGE_CALLBACK callback, void* data);
+    tqResult SetCallBack(PAL_IMAGE_CALLBACK callback, void* data) override;
     // 0 when a listener answered a negative value, else 1.
     int NotifyImageCallback(EPAL_IMAGE_PROCESSING what);
-    tqResult GetSizeWithRotate(double angle, int width, int height, int* widthOut, int* heightOut) const;
-    tqResult SuspendCallBack(uint8_t suspend, bool updatePosition, int zoom);
-    tqResult SuspendImgProcessing(uint8_t flag);
-    tqResult ISetZoomLevel(int zoom);
-    tqResult IIsAnimation(uint8_t* out) const;
-    tqResult IGetOffScreenBufferHandle(void** out) const;
-    tqResult Fragment(uint8_t fragment);
-    tqResult ISetDimming(uint8_t dimming);
-    tqResult ISetOpacity(uint8_t opacity);
-    tqResult SetTransparencyColor(int on, const uint32_t* color);
+    tqResult GetSizeWithRotate(double angle, int width, int height, int* widthOut, int* heightOut) const override;
+    tqResult SuspendCallBack(uint8_t suspend, bool updatePosition, int zoom) override;
+    tqResult SuspendImgProcessing(uint8_t flag) override;
+    tqResult ISetZoomLevel(int zoom) override;
+    tqResult IIsAnimation(uint8_t* out) const override;
+    tqResult IGetOffScreenBufferHandle(void** out) const override;
+    tqResult Fragment(uint8_t fragment) override;
+    tqResult ISetDimming(uint8_t dimming) override;
+    tqResult ISetOpacity(uint8_t opacity) override;
+    tqResult SetTransparencyColor(int on, const uint32_t* color) override;
     // The decoded pixels, and their mask with a reference for the caller.
-    tqResult GetImgBuffer(efIImageStreamObject** out);
-    tqResult GetAlphaBuffer(efIImageStreamObject** out);
+    tqResult GetImgBuffer(efIImageStreamObject** out) override;
+    tqResult GetAlphaBuffer(efIImageStreamObject** out) override;
+    // The porting layer's streams of the decoded picture, with a reference for the caller.
+    tqResult GetImageStream(efIImageStreamObject** out, int kind) override;
+    tqResult GetFillImageBuffer(efIImageStreamObject** out, int kind, uint8_t* buffer) override;
+    tqResult GetBitPerPixel(int* out) override;
+    // The picture replaced by a bitmap the description makes.
+    tqResult CreateDIBits(const PAL_DIB_INFO* info, uint32_t color, uint32_t flags) override;
     // What 0: the file type of the stream's bytes; what 1: the picture's natural size.
-    tqResult IGetInfoFromStream(efIStreamObject* stream, int what, void* out) const;
-    tqResult IGetImageFormat(int* out);
+    tqResult IGetInfoFromStream(efIStreamObject* stream, int what, void* out) const override;
+    tqResult IGetImageFormat(int* out) override;
     // Places the picture relative to the root document window at `zoom`.
     void SetImagePos(int zoom);
     // 1 when the frame timer runs (or was started), 0 for a picture of fewer than two frames.
@@ -93,7 +99,7 @@ public:
     // With kEmptyKind, no data and a rectangle: an empty image of the rectangle's size
     // (the pixels kept when the size stays); other kinds decode `data`.
     tqResult SetDIBits(int kind, const uint8_t* data, int size, const tq_tagRECT* rect);
-    tqResult GetSize(tq_tagSIZE* out) const;
+    tqResult GetSize(tq_tagSIZE* out) const override;
     tqResult FillDIBits(int width, int height, uint32_t color);
     // Copies `size` of the image from (sourceX, sourceY) to `at` on the context's target.
     tqResult BitBlt(PL_DC dc, const tq_tagPOINT& at, const tq_tagSIZE& size, int sourceX, int sourceY);
@@ -129,7 +135,7 @@ private:
     uint8_t stretchPossible_ = 1;
     tq_tagSIZE decodeTarget_{0, 0};
     void* handle_ = nullptr;
-    int format_ = 0;
+    EPAL_IFType format_ = 0;
     uint8_t fileType_ = 0;
     palCStream* source_ = nullptr;
     palCStream* copy_ = nullptr;

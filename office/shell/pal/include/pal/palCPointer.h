@@ -32,6 +32,9 @@ public:
     // The image of a file read whole; null for a missing or empty one.
     static palCImage* LoadImage(const char* name);
     void ReleaseWindow(palCWindow* window);
+    // The content under the cursor scrolled: what was saved under it is no longer the screen's,
+    // and the cursor is drawn again at the next paint.
+    void MarkPositionStale();
 
     tq_tagPOINT Position() const { return {x_, y_}; }
     const tq_tagRECT& DrawnRect() const { return drawn_; }

@@ -5,6 +5,9 @@
 #include <cstdint>
 
 #include "common/component_heap.h"
+#include "common/tqRect.h"
+
+class palCScrollBar;
 
 // The colours of one state of a bar, in this order.
 enum ScrollBarColour : int { kArrow, kArrowBorder, kArrowBackground, kThumb, kThumbBorder, kThumbBackground, kBorder };
@@ -33,6 +36,23 @@ public:
 
     // A colour of the set a bar's state bytes choose (the second state's over the first's).
     uint32_t Colour(ScrollBarColour which, uint8_t firstState, uint8_t secondState) const;
+    uint32_t GetArrowColor(uint8_t first, uint8_t second) const { return Colour(kArrow, first, second); }
+    uint32_t GetArrowBorderColor(uint8_t first, uint8_t second) const { return Colour(kArrowBorder, first, second); }
+    uint32_t GetArrowBGColor(uint8_t first, uint8_t second) const { return Colour(kArrowBackground, first, second); }
+    uint32_t GetThumbColor(uint8_t first, uint8_t second) const { return Colour(kThumb, first, second); }
+    uint32_t GetThumbBorderColor(uint8_t first, uint8_t second) const { return Colour(kThumbBorder, first, second); }
+    uint32_t GetThumbBGColor(uint8_t first, uint8_t second) const { return Colour(kThumbBackground, first, second); }
+    uint32_t GetBorderColor(uint8_t first, uint8_t second) const { return Colour(kBorder, first, second); }
+
+    // Layout of managed bars within `frame` (the window's rectangle), from the rectangles the
+    // window computed for them. Each bar is moved to where the style puts it.
+    void SetSmallDynamicHAlign(tq_tagRECT& rect, int direction, palCScrollBar* bar, const tq_tagRECT& frame) const;
+    void SetDynamicVAlign(tq_tagRECT& rect, palCScrollBar* bar, const tq_tagRECT& frame) const;
+    void SetDynamicHAlign(tq_tagRECT& rect, palCScrollBar* bar, const tq_tagRECT& frame) const;
+    void SetDoubleAlign(const tq_tagRECT& frame, palCScrollBar* horizontal, palCScrollBar* vertical,
+                        const tq_tagRECT& hRect, const tq_tagRECT& vRect) const;
+    void ApplyAlignment(const tq_tagRECT& frame, palCScrollBar* horizontal, palCScrollBar* vertical,
+                        const tq_tagRECT& hRect, const tq_tagRECT& vRect) const;
 
 private:
     PAL_SCROLLBAR_STYLE style_{};

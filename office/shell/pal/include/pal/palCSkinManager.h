@@ -116,6 +116,7 @@ public:
     PAL_OD_PAINT_HANDLER PaintHandler(EPAL_SkinType kind, long* user) const;
     // The colour a window fills the corner between its two scroll bars with.
     uint32_t CornerColor() const { return scrollBar_.colors[0]; }
+    const PAL_SCROLLBAR_SKIN& ScrollBarSkin() const { return scrollBar_; }
 
 private:
     palCSkinManager();

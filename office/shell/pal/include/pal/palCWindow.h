@@ -9,11 +9,14 @@
 #include "common/tqRect.h"
 #include "common/tqVoidList.h"
 #include "pal/efIWindow.h"
+#include "pal/ref_counted.h"
 
 class palCApplet;
 class palCDC;
 class palCEventManager;
 class palCMemFrameBuffer;
+class palCScrollBar;
+class palCScrollManager;
 
 class palCWindow : public efIWindow {
 public:
@@ -223,6 +226,41 @@ public:
     tqResult GetBorderHeight(int* out) override;
     // Keeps the viewport within the canvas.
     tqResult MediateViewport(unsigned char repaint);
+    // Moves the viewport; unless `force`, an unchanged origin does nothing.
+    tqResult SetViewPort(int x, int y, unsigned char force);
+
+    // Scroll bars (palCWindow_scrollbars.cpp).
+    tqResult GetVScrollBarRect(tq_tagRECT* out) override;
+    tqResult GetHScrollBarRect(tq_tagRECT* out) override;
+    tqResult SetStyleEx(PAL_SCROLLBAR_STYLE* style) override;
+    // The bar rectangles for a bar `width` (`height`) thick, in the window's coordinates.
+    tqResult GetVScrollBarRect(long width, tq_tagRECT* out);
+    tqResult GetHScrollBarRect(long height, tq_tagRECT* out);
+    tqResult CreateVScrollBar(unsigned int width);
+    tqResult CreateHScrollBar(unsigned int height);
+    tqResult DeleteVScrollBar();
+    tqResult DeleteHScrollBar();
+    tqResult CreateCornerWindow(palCWindow* parent, tq_tagRECT& rect);
+    tqResult DeleteCornerWindow();
+    tqResult SetScrollBar(EPAL_ControlStyle_ScrollBar kind, palCScrollBar* bar);
+    tqResult RegisterScrollbar(EPAL_ControlStyle_ScrollBar kind, palCScrollBar* bar);
+    tqResult UnregisterScrollBar(EPAL_ControlStyle_ScrollBar kind);
+    void UpdateInnerWindow();
+    // Which bars a canvas needs in a client area: `vertical` and `horizontal` set when so.
+    void CheckScroll(tq_tagSIZE canvas, tq_tagSIZE client, unsigned char& vertical, unsigned char& horizontal);
+    tqResult LineUp();
+    tqResult LineDown();
+    tqResult PageUp();
+    tqResult PageDown();
+    tqResult LineLeft();
+    tqResult LineRight();
+    tqResult PageLeft();
+    tqResult PageRight();
+    palCScrollBar* VScrollBar() const { return vBar_; }
+    palCScrollBar* HScrollBar() const { return hBar_; }
+    palCWindow* CornerWindow() const { return corner_; }
+    palCScrollManager* ScrollManager() const { return scrollManager_; }
+    tq_tagSIZE CanvasSize() const { return canvas_; }
     // The four borders' widths (0 for a side without one).
     struct BorderWidths {
         int32_t left = 0;
@@ -231,6 +269,8 @@ public:
         int32_t bottom = 0;
     };
     BorderWidths GetBorderWidths() const;
+    // What the canvas has for the client area: the window less its borders.
+    tq_tagSIZE AvailableSize() const;
     // The borders as set, left, top, right, bottom; null when none are.
     const PAL_DC_BORDER* Borders() const { return hasBorders_ ? borders_ : nullptr; }
     tqResult SetViewportFBDrawArea(const tq_tagPOINT* at, const tq_tagSIZE* size);
@@ -279,6 +319,36 @@ private:
     void DestroyChildren(tqVoidList& list);
     void RepaintUncovered(const tqRect& old, const tqRect& now, unsigned char repaint);
     void BorderStyleChanged();
+    void SetViewPort2ScrollBarProcess();
+    void SetViewPort2PointProcess();
+    // Bars are managed when the scroll manager's kind lies above 2: laid over the content.
+    bool HasManagedBars() const;
+    // The bar of `kind`, made when missing, or deleted, as the style and canvas ask.
+    tqResult EvaluateScrollBar(EPAL_ControlStyle_ScrollBar kind);
+    // Moves the other bar when one comes or goes, and lays both out when managed.
+    void PlaceOtherBar(EPAL_ControlStyle_ScrollBar changed);
+    // The client area in parent coordinates: inside the borders, less unmanaged bars.
+    tqRect ClientArea() const;
+    // The rectangles of the bars that exist, for their own thickness.
+    void BarRects(tq_tagRECT& vertical, tq_tagRECT& horizontal);
+    // What a new style, a new size and showing ask of the bars.
+    void StyleChangedScrollBars(int32_t before);
+    void ResizedScrollBars(bool sizeChanged);
+    void ShowScrollBars(unsigned char show);
+    // Each bar's range becomes the canvas extent and its position the origin.
+    void UpdateBarRanges();
+    void InvalidateInnerWindows();
+    // The line step of scrolling: the height of a line of the default text.
+    int32_t LineStep();
+    tqResult ScrollRows(bool vertical, uint32_t code);
+    // A vertical thumb dragged so that its top is at `y` in the bar.
+    void DragTo(int32_t y);
+    // The bars and the corner window go with the window.
+    void ReleaseScrollBars();
+    tqResult QueryScrollBar(EPAL_ControlStyle_ScrollBar kind, void** out);
+    palCScrollBar*& BarSlot(EPAL_ControlStyle_ScrollBar kind);
+    tqResult CreateScrollBar(EPAL_ControlStyle_ScrollBar kind, unsigned int width);
+    tqResult DeleteScrollBar(EPAL_ControlStyle_ScrollBar kind);
     // The window's area in its canvas's coordinates.
     tqRect ClientAreaInCanvas() const;
     // A frame-buffer owner scrolled: what stays is moved within the buffer, only the strip
@@ -311,6 +381,14 @@ private:
     char* text_ = nullptr;
     long zOrder_ = 0;
     uint8_t mouseRange_ = 0;
+    palCScrollBar* vBar_ = nullptr;  // referenced
+    palCScrollBar* hBar_ = nullptr;  // referenced
+    palCWindow* corner_ = nullptr;   // referenced
+    palCScrollManager* scrollManager_ = nullptr;
+    PAL_SCROLLBAR_NOTIFY savedNotify_[2] = {nullptr, nullptr};
+    long savedBarData_ = 0;
+    bool hasSavedBarData_ = false;
+    tq_tagPOINT dragAnchor_ = {0, 0};
 };
 
 namespace palwin {
@@ -322,25 +400,3 @@ inline palCWindow* WindowAt(const tqVoidList& list, int k)
 }
 
 }  // namespace palwin
-
-// Holds one reference to a window while an event is handled, so that a handler may release it.
-class common_IObjectGuard {
-public:
-    explicit common_IObjectGuard(palCWindow* window) : window_(window)
-    {
-        if (window_ != nullptr) {
-            window_->AddRef();
-        }
-    }
-    ~common_IObjectGuard()
-    {
-        if (window_ != nullptr) {
-            window_->Release();
-        }
-    }
-    common_IObjectGuard(const common_IObjectGuard&) = delete;
-    common_IObjectGuard& operator=(const common_IObjectGuard&) = delete;
-
-private:
-    palCWindow* window_;
-};

@@ -43,3 +43,25 @@ inline tqResult Query(common_IUnknown* self, ECLSID id, std::initializer_list<EC
 }
 
 }  // namespace palref
+
+// Holds one reference to an object while an event is handled, so that a handler may release it.
+class common_IObjectGuard {
+public:
+    explicit common_IObjectGuard(common_IUnknown* object) : object_(object)
+    {
+        if (object_ != nullptr) {
+            object_->AddRef();
+        }
+    }
+    ~common_IObjectGuard()
+    {
+        if (object_ != nullptr) {
+            object_->Release();
+        }
+    }
+    common_IObjectGuard(const common_IObjectGuard&) = delete;
+    common_IObjectGuard& operator=(const common_IObjectGuard&) = delete;
+
+private:
+    common_IUnknown* object_;
+};

@@ -16,6 +16,7 @@ enum class RecordKind : uint8_t {
     Text,           // a NUL-ended text
     UnicodeText,    // a zero-ended UTF-16 text in an inline-heap buffer, the taker's to free
     PicturePath,    // a picture's path in an inline-heap buffer, the taker's to free
+    NameAnswer,     // a resolved host name's record, the taker's to free
 };
 
 // Records held at once. A call-back holds two until its turn comes, so 2,048 call-backs can
