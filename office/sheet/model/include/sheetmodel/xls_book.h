@@ -167,6 +167,9 @@ public:
     void setPrecisionAsDisplayed(bool on);
     void setFinishedLoading(bool on);
     void setFinishedLoadingHidden(bool on) { m_hiddenLoaded = on; }
+    // Every visible (hidden) sheet has been read from the file.
+    bool isFinishedLoading() const { return m_visibleLoaded; }
+    bool isFinishedLoadingHidden() const { return m_hiddenLoaded; }
     void gc(bool compactTables, bool engine);
     void update(bool flag);
     void recalcObjects() {}

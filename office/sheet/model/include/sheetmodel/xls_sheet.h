@@ -102,6 +102,17 @@ public:
     void setCornerFormat(int i, int xf) { m_cornerFormats[i] = xf; }
     bool isLoadMarked() const { return m_loadMark; }
     void setLoadMark(bool on) { m_loadMark = on; }
+    // The extent the file recorded for the sheet (rows and columns in use), 0 when it gave
+    // none: a count from the file, never checked against the sheet's limits.
+    int32_t getRecordedRows() const { return m_recordedRows; }
+    int32_t getRecordedCols() const { return m_recordedCols; }
+    void setRecordedExtent(int32_t rows, int32_t cols)
+    {
+        m_recordedRows = rows;
+        m_recordedCols = cols;
+    }
+    // Anchor offsets of the sheet's objects are twips (an OOXML sheet), not fractions.
+    bool isAbsoluteAnchors() const { return m_twipAnchors; }
 
     // Row and column runs.
     xlsRCInfoList* getRowInfos() const { return m_rowInfo.get(); }
@@ -221,6 +232,8 @@ private:
     bool m_detached;
     bool m_twipAnchors;
     bool m_loadMark = false;
+    int32_t m_recordedRows = 0;
+    int32_t m_recordedCols = 0;
     int16_t m_cachedZoom = 100;
     int32_t m_backgroundImage = -1;
     std::vector<xlsHyperLink*> m_links;

@@ -1,0 +1,225 @@
+// The workbook entries as the painter calls them: a binary workbook's visible sheets as
+// viewer pages (xlrd judging which sheets are visible), the background reading of the
+// rest, the failed opens with their codes, and the frame gone with its workbook after a
+// close, a failed open or an engine error.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "frame_fixture.h"
+#include "model/kdw_sheet.h"
+#include "rt/engine_context.h"
+#include "sheetbiff/xls_book_file.h"
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_sheet.h"
+
+namespace {
+
+using frame_testing::FrameTest;
+using frame_testing::LeaksFound;
+using frame_testing::MadeWorkbooks;
+using frame_testing::Record;
+
+// The entry called as the painter calls it: the error word set to 1 first.
+int Page(const std::string& path, int page, Record& record)
+{
+    g_FennikThreadAtom.errorCode = 1;
+    return DezizEvavido_GetPagePtr_Xls(path.c_str(), page, record.get(), false);
+}
+
+// The sheet record a page holds, or null.
+KDWSheet* SheetOf(const KDWPage* page) { return page != nullptr ? page->GetSheet() : nullptr; }
+
+bool SourceOpen() { return g_pXLSFrame != nullptr && g_pXLSFrame->jBook()->file()->getReader() != nullptr; }
+
+TEST_F(FrameTest, EveryVisibleSheetIsASheetPageOfTheDocumentXlrdDescribes)
+{
+    const auto& books = MadeWorkbooks();
+    ASSERT_EQ(books.visible.size(), 4u);
+    Record record;
+    const int visible = static_cast<int>(books.visible.size());
+    for (int page = 1; page <= visible; ++page) {
+        SCOPED_TRACE(page);
+        record.NextPage();
+        ASSERT_EQ(Page(books.Path("five.xls"), page, record), 1);
+        EXPECT_EQ(g_FennikThreadAtom.errorCode, 1);
+        KDWSheet* sheet = SheetOf(record->page);
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->GetType(), kKDWSheet);
+        EXPECT_EQ(sheet->sheetIndex, page - 1);
+        const KDWDocProperty& property = record->document->property;
+        EXPECT_EQ(property.type, 10);
+        EXPECT_EQ(property.resolution, 96);
+        EXPECT_EQ(property.charsetName, BString("KSC-5601"));
+        EXPECT_EQ(property.pageCount, visible);
+        // The page is the visible sheet xlrd names at that position.
+        const xlsSheet* shown = g_pXLSFrame->sheet();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->getName(), BString(books.visible[static_cast<size_t>(page - 1)].c_str()));
+        EXPECT_FALSE(shown->isHidden());
+    }
+    EXPECT_EQ(DezizEvavido_IsFinishedLoading_Xls(), 1);
+    // The hidden sheet is still to be read: the file stays open.
+    EXPECT_EQ(DezizEvavido_IsFinishedLoading_Xls_Hidden(), 0);
+    EXPECT_TRUE(SourceOpen());
+}
+
+TEST_F(FrameTest, APagePastTheVisibleSheetsIsTheFirstAndPageZeroFails)
+{
+    const auto& books = MadeWorkbooks();
+    Record nothing;
+    EXPECT_EQ(Page(books.Path("five.xls"), 0, nothing), 0);
+    EXPECT_EQ(g_FennikThreadAtom.errorCode, 0);
+    EXPECT_EQ(g_pXLSFrame, nullptr) << "a refused request makes no frame";
+    EXPECT_EQ(nothing->page, nullptr);
+    g_FennikThreadAtom.errorCode = 1;
+    EXPECT_EQ(DezizEvavido_GetPagePtr_Xls(nullptr, 1, nothing.get(), false), 0);
+    EXPECT_EQ(g_FennikThreadAtom.errorCode, 0);
+    g_FennikThreadAtom.errorCode = 1;
+    EXPECT_EQ(DezizEvavido_GetPagePtr_Xls(books.Path("five.xls").c_str(), 1, nullptr, false), 0);
+    EXPECT_EQ(g_FennikThreadAtom.errorCode, 0);
+
+    Record record;
+    ASSERT_EQ(Page(books.Path("five.xls"), 9, record), 1);
+    ASSERT_NE(SheetOf(record->page), nullptr);
+    EXPECT_EQ(SheetOf(record->page)->sheetIndex, 0);
+    EXPECT_EQ(g_pXLSFrame->GetCurSheetIndex(), 0);
+    EXPECT_EQ(g_pXLSFrame->sheet()->getName(), BString(books.visible[0].c_str()));
+}
+
+TEST_F(FrameTest, TheBackgroundReadingLoadsEverySheetClosesTheFileAndPagesComeFromMemory)
+{
+    const auto& books = MadeWorkbooks();
+    const std::string copy = biff_testing::ScratchFolder() + "/background.xls";
+    biff_testing::WriteFile(copy, biff_testing::FileBytes(books.Path("five.xls")));
+    Record record;
+    ASSERT_EQ(Page(copy, 1, record), 1);
+    EXPECT_EQ(DezizEvavido_IsFinishedLoading_Xls(), 0);
+    int steps = 0;
+    while ((DezizEvavido_IsFinishedLoading_Xls() == 0 || DezizEvavido_IsFinishedLoading_Xls_Hidden() == 0) &&
+           steps < 10) {
+        ASSERT_EQ(LoadWorkbookSheetsInBackground(nullptr, 1), 1) << "step " << steps;
+        ++steps;
+    }
+    // Three visible sheets and the hidden one, a step each.
+    EXPECT_EQ(steps, 4);
+    EXPECT_EQ(DezizEvavido_IsFinishedLoading_Xls(), 1);
+    EXPECT_EQ(DezizEvavido_IsFinishedLoading_Xls_Hidden(), 1);
+    EXPECT_EQ(g_pXLSFrame->GetLoadedHiddenSheetCount(), 1);
+    EXPECT_FALSE(SourceOpen()) << "the file is closed once every sheet is read";
+    // The file gone, every page still comes: from the workbook in memory.
+    ASSERT_EQ(std::remove(copy.c_str()), 0);
+    for (int page = 4; page >= 1; --page) {
+        SCOPED_TRACE(page);
+        record.NextPage();
+        ASSERT_EQ(Page(copy, page, record), 1);
+        EXPECT_NE(SheetOf(record->page), nullptr);
+        EXPECT_EQ(g_pXLSFrame->sheet()->getName(), BString(books.visible[static_cast<size_t>(page - 1)].c_str()));
+    }
+}
+
+TEST_F(FrameTest, AFailedOpenLeavesTheReadersCodeAndNoFrame)
+{
+    const auto& books = MadeWorkbooks();
+    EXPECT_TRUE(books.xlrdRefusesEncrypted) << "the judge takes the encrypted book for one";
+    const std::string text = biff_testing::ScratchFolder() + "/text.xls";
+    const std::string words = "Name,Count\nplum,3\n";
+    biff_testing::WriteFile(text, std::vector<uint8_t>(words.begin(), words.end()));
+    struct Case {
+        std::string path;
+        int error;
+    } cases[] = {
+        {books.Path("encrypted.xls"), -5}, {books.Path("biff4.xls"), -2}, {books.Path("random.xls"), -4},
+        {text, -3},                         {books.Path("no-such.xls"), -4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        Record record;
+        EXPECT_EQ(Page(c.path, 1, record), 0);
+        EXPECT_EQ(g_FennikThreadAtom.errorCode, c.error);
+        EXPECT_EQ(record->page, nullptr);
+        EXPECT_EQ(g_pXLSFrame, nullptr);
+        record.Release();
+        EXPECT_FALSE(LeaksFound()) << "the half-made frame is freed";
+    }
+    // The next open starts afresh.
+    Record record;
+    EXPECT_EQ(Page(books.Path("five.xls"), 2, record), 1);
+}
+
+TEST_F(FrameTest, TheClosesDestroyTheFrameAndItsWorkbook)
+{
+    const auto& books = MadeWorkbooks();
+    for (void (*close)() : {DezizEvavido_Close_Xls, DezizEvavido_Close_XlsX}) {
+        Record record;
+        ASSERT_EQ(Page(books.Path("five.xls"), 1, record), 1);
+        ASSERT_NE(g_pXLSFrame, nullptr);
+        close();
+        EXPECT_EQ(g_pXLSFrame, nullptr);
+        record.Release();
+        EXPECT_FALSE(LeaksFound()) << "frame and workbook are gone";
+        EXPECT_EQ(DezizEvavido_IsFinishedLoading_Xls(), 0);
+        EXPECT_EQ(DezizEvavido_SavePagePtr_Xls(nullptr, nullptr), 0);
+        close();  // nothing left to close
+    }
+}
+
+TEST_F(FrameTest, AChartRequestLeavesNoFrameBehind)
+{
+    ChartLoadRequest request{};
+    request.target = {0, 0, 2000, 1000};
+    EXPECT_EQ(DezizEvavido_LoadChart(&request), nullptr);
+    EXPECT_EQ(g_pXLSFrame, nullptr);
+    EXPECT_FALSE(LeaksFound());
+    EXPECT_EQ(DezizEvavido_LoadChart(nullptr), nullptr);
+    // With a workbook open the chart request keeps it.
+    Record record;
+    ASSERT_EQ(Page(MadeWorkbooks().Path("five.xls"), 1, record), 1);
+    xlsFrame* open = g_pXLSFrame;
+    EXPECT_EQ(DezizEvavido_LoadChart(&request), nullptr);
+    EXPECT_EQ(g_pXLSFrame, open);
+}
+
+TEST_F(FrameTest, ANewDocumentIsAnEmptyBookOfThreeSheets)
+{
+    Record record;
+    g_FennikThreadAtom.errorCode = 1;
+    ASSERT_EQ(DezizEvavido_GetPagePtr_Xls("new.xls", 1, record.get(), true), 1);
+    EXPECT_EQ(g_pXLSFrame->GetSheetCount(), 3);
+    EXPECT_EQ(g_pXLSFrame->GetVisibleSheetCount(), 3);
+    EXPECT_EQ(record->document->property.pageCount, 3);
+    EXPECT_EQ(DezizEvavido_IsFinishedLoading_Xls(), 1);
+    EXPECT_EQ(DezizEvavido_IsFinishedLoading_Xls_Hidden(), 1);
+}
+
+TEST_F(FrameTest, AnEngineErrorDuringTheOpenLeavesNothingBehind)
+{
+    const std::string path = MadeWorkbooks().Path("five.xls");
+    Record record;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [] {};
+    sweep.operation = [&] {
+        g_FennikThreadAtom.errorCode = 1;
+        record->status = 1;
+        // The painter's word of a page read: the sweep reads a completed run's as 0.
+        if (DezizEvavido_GetPagePtr_Xls(path.c_str(), 2, record.get(), false) == 1 &&
+            g_FennikThreadAtom.errorCode == 1) {
+            g_FennikThreadAtom.errorCode = 0;
+        }
+    };
+    sweep.check = [&] {
+        if (g_pXLSFrame == nullptr) {
+            EXPECT_EQ(record->page, nullptr);
+        }
+    };
+    sweep.release = [&] {
+        record.Release();
+        DezizEvavido_Close_Xls();
+        EXPECT_FALSE(LeaksFound());
+    };
+    sweep.stride = 5;
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
+}
+
+}  // namespace
