@@ -460,7 +460,10 @@ void xlsBifReader::readXF()
     format->setBorderIndex(m_book->AppendBorder(leftStyle, topStyle, rightStyle, bottomStyle, diagonalStyle,
                                                 border(leftColour), border(topColour), border(rightColour),
                                                 border(bottomColour), border(diagonalColour), diagonalFlags));
-    m_book->getFormats()->add(format.release());
+    // The table owns the XF once it took it; one it could not take is freed here.
+    if (m_book->getFormats()->add(format.get()) >= 0) {
+        format.release();
+    }
 }
 
 void xlsBifReader::readBoundSheet()

@@ -29,7 +29,18 @@ constexpr int kNoPage = -1;
 constexpr int kSheetShort = 16;
 constexpr int kOpenProgressTotal = 100;
 
+constexpr int kRefused = -1;
+
 void SetErrorWord(int code) { g_FennikThreadAtom.errorCode = code; }
+
+// A failure's code, unless the heap refused a request meanwhile: the engine reported that
+// refusal (-1), and a reader that ran short of memory tells of what it then could not read.
+void SetFailure(int code)
+{
+    if (g_FennikThreadAtom.errorCode != kRefused) {
+        SetErrorWord(code);
+    }
+}
 
 // The frame and its workbook go: the file closed, the spreadsheet statics freed.
 void DiscardFrame()
@@ -44,15 +55,15 @@ void DiscardFrame()
 }
 
 // A frame made by a first call: discarded, half made as it is, unless the open is kept
-// (an engine error unwinding through the open discards it too).
+// (an engine error unwinding through the open, or through the making, discards it too).
+// It becomes the global frame only once kept.
 class FirstOpen {
 public:
     FirstOpen()
     {
         xlsFrame::staticInit();
-        auto* frame = new xlsFrame;
-        frame->FrameInit();
-        g_pXLSFrame = frame;
+        m_frame = std::make_unique<xlsFrame>();
+        m_frame->FrameInit();
         FennikThreadAtom& status = g_FennikThreadAtom;
         status.progressTotal = kOpenProgressTotal;
         status.progressDone = std::min(status.progressDone + 1, kOpenProgressTotal);
@@ -60,24 +71,26 @@ public:
     }
     ~FirstOpen()
     {
-        if (!m_kept) {
-            DiscardFrame();
+        if (m_frame != nullptr) {
+            m_frame->closeFile();
+            m_frame.reset();
+            xlsFrame::staticDelete();
         }
     }
     FirstOpen(const FirstOpen&) = delete;
     FirstOpen& operator=(const FirstOpen&) = delete;
-    xlsFrame& frame() const { return *g_pXLSFrame; }
-    void keep() { m_kept = true; }
+    xlsFrame& frame() const { return *m_frame; }
+    void keep() { g_pXLSFrame = m_frame.release(); }
 
 private:
-    bool m_kept = false;
+    std::unique_ptr<xlsFrame> m_frame;
 };
 
 // An open's outcome: the frame kept, or gone with the record's code as the error word.
 bool Opened(FirstOpen& open, int result, const KDWFilterInterfaceType* record)
 {
     if (result == 0) {
-        SetErrorWord(record->status);
+        SetFailure(record->status);
         return false;
     }
     open.keep();
@@ -139,8 +152,9 @@ int BuildPage(xlsFrame& frame, int page, int editorResolution, KDWFilterInterfac
 int ResultOf(const KDWFilterInterfaceType* record)
 {
     if (record->status == 1) {
+        // A refusal the engine reported meanwhile stays reported.
         const int word = g_FennikThreadAtom.errorCode;
-        SetErrorWord(word == 1 || word == xlsFrame::kSheetNotLoaded ? word : kSheetShort);
+        SetErrorWord(word == 1 || word == xlsFrame::kSheetNotLoaded || word < 0 ? word : kSheetShort);
     } else {
         SetErrorWord(record->status);
     }
@@ -167,8 +181,8 @@ int ReadWorkbookPage(Painter* painter, const char* fileName, uint32_t pageNumber
         DiscardFrame();
     }
     const int page = static_cast<int>(std::min<uint32_t>(pageNumber, INT_MAX));
-    const int built =
-        IsCsv(fileName) ? DezizEvavido_GetPagePtr_CSV(fileName, record) : DezizEvavido_GetPagePtr_Xls(fileName, page, record, false);
+    const int built = IsCsv(fileName) ? DezizEvavido_GetPagePtr_CSV(fileName, record)
+                                      : DezizEvavido_GetPagePtr_Xls(fileName, page, record, false);
     if (built == 0 || g_pXLSFrame == nullptr) {
         return 0;
     }
@@ -205,14 +219,14 @@ int DezizEvavido_GetPagePtr_Xls(const char* path, int page, KDWFilterInterfaceTy
     }
     const int index = frame.GetSheetIndex(page - 1);
     if (frame.readPage(index, &record->status) == 0) {
-        SetErrorWord(record->status);
+        SetFailure(record->status);
         return 0;
     }
     if (B_IsPageBgLoad() == 0) {
         frame.OnSelectSheetCommand(static_cast<unsigned>(index));
     }
     if (BuildPage(frame, page, gpPaint != nullptr ? gpPaint->dpiX : xlsKDWWrite::kResolution, record) == 0) {
-        SetErrorWord(kNoPage);
+        SetFailure(kNoPage);
         return 0;
     }
     FollowLoadedCounts(frame);
@@ -234,7 +248,7 @@ int DezizEvavido_GetPagePtr_CSV(const char* path, KDWFilterInterfaceType* record
     xlsFrame& frame = *g_pXLSFrame;
     frame.OnSelectSheetCommand(0);
     if (BuildPage(frame, 1, xlsKDWWrite::kResolution, record) == 0) {
-        SetErrorWord(kNoPage);
+        SetFailure(kNoPage);
         return 0;
     }
     frame.book()->setFinishedLoading(true);

@@ -17,6 +17,7 @@
 #include "sheetmodel/xls_book_view_info.h"
 #include "sheetmodel/xls_char_buffer.h"
 #include "sheetmodel/xls_date_time.h"
+#include "sheetmodel/xls_group.h"
 #include "sheetmodel/xls_locale.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_value.h"
@@ -124,14 +125,14 @@ int xlsFrame::createBook(WindowType* window, bool newBook, bool xlsx)
     m_group = nullptr;
     m_window = window;
     m_isXlsx = xlsx ? 1 : 0;
-    auto* group = new xlsGroup;
+    auto group = std::make_unique<xlsGroup>();
+    xlsGroup* made = group.get();
     m_jBook = std::make_unique<xlsJBook>(window, group, newBook, xlsx);
     if (m_jBook->getBook() == nullptr) {
         m_jBook.reset();
-        delete group;
         return 0;
     }
-    m_group = group;
+    m_group = made;
     setUndoLimit(kDefaultUndoLimit);
     if (m_mainListener != nullptr) {
         m_jBook->getBook()->addBookListener(m_mainListener.get());

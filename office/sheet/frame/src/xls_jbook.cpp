@@ -10,6 +10,7 @@
 #include "sheetmodel/xls_char_buffer.h"
 #include "sheetmodel/xls_locale.h"
 #include "sheetmodel/xls_sheet.h"
+#include "sheetmodel/xls_group.h"
 #include "sheetmodel/xls_value_format.h"
 
 void xlsMainListenerAdapter::modified() { m_frame->modified(); }
@@ -60,7 +61,7 @@ void xlsBookIterator::clear()
     m_sheet = nullptr;
 }
 
-xlsJBook::xlsJBook(WindowType* window, xlsGroup* group, bool newBook, bool xlsx) : m_window(window)
+xlsJBook::xlsJBook(WindowType* window, std::unique_ptr<xlsGroup>& group, bool newBook, bool xlsx) : m_window(window)
 {
     init(group, !newBook, xlsx);
 }
@@ -76,7 +77,7 @@ xlsJBook::~xlsJBook()
     m_book.reset();
 }
 
-void xlsJBook::init(xlsGroup* group, bool reading, bool xlsx)
+void xlsJBook::init(std::unique_ptr<xlsGroup>& group, bool reading, bool xlsx)
 {
     m_fileFormat = kSavedFormat;
     m_path = BString();
@@ -84,7 +85,8 @@ void xlsJBook::init(xlsGroup* group, bool reading, bool xlsx)
     if (xlsx) {
         return;  // no OOXML workbook here yet: the view has no book
     }
-    m_book = std::make_unique<xlsBook>(group, false);
+    m_book = std::make_unique<xlsBook>(group.get(), false);
+    group.release();
     m_file = std::make_unique<xlsBookFile>(m_book.get());
     if (!reading && !m_book->isReady()) {
         m_book->init(true);

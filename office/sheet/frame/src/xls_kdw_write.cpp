@@ -128,11 +128,9 @@ BRect xlsKDWWrite::getImageRect(xlsSheet* sheet, const xlsGRObject* object)
         return box;
     }
     box.top = addOffset(getSize(sheet, anchor.getRow1(), true, false), anchor.m_top, box.top, kRowOffsetUnits);
-    box.bottom =
-        subOffset(getSize(sheet, anchor.getRow2(), true, false), anchor.m_bottom, box.bottom, kRowOffsetUnits);
+    box.bottom = subOffset(getSize(sheet, anchor.getRow2(), true, false), anchor.m_bottom, box.bottom, kRowOffsetUnits);
     box.left = addOffset(getSize(sheet, anchor.getCol1(), false, false), anchor.m_left, box.left, kColOffsetUnits);
-    box.right =
-        subOffset(getSize(sheet, anchor.getCol2(), false, false), anchor.m_right, box.right, kColOffsetUnits);
+    box.right = subOffset(getSize(sheet, anchor.getCol2(), false, false), anchor.m_right, box.right, kColOffsetUnits);
     return box;
 }
 
@@ -273,7 +271,7 @@ KDWSheet* xlsKDWWrite::GetKDWSheet(xlsSheet* sheet, int page)
     if (const xlsPrintInfo* print = sheet->getPrintInfo()) {
         settings.hasPrint = true;
         settings.printGridLines = print->isShowGridLines() ? 1 : 0;
-        const double inches[6] = {print->m_leftMargin,  print->m_rightMargin,  print->m_topMargin,
+        const double inches[6] = {print->m_leftMargin,   print->m_rightMargin,  print->m_topMargin,
                                   print->m_bottomMargin, print->m_headerMargin, print->m_footerMargin};
         for (int i = 0; i < 6; ++i) {
             settings.margins[i] = static_cast<int32_t>(inches[i] * kTwipsPerInch * kMarginScale);

@@ -37,8 +37,8 @@ inline const Workbooks& MadeWorkbooks()
     static const Workbooks made = [] {
         Workbooks books;
         books.folder = biff_testing::ScratchFolder() + "/workbooks";
-        auto outcome = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " " SHEET_FRAME_TESTS_DIR
-                                                "/make_workbooks.py " + books.folder);
+        auto outcome = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) +
+                                                " " SHEET_FRAME_TESTS_DIR "/make_workbooks.py " + books.folder);
         EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
         std::istringstream lines(outcome.out);
         for (std::string line; std::getline(lines, line);) {

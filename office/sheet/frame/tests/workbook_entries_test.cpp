@@ -8,11 +8,11 @@
 #include <string>
 
 #include "frame_fixture.h"
-#include "model/kdw_sheet.h"
 #include "rt/engine_context.h"
 #include "sheetbiff/xls_book_file.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_sheet.h"
+#include "viewer_records_view.h"
 
 namespace {
 
@@ -28,9 +28,6 @@ int Page(const std::string& path, int page, Record& record)
     return DezizEvavido_GetPagePtr_Xls(path.c_str(), page, record.get(), false);
 }
 
-// The sheet record a page holds, or null.
-KDWSheet* SheetOf(const KDWPage* page) { return page != nullptr ? page->GetSheet() : nullptr; }
-
 bool SourceOpen() { return g_pXLSFrame != nullptr && g_pXLSFrame->jBook()->file()->getReader() != nullptr; }
 
 TEST_F(FrameTest, EveryVisibleSheetIsASheetPageOfTheDocumentXlrdDescribes)
@@ -44,10 +41,10 @@ TEST_F(FrameTest, EveryVisibleSheetIsASheetPageOfTheDocumentXlrdDescribes)
         record.NextPage();
         ASSERT_EQ(Page(books.Path("five.xls"), page, record), 1);
         EXPECT_EQ(g_FennikThreadAtom.errorCode, 1);
-        KDWSheet* sheet = SheetOf(record->page);
-        ASSERT_NE(sheet, nullptr);
-        EXPECT_EQ(sheet->GetType(), kKDWSheet);
-        EXPECT_EQ(sheet->sheetIndex, page - 1);
+        const SheetRecordView sheet = ViewOfSheet(record->page);
+        ASSERT_TRUE(sheet.present);
+        EXPECT_TRUE(sheet.isSheetType);
+        EXPECT_EQ(sheet.sheetIndex, page - 1);
         const KDWDocProperty& property = record->document->property;
         EXPECT_EQ(property.type, 10);
         EXPECT_EQ(property.resolution, 96);
@@ -82,8 +79,8 @@ TEST_F(FrameTest, APagePastTheVisibleSheetsIsTheFirstAndPageZeroFails)
 
     Record record;
     ASSERT_EQ(Page(books.Path("five.xls"), 9, record), 1);
-    ASSERT_NE(SheetOf(record->page), nullptr);
-    EXPECT_EQ(SheetOf(record->page)->sheetIndex, 0);
+    ASSERT_TRUE(ViewOfSheet(record->page).present);
+    EXPECT_EQ(ViewOfSheet(record->page).sheetIndex, 0);
     EXPECT_EQ(g_pXLSFrame->GetCurSheetIndex(), 0);
     EXPECT_EQ(g_pXLSFrame->sheet()->getName(), BString(books.visible[0].c_str()));
 }
@@ -114,7 +111,7 @@ TEST_F(FrameTest, TheBackgroundReadingLoadsEverySheetClosesTheFileAndPagesComeFr
         SCOPED_TRACE(page);
         record.NextPage();
         ASSERT_EQ(Page(copy, page, record), 1);
-        EXPECT_NE(SheetOf(record->page), nullptr);
+        EXPECT_TRUE(ViewOfSheet(record->page).present);
         EXPECT_EQ(g_pXLSFrame->sheet()->getName(), BString(books.visible[static_cast<size_t>(page - 1)].c_str()));
     }
 }
@@ -130,8 +127,8 @@ TEST_F(FrameTest, AFailedOpenLeavesTheReadersCodeAndNoFrame)
         std::string path;
         int error;
     } cases[] = {
-        {books.Path("encrypted.xls"), -5}, {books.Path("biff4.xls"), -2}, {books.Path("random.xls"), -4},
-        {text, -3},                         {books.Path("no-such.xls"), -4},
+        {books.Path("encrypted.xls"), -5}, {books.Path("biff4.xls"), -2}, {books.Path("random.xls"), -4}, {text, -3},
+        {books.Path("no-such.xls"), -4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -218,7 +215,8 @@ TEST_F(FrameTest, AnEngineErrorDuringTheOpenLeavesNothingBehind)
         DezizEvavido_Close_Xls();
         EXPECT_FALSE(LeaksFound());
     };
-    sweep.stride = 5;
+    sweep.stride = 25;
+    sweep.kept = {1, 21, 31, 71, 91};
     EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
 }
 

@@ -14,11 +14,11 @@ struct _TqBitmap;
 
 // A chart of a word-processor or presentation document to draw from its embedded workbook.
 struct ChartLoadRequest {
-    _TqRect target;               // the drawing size: right - left by bottom - top
-    const void* chartPart;        // the parsed chart part
-    const uint8_t* package;       // the embedded workbook package, or null
+    _TqRect target;          // the drawing size: right - left by bottom - top
+    const void* chartPart;   // the parsed chart part
+    const uint8_t* package;  // the embedded workbook package, or null
     int32_t packageBytes;
-    const void* colourScheme;     // kept by the workbook in place of its theme's colours
+    const void* colourScheme;  // kept by the workbook in place of its theme's colours
 };
 
 // Sheet `page` (1-based among the visible sheets; past them the first) of the binary

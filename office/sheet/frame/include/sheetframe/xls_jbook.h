@@ -81,8 +81,7 @@ public:
     // The short form is the long one over the whole book.
     void modified(int flags, int parts) override
     {
-        modified(flags, parts, kModifiedParts, kModifiedSheetFlags, kModifiedRange, kWholeSpan, kWholeSpan,
-                 kWholeSpan);
+        modified(flags, parts, kModifiedParts, kModifiedSheetFlags, kModifiedRange, kWholeSpan, kWholeSpan, kWholeSpan);
     }
     void modified(int, int, int, int, int, int, int, int) override {}
     void objectClicked() override {}
@@ -177,8 +176,9 @@ public:
     static constexpr int kBadCell = 7;
 
     // A book view for a new book (made with its default sheets) or one about to be read.
-    // An OOXML book has no reader here: the view is made without a book.
-    xlsJBook(WindowType* window, xlsGroup* group, bool newBook, bool xlsx);
+    // The book joins the group and takes it over (a group goes with its last book); until
+    // then the caller keeps it. An OOXML book has no reader here: the view has no book.
+    xlsJBook(WindowType* window, std::unique_ptr<xlsGroup>& group, bool newBook, bool xlsx);
     ~xlsJBook();
     xlsJBook(const xlsJBook&) = delete;
     xlsJBook& operator=(const xlsJBook&) = delete;
@@ -210,7 +210,7 @@ public:
     xlsCharBuffer* getAPICharBuffer();
 
 private:
-    void init(xlsGroup* group, bool reading, bool xlsx);
+    void init(std::unique_ptr<xlsGroup>& group, bool reading, bool xlsx);
 
     WindowType* m_window;
     int16_t m_fileFormat = kSavedFormat;
