@@ -71,6 +71,16 @@ int xlsBook::appendFont(xlsFont* font)
     return AddOrDelete(m_fonts.get(), font);
 }
 
+int xlsBook::newValueFormat(xlsValueFormat* format)
+{
+    std::unique_ptr<xlsValueFormat> held(format);
+    int index = m_valueFormats->makeNewIndex(format, true);
+    if (index >= 0) {
+        held.release();
+    }
+    return index;
+}
+
 int xlsBook::newFormat(xlsSSFormat* format)
 {
     // Owned here until the table keeps it or drops it as a duplicate, also when the engine's

@@ -138,6 +138,12 @@ public:
     int getStoredCol() const { return m_col; }
     int getFormulaFlags() const override { return m_rowRelative && m_colRelative ? 32 : 16; }
     int getRow(int currentRow) const { return m_rowRelative ? (m_row + currentRow) & 0xFFFFF : m_row; }
+    // Relative parts as offsets, as stored.
+    void setStored(int row, int col)
+    {
+        m_row = row;
+        m_col = static_cast<int16_t>(col);
+    }
     int getCol(int currentCol) const { return m_colRelative ? (m_col + currentCol) & 0x3FFF : m_col; }
 
 private:
@@ -200,6 +206,11 @@ public:
     int getStoredRow(int corner) const { return m_rows[corner & 1]; }
     int getStoredCol(int corner) const { return m_cols[corner & 1]; }
     bool isRelative(int part) const { return m_relative[part & 3]; }
+    void setStored(int corner, int row, int col)
+    {
+        m_rows[corner & 1] = row;
+        m_cols[corner & 1] = static_cast<int16_t>(col);
+    }
 
 protected:
     // The area's text at a cell.

@@ -106,6 +106,11 @@ public:
     xlsValueFormat* getValueFormat(const xlsSSFormat* format) const;
     xlsValueFormat* getValueFormat(const xlsCell* cell) const;
     int getValueFormatIndex(const BString& code) const;
+    // The index of an equal number format (the one given destroyed) or of the one given.
+    int newValueFormat(xlsValueFormat* format);
+    // The 8-bit code page of text exchanged with other programs.
+    int getCodePage() const { return m_codePage; }
+    void setCodePage(int codePage) { m_codePage = codePage; }
     void GrowSizeValFormat(int n) { m_valueFormats->growSize(n); }
     static int valueFmt2SSFmt(int16_t code);
     int getValidationRuleCount() const { return m_validationRules->getSize(); }
@@ -334,4 +339,5 @@ private:
     std::vector<xlsFormulaContainer*> m_undoContainers;
     bool m_visibleLoaded = false;
     bool m_hiddenLoaded = false;
+    int32_t m_codePage = 1252;
 };

@@ -8,6 +8,9 @@
 #include "sheetmodel/xls_obj.h"
 
 class xlsCalcFixupListener;
+class xlsCell;
+class xlsSheet;
+class xlsTRange;
 
 class xlsCalcFormula : public xlsBaseObj {
 public:
@@ -39,4 +42,18 @@ public:
     virtual void gc() {}
     virtual xlsCalcFormula* parse(xlsBook*, const BString& text, int, int, int) { return new xlsCalcFormula(text); }
     virtual BString unparse(const xlsCalcFormula* formula, xlsBook*, int, int, int) { return formula->getText(); }
+
+    // Typed formula text at a cell: compiled and, with `store`, given to the cell (which keeps
+    // its format); an array formula covers that one cell. False when it does not compile.
+    virtual bool compileCellFormula(xlsSheet*, int, int, const BString&, bool, bool) { return false; }
+    // The text of the cell's formula without "=", empty for a cell without one.
+    virtual BString getCellFormulaText(const xlsCell*, int, int) { return BString(); }
+    // The function number when the cell's formula is one call of a built-in function, else -1.
+    virtual int getCalledFunction(const xlsCell*) { return -1; }
+    // What depends on the cell, calculated again.
+    virtual void recalcFrom(xlsSheet*, int, int) {}
+    // After a block of one of the book's sheets moved by the deltas: every formula of the
+    // book that points into the block points where its cells went, and a moved formula cell
+    // keeps pointing at what it pointed at.
+    virtual void moveReferences(xlsBook*, xlsSheet*, const xlsTRange&, int, int) {}
 };

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ebase/bstring.h"
@@ -11,7 +12,11 @@
 #include "sheetmodel/xls_merged_cells.h"
 #include "sheetmodel/xls_trange.h"
 
+class xlsBookListener;
+class xlsDataIO;
+class xlsFormatBuffer;
 class xlsGRObjList;
+class xlsValueArray;
 class xlsHdrNames;
 class xlsHyperLink;
 class xlsPrintInfo;
@@ -199,6 +204,82 @@ public:
     // Drawing objects, in drawing order.
     xlsGRObjList* getObjList();
 
+    // Cell values. Content types: 0 empty or no cell, 1 number, 2 text, 3 logical, 4 error,
+    // negated for a formula cell; a position inside a merged range reads its first cell.
+    xlsCell* newCell(int row, int col, bool keepValidated, bool withDefaultFormat, bool updateRow, bool formula);
+    bool isValue(int row, int col) const;
+    bool isArrayFormula(int row, int col) const;
+    int getType(int row, int col);
+    void getValue(int row, int col, xlsValue* value) const;
+    int quickGetNumber(int row, int col, xlsValue* value) const;
+    double getNumber(int row, int col, bool recalcFirst);
+    bool getLogical(int row, int col, bool recalcFirst);
+    void getText(int row, int col, bool recalcFirst, xlsCharBuffer* buffer);
+    BString getText(int row, int col);
+    BString getString(int row, int col, bool recalcFirst);
+    void getFormattedText(int row, int col, bool recalcFirst, xlsFormatBuffer* buffer);
+    BString getFormattedText(int row, int col);
+    BString getFormula(int row, int col, int flag);
+    // The text the edit bar shows for the cell.
+    void getCellText(int row, int col, bool arrayBraces, xlsCharBuffer* buffer);
+    BString getEntry(int row, int col);
+    BString getEntry(const BString& reference);
+    int getValueFormatType(int row, int col);
+    int isRangeEmpty(int firstRow, int firstCol, int lastRow, int lastCol);
+    int IsEmpty(int firstRow, int firstCol, int lastRow, int lastCol) const;
+    void copyToArray(int firstRow, int firstCol, int lastRow, int lastCol, xlsValueArray* values) const;
+    void copyDataToArray(int firstRow, int firstCol, int lastRow, int lastCol, double* numbers);
+
+    // Setters; false when nothing was stored.
+    static constexpr int kLongestText = 32767;
+    bool setText(int row, int col, const BString& text);
+    bool setText(int row, int col, const xlsCharBuffer* text);
+    bool setNumber(int row, int col, double number);
+    bool setLogical(int row, int col, bool flag);
+    void copyDataFromArray(int firstRow, int firstCol, int lastRow, int lastCol, const double* numbers);
+    int setFormula(int row, int col, const BString& text, bool arrayFormula, bool recalc);
+    int setFormula(int row, int col, const BString& text, bool recalc)
+    {
+        return setFormula(row, col, text, false, recalc);
+    }
+    int IsValidFormula(int row, int col, const BString& text, bool arrayFormula) const;
+    void setValFormat(const xlsTRange& range, int valueFormat);
+    int insertFormatAfter(int row, int col);
+
+    // Typed entry: 1 processed, 0 refused (too long, a formula that does not compile).
+    int enter(xlsBookListener* listener, int row, int col, const BString& text);
+    int setEntry(int row, int col, const BString& text) { return enter(nullptr, row, col, text); }
+    int setEntry(const BString& reference, const BString& text);
+
+    // Tab-separated text: a block to a byte stream in the book's code page (lines ending in
+    // CR LF) or to a buffer (lines ending in LF); pasted text into the sheet at the range's
+    // first cell, which the range then covers. A paste is cut at the sheet's edge, and stops
+    // at a field longer than a cell holds; false when it was cut or stopped.
+    void writeTabbedText(int firstRow, int firstCol, int lastRow, int lastCol, bool raw, std::string* stream,
+                         xlsCharBuffer* buffer);
+    BString getClipText(int firstRow, int firstCol, int lastRow, int lastCol, bool raw);
+    bool pasteFromDataIO(xlsTRange& range, xlsDataIO* source, bool intoExisting);
+    bool setClipText(const BString& text, xlsTRange& range, bool intoExisting);
+
+    // Ctrl+arrow: direction 0 left, 1 right, 2 up, 3 down; whether it stopped on a value.
+    bool getNextEdge(int direction, xlsTRange& cell);
+
+    // Block shifts and clearing. Clear types: 1 formats, 3 contents and formats, others
+    // contents only.
+    using xlsArray::move;
+    void move(int firstRow, int firstCol, int lastRow, int lastCol, int rowDelta, int colDelta, bool insert);
+    void clear(int firstRow, int firstCol, int lastRow, int lastCol, bool deleteRows, int lockCheck, int type,
+               bool keepDefaults);
+    void clearRange(int firstRow, int firstCol, int lastRow, int lastCol, int type)
+    {
+        clear(firstRow, firstCol, lastRow, lastCol, false, 0, type, true);
+    }
+    void createNewValueCells(int firstRow, int firstCol, int lastRow, int lastCol, int xf);
+    void createNewValueCells(int firstRow, int firstCol, int lastRow, int lastCol, int rowXf, int colXf);
+    // Whether the block holds a locked cell on a protected sheet (flag 1) or cuts an array
+    // formula (flag 2).
+    bool checkLocked(int firstRow, int firstCol, int lastRow, int lastCol, int flags) const;
+
 private:
     static bool InSheet(int row, int col) { return row >= 0 && row <= kLastRow && col >= 0 && col <= kLastCol; }
     bool IsDefaultFormat(int xf) const;
@@ -206,6 +287,12 @@ private:
     void DeleteRows();
     void RepaintAll() { invalidateAll(false, false, false); }
     void DeleteLinkAt(size_t index);
+    // The first cell of the merged range holding the position, else the position.
+    void MergedOrigin(int* row, int* col) const;
+    int EnterOnce(xlsBookListener* listener, int row, int col, const BString& text, bool validate);
+    int SetFormatVariant(int row, int col, const xlsSSFormat* base, int what, bool on);
+    void ClearRowContents(xlsRow* row, int firstCol, int lastCol, int type);
+    void MoveRowCells(int row, int firstCol, int lastCol, int rowDelta, int colDelta);
 
     xlsTRange m_scratch;
     bool m_lotusEvaluation = false;
@@ -238,4 +325,6 @@ private:
     int32_t m_backgroundImage = -1;
     std::vector<xlsHyperLink*> m_links;
     std::unique_ptr<xlsGRObjList> m_objects;
+    // The cell a validated entry replaced, put back when the entry is refused.
+    std::unique_ptr<xlsCell> m_pendingValidation;
 };

@@ -1,0 +1,392 @@
+// A sheet's values: typed entry, tab-separated export and paste (cut at the sheet's edge),
+// the Ctrl+arrow walk, and block shifts and clearing with what hangs on the cells.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base_fixture.h"
+#include "book_fixture.h"
+#include "sheet_text.h"
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_data_io.h"
+#include "sheetmodel/xls_gr_object.h"
+#include "sheetmodel/xls_hyperlink.h"
+#include "sheetmodel/xls_rc_info.h"
+#include "sheetmodel/xls_sheet.h"
+#include "sheetmodel/xls_value_format.h"
+
+namespace {
+
+using book_testing::NewBook;
+using SheetValues = base_testing::EngineBase;
+
+constexpr int kEndRow = xlsSheet::kLastRow;
+constexpr int kEndCol = xlsSheet::kLastCol;
+
+// An XF showing the built-in number format.
+int FormatShowing(xlsBook* book, int valueFormat)
+{
+    auto* xf = static_cast<xlsSSFormat*>(book->getFormat(xlsSheet::kDefaultXf)->clone(nullptr));
+    xf->setValueFormatIndex(valueFormat);
+    xf->setNumberUsed(true);
+    return book->newFormat(xf);
+}
+
+std::string Shown(xlsSheet* sheet, int row, int col) { return Utf8(sheet->getFormattedText(row, col)); }
+
+TEST_F(SheetValues, TypedEntriesTakeTheirValuesAndFormats)
+{
+    auto book = NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    constexpr int kPercent = 9;  // "0%"
+    struct Case {
+        const char* typed;
+        bool percentCell;
+        int type;
+        double number;
+        const char* text;
+        bool prefix;
+        const char* shown;
+        // The edit bar's text: plain numbers, dates with four-digit years, the quote kept.
+        const char* entry;
+    } cases[] = {
+        {"5", true, xlsValue::kNumber, 0.05, "", false, "5%", "0.05"},
+        {"5%", false, xlsValue::kNumber, 0.05, "", false, "5%", "0.05"},
+        {"5%", true, xlsValue::kNumber, 0.05, "", false, "5%", "0.05"},
+        {"'123", false, xlsValue::kText, 0, "123", true, "123", "'123"},
+        {"'=1+2", false, xlsValue::kText, 0, "=1+2", true, "=1+2", "'=1+2"},
+        {"12.5", false, xlsValue::kNumber, 12.5, "", false, "12.5", "12.5"},
+        {"TRUE", false, xlsValue::kLogical, 1, "", false, "TRUE", "TRUE"},
+        {"hello", false, xlsValue::kText, 0, "hello", false, "hello", "hello"},
+        {"2024-03-05", false, xlsValue::kNumber, 45356, "", false, "2024-03-05", "2024-03-05"},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        if (c.percentCell) {
+            sheet->initCell(row, 0)->setFormat(FormatShowing(book.get(), kPercent));
+        }
+        ASSERT_EQ(sheet->enter(nullptr, row, 0, BString(c.typed)), 1);
+        const xlsCell* cell = sheet->getCell(row, 0);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->getType(), c.type);
+        if (c.type == xlsValue::kText) {
+            EXPECT_EQ(Utf8(cell->getTextBuffer()->toString()), c.text);
+        } else {
+            EXPECT_NEAR(cell->getNumber(), c.number, 1e-12);
+        }
+        EXPECT_EQ(book->getFormat(cell)->isPrefix(), c.prefix);
+        EXPECT_EQ(Shown(sheet, row, 0), c.shown);
+        EXPECT_EQ(Utf8(sheet->getEntry(row, 0)), c.entry);
+        ++row;
+    }
+    // A later plain entry drops the prefix again.
+    ASSERT_EQ(sheet->enter(nullptr, 3, 0, BString("7")), 1);
+    EXPECT_FALSE(book->getFormat(sheet->getCell(3, 0))->isPrefix());
+}
+
+TEST_F(SheetValues, TypedEntryRefusesWhatACellCannotHold)
+{
+    auto book = NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    ASSERT_EQ(sheet->enter(nullptr, 0, 0, BString("kept")), 1);
+    BString longest;
+    longest.fill(BChar('x'), xlsSheet::kLongestText);
+    EXPECT_EQ(sheet->enter(nullptr, 1, 0, longest), 1);
+    EXPECT_EQ(sheet->getCell(1, 0)->getTextBuffer()->getLength(), xlsSheet::kLongestText);
+    BString tooLong;
+    tooLong.fill(BChar('x'), xlsSheet::kLongestText + 1);
+    EXPECT_EQ(sheet->enter(nullptr, 0, 0, tooLong), 0);
+    // Without a formula engine a formula cannot compile: refused, the old content stays.
+    EXPECT_EQ(sheet->enter(nullptr, 0, 0, BString("=1+2")), 0);
+    EXPECT_EQ(Utf8(sheet->getText(0, 0)), "kept");
+    EXPECT_EQ(sheet->enter(nullptr, kEndRow + 1, 0, BString("1")), 0);
+    EXPECT_EQ(sheet->enter(nullptr, 0, kEndCol + 1, BString("1")), 0);
+    xlsCharBuffer over(tooLong);
+    EXPECT_FALSE(sheet->setText(2, 0, &over));
+    EXPECT_EQ(sheet->getCell(2, 0), nullptr);
+}
+
+TEST_F(SheetValues, ALineBreakTypedTurnsWrappingOn)
+{
+    auto book = NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    ASSERT_EQ(sheet->enter(nullptr, 0, 0, BString("one\ntwo")), 1);
+    EXPECT_TRUE(book->getFormat(sheet->getCell(0, 0))->isWrap());
+    ASSERT_EQ(sheet->enter(nullptr, 1, 0, BString("one line")), 1);
+    EXPECT_FALSE(book->getFormat(sheet->getCell(1, 0))->isWrap());
+}
+
+TEST_F(SheetValues, TheEditTextOfADateTimeShowsBothParts)
+{
+    auto book = NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    sheet->setNumber(0, 0, 45000.5);
+    sheet->getCell(0, 0)->setFormat(FormatShowing(book.get(), 22));  // date and time
+    EXPECT_EQ(Utf8(sheet->getEntry(0, 0)), "2023-03-15 PM 12:00:00");
+    sheet->setNumber(1, 0, 45000);
+    sheet->getCell(1, 0)->setFormat(FormatShowing(book.get(), 14));  // date
+    EXPECT_EQ(Utf8(sheet->getEntry(1, 0)), "2023-03-15");
+}
+
+TEST_F(SheetValues, ExportWritesTabsAndLineEnds)
+{
+    auto book = NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    sheet->setNumber(0, 0, 1);
+    sheet->setNumber(0, 1, 2);
+    sheet->setNumber(1, 0, 3);
+    EXPECT_EQ(Utf8(sheet->getClipText(0, 0, 1, 1, false)), "1\t2\n3\t\n");
+    std::string stream;
+    sheet->writeTabbedText(0, 0, 1, 1, true, &stream, nullptr);
+    EXPECT_EQ(stream, "1\t2\r\n3\t\r\n");
+    // Whole rows take the columns up to the last cell; whole columns the rows up to the last.
+    EXPECT_EQ(Utf8(sheet->getClipText(1, 0, 1, kEndCol, false)), "3\n");
+    EXPECT_EQ(Utf8(sheet->getClipText(0, 1, kEndRow, 1, false)), "2\n");
+    EXPECT_EQ(Utf8(sheet->getClipText(0, 0, kEndRow, kEndCol, false)), "1\t2\n3\t\n");
+    EXPECT_EQ(Utf8(sheet->getClipText(5, 0, 6, kEndCol, false)), "");
+    // A merged range: its columns give one field, its rows one line.
+    sheet->setText(3, 0, BString("m"));
+    sheet->setText(3, 2, BString("c"));
+    sheet->addMergeCell(new xlsMergedCells(3, 0, 4, 1));
+    sheet->setText(5, 0, BString("after"));
+    sheet->addMergeCell(new xlsMergedCells(5, 1, 6, 2));
+    sheet->sortMergedCells();
+    EXPECT_EQ(Utf8(sheet->getClipText(3, 0, 7, 2, false)), "m\tc\n\t\nafter\t\n\t\t\n");
+}
+
+TEST_F(SheetValues, PastedTextFillsItsBlockWithTypedValues)
+{
+    auto book = NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    sheet->setText(2, 3, BString("old"));
+    xlsTRange range(2, 2);
+    EXPECT_TRUE(sheet->setClipText(BString("a\tb\r\nc\n12.5%\t\t7"), range, false));
+    EXPECT_EQ(range.getRow1(), 2);
+    EXPECT_EQ(range.getCol1(), 2);
+    EXPECT_EQ(range.getRow2(), 4);
+    EXPECT_EQ(range.getCol2(), 4);
+    EXPECT_EQ(Utf8(sheet->getText(2, 2)), "a");
+    EXPECT_EQ(Utf8(sheet->getText(2, 3)), "b");
+    EXPECT_EQ(Utf8(sheet->getText(3, 2)), "c");
+    EXPECT_EQ(sheet->getCell(3, 3), nullptr);  // the old cell of the block is cleared
+    EXPECT_EQ(Shown(sheet, 4, 2), "12.50%");
+    EXPECT_EQ(sheet->getCell(4, 3), nullptr);
+    EXPECT_EQ(sheet->getNumber(4, 4, false), 7);
+    // The export of the block gives the text back.
+    EXPECT_EQ(Utf8(sheet->getClipText(2, 2, 4, 4, false)), "a\tb\t\nc\t\t\n12.50%\t\t7\n");
+}
+
+TEST_F(SheetValues, APasteIsCutAtTheSheetsEdge)
+{
+    auto book = NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    struct Case {
+        int row, col;
+        const char* text;
+        int lastRow, lastCol;
+    } cases[] = {
+        {kEndRow - 1, 0, "r1\nr2\nr3\nr4", kEndRow, 0},
+        {0, kEndCol - 1, "c1\tc2\tc3\tc4", 0, kEndCol},
+        {kEndRow, kEndCol, "x\ty\nz", kEndRow, kEndCol},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        xlsTRange range(c.row, c.col);
+        EXPECT_FALSE(sheet->setClipText(BString(c.text), range, false));
+        EXPECT_EQ(range.getRow2(), c.lastRow);
+        EXPECT_EQ(range.getCol2(), c.lastCol);
+        EXPECT_LE(sheet->getSize(), kEndRow + 1);
+        for (int row = 0; row < sheet->getSize(); ++row) {
+            if (const xlsRow* cells = sheet->getRow(row)) {
+                EXPECT_LE(cells->getSize(), kEndCol + 1);
+            }
+        }
+    }
+    EXPECT_EQ(Utf8(sheet->getText(kEndRow - 1, 0)), "r1");
+    EXPECT_EQ(Utf8(sheet->getText(kEndRow, 0)), "r2");
+    EXPECT_EQ(Utf8(sheet->getText(0, kEndCol)), "c2");
+    EXPECT_EQ(Utf8(sheet->getText(kEndRow, kEndCol)), "x");
+    xlsTRange outside(kEndRow + 1, 0);
+    EXPECT_FALSE(sheet->setClipText(BString("a"), outside, false));
+}
+
+TEST_F(SheetValues, AFieldLongerThanACellStopsThePaste)
+{
+    auto book = NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    BString longest;
+    longest.fill(BChar('y'), xlsSheet::kLongestText);
+    BString text("first\t");
+    text += longest;
+    text += BString("\nnext\t");
+    text += longest;
+    text += BString("z\tlost\nlost");
+    xlsTRange range(0, 0);
+    EXPECT_FALSE(sheet->setClipText(text, range, false));
+    EXPECT_EQ(Utf8(sheet->getText(0, 0)), "first");
+    EXPECT_EQ(sheet->getCell(0, 1)->getTextBuffer()->getLength(), xlsSheet::kLongestText);
+    EXPECT_EQ(Utf8(sheet->getText(1, 0)), "next");
+    EXPECT_EQ(sheet->getCell(1, 1), nullptr);
+    EXPECT_EQ(sheet->getCell(1, 2), nullptr);
+    EXPECT_EQ(sheet->getCell(2, 0), nullptr);
+}
+
+TEST_F(SheetValues, CtrlArrowStopsAtTheEdgesOfValues)
+{
+    auto book = NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    for (int row = 0; row <= 9; ++row) {
+        sheet->setNumber(row, 0, row);
+    }
+    sheet->setNumber(20, 0, 1);
+    sheet->setNumber(5, 3, 1);
+    struct Case {
+        int direction, row, col;
+        int toRow, toCol;
+        bool onValue;
+    } cases[] = {
+        {3, 0, 0, 9, 0, true},      {3, 9, 0, 20, 0, true},      {3, 20, 0, kEndRow, 0, false},
+        {2, 20, 0, 9, 0, true},     {2, 9, 0, 0, 0, true},       {2, 0, 0, 0, 0, true},
+        {1, 5, 0, 5, 3, true},      {1, 5, 3, 5, kEndCol, false}, {0, 5, 3, 5, 0, true},
+        {3, kEndRow, 1, kEndRow, 1, false}, {2, 100, 0, 20, 0, true}, {7, 4, 4, 4, 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.direction << " from " << c.row << "," << c.col);
+        xlsTRange cell(c.row, c.col);
+        EXPECT_EQ(sheet->getNextEdge(c.direction, cell), c.onValue);
+        EXPECT_EQ(cell.getRow1(), c.toRow);
+        EXPECT_EQ(cell.getCol1(), c.toCol);
+    }
+}
+
+TEST_F(SheetValues, InsertedRowsMoveCellsRunsRangesLinksAndAnchors)
+{
+    auto book = NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    const int rowFormat = FormatShowing(book.get(), 9);
+    sheet->setNumber(9, 0, 9);
+    sheet->getCell(9, 0)->setFormat(rowFormat);
+    sheet->setRowInfo(9, 9, true, false, 0, rowFormat, 0, false, false);
+    sheet->setNumber(10, 0, 10);
+    sheet->setText(10, 1, BString("ten"));
+    sheet->setRowHeight(10, 10, 600, false, false);
+    sheet->setRowText(10, BString("header ten"));
+    sheet->addMergeCell(new xlsMergedCells(10, 1, 11, 2));
+    sheet->addMergeCell(new xlsMergedCells(2, 1, 3, 2));
+    sheet->sortMergedCells();
+    auto* link = new xlsHyperLink;
+    link->getRange().set(10, 1, 10, 1);
+    sheet->appendHyperLink(link);
+    auto* object = new xlsGRObject(sheet, xlsGRObject::kRectangle);
+    object->getAnchor().set(10, 0, 12, 1);
+    sheet->getObjList()->add(object);
+
+    sheet->move(10, 0, kEndRow, kEndCol, 3, 0, true);
+    EXPECT_EQ(sheet->getNumber(13, 0, false), 10);
+    EXPECT_EQ(Utf8(sheet->getText(13, 1)), "ten");
+    EXPECT_EQ(sheet->getRowHeight(13), 600);
+    EXPECT_EQ(Utf8(sheet->getRowText(13)), "header ten");
+    for (int row = 10; row <= 12; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(sheet->getRowHeight(row), sheet->getDefaultRowHeight());
+        EXPECT_EQ(sheet->getRowInfo(row)->m_xf, rowFormat);
+        ASSERT_NE(sheet->getCell(row, 0), nullptr);
+        EXPECT_FALSE(sheet->getCell(row, 0)->isValue());
+        EXPECT_EQ(sheet->getCell(row, 0)->getFormat(), rowFormat);
+        EXPECT_EQ(sheet->getCell(row, 1), nullptr);
+    }
+    ASSERT_NE(sheet->getMergedCells(13, 1), nullptr);
+    EXPECT_EQ(sheet->getMergedCells(13, 1)->getRow2(), 14);
+    EXPECT_EQ(sheet->getMergedCells(10, 1), nullptr);
+    EXPECT_NE(sheet->getMergedCells(2, 1), nullptr);
+    ASSERT_NE(sheet->getHyperLink(xlsTRange(13, 1)), nullptr);
+    EXPECT_EQ(object->getAnchor().getRow1(), 13);
+    EXPECT_EQ(object->getAnchor().getRow2(), 15);
+}
+
+TEST_F(SheetValues, InsertingAtTheTopCopiesNoFormats)
+{
+    auto book = NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    sheet->setNumber(0, 0, 1);
+    sheet->getCell(0, 0)->setFormat(FormatShowing(book.get(), 9));
+    sheet->move(0, 0, kEndRow, kEndCol, 2, 0, true);
+    EXPECT_EQ(sheet->getCell(0, 0), nullptr);
+    EXPECT_EQ(sheet->getCell(1, 0), nullptr);
+    EXPECT_EQ(sheet->getNumber(2, 0, false), 1);
+}
+
+TEST_F(SheetValues, DeletedRowsAndShiftedBlocksMoveTheirCells)
+{
+    auto book = NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    for (int row = 0; row < 10; ++row) {
+        sheet->setNumber(row, 0, row);
+    }
+    sheet->clear(5, 0, 6, kEndCol, true, 0, 3, false);
+    sheet->move(7, 0, kEndRow, kEndCol, -2, 0, false);
+    EXPECT_EQ(sheet->getNumber(4, 0, false), 4);
+    EXPECT_EQ(sheet->getNumber(5, 0, false), 7);
+    EXPECT_EQ(sheet->getNumber(7, 0, false), 9);
+    EXPECT_EQ(sheet->getCell(8, 0), nullptr);
+
+    sheet->setText(1, 1, BString("B2"));
+    sheet->setText(1, 2, BString("C2"));
+    sheet->move(1, 1, 2, 2, 0, 1, false);
+    EXPECT_EQ(sheet->getCell(1, 1), nullptr);
+    EXPECT_EQ(Utf8(sheet->getText(1, 2)), "B2");
+    EXPECT_EQ(Utf8(sheet->getText(1, 3)), "C2");
+    // A block pushed past the last column loses the cells that leave the sheet.
+    sheet->setText(0, kEndCol, BString("edge"));
+    sheet->move(0, kEndCol - 1, 0, kEndCol, 0, 1, false);
+    EXPECT_EQ(sheet->getCell(0, kEndCol), nullptr);
+    EXPECT_LE(sheet->getRow(0) != nullptr ? sheet->getRow(0)->getSize() : 0, kEndCol + 1);
+}
+
+TEST_F(SheetValues, ClearingKeepsWhatTheTypeLeaves)
+{
+    auto book = NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    const int formatted = FormatShowing(book.get(), 9);
+    sheet->setNumber(0, 0, 1);
+    sheet->getCell(0, 0)->setFormat(formatted);
+    sheet->setNumber(0, 1, 2);
+    sheet->clearRange(0, 0, 0, 1, 2);
+    ASSERT_NE(sheet->getCell(0, 0), nullptr);
+    EXPECT_FALSE(sheet->getCell(0, 0)->isValue());
+    EXPECT_EQ(sheet->getCell(0, 0)->getFormat(), formatted);
+    EXPECT_EQ(sheet->getCell(0, 1), nullptr);
+
+    // Formats cleared under a row format stay cleared: blank default cells mask it.
+    sheet->setRowInfo(5, 5, true, false, 0, formatted, 0, false, false);
+    sheet->clearRange(5, 0, 6, 1, 1);
+    ASSERT_NE(sheet->getCell(5, 0), nullptr);
+    EXPECT_EQ(sheet->getCell(5, 0)->getFormat(), xlsSheet::kDefaultXf);
+    EXPECT_NE(sheet->getCell(5, 1), nullptr);
+    EXPECT_EQ(sheet->getCell(6, 0), nullptr);
+
+    sheet->setColInfo(2, 3, true, 0, formatted, 0, false, false);
+    sheet->clearRange(0, 2, kEndRow, 3, 3);
+    EXPECT_EQ(sheet->getColInfo(2)->m_xf, xlsSheet::kDefaultXf);
+    EXPECT_EQ(sheet->getColInfo(3)->m_xf, xlsSheet::kDefaultXf);
+}
+
+TEST_F(SheetValues, NumberFormatsOfARangeShareOneNewFormat)
+{
+    auto book = NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    for (int i = 0; i < 4; ++i) {
+        sheet->setNumber(i / 2, i % 2, i);
+    }
+    int before = book->getFormatCount();
+    sheet->setValFormat(xlsTRange(0, 0, 1, 1), 10);
+    EXPECT_EQ(book->getFormatCount(), before + 1);
+    int xf = sheet->getCell(0, 0)->getFormat();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(sheet->getCell(i / 2, i % 2)->getFormat(), xf);
+    }
+    EXPECT_EQ(Shown(sheet, 1, 1), "300.00%");
+}
+
+}  // namespace
