@@ -9,7 +9,6 @@
 #include "fonts/bfile.h"
 #include "sheetframe/xls_frame.h"
 #include "sheetmodel/xls_book.h"
-#include "sheetmodel/xls_cell.h"
 #include "sheetmodel/xls_char_buffer.h"
 #include "sheetmodel/xls_sheet.h"
 
@@ -76,16 +75,7 @@ void EnterField(xlsSheet* sheet, int row, int col, const std::string& bytes, int
     const int n = TqMultiByteToWideChar(codePage, bytes.data(), static_cast<int>(bytes.size()), units.data(),
                                         static_cast<int>(units.size()));
     const BString text(reinterpret_cast<const BChar*>(units.data()), static_cast<uint32_t>(std::max(n, 0)));
-    // PROVISIONAL until typed entry lands: numbers as the value layer reads them, else text.
-    xlsCell* cell = sheet->initCell(row, col);
-    if (cell == nullptr) {
-        return;
-    }
-    xlsCharBuffer buffer(text);
-    int16_t code = 0;
-    if (!cell->stringToNumber(nullptr, &buffer, &code)) {
-        cell->setValue(&buffer);
-    }
+    sheet->enter(nullptr, row, col, text);
 }
 
 // Reads one byte, counting it off `remaining`: false at the end of the data or on a

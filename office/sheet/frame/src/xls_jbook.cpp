@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "sheetbiff/xls_book_file.h"
+#include "sheetformula/xls_cal_calc_engine.h"
 #include "sheetframe/xls_frame.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_book_view_info.h"
@@ -87,6 +88,8 @@ void xlsJBook::init(std::unique_ptr<xlsGroup>& group, bool reading, bool xlsx)
     }
     m_book = std::make_unique<xlsBook>(group.get(), false);
     group.release();
+    // Typed formulas and the formulas read compute in the group's engine.
+    xlsCalCalcEngine::startFor(m_book.get());
     m_file = std::make_unique<xlsBookFile>(m_book.get());
     if (!reading && !m_book->isReady()) {
         m_book->init(true);

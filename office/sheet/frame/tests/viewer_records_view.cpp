@@ -36,7 +36,7 @@ SheetRecordView ViewOfSheet(const KDWPage* page)
     view.views[1] = sheet->view2;
     view.views[2] = sheet->view3;
     view.views[3] = sheet->view4;
-    const int32_t margins[6] = {sheet->getLeftMargin(), sheet->getRightMargin(),  sheet->getTopMargin(),
+    const int32_t margins[6] = {sheet->getLeftMargin(),   sheet->getRightMargin(),  sheet->getTopMargin(),
                                 sheet->getBottomMargin(), sheet->getHeaderMargin(), sheet->getFooterMargin()};
     std::copy(margins, margins + 6, view.margins);
     view.header = Latin(sheet->getHeader());
