@@ -1,0 +1,387 @@
+// The frame's own rules: CSV read as LibreOffice imports it (fields, quotes, line ends,
+// code pages), the order sheets load in, the undo limit, the statics, and the save that
+// writes only through a temporary file and never while a sheet is unread.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "book_text.h"
+#include "engine/painter_link.h"
+#include "engine/print_and_save.h"
+#include "frame_fixture.h"
+#include "sheetframe/xls_jbook.h"
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_cell.h"
+#include "sheetmodel/xls_char_buffer.h"
+#include "sheetmodel/xls_sheet.h"
+#include "sheetmodel/xls_value.h"
+
+namespace {
+
+using frame_testing::FrameTest;
+using frame_testing::MadeWorkbooks;
+
+std::string Scratch(const std::string& name) { return biff_testing::ScratchFolder() + "/" + name; }
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    biff_testing::WriteFile(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0;
+}
+
+std::string Utf8(const BString& text)
+{
+    std::string out;
+    for (uint32_t i = 0; i < text.length(); ++i) {
+        const uint32_t c = text.at(i).unicode;
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | c >> 6);
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | c >> 12);
+            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// A CSV file read by a frame of its own; the display texts of its sheet as CSV.
+struct CsvBook {
+    xlsFrame frame;
+    explicit CsvBook(const std::string& path)
+    {
+        frame.FrameInit();
+        int status = 1;
+        EXPECT_EQ(frame.readCSV(path.c_str(), &status), 1);
+        frame.book()->recalc();
+    }
+    xlsSheet* sheet() { return frame.book()->getSheet(0); }
+    std::string Shown() { return book_text::DisplayCsv(sheet()); }
+};
+
+TEST_F(FrameTest, CsvFieldsQuotesAndLineEnds)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string shown;
+    } cases[] = {
+        {"an empty middle field", "a,,c\n", "a,,c\n"},
+        {"a doubled quote inside quotes", "\"x\"\"y\",2\r\n3\r\n", "\"x\"\"y\",2\n3,\n"},
+        {"LF line ends", "a,b\nc,d\n", "a,b\nc,d\n"},
+        {"no final line end", "a,b\nc,d", "a,b\nc,d\n"},
+        {"a lone CR ends a line", "a\rb\r", "a\nb\n"},
+        {"a quoted comma and line break", "\"1,5\",\"two\nlines\"\n", "\"1,5\",\"two\nlines\"\n"},
+        {"a quoted last field before CR LF", "x,\"end\"\r\ny\r\n", "x,end\ny,\n"},
+        {"a UTF-8 mark", "\xEF\xBB\xBFname\n", "name\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = Scratch("lines.csv");
+        WriteText(path, c.bytes);
+        CsvBook book(path);
+        EXPECT_EQ(book.Shown(), c.shown);
+        EXPECT_EQ(book.frame.GetSheetCount(), 1);
+    }
+    // A file that does not open leaves one empty sheet.
+    CsvBook missing(Scratch("no-such.csv"));
+    EXPECT_EQ(missing.frame.GetSheetCount(), 1);
+    EXPECT_EQ(missing.Shown(), "");
+}
+
+std::string Escaped(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        out += c == '\\' ? "\\\\" : c == '\t' ? "\\t" : c == '\n' ? "\\n" : std::string(1, c);
+    }
+    return out;
+}
+
+std::string JudgeCsv(const std::string& path, const char* encoding)
+{
+    auto outcome = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " " SHEET_FRAME_TESTS_DIR
+                                            "/csv_judge.py " + path + " " + encoding + " " + Scratch("csv-judge"));
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
+    return outcome.out;
+}
+
+TEST_F(FrameTest, CsvOpensAsLibreOfficeImportsIt)
+{
+    const std::string table =
+        "Name,Count,Share,When,Note\r\n"
+        "\"Kim, Ji\",12,5%,2024-01-15,\"line one\nline two\"\r\n"
+        "\"say \"\"hi\"\"\",-3.5,12.5%,2024-03-01,plain\r\n"
+        "\xED\x95\x9C\xEA\xB8\x80,1500,100%,2023-12-31,=SUM(B2:B3)\r\n"
+        "0.25,-0,3.14159,,'007\n";
+    // The Korean word of the UTF-8 table in the phone's code page.
+    std::string korean = table;
+    korean.replace(korean.find("\xED\x95\x9C\xEA\xB8\x80"), 6, "\xC7\xD1\xB1\xDB");
+    struct Case {
+        const char* name;
+        const std::string* bytes;
+        const char* encoding;
+    } cases[] = {{"utf8.csv", &table, "utf-8"}, {"cp949.csv", &korean, "cp949"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Scratch(c.name);
+        WriteText(path, *c.bytes);
+        CsvBook ours(path);
+        std::istringstream judged(JudgeCsv(path, c.encoding));
+        int fields = 0;
+        // Every field LibreOffice shows, against ours: display texts equal, numbers stored
+        // equal.
+        for (std::string line; std::getline(judged, line); ++fields) {
+            int row = 0, col = 0;
+            char shown[256] = {}, stored[256] = {};
+            const int n = std::sscanf(line.c_str(), "%d\t%d\t%255[^\t]\t%255[^\n]", &row, &col, shown, stored);
+            ASSERT_GE(n, 3) << line;
+            SCOPED_TRACE(line);
+            const xlsCell* cell = ours.sheet()->getCell(row, col);
+            ASSERT_NE(cell, nullptr);
+            const std::string text = Escaped(Utf8(ours.frame.jBook()->getFormattedText(ours.sheet(), row, col)));
+            // Rules of the judge's: its CSV import shows a percentage with two decimals
+            // (0.00 %), where a field entered as typed keeps the percent format typed (0 %);
+            // and it keeps a leading apostrophe, which typed entry takes as the text prefix.
+            const std::string field(shown);
+            if (field.size() > 4 && field.compare(field.size() - 4, 4, ".00%") == 0) {
+                EXPECT_EQ(text, field.substr(0, field.size() - 4) + "%");
+            } else if (field[0] == '\'') {
+                EXPECT_EQ(text, field.substr(1));
+                EXPECT_TRUE(cell->isText());
+            } else {
+                EXPECT_EQ(text, field);
+            }
+            char* end = nullptr;
+            const double number = std::strtod(stored, &end);
+            if (end != stored && *end == 0) {
+                EXPECT_TRUE(cell->isNumber());
+                EXPECT_DOUBLE_EQ(cell->getNumber(), number);
+            }
+        }
+        EXPECT_GE(fields, 20);
+    }
+}
+
+TEST_F(FrameTest, SheetsLoadNearestTheCurrentOneFirst)
+{
+    xlsFrame frame;
+    frame.FrameInit();
+    ASSERT_EQ(frame.createBook(nullptr, true, false), 1);
+    frame.book()->setNumSheets(5);
+    frame.remakeSheetInfo(1);
+    struct Case {
+        int current;
+        std::vector<int> unloaded;
+        int next;
+    } cases[] = {
+        {2, {3, 1}, 3}, {2, {1}, 1}, {0, {4}, 4}, {4, {0}, 0}, {2, {}, -1},
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < 5; ++i) {
+            frame.book()->getSheet(i)->setLoadMark(true);
+        }
+        for (int i : c.unloaded) {
+            frame.book()->getSheet(i)->setLoadMark(false);
+        }
+        frame.OnSelectSheetCommand(static_cast<unsigned>(c.current));
+        EXPECT_EQ(frame.GetNextLoadSheetIndex(), c.next) << "current " << c.current;
+    }
+    // A hidden sheet is no visible position; the loader leaves it to the hidden pass.
+    frame.book()->getSheet(3)->setVisibility(1);
+    frame.book()->getSheet(3)->setLoadMark(false);
+    frame.remakeSheetInfo(0);
+    EXPECT_EQ(frame.GetNextLoadSheetIndex(), -1);
+    EXPECT_EQ(frame.GetVisibleSheetCount(), 4);
+    EXPECT_EQ(frame.GetSheetIndex(3), 4);
+    EXPECT_EQ(frame.GetHiddenSheetCount(), 1);
+    EXPECT_EQ(frame.GetLoadedHiddenSheetCount(), 0);
+}
+
+TEST_F(FrameTest, TheUndoLimitDecidesWhetherEditsModifyTheBook)
+{
+    xlsFrame frame;
+    frame.FrameInit();
+    ASSERT_EQ(frame.createBook(nullptr, true, false), 1);
+    EXPECT_EQ(frame.getUndoLimit(), 10);
+    EXPECT_EQ(frame.isModified(), 0);
+    frame.undoableEditHappened(nullptr);
+    EXPECT_EQ(frame.isModified(), 1);
+    frame.setUndoLimit(80);
+    EXPECT_EQ(frame.getUndoLimit(), 50);
+    frame.setUndoLimit(-4);
+    EXPECT_EQ(frame.getUndoLimit(), 0);
+    EXPECT_EQ(frame.isModified(), 0);
+    frame.undoableEditHappened(nullptr);
+    EXPECT_EQ(frame.isModified(), 0) << "without a history the book never counts as modified";
+    EXPECT_FALSE(frame.wantsUndoableEdit());
+}
+
+TEST_F(FrameTest, TheStaticsFreeOnceAndComeBack)
+{
+    xlsFrame::staticInit();
+    ASSERT_NE(xlsObj::emptyCharBuffer, nullptr);
+    xlsFrame::staticDelete();
+    EXPECT_EQ(xlsObj::emptyCharBuffer, nullptr);
+    EXPECT_EQ(xlsValue::m_zero, nullptr);
+    xlsFrame::staticDelete();  // frees nothing twice
+    xlsFrame::staticInit();
+    EXPECT_NE(xlsValue::m_zero, nullptr);
+}
+
+// The writer a save goes through: `bytes` bytes into the file, or the code given.
+int g_writtenBytes = 0;
+int g_writerResult = 1;
+int g_writes = 0;
+std::string g_writtenTo;
+
+int TestWriter(xlsBook*, xlsSheet*, const char* path, int version, void*)
+{
+    ++g_writes;
+    g_writtenTo = path;
+    EXPECT_EQ(version, 11);
+    if (g_writerResult != 1) {
+        return g_writerResult;
+    }
+    WriteText(path, std::string(static_cast<size_t>(g_writtenBytes), 'w'));
+    return 1;
+}
+
+FennikSaveEvent SaveAs(const std::string& path)
+{
+    FennikSaveEvent event{};
+    std::snprintf(event.path, sizeof event.path, "%s", path.c_str());
+    return event;
+}
+
+class SaveTest : public FrameTest {
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        xlsFrame::setBookWriter(TestWriter);
+        g_writes = 0;
+        g_writtenBytes = 4096;
+        g_writerResult = 1;
+        made = std::make_unique<xlsFrame>();
+        made->FrameInit();
+        int status = 1;
+        ASSERT_EQ(made->read(nullptr, nullptr, &status, true), 1);
+    }
+    void TearDown() override
+    {
+        made.reset();  // before the engine's heap goes
+        xlsFrame::setBookWriter(nullptr);
+        B_SetPageBgLoad(0);
+        FrameTest::TearDown();
+    }
+    int Save(const std::string& target)
+    {
+        FennikSaveEvent event = SaveAs(target);
+        return made->save(nullptr, target.empty() ? 0 : 1, &event);
+    }
+    std::unique_ptr<xlsFrame> made;
+    xlsFrame& frame() { return *made; }
+};
+
+TEST_F(SaveTest, ASaveWhileASheetIsUnreadReturns32AndWritesNothing)
+{
+    int status = 1;
+    ASSERT_EQ(frame().read(nullptr, MadeWorkbooks().Path("five.xls").c_str(), &status, false), 1);
+    for (int position = 0; position < frame().GetVisibleSheetCount(); ++position) {
+        ASSERT_NE(frame().readPage(frame().GetSheetIndex(position), &status), 0);
+    }
+    ASSERT_EQ(frame().GetHiddenSheetCount(), 1);
+    const std::string target = Scratch("unread.xls");
+    std::remove(target.c_str());
+    EXPECT_EQ(Save(target), 32);
+    EXPECT_EQ(g_writes, 0);
+    EXPECT_FALSE(Exists(target));
+    EXPECT_FALSE(Exists(target + ".qbk"));
+    // Once the hidden sheet is read the same save writes.
+    EXPECT_EQ(frame().readHiddenPage(), 1);
+    EXPECT_EQ(Save(target), 1);
+    EXPECT_TRUE(Exists(target));
+    // While a background load runs nothing is written either.
+    B_SetPageBgLoad(1);
+    EXPECT_EQ(Save(target), 32);
+    EXPECT_EQ(g_writes, 1);
+}
+
+TEST_F(SaveTest, OnlyAWholeTemporaryFileReplacesTheTarget)
+{
+    const std::string target = Scratch("saved");
+    struct Case {
+        const char* what;
+        int bytes;
+        int writerResult;
+        int result;
+    } cases[] = {
+        {"a file of 100 bytes", 100, 1, -17},
+        {"an empty file", 0, 1, -18},
+        {"the writer's own failure", 4096, 7, 7},
+    };
+    WriteText(target + ".xls", "the earlier file");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_writtenBytes = c.bytes;
+        g_writerResult = c.writerResult;
+        EXPECT_EQ(Save(target), c.result);
+        EXPECT_EQ(g_writtenTo, target + ".xls.qbk");
+        EXPECT_FALSE(Exists(target + ".xls.qbk"));
+        EXPECT_EQ(biff_testing::FileText(target + ".xls"), "the earlier file");
+    }
+    // A target that cannot be replaced (a folder that holds a file) keeps the temporary
+    // file from standing in for it.
+    const std::string folder = Scratch("taken.xls");
+    vorn::tools::run_command("mkdir -p " + folder + " && touch " + folder + "/inside");
+    g_writtenBytes = 4096;
+    g_writerResult = 1;
+    EXPECT_EQ(Save(folder), -17);
+    EXPECT_FALSE(Exists(folder + ".qbk"));
+    EXPECT_TRUE(Exists(folder + "/inside"));
+    // A whole file: the target without extension gets ".xls", the book its new name.
+    EXPECT_EQ(Save(target), 1);
+    EXPECT_EQ(biff_testing::FileText(target + ".xls"), std::string(4096, 'w'));
+    EXPECT_FALSE(Exists(target + ".xls.qbk"));
+    EXPECT_EQ(frame().jBook()->getPath(), BString((target + ".xls").c_str()));
+    EXPECT_EQ(frame().jBook()->getFileFormat(), 11);
+}
+
+TEST_F(SaveTest, APlainSaveWritesOnlyAModifiedBook)
+{
+    const std::string target = Scratch("plain.xls");
+    EXPECT_EQ(Save(""), -3) << "no path and no target";
+    ASSERT_EQ(Save(target), 1);
+    EXPECT_EQ(frame().isModified(), 0);
+    g_writes = 0;
+    EXPECT_EQ(Save(""), -19);
+    EXPECT_EQ(g_writes, 0);
+    frame().undoableEditHappened(nullptr);
+    EXPECT_EQ(Save(""), 1);
+    EXPECT_EQ(g_writes, 1);
+    EXPECT_EQ(g_writtenTo, target + ".qbk");
+    EXPECT_EQ(frame().isModified(), 0);
+    // An OOXML target keeps its name; this engine has no OOXML writer yet, so nothing is
+    // written.
+    g_writes = 0;
+    EXPECT_EQ(Save(Scratch("book.XLSX")), 0);
+    EXPECT_EQ(g_writes, 0);
+    EXPECT_FALSE(Exists(Scratch("book.XLSX.xls")));
+}
+
+}  // namespace
