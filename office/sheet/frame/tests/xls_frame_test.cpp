@@ -114,8 +114,9 @@ std::string Escaped(const std::string& text)
 
 std::string JudgeCsv(const std::string& path, const char* encoding)
 {
-    auto outcome = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " " SHEET_FRAME_TESTS_DIR
-                                            "/csv_judge.py " + path + " " + encoding + " " + Scratch("csv-judge"));
+    auto outcome =
+        vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " " SHEET_FRAME_TESTS_DIR "/csv_judge.py " + path +
+                                 " " + encoding + " " + Scratch("csv-judge"));
     EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
     return outcome.out;
 }
