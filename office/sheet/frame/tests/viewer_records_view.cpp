@@ -2,19 +2,7 @@
 
 #include "model/kdw_page.h"
 #include "model/kdw_sheet.h"
-
-namespace {
-
-std::string Latin(const BString& text)
-{
-    std::string out;
-    for (uint32_t i = 0; i < text.length(); ++i) {
-        out += static_cast<char>(text.at(i).unicode);
-    }
-    return out;
-}
-
-}  // namespace
+#include "sheet_text.h"
 
 SheetRecordView ViewOfSheet(const KDWPage* page)
 {
@@ -39,8 +27,8 @@ SheetRecordView ViewOfSheet(const KDWPage* page)
     const int32_t margins[6] = {sheet->getLeftMargin(),   sheet->getRightMargin(),  sheet->getTopMargin(),
                                 sheet->getBottomMargin(), sheet->getHeaderMargin(), sheet->getFooterMargin()};
     std::copy(margins, margins + 6, view.margins);
-    view.header = Latin(sheet->getHeader());
-    view.footer = Latin(sheet->getFooter());
+    view.header = Utf8(sheet->getHeader());
+    view.footer = Utf8(sheet->getFooter());
     for (uint32_t i = 0; i < sheet->rcInfos.count(); ++i) {
         const KDWRCInfo* run = sheet->rcInfos[i];
         view.runs.push_back({run->isRow != 0, run->first, run->last, run->size});

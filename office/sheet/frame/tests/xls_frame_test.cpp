@@ -15,6 +15,7 @@
 #include "engine/painter_link.h"
 #include "engine/print_and_save.h"
 #include "frame_fixture.h"
+#include "sheet_text.h"
 #include "sheetframe/xls_jbook.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_cell.h"
@@ -38,25 +39,6 @@ bool Exists(const std::string& path)
 {
     struct stat info {};
     return stat(path.c_str(), &info) == 0;
-}
-
-std::string Utf8(const BString& text)
-{
-    std::string out;
-    for (uint32_t i = 0; i < text.length(); ++i) {
-        const uint32_t c = text.at(i).unicode;
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | c >> 6);
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | c >> 12);
-            out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
 }
 
 // A CSV file read by a frame of its own; the display texts of its sheet as CSV.
