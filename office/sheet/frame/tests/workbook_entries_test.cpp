@@ -215,7 +215,10 @@ TEST_F(FrameTest, AnEngineErrorDuringTheOpenLeavesNothingBehind)
         DezizEvavido_Close_Xls();
         EXPECT_FALSE(LeaksFound());
     };
+    // A spread of one request in 25 and those that once caught a fault; every request with
+    // VORN_EVERY_CASE=WorkbookOpenRefusals.
     sweep.stride = 25;
+    sweep.sample = "WorkbookOpenRefusals";
     sweep.kept = {1, 21, 31, 71, 91};
     EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
 }
