@@ -163,6 +163,50 @@ BString xlsJBook::getFormattedText(int index, int row, int col) const
     return found != nullptr ? getFormattedText(found, row, col) : BString();
 }
 
+BString xlsJBook::getEntry(xlsSheet* sheet, int row, int col) const
+{
+    return sheet != nullptr && checkRowAndCol(row, col) != 0 ? sheet->getEntry(row, col) : BString("");
+}
+
+void xlsJBook::setEntry(int index, int row, int col, const BString& text)
+{
+    if (xlsSheet* target = checkSheet(index, row, col)) {
+        target->enter(nullptr, row, col, text);
+    }
+}
+
+void xlsJBook::setText(int index, int row, int col, const BString& text)
+{
+    if (xlsSheet* target = checkSheet(index, row, col)) {
+        target->setText(row, col, text);
+    }
+}
+
+BString xlsJBook::getFormula(xlsSheet* sheet, int row, int col, int flags) const
+{
+    return sheet != nullptr && checkRowAndCol(row, col) != 0 ? sheet->getFormula(row, col, flags) : BString("");
+}
+
+BString xlsJBook::getFormula(int index, int row, int col) const
+{
+    xlsSheet* found = checkSheet(index);
+    return found != nullptr ? getFormula(found, row, col, kFormulaFlags) : BString("");
+}
+
+void xlsJBook::setFormula(int index, int row, int col, const BString& text)
+{
+    if (xlsSheet* target = checkSheet(index, row, col)) {
+        target->setFormula(row, col, text, true);
+    }
+}
+
+int16_t xlsJBook::getType(int row, int col) const
+{
+    const xlsSheet* current = sheet();
+    const xlsCell* cell = current != nullptr ? current->getCell(row, col) : nullptr;
+    return cell != nullptr ? cell->getType() : xlsValue::kEmpty;
+}
+
 xlsCharBuffer* xlsJBook::getAPICharBuffer()
 {
     m_apiBuffer->clear();

@@ -174,6 +174,7 @@ public:
     static constexpr int16_t kSavedFormat = 11;
     static constexpr int kBadIndex = 2;
     static constexpr int kBadCell = 7;
+    static constexpr int kFormulaFlags = 256;
 
     // A book view for a new book (made with its default sheets) or one about to be read.
     // The book joins the group and takes it over (a group goes with its last book); until
@@ -207,6 +208,17 @@ public:
     BString getFormattedText(xlsSheet* sheet, int row, int col) const;
     BString getFormattedText(int row, int col) const { return getFormattedText(sheet(), row, col); }
     BString getFormattedText(int index, int row, int col) const;
+    // Entries as typed: the cell's entry text (empty outside the sheet); the sheet's typed
+    // entry at a valid cell (nothing otherwise).
+    BString getEntry(xlsSheet* sheet, int row, int col) const;
+    void setEntry(int index, int row, int col, const BString& text);
+    // Plain text, and formulas in A1 notation, by sheet index (nothing at an invalid cell).
+    void setText(int index, int row, int col, const BString& text);
+    BString getFormula(xlsSheet* sheet, int row, int col, int flags) const;
+    BString getFormula(int index, int row, int col) const;
+    void setFormula(int index, int row, int col, const BString& text);
+    // The value type of the current sheet's cell (0 empty).
+    int16_t getType(int row, int col) const;
     xlsCharBuffer* getAPICharBuffer();
 
 private:
