@@ -319,16 +319,20 @@ int LoadWorkbookSheetsInBackground(Painter* painter, int)
     xlsFrame& frame = *g_pXLSFrame;
     int status = 1;
     const int next = frame.GetNextLoadSheetIndex();
-    int read = 1;
+    int read = 0;
     if (next >= 0) {
-        read = frame.readPage(frame.GetSheetIndex(next), &status);
-    } else {
-        read = frame.readHiddenPage() == xlsFrame::kSheetNotLoaded ? 0 : 1;
+        // A sheet read short stays unloaded: asking for it again would never end.
+        const int index = frame.GetSheetIndex(next);
+        read = frame.readPage(index, &status) != 0 && frame.book()->getSheet(index)->isLoadMarked() ? 1 : 0;
+    } else if (frame.GetLoadedHiddenSheetCount() < frame.GetHiddenSheetCount()) {
+        const int before = frame.GetLoadedHiddenSheetCount();
+        read =
+            frame.readHiddenPage() != xlsFrame::kSheetNotLoaded && frame.GetLoadedHiddenSheetCount() > before ? 1 : 0;
     }
     FollowLoadedCounts(frame);
     const xlsBook* book = frame.book();
     if (read == 0) {
-        // A sheet that cannot be read stops the background reading.
+        // Nothing read, nothing left that can be: the reading ends, whatever stays unread.
         DezizEvavido_SetFinishedLoading_Xls(1);
         DezizEvavido_SetFinishedLoading_Xls_Hidden(1);
     }

@@ -4,7 +4,9 @@
 // close, a failed open or an engine error.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "frame_fixture.h"
@@ -114,6 +116,44 @@ TEST_F(FrameTest, TheBackgroundReadingLoadsEverySheetClosesTheFileAndPagesComeFr
         EXPECT_TRUE(ViewOfSheet(record->page).present);
         EXPECT_EQ(g_pXLSFrame->sheet()->getName(), BString(books.visible[static_cast<size_t>(page - 1)].c_str()));
     }
+}
+
+TEST_F(FrameTest, ASheetReadShortKeepsItsCodeAndStopsTheBackgroundReading)
+{
+    const std::string copy = biff_testing::ScratchFolder() + "/cut.xls";
+    std::vector<uint8_t> bytes = biff_testing::FileBytes(MadeWorkbooks().Path("five.xls"));
+    // The last sheet's BOF (the globals' is the first of six) made a record of no kind.
+    const uint8_t bof[] = {0x09, 0x08, 0x10, 0x00};
+    auto at = bytes.begin();
+    for (int found = 0; found < 6; ++found, ++at) {
+        at = std::search(at, bytes.end(), std::begin(bof), std::end(bof));
+        ASSERT_NE(at, bytes.end()) << "BOF " << found;
+    }
+    at[-1] = 0x00;
+    at[0] = 0x00;
+    biff_testing::WriteFile(copy, bytes);
+    Record record;
+    ASSERT_EQ(Page(copy, 1, record), 1);
+    // The sheet's records end before its EOF: its page comes with what was read, and the
+    // reader's code.
+    record.NextPage();
+    EXPECT_EQ(Page(copy, 4, record), 1);
+    EXPECT_EQ(g_FennikThreadAtom.errorCode, 48);
+    EXPECT_NE(record->page, nullptr);
+    // The background reading takes the other sheets, then stops at the one that stays
+    // unread instead of asking for it for ever.
+    int steps = 0;
+    while (LoadWorkbookSheetsInBackground(nullptr, 1) == 1 && steps < 10) {
+        ++steps;
+    }
+    EXPECT_EQ(steps, 3) << "Two, Four and the hidden Three";
+    EXPECT_EQ(g_pXLSFrame->GetLoadedVisibleSheetCount(), 3);
+    EXPECT_EQ(g_pXLSFrame->GetLoadedHiddenSheetCount(), 1);
+    EXPECT_EQ(DezizEvavido_IsFinishedLoading_Xls(), 1) << "the reading stops";
+    EXPECT_EQ(DezizEvavido_IsFinishedLoading_Xls_Hidden(), 1);
+    // The sheet read before still comes.
+    record.NextPage();
+    EXPECT_EQ(Page(copy, 1, record), 1);
 }
 
 TEST_F(FrameTest, AFailedOpenLeavesTheReadersCodeAndNoFrame)

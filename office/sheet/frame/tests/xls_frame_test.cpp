@@ -345,6 +345,19 @@ TEST_F(SaveTest, OnlyAWholeTemporaryFileReplacesTheTarget)
     EXPECT_EQ(frame().jBook()->getFileFormat(), 11);
 }
 
+TEST_F(SaveTest, WriteabilityLeavesAnExistingFileAsItWas)
+{
+    const std::string existing = Scratch("kept.xls");
+    WriteText(existing, "contents");
+    EXPECT_EQ(xlsFrame::isWriteable(BString(existing.c_str())), 1);
+    EXPECT_EQ(biff_testing::FileText(existing), "contents");
+    const std::string fresh = Scratch("fresh.xls");
+    std::remove(fresh.c_str());
+    EXPECT_EQ(xlsFrame::isWriteable(BString(fresh.c_str())), 1);
+    EXPECT_FALSE(Exists(fresh)) << "the probe leaves no file behind";
+    EXPECT_EQ(xlsFrame::isWriteable(BString(Scratch("no-folder/book.xls").c_str())), 0);
+}
+
 TEST_F(SaveTest, APlainSaveWritesOnlyAModifiedBook)
 {
     const std::string target = Scratch("plain.xls");

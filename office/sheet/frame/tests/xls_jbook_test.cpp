@@ -33,7 +33,7 @@ TEST_F(BookViewTest, ChecksStopAtTheSheetsEdges)
     struct Case {
         int row, col;
         int valid;
-    } cases[] = {{0, 0, 1},  {1048575, 16383, 1}, {1048576, 0, 0}, {0, 16384, 0},
+    } cases[] = {{0, 0, 1},  {1048575, 16383, 1}, {1048576, 0, 0},  {0, 16384, 0},
                  {-1, 0, 0}, {0, -1, 0},          {INT32_MIN, 0, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(xlsJBook::checkRowAndCol(c.row, c.col), c.valid) << c.row << "," << c.col;
