@@ -94,20 +94,19 @@ bool Repoint(xlsToken* first, const Repointer& at, int ownSheet, int movedSheet)
 {
     bool changed = false;
     for (xlsToken* token = first; token != nullptr; token = token->m_next) {
-        int cls = token->getClass();
-        if (cls == 14 || cls == 169) {
-            auto* ref = static_cast<xlsTokenRef*>(token);
-            bool moved = cls == 14 ? OnSheet(ref, ownSheet, movedSheet)
-                                   : OnSheet(static_cast<xlsTokenRef3d*>(token), ownSheet, movedSheet);
+        // The specialised and fused reference tokens are references too.
+        if (auto* ref = dynamic_cast<xlsTokenRef*>(token)) {
+            auto* ref3d = dynamic_cast<xlsTokenRef3d*>(token);
+            bool moved = ref3d != nullptr ? OnSheet(ref3d, ownSheet, movedSheet) : OnSheet(ref, ownSheet, movedSheet);
             int row, col;
             at.point(ref->getStoredRow(), ref->getStoredCol(), ref->isRowRelative(), ref->isColRelative(), moved, &row,
                      &col);
             changed |= row != ref->getStoredRow() || col != ref->getStoredCol();
             ref->setStored(row, col);
-        } else if (cls == 124 || cls == 125) {
-            auto* area = static_cast<xlsTokenArea*>(token);
-            bool moved = cls == 124 ? OnSheet(area, ownSheet, movedSheet)
-                                    : OnSheet(static_cast<xlsTokenArea3d*>(token), ownSheet, movedSheet);
+        } else if (auto* area = dynamic_cast<xlsTokenArea*>(token)) {
+            auto* area3d = dynamic_cast<xlsTokenArea3d*>(token);
+            bool moved =
+                area3d != nullptr ? OnSheet(area3d, ownSheet, movedSheet) : OnSheet(area, ownSheet, movedSheet);
             for (int corner = 0; corner < 2; ++corner) {
                 int row, col;
                 at.point(area->getStoredRow(corner), area->getStoredCol(corner), area->isRelative(corner * 2),

@@ -89,9 +89,11 @@ void xlsFormatIterator::checkNewValueCells(int first, int last, xlsRCInfoList* r
                 continue;
             }
             if (byColumns) {
-                m_sheet->createNewValueCells(across.getRow1(), span.getRow1(), across.getRow2(), span.getRow2(), wanted);
+                m_sheet->createNewValueCells(across.getRow1(), span.getRow1(), across.getRow2(), span.getRow2(),
+                                             wanted);
             } else {
-                m_sheet->createNewValueCells(span.getRow1(), across.getRow1(), span.getRow2(), across.getRow2(), wanted);
+                m_sheet->createNewValueCells(span.getRow1(), across.getRow1(), span.getRow2(), across.getRow2(),
+                                             wanted);
             }
         }
     }
@@ -154,8 +156,8 @@ int xlsFormatIterator::iterate(xlsSheet* sheet, int firstRow, int firstCol, int 
         m_row = 1;
         m_col = 1;
         for (int i = xlsBook::kBuiltInFormats; i < m_book->getFormatCount(); ++i) {
-            bool sheetDefault = i == sheet->getCornerFormat(0) || i == sheet->getCornerFormat(1) ||
-                                i == sheet->getCornerFormat(2);
+            bool sheetDefault =
+                i == sheet->getCornerFormat(0) || i == sheet->getCornerFormat(1) || i == sheet->getCornerFormat(2);
             if (xlsSSFormat* format = m_book->getFormat(i); format != nullptr && !sheetDefault) {
                 changeFormat(format);
             }

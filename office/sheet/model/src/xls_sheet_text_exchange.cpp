@@ -113,8 +113,8 @@ void xlsSheet::writeTabbedText(int firstRow, int firstCol, int lastRow, int last
         }
         int size = static_cast<int>(codes.size()) * 2 + 1;
         std::vector<char> bytes(static_cast<size_t>(size));
-        int n = TqWideCharToMultiByte(m_book->getCodePage(), codes.data(), static_cast<int>(codes.size()),
-                                      bytes.data(), size);
+        int n = TqWideCharToMultiByte(m_book->getCodePage(), codes.data(), static_cast<int>(codes.size()), bytes.data(),
+                                      size);
         stream->append(bytes.data(), static_cast<size_t>(std::max(n, 0)));
     }
 }

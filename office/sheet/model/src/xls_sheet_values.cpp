@@ -264,7 +264,8 @@ void xlsSheet::getCellText(int row, int col, bool arrayBraces, xlsCharBuffer* bu
     if (cell->isNumber() && format != nullptr && format->isDateOrTime()) {
         double number = cell->getNumber();
         bool datePart = format->isDate() || (format->isTime() && number >= 1);
-        bool timePart = format->isTime() && (number == 0 || number != static_cast<double>(static_cast<int64_t>(number)));
+        bool timePart =
+            format->isTime() && (number == 0 || number != static_cast<double>(static_cast<int64_t>(number)));
         // The locale's editing formats write years with four digits.
         const int parts[2] = {datePart ? xlsBook::valueFmt2SSFmt(8) : -1, timePart ? xlsBook::valueFmt2SSFmt(13) : -1};
         for (int index : parts) {
@@ -420,7 +421,8 @@ void xlsSheet::copyDataFromArray(int firstRow, int firstCol, int lastRow, int la
 int xlsSheet::setFormula(int row, int col, const BString& text, bool arrayFormula, bool recalc)
 {
     xlsCalcEngine* engine = m_book->getCalcEngine();
-    if (!InSheet(row, col) || engine == nullptr || !engine->compileCellFormula(this, row, col, text, arrayFormula, true)) {
+    if (!InSheet(row, col) || engine == nullptr ||
+        !engine->compileCellFormula(this, row, col, text, arrayFormula, true)) {
         return 0;
     }
     m_book->modified(false);
@@ -537,7 +539,8 @@ int xlsSheet::EnterOnce(xlsBookListener* listener, int row, int col, const BStri
     }
     xlsCharBuffer typed(body);
     int16_t hint = 0;
-    bool parsed = !quoted && formatType != xlsSingleFormat::kText && !body.isEmpty() && cell->stringToNumber(nullptr, &typed, &hint);
+    bool parsed = !quoted && formatType != xlsSingleFormat::kText && !body.isEmpty() &&
+                  cell->stringToNumber(nullptr, &typed, &hint);
     if (!parsed) {
         cell->setValue(&typed);
     } else if (int builtIn = xlsBook::valueFmt2SSFmt(hint); builtIn != 0) {
@@ -572,8 +575,8 @@ int xlsSheet::EnterOnce(xlsBookListener* listener, int row, int col, const BStri
     if (const xlsSSFormat* xf = m_book->getFormat(cell); xf != nullptr && !xf->isWrap() && HasLineBreak(text)) {
         SetFormatVariant(row, col, xf, 1, true);
     }
-    if (const xlsSSFormat* xf = m_book->getFormat(cell); xf != nullptr && xf->getReadingOrder() == 0 &&
-                                                           IsRightToLeft(text)) {
+    if (const xlsSSFormat* xf = m_book->getFormat(cell);
+        xf != nullptr && xf->getReadingOrder() == 0 && IsRightToLeft(text)) {
         SetFormatVariant(row, col, xf, 2, true);
     }
     return 1;

@@ -246,10 +246,12 @@ TEST_F(SheetValues, CtrlArrowStopsAtTheEdgesOfValues)
         int toRow, toCol;
         bool onValue;
     } cases[] = {
-        {3, 0, 0, 9, 0, true},      {3, 9, 0, 20, 0, true},      {3, 20, 0, kEndRow, 0, false},
-        {2, 20, 0, 9, 0, true},     {2, 9, 0, 0, 0, true},       {2, 0, 0, 0, 0, true},
-        {1, 5, 0, 5, 3, true},      {1, 5, 3, 5, kEndCol, false}, {0, 5, 3, 5, 0, true},
-        {3, kEndRow, 1, kEndRow, 1, false}, {2, 100, 0, 20, 0, true}, {7, 4, 4, 4, 4, false},
+        {3, 0, 0, 9, 0, true},         {3, 9, 0, 20, 0, true},
+        {3, 20, 0, kEndRow, 0, false}, {2, 20, 0, 9, 0, true},
+        {2, 9, 0, 0, 0, true},         {2, 0, 0, 0, 0, true},
+        {1, 5, 0, 5, 3, true},         {1, 5, 3, 5, kEndCol, false},
+        {0, 5, 3, 5, 0, true},         {3, kEndRow, 1, kEndRow, 1, false},
+        {2, 100, 0, 20, 0, true},      {7, 4, 4, 4, 4, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.direction << " from " << c.row << "," << c.col);
