@@ -44,9 +44,9 @@ std::vector<std::vector<std::string>> Judge(const std::string& mode, const std::
     const std::string scratch = testing::TempDir() + std::to_string(getpid()) + "-" + name;
     EXPECT_EQ(vorn::tools::run_command("mkdir -p " + vorn::tools::shell_quoted(scratch)).exit_code, 0);
     std::ofstream(scratch + "/input.txt") << input;
-    auto judged = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " " + SHEET_FORMULA_TESTS_DIR +
-                                           "/entry_judge.py " + mode + " " + scratch + "/input.txt " + scratch +
-                                           "/work");
+    auto judged =
+        vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " " + SHEET_FORMULA_TESTS_DIR + "/entry_judge.py " +
+                                 mode + " " + scratch + "/input.txt " + scratch + "/work");
     vorn::tools::run_command("rm -rf " + vorn::tools::shell_quoted(scratch));
     EXPECT_EQ(judged.exit_code, 0) << judged.out;
     std::vector<std::vector<std::string>> rows;
@@ -221,7 +221,7 @@ TEST_F(SheetEntry, InsertedRowsCarryFormulasAndEqualLibreOfficesSheet)
         const char* cell;
         const char* formula;
     } before[] = {
-        {"B1", "=SUM(A1:A15)"}, {"B5", "=A12+A3"},   {"B12", "=A11*2"},
+        {"B1", "=SUM(A1:A15)"}, {"B5", "=A12+A3"},       {"B12", "=A11*2"},
         {"B14", "=$A$14"},      {"C2", "=SUM(B11:B15)"}, {"D13", "=A$12-A10"},
     };
     for (const Placed& p : before) {
@@ -255,14 +255,13 @@ TEST_F(SheetEntry, InsertedRowsCarryFormulasAndEqualLibreOfficesSheet)
         int n = row < 10 ? row + 1 : row - 2;
         after.push_back({"A" + std::to_string(row + 1), std::to_string(n * 10)});
     }
-    for (const auto& [cell, entry] :
-         std::vector<std::pair<std::string, std::string>>{{"B1", "=SUM(A1:A18)"},
-                                                          {"B5", "=A15+A3"},
-                                                          {"B15", "=A14*2"},
-                                                          {"B17", "=$A$17"},
-                                                          {"C2", "=SUM(B14:B18)"},
-                                                          {"D16", "=A$15-A10"},
-                                                          {"C15", "moved text"}}) {
+    for (const auto& [cell, entry] : std::vector<std::pair<std::string, std::string>>{{"B1", "=SUM(A1:A18)"},
+                                                                                      {"B5", "=A15+A3"},
+                                                                                      {"B15", "=A14*2"},
+                                                                                      {"B17", "=$A$17"},
+                                                                                      {"C2", "=SUM(B14:B18)"},
+                                                                                      {"D16", "=A$15-A10"},
+                                                                                      {"C15", "moved text"}}) {
         after.push_back({cell, entry});
     }
     std::string input;

@@ -11,6 +11,7 @@
 #include "sheetmodel/xls_data_io.h"
 #include "sheetmodel/xls_gr_object.h"
 #include "sheetmodel/xls_hyperlink.h"
+#include "sheetmodel/xls_region.h"
 #include "sheetmodel/xls_rc_info.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_value_format.h"
@@ -389,6 +390,120 @@ TEST_F(SheetValues, NumberFormatsOfARangeShareOneNewFormat)
         EXPECT_EQ(sheet->getCell(i / 2, i % 2)->getFormat(), xf);
     }
     EXPECT_EQ(Shown(sheet, 1, 1), "300.00%");
+}
+
+}  // namespace
+
+namespace {
+
+using book_testing::NewBook;
+using SheetObjects = base_testing::EngineBase;
+
+TEST_F(SheetObjects, AnchorOffsetsPlaceEdgesInsideTheirCells)
+{
+    auto book = NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    xlsPosRange anchor;
+    anchor.set(1, 1, 3, 2);  // B2:C4
+    int32_t cellEdges[4];
+    sheet->rangeToPos(anchor, cellEdges, false);
+    anchor.m_top = 128;
+    anchor.m_left = 512;
+    int32_t rect[4];
+    sheet->rangeToPos(anchor, rect, false);
+    // B2's row is 300 twips (20 pixels): half of it is 10 pixels; half of 1080 twips is 36.
+    EXPECT_EQ(rect[1] - cellEdges[1], 10);
+    EXPECT_EQ(rect[0] - cellEdges[0], 36);
+    // A bottom offset of 0 is the top of the last row.
+    EXPECT_EQ(rect[3], cellEdges[3]);
+    // A rectangle of positions inside cells converts back to the same cells, offsets within
+    // a pixel's worth of their unit.
+    for (const int32_t* edges : {static_cast<const int32_t*>(rect), static_cast<const int32_t*>(cellEdges)}) {
+        xlsPosRange back;
+        sheet->posToRange(back, edges, false);
+        int32_t again[4];
+        sheet->rangeToPos(back, again, false);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(again[i], edges[i]) << i;
+        }
+    }
+    xlsPosRange back;
+    sheet->posToRange(back, rect, false);
+    EXPECT_EQ(back.getRow1(), 1);
+    EXPECT_EQ(back.getCol1(), 1);
+    EXPECT_NEAR(back.m_top, 128, 256 / 20);
+    EXPECT_NEAR(back.m_left, 512, 1024 / 72);
+    // A hidden row has no pixels: an anchor through it keeps its other edges.
+    sheet->setRowHidden(2, 2, true);
+    int32_t hidden[4];
+    sheet->rangeToPos(anchor, hidden, false);
+    EXPECT_EQ(hidden[3] - hidden[1], rect[3] - rect[1] - 20);
+    EXPECT_EQ(xlsSheet::addOffset(20, 128, 52, 256), 62);
+    EXPECT_EQ(xlsSheet::subOffset(20, 256, 100, 256), 100);
+    EXPECT_EQ(xlsSheet::subOffset(20, 0, 100, 256), 80);
+}
+
+TEST_F(SheetObjects, ObjectsAreMadeFoundOrderedAndDeleted)
+{
+    auto book = NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    xlsGRObject* box = sheet->addGRObject(202, 100, 60, 300, 200);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getType(), xlsGRObject::kTextBox);
+    box->setName(BString("Box"));
+    xlsGRObject* chart = sheet->createObj(xlsGRObject::kChart);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_NE(chart->getID(), box->getID());
+    EXPECT_EQ(sheet->getGRObject(box->getID()), box);
+    EXPECT_EQ(sheet->getGRObject(BString("Box")), box);
+    EXPECT_EQ(sheet->getGRObjectShapeID(chart->getID()), chart);
+    int32_t rect[4];
+    sheet->rangeToPos(box->getAnchor(), rect, false);
+    EXPECT_NEAR(rect[0], 100, 1);
+    EXPECT_NEAR(rect[1], 60, 1);
+    EXPECT_NEAR(rect[2], 300, 1);
+    EXPECT_NEAR(rect[3], 200, 1);
+    sheet->deleteGRObject(box);
+    EXPECT_EQ(sheet->getGRObject(box->getID()), nullptr);
+    EXPECT_EQ(sheet->getGRObject(BString("Box")), nullptr);
+    EXPECT_EQ(sheet->getFirstGRObject(), chart);
+    EXPECT_EQ(sheet->getObjList()->getCount(), 2);
+}
+
+TEST_F(SheetObjects, AFullObjectListMakesNoObject)
+{
+    auto book = NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    int made = 0;
+    while (sheet->createObj(xlsGRObject::kRectangle) != nullptr) {
+        ++made;
+    }
+    EXPECT_EQ(made, 65535);
+    EXPECT_EQ(sheet->addGRObject(xlsGRObject::kRectangle, 0, 0, 10, 10), nullptr);
+    EXPECT_EQ(sheet->getObjList()->getCount(), 65535);
+}
+
+TEST_F(SheetObjects, ThePrintRegionReachesCellsAndObjects)
+{
+    auto book = NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    xlsBRegion region;
+    sheet->getPrintRegion(region);
+    EXPECT_EQ(region.getNrRanges(), 0);
+    sheet->setNumber(4, 2, 1);  // C5
+    sheet->getPrintRegion(region);
+    ASSERT_EQ(region.getNrRanges(), 1);
+    EXPECT_EQ(Utf8(region.toString()), "A1:C5");
+    xlsGRObject* chart = sheet->createObj(xlsGRObject::kChart);
+    chart->getAnchor().set(6, 3, 9, 4);  // D7:E10
+    sheet->getPrintRegion(region);
+    EXPECT_EQ(Utf8(region.toString()), "A1:E10");
+    // An object alone gives the region too.
+    auto other = NewBook();
+    xlsGRObject* only = other->getSheet(0)->createObj(xlsGRObject::kRectangle);
+    only->getAnchor().set(1, 1, 2, 2);
+    other->getSheet(0)->getPrintRegion(region);
+    EXPECT_EQ(Utf8(region.toString()), "A1:C3");
 }
 
 }  // namespace

@@ -12,7 +12,11 @@
 #include "sheetmodel/xls_merged_cells.h"
 #include "sheetmodel/xls_trange.h"
 
+class xlsBRegion;
 class xlsBookListener;
+class xlsGRIterator;
+class xlsGRObject;
+class xlsPosRange;
 class xlsDataIO;
 class xlsFormatBuffer;
 class xlsGRObjList;
@@ -192,6 +196,40 @@ public:
 
     // Drawing objects, in drawing order.
     xlsGRObjList* getObjList();
+    // Null when the list has no free id.
+    xlsGRObject* createObj(int type);
+    // Position in pixels at 100 % (left, top, right, bottom).
+    xlsGRObject* addGRObject(int type, double left, double top, double right, double bottom);
+    xlsGRObject* getGRObject(int id);
+    xlsGRObject* getGRObject(const BString& name);
+    xlsGRObject* getGRObjectShapeID(int shapeId);
+    xlsGRObject* getFirstGRObject();
+    xlsGRIterator getGRIterator();
+    void deleteGRObject(xlsGRObject* object);
+    void bringToFront(xlsGRObject* object);
+    void sendToBack(xlsGRObject* object);
+    void updateObj(xlsGRObject* object, bool flag, bool flag2);
+    void updateObjectLayout();
+
+    // Anchors and rectangles in pixels at 100 % and 96 dpi (left, top, right, bottom), both
+    // measured from the sheet's corner, header bands included.
+    void rangeToPos(const xlsPosRange& anchor, int32_t rect[4], bool twipOffsets);
+    void posToRange(xlsPosRange& anchor, const int32_t rect[4], bool twipOffsets);
+    // One edge at a position in twips past the header band: its index and offset in 1/unit
+    // of the index's size (twips with twipOffsets).
+    void posToRange(xlsRCInfoList* list, int32_t position, int* index, uint16_t* offset, int unit, bool twipOffsets);
+    // The header band plus the visible sizes of the first `count` indices; the indices walked.
+    int getRCSize(xlsRCInfoList* list, int count, int64_t* total) const;
+    static int32_t addOffset(int32_t size, int32_t offset, int32_t start, int32_t unit);
+    static int32_t subOffset(int32_t size, int32_t offset, int32_t end, int32_t unit);
+    int32_t convertOffset(xlsRCInfoList* list, bool rows, int index, int32_t offset, int unit, bool keep) const;
+    bool hasTwipAnchors() const { return m_twipAnchors; }
+
+    // The printed area: the Print_Area name, else the used cells widened to the objects,
+    // from A1.
+    void getPrintRegionFromName(xlsBRegion& region);
+    void getPrintTitles(xlsBRegion& region);
+    void getPrintRegion(xlsBRegion& region);
 
     // Cell values. Content types: 0 empty or no cell, 1 number, 2 text, 3 logical, 4 error,
     // negated for a formula cell; a position inside a merged range reads its first cell.
@@ -282,6 +320,8 @@ private:
     int SetFormatVariant(int row, int col, const xlsSSFormat* base, int what, bool on);
     void ClearRowContents(xlsRow* row, int firstCol, int lastCol, int type);
     void MoveRowCells(int row, int firstCol, int lastCol, int rowDelta, int colDelta);
+    int32_t SizeInTwips(const xlsRCInfoList* list, int32_t size) const;
+    void EvaluateBuiltinName(int code, xlsBRegion& region);
 
     xlsTRange m_scratch;
     bool m_lotusEvaluation = false;
