@@ -31,7 +31,7 @@ xlsGRObject* xlsSheet::createObj(int type)
         return nullptr;
     }
     std::unique_ptr<xlsGRObject> object(type == xlsGRObject::kChart ? xlsGRObject::createObject95(type, this)
-                                                                     : xlsGRObject::createObject97(type, this));
+                                                                    : xlsGRObject::createObject97(type, this));
     object->init();
     object->setID(id);
     list->add(object.get());

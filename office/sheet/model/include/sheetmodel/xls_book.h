@@ -116,6 +116,8 @@ public:
     int getValidationRuleCount() const { return m_validationRules->getSize(); }
     xlsValidationRule* getValidationRule(int index) const;
     xlsValidationRule* getValidationRule(const xlsSSFormat* format) const;
+    // The index of an equal rule (the one given destroyed) or of the one given.
+    int newValidationRule(xlsValidationRule* rule);
     void clearFormatHits();
     void clearFormatHit2s();
     int getFillCount() const { return m_fills->getSize(); }
