@@ -30,8 +30,7 @@ xlsFormat::~xlsFormat() = default;
 
 bool xlsFormat::Owns(int attribute) const
 {
-    return (attribute >= kFontName && attribute <= kShadow) ||
-           (attribute >= kPattern && attribute <= kNumberFormat2) ||
+    return (attribute >= kFontName && attribute <= kShadow) || (attribute >= kPattern && attribute <= kNumberFormat2) ||
            (attribute >= kLineStyle && attribute <= kPatternAuto);
 }
 
@@ -726,14 +725,13 @@ void xlsCellFormat::ApplySheet(xlsSheet* sheet)
                 m_iterator.iterate(sheet, r1, c1, r2, c2, false);
             }
         };
-        clean(m_defined[kBorderStyle + kTop], m_firstRow > 0, 4, m_firstRow - 1, m_firstCol, m_firstRow - 1,
-              m_lastCol);
+        clean(m_defined[kBorderStyle + kTop], m_firstRow > 0, 4, m_firstRow - 1, m_firstCol, m_firstRow - 1, m_lastCol);
         clean(m_defined[kBorderStyle + kLeft], m_firstCol > 0, 8, m_firstRow, m_firstCol - 1, m_lastRow,
               m_firstCol - 1);
         clean(m_defined[kBorderStyle + kBottom], m_lastRow < xlsSheet::kLastRow, 1, m_lastRow + 1, m_firstCol,
               m_lastRow + 1, m_lastCol);
-        clean(m_defined[kBorderStyle + kRight], m_lastCol < xlsSheet::kLastCol, 2, m_firstRow, m_lastCol + 1,
-              m_lastRow, m_lastCol + 1);
+        clean(m_defined[kBorderStyle + kRight], m_lastCol < xlsSheet::kLastCol, 2, m_firstRow, m_lastCol + 1, m_lastRow,
+              m_lastCol + 1);
         m_clearSides = 0;
     }
     m_iterator.setForce(false);
@@ -780,9 +778,9 @@ void xlsCellFormat::changeFormat(xlsSSFormat* format)
     }
     auto storeBorder = [&]() {
         auto* border = new xlsBorder;
-        border->set(styles[1], styles[0], styles[3], styles[2], oldBorder != nullptr ? oldBorder->getDiagonalStyle() : 0,
-                    colours[1], colours[0], colours[3], colours[2],
-                    oldBorder != nullptr ? oldBorder->getDiagonalColor() : 0,
+        border->set(styles[1], styles[0], styles[3], styles[2],
+                    oldBorder != nullptr ? oldBorder->getDiagonalStyle() : 0, colours[1], colours[0], colours[3],
+                    colours[2], oldBorder != nullptr ? oldBorder->getDiagonalColor() : 0,
                     oldBorder != nullptr ? oldBorder->getDiagonalFlags() : 0);
         int index = m_book->newBorderFormat(border);
         if (index >= 0) {
@@ -801,15 +799,24 @@ void xlsCellFormat::changeFormat(xlsSSFormat* format)
     if (m_groupUsed[kFontGroup]) {
         const xlsFont* old = m_book->getFont(format);
         auto* font = old != nullptr ? old->clone() : new xlsFont;
-        if (m_defined[kFontName]) font->setFontName(m_fontName);
-        if (m_defined[kFontSize]) font->m_height = m_fontSize;
-        if (m_defined[kBold]) font->m_bold = m_bold;
-        if (m_defined[kItalic]) font->m_italic = m_italic;
-        if (m_defined[kUnderline]) font->m_underline = m_underline;
-        if (m_defined[kStrikeout]) font->m_strikeout = m_strikeout;
-        if (m_defined[kFontColor]) font->m_colour = m_fontColorIndex;
-        if (m_defined[kOutline]) font->m_outline = m_outline;
-        if (m_defined[kShadow]) font->m_shadow = m_shadow;
+        if (m_defined[kFontName])
+            font->setFontName(m_fontName);
+        if (m_defined[kFontSize])
+            font->m_height = m_fontSize;
+        if (m_defined[kBold])
+            font->m_bold = m_bold;
+        if (m_defined[kItalic])
+            font->m_italic = m_italic;
+        if (m_defined[kUnderline])
+            font->m_underline = m_underline;
+        if (m_defined[kStrikeout])
+            font->m_strikeout = m_strikeout;
+        if (m_defined[kFontColor])
+            font->m_colour = m_fontColorIndex;
+        if (m_defined[kOutline])
+            font->m_outline = m_outline;
+        if (m_defined[kShadow])
+            font->m_shadow = m_shadow;
         int index = m_book->makeNewFont(font, true);
         if (index >= 0) {
             format->setFontIndex(index);
@@ -817,9 +824,12 @@ void xlsCellFormat::changeFormat(xlsSSFormat* format)
         format->setFontUsed(true);
     }
     if (m_cellGroupUsed[kAlignmentGroup]) {
-        if (m_defined[kHorizontal]) format->setHorizontalAlignment(m_horizontal);
-        if (m_defined[kVertical]) format->setVerticalAlignment(m_vertical);
-        if (m_defined[kWrap]) format->setWrap(m_wrap);
+        if (m_defined[kHorizontal])
+            format->setHorizontalAlignment(m_horizontal);
+        if (m_defined[kVertical])
+            format->setVerticalAlignment(m_vertical);
+        if (m_defined[kWrap])
+            format->setWrap(m_wrap);
         format->setAlignmentUsed(true);
     }
     if (m_groupUsed[kPatternGroup]) {
@@ -847,8 +857,8 @@ void xlsCellFormat::changeFormat(xlsSSFormat* format)
         if (m_newRules[old] < 0) {
             const xlsValidationRule* oldRule = m_book->getValidationRule(old);
             const xlsCalcFormula* formula = m_defined[kValidationFormula] ? m_ruleSource
-                                            : oldRule != nullptr         ? oldRule->getFormula()
-                                                                         : nullptr;
+                                            : oldRule != nullptr          ? oldRule->getFormula()
+                                                                          : nullptr;
             BString text = m_defined[kValidationText] || m_defined[kValidationFormula]
                                ? m_ruleText
                                : (oldRule != nullptr ? oldRule->getText() : BString());
@@ -882,8 +892,10 @@ void xlsCellFormat::changeFormat(xlsSSFormat* format)
         format->setBorderUsed(true);
     }
     if (m_cellGroupUsed[kProtectionGroup]) {
-        if (m_defined[kHidden]) format->setHidden(m_hidden);
-        if (m_defined[kLocked]) format->setLocked(m_locked);
+        if (m_defined[kHidden])
+            format->setHidden(m_hidden);
+        if (m_defined[kLocked])
+            format->setLocked(m_locked);
         format->setProtectionUsed(true);
     }
 }
