@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "sheetformula/xls_cal_calc_engine.h"
+#include "sheetformula/xls_cal_value.h"
 #include "sheetformula/xls_formula.h"
 #include "sheetformula/xls_token.h"
 #include "sheetmodel/xls_book.h"
@@ -48,6 +49,20 @@ int xlsCalCalcEngine::getCalledFunction(const xlsCell* cell)
         token = token->m_next;
     }
     return token != nullptr && token->getFunc() != nullptr ? token->getFuncNum() : -1;
+}
+
+bool xlsCalCalcEngine::evaluateFormula(const xlsCalcFormula* formula, xlsSheet* sheet, int row, int col,
+                                       xlsValue* result)
+{
+    result->setEmpty();
+    const auto* compiled = dynamic_cast<const xlsFormula*>(formula);
+    if (compiled == nullptr || sheet == nullptr) {
+        return false;
+    }
+    if (const xlsCalValue* value = evaluate(compiled, sheet, row, col, true)) {
+        result->TqCopy(value);
+    }
+    return true;
 }
 
 namespace {

@@ -15,6 +15,8 @@
 
 #include "base_fixture.h"
 #include "formula_fixture.h"
+#include "sheetmodel/xls_book_listener.h"
+#include "sheetmodel/xls_cell_format.h"
 #include "sheetmodel/xls_gr_object.h"
 #include "sheetmodel/xls_hyperlink.h"
 #include "sheetmodel/xls_value_format.h"
@@ -207,6 +209,65 @@ TEST_F(SheetEntry, FormulaEntriesCompileOrLeaveTheCell)
     EXPECT_EQ(b.sheet->getType(10, 0), 2);
     ASSERT_EQ(b.sheet->enter(nullptr, 10, 0, BString("42")), 1);
     EXPECT_EQ(b.sheet->getType(10, 0), 2);
+}
+
+// Answers each refused entry with the next answer, editing the text on a retry.
+struct Answering : xlsBookListener {
+    std::vector<int16_t> answers;
+    std::vector<std::string> heard;
+    int16_t validationFailed(xlsSheet*, int, int, int16_t, xlsCharBuffer* entered, xlsCharBuffer*) override
+    {
+        heard.push_back(Utf8(entered->toString()));
+        int16_t answer = answers.empty() ? 0 : answers.front();
+        if (!answers.empty()) {
+            answers.erase(answers.begin());
+        }
+        if (answer == 3) {
+            entered->init(BString("7"));
+        }
+        return answer;
+    }
+};
+
+TEST_F(SheetEntry, AValidationRuleRefusesOrTheListenerDecides)
+{
+    FormulaBook b;
+    xlsCellFormat rule(b.sheet, 0, 0, 0, 0);
+    rule.setDef();
+    ASSERT_TRUE(rule.setValidationRule(b.book.get(), BString("A1>0"), 0, 0));
+    rule.setCellFormats(b.sheet, 0, 0, 1, 0);
+    EXPECT_TRUE(b.sheet->getCell(0, 0)->hasValidationRule(b.sheet));
+    Answering listener;
+    b.book->addBookListener(&listener);
+
+    struct Case {
+        const char* typed;
+        std::vector<int16_t> answers;
+        double stored;
+        size_t heard;
+    } cases[] = {
+        {"5", {}, 5, 0},       // accepted by the rule
+        {"-1", {1}, 5, 1},     // refused: the old cell stays
+        {"-2", {0}, 5, 1},     // refused, any other answer: the same
+        {"-3", {2}, -3, 1},    // accepted anyway
+        {"-4", {3, 1}, 7, 1},  // retried with the edited text, which passes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        listener.answers = c.answers;
+        listener.heard.clear();
+        EXPECT_EQ(b.sheet->enter(nullptr, 0, 0, BString(c.typed)), 1);
+        EXPECT_EQ(b.sheet->getNumber(0, 0, false), c.stored);
+        EXPECT_EQ(listener.heard.size(), c.heard);
+        EXPECT_TRUE(b.sheet->getCell(0, 0)->hasValidationRule(b.sheet));
+    }
+    // A formula cannot be typed where the rule has one; a refused entry into the blank cell
+    // the rule's format made at A2 leaves it blank.
+    EXPECT_EQ(b.sheet->enter(nullptr, 0, 0, BString("=2")), 0);
+    listener.answers = {1};
+    EXPECT_EQ(b.sheet->enter(nullptr, 1, 0, BString("-9")), 1);
+    EXPECT_FALSE(b.sheet->isValue(1, 0));
+    b.book->removeBookListener(&listener);
 }
 
 TEST_F(SheetEntry, InsertedRowsCarryFormulasAndEqualLibreOfficesSheet)

@@ -353,8 +353,8 @@ int xlsRCList::showRC(int32_t index)
         return 0;
     }
     bool shown = getRCPos(index, index, true);
-    bool fromStart = (index < m_firstIndex && index >= m_firstFrozen + m_frozenCount) ||
-                     (shown && m_rangeStart < m_frozenEnd);
+    bool fromStart =
+        (index < m_firstIndex && index >= m_firstFrozen + m_frozenCount) || (shown && m_rangeStart < m_frozenEnd);
     bool fromEnd = index > m_lastComplete || (shown && m_rangeEnd > m_extent);
     if (!fromStart && !fromEnd) {
         return 0;

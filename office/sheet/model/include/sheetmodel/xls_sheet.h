@@ -316,7 +316,17 @@ private:
     void DeleteLinkAt(size_t index);
     // The first cell of the merged range holding the position, else the position.
     void MergedOrigin(int* row, int* col) const;
-    int EnterOnce(xlsBookListener* listener, int row, int col, const BString& text, bool validate);
+    // The cell, the book's pending calculation done first for a formula when asked.
+    const xlsCell* ReadCell(int row, int col, bool recalcFirst);
+    // The listener's answers to a refused entry.
+    static constexpr int kShowMessage = 1;
+    static constexpr int kAcceptAnyway = 2;
+    static constexpr int kRetry = 3;
+    int EnterOnce(xlsBookListener* listener, int row, int col, const BString& text, bool validate, int* answer,
+                  BString* edited);
+    // Whether the cell's rule refuses the entry: the old cell is then back in place and the
+    // listeners' answer in `answer`, the text as they left it in `edited`.
+    bool Validate(xlsCell* cell, int row, int col, const BString& text, int* answer, BString* edited);
     int SetFormatVariant(int row, int col, const xlsSSFormat* base, int what, bool on);
     void ClearRowContents(xlsRow* row, int firstCol, int lastCol, int type);
     void MoveRowCells(int row, int firstCol, int lastCol, int rowDelta, int colDelta);
