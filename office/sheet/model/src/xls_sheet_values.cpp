@@ -284,6 +284,75 @@ BString xlsSheet::getEntry(int row, int col)
     return text.toString();
 }
 
+bool xlsSheet::LocateCell(const BString& reference, xlsSheet** sheet, int* row, int* col) const
+{
+    int bang = reference.findRev(BChar('!'));
+    BString cell = bang >= 0 ? reference.mid(static_cast<uint32_t>(bang + 1)) : reference;
+    *sheet = const_cast<xlsSheet*>(this);
+    if (bang >= 0) {
+        BString name = reference.left(static_cast<uint32_t>(bang));
+        // A quoted name doubles the quotes it holds.
+        if (name.length() >= 2 && name.at(0) == BChar('\'') && name.at(name.length() - 1) == BChar('\'')) {
+            BString unquoted;
+            for (uint32_t i = 1; i + 1 < name.length(); ++i) {
+                unquoted += name.at(i);
+                if (name.at(i) == BChar('\'') && name.at(i + 1) == BChar('\'')) {
+                    ++i;
+                }
+            }
+            name = unquoted;
+        }
+        *sheet = m_book->findSheet(name);
+        if (*sheet == nullptr) {
+            return false;
+        }
+    }
+    uint32_t i = cell.startsWith(BString("$")) ? 1 : 0;
+    int64_t column = 0;
+    uint32_t letters = 0;
+    for (; i < cell.length() && letters < 4; ++i, ++letters) {
+        uint16_t u = cell.at(i).unicode;
+        u = u >= 'a' && u <= 'z' ? static_cast<uint16_t>(u - 32) : u;
+        if (u < 'A' || u > 'Z') {
+            break;
+        }
+        column = column * 26 + (u - 'A' + 1);
+    }
+    i += i < cell.length() && cell.at(i) == BChar('$') ? 1 : 0;
+    int64_t number = 0;
+    uint32_t digits = 0;
+    for (; i < cell.length() && digits < 8; ++i, ++digits) {
+        uint16_t u = cell.at(i).unicode;
+        if (u < '0' || u > '9') {
+            break;
+        }
+        number = number * 10 + (u - '0');
+    }
+    if (letters == 0 || digits == 0 || i != cell.length() || column > kLastCol + 1 || number < 1 ||
+        number > kLastRow + 1) {
+        return false;
+    }
+    *row = static_cast<int>(number - 1);
+    *col = static_cast<int>(column - 1);
+    return true;
+}
+
+BString xlsSheet::getEntry(const BString& reference)
+{
+    xlsSheet* sheet = nullptr;
+    int row = 0;
+    int col = 0;
+    return LocateCell(reference, &sheet, &row, &col) ? sheet->getEntry(row, col) : BString();
+}
+
+int xlsSheet::setEntry(const BString& reference, const BString& text)
+{
+    xlsSheet* sheet = nullptr;
+    int row = 0;
+    int col = 0;
+    return LocateCell(reference, &sheet, &row, &col) ? sheet->setEntry(row, col, text) : 0;
+}
+
 int xlsSheet::getValueFormatType(int row, int col)
 {
     const xlsValueFormat* format = nullptr;

@@ -86,6 +86,27 @@ TEST_F(SheetValues, TypedEntriesTakeTheirValuesAndFormats)
     EXPECT_FALSE(book->getFormat(sheet->getCell(3, 0))->isPrefix());
 }
 
+TEST_F(SheetValues, EntriesByReferenceReachTheirSheetAndCell)
+{
+    auto book = NewBook(2);
+    xlsSheet* first = book->getSheet(0);
+    xlsSheet* second = book->getSheet(1);
+    second->setName(BString("My 'sheet'"));
+    EXPECT_EQ(first->setEntry(BString("B3"), BString("12")), 1);
+    EXPECT_EQ(first->getNumber(2, 1, false), 12);
+    EXPECT_EQ(first->setEntry(BString("'My ''sheet'''!$c$4"), BString("x")), 1);
+    EXPECT_EQ(Utf8(second->getText(3, 2)), "x");
+    EXPECT_EQ(Utf8(first->getEntry(BString("'My ''sheet'''!C4"))), "x");
+    EXPECT_EQ(Utf8(second->getEntry(BString("Sheet1!B3"))), "12");
+    EXPECT_EQ(Utf8(first->getEntry(BString("XFD1048576"))), "");
+    for (const char* bad : {"", "B", "3", "B3:C4", "XFE1", "A1048577", "A0", "Nowhere!A1", "AAAA1"}) {
+        EXPECT_EQ(first->setEntry(BString(bad), BString("1")), 0) << bad;
+        EXPECT_EQ(Utf8(first->getEntry(BString(bad))), "") << bad;
+    }
+    EXPECT_EQ(first->setEntry(BString("XFD1048576"), BString("7")), 1);
+    EXPECT_EQ(first->getNumber(xlsSheet::kLastRow, xlsSheet::kLastCol, false), 7);
+}
+
 TEST_F(SheetValues, TypedEntryRefusesWhatACellCannotHold)
 {
     auto book = NewBook();

@@ -316,6 +316,9 @@ private:
     void DeleteLinkAt(size_t index);
     // The first cell of the merged range holding the position, else the position.
     void MergedOrigin(int* row, int* col) const;
+    // A reference to one cell ("B3", "$B$3", "Sheet2!B3", "'My sheet'!B3"); false for any
+    // other text.
+    bool LocateCell(const BString& reference, xlsSheet** sheet, int* row, int* col) const;
     // The cell, the book's pending calculation done first for a formula when asked.
     const xlsCell* ReadCell(int row, int col, bool recalcFirst);
     // The listener's answers to a refused entry.
