@@ -8,6 +8,8 @@
 #include "book_fixture.h"
 #include "sheet_text.h"
 #include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_book_listener.h"
+#include "sheetmodel/xls_sizer.h"
 #include "sheetmodel/xls_data_io.h"
 #include "sheetmodel/xls_gr_object.h"
 #include "sheetmodel/xls_hyperlink.h"
@@ -525,6 +527,129 @@ TEST_F(SheetObjects, ThePrintRegionReachesCellsAndObjects)
     only->getAnchor().set(1, 1, 2, 2);
     other->getSheet(0)->getPrintRegion(region);
     EXPECT_EQ(Utf8(region.toString()), "A1:C3");
+}
+
+}  // namespace
+
+namespace {
+
+using book_testing::NewBook;
+using SheetSizing = base_testing::EngineBase;
+
+// Characters 7 pixels wide; lines 16 pixels high with a descent of 4.
+struct FixedLayout : xlsTextLayout {
+    int released = 0;
+    void setFont(const xlsFont*, int, int* height, int* descent, int* ascent) override
+    {
+        *height = 16;
+        *descent = 4;
+        *ascent = 14;
+    }
+    int32_t getTextWidth(const BString& text) override { return static_cast<int32_t>(text.length()) * 7; }
+    int32_t getTextHeight(const BString& text, int32_t width) override
+    {
+        int32_t lines = 0;
+        uint32_t start = 0;
+        for (uint32_t i = 0; i <= text.length(); ++i) {
+            if (i == text.length() || text.at(i).unicode == '\n') {
+                int32_t chars = static_cast<int32_t>(i - start);
+                lines += std::max(1, (chars * 7 + width - 1) / width);
+                start = i + 1;
+            }
+        }
+        return lines * 16;
+    }
+    void release() override { ++released; }
+};
+
+struct LayoutListener : xlsBookListener {
+    FixedLayout layout;
+    xlsTextLayout* createTextLayout(xlsWndDC*) override { return &layout; }
+};
+
+TEST_F(SheetSizing, ColumnsFitTheirWidestText)
+{
+    auto book = NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    sheet->setText(0, 2, BString("a"));
+    sheet->setText(5, 2, BString("abcdefghij"));
+    sheet->setText(1, 3, BString("merged wide text"));
+    sheet->addMergeCell(new xlsMergedCells(1, 3, 1, 4));
+    sheet->sortMergedCells();
+    // Without a text layout nothing is measured.
+    sheet->setColWidthAuto(nullptr, nullptr, 0, 2, xlsSheet::kLastRow, 2, false, false);
+    EXPECT_EQ(sheet->getColWidth(2), xlsSheet::kDefaultColWidth);
+    LayoutListener listener;
+    book->addBookListener(&listener);
+    sheet->setColWidthAuto(nullptr, nullptr, 0, 2, xlsSheet::kLastRow, 3, false, false);
+    EXPECT_EQ(sheet->getColWidth(2), (10 * 7 + 4 + 7) * 15);
+    EXPECT_TRUE(sheet->getColInfo(2)->m_automatic);
+    EXPECT_EQ(sheet->getColWidth(3), xlsSheet::kDefaultColWidth);  // only a merged cell
+    EXPECT_EQ(listener.layout.released, 1);
+    // Only growing: a user-set width stays, an automatic one grows but never shrinks.
+    sheet->setColWidth(4, 4, 300, false);
+    sheet->setText(0, 4, BString("abcdefghijklmnop"));
+    sheet->setColWidthAuto(nullptr, nullptr, 0, 4, xlsSheet::kLastRow, 4, false, true);
+    EXPECT_EQ(sheet->getColWidth(4), 300);
+    sheet->setText(5, 2, BString("ab"));
+    sheet->setColWidthAuto(nullptr, nullptr, 0, 2, xlsSheet::kLastRow, 2, false, true);
+    EXPECT_EQ(sheet->getColWidth(2), (10 * 7 + 4 + 7) * 15);
+    sheet->setColWidthAuto(nullptr, nullptr, 0, 2, xlsSheet::kLastRow, 2, false, false);
+    EXPECT_EQ(sheet->getColWidth(2), (2 * 7 + 4 + 7) * 15);
+    // Widths past the largest a column takes are limited.
+    BString huge;
+    huge.fill(BChar('x'), 10000);
+    sheet->setText(0, 6, huge);
+    sheet->setColWidthAuto(nullptr, nullptr, 0, 6, xlsSheet::kLastRow, 6, false, false);
+    EXPECT_EQ(sheet->getColWidth(6), xlsSheet::kWidestColumn);
+    book->removeBookListener(&listener);
+}
+
+TEST_F(SheetSizing, RowsFitWrappedLinesUpToTheLimit)
+{
+    auto book = NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    LayoutListener listener;
+    book->addBookListener(&listener);
+    ASSERT_EQ(sheet->enter(nullptr, 0, 0, BString("one\ntwo\nthree")), 1);  // turns wrapping on
+    sheet->setText(1, 0, BString("plain"));
+    BString tall;
+    for (int i = 0; i < 2000; ++i) {
+        tall += BString("x\n");
+    }
+    ASSERT_EQ(sheet->enter(nullptr, 2, 0, tall), 1);
+    // The pass before painting fits the automatic rows; the fitting command the rows the
+    // user sized.
+    sheet->setRowHeight(1, 1, 900, false, false);
+    sheet->setRowHeightAuto(nullptr, nullptr, 0, 0, 2, xlsSheet::kLastCol, false, true);
+    EXPECT_EQ(sheet->getRowHeight(0), (3 * 16 + 4) * 15 + 1);
+    EXPECT_EQ(sheet->getRowHeight(1), 900);
+    EXPECT_EQ(sheet->getRowHeight(2), xlsSheet::kHighestRow);
+    sheet->setRowHeightAuto(nullptr, nullptr, 0, 0, 2, xlsSheet::kLastCol, false, false);
+    EXPECT_EQ(sheet->getRowHeight(1), (16 + 4) * 15);
+    EXPECT_EQ(sheet->getRowHeight(0), (3 * 16 + 4) * 15 + 1);
+    // The stale rows are fitted before painting, at least the default height, then cleared.
+    sheet->setText(4, 0, BString("x"));
+    sheet->invalidateRowHeight(4, 4);
+    sheet->setDefaultRowHeight(300, true);
+    sheet->setRowHeight(4, 4, 600, false, true);
+    sheet->checkLayout(nullptr, nullptr);
+    EXPECT_EQ(sheet->getRowHeight(4), xlsSheet::kDefaultRowHeight);
+    EXPECT_GT(sheet->getStaleRowsFrom(), sheet->getStaleRowsTo());
+    book->removeBookListener(&listener);
+}
+
+TEST_F(SheetSizing, CharacterWidthsConvertWithTheMeasuredZero)
+{
+    auto book = NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    EXPECT_EQ(sheet->getDefaultCharWidth(nullptr), 9);
+    EXPECT_EQ(sheet->charWidthToTwips(256), 9 * 15);
+    LayoutListener listener;
+    book->addBookListener(&listener);
+    EXPECT_EQ(sheet->charWidthToTwips(512), 2 * 7 * 15);
+    EXPECT_EQ(sheet->twipsToCharWidth(7 * 15), 256);
+    book->removeBookListener(&listener);
 }
 
 }  // namespace

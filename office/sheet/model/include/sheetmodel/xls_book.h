@@ -16,6 +16,7 @@
 class xlsBookListener;
 class xlsFormulaContainer;
 class xlsGRObject;
+class xlsTextLayout;
 class xlsWndDC;
 class xlsBookViewInfo;
 class xlsCell;
@@ -201,7 +202,7 @@ public:
     void notifyInvalidateObject(xlsGRObject* object, bool a, bool b);
     void notifyObjectValueChanged(xlsGRObject* object);
     // The first text layout a listener makes, whether the book is ready or not.
-    void* getTextLayout(xlsWndDC* context);
+    xlsTextLayout* getTextLayout(xlsWndDC* context);
     void addUndoFormulaContainer(xlsFormulaContainer* container) { m_undoContainers.push_back(container); }
     // Every occurrence, or all of them for null.
     void removeUndoFormulaContainer(xlsFormulaContainer* container);

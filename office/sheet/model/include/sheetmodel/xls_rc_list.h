@@ -8,21 +8,11 @@
 #include <vector>
 
 #include "sheetmodel/xls_obj.h"
+#include "sheetmodel/xls_sizer.h"
 
 class xlsPageBreaks;
 class xlsRCList;
 class xlsSheet;
-
-// What the list asks of the painter's size calculator for its dimension.
-class xlsSizer {
-public:
-    virtual ~xlsSizer() = default;
-    // Pixels; 0 for a hidden index.
-    virtual int32_t getSize(int32_t index) = 0;
-    virtual int32_t getHeaderSize() = 0;
-    // The last index of the run holding the index: every index up to it has its size.
-    virtual int32_t getRunEnd(int32_t index) = 0;
-};
 
 // What the list asks of the painter that owns it.
 class xlsPainter {

@@ -28,6 +28,9 @@ class xlsRCInfoItem;
 class xlsRCInfoList;
 class xlsSSFormat;
 class xlsSheetViewInfo;
+class xlsSizer;
+class xlsTextLayout;
+class xlsWndDC;
 
 class xlsSheet : public xlsBaseArray {
 public:
@@ -225,6 +228,20 @@ public:
     int32_t convertOffset(xlsRCInfoList* list, bool rows, int index, int32_t offset, int unit, bool keep) const;
     bool hasTwipAnchors() const { return m_twipAnchors; }
 
+    // Column widths between characters and twips; columns and rows fitted to their cells
+    // with the text layout a listener hands out (nothing happens without one).
+    xlsSizer* getColSizer(xlsTextLayout* layout, xlsSheetViewInfo* viewInfo);
+    int getDefaultCharWidth(xlsSheetViewInfo* viewInfo) const;
+    int32_t charWidthToTwips(int32_t width);
+    int32_t twipsToCharWidth(int32_t width);
+    static constexpr int32_t kWidestColumn = 0xFF00;
+    static constexpr int32_t kHighestRow = 28800;
+    void setColWidthAuto(xlsWndDC* context, xlsSheetViewInfo* viewInfo, int firstRow, int firstCol, int lastRow,
+                         int lastCol, bool repaint, bool onlyGrow);
+    void setRowHeightAuto(xlsWndDC* context, xlsSizer* sizer, int firstRow, int firstCol, int lastRow, int lastCol,
+                          bool atLeastDefault, bool automaticOnly);
+    void checkLayout(xlsWndDC* context, xlsSizer* sizer);
+
     // The printed area: the Print_Area name, else the used cells widened to the objects,
     // from A1.
     void getPrintRegionFromName(xlsBRegion& region);
@@ -334,6 +351,7 @@ private:
     void ClearRowContents(xlsRow* row, int firstCol, int lastCol, int type);
     void MoveRowCells(int row, int firstCol, int lastCol, int rowDelta, int colDelta);
     int32_t SizeInTwips(const xlsRCInfoList* list, int32_t size) const;
+    int32_t ConvertWidth(int32_t width, bool toTwips);
     void EvaluateBuiltinName(int code, xlsBRegion& region);
 
     xlsTRange m_scratch;
@@ -365,6 +383,7 @@ private:
     int32_t m_backgroundImage = -1;
     std::vector<xlsHyperLink*> m_links;
     std::unique_ptr<xlsGRObjList> m_objects;
+    std::unique_ptr<xlsSizer> m_colSizer;
     // The cell a validated entry replaced, put back when the entry is refused.
     std::unique_ptr<xlsCell> m_pendingValidation;
 };
