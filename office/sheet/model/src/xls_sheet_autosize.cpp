@@ -210,7 +210,8 @@ void xlsSheet::setRowHeightAuto(xlsWndDC* context, xlsSizer* sizer, int firstRow
         const xlsRCInfoItem* run = getRowInfo(row);
         bool hidden = run->isHidden();
         int32_t current = run->getEffectiveSize();
-        bool measure = cells != nullptr && !(hidden && automaticOnly) && (current == 0 || run->m_automatic == automaticOnly);
+        bool measure =
+            cells != nullptr && !(hidden && automaticOnly) && (current == 0 || run->m_automatic == automaticOnly);
         if (!measure) {
             flush(row - 1);
             continue;
@@ -224,7 +225,8 @@ void xlsSheet::setRowHeightAuto(xlsWndDC* context, xlsSizer* sizer, int firstRow
             const xlsSSFormat* xf = m_book->getFormat(cell);
             int32_t line = oneLine(xf);
             const xlsMergedCells* merged = getMergedCells(row, col);
-            bool laidOut = cell->isText() && xf != nullptr && (xf->isWrap() || xf->getHorizontalAlignment() == kJustified);
+            bool laidOut =
+                cell->isText() && xf != nullptr && (xf->isWrap() || xf->getHorizontalAlignment() == kJustified);
             if (laidOut && merged == nullptr) {
                 int32_t width = std::max(getColSizer(nullptr, nullptr)->getSize(col) - kCellPadding, 1);
                 const Metrics& m = measurer.use(m_book->getFont(xf));
