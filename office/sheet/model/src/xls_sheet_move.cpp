@@ -126,7 +126,8 @@ void xlsSheet::move(int firstRow, int firstCol, int lastRow, int lastCol, int ro
         shiftHeaders(m_colInfo.get(), m_colNames.get(), firstCol, lastCol, colDelta);
     }
     moveMergedCell(firstRow, firstCol, lastRow, lastCol, rowDelta, colDelta, insert, wholeRows, wholeCols);
-    moveHyperLink(xlsTRange(firstRow, firstCol, std::max(lastExisting, firstRow), lastCol), rowDelta, colDelta, insert);
+    // Links follow over the whole block: one on a row past the last cell moves like the rows.
+    moveHyperLink(xlsTRange(firstRow, firstCol, lastRow, lastCol), rowDelta, colDelta, insert);
 
     // Drawing objects anchored in the block keep their cells.
     xlsGRIterator objects(getObjList());

@@ -201,6 +201,33 @@ TEST_F(SheetValues, PastedTextFillsItsBlockWithTypedValues)
     EXPECT_EQ(Utf8(sheet->getClipText(2, 2, 4, 4, false)), "a\tb\t\nc\t\t\n12.50%\t\t7\n");
 }
 
+// Bytes of the book's code page, as a file's text delivers them.
+struct ByteSource : xlsDataIO {
+    std::string bytes;
+    size_t at = 0;
+    explicit ByteSource(std::string text) : bytes(std::move(text)) {}
+    void restart() override { at = 0; }
+    uint16_t getNextChar() override { return at < bytes.size() ? static_cast<uint8_t>(bytes[at++]) : 0; }
+    bool isEightBit() const override { return true; }
+};
+
+TEST_F(SheetValues, EightBitTextTakesTheBooksCodePageBothWays)
+{
+    auto book = NewBook();
+    book->setCodePage(949);
+    xlsSheet* sheet = book->getSheet(0);
+    const std::string korean = "\xc7\xd1\xb1\xdb";  // two Hangul syllables in code page 949
+    ByteSource source(korean + "\t12\r\nplain\n");
+    xlsTRange range(0, 0);
+    EXPECT_TRUE(sheet->pasteFromDataIO(range, &source, false));
+    EXPECT_EQ(Utf8(sheet->getText(0, 0)), "\xed\x95\x9c\xea\xb8\x80");
+    EXPECT_EQ(sheet->getNumber(0, 1, false), 12);
+    EXPECT_EQ(Utf8(sheet->getText(1, 0)), "plain");
+    std::string stream;
+    sheet->writeTabbedText(0, 0, 1, 1, true, &stream, nullptr);
+    EXPECT_EQ(stream, korean + "\t12\r\nplain\t\r\n");
+}
+
 TEST_F(SheetValues, APasteIsCutAtTheSheetsEdge)
 {
     auto book = NewBook();
@@ -304,6 +331,10 @@ TEST_F(SheetValues, InsertedRowsMoveCellsRunsRangesLinksAndAnchors)
     auto* link = new xlsHyperLink;
     link->getRange().set(10, 1, 10, 1);
     sheet->appendHyperLink(link);
+    // A link on a row past every cell moves with the rows too.
+    auto* below = new xlsHyperLink;
+    below->getRange().set(30, 4, 30, 4);
+    sheet->appendHyperLink(below);
     auto* object = new xlsGRObject(sheet, xlsGRObject::kRectangle);
     object->getAnchor().set(10, 0, 12, 1);
     sheet->getObjList()->add(object);
@@ -327,6 +358,8 @@ TEST_F(SheetValues, InsertedRowsMoveCellsRunsRangesLinksAndAnchors)
     EXPECT_EQ(sheet->getMergedCells(10, 1), nullptr);
     EXPECT_NE(sheet->getMergedCells(2, 1), nullptr);
     ASSERT_NE(sheet->getHyperLink(xlsTRange(13, 1)), nullptr);
+    EXPECT_NE(sheet->getHyperLink(xlsTRange(33, 4)), nullptr);
+    EXPECT_EQ(sheet->getHyperLink(xlsTRange(30, 4)), nullptr);
     EXPECT_EQ(object->getAnchor().getRow1(), 13);
     EXPECT_EQ(object->getAnchor().getRow2(), 15);
 }
