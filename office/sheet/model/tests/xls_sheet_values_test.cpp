@@ -401,6 +401,14 @@ TEST_F(SheetValues, DeletedRowsAndShiftedBlocksMoveTheirCells)
     sheet->move(0, kEndCol - 1, 0, kEndCol, 0, 1, false);
     EXPECT_EQ(sheet->getCell(0, kEndCol), nullptr);
     EXPECT_LE(sheet->getRow(0) != nullptr ? sheet->getRow(0)->getSize() : 0, kEndCol + 1);
+    // Rows pushed past the last row leave the sheet, whole or as cells of a block.
+    sheet->setText(kEndRow - 1, 0, BString("near"));
+    sheet->setText(kEndRow, 0, BString("last"));
+    sheet->move(kEndRow - 5, 0, kEndRow, kEndCol, 1, 0, true);
+    EXPECT_EQ(Utf8(sheet->getText(kEndRow, 0)), "near");
+    sheet->move(kEndRow - 5, 0, kEndRow, 3, 2, 0, false);
+    EXPECT_EQ(sheet->getCell(kEndRow, 0), nullptr);
+    EXPECT_LE(sheet->getSize(), kEndRow + 1);
 }
 
 TEST_F(SheetValues, ClearingKeepsWhatTheTypeLeaves)
