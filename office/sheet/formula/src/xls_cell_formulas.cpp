@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "sheetformula/xls_cal_calc_engine.h"
+#include "sheetformula/xls_cal_value.h"
 #include "sheetformula/xls_formula.h"
 #include "sheetformula/xls_token.h"
 #include "sheetmodel/xls_book.h"
@@ -50,6 +51,20 @@ int xlsCalCalcEngine::getCalledFunction(const xlsCell* cell)
     return token != nullptr && token->getFunc() != nullptr ? token->getFuncNum() : -1;
 }
 
+bool xlsCalCalcEngine::evaluateFormula(const xlsCalcFormula* formula, xlsSheet* sheet, int row, int col,
+                                       xlsValue* result)
+{
+    result->setEmpty();
+    const auto* compiled = dynamic_cast<const xlsFormula*>(formula);
+    if (compiled == nullptr || sheet == nullptr) {
+        return false;
+    }
+    if (const xlsCalValue* value = evaluate(compiled, sheet, row, col, true)) {
+        result->TqCopy(value);
+    }
+    return true;
+}
+
 namespace {
 
 // One reference re-pointed: the cell it names, read where the formula was, moved when it lies
@@ -94,20 +109,19 @@ bool Repoint(xlsToken* first, const Repointer& at, int ownSheet, int movedSheet)
 {
     bool changed = false;
     for (xlsToken* token = first; token != nullptr; token = token->m_next) {
-        int cls = token->getClass();
-        if (cls == 14 || cls == 169) {
-            auto* ref = static_cast<xlsTokenRef*>(token);
-            bool moved = cls == 14 ? OnSheet(ref, ownSheet, movedSheet)
-                                   : OnSheet(static_cast<xlsTokenRef3d*>(token), ownSheet, movedSheet);
+        // The specialised and fused reference tokens are references too.
+        if (auto* ref = dynamic_cast<xlsTokenRef*>(token)) {
+            auto* ref3d = dynamic_cast<xlsTokenRef3d*>(token);
+            bool moved = ref3d != nullptr ? OnSheet(ref3d, ownSheet, movedSheet) : OnSheet(ref, ownSheet, movedSheet);
             int row, col;
             at.point(ref->getStoredRow(), ref->getStoredCol(), ref->isRowRelative(), ref->isColRelative(), moved, &row,
                      &col);
             changed |= row != ref->getStoredRow() || col != ref->getStoredCol();
             ref->setStored(row, col);
-        } else if (cls == 124 || cls == 125) {
-            auto* area = static_cast<xlsTokenArea*>(token);
-            bool moved = cls == 124 ? OnSheet(area, ownSheet, movedSheet)
-                                    : OnSheet(static_cast<xlsTokenArea3d*>(token), ownSheet, movedSheet);
+        } else if (auto* area = dynamic_cast<xlsTokenArea*>(token)) {
+            auto* area3d = dynamic_cast<xlsTokenArea3d*>(token);
+            bool moved =
+                area3d != nullptr ? OnSheet(area3d, ownSheet, movedSheet) : OnSheet(area, ownSheet, movedSheet);
             for (int corner = 0; corner < 2; ++corner) {
                 int row, col;
                 at.point(area->getStoredRow(corner), area->getStoredCol(corner), area->isRelative(corner * 2),

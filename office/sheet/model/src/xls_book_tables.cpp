@@ -71,6 +71,16 @@ int xlsBook::appendFont(xlsFont* font)
     return AddOrDelete(m_fonts.get(), font);
 }
 
+int xlsBook::newValidationRule(xlsValidationRule* rule)
+{
+    std::unique_ptr<xlsValidationRule> held(rule);
+    int index = m_validationRules->makeNewIndex(rule, true);
+    if (index >= 0) {
+        held.release();
+    }
+    return index;
+}
+
 int xlsBook::newValueFormat(xlsValueFormat* format)
 {
     std::unique_ptr<xlsValueFormat> held(format);

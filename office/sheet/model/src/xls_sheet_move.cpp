@@ -15,6 +15,22 @@ int Shifted(int index, int low, int high, int delta, int last)
     return index >= low && index <= high ? std::clamp(index + delta, 0, last) : index;
 }
 
+// Visits first to last, from the far end when the shift goes that way, so that nothing is
+// overwritten before it moves.
+template <class Visit>
+void AwayFromTheShift(int first, int last, int delta, Visit visit)
+{
+    if (delta > 0) {
+        for (int i = last; i >= first; --i) {
+            visit(i);
+        }
+    } else {
+        for (int i = first; i <= last; ++i) {
+            visit(i);
+        }
+    }
+}
+
 }  // namespace
 
 void xlsSheet::MoveRowCells(int row, int firstCol, int lastCol, int rowDelta, int colDelta)
@@ -28,17 +44,7 @@ void xlsSheet::MoveRowCells(int row, int firstCol, int lastCol, int rowDelta, in
         }
         return;
     }
-    auto forEachCol = [&](auto visit) {
-        if (colDelta > 0) {
-            for (int col = lastCol; col >= firstCol; --col) {
-                visit(col);
-            }
-        } else {
-            for (int col = firstCol; col <= lastCol; ++col) {
-                visit(col);
-            }
-        }
-    };
+    auto forEachCol = [&](auto visit) { AwayFromTheShift(firstCol, lastCol, colDelta, visit); };
     if (source == nullptr || source->getSize() <= firstCol) {
         if (xlsRow* target = getRow(destination)) {
             forEachCol([&](int col) { target->clear(col + colDelta); });
@@ -97,15 +103,7 @@ void xlsSheet::move(int firstRow, int firstCol, int lastRow, int lastCol, int ro
             MoveRowCells(row, firstCol, lastCol, rowDelta, colDelta);
         }
     };
-    if (rowDelta > 0) {
-        for (int row = lastExisting; row >= firstRow; --row) {
-            moveRow(row);
-        }
-    } else {
-        for (int row = firstRow; row <= lastExisting; ++row) {
-            moveRow(row);
-        }
-    }
+    AwayFromTheShift(firstRow, lastExisting, rowDelta, moveRow);
     xlsArray::shrink();
 
     // The runs and header texts of whole rows or columns follow them.
@@ -128,7 +126,8 @@ void xlsSheet::move(int firstRow, int firstCol, int lastRow, int lastCol, int ro
         shiftHeaders(m_colInfo.get(), m_colNames.get(), firstCol, lastCol, colDelta);
     }
     moveMergedCell(firstRow, firstCol, lastRow, lastCol, rowDelta, colDelta, insert, wholeRows, wholeCols);
-    moveHyperLink(xlsTRange(firstRow, firstCol, std::max(lastExisting, firstRow), lastCol), rowDelta, colDelta, insert);
+    // Links follow over the whole block: one on a row past the last cell moves like the rows.
+    moveHyperLink(xlsTRange(firstRow, firstCol, lastRow, lastCol), rowDelta, colDelta, insert);
 
     // Drawing objects anchored in the block keep their cells.
     xlsGRIterator objects(getObjList());

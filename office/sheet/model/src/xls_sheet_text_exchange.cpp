@@ -111,7 +111,8 @@ void xlsSheet::writeTabbedText(int firstRow, int firstCol, int lastRow, int last
         for (uint32_t i = 0; i < units.length(); ++i) {
             codes[i] = units.at(i).unicode;
         }
-        int size = static_cast<int>(codes.size()) * 2 + 1;
+        // Four bytes a character at the most, whatever the code page.
+        int size = static_cast<int>(codes.size()) * 4 + 1;
         std::vector<char> bytes(static_cast<size_t>(size));
         int n = TqWideCharToMultiByte(m_book->getCodePage(), codes.data(), static_cast<int>(codes.size()), bytes.data(),
                                       size);

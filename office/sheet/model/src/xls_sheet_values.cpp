@@ -147,41 +147,33 @@ int xlsSheet::quickGetNumber(int row, int col, xlsValue* value) const
     return 1;
 }
 
-double xlsSheet::getNumber(int row, int col, bool recalcFirst)
+const xlsCell* xlsSheet::ReadCell(int row, int col, bool recalcFirst)
 {
     const xlsCell* cell = getCell(row, col);
-    if (cell == nullptr) {
-        return 0;
-    }
-    if (recalcFirst && cell->isFormula()) {
+    if (cell != nullptr && recalcFirst && cell->isFormula()) {
         m_book->checkRecalc();
     }
-    return cell->getNumber();
+    return cell;
+}
+
+double xlsSheet::getNumber(int row, int col, bool recalcFirst)
+{
+    const xlsCell* cell = ReadCell(row, col, recalcFirst);
+    return cell != nullptr ? cell->getNumber() : 0;
 }
 
 bool xlsSheet::getLogical(int row, int col, bool recalcFirst)
 {
-    const xlsCell* cell = getCell(row, col);
-    if (cell == nullptr) {
-        return false;
-    }
-    if (recalcFirst && cell->isFormula()) {
-        m_book->checkRecalc();
-    }
-    return cell->getLogical();
+    const xlsCell* cell = ReadCell(row, col, recalcFirst);
+    return cell != nullptr && cell->getLogical();
 }
 
 void xlsSheet::getText(int row, int col, bool recalcFirst, xlsCharBuffer* buffer)
 {
     buffer->clear();
-    const xlsCell* cell = getCell(row, col);
-    if (cell == nullptr) {
-        return;
+    if (const xlsCell* cell = ReadCell(row, col, recalcFirst)) {
+        cell->getText(buffer, nullptr);
     }
-    if (recalcFirst && cell->isFormula()) {
-        m_book->checkRecalc();
-    }
-    cell->getText(buffer, nullptr);
 }
 
 BString xlsSheet::getText(int row, int col)
@@ -201,14 +193,9 @@ BString xlsSheet::getString(int row, int col, bool recalcFirst)
 void xlsSheet::getFormattedText(int row, int col, bool recalcFirst, xlsFormatBuffer* buffer)
 {
     buffer->clear();
-    const xlsCell* cell = getCell(row, col);
-    if (cell == nullptr) {
-        return;
+    if (const xlsCell* cell = ReadCell(row, col, recalcFirst)) {
+        cell->getFormattedText(buffer, nullptr);
     }
-    if (recalcFirst && cell->isFormula()) {
-        m_book->checkRecalc();
-    }
-    cell->getFormattedText(buffer, nullptr);
 }
 
 BString xlsSheet::getFormattedText(int row, int col)
@@ -295,6 +282,75 @@ BString xlsSheet::getEntry(int row, int col)
     xlsCharBuffer text;
     getCellText(row, col, true, &text);
     return text.toString();
+}
+
+bool xlsSheet::LocateCell(const BString& reference, xlsSheet** sheet, int* row, int* col) const
+{
+    int bang = reference.findRev(BChar('!'));
+    BString cell = bang >= 0 ? reference.mid(static_cast<uint32_t>(bang + 1)) : reference;
+    *sheet = const_cast<xlsSheet*>(this);
+    if (bang >= 0) {
+        BString name = reference.left(static_cast<uint32_t>(bang));
+        // A quoted name doubles the quotes it holds.
+        if (name.length() >= 2 && name.at(0) == BChar('\'') && name.at(name.length() - 1) == BChar('\'')) {
+            BString unquoted;
+            for (uint32_t i = 1; i + 1 < name.length(); ++i) {
+                unquoted += name.at(i);
+                if (name.at(i) == BChar('\'') && name.at(i + 1) == BChar('\'')) {
+                    ++i;
+                }
+            }
+            name = unquoted;
+        }
+        *sheet = m_book->findSheet(name);
+        if (*sheet == nullptr) {
+            return false;
+        }
+    }
+    uint32_t i = cell.startsWith(BString("$")) ? 1 : 0;
+    int64_t column = 0;
+    uint32_t letters = 0;
+    for (; i < cell.length() && letters < 4; ++i, ++letters) {
+        uint16_t u = cell.at(i).unicode;
+        u = u >= 'a' && u <= 'z' ? static_cast<uint16_t>(u - 32) : u;
+        if (u < 'A' || u > 'Z') {
+            break;
+        }
+        column = column * 26 + (u - 'A' + 1);
+    }
+    i += i < cell.length() && cell.at(i) == BChar('$') ? 1 : 0;
+    int64_t number = 0;
+    uint32_t digits = 0;
+    for (; i < cell.length() && digits < 8; ++i, ++digits) {
+        uint16_t u = cell.at(i).unicode;
+        if (u < '0' || u > '9') {
+            break;
+        }
+        number = number * 10 + (u - '0');
+    }
+    if (letters == 0 || digits == 0 || i != cell.length() || column > kLastCol + 1 || number < 1 ||
+        number > kLastRow + 1) {
+        return false;
+    }
+    *row = static_cast<int>(number - 1);
+    *col = static_cast<int>(column - 1);
+    return true;
+}
+
+BString xlsSheet::getEntry(const BString& reference)
+{
+    xlsSheet* sheet = nullptr;
+    int row = 0;
+    int col = 0;
+    return LocateCell(reference, &sheet, &row, &col) ? sheet->getEntry(row, col) : BString();
+}
+
+int xlsSheet::setEntry(const BString& reference, const BString& text)
+{
+    xlsSheet* sheet = nullptr;
+    int row = 0;
+    int col = 0;
+    return LocateCell(reference, &sheet, &row, &col) ? sheet->setEntry(row, col, text) : 0;
 }
 
 int xlsSheet::getValueFormatType(int row, int col)
@@ -497,10 +553,52 @@ int xlsSheet::SetFormatVariant(int row, int col, const xlsSSFormat* base, int wh
 
 int xlsSheet::enter(xlsBookListener* listener, int row, int col, const BString& text)
 {
-    return EnterOnce(listener, row, col, text, true);
+    // A refused entry the listener answers with "retry" runs again with the text as edited;
+    // "accept" runs it once more without the rule.
+    BString entry = text;
+    bool validate = true;
+    for (;;) {
+        int answer = 0;
+        int result = EnterOnce(listener, row, col, entry, validate, &answer, &entry);
+        if (answer == kAcceptAnyway) {
+            validate = false;
+        } else if (answer != kRetry) {
+            return result;
+        }
+    }
 }
 
-int xlsSheet::EnterOnce(xlsBookListener* listener, int row, int col, const BString& text, bool validate)
+bool xlsSheet::Validate(xlsCell* cell, int row, int col, const BString& text, int* answer, BString* edited)
+{
+    const xlsValidationRule* rule = cell->getValidationRule(this);
+    xlsCalcEngine* engine = m_book->getCalcEngine();
+    if (rule == nullptr || rule->getFormula() == nullptr || engine == nullptr) {
+        return false;
+    }
+    xlsValue result;
+    engine->evaluateFormula(rule->getFormula(), this, row, col, &result);
+    if (!result.isText() && result.isTrue()) {
+        return false;
+    }
+    // Refused: the old cell goes back, and the listeners decide (showing a message is the
+    // view's part of answer 1).
+    xlsRow* cells = getRow(row);
+    cells->clear(col);
+    if (m_pendingValidation != nullptr) {
+        cells->setCell(col, m_pendingValidation.release());
+    }
+    xlsCharBuffer entered(text);
+    xlsCharBuffer message;
+    if (result.isText()) {
+        message.append(result.getTextBuffer());
+    }
+    *answer = m_book->notifyValidationFailed(this, row, col, kShowMessage, entered, message);
+    *edited = entered.toString();
+    return true;
+}
+
+int xlsSheet::EnterOnce(xlsBookListener*, int row, int col, const BString& text, bool validate, int* answer,
+                        BString* edited)
 {
     if (!InSheet(row, col)) {
         return 0;
@@ -554,11 +652,13 @@ int xlsSheet::EnterOnce(xlsBookListener* listener, int row, int col, const BStri
     if (const xlsSSFormat* xf = m_book->getFormat(cell); xf != nullptr && xf->isPrefix() != quoted) {
         SetFormatVariant(row, col, xf, 0, quoted);
     }
-    // A rule's formula is checked here once rules carry formulas; until then every entry
-    // passes, and a listener hears of no refusal.
-    (void)listener;
-    (void)validate;
+    bool refused = validate && Validate(cell, row, col, text, answer, edited);
     m_pendingValidation.reset();
+    // A refused entry leaves the old cell as it was: the finishing steps below would change
+    // its value (a percentage divided again) or its format for text it never took.
+    if (refused) {
+        return 1;
+    }
 
     cell = getCell(row, col);
     if (cell == nullptr) {

@@ -8,9 +8,12 @@
 #include "book_fixture.h"
 #include "sheet_text.h"
 #include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_book_listener.h"
+#include "sheetmodel/xls_sizer.h"
 #include "sheetmodel/xls_data_io.h"
 #include "sheetmodel/xls_gr_object.h"
 #include "sheetmodel/xls_hyperlink.h"
+#include "sheetmodel/xls_region.h"
 #include "sheetmodel/xls_rc_info.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_value_format.h"
@@ -83,6 +86,27 @@ TEST_F(SheetValues, TypedEntriesTakeTheirValuesAndFormats)
     // A later plain entry drops the prefix again.
     ASSERT_EQ(sheet->enter(nullptr, 3, 0, BString("7")), 1);
     EXPECT_FALSE(book->getFormat(sheet->getCell(3, 0))->isPrefix());
+}
+
+TEST_F(SheetValues, EntriesByReferenceReachTheirSheetAndCell)
+{
+    auto book = NewBook(2);
+    xlsSheet* first = book->getSheet(0);
+    xlsSheet* second = book->getSheet(1);
+    second->setName(BString("My 'sheet'"));
+    EXPECT_EQ(first->setEntry(BString("B3"), BString("12")), 1);
+    EXPECT_EQ(first->getNumber(2, 1, false), 12);
+    EXPECT_EQ(first->setEntry(BString("'My ''sheet'''!$c$4"), BString("x")), 1);
+    EXPECT_EQ(Utf8(second->getText(3, 2)), "x");
+    EXPECT_EQ(Utf8(first->getEntry(BString("'My ''sheet'''!C4"))), "x");
+    EXPECT_EQ(Utf8(second->getEntry(BString("Sheet1!B3"))), "12");
+    EXPECT_EQ(Utf8(first->getEntry(BString("XFD1048576"))), "");
+    for (const char* bad : {"", "B", "3", "B3:C4", "XFE1", "A1048577", "A0", "Nowhere!A1", "AAAA1"}) {
+        EXPECT_EQ(first->setEntry(BString(bad), BString("1")), 0) << bad;
+        EXPECT_EQ(Utf8(first->getEntry(BString(bad))), "") << bad;
+    }
+    EXPECT_EQ(first->setEntry(BString("XFD1048576"), BString("7")), 1);
+    EXPECT_EQ(first->getNumber(xlsSheet::kLastRow, xlsSheet::kLastCol, false), 7);
 }
 
 TEST_F(SheetValues, TypedEntryRefusesWhatACellCannotHold)
@@ -175,6 +199,33 @@ TEST_F(SheetValues, PastedTextFillsItsBlockWithTypedValues)
     EXPECT_EQ(sheet->getNumber(4, 4, false), 7);
     // The export of the block gives the text back.
     EXPECT_EQ(Utf8(sheet->getClipText(2, 2, 4, 4, false)), "a\tb\t\nc\t\t\n12.50%\t\t7\n");
+}
+
+// Bytes of the book's code page, as a file's text delivers them.
+struct ByteSource : xlsDataIO {
+    std::string bytes;
+    size_t at = 0;
+    explicit ByteSource(std::string text) : bytes(std::move(text)) {}
+    void restart() override { at = 0; }
+    uint16_t getNextChar() override { return at < bytes.size() ? static_cast<uint8_t>(bytes[at++]) : 0; }
+    bool isEightBit() const override { return true; }
+};
+
+TEST_F(SheetValues, EightBitTextTakesTheBooksCodePageBothWays)
+{
+    auto book = NewBook();
+    book->setCodePage(949);
+    xlsSheet* sheet = book->getSheet(0);
+    const std::string korean = "\xc7\xd1\xb1\xdb";  // two Hangul syllables in code page 949
+    ByteSource source(korean + "\t12\r\nplain\n");
+    xlsTRange range(0, 0);
+    EXPECT_TRUE(sheet->pasteFromDataIO(range, &source, false));
+    EXPECT_EQ(Utf8(sheet->getText(0, 0)), "\xed\x95\x9c\xea\xb8\x80");
+    EXPECT_EQ(sheet->getNumber(0, 1, false), 12);
+    EXPECT_EQ(Utf8(sheet->getText(1, 0)), "plain");
+    std::string stream;
+    sheet->writeTabbedText(0, 0, 1, 1, true, &stream, nullptr);
+    EXPECT_EQ(stream, korean + "\t12\r\nplain\t\r\n");
 }
 
 TEST_F(SheetValues, APasteIsCutAtTheSheetsEdge)
@@ -280,6 +331,10 @@ TEST_F(SheetValues, InsertedRowsMoveCellsRunsRangesLinksAndAnchors)
     auto* link = new xlsHyperLink;
     link->getRange().set(10, 1, 10, 1);
     sheet->appendHyperLink(link);
+    // A link on a row past every cell moves with the rows too.
+    auto* below = new xlsHyperLink;
+    below->getRange().set(30, 4, 30, 4);
+    sheet->appendHyperLink(below);
     auto* object = new xlsGRObject(sheet, xlsGRObject::kRectangle);
     object->getAnchor().set(10, 0, 12, 1);
     sheet->getObjList()->add(object);
@@ -303,6 +358,8 @@ TEST_F(SheetValues, InsertedRowsMoveCellsRunsRangesLinksAndAnchors)
     EXPECT_EQ(sheet->getMergedCells(10, 1), nullptr);
     EXPECT_NE(sheet->getMergedCells(2, 1), nullptr);
     ASSERT_NE(sheet->getHyperLink(xlsTRange(13, 1)), nullptr);
+    EXPECT_NE(sheet->getHyperLink(xlsTRange(33, 4)), nullptr);
+    EXPECT_EQ(sheet->getHyperLink(xlsTRange(30, 4)), nullptr);
     EXPECT_EQ(object->getAnchor().getRow1(), 13);
     EXPECT_EQ(object->getAnchor().getRow2(), 15);
 }
@@ -344,6 +401,14 @@ TEST_F(SheetValues, DeletedRowsAndShiftedBlocksMoveTheirCells)
     sheet->move(0, kEndCol - 1, 0, kEndCol, 0, 1, false);
     EXPECT_EQ(sheet->getCell(0, kEndCol), nullptr);
     EXPECT_LE(sheet->getRow(0) != nullptr ? sheet->getRow(0)->getSize() : 0, kEndCol + 1);
+    // Rows pushed past the last row leave the sheet, whole or as cells of a block.
+    sheet->setText(kEndRow - 1, 0, BString("near"));
+    sheet->setText(kEndRow, 0, BString("last"));
+    sheet->move(kEndRow - 5, 0, kEndRow, kEndCol, 1, 0, true);
+    EXPECT_EQ(Utf8(sheet->getText(kEndRow, 0)), "near");
+    sheet->move(kEndRow - 5, 0, kEndRow, 3, 2, 0, false);
+    EXPECT_EQ(sheet->getCell(kEndRow, 0), nullptr);
+    EXPECT_LE(sheet->getSize(), kEndRow + 1);
 }
 
 TEST_F(SheetValues, ClearingKeepsWhatTheTypeLeaves)
@@ -389,6 +454,243 @@ TEST_F(SheetValues, NumberFormatsOfARangeShareOneNewFormat)
         EXPECT_EQ(sheet->getCell(i / 2, i % 2)->getFormat(), xf);
     }
     EXPECT_EQ(Shown(sheet, 1, 1), "300.00%");
+}
+
+}  // namespace
+
+namespace {
+
+using book_testing::NewBook;
+using SheetObjects = base_testing::EngineBase;
+
+TEST_F(SheetObjects, AnchorOffsetsPlaceEdgesInsideTheirCells)
+{
+    auto book = NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    xlsPosRange anchor;
+    anchor.set(1, 1, 3, 2);  // B2:C4
+    int32_t cellEdges[4];
+    sheet->rangeToPos(anchor, cellEdges, false);
+    anchor.m_top = 128;
+    anchor.m_left = 512;
+    int32_t rect[4];
+    sheet->rangeToPos(anchor, rect, false);
+    // B2's row is 300 twips (20 pixels): half of it is 10 pixels; half of 1080 twips is 36.
+    EXPECT_EQ(rect[1] - cellEdges[1], 10);
+    EXPECT_EQ(rect[0] - cellEdges[0], 36);
+    // A bottom offset of 0 is the top of the last row.
+    EXPECT_EQ(rect[3], cellEdges[3]);
+    // A rectangle of positions inside cells converts back to the same cells, offsets within
+    // a pixel's worth of their unit.
+    for (const int32_t* edges : {static_cast<const int32_t*>(rect), static_cast<const int32_t*>(cellEdges)}) {
+        xlsPosRange back;
+        sheet->posToRange(back, edges, false);
+        int32_t again[4];
+        sheet->rangeToPos(back, again, false);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(again[i], edges[i]) << i;
+        }
+    }
+    xlsPosRange back;
+    sheet->posToRange(back, rect, false);
+    EXPECT_EQ(back.getRow1(), 1);
+    EXPECT_EQ(back.getCol1(), 1);
+    EXPECT_NEAR(back.m_top, 128, 256 / 20);
+    EXPECT_NEAR(back.m_left, 512, 1024 / 72);
+    // A hidden row has no pixels: an anchor through it keeps its other edges.
+    sheet->setRowHidden(2, 2, true);
+    int32_t hidden[4];
+    sheet->rangeToPos(anchor, hidden, false);
+    EXPECT_EQ(hidden[3] - hidden[1], rect[3] - rect[1] - 20);
+    EXPECT_EQ(xlsSheet::addOffset(20, 128, 52, 256), 62);
+    EXPECT_EQ(xlsSheet::subOffset(20, 256, 100, 256), 100);
+    EXPECT_EQ(xlsSheet::subOffset(20, 0, 100, 256), 80);
+}
+
+TEST_F(SheetObjects, ObjectsAreMadeFoundOrderedAndDeleted)
+{
+    auto book = NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    xlsGRObject* box = sheet->addGRObject(202, 100, 60, 300, 200);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getType(), xlsGRObject::kTextBox);
+    box->setName(BString("Box"));
+    xlsGRObject* chart = sheet->createObj(xlsGRObject::kChart);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_NE(chart->getID(), box->getID());
+    EXPECT_EQ(sheet->getGRObject(box->getID()), box);
+    EXPECT_EQ(sheet->getGRObject(BString("Box")), box);
+    EXPECT_EQ(sheet->getGRObjectShapeID(chart->getID()), chart);
+    int32_t rect[4];
+    sheet->rangeToPos(box->getAnchor(), rect, false);
+    EXPECT_NEAR(rect[0], 100, 1);
+    EXPECT_NEAR(rect[1], 60, 1);
+    EXPECT_NEAR(rect[2], 300, 1);
+    EXPECT_NEAR(rect[3], 200, 1);
+    sheet->deleteGRObject(box);
+    EXPECT_EQ(sheet->getGRObject(box->getID()), nullptr);
+    EXPECT_EQ(sheet->getGRObject(BString("Box")), nullptr);
+    EXPECT_EQ(sheet->getFirstGRObject(), chart);
+    EXPECT_EQ(sheet->getObjList()->getCount(), 2);
+}
+
+TEST_F(SheetObjects, AFullObjectListMakesNoObject)
+{
+    auto book = NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    int made = 0;
+    while (sheet->createObj(xlsGRObject::kRectangle) != nullptr) {
+        ++made;
+    }
+    EXPECT_EQ(made, 65535);
+    EXPECT_EQ(sheet->addGRObject(xlsGRObject::kRectangle, 0, 0, 10, 10), nullptr);
+    EXPECT_EQ(sheet->getObjList()->getCount(), 65535);
+}
+
+TEST_F(SheetObjects, ThePrintRegionReachesCellsAndObjects)
+{
+    auto book = NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    xlsBRegion region;
+    sheet->getPrintRegion(region);
+    EXPECT_EQ(region.getNrRanges(), 0);
+    sheet->setNumber(4, 2, 1);  // C5
+    sheet->getPrintRegion(region);
+    ASSERT_EQ(region.getNrRanges(), 1);
+    EXPECT_EQ(Utf8(region.toString()), "A1:C5");
+    xlsGRObject* chart = sheet->createObj(xlsGRObject::kChart);
+    chart->getAnchor().set(6, 3, 9, 4);  // D7:E10
+    sheet->getPrintRegion(region);
+    EXPECT_EQ(Utf8(region.toString()), "A1:E10");
+    // An object alone gives the region too.
+    auto other = NewBook();
+    xlsGRObject* only = other->getSheet(0)->createObj(xlsGRObject::kRectangle);
+    only->getAnchor().set(1, 1, 2, 2);
+    other->getSheet(0)->getPrintRegion(region);
+    EXPECT_EQ(Utf8(region.toString()), "A1:C3");
+}
+
+}  // namespace
+
+namespace {
+
+using book_testing::NewBook;
+using SheetSizing = base_testing::EngineBase;
+
+// Characters 7 pixels wide; lines 16 pixels high with a descent of 4.
+struct FixedLayout : xlsTextLayout {
+    int released = 0;
+    void setFont(const xlsFont*, int, int* height, int* descent, int* ascent) override
+    {
+        *height = 16;
+        *descent = 4;
+        *ascent = 14;
+    }
+    int32_t getTextWidth(const BString& text) override { return static_cast<int32_t>(text.length()) * 7; }
+    int32_t getTextHeight(const BString& text, int32_t width) override
+    {
+        int32_t lines = 0;
+        uint32_t start = 0;
+        for (uint32_t i = 0; i <= text.length(); ++i) {
+            if (i == text.length() || text.at(i).unicode == '\n') {
+                int32_t chars = static_cast<int32_t>(i - start);
+                lines += std::max(1, (chars * 7 + width - 1) / width);
+                start = i + 1;
+            }
+        }
+        return lines * 16;
+    }
+    void release() override { ++released; }
+};
+
+struct LayoutListener : xlsBookListener {
+    FixedLayout layout;
+    xlsTextLayout* createTextLayout(xlsWndDC*) override { return &layout; }
+};
+
+TEST_F(SheetSizing, ColumnsFitTheirWidestText)
+{
+    auto book = NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    sheet->setText(0, 2, BString("a"));
+    sheet->setText(5, 2, BString("abcdefghij"));
+    sheet->setText(1, 3, BString("merged wide text"));
+    sheet->addMergeCell(new xlsMergedCells(1, 3, 1, 4));
+    sheet->sortMergedCells();
+    // Without a text layout nothing is measured.
+    sheet->setColWidthAuto(nullptr, nullptr, 0, 2, xlsSheet::kLastRow, 2, false, false);
+    EXPECT_EQ(sheet->getColWidth(2), xlsSheet::kDefaultColWidth);
+    LayoutListener listener;
+    book->addBookListener(&listener);
+    sheet->setColWidthAuto(nullptr, nullptr, 0, 2, xlsSheet::kLastRow, 3, false, false);
+    EXPECT_EQ(sheet->getColWidth(2), (10 * 7 + 4 + 7) * 15);
+    EXPECT_TRUE(sheet->getColInfo(2)->m_automatic);
+    EXPECT_EQ(sheet->getColWidth(3), xlsSheet::kDefaultColWidth);  // only a merged cell
+    EXPECT_EQ(listener.layout.released, 1);
+    // Only growing: a user-set width stays, an automatic one grows but never shrinks.
+    sheet->setColWidth(4, 4, 300, false);
+    sheet->setText(0, 4, BString("abcdefghijklmnop"));
+    sheet->setColWidthAuto(nullptr, nullptr, 0, 4, xlsSheet::kLastRow, 4, false, true);
+    EXPECT_EQ(sheet->getColWidth(4), 300);
+    sheet->setText(5, 2, BString("ab"));
+    sheet->setColWidthAuto(nullptr, nullptr, 0, 2, xlsSheet::kLastRow, 2, false, true);
+    EXPECT_EQ(sheet->getColWidth(2), (10 * 7 + 4 + 7) * 15);
+    sheet->setColWidthAuto(nullptr, nullptr, 0, 2, xlsSheet::kLastRow, 2, false, false);
+    EXPECT_EQ(sheet->getColWidth(2), (2 * 7 + 4 + 7) * 15);
+    // Widths past the largest a column takes are limited.
+    BString huge;
+    huge.fill(BChar('x'), 10000);
+    sheet->setText(0, 6, huge);
+    sheet->setColWidthAuto(nullptr, nullptr, 0, 6, xlsSheet::kLastRow, 6, false, false);
+    EXPECT_EQ(sheet->getColWidth(6), xlsSheet::kWidestColumn);
+    book->removeBookListener(&listener);
+}
+
+TEST_F(SheetSizing, RowsFitWrappedLinesUpToTheLimit)
+{
+    auto book = NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    LayoutListener listener;
+    book->addBookListener(&listener);
+    ASSERT_EQ(sheet->enter(nullptr, 0, 0, BString("one\ntwo\nthree")), 1);  // turns wrapping on
+    sheet->setText(1, 0, BString("plain"));
+    BString tall;
+    for (int i = 0; i < 2000; ++i) {
+        tall += BString("x\n");
+    }
+    ASSERT_EQ(sheet->enter(nullptr, 2, 0, tall), 1);
+    // The pass before painting fits the automatic rows; the fitting command the rows the
+    // user sized.
+    sheet->setRowHeight(1, 1, 900, false, false);
+    sheet->setRowHeightAuto(nullptr, nullptr, 0, 0, 2, xlsSheet::kLastCol, false, true);
+    EXPECT_EQ(sheet->getRowHeight(0), (3 * 16 + 4) * 15 + 1);
+    EXPECT_EQ(sheet->getRowHeight(1), 900);
+    EXPECT_EQ(sheet->getRowHeight(2), xlsSheet::kHighestRow);
+    sheet->setRowHeightAuto(nullptr, nullptr, 0, 0, 2, xlsSheet::kLastCol, false, false);
+    EXPECT_EQ(sheet->getRowHeight(1), (16 + 4) * 15);
+    EXPECT_EQ(sheet->getRowHeight(0), (3 * 16 + 4) * 15 + 1);
+    // The stale rows are fitted before painting, at least the default height, then cleared.
+    sheet->setText(4, 0, BString("x"));
+    sheet->invalidateRowHeight(4, 4);
+    sheet->setDefaultRowHeight(300, true);
+    sheet->setRowHeight(4, 4, 600, false, true);
+    sheet->checkLayout(nullptr, nullptr);
+    EXPECT_EQ(sheet->getRowHeight(4), xlsSheet::kDefaultRowHeight);
+    EXPECT_GT(sheet->getStaleRowsFrom(), sheet->getStaleRowsTo());
+    book->removeBookListener(&listener);
+}
+
+TEST_F(SheetSizing, CharacterWidthsConvertWithTheMeasuredZero)
+{
+    auto book = NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    EXPECT_EQ(sheet->getDefaultCharWidth(nullptr), 9);
+    EXPECT_EQ(sheet->charWidthToTwips(256), 9 * 15);
+    LayoutListener listener;
+    book->addBookListener(&listener);
+    EXPECT_EQ(sheet->charWidthToTwips(512), 2 * 7 * 15);
+    EXPECT_EQ(sheet->twipsToCharWidth(7 * 15), 256);
+    book->removeBookListener(&listener);
 }
 
 }  // namespace

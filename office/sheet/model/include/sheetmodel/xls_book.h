@@ -16,6 +16,7 @@
 class xlsBookListener;
 class xlsFormulaContainer;
 class xlsGRObject;
+class xlsTextLayout;
 class xlsWndDC;
 class xlsBookViewInfo;
 class xlsCell;
@@ -116,6 +117,8 @@ public:
     int getValidationRuleCount() const { return m_validationRules->getSize(); }
     xlsValidationRule* getValidationRule(int index) const;
     xlsValidationRule* getValidationRule(const xlsSSFormat* format) const;
+    // The index of an equal rule (the one given destroyed) or of the one given.
+    int newValidationRule(xlsValidationRule* rule);
     void clearFormatHits();
     void clearFormatHit2s();
     int getFillCount() const { return m_fills->getSize(); }
@@ -202,7 +205,7 @@ public:
     void notifyInvalidateObject(xlsGRObject* object, bool a, bool b);
     void notifyObjectValueChanged(xlsGRObject* object);
     // The first text layout a listener makes, whether the book is ready or not.
-    void* getTextLayout(xlsWndDC* context);
+    xlsTextLayout* getTextLayout(xlsWndDC* context);
     void addUndoFormulaContainer(xlsFormulaContainer* container) { m_undoContainers.push_back(container); }
     // Every occurrence, or all of them for null.
     void removeUndoFormulaContainer(xlsFormulaContainer* container);

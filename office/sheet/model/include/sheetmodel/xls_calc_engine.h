@@ -11,6 +11,7 @@ class xlsCalcFixupListener;
 class xlsCell;
 class xlsSheet;
 class xlsTRange;
+class xlsValue;
 
 class xlsCalcFormula : public xlsBaseObj {
 public:
@@ -50,6 +51,8 @@ public:
     virtual BString getCellFormulaText(const xlsCell*, int, int) { return BString(); }
     // The function number when the cell's formula is one call of a built-in function, else -1.
     virtual int getCalledFunction(const xlsCell*) { return -1; }
+    // The formula's value at a cell; false, the value empty, when it cannot be calculated.
+    virtual bool evaluateFormula(const xlsCalcFormula*, xlsSheet*, int, int, xlsValue*) { return false; }
     // What depends on the cell, calculated again.
     virtual void recalcFrom(xlsSheet*, int, int) {}
     // After a block of one of the book's sheets moved by the deltas: every formula of the

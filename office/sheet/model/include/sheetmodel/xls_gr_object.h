@@ -89,6 +89,9 @@ public:
 
     // The object of a BIFF5 object type, null for a type that has none.
     static xlsGRObject* createObject95(int type, xlsSheet* sheet);
+    // A drawing shape of the OfficeArt shape type (20 line, 3 ellipse, 202 text box, 75
+    // picture; any other a rectangle-like shape keeping its type).
+    static xlsGRObject* createObject97(int shapeType, xlsSheet* sheet);
     static bool isValidObjectType(int type);
     static bool isControl(int type);
     // The OfficeArt shape flags of a flip code.

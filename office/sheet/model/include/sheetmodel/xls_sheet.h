@@ -12,7 +12,11 @@
 #include "sheetmodel/xls_merged_cells.h"
 #include "sheetmodel/xls_trange.h"
 
+class xlsBRegion;
 class xlsBookListener;
+class xlsGRIterator;
+class xlsGRObject;
+class xlsPosRange;
 class xlsDataIO;
 class xlsFormatBuffer;
 class xlsGRObjList;
@@ -24,6 +28,9 @@ class xlsRCInfoItem;
 class xlsRCInfoList;
 class xlsSSFormat;
 class xlsSheetViewInfo;
+class xlsSizer;
+class xlsTextLayout;
+class xlsWndDC;
 
 class xlsSheet : public xlsBaseArray {
 public:
@@ -203,6 +210,54 @@ public:
 
     // Drawing objects, in drawing order.
     xlsGRObjList* getObjList();
+    // Null when the list has no free id.
+    xlsGRObject* createObj(int type);
+    // Position in pixels at 100 % (left, top, right, bottom).
+    xlsGRObject* addGRObject(int type, double left, double top, double right, double bottom);
+    xlsGRObject* getGRObject(int id);
+    xlsGRObject* getGRObject(const BString& name);
+    xlsGRObject* getGRObjectShapeID(int shapeId);
+    xlsGRObject* getFirstGRObject();
+    xlsGRIterator getGRIterator();
+    void deleteGRObject(xlsGRObject* object);
+    void bringToFront(xlsGRObject* object);
+    void sendToBack(xlsGRObject* object);
+    void updateObj(xlsGRObject* object, bool flag, bool flag2);
+    void updateObjectLayout();
+
+    // Anchors and rectangles in pixels at 100 % and 96 dpi (left, top, right, bottom), both
+    // measured from the sheet's corner, header bands included.
+    void rangeToPos(const xlsPosRange& anchor, int32_t rect[4], bool twipOffsets);
+    void posToRange(xlsPosRange& anchor, const int32_t rect[4], bool twipOffsets);
+    // One edge at a position in twips past the header band: its index and offset in 1/unit
+    // of the index's size (twips with twipOffsets).
+    void posToRange(xlsRCInfoList* list, int32_t position, int* index, uint16_t* offset, int unit, bool twipOffsets);
+    // The header band plus the visible sizes of the first `count` indices; the indices walked.
+    int getRCSize(xlsRCInfoList* list, int count, int64_t* total) const;
+    static int32_t addOffset(int32_t size, int32_t offset, int32_t start, int32_t unit);
+    static int32_t subOffset(int32_t size, int32_t offset, int32_t end, int32_t unit);
+    int32_t convertOffset(xlsRCInfoList* list, bool rows, int index, int32_t offset, int unit, bool keep) const;
+    bool hasTwipAnchors() const { return m_twipAnchors; }
+
+    // Column widths between characters and twips; columns and rows fitted to their cells
+    // with the text layout a listener hands out (nothing happens without one).
+    xlsSizer* getColSizer(xlsTextLayout* layout, xlsSheetViewInfo* viewInfo);
+    int getDefaultCharWidth(xlsSheetViewInfo* viewInfo) const;
+    int32_t charWidthToTwips(int32_t width);
+    int32_t twipsToCharWidth(int32_t width);
+    static constexpr int32_t kWidestColumn = 0xFF00;
+    static constexpr int32_t kHighestRow = 28800;
+    void setColWidthAuto(xlsWndDC* context, xlsSheetViewInfo* viewInfo, int firstRow, int firstCol, int lastRow,
+                         int lastCol, bool repaint, bool onlyGrow);
+    void setRowHeightAuto(xlsWndDC* context, xlsSizer* sizer, int firstRow, int firstCol, int lastRow, int lastCol,
+                          bool atLeastDefault, bool automaticOnly);
+    void checkLayout(xlsWndDC* context, xlsSizer* sizer);
+
+    // The printed area: the Print_Area name, else the used cells widened to the objects,
+    // from A1.
+    void getPrintRegionFromName(xlsBRegion& region);
+    void getPrintTitles(xlsBRegion& region);
+    void getPrintRegion(xlsBRegion& region);
 
     // Cell values. Content types: 0 empty or no cell, 1 number, 2 text, 3 logical, 4 error,
     // negated for a formula cell; a position inside a merged range reads its first cell.
@@ -289,10 +344,26 @@ private:
     void DeleteLinkAt(size_t index);
     // The first cell of the merged range holding the position, else the position.
     void MergedOrigin(int* row, int* col) const;
-    int EnterOnce(xlsBookListener* listener, int row, int col, const BString& text, bool validate);
+    // A reference to one cell ("B3", "$B$3", "Sheet2!B3", "'My sheet'!B3"); false for any
+    // other text.
+    bool LocateCell(const BString& reference, xlsSheet** sheet, int* row, int* col) const;
+    // The cell, the book's pending calculation done first for a formula when asked.
+    const xlsCell* ReadCell(int row, int col, bool recalcFirst);
+    // The listener's answers to a refused entry.
+    static constexpr int kShowMessage = 1;
+    static constexpr int kAcceptAnyway = 2;
+    static constexpr int kRetry = 3;
+    int EnterOnce(xlsBookListener* listener, int row, int col, const BString& text, bool validate, int* answer,
+                  BString* edited);
+    // Whether the cell's rule refuses the entry: the old cell is then back in place and the
+    // listeners' answer in `answer`, the text as they left it in `edited`.
+    bool Validate(xlsCell* cell, int row, int col, const BString& text, int* answer, BString* edited);
     int SetFormatVariant(int row, int col, const xlsSSFormat* base, int what, bool on);
     void ClearRowContents(xlsRow* row, int firstCol, int lastCol, int type);
     void MoveRowCells(int row, int firstCol, int lastCol, int rowDelta, int colDelta);
+    int32_t SizeInTwips(const xlsRCInfoList* list, int32_t size) const;
+    int32_t ConvertWidth(int32_t width, bool toTwips);
+    void EvaluateBuiltinName(int code, xlsBRegion& region);
 
     xlsTRange m_scratch;
     bool m_lotusEvaluation = false;
@@ -325,6 +396,7 @@ private:
     int32_t m_backgroundImage = -1;
     std::vector<xlsHyperLink*> m_links;
     std::unique_ptr<xlsGRObjList> m_objects;
+    std::unique_ptr<xlsSizer> m_colSizer;
     // The cell a validated entry replaced, put back when the entry is refused.
     std::unique_ptr<xlsCell> m_pendingValidation;
 };

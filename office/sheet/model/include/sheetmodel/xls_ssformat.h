@@ -160,6 +160,14 @@ public:
     void setReadingOrder(int order) { m_readingOrder = static_cast<uint16_t>(order); }
     void setAlignmentUsed(bool on) { m_alignmentUsed = on; }
     void setNumberUsed(bool on) { m_numberUsed = on; }
+    void setFontUsed(bool on) { m_fontUsed = on; }
+    void setBorderUsed(bool on) { m_borderUsed = on; }
+    void setPatternUsed(bool on) { m_patternUsed = on; }
+    void setProtectionUsed(bool on) { m_protectionUsed = on; }
+    void setHorizontalAlignment(int alignment) { m_horizontal = static_cast<uint16_t>(alignment); }
+    void setVerticalAlignment(int alignment) { m_vertical = static_cast<uint16_t>(alignment); }
+    void setLocked(bool on) { m_locked = on; }
+    void setHidden(bool on) { m_hidden = on; }
     bool isNumberUsed() const { return m_numberUsed; }
     bool isFontUsed() const { return m_fontUsed; }
     bool isAlignmentUsed() const { return m_alignmentUsed; }
