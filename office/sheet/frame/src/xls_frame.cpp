@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ebase/tq_file.h"
+#include "engine/gui_events.h"
 #include "engine/painter_link.h"
 #include "engine/print_and_save.h"
 #include "fonts/bfile.h"
@@ -35,6 +36,8 @@ constexpr int kSaveProgressStep = 5;
 constexpr char kTemporarySuffix[] = ".qbk";
 
 xlsBookWriter g_writer = nullptr;
+
+static_assert(xlsFrame::kNoWriter == kGuiUnsupported);
 
 bool EndsWithNoCase(const BString& text, const char* end)
 {
@@ -445,7 +448,7 @@ int xlsFrame::save(Painter*, char saveAs, void* event)
 int xlsFrame::WriteThroughTemporary(const BString& target, bool xlsx, void* event)
 {
     if (g_writer == nullptr || xlsx) {
-        return kNoWriter;  // no writer of that format in this engine yet
+        return kNoWriter;  // nothing written, and the caller is told so
     }
     BString temporary = target;
     temporary += BString(kTemporarySuffix);

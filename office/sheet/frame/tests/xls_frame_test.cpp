@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "book_text.h"
+#include "engine/gui_events.h"
 #include "engine/painter_link.h"
 #include "engine/print_and_save.h"
 #include "frame_fixture.h"
@@ -372,12 +373,46 @@ TEST_F(SaveTest, APlainSaveWritesOnlyAModifiedBook)
     EXPECT_EQ(g_writes, 1);
     EXPECT_EQ(g_writtenTo, target + ".qbk");
     EXPECT_EQ(frame().isModified(), 0);
-    // An OOXML target keeps its name; this engine has no OOXML writer yet, so nothing is
-    // written.
-    g_writes = 0;
-    EXPECT_EQ(Save(Scratch("book.XLSX")), 0);
-    EXPECT_EQ(g_writes, 0);
-    EXPECT_FALSE(Exists(Scratch("book.XLSX.xls")));
+}
+
+// Without a writer of the target's format a save that passed every check must fail, not
+// look like a save that ran, and leave the file and the book's state as they were.
+TEST_F(SaveTest, ASaveWithoutAWriterFailsAndLeavesTheFile)
+{
+    const std::string binary = Scratch("unwritten.xls");
+    const std::string ooxml = Scratch("unwritten.XLSX");
+    struct Case {
+        const char* what;
+        bool writer;
+        std::string target;  // empty: a plain save to the book's path
+    } cases[] = {
+        {"save as, no binary writer", false, binary},
+        {"plain save of a modified book, no binary writer", false, ""},
+        {"an OOXML target, which has no writer at all", true, ooxml},
+    };
+    ASSERT_EQ(Save(binary), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteText(binary, "the earlier file");
+        WriteText(ooxml, "the earlier package");
+        xlsFrame::setBookWriter(c.writer ? TestWriter : nullptr);
+        frame().undoableEditHappened(nullptr);
+        g_writes = 0;
+        EXPECT_EQ(Save(c.target), kGuiUnsupported);
+        EXPECT_EQ(g_writes, 0);
+        EXPECT_EQ(biff_testing::FileText(binary), "the earlier file");
+        EXPECT_EQ(biff_testing::FileText(ooxml), "the earlier package");
+        EXPECT_FALSE(Exists(binary + ".qbk"));
+        EXPECT_FALSE(Exists(ooxml + ".qbk"));
+        EXPECT_EQ(frame().isModified(), 1) << "the edits are not saved";
+        EXPECT_EQ(frame().jBook()->getPath(), BString(binary.c_str()));
+    }
+    // Through the save entry the caller sees the same failure.
+    xlsFrame::setBookWriter(nullptr);
+    g_pXLSFrame = made.release();
+    FennikSaveEvent event = SaveAs(binary);
+    EXPECT_EQ(DezizEvavido_SavePagePtr_Xls(nullptr, &event), kGuiUnsupported);
+    EXPECT_EQ(biff_testing::FileText(binary), "the earlier file");
 }
 
 }  // namespace

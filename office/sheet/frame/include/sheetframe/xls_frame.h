@@ -19,7 +19,8 @@ struct Painter;
 struct _tagBASEEVENTTYPE;
 
 // Writes the whole book to `path` in the file version asked for: 1, or the writer's error
-// code. The binary writer registers itself; until one does a save writes nothing.
+// code. The binary writer registers itself; until one does a save fails with kNoWriter and
+// writes nothing.
 using xlsBookWriter = int (*)(xlsBook* book, xlsSheet* current, const char* path, int version, void* event);
 
 class xlsFrame : public xlsUndoableEditListener {
@@ -33,7 +34,8 @@ public:
     static constexpr int kWrittenTooSmall = -17;
     static constexpr int kWrittenEmpty = -18;
     static constexpr int kNotModified = -19;
-    static constexpr int kNoWriter = 0;
+    // The engine's word for a request it does not support: no writer of the target's format.
+    static constexpr int kNoWriter = -259;
     static constexpr int kSmallestWorkbook = 3072;
     static constexpr int kMaxUndoLimit = 50;
     static constexpr int kSaveRunning = 16386;

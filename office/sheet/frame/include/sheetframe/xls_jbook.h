@@ -72,7 +72,7 @@ public:
     void bookUpdate(bool) override {}
     void cancelEdit() override {}
     xlsPalette* createPalette() override { return nullptr; }
-    void* createTextLayout(xlsWndDC*) override { return nullptr; }
+    xlsTextLayout* createTextLayout(xlsWndDC*) override { return nullptr; }
     void endEdit() override {}
     void endRecalc(bool) override {}
     void invalidateObject(xlsGRObject*, bool, bool) override {}
