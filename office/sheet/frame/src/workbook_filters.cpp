@@ -319,6 +319,7 @@ int LoadWorkbookSheetsInBackground(Painter* painter, int)
     xlsFrame& frame = *g_pXLSFrame;
     int status = 1;
     const int next = frame.GetNextLoadSheetIndex();
+    bool tried = true;
     int read = 0;
     if (next >= 0) {
         // A sheet read short stays unloaded: asking for it again would never end.
@@ -326,13 +327,19 @@ int LoadWorkbookSheetsInBackground(Painter* painter, int)
         read = frame.readPage(index, &status) != 0 && frame.book()->getSheet(index)->isLoadMarked() ? 1 : 0;
     } else if (frame.GetLoadedHiddenSheetCount() < frame.GetHiddenSheetCount()) {
         const int before = frame.GetLoadedHiddenSheetCount();
-        read =
-            frame.readHiddenPage() != xlsFrame::kSheetNotLoaded && frame.GetLoadedHiddenSheetCount() > before ? 1 : 0;
+        status = frame.readHiddenPage();
+        read = status != xlsFrame::kSheetNotLoaded && frame.GetLoadedHiddenSheetCount() > before ? 1 : 0;
+    } else {
+        tried = false;
     }
     FollowLoadedCounts(frame);
     const xlsBook* book = frame.book();
     if (read == 0) {
-        // Nothing read, nothing left that can be: the reading ends, whatever stays unread.
+        // Nothing read, nothing left that can be: the reading ends, whatever stays unread,
+        // and a sheet that could not be read says why.
+        if (tried) {
+            SetFailure(status != 1 ? status : xlsFrame::kSheetNotLoaded);
+        }
         DezizEvavido_SetFinishedLoading_Xls(1);
         DezizEvavido_SetFinishedLoading_Xls_Hidden(1);
     }

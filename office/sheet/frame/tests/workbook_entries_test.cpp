@@ -10,6 +10,7 @@
 #include <string>
 
 #include "frame_fixture.h"
+#include "porting/host_seams.h"
 #include "rt/engine_context.h"
 #include "sheetbiff/xls_book_file.h"
 #include "sheetmodel/xls_book.h"
@@ -154,6 +155,77 @@ TEST_F(FrameTest, ASheetReadShortKeepsItsCodeAndStopsTheBackgroundReading)
     // The sheet read before still comes.
     record.NextPage();
     EXPECT_EQ(Page(copy, 1, record), 1);
+}
+
+// The nth read of the file fails, once or from then on: the open fails with the reader's
+// code and no frame, or the reading that follows ends with the sheet it could not read
+// unloaded; either way a close leaves no memory and no file behind.
+TEST_F(FrameTest, AFailedReadAtEachStepIsAnErrorAndLeavesNothing)
+{
+    const std::string copy = biff_testing::ScratchFolder() + "/failing.xls";
+    biff_testing::WriteFile(copy, biff_testing::FileBytes(MadeWorkbooks().Path("five.xls")));
+    const long filesBefore = porting::OpenFiles();
+    for (const bool sticky : {false, true}) {
+        long n = 1;
+        bool failedInTheBackground = false;
+        for (; n < 1000; ++n) {
+            SCOPED_TRACE(testing::Message() << (sticky ? "every read from read " : "read ") << n);
+            Record record;
+            porting::FailFileCall(porting::FileCall::Read, n, sticky);
+            const int opened = Page(copy, 1, record);
+            const int openWord = g_FennikThreadAtom.errorCode;
+            const bool failedInOpen = !porting::FileCallFailurePending(porting::FileCall::Read);
+            g_FennikThreadAtom.errorCode = 1;
+            int steps = 0;
+            while (opened == 1 && steps < 10 && LoadWorkbookSheetsInBackground(nullptr, 1) == 1) {
+                ++steps;
+            }
+            const bool failed = !porting::FileCallFailurePending(porting::FileCall::Read);
+            porting::FailFileCall(porting::FileCall::Read, 0);
+            EXPECT_LT(steps, 10) << "the reading ends";
+            failedInTheBackground = failedInTheBackground || (failed && !failedInOpen);
+            if (opened == 0) {
+                EXPECT_TRUE(failed);
+                EXPECT_EQ(record->page, nullptr);
+                EXPECT_TRUE(openWord < 0 || openWord == xlsFrame::kSheetNotLoaded) << "the open says why: " << openWord;
+                if (g_pXLSFrame != nullptr) {
+                    EXPECT_EQ(g_pXLSFrame->GetLoadedVisibleSheetCount(), 0) << "the globals read, the first sheet not";
+                }
+            } else {
+                ASSERT_NE(g_pXLSFrame, nullptr);
+                const int loaded = g_pXLSFrame->GetLoadedVisibleSheetCount() + g_pXLSFrame->GetLoadedHiddenSheetCount();
+                if (!failed) {
+                    EXPECT_EQ(loaded, 5);
+                    EXPECT_FALSE(SourceOpen());
+                } else {
+                    EXPECT_LT(loaded, 5) << "a failed read went unnoticed";
+                    const int word = g_FennikThreadAtom.errorCode;
+                    EXPECT_TRUE(word != 1 && word != 0) << "the reading says why: " << word;
+                }
+                EXPECT_EQ(DezizEvavido_IsFinishedLoading_Xls(), 1) << "the reading stopped";
+                EXPECT_EQ(DezizEvavido_IsFinishedLoading_Xls_Hidden(), 1);
+                // Every visible page still answers: from memory, read now, or an error.
+                for (int page = 1; page <= 4; ++page) {
+                    record.NextPage();
+                    if (Page(copy, page, record) == 0) {
+                        EXPECT_TRUE(failed);
+                        EXPECT_NE(g_FennikThreadAtom.errorCode, 1) << "page " << page;
+                        EXPECT_NE(g_FennikThreadAtom.errorCode, 0) << "page " << page;
+                    }
+                }
+            }
+            DezizEvavido_Close_Xls();
+            record.Release();
+            EXPECT_FALSE(LeaksFound());
+            EXPECT_EQ(porting::OpenFiles(), filesBefore) << "the file is closed";
+            if (!failed) {
+                break;
+            }
+        }
+        EXPECT_GT(n, 3) << "the open and the sheets take more than a few reads";
+        EXPECT_LT(n, 1000);
+        EXPECT_TRUE(failedInTheBackground) << "the sweep reaches the background reading";
+    }
 }
 
 TEST_F(FrameTest, AFailedOpenLeavesTheReadersCodeAndNoFrame)
