@@ -149,6 +149,16 @@ int BuildPage(xlsFrame& frame, int page, int editorResolution, KDWFilterInterfac
     return writer.GetPagePtr(page - 1, record);
 }
 
+// The page takes the extent the painter pages the sheet by, when the frame can tell it.
+void SizePageToExtent(xlsFrame& frame, KDWFilterInterfaceType* record)
+{
+    int rows = 0, cols = 0;
+    if (record->page != nullptr && frame.checkMaxRC(gpPaint, rows, cols) != 0) {
+        record->page->property.width = cols;
+        record->page->property.height = rows;
+    }
+}
+
 int ResultOf(const KDWFilterInterfaceType* record)
 {
     if (record->status == 1) {
@@ -229,6 +239,9 @@ int DezizEvavido_GetPagePtr_Xls(const char* path, int page, KDWFilterInterfaceTy
         SetFailure(kNoPage);
         return 0;
     }
+    if (B_IsPageBgLoad() == 0) {
+        SizePageToExtent(frame, record);
+    }
     FollowLoadedCounts(frame);
     return ResultOf(record);
 }
@@ -251,6 +264,7 @@ int DezizEvavido_GetPagePtr_CSV(const char* path, KDWFilterInterfaceType* record
         SetFailure(kNoPage);
         return 0;
     }
+    SizePageToExtent(frame, record);
     frame.book()->setFinishedLoading(true);
     frame.book()->setFinishedLoadingHidden(true);
     return ResultOf(record);

@@ -16,6 +16,8 @@
 #include "painter/page_reading.h"
 #include "sheetframe/workbook_filters.h"
 #include "sheetframe/xls_frame.h"
+#include "sheetmodel/xls_gr_object.h"
+#include "sheetmodel/xls_sheet.h"
 #include "tools_common/run_command.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -88,6 +90,15 @@ inline bool LeaksFound()
 #else
     return false;
 #endif
+}
+
+// A rectangle anchored over the cells (row1, col1) to (row2, col2), owned by the sheet.
+inline xlsGRObject* AddObject(xlsSheet* sheet, int row1, int col1, int row2, int col2)
+{
+    auto* object = new xlsGRObject(sheet, xlsGRObject::kRectangle);
+    object->getAnchor().set(row1, col1, row2, col2);
+    sheet->getObjList()->add(object);
+    return object;
 }
 
 class FrameTest : public base_testing::EngineBase {

@@ -22,6 +22,7 @@
 
 namespace {
 
+using frame_testing::AddObject;
 using frame_testing::Record;
 using PageTest = base_testing::EngineBase;
 
@@ -37,14 +38,6 @@ struct Book {
     // Sheet page 0 built into the record: 1 or 0.
     int Page(Record& record) { return xlsKDWWrite(&book).GetPagePtr(0, record.get()); }
 };
-
-xlsGRObject* AddObject(xlsSheet* sheet, int row1, int col1, int row2, int col2)
-{
-    auto* object = new xlsGRObject(sheet, xlsGRObject::kRectangle);
-    object->getAnchor().set(row1, col1, row2, col2);
-    sheet->getObjList()->add(object);
-    return object;
-}
 
 TEST_F(PageTest, TheExtentComesFromTheFilesCountsClampedToTheSheet)
 {

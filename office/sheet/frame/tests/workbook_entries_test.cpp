@@ -10,6 +10,7 @@
 #include <string>
 
 #include "frame_fixture.h"
+#include "painter/painter.h"
 #include "porting/host_seams.h"
 #include "rt/engine_context.h"
 #include "sheetbiff/xls_book_file.h"
@@ -255,6 +256,37 @@ TEST_F(FrameTest, AFailedOpenLeavesTheReadersCodeAndNoFrame)
     // The next open starts afresh.
     Record record;
     EXPECT_EQ(Page(books.Path("five.xls"), 2, record), 1);
+}
+
+// With a painter to page for, a page takes the sheet's extent as the painter pages it (a
+// CSV sheet's columns too, which no file records); without one it keeps the bridge's.
+TEST_F(FrameTest, APageTakesTheExtentThePainterPagesBy)
+{
+    const std::string csv = biff_testing::ScratchFolder() + "/extent.csv";
+    const std::string text = "a,b\nc,d\ne,f\n";
+    biff_testing::WriteFile(csv, std::vector<uint8_t>(text.begin(), text.end()));
+    Painter painter{};
+    struct Case {
+        const char* what;
+        Painter* painter;
+        int width, height;
+    } cases[] = {
+        {"a painter", &painter, 2 + 1, 3 + 1},
+        {"no painter", nullptr, 1, 3 + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Painter* const before = gpPaint;
+        gpPaint = c.painter;
+        Record record;
+        g_FennikThreadAtom.errorCode = 1;
+        const int built = DezizEvavido_GetPagePtr_CSV(csv.c_str(), record.get());
+        gpPaint = before;
+        ASSERT_EQ(built, 1);
+        EXPECT_EQ(record->page->property.width, c.width);
+        EXPECT_EQ(record->page->property.height, c.height);
+        DezizEvavido_Close_Xls();
+    }
 }
 
 TEST_F(FrameTest, TheClosesDestroyTheFrameAndItsWorkbook)

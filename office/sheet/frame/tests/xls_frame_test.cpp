@@ -15,6 +15,7 @@
 #include "engine/gui_events.h"
 #include "engine/painter_link.h"
 #include "engine/print_and_save.h"
+#include "painter/painter.h"
 #include "frame_fixture.h"
 #include "sheet_text.h"
 #include "sheetframe/xls_jbook.h"
@@ -22,6 +23,7 @@
 #include "sheetmodel/xls_cell.h"
 #include "sheetmodel/xls_char_buffer.h"
 #include "sheetmodel/xls_sheet.h"
+#include "sheetmodel/xls_sizer.h"
 #include "sheetmodel/xls_value.h"
 
 namespace {
@@ -225,6 +227,80 @@ TEST_F(FrameTest, TheStaticsFreeOnceAndComeBack)
     xlsFrame::staticDelete();  // frees nothing twice
     xlsFrame::staticInit();
     EXPECT_NE(xlsValue::m_zero, nullptr);
+}
+
+// Every character 32 pixels wide, two columns of 64 pixels holding four.
+struct WideLayout : xlsTextLayout {
+    void setFont(const xlsFont*, int, int* height, int* descent, int* ascent) override
+    {
+        *height = 16;
+        *descent = 3;
+        *ascent = 13;
+    }
+    int32_t getTextWidth(const BString& text) override { return static_cast<int32_t>(text.length()) * 32; }
+    int32_t getTextHeight(const BString&, int32_t) override { return 16; }
+};
+
+struct LayoutListener : xlsBookListener {
+    WideLayout layout;
+    xlsTextLayout* createTextLayout(xlsWndDC*) override { return &layout; }
+};
+
+TEST_F(FrameTest, ThePageExtentCoversCellsRunningTextAndObjects)
+{
+    struct Case {
+        const char* what;
+        void (*fill)(xlsSheet*);
+        int rows, cols;
+    } cases[] = {
+        {"an empty sheet", [](xlsSheet*) {}, 1, 1},
+        {"a last row index of 1048575 recorded", [](xlsSheet* s) { s->setRecordedExtent(1048576, 3); }, 1048575, 4},
+        {"counts past the sheet", [](xlsSheet* s) { s->setRecordedExtent(INT32_MAX, INT32_MAX); }, 1048575, 16383},
+        {"the rows held and each row's cells",
+         [](xlsSheet* s) {
+             s->initCell(6, 0);
+             s->initCell(2, 4);
+         },
+         8, 6},
+        {"text of 160 pixels from column 1 runs into columns 2 and 3",
+         [](xlsSheet* s) { s->setText(3, 1, BString("abcde")); }, 5, 5},
+        {"text that fits its column", [](xlsSheet* s) { s->setText(0, 1, BString("ab")); }, 2, 3},
+        {"text running on stops at the last column",
+         [](xlsSheet* s) { s->setText(0, 16380, BString("a text far wider than the columns left")); }, 2, 16383},
+        {"an object past the cells",
+         [](xlsSheet* s) {
+             s->initCell(0, 0);
+             frame_testing::AddObject(s, 30, 5, 40, 6);
+         },
+         42, 8},
+        {"an object starting past the recorded extent",
+         [](xlsSheet* s) {
+             s->setRecordedExtent(10, 3);
+             frame_testing::AddObject(s, 20, 0, 25, 1);
+         },
+         11, 4},
+        {"an object of no size", [](xlsSheet* s) { frame_testing::AddObject(s, 30, 5, 30, 5); }, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LayoutListener listener;  // outlives the frame's book
+        xlsFrame frame;
+        frame.FrameInit();
+        int status = 1;
+        ASSERT_EQ(frame.read(nullptr, nullptr, &status, true), 1);
+        frame.book()->addBookListener(&listener);
+        xlsSheet* sheet = frame.sheet();
+        ASSERT_NE(sheet, nullptr);
+        sheet->setColWidth(0, 16383, 960, false);  // 64 pixels
+        c.fill(sheet);
+        Painter painter{};
+        int rows = -1, cols = -1;
+        ASSERT_EQ(frame.checkMaxRC(&painter, rows, cols), 1);
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(cols, c.cols);
+        EXPECT_EQ(frame.checkMaxRC(nullptr, rows, cols), 0) << "no painter to page for";
+        frame.book()->removeBookListener(&listener);
+    }
 }
 
 // The writer a save goes through: `bytes` bytes into the file, or the code given.

@@ -87,6 +87,11 @@ public:
     int OnSelectSheetCommand(unsigned sheetIndex);
     int OnPrevPage();
     int OnNextPage();
+    // The current sheet's extent as the painter pages it: the rows and columns in use (the
+    // file's counts where it has them), text running on into empty columns and drawing
+    // objects, each plus one and capped at 1,048,575 rows and 16,383 columns. 1, or 0
+    // without a book, a painter or a sheet.
+    int checkMaxRC(Painter* painter, int& rows, int& cols);
 
     // Saving and state.
     int save(Painter* painter, char saveAs, void* event);
