@@ -122,6 +122,7 @@ TEST_F(FrameTest, TheBackgroundReadingLoadsEverySheetClosesTheFileAndPagesComeFr
 
 TEST_F(FrameTest, ASheetReadShortKeepsItsCodeAndStopsTheBackgroundReading)
 {
+    const long filesBefore = porting::OpenFiles();
     const std::string copy = biff_testing::ScratchFolder() + "/cut.xls";
     std::vector<uint8_t> bytes = biff_testing::FileBytes(MadeWorkbooks().Path("five.xls"));
     // The last sheet's BOF (the globals' is the first of six) made a record of no kind.
@@ -156,6 +157,16 @@ TEST_F(FrameTest, ASheetReadShortKeepsItsCodeAndStopsTheBackgroundReading)
     // The sheet read before still comes.
     record.NextPage();
     EXPECT_EQ(Page(copy, 1, record), 1);
+    // With the reading ended the file is closed: the unread sheet asked for again is not
+    // loaded, and a close leaves nothing.
+    record.NextPage();
+    EXPECT_EQ(Page(copy, 4, record), 0);
+    EXPECT_EQ(g_FennikThreadAtom.errorCode, xlsFrame::kSheetNotLoaded);
+    EXPECT_EQ(record->page, nullptr);
+    EXPECT_EQ(porting::OpenFiles(), filesBefore);
+    DezizEvavido_Close_Xls();
+    record.Release();
+    EXPECT_FALSE(LeaksFound());
 }
 
 // The nth read of the file fails, once or from then on: the open fails with the reader's
