@@ -97,7 +97,11 @@ TEST_F(SheetEntry, TypedEntriesAgreeWithLibreOfficesImport)
         {"'123", false, "'123"},
         {"2024-03-05", false, "2024-03-05"},
         {"2000-02-29", false, "2000-02-29"},
+        {"1900-03-01", false, "1900-03-01"},
+        {"2024-1-2", false, "2024-1-2"},
         {"13:45", false, "13:45"},
+        {"23:59:59", false, "23:59:59"},
+        {"-0.5", false, "-0.5"},
         {"2024-03-05 13:45", false, "2024-03-05 13:45"},
         {"TRUE", false, "TRUE"},
         {"hello world", false, "hello world"},
@@ -151,6 +155,7 @@ TEST_F(SheetEntry, TypedEntriesAgreeWithLibreOfficesImport)
         }
     }
     EXPECT_TRUE(b.book->getFormat(b.sheet->getCell(4, 0))->isPrefix());
+    EXPECT_EQ(Utf8(b.sheet->getEntry(4, 0)), "'123");
 }
 
 TEST_F(SheetEntry, FormulaEntriesCompileOrLeaveTheCell)
