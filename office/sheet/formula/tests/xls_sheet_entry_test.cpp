@@ -97,7 +97,11 @@ TEST_F(SheetEntry, TypedEntriesAgreeWithLibreOfficesImport)
         {"'123", false, "'123"},
         {"2024-03-05", false, "2024-03-05"},
         {"2000-02-29", false, "2000-02-29"},
+        {"1900-03-01", false, "1900-03-01"},
+        {"2024-1-2", false, "2024-1-2"},
         {"13:45", false, "13:45"},
+        {"23:59:59", false, "23:59:59"},
+        {"-0.5", false, "-0.5"},
         {"2024-03-05 13:45", false, "2024-03-05 13:45"},
         {"TRUE", false, "TRUE"},
         {"hello world", false, "hello world"},
@@ -151,6 +155,7 @@ TEST_F(SheetEntry, TypedEntriesAgreeWithLibreOfficesImport)
         }
     }
     EXPECT_TRUE(b.book->getFormat(b.sheet->getCell(4, 0))->isPrefix());
+    EXPECT_EQ(Utf8(b.sheet->getEntry(4, 0)), "'123");
 }
 
 TEST_F(SheetEntry, FormulaEntriesCompileOrLeaveTheCell)
@@ -268,6 +273,116 @@ TEST_F(SheetEntry, AValidationRuleRefusesOrTheListenerDecides)
     EXPECT_EQ(b.sheet->enter(nullptr, 1, 0, BString("-9")), 1);
     EXPECT_FALSE(b.sheet->isValue(1, 0));
     b.book->removeBookListener(&listener);
+}
+
+// Deletes a block of cells as the editing action does: its cells cleared (whole rows
+// deleted), the cells below it moved up or those to its right moved left over it, and the
+// book's references re-pointed.
+void DeleteCells(FormulaBook& b, xlsSheet* sheet, const xlsTRange& deleted, bool shiftUp)
+{
+    int r1 = deleted.getRow1(), c1 = deleted.getCol1(), r2 = deleted.getRow2(), c2 = deleted.getCol2();
+    bool wholeRows = shiftUp && c1 == 0 && c2 == xlsSheet::kLastCol;
+    sheet->clear(r1, c1, r2, c2, wholeRows, 0, 3, false);
+    const xlsTRange block =
+        shiftUp ? xlsTRange(r2 + 1, c1, xlsSheet::kLastRow, c2) : xlsTRange(r1, c2 + 1, r2, xlsSheet::kLastCol);
+    int rowDelta = shiftUp ? r1 - r2 - 1 : 0;
+    int colDelta = shiftUp ? 0 : c1 - c2 - 1;
+    sheet->move(block.getRow1(), block.getCol1(), block.getRow2(), block.getCol2(), rowDelta, colDelta, false);
+    b.engine->moveReferences(b.book.get(), sheet, block, rowDelta, colDelta);
+}
+
+// The sheet and cell of "Sheet2!B3" or of "B3" on the first sheet.
+xlsSheet* Locate(FormulaBook& b, const std::string& at, int* row, int* col)
+{
+    size_t bang = at.find('!');
+    CellOf(bang == std::string::npos ? at : at.substr(bang + 1), row, col);
+    return bang == std::string::npos ? b.sheet : b.book->getSheet(1);
+}
+
+TEST_F(SheetEntry, DeletedCellsLeaveRefErrorsAndShrinkRanges)
+{
+    struct Case {
+        const char* at;
+        const char* formula;
+        const char* movedTo;
+        const char* after;
+    };
+    struct Deletion {
+        const char* name;
+        xlsTRange deleted;
+        bool shiftUp;
+        std::vector<Case> cases;
+    } deletions[] = {
+        {"rows 5 to 7",
+         xlsTRange(4, 0, 6, xlsSheet::kLastCol),
+         true,
+         {
+             {"E1", "=A2", "E1", "=A2"},                             // above
+             {"E2", "=A5", "E2", "=#REF!"},                          // first deleted row
+             {"E3", "=A7*2", "E3", "=#REF!*2"},                      // last one, fused with its operator
+             {"E4", "=SQRT(A6)+1", "E4", "=SQRT(#REF!)+1"},          // fused with its call
+             {"E20", "=A9", "E17", "=A6"},                           // below, both cells move
+             {"E21", "=$A$9", "E18", "=$A$6"},                       // absolute
+             {"E22", "=A$6+1", "E19", "=#REF!+1"},                   // mixed, inside
+             {"E23", "=SUM(A1:A6)", "E20", "=SUM(A1:A4)"},           // range ends inside
+             {"E24", "=SUM(A6:A10)", "E21", "=SUM(A5:A7)"},          // range starts inside
+             {"E25", "=SUM(A5:A7)", "E22", "=SUM(#REF!)"},           // the whole deleted block
+             {"E26", "=SUM(A3:A9)", "E23", "=SUM(A3:A6)"},           // spans it
+             {"E27", "=SUM($A$6:$A$12)", "E24", "=SUM($A$5:$A$9)"},  // absolute, starts inside
+             {"E28", "=SUM(A1:B6)+SUM(B5:A7)", "E25", "=SUM(A1:B4)+SUM(#REF!)"},
+             {"Sheet2!A1", "=Sheet1!A6", "Sheet2!A1", "=#REF!"},       // other sheet, inside
+             {"Sheet2!A2", "=Sheet1!A10", "Sheet2!A2", "=Sheet1!A7"},  // other sheet, below
+             {"Sheet2!A3", "=A6", "Sheet2!A3", "=A6"},                 // the other sheet's own cell
+             {"Sheet2!A4", "=SUM(Sheet1!A4:A8)", "Sheet2!A4", "=SUM(Sheet1!A4:A5)"},
+         }},
+        {"columns C and D",
+         xlsTRange(0, 2, xlsSheet::kLastRow, 3),
+         false,
+         {
+             {"A10", "=C1", "A10", "=#REF!"},
+             {"B10", "=E1", "B10", "=C1"},
+             {"A11", "=SUM(B1:E1)", "A11", "=SUM(B1:C1)"},
+             {"A12", "=SUM(C1:D1)", "A12", "=SUM(#REF!)"},
+             {"A13", "=SUM(D1:G1)", "A13", "=SUM(C1:E1)"},
+             {"F10", "=$F$1-B1", "D10", "=$D$1-B1"},
+             {"G10", "=F10", "E10", "=D10"},
+         }},
+        {"cells B5:B7, shifted up",
+         xlsTRange(4, 1, 6, 1),
+         true,
+         {
+             {"D1", "=B6", "D1", "=#REF!"},
+             {"D2", "=SUM(A1:C10)", "D2", "=SUM(A1:C10)"},  // wider than the column: kept
+             {"D3", "=SUM(B1:B10)", "D3", "=SUM(B1:B7)"},
+             {"D4", "=B9+A9", "D4", "=B6+A9"},
+         }},
+    };
+    for (const Deletion& d : deletions) {
+        SCOPED_TRACE(d.name);
+        FormulaBook b;
+        b.book->setNumSheets(2);
+        for (int i = 0; i < 15; ++i) {
+            b.sheet->setNumber(i, 0, (i + 1) * 10);
+            b.sheet->setNumber(i, 1, (i + 1) * 100);
+            b.sheet->setNumber(0, i + 2, i + 3);
+        }
+        for (const Case& c : d.cases) {
+            int row, col;
+            xlsSheet* sheet = Locate(b, c.at, &row, &col);
+            ASSERT_EQ(sheet->enter(nullptr, row, col, BString(c.formula)), 1) << c.at;
+        }
+        b.Recalc();
+        DeleteCells(b, b.sheet, d.deleted, d.shiftUp);
+        b.Recalc();
+        for (const Case& c : d.cases) {
+            SCOPED_TRACE(c.formula);
+            int row, col;
+            xlsSheet* sheet = Locate(b, c.movedTo, &row, &col);
+            EXPECT_EQ(Utf8(sheet->getEntry(row, col)), c.after);
+            bool refError = std::string(c.after).find("#REF!") != std::string::npos;
+            EXPECT_EQ(Utf8(sheet->getFormattedText(row, col)) == "#REF!", refError);
+        }
+    }
 }
 
 TEST_F(SheetEntry, InsertedRowsCarryFormulasAndEqualLibreOfficesSheet)

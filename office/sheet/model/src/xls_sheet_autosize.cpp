@@ -11,6 +11,8 @@
 #include "sheetmodel/xls_sizer.h"
 #include "sheetmodel/xls_value_format.h"
 #include "sheetmodel/xls_wnd_dc.h"
+#include "rt/engine_context.h"
+#include "rt/thread_manager.h"
 
 namespace {
 
@@ -206,6 +208,10 @@ void xlsSheet::setRowHeightAuto(xlsWndDC* context, xlsSizer* sizer, int firstRow
     // Rows without a row object keep their run's height; only existing rows are measured.
     int lastExisting = std::min(lastRow, getSize() - 1);
     for (int row = std::max(firstRow, 0); row <= lastExisting; ++row) {
+        // A large sheet does not hold up the other fibers.
+        if (row > firstRow) {
+            FennikThreadYield(Tqcontext);
+        }
         const xlsRow* cells = getRow(row);
         const xlsRCInfoItem* run = getRowInfo(row);
         bool hidden = run->isHidden();
