@@ -149,6 +149,14 @@ int BuildPage(xlsFrame& frame, int page, int editorResolution, KDWFilterInterfac
     return writer.GetPagePtr(page - 1, record);
 }
 
+// The view mode for the painter's screen (none without a painter).
+void SetViewModeForScreen(int mode, char sendObjInfo)
+{
+    const int width = gpPaint != nullptr ? gpPaint->getScreenWidth() : 0;
+    const int height = gpPaint != nullptr ? gpPaint->getScreenHeight() : 0;
+    setSheetEditViewMode(gpPaint, width, height, mode, sendObjInfo);
+}
+
 // The page takes the extent the painter pages the sheet by, when the frame can tell it.
 void SizePageToExtent(xlsFrame& frame, KDWFilterInterfaceType* record)
 {
@@ -232,6 +240,8 @@ int DezizEvavido_GetPagePtr_Xls(const char* path, int page, KDWFilterInterfaceTy
         SetFailure(record->status);
         return 0;
     }
+    const int mode = newBook ? xlsFrame::kPanningMode : getSheetEditViewMode();
+    SetViewModeForScreen(mode, newBook ? 1 : frame.isSendObjInfo());
     if (B_IsPageBgLoad() == 0) {
         frame.OnSelectSheetCommand(static_cast<unsigned>(index));
     }
@@ -259,6 +269,7 @@ int DezizEvavido_GetPagePtr_CSV(const char* path, KDWFilterInterfaceType* record
         }
     }
     xlsFrame& frame = *g_pXLSFrame;
+    SetViewModeForScreen(xlsFrame::kPanningMode, 1);
     frame.OnSelectSheetCommand(0);
     if (BuildPage(frame, 1, xlsKDWWrite::kResolution, record) == 0) {
         SetFailure(kNoPage);
@@ -361,6 +372,21 @@ int LoadWorkbookSheetsInBackground(Painter* painter, int)
         painter->pagesLoading = 0;
     }
     return read;
+}
+
+int getSheetEditViewMode()
+{
+    return g_pXLSFrame != nullptr ? g_pXLSFrame->OnGetEditViewMode() : xlsFrame::kPanningMode;
+}
+
+void setSheetEditViewMode(Painter*, int width, int height, int mode, char sendObjInfo)
+{
+    if (g_pXLSFrame == nullptr) {
+        return;
+    }
+    g_pXLSFrame->OnSetEditViewMode(mode, static_cast<unsigned>(std::max(width, 0)),
+                                   static_cast<unsigned>(std::max(height, 0)), 0);
+    g_pXLSFrame->setSendObjInfo(sendObjInfo);
 }
 
 bool RegisterWorkbookFilters()

@@ -346,6 +346,20 @@ int xlsFrame::OnSelectSheetCommand(unsigned sheetIndex)
     return 1;
 }
 
+int xlsFrame::OnSetEditViewMode(int mode, unsigned, unsigned, char)
+{
+    // The panel's size and its repaint come with the sheet view.
+    if ((m_editViewMode & mode) != 0) {
+        return 1;
+    }
+    if ((m_editViewMode & kEditMode) != 0) {
+        const xlsSheet* current = sheet();
+        m_protectedSaved = current != nullptr && current->isProtected() ? 1 : 0;
+    }
+    m_editViewMode = mode;
+    return 1;
+}
+
 int xlsFrame::OnPrevPage()
 {
     const int current = GetCurSheetIndex();

@@ -300,6 +300,61 @@ TEST_F(FrameTest, APageTakesTheExtentThePainterPagesBy)
     }
 }
 
+// The view mode the entries leave: panning with object taps reported for a new book and a
+// CSV file; a binary workbook's further pages keep the mode and the flag the editor set.
+TEST_F(FrameTest, TheEntriesSetTheSheetEditorsViewMode)
+{
+    EXPECT_EQ(getSheetEditViewMode(), xlsFrame::kPanningMode) << "no frame";
+    setSheetEditViewMode(nullptr, 480, 800, xlsFrame::kEditMode, 1);  // nothing to set
+    EXPECT_EQ(g_pXLSFrame, nullptr);
+
+    const std::string csv = biff_testing::ScratchFolder() + "/mode.csv";
+    const std::string text = "a,b\n";
+    biff_testing::WriteFile(csv, std::vector<uint8_t>(text.begin(), text.end()));
+    struct Case {
+        const char* what;
+        int (*open)(const std::string& csv, Record& record);
+        char sendObjInfo;
+    } cases[] = {
+        {"a CSV file",
+         [](const std::string& path, Record& record) {
+             return DezizEvavido_GetPagePtr_CSV(path.c_str(), record.get());
+         },
+         1},
+        {"a new book",
+         [](const std::string&, Record& record) {
+             return DezizEvavido_GetPagePtr_Xls("new.xls", 1, record.get(), true);
+         },
+         1},
+        {"a binary workbook",
+         [](const std::string&, Record& record) { return Page(MadeWorkbooks().Path("five.xls"), 1, record); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Record record;
+        ASSERT_EQ(c.open(csv, record), 1);
+        EXPECT_EQ(getSheetEditViewMode(), xlsFrame::kPanningMode);
+        EXPECT_EQ(g_pXLSFrame->isSendObjInfo(), c.sendObjInfo);
+        EXPECT_TRUE(g_pXLSFrame->isPanningMode());
+        DezizEvavido_Close_Xls();
+    }
+    // The editor switches to edit mode; the next page keeps it and the flag.
+    Record record;
+    ASSERT_EQ(Page(MadeWorkbooks().Path("five.xls"), 1, record), 1);
+    setSheetEditViewMode(nullptr, 480, 800, xlsFrame::kEditMode, 1);
+    EXPECT_FALSE(g_pXLSFrame->isPanningMode());
+    record.NextPage();
+    ASSERT_EQ(Page(MadeWorkbooks().Path("five.xls"), 2, record), 1);
+    EXPECT_EQ(getSheetEditViewMode(), xlsFrame::kEditMode);
+    EXPECT_EQ(g_pXLSFrame->isSendObjInfo(), 1);
+    // The overlay mode, then panning again.
+    setSheetEditViewMode(nullptr, 480, 800, 4, 0);
+    EXPECT_EQ(getSheetEditViewMode(), 4);
+    EXPECT_TRUE(g_pXLSFrame->isPanningMode());
+    setSheetEditViewMode(nullptr, 480, 800, xlsFrame::kPanningMode, 0);
+    EXPECT_EQ(getSheetEditViewMode(), xlsFrame::kPanningMode);
+}
+
 TEST_F(FrameTest, TheClosesDestroyTheFrameAndItsWorkbook)
 {
     const auto& books = MadeWorkbooks();

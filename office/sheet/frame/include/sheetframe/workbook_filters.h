@@ -42,6 +42,11 @@ void DezizEvavido_SetFinishedLoading_Xls_Hidden(char flag);
 // there is none yet (null); a frame made for the request goes again.
 _TqBitmap* DezizEvavido_LoadChart(const ChartLoadRequest* request);
 
+// The sheet editor's view mode (xlsFrame::kEditMode, kPanningMode), 2 without a frame; set
+// with whether object taps are reported. No cell edit runs yet that setting it would end.
+int getSheetEditViewMode();
+void setSheetEditViewMode(Painter* painter, int width, int height, int mode, char sendObjInfo);
+
 // Registers the workbook entries with the painter (filter mode 2: ".xls" and ".csv") and
 // their background reading: false when a table is full.
 bool RegisterWorkbookFilters();

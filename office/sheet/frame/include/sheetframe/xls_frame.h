@@ -87,6 +87,17 @@ public:
     int OnSelectSheetCommand(unsigned sheetIndex);
     int OnPrevPage();
     int OnNextPage();
+    // The sheet editor's view mode: 1 edit, 2 panning, 4 panning with its overlay drawn.
+    // The frame keeps it, and whether object taps are reported, until a sheet view does;
+    // leaving edit mode remembers the current sheet's protection.
+    static constexpr int kEditMode = 1;
+    static constexpr int kPanningMode = 2;
+    int OnGetEditViewMode() const { return m_editViewMode; }
+    int OnSetEditViewMode(int mode, unsigned width, unsigned height, char repaint);
+    bool isPanningMode() const { return m_jBook != nullptr && (m_editViewMode & kEditMode) == 0; }
+    void setSendObjInfo(char on) { m_sendObjInfo = on != 0 ? 1 : 0; }
+    char isSendObjInfo() const { return static_cast<char>(m_sendObjInfo); }
+
     // The current sheet's extent as the painter pages it: the rows and columns in use (the
     // file's counts where it has them), text running on into empty columns and drawing
     // objects, each plus one and capped at 1,048,575 rows and 16,383 columns. 1, or 0
@@ -124,6 +135,8 @@ private:
     int m_undoLimit = 0;
     int m_changeCount = 0;
     uint8_t m_protectedSaved = 0;
+    int m_editViewMode = kPanningMode;
+    uint8_t m_sendObjInfo = 0;
     WindowType* m_window = nullptr;
     int16_t m_isXlsx = 0;
     uint8_t m_xlsxUnderXlsName = 0;
