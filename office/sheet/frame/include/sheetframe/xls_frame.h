@@ -23,7 +23,7 @@ struct _tagBASEEVENTTYPE;
 // writes nothing.
 using xlsBookWriter = int (*)(xlsBook* book, xlsSheet* current, const char* path, int version, void* event);
 
-class xlsFrame : public xlsUndoableEditListener {
+class xlsFrame : public xlsUndoableEditListener, public xlsMouserListener {
 public:
     // Result and status codes.
     static constexpr int kNoBookView = -1;

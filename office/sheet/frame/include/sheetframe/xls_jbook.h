@@ -60,6 +60,15 @@ public:
     virtual xlsUndoManager* getUndoManager() { return nullptr; }
 };
 
+class xlsMouser;
+
+// Told when the other pointer button presses on a control with a popup menu.
+class xlsMouserListener {
+public:
+    virtual ~xlsMouserListener() = default;
+    virtual void fireMouserRBtnPressEvent(xlsMouser*, const BString&, int, int) {}
+};
+
 // Every listener interface with bodies that do nothing.
 class xlsListenerAdapter : public xlsObj, public xlsBookListener, public xlsViewListener, public xlsControllerListener {
 public:
@@ -194,6 +203,9 @@ public:
     xlsSheetViewInfo* sheetViewInfo() const;
     xlsPalette* palette() const;
     int getMaxRow() const;
+
+    // Number formats change through the cell-format commands; this call changes nothing.
+    void setNumberFormat(const BString&) {}
 
     int16_t getFileFormat() const { return m_fileFormat; }
     void setFileFormat(int16_t code) { m_fileFormat = code; }
