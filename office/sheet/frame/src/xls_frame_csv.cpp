@@ -50,22 +50,27 @@ bool ContinuesUtf8(const uint8_t* bytes, int n, int& pending, bool& wide)
 
 // A file that is UTF-8 throughout, with bytes beyond ASCII, is read as UTF-8; any other is
 // in the phone's own code page. (Text from a computer is UTF-8 more often than not, and a
-// Korean code-page text is almost never valid UTF-8 over a whole file.)
-int CodePageOf(const char* path)
+// Korean code-page text is almost never valid UTF-8 over a whole file.) False when the file
+// cannot be read to its end.
+bool CodePageOf(const char* path, int& codePage)
 {
+    codePage = kDefaultCodePage;
     BFile file;
     if (file.Open(BString(path), "rb") == 0) {
-        return kDefaultCodePage;
+        return false;
     }
+    const int length = file.GetLength();
     std::vector<uint8_t> block(kScanBlock);
     int pending = 0;
     bool wide = false;
     bool valid = true;
-    for (int got = 0; valid && (got = file.Read(block.data(), kScanBlock)) > 0;) {
+    int scanned = 0;
+    for (int got = 0; valid && (got = file.Read(block.data(), kScanBlock)) > 0; scanned += got) {
         valid = ContinuesUtf8(block.data(), got, pending, wide);
     }
     file.Close();
-    return valid && pending == 0 && wide ? kCodePageUtf8 : kDefaultCodePage;
+    codePage = valid && pending == 0 && wide ? kCodePageUtf8 : kDefaultCodePage;
+    return !valid || scanned >= length;
 }
 
 // A field as typed input: numbers, percentages, dates and formulas are recognised.
@@ -78,15 +83,18 @@ void EnterField(xlsSheet* sheet, int row, int col, const std::string& bytes, int
     sheet->enter(nullptr, row, col, text);
 }
 
+// `remaining` after a read failed before the end of the data.
+constexpr int kReadFailed = -1;
+
 // Reads one byte, counting it off `remaining`: false at the end of the data or on a
-// failed read (which ends the data).
+// failed read, which ends the data with kReadFailed.
 bool NextByte(BFile* file, int& remaining, uint8_t& byte)
 {
     if (remaining <= 0) {
         return false;
     }
     if (file->Read(&byte, 1) != 1) {
-        remaining = 0;
+        remaining = kReadFailed;
         return false;
     }
     --remaining;
@@ -106,20 +114,28 @@ int xlsFrame::readCSV(const char* path, int* status)
     opened->remakeSheetInfo(1);
     BFile file;
     if (path != nullptr && file.Open(BString(path), "rb") != 0) {
-        m_csvCodePage = CodePageOf(path);
-        int remaining = file.GetLength();
+        const bool scanned = CodePageOf(path, m_csvCodePage);
+        int remaining = scanned ? file.GetLength() : kReadFailed;
         file.SeekToBegin();
         uint8_t mark[3] = {};
-        if (m_csvCodePage == kCodePageUtf8 && remaining >= 3 && file.Read(mark, 3) == 3 &&
-            std::equal(mark, mark + 3, kUtf8Mark)) {
-            remaining -= 3;
-        } else {
-            file.SeekToBegin();
+        if (m_csvCodePage == kCodePageUtf8 && remaining >= 3) {
+            if (file.Read(mark, 3) != 3) {
+                remaining = kReadFailed;
+            } else if (std::equal(mark, mark + 3, kUtf8Mark)) {
+                remaining -= 3;
+            } else {
+                file.SeekToBegin();
+            }
         }
         xlsSheet* target = opened->getSheet(0);
         for (int row = 0; remaining > 0 && readLine(&file, target, row, remaining, status) == 1; ++row) {
         }
         file.Close();
+        if (remaining == kReadFailed) {
+            // A sheet of the lines before the failed read would pass for the whole file.
+            *status = kReadFailure;
+            return 0;
+        }
     }
     setFilePath(path);
     return 1;

@@ -12,6 +12,8 @@
 #include "frame_fixture.h"
 #include "painter/painter.h"
 #include "porting/host_seams.h"
+#include "sheet_text.h"
+#include "testing/case_sample.h"
 #include "rt/engine_context.h"
 #include "sheetbiff/xls_book_file.h"
 #include "sheetmodel/xls_book.h"
@@ -238,6 +240,78 @@ TEST_F(FrameTest, AFailedReadAtEachStepIsAnErrorAndLeavesNothing)
         EXPECT_LT(n, 1000);
         EXPECT_TRUE(failedInTheBackground) << "the sweep reaches the background reading";
     }
+}
+
+// What the open CSV sheet shows, cell by cell.
+std::string ShownCells(int rows, int cols)
+{
+    std::string shown;
+    for (int row = 0; row < rows; ++row) {
+        for (int col = 0; col < cols; ++col) {
+            shown += Utf8(g_pXLSFrame->jBook()->getFormattedText(row, col)) + "|";
+        }
+        shown += "\n";
+    }
+    return shown;
+}
+
+// A CSV file whose nth read fails, once or from then on, opens whole or not at all: never
+// as a sheet of the lines before the failure. The file is read a byte at a time: CI takes
+// the scan's and the mark's reads and a spread of the others (VORN_EVERY_CASE=CsvReadFailures
+// takes every one).
+TEST_F(FrameTest, ACsvFileWhoseReadFailsOpensWholeOrNotAtAll)
+{
+    const std::string csv = biff_testing::ScratchFolder() + "/failing.csv";
+    std::string text = "\xEF\xBB\xBFname,count,\"note, quoted\"\r\n";
+    for (int line = 1; line <= 12; ++line) {
+        text += "\xED\x95\x9C " + std::to_string(line) + "," + std::to_string(line * 3) + ",\"a \"\"b\"\"\"\n";
+    }
+    biff_testing::WriteFile(csv, std::vector<uint8_t>(text.begin(), text.end()));
+    Record whole;
+    ASSERT_EQ(DezizEvavido_GetPagePtr_CSV(csv.c_str(), whole.get()), 1);
+    const std::string expected = ShownCells(13, 3);
+    ASSERT_NE(expected.find("note, quoted"), std::string::npos);
+    DezizEvavido_Close_Xls();
+    whole.Release();
+    const long filesBefore = porting::OpenFiles();
+    const case_sample::Steps spread = case_sample::Spread("CsvReadFailures", 16);
+    constexpr long kFirstReads = 3;  // the scan, the mark and the first byte
+    size_t taken = 0, total = 0;
+    for (const bool sticky : {false, true}) {
+        long n = 1;
+        for (; n < 100000; ++n) {
+            ++total;
+            if (n > kFirstReads && (n - spread.first) % spread.stride != 0) {
+                continue;
+            }
+            ++taken;
+            SCOPED_TRACE(testing::Message() << (sticky ? "every read from read " : "read ") << n);
+            Record record;
+            g_FennikThreadAtom.errorCode = 1;
+            porting::FailFileCall(porting::FileCall::Read, n, sticky);
+            const int opened = DezizEvavido_GetPagePtr_CSV(csv.c_str(), record.get());
+            const bool failed = !porting::FileCallFailurePending(porting::FileCall::Read);
+            porting::FailFileCall(porting::FileCall::Read, 0);
+            if (opened == 0) {
+                EXPECT_TRUE(failed);
+                EXPECT_EQ(g_FennikThreadAtom.errorCode, xlsFrame::kReadFailure);
+                EXPECT_EQ(g_pXLSFrame, nullptr);
+                EXPECT_EQ(record->page, nullptr);
+            } else {
+                ASSERT_NE(g_pXLSFrame, nullptr);
+                EXPECT_EQ(ShownCells(13, 3), expected) << "a failed read went unnoticed";
+            }
+            DezizEvavido_Close_Xls();
+            record.Release();
+            EXPECT_FALSE(LeaksFound());
+            EXPECT_EQ(porting::OpenFiles(), filesBefore);
+            if (!failed) {
+                break;
+            }
+        }
+        EXPECT_GT(n, kFirstReads) << "the scan and the lines take reads of their own";
+    }
+    case_sample::Record("CsvReadFailures", taken, total);
 }
 
 TEST_F(FrameTest, AFailedOpenLeavesTheReadersCodeAndNoFrame)

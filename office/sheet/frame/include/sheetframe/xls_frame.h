@@ -28,6 +28,7 @@ public:
     // Result and status codes.
     static constexpr int kNoBookView = -1;
     static constexpr int kNoMemory = -1;
+    static constexpr int kReadFailure = -1;
     static constexpr int kOnlyText = -3;
     static constexpr int kNoTarget = -3;
     static constexpr int kSheetNotLoaded = 32;
@@ -66,6 +67,7 @@ public:
 
     // Reading: 1, or 0 with *status set.
     int read(WindowType* window, const char* path, int* status, bool newBook);
+    // A CSV file: 0 with -1 also when a read fails before the file's end.
     int readCSV(const char* path, int* status);
     // One line of CSV into `row`: 1 when another line follows.
     int readLine(BFile* file, xlsSheet* sheet, int row, int& remaining, int* status);
