@@ -171,75 +171,108 @@ TEST_F(FrameTest, ASheetReadShortKeepsItsCodeAndStopsTheBackgroundReading)
     EXPECT_FALSE(LeaksFound());
 }
 
-// The nth read of the file fails, once or from then on: the open fails with the reader's
-// code and no frame, or the reading that follows ends with the sheet it could not read
-// unloaded; either way a close leaves no memory and no file behind.
+// Each loaded sheet's name and first two cells as shown.
+std::string LoadedBook()
+{
+    std::string shown;
+    const xlsBook* book = g_pXLSFrame->book();
+    for (int i = 0; i < book->getSheetCount(); ++i) {
+        const xlsSheet* sheet = book->getSheet(i);
+        if (sheet != nullptr && sheet->isLoadMarked()) {
+            shown += Utf8(sheet->getName()) + ":" + Utf8(g_pXLSFrame->jBook()->getFormattedText(i, 0, 0)) + "," +
+                     Utf8(g_pXLSFrame->jBook()->getFormattedText(i, 0, 1)) + ";";
+        }
+    }
+    return shown;
+}
+
+// The nth read (or seek) of the file fails, once or from then on: the open fails with the
+// reader's code and no frame, or the reading that follows ends with the sheet it could not
+// read unloaded (a failure the reader comes through leaves the book whole); either way a
+// close leaves no memory and no file behind.
 TEST_F(FrameTest, AFailedReadAtEachStepIsAnErrorAndLeavesNothing)
 {
     const std::string copy = biff_testing::ScratchFolder() + "/failing.xls";
     biff_testing::WriteFile(copy, biff_testing::FileBytes(MadeWorkbooks().Path("five.xls")));
+    Record reference;
+    ASSERT_EQ(Page(copy, 1, reference), 1);
+    while (LoadWorkbookSheetsInBackground(nullptr, 1) == 1) {
+    }
+    const std::string whole = LoadedBook();
+    ASSERT_NE(whole.find("sheet 5"), std::string::npos) << whole;
+    DezizEvavido_Close_Xls();
+    reference.Release();
     const long filesBefore = porting::OpenFiles();
-    for (const bool sticky : {false, true}) {
-        long n = 1;
-        bool failedInTheBackground = false;
-        for (; n < 1000; ++n) {
-            SCOPED_TRACE(testing::Message() << (sticky ? "every read from read " : "read ") << n);
-            Record record;
-            porting::FailFileCall(porting::FileCall::Read, n, sticky);
-            const int opened = Page(copy, 1, record);
-            const int openWord = g_FennikThreadAtom.errorCode;
-            const bool failedInOpen = !porting::FileCallFailurePending(porting::FileCall::Read);
-            g_FennikThreadAtom.errorCode = 1;
-            int steps = 0;
-            while (opened == 1 && steps < 10 && LoadWorkbookSheetsInBackground(nullptr, 1) == 1) {
-                ++steps;
-            }
-            const bool failed = !porting::FileCallFailurePending(porting::FileCall::Read);
-            porting::FailFileCall(porting::FileCall::Read, 0);
-            EXPECT_LT(steps, 10) << "the reading ends";
-            failedInTheBackground = failedInTheBackground || (failed && !failedInOpen);
-            if (opened == 0) {
-                EXPECT_TRUE(failed);
-                EXPECT_EQ(record->page, nullptr);
-                EXPECT_TRUE(openWord < 0 || openWord == xlsFrame::kSheetNotLoaded) << "the open says why: " << openWord;
-                if (g_pXLSFrame != nullptr) {
-                    EXPECT_EQ(g_pXLSFrame->GetLoadedVisibleSheetCount(), 0) << "the globals read, the first sheet not";
+    for (const auto& [call, name] :
+         {std::pair{porting::FileCall::Read, "read"}, std::pair{porting::FileCall::Seek, "seek"}})
+        for (const bool sticky : {false, true}) {
+            long n = 1;
+            bool failedInTheBackground = false;
+            for (; n < 1000; ++n) {
+                SCOPED_TRACE(testing::Message()
+                             << (sticky ? "every " : "") << name << " " << n << (sticky ? " on" : ""));
+                Record record;
+                porting::FailFileCall(call, n, sticky);
+                const int opened = Page(copy, 1, record);
+                const int openWord = g_FennikThreadAtom.errorCode;
+                const bool failedInOpen = !porting::FileCallFailurePending(call);
+                g_FennikThreadAtom.errorCode = 1;
+                int steps = 0;
+                while (opened == 1 && steps < 10 && LoadWorkbookSheetsInBackground(nullptr, 1) == 1) {
+                    ++steps;
                 }
-            } else {
-                ASSERT_NE(g_pXLSFrame, nullptr);
-                const int loaded = g_pXLSFrame->GetLoadedVisibleSheetCount() + g_pXLSFrame->GetLoadedHiddenSheetCount();
-                if (!failed) {
-                    EXPECT_EQ(loaded, 5);
-                    EXPECT_FALSE(SourceOpen());
+                const bool failed = !porting::FileCallFailurePending(call);
+                porting::FailFileCall(call, 0);
+                EXPECT_LT(steps, 10) << "the reading ends";
+                failedInTheBackground = failedInTheBackground || (failed && !failedInOpen);
+                if (opened == 0) {
+                    EXPECT_TRUE(failed);
+                    EXPECT_EQ(record->page, nullptr);
+                    EXPECT_TRUE(openWord < 0 || openWord == xlsFrame::kSheetNotLoaded)
+                        << "the open says why: " << openWord;
+                    if (g_pXLSFrame != nullptr) {
+                        EXPECT_EQ(g_pXLSFrame->GetLoadedVisibleSheetCount(), 0)
+                            << "the globals read, the first sheet not";
+                    }
                 } else {
-                    EXPECT_LT(loaded, 5) << "a failed read went unnoticed";
-                    const int word = g_FennikThreadAtom.errorCode;
-                    EXPECT_TRUE(word != 1 && word != 0) << "the reading says why: " << word;
-                }
-                EXPECT_EQ(DezizEvavido_IsFinishedLoading_Xls(), 1) << "the reading stopped";
-                EXPECT_EQ(DezizEvavido_IsFinishedLoading_Xls_Hidden(), 1);
-                // Every visible page still answers: from memory, read now, or an error.
-                for (int page = 1; page <= 4; ++page) {
-                    record.NextPage();
-                    if (Page(copy, page, record) == 0) {
-                        EXPECT_TRUE(failed);
-                        EXPECT_NE(g_FennikThreadAtom.errorCode, 1) << "page " << page;
-                        EXPECT_NE(g_FennikThreadAtom.errorCode, 0) << "page " << page;
+                    ASSERT_NE(g_pXLSFrame, nullptr);
+                    const int loaded =
+                        g_pXLSFrame->GetLoadedVisibleSheetCount() + g_pXLSFrame->GetLoadedHiddenSheetCount();
+                    if (!failed || (loaded == 5 && LoadedBook() == whole)) {
+                        // No failure, or one the reader came through unharmed.
+                        EXPECT_EQ(loaded, 5);
+                        EXPECT_EQ(LoadedBook(), whole);
+                        EXPECT_FALSE(SourceOpen());
+                    } else {
+                        EXPECT_LT(loaded, 5) << "a failed read went unnoticed";
+                        const int word = g_FennikThreadAtom.errorCode;
+                        EXPECT_TRUE(word != 1 && word != 0) << "the reading says why: " << word;
+                    }
+                    EXPECT_EQ(DezizEvavido_IsFinishedLoading_Xls(), 1) << "the reading stopped";
+                    EXPECT_EQ(DezizEvavido_IsFinishedLoading_Xls_Hidden(), 1);
+                    // Every visible page still answers: from memory, read now, or an error.
+                    for (int page = 1; page <= 4; ++page) {
+                        record.NextPage();
+                        if (Page(copy, page, record) == 0) {
+                            EXPECT_TRUE(failed);
+                            EXPECT_NE(g_FennikThreadAtom.errorCode, 1) << "page " << page;
+                            EXPECT_NE(g_FennikThreadAtom.errorCode, 0) << "page " << page;
+                        }
                     }
                 }
+                DezizEvavido_Close_Xls();
+                record.Release();
+                EXPECT_FALSE(LeaksFound());
+                EXPECT_EQ(porting::OpenFiles(), filesBefore) << "the file is closed";
+                if (!failed) {
+                    break;
+                }
             }
-            DezizEvavido_Close_Xls();
-            record.Release();
-            EXPECT_FALSE(LeaksFound());
-            EXPECT_EQ(porting::OpenFiles(), filesBefore) << "the file is closed";
-            if (!failed) {
-                break;
-            }
+            EXPECT_GT(n, 3) << "the open and the sheets take more than a few reads";
+            EXPECT_LT(n, 1000);
+            EXPECT_TRUE(failedInTheBackground || call != porting::FileCall::Read)
+                << "the sweep reaches the background reading";
         }
-        EXPECT_GT(n, 3) << "the open and the sheets take more than a few reads";
-        EXPECT_LT(n, 1000);
-        EXPECT_TRUE(failedInTheBackground) << "the sweep reaches the background reading";
-    }
 }
 
 // What the open CSV sheet shows, cell by cell.
