@@ -204,7 +204,7 @@ TEST_F(FrameTest, AFailedReadAtEachStepIsAnErrorAndLeavesNothing)
     reference.Release();
     const long filesBefore = porting::OpenFiles();
     for (const auto& [call, name] :
-         {std::pair{porting::FileCall::Read, "read"}, std::pair{porting::FileCall::Seek, "seek"}})
+         {std::pair{porting::FileCall::Read, "read"}, std::pair{porting::FileCall::Seek, "seek"}}) {
         for (const bool sticky : {false, true}) {
             long n = 1;
             bool failedInTheBackground = false;
@@ -273,6 +273,7 @@ TEST_F(FrameTest, AFailedReadAtEachStepIsAnErrorAndLeavesNothing)
             EXPECT_TRUE(failedInTheBackground || call != porting::FileCall::Read)
                 << "the sweep reaches the background reading";
         }
+    }
 }
 
 // What the open CSV sheet shows, cell by cell.
