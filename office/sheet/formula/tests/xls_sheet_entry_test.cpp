@@ -19,6 +19,7 @@
 #include "sheetmodel/xls_cell_format.h"
 #include "sheetmodel/xls_gr_object.h"
 #include "sheetmodel/xls_hyperlink.h"
+#include "sheetmodel/xls_region.h"
 #include "sheetmodel/xls_value_format.h"
 #include "tools_common/run_command.h"
 
@@ -526,6 +527,44 @@ TEST_F(SheetEntry, DeletedRowsLeaveRefErrorsAndEqualLibreOfficesSheet)
     }
     ExpectTheSheetLibreOfficeComputes(b.sheet, after, "deleted_rows");
     EXPECT_EQ(b.sheet->IsEmpty(12, 0, 15, 5), 1);
+}
+
+// The print region comes from the sheet's own print area name when that names cells, else
+// from the used cells.
+TEST_F(SheetEntry, APrintAreaNameGivesThePrintRegion)
+{
+    const struct {
+        int sheet;
+        const char* area;  // null: no name
+        const char* region;
+    } cases[] = {
+        {0, nullptr, "A1:C5"},
+        {0, "$B$2:$D$4", "B2:D4"},
+        {0, "$E$5", "E5"},
+        {1, "Sheet2!$A$1:$B$2,Sheet2!$D$4", "A1:B2,D4"},
+        {1, "Sheet2!$A$3:$A$1", "A1:A3"},
+        {0, "1+2", "A1:C5"},             // no reference: the used cells
+        {0, "$A$1:$B$2 $C$3", "A1:C5"},  // an empty intersection: the same
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.area != nullptr ? c.area : "no name");
+        FormulaBook b;
+        b.book->setNumSheets(2);
+        xlsSheet* sheet = b.book->getSheet(c.sheet);
+        sheet->setNumber(4, 2, 1);  // C5
+        if (c.area != nullptr) {
+            b.book->setPrintArea(c.sheet, BString(c.area));
+        }
+        xlsBRegion region;
+        sheet->getPrintRegion(region);
+        EXPECT_EQ(Utf8(region.toString()), c.region);
+        if (region.getNrRanges() > 0) {
+            EXPECT_EQ(region.getSheet(), sheet);
+        }
+        // The other sheet's name is not this sheet's.
+        b.book->getSheet(1 - c.sheet)->getPrintRegionFromName(region);
+        EXPECT_EQ(region.getNrRanges(), 0);
+    }
 }
 
 }  // namespace
