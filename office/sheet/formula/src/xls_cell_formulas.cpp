@@ -10,6 +10,7 @@
 #include "sheetformula/xls_formula.h"
 #include "sheetformula/xls_token.h"
 #include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_region.h"
 #include "sheetmodel/xls_sheet.h"
 
 bool xlsCalCalcEngine::compileCellFormula(xlsSheet* sheet, int row, int col, const BString& text, bool arrayFormula,
@@ -66,6 +67,27 @@ bool xlsCalCalcEngine::evaluateFormula(const xlsCalcFormula* formula, xlsSheet* 
         result->TqCopy(value);
     }
     return true;
+}
+
+void xlsCalCalcEngine::evaluateRegion(const xlsCalcFormula* formula, xlsSheet* sheet, int row, int col,
+                                      xlsBRegion& region)
+{
+    region.clear();
+    const auto* compiled = dynamic_cast<const xlsFormula*>(formula);
+    const xlsCalValue* value =
+        compiled != nullptr && sheet != nullptr ? evaluate(compiled, sheet, row, col, false) : nullptr;
+    if (value == nullptr || !value->isReference()) {
+        return;
+    }
+    std::vector<xlsTRange> ranges = value->isRegion() ? value->getRegion() : std::vector<xlsTRange>{value->getRange()};
+    for (size_t i = 0; i < ranges.size(); ++i) {
+        if (i == 0) {
+            region.set(value->getSheet(), ranges[0].getRow1(), ranges[0].getCol1(), ranges[0].getRow2(),
+                       ranges[0].getCol2());
+        } else if (xlsTRange* added = region.grow()) {
+            *added = ranges[i];
+        }
+    }
 }
 
 namespace {

@@ -19,6 +19,7 @@
 #include "sheetmodel/xls_cell_format.h"
 #include "sheetmodel/xls_gr_object.h"
 #include "sheetmodel/xls_hyperlink.h"
+#include "sheetmodel/xls_region.h"
 #include "sheetmodel/xls_value_format.h"
 #include "tools_common/run_command.h"
 
@@ -275,6 +276,35 @@ TEST_F(SheetEntry, AValidationRuleRefusesOrTheListenerDecides)
     b.book->removeBookListener(&listener);
 }
 
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+// The sheet holds each entry ("=..." a formula, else a number or a text) as typed, and shows
+// the value LibreOffice calculates for that cell of a sheet made of the entries alone.
+void ExpectTheSheetLibreOfficeComputes(xlsSheet* sheet, const Entries& after, const char* name)
+{
+    std::string input;
+    for (const auto& [cell, entry] : after) {
+        char* end = nullptr;
+        double x = std::strtod(entry.c_str(), &end);
+        char hex[40];
+        std::snprintf(hex, sizeof hex, "%a", x);
+        input += cell + "\t" + (entry[0] == '=' ? entry : *end == 0 ? std::string("n:") + hex : "t:" + entry) + "\n";
+    }
+    auto judged = Judge("grid", input, name);
+    ASSERT_EQ(judged.size(), after.size());
+    std::map<std::string, std::string> libreoffice;
+    for (const auto& line : judged) {
+        libreoffice[line[0]] = line.size() > 1 ? line[1] : "";
+    }
+    for (const auto& [cell, entry] : after) {
+        SCOPED_TRACE(cell);
+        int r, c;
+        CellOf(cell, &r, &c);
+        EXPECT_EQ(Utf8(sheet->getEntry(r, c)), entry);
+        EXPECT_EQ(Utf8(sheet->getFormattedText(r, c)), libreoffice[cell]);
+    }
+}
+
 // Deletes a block of cells as the editing action does: its cells cleared (whole rows
 // deleted), the cells below it moved up or those to its right moved left over it, and the
 // book's references re-pointed.
@@ -423,7 +453,7 @@ TEST_F(SheetEntry, InsertedRowsCarryFormulasAndEqualLibreOfficesSheet)
     b.Recalc();
 
     // The sheet as it reads with the rows already in place.
-    std::vector<std::pair<std::string, std::string>> after;
+    Entries after;
     for (int row = 0; row < 18; ++row) {
         if (row >= 10 && row < 13) {
             continue;
@@ -431,36 +461,16 @@ TEST_F(SheetEntry, InsertedRowsCarryFormulasAndEqualLibreOfficesSheet)
         int n = row < 10 ? row + 1 : row - 2;
         after.push_back({"A" + std::to_string(row + 1), std::to_string(n * 10)});
     }
-    for (const auto& [cell, entry] : std::vector<std::pair<std::string, std::string>>{{"B1", "=SUM(A1:A18)"},
-                                                                                      {"B5", "=A15+A3"},
-                                                                                      {"B15", "=A14*2"},
-                                                                                      {"B17", "=$A$17"},
-                                                                                      {"C2", "=SUM(B14:B18)"},
-                                                                                      {"D16", "=A$15-A10"},
-                                                                                      {"C15", "moved text"}}) {
+    for (const auto& [cell, entry] : Entries{{"B1", "=SUM(A1:A18)"},
+                                             {"B5", "=A15+A3"},
+                                             {"B15", "=A14*2"},
+                                             {"B17", "=$A$17"},
+                                             {"C2", "=SUM(B14:B18)"},
+                                             {"D16", "=A$15-A10"},
+                                             {"C15", "moved text"}}) {
         after.push_back({cell, entry});
     }
-    std::string input;
-    for (const auto& [cell, entry] : after) {
-        char* end = nullptr;
-        double x = std::strtod(entry.c_str(), &end);
-        char hex[40];
-        std::snprintf(hex, sizeof hex, "%a", x);
-        input += cell + "\t" + (entry[0] == '=' ? entry : *end == 0 ? std::string("n:") + hex : "t:" + entry) + "\n";
-    }
-    auto judged = Judge("grid", input, "inserted_rows");
-    ASSERT_EQ(judged.size(), after.size());
-    std::map<std::string, std::string> libreoffice;
-    for (const auto& line : judged) {
-        libreoffice[line[0]] = line.size() > 1 ? line[1] : "";
-    }
-    for (const auto& [cell, entry] : after) {
-        SCOPED_TRACE(cell);
-        int r, c;
-        CellOf(cell, &r, &c);
-        EXPECT_EQ(Utf8(b.sheet->getEntry(r, c)), entry);
-        EXPECT_EQ(Utf8(b.sheet->getFormattedText(r, c)), libreoffice[cell]);
-    }
+    ExpectTheSheetLibreOfficeComputes(b.sheet, after, "inserted_rows");
     for (int row = 10; row < 13; ++row) {
         EXPECT_EQ(b.sheet->IsEmpty(row, 1, row, 5), 1) << row;
     }
@@ -470,6 +480,91 @@ TEST_F(SheetEntry, InsertedRowsCarryFormulasAndEqualLibreOfficesSheet)
     EXPECT_EQ(b.sheet->getHyperLink(xlsTRange(10, 2)), nullptr);
     EXPECT_EQ(object->getAnchor().getRow1(), 14);
     EXPECT_EQ(object->getAnchor().getRow2(), 17);
+}
+
+TEST_F(SheetEntry, DeletedRowsLeaveRefErrorsAndEqualLibreOfficesSheet)
+{
+    FormulaBook b;
+    for (int row = 0; row < 15; ++row) {
+        b.sheet->setNumber(row, 0, (row + 1) * 10);
+    }
+    // Rows 5 to 7 go; formulas point above, into and below them, some through a jump.
+    const Entries before = {
+        {"B1", "=SUM(A1:A15)"},    {"B2", "=A6*2"},           {"B3", "=SUM(A5:A7)"},  {"B4", "=A9+A3"},
+        {"B12", "=A11*2"},         {"C2", "=SUM(A4:A8)"},     {"D13", "=A$12-A10"},   {"B14", "=$A$14"},
+        {"C3", "=IF(A1>0,A6,A2)"}, {"C4", "=IF(A1<0,A6,A2)"}, {"F1", "=ISERROR(A5)"}, {"F2", "=B12+1"},
+        {"C12", "moved text"},
+    };
+    for (const auto& [cell, entry] : before) {
+        int r, c;
+        CellOf(cell, &r, &c);
+        ASSERT_EQ(b.sheet->enter(nullptr, r, c, BString(entry.c_str())), 1) << cell;
+    }
+    b.Recalc();
+    DeleteCells(b, b.sheet, xlsTRange(4, 0, 6, xlsSheet::kLastCol), true);
+
+    b.Recalc();
+
+    Entries after;
+    for (int row = 0; row < 12; ++row) {
+        int n = row < 4 ? row + 1 : row + 4;
+        after.push_back({"A" + std::to_string(row + 1), std::to_string(n * 10)});
+    }
+    for (const auto& entry : Entries{{"B1", "=SUM(A1:A12)"},
+                                     {"B2", "=#REF!*2"},
+                                     {"B3", "=SUM(#REF!)"},
+                                     {"B4", "=A6+A3"},
+                                     {"B9", "=A8*2"},
+                                     {"C2", "=SUM(A4:A5)"},
+                                     {"D10", "=A$9-A7"},
+                                     {"B11", "=$A$11"},
+                                     {"C3", "=IF(A1>0,#REF!,A2)"},
+                                     {"C4", "=IF(A1<0,#REF!,A2)"},
+                                     {"F1", "=ISERROR(#REF!)"},
+                                     {"F2", "=B9+1"},
+                                     {"C9", "moved text"}}) {
+        after.push_back(entry);
+    }
+    ExpectTheSheetLibreOfficeComputes(b.sheet, after, "deleted_rows");
+    EXPECT_EQ(b.sheet->IsEmpty(12, 0, 15, 5), 1);
+}
+
+// The print region comes from the sheet's own print area name when that names cells, else
+// from the used cells.
+TEST_F(SheetEntry, APrintAreaNameGivesThePrintRegion)
+{
+    const struct {
+        int sheet;
+        const char* area;  // null: no name
+        const char* region;
+    } cases[] = {
+        {0, nullptr, "A1:C5"},
+        {0, "$B$2:$D$4", "B2:D4"},
+        {0, "$E$5", "E5"},
+        {1, "Sheet2!$A$1:$B$2,Sheet2!$D$4", "A1:B2,D4"},
+        {1, "Sheet2!$A$3:$A$1", "A1:A3"},
+        {0, "1+2", "A1:C5"},             // no reference: the used cells
+        {0, "$A$1:$B$2 $C$3", "A1:C5"},  // an empty intersection: the same
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.area != nullptr ? c.area : "no name");
+        FormulaBook b;
+        b.book->setNumSheets(2);
+        xlsSheet* sheet = b.book->getSheet(c.sheet);
+        sheet->setNumber(4, 2, 1);  // C5
+        if (c.area != nullptr) {
+            b.book->setPrintArea(c.sheet, BString(c.area));
+        }
+        xlsBRegion region;
+        sheet->getPrintRegion(region);
+        EXPECT_EQ(Utf8(region.toString()), c.region);
+        if (region.getNrRanges() > 0) {
+            EXPECT_EQ(region.getSheet(), sheet);
+        }
+        // The other sheet's name is not this sheet's.
+        b.book->getSheet(1 - c.sheet)->getPrintRegionFromName(region);
+        EXPECT_EQ(region.getNrRanges(), 0);
+    }
 }
 
 }  // namespace

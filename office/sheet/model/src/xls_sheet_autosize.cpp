@@ -205,24 +205,8 @@ void xlsSheet::setRowHeightAuto(xlsWndDC* context, xlsSizer* sizer, int firstRow
             intervalStart = -1;
         }
     };
-    // Rows without a row object keep their run's height; only existing rows are measured.
-    int lastExisting = std::min(lastRow, getSize() - 1);
-    for (int row = std::max(firstRow, 0); row <= lastExisting; ++row) {
-        // A large sheet does not hold up the other fibers.
-        if (row > firstRow) {
-            FennikThreadYield(Tqcontext);
-        }
-        const xlsRow* cells = getRow(row);
-        const xlsRCInfoItem* run = getRowInfo(row);
-        bool hidden = run->isHidden();
-        int32_t current = run->getEffectiveSize();
-        bool measure =
-            cells != nullptr && !(hidden && automaticOnly) && (current == 0 || run->m_automatic == automaticOnly);
-        if (!measure) {
-            flush(row - 1);
-            continue;
-        }
-        int32_t need = oneLine(m_book->getFormat(run->m_xf));
+    auto cellsNeed = [&](const xlsRow* cells, int row) {
+        int32_t need = 0;
         for (int col = std::min(lastCol, cells->getSize() - 1); col >= firstCol; --col) {
             const xlsCell* cell = cells->getCell(col);
             if (cell == nullptr) {
@@ -241,6 +225,38 @@ void xlsSheet::setRowHeightAuto(xlsWndDC* context, xlsSizer* sizer, int firstRow
             }
             need = std::max(need, line);
         }
+        return need;
+    };
+    lastRow = std::min(lastRow, kLastRow);
+    for (int row = std::max(firstRow, 0); row <= lastRow;) {
+        // A large sheet does not hold up the other fibers.
+        if (row > firstRow) {
+            FennikThreadYield(Tqcontext);
+        }
+        const xlsRow* cells = row < getSize() ? getRow(row) : nullptr;
+        const xlsRCInfoItem* run = getRowInfo(row);
+        bool hidden = run->isHidden();
+        int32_t current = run->getEffectiveSize();
+        int runLast = std::min(run->m_last, lastRow);
+        int32_t runNeed = oneLine(m_book->getFormat(run->m_xf));
+        // Every row of a run is fitted or none is; the rows without a row object up to the
+        // next one show only the run's format and are fitted together.
+        if ((hidden && automaticOnly) || (current != 0 && run->m_automatic != automaticOnly)) {
+            flush(row - 1);
+            row = runLast + 1;
+            continue;
+        }
+        int last = row;
+        if (cells == nullptr) {
+            last = runLast;
+            for (int next = row + 1; next <= runLast && next < getSize(); ++next) {
+                if (getRow(next) != nullptr) {
+                    last = next - 1;
+                    break;
+                }
+            }
+        }
+        int32_t need = cells != nullptr ? std::max(runNeed, cellsNeed(cells, row)) : runNeed;
         int32_t height = std::max(std::min(need, kHighestRow), minimum);
         if (atLeastDefault) {
             height = std::max(height, getDefaultRowHeight());
@@ -248,12 +264,13 @@ void xlsSheet::setRowHeightAuto(xlsWndDC* context, xlsSizer* sizer, int firstRow
         if (intervalStart >= 0 && height != intervalHeight) {
             flush(row - 1);
         }
-        if (intervalStart < 0 && (height != current && !(hidden && automaticOnly))) {
+        if (intervalStart < 0 && height != current) {
             intervalStart = row;
             intervalHeight = height;
         }
+        row = last + 1;
     }
-    flush(lastExisting);
+    flush(lastRow);
     layout->release();
     if (changed) {
         invalidateAll(false, false, !automaticOnly);

@@ -680,6 +680,56 @@ TEST_F(SheetSizing, RowsFitWrappedLinesUpToTheLimit)
     book->removeBookListener(&listener);
 }
 
+// Rows without a row object show their run's format only: a fit gives them one line of it,
+// run by run, up to the sheet's last row.
+TEST_F(SheetSizing, RowsWithoutCellsFitToTheirRun)
+{
+    constexpr int32_t kOneLine = (16 + 4) * 15;
+    auto book = NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    LayoutListener listener;
+    book->addBookListener(&listener);
+    sheet->setRowHeight(2, 8, 900, false, true);  // fitted once to text since gone
+    sheet->setText(5, 0, BString("x"));
+    sheet->setRowHeight(10, 11, 900, false, false);  // sized by the user
+    sheet->setRowHeight(12, 12, 900, false, true);
+    sheet->setRowHeight(13, 13, 0, false, true);  // hidden
+    sheet->setRowHeight(20, 1000, 900, false, true);
+    sheet->setRowHeight(1048000, xlsSheet::kLastRow, 900, false, true);
+    ASSERT_EQ(sheet->getSize(), 6);
+    sheet->setRowHeightAuto(nullptr, nullptr, 0, 0, xlsSheet::kLastRow, xlsSheet::kLastCol, false, true);
+    const struct {
+        int row;
+        int32_t height;
+    } expected[] = {
+        {2, kOneLine},
+        {4, kOneLine},
+        {5, kOneLine},
+        {6, kOneLine},
+        {8, kOneLine},
+        {10, 900},
+        {11, 900},
+        {12, kOneLine},
+        {13, 0},
+        {20, kOneLine},
+        {1000, kOneLine},
+        {1048000, kOneLine},
+        {xlsSheet::kLastRow, kOneLine},
+    };
+    for (const auto& e : expected) {
+        EXPECT_EQ(sheet->getRowHeight(e.row), e.height) << e.row;
+    }
+    // The fitting command takes the user's rows too; before painting, rows reach the default.
+    sheet->setRowHeightAuto(nullptr, nullptr, 10, 0, 11, xlsSheet::kLastCol, false, false);
+    EXPECT_EQ(sheet->getRowHeight(10), kOneLine);
+    EXPECT_EQ(sheet->getRowHeight(11), kOneLine);
+    sheet->setRowHeight(30, 40, 100, false, true);
+    sheet->invalidateRowHeight(30, 40);
+    sheet->checkLayout(nullptr, nullptr);
+    EXPECT_EQ(sheet->getRowHeight(35), sheet->getDefaultRowHeight());
+    book->removeBookListener(&listener);
+}
+
 TEST_F(SheetSizing, CharacterWidthsConvertWithTheMeasuredZero)
 {
     auto book = NewBook();

@@ -86,6 +86,7 @@ public:
     BString getCellFormulaText(const xlsCell* cell, int row, int col) override;
     int getCalledFunction(const xlsCell* cell) override;
     bool evaluateFormula(const xlsCalcFormula* formula, xlsSheet* sheet, int row, int col, xlsValue* result) override;
+    void evaluateRegion(const xlsCalcFormula* formula, xlsSheet* sheet, int row, int col, xlsBRegion& region) override;
     void recalcFrom(xlsSheet* sheet, int row, int col) override { recalc(sheet, row, col); }
     void moveReferences(xlsBook* book, xlsSheet* sheet, const xlsTRange& block, int rowDelta, int colDelta) override;
     void recalc(xlsBook* book, bool withInterrupts) override;

@@ -356,7 +356,13 @@ public:
     int getClass() const override { return 11; }
     xlsToken* evaluate(xlsEvaluator*) override { return m_target; }
     void unparse(xlsUnparser*) override {}
-    xlsToken* clone() const override { return new xlsTokenGoto(m_attributes); }
+    // Clones keep aiming at the original's targets until replaceToken mends them.
+    xlsToken* clone() const override
+    {
+        auto* copy = new xlsTokenGoto(m_attributes);
+        copy->m_target = m_target;
+        return copy;
+    }
     void replaceToken(const xlsToken* old, xlsToken* replacement) override;
 
     xlsToken* m_target = nullptr;
@@ -369,7 +375,13 @@ public:
     explicit xlsTokenIf(int attributes) : xlsTokenGoto(attributes) {}
     int getClass() const override { return 161; }
     xlsToken* evaluate(xlsEvaluator* evaluator) override;
-    xlsToken* clone() const override { return new xlsTokenIf(m_attributes); }
+    xlsToken* clone() const override
+    {
+        auto* copy = new xlsTokenIf(m_attributes);
+        copy->m_target = m_target;
+        copy->m_else = m_else;
+        return copy;
+    }
     void replaceToken(const xlsToken* old, xlsToken* replacement) override;
 
     xlsToken* m_else = nullptr;
@@ -381,7 +393,13 @@ public:
     xlsTokenChoose(int count, int attributes) : xlsTokenGoto(attributes), m_count(count) {}
     int getClass() const override { return 128; }
     xlsToken* evaluate(xlsEvaluator* evaluator) override;
-    xlsToken* clone() const override { return new xlsTokenChoose(m_count, m_attributes); }
+    xlsToken* clone() const override
+    {
+        auto* copy = new xlsTokenChoose(m_count, m_attributes);
+        copy->m_target = m_target;
+        copy->m_cases = m_cases;
+        return copy;
+    }
     void replaceToken(const xlsToken* old, xlsToken* replacement) override;
     int getCount() const { return m_count; }
     void setCount(int count) { m_count = count; }

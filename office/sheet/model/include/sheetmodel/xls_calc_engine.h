@@ -7,6 +7,7 @@
 #include "ebase/bstring.h"
 #include "sheetmodel/xls_obj.h"
 
+class xlsBRegion;
 class xlsCalcFixupListener;
 class xlsCell;
 class xlsSheet;
@@ -53,6 +54,9 @@ public:
     virtual int getCalledFunction(const xlsCell*) { return -1; }
     // The formula's value at a cell; false, the value empty, when it cannot be calculated.
     virtual bool evaluateFormula(const xlsCalcFormula*, xlsSheet*, int, int, xlsValue*) { return false; }
+    // The reference the formula gives at a cell as the region's ranges; the region stays
+    // empty when the result is no reference.
+    virtual void evaluateRegion(const xlsCalcFormula*, xlsSheet*, int, int, xlsBRegion&) {}
     // What depends on the cell, calculated again.
     virtual void recalcFrom(xlsSheet*, int, int) {}
     // After a block of one of the book's sheets moved by the deltas: every formula of the
