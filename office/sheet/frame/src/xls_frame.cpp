@@ -477,7 +477,8 @@ int xlsFrame::WriteThroughTemporary(const BString& target, bool xlsx, void* even
         BFile::Remove(temporary);
         return size == 0 ? kWrittenEmpty : kWrittenTooSmall;
     }
-    BFile::Remove(target);
+    // The rename replaces the target in one step: removing it first would lose the last
+    // whole copy to a rename that fails, or to a cut between the two.
     if (BFile::Rename(temporary, target) == 0) {
         BFile::Remove(temporary);
         return kWrittenTooSmall;

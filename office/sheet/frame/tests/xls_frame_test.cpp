@@ -16,6 +16,7 @@
 #include "engine/painter_link.h"
 #include "engine/print_and_save.h"
 #include "painter/painter.h"
+#include "porting/host_seams.h"
 #include "frame_fixture.h"
 #include "sheet_text.h"
 #include "sheetframe/xls_jbook.h"
@@ -420,6 +421,21 @@ TEST_F(SaveTest, OnlyAWholeTemporaryFileReplacesTheTarget)
     EXPECT_FALSE(Exists(target + ".xls.qbk"));
     EXPECT_EQ(frame().jBook()->getPath(), BString((target + ".xls").c_str()));
     EXPECT_EQ(frame().jBook()->getFileFormat(), 11);
+}
+
+TEST_F(SaveTest, ARenameThatFailsKeepsTheEarlierFile)
+{
+    const std::string target = Scratch("renamed.xls");
+    WriteText(target, "the earlier file");
+    porting::FailFileCall(porting::FileCall::Rename, 1);
+    EXPECT_EQ(Save(target), -17);
+    const bool failed = !porting::FileCallFailurePending(porting::FileCall::Rename);
+    porting::FailFileCall(porting::FileCall::Rename, 0);
+    ASSERT_TRUE(failed) << "the save renames once";
+    EXPECT_EQ(biff_testing::FileText(target), "the earlier file");
+    EXPECT_FALSE(Exists(target + ".qbk"));
+    EXPECT_EQ(Save(target), 1);
+    EXPECT_EQ(biff_testing::FileText(target), std::string(4096, 'w'));
 }
 
 TEST_F(SaveTest, WriteabilityLeavesAnExistingFileAsItWas)
