@@ -217,6 +217,12 @@ int ReadWorkbookPage(Painter* painter, const char* fileName, uint32_t pageNumber
     return 1;
 }
 
+// The engine's save of a workbook document: the open frame's save.
+int SaveOpenWorkbook(const FennikSaveEvent* event)
+{
+    return DezizEvavido_SavePagePtr_Xls(gpPaint, const_cast<FennikSaveEvent*>(event));
+}
+
 }  // namespace
 
 int DezizEvavido_GetPagePtr_Xls(const char* path, int page, KDWFilterInterfaceType* record, bool newBook)
@@ -391,6 +397,7 @@ void setSheetEditViewMode(Painter*, int width, int height, int mode, char sendOb
 
 bool RegisterWorkbookFilters()
 {
+    RegisterWorkbookSave(SaveOpenWorkbook);
     return RegisterPageFilter(kWorkbookFilterMode, ReadWorkbookPage) && RegisterFilterClose(DezizEvavido_Close_Xls) &&
            RegisterBackgroundPageLoad(kWorkbookFilterMode, LoadWorkbookSheetsInBackground);
 }
