@@ -1,6 +1,7 @@
 #include "sheetframe/xls_kdw_write.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "ebase/tq_units.h"
@@ -83,6 +84,17 @@ int32_t Clamp32(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>
 int32_t TwipsToPixels(int32_t twips) { return Clamp32((static_cast<int64_t>(twips) * 96 + 720) / kTwipsPerInch); }
 
 void ZeroFormat(KDWSheetFormat* format) { *format = KDWSheetFormat{}; }
+
+// A margin read from the file, in the record's twips: not a number gives none, and a value
+// past the record's range its end.
+int32_t MarginTwips(double inches)
+{
+    const double twips = inches * kTwipsPerInch * kMarginScale;
+    if (std::isnan(twips)) {
+        return 0;
+    }
+    return static_cast<int32_t>(std::clamp(twips, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
+}
 
 }  // namespace
 
@@ -274,7 +286,7 @@ KDWSheet* xlsKDWWrite::GetKDWSheet(xlsSheet* sheet, int page)
         const double inches[6] = {print->m_leftMargin,   print->m_rightMargin,  print->m_topMargin,
                                   print->m_bottomMargin, print->m_headerMargin, print->m_footerMargin};
         for (int i = 0; i < 6; ++i) {
-            settings.margins[i] = static_cast<int32_t>(inches[i] * kTwipsPerInch * kMarginScale);
+            settings.margins[i] = MarginTwips(inches[i]);
         }
         settings.header = print->getHeader();
         settings.footer = print->getFooter();

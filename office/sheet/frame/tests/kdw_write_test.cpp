@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "sheetmodel/xls_font.h"
 #include "sheetmodel/xls_gr_object.h"
 #include "sheetmodel/xls_palette.h"
+#include "sheetmodel/xls_print_info.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_ssformat.h"
 #include "viewer_records_view.h"
@@ -249,6 +251,30 @@ TEST_F(PageTest, TheSheetRecordTakesTheViewAndPrintSettings)
         EXPECT_EQ(view, 0);
     }
     EXPECT_EQ(xlsKDWWrite::addOffset(20, 128, 40, 256), 50);
+}
+
+TEST_F(PageTest, MarginsNoPageCanHaveAreBoundedInTheSheetRecord)
+{
+    // The file's margins are 8-byte floats: each of these reaches the record as a number it
+    // can hold (the sanitizer fails the conversion of the rest).
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    Book made;
+    xlsPrintInfo* print = made.sheet()->getPrintInfo();
+    ASSERT_NE(print, nullptr);
+    print->m_leftMargin = nan;
+    print->m_rightMargin = inf;
+    print->m_topMargin = -inf;
+    print->m_bottomMargin = 1e30;
+    print->m_headerMargin = -1e30;
+    print->m_footerMargin = 2.5;
+    Record record;
+    ASSERT_EQ(made.Page(record), 1);
+    const SheetRecordView sheet = ViewOfSheet(record->page);
+    const int32_t margins[6] = {0, INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN, 2880};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(sheet.margins[i], margins[i]) << i;
+    }
     EXPECT_EQ(xlsKDWWrite::subOffset(20, 64, 100, 256), 85);
 }
 
