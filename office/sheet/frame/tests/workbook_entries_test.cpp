@@ -10,6 +10,7 @@
 #include <string>
 
 #include "frame_fixture.h"
+#include "engine/print_and_save.h"
 #include "painter/painter.h"
 #include "porting/host_seams.h"
 #include "sheet_text.h"
@@ -477,6 +478,31 @@ TEST_F(FrameTest, TheClosesDestroyTheFrameAndItsWorkbook)
         EXPECT_EQ(DezizEvavido_IsFinishedLoading_Xls(), 0);
         EXPECT_EQ(DezizEvavido_SavePagePtr_Xls(nullptr, nullptr), 0);
         close();  // nothing left to close
+    }
+}
+
+TEST_F(FrameTest, TheEnginesSaveOfAWorkbookReachesTheFrame)
+{
+    // The open book's hidden sheet is still unread: the engine's save answers 32 and writes
+    // nothing, rather than a code that passes for another failure.
+    ASSERT_TRUE(RegisterWorkbookFilters());
+    Record record;
+    ASSERT_EQ(Page(MadeWorkbooks().Path("five.xls"), 1, record), 1);
+    ASSERT_EQ(DezizEvavido_IsFinishedLoading_Xls_Hidden(), 0);
+    const int type = Tqcontext.config.documentType;
+    Tqcontext.config.documentType = record->document->property.type;
+    FennikSaveEvent event{};
+    const std::string target = biff_testing::ScratchFolder() + "/engine-saved.xls";
+    std::remove(target.c_str());
+    std::snprintf(event.path, sizeof event.path, "%s", target.c_str());
+    EXPECT_EQ(B_Save(&event), 32);
+    EXPECT_EQ(g_FennikThreadAtom.saveResult, 32);
+    Tqcontext.config.documentType = type;
+    RegisterWorkbookSave(nullptr);
+    std::FILE* written = std::fopen(target.c_str(), "rb");
+    EXPECT_EQ(written, nullptr) << "nothing written";
+    if (written != nullptr) {
+        std::fclose(written);
     }
 }
 
