@@ -54,6 +54,14 @@ class WorkbookTest(unittest.TestCase):
         self.assertIn("Type: CSV table\n", shown.stdout)
         self.assertIn("Pages: 1\n", shown.stdout)
 
+    def test_a_table_beyond_the_engines_memory_shows_the_rows_that_fit(self):
+        # 400 KB of one-digit rows asks more cells than the engine's heap holds.
+        with open(os.path.join(self.folder.name, "long.csv"), "w", encoding="ascii") as table:
+            table.write("1\n" * 200000)
+        shown = self.info("long.csv")
+        self.assertEqual(shown.returncode, 0, shown.stderr)
+        self.assertIn("Pages: 1\n", shown.stdout)
+
 
 if __name__ == "__main__":
     TOOL, MAKER = sys.argv[1], sys.argv[2]

@@ -7,6 +7,9 @@
 
 #include "ebase/tq_text.h"
 #include "fonts/bfile.h"
+#include "rt/engine_context.h"
+#include "rt/mem_pool.h"
+#include "sheetbiff/xls_bif_reader.h"
 #include "sheetframe/xls_frame.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_char_buffer.h"
@@ -17,6 +20,28 @@ namespace {
 constexpr int kDefaultCodePage = 0;
 constexpr int kScanBlock = 65536;
 constexpr uint8_t kUtf8Mark[] = {0xEF, 0xBB, 0xBF};
+constexpr int kBudgetExceeded = 16;
+constexpr int kCheckpointRows = 50;
+
+// The memory a text's cells may take: the budget the binary reader keeps to, or else the
+// engine's own floor of free memory. A table larger than either shows the rows that fit, as
+// a binary sheet cut short by its budget does, rather than failing the whole open when the
+// heap refuses a cell.
+class CsvBudget {
+public:
+    CsvBudget() : m_budget(xlsBifReader::GetMemSizeForContents()), m_start(GetCurrentAvailableMemory()) {}
+    bool Spent() const
+    {
+        if (m_budget >= 0) {
+            return int64_t{m_start} - GetCurrentAvailableMemory() > m_budget;
+        }
+        return CheckExcelMemoryLimit(0) != 0;
+    }
+
+private:
+    int64_t m_budget;
+    int m_start;
+};
 
 // Whether the bytes continue a valid UTF-8 text; `pending` carries an unfinished sequence
 // (continuation bytes still expected) from one block to the next.
@@ -128,9 +153,19 @@ int xlsFrame::readCSV(const char* path, int* status)
             }
         }
         xlsSheet* target = opened->getSheet(0);
+        const CsvBudget budget;
+        bool cut = false;
         for (int row = 0; remaining > 0 && readLine(&file, target, row, remaining, status) == 1; ++row) {
+            if ((row + 1) % kCheckpointRows == 0 && budget.Spent()) {
+                cut = remaining > 0;
+                break;
+            }
         }
         file.Close();
+        if (cut) {
+            *status = kBudgetExceeded;
+            g_FennikThreadAtom.errorCode = kBudgetExceeded;
+        }
         if (remaining == kReadFailed) {
             // A sheet of the lines before the failed read would pass for the whole file.
             *status = kReadFailure;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -19,6 +20,9 @@
 #include "porting/host_seams.h"
 #include "frame_fixture.h"
 #include "sheet_text.h"
+#include "rt/engine_context.h"
+#include "sheetbiff/xls_bif_reader.h"
+#include "sheetframe/workbook_filters.h"
 #include "sheetframe/xls_jbook.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_cell.h"
@@ -505,6 +509,82 @@ TEST_F(SaveTest, ASaveWithoutAWriterFailsAndLeavesTheFile)
     FennikSaveEvent event = SaveAs(binary);
     EXPECT_EQ(DezizEvavido_SavePagePtr_Xls(nullptr, &event), kGuiUnsupported);
     EXPECT_EQ(biff_testing::FileText(binary), "the earlier file");
+}
+
+}  // namespace
+namespace {
+
+// A budget set for one test, lifted with it.
+struct ScopedBudget {
+    explicit ScopedBudget(int64_t bytes) { xlsBifReader::setMemoryBudgetForTests(bytes); }
+    ~ScopedBudget() { xlsBifReader::setMemoryBudgetForTests(-1); }
+    ScopedBudget(const ScopedBudget&) = delete;
+    ScopedBudget& operator=(const ScopedBudget&) = delete;
+};
+
+std::string Lines(int count, const std::string& line)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += line + "\n";
+    }
+    return text;
+}
+
+// A table larger than the memory budget opens with the rows that fit, reported as a
+// binary sheet cut short is (16), never failed whole nor passed off as complete.
+TEST_F(FrameTest, ACsvLargerThanTheBudgetShowsTheRowsThatFit)
+{
+    struct Case {
+        const char* what;
+        int64_t budget;
+        int rows;
+        bool cut;
+    } cases[] = {
+        {"no budget, a small table", -1, 120, false},
+        {"a budget the table fits", 4 << 20, 120, false},
+        {"a budget of a few hundred rows", 60000, 4000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScopedBudget budget(c.budget);
+        const std::string path = Scratch("budget.csv");
+        WriteText(path, Lines(c.rows, "1"));
+        g_FennikThreadAtom.errorCode = 0;
+        xlsFrame frame;
+        frame.FrameInit();
+        int status = 1;
+        ASSERT_EQ(frame.readCSV(path.c_str(), &status), 1);
+        const std::string shown = book_text::DisplayCsv(frame.book()->getSheet(0));
+        const int read = static_cast<int>(std::count(shown.begin(), shown.end(), '\n'));
+        if (c.cut) {
+            EXPECT_EQ(status, 16);
+            EXPECT_EQ(g_FennikThreadAtom.errorCode, 16);
+            EXPECT_GT(read, 0);
+            EXPECT_LT(read, c.rows);
+            EXPECT_EQ(shown, Lines(read, "1"));  // the first rows, whole
+        } else {
+            EXPECT_EQ(status, 1);
+            EXPECT_EQ(shown, Lines(c.rows, "1"));
+        }
+    }
+}
+
+// The viewer's entry keeps the frame of a cut table and gives the budget's word.
+TEST_F(FrameTest, TheCsvEntryReportsATableCutByTheBudget)
+{
+    const ScopedBudget budget(60000);
+    const std::string path = Scratch("entry-budget.csv");
+    WriteText(path, Lines(4000, "1"));
+    g_FennikThreadAtom.errorCode = 0;
+    frame_testing::Record record;
+    ASSERT_EQ(DezizEvavido_GetPagePtr_CSV(path.c_str(), record.get()), 1);
+    EXPECT_EQ(g_FennikThreadAtom.errorCode, 16);
+    EXPECT_EQ(record->status, 16);
+    ASSERT_NE(g_pXLSFrame, nullptr);
+    const int lastRow = g_pXLSFrame->book()->getSheet(0)->getLastRow();
+    EXPECT_GT(lastRow, 0);
+    EXPECT_LT(lastRow, 3999);
 }
 
 }  // namespace
