@@ -39,7 +39,12 @@ class WorkbookTest(unittest.TestCase):
         self.assertIn("Pages: %d\n" % len(visible), shown.stdout)
 
     def test_unreadable_books_exit_with_the_engines_error(self):
-        for name, code in (("encrypted.xls", -5), ("biff4.xls", -2), ("random.xls", -4)):
+        with open(os.path.join(self.folder.name, "five.xls"), "rb") as book:
+            broken = bytearray(book.read())
+        broken[0x226] = 0xF4  # a record length past the end of the workbook stream
+        with open(os.path.join(self.folder.name, "broken-length.xls"), "wb") as book:
+            book.write(broken)
+        for name, code in (("encrypted.xls", -5), ("biff4.xls", -2), ("random.xls", -4), ("broken-length.xls", -4)):
             with self.subTest(name):
                 shown = self.info(name)
                 self.assertEqual(shown.returncode, 1, shown.stdout)
