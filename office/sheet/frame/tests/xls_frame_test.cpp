@@ -21,6 +21,7 @@
 #include "frame_fixture.h"
 #include "sheet_text.h"
 #include "rt/engine_context.h"
+#include "rt/mem_pool.h"
 #include "sheetbiff/xls_bif_reader.h"
 #include "sheetframe/workbook_filters.h"
 #include "sheetframe/xls_jbook.h"
@@ -585,6 +586,22 @@ TEST_F(FrameTest, TheCsvEntryReportsATableCutByTheBudget)
     const int lastRow = g_pXLSFrame->book()->getSheet(0)->getLastRow();
     EXPECT_GT(lastRow, 0);
     EXPECT_LT(lastRow, 3999);
+}
+
+// A row of one cell takes its cell and a few slots of the engine's heap, not the hundred
+// bytes of headroom an engine array adds to each buffer (224 bytes a row with them): a
+// 400 KB table of one-digit rows must fit the phone's heap.
+TEST_F(FrameTest, AOneCellRowTakesNoHeadroomOfTheHeap)
+{
+    constexpr int kRows = 5000;
+    const std::string path = Scratch("one-digit-rows.csv");
+    WriteText(path, Lines(kRows, "1"));
+    const int before = GetCurrentAvailableMemory();
+    xlsFrame frame;
+    frame.FrameInit();
+    int status = 1;
+    ASSERT_EQ(frame.readCSV(path.c_str(), &status), 1);
+    EXPECT_LT((before - GetCurrentAvailableMemory()) / kRows, 160);
 }
 
 }  // namespace
