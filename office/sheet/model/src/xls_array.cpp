@@ -308,16 +308,13 @@ void xlsArray::setObjects(BArray<xlsObj*>* objects)
 // engine array gives every buffer would only be waste, twice a one-cell row's slots.
 BArray<xlsObj*>* xlsArray::newObjects(int n) const
 {
-    auto* objects = new BArray<xlsObj*>();
+    // Held until kept: a refusal may unwind from the slots' request or the record's.
+    auto objects = std::make_unique<BArray<xlsObj*>>();
     const uint32_t bytes = static_cast<uint32_t>(n) * static_cast<uint32_t>(sizeof(xlsObj*));
     if (n > 0 && n <= static_cast<int>(INT32_MAX / sizeof(xlsObj*))) {
         if (auto* slots = static_cast<char*>(TqCalloc(n, static_cast<int>(sizeof(xlsObj*))))) {
             objects->assign(slots, bytes);
         }
     }
-    if (static_cast<int>(objects->count()) != n) {
-        delete objects;
-        return nullptr;
-    }
-    return objects;
+    return static_cast<int>(objects->count()) == n ? objects.release() : nullptr;
 }
