@@ -6,8 +6,13 @@
 // Goal: the engine's recalculation within half of ssconvert's. A second book times the
 // worksheet functions over 10,000 rows (SUM, AVERAGE, SUMIF and SUMPRODUCT over the whole
 // block, 100 cells each, and 1,000 exact VLOOKUPs), the same way; goal: no more than
-// ssconvert's time. Prints the figures and the goal lines; exits 1 when a goal is missed or
-// a value disagrees with a check made here, 2 when ssconvert cannot convert a book.
+// ssconvert's time. The open path: a binary workbook of 100,000 cells (60,000 numbers,
+// 40,000 formulas of arithmetic, IF, SUM, AVERAGE and VLOOKUP, written by xlwt without
+// cached values) read through the sheet frame and fully recalculated, best of three,
+// beside `soffice --headless --convert-to csv` and `ssconvert --recalc` of the same file,
+// every formula's value equal in all three; goal: at most half of LibreOffice's time and no
+// more than ssconvert's. Prints the figures and the goal lines; exits 1 when a goal is missed
+// or a value disagrees with a check made here, 2 when a peer cannot convert a book.
 #include <unistd.h>
 
 #include <chrono>
@@ -17,11 +22,13 @@
 #include <fstream>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "rt/testing/engine_floor.h"
 #include "sheetformula/xls_cal_calc_engine.h"
+#include "sheetframe/xls_frame.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_sheet.h"
 #include "tools_common/run_command.h"
@@ -187,6 +194,133 @@ double SsconvertRecalc(const std::string& folder, const std::string& name, doubl
     return *withFormulas < 0 || *load < 0 ? -1 : *withFormulas - *load;
 }
 
+constexpr int kOpenRows = 10000;
+constexpr int kOpenFormulaCols = 4;
+constexpr int kOpenFirstFormula = 6;
+
+// The formulas' values by row, column G to J.
+using FormulaValues = std::vector<std::vector<double>>;
+
+// The book read through the frame, every sheet loaded and every formula recalculated: the
+// best of three, and the values.
+double FrameOpen(const std::string& path, FormulaValues* values)
+{
+    double best = 1e9;
+    for (int round = 0; round < 3; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        xlsFrame::staticInit();
+        auto frame = std::make_unique<xlsFrame>();
+        frame->FrameInit();
+        int status = 1;
+        if (frame->read(nullptr, path.c_str(), &status, false) == 0) {
+            std::fprintf(stderr, "sheet bench: the frame cannot read %s (%d)\n", path.c_str(), status);
+            return -1;
+        }
+        for (int s = 0; s < frame->GetSheetCount(); ++s) {
+            frame->readPage(s, &status);
+        }
+        xlsBook* book = frame->book();
+        book->invalidateOrder();
+        xlsCalCalcEngine::startFor(book)->recalc(book, false);
+        best = std::min(best, Since(start));
+        values->assign(kOpenRows, std::vector<double>(kOpenFormulaCols, NAN));
+        xlsSheet* sheet = book->getSheet(0);
+        for (int r = 0; r < kOpenRows; ++r) {
+            for (int c = 0; c < kOpenFormulaCols; ++c) {
+                const xlsCell* cell = sheet->getCell(r, kOpenFirstFormula + c);
+                (*values)[r][c] = cell != nullptr && cell->isNumber() ? cell->getNumber() : NAN;
+            }
+        }
+        frame.reset();
+        xlsFrame::staticDelete();
+    }
+    return best;
+}
+
+// The formula columns of a peer's CSV.
+FormulaValues CsvValues(const std::string& path)
+{
+    FormulaValues values(kOpenRows, std::vector<double>(kOpenFormulaCols, NAN));
+    std::ifstream in(path);
+    std::string line;
+    for (int r = 0; r < kOpenRows && std::getline(in, line); ++r) {
+        std::istringstream fields(line);
+        std::string field;
+        for (int c = 0; std::getline(fields, field, ','); ++c) {
+            if (c >= kOpenFirstFormula && c < kOpenFirstFormula + kOpenFormulaCols) {
+                values[r][c - kOpenFirstFormula] = std::strtod(field.c_str(), nullptr);
+            }
+        }
+    }
+    return values;
+}
+
+// Cells whose values differ beyond the last digits a CSV keeps.
+int Disagreements(const FormulaValues& ours, const FormulaValues& theirs)
+{
+    int differ = 0;
+    for (int r = 0; r < kOpenRows; ++r) {
+        for (int c = 0; c < kOpenFormulaCols; ++c) {
+            const double a = ours[r][c], b = theirs[r][c];
+            differ += !(std::fabs(a - b) <= 1e-12 * std::max(std::fabs(a), 1.0)) ? 1 : 0;
+        }
+    }
+    return differ;
+}
+
+// A peer's conversion to CSV, best of two: its seconds, or -1 when it fails.
+double PeerSeconds(const std::string& command)
+{
+    double best = 1e9;
+    for (int round = 0; round < 2; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        if (vorn::tools::run_command(command + " >/dev/null 2>&1").exit_code != 0) {
+            return -1;
+        }
+        best = std::min(best, Since(start));
+    }
+    return best;
+}
+
+// The open path beside LibreOffice and Gnumeric: whether its goals are met and the values
+// agree; false also when a peer fails (`peerFailed` set).
+bool OpenPath(const std::string& folder, bool* peerFailed)
+{
+    const std::string book = folder + "/open.xls";
+    if (vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " " + SHEET_BENCH_DIR + "/office_sheet_xls.py " +
+                                 book)
+            .exit_code != 0) {
+        std::fprintf(stderr, "sheet bench: xlwt could not write the book\n");
+        *peerFailed = true;
+        return false;
+    }
+    FormulaValues ours;
+    rt_testing::StartEngineFloor();
+    const double frame = FrameOpen(book, &ours);
+    rt_testing::StopEngineFloor();
+    const double office = PeerSeconds("soffice -env:UserInstallation=file://" + folder +
+                                      "/profile --headless --convert-to csv --outdir " + folder + " " + book);
+    const double gnumeric = PeerSeconds("ssconvert --recalc " + book + " " + folder + "/gnumeric.csv");
+    if (frame < 0 || office < 0 || gnumeric < 0) {
+        *peerFailed = office < 0 || gnumeric < 0;
+        return false;
+    }
+    const int officeDiffers = Disagreements(ours, CsvValues(folder + "/open.csv"));
+    const int gnumericDiffers = Disagreements(ours, CsvValues(folder + "/gnumeric.csv"));
+    std::printf("open path: %d cells of a binary workbook (60,000 numbers, 40,000 formulas)\n", kOpenRows * 10);
+    std::printf("engine open and full recalculation: %.3f s\n", frame);
+    std::printf("soffice --convert-to csv: %.3f s; ssconvert --recalc: %.3f s\n", office, gnumeric);
+    std::printf("formula values differing: %d from LibreOffice's, %d from Gnumeric's (of %d)\n", officeDiffers,
+                gnumericDiffers, kOpenRows * kOpenFormulaCols);
+    const bool halfOfOffice = frame <= 0.5 * office;
+    const bool withinGnumeric = frame <= gnumeric;
+    std::printf("goal: open within 0.5 times LibreOffice's (%.2f times): %s\n", frame / office,
+                halfOfOffice ? "met" : "missed");
+    std::printf("goal: open within ssconvert's (%.2f times): %s\n", frame / gnumeric,
+                withinGnumeric ? "met" : "missed");
+    return officeDiffers == 0 && gnumericDiffers == 0 && halfOfOffice && withinGnumeric;
+}
+
 }  // namespace
 
 int main()
@@ -214,8 +348,10 @@ int main()
     double withFormulas, load, functionsWithFormulas, functionsLoad;
     const double theirs = SsconvertRecalc(folder, "chain", &withFormulas, &load);
     const double theirsFunctions = SsconvertRecalc(folder, "functions", &functionsWithFormulas, &functionsLoad);
+    bool peerFailed = false;
+    const bool openMet = OpenPath(folder, &peerFailed);
     std::system(("rm -rf " + folder).c_str());
-    if (theirs < 0 || theirsFunctions < 0) {
+    if (theirs < 0 || theirsFunctions < 0 || peerFailed) {
         std::fprintf(stderr, "sheet bench: ssconvert could not convert the books\n");
         return 2;
     }
@@ -236,5 +372,5 @@ int main()
     const bool functionsMet = theirsFunctions > 0 && oursFunctions <= theirsFunctions;
     std::printf("goal: function recalculation within ssconvert's (%.2f times): %s\n", oursFunctions / theirsFunctions,
                 functionsMet ? "met" : "missed");
-    return right && met && functionsRight && functionsMet ? 0 : 1;
+    return right && met && functionsRight && functionsMet && openMet ? 0 : 1;
 }

@@ -52,6 +52,7 @@ int FuzzIpcXmlPacket(const uint8_t* data, size_t size);
 int FuzzFormulaText(const uint8_t* data, size_t size);
 int FuzzImRecord(const uint8_t* data, size_t size);
 int FuzzWorkbook(const uint8_t* data, size_t size);
+int FuzzCsvTable(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
     const char* name;  // its folder under corpus/, regressions/ and dict/
@@ -101,4 +102,5 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"formula_text", FuzzFormulaText},
     {"im_record", FuzzImRecord},
     {"workbook", FuzzWorkbook},
+    {"csv_table", FuzzCsvTable},
 };

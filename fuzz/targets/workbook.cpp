@@ -1,11 +1,15 @@
 // Binary workbooks: the bytes opened as a workbook file in memory (storage, globals), every
-// sheet read on demand and the book recalculated. The engine's pool must hold no more
-// blocks afterwards.
+// sheet read on demand, each visible one written as the viewer's page, and the book
+// recalculated. The engine's pool must hold no more blocks afterwards.
 #include <climits>
 #include <vector>
 
 #include "harness.h"
+#include "model/kdw_doc.h"
+#include "model/kdw_page.h"
+#include "painter/page_reading.h"
 #include "sheetbiff/xls_book_file.h"
+#include "sheetframe/xls_kdw_write.h"
 #include "sheetmodel/xls_book.h"
 #include "support/engine_pictures.h"
 
@@ -27,6 +31,13 @@ int FuzzWorkbook(const uint8_t* data, size_t size)
             int result = 1;
             file.readPage(sheet, &result);
         }
+        KDWFilterInterfaceType record{};
+        for (int page = 0; page < book.getSheetInfoCount(); ++page) {
+            xlsKDWWrite(&book).GetPagePtr(page, &record);
+            KDWDelete(record.page);
+            record.page = nullptr;
+        }
+        KDWDelete(record.document);
         file.closeFile();
         book.recalc();
     });

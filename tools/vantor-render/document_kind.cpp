@@ -1,6 +1,8 @@
 #include "document_kind.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -208,6 +210,13 @@ bool IsCompoundFileWith(const std::string& path, const std::string& head, const 
     return bytes.find(entry) != std::string::npos;
 }
 
+bool EndsWithNoCase(const std::string& path, const std::string& end)
+{
+    return path.size() >= end.size() &&
+           std::equal(end.begin(), end.end(), path.end() - static_cast<std::ptrdiff_t>(end.size()),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(b)) == a; });
+}
+
 }  // namespace
 
 DocumentKind KindOfContent(const std::string& head)
@@ -242,8 +251,17 @@ bool KindOfFile(const std::string& path, DocumentKind& kind, std::string& error)
     kind = IsDocxPackage(path, head)                        ? DocumentKind::kDocx
            : IsCompoundFileWith(path, head, "WordDocument") ? DocumentKind::kWord97
            : IsCompoundFileWith(path, head, "FileHeader")   ? DocumentKind::kHwp
+           : IsCompoundFileWith(path, head, "Workbook")     ? DocumentKind::kXls
+           : IsCompoundFileWith(path, head, "Book")         ? DocumentKind::kXls
            : IsHwp30(head)                                  ? DocumentKind::kHwp
                                                             : KindOfContent(head);
+    // A name says what no content tells: text meant as a table, and a workbook the engine
+    // is to judge (an older version, an encrypted one, or no workbook at all).
+    if (kind == DocumentKind::kPlainText && EndsWithNoCase(path, ".csv")) {
+        kind = DocumentKind::kCsv;
+    } else if ((kind == DocumentKind::kUnknown || kind == DocumentKind::kPlainText) && EndsWithNoCase(path, ".xls")) {
+        kind = DocumentKind::kXls;
+    }
     return true;
 }
 
@@ -257,6 +275,8 @@ const char* KindName(DocumentKind kind)
         case DocumentKind::kWord97: return "Word 97 document";
         case DocumentKind::kRtf: return "RTF document";
         case DocumentKind::kHwp: return "HWP document";
+        case DocumentKind::kXls: return "workbook";
+        case DocumentKind::kCsv: return "CSV table";
         case DocumentKind::kJpeg: return "JPEG picture";
         case DocumentKind::kPng: return "PNG picture";
         case DocumentKind::kGif: return "GIF picture";
@@ -281,6 +301,8 @@ const char* KindExtension(DocumentKind kind)
         case DocumentKind::kWord97: return ".doc";
         case DocumentKind::kRtf: return ".rtf";
         case DocumentKind::kHwp: return ".hwp";
+        case DocumentKind::kXls: return ".xls";
+        case DocumentKind::kCsv: return ".csv";
         case DocumentKind::kJpeg: return ".jpg";
         case DocumentKind::kPng: return ".png";
         case DocumentKind::kGif: return ".gif";

@@ -18,6 +18,11 @@ enum class DocumentKind {
     kRtf,
     // An HWP 5.0 document: a compound file with a "FileHeader" stream.
     kHwp,
+    // A binary workbook: a compound file with a "Workbook" or "Book" stream, or any file
+    // named ".xls" that holds no other kind (the engine judges it).
+    kXls,
+    // Comma-separated text: a plain text named ".csv".
+    kCsv,
     // The pictures the engine shows as a page of their own.
     kJpeg,
     kPng,

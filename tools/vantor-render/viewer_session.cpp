@@ -30,6 +30,7 @@
 #include "pdf/pdf_page.h"
 #include "porting/host_seams.h"
 #include "rt/thread_manager.h"
+#include "sheetframe/workbook_filters.h"
 #include "wordproc/filter_face.h"
 #include "wordproc/word_filters.h"
 
@@ -77,6 +78,7 @@ ViewerSession::~ViewerSession()
         object_->Release();
     }
     DezizEvavido_Close_Pdf();
+    DezizEvavido_Close_Xls();
     gSession = nullptr;
     if (!folder_.empty()) {
         std::error_code ignored;
@@ -248,14 +250,15 @@ bool ViewerSession::Open(const std::string& path, Reading reading, Drawing drawi
     if (kind_ == DocumentKind::kUnknown) {
         return Failed(
             path +
-            ": not a document the engine opens (a PDF, a page stream, a DOCX, a Word 97, RTF or HWP document or a"
-            " plain text)");
+            ": not a document the engine opens (a PDF, a page stream, a DOCX, a Word 97, RTF or HWP document, a"
+            " workbook, a CSV table or a plain text)");
     }
     // The engine keeps its temporary files (bookmarks, clips, thumbnails) in its own folder.
     const std::string temp = folder_ + "/";
     porting::SetTempPath(temp.c_str());
     RegisterPdfDocumentFilter();
     RegisterWordDocumentFilters();
+    RegisterWorkbookFilters();
     // A word processor's document opens with its first pages; the rest are read in the
     // background, as the phone's viewer has them read.
     RegisterBackgroundPageLoad(kWordFilterMode, LoadWordPagesInBackground);

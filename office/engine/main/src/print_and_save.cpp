@@ -39,6 +39,7 @@ constexpr double kA4WidthInches = 8.26771653543307;
 constexpr double kA4HeightInches = 11.69291338582677;
 
 DocumentSaveCall gDocumentSave = nullptr;
+DocumentSaveCall gWorkbookSave = nullptr;
 
 // The screen as the print found it.
 struct ScreenState {
@@ -185,6 +186,8 @@ int PrintDocument(const FennikPrintEvent& event)
     return sendPrint_Painter(painter, event.firstString, event.secondString, event.header.callback);
 }
 
+constexpr int kWorkbookSaveKind = 2;
+
 int SaveKind()
 {
     const int type = Tqcontext.config.documentType;
@@ -192,6 +195,24 @@ int SaveKind()
         return 2;
     }
     return type == 11 || type == 20 ? 3 : 1;
+}
+
+int SaveWorkbook(const FennikSaveEvent* event) { return gWorkbookSave != nullptr ? gWorkbookSave(event) : 0; }
+
+// A workbook save's code as the save result word: the codes the UI tells apart, else 0.
+int KeptWorkbookResult(int code)
+{
+    switch (code) {
+        case 1:
+        case 16:
+        case 32:
+        case -1:
+        case -16:
+        case -17:
+        case -18:
+        case -19: return code;
+        default: return 0;
+    }
 }
 
 bool WordOrPresentationType(int type)
@@ -233,6 +254,8 @@ void RegisterOnThread(CTerminateCallBack* callback)
 }  // namespace
 
 void RegisterDocumentSave(DocumentSaveCall call) { gDocumentSave = call; }
+
+void RegisterWorkbookSave(DocumentSaveCall call) { gWorkbookSave = call; }
 
 void CSaveTerminateCallBack::TerminateCallBack()
 {
@@ -306,8 +329,7 @@ int PrintStage(const _tagBASEEVENTTYPE* event)
 int SaveStage(const _tagBASEEVENTTYPE* event)
 {
     const int type = Tqcontext.config.documentType;
-    if (!WordOrPresentationType(type)) {
-        // Spreadsheets save through the sheet editor, which is not built yet.
+    if (!WordOrPresentationType(type) && SaveKind() != kWorkbookSaveKind) {
         B_SetProgress(0, 0);
         SendSaveResult(*event, 0);
         return 0;
@@ -404,14 +426,18 @@ int B_Save(const FennikSaveEvent* event)
     RegisterOnThread(new CSaveTerminateCallBack(event->header, static_cast<uint8_t>(SaveKind())));
     FennikThreadYield(Tqcontext);
     return FennikEscapePoint(0, [&] {
-        atom.saveResult = DezizEvavido_SavePagePtr_ZAD(event);
+        const bool workbook = SaveKind() == kWorkbookSaveKind;
+        const int code = workbook ? SaveWorkbook(event) : DezizEvavido_SavePagePtr_ZAD(event);
+        atom.saveResult = workbook ? KeptWorkbookResult(code) : code;
         atom.progressDone = atom.progressTotal;
         atom.saveState = kSaveEnded;
         DeleteRegisteredCallBack();
-        if (atom.saveResult == 1) {
+        if (code == 1) {
             MoveBookClips(event->path);
         }
-        return atom.saveResult;
+        // The result record holds the writer's own code; the save result word keeps only
+        // the codes the UI tells apart.
+        return code;
     });
 }
 

@@ -55,6 +55,16 @@ int FakeWriter(const FennikSaveEvent* event)
     return g_writer.result;
 }
 
+// The workbook writer answers with the code it is given and counts its calls.
+int g_workbookCode = 1;
+int g_workbookCalls = 0;
+
+int FakeWorkbookWriter(const FennikSaveEvent*)
+{
+    ++g_workbookCalls;
+    return g_workbookCode;
+}
+
 class SaveTest : public EngineTest {
 protected:
     void SetUp() override
@@ -67,6 +77,7 @@ protected:
     void TearDown() override
     {
         RegisterDocumentSave(nullptr);
+        RegisterWorkbookSave(nullptr);
         EngineTest::TearDown();
     }
     void OpenWordDocument()
@@ -175,6 +186,47 @@ TEST_F(SaveTest, WithoutAWriterTheSaveFailsAndSaysSo)
     const std::vector<Recorded> saves = SaveResults();
     ASSERT_EQ(saves.size(), 1U);
     EXPECT_EQ(saves[0].detail, 0U);
+}
+
+TEST_F(SaveTest, AWorkbookSavesThroughTheWorkbookWriterAndKeepsItsCode)
+{
+    RegisterWorkbookSave(FakeWorkbookWriter);
+    OpenWordDocument();
+    // The workbook's code in the result record; the save result word keeps the codes the UI
+    // tells apart (a sheet still unread 32, a target that cannot be written -17) and reads 0
+    // for any other failure, such as a book without a writer.
+    struct Case {
+        int type;
+        int code;
+        int32_t kept;
+    };
+    for (const Case& c : {Case{10, 32, 32}, Case{19, -17, -17}, Case{10, -259, 0}, Case{10, 0, 0}, Case{10, 1, 1}}) {
+        Tqcontext.config.documentType = c.type;
+        g_results.clear();
+        g_writer.paths.clear();
+        g_workbookCalls = 0;
+        g_workbookCode = c.code;
+        ASSERT_EQ(Save(folder + "/saved.xls"), kGuiHandled);
+        EXPECT_EQ(g_workbookCalls, 1) << c.code;
+        EXPECT_TRUE(g_writer.paths.empty()) << "the word processor's writer is not asked";
+        const std::vector<Recorded> saves = SaveResults();
+        ASSERT_EQ(saves.size(), 1U) << c.code;
+        EXPECT_EQ(saves[0].detail, static_cast<uint32_t>(c.code));
+        EXPECT_EQ(g_FennikThreadAtom.saveResult, c.kept) << c.code;
+        EXPECT_EQ(g_FennikThreadAtom.saveState, 16388);
+    }
+}
+
+TEST_F(SaveTest, AWorkbookWithoutAWriterFailsToSave)
+{
+    OpenWordDocument();
+    Tqcontext.config.documentType = 10;
+    Save(folder + "/saved.xls");
+    const std::vector<Recorded> saves = SaveResults();
+    ASSERT_EQ(saves.size(), 1U);
+    EXPECT_EQ(saves[0].detail, 0U);
+    EXPECT_EQ(g_FennikThreadAtom.saveResult, 0);
+    EXPECT_TRUE(g_writer.paths.empty());
 }
 
 TEST_F(SaveTest, TheDocumentsClipsFollowItToTheNewPath)

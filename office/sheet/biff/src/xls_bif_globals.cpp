@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kSubstreamGlobals = 0x0005;
 constexpr int kMissingFont = 4;
+constexpr int kMalformed = -4;
 
 bool InPaletteRange(int colour) { return colour >= 8 && colour <= 63; }
 
@@ -217,29 +218,30 @@ int xlsBifReader::readHeader(int* result)
     };
     int substream = 0;
     if (!readRecord()) {
-        return fail(-4);
+        return fail(kMalformed);
     }
     if (checkBof(&substream) != 1 || substream != kSubstreamGlobals) {
-        return fail(-4);
+        return fail(kMalformed);
     }
     xlsYieldSchedule yields(50);
     for (;; yields.step()) {
         if (!readRecord()) {
-            // The globals end without their EOF: a failed read, reported as one.
-            return fail(-1);
+            // The globals end without their EOF: the stream is in memory, so a record that
+            // runs past its end is a malformed file, not a failed read nor refused memory.
+            return fail(kMalformed);
         }
         if (m_type == kEof) {
             if (endOfGlobals()) {
                 return m_fileType;
             }
-            fail(-1);  // a sheet's BOF could not be read
+            fail(kMalformed);  // a sheet's BOF could not be read
             return 0;
         }
         if (!readGlobalRecord(result)) {
             return -1;
         }
         if (m_short) {
-            return fail(-4);
+            return fail(kMalformed);
         }
     }
 }
@@ -460,7 +462,10 @@ void xlsBifReader::readXF()
     format->setBorderIndex(m_book->AppendBorder(leftStyle, topStyle, rightStyle, bottomStyle, diagonalStyle,
                                                 border(leftColour), border(topColour), border(rightColour),
                                                 border(bottomColour), border(diagonalColour), diagonalFlags));
-    m_book->getFormats()->add(format.release());
+    // The table owns the XF once it took it; one it could not take is freed here.
+    if (m_book->getFormats()->add(format.get()) >= 0) {
+        format.release();
+    }
 }
 
 void xlsBifReader::readBoundSheet()

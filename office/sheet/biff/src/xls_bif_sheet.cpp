@@ -186,6 +186,9 @@ void xlsBifReader::readDimensions(xlsSheet* sheet)
 {
     int last = m_biff8 ? readInt(), readInt() : (readWord(), readWord());
     m_rowLimit = last;
+    readWord();
+    // One past the last row and column in use, as the file gave them.
+    sheet->setRecordedExtent(last, readWord());
     if (last > 0) {
         sheet->growRows(std::min(kCheckpointRows, last - 1));
     }

@@ -72,23 +72,25 @@ bool NeedsQuotes(const BString& name)
 
 BString xlsReader::cellText(int row, int col, bool rowRelative, bool colRelative)
 {
-    BString text;
+    // Built in place and made a string once: a formula's cells are most of its text.
+    char text[24];
+    int n = 0;
     if (!colRelative) {
-        text += BChar('$');
+        text[n++] = '$';
     }
     char letters[8];
-    int n = 0;
-    for (int c = col + 1; c > 0 && n < 7; c = (c - 1) / 26) {
-        letters[n++] = static_cast<char>('A' + (c - 1) % 26);
+    int count = 0;
+    for (int c = col + 1; c > 0 && count < 7; c = (c - 1) / 26) {
+        letters[count++] = static_cast<char>('A' + (c - 1) % 26);
     }
-    while (n > 0) {
-        text += BChar(static_cast<uint16_t>(letters[--n]));
+    while (count > 0) {
+        text[n++] = letters[--count];
     }
     if (!rowRelative) {
-        text += BChar('$');
+        text[n++] = '$';
     }
-    text += BString::number(row + 1);
-    return text;
+    std::snprintf(text + n, sizeof text - static_cast<size_t>(n), "%d", row + 1);
+    return BString(text);
 }
 
 BString xlsReader::encodeFileName(const BString& path)

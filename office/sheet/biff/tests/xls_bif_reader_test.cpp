@@ -825,6 +825,25 @@ TEST_F(Reader, StringsContinueWithANewOptionByte)
     EXPECT_EQ(Utf8(book.getSheet(0)->getCell(0, 0)->getTextBuffer()->toString()), "abcdefghij");
 }
 
+// A record whose length runs past the end of the workbook stream is a malformed file (-4):
+// -1 would tell the viewer that memory was refused.
+TEST_F(Reader, GlobalsCutShortAreMalformedNotOutOfMemory)
+{
+    // A font record claiming 62,464 bytes in a stream of a hundred.
+    std::vector<uint8_t> image = Workbook(
+        [](std::vector<uint8_t>& s) {
+            s.insert(s.end(), {0x31, 0, 0x00, 0xF4});
+        },
+        kNothing);
+    xlsBook book;
+    xlsBookFile file(&book);
+    int error = 1;
+    g_FennikThreadAtom.errorCode = 0;
+    EXPECT_LE(file.read(image, &error), 0);
+    EXPECT_EQ(error, -4);
+    EXPECT_EQ(g_FennikThreadAtom.errorCode, -4);
+}
+
 TEST_F(Reader, RecordLengthsAtTheBufferBound)
 {
     for (int length : {8224, 8225}) {

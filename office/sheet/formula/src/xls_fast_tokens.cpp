@@ -108,6 +108,16 @@ void xlsTokenRefFused<Class, Step, Rel>::unparse(xlsUnparser* unparser)
 }
 
 template <int Class, int Step, bool Rel>
+xlsToken* xlsTokenRefFused<Class, Step, Rel>::newFusedStep() const
+{
+    constexpr int kValueCall = 0x41;
+    if (Step == 20 || Step == 294) {
+        return new xlsTokenFunc(xlsFunc::getFunc(Step), kValueCall, getAttributes());
+    }
+    return NewOperatorToken(Step, getAttributes());
+}
+
+template <int Class, int Step, bool Rel>
 int32_t xlsTokenRefFused<Class, Step, Rel>::hashCode() const
 {
     auto h = static_cast<uint32_t>(xlsTokenRef::hashCode());

@@ -83,6 +83,26 @@ xlsFormula* xlsFormula::cloneFormula() const
     return copy;
 }
 
+void xlsFormula::replaceToken(xlsToken* old, xlsToken* replacement)
+{
+    xlsToken* tail = replacement;
+    while (tail->m_next != nullptr) {
+        tail = tail->m_next;
+    }
+    tail->m_next = old->m_next;
+    old->m_next = nullptr;
+    if (m_first == old) {
+        m_first = replacement;
+    }
+    for (xlsToken* t = m_first; t != nullptr; t = t->m_next) {
+        if (t->m_next == old) {
+            t->m_next = replacement;
+        }
+        t->replaceToken(old, replacement);
+    }
+    delete old;
+}
+
 xlsUnparser::xlsUnparser(xlsBook* book, xlsSheet* sheet, int row, int col)
     : m_book(book), m_sheet(sheet), m_row(row), m_col(col)
 {}

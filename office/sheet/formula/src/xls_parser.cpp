@@ -205,6 +205,25 @@ bool xlsParser::getNextOpToken(bool afterOperand)
     return false;
 }
 
+namespace {
+
+// Whether the text's characters start..end spell the upper-case word, in either case.
+bool Spells(const xlsStringParser& text, int start, int end, const char* word)
+{
+    const int n = static_cast<int>(std::char_traits<char>::length(word));
+    if (end - start != n) {
+        return false;
+    }
+    for (int i = 0; i < n; ++i) {
+        if (text.getChar(start + i).upper() != BChar(static_cast<uint8_t>(word[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 bool xlsParser::getNextFuncToken()
 {
     int start = m_text.getPos();
@@ -213,6 +232,16 @@ bool xlsParser::getNextFuncToken()
         ++end;
     }
     if (end == start) {
+        return false;
+    }
+    // Only a call (a name before "(") or TRUE and FALSE can be a function's token: any other
+    // name (a cell, a defined name) is not looked up in the function tables.
+    int after = end;
+    while (after < m_text.getEnd() && xlsStringParser::isWhiteSpace(m_text.getChar(after))) {
+        ++after;
+    }
+    if (m_text.getChar(after) != BChar('(') && !Spells(m_text, start, end, "TRUE") &&
+        !Spells(m_text, start, end, "FALSE")) {
         return false;
     }
     BString name = m_text.rest().left(static_cast<uint32_t>(end - start));

@@ -253,4 +253,28 @@ TEST_F(FormulaParser, EqualFormulasAreShared)
     EXPECT_EQ(b.Get("B4"), "");
 }
 
+// A copy outlives the formula it was made from: its jumps aim at its own tokens, so every
+// branch still runs where it should.
+TEST_F(FormulaParser, ACopiedFormulaJumpsWithinItself)
+{
+    FormulaBook b;
+    ASSERT_TRUE(b.Set("A1", "2"));
+    const struct {
+        const char* text;
+        const char* value;
+    } cases[] = {
+        {"IF(A1>1,10,20)", "10"},         {"IF(A1<1,10,20)", "20"},  {"IF(A1<1,10)", "FALSE"},
+        {"IF(A1>1,IF(A1>5,1,2),3)", "2"}, {"CHOOSE(A1,5,6,7)", "6"}, {"CHOOSE(A1+1,5,6,IF(A1=2,7,8))", "7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        int error = 0;
+        std::unique_ptr<xlsFormula> formula(b.engine->parse(b.sheet, BString(c.text), 9, 9, &error, false));
+        ASSERT_NE(formula, nullptr);
+        std::unique_ptr<xlsFormula> copy(formula->cloneFormula());
+        formula.reset();
+        EXPECT_EQ(formula_testing::ValueText(b.engine->evaluate(copy.get(), b.sheet, 9, 9, true)), c.value);
+    }
+}
+
 }  // namespace

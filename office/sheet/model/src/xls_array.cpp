@@ -1,10 +1,12 @@
 // The growable array of object pointers. Which operations destroy the objects in their
 // slots is each operation's contract; the array itself owns only its slot buffer.
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <typeinfo>
 #include <vector>
 
+#include "rt/mem_pool.h"
 #include "sheetmodel/xls_obj.h"
 
 xlsArray::~xlsArray() { delete m_objects; }
@@ -302,12 +304,17 @@ void xlsArray::setObjects(BArray<xlsObj*>* objects)
 }
 
 // Null when the heap pool cannot give the n slots (it has reported the failure).
+// The slots are exactly n: the array's own growth adds the room ahead, so the headroom an
+// engine array gives every buffer would only be waste, twice a one-cell row's slots.
 BArray<xlsObj*>* xlsArray::newObjects(int n) const
 {
-    auto* objects = new BArray<xlsObj*>(n);
-    if (static_cast<int>(objects->count()) != n) {
-        delete objects;
-        return nullptr;
+    // Held until kept: a refusal may unwind from the slots' request or the record's.
+    auto objects = std::make_unique<BArray<xlsObj*>>();
+    const uint32_t bytes = static_cast<uint32_t>(n) * static_cast<uint32_t>(sizeof(xlsObj*));
+    if (n > 0 && n <= static_cast<int>(INT32_MAX / sizeof(xlsObj*))) {
+        if (auto* slots = static_cast<char*>(TqCalloc(n, static_cast<int>(sizeof(xlsObj*))))) {
+            objects->assign(slots, bytes);
+        }
     }
-    return objects;
+    return static_cast<int>(objects->count()) == n ? objects.release() : nullptr;
 }

@@ -225,10 +225,10 @@ void xlsBook::notifyObjectValueChanged(xlsGRObject* object)
     Notify([&](xlsBookListener* listener) { listener->objectValueChanged(object); });
 }
 
-void* xlsBook::getTextLayout(xlsWndDC* context)
+xlsTextLayout* xlsBook::getTextLayout(xlsWndDC* context)
 {
     for (xlsBookListener* listener : m_listeners) {
-        if (void* layout = listener->createTextLayout(context)) {
+        if (xlsTextLayout* layout = listener->createTextLayout(context)) {
             return layout;
         }
     }

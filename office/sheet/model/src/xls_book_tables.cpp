@@ -59,15 +59,36 @@ int xlsBook::AddOrDelete(xlsArray* table, xlsObj* object)
 int xlsBook::appendFont(xlsFont* font)
 {
     if (m_fonts->getSize() == kMissingFont) {
+        // Owned here until stored, also when the engine's stop unwinds from the growth.
+        std::unique_ptr<xlsFont> held(font);
         m_fonts->setSize(kMissingFont + 2, false);
         if (m_fonts->getSize() != kMissingFont + 2) {
-            delete font;
             return -1;
         }
-        m_fonts->setObject(kMissingFont + 1, font);
+        m_fonts->setObject(kMissingFont + 1, held.release());
         return kMissingFont + 1;
     }
     return AddOrDelete(m_fonts.get(), font);
+}
+
+int xlsBook::newValidationRule(xlsValidationRule* rule)
+{
+    std::unique_ptr<xlsValidationRule> held(rule);
+    int index = m_validationRules->makeNewIndex(rule, true);
+    if (index >= 0) {
+        held.release();
+    }
+    return index;
+}
+
+int xlsBook::newValueFormat(xlsValueFormat* format)
+{
+    std::unique_ptr<xlsValueFormat> held(format);
+    int index = m_valueFormats->makeNewIndex(format, true);
+    if (index >= 0) {
+        held.release();
+    }
+    return index;
 }
 
 int xlsBook::newFormat(xlsSSFormat* format)

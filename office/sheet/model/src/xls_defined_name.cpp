@@ -6,6 +6,7 @@
 #include "sheetmodel/xls_char_buffer.h"
 #include "sheetmodel/xls_copy_info.h"
 #include "sheetmodel/xls_region.h"
+#include "sheetmodel/xls_sheet.h"
 
 const char* const xlsDefinedName::m_builtinNames[kBuiltinNames] = {
     "Consolidate_Area", "Auto_Open", "Auto_Close", "Extract",       "Database",        "Criteria",    "Print_Area",
@@ -101,7 +102,14 @@ xlsCalcFormula* xlsDefinedName::swapFormula(xlsCalcFormula* formula)
 }
 
 // Evaluating a reference is the formula engine's; until it is built no name designates cells.
-void xlsDefinedName::evaluate(xlsSheet*, xlsBRegion& region) const { region.clear(); }
+void xlsDefinedName::evaluate(xlsSheet* sheet, xlsBRegion& region) const
+{
+    region.clear();
+    xlsCalcEngine* engine = sheet != nullptr && m_formula != nullptr ? sheet->getBook()->getCalcEngine() : nullptr;
+    if (engine != nullptr) {
+        engine->evaluateRegion(m_formula, sheet, 0, 0, region);
+    }
+}
 
 bool xlsDefinedName::showInDlg() const
 {

@@ -135,6 +135,18 @@ xlsGRObject* xlsGRObject::createObject95(int type, xlsSheet* sheet)
     }
 }
 
+xlsGRObject* xlsGRObject::createObject97(int shapeType, xlsSheet* sheet)
+{
+    int type = shapeType == 20    ? kLine
+               : shapeType == 3   ? kOval
+               : shapeType == 202 ? kTextBox
+               : shapeType == 75  ? kPicture
+                                  : kRectangle;
+    auto* object = new xlsGRObject(sheet, type);
+    object->setShapeType(shapeType);
+    return object;
+}
+
 bool xlsGRObject::isValidObjectType(int type)
 {
     return (type >= 1 && type <= 5) || (type >= 7 && type <= 9) || type == 11 || type == 101;

@@ -1,6 +1,7 @@
 // The worksheet: construction, rows and cells, naming, the run facade, the formats of
 // empty positions, notification and whole-sheet copies.
 #include "sheetmodel/xls_sheet.h"
+#include "sheetmodel/xls_sizer.h"
 #include "sheetmodel/xls_gr_object.h"
 
 #include <algorithm>

@@ -41,6 +41,9 @@ struct FennikSaveEvent {  // 262
 // The document writer of the word processor: 1 saved. Until one registers, a save fails.
 using DocumentSaveCall = int (*)(const FennikSaveEvent* event);
 void RegisterDocumentSave(DocumentSaveCall call);
+// The workbook writer, for documents of types 10 and 19: its own code comes back in the save's
+// result record. Until one registers, a workbook save fails.
+void RegisterWorkbookSave(DocumentSaveCall call);
 
 class CTqXmlPackage;
 

@@ -81,6 +81,14 @@ public:
     // A defined name's formula, at (row, col) of the book's first sheet.
     BString unparse(const xlsCalcFormula* formula, xlsBook* book, int row, int col, int options) override;
     void checkRecalc(xlsBook* book, bool withInterrupts) override;
+    bool compileCellFormula(xlsSheet* sheet, int row, int col, const BString& text, bool arrayFormula,
+                            bool store) override;
+    BString getCellFormulaText(const xlsCell* cell, int row, int col) override;
+    int getCalledFunction(const xlsCell* cell) override;
+    bool evaluateFormula(const xlsCalcFormula* formula, xlsSheet* sheet, int row, int col, xlsValue* result) override;
+    void evaluateRegion(const xlsCalcFormula* formula, xlsSheet* sheet, int row, int col, xlsBRegion& region) override;
+    void recalcFrom(xlsSheet* sheet, int row, int col) override { recalc(sheet, row, col); }
+    void moveReferences(xlsBook* book, xlsSheet* sheet, const xlsTRange& block, int rowDelta, int colDelta) override;
     void recalc(xlsBook* book, bool withInterrupts) override;
     void invalidateRecalc(xlsBook* book) override;
     void invalidateOrder(xlsBook* book) override;

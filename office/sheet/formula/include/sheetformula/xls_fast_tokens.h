@@ -32,6 +32,8 @@ public:
     int getClass() const override { return 170; }
     xlsToken* evaluate(xlsEvaluator* evaluator) override;
     xlsToken* clone() const override;
+    // The operator or call fused into the token, as a token of its own; null for none.
+    virtual xlsToken* newFusedStep() const { return nullptr; }
 };
 
 // The same with both parts relative.
@@ -55,6 +57,7 @@ public:
     xlsToken* evaluate(xlsEvaluator* evaluator) override;
     void unparse(xlsUnparser* unparser) override;
     int32_t hashCode() const override;
+    xlsToken* newFusedStep() const override;
     xlsToken* clone() const override
     {
         return new xlsTokenRefFused(getStoredRow(), getStoredCol(), isRowRelative(), isColRelative(), getAttributes());

@@ -31,6 +31,9 @@ public:
     // Every token cloned and the jumps moved to the clones.
     xlsFormula* cloneFormula() const;
     xlsCalcFormula* duplicate() const override { return cloneFormula(); }
+    // `replacement`, a token or a short chain, takes the place of `old` in the chain and as
+    // the target of every jump; `old` is deleted.
+    void replaceToken(xlsToken* old, xlsToken* replacement);
     // An array formula starts with its range; its cells share the one formula.
     bool isArrayFormula() const { return m_first != nullptr && m_first->getClass() == xlsTokenArrayStart::kClass; }
     // The range's bounds, -1 for a formula that is no array formula.

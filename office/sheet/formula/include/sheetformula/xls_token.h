@@ -138,6 +138,12 @@ public:
     int getStoredCol() const { return m_col; }
     int getFormulaFlags() const override { return m_rowRelative && m_colRelative ? 32 : 16; }
     int getRow(int currentRow) const { return m_rowRelative ? (m_row + currentRow) & 0xFFFFF : m_row; }
+    // Relative parts as offsets, as stored.
+    void setStored(int row, int col)
+    {
+        m_row = row;
+        m_col = static_cast<int16_t>(col);
+    }
     int getCol(int currentCol) const { return m_colRelative ? (m_col + currentCol) & 0x3FFF : m_col; }
 
 private:
@@ -200,6 +206,11 @@ public:
     int getStoredRow(int corner) const { return m_rows[corner & 1]; }
     int getStoredCol(int corner) const { return m_cols[corner & 1]; }
     bool isRelative(int part) const { return m_relative[part & 3]; }
+    void setStored(int corner, int row, int col)
+    {
+        m_rows[corner & 1] = row;
+        m_cols[corner & 1] = static_cast<int16_t>(col);
+    }
 
 protected:
     // The area's text at a cell.
@@ -345,7 +356,13 @@ public:
     int getClass() const override { return 11; }
     xlsToken* evaluate(xlsEvaluator*) override { return m_target; }
     void unparse(xlsUnparser*) override {}
-    xlsToken* clone() const override { return new xlsTokenGoto(m_attributes); }
+    // Clones keep aiming at the original's targets until replaceToken mends them.
+    xlsToken* clone() const override
+    {
+        auto* copy = new xlsTokenGoto(m_attributes);
+        copy->m_target = m_target;
+        return copy;
+    }
     void replaceToken(const xlsToken* old, xlsToken* replacement) override;
 
     xlsToken* m_target = nullptr;
@@ -358,7 +375,13 @@ public:
     explicit xlsTokenIf(int attributes) : xlsTokenGoto(attributes) {}
     int getClass() const override { return 161; }
     xlsToken* evaluate(xlsEvaluator* evaluator) override;
-    xlsToken* clone() const override { return new xlsTokenIf(m_attributes); }
+    xlsToken* clone() const override
+    {
+        auto* copy = new xlsTokenIf(m_attributes);
+        copy->m_target = m_target;
+        copy->m_else = m_else;
+        return copy;
+    }
     void replaceToken(const xlsToken* old, xlsToken* replacement) override;
 
     xlsToken* m_else = nullptr;
@@ -370,7 +393,13 @@ public:
     xlsTokenChoose(int count, int attributes) : xlsTokenGoto(attributes), m_count(count) {}
     int getClass() const override { return 128; }
     xlsToken* evaluate(xlsEvaluator* evaluator) override;
-    xlsToken* clone() const override { return new xlsTokenChoose(m_count, m_attributes); }
+    xlsToken* clone() const override
+    {
+        auto* copy = new xlsTokenChoose(m_count, m_attributes);
+        copy->m_target = m_target;
+        copy->m_cases = m_cases;
+        return copy;
+    }
     void replaceToken(const xlsToken* old, xlsToken* replacement) override;
     int getCount() const { return m_count; }
     void setCount(int count) { m_count = count; }

@@ -16,6 +16,7 @@
 class xlsBookListener;
 class xlsFormulaContainer;
 class xlsGRObject;
+class xlsTextLayout;
 class xlsWndDC;
 class xlsBookViewInfo;
 class xlsCell;
@@ -106,11 +107,18 @@ public:
     xlsValueFormat* getValueFormat(const xlsSSFormat* format) const;
     xlsValueFormat* getValueFormat(const xlsCell* cell) const;
     int getValueFormatIndex(const BString& code) const;
+    // The index of an equal number format (the one given destroyed) or of the one given.
+    int newValueFormat(xlsValueFormat* format);
+    // The 8-bit code page of text exchanged with other programs.
+    int getCodePage() const { return m_codePage; }
+    void setCodePage(int codePage) { m_codePage = codePage; }
     void GrowSizeValFormat(int n) { m_valueFormats->growSize(n); }
     static int valueFmt2SSFmt(int16_t code);
     int getValidationRuleCount() const { return m_validationRules->getSize(); }
     xlsValidationRule* getValidationRule(int index) const;
     xlsValidationRule* getValidationRule(const xlsSSFormat* format) const;
+    // The index of an equal rule (the one given destroyed) or of the one given.
+    int newValidationRule(xlsValidationRule* rule);
     void clearFormatHits();
     void clearFormatHit2s();
     int getFillCount() const { return m_fills->getSize(); }
@@ -167,6 +175,9 @@ public:
     void setPrecisionAsDisplayed(bool on);
     void setFinishedLoading(bool on);
     void setFinishedLoadingHidden(bool on) { m_hiddenLoaded = on; }
+    // Every visible (hidden) sheet has been read from the file.
+    bool isFinishedLoading() const { return m_visibleLoaded; }
+    bool isFinishedLoadingHidden() const { return m_hiddenLoaded; }
     void gc(bool compactTables, bool engine);
     void update(bool flag);
     void recalcObjects() {}
@@ -194,7 +205,7 @@ public:
     void notifyInvalidateObject(xlsGRObject* object, bool a, bool b);
     void notifyObjectValueChanged(xlsGRObject* object);
     // The first text layout a listener makes, whether the book is ready or not.
-    void* getTextLayout(xlsWndDC* context);
+    xlsTextLayout* getTextLayout(xlsWndDC* context);
     void addUndoFormulaContainer(xlsFormulaContainer* container) { m_undoContainers.push_back(container); }
     // Every occurrence, or all of them for null.
     void removeUndoFormulaContainer(xlsFormulaContainer* container);
@@ -331,4 +342,5 @@ private:
     std::vector<xlsFormulaContainer*> m_undoContainers;
     bool m_visibleLoaded = false;
     bool m_hiddenLoaded = false;
+    int32_t m_codePage = 1252;
 };

@@ -10,6 +10,7 @@ class xlsCharBuffer;
 class xlsGRObject;
 class xlsPalette;
 class xlsSheet;
+class xlsTextLayout;
 class xlsWndDC;
 
 class xlsBookListener {
@@ -20,7 +21,8 @@ public:
     virtual void invalidateObject(xlsGRObject*, bool, bool) {}
     virtual void invalidateObjects(xlsSheet*, bool, bool) {}
     virtual xlsPalette* createPalette() { return nullptr; }
-    virtual void* createTextLayout(xlsWndDC*) { return nullptr; }
+    // The listener keeps what it hands out; a sizing run gives it back with `release`.
+    virtual xlsTextLayout* createTextLayout(xlsWndDC*) { return nullptr; }
     virtual void modified(int, int, int, int, int, int, int, int) {}
     virtual void modified(int, int) {}
     virtual void objectValueChanged(xlsGRObject*) {}

@@ -7,7 +7,12 @@
 #include "ebase/bstring.h"
 #include "sheetmodel/xls_obj.h"
 
+class xlsBRegion;
 class xlsCalcFixupListener;
+class xlsCell;
+class xlsSheet;
+class xlsTRange;
+class xlsValue;
 
 class xlsCalcFormula : public xlsBaseObj {
 public:
@@ -39,4 +44,23 @@ public:
     virtual void gc() {}
     virtual xlsCalcFormula* parse(xlsBook*, const BString& text, int, int, int) { return new xlsCalcFormula(text); }
     virtual BString unparse(const xlsCalcFormula* formula, xlsBook*, int, int, int) { return formula->getText(); }
+
+    // Typed formula text at a cell: compiled and, with `store`, given to the cell (which keeps
+    // its format); an array formula covers that one cell. False when it does not compile.
+    virtual bool compileCellFormula(xlsSheet*, int, int, const BString&, bool, bool) { return false; }
+    // The text of the cell's formula without "=", empty for a cell without one.
+    virtual BString getCellFormulaText(const xlsCell*, int, int) { return BString(); }
+    // The function number when the cell's formula is one call of a built-in function, else -1.
+    virtual int getCalledFunction(const xlsCell*) { return -1; }
+    // The formula's value at a cell; false, the value empty, when it cannot be calculated.
+    virtual bool evaluateFormula(const xlsCalcFormula*, xlsSheet*, int, int, xlsValue*) { return false; }
+    // The reference the formula gives at a cell as the region's ranges; the region stays
+    // empty when the result is no reference.
+    virtual void evaluateRegion(const xlsCalcFormula*, xlsSheet*, int, int, xlsBRegion&) {}
+    // What depends on the cell, calculated again.
+    virtual void recalcFrom(xlsSheet*, int, int) {}
+    // After a block of one of the book's sheets moved by the deltas: every formula of the
+    // book that points into the block points where its cells went, and a moved formula cell
+    // keeps pointing at what it pointed at.
+    virtual void moveReferences(xlsBook*, xlsSheet*, const xlsTRange&, int, int) {}
 };

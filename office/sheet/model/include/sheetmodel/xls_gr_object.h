@@ -89,6 +89,9 @@ public:
 
     // The object of a BIFF5 object type, null for a type that has none.
     static xlsGRObject* createObject95(int type, xlsSheet* sheet);
+    // A drawing shape of the OfficeArt shape type (20 line, 3 ellipse, 202 text box, 75
+    // picture; any other a rectangle-like shape keeping its type).
+    static xlsGRObject* createObject97(int shapeType, xlsSheet* sheet);
     static bool isValidObjectType(int type);
     static bool isControl(int type);
     // The OfficeArt shape flags of a flip code.
@@ -119,6 +122,16 @@ public:
     xlsGRObject* getParent() const { return m_parent; }
     void addChild(xlsGRObject* child);
     const std::vector<xlsGRObject*>& getChildren() const { return m_children; }
+    bool isAbsoluteOffsets() const { return m_absoluteOffsets; }
+    void setAbsoluteOffsets(bool on) { m_absoluteOffsets = on; }
+    // The size the object was last laid out at, in pixels at 96 dpi.
+    int getPixelWidth() const { return m_pixelWidth; }
+    int getPixelHeight() const { return m_pixelHeight; }
+    void setPixelSize(int width, int height)
+    {
+        m_pixelWidth = width;
+        m_pixelHeight = height;
+    }
 
 private:
     friend class xlsGRObjList;
@@ -149,6 +162,8 @@ private:
     int m_rotation = 0;
     int m_opacity = 255;
     bool m_absoluteOffsets = false;
+    int m_pixelWidth = 0;
+    int m_pixelHeight = 0;
     std::vector<xlsGRObject*> m_children;  // a group's, not owned: the list owns every object
     xlsGRObject* m_parent = nullptr;
 };

@@ -93,6 +93,8 @@ public:
     void init();
     void copy(const xlsPrintInfo* other);
     using xlsObj::copy;
+    BString getHeader() const { return m_header; }
+    BString getFooter() const { return m_footer; }
     void setPaperSize(int32_t width, int32_t height);
     // Width and height in twips of a paper code; Letter for a code outside the table.
     static void getPaperSize(int code, int32_t* width, int32_t* height);

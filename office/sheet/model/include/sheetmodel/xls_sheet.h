@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ebase/bstring.h"
@@ -11,7 +12,15 @@
 #include "sheetmodel/xls_merged_cells.h"
 #include "sheetmodel/xls_trange.h"
 
+class xlsBRegion;
+class xlsBookListener;
+class xlsGRIterator;
+class xlsGRObject;
+class xlsPosRange;
+class xlsDataIO;
+class xlsFormatBuffer;
 class xlsGRObjList;
+class xlsValueArray;
 class xlsHdrNames;
 class xlsHyperLink;
 class xlsPrintInfo;
@@ -19,6 +28,9 @@ class xlsRCInfoItem;
 class xlsRCInfoList;
 class xlsSSFormat;
 class xlsSheetViewInfo;
+class xlsSizer;
+class xlsTextLayout;
+class xlsWndDC;
 
 class xlsSheet : public xlsBaseArray {
 public:
@@ -102,6 +114,17 @@ public:
     void setCornerFormat(int i, int xf) { m_cornerFormats[i] = xf; }
     bool isLoadMarked() const { return m_loadMark; }
     void setLoadMark(bool on) { m_loadMark = on; }
+    // The extent the file recorded for the sheet (rows and columns in use), 0 when it gave
+    // none: a count from the file, never checked against the sheet's limits.
+    int32_t getRecordedRows() const { return m_recordedRows; }
+    int32_t getRecordedCols() const { return m_recordedCols; }
+    void setRecordedExtent(int32_t rows, int32_t cols)
+    {
+        m_recordedRows = rows;
+        m_recordedCols = cols;
+    }
+    // Anchor offsets of the sheet's objects are twips (an OOXML sheet), not fractions.
+    bool isAbsoluteAnchors() const { return m_twipAnchors; }
 
     // Row and column runs.
     xlsRCInfoList* getRowInfos() const { return m_rowInfo.get(); }
@@ -187,6 +210,130 @@ public:
 
     // Drawing objects, in drawing order.
     xlsGRObjList* getObjList();
+    // Null when the list has no free id.
+    xlsGRObject* createObj(int type);
+    // Position in pixels at 100 % (left, top, right, bottom).
+    xlsGRObject* addGRObject(int type, double left, double top, double right, double bottom);
+    xlsGRObject* getGRObject(int id);
+    xlsGRObject* getGRObject(const BString& name);
+    xlsGRObject* getGRObjectShapeID(int shapeId);
+    xlsGRObject* getFirstGRObject();
+    xlsGRIterator getGRIterator();
+    void deleteGRObject(xlsGRObject* object);
+    void bringToFront(xlsGRObject* object);
+    void sendToBack(xlsGRObject* object);
+    void updateObj(xlsGRObject* object, bool flag, bool flag2);
+    void updateObjectLayout();
+
+    // Anchors and rectangles in pixels at 100 % and 96 dpi (left, top, right, bottom), both
+    // measured from the sheet's corner, header bands included.
+    void rangeToPos(const xlsPosRange& anchor, int32_t rect[4], bool twipOffsets);
+    void posToRange(xlsPosRange& anchor, const int32_t rect[4], bool twipOffsets);
+    // One edge at a position in twips past the header band: its index and offset in 1/unit
+    // of the index's size (twips with twipOffsets).
+    void posToRange(xlsRCInfoList* list, int32_t position, int* index, uint16_t* offset, int unit, bool twipOffsets);
+    // The header band plus the visible sizes of the first `count` indices; the indices walked.
+    int getRCSize(xlsRCInfoList* list, int count, int64_t* total) const;
+    static int32_t addOffset(int32_t size, int32_t offset, int32_t start, int32_t unit);
+    static int32_t subOffset(int32_t size, int32_t offset, int32_t end, int32_t unit);
+    int32_t convertOffset(xlsRCInfoList* list, bool rows, int index, int32_t offset, int unit, bool keep) const;
+    bool hasTwipAnchors() const { return m_twipAnchors; }
+
+    // Column widths between characters and twips; columns and rows fitted to their cells
+    // with the text layout a listener hands out (nothing happens without one).
+    xlsSizer* getColSizer(xlsTextLayout* layout, xlsSheetViewInfo* viewInfo);
+    int getDefaultCharWidth(xlsSheetViewInfo* viewInfo) const;
+    int32_t charWidthToTwips(int32_t width);
+    int32_t twipsToCharWidth(int32_t width);
+    static constexpr int32_t kWidestColumn = 0xFF00;
+    static constexpr int32_t kHighestRow = 28800;
+    void setColWidthAuto(xlsWndDC* context, xlsSheetViewInfo* viewInfo, int firstRow, int firstCol, int lastRow,
+                         int lastCol, bool repaint, bool onlyGrow);
+    void setRowHeightAuto(xlsWndDC* context, xlsSizer* sizer, int firstRow, int firstCol, int lastRow, int lastCol,
+                          bool atLeastDefault, bool automaticOnly);
+    void checkLayout(xlsWndDC* context, xlsSizer* sizer);
+
+    // The printed area: the Print_Area name, else the used cells widened to the objects,
+    // from A1.
+    void getPrintRegionFromName(xlsBRegion& region);
+    void getPrintTitles(xlsBRegion& region);
+    void getPrintRegion(xlsBRegion& region);
+
+    // Cell values. Content types: 0 empty or no cell, 1 number, 2 text, 3 logical, 4 error,
+    // negated for a formula cell; a position inside a merged range reads its first cell.
+    xlsCell* newCell(int row, int col, bool keepValidated, bool withDefaultFormat, bool updateRow, bool formula);
+    bool isValue(int row, int col) const;
+    bool isArrayFormula(int row, int col) const;
+    int getType(int row, int col);
+    void getValue(int row, int col, xlsValue* value) const;
+    int quickGetNumber(int row, int col, xlsValue* value) const;
+    double getNumber(int row, int col, bool recalcFirst);
+    bool getLogical(int row, int col, bool recalcFirst);
+    void getText(int row, int col, bool recalcFirst, xlsCharBuffer* buffer);
+    BString getText(int row, int col);
+    BString getString(int row, int col, bool recalcFirst);
+    void getFormattedText(int row, int col, bool recalcFirst, xlsFormatBuffer* buffer);
+    BString getFormattedText(int row, int col);
+    BString getFormula(int row, int col, int flag);
+    // The text the edit bar shows for the cell.
+    void getCellText(int row, int col, bool arrayBraces, xlsCharBuffer* buffer);
+    BString getEntry(int row, int col);
+    BString getEntry(const BString& reference);
+    int getValueFormatType(int row, int col);
+    int isRangeEmpty(int firstRow, int firstCol, int lastRow, int lastCol);
+    int IsEmpty(int firstRow, int firstCol, int lastRow, int lastCol) const;
+    void copyToArray(int firstRow, int firstCol, int lastRow, int lastCol, xlsValueArray* values) const;
+    void copyDataToArray(int firstRow, int firstCol, int lastRow, int lastCol, double* numbers);
+
+    // Setters; false when nothing was stored.
+    static constexpr int kLongestText = 32767;
+    bool setText(int row, int col, const BString& text);
+    bool setText(int row, int col, const xlsCharBuffer* text);
+    bool setNumber(int row, int col, double number);
+    bool setLogical(int row, int col, bool flag);
+    void copyDataFromArray(int firstRow, int firstCol, int lastRow, int lastCol, const double* numbers);
+    int setFormula(int row, int col, const BString& text, bool arrayFormula, bool recalc);
+    int setFormula(int row, int col, const BString& text, bool recalc)
+    {
+        return setFormula(row, col, text, false, recalc);
+    }
+    int IsValidFormula(int row, int col, const BString& text, bool arrayFormula) const;
+    void setValFormat(const xlsTRange& range, int valueFormat);
+    int insertFormatAfter(int row, int col);
+
+    // Typed entry: 1 processed, 0 refused (too long, a formula that does not compile).
+    int enter(xlsBookListener* listener, int row, int col, const BString& text);
+    int setEntry(int row, int col, const BString& text) { return enter(nullptr, row, col, text); }
+    int setEntry(const BString& reference, const BString& text);
+
+    // Tab-separated text: a block to a byte stream in the book's code page (lines ending in
+    // CR LF) or to a buffer (lines ending in LF); pasted text into the sheet at the range's
+    // first cell, which the range then covers. A paste is cut at the sheet's edge, and stops
+    // at a field longer than a cell holds; false when it was cut or stopped.
+    void writeTabbedText(int firstRow, int firstCol, int lastRow, int lastCol, bool raw, std::string* stream,
+                         xlsCharBuffer* buffer);
+    BString getClipText(int firstRow, int firstCol, int lastRow, int lastCol, bool raw);
+    bool pasteFromDataIO(xlsTRange& range, xlsDataIO* source, bool intoExisting);
+    bool setClipText(const BString& text, xlsTRange& range, bool intoExisting);
+
+    // Ctrl+arrow: direction 0 left, 1 right, 2 up, 3 down; whether it stopped on a value.
+    bool getNextEdge(int direction, xlsTRange& cell);
+
+    // Block shifts and clearing. Clear types: 1 formats, 3 contents and formats, others
+    // contents only.
+    using xlsArray::move;
+    void move(int firstRow, int firstCol, int lastRow, int lastCol, int rowDelta, int colDelta, bool insert);
+    void clear(int firstRow, int firstCol, int lastRow, int lastCol, bool deleteRows, int lockCheck, int type,
+               bool keepDefaults);
+    void clearRange(int firstRow, int firstCol, int lastRow, int lastCol, int type)
+    {
+        clear(firstRow, firstCol, lastRow, lastCol, false, 0, type, true);
+    }
+    void createNewValueCells(int firstRow, int firstCol, int lastRow, int lastCol, int xf);
+    void createNewValueCells(int firstRow, int firstCol, int lastRow, int lastCol, int rowXf, int colXf);
+    // Whether the block holds a locked cell on a protected sheet (flag 1) or cuts an array
+    // formula (flag 2).
+    bool checkLocked(int firstRow, int firstCol, int lastRow, int lastCol, int flags) const;
 
 private:
     static bool InSheet(int row, int col) { return row >= 0 && row <= kLastRow && col >= 0 && col <= kLastCol; }
@@ -195,6 +342,28 @@ private:
     void DeleteRows();
     void RepaintAll() { invalidateAll(false, false, false); }
     void DeleteLinkAt(size_t index);
+    // The first cell of the merged range holding the position, else the position.
+    void MergedOrigin(int* row, int* col) const;
+    // A reference to one cell ("B3", "$B$3", "Sheet2!B3", "'My sheet'!B3"); false for any
+    // other text.
+    bool LocateCell(const BString& reference, xlsSheet** sheet, int* row, int* col) const;
+    // The cell, the book's pending calculation done first for a formula when asked.
+    const xlsCell* ReadCell(int row, int col, bool recalcFirst);
+    // The listener's answers to a refused entry.
+    static constexpr int kShowMessage = 1;
+    static constexpr int kAcceptAnyway = 2;
+    static constexpr int kRetry = 3;
+    int EnterOnce(xlsBookListener* listener, int row, int col, const BString& text, bool validate, int* answer,
+                  BString* edited);
+    // Whether the cell's rule refuses the entry: the old cell is then back in place and the
+    // listeners' answer in `answer`, the text as they left it in `edited`.
+    bool Validate(xlsCell* cell, int row, int col, const BString& text, int* answer, BString* edited);
+    int SetFormatVariant(int row, int col, const xlsSSFormat* base, int what, bool on);
+    void ClearRowContents(xlsRow* row, int firstCol, int lastCol, int type);
+    void MoveRowCells(int row, int firstCol, int lastCol, int rowDelta, int colDelta);
+    int32_t SizeInTwips(const xlsRCInfoList* list, int32_t size) const;
+    int32_t ConvertWidth(int32_t width, bool toTwips);
+    void EvaluateBuiltinName(int code, xlsBRegion& region);
 
     xlsTRange m_scratch;
     bool m_lotusEvaluation = false;
@@ -221,8 +390,13 @@ private:
     bool m_detached;
     bool m_twipAnchors;
     bool m_loadMark = false;
+    int32_t m_recordedRows = 0;
+    int32_t m_recordedCols = 0;
     int16_t m_cachedZoom = 100;
     int32_t m_backgroundImage = -1;
     std::vector<xlsHyperLink*> m_links;
     std::unique_ptr<xlsGRObjList> m_objects;
+    std::unique_ptr<xlsSizer> m_colSizer;
+    // The cell a validated entry replaced, put back when the entry is refused.
+    std::unique_ptr<xlsCell> m_pendingValidation;
 };

@@ -152,9 +152,22 @@ public:
     bool isStyle() const { return m_style; }
     void setStyle(bool on) { m_style = on; }
     bool isPrefix() const { return m_prefix; }
+    void setPrefix(bool on) { m_prefix = on; }
     int getParent() const { return m_parent; }
     void setParent(int parent) { m_parent = static_cast<uint16_t>(parent); }
     bool isWrap() const { return m_wrap; }
+    void setWrap(bool on) { m_wrap = on; }
+    void setReadingOrder(int order) { m_readingOrder = static_cast<uint16_t>(order); }
+    void setAlignmentUsed(bool on) { m_alignmentUsed = on; }
+    void setNumberUsed(bool on) { m_numberUsed = on; }
+    void setFontUsed(bool on) { m_fontUsed = on; }
+    void setBorderUsed(bool on) { m_borderUsed = on; }
+    void setPatternUsed(bool on) { m_patternUsed = on; }
+    void setProtectionUsed(bool on) { m_protectionUsed = on; }
+    void setHorizontalAlignment(int alignment) { m_horizontal = static_cast<uint16_t>(alignment); }
+    void setVerticalAlignment(int alignment) { m_vertical = static_cast<uint16_t>(alignment); }
+    void setLocked(bool on) { m_locked = on; }
+    void setHidden(bool on) { m_hidden = on; }
     bool isNumberUsed() const { return m_numberUsed; }
     bool isFontUsed() const { return m_fontUsed; }
     bool isAlignmentUsed() const { return m_alignmentUsed; }

@@ -1,19 +1,45 @@
 // A data-validation rule of the book's rule table; entry 0 is the default rule, which has
-// no formula. The rules' own checks come with the editing of typed entries.
+// no formula. A rule with a formula accepts an entry when the formula is true for the cell.
 #pragma once
 
-#include "sheetmodel/xls_index_array.h"
+#include <memory>
 
-class xlsCalcFormula;
+#include "ebase/bstring.h"
+#include "sheetmodel/xls_calc_engine.h"
+#include "sheetmodel/xls_index_array.h"
 
 class xlsValidationRule : public xlsIndexObj {
 public:
     xlsValidationRule() = default;
-    xlsObj* clone(xlsCopyInfo*) const override { return new xlsValidationRule; }
+    xlsObj* clone(xlsCopyInfo*) const override
+    {
+        auto* copy = new xlsValidationRule;
+        copy->set(m_formula != nullptr ? m_formula->duplicate() : nullptr, m_text);
+        return copy;
+    }
+    // Rules are equal by their texts and whether they have a formula.
     int compare(const xlsObj* other) const override
     {
-        return dynamic_cast<const xlsValidationRule*>(other) != nullptr ? 0 : 1;
+        const auto* rule = dynamic_cast<const xlsValidationRule*>(other);
+        if (rule == nullptr) {
+            return 1;
+        }
+        if ((m_formula == nullptr) != (rule->m_formula == nullptr)) {
+            return m_formula == nullptr ? -1 : 1;
+        }
+        return m_text == rule->m_text ? 0 : 1;
     }
     const char* className() const override { return "xlsValidationRule"; }
-    const xlsCalcFormula* getFormula() const { return nullptr; }
+    const xlsCalcFormula* getFormula() const { return m_formula.get(); }
+    const BString& getText() const { return m_text; }
+    // Takes the formula.
+    void set(xlsCalcFormula* formula, const BString& text)
+    {
+        m_formula.reset(formula);
+        m_text = text;
+    }
+
+private:
+    std::unique_ptr<xlsCalcFormula> m_formula;
+    BString m_text;
 };

@@ -1,0 +1,570 @@
+// Typed entry and shifts of a sheet with the formula engine running: formulas typed into
+// cells, their formats, and references that follow inserted rows. LibreOffice judges both:
+// the same entries imported from a tab-separated file, and the sheet with the rows already
+// in place recalculated.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base_fixture.h"
+#include "formula_fixture.h"
+#include "sheetmodel/xls_book_listener.h"
+#include "sheetmodel/xls_cell_format.h"
+#include "sheetmodel/xls_gr_object.h"
+#include "sheetmodel/xls_hyperlink.h"
+#include "sheetmodel/xls_region.h"
+#include "sheetmodel/xls_value_format.h"
+#include "tools_common/run_command.h"
+
+namespace {
+
+using formula_testing::CellOf;
+using formula_testing::FormulaBook;
+using SheetEntry = base_testing::EngineBase;
+
+constexpr int kPercentXfFormat = 9;  // "0%"
+
+std::vector<std::string> Fields(const std::string& line)
+{
+    std::vector<std::string> parts;
+    std::istringstream split(line);
+    for (std::string part; std::getline(split, part, '\t');) {
+        parts.push_back(part);
+    }
+    return parts;
+}
+
+// LibreOffice's output for the input, one line split at tabs a row.
+std::vector<std::vector<std::string>> Judge(const std::string& mode, const std::string& input, const char* name)
+{
+    const std::string scratch = testing::TempDir() + std::to_string(getpid()) + "-" + name;
+    EXPECT_EQ(vorn::tools::run_command("mkdir -p " + vorn::tools::shell_quoted(scratch)).exit_code, 0);
+    std::ofstream(scratch + "/input.txt") << input;
+    auto judged =
+        vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " " + SHEET_FORMULA_TESTS_DIR + "/entry_judge.py " +
+                                 mode + " " + scratch + "/input.txt " + scratch + "/work");
+    vorn::tools::run_command("rm -rf " + vorn::tools::shell_quoted(scratch));
+    EXPECT_EQ(judged.exit_code, 0) << judged.out;
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(judged.out);
+    for (std::string line; std::getline(lines, line);) {
+        rows.push_back(Fields(line));
+    }
+    return rows;
+}
+
+int PercentFormat(xlsBook* book)
+{
+    auto* xf = static_cast<xlsSSFormat*>(book->getFormat(xlsSheet::kDefaultXf)->clone(nullptr));
+    xf->setValueFormatIndex(kPercentXfFormat);
+    xf->setNumberUsed(true);
+    return book->newFormat(xf);
+}
+
+// The kind of a format as the judge names it.
+std::string Category(const xlsValueFormat* format)
+{
+    if (format == nullptr) {
+        return "general";
+    }
+    if (format->getType() == xlsSingleFormat::kPercent) {
+        return "percent";
+    }
+    if (format->isDate() && format->isTime()) {
+        return "datetime";
+    }
+    return format->isDate() ? "date" : format->isTime() ? "time" : "general";
+}
+
+TEST_F(SheetEntry, TypedEntriesAgreeWithLibreOfficesImport)
+{
+    struct Entry {
+        const char* typed;
+        bool intoPercentCell;
+        // What LibreOffice is given for the same value: a percent cell takes "5" as 5%.
+        const char* judged;
+    } entries[] = {
+        {"5", true, "5%"},
+        {"5%", false, "5%"},
+        {"-7%", false, "-7%"},
+        {"12.5", false, "12.5"},
+        {"'123", false, "'123"},
+        {"2024-03-05", false, "2024-03-05"},
+        {"2000-02-29", false, "2000-02-29"},
+        {"1900-03-01", false, "1900-03-01"},
+        {"2024-1-2", false, "2024-1-2"},
+        {"13:45", false, "13:45"},
+        {"23:59:59", false, "23:59:59"},
+        {"-0.5", false, "-0.5"},
+        {"2024-03-05 13:45", false, "2024-03-05 13:45"},
+        {"TRUE", false, "TRUE"},
+        {"hello world", false, "hello world"},
+        {"1e3", false, "1e3"},
+        {"=SUM(A1:A4)", false, "=SUM(A1:A4)"},
+        {"=A4*2+A13", false, "=A4*2+A13"},
+        {"=IF(A10,\"yes\",\"no\")", false, "=IF(A10,\"yes\",\"no\")"},
+    };
+    FormulaBook b;
+    std::string input;
+    int row = 0;
+    for (const Entry& e : entries) {
+        if (e.intoPercentCell) {
+            b.sheet->initCell(row, 0)->setFormat(PercentFormat(b.book.get()));
+        }
+        ASSERT_EQ(b.sheet->enter(nullptr, row, 0, BString(e.typed)), 1) << e.typed;
+        input += std::string(e.judged) + "\n";
+        ++row;
+    }
+    b.Recalc();
+    auto judged = Judge("typed", input, "typed_entries");
+    ASSERT_EQ(judged.size(), std::size(entries));
+    for (const auto& line : judged) {
+        ASSERT_GE(line.size(), 4u);
+        int r = std::stoi(line[0]);
+        SCOPED_TRACE(std::string("typed ") + entries[r].typed);
+        const xlsCell* cell = b.sheet->getCell(r, 0);
+        ASSERT_NE(cell, nullptr);
+        const std::string& kind = line[1];
+        if (kind == "n") {
+            ASSERT_TRUE(cell->isNumber());
+            double expected = std::strtod(line[2].c_str(), nullptr);
+            EXPECT_NEAR(cell->getNumber(), expected, 1e-9 * std::max(1.0, std::fabs(expected)));
+        } else if (kind == "s") {
+            ASSERT_TRUE(cell->isText());
+            EXPECT_EQ(Utf8(cell->isFormula() ? b.sheet->getText(r, 0) : b.sheet->getEntry(r, 0)), line[2]);
+        } else {
+            ASSERT_EQ(kind, "b");
+            EXPECT_TRUE(cell->isLogical());
+            EXPECT_EQ(cell->getLogical(), line[2] == "TRUE");
+        }
+        std::string formula = line.size() > 4 ? line[4] : "";
+        EXPECT_EQ(cell->isFormula(), !formula.empty());
+        if (!formula.empty()) {
+            EXPECT_EQ("=" + Utf8(b.sheet->getFormula(r, 0, 0)), formula);
+            EXPECT_EQ(Utf8(b.sheet->getEntry(r, 0)), formula);
+        }
+        // A number typed with a percent, date or time takes that kind of format, as there.
+        if (!cell->isFormula()) {
+            EXPECT_EQ(Category(b.book->getValueFormat(cell)), line[3]);
+        }
+    }
+    EXPECT_TRUE(b.book->getFormat(b.sheet->getCell(4, 0))->isPrefix());
+    EXPECT_EQ(Utf8(b.sheet->getEntry(4, 0)), "'123");
+}
+
+TEST_F(SheetEntry, FormulaEntriesCompileOrLeaveTheCell)
+{
+    FormulaBook b;
+    ASSERT_EQ(b.sheet->enter(nullptr, 0, 0, BString("7")), 1);
+    b.sheet->getCell(0, 0)->setFormat(PercentFormat(b.book.get()));
+    int percent = b.sheet->getCell(0, 0)->getFormat();
+    // Not compilable: refused, the old content and format stay.
+    EXPECT_EQ(b.sheet->enter(nullptr, 0, 0, BString("=1+")), 0);
+    EXPECT_FALSE(b.sheet->getCell(0, 0)->isFormula());
+    EXPECT_EQ(b.sheet->getNumber(0, 0, false), 7);
+    EXPECT_EQ(b.sheet->IsValidFormula(0, 0, BString("1+"), false), 0);
+    EXPECT_EQ(b.sheet->IsValidFormula(0, 0, BString("1+2"), false), 1);
+    EXPECT_FALSE(b.sheet->getCell(0, 0)->isFormula());
+    // A formula keeps the cell's format and is calculated at once.
+    EXPECT_EQ(b.sheet->enter(nullptr, 0, 0, BString("=1/4")), 1);
+    EXPECT_TRUE(b.sheet->getCell(0, 0)->isFormula());
+    EXPECT_EQ(b.sheet->getCell(0, 0)->getFormat(), percent);
+    EXPECT_EQ(b.sheet->getNumber(0, 0, true), 0.25);
+    EXPECT_EQ(b.sheet->getType(0, 0), -1);
+    EXPECT_EQ(Utf8(b.sheet->getEntry(0, 0)), "=1/4");
+    // Text typed over a formula replaces it.
+    EXPECT_EQ(b.sheet->enter(nullptr, 0, 0, BString("plain")), 1);
+    EXPECT_EQ(b.sheet->getType(0, 0), 2);
+
+    // NOW and TODAY give a General cell a date format; another format stays.
+    struct Case {
+        const char* typed;
+        const char* code;
+    } cases[] = {{"=NOW()", "yyyy-mm-dd h:mm"}, {"=TODAY()", "yyyy-mm-dd"}, {"=NOW()+1", nullptr}, {"=1", nullptr}};
+    int r = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_EQ(b.sheet->enter(nullptr, r, 0, BString(c.typed)), 1);
+        const xlsValueFormat* format = b.book->getValueFormat(b.sheet->getCell(r, 0));
+        xlsCharBuffer code;
+        format->unparse(nullptr, 0, &code);
+        if (c.code != nullptr) {
+            EXPECT_EQ(Utf8(code.toString()), c.code);
+        } else {
+            EXPECT_EQ(format->getType(), 0);
+        }
+        ++r;
+    }
+    b.sheet->getCell(3, 0)->setFormat(PercentFormat(b.book.get()));
+    ASSERT_EQ(b.sheet->enter(nullptr, 3, 0, BString("=TODAY()")), 1);
+    EXPECT_EQ(b.book->getValueFormat(b.sheet->getCell(3, 0))->getType(), xlsSingleFormat::kPercent);
+
+    // A Text-formatted cell keeps "=" as text.
+    auto* xf = static_cast<xlsSSFormat*>(b.book->getFormat(xlsSheet::kDefaultXf)->clone(nullptr));
+    xf->setValueFormatIndex(49);  // "@"
+    xf->setNumberUsed(true);
+    b.sheet->initCell(10, 0)->setFormat(b.book->newFormat(xf));
+    ASSERT_EQ(b.sheet->enter(nullptr, 10, 0, BString("=1+2")), 1);
+    EXPECT_EQ(b.sheet->getType(10, 0), 2);
+    ASSERT_EQ(b.sheet->enter(nullptr, 10, 0, BString("42")), 1);
+    EXPECT_EQ(b.sheet->getType(10, 0), 2);
+}
+
+// Answers each refused entry with the next answer, editing the text on a retry.
+struct Answering : xlsBookListener {
+    std::vector<int16_t> answers;
+    std::vector<std::string> heard;
+    int16_t validationFailed(xlsSheet*, int, int, int16_t, xlsCharBuffer* entered, xlsCharBuffer*) override
+    {
+        heard.push_back(Utf8(entered->toString()));
+        int16_t answer = answers.empty() ? 0 : answers.front();
+        if (!answers.empty()) {
+            answers.erase(answers.begin());
+        }
+        if (answer == 3) {
+            entered->init(BString("7"));
+        }
+        return answer;
+    }
+};
+
+TEST_F(SheetEntry, AValidationRuleRefusesOrTheListenerDecides)
+{
+    FormulaBook b;
+    xlsCellFormat rule(b.sheet, 0, 0, 0, 0);
+    rule.setDef();
+    ASSERT_TRUE(rule.setValidationRule(b.book.get(), BString("A1>0"), 0, 0));
+    rule.setCellFormats(b.sheet, 0, 0, 1, 0);
+    EXPECT_TRUE(b.sheet->getCell(0, 0)->hasValidationRule(b.sheet));
+    Answering listener;
+    b.book->addBookListener(&listener);
+
+    struct Case {
+        const char* typed;
+        std::vector<int16_t> answers;
+        double stored;
+        size_t heard;
+    } cases[] = {
+        {"5", {}, 5, 0},       // accepted by the rule
+        {"-1", {1}, 5, 1},     // refused: the old cell stays
+        {"-2", {0}, 5, 1},     // refused, any other answer: the same
+        {"-3", {2}, -3, 1},    // accepted anyway
+        {"-4", {3, 1}, 7, 1},  // retried with the edited text, which passes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        listener.answers = c.answers;
+        listener.heard.clear();
+        EXPECT_EQ(b.sheet->enter(nullptr, 0, 0, BString(c.typed)), 1);
+        EXPECT_EQ(b.sheet->getNumber(0, 0, false), c.stored);
+        EXPECT_EQ(listener.heard.size(), c.heard);
+        EXPECT_TRUE(b.sheet->getCell(0, 0)->hasValidationRule(b.sheet));
+    }
+    // A formula cannot be typed where the rule has one; a refused entry into the blank cell
+    // the rule's format made at A2 leaves it blank.
+    EXPECT_EQ(b.sheet->enter(nullptr, 0, 0, BString("=2")), 0);
+    listener.answers = {1};
+    EXPECT_EQ(b.sheet->enter(nullptr, 1, 0, BString("-9")), 1);
+    EXPECT_FALSE(b.sheet->isValue(1, 0));
+    b.book->removeBookListener(&listener);
+}
+
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+// The sheet holds each entry ("=..." a formula, else a number or a text) as typed, and shows
+// the value LibreOffice calculates for that cell of a sheet made of the entries alone.
+void ExpectTheSheetLibreOfficeComputes(xlsSheet* sheet, const Entries& after, const char* name)
+{
+    std::string input;
+    for (const auto& [cell, entry] : after) {
+        char* end = nullptr;
+        double x = std::strtod(entry.c_str(), &end);
+        char hex[40];
+        std::snprintf(hex, sizeof hex, "%a", x);
+        input += cell + "\t" + (entry[0] == '=' ? entry : *end == 0 ? std::string("n:") + hex : "t:" + entry) + "\n";
+    }
+    auto judged = Judge("grid", input, name);
+    ASSERT_EQ(judged.size(), after.size());
+    std::map<std::string, std::string> libreoffice;
+    for (const auto& line : judged) {
+        libreoffice[line[0]] = line.size() > 1 ? line[1] : "";
+    }
+    for (const auto& [cell, entry] : after) {
+        SCOPED_TRACE(cell);
+        int r, c;
+        CellOf(cell, &r, &c);
+        EXPECT_EQ(Utf8(sheet->getEntry(r, c)), entry);
+        EXPECT_EQ(Utf8(sheet->getFormattedText(r, c)), libreoffice[cell]);
+    }
+}
+
+// Deletes a block of cells as the editing action does: its cells cleared (whole rows
+// deleted), the cells below it moved up or those to its right moved left over it, and the
+// book's references re-pointed.
+void DeleteCells(FormulaBook& b, xlsSheet* sheet, const xlsTRange& deleted, bool shiftUp)
+{
+    int r1 = deleted.getRow1(), c1 = deleted.getCol1(), r2 = deleted.getRow2(), c2 = deleted.getCol2();
+    bool wholeRows = shiftUp && c1 == 0 && c2 == xlsSheet::kLastCol;
+    sheet->clear(r1, c1, r2, c2, wholeRows, 0, 3, false);
+    const xlsTRange block =
+        shiftUp ? xlsTRange(r2 + 1, c1, xlsSheet::kLastRow, c2) : xlsTRange(r1, c2 + 1, r2, xlsSheet::kLastCol);
+    int rowDelta = shiftUp ? r1 - r2 - 1 : 0;
+    int colDelta = shiftUp ? 0 : c1 - c2 - 1;
+    sheet->move(block.getRow1(), block.getCol1(), block.getRow2(), block.getCol2(), rowDelta, colDelta, false);
+    b.engine->moveReferences(b.book.get(), sheet, block, rowDelta, colDelta);
+}
+
+// The sheet and cell of "Sheet2!B3" or of "B3" on the first sheet.
+xlsSheet* Locate(FormulaBook& b, const std::string& at, int* row, int* col)
+{
+    size_t bang = at.find('!');
+    CellOf(bang == std::string::npos ? at : at.substr(bang + 1), row, col);
+    return bang == std::string::npos ? b.sheet : b.book->getSheet(1);
+}
+
+TEST_F(SheetEntry, DeletedCellsLeaveRefErrorsAndShrinkRanges)
+{
+    struct Case {
+        const char* at;
+        const char* formula;
+        const char* movedTo;
+        const char* after;
+    };
+    struct Deletion {
+        const char* name;
+        xlsTRange deleted;
+        bool shiftUp;
+        std::vector<Case> cases;
+    } deletions[] = {
+        {"rows 5 to 7",
+         xlsTRange(4, 0, 6, xlsSheet::kLastCol),
+         true,
+         {
+             {"E1", "=A2", "E1", "=A2"},                             // above
+             {"E2", "=A5", "E2", "=#REF!"},                          // first deleted row
+             {"E3", "=A7*2", "E3", "=#REF!*2"},                      // last one, fused with its operator
+             {"E4", "=SQRT(A6)+1", "E4", "=SQRT(#REF!)+1"},          // fused with its call
+             {"E20", "=A9", "E17", "=A6"},                           // below, both cells move
+             {"E21", "=$A$9", "E18", "=$A$6"},                       // absolute
+             {"E22", "=A$6+1", "E19", "=#REF!+1"},                   // mixed, inside
+             {"E23", "=SUM(A1:A6)", "E20", "=SUM(A1:A4)"},           // range ends inside
+             {"E24", "=SUM(A6:A10)", "E21", "=SUM(A5:A7)"},          // range starts inside
+             {"E25", "=SUM(A5:A7)", "E22", "=SUM(#REF!)"},           // the whole deleted block
+             {"E26", "=SUM(A3:A9)", "E23", "=SUM(A3:A6)"},           // spans it
+             {"E27", "=SUM($A$6:$A$12)", "E24", "=SUM($A$5:$A$9)"},  // absolute, starts inside
+             {"E28", "=SUM(A1:B6)+SUM(B5:A7)", "E25", "=SUM(A1:B4)+SUM(#REF!)"},
+             {"Sheet2!A1", "=Sheet1!A6", "Sheet2!A1", "=#REF!"},       // other sheet, inside
+             {"Sheet2!A2", "=Sheet1!A10", "Sheet2!A2", "=Sheet1!A7"},  // other sheet, below
+             {"Sheet2!A3", "=A6", "Sheet2!A3", "=A6"},                 // the other sheet's own cell
+             {"Sheet2!A4", "=SUM(Sheet1!A4:A8)", "Sheet2!A4", "=SUM(Sheet1!A4:A5)"},
+         }},
+        {"columns C and D",
+         xlsTRange(0, 2, xlsSheet::kLastRow, 3),
+         false,
+         {
+             {"A10", "=C1", "A10", "=#REF!"},
+             {"B10", "=E1", "B10", "=C1"},
+             {"A11", "=SUM(B1:E1)", "A11", "=SUM(B1:C1)"},
+             {"A12", "=SUM(C1:D1)", "A12", "=SUM(#REF!)"},
+             {"A13", "=SUM(D1:G1)", "A13", "=SUM(C1:E1)"},
+             {"F10", "=$F$1-B1", "D10", "=$D$1-B1"},
+             {"G10", "=F10", "E10", "=D10"},
+         }},
+        {"cells B5:B7, shifted up",
+         xlsTRange(4, 1, 6, 1),
+         true,
+         {
+             {"D1", "=B6", "D1", "=#REF!"},
+             {"D2", "=SUM(A1:C10)", "D2", "=SUM(A1:C10)"},  // wider than the column: kept
+             {"D3", "=SUM(B1:B10)", "D3", "=SUM(B1:B7)"},
+             {"D4", "=B9+A9", "D4", "=B6+A9"},
+         }},
+    };
+    for (const Deletion& d : deletions) {
+        SCOPED_TRACE(d.name);
+        FormulaBook b;
+        b.book->setNumSheets(2);
+        for (int i = 0; i < 15; ++i) {
+            b.sheet->setNumber(i, 0, (i + 1) * 10);
+            b.sheet->setNumber(i, 1, (i + 1) * 100);
+            b.sheet->setNumber(0, i + 2, i + 3);
+        }
+        for (const Case& c : d.cases) {
+            int row, col;
+            xlsSheet* sheet = Locate(b, c.at, &row, &col);
+            ASSERT_EQ(sheet->enter(nullptr, row, col, BString(c.formula)), 1) << c.at;
+        }
+        b.Recalc();
+        DeleteCells(b, b.sheet, d.deleted, d.shiftUp);
+        b.Recalc();
+        for (const Case& c : d.cases) {
+            SCOPED_TRACE(c.formula);
+            int row, col;
+            xlsSheet* sheet = Locate(b, c.movedTo, &row, &col);
+            EXPECT_EQ(Utf8(sheet->getEntry(row, col)), c.after);
+            bool refError = std::string(c.after).find("#REF!") != std::string::npos;
+            EXPECT_EQ(Utf8(sheet->getFormattedText(row, col)) == "#REF!", refError);
+        }
+    }
+}
+
+TEST_F(SheetEntry, InsertedRowsCarryFormulasAndEqualLibreOfficesSheet)
+{
+    FormulaBook b;
+    // Rows 1 to 15 (A1:A15) hold numbers, column B formulas pointing above, below and into
+    // the rows that move.
+    for (int row = 0; row < 15; ++row) {
+        b.sheet->setNumber(row, 0, (row + 1) * 10);
+    }
+    struct Placed {
+        const char* cell;
+        const char* formula;
+    } before[] = {
+        {"B1", "=SUM(A1:A15)"}, {"B5", "=A12+A3"},       {"B12", "=A11*2"},
+        {"B14", "=$A$14"},      {"C2", "=SUM(B11:B15)"}, {"D13", "=A$12-A10"},
+    };
+    for (const Placed& p : before) {
+        int r, c;
+        CellOf(p.cell, &r, &c);
+        ASSERT_EQ(b.sheet->enter(nullptr, r, c, BString(p.formula)), 1) << p.cell;
+    }
+    b.sheet->setText(11, 2, BString("moved text"));
+    b.sheet->addMergeCell(new xlsMergedCells(12, 4, 13, 5));
+    b.sheet->sortMergedCells();
+    auto* link = new xlsHyperLink;
+    link->getRange().set(10, 2, 10, 2);
+    b.sheet->appendHyperLink(link);
+    auto* object = new xlsGRObject(b.sheet, xlsGRObject::kRectangle);
+    object->getAnchor().set(11, 6, 14, 7);
+    b.sheet->getObjList()->add(object);
+    b.Recalc();
+
+    // Three rows inserted before row 11 (index 10), as the editing action does it.
+    const xlsTRange block(10, 0, xlsSheet::kLastRow, xlsSheet::kLastCol);
+    b.sheet->move(10, 0, xlsSheet::kLastRow, xlsSheet::kLastCol, 3, 0, true);
+    b.engine->moveReferences(b.book.get(), b.sheet, block, 3, 0);
+    b.Recalc();
+
+    // The sheet as it reads with the rows already in place.
+    Entries after;
+    for (int row = 0; row < 18; ++row) {
+        if (row >= 10 && row < 13) {
+            continue;
+        }
+        int n = row < 10 ? row + 1 : row - 2;
+        after.push_back({"A" + std::to_string(row + 1), std::to_string(n * 10)});
+    }
+    for (const auto& [cell, entry] : Entries{{"B1", "=SUM(A1:A18)"},
+                                             {"B5", "=A15+A3"},
+                                             {"B15", "=A14*2"},
+                                             {"B17", "=$A$17"},
+                                             {"C2", "=SUM(B14:B18)"},
+                                             {"D16", "=A$15-A10"},
+                                             {"C15", "moved text"}}) {
+        after.push_back({cell, entry});
+    }
+    ExpectTheSheetLibreOfficeComputes(b.sheet, after, "inserted_rows");
+    for (int row = 10; row < 13; ++row) {
+        EXPECT_EQ(b.sheet->IsEmpty(row, 1, row, 5), 1) << row;
+    }
+    ASSERT_NE(b.sheet->getMergedCells(15, 4), nullptr);
+    EXPECT_EQ(b.sheet->getMergedCells(15, 4)->getRow2(), 16);
+    EXPECT_NE(b.sheet->getHyperLink(xlsTRange(13, 2)), nullptr);
+    EXPECT_EQ(b.sheet->getHyperLink(xlsTRange(10, 2)), nullptr);
+    EXPECT_EQ(object->getAnchor().getRow1(), 14);
+    EXPECT_EQ(object->getAnchor().getRow2(), 17);
+}
+
+TEST_F(SheetEntry, DeletedRowsLeaveRefErrorsAndEqualLibreOfficesSheet)
+{
+    FormulaBook b;
+    for (int row = 0; row < 15; ++row) {
+        b.sheet->setNumber(row, 0, (row + 1) * 10);
+    }
+    // Rows 5 to 7 go; formulas point above, into and below them, some through a jump.
+    const Entries before = {
+        {"B1", "=SUM(A1:A15)"},    {"B2", "=A6*2"},           {"B3", "=SUM(A5:A7)"},  {"B4", "=A9+A3"},
+        {"B12", "=A11*2"},         {"C2", "=SUM(A4:A8)"},     {"D13", "=A$12-A10"},   {"B14", "=$A$14"},
+        {"C3", "=IF(A1>0,A6,A2)"}, {"C4", "=IF(A1<0,A6,A2)"}, {"F1", "=ISERROR(A5)"}, {"F2", "=B12+1"},
+        {"C12", "moved text"},
+    };
+    for (const auto& [cell, entry] : before) {
+        int r, c;
+        CellOf(cell, &r, &c);
+        ASSERT_EQ(b.sheet->enter(nullptr, r, c, BString(entry.c_str())), 1) << cell;
+    }
+    b.Recalc();
+    DeleteCells(b, b.sheet, xlsTRange(4, 0, 6, xlsSheet::kLastCol), true);
+
+    b.Recalc();
+
+    Entries after;
+    for (int row = 0; row < 12; ++row) {
+        int n = row < 4 ? row + 1 : row + 4;
+        after.push_back({"A" + std::to_string(row + 1), std::to_string(n * 10)});
+    }
+    for (const auto& entry : Entries{{"B1", "=SUM(A1:A12)"},
+                                     {"B2", "=#REF!*2"},
+                                     {"B3", "=SUM(#REF!)"},
+                                     {"B4", "=A6+A3"},
+                                     {"B9", "=A8*2"},
+                                     {"C2", "=SUM(A4:A5)"},
+                                     {"D10", "=A$9-A7"},
+                                     {"B11", "=$A$11"},
+                                     {"C3", "=IF(A1>0,#REF!,A2)"},
+                                     {"C4", "=IF(A1<0,#REF!,A2)"},
+                                     {"F1", "=ISERROR(#REF!)"},
+                                     {"F2", "=B9+1"},
+                                     {"C9", "moved text"}}) {
+        after.push_back(entry);
+    }
+    ExpectTheSheetLibreOfficeComputes(b.sheet, after, "deleted_rows");
+    EXPECT_EQ(b.sheet->IsEmpty(12, 0, 15, 5), 1);
+}
+
+// The print region comes from the sheet's own print area name when that names cells, else
+// from the used cells.
+TEST_F(SheetEntry, APrintAreaNameGivesThePrintRegion)
+{
+    const struct {
+        int sheet;
+        const char* area;  // null: no name
+        const char* region;
+    } cases[] = {
+        {0, nullptr, "A1:C5"},
+        {0, "$B$2:$D$4", "B2:D4"},
+        {0, "$E$5", "E5"},
+        {1, "Sheet2!$A$1:$B$2,Sheet2!$D$4", "A1:B2,D4"},
+        {1, "Sheet2!$A$3:$A$1", "A1:A3"},
+        {0, "1+2", "A1:C5"},             // no reference: the used cells
+        {0, "$A$1:$B$2 $C$3", "A1:C5"},  // an empty intersection: the same
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.area != nullptr ? c.area : "no name");
+        FormulaBook b;
+        b.book->setNumSheets(2);
+        xlsSheet* sheet = b.book->getSheet(c.sheet);
+        sheet->setNumber(4, 2, 1);  // C5
+        if (c.area != nullptr) {
+            b.book->setPrintArea(c.sheet, BString(c.area));
+        }
+        xlsBRegion region;
+        sheet->getPrintRegion(region);
+        EXPECT_EQ(Utf8(region.toString()), c.region);
+        if (region.getNrRanges() > 0) {
+            EXPECT_EQ(region.getSheet(), sheet);
+        }
+        // The other sheet's name is not this sheet's.
+        b.book->getSheet(1 - c.sheet)->getPrintRegionFromName(region);
+        EXPECT_EQ(region.getNrRanges(), 0);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+// The sheet frame: the one facade through which the engine's workbook entries open a
+// workbook (binary or CSV), read its sheets on demand and in the background, count and
+// page through them, save and close it. One frame exists at a time, in g_pXLSFrame.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "ebase/bstring.h"
+#include "sheetframe/xls_jbook.h"
+
+class BFile;
+class xlsBook;
+class xlsCharBuffer;
+class xlsGroup;
+class xlsMainListenerAdapter;
+class xlsSheet;
+struct Painter;
+struct _tagBASEEVENTTYPE;
+
+// Writes the whole book to `path` in the file version asked for: 1, or the writer's error
+// code. The binary writer registers itself; until one does a save fails with kNoWriter and
+// writes nothing.
+using xlsBookWriter = int (*)(xlsBook* book, xlsSheet* current, const char* path, int version, void* event);
+
+class xlsFrame : public xlsUndoableEditListener, public xlsMouserListener {
+public:
+    // Result and status codes.
+    static constexpr int kNoBookView = -1;
+    static constexpr int kNoMemory = -1;
+    static constexpr int kReadFailure = -1;
+    static constexpr int kOnlyText = -3;
+    static constexpr int kNoTarget = -3;
+    static constexpr int kSheetNotLoaded = 32;
+    static constexpr int kWrittenTooSmall = -17;
+    static constexpr int kWrittenEmpty = -18;
+    static constexpr int kNotModified = -19;
+    // The engine's word for a request it does not support: no writer of the target's format.
+    static constexpr int kNoWriter = -259;
+    static constexpr int kSmallestWorkbook = 3072;
+    static constexpr int kMaxUndoLimit = 50;
+    static constexpr int kSaveRunning = 16386;
+    static constexpr int kSavedVersion = 11;
+
+    xlsFrame() = default;
+    ~xlsFrame() override;
+    xlsFrame(const xlsFrame&) = delete;
+    xlsFrame& operator=(const xlsFrame&) = delete;
+
+    // The spreadsheet engine's shared objects, made once and freed at the end (a second
+    // free frees nothing).
+    static void staticInit();
+    static void staticDelete();
+    void FrameInit();
+    // The binary writer that save uses (null: none).
+    static void setBookWriter(xlsBookWriter writer);
+
+    // A fresh book view: 1, or 0 when it cannot be made.
+    int createBook(WindowType* window, bool newBook, bool xlsx);
+    xlsJBook* jBook() const { return m_jBook.get(); }
+    xlsBook* book() const;
+    xlsSheet* sheet() const;
+    xlsCharBuffer* charBuffer();
+    void setFilePath(const char* path);
+    void setFilePath(const BString& path);
+    static int checkClose() { return 1; }
+
+    // Reading: 1, or 0 with *status set.
+    int read(WindowType* window, const char* path, int* status, bool newBook);
+    // A CSV file: 0 with -1 also when a read fails before the file's end.
+    int readCSV(const char* path, int* status);
+    // One line of CSV into `row`: 1 when another line follows.
+    int readLine(BFile* file, xlsSheet* sheet, int row, int& remaining, int* status);
+    int readPage(int sheetIndex, int* status);
+    int readHiddenPage();
+    void closeFile();
+
+    // Sheet counts and indexes.
+    int GetSheetCount() const;
+    int GetCurSheetIndex() const;
+    int GetVisibleSheetCount() const;
+    int GetCurrentVisibleSheetIndex() const;
+    int GetSheetIndex(int visiblePosition) const;
+    int GetHiddenSheetCount() const;
+    int GetLoadedHiddenSheetCount() const;
+    int GetLoadedVisibleSheetCount() const;
+    int GetNextLoadSheetIndex() const;
+    int remakeSheetInfo(char flag);
+    int OnSelectSheetCommand(unsigned sheetIndex);
+    int OnPrevPage();
+    int OnNextPage();
+    // The sheet editor's view mode: 1 edit, 2 panning, 4 panning with its overlay drawn.
+    // The frame keeps it, and whether object taps are reported, until a sheet view does;
+    // leaving edit mode remembers the current sheet's protection.
+    static constexpr int kEditMode = 1;
+    static constexpr int kPanningMode = 2;
+    int OnGetEditViewMode() const { return m_editViewMode; }
+    int OnSetEditViewMode(int mode, unsigned width, unsigned height, char repaint);
+    bool isPanningMode() const { return m_jBook != nullptr && (m_editViewMode & kEditMode) == 0; }
+    void setSendObjInfo(char on) { m_sendObjInfo = on != 0 ? 1 : 0; }
+    char isSendObjInfo() const { return static_cast<char>(m_sendObjInfo); }
+
+    // The current sheet's extent as the painter pages it: the rows and columns in use (the
+    // file's counts where it has them), text running on into empty columns and drawing
+    // objects, each plus one and capped at 1,048,575 rows and 16,383 columns. 1, or 0
+    // without a book, a painter or a sheet.
+    int checkMaxRC(Painter* painter, int& rows, int& cols);
+
+    // Saving and state.
+    int save(Painter* painter, char saveAs, void* event);
+    static int isWriteable(const BString& path);
+    void modified() { m_modified = 1; }
+    int isModified() const { return m_changeCount > 0 ? 1 : 0; }
+    void clearModified() { m_modified = 0; }
+    int getModifiedMark() const { return m_modified; }
+
+    // Undo recording: the history itself (its manager and edits) comes with editing; the
+    // frame counts the changes it is told of, which is what the modified state reads.
+    void setUndoLimit(int n);
+    int getUndoLimit() const { return m_undoLimit; }
+    bool wantsUndoableEdit() override { return m_undoLimit > 0; }
+    void undoableEditHappened(xlsUndoableEdit* edit) override;
+
+    // The OOXML filter marks a file named ".xls" that holds an OOXML package.
+    void setXlsxUnderXlsName(bool on) { m_xlsxUnderXlsName = on ? 1 : 0; }
+
+private:
+    bool AllSheetsLoaded() const;
+    int WriteThroughTemporary(const BString& target, bool xlsx, void* event);
+
+    std::unique_ptr<xlsJBook> m_jBook;
+    // The book's group: it goes with its last book.
+    xlsGroup* m_group = nullptr;
+    std::unique_ptr<xlsMainListenerAdapter> m_mainListener;
+    std::unique_ptr<xlsCharBuffer> m_charBuffer;
+    int m_modified = 0;
+    int m_undoLimit = 0;
+    int m_changeCount = 0;
+    uint8_t m_protectedSaved = 0;
+    int m_editViewMode = kPanningMode;
+    uint8_t m_sendObjInfo = 0;
+    WindowType* m_window = nullptr;
+    int16_t m_isXlsx = 0;
+    uint8_t m_xlsxUnderXlsName = 0;
+    // The code page of the CSV file being read (0: the phone's own).
+    int m_csvCodePage = 0;
+};
+
+extern xlsFrame* g_pXLSFrame;

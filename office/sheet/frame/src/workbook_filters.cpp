@@ -1,0 +1,403 @@
+#include "sheetframe/workbook_filters.h"
+
+#include <algorithm>
+#include <climits>
+#include <strings.h>
+
+#include <cstring>
+#include <memory>
+
+#include "engine/painter_link.h"
+#include "engine/print_and_save.h"
+#include "model/kdw_doc.h"
+#include "model/kdw_page.h"
+#include "painter/document_globals.h"
+#include "painter/page_reading.h"
+#include "painter/painter.h"
+#include "rt/engine_context.h"
+#include "rt/thread_manager.h"
+#include "sheetframe/xls_frame.h"
+#include "sheetframe/xls_kdw_write.h"
+#include "sheetmodel/xls_book.h"
+#include "viewer_sheet_records.h"
+
+namespace {
+
+constexpr uint16_t kWorkbookFilterMode = 2;
+constexpr int kBadArguments = 0;
+constexpr int kNoPage = -1;
+constexpr int kSheetShort = 16;
+constexpr int kOpenProgressTotal = 100;
+
+constexpr int kRefused = -1;
+
+void SetErrorWord(int code) { g_FennikThreadAtom.errorCode = code; }
+
+// A failure's code, unless the heap refused a request meanwhile: the engine reported that
+// refusal (-1), and a reader that ran short of memory tells of what it then could not read.
+void SetFailure(int code)
+{
+    if (g_FennikThreadAtom.errorCode != kRefused) {
+        SetErrorWord(code);
+    }
+}
+
+// The frame and its workbook go: the file closed, the spreadsheet statics freed.
+void DiscardFrame()
+{
+    if (g_pXLSFrame == nullptr) {
+        return;
+    }
+    g_pXLSFrame->closeFile();
+    delete g_pXLSFrame;
+    g_pXLSFrame = nullptr;
+    xlsFrame::staticDelete();
+}
+
+// A frame made by a first call: discarded, half made as it is, unless the open is kept
+// (an engine error unwinding through the open, or through the making, discards it too).
+// It becomes the global frame only once kept.
+class FirstOpen {
+public:
+    FirstOpen()
+    {
+        xlsFrame::staticInit();
+        m_frame = std::make_unique<xlsFrame>();
+        m_frame->FrameInit();
+        FennikThreadAtom& status = g_FennikThreadAtom;
+        status.progressTotal = kOpenProgressTotal;
+        status.progressDone = std::min(status.progressDone + 1, kOpenProgressTotal);
+        FennikThreadYield(Tqcontext);
+    }
+    ~FirstOpen()
+    {
+        if (m_frame != nullptr) {
+            m_frame->closeFile();
+            m_frame.reset();
+            xlsFrame::staticDelete();
+        }
+    }
+    FirstOpen(const FirstOpen&) = delete;
+    FirstOpen& operator=(const FirstOpen&) = delete;
+    xlsFrame& frame() const { return *m_frame; }
+    void keep() { g_pXLSFrame = m_frame.release(); }
+
+private:
+    std::unique_ptr<xlsFrame> m_frame;
+};
+
+// An open's outcome: the frame kept, or gone with the record's code as the error word.
+bool Opened(FirstOpen& open, int result, const KDWFilterInterfaceType* record)
+{
+    if (result == 0) {
+        SetFailure(record->status);
+        return false;
+    }
+    open.keep();
+    return true;
+}
+
+// The loaded flags follow the loaded counts; with both on the file is closed, as no sheet
+// is read from it again.
+void FollowLoadedCounts(xlsFrame& frame)
+{
+    xlsBook* book = frame.book();
+    if (!book->isFinishedLoading() &&
+        frame.GetLoadedVisibleSheetCount() == frame.GetSheetCount() - frame.GetHiddenSheetCount()) {
+        book->setFinishedLoading(true);
+    }
+    if (!book->isFinishedLoadingHidden() && frame.GetLoadedHiddenSheetCount() == frame.GetHiddenSheetCount()) {
+        book->setFinishedLoadingHidden(true);
+    }
+    if (book->isFinishedLoading() && book->isFinishedLoadingHidden()) {
+        frame.closeFile();
+    }
+}
+
+// The editor draws sheets from the workbook: its page holds an empty sheet record.
+int EditorPage(xlsFrame& frame, int page, int resolution, KDWFilterInterfaceType* record)
+{
+    if (record->document == nullptr) {
+        KDWDoc* doc = KDWNew<KDWDoc>(BString());
+        if (doc == nullptr) {
+            return 0;
+        }
+        doc->property.type = xlsKDWWrite::kSheetDocumentType;
+        doc->property.resolution = resolution;
+        doc->property.pageCount = frame.GetVisibleSheetCount();
+        record->document = doc;
+    }
+    std::unique_ptr<KDWPage, void (*)(KDWPage*)> made(KDWNew<KDWPage>(), KDWDelete<KDWPage>);
+    ViewerSheetSettings settings;
+    settings.page = static_cast<int16_t>(page);
+    std::unique_ptr<KDWSheet, void (*)(KDWSheet*)> sheet(NewViewerSheet(settings), DeleteViewerSheet);
+    if (made == nullptr || sheet == nullptr || !AddSheetToPage(made.get(), sheet.get())) {
+        return 0;
+    }
+    sheet.release();
+    record->page = made.release();
+    return 1;
+}
+
+// Sheet page `page` (1-based) of the frame's workbook into the record: editor or viewer.
+int BuildPage(xlsFrame& frame, int page, int editorResolution, KDWFilterInterfaceType* record)
+{
+    if (IsEditorMode(gpPaint) != 0) {
+        return EditorPage(frame, page, editorResolution, record);
+    }
+    xlsKDWWrite writer(frame.book());
+    return writer.GetPagePtr(page - 1, record);
+}
+
+// The view mode for the painter's screen (none without a painter).
+void SetViewModeForScreen(int mode, char sendObjInfo)
+{
+    const int width = gpPaint != nullptr ? gpPaint->getScreenWidth() : 0;
+    const int height = gpPaint != nullptr ? gpPaint->getScreenHeight() : 0;
+    setSheetEditViewMode(gpPaint, width, height, mode, sendObjInfo);
+}
+
+// The page takes the extent the painter pages the sheet by, when the frame can tell it.
+void SizePageToExtent(xlsFrame& frame, KDWFilterInterfaceType* record)
+{
+    int rows = 0, cols = 0;
+    if (record->page != nullptr && frame.checkMaxRC(gpPaint, rows, cols) != 0) {
+        record->page->property.width = cols;
+        record->page->property.height = rows;
+    }
+}
+
+int ResultOf(const KDWFilterInterfaceType* record)
+{
+    if (record->status == 1) {
+        // A refusal the engine reported meanwhile stays reported.
+        const int word = g_FennikThreadAtom.errorCode;
+        SetErrorWord(word == 1 || word == xlsFrame::kSheetNotLoaded || word < 0 ? word : kSheetShort);
+    } else {
+        SetErrorWord(record->status);
+    }
+    return 1;
+}
+
+bool IsCsv(const char* path)
+{
+    const size_t n = path != nullptr ? std::strlen(path) : 0;
+    return n >= 4 && strncasecmp(path + n - 4, ".csv", 4) == 0;
+}
+
+// The painter hands a document that counts no pages yet with every new open.
+bool NewOpen(const KDWFilterInterfaceType& record)
+{
+    return record.document == nullptr || record.document->property.pageCount == 0;
+}
+
+// The painter's page call of filter mode 2.
+int ReadWorkbookPage(Painter* painter, const char* fileName, uint32_t pageNumber, KDWFilterInterfaceType* record)
+{
+    const bool fresh = NewOpen(*record);
+    if (fresh) {
+        DiscardFrame();
+    }
+    const int page = static_cast<int>(std::min<uint32_t>(pageNumber, INT_MAX));
+    const int built = IsCsv(fileName) ? DezizEvavido_GetPagePtr_CSV(fileName, record)
+                                      : DezizEvavido_GetPagePtr_Xls(fileName, page, record, false);
+    if (built == 0 || g_pXLSFrame == nullptr) {
+        return 0;
+    }
+    xlsFrame& frame = *g_pXLSFrame;
+    // The painter's own document has no properties yet: the workbook's are written into it.
+    if (record->document != nullptr && record->document->property.pageCount == 0) {
+        xlsKDWWrite(frame.book()).GetPageDoc(record->document, frame.GetVisibleSheetCount());
+    }
+    if (fresh && painter != nullptr) {
+        painter->loadedPages = frame.GetVisibleSheetCount();
+        const xlsBook* book = frame.book();
+        painter->pagesLoading = book->isFinishedLoading() && book->isFinishedLoadingHidden() ? 0 : 1;
+    }
+    return 1;
+}
+
+// The engine's save of a workbook document: the open frame's save.
+int SaveOpenWorkbook(const FennikSaveEvent* event)
+{
+    return DezizEvavido_SavePagePtr_Xls(gpPaint, const_cast<FennikSaveEvent*>(event));
+}
+
+}  // namespace
+
+int DezizEvavido_GetPagePtr_Xls(const char* path, int page, KDWFilterInterfaceType* record, bool newBook)
+{
+    if (page < 1 || record == nullptr || path == nullptr) {
+        SetErrorWord(kBadArguments);
+        return 0;
+    }
+    if (g_pXLSFrame == nullptr) {
+        FirstOpen open;
+        if (!Opened(open, open.frame().read(nullptr, path, &record->status, newBook), record)) {
+            return 0;
+        }
+    }
+    xlsFrame& frame = *g_pXLSFrame;
+    if (page > frame.GetVisibleSheetCount()) {
+        page = 1;
+    }
+    const int index = frame.GetSheetIndex(page - 1);
+    if (frame.readPage(index, &record->status) == 0) {
+        SetFailure(record->status);
+        return 0;
+    }
+    const int mode = newBook ? xlsFrame::kPanningMode : getSheetEditViewMode();
+    SetViewModeForScreen(mode, newBook ? 1 : frame.isSendObjInfo());
+    if (B_IsPageBgLoad() == 0) {
+        frame.OnSelectSheetCommand(static_cast<unsigned>(index));
+    }
+    if (BuildPage(frame, page, gpPaint != nullptr ? gpPaint->dpiX : xlsKDWWrite::kResolution, record) == 0) {
+        SetFailure(kNoPage);
+        return 0;
+    }
+    if (B_IsPageBgLoad() == 0) {
+        SizePageToExtent(frame, record);
+    }
+    FollowLoadedCounts(frame);
+    return ResultOf(record);
+}
+
+int DezizEvavido_GetPagePtr_CSV(const char* path, KDWFilterInterfaceType* record)
+{
+    if (path == nullptr || record == nullptr) {
+        SetErrorWord(kBadArguments);
+        return 0;
+    }
+    if (g_pXLSFrame == nullptr) {
+        FirstOpen open;
+        if (!Opened(open, open.frame().readCSV(path, &record->status), record)) {
+            return 0;
+        }
+    }
+    xlsFrame& frame = *g_pXLSFrame;
+    SetViewModeForScreen(xlsFrame::kPanningMode, 1);
+    frame.OnSelectSheetCommand(0);
+    if (BuildPage(frame, 1, xlsKDWWrite::kResolution, record) == 0) {
+        SetFailure(kNoPage);
+        return 0;
+    }
+    SizePageToExtent(frame, record);
+    frame.book()->setFinishedLoading(true);
+    frame.book()->setFinishedLoadingHidden(true);
+    return ResultOf(record);
+}
+
+int DezizEvavido_SavePagePtr_Xls(Painter* painter, void* saveEvent)
+{
+    if (g_pXLSFrame == nullptr) {
+        return 0;
+    }
+    const auto* event = static_cast<const FennikSaveEvent*>(saveEvent);
+    const char saveAs = event != nullptr && event->path[0] != 0 ? 1 : 0;
+    return g_pXLSFrame->save(painter, saveAs, saveEvent);
+}
+
+void DezizEvavido_Close_Xls() { DiscardFrame(); }
+
+void DezizEvavido_Close_XlsX() { DiscardFrame(); }
+
+int DezizEvavido_IsFinishedLoading_Xls()
+{
+    const xlsBook* book = g_pXLSFrame != nullptr ? g_pXLSFrame->book() : nullptr;
+    return book != nullptr && book->isFinishedLoading() ? 1 : 0;
+}
+
+int DezizEvavido_IsFinishedLoading_Xls_Hidden()
+{
+    const xlsBook* book = g_pXLSFrame != nullptr ? g_pXLSFrame->book() : nullptr;
+    return book != nullptr && book->isFinishedLoadingHidden() ? 1 : 0;
+}
+
+void DezizEvavido_SetFinishedLoading_Xls(char flag)
+{
+    if (xlsBook* book = g_pXLSFrame != nullptr ? g_pXLSFrame->book() : nullptr) {
+        book->setFinishedLoading(flag != 0);
+    }
+}
+
+void DezizEvavido_SetFinishedLoading_Xls_Hidden(char flag)
+{
+    if (xlsBook* book = g_pXLSFrame != nullptr ? g_pXLSFrame->book() : nullptr) {
+        book->setFinishedLoadingHidden(flag != 0);
+    }
+}
+
+_TqBitmap* DezizEvavido_LoadChart(const ChartLoadRequest* request)
+{
+    if (request == nullptr) {
+        return nullptr;
+    }
+    if (g_pXLSFrame != nullptr) {
+        return nullptr;  // the open workbook's charts are not drawn into bitmaps yet
+    }
+    // The chart's workbook is an OOXML one, which this engine does not read yet: the frame
+    // made for it goes again rather than stay behind as the global frame.
+    FirstOpen open;
+    open.frame().createBook(nullptr, true, true);
+    return nullptr;
+}
+
+int LoadWorkbookSheetsInBackground(Painter* painter, int)
+{
+    if (g_pXLSFrame == nullptr || g_pXLSFrame->book() == nullptr) {
+        return 0;
+    }
+    xlsFrame& frame = *g_pXLSFrame;
+    int status = 1;
+    const int next = frame.GetNextLoadSheetIndex();
+    bool tried = true;
+    int read = 0;
+    if (next >= 0) {
+        // A sheet read short stays unloaded: asking for it again would never end.
+        const int index = frame.GetSheetIndex(next);
+        read = frame.readPage(index, &status) != 0 && frame.book()->getSheet(index)->isLoadMarked() ? 1 : 0;
+    } else if (frame.GetLoadedHiddenSheetCount() < frame.GetHiddenSheetCount()) {
+        const int before = frame.GetLoadedHiddenSheetCount();
+        status = frame.readHiddenPage();
+        read = status != xlsFrame::kSheetNotLoaded && frame.GetLoadedHiddenSheetCount() > before ? 1 : 0;
+    } else {
+        tried = false;
+    }
+    FollowLoadedCounts(frame);
+    const xlsBook* book = frame.book();
+    if (read == 0) {
+        // Nothing read, nothing left that can be: the reading ends, whatever stays unread,
+        // and a sheet that could not be read says why.
+        if (tried) {
+            SetFailure(status != 1 ? status : xlsFrame::kSheetNotLoaded);
+        }
+        DezizEvavido_SetFinishedLoading_Xls(1);
+        DezizEvavido_SetFinishedLoading_Xls_Hidden(1);
+    }
+    if (painter != nullptr && book->isFinishedLoading() && book->isFinishedLoadingHidden()) {
+        painter->pagesLoading = 0;
+    }
+    return read;
+}
+
+int getSheetEditViewMode()
+{
+    return g_pXLSFrame != nullptr ? g_pXLSFrame->OnGetEditViewMode() : xlsFrame::kPanningMode;
+}
+
+void setSheetEditViewMode(Painter*, int width, int height, int mode, char sendObjInfo)
+{
+    if (g_pXLSFrame == nullptr) {
+        return;
+    }
+    g_pXLSFrame->OnSetEditViewMode(mode, static_cast<unsigned>(std::max(width, 0)),
+                                   static_cast<unsigned>(std::max(height, 0)), 0);
+    g_pXLSFrame->setSendObjInfo(sendObjInfo);
+}
+
+bool RegisterWorkbookFilters()
+{
+    RegisterWorkbookSave(SaveOpenWorkbook);
+    return RegisterPageFilter(kWorkbookFilterMode, ReadWorkbookPage) && RegisterFilterClose(DezizEvavido_Close_Xls) &&
+           RegisterBackgroundPageLoad(kWorkbookFilterMode, LoadWorkbookSheetsInBackground);
+}

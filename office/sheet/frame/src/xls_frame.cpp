@@ -1,0 +1,487 @@
+#include "sheetframe/xls_frame.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "ebase/tq_file.h"
+#include "engine/gui_events.h"
+#include "engine/painter_link.h"
+#include "engine/print_and_save.h"
+#include "fonts/bfile.h"
+#include "rt/engine_context.h"
+#include "rt/mem_pool.h"
+#include "rt/thread_manager.h"
+#include "sheetbiff/xls_book_file.h"
+#include "sheetformula/xls_evaluator.h"
+#include "sheetformula/xls_func.h"
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_book_view_info.h"
+#include "sheetmodel/xls_char_buffer.h"
+#include "sheetmodel/xls_date_time.h"
+#include "sheetmodel/xls_group.h"
+#include "sheetmodel/xls_locale.h"
+#include "sheetmodel/xls_sheet.h"
+#include "sheetmodel/xls_value.h"
+
+xlsFrame* g_pXLSFrame = nullptr;
+
+namespace {
+
+constexpr int kBinaryReadFailed = -1;
+constexpr int kTextFile = 3;
+constexpr int kOtherFailedOpen = 6;
+constexpr int kNewBookSheets = 3;
+constexpr int kDefaultUndoLimit = 10;
+constexpr int kSaveProgressStep = 5;
+constexpr char kTemporarySuffix[] = ".qbk";
+
+xlsBookWriter g_writer = nullptr;
+
+static_assert(xlsFrame::kNoWriter == kGuiUnsupported);
+
+bool EndsWithNoCase(const BString& text, const char* end)
+{
+    const uint32_t n = static_cast<uint32_t>(std::strlen(end));
+    if (text.length() < n) {
+        return false;
+    }
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint16_t c = text.at(text.length() - n + i).unicode;
+        const uint16_t lower = c >= 'A' && c <= 'Z' ? static_cast<uint16_t>(c + ('a' - 'A')) : c;
+        if (lower != static_cast<uint8_t>(end[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The extension of a path, dot included, as the painter tells it.
+bool HasExtension(const char* path, const char* extension)
+{
+    return path != nullptr && EndsWithNoCase(BString(path), extension);
+}
+
+void AdvanceSaveProgress()
+{
+    FennikThreadAtom& status = g_FennikThreadAtom;
+    status.saveState = xlsFrame::kSaveRunning;
+    status.progressDone = std::min(status.progressDone + kSaveProgressStep, std::max(status.progressTotal, 0));
+    FennikThreadYield(Tqcontext);
+}
+
+// A path as the engine's 8-bit file functions take it.
+std::string Bytes(const BString& path)
+{
+    std::string out;
+    for (uint32_t i = 0; i < path.length(); ++i) {
+        out += static_cast<char>(path.at(i).unicode);
+    }
+    return out;
+}
+
+}  // namespace
+
+xlsFrame::~xlsFrame()
+{
+    m_jBook.reset();
+    m_group = nullptr;  // went with its last book
+    m_mainListener.reset();
+    m_charBuffer.reset();
+}
+
+void xlsFrame::staticInit()
+{
+    xlsBook::staticInit();
+    xlsLocal::staticInit();
+    xlsEvaluator::staticInit();
+    xlsFunc::staticInit();
+    xlsOp::staticInit();
+    xlsDateTime::staticInit();
+    xlsObj::staticInit();
+    xlsValue::staticInit();
+}
+
+void xlsFrame::staticDelete()
+{
+    xlsBook::staticFree();
+    delete xlsObj::emptyCharBuffer;
+    xlsObj::emptyCharBuffer = nullptr;
+    delete xlsValue::m_zero;
+    xlsValue::m_zero = nullptr;
+}
+
+void xlsFrame::setBookWriter(xlsBookWriter writer) { g_writer = writer; }
+
+void xlsFrame::FrameInit()
+{
+    m_mainListener = std::make_unique<xlsMainListenerAdapter>(this);
+    m_charBuffer = std::make_unique<xlsCharBuffer>();
+}
+
+int xlsFrame::createBook(WindowType* window, bool newBook, bool xlsx)
+{
+    if (m_jBook != nullptr && m_jBook->getBook() != nullptr && m_mainListener != nullptr) {
+        m_jBook->getBook()->removeUndoFormulaContainer(nullptr);
+        m_jBook->getBook()->removeBookListener(m_mainListener.get());
+    }
+    m_jBook.reset();
+    m_group = nullptr;
+    m_window = window;
+    m_isXlsx = xlsx ? 1 : 0;
+    auto group = std::make_unique<xlsGroup>();
+    xlsGroup* made = group.get();
+    m_jBook = std::make_unique<xlsJBook>(window, group, newBook, xlsx);
+    if (m_jBook->getBook() == nullptr) {
+        m_jBook.reset();
+        return 0;
+    }
+    m_group = made;
+    setUndoLimit(kDefaultUndoLimit);
+    if (m_mainListener != nullptr) {
+        m_jBook->getBook()->addBookListener(m_mainListener.get());
+    }
+    clearModified();
+    return 1;
+}
+
+xlsBook* xlsFrame::book() const { return m_jBook != nullptr ? m_jBook->getBook() : nullptr; }
+
+xlsSheet* xlsFrame::sheet() const { return m_jBook != nullptr ? m_jBook->sheet() : nullptr; }
+
+xlsCharBuffer* xlsFrame::charBuffer()
+{
+    if (m_charBuffer != nullptr) {
+        m_charBuffer->clear();
+    }
+    return m_charBuffer.get();
+}
+
+void xlsFrame::setFilePath(const char* path) { setFilePath(BString(path != nullptr ? path : "")); }
+
+void xlsFrame::setFilePath(const BString& path)
+{
+    if (m_jBook != nullptr) {
+        m_jBook->setPath(path);
+    }
+}
+
+int xlsFrame::read(WindowType* window, const char* path, int* status, bool newBook)
+{
+    const bool xlsx = path != nullptr && HasExtension(path, ".xlsx");
+    if (createBook(window, newBook, xlsx) == 0) {
+        *status = kNoBookView;
+        return 0;
+    }
+    xlsBook* opened = book();
+    if (newBook) {
+        opened->setNumSheets(kNewBookSheets);
+        opened->remakeSheetInfo(1);
+        setFilePath(path);
+        return 1;
+    }
+    const int code = m_jBook->file()->read(BString(path != nullptr ? path : ""), status);
+    m_jBook->setFileFormat(static_cast<int16_t>(code));
+    if (code == kBinaryReadFailed) {
+        return 0;
+    }
+    clearModified();
+    if (code == kTextFile || code == kOtherFailedOpen) {
+        opened->remakeSheetInfo(0);
+        *status = kOnlyText;
+        return 0;
+    }
+    setFilePath(path);
+    return 1;
+}
+
+int xlsFrame::readPage(int sheetIndex, int* status)
+{
+    xlsBook* opened = book();
+    if (opened == nullptr || sheetIndex < 0 || sheetIndex >= GetSheetCount()) {
+        return 0;
+    }
+    const int result = m_jBook->file()->readPage(sheetIndex, status);
+    if (result != 0) {
+        return result;
+    }
+    const xlsSheet* target = opened->getSheet(sheetIndex);
+    if (target != nullptr && !target->isLoadMarked()) {
+        *status = kSheetNotLoaded;
+    }
+    return 0;
+}
+
+int xlsFrame::readHiddenPage()
+{
+    xlsBook* opened = book();
+    if (opened == nullptr) {
+        return 0;
+    }
+    int result = 1;
+    for (int i = 0; i < GetSheetCount(); ++i) {
+        const xlsSheet* candidate = opened->getSheet(i);
+        if (candidate == nullptr || !candidate->isHidden() || candidate->isLoadMarked()) {
+            continue;
+        }
+        if (CheckExcelMemoryLimit(0) != 0) {
+            opened->setFinishedLoadingHidden(true);
+            g_FennikThreadAtom.loadResult = kSheetNotLoaded;
+            return kSheetNotLoaded;
+        }
+        readPage(i, &result);
+        break;
+    }
+    if (!opened->isFinishedLoadingHidden() && GetLoadedHiddenSheetCount() == GetHiddenSheetCount()) {
+        opened->setFinishedLoadingHidden(true);
+    }
+    if (opened->isFinishedLoading() && opened->isFinishedLoadingHidden()) {
+        closeFile();
+    }
+    return result;
+}
+
+void xlsFrame::closeFile()
+{
+    if (m_jBook != nullptr && m_jBook->file() != nullptr) {
+        m_jBook->file()->closeFile();
+    }
+}
+
+int xlsFrame::GetSheetCount() const { return book() != nullptr ? book()->getSheetCount() : 0; }
+
+int xlsFrame::GetCurSheetIndex() const { return m_jBook != nullptr ? m_jBook->getSheet() : -1; }
+
+int xlsFrame::GetVisibleSheetCount() const { return book() != nullptr ? book()->getSheetInfoCount() : 0; }
+
+int xlsFrame::GetCurrentVisibleSheetIndex() const
+{
+    const int current = GetCurSheetIndex();
+    for (int i = 0; i < GetVisibleSheetCount(); ++i) {
+        if (GetSheetIndex(i) == current) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int xlsFrame::GetSheetIndex(int visiblePosition) const
+{
+    const xlsSheetInfo* info = book() != nullptr ? book()->getSheetInfo(visiblePosition) : nullptr;
+    return info != nullptr ? info->m_number : -1;
+}
+
+namespace {
+
+template <class Test>
+int CountSheets(const xlsBook* book, Test test)
+{
+    int count = 0;
+    for (int i = 0; book != nullptr && i < book->getSheetCount(); ++i) {
+        const xlsSheet* sheet = book->getSheet(i);
+        count += sheet != nullptr && test(*sheet) ? 1 : 0;
+    }
+    return count;
+}
+
+}  // namespace
+
+int xlsFrame::GetHiddenSheetCount() const
+{
+    return CountSheets(book(), [](const xlsSheet& s) { return s.isHidden(); });
+}
+
+int xlsFrame::GetLoadedHiddenSheetCount() const
+{
+    return CountSheets(book(), [](const xlsSheet& s) { return s.isHidden() && s.isLoadMarked(); });
+}
+
+int xlsFrame::GetLoadedVisibleSheetCount() const
+{
+    return CountSheets(book(), [](const xlsSheet& s) { return !s.isHidden() && s.isLoadMarked(); });
+}
+
+int xlsFrame::GetNextLoadSheetIndex() const
+{
+    const xlsBook* opened = book();
+    const int visible = GetVisibleSheetCount();
+    if (opened == nullptr || visible == 0) {
+        return -1;
+    }
+    const int last = GetSheetIndex(visible - 1);
+    const int current = GetCurSheetIndex();
+    auto waiting = [opened](int index) {
+        const xlsSheet* sheet = opened->getSheet(index);
+        return sheet != nullptr && !sheet->isHidden() && !sheet->isLoadMarked();
+    };
+    int found = -1;
+    for (int forward = current + 1, backward = current - 1; found < 0 && (backward >= 0 || forward <= last);
+         ++forward, --backward) {
+        if (forward <= last && waiting(forward)) {
+            found = forward;
+        } else if (backward >= 0 && waiting(backward)) {
+            found = backward;
+        }
+    }
+    for (int position = 0; found >= 0 && position < visible; ++position) {
+        if (GetSheetIndex(position) == found) {
+            return position;
+        }
+    }
+    return -1;
+}
+
+int xlsFrame::remakeSheetInfo(char flag) { return book() != nullptr && book()->remakeSheetInfo(flag) ? 1 : 0; }
+
+int xlsFrame::OnSelectSheetCommand(unsigned sheetIndex)
+{
+    xlsBook* opened = book();
+    xlsSheet* target = opened != nullptr ? opened->getSheet(static_cast<int>(sheetIndex)) : nullptr;
+    if (target == nullptr) {
+        return 1;
+    }
+    if (GetCurSheetIndex() != static_cast<int>(sheetIndex)) {
+        opened->getViewInfo()->setCurrentSheet(static_cast<int>(sheetIndex));
+    }
+    m_protectedSaved = target->isProtected() ? 1 : 0;
+    return 1;
+}
+
+int xlsFrame::OnSetEditViewMode(int mode, unsigned, unsigned, char)
+{
+    // The panel's size and its repaint come with the sheet view.
+    if ((m_editViewMode & mode) != 0) {
+        return 1;
+    }
+    if ((m_editViewMode & kEditMode) != 0) {
+        const xlsSheet* current = sheet();
+        m_protectedSaved = current != nullptr && current->isProtected() ? 1 : 0;
+    }
+    m_editViewMode = mode;
+    return 1;
+}
+
+int xlsFrame::OnPrevPage()
+{
+    const int current = GetCurSheetIndex();
+    if (current > 0) {
+        OnSelectSheetCommand(static_cast<unsigned>(current - 1));
+    }
+    return 1;
+}
+
+int xlsFrame::OnNextPage()
+{
+    const int current = GetCurSheetIndex();
+    if (current >= 0 && current + 1 < GetSheetCount()) {
+        OnSelectSheetCommand(static_cast<unsigned>(current + 1));
+    }
+    return 1;
+}
+
+void xlsFrame::setUndoLimit(int n)
+{
+    m_undoLimit = std::clamp(n, 0, kMaxUndoLimit);
+    if (m_undoLimit == 0) {
+        if (book() != nullptr) {
+            book()->removeUndoFormulaContainer(nullptr);
+        }
+        m_changeCount = 0;
+    }
+}
+
+void xlsFrame::undoableEditHappened(xlsUndoableEdit*)
+{
+    if (m_undoLimit > 0) {
+        ++m_changeCount;
+    }
+}
+
+int xlsFrame::isWriteable(const BString& path)
+{
+    const std::string bytes = Bytes(path);
+    const bool existed = TqFileExist(bytes.c_str()) != 0;
+    BFile probe;
+    if (probe.Open(path, existed ? "r+b" : "wb") == 0) {
+        return 0;
+    }
+    probe.Close();
+    if (!existed) {
+        BFile::Remove(path);
+    }
+    return 1;
+}
+
+bool xlsFrame::AllSheetsLoaded() const
+{
+    return B_IsPageBgLoad() == 0 && GetLoadedVisibleSheetCount() >= GetSheetCount() - GetHiddenSheetCount() &&
+           GetLoadedHiddenSheetCount() >= GetHiddenSheetCount();
+}
+
+int xlsFrame::save(Painter*, char saveAs, void* event)
+{
+    AdvanceSaveProgress();
+    if (!AllSheetsLoaded()) {
+        return kSheetNotLoaded;
+    }
+    if (CheckExcelMemoryLimit(0) != 0) {
+        return kNoMemory;
+    }
+    const BString path = m_jBook != nullptr ? m_jBook->getPath() : BString();
+    if (saveAs == 0 && isModified() == 0 && TqFileExist(Bytes(path).c_str()) != 0) {
+        return kNotModified;
+    }
+    const auto* request = static_cast<const FennikSaveEvent*>(event);
+    BString target = saveAs != 0 && request != nullptr ? BString(request->path) : path;
+    const bool ooxml = EndsWithNoCase(target, ".xlsx") || (EndsWithNoCase(target, ".xls") && m_xlsxUnderXlsName != 0);
+    if (target.isEmpty()) {
+        return kNoTarget;
+    }
+    if (!ooxml && !EndsWithNoCase(target, ".xls")) {
+        target += BString(".xls");
+    } else if (ooxml && m_xlsxUnderXlsName != 0 && !EndsWithNoCase(target, ".xls") &&
+               !EndsWithNoCase(target, ".xlsx")) {
+        target += BString(".xls");
+    } else if (ooxml && !EndsWithNoCase(target, ".xlsx") && !EndsWithNoCase(target, ".xls")) {
+        target += BString(".xlsx");
+    }
+    m_xlsxUnderXlsName = 0;
+    AdvanceSaveProgress();
+    const int written = WriteThroughTemporary(target, ooxml, event);
+    if (written != 1) {
+        return written;
+    }
+    setFilePath(target);
+    m_jBook->setFileFormat(xlsJBook::kSavedFormat);
+    book()->setName(target);
+    clearModified();
+    m_changeCount = 0;
+    return 1;
+}
+
+// Only the temporary file is ever written; the target is replaced once it passed.
+int xlsFrame::WriteThroughTemporary(const BString& target, bool xlsx, void* event)
+{
+    if (g_writer == nullptr || xlsx) {
+        return kNoWriter;  // nothing written, and the caller is told so
+    }
+    BString temporary = target;
+    temporary += BString(kTemporarySuffix);
+    const std::string temporaryBytes = Bytes(temporary);
+    const int result = g_writer(book(), sheet(), temporaryBytes.c_str(), kSavedVersion, event);
+    if (result != 1) {
+        BFile::Remove(temporary);
+        return result;
+    }
+    int size = 0, time = 0;
+    if (TqGetFileInfo(temporaryBytes.c_str(), &size, &time) == 0 || size < kSmallestWorkbook) {
+        BFile::Remove(temporary);
+        return size == 0 ? kWrittenEmpty : kWrittenTooSmall;
+    }
+    // The rename replaces the target in one step: removing it first would lose the last
+    // whole copy to a rename that fails, or to a cut between the two.
+    if (BFile::Rename(temporary, target) == 0) {
+        BFile::Remove(temporary);
+        return kWrittenTooSmall;
+    }
+    return 1;
+}

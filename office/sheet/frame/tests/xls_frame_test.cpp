@@ -1,0 +1,607 @@
+// The frame's own rules: CSV read as LibreOffice imports it (fields, quotes, line ends,
+// code pages), the order sheets load in, the undo limit, the statics, and the save that
+// writes only through a temporary file and never while a sheet is unread.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "book_text.h"
+#include "engine/gui_events.h"
+#include "engine/painter_link.h"
+#include "engine/print_and_save.h"
+#include "painter/painter.h"
+#include "porting/host_seams.h"
+#include "frame_fixture.h"
+#include "sheet_text.h"
+#include "rt/engine_context.h"
+#include "rt/mem_pool.h"
+#include "sheetbiff/xls_bif_reader.h"
+#include "sheetframe/workbook_filters.h"
+#include "sheetframe/xls_jbook.h"
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_cell.h"
+#include "sheetmodel/xls_char_buffer.h"
+#include "sheetmodel/xls_sheet.h"
+#include "sheetmodel/xls_sizer.h"
+#include "sheetmodel/xls_value.h"
+
+namespace {
+
+using frame_testing::FrameTest;
+using frame_testing::MadeWorkbooks;
+
+std::string Scratch(const std::string& name) { return biff_testing::ScratchFolder() + "/" + name; }
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    biff_testing::WriteFile(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0;
+}
+
+// A CSV file read by a frame of its own; the display texts of its sheet as CSV.
+struct CsvBook {
+    xlsFrame frame;
+    explicit CsvBook(const std::string& path)
+    {
+        frame.FrameInit();
+        int status = 1;
+        EXPECT_EQ(frame.readCSV(path.c_str(), &status), 1);
+        frame.book()->recalc();
+    }
+    xlsSheet* sheet() { return frame.book()->getSheet(0); }
+    std::string Shown() { return book_text::DisplayCsv(sheet()); }
+};
+
+TEST_F(FrameTest, CsvFieldsQuotesAndLineEnds)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string shown;
+    } cases[] = {
+        {"an empty middle field", "a,,c\n", "a,,c\n"},
+        {"a doubled quote inside quotes", "\"x\"\"y\",2\r\n3\r\n", "\"x\"\"y\",2\n3,\n"},
+        {"LF line ends", "a,b\nc,d\n", "a,b\nc,d\n"},
+        {"no final line end", "a,b\nc,d", "a,b\nc,d\n"},
+        {"a lone CR ends a line", "a\rb\r", "a\nb\n"},
+        {"a quoted comma and line break", "\"1,5\",\"two\nlines\"\n", "\"1,5\",\"two\nlines\"\n"},
+        {"a quoted last field before CR LF", "x,\"end\"\r\ny\r\n", "x,end\ny,\n"},
+        {"a UTF-8 mark", "\xEF\xBB\xBFname\n", "name\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = Scratch("lines.csv");
+        WriteText(path, c.bytes);
+        CsvBook book(path);
+        EXPECT_EQ(book.Shown(), c.shown);
+        EXPECT_EQ(book.frame.GetSheetCount(), 1);
+    }
+    // A file that does not open leaves one empty sheet.
+    CsvBook missing(Scratch("no-such.csv"));
+    EXPECT_EQ(missing.frame.GetSheetCount(), 1);
+    EXPECT_EQ(missing.Shown(), "");
+}
+
+std::string Escaped(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        out += c == '\\' ? "\\\\" : c == '\t' ? "\\t" : c == '\n' ? "\\n" : std::string(1, c);
+    }
+    return out;
+}
+
+std::string JudgeCsv(const std::string& path, const char* encoding)
+{
+    auto outcome =
+        vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " " SHEET_FRAME_TESTS_DIR "/csv_judge.py " + path +
+                                 " " + encoding + " " + Scratch("csv-judge"));
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
+    return outcome.out;
+}
+
+TEST_F(FrameTest, CsvOpensAsLibreOfficeImportsIt)
+{
+    const std::string table =
+        "Name,Count,Share,When,Note\r\n"
+        "\"Kim, Ji\",12,5%,2024-01-15,\"line one\nline two\"\r\n"
+        "\"say \"\"hi\"\"\",-3.5,12.5%,2024-03-01,plain\r\n"
+        "\xED\x95\x9C\xEA\xB8\x80,1500,100%,2023-12-31,=SUM(B2:B3)\r\n"
+        "0.25,-0,3.14159,,'007\n";
+    // The Korean word of the UTF-8 table in the phone's code page.
+    std::string korean = table;
+    korean.replace(korean.find("\xED\x95\x9C\xEA\xB8\x80"), 6, "\xC7\xD1\xB1\xDB");
+    struct Case {
+        const char* name;
+        const std::string* bytes;
+        const char* encoding;
+    } cases[] = {{"utf8.csv", &table, "utf-8"}, {"cp949.csv", &korean, "cp949"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Scratch(c.name);
+        WriteText(path, *c.bytes);
+        CsvBook ours(path);
+        std::istringstream judged(JudgeCsv(path, c.encoding));
+        int fields = 0;
+        // Every field LibreOffice shows, against ours: display texts equal, numbers stored
+        // equal.
+        for (std::string line; std::getline(judged, line); ++fields) {
+            int row = 0, col = 0;
+            char shown[256] = {}, stored[256] = {};
+            const int n = std::sscanf(line.c_str(), "%d\t%d\t%255[^\t]\t%255[^\n]", &row, &col, shown, stored);
+            ASSERT_GE(n, 3) << line;
+            SCOPED_TRACE(line);
+            const xlsCell* cell = ours.sheet()->getCell(row, col);
+            ASSERT_NE(cell, nullptr);
+            const std::string text = Escaped(Utf8(ours.frame.jBook()->getFormattedText(ours.sheet(), row, col)));
+            // Rules of the judge's: its CSV import shows a percentage with two decimals
+            // (0.00 %), where a field entered as typed keeps the percent format typed (0 %);
+            // and it keeps a leading apostrophe, which typed entry takes as the text prefix.
+            const std::string field(shown);
+            if (field.size() > 4 && field.compare(field.size() - 4, 4, ".00%") == 0) {
+                EXPECT_EQ(text, field.substr(0, field.size() - 4) + "%");
+            } else if (field[0] == '\'') {
+                EXPECT_EQ(text, field.substr(1));
+                EXPECT_TRUE(cell->isText());
+            } else {
+                EXPECT_EQ(text, field);
+            }
+            char* end = nullptr;
+            const double number = std::strtod(stored, &end);
+            if (end != stored && *end == 0) {
+                EXPECT_TRUE(cell->isNumber());
+                EXPECT_DOUBLE_EQ(cell->getNumber(), number);
+            }
+        }
+        EXPECT_GE(fields, 20);
+    }
+}
+
+TEST_F(FrameTest, SheetsLoadNearestTheCurrentOneFirst)
+{
+    xlsFrame frame;
+    frame.FrameInit();
+    ASSERT_EQ(frame.createBook(nullptr, true, false), 1);
+    frame.book()->setNumSheets(5);
+    frame.remakeSheetInfo(1);
+    struct Case {
+        int current;
+        std::vector<int> unloaded;
+        int next;
+    } cases[] = {
+        {2, {3, 1}, 3}, {2, {1}, 1}, {0, {4}, 4}, {4, {0}, 0}, {2, {}, -1},
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < 5; ++i) {
+            frame.book()->getSheet(i)->setLoadMark(true);
+        }
+        for (int i : c.unloaded) {
+            frame.book()->getSheet(i)->setLoadMark(false);
+        }
+        frame.OnSelectSheetCommand(static_cast<unsigned>(c.current));
+        EXPECT_EQ(frame.GetNextLoadSheetIndex(), c.next) << "current " << c.current;
+    }
+    // A hidden sheet is no visible position; the loader leaves it to the hidden pass.
+    frame.book()->getSheet(3)->setVisibility(1);
+    frame.book()->getSheet(3)->setLoadMark(false);
+    frame.remakeSheetInfo(0);
+    EXPECT_EQ(frame.GetNextLoadSheetIndex(), -1);
+    EXPECT_EQ(frame.GetVisibleSheetCount(), 4);
+    EXPECT_EQ(frame.GetSheetIndex(3), 4);
+    EXPECT_EQ(frame.GetHiddenSheetCount(), 1);
+    EXPECT_EQ(frame.GetLoadedHiddenSheetCount(), 0);
+}
+
+TEST_F(FrameTest, TheUndoLimitDecidesWhetherEditsModifyTheBook)
+{
+    xlsFrame frame;
+    frame.FrameInit();
+    ASSERT_EQ(frame.createBook(nullptr, true, false), 1);
+    EXPECT_EQ(frame.getUndoLimit(), 10);
+    EXPECT_EQ(frame.isModified(), 0);
+    frame.undoableEditHappened(nullptr);
+    EXPECT_EQ(frame.isModified(), 1);
+    frame.setUndoLimit(80);
+    EXPECT_EQ(frame.getUndoLimit(), 50);
+    frame.setUndoLimit(-4);
+    EXPECT_EQ(frame.getUndoLimit(), 0);
+    EXPECT_EQ(frame.isModified(), 0);
+    frame.undoableEditHappened(nullptr);
+    EXPECT_EQ(frame.isModified(), 0) << "without a history the book never counts as modified";
+    EXPECT_FALSE(frame.wantsUndoableEdit());
+}
+
+TEST_F(FrameTest, TheStaticsFreeOnceAndComeBack)
+{
+    xlsFrame::staticInit();
+    ASSERT_NE(xlsObj::emptyCharBuffer, nullptr);
+    xlsFrame::staticDelete();
+    EXPECT_EQ(xlsObj::emptyCharBuffer, nullptr);
+    EXPECT_EQ(xlsValue::m_zero, nullptr);
+    xlsFrame::staticDelete();  // frees nothing twice
+    xlsFrame::staticInit();
+    EXPECT_NE(xlsValue::m_zero, nullptr);
+}
+
+// Every character 32 pixels wide, two columns of 64 pixels holding four.
+struct WideLayout : xlsTextLayout {
+    void setFont(const xlsFont*, int, int* height, int* descent, int* ascent) override
+    {
+        *height = 16;
+        *descent = 3;
+        *ascent = 13;
+    }
+    int32_t getTextWidth(const BString& text) override { return static_cast<int32_t>(text.length()) * 32; }
+    int32_t getTextHeight(const BString&, int32_t) override { return 16; }
+};
+
+struct LayoutListener : xlsBookListener {
+    WideLayout layout;
+    xlsTextLayout* createTextLayout(xlsWndDC*) override { return &layout; }
+};
+
+TEST_F(FrameTest, ThePageExtentCoversCellsRunningTextAndObjects)
+{
+    struct Case {
+        const char* what;
+        void (*fill)(xlsSheet*);
+        int rows, cols;
+    } cases[] = {
+        {"an empty sheet", [](xlsSheet*) {}, 1, 1},
+        {"a last row index of 1048575 recorded", [](xlsSheet* s) { s->setRecordedExtent(1048576, 3); }, 1048575, 4},
+        {"counts past the sheet", [](xlsSheet* s) { s->setRecordedExtent(INT32_MAX, INT32_MAX); }, 1048575, 16383},
+        {"the rows held and each row's cells",
+         [](xlsSheet* s) {
+             s->initCell(6, 0);
+             s->initCell(2, 4);
+         },
+         8, 6},
+        {"text of 160 pixels from column 1 runs into columns 2 and 3",
+         [](xlsSheet* s) { s->setText(3, 1, BString("abcde")); }, 5, 5},
+        {"text that fits its column", [](xlsSheet* s) { s->setText(0, 1, BString("ab")); }, 2, 3},
+        {"text running on stops at the last column",
+         [](xlsSheet* s) { s->setText(0, 16380, BString("a text far wider than the columns left")); }, 2, 16383},
+        {"an object past the cells",
+         [](xlsSheet* s) {
+             s->initCell(0, 0);
+             frame_testing::AddObject(s, 30, 5, 40, 6);
+         },
+         42, 8},
+        {"an object starting past the recorded extent",
+         [](xlsSheet* s) {
+             s->setRecordedExtent(10, 3);
+             frame_testing::AddObject(s, 20, 0, 25, 1);
+         },
+         11, 4},
+        {"an object of no size", [](xlsSheet* s) { frame_testing::AddObject(s, 30, 5, 30, 5); }, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LayoutListener listener;  // outlives the frame's book
+        xlsFrame frame;
+        frame.FrameInit();
+        int status = 1;
+        ASSERT_EQ(frame.read(nullptr, nullptr, &status, true), 1);
+        frame.book()->addBookListener(&listener);
+        xlsSheet* sheet = frame.sheet();
+        ASSERT_NE(sheet, nullptr);
+        sheet->setColWidth(0, 16383, 960, false);  // 64 pixels
+        c.fill(sheet);
+        Painter painter{};
+        int rows = -1, cols = -1;
+        ASSERT_EQ(frame.checkMaxRC(&painter, rows, cols), 1);
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(cols, c.cols);
+        EXPECT_EQ(frame.checkMaxRC(nullptr, rows, cols), 0) << "no painter to page for";
+        frame.book()->removeBookListener(&listener);
+    }
+}
+
+// The writer a save goes through: `bytes` bytes into the file, or the code given.
+int g_writtenBytes = 0;
+int g_writerResult = 1;
+int g_writes = 0;
+std::string g_writtenTo;
+
+int TestWriter(xlsBook*, xlsSheet*, const char* path, int version, void*)
+{
+    ++g_writes;
+    g_writtenTo = path;
+    EXPECT_EQ(version, 11);
+    if (g_writerResult != 1) {
+        return g_writerResult;
+    }
+    WriteText(path, std::string(static_cast<size_t>(g_writtenBytes), 'w'));
+    return 1;
+}
+
+FennikSaveEvent SaveAs(const std::string& path)
+{
+    FennikSaveEvent event{};
+    std::snprintf(event.path, sizeof event.path, "%s", path.c_str());
+    return event;
+}
+
+class SaveTest : public FrameTest {
+protected:
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        xlsFrame::setBookWriter(TestWriter);
+        g_writes = 0;
+        g_writtenBytes = 4096;
+        g_writerResult = 1;
+        made = std::make_unique<xlsFrame>();
+        made->FrameInit();
+        int status = 1;
+        ASSERT_EQ(made->read(nullptr, nullptr, &status, true), 1);
+    }
+    void TearDown() override
+    {
+        made.reset();  // before the engine's heap goes
+        xlsFrame::setBookWriter(nullptr);
+        B_SetPageBgLoad(0);
+        FrameTest::TearDown();
+    }
+    int Save(const std::string& target)
+    {
+        FennikSaveEvent event = SaveAs(target);
+        return made->save(nullptr, target.empty() ? 0 : 1, &event);
+    }
+    std::unique_ptr<xlsFrame> made;
+    xlsFrame& frame() { return *made; }
+};
+
+TEST_F(SaveTest, ASaveWhileASheetIsUnreadReturns32AndWritesNothing)
+{
+    int status = 1;
+    ASSERT_EQ(frame().read(nullptr, MadeWorkbooks().Path("five.xls").c_str(), &status, false), 1);
+    for (int position = 0; position < frame().GetVisibleSheetCount(); ++position) {
+        ASSERT_NE(frame().readPage(frame().GetSheetIndex(position), &status), 0);
+    }
+    ASSERT_EQ(frame().GetHiddenSheetCount(), 1);
+    const std::string target = Scratch("unread.xls");
+    std::remove(target.c_str());
+    EXPECT_EQ(Save(target), 32);
+    EXPECT_EQ(g_writes, 0);
+    EXPECT_FALSE(Exists(target));
+    EXPECT_FALSE(Exists(target + ".qbk"));
+    // Once the hidden sheet is read the same save writes.
+    EXPECT_EQ(frame().readHiddenPage(), 1);
+    EXPECT_EQ(Save(target), 1);
+    EXPECT_TRUE(Exists(target));
+    // While a background load runs nothing is written either.
+    B_SetPageBgLoad(1);
+    EXPECT_EQ(Save(target), 32);
+    EXPECT_EQ(g_writes, 1);
+}
+
+TEST_F(SaveTest, OnlyAWholeTemporaryFileReplacesTheTarget)
+{
+    const std::string target = Scratch("saved");
+    struct Case {
+        const char* what;
+        int bytes;
+        int writerResult;
+        int result;
+    } cases[] = {
+        {"a file of 100 bytes", 100, 1, -17},
+        {"an empty file", 0, 1, -18},
+        {"the writer's own failure", 4096, 7, 7},
+    };
+    WriteText(target + ".xls", "the earlier file");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_writtenBytes = c.bytes;
+        g_writerResult = c.writerResult;
+        EXPECT_EQ(Save(target), c.result);
+        EXPECT_EQ(g_writtenTo, target + ".xls.qbk");
+        EXPECT_FALSE(Exists(target + ".xls.qbk"));
+        EXPECT_EQ(biff_testing::FileText(target + ".xls"), "the earlier file");
+    }
+    // A target that cannot be replaced (a folder that holds a file) keeps the temporary
+    // file from standing in for it.
+    const std::string folder = Scratch("taken.xls");
+    vorn::tools::run_command("mkdir -p " + folder + " && touch " + folder + "/inside");
+    g_writtenBytes = 4096;
+    g_writerResult = 1;
+    EXPECT_EQ(Save(folder), -17);
+    EXPECT_FALSE(Exists(folder + ".qbk"));
+    EXPECT_TRUE(Exists(folder + "/inside"));
+    // A whole file: the target without extension gets ".xls", the book its new name.
+    EXPECT_EQ(Save(target), 1);
+    EXPECT_EQ(biff_testing::FileText(target + ".xls"), std::string(4096, 'w'));
+    EXPECT_FALSE(Exists(target + ".xls.qbk"));
+    EXPECT_EQ(frame().jBook()->getPath(), BString((target + ".xls").c_str()));
+    EXPECT_EQ(frame().jBook()->getFileFormat(), 11);
+}
+
+TEST_F(SaveTest, ARenameThatFailsKeepsTheEarlierFile)
+{
+    const std::string target = Scratch("renamed.xls");
+    WriteText(target, "the earlier file");
+    porting::FailFileCall(porting::FileCall::Rename, 1);
+    EXPECT_EQ(Save(target), -17);
+    const bool failed = !porting::FileCallFailurePending(porting::FileCall::Rename);
+    porting::FailFileCall(porting::FileCall::Rename, 0);
+    ASSERT_TRUE(failed) << "the save renames once";
+    EXPECT_EQ(biff_testing::FileText(target), "the earlier file");
+    EXPECT_FALSE(Exists(target + ".qbk"));
+    EXPECT_EQ(Save(target), 1);
+    EXPECT_EQ(biff_testing::FileText(target), std::string(4096, 'w'));
+}
+
+TEST_F(SaveTest, WriteabilityLeavesAnExistingFileAsItWas)
+{
+    const std::string existing = Scratch("kept.xls");
+    WriteText(existing, "contents");
+    EXPECT_EQ(xlsFrame::isWriteable(BString(existing.c_str())), 1);
+    EXPECT_EQ(biff_testing::FileText(existing), "contents");
+    const std::string fresh = Scratch("fresh.xls");
+    std::remove(fresh.c_str());
+    EXPECT_EQ(xlsFrame::isWriteable(BString(fresh.c_str())), 1);
+    EXPECT_FALSE(Exists(fresh)) << "the probe leaves no file behind";
+    EXPECT_EQ(xlsFrame::isWriteable(BString(Scratch("no-folder/book.xls").c_str())), 0);
+}
+
+TEST_F(SaveTest, APlainSaveWritesOnlyAModifiedBook)
+{
+    const std::string target = Scratch("plain.xls");
+    EXPECT_EQ(Save(""), -3) << "no path and no target";
+    ASSERT_EQ(Save(target), 1);
+    EXPECT_EQ(frame().isModified(), 0);
+    g_writes = 0;
+    EXPECT_EQ(Save(""), -19);
+    EXPECT_EQ(g_writes, 0);
+    frame().undoableEditHappened(nullptr);
+    EXPECT_EQ(Save(""), 1);
+    EXPECT_EQ(g_writes, 1);
+    EXPECT_EQ(g_writtenTo, target + ".qbk");
+    EXPECT_EQ(frame().isModified(), 0);
+}
+
+// Without a writer of the target's format a save that passed every check must fail, not
+// look like a save that ran, and leave the file and the book's state as they were.
+TEST_F(SaveTest, ASaveWithoutAWriterFailsAndLeavesTheFile)
+{
+    const std::string binary = Scratch("unwritten.xls");
+    const std::string ooxml = Scratch("unwritten.XLSX");
+    struct Case {
+        const char* what;
+        bool writer;
+        std::string target;  // empty: a plain save to the book's path
+    } cases[] = {
+        {"save as, no binary writer", false, binary},
+        {"plain save of a modified book, no binary writer", false, ""},
+        {"an OOXML target, which has no writer at all", true, ooxml},
+    };
+    ASSERT_EQ(Save(binary), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteText(binary, "the earlier file");
+        WriteText(ooxml, "the earlier package");
+        xlsFrame::setBookWriter(c.writer ? TestWriter : nullptr);
+        frame().undoableEditHappened(nullptr);
+        g_writes = 0;
+        EXPECT_EQ(Save(c.target), kGuiUnsupported);
+        EXPECT_EQ(g_writes, 0);
+        EXPECT_EQ(biff_testing::FileText(binary), "the earlier file");
+        EXPECT_EQ(biff_testing::FileText(ooxml), "the earlier package");
+        EXPECT_FALSE(Exists(binary + ".qbk"));
+        EXPECT_FALSE(Exists(ooxml + ".qbk"));
+        EXPECT_EQ(frame().isModified(), 1) << "the edits are not saved";
+        EXPECT_EQ(frame().jBook()->getPath(), BString(binary.c_str()));
+    }
+    // Through the save entry the caller sees the same failure.
+    xlsFrame::setBookWriter(nullptr);
+    g_pXLSFrame = made.release();
+    FennikSaveEvent event = SaveAs(binary);
+    EXPECT_EQ(DezizEvavido_SavePagePtr_Xls(nullptr, &event), kGuiUnsupported);
+    EXPECT_EQ(biff_testing::FileText(binary), "the earlier file");
+}
+
+}  // namespace
+namespace {
+
+// A budget set for one test, lifted with it.
+struct ScopedBudget {
+    explicit ScopedBudget(int64_t bytes) { xlsBifReader::setMemoryBudgetForTests(bytes); }
+    ~ScopedBudget() { xlsBifReader::setMemoryBudgetForTests(-1); }
+    ScopedBudget(const ScopedBudget&) = delete;
+    ScopedBudget& operator=(const ScopedBudget&) = delete;
+};
+
+std::string Lines(int count, const std::string& line)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += line + "\n";
+    }
+    return text;
+}
+
+// A table larger than the memory budget opens with the rows that fit, reported as a
+// binary sheet cut short is (16), never failed whole nor passed off as complete.
+TEST_F(FrameTest, ACsvLargerThanTheBudgetShowsTheRowsThatFit)
+{
+    struct Case {
+        const char* what;
+        int64_t budget;
+        int rows;
+        bool cut;
+    } cases[] = {
+        {"no budget, a small table", -1, 120, false},
+        {"a budget the table fits", 4 << 20, 120, false},
+        {"a budget of a few hundred rows", 60000, 4000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScopedBudget budget(c.budget);
+        const std::string path = Scratch("budget.csv");
+        WriteText(path, Lines(c.rows, "1"));
+        g_FennikThreadAtom.errorCode = 0;
+        xlsFrame frame;
+        frame.FrameInit();
+        int status = 1;
+        ASSERT_EQ(frame.readCSV(path.c_str(), &status), 1);
+        const std::string shown = book_text::DisplayCsv(frame.book()->getSheet(0));
+        const int read = static_cast<int>(std::count(shown.begin(), shown.end(), '\n'));
+        if (c.cut) {
+            EXPECT_EQ(status, 16);
+            EXPECT_EQ(g_FennikThreadAtom.errorCode, 16);
+            EXPECT_GT(read, 0);
+            EXPECT_LT(read, c.rows);
+            EXPECT_EQ(shown, Lines(read, "1"));  // the first rows, whole
+        } else {
+            EXPECT_EQ(status, 1);
+            EXPECT_EQ(shown, Lines(c.rows, "1"));
+        }
+    }
+}
+
+// The viewer's entry keeps the frame of a cut table and gives the budget's word.
+TEST_F(FrameTest, TheCsvEntryReportsATableCutByTheBudget)
+{
+    const ScopedBudget budget(60000);
+    const std::string path = Scratch("entry-budget.csv");
+    WriteText(path, Lines(4000, "1"));
+    g_FennikThreadAtom.errorCode = 0;
+    frame_testing::Record record;
+    ASSERT_EQ(DezizEvavido_GetPagePtr_CSV(path.c_str(), record.get()), 1);
+    EXPECT_EQ(g_FennikThreadAtom.errorCode, 16);
+    EXPECT_EQ(record->status, 16);
+    ASSERT_NE(g_pXLSFrame, nullptr);
+    const int lastRow = g_pXLSFrame->book()->getSheet(0)->getLastRow();
+    EXPECT_GT(lastRow, 0);
+    EXPECT_LT(lastRow, 3999);
+}
+
+// A row of one cell takes its cell and a few slots of the engine's heap, not the hundred
+// bytes of headroom an engine array adds to each buffer (224 bytes a row with them): a
+// 400 KB table of one-digit rows must fit the phone's heap.
+TEST_F(FrameTest, AOneCellRowTakesNoHeadroomOfTheHeap)
+{
+    constexpr int kRows = 5000;
+    const std::string path = Scratch("one-digit-rows.csv");
+    WriteText(path, Lines(kRows, "1"));
+    const int before = GetCurrentAvailableMemory();
+    xlsFrame frame;
+    frame.FrameInit();
+    int status = 1;
+    ASSERT_EQ(frame.readCSV(path.c_str(), &status), 1);
+    EXPECT_LT((before - GetCurrentAvailableMemory()) / kRows, 160);
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+// Sizes of a sheet's rows or columns in device pixels at a resolution and zoom, and what
+// sizing asks of a view's text layout.
+#pragma once
+
+#include <cstdint>
+
+#include "ebase/bstring.h"
+
+class xlsFont;
+class xlsRCInfoList;
+class xlsSheet;
+
+class xlsSizer {
+public:
+    virtual ~xlsSizer() = default;
+    // The rows or columns of the sheet at the resolution (dots per inch) and zoom (percent);
+    // the default character width in pixels measures widths kept in character units.
+    void init(xlsSheet* sheet, bool rows, int dpiX, int dpiY, int zoom, int defaultCharWidth);
+    // Pixels; 0 for a hidden index.
+    virtual int32_t getSize(int32_t index);
+    virtual int32_t getHeaderSize();
+    // The last index of the run holding the index: every index up to it has its size.
+    virtual int32_t getRunEnd(int32_t index);
+    // A column width between 1/256 of the default character width and twips.
+    int32_t convertColWidth(int32_t width, bool toTwips) const;
+    int getDefaultCharWidth() const { return m_charWidth; }
+    int getZoom() const { return m_zoom; }
+
+private:
+    xlsRCInfoList* List() const;
+    int32_t ToPixels(int64_t twips) const;
+
+    xlsSheet* m_sheet = nullptr;
+    bool m_rows = true;
+    int32_t m_dpiX = 96;
+    int32_t m_dpiY = 96;
+    int32_t m_zoom = 100;
+    int32_t m_charWidth = 9;
+};
+
+// A view's text measurer, which a book listener hands out for sizing.
+class xlsTextLayout {
+public:
+    virtual ~xlsTextLayout() = default;
+    // Selects the font at the zoom (percent): its character height, descent and ascent in pixels.
+    virtual void setFont(const xlsFont* font, int zoom, int* height, int* descent, int* ascent) = 0;
+    // Pixels, in the font selected.
+    virtual int32_t getTextWidth(const BString& text) = 0;
+    // The height in pixels of the text broken into lines of the width.
+    virtual int32_t getTextHeight(const BString& text, int32_t width) = 0;
+    // Handed back after a sizing run.
+    virtual void release() {}
+};

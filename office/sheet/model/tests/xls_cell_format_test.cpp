@@ -1,0 +1,203 @@
+// Format states read from and applied to ranges, and the format iterator under them.
+#include <gtest/gtest.h>
+
+#include "base_fixture.h"
+#include "book_fixture.h"
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_cell_format.h"
+#include "sheetmodel/xls_font.h"
+#include "sheetmodel/xls_rc_info.h"
+#include "sheetmodel/xls_sheet.h"
+
+namespace {
+
+using book_testing::NewBook;
+using CellFormats = base_testing::EngineBase;
+
+constexpr int kThin = xlsBorder::kThin;
+constexpr int kThick = xlsBorder::kThick;
+
+// An XF of the default format with the border (top, left, bottom, right styles).
+int WithBorder(xlsBook* book, int top, int left, int bottom, int right)
+{
+    auto* border = new xlsBorder;
+    border->set(left, top, right, bottom, 0, 8, 8, 8, 8, 0, 0);
+    auto* xf = static_cast<xlsSSFormat*>(book->getFormat(xlsSheet::kDefaultXf)->clone(nullptr));
+    xf->setBorderIndex(book->newBorderFormat(border));
+    xf->setBorderUsed(true);
+    return book->newFormat(xf);
+}
+
+const xlsBorder* BorderOf(xlsBook* book, xlsSheet* sheet, int row, int col)
+{
+    const xlsCell* cell = sheet->getCell(row, col);
+    return cell != nullptr ? book->getBorder(book->getFormat(cell)->getBorderIndex()) : nullptr;
+}
+
+TEST_F(CellFormats, ARangeSharingOneFormatReadsAllDefined)
+{
+    auto book = NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    int xf = WithBorder(book.get(), kThin, kThin, kThin, kThin);
+    for (int row = 1; row <= 2; ++row) {
+        for (int col = 1; col <= 2; ++col) {
+            sheet->setNumber(row, col, 1);
+            sheet->getCell(row, col)->setFormat(xf);
+        }
+    }
+    xlsCellFormat block(sheet, 1, 1, 2, 2);
+    for (int attribute = 0; attribute < xlsFormat::kAttributeCount; ++attribute) {
+        bool owned = attribute != 12;
+        EXPECT_EQ(block.isUndefined(attribute), !owned) << attribute;
+    }
+    EXPECT_EQ(block.getBorderStyle(xlsCellFormat::kInnerHorizontal), kThin);
+    EXPECT_EQ(block.getBorderStyle(xlsCellFormat::kInnerVertical), kThin);
+    xlsCellFormat single(sheet, 1, 1, 1, 1);
+    EXPECT_TRUE(single.isUndefined(xlsFormat::kBorderStyle + xlsCellFormat::kInnerHorizontal));
+    EXPECT_TRUE(single.isUndefined(xlsFormat::kBorderStyle + xlsCellFormat::kInnerVertical));
+    EXPECT_FALSE(single.isUndefined(xlsFormat::kBorderStyle + xlsCellFormat::kTop));
+
+    // A second font in the range leaves the font attributes that differ undefined.
+    auto* bold = static_cast<xlsSSFormat*>(book->getFormat(xf)->clone(nullptr));
+    auto* font = book->getFont(0)->clone();
+    font->m_bold = true;
+    bold->setFontIndex(book->makeNewFont(font, true));
+    sheet->getCell(2, 2)->setFormat(book->newFormat(bold));
+    xlsCellFormat mixed(sheet, 1, 1, 2, 2);
+    EXPECT_TRUE(mixed.isUndefined(xlsFormat::kBold));
+    EXPECT_FALSE(mixed.isUndefined(xlsFormat::kItalic));
+    EXPECT_FALSE(mixed.isUndefined(xlsFormat::kFontName));
+}
+
+TEST_F(CellFormats, AMissingSideReadsTheNeighboursFacingLine)
+{
+    auto book = NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    sheet->setNumber(0, 1, 1);
+    sheet->getCell(0, 1)->setFormat(WithBorder(book.get(), 0, 0, kThick, 0));
+    sheet->setNumber(1, 1, 2);
+    xlsCellFormat below(sheet, 1, 1, 1, 1);
+    EXPECT_EQ(below.getBorderStyle(xlsCellFormat::kTop), kThick);
+    EXPECT_EQ(below.getBorderStyle(xlsCellFormat::kBottom), 0);
+}
+
+TEST_F(CellFormats, AThickTopBorderClearsTheBottomsAbove)
+{
+    auto book = NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    int bottoms = WithBorder(book.get(), 0, 0, kThin, 0);
+    for (int col = 1; col <= 2; ++col) {
+        sheet->setNumber(0, col, col);
+        sheet->getCell(0, col)->setFormat(bottoms);
+    }
+    xlsCellFormat state(sheet, 1, 1, 2, 2);
+    state.setDef();
+    state.setBorderStyle(xlsCellFormat::kTop, kThick);
+    state.setCellFormats(sheet, 1, 1, 2, 2);
+    for (int col = 1; col <= 2; ++col) {
+        ASSERT_NE(BorderOf(book.get(), sheet, 1, col), nullptr) << col;
+        EXPECT_EQ(BorderOf(book.get(), sheet, 1, col)->getTopStyle(), kThick);
+        EXPECT_EQ(BorderOf(book.get(), sheet, 2, col)->getTopStyle(), 0);
+        EXPECT_EQ(BorderOf(book.get(), sheet, 0, col)->getBottomStyle(), 0) << col;
+    }
+    // Read back: the range's top is the thick line.
+    xlsCellFormat read(sheet, 1, 1, 2, 2);
+    EXPECT_EQ(read.getBorderStyle(xlsCellFormat::kTop), kThick);
+}
+
+TEST_F(CellFormats, ABorderGroupWithoutSidesChangesNoLine)
+{
+    auto book = NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    int xf = WithBorder(book.get(), kThin, 0, 0, kThin);
+    sheet->setNumber(0, 0, 1);
+    sheet->getCell(0, 0)->setFormat(xf);
+    xlsCellFormat state(sheet, 0, 0, 0, 0);
+    state.setDef();
+    state.setCellGroupUsed(xlsCellFormat::kBorderGroup, true);
+    state.setCellFormats(sheet, 0, 0, 0, 0);
+    const xlsBorder* border = BorderOf(book.get(), sheet, 0, 0);
+    EXPECT_EQ(border->getTopStyle(), kThin);
+    EXPECT_EQ(border->getRightStyle(), kThin);
+    EXPECT_EQ(border->getLeftStyle(), 0);
+}
+
+TEST_F(CellFormats, SettersRefuseWhatIsOutOfRange)
+{
+    auto book = NewBook();
+    xlsCellFormat state(book->getSheet(0), 0, 0, 0, 0);
+    state.init();
+    state.setFontSize(-1);
+    state.setPattern(61);
+    EXPECT_TRUE(state.isUndefined(xlsFormat::kFontSize));
+    EXPECT_TRUE(state.isUndefined(xlsFormat::kPattern));
+    EXPECT_FALSE(state.isGroupUsed(xlsFormat::kFontGroup));
+    EXPECT_FALSE(state.isGroupUsed(xlsFormat::kPatternGroup));
+    EXPECT_TRUE(state.isUndefined(12));
+    state.setUndefined(12, false);
+    EXPECT_TRUE(state.isUndefined(12));
+    EXPECT_EQ(state.setValueFormat(BString("0.00%")), 1);
+    EXPECT_EQ(state.getValueFormatType(), 5);
+    EXPECT_EQ(state.setValueFormat(BString("0.0\"")), 0);
+    EXPECT_FALSE(state.isGroupUsed(xlsFormat::kNumberGroup));
+    EXPECT_FALSE(state.isGroupUsed(xlsFormat::kFontGroup));
+    EXPECT_EQ(state.getValueFormatType(), 5);
+    state.setFontSizeInPoints(10.5);
+    EXPECT_EQ(state.getFontSize(), 210);
+}
+
+TEST_F(CellFormats, AFontChangeOverSharedCellsMakesOneFormat)
+{
+    auto book = NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    for (int i = 0; i < 4; ++i) {
+        sheet->setNumber(i / 2, i % 2, i);
+    }
+    int before = book->getFormatCount();
+    xlsCellFormat state(sheet, 0, 0, 1, 1);
+    state.init();
+    state.setFontBold(true);
+    state.setCellFormats(sheet, 0, 0, 1, 1);
+    EXPECT_EQ(book->getFormatCount(), before + 1);
+    const xlsFont* font = book->getFont(book->getFormat(sheet->getCell(1, 1)));
+    EXPECT_TRUE(font->m_bold);
+    EXPECT_EQ(sheet->getCell(0, 0)->getFormat(), sheet->getCell(1, 1)->getFormat());
+}
+
+// A state changing the whole of column C under a row format: the crossing keeps its look.
+TEST_F(CellFormats, AFormattedColumnMeetsARowFormatWithABlankCell)
+{
+    auto book = NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    xlsCellFormat rowState(sheet, 4, 0, 4, 0);
+    rowState.init();
+    rowState.setFontItalic(true);
+    rowState.setCellFormats(sheet, 4, 0, 4, xlsSheet::kLastCol);
+    EXPECT_NE(sheet->getRowInfo(4)->m_xf, xlsSheet::kDefaultXf);
+    xlsCellFormat colState(sheet, 0, 2, 0, 2);
+    colState.init();
+    colState.setFontBold(true);
+    colState.setCellFormats(sheet, 0, 2, xlsSheet::kLastRow, 2);
+    ASSERT_NE(sheet->getCell(4, 2), nullptr);
+    const xlsFont* font = book->getFont(book->getFormat(sheet->getCell(4, 2)));
+    EXPECT_TRUE(font->m_bold);
+    EXPECT_TRUE(font->m_italic);
+    EXPECT_EQ(sheet->getCell(5, 2), nullptr);
+}
+
+TEST_F(CellFormats, ClearedBlankCellsLeaveTheSheet)
+{
+    auto book = NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    xlsCellFormat bold(sheet, 0, 0, 0, 0);
+    bold.init();
+    bold.setFontBold(true);
+    bold.setCellFormats(sheet, 0, 0, 0, 0);
+    ASSERT_NE(sheet->getCell(0, 0), nullptr);
+    xlsFormatIterator back(sheet, xlsTRange(0, 0));
+    back.setFixedResult(xlsSheet::kDefaultXf);
+    back.iterate(sheet, 0, 0, 0, 0, false);
+    EXPECT_EQ(sheet->getCell(0, 0), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+#!/usr/bin/env python3
+"""vantor-render's `info` of workbooks: a book of five sheets, one hidden, opens with as
+many pages as xlrd lists visible sheets; an encrypted book, a BIFF4 worksheet and random
+bytes named ".xls" exit 1 with the engine's error; a CSV table opens as one page.
+Usage: workbook_test.py VANTOR_RENDER MAKE_WORKBOOKS"""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import xlrd
+
+TOOL = None
+MAKER = None
+
+
+class WorkbookTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.TemporaryDirectory(prefix="vantor-render-workbooks-")
+        subprocess.run([sys.executable, MAKER, cls.folder.name], check=True, stdout=subprocess.DEVNULL)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.folder.cleanup()
+
+    def info(self, name):
+        return subprocess.run([TOOL, "info", os.path.join(self.folder.name, name)], capture_output=True, text=True,
+                              timeout=300)
+
+    def test_the_visible_sheets_are_the_pages(self):
+        book = xlrd.open_workbook(os.path.join(self.folder.name, "five.xls"))
+        visible = [sheet.name for sheet in book.sheets() if sheet.visibility == 0]
+        self.assertEqual(len(book.sheets()), 5)
+        shown = self.info("five.xls")
+        self.assertEqual(shown.returncode, 0, shown.stderr)
+        self.assertIn("Type: workbook\n", shown.stdout)
+        self.assertIn("Pages: %d\n" % len(visible), shown.stdout)
+
+    def test_unreadable_books_exit_with_the_engines_error(self):
+        with open(os.path.join(self.folder.name, "five.xls"), "rb") as book:
+            broken = bytearray(book.read())
+        broken[0x226] = 0xF4  # a record length past the end of the workbook stream
+        with open(os.path.join(self.folder.name, "broken-length.xls"), "wb") as book:
+            book.write(broken)
+        for name, code in (("encrypted.xls", -5), ("biff4.xls", -2), ("random.xls", -4), ("broken-length.xls", -4)):
+            with self.subTest(name):
+                shown = self.info(name)
+                self.assertEqual(shown.returncode, 1, shown.stdout)
+                self.assertIn("cannot be opened", shown.stderr)
+                self.assertIn("(engine error %d)" % code, shown.stderr)
+
+    def test_a_csv_table_is_one_page(self):
+        with open(os.path.join(self.folder.name, "table.csv"), "w", encoding="utf-8") as table:
+            table.write('name,count\n"Kim, Ji",3\n한글,4\n')
+        shown = self.info("table.csv")
+        self.assertEqual(shown.returncode, 0, shown.stderr)
+        self.assertIn("Type: CSV table\n", shown.stdout)
+        self.assertIn("Pages: 1\n", shown.stdout)
+
+    def test_a_table_beyond_the_engines_memory_shows_the_rows_that_fit(self):
+        # 400 KB of one-digit rows asks more cells than the engine's heap holds.
+        with open(os.path.join(self.folder.name, "long.csv"), "w", encoding="ascii") as table:
+            table.write("1\n" * 200000)
+        shown = self.info("long.csv")
+        self.assertEqual(shown.returncode, 0, shown.stderr)
+        self.assertIn("Pages: 1\n", shown.stdout)
+
+
+if __name__ == "__main__":
+    TOOL, MAKER = sys.argv[1], sys.argv[2]
+    unittest.main(argv=sys.argv[:1])
