@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -564,6 +565,103 @@ TEST_F(SheetEntry, APrintAreaNameGivesThePrintRegion)
         // The other sheet's name is not this sheet's.
         b.book->getSheet(1 - c.sheet)->getPrintRegionFromName(region);
         EXPECT_EQ(region.getNrRanges(), 0);
+    }
+}
+
+// What a user sees of the first sheet: each cell's entry, format and shown text, the merged
+// ranges and the links.
+std::string Picture(xlsSheet* sheet)
+{
+    std::string out;
+    for (int r = 0; r < sheet->getSize(); ++r) {
+        const xlsRow* cells = sheet->getRow(r);
+        for (int c = 0; cells != nullptr && c < cells->getSize(); ++c) {
+            if (cells->getCell(c) != nullptr) {
+                out += std::to_string(r) + "," + std::to_string(c) + " " + Utf8(sheet->getEntry(r, c)) + " |" +
+                       std::to_string(cells->getCell(c)->getFormat()) + "| " + Utf8(sheet->getFormattedText(r, c)) +
+                       "\n";
+            }
+        }
+    }
+    auto corners = [](const xlsTRange& range) {
+        return std::to_string(range.getRow1()) + "," + std::to_string(range.getCol1()) + ":" +
+               std::to_string(range.getRow2()) + "," + std::to_string(range.getCol2()) + " ";
+    };
+    out += "merged ";
+    for (int i = 0; i < sheet->getMergeCellSize(); ++i) {
+        out += corners(*sheet->getMergedCells(i));
+    }
+    out += "links ";
+    for (const xlsHyperLink* link : sheet->getHyperLinks()) {
+        out += corners(link->getRange());
+    }
+    return out;
+}
+
+// A small sheet with numbers, a percent cell, formulas, a merged range and a link.
+void FillForEntries(FormulaBook& b)
+{
+    for (int row = 0; row < 8; ++row) {
+        b.sheet->setNumber(row, 0, row + 1);
+    }
+    ASSERT_EQ(b.sheet->enter(nullptr, 0, 1, BString("=SUM(A1:A8)")), 1);
+    ASSERT_EQ(b.sheet->enter(nullptr, 6, 1, BString("=A3*2")), 1);
+    ASSERT_EQ(b.sheet->enter(nullptr, 1, 2, BString("15%")), 1);
+    b.sheet->setText(4, 2, BString("text"));
+    b.sheet->addMergeCell(new xlsMergedCells(5, 3, 6, 4));
+    b.sheet->sortMergedCells();
+    auto* link = new xlsHyperLink;
+    link->getRange().set(5, 2, 5, 2);
+    b.sheet->appendHyperLink(link);
+    b.Recalc();
+}
+
+// Typing the text into a cell; the text is made before any request is refused.
+std::function<void(FormulaBook&)> Enter(int row, int col, const char* typed)
+{
+    return [row, col, text = BString(typed)](FormulaBook& b) { b.sheet->enter(nullptr, row, col, text); };
+}
+
+// Under a short heap an entry is done whole, or the sheet stays as it was; nothing leaks.
+TEST_F(SheetEntry, AnEntryUnderAShortHeapIsWholeOrNone)
+{
+    const struct {
+        const char* name;
+        std::function<void(FormulaBook&)> edit;
+    } edits[] = {
+        {"a formula typed", Enter(3, 1, "=SUM(A1:A3)*A8")},
+        {"a number over a formula", Enter(0, 1, "42")},
+        {"a percent", Enter(1, 2, "7")},
+        {"a date", Enter(2, 3, "3/14/2021")},
+        {"a text over a number", Enter(2, 0, "'123")},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.name);
+        std::string before, after;
+        {
+            FormulaBook b;
+            FillForEntries(b);
+            before = Picture(b.sheet);
+            e.edit(b);
+            b.Recalc();
+            after = Picture(b.sheet);
+        }
+        ASSERT_NE(before, after);
+        std::unique_ptr<FormulaBook> b;
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [&] {
+            b = std::make_unique<FormulaBook>();
+            FillForEntries(*b);
+        };
+        sweep.operation = [&] { e.edit(*b); };
+        sweep.check = [&] {
+            Tqcontext.fatalErrorPending = 0;
+            b->Recalc();
+            std::string now = Picture(b->sheet);
+            ASSERT_TRUE(now == before || now == after) << now;
+        };
+        sweep.release = [&] { b.reset(); };
+        EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
     }
 }
 
