@@ -280,10 +280,15 @@ TEST_F(SheetEntry, AValidationRuleRefusesOrTheListenerDecides)
 using Entries = std::vector<std::pair<std::string, std::string>>;
 
 // The sheet holds each entry ("=..." a formula, else a number or a text) as typed, and shows
-// the value LibreOffice calculates for that cell of a sheet made of the entries alone.
-void ExpectTheSheetLibreOfficeComputes(xlsSheet* sheet, const Entries& after, const char* name)
+// the value LibreOffice calculates for that cell of a sheet made of the entries (and of the
+// book-wide names, each with its formula) alone.
+void ExpectTheSheetLibreOfficeComputes(xlsSheet* sheet, const Entries& after, const char* name,
+                                       const Entries& names = {})
 {
     std::string input;
+    for (const auto& [defined, formula] : names) {
+        input += "name:" + defined + "\t" + formula + "\n";
+    }
     for (const auto& [cell, entry] : after) {
         char* end = nullptr;
         double x = std::strtod(entry.c_str(), &end);
@@ -293,6 +298,9 @@ void ExpectTheSheetLibreOfficeComputes(xlsSheet* sheet, const Entries& after, co
     }
     auto judged = Judge("grid", input, name);
     ASSERT_EQ(judged.size(), after.size());
+    for (const auto& [defined, formula] : names) {
+        EXPECT_EQ(Utf8(sheet->getBook()->getDefinedName(BString(defined.c_str()), 0, 0, 0)), formula) << defined;
+    }
     std::map<std::string, std::string> libreoffice;
     for (const auto& line : judged) {
         libreoffice[line[0]] = line.size() > 1 ? line[1] : "";
@@ -528,6 +536,117 @@ TEST_F(SheetEntry, DeletedRowsLeaveRefErrorsAndEqualLibreOfficesSheet)
     }
     ExpectTheSheetLibreOfficeComputes(b.sheet, after, "deleted_rows");
     EXPECT_EQ(b.sheet->IsEmpty(12, 0, 15, 5), 1);
+}
+
+// Names, print areas included, point where their cells went after rows are inserted or
+// deleted, and #REF! where all their cells are gone; cells summing them show what LibreOffice
+// computes for the sheet with the rows and names already in place.
+TEST_F(SheetEntry, DefinedNamesFollowShiftedRowsAsLibreOfficesSheet)
+{
+    const struct Shape {
+        const char* name;
+        const char* before;
+        const char* inserted;  // three rows before row 11
+        const char* deleted;   // rows 5 to 7
+    } shapes[] = {
+        {"Above", "$A$2", "$A$2", "$A$2"},
+        {"Gone", "$A$6", "$A$6", "#REF!"},
+        {"Below", "$A$12", "$A$15", "$A$9"},
+        {"Whole", "$A$1:$A$15", "$A$1:$A$18", "$A$1:$A$12"},
+        {"Inside", "$A$5:$A$7", "$A$5:$A$7", "#REF!"},
+        {"Tail", "$A$6:$A$9", "$A$6:$A$9", "$A$5:$A$6"},
+        {"Head", "$A$3:$A$5", "$A$3:$A$5", "$A$3:$A$4"},
+        {"Before", "$A$9:$A$10", "$A$9:$A$10", "$A$6:$A$7"},
+        {"Across", "$A$10:$A$11", "$A$10:$A$14", "$A$7:$A$8"},
+        {"Sums", "$A$12*2+$A$3", "$A$15*2+$A$3", "$A$9*2+$A$3"},
+        {"Wide", "$A$8:$B$12", "$A$8:$B$15", "$A$5:$B$9"},
+    };
+    const struct Shift {
+        const char* fixture;
+        xlsTRange cleared;  // empty when nothing goes
+        xlsTRange block;
+        int rowDelta;
+        const char* printArea;  // the first sheet's
+    } shifts[] = {
+        {"inserted_names", xlsTRange(), xlsTRange(10, 0, xlsSheet::kLastRow, xlsSheet::kLastCol), 3, "B2:D15"},
+        {"deleted_names", xlsTRange(4, 0, 6, xlsSheet::kLastCol),
+         xlsTRange(7, 0, xlsSheet::kLastRow, xlsSheet::kLastCol), -3, "B2:D9"},
+    };
+    for (const Shift& shift : shifts) {
+        SCOPED_TRACE(shift.fixture);
+        FormulaBook b;
+        b.book->setNumSheets(2);
+        b.sheet = b.book->getSheet(0);
+        for (int row = 0; row < 15; ++row) {
+            b.sheet->setNumber(row, 0, (row + 1) * 10);
+            b.sheet->setNumber(row, 1, row + 1);
+        }
+        // The names' users sit in row 1, which no shift moves.
+        Entries after, names;
+        for (size_t i = 0; i < std::size(shapes); ++i) {
+            const std::string user = std::string(1, static_cast<char>('D' + i)) + "1";
+            const std::string sum = std::string("=SUM(") + shapes[i].name + ")";
+            ASSERT_EQ(b.book->setDefinedName(0, 0, BString(shapes[i].name), BString(shapes[i].before), 0), 1);
+            ASSERT_EQ(b.sheet->enter(nullptr, 0, static_cast<int>(3 + i), BString(sum.c_str())), 1);
+            after.push_back({user, sum});
+            names.push_back({shapes[i].name, shift.rowDelta > 0 ? shapes[i].inserted : shapes[i].deleted});
+        }
+        // Each sheet's print area names its own cells: only the first sheet's moves.
+        b.book->setPrintArea(0, BString("$B$2:$D$12"));
+        b.book->setPrintArea(1, BString("$B$2:$D$12"));
+        b.book->getSheet(1)->setNumber(20, 0, 1);
+        b.Recalc();
+
+        if (shift.rowDelta < 0) {
+            DeleteCells(b, b.sheet, shift.cleared, true);
+        } else {
+            const xlsTRange& block = shift.block;
+            b.sheet->move(block.getRow1(), block.getCol1(), block.getRow2(), block.getCol2(), shift.rowDelta, 0, true);
+            b.engine->moveReferences(b.book.get(), b.sheet, block, shift.rowDelta, 0);
+        }
+        b.Recalc();
+
+        // The numbers as they read with the rows already in place.
+        for (int row = 0; row < 18; ++row) {
+            int from = shift.rowDelta > 0 ? (row < 10 ? row : row >= 13 ? row - 3 : -1) : (row < 4 ? row : row + 3);
+            if (from >= 0 && from < 15) {
+                after.push_back({"A" + std::to_string(row + 1), std::to_string((from + 1) * 10)});
+                after.push_back({"B" + std::to_string(row + 1), std::to_string(from + 1)});
+            }
+        }
+        ExpectTheSheetLibreOfficeComputes(b.sheet, after, shift.fixture, names);
+
+        xlsBRegion region;
+        b.sheet->getPrintRegion(region);
+        EXPECT_EQ(Utf8(region.toString()), shift.printArea);
+        b.book->getSheet(1)->getPrintRegion(region);
+        EXPECT_EQ(Utf8(region.toString()), "B2:D12");
+    }
+}
+
+// A name whose references are relative names cells from whichever cell uses it, so a shift
+// leaves those parts as they are; a print area wholly deleted leaves the used cells printed.
+TEST_F(SheetEntry, RelativeNamesStayAndADeletedPrintAreaGoes)
+{
+    FormulaBook b;
+    for (int row = 0; row < 10; ++row) {
+        b.sheet->setNumber(row, 0, row + 1);
+    }
+    ASSERT_EQ(b.book->setDefinedName(0, 0, BString("Left"), BString("A8"), 0), 1);
+    ASSERT_EQ(b.book->setDefinedName(0, 0, BString("Mixed"), BString("$A8"), 0), 1);
+    ASSERT_EQ(b.book->setDefinedName(0, 0, BString("Pinned"), BString("$A$8"), 0), 1);
+    b.book->setPrintArea(0, BString("$A$3:$B$4"));
+    DeleteCells(b, b.sheet, xlsTRange(1, 0, 4, xlsSheet::kLastCol), true);
+    const struct {
+        const char* name;
+        const char* after;
+    } cases[] = {{"Left", "A8"}, {"Mixed", "$A8"}, {"Pinned", "$A$4"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utf8(b.book->getDefinedName(BString(c.name), 0, 0, 0)), c.after) << c.name;
+    }
+    xlsBRegion region;
+    b.sheet->getPrintRegion(region);
+    EXPECT_EQ(Utf8(region.toString()), "A1:A6");
 }
 
 // The print region comes from the sheet's own print area name when that names cells, else
