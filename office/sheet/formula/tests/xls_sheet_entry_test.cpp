@@ -649,6 +649,47 @@ TEST_F(SheetEntry, RelativeNamesStayAndADeletedPrintAreaGoes)
     EXPECT_EQ(Utf8(region.toString()), "A1:A6");
 }
 
+// Columns deleted or inserted move names as rows do; a name on another sheet stays.
+TEST_F(SheetEntry, DefinedNamesFollowShiftedColumns)
+{
+    const struct {
+        const char* before;
+        const char* deleted;   // columns C and D
+        const char* inserted;  // two columns before C
+    } cases[] = {
+        {"$B$1", "$B$1", "$B$1"},
+        {"$C$2", "#REF!", "$E$2"},
+        {"$E$3", "$C$3", "$G$3"},
+        {"$A$1:$F$1", "$A$1:$D$1", "$A$1:$H$1"},
+        {"$C$1:$D$4", "#REF!", "$E$1:$F$4"},
+        {"$D$1:$E$1", "$C$1:$C$1", "$F$1:$G$1"},
+        {"Sheet2!$E$1", "Sheet2!$E$1", "Sheet2!$E$1"},
+    };
+    for (bool deleting : {true, false}) {
+        SCOPED_TRACE(deleting ? "deleted" : "inserted");
+        FormulaBook b;
+        b.book->setNumSheets(2);
+        b.sheet = b.book->getSheet(0);
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const std::string name = "Name" + std::string(1, static_cast<char>('a' + i));
+            ASSERT_EQ(b.book->setDefinedName(0, 0, BString(name.c_str()), BString(cases[i].before), 0), 1);
+        }
+        if (deleting) {
+            DeleteCells(b, b.sheet, xlsTRange(0, 2, xlsSheet::kLastRow, 3), false);
+        } else {
+            const xlsTRange block(0, 2, xlsSheet::kLastRow, xlsSheet::kLastCol);
+            b.sheet->move(0, 2, xlsSheet::kLastRow, xlsSheet::kLastCol, 0, 2, true);
+            b.engine->moveReferences(b.book.get(), b.sheet, block, 0, 2);
+        }
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const std::string name = "Name" + std::string(1, static_cast<char>('a' + i));
+            EXPECT_EQ(Utf8(b.book->getDefinedName(BString(name.c_str()), 0, 0, 0)),
+                      deleting ? cases[i].deleted : cases[i].inserted)
+                << cases[i].before;
+        }
+    }
+}
+
 // The print region comes from the sheet's own print area name when that names cells, else
 // from the used cells.
 TEST_F(SheetEntry, APrintAreaNameGivesThePrintRegion)
