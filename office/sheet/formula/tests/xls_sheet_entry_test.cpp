@@ -330,6 +330,14 @@ void DeleteCells(FormulaBook& b, xlsSheet* sheet, const xlsTRange& deleted, bool
     b.engine->moveReferences(b.book.get(), sheet, block, rowDelta, colDelta);
 }
 
+// Inserts rows or columns as the editing action does: the block from the insertion point to
+// the sheet's end moved by the deltas, and the book's references re-pointed.
+void InsertCells(FormulaBook& b, const xlsTRange& block, int rowDelta, int colDelta)
+{
+    b.sheet->move(block.getRow1(), block.getCol1(), block.getRow2(), block.getCol2(), rowDelta, colDelta, true);
+    b.engine->moveReferences(b.book.get(), b.sheet, block, rowDelta, colDelta);
+}
+
 // The sheet and cell of "Sheet2!B3" or of "B3" on the first sheet.
 xlsSheet* Locate(FormulaBook& b, const std::string& at, int* row, int* col)
 {
@@ -456,9 +464,7 @@ TEST_F(SheetEntry, InsertedRowsCarryFormulasAndEqualLibreOfficesSheet)
     b.Recalc();
 
     // Three rows inserted before row 11 (index 10), as the editing action does it.
-    const xlsTRange block(10, 0, xlsSheet::kLastRow, xlsSheet::kLastCol);
-    b.sheet->move(10, 0, xlsSheet::kLastRow, xlsSheet::kLastCol, 3, 0, true);
-    b.engine->moveReferences(b.book.get(), b.sheet, block, 3, 0);
+    InsertCells(b, xlsTRange(10, 0, xlsSheet::kLastRow, xlsSheet::kLastCol), 3, 0);
     b.Recalc();
 
     // The sheet as it reads with the rows already in place.
@@ -600,9 +606,7 @@ TEST_F(SheetEntry, DefinedNamesFollowShiftedRowsAsLibreOfficesSheet)
         if (shift.rowDelta < 0) {
             DeleteCells(b, b.sheet, shift.cleared, true);
         } else {
-            const xlsTRange& block = shift.block;
-            b.sheet->move(block.getRow1(), block.getCol1(), block.getRow2(), block.getCol2(), shift.rowDelta, 0, true);
-            b.engine->moveReferences(b.book.get(), b.sheet, block, shift.rowDelta, 0);
+            InsertCells(b, shift.block, shift.rowDelta, 0);
         }
         b.Recalc();
 
@@ -677,9 +681,7 @@ TEST_F(SheetEntry, DefinedNamesFollowShiftedColumns)
         if (deleting) {
             DeleteCells(b, b.sheet, xlsTRange(0, 2, xlsSheet::kLastRow, 3), false);
         } else {
-            const xlsTRange block(0, 2, xlsSheet::kLastRow, xlsSheet::kLastCol);
-            b.sheet->move(0, 2, xlsSheet::kLastRow, xlsSheet::kLastCol, 0, 2, true);
-            b.engine->moveReferences(b.book.get(), b.sheet, block, 0, 2);
+            InsertCells(b, xlsTRange(0, 2, xlsSheet::kLastRow, xlsSheet::kLastCol), 0, 2);
         }
         for (size_t i = 0; i < std::size(cases); ++i) {
             const std::string name = "Name" + std::string(1, static_cast<char>('a' + i));
