@@ -10,6 +10,7 @@
 #include "sheetformula/xls_formula.h"
 #include "sheetformula/xls_token.h"
 #include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_defined_name.h"
 #include "sheetmodel/xls_region.h"
 #include "sheetmodel/xls_sheet.h"
 
@@ -204,9 +205,11 @@ bool OnSheet(const Token* token, int ownSheet, int movedSheet)
 int Absolute(int stored, bool relative, int at, int mask) { return relative ? (stored + at) & mask : stored; }
 int Stored(int absolute, bool relative, int at) { return relative ? absolute - at : absolute; }
 
-// Where the formula was and where it is now.
+// Where the formula was and where it is now. A defined name has no place: the relative
+// parts of its references are offsets from whichever cell uses it, so they stay.
 struct Places {
     int oldRow, oldCol, newRow, newCol;
+    bool relativeStays = false;
 };
 
 // #REF! where the reference stood; one fused with its operator or call keeps that step.
@@ -234,6 +237,9 @@ bool Repoint(xlsFormula* formula, const Repointer& shift, const Places& at, int 
     for (auto* token = const_cast<xlsToken*>(formula->getFirstToken()); token != nullptr; token = token->m_next) {
         // The specialised and fused reference tokens are references too.
         if (auto* ref = dynamic_cast<xlsTokenRef*>(token)) {
+            if (at.relativeStays && (ref->isRowRelative() || ref->isColRelative())) {
+                continue;
+            }
             auto* ref3d = dynamic_cast<xlsTokenRef3d*>(token);
             bool moved = ref3d != nullptr ? OnSheet(ref3d, ownSheet, movedSheet) : OnSheet(ref, ownSheet, movedSheet);
             Landing to = (moved ? shift : still)
@@ -247,6 +253,10 @@ bool Repoint(xlsFormula* formula, const Repointer& shift, const Places& at, int 
                 gone.push_back(token);
             }
         } else if (auto* area = dynamic_cast<xlsTokenArea*>(token)) {
+            if (at.relativeStays &&
+                (area->isRelative(0) || area->isRelative(1) || area->isRelative(2) || area->isRelative(3))) {
+                continue;
+            }
             auto* area3d = dynamic_cast<xlsTokenArea3d*>(token);
             bool moved =
                 area3d != nullptr ? OnSheet(area3d, ownSheet, movedSheet) : OnSheet(area, ownSheet, movedSheet);
@@ -283,6 +293,25 @@ bool Repoint(xlsFormula* formula, const Repointer& shift, const Places& at, int 
     return changed;
 }
 
+// Names point where their cells went, as the cells' formulas do. A name's references without
+// a sheet are its own sheet's, or the first sheet's for a book-wide name, as it was parsed.
+void RepointNames(xlsBook* book, const Repointer& shift, int movedSheet)
+{
+    static const Places nowhere{0, 0, 0, 0, true};
+    for (int i = 0; i < book->getDefinedNameCount(); ++i) {
+        xlsDefinedName* name = book->getDefinedName(i);
+        const auto* compiled = name != nullptr ? dynamic_cast<const xlsFormula*>(name->getFormula()) : nullptr;
+        if (compiled == nullptr) {
+            continue;
+        }
+        std::unique_ptr<xlsFormula> copy(compiled->cloneFormula());
+        int ownSheet = std::max(name->getSheetNumber() - 1, 0);
+        if (Repoint(copy.get(), shift, nowhere, ownSheet, movedSheet)) {
+            delete name->swapFormula(copy.release());
+        }
+    }
+}
+
 }  // namespace
 
 void xlsCalCalcEngine::moveReferences(xlsBook* book, xlsSheet* sheet, const xlsTRange& block, int rowDelta,
@@ -312,6 +341,7 @@ void xlsCalCalcEngine::moveReferences(xlsBook* book, xlsSheet* sheet, const xlsT
             }
         }
     }
+    RepointNames(book, shift, movedSheet);
     invalidateOrder(book);
     invalidateRecalc(book);
 }

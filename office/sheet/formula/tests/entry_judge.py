@@ -11,19 +11,23 @@ input file and a scratch folder:
   grid INPUT SCRATCH: INPUT holds lines "cell<TAB>entry" (an entry "=..." is a formula,
   "n:<float.hex>" a number, "t:<text>" a text), written with openpyxl into an XLSX without
   cached values that LibreOffice recalculates into CSV. Prints "cell<TAB>value" for every
-  cell of the input."""
+  cell of the input. Lines "name:NAME<TAB>formula" define book-wide names, their references
+  (without a sheet) taken as the sheet's."""
 import csv
 import datetime
 import os
+import re
 import sys
 
 import openpyxl
+from openpyxl.workbook.defined_name import DefinedName
 from openpyxl.utils.cell import column_index_from_string, coordinate_from_string
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "model", "tests"))
 from format_judge import judge  # noqa: E402
 
 EPOCH = datetime.datetime(1899, 12, 30)
+REFERENCE = re.compile(r"\$?[A-Z]{1,3}\$?[0-9]+(?::\$?[A-Z]{1,3}\$?[0-9]+)?")
 
 
 def soffice(scratch, *args):
@@ -87,6 +91,10 @@ def grid(source, scratch):
     with open(source, encoding="utf-8") as lines:
         for line in lines:
             cell, entry = line.rstrip("\n").split("\t", 1)
+            if cell.startswith("name:"):
+                on_sheet = REFERENCE.sub(lambda m: "'%s'!%s" % (sheet.title, m.group(0)), entry)
+                book.defined_names.append(DefinedName(cell[5:], attr_text=on_sheet))
+                continue
             cells.append(cell)
             if entry.startswith("n:"):
                 sheet[cell] = float.fromhex(entry[2:])

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -279,10 +280,15 @@ TEST_F(SheetEntry, AValidationRuleRefusesOrTheListenerDecides)
 using Entries = std::vector<std::pair<std::string, std::string>>;
 
 // The sheet holds each entry ("=..." a formula, else a number or a text) as typed, and shows
-// the value LibreOffice calculates for that cell of a sheet made of the entries alone.
-void ExpectTheSheetLibreOfficeComputes(xlsSheet* sheet, const Entries& after, const char* name)
+// the value LibreOffice calculates for that cell of a sheet made of the entries (and of the
+// book-wide names, each with its formula) alone.
+void ExpectTheSheetLibreOfficeComputes(xlsSheet* sheet, const Entries& after, const char* name,
+                                       const Entries& names = {})
 {
     std::string input;
+    for (const auto& [defined, formula] : names) {
+        input += "name:" + defined + "\t" + formula + "\n";
+    }
     for (const auto& [cell, entry] : after) {
         char* end = nullptr;
         double x = std::strtod(entry.c_str(), &end);
@@ -292,6 +298,9 @@ void ExpectTheSheetLibreOfficeComputes(xlsSheet* sheet, const Entries& after, co
     }
     auto judged = Judge("grid", input, name);
     ASSERT_EQ(judged.size(), after.size());
+    for (const auto& [defined, formula] : names) {
+        EXPECT_EQ(Utf8(sheet->getBook()->getDefinedName(BString(defined.c_str()), 0, 0, 0)), formula) << defined;
+    }
     std::map<std::string, std::string> libreoffice;
     for (const auto& line : judged) {
         libreoffice[line[0]] = line.size() > 1 ? line[1] : "";
@@ -319,6 +328,14 @@ void DeleteCells(FormulaBook& b, xlsSheet* sheet, const xlsTRange& deleted, bool
     int colDelta = shiftUp ? 0 : c1 - c2 - 1;
     sheet->move(block.getRow1(), block.getCol1(), block.getRow2(), block.getCol2(), rowDelta, colDelta, false);
     b.engine->moveReferences(b.book.get(), sheet, block, rowDelta, colDelta);
+}
+
+// Inserts rows or columns as the editing action does: the block from the insertion point to
+// the sheet's end moved by the deltas, and the book's references re-pointed.
+void InsertCells(FormulaBook& b, const xlsTRange& block, int rowDelta, int colDelta)
+{
+    b.sheet->move(block.getRow1(), block.getCol1(), block.getRow2(), block.getCol2(), rowDelta, colDelta, true);
+    b.engine->moveReferences(b.book.get(), b.sheet, block, rowDelta, colDelta);
 }
 
 // The sheet and cell of "Sheet2!B3" or of "B3" on the first sheet.
@@ -447,9 +464,7 @@ TEST_F(SheetEntry, InsertedRowsCarryFormulasAndEqualLibreOfficesSheet)
     b.Recalc();
 
     // Three rows inserted before row 11 (index 10), as the editing action does it.
-    const xlsTRange block(10, 0, xlsSheet::kLastRow, xlsSheet::kLastCol);
-    b.sheet->move(10, 0, xlsSheet::kLastRow, xlsSheet::kLastCol, 3, 0, true);
-    b.engine->moveReferences(b.book.get(), b.sheet, block, 3, 0);
+    InsertCells(b, xlsTRange(10, 0, xlsSheet::kLastRow, xlsSheet::kLastCol), 3, 0);
     b.Recalc();
 
     // The sheet as it reads with the rows already in place.
@@ -529,6 +544,154 @@ TEST_F(SheetEntry, DeletedRowsLeaveRefErrorsAndEqualLibreOfficesSheet)
     EXPECT_EQ(b.sheet->IsEmpty(12, 0, 15, 5), 1);
 }
 
+// Names, print areas included, point where their cells went after rows are inserted or
+// deleted, and #REF! where all their cells are gone; cells summing them show what LibreOffice
+// computes for the sheet with the rows and names already in place.
+TEST_F(SheetEntry, DefinedNamesFollowShiftedRowsAsLibreOfficesSheet)
+{
+    const struct Shape {
+        const char* name;
+        const char* before;
+        const char* inserted;  // three rows before row 11
+        const char* deleted;   // rows 5 to 7
+    } shapes[] = {
+        {"Above", "$A$2", "$A$2", "$A$2"},
+        {"Gone", "$A$6", "$A$6", "#REF!"},
+        {"Below", "$A$12", "$A$15", "$A$9"},
+        {"Whole", "$A$1:$A$15", "$A$1:$A$18", "$A$1:$A$12"},
+        {"Inside", "$A$5:$A$7", "$A$5:$A$7", "#REF!"},
+        {"Tail", "$A$6:$A$9", "$A$6:$A$9", "$A$5:$A$6"},
+        {"Head", "$A$3:$A$5", "$A$3:$A$5", "$A$3:$A$4"},
+        {"Before", "$A$9:$A$10", "$A$9:$A$10", "$A$6:$A$7"},
+        {"Across", "$A$10:$A$11", "$A$10:$A$14", "$A$7:$A$8"},
+        {"Sums", "$A$12*2+$A$3", "$A$15*2+$A$3", "$A$9*2+$A$3"},
+        {"Wide", "$A$8:$B$12", "$A$8:$B$15", "$A$5:$B$9"},
+    };
+    const struct Shift {
+        const char* fixture;
+        xlsTRange cleared;  // empty when nothing goes
+        xlsTRange block;
+        int rowDelta;
+        const char* printArea;  // the first sheet's
+    } shifts[] = {
+        {"inserted_names", xlsTRange(), xlsTRange(10, 0, xlsSheet::kLastRow, xlsSheet::kLastCol), 3, "B2:D15"},
+        {"deleted_names", xlsTRange(4, 0, 6, xlsSheet::kLastCol),
+         xlsTRange(7, 0, xlsSheet::kLastRow, xlsSheet::kLastCol), -3, "B2:D9"},
+    };
+    for (const Shift& shift : shifts) {
+        SCOPED_TRACE(shift.fixture);
+        FormulaBook b;
+        b.book->setNumSheets(2);
+        b.sheet = b.book->getSheet(0);
+        for (int row = 0; row < 15; ++row) {
+            b.sheet->setNumber(row, 0, (row + 1) * 10);
+            b.sheet->setNumber(row, 1, row + 1);
+        }
+        // The names' users sit in row 1, which no shift moves.
+        Entries after, names;
+        for (size_t i = 0; i < std::size(shapes); ++i) {
+            const std::string user = std::string(1, static_cast<char>('D' + i)) + "1";
+            const std::string sum = std::string("=SUM(") + shapes[i].name + ")";
+            ASSERT_EQ(b.book->setDefinedName(0, 0, BString(shapes[i].name), BString(shapes[i].before), 0), 1);
+            ASSERT_EQ(b.sheet->enter(nullptr, 0, static_cast<int>(3 + i), BString(sum.c_str())), 1);
+            after.push_back({user, sum});
+            names.push_back({shapes[i].name, shift.rowDelta > 0 ? shapes[i].inserted : shapes[i].deleted});
+        }
+        // Each sheet's print area names its own cells: only the first sheet's moves.
+        b.book->setPrintArea(0, BString("$B$2:$D$12"));
+        b.book->setPrintArea(1, BString("$B$2:$D$12"));
+        b.book->getSheet(1)->setNumber(20, 0, 1);
+        b.Recalc();
+
+        if (shift.rowDelta < 0) {
+            DeleteCells(b, b.sheet, shift.cleared, true);
+        } else {
+            InsertCells(b, shift.block, shift.rowDelta, 0);
+        }
+        b.Recalc();
+
+        // The numbers as they read with the rows already in place.
+        for (int row = 0; row < 18; ++row) {
+            int from = shift.rowDelta > 0 ? (row < 10 ? row : row >= 13 ? row - 3 : -1) : (row < 4 ? row : row + 3);
+            if (from >= 0 && from < 15) {
+                after.push_back({"A" + std::to_string(row + 1), std::to_string((from + 1) * 10)});
+                after.push_back({"B" + std::to_string(row + 1), std::to_string(from + 1)});
+            }
+        }
+        ExpectTheSheetLibreOfficeComputes(b.sheet, after, shift.fixture, names);
+
+        xlsBRegion region;
+        b.sheet->getPrintRegion(region);
+        EXPECT_EQ(Utf8(region.toString()), shift.printArea);
+        b.book->getSheet(1)->getPrintRegion(region);
+        EXPECT_EQ(Utf8(region.toString()), "B2:D12");
+    }
+}
+
+// A name whose references are relative names cells from whichever cell uses it, so a shift
+// leaves those parts as they are; a print area wholly deleted leaves the used cells printed.
+TEST_F(SheetEntry, RelativeNamesStayAndADeletedPrintAreaGoes)
+{
+    FormulaBook b;
+    for (int row = 0; row < 10; ++row) {
+        b.sheet->setNumber(row, 0, row + 1);
+    }
+    ASSERT_EQ(b.book->setDefinedName(0, 0, BString("Left"), BString("A8"), 0), 1);
+    ASSERT_EQ(b.book->setDefinedName(0, 0, BString("Mixed"), BString("$A8"), 0), 1);
+    ASSERT_EQ(b.book->setDefinedName(0, 0, BString("Pinned"), BString("$A$8"), 0), 1);
+    b.book->setPrintArea(0, BString("$A$3:$B$4"));
+    DeleteCells(b, b.sheet, xlsTRange(1, 0, 4, xlsSheet::kLastCol), true);
+    const struct {
+        const char* name;
+        const char* after;
+    } cases[] = {{"Left", "A8"}, {"Mixed", "$A8"}, {"Pinned", "$A$4"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utf8(b.book->getDefinedName(BString(c.name), 0, 0, 0)), c.after) << c.name;
+    }
+    xlsBRegion region;
+    b.sheet->getPrintRegion(region);
+    EXPECT_EQ(Utf8(region.toString()), "A1:A6");
+}
+
+// Columns deleted or inserted move names as rows do; a name on another sheet stays.
+TEST_F(SheetEntry, DefinedNamesFollowShiftedColumns)
+{
+    const struct {
+        const char* before;
+        const char* deleted;   // columns C and D
+        const char* inserted;  // two columns before C
+    } cases[] = {
+        {"$B$1", "$B$1", "$B$1"},
+        {"$C$2", "#REF!", "$E$2"},
+        {"$E$3", "$C$3", "$G$3"},
+        {"$A$1:$F$1", "$A$1:$D$1", "$A$1:$H$1"},
+        {"$C$1:$D$4", "#REF!", "$E$1:$F$4"},
+        {"$D$1:$E$1", "$C$1:$C$1", "$F$1:$G$1"},
+        {"Sheet2!$E$1", "Sheet2!$E$1", "Sheet2!$E$1"},
+    };
+    for (bool deleting : {true, false}) {
+        SCOPED_TRACE(deleting ? "deleted" : "inserted");
+        FormulaBook b;
+        b.book->setNumSheets(2);
+        b.sheet = b.book->getSheet(0);
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const std::string name = "Name" + std::string(1, static_cast<char>('a' + i));
+            ASSERT_EQ(b.book->setDefinedName(0, 0, BString(name.c_str()), BString(cases[i].before), 0), 1);
+        }
+        if (deleting) {
+            DeleteCells(b, b.sheet, xlsTRange(0, 2, xlsSheet::kLastRow, 3), false);
+        } else {
+            InsertCells(b, xlsTRange(0, 2, xlsSheet::kLastRow, xlsSheet::kLastCol), 0, 2);
+        }
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const std::string name = "Name" + std::string(1, static_cast<char>('a' + i));
+            EXPECT_EQ(Utf8(b.book->getDefinedName(BString(name.c_str()), 0, 0, 0)),
+                      deleting ? cases[i].deleted : cases[i].inserted)
+                << cases[i].before;
+        }
+    }
+}
+
 // The print region comes from the sheet's own print area name when that names cells, else
 // from the used cells.
 TEST_F(SheetEntry, APrintAreaNameGivesThePrintRegion)
@@ -564,6 +727,103 @@ TEST_F(SheetEntry, APrintAreaNameGivesThePrintRegion)
         // The other sheet's name is not this sheet's.
         b.book->getSheet(1 - c.sheet)->getPrintRegionFromName(region);
         EXPECT_EQ(region.getNrRanges(), 0);
+    }
+}
+
+// What a user sees of the first sheet: each cell's entry, format and shown text, the merged
+// ranges and the links.
+std::string Picture(xlsSheet* sheet)
+{
+    std::string out;
+    for (int r = 0; r < sheet->getSize(); ++r) {
+        const xlsRow* cells = sheet->getRow(r);
+        for (int c = 0; cells != nullptr && c < cells->getSize(); ++c) {
+            if (cells->getCell(c) != nullptr) {
+                out += std::to_string(r) + "," + std::to_string(c) + " " + Utf8(sheet->getEntry(r, c)) + " |" +
+                       std::to_string(cells->getCell(c)->getFormat()) + "| " + Utf8(sheet->getFormattedText(r, c)) +
+                       "\n";
+            }
+        }
+    }
+    auto corners = [](const xlsTRange& range) {
+        return std::to_string(range.getRow1()) + "," + std::to_string(range.getCol1()) + ":" +
+               std::to_string(range.getRow2()) + "," + std::to_string(range.getCol2()) + " ";
+    };
+    out += "merged ";
+    for (int i = 0; i < sheet->getMergeCellSize(); ++i) {
+        out += corners(*sheet->getMergedCells(i));
+    }
+    out += "links ";
+    for (const xlsHyperLink* link : sheet->getHyperLinks()) {
+        out += corners(link->getRange());
+    }
+    return out;
+}
+
+// A small sheet with numbers, a percent cell, formulas, a merged range and a link.
+void FillForEntries(FormulaBook& b)
+{
+    for (int row = 0; row < 8; ++row) {
+        b.sheet->setNumber(row, 0, row + 1);
+    }
+    ASSERT_EQ(b.sheet->enter(nullptr, 0, 1, BString("=SUM(A1:A8)")), 1);
+    ASSERT_EQ(b.sheet->enter(nullptr, 6, 1, BString("=A3*2")), 1);
+    ASSERT_EQ(b.sheet->enter(nullptr, 1, 2, BString("15%")), 1);
+    b.sheet->setText(4, 2, BString("text"));
+    b.sheet->addMergeCell(new xlsMergedCells(5, 3, 6, 4));
+    b.sheet->sortMergedCells();
+    auto* link = new xlsHyperLink;
+    link->getRange().set(5, 2, 5, 2);
+    b.sheet->appendHyperLink(link);
+    b.Recalc();
+}
+
+// Typing the text into a cell; the text is made before any request is refused.
+std::function<void(FormulaBook&)> Enter(int row, int col, const char* typed)
+{
+    return [row, col, text = BString(typed)](FormulaBook& b) { b.sheet->enter(nullptr, row, col, text); };
+}
+
+// Under a short heap an entry is done whole, or the sheet stays as it was; nothing leaks.
+TEST_F(SheetEntry, AnEntryUnderAShortHeapIsWholeOrNone)
+{
+    const struct {
+        const char* name;
+        std::function<void(FormulaBook&)> edit;
+    } edits[] = {
+        {"a formula typed", Enter(3, 1, "=SUM(A1:A3)*A8")},
+        {"a number over a formula", Enter(0, 1, "42")},
+        {"a percent", Enter(1, 2, "7")},
+        {"a date", Enter(2, 3, "3/14/2021")},
+        {"a text over a number", Enter(2, 0, "'123")},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.name);
+        std::string before, after;
+        {
+            FormulaBook b;
+            FillForEntries(b);
+            before = Picture(b.sheet);
+            e.edit(b);
+            b.Recalc();
+            after = Picture(b.sheet);
+        }
+        ASSERT_NE(before, after);
+        std::unique_ptr<FormulaBook> b;
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [&] {
+            b = std::make_unique<FormulaBook>();
+            FillForEntries(*b);
+        };
+        sweep.operation = [&] { e.edit(*b); };
+        sweep.check = [&] {
+            Tqcontext.fatalErrorPending = 0;
+            b->Recalc();
+            std::string now = Picture(b->sheet);
+            ASSERT_TRUE(now == before || now == after) << now;
+        };
+        sweep.release = [&] { b.reset(); };
+        EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
     }
 }
 

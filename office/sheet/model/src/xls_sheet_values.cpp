@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "null_refusal_watch.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_calc_engine.h"
 #include "sheetmodel/xls_char_buffer.h"
@@ -37,6 +38,77 @@ bool IsRightToLeft(const BString& text)
 
 bool HasLineBreak(const BString& text) { return text.find(BChar('\n')) >= 0 || text.find(BChar('\r')) >= 0; }
 
+// The cell an entry replaces, set aside while the entry works on a copy: a refused heap
+// request (or the escape that unwinds through it) puts it back as it was, and so does the
+// cell's rule refusing the text; else it goes once the entry is done.
+class EntryGuard {
+public:
+    EntryGuard(xlsSheet* sheet, int row, int col) : m_sheet(sheet), m_row(row), m_col(col) {}
+    EntryGuard(const EntryGuard&) = delete;
+    EntryGuard& operator=(const EntryGuard&) = delete;
+    ~EntryGuard()
+    {
+        if (!m_done) {
+            Restore();
+        }
+    }
+
+    // False, the sheet untouched, when the copy could not be made.
+    bool begin()
+    {
+        xlsRow* cells = m_sheet->getRow(m_row);
+        xlsCell* old = cells != nullptr && m_col >= 0 ? cells->getCell(m_col) : nullptr;
+        if (old == nullptr) {
+            return true;
+        }
+        // A formula cell's copy is a plain one of its value and format: the entry replaces
+        // the cell whatever it held.
+        auto* copy = static_cast<xlsCell*>(old->xlsCell::clone(nullptr));
+        if (copy == nullptr || m_refusals.refused()) {
+            delete copy;
+            m_done = true;
+            return false;
+        }
+        cells->xlsArray::setObject(m_col, copy);
+        m_old.reset(old);
+        return true;
+    }
+
+    void finish(bool putBack)
+    {
+        if (putBack || m_refusals.refused()) {
+            Restore();
+            return;
+        }
+        if (m_old != nullptr && m_old->isFormula()) {
+            m_sheet->invalidateOrder();
+        }
+        m_old.reset();
+        m_done = true;
+    }
+
+private:
+    void Restore()
+    {
+        m_done = true;
+        xlsRow* cells = m_sheet->getRow(m_row);
+        if (cells == nullptr || m_col < 0 || m_col >= cells->getSize()) {
+            return;
+        }
+        cells->clear(m_col);
+        if (m_old != nullptr) {
+            cells->xlsArray::setObject(m_col, m_old.release());
+        }
+        m_sheet->invalidateOrder();
+    }
+
+    const NullRefusalWatch m_refusals;
+    xlsSheet* m_sheet;
+    int m_row;
+    int m_col;
+    std::unique_ptr<xlsCell> m_old;
+    bool m_done = false;
+};
 }  // namespace
 
 void xlsSheet::MergedOrigin(int* row, int* col) const
@@ -555,11 +627,21 @@ int xlsSheet::enter(xlsBookListener* listener, int row, int col, const BString& 
 {
     // A refused entry the listener answers with "retry" runs again with the text as edited;
     // "accept" runs it once more without the rule.
+    const NullRefusalWatch refusals;
     BString entry = text;
+    if (refusals.refused()) {
+        return 0;
+    }
     bool validate = true;
     for (;;) {
         int answer = 0;
-        int result = EnterOnce(listener, row, col, entry, validate, &answer, &entry);
+        bool ruleRefused = false;
+        EntryGuard guard(this, row, col);
+        if (!guard.begin()) {
+            return 0;
+        }
+        int result = EnterOnce(listener, row, col, entry, validate, &answer, &entry, &ruleRefused);
+        guard.finish(ruleRefused);
         if (answer == kAcceptAnyway) {
             validate = false;
         } else if (answer != kRetry) {
@@ -598,7 +680,7 @@ bool xlsSheet::Validate(xlsCell* cell, int row, int col, const BString& text, in
 }
 
 int xlsSheet::EnterOnce(xlsBookListener*, int row, int col, const BString& text, bool validate, int* answer,
-                        BString* edited)
+                        BString* edited, bool* ruleRefused)
 {
     if (!InSheet(row, col)) {
         return 0;
@@ -653,6 +735,7 @@ int xlsSheet::EnterOnce(xlsBookListener*, int row, int col, const BString& text,
         SetFormatVariant(row, col, xf, 0, quoted);
     }
     bool refused = validate && Validate(cell, row, col, text, answer, edited);
+    *ruleRefused = refused;
     m_pendingValidation.reset();
     // A refused entry leaves the old cell as it was: the finishing steps below would change
     // its value (a percentage divided again) or its format for text it never took.

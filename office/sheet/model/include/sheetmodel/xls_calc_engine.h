@@ -60,7 +60,7 @@ public:
     // What depends on the cell, calculated again.
     virtual void recalcFrom(xlsSheet*, int, int) {}
     // After a block of one of the book's sheets moved by the deltas: every formula of the
-    // book that points into the block points where its cells went, and a moved formula cell
-    // keeps pointing at what it pointed at.
+    // book, a defined name's too, that points into the block points where its cells went,
+    // and a moved formula cell keeps pointing at what it pointed at.
     virtual void moveReferences(xlsBook*, xlsSheet*, const xlsTRange&, int, int) {}
 };

@@ -353,8 +353,9 @@ private:
     static constexpr int kShowMessage = 1;
     static constexpr int kAcceptAnyway = 2;
     static constexpr int kRetry = 3;
+    // `ruleRefused` is set when the cell's rule refused the text.
     int EnterOnce(xlsBookListener* listener, int row, int col, const BString& text, bool validate, int* answer,
-                  BString* edited);
+                  BString* edited, bool* ruleRefused);
     // Whether the cell's rule refuses the entry: the old cell is then back in place and the
     // listeners' answer in `answer`, the text as they left it in `edited`.
     bool Validate(xlsCell* cell, int row, int col, const BString& text, int* answer, BString* edited);
