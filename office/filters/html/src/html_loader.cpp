@@ -102,8 +102,9 @@ CHtmlPage* CHtmlLoader::processStream(FennikDoc* doc, const uint16_t* text)
     return m_pPage;
 }
 
-void CHtmlLoader::Prepare(FennikDoc*)
+void CHtmlLoader::Prepare(FennikDoc* doc)
 {
+    m_pPage->SetStyleItem(doc, m_pPage);
     m_pPage->DeleteDisplayNone();
     m_pPage->SetEstimatedWidthHeight(kPageWidth, kPageHeight);
 }

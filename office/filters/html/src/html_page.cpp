@@ -182,14 +182,24 @@ void CHtmlPage::insertBR(FennikDoc* doc) { PushAndClose(doc, new CHtmlBR); }
 bool CHtmlPage::keepsLeadingSpace() const
 {
     const CHtmlObject* open = getStackLastElement();
-    if (open == nullptr) {
-        return false;
-    }
-    if (open->m_nTagId == Tags().span) {
+    if (open != nullptr && open->m_nTagId == Tags().span) {
         return true;
     }
-    const CHtmlObject* last = open->GetChild(open->getSize() - 1);
-    return last != nullptr && (last->m_nTagId == Tags().b || last->m_nTagId == Tags().span);
+    // A space after the end of an inline element separates two words of one line; only at
+    // the start of a block, or after one, is it dropped.
+    const CHtmlObject* parent = open != nullptr ? open : this;
+    const CHtmlObject* last = parent->GetChild(parent->getSize() - 1);
+    if (last == nullptr) {
+        return false;
+    }
+    switch (last->getType()) {
+        case kHtmlText:
+        case kHtmlHyperLink: return true;
+        case kHtmlGlobalTextAttr: return last->m_nTagId != Id("blockquote");
+        case kHtmlTextAttr: return static_cast<const CHtmlTextAttr*>(last)->headingLevel() == 0;
+        case kHtmlLayer: return last->m_nTagId == Tags().span;
+        default: return false;
+    }
 }
 
 void CHtmlPage::openHyperLink(FennikDoc* doc, const CHtmlAttributes& attributes)

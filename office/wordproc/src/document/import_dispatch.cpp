@@ -206,6 +206,8 @@ int FennikDoc::doImport(const BString& name, int type, int firstPage)
         case 7: return importFormat(kReadRtf, name, ReadAheadOf(firstPage));
         case 3: return importFormat(kReadDoc, name, ReadAheadOf(firstPage));
         case 2: return importFormat(kReadHwp, name, ReadAheadOf(firstPage));
+        case 1:
+        case 14: return importFormat(kReadHtml, name, ReadAheadOf(firstPage));
         default:
             // No reader of this format is part of the word processor yet: the file is
             // refused as one it cannot read.
@@ -348,7 +350,7 @@ int FennikDoc::doImportOnePage(int n)
             finishTextImport();
             setModifiedFlag(0);
         }
-    } else if (docType == 2 || docType == 3 || docType == 7 || docType == 15) {
+    } else if (docType == 1 || docType == 2 || docType == 3 || docType == 7 || docType == 14 || docType == 15) {
         // A reader may rework the paragraph it ended on, so no line of before is held over
         // the step; the pages stay.
         lastPageBefore = getEditingTotalPage();

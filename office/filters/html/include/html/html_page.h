@@ -3,12 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "ebase/HString.h"
 #include "html/html_action.h"
+#include "html/html_element_style.h"
 #include "html/html_object.h"
 #include "html/html_style_item.h"
 
+class CLine;
 class CMimeDec;
 
 class CHtmlPage : public CHtmlObject {
@@ -38,6 +41,19 @@ public:
     // Whether a space right after a flush is kept (an open span, or a last child from b or span).
     bool keepsLeadingSpace() const;
 
+    // The page converted at the document's caret (a paste when the application pastes HTML);
+    // nonzero when converted. m_nConverted tells how many children went in.
+    int decodeToDoc(FennikDoc* doc);
+    // The conversion proper; 0 when the caret has no line or frame.
+    int decodeContent(FennikDoc* doc);
+    // Right-to-left runs flagged over the frame's lines (null: the whole document).
+    void setArabicCharacter(FennikDoc* doc, CFrame* frame);
+    // The page's rules matching the node merged into its item in specificity order: 1 when
+    // any matched.
+    int GetHtmlStyleItems(FennikDoc* doc, CHtmlObject* node, CHtmlStyleItem& item);
+    // The style every converted text starts from, made when missing.
+    static constexpr const char* kDefaultStyleName = "HTML_DEFAULT_STYLE";
+
     int32_t m_nCurrentTag = -1;
     CHtmlHyperLinkArray m_hyperLinks;
     CHString m_backgroundPath;
@@ -48,6 +64,16 @@ public:
     int32_t m_nTopMargin = 0;
     CHString m_charset = "euc-kr";
     int32_t m_nConverted = 0;
+    // The document's pages when the conversion step began.
+    int32_t m_nStepStartPages = 0;
+    // Open bold, italic, strike and underline markers while styles are resolved.
+    int32_t m_nBoldCount = 0, m_nItalicCount = 0, m_nStrikeCount = 0, m_nUnderlineCount = 0;
+    // Steps of big and small, and the base font's size: process-wide, one conversion at a time.
+    static int32_t nAddFontSizeInPage;
+    // Document styles the page's rules registered, deleted when the conversion ends.
+    std::vector<int32_t> m_temporaryStyles;
+    // The first line of each open block quote, innermost last.
+    std::vector<CLine*> m_quoteStarts;
     CMimeDec* m_pMimeDec = nullptr;
     // Every rule of every style sheet in reading order; the page frees them.
     CHtmlStyleItemArray m_styleItems;

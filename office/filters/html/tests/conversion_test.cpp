@@ -1,0 +1,460 @@
+// Pages opened through the import dispatch into the editable document: paragraphs, their
+// words' bold, italic, underline, colour and size as LibreOffice Writer reads the same page,
+// the paragraph settings, links and bookmarks the conversion makes, pages converted a
+// screenful at a time, pastes at the caret, web archives, and hostile pages.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "html/html_loader.h"
+#include "html/html_page.h"
+#include "html/html_reader.h"
+#include "judge.h"
+#include "scratch_folder.h"
+#include "text_import_fixture.h"
+#include "wordproc/app_static.h"
+#include "wordproc/bookmark.h"
+#include "wordproc/char_set.h"
+#include "wordproc/field.h"
+#include "wordproc/line.h"
+#include "wordproc/para_att.h"
+#include "wordproc/text_att.h"
+
+namespace {
+
+using wordproc_testing::Paragraphs;
+
+class HtmlImport : public wordproc_testing::RegisteredReader<FennikDoc::kReadHtml, RegisterHtmlReader> {
+protected:
+    int Open(const std::string& bytes, const std::string& name = "page.html", int firstPage = INT32_MAX - 8)
+    {
+        path = folder.Write(name, bytes);
+        return OpenThroughDispatch(path, firstPage);
+    }
+    std::vector<std::string> Body(const std::string& body)
+    {
+        EXPECT_EQ(Open("<html><body>" + body + "</body></html>"), 1);
+        return NonEmpty();
+    }
+    std::vector<std::string> NonEmpty() const
+    {
+        std::vector<std::string> out;
+        for (const std::string& p : Paragraphs(doc)) {
+            if (p.find_first_not_of(" \x0b") != std::string::npos) {
+                out.push_back(p);
+            }
+        }
+        return out;
+    }
+    // The first line of each paragraph holding text.
+    std::vector<CLine*> TextParagraphs() const
+    {
+        std::vector<CLine*> out;
+        bool start = true;
+        for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+            if (start) {
+                bool text = false;
+                for (CLine* l = line; l != nullptr; l = l->getNext()) {
+                    for (int i = 0; i < l->getCharNum(); ++i) {
+                        const CCharSet* c = l->getCharSet(i);
+                        text = text || (c->isTextLink() && c->code > ' ' && c->code != 160);
+                    }
+                    if (l->endsWithParagraphMark()) {
+                        break;
+                    }
+                }
+                if (text) {
+                    out.push_back(line);
+                }
+            }
+            start = line->endsWithParagraphMark();
+        }
+        return out;
+    }
+    const CParaAtt& ParaOf(const CLine* line) const { return *doc->paraAttArray.getAttr(line->m_nParaAttrID); }
+    // The text attribute of the first character of the word in the body.
+    const CTextAtt* WordAtt(const std::u16string& word) const
+    {
+        const std::vector<const CCharSet*> chars = BodyChars();
+        for (size_t i = 0; i + word.size() <= chars.size(); ++i) {
+            bool same = true;
+            for (size_t k = 0; k < word.size() && same; ++k) {
+                same = chars[i + k]->code == word[k];
+            }
+            if (same) {
+                return &AttOf(chars[i]);
+            }
+        }
+        ADD_FAILURE() << "no such word";
+        return nullptr;
+    }
+
+    base_testing::ScratchFolder folder;
+    std::string path;
+};
+
+// Each word of each paragraph with text as the judge prints it: hex, bold, italic,
+// underline, RRGGBB and points of its first character.
+std::vector<std::string> OurWords(FennikDoc* doc)
+{
+    std::vector<std::string> out;
+    std::string line;
+    std::u16string word;
+    const CTextAtt* first = nullptr;
+    const auto flush = [&] {
+        if (word.empty()) {
+            return;
+        }
+        const uint32_t c = first->textColor;
+        char tail[64];
+        std::snprintf(tail, sizeof(tail), ":%d:%d:%d:%02x%02x%02x:%g", (first->styleBits & CTextAtt::kBold) != 0,
+                      (first->styleBits & CTextAtt::kItalic) != 0, (first->styleBits & CTextAtt::kUnderline) != 0,
+                      c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF, first->hanSize / 20.0);
+        line += (line.empty() ? "" : " ") + html_judge::Hex(wordproc_testing::Utf8(word)) + tail;
+        word.clear();
+    };
+    for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
+        for (int i = 0; i < l->getCharNum(); ++i) {
+            const CCharSet* c = l->getCharSet(i);
+            if (!c->isTextLink() || c->isBookmarkLink() != 0) {
+                continue;
+            }
+            if (c->code <= ' ' || c->code == 160) {
+                flush();
+            } else {
+                if (word.empty()) {
+                    first = c->attr();
+                }
+                word.push_back(static_cast<char16_t>(c->code));
+            }
+        }
+        if (l->endsWithParagraphMark()) {
+            flush();
+            if (!line.empty()) {
+                out.push_back(line);
+            }
+            line.clear();
+        }
+    }
+    flush();
+    if (!line.empty()) {
+        out.push_back(line);
+    }
+    return out;
+}
+
+const char* const kStyledPage =
+    "<html><head><style>\n"
+    "h1, h2 { color: red }\n"
+    "p.note { font-style: italic }\n"
+    "#k { font-weight: bold }\n"
+    ".big { font-size: 18pt }\n"
+    "</style></head><body>\n"
+    "<h1>First heading</h1>\n"
+    "<p style=\"color: blue\">Blue text &amp; more</p>\n"
+    "<p class=note>Note <b>bold</b> and <u>under</u> end</p>\n"
+    "<h2 id=k>Second</h2>\n"
+    "<p>Plain <span class=big>large</span> <font color=\"#00ff00\">green</font> tail</p>\n"
+    "<p>A <a href=\"http://example.com/x\">link</a> and <a name=\"here\">anchor</a>.</p>\n"
+    "<p>Line one<br>line two</p>\n"
+    "<p><i>slanted <b>both</b></i> <strong>strong</strong> <em>em</em> <s>gone</s></p>\n"
+    "</body></html>\n";
+
+TEST_F(HtmlImport, WordsAndTheirAttributesEqualLibreOfficeWriters)
+{
+    ASSERT_EQ(Open(kStyledPage), 1);
+    std::istringstream judged(html_judge::Run("office-words " + folder.path() + " " + path));
+    std::vector<std::string> theirs;
+    for (std::string line; std::getline(judged, line);) {
+        theirs.push_back(line);
+    }
+    // Strike is not among the judged marks; the rest must agree word by word.
+    EXPECT_EQ(OurWords(doc), theirs);
+}
+
+TEST_F(HtmlImport, HeadingSizesAndMarksFollowTheTagTable)
+{
+    const struct {
+        const char* body;
+        const char16_t* word;
+        int twips;
+        uint16_t marks;
+    } kRows[] = {
+        {"<h1>w</h1>", u"w", 480, CTextAtt::kBold},
+        {"<h3>w</h3>", u"w", 280, CTextAtt::kBold},
+        {"<h6>w</h6>", u"w", 160, CTextAtt::kBold},
+        {"<h2 style=\"font-weight: normal\">w</h2>", u"w", 360, 0},
+        {"<p><font size=\"+2\">w</font></p>", u"w", 346, 0},
+        {"<p><font size=\"-1\">w</font></p>", u"w", 200, 0},
+        {"<p><font size=\"9\">w</font></p>", u"w", 480, 0},
+        {"<p><big>w</big></p>", u"w", 288, 0},
+        {"<p style=\"font-size: 10px\">w</p>", u"w", 150, 0},
+        {"<p><span style=\"font-size: 200%\">w</span></p>", u"w", 480, 0},
+        {"<p><b>a <i>w</i></b></p>", u"w", 240, CTextAtt::kBold | CTextAtt::kItalic},
+        {"<p><i>open<p>w</i> after</p>", u"w", 240, CTextAtt::kItalic},
+        {"<p><u><s>w</s></u></p>", u"w", 240, CTextAtt::kUnderline | CTextAtt::kStrikeout},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.body);
+        Renew();
+        ASSERT_FALSE(Body(row.body).empty());
+        const CTextAtt* att = WordAtt(row.word);
+        ASSERT_NE(att, nullptr);
+        EXPECT_EQ(att->hanSize, row.twips);
+        EXPECT_EQ(att->engSize, row.twips);
+        EXPECT_EQ(att->styleBits & (CTextAtt::kBold | CTextAtt::kItalic | CTextAtt::kUnderline | CTextAtt::kStrikeout),
+                  row.marks);
+    }
+}
+
+TEST_F(HtmlImport, MarksEndWithTheirElements)
+{
+    ASSERT_EQ(Body("<p><b>bold</b> plain <font color=red>red</font> black</p>"),
+              (std::vector<std::string>{"bold plain red black"}));
+    EXPECT_EQ(WordAtt(u"plain")->styleBits & CTextAtt::kBold, 0);
+    EXPECT_EQ(WordAtt(u"red")->textColor, 0x0000FFu);
+    EXPECT_EQ(WordAtt(u"black")->textColor, 0u);
+    // A face named by the page is not applied; the colour is.
+    Renew();
+    Body("<p>x <font face=\"No Such Face\" color=\"#123456\">y</font></p>");
+    EXPECT_EQ(WordAtt(u"y")->hanFontId, WordAtt(u"x")->hanFontId);
+    EXPECT_EQ(WordAtt(u"y")->textColor, 0x563412u);
+}
+
+TEST_F(HtmlImport, ParagraphSettings)
+{
+    // Two plain paragraphs share their 270 twips: 135 after the first, 135 before the second.
+    Body("<p>one</p><p>two</p>");
+    std::vector<CLine*> paras = TextParagraphs();
+    ASSERT_EQ(paras.size(), 2u);
+    EXPECT_EQ(ParaOf(paras[0]).spaceAfter, 135);
+    EXPECT_EQ(ParaOf(paras[1]).spaceBefore, 135);
+    EXPECT_EQ(ParaOf(paras[1]).lineSpaceKind, CParaAtt::kPercent);
+    EXPECT_EQ(ParaOf(paras[1]).lineSpace, 120);
+
+    const struct {
+        const char* body;
+        int alignment;
+        int32_t before, after, left, first, right;
+    } kRows[] = {
+        {"<p align=CENTER style=\"text-align: left\">w</p>", 2, 270, 270, 0, 0, 0},
+        {"<p align=right>w</p>", 1, 270, 270, 0, 0, 0},
+        {"<p style=\"text-align: justify\">w</p>", 3, 270, 270, 0, 0, 0},
+        {"<p style=\"margin-bottom: 6pt\">w</p>", 0, 270, 120, 0, 0, 0},
+        {"<p style=\"margin: 10px 20px\">w</p>", 0, 150, 150, 300, 0, 300},
+        {"<p style=\"text-indent: -1in; margin-left: 2in\">w</p>", 0, 270, 270, 1440, -1440, 0},
+        {"<center><p>w</p></center>", 2, 270, 270, 0, 0, 0},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.body);
+        Renew();
+        ASSERT_EQ(Body(row.body), (std::vector<std::string>{"w"}));
+        paras = TextParagraphs();
+        ASSERT_EQ(paras.size(), 1u);
+        const CParaAtt& att = ParaOf(paras[0]);
+        EXPECT_EQ(att.alignment(), row.alignment);
+        if (std::string(row.body).rfind("<center>", 0) == 0) {
+            continue;
+        }
+        EXPECT_EQ(att.spaceAfter, row.after);
+        EXPECT_EQ(att.leftIndent, row.left);
+        EXPECT_EQ(att.firstIndent, row.first);
+        EXPECT_EQ(att.rightIndent, row.right);
+    }
+}
+
+TEST_F(HtmlImport, EmptyParagraphsAndBreaks)
+{
+    EXPECT_EQ(Body("<p>a</p><p></p><p>b</p>"), (std::vector<std::string>{"a", "b"}));
+    Renew();
+    EXPECT_EQ(Body("<p>one<br>two</p>"), (std::vector<std::string>{"one\x0btwo"}));
+    Renew();
+    Body("<p>before<br style=\"page-break-before: always\">after</p>");
+    int pageBreaks = 0;
+    for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
+        for (int i = 0; i < l->getCharNum(); ++i) {
+            pageBreaks += l->getCharSet(i)->isPageBreak() ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(pageBreaks, 1);
+}
+
+TEST_F(HtmlImport, LinksAndBookmarks)
+{
+    const struct {
+        const char* href;
+        int32_t type;
+        const char* target;
+    } kRows[] = {
+        {"http://example.com/?a=1&amp;b=2", CFieldHyper::kAddress, "http://example.com/?a=1&b=2"},
+        {"HTTPS://example.com", CFieldHyper::kAddress, "HTTPS://example.com"},
+        {"mailto:someone@example.com", CFieldHyper::kEmail, "mailto:someone@example.com"},
+        {"#there", CFieldHyper::kBookmark, "there"},
+        {"#_top", CFieldHyper::kDocumentStart, "#_top"},
+        {"other.html", CFieldHyper::kAddress, "other.html"},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.href);
+        Renew();
+        ASSERT_EQ(Body(std::string("<p>go <a href=\"") + row.href + "\">there</a> now</p>"),
+                  (std::vector<std::string>{"go there now"}));
+        std::vector<int> ids;
+        for (const CCharSet* c : BodyChars()) {
+            if (c->isFieldStartLink()) {
+                ids.push_back(c->code);
+            }
+        }
+        ASSERT_EQ(ids.size(), 1u);
+        const auto* field = static_cast<const CFieldHyper*>(doc->fieldArray.getField(ids[0]));
+        ASSERT_NE(field, nullptr);
+        ASSERT_EQ(field->kind, CField::kHyperlink);
+        EXPECT_EQ(field->linkType, row.type);
+        EXPECT_EQ(field->getTarget(), BString(row.target));
+        // The marks stand around the link's text.
+        std::string marked;
+        for (const CCharSet* c : BodyChars()) {
+            marked += c->isFieldStartLink() ? '[' : c->isFieldEndLink() ? ']' : static_cast<char>(c->code);
+        }
+        EXPECT_NE(marked.find("[there]"), std::string::npos) << marked;
+    }
+    Renew();
+    Body("<p><a name=\"here\">anchor</a> <a name=\"_top\">top</a></p>");
+    ASSERT_EQ(doc->bookmarkArray.count(), 1u);
+    EXPECT_EQ(doc->bookmarkArray.itemAt(0)->name, BString("here"));
+    for (const CCharSet* c : BodyChars()) {
+        EXPECT_FALSE(c->isFieldStartLink());
+    }
+}
+
+TEST_F(HtmlImport, BlockQuoteIndentsItsParagraphs)
+{
+    Body("<p>before</p><blockquote><p>one</p><p>two</p></blockquote><p>after</p>");
+    const std::vector<CLine*> paras = TextParagraphs();
+    ASSERT_EQ(paras.size(), 4u);
+    EXPECT_EQ(ParaOf(paras[0]).leftIndent, 0);
+    EXPECT_EQ(ParaOf(paras[1]).leftIndent, 600);
+    EXPECT_EQ(ParaOf(paras[2]).leftIndent, 600);
+    EXPECT_EQ(ParaOf(paras[3]).leftIndent, 0);
+}
+
+TEST_F(HtmlImport, RightToLeftRunsAreFlagged)
+{
+    Body("<p>abc \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d, def</p>");
+    const std::vector<const CCharSet*> chars = BodyChars();
+    std::string flags;
+    for (const CCharSet* c : chars) {
+        flags += (c->attr()->scriptBits & CTextAtt::kScriptRtl) != 0 ? 'r' : '.';
+    }
+    EXPECT_EQ(flags, "....rrrrrr...");
+}
+
+TEST_F(HtmlImport, LongPageConvertsAScreenfulAtATime)
+{
+    std::string page = "<html><body>";
+    for (int i = 0; i < 2000; ++i) {
+        page += "<p>Paragraph number " + std::to_string(i) + " of the long page.</p>\n";
+    }
+    page += "</body></html>";
+    ASSERT_EQ(Open(page, "long.html", 1), 1);
+    EXPECT_FALSE(doc->isFullyLoaded());
+    const size_t first = NonEmpty().size();
+    EXPECT_GT(first, 0u);
+    EXPECT_LT(first, 2000u);
+    ConvertEveryPage();
+    ASSERT_TRUE(doc->isFullyLoaded());
+    const std::vector<std::string> all = NonEmpty();
+    ASSERT_EQ(all.size(), 2000u);
+    for (int i = 0; i < 2000; i += 199) {
+        EXPECT_EQ(all[static_cast<size_t>(i)], "Paragraph number " + std::to_string(i) + " of the long page.");
+    }
+}
+
+TEST_F(HtmlImport, PastedFragmentLandsAtTheCaret)
+{
+    Body("<p>head tail</p>");
+    CLine* line = TextParagraphs().at(0);
+    doc->cmdEngine.caret.update(line, 5, CCaret::kCaret, 0, 0);
+    std::u16string fragment = u"<b>bold</b> ";
+    std::vector<unsigned char> bytes;
+    for (const char16_t c : fragment) {
+        bytes.push_back(static_cast<unsigned char>(c & 0xFF));
+        bytes.push_back(static_cast<unsigned char>(c >> 8));
+    }
+    bytes.push_back(0);
+    bytes.push_back(0);
+    CHtmlLoader loader;
+    CHtmlPage* page = loader.loadFromClipboard(doc, bytes.data());
+    ASSERT_NE(page, nullptr);
+    AppStatic().htmlPasting = 1;
+    EXPECT_NE(page->decodeToDoc(doc), 0);
+    AppStatic().htmlPasting = 0;
+    EXPECT_EQ(NonEmpty(), (std::vector<std::string>{"head bold tail"}));
+    const CTextAtt* bold = WordAtt(u"bold");
+    ASSERT_NE(bold, nullptr);
+    EXPECT_NE(bold->styleBits & CTextAtt::kBold, 0);
+    EXPECT_EQ(WordAtt(u"tail")->styleBits & CTextAtt::kBold, 0);
+}
+
+TEST_F(HtmlImport, WebArchiveOpensWithItsLinkedSheet)
+{
+    const std::string made = std::string(VORN_SYSTEM_PYTHON) + " " + MIME_TEST_DIR + "/mht_judge.py make " +
+                             folder.path();
+    ASSERT_EQ(std::system(made.c_str()), 0);
+    for (const char* name : {"page_crlf.mht", "page_lf.mht"}) {
+        SCOPED_TRACE(name);
+        Renew();
+        ASSERT_EQ(OpenThroughDispatch(folder.path() + "/" + name), 1);
+        const std::vector<std::string> paras = NonEmpty();
+        ASSERT_FALSE(paras.empty());
+        EXPECT_EQ(paras[0], "Caf\xc3\xa9 \xed\x95\x9c\xea\xb8\x80 = ok");
+        // The sheet of another part of the archive makes the heading red.
+        const CTextAtt* heading = WordAtt(u"ok");
+        ASSERT_NE(heading, nullptr);
+        EXPECT_EQ(heading->textColor, 0x0000FFu);
+    }
+}
+
+TEST_F(HtmlImport, RefusedFilesSayWhy)
+{
+    EXPECT_EQ(OpenThroughDispatch(folder.path() + "/missing.html"), 0);
+    EXPECT_EQ(doc->resultCode, -4);
+    Renew();
+    EXPECT_EQ(OpenThroughDispatch(folder.Write("broken.mht", "no header, no boundary\n\x01\x02")), 0);
+}
+
+TEST_F(HtmlImport, HostilePagesConvertWithoutCrashOrLoss)
+{
+    const auto repeated = [](const std::string& tag) {
+        std::string s;
+        for (int i = 0; i < 100000; ++i) {
+            s += tag;
+        }
+        return s + "deep";
+    };
+    const struct {
+        const char* what;
+        std::string page;
+        const char* text;
+    } kRows[] = {
+        {"100,000 nested divisions", repeated("<div>"), "deep"},
+        {"100,000 nested fonts", repeated("<font size=+1>"), "deep"},
+        {"100,000 open quotes", repeated("<blockquote>"), "deep"},
+        {"100,000 nested paragraphs of spans", repeated("<p><span>"), "deep"},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.what);
+        Renew();
+        ASSERT_EQ(Open(row.page), 1);
+        bool found = false;
+        for (const std::string& p : NonEmpty()) {
+            found = found || p.find(row.text) != std::string::npos;
+        }
+        EXPECT_TRUE(found);
+    }
+}
+
+}  // namespace
