@@ -13,6 +13,7 @@
 
 #include "docx/docx_reader.h"
 #include "hwp/hwp_reader.h"
+#include "html/html_reader.h"
 #include "rtf/rtf_reader.h"
 #include "word97/word97_reader.h"
 #include "engine/engine_properties.h"
@@ -256,6 +257,7 @@ bool ViewerSession::Open(const std::string& path, Reading reading, Drawing drawi
     RegisterWord97Reader();
     RegisterRtfReader();
     RegisterHwpReader();
+    RegisterHtmlReader();
 
     const bool flowing = kind_ == DocumentKind::kPlainText;
     startWidth_ = flowing ? kPhoneScreenWidth : kStartWidth;
@@ -333,8 +335,7 @@ bool ViewerSession::ReadEveryPage(const std::string& path)
         idle = now != pagesRead_ ? 0 : idle + 1;
         pagesRead_ = now;
     }
-    const bool wordProcessor = kind_ == DocumentKind::kDocx || kind_ == DocumentKind::kWord97 ||
-                               kind_ == DocumentKind::kRtf || kind_ == DocumentKind::kHwp;
+    const bool wordProcessor = IsWordDocument(kind_);
     if (wordProcessor && DezizEvavido_IsFinishedLoading() == 0) {
         return Failed(path + ": cannot be read past page " + std::to_string(config.pageCount));
     }
@@ -527,8 +528,7 @@ bool ViewerSession::Text(std::vector<std::string>& pages)
 {
     pages.assign(static_cast<size_t>(pageCount_), std::string());
     if (kind_ != DocumentKind::kPdf && kind_ != DocumentKind::kPageStream && kind_ != DocumentKind::kPlainText &&
-        kind_ != DocumentKind::kDocx && kind_ != DocumentKind::kWord97 && kind_ != DocumentKind::kRtf &&
-        kind_ != DocumentKind::kHwp) {
+        !IsWordDocument(kind_)) {
         return true;  // a picture's page has no text, and the engine's text entry refuses it
     }
     object_->IMovePage(7, 1);

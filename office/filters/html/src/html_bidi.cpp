@@ -60,7 +60,8 @@ void MarkLine(FennikDoc& doc, CLine& line)
             arabicDigits = IsArabicDigit(code) || (arabicDigits && !IsNeutral(code));
         } else if (IsNeutral(code) || (arabicDigits && html_chars::IsDigit(code))) {
             runEnd = i + 1;
-        } else if ((code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z') || code > 0xFF || html_chars::IsDigit(code)) {
+        } else if ((code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z') || code > 0xFF ||
+                   html_chars::IsDigit(code)) {
             MarkRtl(doc, line, runStart, runEnd);
             runStart = -1;
         }

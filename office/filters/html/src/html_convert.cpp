@@ -79,8 +79,8 @@ void TrimText(CHtmlText& text, const CHtmlObject& parent, int index)
     }
     const uint16_t last = pool.GetWChar(n - 1);
     const bool lastChild = index == parent.getSize() - 1;
-    const bool closesBox = lastChild && (parent.getType() == kHtmlCell || parent.getType() == kHtmlLayer ||
-                                         parent.m_bLastChild != 0);
+    const bool closesBox =
+        lastChild && (parent.getType() == kHtmlCell || parent.getType() == kHtmlLayer || parent.m_bLastChild != 0);
     if (closesBox) {
         if (IsSpaceLike(last) && !(n == 1 && parent.m_nTagId == SpanTag())) {
             pool.deleteLastWChar();
@@ -202,8 +202,9 @@ void ConvertChild(FennikDoc& doc, CFrame* frame, CHtmlObject& parent, int index,
             const bool lastOfParagraph =
                 parent.getType() == kHtmlParagraph && parent.getSize() > 1 && index == parent.getSize() - 1;
             const CHtmlObject* only = child.getSize() == 1 ? child.GetChild(0) : nullptr;
-            const CHtmlTextPool* blank =
-                only != nullptr && only->getType() == kHtmlText ? &static_cast<const CHtmlText*>(only)->m_text : nullptr;
+            const CHtmlTextPool* blank = only != nullptr && only->getType() == kHtmlText
+                                             ? &static_cast<const CHtmlText*>(only)->m_text
+                                             : nullptr;
             const bool blankOnly = blank != nullptr && blank->GetLengthW() == 1 &&
                                    (blank->GetWChar(0) == kSoftBreak || blank->GetWChar(0) == kNoBreakSpace);
             if (!(lastOfParagraph && blankOnly)) {
@@ -211,9 +212,7 @@ void ConvertChild(FennikDoc& doc, CFrame* frame, CHtmlObject& parent, int index,
             }
             break;
         }
-        case kHtmlParagraph:
-            ConvertParagraph(doc, frame, static_cast<CHtmlParagraph&>(child), parent, page);
-            break;
+        case kHtmlParagraph: ConvertParagraph(doc, frame, static_cast<CHtmlParagraph&>(child), parent, page); break;
         case kHtmlLayer:
             static_cast<CHtmlLayer&>(child).decodeContent(&doc, frame, &page);
             CHtmlText::setCaretToFrame(&doc, frame);
@@ -221,9 +220,7 @@ void ConvertChild(FennikDoc& doc, CFrame* frame, CHtmlObject& parent, int index,
         case kHtmlHyperLink: ConvertLinkMarker(doc, frame, static_cast<CHtmlHyper&>(child), page); break;
         case kHtmlBR: InsertBreak(doc, child); break;
         case kHtmlCenter: static_cast<CHtmlCenter&>(child).decodeContent(&doc, frame, &page); break;
-        case kHtmlGlobalTextAttr:
-            static_cast<CHtmlGlobalTextAttr&>(child).decodeContent(&doc, frame, &page);
-            break;
+        case kHtmlGlobalTextAttr: static_cast<CHtmlGlobalTextAttr&>(child).decodeContent(&doc, frame, &page); break;
         default:
             // Tables, pictures, lists, frames, forms and drawings convert through their own
             // kinds; until then their nodes are passed over.
@@ -231,14 +228,21 @@ void ConvertChild(FennikDoc& doc, CFrame* frame, CHtmlObject& parent, int index,
     }
 }
 
-// A screenful is read: the document's own test in the web layout (which lays the text out
-// to the screen's width), or a page laid out past those the step started with.
-bool ScreenPageFull(FennikDoc& doc, const CHtmlPage& page)
+// A screenful is read: the document's own test in the web layout, from the line the caret
+// is on (the caret goes back to the text's end after it lays the lines out), or a page
+// laid out past those the step started with.
+bool ScreenPageFull(FennikDoc& doc, CFrame* frame, const CHtmlPage& page)
 {
-    if (doc.isWebLayout()) {
-        return doc.IsReadOnePageHtml() != 0;
+    if (!doc.isWebLayout()) {
+        return static_cast<int>(doc.bodyPages.count()) > page.m_nStepStartPages;
     }
-    return static_cast<int>(doc.bodyPages.count()) > page.m_nStepStartPages;
+    CCaret& caret = doc.cmdEngine.caret;
+    if (caret.line != nullptr) {
+        caret.line->setStatus(CLine::kDirty, 1);
+    }
+    const bool full = doc.IsReadOnePageHtml() != 0;
+    CHtmlText::setCaretToFrame(&doc, frame);
+    return full;
 }
 
 int& NestingDepth()
@@ -382,7 +386,8 @@ void CHtmlObject::processContents(FennikDoc* doc, CFrame* frame, CHtmlPage* page
         }
         ConvertChild(*doc, frame, *this, i, *page);
         typing = own;
-        if (isPage && doc->htmlInlineFrame == nullptr && i < n - 1 && ScreenPageFull(*doc, *page)) {
+        if (isPage && AppStatic().htmlPasting == 0 && doc->htmlInlineFrame == nullptr && i < n - 1 &&
+            ScreenPageFull(*doc, frame, *page)) {
             ++i;
             break;
         }

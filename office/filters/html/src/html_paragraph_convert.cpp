@@ -41,9 +41,9 @@ void CHtmlParagraph::SetParaStartInfo(FennikDoc* doc, CFrame* container, CHtmlPa
     }
     const CStyleAtt* style = computedStyle();
     const CParaAtt* given = style != nullptr ? &style->para.att : nullptr;
-    const int alignment = m_nAlign >= 0                                     ? m_nAlign
+    const int alignment = m_nAlign >= 0                                  ? m_nAlign
                           : StyleGives(style, CDlgSetupPara::kAlignment) ? given->alignment()
-                                                                           : -1;
+                                                                         : -1;
     if (alignment >= 0) {
         engine.setAlignmentOfCurLine(alignment);
         // The content's own alignment slot follows: the attribute wins over the style.
@@ -59,12 +59,12 @@ void CHtmlParagraph::SetParaStartInfo(FennikDoc* doc, CFrame* container, CHtmlPa
         att.paraFlags = static_cast<uint8_t>((att.paraFlags & 0xF0) | (alignment & 0x0F));
         dialog.mask |= CDlgSetupPara::kAlignment;
     }
-    att.spaceBefore = m_nSpaceBefore != -1                                 ? m_nSpaceBefore
+    att.spaceBefore = m_nSpaceBefore != -1                             ? m_nSpaceBefore
                       : StyleGives(style, CDlgSetupPara::kSpaceBefore) ? given->spaceBefore
-                                                                         : kParagraphSpace;
-    att.spaceAfter = m_nSpaceAfter != -1                                ? m_nSpaceAfter
-                     : StyleGives(style, CDlgSetupPara::kSpaceAfter) ? given->spaceAfter
                                                                        : kParagraphSpace;
+    att.spaceAfter = m_nSpaceAfter != -1                             ? m_nSpaceAfter
+                     : StyleGives(style, CDlgSetupPara::kSpaceAfter) ? given->spaceAfter
+                                                                     : kParagraphSpace;
     if (container != nullptr && container->m_nType != CFrame::kCell) {
         CLine* previous = line->getPrevInFrame();
         CLine* previousFirst = previous != nullptr ? previous->getStartLineOfPara() : nullptr;
@@ -133,9 +133,13 @@ void CHtmlParagraph::changeTextParagraph(FennikDoc* doc, CFrame* container, CHtm
     if (doc == nullptr || getSize() == 0) {
         return;
     }
+    // A body frame stands for the body's end: the caret's frame there (the web page's, in
+    // the web layout), else the last body frame.
     CFrame* frame = container;
     if (frame != nullptr && frame->m_nType == CFrame::kBasic) {
-        frame = CTextProc::getLastBasicFrame(doc);
+        CLine* caretLine = doc->cmdEngine.caret.line;
+        frame = caretLine != nullptr && caretLine->getFrame() != nullptr ? caretLine->getFrame()
+                                                                         : CTextProc::getLastBasicFrame(doc);
     }
     if (frame == nullptr || frame->getLastLine() == nullptr) {
         return;

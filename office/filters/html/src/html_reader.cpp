@@ -3,7 +3,6 @@
 // at a time until the pages asked for are there.
 #include "html/html_reader.h"
 
-#include <climits>
 #include <memory>
 #include <new>
 
@@ -11,7 +10,7 @@
 #include "html/html_page.h"
 #include "mime/mime_dec.h"
 #include "mime/mime_part.h"
-#include "wordproc/char_set.h"
+#include "wordproc/cmd_engine.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/line.h"
 #include "wordproc/text_proc.h"
@@ -24,7 +23,7 @@ constexpr int32_t kWebArchive = 14;
 
 class CHtmlReader : public FennikDocReader {
 public:
-    int importFirst(FennikDoc& doc, const BString& name, int pageLimit) override
+    int importFirst(FennikDoc& doc, const BString& name, int) override
     {
         loader.reset(new (std::nothrow) CHtmlLoader());
         if (loader == nullptr) {
@@ -35,36 +34,31 @@ public:
         if (doc.docType == kWebArchive && !OpenArchive(doc, name, path)) {
             return 0;
         }
+        doc.setHtmlRoot(path.latin1());
         if (loader->loadFromFile(&doc, path.latin1()) == nullptr) {
             if (doc.resultCode == 1) {
                 doc.resultCode = kNotValidFile;
             }
             return 0;
         }
-        return importMore(doc, pageLimit);
+        // The page is one long web page, read a screenful at a time.
+        if (doc.isWebLayout()) {
+            doc.cmdEngine.wrapToWindow(1);
+        } else {
+            doc.cmdEngine.changeEditPageMode(1, 0, 0);
+        }
+        return Portion(doc, 1);
     }
 
-    int importMore(FennikDoc& doc, int pageLimit) override
+    int importMore(FennikDoc& doc, int) override
     {
-        CHtmlPage* page = loader != nullptr ? loader->page() : nullptr;
-        if (page == nullptr) {
+        if (loader == nullptr || loader->page() == nullptr) {
             return 0;
         }
-        while (!doc.isFullyLoaded()) {
-            if (page->decodeToDoc(&doc) == 0) {
-                doc.resultCode = kOutOfMemory;
-                return 0;
-            }
-            if (page->m_nConverted < page->getSize()) {
-                page->clear(page->m_nConverted);
-            } else {
-                Finish(doc, *page);
-            }
-            if (pageLimit != INT_MAX && static_cast<int>(doc.bodyPages.count()) > pageLimit) {
-                break;
-            }
+        if (CLine* last = CTextProc::getLastBasicLineOfDoc(&doc)) {
+            CHtmlText::setCaretToFrame(&doc, last->getFrame());
         }
-        return 1;
+        return Portion(doc, 0);
     }
 
 private:
@@ -86,17 +80,27 @@ private:
         return true;
     }
 
-    // The empty paragraph the last block left goes, and the reader is done.
-    static void Finish(FennikDoc& doc, CHtmlPage& page)
+    // One screenful converted; the converted children go, or with the last of them the
+    // empty paragraph the last block left, and the reader is done.
+    int Portion(FennikDoc& doc, int first)
     {
-        CLine* last = doc.getLastLine();
-        CLine* before = last != nullptr ? last->getPrev() : nullptr;
-        if (last != nullptr && before != nullptr && last->getCharNum() == 1 && before->endsWithParagraphMark()) {
-            CTextProc::deleteCharSet(&doc, before, before->getCharNum() - 1, 1, nullptr);
-            CTextProc::arrangeMarkingLines(&doc, before, nullptr);
+        CHtmlPage& page = *loader->page();
+        page.m_nConverted = 0;
+        doc.increasePageHgtWidForHTML(first);
+        if (page.decodeToDoc(&doc) == 0) {
+            doc.resultCode = kOutOfMemory;
+            return 0;
         }
-        page.clear();
-        doc.setLoadFlag(FennikDoc::kFullyLoaded, true);
+        if (page.m_nConverted < page.getSize()) {
+            page.clear(page.m_nConverted);
+        } else {
+            CLine* last = CTextProc::getLastBasicLineOfDoc(&doc);
+            CTextProc::removeLastCR(&doc, last != nullptr ? last->getFrame() : nullptr);
+            doc.setLoadFlag(FennikDoc::kFullyLoaded, true);
+            page.clear();
+        }
+        doc.checkPageWidthForHTML(first);
+        return 1;
     }
 
     std::unique_ptr<CHtmlLoader> loader;

@@ -24,9 +24,10 @@ constexpr uint32_t kLetterSpacingMask = 0x1000000;
 int32_t StyleTagId(const char* name) { return CHtmlTagTable::Search_Tag(name); }
 
 struct StyleTags {
-    int32_t b = StyleTagId("b"), strong = StyleTagId("strong"), cite = StyleTagId("cite"), dfn = StyleTagId("dfn"), em = StyleTagId("em"), i = StyleTagId("i"),
-            s = StyleTagId("s"), strike = StyleTagId("strike"), u = StyleTagId("u"), basefont = StyleTagId("basefont"), big = StyleTagId("big"),
-            font = StyleTagId("font"), small = StyleTagId("small"), h1 = StyleTagId("h1"), h6 = StyleTagId("h6"), table = StyleTagId("table");
+    int32_t b = StyleTagId("b"), strong = StyleTagId("strong"), cite = StyleTagId("cite"), dfn = StyleTagId("dfn"),
+            em = StyleTagId("em"), i = StyleTagId("i"), s = StyleTagId("s"), strike = StyleTagId("strike"),
+            u = StyleTagId("u"), basefont = StyleTagId("basefont"), big = StyleTagId("big"), font = StyleTagId("font"),
+            small = StyleTagId("small"), h1 = StyleTagId("h1"), h6 = StyleTagId("h6"), table = StyleTagId("table");
 };
 
 const StyleTags& StyleTagsOf()
@@ -298,14 +299,14 @@ void StyleOneNode(FennikDoc* doc, CHtmlPage& page, CHtmlObject& node)
     if (node.getType() == kHtmlGlobalTextAttr) {
         CountMarker(page, static_cast<const CHtmlGlobalTextAttr&>(node));
     }
-    const std::vector<CHtmlStyleItem*> rules = &node != &page ? MatchedRules(page, node) : std::vector<CHtmlStyleItem*>();
+    const std::vector<CHtmlStyleItem*> rules =
+        &node != &page ? MatchedRules(page, node) : std::vector<CHtmlStyleItem*>();
     if (!rules.empty()) {
         CHtmlElementStyle& own = node.elementStyle();
         MergeRules(doc, page, rules, node, own.m_item);
         own.m_nDocStyleId = own.m_item.m_nStyleId;
-        if (const CStyleAtt* named = doc != nullptr && own.m_nDocStyleId != 0
-                                         ? doc->styleAttArray.getAttr(own.m_nDocStyleId)
-                                         : nullptr) {
+        if (const CStyleAtt* named =
+                doc != nullptr && own.m_nDocStyleId != 0 ? doc->styleAttArray.getAttr(own.m_nDocStyleId) : nullptr) {
             own.m_att.text = named->text;
             own.m_att.para = named->para;
         }

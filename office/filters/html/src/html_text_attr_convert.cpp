@@ -131,7 +131,8 @@ void CHtmlTextAttr::ApplyAttribute(FennikDoc* doc, CHtmlPage*)
     const int32_t offset = CHtmlPage::nAddFontSizeInPage;
     if (m_nSize != 3 || offset != 0 || m_bCssFontSize != 0 ||
         (m_pElementStyle != nullptr && m_pElementStyle->m_item.m_fontSize.IsSet())) {
-        const bool css = m_bCssFontSize != 0 || (m_pElementStyle != nullptr && m_pElementStyle->m_item.m_fontSize.IsSet());
+        const bool css =
+            m_bCssFontSize != 0 || (m_pElementStyle != nullptr && m_pElementStyle->m_item.m_fontSize.IsSet());
         const int size = css ? (m_nFontSize == 0 ? 200 : m_nFontSize)
                              : getFontSize(m_nSize == 3 ? std::clamp(3 + offset, 1, 7) : m_nSize);
         typing.hanSize = typing.engSize = static_cast<uint16_t>(size);

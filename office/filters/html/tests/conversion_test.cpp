@@ -401,8 +401,8 @@ TEST_F(HtmlImport, PastedFragmentLandsAtTheCaret)
 
 TEST_F(HtmlImport, WebArchiveOpensWithItsLinkedSheet)
 {
-    const std::string made = std::string(VORN_SYSTEM_PYTHON) + " " + MIME_TEST_DIR + "/mht_judge.py make " +
-                             folder.path();
+    const std::string made =
+        std::string(VORN_SYSTEM_PYTHON) + " " + MIME_TEST_DIR + "/mht_judge.py make " + folder.path();
     ASSERT_EQ(std::system(made.c_str()), 0);
     for (const char* name : {"page_crlf.mht", "page_lf.mht"}) {
         SCOPED_TRACE(name);

@@ -350,7 +350,10 @@ int FennikDoc::doImportOnePage(int n)
             finishTextImport();
             setModifiedFlag(0);
         }
-    } else if (docType == 1 || docType == 2 || docType == 3 || docType == 7 || docType == 14 || docType == 15) {
+    } else if (ImportsAsHtml(docType)) {
+        // A page's portion lays itself out; what follows is for the paged formats.
+        return importFormatStep(target);
+    } else if (docType == 2 || docType == 3 || docType == 7 || docType == 15) {
         // A reader may rework the paragraph it ended on, so no line of before is held over
         // the step; the pages stay.
         lastPageBefore = getEditingTotalPage();

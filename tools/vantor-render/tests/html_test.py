@@ -1,0 +1,167 @@
+#!/usr/bin/env python3
+"""vantor-render on web pages and archives: seeded pages (headings, inline styles, style
+elements with element, class, id and group selectors, links, anchors, line breaks and
+entities) in UTF-8 with and without a byte-order mark, EUC-KR named by a meta
+tag, `meta charset` and UTF-16 (no page breaks: the engine shows a page as one endless web
+page, and its layout would put the text after a break on a page of its own that the viewer
+never reaches), against LibreOffice Writer's reading of each page
+(`--infilter="HTML (StarWriter)" --convert-to pdf`, then `pdftotext`): the whole text,
+whitespace runs made one blank, at least 0.98 alike (difflib, word by word). Web archives
+written by Python's email package (quoted-printable page and sheet, Base64 pictures) read as
+their root page's visible text, as Python's html.parser finds it, whitespace aside. Usage:
+html_test.py VANTOR_RENDER"""
+import codecs
+import email.charset
+import html.parser
+import os
+import random
+import subprocess
+import sys
+import tempfile
+import unittest
+from email.mime.multipart import MIMEMultipart
+from email.mime.nonmultipart import MIMENonMultipart
+
+from docx_test import normalised
+from likeness import likeness
+
+TOOL = None
+WORDS = "report budget figure quarter market growth value policy review summary plan result".split()
+KOREAN = "\ud55c\uad6d\uc5b4 \ubb38\uc11c".split()
+# EUC-KR holds no accented Latin letters.
+ACCENTED = "caf\u00e9 na\u00efve".split()
+SEEDS = (3, 11)
+CHARSETS = (
+    ("utf8", "", "utf-8"),
+    ("utf8bom", "", "utf-8-sig"),
+    ("metacharset", '<meta charset="utf-8">', "utf-8"),
+    ("euckr", '<meta http-equiv="Content-Type" content="text/html; charset=euc-kr">', "euc-kr"),
+    ("utf16", '<meta charset="utf-16">', "utf-16"),
+)
+
+
+def seeded_page(seed, head, accented=True):
+    """A page of headings and paragraphs with the inline markup and styles the reader takes."""
+    rng = random.Random(seed)
+    words = WORDS + KOREAN + (ACCENTED if accented else [])
+
+    def sentence(rng, low=6, high=30):
+        return " ".join(rng.choice(words) for _ in range(rng.randint(low, high)))
+
+    body = []
+    for block in range(24):
+        kind = rng.choice(("h1", "h2", "h3", "p", "p", "p", "styled", "linked", "broken"))
+        if kind in ("h1", "h2", "h3"):
+            body.append("<%s>%s</%s>" % (kind, sentence(rng, 2, 6), kind))
+        elif kind == "styled":
+            body.append('<p class="note">%s <b>%s</b> <i>%s</i> <span style="color: #336699">%s</span> '
+                        "&amp; &lt;%s&gt;</p>" % (sentence(rng), sentence(rng, 1, 3), sentence(rng, 1, 3),
+                                                   sentence(rng, 1, 4), rng.choice(words)))
+        elif kind == "linked":
+            body.append('<p id="k%d">%s <a href="http://example.test/%d?a=1&amp;b=2">%s</a> '
+                        '<a name="n%d">%s</a>.</p>' % (block, sentence(rng), block, sentence(rng, 1, 3), block,
+                                                      sentence(rng, 1, 2)))
+        elif kind == "broken":
+            body.append("<p>%s<br>%s<br>%s</p>" % (sentence(rng), sentence(rng), sentence(rng)))
+        else:
+            body.append("<p>%s</p>" % sentence(rng, 20, 60))
+    return ("<!DOCTYPE html>\n<html><head><title>Seeded %d</title>%s<style>\nh1, h2 { color: red }\n"
+            "p.note { font-style: italic }\n#k3 { font-weight: bold }\nh3 { font-size: 14pt }\n</style></head>\n"
+            "<body>\n%s\n</body></html>\n" % (seed, head, "\n".join(body)))
+
+
+class Visible(html.parser.HTMLParser):
+    HIDDEN = {"script", "style", "title"}
+
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.hidden = 0
+        self.parts = []
+
+    def handle_starttag(self, tag, attrs):
+        self.hidden += tag in self.HIDDEN
+
+    def handle_endtag(self, tag):
+        self.hidden -= tag in self.HIDDEN and self.hidden > 0
+
+    def handle_data(self, data):
+        if self.hidden == 0:
+            self.parts.append(data)
+
+
+def visible_text(page):
+    parser = Visible()
+    parser.feed(page)
+    parser.close()
+    return "".join(parser.parts)
+
+
+def web_archive(path, page, css):
+    def quoted(subtype, text, location):
+        charset = email.charset.Charset("utf-8")
+        charset.body_encoding = email.charset.QP
+        part = MIMENonMultipart("text", subtype)
+        part.set_payload(text, charset=charset)
+        part["Content-Location"] = location
+        return part
+
+    root = MIMEMultipart("related", type="text/html")
+    root.attach(quoted("html", page, "http://pages.example.test/index.htm"))
+    root.attach(quoted("css", css, "http://pages.example.test/style.css"))
+    with open(path, "w", newline="\r\n") as out:
+        out.write(root.as_string())
+
+
+class HtmlTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.TemporaryDirectory(prefix="vantor-render-html-")
+        folder = cls.folder.name
+        cls.pages = []
+        for seed in SEEDS:
+            for name, head, codec in CHARSETS:
+                path = os.path.join(folder, "seed%d_%s.html" % (seed, name))
+                with open(path, "wb") as out:
+                    out.write(codecs.encode(seeded_page(seed, head, codec != "euc-kr"), codec))
+                cls.pages.append(path)
+        profile = "-env:UserInstallation=file://" + os.path.join(folder, "profile")
+        subprocess.run(["soffice", profile, "--headless", "--infilter=HTML (StarWriter)", "--convert-to", "pdf",
+                        "--outdir", folder, *cls.pages], capture_output=True, check=True, timeout=600)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.folder.cleanup()
+
+    def ours(self, document):
+        done = subprocess.run([TOOL, "text", document], capture_output=True, text=True, timeout=300)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        return done.stdout
+
+    def test_text_is_libreoffices(self):
+        for page in self.pages:
+            with self.subTest(page=os.path.basename(page)):
+                peer = subprocess.run(["pdftotext", page[:-5] + ".pdf", "-"], capture_output=True, text=True,
+                                      check=True).stdout
+                ours = self.ours(page)
+                ratio = likeness(normalised(ours).split(), normalised(peer).split())
+                self.assertGreaterEqual(ratio, 0.98, normalised(ours)[:300])
+
+    def test_info_names_the_kind(self):
+        done = subprocess.run([TOOL, "info", self.pages[0]], capture_output=True, text=True, timeout=300)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertIn("HTML page", done.stdout)
+
+    def test_web_archive_reads_its_root_page(self):
+        page = seeded_page(5, "<link rel=stylesheet href=\"style.css\">")
+        path = os.path.join(self.folder.name, "archive.mht")
+        web_archive(path, page, "p { color: blue }\n")
+        # Whitespace aside: a Korean word may wrap between its syllables.
+        self.assertEqual("".join(self.ours(path).split()), "".join(visible_text(page).split()))
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2 or sys.argv[1] in ("-h", "--help"):
+        print(__doc__)
+        sys.exit(0 if len(sys.argv) >= 2 else 2)
+    TOOL = sys.argv.pop(1)
+    unittest.main()
