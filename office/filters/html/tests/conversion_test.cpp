@@ -444,6 +444,7 @@ TEST_F(HtmlImport, HostilePagesConvertWithoutCrashOrLoss)
         {"100,000 nested fonts", repeated("<font size=+1>"), "deep"},
         {"100,000 open quotes", repeated("<blockquote>"), "deep"},
         {"100,000 nested paragraphs of spans", repeated("<p><span>"), "deep"},
+        {"an empty paragraph in a span after text", "\xef><span>p<p>", "p"},
     };
     for (const auto& row : kRows) {
         SCOPED_TRACE(row.what);

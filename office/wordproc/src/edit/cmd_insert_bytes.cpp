@@ -1,5 +1,6 @@
 // Byte text put in at the caret by a reader that builds the document at its end: double-
 // byte codes decoded, a lone line feed appending a paragraph line, Enter inside a block.
+#include <algorithm>
 #include <vector>
 
 #include "wordproc/cmd_engine.h"
@@ -115,8 +116,20 @@ int CCmdEngine::doInsertEnter_for_HtmlBlock()
     if (line == nullptr || document == nullptr) {
         return 0;
     }
+    // The pass may join the caret's line into the one before it (lines last laid out at
+    // another width): the caret is held as its place in its paragraph, whose first line stays.
+    CLine* first = line->getStartLineOfPara() != nullptr ? line->getStartLineOfPara() : line;
+    int offset = caret.column;
+    for (CLine* l = first; l != nullptr && l != line; l = l->getNext()) {
+        offset += l->getCharNum();
+    }
     CTextProc::arrangeMarkingLines(document, line->getStartDirtyLine(), line);
-    line = caret.line;
+    line = first;
+    while (offset > line->getCharNum() && !line->isParaEnd() && line->getNext() != nullptr) {
+        offset -= line->getCharNum();
+        line = line->getNext();
+    }
+    caret.update(line, std::min(offset, line->getCharNum()), CCaret::kCaret, 0, 0);
     if (HasContent(document, line)) {
         doInsertCSTR("\n", 1, 0, 0, 0);
         caret.line->setStatus(CLine::kParaPosition, kParaStart | kParaEnd);
