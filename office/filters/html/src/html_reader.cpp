@@ -41,11 +41,12 @@ public:
             }
             return 0;
         }
-        // The page is one long web page, read a screenful at a time.
+        // A page already shown in the web layout is one long web page, read a screenful at
+        // a time. A page opened is read into the paper's pages, as it prints: the viewer
+        // shows a document page by page, and the web layout's one endless page is no page
+        // it can draw; the painter's view switch still turns it into that page.
         if (doc.isWebLayout()) {
             doc.cmdEngine.wrapToWindow(1);
-        } else {
-            doc.cmdEngine.changeEditPageMode(1, 0, 0);
         }
         return Portion(doc, 1);
     }
@@ -86,7 +87,12 @@ private:
     {
         CHtmlPage& page = *loader->page();
         page.m_nConverted = 0;
-        doc.increasePageHgtWidForHTML(first);
+        // Only the web layout is one endless page; a page read in pages keeps its paper, or
+        // its first page would be the whole text's height and nothing after a break be shown.
+        const bool web = doc.isWebLayout();
+        if (web) {
+            doc.increasePageHgtWidForHTML(first);
+        }
         if (page.decodeToDoc(&doc) == 0) {
             doc.resultCode = kOutOfMemory;
             return 0;
@@ -99,7 +105,9 @@ private:
             doc.setLoadFlag(FennikDoc::kFullyLoaded, true);
             page.clear();
         }
-        doc.checkPageWidthForHTML(first);
+        if (web) {
+            doc.checkPageWidthForHTML(first);
+        }
         return 1;
     }
 
