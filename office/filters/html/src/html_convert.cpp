@@ -93,7 +93,8 @@ void TrimText(CHtmlText& text, const CHtmlObject& parent, int index)
     }
 }
 
-// A break styled to start a page turns the soft break before the caret into a page break.
+// The paragraph end or soft break before the caret (or the last of the previous line), when
+// it is not yet one, becomes a page break: a styled break or a block starts its page there.
 void MakePageBreak(FennikDoc& doc)
 {
     CCaret& caret = doc.cmdEngine.caret;
@@ -104,29 +105,44 @@ void MakePageBreak(FennikDoc& doc)
     } else if (CLine* previous = line != nullptr ? line->getPrev() : nullptr) {
         before = previous->getLastLink();
     }
-    if (before != nullptr && before->isSoftEnterLink() && !before->isPageBreak()) {
+    if (before != nullptr && before->isCROrSoftEnterLink() && !before->isPageBreak()) {
         *before = CCharSet(10, before->attrId, CCharSet::kText, 2);
     }
 }
 
-bool BreaksPage(const CHtmlObject& br)
+// Whether the element's style attribute asks for "<property>:always", blanks and case aside.
+bool StyleBreaksPage(const CHtmlObject& node, const char* property)
 {
     std::string style;
-    for (const char* p = br.m_style; p != nullptr && *p != '\0'; ++p) {
+    for (const char* p = node.m_style; p != nullptr && *p != '\0'; ++p) {
         if (*p != ' ' && *p != '\t') {
             style += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
         }
     }
-    return style.find("page-break-before:always") != std::string::npos;
+    return style.find(std::string(property) + ":always") != std::string::npos;
 }
 
 void InsertBreak(FennikDoc& doc, const CHtmlObject& br)
 {
     const uint16_t code = kSoftBreak;
     doc.cmdEngine.doInsertCWSTR(&code, 1, 0, 0, 0);
-    if (BreaksPage(br)) {
+    if (StyleBreaksPage(br, "page-break-before")) {
         MakePageBreak(doc);
     }
+}
+
+// A block's paragraph ends at the caret and the page breaks there; at the text's start there
+// is no paragraph before to end, and no empty page is made.
+void BreakPageAtBlockEdge(FennikDoc& doc)
+{
+    doc.cmdEngine.doInsertEnter_for_HtmlBlock();
+    MakePageBreak(doc);
+}
+
+bool IsBlock(const CHtmlObject& node)
+{
+    return node.getType() == kHtmlParagraph || IsHeading(&node) ||
+           (node.getType() == kHtmlLayer && node.m_nTagId != SpanTag());
 }
 
 // What is left of a subtree past the deepest nesting: its text and line breaks in document
@@ -193,7 +209,7 @@ void ConvertLinkMarker(FennikDoc& doc, CFrame* frame, CHtmlHyper& marker, CHtmlP
     }
 }
 
-void ConvertChild(FennikDoc& doc, CFrame* frame, CHtmlObject& parent, int index, CHtmlPage& page)
+void ConvertChildKind(FennikDoc& doc, CFrame* frame, CHtmlObject& parent, int index, CHtmlPage& page)
 {
     CHtmlObject& child = *parent.GetChild(index);
     switch (child.getType()) {
@@ -225,6 +241,20 @@ void ConvertChild(FennikDoc& doc, CFrame* frame, CHtmlObject& parent, int index,
             // Tables, pictures, lists, frames, forms and drawings convert through their own
             // kinds; until then their nodes are passed over.
             break;
+    }
+}
+
+// A block styled to break the page before or after it starts or ends a page there.
+void ConvertChild(FennikDoc& doc, CFrame* frame, CHtmlObject& parent, int index, CHtmlPage& page)
+{
+    const CHtmlObject& child = *parent.GetChild(index);
+    const bool block = IsBlock(child);
+    if (block && StyleBreaksPage(child, "page-break-before")) {
+        BreakPageAtBlockEdge(doc);
+    }
+    ConvertChildKind(doc, frame, parent, index, page);
+    if (block && StyleBreaksPage(child, "page-break-after")) {
+        BreakPageAtBlockEdge(doc);
     }
 }
 

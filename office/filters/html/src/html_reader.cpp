@@ -10,9 +10,11 @@
 #include "html/html_page.h"
 #include "mime/mime_dec.h"
 #include "mime/mime_part.h"
+#include "wordproc/char_set.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/line.h"
+#include "wordproc/page.h"
 #include "wordproc/text_proc.h"
 
 namespace {
@@ -47,6 +49,8 @@ public:
         // it can draw; the painter's view switch still turns it into that page.
         if (doc.isWebLayout()) {
             doc.cmdEngine.wrapToWindow(1);
+        } else {
+            SetPrintMargins(doc);
         }
         return Portion(doc, 1);
     }
@@ -63,6 +67,30 @@ public:
     }
 
 private:
+    // A page read in pages prints with the margins a page's print gets (2 cm left, 1 cm on
+    // the other sides), not the inch of a letter.
+    static void SetPrintMargins(FennikDoc& doc)
+    {
+        constexpr int32_t kLeftMargin = 1134;
+        constexpr int32_t kMargin = 567;
+        CPage* page = doc.bodyPages.getPage(1);
+        if (page == nullptr) {
+            return;
+        }
+        page->m_column.initForWebPage(&page->m_paper, kLeftMargin, kMargin, kMargin, kMargin);
+        doc.cmdEngine.updateBasicFrameWithCV(page);
+    }
+
+    // A break after the last block would only end the text with an empty page.
+    static void EndWithoutPageBreak(FennikDoc& doc)
+    {
+        CLine* last = CTextProc::getLastBasicLineOfDoc(&doc);
+        CCharSet* end = last != nullptr ? last->getLastLink() : nullptr;
+        if (end != nullptr && end->isPageBreak()) {
+            *end = CCharSet(10, end->attrId, CCharSet::kText, 0);
+        }
+    }
+
     // The archive's parts saved into the import's own folder; `root` the saved root page.
     bool OpenArchive(FennikDoc& doc, const BString& name, BString& root)
     {
@@ -102,6 +130,7 @@ private:
         } else {
             CLine* last = CTextProc::getLastBasicLineOfDoc(&doc);
             CTextProc::removeLastCR(&doc, last != nullptr ? last->getFrame() : nullptr);
+            EndWithoutPageBreak(doc);
             doc.setLoadFlag(FennikDoc::kFullyLoaded, true);
             page.clear();
         }

@@ -283,6 +283,56 @@ TEST_F(HtmlImport, EmptyParagraphsAndBreaks)
     EXPECT_EQ(pageBreaks, 1);
 }
 
+// The letters of the text, page by page as its page breaks part it.
+std::vector<std::string> LettersByPage(FennikDoc* doc)
+{
+    std::vector<std::string> pages(1);
+    for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
+        for (int i = 0; i < l->getCharNum(); ++i) {
+            const CCharSet* c = l->getCharSet(i);
+            if (c->isPageBreak()) {
+                pages.emplace_back();
+            } else if (c->isTextLink() && c->code > ' ' && c->code < 128) {
+                pages.back() += static_cast<char>(c->code);
+            }
+        }
+    }
+    return pages;
+}
+
+TEST_F(HtmlImport, BlocksStyledToBreakThePage)
+{
+    using Pages = std::vector<std::string>;
+    const struct {
+        const char* body;
+        Pages pages;
+    } kRows[] = {
+        {"<p>a</p><p style=\"page-break-before: always\">b</p><p>c</p>", {"a", "bc"}},
+        {"<p>a</p><p style=\"page-break-after: always\">b</p><p>c</p>", {"ab", "c"}},
+        {"<p>a</p><h1 style=\"page-break-before:always\">b</h1>", {"a", "b"}},
+        {"<h2 style=\"page-break-after:always\">a</h2><p>b</p>", {"a", "b"}},
+        {"<p>a</p><div style=\"Page-Break-Before : Always\">b</div>", {"a", "b"}},
+        {"<div style=\"color: red; page-break-after: always\">a</div>b", {"a", "b"}},
+        {"<p>a<br style=\"page-break-before: always\">b</p>", {"a", "b"}},
+        // One break between two blocks that both ask for it: no empty page.
+        {"<p style=\"page-break-after:always\">a</p><p style=\"page-break-before:always\">b</p>", {"a", "b"}},
+        // Nothing before the first block to end, and no break after the last to show.
+        {"<p style=\"page-break-before: always\">a</p><p>b</p>", {"ab"}},
+        {"<p>a</p><p style=\"page-break-after: always\">b</p>", {"ab"}},
+        {"<p>a</p><p style=\"page-break-before: auto\">b</p>", {"ab"}},
+        {"<p>a</p><p style=\"page-break-inside: always\">b</p>", {"ab"}},
+        // Inline elements break no page.
+        {"<p>a<span style=\"page-break-before:always\">b</span>c</p>", {"abc"}},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.body);
+        Renew();
+        Body(row.body);
+        ConvertEveryPage();
+        EXPECT_EQ(LettersByPage(doc), row.pages);
+    }
+}
+
 TEST_F(HtmlImport, LinksAndBookmarks)
 {
     const struct {
