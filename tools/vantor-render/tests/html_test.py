@@ -8,7 +8,8 @@ whitespace runs made one blank, at least 0.98 alike (difflib, word by word). Pag
 sections that each fit a page, parted by page breaks, against LibreOffice's PDF page by page:
 as many pages, each page's text its page's (`pdftotext`), and each page drawn
 (`vantor-render render`) with as many lines of text as LibreOffice's page (`pdftoppm`), each
-line as tall, on a page of the same size. Web archives
+line as tall and starting at its left margin, a paragraph's lines as far apart, on a page of
+the same size. Web archives
 written by Python's email package (quoted-printable page and sheet, Base64 pictures) read as
 their root page's visible text, as Python's html.parser finds it, whitespace aside. Usage:
 html_test.py VANTOR_RENDER"""
@@ -81,33 +82,39 @@ def seeded_page(seed, head, accented=True):
 
 
 def sectioned_page(seed, sections):
-    """Sections of a heading and a few short paragraphs, each well within a page, parted by page
-    breaks: where each page ends is the breaks' doing alone."""
+    """Sections of a heading and a few short paragraphs of two lines parted by a line break, each
+    section well within a page, parted by page breaks: where each page ends is the breaks'
+    doing alone."""
     rng = random.Random(seed)
 
     def words(low, high):
         return " ".join(rng.choice(WORDS) for _ in range(rng.randint(low, high)))
 
-    parts = ["<h2>%s</h2>\n%s" % (words(2, 4), "\n".join("<p>%s</p>" % words(3, 7) for _ in range(rng.randint(1, 5))))
+    parts = ["<h2>%s</h2>\n%s" % (words(2, 4), "\n".join("<p>%s<br>%s</p>" % (words(3, 7), words(3, 7))
+                                                         for _ in range(rng.randint(1, 5))))
              for _ in range(sections)]
     return "<!DOCTYPE html>\n<html><head><title>Sections</title></head><body>\n%s\n</body></html>\n" % (
         ("\n%s\n" % PAGE_BREAK).join(parts))
 
 
 def ink_lines(png):
-    """The page's size and the height of each band of rows holding ink, top to bottom."""
+    """The page's size and each band of rows holding ink, top to bottom: its top, its height
+    and the left edge of its ink."""
     with Image.open(png) as page:
         grey = page.convert("L")
     width, height = grey.size
     pixels = grey.load()
     bands = []
     for y in range(height):
-        if any(pixels[x, y] < INK for x in range(width)):
-            if bands and bands[-1][1] == y - 1:
+        inked = [x for x in range(width) if pixels[x, y] < INK]
+        if inked:
+            # An i's dot or a descender one blank row off is still its line's.
+            if bands and bands[-1][1] >= y - 2:
                 bands[-1][1] = y
+                bands[-1][2] = min(bands[-1][2], inked[0])
             else:
-                bands.append([y, y])
-    return (width, height), [bottom - top + 1 for top, bottom in bands]
+                bands.append([y, y, inked[0]])
+    return (width, height), [(top, bottom - top + 1, left) for top, bottom, left in bands]
 
 
 class Visible(html.parser.HTMLParser):
@@ -215,7 +222,15 @@ class HtmlTest(unittest.TestCase):
                     self.assertEqual(size, peer_size, "page %d" % number)
                     self.assertEqual(len(lines), len(peer_lines), "page %d" % number)
                     for ours_line, peer_line in zip(lines, peer_lines):
-                        self.assertLessEqual(abs(ours_line - peer_line), 2, (number, lines, peer_lines))
+                        self.assertLessEqual(abs(ours_line[1] - peer_line[1]), 2, (number, lines, peer_lines))
+                        # Each line starts at the page's left margin, LibreOffice's 2 cm.
+                        self.assertLessEqual(abs(ours_line[2] - peer_line[2]), 2, (number, lines, peer_lines))
+                    # A paragraph's second line, after its line break, sits one line below its
+                    # first; the heading and the paragraphs keep the spacing of our own rules.
+                    for line in range(1, len(lines) - 1, 2):
+                        ours_step = lines[line + 1][0] - lines[line][0]
+                        peer_step = peer_lines[line + 1][0] - peer_lines[line][0]
+                        self.assertLessEqual(abs(ours_step - peer_step), 2, (number, line, lines, peer_lines))
 
     def test_info_names_the_kind(self):
         done = subprocess.run([TOOL, "info", self.pages[0]], capture_output=True, text=True, timeout=300)
