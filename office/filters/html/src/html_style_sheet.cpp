@@ -1,5 +1,6 @@
 // Style sheets: the text of a style element or a linked file cut into rules, each rule's
 // selector parsed into an item of the page.
+#include <algorithm>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -26,6 +27,26 @@ std::string WithoutComments(std::string text)
         text.erase(start, end + 2 - start);
     }
     return text;
+}
+
+// A page reaches the files of its own folder and the folders below it: a link elsewhere
+// ("/", "file://", ".." out of the folder) would have the page read any file of the phone.
+// A page without a folder (a paste) reaches none.
+bool WithinFolder(const std::string& path, const std::string& folder)
+{
+    if (folder.empty() || folder.back() != '/' || path.size() <= folder.size() ||
+        path.compare(0, folder.size(), folder) != 0) {
+        return false;
+    }
+    size_t start = folder.size();
+    while (start <= path.size()) {
+        const size_t end = std::min(path.find_first_of("/\\", start), path.size());
+        if (path.compare(start, end - start, "..") == 0) {
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
 }
 
 // A part kept in memory, read whole.
@@ -115,7 +136,7 @@ void CHtmlLink::decodeContent(FennikDoc* doc, CHtmlPage* page)
     if (page->m_pMimeDec == nullptr) {
         const CHString root = doc != nullptr ? CHString(doc->getHtmlRoot().latin1()) : CHString();
         const CHString path = CUtil::getFullPath(m_href, root, "");
-        if (path.IsEmpty()) {
+        if (!WithinFolder(static_cast<const char*>(path), static_cast<const char*>(root))) {
             return;
         }
         text = static_cast<const char*>(CHtmlUtil::getStringFromFile(path, 0));

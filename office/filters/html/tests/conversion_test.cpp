@@ -468,6 +468,43 @@ TEST_F(HtmlImport, WebArchiveOpensWithItsLinkedSheet)
     }
 }
 
+// A page's linked sheets come from its folder and the folders below it, never from
+// elsewhere on the phone, however the link names the file.
+TEST_F(HtmlImport, LinkedSheetsAreReadOnlyFromThePagesFolder)
+{
+    const std::string red = "p { color: red }";
+    const std::string outside = folder.Write("outside.css", red);
+    folder.Write("page/sub/inside.css", red);
+    folder.Write("page/inside.css", red);
+    const struct {
+        std::string href;
+        bool read;
+    } kRows[] = {
+        {"inside.css", true},
+        {"sub/inside.css", true},
+        {"./sub/../inside.css", true},
+        {"file://" + folder.path() + "/page/inside.css", true},
+        {"../outside.css", false},
+        {"..\\outside.css", false},
+        {"sub/../../outside.css", false},
+        {outside, false},
+        {"file://" + outside, false},
+        {"file://" + folder.path() + "/page/../outside.css", false},
+        {"../../../../../../../.." + outside, false},
+        {"/dev/zero", false},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.href);
+        Renew();
+        path = folder.Write("page/page.html", "<html><head><link rel=stylesheet href=\"" + row.href +
+                                                  "\"></head><body><p>word</p></body></html>");
+        ASSERT_EQ(OpenThroughDispatch(path), 1);
+        const CTextAtt* word = WordAtt(u"word");
+        ASSERT_NE(word, nullptr);
+        EXPECT_EQ(word->textColor == 0x0000FFu, row.read);
+    }
+}
+
 TEST_F(HtmlImport, RefusedFilesSayWhy)
 {
     EXPECT_EQ(OpenThroughDispatch(folder.path() + "/missing.html"), 0);
