@@ -244,6 +244,16 @@ class HtmlTest(unittest.TestCase):
         # Whitespace aside: a Korean word may wrap between its syllables.
         self.assertEqual("".join(self.ours(path).split()), "".join(visible_text(page).split()))
 
+    def test_deeply_nested_pages_open_on_the_engines_stack(self):
+        # The conversion runs on the engine's fiber, whose stack is far smaller than a
+        # test's main stack: nesting must be bounded for it, not for the test.
+        for opener in ("<div><b>", "<div style=\"page-break-after:always\">", "<blockquote><i>"):
+            with self.subTest(opener=opener):
+                path = os.path.join(self.folder.name, "deep.html")
+                with open(path, "w", encoding="utf-8") as out:
+                    out.write("<html><body>" + opener * 3000 + "deep</body></html>")
+                self.assertIn("deep", self.ours(path))
+
 
 if __name__ == "__main__":
     if len(sys.argv) < 2 or sys.argv[1] in ("-h", "--help"):

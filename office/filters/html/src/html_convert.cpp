@@ -30,8 +30,10 @@ constexpr uint16_t kSoftBreak = 11;
 constexpr uint16_t kNoBreakSpace = 160;
 constexpr int32_t kTextBoxFrame = 16;
 // Nesting past this converts what is left of a subtree flat: its text and breaks with the
-// attributes in force, so that a page nested 100,000 deep costs no stack.
-constexpr int kDeepestNesting = 200;
+// attributes in force, so that a page nested 100,000 deep costs no stack. A level costs
+// about 3 KB of stack under the sanitizers, and the engine's fibers have 128 KB (four
+// times that under them): 200 levels overran them.
+constexpr int kDeepestNesting = 64;
 
 void ConversionStep(int32_t step)
 {
