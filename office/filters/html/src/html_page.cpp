@@ -1,5 +1,6 @@
 #include "html/html_page.h"
 
+#include <memory>
 #include <string>
 #include <strings.h>
 
@@ -100,26 +101,22 @@ void CHtmlPage::closeHtmlObject(FennikDoc* doc, HtmlObjectType kind)
         return;
     }
     m_stack.RemoveAt(m_stack.GetUpperBound());
+    // Off the stack the node is this call's until a parent takes it: a refusal unwinding
+    // out of the steps below must not leave it behind.
+    std::unique_ptr<CHtmlObject> owned(node);
     CHtmlObject* parent = m_stack.GetSize() > 0 ? getStackLastElement() : this;
     switch (kind) {
         case kHtmlTitle:
             if (auto* text = static_cast<CHtmlText*>(node->GetChild(0))) {
                 text->convertEntity();
             }
-            delete node;
             return;
-        case kHtmlStyleSheet:
-            static_cast<CHtmlStyleSheet*>(node)->decodeContent(doc, this);
-            delete node;
-            return;
-        case kHtmlLink:
-            static_cast<CHtmlLink*>(node)->decodeContent(doc, this);
-            delete node;
-            return;
-        case kHtmlBGSound: delete node; return;
+        case kHtmlStyleSheet: static_cast<CHtmlStyleSheet*>(node)->decodeContent(doc, this); return;
+        case kHtmlLink: static_cast<CHtmlLink*>(node)->decodeContent(doc, this); return;
+        case kHtmlBGSound: return;
         default:
-            if (parent->addContents(node) == 0) {
-                delete node;
+            if (parent->addContents(node) != 0) {
+                static_cast<void>(owned.release());
             }
     }
 }
@@ -137,8 +134,10 @@ void CHtmlPage::closeHtml(FennikDoc* doc)
 
 void CHtmlPage::PushAndClose(FennikDoc* doc, CHtmlObject* node)
 {
-    addStack(node);
-    closeHtmlObject(doc, node->getType());
+    const HtmlObjectType kind = node->getType();
+    if (addStack(node)) {
+        closeHtmlObject(doc, kind);
+    }
 }
 
 void CHtmlPage::Push(CHtmlObject* node, int32_t tagId, const CHtmlAttributes& attributes, bool globals)
@@ -152,11 +151,12 @@ void CHtmlPage::Push(CHtmlObject* node, int32_t tagId, const CHtmlAttributes& at
 
 void CHtmlPage::openText(FennikDoc* doc, const uint16_t* text, int length)
 {
-    auto* node = new CHtmlText;
+    // A copy refused unwinds out of the loop: until the stack has it the node is held here.
+    auto node = std::make_unique<CHtmlText>();
     for (int i = 0; i < length; ++i) {
         node->m_text.addChar(text[i]);
     }
-    PushAndClose(doc, node);
+    PushAndClose(doc, node.release());
 }
 
 void CHtmlPage::openStyle(FennikDoc*)
@@ -434,8 +434,7 @@ void CHtmlPage::openExtendObject(FennikDoc* doc, const uint16_t* rawTag, bool ma
     node->m_rawTag.addCWSTR(rawTag);
     node->m_bMarker = marker ? 1 : 0;
     node->m_bEndMarker = marker && endMarker ? 1 : 0;
-    addStack(node);
-    if (ClosesAtOnce(m_nCurrentTag)) {
+    if (addStack(node) && ClosesAtOnce(m_nCurrentTag)) {
         closeHtmlObject(doc, kHtmlExtendObject);
     }
 }

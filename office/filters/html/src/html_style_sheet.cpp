@@ -1,6 +1,7 @@
 // Style sheets: the text of a style element or a linked file cut into rules, each rule's
 // selector parsed into an item of the page.
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -110,11 +111,13 @@ void CHtmlStyleSheet::StyleParse_Head(FennikDoc* doc, CHtmlPage* page, const cha
         if (selector.empty()) {
             continue;
         }
-        auto* item = new CHtmlStyleItem;
+        // Held here until the page's list has it: a refused name or slot may unwind.
+        auto owned = std::make_unique<CHtmlStyleItem>();
+        CHtmlStyleItem* item = owned.get();
         if (item->SetItemName(selector.c_str()) == 0 || page->m_styleItems.Add(item) < 0) {
-            delete item;
             continue;
         }
+        static_cast<void>(owned.release());
         item->SetSpecificity();
         item->SetItemData(declarations.c_str());
         item->ParseData(doc, page);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -13,6 +14,8 @@
 #include "html/html_loader.h"
 #include "html/html_page.h"
 #include "html/html_reader.h"
+#include "rt/mem_pool.h"
+#include "base_fixture.h"
 #include "judge.h"
 #include "scratch_folder.h"
 #include "text_import_fixture.h"
@@ -543,6 +546,35 @@ TEST_F(HtmlImport, HostilePagesConvertWithoutCrashOrLoss)
         }
         EXPECT_TRUE(found);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Each heap request of a page's reading refused in turn, answered with null and unwound by
+// the engine's escape: every text, title and sheet node the reading had made is freed with
+// the loader, whichever step of the text's way into the tree was refused.
+TEST_F(HtmlImport, EveryRefusedRequestOfAPagesTextLeavesNothingBehind)
+{
+    const std::u16string page =
+        u"<html><head><title>a &amp; b</title><style>p { color: red }</style></head>"
+        u"<body><p>one <b>two</b><br>three " +
+        std::u16string(200, u'x') + u"</p><div>four</div></body></html>";
+    std::unique_ptr<CHtmlLoader> loader;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        DropDocument();
+        doc = new FennikDoc();
+        loader = std::make_unique<CHtmlLoader>();
+    };
+    sweep.operation = [&] { loader->processStream(doc, reinterpret_cast<const uint16_t*>(page.c_str())); };
+    sweep.check = [] {};
+    sweep.release = [&] {
+        loader.reset();
+        DropDocument();
+    };
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 10);
 }
 
 }  // namespace

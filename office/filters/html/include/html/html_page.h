@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "ebase/HString.h"
@@ -21,7 +22,17 @@ public:
     // Style sheets, titles and links never stay among the page's children.
     int addContents(CHtmlObject* child) override;
 
-    void addStack(CHtmlObject* node) { m_stack.Add(node); }
+    // The stack owns the node from here: one the heap refuses room for is deleted (false),
+    // whether the refusal answers or unwinds.
+    bool addStack(CHtmlObject* node)
+    {
+        std::unique_ptr<CHtmlObject> owned(node);
+        if (m_stack.Add(node) < 0) {
+            return false;
+        }
+        static_cast<void>(owned.release());
+        return true;
+    }
     CHtmlObject* getStackLastElement() const
     {
         return static_cast<CHtmlObject*>(m_stack.GetAt(m_stack.GetUpperBound()));
