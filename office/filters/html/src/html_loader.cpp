@@ -19,6 +19,7 @@
 namespace {
 
 constexpr int kDefaultCodePage = 949;
+constexpr int32_t kTextOutOfMemory = -1;
 
 uint16_t* NewUnits(size_t count) { return static_cast<uint16_t*>(TqCalloc(count, sizeof(uint16_t))); }
 
@@ -26,7 +27,7 @@ uint16_t* Converted(unsigned codePage, const unsigned char* bytes, int length, s
 {
     uint16_t* units = NewUnits(room);
     if (units == nullptr) {
-        return NewUnits(1);
+        return nullptr;
     }
     const int written = CHtmlUtil::MultiByteToWideChar(codePage, 0, reinterpret_cast<const char*>(bytes), length, units,
                                                        static_cast<int>(room) - 1);
@@ -153,7 +154,13 @@ CHtmlObject* CHtmlLoader::loadFromFile(FennikDoc* doc, const char* path)
     }
     uint16_t* text = convertMultiToWide(bytes.data(), static_cast<int>(bytes.size()));
     Step(5);
-    if (text == nullptr || text[0] == 0) {
+    if (text == nullptr) {
+        // The whole page is read in the engine's text, two bytes a character: a page too big
+        // for its memory is that, not a malformed page.
+        doc->resultCode = kTextOutOfMemory;
+        return nullptr;
+    }
+    if (text[0] == 0) {
         TqFree(text);
         return nullptr;
     }
@@ -175,13 +182,13 @@ uint16_t* CHtmlLoader::convertMultiToWide(const unsigned char* bytes, int length
         if (one != nullptr) {
             one[0] = bytes[0];
         }
-        return one != nullptr ? one : NewUnits(1);
+        return one;
     }
     const size_t half = static_cast<size_t>(length) / 2 + 2;
     if (bytes[0] == 0xFF && bytes[1] == 0xFE) {
         uint16_t* units = NewUnits(half);
         if (units == nullptr) {
-            return NewUnits(1);
+            return nullptr;
         }
         for (int i = 2; i < length; ++i) {
             units[(i - 2) / 2] |= static_cast<uint16_t>(bytes[i] << ((i - 2) % 2 == 0 ? 0 : 8));

@@ -577,4 +577,35 @@ TEST_F(HtmlImport, EveryRefusedRequestOfAPagesTextLeavesNothingBehind)
     EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 10);
 }
 
+// The page is read whole into the engine's text, two bytes a character: a title and a sheet
+// that fit together open; together past the engine's memory they are refused as out of
+// memory (the dispatch's -1), not as a malformed page (-4).
+TEST_F(HtmlImport, APageBeyondTheEnginesMemoryIsRefusedAsOutOfMemory)
+{
+    const size_t budget = static_cast<size_t>(GetAvailableMemorySize());
+    const auto page = [](size_t each) {
+        const std::string filler(each, 'x');
+        return "<html><head><title>" + filler + "</title><style>p { color: red }" + filler +
+               "</style></head><body><p>word</p></body></html>";
+    };
+    const struct {
+        const char* what;
+        size_t each;
+        int opened;
+        int32_t result;
+    } kRows[] = {
+        {"together a quarter of the memory's characters", budget / 8, 1, 1},
+        {"together half of them", budget / 4, 0, -1},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.what);
+        Renew();
+        EXPECT_EQ(Open(page(row.each)), row.opened);
+        EXPECT_EQ(doc->resultCode, row.result);
+        if (row.opened == 1) {
+            EXPECT_EQ(NonEmpty(), (std::vector<std::string>{"word"}));
+        }
+    }
+}
+
 }  // namespace

@@ -28,8 +28,8 @@ public:
     // NUL-terminated UTF-16; once a loader.
     CHtmlPage* processStream(FennikDoc* doc, const uint16_t* text);
     // A page's bytes as UTF-16, by byte-order mark, meta charset or UTF-8 check, else as
-    // the engine's Korean code page. A new NUL-terminated buffer (TqFree); empty when
-    // memory runs out, null only when not even that can be had.
+    // the engine's Korean code page. A new NUL-terminated buffer (TqFree); null when
+    // the engine's memory cannot hold it.
     static uint16_t* convertMultiToWide(const unsigned char* bytes, int length);
 
     // Feeds NUL-terminated UTF-16 to a tokenizer from the shared input position; the
