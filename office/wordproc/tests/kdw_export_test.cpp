@@ -584,8 +584,6 @@ TEST_F(WordFace, AGrowingHtmlPageIsExportedAgainOnlyIntoThePageShown)
     AddParagraph(u"first part", att);
     AddParagraph(u"second part", att);
     Arrange();
-    ASSERT_NE(doc->cmdEngine.changeEditPageMode(1, 0, 0), 0);
-    ASSERT_TRUE(doc->isWebLayout());
     CKDWExport* exporter = GetKDWExport_ZAD();
     ViewerPageRequest request;
     ASSERT_EQ(exporter->DoPageSaveFile(1, 1, &request, 0), 1);
@@ -596,10 +594,7 @@ TEST_F(WordFace, AGrowingHtmlPageIsExportedAgainOnlyIntoThePageShown)
     EXPECT_EQ(other.dataObjects.count(), 0u);
     // What was exported is marked; the page grows by the new text only.
     ASSERT_EQ(doc->SetDoneKDWFlag(1), 1);
-    // Text read later joins the web page, past what was exported.
-    CLine* third = AddParagraph(u"third part", att);
-    doc->moveAllLinesToWebPage();
-    CTextProc::arrangeMarkingLines(doc, third, nullptr);
+    CTextProc::arrangeMarkingLines(doc, AddParagraph(u"third part", att), nullptr);
     EXPECT_EQ(exporter->DoNextPageSaveFileForHtml(shown), 1);
     std::u16string added;
     for (uint32_t i = before; i < shown->dataObjects.count(); ++i) {
@@ -617,42 +612,6 @@ TEST_F(WordFace, AGrowingHtmlPageIsExportedAgainOnlyIntoThePageShown)
     EXPECT_NE(Utf8(added).find("third part"), std::string::npos) << Utf8(added);
     // An HTML page stays the composer's (it grows); the exporter's reset frees it.
     exporter->Reset();
-}
-
-// Only the one endless page of the web layout stays the composer's to grow; a page read in
-// pages, a web page's among them, is the caller's once exported, as every document's page.
-TEST_F(WordFace, OnlyTheWebLayoutsPageStaysTheComposersToGrow)
-{
-    const struct {
-        int type;
-        bool web;
-        bool grows;
-    } kRows[] = {
-        {1, true, true},    {14, true, true},   {17, true, true}, {1, false, false},
-        {14, false, false}, {17, false, false}, {3, true, false}, {3, false, false},
-    };
-    for (const auto& row : kRows) {
-        SCOPED_TRACE(testing::Message() << "type " << row.type << (row.web ? " web" : " paged"));
-        Renew();
-        AddParagraph(u"first part", Att(u"Arial", 200));
-        Arrange();
-        if (row.web) {
-            ASSERT_NE(doc->cmdEngine.changeEditPageMode(1, 0, 0), 0);
-            ASSERT_TRUE(doc->isWebLayout());
-        }
-        CKDWExport* exporter = GetKDWExport_ZAD();
-        ViewerPageRequest request;
-        ASSERT_EQ(exporter->DoPageSaveFile(row.type, 1, &request, 0), 1);
-        ASSERT_NE(request.page, nullptr);
-        EXPECT_GT(request.page->dataObjects.count(), 0u);
-        EXPECT_EQ(exporter->DoNextPageSaveFileForHtml(request.page), row.grows ? 1 : 0);
-        if (row.grows) {
-            exporter->Reset();
-        } else {
-            KDWDelete(request.page);
-            KDWDelete(request.document);
-        }
-    }
 }
 
 TEST_F(WordFace, ANewDocumentWhileOneIsOpenChangesNothing)

@@ -18,8 +18,7 @@ ViewerConfig& Globals() { return Tqcontext.config; }
 // pages does not reallocate it at every page.
 constexpr int32_t kCacheArraySlack = 512;
 
-// Web pages and archives open in pages, as they print: only a message is one sheet.
-bool IsHtmlSheetType(int type) { return type == 17; }
+bool IsHtmlSheetType(int type) { return type == 1 || type == 14 || type == 17; }
 
 void FreeCacheArray(Painter* painter)
 {

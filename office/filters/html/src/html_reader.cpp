@@ -14,7 +14,6 @@
 #include "wordproc/cmd_engine.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/line.h"
-#include "wordproc/page.h"
 #include "wordproc/text_proc.h"
 
 namespace {
@@ -43,14 +42,11 @@ public:
             }
             return 0;
         }
-        // A page already shown in the web layout is one long web page, read a screenful at
-        // a time. A page opened is read into the paper's pages, as it prints: the viewer
-        // shows a document page by page, and the web layout's one endless page is no page
-        // it can draw; the painter's view switch still turns it into that page.
+        // The page is one long web page, read a screenful at a time.
         if (doc.isWebLayout()) {
             doc.cmdEngine.wrapToWindow(1);
         } else {
-            SetPrintMargins(doc);
+            doc.cmdEngine.changeEditPageMode(1, 0, 0);
         }
         return Portion(doc, 1);
     }
@@ -67,20 +63,6 @@ public:
     }
 
 private:
-    // A page read in pages prints with the margins a page's print gets (2 cm left, 1 cm on
-    // the other sides), not the inch of a letter.
-    static void SetPrintMargins(FennikDoc& doc)
-    {
-        constexpr int32_t kLeftMargin = 1134;
-        constexpr int32_t kMargin = 567;
-        CPage* page = doc.bodyPages.getPage(1);
-        if (page == nullptr) {
-            return;
-        }
-        page->m_column.initForWebPage(&page->m_paper, kLeftMargin, kMargin, kMargin, kMargin);
-        doc.cmdEngine.updateBasicFrameWithCV(page);
-    }
-
     // A break after the last block would only end the text with an empty page.
     static void EndWithoutPageBreak(FennikDoc& doc)
     {
@@ -115,12 +97,7 @@ private:
     {
         CHtmlPage& page = *loader->page();
         page.m_nConverted = 0;
-        // Only the web layout is one endless page; a page read in pages keeps its paper, or
-        // its first page would be the whole text's height and nothing after a break be shown.
-        const bool web = doc.isWebLayout();
-        if (web) {
-            doc.increasePageHgtWidForHTML(first);
-        }
+        doc.increasePageHgtWidForHTML(first);
         if (page.decodeToDoc(&doc) == 0) {
             doc.resultCode = kOutOfMemory;
             return 0;
@@ -134,9 +111,7 @@ private:
             doc.setLoadFlag(FennikDoc::kFullyLoaded, true);
             page.clear();
         }
-        if (web) {
-            doc.checkPageWidthForHTML(first);
-        }
+        doc.checkPageWidthForHTML(first);
         return 1;
     }
 

@@ -186,9 +186,7 @@ int CConv2XFilter::toPageConvertXFile(void*, int n, ViewerPageRequest* request)
         return 0;
     }
     const int type = document_->docType;
-    // A page shown in the web layout is one endless page that grows as it is read; read in
-    // pages, it gives them as every document does.
-    if (IsHtmlType(type) && document_->isWebLayout()) {
+    if (IsHtmlType(type)) {
         int result = 1;
         if (n == 1) {
             result = exporter_->DoPageSaveFile(type, 1, request, 0, editorMode);

@@ -350,13 +350,12 @@ int FennikDoc::doImportOnePage(int n)
             finishTextImport();
             setModifiedFlag(0);
         }
-    } else if (ImportsAsHtml(docType) && isWebLayout()) {
-        // A portion of the web page lays itself out; what follows is for text read in pages.
+    } else if (ImportsAsHtml(docType)) {
+        // A page's portion lays itself out; what follows is for the paged formats.
         return importFormatStep(target);
-    } else if (ImportsAsHtml(docType) || docType == 2 || docType == 3 || docType == 7 || docType == 15) {
+    } else if (docType == 2 || docType == 3 || docType == 7 || docType == 15) {
         // A reader may rework the paragraph it ended on, so no line of before is held over
-        // the step; the pages stay. A page read in pages is laid out as the others: its
-        // portion stops once it filled a page, and the lines past that are laid out here.
+        // the step; the pages stay.
         lastPageBefore = getEditingTotalPage();
         result = importFormatStep(target);
         from = nullptr;

@@ -223,8 +223,7 @@ int CKDWExport::DoPageSaveFile(int type, int n, ViewerPageRequest* request, int 
     request->document = xse_.getDoc();
     request->masterPage = nullptr;
     request->page = xse_.getPage();
-    // Only the web page is exported again into the page shown as its text grows.
-    if (!IsHtmlPageType(type) || !theDOvizDoc->isWebLayout()) {
+    if (!IsHtmlPageType(type)) {
         xse_.clearXSeData();
     }
     return 1;
