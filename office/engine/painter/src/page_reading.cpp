@@ -8,6 +8,7 @@
 #include "model/kdw_composer.h"
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
+#include "model/kdw_sheet.h"
 #include "painter/document_globals.h"
 #include "painter/fixed_mode.h"
 #include "painter/document_type.h"
@@ -218,6 +219,37 @@ void RecordPageSize(Painter* painter, uint32_t pageNumber)
 // would cost as much as the rest of its read. A move back to it reads it through its filter.
 enum class ReadFor { kShowing, kTextOnly };
 
+// A web page is shown as one sheet over a grid: its extent fields, in twips as the filter
+// gave them, become row and column counts of the sheet's default cell size, and the view's
+// size is that grid's. A page taken from the cache already holds its sheet. False when the
+// sheet could not be made.
+bool MakeHtmlSheet(Painter* painter, bool fixedWidth)
+{
+    KDWPage* page = painter->page;
+    if (IsViewerHtmlType(painter) == 0 || page == nullptr) {
+        return true;
+    }
+    if (page->GetSheet() == nullptr) {
+        auto sheet =
+            std::unique_ptr<KDWSheet, void (*)(KDWSheet*)>(KDWNew<KDWSheet>(), [](KDWSheet* s) { KDWDelete(s); });
+        if (sheet == nullptr || page->dataObjects.Add(sheet.get()) == nullptr) {
+            return false;
+        }
+        const KDWSheet* grid = sheet.release();
+        page->property.height /= grid->defaultRowHeight;
+        page->property.width = fixedWidth ? 1 : page->property.width / grid->defaultColWidth;
+        page->SetSheetIndex();
+    }
+    const KDWSheet* grid = page->GetSheet();
+    painter->sheetRowCount = page->property.height;
+    painter->sheetColCount = page->property.width;
+    painter->docHeightTwips = page->property.height * grid->defaultRowHeight;
+    if (!fixedWidth) {
+        painter->docWidthTwips = page->property.width * grid->defaultColWidth;
+    }
+    return true;
+}
+
 // After a filter or the cache gave the page: sizes, counts, the cache store and the window.
 KDWPage* FinishRead(Painter* painter, uint32_t* pageNumber, bool fromCache, bool fixedWidth, ReadFor use,
                     PageExtra* extra)
@@ -233,6 +265,10 @@ KDWPage* FinishRead(Painter* painter, uint32_t* pageNumber, bool fromCache, bool
     setTotalPages(static_cast<uint32_t>(std::max(count, 0)));
     setDocType(painter->doc->property.type);
     addDefaultFont_Painter(painter);
+    if (!MakeHtmlSheet(painter, fixedWidth)) {
+        g_FennikThreadAtom.errorCode = -1;
+        return FailedRead(painter);
+    }
     const bool sheetOutsideReflow = IsSheetDocumentType(getDocType()) && IsFixedMode(painter) == 0;
     if (!sheetOutsideReflow && Tqcontext.previewActive == 0 && !fixedWidth && !fromCache && use == ReadFor::kShowing &&
         g_FennikThreadAtom.searchState != kSearchRunning) {
