@@ -23,6 +23,7 @@
 #include "engine/results.h"
 #include "engine/search_call.h"
 #include "model/kdw_page.h"
+#include "painter/document_globals.h"
 #include "painter/find_and_go.h"
 #include "painter/painter.h"
 #include "painter/text_extraction.h"
@@ -358,8 +359,10 @@ bool ViewerSession::SizeOfPage(int page, PageSize& size)
     if (painter == nullptr || painter->page == nullptr || painter->curPage != static_cast<uint32_t>(page)) {
         return Failed("the engine did not lay out page " + std::to_string(page));
     }
-    size.width = painter->page->property.width / unitsPerPoint_;
-    size.height = painter->page->property.height / unitsPerPoint_;
+    // A page shown as a sheet holds row and column counts; its size is the sheet's.
+    const bool sheet = IsSheetType(painter) != 0;
+    size.width = (sheet ? painter->docWidthTwips : painter->page->property.width) / unitsPerPoint_;
+    size.height = (sheet ? painter->docHeightTwips : painter->page->property.height) / unitsPerPoint_;
     // The laid-out page keeps a PDF's size in whole fifteenths of a point: the file's own
     // crop box, as shown, is the size to the last digit.
     if (kind_ == DocumentKind::kPdf && gpPDFDoc != nullptr) {

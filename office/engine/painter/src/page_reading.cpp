@@ -3,6 +3,7 @@
 #include "painter/page_reading.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "model/kdw_composer.h"
@@ -219,6 +220,25 @@ void RecordPageSize(Painter* painter, uint32_t pageNumber)
 // would cost as much as the rest of its read. A move back to it reads it through its filter.
 enum class ReadFor { kShowing, kTextOnly };
 
+// The rows of a web page's sheet that its objects reach, the bottom margin as deep as the
+// top one: the page is endless, its text is not. At least one row, at most the page's.
+int32_t RowsHoldingText(const KDWPage& page, int32_t rowHeight)
+{
+    int64_t top = INT64_MAX;
+    int64_t bottom = 0;
+    for (uint32_t i = 0; i < page.dataObjects.count(); ++i) {
+        KDWData* object = page.GetKDWData(i);
+        if (object == nullptr || object->GetType() == kKDWSheet) {
+            continue;
+        }
+        top = std::min<int64_t>(top, std::max(object->GetY(0), 0));
+        bottom = std::max<int64_t>(bottom, int64_t{object->GetY(0)} + std::max(object->GetHeight(0), 0));
+    }
+    const int64_t extent = top == INT64_MAX ? 0 : bottom + top;
+    const int64_t rows = (extent + rowHeight - 1) / rowHeight;
+    return static_cast<int32_t>(std::clamp<int64_t>(rows, 1, std::max(page.property.height, 1)));
+}
+
 // A web page is shown as one sheet over a grid: its extent fields, in twips as the filter
 // gave them, become row and column counts of the sheet's default cell size, and the view's
 // size is that grid's. A page taken from the cache already holds its sheet. False when the
@@ -243,7 +263,7 @@ bool MakeHtmlSheet(Painter* painter, bool fixedWidth)
     const KDWSheet* grid = page->GetSheet();
     painter->sheetRowCount = page->property.height;
     painter->sheetColCount = page->property.width;
-    painter->docHeightTwips = page->property.height * grid->defaultRowHeight;
+    painter->docHeightTwips = RowsHoldingText(*page, grid->defaultRowHeight) * grid->defaultRowHeight;
     if (!fixedWidth) {
         painter->docWidthTwips = page->property.width * grid->defaultColWidth;
     }
