@@ -158,6 +158,37 @@ class HtmlTest(unittest.TestCase):
         # Whitespace aside: a Korean word may wrap between its syllables.
         self.assertEqual("".join(self.ours(path).split()), "".join(visible_text(page).split()))
 
+    def test_a_page_is_one_web_page_drawn_whole(self):
+        # Breaks a printed page would take do not part the web page: one page, drawn, its
+        # text whole and in LibreOffice's order across the breaks.
+        body = "".join("<p%s>part %d of the page</p>" % (
+            ' style="page-break-before: always"' if n % 2 else "", n) for n in range(6))
+        path = os.path.join(self.folder.name, "breaks.html")
+        with open(path, "w", encoding="utf-8") as out:
+            out.write("<html><body>" + body + "<br style=\"page-break-before: always\">end</body></html>")
+        subprocess.run(["soffice", "-env:UserInstallation=file://" + os.path.join(self.folder.name, "profile"),
+                        "--headless", "--infilter=HTML (StarWriter)", "--convert-to", "pdf", "--outdir",
+                        self.folder.name, path], capture_output=True, check=True, timeout=600)
+        info = subprocess.run([TOOL, "info", path], capture_output=True, text=True, timeout=300)
+        self.assertEqual(info.returncode, 0, info.stderr)
+        self.assertIn("Pages: 1\n", info.stdout)
+        png = os.path.join(self.folder.name, "breaks.png")
+        drawn = subprocess.run([TOOL, "render", "--page", "1", "--output", png, path], capture_output=True,
+                               text=True, timeout=300)
+        self.assertEqual(drawn.returncode, 0, drawn.stderr)
+        with open(png, "rb") as image:
+            header = image.read(24)
+        self.assertEqual(header[:8], b"\x89PNG\r\n\x1a\n")
+        width, height = int.from_bytes(header[16:20], "big"), int.from_bytes(header[20:24], "big")
+        # As deep as its seven lines of text, not the endless page, nor one line.
+        self.assertGreater(height, width / 4)
+        self.assertLess(height, 4 * width)
+        ours = self.ours(path)
+        self.assertNotIn("\f", ours.rstrip("\f\n"))
+        peer = subprocess.run(["pdftotext", path[:-5] + ".pdf", "-"], capture_output=True, text=True,
+                              check=True).stdout
+        self.assertEqual(normalised(ours).split(), normalised(peer).split())
+
     def test_deeply_nested_pages_open_on_the_engines_stack(self):
         # The conversion runs on the engine's fiber, whose stack is far smaller than a
         # test's main stack: nesting must be bounded for it, not for the test.
