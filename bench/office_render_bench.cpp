@@ -2,8 +2,10 @@
 // object (each page moved to, its frame taken and written as PNG) beside pdftocairo -png -r 150 and
 // pdftoppm -r 150 on the same file in the same run, their PNGs written to a tmpfs folder. Then
 // the text of a 3,000-page PDF: `vantor-render text` beside pdftotext, best of three turns
-// taken in alternation, the engine's pages checked against pdftotext -raw's.
+// taken in alternation, the engine's pages checked against pdftotext -raw's; and the start of
+// each on a one-page PDF, the median processor time of many starts taken in turn.
 // Usage: office_render_bench [PAGES]
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,6 +36,53 @@ double TimedCommand(const std::string& command)
         std::exit(1);
     }
     return Seconds(start);
+}
+
+// The processor time (user and system) of one run of `argv` with its output thrown away.
+double ProcessorSecondsOfRun(const std::vector<std::string>& argv)
+{
+    std::vector<char*> args;
+    for (const std::string& arg : argv) {
+        args.push_back(const_cast<char*>(arg.c_str()));
+    }
+    args.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::freopen("/dev/null", "w", stdout);
+        ::execvp(args[0], args.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    struct rusage usage = {};
+    if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "office_render_bench: '%s' failed\n", argv[0].c_str());
+        std::exit(1);
+    }
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+constexpr int kStarts = 41;
+
+struct StartTimes {
+    double engine = 0;
+    double pdftotext = 0;
+};
+
+// The median processor time of kStarts starts of each tool on `pdf`, taken in turn.
+StartTimes TimeStarts(const std::string& pdf)
+{
+    std::vector<double> engine;
+    std::vector<double> pdftotext;
+    for (int start = 0; start < kStarts; ++start) {
+        engine.push_back(ProcessorSecondsOfRun({VANTOR_RENDER, "text", pdf}));
+        pdftotext.push_back(ProcessorSecondsOfRun({"pdftotext", pdf, "-"}));
+    }
+    auto median = [](std::vector<double>& times) {
+        std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+        return times[times.size() / 2];
+    };
+    return {median(engine), median(pdftotext)};
 }
 
 constexpr int kTextPages = 3000;
@@ -153,6 +202,9 @@ int main(int argc, char** argv)
                  textPdf + "'");
     const TextTimes text = TimeTextExtraction(work, textPdf);
     const int unequal = UnequalPages(work);
+    const std::string onePagePdf = work + "/one-page.pdf";
+    TimedCommand(std::string(VORN_SYSTEM_PYTHON) + " '" + MAKE_DOCUMENTS + "' 1 '" + onePagePdf + "'");
+    const StartTimes starts = TimeStarts(onePagePdf);
     std::filesystem::remove_all(work);
 
     std::printf("%-34s %10s %10s\n", "renderer", "seconds", "pages/s");
@@ -169,6 +221,8 @@ int main(int argc, char** argv)
     const bool met = ratio <= kTextGoal && unequal == 0;
     std::printf("text: %d pages unlike pdftotext -raw's; engine / faster pdftotext: %.2f times its time\n", unequal,
                 ratio);
+    std::printf("start on one page (median of %d): vantor-render text %.1f ms, pdftotext %.1f ms of processor time\n",
+                kStarts, starts.engine * 1e3, starts.pdftotext * 1e3);
     std::printf("goal: the same text within %.1f times pdftotext's time: %s\n", kTextGoal, met ? "met" : "missed");
     return met ? 0 : 1;
 }

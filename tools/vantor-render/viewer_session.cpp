@@ -113,6 +113,13 @@ std::string ViewerSession::EngineFailure(int32_t code) const
     return CodeWords(code) + " (engine error " + std::to_string(code) + ")";
 }
 
+// A page the engine could not make: when it closed the document meanwhile (its memory spent
+// by the layout), its code says why.
+bool ViewerSession::NotLaidOut(int page)
+{
+    return closedByEngine_ ? ClosedByTheEngine() : Failed("the engine did not lay out page " + std::to_string(page));
+}
+
 // The engine closed the document: what was read is gone with it.
 bool ViewerSession::ClosedByTheEngine()
 {
@@ -357,7 +364,7 @@ bool ViewerSession::SizeOfPage(int page, PageSize& size)
     Pump();
     const Painter* painter = getPainter();
     if (painter == nullptr || painter->page == nullptr || painter->curPage != static_cast<uint32_t>(page)) {
-        return Failed("the engine did not lay out page " + std::to_string(page));
+        return NotLaidOut(page);
     }
     // A page shown as a sheet holds row and column counts; its size is the sheet's.
     const bool sheet = IsSheetType(painter) != 0;
@@ -538,7 +545,7 @@ bool ViewerSession::Text(std::vector<std::string>& pages)
     Pump();
     Painter* painter = getPainter();
     if (painter == nullptr || painter->curPage != 1) {
-        return Failed("the engine did not lay out page 1");
+        return NotLaidOut(1);
     }
     // The engine's text entry reads on into the next page when a page is done, as reading
     // aloud does: each page is read, but not drawn as a move to it (or the interface's text

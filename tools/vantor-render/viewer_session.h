@@ -94,6 +94,8 @@ private:
     bool Pump();
     std::string EngineFailure(int32_t code) const;
     bool ClosedByTheEngine();
+    // Page `page` was not made: why, in the engine's words when it closed the document.
+    bool NotLaidOut(int page);
     // Forgets the frame taken last but keeps its memory for the next: a page's frame is
     // megabytes, and fresh memory is faulted in a page at a time as it is first written.
     void ForgetFrame();

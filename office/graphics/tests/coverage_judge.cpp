@@ -114,6 +114,11 @@ size_t MaskJudge::addStoredRgb565(const std::string& why, const Grid& ours, cons
     return addCase(why, ours, cairo, ", \"stored\": \"rgb565\"");
 }
 
+size_t MaskJudge::addAliasedRgb565(const std::string& why, const Grid& ours, const CairoFigure& cairo)
+{
+    return addCase(why, ours, cairo, ", \"stored\": \"rgb565\", \"aliased\": true");
+}
+
 size_t MaskJudge::addCase(const std::string& why, const Grid& ours, const CairoFigure& cairo, const std::string& extra)
 {
     whys_.push_back(why);

@@ -52,6 +52,9 @@ public:
     // ours read back from black drawn over white on an RGB565 target: cairo's coverage is
     // quantised the same way before the two are compared.
     size_t addStoredRgb565(const std::string& why, const Grid& ours, const CairoFigure& cairo);
+    // As addStoredRgb565, for figures covering whole pixels by their centres: a pixel whose
+    // centre cairo cannot place on either side of the edge counts as matching.
+    size_t addAliasedRgb565(const std::string& why, const Grid& ours, const CairoFigure& cairo);
     // Runs the one Python process; one verdict a case, in order.
     std::vector<Verdict> judge(const std::string& scratchFolder) const;
     const std::string& why(size_t i) const { return whys_[i]; }

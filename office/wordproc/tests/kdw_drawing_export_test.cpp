@@ -1351,6 +1351,7 @@ TEST_F(DrawingFrames, APictureFrameBecomesAnImageWithItsPlacement)
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->imageId, 2) << "the page's third image";
     EXPECT_EQ(info->value2, bytes.size());
+    EXPECT_EQ(info->isFill, 1) << "a rectangle draws no picture of its own: the picture is its fill";
     delete picture;
 }
 

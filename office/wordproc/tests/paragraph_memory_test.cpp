@@ -2,11 +2,13 @@
 // of the text that went on to the lines after them, so a long paragraph costs what the same
 // text costs in short ones; every line finds its page.
 #include <string>
+#include <vector>
 
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
 #include "rt/mem_pool_seams.h"
 #include "rt/try_frame.h"
+#include "wordproc/frame.h"
 #include "wordproc/page.h"
 #include "wordproc/text_proc.h"
 #include "wordproc_fixture.h"
@@ -94,6 +96,38 @@ TEST_F(ParagraphMemory, APieceBoundaryLeavesTheLineBreaksAsTheyWere)
     EXPECT_EQ(laid(whole, 300), laid(whole, 2000));
     const std::u16string longer = Words(9000);
     EXPECT_EQ(laid(longer, 700), laid(longer, CTextProc::kLongLinePiece));
+}
+
+// Showing a page lays out its frame's lines once more, from its first line to its last. In
+// a long paragraph every one of those lines ends as it ended, and the pass stops there: it
+// must not go on to lay out the rest of the paragraph for every page of it that is shown.
+// Lines laid are counted, not time taken.
+TEST_F(ParagraphMemory, ShowingEachPageOfALongParagraphLaysOutThatPageAlone)
+{
+    Renew();
+    AddParagraph(Words(60000), Att(u"Times New Roman", 240));
+    Arrange();
+    const std::vector<LaidLine> laid = Lines();
+    const int pages = laid.back().page;
+    ASSERT_GE(pages, 10);
+    long arranged = 0;
+    for (int page = 1; page <= pages; ++page) {
+        CFrame* frame = BodyFrame(page);
+        ASSERT_NE(frame, nullptr);
+        const int32_t before = doc->arrangeCounter;
+        CTextProc::arrangeMarkingLines(doc, frame->getFirstLine(), frame->getLastLine());
+        arranged += doc->arrangeCounter - before;
+    }
+    // Each page's own lines, a few of them twice (a line coming up from the next page tried).
+    EXPECT_LE(arranged, 2 * static_cast<long>(laid.size())) << laid.size() << " lines on " << pages << " pages";
+    const std::vector<LaidLine> again = Lines();
+    ASSERT_EQ(again.size(), laid.size());
+    for (size_t i = 0; i < laid.size(); ++i) {
+        EXPECT_EQ(again[i].page, laid[i].page) << "line " << i;
+        EXPECT_EQ(again[i].base, laid[i].base) << "line " << i;
+        EXPECT_EQ(again[i].text, laid[i].text) << "line " << i;
+        EXPECT_EQ(again[i].positions, laid[i].positions) << "line " << i;
+    }
 }
 
 // Each heap request of the layout refused in turn (a short request ends the pass, a long one

@@ -1,5 +1,8 @@
 // The style table: ids that stay stable and are reused, names that identify styles, the
 // built-in typeset styles, merging by masks.
+#include <iterator>
+#include <random>
+#include <set>
 #include <string>
 
 #include "wordproc/style_att.h"
@@ -79,6 +82,43 @@ TEST_F(Styles, ADeletedIdIsTheNextNewStylesAndNamesAreKept)
     self.baseStyleNo = 16;
     EXPECT_EQ(table.getAttID(self), 16);
     EXPECT_EQ(table.getAttr(16)->baseStyleNo, 0);
+}
+
+// Every new style takes the smallest id no style holds, through seeded runs of adds and
+// deletes; adding many styles one after another costs work in proportion to their number.
+TEST_F(Styles, ANewStyleTakesTheSmallestFreeIdAtACostInProportion)
+{
+    for (uint32_t seed : {1u, 2u, 3u}) {
+        CStyleAttArray table;
+        std::set<int> taken;
+        for (uint32_t i = 0; i < table.count(); ++i) {
+            taken.insert(table.at(i)->styleNo);
+        }
+        std::mt19937 random(seed);
+        for (int step = 0; step < 3000; ++step) {
+            if (random() % 3 == 0 && !taken.empty()) {
+                auto victim = taken.begin();
+                std::advance(victim, random() % taken.size());
+                ASSERT_EQ(table.deleteAttr(*victim), 1) << "seed " << seed << " step " << step;
+                taken.erase(victim);
+                continue;
+            }
+            int smallest = 1;
+            while (taken.count(smallest) != 0) {
+                ++smallest;
+            }
+            const std::string name = "S" + std::to_string(step);
+            ASSERT_EQ(table.addNewAttr(Named(name.c_str())), smallest) << "seed " << seed << " step " << step;
+            taken.insert(smallest);
+        }
+    }
+    constexpr uint32_t kMany = 50000;
+    CStyleAttArray table;
+    const uint64_t before = table.freeIdProbes();
+    for (uint32_t i = 0; i < kMany; ++i) {
+        ASSERT_EQ(table.addNewAttr(Named("Many")), static_cast<int>(15 + i));
+    }
+    EXPECT_LT(table.freeIdProbes() - before, 3u * kMany);
 }
 
 TEST_F(Styles, MergingTakesOnlyWhatTheOtherStyleSets)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "rt/engine_context.h"
 #include "wordproc/app_config.h"
@@ -11,6 +12,7 @@
 #include "wordproc/line.h"
 #include "wordproc/tables/expand_cell.h"
 #include "wordproc/tables/table.h"
+#include "wordproc/tables/table_engine.h"
 #include "wordproc/tables/table_proc.h"
 #include "wordproc/text_proc.h"
 #include "base_fixture.h"
@@ -382,3 +384,99 @@ TEST_F(TableFitting, NewCellsFirstLinesStandPlacedWithoutALayout)
 }
 
 }  // namespace
+
+// Fitting every row of a table in one settling, as the layout does after reading one: the
+// cells end where fitting them one by one puts them, and the rows below each fitted row move
+// once for the settling, not once for each row above them.
+class TableSettling : public TableFitting {
+protected:
+    // A table of rows x 2 cells 400 high, each with a few words or many, some rows taller
+    // than their text and some shorter; with `spanning` a cell reaching over two rows.
+    void Build(int rows, bool spanning)
+    {
+        Renew();
+        Table(rows, 2, BRect(1440, 1440, 5440, 1440 + rows * 400));
+        if (spanning) {
+            CBCell* tall = Cell(1, 1);
+            CBCell* gone = Cell(2, 1);
+            tall->setBottom(gone->bottom());
+            gone->m_pRow->removeCell(gone);
+            delete gone;
+        }
+        int n = 0;
+        for (CBCell* cell : Queue()) {
+            Write(cell, (n++ * 7) % 40);
+        }
+    }
+
+    // Every cell, last row first as the layout queues them.
+    std::vector<CBCell*> Queue()
+    {
+        std::vector<CBCell*> cells;
+        auto* table = static_cast<CBTable*>(tableFrame->m_pContent);
+        for (CCellList* row = table->getLastCellList(); row != nullptr; row = row->getPrev()) {
+            for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+                cells.push_back(cell);
+            }
+        }
+        return cells;
+    }
+
+    std::vector<BRect> Rects()
+    {
+        std::vector<BRect> rects;
+        auto* table = static_cast<CBTable*>(tableFrame->m_pContent);
+        for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
+            for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+                rects.push_back(cell->m_pFrame->m_rcFrame);
+            }
+        }
+        rects.push_back(tableFrame->m_rcFrame);
+        return rects;
+    }
+
+    // The frames moved for rows above them while the whole table settles once.
+    uint64_t SettleAll()
+    {
+        CTableEngine& engine = doc->tableEngine;
+        engine.arrangeCells.RemoveAll();
+        for (CBCell* cell : Queue()) {
+            engine.arrangeCells.Add(cell);
+        }
+        const uint64_t before = engine.movedRowFrames;
+        engine.adjustVerticalRedrawTable(0, 1);
+        return engine.movedRowFrames - before;
+    }
+};
+
+TEST_F(TableSettling, OneSettlingPutsTheCellsWhereFittingEachPutsThem)
+{
+    for (const bool spanning : {false, true}) {
+        SCOPED_TRACE(spanning ? "a cell spans two rows" : "plain rows");
+        Build(12, spanning);
+        for (CBCell* cell : Queue()) {
+            CTableProc::resizeCellFrame(doc, cell);
+        }
+        const std::vector<BRect> oneByOne = Rects();
+        Build(12, spanning);
+        SettleAll();
+        const std::vector<BRect> settled = Rects();
+        ASSERT_EQ(settled.size(), oneByOne.size());
+        for (size_t i = 0; i < settled.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(settled[i].top, oneByOne[i].top);
+            EXPECT_EQ(settled[i].bottom, oneByOne[i].bottom);
+        }
+    }
+}
+
+TEST_F(TableSettling, TheRowsBelowMoveOncePerSettling)
+{
+    Build(40, false);
+    const uint64_t forty = SettleAll();
+    Build(80, false);
+    const uint64_t eighty = SettleAll();
+    EXPECT_GT(forty, 0U);
+    // Row by row the moves would grow with the square of the rows: four times as many.
+    EXPECT_LE(eighty, 2 * forty + 8) << forty << " then " << eighty;
+}

@@ -189,6 +189,19 @@ protected:
     // Every cell of the table and, after each cell, of the tables nested in it, each
     // relative to its own table's frame.
     std::vector<CellDump> DeepDump(const CBTable* table);
+    // Every piece's page and cells, nested ones too; frame ids aside, which a new cut renews.
+    std::vector<CellDump> PiecesShape()
+    {
+        std::vector<CellDump> cells;
+        for (const CBTable* piece : Pieces()) {
+            cells.push_back({piece->getPage()->m_nPageNum, 0, 0, 0, 0, 0});
+            for (CellDump cell : DeepDump(piece)) {
+                cell.id = 0;
+                cells.push_back(cell);
+            }
+        }
+        return cells;
+    }
     // A continuation of the table without rows, anchored nowhere (the caller's to free),
     // and a second page for the cut to measure.
     CFrame* EmptyContinuation(const CFrame* upperFrame)
@@ -803,18 +816,7 @@ TEST_F(TableSplit, ACutTableLaidOutAgainIsCutTheSame)
         {"rows under a heading row", [this] { AnchoredTable(90, 2, 450, 1); }},
         {"a cell cut twice", [this] { TallCell(120); }},
     };
-    // Every piece's page and cells, nested ones too; frame ids aside, which a new cut renews.
-    auto shape = [this] {
-        std::vector<CellDump> cells;
-        for (const CBTable* piece : Pieces()) {
-            cells.push_back({piece->getPage()->m_nPageNum, 0, 0, 0, 0, 0});
-            for (CellDump cell : DeepDump(piece)) {
-                cell.id = 0;
-                cells.push_back(cell);
-            }
-        }
-        return cells;
-    };
+    auto shape = [this] { return PiecesShape(); };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Renew();
@@ -839,6 +841,45 @@ TEST_F(TableSplit, ACutTableLaidOutAgainIsCutTheSame)
         CTextProc::arrangeAndExpandFrame(doc, first, first, 0, 0);
         Arrange();
         ExpectSameCells(shape(), cut);
+    }
+}
+
+// Rows following their text, cut inside a row at every page's foot: each piece's rows abut,
+// the part carried over and the rows below it too, and a pass through each piece's line in
+// turn, as reading the pages one by one makes, leaves every piece as the whole layout cut it.
+TEST_F(TableSplit, PiecesPassedThroughPageByPageKeepTheirRows)
+{
+    struct Case {
+        int rows;
+        int lines;
+        int32_t rowHeight;
+    };
+    for (const Case c : {Case{300, 1, 450}, Case{120, 2, 900}, Case{90, 3, 450}}) {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows of " << c.lines << " lines");
+        Renew();
+        auto* table = static_cast<CBTable*>(AnchoredTable(c.rows, 2, c.rowHeight, 0)->m_pContent);
+        for (CBCell* cell = table->getFirstCell(); cell != nullptr; cell = cell->getNextInCellList()) {
+            FillCell(cell, c.lines);
+        }
+        Arrange();
+        const std::vector<CBTable*> pieces = Pieces();
+        ASSERT_GT(pieces.size(), 2u);
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "piece " << i);
+            int32_t above = pieces[i]->getFirstCell()->top();
+            for (const CCellList* row = pieces[i]->getFirstCellList(); row != nullptr; row = row->getNext()) {
+                ASSERT_EQ(row->getFirstCell()->top(), above);
+                above = row->getFirstCell()->bottom();
+            }
+        }
+        const std::vector<CellDump> whole = PiecesShape();
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "after the pass through piece " << i);
+            CLine* line = Pieces()[i]->m_pFrame->m_pAnchorLine;
+            line->setStatus(CLine::kDirty, 1);
+            CTextProc::arrangeAndExpandFrame(doc, line, line, 0, 0);
+            ExpectSameCells(PiecesShape(), whole);
+        }
     }
 }
 

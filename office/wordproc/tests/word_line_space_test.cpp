@@ -3,9 +3,11 @@
 // looked up once, a hostile file's thousands of names costing no more than the limit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "wordproc/font_line_height.h"
+#include "wordproc/line.h"
 #include "wordproc/para_att.h"
 
 namespace {
@@ -19,14 +21,14 @@ TEST(WordLineSpace, EachRuleSetsItsKindValueAndWholeLines)
         double own;
         int kind;
         double space;
-        int32_t natural;  // the least height's own line, ten-thousandths
+        int32_t natural;  // the font's own line, ten-thousandths
         bool whole;       // held on a page only whole
     };
     const Row rows[] = {
-        {Rule::kMultiple, 240, 1.15, CParaAtt::kPercent, 115, 0, false},
-        {Rule::kMultiple, 360, 1.2, CParaAtt::kPercent, 180, 0, false},
-        {Rule::kMultiple, -240, 1.15, CParaAtt::kPercent, 0, 0, false},
-        {Rule::kMultiple, INT32_MAX, 1.15, CParaAtt::kPercent, 31680, 0, false},
+        {Rule::kMultiple, 240, 1.15, CParaAtt::kPercent, 115, 11500, false},
+        {Rule::kMultiple, 360, 1.2, CParaAtt::kPercent, 180, 12000, false},
+        {Rule::kMultiple, -240, 1.15, CParaAtt::kPercent, 0, 11500, false},
+        {Rule::kMultiple, INT32_MAX, 1.15, CParaAtt::kPercent, 31680, 11500, false},
         {Rule::kExact, -300, 1.15, CParaAtt::kExact, 300, 0, true},
         {Rule::kExact, INT32_MIN, 1.15, CParaAtt::kExact, 31680, 0, true},
         {Rule::kAtLeast, 400, 1.149, CParaAtt::kAtLeast, 400, 11490, true},
@@ -45,6 +47,38 @@ TEST(WordLineSpace, EachRuleSetsItsKindValueAndWholeLines)
         EXPECT_EQ(att.further[0] & 0x101, 0x101) << "the other bits stay";
     }
     EXPECT_FALSE(CParaAtt().wholeLines()) << "the editor's own paragraphs keep their spacing below";
+}
+
+// A multiple's line on a page must have its font's own line below its text, not the rest of
+// the multiple: a page held a line LibreOffice moves on when only the text had to fit.
+TEST(WordLineSpace, AMultiplesLineHoldsItsFontsOwnLine)
+{
+    using Rule = CParaAtt::WordLineRule;
+    CLine line;
+    line.m_nAscent = 180;
+    line.m_nDescent = 40;  // 220 twips of text
+    const struct Row {
+        Rule rule;
+        int32_t value;
+        double own;
+        int32_t room;
+    } rows[] = {
+        {Rule::kMultiple, 240, 1.15, 33},  // single: the own line's 0.15 below the text
+        {Rule::kMultiple, 360, 1.15, 33},  // one and a half: still the own line alone
+        {Rule::kMultiple, 180, 1.15, 0},   // less than the text: nothing below
+        {Rule::kMultiple, 240, 0.9, 0},    // a face whose own line is its text
+        {Rule::kExact, 400, 1.15, 0},      // held whole instead
+        {Rule::kAtLeast, 400, 1.15, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(::testing::Message() << r.value << " " << r.own);
+        CParaAtt att;
+        att.setWordLineSpace(r.rule, r.value, r.own);
+        EXPECT_EQ(att.ownLineRoom(&line), r.room);
+        EXPECT_LE(att.ownLineRoom(&line), std::max(0, att.getLineSpace(&line, true, false)));
+    }
+    EXPECT_EQ(CParaAtt().ownLineRoom(&line), 0) << "the editor's own paragraphs";
+    EXPECT_EQ(CParaAtt().ownLineRoom(nullptr), 0);
 }
 
 TEST(WordLineSpace, KeepBitsReplaceOnlyThemselves)

@@ -11,7 +11,7 @@
 #include "yx/base/maps.h"
 #include "yx/base/streams.h"
 #include "yx/base/timezone.h"
-#include "scalar_cells.h"
+#include "value_cells.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ public:
     Reader& operator=(const Reader&) = delete;
 
     YxObject value(YxResult* result, uint32_t depth);
-    YxString string(YxResult* result);
+    YxString string(uint32_t depth, YxResult* result);
     YxBlob blob(YxResult* result);
     YxObjectList list(YxResult* result, uint32_t depth);
     YxIntArrayMap intMap(YxResult* result, uint32_t depth);
@@ -141,6 +141,11 @@ private:
     {
         return depth == 0 ? new Data(v) : cells_.template make<Data>(v);
     }
+    YxStringData* textData(uint32_t depth, uint32_t units)
+    {
+        return depth == 0 || units > yx::ValueBlock::kShortTextUnits ? YxStringData::withLength(units)
+                                                                     : cells_.makeText(units);
+    }
 
     // How many items of at least minBytes each the rest of the input can hold.
     uint32_t affordable(uint32_t count, uint32_t minBytes)
@@ -161,7 +166,7 @@ private:
     uint32_t valuesLeft_;
     unsigned char* scratch_ = nullptr;
     uint32_t scratchSize_ = 0;
-    yx::ScalarCells cells_;
+    yx::ValueCells cells_;
 };
 
 template <typename Source>
@@ -202,7 +207,7 @@ const unsigned char* Reader<Source>::bytes(uint32_t n, YxResult* result)
 }
 
 template <typename Source>
-YxString Reader<Source>::string(YxResult* result)
+YxString Reader<Source>::string(uint32_t depth, YxResult* result)
 {
     uint8_t encoding;
     uint32_t n;
@@ -231,8 +236,8 @@ YxString Reader<Source>::string(YxResult* result)
         valid = yx::utf8::decodedLength(raw, n, &units);
     if (!valid)
         return failWith<YxString>(result, yx::kInvalidCharacterData);
-    // The text lives in its data's block: one heap block a string.
-    YxStringData* data = units < yx::kNpos ? YxStringData::withLength(static_cast<uint32_t>(units)) : nullptr;
+    // The text lives in its data's block: one heap block a string, or a share of one.
+    YxStringData* data = units < yx::kNpos ? textData(depth, static_cast<uint32_t>(units)) : nullptr;
     if (!data)
         return failWith<YxString>(result, yx::kOutOfMemory);
     YxString text(data);
@@ -448,7 +453,7 @@ YxObject Reader<Source>::value(YxResult* result, uint32_t depth)
         case 3: return scalar<YxShort, YxShortData, int16_t>(depth, result);
         case 4: return scalar<YxInteger, YxIntegerData, int32_t>(depth, result);
         case 5: return scalar<YxLong, YxLongData, int64_t>(depth, result);
-        case 6: return string(result);
+        case 6: return string(depth, result);
         case 7: return scalar<YxDateTime, YxDateTimeData, int64_t>(depth, result);
         case 8: return blob(result);
         case 13: return zone(result);
@@ -518,7 +523,7 @@ YxTimeZone YxTimeZone::createFromDataStream(YxInputStream* in, YxResult* result)
 }
 YxString YxString::createFromDataStream(YxInputStream* in, YxResult* result)
 {
-    return withReader(in, [&](auto& reader) { return reader.string(result); });
+    return withReader(in, [&](auto& reader) { return reader.string(0, result); });
 }
 YxBlob YxBlob::createFromDataStream(YxInputStream* in, YxResult* result)
 {

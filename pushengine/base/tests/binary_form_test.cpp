@@ -654,6 +654,69 @@ TEST(BinaryForm, ScalarsReadInAContainerAreValuesOfTheirOwn)
     }
 }
 
+// Short texts read inside containers share blocks with the scalars, yet each is a value of
+// its own: it outlives its container, grows alone (moving out of the shared block), and its
+// block goes back to the heap with the last value in it, in whatever order they are let go.
+// Lengths around the bound of a shared text, a pair of surrogates among them.
+TEST(BinaryForm, ShortTextsReadInAContainerAreValuesOfTheirOwn)
+{
+    const std::u16string unitsAtBound(64, u'\uac00'), pastBound(65, u'a');
+    const std::u16string texts[] = {u"a@b", u"", u"caf\u00e9 \U0001F600", unitsAtBound, pastBound, u"x"};
+    constexpr int kRepeats = 12;  // more than one block holds
+    constexpr int kTexts = static_cast<int>(std::size(texts)) * kRepeats;
+    YxIntArrayMap written;
+    for (int k = 0; k < kTexts; ++k) {
+        if (k % 2)
+            written.putInt(k, -k);
+        else
+            written.put(k, YxString(texts[k % std::size(texts)].c_str()));
+    }
+    const Bytes bytes = serialize(written);
+
+    yx::testing::resetAllocationCount();
+    YxResult result = 1;
+    {
+        const YxObject read = parse(bytes, &result);
+        ASSERT_EQ(result, yx::kOk);
+        EXPECT_TRUE(read.equals(written));
+    }
+    EXPECT_LE(yx::testing::allocationCount(), 2 + kTexts / 4) << "a heap block a short text";
+
+    const std::function<int(int)> orders[] = {
+        [](int i) { return i; },
+        [](int i) { return kTexts - 1 - i; },
+        [](int i) { return i < kTexts / 2 ? 2 * i : 2 * (i - kTexts / 2) + 1; },
+    };
+    for (const auto& nth : orders) {
+        std::vector<YxObject> kept;
+        {
+            YxIntArrayMap read(parse(bytes, &result));
+            ASSERT_EQ(result, yx::kOk);
+            for (int k = 0; k < kTexts; ++k)
+                kept.push_back(read.get(k));
+        }  // the map is gone; its values are not
+        YxIntArrayMap expected(written.clone());
+        for (int k = 0; k < kTexts; k += 2) {
+            ASSERT_TRUE(kept[k].equals(written.get(k))) << "key " << k;
+            if (k % 4 == 0) {  // grown past its room: its neighbours in the block stay as read
+                YxString grown(kept[k]);
+                grown.append(u" and more text than its room holds");
+                YxString longer(texts[k % std::size(texts)].c_str());
+                longer.append(u" and more text than its room holds");
+                expected.put(k, longer);
+            }
+        }
+        for (int k = 0; k < kTexts; ++k)
+            EXPECT_TRUE(kept[k].equals(expected.get(k))) << "key " << k;
+        for (int i = 0; i < kTexts; ++i) {
+            const int k = nth(i);
+            kept[k] = YxObject();
+            if (k + 1 < kTexts && !kept[k + 1].isNull())
+                EXPECT_TRUE(kept[k + 1].equals(expected.get(k + 1))) << "key " << k + 1;
+        }
+    }
+}
+
 YxObject sampleRecord()
 {
     YxIntArrayMap record;

@@ -345,7 +345,7 @@ void YxClientContext::pingAllEndpoints()
         account->pingEndpoint(false);
 }
 
-void YxClientContext::sendPendingProfileUpdates()
+uint32_t YxClientContext::sendPendingProfileUpdates()
 {
     for (int32_t i = 0; YxClientAccount* account = getAccountByIndex(i, false, true); ++i) {
         const YxObject pending =
@@ -353,7 +353,7 @@ void YxClientContext::sendPendingProfileUpdates()
         if (pending.getType() == YX_TYPE_BOOLEAN && YxBoolean(pending).getValue())
             account->sendPendingAccountProfileUpdates();
     }
-    sendPendingGlobalProfileUpdates();
+    return sendPendingGlobalProfileUpdates();
 }
 
 void YxClientContext::refreshAccountPushWindowTracking()

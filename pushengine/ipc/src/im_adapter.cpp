@@ -51,7 +51,7 @@ const YxIPCFunctionDesc g_imFunctionDefs[30] = {
 
 using IM = YxDeviceIPCInstantMessagingAdapter;
 
-const IM::Route IM::kRoutes[30] = {
+const yx::ipc::Route<IM> IM::kRoutes[30] = {
     {u"Send", &IM::handleSend},
     {u"SetPresence", &IM::handleSetPresence},
     {u"GetMessageThread", &IM::handleGetMessageThread},
@@ -98,9 +98,8 @@ YxError YxDeviceIPCInstantMessagingAdapter::prvHandleRequest(const YxString& fun
     YxLogger* log = imLog();
     if (log)
         log->info("process request %ws", function.c_str());
-    for (const Route& route : kRoutes)
-        if (function.text() == YxString(route.name).text())
-            return (this->*route.handler)(params, result);
+    if (const auto* route = yx::ipc::findRoute(kRoutes, function))
+        return (this->*route->handler)(params, result);
     if (log)
         log->info("request processed");
     return YxDeviceIPCServerAdapter::prvHandleRequest(function, params, result);

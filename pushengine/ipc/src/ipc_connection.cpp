@@ -290,14 +290,31 @@ YxString YxDeviceIPCConnection::getEventSignature(const YxDeviceIPCPacket& packe
     return signature;
 }
 
+namespace {
+
+// The requests whose password travels as a bare argument, not under a password key.
+struct PositionalPassword {
+    const char16_t* command;
+    uint32_t index;
+};
+constexpr PositionalPassword kPositionalPasswords[] = {
+    {u"Provision.UpdatePassword", 1},
+    {u"Provision.LookupIspConfiguration", 2},
+};
+
+}  // namespace
+
 YxDeviceIPCPacket YxDeviceIPCConnection::logSafeCopy(const YxDeviceIPCPacket& packet)
 {
-    if (packet.getPacketType() == yx::ipc::kRequest &&
-        std::u16string(packet.getCommandName().c_str()) == u"Provision.UpdatePassword") {
+    const std::u16string command(packet.getPacketType() == yx::ipc::kRequest ? packet.getCommandName().c_str() : u"");
+    for (const PositionalPassword& bare : kPositionalPasswords) {
+        if (command != bare.command)
+            continue;
         YxDeviceIPCPacket copy(packet.deepClone());
         YxObjectList params(copy.get(yx::ipc::kKeyData));
-        if (params.getType() == YX_TYPE_LIST && params.getSize() > 1 && params.getAt(1).getType() == YX_TYPE_STRING)
-            params.setAt(1, YxString(kMasked));
+        if (params.getType() == YX_TYPE_LIST && params.getSize() > bare.index &&
+            params.getAt(bare.index).getType() == YX_TYPE_STRING)
+            params.setAt(bare.index, YxString(kMasked));
         return copy;
     }
     // Every packet is masked wherever a password key holds a text: the account requests, the

@@ -76,8 +76,7 @@ const YxIPCFunctionDesc g_mailFunctionDefs[55] = {
 
 using Mail = YxDeviceIPCMailAdapter;
 
-// The commands of the table, in its order; those without a handler here (bodies and attachments) are answered
-// "Unsupported" by the base.
+// The commands of the table, in its order.
 const Mail::Route Mail::kRoutes[55] = {
     {u"Reload", &Mail::handleReload},
     {u"GetUpdates", &Mail::handleGetUpdates},
@@ -113,12 +112,12 @@ const Mail::Route Mail::kRoutes[55] = {
     {u"MoveMessage", &Mail::handleMoveMessage},
     {u"MoveMessages", &Mail::handleMoveMessages},
     {u"CopyMessage", &Mail::handleCopyMessage},
-    {u"ReadMore", nullptr},
-    {u"CancelReadMore", nullptr},
+    {u"ReadMore", &Mail::handleReadMore},
+    {u"CancelReadMore", &Mail::handleCancelReadMore},
     {u"RespondToMeetingNotice", &Mail::handleRespondToMeetingNotice},
-    {u"DownloadAttachment", nullptr},
-    {u"CancelAttachmentDownload", nullptr},
-    {u"PurgeAttachments", nullptr},
+    {u"DownloadAttachment", &Mail::handleDownloadAttachment},
+    {u"CancelAttachmentDownload", &Mail::handleCancelAttachmentDownload},
+    {u"PurgeAttachments", &Mail::handlePurgeAttachments},
     {u"GetUnreadCount", &Mail::handleGetUnreadCount},
     {u"GetMessagesSince", &Mail::handleGetMessagesSince},
     {u"GetMessageCount", &Mail::handleGetMessageCount},

@@ -74,7 +74,17 @@ inline bool isSpecial(YxClientService* service, YxSyncFolderIdentifier* folder, 
     return special && folder && special->equals(folder);
 }
 
+// Whether the path names a file in the folders shared with every application, by its own
+// text: no empty, "." or ".." component can climb out, and the platform follows no link out
+// of its root.
+bool liesInSharedFolder(const YxString& path);
+
 inline YxClientSyncService* syncOf(YxClientService* service) { return dynamic_cast<YxClientSyncService*>(service); }
+inline YxClientSyncDatabase* databaseOf(YxClientService* service)
+{
+    YxClientSyncService* sync = syncOf(service);
+    return sync ? sync->getSyncDatabase() : nullptr;
+}
 
 inline uint32_t sortKeyOr(const YxObject& key)
 {

@@ -2,7 +2,6 @@
 // the Outbox, updated and copied, with the fields a new message is given, its recipients kept
 // as recent contacts and its attachments checked before the store sees them.
 #include <memory>
-#include <string_view>
 
 #include "mail_adapter_access.h"
 #include "yx/api/contacts_api.h"
@@ -28,32 +27,6 @@ constexpr YxResult kAlreadySaved = 0xC001000F;
 constexpr YxResult kNothingToDo = 0x10001;
 constexpr int32_t kRecipientKinds = 3;
 constexpr uint32_t kInboxHash = 1;
-// The folders every application may read from: a client attaches only what it could read itself.
-constexpr std::u16string_view kReadableRoots[] = {u"/Media/", u"/Storagecard/"};
-
-// Whether the path lies under a readable root by its own text: no empty, "." or ".."
-// component can climb out, and the platform follows no link out of its root.
-bool isClientReadable(const YxString& path)
-{
-    const std::u16string_view text(path.c_str(), path.length());
-    for (std::u16string_view root : kReadableRoots) {
-        if (text.substr(0, root.size()) != root)
-            continue;
-        std::u16string_view rest = text.substr(root.size());
-        if (rest.empty())
-            return false;
-        while (!rest.empty()) {
-            const size_t end = rest.find(u'/');
-            const std::u16string_view part = rest.substr(0, end);
-            if (part.empty() || part == u"." || part == u".." || part.find(u'\0') != part.npos)
-                return false;
-            rest = end == rest.npos ? std::u16string_view() : rest.substr(end + 1);
-        }
-        return text.back() != u'/';
-    }
-    return false;
-}
-
 // A file the client attaches by its path: it must be one the client may read, and exist.
 YxError attachLocalFile(YxIntArrayMap& element)
 {
@@ -62,7 +35,7 @@ YxError attachLocalFile(YxIntArrayMap& element)
     if (pathValue.getType() != YX_TYPE_STRING)
         return formatted(kErrorBadRequest, yx::kInvalidParameter, u"attachment file doesn't have path");
     const YxString path(pathValue);
-    if (!isClientReadable(path))
+    if (!liesInSharedFolder(path))
         return YxError::create(kErrorBadRequest, yx::kInvalidParameter,
                                u"attachment file %ws is not in a folder it may be read from", path.c_str());
     std::unique_ptr<YxAbstractFile> file(YxAbstractFile::instantiate(path));

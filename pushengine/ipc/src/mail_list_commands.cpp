@@ -50,12 +50,6 @@ YxError answerIds(const YxSyncItemIdentifierList& ids, YxObject& result)
     return YxError::ok();
 }
 
-YxClientSyncDatabase* databaseOf(YxClientService* service)
-{
-    YxClientSyncService* sync = syncOf(service);
-    return sync ? sync->getSyncDatabase() : nullptr;
-}
-
 constexpr int32_t kSearchableFields[] = {Yx_KEY_MAIL_SUBJECT, Yx_KEY_MAIL_SENDER, Yx_KEY_MAIL_RECIPIENT_TO,
                                          Yx_KEY_MAIL_RECIPIENT_CC};
 

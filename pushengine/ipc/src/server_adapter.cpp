@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "yx/accounts/client_task.h"
+#include "yx/api/client_info_api.h"
 #include "yx/core/connection_services.h"
 #include "yx/client_accounts/client_account.h"
 #include "yx/client_accounts/client_service.h"
@@ -66,11 +67,9 @@ YxError YxDeviceIPCServerAdapter::createPendingTaskResponse(uint32_t taskId, con
     return YxError(0, kQueued, description, YxError(static_cast<int32_t>(taskId), yx::kOk));
 }
 
-void YxDeviceIPCServerAdapter::handleTaskCompletion(YxClientTask* task)
+YxError YxDeviceIPCServerAdapter::taskOutcome(const YxClientTask* task)
 {
     using namespace yx::ipc;
-    if (!context_ || !task || !hasPendingTaskId(task->id))
-        return;
     YxError outcome = task->getError();
     if (outcome.isNull()) {
         switch (task->state) {
@@ -83,9 +82,28 @@ void YxDeviceIPCServerAdapter::handleTaskCompletion(YxClientTask* task)
             default: break;
         }
     }
+    return outcome;
+}
+
+void YxDeviceIPCServerAdapter::handleTaskCompletion(YxClientTask* task)
+{
+    if (!context_ || !task || !hasPendingTaskId(task->id))
+        return;
+    const YxError outcome = taskOutcome(task);
     if (YxIPCServerManagerInterface* manager = context_->getIPCServerManager())
         manager->updatePendingResponsePacket(task->id, outcome, task->getTaskResponseData());
     removePendingTaskId(task->id);
+}
+
+YxError YxDeviceIPCServerAdapter::startPhoneNumberValidation(const YxObject& state, YxObject& result)
+{
+    if (context_->taskTypeRequiresConnection(Yx_TASK_SEND_MSISDN_VALIDATION))
+        enableConnectivityForManualRequest();
+    YxSendMSISDNValidation(context_);
+    const YxClientTask* validation = context_->getTaskByType(Yx_TASK_SEND_MSISDN_VALIDATION, Yx_TASK_STATE_NONE);
+    if (!validation)
+        return YxError(yx::ipc::kErrorFailed, yx::kFailed, YxString(u"failed to start task"));
+    return createPendingTaskResponse(validation->id, state, result);
 }
 
 void YxDeviceIPCServerAdapter::broadcastEvent(const char16_t* name, const YxObject& data)

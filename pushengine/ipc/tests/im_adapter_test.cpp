@@ -24,15 +24,6 @@ constexpr int kRosterKey = 0x10741B;
 constexpr int kGroupAccount = 0x10281B;
 constexpr int kEventData = 0x10701E;
 
-// The value under the key of a typed int map, or null json when it has none.
-json valueAt(const json& map, long long key)
-{
-    for (const json& entry : map.value("v", json::array()))
-        if (entry.value("key", -1LL) == key)
-            return entry["v"];
-    return json();
-}
-
 class IMAdapter : public MailIPCTest {
 protected:
     void SetUp() override

@@ -2,27 +2,20 @@
 // buddy's messages while a client listens on the engine's binary port; the client hears each
 // one, in the order sent, formatted with its links, and reads the thread back as sent.
 #include "im_service_fixture.h"
-#include "judging_client.h"
+#include "loopback_ipc.h"
 #include "yx/ipc/event_adapter.h"
 #include "yx/ipc/instant_messaging_adapter.h"
-#include "yx/ipc/ipc_server.h"
 
 namespace yx::test {
 namespace {
 
 // The IM service's account with the engine's IPC servers beside it, as the platform context
 // starts them: the IM and Event adapters behind a binary server, here on the loopback.
-class IMRelayOverIPC : public IMService {
+class IMRelayOverIPC : public WithJudgingClient<IMService> {
 protected:
-    static void SetUpTestSuite() { client_ = new JudgingClient; }
-    static void TearDownTestSuite()
-    {
-        delete client_;
-        client_ = nullptr;
-    }
     void SetUp() override
     {
-        IMService::SetUp();
+        WithJudgingClient::SetUp();
         if (HasFatalFailure())
             return;
         violationsBefore_ = client().violations().size();
@@ -32,33 +25,18 @@ protected:
             // folder the test context names a file by its bare name, which the device's file
             // system does not open, and no message would be stored.
             ctx().dataFolder = u"/Home/";
-            manager_ = std::make_unique<YxDeviceIPCServerManager>(context.get());
-            dispatcher_ = std::make_unique<YxDeviceIPCDispatcher>(context.get(), false);
-            dispatcher_->addAdapter(new YxDeviceIPCInstantMessagingAdapter(context.get()));
-            dispatcher_->addAdapter(new YxDeviceIPCEventAdapter(context.get()));
-            auto* binary =
-                new YxDeviceIPCBinaryObjectServer(context.get(), dispatcher_.get(), 0, YxString(u"127.0.0.1"));
-            manager_->addServer(binary);
-            context->useIPCInterfaces(manager_.get(), dispatcher_.get());
-            ASSERT_EQ(manager_->startServers(YxString(u"127.0.0.1"), 0, YxString()), yx::kOk);
-            port = binary->getListeningPort();
+            port = ipc_.start(ctx(), {new YxDeviceIPCInstantMessagingAdapter(context.get()),
+                                      new YxDeviceIPCEventAdapter(context.get())});
         });
         ASSERT_NE(port, 0);
-        conn = client().connect(port, "binary", "127.0.0.1");
-        // Events reach only the connections the engine holds: one answer says it holds this one.
-        ASSERT_TRUE(client().ask(conn, "Event.GetFilter", list()).is_object());
+        conn = LoopbackIPC::connect(client(), port);
     }
     void TearDown() override
     {
-        ui([&] {
-            context->useIPCInterfaces(nullptr, nullptr);
-            manager_.reset();
-            dispatcher_.reset();
-        });
+        ui([&] { ipc_.stop(ctx()); });
         EXPECT_EQ(client().violations().size(), violationsBefore_) << client().violations().dump(1);
-        IMService::TearDown();
+        WithJudgingClient::TearDown();
     }
-    static JudgingClient& client() { return *client_; }
     // The packets of the command heard since `since`, settling until `count` came (or a bound).
     json heard(const std::string& cmd, size_t since, size_t count)
     {
@@ -77,19 +55,9 @@ protected:
     int conn = 0;
 
 private:
-    static inline JudgingClient* client_ = nullptr;
     size_t violationsBefore_ = 0;
-    std::unique_ptr<YxDeviceIPCServerManager> manager_;
-    std::unique_ptr<YxDeviceIPCDispatcher> dispatcher_;
+    LoopbackIPC ipc_;
 };
-
-json valueOf(const json& map, long long key)
-{
-    for (const json& entry : map.value("v", json::array()))
-        if (entry.value("key", -1LL) == key)
-            return entry["v"];
-    return json();
-}
 
 TEST_F(IMRelayOverIPC, TheGatewaysMessagesReachTheClientAndItsThreadFormattedWithTheirLinks)
 {
@@ -112,11 +80,11 @@ TEST_F(IMRelayOverIPC, TheGatewaysMessagesReachTheClientAndItsThreadFormattedWit
     const std::vector<std::string> shown = {bodies[0], "see www.example.com\rbye", ""};
     const size_t links[] = {0, 1, 0};
     for (size_t i = 0; i < events.size(); ++i) {
-        EXPECT_EQ(valueOf(events[i]["data"], 0x107018), shortOf(id));
-        const json message = valueOf(events[i]["data"], 0x10701E);
-        EXPECT_EQ(valueOf(message, 0x10741A).value("v", "<none>"), shown[i]) << i;
-        EXPECT_EQ(valueOf(message, 0x107038).value("v", json::array()).size(), links[i]) << message.dump();
-        EXPECT_EQ(valueOf(message, 0x107415).value("v", ""), "buddy@im");
+        EXPECT_EQ(valueAt(events[i]["data"], 0x107018), shortOf(id));
+        const json message = valueAt(events[i]["data"], 0x10701E);
+        EXPECT_EQ(valueAt(message, 0x10741A).value("v", "<none>"), shown[i]) << i;
+        EXPECT_EQ(valueAt(message, 0x107038).value("v", json::array()).size(), links[i]) << message.dump();
+        EXPECT_EQ(valueAt(message, 0x107415).value("v", ""), "buddy@im");
     }
 
     // Read back, the thread holds each message as received, and formatted as its event was.
@@ -127,10 +95,10 @@ TEST_F(IMRelayOverIPC, TheGatewaysMessagesReachTheClientAndItsThreadFormattedWit
     ASSERT_EQ(stored.size(), bodies.size()) << plain.dump();
     ASSERT_EQ(read.size(), bodies.size()) << formatted.dump();
     for (size_t i = 0; i < bodies.size(); ++i) {
-        EXPECT_EQ(valueOf(stored[i], 0x10741A).value("v", "<none>"), bodies[i]) << i;
-        EXPECT_EQ(valueOf(stored[i], 0x107415).value("v", ""), "buddy@im") << i;
-        EXPECT_EQ(valueOf(read[i], 0x10741A).value("v", "<none>"), shown[i]) << i;
-        EXPECT_EQ(valueOf(read[i], 0x107038).value("v", json::array()).size(), links[i]) << read[i].dump();
+        EXPECT_EQ(valueAt(stored[i], 0x10741A).value("v", "<none>"), bodies[i]) << i;
+        EXPECT_EQ(valueAt(stored[i], 0x107415).value("v", ""), "buddy@im") << i;
+        EXPECT_EQ(valueAt(read[i], 0x10741A).value("v", "<none>"), shown[i]) << i;
+        EXPECT_EQ(valueAt(read[i], 0x107038).value("v", json::array()).size(), links[i]) << read[i].dump();
     }
 }
 

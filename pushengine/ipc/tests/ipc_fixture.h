@@ -4,17 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "core_fixture.h"
 #include "judging_client.h"
 #include "kwd/net/wifi_manager.h"
 #include "kwdhost/host.h"
+#include "yx/ipc/application_adapter.h"
 #include "yx/ipc/event_adapter.h"
 #include "yx/ipc/instant_messaging_adapter.h"
 #include "yx/ipc/ipc_server.h"
 #include "yx/ipc/mail_adapter.h"
+#include "yx/ipc/provision_adapter.h"
 #include "yx/platform/qxv_protected_storage.h"
 #include "yx/port/clock.h"
 #include "yx/port/qxv_net_manager.h"
@@ -41,10 +45,14 @@ public:
     {
         manager = new YxDeviceIPCServerManager(this);
         dispatcher = new YxDeviceIPCDispatcher(this, false);
-        dispatcher->addAdapter(new TestAdapter(this, u"Provision"));
+        if (realProvision)
+            dispatcher->addAdapter(provision = new YxDeviceIPCProvisionAdapter(this));
+        else
+            dispatcher->addAdapter(new TestAdapter(this, u"Provision"));
         dispatcher->addAdapter(mail = new YxDeviceIPCMailAdapter(this));
         dispatcher->addAdapter(im = new YxDeviceIPCInstantMessagingAdapter(this));
         dispatcher->addAdapter(new YxDeviceIPCEventAdapter(this));
+        dispatcher->addAdapter(new YxDeviceIPCApplicationAdapter(this));
         dispatcher->addAdapter(new TestAdapter(this, u"Test"));
         // Port 0: the system picks a free one, which the tests read back.
         manager->addServer(binary = new YxDeviceIPCBinaryObjectServer(this, dispatcher, 0, YxString(u"current")));
@@ -60,6 +68,7 @@ public:
         dispatcher = nullptr;
         mail = nullptr;
         im = nullptr;
+        provision = nullptr;
         setIPCInterfaces(nullptr, nullptr);
     }
     // What the platform context does for its adapters of sync services.
@@ -74,8 +83,20 @@ public:
             mail->unregisterIPCSyncServiceAdapter(service);
     }
 
+    bool isServiceExclusive(uint16_t contentId) override { return exclusive.count(contentId) > 0; }
+    YxResult validateAccount(const YxString& name) override { return nameCheck ? nameCheck(name) : yx::kOk; }
+    // How often a task waits for its link before it fails.
+    int32_t getTaskMaxDelayCount(YxClientTask*) override { return maxTaskDelays; }
+
     YxNetManager* net = nullptr;
     YxQXVProtectedStorage protectedStorage;
+    // The adapter "Provision" itself, instead of the test adapter of that name.
+    bool realProvision = false;
+    YxDeviceIPCProvisionAdapter* provision = nullptr;
+    std::set<uint16_t> exclusive;
+    int32_t maxTaskDelays = 8;
+    // What the platform says of an account's display name.
+    std::function<YxResult(const YxString&)> nameCheck;
     YxDeviceIPCServerManager* manager = nullptr;
     YxDeviceIPCDispatcher* dispatcher = nullptr;
     YxDeviceIPCMailAdapter* mail = nullptr;
@@ -94,7 +115,7 @@ protected:
         client_ = nullptr;
     }
 
-    explicit IPCTest(const std::string& profile = kIPCProfile) : host(profile, "yxipc")
+    explicit IPCTest(const std::string& profile = kIPCProfile, bool realProvision = false) : host(profile, "yxipc")
     {
         yxForgetClockReadings();
         violationsBefore = client().violations().size();
@@ -102,6 +123,7 @@ protected:
             net.reset(new YxQXVNetManager(&wifi));
             net->initialize(nullptr);
             context.reset(new IPCContext);
+            context->realProvision = realProvision;
             context->net = net.get();
             ASSERT_EQ(context->initialize(), yx::kOk);
         });

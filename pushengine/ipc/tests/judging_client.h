@@ -98,6 +98,23 @@ private:
     int lastId_ = 1000;
 };
 
+// One judging client for every test of a suite built on `Base`, started before its first.
+template <typename Base>
+class WithJudgingClient : public Base {
+protected:
+    using Base::Base;
+    static void SetUpTestSuite() { client_ = new JudgingClient; }
+    static void TearDownTestSuite()
+    {
+        delete client_;
+        client_ = nullptr;
+    }
+    static JudgingClient& client() { return *client_; }
+
+private:
+    static inline JudgingClient* client_ = nullptr;
+};
+
 // The typed values of the client's orders.
 inline json list(const std::vector<json>& items = {}) { return {{"t", "list"}, {"v", items}}; }
 inline json str(const std::string& text) { return {{"t", "string"}, {"v", text}}; }
@@ -118,6 +135,15 @@ inline json strings(const std::vector<std::string>& texts)
         items.push_back(str(text));
     return list(items);
 }
+// The value under the key of a typed int map, or null json when it has none.
+inline json valueAt(const json& map, long long key)
+{
+    for (const json& entry : map.value("v", json::array()))
+        if (entry.value("key", -1LL) == key)
+            return entry["v"];
+    return json();
+}
+
 inline json resultOf(const json& packet) { return packet.value("result", json::object()); }
 
 }  // namespace yx::test

@@ -11,6 +11,8 @@
 #include "mail_ipc_fixture.h"
 #include "yx/api/settings_api.h"
 #include "kwd/host/write_faults.h"
+#include "yx/records/appointment.h"
+#include "yx/records/meeting_participant.h"
 #include "yx/records/text_view_parser.h"
 
 // The engine's own factory, which the mail stores' library brings in and these tests never run.
@@ -1276,6 +1278,414 @@ TEST_F(MailAdapter, AMeetingAnswerNeedsTheCalendarServiceBeforeTheMessageIsLooke
     EXPECT_EQ(code(call("RespondToMeetingNotice",
                         {shortOf(77), str(special(1)), str(message), shortOf(3), shortOf(1), null(), null()})),
               302);
+}
+
+// ---- bodies and attachments ----
+
+namespace downloads {
+
+constexpr long long kExists = 0xC0080004;
+constexpr int kAttachmentIndexKey = 0x107028;
+constexpr int kStatusKey = 0x107023;
+constexpr int kErrorKey = 0x107026;
+
+std::string hostText(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return in ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string("<none>");
+}
+void writeHost(const std::string& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
+// The names in a host folder, sorted.
+std::set<std::string> namesIn(const std::string& folder)
+{
+    std::set<std::string> names;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ignored))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+// A value of a record's entry as the client read it, null when it is not there.
+json entryOf(const json& record, int key)
+{
+    for (const json& field : record.value("v", json::array()))
+        if (field["key"] == key)
+            return field["v"];
+    return null();
+}
+long long statusOf(const json& record) { return entryOf(record, kStatusKey).value("v", -1LL); }
+
+}  // namespace downloads
+
+class MailDownloads : public MailAdapter {
+protected:
+    // An Inbox message holding the attachment "notes.txt" ("bytes") that the store has.
+    void SetUp() override
+    {
+        MailAdapter::SetUp();
+        id = addAccount();
+        message = store(id, special(1), {.subject = "With a file", .attachment = "notes.txt"});
+        std::filesystem::create_directories(host.HostPath("/Media/Docs"));
+        holdAttachment();
+    }
+    // The store takes the attachment's bytes as a download brings them.
+    void holdAttachment()
+    {
+        downloads::writeHost(host.HostPath("/Home/mail/arrived.bin"), "bytes");
+        ui([&] {
+            YxClientMailService* service = mailOf(id);
+            YxSyncFolderIdentifier* inbox = YxMailGetSpecialFolderIdentifier(service, 1);
+            YxSyncItemIdentifier* item = service->getDataStore()->createItemIdentifier();
+            EXPECT_EQ(item->deserializeFromString(text(message)), yx::kOk);
+            EXPECT_EQ(service->getSyncDatabase()->setAttachmentData(
+                          inbox, item, YxString(u"notes.txt"), 5, 0,
+                          YxAbstractFile::instantiate(YxString(u"/Home/mail/arrived.bin")), YxString(u"text/plain"),
+                          YxObject()),
+                      yx::kOk);
+            item->release();
+            inbox->release();
+        });
+    }
+    json download(const json& path, const json& overwrite = null(), int index = 0)
+    {
+        return call("DownloadAttachment",
+                    {shortOf(id), str(special(1)), str(message), num("int", index), path, overwrite});
+    }
+    // The "DownloadProgress" events since the mark.
+    std::vector<json> progressSince(size_t since)
+    {
+        std::vector<json> events;
+        const json heard = client().order({{"op", "packets"}, {"conn", conn}, {"since", since}});
+        for (const json& packet : heard["packets"])
+            if (packet.value("cmd", "") == "Event.DownloadProgress")
+                events.push_back(packet.value("data", json()));
+        return events;
+    }
+    size_t mark() { return client().packets(conn).size(); }
+
+    uint8_t id = 0;
+    std::string message;
+};
+
+// The store holds the attachment: a file named for it is written at once, its one missing
+// folder made, with one event of status 4; an existing file is kept when overwrite is false
+// and replaced otherwise. The index past the list names nothing.
+TEST_F(MailDownloads, AnAttachmentTheStoreHoldsIsCopiedAtOnceWithOneFinishedEvent)
+{
+    using namespace changes;
+    using namespace downloads;
+    const json past = download(str("/Media/Docs/a.txt"), null(), 1);
+    EXPECT_EQ(resultOf(past),
+              json({{"code", 101}, {"result", kNotFound}, {"desc", "message or attachment not found"}}));
+
+    size_t since = mark();
+    const json copied = download(str("/Media/Saved/notes.txt"));
+    ASSERT_EQ(code(copied), 0) << copied.dump();
+    EXPECT_EQ(statusOf(copied["data"]), 4);
+    EXPECT_EQ(entryOf(copied["data"], 0x10702A).value("v", ""), "notes.txt");
+    EXPECT_EQ(entryOf(copied["data"], 0x107027).value("v", true), false);
+    EXPECT_EQ(entryOf(copied["data"], 0x107021).value("v", ""), message);
+    EXPECT_EQ(entryOf(copied["data"], 0x107022).value("v", ""), special(1));
+    EXPECT_EQ(hostText(host.HostPath("/Media/Saved/notes.txt")), "bytes") << "the missing folder was made";
+    EXPECT_EQ(namesIn(host.HostPath("/Media/Saved")), std::set<std::string>{"notes.txt"}) << "nothing left beside";
+    std::vector<json> events;
+    for (int i = 0; i < 20 && events.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        events = progressSince(since);
+    }
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(statusOf(events[0]), 4);
+    EXPECT_EQ(entryOf(events[0], 0x107029).value("v", ""), "/Media/Saved/notes.txt");
+
+    const std::string kept = host.HostPath("/Media/Docs/kept.txt");
+    writeHost(kept, "older");
+    const json refused = download(str("/Media/Docs/kept.txt"), boolean(false));
+    EXPECT_EQ(resultOf(refused),
+              json({{"code", 3100}, {"result", kExists}, {"desc", "destination file already exists."}}));
+    EXPECT_EQ(hostText(kept), "older");
+    for (const json& overwrite : {boolean(true), null()}) {
+        writeHost(kept, "older");
+        EXPECT_EQ(code(download(str("/Media/Docs/kept.txt"), overwrite)), 0) << overwrite.dump();
+        EXPECT_EQ(hostText(kept), "bytes") << overwrite.dump();
+    }
+    EXPECT_EQ(namesIn(host.HostPath("/Media/Docs")), std::set<std::string>{"kept.txt"});
+}
+
+// The engine writes the file a client names, so only into the folders every application
+// shares: paths that climb out, leave through a link or name the engine's own files are
+// refused, and nothing appears outside.
+TEST_F(MailDownloads, ADestinationOutsideTheSharedFoldersIsNeverWritten)
+{
+    using namespace changes;
+    using namespace downloads;
+    std::filesystem::create_directories(host.HostPath("/Home/private"));
+    std::filesystem::create_symlink(host.HostPath("/Home/private"), host.HostPath("/Media/Docs/out"));
+    const std::set<std::string> homeBefore = namesIn(host.HostPath("/Home/private"));
+    const char* const climbing[] = {
+        "/Home/private/x.txt",
+        "/Media/../Home/private/x.txt",
+        "/Media/Docs/../../Home/x.txt",
+        "Media/Docs/x.txt",
+        "/Media/",
+        "/Media/Docs/",
+        "/Media//Docs/x.txt",
+        "/Media/./x.txt",
+        "/Res/x.txt",
+    };
+    for (const char* path : climbing) {
+        const json answer = download(str(path));
+        EXPECT_EQ(code(answer), 101) << path << ": " << answer.dump();
+        EXPECT_EQ(result(answer), kBadParameter) << path;
+        EXPECT_EQ(leadOf(answer), std::string("destination file ") + path + " is not in a folder it may be written to");
+    }
+    // A link's way out is the platform's to refuse: the copy fails.
+    for (const char* path : {"/Media/Docs/out/x.txt", "/Media/Docs/out/new/x.txt"}) {
+        const json answer = download(str(path));
+        EXPECT_EQ(code(answer), 3100) << path << ": " << answer.dump();
+        EXPECT_EQ(leadOf(answer).rfind("failed to copy attachment to destination file. Err = ", 0), 0u) << path;
+    }
+    // One missing folder is made, never two.
+    EXPECT_EQ(code(download(str("/Media/Docs/a/b/x.txt"))), 3100);
+    EXPECT_FALSE(std::filesystem::exists(host.HostPath("/Media/Docs/a")));
+    EXPECT_EQ(namesIn(host.HostPath("/Home/private")), homeBefore);
+    EXPECT_EQ(namesIn(host.HostPath("/Home")).count("x.txt"), 0u);
+}
+
+// Each write of the copy fails in turn (a removal too): the client hears 3100 and the file is
+// what it was, whole, or absent where there was none; nothing is left beside it, and a folder
+// made for it goes again.
+TEST_F(MailDownloads, ACopyFailingAtAnyWriteLeavesNoPartOfItAndTheOldFileOrNothing)
+{
+    using namespace changes;
+    using namespace downloads;
+    const std::string kept = host.HostPath("/Media/Docs/kept.txt");
+    struct Row {
+        const char* what;
+        std::string path;
+        bool existing;
+    } rows[] = {
+        {"a new file in a new folder", "/Media/New/notes.txt", false},
+        {"a file replaced", "/Media/Docs/kept.txt", true},
+    };
+    Kwd::Host::WriteFaults::CountRemovals(true);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const auto prepare = [&] {
+            std::filesystem::remove_all(host.HostPath("/Media/New"));
+            if (row.existing)
+                writeHost(kept, "older");
+        };
+        prepare();
+        Kwd::Host::WriteFaults::Reset();
+        ASSERT_EQ(code(download(str(row.path))), 0);
+        const long steps = Kwd::Host::WriteFaults::Steps();
+        ASSERT_GT(steps, 2);
+        long failed = 0;
+        for (long n = 1; n <= steps; ++n) {
+            prepare();
+            const std::set<std::string> before = namesIn(host.HostPath("/Media/Docs"));
+            Kwd::Host::WriteFaults::Reset();
+            Kwd::Host::WriteFaults::FailAt(n);
+            const json answer = download(str(row.path));
+            Kwd::Host::WriteFaults::Reset();
+            const std::string now = hostText(host.HostPath(row.path));
+            if (code(answer) == 0) {
+                EXPECT_EQ(now, "bytes") << "step " << n;
+                continue;
+            }
+            ++failed;
+            EXPECT_EQ(code(answer), 3100) << "step " << n << ": " << answer.dump();
+            if (row.existing)
+                EXPECT_TRUE(now == "older" || now == "<none>") << "step " << n << ": " << now;
+            else
+                EXPECT_FALSE(std::filesystem::exists(host.HostPath("/Media/New"))) << "step " << n;
+            EXPECT_EQ(namesIn(host.HostPath("/Media/Docs")),
+                      row.existing && now == "<none>" ? std::set<std::string>{} : before)
+                << "step " << n;
+        }
+        EXPECT_EQ(failed, steps) << "every step of the copy is one it cannot do without";
+    }
+    Kwd::Host::WriteFaults::CountRemovals(false);
+}
+
+// Without a file named, or for an attachment the store lacks, the download goes to the
+// server: an account that cannot exchange data now refuses it. Cancels, read-more and its
+// cancel answer in their own words.
+TEST_F(MailDownloads, DownloadsTheServerCannotServeNowAreRefusedInTheirOwnWords)
+{
+    using namespace changes;
+    const json started = download(null());
+    EXPECT_EQ(code(started), 3100) << started.dump();
+    EXPECT_EQ(leadOf(started).rfind("failed to download attachment. Err = ", 0), 0u) << started.dump();
+    const json cancel = call("CancelAttachmentDownload", {shortOf(id), str(special(1)), str(message), num("int", 0)});
+    EXPECT_TRUE(code(cancel) == 0 || leadOf(cancel).rfind("failed to cancel attachment download. Err = ", 0) == 0)
+        << cancel.dump();
+    EXPECT_EQ(code(call("CancelAttachmentDownload", {shortOf(id), str(special(1)), str(message), num("int", 1)})), 101);
+    const json more = call("ReadMore", {shortOf(id), str(message)});
+    EXPECT_EQ(code(more), 100) << more.dump();
+    EXPECT_EQ(leadOf(more), "failed to start download");
+    EXPECT_EQ(leadOf(call("ReadMore", {shortOf(id), str("zz")})), "the specified message does not exist");
+    EXPECT_EQ(code(call("ReadMore", {shortOf(77), str(message)})), 302);
+    const json cancelMore = call("CancelReadMore", {shortOf(id), str(message)});
+    EXPECT_TRUE(code(cancelMore) == 0 || descOf(cancelMore) == "failed to cancel read-more request")
+        << cancelMore.dump();
+    EXPECT_EQ(code(call("PurgeAttachments", {})), 0);
+}
+
+// What the transfer reports changes the client's record in place and goes out at once; a
+// download no client asked for is not told.
+TEST_F(MailDownloads, EachReportChangesTheRecordAndIsBroadcast)
+{
+    using namespace changes;
+    using namespace downloads;
+    const auto recordFor = [&](const std::string& path) {
+        YxDeviceIPCObjectDownloadInfo record;
+        record.setAccountId(id);
+        record.setContentId(256);
+        record.setItemId(text(message));
+        record.put(YxDeviceIPCObjectDownloadInfo::kItemFolderId, text(special(1)));
+        record.setIsBody(false);
+        record.putInt(YxDeviceIPCObjectDownloadInfo::kAttachmentIndex, 0);
+        record.put(YxDeviceIPCObjectDownloadInfo::kDestinationPath, path.empty() ? YxObject() : text(path));
+        return record;
+    };
+    const YxObject noId;
+    struct Row {
+        const char* what;
+        std::function<void(YxDeviceIPCObjectDownloadInfo&)> report;
+        long long status;
+        json error;  // code and result of the record's error; none for none
+    } rows[] = {
+        {"started", [&](auto& r) { context->mail->receptionStarted(noId, r, 300, nullptr); }, 1, json()},
+        {"progressed", [&](auto& r) { context->mail->receptionProgressed(noId, r, 100, 300); }, 2, json()},
+        {"cancelled", [&](auto& r) { context->mail->receptionCanceled(noId, r); }, 3, json()},
+        {"failed", [&](auto& r) { context->mail->receptionFailed(noId, r, YxError(104, 0xC0010004)); }, 6,
+         json({104, 0xC0010004LL})},
+        {"stalled", [&](auto& r) { context->mail->receptionStalled(noId, r, 0xC0010011); }, 5,
+         json({100, 0xC0010011LL})},
+        {"finished", [&](auto& r) { context->mail->receptionFinished(noId, r); }, 4, json()},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const size_t since = mark();
+        YxDeviceIPCObjectDownloadInfo record = recordFor("");
+        ui([&] { row.report(record); });
+        EXPECT_EQ(record.getInt(YxDeviceIPCObjectDownloadInfo::kStatus, 0), row.status) << "changed in place";
+        const json event = waitFor(conn, {{"cmd", "Event.DownloadProgress"}}, static_cast<int>(since));
+        ASSERT_TRUE(event.is_object());
+        EXPECT_EQ(statusOf(event["data"]), row.status);
+        const json error = entryOf(event["data"], kErrorKey);
+        if (row.error.is_null())
+            EXPECT_EQ(error, null());
+        else
+            EXPECT_EQ(json({error["v"].value("code", -1), error["v"].value("result", 0LL) & 0xFFFFFFFFLL}), row.error)
+                << error.dump();
+    }
+    const json sizes = [&] {
+        YxDeviceIPCObjectDownloadInfo record = recordFor("");
+        ui([&] { context->mail->receptionProgressed(noId, record, 120, 300); });
+        return json({record.getInt(YxDeviceIPCObjectDownloadInfo::kCurrentSize, -1),
+                     record.getInt(YxDeviceIPCObjectDownloadInfo::kTotalSize, -1)});
+    }();
+    EXPECT_EQ(sizes, json({120, 300}));
+
+    // Not the clients' download: no event.
+    const size_t since = mark();
+    ui([&] {
+        context->mail->receptionFinished(noId, YxString(u"another part's"));
+        context->mail->receptionStalled(noId, YxObject(), 0xC0010011);
+    });
+    EXPECT_FALSE(waitFor(conn, {{"cmd", "Event.DownloadProgress"}}, static_cast<int>(since), 200).is_object());
+
+    // A finished download for a file: copied, or failed with 3100 when it cannot be, and when
+    // its account is gone.
+    struct Finish {
+        const char* what;
+        std::string path;
+        uint8_t account;
+        long long status;
+    } finishes[] = {
+        {"copied", "/Media/Docs/got.txt", id, 4},
+        {"a folder where the file goes", "/Media/Docs", id, 6},
+        {"no such folder to make", "/Media/none/deeper/got.txt", id, 6},
+        {"the account gone", "/Media/Docs/other.txt", 77, 6},
+    };
+    for (const Finish& finish : finishes) {
+        SCOPED_TRACE(finish.what);
+        YxDeviceIPCObjectDownloadInfo record = recordFor(finish.path);
+        record.setAccountId(finish.account);
+        ui([&] { context->mail->receptionFinished(noId, record); });
+        EXPECT_EQ(record.getInt(YxDeviceIPCObjectDownloadInfo::kStatus, 0), finish.status);
+        if (finish.status == 6)
+            EXPECT_EQ(record.getError(YxDeviceIPCObjectDownloadInfo::kError).getCode(), 3100);
+    }
+    EXPECT_EQ(hostText(host.HostPath("/Media/Docs/got.txt")), "bytes");
+    EXPECT_FALSE(std::filesystem::exists(host.HostPath("/Media/Docs/other.txt")));
+}
+
+// A meeting request answered while the calendar runs: the message keeps the answer and the
+// answer mail waits in the Outbox for the organizer alone; a meeting without an organizer
+// keeps the answer too but cannot be answered by mail, which the client hears.
+TEST_F(MailAdapter, AMeetingAnswerIsKeptInTheMessageAndGoesToTheOrganizer)
+{
+    using namespace changes;
+    const uint8_t id = addAccount();
+    startService(id, kCalendarService);
+    const auto request = [&](bool organizer) {
+        std::string idText;
+        ui([&] {
+            YxAppointment meeting;
+            meeting.setSummary(text("Review"));
+            if (organizer)
+                meeting.setOrganizer(YxMeetingParticipant(text("Olga"), text("olga@relay.test"), 0, 0, 0, 0));
+            meeting.addAttendee(YxMeetingParticipant(text("Ann"), text("ann@relay.test"), 0, 1, 0, 0));
+            YxMail mail;
+            mail.setSubject(text("Invitation: Review"));
+            mail.setDeliveryTime(YxDateTime(static_cast<int64_t>(1767225600000)));
+            mail.setMessageType(YX_MAIL_MESSAGE_MEETING_REQUEST);
+            mail.setMeetingData(meeting);
+            YxSyncFolderIdentifier* inbox = YxMailGetSpecialFolderIdentifier(mailOf(id), 1);
+            YxSyncItemIdentifier* made = nullptr;
+            EXPECT_EQ(YxMailCreateMessage(mailOf(id), inbox, mail, &made), yx::kOk);
+            idText = utf8(made->serializeToString());
+            made->release();
+            inbox->release();
+        });
+        return idText;
+    };
+    // The meeting's answer as the stored message keeps it.
+    const auto statusOf = [&](const std::string& message) {
+        int status = -1;
+        ui([&] {
+            YxSyncFolderIdentifier* inbox = YxMailGetSpecialFolderIdentifier(mailOf(id), 1);
+            YxSyncItemIdentifier* item = mailOf(id)->getDataStore()->createItemIdentifier();
+            EXPECT_EQ(item->deserializeFromString(text(message)), yx::kOk);
+            const YxMail stored = YxMailGetMessage(mailOf(id), item, inbox, YxObject());
+            status = YxAppointment(stored.getMeetingData()).getMeetingStatus();
+            item->release();
+            inbox->release();
+        });
+        return status;
+    };
+    const std::string invited = request(true);
+    const json answered = call("RespondToMeetingNotice",
+                               {shortOf(id), str(special(1)), str(invited), shortOf(3), shortOf(1), null(), null()});
+    ASSERT_EQ(code(answered), 0) << answered.dump();
+    EXPECT_EQ(statusOf(invited), 3) << "accepted";
+    const std::vector<std::string> outbox =
+        texts(call("GetMessageList", {shortOf(id), str(special(2)), null(), null()})["data"]);
+    ASSERT_EQ(outbox.size(), 1u) << "the answer mail";
+    const json sent = call("GetMessage", {shortOf(id), str(special(2)), str(outbox[0]), null(), null()});
+    EXPECT_EQ(fieldOf(sent, 0x101801).value("v", ""), "Accepted: Review");
+    EXPECT_NE(fieldOf(sent, 0x101806).dump().find("olga@relay.test"), std::string::npos) << sent.dump();
+    EXPECT_EQ(fieldOf(sent, 0x101806).dump().find("ann@relay.test"), std::string::npos) << "the organizer alone";
+
+    const std::string noOrganizer = request(false);
+    const json refused = call("RespondToMeetingNotice",
+                              {shortOf(id), str(special(1)), str(noOrganizer), shortOf(3), shortOf(1), null(), null()});
+    EXPECT_EQ(resultOf(refused),
+              json({{"code", 3100}, {"result", kBadParameter}, {"desc", "failed to create response"}}));
+    EXPECT_EQ(texts(call("GetMessageList", {shortOf(id), str(special(2)), null(), null()})["data"]).size(), 1u);
+    EXPECT_EQ(statusOf(noOrganizer), 3);
 }
 
 // ---- creation, update and copy ----

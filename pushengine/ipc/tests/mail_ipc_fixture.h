@@ -11,6 +11,7 @@
 #include "contacts_platform.h"
 #include "ipc_fixture.h"
 #include "mail_platform.h"
+#include "memory_sync_database.h"
 #include "wire_bytes.h"
 #include "yx/api/contacts_api.h"
 #include "yx/api/mail_api.h"
@@ -28,6 +29,7 @@ namespace yx::test {
 
 inline constexpr uint16_t kMailService = 256;
 inline constexpr uint16_t kLocalAddressBook = 278;
+inline constexpr uint16_t kCalendarService = 257;
 inline constexpr long long kNotFound = 0xC0010005;
 inline constexpr long long kNotReady = 0xC0010007;
 inline constexpr long long kFailedResult = 0xC0010004;
@@ -53,15 +55,24 @@ public:
     {
         if (id == contacts.service)
             return contacts.createSyncServiceStores(account, id, database, data, info);
+        if (id == kCalendarService) {
+            // A calendar in memory: what a meeting answer needs of one is that it runs.
+            auto* appointments = new MemoryDatabase;
+            *database = appointments;
+            *data = new YxClientSyncDataStore(appointments, nullptr);
+            *info = new CalendarInfo;
+            return yx::kOk;
+        }
         return MailPlatform::createSyncServiceStores(account, id, database, data, info);
     }
+    struct CalendarInfo : YxSyncServiceInfo {};
     ContactsPlatform contacts;
 };
 
 class MailIPCTest : public IPCTest {
 protected:
     // The mail store's files are larger than the quota of the other tests' /Home.
-    MailIPCTest() : IPCTest(withoutHomeQuota(kIPCProfile))
+    explicit MailIPCTest(bool realProvision = false) : IPCTest(withoutHomeQuota(kIPCProfile), realProvision)
     {
         std::filesystem::create_directories(host.HostPath("/Home/mail"));
         std::filesystem::create_directories(host.HostPath("/Home/acct"));

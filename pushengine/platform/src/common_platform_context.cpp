@@ -19,10 +19,12 @@
 #include "yx/base/abstract_file.h"
 #include "yx/base/file_results.h"
 #include "yx/base/logger.h"
+#include "yx/ipc/application_adapter.h"
 #include "yx/ipc/event_adapter.h"
 #include "yx/ipc/ipc_server.h"
 #include "yx/ipc/instant_messaging_adapter.h"
 #include "yx/ipc/mail_adapter.h"
+#include "yx/ipc/provision_adapter.h"
 #include "yx/base/scalars.h"
 #include "yx/base/timezone.h"
 #include "yx/core/connection_settings.h"
@@ -780,9 +782,15 @@ void YxCommonClientPlatformContext::initPlatformIPCInterfaces()
     setIPCInterfaces(manager, dispatcher);
     // The other command adapters join in their order (Provision, Mail, Calendar, Contacts,
     // IM before Event; Settings, Application, Device, Ping, Resource after) as they are built.
+    auto* provision = new YxDeviceIPCProvisionAdapter(this);
+    if (resourceManager_)
+        provision->setAliasDomains(yx::config::get(*resourceManager_, yx::config::kAliasDomainA),
+                                   yx::config::get(*resourceManager_, yx::config::kAliasDomainB));
+    dispatcher->addAdapter(provision);
     dispatcher->addAdapter(new YxDeviceIPCMailAdapter(this));
     dispatcher->addAdapter(new YxDeviceIPCInstantMessagingAdapter(this));
     dispatcher->addAdapter(new YxDeviceIPCEventAdapter(this));
+    dispatcher->addAdapter(new YxDeviceIPCApplicationAdapter(this));
     manager->addServer(
         new YxDeviceIPCBinaryObjectServer(this, dispatcher, yx::ipc::kBinaryServerPort, YxString(u"current")));
     manager->addServer(new YxDeviceIPCXMLObjectServer(this, dispatcher, yx::ipc::kXMLServerPort));

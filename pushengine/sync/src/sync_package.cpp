@@ -6,6 +6,8 @@
 #include "yx/base/logger.h"
 #include "yx/stores/client_sync_data_store.h"
 #include "yx/sync/folder.h"
+#include "yx/sync/sync_map_item.h"
+#include "yx/sync/sync_map_item_iterator.h"
 #include "yx/sync/sync_stores.h"
 #include "yx/sync/sync_tx_log.h"
 
@@ -42,6 +44,25 @@ uint32_t serializedSize(const YxObject& value)
     YxCountingOutputStream counter;
     value.serializeAll(&counter);
     return counter.getCount();
+}
+
+// Whether any entry, live or removed, bears an id outside the device's own range: the map then
+// holds what the server sent, which a replaced server store makes stale.
+bool holdsServerItems(YxSyncMap* map)
+{
+    YxSyncMapItemIterator* walk = map->getMapIterator();
+    if (!walk)
+        return false;
+    bool found = false;
+    void* next = nullptr;
+    while (!found && walk->getNext(&next)) {
+        auto* entry = static_cast<YxSyncMapItem*>(next);
+        const auto id = static_cast<uint32_t>(entry->syncId());
+        found = id < YxSyncMap::kClientFirstId;
+        entry->release();
+    }
+    delete walk;
+    return found;
 }
 
 }  // namespace
@@ -453,7 +474,9 @@ void YxSyncPackage::startReceived(YxSyncContentHandler*)
 }
 
 // A count above the map's (or 0) means the server's store was replaced: the device starts
-// afresh. A lower non-zero one marks a package from before that replacement.
+// afresh. A lower non-zero one marks a package from before that replacement. A map at 0 that
+// holds nothing the server sent has nothing the replacement made stale: it adopts the count
+// and keeps what the user made meanwhile. One that does (a server counting from 0) resets.
 void YxSyncPackage::checkDataStoreChangeCount()
 {
     YxSyncMap* map = handler_->getSyncMap();
@@ -462,6 +485,10 @@ void YxSyncPackage::checkDataStoreChangeCount()
     const uint32_t stored = map->getDataStoreChangeCount();
     if (stored == dataStoreChangeCount_)
         return;
+    if (stored == 0 && !holdsServerItems(map)) {
+        map->setDataStoreChangeCount(dataStoreChangeCount_);
+        return;
+    }
     if (stored >= dataStoreChangeCount_ && dataStoreChangeCount_ != 0) {
         outdated_ = true;
         return;

@@ -6,6 +6,7 @@
 // change count resets the map and the store, or marks a package outdated.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -112,6 +113,25 @@ public:
         const Bytes bytes = wireOf(package);
         filled.judged = askPython(kPackageJudge, {hexOf(bytes.data(), bytes.size())}).at(0);
         return filled;
+    }
+    // A full refresh from the server (an add of 0x100, a delete of 0x101) under that data store
+    // change count, received and processed whole by the handler.
+    std::unique_ptr<YxSyncPackage> receiveRefresh(uint32_t count, YxObjectList& results)
+    {
+        YxIntArrayMap received(YxObject{});
+        {
+            PackageHandler plain;
+            YxSyncPackage built(&plain, YX_SYNC_PACKAGE_FULL_ITEM_REFRESH, YX_SYNC_CALL_DATA, count);
+            built.addItem(changeItem(0x100, YX_SYNC_UPDATE_ADD));
+            built.addItem(changeItem(0x101, YX_SYNC_UPDATE_DELETE));
+            bool more = false;
+            built.prepareForSend(more);
+            YxResult read = 1;
+            received = YxIntArrayMap(parse(wireOf(built), &read));
+        }
+        auto package = receivedFrom(serialize(received), &handler);
+        results = processWhole(*package, &handler);
+        return package;
     }
     uint32_t pending() const { return log->getChangeCount(0, YX_SYNC_ITEM_STATE_PENDING); }
     uint32_t sent() const { return log->getChangeCount(0, YX_SYNC_ITEM_STATE_SENT); }
@@ -304,36 +324,28 @@ TEST_F(SyncPackageWithMap, TheServersStoreChangeCountResetsTheDeviceOrOutdatesTh
     struct Case {
         const char* name;
         YxSyncHandlerType role;
+        uint32_t stored;
         uint32_t received;
         bool reset;
         bool applied;
     };
-    const Case cases[] = {{"the same count", kYxSyncClientHandler, 5, false, true},
-                          {"a higher count", kYxSyncClientHandler, 9, true, true},
-                          {"count 0", kYxSyncClientHandler, 0, true, true},
-                          {"a lower count", kYxSyncClientHandler, 3, false, false},
-                          {"a lower count in the server role", kYxSyncServerHandler, 3, false, true}};
+    const Case cases[] = {{"the same count", kYxSyncClientHandler, 5, 5, false, true},
+                          {"a higher count", kYxSyncClientHandler, 5, 9, true, true},
+                          {"3 then 5", kYxSyncClientHandler, 3, 5, true, true},
+                          {"count 0", kYxSyncClientHandler, 5, 0, true, true},
+                          {"a first count over a map that never heard one", kYxSyncClientHandler, 0, 1, false, true},
+                          {"a lower count", kYxSyncClientHandler, 5, 3, false, false},
+                          {"a lower count in the server role", kYxSyncServerHandler, 5, 3, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(map->setDataStoreChangeCount(5), yx::kOk);
+        ASSERT_EQ(map->setDataStoreChangeCount(c.stored), yx::kOk);
         const int32_t local = addLocal(10);
         handler.role = c.role;
         handler.calls.clear();
         handler.answer = [](const YxSyncItem&) { return YxObject(YxSyncItemResult(yx::sync::kOldSyncUpdate)); };
         store.resets = 0;
-        YxIntArrayMap received(YxObject{});
-        {
-            PackageHandler plain;
-            YxSyncPackage built(&plain, YX_SYNC_PACKAGE_FULL_ITEM_REFRESH, YX_SYNC_CALL_DATA, c.received);
-            built.addItem(changeItem(0x100, YX_SYNC_UPDATE_ADD));
-            built.addItem(changeItem(0x101, YX_SYNC_UPDATE_DELETE));
-            bool more = false;
-            built.prepareForSend(more);
-            YxResult read = 1;
-            received = YxIntArrayMap(parse(wireOf(built), &read));
-        }
-        auto package = receivedFrom(serialize(received), &handler);
-        const YxObjectList results = processWhole(*package, &handler);
+        YxObjectList results;
+        const auto package = receiveRefresh(c.received, results);
         ASSERT_EQ(results.getSize(), 2u);
         for (uint32_t i = 0; i < 2; ++i)
             EXPECT_EQ(YxSyncItemResult(results.getAt(i)).getResult(), c.applied ? yx::sync::kOldSyncUpdate : yx::kOk)
@@ -341,9 +353,44 @@ TEST_F(SyncPackageWithMap, TheServersStoreChangeCountResetsTheDeviceOrOutdatesTh
         EXPECT_EQ(handler.calls.size(), c.applied ? 5u : 2u) << "announced, begin, two items, end";
         EXPECT_EQ(package->isOutdated(), !c.applied);
         EXPECT_EQ(store.resets, c.reset ? 1 : 0);
-        EXPECT_EQ(map->getDataStoreChangeCount(), c.reset ? c.received : 5u);
+        EXPECT_EQ(map->getDataStoreChangeCount(), c.reset || c.stored == 0 ? c.received : c.stored);
         YxSyncMapItem* entry = map->getItem(local);
         EXPECT_EQ(entry == nullptr, c.reset) << "a reset empties the map";
+        if (entry)
+            entry->release();
+        if (c.stored == 0) {
+            const Filled filled = fill();
+            EXPECT_EQ(filled.result, yx::kOk);
+            EXPECT_NE(std::find(filled.ids.begin(), filled.ids.end(), local), filled.ids.end())
+                << "the add made before the first count is still sent";
+            EXPECT_EQ(filled.judged.find('|'), std::string::npos) << filled.judged;
+        }
+    }
+}
+
+// A server whose store counts from 0 fills the device while the device's count stays 0; when
+// that store is replaced (count 1), what it sent is stale and goes, the device's own adds with
+// it, as after any replacement. Only a map holding nothing from the server keeps its adds.
+TEST_F(SyncPackageWithMap, AStoreReplacedAfterTheServerCountedFromZeroStillResetsTheDevice)
+{
+    ASSERT_EQ(map->getDataStoreChangeCount(), 0u);
+    handler.answer = [](const YxSyncItem&) { return YxObject(YxSyncItemResult(yx::kOk)); };
+    auto* native = new MapNativeId(900);
+    auto* key = new PrefixedKey("k");
+    const int32_t fromServer = static_cast<int32_t>(YxSyncMap::kServerFirstId) + 4;
+    ASSERT_EQ(map->itemAdded(0, fromServer, native, key, 101), yx::kOk);
+    native->release();
+    key->release();
+    const int32_t local = addLocal(10);
+    YxObjectList results;
+    receiveRefresh(0, results);
+    EXPECT_EQ(store.resets, 0) << "the count the device holds";
+    receiveRefresh(1, results);
+    EXPECT_EQ(store.resets, 1);
+    EXPECT_EQ(map->getDataStoreChangeCount(), 1u);
+    for (const int32_t syncId : {fromServer, local}) {
+        YxSyncMapItem* entry = map->getItem(syncId);
+        EXPECT_EQ(entry, nullptr) << std::hex << syncId;
         if (entry)
             entry->release();
     }

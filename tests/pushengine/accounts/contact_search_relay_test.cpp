@@ -52,21 +52,73 @@ public:
                                 {"email", "p" + std::to_string(i) + "@acme.test"}});
         relay.require({{"op", "gal"}, {"mode", "answer"}, {"contacts", contacts}});
     }
-    // Runs until a task of the type has ended; its entry.
-    TaskLog::Entry ended(uint32_t type, int before, int seconds = 5)
+    // A contact of a task's answer, as the test thread may keep it.
+    struct Found {
+        std::string id, name, mail;
+    };
+    // How a task ended, read on the UI thread: the engine heap serves that thread alone, so
+    // nothing of the engine's is copied, read or let go of on this one.
+    struct Ended {
+        uint8_t state = 0;
+        bool hasError = false;
+        int32_t errorCode = 0;
+        YxResult errorResult = 0;
+        bool noResponse = true;
+        int32_t resultCount = 0;  // the count a search answer gives
+        std::vector<Found> results;
+    };
+    // Runs until a task of the type has ended; how it ended.
+    Ended ended(uint32_t type, int before, int seconds = 5)
     {
         EXPECT_TRUE(waitFor([&] {
             for (int i = 0; i < 5 * seconds; ++i)
                 settle();
             return reported(type) > before;
         }));
-        TaskLog::Entry last{};
+        Ended out;
         ui([&] {
+            const TaskLog::Entry* last = nullptr;
             for (const TaskLog::Entry& e : taskLog.tasks)
                 if (e.type == type)
-                    last = e;
+                    last = &e;
+            if (last != nullptr)
+                out = endedOf(*last);
         });
-        return last;
+        return out;
+    }
+    // On the UI thread.
+    static Ended endedOf(const TaskLog::Entry& entry)
+    {
+        Ended out;
+        out.state = entry.state;
+        out.hasError = !entry.error.isNull();
+        if (out.hasError) {
+            out.errorCode = entry.error.getCode();
+            out.errorResult = entry.error.getResult();
+        }
+        out.noResponse = entry.response.isNull();
+        if (out.noResponse)
+            return out;
+        YxObjectList list;
+        if (entry.type == Search::kSearchTask) {
+            const YxGALResponse response(entry.response);
+            out.resultCount = response.getResultCount();
+            list = response.getResultList();
+        } else {
+            list = YxContactDetailsResponse(entry.response).getResultList();
+        }
+        for (uint32_t i = 0; i < list.getSize(); ++i)
+            out.results.push_back(foundOf(YxContactEx(list.getAt(i))));
+        return out;
+    }
+    static Found foundOf(const YxContactEx& contact)
+    {
+        const auto text = [&](int32_t field) {
+            const YxObject value = contact.getDefaultValue(field);
+            return value.getType() == YX_TYPE_STRING ? narrowOf(YxString(value)) : std::string();
+        };
+        const YxBlob id = contact.getContactId();
+        return {std::string(reinterpret_cast<const char*>(id.getData()), id.getSize()), text(0), text(5)};
     }
     void find(const char16_t* text)
     {
@@ -84,16 +136,13 @@ TEST_F(ContactSearchOnRelay, ASearchCarriesItsDefaultsAndGetsTheDirectorysResult
 {
     const int before = reported(Search::kSearchTask);
     find(u"lee");
-    const TaskLog::Entry entry = ended(Search::kSearchTask, before);
+    const Ended entry = ended(Search::kSearchTask, before);
     EXPECT_EQ(entry.state, Yx_TASK_STATE_COMPLETED);
-    const YxGALResponse response(entry.response);
-    EXPECT_EQ(response.getResultList().getSize(), 37u);
-    EXPECT_EQ(response.getResultCount(), 37);
-    const YxContactEx first(response.getResultList().getAt(0));
-    EXPECT_EQ(narrowOf(YxString(first.getDefaultValue(0))), "Lee 0");
-    EXPECT_EQ(
-        std::string(reinterpret_cast<const char*>(first.getContactId().getData()), first.getContactId().getSize()),
-        "id-0");
+    ASSERT_EQ(entry.results.size(), 37u);
+    EXPECT_EQ(entry.resultCount, 37);
+    const Found& first = entry.results[0];
+    EXPECT_EQ(first.name, "Lee 0");
+    EXPECT_EQ(first.id, "id-0");
 
     const auto report = relay.require({{"op", "gal"}});
     ASSERT_TRUE(report.has_value());
@@ -111,14 +160,13 @@ TEST_F(ContactSearchOnRelay, ASearchCarriesItsDefaultsAndGetsTheDirectorysResult
     const int details = reported(Search::kDetailsTask);
     ui([&] {
         YxObjectList ids;
-        ids.add(first.getContactId());
+        ids.add(YxBlob(reinterpret_cast<const unsigned char*>(first.id.data()), first.id.size()));
         ASSERT_EQ(YxContactSearchGetDetails(service, ids), yx::kOk);
     });
-    const TaskLog::Entry fetched = ended(Search::kDetailsTask, details);
+    const Ended fetched = ended(Search::kDetailsTask, details);
     EXPECT_EQ(fetched.state, Yx_TASK_STATE_COMPLETED);
-    const YxContactDetailsResponse full(fetched.response);
-    ASSERT_EQ(full.getResultList().getSize(), 1u);
-    EXPECT_EQ(narrowOf(YxString(YxContactEx(full.getResultList().getAt(0)).getDefaultValue(5))), "p0@acme.test");
+    ASSERT_EQ(fetched.results.size(), 1u);
+    EXPECT_EQ(fetched.results[0].mail, "p0@acme.test");
 }
 
 // The account's password goes to the directory with a search (and with details only where the
@@ -179,7 +227,7 @@ TEST_F(ContactSearchOnRelay, ThePasswordReachesTheDirectoryAndNoLogLine)
     });
     int before = reported(Search::kSearchTask);
     find(u"lee");
-    const TaskLog::Entry searched = ended(Search::kSearchTask, before);
+    const Ended searched = ended(Search::kSearchTask, before);
     EXPECT_EQ(searched.state, Yx_TASK_STATE_COMPLETED);
     before = reported(Search::kDetailsTask);
     ui([&] {
@@ -214,11 +262,11 @@ TEST_F(ContactSearchOnRelay, ANackEndsTheTaskWithItsReason)
     relay.require({{"op", "gal"}, {"mode", "nack"}, {"reason", 5}});
     const int before = reported(Search::kSearchTask);
     find(u"lee");
-    const TaskLog::Entry nacked = ended(Search::kSearchTask, before);
+    const Ended nacked = ended(Search::kSearchTask, before);
     EXPECT_EQ(nacked.state, Yx_TASK_STATE_FAILED);
-    ASSERT_FALSE(nacked.error.isNull());
-    EXPECT_EQ(nacked.error.getCode(), 104);
-    EXPECT_EQ(nacked.error.getResult(), 0xC005FF05u);
+    ASSERT_TRUE(nacked.hasError);
+    EXPECT_EQ(nacked.errorCode, 104);
+    EXPECT_EQ(nacked.errorResult, 0xC005FF05u);
 }
 
 // A directory that never answers: the task's own 180 s on the virtual clock end it, timed out;
@@ -239,9 +287,9 @@ TEST_F(ContactSearchOnRelay, SilenceEndsTheTaskAtItsOwn180Seconds)
         advance(1000);
     EXPECT_GE(waited, 179) << "ended before the task's 180 s";
     EXPECT_LE(waited, 181);
-    const TaskLog::Entry silent = ended(Search::kSearchTask, before);
+    const Ended silent = ended(Search::kSearchTask, before);
     EXPECT_EQ(silent.state, Yx_TASK_STATE_TIMED_OUT);
-    EXPECT_TRUE(silent.response.isNull());
+    EXPECT_TRUE(silent.noResponse);
     // The link's own wait for the request runs out after the task's: it finds nothing to end.
     for (int i = 0; i < 20; ++i)
         advance(1000);
@@ -277,9 +325,9 @@ TEST_F(ContactSearchOnRelay, ALateAnswerCountsWithinTheTasks180Seconds)
             advance(1000);
         relay.require({{"op", "gal"}, {"release", true}});
         if (releasedAt < 180) {
-            const TaskLog::Entry entry = ended(Search::kSearchTask, before);
+            const Ended entry = ended(Search::kSearchTask, before);
             EXPECT_EQ(entry.state, Yx_TASK_STATE_COMPLETED);
-            EXPECT_EQ(YxGALResponse(entry.response).getResultList().getSize(), 37u);
+            EXPECT_EQ(entry.results.size(), 37u);
             continue;
         }
         EXPECT_TRUE(waitFor([&] {
@@ -358,9 +406,9 @@ TEST_F(ContactSearchOnRelay, WithTheEndPointDownATaskIsTriedEveryTwoSecondsUnsen
 
     ui([&] { account->setEndpointStatus(Yx_ENDPOINT_STATUS_UP, 0); });
     advance(2000);
-    const TaskLog::Entry entry = ended(Search::kSearchTask, before);
+    const Ended entry = ended(Search::kSearchTask, before);
     EXPECT_EQ(entry.state, Yx_TASK_STATE_COMPLETED);
-    EXPECT_EQ(YxGALResponse(entry.response).getResultList().getSize(), 37u);
+    EXPECT_EQ(entry.results.size(), 37u);
     ui([&] { log->detach(); });
 }
 
@@ -381,11 +429,11 @@ TEST_F(ContactSearchOnRelay, ASendWithoutConnectionFinishesTheTaskWithError104)
                 ids.add(YxBlob(reinterpret_cast<const unsigned char*>("id-1"), 4));
                 ASSERT_EQ(YxContactSearchGetDetails(service, ids), yx::kOk);
             });
-        const TaskLog::Entry failed = ended(type, before);
+        const Ended failed = ended(type, before);
         EXPECT_EQ(failed.state, Yx_TASK_STATE_FAILED);
-        ASSERT_FALSE(failed.error.isNull());
-        EXPECT_EQ(failed.error.getCode(), Search::kSendFailedError);
-        EXPECT_EQ(failed.error.getResult(), 0xC0030007u);
+        ASSERT_TRUE(failed.hasError);
+        EXPECT_EQ(failed.errorCode, Search::kSendFailedError);
+        EXPECT_EQ(failed.errorResult, 0xC0030007u);
         ui([&] { sync->setSocket(attached); });
     }
     const int before = reported(Search::kSearchTask);
@@ -416,12 +464,12 @@ TEST_F(ContactSearchOnRelay, AResendSendsWhatStillWaitsAgain)
     }));
     relay.require({{"op", "gal"}, {"mode", "answer"}});
     ui([&] { service->resendContactSearchAndDetails(); });
-    const TaskLog::Entry searched = ended(Search::kSearchTask, searches);
+    const Ended searched = ended(Search::kSearchTask, searches);
     EXPECT_EQ(searched.state, Yx_TASK_STATE_COMPLETED);
-    EXPECT_EQ(YxGALResponse(searched.response).getResultList().getSize(), 37u);
-    const TaskLog::Entry fetched = ended(Search::kDetailsTask, details);
+    EXPECT_EQ(searched.results.size(), 37u);
+    const Ended fetched = ended(Search::kDetailsTask, details);
     EXPECT_EQ(fetched.state, Yx_TASK_STATE_COMPLETED);
-    EXPECT_EQ(YxContactDetailsResponse(fetched.response).getResultList().getSize(), 1u);
+    EXPECT_EQ(fetched.results.size(), 1u);
     const auto report = relay.require({{"op", "gal"}});
     ASSERT_TRUE(report.has_value());
     ASSERT_EQ((*report)["asked"].size(), 4u);

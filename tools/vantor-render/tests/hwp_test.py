@@ -6,7 +6,12 @@ two sections and their pages; a table's cells and a text box give their text in 
 floating filled shape draws at its box; the special-symbol pairs read, are found and draw as their
 marks; page 1 renders to a PNG; a password-protected document is
 refused with a message; an HWP 3.0 document, compressed and not, gives its text in order over
-its pages and renders. Usage: hwp_test.py VANTOR_RENDER"""
+its pages and renders, its table's and text frame's text in order and a drawing at its box,
+also after a table wider than the text's column whose cells' words wrap (both versions);
+flat-coloured PNG and JPEG pictures and OLE objects' presentations of both versions draw at
+their boxes in the colour PIL decodes from the bytes embedded.
+Usage: hwp_test.py VANTOR_RENDER"""
+import io
 import json
 import os
 import random
@@ -15,12 +20,21 @@ import sys
 import tempfile
 import unittest
 
+import numpy
 from PIL import Image
 
 WRITER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "office", "filters", "hwp",
                       "tests", "make_hwp.py")
 TOOL = None
 WORDS = "report budget figure quarter market growth value policy review summary plan result".split()
+
+
+def box_of(mask, top=0):
+    """The box of a mask's set pixels (None without any) and how many are set, its rows from `top`."""
+    ys, xs = numpy.nonzero(mask)
+    if len(xs) == 0:
+        return None, 0
+    return (int(xs.min()), int(ys.min()) + top, int(xs.max()) + 1, int(ys.max()) + 1 + top), len(xs)
 
 
 def write(folder, name, layout):
@@ -82,6 +96,67 @@ class HwpTest(unittest.TestCase):
         cls.older = {packed: write(cls.folder.name, "old-%s.hwp" % packed,
                                    {"version": 3, "compressed": packed, "paragraphs": old})
                      for packed in (True, False)}
+
+        # HWP 3.0 objects: a 2 x 2 table, a formula's text frame and a red rectangle drawn on
+        # the paper at 4000, 6000 twips (5000, 7500 units of 1/1800 inch).
+        # Both as wide as the text's column (3266 twips between the writer's margins).
+        cell = lambda x, y, text: {"x": x, "y": y, "width": 1800, "height": 900, "borders": [1, 1, 1, 1],
+                                   "paragraphs": [{"text": text}]}
+        table = {"box": {"width": 3600, "height": 1800, "cells": [cell(0, 0, "one"), cell(1800, 0, "two"),
+                                                                   cell(0, 900, "six"), cell(1800, 900, "ten")]}}
+        frame = {"box": {"kind": 2, "width": 3600, "height": 900,
+                         "cells": [{"borders": [1, 1, 1, 1], "paragraphs": [{"text": "framed words"}]}]}}
+        red = {"picture": {"kind": 3, "position": 3, "wrap": 1, "x": 5000, "y": 7500, "width": 1800, "height": 900,
+                           "drawing": {"top": {"type": 2, "width": 1800, "height": 900, "fill": [255, 0, 0],
+                                               "line": None}}}}
+        cls.old_objects = write(cls.folder.name, "old-objects.hwp", {"version": 3, "paragraphs": [
+            {"text": "before the objects"}, {"text": [table]}, {"text": [frame, red]}, {"text": "after the objects"}]})
+
+        # The same after a table twice as wide as the text's column whose cells' words wrap.
+        cls.wide_words = "one two three four five six seven eight nine ten"
+        wide = {"size": [60000, 2000], "table": {"rows": 1, "columns": 2, "cells": [
+            {"col": c, "row": 0, "height": 1000, "width": 30000, "paragraphs": [{"text": " ".join([cls.wide_words] * 2)}]}
+            for c in range(2)]}}
+        cls.wide_objects = write(cls.folder.name, "wide-objects.hwp", {"sections": [{"page": page, "paragraphs": [
+            {"text": "before the objects"}, {"text": "", "objects": [wide, objects[2]]},
+            {"text": "after the objects"}]}]})
+        wide_cell = lambda x: {"x": x, "y": 0, "width": 8000, "height": 900, "borders": [1, 1, 1, 1],
+                               "paragraphs": [{"text": cls.wide_words}]}
+        old_wide = {"box": {"width": 16000, "height": 900, "cells": [wide_cell(0), wide_cell(8000)]}}
+        cls.old_wide_objects = write(cls.folder.name, "old-wide-objects.hwp", {"version": 3, "paragraphs": [
+            {"text": "before the objects"}, {"text": [old_wide]}, {"text": [red]}, {"text": "after the objects"}]})
+
+        # Flat-coloured pictures floating on the paper, 1440 x 720 twips each, one above another
+        # from (4000, 6000) twips, 4000 twips apart: HWP 5.0's from "BinData", HWP 3.0's
+        # embedded in its blocks, and each version's OLE object's presentation.
+        def encoded(kind, colour):
+            out = io.BytesIO()
+            Image.new("RGB", (40, 20), colour).save(out, kind)
+            data = out.getvalue()
+            with Image.open(io.BytesIO(data)) as decoded:
+                return data.hex(), decoded.convert("RGB").getpixel((20, 10))
+        (png, red), (jpeg, blue) = encoded("PNG", (255, 0, 0)), encoded("JPEG", (20, 60, 240))
+        floating = lambda top, bin_id, kind="picture": {"property": 5 << 21, "offset": [20000, 30000 + 20000 * top],
+                                                        "size": [7200, 3600],
+                                                        "shape": {"kind": kind, "box": [0, 0, 7200, 3600],
+                                                                  "bin": bin_id}}
+        placed = lambda top, kind, name: {"picture": {"kind": kind, "name": name, "position": 3, "wrap": 1,
+                                                      "x": 5000, "y": 7500 + 5000 * top, "width": 1800,
+                                                      "height": 900}}
+        cls.pictures = {
+            "pictures": (write(cls.folder.name, "pictures.hwp", {
+                "bin_data": [{"ext": "png", "hex": png}, {"ext": "jpg", "hex": jpeg}, {"ext": "OLE", "ole": png}],
+                "sections": [{"page": page, "paragraphs": [
+                    {"text": "before"},
+                    {"text": "", "objects": [floating(0, 1), floating(1, 2), floating(2, 3, "ole")]},
+                    {"text": "after"}]}]}), [red, blue, red]),
+            "old-pictures": (write(cls.folder.name, "old-pictures.hwp", {
+                "version": 3, "paragraphs": [
+                    {"text": "before"},
+                    {"text": [placed(0, 2, "pic1.png"), placed(1, 2, "pic2.jpg"), placed(2, 1, "1OLE")]},
+                    {"text": "after"}],
+                "blocks": [{"id": 1, "picture": "pic1.png", "hex": png}, {"id": 1, "picture": "pic2.jpg", "hex": jpeg},
+                           {"id": 2, "ole": {"1OOO": png}}]}), [red, blue, red])}
 
     @classmethod
     def tearDownClass(cls):
@@ -145,25 +220,60 @@ class HwpTest(unittest.TestCase):
         self.assertNotEqual(ink["past"], ink["marks"])
 
     def test_objects_give_their_text_and_draw_at_their_boxes(self):
-        done = subprocess.run([TOOL, "text", self.objects], capture_output=True, text=True, timeout=300)
+        for name, document, texts in (
+                ("objects", self.objects, ["before the objects", "spanning cell", "upper cell", "lower cell",
+                                           "boxed words", "after the objects"]),
+                ("old-objects", self.old_objects, ["before the objects", "one", "two", "six", "ten",
+                                                   "framed words", "after the objects"]),
+                ("wide-objects", self.wide_objects, ["before the objects"] + [" ".join([self.wide_words] * 2)] * 2 +
+                 ["after the objects"]),
+                ("old-wide-objects", self.old_wide_objects, ["before the objects"] + [self.wide_words] * 2 +
+                 ["after the objects"])):
+            with self.subTest(document=name):
+                self.objects_give_their_text_and_draw_at_their_boxes(name, document, texts)
+
+    def objects_give_their_text_and_draw_at_their_boxes(self, name, document, texts):
+        done = subprocess.run([TOOL, "text", document], capture_output=True, text=True, timeout=300)
         self.assertEqual(done.returncode, 0, done.stderr)
-        self.assertEqual([line.strip() for line in done.stdout.split("\n") if line.strip()],
-                         ["before the objects", "spanning cell", "upper cell", "lower cell", "boxed words",
-                          "after the objects"])
-        out = os.path.join(self.folder.name, "objects.png")
-        done = subprocess.run([TOOL, "render", "--page", "1", "--output", out, self.objects],
+        # The words in order, whichever page or line they fall on.
+        self.assertEqual(done.stdout.split(), " ".join(texts).split())
+        out = os.path.join(self.folder.name, name + ".png")
+        done = subprocess.run([TOOL, "render", "--page", "1", "--output", out, document],
                               capture_output=True, text=True, timeout=300)
         self.assertEqual(done.returncode, 0, done.stderr)
         with Image.open(out) as page:
             rgb = page.convert("RGB")
             scale_x, scale_y = rgb.width / 11906, rgb.height / 16838
-            red = [(x, y) for y in range(rgb.height) for x in range(rgb.width)
-                   if rgb.getpixel((x, y)) == (255, 0, 0)]
-        self.assertTrue(red)
-        box = (min(x for x, _ in red), min(y for _, y in red), max(x for x, _ in red) + 1, max(y for _, y in red) + 1)
+            box, _ = box_of((numpy.asarray(rgb) == (255, 0, 0)).all(axis=2))
+        self.assertIsNotNone(box)
         expected = (4000 * scale_x, 6000 * scale_y, 5440 * scale_x, 6720 * scale_y)
         for got, want in zip(box, expected):
             self.assertLessEqual(abs(got - want), 2, (box, expected))
+
+    # Each picture covers its box within 2 pixels, every pixel of it within a step of the
+    # screen's 16-bit colour of PIL's decoding (the engine dithers to 16 bits).
+    def test_pictures_draw_at_their_boxes(self):
+        for name, (document, colours) in self.pictures.items():
+            with self.subTest(document=name):
+                out = os.path.join(self.folder.name, name + ".png")
+                done = subprocess.run([TOOL, "render", "--page", "1", "--output", out, document],
+                                      capture_output=True, text=True, timeout=300)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                with Image.open(out) as page:
+                    pixels = numpy.asarray(page.convert("RGB"), dtype=numpy.int32)
+                scale_x, scale_y = pixels.shape[1] / 11906, pixels.shape[0] / 16838
+                steps = numpy.array([3, 2, 3])  # the bits each channel loses in 16-bit colour
+                for i, colour in enumerate(colours):
+                    expected = (4000 * scale_x, (6000 + 4000 * i) * scale_y, 5440 * scale_x,
+                                (6720 + 4000 * i) * scale_y)
+                    top = round(expected[1]) - 20
+                    band = pixels[top:round(expected[3]) + 20]
+                    near = (numpy.abs((band >> steps) - (numpy.array(colour) >> steps)) <= 1).all(axis=2)
+                    box, count = box_of(near, top)
+                    self.assertIsNotNone(box, (i, colour))
+                    for got, want in zip(box, expected):
+                        self.assertLessEqual(abs(got - want), 2, (i, box, expected))
+                    self.assertEqual(count, (box[2] - box[0]) * (box[3] - box[1]), (i, "not flat"))
 
     def test_hwp3_text_is_the_documents(self):
         for packed, document in self.older.items():

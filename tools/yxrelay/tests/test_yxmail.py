@@ -150,6 +150,24 @@ class MailboxTest(unittest.TestCase):
         violations, _ = self.engine_sends([folder, bad])
         self.assertEqual(violations, ["mail key 0x101804 is not a bool"])
 
+    def test_a_replys_threading_fields_are_reported_as_the_engine_sent_them(self):
+        reply = with_key(with_key(mail("Re: Hi"), m.IN_REPLY_TO, "<m@x.org>"), m.REFERENCES, ["<r@x.org>", "<m@x.org>"])
+        cases = [
+            ("a reply", reply, {"message_id": None, "in_reply_to": "<m@x.org>", "references": ["<r@x.org>", "<m@x.org>"]}),
+            ("a new mail", with_key(mail(), m.MESSAGE_ID, "<n@x.org>"),
+             {"message_id": "<n@x.org>", "in_reply_to": None, "references": None}),
+        ]
+        for i, (what, record, expected) in enumerate(cases):
+            with self.subTest(what):
+                violations, _ = self.engine_sends([s.item(0x80000020 + i, s.ADD, parent=m.OUTBOX, local=1, data=record)])
+                self.assertEqual(violations, [])
+                self.assertEqual(self.mail.report(1)["outbox_adds"][-1]["threading"], expected)
+        self.assertIn("id-fields", self.mail.report(1)["features"])
+        self.assertEqual(m.threading(None), {"message_id": None, "in_reply_to": None, "references": None})
+        bad = self.mail.judge(s.item(0x80000030, s.ADD, parent=m.OUTBOX, local=1,
+                                     data=with_key(mail(), m.REFERENCES, "<m@x.org>")))
+        self.assertEqual(bad, ["mail key 0x101831 is not a list of str"])
+
     def test_bad_outbox_answers_are_refused(self):
         with self.assertRaisesRegex(ValueError, "Outbox answer"):
             self.mail.script_outbox(1, ["delivered"])

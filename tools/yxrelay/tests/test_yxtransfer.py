@@ -64,6 +64,9 @@ class TransferPeerTest(unittest.TestCase):
         report = self.peer.report()["uploads"][0]
         self.assertTrue(report["complete"])
         self.assertEqual(bytes.fromhex(report["data"]), b"0123456789")
+        digested = self.peer.report(data=False)["uploads"][0]
+        self.assertNotIn("data", digested)
+        self.assertEqual(digested["sha256"], hashlib.sha256(b"0123456789").hexdigest())
         _, command, _ = self.peer.answer(4, t.UPLOAD_CHUNK, request("up", offset=Int(8), data=b"xyz"))
         self.assertEqual(command, 15, "past the declared total")
 

@@ -256,7 +256,7 @@ class Control:
         except (ValueError, KeyError, TypeError) as e:
             raise ControlError(f"transfer: {e}") from e
         released = await self.relay.release_transfers() if request.get("release") else 0
-        return {**peer.report(), "released": released}
+        return {**peer.report(data=bool(request.get("data", True))), "released": released}
 
     async def ping_server(self, request):
         """The ping server's switch; answers its registrations."""

@@ -17,6 +17,11 @@ Every mail record the engine sends is checked against the mail record's key type
 addresses' and attachments'); a deviation is a "violation". An engine add into the Outbox is
 answered as the test scripted: "success", "queued", "consumed" or "failed", one answer per
 add, success once the script is used up.
+
+The connector carries the extra feature "id-fields": a mail's threading fields (its internet
+message id, in-reply-to and references) travel both ways as they stand, so a reply the engine
+sends is reported with what it answers. The engine learns the connector's features from the
+account's mail setting 16, which a test sends from `EXTRA_FEATURES`.
 """
 
 from .yxprov import field as _field
@@ -34,6 +39,9 @@ FOLDER_NAME = 0x100C1A
 SYNC_ID, FILE_NAME, CONTENT_URI, FULL_SIZE, ESTIMATED_SIZE, MIME_TYPE = (0x100C01, 0x100C11, 0x100C26, 0x100C32,
                                                                         0x100C38, 0x10180A)
 ATTACHMENT_LIST = 0x100C13
+MESSAGE_ID, IN_REPLY_TO, REFERENCES = 0x10182F, 0x101830, 0x101831
+EXTRA_FEATURES = ("id-fields",)
+CONNECTOR_FEATURES_SETTING = 16
 ADDRESS_LISTS = (0x101806, 0x101807, 0x101808, 0x101821)
 ADDRESS_MAPS = (0x101805,)
 
@@ -235,5 +243,15 @@ class MailConnector:
     def report(self, instance):
         return {"folders": {name: i for (inst, name), i in self.folders.items() if inst == instance},
                 "outbox_script": self.outbox.get(instance, []),
-                "outbox_adds": [{"id": sync_id, "record": to_json(record)} for inst, sync_id, record in self.outbox_adds
-                                if inst == instance]}
+                "features": list(EXTRA_FEATURES), "features_setting": CONNECTOR_FEATURES_SETTING,
+                "outbox_adds": [{"id": sync_id, "record": to_json(record), "threading": threading(record)}
+                                for inst, sync_id, record in self.outbox_adds if inst == instance]}
+
+
+def threading(record):
+    """The threading fields of a mail record as the connector keeps them: its message id,
+    what it answers and its references (None for a field it lacks)."""
+    fields = {"message_id": MESSAGE_ID, "in_reply_to": IN_REPLY_TO, "references": REFERENCES}
+    if not isinstance(record, IntMap):
+        return {name: None for name in fields}
+    return {name: _field(record, key) for name, key in fields.items()}

@@ -10,6 +10,8 @@ refuses the next chunk requests with NACK 21, or stays silent; the requests it h
 answered are the ones in flight, which a test reads and releases.
 """
 
+import hashlib
+
 from .yxwire import Error, Int, IntMap, Short, same_value, to_json
 
 CONTENT = 254
@@ -61,13 +63,15 @@ class TransferPeer:
                 return upload
         return None
 
-    def report(self):
-        """The requests in flight and what the engine uploaded, JSON-ready."""
+    def report(self, data=True):
+        """The requests in flight and what the engine uploaded, JSON-ready. Without `data` an
+        upload carries its SHA-256 instead of its bytes, for uploads too large to poll as hex."""
         return {"in_flight": [{"packet_id": p, "command": c, "offset": number(r, KEY_OFFSET),
                                "length": number(r, KEY_LENGTH) if c != UPLOAD_CHUNK else len(
                                    field(r, KEY_DATA) or b"")} for p, c, r in self.in_flight],
-                "uploads": [{"id": to_json(u[0]), "total": u[2], "data": bytes(u[3]).hex(),
-                             "complete": self.complete(u)} for u in self.uploads]}
+                "uploads": [{"id": to_json(u[0]), "total": u[2], "complete": self.complete(u),
+                             **({"data": bytes(u[3]).hex()} if data else
+                                {"sha256": hashlib.sha256(u[3]).hexdigest()})} for u in self.uploads]}
 
     @staticmethod
     def complete(upload):

@@ -158,6 +158,19 @@ bool CDocxConv::setFirstPage(const CDocxSection& section)
             return false;
         }
     }
+    if (hasPageBorders(section)) {
+        bordersSeen = true;
+        if (!createPageBorders(doc->masterPages.getPage(1), section)) {
+            return false;
+        }
+    }
+    // Pages show their master's objects (the borders) once any section has borders; the
+    // pages made later take the mark from the page before.
+    const bool anyBorders =
+        std::any_of(loader->sections.begin(), loader->sections.end(), [](const auto& s) { return hasPageBorders(*s); });
+    if (anyBorders) {
+        doc->bodyPages.getPage(1)->m_flags |= CPage::kShowsMasterObjects;
+    }
     doc->cmdEngine.hasTextFrame = 1;
     doc->cmdEngine.setViewerSize(info.pageWidth + 240, info.pageHeight + 240);
     const DocxColumns c = createColumn(section);
@@ -264,6 +277,11 @@ void CDocxConv::createSection(CLine* line)
         section->furniture = index < sectionFurniture.size() ? sectionFurniture[index] : -1;
         if (index > 0) {
             ConvertPageNum(*currentSection, section);
+            section->masterIndex = masterPageFor(*currentSection);
+            if (section->masterIndex < 0) {
+                memoryShort = true;
+                section->masterIndex = 1;
+            }
         }
         line->m_pSection = section;
         line->m_status[3] |= 0x80;

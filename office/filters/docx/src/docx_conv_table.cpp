@@ -26,6 +26,9 @@ constexpr uint8_t kStandsInText = 0x01;
 // Cells and rows end within this, so that the layout's sums of positions stay in 32 bits.
 constexpr int32_t kLargestExtent = 0x3FFFFFFF;
 
+// The table's line takes no room beyond the table: single spacing, in per cent.
+constexpr double kSingleSpacing = 100;
+
 // A row's height rule as read: "auto" grows with its text from nothing.
 constexpr uint8_t kAutoHeight = 0;
 
@@ -49,6 +52,27 @@ void SetCellMargins(CFrame* frame, const CDocxTcPr* own, const CDocxTblPr* table
                                table != nullptr ? table->margins[side] : kNone, room);
     }
     frame->m_rcInner = BRect(sides[0], sides[2], sides[1], sides[3]);
+}
+
+// The compatibility mode from which `w:tblInd` measures to the table's left border rather
+// than to its first cell's text.
+constexpr int32_t kIndentToTheBorder = 15;
+
+// How far the table's left border stands right of the text's left edge: `w:tblInd`, which
+// files of the older rules measure to the text of a cell with the table's own left margin,
+// so that the border stands out into the margin by that (and such a cell's text lines up
+// with the text, whatever margin a cell of its own takes).
+int32_t TableIndent(const CDocxTblPr* table, int32_t compatibilityMode)
+{
+    if (table == nullptr) {
+        return 0;
+    }
+    const int32_t indent = std::clamp<int32_t>(table->indent, -kLargestExtent, kLargestExtent);
+    if (compatibilityMode >= kIndentToTheBorder) {
+        return indent;
+    }
+    static const CDocxCellMargin kNone;
+    return indent - MarginOf(kNone, table->margins[0], kLargestExtent);
 }
 
 // `at` moved on by `by`, held to the largest extent.
@@ -133,6 +157,24 @@ void ShareEdges(std::vector<PlacedCell>& placed)
         if (above != end && above->cell->left() == at.cell->left() && above->cell->right() == at.cell->right() &&
             above->cell->bottom() == at.cell->top()) {
             ShareEdge(*above, CCellPen::kBottom, at, CCellPen::kTop);
+        }
+    }
+}
+
+// A drawn line's width, else none.
+int32_t DrawnWidth(const CCellLine& line) { return DrawsLine(line) ? line.width : 0; }
+
+// A row's borders take room in it, as its text does: each row the line above it (the
+// table's top for the first, the line it shares with the row above for the others, counted
+// once), the last row the table's bottom too. The text stands within them, beside its
+// margins.
+void LeaveRoomForBorders(const std::vector<PlacedCell>& placed, size_t rows)
+{
+    for (const PlacedCell& at : placed) {
+        BRect& inner = at.cell->m_pFrame->m_rcInner;
+        inner.top = Advance(inner.top, DrawnWidth(at.cell->m_pen.lines[CCellPen::kTop]));
+        if (at.row + 1 == rows) {
+            inner.bottom = Advance(inner.bottom, DrawnWidth(at.cell->m_pen.lines[CCellPen::kBottom]));
         }
     }
 }
@@ -291,6 +333,7 @@ int CDocxConv::resetCells(CBTable* table, CDocxTable* record)
         }
     }
     ShareEdges(placed);
+    LeaveRoomForBorders(placed, rows.size());
     MergeVertically(table, placed);
     return 1;
 }
@@ -367,6 +410,20 @@ int CDocxConv::createTable(CDocxTable* record)
     CCharSetArray* chars = anchor->charSets();
     if (chars == nullptr || chars->Add(CCharSet(docx_char::kParagraphEnd, 0, 0, 0)) == nullptr) {
         memoryShort = true;
+    }
+    // The table's line: single spaced, nothing before or after, the table's indent and
+    // alignment (not those of the paragraph before it).
+    CParaAtt att;
+    att.lineSpaceKind = CParaAtt::kPercent;
+    att.lineSpace = kSingleSpacing;
+    att.leftIndent = TableIndent(record->tblPr, loader->settings != nullptr ? loader->settings->compatibilityMode : 0);
+    if (record->tblPr != nullptr) {
+        att.paraFlags = static_cast<uint8_t>((att.paraFlags & 0xF0) | (record->tblPr->alignment & 0x0F));
+    }
+    const uint32_t refusedBefore = doc->paraAttArray.refusedCount();
+    anchor->m_nParaAttrID = doc->paraAttArray.getAttrID(att);
+    if (doc->paraAttArray.refusedCount() != refusedBefore) {
+        memoryShort = true;  // the table would stand at the default paragraph's place
     }
     anchor->setStatus(CLine::kParaPosition, 3);
     anchor->setStatus(CLine::kDirty, 1);

@@ -842,6 +842,48 @@ void CDocxConv::createBullet(CDocxPara* para)
     paraFirstLine->setBulletDepth(depth);
 }
 
+void CDocxConv::dropContextualSpacing(const CDocxPara* para, CParaAtt& converted)
+{
+    const ConvertedParagraph& before = previousPara;
+    // The neighbour: the line just before this paragraph in its list ends the previous
+    // paragraph (a table's line or the start of a cell between them ends the pair).
+    CLine* end = paraFirstLine != nullptr ? paraFirstLine->getPrev() : nullptr;
+    if (end == nullptr || end->m_nParaAttrID != before.paraId || (end->getStatus(CLine::kParaPosition) & 2) == 0 ||
+        (end->getCharNum() > 0 && end->getCharSet(0)->isAnchorLink()) ||
+        std::strcmp(before.styleId, para->paraAtt->styleId) != 0) {
+        return;
+    }
+    if (para->paraAtt->contextualSpacing != 0) {
+        converted.spaceBefore = 0;
+    }
+    const CParaAtt* att = doc->paraAttArray.getAttr(before.paraId);
+    if (!before.contextual || att == nullptr || att->spaceAfter == 0) {
+        return;
+    }
+    CParaAtt without = *att;
+    without.spaceAfter = 0;
+    const uint32_t refusedBefore = doc->paraAttArray.refusedCount();
+    const int id = doc->paraAttArray.getAttrID(without);
+    if (doc->paraAttArray.refusedCount() != refusedBefore) {
+        memoryShort = true;  // the paragraph would keep spacing the file drops
+        return;
+    }
+    for (CLine* line = end; line != nullptr && line->m_nParaAttrID == before.paraId; line = line->getPrev()) {
+        line->m_nParaAttrID = id;
+        line->setStatus(CLine::kDirty, 1);
+        if ((line->getStatus(CLine::kParaPosition) & 1) != 0) {
+            break;  // the paragraph's first line
+        }
+    }
+}
+
+void CDocxConv::rememberParagraph(const CDocxPara* para, int paraId)
+{
+    std::memcpy(previousPara.styleId, para->paraAtt->styleId, sizeof(previousPara.styleId));
+    previousPara.contextual = para->paraAtt->contextualSpacing != 0;
+    previousPara.paraId = paraId;
+}
+
 void CDocxConv::setParaAttInfo(CDocxPara* para)
 {
     if (para->paraAtt->pageBreakBefore != 0 && runningHeight > 0) {
@@ -886,11 +928,13 @@ void CDocxConv::reCorrectPara(CDocxPara* para)
     }
     CParaAtt converted = doc->paraAttArray.defaultAttr;
     convertRealParaAtt(converted, *para->paraAtt, true);
+    dropContextualSpacing(para, converted);
     const uint32_t refusedBefore = doc->paraAttArray.refusedCount();
     const int paraId = doc->paraAttArray.getAttrID(converted);
     if (doc->paraAttArray.refusedCount() != refusedBefore) {
         memoryShort = true;  // the default paragraph in its place would lose its indents and tabs
     }
+    rememberParagraph(para, paraId);
     const int styleNo = para->paraAtt->styleId[0] != 0 ? getStyleID(para->paraAtt->styleId) : 0;
     for (CLine* line = paraFirstLine; line != nullptr; line = line == last ? nullptr : line->getNext()) {
         line->m_nParaAttrID = paraId;

@@ -206,6 +206,8 @@ int CDocxLoader::readStyles(TQ_XML_Parser_Callback_Info* info)
         style->isDefault = 1;
         if (std::strcmp(style->type, "paragraph") == 0) {
             defaultParagraphStyle = style;
+        } else if (std::strcmp(style->type, "table") == 0) {
+            defaultTableStyle = style;
         }
     }
     info->handler = style;

@@ -277,6 +277,9 @@ void CDocxParaAtt::readParaAttritue(TQ_XML_Parser_Callback_Info* info)
         OnOff(wordWrap, wordWrapSet, info);
     } else if (std::strcmp(name, "w:widowControl") == 0) {
         OnOff(widowControl, widowControlSet, info);
+    } else if (std::strcmp(name, "w:contextualSpacing") == 0) {
+        uint8_t mark = 0;
+        OnOff(contextualSpacing, mark, info);
     } else if (std::strcmp(name, "w:keepNext") == 0) {
         OnOff(keepNext, keepNextSet, info);
     } else if (std::strcmp(name, "w:keepLines") == 0) {
@@ -429,6 +432,7 @@ void CDocxParaAtt::setData(const CDocxParaAtt* s)
     wordWrap = s->wordWrap;
     overflowPunct = s->overflowPunct;
     widowControl = s->widowControl;
+    contextualSpacing = s->contextualSpacing;
     keepNext = s->keepNext;
     keepLines = s->keepLines;
     pageBreakBefore = s->pageBreakBefore;

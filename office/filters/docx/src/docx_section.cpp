@@ -232,6 +232,12 @@ void CDocxSettings::ProcessElement(const TQ_XML_Parser_Callback_Info* info)
     const char* e = trimNamespace(info->element->name);
     if (info->word1 == kCompat && std::strcmp(e, "balanceSingleByteDoubleByteWidth") == 0) {
         balanceWidths = DocxOnOff(info);
+    } else if (info->word1 == kCompat && std::strcmp(e, "compatSetting") == 0) {
+        const char* name = TqXmlAttribute(info, "w:name");
+        const char* value = TqXmlAttribute(info, "w:val");
+        if (name != nullptr && value != nullptr && std::strcmp(name, "compatibilityMode") == 0) {
+            compatibilityMode = DocxDecimal(value);
+        }
     } else if (info->word1 == kFootnoteSettings && std::strcmp(e, "numStart") == 0) {
         if (const char* v = DocxFirstAttribute(info, "w:val")) {
             firstFootnoteNumber = DocxDecimal(v);

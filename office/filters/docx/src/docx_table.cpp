@@ -567,6 +567,13 @@ void CDocxTable::readTable(TQ_XML_Parser_Callback_Info* info)
     if (std::strcmp(e, "w:tblPr") == 0) {
         delete tblPr;
         tblPr = new CDocxTblPr(conv, this);
+        // The default table style first: a style the table names and its own properties
+        // go over it.
+        const CDocxStyleAtt* byDefault =
+            conv != nullptr && conv->loader != nullptr ? conv->loader->defaultTableStyle : nullptr;
+        if (byDefault != nullptr) {
+            tblPr->setData(byDefault->tblPr);
+        }
         info->handler = tblPr;
         info->word1 = kTableProperties;
         info->flags |= kTqXmlWantEnd;

@@ -48,9 +48,14 @@ void CDocxrFonts::settingFontdata(const CDocxrFonts* source)
             themes[s][0] = 0;
         }
     }
+    // A theme font named closer to the text than an inherited name replaces that name, as a
+    // name replaces an inherited theme font: a heading style's theme face over its base's.
     for (int s = 0; s < kSlots; ++s) {
         if (source->themes[s][0] != 0) {
             std::memcpy(themes[s], source->themes[s], sizeof(themes[s]));
+            if (!source->hasName(s)) {
+                names[s][0] = 0;
+            }
         }
     }
     std::memcpy(hint, source->hint, sizeof(hint));

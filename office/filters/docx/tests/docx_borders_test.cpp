@@ -16,9 +16,11 @@
 #include "docx/docx_conv.h"
 #include "docx/docx_util.h"
 #include "docx_fixture.h"
+#include "wordproc/drawing/draw_line.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
+#include "wordproc/page.h"
 #include "wordproc/text_att.h"
 #include "wordproc/tables/table.h"
 
@@ -745,6 +747,238 @@ TEST_F(DocxTableBorders, ARowsOwnBordersReachEachOfItsCellsAsInLibreOffice)
         }
     }
     EXPECT_EQ(ours, judged);
+}
+
+}  // namespace
+}  // namespace docx_testing
+
+namespace docx_testing {
+namespace {
+
+class DocxPageBorders : public DocxImport {
+protected:
+    struct Line {
+        int32_t left, top, right, bottom;
+        int64_t colour;
+        int32_t width;
+        bool operator==(const Line& o) const
+        {
+            return left == o.left && top == o.top && right == o.right && bottom == o.bottom && colour == o.colour &&
+                   width == o.width;
+        }
+    };
+    // The line frames of master page `master`.
+    std::vector<Line> Lines(int master) const
+    {
+        std::vector<Line> out;
+        const CPage* page = doc->masterPages.getPage(master);
+        for (CFrame* f = doc->masterFrameList.getFirst(); f != nullptr; f = doc->masterFrameList.getNext(f)) {
+            if (f->m_nType != CFrame::kLine || f->m_pPage != page) {
+                continue;
+            }
+            const auto* line = static_cast<const CDrawLine*>(f->getDrawObj());
+            const BRect& r = f->m_rcFrame;
+            out.push_back({r.left, r.top, r.right, r.bottom, line->m_Pen.m_nColor, line->m_Pen.m_nWidth});
+        }
+        return out;
+    }
+};
+
+std::string Section(const std::string& sides, int width = 11906, int height = 16838)
+{
+    return "<w:sectPr><w:pgSz w:w='" + std::to_string(width) + "' w:h='" + std::to_string(height) + "'/><w:pgBorders>" +
+           sides + "</w:pgBorders></w:sectPr>";
+}
+
+std::string PageSide(const char* name, const char* value, int eighths, const char* colour)
+{
+    return std::string("<w:") + name + " w:val='" + value + "' w:sz='" + std::to_string(eighths) + "' w:color='" +
+           colour + "'/>";
+}
+
+// Each side shown (neither "nil" nor "none") is a line 500 twips inside the page's edge,
+// running its width past the corners, in its colour and width (eighths of a point as
+// twips); the body pages show it from their master page.
+TEST_F(DocxPageBorders, EachSideShownIsALineInsideThePageEdge)
+{
+    struct Row {
+        std::string sides;
+        std::vector<Line> lines;
+    };
+    const Row rows[] = {
+        {PageSide("top", "nil", 8, "FF0000") + PageSide("left", "nil", 8, "FF0000") +
+             PageSide("bottom", "nil", 8, "FF0000") + PageSide("right", "nil", 8, "FF0000"),
+         {}},
+        {PageSide("left", "single", 8, "0000FF"), {{500, 480, 501, 16359, 0xFF0000, 20}}},
+        {PageSide("top", "none", 8, "000000") + PageSide("left", "double", 16, "00FF00") +
+             PageSide("bottom", "single", 24, "FF0000") + PageSide("right", "dashed", 4, "auto"),
+         {{500, 460, 501, 16379, 0x00FF00, 40},
+          {440, 16338, 11467, 16339, 0x0000FF, 60},
+          {11406, 490, 11407, 16349, 0x000000, 10}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.sides);
+        const std::string body = "<w:p><w:r><w:t>Bordered</w:t></w:r></w:p>" + Section(row.sides);
+        ASSERT_EQ(Open(MakeRawDocx("page-borders.docx", body), INT_MAX), 1);
+        EXPECT_EQ(Lines(1), row.lines);
+        EXPECT_EQ(doc->bodyPages.getPage(1)->showsMasterObjects(), !row.lines.empty());
+    }
+}
+
+// A later section's borders stand on a master page of its own, which its pages follow; a
+// section without borders after one with them follows a master page without lines.
+TEST_F(DocxPageBorders, EachSectionsPagesShowItsOwnBorders)
+{
+    const std::string first = Section(PageSide("top", "single", 8, "FF0000"));
+    const std::string second = Section(PageSide("left", "single", 8, "0000FF"), 16838, 11906);
+    // The first section runs over pages of its own: those the layout adds show its borders too.
+    std::string body;
+    for (int i = 0; i < 80; ++i) {
+        body += "<w:p><w:r><w:t>One</w:t></w:r></w:p>";
+    }
+    body += "<w:p><w:pPr>" + first + "</w:pPr><w:r><w:t>One</w:t></w:r></w:p><w:p><w:pPr>" + second +
+            "</w:pPr><w:r><w:t>Two</w:t></w:r></w:p><w:p><w:r><w:t>Three</w:t></w:r></w:p><w:sectPr/>";
+    ASSERT_EQ(Open(MakeRawDocx("sections.docx", body), INT_MAX), 1);
+    Arrange();
+    ASSERT_EQ(doc->masterPages.count(), 3u);
+    EXPECT_EQ(Lines(1), (std::vector<Line>{{480, 500, 11427, 501, 0x0000FF, 20}}));
+    EXPECT_EQ(Lines(2), (std::vector<Line>{{500, 480, 501, 11427, 0xFF0000, 20}}));
+    EXPECT_TRUE(Lines(3).empty());
+    const int pages = static_cast<int>(doc->bodyPages.count());
+    ASSERT_GE(pages, 4);
+    for (int page = 1; page <= pages; ++page) {
+        const int master = page <= pages - 2 ? 1 : page - pages + 3;
+        EXPECT_EQ(doc->bodyPages.getPage(page)->m_nMasterIdx, master) << "page " << page << " of " << pages;
+        EXPECT_TRUE(doc->bodyPages.getPage(page)->showsMasterObjects()) << "page " << page;
+    }
+}
+
+// Where a table stands against the text: python-docx writes a paragraph "body", then a
+// table whose first cell holds "cell", by the case's table style, `w:tblInd`, first cell
+// margin and compatibility mode; LibreOffice lays it out and says (pdftotext -bbox) how far
+// right of "body" "cell" stands, in twips. Files of the older rules measure the indent to
+// the first cell's text, so by default the cell's text lines up with the body's (the
+// table's border stood that margin, 5.4 points, right of LibreOffice's); mode 15 measures
+// it to the border.
+constexpr char kTableIndent[] = R"py(
+import os, re, subprocess, sys
+import docx
+from docx.oxml import parse_xml
+W = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
+style, indent, margin, mode = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
+d = docx.Document()
+d.add_paragraph("body")
+t = d.add_table(rows=1, cols=2)
+if style != "-":
+    t.style = style
+t.cell(0, 0).text = "cell"
+t.cell(0, 1).text = "other"
+if indent != "-":
+    t._tbl.tblPr.append(parse_xml('<w:tblInd %s w:w="%s" w:type="dxa"/>' % (W, indent)))
+if margin != "-":
+    t.cell(0, 0)._tc.get_or_add_tcPr().append(
+        parse_xml('<w:tcMar %s><w:left w:w="%s" w:type="dxa"/></w:tcMar>' % (W, margin)))
+setting = d.settings.element.xpath('//w:compatSetting[@w:name="compatibilityMode"]')[0]
+setting.set("{http://schemas.openxmlformats.org/wordprocessingml/2006/main}val", mode)
+d.save(path)
+out = os.path.dirname(path)
+subprocess.run(["soffice", "-env:UserInstallation=file://" + out + "/profile", "--headless", "--convert-to", "pdf",
+                "--outdir", out, path], check=True, capture_output=True)
+html = subprocess.run(["pdftotext", "-bbox", path[:-5] + ".pdf", "-"], check=True, capture_output=True, text=True).stdout
+at = {w: float(x) for x, w in re.findall(r'xMin="([\d.]+)"[^>]*>(body|cell)<', html)}
+print(round((at["cell"] - at["body"]) * 20))
+)py";
+
+TEST_F(DocxTableBorders, ATableStandsAgainstTheTextAsInLibreOffice)
+{
+    const struct Row {
+        const char* what;
+        const char* args;  // style, w:tblInd, the first cell's left margin, compatibility mode
+    } rows[] = {
+        {"python-docx's table", "- - - 14"},
+        {"a table style's margins", "'Table Grid' - - 14"},
+        {"an indent", "'Table Grid' 720 - 14"},
+        {"a negative indent", "'Table Grid' -300 - 14"},
+        {"the cell's own margin", "'Table Grid' 360 300 14"},
+        {"indent to the border", "'Table Grid' 720 - 15"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const std::string path = folder.path() + "/indent.docx";
+        const std::string judged =
+            wordproc_testing::RunPython("import shlex, sys\nsys.argv = ['judge'] + shlex.split(\"" +
+                                        std::string(r.args) + "\")\npath = '" + path + "'" + kTableIndent);
+        int peer = 0;
+        ASSERT_EQ(std::sscanf(judged.c_str(), "%d", &peer), 1) << judged;
+        ASSERT_EQ(Open(path, INT_MAX), 1);
+        const auto tables = Tables();
+        ASSERT_EQ(tables.size(), 1u);
+        // The table stands at its line's indent, its first cell's text within that cell's margin.
+        const CBCell* first = tables[0][0][0];
+        const CFrame* table = doc->frameList.getFirst();
+        while (table != nullptr && table->m_nType != CFrame::kTable) {
+            table = doc->frameList.getNext(table);
+        }
+        ASSERT_NE(table, nullptr);
+        const CLine* line = table->m_pAnchorLine;
+        ASSERT_NE(line, nullptr);
+        const int32_t ours = doc->paraAttArray.getAttr(line->m_nParaAttrID)->leftIndent +
+                             first->m_pFrame->m_rcFrame.left + first->m_pFrame->m_rcInner.left;
+        EXPECT_NEAR(ours, peer, 20);
+        DropDocument();
+    }
+}
+
+}  // namespace
+}  // namespace docx_testing
+
+namespace docx_testing {
+namespace {
+
+// A table naming no style takes the default table style's cell margins (python-docx's
+// template gives 108 twips a side, where a cell's text breaks as LibreOffice breaks it); a
+// table's own margins go over them, and without a default table style the margins are 99.
+TEST_F(DocxTableBorders, ATableNamingNoStyleTakesTheDefaultTableStylesMargins)
+{
+    const std::string ns = "xmlns:w='http://schemas.openxmlformats.org/wordprocessingml/2006/main'";
+    const std::string margins =
+        "<w:tblCellMar><w:left w:w='300' w:type='dxa'/><w:right w:w='200' "
+        "w:type='dxa'/></w:tblCellMar>";
+    auto styles = [&](const char* type) {
+        return std::pair<std::string, std::string>{"word/styles.xml",
+                                                   "<w:styles " + ns + "><w:style w:type='" + type +
+                                                       "' w:default='1' w:styleId='Plain'><w:tblPr>" + margins +
+                                                       "</w:tblPr></w:style></w:styles>"};
+    };
+    const struct Row {
+        const char* what;
+        const char* defaultType;  // of the default style, none without
+        const char* own;          // the table's own properties
+        int32_t left, right;
+    } rows[] = {
+        {"no default style", nullptr, "", 99, 99},
+        {"a default table style", "table", "", 300, 200},
+        {"the table's own left margin", "table", "<w:tblCellMar><w:left w:w='50' w:type='dxa'/></w:tblCellMar>", 50,
+         200},
+        {"a default paragraph style", "paragraph", "", 99, 99},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const std::string body = "<w:tbl><w:tblPr>" + std::string(r.own) +
+                                 "</w:tblPr><w:tblGrid><w:gridCol w:w='3000'/></w:tblGrid><w:tr><w:tc><w:p><w:r>"
+                                 "<w:t>cell</w:t></w:r></w:p></w:tc></w:tr></w:tbl><w:p/><w:sectPr/>";
+        std::vector<std::pair<std::string, std::string>> parts;
+        if (r.defaultType != nullptr) {
+            parts.push_back(styles(r.defaultType));
+        }
+        ASSERT_EQ(Open(MakeRawDocx("default-style.docx", body, parts), INT_MAX), 1);
+        const auto tables = Tables();
+        ASSERT_EQ(tables.size(), 1u);
+        const BRect& inner = tables[0][0][0]->m_pFrame->m_rcInner;
+        EXPECT_EQ(inner.left, r.left);
+        EXPECT_EQ(inner.right, r.right);
+        DropDocument();
+    }
 }
 
 }  // namespace

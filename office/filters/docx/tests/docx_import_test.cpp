@@ -1010,6 +1010,39 @@ TEST_F(DocxOpen, ThemeFacesAndColoursAreTheThemes)
     EXPECT_EQ(FaceOf(paragraphs[1][0]->attr()->engFontId), minor);
 }
 
+// A theme face named by a style closer to the text replaces a face its base names, as a named
+// face replaces a base's theme face: python-docx's headings keep the theme's heading face over
+// a Normal set to another face, as LibreOffice shows them (a heading in Normal's face was
+// measured a few per cent too wide or narrow, and moved the page's end).
+TEST_F(DocxOpen, AStylesThemeFaceReplacesItsBasesNamedFace)
+{
+    const struct Row {
+        const char* what;
+        const char* script;  // after d = docx.Document()
+        const char* heading;
+        const char* body;
+    } rows[] = {
+        {"Normal named, heading themed", "d.styles['Normal'].font.name = 'Arial'\n", "Calibri", "Arial"},
+        {"nothing named", "", "Calibri", "Cambria"},
+        {"heading named over its theme",
+         "d.styles['Normal'].font.name = 'Arial'\nd.styles['Heading 1'].font.name = 'Georgia'\n", "Georgia", "Arial"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const std::string path = MakeDocx("themed.docx", std::string(r.script) +
+                                                             "d.add_heading('Heading', 1)\n"
+                                                             "p = d.add_paragraph('Body ')\n"
+                                                             "p.add_run('named').font.name = 'Verdana'\n");
+        ASSERT_EQ(Open(path, INT_MAX), 1);
+        const auto paragraphs = ParagraphChars();
+        ASSERT_EQ(paragraphs.size(), 2u);
+        EXPECT_EQ(FaceOf(paragraphs[0][0]->attr()->engFontId), r.heading);
+        EXPECT_EQ(FaceOf(paragraphs[1][0]->attr()->engFontId), r.body);
+        EXPECT_EQ(FaceOf(paragraphs[1].back()->attr()->engFontId), "Verdana") << "a run's own face";
+        DropDocument();
+    }
+}
+
 }  // namespace
 }  // namespace docx_testing
 
@@ -1246,6 +1279,85 @@ TEST_F(DocxOpen, KeepRulesAndLineSpacingFollowTheStyleChain)
         const CCharSet* end = starts[i]->getLastLineOfPara()->getLastLink();
         ASSERT_NE(end, nullptr);
         EXPECT_EQ(end->getSubType() == docx_char::kPageBreakMark, i == 3) << end->getSubType();
+    }
+}
+
+// Widow control is on where nothing in the chain names it (python-docx's files do not), as
+// LibreOffice lays such files out: with it off, a paragraph's lone first or last line stood at
+// a page's end or start and each page held a line more or less than LibreOffice's.
+TEST_F(DocxOpen, WidowControlIsOnWhereNothingNamesIt)
+{
+    const struct Row {
+        const char* what;
+        const char* defaults;  // inside the defaults' w:pPr
+        const char* own;       // the paragraph's w:pPr
+        bool on;
+    } rows[] = {
+        {"named nowhere", "", "", true},
+        {"off in the defaults", "<w:widowControl w:val='0'/>", "", false},
+        {"off in the paragraph", "", "<w:widowControl w:val='false'/>", false},
+        {"off, then on in the paragraph", "<w:widowControl w:val='0'/>", "<w:widowControl/>", true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const std::string styles = std::string("<w:styles W_NS><w:docDefaults><w:pPrDefault><w:pPr>") + r.defaults +
+                                   "</w:pPr></w:pPrDefault></w:docDefaults></w:styles>";
+        const std::string body =
+            std::string("<w:p><w:pPr>") + r.own + "</w:pPr><w:r><w:t>text</w:t></w:r></w:p><w:sectPr/>";
+        ASSERT_EQ(Open(MakeRawDocx("widows.docx", body, {{"word/styles.xml", styles}}), INT_MAX), 1);
+        const CLine* line = doc->getFirstLine();
+        ASSERT_NE(line, nullptr);
+        const CParaAtt* att = doc->paraAttArray.getAttr(line->m_nParaAttrID);
+        ASSERT_NE(att, nullptr);
+        EXPECT_EQ((att->keepBits() & CParaAtt::kWidowControl) != 0, r.on);
+        DropDocument();
+    }
+}
+
+// Paragraphs of one style that drop their spacing beside each other (w:contextualSpacing,
+// as python-docx's list styles have it) lose it between them, as LibreOffice lays them
+// out: each list item had its style's space after, and a page of lists held lines fewer.
+// Each paragraph drops only its own side, and only beside a paragraph of its style in the
+// same text (a table between them keeps it).
+TEST_F(DocxOpen, ParagraphsOfOneStyleDropTheSpacingBetweenThemWhereTheyAsk)
+{
+    constexpr char kStyles[] =
+        "<w:styles W_NS><w:style w:type='paragraph' w:styleId='L'><w:pPr><w:spacing w:before='100' w:after='200'/>"
+        "<w:contextualSpacing/></w:pPr></w:style>"
+        "<w:style w:type='paragraph' w:styleId='M'><w:basedOn w:val='L'/></w:style>"
+        "<w:style w:type='paragraph' w:styleId='P'><w:pPr><w:spacing w:before='100' w:after='200'/></w:pPr>"
+        "</w:style></w:styles>";
+    const auto para = [](const char* style, const char* own = "") {
+        return std::string("<w:p><w:pPr><w:pStyle w:val='") + style + "'/>" + own +
+               "</w:pPr><w:r><w:t>text</w:t></w:r></w:p>";
+    };
+    const std::string table =
+        "<w:tbl><w:tblGrid><w:gridCol w:w='2000'/></w:tblGrid><w:tr><w:tc>" + para("L") + "</w:tc></w:tr></w:tbl>";
+    const struct Row {
+        const char* what;
+        std::string body;
+        std::vector<std::pair<int32_t, int32_t>> spacing;  // each body paragraph's before and after
+    } rows[] = {
+        {"three of one style", para("L") + para("L") + para("L"), {{100, 0}, {0, 0}, {0, 200}}},
+        {"styles that differ, one based on the other", para("L") + para("M"), {{100, 200}, {100, 200}}},
+        {"the second alone asks", para("P") + para("P", "<w:contextualSpacing/>"), {{100, 200}, {0, 200}}},
+        {"the first turns it off", para("L", "<w:contextualSpacing w:val='0'/>") + para("L"), {{100, 200}, {0, 200}}},
+        {"a table between", para("L") + table + para("L"), {{100, 200}, {100, 200}}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        ASSERT_EQ(Open(MakeRawDocx("contextual.docx", r.body + "<w:sectPr/>", {{"word/styles.xml", kStyles}}), INT_MAX),
+                  1);
+        std::vector<std::pair<int32_t, int32_t>> spacing;
+        for (const CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+            const CParaAtt* att = doc->paraAttArray.getAttr(line->m_nParaAttrID);
+            const bool table = line->getCharNum() > 0 && line->getCharSet(0)->isAnchorLink();
+            if ((line->getStatus(CLine::kParaPosition) & 1) != 0 && !table) {
+                spacing.emplace_back(att->spaceBefore, att->spaceAfter);
+            }
+        }
+        EXPECT_EQ(spacing, r.spacing);
+        DropDocument();
     }
 }
 

@@ -8,6 +8,8 @@
 #include "ebase/bstring.h"
 #include "ebase/tq_file.h"
 #include "hwp/hwp_common.h"
+#include "hwp50_tags.h"
+#include "hwp_frames.h"
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
 #include "wordproc/imported_lines.h"
@@ -21,7 +23,7 @@ namespace {
 // A file larger than this is not read: no HWP 3.0 document comes near it.
 constexpr size_t kLargestFile = size_t{256} << 20;
 constexpr int kLanguageGroups = 7;
-constexpr uint32_t kBackgroundBlock = 6, kLastBlockId = 10;
+constexpr uint32_t kPictureBlock = 1, kOleBlock = 2, kBackgroundBlock = 6, kLastBlockId = 10;
 
 }  // namespace
 
@@ -276,7 +278,7 @@ int CHwpImport::readParaList(bool skip, int64_t& counter)
     ++depth;
     int result = 1;
     for (;;) {
-        const int read = readOnePara(skip, counter);
+        const int read = skip ? skipOnePara(counter) : readOnePara(skip, counter);
         if (read <= 0) {
             result = read < 0 ? 0 : 1;
             break;
@@ -304,27 +306,58 @@ bool CHwpImport::readOneAddedInfo()
     if (id == kBackgroundBlock) {
         return readBackground(length);
     }
+    if (id == kPictureBlock) {
+        return readEmbeddedPicture(length);
+    }
+    if (id == kOleBlock) {
+        return readOleBlock(length);
+    }
     // The hypertext targets are passed over by the block's length, not record by record as
     // the document counts its fields: a count that disagrees leaves the next blocks in step.
-    // Pictures and OLE data are not shown yet.
     return skipBytes(length);
 }
 
 bool CHwpImport::readBackground(uint32_t length)
 {
-    // The fields up to the colour; the picture after them is not shown yet.
-    constexpr size_t kColourAt = 284, kHead = 288;
+    // The fields, the colour among them, then the picture's data.
+    constexpr size_t kNameAt = 24, kPresentAt = 280, kColourAt = 284, kColourEnd = 288, kLengthAt = 320, kHead = 324;
     uint8_t head[kHead];
     const size_t read = readData(head, std::min<size_t>(length, kHead));
     if (read < std::min<size_t>(length, kHead)) {
         return false;
     }
-    if (read == kHead) {
+    if (read >= kColourEnd) {
         if (const uint32_t colour = CHwpCommon::GetDWORD(head, kColourAt); colour <= 0x0FFFFFFF) {
             doc->backgroundColor = static_cast<int32_t>(colour);
         }
     }
-    return skipBytes(length - read);
+    if (read < kHead || head[kPresentAt] == 0 || length <= kHead) {
+        return skipBytes(length - read);
+    }
+    // The picture, within the block and the cap: the document shows it tiled over its pages,
+    // the one way it draws a background picture.
+    const uint64_t size = std::min<uint64_t>(CHwpCommon::GetDWORD(head, kLengthAt), length - kHead);
+    if (size == 0 || size > kLargestPicture) {
+        return skipBytes(length - kHead);
+    }
+    std::vector<uint8_t> data(size);
+    if (readData(data.data(), data.size()) != data.size()) {
+        return false;
+    }
+    std::u16string name;
+    for (size_t i = kNameAt; i < kPresentAt && head[i] != 0; ++i) {
+        name.push_back(head[i]);  // the name's file type, for a picture its bytes do not tell
+    }
+    int type = 0;
+    const int32_t id = AddPicture(*doc, data, ToBString(name), type);
+    if (id < 0) {
+        memoryShort = true;
+        return false;
+    }
+    if (id > 0) {
+        doc->makeTileBitmap(nullptr, doc->backgroundColor, id);
+    }
+    return skipBytes(length - kHead - size);
 }
 
 }  // namespace hwp

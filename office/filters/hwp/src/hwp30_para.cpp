@@ -1,13 +1,16 @@
 // The paragraphs of an HWP 3.0 paragraph list: their headers, shapes, line records and
 // text, made the document's lines, paragraph and text attributes.
 #include <algorithm>
+#include <memory>
 #include <cstring>
 #include <utility>
 #include <vector>
 
 #include "hwp/hwp30_import.h"
 #include "hwp/hwp_common.h"
+#include "hwp_frames.h"
 #include "hwp_line_marks.h"
+#include "wordproc/frame.h"
 #include "wordproc/char_set.h"
 #include "wordproc/imported_lines.h"
 #include "wordproc/line.h"
@@ -92,15 +95,35 @@ CLine* CHwpImport::createLine()
     return line;
 }
 
+CLine* CHwpImport::entryLine()
+{
+    if (last == nullptr || last->getCharNum() >= kLineCharacters || last->endsWithParagraphMark()) {
+        createLine();
+    }
+    return last;
+}
+
+bool CHwpImport::anchorFrame(std::unique_ptr<CFrame> frame, bool skip)
+{
+    if (frame == nullptr || skip) {
+        return true;  // nothing built, or a list whose content is not shown
+    }
+    CLine* line = entryLine();
+    frame->m_nZOrder = objectsAnchored++;  // the file's objects lie in the order they come
+    if (line == nullptr || !AnchorObjectFrame(*doc, std::move(frame), line)) {
+        memoryShort = true;
+        return false;
+    }
+    return true;
+}
+
 bool CHwpImport::append(char16_t code, uint16_t attId, bool skip, uint8_t linkType, uint8_t subType)
 {
     if (skip) {
         return true;  // a list whose content is not shown
     }
-    if (last == nullptr || last->getCharNum() >= kLineCharacters || last->endsWithParagraphMark()) {
-        createLine();
-    }
-    CCharSetArray* chars = last != nullptr ? last->charSets() : nullptr;
+    CLine* line = entryLine();
+    CCharSetArray* chars = line != nullptr ? line->charSets() : nullptr;
     if (chars == nullptr || chars->Add(CCharSet(code, attId, linkType, subType)) == nullptr) {
         memoryShort = true;
         return false;
@@ -113,7 +136,11 @@ int CHwpImport::setParaAtt(const uint8_t* shape)
     using C = CHwpCommon;
     CParaAtt att = doc->paraAttArray.defaultAttr;
     const int32_t indent = C::HUNIT2TWIP(C::GetShort(shape, 4));
-    att.leftIndent = C::HUNIT2TWIP(C::GetShort(shape, 0)) + std::min(indent, 0);
+    int32_t left = C::HUNIT2TWIP(C::GetShort(shape, 0));
+    if (tableColumnWidth != 0 && left > tableColumnWidth) {
+        left = 0;  // a margin wider than the table's column would leave no room for the text
+    }
+    att.leftIndent = tableColumnWidth != 0 && -indent > tableColumnWidth ? 0 : left + std::min(indent, 0);
     att.rightIndent = C::HUNIT2TWIP(C::GetShort(shape, 2));
     att.firstIndent = indent;
     const uint16_t spacing = C::GetWORD(shape, 6);
@@ -130,6 +157,7 @@ int CHwpImport::setParaAtt(const uint8_t* shape)
     // left, right, centred and distributed.
     static constexpr uint8_t kAlignments[8] = {3, 0, 1, 2, 4, 4, 0, 0};
     att.paraFlags = static_cast<uint8_t>((att.paraFlags & ~0x0F) | kAlignments[shape[11] & 7]);
+    setParaBorder(shape, att);
     att.deleteAllTab();
     for (int i = 0; i < CParaAtt::kTabs; ++i) {
         const uint8_t* tab = shape + 12 + 4 * i;
@@ -140,6 +168,29 @@ int CHwpImport::setParaAtt(const uint8_t* shape)
         att.addOneTab(C::HUNIT2TWIP(at), tab[1] != 0 ? u'.' : 0, tab[0] <= 3 ? tab[0] : 0);
     }
     return std::max(doc->paraAttArray.getAttrID(att), 0);
+}
+
+void CHwpImport::setParaBorder(const uint8_t* shape, CParaAtt& att)
+{
+    const uint8_t shade = shape[180], kind = shape[181];
+    if (shade == 0 && kind == 0) {
+        return;
+    }
+    // A box of black lines (thin, thick, dotted, double) around the paragraph on its shade
+    // of grey.
+    tagPARABORDER& border = att.border;
+    static constexpr int8_t kDashes[4] = {1, 1, 4, 1}, kPens[4] = {1, 1, 1, 2};
+    static constexpr uint16_t kWidths[4] = {5, 20, 5, 5};
+    if (kind >= 1 && kind <= 4) {
+        border.flagWord = (border.flagWord & ~0xFFu) | tagPARABORDER::kBox;
+        border.lineStyle = kDashes[kind - 1];
+        border.penType = kPens[kind - 1];
+        border.lineWidth = kWidths[kind - 1];
+        border.lineColor = 0;
+    }
+    const int32_t grey = CHwpCommon::GetHwpColor(shade, 0);
+    border.shadePattern = 0xFF;
+    border.shadeBackColor = border.shadeForeColor = grey;
 }
 
 uint16_t CHwpImport::setTextAtt(const uint8_t* shape)
@@ -301,7 +352,7 @@ int CHwpImport::readOnePara(bool skip, int64_t& counter)
         if (std::exchange(afterAutoNumber, false) && c == u')') {
             continue;  // the ')' after a note's own number, which the note's mark shows
         }
-        if (!append(c, attId, skip)) {
+        if (!append(c, attId, skip, fieldText ? CCharSet::kField : 0, fieldText ? kFieldText : 0)) {
             return -1;
         }
     }
@@ -310,7 +361,12 @@ int CHwpImport::readOnePara(bool skip, int64_t& counter)
         last = bodyLast;
         return ended ? -1 : 1;
     }
-    if (!append(kParagraphEnd, attIds.empty() ? paraAtt : attIds.back(), false)) {
+    const uint16_t endAtt = attIds.empty() ? paraAtt : attIds.back();
+    if (fieldText &&
+        !append(static_cast<char16_t>(doc->fieldArray.count()), endAtt, false, CCharSet::kField, kFieldEnd)) {
+        return -1;  // the field ends with its paragraph
+    }
+    if (!append(kParagraphEnd, endAtt, false)) {
         return -1;
     }
     if (CCharSet* end = last->getLastLink(); inBody && end != nullptr && end->code == kParagraphEnd) {

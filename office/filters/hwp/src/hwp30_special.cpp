@@ -2,15 +2,20 @@
 // paragraph's units and may carry data of its own, read here so that the text stays in step.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "hwp/hwp30_import.h"
 #include "hwp/hwp_common.h"
+#include "hwp_frames.h"
 #include "wordproc/char_set.h"
 #include "wordproc/frame.h"
 #include "wordproc/imported_lines.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
+#include "wordproc/page_setup.h"
+#include "wordproc/text_att.h"
 #include "wordproc/section_info.h"
 #include "wordproc/text_proc.h"
 
@@ -248,12 +253,7 @@ bool CHwpImport::readDateCode(uint16_t attId, bool skip, int64_t& counter)
     v.day = CHwpCommon::GetWORD(data, 86);
     v.hour = CHwpCommon::GetWORD(data, 88);
     v.minute = CHwpCommon::GetWORD(data, 90);
-    for (const char16_t c : processDate(format, v)) {
-        if (!append(c, attId, skip)) {
-            return false;
-        }
-    }
-    return true;
+    return addNode(processDate(format, v), attId, skip);
 }
 
 bool CHwpImport::processNote(uint16_t attId, bool skip, int64_t& counter)
@@ -274,8 +274,7 @@ bool CHwpImport::processNote(uint16_t attId, bool skip, int64_t& counter)
     }
     CLineList* lines = nullptr;
     if (footnote) {
-        CFrame* frame = FirstPageFootnoteFrame(*doc);
-        lines = frame != nullptr ? frame->lineList() : nullptr;
+        lines = setNoteFrame();
     } else {
         if (endnoteLines == nullptr) {
             endnoteLines.reset(new CLineList());  // the pool gives null when out of memory
@@ -295,15 +294,71 @@ bool CHwpImport::processNote(uint16_t attId, bool skip, int64_t& counter)
     return read;
 }
 
+bool CHwpImport::addNode(const std::u16string& text, uint16_t attId, bool skip, uint8_t linkType, uint8_t subType)
+{
+    for (const char16_t c : text) {
+        if (!append(c, attId, skip, linkType, subType)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+CLineList* CHwpImport::setNoteFrame()
+{
+    CFrame* frame = FirstPageFootnoteFrame(*doc);
+    return frame != nullptr ? frame->lineList() : nullptr;
+}
+
+int CHwpImport::processBookMark(int64_t& counter)
+{
+    constexpr size_t kBookmark = 32 + 2;
+    if (!skipBytes(kBookmark)) {
+        return 0;
+    }
+    counter += kBookmark;
+    return static_cast<int>(kBookmark);
+}
+
+int CHwpImport::processPageNum(uint16_t attId, int64_t& counter)
+{
+    uint8_t data[6];
+    if (readData(data, sizeof(data)) != sizeof(data)) {
+        return 0;
+    }
+    counter += sizeof(data);
+    const uint16_t place = CHwpCommon::GetWORD(data, 0), format = CHwpCommon::GetWORD(data, 2);
+    CPageNumItem* item = doc->pagination.getItemOfCurPage(std::max<int32_t>(estimatedPages, 1));
+    if (!std::exchange(pageNumberPending, false) || item == nullptr || place < 1 || place > 8) {
+        return static_cast<int>(sizeof(data));
+    }
+    // Top for 1 to 3 and 7, bottom for 4 to 6 and 8; left, centre, right, or the outside of
+    // facing pages for 7 and 8.
+    static constexpr uint8_t kTop = 0, kBottom = 2, kOutside = 4;
+    static constexpr uint8_t kAligns[8] = {0, 1, 2, 0, 1, 2, kOutside, kOutside};
+    item->m_nVPos = place <= 3 || place == 7 ? kTop : kBottom;
+    item->m_nAlign = kAligns[place - 1];
+    item->m_nNumFormat = static_cast<uint8_t>(format % 3);
+    item->m_chDash = format >= 3 && format <= 5 ? CPageNumItem::kDash : 0;
+    item->m_nSize = 200;
+    if (const CTextAtt* att = doc->textAttArray.getAttr(attId); att != nullptr) {
+        item->m_nColor = static_cast<int32_t>(att->textColor);
+        item->m_nColor2 = att->backColorSet != 0 ? static_cast<int32_t>(att->backColor) : 0xFFFFFF;
+    }
+    item->m_nFlags |= 1;  // shown
+    return static_cast<int>(sizeof(data));
+}
+
 bool CHwpImport::readListInto(CLineList* lines, int64_t& counter)
 {
     CLine* const bodyFirst = paraFirst;
     CLine* const bodyLast = last;
     const int bodyParaId = currentParaId;
+    CLineList* const outer = target;  // a cell's list may stand in a header's or another cell's
     target = lines;
     paraFirst = last = nullptr;
     const int read = readParaList(false, counter);
-    target = nullptr;
+    target = outer;
     paraFirst = bodyFirst;
     last = bodyLast;
     currentParaId = bodyParaId;
@@ -322,6 +377,7 @@ bool CHwpImport::processHeaderFooter(bool skip, int64_t& counter)
     }
     const bool header = data[8] == 0;
     const uint8_t placement = data[9];  // 0 all pages, 1 even, 2 odd
+    headerFooter.declare(header, placement);
     CSectionInfomation info;
     fillSection(info);
     const int32_t top = CHwpCommon::HUNIT2TWIP(CHwpCommon::GetWORD(docInfo, 10));
@@ -359,7 +415,7 @@ bool CHwpImport::furnishPages()
             return true;
         }
         firstPage->m_nFurniture = furniture;
-        return CTextProc::furnishPage(doc, firstPage, true) != 0;
+        return headerFooter.setHeaderFooter(*doc, firstPage) >= 0;
     }
     sectionPending = true;  // the next line starts the pages that show it
     return true;
@@ -382,7 +438,7 @@ int CHwpImport::processSpecialCode(uint16_t code, uint16_t attId, bool skip, int
     int units = 4;
     bool read = true;
     switch (code) {
-        case 6: read = take(6 + 32 + 2); break;  // a bookmark: its name and a word, unused
+        case 6: read = take(6) && processBookMark(counter) != 0; break;
         case 7: read = take(82), units = 42; break;
         case 8: read = readDateCode(attId, skip, counter), units = 48; break;
         case 9: read = take(6) && append(u'\t', attId, skip); break;
@@ -401,21 +457,19 @@ int CHwpImport::processSpecialCode(uint16_t code, uint16_t attId, bool skip, int
             }
             break;
         }
+        case 20: read = processPageNum(attId, counter) != 0; break;
         case 19:
-        case 20:
         case 21: read = take(6); break;
         case 22: read = take(22), units = 12; break;
         case 23: {
             uint8_t data[8];
             read = readData(data, sizeof(data)) == sizeof(data);
             counter += sizeof(data);
-            for (int i = 0; read && i < 3; ++i) {
-                const char16_t c = CHwpCommon::GetHchar(data, 2 * i);
-                if (c == 0) {
-                    break;
-                }
-                read = append(c, attId, skip);
+            std::u16string three;
+            for (int i = 0; read && i < 3 && CHwpCommon::GetHchar(data, 2 * i) != 0; ++i) {
+                three.push_back(CHwpCommon::GetHchar(data, 2 * i));
             }
+            read = read && addNode(three, attId, skip);
             units = 5;
             break;
         }
@@ -426,9 +480,7 @@ int CHwpImport::processSpecialCode(uint16_t code, uint16_t attId, bool skip, int
             uint8_t data[62];
             read = readData(data, sizeof(data)) == sizeof(data);
             counter += sizeof(data);
-            for (const char16_t c : read ? processOutline(data) : std::u16string()) {
-                read = read && append(c, attId, skip, 0, kListNumberSubType);
-            }
+            read = read && addNode(processOutline(data), attId, skip, 0, kListNumberSubType);
             units = 32;
             break;
         }
@@ -452,10 +504,26 @@ int CHwpImport::processSpecialCode(uint16_t code, uint16_t attId, bool skip, int
             read = length != 0xFFFFFFFF && take(uint64_t{length} + 2);
             break;
         }
-        default:
-            // Boxes, pictures and lines carry data this reader does not yet follow: the text cannot be read in step
-            // past them.
-            return -1;
+        case 10:
+        case 11:
+        case 14: {
+            // A box, picture or line: its frame anchored where it stands, a caption after a
+            // box's or picture's data read past.
+            objectCut = false;
+            read = take(6);
+            std::unique_ptr<CFrame> frame;
+            if (read) {
+                frame = code == 10   ? processTable(skip, counter)
+                        : code == 11 ? processDrawing(skip, counter)
+                                     : processLineOfFrame(counter);
+            }
+            read = read && !objectCut && !memoryShort && anchorFrame(std::move(frame), skip);
+            if (read && code != 14) {
+                read = skipParaList(counter) != 0;
+            }
+            break;
+        }
+        default: return 0;  // not a special character: the unit stands for itself
     }
     extraUnits = units - 1;
     return read ? 1 : -1;

@@ -44,7 +44,6 @@ constexpr uint8_t kPageNumberSubType = 16;
 constexpr uint8_t kSpecialSymbolSubType = 128;
 // The fields whose text the document keeps: click-here, hyperlink, formula.
 constexpr uint32_t kKeptFields[] = {0x25636C6B, 0x25686C6B, 0x25666D75};
-constexpr uint8_t kFieldEnd = 194, kFieldText = 196;
 constexpr size_t kFaceCharacters = 63;
 
 int32_t PagedHeight(int32_t height) { return std::clamp(height, 720, 31680); }

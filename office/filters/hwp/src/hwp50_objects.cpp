@@ -7,6 +7,7 @@
 
 #include "hwp/hwp50_import.h"
 #include "hwp50_tags.h"
+#include "hwp_frames.h"
 #include "wordproc/drawing/draw_arc.h"
 #include "wordproc/drawing/draw_ellipse.h"
 #include "wordproc/drawing/draw_line.h"
@@ -29,24 +30,8 @@ constexpr uint32_t kTableControl = 0x74626C20;     // 'tbl '
 constexpr uint32_t kDrawingControl = 0x67736F20;   // 'gso '
 constexpr uint32_t kEquationControl = 0x65716564;  // 'eqed'
 constexpr uint32_t kFormControl = 0x666F726D;      // 'form'
-// The anchor bits of the frame's second flag byte: in the line as a character.
-constexpr uint8_t kAnchorMask = 0x03;
-constexpr uint8_t kInLine = 0x01, kTableInLine = 0x02;
 // The frame follows its anchor's frame (the object's "flow with text").
 constexpr uint32_t kKeepsInAnchorFrame = 0x40;
-
-// The drawing a frame of a drawing kind holds.
-CDrawObj* MakeDrawElement(uint8_t kind)
-{
-    switch (kind) {
-        case CFrame::kLine: return new CDrawLine();
-        case CFrame::kRect: return new CDrawRoundRect();
-        case CFrame::kEllipse: return new CDrawEllipse();
-        case CFrame::kPoly: return new CDrawPoly();
-        case CFrame::kArc: return new CDrawArc();
-        default: return nullptr;
-    }
-}
 
 int32_t Scaled(int32_t value, double factor)
 {
@@ -150,35 +135,10 @@ bool CHwp50Import::anchorObject(std::unique_ptr<CFrame> frame)
     if (last == nullptr || last->getCharNum() >= 128) {
         createLine();
     }
-    CPage* firstPage = doc->bodyPages.getPage(1);
-    if (last == nullptr || firstPage == nullptr) {
-        memoryShort = true;
-        return false;
-    }
-    // The frame and the frames it holds take their ids and the page.
-    std::vector<CFrame*> unnumbered = {frame.get()};
-    while (!unnumbered.empty()) {
-        CFrame* each = unnumbered.back();
-        unnumbered.pop_back();
-        each->m_pPage = firstPage;
-        each->m_nPageNum = firstPage->m_nPageNum;
-        if (doc->assignFrameId(each) == 0) {
-            memoryShort = true;
-            return false;
-        }
-        each->m_nOrgID = each->m_nID;
-        if (CFrameList* children = each->getChildList(); children != nullptr) {
-            for (CFrame* child = children->getFirst(); child != nullptr; child = children->getNext(child)) {
-                unnumbered.push_back(child);
-            }
-        }
-    }
     if (target == nullptr && frame->isInline()) {
         runningHeight += High(frame->m_rcFrame);  // the page estimate counts the lines it takes
     }
-    CFrame* placed = frame.release();
-    doc->frameList.insertAtTail(placed, placed->m_nZOrder);
-    if (placed->moveAnchorNode(last, static_cast<uint16_t>(last->getCharNum())) == 0) {
+    if (!AnchorObjectFrame(*doc, std::move(frame), last)) {
         memoryShort = true;
         return false;
     }
@@ -204,28 +164,8 @@ tagHwp50ExtendedCtrl CHwp50Import::readObjectCommonProperty(Hwp50Fields& f)
 std::unique_ptr<CFrame> CHwp50Import::createFrame(uint8_t kind, const BRect& rect, bool anchored, bool withElement,
                                                   bool image)
 {
-    std::unique_ptr<CFrame> frame(image ? new CImageObject() : new CFrame());
-    if (frame == nullptr) {
-        memoryShort = true;
-        return nullptr;
-    }
-    frame->m_nType = kind;
-    const CPage* firstPage = doc->bodyPages.getPage(1);
-    frame->m_nPageNum = firstPage != nullptr ? firstPage->m_nPageNum : 1;
-    frame->m_rcFrame = rect;
-    frame->m_flags[1] = static_cast<uint8_t>((frame->m_flags[1] & ~kAnchorMask) | (anchored ? kInLine : 0));
-    if (image) {
-        frame->m_flags[1] |= CImageObject::kPictureFrameBit;
-    }
-    if (withElement) {
-        void* element =
-            CFrame::isDrawObjType(kind) ? static_cast<void*>(MakeDrawElement(kind)) : frame->newElementByType(kind);
-        if (element == nullptr) {
-            memoryShort = true;
-            return nullptr;
-        }
-        frame->m_pContent = element;
-    }
+    std::unique_ptr<CFrame> frame = NewObjectFrame(*doc, kind, rect, anchored, withElement, image);
+    memoryShort = memoryShort || frame == nullptr;
     return frame;
 }
 

@@ -11,6 +11,7 @@
 #include "ebase/bgarray.h"
 #include "hwp/hwp50_import.h"
 #include "hwp50_tags.h"
+#include "hwp_frames.h"
 #include "wordproc/doc_images.h"
 #include "wordproc/drawing/image_object.h"
 #include "wordproc/drawing/image_reader.h"
@@ -22,39 +23,13 @@ namespace hwp {
 
 namespace {
 
-// A picture inflating past this is refused: its data is not whole.
-constexpr size_t kLargestPicture = size_t{32} << 20;
-// An OLE presentation stream's header before the picture.
-constexpr size_t kPresentationHeader = 40;
 constexpr size_t kLongestExtension = 11;
-// The brush that fills a shape with its frame's picture.
-constexpr int32_t kPictureFill = 4;
-
-std::string Narrow(const std::u16string& name)
-{
-    std::string out;
-    for (const char16_t c : name) {
-        out.push_back(static_cast<char>(c & 0xFF));
-    }
-    return out;
-}
 
 bool NamesPcx(const std::u16string& name)
 {
     std::string lower = Narrow(name);
     std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
     return lower.find(".pcx") != std::string::npos;
-}
-
-// The stream's bytes as stored.
-std::vector<uint8_t> StreamBytes(SvOleStream& stream)
-{
-    std::vector<uint8_t> out(stream.Size());
-    stream.Seek(0);
-    if (stream.Read(out.data(), static_cast<uint32_t>(out.size())) != out.size()) {
-        out.clear();
-    }
-    return out;
 }
 
 }  // namespace
@@ -99,34 +74,15 @@ std::vector<uint8_t> CHwp50Import::getOLEPresData(const std::vector<uint8_t>& da
     if (ole.GetError() != LoadOleFile::kOleNoError) {
         return {};
     }
-    std::vector<uint8_t> out;
-    if (SvOleStream* presentation = ole.openStream("\x02OlePres000"); presentation != nullptr) {
-        out = StreamBytes(*presentation);
-        out.erase(out.begin(), out.begin() + static_cast<ptrdiff_t>(std::min(out.size(), kPresentationHeader)));
-    } else if (SvOleStream* native = ole.openStream("\x01Ole10Native"); native != nullptr) {
-        out = StreamBytes(*native);
-        out.erase(out.begin(), out.begin() + static_cast<ptrdiff_t>(std::min<size_t>(out.size(), 4)));
-    } else if (SvOleStream* contents = ole.openStream("CONTENTS"); contents != nullptr) {
-        out = StreamBytes(*contents);
-    } else if (SvOleStream* lower = ole.openStream("Contents"); lower != nullptr) {
-        out = StreamBytes(*lower);
-    }
+    std::vector<uint8_t> out = OlePresentation([&ole](const char* name) { return ole.openStream(name); });
     ole.close();
     return out;
 }
 
 std::unique_ptr<CFrame> CHwp50Import::createPictureFrame(const BRect& rect)
 {
-    std::unique_ptr<CFrame> frame = createFrame(CFrame::kRect, rect, false, false, true);
-    CShape* shape = frame != nullptr ? CShape::createShape(1, rect, false, false) : nullptr;
-    if (shape == nullptr) {
-        memoryShort = true;
-        return nullptr;
-    }
-    frame->setShape(shape);
-    shape->m_Brush.m_nFillType = kPictureFill;  // the shape is filled with the frame's picture
-    shape->m_Pen.m_nLineStyle = 0;
-    shape->m_Pen.m_nColor = CDrawObj::kNoColour;  // no border until the record gives one
+    std::unique_ptr<CFrame> frame = NewPictureFrame(*doc, rect, false);
+    memoryShort = memoryShort || frame == nullptr;
     return frame;
 }
 
@@ -227,8 +183,15 @@ int CHwp50Import::getImageStorage(const std::u16string& name, CImageObject& fram
         if (!inflating.install(std::string(data.begin(), data.end()), true)) {
             return 0;
         }
-        data.assign(kLargestPicture + 1, 0);
-        data.resize(inflating.readAvailable(data.data(), data.size()));
+        // Grown as the picture inflates: a small picture costs its own size, not the cap's.
+        constexpr size_t kStep = size_t{64} << 10;
+        data.clear();
+        for (size_t got = kStep; got == kStep && data.size() <= kLargestPicture;) {
+            const size_t at = data.size();
+            data.resize(at + kStep);
+            got = inflating.readAvailable(data.data() + at, kStep);
+            data.resize(at + got);
+        }
         if (data.size() > kLargestPicture) {
             return 0;  // inflating past the cap: refused
         }
@@ -236,38 +199,15 @@ int CHwp50Import::getImageStorage(const std::u16string& name, CImageObject& fram
     if (Narrow(name).find("OLE") != std::string::npos) {
         data = getOLEPresData(data);
     }
-    if (data.empty()) {
-        return 0;
-    }
-    BArray<uint8_t> bytes;
-    if (bytes.resize(static_cast<uint32_t>(data.size())) == 0) {
+    const int attached = AttachPicture(*doc, frame, data, ToBString(name));
+    if (attached < 0) {
         memoryShort = true;
         return 0;
     }
-    std::copy(data.begin(), data.end(), bytes.at(0));
-    auto* image = new CFennikImage();
-    if (image == nullptr || image->SetImage(bytes) == 0) {
-        delete image;
-        memoryShort = true;
-        return 0;
-    }
-    // A picture the image subsystem knows is kept in its own encoding, its crop on the frame.
-    const BString path = ToBString(name);
-    int type = CImageReader::GetImageMemHeaderType(&bytes);
-    if (type == 0) {
-        type = CImageReader::GetImageType(&path);
-    }
-    if (type == 0) {
-        delete image;
-        return 1;  // no picture the document can show
-    }
-    if (crop) {
+    if (attached > 0 && crop) {
         std::copy(fractions, fractions + 4, frame.m_dCrop);
         frame.m_bCropMode = 1;
     }
-    const int32_t id = doc->imageArray.AddImageObject(image, type, 1);
-    frame.m_nRawID = static_cast<uint16_t>(id);
-    frame.m_nOpenType = type;
     return 1;
 }
 

@@ -9,6 +9,7 @@
 
 #include "hwp/hwp50_import.h"
 #include "hwp50_tags.h"
+#include "hwp_frames.h"
 #include "wordproc/drawing/draw_line.h"
 #include "wordproc/drawing/draw_poly.h"
 #include "wordproc/drawing/draw_round_rect.h"
@@ -26,11 +27,8 @@ namespace {
 constexpr uint32_t kContainerId = 0x24636F6E;  // '$con'
 // A line's end of exactly this many twips each way is a placeholder for a straight line.
 constexpr int32_t kPlaceholderEnd = 20;
-// The frame's flag bits: a text box's, and the image fill's.
-constexpr uint8_t kHasTextBox = 0x10;
+// The frame's flag bit of the image fill.
 constexpr uint8_t kImageFill = 0x80;
-// The preset shapes a text box takes by its shape.
-constexpr int kPresetRectangle = 1, kPresetRoundRectangle = 2, kPresetEllipse = 3, kPresetArc = 19;
 
 BPoint ReadPoint(Hwp50Fields& f)
 {

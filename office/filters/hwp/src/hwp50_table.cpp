@@ -7,6 +7,7 @@
 
 #include "hwp/hwp50_import.h"
 #include "hwp50_tags.h"
+#include "hwp_frames.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
@@ -38,9 +39,6 @@ CCellLine NoLine()
     line.setData(CCellLine::kNoColour, 0, 0);
     return line;
 }
-
-// The HWP sides left, right, top, bottom as the cell's pens.
-constexpr int kPens[4] = {CCellPen::kLeft, CCellPen::kRight, CCellPen::kTop, CCellPen::kBottom};
 
 }  // namespace
 

@@ -4,6 +4,10 @@
 #include <array>
 
 #include "langplugin/code_page_codec.h"
+#include "wordproc/fennik_doc.h"
+#include "wordproc/page.h"
+#include "wordproc/page_furniture.h"
+#include "wordproc/text_proc.h"
 
 namespace hwp {
 
@@ -313,6 +317,22 @@ std::u16string CHwpCommon::GetKchars(const uint8_t* data, size_t start, size_t m
         }
     }
     return out;
+}
+
+int CHwpHeaderFooter::setHeaderFooter(FennikDoc& doc, CPage* page) const
+{
+    if (page == nullptr) {
+        return 0;
+    }
+    if (CTextProc::furnishPage(&doc, page, true) == 0) {
+        return -1;
+    }
+    const bool odd = page->m_nPageNum % 2 != 0;
+    const CPageFurniture::Place place = odd ? CPageFurniture::kOddPage : CPageFurniture::kEvenPage;
+    return doc.pageFurniture.frameAt(page->m_nFurniture, true, place) != nullptr ||
+                   doc.pageFurniture.frameAt(page->m_nFurniture, false, place) != nullptr
+               ? 1
+               : 0;
 }
 
 }  // namespace hwp

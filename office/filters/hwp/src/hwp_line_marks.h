@@ -10,5 +10,7 @@ constexpr uint16_t kParagraphEnd = 10;
 constexpr uint8_t kPageBreakMark = 2;
 constexpr uint8_t kColumnBreakMark = 1;
 constexpr int kLineCharacters = 128;
+// The subtypes of a kept field's text and of its end.
+constexpr uint8_t kFieldEnd = 194, kFieldText = 196;
 
 }  // namespace hwp

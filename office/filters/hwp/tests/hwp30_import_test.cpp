@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,12 @@
 #include "testing/case_sample.h"
 #include "text_import_fixture.h"
 #include "wordproc/char_set.h"
+#include "wordproc/doc_images.h"
+#include "wordproc/fennik_image.h"
 #include "wordproc/frame.h"
 #include "wordproc/page.h"
 #include "wordproc/page_furniture.h"
+#include "wordproc/page_setup.h"
 #include "wordproc/line.h"
 #include "wordproc/para_att.h"
 #include "wordproc/text_att.h"
@@ -29,24 +33,7 @@ using hwp::CHwpImport;
 using wordproc_testing::Paragraphs;
 using wordproc_testing::RunPython;
 
-class Hwp30Import : public hwp_testing::Hwp50Import {
-protected:
-    // The HWP 3.0 document of a layout (JSON, "version" 3 added), as a file.
-    std::string Write3(const std::string& layout, const std::string& name = "doc3.hwp")
-    {
-        const std::string json = folder.Write(name + ".json", R"({"version": 3, )" + layout.substr(1));
-        const std::string out = folder.path() + "/" + name;
-        RunPython("import subprocess, sys\nsubprocess.run([sys.executable, '" HWP_TESTS_DIR "/make_hwp.py', '" + json +
-                  "', '" + out + "'], check=True)\n");
-        return out;
-    }
-    // The document a layout makes, opened whole; the dispatch's answer.
-    int OpenLayout(const std::string& layout)
-    {
-        Renew();
-        return Open(Write3(layout));
-    }
-};
+class Hwp30Import : public hwp_testing::Hwp50Import {};
 
 TEST(HwpCommon, UnitsAndColours)
 {
@@ -406,6 +393,38 @@ TEST_F(Hwp30Import, ShapesGiveTheAttributes)
     EXPECT_EQ(second->m_nParaAttrID, line->m_nParaAttrID);
 }
 
+// The first page-number character places the pages' numbers, a second changes nothing; a
+// paragraph shape's border kind and shade give a box of lines on grey.
+TEST_F(Hwp30Import, PageNumbersAndParagraphBorders)
+{
+    const std::string first = R"({"code": 20, "units": 4, "data": "050004000000"})";
+    const std::string second = R"({"code": 20, "units": 4, "data": "010000000000"})";
+    ASSERT_EQ(OpenLayout(R"({"paragraphs": [{"text": ["a", )" + first + ", " + second +
+                         R"(, "b"], "shape": {"border": [50, 4]}}, {"text": "c", "shape": {"border": [0, 2]}},
+                         {"text": "d", "shape": {}}]})"),
+              1);
+    ConvertAll();
+    EXPECT_EQ(Paragraphs(doc), (std::vector<std::string>{"ab", "c", "d"}));
+    const CPageNumItem* item = doc->pagination.getItemOfCurPage(1);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->m_nFlags & 1, 1);
+    EXPECT_EQ(item->m_nVPos, 2);   // the bottom
+    EXPECT_EQ(item->m_nAlign, 1);  // centred
+    EXPECT_EQ(item->m_nNumFormat, 1);
+    EXPECT_EQ(item->m_chDash, CPageNumItem::kDash);
+    std::vector<const CParaAtt*> paras;
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        paras.push_back(doc->paraAttArray.getAttr(line->m_nParaAttrID));
+    }
+    ASSERT_EQ(paras.size(), 3u);
+    EXPECT_EQ(paras[0]->border.sides(), tagPARABORDER::kBox);
+    EXPECT_EQ(paras[0]->border.penType, 2);  // double
+    EXPECT_EQ(paras[0]->border.shadeBackColor, 0x808080);
+    EXPECT_EQ(paras[1]->border.lineWidth, 20);
+    EXPECT_EQ(paras[1]->border.lineColor, 0);
+    EXPECT_EQ(paras[2]->border.sides(), 0);
+}
+
 // Page breaks on paragraph ends, and a long document read a few pages a step.
 TEST_F(Hwp30Import, PagesBreakAndComeStepByStep)
 {
@@ -459,6 +478,47 @@ TEST_F(Hwp30Import, AddedBlocksStayInStep)
         ConvertAll();
         EXPECT_EQ(doc->backgroundColor, row.colour) << row.what;
         EXPECT_EQ(Paragraphs(doc), (std::vector<std::string>{"x"})) << row.what;
+    }
+}
+
+// A background block's picture (PIL's) is the pages' tiled background; a block without it, or
+// whose picture claims more than the block holds, still leaves the blocks after it in step.
+TEST_F(Hwp30Import, BackgroundPictureBlocks)
+{
+    const std::string made = RunPython(
+        "import io, struct\nfrom PIL import Image\n"
+        "out = io.BytesIO()\nImage.new('RGB', (4, 4), (0, 128, 255)).save(out, 'PNG')\npng = out.getvalue()\n"
+        "def block(present, said, data):\n"
+        "    head = bytes(24) + b'bg.png'.ljust(256, b'\\0') + bytes([present]) + bytes(3) + struct.pack('<I', "
+        "0x00112233)\n"
+        "    head = head.ljust(320, b'\\0') + struct.pack('<I', said)\n"
+        "    return (head + data).hex()\n"
+        "print(png.hex(), block(1, len(png), png), block(0, len(png), png), block(1, 1 << 30, png))\n");
+    std::istringstream words(made);
+    std::string png, shown, absent, claiming;
+    words >> png >> shown >> absent >> claiming;
+    const struct {
+        const char* what;
+        std::string block;
+        bool picture;
+    } kRows[] = {
+        {"a picture", shown, true}, {"no picture", absent, false}, {"a picture past the block", claiming, true}};
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_EQ(OpenLayout(R"({"paragraphs": [{"text": "x"}], "blocks": [{"id": 6, "hex": ")" + row.block +
+                             R"("}, {"id": 6, "hex": ")" + std::string(2 * 284, '0') + R"(44332201"}]})"),
+                  1);
+        ConvertAll();
+        EXPECT_EQ(doc->backgroundColor, 0x01223344);  // the next block read in step
+        EXPECT_EQ(doc->backgroundImageId != 0, row.picture);
+        if (row.picture) {
+            const CImageAttr* entry = doc->imageArray.Get(doc->backgroundImageId);
+            ASSERT_NE(entry, nullptr);
+            const BArray<uint8_t>* raw = entry->m_pImage->m_pRawData;
+            ASSERT_NE(raw, nullptr);
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(raw->at(0)), raw->count()),
+                      wordproc_testing::HexBytes(png));
+        }
     }
 }
 

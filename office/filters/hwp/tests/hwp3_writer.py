@@ -6,11 +6,14 @@ character code, special characters with their data) and the added information bl
 
 A layout: {"version": 3, "compressed": bool, "password": n, "revision": n, "paper": {...},
 "info_block": hex, "fonts": [[names] x 7], "styles": [names], "paragraphs": [...],
-"blocks": [{"id": n, "hex": data, "length": n}], "body_tail": hex, "raw_body": hex}.
+"blocks": [{"id": n, "hex": data, "zeros": n, "length": n}], "body_tail": hex, "raw_body": hex}.
 A paragraph: {"text": [piece, ...] or a string, "char": {...}, "shape": {...} (null keeps
 the previous one), "lines": [heights], "breaks": n, "per_unit": [char shapes or null]}; a
 piece is a string, or {"code": n, "units": n, "data": hex, "list": [paragraphs]} for a
-special character, {"tab": true}, {"date": {...}}."""
+special character, {"tab": true}, {"date": {...}}, {"box": {...}}, {"picture": {...}},
+{"line": {...}} (see box_data, picture_data, line_data). Blocks: {"id": 1, "picture": name,
+"hex": data} an embedded picture, {"id": 2, "ole": {storage: picture hex}} OLE objects
+whose presentation streams hold the pictures."""
 import struct
 import zlib
 
@@ -66,7 +69,7 @@ def para_shape(s):
         kind, leader, at = tabs[i] if i < len(tabs) else (0, 0, 0)
         out += struct.pack("<BBH", kind, leader, at)
     out += struct.pack("<BBH", s.get("columns", 1), 0, s.get("gap", 0)) + bytes(4)
-    out += bytes([0, 0, 0]) + struct.pack("<H", s.get("above", 0)) + bytes(2)
+    out += bytes(s.get("border", [0, 0]) + [0]) + struct.pack("<H", s.get("above", 0)) + bytes(2)
     assert len(out) == 187
     return out
 
@@ -91,6 +94,13 @@ def text_units(pieces):
             piece = {"code": 9, "units": 4, "data": "00" * 6}
         if "date" in piece:
             piece = {"code": 8, "units": 48, "data": date_data(piece["date"]).hex()}
+        for key, code, write in (("box", 10, box_data), ("picture", 11, picture_data), ("line", 14, line_data)):
+            if key in piece:
+                data += struct.pack("<H", code) + bytes(6) + write(piece[key])
+                units += 4
+                break
+        if any(key in piece for key in ("box", "picture", "line")):
+            continue
         data += struct.pack("<H", piece["code"]) + bytes.fromhex(piece.get("data", ""))
         data += paragraph_list(piece["list"]) if "list" in piece else b""
         units += piece["units"]
@@ -116,6 +126,122 @@ def paragraph(p, first):
     return out + text
 
 
+def placement(o):
+    """The bytes at 8 to 13 of a box, picture or line record: position kind, wrap, x and y."""
+    return bytes([o.get("position", 0), o.get("wrap", 0)]) + struct.pack("<hh", o.get("x", 0), o.get("y", 0))
+
+
+def box_data(b):
+    """A box: its 84-byte head, a 27-byte record per cell, each cell's paragraph list, then
+    the caption's list. A cell: {"x", "y", "width", "height", "borders": [l, r, t, b],
+    "shade", "colour", "diagonal", "paragraphs"}; "cells_said" overrides the count."""
+    cells = b.get("cells", [])
+    margins = b.get("margins", [0, 0, 0, 0])
+    inner = b.get("inner", [0, 0, 0, 0])
+    head = bytes(8) + placement(b) + struct.pack("<HH", b.get("flags", 0), 0)
+    head += struct.pack("<4H", *margins) + bytes(8) + struct.pack("<4H", *inner)
+    head += struct.pack("<HH", b.get("width", 0), b.get("height", 0)) + bytes(78 - 46)
+    head += struct.pack("<HHH", b.get("kind", 0), b.get("cells_said", len(cells)), 0)
+    assert len(head) == 84
+    out = head
+    for c in cells:
+        rec = bytes(2) + struct.pack("<H", c.get("colour", 0))
+        rec += struct.pack("<4H", c.get("x", 0), c.get("y", 0), c.get("width", 0), c.get("height", 0))
+        rec += struct.pack("<HH", *c.get("heights", [0, 0])) + bytes(3) + bytes([c.get("layout", 0)])
+        rec += bytes(c.get("borders", [0, 0, 0, 0])) + bytes([c.get("shade", 0), c.get("diagonal", 0), 0])
+        assert len(rec) == 27
+        out += rec
+    for c in cells[:b.get("lists", len(cells))]:
+        out += paragraph_list(c.get("paragraphs", []))
+    return out + paragraph_list(b.get("caption", []))
+
+
+def picture_data(p):
+    """A picture: its 348-byte record, its data (a drawing's objects for kind 3, else
+    "hex"), then the caption's list."""
+    data = drawing_data(p["drawing"]) if "drawing" in p else bytes.fromhex(p.get("hex", ""))
+    rec = struct.pack("<I", p.get("length", len(data))) + bytes(4) + placement(p) + bytes(4)
+    rec += struct.pack("<4H", *p.get("margins", [0, 0, 0, 0])) + bytes(16)
+    rec += struct.pack("<HH", p.get("width", 0), p.get("height", 0)) + bytes(74 - 46)
+    rec += bytes([p.get("kind", 0)]) + bytes(8) + kchars(p.get("name", ""), 256) + bytes(9)
+    assert len(rec) == 348
+    return rec + data + paragraph_list(p.get("caption", []))
+
+
+def line_data(l):
+    """A line: 84 bytes, its ends, width, shade (100 a line) and colour."""
+    rec = bytes(8) + placement(l) + bytes(2 + 2 + 24) + struct.pack("<HH", l.get("width", 0), l.get("height", 0))
+    rec += bytes(10 + 5 + 9) + struct.pack("<4h", *l.get("ends", [0, 0, 0, 0]))
+    rec += struct.pack("<HHH", l.get("line_width", 0), l.get("shade", 100), l.get("colour", 0))
+    assert len(rec) == 84
+    return rec
+
+
+def colour(c):
+    """A drawing colour [r, g, b], or None: no line or fill."""
+    return 0x10 << 24 if c is None else c[0] | c[1] << 8 | c[2] << 16
+
+
+def draw_object(o):
+    """A drawing object: its header (92 bytes and the optional blocks) and its data. Types:
+    0 container ("children"), 1 line ("direction"), 2 rectangle, 3 ellipse, 4 arc, 5 polygon,
+    6 text box, 7 curve ("points"); "paragraphs" gives an object text."""
+    kind = o["type"]
+    flags = o.get("flags", 0) | (1 << 19 if "paragraphs" in o and kind != 6 else 0)
+    blocks = b""
+    if "gradient" in o:
+        flags |= 1 << 16
+        g = o["gradient"]
+        blocks += struct.pack("<III", colour(g[0]), colour(g[1]), g[2]) + bytes(16)
+    if "picture" in o:
+        flags |= 1 << 18
+        blocks += bytes(16) + kchars(o["picture"], 261) + bytes([0])
+    head = struct.pack("<HH", kind, o.get("links", 0)) + bytes(8)
+    head += struct.pack("<4i", o.get("width", 0), o.get("height", 0), o.get("x", 0), o.get("y", 0)) + bytes(16)
+    head += struct.pack("<iII", o.get("line_style", 0), *o.get("arrows", [0, 0]))
+    head += struct.pack("<Ii", colour(o.get("line", [0, 0, 0])), o.get("line_width", 0))
+    head += struct.pack("<III", colour(o.get("fill")), o.get("hatch", 0), colour(o.get("pattern", [0, 0, 0])))
+    head += struct.pack("<iiI", o.get("margins", [0, 0])[0], o.get("margins", [0, 0])[1], flags)
+    size = o.get("size", len(head) + len(blocks))
+    out = struct.pack("<I", size) + head + blocks
+    block = lambda data: struct.pack("<I", len(data)) + data
+    if kind == 0:
+        out += block(b"") + block(b"")
+        children = o.get("children", [])
+        for i, child in enumerate(children):
+            child = dict(child)
+            child.setdefault("links", (1 if i + 1 < len(children) else 0) | (2 if child["type"] == 0 else 0))
+            out += draw_object(child)
+        return out
+    text = paragraph_list(o.get("paragraphs", [])) if "paragraphs" in o else b""
+    if kind == 1:
+        return out + block(bytes([o.get("direction", 0)])) + block(b"")
+    if kind in (2, 3):
+        return out + (bytes(8) + text if text else b"") + block(b"") + block(b"")
+    if kind == 4:
+        return out + (bytes(8) + text if text else b"") + block(bytes([o.get("direction", 2)])) + block(b"")
+    if kind in (5, 7):
+        points = o.get("points", [])
+        out += struct.pack("<III", 0, len(points), 8 * len(points))
+        return out + b"".join(struct.pack("<ii", *p) for p in points)
+    if kind == 6:
+        return out + struct.pack("<II", 0, o.get("framed", 1)) + paragraph_list(o.get("paragraphs", []))
+    return out + block(b"") + block(b"")
+
+
+def drawing_data(d):
+    """A drawing: its 28-byte frame header, then its top object."""
+    return struct.pack("<I", 24) + struct.pack("<I", d.get("attribute", 0)) + bytes(20) + draw_object(d["top"])
+
+
+def ole_block(objects):
+    """The OLE block: its signature, then a compound file with a storage per object whose
+    presentation stream holds a 40-byte header and the picture."""
+    import make_hwp
+    storages = {name: {"\x02OlePres000": bytes(40) + bytes.fromhex(data)} for name, data in objects.items()}
+    return struct.pack("<I", 0xF8995568) + make_hwp.compound_file({}, storages)
+
+
 def paragraph_list(paragraphs):
     out = b"".join(paragraph(p, i == 0) for i, p in enumerate(paragraphs))
     return out + bytes(kParaHeader)
@@ -135,7 +261,11 @@ def body(layout):
     out += b"".join(kchars(n, 20) + char_shape() + para_shape({}) for n in styles)
     out += paragraph_list(layout.get("paragraphs", []))
     for b in layout.get("blocks", []):
-        data = bytes.fromhex(b.get("hex", ""))
+        data = bytes.fromhex(b.get("hex", "")) + bytes(b.get("zeros", 0))
+        if "picture" in b:
+            data = kchars(b["picture"], 16) + bytes(16) + data
+        if "ole" in b:
+            data = ole_block(b["ole"])
         out += struct.pack("<II", b["id"], b.get("length", len(data))) + data
     return out + bytes.fromhex(layout.get("body_tail", ""))
 

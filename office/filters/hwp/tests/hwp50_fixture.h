@@ -33,6 +33,22 @@ protected:
         EXPECT_NE(listed.find("FileHeader"), std::string::npos) << listed;
         return out;
     }
+    // The HWP 3.0 document of a layout (JSON, "version" 3 added), as a file.
+    std::string Write3(const std::string& layout, const std::string& name = "doc3.hwp")
+    {
+        const std::string json = folder.Write(name + ".json", R"({"version": 3, )" + layout.substr(1));
+        const std::string out = folder.path() + "/" + name;
+        wordproc_testing::RunPython("import subprocess, sys\nsubprocess.run([sys.executable, '" HWP_TESTS_DIR
+                                    "/make_hwp.py', '" +
+                                    json + "', '" + out + "'], check=True)\n");
+        return out;
+    }
+    // The document a layout makes, opened whole; the dispatch's answer.
+    int OpenLayout(const std::string& layout)
+    {
+        Renew();
+        return Open(Write3(layout));
+    }
     int Open(const std::string& path, int firstPage = INT32_MAX - 8) { return OpenThroughDispatch(path, firstPage); }
     void ConvertAll() { ConvertEveryPage(); }
     std::vector<const CCharSet*> Chars() const { return BodyChars(); }

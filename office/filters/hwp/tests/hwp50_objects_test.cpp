@@ -4,6 +4,9 @@
 // objects that must be read partly or dropped, never crash or hang.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -14,6 +17,7 @@
 
 #include "hwp/hwp50_import.h"
 #include "hwp50_fixture.h"
+#include "hwp_objects_judge.h"
 #include "testing/case_sample.h"
 #include "wordproc/doc_images.h"
 #include "wordproc/drawing/draw_line.h"
@@ -24,57 +28,27 @@
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
+#include "wordproc/page.h"
 #include "wordproc/tables/table.h"
+#include "wordproc/text_proc.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's allocation hooks (its header is not installed with the compiler).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, std::size_t),
+                                                         void (*onFree)(const volatile void*));
+#endif
 
 namespace {
 
 using hwp::CHwp50Import;
 using hwp_testing::Hwp50Import;
 using wordproc_testing::RunPython;
-
-// The text of a frame's lines, paragraph ends as '|'.
-std::string FrameText(CFrame* frame)
-{
-    std::string out;
-    CLineList* lines = frame != nullptr ? frame->lineList() : nullptr;
-    for (CLine* line = lines != nullptr ? lines->getFirst() : nullptr; line != nullptr; line = line->getNext()) {
-        for (int i = 0; i < line->getCharNum(); ++i) {
-            const uint16_t code = line->getCharSet(i)->code;
-            out += code == 10 ? '|' : code < 128 ? static_cast<char>(code) : '?';
-        }
-    }
-    return out;
-}
+using namespace hwp_testing;
 
 class Hwp50Objects : public Hwp50Import {
 protected:
-    // The body's paragraphs, the objects' anchors left out.
-    std::vector<std::string> Texts() const
-    {
-        std::vector<std::string> out(1);
-        for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
-            for (int i = 0; i < line->getCharNum(); ++i) {
-                const CCharSet* c = line->getCharSet(i);
-                if (c->getLinkType() != CCharSet::kAnchor && c->code != 10) {
-                    out.back().push_back(c->code < 128 ? static_cast<char>(c->code) : '?');
-                }
-            }
-            if (line->endsWithParagraphMark()) {
-                out.emplace_back();
-            }
-        }
-        out.pop_back();
-        return out;
-    }
-    // The body's objects in the order they were anchored.
-    std::vector<CFrame*> Frames() const
-    {
-        std::vector<CFrame*> out;
-        for (CFrame* f = doc->frameList.getFirst(); f != nullptr; f = doc->frameList.getNext(f)) {
-            out.push_back(f);
-        }
-        return out;
-    }
+    std::vector<std::string> Texts() const { return hwp_testing::BodyTexts(doc); }
+    std::vector<CFrame*> Frames() const { return hwp_testing::BodyFrames(doc); }
     // One paragraph holding the objects (JSON), then a paragraph after them.
     int OpenObjects(const std::string& objects, const std::string& extra = "")
     {
@@ -88,30 +62,6 @@ protected:
         return frames.empty() ? nullptr : frames.front();
     }
 };
-
-std::vector<BRect> CellRects(const CFrame& tableFrame)
-{
-    std::vector<BRect> out;
-    const auto* table = static_cast<const CBTable*>(tableFrame.m_pContent);
-    for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
-        for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
-            out.push_back(cell->m_pFrame->m_rcFrame);
-        }
-    }
-    return out;
-}
-
-std::vector<std::string> CellTexts(const CFrame& tableFrame)
-{
-    std::vector<std::string> out;
-    const auto* table = static_cast<const CBTable*>(tableFrame.m_pContent);
-    for (CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
-        for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
-            out.push_back(FrameText(cell->m_pFrame));
-        }
-    }
-    return out;
-}
 
 // The grid rebuilt from the cells: a first column spanning two rows, a span past the grid
 // held to it, a cell without a height (1380 units before its margins), its own margins;
@@ -484,89 +434,6 @@ TEST_F(Hwp50Objects, ContainersCaptionsAndEquations)
 
 namespace {
 
-// The stored bytes of a picture frame's image, empty without one.
-std::string PictureBytes(FennikDoc* doc, const CFrame* frame)
-{
-    const auto* image = dynamic_cast<const CImageObject*>(frame);
-    if (image == nullptr || image->m_nRawID == 0) {
-        return {};
-    }
-    const CImageAttr* entry = doc->imageArray.Get(image->m_nRawID);
-    const BArray<uint8_t>* raw = entry != nullptr && entry->m_pImage != nullptr ? entry->m_pImage->m_pRawData : nullptr;
-    return raw == nullptr || raw->count() == 0 ? std::string()
-                                               : std::string(reinterpret_cast<const char*>(raw->at(0)), raw->count());
-}
-
-// A colour as the screen's 16-bit pixels keep it: 5 bits of red, 6 of green, 5 of blue.
-uint16_t Rgb565(uint32_t r, uint32_t g, uint32_t b)
-{
-    return static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | b >> 3);
-}
-
-// The picture's bytes decoded by the document's image reader at their own size, each pixel
-// in 16 bits, rows from the top; empty when they do not decode to a 16-bit bitmap.
-std::vector<std::vector<uint16_t>> DecodedRows(const std::string& bytes, int32_t width, int32_t height)
-{
-    BArray<uint8_t> data;
-    if (bytes.empty() || data.resize(static_cast<uint32_t>(bytes.size())) == 0) {
-        return {};
-    }
-    std::copy(bytes.begin(), bytes.end(), data.at(0));
-    uint32_t effects = 0xFFFFFFFF;
-    _tBITMAPINFOHEADER* dib = CImageReader::LoadBmpImage(0, &data, &effects, width, height, 0);
-    std::vector<std::vector<uint16_t>> rows;
-    if (dib != nullptr && dib->biBitCount == 16 && dib->biWidth == width && std::abs(dib->biHeight) == height) {
-        const auto* pixels = reinterpret_cast<const uint8_t*>(dib) + dib->biSize + (dib->biCompression == 3 ? 12 : 0);
-        const int stride = TqROWSIZE(dib, 4);
-        for (int32_t y = 0; y < height; ++y) {
-            const uint8_t* row = pixels + static_cast<ptrdiff_t>(dib->biHeight > 0 ? height - 1 - y : y) * stride;
-            rows.emplace_back();
-            for (int32_t x = 0; x < width; ++x) {
-                rows.back().push_back(static_cast<uint16_t>(row[2 * x] | row[2 * x + 1] << 8));
-            }
-        }
-    }
-    TqFree(dib);
-    return rows;
-}
-
-// Whether two pictures' 16-bit pixels differ by at most one step of each channel, as the
-// screen's dithering of a picture's colours leaves them.
-bool WithinADitherStep(const std::vector<std::vector<uint16_t>>& ours, const std::vector<std::vector<uint16_t>>& judged)
-{
-    if (ours.size() != judged.size()) {
-        return false;
-    }
-    for (size_t y = 0; y < ours.size(); ++y) {
-        if (ours[y].size() != judged[y].size()) {
-            return false;
-        }
-        for (size_t x = 0; x < ours[y].size(); ++x) {
-            for (const auto& [shift, mask] : {std::pair{11, 0x1F}, std::pair{5, 0x3F}, std::pair{0, 0x1F}}) {
-                if (std::abs((ours[y][x] >> shift & mask) - (judged[y][x] >> shift & mask)) > 1) {
-                    return false;
-                }
-            }
-        }
-    }
-    return true;
-}
-
-// PIL's rows of "RRGGBB" pixels, each in 16 bits.
-std::vector<std::vector<uint16_t>> JudgedRows(const std::string& joined)
-{
-    std::vector<std::vector<uint16_t>> out;
-    std::istringstream in(joined);
-    for (std::string row; std::getline(in, row, ',');) {
-        out.emplace_back();
-        for (size_t x = 0; x + 6 <= row.size(); x += 6) {
-            const uint32_t rgb = static_cast<uint32_t>(std::stoul(row.substr(x, 6), nullptr, 16));
-            out.back().push_back(Rgb565(rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF));
-        }
-    }
-    return out;
-}
-
 TEST(Hwp50Names, BinDataStreamNames)
 {
     const auto entry = [](uint16_t property, uint16_t id, std::u16string extension, std::u16string path = u"") {
@@ -591,6 +458,45 @@ TEST(Hwp50Names, BinDataStreamNames)
         EXPECT_EQ(CHwp50Import::readImageName(&row.entry), row.name);
     }
     EXPECT_EQ(CHwp50Import::readImageName(nullptr), u"");
+}
+
+// The largest single allocation seen, where the sanitizer can tell (its hooks cannot be
+// taken out again: they only count).
+std::atomic<std::size_t> largestAllocation{0};
+
+bool WatchAllocations()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    static const bool installed = [] {
+        __sanitizer_install_malloc_and_free_hooks(
+            [](const volatile void*, std::size_t size) {
+                std::size_t seen = largestAllocation.load();
+                while (size > seen && !largestAllocation.compare_exchange_weak(seen, size)) {
+                }
+            },
+            [](const volatile void*) {});
+        return true;
+    }();
+    return installed;
+#else
+    return false;
+#endif
+}
+
+// A small compressed picture is inflated into room of its own size, not into the room of the
+// largest picture taken: a document of many pictures must not ask for 32 MB for each.
+TEST_F(Hwp50Objects, SmallPicturesInflateIntoSmallRoom)
+{
+    if (!WatchAllocations()) {
+        GTEST_SKIP() << "allocations are watched only under the address sanitizer";
+    }
+    const std::string write = Write(R"({"bin_data": [{"ext": "png", "hex": "89504e470d0a1a0a"}],
+        "sections": [{"paragraphs": [{"text": "before", "objects": [{"shape": {"kind": "picture",
+        "box": [0, 0, 500, 250], "bin": 1}}]}, {"text": "after"}]}]})");
+    largestAllocation = 0;
+    ASSERT_EQ(Open(write), 1);
+    EXPECT_EQ(PictureBytes(doc, Only()), wordproc_testing::HexBytes("89504e470d0a1a0a"));
+    EXPECT_LT(largestAllocation.load(), std::size_t{8} << 20);
 }
 
 // A crop equal to the picture takes nothing; one that starts a fifth in is kept on the
@@ -807,3 +713,70 @@ TEST_F(Hwp50Objects, EveryCutOfASectionOfObjectsOpens)
 }
 
 }  // namespace
+
+namespace {
+
+// Each piece of the body's tables in text order: its page, then each row's top and height
+// from the piece's own top.
+std::vector<int32_t> PieceRows(FennikDoc* doc)
+{
+    std::vector<int32_t> out;
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        for (int i = 0; i < line->getCharNum(); ++i) {
+            const CCharSet* entry = line->getCharSet(i);
+            const CFrame* frame = entry->isAnchorLink() ? entry->getFrame(doc) : nullptr;
+            if (frame == nullptr || frame->m_nType != CFrame::kTable) {
+                continue;
+            }
+            const auto* piece = static_cast<const CBTable*>(frame->m_pContent);
+            out.push_back(-(piece->getPage() != nullptr ? piece->getPage()->m_nPageNum : 0));
+            for (const CCellList* row = piece->getFirstCellList(); row != nullptr; row = row->getNext()) {
+                out.push_back(row->getFirstCell()->top() - frame->m_rcFrame.top);
+                out.push_back(row->getFirstCell()->height());
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+// A long table of rows lower than their text, cut inside a row at every page's foot: each
+// piece's line passed through in turn, as reading the pages one by one does, leaves every
+// row of every piece where the whole layout put it.
+TEST_F(Hwp50Objects, ALongTableReadPageByPageKeepsItsRows)
+{
+    for (const char* text : {"x", ""}) {
+        SCOPED_TRACE(testing::Message() << "rows of \"" << text << "\"");
+        constexpr int kRows = 240;
+        std::string cells;
+        for (int row = 0; row < kRows; ++row) {
+            cells += std::string(row > 0 ? ", " : "") + R"({"row": )" + std::to_string(row) +
+                     R"(, "height": 15, "paragraphs": [{"text": ")" + text + R"("}]})";
+        }
+        Renew();
+        ASSERT_EQ(
+            OpenObjects(R"({"size": [7200, 3600], "table": {"rows": 240, "columns": 1, "cells": [)" + cells + "]}}"),
+            1);
+        ConvertAll();
+        Arrange();
+        const std::vector<int32_t> whole = PieceRows(doc);
+        ASSERT_GT(std::count_if(whole.begin(), whole.end(), [](int32_t v) { return v < 0; }), 3);
+        for (int piece = 0;; ++piece) {
+            std::vector<CLine*> anchors;
+            for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+                if (line->getFirstTable() != nullptr) {
+                    anchors.push_back(line);
+                }
+            }
+            if (piece >= static_cast<int>(anchors.size())) {
+                break;
+            }
+            SCOPED_TRACE(testing::Message() << "after the pass through piece " << piece);
+            CLine* line = anchors[static_cast<size_t>(piece)];
+            line->setStatus(CLine::kDirty, 1);
+            CTextProc::arrangeAndExpandFrame(doc, line, line, 0, 0);
+            ASSERT_EQ(PieceRows(doc), whole);
+        }
+    }
+}

@@ -376,6 +376,9 @@ int32_t FennikFont::SetFontName(const uint16_t* name, int32_t length)
     family = 0;
     ForgetNarrowLimit();
     if (shortLength == 0) {
+        // The next name is taken afresh: kept, it would look like this one's and skip
+        // the host match just cleared.
+        nameCP[0] = 0;
         familySlot = -1;
         return 0;
     }

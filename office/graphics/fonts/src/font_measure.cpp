@@ -9,6 +9,7 @@
 #include FT_OUTLINE_H
 
 #include "fennik_ftsystem.h"
+#include "font_names.h"
 #include "font_width_tables.h"
 #include "fonts/fennik_font.h"
 #include "fonts/host_faces.h"
@@ -143,6 +144,7 @@ int32_t FennikFont::GetTableWidth(uint32_t c, bool useBase)
         useBase = false;
     }
     int32_t entry = 0;
+    int32_t unitsPerEm = 200;
     bool applyRatio = true;
     if (family == 107 || family == 108) {
         uint32_t code = (c & 0xFF00) == 0xF000 ? (c & 0xFF) : c;
@@ -155,12 +157,21 @@ int32_t FennikFont::GetTableWidth(uint32_t c, bool useBase)
         return Caller(own);
     } else if (const int16_t* host = HostRow(); host != nullptr && host[column] > 0) {
         entry = host[column];
+        unitsPerEm = kHostRowUnitsPerEm;
     } else if (family == baseFamily || family == 0 || (family > kTableFamilies && family < 100) || family > 108) {
         entry = (bold != 0 ? arrBaseBoldFontTable : arrBaseFontTable)[column];
     } else if (family >= 100) {
         entry = arrSFontTable[family - 100][fixedColumn];
     } else {
         entry = (bold != 0 ? arrBoldFontTable : arrFontTable)[family - 1][column];
+    }
+    // A host face's width is its advance rounded: cut, each character came out half a unit
+    // short, and a line of some ninety characters held a word more than the face sets on it.
+    // The tables' entries are cut as they always were: their 1/200 em errs either way, and
+    // lines measured by them break where the faces beside them do.
+    if (unitsPerEm == kHostRowUnitsPerEm) {
+        const double ratio = applyRatio ? widthRatio / 100.0 : 1.0;
+        return static_cast<int32_t>(std::lround(static_cast<double>(size) * entry * ratio / unitsPerEm));
     }
     if (applyRatio && widthRatio != 100) {
         return static_cast<int32_t>(static_cast<double>(size) * (static_cast<double>(entry) * widthRatio / 100) / 200);
@@ -191,7 +202,7 @@ int32_t FennikFont::MatchedFaceSpace()
 // row's.
 const HostFaceMatch* FennikFont::HostMatch()
 {
-    if (nameHasRow || matchedFace != -1 || hostName[0] == 0) {
+    if ((nameHasRow && !DrawnByHostFace(family)) || matchedFace != -1 || hostName[0] == 0) {
         return nullptr;
     }
     const int kind = bold != 0 ? 1 : 0;

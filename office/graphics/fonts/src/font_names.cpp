@@ -107,6 +107,8 @@ bool StartsWith(const uint16_t* name, int32_t length, const char16_t* prefix)
 
 }  // namespace
 
+bool DrawnByHostFace(int32_t family) { return family == 27 || family == 39; }
+
 int32_t FontFamilyOfName(const uint16_t* name, int32_t length, const FontFlagContext& context)
 {
     if (name == nullptr || length <= 0) {

@@ -13,6 +13,9 @@ int32_t FontFamilyOfName(const uint16_t* name, int32_t length, const FontFlagCon
 // Characters 1 to n of `name`, lower-cased, equal the n-character UTF-8 `pattern`'s.
 bool NameMatchesPattern(const uint16_t* name, const char* pattern, int n);
 
+// Whether the width family's row was measured from the face the host gives its names (Calibri
+// and Cambria, from their metric-compatible faces): those names are drawn in that face too.
+bool DrawnByHostFace(int32_t family);
 // The embedded family slot of a width family, or -1.
 int EmbeddedSlotOfFamily(int32_t family);
 // Whether the family slot's face serves character c (-1: no slot, no character).

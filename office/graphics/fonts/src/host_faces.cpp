@@ -39,14 +39,14 @@ bool HostFontsReady()
     return ready;
 }
 
-// The face's advance of c in 1/200 em, unhinted; 0 without a glyph.
+// The face's advance of c in 1/kHostRowUnitsPerEm em, unhinted; 0 without a glyph.
 int16_t Advance(FT_Face face, uint32_t c)
 {
     if (FT_Get_Char_Index(face, c) == 0 || FT_Load_Char(face, c, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0) {
         return 0;
     }
     return static_cast<int16_t>(
-        std::lround(static_cast<double>(face->glyph->metrics.horiAdvance) * 200 / face->units_per_EM));
+        std::lround(static_cast<double>(face->glyph->metrics.horiAdvance) * kHostRowUnitsPerEm / face->units_per_EM));
 }
 
 // The row of the face in the file, or false when it does not open as a scalable face.

@@ -10,6 +10,7 @@
 #include "../src/font_width_tables.h"
 #include "font_fixture.h"
 #include "fonts/font_seams.h"
+#include "fonts/host_faces.h"
 #include "rt/engine_hooks.h"
 #include "scratch_folder.h"
 
@@ -451,7 +452,9 @@ TEST_F(Measure, SpacesOfFacesWithoutAWidthRow)
     SetFontSize_UTF(manager, px, 1000);
     const int32_t baseSpace = px * font().arrBaseFontTable[0] / 200;
     const int32_t own = static_cast<int32_t>(std::lround(advance));
-    const int32_t host = static_cast<int32_t>(px * std::lround(HostAdvance("Nonesuch Sans", "Book", ' ', 200)) / 200);
+    const int32_t host = static_cast<int32_t>(
+        std::lround(px * std::lround(HostAdvance("Nonesuch Sans", "Book", ' ', kHostRowUnitsPerEm)) /
+                    static_cast<double>(kHostRowUnitsPerEm)));
     const struct Row {
         const char16_t* before;
         const char16_t* name;
@@ -527,6 +530,46 @@ TEST_F(Measure, LettersOfNamesWithoutAWidthRowAreTheHostFaces)
     }
 }
 
+// Each character of a name the host's face measures is as wide as that face sets it, to the
+// nearest whole unit, at the sizes a document's text takes in twips (9 to 14 points): the
+// host rows hold advances in 1/2000 em and the width is rounded, not cut. A cut width, or one
+// held in 1/200 em, made a line of some ninety characters a word longer than the face's own.
+TEST_F(Measure, CharactersMeasureAsTheirFaceSetsThem)
+{
+    StartWithoutLiberation();
+    const std::string chars = "abcdefghijklmnopqrstuvwxyzAEMW .,;7";
+    const struct Row {
+        const char16_t* name;
+        const char* family;
+        bool bold;
+    } rows[] = {
+        {u"Calibri", "Calibri", false},           {u"Calibri", "Calibri", true},
+        {u"Cambria", "Cambria", false},           {u"Cambria", "Cambria", true},
+        {u"DejaVu Serif", "DejaVu Serif", false}, {u"Nonesuch Sans", "Nonesuch Sans", false},
+    };
+    for (const Row& r : rows) {
+        const std::u16string name(r.name);
+        SCOPED_TRACE(testing::Message() << std::string(name.begin(), name.end()) << (r.bold ? " bold" : ""));
+        SetName(u"");
+        SetName(r.name);
+        SetFontBold_UTF(manager, r.bold ? 1 : 0);
+        const std::vector<double> em = HostAdvances(r.family, r.bold ? "Bold" : "Book", chars, kHostRowUnitsPerEm);
+        ASSERT_EQ(em.size(), chars.size());
+        for (int32_t size : {180, 190, 220, 230, 280}) {
+            SCOPED_TRACE(size);
+            SetFontSize_UTF(manager, size, 1000);
+            for (size_t i = 0; i < chars.size(); ++i) {
+                SCOPED_TRACE(chars[i]);
+                const double exact = em[i] * size / kHostRowUnitsPerEm;
+                // Half a unit of rounding, and the row's own half unit scaled to the size.
+                EXPECT_NEAR(GetFontCharWidth_UTF(manager, static_cast<uint8_t>(chars[i])), exact,
+                            0.5 + 0.5 * size / kHostRowUnitsPerEm + 1e-9);
+            }
+        }
+        SetFontBold_UTF(manager, 0);
+    }
+}
+
 // A name without a width row draws in the face its widths were measured from: each glyph
 // as freetype-py renders the face fc-match gives the name (its bold face for bold), unhinted,
 // bit for bit, and the pen moved by that face's advance, upright and slanted.
@@ -551,6 +594,11 @@ TEST_F(Measure, NamesWithoutAWidthRowDrawInTheHostFace)
         {u"Caladea", "Caladea", true, false},
         {u"Carlito", "Carlito", false, true},
         {u"Nonesuch Sans", "Nonesuch Sans", false, false},
+        // Rows measured from the faces the host gives these names: drawn in them too.
+        {u"Calibri", "Calibri", false, false},
+        {u"Calibri", "Calibri", true, false},
+        {u"Cambria", "Cambria", false, false},
+        {u"Cambria", "Cambria", true, true},
     };
     for (const Row& r : rows) {
         const std::u16string name(r.name);
@@ -589,7 +637,7 @@ TEST_F(Measure, NamesWithoutAWidthRowDrawInTheHostFace)
         std::istringstream lines(RunPython(program.str()));
         size_t drawnIndex = 0;
         // The peer's pen since the glyph before, and the blanks passed: each width is held in
-        // 1/200 em and cut to whole pixels, a pixel and a little off at most.
+        // 1/2000 em and rounded to whole pixels, a pixel and a little off at most.
         double moved = 0;
         int blanks = 0;
         int32_t lastX = 100;

@@ -8,7 +8,9 @@ first, "ops": [{"path": [...], "stroke": {"width", "cap", "dashes"}} | {"path": 
 A stroke may name its "join" (0 miter, 1 round, 2 bevel) and "miter" limit (default miter, 2).
 Every operation paints into the one mask. With "stored": "rgb565" cairo's coverage is
 first quantised as black over white in RGB565 keeps it (ours read back from the pixels),
-and ours counts as cairo's where the two are within cairo's own sampling step. Prints per case: the IoU of the two masks cut at
+and ours counts as cairo's where the two are within cairo's own sampling step; "aliased": true
+(whole pixels by their centres) also takes either answer where cairo's coverage is within that
+step of the half cut. Prints per case: the IoU of the two masks cut at
 half coverage in millionths, and the largest coverage difference more than one pixel away
 from any partly covered pixel of cairo's mask.
 """
@@ -85,6 +87,11 @@ def verdict(case):
         # same pixel, not a flip of the half-coverage cut.
         theirs = stored_rgb565(theirs)
         ours = np.where(np.abs(ours - theirs) <= 17, theirs, ours)
+        if case.get("aliased"):
+            # Ours covers whole pixels by their centres: where cairo's coverage is within its
+            # sampling step of the half cut, the centre lies on the edge as far as cairo can
+            # tell, and either answer is the edge's.
+            ours = np.where(np.abs(theirs - 128) <= 17, theirs, ours)
     return compare(ours, theirs)
 
 

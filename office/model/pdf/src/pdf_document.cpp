@@ -6,7 +6,6 @@
 #include <poppler/Outline.h>
 #include <poppler/PDFDoc.h>
 #include <poppler/XRef.h>
-#include <poppler/glib/poppler.h>
 
 #include <cmath>
 #include <cstring>
@@ -18,6 +17,7 @@
 #include "pdf/pdf_page.h"
 #include "pdf_file_stream.h"
 #include "pdf_library.h"
+#include "pdf_render_calls.h"
 #include "rt/engine_context.h"
 
 Document* gpPDFDoc = nullptr;
@@ -69,7 +69,11 @@ void DocumentData::InitDoc(const char* fileName, const char* password)
 _PopplerDocument* DocumentData::getOutputDev()
 {
     if (renderDocument_ == nullptr && document != nullptr && document->getFileName() != nullptr) {
-        renderDocument_ = PdfOpenRenderDocument(document->getFileName()->c_str(), password_.get());
+        const PdfRenderCalls* calls = PdfRenderLibrary();
+        renderDocument_ = calls != nullptr
+                              ? PdfOpenRenderDocument(*calls, document->getFileName()->c_str(), password_.get())
+                              : nullptr;
+        renderCalls_ = renderDocument_ != nullptr ? calls : nullptr;
     }
     return renderDocument_;
 }
@@ -80,12 +84,12 @@ _PopplerPage* DocumentData::renderPage(int index)
         return renderPage_;
     }
     PopplerDocument* renderer = getOutputDev();
-    PopplerPage* page = renderer != nullptr ? poppler_document_get_page(renderer, index) : nullptr;
+    PopplerPage* page = renderer != nullptr ? renderCalls_->poppler_document_get_page(renderer, index) : nullptr;
     if (page == nullptr) {
         return nullptr;
     }
     if (renderPage_ != nullptr) {
-        g_object_unref(renderPage_);
+        renderCalls_->g_object_unref(renderPage_);
     }
     renderPage_ = page;
     renderPageIndex_ = index;
@@ -95,13 +99,14 @@ _PopplerPage* DocumentData::renderPage(int index)
 void DocumentData::releaseOutputDev()
 {
     if (renderPage_ != nullptr) {
-        g_object_unref(renderPage_);
+        renderCalls_->g_object_unref(renderPage_);
         renderPage_ = nullptr;
         renderPageIndex_ = -1;
     }
     if (renderDocument_ != nullptr) {
-        g_object_unref(renderDocument_);
+        renderCalls_->g_object_unref(renderDocument_);
         renderDocument_ = nullptr;
+        renderCalls_ = nullptr;
     }
 }
 

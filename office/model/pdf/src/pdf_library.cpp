@@ -3,9 +3,10 @@
 #include <fontconfig/fontconfig.h>
 #include <poppler/Error.h>
 #include <poppler/GlobalParams.h>
-#include <poppler/glib/poppler.h>
 
 #include <memory>
+
+#include "pdf_render_calls.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -64,21 +65,21 @@ unsigned PdfLibraryErrorCount() { return gErrorCount; }
 
 std::string PdfLibraryLastError() { return gLastError; }
 
-_PopplerDocument* PdfOpenRenderDocument(const char* path, const char* password)
+_PopplerDocument* PdfOpenRenderDocument(const PdfRenderCalls& calls, const char* path, const char* password)
 {
     LoadHostFontConfiguration();
     PdfLibraryReady();
     GError* error = nullptr;
-    gchar* absolute = g_canonicalize_filename(path, nullptr);
-    gchar* uri = g_filename_to_uri(absolute, nullptr, &error);
-    g_free(absolute);
+    gchar* absolute = calls.g_canonicalize_filename(path, nullptr);
+    gchar* uri = calls.g_filename_to_uri(absolute, nullptr, &error);
+    calls.g_free(absolute);
     if (uri == nullptr) {
-        g_clear_error(&error);
+        calls.g_clear_error(&error);
         return nullptr;
     }
-    PopplerDocument* document = poppler_document_new_from_file(uri, password, &error);
-    g_free(uri);
-    g_clear_error(&error);
+    PopplerDocument* document = calls.poppler_document_new_from_file(uri, password, &error);
+    calls.g_free(uri);
+    calls.g_clear_error(&error);
     // The rendering library installs its own error handling on first use; ours stays.
     setErrorCallback(RecordLibraryError);
     return document;

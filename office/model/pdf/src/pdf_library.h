@@ -5,6 +5,7 @@
 #include <string>
 
 struct _PopplerDocument;
+struct PdfRenderCalls;
 
 // Installs the library's global parameters (when none are installed) and the error callback.
 void PdfLibraryReady();
@@ -13,6 +14,6 @@ void PdfLibraryRelease();
 // How many errors the library reported since start, and the last one's text.
 unsigned PdfLibraryErrorCount();
 std::string PdfLibraryLastError();
-// The rendering library's document of a file opened with a password (null: none); null when
-// it cannot be opened.
-_PopplerDocument* PdfOpenRenderDocument(const char* path, const char* password);
+// The rendering library's document of a file opened with a password (null: none) through
+// the loaded `calls`; null when it cannot be opened.
+_PopplerDocument* PdfOpenRenderDocument(const PdfRenderCalls& calls, const char* path, const char* password);

@@ -1,8 +1,5 @@
 // Direct draw: the library renders the requested part of a page at the painter's zoom and
 // resolution into a 32-bit image, which is copied into the painter's 16-bit screen bitmap.
-#include <cairo.h>
-#include <poppler/glib/poppler.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -15,14 +12,17 @@
 #include "pdf/pdf_page.h"
 #include "pdf/pdf_render.h"
 #include "rt/engine_context.h"
+#include "pdf_render_calls.h"
 
 namespace {
 
 struct SurfaceCloser {
-    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+    const PdfRenderCalls* calls;
+    void operator()(cairo_surface_t* s) const { calls->cairo_surface_destroy(s); }
 };
 struct ContextCloser {
-    void operator()(cairo_t* c) const { cairo_destroy(c); }
+    const PdfRenderCalls* calls;
+    void operator()(cairo_t* c) const { calls->cairo_destroy(c); }
 };
 
 // A pixel count of a length in points at `dpi`; 0 for what is not a usable size.
@@ -79,29 +79,32 @@ void P2B_Page::renderToImage(double hDpi, double vDpi, PdfPainterView* painter, 
     if (page == nullptr) {
         return;
     }
+    const PdfRenderCalls& calls = *document_->data()->renderCalls();
     const bool fits = width <= INT32_MAX && height <= INT32_MAX;
-    std::unique_ptr<cairo_surface_t, SurfaceCloser> surface(cairo_image_surface_create(
-        CAIRO_FORMAT_ARGB32, fits ? static_cast<int>(width) : 0, fits ? static_cast<int>(height) : 0));
-    if (!fits || cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+    std::unique_ptr<cairo_surface_t, SurfaceCloser> surface(
+        calls.cairo_image_surface_create(CAIRO_FORMAT_ARGB32, fits ? static_cast<int>(width) : 0,
+                                         fits ? static_cast<int>(height) : 0),
+        SurfaceCloser{&calls});
+    if (!fits || calls.cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
         g_FennikThreadAtom.errorCode = kPdfErrorTooLarge;
         return;
     }
-    std::unique_ptr<cairo_t, ContextCloser> context(cairo_create(surface.get()));
-    if (cairo_status(context.get()) != CAIRO_STATUS_SUCCESS) {
+    std::unique_ptr<cairo_t, ContextCloser> context(calls.cairo_create(surface.get()), ContextCloser{&calls});
+    if (calls.cairo_status(context.get()) != CAIRO_STATUS_SUCCESS) {
         return;
     }
-    cairo_surface_flush(surface.get());
-    unsigned char* pixels = cairo_image_surface_get_data(surface.get());
-    const int stride = cairo_image_surface_get_stride(surface.get());
+    calls.cairo_surface_flush(surface.get());
+    unsigned char* pixels = calls.cairo_image_surface_get_data(surface.get());
+    const int stride = calls.cairo_image_surface_get_stride(surface.get());
     std::memset(pixels, 0xFF, static_cast<size_t>(stride) * static_cast<size_t>(height));
-    cairo_surface_mark_dirty(surface.get());
+    calls.cairo_surface_mark_dirty(surface.get());
     if (rect != nullptr) {
-        cairo_translate(context.get(), -rect->left, -rect->top);
+        calls.cairo_translate(context.get(), -rect->left, -rect->top);
     }
-    cairo_scale(context.get(), hDpi / 72, vDpi / 72);
-    poppler_page_render(page, context.get());
-    cairo_surface_flush(surface.get());
-    if (cairo_status(context.get()) != CAIRO_STATUS_SUCCESS) {
+    calls.cairo_scale(context.get(), hDpi / 72, vDpi / 72);
+    calls.poppler_page_render(page, context.get());
+    calls.cairo_surface_flush(surface.get());
+    if (calls.cairo_status(context.get()) != CAIRO_STATUS_SUCCESS) {
         return;
     }
     // An ARGB32 row is width × 4 bytes: the copy reads the rows as they lie.

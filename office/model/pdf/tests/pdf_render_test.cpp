@@ -21,6 +21,7 @@
 #include "pdf/pdf_painter_queries.h"
 #include "pdf/pdf_render.h"
 #include "pdf_fixture.h"
+#include "pdf_render_calls.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
 #include "painter/screen_rect.h"
@@ -425,6 +426,55 @@ TEST_F(PdfRenderTest, DirectDrawOfNoPageOrNoAreaDrawsNothing)
     }
     KDWDelete(request.page);
     KDWDelete(request.document);
+}
+
+// The rendering library is loaded on the first draw. A draw that cannot load it (no such
+// file, or a library without its calls) draws nothing and leaves nothing half loaded: the
+// same document's next draw that can load it draws the page as if none had failed. A
+// document opened before the library is forgotten draws and closes with the calls it has.
+TEST_F(PdfRenderTest, ADrawThatCannotLoadTheRenderingLibraryDrawsNothing)
+{
+    const std::string path = MakePdf("text");
+    const BRect whole(0, 0, 500 * 15, 300 * 15);
+    auto drawsNothing = [] {
+        PdfPainterView view;
+        view.bitmap = FilledBitmap(8, 8, kUntouched);
+        BRect twips(0, 0, 1500, 1500);
+        EXPECT_EQ(DezizEvavido_DirectDraw_Pdf(&view, 2, twips), 1);
+        ExpectShown(view.bitmap, 8, 8, nullptr, [](int, int, int32_t&, int32_t&) { return false; });
+        TqFree(view.bitmap);
+    };
+    auto withDocument = [&](auto body) {
+        FilterPageRequest request;
+        ASSERT_EQ(DezizEvavido_GetPagePtr_Pdf(path.c_str(), 2, &request), 1);
+        body();
+        KDWDelete(request.page);
+        KDWDelete(request.document);
+        DezizEvavido_Close_Pdf();
+    };
+    const char* const refused[] = {"libvorn-no-such-library.so", "libz.so.1"};
+    for (const char* file : refused) {
+        SCOPED_TRACE(file);
+        ForgetRenderLibrary();
+        SetRenderLibraryFile(file);
+        withDocument([&] {
+            drawsNothing();
+            drawsNothing();  // tried again, refused again
+            EXPECT_EQ(PdfRenderLibrary(), nullptr);
+            SetRenderLibraryFile("");
+            ExpectDirectDrawMatchesPdftocairo(path, 2, 100, 96, whole, Scratch("judge"));
+        });
+    }
+    SCOPED_TRACE("forgotten while a document holds its calls");
+    withDocument([&] {
+        ExpectDirectDrawMatchesPdftocairo(path, 2, 100, 96, whole, Scratch("judge"));
+        ForgetRenderLibrary();
+        SetRenderLibraryFile("libvorn-no-such-library.so");
+        ExpectDirectDrawMatchesPdftocairo(path, 2, 50, 96, whole, Scratch("judge"));
+    });
+    withDocument(drawsNothing);
+    SetRenderLibraryFile("");
+    withDocument([&] { ExpectDirectDrawMatchesPdftocairo(path, 2, 100, 96, whole, Scratch("judge")); });
 }
 
 TEST_F(PdfRenderTest, PixelConversion)

@@ -489,18 +489,24 @@ void xlsBifReader::readSupBook()
 {
     int count = readWord();
     if (m_length == 4) {
+        // The own book, the add-ins, or a kind this reader does not know: its names can only
+        // be functions called by them, read as the add-ins' are.
         int kind = readWord();
-        m_calcReader.readSupBook(kind == 0x0401, kind == 0x3A01, BString(), {});
+        m_calcReader.readSupBook(kind == 0x0401, kind != 0x0401, BString(), {});
         return;
     }
-    BString path = DecodeSupBookPath(readString(false, nullptr));
+    BString encoded = readString(false, nullptr);
+    // A file name starts with its encoding's mark; a DDE or OLE link names its application
+    // and topic instead, split by 03, with no sheets.
+    bool link = count == 0 && encoded.length() > 0 && encoded.at(0).unicode != 1 && encoded.find(BChar(3)) >= 0;
+    BString path = DecodeSupBookPath(encoded);
     std::vector<BString> sheets;
     // Each name takes at least three bytes: the count asks for no more than the record and
     // its continuations hold.
     for (int i = 0; i < count && hasBytes(3); ++i) {
         sheets.push_back(readString(false, nullptr));
     }
-    m_calcReader.readSupBook(false, false, path, sheets);
+    m_calcReader.readSupBook(false, false, path, sheets, link);
 }
 
 void xlsBifReader::readExternSheet()
@@ -553,13 +559,19 @@ bool xlsBifReader::readExternRecord()
 
 void xlsBifReader::readExternName()
 {
-    readWord();  // the options
-    skip(4);
+    int options = readWord();
+    uint32_t storage = static_cast<uint32_t>(readInt());
     int length = readByte();
     BString name;
     bool wide = m_biff8 && (readByte() & 1) != 0;
     readChars(length, wide, name);
-    m_calcReader.readExternName(name);
+    // A link's values may run on in CONTINUE records: all of them, or a save cuts the array.
+    std::vector<uint8_t> rest;
+    do {
+        rest.insert(rest.end(), m_buffer.begin() + std::min(m_position, m_length), m_buffer.begin() + m_length);
+        m_position = m_length;
+    } while (continueRecord());
+    m_calcReader.readExternName(name, options, storage, std::move(rest));
 }
 
 void xlsBifReader::readXCT()

@@ -12,6 +12,7 @@
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_defined_name.h"
 #include "sheetmodel/xls_sheet.h"
+#include "xls_written_classes.h"
 
 namespace {
 
@@ -50,6 +51,25 @@ public:
         for (int i = 0; i < length; ++i) {
             int c = text.at(static_cast<uint32_t>(i)).unicode;
             wide ? putWord(c) : putByte(c);
+        }
+    }
+    // A link's last values as the file had them: the array's size, then each value, none cut
+    // by a CONTINUE (a value of bytes the reader does not know runs to the end).
+    void putLinkValues(const std::vector<uint8_t>& values)
+    {
+        size_t at = 0;
+        while (at < values.size()) {
+            size_t size = at == 0 ? 3 : 9;
+            if (at > 0 && values[at] == 0x02 && at + 3 < values.size()) {
+                size_t count = values[at + 1] | values[at + 2] << 8;
+                size = 4 + count * ((values[at + 3] & 1) != 0 ? 2 : 1);
+            }
+            size = std::min(size, values.size() - at);
+            startItem(size);
+            for (size_t i = at; i < at + size; ++i) {
+                putByte(values[i]);
+            }
+            at += size;
         }
     }
     // Appended whole; `cut` is set when a text had to be shortened.
@@ -124,6 +144,7 @@ int xlsReader::supBookFor(const xlsSupBook* other)
     book.own = other == nullptr;
     if (other != nullptr) {
         book.addIn = other->isAddIn();
+        book.link = other->isLink();
         book.path = other->getName();
         for (int s = 0; s < other->getSupSheetCount(); ++s) {
             book.sheets.push_back(other->getSheetName(s));
@@ -179,6 +200,12 @@ void xlsReader::setFormulasAsUsed(xlsSheet* sheet, bool wholeBook)
                     engine->markUsed(const_cast<xlsExternSheet*>(other));
                     externSheetFor(other->getFirst(), other->getLast(), other);
                 }
+                continue;
+            } else if (IsEngineAddIn(t->getFunc()) && m_layout != 1) {
+                // Called through the add-ins' names, which the SUPBOOK written first lists.
+                auto* addIns = const_cast<xlsExternSheet*>(addInSheet(t->getFunc()));
+                engine->markUsed(addIns);
+                externSheetFor(addIns->getFirst(), addIns->getLast(), addIns);
                 continue;
             } else {
                 continue;
@@ -267,7 +294,7 @@ void xlsReader::writeSupBooks(std::vector<uint8_t>* records)
             supBook.putWord(0x3A01);
         } else {
             supBook.putWord(static_cast<int>(book.sheets.size()));
-            supBook.putText(encodeFileName(book.path), true);
+            supBook.putText(book.link ? book.path : encodeFileName(book.path), true);
             for (const BString& sheet : book.sheets) {
                 supBook.putText(sheet, true);
             }
@@ -280,11 +307,17 @@ void xlsReader::writeSupBooks(std::vector<uint8_t>* records)
             const xlsExternName* name = book.entry->getExternName(i);
             RecordData record;
             record.putWord(name->getOptions());
-            record.putZeros(4);
+            if (book.link) {
+                record.putInt(static_cast<int32_t>(name->getLinkStorage()));
+            } else {
+                record.putZeros(4);
+            }
             record.putText(name->getName(), false);
             // No formula of its own: the add-ins' names have none, another book's refer to
-            // a deleted cell.
-            if (book.addIn) {
+            // a deleted cell; a link's item keeps the values its server sent.
+            if (book.link) {
+                record.putLinkValues(name->getLinkValues());
+            } else if (book.addIn) {
                 record.putWord(0);
             } else {
                 record.putWord(2), record.putByte(0x1C), record.putByte(0x17);

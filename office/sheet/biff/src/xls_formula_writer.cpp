@@ -160,6 +160,18 @@ void xlsReader::writeExternName(const xlsTokenName3d& name, int written, xlsPost
 {
     const xlsExternSheet* externSheet = name.getExternSheet();
     xlsSupBook* book = externSheet != nullptr ? externSheet->getSupBook() : nullptr;
+    // The book's SUPBOOK lists all its names; an open book's defined name joins them.
+    const xlsExternName* known = name.getExternName();
+    if (book != nullptr && known == nullptr && name.getDefinedName() != nullptr) {
+        known = book->makeExternName(name.getDefinedName()->getName());
+    }
+    writeExternName(externSheet, known, written, out);
+}
+
+void xlsReader::writeExternName(const xlsExternSheet* externSheet, const xlsExternName* known, int written,
+                                xlsPostfixPtr* out)
+{
+    xlsSupBook* book = externSheet != nullptr ? externSheet->getSupBook() : nullptr;
     int xti = book != nullptr && m_layout != 1
                   ? externSheetFor(externSheet->getFirst(), externSheet->getLast(), externSheet)
                   : -1;
@@ -169,11 +181,6 @@ void xlsReader::writeExternName(const xlsTokenName3d& name, int written, xlsPost
         out->putToken(0x1C), out->putByte(xlsValue::cvtToExcelError(xlsValue::kName));
         return;
     }
-    // The book's SUPBOOK lists all its names; an open book's defined name joins them.
-    const xlsExternName* known = name.getExternName();
-    if (known == nullptr && name.getDefinedName() != nullptr) {
-        known = book->makeExternName(name.getDefinedName()->getName());
-    }
     int index = 0;
     while (index < book->getExternNameCount() && book->getExternName(index) != known) {
         ++index;
@@ -182,6 +189,34 @@ void xlsReader::writeExternName(const xlsTokenName3d& name, int written, xlsPost
     out->putWord(xti);
     out->putWord(index + 1);
     out->putWord(0);
+}
+
+const xlsExternSheet* xlsReader::addInSheet(const xlsFunc* func, const xlsExternName** name)
+{
+    xlsExternTables* engine = tables();
+    if (engine == nullptr) {
+        return nullptr;
+    }
+    xlsSupBook* addIns = engine->makeSupBook(nullptr, true, BString(), m_book);
+    // The name as the file had it, whatever its case; else in capitals, as files keep them.
+    const xlsExternName* known = nullptr;
+    for (int i = 0; known == nullptr && i < addIns->getExternNameCount(); ++i) {
+        if (xlsFunc::getAddin(addIns->getExternName(i)->getName()) == func) {
+            known = addIns->getExternName(i);
+        }
+    }
+    known = known != nullptr ? known : addIns->makeExternName(BString(func->name).upper());
+    if (name != nullptr) {
+        *name = known;
+    }
+    return engine->makeExternSheet(addIns, xlsExternSheet::kNoSheet, xlsExternSheet::kNoSheet);
+}
+
+void xlsReader::writeAddInName(const xlsFunc* func, xlsPostfixPtr* out)
+{
+    const xlsExternName* known = nullptr;
+    const xlsExternSheet* externSheet = addInSheet(func, &known);
+    writeExternName(externSheet, known, 0x20, out);
 }
 
 void xlsReader::writeToken(const xlsToken* token, const xlsWrittenClass& written, xlsPostfixPtr* out,
@@ -224,8 +259,9 @@ void xlsReader::writeToken(const xlsToken* token, const xlsWrittenClass& written
     }
     if (const xlsFunc* func = token->getFunc()) {
         if (const auto* var = dynamic_cast<const xlsTokenFuncVar*>(token)) {
+            // A call through the add-ins' names counts the name written ahead of its arguments.
             out->putToken(WithClass(written.operand, 0x22));
-            out->putByte(var->getArgCount());
+            out->putByte(var->getArgCount() + (IsEngineAddIn(func) ? 1 : 0));
         } else {
             out->putToken(WithClass(written.operand, 0x21));
         }
@@ -272,10 +308,9 @@ int xlsReader::prepareFormula(const xlsFormula* formula, int row, int col, int o
         if (func != nullptr && (func->getWriteFlags() & versionMask) != 0) {
             result = 1;
         }
-        // An add-in call needs its name as an external name ahead of its arguments, which
-        // this writer does not make yet: rather than bytes no reader could call, #N/A.
-        bool addIn = func != nullptr && func->getFuncNum() == xlsFunc::kUserDefined &&
-                     (func != xlsFunc::getCallByName() || m_layout == 1);
+        // An add-in call needs its name as an external name, which Excel 5 gets no table
+        // for from this writer: rather than bytes no reader could call, #N/A.
+        bool addIn = func != nullptr && func->getFuncNum() == xlsFunc::kUserDefined && m_layout == 1;
         if (func != nullptr && (addIn || (func->getWriteDeleteFlags() & versionMask) != 0)) {
             m_unsupported = addIn;
             xlsPostfixPtr na(m_layout);
@@ -283,6 +318,13 @@ int xlsReader::prepareFormula(const xlsFormula* formula, int row, int col, int o
             m_postfix = na.output();
             m_postfixSize = static_cast<int>(m_postfix.size());
             return 2;
+        }
+        // Excel 5 gets #N/A for an add-in call once its token comes: no name made for it.
+        auto written = classes.find(t);
+        if (written != classes.end() && m_layout != 1) {
+            for (const xlsFunc* called : written->second.addInsCalled) {
+                writeAddInName(called, &out);
+            }
         }
         if (const auto* choose = dynamic_cast<const xlsTokenChoose*>(t)) {
             out.putToken(0x19), out.putByte(kChooseAttr);

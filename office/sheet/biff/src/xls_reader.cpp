@@ -5,6 +5,7 @@
 #include "sheetbiff/xls_postfix_ptr.h"
 #include "sheetformula/xls_cal_calc_engine.h"
 #include "sheetformula/xls_func.h"
+#include "sheetformula/xls_parser.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_group.h"
 #include "sheetmodel/xls_sheet.h"
@@ -144,14 +145,15 @@ xlsExternTables* xlsReader::tables() const
     return engine != nullptr ? &engine->getExternTables() : nullptr;
 }
 
-void xlsReader::readSupBook(bool own, bool addIn, const BString& path, const std::vector<BString>& sheets)
+void xlsReader::readSupBook(bool own, bool addIn, const BString& path, const std::vector<BString>& sheets, bool link)
 {
-    SupBook book{own, addIn, path, sheets, {}, nullptr};
+    SupBook book{own, addIn, link, path, sheets, {}, nullptr};
     if (xlsExternTables* engine = tables()) {
         // The engine keeps the book past this reader: formulas into it name its entry.
         xlsCache* cache = m_book->getCache();
         xlsBook* open = own ? m_book : addIn || cache == nullptr ? nullptr : cache->findBook(path);
         book.entry = engine->makeSupBook(open, addIn, own || addIn ? BString() : path, m_book);
+        book.entry->setLink(link);
         // An entry the engine had already keeps its sheets: a file naming one book many
         // times does not grow it.
         if (book.entry->getSupSheetCount() == 0) {
@@ -164,7 +166,7 @@ void xlsReader::readSupBook(bool own, bool addIn, const BString& path, const std
     m_supBooks.push_back(book);
 }
 
-void xlsReader::readExternName(const BString& name, int options)
+void xlsReader::readExternName(const BString& name, int options, uint32_t linkStorage, std::vector<uint8_t> linkValues)
 {
     if (m_layout == 1) {
         if (!m_oldExternSheets.empty()) {
@@ -175,6 +177,9 @@ void xlsReader::readExternName(const BString& name, int options)
         if (xlsSupBook* entry = m_supBooks.back().entry) {
             xlsExternName* known = entry->makeExternName(name);
             known->setName(name, options);
+            if (m_supBooks.back().link) {
+                known->setLinkData(linkStorage, std::move(linkValues));
+            }
         }
     }
 }
@@ -304,18 +309,18 @@ BString xlsReader::externName(xlsPostfixPtr* p) const
         entry != nullptr && entry->supBook >= 0 && static_cast<size_t>(entry->supBook) < m_supBooks.size()
             ? &m_supBooks[entry->supBook]
             : nullptr;
+    // A name past its tables, or an empty one, names nothing: empty, the formula unreadable.
     if (book == nullptr || index < 1) {
-        return BString("#NAME?");
+        return BString();
     }
     if (book->own) {
-        return static_cast<size_t>(index) <= m_names.size() ? m_names[index - 1] : BString("#NAME?");
+        return static_cast<size_t>(index) <= m_names.size() ? m_names[index - 1] : BString();
     }
-    // An empty name calls nothing: its arguments alone would read as another formula.
     if (static_cast<size_t>(index) > book->names.size() || book->names[index - 1].isEmpty()) {
-        return BString("#NAME?");
+        return BString();
     }
     if (book->addIn) {
-        return book->names[index - 1];  // an add-in function, called by the name
+        return xlsParser::callByNameText(book->names[index - 1]);  // an add-in function, called by the name
     }
     BString bracketed("[");
     bracketed += book->path;
@@ -333,17 +338,20 @@ BString xlsReader::oldExternName(xlsPostfixPtr* p) const
     int index = p->getWord();
     p->skip(12);
     if (ixals < 1) {
-        return index >= 1 && static_cast<size_t>(index) <= m_names.size() ? m_names[index - 1] : BString("#NAME?");
+        return index >= 1 && static_cast<size_t>(index) <= m_names.size() ? m_names[index - 1] : BString();
     }
     if (static_cast<size_t>(ixals) > m_oldExternSheets.size()) {
-        return BString("#NAME?");
+        return BString();
     }
     const OldExternSheet& entry = m_oldExternSheets[static_cast<size_t>(ixals - 1)];
     if (index < 1 || static_cast<size_t>(index) > entry.names.size() || entry.names[index - 1].isEmpty()) {
-        return BString("#NAME?");
+        return BString();
+    }
+    if (entry.kind == ':') {
+        return xlsParser::callByNameText(entry.names[index - 1]);  // the add-ins' function
     }
     if (entry.kind != 1) {
-        return entry.names[index - 1];  // the add-ins' function, or a name of the own book
+        return entry.names[index - 1];  // a name of the own book
     }
     BString bracketed("[");
     bracketed += entry.book.length() > 0 ? entry.book : entry.sheet;
@@ -566,7 +574,14 @@ BString xlsReader::readFormula(const uint8_t* bytes, int offset, int length, int
             }
             case 0x3C: p.skip(m_layout == 1 ? 17 : 6), stack.push_back(Text("#REF!")); break;
             case 0x3D: p.skip(m_layout == 1 ? 20 : 10), stack.push_back(Text("#REF!")); break;
-            case 0x39: stack.push_back(m_layout == 1 ? oldExternName(&p) : externName(&p)); break;
+            case 0x39: {
+                BString name = m_layout == 1 ? oldExternName(&p) : externName(&p);
+                if (name.isEmpty()) {
+                    return name;  // unreadable: the cell keeps the value the file saved
+                }
+                stack.push_back(name);
+                break;
+            }
             default: return notAvailable;  // no operator has this code
         }
     }

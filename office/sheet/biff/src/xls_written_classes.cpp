@@ -22,7 +22,8 @@ enum class Taken { kAsIs, kAsReference, kAsValue };
 
 struct Node {
     const xlsToken* token = nullptr;
-    bool second = false;  // the function a fused token writes after its reference
+    const xlsToken* first = nullptr;  // where the node's operands start in the formula
+    bool second = false;              // the function a fused token writes after its reference
     Kind kind = Kind::kPlain;
     const xlsFunc* func = nullptr;
     bool referenceOperator = false;
@@ -98,6 +99,10 @@ public:
                 xlsWrittenClass& entry = classes[node.token];
                 (node.second ? entry.call : entry.operand) = node.written;
             }
+            // Parents come before their children here: an outer call's name goes first.
+            if (node.kind == Kind::kCall && !node.second && IsEngineAddIn(node.func)) {
+                classes[node.first].addInsCalled.push_back(node.func);
+            }
         }
         return classes;
     }
@@ -115,6 +120,7 @@ private:
     {
         size_t taken = static_cast<size_t>(operands) < m_stack.size() ? static_cast<size_t>(operands) : m_stack.size();
         node.children.assign(m_stack.end() - static_cast<long>(taken), m_stack.end());
+        node.first = node.children.empty() ? node.token : m_nodes[static_cast<size_t>(node.children[0])].first;
         m_stack.resize(m_stack.size() - taken);
         m_nodes.push_back(std::move(node));
         m_stack.push_back(static_cast<int>(m_nodes.size()) - 1);
@@ -176,6 +182,11 @@ private:
 };
 
 }  // namespace
+
+bool IsEngineAddIn(const xlsFunc* func)
+{
+    return func != nullptr && func->getFuncNum() == xlsFunc::kUserDefined && func != xlsFunc::getCallByName();
+}
 
 int FusedStep(int tokenClass)
 {

@@ -7,14 +7,22 @@
 #pragma once
 
 #include <unordered_map>
+#include <vector>
 
 class xlsFormula;
+class xlsFunc;
 class xlsToken;
 
 struct xlsWrittenClass {
     int operand = 0;  // the token's own identifier: 0x20, 0x40, 0x60, or 0 for none
     int call = 0;     // the function a fused token writes after its reference
+    // The engine's add-in functions whose calls start at this token, outermost first: the
+    // file calls them by name, so each name is written ahead of the call's first operand.
+    std::vector<const xlsFunc*> addInsCalled;
 };
+
+// A function the engine provides that the file calls through the add-ins' names.
+bool IsEngineAddIn(const xlsFunc* func);
 
 // `referenceRoot`: a name's formula, not a cell's.
 std::unordered_map<const xlsToken*, xlsWrittenClass> WrittenClasses(const xlsFormula* formula, bool referenceRoot,

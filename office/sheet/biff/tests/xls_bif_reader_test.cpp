@@ -1389,6 +1389,207 @@ TEST_F(Reader, CallThroughAnEmptyAddInNameKeepsTheSavedValue)
     EXPECT_EQ(cell->getNumber(), 42);
 }
 
+// Links to other programs (DDE and OLE): the SUPBOOK names an application and its topic,
+// its EXTERNNAMEs carry the link's flags, storage and last values. Read, kept as formulas
+// and written back, the supporting records come out as the file had them, byte for byte.
+TEST_F(Reader, LinksToOtherProgramsWrittenBackAsRead)
+{
+    // A link's item: its flags, its storage and the bytes after its name.
+    auto item = [](std::vector<uint8_t>& s, int options, uint32_t storage, const std::string& name,
+                   const std::vector<uint8_t>& after) {
+        std::vector<uint8_t> record =
+            Words({options, static_cast<int>(storage & 0xFFFF), static_cast<int>(storage >> 16)});
+        std::vector<uint8_t> text = Text8(name, false);
+        record.insert(record.end(), text.begin(), text.end());
+        record.insert(record.end(), after.begin(), after.end());
+        Record(s, 0x0023, record);
+    };
+    std::vector<uint8_t> links;
+    Record(links, 0x01AE, Words({1, 0x0401}));
+    SupBookRecord(links,
+                  "Quotes\x03"
+                  "Feed",
+                  {});
+    // A DDE item with its advise flag, and the 1 x 1 array of values last sent.
+    std::vector<uint8_t> values = {0, 0, 0, 1};
+    std::vector<uint8_t> number = DoubleBytes(1.5);
+    values.insert(values.end(), number.begin(), number.end());
+    item(links, 0x0002, 0, "Price", values);
+    // An OLE link: a topic that looks like a path, kept as it stands, and its storage.
+    SupBookRecord(links,
+                  "Pkg.Doc\x03"
+                  "C:\\docs\\a.dat",
+                  {});
+    item(links, 0x8018, 0x12345678, "Item", {});
+    Record(links, 0x0017, Words({2, 1, 0xFFFE, 0xFFFE, 2, 0xFFFE, 0xFFFE}));
+    LoadedBook read(Workbook([&](std::vector<uint8_t>& s) { s.insert(s.end(), links.begin(), links.end()); },
+                             [](std::vector<uint8_t>& s) {
+                                 Record(s, 0x0006, FormulaCell(0, 0, 1.5, {0x39, 0, 0, 1, 0, 0, 0}));
+                                 Record(s, 0x0006, FormulaCell(1, 0, 2, {0x39, 1, 0, 1, 0, 0, 0}));
+                             }));
+    ASSERT_GT(read.loaded, 0);
+    for (int row : {0, 1}) {
+        const xlsCell* cell = read.sheet()->getCell(row, 0);
+        ASSERT_TRUE(cell != nullptr && cell->isFormula()) << row;
+    }
+    xlsReader writer(&read.book, 2);
+    writer.setIndexesForWriting(nullptr, true);
+    std::vector<uint8_t> records;
+    writer.writeSupBooks(&records);
+    EXPECT_EQ(records, links);
+}
+
+// A link's values continued past their first record come back whole, in records the format
+// allows, a CONTINUE never cutting a value.
+TEST_F(Reader, LinkValuesPastOneRecordWrittenBackWhole)
+{
+    // A DDE item's last values, a column of 1,100 numbers and texts: more than a record
+    // holds, so the file continues them (between two values) in a CONTINUE.
+    std::vector<uint8_t> values = {0, static_cast<uint8_t>(1099 & 0xFF), static_cast<uint8_t>(1099 >> 8)};
+    for (int i = 0; i < 1100; ++i) {
+        if (i % 100 == 99) {
+            values.insert(values.end(), {2, 3, 0, 0, 'a', 'b', 'c'});
+            continue;
+        }
+        values.push_back(1);
+        std::vector<uint8_t> number = DoubleBytes(i);
+        values.insert(values.end(), number.begin(), number.end());
+    }
+    std::vector<uint8_t> item = Words({0x0002, 0, 0});
+    std::vector<uint8_t> text = Text8("Price", false);
+    item.insert(item.end(), text.begin(), text.end());
+    const size_t firstPart = item.size() + 3 + 8 * 7 + 792 * 9;  // the first 800 values, eight texts
+    item.insert(item.end(), values.begin(), values.end());
+    std::vector<uint8_t> links;
+    Record(links, 0x01AE, Words({1, 0x0401}));
+    SupBookRecord(links,
+                  "Quotes\x03"
+                  "Feed",
+                  {});
+    Record(links, 0x0023, std::vector<uint8_t>(item.begin(), item.begin() + static_cast<long>(firstPart)));
+    Record(links, 0x003C, std::vector<uint8_t>(item.begin() + static_cast<long>(firstPart), item.end()));
+    Record(links, 0x0017, Words({2, 1, 0xFFFE, 0xFFFE, 0, 0, 0}));
+    LoadedBook read(Workbook([&](std::vector<uint8_t>& s) { s.insert(s.end(), links.begin(), links.end()); },
+                             [](std::vector<uint8_t>& s) {
+                                 Record(s, 0x0006, FormulaCell(0, 0, 1.5, {0x39, 0, 0, 1, 0, 0, 0}));
+                             }));
+    ASSERT_GT(read.loaded, 0);
+    xlsReader writer(&read.book, 2);
+    writer.setIndexesForWriting(nullptr, true);
+    std::vector<uint8_t> records;
+    writer.writeSupBooks(&records);
+    // The EXTERNNAME joined with its CONTINUE records, none past the format's record size.
+    std::vector<uint8_t> written;
+    int previous = -1;
+    for (size_t at = 0; at + 4 <= records.size();) {
+        int type = records[at] | records[at + 1] << 8;
+        size_t length = records[at + 2] | records[at + 3] << 8;
+        EXPECT_LE(length, 8224u);
+        if (type == 0x0023 || (type == 0x003C && previous == 0x0023)) {
+            written.insert(written.end(), records.begin() + static_cast<long>(at + 4),
+                           records.begin() + static_cast<long>(at + 4 + length));
+        }
+        previous = type == 0x003C ? previous : type;
+        at += 4 + length;
+    }
+    EXPECT_EQ(written, item);
+}
+
+// Names a formula cannot be read with, and add-ins named like cells, constants, built-in
+// functions or with spaces: the first leave the cell the value the file saved, the others
+// stay calls of the add-in by its name (keeping the saved value when recalculated, since
+// nothing here provides them) and are written back to the same text.
+TEST_F(Reader, AddInNamesAndNamesPastTheTables)
+{
+    const std::string longName(255, 'A');
+    const std::vector<std::string> addIns = {"A1", "MY FUN", "TRUE", "SUM", "IT'S", longName};
+    auto globals = [&](std::vector<uint8_t>& s) {
+        Record(s, 0x01AE, Words({1, 0x3A01}));
+        for (const std::string& name : addIns) {
+            ExternNameRecord(s, name);
+        }
+        SupBookRecord(s, "\x01o.xls", {"S"});
+        ExternNameRecord(s, "Rate");
+        Record(s, 0x01AE, Words({1, 0x0401}));
+        Record(s, 0x01AE, Words({1, 0x0999}));  // a kind of no known writer
+        ExternNameRecord(s, "ZETA");
+        // The add-ins, the other book, the own book, the unknown kind.
+        Record(s, 0x0017, Words({4, 0, 0xFFFE, 0xFFFE, 1, 0xFFFE, 0xFFFE, 2, 0, 0, 3, 0xFFFE, 0xFFFE}));
+    };
+    auto call = [](int xti, int name) {
+        return std::vector<uint8_t>{
+            0x39, static_cast<uint8_t>(xti), 0, static_cast<uint8_t>(name), 0, 0, 0, 0x1E, 5, 0, 0x42, 2, 0xFF, 0};
+    };
+    struct Case {
+        std::vector<uint8_t> code;
+        const char* text;  // nullptr: no formula
+    };
+    const std::vector<Case> cases = {
+        {call(0, 1), "'A1'(5)"},
+        {call(0, 2), "'MY FUN'(5)"},
+        {call(0, 3), "'TRUE'(5)"},
+        {call(0, 4), "'SUM'(5)"},
+        {call(0, 5), "'IT''S'(5)"},
+        {call(0, 6), nullptr},  // the long name, checked below
+        {call(3, 1), "ZETA(5)"},
+        {call(0, 7), nullptr},                                  // past the add-ins' names
+        {call(9, 1), nullptr},                                  // past the external sheets
+        {{0x39, 1, 0, 2, 0, 0, 0}, nullptr},                    // past the other book's names
+        {{0x39, 2, 0, 1, 0, 0, 0, 0x1E, 1, 0, 0x03}, nullptr},  // past the own book's names
+    };
+    LoadedBook read(Workbook(globals, [&](std::vector<uint8_t>& s) {
+        for (size_t i = 0; i < cases.size(); ++i) {
+            Record(s, 0x0006, FormulaCell(static_cast<int>(i), 0, 40.0 + static_cast<double>(i), cases[i].code));
+        }
+    }));
+    ASSERT_GT(read.loaded, 0);
+    xlsCalCalcEngine* engine = xlsCalCalcEngine::startFor(&read.book);
+    auto textOf = [&](int row) {
+        const xlsCell* cell = read.sheet()->getCell(row, 0);
+        auto* formula =
+            cell != nullptr && cell->isFormula() ? dynamic_cast<const xlsFormula*>(cell->getFormula()) : nullptr;
+        return formula != nullptr ? Utf8(engine->unparse(formula, read.sheet(), row, 0)) : std::string("(none)");
+    };
+    read.book.recalc();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        int row = static_cast<int>(i);
+        std::string expected = cases[i].text != nullptr ? cases[i].text : "(none)";
+        if (i == 5) {
+            expected = longName + "(5)";
+        }
+        EXPECT_EQ(textOf(row), expected) << row;
+        const xlsCell* cell = read.sheet()->getCell(row, 0);
+        ASSERT_NE(cell, nullptr) << row;
+        EXPECT_FALSE(cell->isError()) << row;
+        EXPECT_EQ(cell->getNumber(), 40.0 + static_cast<double>(i)) << expected;
+    }
+    // Written back and read again: the same calls, the built-in's name still the add-in's.
+    xlsReader writer(&read.book, 2);
+    writer.setIndexesForWriting(nullptr, true);
+    std::vector<uint8_t> records;
+    writer.writeSupBooks(&records);
+    LoadedBook again(Workbook([&](std::vector<uint8_t>& s) { s.insert(s.end(), records.begin(), records.end()); },
+                              [&](std::vector<uint8_t>& s) {
+                                  for (int row = 0; row < 7; ++row) {
+                                      auto* formula =
+                                          dynamic_cast<const xlsFormula*>(read.sheet()->getCell(row, 0)->getFormula());
+                                      writer.prepareFormula(formula, row, 0, xlsPostfixPtr::kAbsoluteMode, 1 << 11);
+                                      std::vector<uint8_t> code(writer.getPostfix().begin(), writer.getPostfix().end());
+                                      EXPECT_EQ(code[0] & 0x1F, 0x19) << row;
+                                      Record(s, 0x0006, FormulaCell(row, 0, 1, code));
+                                  }
+                              }));
+    ASSERT_GT(again.loaded, 0);
+    xlsCalCalcEngine* againEngine = xlsCalCalcEngine::startFor(&again.book);
+    for (int row = 0; row < 7; ++row) {
+        const xlsCell* cell = again.sheet()->getCell(row, 0);
+        ASSERT_TRUE(cell != nullptr && cell->isFormula()) << row;
+        EXPECT_EQ(
+            Utf8(againEngine->unparse(dynamic_cast<const xlsFormula*>(cell->getFormula()), again.sheet(), row, 0)),
+            textOf(row));
+    }
+}
+
 // Reference records longer than a record holds: written in CONTINUE records between their
 // items, no record past 8,224 bytes, and read back whole.
 TEST_F(Reader, LongReferenceRecordsContinued)
@@ -1467,7 +1668,10 @@ TEST_F(Reader, LinksToOtherBooksWrittenBackAndJudged)
         Record(s, 0x005A, crn);
         Record(s, 0x01AE, Words({1, 0x0401}));
         Record(s, 0x01AE, Words({1, 0x3A01}));  // the add-ins
-        ExternNameRecord(s, "MYFUN");
+        // One nothing here provides, then four the engine has.
+        for (const char* name : {"MYFUN", "DEC2BIN", "BIN2DEC", "DEC2HEX", "HEX2DEC"}) {
+            ExternNameRecord(s, name);
+        }
         // Prices, Prices:Costs, Costs, the own Sheet1, then the book and the add-ins with no
         // sheet, for their names.
         Record(s, 0x0017, Words({6, 0, 0, 0, 0, 0, 1, 0, 1, 1, 1, 0, 0, 0, 0xFFFE, 0xFFFE, 2, 0xFFFE, 0xFFFE}));
@@ -1488,6 +1692,21 @@ TEST_F(Reader, LinksToOtherBooksWrittenBackAndJudged)
         {3, 6, {0x5A, 3, 0, 0, 0, 1, 0, 0x1E, 1, 0, 0x03}, "Sheet1!$B$1+1"},
         {4, 42, {0x39, 4, 0, 1, 0, 0, 0}, "'[C:\\Data/Book1.xls]'!Rate"},
         {5, 9, {0x39, 5, 0, 1, 0, 0, 0, 0x1E, 3, 0, 0x22, 2, 0xFF, 0}, "MYFUN(3)"},
+        // The engine's add-ins, called through their names: nested, the outer name first,
+        // and inside IF's jumps.
+        {6,
+         5,
+         {0x39, 5, 0, 3, 0, 0, 0, 0x39, 5, 0, 2, 0, 0, 0, 0x44, 0, 0, 1, 0, 0x42, 2, 0xFF, 0, 0x42, 2, 0xFF, 0},
+         "Bin2dec(Dec2bin($B$1))"},
+        {7,
+         255,
+         {0x39, 5, 0, 5, 0, 0, 0, 0x39, 5, 0, 4, 0, 0, 0, 0x1E, 255, 0, 0x1E, 4, 0, 0x42, 3, 0xFF, 0, 0x42, 2, 0xFF, 0},
+         "Hex2dec(Dec2hex(255,4))"},
+        {8,
+         10,
+         {0x44, 0,   0,    1, 0,    0x1E, 1,    0,    0x0D, 0x19, 0x02, 19, 0, 0x39, 5,    0, 5, 0,    0, 0, 0x17, 1,
+          0,    'A', 0x42, 2, 0xFF, 0,    0x19, 0x08, 10,   0,    0x1E, 0,  0, 0x19, 0x08, 3, 0, 0x42, 3, 1, 0},
+         "IF($B$1>1,Hex2dec(\"A\"),0)"},
     };
     std::vector<uint8_t> source = Workbook(links, [&](std::vector<uint8_t>& s) {
         Record(s, 0x0203, Number(0, 1, 5));
@@ -1528,6 +1747,13 @@ TEST_F(Reader, LinksToOtherBooksWrittenBackAndJudged)
             }
         });
     EXPECT_FALSE(writer.hadUnsupportedFeature());
+    // The engine's add-ins are called through the names the file had, none added.
+    for (int i = 0; i < writer.getSupBookCount(); ++i) {
+        if (writer.getSupBook(i).addIn) {
+            ASSERT_NE(writer.getSupBook(i).entry, nullptr);
+            EXPECT_EQ(writer.getSupBook(i).entry->getExternNameCount(), 5);
+        }
+    }
     const std::string folder = ScratchFolder() + "/links";
     vorn::tools::run_command("rm -rf " + folder + " && mkdir -p " + folder);
     biff_testing::WriteFile(folder + "/source.xls", source);

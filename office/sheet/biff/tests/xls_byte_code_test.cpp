@@ -304,6 +304,7 @@ TEST_F(ByteCode, ExternalReferencesIntoText)
     excel97.readExternName(BString("Rate"));
     excel97.readSupBook(false, true, BString(), {});
     excel97.readExternName(BString("MYFUNC"));
+    excel97.readExternName(BString("SUM"));
     excel97.readSupBook(true, false, BString(), {});
     excel97.readExternSheet(0, 2, 1, 1);
     excel97.readExternSheet(1, 0, 0, 1);
@@ -318,8 +319,10 @@ TEST_F(ByteCode, ExternalReferencesIntoText)
         {"another book's name", {0x39, 1, 0, 1, 0, 0, 0}, "'[C:\\data\\book.xls]'!Rate"},
         {"an add-in called", {0x39, 3, 0, 1, 0, 0, 0, 0x1E, 5, 0, 0x42, 2, 0xFF, 0}, "MYFUNC(5)"},
         {"an add-in without arguments", {0x39, 3, 0, 1, 0, 0, 0, 0x42, 1, 0xFF, 0}, "MYFUNC()"},
-        {"a name past the book's names", {0x39, 1, 0, 2, 0, 0, 0}, "#NAME?"},
-        {"an entry the table lacks", {0x39, 9, 0, 1, 0, 0, 0}, "#NAME?"},
+        // Unreadable: empty, so that the cell keeps the value the file saved.
+        {"a name past the book's names", {0x39, 1, 0, 2, 0, 0, 0}, ""},
+        {"an entry the table lacks", {0x39, 9, 0, 1, 0, 0, 0}, ""},
+        {"an add-in named like a built-in", {0x39, 3, 0, 2, 0, 0, 0, 0x42, 1, 0xFF, 0}, "'SUM'()"},
     };
     for (const TextCase& c : cases97) {
         SCOPED_TRACE(c.what);
@@ -348,6 +351,13 @@ TEST_F(ByteCode, ExternalReferencesIntoText)
         {"an entry past the list", ref3d(9, 9), "#REF!"},
         {"the own book's sheets past its two", ref3d(-1, 5), "#REF!"},
         {"an add-in called", addIn, "ADDF()"},
+        {"an add-in past the list's names",
+         [&] {
+             std::vector<uint8_t> past = addIn;
+             past[11] = 2;
+             return past;
+         }(),
+         ""},
     };
     for (const TextCase& c : cases5) {
         SCOPED_TRACE(c.what);
@@ -576,8 +586,10 @@ TEST_F(ByteCode, FunctionsTheFileTypeLacks)
         {"1+MAXA(1,2)", 11, 0, {}},
         {"DCOUNT(A1:B3,1,A1:A2)", 12, 1, {}},
         {"DCOUNT(A1:B3,1,A1:A2)", 4, 0, {}},
-        // An add-in function has no number in the file's table.
-        {"1+EDATE(A1,1)", 11, 2, {0x1C, 0x2A}},
+        // An add-in function has no number in the file's table: Excel 97 calls it by its name
+        // (the name first, the arguments, function 255 counting the name), Excel 5 cannot.
+        {"1+EDATE(A1,1)", 11, 0, {0x1E, 1, 0,    0x39, 0, 0, 1,    0, 0,    0, 0x44, 0,
+                                  0,    0, 0xC0, 0x1E, 1, 0, 0x42, 3, 0xFF, 0, 0x03}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " for file type " + std::to_string(c.fileType));
@@ -590,8 +602,16 @@ TEST_F(ByteCode, FunctionsTheFileTypeLacks)
         EXPECT_EQ(io.prepareFormula(parsed.get(), 0, 0, xlsPostfixPtr::kAbsoluteMode, 1 << c.fileType), c.result);
         EXPECT_EQ(io.getPostfix(), c.bytes.empty() ? plain.getPostfix() : c.bytes);
         EXPECT_EQ(io.getPostfixSize(), io.getTotalSize());
-        EXPECT_EQ(io.hadUnsupportedFeature(), std::string(c.text).find("EDATE") != std::string::npos);
+        EXPECT_FALSE(io.hadUnsupportedFeature());
     }
+    WriterBook w;
+    std::unique_ptr<xlsFormula> addIn = w.parse("1+EDATE(A1,1)", 0, 0);
+    xlsReader excel5(&w.book, 1);
+    EXPECT_EQ(excel5.prepareFormula(addIn.get(), 0, 0, xlsPostfixPtr::kAbsoluteMode, 1 << 5), 2);
+    EXPECT_EQ(excel5.getPostfix(), (std::vector<uint8_t>{0x1C, 0x2A}));
+    EXPECT_TRUE(excel5.hadUnsupportedFeature());
+    // Nor does that save leave an add-in's name behind in the engine's tables.
+    EXPECT_EQ(w.engine->getExternTables().getSupBookCount(), 0);
 }
 
 // Our bytes judged by LibreOffice: a workbook of the formulas we write, converted to XLSX,

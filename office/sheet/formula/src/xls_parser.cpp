@@ -422,6 +422,26 @@ BString ClipName(xlsStringParser* text)
     return name;
 }
 
+// A quoted name, its quotes doubled inside; empty (and the cursor where it was) for none.
+BString ClipQuotedName(xlsStringParser* text)
+{
+    int start = text->getPos();
+    if (!text->clipChar('\'')) {
+        return BString();
+    }
+    BString name;
+    while (!text->atEnd()) {
+        BChar c = text->getNextCharWithoutAdvance();
+        text->advance();
+        if (c == BChar('\'') && !text->clipChar('\'')) {
+            return name;
+        }
+        name += c;
+    }
+    text->setPos(start);
+    return BString();
+}
+
 }  // namespace
 
 bool xlsParser::getNextExternNameToken(const BString& qualifier)
@@ -456,10 +476,41 @@ bool xlsParser::getNextExternNameToken(const BString& qualifier)
     return true;
 }
 
+BString xlsParser::callByNameText(const BString& name)
+{
+    const xlsFunc* known = xlsFunc::findByName(name);
+    if (known != nullptr && known->getFuncNum() == xlsFunc::kUserDefined) {
+        return name;
+    }
+    // Letters then a digit may read as a cell (A1, R1C1): quoted as well.
+    bool plain = known == nullptr && name.length() > 0 && name.length() <= kLiteralLimit && IsNameStart(name.at(0));
+    bool letters = true;
+    for (uint32_t i = 0; plain && i < name.length(); ++i) {
+        BChar c = name.at(i);
+        plain = IsNameChar(c) && !(letters && c.unicode >= '0' && c.unicode <= '9');
+        letters = letters && xlsStringParser::isLetter(c);
+    }
+    if (plain) {
+        return name;
+    }
+    BString quoted("'");
+    for (uint32_t i = 0; i < name.length(); ++i) {
+        if (name.at(i) == BChar('\'')) {
+            quoted += BChar('\'');
+        }
+        quoted += name.at(i);
+    }
+    quoted += BChar('\'');
+    return quoted;
+}
+
 bool xlsParser::getNextCallByNameToken()
 {
     int start = m_text.getPos();
-    BString name = m_book != nullptr && m_callsByName ? ClipName(&m_text) : BString();
+    bool allowed = m_book != nullptr && m_callsByName;
+    BString name = !allowed                                            ? BString()
+                   : m_text.getNextCharWithoutAdvance() == BChar('\'') ? ClipQuotedName(&m_text)
+                                                                       : ClipName(&m_text);
     // Only straight before its parenthesis: "A1 (B1)" is an intersection.
     if (name.isEmpty() || !m_text.isNextChar('(')) {
         m_text.setPos(start);

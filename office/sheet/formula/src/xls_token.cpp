@@ -8,6 +8,7 @@
 #include "sheetformula/xls_evaluator.h"
 #include "sheetformula/xls_func.h"
 #include "sheetformula/xls_look_ahead.h"
+#include "sheetformula/xls_parser.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_defined_name.h"
 #include "sheetmodel/xls_group.h"
@@ -640,7 +641,9 @@ void xlsTokenName3d::unparse(xlsUnparser* unparser)
     if (m_name != nullptr) {
         text += ToU16(m_name->getName());
     } else if (m_externName != nullptr) {
-        text += ToU16(m_externName->getName());
+        // An add-in's name is the function of a call, written so that it reads back as one.
+        text += ToU16(book != nullptr && book->isAddIn() ? xlsParser::callByNameText(m_externName->getName())
+                                                         : m_externName->getName());
     }
 }
 

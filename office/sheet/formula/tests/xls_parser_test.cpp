@@ -158,6 +158,11 @@ TEST_F(FormulaParser, CallsByNameAndOtherBooksNames)
         {"MYFUN()", "MYFUN()", "#VALUE!", true},
         {"MYFUN(1,A1:B2,\"x\")", "MYFUN(1,A1:B2,\"x\")", "#VALUE!", true},
         {"ISERROR(MYFUN(2))", "ISERROR(MYFUN(2))", "TRUE", true},
+        // Quoted: names that would read as a cell, a constant, a built-in or not at all.
+        {"'MY FUN'(1)", "'MY FUN'(1)", "#VALUE!", true},
+        {"'A1'()", "'A1'()", "#VALUE!", true},
+        {"'SUM'(1,2)", "'SUM'(1,2)", "#VALUE!", true},
+        {"1+'IT''S'(1)", "1+'IT''S'(1)", "#VALUE!", true},
         {"'[o.xls]'!Rate", "'[o.xls]'!Rate", "#NAME?", false},
         {"[o.xls]!Rate*2", "'[o.xls]'!Rate*2", "#NAME?", false},
         {"'[My Book.xls]'!Rate", "'[My Book.xls]'!Rate", "#NAME?", false},
@@ -194,7 +199,7 @@ TEST_F(FormulaParser, CallsByNameAndOtherBooksNames)
     ASSERT_NE(RoundTrip(b, "'[o.xls]'!Rate+'[o.xls]'!Rate"), "");
     std::vector<std::string> names = externNames(b);
     EXPECT_EQ(std::count(names.begin(), names.end(), "Rate"), 2);  // o.xls and My Book.xls
-    for (const char* bad : {"[o.xls]!A1", "'[o.xls]'!", "[o.xls]!Rate(1)", "[]!Rate"}) {
+    for (const char* bad : {"[o.xls]!A1", "'[o.xls]'!", "[o.xls]!Rate(1)", "[]!Rate", "'MY FUN'", "'MY FUN (1)"}) {
         EXPECT_EQ(RoundTrip(b, bad).rfind("<error", 0), 0u) << bad;
     }
 }

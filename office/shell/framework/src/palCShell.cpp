@@ -51,8 +51,49 @@ void palCShell::StaticFreeInstance()
     }
 }
 
+namespace {
+PAL_MakePooledDC g_makeDC = nullptr;
+}  // namespace
+
+void palCShell::SetDCMaker(PAL_MakePooledDC make) { g_makeDC = make; }
+
+palIPooledDC* palCShell::CreateDC()
+{
+    palIPooledDC* dc = spareDCs_;
+    if (dc == nullptr) {
+        return g_makeDC != nullptr ? g_makeDC() : nullptr;
+    }
+    spareDCs_ = dc->nextSpare;
+    dc->Renew(this);
+    return dc;
+}
+
+void palCShell::ReleaseDC(palIPooledDC* dc)
+{
+    if (dc == nullptr) {
+        return;
+    }
+    dc->Init();
+    dc->nextSpare = spareDCs_;
+    spareDCs_ = dc;
+}
+
+int palCShell::SpareDCs() const
+{
+    int count = 0;
+    for (const palIPooledDC* dc = spareDCs_; dc != nullptr; dc = dc->nextSpare) {
+        ++count;
+    }
+    return count;
+}
+
 palCShell::~palCShell()
 {
+    while (spareDCs_ != nullptr) {
+        palIPooledDC* dc = spareDCs_;
+        spareDCs_ = dc->nextSpare;
+        delete dc;
+    }
     if (dispatcher_ != nullptr) {
         dispatcher_->Release();
         dispatcher_ = nullptr;
@@ -460,10 +501,13 @@ tqResult palCShell::SendEventToShell(void* window, const uint32_t* event)
     if (event == nullptr) {
         return kShellFailed;
     }
-    const uint32_t outer = currentCode_;
+    uint32_t outer[4];
+    std::memcpy(outer, current_, sizeof current_);
+    std::memcpy(current_, event, sizeof current_);
     currentCode_ = event[0];
     const tqResult result = ProcessWindowEvent(window, event);
-    currentCode_ = outer;
+    std::memcpy(current_, outer, sizeof current_);
+    currentCode_ = outer[0];
     return result;
 }
 
@@ -518,8 +562,10 @@ tqResult palCShell::DispatchShellEvent()
     while (queue_.GetCount() > 0) {
         auto* record = static_cast<Queued*>(queue_.RemoveElementAt(0));
         currentCode_ = record->words[0];
+        std::memcpy(current_, record->words, sizeof current_);
         ProcessWindowEvent(record->window, record->words);
         currentCode_ = 0;
+        std::memset(current_, 0, sizeof current_);
         common_IHeapInl_Free(record);
     }
     if (rootApplet_ != nullptr) {

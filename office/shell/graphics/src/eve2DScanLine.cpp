@@ -1,10 +1,18 @@
 #include "shell_graphics/eve2DScanLine.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "shell_graphics/eveIFrameBuffer.h"
 #include "shell_graphics/eveIGraphicContext.h"
+
+namespace {
+
+// Crossings in a row from left to right, to the fraction of a pixel.
+bool Before(const ST_EVE_EDGE& a, const ST_EVE_EDGE& b) { return a.x < b.x || (a.x == b.x && a.fraction < b.fraction); }
+
+}  // namespace
 
 eve2DScanLine::eve2DScanLine(eve2DRenderer* owner, int height) : owner_(owner)
 {
@@ -41,7 +49,7 @@ void eve2DScanLine::MoveTo(int x, int y)
     firstRecorded_ = false;
 }
 
-void eve2DScanLine::AddEdge(int row, int x, short direction)
+void eve2DScanLine::AddEdge(int row, int x, short direction, uint32_t fraction)
 {
     if (row < 0 || row >= rowCount_) {
         return;
@@ -52,10 +60,11 @@ void eve2DScanLine::AddEdge(int row, int x, short direction)
         firstX_ = x;
     }
     auto& list = rows_[static_cast<size_t>(row)];
-    if (!list.empty() && x < list.back().x) {
+    const ST_EVE_EDGE edge{x, direction, fraction};
+    if (!list.empty() && Before(edge, list.back())) {
         unordered_[static_cast<size_t>(row)] = true;
     }
-    list.push_back({x, direction});
+    list.push_back(edge);
     lowestRow_ = std::min(lowestRow_, row);
     highestRow_ = std::max(highestRow_, row);
 }
@@ -84,7 +93,7 @@ std::vector<ST_EVE_EDGE>& eve2DScanLine::Ordered(int row) const
         return list;
     }
     unordered_[static_cast<size_t>(row)] = false;
-    const auto byX = [](const ST_EVE_EDGE& a, const ST_EVE_EDGE& b) { return a.x < b.x; };
+    const auto byX = Before;
     if (list.size() > 16) {
         std::stable_sort(list.begin(), list.end(), byX);
         return list;
@@ -131,36 +140,28 @@ void eve2DScanLine::AddLine(int x0, int y0, int x1, int y1)
             AddEdge(y0, x0, d);
         }
         AddEdge(y1, x1, d);
-        // The inner rows, walked from the top end.
-        const int xt = direction > 0 ? x0 : x1, yt = direction > 0 ? y0 : y1;
-        const int xb = direction > 0 ? x1 : x0, yb = direction > 0 ? y1 : y0;
-        const int64_t n = std::llabs(int64_t{xb} - xt);
-        const int64_t m = int64_t{yb} - yt;
-        const int s = xb > xt ? 1 : -1;
-        uint32_t accumulator = 0;
-        int64_t x = xt;
-        if (n < m) {
-            const auto f = static_cast<uint32_t>(((n << 16) / m) << 16);
-            for (int64_t row = yt + 1; row < yb; ++row) {
-                const uint32_t before = accumulator;
-                accumulator += f;
-                if (accumulator < before) {
-                    x += s;
-                }
-                AddEdge(static_cast<int>(row), static_cast<int>(x), d);
-            }
-        } else {
-            const auto f = static_cast<uint32_t>(((m << 16) / n) << 16);
-            int64_t row = yt + 1;
-            for (int64_t step = 0; step < n; ++step) {
-                x += s;
-                const uint32_t before = accumulator;
-                accumulator += f;
-                if (accumulator < before && row < yb) {
-                    AddEdge(static_cast<int>(row), static_cast<int>(x), d);
-                    ++row;
-                }
-            }
+        // The inner rows, walked from the top end: each gets the crossing of the edge with
+        // its pixel centres, exactly, so that a span covers the pixels whose centres lie
+        // inside (a fraction in 32 bits would drift, and lose a 45-degree edge's whole step).
+        const int64_t xt = direction > 0 ? x0 : x1, yt = direction > 0 ? y0 : y1;
+        const int64_t xb = direction > 0 ? x1 : x0, yb = direction > 0 ? y1 : y0;
+        const int64_t n = std::llabs(xb - xt);
+        const int64_t m = yb - yt;
+        const int64_t s = xb > xt ? 1 : -1;
+        // Only the rows the table holds; the products in 128 bits, as both factors may
+        // span the 32-bit range.
+        const int64_t first = std::max<int64_t>(1, -yt), last = std::min<int64_t>(m - 1, rowCount_ - 1 - yt);
+        for (int64_t k = first; k <= last; ++k) {
+            const __int128 along = static_cast<__int128>(k) * n;
+            const auto whole = static_cast<int64_t>(along / m);
+            const auto rest = static_cast<int64_t>(along % m);
+            // The part of a pixel past `left`'s centre, never rounded to 0 when it is not.
+            const int64_t past = s > 0 || rest == 0 ? rest : m - rest;
+            const auto fraction =
+                static_cast<uint32_t>(std::max<__int128>((static_cast<__int128>(past) << 32) / m, past != 0 ? 1 : 0));
+            const int64_t left = s > 0 ? xt + whole : xt - whole - (rest != 0 ? 1 : 0);
+            AddEdge(static_cast<int>(yt + k), static_cast<int>(std::clamp<int64_t>(left, INT32_MIN, INT32_MAX)), d,
+                    fraction);
         }
     }
     current_ = {x1, y1};
@@ -199,12 +200,18 @@ int eve2DScanLine::Fill(eveIGraphicContext* gc, Inside inside)
         int filledTo = -1;
         uint16_t* line = pixels + static_cast<size_t>(row) * static_cast<size_t>(width);
         for (size_t i = 0; i + 1 < list.size(); ++i) {
+            const bool wasInside = i > 0 && inside(winding, i - 1);
             winding = static_cast<int16_t>(winding + list[i].direction);
             if (!inside(winding, i)) {
                 continue;
             }
-            const int from = std::max({list[i].x, filledTo + 1, 0});
-            const int to = std::min(list[i + 1].x, width - 1);
+            // A run starts at the first pixel centre at or right of its entering crossing; each
+            // span ends at the last centre at or left of its next crossing (the span after a
+            // crossing inside the run starts there again).
+            const int64_t enter = int64_t{list[i].x} + (wasInside || list[i].fraction == 0 ? 0 : 1);
+            const int64_t leave = list[i + 1].x;
+            const int from = static_cast<int>(std::max<int64_t>({enter, filledTo + 1, 0}));
+            const int to = static_cast<int>(std::min<int64_t>(leave, width - 1));
             for (int x = from; x <= to; ++x) {
                 if (alpha == 255) {
                     line[x] = solid;

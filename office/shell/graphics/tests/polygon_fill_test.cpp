@@ -103,6 +103,71 @@ TEST_F(PolygonFill, SelfCrossingStarIsFilledWithItsCentreUnderNonZero)
     EXPECT_EQ(At(30, 10), 0xFFFF);
 }
 
+// Whether pixel (x, y)'s centre lies inside or on `polygon` (whole-pixel vertices on pixel
+// centres), by exact integer winding: the model the fill must equal.
+bool CentreInside(const std::vector<tq_tagPOINT>& polygon, int x, int y, bool evenOdd)
+{
+    int winding = 0, crossings = 0;
+    for (size_t i = 0; i < polygon.size(); ++i) {
+        const tq_tagPOINT& a = polygon[i];
+        const tq_tagPOINT& b = polygon[(i + 1) % polygon.size()];
+        const int64_t side = int64_t{b.x - a.x} * (y - a.y) - int64_t{x - a.x} * (b.y - a.y);
+        const bool within =
+            std::min(a.y, b.y) <= y && y <= std::max(a.y, b.y) && std::min(a.x, b.x) <= x && x <= std::max(a.x, b.x);
+        if (side == 0 && within) {
+            return true;  // on an edge
+        }
+        // Half-open in y, so a vertex on the row counts once.
+        if ((a.y <= y) != (b.y <= y)) {
+            const bool right = (side > 0) == (b.y > a.y);
+            if (right) {
+                winding += b.y > a.y ? 1 : -1;
+                ++crossings;
+            }
+        }
+    }
+    return evenOdd ? crossings % 2 == 1 : winding != 0;
+}
+
+// Edges at every slope, 45 degrees among them, shallow and steep, both ways round: each row
+// covers the pixels whose centres lie inside or on the polygon, no more and no fewer.
+TEST_F(PolygonFill, RowsCoverThePixelsWhoseCentresLieInside)
+{
+    const struct {
+        const char* name;
+        std::vector<tq_tagPOINT> polygon;
+    } cases[] = {
+        {"diamond at 45 degrees", {{30, 5}, {55, 30}, {30, 55}, {5, 30}}},
+        {"shallow wedge", {{2, 20}, {57, 26}, {3, 31}}},
+        {"steep wedge", {{20, 2}, {26, 57}, {31, 3}}},
+        {"mixed slopes", {{5, 5}, {50, 12}, {44, 50}, {30, 41}, {9, 55}, {14, 30}}},
+        // Turned a little: a horizontal edge over an even-odd hole has no crossing of its
+        // own, so the pixels on it go with the hole.
+        {"star", {{32, 5}, {43, 52}, {7, 20}, {54, 25}, {13, 49}}},
+        {"45 degrees meeting a vertical", {{10, 10}, {40, 40}, {40, 50}, {10, 50}}},
+    };
+    for (const auto& c : cases) {
+        for (bool reversed : {false, true}) {
+            std::vector<tq_tagPOINT> polygon = c.polygon;
+            if (reversed) {
+                std::reverse(polygon.begin(), polygon.end());
+            }
+            for (bool evenOdd : {false, true}) {
+                Fill(polygon, 0xFFFFFFFF, evenOdd);
+                int wrong = 0;
+                for (int y = 0; y < 60; ++y) {
+                    for (int x = 0; x < 60; ++x) {
+                        wrong += (At(x, y) != 0) != CentreInside(polygon, x, y, evenOdd) ? 1 : 0;
+                        if ((At(x, y) != 0) != CentreInside(polygon, x, y, evenOdd))
+                            printf("DBG %s %d %d ours %d\n", c.name, x, y, At(x, y) != 0);
+                    }
+                }
+                EXPECT_EQ(wrong, 0) << c.name << (reversed ? ", reversed" : "") << (evenOdd ? ", even-odd" : "");
+            }
+        }
+    }
+}
+
 TEST_F(PolygonFill, TranslucentPixelsAreBlendedOnce)
 {
     // White at alpha 128 over black once: 15, 31, 15; a second blend would give 23, 47, 23.

@@ -8,6 +8,7 @@
 #include "framework/palCShell.h"
 #include "framework/palCTimer.h"
 #include "pal/palCDC.h"
+#include "pal/palCPointer.h"
 #include "pal/palCResource.h"
 #include "pal/palCWindow.h"
 #include "pal/window_geometry.h"
@@ -60,12 +61,15 @@ palCApplet::palCApplet()
 
 palCApplet::~palCApplet()
 {
+    delete pointer_;
+    pointer_ = nullptr;
     ReleaseWindow(point_);
     if (focus_ != nullptr) {
         palCWindow* focus = focus_;
         focus_ = nullptr;
         focus->Release();
     }
+    Retain(dimming_, nullptr);
     if (repeatTimer_ != nullptr) {
         repeatTimer_->KillTimer();
         repeatTimer_->Release();
@@ -308,6 +312,9 @@ tqResult palCApplet::OnKeyDown(palCWindow* window, PAL_WINDOW_EVENT* event)
     if (event->param1 >= 14 && event->param1 <= 17) {
         CheckRepeatUIEvent();
     }
+    if (pointer_ != nullptr && pointerMode_ != 1) {
+        pointer_->Repaint(nullptr);
+    }
     const tqResult result = Forward(window, event);
     if (Steering(result) == kKeyUsed) {
         keyUsed_ = 1;
@@ -332,7 +339,9 @@ tqResult palCApplet::OnScrolling(palCWindow* window, PAL_WINDOW_EVENT* event) { 
 
 tqResult palCApplet::OnLButtonDown(palCWindow* window, PAL_WINDOW_EVENT* event)
 {
+    CheckActivePolicyMode(window);
     penDown_ = window;
+    MovePointer(window, event);
     return Forward(window, event);
 }
 
@@ -340,6 +349,7 @@ tqResult palCApplet::OnLButtonUp(palCWindow* window, PAL_WINDOW_EVENT* event)
 {
     if (window == penDown_) {
         event->param1 |= 0x100u;  // released inside the window it went down on
+        MovePointer(window, event);
     } else if (penDown_ != nullptr) {
         palCWindow* down = penDown_;
         if (!down->IsFocusedWindow()) {
@@ -358,7 +368,27 @@ tqResult palCApplet::OnLButtonClick(palCWindow* window, PAL_WINDOW_EVENT*)
     return kWindowNotValid;
 }
 
-tqResult palCApplet::OnLButtonDBClick(palCWindow* window, PAL_WINDOW_EVENT* event) { return Forward(window, event); }
+tqResult palCApplet::OnLButtonDBClick(palCWindow* window, PAL_WINDOW_EVENT* event)
+{
+    MovePointer(window, event);
+    return Forward(window, event);
+}
+
+void palCApplet::MovePointer(palCWindow* window, const PAL_WINDOW_EVENT* event)
+{
+    if (pointer_ != nullptr) {
+        const tq_tagPOINT at{static_cast<int16_t>(event->param2 & 0xFFFFu), static_cast<int16_t>(event->param2 >> 16)};
+        pointer_->SetCurrentPosition(at, window);
+    }
+}
+
+tqResult palCApplet::CreatePointer()
+{
+    if (pointer_ == nullptr) {
+        pointer_ = new palCPointer;
+    }
+    return pointer_ != nullptr ? kOk : kFailed;
+}
 tqResult palCApplet::OnLButtonLong(palCWindow* window, PAL_WINDOW_EVENT* event) { return Forward(window, event); }
 tqResult palCApplet::OnRButtonDown(palCWindow* window, PAL_WINDOW_EVENT* event) { return Forward(window, event); }
 tqResult palCApplet::OnRButtonUp(palCWindow* window, PAL_WINDOW_EVENT* event) { return Forward(window, event); }
@@ -454,6 +484,13 @@ tqResult palCApplet::OnPostSystemEvent()
         const tqRect area = pendingUpdate_;
         pendingUpdate_.SetRectEmpty();
         palCDC::UpdatePlatformDC(area);
+    }
+    if (pointer_ != nullptr && pointerMode_ != 1) {
+        tq_tagRECT drawn{0, 0, -1, -1};
+        pointer_->DrawPointingImage(&drawn);
+        if (drawn.right >= drawn.left && drawn.bottom >= drawn.top) {
+            palCDC::UpdatePlatformDC(drawn);
+        }
     }
     if (counted) {
         Release();
@@ -607,19 +644,44 @@ tqResult palCApplet::PostObjectEvent(PAL_WINDOW_EVENT* event)
     return kOk;
 }
 
+tqResult palCApplet::PaintWindow2Image(palCWindow* window, int width, int height, const tq_tagPOINT* origin)
+{
+    if (window == nullptr) {
+        return kBadArgument;
+    }
+    if (width <= 0 || height <= 0) {
+        return kFailed;
+    }
+    const tq_tagPOINT from = origin != nullptr ? *origin : tq_tagPOINT{0, 0};
+    tq_tagRECT area{from.x, from.y, from.x + width - 1, from.y + height - 1};
+    const tqRect screenPending = pendingUpdate_;
+    window->RemoveInvalidRect();
+    window->InvalidateRect(&area, 1);
+    const bool painted = painter_.Paint(window);
+    pendingUpdate_ = screenPending;
+    return painted ? kOk : kFailed;
+}
+
 void palCApplet::ReleaseWindow(palCWindow* window)
 {
     if (window == nullptr) {
         return;
     }
-    for (palCWindow** slot : {&point_, &keyDown_, &penDown_, &capture_}) {
+    if (pointer_ != nullptr) {
+        pointer_->ReleaseWindow(window);
+    }
+    for (palCWindow** slot : {&point_, &keyDown_, &penDown_, &capture_, &activePolicy_}) {
         if (*slot == window) {
             *slot = nullptr;
         }
     }
-    // A window going away no longer holds the focus's reference: it is in its destructor.
+    // A window going away no longer holds the focus's or the dimming's reference: it is in
+    // its destructor.
     if (focus_ == window) {
         focus_ = nullptr;
+    }
+    if (dimming_ == window) {
+        dimming_ = nullptr;
     }
     DelObjectWindow(window);
 }

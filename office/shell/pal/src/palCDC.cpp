@@ -2,14 +2,21 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
+#include <new>
 
 #include "common/component_heap.h"
+#include "common/pl_fb.h"
 #include "common/pl_results.h"
+#include "framework/palCGlVarList.h"
 #include "framework/palCShell.h"
 #include "framework/palCommon.h"
 #include "pal/palCApplet.h"
 #include "pal/palCFont.h"
+#include "pal/palCImage.h"
+#include "pal/palCMemFrameBuffer.h"
 #include "pal/palCWindow.h"
+#include "pal/ref_counted.h"
 #include "pal/window_geometry.h"
 #include "pal/window_results.h"
 #include "shell_graphics/p2e_path.h"
@@ -72,18 +79,43 @@ palCDC::~palCDC()
     }
 }
 
-tqResult palCDC::AddRef()
+tqResult palCDC::AddRef() { return palref::AddRef(refs_); }
+
+palCDC* palCDC::FromPool()
 {
-    ++refs_;
-    return kCounted;
+    palCShell* shell = palCShell::Instance();
+    palIPooledDC* pooled = shell != nullptr ? shell->CreateDC() : nullptr;
+    return pooled != nullptr ? static_cast<palCDC*>(pooled) : new palCDC;
+}
+
+void palCDC::Renew(palCShell* shell)
+{
+    this->~palCDC();
+    ::new (static_cast<void*>(this)) palCDC();
+    shell_ = shell;
+}
+
+void palCDC::Init()
+{
+    if (prepared_ != 0 && !borrowed_) {
+        ReleaseDC();
+    }
+    ChangeConnectImage(nullptr);
+    refs_ = 0;
 }
 
 tqResult palCDC::Release()
 {
     if (refs_ > 0 && --refs_ == 0) {
-        delete this;
+        // The shell that is now, not the one it was made for: that may have ended.
+        void* found = nullptr;
+        if (!borrowed_ && common::Succeeded(palIGlVarMgr_GetVar(kGlVarShell, &found))) {
+            static_cast<palCShell*>(found)->ReleaseDC(this);
+        } else {
+            delete this;
+        }
     }
-    return kCounted;
+    return 0x40000000u;
 }
 
 tqResult palCDC::QueryInterface(ECLSID id, void** out)
@@ -91,11 +123,15 @@ tqResult palCDC::QueryInterface(ECLSID id, void** out)
     if (out == nullptr) {
         return kBadArgument;
     }
-    *out = id == 4100 || id == kClassId ? static_cast<efIDC*>(this) : nullptr;
+    if (id == efIUniText::kInterfaceId) {
+        *out = static_cast<efIUniText*>(this);
+    } else {
+        *out = id == 4100 || id == kClassId ? static_cast<efIDC*>(this) : nullptr;
+    }
     return *out != nullptr ? kOk : kFailed;
 }
 
-tqResult palCDC::PrepareDC(efIWindow* window, unsigned char, unsigned char limitToSelf)
+tqResult palCDC::PrepareDC(efIWindow* window, unsigned char mode, unsigned char limitToSelf)
 {
     if (prepared_ != 0) {
         return kNotPrepared;
@@ -114,9 +150,81 @@ tqResult palCDC::PrepareDC(efIWindow* window, unsigned char, unsigned char limit
     long platform = 0;
     shell_->GetPlatformWindow(&platform);
     platform_ = reinterpret_cast<void*>(platform);
-    const tqResult result = pl_IDC_PrepareDC(platform_, &dc_);
+    targetAt_ = {0, 0};
+    palCMemFrameBuffer* buffer = mode == 0 ? GetConnectMemFBInfo(window_, &targetAt_) : nullptr;
+    // A tree painted into a memory frame buffer draws into its image, placed in it as on
+    // the screen: the buffer's window stands at (0, 0) meanwhile.
+    ChangeConnectImage(buffer != nullptr ? buffer->Image() : nullptr);
+    const tqResult result =
+        image_ != nullptr ? pl_IDC_PrepareImgDC(image_->GetHandle(), &dc_) : pl_IDC_PrepareDC(platform_, &dc_);
     SetRevisionClip(limitToSelf);
     return result;
+}
+
+tqResult palCDC::PrepareImgDC(palCImage* image)
+{
+    if (prepared_ != 0) {
+        ReleaseDC();
+    }
+    if (image == nullptr) {
+        return kBadArgument;
+    }
+    if (shell_ == nullptr) {
+        return kNoShell;
+    }
+    window_ = nullptr;
+    origin_ = {0, 0};
+    targetAt_ = {0, 0};
+    drawn_ = 0;
+    prepared_ = 1;
+    ChangeConnectImage(image);
+    const tqResult result = pl_IDC_PrepareImgDC(image_->GetHandle(), &dc_);
+    SetScaledClip(ImageBounds());
+    return result;
+}
+
+palCMemFrameBuffer* palCDC::GetConnectMemFBInfo(palCWindow* window, tq_tagPOINT* at)
+{
+    *at = {0, 0};
+    // An attached tree stands at the image's corner: screen and image coordinates agree.
+    const auto drawable = [](palCMemFrameBuffer* buffer) {
+        return buffer->Image() != nullptr && buffer->Image()->GetHandle() != nullptr;
+    };
+    for (palCWindow* w = window; w != nullptr; w = w->Parent()) {
+        if (w->Attachment() != nullptr) {
+            return w->Attachment();
+        }
+    }
+    // A buffer without an image (its making refused) is passed over: the tree then draws on
+    // the screen as if it had none.
+    for (palCWindow* w = window; w != nullptr; w = w->Parent()) {
+        if (w->HasViewportFrameBuffer() && !w->IsViewportFrameBufferPaused() && drawable(w->ViewportFrameBuffer())) {
+            *at = w->ScreenPosition();
+            return w->ViewportFrameBuffer();
+        }
+    }
+    return nullptr;
+}
+
+void palCDC::ChangeConnectImage(palCImage* image)
+{
+    if (image != nullptr) {
+        image->AddRef();
+    }
+    palCImage* old = image_;
+    image_ = image;
+    if (old != nullptr) {
+        old->Release();
+    }
+}
+
+tq_tagRECT palCDC::ImageBounds() const
+{
+    tq_tagSIZE size{};
+    if (image_ == nullptr || image_->GetSize(&size) != kOk) {
+        return kNothing;
+    }
+    return {0, 0, size.cx - 1, size.cy - 1};
 }
 
 // The shell keeps no zoom of its own yet: contexts start unscaled.
@@ -126,10 +234,14 @@ void palCDC::SetRevisionClip(unsigned char limitToSelf)
 {
     const tq_tagPOINT at = window_->ScreenPosition();
     const tq_tagPOINT scrolled = window_->ViewportOrigin();
-    origin_ = {at.x - scrolled.x, at.y - scrolled.y};
-    // No borders yet: the inside of the window is the whole of it.
+    origin_ = {at.x - scrolled.x - targetAt_.x, at.y - scrolled.y - targetAt_.y};
     tqRect whole(scrolled.x, scrolled.y, scrolled.x + window_->WindowRect().Width() - 1,
                  scrolled.y + window_->WindowRect().Height() - 1);
+    if (limitToSelf != 0 && (window_->Style() & kStyleOwnerDrawBorder) == 0) {
+        // The inside of the borders.
+        const palCWindow::BorderWidths b = window_->GetBorderWidths();
+        whole = tqRect(whole.left + b.left, whole.top + b.top, whole.right - b.right, whole.bottom - b.bottom);
+    }
     SetClipRect(&whole, limitToSelf);
 }
 
@@ -141,7 +253,9 @@ tq_tagRECT palCDC::ParentLimitClip() const
     if (!palgeometry::AllZero(window_->PendingInvalidRect())) {
         allowed = Cut(allowed, window_->PendingInvalidRect());
     }
-    return allowed;
+    // In the target's coordinates.
+    return {allowed.left - targetAt_.x, allowed.top - targetAt_.y, allowed.right - targetAt_.x,
+            allowed.bottom - targetAt_.y};
 }
 
 void palCDC::SetScaledClip(const tq_tagRECT& clip)
@@ -161,7 +275,10 @@ tqResult palCDC::SetClipRect(tq_tagRECT* rect, unsigned char)
         return kBadArgument;
     }
     tq_tagRECT clip{rect->left + origin_.x, rect->top + origin_.y, rect->right + origin_.x, rect->bottom + origin_.y};
-    SetScaledClip(window_ != nullptr ? Cut(ParentLimitClip(), clip) : clip);
+    if (window_ != nullptr) {
+        clip = Cut(ParentLimitClip(), clip);
+    }
+    SetScaledClip(image_ != nullptr ? Cut(ImageBounds(), clip) : clip);
     return kOk;
 }
 
@@ -172,7 +289,9 @@ tqResult palCDC::ClearClipRect()
     }
     if (window_ != nullptr) {
         // No borders yet: the client area is the whole window.
-        clip_ = window_->VisibleRect();
+        const tq_tagRECT visible = window_->VisibleRect();
+        clip_ = tqRect(visible.left - targetAt_.x, visible.top - targetAt_.y, visible.right - targetAt_.x,
+                       visible.bottom - targetAt_.y);
     }
     tqRect scaled(clip_);
     pal_ApplyZoom(scale_, &scaled);
@@ -221,17 +340,30 @@ tqResult palCDC::ReleaseDC()
     clip_ = tqRect(kNothing);
     prepared_ = 0;
     window_ = nullptr;
+    ChangeConnectImage(nullptr);
     const tqResult result = pl_IDC_ReleaseDC(dc_);
     dc_ = nullptr;
     return result;
 }
 
-bool palCDC::IsDimming() const { return false; }
+bool palCDC::IsDimming() const
+{
+    if (window_ == nullptr || (window_->Style() & kStyleNeverDimmed) != 0) {
+        return false;
+    }
+    const palCApplet* applet = palCWindow::GetTheApplet();
+    return applet != nullptr && applet->IsDimmed();
+}
 
 bool palCDC::IsValidRect(const tq_tagRECT& rect) const
 {
-    if (rect.right < 0 || rect.bottom < 0 || window_ == nullptr) {
+    if (rect.right < 0 || rect.bottom < 0) {
         return false;
+    }
+    if (window_ == nullptr) {
+        const tq_tagRECT bounds = ImageBounds();
+        return Meets(rect, {bounds.left - origin_.x, bounds.top - origin_.y, bounds.right - origin_.x,
+                            bounds.bottom - origin_.y});
     }
     const tq_tagPOINT scrolled = window_->ViewportOrigin();
     const tq_tagRECT content{scrolled.x, scrolled.y, scrolled.x + window_->WindowRect().Width() - 1,
@@ -424,6 +556,10 @@ tqResult palCDC::Update()
     if (prepared_ == 0) {
         return kNotPrepared;
     }
+    if (image_ != nullptr) {
+        drawn_ = 0;  // an image shows what was drawn as it is drawn
+        return kOk;
+    }
     palCApplet* applet = palCWindow::GetTheApplet();
     if (shell_ == nullptr || applet == nullptr) {
         return kNoShell;
@@ -450,6 +586,80 @@ tqResult palCDC::UpdateEx()
     }
     tq_tagRECT whole = window_ != nullptr ? window_->VisibleRect() : clip_;
     return pl_IDC_Update(nullptr, nullptr, &whole) == pl::kOk ? kOk : kFailed;
+}
+
+namespace {
+
+// One axis of a block copy, cut to both sides: a start left of either side moves both
+// starts on together, so every pixel still lands where the caller placed it.
+struct Span {
+    int source;
+    int destination;
+    int length;
+};
+
+Span Clipped(int64_t source, int64_t destination, int64_t length, int sourceSide, int targetSide)
+{
+    const auto skip = [&](int64_t by) {
+        source += by;
+        destination += by;
+        length -= by;
+    };
+    if (source < 0) {
+        skip(-source);
+    }
+    if (destination < 0) {
+        skip(-destination);
+    }
+    length = std::min({length, sourceSide - source, targetSide - destination});
+    // Starts past either side leave no length; every value left fits an int.
+    return length > 0 ? Span{static_cast<int>(source), static_cast<int>(destination), static_cast<int>(length)}
+                      : Span{0, 0, 0};
+}
+
+}  // namespace
+
+tqResult palCDC::UpdatePixelData(const uint16_t* pixels, tq_tagSIZE source, int sourceX, int sourceY, int width,
+                                 int height, int destinationX, int destinationY, unsigned char update)
+{
+    if (pixels == nullptr || source.cx <= 0 || source.cy <= 0) {
+        return kBadArgument;
+    }
+    void* screen = nullptr;
+    uint32_t screenWidth = 0, screenHeight = 0, bytesPerLine = 0;
+    if (pl_IFB_GetInfo(0, &screen) != pl::kOk || pl_IFB_GetInfo(1, &screenWidth) != pl::kOk ||
+        pl_IFB_GetInfo(2, &screenHeight) != pl::kOk || screen == nullptr) {
+        return kFailed;
+    }
+    // Rows may be padded past the screen's width.
+    const uint32_t stride =
+        pl_IFB_GetInfo(4, &bytesPerLine) == pl::kOk && bytesPerLine / 2 >= screenWidth ? bytesPerLine / 2 : screenWidth;
+    const int screenW = static_cast<int>(std::min<uint32_t>(screenWidth, INT_MAX));
+    const int screenH = static_cast<int>(std::min<uint32_t>(screenHeight, INT_MAX));
+    const Span columns = Clipped(sourceX, destinationX, width, source.cx, screenW);
+    const Span rows = Clipped(sourceY, destinationY, height, source.cy, screenH);
+    if (columns.length <= 0 || rows.length <= 0) {
+        return kBadArgument;
+    }
+    auto* target = static_cast<uint16_t*>(screen);
+    const auto at = [](auto* base, size_t rowWidth, int x, int y) {
+        return base + static_cast<size_t>(y) * rowWidth + static_cast<size_t>(x);
+    };
+    const auto sourceRow = static_cast<size_t>(source.cx);
+    const auto length = static_cast<size_t>(columns.length);
+    if (length == sourceRow && sourceRow == stride) {
+        std::memcpy(at(target, stride, 0, rows.destination), at(pixels, sourceRow, 0, rows.source),
+                    length * static_cast<size_t>(rows.length) * sizeof(uint16_t));
+    } else {
+        for (int y = 0; y < rows.length; ++y) {
+            std::memcpy(at(target, stride, columns.destination, rows.destination + y),
+                        at(pixels, sourceRow, columns.source, rows.source + y), length * sizeof(uint16_t));
+        }
+    }
+    if (update != 0) {
+        UpdatePlatformDC({0, 0, screenW - 1, screenH - 1});
+    }
+    return kOk;
 }
 
 tqResult palCDC::InitRect(tq_tagRECT* rect)
@@ -717,6 +927,45 @@ tqResult palCDC::ISetPaintMode()
 {
     xorColor_ = nullptr;
     return pl_IDC_SetPaintMode(dc_);
+}
+
+tqResult palCDC::ShiftScreen(tq_tagPOINT* from, tq_tagPOINT* to)
+{
+    if (prepared_ == 0 || window_ != nullptr || image_ == nullptr || from == nullptr || to == nullptr) {
+        return kFailed;
+    }
+    return image_->ShiftImage(*from, *to);
+}
+
+tqResult palCDC::SetDIBits(palCImage* image, int kind, const uint8_t* data, int size, const tq_tagRECT* rect)
+{
+    return image != nullptr ? image->SetDIBits(kind, data, size, rect) : kBadArgument;
+}
+
+tqResult palCDC::FillDIBits(palCImage* image, int width, int height, uint32_t color)
+{
+    return image != nullptr ? image->FillDIBits(width, height, color) : kBadArgument;
+}
+
+tqResult palCDC::BitBlt(palCImage* image, tq_tagPOINT* at, tq_tagSIZE* size, int sourceX, int sourceY)
+{
+    if (image == nullptr || at == nullptr || size == nullptr) {
+        return kBadArgument;
+    }
+    if (prepared_ == 0 || size->cx <= 0 || size->cy <= 0 ||
+        !IsValidRect({at->x, at->y, at->x + size->cx - 1, at->y + size->cy - 1})) {
+        return kFailed;
+    }
+    drawn_ = 1;
+    // The porting layer copies from the source point to the clip's edge: the clip is cut to
+    // the destination for the copy.
+    const tqRect kept = clip_;
+    const tq_tagRECT destination{at->x + origin_.x, at->y + origin_.y, at->x + origin_.x + size->cx - 1,
+                                 at->y + origin_.y + size->cy - 1};
+    SetScaledClip(Cut(kept, destination));
+    const tqResult copied = image->BitBlt(dc_, Mapped(*at), *size, sourceX, sourceY);
+    SetScaledClip(kept);
+    return copied;
 }
 
 void palCDC::UpdatePlatformDC(const tq_tagRECT& rect)

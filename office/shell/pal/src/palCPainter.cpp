@@ -75,9 +75,32 @@ void palCPainter::PostPaint2PaintWindowList(tqVoidList& list)
         if (AllZero(window->PendingInvalidRect())) {
             continue;
         }
+        if (window->HasViewportFrameBuffer()) {
+            PaintViewportFB(window);
+            continue;
+        }
         PAL_WINDOW_EVENT paint{palwin::kPaint, 0, 0, 0};
         applet_->PostPaintEvent(window, &paint, 1);
     }
+}
+
+void palCPainter::PaintViewportFB(palCWindow* window)
+{
+    tqRect total = window->PendingInvalidRect();
+    tqVoidList inside;
+    window->CalculatePaintRect(total, inside, 1, 0);
+    InvalidPaintWindowList(inside);
+    for (int k = 0; k < inside.GetCount(); ++k) {
+        palCWindow* w = WindowAt(inside, k);
+        if (AllZero(w->PendingInvalidRect())) {
+            continue;
+        }
+        PAL_WINDOW_EVENT paint{palwin::kPaint, 0, 0, 0};
+        applet_->PostPaintEvent(w, &paint, 1);
+    }
+    tq_tagRECT flushed = {0, 0, 0, 0};
+    window->FlushViewportFBImage(flushed);
+    applet_->UnionUpdateDCRect(&flushed);
 }
 
 bool palCPainter::PaintLimitRect(palCWindow* window, const tq_tagRECT& rect)

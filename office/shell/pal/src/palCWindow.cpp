@@ -3,10 +3,12 @@
 #include "pal/palCWindow.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "common/component_heap.h"
 #include "framework/palCShell.h"
 #include "pal/palCApplet.h"
+#include "pal/palCDC.h"
 #include "pal/palCEventManager.h"
 #include "pal/window_geometry.h"
 #include "pal/window_results.h"
@@ -18,6 +20,14 @@ palCWindow::palCWindow() { InitWindow(); }
 
 palCWindow::~palCWindow()
 {
+    if (paintDC_ != nullptr) {
+        paintDC_->ReleaseDC();
+        paintDC_->Release();
+        paintDC_ = nullptr;
+    }
+    ISetViewportFB(nullptr);
+    ReloadViewportFB();
+    ISetViewportFB(nullptr);
     delete eventManager_;
     eventManager_ = nullptr;
     common_IHeapInl_Free(text_);
@@ -122,6 +132,10 @@ void palCWindow::InitWindow()
     style_ = 0;
     SetState(kShown | kErase | kPaused, false);
     drawScale_ = 100;
+    hasBorders_ = false;
+    ReloadViewportFB();
+    ISetViewportFB(nullptr);
+    flush_ = {};
 }
 
 tqResult palCWindow::RegisterHandler(PAL_WINDOW_HANDLER handler)
@@ -398,6 +412,24 @@ tqResult palCWindow::GetFocus(palCWindow** out)
     }
     *out = applet != nullptr ? applet->FocusWindow() : nullptr;
     return *out != nullptr ? kOk : kFailed;
+}
+
+bool palCWindow::IsToBeCompletelyFocusedOut()
+{
+    palCShell* shell = palCShell::Instance();
+    palCApplet* applet = GetTheApplet();
+    if (shell == nullptr || applet == nullptr) {
+        return false;
+    }
+    const uint32_t* event = shell->CurrentEvent();
+    const uint32_t code = event[0];
+    const bool pointing =
+        code == kPenDown || code == kPenUp || code == 8205 || code == 8206 || (code >= 8210 && code <= 8214);
+    if (!pointing) {
+        return false;
+    }
+    palCWindow* hit = applet->GetWindowFromPoint(PointX(event[3]), PointY(event[3]), event[2]);
+    return hit != nullptr && !IsFamilyWindow(hit);
 }
 
 tqResult palCWindow::GetFocus(efIWindow** out)

@@ -5,6 +5,7 @@
 #include "framework/palCShell.h"
 #include "pal/palCApplet.h"
 #include "pal/palCDC.h"
+#include "pal/palCSkinManager.h"
 #include "pal/palCWindow.h"
 #include "pal/window_geometry.h"
 #include "pal/window_results.h"
@@ -137,10 +138,14 @@ tqResult palCWindow::GetInvalidRect(tq_tagRECT* out)
     return static_cast<const palCWindow*>(this)->GetInvalidRect(out, 1);
 }
 
-void palCWindow::GetPltInvalidRect(tq_tagRECT* out, unsigned char) const
+void palCWindow::GetPltInvalidRect(tq_tagRECT* out, unsigned char inside) const
 {
-    // No borders yet: the inside is the whole.
-    *out = visible_.IntersectRect(invalid_);
+    tqRect area = visible_.IntersectRect(invalid_);
+    if (inside != 0 && parent_ != nullptr && type_ != kWindowScrollBar && !AllZero(area)) {
+        const BorderWidths b = parent_->GetBorderWidths();
+        area = tqRect(area.left + b.left, area.top + b.top, area.right - b.right, area.bottom - b.bottom);
+    }
+    *out = area;
 }
 
 bool palCWindow::GetCalculateRect(tq_tagRECT& total, tq_tagRECT* out) const
@@ -157,6 +162,25 @@ bool palCWindow::GetCalculateRect(tq_tagRECT& total, tq_tagRECT* out) const
 int palCWindow::AccumulateRect(tq_tagRECT& total, tqVoidList& list, tq_tagRECT* rect, unsigned char noAdd)
 {
     invalid_ = *rect;
+    if (parent_ != nullptr && type_ != kWindowScrollBar && !IsPopup()) {
+        // A child paints nothing over its parent's borders. A popup lies on the screen, not
+        // inside its parent: cut by the parent's edges it would lose what lies past them.
+        const BorderWidths b = parent_->GetBorderWidths();
+        const tqRect& p = parent_->visible_;
+        const auto below = [](int32_t a, int64_t b) { return static_cast<uint32_t>(a) >= static_cast<uint32_t>(b); };
+        if (b.left != 0 && below(p.left, int64_t{invalid_.left} - b.left)) {
+            invalid_.left = p.left + b.left;
+        }
+        if (b.top != 0 && below(p.top, int64_t{invalid_.top} - b.top)) {
+            invalid_.top = p.top + b.top;
+        }
+        if (b.right != 0 && p.right <= invalid_.right + b.right) {
+            invalid_.right = p.right - b.right;
+        }
+        if (b.bottom != 0 && p.bottom <= invalid_.bottom + b.bottom) {
+            invalid_.bottom = p.bottom - b.bottom;
+        }
+    }
     tqRect grown(total);
     Accumulate(grown, *rect);
     total = grown;
@@ -200,11 +224,21 @@ void palCWindow::CalculatePaintRect(tq_tagRECT& total, tqVoidList& list, unsigne
         CalculateLayerPaintRect(total, list, intoList, 0);
         return;
     }
-    const int joined = CalculateRect(total, list, 0);
+    int joined = CalculateRect(total, list, 0);
+    if (joined != 0 && save != 0) {
+        SaveViewportFB();
+    }
+    // A frame-buffer owner's subtree paints in the painter's frame-buffer pass, which asks
+    // again with `intoList` set; here it only grows the total.
+    tqVoidList later;
+    tqVoidList& into = intoList != 0 || !HasViewportFrameBuffer() ? list : later;
     for (tqVoidList* children : {&children_, &popups_}) {
         for (int k = 0; k < children->GetCount(); ++k) {
-            WindowAt(*children, k)->CalculatePaintRect(total, list, intoList, save);
+            WindowAt(*children, k)->CalculatePaintRect(total, into, intoList, save);
         }
+    }
+    if (intoList == 0 && joined == 0 && HasViewportFrameBuffer()) {
+        joined = CalculateRect(total, list, 0);
     }
     NotifyOutofView(joined != 0 ? 1 : 0);
 }
@@ -337,6 +371,12 @@ tqResult palCWindow::PaintEventHandler(PAL_WINDOW_EVENT* event, unsigned char pa
     paint.OffsetRect(tqgeometry::Sub(viewport_.x, screen_.x), tqgeometry::Sub(viewport_.y, screen_.y));
     paint.left = paint.left < 0 ? 0 : paint.left;
     paint.top = paint.top < 0 ? 0 : paint.top;
+    palCWindow* owner = GetViewportFBWindow();
+    if (owner != nullptr && !owner->IsViewportFrameBufferPaused()) {
+        tq_tagRECT placed{invalid_.left - owner->screen_.x, invalid_.top - owner->screen_.y,
+                          invalid_.right - owner->screen_.x, invalid_.bottom - owner->screen_.y};
+        owner->AddViewportFlushArea(&placed);
+    }
     if (paintNow == 0) {
         invalid_.SetRectEmpty();
         return kFailed;
@@ -363,7 +403,7 @@ tqResult palCWindow::PreOnPaint()
         paintDC_->Release();
         paintDC_ = nullptr;
     }
-    paintDC_ = new palCDC;
+    paintDC_ = palCDC::FromPool();
     if (paintDC_ == nullptr) {
         return kFailed;
     }
@@ -377,6 +417,21 @@ tqResult palCWindow::PostOnPaint()
 {
     if (paintDC_ == nullptr) {
         return kFailed;
+    }
+    tq_tagRECT whole{viewport_.x, viewport_.y, viewport_.x + rect_.Width() - 1, viewport_.y + rect_.Height() - 1};
+    palCSkinManager* skins = type_ == kWindowCorner ? palCSkinManager::Instance() : nullptr;
+    if (skins != nullptr) {
+        // The corner between a parent's two bars (no bar is laid over the content yet).
+        const PAL_DC_BRUSH corner{skins->CornerColor()};
+        paintDC_->SetBrush(&corner, nullptr);
+        paintDC_->DrawFillRect(&whole);
+    }
+    if ((style_ & kStyleOwnerDrawBorder) == 0 && hasBorders_) {
+        paintDC_->DrawBorder(&borders_[0], &borders_[1], &borders_[2], &borders_[3], &whole, nullptr);
+    }
+    // A frame-buffer owner keeps its context until the buffer is copied out.
+    if (HasViewportFrameBuffer() && !IsViewportFrameBufferPaused()) {
+        return kOk;
     }
     paintDC_->Update();
     paintDC_->ReleaseDC();

@@ -197,7 +197,7 @@ tqResult palCWindow::OnPltPosChanged()
 {
     screen_ = rect_.TopLeft();
     visible_ = rect_;
-    if (!IsPopup() && parent_ != nullptr) {
+    if (!IsPopup() && parent_ != nullptr && attachment_ == nullptr) {
         visible_.OffsetRect(parent_->screen_);
         screen_ = Plus(screen_, parent_->screen_, {0, 0});
         // Scroll bars and the corner window stay put while the parent scrolls.
@@ -256,8 +256,10 @@ tqResult palCWindow::MoveWindow(int x, int y, int width, int height, unsigned ch
     const tqRect oldVisible = visible_;
     rect_ = moved;
     OnPltPosChanged();
-    PAL_WINDOW_EVENT size{kSize, 0, 0, PackPoint(width, height)};
-    EventHandler(&size, 1);
+    if (attachment_ == nullptr) {
+        PAL_WINDOW_EVENT size{kSize, 0, 0, PackPoint(width, height)};
+        EventHandler(&size, 1);
+    }
     if (HasHiddenAncestry()) {
         invalid_.SetRectEmpty();
         return kFailed;
@@ -394,11 +396,22 @@ tqResult palCWindow::SetViewPort(int x, int y)
     if (origin.x == viewport_.x && origin.y == viewport_.y) {
         return kOk;
     }
+    const tqRect oldArea = ClientAreaInCanvas();
     viewport_ = origin;
     OnPltPosChanged();
     palCApplet* applet = GetTheApplet();
     if (applet != nullptr) {
         applet->PostEvent(this, kScrolling, 0, 0, 0);
+    }
+    tqRect newArea = ClientAreaInCanvas();
+    // An attached tree is painted by its memory frame buffer, over the area it asks for.
+    if (attachment_ == nullptr && IsShowedWindowParentTree()) {
+        if (!HasViewportFrameBuffer() || IsViewportFrameBufferPaused()) {
+            InvalidateRect(&newArea, 0);
+            UpdateWindow();
+        } else {
+            SetViewPort2ViewPortFBProcess(oldArea, newArea);
+        }
     }
     return kOk;
 }

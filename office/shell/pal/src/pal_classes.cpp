@@ -2,9 +2,13 @@
 
 #include "framework/palCClassFactory.h"
 #include "pal/palCApplet.h"
+#include "framework/palCShell.h"
 #include "pal/palCDC.h"
 #include "pal/palCFont.h"
 #include "pal/palCLanguageEx.h"
+#include "pal/palCMemFrameBuffer.h"
+#include "pal/palCSkinManager.h"
+#include "pal/palCSound.h"
 #include "pal/palCWindow.h"
 
 namespace {
@@ -12,12 +16,28 @@ namespace {
 common_IUnknown* MakeFont() { return new palCFont; }
 common_IUnknown* MakeApplet() { return new palCApplet; }
 common_IUnknown* MakeWindow() { return new palCWindow; }
-common_IUnknown* MakeDrawingContext() { return new palCDC; }
+common_IUnknown* MakeDrawingContext() { return static_cast<efIDC*>(palCDC::FromPool()); }
+palIPooledDC* MakePooledDC() { return new palCDC; }
+common_IUnknown* MakeMemFrameBuffer() { return new palCMemFrameBuffer; }
 
 common_IUnknown* LanguageObject()
 {
     palCLanguageEx* language = palCLanguageEx::Instance();
     return language != nullptr ? static_cast<efILanguageEx*>(language) : nullptr;
+}
+
+common_IUnknown* MakeSound() { return new palCSound; }
+
+common_IUnknown* Media()
+{
+    palCMedia* media = palCMedia::Instance();
+    return media != nullptr ? static_cast<efIMediaObject*>(media) : nullptr;
+}
+
+common_IUnknown* SkinManager()
+{
+    palCSkinManager* skins = palCSkinManager::Instance();
+    return skins != nullptr ? static_cast<efISkinManager*>(skins) : nullptr;
 }
 
 }  // namespace
@@ -30,7 +50,12 @@ void RegisterClasses()
     palCClassFactory::RegisterClass(kLanguageClassId, LanguageObject);
     palCClassFactory::RegisterClass(palCApplet::kClassId, MakeApplet);
     palCClassFactory::RegisterClass(palwin::kWindowClassId, MakeWindow);
+    palCShell::SetDCMaker(MakePooledDC);
     palCClassFactory::RegisterClass(palCDC::kClassId, MakeDrawingContext);
+    palCClassFactory::RegisterClass(palCMemFrameBuffer::kClassId, MakeMemFrameBuffer);
+    palCClassFactory::RegisterClass(palCSkinManager::kClassId, SkinManager);
+    palCClassFactory::RegisterClass(palCSound::kClassId, MakeSound);
+    palCClassFactory::RegisterClass(palCMedia::kClassId, Media);
 }
 
 }  // namespace pal

@@ -3,6 +3,8 @@
 // (no brush, a released context, figures outside the window, point counts it cannot map).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -13,6 +15,12 @@
 #include "common/pl_fb.h"
 #include "coverage_judge.h"
 #include "pal/palCDC.h"
+#include "pal/pal_classes.h"
+#include "framework/palCShell.h"
+#include "framework/palCClassFactory.h"
+#include "pal/palCFont.h"
+#include "shell_graphics/ftFontManager.h"
+#include "pal/palCImage.h"
 #include "shell_graphics/eveClassFactory.h"
 #include "shell_graphics/eveIFrameBuffer.h"
 #include "window_fixture.h"
@@ -99,6 +107,49 @@ protected:
     eveIFrameBuffer* screen = nullptr;
 };
 
+// A five-pointed star crossing itself, and a wavy ring of more points than the context maps
+// on its stack, in content coordinates.
+std::vector<tq_tagPOINT> Star()
+{
+    std::vector<tq_tagPOINT> star;
+    for (int k = 0; k < 5; ++k) {
+        const double angle = -M_PI / 2 + 2 * M_PI * k * 2 / 5;
+        star.push_back({100 + static_cast<int>(std::lround(80 * std::cos(angle))),
+                        108 + static_cast<int>(std::lround(80 * std::sin(angle)))});
+    }
+    return star;
+}
+
+std::vector<tq_tagPOINT> Ring()
+{
+    std::vector<tq_tagPOINT> ring;
+    for (int k = 0; k < 61; ++k) {
+        const double angle = 2 * M_PI * k / 61;
+        const double radius = 60 + 9 * std::sin(7 * angle);
+        ring.push_back({100 + static_cast<int>(std::lround(radius * std::cos(angle))),
+                        108 + static_cast<int>(std::lround(radius * std::sin(angle)))});
+    }
+    return ring;
+}
+
+// The ellipse outline the porting layer strokes for an inclusive rectangle (judge-grid
+// coordinates): four cubics from the left end, clockwise, their control points set off
+// from the centre by 35/128 of the extent in whole pixels.
+CairoFigure& EllipseCubics(CairoFigure& figure, double left, double top, double right, double bottom)
+{
+    const auto w = static_cast<long>(right - left), h = static_cast<long>(bottom - top);
+    const auto nearer = [](long e) { return static_cast<double>((35 * e + 192 - (35 * e) % 128) >> 7); };
+    const auto farther = [](long e) { return static_cast<double>(((35 * e) % 128 - 128 + 35 * e + 64) >> 7); };
+    const double cx = left + static_cast<double>((w + 1) / 2), cy = top + static_cast<double>((h + 1) / 2);
+    const double ax = nearer(w), bx = farther(w), ay = nearer(h), by = farther(h);
+    return figure.moveTo(left, cy)
+        .curveTo(left, cy - ay, cx - ax, top, cx, top)
+        .curveTo(cx + bx, top, right, cy - ay, right, cy)
+        .curveTo(right, cy + by, cx + bx, bottom, cx, bottom)
+        .curveTo(cx - ax, bottom, left, cy + by, left, cy)
+        .close();
+}
+
 TEST_F(DrawingContext, FiguresInContentCoordinatesMatchCairoAtEachScale)
 {
     MaskJudge judge;
@@ -123,6 +174,35 @@ TEST_F(DrawingContext, FiguresInContentCoordinatesMatchCairoAtEachScale)
                 fill.ellipse((l + rr) / 2, (t + b) / 2, (rr - l) / 2, (b - t) / 2).fill();
                 judge.addStoredRgb565("filled ellipse" + at,
                                       Draw(scale, [&] { EXPECT_EQ(dc->DrawFillEllipse(&r), palwin::kOk); }), fill);
+            }
+            {
+                // Filled polygons cover whole pixels by their centres: the polygon through the
+                // centres of the scaled points' pixels.
+                const std::vector<tq_tagPOINT> star = Star(), ring = Ring();
+                for (const std::vector<tq_tagPOINT>* points : {&star, &ring}) {
+                    CairoFigure cairo;
+                    cairo.moveTo(X(points->front().x, scale) + 0.5, Y(points->front().y, scale) + 0.5);
+                    for (const tq_tagPOINT& p : *points) {
+                        cairo.lineTo(X(p.x, scale) + 0.5, Y(p.y, scale) + 0.5);
+                    }
+                    std::vector<tq_tagPOINT> given = *points;
+                    judge.addAliasedRgb565(
+                        std::to_string(points->size()) + "-point filled polygon" + at,
+                        Draw(scale,
+                             [&] {
+                                 EXPECT_EQ(dc->DrawFillPolygon(given.data(), static_cast<int>(given.size())),
+                                           palwin::kOk);
+                             }),
+                        cairo.close().fill());
+                }
+            }
+            {
+                tq_tagRECT r{16, 24, 176, 144};
+                CairoFigure cairo;
+                EllipseCubics(cairo, X(r.left, scale), Y(r.top, scale), X(r.right, scale), Y(r.bottom, scale))
+                    .stroke(pen, 0);
+                judge.addStoredRgb565("ellipse outline" + at,
+                                      Draw(scale, [&] { EXPECT_EQ(dc->DrawEllipse(&r), palwin::kOk); }), cairo);
             }
             {
                 // Lines along the axes: whole pixels from the first end to the last, the pen
@@ -165,26 +245,13 @@ TEST_F(DrawingContext, FiguresInContentCoordinatesMatchCairoAtEachScale)
     judge.expectAllMatch(::testing::TempDir());
 }
 
-// Figures the porting layer draws its own way (whole-pixel polygon spans, the ellipse's
-// stroked outline): through the context they land exactly where the porting layer puts the
+// Through the context, polygons and outlines land exactly where the porting layer puts the
 // hand-mapped geometry, at every scale, with more points than the stack holds too.
 TEST_F(DrawingContext, PolygonsAndOutlinesLandWhereThePortingLayerPutsTheMappedGeometry)
 {
     OnDevice([&] {
         Open();
-        std::vector<tq_tagPOINT> star;
-        for (int k = 0; k < 5; ++k) {
-            const double angle = -M_PI / 2 + 2 * M_PI * k * 2 / 5;
-            star.push_back({100 + static_cast<int>(std::lround(80 * std::cos(angle))),
-                            108 + static_cast<int>(std::lround(80 * std::sin(angle)))});
-        }
-        std::vector<tq_tagPOINT> ring;
-        for (int k = 0; k < 61; ++k) {
-            const double angle = 2 * M_PI * k / 61;
-            const double radius = 60 + 9 * std::sin(7 * angle);
-            ring.push_back({100 + static_cast<int>(std::lround(radius * std::cos(angle))),
-                            108 + static_cast<int>(std::lround(radius * std::sin(angle)))});
-        }
+        std::vector<tq_tagPOINT> star = Star(), ring = Ring();
         tq_tagRECT oval{16, 24, 176, 144};
         for (int scale : {100, 150, 200}) {
             const auto mapped = [&](const std::vector<tq_tagPOINT>& points) {
@@ -365,6 +432,196 @@ TEST_F(DrawingContext, BordersAndTrianglesCoverTheirRows)
     });
 }
 
+// Blocks of the caller's pixels copied straight onto the screen: every copied pixel lands
+// where the caller placed it, whichever side cuts the block, and nothing else changes.
+TEST_F(DrawingContext, PixelBlocksLandWhereTheyArePlaced)
+{
+    constexpr int kWide = 40, kHigh = 30;
+    std::vector<uint16_t> block(kWide * kHigh);
+    for (int y = 0; y < kHigh; ++y) {
+        for (int x = 0; x < kWide; ++x) {
+            block[y * kWide + x] = static_cast<uint16_t>(1 + y * kWide + x);  // never white
+        }
+    }
+    struct Copy {
+        const char* why;
+        int sourceX, sourceY, width, height, toX, toY;
+    };
+    OnDevice([&] {
+        Open();
+        const int screenW = screen->GetWidth(), screenH = screen->GetHeight();
+        const Copy copies[] = {
+            {"the whole block", 0, 0, kWide, kHigh, 100, 120},
+            {"a part of it", 5, 7, 10, 12, 50, 60},
+            {"left of the screen", 0, 0, 20, 10, 10 - 20, 40},
+            {"above the screen", 3, 0, 10, 20, 70, -6},
+            {"starting left of the block", -5, 0, 20, 10, 30, 80},
+            {"starting above the block", 0, -4, 10, 10, 30, 200},
+            {"wider than the block", 30, 20, 50, 50, 200, 210},
+            {"past the screen's corner", 0, 0, kWide, kHigh, screenW - 15, screenH - 9},
+        };
+        for (const Copy& c : copies) {
+            std::memset(Pixels(), 0xFF, static_cast<size_t>(screen->GetBytePerLine()) * screenH);
+            ASSERT_EQ(dc->UpdatePixelData(block.data(), {kWide, kHigh}, c.sourceX, c.sourceY, c.width, c.height, c.toX,
+                                          c.toY, 0),
+                      palwin::kOk)
+                << c.why;
+            int wrong = 0;
+            for (int y = 0; y < screenH; ++y) {
+                for (int x = 0; x < screenW; ++x) {
+                    // The block pixel meant for (x, y), when there is one.
+                    const int i = x - c.toX, j = y - c.toY;
+                    const int bx = c.sourceX + i, by = c.sourceY + j;
+                    const bool placed = i >= 0 && i < c.width && j >= 0 && j < c.height && bx >= 0 && bx < kWide &&
+                                        by >= 0 && by < kHigh;
+                    const uint16_t want = placed ? block[by * kWide + bx] : 0xFFFF;
+                    wrong += Pixels()[y * Stride() + x] != want ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(wrong, 0) << c.why;
+        }
+
+        // Refusals copy nothing.
+        std::memset(Pixels(), 0xFF, static_cast<size_t>(screen->GetBytePerLine()) * screenH);
+        const Copy refused[] = {
+            {"no width", 0, 0, 0, 10, 10, 10},
+            {"a negative height", 0, 0, 10, -3, 10, 10},
+            {"right of the screen", 0, 0, 10, 10, screenW, 10},
+            {"wholly left of the screen", 0, 0, 10, 10, -10, 10},
+            {"past the block", kWide, 0, 10, 10, 10, 10},
+            {"far before the block", INT_MIN, INT_MIN, INT_MAX, INT_MAX, 0, 0},
+        };
+        for (const Copy& c : refused) {
+            EXPECT_EQ(dc->UpdatePixelData(block.data(), {kWide, kHigh}, c.sourceX, c.sourceY, c.width, c.height, c.toX,
+                                          c.toY, 1),
+                      palwin::kBadArgument)
+                << c.why;
+        }
+        EXPECT_EQ(dc->UpdatePixelData(nullptr, {kWide, kHigh}, 0, 0, 10, 10, 0, 0, 0), palwin::kBadArgument);
+        EXPECT_EQ(dc->UpdatePixelData(block.data(), {0, kHigh}, 0, 0, 10, 10, 0, 0, 0), palwin::kBadArgument);
+        EXPECT_EQ(dc->UpdatePixelData(block.data(), {kWide, -1}, 0, 0, 10, 10, 0, 0, 0), palwin::kBadArgument);
+        const std::vector<uint16_t> white(static_cast<size_t>(Stride()) * screenH, 0xFFFF);
+        EXPECT_EQ(std::memcmp(Pixels(), white.data(), white.size() * sizeof(uint16_t)), 0);
+        EXPECT_EQ(dc->UpdatePixelData(block.data(), {kWide, kHigh}, 0, 0, kWide, kHigh, 0, 0, 1), palwin::kOk)
+            << "pushed to the screen as well";
+        EXPECT_EQ(Pixels()[0], block[0]);
+        Close();
+    });
+}
+
+// While the applet shows one window over the others dimmed, contexts on the others draw
+// dimmed colours and contexts on the shown one (and its children) the colours as given.
+TEST_F(DrawingContext, FocusDimmingDimsEveryWindowButTheShownOne)
+{
+    OnDevice([&] {
+        Open();
+        palCWindow* shown = Make("shown", {0, 245, 59, 304});
+        palCWindow* child = Make("child", {10, 10, 29, 29}, 0, shown);
+        const auto whiteAt = [&](palCWindow* on, int x, int y) {
+            palCDC* other = new palCDC;
+            other->AddRef();
+            EXPECT_EQ(other->PrepareDC(on, 0, 0), 0x40300000u);
+            const PAL_DC_BRUSH white{0x00FFFFFF};
+            other->SetBrush(&white, nullptr);
+            std::memset(Pixels(), 0, static_cast<size_t>(screen->GetBytePerLine()) * screen->GetHeight());
+            tq_tagRECT all{0, 0, 300, 300};
+            other->DrawFillRect(&all);
+            const bool dimmed = other->IsDimming();
+            other->ReleaseDC();
+            other->Release();
+            const uint16_t pixel = Pixels()[y * Stride() + x];
+            EXPECT_EQ(dimmed, pixel != 0xFFFF) << "at (" << x << ", " << y << ")";
+            return pixel;
+        };
+        EXPECT_EQ(applet->SetFocusDimmingMode(1, shown), palwin::kFailed) << "the service is off";
+        EXPECT_EQ(applet->IRefreshDimmingMode(), palwin::kFailed);
+        EXPECT_EQ(whiteAt(window, kLeft + 5, kTop + 5), 0xFFFF);
+
+        ASSERT_EQ(shell->SetProfileServiceInfo(6, 1), 0x40360100u);
+        ASSERT_EQ(applet->ISetFocusDimmingMode(1, shown), palwin::kOk);
+        EXPECT_EQ(applet->IRefreshDimmingMode(), palwin::kOk);
+        tq_tagRECT invalid{};
+        root->GetInvalidRect(&invalid);
+        EXPECT_NE(invalid.right, 0) << "the whole screen repaints";
+        EXPECT_NE(whiteAt(window, kLeft + 5, kTop + 5), 0xFFFF) << "dimmed";
+        EXPECT_EQ(whiteAt(shown, 5, 250), 0xFFFF);
+        EXPECT_EQ(whiteAt(child, 15, 260), 0xFFFF) << "the shown window's children too";
+
+        ASSERT_EQ(applet->ISetFocusDimmingMode(0, shown), palwin::kOk);
+        EXPECT_EQ(whiteAt(window, kLeft + 5, kTop + 5), 0xFFFF) << "dimming ended";
+        EXPECT_EQ(applet->ISetFocusDimmingMode(1, nullptr), palwin::kFailed);
+        EXPECT_EQ(applet->SetFocusDimmingMode(1, nullptr), palwin::kFailed);
+        Close();
+    });
+}
+
+// A context prepared on an image draws into it from its top-left, clipped to it; the image
+// then copies onto the window where the caller places it.
+TEST_F(DrawingContext, AnImageContextDrawsIntoTheImageAndTheImageOntoTheWindow)
+{
+    OnDevice([&] {
+        Open();
+        auto* image = new palCImage;
+        image->AddRef();
+        const tq_tagRECT sized{0, 0, 29, 19};
+        EXPECT_EQ(dc->SetDIBits(nullptr, palCImage::kEmptyKind, nullptr, 0, &sized), palwin::kBadArgument);
+        const tq_tagRECT backwards{0, 0, -1, 19};
+        EXPECT_EQ(dc->SetDIBits(image, palCImage::kEmptyKind, nullptr, 0, &backwards), palwin::kBadArgument);
+        ASSERT_EQ(dc->SetDIBits(image, palCImage::kEmptyKind, nullptr, 0, &sized), palwin::kOk);
+        EXPECT_EQ(dc->FillDIBits(image, 30, 20, 0x00FFFFFF), palwin::kOk);
+        EXPECT_EQ(dc->FillDIBits(nullptr, 30, 20, 0), palwin::kBadArgument);
+
+        palCDC* onImage = new palCDC;
+        onImage->AddRef();
+        EXPECT_EQ(onImage->PrepareImgDC(nullptr), palwin::kBadArgument);
+        ASSERT_EQ(onImage->PrepareImgDC(image), 0x40300000u);
+        tq_tagRECT clip{};
+        ASSERT_EQ(onImage->GetClipRect(&clip), palwin::kOk);
+        EXPECT_EQ(clip.right, 29);
+        EXPECT_EQ(clip.bottom, 19) << "the image's bounds";
+        const PAL_DC_BRUSH black{0x00000000};
+        onImage->SetBrush(&black, nullptr);
+        tq_tagRECT square{5, 5, 14, 14};
+        EXPECT_EQ(onImage->DrawFillRect(&square), palwin::kOk);
+        tq_tagRECT beyond{40, 0, 50, 10};
+        EXPECT_EQ(onImage->DrawFillRect(&beyond), palwin::kFailed) << "outside the image";
+        EXPECT_EQ(onImage->Update(), palwin::kOk);
+        EXPECT_EQ(onImage->ReleaseDC(), 0x40300000u);
+        onImage->Release();
+
+        std::memset(Pixels(), 0xFF, static_cast<size_t>(screen->GetBytePerLine()) * screen->GetHeight());
+        tq_tagPOINT to{50, 60};  // content coordinates: (70, 92) on the screen
+        tq_tagSIZE whole{30, 20};
+        ASSERT_EQ(dc->BitBlt(image, &to, &whole, 0, 0), palwin::kOk);
+        int wrong = 0;
+        for (int y = 0; y < 20; ++y) {
+            for (int x = 0; x < 30; ++x) {
+                const bool inSquare = x >= 5 && x <= 14 && y >= 5 && y <= 14;
+                wrong +=
+                    Pixels()[(y + 60 + kOriginY) * Stride() + x + 50 + kOriginX] != (inSquare ? 0 : 0xFFFF) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        // A part of the image: only that size lands.
+        std::memset(Pixels(), 0xFF, static_cast<size_t>(screen->GetBytePerLine()) * screen->GetHeight());
+        tq_tagSIZE corner{8, 8};
+        ASSERT_EQ(dc->BitBlt(image, &to, &corner, 5, 5), palwin::kOk);
+        wrong = 0;
+        for (int y = 0; y < 20; ++y) {
+            for (int x = 0; x < 30; ++x) {
+                const bool dark = x < 8 && y < 8;  // the square's first 8 by 8 from (5, 5)
+                wrong += Pixels()[(y + 60 + kOriginY) * Stride() + x + 50 + kOriginX] != (dark ? 0 : 0xFFFF) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "the part alone";
+        tq_tagPOINT away{500, 500};
+        EXPECT_EQ(dc->BitBlt(image, &away, &whole, 0, 0), palwin::kFailed);
+        EXPECT_EQ(dc->BitBlt(nullptr, &to, &whole, 0, 0), palwin::kBadArgument);
+        image->Release();
+        Close();
+    });
+}
+
 TEST_F(DrawingContext, TheClipReadsBackUnscaledInContentCoordinates)
 {
     OnDevice([&] {
@@ -393,6 +650,76 @@ TEST_F(DrawingContext, TheClipReadsBackUnscaledInContentCoordinates)
         EXPECT_EQ(dc->GetDrawScale(nullptr), palwin::kFailed);
         Close();
     });
+}
+
+// Text drawn into a rectangle smaller than it needs stays inside the rectangle at each scale,
+// and draws something there.
+TEST_F(DrawingContext, TextStaysInsideItsRectangle)
+{
+    const std::filesystem::path folder = HostFile(kFontFolder);
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file("/usr/share/fonts/truetype/nanum/NanumGothic.ttf", folder / kKoreanFontFile);
+    Open();
+    PAL_FONT_STYLE style{};
+    style.size = 16;
+    auto* font = new palCFont;
+    font->AddRef();
+    ASSERT_EQ(palfont::kCreated, font->CreateFont(&style));
+    const std::u16string text = u"Clipped text 잘린 글자 never spills";
+    for (int scale : {100, 150, 200}) {
+        std::memset(Pixels(), 0xFF, static_cast<size_t>(screen->GetBytePerLine()) * screen->GetHeight());
+        ASSERT_EQ(dc->SetDrawScale(scale), palwin::kOk);
+        tq_tagRECT rect{10, 20, 69, 29};
+        ASSERT_EQ(palwin::kOk, dc->DrawUnicodeText(font, reinterpret_cast<const uint16_t*>(text.data()), 0,
+                                                   static_cast<int>(text.size()), &rect, kCollapse, 0));
+        const int x0 = Scaled(rect.left + kOriginX, scale), y0 = Scaled(rect.top + kOriginY, scale);
+        const int x1 = Scaled(rect.right + 1 + kOriginX, scale), y1 = Scaled(rect.bottom + 1 + kOriginY, scale);
+        int inside = 0, outside = 0;
+        for (int y = 0; y < screen->GetHeight(); ++y) {
+            for (int x = 0; x < screen->GetWidth(); ++x) {
+                const bool inked = Pixels()[y * Stride() + x] != 0xFFFF;
+                (x >= x0 && x < x1 && y >= y0 && y < y1 ? inside : outside) += inked ? 1 : 0;
+            }
+        }
+        EXPECT_GT(inside, 20) << scale;
+        EXPECT_EQ(0, outside) << scale;
+    }
+    font->Release();
+    Close();
+    palCFontManager::StaticFreeInstance();
+}
+
+// Contexts come from the shell's pool: one handed back is the next one handed out, made new
+// (let go of the window it was prepared on, its settings a new context's); the class factory
+// answers from the same pool, and the shell's end deletes the spare ones.
+TEST_F(DrawingContext, ContextsComeBackThroughTheShellsPool)
+{
+    Open();
+    palCShell* shell = palCShell::Instance();
+    pal::RegisterClasses();
+    palCDC* first = palCDC::FromPool();
+    const int spareBefore = shell->SpareDCs();
+    first->AddRef();
+    ASSERT_EQ(first->PrepareDC(window, 0, 0), 0x40300000u);
+    ASSERT_EQ(first->SetDrawScale(150), palwin::kOk);
+    const PAL_DC_BRUSH brush{0x00000000};
+    ASSERT_EQ(first->SetBrush(&brush, nullptr), palwin::kOk);
+    first->Release();
+    EXPECT_EQ(spareBefore + 1, shell->SpareDCs()) << "the last release hands it back";
+
+    auto* made = static_cast<efIDC*>(palCClassFactory::CreateInstance(palCDC::kClassId));
+    ASSERT_EQ(static_cast<efIDC*>(first), made) << "the factory hands out the spare one";
+    EXPECT_EQ(spareBefore, shell->SpareDCs());
+    int32_t scale = 0;
+    first->GetDrawScale(&scale);
+    EXPECT_EQ(100, scale) << "made new";
+    tq_tagRECT rect{0, 0, 10, 10};
+    EXPECT_EQ(kNotPrepared, first->DrawFillRect(&rect)) << "no longer prepared on the window";
+    EXPECT_EQ(first->PrepareDC(window, 0, 0), 0x40300000u) << "and can be prepared again";
+    first->AddRef();
+    first->Release();
+    EXPECT_EQ(spareBefore + 1, shell->SpareDCs());
+    Close();
 }
 
 }  // namespace

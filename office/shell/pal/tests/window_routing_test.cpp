@@ -2,12 +2,14 @@
 // answer steers an event, focus, capture and windows that are gone or disabled.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "common/component_heap.h"
 #include "framework/palCClassFactory.h"
 #include "pal/palCResource.h"
+#include "pal/palCSkinManager.h"
 #include "pal/pal_classes.h"
 #include "window_fixture.h"
 
@@ -211,6 +213,186 @@ TEST_F(WindowRouting, APenDownAnsweredToCarryOnMovesTheFocus)
         b->DestroyWindow();
         EXPECT_EQ(applet->FocusWindow(), a);
         EXPECT_EQ(Codes(palwin::kFocus), std::vector<std::string>{"a 8195"});
+    });
+}
+
+// While a pointer event is processed, a window knows whether it lands outside its family
+// (itself and every descendant) and so takes the focus from all of it.
+TEST_F(WindowRouting, APointerEventOutsideAFamilyFocusesItOut)
+{
+    OnDevice([&] {
+        Up();
+        palCWindow* panel = Make("panel", {0, 0, 119, 119});
+        palCWindow* inner = Make("inner", {10, 10, 59, 59}, 0, panel);
+        palCWindow* deep = Make("deep", {5, 5, 19, 19}, 0, inner);  // (15, 15) to (29, 29)
+        palCWindow* other = Make("other", {130, 0, 199, 99});
+        struct Asked {
+            uint32_t code;
+            std::string answers;  // panel, inner, deep, other
+        };
+        std::vector<Asked> asked;
+        onEvent = [&](PAL_WINDOW_EVENT* event, long) {
+            if (!asked.empty() && asked.back().code == event->type && asked.back().answers.empty()) {
+                for (palCWindow* w : {panel, inner, deep, other}) {
+                    asked.back().answers += w->IsToBeCompletelyFocusedOut() ? '1' : '0';
+                }
+            }
+        };
+        struct Case {
+            uint32_t code;
+            int x, y;
+            const char* answers;
+        };
+        const Case cases[] = {
+            {kPenDown, 20, 20, "0001"},   {kPenDown, 40, 40, "0011"},
+            {kPenDown, 150, 50, "1110"},  {palwin::kPenUp, 150, 50, "1110"},
+            {8206, 40, 40, "0011"},       {8210, 100, 100, "0111"},
+            {8211, 20, 20, "0001"},       {8212, 150, 50, "1110"},
+            {8213, 150, 50, "1110"},      {8214, 40, 40, "0011"},
+            {8215, 150, 50, "0000"},      {8204, 150, 50, "0000"},
+            {kPenDown, 220, 300, "1111"},  // the root alone
+        };
+        for (const Case& c : cases) {
+            asked.push_back({c.code, ""});
+            Pointer(c.code, c.x, c.y);
+            EXPECT_EQ(asked.back().answers, c.answers) << "code " << c.code << " at (" << c.x << ", " << c.y << ")";
+        }
+        EXPECT_FALSE(other->IsToBeCompletelyFocusedOut()) << "between events";
+        onEvent = nullptr;
+    });
+}
+
+// A combo or edit box tapped gets its active policy while the shell's profile service 5
+// is on, and becomes the active-policy window when tapped again with the pen still down.
+class PolicyWindow final : public palCWindow {
+public:
+    explicit PolicyWindow(EPAL_WindowType type) { type_ = type; }
+    tqResult SetActivePolicy() override
+    {
+        ++policies;
+        return palwin::kOk;
+    }
+    int policies = 0;
+};
+
+TEST_F(WindowRouting, TappedEditAndComboBoxesTakeTheirActivePolicy)
+{
+    OnDevice([&] {
+        Up();
+        auto* edit = new PolicyWindow(kWindowEdit);
+        auto* combo = new PolicyWindow(kWindowCombo);
+        auto* list = new PolicyWindow(kWindowList);
+        Adopt(edit, "edit", {0, 0, 49, 49});
+        Adopt(combo, "combo", {50, 0, 99, 49});
+        Adopt(list, "list", {100, 0, 149, 49});
+        const auto tapAll = [&] {
+            for (int x : {20, 70, 120}) {
+                Pointer(kPenDown, x, 20);
+                Pointer(palwin::kPenUp, x, 20);
+            }
+        };
+        tapAll();
+        EXPECT_EQ(edit->policies + combo->policies + list->policies, 0) << "the service is off";
+        ASSERT_EQ(shell->SetProfileServiceInfo(5, 1), 0x40360100u);
+        tapAll();
+        EXPECT_EQ(edit->policies, 1);
+        EXPECT_EQ(combo->policies, 1);
+        EXPECT_EQ(list->policies, 0) << "only combo and edit boxes";
+        EXPECT_EQ(applet->ActivePolicyWindow(), nullptr);
+        Pointer(kPenDown, 20, 20);
+        Pointer(kPenDown, 20, 20);
+        EXPECT_EQ(edit->policies, 3);
+        EXPECT_EQ(applet->ActivePolicyWindow(), edit) << "tapped while it holds the pen";
+        Pointer(palwin::kPenUp, 20, 20);
+    });
+}
+
+// The skin manager's default skins (a word of each kind's record read back), its records
+// kept whole (a message box's font style copied), and its tables' limits.
+TEST_F(WindowRouting, TheSkinManagerKeepsSkinsHandlersAndLimits)
+{
+    OnDevice([&] {
+        Up();
+        palCSkinManager* skins = palCSkinManager::Instance();
+        ASSERT_NE(skins, nullptr);
+        EXPECT_EQ(palCSkinManager::Instance(), skins) << "one per middleware";
+        struct Word {
+            EPAL_SkinType kind;
+            size_t index;
+            uint32_t value;
+        };
+        uint32_t words[32] = {};
+        const Word defaults[] = {
+            {kSkinButton, 1, 0xDCDCDC},     {kSkinButton, 26, 0x8D8D8D},   {kSkinCheckBox, 12, 0xFFFFFF},
+            {kSkinCombo, 14, 0x7D097EFA},   {kSkinEditBox, 10, 0x7},       {kSkinListCtrl, 16, 0xAF3AC7FF},
+            {kSkinListCtrl, 17, 0},         {kSkinMsgBox, 4, 0xFFDDDD},    {kSkinRadioButton, 18, 0xFFFFFF},
+            {kSkinScrollBar, 20, 0xFFDDDD}, {kSkinSpinCtrl, 13, 0x5B595C}, {kSkinStatic, 1, 0xFFDDDD},
+        };
+        for (const Word& w : defaults) {
+            std::fill(std::begin(words), std::end(words), 0xDEADBEEFu);
+            if (w.kind == kSkinMsgBox) {
+                PAL_MSGBOX_SKIN box{};
+                ASSERT_EQ(skins->GetSkin(w.kind, &box), palwin::kOk);
+                EXPECT_EQ(box.colors[w.index], w.value);
+                EXPECT_EQ(box.fontStyle, nullptr);
+                continue;
+            }
+            ASSERT_EQ(skins->GetSkin(w.kind, words), palwin::kOk) << w.kind;
+            EXPECT_EQ(words[w.index], w.value) << "kind " << w.kind << " word " << w.index;
+        }
+        EXPECT_EQ(skins->CornerColor(), 0xEEEEEEu);
+        std::fill(std::begin(words), std::end(words), 0xDEADBEEFu);
+        EXPECT_EQ(skins->GetSkin(static_cast<EPAL_SkinType>(10), words), palwin::kBadArgument);
+        EXPECT_EQ(skins->GetSkin(static_cast<EPAL_SkinType>(-1), words), palwin::kBadArgument);
+        EXPECT_EQ(words[0], 0xDEADBEEFu) << "nothing written";
+        EXPECT_EQ(skins->SetSkin(kSkinButton, nullptr), palwin::kBadArgument);
+
+        // A record set is read back whole; a message box keeps a copy of its font style.
+        PAL_STATIC_SKIN label{{1, 2, 3}};
+        ASSERT_EQ(skins->SetSkin(kSkinStatic, &label), palwin::kOk);
+        PAL_STATIC_SKIN back{};
+        skins->GetSkin(kSkinStatic, &back);
+        EXPECT_EQ(back.colors[2], 3u);
+        PAL_FONT_STYLE style{};
+        style.size = 17;
+        PAL_MSGBOX_SKIN box{};
+        box.colors[9] = 0x123456;
+        box.fontStyle = &style;
+        ASSERT_EQ(skins->SetSkin(kSkinMsgBox, &box), palwin::kOk);
+        ASSERT_EQ(skins->SetSkin(kSkinMsgBox, &box), palwin::kOk) << "set again: the first copy is freed";
+        style.size = 99;
+        PAL_MSGBOX_SKIN read{};
+        skins->GetSkin(kSkinMsgBox, &read);
+        ASSERT_NE(read.fontStyle, nullptr);
+        EXPECT_NE(read.fontStyle, &style) << "the manager's own copy";
+        EXPECT_EQ(read.fontStyle->size, 17);
+        EXPECT_EQ(read.colors[9], 0x123456u);
+
+        // Tables and limits, each for its kinds only.
+        long value = 0;
+        EXPECT_EQ(skins->ISetOwnerDrawCB(kSkinButton, nullptr, 5), palwin::kBadArgument);
+        ASSERT_EQ(skins->ISetOwnerDrawCB(kSkinMsgBox, nullptr, 5), palwin::kOk);
+        ASSERT_EQ(skins->IGetOwnerDrawCB(kSkinMsgBox, nullptr, &value), palwin::kOk);
+        EXPECT_EQ(value, 5);
+        EXPECT_EQ(skins->IGetOwnerDrawCB(kSkinCombo, nullptr, &value), palwin::kBadArgument);
+        tq_tagRECT largest{0, 0, 199, 99};
+        EXPECT_EQ(skins->ISetMaxRect(kSkinCombo, nullptr), palwin::kBadArgument);
+        ASSERT_EQ(skins->ISetMaxRect(kSkinCombo, &largest), palwin::kOk);
+        EXPECT_EQ(skins->MaxRect(kSkinCombo).right, 199);
+        EXPECT_EQ(skins->ISetMaxRect(kSkinCheckBox, &largest), 0x80320100u) << "not supported, not success";
+        EXPECT_EQ(skins->MaxRect(kSkinMsgBox).right, 0) << "and nothing changed";
+        EXPECT_EQ(skins->ISetDefaultScrollBarWidth(kSkinCombo, 9), palwin::kBadArgument);
+        ASSERT_EQ(skins->ISetDefaultScrollBarWidth(kSkinEditBox, 9), palwin::kOk);
+        EXPECT_EQ(skins->DefaultScrollBarWidth(), 9);
+        const auto paint = [](MW_OD_PAINT_DATA*, long) -> unsigned int { return 0; };
+        EXPECT_EQ(skins->ISetODPaintHandler(static_cast<EPAL_SkinType>(10), paint, 1), palwin::kBadArgument);
+        ASSERT_EQ(skins->ISetODPaintHandler(kSkinStatic, paint, 7), palwin::kOk);
+        long user = 0;
+        EXPECT_NE(skins->PaintHandler(kSkinStatic, &user), nullptr);
+        EXPECT_EQ(user, 7);
+        EXPECT_EQ(skins->PaintHandler(kSkinButton, &user), nullptr);
+        skins->SetDefaultOwnerODPaintHandler();
+        EXPECT_EQ(skins->PaintHandler(kSkinStatic, &user), nullptr);
     });
 }
 

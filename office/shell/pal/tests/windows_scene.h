@@ -1,5 +1,5 @@
-// The windows scene: nested windows, a scrolled one, a popup placed on the screen and a
-// transparent window hit testing skips, each filling its area with its colour; taps change
+// The windows scene: nested windows, a scrolled and framed one, a popup placed on the screen
+// and a transparent window hit testing skips, each filling its area with its colour; taps change
 // colours. The app draws it through the layer's windows; the test has python3-cairo draw the
 // same rectangles for each stage.
 #pragma once
@@ -35,6 +35,10 @@ inline const Piece kPieces[kCount] = {
     {kInner, 300, 320, 120, 80, kPopupStyle, {0xF0, 0x90, 0x20}, {0x20, 0x90, 0xF0}},
     {kPanel, 20, 160, 160, 100, kGlassStyle, {0, 0, 0}, {0, 0, 0}},
 };
+
+// The scrolled window has a frame this wide all round.
+constexpr int kFrameWidth = 4;
+constexpr Colour kFrame{0x10, 0x20, 0x30};
 
 // The scrolled window's content is scrolled down by this; a stripe lies across it.
 constexpr int kScrolledBy = 40;
@@ -97,6 +101,16 @@ inline std::string CairoProgram(int stage, int width, int height)
             program += "box(" + std::to_string(x[k]) + ", " + std::to_string(y[k] + kStripeTop - kScrolledBy) + ", " +
                        std::to_string(p.width) + ", " + std::to_string(kStripeBottom - kStripeTop + 1) + ", " +
                        rgb(kStripe) + ", " + clip[k] + ")\n";
+            const int w = kFrameWidth;
+            const int sides[4][4] = {{x[k], y[k], w, p.height},
+                                     {x[k] + p.width - w, y[k], w, p.height},
+                                     {x[k], y[k], p.width, w},
+                                     {x[k], y[k] + p.height - w, p.width, w}};
+            for (const auto& side : sides) {
+                program += "box(" + std::to_string(side[0]) + ", " + std::to_string(side[1]) + ", " +
+                           std::to_string(side[2]) + ", " + std::to_string(side[3]) + ", " + rgb(kFrame) + ", " +
+                           clip[k] + ")\n";
+            }
         }
     }
     return program + "s.write_to_png(sys.argv[1])\n";

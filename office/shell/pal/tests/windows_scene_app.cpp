@@ -89,6 +89,8 @@ void BuildScene()
         g_windows[k].window = window;
     }
     g_windows[windows_scene::kScrolled].window->SetViewPort(0, windows_scene::kScrolledBy);
+    PAL_DC_BORDER frame{Word(windows_scene::kFrame), windows_scene::kFrameWidth, 0};
+    g_windows[windows_scene::kScrolled].window->SetBorderStyle(&frame);
     for (SceneWindow& scene : g_windows) {
         scene.window->ShowWindow(1, 0);
     }

@@ -85,10 +85,15 @@ public:
     // cent of the size), an exact height or a least height (twips), the two held whole.
     enum class WordLineRule : uint8_t { kMultiple, kExact, kAtLeast };
     void setWordLineSpace(WordLineRule rule, int32_t value, double ownLine);
-    // A least height's natural line (the font's own, in ten-thousandths of the line's
-    // height) in the second further value; 0 there: 1.31 lines.
+    // A least height's or a multiple's natural line (the font's own, in ten-thousandths of
+    // the line's height) in the second further value; 0 there: 1.31 lines for a least height,
+    // none for a multiple.
     static constexpr int kNaturalLineSlot = 1;
     static constexpr int32_t kNaturalLineUnits = 10000;
+    // The room below the line's text that its font's own line takes, within its spacing: what
+    // a multiple's line must have on its page (the rest of the multiple may pass the foot, as
+    // a page's first line gives up the room the multiple adds above it). 0 otherwise.
+    int32_t ownLineRoom(const CLine* line) const;
 
     int getTabCount() const;
     int addOneTab(int32_t position, int32_t fill, uint8_t align);

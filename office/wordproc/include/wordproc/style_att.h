@@ -107,6 +107,8 @@ public:
     // The base style, or null when there is none.
     CStyleAtt* getBaseStyle(const CStyleAtt& style) const;
     int isUpdatable(const CStyleAtt& style, int id) const;
+    // Slots the searches for a free id have looked at, for checking what adding costs.
+    uint64_t freeIdProbes() const { return freeIdProbes_; }
 
     int32_t value = 0;
 
@@ -115,4 +117,8 @@ private:
     void DeleteAll();
 
     BArray<CStyleAtt*> styles_;
+    // Every slot before this one is taken by an id no greater than its place: the search for
+    // the first free id starts here.
+    uint32_t freeIdSearchedTo_ = 0;
+    uint64_t freeIdProbes_ = 0;
 };

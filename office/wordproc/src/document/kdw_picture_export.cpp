@@ -210,7 +210,9 @@ void CKDWExport::SetImageTemplate(KDWPage* viewerPage, KDWTemplate* tmpl, CFrame
         const bool fill = wordArtTexture != 0 || tile != 0;
         kdw_records::AddValue<KDWTmplPropFillType>(*this, tmpl, fill ? 5 : 4);
         if (auto* info = kdw_records::Add<KDWTmplPropImageInfo>(*this, tmpl, 5); info != nullptr) {
-            info->isFill = static_cast<uint8_t>(fill ? 1 : 0);
+            // Only a picture frame's template draws a picture of its own; any other shape
+            // shows it as the fill of its outline.
+            info->isFill = static_cast<uint8_t>(fill || tmpl->shapeType != kPictureFrameShape ? 1 : 0);
             info->value1 = 0xFFFFFFFFu;
             info->value3 = static_cast<uint32_t>(rotation);
             info->imageId = static_cast<int16_t>(index);

@@ -214,11 +214,22 @@ void CParaAtt::setWordLineSpace(WordLineRule rule, int32_t value, double ownLine
     // count of lines as the last one's room below left off the page.
     const uint32_t whole = rule == WordLineRule::kMultiple ? 0 : kWholeLines;
     further[0] = static_cast<int32_t>((static_cast<uint32_t>(further[0]) & ~kWholeLines) | whole);
-    // A least height gives way to the font's own line where that is taller.
+    // A least height gives way to the font's own line where that is taller; a multiple's
+    // last line on a page holds that line whole.
     further[kNaturalLineSlot] =
-        rule == WordLineRule::kAtLeast
+        rule != WordLineRule::kExact
             ? static_cast<int32_t>(std::lround(std::clamp(ownLine, 0.0, 10.0) * kNaturalLineUnits))
             : 0;
+}
+
+int32_t CParaAtt::ownLineRoom(const CLine* line) const
+{
+    if (line == nullptr || lineSpaceKind != kPercent || further[kNaturalLineSlot] <= 0) {
+        return 0;
+    }
+    const double h = line->getHeightWidthoutAnchor();
+    const auto own = static_cast<int32_t>(h * further[kNaturalLineSlot] / kNaturalLineUnits + 0.5 - h);
+    return std::clamp(own, 0, std::max(0, getLineSpace(line, true, false)));
 }
 
 int32_t CParaAtt::getLineSpace(const CLine* line, bool tableCheck, bool borderCheck) const

@@ -1,5 +1,6 @@
 #include "wordproc/style_att.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -153,7 +154,11 @@ CStyleAttArray::CStyleAttArray()
 
 CStyleAttArray::~CStyleAttArray() { DeleteAll(); }
 
-void CStyleAttArray::DeleteAll() { DeleteOwned(styles_); }
+void CStyleAttArray::DeleteAll()
+{
+    DeleteOwned(styles_);
+    freeIdSearchedTo_ = 0;
+}
 
 void CStyleAttArray::init()
 {
@@ -201,9 +206,13 @@ CStyleAtt* CStyleAttArray::getAtt(const BString& name) const
 
 int CStyleAttArray::InsertCopy(const CStyleAtt& style)
 {
-    uint32_t i = 0;
+    // The slots before the last one taken hold no free id: an importer adding its styles one
+    // after another would else walk the whole table for each.
+    uint32_t i = std::min(freeIdSearchedTo_, styles_.count());
+    ++freeIdProbes_;
     while (i < styles_.count() && (styles_[i] == nullptr || styles_[i]->styleNo <= static_cast<int32_t>(i) + 1)) {
         ++i;
+        ++freeIdProbes_;
     }
     // Held until the table has it: a growth cut short by the engine's stop frees it too.
     std::unique_ptr<CStyleAtt> copy(new (std::nothrow) CStyleAtt(style));
@@ -217,6 +226,7 @@ int CStyleAttArray::InsertCopy(const CStyleAtt& style)
     if (styles_.InsertAt(i, copy.get()) == 0) {
         return 0;
     }
+    freeIdSearchedTo_ = i + 1;
     return copy.release()->styleNo;
 }
 
@@ -246,6 +256,7 @@ int CStyleAttArray::deleteAttr(int id)
         if (styles_[i] != nullptr && styles_[i]->styleNo == id) {
             delete styles_[i];
             styles_.RemoveAt(i);
+            freeIdSearchedTo_ = std::min(freeIdSearchedTo_, i);
             return 1;
         }
     }

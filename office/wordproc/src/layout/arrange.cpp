@@ -341,7 +341,11 @@ CLine* RunPass(FennikDoc* doc, Pass pass, CLine* first, CLine* last, int skipCle
         line = line->getNext();
     }
     if (marking && body && stop != nullptr && KeepsParagraphsTogether(doc)) {
-        CTextProc::protectWidowLine(doc, first, stop, pageLimit);
+        // The keep rules break moved lines again, which may free the line the pass stopped
+        // at: the caller is given the line their walk stopped at instead.
+        if (CLine* kept = CTextProc::protectWidowLine(doc, first, stop, pageLimit); kept != nullptr) {
+            stop = kept;
+        }
     }
     if ((doc->loadFlags & FennikDoc::kAllArranged) == 0 && line == nullptr) {
         doc->loadFlags |= FennikDoc::kAllArranged;

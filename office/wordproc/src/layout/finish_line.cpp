@@ -269,10 +269,15 @@ int CTextEngine::checkArrangeStop()
         }
         return CTextProc::kStop;
     }
-    bool same = (line->m_nBase == oldBaseline || breakProcessed != 0) &&
-                line->m_nAscent + line->m_nDescent == oldExtent && line->isParaEnd() && line->m_nDescent == 0 &&
-                next == nextLine && !next->isDirty() && next->getStatus(CLine::kPositionsValid) != 0 &&
-                next->getCharNum() == nextOldCharCount;
+    const bool restsAsBefore = line->m_nAscent + line->m_nDescent == oldExtent && line->m_nDescent == 0 &&
+                               next == nextLine && !next->isDirty() && next->getStatus(CLine::kPositionsValid) != 0 &&
+                               next->getCharNum() == nextOldCharCount;
+    // A line inside a paragraph that kept its characters and its place leaves the lines
+    // below as they were too: going on would lay out the rest of a long paragraph again for
+    // every frame of it that is asked for.
+    const bool unchangedInside = isBodyFrame() && line->m_nBase == oldBaseline && n() == oldCharCount;
+    const bool same =
+        restsAsBefore && (line->isParaEnd() ? line->m_nBase == oldBaseline || breakProcessed != 0 : unchangedInside);
     if (same) {
         // A pending pass goes on at least to the document's page limit, which a stable line
         // beyond it clears.

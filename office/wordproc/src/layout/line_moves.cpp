@@ -275,6 +275,7 @@ CPage* CTextProc::insertPage(FennikDoc* doc, CPage* after)
     page->m_header = after->m_header;
     page->m_footer = after->m_footer;
     page->m_nMasterIdx = after->m_nMasterIdx;
+    page->m_flags |= after->m_flags & CPage::kShowsMasterObjects;
     page->m_nPageNum = after->m_nPageNum + 1;
     // A later page of the section of the page before; a page whose header or footer could
     // not be copied is not made.

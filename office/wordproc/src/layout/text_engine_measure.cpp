@@ -410,7 +410,8 @@ bool CTextEngine::fitsInFrame() const
     const int32_t space = spaced ? CTextProc::getLineSpace(doc, line, false, false) : 0;
     // Cells and page furniture hold a line only with its spacing: a note's last line may not
     // hang its spacing out over the footer.
-    const int32_t room = std::max(NeedsSpacingBelow(frame) || wholeLines ? space : 0, bottomBorderRoom());
+    const int32_t own = isBodyFrame() && paraAtt != nullptr ? paraAtt->ownLineRoom(line) : 0;
+    const int32_t room = std::max(NeedsSpacingBelow(frame) || wholeLines ? space : own, bottomBorderRoom());
     return maxTop >= lineTop + ascent + descent + room &&
            (notes == INT32_MAX || notes >= lineTop + ascent + descent + space);
 }

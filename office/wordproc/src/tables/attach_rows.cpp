@@ -133,7 +133,11 @@ int32_t CTableProc::attachRowsAtTop(CBTable* lower, CBTable* upper, CCellList* r
         if (inBody) {
             JoinPartsOfRow(doc, rows, oldFirst, recorded);
         }
-    } else if (inBody) {
+    }
+    // The cut grew the new first row to its font's height: it is fitted to its lines here,
+    // whether the piece it joins is new or holds rows already, or a page laid out again
+    // would not be cut as it was.
+    if (inBody) {
         for (CBCell* cell = rows->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
             Record(recorded, cell);
         }

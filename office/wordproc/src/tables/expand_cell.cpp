@@ -10,6 +10,7 @@
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
+#include "wordproc/tables/row_shifts.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_proc.h"
 #include "wordproc/text_proc.h"
@@ -41,6 +42,7 @@ int CExpandCell::setData(CBCell* cell)
     m_nCol = -1;
     m_endingCells.clear();
     m_startingCells.clear();
+    m_pShifts = m_pDoc != nullptr ? CRowShiftScope::of(m_pDoc, m_pTable) : nullptr;
     return m_pCellFrame != nullptr && m_pTableFrame != nullptr && m_pDoc != nullptr ? 1 : 0;
 }
 
@@ -48,6 +50,17 @@ int CExpandCell::setCellUnit()
 {
     if (m_pTable == nullptr || m_pCell == nullptr) {
         return 0;
+    }
+    if (m_pShifts != nullptr) {
+        const int r = m_pShifts->indexOf(m_pCell->m_pRow);
+        const int c = r >= 0 ? m_pCell->m_pRow->getColOrderOfCell(m_pCell) : -1;
+        if (c < 0 || m_pCell->m_pRow->getCellOfCol(c) != m_pCell) {
+            return 0;
+        }
+        m_pShifts->prepareFit(r);
+        m_nRow = r;
+        m_nCol = c;
+        return 1;
     }
     int r = 0;
     for (const CCellList* row = m_pTable->getFirstCellList(); row != nullptr; row = row->getNext(), ++r) {
@@ -106,8 +119,11 @@ int32_t CExpandCell::getAvailableDeflateYSize(bool respectSetHeights, int32_t& s
     const int32_t top = m_pCellFrame->m_rcFrame.top;
     const int32_t bottom = m_pCellFrame->m_rcFrame.bottom;
     int32_t own = freeRoomOf(m_pCell, respectSetHeights);
+    // In a table of plain bands only the cell's own row meets or spans its bottom line.
+    const CCellList* firstRow = m_pShifts != nullptr ? m_pCell->m_pRow : m_pTable->getFirstCellList();
+    const CCellList* endRow = m_pShifts != nullptr ? m_pCell->m_pRow->getNext() : nullptr;
     int32_t lastInnerRowTop = top;
-    for (const CCellList* row = m_pTable->getFirstCellList(); row != nullptr; row = row->getNext()) {
+    for (const CCellList* row = firstRow; row != endRow; row = row->getNext()) {
         const int32_t rowTop = row->getMostTopPos();
         if (rowTop > top && rowTop < bottom) {
             lastInnerRowTop = std::max(lastInnerRowTop, rowTop);
@@ -121,7 +137,7 @@ int32_t CExpandCell::getAvailableDeflateYSize(bool respectSetHeights, int32_t& s
     // it holds the line for the whole table.
     int32_t available = own;
     int32_t same = own;
-    for (const CCellList* row = m_pTable->getFirstCellList(); row != nullptr; row = row->getNext()) {
+    for (const CCellList* row = firstRow; row != endRow; row = row->getNext()) {
         for (const CBCell* other = row->getFirstCell(); other != nullptr; other = other->m_pNext) {
             if (other == m_pCell || other->m_pFrame == nullptr) {
                 continue;
@@ -149,21 +165,39 @@ int32_t CExpandCell::getdeflateRowHeight(int32_t& sameBottom)
     return -available;
 }
 
-void CExpandCell::arrangeFrame(CFrame* frame, int32_t distance)
+void CExpandCell::arrangeFrame(CFrame* frame, int32_t distance) { arrangeFrameOf(m_pDoc, frame, distance); }
+
+namespace {
+
+bool KeepsItsLines(const CFrame* frame)
 {
-    if (frame == nullptr || m_pDoc == nullptr) {
+    return !frame->isVertical() && IsLaidOut(frame->getFirstLine()) && IsLaidOut(frame->getLastLine());
+}
+
+}  // namespace
+
+void CExpandCell::arrangeFrameOf(FennikDoc* doc, CFrame* frame, int32_t distance)
+{
+    if (frame == nullptr || doc == nullptr) {
         return;
     }
-    if (!frame->isVertical() && IsLaidOut(frame->getFirstLine()) && IsLaidOut(frame->getLastLine())) {
-        if (frame->verticalAlign() != 0 && CTextProc::arrangeLinePos(m_pDoc, frame, 1) != 0) {
-            m_pDoc->UpdateAllViews(frame);
+    if (KeepsItsLines(frame)) {
+        if (frame->verticalAlign() != 0 && CTextProc::arrangeLinePos(doc, frame, 1) != 0) {
+            doc->UpdateAllViews(frame);
         }
         if (distance != 0) {
-            CTextProc::moveDataInTextFrame(m_pDoc, frame->m_pPage, frame, 0, distance);
+            CTextProc::moveDataInTextFrame(doc, frame->m_pPage, frame, 0, distance);
         }
         return;
     }
-    CTextProc::arrangeOnlyOneFrame(m_pDoc, frame);
+    CTextProc::arrangeOnlyOneFrame(doc, frame);
+}
+
+void CExpandCell::translateContents(FennikDoc* doc, CFrame* frame, int32_t distance)
+{
+    if (frame != nullptr && doc != nullptr && distance != 0 && KeepsItsLines(frame)) {
+        CTextProc::moveDataInTextFrame(doc, frame->m_pPage, frame, 0, distance);
+    }
 }
 
 int CExpandCell::gatherPostChangeCells(int32_t y)
@@ -173,7 +207,9 @@ int CExpandCell::gatherPostChangeCells(int32_t y)
     if (m_pTable == nullptr) {
         return 0;
     }
-    for (CCellList* row = m_pTable->getFirstCellList(); row != nullptr; row = row->getNext()) {
+    // In a table of plain bands the cells on the line stand in the cell's row and the next.
+    CCellList* firstRow = m_pShifts != nullptr && m_pCell != nullptr ? m_pCell->m_pRow : m_pTable->getFirstCellList();
+    for (CCellList* row = firstRow; row != nullptr; row = row->getNext()) {
         FennikThreadYield(Tqcontext);
         for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
             FennikThreadYield(Tqcontext);
@@ -197,10 +233,29 @@ int CExpandCell::gatherPostChangeCells(int32_t y)
 
 void CExpandCell::updateTableBottom()
 {
+    if (m_pShifts != nullptr && m_pTableFrame != nullptr) {
+        m_pTableFrame->m_rcFrame.bottom = m_pShifts->lastRowBottom();
+        return;
+    }
     const CCellList* last = m_pTable != nullptr ? m_pTable->getLastCellList() : nullptr;
     const CBCell* first = last != nullptr ? last->getFirstCell() : nullptr;
     if (first != nullptr && first->m_pFrame != nullptr && m_pTableFrame != nullptr) {
         m_pTableFrame->m_rcFrame.bottom = first->m_pFrame->m_rcFrame.bottom;
+    }
+}
+
+void CExpandCell::growFrame(CFrame* frame, int32_t distance, int32_t holder, int32_t requested)
+{
+    const int32_t before = frame->edgeHeight();
+    frame->m_rcFrame.bottom += distance;
+    arrangeFrame(frame, 0);
+    auto* cell = static_cast<CBCell*>(frame->m_pCell);
+    if (holder >= 0 && cell != nullptr) {
+        int32_t set = before + requested;
+        if (holder > 0 && set > holder) {
+            set %= holder;
+        }
+        cell->m_nHeight = std::max(set, 0);
     }
 }
 
@@ -221,6 +276,9 @@ int CExpandCell::changeCellYPosition(int32_t distance, bool setHeights, int32_t 
     if (m_pTable == nullptr || m_pCellFrame == nullptr) {
         return 0;
     }
+    if (m_pShifts != nullptr && m_nRow >= 0) {
+        return changeBandHeight(distance, setHeights, requested);
+    }
     CFrameSet growing;
     CFrameSet moving;
     if (m_pTable->setFrameSetChangePos(&growing, &moving, m_pCellFrame->m_rcFrame.bottom) == 0) {
@@ -229,27 +287,28 @@ int CExpandCell::changeCellYPosition(int32_t distance, bool setHeights, int32_t 
     }
     const int32_t holder = HolderHeight(m_pTableFrame);
     for (CElement* e = growing.getFirst(); e != nullptr; e = growing.getNext(e)) {
-        CFrame* frame = e->frame;
-        const int32_t before = frame->edgeHeight();
-        frame->m_rcFrame.bottom += distance;
-        arrangeFrame(frame, 0);
-        auto* cell = static_cast<CBCell*>(frame->m_pCell);
-        if (setHeights && cell != nullptr) {
-            int32_t set = before + requested;
-            if (holder > 0 && set > holder) {
-                set %= holder;
-            }
-            cell->m_nHeight = std::max(set, 0);
-        }
+        growFrame(e->frame, distance, setHeights ? holder : -1, requested);
     }
     for (CElement* e = moving.getFirst(); e != nullptr; e = moving.getNext(e)) {
         CFrame* frame = e->frame;
+        ++m_pDoc->tableEngine.movedRowFrames;
         frame->m_rcFrame.top += distance;
         frame->m_rcFrame.bottom += distance;
         arrangeFrame(frame, distance);
     }
     growing.removeAll(0);
     moving.removeAll(0);
+    updateTableBottom();
+    return 1;
+}
+
+int CExpandCell::changeBandHeight(int32_t distance, bool setHeights, int32_t requested)
+{
+    const int32_t holder = HolderHeight(m_pTableFrame);
+    for (CBCell* cell = m_pCell->m_pRow->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+        growFrame(cell->m_pFrame, distance, setHeights ? holder : -1, requested);
+    }
+    m_pShifts->shiftRowsBelow(m_nRow, distance);
     updateTableBottom();
     return 1;
 }

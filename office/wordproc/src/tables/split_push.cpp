@@ -27,8 +27,9 @@ bool PartStandsIn(const CCellList* rows, int32_t origin)
     return rows != nullptr && rows->getSplitCell(origin, nullptr, nullptr) != nullptr;
 }
 
-// Every cell of the row grows by `by`; the rows below move down with it.
-void GrowRow(FennikDoc* doc, CBTable* table, CCellList* row, int32_t by)
+// Every cell of the row grows by `by`; the rows below it (`below`, which a new row is not
+// linked to yet) move down with it.
+void GrowRow(FennikDoc* doc, CBTable* table, CCellList* row, CCellList* below, int32_t by)
 {
     for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
         cell->setBottom(cell->bottom() + by);
@@ -36,7 +37,7 @@ void GrowRow(FennikDoc* doc, CBTable* table, CCellList* row, int32_t by)
             CTextProc::arrangeOnlyOneFrame(doc, cell->m_pFrame);
         }
     }
-    MoveRows(doc, table, row->getNext(), 0, by);
+    MoveRows(doc, table, below, 0, by);
 }
 
 bool TakesBaseHeight(const CBCell* old, int32_t baseHeight) { return baseHeight > 0 && baseHeight < old->m_nHeight; }
@@ -57,7 +58,7 @@ bool QueueForRefit(CTableEngine& engine, const std::vector<CBCell*>& cut, int32_
 
 // The cut itself, once every part is made and the new first row stands.
 void CutCells(FennikDoc* doc, CBTable* upper, CBTable* lower, const std::vector<CBCell*>& cut,
-              const std::vector<CBCell*>& parts, CCellList* newRow, int32_t brk, int32_t baseHeight,
+              const std::vector<CBCell*>& parts, CCellList* newRow, CCellList* below, int32_t brk, int32_t baseHeight,
               int32_t nextBaseHeight, bool inBody)
 {
     int32_t shortfall = 0;
@@ -89,7 +90,7 @@ void CutCells(FennikDoc* doc, CBTable* upper, CBTable* lower, const std::vector<
         shortfall = std::max(shortfall, part->getMinHeight(doc, true, inBody, false) - part->height());
     }
     if (shortfall >= 1) {
-        GrowRow(doc, upper, newRow, shortfall);
+        GrowRow(doc, upper, newRow, below, shortfall);
     }
 }
 
@@ -162,7 +163,8 @@ CCellList* CTableProc::makePushSplitCellList(FennikDoc* doc, CBTable* upper, CBT
         engine.arrangeCells.RemoveAll();
         return nullptr;
     }
-    CutCells(doc, upper, lower, cut, parts, newRow, brk, baseHeight, nextBaseHeight, inBody);
+    CutCells(doc, upper, lower, cut, parts, newRow, newRow == below ? below->getNext() : below, brk, baseHeight,
+             nextBaseHeight, inBody);
     upper->m_pFrame->m_rcFrame.bottom = brk;
     CCellList* rows = below != nullptr ? DetachRowsFrom(upper, below) : nullptr;
     if (newRow != below) {

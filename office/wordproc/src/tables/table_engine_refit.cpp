@@ -6,6 +6,7 @@
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
+#include "wordproc/tables/row_shifts.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_engine.h"
 #include "wordproc/tables/table_proc.h"
@@ -30,15 +31,18 @@ void CTableEngine::adjustVerticalRedrawTable(int redraw, int)
         return;
     }
     CBTable* firstTable = nullptr;
-    for (uint32_t i = 0; i < arrangeCells.size(); ++i) {
-        FennikThreadYield(Tqcontext);
-        CBCell* cell = arrangeCells.at(i);
-        CBTable* table = cell != nullptr ? cell->getTable() : nullptr;
-        if (table == nullptr || cell->m_pFrame == nullptr) {
-            continue;
+    {
+        const CRowShiftScope shifts(doc);
+        for (uint32_t i = 0; i < arrangeCells.size(); ++i) {
+            FennikThreadYield(Tqcontext);
+            CBCell* cell = arrangeCells.at(i);
+            CBTable* table = cell != nullptr ? cell->getTable() : nullptr;
+            if (table == nullptr || cell->m_pFrame == nullptr) {
+                continue;
+            }
+            firstTable = firstTable != nullptr ? firstTable : table;
+            refitQueuedCell(doc, cell);
         }
-        firstTable = firstTable != nullptr ? firstTable : table;
-        refitQueuedCell(doc, cell);
     }
     arrangeCells.RemoveAll();
     if (redraw != 0 && firstTable != nullptr && RedrawsTables(doc) && noTableRedraw == 0) {
@@ -69,9 +73,12 @@ void CTableEngine::refitQueuedCell(FennikDoc* doc, CBCell* cell)
     }
     if (table->isCellUnlocked(cell) && !cell->m_pFrame->isVertical()) {
         CTableProc::resizeCellFrame(doc, cell);
-    } else {
-        CTextProc::arrangeOnlyOneFrame(doc, cell->m_pFrame);
+        return;
     }
+    if (CRowShifts* shifts = CRowShiftScope::of(doc, table)) {
+        shifts->prepareFit(shifts->indexOf(cell->m_pRow));  // laid out where it stands
+    }
+    CTextProc::arrangeOnlyOneFrame(doc, cell->m_pFrame);
 }
 
 void CTableEngine::refreshOneCell(CBCell* cell, int redraw)

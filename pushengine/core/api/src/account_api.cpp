@@ -67,8 +67,16 @@ YxClientAccountImpl* YxAccountCreate(YxClientContext* context, const wchar_t* co
                                      const wchar_t* user, const wchar_t* email, int serverId)
 {
     YxLock lock(context->getGlobalLock());
-    return concrete(context->createAccount(fromWide(connectionId), scp, fromWide(user), fromWide(email),
-                                           static_cast<uint32_t>(serverId)));
+    // The context takes a password, not an address, in that place and keeps no server id: both
+    // go to the new account's record here, and no address becomes its password.
+    YxClientAccountImpl* account = concrete(context->createAccount(
+        fromWide(connectionId), scp, fromWide(user), YxString(YxObject()), static_cast<uint32_t>(serverId)));
+    if (account) {
+        if (email)
+            account->record().setEmail(fromWide(email));
+        account->record().setServerId(serverId);
+    }
+    return account;
 }
 
 uint32_t YxAccountRegister(YxClientAccountImpl* account, const wchar_t* password)

@@ -152,10 +152,10 @@ YxTransportProfile YxGetDeviceProfileInfo(YxClientContext* context)
     return YxTransportProfile(stored.getType() == YX_TYPE_INT_ARRAY_MAP ? stored : YxObject());
 }
 
-void YxSendPendingDeviceProfileInfoUpdates(YxClientContext* context)
+uint32_t YxSendPendingDeviceProfileInfoUpdates(YxClientContext* context)
 {
     YxLock lock(context->getGlobalLock());
-    context->sendPendingProfileUpdates();
+    return context->sendPendingProfileUpdates();
 }
 
 uint32_t YxAddIspServer(YxClientContext* context, const YxIntArrayMap& server)
@@ -168,6 +168,19 @@ uint32_t YxSendMarketingMail(YxClientContext* context, const YxString& address)
 {
     YxLock lock(context->getGlobalLock());
     return context->sendMarketingMail(address);
+}
+
+uint32_t YxGlobalServiceDirectoryLookup(YxClientContext* context)
+{
+    YxLock lock(context->getGlobalLock());
+    return context->doGlobalServiceDirectoryLookup();
+}
+
+uint32_t YxLookupIspConfiguration(YxClientContext* context, const YxString& email, const YxString& userName,
+                                  const YxString& password)
+{
+    YxLock lock(context->getGlobalLock());
+    return context->lookupIspConfiguration(email, userName, password);
 }
 
 // ---- upgrades and pings ----

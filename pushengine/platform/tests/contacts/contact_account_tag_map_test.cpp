@@ -5,6 +5,10 @@
 #include <vector>
 
 #include "account_tags.h"
+#include "yx/core/client_context.h"
+
+// The engine's own factory, which the platform's adapters bring in and these tests never run.
+YxClientContext* YxClientContext::create(void*) { return nullptr; }
 
 namespace {
 

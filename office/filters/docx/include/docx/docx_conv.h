@@ -92,6 +92,12 @@ public:
     void fillSection(CSectionInfomation& info, const CDocxSection& section) const;
     // False when its frames could not be made.
     bool setFirstPage(const CDocxSection& section);
+    // Page borders: a line frame on the master page for each side shown; a later section's
+    // own master page (1 while no section has had borders; -1 when memory was refused).
+    static bool hasPageBorders(const CDocxSection& section);
+    bool createPageBorders(CPage* master, const CDocxSection& section);
+    int32_t masterPageFor(const CDocxSection& section);
+    bool bordersSeen = false;
 
     // Links and bookmarks. The target of the document part's hyperlink relationship of that
     // id (relationships of other types are no hyperlinks), empty when there is none.
@@ -267,6 +273,19 @@ public:
     // Levels of w:tbl flattened because they were nested too deep.
     int flattenedTables = 0;
     CLine* paraFirstLine = nullptr;
+    // The paragraph converted last: its style and attribute, whether it drops its spacing
+    // beside a paragraph of its style. Its lines are found again from the next paragraph's
+    // first line, as the layout may have made them anew in between.
+    struct ConvertedParagraph {
+        char styleId[64] = {};
+        bool contextual = false;
+        int paraId = -1;
+    };
+    ConvertedParagraph previousPara;
+    // Spacing between two paragraphs of one style where they drop it (w:contextualSpacing):
+    // `converted`'s before, the previous paragraph's after.
+    void dropContextualSpacing(const CDocxPara* para, CParaAtt& converted);
+    void rememberParagraph(const CDocxPara* para, int paraId);
     // The line list of the cell being read; null in the body.
     CLineList* lineListOverride = nullptr;
     int32_t paraLargestSize = 0;

@@ -61,6 +61,8 @@ public:
     // The document's theme, when its part was read.
     std::unique_ptr<FennikDrawingCompImporter::BCOfficeXThemeX> theme;
     const CDocxStyleAtt* defaultParagraphStyle = nullptr;
+    // The table style a table naming none takes (its cell margins among its properties).
+    const CDocxStyleAtt* defaultTableStyle = nullptr;
     CDocxStyleAtt* docDefaults = nullptr;
     std::vector<std::unique_ptr<CDocxSection>> sections;
     std::vector<std::unique_ptr<CDocxAbstractNum>> abstractNums;

@@ -78,7 +78,10 @@ public:
     uint8_t snapToGrid = 1, autoSpaceBefore = 0, autoSpaceAfter = 0;
     int32_t spaceBefore = 0, spaceAfter = 0, line = 240;
     uint8_t lineRule = 0;
-    uint8_t kinsoku = 1, wordWrap = 1, overflowPunct = 1, widowControl = 0, keepNext = 0, keepLines = 0,
+    // Spacing dropped between this paragraph and a neighbour of its style (w:contextualSpacing).
+    uint8_t contextualSpacing = 0;
+    // Widow control starts on: a file that never names it is laid out with it.
+    uint8_t kinsoku = 1, wordWrap = 1, overflowPunct = 1, widowControl = 1, keepNext = 0, keepLines = 0,
             pageBreakBefore = 0, suppressLineNumbers = 0, autoHyphenation = 1, mirrorIndents = 0, adjustRightInd = 1;
     char textAlignment[10] = {};
     char cnfStyle[13] = {};

@@ -82,5 +82,8 @@ public:
     uint8_t evenAndOddHeaders = 0, balanceWidths = 0, gutterAtTop = 0;
     int32_t defaultTabStop = 360;
     int32_t firstFootnoteNumber = -1;
+    // The layout rules the file was made for (w:compatSetting "compatibilityMode"); 0 where
+    // the file names none, which is laid out by the older rules.
+    int32_t compatibilityMode = 0;
     uint8_t writeProtection = 0, readOnly = 0, password = 0;
 };

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <string>
 
+class CPage;
+class FennikDoc;
+
 namespace hwp {
 
 class CHwpCommon {
@@ -35,6 +38,22 @@ public:
     static std::u16string GetKchars(const uint8_t* data, size_t start, size_t most);
 
     static constexpr char16_t kInvalidHangul = 0x25A1, kNoCharacter = 0x3441;
+};
+
+// Which header and footer variants a document declared so far (OR of 1 even pages, 2 odd
+// pages; 0 one for every page), and a new page given the frames its furniture set shows.
+// The pages are the layout's: it gives each later page the set of the section it is in.
+class CHwpHeaderFooter {
+public:
+    void declare(bool header, uint8_t placement)
+    {
+        (header ? headerKinds : footerKinds) |= static_cast<uint8_t>(placement & 3);
+    }
+    // The page takes the header and footer frames of its set: 1 when it shows one, 0 when it
+    // shows none, -1 when memory failed.
+    int setHeaderFooter(FennikDoc& doc, CPage* page) const;
+
+    uint8_t headerKinds = 0, footerKinds = 0;
 };
 
 }  // namespace hwp

@@ -24,8 +24,12 @@ HostFace HostFaceOf(const std::string& family, bool bold);
 // `read`; false when there is no face or it does not open so.
 bool ReadHostFace(const HostFace& host, const std::function<void(FT_Face)>& read);
 
-// What the host draws a family with: the face and its advances, in 1/200 of the font size, in
-// the width tables' 98 columns (the space, characters 33 to 127, a CJK ideograph, a Hangul
+// The units of a host face's advances to the em: ten times the width tables' 200, since a
+// table's rounding of one part in 200 a glyph moves a line's end by a word in some forty lines.
+constexpr int32_t kHostRowUnitsPerEm = 2000;
+
+// What the host draws a family with: the face and its advances, in 1/kHostRowUnitsPerEm of the
+// font size, in the width tables' 98 columns (the space, characters 33 to 127, a CJK ideograph, a Hangul
 // syllable; a column the face has no glyph for is 0). Measuring and drawing both take it, so
 // text is drawn in the face it was measured by.
 struct HostFaceMatch {

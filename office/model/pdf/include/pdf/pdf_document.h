@@ -20,6 +20,7 @@ struct Ref;
 struct PdfPainterView;
 struct _PopplerDocument;
 struct _PopplerPage;
+struct PdfRenderCalls;
 
 // What the painter hands a page request and reads back from it.
 struct FilterPageRequest {
@@ -53,6 +54,8 @@ public:
     // library lays out a page's text on its first render, which a page kept does once.
     // Null when it cannot be had.
     _PopplerPage* renderPage(int index);
+    // The rendering library's calls the rendering document was opened with; null before.
+    const PdfRenderCalls* renderCalls() const { return renderCalls_; }
     void releaseOutputDev();
 
     std::unique_ptr<PDFDoc> document;
@@ -63,6 +66,7 @@ private:
     // The accepted password, kept for the rendering document; wiped on destruction.
     std::unique_ptr<char[]> password_;
     size_t passwordLength_ = 0;
+    const PdfRenderCalls* renderCalls_ = nullptr;
     _PopplerDocument* renderDocument_ = nullptr;
     _PopplerPage* renderPage_ = nullptr;
     int renderPageIndex_ = -1;

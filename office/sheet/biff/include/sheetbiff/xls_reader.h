@@ -19,6 +19,7 @@
 
 class xlsBook;
 class xlsFormula;
+class xlsFunc;
 class xlsExternTables;
 class xlsTokenName3d;
 class xlsPostfixPtr;
@@ -33,6 +34,7 @@ public:
     struct SupBook {
         bool own = false;
         bool addIn = false;
+        bool link = false;  // a DDE or OLE link: `path` is the application and topic
         BString path;
         std::vector<BString> sheets;
         std::vector<BString> names;  // EXTERNNAME, in file order
@@ -49,15 +51,19 @@ public:
 
     // The text of the formula bytes [offset, offset + length) at (row, col); array constants
     // come from the bytes after them up to `total`. `cellFormula` reads relative parts as
-    // positions (cell formulas), else as offsets (names).
+    // positions (cell formulas), else as offsets (names). Empty when the formula names
+    // something past the file's tables: unreadable, the cell keeps the value the file saved.
     BString readFormula(const uint8_t* bytes, int offset, int length, int total, int row, int col, bool cellFormula);
 
-    void readSupBook(bool own, bool addIn, const BString& path, const std::vector<BString>& sheets);
+    void readSupBook(bool own, bool addIn, const BString& path, const std::vector<BString>& sheets, bool link = false);
     void readExternSheet(int index, int supBook, int first, int last);
     void readName(const BString& name) { m_names.push_back(name); }
     // The records that follow a SUPBOOK: its names, and the cached cells of its sheets;
     // nothing before the first SUPBOOK.
-    void readExternName(const BString& name, int options = 0);
+    // A link's names come with their storage number and the bytes after the name (the
+    // values last sent).
+    void readExternName(const BString& name, int options = 0, uint32_t linkStorage = 0,
+                        std::vector<uint8_t> linkValues = {});
     void readXCT(int count, int sheet);
     void readCacheCell(const CachedValue& value);
     // Excel 5's external sheets, numbered from 1 in formulas: the list of the globals or of
@@ -122,6 +128,12 @@ private:
     // `written`: the class bits the reference's place gives it.
     void writeReference(const xlsToken* token, int written, xlsPostfixPtr* out);
     void writeExternName(const xlsTokenName3d& name, int written, xlsPostfixPtr* out);
+    void writeExternName(const xlsExternSheet* externSheet, const xlsExternName* known, int written,
+                         xlsPostfixPtr* out);
+    // The engine's entry of the add-ins' names with the function's name among them (`name`).
+    const xlsExternSheet* addInSheet(const xlsFunc* func, const xlsExternName** name = nullptr);
+    // The name a call of an add-in the engine provides is made through, ahead of its operands.
+    void writeAddInName(const xlsFunc* func, xlsPostfixPtr* out);
 
     xlsBook* m_book;
     int m_layout;

@@ -40,6 +40,10 @@ public:
     // (MYFUN(...)), which that code alone can name; typed text calling a function nothing
     // here knows is an error. Off again at each set.
     void setCallsByName(bool allowed) { m_callsByName = allowed; }
+    // An add-in's name as such a call writes it: plain where the text reads back as the call
+    // of that name, else between quotes ('MY FUN'(...), 'SUM'(...)). A name the engine
+    // provides stays plain, to be read as the engine's function.
+    static BString callByNameText(const BString& name);
     // The formula, or null with the first error in getError.
     xlsFormula* parse(const BString& text, bool referenceRoot, bool arrayFormula);
     int getError() const { return m_error; }

@@ -71,10 +71,21 @@ public:
         m_name = name;
         m_options = options;
     }
+    // An item of a DDE or OLE link: the link's storage number and the values its server last
+    // sent, kept as the file had them so that a save gives them back.
+    uint32_t getLinkStorage() const { return m_linkStorage; }
+    const std::vector<uint8_t>& getLinkValues() const { return m_linkValues; }
+    void setLinkData(uint32_t storage, std::vector<uint8_t> values)
+    {
+        m_linkStorage = storage;
+        m_linkValues = std::move(values);
+    }
 
 private:
     int m_options = 0;
     BString m_name;
+    uint32_t m_linkStorage = 0;
+    std::vector<uint8_t> m_linkValues;
 };
 
 class xlsSupBook : public xlsIndexObjEm {
@@ -88,6 +99,9 @@ public:
     xlsBook* getBook() const { return m_book; }
     void setBook(xlsBook* book);
     bool isAddIn() const { return m_addIn; }
+    // A DDE or OLE link: the name is an application and its topic, not a file.
+    bool isLink() const { return m_link; }
+    void setLink(bool link) { m_link = link; }
     bool isOwnBook(const xlsBook* book) const { return book != nullptr && m_book == book; }
     // True for the attached book itself; with no book attached, for equal flags and names.
     using xlsObj::equals;
@@ -127,6 +141,7 @@ public:
 private:
     xlsBook* m_book;
     bool m_addIn;
+    bool m_link = false;
     BString m_name;
     std::vector<std::unique_ptr<xlsSupSheet>> m_sheets;
     std::vector<std::unique_ptr<xlsExternName>> m_names;

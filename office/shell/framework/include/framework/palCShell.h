@@ -10,6 +10,7 @@
 #include "common/tqVoidList.h"
 #include "framework/efIApplet.h"
 #include "framework/efIEditBox.h"
+#include "framework/palIPooledDC.h"
 #include "framework/palCTimer.h"
 
 class palCShell;
@@ -94,6 +95,8 @@ public:
     // Processes the event at once, its code the current one meanwhile.
     tqResult SendEventToShell(void* window, const uint32_t* event);
     bool PlatformActive() const { return platformActive_ != 0; }
+    // The four words of the event being processed; all zero between events.
+    const uint32_t* CurrentEvent() const { return current_; }
 
     // Services 2, 3 and 5 to 14 keep one byte each; any other answers 0x80300000 (and reads 0).
     tqResult SetProfileServiceInfo(int service, uint8_t value);
@@ -109,6 +112,14 @@ public:
     bool DispatcherTimerRuns() const { return dispatcher_ != nullptr && dispatcher_->run != nullptr; }
     palCTimerMngr& TimerManager() { return timers_; }
     int QueuedEvents() const { return queue_.GetCount(); }
+
+    // Drawing contexts: the first spare one made again for this shell, or a new one from the
+    // maker the layer set (null without one); a context handed back is reset and waits at the
+    // head of the spare list until the shell ends.
+    static void SetDCMaker(PAL_MakePooledDC make);
+    palIPooledDC* CreateDC();
+    void ReleaseDC(palIPooledDC* dc);
+    int SpareDCs() const;
 
     void SetScreenSize(int32_t width, int32_t height)
     {
@@ -149,6 +160,7 @@ private:
     PAL_TerminateStartUpApp terminate_ = nullptr;
     tqVoidList queue_;
     uint32_t currentCode_ = 0;
+    uint32_t current_[4] = {};
     tqVoidList running_;
     tqVoidList editControls_;
     long platformWindow_ = 0;
@@ -162,4 +174,5 @@ private:
     tq_tagRECT fixedDrawRect_ = {};
     // Services 2, 3, 5 to 14 in this order.
     uint8_t profileServices_[12] = {};
+    palIPooledDC* spareDCs_ = nullptr;
 };

@@ -10,9 +10,12 @@
 class eve2DRenderer;
 class eveIGraphicContext;
 
+// Where an edge crosses a row's pixel centres: the pixel at or left of the crossing, and how
+// far past that pixel's centre it lies, in 2^-32 of a pixel (0 exactly on it).
 struct ST_EVE_EDGE {
     int32_t x;
     int16_t direction;
+    uint32_t fraction = 0;
 };
 
 class eve2DScanLine {
@@ -24,7 +27,7 @@ public:
     void MoveTo(int x, int y);
     void AddLine(int x0, int y0, int x1, int y1);
     void ClosePath(int x, int y);
-    void AddEdge(int row, int x, short direction);
+    void AddEdge(int row, int x, short direction, uint32_t fraction = 0);
     void RemoveEdge(int row, int x);
     const std::vector<ST_EVE_EDGE>* GetScanLine(int row) const;
     // 0 when no row holds crossings; the rows' spans otherwise.

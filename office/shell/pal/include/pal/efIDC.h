@@ -38,6 +38,8 @@ public:
     virtual tqResult DrawFillPolygon(tq_tagPOINT* points, int count) = 0;
     virtual tqResult DrawSpline(tq_tagPOINT* points, int count) = 0;
     virtual tqResult UpdateEx() = 0;
+    virtual tqResult UpdatePixelData(const uint16_t* pixels, tq_tagSIZE source, int sourceX, int sourceY, int width,
+                                     int height, int destinationX, int destinationY, unsigned char update) = 0;
     virtual tqResult InitRect(tq_tagRECT* rect) = 0;
     virtual tqResult DrawBorder(PAL_DC_BORDER* left, PAL_DC_BORDER* top, PAL_DC_BORDER* right, PAL_DC_BORDER* bottom,
                                 tq_tagRECT* rect, tq_tagRECT* inner) = 0;

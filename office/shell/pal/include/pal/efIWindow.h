@@ -6,6 +6,7 @@
 
 #include "common/component.h"
 #include "common/tqRect.h"
+#include "pal/efIDC.h"
 
 // One window event: its code, a second word (0 in events the windows build), two parameters.
 // Pointer positions travel in the second parameter (see palwin::PackPoint).
@@ -118,4 +119,22 @@ public:
     virtual tqResult GetPltPos(tq_tagPOINT* out) = 0;
     virtual tqResult ISetMouseRangeWindow(unsigned char on) = 0;
     virtual tqResult IWindowPos2ScreenPos(tq_tagPOINT point, tq_tagPOINT* out) = 0;
+    // The viewport frame buffer: an off-screen image the window's tree paints into, whose
+    // painted areas are then copied to the screen.
+    virtual tqResult GetViewPortFB(void** out) = 0;
+    virtual tqResult EnableViewportFrameBuffer(unsigned char on) = 0;
+    virtual tqResult ShareViewportFrameBuffer(efIWindow* window) = 0;
+    virtual tqResult AddViewportFlushArea(tq_tagRECT* rect) = 0;
+    virtual tqResult PauseViewportFrameBuffer(unsigned char paused) = 0;
+    virtual tqResult IsPausedViewportFrameBuffer(unsigned char* out) = 0;
+    virtual tqResult ISetViewportFB(void* buffer) = 0;
+    // The canvas the viewport shows, and the four borders drawn around the window.
+    virtual tqResult SetCanvasSize(int width, int height) = 0;
+    virtual tqResult SetBorderStyle(PAL_DC_BORDER* border) = 0;
+    virtual tqResult SetBorderStyleEx(PAL_DC_BORDER* left, PAL_DC_BORDER* top, PAL_DC_BORDER* right,
+                                      PAL_DC_BORDER* bottom) = 0;
+    virtual tqResult GetBorderStyleEx(PAL_DC_BORDER* left, PAL_DC_BORDER* top, PAL_DC_BORDER* right,
+                                      PAL_DC_BORDER* bottom) = 0;
+    virtual tqResult GetBorderWidth(int* out) = 0;
+    virtual tqResult GetBorderHeight(int* out) = 0;
 };

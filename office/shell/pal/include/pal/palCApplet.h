@@ -16,6 +16,7 @@
 #include "pal/palCScrollManager.h"
 
 class efIResource;
+class palCPointer;
 class palCResource;
 class palCTimer;
 class palCWindow;
@@ -65,6 +66,10 @@ public:
     tqResult ICreateApplet(efIApplet* parent, long data);
     tqResult ICreateAppletEx(efIApplet* parent, long data);
     tqResult IDestroyApplet();
+    // The on-screen pointer, made once; drawn after each paint cycle unless the mode is 1.
+    tqResult CreatePointer();
+    palCPointer* Pointer() const { return pointer_; }
+    void SetPointerMode(uint32_t mode) { pointerMode_ = mode; }
     tqResult IUserAcceptEditKey(uint8_t accept);
     tqResult ITurnOnOwnerDrawControl(uint8_t on);
     tqResult IRegOwnerDrawControl(ECLSID classId, long value, void* drawFunction, void* data1, void* data2);
@@ -152,10 +157,16 @@ public:
     tqResult PostObjectEvent(PAL_WINDOW_EVENT* event);
     // Forgets `window` wherever the applet remembers it.
     void ReleaseWindow(palCWindow* window);
+    // Moves the pointer to an event's point (x in the second parameter's low 16 bits).
+    void MovePointer(palCWindow* window, const PAL_WINDOW_EVENT* event);
     palCWindow* GetWindowFromPoint(int x, int y, uint32_t key);
 
     // Painting.
     bool Paint(palCWindow* window) { return painter_.Paint(window); }
+    // Paints `window`'s tree over its canvas from `origin` ((0, 0) when null), `width` by
+    // `height`, into what its drawing contexts reach (a memory frame buffer's image); the
+    // screen's pending update is left as it was.
+    tqResult PaintWindow2Image(palCWindow* window, int width, int height, const tq_tagPOINT* origin);
     bool UnionUpdateDCRect(const tq_tagRECT* rect);
     // Repaints `rect` of the root window (the pending update rectangle when null) now.
     tqResult UpdateLCD(const tq_tagRECT* rect);
@@ -165,6 +176,19 @@ public:
     bool IsProcessingPaintEvent() const { return painting_ != 0; }
 
     void CheckRepeatUIEvent();
+
+    // Focus dimming (with the shell's profile service 6): mode 0 ends it, any other shows
+    // `window` undimmed over every other window, dimmed. 0x80300000 when nothing is done.
+    static constexpr uint8_t kEndDimming = 0;
+    tqResult SetFocusDimmingMode(uint8_t mode, palCWindow* window);
+    tqResult ISetFocusDimmingMode(uint8_t mode, common_IUnknown* object);
+    tqResult IRefreshDimmingMode();
+    // Whether windows not marked never dimmed draw dimmed now.
+    bool IsDimmed() const;
+    palCWindow* DimmingWindow() const { return dimming_; }
+    // A combo or edit box tapped gets its active policy (with profile service 5).
+    void CheckActivePolicyMode(palCWindow* window);
+    palCWindow* ActivePolicyWindow() const { return activePolicy_; }
 
 private:
     struct KeyEventHandler {
@@ -204,8 +228,11 @@ private:
     palCWindow* keyDown_ = nullptr;
     palCWindow* penDown_ = nullptr;
     palCWindow* capture_ = nullptr;
+    palCWindow* activePolicy_ = nullptr;
+    palCWindow* dimming_ = nullptr;  // referenced
     palCTimer* repeatTimer_ = nullptr;
     palCResource* resource_ = nullptr;
+    palCPointer* pointer_ = nullptr;
     palCValidWindowBTree* validWindows_ = nullptr;
     tqVoidList* ownerDraws_ = nullptr;
     uint8_t ownerDrawOn_ = 0;
@@ -219,5 +246,6 @@ private:
     uint8_t painting_ = 0;
     uint8_t checkRepeatUIEvent_ = 1;
     uint8_t captureLocked_ = 0;
+    uint8_t dimmingMode_ = 0;
     palCApplet* nextLive_ = nullptr;
 };

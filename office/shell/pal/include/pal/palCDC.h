@@ -6,16 +6,21 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "common/tqRect.h"
 #include "pal/efIDC.h"
+#include "framework/palIPooledDC.h"
+#include "pal/efIUniText.h"
 #include "shell_graphics/pl_dc.h"
 
 class palCFont;
+class palCImage;
+class palCMemFrameBuffer;
 class palCShell;
 class palCWindow;
 
-class palCDC : public efIDC {
+class palCDC : public efIDC, public efIUniText, public palIPooledDC {
 public:
     static constexpr ECLSID kClassId = 4107;
     static constexpr uint32_t kNoBrush = 0xFF000000u;
@@ -29,12 +34,20 @@ public:
     palCDC(const palCDC&) = delete;
     palCDC& operator=(const palCDC&) = delete;
 
+    // A context from the shell's pool (a new one without a shell); its last Release hands it
+    // back to the pool.
+    static palCDC* FromPool();
+    void Renew(palCShell* shell) override;
+    void Init() override;
+
     tqResult AddRef() override;
     tqResult Release() override;
     tqResult QueryInterface(ECLSID id, void** out) override;
 
     tqResult PrepareDC(efIWindow* window, unsigned char mode) override { return PrepareDC(window, mode, 1); }
     tqResult PrepareDC(efIWindow* window, unsigned char mode, unsigned char limitToSelf);
+    // Draws into `image`, its top-left at (0, 0); a prepared context is released first.
+    tqResult PrepareImgDC(palCImage* image);
     tqResult ReleaseDC() override;
     tqResult Update() override;
     tqResult SetPen(const PAL_DC_PEN* pen, PAL_DC_PEN* old) override;
@@ -55,6 +68,11 @@ public:
     tqResult DrawSpline(tq_tagPOINT* points, int count) override;
 
     tqResult UpdateEx() override;
+    // Copies a `width` by `height` block of the caller's pixels (rows of `source.cx`) from
+    // (sourceX, sourceY) to (destinationX, destinationY) on the screen's frame buffer, cut
+    // to both; `update` pushes the whole screen out afterwards.
+    tqResult UpdatePixelData(const uint16_t* pixels, tq_tagSIZE source, int sourceX, int sourceY, int width, int height,
+                             int destinationX, int destinationY, unsigned char update) override;
     tqResult InitRect(tq_tagRECT* rect) override;
     tqResult DrawBorder(PAL_DC_BORDER* left, PAL_DC_BORDER* top, PAL_DC_BORDER* right, PAL_DC_BORDER* bottom,
                         tq_tagRECT* rect, tq_tagRECT* inner) override;
@@ -81,6 +99,14 @@ public:
     // `rows` pen lines from the apex (x + rows, y) widening downwards (direction 1) or from
     // (x + rows, y + rows) widening upwards (direction 2).
     tqResult DrawFillTriangle(tq_tagPOINT* point, int unused, int rows, int direction);
+    // Forwarded to the image (0x80320101 without one).
+    tqResult SetDIBits(palCImage* image, int kind, const uint8_t* data, int size, const tq_tagRECT* rect);
+    tqResult FillDIBits(palCImage* image, int width, int height, uint32_t color);
+    // Copies `size` of the image from (sourceX, sourceY) to `at` (content coordinates).
+    tqResult BitBlt(palCImage* image, tq_tagPOINT* at, tq_tagSIZE* size, int sourceX, int sourceY);
+    palCImage* Image() const { return image_; }
+    // Image contexts only: moves the image's pixels from `from` to `to`.
+    tqResult ShiftScreen(tq_tagPOINT* from, tq_tagPOINT* to);
     tqResult GetLastFillBoundary(tq_tagRECT* out);
     tqResult SetDrawScale(int32_t percent);
     tqResult GetDrawScale(int32_t* out);
@@ -89,6 +115,40 @@ public:
     // Whether `rect` (content coordinates) overlaps what the context may draw on.
     bool IsValidRect(const tq_tagRECT& rect) const;
 
+    // Text (palCDC_text.cpp). Widths come from the font's width cache; measuring and
+    // cutting zero the letter spacing while they run.
+    tqResult DrawUnicodeText(palCFont* font, const uint16_t* text, int start, int count, tq_tagRECT* rect,
+                             EPAL_WHITESPACE_COLLAPSING mode, uint8_t flag) override;
+    tqResult DrawUnicodeTextEx(palCFont* font, tq_tagPOINT* at, const uint16_t* text, int start, int count,
+                               tq_tagRECT* rect, PAL_DC_TEXTALIGN* align, EPAL_WHITESPACE_COLLAPSING mode,
+                               uint8_t flag) override;
+    tqResult MeasureUnicodeText(palCFont* font, const uint16_t* text, int start, int count, tq_tagSIZE* size,
+                                EPAL_WHITESPACE_COLLAPSING mode) override;
+    tqResult MeasureUnicodeTextEx(palCFont* font, const uint16_t* text, int start, int count, tq_tagSIZE* size,
+                                  PAL_DC_TEXTALIGN* align, EPAL_WHITESPACE_COLLAPSING mode) override;
+    tqResult MeasureMaxUnicodeWord(EPAL_STRING_CLIPTYPE type, palCFont* font, const uint16_t* text, int start,
+                                   int count, tq_tagSIZE* size, EPAL_WHITESPACE_COLLAPSING mode,
+                                   const uint16_t* breakList, const uint16_t* noLineStart) override;
+    tqResult ClipUnicodeText(EPAL_STRING_CLIPTYPE type, palCFont* font, const uint16_t* text, int* start, int* count,
+                             tq_tagSIZE* size, EPAL_WHITESPACE_COLLAPSING mode, const uint16_t* breakList,
+                             const uint16_t* noLineStart) override;
+    tqResult MeasureUnicodeText2(palCFont* font, const uint16_t* text, int start, int count, tq_tagSIZE* size) override;
+    // A Unicode font, whitespace kept.
+    tqResult MeasureUniText(palCFont* font, const uint16_t* text, int start, int count, tq_tagSIZE* size);
+    tqResult DrawUniText(palCFont* font, const uint16_t* text, int start, int end, tq_tagRECT* rect);
+    tqResult GetGlyphSize(palCFont* font, uint16_t character, tq_tagSIZE* size);
+    // The text as it is shown in `mode`, and its length.
+    static void ConvertDisplayText(const uint16_t* text, int count, int mode, std::vector<uint16_t>* out);
+    // The text as the porting layer's aligned measure takes it: mode 3 keeps every character
+    // (a tab as four spaces), the others collapse runs; mode 2 moves the start past leading
+    // whitespace.
+    static void PurifyString(const uint16_t* text, int* start, int* count, int mode, std::vector<uint16_t>* out);
+    static int CalcTextLength(const uint16_t* text, int count, int mode);
+    // How many characters before `at`, or from `at` on, must stay with their neighbour.
+    static int GetPrevNonSplittableLength(const uint16_t* text, int at, int begin, int end,
+                                          const uint16_t* noLineStart);
+    static int GetNextNonSplittableLength(const uint16_t* text, int at, int end, const uint16_t* noLineStart);
+
     // One character's size in the font; false when it cannot be measured.
     bool GetUnicodeSize(palCFont* font, uint16_t character, tq_tagSIZE* size) const;
 
@@ -96,6 +156,30 @@ public:
     static void UpdatePlatformDC(const tq_tagRECT& rect);
 
 private:
+    class TextWidths;
+    class ZeroedLetterSpace;
+    struct LineRequest {
+        const uint16_t* text;
+        int begin, end, width, type, mode;
+        const uint16_t* breakList;
+        const uint16_t* noLineStart;
+    };
+    struct LineCut {
+        int count, width;
+        tqResult result;
+    };
+    LineCut WrapLine(const TextWidths& widths, const LineRequest& line) const;
+    LineCut CutBeforeWide(const TextWidths& widths, const LineRequest& line, int stop,
+                          const std::vector<int>& charWidths) const;
+    LineCut ClipCharacters(const TextWidths& widths, const LineRequest& line) const;
+    template <typename Draw>
+    tqResult DrawCutTo(const tq_tagRECT& area, Draw draw);
+    // Measuring needs a prepared context or one over the caller's porting context.
+    bool CanMeasure() const;
+    bool BreaksBesideBrackets() const;
+    // The font scaled by the draw scale, or `font` itself at 100.
+    palCFont* ApplyZoomFont(palCFont* font);
+
     // Runs `draw` with `area` checked and the drawn flag set; the answer of the checks or
     // of `draw`.
     template <typename Draw>
@@ -107,6 +191,14 @@ private:
     tqResult DrawPoints(tq_tagPOINT* points, int count, bool stackFirst, tqResult heapRefused,
                         tqResult (*draw)(PL_DC, tq_tagPOINT*, int));
     void SetRevisionClip(unsigned char limitToSelf);
+    // The memory frame buffer `window` draws into, or null: the one its tree is painted
+    // into, else the viewport frame buffer of the nearest owner not paused. `at` receives
+    // where the buffer's corner lies on the screen.
+    static palCMemFrameBuffer* GetConnectMemFBInfo(palCWindow* window, tq_tagPOINT* at);
+    // Holds `image` (a reference) in place of the one held.
+    void ChangeConnectImage(palCImage* image);
+    // (0, 0) to the image's far corner, or nothing without one.
+    tq_tagRECT ImageBounds() const;
     void BaseSetZoom();
     // The part of the screen the window may draw on now.
     tq_tagRECT ParentLimitClip() const;
@@ -136,6 +228,9 @@ private:
     int32_t letterSpace_ = 0;
     int32_t wordSpace_ = 0;
     uint32_t* xorColor_ = nullptr;
+    palCImage* image_ = nullptr;  // referenced
+    // Where the target's corner lies on the screen: a frame-buffer owner's position.
+    tq_tagPOINT targetAt_ = {0, 0};
     // Owned by the caller: a measuring context only.
     bool borrowed_ = false;
 };

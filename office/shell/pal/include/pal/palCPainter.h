@@ -25,6 +25,9 @@ private:
     // Drops the invalid area of windows that opaque windows above them cover whole.
     void InvalidPaintWindowList(tqVoidList& list);
     void PostPaint2PaintWindowList(tqVoidList& list);
+    // Paints a frame-buffer owner's tree into its buffer, then copies what was painted
+    // there to the screen.
+    void PaintViewportFB(palCWindow* window);
 
     palCApplet* applet_;
 };

@@ -13,6 +13,7 @@
 class palCApplet;
 class palCDC;
 class palCEventManager;
+class palCMemFrameBuffer;
 
 class palCWindow : public efIWindow {
 public:
@@ -131,6 +132,9 @@ public:
     tqResult GetFocusedTopWindow(palCWindow** out);
     tqResult GetFocus(palCWindow** out);
     bool IsFocusedWindow() const { return (state_ & kFocused) != 0; }
+    // Whether the pointer event being processed lands on a window outside this one's
+    // family, which takes the focus away from all of it.
+    bool IsToBeCompletelyFocusedOut();
 
     // Hit testing in screen coordinates; null when nothing here takes the point.
     palCWindow* GetWindowFromPoint(int x, int y);
@@ -162,7 +166,6 @@ public:
     void RecoveryWindow(tq_tagRECT& rect);
     void RecoveryInvalidRect(palCWindow* stop, tq_tagRECT& rect, unsigned char& found);
     bool IsShowedWindowParentTree();
-    void SetFBDirtyState() {}
     // While a paint event is handled: its rectangle in canvas coordinates and the context
     // prepared for it (the event's second parameter cannot hold a host address).
     const tq_tagRECT* PaintRect() const { return paintRect_; }
@@ -173,7 +176,17 @@ public:
     bool IsShown() const { return (state_ & kShown) != 0; }
     bool IsEnabled() const { return (style_ & palwin::kStyleDisabled) == 0; }
     bool IsOpaque() const { return (style_ & (palwin::kStyleTransparent | palwin::kStyleLayered)) == 0; }
-    bool HasViewportFrameBuffer() const { return false; }
+    bool HasViewportFrameBuffer() const { return viewportFB_ != nullptr; }
+    palCMemFrameBuffer* ViewportFrameBuffer() const { return viewportFB_; }
+    bool IsViewportFrameBufferPaused() const { return (state_ & kPaused) != 0; }
+    // What of the frame buffer is to be copied out, relative to the window's screen position.
+    struct FlushRect {
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t width = 0;
+        int32_t height = 0;
+    };
+    const FlushRect& FlushArea() const { return flush_; }
     EPAL_WindowType WindowType() const { return type_; }
     const tqRect& VisibleRect() const { return visible_; }
     const tqRect& WindowRect() const { return rect_; }
@@ -184,12 +197,67 @@ public:
     long ZOrder() const { return zOrder_; }
     int16_t RefCount() const { return refs_; }
     palCWindow* Parent() const { return parent_; }
+    // The memory frame buffer painting this window's tree into an image, while it does
+    // (no reference held): the window then keeps its place instead of following its
+    // parent, and hears of no size change.
+    palCMemFrameBuffer* Attachment() const { return attachment_; }
+
+    // Viewport frame buffer (palCWindow_viewport.cpp).
+    tqResult GetViewPortFB(void** out) override;
+    tqResult EnableViewportFrameBuffer(unsigned char on) override;
+    tqResult ShareViewportFrameBuffer(efIWindow* window) override;
+    tqResult AddViewportFlushArea(tq_tagRECT* rect) override;
+    tqResult PauseViewportFrameBuffer(unsigned char paused) override;
+    tqResult IsPausedViewportFrameBuffer(unsigned char* out) override;
+    tqResult ISetViewportFB(void* buffer) override;
+    tqResult RemoveViewportFlushArea(tq_tagRECT* rect);
+
+    // Canvas and borders (palCWindow_borders.cpp).
+    tqResult SetCanvasSize(int width, int height) override;
+    tqResult SetBorderStyle(PAL_DC_BORDER* border) override;
+    tqResult SetBorderStyleEx(PAL_DC_BORDER* left, PAL_DC_BORDER* top, PAL_DC_BORDER* right,
+                              PAL_DC_BORDER* bottom) override;
+    tqResult GetBorderStyleEx(PAL_DC_BORDER* left, PAL_DC_BORDER* top, PAL_DC_BORDER* right,
+                              PAL_DC_BORDER* bottom) override;
+    tqResult GetBorderWidth(int* out) override;
+    tqResult GetBorderHeight(int* out) override;
+    // Keeps the viewport within the canvas.
+    tqResult MediateViewport(unsigned char repaint);
+    // The four borders' widths (0 for a side without one).
+    struct BorderWidths {
+        int32_t left = 0;
+        int32_t top = 0;
+        int32_t right = 0;
+        int32_t bottom = 0;
+    };
+    BorderWidths GetBorderWidths() const;
+    // The borders as set, left, top, right, bottom; null when none are.
+    const PAL_DC_BORDER* Borders() const { return hasBorders_ ? borders_ : nullptr; }
+    tqResult SetViewportFBDrawArea(const tq_tagPOINT* at, const tq_tagSIZE* size);
+    void SaveViewportFB();
+    void ReloadViewportFB();
+    bool HasSavedViewportFB() const { return savedViewportFB_ != nullptr; }
+    // This window or the nearest ancestor owning a viewport frame buffer, or null.
+    palCWindow* GetViewportFBWindow();
+    void SetFBDirtyState();
+    bool IsFBDirty() const { return fbDirty_ != 0; }
+    // Copies the flush area of the frame buffer to the screen, and grows `total` by the
+    // window's visible rectangle.
+    tqResult FlushViewportFBImage(tq_tagRECT& total);
+    void SetAttachment(palCMemFrameBuffer* buffer) { attachment_ = buffer; }
     palCEventManager* EventManager() const { return eventManager_; }
     const tqVoidList& NormalChildren() const { return children_; }
     const tqVoidList& PopupChildren() const { return popups_; }
 
 protected:
     EPAL_WindowType type_ = kWindowPlain;
+    palCMemFrameBuffer* attachment_ = nullptr;
+    palCMemFrameBuffer* viewportFB_ = nullptr;       // referenced
+    palCMemFrameBuffer* savedViewportFB_ = nullptr;  // referenced
+    FlushRect flush_;
+    PAL_DC_BORDER borders_[4] = {};
+    bool hasBorders_ = false;
+    uint8_t fbDirty_ = 0;
 
 private:
     enum StateBit : uint8_t {
@@ -210,6 +278,14 @@ private:
     tqResult PostToApplet(uint32_t code);
     void DestroyChildren(tqVoidList& list);
     void RepaintUncovered(const tqRect& old, const tqRect& now, unsigned char repaint);
+    void BorderStyleChanged();
+    // The window's area in its canvas's coordinates.
+    tqRect ClientAreaInCanvas() const;
+    // A frame-buffer owner scrolled: what stays is moved within the buffer, only the strip
+    // that comes into view is painted, and the whole area is copied out.
+    void SetViewPort2ViewPortFBProcess(const tqRect& old, const tqRect& now);
+    // Stores the four sides; the canvas gives up what the borders take from the window.
+    void StoreBorders(const PAL_DC_BORDER (&sides)[4]);
     static palCWindow* FromInterface(efIWindow* window);
 
     palCWindow* parent_ = nullptr;

@@ -10,6 +10,7 @@
 class CBCell;
 class CBTable;
 class CFrame;
+class CRowShifts;
 class FennikDoc;
 
 class CExpandCell : public TqBase {
@@ -36,6 +37,9 @@ public:
     // A laid-out horizontal frame keeps its lines (its contents moved by `distance`); any
     // other is laid out again.
     void arrangeFrame(CFrame* frame, int32_t distance);
+    static void arrangeFrameOf(FennikDoc* doc, CFrame* frame, int32_t distance);
+    // What a laid-out frame holds moved with it by `distance`; nothing laid out.
+    static void translateContents(FennikDoc* doc, CFrame* frame, int32_t distance);
     // The cells ending on y and those starting on it; 0 when memory is short.
     int gatherPostChangeCells(int32_t y);
     // The bottom line moves by `distance`: what ends on or spans it grows, what lies below
@@ -57,8 +61,16 @@ public:
     std::vector<CBCell*> m_startingCells;
     // A step could not get the memory it needs: nothing moved, the cell is still to be fitted.
     bool m_bShortOfMemory = false;
+    // The settling's row shifts when the table is one of plain bands, else null: the rows
+    // below then move once when the settling ends.
+    CRowShifts* m_pShifts = nullptr;
 
 private:
+    // The frame's bottom moves by `distance`; with `holder` 0 or more its cell takes its old
+    // height plus `requested` as its set height, wrapped within the holder's height.
+    void growFrame(CFrame* frame, int32_t distance, int32_t holder, int32_t requested);
+    // The cell's row grows by `distance` and the rows below are owed it.
+    int changeBandHeight(int32_t distance, bool setHeights, int32_t requested);
     // The room a cell's text leaves in it, its set height kept when asked.
     int32_t freeRoomOf(const CBCell* cell, bool respectSetHeights) const;
     void updateTableBottom();

@@ -20,6 +20,7 @@ class CCellDrawUnit;
 class CCellList;
 class CCmdEngine;
 class CGrapAttrData;
+class CRowShiftScope;
 class CTableBorderInfo;
 struct tagTableInitSet;
 struct _tagGUIBORDERINFO;
@@ -465,6 +466,10 @@ public:
     BArray<uint32_t> logicalRowPos;
     BArray<uint32_t> logicalColPos;
     uint8_t noTableRedraw = 0;
+    // The innermost settling's row shifts; not owned.
+    CRowShiftScope* rowShifts = nullptr;
+    // Cell frames moved because a row above them changed height: the work a settling does.
+    uint64_t movedRowFrames = 0;
 
     // The table laid out again through its anchor (a free table only repainted); the undo
     // records of structural edits lay out what they give back the way the commands do.

@@ -1,7 +1,7 @@
 """An outgoing message built with Python's email package, for the mail road.
 
-`outgoing_mail.py DIR` builds a message (a Hangul subject, two recipients, a plain body, a
-50 KiB PDF and a short text file attached), writes it to DIR/message.eml, parses that file
+`outgoing_mail.py DIR [PDF_BYTES]` builds a message (a Hangul subject, two recipients, a plain
+body, a PDF of PDF_BYTES, by default 50 KiB, and a short text file attached), writes it to DIR/message.eml, parses that file
 back with the email package and writes each attachment's bytes to DIR/NAME. It prints one
 JSON line of what the parsed message holds:
   subject, to, body       the texts as UTF-8 (`to` the To header as written)
@@ -53,14 +53,14 @@ def utf16(text):
     return text.encode("utf-16-le").hex()
 
 
-def main(folder):
+def main(folder, pdf_size=PDF_SIZE):
     message = EmailMessage()
     message["Subject"] = SUBJECT
     message["From"] = "me@relay.test"
     message["To"] = ", ".join(TO)
     message.set_content(BODY)
-    report = pdf(PDF_SIZE)
-    assert len(report) == PDF_SIZE
+    report = pdf(pdf_size)
+    assert len(report) == pdf_size
     message.add_attachment(report, maintype="application", subtype="pdf", filename="plan.pdf")
     message.add_attachment("Agenda\n1. Plan\n2. Budget\n", subtype="plain", filename="agenda.txt")
     eml = os.path.join(folder, "message.eml")
@@ -86,7 +86,10 @@ def main(folder):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 2 or sys.argv[1] in ("-h", "--help"):
-        print(__doc__, file=sys.stderr if len(sys.argv) != 2 else sys.stdout)
+    if len(sys.argv) not in (2, 3) or sys.argv[1] in ("-h", "--help"):
+        print(__doc__, file=sys.stdout if len(sys.argv) == 2 else sys.stderr)
         sys.exit(0 if len(sys.argv) == 2 else 2)
-    main(sys.argv[1])
+    if len(sys.argv) == 3 and not sys.argv[2].isdigit():
+        print("outgoing_mail.py: PDF_BYTES must be a number of bytes", file=sys.stderr)
+        sys.exit(2)
+    main(sys.argv[1], *(int(a) for a in sys.argv[2:]))

@@ -56,6 +56,10 @@ inline constexpr IntKey kWeekendStop{"push.default.weekend_stop", 21};
 inline constexpr TextKey kMsisdnValidationProtocol{"general.msisdn_validation_protocol", u""};
 inline constexpr BoolKey kMsisdnValidationBlocksUsage{"general.msisdn_validation_blocks_usage", false};
 inline constexpr BoolKey kMsisdnValidationAtStartup{"general.msisdn_validation_at_startup", false};
+// The two mail domains one brand issues as aliases of its main one: the same name in each is
+// another mailbox, so no duplicate account.
+inline constexpr TextKey kAliasDomainA{"provision.alias_domain_a", u""};
+inline constexpr TextKey kAliasDomainB{"provision.alias_domain_b", u""};
 inline constexpr IntKey kMsisdnValidationPeriodicHours{"general.msisdn_validation_periodic_hours", 0};
 inline constexpr IntKey kMsisdnValidationWaitTimeMinutes{"general.msisdn_validation_wait_time_minutes", 0};
 inline constexpr TextKey kValidationPhoneNumber{"general.validation_phonenumber", u""};

@@ -163,8 +163,8 @@ public:
     // Every account not being removed hears that the link is up or down.
     void setAllAccountConnectionUp(bool up, bool timeoutPendingData);
     // Each account with a profile update pending (its value 13 true) sends it, then the
-    // engine's own goes when pending.
-    void sendPendingProfileUpdates();
+    // engine's own goes when pending: the id of its task.
+    uint32_t sendPendingProfileUpdates();
     // Every account not being removed, but the local one, looks again at its push window.
     void refreshAccountPushWindowTracking();
     // The engine was idle: every visible account's services that finished their first

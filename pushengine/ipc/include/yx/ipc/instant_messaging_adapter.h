@@ -29,17 +29,11 @@ public:
     // a message without a body is left as it is.
     void FormatMessage(YxInstantMessage& message);
 
-    using Handler = YxError (YxDeviceIPCInstantMessagingAdapter::*)(const YxObjectList& args, YxObject& result);
-    struct Route {
-        const char16_t* name;
-        Handler handler;
-    };
-
 protected:
     YxError prvHandleRequest(const YxString& function, const YxObjectList& params, YxObject& result) override;
 
 private:
-    static const Route kRoutes[30];
+    static const yx::ipc::Route<YxDeviceIPCInstantMessagingAdapter> kRoutes[30];
 
     // The account's ready IM service (the low 8 bits of the id count), or the lookup's error.
     YxError serviceOf(const YxObject& accountId, YxClientService** service);

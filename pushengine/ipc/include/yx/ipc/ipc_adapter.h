@@ -57,6 +57,23 @@ inline constexpr YxIPCParamDesc kListOrNull{YX_TYPE_LIST, 1};
 inline constexpr YxIPCParamDesc kMap{YX_TYPE_INT_ARRAY_MAP, 0};
 inline constexpr YxIPCParamDesc kMapOrNull{YX_TYPE_INT_ARRAY_MAP, 1};
 }  // namespace slots
+
+// One command of an adapter's table and the member that handles it.
+template <typename Adapter>
+struct Route {
+    const char16_t* name;
+    YxError (Adapter::*handler)(const YxObjectList& args, YxObject& result);
+};
+
+// The route whose name is the function's (compared case-sensitively), or null.
+template <typename Adapter, std::size_t N>
+const Route<Adapter>* findRoute(const Route<Adapter> (&routes)[N], const YxString& function)
+{
+    for (const Route<Adapter>& route : routes)
+        if (function.text() == YxString(route.name).text())
+            return &route;
+    return nullptr;
+}
 }  // namespace yx::ipc
 
 class YxDeviceIPCAdapter {

@@ -1,10 +1,15 @@
 // The adapter "Mail": an application reads and shapes an account's mail through the mail
 // device API (folders, messages, lists, counts, conversations and senders), and the mail
 // store's changes reach it as "DataChange" events without bodies or attachment content.
+// Bodies and attachments it asks for arrive later: each download's record follows the
+// transfer and goes out as "DownloadProgress" events.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "yx/ipc/download_info.h"
 #include "yx/ipc/message_markup.h"
 #include "yx/ipc/server_adapter.h"
 #include "yx/records/mail.h"
@@ -12,6 +17,7 @@
 #include "yx/transport/transport_ids.h"
 
 class YxClientService;
+class YxInputStream;
 class YxSyncFolderIdentifier;
 class YxSyncItemIdentifierList;
 
@@ -34,6 +40,23 @@ public:
     YxResult onDataStoreChanged(YxClientSyncService* service, YxSyncItemIdentifier* item,
                                 YxSyncFolderIdentifier* folder, YxSyncFolderIdentifier* folder2, uint8_t op,
                                 YxSyncItemChangeKey* key, const YxSyncItemData* data) override;
+
+    // The transfer's reports of the mail's downloads: the record of a download a client asked
+    // for (a body's is the adapter's own) changed and broadcast; others are not the clients'.
+    void receptionStarted(YxObject id, YxObject userData, long totalSize, bool* accept) override;
+    void receptionProgressed(YxObject id, YxObject userData, long received, long totalSize) override;
+    void receptionCanceled(YxObject id, YxObject userData) override;
+    // An attachment for a file is copied into it first: finished once it is there whole.
+    void receptionFinished(YxObject id, YxObject userData) override;
+    void receptionFailed(YxObject id, YxObject userData, YxError error) override;
+    void receptionStalled(YxObject id, YxObject userData, YxResult result) override;
+
+    // The attachment at that index of the message's list: 0, or "Not found".
+    YxResult getMessageAttachment(YxClientService* service, YxSyncFolderIdentifier* folder, YxSyncItemIdentifier* item,
+                                  uint32_t index, YxSyncAttachment& attachment);
+    // The stream's bytes put in place of the file at the path, which must lie in a shared
+    // folder (its one missing folder made): whole, or on failure nothing of them left there.
+    YxResult copyAttachmentData(YxInputStream* stream, const YxString& path);
 
     // The display name of the local contact with this address, else empty text.
     YxString getLocalContactFromEmail(YxClientService* service, const YxString& address);
@@ -146,6 +169,22 @@ private:
     // What a create adds to the given message, then the store's create in the folder.
     YxError createIn(YxClientService* service, YxSyncFolderIdentifier* folder, YxMail& mail, YxObject& result);
 
+    // ---- bodies and attachments ----
+    YxError handleDownloadAttachment(const Args& args, YxObject& result);
+    YxError handleCancelAttachmentDownload(const Args& args, YxObject& result);
+    YxError handlePurgeAttachments(const Args& args, YxObject& result);
+    YxError handleReadMore(const Args& args, YxObject& result);
+    YxError handleCancelReadMore(const Args& args, YxObject& result);
+    // The message (arguments 1 and 2) and its attachment at the index (argument 3).
+    YxError attachmentTargetOf(const Args& args, Target& target, YxSyncAttachment& attachment);
+    // The record a report is about: the body's, or the client's download in the user data;
+    // none for a download no client asked for.
+    bool recordOf(const YxObject& id, const YxObject& userData, YxDeviceIPCObjectDownloadInfo& record);
+    // The finished attachment's bytes copied to the record's file: 0, or the first failure.
+    YxResult copyFinishedAttachment(const YxObject& id, const YxDeviceIPCObjectDownloadInfo& record);
+    // Whether a download into that file was asked not to overwrite one; it is forgotten.
+    bool forgetKeptDestination(const YxDeviceIPCObjectDownloadInfo& record);
+
     // ---- moves, deletions, flags and cancellations ----
     YxError handleMoveMessage(const Args& args, YxObject& result);
     YxError handleMoveMessages(const Args& args, YxObject& result);
@@ -189,5 +228,9 @@ private:
     YxError mergeLists(const YxObjectList& accounts, const YxObjectList& folderTexts, bool inboxes, uint32_t sortKey,
                        bool ascending, YxObject& result);
 
+    // The record of the latest "ReadMore", which every body download's report changes.
     YxDeviceIPCObjectDownloadInfo downloadInfo_;
+    // The files of server downloads asked with overwrite false, one entry a download: a file
+    // that appears there meanwhile is kept when the download ends.
+    std::vector<std::u16string> keptDestinations_;
 };

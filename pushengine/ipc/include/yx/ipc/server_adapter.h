@@ -18,9 +18,6 @@ class YxClientSyncService;
 class YxSyncItemIdentifierList;
 class YxDeviceIPCConnection;
 
-// The record of a "DownloadProgress" event: the download information keys.
-class YxDeviceIPCObjectDownloadInfo : public YxIntArrayMap {};
-
 class YxDeviceIPCServerAdapter : public YxDeviceIPCAdapter,
                                  public YxClientObserver,
                                  public YxDataStoreNotificationHandler,
@@ -64,6 +61,9 @@ public:
     YxError isServiceReady(YxClientService** service, const YxObject& accountId, uint16_t contentId);
     YxError isServiceInPossibleEnabledState(const YxObject& accountId, uint16_t contentId);
     void enableConnectivityForManualRequest();
+    // Starts the phone-number validation (connected first when it needs to be) and answers
+    // with its pending task, `state` kept for it.
+    YxError startPhoneNumberValidation(const YxObject& state, YxObject& result);
 
     // The kinds of id a text travels as.
     static constexpr int32_t kFolderIdKind = 1;
@@ -85,6 +85,8 @@ protected:
     YxClientContext* getClientContext() const { return context_; }
     // The connection whose request is being handled, or null.
     YxDeviceIPCConnection* currentConnection() const;
+    // The task's error, else one its final state gives (null for a state not final).
+    static YxError taskOutcome(const YxClientTask* task);
     // The free-storage monitor cancelled and started anew, so that it looks at once.
     void restartStorageMonitor();
 

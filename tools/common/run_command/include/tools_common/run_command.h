@@ -54,15 +54,18 @@ inline std::string shell_quoted(const std::string& word)
 }
 
 // `command` (a shell command line) as a command line that sends it SIGTERM `seconds` after it
-// starts, and nothing else, then waits for it; SIGKILL ends it `grace` seconds later. Not
-// timeout(1): its SIGCONT after the TERM can come just as LeakSanitizer's tracer attaches
-// the exiting program, and cancels the stop the tracer waits for, which leaves the program
-// spinning for ever.
+// starts, and nothing else, unless it ended before; it waits for the command and ends with
+// its status. SIGKILL ends it `grace` seconds later. Not timeout(1): its SIGCONT after the
+// TERM can come just as LeakSanitizer's tracer attaches the exiting program, and cancels the
+// stop the tracer waits for, which leaves the program spinning for ever. The watcher holds
+// none of the command's output, so a reader sees its end as soon as the command ends, and it
+// goes with its sleep once the command ended.
 inline std::string terminated_after(const std::string& command, double seconds, int grace)
 {
-    const std::string wait = std::to_string(seconds);
+    const std::string watcher = "(trap 'kill $s 2>/dev/null; exit 0' TERM; sleep " + std::to_string(seconds) +
+                                " & s=$!; wait $s && kill -TERM $p 2>/dev/null) </dev/null >/dev/null 2>&1 & w=$!; ";
     return "timeout -s KILL " + std::to_string(seconds + grace) + " sh -c " +
-           shell_quoted(command + " & p=$!; sleep " + wait + "; kill -TERM $p 2>/dev/null; wait $p");
+           shell_quoted(command + " & p=$!; " + watcher + "wait $p; r=$?; kill -TERM $w 2>/dev/null; exit $r");
 }
 
 // `command` is a shell command line.

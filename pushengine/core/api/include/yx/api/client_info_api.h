@@ -26,9 +26,14 @@ YxResult YxSettingsCommitClientInfo(YxClientContext* context);
 // Stored as configuration value 0 and marked to be sent; the commit's result.
 YxResult YxSetDeviceProfileInfo(YxClientContext* context, const YxTransportProfile& profile);
 YxTransportProfile YxGetDeviceProfileInfo(YxClientContext* context);
-void YxSendPendingDeviceProfileInfoUpdates(YxClientContext* context);
+// The id of the engine's own profile update task.
+uint32_t YxSendPendingDeviceProfileInfoUpdates(YxClientContext* context);
 uint32_t YxAddIspServer(YxClientContext* context, const YxIntArrayMap& server);
 uint32_t YxSendMarketingMail(YxClientContext* context, const YxString& address);
+// Each queues the context's task and answers its id.
+uint32_t YxGlobalServiceDirectoryLookup(YxClientContext* context);
+uint32_t YxLookupIspConfiguration(YxClientContext* context, const YxString& email, const YxString& userName,
+                                  const YxString& password);
 
 // A pending check's id or a new one's.
 uint32_t YxCheckForUpgrades(YxClientContext* context, bool force);
