@@ -35,13 +35,6 @@ uint16_t* Converted(unsigned codePage, const unsigned char* bytes, int length, s
     return units;
 }
 
-void Step(int32_t step)
-{
-    FennikThreadAtom& status = g_FennikThreadAtom;
-    status.progressDone = std::min(status.progressTotal, status.progressDone + step);
-    FennikThreadYield(Tqcontext);
-}
-
 bool HeldInMemory()
 {
     const unsigned flags = g_FennikThreadAtom.openFlags;
@@ -53,6 +46,13 @@ constexpr int kPageWidth = 11906;
 constexpr int kPageHeight = 8419;
 
 }  // namespace
+
+void CHtmlLoader::Step(int32_t step)
+{
+    FennikThreadAtom& status = g_FennikThreadAtom;
+    status.progressDone = std::min(status.progressTotal, status.progressDone + step);
+    FennikThreadYield(Tqcontext);
+}
 
 CHtmlLoader::CHtmlLoader() : m_pAction(std::make_unique<CHtmlPageAction>()) { m_pPage = m_pAction->page(); }
 
@@ -152,7 +152,12 @@ CHtmlObject* CHtmlLoader::loadFromFile(FennikDoc* doc, const char* path)
         file.Close();
         bytes.resize(got);
     }
-    uint16_t* text = convertMultiToWide(bytes.data(), static_cast<int>(bytes.size()));
+    return loadFromBytes(doc, bytes.data(), static_cast<int>(bytes.size()));
+}
+
+CHtmlPage* CHtmlLoader::loadFromBytes(FennikDoc* doc, const unsigned char* bytes, int length)
+{
+    uint16_t* text = convertMultiToWide(bytes, length);
     Step(5);
     if (text == nullptr) {
         // The whole page is read in the engine's text, two bytes a character: a page too big

@@ -50,19 +50,6 @@ bool WithinFolder(const std::string& path, const std::string& folder)
     return true;
 }
 
-// A part kept in memory, read whole.
-std::string MemoryText(const CMimePart& part)
-{
-    auto* file = const_cast<CTqMemFile*>(part.GetMemFile());
-    if (file == nullptr) {
-        return {};
-    }
-    file->SeekToBegin();
-    std::vector<char> bytes(file->GetLength() + 1, '\0');
-    const unsigned got = file->Read(bytes.data(), static_cast<unsigned>(bytes.size() - 1));
-    return std::string(bytes.data(), got);
-}
-
 }  // namespace
 
 int CHtmlStyleSheet::addContents(CHtmlObject* child)
@@ -149,7 +136,8 @@ void CHtmlLink::decodeContent(FennikDoc* doc, CHtmlPage* page)
             return;
         }
         if (part->GetMemFile() != nullptr) {
-            text = MemoryText(*part);
+            const std::vector<unsigned char> bytes = part->ReadMemFile();
+            text.assign(bytes.begin(), bytes.end());
         } else {
             const CHString path = part->GetSaveFilePath();
             if (path.IsEmpty()) {

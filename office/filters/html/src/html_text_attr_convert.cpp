@@ -128,7 +128,7 @@ void CHtmlTextAttr::ApplyAttribute(FennikDoc* doc, CHtmlPage*)
         typing.hanSize = typing.engSize = static_cast<uint16_t>(std::max(1, m_nFontSize));
         return;
     }
-    const int32_t offset = CHtmlPage::nAddFontSizeInPage;
+    const int32_t offset = CHtmlPage::getGlobalFontSize();
     if (m_nSize != 3 || offset != 0 || m_bCssFontSize != 0 ||
         (m_pElementStyle != nullptr && m_pElementStyle->m_item.m_fontSize.IsSet())) {
         const bool css =
@@ -146,8 +146,8 @@ void CHtmlTextAttr::changeFontAttr(FennikDoc* doc, CFrame* frame, CHtmlPage* pag
     }
     CCmdEngine& engine = doc->cmdEngine;
     const CTextAtt saved = engine.caret.typingAttr;
-    const int32_t offset = CHtmlPage::nAddFontSizeInPage;
-    CHtmlPage::nAddFontSizeInPage += m_nRelativeSize;
+    const int32_t offset = CHtmlPage::getGlobalFontSize();
+    CHtmlPage::incGlobalFontSize(m_nRelativeSize);
     CTextAtt& typing = engine.caret.typingAttr;
     SetMark(typing.styleBits, CTextAtt::kBold, m_bBold);
     SetMark(typing.styleBits, CTextAtt::kUnderline, m_bUnderline);

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <cstdio>
 #include <sstream>
@@ -12,8 +16,10 @@
 #include <vector>
 
 #include "html/html_loader.h"
+#include "html/html_object.h"
 #include "html/html_page.h"
 #include "html/html_reader.h"
+#include "ebase/tq_paths.h"
 #include "rt/mem_pool.h"
 #include "base_fixture.h"
 #include "judge.h"
@@ -469,6 +475,130 @@ TEST_F(HtmlImport, WebArchiveOpensWithItsLinkedSheet)
         ASSERT_NE(heading, nullptr);
         EXPECT_EQ(heading->textColor, 0x0000FFu);
     }
+}
+
+// Whether text written on a line would start a new one, for lines after the body's first:
+// each row's line follows the previous row's.
+TEST_F(HtmlImport, NewLineStartsAfterLineEndsAndBlanks)
+{
+    MakeDocument();
+    EXPECT_FALSE(CHtmlObject::isNewLineStart(nullptr));
+    CLine bare;
+    EXPECT_FALSE(CHtmlObject::isNewLineStart(&bare));
+    const struct {
+        std::u16string text;
+        bool starts;
+    } kRows[] = {
+        {u"x", true},       // after the body's first line, too short to hold text
+        {u"abc", false},    // text before its last character
+        {u"q", false},      // after a line of text that runs on
+        {u"  z", true},     // nothing but blanks before its last
+        {u"a\nz", true},    // a paragraph mark just before its last
+        {u"a\x0b", false},  // a soft break at its end
+        {u"q", true},       // after a soft break
+        {u"ab\n", false},   // its paragraph mark last, text before it
+        {u"", true},        // after a paragraph mark
+        {u"", true},        // after a line of nothing
+    };
+    for (const auto& row : kRows) {
+        CLine* line = AddParagraph(row.text, 0, 0, false);
+        EXPECT_EQ(CHtmlObject::isNewLineStart(line), row.starts) << testing::PrintToString(std::u16string(row.text));
+    }
+}
+
+// The folders the archive imports made in the engine's temporary folder, each with the
+// number of files it holds.
+std::map<std::string, int> ImportFolders()
+{
+    std::map<std::string, int> found;
+    const std::filesystem::path temp = TqGetTempPath();
+    for (const auto& entry : std::filesystem::directory_iterator(temp)) {
+        if (entry.is_directory() && entry.path().filename().string().rfind("mht-", 0) == 0) {
+            found[entry.path().string()] = static_cast<int>(
+                std::distance(std::filesystem::directory_iterator(entry), std::filesystem::directory_iterator()));
+        }
+    }
+    return found;
+}
+
+// The reader as the dispatch keeps it, opening archives with their parts saved as files.
+class FileModeReader : public CHtmlReader {
+public:
+    int importFirst(FennikDoc& doc, const BString& name, int) override { return importMime_File(doc, name.latin1()); }
+};
+
+// An archive opens to the same page whether its parts stay in memory, as it opens from the
+// dispatch, or are saved as files; in memory nothing is written, and either way the import's
+// folder goes with the document. The parts saved with their references made paths give the
+// root page without a "cid:" left. A file that is no archive, or none, opens nothing.
+TEST_F(HtmlImport, WebArchivesOpenTheSameFromMemoryAndFromFiles)
+{
+    const std::string made =
+        std::string(VORN_SYSTEM_PYTHON) + " " + MIME_TEST_DIR + "/mht_judge.py make " + folder.path();
+    ASSERT_EQ(std::system(made.c_str()), 0);
+    const std::map<std::string, int> before = ImportFolders();
+    const auto madeNow = [&] {
+        std::map<std::string, int> now = ImportFolders();
+        for (const auto& [name, files] : before) {
+            now.erase(name);
+        }
+        return now;
+    };
+    for (const bool inMemory : {true, false}) {
+        SCOPED_TRACE(inMemory ? "memory" : "files");
+        Renew();
+        if (!inMemory) {
+            FennikDoc::registerReader(FennikDoc::kReadHtml, []() -> FennikDocReader* { return new FileModeReader; });
+        }
+        ASSERT_EQ(OpenThroughDispatch(folder.path() + "/page_crlf.mht"), 1);
+        const std::vector<std::string> paras = NonEmpty();
+        ASSERT_FALSE(paras.empty());
+        EXPECT_EQ(paras[0], "Caf\xc3\xa9 \xed\x95\x9c\xea\xb8\x80 = ok");
+        const CTextAtt* heading = WordAtt(u"ok");
+        ASSERT_NE(heading, nullptr);
+        EXPECT_EQ(heading->textColor, 0x0000FFu);
+        const std::map<std::string, int> folders = madeNow();
+        ASSERT_EQ(folders.size(), 1u);
+        if (inMemory) {
+            EXPECT_EQ(folders.begin()->second, 0) << "a part was written in memory mode";
+        } else {
+            EXPECT_GT(folders.begin()->second, 1);
+        }
+        Renew();
+        EXPECT_TRUE(madeNow().empty()) << "the import's folder outlived its document";
+    }
+    RegisterHtmlReader();
+
+    MakeDocument();
+    // Engine text lives in the engine's pool, which goes with the document.
+    const std::string root =
+        static_cast<const char*>(CHtmlReader::decodeMime(*doc, (folder.path() + "/page_crlf.mht").c_str()));
+    ASSERT_FALSE(root.empty());
+    std::ifstream saved(root, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    std::string narrow;
+    for (size_t i = 0; i < bytes.size(); i += 2) {
+        narrow.push_back(bytes[i]);
+    }
+    EXPECT_EQ(narrow.find("cid:"), std::string::npos) << narrow;
+    EXPECT_NE(narrow.find("<img"), std::string::npos) << narrow;
+    Renew();
+    EXPECT_TRUE(madeNow().empty());
+
+    MakeDocument();
+    for (const std::string& name :
+         {folder.Write("plain.mht", "no header, no boundary\n"), folder.path() + "/none.mht"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(CHtmlReader::decodeMime(*doc, name.c_str()).IsEmpty());
+        CHtmlReader reader;
+        EXPECT_EQ(reader.importMime_Memory(*doc, name.c_str()), 0);
+        EXPECT_EQ(reader.importMime_File(*doc, name.c_str()), 0);
+        EXPECT_EQ(doc->resultCode, -4);
+        EXPECT_EQ(reader.importOnePageHtml(*doc), 0);
+    }
+    Renew();
+    EXPECT_TRUE(madeNow().empty());
 }
 
 // A page's linked sheets come from its folder and the folders below it, never from

@@ -451,6 +451,18 @@ int CMimePart::SaveFile(CMimeDec* decoder)
     return 1;
 }
 
+std::vector<unsigned char> CMimePart::ReadMemFile() const
+{
+    if (m_pMemFile == nullptr) {
+        return {};
+    }
+    m_pMemFile->SeekToBegin();
+    std::vector<unsigned char> bytes(m_pMemFile->GetLength());
+    const unsigned got = bytes.empty() ? 0 : m_pMemFile->Read(bytes.data(), static_cast<unsigned>(bytes.size()));
+    bytes.resize(got);
+    return bytes;
+}
+
 int CMimePart::SaveMemory()
 {
     if (m_bMultipart) {

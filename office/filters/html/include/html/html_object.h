@@ -17,6 +17,7 @@ class CHtmlElementStyle;
 class CStyleAtt;
 class CStyleAttArray;
 class CCaret;
+class CLine;
 
 enum HtmlObjectType : uint8_t {
     kHtmlObject = 0,
@@ -85,6 +86,9 @@ public:
     static int getHorizAlign(const char* value, int fallback);
     static int getVertAlign(const char* value);
     static int getInteger(const char* value, int fallback);
+    // True when text written on `line` would start a new line: nothing but blanks before
+    // its end, a short line after a line end (or none), or a paragraph mark before its last.
+    static bool isNewLineStart(const CLine* line);
     static int32_t getColor(const char* value);
     // A CSS colour keyword, ignoring case; -1 for none.
     static int32_t getNamedColor(const char* value);

@@ -81,6 +81,9 @@ public:
     int32_t m_nBoldCount = 0, m_nItalicCount = 0, m_nStrikeCount = 0, m_nUnderlineCount = 0;
     // Steps of big and small, and the base font's size: process-wide, one conversion at a time.
     static int32_t nAddFontSizeInPage;
+    // The running step that sizes of 1 to 7 move by, and a move of it.
+    static int32_t getGlobalFontSize() { return nAddFontSizeInPage; }
+    static void incGlobalFontSize(int32_t steps) { nAddFontSizeInPage += steps; }
     // Document styles the page's rules registered, deleted when the conversion ends.
     std::vector<int32_t> m_temporaryStyles;
     // The first line of each open block quote, innermost last.
