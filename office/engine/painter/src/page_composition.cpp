@@ -25,6 +25,7 @@
 #include "painter/screen_buffers.h"
 #include "painter/text_player.h"
 #include "painter/screen_rect.h"
+#include "painter/sheet_cells.h"
 #include "painter/text_lines.h"
 #include "painter/underlines_and_notes.h"
 #include "rt/engine_context.h"
@@ -167,12 +168,20 @@ int drawHtmlObjects_Painter(Painter* painter, KDWPage* page, const BRect* area, 
         }
         DrawObject(painter, page, object, 0);
     }
+    g_FennikThreadAtom.progressDone = g_FennikThreadAtom.progressTotal;
     return drawn;
 }
 
 void drawHtml_Painter(Painter* painter, int clearMarks)
 {
+    validScrollRC_Painter(painter);
     FennikThreadYield(Tqcontext);
+    // A page still coming in is shown nearly done once its first screen is drawn.
+    FennikThreadAtom& status = g_FennikThreadAtom;
+    if (status.progressDone != 0 && int64_t{status.progressDone} * 100 <= int64_t{status.progressTotal} * 89) {
+        status.progressDone =
+            std::min<int64_t>(status.progressTotal, status.progressDone + status.progressTotal * 9LL / 10);
+    }
     drawHtmlObjects_Painter(painter, painter->page, nullptr, 0, clearMarks);
 }
 

@@ -286,6 +286,8 @@ KDWPage* FinishRead(Painter* painter, uint32_t* pageNumber, bool fromCache, bool
     setDocType(painter->doc->property.type);
     addDefaultFont_Painter(painter);
     if (!MakeHtmlSheet(painter, fixedWidth)) {
+        // A web page is shown only as its sheet: no page is left current without one.
+        DropCurrentPage(painter);
         g_FennikThreadAtom.errorCode = -1;
         return FailedRead(painter);
     }
