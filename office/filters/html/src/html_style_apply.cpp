@@ -2,7 +2,10 @@
 // order, the running counts of the formatting markers, font sizes from CSS or the tag, and
 // the node's own style attribute over all of that.
 #include <algorithm>
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -199,7 +202,8 @@ int TagFontSize(const CHtmlObject& node, int parent)
         return kHeadings[tag - t.h1];
     }
     if (tag == t.big) {
-        return parent * 12 / 10;
+        // Held at the int's range: a few hundred nested big elements would pass it.
+        return static_cast<int>(std::min<int64_t>(int64_t{parent} * 12 / 10, INT32_MAX));
     }
     if (tag == t.small) {
         return parent * 10 / 12;

@@ -648,9 +648,9 @@ TEST_F(HtmlImport, RefusedFilesSayWhy)
 
 TEST_F(HtmlImport, HostilePagesConvertWithoutCrashOrLoss)
 {
-    const auto repeated = [](const std::string& tag) {
+    const auto repeated = [](const std::string& tag, int times = 100000) {
         std::string s;
-        for (int i = 0; i < 100000; ++i) {
+        for (int i = 0; i < times; ++i) {
             s += tag;
         }
         return s + "deep";
@@ -662,6 +662,7 @@ TEST_F(HtmlImport, HostilePagesConvertWithoutCrashOrLoss)
     } kRows[] = {
         {"100,000 nested divisions", repeated("<div>"), "deep"},
         {"100,000 nested fonts", repeated("<font size=+1>"), "deep"},
+        {"a size grown past the int by 300 nested big elements", repeated("<big>", 300), "deep"},
         {"100,000 open quotes", repeated("<blockquote>"), "deep"},
         {"100,000 nested paragraphs of spans", repeated("<p><span>"), "deep"},
         {"an empty paragraph in a span after text", "\xef><span>p<p>", "p"},
