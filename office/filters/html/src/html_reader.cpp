@@ -2,6 +2,7 @@
 // decoded into memory) loaded into its tree, then converted a screenful at a time until
 // the pages asked for are there.
 #include "html/html_reader.h"
+#include "html/html_reader_steps.h"
 
 #include <memory>
 #include <new>

@@ -19,6 +19,7 @@
 #include "html/html_object.h"
 #include "html/html_page.h"
 #include "html/html_reader.h"
+#include "html/html_reader_steps.h"
 #include "ebase/tq_paths.h"
 #include "rt/mem_pool.h"
 #include "base_fixture.h"
