@@ -103,6 +103,25 @@ protected:
         return nullptr;
     }
 
+    // The web archives Python's email package writes, into the scratch folder.
+    void MakeArchives()
+    {
+        const std::string made =
+            std::string(VORN_SYSTEM_PYTHON) + " " + MIME_TEST_DIR + "/mht_judge.py make " + folder.path();
+        ASSERT_EQ(std::system(made.c_str()), 0);
+    }
+    // The archive's root page as opened: its text, and the heading red by the sheet of
+    // another part of the archive.
+    void ExpectTheArchivesPage()
+    {
+        const std::vector<std::string> paras = NonEmpty();
+        ASSERT_FALSE(paras.empty());
+        EXPECT_EQ(paras[0], "Caf\xc3\xa9 \xed\x95\x9c\xea\xb8\x80 = ok");
+        const CTextAtt* heading = WordAtt(u"ok");
+        ASSERT_NE(heading, nullptr);
+        EXPECT_EQ(heading->textColor, 0x0000FFu);
+    }
+
     base_testing::ScratchFolder folder;
     std::string path;
 };
@@ -461,20 +480,12 @@ TEST_F(HtmlImport, PastedFragmentLandsAtTheCaret)
 
 TEST_F(HtmlImport, WebArchiveOpensWithItsLinkedSheet)
 {
-    const std::string made =
-        std::string(VORN_SYSTEM_PYTHON) + " " + MIME_TEST_DIR + "/mht_judge.py make " + folder.path();
-    ASSERT_EQ(std::system(made.c_str()), 0);
+    MakeArchives();
     for (const char* name : {"page_crlf.mht", "page_lf.mht"}) {
         SCOPED_TRACE(name);
         Renew();
         ASSERT_EQ(OpenThroughDispatch(folder.path() + "/" + name), 1);
-        const std::vector<std::string> paras = NonEmpty();
-        ASSERT_FALSE(paras.empty());
-        EXPECT_EQ(paras[0], "Caf\xc3\xa9 \xed\x95\x9c\xea\xb8\x80 = ok");
-        // The sheet of another part of the archive makes the heading red.
-        const CTextAtt* heading = WordAtt(u"ok");
-        ASSERT_NE(heading, nullptr);
-        EXPECT_EQ(heading->textColor, 0x0000FFu);
+        ExpectTheArchivesPage();
     }
 }
 
@@ -534,9 +545,7 @@ public:
 // root page without a "cid:" left. A file that is no archive, or none, opens nothing.
 TEST_F(HtmlImport, WebArchivesOpenTheSameFromMemoryAndFromFiles)
 {
-    const std::string made =
-        std::string(VORN_SYSTEM_PYTHON) + " " + MIME_TEST_DIR + "/mht_judge.py make " + folder.path();
-    ASSERT_EQ(std::system(made.c_str()), 0);
+    MakeArchives();
     const std::map<std::string, int> before = ImportFolders();
     const auto madeNow = [&] {
         std::map<std::string, int> now = ImportFolders();
@@ -552,12 +561,7 @@ TEST_F(HtmlImport, WebArchivesOpenTheSameFromMemoryAndFromFiles)
             FennikDoc::registerReader(FennikDoc::kReadHtml, []() -> FennikDocReader* { return new FileModeReader; });
         }
         ASSERT_EQ(OpenThroughDispatch(folder.path() + "/page_crlf.mht"), 1);
-        const std::vector<std::string> paras = NonEmpty();
-        ASSERT_FALSE(paras.empty());
-        EXPECT_EQ(paras[0], "Caf\xc3\xa9 \xed\x95\x9c\xea\xb8\x80 = ok");
-        const CTextAtt* heading = WordAtt(u"ok");
-        ASSERT_NE(heading, nullptr);
-        EXPECT_EQ(heading->textColor, 0x0000FFu);
+        ExpectTheArchivesPage();
         const std::map<std::string, int> folders = madeNow();
         ASSERT_EQ(folders.size(), 1u);
         if (inMemory) {
