@@ -189,6 +189,16 @@ class HtmlTest(unittest.TestCase):
                               check=True).stdout
         self.assertEqual(normalised(ours).split(), normalised(peer).split())
 
+    def test_a_long_page_is_read_whole(self):
+        # The page is converted a screenful at a time in the background: every later portion
+        # must join the one web page the viewer shows, in order, none twice.
+        body = "\n".join("<p>paragraph %d of a page far longer than one step</p>" % n for n in range(400))
+        page = "<html><body>\n" + body + "\n<p>the end</p></body></html>"
+        path = os.path.join(self.folder.name, "long.html")
+        with open(path, "w", encoding="utf-8") as out:
+            out.write(page)
+        self.assertEqual(self.ours(path).split(), visible_text(page).split())
+
     def test_deeply_nested_pages_open_on_the_engines_stack(self):
         # The conversion runs on the engine's fiber, whose stack is far smaller than a
         # test's main stack: nesting must be bounded for it, not for the test.

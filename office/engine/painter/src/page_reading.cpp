@@ -26,6 +26,11 @@
 
 namespace {
 
+// The type of a stored message, an HTML page the viewer shows at the screen's width.
+constexpr int kFixedWidthHtmlType = 17;
+// The page the HTML view asks of its filter for the rest of its text: past the first.
+constexpr uint32_t kRemainingDataPage = 2;
+
 FilterModeTable<PageFilterCall, 16> g_pageFilters;
 std::array<FilterCloseCall, 8> g_filterCloses{};
 
@@ -239,6 +244,32 @@ int32_t RowsHoldingText(const KDWPage& page, int32_t rowHeight)
     return static_cast<int32_t>(std::clamp<int64_t>(rows, 1, std::max(page.property.height, 1)));
 }
 
+// A web page's extent fields, in twips as the filter gave them, as row and column counts of
+// its sheet's default cell size.
+void CountCells(KDWPage* page, const KDWSheet& grid, bool fixedWidth)
+{
+    page->property.height /= grid.defaultRowHeight;
+    page->property.width = fixedWidth ? 1 : page->property.width / grid.defaultColWidth;
+}
+
+// The view's grid and size from the current page's sheet and the text it holds.
+void ShowSheetExtent(Painter* painter, bool fixedWidth)
+{
+    const KDWPage* page = painter->page;
+    const KDWSheet* grid = page->GetSheet();
+    painter->sheetRowCount = page->property.height;
+    painter->sheetColCount = page->property.width;
+    painter->docHeightTwips = RowsHoldingText(*page, grid->defaultRowHeight) * grid->defaultRowHeight;
+    if (!fixedWidth) {
+        painter->docWidthTwips = page->property.width * grid->defaultColWidth;
+    }
+}
+
+bool IsFixedWidthRead(const Painter* painter)
+{
+    return getDocExt() == kStoredMessageExtension || IsFixedWidthView(painter) != 0;
+}
+
 // A web page is shown as one sheet over a grid: its extent fields, in twips as the filter
 // gave them, become row and column counts of the sheet's default cell size, and the view's
 // size is that grid's. A page taken from the cache already holds its sheet. False when the
@@ -255,18 +286,10 @@ bool MakeHtmlSheet(Painter* painter, bool fixedWidth)
         if (sheet == nullptr || page->dataObjects.Add(sheet.get()) == nullptr) {
             return false;
         }
-        const KDWSheet* grid = sheet.release();
-        page->property.height /= grid->defaultRowHeight;
-        page->property.width = fixedWidth ? 1 : page->property.width / grid->defaultColWidth;
+        CountCells(page, *sheet.release(), fixedWidth);
         page->SetSheetIndex();
     }
-    const KDWSheet* grid = page->GetSheet();
-    painter->sheetRowCount = page->property.height;
-    painter->sheetColCount = page->property.width;
-    painter->docHeightTwips = RowsHoldingText(*page, grid->defaultRowHeight) * grid->defaultRowHeight;
-    if (!fixedWidth) {
-        painter->docWidthTwips = page->property.width * grid->defaultColWidth;
-    }
+    ShowSheetExtent(painter, fixedWidth);
     return true;
 }
 
@@ -304,7 +327,7 @@ KDWPage* FinishRead(Painter* painter, uint32_t* pageNumber, bool fromCache, bool
 
 KDWPage* ReadFilterPage(Painter* painter, uint32_t* pageNumber, ReadFor use)
 {
-    const bool fixedWidth = getDocExt() == kStoredMessageExtension || IsFixedWidthView(painter) != 0;
+    const bool fixedWidth = IsFixedWidthRead(painter);
     DropCurrentPage(painter);
     if (ShowCachedPage(painter, *pageNumber)) {
         return FinishRead(painter, pageNumber, true, fixedWidth, use, nullptr);
@@ -439,6 +462,32 @@ KDWPage* readPage_Painter(Painter* painter, uint32_t* pageNumber, void*)
 KDWPage* ReadPageForItsText(Painter* painter, uint32_t* pageNumber)
 {
     return ReadPage(painter, pageNumber, ReadFor::kTextOnly);
+}
+
+int readHtmlRemainingData_Painter(Painter* painter)
+{
+    if (painter == nullptr || painter->doc == nullptr || painter->page == nullptr ||
+        getDocType() == kFixedWidthHtmlType || IsViewerHtmlType(painter) == 0) {
+        return 0;
+    }
+    if (painter->pagesLoading == 0) {
+        return 1;
+    }
+    // The page shown is the one the rest of the text joins: the filter exports anew into it
+    // what it has read since, and sets its extent fields back to twips.
+    KDWFilterInterfaceType record{};
+    record.page = painter->page;
+    if (CallFilter(painter, kRemainingDataPage, record) == 0 || record.page != painter->page ||
+        painter->page->GetSheet() == nullptr) {
+        return 0;
+    }
+    const bool fixedWidth = IsFixedWidthRead(painter);
+    CountCells(painter->page, *painter->page->GetSheet(), fixedWidth);
+    ShowSheetExtent(painter, fixedWidth);
+    if (painter->pagesLoading == 0) {
+        makePagePixmapWithPageMap_Painter(painter, 1);
+    }
+    return 1;
 }
 
 int readCachePage_Painter(Painter* painter, uint32_t pageNumber, int)

@@ -513,11 +513,19 @@ int8_t g_htmlType = 1;
 constexpr int32_t kWebPageWidth = 12000;
 constexpr int32_t kWebPageHeight = 1683800;
 
+bool g_htmlRefuses = false;
+
 int WebPageFilter(Painter*, const char*, uint32_t asked, KDWFilterInterfaceType* record)
 {
     ++g_filterCalls;
-    // A refused request fails the read, as a filter's does; the page handed over goes with it.
-    KDWPage* page = record->page = KDWNew<KDWPage>();
+    if (g_htmlRefuses) {
+        return 0;
+    }
+    // A later portion joins the page shown, its extent in twips again, as the word
+    // processor's export does. A refused request fails the read, as a filter's does; the
+    // page handed over goes with it.
+    const bool joins = record->page != nullptr;
+    KDWPage* page = joins ? record->page : (record->page = KDWNew<KDWPage>());
     if (page == nullptr) {
         return 0;
     }
@@ -536,7 +544,9 @@ int WebPageFilter(Painter*, const char*, uint32_t asked, KDWFilterInterfaceType*
     page->property.height = kWebPageHeight;
     record->document->property.type = g_htmlType;
     record->document->property.pageCount = 3;
-    record->document->AddPage(page);
+    if (!joins) {
+        record->document->AddPage(page);
+    }
     return 1;
 }
 
@@ -559,6 +569,7 @@ protected:
         ASSERT_EQ(checkDocumentFilename("/docs/page.html"), 1);
         g_htmlObjects = {{300, 400}};
         g_htmlType = 1;
+        g_htmlRefuses = false;
     }
     void TearDown() override
     {
@@ -653,6 +664,37 @@ TEST_F(HtmlSheet, ThePageReadAgainFromTheCacheKeepsItsOneSheet)
         ExpectSheet(Read(1), 4, 1);
         EXPECT_EQ(painter.docWidthTwips, 777) << "the fixed view's width is the screen's, not the grid's";
     }
+    EXPECT_EQ(g_filterCalls, 4);
+}
+
+// Read on in the background, a web page grows: what the filter reads later joins the page
+// shown, whose extent is counted in cells again and whose view reaches its new text. A page
+// read whole, a refused read and a stored message (shown as it is) read nothing more.
+TEST_F(HtmlSheet, TheRestOfAWebPageJoinsThePageShown)
+{
+    KDWPage* shown = Read(1);
+    ExpectSheet(shown, 4, kWebPageWidth / 255);
+    painter.pagesLoading = 1;
+    g_htmlObjects = {{20000, 400}};
+    ASSERT_EQ(readHtmlRemainingData_Painter(&painter), 1);
+    EXPECT_EQ(g_filterCalls, 2);
+    EXPECT_EQ(painter.page, shown);
+    EXPECT_EQ(shown->GetDataSize(), 3);
+    ExpectSheet(shown, 82, kWebPageWidth / 255);  // (20400 + 300) / 255 rows, rounded up
+
+    g_htmlRefuses = true;
+    EXPECT_EQ(readHtmlRemainingData_Painter(&painter), 0);
+    ExpectSheet(shown, 82, kWebPageWidth / 255);
+    painter.pagesLoading = 0;
+    EXPECT_EQ(readHtmlRemainingData_Painter(&painter), 1);
+    EXPECT_EQ(g_filterCalls, 3);
+
+    g_htmlRefuses = false;
+    FreshDocument();
+    g_htmlType = 17;
+    ASSERT_NE(Read(1), nullptr);
+    painter.pagesLoading = 1;
+    EXPECT_EQ(readHtmlRemainingData_Painter(&painter), 0);
     EXPECT_EQ(g_filterCalls, 4);
 }
 
