@@ -17,6 +17,8 @@
 #include "support/engine_pictures.h"
 #include "support/word_document.h"
 #include "wordproc/cmd_engine.h"
+#include "wordproc/line.h"
+#include "wordproc/text_proc.h"
 
 namespace {
 
@@ -85,6 +87,11 @@ void ConvertIntoDocument(const uint16_t* units)
         page->DeleteDisplayNone();
         doc.cmdEngine.changeEditPageMode(1, 0, 0);
         for (int portion = 0; portion < 100000 && page->getSize() > 0; ++portion) {
+            // A later portion goes on at the end of the text, as the import's step puts it.
+            CLine* last = portion == 0 ? nullptr : CTextProc::getLastBasicLineOfDoc(&doc);
+            if (last != nullptr) {
+                CHtmlText::setCaretToFrame(&doc, last->getFrame());
+            }
             doc.increasePageHgtWidForHTML(portion == 0 ? 1 : 0);
             if (page->decodeToDoc(&doc) == 0 || page->m_nConverted <= 0) {
                 break;

@@ -745,3 +745,29 @@ TEST_F(HtmlImport, APageBeyondTheEnginesMemoryIsRefusedAsOutOfMemory)
 }
 
 }  // namespace
+
+// A portion's conversion may free the line the caret stood on (a fuzz finding: a tag of
+// invalid bytes followed by text that spans two portions): once a page is open, and once it
+// is read whole, the caret stands on a line of the document, where typing goes.
+TEST_F(HtmlImport, TheCaretStandsInTheDocumentAfterOpenAndLoad)
+{
+    const std::string freesTheCaretsLine = "ea><" + std::string(92, '\xff') + "l>y" + std::string(9, '\xff') +
+                                           "??????" + std::string(4, '\xff') + "styleem1]><l>y";
+    const auto expectCaretInTheDocument = [&] {
+        bool found = false;
+        for (CLine* l = doc->getFirstLine(); l != nullptr && !found; l = l->getNext()) {
+            found = l == doc->cmdEngine.caret.line;
+        }
+        ASSERT_TRUE(found);
+        doc->cmdEngine.doInsertCSTR("x", 1, 0, 0, 0);
+    };
+    for (const std::string& page : {freesTheCaretsLine, std::string("<p>a</p><p>b</p>")}) {
+        SCOPED_TRACE(page.substr(0, 12));
+        Renew();
+        ASSERT_EQ(Open(page, "page.html", 1), 1);
+        expectCaretInTheDocument();
+        ConvertEveryPage();
+        ASSERT_TRUE(doc->isFullyLoaded());
+        expectCaretInTheDocument();
+    }
+}
