@@ -2,7 +2,6 @@
 // order, the running counts of the formatting markers, font sizes from CSS or the tag, and
 // the node's own style attribute over all of that.
 #include <algorithm>
-#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
