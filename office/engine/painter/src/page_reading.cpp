@@ -26,8 +26,8 @@
 
 namespace {
 
-// The type of a stored message, an HTML page the viewer shows at the screen's width.
-constexpr int kFixedWidthHtmlType = 17;
+// The one-sheet view's type: the sheet bridge owns its document, which reads no more here.
+constexpr int kOneSheetViewType = 17;
 // The page the HTML view asks of its filter for the rest of its text: past the first.
 constexpr uint32_t kRemainingDataPage = 2;
 
@@ -467,7 +467,7 @@ KDWPage* ReadPageForItsText(Painter* painter, uint32_t* pageNumber)
 int readHtmlRemainingData_Painter(Painter* painter)
 {
     if (painter == nullptr || painter->doc == nullptr || painter->page == nullptr ||
-        getDocType() == kFixedWidthHtmlType || IsViewerHtmlType(painter) == 0) {
+        getDocType() == kOneSheetViewType || IsViewerHtmlType(painter) == 0) {
         return 0;
     }
     if (painter->pagesLoading == 0) {

@@ -669,7 +669,7 @@ TEST_F(HtmlSheet, ThePageReadAgainFromTheCacheKeepsItsOneSheet)
 
 // Read on in the background, a web page grows: what the filter reads later joins the page
 // shown, whose extent is counted in cells again and whose view reaches its new text. A page
-// read whole, a refused read and a stored message (shown as it is) read nothing more.
+// read whole, a refused read and the one-sheet view (its bridge's own) read nothing more.
 TEST_F(HtmlSheet, TheRestOfAWebPageJoinsThePageShown)
 {
     KDWPage* shown = Read(1);

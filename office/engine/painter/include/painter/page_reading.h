@@ -58,7 +58,7 @@ int readCachePage_Painter(Painter* painter, uint32_t pageNumber, int prefetch);
 // when it cannot be read (the page-read's error code set).
 KDWPage* reloadPage_Painter(Painter* painter);
 // The HTML view's next portion, read in the background into the page it shows: 1 read or
-// nothing left to read, 0 failed (type 17, no page, a filter that refused).
+// nothing left to read, 0 failed (the one-sheet view, no page, a filter that refused).
 int readHtmlRemainingData_Painter(Painter* painter);
 int readDocProperty_Painter(Painter* painter);
 int readMasterPage_Painter(Painter* painter);
