@@ -484,6 +484,9 @@ int readHtmlRemainingData_Painter(Painter* painter)
     const bool fixedWidth = IsFixedWidthRead(painter);
     CountCells(painter->page, *painter->page->GetSheet(), fixedWidth);
     ShowSheetExtent(painter, fixedWidth);
+    if ((painter->viewFlags & (kViewReflow | kViewTextPlayer)) == kViewReflow) {
+        changeObjectsToFixedmode_Painter(painter, nullptr, 1);  // the new objects join the reflow
+    }
     if (painter->pagesLoading == 0) {
         makePagePixmapWithPageMap_Painter(painter, 1);
     }

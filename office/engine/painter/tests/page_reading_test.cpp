@@ -689,13 +689,26 @@ TEST_F(HtmlSheet, TheRestOfAWebPageJoinsThePageShown)
     EXPECT_EQ(readHtmlRemainingData_Painter(&painter), 1);
     EXPECT_EQ(g_filterCalls, 3);
 
+    // In the reflow view the new objects are reflowed with the rest, as a page read is.
     g_htmlRefuses = false;
+    FreshDocument();
+    g_htmlObjects = {{300, 400}};
+    shown = Read(1);
+    ASSERT_NE(shown, nullptr);
+    painter.viewFlags |= kViewReflow;
+    painter.pagesLoading = 1;
+    g_htmlObjects = {{20000, 400}};
+    ASSERT_EQ(readHtmlRemainingData_Painter(&painter), 1);
+    EXPECT_EQ(Summary(shown), "3456x5760 m-1 57:1,300,300,400 58:0,0,0,0 57:2,20000,300,400")
+        << "the page reflowed to the screen: 480 x 800 pixels at 100 % and 200 dpi";
+    painter.viewFlags = kViewDefaultBits;
+
     FreshDocument();
     g_htmlType = 17;
     ASSERT_NE(Read(1), nullptr);
     painter.pagesLoading = 1;
     EXPECT_EQ(readHtmlRemainingData_Painter(&painter), 0);
-    EXPECT_EQ(g_filterCalls, 4);
+    EXPECT_EQ(g_filterCalls, 6);
 }
 
 // A refusal at any heap request of the read, answered with null or unwound by the engine,
