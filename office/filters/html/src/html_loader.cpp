@@ -4,6 +4,7 @@
 #include <string>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "html/html_charset.h"
@@ -157,7 +158,9 @@ CHtmlObject* CHtmlLoader::loadFromFile(FennikDoc* doc, const char* path)
 
 CHtmlPage* CHtmlLoader::loadFromBytes(FennikDoc* doc, const unsigned char* bytes, int length)
 {
-    uint16_t* text = convertMultiToWide(bytes, length);
+    // Owned here: a refused request the engine unwinds past the parse must not leave it.
+    const std::unique_ptr<uint16_t, void (*)(uint16_t*)> text(convertMultiToWide(bytes, length),
+                                                              [](uint16_t* units) { TqFree(units); });
     Step(5);
     if (text == nullptr) {
         // The whole page is read in the engine's text, two bytes a character: a page too big
@@ -165,13 +168,11 @@ CHtmlPage* CHtmlLoader::loadFromBytes(FennikDoc* doc, const unsigned char* bytes
         doc->resultCode = kTextOutOfMemory;
         return nullptr;
     }
-    if (text[0] == 0) {
-        TqFree(text);
+    if (text.get()[0] == 0) {
         return nullptr;
     }
     Step(5);
-    CHtmlPage* page = processStream(doc, text);
-    TqFree(text);
+    CHtmlPage* page = processStream(doc, text.get());
     Prepare(doc);
     Step(10);
     return page;

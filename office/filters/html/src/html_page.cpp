@@ -205,14 +205,15 @@ bool CHtmlPage::keepsLeadingSpace() const
 void CHtmlPage::openHyperLink(FennikDoc* doc, const CHtmlAttributes& attributes)
 {
     const TagAttributes tag(attributes, Tags().a);
-    auto* link = new CHtmlHyperLink;
-    link->set(tag["href"], tag["name"], tag["rel"], tag["rev"], tag["target"], tag.global(kGlobalTitle));
-    link->setAllAttribute(attributes.globalValues);
-    const int index = m_hyperLinks.Add(link);
+    // Held here until the page's list has it: a refused copy of a value may unwind.
+    auto owned = std::make_unique<CHtmlHyperLink>();
+    owned->set(tag["href"], tag["name"], tag["rel"], tag["rev"], tag["target"], tag.global(kGlobalTitle));
+    owned->setAllAttribute(attributes.globalValues);
+    const int index = m_hyperLinks.Add(owned.get());
     if (index < 0) {
-        delete link;
         return;
     }
+    static_cast<void>(owned.release());
     auto* marker = new CHtmlHyper(true, index);
     marker->m_nTagId = Tags().a;
     PushAndClose(doc, marker);

@@ -771,3 +771,29 @@ TEST_F(HtmlImport, TheCaretStandsInTheDocumentAfterOpenAndLoad)
         expectCaretInTheDocument();
     }
 }
+
+// The same through the loader's reading of a page's bytes, a link's and an anchor's records
+// among what it makes: the converted text and every record are freed however the parse ends.
+TEST_F(HtmlImport, EveryRefusedRequestOfAPagesBytesLeavesNothingBehind)
+{
+    const std::string page =
+        "<html><head><title>t</title><style>h1 { color: red }</style></head><body><h1>Head</h1>"
+        "<p>one <b>two</b><br>three <a href=\"#x\" title=\"x\">link</a> <a name=\"x\">mark</a></p>"
+        "<div>four</div></body></html>";
+    std::unique_ptr<CHtmlLoader> loader;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        DropDocument();
+        doc = new FennikDoc();
+        loader = std::make_unique<CHtmlLoader>();
+    };
+    sweep.operation = [&] {
+        loader->loadFromBytes(doc, reinterpret_cast<const unsigned char*>(page.data()), static_cast<int>(page.size()));
+    };
+    sweep.check = [] {};
+    sweep.release = [&] {
+        loader.reset();
+        DropDocument();
+    };
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 10);
+}
