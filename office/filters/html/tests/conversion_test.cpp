@@ -797,3 +797,28 @@ TEST_F(HtmlImport, EveryRefusedRequestOfAPagesBytesLeavesNothingBehind)
     };
     EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 10);
 }
+
+// Each heap request of a whole open refused in turn, answered with null and unwound by the
+// engine's escape: the page opens with its text or fails, the refusal reported (the sweep
+// checks the engine's error word), and leaves nothing behind.
+TEST_F(HtmlImport, EveryRefusedRequestOfAnOpenFailsItOrLeavesItWhole)
+{
+    const std::string page = folder.Write("refused.html",
+                                          "<html><head><style>h1 { color: red }</style></head><body><h1>Head</h1>"
+                                          "<p>one <b>two</b><br>three <a href=\"#x\">link</a></p><div>four</div>"
+                                          "</body></html>");
+    int opened = 0;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        DropDocument();
+        opened = 0;
+    };
+    sweep.operation = [&] { opened = OpenThroughDispatch(page); };
+    sweep.check = [&] {
+        if (doc != nullptr && opened != 0) {
+            EXPECT_FALSE(NonEmpty().empty());
+        }
+    };
+    sweep.release = [&] { DropDocument(); };
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 10);
+}

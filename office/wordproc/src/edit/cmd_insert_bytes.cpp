@@ -1,6 +1,7 @@
 // Byte text put in at the caret by a reader that builds the document at its end: double-
 // byte codes decoded, a lone line feed appending a paragraph line, Enter inside a block.
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "wordproc/cmd_engine.h"
@@ -75,12 +76,13 @@ int CCmdEngine::doSimpleInsertCSTR(const char* text, int length)
     const auto id = static_cast<uint16_t>(caret.getTextAttID());
     if (length == 1 && text[0] == '\n') {
         CLineList* list = caret.line->m_pLineList;
-        auto* line = new CLine();
-        if (list == nullptr || line == nullptr || line->charSets() == nullptr ||
-            line->charSets()->Add(CCharSet(10, id, 0, 0)) == nullptr) {
-            delete line;
+        // Held here until the list takes it: a refused request may unwind from the mark's add.
+        std::unique_ptr<CLine> owned(new CLine());
+        if (list == nullptr || owned == nullptr || owned->charSets() == nullptr ||
+            owned->charSets()->Add(CCharSet(10, id, 0, 0)) == nullptr) {
             return 0;
         }
+        CLine* line = owned.release();
         CLine* last = list->getLast();
         last->setStatus(CLine::kParaPosition, last->getStatus(CLine::kParaPosition) | kParaEnd);
         line->setStatus(CLine::kParaPosition, kParaStart | kParaEnd);
@@ -181,7 +183,13 @@ int CCmdEngine::doInsertEnter_for_HtmlBlock()
     const ParagraphPlace place = PlaceOfParagraph(first, line, from);
     CTextProc::arrangeMarkingLines(document, from, line);
     line = FindParagraph(place, first);
+    if (line == nullptr && place.frame != nullptr) {
+        // The pass joined paragraphs: the block goes on at the end of its frame's text.
+        line = place.frame->getLastLine();
+        offset = line != nullptr ? std::max(0, line->getCharNum() - (line->endsWithParagraphMark() ? 1 : 0)) : 0;
+    }
     if (line == nullptr) {
+        caret.init();
         return 0;
     }
     while (offset > line->getCharNum() && !line->isParaEnd() && line->getNext() != nullptr) {
