@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <functional>
 #include <memory>
 #include <cstdio>
 #include <sstream>
@@ -103,6 +104,24 @@ protected:
         return nullptr;
     }
 
+    // Each heap request of a loader's reading refused in turn, both ways: the requests swept.
+    int SweepLoaderRefusals(const std::function<void(CHtmlLoader&)>& read)
+    {
+        std::unique_ptr<CHtmlLoader> loader;
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [&] {
+            DropDocument();
+            doc = new FennikDoc();
+            loader = std::make_unique<CHtmlLoader>();
+        };
+        sweep.operation = [&] { read(*loader); };
+        sweep.check = [] {};
+        sweep.release = [&] {
+            loader.reset();
+            DropDocument();
+        };
+        return base_testing::SweepAllocationFailuresBothWays(sweep);
+    }
     // The web archives Python's email package writes, into the scratch folder.
     void MakeArchives()
     {
@@ -697,20 +716,10 @@ TEST_F(HtmlImport, EveryRefusedRequestOfAPagesTextLeavesNothingBehind)
         u"<html><head><title>a &amp; b</title><style>p { color: red }</style></head>"
         u"<body><p>one <b>two</b><br>three " +
         std::u16string(200, u'x') + u"</p><div>four</div></body></html>";
-    std::unique_ptr<CHtmlLoader> loader;
-    base_testing::FailureSweep sweep;
-    sweep.prepare = [&] {
-        DropDocument();
-        doc = new FennikDoc();
-        loader = std::make_unique<CHtmlLoader>();
-    };
-    sweep.operation = [&] { loader->processStream(doc, reinterpret_cast<const uint16_t*>(page.c_str())); };
-    sweep.check = [] {};
-    sweep.release = [&] {
-        loader.reset();
-        DropDocument();
-    };
-    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 10);
+    EXPECT_GT(SweepLoaderRefusals([&](CHtmlLoader& loader) {
+                  loader.processStream(doc, reinterpret_cast<const uint16_t*>(page.c_str()));
+              }),
+              10);
 }
 
 // The page is read whole into the engine's text, two bytes a character: a title and a sheet
@@ -780,22 +789,11 @@ TEST_F(HtmlImport, EveryRefusedRequestOfAPagesBytesLeavesNothingBehind)
         "<html><head><title>t</title><style>h1 { color: red }</style></head><body><h1>Head</h1>"
         "<p>one <b>two</b><br>three <a href=\"#x\" title=\"x\">link</a> <a name=\"x\">mark</a></p>"
         "<div>four</div></body></html>";
-    std::unique_ptr<CHtmlLoader> loader;
-    base_testing::FailureSweep sweep;
-    sweep.prepare = [&] {
-        DropDocument();
-        doc = new FennikDoc();
-        loader = std::make_unique<CHtmlLoader>();
-    };
-    sweep.operation = [&] {
-        loader->loadFromBytes(doc, reinterpret_cast<const unsigned char*>(page.data()), static_cast<int>(page.size()));
-    };
-    sweep.check = [] {};
-    sweep.release = [&] {
-        loader.reset();
-        DropDocument();
-    };
-    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 10);
+    EXPECT_GT(SweepLoaderRefusals([&](CHtmlLoader& loader) {
+                  loader.loadFromBytes(doc, reinterpret_cast<const unsigned char*>(page.data()),
+                                       static_cast<int>(page.size()));
+              }),
+              10);
 }
 
 // Each heap request of a whole open refused in turn, answered with null and unwound by the
