@@ -142,11 +142,12 @@ void CHtmlPage::PushAndClose(FennikDoc* doc, CHtmlObject* node)
 
 void CHtmlPage::Push(CHtmlObject* node, int32_t tagId, const CHtmlAttributes& attributes, bool globals)
 {
+    std::unique_ptr<CHtmlObject> owned(node);
     node->m_nTagId = tagId;
     if (globals) {
         node->setAllAttribute(attributes.globalValues);
     }
-    addStack(node);
+    addStack(owned.release());
 }
 
 void CHtmlPage::openText(FennikDoc* doc, const uint16_t* text, int length)
@@ -338,23 +339,24 @@ void CHtmlPage::openLeaf(FennikDoc* doc, int32_t rowId, const CHtmlAttributes& a
 {
     const TagAttributes tag(attributes, rowId);
     const PageTags& t = Tags();
-    CHtmlObject* node = nullptr;
+    // Held here until the stack has it: a refused copy of an attribute may unwind.
+    std::unique_ptr<CHtmlObject> node;
     if (m_nCurrentTag == t.br) {
-        node = new CHtmlBR;
+        node = std::make_unique<CHtmlBR>();
         node->setAllAttribute(attributes.globalValues);
     } else if (m_nCurrentTag == t.link) {
-        auto* link = new CHtmlLink;
+        auto link = std::make_unique<CHtmlLink>();
         link->set(tag["href"], tag["rel"]);
         link->setAllAttribute(attributes.globalValues);
-        node = link;
+        node = std::move(link);
     } else {
-        auto* sound = new CHtmlBGSound;
+        auto sound = std::make_unique<CHtmlBGSound>();
         sound->m_src = tag["src"] != nullptr ? tag["src"] : "";
         sound->m_nLoop = getInteger(tag["loop"], -1);
-        node = sound;
+        node = std::move(sound);
     }
     node->m_nTagId = m_nCurrentTag;
-    PushAndClose(doc, node);
+    PushAndClose(doc, node.release());
 }
 
 void CHtmlPage::openTag(FennikDoc* doc, int32_t tagId, int32_t rowId, const CHtmlAttributes& attributes)

@@ -820,3 +820,26 @@ TEST_F(HtmlImport, EveryRefusedRequestOfAnOpenFailsItOrLeavesItWhole)
     sweep.release = [&] { DropDocument(); };
     EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 10);
 }
+
+// The same for a web archive, whose parts are decoded in memory: a refusal anywhere, in the
+// message's reading, a part's decoding or its page, is reported as the refusal it is.
+TEST_F(HtmlImport, EveryRefusedRequestOfAnArchivesOpenIsReportedAsOne)
+{
+    MakeArchives();
+    const std::string archive = folder.path() + "/page_crlf.mht";
+    int opened = 0;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        DropDocument();
+        opened = 0;
+    };
+    sweep.operation = [&] { opened = OpenThroughDispatch(archive); };
+    sweep.check = [&] {
+        if (doc != nullptr && opened != 0) {
+            EXPECT_FALSE(NonEmpty().empty());
+        }
+    };
+    sweep.release = [&] { DropDocument(); };
+    sweep.sample = "HtmlArchiveRefusals";
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 10);
+}

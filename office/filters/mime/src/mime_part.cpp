@@ -88,7 +88,13 @@ void ForEachParameter(const CHString& value, Visit visit)
     }
 }
 
-void ReportSaveFailure() { g_FennikThreadAtom.errorCode = 0; }
+// A part that cannot be written is no error of the message, unless memory ran short.
+void ReportSaveFailure()
+{
+    if (g_FennikThreadAtom.errorCode != -1) {
+        g_FennikThreadAtom.errorCode = 0;
+    }
+}
 
 }  // namespace
 
