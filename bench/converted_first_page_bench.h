@@ -16,9 +16,11 @@
 namespace word_bench {
 
 // `filter` is LibreOffice's conversion target ("doc:MS Word 97", "rtf"), `extension` the
-// saved files' (".doc", ".rtf"). The program's exit code.
+// saved files' (".doc", ".rtf"). Without `render` the engine's time ends with page 1 laid out
+// (a web page is one endless page, which the viewer does not draw whole). The program's
+// exit code.
 inline int ConvertedFirstPageBench(int argc, char** argv, const char* program, const std::string& filter,
-                                   const std::string& extension)
+                                   const std::string& extension, bool render = true)
 {
     const int blocks = BlocksAsked(argc, argv, program);
     const std::string work = MakeWorkFolder(program);
@@ -40,8 +42,8 @@ inline int ConvertedFirstPageBench(int argc, char** argv, const char* program, c
         vantor_render::ViewerSession session;
         vantor_render::Frame frame;
         using Reading = vantor_render::ViewerSession::Reading;
-        if (!session.Open(saved, Reading::kFirstPages) || !session.Render(1, 100, frame) ||
-            !vantor_render::WritePng(work + "/first.png", frame)) {
+        if (!session.Open(saved, Reading::kFirstPages) ||
+            (render && (!session.Render(1, 100, frame) || !vantor_render::WritePng(work + "/first.png", frame)))) {
             std::fprintf(stderr, "%s: %s\n", program, session.Error().c_str());
             return 1;
         }
@@ -51,14 +53,17 @@ inline int ConvertedFirstPageBench(int argc, char** argv, const char* program, c
             return 1;
         }
         pages = session.PageCount();
-        word_bench::CheckFirstPageAgain(session, frame, program);
+        if (render) {
+            word_bench::CheckFirstPageAgain(session, frame, program);
+        }
     }
     const double startUp = TimedCommand(soffice("pdf", "'" + work + "/one" + extension + "'"));
     const double office = TimedCommand(soffice("pdf", "'" + saved + "'")) - startUp;
     std::filesystem::remove_all(work);
 
     std::printf("%-40s %10s\n", "", "seconds");
-    std::printf("%-40s %10.2f (%d pages laid out)\n", "engine: open to page 1 as PNG", first, pages);
+    std::printf("%-40s %10.2f (%d pages laid out)\n",
+                render ? "engine: open to page 1 as PNG" : "engine: open to page 1 laid out", first, pages);
     std::printf("%-40s %10.2f (start-up %.2f taken off)\n", "soffice --convert-to pdf", office, startUp);
     const bool met = first <= kFirstPageShare * office;
     std::printf("goal: page 1 within a fifth of LibreOffice's time: %s\n", met ? "met" : "missed");

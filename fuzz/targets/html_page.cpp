@@ -2,7 +2,8 @@
 // charset or the UTF-8 check, tokenized into the page's node tree, which is then cleared of
 // hidden nodes and sized; every text node's references decoded, every style attribute and
 // every rule's declarations read into the element's attributes, the property record and the
-// element's fields. A block left in the engine's pool aborts.
+// element's fields; then the page converted into a new document, a screenful at a time, as
+// the import converts it. A block left in the engine's pool aborts.
 #include <climits>
 #include <cstdint>
 #include <vector>
@@ -14,6 +15,10 @@
 #include "html/html_style_ext.h"
 #include "rt/mem_pool.h"
 #include "support/engine_pictures.h"
+#include "support/word_document.h"
+#include "wordproc/cmd_engine.h"
+#include "wordproc/line.h"
+#include "wordproc/text_proc.h"
 
 namespace {
 
@@ -71,6 +76,31 @@ void ReadEveryStyle(CHtmlPage* page)
     }
 }
 
+// Portions until the page is converted; each converts at least one child, and the bound
+// only keeps a broken portion count from spinning.
+void ConvertIntoDocument(const uint16_t* units)
+{
+    fuzz_word::ReadIntoNewDocument(1, [&](FennikDoc& doc) {
+        CHtmlLoader loader;
+        CHtmlPage* page = loader.processStream(&doc, units);
+        page->SetStyleItem(&doc, page);
+        page->DeleteDisplayNone();
+        doc.cmdEngine.changeEditPageMode(1, 0, 0);
+        for (int portion = 0; portion < 100000 && page->getSize() > 0; ++portion) {
+            // A later portion goes on at the end of the text, as the import's step puts it.
+            CLine* last = portion == 0 ? nullptr : CTextProc::getLastBasicLineOfDoc(&doc);
+            if (last != nullptr) {
+                CHtmlText::setCaretToFrame(&doc, last->getFrame());
+            }
+            doc.increasePageHgtWidForHTML(portion == 0 ? 1 : 0);
+            if (page->decodeToDoc(&doc) == 0 || page->m_nConverted <= 0) {
+                break;
+            }
+            page->clear(page->m_nConverted);
+        }
+    });
+}
+
 }  // namespace
 
 int FuzzHtmlPage(const uint8_t* data, size_t size)
@@ -92,5 +122,10 @@ int FuzzHtmlPage(const uint8_t* data, size_t size)
         DecodeEveryText(page);
         ReadEveryStyle(page);
     });
+    uint16_t* units = CHtmlLoader::convertMultiToWide(data, static_cast<int>(size));
+    if (units != nullptr) {
+        ConvertIntoDocument(units);
+        TqFree(units);
+    }
     return 0;
 }

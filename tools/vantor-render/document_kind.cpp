@@ -217,7 +217,63 @@ bool EndsWithNoCase(const std::string& path, const std::string& end)
                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(b)) == a; });
 }
 
+// The head's bytes in lower case, a UTF-16 head's as its low bytes.
+std::string LoweredHead(const std::string& head)
+{
+    const bool utf16le = StartsWith(head, "\xFF\xFE", 2);
+    const bool utf16be = StartsWith(head, "\xFE\xFF", 2);
+    std::string lowered;
+    for (size_t i = utf16le || utf16be ? 2 : 0; i < head.size(); ++i) {
+        if ((utf16le && i % 2 == 1) || (utf16be && i % 2 == 0)) {
+            continue;
+        }
+        lowered += static_cast<char>(std::tolower(static_cast<unsigned char>(head[i])));
+    }
+    return lowered;
+}
+
+// Markup that starts, past blanks and a byte-order mark, with a tag and names a page's
+// document type or its html, head or body element.
+bool IsHtml(const std::string& head)
+{
+    std::string lowered = LoweredHead(head);
+    if (StartsWith(lowered, "\xEF\xBB\xBF", 3)) {
+        lowered.erase(0, 3);
+    }
+    const size_t start = lowered.find_first_not_of(" \t\r\n");
+    if (start == std::string::npos || lowered[start] != '<') {
+        return false;
+    }
+    return lowered.find("<!doctype html") != std::string::npos || lowered.find("<html") != std::string::npos ||
+           lowered.find("<head") != std::string::npos || lowered.find("<body") != std::string::npos;
+}
+
+// A MIME message's header naming a multipart or page content.
+bool IsWebArchive(const std::string& head)
+{
+    const std::string lowered = LoweredHead(head);
+    const size_t header = lowered.find("\n\n") != std::string::npos ? lowered.find("\n\n") : lowered.size();
+    const size_t crlf = lowered.find("\r\n\r\n");
+    const std::string fields = lowered.substr(0, std::min(header, crlf));
+    return fields.find("mime-version:") != std::string::npos &&
+           (fields.find("content-type: multipart/related") != std::string::npos ||
+            fields.find("content-type: text/html") != std::string::npos);
+}
+
 }  // namespace
+
+bool IsWordDocument(DocumentKind kind)
+{
+    switch (kind) {
+        case DocumentKind::kDocx:
+        case DocumentKind::kWord97:
+        case DocumentKind::kRtf:
+        case DocumentKind::kHwp:
+        case DocumentKind::kHtml:
+        case DocumentKind::kMht: return true;
+        default: return false;
+    }
+}
 
 DocumentKind KindOfContent(const std::string& head)
 {
@@ -232,6 +288,12 @@ DocumentKind KindOfContent(const std::string& head)
     }
     if (const DocumentKind picture = PictureKind(head); picture != DocumentKind::kUnknown) {
         return picture;
+    }
+    if (IsWebArchive(head)) {
+        return DocumentKind::kMht;
+    }
+    if (IsHtml(head)) {
+        return DocumentKind::kHtml;
     }
     return IsPlainText(head) ? DocumentKind::kPlainText : DocumentKind::kUnknown;
 }
@@ -274,6 +336,8 @@ const char* KindName(DocumentKind kind)
         case DocumentKind::kDocx: return "DOCX document";
         case DocumentKind::kWord97: return "Word 97 document";
         case DocumentKind::kRtf: return "RTF document";
+        case DocumentKind::kHtml: return "HTML page";
+        case DocumentKind::kMht: return "web archive";
         case DocumentKind::kHwp: return "HWP document";
         case DocumentKind::kXls: return "workbook";
         case DocumentKind::kCsv: return "CSV table";
@@ -300,6 +364,8 @@ const char* KindExtension(DocumentKind kind)
         case DocumentKind::kDocx: return ".docx";
         case DocumentKind::kWord97: return ".doc";
         case DocumentKind::kRtf: return ".rtf";
+        case DocumentKind::kHtml: return ".html";
+        case DocumentKind::kMht: return ".mht";
         case DocumentKind::kHwp: return ".hwp";
         case DocumentKind::kXls: return ".xls";
         case DocumentKind::kCsv: return ".csv";

@@ -23,6 +23,10 @@ enum class DocumentKind {
     kXls,
     // Comma-separated text: a plain text named ".csv".
     kCsv,
+    // A web page: its markup's opening tags within the first bytes.
+    kHtml,
+    // A web archive: a MIME message whose content is a page with its resources.
+    kMht,
     // The pictures the engine shows as a page of their own.
     kJpeg,
     kPng,
@@ -40,6 +44,9 @@ enum class DocumentKind {
 DocumentKind KindOfContent(const std::string& head);
 // The kind of the file at `path`: false with `error` when it cannot be read.
 bool KindOfFile(const std::string& path, DocumentKind& kind, std::string& error);
+
+// Whether the word processor opens the kind (its pages read in the background).
+bool IsWordDocument(DocumentKind kind);
 
 // The name `info` prints ("PDF", "page stream", "plain text", "PNG picture", ...).
 const char* KindName(DocumentKind kind);

@@ -13,6 +13,7 @@
 
 #include "docx/docx_reader.h"
 #include "hwp/hwp_reader.h"
+#include "html/html_reader.h"
 #include "rtf/rtf_reader.h"
 #include "word97/word97_reader.h"
 #include "engine/engine_properties.h"
@@ -22,6 +23,7 @@
 #include "engine/results.h"
 #include "engine/search_call.h"
 #include "model/kdw_page.h"
+#include "painter/document_globals.h"
 #include "painter/find_and_go.h"
 #include "painter/painter.h"
 #include "painter/text_extraction.h"
@@ -266,6 +268,7 @@ bool ViewerSession::Open(const std::string& path, Reading reading, Drawing drawi
     RegisterWord97Reader();
     RegisterRtfReader();
     RegisterHwpReader();
+    RegisterHtmlReader();
 
     const bool flowing = kind_ == DocumentKind::kPlainText;
     startWidth_ = flowing ? kPhoneScreenWidth : kStartWidth;
@@ -343,8 +346,7 @@ bool ViewerSession::ReadEveryPage(const std::string& path)
         idle = now != pagesRead_ ? 0 : idle + 1;
         pagesRead_ = now;
     }
-    const bool wordProcessor = kind_ == DocumentKind::kDocx || kind_ == DocumentKind::kWord97 ||
-                               kind_ == DocumentKind::kRtf || kind_ == DocumentKind::kHwp;
+    const bool wordProcessor = IsWordDocument(kind_);
     if (wordProcessor && DezizEvavido_IsFinishedLoading() == 0) {
         return Failed(path + ": cannot be read past page " + std::to_string(config.pageCount));
     }
@@ -367,8 +369,10 @@ bool ViewerSession::SizeOfPage(int page, PageSize& size)
     if (painter == nullptr || painter->page == nullptr || painter->curPage != static_cast<uint32_t>(page)) {
         return NotLaidOut(page);
     }
-    size.width = painter->page->property.width / unitsPerPoint_;
-    size.height = painter->page->property.height / unitsPerPoint_;
+    // A page shown as a sheet holds row and column counts; its size is the sheet's.
+    const bool sheet = IsSheetType(painter) != 0;
+    size.width = (sheet ? painter->docWidthTwips : painter->page->property.width) / unitsPerPoint_;
+    size.height = (sheet ? painter->docHeightTwips : painter->page->property.height) / unitsPerPoint_;
     // The laid-out page keeps a PDF's size in whole fifteenths of a point: the file's own
     // crop box, as shown, is the size to the last digit.
     if (kind_ == DocumentKind::kPdf && gpPDFDoc != nullptr) {
@@ -537,8 +541,7 @@ bool ViewerSession::Text(std::vector<std::string>& pages)
 {
     pages.assign(static_cast<size_t>(pageCount_), std::string());
     if (kind_ != DocumentKind::kPdf && kind_ != DocumentKind::kPageStream && kind_ != DocumentKind::kPlainText &&
-        kind_ != DocumentKind::kDocx && kind_ != DocumentKind::kWord97 && kind_ != DocumentKind::kRtf &&
-        kind_ != DocumentKind::kHwp) {
+        !IsWordDocument(kind_)) {
         return true;  // a picture's page has no text, and the engine's text entry refuses it
     }
     object_->IMovePage(7, 1);

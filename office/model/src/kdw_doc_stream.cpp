@@ -206,13 +206,16 @@ int KDWDoc::ReadPageStream(KDWStream* stream, uint32_t size)
     KDWPage* page = made.release();
     int read = page->Read(stream, size);
     int type = property.type;
-    if ((type == 10 || type == 1 || type == 14) && page->GetSheet() == nullptr) {
+    // A web page becomes a sheet once: one that holds its sheet (the viewer's cached page)
+    // has its extent in cells already, not in twips.
+    const bool madeSheet = page->GetSheet() == nullptr;
+    if ((type == 10 || type == 1 || type == 14) && madeSheet) {
         std::unique_ptr<KDWData, void (*)(KDWData*)> sheet(KDWCreateData(kKDWSheet), KDWDelete<KDWData>);
         if (sheet != nullptr && page->dataObjects.Add(sheet.get()) != nullptr) {
             sheet.release();
         }
     }
-    if (type == 1 || type == 14) {
+    if ((type == 1 || type == 14) && madeSheet) {
         page->property.width = page->property.width / 255 + 1;
         page->property.height = page->property.height / 255 + 1;
     }

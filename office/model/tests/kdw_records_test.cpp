@@ -837,11 +837,17 @@ TEST_F(KDWRecords, SpreadsheetPagesGainASheet)
         int8_t type;
         bool sheet;
         int32_t width;
+        bool stored = false;  // the page was written holding its sheet
     };
-    for (Case c : {Case{10, true, 2550}, Case{1, true, 11}, Case{14, true, 11}, Case{3, false, 2550}}) {
+    // A web page stored with its sheet (the viewer's cache) has its width in cells already.
+    for (Case c : {Case{10, true, 2550}, Case{1, true, 11}, Case{14, true, 11}, Case{3, false, 2550},
+                   Case{1, true, 2550, true}, Case{14, true, 2550, true}}) {
         SCOPED_TRACE(static_cast<int>(c.type));
         KDWPage page;
         page.property.width = 2550;
+        if (c.stored) {
+            page.dataObjects.Add(KDWNew<KDWSheet>());
+        }
         KDWMemStream s(nullptr, 256);
         uint32_t size = static_cast<uint32_t>(page.Write(&s));
         s.Seek(0);

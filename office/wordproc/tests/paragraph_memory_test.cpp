@@ -10,6 +10,7 @@
 #include "rt/try_frame.h"
 #include "wordproc/frame.h"
 #include "wordproc/page.h"
+#include "wordproc/text_engine.h"
 #include "wordproc/text_proc.h"
 #include "wordproc_fixture.h"
 
@@ -96,6 +97,31 @@ TEST_F(ParagraphMemory, APieceBoundaryLeavesTheLineBreaksAsTheyWere)
     EXPECT_EQ(laid(whole, 300), laid(whole, 2000));
     const std::u16string longer = Words(9000);
     EXPECT_EQ(laid(longer, 700), laid(longer, CTextProc::kLongLinePiece));
+}
+
+// A letter a line (a font wider than the page): the line broken off the paragraph's start
+// hands on a piece of what follows, not the whole rest, which every later line would carry
+// again; the paragraph still lays out a letter a line, every letter in its place.
+TEST_F(ParagraphMemory, ALineOfAFewLettersCarriesOnlyAPieceOfTheRest)
+{
+    Renew();
+    std::u16string letters;
+    for (int i = 0; i < 1500; ++i) {
+        letters.push_back(static_cast<char16_t>(u'a' + i % 26));
+    }
+    CLine* first = AddParagraph(letters, Att(u"Times New Roman", 20000));
+    ASSERT_NE(CTextProc::arrangeOneLine(doc, first, 0), 0);
+    ASSERT_EQ(first->getCharNum(), 1);
+    ASSERT_NE(first->getNext(), nullptr);
+    EXPECT_LE(first->getNext()->getCharNum(), 2 * CTextEngine::kPieceAfterEdge);
+    Arrange();
+    std::u16string laid;
+    for (const LaidLine& l : Lines()) {
+        ASSERT_FALSE(l.dirty);
+        EXPECT_LE(l.text.size(), 2u) << Utf8(l.text);  // a letter, the last with its mark
+        laid += l.text;
+    }
+    EXPECT_EQ(laid, letters + u"\n");
 }
 
 // Showing a page lays out its frame's lines once more, from its first line to its last. In

@@ -10,6 +10,8 @@
 #include <algorithm>
 
 #include "model/kdw_doc.h"
+#include "painter/document_globals.h"
+#include "painter/page_reading.h"
 #include "painter/filter_mode_table.h"
 #include "rt/mem_pool.h"
 #include "rt/thread_manager.h"
@@ -180,7 +182,13 @@ int B_LoadPageData(int page)
         return 0;
     }
     const BackgroundPageLoad load = g_loads.Find(painter->filterMode);
-    const int loaded = load != nullptr && painter->pagesLoading != 0 ? load(painter, page) : 0;
+    int loaded = 0;
+    if (painter->pagesLoading != 0 && IsViewerHtmlType(painter) != 0) {
+        // A web page is one page: what is read of it later joins the page shown.
+        loaded = readHtmlRemainingData_Painter(painter);
+    } else if (painter->pagesLoading != 0 && load != nullptr) {
+        loaded = load(painter, page);
+    }
     if (loaded == 0 && painter->pagesLoading != 0) {
         // The filter cannot read further: the document ends with the pages it has, or the
         // timer would ask for the same page for ever.

@@ -12,6 +12,7 @@
 #include "model/kdw_doc.h"
 #include "model/kdw_image.h"
 #include "model/kdw_page.h"
+#include "model/kdw_sheet.h"
 #include "model/kdw_template.h"
 #include "painter/coordinates.h"
 #include "painter/document_globals.h"
@@ -24,6 +25,7 @@
 #include "painter/screen_buffers.h"
 #include "painter/text_player.h"
 #include "painter/screen_rect.h"
+#include "painter/sheet_cells.h"
 #include "painter/text_lines.h"
 #include "painter/underlines_and_notes.h"
 #include "rt/engine_context.h"
@@ -133,10 +135,68 @@ BSize PageSize(const Painter* painter) { return getPageZoomSize(painter, painter
 
 }  // namespace
 
+int drawHtmlObjects_Painter(Painter* painter, KDWPage* page, const BRect* area, int, int)
+{
+    const KDWSheet* grid = page != nullptr ? page->GetSheet() : nullptr;
+    if (grid == nullptr || painter->dc == nullptr) {
+        return 0;
+    }
+    const BRect shown = area != nullptr ? *area : painter->paintRect;
+    const int32_t cellWidth = std::max(twips2DeviceX(grid->defaultColWidth, painter->zoom, painter->dpiX), 1);
+    const int32_t cellHeight = std::max(twips2DeviceY(grid->defaultRowHeight, painter->zoom, 0, painter->dpiY), 1);
+    // The grid's cell positions and the offsets inside them are both in twips here, as the
+    // region is: one unit across the view.
+    const int64_t left = int64_t{painter->sheetOffsetX} + int64_t{painter->sheetLeftCol} * grid->defaultColWidth;
+    const int64_t top = int64_t{painter->sheetOffsetY} + int64_t{painter->sheetTopRow} * grid->defaultRowHeight;
+    const int64_t columns = (shown.right - shown.left) / cellWidth + 1;
+    const int64_t rows = (shown.bottom - shown.top) / cellHeight + 1;
+    const auto narrow = [](int64_t v) {
+        return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN / 2, INT32_MAX / 2));
+    };
+    const BRect region(narrow(left), narrow(top), narrow(left + columns * grid->defaultColWidth),
+                       narrow(top + rows * grid->defaultRowHeight));
+    painter->ptView = BPoint(twips2DeviceX(region.left, painter->zoom, painter->dpiX),
+                             twips2DeviceY(region.top, painter->zoom, 0, painter->dpiY));
+    int drawn = 0;
+    for (int k = 0; k < page->GetDataSize(); ++k) {
+        KDWData* object = page->GetKDWData(static_cast<uint32_t>(k));
+        if (object == nullptr || object->GetType() == kKDWSheet || !Overlaps(ObjectRectTwip(painter, object), region)) {
+            continue;
+        }
+        if (++drawn % 10 == 0) {
+            FennikThreadYield(Tqcontext);
+        }
+        DrawObject(painter, page, object, 0);
+    }
+    g_FennikThreadAtom.progressDone = g_FennikThreadAtom.progressTotal;
+    return drawn;
+}
+
+void drawHtml_Painter(Painter* painter, int clearMarks)
+{
+    validScrollRC_Painter(painter);
+    FennikThreadYield(Tqcontext);
+    // A page still coming in is shown nearly done once its first screen is drawn.
+    FennikThreadAtom& status = g_FennikThreadAtom;
+    if (status.progressDone != 0 && int64_t{status.progressDone} * 100 <= int64_t{status.progressTotal} * 89) {
+        status.progressDone =
+            std::min<int64_t>(status.progressTotal, status.progressDone + status.progressTotal * 9LL / 10);
+    }
+    drawHtmlObjects_Painter(painter, painter->page, nullptr, 0, clearMarks);
+}
+
 void makePagePixmap_Painter2(Painter* painter, _tBITMAPINFOHEADER* target)
 {
-    if (IsSheetType(painter) != 0 || IsEditorMode(painter) != 0) {
-        return;  // sheets and the editors draw themselves
+    if (IsEditorMode(painter) != 0 || (IsSheetType(painter) != 0 && IsViewerHtmlType(painter) == 0)) {
+        return;  // workbooks and the editors draw themselves
+    }
+    if (IsSheetType(painter) != 0) {
+        painter->paintRect = BRect(0, 0, DibWidth(target), DibHeight(target));
+        drawBackground_Painter(painter, target);
+        drawMaster_Painter(painter, 1);
+        drawHtml_Painter(painter, 1);
+        rotatePagePixmap_Painter(painter, target);
+        return;
     }
     // The objects that meet the target at the view origin are drawn.
     painter->paintRect = BRect(0, 0, DibWidth(target), DibHeight(target));

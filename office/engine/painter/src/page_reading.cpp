@@ -3,11 +3,13 @@
 #include "painter/page_reading.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "model/kdw_composer.h"
 #include "model/kdw_doc.h"
 #include "model/kdw_page.h"
+#include "model/kdw_sheet.h"
 #include "painter/document_globals.h"
 #include "painter/fixed_mode.h"
 #include "painter/document_type.h"
@@ -23,6 +25,11 @@
 #include "rt/try_frame.h"
 
 namespace {
+
+// The one-sheet view's type: the sheet bridge owns its document, which reads no more here.
+constexpr int kOneSheetViewType = 17;
+// The page the HTML view asks of its filter for the rest of its text: past the first.
+constexpr uint32_t kRemainingDataPage = 2;
 
 FilterModeTable<PageFilterCall, 16> g_pageFilters;
 std::array<FilterCloseCall, 8> g_filterCloses{};
@@ -218,6 +225,74 @@ void RecordPageSize(Painter* painter, uint32_t pageNumber)
 // would cost as much as the rest of its read. A move back to it reads it through its filter.
 enum class ReadFor { kShowing, kTextOnly };
 
+// The rows of a web page's sheet that its objects reach, the bottom margin as deep as the
+// top one: the page is endless, its text is not. At least one row, at most the page's.
+int32_t RowsHoldingText(const KDWPage& page, int32_t rowHeight)
+{
+    int64_t top = INT64_MAX;
+    int64_t bottom = 0;
+    for (uint32_t i = 0; i < page.dataObjects.count(); ++i) {
+        KDWData* object = page.GetKDWData(i);
+        if (object == nullptr || object->GetType() == kKDWSheet) {
+            continue;
+        }
+        top = std::min<int64_t>(top, std::max(object->GetY(0), 0));
+        bottom = std::max<int64_t>(bottom, int64_t{object->GetY(0)} + std::max(object->GetHeight(0), 0));
+    }
+    const int64_t extent = top == INT64_MAX ? 0 : bottom + top;
+    const int64_t rows = (extent + rowHeight - 1) / rowHeight;
+    return static_cast<int32_t>(std::clamp<int64_t>(rows, 1, std::max(page.property.height, 1)));
+}
+
+// A web page's extent fields, in twips as the filter gave them, as row and column counts of
+// its sheet's default cell size.
+void CountCells(KDWPage* page, const KDWSheet& grid, bool fixedWidth)
+{
+    page->property.height /= grid.defaultRowHeight;
+    page->property.width = fixedWidth ? 1 : page->property.width / grid.defaultColWidth;
+}
+
+// The view's grid and size from the current page's sheet and the text it holds.
+void ShowSheetExtent(Painter* painter, bool fixedWidth)
+{
+    const KDWPage* page = painter->page;
+    const KDWSheet* grid = page->GetSheet();
+    painter->sheetRowCount = page->property.height;
+    painter->sheetColCount = page->property.width;
+    painter->docHeightTwips = RowsHoldingText(*page, grid->defaultRowHeight) * grid->defaultRowHeight;
+    if (!fixedWidth) {
+        painter->docWidthTwips = page->property.width * grid->defaultColWidth;
+    }
+}
+
+bool IsFixedWidthRead(const Painter* painter)
+{
+    return getDocExt() == kStoredMessageExtension || IsFixedWidthView(painter) != 0;
+}
+
+// A web page is shown as one sheet over a grid: its extent fields, in twips as the filter
+// gave them, become row and column counts of the sheet's default cell size, and the view's
+// size is that grid's. A page taken from the cache already holds its sheet. False when the
+// sheet could not be made.
+bool MakeHtmlSheet(Painter* painter, bool fixedWidth)
+{
+    KDWPage* page = painter->page;
+    if (IsViewerHtmlType(painter) == 0 || page == nullptr) {
+        return true;
+    }
+    if (page->GetSheet() == nullptr) {
+        auto sheet =
+            std::unique_ptr<KDWSheet, void (*)(KDWSheet*)>(KDWNew<KDWSheet>(), [](KDWSheet* s) { KDWDelete(s); });
+        if (sheet == nullptr || page->dataObjects.Add(sheet.get()) == nullptr) {
+            return false;
+        }
+        CountCells(page, *sheet.release(), fixedWidth);
+        page->SetSheetIndex();
+    }
+    ShowSheetExtent(painter, fixedWidth);
+    return true;
+}
+
 // After a filter or the cache gave the page: sizes, counts, the cache store and the window.
 KDWPage* FinishRead(Painter* painter, uint32_t* pageNumber, bool fromCache, bool fixedWidth, ReadFor use,
                     PageExtra* extra)
@@ -233,6 +308,12 @@ KDWPage* FinishRead(Painter* painter, uint32_t* pageNumber, bool fromCache, bool
     setTotalPages(static_cast<uint32_t>(std::max(count, 0)));
     setDocType(painter->doc->property.type);
     addDefaultFont_Painter(painter);
+    if (!MakeHtmlSheet(painter, fixedWidth)) {
+        // A web page is shown only as its sheet: no page is left current without one.
+        DropCurrentPage(painter);
+        g_FennikThreadAtom.errorCode = -1;
+        return FailedRead(painter);
+    }
     const bool sheetOutsideReflow = IsSheetDocumentType(getDocType()) && IsFixedMode(painter) == 0;
     if (!sheetOutsideReflow && Tqcontext.previewActive == 0 && !fixedWidth && !fromCache && use == ReadFor::kShowing &&
         g_FennikThreadAtom.searchState != kSearchRunning) {
@@ -246,7 +327,7 @@ KDWPage* FinishRead(Painter* painter, uint32_t* pageNumber, bool fromCache, bool
 
 KDWPage* ReadFilterPage(Painter* painter, uint32_t* pageNumber, ReadFor use)
 {
-    const bool fixedWidth = getDocExt() == kStoredMessageExtension || IsFixedWidthView(painter) != 0;
+    const bool fixedWidth = IsFixedWidthRead(painter);
     DropCurrentPage(painter);
     if (ShowCachedPage(painter, *pageNumber)) {
         return FinishRead(painter, pageNumber, true, fixedWidth, use, nullptr);
@@ -381,6 +462,35 @@ KDWPage* readPage_Painter(Painter* painter, uint32_t* pageNumber, void*)
 KDWPage* ReadPageForItsText(Painter* painter, uint32_t* pageNumber)
 {
     return ReadPage(painter, pageNumber, ReadFor::kTextOnly);
+}
+
+int readHtmlRemainingData_Painter(Painter* painter)
+{
+    if (painter == nullptr || painter->doc == nullptr || painter->page == nullptr ||
+        getDocType() == kOneSheetViewType || IsViewerHtmlType(painter) == 0) {
+        return 0;
+    }
+    if (painter->pagesLoading == 0) {
+        return 1;
+    }
+    // The page shown is the one the rest of the text joins: the filter exports anew into it
+    // what it has read since, and sets its extent fields back to twips.
+    KDWFilterInterfaceType record{};
+    record.page = painter->page;
+    if (CallFilter(painter, kRemainingDataPage, record) == 0 || record.page != painter->page ||
+        painter->page->GetSheet() == nullptr) {
+        return 0;
+    }
+    const bool fixedWidth = IsFixedWidthRead(painter);
+    CountCells(painter->page, *painter->page->GetSheet(), fixedWidth);
+    ShowSheetExtent(painter, fixedWidth);
+    if ((painter->viewFlags & (kViewReflow | kViewTextPlayer)) == kViewReflow) {
+        changeObjectsToFixedmode_Painter(painter, nullptr, 1);  // the new objects join the reflow
+    }
+    if (painter->pagesLoading == 0) {
+        makePagePixmapWithPageMap_Painter(painter, 1);
+    }
+    return 1;
 }
 
 int readCachePage_Painter(Painter* painter, uint32_t pageNumber, int)

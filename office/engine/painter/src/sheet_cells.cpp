@@ -7,6 +7,7 @@
 #include "model/kdw_sheet.h"
 #include "painter/document_globals.h"
 #include "painter/painter.h"
+#include "rt/engine_context.h"
 
 namespace {
 
@@ -176,3 +177,62 @@ KDWRCInfo* RcInfoOf(const Painter* painter, int index, bool rows)
 KDWRCInfo* getRowInfo_Painter(Painter* painter, int row) { return RcInfoOf(painter, row, true); }
 
 KDWRCInfo* getColInfo_Painter(Painter* painter, int col) { return RcInfoOf(painter, col, false); }
+
+namespace {
+
+bool Hidden(const KDWRCInfo* info) { return info != nullptr && info->hidden != 0; }
+
+// `first` moved past hidden rows (columns): forward, not beyond `last`, when it grew since
+// `before`, else back, not below 0.
+int32_t FirstShown(Painter* painter, int32_t first, int32_t before, int32_t last, bool rows)
+{
+    const auto hidden = [&](int32_t index) { return Hidden(RcInfoOf(painter, index, rows)); };
+    if (first > before) {
+        while (first < last && hidden(first)) {
+            ++first;
+        }
+    } else {
+        while (first > 0 && hidden(first)) {
+            --first;
+        }
+    }
+    return first;
+}
+
+}  // namespace
+
+void RecheckBoundarySheet_Painter(Painter* painter)
+{
+    const bool heldInMemory = (g_FennikThreadAtom.openFlags >> 4 & 0xF) == 1;
+    KDWPage* page = painter->page;
+    const KDWSheet* sheet = page != nullptr ? page->GetSheet() : nullptr;
+    if (!heldInMemory || painter->doc == nullptr || IsSheetType(painter) == 0 || sheet == nullptr) {
+        return;
+    }
+    int64_t height = 0;
+    for (uint32_t i = 0; i < page->dataObjects.count(); ++i) {
+        KDWData* object = page->GetKDWData(i);
+        if (object != nullptr && object->GetType() != kKDWSheet) {
+            height += std::max(object->GetHeight(0), 0);
+        }
+    }
+    const int64_t device = twips2DeviceY(Narrowed(height), painter->zoom, 0, painter->dpiY);
+    const int64_t screen = painter->paintRect.bottom - painter->paintRect.top;
+    const int64_t row = std::max(twips2DeviceY(sheet->defaultRowHeight, painter->zoom, 0, painter->dpiY), 1);
+    if (device >= screen) {
+        painter->sheetLastRow = Narrowed((device - screen) / row + 1);
+    }
+}
+
+void validScrollRC_Painter(Painter* painter)
+{
+    RecheckBoundarySheet_Painter(painter);
+    if (IsViewerHtmlType(painter) != 0) {
+        getStartRowColPos_Painter(painter, &painter->ptView.y, &painter->ptView.x);
+        return;
+    }
+    painter->sheetTopRow =
+        FirstShown(painter, painter->sheetTopRow, painter->sheetPrevTopRow, painter->sheetLastRow, true);
+    painter->sheetLeftCol =
+        FirstShown(painter, painter->sheetLeftCol, painter->sheetPrevLeftCol, painter->sheetLastCol, false);
+}

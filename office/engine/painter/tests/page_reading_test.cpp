@@ -10,6 +10,7 @@
 #include "model/kdw_doc.h"
 #include "model/kdw_image.h"
 #include "model/kdw_page.h"
+#include "model/kdw_sheet.h"
 #include "painter/document_globals.h"
 #include "painter/document_type.h"
 #include "painter/page_cache.h"
@@ -499,6 +500,242 @@ TEST_F(PageStreamFile, FilesThatAreNotPageStreamsFailWithMinusFour)
     uint32_t page = 1;
     EXPECT_EQ(readPage_Painter(&painter, &page, nullptr), nullptr);
     EXPECT_EQ(g_FennikThreadAtom.errorCode, -4);
+}
+
+// A web page as its filter gives it: one endless page, 12,000 twips wide, its width and
+// height in twips, holding a graph at each of `g_htmlObjects` (top, height).
+struct Extent {
+    int32_t top;
+    int32_t height;
+};
+std::vector<Extent> g_htmlObjects;
+int8_t g_htmlType = 1;
+constexpr int32_t kWebPageWidth = 12000;
+constexpr int32_t kWebPageHeight = 1683800;
+
+bool g_htmlRefuses = false;
+
+int WebPageFilter(Painter*, const char*, uint32_t asked, KDWFilterInterfaceType* record)
+{
+    ++g_filterCalls;
+    if (g_htmlRefuses) {
+        return 0;
+    }
+    // A later portion joins the page shown, its extent in twips again, as the word
+    // processor's export does. A refused request fails the read, as a filter's does; the
+    // page handed over goes with it.
+    const bool joins = record->page != nullptr;
+    KDWPage* page = joins ? record->page : (record->page = KDWNew<KDWPage>());
+    if (page == nullptr) {
+        return 0;
+    }
+    for (const Extent& extent : g_htmlObjects) {
+        std::unique_ptr<KDWGraph, void (*)(KDWGraph*)> owned(KDWNew<KDWGraph>(), KDWDelete<KDWGraph>);
+        if (owned == nullptr || page->dataObjects.Add(owned.get()) == nullptr) {
+            return 0;
+        }
+        owned->x = static_cast<int32_t>(asked);
+        owned->y = extent.top;
+        owned->width = 300;
+        owned->height = extent.height;
+        owned.release();
+    }
+    page->property.width = kWebPageWidth;
+    page->property.height = kWebPageHeight;
+    record->document->property.type = g_htmlType;
+    record->document->property.pageCount = 3;
+    if (!joins) {
+        record->document->AddPage(page);
+    }
+    return 1;
+}
+
+int SheetsOn(const KDWPage* page)
+{
+    int sheets = 0;
+    for (uint32_t i = 0; i < page->dataObjects.count(); ++i) {
+        sheets += page->GetKDWData(i)->GetType() == kKDWSheet ? 1 : 0;
+    }
+    return sheets;
+}
+
+class HtmlSheet : public PageReading {
+protected:
+    void SetUp() override
+    {
+        PageReading::SetUp();
+        UnregisterPageFilters();
+        ASSERT_TRUE(RegisterPageFilter(kTestFilterMode, WebPageFilter));
+        ASSERT_EQ(checkDocumentFilename("/docs/page.html"), 1);
+        g_htmlObjects = {{300, 400}};
+        g_htmlType = 1;
+        g_htmlRefuses = false;
+    }
+    void TearDown() override
+    {
+        Tqcontext.viewer.fixedWidthHtml = 0;
+        PageReading::TearDown();
+    }
+    void FreshDocument(bool reset = true)
+    {
+        if (reset) {
+            setCacheArray(&painter, 0);
+            resetDoc_Painter(&painter);
+        }
+        painter.doc = KDWNew<KDWDoc>(BString());
+        painter.filterMode = kTestFilterMode;
+        setTotalPages(0);
+    }
+    // The sheet the page read became: one sheet object, the page's extent as counts of its
+    // default cells, the view's size as its grid.
+    void ExpectSheet(const KDWPage* page, int32_t rowsHoldingText, int32_t columns)
+    {
+        ASSERT_NE(page, nullptr);
+        ASSERT_EQ(SheetsOn(page), 1);
+        const KDWSheet* grid = const_cast<KDWPage*>(page)->GetSheet();
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(painter.sheetRowCount, kWebPageHeight / grid->defaultRowHeight);
+        EXPECT_EQ(painter.sheetColCount, columns);
+        EXPECT_EQ(page->property.height, painter.sheetRowCount);
+        EXPECT_EQ(page->property.width, columns);
+        EXPECT_EQ(painter.docHeightTwips, rowsHoldingText * grid->defaultRowHeight);
+    }
+};
+
+// The sheet reaches as deep as the page's objects and as far again as the first one stands
+// from the top, at least one row, at most the page's; objects above the top count from it.
+TEST_F(HtmlSheet, AWebPageBecomesOneSheetAsDeepAsItsObjects)
+{
+    const struct {
+        std::vector<Extent> objects;
+        int32_t rows;
+    } kCases[] = {
+        {{{300, 400}}, 4},                            // 300 + 700 twips: 1000 over rows of 255
+        {{{0, 255}}, 1},                              // one row exactly
+        {{{0, 256}}, 2},                              // a twip into the next
+        {{}, 1},                                      // no object: one row
+        {{{-500, 100}}, 1},                           // wholly above the top
+        {{{1000, 100}, {200, 50}, {5000, 10}}, 21},   // 200 + 5010 twips
+        {{{2000000000, 100}}, kWebPageHeight / 255},  // past the page's end
+        {{{100, -40}}, 1},                            // a damaged height
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.objects.size() << " objects, " << c.rows << " rows");
+        FreshDocument();
+        g_htmlObjects = c.objects;
+        KDWPage* page = Read(1);
+        ExpectSheet(page, c.rows, kWebPageWidth / 255);
+        EXPECT_EQ(painter.docWidthTwips, kWebPageWidth / 255 * 255);
+    }
+    // Web archives are sheets as well; a word document is not.
+    for (const int8_t type : {int8_t{14}, int8_t{17}, int8_t{3}}) {
+        SCOPED_TRACE(type);
+        FreshDocument();
+        g_htmlType = type;
+        g_htmlObjects = {{300, 400}};
+        KDWPage* page = Read(1);
+        ASSERT_NE(page, nullptr);
+        if (type == 3) {
+            EXPECT_EQ(SheetsOn(page), 0);
+            EXPECT_EQ(page->property.width, kWebPageWidth);
+            EXPECT_EQ(page->property.height, kWebPageHeight);
+        } else {
+            ExpectSheet(page, 4, kWebPageWidth / 255);
+        }
+    }
+}
+
+// A page shown again comes from the cache holding its sheet: not a second sheet, its counts
+// not divided again. In the fixed-width view the page is one column wide and not stored.
+TEST_F(HtmlSheet, ThePageReadAgainFromTheCacheKeepsItsOneSheet)
+{
+    ExpectSheet(Read(1), 4, kWebPageWidth / 255);
+    ASSERT_NE(Read(2), nullptr);
+    ASSERT_EQ(g_filterCalls, 2);
+    ExpectSheet(Read(1), 4, kWebPageWidth / 255);
+    EXPECT_EQ(g_filterCalls, 2) << "the page was not taken from the cache";
+    EXPECT_EQ(painter.docWidthTwips, kWebPageWidth / 255 * 255);
+
+    FreshDocument();
+    Tqcontext.viewer.fixedWidthHtml = 1;
+    painter.docWidthTwips = 777;
+    for (int read = 1; read <= 2; ++read) {
+        SCOPED_TRACE(read);
+        ExpectSheet(Read(1), 4, 1);
+        EXPECT_EQ(painter.docWidthTwips, 777) << "the fixed view's width is the screen's, not the grid's";
+    }
+    EXPECT_EQ(g_filterCalls, 4);
+}
+
+// Read on in the background, a web page grows: what the filter reads later joins the page
+// shown, whose extent is counted in cells again and whose view reaches its new text. A page
+// read whole, a refused read and the one-sheet view (its bridge's own) read nothing more.
+TEST_F(HtmlSheet, TheRestOfAWebPageJoinsThePageShown)
+{
+    KDWPage* shown = Read(1);
+    ExpectSheet(shown, 4, kWebPageWidth / 255);
+    painter.pagesLoading = 1;
+    g_htmlObjects = {{20000, 400}};
+    ASSERT_EQ(readHtmlRemainingData_Painter(&painter), 1);
+    EXPECT_EQ(g_filterCalls, 2);
+    EXPECT_EQ(painter.page, shown);
+    EXPECT_EQ(shown->GetDataSize(), 3);
+    ExpectSheet(shown, 82, kWebPageWidth / 255);  // (20400 + 300) / 255 rows, rounded up
+
+    g_htmlRefuses = true;
+    EXPECT_EQ(readHtmlRemainingData_Painter(&painter), 0);
+    ExpectSheet(shown, 82, kWebPageWidth / 255);
+    painter.pagesLoading = 0;
+    EXPECT_EQ(readHtmlRemainingData_Painter(&painter), 1);
+    EXPECT_EQ(g_filterCalls, 3);
+
+    // In the reflow view the new objects are reflowed with the rest, as a page read is.
+    g_htmlRefuses = false;
+    FreshDocument();
+    g_htmlObjects = {{300, 400}};
+    shown = Read(1);
+    ASSERT_NE(shown, nullptr);
+    painter.viewFlags |= kViewReflow;
+    painter.pagesLoading = 1;
+    g_htmlObjects = {{20000, 400}};
+    ASSERT_EQ(readHtmlRemainingData_Painter(&painter), 1);
+    EXPECT_EQ(Summary(shown), "3456x5760 m-1 57:1,300,300,400 58:0,0,0,0 57:2,20000,300,400")
+        << "the page reflowed to the screen: 480 x 800 pixels at 100 % and 200 dpi";
+    painter.viewFlags = kViewDefaultBits;
+
+    FreshDocument();
+    g_htmlType = 17;
+    ASSERT_NE(Read(1), nullptr);
+    painter.pagesLoading = 1;
+    EXPECT_EQ(readHtmlRemainingData_Painter(&painter), 0);
+    EXPECT_EQ(g_filterCalls, 6);
+}
+
+// A refusal at any heap request of the read, answered with null or unwound by the engine,
+// leaves either the page with its one sheet or no page, and nothing allocated behind.
+TEST_F(HtmlSheet, ARefusedRequestLeavesTheSheetWholeOrNoPage)
+{
+    resetDoc_Painter(&painter);
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] { FreshDocument(false); };
+    sweep.operation = [&] {
+        KDWPage* page = Read(1);
+        if (page != nullptr) {
+            ExpectSheet(page, 4, kWebPageWidth / 255);
+        } else {
+            EXPECT_EQ(painter.page, nullptr);
+            EXPECT_NE(g_FennikThreadAtom.errorCode, kNoError);
+        }
+        if (g_FennikThreadAtom.errorCode == kNoError) {
+            g_FennikThreadAtom.errorCode = 0;  // the floor's idle word, as the sweep expects
+        }
+    };
+    sweep.check = [&] { EXPECT_EQ(g_extrasAlive, 0); };
+    sweep.release = [&] {
+        setCacheArray(&painter, 0);
+        resetDoc_Painter(&painter);
+    };
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
 }
 
 }  // namespace

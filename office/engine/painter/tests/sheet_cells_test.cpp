@@ -2,12 +2,16 @@
 // column records are damaged and whose counts are hostile.
 #include <gtest/gtest.h>
 
+#include <utility>
+
+#include "model/kdw_data.h"
 #include "model/kdw_page.h"
 #include "model/kdw_sheet.h"
 #include "painter/document_globals.h"
 #include "painter/sheet_cells.h"
 #include "painter/text_player.h"
 #include "painter_fixture.h"
+#include "rt/engine_context.h"
 #include "rt/mem_pool_seams.h"
 
 namespace {
@@ -238,6 +242,107 @@ TEST_F(SheetCells, ThePlayersPiecesAreTheSheetsCells)
     EXPECT_EQ(rt::HeapPoolBlocksInUse(), blocks) << "the made lines go with the pieces";
     painter.page = nullptr;
     setDocType(0);
+}
+
+// Before a paint the first visible row and column leave hidden ones in the direction the
+// view moved, never past the last one the view may start at nor before the first; in the
+// HTML view hidden records count for nothing and the view position follows the grid.
+TEST_F(SheetCells, TheFirstVisibleRowAndColumnKeepOffHiddenOnes)
+{
+    painter.page = page;
+    painter.zoom = 100;
+    painter.dpiX = painter.dpiY = 1440;  // a pixel a twip
+    // Rows 0 and 1 hidden, and 3 to 5, in the records' order.
+    for (const auto [first, last] : {std::pair{0u, 1u}, std::pair{3u, 5u}}) {
+        auto* rows = KDWNew<KDWRCInfo>();
+        rows->isRow = 1;
+        rows->first = first;
+        rows->last = last;
+        rows->hidden = 1;
+        sheet->rcInfos.Add(rows);
+    }
+    const struct {
+        int32_t row, prevRow, lastRow;
+        int32_t col, prevCol, lastCol;
+        int32_t wantRow, wantCol;
+    } kCases[] = {
+        {3, 0, 100, 2, 1, 10, 6, 3},                            // moved down and right: past the hidden ones
+        {5, 5, 100, 2, 2, 10, 2, 1},                            // moved up (or not at all): back past them
+        {4, 9, 100, 2, 7, 10, 2, 1}, {3, 0, 4, 2, 1, 2, 4, 2},  // not beyond the last
+        {1, 1, 100, 0, 0, 10, 0, 0},                            // not before the first, hidden or not
+        {2, 0, 100, 1, 0, 10, 2, 1},                            // shown ones stay
+        {7, 0, 100, 9, 0, 10, 7, 9},                            // rows and columns no record covers are shown
+    };
+    setDocType(10);
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "row " << c.row << " after " << c.prevRow << ", column " << c.col
+                                        << " after " << c.prevCol);
+        painter.sheetTopRow = c.row;
+        painter.sheetPrevTopRow = c.prevRow;
+        painter.sheetLastRow = c.lastRow;
+        painter.sheetLeftCol = c.col;
+        painter.sheetPrevLeftCol = c.prevCol;
+        painter.sheetLastCol = c.lastCol;
+        painter.ptView = BPoint(-1, -1);
+        validScrollRC_Painter(&painter);
+        EXPECT_EQ(painter.sheetTopRow, c.wantRow);
+        EXPECT_EQ(painter.sheetLeftCol, c.wantCol);
+        EXPECT_EQ(painter.ptView, BPoint(-1, -1)) << "a workbook's view position is its own";
+    }
+    setDocType(1);
+    painter.sheetTopRow = 4;
+    painter.sheetPrevTopRow = 0;
+    painter.sheetLeftCol = 2;
+    painter.sheetPrevLeftCol = 0;
+    validScrollRC_Painter(&painter);
+    EXPECT_EQ(painter.sheetTopRow, 4);
+    EXPECT_EQ(painter.sheetLeftCol, 2);
+    EXPECT_EQ(painter.ptView, BPoint(2 * 500, 4 * 255));
+    setDocType(0);
+    painter.page = nullptr;
+}
+
+// Of a document held in memory, the view may start as far down as the page's objects (not
+// its sheet) reach below one screen; a shorter page, or one read from a file, keeps the
+// last row it had.
+TEST_F(SheetCells, TheLastRowAPageHeldInMemoryMayStartAt)
+{
+    painter.page = page;
+    painter.zoom = 100;
+    painter.dpiX = painter.dpiY = 1440;
+    for (const int32_t height : {3000, 2000}) {
+        auto* graph = KDWNew<KDWGraph>();
+        graph->height = height;
+        page->dataObjects.Add(graph);
+    }
+    sheet->height = 100000;  // the sheet's own extent does not count
+    const struct {
+        uint16_t openFlags;
+        int docType;
+        int32_t screen;
+        int32_t lastRow;
+    } kCases[] = {
+        {0x10, 10, 1000, (5000 - 1000) / 255 + 1},
+        {0x10, 1, 1000, (5000 - 1000) / 255 + 1},
+        {0x10, 10, 5000, 1},
+        {0x10, 10, 5001, -7},  // taller than the objects: unchanged
+        {0x00, 10, 1000, -7},  // read from a file
+        {0x01, 10, 1000, -7},  // held in memory by the other option
+        {0x10, 3, 1000, -7},   // no sheet document
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "flags " << c.openFlags << ", type " << c.docType << ", screen "
+                                        << c.screen);
+        g_FennikThreadAtom.openFlags = c.openFlags;
+        setDocType(c.docType);
+        painter.paintRect = BRect(0, 0, 400, c.screen);
+        painter.sheetLastRow = -7;
+        RecheckBoundarySheet_Painter(&painter);
+        EXPECT_EQ(painter.sheetLastRow, c.lastRow);
+    }
+    g_FennikThreadAtom.openFlags = 0;
+    setDocType(0);
+    painter.page = nullptr;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "html/html_charset.h"
@@ -19,6 +20,7 @@
 namespace {
 
 constexpr int kDefaultCodePage = 949;
+constexpr int32_t kTextOutOfMemory = -1;
 
 uint16_t* NewUnits(size_t count) { return static_cast<uint16_t*>(TqCalloc(count, sizeof(uint16_t))); }
 
@@ -26,19 +28,12 @@ uint16_t* Converted(unsigned codePage, const unsigned char* bytes, int length, s
 {
     uint16_t* units = NewUnits(room);
     if (units == nullptr) {
-        return NewUnits(1);
+        return nullptr;
     }
     const int written = CHtmlUtil::MultiByteToWideChar(codePage, 0, reinterpret_cast<const char*>(bytes), length, units,
                                                        static_cast<int>(room) - 1);
     units[written > 0 ? written : 0] = 0;
     return units;
-}
-
-void Step(int32_t step)
-{
-    FennikThreadAtom& status = g_FennikThreadAtom;
-    status.progressDone = std::min(status.progressTotal, status.progressDone + step);
-    FennikThreadYield(Tqcontext);
 }
 
 bool HeldInMemory()
@@ -52,6 +47,13 @@ constexpr int kPageWidth = 11906;
 constexpr int kPageHeight = 8419;
 
 }  // namespace
+
+void CHtmlLoader::Step(int32_t step)
+{
+    FennikThreadAtom& status = g_FennikThreadAtom;
+    status.progressDone = std::min(status.progressTotal, status.progressDone + step);
+    FennikThreadYield(Tqcontext);
+}
 
 CHtmlLoader::CHtmlLoader() : m_pAction(std::make_unique<CHtmlPageAction>()) { m_pPage = m_pAction->page(); }
 
@@ -102,8 +104,9 @@ CHtmlPage* CHtmlLoader::processStream(FennikDoc* doc, const uint16_t* text)
     return m_pPage;
 }
 
-void CHtmlLoader::Prepare(FennikDoc*)
+void CHtmlLoader::Prepare(FennikDoc* doc)
 {
+    m_pPage->SetStyleItem(doc, m_pPage);
     m_pPage->DeleteDisplayNone();
     m_pPage->SetEstimatedWidthHeight(kPageWidth, kPageHeight);
 }
@@ -150,15 +153,26 @@ CHtmlObject* CHtmlLoader::loadFromFile(FennikDoc* doc, const char* path)
         file.Close();
         bytes.resize(got);
     }
-    uint16_t* text = convertMultiToWide(bytes.data(), static_cast<int>(bytes.size()));
+    return loadFromBytes(doc, bytes.data(), static_cast<int>(bytes.size()));
+}
+
+CHtmlPage* CHtmlLoader::loadFromBytes(FennikDoc* doc, const unsigned char* bytes, int length)
+{
+    // Owned here: a refused request the engine unwinds past the parse must not leave it.
+    const std::unique_ptr<uint16_t, void (*)(uint16_t*)> text(convertMultiToWide(bytes, length),
+                                                              [](uint16_t* units) { TqFree(units); });
     Step(5);
-    if (text == nullptr || text[0] == 0) {
-        TqFree(text);
+    if (text == nullptr) {
+        // The whole page is read in the engine's text, two bytes a character: a page too big
+        // for its memory is that, not a malformed page.
+        doc->resultCode = kTextOutOfMemory;
+        return nullptr;
+    }
+    if (text.get()[0] == 0) {
         return nullptr;
     }
     Step(5);
-    CHtmlPage* page = processStream(doc, text);
-    TqFree(text);
+    CHtmlPage* page = processStream(doc, text.get());
     Prepare(doc);
     Step(10);
     return page;
@@ -174,13 +188,13 @@ uint16_t* CHtmlLoader::convertMultiToWide(const unsigned char* bytes, int length
         if (one != nullptr) {
             one[0] = bytes[0];
         }
-        return one != nullptr ? one : NewUnits(1);
+        return one;
     }
     const size_t half = static_cast<size_t>(length) / 2 + 2;
     if (bytes[0] == 0xFF && bytes[1] == 0xFE) {
         uint16_t* units = NewUnits(half);
         if (units == nullptr) {
-            return NewUnits(1);
+            return nullptr;
         }
         for (int i = 2; i < length; ++i) {
             units[(i - 2) / 2] |= static_cast<uint16_t>(bytes[i] << ((i - 2) % 2 == 0 ? 0 : 8));

@@ -9,7 +9,9 @@
 
 #include "html/html_element_style.h"
 #include "html/html_references.h"
+#include "wordproc/char_set.h"
 #include "wordproc/html_tags.h"
+#include "wordproc/line.h"
 
 namespace {
 
@@ -178,6 +180,27 @@ int CHtmlObject::getHorizAlign(const char* value, int fallback)
 int CHtmlObject::getVertAlign(const char* value)
 {
     return IsNoCase(value, "TOP") ? 0 : IsNoCase(value, "BOTTOM") ? 2 : 1;
+}
+
+bool CHtmlObject::isNewLineStart(const CLine* line)
+{
+    if (line == nullptr || line->m_pCharSets == nullptr) {
+        return false;
+    }
+    const int n = line->getCharNum();
+    if (n < 2) {
+        const CLine* prev = line->getPrev();
+        if (prev == nullptr || prev->getCharNum() < 2) {
+            return true;
+        }
+        return prev->getLastLink()->isCROrSoftEnterLink();
+    }
+    bool blanks = true;
+    for (int i = 0; i + 1 < n && blanks; ++i) {
+        blanks = line->getCharSet(i)->code == ' ';
+    }
+    // Only blanks before the line's end count as nothing written on it yet.
+    return blanks || line->getCharSet(n - 2)->isCRLink();
 }
 
 int CHtmlObject::getInteger(const char* value, int fallback)

@@ -1,5 +1,6 @@
 #include "html/html_page.h"
 
+#include <memory>
 #include <string>
 #include <strings.h>
 
@@ -100,26 +101,22 @@ void CHtmlPage::closeHtmlObject(FennikDoc* doc, HtmlObjectType kind)
         return;
     }
     m_stack.RemoveAt(m_stack.GetUpperBound());
+    // Off the stack the node is this call's until a parent takes it: a refusal unwinding
+    // out of the steps below must not leave it behind.
+    std::unique_ptr<CHtmlObject> owned(node);
     CHtmlObject* parent = m_stack.GetSize() > 0 ? getStackLastElement() : this;
     switch (kind) {
         case kHtmlTitle:
             if (auto* text = static_cast<CHtmlText*>(node->GetChild(0))) {
                 text->convertEntity();
             }
-            delete node;
             return;
-        case kHtmlStyleSheet:
-            static_cast<CHtmlStyleSheet*>(node)->decodeContent(doc, this);
-            delete node;
-            return;
-        case kHtmlLink:
-            static_cast<CHtmlLink*>(node)->decodeContent(doc, this);
-            delete node;
-            return;
-        case kHtmlBGSound: delete node; return;
+        case kHtmlStyleSheet: static_cast<CHtmlStyleSheet*>(node)->decodeContent(doc, this); return;
+        case kHtmlLink: static_cast<CHtmlLink*>(node)->decodeContent(doc, this); return;
+        case kHtmlBGSound: return;
         default:
-            if (parent->addContents(node) == 0) {
-                delete node;
+            if (parent->addContents(node) != 0) {
+                static_cast<void>(owned.release());
             }
     }
 }
@@ -137,26 +134,30 @@ void CHtmlPage::closeHtml(FennikDoc* doc)
 
 void CHtmlPage::PushAndClose(FennikDoc* doc, CHtmlObject* node)
 {
-    addStack(node);
-    closeHtmlObject(doc, node->getType());
+    const HtmlObjectType kind = node->getType();
+    if (addStack(node)) {
+        closeHtmlObject(doc, kind);
+    }
 }
 
 void CHtmlPage::Push(CHtmlObject* node, int32_t tagId, const CHtmlAttributes& attributes, bool globals)
 {
+    std::unique_ptr<CHtmlObject> owned(node);
     node->m_nTagId = tagId;
     if (globals) {
         node->setAllAttribute(attributes.globalValues);
     }
-    addStack(node);
+    addStack(owned.release());
 }
 
 void CHtmlPage::openText(FennikDoc* doc, const uint16_t* text, int length)
 {
-    auto* node = new CHtmlText;
+    // A copy refused unwinds out of the loop: until the stack has it the node is held here.
+    auto node = std::make_unique<CHtmlText>();
     for (int i = 0; i < length; ++i) {
         node->m_text.addChar(text[i]);
     }
-    PushAndClose(doc, node);
+    PushAndClose(doc, node.release());
 }
 
 void CHtmlPage::openStyle(FennikDoc*)
@@ -182,27 +183,38 @@ void CHtmlPage::insertBR(FennikDoc* doc) { PushAndClose(doc, new CHtmlBR); }
 bool CHtmlPage::keepsLeadingSpace() const
 {
     const CHtmlObject* open = getStackLastElement();
-    if (open == nullptr) {
-        return false;
-    }
-    if (open->m_nTagId == Tags().span) {
+    if (open != nullptr && open->m_nTagId == Tags().span) {
         return true;
     }
-    const CHtmlObject* last = open->GetChild(open->getSize() - 1);
-    return last != nullptr && (last->m_nTagId == Tags().b || last->m_nTagId == Tags().span);
+    // A space after the end of an inline element separates two words of one line; only at
+    // the start of a block, or after one, is it dropped.
+    const CHtmlObject* parent = open != nullptr ? open : this;
+    const CHtmlObject* last = parent->GetChild(parent->getSize() - 1);
+    if (last == nullptr) {
+        return false;
+    }
+    switch (last->getType()) {
+        case kHtmlText:
+        case kHtmlHyperLink: return true;
+        case kHtmlGlobalTextAttr: return last->m_nTagId != Id("blockquote");
+        case kHtmlTextAttr: return static_cast<const CHtmlTextAttr*>(last)->headingLevel() == 0;
+        case kHtmlLayer: return last->m_nTagId == Tags().span;
+        default: return false;
+    }
 }
 
 void CHtmlPage::openHyperLink(FennikDoc* doc, const CHtmlAttributes& attributes)
 {
     const TagAttributes tag(attributes, Tags().a);
-    auto* link = new CHtmlHyperLink;
-    link->set(tag["href"], tag["name"], tag["rel"], tag["rev"], tag["target"], tag.global(kGlobalTitle));
-    link->setAllAttribute(attributes.globalValues);
-    const int index = m_hyperLinks.Add(link);
+    // Held here until the page's list has it: a refused copy of a value may unwind.
+    auto owned = std::make_unique<CHtmlHyperLink>();
+    owned->set(tag["href"], tag["name"], tag["rel"], tag["rev"], tag["target"], tag.global(kGlobalTitle));
+    owned->setAllAttribute(attributes.globalValues);
+    const int index = m_hyperLinks.Add(owned.get());
     if (index < 0) {
-        delete link;
         return;
     }
+    static_cast<void>(owned.release());
     auto* marker = new CHtmlHyper(true, index);
     marker->m_nTagId = Tags().a;
     PushAndClose(doc, marker);
@@ -327,23 +339,24 @@ void CHtmlPage::openLeaf(FennikDoc* doc, int32_t rowId, const CHtmlAttributes& a
 {
     const TagAttributes tag(attributes, rowId);
     const PageTags& t = Tags();
-    CHtmlObject* node = nullptr;
+    // Held here until the stack has it: a refused copy of an attribute may unwind.
+    std::unique_ptr<CHtmlObject> node;
     if (m_nCurrentTag == t.br) {
-        node = new CHtmlBR;
+        node = std::make_unique<CHtmlBR>();
         node->setAllAttribute(attributes.globalValues);
     } else if (m_nCurrentTag == t.link) {
-        auto* link = new CHtmlLink;
+        auto link = std::make_unique<CHtmlLink>();
         link->set(tag["href"], tag["rel"]);
         link->setAllAttribute(attributes.globalValues);
-        node = link;
+        node = std::move(link);
     } else {
-        auto* sound = new CHtmlBGSound;
+        auto sound = std::make_unique<CHtmlBGSound>();
         sound->m_src = tag["src"] != nullptr ? tag["src"] : "";
         sound->m_nLoop = getInteger(tag["loop"], -1);
-        node = sound;
+        node = std::move(sound);
     }
     node->m_nTagId = m_nCurrentTag;
-    PushAndClose(doc, node);
+    PushAndClose(doc, node.release());
 }
 
 void CHtmlPage::openTag(FennikDoc* doc, int32_t tagId, int32_t rowId, const CHtmlAttributes& attributes)
@@ -424,8 +437,7 @@ void CHtmlPage::openExtendObject(FennikDoc* doc, const uint16_t* rawTag, bool ma
     node->m_rawTag.addCWSTR(rawTag);
     node->m_bMarker = marker ? 1 : 0;
     node->m_bEndMarker = marker && endMarker ? 1 : 0;
-    addStack(node);
-    if (ClosesAtOnce(m_nCurrentTag)) {
+    if (addStack(node) && ClosesAtOnce(m_nCurrentTag)) {
         closeHtmlObject(doc, kHtmlExtendObject);
     }
 }

@@ -3,6 +3,7 @@
 #include "html/html_style_border.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -188,11 +189,16 @@ bool CHtmlStyleItem::ParseComponents(const char* components)
             name = rest.substr(0, next);
             text = rest.substr(next);
         }
-        auto* part = new CHtmlStyleItem;
+        // Held here until the list has it: a refused name or slot may unwind.
+        auto owned = std::make_unique<CHtmlStyleItem>();
+        CHtmlStyleItem* part = owned.get();
         part->m_kind = marker == '.' ? kStyleItemClass : kStyleItemId;
         (marker == '.' ? part->m_className : part->m_idName) = name.c_str();
         part->m_selector = name.c_str();
-        m_parts.Add(part);
+        if (m_parts.Add(part) < 0) {
+            return false;
+        }
+        static_cast<void>(owned.release());
     }
     return true;
 }

@@ -71,6 +71,36 @@ int CHtmlStyleSheet::getLength(const char* text)
     return ClampedInt(Whole(std::strtod(value.c_str(), nullptr)) * 15);
 }
 
+int CHtmlStyleSheet::getVMLLength(const char* text, int property, const CHtmlVMLSpace* group)
+{
+    const std::string value = text != nullptr ? text : "";
+    const std::string unit = value.size() >= 2 ? value.substr(value.size() - 2) : "";
+    int twips = 0;
+    if (strcasecmp(unit.c_str(), "em") != 0 && strcasecmp(unit.c_str(), "ex") != 0 && UnitTwips(value, twips)) {
+        return twips;
+    }
+    const double number = std::strtod(value.c_str(), nullptr);
+    // Declaration property ids of the lengths a group's space converts.
+    enum : int { kHeight = 31, kLeft = 32, kMargin = 35, kMarginLeft = 37, kMarginTop = 39, kTop = 50, kWidth = 55 };
+    const bool across = property == kMarginLeft || property == kWidth || property == kLeft;
+    const bool down = property == kMarginTop || property == kHeight || property == kTop;
+    if (group == nullptr || (across && group->sizeX == 0) || (down && group->sizeY == 0)) {
+        return ClampedInt(Whole(number) * 15);
+    }
+    const double width = group->right - group->left;
+    const double height = group->bottom - group->top;
+    switch (property) {
+        case kMarginLeft:
+        case kWidth: return ClampedInt(Whole(width * number / group->sizeX));
+        case kMarginTop:
+        case kHeight: return ClampedInt(Whole(height * number / group->sizeY));
+        case kLeft: return ClampedInt(Whole(group->left + width * (number - group->originX) / group->sizeX));
+        case kTop: return ClampedInt(Whole(group->top + height * (number - group->originY) / group->sizeY));
+        case kMargin: return 0;
+        default: return ClampedInt(Whole(number) * 15);
+    }
+}
+
 int CHtmlStyleSheet::getLengthOfFont(const char* text)
 {
     const std::string value = text != nullptr ? text : "";

@@ -1,5 +1,7 @@
 // Style sheets: the text of a style element or a linked file cut into rules, each rule's
 // selector parsed into an item of the page.
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -28,17 +30,24 @@ std::string WithoutComments(std::string text)
     return text;
 }
 
-// A part kept in memory, read whole.
-std::string MemoryText(const CMimePart& part)
+// A page reaches the files of its own folder and the folders below it: a link elsewhere
+// ("/", "file://", ".." out of the folder) would have the page read any file of the phone.
+// A page without a folder (a paste) reaches none.
+bool WithinFolder(const std::string& path, const std::string& folder)
 {
-    auto* file = const_cast<CTqMemFile*>(part.GetMemFile());
-    if (file == nullptr) {
-        return {};
+    if (folder.empty() || folder.back() != '/' || path.size() <= folder.size() ||
+        path.compare(0, folder.size(), folder) != 0) {
+        return false;
     }
-    file->SeekToBegin();
-    std::vector<char> bytes(file->GetLength() + 1, '\0');
-    const unsigned got = file->Read(bytes.data(), static_cast<unsigned>(bytes.size() - 1));
-    return std::string(bytes.data(), got);
+    size_t start = folder.size();
+    while (start <= path.size()) {
+        const size_t end = std::min(path.find_first_of("/\\", start), path.size());
+        if (path.compare(start, end - start, "..") == 0) {
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
 }
 
 }  // namespace
@@ -89,11 +98,13 @@ void CHtmlStyleSheet::StyleParse_Head(FennikDoc* doc, CHtmlPage* page, const cha
         if (selector.empty()) {
             continue;
         }
-        auto* item = new CHtmlStyleItem;
+        // Held here until the page's list has it: a refused name or slot may unwind.
+        auto owned = std::make_unique<CHtmlStyleItem>();
+        CHtmlStyleItem* item = owned.get();
         if (item->SetItemName(selector.c_str()) == 0 || page->m_styleItems.Add(item) < 0) {
-            delete item;
             continue;
         }
+        static_cast<void>(owned.release());
         item->SetSpecificity();
         item->SetItemData(declarations.c_str());
         item->ParseData(doc, page);
@@ -115,7 +126,7 @@ void CHtmlLink::decodeContent(FennikDoc* doc, CHtmlPage* page)
     if (page->m_pMimeDec == nullptr) {
         const CHString root = doc != nullptr ? CHString(doc->getHtmlRoot().latin1()) : CHString();
         const CHString path = CUtil::getFullPath(m_href, root, "");
-        if (path.IsEmpty()) {
+        if (!WithinFolder(static_cast<const char*>(path), static_cast<const char*>(root))) {
             return;
         }
         text = static_cast<const char*>(CHtmlUtil::getStringFromFile(path, 0));
@@ -125,7 +136,8 @@ void CHtmlLink::decodeContent(FennikDoc* doc, CHtmlPage* page)
             return;
         }
         if (part->GetMemFile() != nullptr) {
-            text = MemoryText(*part);
+            const std::vector<unsigned char> bytes = part->ReadMemFile();
+            text.assign(bytes.begin(), bytes.end());
         } else {
             const CHString path = part->GetSaveFilePath();
             if (path.IsEmpty()) {

@@ -66,9 +66,6 @@ void TakeParagraph(CHtmlParagraph& paragraph, const CStyleAtt& style)
     if ((mask & CDlgSetupPara::kRightIndent) != 0) {
         paragraph.m_nRightMargin = para.rightIndent;
     }
-    if ((mask & CDlgSetupPara::kAlignment) != 0 && para.alignment() <= 3) {
-        paragraph.m_nAlign = para.alignment();
-    }
     if ((mask & CDlgSetupPara::kFirstIndent) != 0) {
         paragraph.m_nFirstIndent = para.firstIndent;
     }

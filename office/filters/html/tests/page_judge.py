@@ -7,12 +7,17 @@ LibreOffice Writer's HTML import.
                             html.parser reads it, whitespace removed, as UTF-8 hex
   office-text FOLDER FILE.. each page as LibreOffice Writer's HTML import reads it, exported
                             as text: one line of UTF-8 hex a page, whitespace removed
+  office-words FOLDER FILE  the page as LibreOffice Writer's HTML import reads it, exported
+                            as ODT: one line a non-empty paragraph, each word as
+                            WORD-HEX:BOLD:ITALIC:UNDERLINE:RRGGBB:POINTS (link styles left out)
 """
 import codecs
 import html.parser
 import os
 import subprocess
 import sys
+import xml.etree.ElementTree as ET
+import zipfile
 
 HIDDEN = {"script", "style", "title"}
 
@@ -52,10 +57,132 @@ def office_text(folder, pages):
             print(unspaced(out.read()).encode("utf-8").hex())
 
 
+NS = {
+    "office": "urn:oasis:names:tc:opendocument:xmlns:office:1.0",
+    "style": "urn:oasis:names:tc:opendocument:xmlns:style:1.0",
+    "text": "urn:oasis:names:tc:opendocument:xmlns:text:1.0",
+    "fo": "urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0",
+}
+
+
+def q(prefix, name):
+    return "{%s}%s" % (NS[prefix], name)
+
+
+class Styles:
+    """Text properties of named styles, resolved through their parents and defaults."""
+
+    def __init__(self, roots):
+        self.styles = {}
+        self.defaults = {}
+        for root in roots:
+            for default in root.iter(q("style", "default-style")):
+                self.defaults[default.get(q("style", "family"))] = self.props(default)
+            for style in root.iter(q("style", "style")):
+                self.styles[(style.get(q("style", "family")), style.get(q("style", "name")))] = style
+
+    @staticmethod
+    def props(element):
+        found = {}
+        for props in element.findall(q("style", "text-properties")):
+            for key in ("font-weight", "font-style", "color", "font-size"):
+                if props.get(q("fo", key)) is not None:
+                    found[key] = props.get(q("fo", key))
+            underline = props.get(q("style", "text-underline-style"))
+            if underline is not None:
+                found["underline"] = underline
+        return found
+
+    def resolved(self, family, name, seen=()):
+        style = self.styles.get((family, name))
+        if style is None or name in seen:
+            return dict(self.defaults.get(family, {}))
+        parent = style.get(q("style", "parent-style-name"))
+        base = self.resolved(family, parent, seen + (name,)) if parent else dict(self.defaults.get(family, {}))
+        base.update(self.props(style))
+        return base
+
+
+def points(size, inherited):
+    if size is None:
+        return inherited
+    if size.endswith("pt"):
+        return float(size[:-2])
+    if size.endswith("%"):
+        return inherited * float(size[:-1]) / 100
+    return inherited
+
+
+def paragraph_words(styles, paragraph):
+    family = "paragraph"
+    base = styles.resolved(family, paragraph.get(q("text", "style-name")))
+    chars = []
+
+    def walk(element, props):
+        if element.text:
+            chars.extend((c, props) for c in element.text)
+        for child in element:
+            if child.tag == q("text", "span"):
+                own = dict(props)
+                own.update(styles.resolved("text", child.get(q("text", "style-name"))))
+                own["font-size"] = "%gpt" % points(own.get("font-size"), points(props.get("font-size"), 12))
+                walk(child, own)
+            elif child.tag == q("text", "line-break"):
+                chars.append(("\n", props))
+            elif child.tag == q("text", "s"):
+                chars.extend((" ", props) for _ in range(int(child.get(q("text", "c"), "1"))))
+            elif child.tag == q("text", "tab"):
+                chars.append(("\t", props))
+            else:
+                walk(child, props)
+            if child.tail:
+                chars.extend((c, props) for c in child.tail)
+
+    base["font-size"] = "%gpt" % points(base.get("font-size"), 12)
+    walk(paragraph, base)
+    words = []
+    word, first = "", None
+    for c, props in chars + [(" ", None)]:
+        if c.isspace():
+            if word:
+                bold = first.get("font-weight", "normal") not in ("normal", "400")
+                italic = first.get("font-style", "normal") == "italic"
+                underline = first.get("underline", "none") not in ("none", "")
+                color = first.get("color", "#000000").lstrip("#").lower()
+                words.append("%s:%d:%d:%d:%s:%g" % (word.encode("utf-8").hex(), bold, italic, underline, color,
+                                                    points(first.get("font-size"), 12)))
+            word, first = "", None
+        else:
+            if not word:
+                first = props
+            word += c
+    return words
+
+
+def office_words(folder, page):
+    profile = "file://" + os.path.join(folder, "profile")
+    subprocess.run(["soffice", "-env:UserInstallation=" + profile, "--headless",
+                    "--infilter=HTML (StarWriter)", "--convert-to", "odt", "--outdir", folder, page],
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=240)
+    base = os.path.splitext(os.path.basename(page))[0]
+    with zipfile.ZipFile(os.path.join(folder, base + ".odt")) as odt:
+        content = ET.fromstring(odt.read("content.xml"))
+        styles = Styles([ET.fromstring(odt.read("styles.xml")), content])
+    body = content.find(q("office", "body")).find(q("office", "text"))
+    for paragraph in body.iter():
+        if paragraph.tag in (q("text", "p"), q("text", "h")):
+            words = paragraph_words(styles, paragraph)
+            if words:
+                print(" ".join(words))
+
+
 def main(argv):
     command = argv[1]
     if command == "office-text":
         office_text(argv[2], argv[3:])
+        return
+    if command == "office-words":
+        office_words(argv[2], argv[3])
         return
     codec, data = argv[2], bytes.fromhex(argv[3]) if len(argv) > 3 else b""
     if command == "encode":

@@ -320,7 +320,8 @@ TEST_F(HtmlDeclarations, ResolvedStylesReachTheElementsFields)
     EXPECT_EQ(paragraph.m_nSpaceAfter, 60);
     EXPECT_EQ(paragraph.m_nLeftMargin, 80);
     EXPECT_EQ(paragraph.m_nFirstIndent, 480);
-    EXPECT_EQ(paragraph.m_nAlign, 2);
+    EXPECT_EQ(paragraph.m_nHorizAlign, 2);
+    EXPECT_EQ(paragraph.m_nAlign, -1) << "the align attribute's own slot, which wins over the style";
     EXPECT_EQ(paragraph.m_bDelete, 1) << "a hidden element is dropped";
 
     CHtmlObject table(kHtmlTable);

@@ -10,15 +10,16 @@
 #include "mime/mime_dec.h"
 #include "recording_action.h"
 #include "scratch_folder.h"
+#include "wordproc/fennik_doc.h"
 
 namespace {
 
 class HtmlStyleSheetTest : public base_testing::EngineBase {};
 
-CHtmlPage* Parse(CHtmlLoader& loader, const std::string& page)
+CHtmlPage* Parse(CHtmlLoader& loader, const std::string& page, FennikDoc* doc = nullptr)
 {
     const std::u16string text = html_testing::Utf16(page);
-    return loader.processStream(nullptr, reinterpret_cast<const uint16_t*>(text.c_str()));
+    return loader.processStream(doc, reinterpret_cast<const uint16_t*>(text.c_str()));
 }
 
 TEST_F(HtmlStyleSheetTest, SelectorsParseWithTheirSpecificity)
@@ -148,10 +149,12 @@ TEST_F(HtmlStyleSheetTest, LinkedSheetsJoinAtTheirPlace)
         {"<link rel=stylesheet href=\"" + folder.path() + "/missing.css\">", 0},
         {"<style>div {}</style><link rel=stylesheet href=\"" + sheet + "\"><style>span {}</style>", 4},
     };
+    FennikDoc doc;
+    doc.setHtmlRoot((folder.path() + "/page.html").c_str());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.link);
         CHtmlLoader loader;
-        CHtmlPage* page = Parse(loader, c.link);
+        CHtmlPage* page = Parse(loader, c.link, &doc);
         ASSERT_EQ(page->m_styleItems.GetSize(), c.rules);
         EXPECT_EQ(page->getSize(), 0) << "a link never stays among the page's children";
         if (c.rules == 4) {

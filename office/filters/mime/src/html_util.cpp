@@ -284,7 +284,12 @@ CHString CHtmlUtil::GetFileDirectory(const char* path)
     }
     CHString directory;
     const int n = static_cast<int>(last - path) + 1;
-    std::memcpy(directory.GetBufferSetLength(n), path, n);
+    char* room = directory.GetBufferSetLength(n);
+    // A refused room is the shared empty text, not n bytes: the refusal is reported.
+    if (directory.GetLength() != n) {
+        return CHString();
+    }
+    std::memcpy(room, path, n);
     directory.ReleaseBuffer(n);
     return directory;
 }

@@ -69,7 +69,11 @@ bool CMimeDec::ReadWhole(const char* path)
 {
     CTqFile file;
     if (file.Open(path, 0) == 0) {
-        g_FennikThreadAtom.errorCode = -4;
+        // A refused request on the way (the path's conversion, the file's buffer) stays the
+        // reason: the archive is not at fault.
+        if (g_FennikThreadAtom.errorCode != -1) {
+            g_FennikThreadAtom.errorCode = -4;
+        }
         return false;
     }
     const unsigned long length = file.GetLength();

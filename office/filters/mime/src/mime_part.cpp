@@ -88,7 +88,13 @@ void ForEachParameter(const CHString& value, Visit visit)
     }
 }
 
-void ReportSaveFailure() { g_FennikThreadAtom.errorCode = 0; }
+// A part that cannot be written is no error of the message, unless memory ran short.
+void ReportSaveFailure()
+{
+    if (g_FennikThreadAtom.errorCode != -1) {
+        g_FennikThreadAtom.errorCode = 0;
+    }
+}
 
 }  // namespace
 
@@ -449,6 +455,18 @@ int CMimePart::SaveFile(CMimeDec* decoder)
         decoder->m_savedFiles.AddFile(m_strSaveFilePath, m_strSaveFilePath, 0, 0);
     }
     return 1;
+}
+
+std::vector<unsigned char> CMimePart::ReadMemFile() const
+{
+    if (m_pMemFile == nullptr) {
+        return {};
+    }
+    m_pMemFile->SeekToBegin();
+    std::vector<unsigned char> bytes(m_pMemFile->GetLength());
+    const unsigned got = bytes.empty() ? 0 : m_pMemFile->Read(bytes.data(), static_cast<unsigned>(bytes.size()));
+    bytes.resize(got);
+    return bytes;
 }
 
 int CMimePart::SaveMemory()

@@ -11,7 +11,12 @@ CHString FromBytes(const std::string& bytes)
     CHString text;
     const int n = static_cast<int>(bytes.size());
     if (n > 0) {
-        std::memcpy(text.GetBufferSetLength(n), bytes.data(), n);
+        char* room = text.GetBufferSetLength(n);
+        // A refused room is the shared empty text, not n bytes: the refusal is reported.
+        if (text.GetLength() != n) {
+            return CHString();
+        }
+        std::memcpy(room, bytes.data(), n);
         text.ReleaseBuffer(n);
     }
     return text;

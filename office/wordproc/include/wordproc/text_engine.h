@@ -31,6 +31,11 @@ public:
     int getTopPositionOfLine();
     int preprocForArrange();
     int setArrangeValueOfLine(int from);
+    // The line cut into pieces when it runs far past the character `edge` that passed its
+    // width; 0 when its room was refused.
+    int CutPastTheEdge(int edge);
+    static constexpr int kFewCharacters = 16;
+    static constexpr int kPieceAfterEdge = 64;
     // The line's heights again from the measured heights of the characters it now holds.
     void takeHeightFromCharacters();
     int formatOneLine(int pull);

@@ -174,7 +174,11 @@ int FennikDoc::doOpenDoc(void*, const BString& name, int16_t& status, int firstP
             docType = 4;
         }
         path = name;
-        if (doImport(path, docType, firstPage) != 0) {
+        const int imported = doImport(path, docType, firstPage);
+        // A reader's step may have freed the line its caret stood on: the caret starts the
+        // document, whatever the import gave.
+        cmdEngine.caret.update(getFirstLine(), 0, CCaret::kCaret, 0, 0);
+        if (imported != 0) {
             return 1;
         }
     }
@@ -206,6 +210,8 @@ int FennikDoc::doImport(const BString& name, int type, int firstPage)
         case 7: return importFormat(kReadRtf, name, ReadAheadOf(firstPage));
         case 3: return importFormat(kReadDoc, name, ReadAheadOf(firstPage));
         case 2: return importFormat(kReadHwp, name, ReadAheadOf(firstPage));
+        case 1:
+        case 14: return importFormat(kReadHtml, name, ReadAheadOf(firstPage));
         default:
             // No reader of this format is part of the word processor yet: the file is
             // refused as one it cannot read.
@@ -348,6 +354,14 @@ int FennikDoc::doImportOnePage(int n)
             finishTextImport();
             setModifiedFlag(0);
         }
+    } else if (ImportsAsHtml(docType)) {
+        // A page's portion lays itself out; what follows is for the paged formats. The last
+        // portion may free the line its caret stood on.
+        const int stepped = importFormatStep(target);
+        if (stepped != 0 && isFullyLoaded()) {
+            cmdEngine.caret.update(getFirstLine(), 0, CCaret::kCaret, 0, 0);
+        }
+        return stepped;
     } else if (docType == 2 || docType == 3 || docType == 7 || docType == 15) {
         // A reader may rework the paragraph it ended on, so no line of before is held over
         // the step; the pages stay.

@@ -71,6 +71,8 @@ int ReadWordPage(Painter* painter, const char* fileName, uint32_t pageNumber, KD
     }
     ViewerPageRequest request;
     request.document = record->document;
+    // A web page's later portions join the page the painter shows.
+    request.page = record->page;
     request.reflowWidth = record->widthTwips;
     if (s_pConv2Filter != nullptr && painter != nullptr) {
         s_pConv2Filter->editorMode = painter->editorMode;

@@ -1,5 +1,7 @@
 // Byte text put in at the caret by a reader that builds the document at its end: double-
 // byte codes decoded, a lone line feed appending a paragraph line, Enter inside a block.
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "wordproc/cmd_engine.h"
@@ -74,12 +76,13 @@ int CCmdEngine::doSimpleInsertCSTR(const char* text, int length)
     const auto id = static_cast<uint16_t>(caret.getTextAttID());
     if (length == 1 && text[0] == '\n') {
         CLineList* list = caret.line->m_pLineList;
-        auto* line = new CLine();
-        if (list == nullptr || line == nullptr || line->charSets() == nullptr ||
-            line->charSets()->Add(CCharSet(10, id, 0, 0)) == nullptr) {
-            delete line;
+        // Held here until the list takes it: a refused request may unwind from the mark's add.
+        std::unique_ptr<CLine> owned(new CLine());
+        if (list == nullptr || owned == nullptr || owned->charSets() == nullptr ||
+            owned->charSets()->Add(CCharSet(10, id, 0, 0)) == nullptr) {
             return 0;
         }
+        CLine* line = owned.release();
         CLine* last = list->getLast();
         last->setStatus(CLine::kParaPosition, last->getStatus(CLine::kParaPosition) | kParaEnd);
         line->setStatus(CLine::kParaPosition, kParaStart | kParaEnd);
@@ -109,14 +112,91 @@ int CCmdEngine::doSimpleInsertCSTR(const char* text, int length)
     return 1;
 }
 
+namespace {
+
+// Where a paragraph stands for a pass that may free its lines: the line before the pass's
+// first (which the pass leaves as it is; null at its frame's start) and the paragraph ends
+// between them.
+struct ParagraphPlace {
+    CLine* before;
+    CFrame* frame;
+    int paragraphs;
+    bool untouched;  // the pass starts after the paragraph's first line
+};
+
+ParagraphPlace PlaceOfParagraph(CLine* first, CLine* caretLine, CLine* from)
+{
+    ParagraphPlace place{first->getPrev(), first->getFrame(), 0, false};
+    if (from == nullptr || from == first) {
+        return place;
+    }
+    for (CLine* l = first; l != nullptr && l != caretLine->getNext(); l = l->getNext()) {
+        if (l == from) {
+            place.untouched = true;
+            return place;
+        }
+    }
+    // The pass starts before the paragraph: as far back as it reaches, so walked back once.
+    for (CLine* l = first->getPrev(); l != nullptr; l = l->getPrev()) {
+        place.paragraphs += l->isParaEnd() ? 1 : 0;
+        if (l == from) {
+            place.before = from->getPrev();
+            return place;
+        }
+    }
+    place.untouched = true;
+    place.paragraphs = 0;
+    return place;
+}
+
+CLine* FindParagraph(const ParagraphPlace& place, CLine* first)
+{
+    if (place.untouched) {
+        return first;
+    }
+    CLine* l = place.before != nullptr  ? place.before->getNext()
+               : place.frame != nullptr ? place.frame->getFirstLine()
+                                        : nullptr;
+    for (int left = place.paragraphs; l != nullptr && left > 0; l = l->getNext()) {
+        left -= l->isParaEnd() ? 1 : 0;
+    }
+    return l;
+}
+
+}  // namespace
+
 int CCmdEngine::doInsertEnter_for_HtmlBlock()
 {
     CLine* line = caret.line;
     if (line == nullptr || document == nullptr) {
         return 0;
     }
-    CTextProc::arrangeMarkingLines(document, line->getStartDirtyLine(), line);
-    line = caret.line;
+    // The pass may join the caret's line, or even its paragraph's first line, into the one
+    // before it (lines last laid out at another width): the caret is held as its place in its
+    // paragraph, and the paragraph as how many paragraphs follow the pass's first line.
+    CLine* first = line->getStartLineOfPara() != nullptr ? line->getStartLineOfPara() : line;
+    int offset = caret.column;
+    for (CLine* l = first; l != nullptr && l != line; l = l->getNext()) {
+        offset += l->getCharNum();
+    }
+    CLine* from = line->getStartDirtyLine();
+    const ParagraphPlace place = PlaceOfParagraph(first, line, from);
+    CTextProc::arrangeMarkingLines(document, from, line);
+    line = FindParagraph(place, first);
+    if (line == nullptr && place.frame != nullptr) {
+        // The pass joined paragraphs: the block goes on at the end of its frame's text.
+        line = place.frame->getLastLine();
+        offset = line != nullptr ? std::max(0, line->getCharNum() - (line->endsWithParagraphMark() ? 1 : 0)) : 0;
+    }
+    if (line == nullptr) {
+        caret.init();
+        return 0;
+    }
+    while (offset > line->getCharNum() && !line->isParaEnd() && line->getNext() != nullptr) {
+        offset -= line->getCharNum();
+        line = line->getNext();
+    }
+    caret.update(line, std::min(offset, line->getCharNum()), CCaret::kCaret, 0, 0);
     if (HasContent(document, line)) {
         doInsertCSTR("\n", 1, 0, 0, 0);
         caret.line->setStatus(CLine::kParaPosition, kParaStart | kParaEnd);

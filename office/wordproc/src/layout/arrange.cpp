@@ -550,7 +550,8 @@ int CTextProc::arrangeOnlyOneFrame(FennikDoc* doc, CFrame* frame)
         }
         CLine* next = line->getNextInFrame();
         // The text after a page or column break belongs beyond this frame: kept, not placed.
-        if (next != nullptr && isBreakLine(line) != 0) {
+        // The web layout's one endless page has no page beyond it: its text runs on.
+        if (next != nullptr && isBreakLine(line) != 0 && !doc->isWebLayout()) {
             postProcOverFrame(doc, frame, next);
             return 1;
         }

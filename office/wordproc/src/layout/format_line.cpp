@@ -209,7 +209,11 @@ void CTextEngine::processNextLineAfterCR()
     if (!isBodyFrame() || keepInFrame != 0 || doc->isHwpLayout() || next == nullptr || !line->endsWithParagraphMark()) {
         return;
     }
-    // The text after a page break starts the next page, after a column break the next frame.
+    // The text after a page break starts the next page, after a column break the next frame;
+    // the web layout's one endless page has no next page, its text runs on.
+    if (line->isPageBreak() && doc->isWebLayout()) {
+        return;
+    }
     if (line->isPageBreak()) {
         breakProcessed = 1;
         if (next->getPage() == page) {

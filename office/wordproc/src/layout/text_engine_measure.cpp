@@ -111,6 +111,18 @@ int CTextEngine::SizeArrays()
     return displayCodes.resize(k - 1) != 0 || k == 1 ? 1 : 0;
 }
 
+int CTextEngine::CutPastTheEdge(int edge)
+{
+    // What lies past the edge goes on to the next line, which takes it and breaks it again:
+    // held on this line, a paragraph that fits a few characters a line (a huge font, a
+    // narrow frame) would cost its length for every line. Only such lines are cut: their
+    // breaks stand far before the end of a piece, where a longer line's could meet it.
+    if (edge >= kFewCharacters || n() <= 2 * kPieceAfterEdge) {
+        return 1;
+    }
+    return CTextProc::cutLongLine(line, kPieceAfterEdge);
+}
+
 int CTextEngine::setArrangeValueOfLine(int from)
 {
     const bool wraps = isBodyFrame() || !frame->noWrap();
@@ -211,6 +223,10 @@ int CTextEngine::setArrangeValueOfLine(int from)
             break;
         }
         if (advance > lineWidth && wraps) {
+            if (from == 0 && CutPastTheEdge(i) == 0) {
+                return 0;
+            }
+            count = n();
             for (int j = i + 1; j < count; ++j) {
                 set(charWidths, j, 0);
                 set(charSpacings, j, 0);

@@ -18,6 +18,10 @@ class PageBitmapExtMap;
 
 // Draws the current page into `target` (unrotated, then turned to the view rotation).
 void makePagePixmap_Painter2(Painter* painter, _tBITMAPINFOHEADER* target);
+// The HTML view's objects over its grid, from the first visible row and column across
+// `area` (the paint rectangle when null); the number drawn.
+int drawHtmlObjects_Painter(Painter* painter, KDWPage* page, const BRect* area, int unused, int clearMarks);
+void drawHtml_Painter(Painter* painter, int clearMarks);
 // The number of data objects visited.
 int drawKDWData_Painter(Painter* painter, KDWPage* page, int master, int unused, int zoomMatches);
 void drawMaster_Painter(Painter* painter, int zoomMatches);

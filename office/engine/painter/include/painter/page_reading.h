@@ -57,6 +57,9 @@ int readCachePage_Painter(Painter* painter, uint32_t pageNumber, int prefetch);
 // with the player); while the player runs, the zoom fits the whole page. The page, or null
 // when it cannot be read (the page-read's error code set).
 KDWPage* reloadPage_Painter(Painter* painter);
+// The HTML view's next portion, read in the background into the page it shows: 1 read or
+// nothing left to read, 0 failed (the one-sheet view, no page, a filter that refused).
+int readHtmlRemainingData_Painter(Painter* painter);
 int readDocProperty_Painter(Painter* painter);
 int readMasterPage_Painter(Painter* painter);
 void readMemoInfo_Painter(Painter* painter, const char* path);

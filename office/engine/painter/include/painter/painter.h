@@ -111,6 +111,8 @@ struct Painter {
     int32_t sheetEndRow = 0, sheetEndCol = 0;
     int32_t sheetOffsetX = 0, sheetOffsetY = 0;
     int32_t sheetRowCount = 0, sheetColCount = 0;
+    // The last row and column the view may start at, plus one; 0 until known.
+    int32_t sheetLastRow = 0, sheetLastCol = 0;
     int16_t zoom = 100;  // percent
     int16_t zoomStep = 25;
     int16_t savedZoom = 100;

@@ -46,3 +46,10 @@ int32_t getStartRowColPos_Painter(Painter* painter, int32_t* y, int32_t* x);
 // null in the HTML view, without a page, for a negative index or one no record covers.
 KDWRCInfo* getRowInfo_Painter(Painter* painter, int row);
 KDWRCInfo* getColInfo_Painter(Painter* painter, int col);
+
+// The rows the sheet view may start at, when the document is held in memory: as many as the
+// height of the page's objects leaves below one screen (`sheetLastRow`).
+void RecheckBoundarySheet_Painter(Painter* painter);
+// Before a paint of a sheet: the first visible row and column moved off hidden ones, on in
+// the direction the view last moved; in the HTML view the view position follows them.
+void validScrollRC_Painter(Painter* painter);

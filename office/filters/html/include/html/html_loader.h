@@ -23,18 +23,24 @@ public:
     // The page, or null: a path without '/', a file that cannot be read, no memory, a text
     // that converts to nothing.
     CHtmlObject* loadFromFile(FennikDoc* doc, const char* path);
+    // A page's bytes already read (a web archive's root part kept in memory), as
+    // loadFromFile takes a file's.
+    CHtmlPage* loadFromBytes(FennikDoc* doc, const unsigned char* bytes, int length);
     // NUL-terminated UTF-16 from the clipboard.
     CHtmlPage* loadFromClipboard(FennikDoc* doc, const unsigned char* data);
     // NUL-terminated UTF-16; once a loader.
     CHtmlPage* processStream(FennikDoc* doc, const uint16_t* text);
     // A page's bytes as UTF-16, by byte-order mark, meta charset or UTF-8 check, else as
-    // the engine's Korean code page. A new NUL-terminated buffer (TqFree); empty when
-    // memory runs out, null only when not even that can be had.
+    // the engine's Korean code page. A new NUL-terminated buffer (TqFree); null when
+    // the engine's memory cannot hold it.
     static uint16_t* convertMultiToWide(const unsigned char* bytes, int length);
 
     // Feeds NUL-terminated UTF-16 to a tokenizer from the shared input position; the
     // indentation after a line feed is skipped outside script-like elements.
     static void Feed(CHtmlStream& stream, const CHtmlAction& action, FennikDoc* doc, const uint16_t* text);
+
+    // The open's progress moves on by `step` (never past its total) and the fiber yields.
+    static void Step(int32_t step);
 
     // Set by the web-archive import before parsing; the loader deletes it.
     void setMimeDecoder(CMimeDec* decoder);

@@ -9,10 +9,15 @@
 #include "mime/ptr_array.h"
 
 class FennikDoc;
+class CFrame;
+class CField;
 class CHtmlHyperLink;
+class CHtmlPage;
 class CHtmlElementStyle;
 class CStyleAtt;
 class CStyleAttArray;
+class CCaret;
+class CLine;
 
 enum HtmlObjectType : uint8_t {
     kHtmlObject = 0,
@@ -69,10 +74,21 @@ public:
     void DeleteDisplayNone();
     // Declared widths and heights of tables, cells and layers in twips; iterative.
     void SetEstimatedWidthHeight(int width, int height);
+    // The page's rules, the running marker counts and each node's style attribute resolved
+    // into every node of the tree, in document order; iterative.
+    void SetStyleItem(FennikDoc* doc, CHtmlPage* page);
+    // The children converted into the document at its caret, in the frame.
+    void processContents(FennikDoc* doc, CFrame* frame, CHtmlPage* page);
+    // What the style pass resolved (null when nothing but the size): its text values go to
+    // the caret, its paragraph values to the caret's paragraph.
+    const CStyleAtt* computedStyle() const;
 
     static int getHorizAlign(const char* value, int fallback);
     static int getVertAlign(const char* value);
     static int getInteger(const char* value, int fallback);
+    // True when text written on `line` would start a new line: nothing but blanks before
+    // its end, a short line after a line end (or none), or a paragraph mark before its last.
+    static bool isNewLineStart(const CLine* line);
     static int32_t getColor(const char* value);
     // A CSS colour keyword, ignoring case; -1 for none.
     static int32_t getNamedColor(const char* value);
@@ -114,6 +130,11 @@ public:
     CHtmlText() : CHtmlObject(kHtmlText) {}
     // Character references decoded in place.
     void convertEntity();
+    // The text at the caret with the node's style, the caret's paragraph aligned by the node.
+    void insertStringToDoc(FennikDoc* doc, CFrame* frame);
+    // The caret at the end of the frame's last line; the document keeps the body (the same
+    // function serves its own screenful reading).
+    static void setCaretToFrame(FennikDoc* doc, CFrame* frame);
     CHtmlTextPool m_text;
 };
 
@@ -126,6 +147,10 @@ public:
     static int getFontSize(int size);
     void incFontSize(bool bigger) { m_nRelativeSize += bigger ? 1 : -1; }
     void setHTag(int level) { m_nSize = -level; }
+    int headingLevel() const { return m_nSize < 0 ? -m_nSize : 0; }
+    // Marks, the style, sizes and colour at the caret; the children; the caret as before.
+    void changeFontAttr(FennikDoc* doc, CFrame* frame, CHtmlPage* page);
+    void ApplyAttribute(FennikDoc* doc, CHtmlPage* page);
 
     static const int m_FontSize[7];
     CHString m_face;
@@ -142,12 +167,15 @@ public:
 class CHtmlGlobalTextAttr : public CHtmlObject {
 public:
     explicit CHtmlGlobalTextAttr(bool start) : CHtmlObject(kHtmlGlobalTextAttr), m_bStart(start ? 1 : 0) {}
+    // Block quotes: the start flags the quoted lines, the end indents them.
+    void decodeContent(FennikDoc* doc, CFrame* frame, CHtmlPage* page);
     uint8_t m_bStart;
 };
 
 class CHtmlCenter : public CHtmlObject {
 public:
     CHtmlCenter() : CHtmlObject(kHtmlCenter) { m_nHorizAlign = 2; }
+    void decodeContent(FennikDoc* doc, CFrame* frame, CHtmlPage* page);
 };
 
 class CHtmlBR : public CHtmlObject {
@@ -160,8 +188,19 @@ public:
     CHtmlHyperLink() : CHtmlObject(kHtmlHyperLink) {}
     void set(const char* href, const char* name, const char* rel, const char* rev, const char* target,
              const char* title);
+    // The link's start: its style at the caret; a name without a reference a bookmark.
+    void decodeContent(FennikDoc* doc, CFrame* frame, CHtmlPage* page);
+    // Text inside the link: a field around it, unless the link is only a name.
+    void makeHyperLink(FennikDoc* doc, const unsigned short* text, CFrame* picture, bool isText);
+    void makeStartOfHyperLink(FennikDoc* doc);
+    void makeEndOfHyperLink(FennikDoc* doc);
+    void makeBookMark(FennikDoc* doc);
+    // The field kind of the reference: 0 top, 1 bookmark, 2 address, 3 mail, 4 script.
+    int linkType() const;
     CHString m_name, m_href, m_target = "_self";
     uint8_t m_bBracket = 0;
+    CField* m_pField = nullptr;
+    int32_t m_nFieldId = -1;
 };
 
 // A link's start or end in the flat content, by the link's index in the page's array.
@@ -194,6 +233,14 @@ public:
     void setAlign(const char* align);
     void setFennikPara(const char* ls, const char* lsu, const char* sa, const char* sb, const char* oo, const char* bi,
                        const char* bd, const char* bc);
+    void setStyle(FennikDoc* doc, const char* style);
+    // The paragraph's settings given to the caret line.
+    void SetParaStartInfo(FennikDoc* doc, CFrame* container, CHtmlPage* page);
+    // A line holding only a leading blank becomes an empty paragraph: 1 when it did.
+    static int makeEmptyLine(FennikDoc* doc, CCaret* caret);
+    // The element's children as a paragraph of the document; the caret's settings after it
+    // as before it.
+    void changeTextParagraph(FennikDoc* doc, CFrame* container, CHtmlPage* page);
     int32_t m_nAlign = -1;
     int32_t m_nSpaceBefore = -1, m_nSpaceAfter = -1;
     int32_t m_nLineSpace = 150, m_nLineSpaceKind = 1;
@@ -212,7 +259,12 @@ public:
     int addContents(CHtmlObject* child) override;
 };
 
-class CHtmlPage;
+// A drawing group's rectangle (twips) and the coordinate space its members' plain numbers
+// are given in.
+struct CHtmlVMLSpace {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    double originX = 0, originY = 0, sizeX = 0, sizeY = 0;
+};
 
 class CHtmlStyleSheet : public CHtmlObject {
 public:
@@ -228,6 +280,9 @@ public:
 
     // Twips of a CSS length, its unit read from the last two characters.
     static int getLength(const char* text);
+    // Twips of a drawing's length: absolute units as they are, plain numbers in the group's
+    // space by the declaration property (null group: pixels).
+    static int getVMLLength(const char* text, int property, const CHtmlVMLSpace* group);
     // Twips of a font size: lengths, percentages of 16 pixels and the size keywords.
     static int getLengthOfFont(const char* text);
     // The number of a value with its unit code; exact when nothing follows the unit.
@@ -269,6 +324,8 @@ public:
 class CHtmlLayer : public CHtmlObject {
 public:
     CHtmlLayer() : CHtmlObject(kHtmlLayer) {}
+    // A division is a block of its own; a span runs on in the line it starts in.
+    void decodeContent(FennikDoc* doc, CFrame* frame, CHtmlPage* page);
 };
 
 class CHtmlExtendObject : public CHtmlObject {

@@ -3,12 +3,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "ebase/HString.h"
 #include "html/html_action.h"
+#include "html/html_element_style.h"
 #include "html/html_object.h"
 #include "html/html_style_item.h"
 
+class CLine;
 class CMimeDec;
 
 class CHtmlPage : public CHtmlObject {
@@ -18,7 +22,17 @@ public:
     // Style sheets, titles and links never stay among the page's children.
     int addContents(CHtmlObject* child) override;
 
-    void addStack(CHtmlObject* node) { m_stack.Add(node); }
+    // The stack owns the node from here: one the heap refuses room for is deleted (false),
+    // whether the refusal answers or unwinds.
+    bool addStack(CHtmlObject* node)
+    {
+        std::unique_ptr<CHtmlObject> owned(node);
+        if (m_stack.Add(node) < 0) {
+            return false;
+        }
+        static_cast<void>(owned.release());
+        return true;
+    }
     CHtmlObject* getStackLastElement() const
     {
         return static_cast<CHtmlObject*>(m_stack.GetAt(m_stack.GetUpperBound()));
@@ -38,6 +52,19 @@ public:
     // Whether a space right after a flush is kept (an open span, or a last child from b or span).
     bool keepsLeadingSpace() const;
 
+    // The page converted at the document's caret (a paste when the application pastes HTML);
+    // nonzero when converted. m_nConverted tells how many children went in.
+    int decodeToDoc(FennikDoc* doc);
+    // The conversion proper; 0 when the caret has no line or frame.
+    int decodeContent(FennikDoc* doc);
+    // Right-to-left runs flagged over the frame's lines (null: the whole document).
+    void setArabicCharacter(FennikDoc* doc, CFrame* frame);
+    // The page's rules matching the node merged into its item in specificity order: 1 when
+    // any matched.
+    int GetHtmlStyleItems(FennikDoc* doc, CHtmlObject* node, CHtmlStyleItem& item);
+    // The style every converted text starts from, made when missing.
+    static constexpr const char* kDefaultStyleName = "HTML_DEFAULT_STYLE";
+
     int32_t m_nCurrentTag = -1;
     CHtmlHyperLinkArray m_hyperLinks;
     CHString m_backgroundPath;
@@ -48,6 +75,19 @@ public:
     int32_t m_nTopMargin = 0;
     CHString m_charset = "euc-kr";
     int32_t m_nConverted = 0;
+    // The document's pages when the conversion step began.
+    int32_t m_nStepStartPages = 0;
+    // Open bold, italic, strike and underline markers while styles are resolved.
+    int32_t m_nBoldCount = 0, m_nItalicCount = 0, m_nStrikeCount = 0, m_nUnderlineCount = 0;
+    // Steps of big and small, and the base font's size: process-wide, one conversion at a time.
+    static int32_t nAddFontSizeInPage;
+    // The running step that sizes of 1 to 7 move by, and a move of it.
+    static int32_t getGlobalFontSize() { return nAddFontSizeInPage; }
+    static void incGlobalFontSize(int32_t steps) { nAddFontSizeInPage += steps; }
+    // Document styles the page's rules registered, deleted when the conversion ends.
+    std::vector<int32_t> m_temporaryStyles;
+    // The first line of each open block quote, innermost last.
+    std::vector<CLine*> m_quoteStarts;
     CMimeDec* m_pMimeDec = nullptr;
     // Every rule of every style sheet in reading order; the page frees them.
     CHtmlStyleItemArray m_styleItems;

@@ -103,6 +103,8 @@ public:
     bool IsMultipart() const { return m_bMultipart; }
     bool IsValid() const { return m_bValid; }
     const CTqMemFile* GetMemFile() const { return m_pMemFile; }
+    // The bytes decoded into memory, read whole; empty without a memory file.
+    std::vector<unsigned char> ReadMemFile() const;
     const CHString& GetResolvedLocation() const { return m_strResolvedLocation; }
     // The memo block of an HTML part, here or in the parts below; true when found, the
     // memo text in GetMemo().

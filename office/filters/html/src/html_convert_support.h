@@ -1,0 +1,48 @@
+// What the conversions of paragraphs, headings and quotes share: the paragraph attribute of
+// a line, changed for its whole paragraph, and borders in the document's terms.
+#pragma once
+
+#include <cstdint>
+
+#include "wordproc/fennik_doc.h"
+#include "wordproc/line.h"
+#include "wordproc/para_att.h"
+
+namespace html_convert {
+
+inline CParaAtt ParagraphOf(FennikDoc& doc, const CLine* line)
+{
+    CParaAtt att;
+    doc.paraAttArray.getAttr(att, line->m_nParaAttrID);
+    return att;
+}
+
+// Every line of the line's paragraph takes the attribute, marked for layout.
+inline void SetParagraph(FennikDoc& doc, CLine* line, const CParaAtt& att)
+{
+    const int id = doc.paraAttArray.getAttrID(att);
+    CLine* first = line->getStartLineOfPara();
+    for (CLine* l = first != nullptr ? first : line; l != nullptr; l = l->getNext()) {
+        l->m_nParaAttrID = id;
+        l->setStatus(CLine::kDirty, 1);
+        if (l->isParaEnd()) {
+            break;
+        }
+    }
+}
+
+// Sides (1 top, 2 bottom, 4 left, 8 right) drawn in a solid line of the width and colour
+// (0x00BBGGRR, -1 black); a width of 0 or below draws nothing.
+inline void SetBorder(CParaAtt& att, uint8_t sides, int32_t width, int32_t color)
+{
+    if (sides == 0 || width <= 0) {
+        return;
+    }
+    att.border.flagWord = (att.border.flagWord & ~0xFFu) | sides;
+    att.border.lineStyle = 1;
+    att.border.penType = 1;
+    att.border.lineWidth = static_cast<uint16_t>(width > 0xFFFF ? 0xFFFF : width);
+    att.border.lineColor = color == -1 ? 0 : color;
+}
+
+}  // namespace html_convert

@@ -1,0 +1,845 @@
+// Pages opened through the import dispatch into the editable document: paragraphs, their
+// words' bold, italic, underline, colour and size as LibreOffice Writer reads the same page,
+// the paragraph settings, links and bookmarks the conversion makes, pages converted a
+// screenful at a time, pastes at the caret, web archives, and hostile pages.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <functional>
+#include <memory>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "html/html_loader.h"
+#include "html/html_object.h"
+#include "html/html_page.h"
+#include "html/html_reader.h"
+#include "html/html_reader_steps.h"
+#include "ebase/tq_paths.h"
+#include "rt/mem_pool.h"
+#include "base_fixture.h"
+#include "judge.h"
+#include "scratch_folder.h"
+#include "text_import_fixture.h"
+#include "wordproc/app_static.h"
+#include "wordproc/bookmark.h"
+#include "wordproc/char_set.h"
+#include "wordproc/field.h"
+#include "wordproc/line.h"
+#include "wordproc/para_att.h"
+#include "wordproc/text_att.h"
+
+namespace {
+
+using wordproc_testing::Paragraphs;
+
+class HtmlImport : public wordproc_testing::RegisteredReader<FennikDoc::kReadHtml, RegisterHtmlReader> {
+protected:
+    int Open(const std::string& bytes, const std::string& name = "page.html", int firstPage = INT32_MAX - 8)
+    {
+        path = folder.Write(name, bytes);
+        return OpenThroughDispatch(path, firstPage);
+    }
+    std::vector<std::string> Body(const std::string& body)
+    {
+        EXPECT_EQ(Open("<html><body>" + body + "</body></html>"), 1);
+        return NonEmpty();
+    }
+    std::vector<std::string> NonEmpty() const
+    {
+        std::vector<std::string> out;
+        for (const std::string& p : Paragraphs(doc)) {
+            if (p.find_first_not_of(" \x0b") != std::string::npos) {
+                out.push_back(p);
+            }
+        }
+        return out;
+    }
+    // The first line of each paragraph holding text.
+    std::vector<CLine*> TextParagraphs() const
+    {
+        std::vector<CLine*> out;
+        bool start = true;
+        for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+            if (start) {
+                bool text = false;
+                for (CLine* l = line; l != nullptr; l = l->getNext()) {
+                    for (int i = 0; i < l->getCharNum(); ++i) {
+                        const CCharSet* c = l->getCharSet(i);
+                        text = text || (c->isTextLink() && c->code > ' ' && c->code != 160);
+                    }
+                    if (l->endsWithParagraphMark()) {
+                        break;
+                    }
+                }
+                if (text) {
+                    out.push_back(line);
+                }
+            }
+            start = line->endsWithParagraphMark();
+        }
+        return out;
+    }
+    const CParaAtt& ParaOf(const CLine* line) const { return *doc->paraAttArray.getAttr(line->m_nParaAttrID); }
+    // The text attribute of the first character of the word in the body.
+    const CTextAtt* WordAtt(const std::u16string& word) const
+    {
+        const std::vector<const CCharSet*> chars = BodyChars();
+        for (size_t i = 0; i + word.size() <= chars.size(); ++i) {
+            bool same = true;
+            for (size_t k = 0; k < word.size() && same; ++k) {
+                same = chars[i + k]->code == word[k];
+            }
+            if (same) {
+                return &AttOf(chars[i]);
+            }
+        }
+        ADD_FAILURE() << "no such word";
+        return nullptr;
+    }
+
+    // Each heap request of a loader's reading refused in turn, both ways: the requests swept.
+    int SweepLoaderRefusals(const std::function<void(CHtmlLoader&)>& read)
+    {
+        std::unique_ptr<CHtmlLoader> loader;
+        base_testing::FailureSweep sweep;
+        sweep.prepare = [&] {
+            DropDocument();
+            doc = new FennikDoc();
+            loader = std::make_unique<CHtmlLoader>();
+        };
+        sweep.operation = [&] { read(*loader); };
+        sweep.check = [] {};
+        sweep.release = [&] {
+            loader.reset();
+            DropDocument();
+        };
+        return base_testing::SweepAllocationFailuresBothWays(sweep);
+    }
+    // The web archives Python's email package writes, into the scratch folder.
+    void MakeArchives()
+    {
+        const std::string made =
+            std::string(VORN_SYSTEM_PYTHON) + " " + MIME_TEST_DIR + "/mht_judge.py make " + folder.path();
+        ASSERT_EQ(std::system(made.c_str()), 0);
+    }
+    // The archive's root page as opened: its text, and the heading red by the sheet of
+    // another part of the archive.
+    void ExpectTheArchivesPage()
+    {
+        const std::vector<std::string> paras = NonEmpty();
+        ASSERT_FALSE(paras.empty());
+        EXPECT_EQ(paras[0], "Caf\xc3\xa9 \xed\x95\x9c\xea\xb8\x80 = ok");
+        const CTextAtt* heading = WordAtt(u"ok");
+        ASSERT_NE(heading, nullptr);
+        EXPECT_EQ(heading->textColor, 0x0000FFu);
+    }
+
+    base_testing::ScratchFolder folder;
+    std::string path;
+};
+
+// Each word of each paragraph with text as the judge prints it: hex, bold, italic,
+// underline, RRGGBB and points of its first character.
+std::vector<std::string> OurWords(FennikDoc* doc)
+{
+    std::vector<std::string> out;
+    std::string line;
+    std::u16string word;
+    const CTextAtt* first = nullptr;
+    const auto flush = [&] {
+        if (word.empty()) {
+            return;
+        }
+        const uint32_t c = first->textColor;
+        char tail[64];
+        std::snprintf(tail, sizeof(tail), ":%d:%d:%d:%02x%02x%02x:%g", (first->styleBits & CTextAtt::kBold) != 0,
+                      (first->styleBits & CTextAtt::kItalic) != 0, (first->styleBits & CTextAtt::kUnderline) != 0,
+                      c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF, first->hanSize / 20.0);
+        line += (line.empty() ? "" : " ") + html_judge::Hex(wordproc_testing::Utf8(word)) + tail;
+        word.clear();
+    };
+    for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
+        for (int i = 0; i < l->getCharNum(); ++i) {
+            const CCharSet* c = l->getCharSet(i);
+            if (!c->isTextLink() || c->isBookmarkLink() != 0) {
+                continue;
+            }
+            if (c->code <= ' ' || c->code == 160) {
+                flush();
+            } else {
+                if (word.empty()) {
+                    first = c->attr();
+                }
+                word.push_back(static_cast<char16_t>(c->code));
+            }
+        }
+        if (l->endsWithParagraphMark()) {
+            flush();
+            if (!line.empty()) {
+                out.push_back(line);
+            }
+            line.clear();
+        }
+    }
+    flush();
+    if (!line.empty()) {
+        out.push_back(line);
+    }
+    return out;
+}
+
+const char* const kStyledPage =
+    "<html><head><style>\n"
+    "h1, h2 { color: red }\n"
+    "p.note { font-style: italic }\n"
+    "#k { font-weight: bold }\n"
+    ".big { font-size: 18pt }\n"
+    "</style></head><body>\n"
+    "<h1>First heading</h1>\n"
+    "<p style=\"color: blue\">Blue text &amp; more</p>\n"
+    "<p class=note>Note <b>bold</b> and <u>under</u> end</p>\n"
+    "<h2 id=k>Second</h2>\n"
+    "<p>Plain <span class=big>large</span> <font color=\"#00ff00\">green</font> tail</p>\n"
+    "<p>A <a href=\"http://example.com/x\">link</a> and <a name=\"here\">anchor</a>.</p>\n"
+    "<p>Line one<br>line two</p>\n"
+    "<p><i>slanted <b>both</b></i> <strong>strong</strong> <em>em</em> <s>gone</s></p>\n"
+    "</body></html>\n";
+
+TEST_F(HtmlImport, WordsAndTheirAttributesEqualLibreOfficeWriters)
+{
+    ASSERT_EQ(Open(kStyledPage), 1);
+    std::istringstream judged(html_judge::Run("office-words " + folder.path() + " " + path));
+    std::vector<std::string> theirs;
+    for (std::string line; std::getline(judged, line);) {
+        theirs.push_back(line);
+    }
+    // Strike is not among the judged marks; the rest must agree word by word.
+    EXPECT_EQ(OurWords(doc), theirs);
+}
+
+TEST_F(HtmlImport, HeadingSizesAndMarksFollowTheTagTable)
+{
+    const struct {
+        const char* body;
+        const char16_t* word;
+        int twips;
+        uint16_t marks;
+    } kRows[] = {
+        {"<h1>w</h1>", u"w", 480, CTextAtt::kBold},
+        {"<h3>w</h3>", u"w", 280, CTextAtt::kBold},
+        {"<h6>w</h6>", u"w", 160, CTextAtt::kBold},
+        {"<h2 style=\"font-weight: normal\">w</h2>", u"w", 360, 0},
+        {"<p><font size=\"+2\">w</font></p>", u"w", 346, 0},
+        {"<p><font size=\"-1\">w</font></p>", u"w", 200, 0},
+        {"<p><font size=\"9\">w</font></p>", u"w", 480, 0},
+        {"<p><big>w</big></p>", u"w", 288, 0},
+        {"<p style=\"font-size: 10px\">w</p>", u"w", 150, 0},
+        {"<p><span style=\"font-size: 200%\">w</span></p>", u"w", 480, 0},
+        {"<p><b>a <i>w</i></b></p>", u"w", 240, CTextAtt::kBold | CTextAtt::kItalic},
+        {"<p><i>open<p>w</i> after</p>", u"w", 240, CTextAtt::kItalic},
+        {"<p><u><s>w</s></u></p>", u"w", 240, CTextAtt::kUnderline | CTextAtt::kStrikeout},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.body);
+        Renew();
+        ASSERT_FALSE(Body(row.body).empty());
+        const CTextAtt* att = WordAtt(row.word);
+        ASSERT_NE(att, nullptr);
+        EXPECT_EQ(att->hanSize, row.twips);
+        EXPECT_EQ(att->engSize, row.twips);
+        EXPECT_EQ(att->styleBits & (CTextAtt::kBold | CTextAtt::kItalic | CTextAtt::kUnderline | CTextAtt::kStrikeout),
+                  row.marks);
+    }
+}
+
+TEST_F(HtmlImport, MarksEndWithTheirElements)
+{
+    ASSERT_EQ(Body("<p><b>bold</b> plain <font color=red>red</font> black</p>"),
+              (std::vector<std::string>{"bold plain red black"}));
+    EXPECT_EQ(WordAtt(u"plain")->styleBits & CTextAtt::kBold, 0);
+    EXPECT_EQ(WordAtt(u"red")->textColor, 0x0000FFu);
+    EXPECT_EQ(WordAtt(u"black")->textColor, 0u);
+    // A face named by the page is not applied; the colour is.
+    Renew();
+    Body("<p>x <font face=\"No Such Face\" color=\"#123456\">y</font></p>");
+    EXPECT_EQ(WordAtt(u"y")->hanFontId, WordAtt(u"x")->hanFontId);
+    EXPECT_EQ(WordAtt(u"y")->textColor, 0x563412u);
+}
+
+TEST_F(HtmlImport, ParagraphSettings)
+{
+    // Two plain paragraphs share their 270 twips: 135 after the first, 135 before the second.
+    Body("<p>one</p><p>two</p>");
+    std::vector<CLine*> paras = TextParagraphs();
+    ASSERT_EQ(paras.size(), 2u);
+    EXPECT_EQ(ParaOf(paras[0]).spaceAfter, 135);
+    EXPECT_EQ(ParaOf(paras[1]).spaceBefore, 135);
+    EXPECT_EQ(ParaOf(paras[1]).lineSpaceKind, CParaAtt::kPercent);
+    EXPECT_EQ(ParaOf(paras[1]).lineSpace, 120);
+
+    const struct {
+        const char* body;
+        int alignment;
+        int32_t before, after, left, first, right;
+    } kRows[] = {
+        {"<p align=CENTER style=\"text-align: left\">w</p>", 2, 270, 270, 0, 0, 0},
+        {"<p align=right>w</p>", 1, 270, 270, 0, 0, 0},
+        {"<p style=\"text-align: justify\">w</p>", 3, 270, 270, 0, 0, 0},
+        {"<p style=\"margin-bottom: 6pt\">w</p>", 0, 270, 120, 0, 0, 0},
+        {"<p style=\"margin: 10px 20px\">w</p>", 0, 150, 150, 300, 0, 300},
+        {"<p style=\"text-indent: -1in; margin-left: 2in\">w</p>", 0, 270, 270, 1440, -1440, 0},
+        {"<center><p>w</p></center>", 2, 270, 270, 0, 0, 0},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.body);
+        Renew();
+        ASSERT_EQ(Body(row.body), (std::vector<std::string>{"w"}));
+        paras = TextParagraphs();
+        ASSERT_EQ(paras.size(), 1u);
+        const CParaAtt& att = ParaOf(paras[0]);
+        EXPECT_EQ(att.alignment(), row.alignment);
+        if (std::string(row.body).rfind("<center>", 0) == 0) {
+            continue;
+        }
+        EXPECT_EQ(att.spaceAfter, row.after);
+        EXPECT_EQ(att.leftIndent, row.left);
+        EXPECT_EQ(att.firstIndent, row.first);
+        EXPECT_EQ(att.rightIndent, row.right);
+    }
+}
+
+TEST_F(HtmlImport, EmptyParagraphsAndBreaks)
+{
+    EXPECT_EQ(Body("<p>a</p><p></p><p>b</p>"), (std::vector<std::string>{"a", "b"}));
+    Renew();
+    EXPECT_EQ(Body("<p>one<br>two</p>"), (std::vector<std::string>{"one\x0btwo"}));
+    Renew();
+    Body("<p>before<br style=\"page-break-before: always\">after</p>");
+    int pageBreaks = 0;
+    for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
+        for (int i = 0; i < l->getCharNum(); ++i) {
+            pageBreaks += l->getCharSet(i)->isPageBreak() ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(pageBreaks, 1);
+}
+
+// The letters of the text, page by page as its page breaks part it.
+std::vector<std::string> LettersByPage(FennikDoc* doc)
+{
+    std::vector<std::string> pages(1);
+    for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
+        for (int i = 0; i < l->getCharNum(); ++i) {
+            const CCharSet* c = l->getCharSet(i);
+            if (c->isPageBreak()) {
+                pages.emplace_back();
+            } else if (c->isTextLink() && c->code > ' ' && c->code < 128) {
+                pages.back() += static_cast<char>(c->code);
+            }
+        }
+    }
+    return pages;
+}
+
+TEST_F(HtmlImport, BlocksStyledToBreakThePage)
+{
+    using Pages = std::vector<std::string>;
+    const struct {
+        const char* body;
+        Pages pages;
+    } kRows[] = {
+        {"<p>a</p><p style=\"page-break-before: always\">b</p><p>c</p>", {"a", "bc"}},
+        {"<p>a</p><p style=\"page-break-after: always\">b</p><p>c</p>", {"ab", "c"}},
+        {"<p>a</p><h1 style=\"page-break-before:always\">b</h1>", {"a", "b"}},
+        {"<h2 style=\"page-break-after:always\">a</h2><p>b</p>", {"a", "b"}},
+        {"<p>a</p><div style=\"Page-Break-Before : Always\">b</div>", {"a", "b"}},
+        {"<div style=\"color: red; page-break-after: always\">a</div>b", {"a", "b"}},
+        {"<p>a<br style=\"page-break-before: always\">b</p>", {"a", "b"}},
+        // One break between two blocks that both ask for it: no empty page.
+        {"<p style=\"page-break-after:always\">a</p><p style=\"page-break-before:always\">b</p>", {"a", "b"}},
+        // Nothing before the first block to end, and no break after the last to show.
+        {"<p style=\"page-break-before: always\">a</p><p>b</p>", {"ab"}},
+        {"<p>a</p><p style=\"page-break-after: always\">b</p>", {"ab"}},
+        {"<p>a</p><p style=\"page-break-before: auto\">b</p>", {"ab"}},
+        {"<p>a</p><p style=\"page-break-inside: always\">b</p>", {"ab"}},
+        // Inline elements break no page.
+        {"<p>a<span style=\"page-break-before:always\">b</span>c</p>", {"abc"}},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.body);
+        Renew();
+        Body(row.body);
+        ConvertEveryPage();
+        EXPECT_EQ(LettersByPage(doc), row.pages);
+    }
+}
+
+TEST_F(HtmlImport, LinksAndBookmarks)
+{
+    const struct {
+        const char* href;
+        int32_t type;
+        const char* target;
+    } kRows[] = {
+        {"http://example.com/?a=1&amp;b=2", CFieldHyper::kAddress, "http://example.com/?a=1&b=2"},
+        {"HTTPS://example.com", CFieldHyper::kAddress, "HTTPS://example.com"},
+        {"mailto:someone@example.com", CFieldHyper::kEmail, "mailto:someone@example.com"},
+        {"#there", CFieldHyper::kBookmark, "there"},
+        {"#_top", CFieldHyper::kDocumentStart, "#_top"},
+        {"other.html", CFieldHyper::kAddress, "other.html"},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.href);
+        Renew();
+        ASSERT_EQ(Body(std::string("<p>go <a href=\"") + row.href + "\">there</a> now</p>"),
+                  (std::vector<std::string>{"go there now"}));
+        std::vector<int> ids;
+        for (const CCharSet* c : BodyChars()) {
+            if (c->isFieldStartLink()) {
+                ids.push_back(c->code);
+            }
+        }
+        ASSERT_EQ(ids.size(), 1u);
+        const auto* field = static_cast<const CFieldHyper*>(doc->fieldArray.getField(ids[0]));
+        ASSERT_NE(field, nullptr);
+        ASSERT_EQ(field->kind, CField::kHyperlink);
+        EXPECT_EQ(field->linkType, row.type);
+        EXPECT_EQ(field->getTarget(), BString(row.target));
+        // The marks stand around the link's text.
+        std::string marked;
+        for (const CCharSet* c : BodyChars()) {
+            marked += c->isFieldStartLink() ? '[' : c->isFieldEndLink() ? ']' : static_cast<char>(c->code);
+        }
+        EXPECT_NE(marked.find("[there]"), std::string::npos) << marked;
+    }
+    Renew();
+    Body("<p><a name=\"here\">anchor</a> <a name=\"_top\">top</a></p>");
+    ASSERT_EQ(doc->bookmarkArray.count(), 1u);
+    EXPECT_EQ(doc->bookmarkArray.itemAt(0)->name, BString("here"));
+    for (const CCharSet* c : BodyChars()) {
+        EXPECT_FALSE(c->isFieldStartLink());
+    }
+}
+
+TEST_F(HtmlImport, BlockQuoteIndentsItsParagraphs)
+{
+    Body("<p>before</p><blockquote><p>one</p><p>two</p></blockquote><p>after</p>");
+    const std::vector<CLine*> paras = TextParagraphs();
+    ASSERT_EQ(paras.size(), 4u);
+    EXPECT_EQ(ParaOf(paras[0]).leftIndent, 0);
+    EXPECT_EQ(ParaOf(paras[1]).leftIndent, 600);
+    EXPECT_EQ(ParaOf(paras[2]).leftIndent, 600);
+    EXPECT_EQ(ParaOf(paras[3]).leftIndent, 0);
+}
+
+TEST_F(HtmlImport, RightToLeftRunsAreFlagged)
+{
+    Body("<p>abc \xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d, def</p>");
+    const std::vector<const CCharSet*> chars = BodyChars();
+    std::string flags;
+    for (const CCharSet* c : chars) {
+        flags += (c->attr()->scriptBits & CTextAtt::kScriptRtl) != 0 ? 'r' : '.';
+    }
+    EXPECT_EQ(flags, "....rrrrrr...");
+}
+
+TEST_F(HtmlImport, LongPageConvertsAScreenfulAtATime)
+{
+    std::string page = "<html><body>";
+    for (int i = 0; i < 2000; ++i) {
+        page += "<p>Paragraph number " + std::to_string(i) + " of the long page.</p>\n";
+    }
+    page += "</body></html>";
+    ASSERT_EQ(Open(page, "long.html", 1), 1);
+    EXPECT_FALSE(doc->isFullyLoaded());
+    const size_t first = NonEmpty().size();
+    EXPECT_GT(first, 0u);
+    EXPECT_LT(first, 2000u);
+    ConvertEveryPage();
+    ASSERT_TRUE(doc->isFullyLoaded());
+    const std::vector<std::string> all = NonEmpty();
+    ASSERT_EQ(all.size(), 2000u);
+    for (int i = 0; i < 2000; i += 199) {
+        EXPECT_EQ(all[static_cast<size_t>(i)], "Paragraph number " + std::to_string(i) + " of the long page.");
+    }
+}
+
+TEST_F(HtmlImport, PastedFragmentLandsAtTheCaret)
+{
+    Body("<p>head tail</p>");
+    CLine* line = TextParagraphs().at(0);
+    doc->cmdEngine.caret.update(line, 5, CCaret::kCaret, 0, 0);
+    std::u16string fragment = u"<b>bold</b> ";
+    std::vector<unsigned char> bytes;
+    for (const char16_t c : fragment) {
+        bytes.push_back(static_cast<unsigned char>(c & 0xFF));
+        bytes.push_back(static_cast<unsigned char>(c >> 8));
+    }
+    bytes.push_back(0);
+    bytes.push_back(0);
+    CHtmlLoader loader;
+    CHtmlPage* page = loader.loadFromClipboard(doc, bytes.data());
+    ASSERT_NE(page, nullptr);
+    AppStatic().htmlPasting = 1;
+    EXPECT_NE(page->decodeToDoc(doc), 0);
+    AppStatic().htmlPasting = 0;
+    EXPECT_EQ(NonEmpty(), (std::vector<std::string>{"head bold tail"}));
+    const CTextAtt* bold = WordAtt(u"bold");
+    ASSERT_NE(bold, nullptr);
+    EXPECT_NE(bold->styleBits & CTextAtt::kBold, 0);
+    EXPECT_EQ(WordAtt(u"tail")->styleBits & CTextAtt::kBold, 0);
+}
+
+TEST_F(HtmlImport, WebArchiveOpensWithItsLinkedSheet)
+{
+    MakeArchives();
+    for (const char* name : {"page_crlf.mht", "page_lf.mht"}) {
+        SCOPED_TRACE(name);
+        Renew();
+        ASSERT_EQ(OpenThroughDispatch(folder.path() + "/" + name), 1);
+        ExpectTheArchivesPage();
+    }
+}
+
+// Whether text written on a line would start a new one, for lines after the body's first:
+// each row's line follows the previous row's.
+TEST_F(HtmlImport, NewLineStartsAfterLineEndsAndBlanks)
+{
+    MakeDocument();
+    EXPECT_FALSE(CHtmlObject::isNewLineStart(nullptr));
+    CLine bare;
+    EXPECT_FALSE(CHtmlObject::isNewLineStart(&bare));
+    const struct {
+        std::u16string text;
+        bool starts;
+    } kRows[] = {
+        {u"x", true},       // after the body's first line, too short to hold text
+        {u"abc", false},    // text before its last character
+        {u"q", false},      // after a line of text that runs on
+        {u"  z", true},     // nothing but blanks before its last
+        {u"a\nz", true},    // a paragraph mark just before its last
+        {u"a\x0b", false},  // a soft break at its end
+        {u"q", true},       // after a soft break
+        {u"ab\n", false},   // its paragraph mark last, text before it
+        {u"", true},        // after a paragraph mark
+        {u"", true},        // after a line of nothing
+    };
+    for (const auto& row : kRows) {
+        CLine* line = AddParagraph(row.text, 0, 0, false);
+        EXPECT_EQ(CHtmlObject::isNewLineStart(line), row.starts) << testing::PrintToString(std::u16string(row.text));
+    }
+}
+
+// The folders the archive imports made in the engine's temporary folder, each with the
+// number of files it holds.
+std::map<std::string, int> ImportFolders()
+{
+    std::map<std::string, int> found;
+    const std::filesystem::path temp = TqGetTempPath();
+    for (const auto& entry : std::filesystem::directory_iterator(temp)) {
+        if (entry.is_directory() && entry.path().filename().string().rfind("mht-", 0) == 0) {
+            found[entry.path().string()] = static_cast<int>(
+                std::distance(std::filesystem::directory_iterator(entry), std::filesystem::directory_iterator()));
+        }
+    }
+    return found;
+}
+
+// The reader as the dispatch keeps it, opening archives with their parts saved as files.
+class FileModeReader : public CHtmlReader {
+public:
+    int importFirst(FennikDoc& doc, const BString& name, int) override { return importMime_File(doc, name.latin1()); }
+};
+
+// An archive opens to the same page whether its parts stay in memory, as it opens from the
+// dispatch, or are saved as files; in memory nothing is written, and either way the import's
+// folder goes with the document. The parts saved with their references made paths give the
+// root page without a "cid:" left. A file that is no archive, or none, opens nothing.
+TEST_F(HtmlImport, WebArchivesOpenTheSameFromMemoryAndFromFiles)
+{
+    MakeArchives();
+    const std::map<std::string, int> before = ImportFolders();
+    const auto madeNow = [&] {
+        std::map<std::string, int> now = ImportFolders();
+        for (const auto& [name, files] : before) {
+            now.erase(name);
+        }
+        return now;
+    };
+    for (const bool inMemory : {true, false}) {
+        SCOPED_TRACE(inMemory ? "memory" : "files");
+        Renew();
+        if (!inMemory) {
+            FennikDoc::registerReader(FennikDoc::kReadHtml, []() -> FennikDocReader* { return new FileModeReader; });
+        }
+        ASSERT_EQ(OpenThroughDispatch(folder.path() + "/page_crlf.mht"), 1);
+        ExpectTheArchivesPage();
+        const std::map<std::string, int> folders = madeNow();
+        ASSERT_EQ(folders.size(), 1u);
+        if (inMemory) {
+            EXPECT_EQ(folders.begin()->second, 0) << "a part was written in memory mode";
+        } else {
+            EXPECT_GT(folders.begin()->second, 1);
+        }
+        Renew();
+        EXPECT_TRUE(madeNow().empty()) << "the import's folder outlived its document";
+    }
+    RegisterHtmlReader();
+
+    MakeDocument();
+    // Engine text lives in the engine's pool, which goes with the document.
+    const std::string root =
+        static_cast<const char*>(CHtmlReader::decodeMime(*doc, (folder.path() + "/page_crlf.mht").c_str()));
+    ASSERT_FALSE(root.empty());
+    std::ifstream saved(root, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    std::string narrow;
+    for (size_t i = 0; i < bytes.size(); i += 2) {
+        narrow.push_back(bytes[i]);
+    }
+    EXPECT_EQ(narrow.find("cid:"), std::string::npos) << narrow;
+    EXPECT_NE(narrow.find("<img"), std::string::npos) << narrow;
+    Renew();
+    EXPECT_TRUE(madeNow().empty());
+
+    MakeDocument();
+    for (const std::string& name :
+         {folder.Write("plain.mht", "no header, no boundary\n"), folder.path() + "/none.mht"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(CHtmlReader::decodeMime(*doc, name.c_str()).IsEmpty());
+        CHtmlReader reader;
+        EXPECT_EQ(reader.importMime_Memory(*doc, name.c_str()), 0);
+        EXPECT_EQ(reader.importMime_File(*doc, name.c_str()), 0);
+        EXPECT_EQ(doc->resultCode, -4);
+        EXPECT_EQ(reader.importOnePageHtml(*doc), 0);
+    }
+    Renew();
+    EXPECT_TRUE(madeNow().empty());
+}
+
+// A page's linked sheets come from its folder and the folders below it, never from
+// elsewhere on the phone, however the link names the file.
+TEST_F(HtmlImport, LinkedSheetsAreReadOnlyFromThePagesFolder)
+{
+    const std::string red = "p { color: red }";
+    const std::string outside = folder.Write("outside.css", red);
+    folder.Write("page/sub/inside.css", red);
+    folder.Write("page/inside.css", red);
+    const struct {
+        std::string href;
+        bool read;
+    } kRows[] = {
+        {"inside.css", true},
+        {"sub/inside.css", true},
+        {"./sub/../inside.css", true},
+        {"file://" + folder.path() + "/page/inside.css", true},
+        {"../outside.css", false},
+        {"..\\outside.css", false},
+        {"sub/../../outside.css", false},
+        {outside, false},
+        {"file://" + outside, false},
+        {"file://" + folder.path() + "/page/../outside.css", false},
+        {"../../../../../../../.." + outside, false},
+        {"/dev/zero", false},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.href);
+        Renew();
+        path = folder.Write("page/page.html", "<html><head><link rel=stylesheet href=\"" + row.href +
+                                                  "\"></head><body><p>word</p></body></html>");
+        ASSERT_EQ(OpenThroughDispatch(path), 1);
+        const CTextAtt* word = WordAtt(u"word");
+        ASSERT_NE(word, nullptr);
+        EXPECT_EQ(word->textColor == 0x0000FFu, row.read);
+    }
+}
+
+TEST_F(HtmlImport, RefusedFilesSayWhy)
+{
+    EXPECT_EQ(OpenThroughDispatch(folder.path() + "/missing.html"), 0);
+    EXPECT_EQ(doc->resultCode, -4);
+    Renew();
+    EXPECT_EQ(OpenThroughDispatch(folder.Write("broken.mht", "no header, no boundary\n\x01\x02")), 0);
+}
+
+TEST_F(HtmlImport, HostilePagesConvertWithoutCrashOrLoss)
+{
+    const auto repeated = [](const std::string& tag, int times = 100000) {
+        std::string s;
+        for (int i = 0; i < times; ++i) {
+            s += tag;
+        }
+        return s + "deep";
+    };
+    const struct {
+        const char* what;
+        std::string page;
+        const char* text;
+    } kRows[] = {
+        {"100,000 nested divisions", repeated("<div>"), "deep"},
+        {"100,000 nested fonts", repeated("<font size=+1>"), "deep"},
+        {"a size grown past the int by 300 nested big elements", repeated("<big>", 300), "deep"},
+        {"100,000 open quotes", repeated("<blockquote>"), "deep"},
+        {"100,000 nested paragraphs of spans", repeated("<p><span>"), "deep"},
+        {"an empty paragraph in a span after text", "\xef><span>p<p>", "p"},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.what);
+        Renew();
+        ASSERT_EQ(Open(row.page), 1);
+        bool found = false;
+        for (const std::string& p : NonEmpty()) {
+            found = found || p.find(row.text) != std::string::npos;
+        }
+        EXPECT_TRUE(found);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Each heap request of a page's reading refused in turn, answered with null and unwound by
+// the engine's escape: every text, title and sheet node the reading had made is freed with
+// the loader, whichever step of the text's way into the tree was refused.
+TEST_F(HtmlImport, EveryRefusedRequestOfAPagesTextLeavesNothingBehind)
+{
+    const std::u16string page =
+        u"<html><head><title>a &amp; b</title><style>p { color: red }</style></head>"
+        u"<body><p>one <b>two</b><br>three " +
+        std::u16string(200, u'x') + u"</p><div>four</div></body></html>";
+    EXPECT_GT(SweepLoaderRefusals([&](CHtmlLoader& loader) {
+                  loader.processStream(doc, reinterpret_cast<const uint16_t*>(page.c_str()));
+              }),
+              10);
+}
+
+// The page is read whole into the engine's text, two bytes a character: a title and a sheet
+// that fit together open; together past the engine's memory they are refused as out of
+// memory (the dispatch's -1), not as a malformed page (-4).
+TEST_F(HtmlImport, APageBeyondTheEnginesMemoryIsRefusedAsOutOfMemory)
+{
+    const size_t budget = static_cast<size_t>(GetAvailableMemorySize());
+    const auto page = [](size_t each) {
+        const std::string filler(each, 'x');
+        return "<html><head><title>" + filler + "</title><style>p { color: red }" + filler +
+               "</style></head><body><p>word</p></body></html>";
+    };
+    const struct {
+        const char* what;
+        size_t each;
+        int opened;
+        int32_t result;
+    } kRows[] = {
+        {"together a quarter of the memory's characters", budget / 8, 1, 1},
+        {"together half of them", budget / 4, 0, -1},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.what);
+        Renew();
+        EXPECT_EQ(Open(page(row.each)), row.opened);
+        EXPECT_EQ(doc->resultCode, row.result);
+        if (row.opened == 1) {
+            EXPECT_EQ(NonEmpty(), (std::vector<std::string>{"word"}));
+        }
+    }
+}
+
+}  // namespace
+
+// A portion's conversion may free the line the caret stood on (a fuzz finding: a tag of
+// invalid bytes followed by text that spans two portions): once a page is open, and once it
+// is read whole, the caret stands on a line of the document, where typing goes.
+TEST_F(HtmlImport, TheCaretStandsInTheDocumentAfterOpenAndLoad)
+{
+    const std::string freesTheCaretsLine = "ea><" + std::string(92, '\xff') + "l>y" + std::string(9, '\xff') +
+                                           "??????" + std::string(4, '\xff') + "styleem1]><l>y";
+    const auto expectCaretInTheDocument = [&] {
+        bool found = false;
+        for (CLine* l = doc->getFirstLine(); l != nullptr && !found; l = l->getNext()) {
+            found = l == doc->cmdEngine.caret.line;
+        }
+        ASSERT_TRUE(found);
+        doc->cmdEngine.doInsertCSTR("x", 1, 0, 0, 0);
+    };
+    for (const std::string& page : {freesTheCaretsLine, std::string("<p>a</p><p>b</p>")}) {
+        SCOPED_TRACE(page.substr(0, 12));
+        Renew();
+        ASSERT_EQ(Open(page, "page.html", 1), 1);
+        expectCaretInTheDocument();
+        ConvertEveryPage();
+        ASSERT_TRUE(doc->isFullyLoaded());
+        expectCaretInTheDocument();
+    }
+}
+
+// The same through the loader's reading of a page's bytes, a link's and an anchor's records
+// among what it makes: the converted text and every record are freed however the parse ends.
+TEST_F(HtmlImport, EveryRefusedRequestOfAPagesBytesLeavesNothingBehind)
+{
+    const std::string page =
+        "<html><head><title>t</title><style>h1 { color: red }</style></head><body><h1>Head</h1>"
+        "<p>one <b>two</b><br>three <a href=\"#x\" title=\"x\">link</a> <a name=\"x\">mark</a></p>"
+        "<div>four</div></body></html>";
+    EXPECT_GT(SweepLoaderRefusals([&](CHtmlLoader& loader) {
+                  loader.loadFromBytes(doc, reinterpret_cast<const unsigned char*>(page.data()),
+                                       static_cast<int>(page.size()));
+              }),
+              10);
+}
+
+// Each heap request of a whole open refused in turn, answered with null and unwound by the
+// engine's escape: the page opens with its text or fails, the refusal reported (the sweep
+// checks the engine's error word), and leaves nothing behind.
+TEST_F(HtmlImport, EveryRefusedRequestOfAnOpenFailsItOrLeavesItWhole)
+{
+    const std::string page = folder.Write("refused.html",
+                                          "<html><head><style>h1 { color: red }</style></head><body><h1>Head</h1>"
+                                          "<p>one <b>two</b><br>three <a href=\"#x\">link</a></p><div>four</div>"
+                                          "</body></html>");
+    int opened = 0;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        DropDocument();
+        opened = 0;
+    };
+    sweep.operation = [&] { opened = OpenThroughDispatch(page); };
+    sweep.check = [&] {
+        if (doc != nullptr && opened != 0) {
+            EXPECT_FALSE(NonEmpty().empty());
+        }
+    };
+    sweep.release = [&] { DropDocument(); };
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 10);
+}
+
+// The same for a web archive, whose parts are decoded in memory: a refusal anywhere, in the
+// message's reading, a part's decoding or its page, is reported as the refusal it is.
+TEST_F(HtmlImport, EveryRefusedRequestOfAnArchivesOpenIsReportedAsOne)
+{
+    MakeArchives();
+    const std::string archive = folder.path() + "/page_crlf.mht";
+    int opened = 0;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        DropDocument();
+        opened = 0;
+    };
+    sweep.operation = [&] { opened = OpenThroughDispatch(archive); };
+    sweep.check = [&] {
+        if (doc != nullptr && opened != 0) {
+            EXPECT_FALSE(NonEmpty().empty());
+        }
+    };
+    sweep.release = [&] { DropDocument(); };
+    sweep.sample = "HtmlArchiveRefusals";
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 10);
+}

@@ -1,0 +1,218 @@
+#!/usr/bin/env python3
+"""vantor-render on web pages and archives: seeded pages (headings, inline styles, style
+elements with element, class, id and group selectors, links, anchors, line breaks and
+entities) in UTF-8 with and without a byte-order mark, EUC-KR named by a meta
+tag, `meta charset` and UTF-16 (no page breaks: the engine shows a page as one endless web
+page, and its layout would put the text after a break on a page of its own that the viewer
+never reaches), against LibreOffice Writer's reading of each page
+(`--infilter="HTML (StarWriter)" --convert-to pdf`, then `pdftotext`): the whole text,
+whitespace runs made one blank, at least 0.98 alike (difflib, word by word). Web archives
+written by Python's email package (quoted-printable page and sheet, Base64 pictures) read as
+their root page's visible text, as Python's html.parser finds it, whitespace aside. Usage:
+html_test.py VANTOR_RENDER"""
+import codecs
+import email.charset
+import html.parser
+import os
+import random
+import subprocess
+import sys
+import tempfile
+import unittest
+from email.mime.multipart import MIMEMultipart
+from email.mime.nonmultipart import MIMENonMultipart
+
+from docx_test import normalised
+from likeness import likeness
+
+TOOL = None
+WORDS = "report budget figure quarter market growth value policy review summary plan result".split()
+KOREAN = "\ud55c\uad6d\uc5b4 \ubb38\uc11c".split()
+# EUC-KR holds no accented Latin letters.
+ACCENTED = "caf\u00e9 na\u00efve".split()
+SEEDS = (3, 11)
+CHARSETS = (
+    ("utf8", "", "utf-8"),
+    ("utf8bom", "", "utf-8-sig"),
+    ("metacharset", '<meta charset="utf-8">', "utf-8"),
+    ("euckr", '<meta http-equiv="Content-Type" content="text/html; charset=euc-kr">', "euc-kr"),
+    ("utf16", '<meta charset="utf-16">', "utf-16"),
+)
+
+
+def seeded_page(seed, head, accented=True):
+    """A page of headings and paragraphs with the inline markup and styles the reader takes."""
+    rng = random.Random(seed)
+    words = WORDS + KOREAN + (ACCENTED if accented else [])
+
+    def sentence(rng, low=6, high=30):
+        return " ".join(rng.choice(words) for _ in range(rng.randint(low, high)))
+
+    body = []
+    for block in range(24):
+        kind = rng.choice(("h1", "h2", "h3", "p", "p", "p", "styled", "linked", "broken"))
+        if kind in ("h1", "h2", "h3"):
+            body.append("<%s>%s</%s>" % (kind, sentence(rng, 2, 6), kind))
+        elif kind == "styled":
+            body.append('<p class="note">%s <b>%s</b> <i>%s</i> <span style="color: #336699">%s</span> '
+                        "&amp; &lt;%s&gt;</p>" % (sentence(rng), sentence(rng, 1, 3), sentence(rng, 1, 3),
+                                                   sentence(rng, 1, 4), rng.choice(words)))
+        elif kind == "linked":
+            body.append('<p id="k%d">%s <a href="http://example.test/%d?a=1&amp;b=2">%s</a> '
+                        '<a name="n%d">%s</a>.</p>' % (block, sentence(rng), block, sentence(rng, 1, 3), block,
+                                                      sentence(rng, 1, 2)))
+        elif kind == "broken":
+            body.append("<p>%s<br>%s<br>%s</p>" % (sentence(rng), sentence(rng), sentence(rng)))
+        else:
+            body.append("<p>%s</p>" % sentence(rng, 20, 60))
+    return ("<!DOCTYPE html>\n<html><head><title>Seeded %d</title>%s<style>\nh1, h2 { color: red }\n"
+            "p.note { font-style: italic }\n#k3 { font-weight: bold }\nh3 { font-size: 14pt }\n</style></head>\n"
+            "<body>\n%s\n</body></html>\n" % (seed, head, "\n".join(body)))
+
+
+class Visible(html.parser.HTMLParser):
+    HIDDEN = {"script", "style", "title"}
+
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.hidden = 0
+        self.parts = []
+
+    def handle_starttag(self, tag, attrs):
+        self.hidden += tag in self.HIDDEN
+
+    def handle_endtag(self, tag):
+        self.hidden -= tag in self.HIDDEN and self.hidden > 0
+
+    def handle_data(self, data):
+        if self.hidden == 0:
+            self.parts.append(data)
+
+
+def visible_text(page):
+    parser = Visible()
+    parser.feed(page)
+    parser.close()
+    return "".join(parser.parts)
+
+
+def web_archive(path, page, css):
+    def quoted(subtype, text, location):
+        charset = email.charset.Charset("utf-8")
+        charset.body_encoding = email.charset.QP
+        part = MIMENonMultipart("text", subtype)
+        part.set_payload(text, charset=charset)
+        part["Content-Location"] = location
+        return part
+
+    root = MIMEMultipart("related", type="text/html")
+    root.attach(quoted("html", page, "http://pages.example.test/index.htm"))
+    root.attach(quoted("css", css, "http://pages.example.test/style.css"))
+    with open(path, "w", newline="\r\n") as out:
+        out.write(root.as_string())
+
+
+class HtmlTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.TemporaryDirectory(prefix="vantor-render-html-")
+        folder = cls.folder.name
+        cls.pages = []
+        for seed in SEEDS:
+            for name, head, codec in CHARSETS:
+                path = os.path.join(folder, "seed%d_%s.html" % (seed, name))
+                with open(path, "wb") as out:
+                    out.write(codecs.encode(seeded_page(seed, head, codec != "euc-kr"), codec))
+                cls.pages.append(path)
+        profile = "-env:UserInstallation=file://" + os.path.join(folder, "profile")
+        subprocess.run(["soffice", profile, "--headless", "--infilter=HTML (StarWriter)", "--convert-to", "pdf",
+                        "--outdir", folder, *cls.pages], capture_output=True, check=True, timeout=600)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.folder.cleanup()
+
+    def ours(self, document):
+        done = subprocess.run([TOOL, "text", document], capture_output=True, text=True, timeout=300)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        return done.stdout
+
+    def test_text_is_libreoffices(self):
+        for page in self.pages:
+            with self.subTest(page=os.path.basename(page)):
+                peer = subprocess.run(["pdftotext", page[:-5] + ".pdf", "-"], capture_output=True, text=True,
+                                      check=True).stdout
+                ours = self.ours(page)
+                ratio = likeness(normalised(ours).split(), normalised(peer).split())
+                self.assertGreaterEqual(ratio, 0.98, normalised(ours)[:300])
+
+    def test_info_names_the_kind(self):
+        done = subprocess.run([TOOL, "info", self.pages[0]], capture_output=True, text=True, timeout=300)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertIn("HTML page", done.stdout)
+
+    def test_web_archive_reads_its_root_page(self):
+        page = seeded_page(5, "<link rel=stylesheet href=\"style.css\">")
+        path = os.path.join(self.folder.name, "archive.mht")
+        web_archive(path, page, "p { color: blue }\n")
+        # Whitespace aside: a Korean word may wrap between its syllables.
+        self.assertEqual("".join(self.ours(path).split()), "".join(visible_text(page).split()))
+
+    def test_a_page_is_one_web_page_drawn_whole(self):
+        # Breaks a printed page would take do not part the web page: one page, drawn, its
+        # text whole and in LibreOffice's order across the breaks.
+        body = "".join("<p%s>part %d of the page</p>" % (
+            ' style="page-break-before: always"' if n % 2 else "", n) for n in range(6))
+        path = os.path.join(self.folder.name, "breaks.html")
+        with open(path, "w", encoding="utf-8") as out:
+            out.write("<html><body>" + body + "<br style=\"page-break-before: always\">end</body></html>")
+        subprocess.run(["soffice", "-env:UserInstallation=file://" + os.path.join(self.folder.name, "profile"),
+                        "--headless", "--infilter=HTML (StarWriter)", "--convert-to", "pdf", "--outdir",
+                        self.folder.name, path], capture_output=True, check=True, timeout=600)
+        info = subprocess.run([TOOL, "info", path], capture_output=True, text=True, timeout=300)
+        self.assertEqual(info.returncode, 0, info.stderr)
+        self.assertIn("Pages: 1\n", info.stdout)
+        png = os.path.join(self.folder.name, "breaks.png")
+        drawn = subprocess.run([TOOL, "render", "--page", "1", "--output", png, path], capture_output=True,
+                               text=True, timeout=300)
+        self.assertEqual(drawn.returncode, 0, drawn.stderr)
+        with open(png, "rb") as image:
+            header = image.read(24)
+        self.assertEqual(header[:8], b"\x89PNG\r\n\x1a\n")
+        width, height = int.from_bytes(header[16:20], "big"), int.from_bytes(header[20:24], "big")
+        # As deep as its seven lines of text, not the endless page, nor one line.
+        self.assertGreater(height, width / 4)
+        self.assertLess(height, 4 * width)
+        ours = self.ours(path)
+        self.assertNotIn("\f", ours.rstrip("\f\n"))
+        peer = subprocess.run(["pdftotext", path[:-5] + ".pdf", "-"], capture_output=True, text=True,
+                              check=True).stdout
+        self.assertEqual(normalised(ours).split(), normalised(peer).split())
+
+    def test_a_long_page_is_read_whole(self):
+        # The page is converted a screenful at a time in the background: every later portion
+        # must join the one web page the viewer shows, in order, none twice.
+        body = "\n".join("<p>paragraph %d of a page far longer than one step</p>" % n for n in range(400))
+        page = "<html><body>\n" + body + "\n<p>the end</p></body></html>"
+        path = os.path.join(self.folder.name, "long.html")
+        with open(path, "w", encoding="utf-8") as out:
+            out.write(page)
+        self.assertEqual(self.ours(path).split(), visible_text(page).split())
+
+    def test_deeply_nested_pages_open_on_the_engines_stack(self):
+        # The conversion runs on the engine's fiber, whose stack is far smaller than a
+        # test's main stack: nesting must be bounded for it, not for the test.
+        for opener in ("<div><b>", "<div style=\"page-break-after:always\">", "<blockquote><i>"):
+            with self.subTest(opener=opener):
+                path = os.path.join(self.folder.name, "deep.html")
+                with open(path, "w", encoding="utf-8") as out:
+                    out.write("<html><body>" + opener * 3000 + "deep</body></html>")
+                self.assertIn("deep", self.ours(path))
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2 or sys.argv[1] in ("-h", "--help"):
+        print(__doc__)
+        sys.exit(0 if len(sys.argv) >= 2 else 2)
+    TOOL = sys.argv.pop(1)
+    unittest.main()
