@@ -1,5 +1,9 @@
 #include "mounted_image.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#endif
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -100,9 +104,17 @@ std::string FaultAt(SweptFault fault, uint32_t at)
 
 void PrintTo(SweptFault fault, std::ostream* os) { *os << (fault == SweptFault::kIoError ? "IoErrors" : "PowerCuts"); }
 
+pid_t ForkCut()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_purge_allocator();
+#endif
+    return fork();
+}
+
 bool RunInChild(const std::string& what, const std::function<void()>& body, std::chrono::milliseconds patience)
 {
-    pid_t child = fork();
+    pid_t child = ForkCut();
     if (child == 0) {
         body();
         _exit(0);
