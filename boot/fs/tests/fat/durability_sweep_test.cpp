@@ -177,7 +177,7 @@ protected:
         for (int i = 0; i < kSteps; ++i)
             results_[i] = kNotRun;
         results_[kSteps] = 0;
-        pid_t child = ForkCut();
+        pid_t child = fork();
         if (child == 0) {
             t_int32 mounted =
                 fault == Fault::kIoError ? v.Mount(0, 0, at) : v.Mount(at, fault == Fault::kTornWrite ? 1 : 0);

@@ -100,7 +100,7 @@ protected:
         MountedImage volume(Image());
         volume.SetAddonFlags(kFlags);
         // The stack after a power cut is left to die with its process.
-        pid_t child = ForkCut();
+        pid_t child = fork();
         if (child == 0) {
             if (volume.Mount(powerCut, 0, ioError) == 0) {
                 EngineNodes nodes(volume);

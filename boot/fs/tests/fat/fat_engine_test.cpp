@@ -238,7 +238,7 @@ protected:
             Prepare(v);
             // After a power cut the stack cannot be shut down cleanly; each cut runs in
             // its own process, as each boot of the phone does.
-            pid_t child = ForkCut();
+            pid_t child = fork();
             ASSERT_GE(child, 0);
             if (child == 0) {
                 if (v.Mount(cut) == 0)
@@ -335,7 +335,7 @@ TEST(FatDamagedDirectoryTest, OverlongLongNameSetDoesNotStallADirectoryRead)
     std::copy(label.begin(), label.end(), dir.begin());
     volume.Image().Write(root, dir);
 
-    pid_t child = ForkCut();
+    pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         bool found = false;

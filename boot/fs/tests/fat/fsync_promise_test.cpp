@@ -260,7 +260,7 @@ TEST_P(FsyncPromise, InterleavedFilesKeepWhatWasSyncedAtEveryCut)
             SCOPED_TRACE("power cut after write " + std::to_string(at) + " of " + std::to_string(writes));
             MountedImage v(volume_.Path());
             *p = Promises{};
-            pid_t child = ForkCut();
+            pid_t child = fork();
             if (child == 0) {
                 std::string ca, cb;
                 if (v.Mount(at) == 0)
@@ -342,7 +342,7 @@ TEST(FsInfoOrder, ASyncWriteNeverLeavesAStaleFreeCount)
     for (uint32_t at = 1; at <= writes; ++at) {
         SCOPED_TRACE("power cut after write " + std::to_string(at) + " of " + std::to_string(writes));
         MountedImage v(base.Path());
-        pid_t child = ForkCut();
+        pid_t child = fork();
         if (child == 0) {
             if (v.Mount(at) == 0)
                 scenario();

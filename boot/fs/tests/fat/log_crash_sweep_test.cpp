@@ -452,7 +452,7 @@ class LogCrashSweep : public ::testing::TestWithParam<Param> {};
 Progress RunArmed(LoggedVolume& v, const Scenario& s, const std::string& what,
                   const std::function<void(t_fault_ctx&)>& arm)
 {
-    pid_t child = ForkCut();
+    pid_t child = fork();
     if (child == 0) {
         Progress p;
         if (v.Mount() != 0)

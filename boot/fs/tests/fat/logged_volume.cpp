@@ -1,5 +1,4 @@
 #include "logged_volume.h"
-#include "mounted_image.h"
 #include "fs/testing/disk_image.h"
 
 #include <sys/wait.h>
@@ -155,7 +154,7 @@ uint32_t LoggedVolume::FirstDataSector() const
 int LoggedVolume::RunCut(uint32_t writes, const std::function<void()>& work, uint32_t tearSectors, uint32_t tearBytes,
                          t_mount_attr extra)
 {
-    pid_t child = ForkCut();
+    pid_t child = fork();
     if (child == 0) {
         if (Start() != 0)
             _exit(100);

@@ -1,9 +1,5 @@
 #include "mounted_image.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
-#endif
-
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -104,17 +100,9 @@ std::string FaultAt(SweptFault fault, uint32_t at)
 
 void PrintTo(SweptFault fault, std::ostream* os) { *os << (fault == SweptFault::kIoError ? "IoErrors" : "PowerCuts"); }
 
-pid_t ForkCut()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    __sanitizer_purge_allocator();
-#endif
-    return fork();
-}
-
 bool RunInChild(const std::string& what, const std::function<void()>& body, std::chrono::milliseconds patience)
 {
-    pid_t child = ForkCut();
+    pid_t child = fork();
     if (child == 0) {
         body();
         _exit(0);

@@ -114,11 +114,6 @@ private:
     T* p_ = nullptr;
 };
 
-// fork() for a child that runs one step of a sweep: the sanitizer's quarantine of freed
-// blocks is emptied first, or the child, recycling the parent's blocks as it frees its own,
-// copies each of their pages on write (a sixth of the FAT tests' kernel time).
-pid_t ForkCut();
-
 // Runs `body`, the step `what` names, in a child process, which then ends; true when it ended
 // cleanly (no crash, no sanitizer report). A child still running after `patience` is killed,
 // and the test fails naming the step.
