@@ -1135,21 +1135,33 @@ def device_outline(twips):
 
 
 def exact_fill_coverage(shape, points, samples=8):
-    """Each pixel's share of a closed polygon's inside, by the even-odd rule."""
+    """Each pixel's share of a closed polygon's inside, by the even-odd rule. Only the pixels
+    within a pixel of the polygon's box are sampled: a sample beyond it crosses no side, or
+    every side its scanline crosses, and lies outside either way."""
     corners = list(zip(points[0::2], points[1::2]))
-    ys, xs = numpy.mgrid[0:shape[0], 0:shape[1]].astype(numpy.float64)
-    inked = numpy.zeros(shape)
+    out = numpy.zeros(shape)
+    if not corners:
+        return out
+    left = int(max(math.floor(min(x for x, _ in corners)) - 1, 0))
+    right = int(min(math.ceil(max(x for x, _ in corners)) + 1, shape[1]))
+    top = int(max(math.floor(min(y for _, y in corners)) - 1, 0))
+    bottom = int(min(math.ceil(max(y for _, y in corners)) + 1, shape[0]))
+    if left >= right or top >= bottom:
+        return out
+    ys, xs = numpy.mgrid[top:bottom, left:right].astype(numpy.float64)
+    inked = numpy.zeros(xs.shape)
     for i in range(samples):
         for j in range(samples):
             px, py = xs + (j + 0.5) / samples, ys + (i + 0.5) / samples
-            inside = numpy.zeros(shape, dtype=bool)
+            inside = numpy.zeros(xs.shape, dtype=bool)
             for (ax, ay), (bx, by) in zip(corners, corners[1:] + corners[:1]):
                 if ay == by:
                     continue
                 crosses = (ay > py) != (by > py)
                 inside ^= crosses & (px < ax + (py - ay) * (bx - ax) / (by - ay))
             inked += inside
-    return inked / samples ** 2
+    out[top:bottom, left:right] = inked / samples ** 2
+    return out
 
 
 def exact_outline_coverage(shape, points, stroke, limit, clipped, samples=8, closed=True):

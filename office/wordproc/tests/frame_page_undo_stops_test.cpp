@@ -89,7 +89,7 @@ protected:
         // text box, a change no step made.
         engine().setArrowMode();
         Arrange();
-        State();  // the first export places what it places once
+        Stream();  // the first export places what it places once
     }
 
     // One edit of the script, of the kinds it names: a frame moved on its page (0) or to

@@ -1,5 +1,6 @@
 #include "typing_fixture.h"
 
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 
@@ -62,19 +63,59 @@ int Typing::MovingEnd()
     return Offset(c.line, c.column);
 }
 
+namespace {
+
+// `value` in lower-case hexadecimal and `after`, written at `to`; returns the end.
+char* PutDumpField(char* to, uint32_t value, char after)
+{
+    char reversed[8];
+    int count = 0;
+    do {
+        reversed[count++] = "0123456789abcdef"[value & 0xF];
+        value >>= 4;
+    } while (value != 0);
+    while (count > 0) {
+        *to++ = reversed[--count];
+    }
+    *to++ = after;
+    return to;
+}
+
+}  // namespace
+
+// Written into one buffer by hand: the undo and stop sweeps compare documents by it at every
+// step, and in test code, built without optimisation, each field through an ostream or a
+// string's append was a tenth of their time.
 std::string Typing::Dump()
 {
-    std::ostringstream out;
+    // A character's fields: seven of up to eight digits and one of two, each with its mark.
+    constexpr size_t kMostPerCharacter = 7 * 9 + 3;
+    size_t most = 0;
+    for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
+        most += static_cast<size_t>(l->getCharNum()) * kMostPerCharacter + 2;
+    }
+    std::string out(most, '\0');
+    char* to = out.data();
     for (CLine* l = doc->getFirstLine(); l != nullptr; l = l->getNext()) {
         for (int i = 0; i < l->getCharNum(); ++i) {
             const CCharSet* c = l->getCharSet(i);
             const CTextAtt* a = doc->textAttArray.getAttr(c->attrId);
-            out << std::hex << c->code << ':' << a->hanFontId << ',' << a->engFontId << ',' << a->hanSize << ','
-                << a->styleBits << ',' << a->scriptBits << ',' << a->textColor << ',' << int(a->linkType) << ' ';
+            to = PutDumpField(to, c->code, ':');
+            to = PutDumpField(to, a->hanFontId, ',');
+            to = PutDumpField(to, a->engFontId, ',');
+            to = PutDumpField(to, a->hanSize, ',');
+            to = PutDumpField(to, a->styleBits, ',');
+            to = PutDumpField(to, a->scriptBits, ',');
+            to = PutDumpField(to, a->textColor, ',');
+            to = PutDumpField(to, a->linkType, ' ');
         }
-        out << (l->isParaEnd() ? "|\n" : "\n");
+        if (l->isParaEnd()) {
+            *to++ = '|';
+        }
+        *to++ = '\n';
     }
-    return out.str();
+    out.resize(static_cast<size_t>(to - out.data()));
+    return out;
 }
 
 void Typing::FreshLayout()

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "kwdhost/host.h"
 #include "kwdhost/server_process.h"
 #include "yx/ipc/server_adapter.h"
 
@@ -70,13 +71,15 @@ public:
     {
         return order({{"op", "connect"}, {"port", port}, {"framing", framing}, {"host", host}}).value("conn", 0);
     }
-    // Sends a request and waits for its answer (or anything else that matches).
+    // Sends a request and waits for its answer (or anything else that matches). Every request
+    // is answered, so the wait is bounded only against a hang: a loaded machine once took
+    // over five seconds to answer a packet-sized list that takes a fifth of one alone.
     json ask(int conn, const std::string& cmd, const json& data, const json& extra = json::object())
     {
         json request = {{"op", "send"}, {"conn", conn}, {"cmd", cmd}, {"data", data}, {"id", ++lastId_}, {"token", 7}};
         request.update(extra);
         const int since = order(request)["sent"];
-        return waitFor(conn, {{"id", lastId_}}, since);
+        return waitFor(conn, {{"id", lastId_}}, since, static_cast<int>(kwdhost::kDefaultCap.count()));
     }
     json waitFor(int conn, const json& match, int since = 0, int timeoutMillis = 5000)
     {

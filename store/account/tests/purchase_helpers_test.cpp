@@ -8,6 +8,8 @@
 #include "account/gostra_direct_bill_helper.h"
 #include "account/gostra_korean_psms_helper.h"
 #include "account/gostra_prepaid_card_helper.h"
+#include "engine/gostra_net_http_connection.h"
+#include "engine/gostra_net_thread.h"
 #include "kwd/host/network.h"
 #include "purchase_harness.h"
 
@@ -203,6 +205,16 @@ void BuyByBill(CGostraDirectBillHelper& helper)
     helper.DirectBillPurchase(String(L"P1"), String(L"G1"), String(L"1.99"), String(), String());
 }
 
+// How many requests the stand-in saw for that path.
+std::size_t TimesAsked(StoreFixture& fixture, const std::string& path)
+{
+    std::size_t times = 0;
+    for (const json& request : fixture.Requests()) {
+        times += request["path"] == path ? 1 : 0;
+    }
+    return times;
+}
+
 }  // namespace
 
 // The order goes with the SIM's values; Resume calls the billing address over the second
@@ -267,11 +279,7 @@ TEST(StoreDirectBillHelper, RedirectsAreBounded)
         return reports == 2;
     });
     SettlePurchase(account);
-    std::size_t gets = 0;
-    for (const auto& request : account.shell.fixture.Requests()) {
-        gets += request["path"] == "/bill/loop" ? 1 : 0;
-    }
-    EXPECT_EQ(gets, 6u);
+    EXPECT_EQ(TimesAsked(account.shell.fixture, "/bill/loop"), 6u);
     EXPECT_EQ(run.recorder.record.events.back(), "status:5:65281");
     EXPECT_EQ(run.Sent("ConfirmOptBillingPurchase"), 0u);
 }
@@ -282,7 +290,18 @@ TEST(StoreDirectBillHelper, OneStoreConnectionAtATimeWhileItLives)
 {
     AccountShell account(PurchaseSetup());
     StoreFixture& fixture = account.shell.fixture;
-    fixture.Control({{"cmd", "reset"}});  // what signing in took at once does not count
+    // What signing in took at once does not count, once it is all over: the featured list's
+    // pictures may still wait in the engine's queue or be on their way out after the shell
+    // settled, and one of them beside the order would count as a second connection.
+    ASSERT_TRUE(account.shell.WaitFor([&] {
+        int engaged = -1;
+        account.shell.OnApp([&] {
+            CGostraNetThread* worker = GostraViewManager::Existing()->EngInterface()->HttpConnection()->Worker();
+            engaged = worker->QueuedCount() + worker->OpenTransactionCount();
+        });
+        return engaged == 0 && fixture.InFlight() == 0;
+    }));
+    fixture.Control({{"cmd", "reset"}});
     const json held = {{"kind", "hold"}};
     fixture.Script(
         "InitiateOptBillingPurchase",
@@ -306,10 +325,12 @@ TEST(StoreDirectBillHelper, OneStoreConnectionAtATimeWhileItLives)
     ASSERT_TRUE(account.shell.WaitFor([&] { return fixture.InFlight() == 1; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the worker's turn, in real time
     EXPECT_EQ(fixture.InFlight(), 1);
+    // Until the picture itself went out after the order and was answered: another request
+    // of the helper's, or a gap before the picture's turn, is no end.
     ASSERT_TRUE(account.shell.WaitFor([&] {
         fixture.Release();
-        return fixture.InFlight() == 0 && account.shell.RequestsNamed("InitiateOptBillingPurchase").size() == 1 &&
-               fixture.Requests().size() >= 2;
+        return account.shell.RequestsNamed("InitiateOptBillingPurchase").size() == 1 &&
+               TimesAsked(fixture, "/img/beside.png") == 1 && fixture.InFlight() == 0;
     }));
     EXPECT_EQ(fixture.MaxConnections(), 1);
     EXPECT_TRUE(account.shell.WaitFor([&] {

@@ -310,6 +310,13 @@ Snapshot::Snapshot(const std::string& path) : path_(path)
     size_ = fd < 0 ? 0 : static_cast<size_t>(::lseek(fd, 0, SEEK_END));
     kept_.assign((size_ + kChunk - 1) / kChunk, kZeros);
     std::vector<uint8_t> chunk(kChunk);
+    // Room for every chunk that holds data, taken at once: grown a chunk at a time, a
+    // 100 MiB file's snapshot was copied over and over into fresh memory.
+    size_t withData = 0;
+    DataExtents counted(fd);
+    for (size_t off = 0; off < size_; off += kChunk)
+        withData += counted.Overlaps(off, std::min(kChunk, size_ - off)) ? 1 : 0;
+    bytes_.reserve(withData * kChunk);
     DataExtents data(fd);
     for (size_t off = 0; off < size_; off += kChunk) {
         const size_t n = std::min(kChunk, size_ - off);
