@@ -95,9 +95,10 @@ protected:
         WithJudgingClient::TearDown();
     }
     // Runs the app over the script, the engine's clock running five times as fast as the real
-    // one meanwhile: the app's waits are real, and the engine takes each of the gateway's
-    // requests about a second of its clock apart, while a clock run far ahead would fire its
-    // five-minute inactivity timer under the user's fingers. `watch` runs at each turn.
+    // one meanwhile: the app's waits are real, and at the real pace the engine's input falls
+    // behind the chat (it reads the link's units one per run of its input task, on the
+    // platform timer), while a clock run far ahead would fire its five-minute inactivity timer
+    // under the user's fingers. `watch` runs at each turn.
     vorn::tools::CommandOutcome run(AppRun& app, const std::function<void()>& watch = nullptr)
     {
         constexpr long long kPace = 5;
