@@ -201,6 +201,28 @@ TEST_F(TimerQueue, AnEntryAddedInACallbackRunsAfterIt)
     EXPECT_EQ(recorder.fired, (std::vector<int>{1, 2}));
 }
 
+// A burst of entries due together runs at one expiry of the platform timer, not one per
+// minimum interval; one an earlier callback removed does not run, and one a callback adds
+// due at once waits for the next expiry.
+TEST_F(TimerQueue, EveryEntryDueWhenThePlatformTimerFiresRunsThen)
+{
+    const long long start = Clock::Ticks();
+    recorder.then = [&](void* data) {
+        if (data == key(1)) {
+            EXPECT_EQ(timer.remove(key(3)), 0u);
+            timer.add(0UL, &recorder, key(5), YxString(u"from the callback"));
+        }
+    };
+    for (int n = 1; n <= 4; ++n)
+        add(0, n);
+    ASSERT_TRUE(host.Advance(50));
+    EXPECT_EQ(recorder.fired, (std::vector<int>{1, 2, 4}));
+    EXPECT_EQ(recorder.firedAt, (std::vector<long long>{start + 50, start + 50, start + 50}));
+    ASSERT_TRUE(host.Advance(50));
+    EXPECT_EQ(recorder.fired, (std::vector<int>{1, 2, 4, 5}));
+    EXPECT_FALSE(timer.isRunning());
+}
+
 TEST_F(TimerQueue, RemovingAndReschedulingMoveThePlatformTimer)
 {
     add(100, 1);
