@@ -112,17 +112,17 @@ std::string ParseStep(const std::string& verb, std::istringstream& words, const 
         step.kind = InputStep::Kind::kWait;
         return std::string();
     }
-    if (verb == "shot") {
+    if (verb == "shot" || verb == "texts") {
         // A file name's spaces around it are the line's, not the name's.
         const size_t first = rest.find_first_not_of(" \t");
         if (first == std::string::npos) {
-            return "shot wants the PNG file to write";
+            return verb == "shot" ? "shot wants the PNG file to write" : "texts wants the file to write";
         }
-        step.kind = InputStep::Kind::kShot;
+        step.kind = verb == "shot" ? InputStep::Kind::kShot : InputStep::Kind::kTexts;
         step.text = rest.substr(first, rest.find_last_not_of(" \t") + 1 - first);
         return std::string();
     }
-    return "no step '" + verb + "' (tap, drag, key, text, wait, shot)";
+    return "no step '" + verb + "' (tap, drag, key, text, wait, shot, texts)";
 }
 
 }  // namespace

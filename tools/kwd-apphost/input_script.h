@@ -7,6 +7,8 @@
 //   text STRING      the rest of the line typed into the control being edited
 //   wait MS          MS milliseconds pass
 //   shot FILE.png    the screen saved as PNG
+//   texts FILE       the texts the screen draws, one a line: X Y WIDTH HEIGHT TEXT, in drawing
+//                    order (a text's own line breaks written as \n, a backslash as \\)
 //
 // Blank lines and lines starting with # are skipped; a line holding a NUL is a mistake.
 #pragma once
@@ -19,7 +21,7 @@
 namespace apphost {
 
 struct InputStep {
-    enum class Kind { kTap, kDrag, kKey, kText, kWait, kShot };
+    enum class Kind { kTap, kDrag, kKey, kText, kWait, kShot, kTexts };
     Kind kind = Kind::kWait;
     int x = 0;
     int y = 0;
@@ -28,7 +30,7 @@ struct InputStep {
     int moves = 0;
     Kwd::Ui::KeyCode key = Kwd::Ui::KEY_INVALID;
     long long milliseconds = 0;
-    std::string text;  // typed text, or the shot's file
+    std::string text;  // typed text, or the shot's or texts' file
     int line = 0;      // in the script, for messages
 };
 

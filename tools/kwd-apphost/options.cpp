@@ -25,6 +25,7 @@ const char* const kUsage =
     "                          text STRING    the rest of the line typed\n"
     "                          wait MS        MS milliseconds pass\n"
     "                          shot FILE.png  the screen saved as PNG\n"
+    "                          texts FILE     the screen's texts, a line each: X Y W H TEXT\n"
     "  --help                show this help\n"
     "\n"
     "Exit status: 0 when KwdMain returned 0, 1 when it returned a failure or a step of the\n"

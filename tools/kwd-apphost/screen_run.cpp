@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 
 #include "kwd/host/app_run.h"
 #include "kwd/host/driving.h"
@@ -17,6 +18,41 @@ namespace {
 constexpr std::chrono::milliseconds kFrameCap{60000};
 constexpr std::chrono::milliseconds kStepCap{60000};
 constexpr std::chrono::milliseconds kPoll{5};
+
+// One text of the trace as its line: position, size, then the text with its own line breaks
+// and backslashes escaped, so that every text stays one line.
+std::string TraceLine(const Kwd::Host::Screen::DrawnText& drawn)
+{
+    std::string line = std::to_string(drawn.x) + " " + std::to_string(drawn.y) + " " + std::to_string(drawn.width) +
+                       " " + std::to_string(drawn.height) + " ";
+    for (const char c : drawn.text) {
+        if (c == '\\') {
+            line += "\\\\";
+        } else if (c == '\n') {
+            line += "\\n";
+        } else if (c == '\r') {
+            line += "\\r";
+        } else {
+            line += c;
+        }
+    }
+    return line + "\n";
+}
+
+// Writes the screen's texts to `path`; false with `error` when the file is not written whole.
+bool WriteTextTrace(const std::string& path, std::string& error)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (const Kwd::Host::Screen::DrawnText& drawn : Kwd::Host::Screen::TextTrace()) {
+        out << TraceLine(drawn);
+    }
+    out.close();
+    if (!out) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -182,6 +218,14 @@ bool ScreenRun::RunStep(const InputStep& step)
             Kwd::Host::RunUntilIdle(kStepCap);
             std::string error;
             if (!Screen::Snapshot(step.text, error)) {
+                return Failed("line " + std::to_string(step.line) + " of the input script: " + error);
+            }
+            break;
+        }
+        case InputStep::Kind::kTexts: {
+            Kwd::Host::RunUntilIdle(kStepCap);
+            std::string error;
+            if (!WriteTextTrace(step.text, error)) {
                 return Failed("line " + std::to_string(step.line) + " of the input script: " + error);
             }
             break;

@@ -93,6 +93,35 @@ TEST_F(ImAppWithoutSim, NoAccountAndNoSimShowsTheSimPopup)
     EXPECT_FALSE(launched) << "without a SIM the account application is not started";
 }
 
+// The platform's account application, answering its sign-in.
+class ImAppWithAccountApplication : public ImApp {
+protected:
+    ImAppWithAccountApplication()
+    {
+        profileExtra = "[appcontrol-standins]\nkwd.appcontrol.native.app.MYACCOUNT=Succeeded\n";
+    }
+};
+
+// A network picked on an empty account list starts the platform's account application with
+// the network's bare name, and the app knows it went there.
+TEST_F(ImAppWithAccountApplication, PickingANetworkStartsTheAccountApplicationWithItsName)
+{
+    AnswerAccounts({});
+    Start();
+    ASSERT_TRUE(WaitForText("Yahoo"));
+    ASSERT_TRUE(WaitFor([&] { return !Animating(); }));
+    ASSERT_TRUE(TapText("Yahoo"));
+    ASSERT_TRUE(WaitFor([&] { return !device->host.DeviceLog("appcontrol").empty(); }));
+    const std::vector<std::string> started = device->host.DeviceLog("appcontrol");
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_NE(started[0].find("kwd.appcontrol.native.app.MYACCOUNT"), std::string::npos) << started[0];
+    EXPECT_NE(started[0].find("kwd.appcontrol.operation.SIGNIN"), std::string::npos) << started[0];
+    EXPECT_TRUE(started[0].ends_with("yahoo")) << started[0];
+    bool launched = false;
+    OnApp([&] { launched = app->Controller()->gotoAppCtrl == GOTO_MYACCOUNT; });
+    EXPECT_TRUE(launched);
+}
+
 TEST_F(ImApp, TappingAnAccountSignsInAndShowsItsBuddiesInGroups)
 {
     // Two accounts: the first start opens none by itself (with one signed-in account it would).

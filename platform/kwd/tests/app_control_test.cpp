@@ -118,15 +118,16 @@ TEST_F(AppControls, TheProfileSaysWhoServesWhat)
     }
 }
 
-TEST_F(AppControls, ArgumentsAreKeyValueTextsAndPathsStayInTheRoots)
+TEST_F(AppControls, ArgumentsAreTextsAndPathsStayInTheRoots)
 {
     // clang-format off
     struct { const char* argument; result r; } cases[] = {
         {"url:http://example.com",            E_SUCCESS},
         {"path:/Share/kwdtest/extimg.jpg",    E_SUCCESS},
         {"path:rtsp://media.example/clip",    E_SUCCESS},  // a URL, not a path of the device
-        {"no colon",                          E_INVALID_ARG},
-        {":no key",                           E_INVALID_ARG},
+        {"gmail",                             E_SUCCESS},  // a bare value
+        {":no key",                           E_SUCCESS},
+        {"",                                  E_SUCCESS},
         {"path:/Home/../../../etc/passwd",    E_ILLEGAL_ACCESS},
         {"attachments:/Share/kwdtest/../../x", E_ILLEGAL_ACCESS},
         {"path:/etc/passwd",                  E_INVALID_ARG},  // no root of the device
@@ -136,7 +137,7 @@ TEST_F(AppControls, ArgumentsAreKeyValueTextsAndPathsStayInTheRoots)
     for (const auto& c : cases) {
         EXPECT_EQ(Start(L"kwd.appcontrol.BROWSER", L"", {c.argument}, nullptr), c.r) << c.argument;
     }
-    EXPECT_EQ(host.DeviceLog("appcontrol").size(), 3u);  // refused starts land nowhere
+    EXPECT_EQ(host.DeviceLog("appcontrol").size(), 6u);  // refused starts land nowhere
     host.Call([&] {
         std::unique_ptr<AppControl> control(AppManager::FindAppControlN(String(L"kwd.appcontrol.BROWSER"), String()));
         ArrayList notTexts;

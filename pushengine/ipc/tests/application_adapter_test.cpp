@@ -286,4 +286,41 @@ TEST_F(ApplicationAdapter, AReloadOfOneAccountEndsWithItsLastService)
         << "only the account named";
 }
 
+// A contacts reload waits for the contacts service's own pending work: while a blocking task
+// is queued the walk answers busy and starts nothing.
+TEST_F(ApplicationAdapter, AContactsReloadBehindTheServicesPendingWorkAnswersBusy)
+{
+    constexpr uint16_t kContacts = kContactsService;
+    constexpr uint32_t kBlockingTask = 504;
+    constexpr long long kBusy = 0xC0030006;
+    const uint8_t id = addAccount(false, 3);
+    startService(id, kContacts);
+    YxClientSyncService* contacts = nullptr;
+    uint32_t blocking = 0;
+    ui([&] {
+        contacts = dynamic_cast<YxClientSyncService*>(accountOf(id)->getActiveServiceById(kContacts));
+        ASSERT_NE(contacts, nullptr);
+        blocking = contacts->addLocalAsyncTask(kBlockingTask, YxObject(), 600000, false);
+    });
+    ASSERT_NE(contacts, nullptr);
+    const auto reloading = [&] {
+        bool live = false;
+        ui([&] {
+            live = contacts->getTaskByType(YxClientSyncService::kReloadTaskType, Yx_TASK_STATE_NONE) != nullptr;
+        });
+        return live;
+    };
+    const json busy = call("ResetAllData", {shortOf(id)});
+    EXPECT_EQ(code(busy), 100) << busy.dump();
+    EXPECT_EQ(result(busy), kBusy);
+    EXPECT_FALSE(reloading());
+
+    // Without it the reload is no longer held back (this memory store refuses it for its own
+    // reasons).
+    ui([&] { contacts->cancelTask(blocking); });
+    ASSERT_TRUE(host.Advance(200));
+    const json after = call("ResetAllData", {shortOf(id)});
+    EXPECT_NE(result(after), kBusy) << after.dump();
+}
+
 }  // namespace yx::test::application

@@ -30,6 +30,7 @@ namespace yx::test {
 inline constexpr uint16_t kMailService = 256;
 inline constexpr uint16_t kLocalAddressBook = 278;
 inline constexpr uint16_t kCalendarService = 257;
+inline constexpr uint16_t kContactsService = 258;
 inline constexpr long long kNotFound = 0xC0010005;
 inline constexpr long long kNotReady = 0xC0010007;
 inline constexpr long long kFailedResult = 0xC0010004;
@@ -55,8 +56,9 @@ public:
     {
         if (id == contacts.service)
             return contacts.createSyncServiceStores(account, id, database, data, info);
-        if (id == kCalendarService) {
-            // A calendar in memory: what a meeting answer needs of one is that it runs.
+        if (id == kCalendarService || id == kContactsService) {
+            // A calendar in memory: what a meeting answer needs of one is that it runs (and of
+            // the server's contacts, that a reload of them can start).
             auto* appointments = new MemoryDatabase;
             *database = appointments;
             *data = new YxClientSyncDataStore(appointments, nullptr);

@@ -195,7 +195,8 @@ protected:
     }
     // The context's unfinished task of the type ended with the answer, as its server's answer
     // ends it; false when there was none.
-    bool endContextTask(uint32_t type, const YxObject& response)
+    bool endContextTask(uint32_t type, const YxObject& response, uint8_t state = Yx_TASK_STATE_COMPLETED,
+                        const YxError& error = YxError())
     {
         bool ended = false;
         // The request that starts the task may still be on its way.
@@ -204,7 +205,7 @@ protected:
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             ui([&] {
                 YxClientTask* task = context->getTaskByType(type, Yx_TASK_STATE_NONE);
-                if (!task || !context->finishTask(task, Yx_TASK_STATE_COMPLETED, response, YxError()))
+                if (!task || !context->finishTask(task, state, response, error))
                     return;
                 ended = true;
                 context->processTask(task);
@@ -949,6 +950,25 @@ TEST_F(ProvisionAdapter, TheConnectorListWaitsForTheDirectoryOrThePhoneNumberWhe
         EXPECT_NE(context->getTaskByType(Yx_TASK_GLOBAL_SERVICE_DIRECTORY_LOOKUP, Yx_TASK_STATE_NONE), nullptr);
         EXPECT_EQ(context->getTaskByType(Yx_TASK_GET_CONNECTORS, Yx_TASK_STATE_NONE), nullptr) << "not before it";
     });
+    // A lookup that fails, or ends without the directory's reply, is the answer; no list
+    // is asked for. (A reply is an HTTP exchange, which this context has no stack for.)
+    ASSERT_TRUE(endContextTask(Yx_TASK_GLOBAL_SERVICE_DIRECTORY_LOOKUP, YxIntArrayMap()));
+    const json unanswered = answerOf(id);
+    ASSERT_TRUE(unanswered.is_object());
+    EXPECT_EQ(code(unanswered), 100);
+    EXPECT_EQ(description(unanswered), "gsd lookup resulted in null response");
+    ui([&] { EXPECT_EQ(context->getTaskByType(Yx_TASK_GET_CONNECTORS, Yx_TASK_STATE_NONE), nullptr); });
+    for (const uint8_t state : {Yx_TASK_STATE_FAILED, Yx_TASK_STATE_CANCELLED}) {
+        SCOPED_TRACE(int{state});
+        const int failing = send("GetAvailableConnectors", {list({shortOf(2)}), null()});
+        ASSERT_TRUE(endContextTask(Yx_TASK_GLOBAL_SERVICE_DIRECTORY_LOOKUP, YxIntArrayMap(), state,
+                                   YxError(100, static_cast<YxResult>(kFailedResult), YxString(u"unreachable"))));
+        const json failed = answerOf(failing);
+        ASSERT_TRUE(failed.is_object());
+        EXPECT_EQ(code(failed), 100);
+        EXPECT_EQ(description(failed), "unreachable");
+        ui([&] { EXPECT_EQ(context->getTaskByType(Yx_TASK_GET_CONNECTORS, Yx_TASK_STATE_NONE), nullptr); });
+    }
 }
 
 }  // namespace

@@ -212,7 +212,10 @@ protected:
     }
     void TearDown() override
     {
-        ui([&] { ipc_.stop(ctx()); });
+        ui([&] {
+            ipc_.stop(ctx());
+            ctx().commonResources = nullptr;
+        });
         SettingsExchange::TearDown();
     }
     // The services the connector offers the account.
@@ -222,6 +225,13 @@ protected:
     }
 
     int conn = 0;
+    // The platform's calendar defaults: a hundred times the key.
+    struct CalendarDefaults : YxClientCommonResources {
+        YxObject getDefaultSettingValue(uint8_t, uint16_t service, const YxLong& key) override
+        {
+            return service == 257 ? YxObject(YxInteger(static_cast<int32_t>(key.getValue() * 100))) : YxObject();
+        }
+    } calendarDefaults_;
 
 private:
     LoopbackIPC ipc_;
@@ -231,7 +241,7 @@ private:
 // Python reads it: what was set before kept, the rest defaulted.
 TEST_F(ActivationOverRelay, TheDefaultSettingsReachTheConnectorAsASettingsMessage)
 {
-    offer({256, 258});
+    offer({256, 258, 257, 273});
     ui([&] {
         auto* mail = account().getSettingsMediator()->getSettingsMediator(256);
         ASSERT_EQ(mail->setLocalValue(0, 1, YxInteger(11), true), yx::kOk);
@@ -246,7 +256,17 @@ TEST_F(ActivationOverRelay, TheDefaultSettingsReachTheConnectorAsASettingsMessag
         {258,
          {"value 258 0 2 False 0x0", "value 258 0 1 Int(20) 0x0", "value 258 0 10 [] 0x0", "value 258 0 8 False 0x0",
           "value 258 0 6 [] 0x0", "value 258 0 4 True 0x0"}},
+        // The platform's defaults, whatever was set.
+        {257,
+         {"value 257 0 1 Int(100) 0x0", "value 257 0 2 Int(200) 0x0", "value 257 0 4 Int(400) 0x0",
+          "value 257 0 6 Int(600) 0x0", "value 257 0 7 Int(700) 0x0", "value 257 0 9 Int(900) 0x0"}},
+        {273, {"value 273 0 0 Int(102) 0x0", "value 273 0 1 Int(102) 0x0"}},
     };
+    ui([&] {
+        ctx().commonResources = &calendarDefaults_;
+        auto* calendar = account().getSettingsMediator()->getSettingsMediator(257);
+        ASSERT_EQ(calendar->setLocalValue(0, 2, YxInteger(5), true), yx::kOk);
+    });
     for (const auto& row : rows) {
         SCOPED_TRACE(row.service);
         const std::size_t since = relay.eventCount();
@@ -263,6 +283,19 @@ TEST_F(ActivationOverRelay, TheDefaultSettingsReachTheConnectorAsASettingsMessag
         // The connector takes them: the next message may go.
         fromConnector(kResponseFlag, nlohmann::json::object(), message["packet_id"].get<int>());
     }
+}
+
+// Without the platform's resources the calendar has no defaults to write: it is switched on
+// all the same, its settings message holding the state alone.
+TEST_F(ActivationOverRelay, WithoutThePlatformsResourcesTheCalendarGoesOnWithoutDefaults)
+{
+    offer({257});
+    const std::size_t since = relay.eventCount();
+    const json answer = client().ask(conn, "Provision.ActivateService", list({shortOf(id), shortOf(257)}));
+    EXPECT_EQ(resultOf(answer).value("code", -1), 0) << answer.dump();
+    const nlohmann::json message = nextFromDevice(since, kRequestFlag);
+    ASSERT_FALSE(message.is_null()) << relay.events(since).dump();
+    EXPECT_EQ(decoded(message["object"].get<std::string>()), (std::vector<std::string>{"state 257 1", "end"}));
 }
 
 }  // namespace

@@ -571,6 +571,11 @@ YxResult writeContent(YxOutputStream* innermost, uint16_t contentId, uint16_t co
 
 YxResult YxTransportMultiplexer::sendDataPacket(const DataSend& send)
 {
+    // An account with no endpoint yet (a removal before its registration ended) has no peer.
+    if (!send.peer) {
+        log().error("No address to send data to");
+        return yx::kInvalidParameter;
+    }
     YxEndpointInfo* fetched = nullptr;
     const YxEndpointInfo* info = send.endpointInfo;
     if (!info && settings_)

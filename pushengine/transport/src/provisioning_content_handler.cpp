@@ -558,7 +558,7 @@ void YxProvisioningContentHandler::handlePredefinedRegistrationResponse(const Yx
 
 // ---- endpoint key exchange ----
 
-YxIntArrayMap YxProvisioningContentHandler::keyExchangeRecord(const YxTransportAddress& peer)
+YxIntArrayMap YxProvisioningContentHandler::keyExchangeRecord(const YxTransportAddress& peer, uint8_t local)
 {
     YxBlob pair[2];
     if (!settings_ || !settings_->ensureKeys() || !newKeyPair(pair))
@@ -566,10 +566,10 @@ YxIntArrayMap YxProvisioningContentHandler::keyExchangeRecord(const YxTransportA
     YxIntArrayMap record;
     record.put(kPublicKey, settings_->getPublicKey());
     record.put(kEphemeralKey, pair[1]);
-    ephemeralPrivateKeys_.put(peer, pair[0]);
+    ephemeralPrivateKeys_.put(peer, pair[0], local);
     record.put(kProfile, encryptProfile());
     ++requestIdCounter_;
-    requestIds_.put(peer, requestIdCounter_);
+    requestIds_.put(peer, requestIdCounter_, local);
     record.putInt(kRequestId, requestIdCounter_);
     return record;
 }
@@ -577,12 +577,13 @@ YxIntArrayMap YxProvisioningContentHandler::keyExchangeRecord(const YxTransportA
 YxResult YxProvisioningContentHandler::sendRegisterEndpoint(uint8_t instance, void* token,
                                                             const YxTransportAddress* remote)
 {
-    const YxIntArrayMap record = remote ? keyExchangeRecord(*remote) : YxIntArrayMap(YxObject());
+    // Each account registers on its own: two accounts of one connector may register at once.
+    const YxIntArrayMap record = remote ? keyExchangeRecord(*remote, instance) : YxIntArrayMap(YxObject());
     if (record.isNull())
         return yx::kUtilityError;
-    uint32_t* attempts = registrationAttempts_.find(*remote);
+    uint32_t* attempts = registrationAttempts_.find(*remote, instance);
     const uint32_t count = (attempts ? *attempts : 0) + 1;
-    registrationAttempts_.put(*remote, count);
+    registrationAttempts_.put(*remote, count, instance);
     return sendRecordRequest(instance, remote, kProvision, kEndpointRegister, record, token,
                              kCallbackEndpointRegistration, count % 2 == 0);
 }
@@ -593,7 +594,8 @@ void YxProvisioningContentHandler::handleEndpointRegistrationResponse(void* toke
 {
     const YxTransportAddress& source = header->getSource();
     const YxTransportAddress& destination = header->getDestination();
-    YxBlob* stored = ephemeralPrivateKeys_.find(source);
+    const uint8_t account = destination.getInstanceId();
+    YxBlob* stored = ephemeralPrivateKeys_.find(source, account);
     const YxBlob ephemeralPrivate = stored ? *stored : YxBlob();
     YxError error = record.getError(kError);
     if (error.isNull() && ephemeralPrivate.isNull()) {
@@ -602,18 +604,18 @@ void YxProvisioningContentHandler::handleEndpointRegistrationResponse(void* toke
     }
     if (error.isNull()) {
         const int32_t id = record.getInt(kRequestId, -1);
-        const int32_t* expectedEntry = requestIds_.find(source);
+        const int32_t* expectedEntry = requestIds_.find(source, account);
         const int32_t expected = expectedEntry ? *expectedEntry : -1;
         if (id != -1 && id != expected) {
             log().warning(
                 "Got register diffie-hellman response with mismatching request id - expected %d but got "
                 "%d. Dropping packet.",
                 static_cast<int>(expected), static_cast<int>(id));
-            ephemeralPrivateKeys_.remove(source);
+            ephemeralPrivateKeys_.remove(source, account);
             return;
         }
     }
-    ephemeralPrivateKeys_.remove(source);
+    ephemeralPrivateKeys_.remove(source, account);
     if (error.isNull()) {
         const YxBlob peerPublic = record.getBlob(kPublicKey);
         const YxBlob staticSecret =
@@ -625,7 +627,7 @@ void YxProvisioningContentHandler::handleEndpointRegistrationResponse(void* toke
                                : YxSecurityUtils::deriveAESKey(ephemeralSecret, staticSecret, &destination, &source);
         const YxTransportProfile profile = decryptProfile(record.getBlob(kProfile));
         YxResult found = yx::kOk;
-        YxEndpointInfo* earlier = settings_->getEndpointInfo(destination.getInstanceId(), &source, &found);
+        YxEndpointInfo* earlier = settings_->getEndpointInfo(account, &source, &found);
         if (peerPublic.isNull() || key.isNull() || profile.isNull()) {
             error = keyExchangeError();
         } else if (earlier && !header->arrivedEncrypted() && !earlier->getPublicKey().isNull() &&
@@ -636,9 +638,9 @@ void YxProvisioningContentHandler::handleEndpointRegistrationResponse(void* toke
             error = plainError(kErrorKeyMismatch);
         } else if (auto* info = new YxEndpointInfo(profile, getCodecIntersection(profile, settings_->getProfile()), key,
                                                    peerPublic, YxBlob())) {
-            settings_->setEndpointInfo(destination.getInstanceId(), &source, earlier == nullptr, info);
+            settings_->setEndpointInfo(account, &source, earlier == nullptr, info);
             info->release();
-            registrationAttempts_.remove(source);
+            registrationAttempts_.remove(source, account);
         } else {
             error = YxError(kErrorInternal, yx::kOutOfMemory);
         }

@@ -67,7 +67,8 @@ class ApphostScreens(unittest.TestCase):
         # machine later than the script's start, so the script gives it time first.
         script = "# the popup the app opens without its engine, then its OK\nwait 2000\n" \
                  f"shot   {self.path('popup.png')} \t\nwait 50\n\n" \
-                 f"shot {self.path('popup again.png')}\nkey SIDE_UP\ntext typed where nothing is edited\n" \
+                 f"shot {self.path('popup again.png')}\ntexts  {self.path('popup texts.txt')} \n" \
+                 "key SIDE_UP\ntext typed where nothing is edited\n" \
                  f"tap {OK_BUTTON[0]} {OK_BUTTON[1]}\n"
         done = self.run_app(script, "--screen", end)
         self.assertEqual(done.returncode, 0, done.stderr)
@@ -80,6 +81,17 @@ class ApphostScreens(unittest.TestCase):
         self.assertTrue(like_reference(popup, reference), "the message shown")
         again, _ = pixels(self.path("popup again.png"), MESSAGE_BOX)
         self.assertTrue(like_reference(again, reference))
+        # The texts drawn, a line each with its rectangle: the message's holds the middle of
+        # where its pixels show.
+        with open(self.path("popup texts.txt"), encoding="utf-8") as f:
+            lines = [line.rstrip("\n").split(" ", 4) for line in f]
+        self.assertTrue(all(len(line) == 5 for line in lines), lines)
+        message = [line for line in lines if line[4] == "Service not ready try later"]
+        self.assertEqual(len(message), 1, lines)
+        x, y, width, height = (int(n) for n in message[0][:4])
+        middle = ((MESSAGE_BOX[0] + MESSAGE_BOX[2]) // 2, (MESSAGE_BOX[1] + MESSAGE_BOX[3]) // 2)
+        self.assertTrue(x <= middle[0] < x + width and y <= middle[1] < y + height, message)
+        self.assertIn("OK", [line[4] for line in lines])
         # The OK ends the app: the screen it leaves has the popup closed.
         closed, _ = pixels(end, MESSAGE_BOX)
         self.assertFalse(like_reference(closed, reference), "the popup went with the tap")
@@ -138,6 +150,8 @@ class ApphostScreens(unittest.TestCase):
             ("text\n", ":1: text wants the text"),
             ("\n\nshot\n", ":3: shot wants the PNG file"),
             ("shot  \t\n", ":1: shot wants the PNG file"),
+            ("wait 1\ntexts \n", ":2: texts wants the file"),
+            ("texts a\0.txt\n", ":1: a NUL byte in the line"),
             # A NUL would cut the text typed, or the file written, short.
             ("wait 1\ntext typed\0cut\n", ":2: a NUL byte in the line"),
             ("shot a.png\0.txt\n", ":1: a NUL byte in the line"),
@@ -161,6 +175,7 @@ class ApphostScreens(unittest.TestCase):
         rows = [
             # A shot that cannot be written stops the script; the app is ended.
             (f"shot {unwritable}\nwait 10\n", [], f"line 1 of the input script: cannot write {unwritable}"),
+            (f"texts {unwritable}\nwait 10\n", [], f"line 1 of the input script: cannot write {unwritable}"),
             # The app ends at the tap: the steps after it are not done (the wait may start
             # while the app's loop is coming to its end, and end with it).
             (f"tap {OK_BUTTON[0]} {OK_BUTTON[1]}\nwait 10\nkey BACK\n", [], "the app ended "),

@@ -60,10 +60,12 @@ result AppControl::Start(const Base::Collection::IList* pDataList, IAppControlEv
     if (IsFailed(ReadTexts(pDataList, data))) {
         return Kwd::E_INVALID_ARG;
     }
+    // Most callers pass "key:value" texts, but a bare value ("gmail", a message's text) is an
+    // argument too: the app serving the operation reads it as it stands.
     for (const std::string& argument : data) {
         std::size_t colon = argument.find(':');
         if (colon == std::string::npos || colon == 0) {
-            return Kwd::E_INVALID_ARG;
+            continue;
         }
         if (result r = CheckPathArgument(argument.substr(0, colon), argument.substr(colon + 1)); IsFailed(r)) {
             return r;

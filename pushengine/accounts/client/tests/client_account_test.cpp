@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "kwd/host/write_faults.h"
 #include "log_lines.h"
@@ -69,6 +70,41 @@ TEST_F(AccountRoad, RegistrationAndLoginLeaveAPasswordThatDecryptsUnderTheAgreed
     EXPECT_NE(fields["key"], agreed);
     EXPECT_EQ(fields["key"], endpointKey());
     EXPECT_EQ(fields["password"], hexOfText(kPassword));
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+// Two accounts of one connector register at the same time: each answer is matched to its own
+// account's exchange, and each agrees its own key, the one the relay's connector holds for it.
+TEST_F(AccountRoad, TwoAccountsOfOneConnectorRegisteringAtOnceEachAgreeTheirOwnKey)
+{
+    YxClientAccountImpl* first = real;
+    openAccount();
+    YxClientAccountImpl* second = real;
+    ASSERT_TRUE(relay.require({{"op", "connector"}, {"mode", "answer"}}).has_value());
+    const std::size_t since = relay.eventCount();
+    ui([&] {
+        for (YxClientAccountImpl* account : {first, second})
+            EXPECT_NE(account->registerAccount(YxString(kPassword, -1, YxStringEncoding::UTF8)),
+                      YxClientTaskProcessor::kNoTask);
+    });
+    std::map<int, std::string> relayKeys;  // by the device's instance, the account's id
+    waitUntil([&] {
+        for (const nlohmann::json& e : relay.events(since))
+            if (e.value("kind", "") == "connector-registered" && e.value("by", "") == "device")
+                relayKeys[e["instance"].get<int>()] = e["key"].get<std::string>();
+        return relayKeys.size() == 2;
+    });
+    ASSERT_EQ(relayKeys.size(), 2u) << relay.events(since).dump();
+    for (YxClientAccountImpl* account : {first, second}) {
+        real = account;
+        waitUntil([&] { return !live(Yx_TASK_REGISTER_WITH_CONNECTOR); });
+        uint8_t accountId = 0;
+        ui([&] { accountId = account->getAccountId(); });
+        SCOPED_TRACE(accountId);
+        EXPECT_EQ(status(), Yx_ACCOUNT_REGISTERED);
+        EXPECT_EQ(endpointKey(), relayKeys[accountId]);
+    }
+    EXPECT_NE(relayKeys.begin()->second, relayKeys.rbegin()->second);
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
 }
 

@@ -277,25 +277,33 @@ TEST_F(IMOperationMode, TheGatewaysRecoveryAsksTheModeAgain)
 }
 
 // At start (reason 11) nothing is told: the restored mode (offline stays offline, any other
-// becomes inactive) is only kept. A start after a roster save that never ran makes the next
-// mode request ask for a reset; the relay's answer clears that.
+// becomes inactive) is only kept. The account's services then resume on the live link, and a
+// mode not offline starts a recovery that tells the gateway unknown, never a mode. A start
+// after a roster save that never ran makes the next mode request ask for a reset; the relay's
+// answer clears that.
 TEST_F(IMOperationMode, AtStartNothingIsToldAndAStateResetIsAskedOnce)
 {
+    settle();
+    noticesSince();
     const struct {
         YxObject last;
         YxIMOperationMode restored;
-    } rows[] = {{YxInteger(Yx_IM_MODE_OFFLINE), Yx_IM_MODE_OFFLINE},
-                {YxInteger(Yx_IM_MODE_ONLINE), Yx_IM_MODE_INACTIVE},
-                {YxObject(), Yx_IM_MODE_INACTIVE}};
+        std::vector<std::string> toldOnResume;
+    } rows[] = {{YxInteger(Yx_IM_MODE_OFFLINE), Yx_IM_MODE_OFFLINE, {}},
+                {YxInteger(Yx_IM_MODE_ONLINE), Yx_IM_MODE_INACTIVE, {"gateway 0"}},
+                {YxObject(), Yx_IM_MODE_INACTIVE, {"gateway 0"}}};
     for (const auto& row : rows) {
         ui([&] { im->setSetting(kLastOperationModeSetting, row.last); });
         restartAccount();
         findService();
         EXPECT_EQ(mode(), row.restored);
         EXPECT_EQ(gateway(), Yx_GATEWAY_OFFLINE);
+        EXPECT_EQ(noticesSince(), std::vector<std::string>{}) << "the start itself";
+        settle();
+        settle();
+        EXPECT_EQ(noticesSince(), row.toldOnResume);
+        EXPECT_EQ(mode(), row.restored);
     }
-    settle();
-    EXPECT_EQ(noticesSince(), std::vector<std::string>{});
 
     ui([&] {
         im->setSetting(kRosterSavePendingSetting, YxBoolean(true));

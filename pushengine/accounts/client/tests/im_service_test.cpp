@@ -329,7 +329,10 @@ TEST_F(IMService, TheRelaysGatewayAnswersMessagesRosterChangesAndSubscriptions)
 TEST_F(IMService, AMessageTaskWithoutAMessageSendsNothing)
 {
     add(kTaskSendMessage, YxString(u"hi"));
-    EXPECT_EQ(awaitOutcomes(1), std::vector<std::string>{"800" + kGatewayDown});
+    // The gateway's status task the refusal queued may end in the same turn.
+    const std::vector<std::string> refused = awaitOutcomes(1);
+    ASSERT_FALSE(refused.empty());
+    EXPECT_EQ(refused.front(), "800" + kGatewayDown);
     goOnline();
     const std::size_t since = relay.eventCount();
     const std::string invalid =

@@ -36,12 +36,12 @@ public:
     AppControl(const AppControl&) = delete;
     AppControl& operator=(const AppControl&) = delete;
 
-    // Starts the operation with "key:value" arguments (the list stays the caller's). A path
-    // argument ("path:", "attachments:") must lie in the device's roots, unless it is a URL.
-    // The listener, when given, hears the results once, on the calling thread's loop; an
-    // app that ends without answering answers "Failed". E_INVALID_ARG for an argument that
-    // is not "key:value" text, E_ILLEGAL_ACCESS for a path outside the roots, E_INVALID_STATE
-    // with a listener on a thread without a loop.
+    // Starts the operation with text arguments, "key:value" or bare values (the list stays
+    // the caller's). A path argument ("path:", "attachments:") must lie in the device's
+    // roots, unless it is a URL. The listener, when given, hears the results once, on the
+    // calling thread's loop; an app that ends without answering answers "Failed".
+    // E_INVALID_ARG for an argument that is not text or a path of no root, E_ILLEGAL_ACCESS
+    // for a path outside the roots, E_INVALID_STATE with a listener on a thread without a loop.
     result Start(const Base::Collection::IList* pDataList, IAppControlEventListener* pListener);
 
     struct Provider;

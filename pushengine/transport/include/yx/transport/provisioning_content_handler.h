@@ -134,41 +134,44 @@ protected:
     YxResult sendRecordRequest(uint8_t instance, const YxTransportAddress* peer, uint16_t contentId, uint16_t commandId,
                                const YxIntArrayMap& record, void* token, uint16_t callbackId, bool noEncryption,
                                bool trigger = false);
-    // The opening record of a key exchange with `peer` (keys 6, 7, 19 and 73), its ephemeral
-    // private key and request id kept for the answer; null without keys.
-    YxIntArrayMap keyExchangeRecord(const YxTransportAddress& peer);
+    // The opening record of a key exchange of the local instance `local` with `peer` (keys 6,
+    // 7, 19 and 73), its ephemeral private key and request id kept for the answer; null
+    // without keys.
+    YxIntArrayMap keyExchangeRecord(const YxTransportAddress& peer, uint8_t local = 0);
     YxResult sendRecordResponse(const YxTransportPacketHeader* request, uint16_t contentId, uint16_t commandId,
                                 const YxIntArrayMap& record, void* token, bool noEncryption,
                                 YxEndpointInfo* endpointInfo);
     // An X25519 pair; false when the generator has no key.
     bool newKeyPair(YxBlob* keys);
 
-    // The tables keyed by an address.
+    // The tables keyed by a peer's address and, where several local instances (a device's
+    // accounts) may talk to one peer at once, by the local instance too.
     template <typename V>
     struct Table {
         struct Entry {
             YxTransportAddress key;
+            uint8_t local;
             V value;
         };
         std::vector<Entry> entries;
-        V* find(const YxTransportAddress& key)
+        V* find(const YxTransportAddress& key, uint8_t local = 0)
         {
             for (Entry& e : entries)
-                if (e.key.equals(&key))
+                if (e.local == local && e.key.equals(&key))
                     return &e.value;
             return nullptr;
         }
-        void put(const YxTransportAddress& key, const V& value)
+        void put(const YxTransportAddress& key, const V& value, uint8_t local = 0)
         {
-            if (V* have = find(key))
+            if (V* have = find(key, local))
                 *have = value;
             else
-                entries.push_back({key, value});
+                entries.push_back({key, local, value});
         }
-        void remove(const YxTransportAddress& key)
+        void remove(const YxTransportAddress& key, uint8_t local = 0)
         {
             for (auto it = entries.begin(); it != entries.end(); ++it)
-                if (it->key.equals(&key)) {
+                if (it->local == local && it->key.equals(&key)) {
                     entries.erase(it);
                     return;
                 }
