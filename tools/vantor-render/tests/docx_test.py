@@ -233,9 +233,10 @@ def ended_document(case, path):
     d.save(path)
 
 
-# Documents of lists and small tables whose every page ends where LibreOffice's does, and
-# one (seed 2) whose layout once read a line the keep rules had freed.
-LISTED_SEEDS = (2, 6, 15)
+# Documents of lists and small tables whose every page ends where LibreOffice's does (seed
+# 9's tables follow one another), and one (seed 2) whose layout once read a line the keep
+# rules had freed.
+LISTED_SEEDS = (2, 6, 9, 15)
 LISTED_FACES = (None, "Calibri", "Times New Roman", "Arial", "Cambria")
 
 
