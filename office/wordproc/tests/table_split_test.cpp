@@ -509,6 +509,8 @@ TEST_F(TableSplit, ACutInsideARowIsUndoneWhenItsLowerRowHoldsNothing)
     delete lowerFrame;
 }
 
+// A cut cell's parts keep its lines apart by its origin, and each shows its fill (the part
+// below was left unfilled).
 TEST_F(TableSplit, ACutCellKeepsItsLinesApartByOrigin)
 {
     CFrame* upperFrame = AnchoredTable(2, 1, 900, 0);
@@ -518,6 +520,9 @@ TEST_F(TableSplit, ACutCellKeepsItsLinesApartByOrigin)
     ASSERT_NE(lowerFrame, nullptr);
     auto* lower = static_cast<CBTable*>(lowerFrame->m_pContent);
     CBCell* cell = upper->getFirstCell();
+    cell->m_pFillShape = new CCellFillShape();
+    cell->m_pFillShape->brushType = CCellFillShape::kSolidBrush;
+    cell->m_pFillShape->foreColor = cell->m_pFillShape->backColor = 0xBFBFBF;
     const int32_t top = cell->top();
     const int32_t bottom = cell->bottom();
     // Four laid-out lines of 100 twips; the break falls after the second.
@@ -547,6 +552,10 @@ TEST_F(TableSplit, ACutCellKeepsItsLinesApartByOrigin)
     EXPECT_EQ(part->top(), brk);
     EXPECT_EQ(cell->m_pFrame->getLineList()->getTotalLine() + part->m_pFrame->getLineList()->getTotalLine(), 4u);
     EXPECT_GT(part->m_pFrame->getLineList()->getTotalLine(), 0u);
+    ASSERT_NE(part->m_pFillShape, nullptr);
+    EXPECT_NE(part->m_pFillShape, cell->m_pFillShape);
+    EXPECT_TRUE(part->m_pFillShape->isShown());
+    EXPECT_EQ(part->m_pFillShape->foreColor, 0xBFBFBFu);
     EXPECT_EQ(rows->getNext()->getFirstCell()->top(), bottom);  // the second row follows
     delete cells;
     for (CCellList* r = rows; r != nullptr;) {

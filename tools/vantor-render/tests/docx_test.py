@@ -367,7 +367,8 @@ def joined_tables_document(path):
 
 # Paragraphs of python-docx's Normal (its 1.15 spacing) before a table of one row taller
 # than the page's room left, which starts on the page after them: LibreOffice breaks the
-# row inside its cells' text where the page ends.
+# row inside its cells' text where the page ends, and the first cell's fill (pct25, grey)
+# shows on both its parts.
 SPLIT_ROW_FILLERS = (20, 30)
 
 
@@ -378,8 +379,16 @@ def split_row_document(fillers, path):
     t = d.add_table(rows=1, cols=3)
     for c, count in enumerate((60, 20, 120)):
         t.cell(0, c).text = " ".join("c%dw%03d" % (c, i) for i in range(count))
+    t.cell(0, 0)._tc.get_or_add_tcPr().append(parse_xml('<w:shd %s w:val="pct25" w:color="auto" w:fill="auto"/>' % W))
     d.add_paragraph("after0000")
     d.save(path)
+
+
+def grey_at(png, x, y):
+    """The grey of the page image at (x, y) in points from its top-left corner."""
+    with Image.open(png) as page:
+        scale = page.width / 612
+        return page.convert("L").getpixel((round(x * scale), round(y * scale)))
 
 
 def bullet_marks(png):
@@ -624,7 +633,8 @@ class DocxTest(unittest.TestCase):
 
     # A row taller than the room left is broken inside its cells' text where the page ends,
     # as LibreOffice breaks it, not moved whole to the next page: each page's words within a
-    # line (six words) of LibreOffice's.
+    # line (six words) of LibreOffice's; the shaded cell's part on the next page shows its
+    # fill as LibreOffice's PDF does (pdftoppm).
     def test_a_row_taller_than_the_room_left_breaks_as_libreoffices(self):
         words = re.compile(r"c\dw\d{3}|filler\d{4}|after\d{4}")
         for document in self.split_rows:
@@ -633,6 +643,16 @@ class DocxTest(unittest.TestCase):
                 self.assertEqual(len(ours), len(peer))
                 for number, (a, b) in enumerate(zip(ours, peer), 1):
                     self.assertLessEqual(abs(len(words.findall(a)) - len(words.findall(b))), 6, number)
+                # The shaded cell's part at the top of the last page, left of its text.
+                stem, last = document[:-5], str(len(peer))
+                done = subprocess.run([TOOL, "render", "--page", last, "--dpi", "72", "--output", stem + "-ours.png",
+                                       document], capture_output=True, text=True, timeout=300)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                subprocess.run(["pdftoppm", "-r", "72", "-f", last, "-l", last, "-singlefile", "-png", stem + ".pdf",
+                                stem + "-peer"], check=True)
+                theirs = grey_at(stem + "-peer.png", 88, 80)
+                self.assertLess(theirs, 230)
+                self.assertLessEqual(abs(grey_at(stem + "-ours.png", 88, 80) - theirs), 12)
 
     def test_text_is_libreoffices(self):
         self.check_text("built")

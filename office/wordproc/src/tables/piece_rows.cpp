@@ -1,5 +1,7 @@
 #include "piece_rows.h"
 
+#include "table_engine_ops.h"
+
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
@@ -123,6 +125,11 @@ CBCell* NewLowerPart(FennikDoc* doc, CBCell* old, int32_t top, int32_t bottom)
     frame->m_rcFrame.top = top;
     frame->m_rcFrame.bottom = bottom;
     cell->setFrame(frame);
+    // The part shows the cell's fill as the cell's other parts do.
+    if (!table_ops::CopyFillShape(cell, old)) {
+        delete cell;
+        return nullptr;
+    }
     return cell;
 }
 
