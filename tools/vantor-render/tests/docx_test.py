@@ -45,6 +45,7 @@ from docx.shared import Inches, Pt, RGBColor, Twips
 
 from likeness import likeness
 import batch_runs
+import merged_cut_tables
 import page_borders
 import paragraph_borders
 from pages_alone import assert_each_page_is_drawn_as_alone
@@ -920,6 +921,31 @@ class DocumentsTheEngineCannotHoldTest(unittest.TestCase):
             self.assertEqual(done.returncode, 1, done.stdout)
             self.assertRegex(done.stderr.strip(), r": cannot be read after page \d+: out of memory \(engine error -1\)$")
             self.assertNotIn("did not lay out", done.stderr)
+
+
+class TablesCutOverPagesTest(unittest.TestCase):
+    """Tables cut over pages keep every word: each numbered word of the document stands on a
+    page, once, and `info`, `render` and `text` count the same pages (laying the pages out
+    again as they are drawn and read must not move text past the count)."""
+
+    def test_a_cell_merged_down_rows_and_cut_keeps_its_end(self):
+        with tempfile.TemporaryDirectory(prefix="vantor-render-cut-") as folder:
+            document = os.path.join(folder, "merged.docx")
+            merged_cut_tables.merged_cut_tables_document(document)
+            body = " ".join(p.text for t in docx.Document(document).tables for c in t._cells for p in c.paragraphs)
+            wanted = NUMBERED.findall(body)
+            read = subprocess.run([TOOL, "text", document], capture_output=True, text=True, timeout=300)
+            self.assertEqual(read.returncode, 0, read.stderr)
+            pages = read.stdout.split("\f")
+            found = [w for page in pages for w in NUMBERED.findall(page)]
+            self.assertEqual(sorted(found), sorted(set(wanted)))
+            info = subprocess.run([TOOL, "info", document], capture_output=True, text=True, timeout=300)
+            self.assertEqual(info.returncode, 0, info.stderr)
+            self.assertEqual(int(re.search(r"^Pages: (\d+)$", info.stdout, re.M).group(1)), len(pages))
+            drawn = subprocess.run([TOOL, "render", "--dpi", "20", document, os.path.join(folder, "page")],
+                                   capture_output=True, text=True, timeout=300)
+            self.assertEqual(drawn.returncode, 0, drawn.stderr)
+            self.assertEqual(len([n for n in os.listdir(folder) if n.endswith(".png")]), len(pages))
 
 
 if __name__ == "__main__":

@@ -8,6 +8,7 @@
 #include "wordproc/line.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_proc.h"
+#include "wordproc/text_proc.h"
 
 namespace table_pieces {
 
@@ -164,8 +165,11 @@ void MoveOverflowingLines(CBCell* old, CBCell* lower, bool keepFirstOfContinuati
         (!IsPlaced(first) || LineBottom(first) > old->height())) {
         from = first->getNextInFrame();
     } else {
+        // A line stays when all it takes of the part fits: its spacing below too, which the
+        // part's fitted height counts; kept by its ink alone, it would push the part past
+        // the break and the piece past its page.
         for (CLine* line = first; line != nullptr; line = line->getNextInFrame()) {
-            if (!IsPlaced(line) || LineBottom(line) > room) {
+            if (!IsPlaced(line) || CTextProc::getArrangedHeightInFrame(frame, line) > room) {
                 from = line;
                 break;
             }
