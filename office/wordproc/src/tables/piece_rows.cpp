@@ -154,7 +154,7 @@ bool MakeLowerParts(FennikDoc* doc, const std::vector<CBCell*>& cut, int32_t brk
     return true;
 }
 
-void MoveOverflowingLines(CBCell* old, CBCell* lower, bool keepFirstOfContinuation)
+void MoveOverflowingLines(CBCell* old, CBCell* lower, bool keepFirstOfContinuation, bool inBody)
 {
     CFrame* frame = old->m_pFrame;
     const int32_t room = old->height() - frame->m_rcInner.bottom;
@@ -165,11 +165,14 @@ void MoveOverflowingLines(CBCell* old, CBCell* lower, bool keepFirstOfContinuati
         (!IsPlaced(first) || LineBottom(first) > old->height())) {
         from = first->getNextInFrame();
     } else {
-        // A line stays when all it takes of the part fits: its spacing below too, which the
-        // part's fitted height counts; kept by its ink alone, it would push the part past
-        // the break and the piece past its page.
+        // In the body a line stays when all it takes of the part fits: its spacing below
+        // too, which the part's fitted height counts; kept by its ink alone, it would push
+        // the part past the break and the piece past its page. A line holding a table is cut
+        // with it, and a nested table's cells where the enclosing cell's lines end: by ink.
         for (CLine* line = first; line != nullptr; line = line->getNextInFrame()) {
-            if (!IsPlaced(line) || CTextProc::getArrangedHeightInFrame(frame, line) > room) {
+            const bool byInk = !inBody || line->getStatus(CLine::kTableAnchor) != 0 || line->getFirstTable() != nullptr;
+            const int32_t extent = byInk ? LineBottom(line) : CTextProc::getArrangedHeightInFrame(frame, line);
+            if (!IsPlaced(line) || extent > room) {
                 from = line;
                 break;
             }
