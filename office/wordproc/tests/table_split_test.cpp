@@ -509,6 +509,8 @@ TEST_F(TableSplit, ACutInsideARowIsUndoneWhenItsLowerRowHoldsNothing)
     delete lowerFrame;
 }
 
+// A cut cell's parts keep its lines apart by its origin, and each shows its fill (the part
+// below was left unfilled).
 TEST_F(TableSplit, ACutCellKeepsItsLinesApartByOrigin)
 {
     CFrame* upperFrame = AnchoredTable(2, 1, 900, 0);
@@ -518,6 +520,9 @@ TEST_F(TableSplit, ACutCellKeepsItsLinesApartByOrigin)
     ASSERT_NE(lowerFrame, nullptr);
     auto* lower = static_cast<CBTable*>(lowerFrame->m_pContent);
     CBCell* cell = upper->getFirstCell();
+    cell->m_pFillShape = new CCellFillShape();
+    cell->m_pFillShape->brushType = CCellFillShape::kSolidBrush;
+    cell->m_pFillShape->foreColor = cell->m_pFillShape->backColor = 0xBFBFBF;
     const int32_t top = cell->top();
     const int32_t bottom = cell->bottom();
     // Four laid-out lines of 100 twips; the break falls after the second.
@@ -547,6 +552,10 @@ TEST_F(TableSplit, ACutCellKeepsItsLinesApartByOrigin)
     EXPECT_EQ(part->top(), brk);
     EXPECT_EQ(cell->m_pFrame->getLineList()->getTotalLine() + part->m_pFrame->getLineList()->getTotalLine(), 4u);
     EXPECT_GT(part->m_pFrame->getLineList()->getTotalLine(), 0u);
+    ASSERT_NE(part->m_pFillShape, nullptr);
+    EXPECT_NE(part->m_pFillShape, cell->m_pFillShape);
+    EXPECT_TRUE(part->m_pFillShape->isShown());
+    EXPECT_EQ(part->m_pFillShape->foreColor, 0xBFBFBFu);
     EXPECT_EQ(rows->getNext()->getFirstCell()->top(), bottom);  // the second row follows
     delete cells;
     for (CCellList* r = rows; r != nullptr;) {
@@ -1907,3 +1916,66 @@ TEST_F(TableSplit, PartsLeftInOneTableJoin)
 }
 
 }  // namespace
+
+namespace {
+
+// Laid-out lines of `pitch` twips each in the cell, from its text's top; each line ends its
+// spacing (half the pitch, for a line without text) below.
+void LayLines(CBCell* cell, int count, int32_t pitch)
+{
+    CLineList* lines = cell->m_pFrame->lineList();
+    lines->removeAll();
+    for (int i = 0; i < count; ++i) {
+        auto* line = new CLine();
+        line->m_nBase = cell->m_pFrame->m_rcInner.top + pitch * i + pitch * 4 / 5;
+        line->m_nAscent = pitch * 4 / 5;
+        line->m_nDescent = pitch / 5;
+        line->setStatus(CLine::kPositionsValid, 1);
+        lines->insertAtTail(line);
+    }
+}
+
+}  // namespace
+
+// A break crossing a row moves up to where its cells' text may break: after the last line
+// of a cell that ends above it, the lowest such of the row's cells. The first row too, with
+// no row boundary above it (it stayed where the page ended, through a line, and a row of
+// spaced lines then went to the next page whole); a set height moves a later row whole, never
+// the first, which has nothing above to stay behind.
+TEST_F(TableSplit, ABreakCrossingARowMovesUpToItsCellsText)
+{
+    const struct Row {
+        const char* what;
+        int rows;
+        int32_t pitches[2];  // of the two cells' lines in the crossed row
+        bool setHeight;      // the crossed row keeps its height
+        int32_t brkAfter;    // past the crossed row's text top
+        int32_t expected;    // past the crossed row's text top (line ends: 1.5 pitches, 2.5,
+                             // ...); -1: the row's top
+    } rows[] = {
+        {"the first row, one pitch", 1, {100, 100}, false, 300, 250},
+        {"the first row, the lower of two cells", 1, {100, 80}, false, 300, 280},
+        {"the first row of a set height", 1, {100, 100}, true, 300, 250},
+        {"the second row", 2, {100, 100}, false, 300, 250},
+        {"the second row of a set height", 2, {100, 100}, true, 300, -1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        Renew();
+        CFrame* frame = AnchoredTable(r.rows, 2, 2000, 0);
+        auto* table = static_cast<CBTable*>(frame->m_pContent);
+        LetCellsFollowTheirText(table);
+        CCellList* crossed = table->getNthCellList(r.rows - 1);
+        int column = 0;
+        for (CBCell* cell = crossed->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+            LayLines(cell, 20, r.pitches[column++]);
+            cell->m_nHeight = r.setHeight ? cell->height() : 0;
+        }
+        CBCell* first = crossed->getFirstCell();
+        const int32_t textTop = first->top() + first->m_pFrame->m_rcInner.top;
+        int32_t brk = textTop + r.brkAfter;
+        ASSERT_LT(brk, first->bottom());
+        EXPECT_EQ(table->readjustSplitAvailHgt(doc, brk, table->getFirstCell()->top(), false, false), 1);
+        EXPECT_EQ(brk, r.expected < 0 ? first->top() : textTop + r.expected);
+    }
+}

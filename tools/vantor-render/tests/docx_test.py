@@ -18,7 +18,9 @@ twenty-four with VANTOR_RENDER_DOCX_EVERY=1. Documents of nested lists and small
 LibreOffice's text export and is drawn as its PDF (pdftoppm); a line in each face without a width
 row of the engine's own is drawn as freetype-py draws the face fc-match gives it. Paragraph
 borders by where LibreOffice puts them (paragraph_borders.py), page borders too
-(page_borders.py), tables by the room they take between paragraphs. Documents the engine's
+(page_borders.py), tables by the room they take between paragraphs, tables that follow one
+another by where their cells' words stand, a row taller than a page's room left by the words
+each page holds. Documents the engine's
 memory cannot hold fail with its code, not as pages missing (VORN_EVERY_CASE=1 for the
 long and large ones). Usage: docx_test.py VANTOR_RENDER"""
 import collections
@@ -42,6 +44,8 @@ from docx.oxml import parse_xml
 from docx.shared import Inches, Pt, RGBColor, Twips
 
 from likeness import likeness
+import batch_runs
+import merged_cut_tables
 import page_borders
 import paragraph_borders
 from pages_alone import assert_each_page_is_drawn_as_alone
@@ -230,9 +234,10 @@ def ended_document(case, path):
     d.save(path)
 
 
-# Documents of lists and small tables whose every page ends where LibreOffice's does, and
-# one (seed 2) whose layout once read a line the keep rules had freed.
-LISTED_SEEDS = (2, 6, 15)
+# Documents of lists and small tables whose every page ends where LibreOffice's does (seed
+# 9's tables follow one another), and one (seed 2) whose layout once read a line the keep
+# rules had freed.
+LISTED_SEEDS = (2, 6, 9, 15)
 LISTED_FACES = (None, "Calibri", "Times New Roman", "Arial", "Cambria")
 
 
@@ -328,6 +333,63 @@ def spaced_tables_document(path):
             t.cell(r, 0).text = next(words)
     d.add_paragraph(next(words))
     d.save(path)
+
+
+# Tables that follow one another with nothing between, by their grids' widths (twips) and
+# whether they take "Table Grid": LibreOffice shows a run of one style as one table, each
+# row's grid scaled to the last table's width; a paragraph or another style between parts
+# them. Each cell holds one word, "jtTcC" (table T, cell C).
+JOINED_TABLES = (([1152, 2880, 1152, 1152], False), ([2880, 2160, 1152, 1728], False), None,
+                 ([1440, 2880, 1440], True), ([2304, 2880], True), ([2880, 2880], False), None,
+                 ([1152, 2160], True), ([1728, 2880, 1152], True), ([2880, 3600], True))
+
+
+def joined_tables_document(path):
+    """JOINED_TABLES in order, None a paragraph between."""
+    d = docx.Document()
+    d.add_paragraph("start")
+    for t, spec in enumerate(JOINED_TABLES):
+        if spec is None:
+            d.add_paragraph("between%d" % t)
+            continue
+        grid, styled = spec
+        table = d.add_table(rows=2, cols=len(grid))
+        if styled:
+            table.style = "Table Grid"
+        for column, width in zip(table.columns, grid):
+            column.width = Twips(width)
+            for cell in column.cells:
+                cell.width = Twips(width)
+        for c, cell in enumerate(table.rows[0].cells):
+            cell.text = "jt%dc%d" % (t, c)
+    d.add_paragraph("end")
+    d.save(path)
+
+
+# Paragraphs of python-docx's Normal (its 1.15 spacing) before a table of one row taller
+# than the page's room left, which starts on the page after them: LibreOffice breaks the
+# row inside its cells' text where the page ends, and the first cell's fill (pct25, grey)
+# shows on both its parts.
+SPLIT_ROW_FILLERS = (20, 30)
+
+
+def split_row_document(fillers, path):
+    d = docx.Document()
+    for i in range(fillers):
+        d.add_paragraph("filler%04d" % i)
+    t = d.add_table(rows=1, cols=3)
+    for c, count in enumerate((60, 20, 120)):
+        t.cell(0, c).text = " ".join("c%dw%03d" % (c, i) for i in range(count))
+    t.cell(0, 0)._tc.get_or_add_tcPr().append(parse_xml('<w:shd %s w:val="pct25" w:color="auto" w:fill="auto"/>' % W))
+    d.add_paragraph("after0000")
+    d.save(path)
+
+
+def grey_at(png, x, y):
+    """The grey of the page image at (x, y) in points from its top-left corner."""
+    with Image.open(png) as page:
+        scale = page.width / 612
+        return page.convert("L").getpixel((round(x * scale), round(y * scale)))
 
 
 def bullet_marks(png):
@@ -489,7 +551,14 @@ class DocxTest(unittest.TestCase):
         page_borders.write_docx(cls.page_bordered)
         cls.spaced_tables = os.path.join(alone, "spaced-tables.docx")
         spaced_tables_document(cls.spaced_tables)
-        run("--convert-to", "pdf", "--outdir", alone, bullets, cls.bordered, cls.page_bordered, cls.spaced_tables)
+        cls.joined_tables = os.path.join(alone, "joined-tables.docx")
+        joined_tables_document(cls.joined_tables)
+        cls.split_rows = []
+        for fillers in SPLIT_ROW_FILLERS:
+            cls.split_rows.append(os.path.join(alone, "split-row%d.docx" % fillers))
+            split_row_document(fillers, cls.split_rows[-1])
+        run("--convert-to", "pdf", "--outdir", alone, bullets, cls.bordered, cls.page_bordered, cls.spaced_tables,
+            cls.joined_tables, *cls.split_rows)
         run("--convert-to", "txt:Text (encoded):UTF8", "--outdir", alone, bullets)
         cls.documents["bullets"] = bullets
 
@@ -546,6 +615,45 @@ class DocxTest(unittest.TestCase):
             with self.subTest(between=SPACED_WORDS[i:i + 2]):
                 self.assertAlmostEqual(ours[i + 1] - ours[i], peer[i + 1] - peer[i], delta=0.25,
                                        msg="ours %s, LibreOffice's %s" % (ours, peer))
+
+    # Each cell's word stands where LibreOffice's does, within a point: tables that follow
+    # one another show as one, as wide as the last, where they share a style.
+    def test_tables_that_follow_one_another_stand_as_libreoffices(self):
+        words = ["jt%dc%d" % (t, c) for t, spec in enumerate(JOINED_TABLES) if spec for c in range(len(spec[0]))]
+        html = subprocess.run(["pdftotext", "-bbox", self.joined_tables[:-5] + ".pdf", "-"], capture_output=True,
+                              text=True, check=True).stdout
+        peer = {w: float(x) for x, w in re.findall(r'xMin="([\d.]+)" yMin="[\d.]+" xMax="[\d.]+" yMax="[\d.]+">'
+                                                   r'(jt\d+c\d+)<', html)}
+        found = batch_runs.run_each(TOOL, [["find", "--word", w, self.joined_tables] for w in words])
+        for word, done in zip(words, found):
+            with self.subTest(word=word):
+                self.assertEqual(done.returncode, 0, done.stderr)
+                boxes = [line.split() for line in done.stdout.splitlines() if len(line.split()) >= 6]
+                self.assertEqual(len(boxes), 1, done.stdout)
+                self.assertAlmostEqual(float(boxes[0][2]), peer[word], delta=1.0)
+
+    # A row taller than the room left is broken inside its cells' text where the page ends,
+    # as LibreOffice breaks it, not moved whole to the next page: each page's words within a
+    # line (six words) of LibreOffice's; the shaded cell's part on the next page shows its
+    # fill as LibreOffice's PDF does (pdftoppm).
+    def test_a_row_taller_than_the_room_left_breaks_as_libreoffices(self):
+        words = re.compile(r"c\dw\d{3}|filler\d{4}|after\d{4}")
+        for document in self.split_rows:
+            with self.subTest(document=os.path.basename(document)):
+                ours, peer = self.pages(document)
+                self.assertEqual(len(ours), len(peer))
+                for number, (a, b) in enumerate(zip(ours, peer), 1):
+                    self.assertLessEqual(abs(len(words.findall(a)) - len(words.findall(b))), 6, number)
+                # The shaded cell's part at the top of the last page, left of its text.
+                stem, last = document[:-5], str(len(peer))
+                done = subprocess.run([TOOL, "render", "--page", last, "--dpi", "72", "--output", stem + "-ours.png",
+                                       document], capture_output=True, text=True, timeout=300)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                subprocess.run(["pdftoppm", "-r", "72", "-f", last, "-l", last, "-singlefile", "-png", stem + ".pdf",
+                                stem + "-peer"], check=True)
+                theirs = grey_at(stem + "-peer.png", 88, 80)
+                self.assertLess(theirs, 230)
+                self.assertLessEqual(abs(grey_at(stem + "-ours.png", 88, 80) - theirs), 12)
 
     def test_text_is_libreoffices(self):
         self.check_text("built")
@@ -619,14 +727,12 @@ class DocxTest(unittest.TestCase):
                     self.assertLessEqual(abs(len(words) - len(theirs)), 0.03 * len(theirs), number)
                     self.assertEqual((words[:1], words[-1:]), (theirs[:1], theirs[-1:]), number)
 
-    # Seed 2's pages, a page more or less. Not met yet: 7 against LibreOffice's 9, since
-    # LibreOffice gives some tables with merged cells much narrower columns and splits a row
-    # across a page's end where ours moves it whole to the next page. It fails loudly once
-    # it holds.
-    @unittest.expectedFailure
+    # Seed 2's pages, as many as LibreOffice's: once 7 against its 9, while tables that
+    # follow one another kept their own grids (LibreOffice shows them as one table, each row
+    # as wide as the last table's).
     def test_pages_of_a_list_with_merged_tables_count_as_libreoffices(self):
         ours, peer = self.pages(self.documents["listed"][LISTED_SEEDS.index(2)])
-        self.assertLessEqual(abs(len(ours) - len(peer)), 1, (len(ours), len(peer)))
+        self.assertEqual(len(ours), len(peer))
 
     # Pages that end where lines, keep rules and breaks put them: as many as LibreOffice's,
     # within 3 %, in every face, size and spacing rule.
@@ -815,6 +921,31 @@ class DocumentsTheEngineCannotHoldTest(unittest.TestCase):
             self.assertEqual(done.returncode, 1, done.stdout)
             self.assertRegex(done.stderr.strip(), r": cannot be read after page \d+: out of memory \(engine error -1\)$")
             self.assertNotIn("did not lay out", done.stderr)
+
+
+class TablesCutOverPagesTest(unittest.TestCase):
+    """Tables cut over pages keep every word: each numbered word of the document stands on a
+    page, once, and `info`, `render` and `text` count the same pages (laying the pages out
+    again as they are drawn and read must not move text past the count)."""
+
+    def test_a_cell_merged_down_rows_and_cut_keeps_its_end(self):
+        with tempfile.TemporaryDirectory(prefix="vantor-render-cut-") as folder:
+            document = os.path.join(folder, "merged.docx")
+            merged_cut_tables.merged_cut_tables_document(document)
+            body = " ".join(p.text for t in docx.Document(document).tables for c in t._cells for p in c.paragraphs)
+            wanted = NUMBERED.findall(body)
+            read = subprocess.run([TOOL, "text", document], capture_output=True, text=True, timeout=300)
+            self.assertEqual(read.returncode, 0, read.stderr)
+            pages = read.stdout.split("\f")
+            found = [w for page in pages for w in NUMBERED.findall(page)]
+            self.assertEqual(sorted(found), sorted(set(wanted)))
+            info = subprocess.run([TOOL, "info", document], capture_output=True, text=True, timeout=300)
+            self.assertEqual(info.returncode, 0, info.stderr)
+            self.assertEqual(int(re.search(r"^Pages: (\d+)$", info.stdout, re.M).group(1)), len(pages))
+            drawn = subprocess.run([TOOL, "render", "--dpi", "20", document, os.path.join(folder, "page")],
+                                   capture_output=True, text=True, timeout=300)
+            self.assertEqual(drawn.returncode, 0, drawn.stderr)
+            self.assertEqual(len([n for n in os.listdir(folder) if n.endswith(".png")]), len(pages))
 
 
 if __name__ == "__main__":

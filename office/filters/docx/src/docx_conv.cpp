@@ -327,9 +327,54 @@ int CDocxConv::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)
     return 1;
 }
 
+std::vector<std::unique_ptr<CDocxTable>>& CDocxConv::endedTablesAt(CDocxTable* level)
+{
+    return level != nullptr ? level->endedInCell : endedBodyTables;
+}
+
+namespace {
+
+const char* TableStyleId(const CDocxTable& table) { return table.tblPr != nullptr ? table.tblPr->styleId : ""; }
+
+// Tables in the text, of one table style, that follow one another show as one table. A
+// floating table stands alone.
+bool ShowAsOne(const CDocxTable& before, const CDocxTable& after)
+{
+    return before.isInline != 0 && after.isInline != 0 && std::strcmp(TableStyleId(before), TableStyleId(after)) == 0;
+}
+
+}  // namespace
+
+void CDocxConv::endTable(std::unique_ptr<CDocxTable> table)
+{
+    auto& ended = endedTablesAt(table->outer);
+    if (!ended.empty() && !ShowAsOne(*ended.back(), *table)) {
+        createEndedTables(table->outer);
+    }
+    ended.push_back(std::move(table));
+}
+
+void CDocxConv::createEndedTables(CDocxTable* level)
+{
+    auto& ended = endedTablesAt(level);
+    if (ended.empty()) {
+        return;
+    }
+    std::vector<std::unique_ptr<CDocxTable>> run;
+    run.swap(ended);
+    const int64_t width = std::min<int64_t>(run.back()->gridWidth(), INT32_MAX);
+    for (const auto& table : run) {
+        table->rowsWidth = width;
+        createTable(table.get());
+    }
+}
+
 int CDocxConv::RootChildReadStart(TQ_XML_Parser_Callback_Info* info)
 {
     const char* e = info->element->name;
+    if (!DocxIs(e, "w:tbl")) {
+        createEndedTables(currentTable);
+    }
     if (DocxIs(e, "w:p")) {
         delete currentPara;
         currentPara = new CDocxPara(this, currentTable != nullptr ? currentTable->style : nullptr);
@@ -380,10 +425,11 @@ int CDocxConv::RootChildReadEnd(TQ_XML_Parser_Callback_Info* info)
             std::unique_ptr<CDocxTable> done(currentTable);
             currentTable = done->outer;
             --tableDepth;
-            createTable(done.get());
+            endTable(std::move(done));
         }
         inCell = tableDepth > 0;
     } else if (DocxIs(e, "w:body")) {
+        createEndedTables(nullptr);
         closeLastSection();
         createFootnote(0);
         bodyDone = true;

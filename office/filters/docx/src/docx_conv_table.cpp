@@ -382,7 +382,8 @@ int CDocxConv::createTable(CDocxTable* record)
                 break;
             }
             const int32_t span = source->span();
-            int32_t width = record->grid.empty() ? kColumnWithoutGrid * span : record->spannedWidth(column, span);
+            int32_t width = record->grid.empty() ? kColumnWithoutGrid * span
+                                                 : record->columnStart(column + span) - record->columnStart(column);
             width = std::max<int32_t>(width, 1);
             const BRect rect(left, top, Advance(left, width), Advance(top, height));
             if (cell->createFrame(doc, page, &rect, nullptr) == nullptr) {

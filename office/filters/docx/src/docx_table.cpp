@@ -518,6 +518,7 @@ int CDocxRow::CallbackEndElement(TQ_XML_Parser_Callback_Info* info)
     if (std::strcmp(e, "w:trPr") == 0 && trPr.gridBefore > 0) {
         addPlaceholders(trPr.gridBefore, true);
     } else if (std::strcmp(e, "w:tc") == 0 && !cells.empty()) {
+        conv->createEndedTables(table);  // into this cell's lines, before it closes
         conv->leaveCell(cells.back().get());
     }
     if (std::strcmp(e, "w:tc") == 0 && !cells.empty() && cells.back()->tcPr != nullptr) {
@@ -542,6 +543,27 @@ int32_t CDocxTable::spannedWidth(int32_t first, int32_t span) const
         width += grid[static_cast<size_t>(i)];
     }
     return static_cast<int32_t>(std::min<int64_t>(width, INT32_MAX));
+}
+
+int64_t CDocxTable::gridWidth() const
+{
+    int64_t width = 0;
+    for (const int32_t column : grid) {
+        width += column;
+    }
+    return width;
+}
+
+int32_t CDocxTable::columnStart(int32_t column) const
+{
+    const int64_t own = gridWidth();
+    const int64_t start = spannedWidth(0, std::max(0, column));
+    if (rowsWidth <= 0 || own <= 0 || rowsWidth == own) {
+        return static_cast<int32_t>(start);
+    }
+    // Rounded, so that a row ends where the table's last row does.
+    const int64_t scaled = (start * rowsWidth + own / 2) / own;
+    return static_cast<int32_t>(std::min<int64_t>(scaled, INT32_MAX));
 }
 
 int CDocxTable::CallbackStartElement(TQ_XML_Parser_Callback_Info* info)

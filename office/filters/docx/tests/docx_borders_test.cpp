@@ -983,3 +983,81 @@ TEST_F(DocxTableBorders, ATableNamingNoStyleTakesTheDefaultTableStylesMargins)
 
 }  // namespace
 }  // namespace docx_testing
+
+namespace docx_testing {
+namespace {
+
+// A table of one row: a cell a grid column, of style `style` (none when empty), floating
+// with `floating`; `inCell` is put in its first cell after its paragraph.
+std::string GridTable(const std::vector<int>& grid, const char* style, bool floating = false,
+                      const std::string& inCell = "")
+{
+    std::string xml = "<w:tbl><w:tblPr>";
+    if (*style != 0) {
+        xml += std::string("<w:tblStyle w:val='") + style + "'/>";
+    }
+    if (floating) {
+        xml += "<w:tblpPr w:tblpX='2000' w:tblpY='2000'/>";
+    }
+    xml += "</w:tblPr><w:tblGrid>";
+    for (const int width : grid) {
+        xml += "<w:gridCol w:w='" + std::to_string(width) + "'/>";
+    }
+    xml += "</w:tblGrid><w:tr>";
+    for (size_t i = 0; i < grid.size(); ++i) {
+        xml += "<w:tc><w:tcPr><w:tcW w:w='" + std::to_string(grid[i]) + "' w:type='dxa'/></w:tcPr><w:p/>" +
+               (i == 0 ? inCell : "") + "</w:tc>";
+    }
+    return xml + "</w:tr></w:tbl>";
+}
+
+// Tables in the text of one table style that follow one another with nothing between show as
+// one: every row's grid scaled to the last table's width, as LibreOffice draws them (grids
+// of 6,336 and 7,920 twips: the first table's cells start 72 and 252 points right of its
+// left, not 57.6 and 201.6, pdftotext -bbox); a paragraph, another style or a floating table
+// between keeps each its own grid, in the body and in a cell.
+TEST_F(DocxTableBorders, TablesThatFollowOneAnotherShowAsOneAsInLibreOffice)
+{
+    const std::vector<int> a = {1152, 2880, 1152, 1152}, b = {2880, 2160, 1152, 1728}, c = {1152, 2160};
+    const std::vector<int> aAsB = {0, 1440, 5040, 6480}, aAsC = {0, 602, 2108, 2710}, bAsC = {0, 1204, 2108, 2589};
+    const std::vector<int> aOwn = {0, 1152, 4032, 5184}, bOwn = {0, 2880, 5040, 6192}, cOwn = {0, 1152};
+    const struct Row {
+        const char* what;
+        std::string body;
+        std::vector<std::vector<int>> lefts;  // each table's cells from its left, inner tables first
+    } rows[] = {
+        {"two tables", GridTable(a, "") + GridTable(b, ""), {aAsB, bOwn}},
+        {"a narrower one after", GridTable(a, "G") + GridTable(c, "G"), {aAsC, cOwn}},
+        {"three: all as the last", GridTable(a, "") + GridTable(b, "") + GridTable(c, ""), {aAsC, bAsC, cOwn}},
+        {"a paragraph between", GridTable(a, "") + "<w:p/>" + GridTable(b, ""), {aOwn, bOwn}},
+        {"another style", GridTable(a, "G") + GridTable(b, ""), {aOwn, bOwn}},
+        {"a floating one", GridTable(a, "") + GridTable(b, "", true), {aOwn, bOwn}},
+        {"the last thing in the body", "<w:p/>" + GridTable(a, "") + GridTable(b, ""), {aAsB, bOwn}},
+        {"in a cell", GridTable({4000}, "", false, GridTable(a, "") + GridTable(b, "") + "<w:p/>"), {aAsB, bOwn, {0}}},
+        {"closing a cell", GridTable({4000}, "", false, GridTable(a, "") + GridTable(b, "")), {aAsB, bOwn, {0}}},
+    };
+    const std::string ns = "xmlns:w='http://schemas.openxmlformats.org/wordprocessingml/2006/main'";
+    const std::pair<std::string, std::string> styles = {
+        "word/styles.xml", "<w:styles " + ns + "><w:style w:type='table' w:styleId='G'/></w:styles>"};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        ASSERT_EQ(Open(MakeRawDocx("joined.docx",
+                                   r.body + (r.body.rfind("<w:p/>", 0) == 0 ? "" : "<w:p/>") + "<w:sectPr/>", {styles}),
+                       INT_MAX),
+                  1);
+        const auto tables = Tables();
+        ASSERT_EQ(tables.size(), r.lefts.size());
+        for (size_t t = 0; t < tables.size(); ++t) {
+            SCOPED_TRACE(t);
+            std::vector<int> lefts;
+            for (const CBCell* cell : tables[t][0]) {
+                lefts.push_back(cell->left() - tables[t][0][0]->left());
+            }
+            EXPECT_EQ(lefts, r.lefts[t]);
+        }
+        DropDocument();
+    }
+}
+
+}  // namespace
+}  // namespace docx_testing

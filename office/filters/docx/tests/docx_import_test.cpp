@@ -666,6 +666,38 @@ TEST_F(DocxOpen, ALongDocumentOpensPageByPage)
     EXPECT_EQ(doc->doImportOnePage(INT_MAX), 0) << "nothing is left";
 }
 
+// Tables cut over pages, the last with a cell merged down six rows whose text runs over
+// page 2's end (a generated document's, cut down), laid out once and then again, as drawing
+// and reading the pages does: each table piece ends above its page's foot and the pages
+// stay as many. Once a cut cell kept a line by its ink alone, its spacing below pushed the
+// piece past the foot, and the table went to the next page whole, its end on a new page.
+TEST_F(DocxOpen, ACellMergedDownRowsAndCutStaysOnItsPagesLaidOutAgain)
+{
+    const std::string path = folder.path() + "/merged.docx";
+    wordproc_testing::RunPython("import sys\nsys.path.insert(0, '" VANTOR_RENDER_TESTS_DIR
+                                "')\nimport merged_cut_tables\nmerged_cut_tables.merged_cut_tables_document('" +
+                                path + "')\n");
+    ASSERT_EQ(Open(path, INT_MAX), 1);
+    LayOutWhatIsLeft();
+    const uint32_t pages = doc->bodyPages.count();
+    EXPECT_EQ(pages, 3u);
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+            line->setStatus(CLine::kDirty, 1);
+        }
+        LayOutWhatIsLeft();
+        EXPECT_EQ(doc->bodyPages.count(), pages);
+        for (CFrame* frame = doc->frameList.getFirst(); frame != nullptr; frame = doc->frameList.getNext(frame)) {
+            const CLine* anchor = frame->m_nType == CFrame::kTable ? frame->m_pAnchorLine : nullptr;
+            const CFrame* body = anchor != nullptr ? anchor->getFrame() : nullptr;
+            if (body != nullptr) {
+                EXPECT_LE(frame->m_rcFrame.bottom, body->m_rcFrame.top + body->height() - body->m_rcInner.bottom);
+            }
+        }
+    }
+}
+
 // Each section starts a page, the last one too when no paragraph of its own follows the
 // break that starts it (python-docx's add_section at the end writes such a section).
 TEST_F(DocxOpen, EverySectionHasItsPage)

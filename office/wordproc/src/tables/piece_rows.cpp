@@ -1,11 +1,14 @@
 #include "piece_rows.h"
 
+#include "table_engine_ops.h"
+
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/frame_list.h"
 #include "wordproc/line.h"
 #include "wordproc/tables/table.h"
 #include "wordproc/tables/table_proc.h"
+#include "wordproc/text_proc.h"
 
 namespace table_pieces {
 
@@ -123,6 +126,11 @@ CBCell* NewLowerPart(FennikDoc* doc, CBCell* old, int32_t top, int32_t bottom)
     frame->m_rcFrame.top = top;
     frame->m_rcFrame.bottom = bottom;
     cell->setFrame(frame);
+    // The part shows the cell's fill as the cell's other parts do.
+    if (!table_ops::CopyFillShape(cell, old)) {
+        delete cell;
+        return nullptr;
+    }
     return cell;
 }
 
@@ -146,7 +154,7 @@ bool MakeLowerParts(FennikDoc* doc, const std::vector<CBCell*>& cut, int32_t brk
     return true;
 }
 
-void MoveOverflowingLines(CBCell* old, CBCell* lower, bool keepFirstOfContinuation)
+void MoveOverflowingLines(CBCell* old, CBCell* lower, bool keepFirstOfContinuation, bool inBody)
 {
     CFrame* frame = old->m_pFrame;
     const int32_t room = old->height() - frame->m_rcInner.bottom;
@@ -157,8 +165,14 @@ void MoveOverflowingLines(CBCell* old, CBCell* lower, bool keepFirstOfContinuati
         (!IsPlaced(first) || LineBottom(first) > old->height())) {
         from = first->getNextInFrame();
     } else {
+        // In the body a line stays when all it takes of the part fits: its spacing below
+        // too, which the part's fitted height counts; kept by its ink alone, it would push
+        // the part past the break and the piece past its page. A line holding a table is cut
+        // with it, and a nested table's cells where the enclosing cell's lines end: by ink.
         for (CLine* line = first; line != nullptr; line = line->getNextInFrame()) {
-            if (!IsPlaced(line) || LineBottom(line) > room) {
+            const bool byInk = !inBody || line->getStatus(CLine::kTableAnchor) != 0 || line->getFirstTable() != nullptr;
+            const int32_t extent = byInk ? LineBottom(line) : CTextProc::getArrangedHeightInFrame(frame, line);
+            if (!IsPlaced(line) || extent > room) {
                 from = line;
                 break;
             }

@@ -35,9 +35,10 @@ CBCell* NewLowerPart(FennikDoc* doc, CBCell* old, int32_t top, int32_t bottom);
 // One lower part a cell of `cut`, all made before anything changes (diagonals copied): a
 // refused request frees what was made and gives false, the table as it was.
 bool MakeLowerParts(FennikDoc* doc, const std::vector<CBCell*>& cut, int32_t brk, std::vector<CBCell*>& parts);
-// The lines of `old` past its height (no position, or reaching below it) moved to `lower`;
-// a middle or last part whose first line does not fit keeps only that line.
-void MoveOverflowingLines(CBCell* old, CBCell* lower, bool keepFirstOfContinuation);
+// The lines of `old` past its height (no position, or reaching below it: in the body's
+// tables with their spacing below) moved to `lower`; a middle or last part whose first
+// line does not fit keeps only that line.
+void MoveOverflowingLines(CBCell* old, CBCell* lower, bool keepFirstOfContinuation, bool inBody);
 // Whether a middle or last part of `old`'s cell other than `except` stands in any table of
 // the document (the next piece of a nested table stands in the enclosing cell's next part,
 // out of reach of the piece it continues).

@@ -12,9 +12,12 @@
 
 namespace {
 
-// The largest cell bottom in [lowest, brk]: the lowest row boundary above the break.
-bool BoundaryAbove(const CBTable& table, int32_t brk, int32_t lowest, int32_t& boundary)
+// The largest cell bottom in [lowest, brk]: the lowest row boundary above the break; where
+// there is none, the first row runs across the break (`firstRow`) and its top is the
+// boundary, so that its cells break inside their text as any other row's.
+bool BoundaryAbove(const CBTable& table, int32_t brk, int32_t lowest, int32_t& boundary, bool& firstRow)
 {
+    firstRow = false;
     bool found = false;
     for (const CCellList* row = table.getFirstCellList(); row != nullptr; row = row->getNext()) {
         for (const CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
@@ -24,6 +27,11 @@ bool BoundaryAbove(const CBTable& table, int32_t brk, int32_t lowest, int32_t& b
                 found = true;
             }
         }
+    }
+    const CCellList* first = table.getFirstCellList();
+    if (!found && first != nullptr && first->getFirstCell() != nullptr && first->getMostTopPos() <= brk) {
+        boundary = first->getMostTopPos();
+        found = firstRow = true;
     }
     return found;
 }
@@ -47,8 +55,9 @@ std::vector<CBCell*> CellsAcross(const CBTable& table, int32_t boundary)
 
 // Where the cell's text lets it break at or above `brk`: after its last line ending above
 // the break, or at the break itself when the line crossing it holds a table of its own
-// (which breaks there in turn). False when no laid-out line crosses the break.
-bool TextBreakOf(FennikDoc* doc, const CBCell& cell, int32_t brk, int32_t& at)
+// (which breaks there in turn): a piece of one, or in a first row (`firstRow`), which has
+// no row above to stay behind, any table. False when no laid-out line crosses the break.
+bool TextBreakOf(FennikDoc* doc, const CBCell& cell, int32_t brk, bool firstRow, int32_t& at)
 {
     const CFrame* frame = cell.m_pFrame;
     int32_t end = frame->m_rcFrame.top + frame->m_rcInner.top;
@@ -59,7 +68,9 @@ bool TextBreakOf(FennikDoc* doc, const CBCell& cell, int32_t brk, int32_t& at)
         const int32_t lineEnd =
             frame->m_rcFrame.top + line->m_nBase + line->m_nDescent + CTextProc::getLineSpace(doc, line, false, false);
         if (lineEnd > brk) {
-            at = line->getStatus(CLine::kTableAnchor) != 0 ? brk : end;
+            const bool holdsTable =
+                line->getStatus(CLine::kTableAnchor) != 0 || (firstRow && line->getFirstTable() != nullptr);
+            at = holdsTable ? brk : end;
             return true;
         }
         end = lineEnd;
@@ -94,19 +105,23 @@ int CBTable::readjustSplitAvailHgt(FennikDoc* doc, int32_t& brk, int32_t lowest,
         return 0;
     }
     int32_t boundary = 0;
-    if (!BoundaryAbove(*this, brk, lowest, boundary)) {
+    bool firstRow = false;
+    if (!BoundaryAbove(*this, brk, lowest, boundary, firstRow)) {
         return 0;
     }
     bool found = false;
     int32_t best = 0;
     for (CBCell* cell : CellsAcross(*this, boundary)) {
         const bool splitHeight = (cell->m_flags & CBCell::kSplitHeight) != 0;
-        if (cell->m_nHeight != 0 && !splitHeight && !doc->isWebLayout() && cell->top() + cell->m_nHeight > brk) {
+        // A row of a set height the break would cut short moves on whole; the first row has
+        // nothing above it to stay behind, and is cut.
+        if (!firstRow && cell->m_nHeight != 0 && !splitHeight && !doc->isWebLayout() &&
+            cell->top() + cell->m_nHeight > brk) {
             brk = boundary;
             return 1;
         }
         int32_t at = 0;
-        if (!TextBreakOf(doc, *cell, brk, at)) {
+        if (!TextBreakOf(doc, *cell, brk, firstRow, at)) {
             continue;
         }
         if (cell->m_nHeight != 0 && splitHeight) {

@@ -80,7 +80,7 @@ void CutCells(FennikDoc* doc, CBTable* upper, CBTable* lower, const std::vector<
             old, part,
             old->m_nSplitIndex == CBCell::kFirstPart && (PartStandsIn(lower->getFirstCellList(), old->originId()) ||
                                                          LaterPartStandsElsewhere(doc, old, nullptr)));
-        MoveOverflowingLines(old, part, true);
+        MoveOverflowingLines(old, part, true, inBody);
         if (part->m_pFrame->getFirstLine() != nullptr) {
             CTextProc::arrangeOnlyOneFrame(doc, part->m_pFrame);
         } else if ((part->m_flags & CBCell::kSplitHeight) == 0) {

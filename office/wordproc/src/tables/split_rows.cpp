@@ -157,7 +157,7 @@ int CTableProc::processSplitCell(FennikDoc* doc, CCellList* first, CCellList* ne
         old->setBottom(brk);
         part->m_nHeight = part->height();
         SetCutIndices(old, part, false);
-        MoveOverflowingLines(old, part, false);
+        MoveOverflowingLines(old, part, false, false);
         CTextProc::arrangeOnlyOneFrame(doc, part->m_pFrame);
         PlaceByEdges(newFirstRow, part, tableLeft);
     }

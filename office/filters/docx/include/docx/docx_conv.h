@@ -122,6 +122,12 @@ public:
     // The table record built as the document's table, anchored in a line of its own at the
     // end of the current line list; 1 when built.
     int createTable(CDocxTable* table);
+    // A table read whole waits at its level (the body, or the cell of `table->outer`): tables
+    // that follow one another with nothing between show as one, each row as wide as the
+    // last one's grid; anything else at that level builds them first.
+    void endTable(std::unique_ptr<CDocxTable> table);
+    void createEndedTables(CDocxTable* level);
+    std::vector<std::unique_ptr<CDocxTable>>& endedTablesAt(CDocxTable* level);
     // Cell by cell: the cell's lines into its frame, its fill, its borders (its own over the
     // table's by where it stands), the lines neighbours share, and the vertical merges.
     int resetCells(CBTable* table, CDocxTable* record);
@@ -269,6 +275,8 @@ public:
     int32_t estimatedPages = 1;
     CDocxPara* currentPara = nullptr;
     CDocxTable* currentTable = nullptr;
+    // Tables ended in the body, waiting for whether another follows at once.
+    std::vector<std::unique_ptr<CDocxTable>> endedBodyTables;
     int tableDepth = 0;
     // Levels of w:tbl flattened because they were nested too deep.
     int flattenedTables = 0;

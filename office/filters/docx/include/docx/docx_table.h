@@ -197,6 +197,10 @@ public:
     int32_t boundingColumns() const;
     // The width of `span` grid columns from `first`, the grid's end not passed.
     int32_t spannedWidth(int32_t first, int32_t span) const;
+    // Where grid column `column` starts, the grid's end not passed, in the width the
+    // table's rows take (`rowsWidth`, else the grid's own).
+    int32_t columnStart(int32_t column) const;
+    int64_t gridWidth() const;
 
     CDocxConv* conv;
     uint8_t isInline = 1;
@@ -207,4 +211,9 @@ public:
     const CDocxStyleAtt* style = nullptr;
     // The table whose cell holds this one; null at the top.
     CDocxTable* outer = nullptr;
+    // The width its rows take, the grid's widths scaled to it: the last table's grid of the
+    // tables that follow one another with nothing between (0: its own grid's).
+    int64_t rowsWidth = 0;
+    // Tables ended in the cell being read, waiting for whether another follows at once.
+    std::vector<std::unique_ptr<CDocxTable>> endedInCell;
 };
