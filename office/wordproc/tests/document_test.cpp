@@ -1,4 +1,5 @@
 // The document's tables and records at their edges, each row a case of the table it is in.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -236,6 +237,28 @@ TEST_F(Tables, LineCountsPassSixteenBits)
     EXPECT_EQ(list.getNthLine(69999), list.getLast());
     EXPECT_EQ(list.getNthLine(0, n), list.getFirst());
     EXPECT_EQ(n, 1);
+}
+
+// A line taken out of its list (an emptied note frame's lines, before the frame is deleted)
+// outlives the list and goes into another without reaching back into the freed one.
+TEST_F(Tables, ALineTakenOutOfItsListOutlivesIt)
+{
+    auto first = std::make_unique<CLineList>();
+    CLine* kept = new CLine();
+    CLine* moved = new CLine();
+    first->insertAtTail(kept);
+    first->insertAtTail(moved);
+    first->unLink(moved);
+    EXPECT_EQ(kept->m_pLineList, first.get());
+    EXPECT_EQ(first->getLast(), kept);
+    first.reset();
+    ASSERT_EQ(moved->m_pLineList, nullptr);
+    EXPECT_EQ(moved->getFrame(), nullptr);
+    EXPECT_EQ(moved->getNext(), nullptr);
+    CLineList second;
+    second.insertAtTail(moved);
+    EXPECT_EQ(moved->m_pLineList, &second);
+    EXPECT_EQ(second.getFirst(), moved);
 }
 
 TEST_F(Tables, DocumentAccessorsAtTheirEdges)

@@ -9,7 +9,9 @@ refused with a message; an HWP 3.0 document, compressed and not, gives its text 
 its pages and renders, its table's and text frame's text in order and a drawing at its box,
 also after a table wider than the text's column whose cells' words wrap (both versions);
 flat-coloured PNG and JPEG pictures and OLE objects' presentations of both versions draw at
-their boxes in the colour PIL decodes from the bytes embedded.
+their boxes in the colour PIL decodes from the bytes embedded; every seed of the document fuzz
+corpora (HWP, DOCX, RTF, Word 97, HTML) reads, tells its pages and renders with no sanitizer's
+report.
 Usage: hwp_test.py VANTOR_RENDER"""
 import io
 import json
@@ -294,6 +296,35 @@ class HwpTest(unittest.TestCase):
         done = subprocess.run([TOOL, "text", self.locked], capture_output=True, text=True, timeout=300)
         self.assertNotEqual(done.returncode, 0)
         self.assertTrue(done.stderr.strip())
+
+
+CORPUS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "fuzz", "corpus")
+# The fuzzers only read these seeds into a document; laying their pages out (where the notes
+# of a page that overflow go on to the next) is reached through the tool alone.
+DOCUMENT_CORPORA = ("hwp_document", "docx_package", "rtf_document", "word97_document", "html_page")
+SANITIZER_MARKS = ("runtime error:", "Sanitizer")
+
+
+class CorpusSeedsTest(unittest.TestCase):
+    def test_every_document_seed_reads_and_renders_cleanly(self):
+        """`text`, `info` and `render` of every seed of the document corpora end in 0 or the
+        tool's own error (1 with a message), never in a sanitizer's report."""
+        env = dict(os.environ)
+        env["UBSAN_OPTIONS"] = "halt_on_error=1:print_stacktrace=1:" + env.get("UBSAN_OPTIONS", "")
+        with tempfile.TemporaryDirectory(prefix="vantor-render-seeds-") as folder:
+            for corpus in DOCUMENT_CORPORA:
+                for name in sorted(os.listdir(os.path.join(CORPUS, corpus))):
+                    seed = os.path.join(CORPUS, corpus, name)
+                    prefix = os.path.join(folder, name)
+                    for command in (["text", seed], ["info", seed], ["render", "--zoom", "25", seed, prefix]):
+                        with self.subTest(corpus=corpus, seed=name, command=command[0]):
+                            done = subprocess.run([TOOL] + command, capture_output=True, text=True,
+                                                  errors="replace", env=env, timeout=300)
+                            marks = [m for m in SANITIZER_MARKS if m in done.stderr]
+                            self.assertEqual(marks, [], done.stderr[-3000:])
+                            self.assertIn(done.returncode, (0, 1), done.stderr[-3000:])
+                            if done.returncode != 0:
+                                self.assertTrue(done.stderr.strip())
 
 
 if __name__ == "__main__":

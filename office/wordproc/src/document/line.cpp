@@ -488,6 +488,9 @@ void CLineList::unLink(CLine* line)
     line->m_pPrev->m_pNext = line->m_pNext;
     line->m_pNext->m_pPrev = line->m_pPrev;
     line->m_pNext = line->m_pPrev = line;
+    // A line out of every list names none, so that freeing the list it left (an emptied
+    // note frame deleted) leaves nothing pointing at it.
+    line->m_pLineList = nullptr;
 }
 
 void CLineList::remove(CLine* line)
