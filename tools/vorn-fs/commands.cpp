@@ -151,6 +151,11 @@ int Put(const CommandArgs& args, std::ostream&, std::ostream& err)
     while (status == kExitOk && file) {
         file.read(buf.data(), static_cast<std::streamsize>(buf.size()));
         std::streamsize n = file.gcount();
+        if (file.bad()) {
+            err << "vorn-fs: put: cannot read '" << args[0] << "'\n";
+            status = kExitFailure;
+            break;
+        }
         if (n <= 0)
             break;
         t_int32 w = qtl4_write(fd, buf.data(), static_cast<size_t>(n));
@@ -164,6 +169,9 @@ int Put(const CommandArgs& args, std::ostream&, std::ostream& err)
         status = Report(err, "put", target);
     if (qtl4_close(fd) != 0 && status == kExitOk)
         status = Report(err, "put", target);
+    // A failed copy leaves no half of the file behind, as a failed get does.
+    if (status != kExitOk)
+        qtl4_unlink(api.c_str());
     return status;
 }
 

@@ -104,6 +104,39 @@ TEST(VornFsTest, CommandsWorkOnAnImageAndLeaveItClean)
     EXPECT_EQ(bytes, payload);
 }
 
+// A put that runs out of room fails and leaves no part of its file; the files before it
+// stay whole and the volume clean.
+TEST(VornFsTest, APutThatRunsOutOfRoomLeavesNoPartOfItsFile)
+{
+    DiskImage image(4 * kMiB);
+    ASSERT_TRUE(MakeFat(image, 16, 1));
+    HostDir host;
+    const std::string payload = PatternBytes(700000, 5);
+    WriteHostFile(host.Path() + "/big.bin", payload);
+    const std::string img = Q(image.Path());
+    int kept = 0;
+    for (; kept < 10; ++kept) {
+        const std::string name = "/f" + std::to_string(kept);
+        ToolRun put = VornFs(img + " put " + Q(host.Path() + "/big.bin") + " " + name);
+        if (put.exit_code != 0) {
+            EXPECT_EQ(put.exit_code, 1);
+            EXPECT_NE(put.err.find(name), std::string::npos) << put.err;
+            break;
+        }
+    }
+    ASSERT_LT(kept, 10) << "the volume never filled";
+    ASSERT_GT(kept, 0);
+    std::string bytes;
+    EXPECT_FALSE(ImageFileBytes(image.Path(), "/f" + std::to_string(kept), &bytes))
+        << "a part of the failed file stayed: " << bytes.size() << " bytes";
+    for (int i = 0; i < kept; ++i) {
+        ASSERT_TRUE(ImageFileBytes(image.Path(), "/f" + std::to_string(i), &bytes)) << i;
+        EXPECT_EQ(bytes, payload) << i;
+    }
+    std::string report;
+    EXPECT_TRUE(FsckClean(image.Path(), &report)) << report;
+}
+
 TEST(VornFsTest, TreeCopiedInByMcopyComesBackByteForByte)
 {
     DiskImage image(40 * kMiB);
