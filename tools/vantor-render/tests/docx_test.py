@@ -348,11 +348,11 @@ def joined_tables_document(path):
     """JOINED_TABLES in order, None a paragraph between."""
     d = docx.Document()
     d.add_paragraph("start")
-    for t, spec in enumerate(JOINED_TABLES):
-        if spec is None:
+    for t, entry in enumerate(JOINED_TABLES):
+        if entry is None:
             d.add_paragraph("between%d" % t)
             continue
-        grid, styled = spec
+        grid, styled = entry
         table = d.add_table(rows=2, cols=len(grid))
         if styled:
             table.style = "Table Grid"
@@ -619,7 +619,7 @@ class DocxTest(unittest.TestCase):
     # Each cell's word stands where LibreOffice's does, within a point: tables that follow
     # one another show as one, as wide as the last, where they share a style.
     def test_tables_that_follow_one_another_stand_as_libreoffices(self):
-        words = ["jt%dc%d" % (t, c) for t, spec in enumerate(JOINED_TABLES) if spec for c in range(len(spec[0]))]
+        words = ["jt%dc%d" % (t, c) for t, entry in enumerate(JOINED_TABLES) if entry for c in range(len(entry[0]))]
         html = subprocess.run(["pdftotext", "-bbox", self.joined_tables[:-5] + ".pdf", "-"], capture_output=True,
                               text=True, check=True).stdout
         peer = {w: float(x) for x, w in re.findall(r'xMin="([\d.]+)" yMin="[\d.]+" xMax="[\d.]+" yMax="[\d.]+">'
