@@ -88,28 +88,6 @@ palCStream* FilledStream(uint32_t length, Read read)
     return stream;
 }
 
-// A reference held for a call, on an image that counts them (one on the stack does not).
-class CallReference {
-public:
-    explicit CallReference(palCImage* image, int32_t refs) : image_(refs > 0 ? image : nullptr)
-    {
-        if (image_ != nullptr) {
-            image_->AddRef();
-        }
-    }
-    ~CallReference()
-    {
-        if (image_ != nullptr) {
-            image_->Release();
-        }
-    }
-    CallReference(const CallReference&) = delete;
-    CallReference& operator=(const CallReference&) = delete;
-
-private:
-    palCImage* image_;
-};
-
 }  // namespace
 
 unsigned _palImageAnimationTimer(void* image)
@@ -730,7 +708,8 @@ tqResult palCImage::BitBlt(PL_DC dc, const tq_tagPOINT& at, const tq_tagSIZE& si
     if (dc == nullptr) {
         return kFailed;
     }
-    const CallReference held(this, refs_);
+    // A reference held for the call, on an image that counts them (one on the stack does not).
+    const common_IObjectGuard held(refs_ > 0 ? this : nullptr);
     tqResult result = PrepareBlit(nullptr);
     if (result == kOk) {
         result = Answer(pl_IImage_BitBlt(handle_, dc, &at, &size, sourceX, sourceY));
@@ -745,7 +724,8 @@ tqResult palCImage::StretchBlt(PL_DC dc, const tq_tagPOINT& at, const tq_tagSIZE
     if (dc == nullptr) {
         return kFailed;
     }
-    const CallReference held(this, refs_);
+    // A reference held for the call, on an image that counts them (one on the stack does not).
+    const common_IObjectGuard held(refs_ > 0 ? this : nullptr);
     tqResult result = PrepareBlit(&size);
     if (result == kOk) {
         const bool plain = (source == nullptr || (source->x == 0 && source->y == 0)) && clip == nullptr &&
@@ -763,7 +743,8 @@ tqResult palCImage::RotateBlt(PL_DC dc, const tq_tagPOINT& at, const tq_tagSIZE&
     if (dc == nullptr) {
         return kFailed;
     }
-    const CallReference held(this, refs_);
+    // A reference held for the call, on an image that counts them (one on the stack does not).
+    const common_IObjectGuard held(refs_ > 0 ? this : nullptr);
     tqResult result = PrepareBlit(nullptr);
     if (result == kOk) {
         result = Answer(pl_IImage_RotateBlt(handle_, dc, &at, &size, angle, source, clip));

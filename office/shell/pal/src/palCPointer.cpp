@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/component.h"
 #include "common/component_heap.h"
 #include "framework/palCFile.h"
 #include "pal/efIWindow.h"
@@ -16,7 +17,7 @@ using namespace palwin;
 
 namespace {
 
-bool Succeeded(tqResult r) { return (r & 0x80000000u) == 0; }
+using common::Succeeded;
 
 bool Empty(const tq_tagRECT& r) { return r.right < r.left || r.bottom < r.top; }
 

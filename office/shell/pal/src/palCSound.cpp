@@ -12,7 +12,7 @@ namespace {
 
 constexpr tqResult kPortingOk = 0x40300000u;
 
-bool Succeeded(tqResult porting) { return (porting & 0x80000000u) == 0; }
+using common::Succeeded;
 
 }  // namespace
 

@@ -27,19 +27,9 @@ constexpr uint32_t kBarCreated = 8221;
 constexpr uint32_t kBarDeleted = 8222;
 constexpr long kTopmost = 0x7FFFFFFF;
 
-bool Failed(tqResult result) { return (result & 0x80000000u) != 0; }
-
 bool ShownBar(palCScrollBar* bar) { return bar != nullptr && bar->IsShown(); }
 
-template <typename T>
-void ReleaseInto(T*& slot)
-{
-    T* old = slot;
-    slot = nullptr;
-    if (old != nullptr) {
-        old->Release();
-    }
-}
+using palref::ReleaseInto;
 
 }  // namespace
 
@@ -173,7 +163,7 @@ tqResult palCWindow::CreateScrollBar(EPAL_ControlStyle_ScrollBar kind, unsigned 
             GetVScrollBarRect(bar->GetWidth(), &r);
         }
         // A bar that cannot be placed stays in its slot, hidden, for the next try.
-        if (Failed(bar->CreateControl(&r, this, 0))) {
+        if (!common::Succeeded(bar->CreateControl(&r, this, 0))) {
             return kFailed;
         }
         if (IsShown()) {
@@ -502,15 +492,16 @@ int32_t palCWindow::LineStep()
     }
     dc->AddRef();
     int32_t step = 0;
-    if (!Failed(dc->PrepareDC(this, 0, 0))) {
+    if (!!common::Succeeded(dc->PrepareDC(this, 0, 0))) {
         auto* font = new palCFont;
         font->AddRef();
         PAL_FONT_STYLE style{};
         style.size = 13;
-        if (!Failed(font->CreateFont(&style))) {
+        if (!!common::Succeeded(font->CreateFont(&style))) {
             const uint16_t p[] = {'p', 0};
             tq_tagSIZE size{0, 0};
-            if (!Failed(dc->MeasureUnicodeText(font, p, 0, 1, &size, static_cast<EPAL_WHITESPACE_COLLAPSING>(0)))) {
+            if (!!common::Succeeded(
+                    dc->MeasureUnicodeText(font, p, 0, 1, &size, static_cast<EPAL_WHITESPACE_COLLAPSING>(0)))) {
                 step = size.cy;
             }
         }
@@ -604,7 +595,7 @@ tqResult palCWindow::OnScrolling(unsigned long code, unsigned long position)
         case palbar::kVerticalDrag: DragTo(PointY(static_cast<uint32_t>(position))); break;
         default: break;
     }
-    if (Failed(result)) {
+    if (!common::Succeeded(result)) {
         return result;
     }
     // Only what is left invalid: on a clean window the update repaints it whole, which on every

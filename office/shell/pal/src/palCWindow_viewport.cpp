@@ -15,15 +15,6 @@ namespace {
 
 constexpr tqResult kNone = 0x80000000u;
 
-void Drop(palCMemFrameBuffer*& slot)
-{
-    palCMemFrameBuffer* old = slot;
-    slot = nullptr;
-    if (old != nullptr) {
-        old->Release();
-    }
-}
-
 }  // namespace
 
 tqResult palCWindow::ISetViewportFB(void* buffer)
@@ -31,7 +22,7 @@ tqResult palCWindow::ISetViewportFB(void* buffer)
     if (viewportFB_ == nullptr && buffer == nullptr) {
         return kOk;
     }
-    Drop(viewportFB_);
+    palref::ReleaseInto(viewportFB_);
     SetState(kShared, false);
     if (buffer != nullptr) {
         void* found = nullptr;
@@ -51,7 +42,7 @@ tqResult palCWindow::ShareViewportFrameBuffer(efIWindow* window)
         return kBadArgument;
     }
     other->viewportFB_->AddRef();
-    Drop(viewportFB_);
+    palref::ReleaseInto(viewportFB_);
     viewportFB_ = other->viewportFB_;
     SetState(kShared, true);
     return kOk;
@@ -132,7 +123,7 @@ void palCWindow::SaveViewportFB()
 void palCWindow::ReloadViewportFB()
 {
     if (savedViewportFB_ != nullptr) {
-        Drop(viewportFB_);
+        palref::ReleaseInto(viewportFB_);
         viewportFB_ = savedViewportFB_;
         savedViewportFB_ = nullptr;
     }

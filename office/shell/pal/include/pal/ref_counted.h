@@ -8,6 +8,17 @@
 
 namespace palref {
 
+// Empties the slot before the release, so a release that reaches back finds it empty.
+template <typename T>
+void ReleaseInto(T*& slot)
+{
+    T* old = slot;
+    slot = nullptr;
+    if (old != nullptr) {
+        old->Release();
+    }
+}
+
 // Both answer 0x40000000, as the layer's counts do.
 inline tqResult AddRef(int32_t& refs)
 {
