@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "html/html_loader.h"
 #include "html/html_page.h"
 #include "html/html_references.h"
 #include "rt/engine_context.h"
@@ -34,13 +35,6 @@ constexpr int32_t kTextBoxFrame = 16;
 // about 3 KB of stack under the sanitizers, and the engine's fibers have 128 KB (four
 // times that under them): 200 levels overran them.
 constexpr int kDeepestNesting = 64;
-
-void ConversionStep(int32_t step)
-{
-    FennikThreadAtom& status = g_FennikThreadAtom;
-    status.progressDone = std::min(status.progressTotal, status.progressDone + step);
-    FennikThreadYield(Tqcontext);
-}
 
 // The caret's typing attribute with the node's resolved style and size over it.
 CTextAtt AttributeOf(const CTextAtt& inherited, const CHtmlObject& node)
@@ -432,7 +426,7 @@ void CHtmlObject::processContents(FennikDoc* doc, CFrame* frame, CHtmlPage* page
 
 int CHtmlPage::decodeContent(FennikDoc* doc)
 {
-    ConversionStep(1);
+    CHtmlLoader::Step(1);
     CLine* line = doc->cmdEngine.caret.line;
     CFrame* frame = line != nullptr ? line->getFrame() : nullptr;
     if (frame == nullptr) {
@@ -441,11 +435,11 @@ int CHtmlPage::decodeContent(FennikDoc* doc)
     m_nConverted = 0;
     m_nStepStartPages = static_cast<int>(doc->bodyPages.count());
     processContents(doc, frame, this);
-    ConversionStep(10);
+    CHtmlLoader::Step(10);
     if (CLine* first = doc->getFirstLine()) {
         CTextProc::arrangeMarkingLines(doc, first, nullptr);
     }
-    ConversionStep(1);
+    CHtmlLoader::Step(1);
     return 1;
 }
 
