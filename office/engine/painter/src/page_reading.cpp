@@ -12,6 +12,7 @@
 #include "model/kdw_sheet.h"
 #include "painter/document_globals.h"
 #include "painter/fixed_mode.h"
+#include "painter/page_layout.h"
 #include "painter/document_type.h"
 #include "painter/filter_mode_table.h"
 #include "painter/page_cache.h"
@@ -26,8 +27,6 @@
 
 namespace {
 
-// The one-sheet view's type: the sheet bridge owns its document, which reads no more here.
-constexpr int kOneSheetViewType = 17;
 // The page the HTML view asks of its filter for the rest of its text: past the first.
 constexpr uint32_t kRemainingDataPage = 2;
 
@@ -466,8 +465,9 @@ KDWPage* ReadPageForItsText(Painter* painter, uint32_t* pageNumber)
 
 int readHtmlRemainingData_Painter(Painter* painter)
 {
+    // The one-sheet view's document is the sheet bridge's, which reads no more here.
     if (painter == nullptr || painter->doc == nullptr || painter->page == nullptr ||
-        getDocType() == kOneSheetViewType || IsViewerHtmlType(painter) == 0) {
+        getDocType() == PageLayoutManager::kOneSheetViewType || IsViewerHtmlType(painter) == 0) {
         return 0;
     }
     if (painter->pagesLoading == 0) {
