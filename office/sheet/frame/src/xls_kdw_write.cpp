@@ -63,25 +63,13 @@ KDWDoc* DocumentOf(KDWFilterInterfaceType* record)
     return record->document;
 }
 
-// Sums the shown sizes of indexes first..last of a run list, a run at a time.
-int64_t SumSizes(xlsRCInfoList* list, int32_t first, int32_t last)
+// The shown sizes of indexes 0 to last as the sheet keeps them, without the header band.
+int64_t SizesThrough(const xlsRCInfoList* list, int32_t last)
 {
-    int64_t total = 0;
-    for (int32_t index = std::max(first, 0); index <= last;) {
-        const xlsRCInfoItem* run = list->getInfo(index);
-        const int32_t end = std::min(run->m_last, last);
-        if (end < index) {
-            break;  // past the list's last index
-        }
-        total += static_cast<int64_t>(end - index + 1) * run->getEffectiveSize();
-        index = end + 1;
-    }
-    return total;
+    return list->sumSizes(std::min(last, list->getLastIndex()) + 1);
 }
 
 int32_t Clamp32(int64_t value) { return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
-
-int32_t TwipsToPixels(int32_t twips) { return Clamp32((static_cast<int64_t>(twips) * 96 + 720) / kTwipsPerInch); }
 
 void ZeroFormat(KDWSheetFormat* format) { *format = KDWSheetFormat{}; }
 
@@ -100,26 +88,26 @@ int32_t MarginTwips(double inches)
 
 int32_t xlsKDWWrite::addOffset(int32_t size, int32_t offset, int32_t base, int32_t units)
 {
-    return base + (size * offset + units / 2) / units;
+    return xlsSheet::addOffset(size, offset, base, units);
 }
 
 int32_t xlsKDWWrite::subOffset(int32_t size, int32_t offset, int32_t base, int32_t units)
 {
-    return base - size + (size * offset + units / 2) / units;
+    return xlsSheet::subOffset(size, offset, base, units);
 }
 
 int32_t xlsKDWWrite::getSize(xlsSheet* sheet, int index, bool row, bool twips)
 {
     const int32_t size = row ? sheet->getRowHeight(index) : sheet->getColWidth(index);
-    return twips ? size : TwipsToPixels(size);
+    return twips ? size : xlsSheet::TwipsToPixels(size);
 }
 
 void xlsKDWWrite::rangeToPos(xlsSheet* sheet, int row1, int col1, int row2, int col2, BRect& out)
 {
-    out.top = Clamp32(SumSizes(sheet->getRowInfos(), 0, row1 - 1));
-    out.bottom = Clamp32(SumSizes(sheet->getRowInfos(), 0, row2));
-    out.left = Clamp32(SumSizes(sheet->getColInfos(), 0, col1 - 1));
-    out.right = Clamp32(SumSizes(sheet->getColInfos(), 0, col2));
+    out.top = Clamp32(SizesThrough(sheet->getRowInfos(), row1 - 1));
+    out.bottom = Clamp32(SizesThrough(sheet->getRowInfos(), row2));
+    out.left = Clamp32(SizesThrough(sheet->getColInfos(), col1 - 1));
+    out.right = Clamp32(SizesThrough(sheet->getColInfos(), col2));
 }
 
 BRect xlsKDWWrite::getImageRect(xlsSheet* sheet, const xlsGRObject* object)
@@ -133,10 +121,10 @@ BRect xlsKDWWrite::getImageRect(xlsSheet* sheet, const xlsGRObject* object)
     if (sheet->isAbsoluteAnchors() && object->isAbsoluteOffsets()) {
         const int32_t lastRow = getSize(sheet, anchor.getRow2(), true, false);
         const int32_t lastCol = getSize(sheet, anchor.getCol2(), false, false);
-        box.top += TwipsToPixels(anchor.m_top);
-        box.left += TwipsToPixels(anchor.m_left);
-        box.bottom = box.bottom - lastRow + TwipsToPixels(anchor.m_bottom);
-        box.right = box.right - lastCol + TwipsToPixels(anchor.m_right);
+        box.top += xlsSheet::TwipsToPixels(anchor.m_top);
+        box.left += xlsSheet::TwipsToPixels(anchor.m_left);
+        box.bottom = box.bottom - lastRow + xlsSheet::TwipsToPixels(anchor.m_bottom);
+        box.right = box.right - lastCol + xlsSheet::TwipsToPixels(anchor.m_right);
         return box;
     }
     box.top = addOffset(getSize(sheet, anchor.getRow1(), true, false), anchor.m_top, box.top, kRowOffsetUnits);

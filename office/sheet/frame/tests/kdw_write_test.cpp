@@ -113,6 +113,40 @@ TEST_F(PageTest, AnchorsGivePixelBoxesAndWidenTheExtent)
     EXPECT_EQ(bounded->page->property.width, 4 + 1);
 }
 
+// A sheet read with twip anchors: an object that keeps twip offsets moves each edge by the
+// offset's pixels (the bottom and right from the last row's and column's start); one that
+// keeps fractions takes its rows' and columns' share.
+TEST_F(PageTest, TwipOffsetsMoveEdgesByTheirPixels)
+{
+    Book made;
+    xlsSheet sheet(&made.book, 0, false, true);
+    sheet.setRowHeight(0, 200, 300, false, false);  // 20 pixels
+    sheet.setColWidth(0, 50, 960, false);           // 64 pixels
+    struct Case {
+        const char* what;
+        bool twipOffsets;
+        uint16_t top, left, bottom, right;
+        BRect box;
+    } cases[] = {
+        {"twips", true, 150, 450, 75, 150, BRect(64 + 30, 2 * 20 + 10, 3 * 64 + 10, 4 * 20 + 5)},
+        {"fractions", false, 128, 512, 64, 256, BRect(64 + 32, 2 * 20 + 10, 3 * 64 + 16, 4 * 20 + 5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        xlsGRObject* object = AddObject(&sheet, 2, 1, 4, 3);
+        object->setAbsoluteOffsets(c.twipOffsets);
+        object->getAnchor().m_top = c.top;
+        object->getAnchor().m_left = c.left;
+        object->getAnchor().m_bottom = c.bottom;
+        object->getAnchor().m_right = c.right;
+        const BRect box = xlsKDWWrite::getImageRect(&sheet, object);
+        EXPECT_EQ(box.left, c.box.left);
+        EXPECT_EQ(box.top, c.box.top);
+        EXPECT_EQ(box.right, c.box.right);
+        EXPECT_EQ(box.bottom, c.box.bottom);
+    }
+}
+
 TEST_F(PageTest, FontsAreWrittenOnceUpToTheTablesLimit)
 {
     Book made;

@@ -1,6 +1,7 @@
 // A sheet's drawing objects: making, finding, ordering and deleting them, their anchors as
 // rectangles and back, and the printed area they widen.
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "sheetmodel/xls_book.h"
@@ -18,8 +19,6 @@ constexpr int kColUnit = 1024;
 constexpr int kTwipsPerPixel = 15;
 // The default character width of a fresh column sizer, in twips (9 pixels).
 constexpr int kDefaultCharTwips = 9 * kTwipsPerPixel;
-
-int32_t TwipsToPixels(int64_t twips) { return static_cast<int32_t>((twips * 96 + 720) / 1440); }
 
 }  // namespace
 
@@ -126,15 +125,15 @@ int32_t xlsSheet::SizeInTwips(const xlsRCInfoList* list, int32_t size) const
 
 int xlsSheet::getRCSize(xlsRCInfoList* list, int count, int64_t* total) const
 {
-    int64_t sum = list->getHeaderSize();
     int walked = 0;
-    for (const xlsRCInfoItem* run = list->getHead(); run != nullptr && run->m_first < count; run = run->m_next) {
-        int n = std::min(run->m_last, count - 1) - run->m_first + 1;
-        sum += int64_t{n} * SizeInTwips(list, run->getEffectiveSize());
-        walked += n;
-    }
-    *total = sum;
+    *total = list->getHeaderSize() + list->sumSizes(
+                                         count, [&](int32_t size) { return SizeInTwips(list, size); }, &walked);
     return walked;
+}
+
+int32_t xlsSheet::TwipsToPixels(int64_t twips)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>((twips * 96 + 720) / 1440, INT32_MIN, INT32_MAX));
 }
 
 int32_t xlsSheet::addOffset(int32_t size, int32_t offset, int32_t start, int32_t unit)

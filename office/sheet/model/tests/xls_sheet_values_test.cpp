@@ -507,6 +507,38 @@ TEST_F(SheetObjects, AnchorOffsetsPlaceEdgesInsideTheirCells)
     EXPECT_EQ(xlsSheet::subOffset(20, 0, 100, 256), 80);
 }
 
+// Rectangles are measured from the sheet's corner: the header bands come first, and column
+// widths kept in characters are counted in twips.
+TEST_F(SheetObjects, RectanglesCountTheHeaderBandsAndTheWidthUnit)
+{
+    auto book = NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    xlsPosRange a1;
+    a1.set(0, 0, 0, 0);
+    a1.m_right = 1024;  // to the cell's right edge
+    a1.m_bottom = 256;
+    int32_t rect[4];
+    sheet->rangeToPos(a1, rect, false);
+    // Bands of 600 twips (40 pixels) and 500 twips (33), a pixel before each first edge; A1 is
+    // 1080 by 300 twips (72 by 20 pixels).
+    EXPECT_EQ(rect[0], 39);
+    EXPECT_EQ(rect[1], 32);
+    EXPECT_EQ(rect[2], 40 + 72);
+    EXPECT_EQ(rect[3], 33 + 20);
+
+    // Three columns of 100/256 of a 9-pixel character: 52 twips each, 156 (10 pixels) for
+    // the three, where 300 twips would be 20.
+    book->setColWidthInTwips(false);
+    sheet->getColInfos()->setHeaderSize(0);
+    sheet->setColWidth(0, 2, 100, false);
+    xlsPosRange a1c1;
+    a1c1.set(0, 0, 0, 2);
+    a1c1.m_right = 1024;
+    sheet->rangeToPos(a1c1, rect, false);
+    EXPECT_EQ(rect[0], -1);
+    EXPECT_EQ(rect[2], 10);
+}
+
 TEST_F(SheetObjects, ObjectsAreMadeFoundOrderedAndDeleted)
 {
     auto book = NewBook();

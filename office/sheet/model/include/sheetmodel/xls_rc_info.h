@@ -3,6 +3,7 @@
 // merged where neighbours become equal, with a cursor that makes walking in order cheap.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "sheetmodel/xls_obj.h"
@@ -69,6 +70,29 @@ public:
     xlsRCInfoItem* getInfo(int32_t index);
     int getNext();
     int32_t getSize(int32_t index) { return getInfo(index)->getEffectiveSize(); }
+    // The shown sizes (a hidden index counts 0) of indexes 0 to count - 1, or to the list's
+    // end when that comes first, a run at a time: each run's size goes through `unit` before
+    // it is multiplied out, so that a unit that rounds does so once a run. `walked` receives
+    // the number of indexes summed.
+    template <class Unit>
+    int64_t sumSizes(int32_t count, Unit unit, int* walked = nullptr) const
+    {
+        int64_t sum = 0;
+        int indexes = 0;
+        for (const xlsRCInfoItem* run = m_head; run != nullptr && run->m_first < count; run = run->m_next) {
+            const int32_t inside = std::min(run->m_last, count - 1) - run->m_first + 1;
+            sum += int64_t{inside} * unit(run->getEffectiveSize());
+            indexes += inside;
+        }
+        if (walked != nullptr) {
+            *walked = indexes;
+        }
+        return sum;
+    }
+    int64_t sumSizes(int32_t count) const
+    {
+        return sumSizes(count, [](int32_t size) { return size; });
+    }
 
     void setInfo(int32_t first, int32_t last, bool usesDefault, bool automatic, int32_t size, int32_t xf,
                  int outlineLevel, bool collapsed, bool hidden);

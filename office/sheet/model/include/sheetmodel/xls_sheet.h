@@ -236,6 +236,8 @@ public:
     int getRCSize(xlsRCInfoList* list, int count, int64_t* total) const;
     static int32_t addOffset(int32_t size, int32_t offset, int32_t start, int32_t unit);
     static int32_t subOffset(int32_t size, int32_t offset, int32_t end, int32_t unit);
+    // Twips as pixels at 96 dpi, rounded; a sum past 32 bits of pixels gives the nearer end.
+    static int32_t TwipsToPixels(int64_t twips);
     int32_t convertOffset(xlsRCInfoList* list, bool rows, int index, int32_t offset, int unit, bool keep) const;
     bool hasTwipAnchors() const { return m_twipAnchors; }
 
