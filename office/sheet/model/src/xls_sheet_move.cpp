@@ -5,15 +5,10 @@
 #include "sheetmodel/xls_defined_name.h"
 #include "sheetmodel/xls_gr_object.h"
 #include "sheetmodel/xls_rc_info.h"
+#include "sheetmodel/xls_rc_list.h"
 #include "sheetmodel/xls_sheet.h"
 
 namespace {
-
-// An index that lies in [low, high] moved by delta, kept on the sheet.
-int Shifted(int index, int low, int high, int delta, int last)
-{
-    return index >= low && index <= high ? std::clamp(index + delta, 0, last) : index;
-}
 
 // Visits first to last, from the far end when the shift goes that way, so that nothing is
 // overwritten before it moves.
@@ -136,12 +131,12 @@ void xlsSheet::move(int firstRow, int firstCol, int lastRow, int lastCol, int ro
         bool colsInBlock = anchor.getCol1() >= firstCol && anchor.getCol2() <= lastCol;
         bool rowsInBlock = anchor.getRow1() >= firstRow && anchor.getRow2() <= lastRow;
         if (rowDelta != 0 && colsInBlock) {
-            anchor.setRow1(Shifted(anchor.getRow1(), firstRow, lastRow, rowDelta, kLastRow));
-            anchor.setRow2(Shifted(anchor.getRow2(), firstRow, lastRow, rowDelta, kLastRow));
+            anchor.setRow1(xlsRCList::offset(anchor.getRow1(), firstRow, lastRow, rowDelta, kLastRow));
+            anchor.setRow2(xlsRCList::offset(anchor.getRow2(), firstRow, lastRow, rowDelta, kLastRow));
         }
         if (colDelta != 0 && rowsInBlock) {
-            anchor.setCol1(Shifted(anchor.getCol1(), firstCol, lastCol, colDelta, kLastCol));
-            anchor.setCol2(Shifted(anchor.getCol2(), firstCol, lastCol, colDelta, kLastCol));
+            anchor.setCol1(xlsRCList::offset(anchor.getCol1(), firstCol, lastCol, colDelta, kLastCol));
+            anchor.setCol2(xlsRCList::offset(anchor.getCol2(), firstCol, lastCol, colDelta, kLastCol));
         }
     }
 

@@ -411,6 +411,42 @@ TEST_F(SheetValues, DeletedRowsAndShiftedBlocksMoveTheirCells)
     EXPECT_LE(sheet->getSize(), kEndRow + 1);
 }
 
+// A drawing object moves with a block only when the block holds it across the shift, and
+// never off the sheet.
+TEST_F(SheetValues, AnchorsFollowTheirBlockAndStayOnTheSheet)
+{
+    struct Case {
+        const char* what;
+        int firstRow, firstCol, lastRow, lastCol, rowDelta, colDelta;
+        xlsTRange anchor, moved;
+    } cases[] = {
+        {"rows inserted above", 4, 0, kEndRow, kEndCol, 3, 0, xlsTRange(5, 1, 6, 2), xlsTRange(8, 1, 9, 2)},
+        {"rows deleted above", 4, 0, kEndRow, kEndCol, -2, 0, xlsTRange(5, 1, 6, 2), xlsTRange(3, 1, 4, 2)},
+        {"starting above the block: only the inner edge moves", 4, 0, kEndRow, kEndCol, 3, 0, xlsTRange(2, 1, 6, 2),
+         xlsTRange(2, 1, 9, 2)},
+        {"wider than the block: stays", 4, 1, kEndRow, 3, 3, 0, xlsTRange(5, 0, 6, 2), xlsTRange(5, 0, 6, 2)},
+        {"columns pushed right", 0, 2, kEndRow, kEndCol, 0, 2, xlsTRange(1, 3, 2, 4), xlsTRange(1, 5, 2, 6)},
+        {"taller than a cell block: stays", 1, 2, 2, kEndCol, 0, 2, xlsTRange(1, 3, 3, 4), xlsTRange(1, 3, 3, 4)},
+        {"pushed past the last column", 0, kEndCol - 3, kEndRow, kEndCol, 0, 5,
+         xlsTRange(1, kEndCol - 2, 2, kEndCol - 1), xlsTRange(1, kEndCol, 2, kEndCol)},
+        {"pulled above the first row", 3, 0, kEndRow, kEndCol, -5, 0, xlsTRange(4, 0, 8, 1), xlsTRange(0, 0, 3, 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto book = NewBook();
+        xlsSheet* sheet = book->getSheet(0);
+        auto* object = new xlsGRObject(sheet, xlsGRObject::kRectangle);
+        object->getAnchor().set(c.anchor.getRow1(), c.anchor.getCol1(), c.anchor.getRow2(), c.anchor.getCol2());
+        sheet->getObjList()->add(object);
+        sheet->move(c.firstRow, c.firstCol, c.lastRow, c.lastCol, c.rowDelta, c.colDelta, c.rowDelta > 0);
+        const xlsPosRange& anchor = object->getAnchor();
+        EXPECT_EQ(anchor.getRow1(), c.moved.getRow1());
+        EXPECT_EQ(anchor.getCol1(), c.moved.getCol1());
+        EXPECT_EQ(anchor.getRow2(), c.moved.getRow2());
+        EXPECT_EQ(anchor.getCol2(), c.moved.getCol2());
+    }
+}
+
 TEST_F(SheetValues, ClearingKeepsWhatTheTypeLeaves)
 {
     auto book = NewBook();

@@ -99,6 +99,7 @@ public:
     int32_t getMinRC1() const;
     int32_t findVisibleRC(int32_t from, int32_t anchor) const;
     int showRC(int32_t index);
+    // An index inside [low, high] moved by delta and kept within 0..last; any other as it is.
     static int32_t offset(int32_t index, int32_t low, int32_t high, int32_t delta, int32_t last);
     void offset(int32_t low, int32_t high, int32_t delta);
     // The index under a position into the cell's row (rows) or column; false, nothing set,
