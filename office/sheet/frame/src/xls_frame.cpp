@@ -436,13 +436,10 @@ int xlsFrame::save(Painter*, char saveAs, void* event)
     if (target.isEmpty()) {
         return kNoTarget;
     }
+    // An OOXML target is one named ".xlsx", or ".xls" for a package found under that name:
+    // only a binary target can lack its extension.
     if (!ooxml && !EndsWithNoCase(target, ".xls")) {
         target += BString(".xls");
-    } else if (ooxml && m_xlsxUnderXlsName != 0 && !EndsWithNoCase(target, ".xls") &&
-               !EndsWithNoCase(target, ".xlsx")) {
-        target += BString(".xls");
-    } else if (ooxml && !EndsWithNoCase(target, ".xlsx") && !EndsWithNoCase(target, ".xls")) {
-        target += BString(".xlsx");
     }
     m_xlsxUnderXlsName = 0;
     AdvanceSaveProgress();
