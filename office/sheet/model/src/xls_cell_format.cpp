@@ -3,6 +3,7 @@
 #include "sheetmodel/xls_cell_format.h"
 
 #include <algorithm>
+#include <array>
 
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_calc_engine.h"
@@ -20,6 +21,24 @@ namespace {
 constexpr int kLastPattern = 60;
 // The four colours of a general state: font, pattern foreground, pattern background, line.
 enum Colour { kFontColour, kForeground, kBackground, kLine };
+
+// A border's four sides in the state's side order: top, left, bottom, right.
+struct BorderSides {
+    std::array<int, 4> styles = {};
+    std::array<int, 4> colours = {};
+};
+static_assert(xlsCellFormat::kTop == 0 && xlsCellFormat::kLeft == 1 && xlsCellFormat::kBottom == 2 &&
+              xlsCellFormat::kRight == 3);
+
+// No border has no line on any side.
+BorderSides SidesOf(const xlsBorder* border)
+{
+    if (border == nullptr) {
+        return {};
+    }
+    return {{border->getTopStyle(), border->getLeftStyle(), border->getBottomStyle(), border->getRightStyle()},
+            {border->getTopColor(), border->getLeftColor(), border->getBottomColor(), border->getRightColor()}};
+}
 
 }  // namespace
 
@@ -462,22 +481,13 @@ const xlsSSFormat* xlsCellFormat::FormatAt(int row, int col) const
 
 void xlsCellFormat::EffectiveSide(int row, int col, int side, int* style, int* colour) const
 {
-    auto sideOf = [&](int r, int c, int s, int* st, int* co) {
+    auto sideOf = [&](int r, int c, int s) {
         const xlsSSFormat* xf = FormatAt(r, c);
-        const xlsBorder* border = xf != nullptr ? m_book->getBorder(xf->getBorderIndex()) : nullptr;
-        *st = 0;
-        *co = 0;
-        if (border == nullptr) {
-            return;
-        }
-        const int styles[4] = {border->getTopStyle(), border->getLeftStyle(), border->getBottomStyle(),
-                               border->getRightStyle()};
-        const int colours[4] = {border->getTopColor(), border->getLeftColor(), border->getBottomColor(),
-                                border->getRightColor()};
-        *st = styles[s];
-        *co = colours[s];
+        const BorderSides sides = SidesOf(xf != nullptr ? m_book->getBorder(xf->getBorderIndex()) : nullptr);
+        *style = sides.styles[s];
+        *colour = sides.colours[s];
     };
-    sideOf(row, col, side, style, colour);
+    sideOf(row, col, side);
     if (*style != 0) {
         return;
     }
@@ -490,7 +500,7 @@ void xlsCellFormat::EffectiveSide(int row, int col, int side, int* style, int* c
     if (r < 0 || c < 0 || r > xlsSheet::kLastRow || c > xlsSheet::kLastCol) {
         return;
     }
-    sideOf(r, c, kFacing[side], style, colour);
+    sideOf(r, c, kFacing[side]);
 }
 
 void xlsCellFormat::getCellFormat(const xlsSSFormat* xf, int, int)
@@ -764,23 +774,14 @@ void xlsCellFormat::setCellFormats(xlsBook* book, int firstSheet, int firstRow, 
 void xlsCellFormat::changeFormat(xlsSSFormat* format)
 {
     const xlsBorder* oldBorder = m_book->getBorder(format->getBorderIndex());
-    int styles[4] = {0, 0, 0, 0};  // top, left, bottom, right
-    int colours[4] = {0, 0, 0, 0};
-    if (oldBorder != nullptr) {
-        styles[0] = oldBorder->getTopStyle();
-        styles[1] = oldBorder->getLeftStyle();
-        styles[2] = oldBorder->getBottomStyle();
-        styles[3] = oldBorder->getRightStyle();
-        colours[0] = oldBorder->getTopColor();
-        colours[1] = oldBorder->getLeftColor();
-        colours[2] = oldBorder->getBottomColor();
-        colours[3] = oldBorder->getRightColor();
-    }
+    BorderSides sides = SidesOf(oldBorder);
+    auto& styles = sides.styles;
+    auto& colours = sides.colours;
     auto storeBorder = [&]() {
         auto* border = new xlsBorder;
-        border->set(styles[1], styles[0], styles[3], styles[2],
-                    oldBorder != nullptr ? oldBorder->getDiagonalStyle() : 0, colours[1], colours[0], colours[3],
-                    colours[2], oldBorder != nullptr ? oldBorder->getDiagonalColor() : 0,
+        border->set(styles[kLeft], styles[kTop], styles[kRight], styles[kBottom],
+                    oldBorder != nullptr ? oldBorder->getDiagonalStyle() : 0, colours[kLeft], colours[kTop],
+                    colours[kRight], colours[kBottom], oldBorder != nullptr ? oldBorder->getDiagonalColor() : 0,
                     oldBorder != nullptr ? oldBorder->getDiagonalFlags() : 0);
         int index = m_book->newBorderFormat(border);
         if (index >= 0) {

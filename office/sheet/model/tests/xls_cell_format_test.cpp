@@ -81,6 +81,54 @@ TEST_F(CellFormats, AMissingSideReadsTheNeighboursFacingLine)
     EXPECT_EQ(below.getBorderStyle(xlsCellFormat::kBottom), 0);
 }
 
+// Four sides of four styles and colours: each is read as its own, and a change to one side
+// leaves the other three where they were.
+TEST_F(CellFormats, EachSideKeepsItsOwnLineAndColour)
+{
+    auto book = NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    auto* border = new xlsBorder;
+    // set() takes left, top, right, bottom.
+    border->set(xlsBorder::kMedium, kThin, xlsBorder::kDotted, xlsBorder::kDashed, 0, 11, 10, 13, 12, 0, 0);
+    auto* xf = static_cast<xlsSSFormat*>(book->getFormat(xlsSheet::kDefaultXf)->clone(nullptr));
+    xf->setBorderIndex(book->newBorderFormat(border));
+    xf->setBorderUsed(true);
+    sheet->setNumber(1, 1, 1);
+    sheet->getCell(1, 1)->setFormat(book->newFormat(xf));
+    struct Side {
+        int side, style, colour;
+    } const sides[] = {
+        {xlsCellFormat::kTop, kThin, 10},
+        {xlsCellFormat::kLeft, xlsBorder::kMedium, 11},
+        {xlsCellFormat::kBottom, xlsBorder::kDashed, 12},
+        {xlsCellFormat::kRight, xlsBorder::kDotted, 13},
+    };
+    xlsCellFormat read(sheet, 1, 1, 1, 1);
+    for (const Side& s : sides) {
+        EXPECT_EQ(read.getBorderStyle(s.side), s.style) << s.side;
+        EXPECT_EQ(read.getBorderColorIndex(s.side), s.colour) << s.side;
+    }
+
+    for (const Side& changed : sides) {
+        SCOPED_TRACE(changed.side);
+        xlsCellFormat state(sheet, 1, 1, 1, 1);
+        state.setDef();
+        state.setBorderStyle(changed.side, kThick);
+        state.setCellFormats(sheet, 1, 1, 1, 1);
+        const xlsBorder* now = BorderOf(book.get(), sheet, 1, 1);
+        ASSERT_NE(now, nullptr);
+        const int styles[4] = {now->getTopStyle(), now->getLeftStyle(), now->getBottomStyle(), now->getRightStyle()};
+        const int colours[4] = {now->getTopColor(), now->getLeftColor(), now->getBottomColor(), now->getRightColor()};
+        for (const Side& s : sides) {
+            EXPECT_EQ(styles[s.side], s.side == changed.side ? kThick : s.style) << s.side;
+            EXPECT_EQ(colours[s.side], s.colour) << s.side;
+        }
+        // Back as it was for the next side.
+        state.setBorderStyle(changed.side, sides[changed.side].style);
+        state.setCellFormats(sheet, 1, 1, 1, 1);
+    }
+}
+
 TEST_F(CellFormats, AThickTopBorderClearsTheBottomsAbove)
 {
     auto book = NewBook();
