@@ -65,7 +65,7 @@ void xlsFormat::setUndefined(int attribute, bool undefined)
 void xlsFormat::setAllDefined(bool defined)
 {
     for (int a = 0; a < kAttributeCount; ++a) {
-        if (xlsFormat::Owns(a)) {
+        if (Owns(a)) {
             m_defined[a] = defined;
         }
     }
@@ -333,15 +333,6 @@ void xlsCellFormat::useAllFormats()
 {
     xlsFormat::useAllFormats();
     m_cellGroupUsed.fill(true);
-}
-
-void xlsCellFormat::setAllDefined(bool defined)
-{
-    for (int a = 0; a < kAttributeCount; ++a) {
-        if (Owns(a)) {
-            m_defined[a] = defined;
-        }
-    }
 }
 
 void xlsCellFormat::setDef()

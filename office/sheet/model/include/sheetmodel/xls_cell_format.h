@@ -123,6 +123,7 @@ public:
 
     virtual bool isUndefined(int attribute) const;
     virtual void setUndefined(int attribute, bool undefined);
+    // Every attribute number this kind of state owns (Owns) at once.
     virtual void setAllDefined(bool defined);
     virtual void init();
     virtual void useAllFormats();
@@ -236,7 +237,6 @@ public:
 
     void setDef();
     void useAllFormats() override;
-    void setAllDefined(bool defined) override;
     void init() override;
     void values2Indexes() override;
     void indexes2Values() override;
