@@ -53,12 +53,12 @@ bool xlsFormat::Owns(int attribute) const
            (attribute >= kLineStyle && attribute <= kPatternAuto);
 }
 
-bool xlsFormat::isUndefined(int attribute) const { return !Owns(attribute) || !m_defined[attribute]; }
+bool xlsFormat::isUndefined(int attribute) const { return !Owns(attribute) || !m_defined[FlagOf(attribute)]; }
 
 void xlsFormat::setUndefined(int attribute, bool undefined)
 {
     if (Owns(attribute)) {
-        m_defined[attribute] = !undefined;
+        m_defined[FlagOf(attribute)] = !undefined;
     }
 }
 
@@ -66,7 +66,7 @@ void xlsFormat::setAllDefined(bool defined)
 {
     for (int a = 0; a < kAttributeCount; ++a) {
         if (Owns(a)) {
-            m_defined[a] = defined;
+            m_defined[FlagOf(a)] = defined;
         }
     }
 }
@@ -236,7 +236,6 @@ int xlsFormat::setValueFormat(const BString& code, int flags)
         return 0;
     }
     m_valueFormat = std::move(parsed);
-    m_defined[kNumberFormat2] = true;
     Define(kNumberFormat, kNumberGroup);
     return 1;
 }
@@ -420,9 +419,7 @@ void xlsCellFormat::setLocked(bool on)
 void xlsCellFormat::setNumberFormatIndex(int index)
 {
     m_numberFormatIndex = index;
-    m_defined[kNumberFormat] = true;
-    m_defined[kNumberFormat2] = true;
-    m_groupUsed[kNumberGroup] = true;
+    Define(kNumberFormat, kNumberGroup);
 }
 
 bool xlsCellFormat::setValidationRule(xlsBook* book, const BString& text, int row, int col)
@@ -569,7 +566,6 @@ void xlsCellFormat::addCellFormat(const xlsSSFormat* xf, int row, int col)
         differs(kPatternBG, fill->getBackground() != m_patternBGIndex);
     }
     differs(kNumberFormat, xf->getValueFormatIndex() != m_numberFormatIndex);
-    differs(kNumberFormat2, xf->getValueFormatIndex() != m_numberFormatIndex);
     const xlsValidationRule* rule = m_book->getValidationRule(xf);
     differs(kValidationFormula, (rule != nullptr ? rule->getFormula() : nullptr) != m_ruleSource);
     differs(kValidationText, (rule != nullptr ? rule->getText() : BString()) != m_ruleText);

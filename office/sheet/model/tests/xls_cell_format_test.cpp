@@ -194,6 +194,53 @@ TEST_F(CellFormats, SettersRefuseWhatIsOutOfRange)
     EXPECT_EQ(state.getFontSize(), 210);
 }
 
+// Attribute numbers 16 and 17 both name the number format: whatever defines or undefines
+// one does so for the other, and an undefined one keeps the cells' own formats.
+TEST_F(CellFormats, TheNumberFormatAnswersToBothItsNumbers)
+{
+    auto book = NewBook();
+    xlsSheet* sheet = book->getSheet(0);
+    auto* percent = static_cast<xlsSSFormat*>(book->getFormat(xlsSheet::kDefaultXf)->clone(nullptr));
+    percent->setValueFormatIndex(9);
+    const int percentXf = book->newFormat(percent);
+    sheet->setNumber(0, 0, 1);
+    sheet->setNumber(0, 1, 2);
+    sheet->getCell(0, 1)->setFormat(percentXf);
+    auto bothUndefined = [](const xlsCellFormat& state, bool undefined) {
+        EXPECT_EQ(state.isUndefined(xlsFormat::kNumberFormat), undefined);
+        EXPECT_EQ(state.isUndefined(xlsFormat::kNumberFormat2), undefined);
+    };
+    {
+        SCOPED_TRACE("read from one cell, then from cells of two formats");
+        bothUndefined(xlsCellFormat(sheet, 0, 0, 0, 0), false);
+        bothUndefined(xlsCellFormat(sheet, 0, 0, 0, 1), true);
+    }
+    xlsCellFormat state(sheet, 0, 0, 0, 0);
+    {
+        SCOPED_TRACE("set by a setter, then through either number");
+        state.init();
+        ASSERT_EQ(state.setValueFormat(BString("0.00")), 1);
+        bothUndefined(state, false);
+        state.setUndefined(xlsFormat::kNumberFormat2, true);
+        bothUndefined(state, true);
+        state.setUndefined(xlsFormat::kNumberFormat, false);
+        bothUndefined(state, false);
+        state.setAllDefined(false);
+        bothUndefined(state, true);
+        state.setNumberFormatIndex(2);  // "0.00", the text set above
+        bothUndefined(state, false);
+    }
+    // Undefined under its second number, the state's format reaches no cell.
+    state.setUndefined(xlsFormat::kNumberFormat2, true);
+    state.setCellFormats(sheet, 0, 0, 0, 1);
+    EXPECT_EQ(book->getFormat(sheet->getCell(0, 0))->getValueFormatIndex(), 0);
+    EXPECT_EQ(book->getFormat(sheet->getCell(0, 1))->getValueFormatIndex(), 9);
+    state.setUndefined(xlsFormat::kNumberFormat2, false);
+    state.setCellFormats(sheet, 0, 0, 0, 1);
+    EXPECT_EQ(book->getFormat(sheet->getCell(0, 0))->getValueFormatIndex(), 2);
+    EXPECT_EQ(book->getFormat(sheet->getCell(0, 1))->getValueFormatIndex(), 2);
+}
+
 TEST_F(CellFormats, AFontChangeOverSharedCellsMakesOneFormat)
 {
     auto book = NewBook();

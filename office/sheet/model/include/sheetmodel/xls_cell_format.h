@@ -40,6 +40,7 @@ public:
         kPatternFG = 14,
         kPatternBG = 15,
         kNumberFormat = 16,
+        // The number format under a second number: one flag answers to both.
         kNumberFormat2 = 17,
         kValidationFormula = 18,
         kValidationText = 19,
@@ -123,7 +124,7 @@ public:
 
     virtual bool isUndefined(int attribute) const;
     virtual void setUndefined(int attribute, bool undefined);
-    // Every attribute number this kind of state owns (Owns) at once.
+    // Defines, or undefines, every attribute number this kind of state owns.
     virtual void setAllDefined(bool defined);
     virtual void init();
     virtual void useAllFormats();
@@ -135,6 +136,8 @@ public:
 protected:
     // Whether the attribute number belongs to this kind of state.
     virtual bool Owns(int attribute) const;
+    // The defined flag an owned attribute number keeps its state in.
+    static int FlagOf(int attribute) { return attribute == kNumberFormat2 ? kNumberFormat : attribute; }
     void Define(int attribute, int group);
     std::unique_ptr<xlsValueFormat>& ValueFormatSlot() { return m_valueFormat; }
 
