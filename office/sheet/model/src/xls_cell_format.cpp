@@ -334,6 +334,12 @@ void xlsCellFormat::useAllFormats()
     m_cellGroupUsed.fill(true);
 }
 
+void xlsCellFormat::DefineCell(int attribute, CellGroup group)
+{
+    m_defined[attribute] = true;
+    m_cellGroupUsed[group] = true;
+}
+
 void xlsCellFormat::setDef()
 {
     m_horizontal = 0;
@@ -358,30 +364,26 @@ void xlsCellFormat::setDef()
 void xlsCellFormat::setHorizontalAlignment(int alignment)
 {
     m_horizontal = static_cast<int16_t>(alignment);
-    m_defined[kHorizontal] = true;
-    m_cellGroupUsed[kAlignmentGroup] = true;
+    DefineCell(kHorizontal, kAlignmentGroup);
 }
 
 void xlsCellFormat::setVerticalAlignment(int alignment)
 {
     m_vertical = static_cast<int16_t>(alignment);
-    m_defined[kVertical] = true;
-    m_cellGroupUsed[kAlignmentGroup] = true;
+    DefineCell(kVertical, kAlignmentGroup);
 }
 
 void xlsCellFormat::setWrap(bool on)
 {
     m_wrap = on;
-    m_defined[kWrap] = true;
-    m_cellGroupUsed[kAlignmentGroup] = true;
+    DefineCell(kWrap, kAlignmentGroup);
 }
 
 void xlsCellFormat::setBorderStyle(int side, int style)
 {
     side %= 6;
     m_borderStyle[side] = static_cast<int16_t>(style);
-    m_defined[kBorderStyle + side] = true;
-    m_cellGroupUsed[kBorderGroup] = true;
+    DefineCell(kBorderStyle + side, kBorderGroup);
 }
 
 void xlsCellFormat::setBorderColor(int side, int32_t rgb)
@@ -389,8 +391,7 @@ void xlsCellFormat::setBorderColor(int side, int32_t rgb)
     side %= 6;
     m_borderColor[side] = rgb;
     m_borderIsRGB[side] = true;
-    m_defined[kBorderColor + side] = true;
-    m_cellGroupUsed[kBorderGroup] = true;
+    DefineCell(kBorderColor + side, kBorderGroup);
 }
 
 void xlsCellFormat::setBorderColorIndex(int side, int index)
@@ -398,22 +399,19 @@ void xlsCellFormat::setBorderColorIndex(int side, int index)
     side %= 6;
     m_borderColorIndex[side] = index;
     m_borderIsRGB[side] = false;
-    m_defined[kBorderColor + side] = true;
-    m_cellGroupUsed[kBorderGroup] = true;
+    DefineCell(kBorderColor + side, kBorderGroup);
 }
 
 void xlsCellFormat::setHidden(bool on)
 {
     m_hidden = on;
-    m_defined[kHidden] = true;
-    m_cellGroupUsed[kProtectionGroup] = true;
+    DefineCell(kHidden, kProtectionGroup);
 }
 
 void xlsCellFormat::setLocked(bool on)
 {
     m_locked = on;
-    m_defined[kLocked] = true;
-    m_cellGroupUsed[kProtectionGroup] = true;
+    DefineCell(kLocked, kProtectionGroup);
 }
 
 void xlsCellFormat::setNumberFormatIndex(int index)
@@ -434,8 +432,7 @@ bool xlsCellFormat::setValidationRule(xlsBook* book, const BString& text, int ro
     m_ruleText = text;
     m_ruleRow = row;
     m_ruleCol = col;
-    m_defined[kValidationFormula] = true;
-    m_cellGroupUsed[kValidationGroup] = true;
+    DefineCell(kValidationFormula, kValidationGroup);
     return true;
 }
 

@@ -254,6 +254,8 @@ protected:
     bool Owns(int attribute) const override;
 
 private:
+    // Marks a cell-only attribute defined and its group in use, as every setter does.
+    void DefineCell(int attribute, CellGroup group);
     // The style and colour index of a side of the format at a position, the neighbour's
     // facing side standing in for a side without a line.
     void EffectiveSide(int row, int col, int side, int* style, int* colour) const;
