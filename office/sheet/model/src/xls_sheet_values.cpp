@@ -248,12 +248,7 @@ void xlsSheet::getText(int row, int col, bool recalcFirst, xlsCharBuffer* buffer
     }
 }
 
-BString xlsSheet::getText(int row, int col)
-{
-    xlsCharBuffer text;
-    getText(row, col, true, &text);
-    return text.toString();
-}
+BString xlsSheet::getText(int row, int col) { return getString(row, col, true); }
 
 BString xlsSheet::getString(int row, int col, bool recalcFirst)
 {
