@@ -292,30 +292,30 @@ std::string ShownCells(int rows, int cols)
 }
 
 // The host's files, each read handing over at most a few hundred bytes, as a slow device
-// may: a read that fails at byte N is the nth read.
-constexpr long kPieceBytes = 509;
+// may: the nth read is the one at byte 509 x (n - 1).
+constexpr long kShortReadBytes = 509;
 const porting::FileBackEnd* g_wholeReads = nullptr;
-int ReadAPiece(void* buffer, long bytes, BFileObject* file)
+int ReadShort(void* buffer, long bytes, BFileObject* file)
 {
-    return g_wholeReads->read(buffer, std::min(bytes, kPieceBytes), file);
+    return g_wholeReads->read(buffer, std::min(bytes, kShortReadBytes), file);
 }
 
-class PieceReads {
+class ShortReads {
 public:
-    PieceReads() : m_before(porting::FileBackEndInUse())
+    ShortReads() : m_before(porting::FileBackEndInUse())
     {
         g_wholeReads = m_before;
-        m_pieces = *m_before;
-        m_pieces.read = ReadAPiece;
-        porting::UseFileBackEnd(&m_pieces);
+        m_shortReads = *m_before;
+        m_shortReads.read = ReadShort;
+        porting::UseFileBackEnd(&m_shortReads);
     }
-    ~PieceReads() { porting::UseFileBackEnd(m_before); }
-    PieceReads(const PieceReads&) = delete;
-    PieceReads& operator=(const PieceReads&) = delete;
+    ~ShortReads() { porting::UseFileBackEnd(m_before); }
+    ShortReads(const ShortReads&) = delete;
+    ShortReads& operator=(const ShortReads&) = delete;
 
 private:
     const porting::FileBackEnd* m_before;
-    porting::FileBackEnd m_pieces{};
+    porting::FileBackEnd m_shortReads{};
 };
 
 // A CSV file whose read or seek fails, at byte N or from there on, opens whole or not at
@@ -348,7 +348,7 @@ TEST_F(FrameTest, ACsvFileWhoseReadFailsOpensWholeOrNotAtAll)
         const std::string expected = ShownCells(table.rows, 3);
         DezizEvavido_Close_Xls();
         whole.Release();
-        const PieceReads pieces;
+        const ShortReads shortReads;
         for (const porting::FileCall call : {porting::FileCall::Read, porting::FileCall::Seek}) {
             const case_sample::Steps spread = case_sample::Spread("CsvReadFailures", 5);
             constexpr long kFirstSteps = 2;
@@ -386,8 +386,8 @@ TEST_F(FrameTest, ACsvFileWhoseReadFailsOpensWholeOrNotAtAll)
                         break;
                     }
                 }
-                EXPECT_GT(n, call == porting::FileCall::Read ? table.text.size() / kPieceBytes : 2)
-                    << "each piece of the file and each seek back takes a call of its own";
+                EXPECT_GT(n, call == porting::FileCall::Read ? table.text.size() / kShortReadBytes : 2)
+                    << "each short read and each seek back is a call of its own";
             }
         }
     }
