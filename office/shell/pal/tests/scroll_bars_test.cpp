@@ -427,6 +427,53 @@ TEST_F(ScrollBars, AScrollKeyFindsTheWindowWithItsBar)
     });
 }
 
+// The virtual mouse scrolls only a valid window marked for it, and only along a bar it has.
+TEST_F(ScrollBars, TheVirtualMouseScrollsOnlyAMarkedWindowAlongItsBar)
+{
+    OnDevice([&] {
+        Up();
+        pal::RegisterClasses();
+        constexpr int kBothBars = 0x10 | 0x40;
+        palCWindow* marked = Make("marked", {10, 10, 109, 109}, kBothBars | palwin::kStyleVirtualMouse);
+        palCWindow* plain = Make("plain", {120, 10, 219, 109}, kBothBars);
+        palCWindow* upright = Make("upright", {10, 120, 109, 219}, 0x10 | palwin::kStyleVirtualMouse);
+        ASSERT_NE(marked->VScrollBar(), nullptr);
+        ASSERT_NE(marked->HScrollBar(), nullptr);
+        struct Case {
+            const char* what;
+            palCWindow* window;
+            uint32_t key;
+            bool scrolls;
+        };
+        const Case cases[] = {
+            {"marked, up", marked, 14, true},
+            {"marked, down", marked, 15, true},
+            {"marked, left", marked, 16, true},
+            {"marked, right", marked, 17, true},
+            {"marked, not a scroll key", marked, 13, false},
+            {"marked, not a scroll key", marked, 18, false},
+            {"marked, no key", marked, 0, false},
+            {"not marked", plain, 14, false},
+            {"not marked", plain, 16, false},
+            {"marked, vertical bar only: up", upright, 15, true},
+            {"marked, vertical bar only: left", upright, 16, false},
+            {"no window", nullptr, 14, false},
+        };
+        for (const Case& c : cases) {
+            EXPECT_EQ(applet->IsEnableVMScroll(c.window, c.key), c.scrolls) << c.what << ", key " << c.key;
+        }
+        // A window that is gone is not looked at (ASan catches a read of it).
+        auto* gone = new palCWindow;
+        gone->AddRef();
+        tq_tagRECT area{10, 10, 109, 109};
+        ASSERT_EQ(gone->CreateWindow(kBothBars | palwin::kStyleVirtualMouse, &area, nullptr, 0), palwin::kOk);
+        ASSERT_TRUE(applet->IsEnableVMScroll(gone, 14));
+        gone->DestroyWindow();
+        gone->Release();
+        EXPECT_FALSE(applet->IsEnableVMScroll(gone, 14)) << "no longer a valid window";
+    });
+}
+
 }  // namespace
 
 // A canvas near the largest size: the thumb stays inside its track at both ends, and a drag

@@ -817,6 +817,43 @@ TEST_F(WindowRouting, ScrollBarStylesSayWhichBarsAreSmall)
 
 namespace {
 
+// The root document window is the outermost window that can take the focus whose text begins
+// with the document text; none while no such window can take it.
+TEST_F(WindowRouting, TheRootDocumentWindowIsTheOutermostDocumentThatCanTakeTheFocus)
+{
+    OnDevice([&] {
+        Up();
+        const auto titled = [](palCWindow* w, const char* text) {
+            std::string copy = text;
+            w->SetWindowText(copy.data());
+            return w;
+        };
+        EXPECT_EQ(applet->GetRootDocumentWindow(), nullptr) << "no window at all";
+        palCWindow* frame = titled(Make("frame", {0, 0, 199, 199}), "QuorlinFrame");
+        palCWindow* hidden = titled(Make("hidden", {0, 0, 99, 99}, 0, frame, false), "QuorlinDocumentHidden");
+        palCWindow* disabled = titled(Make("disabled", {0, 0, 99, 99}, 0, frame), "QuorlinDocument");
+        disabled->EnableWindow(0);
+        palCWindow* holder = Make("holder", {0, 0, 99, 99}, palwin::kStyleDisabled, frame);
+        titled(Make("underDisabled", {0, 0, 49, 49}, 0, holder), "QuorlinDocument");
+        titled(Make("short", {0, 0, 99, 99}, 0, frame), "QuorlinDocumen");
+        EXPECT_EQ(applet->GetRootDocumentWindow(), nullptr)
+            << "hidden, disabled, under a disabled parent, or a text one short of the prefix";
+
+        palCWindow* document = titled(Make("document", {0, 0, 199, 199}, 0, frame), "QuorlinDocument:1");
+        titled(Make("inner", {0, 0, 99, 99}, 0, document), "QuorlinDocument:2");
+        palCWindow* popup = titled(Make("popup", {0, 0, 99, 99}, palwin::kStylePopup, root), "QuorlinDocument:3");
+        EXPECT_EQ(applet->GetRootDocumentWindow(), document) << "the outermost, normal children before popups";
+        hidden->ShowWindow(1, 0);
+        EXPECT_EQ(applet->GetRootDocumentWindow(), document) << "a window shown later stands after it";
+        document->EnableWindow(0);
+        EXPECT_EQ(applet->GetRootDocumentWindow(), hidden) << "the disabled document and what it holds drop out";
+        hidden->ShowWindow(0, 0);
+        EXPECT_EQ(applet->GetRootDocumentWindow(), popup) << "popups after every normal child";
+        popup->DestroyWindow();
+        EXPECT_EQ(applet->GetRootDocumentWindow(), nullptr) << "the last one gone";
+    });
+}
+
 // The applet hands out the window under a point with a reference; the virtual mouse sees only
 // windows marked for it; with nothing there the root is the answer.
 TEST_F(WindowRouting, TheWindowUnderAPointIsHandedOutCounted)

@@ -197,6 +197,8 @@ public:
     tq_tagPOINT ScreenPosition() const { return screen_; }
     tq_tagPOINT ViewportOrigin() const { return viewport_; }
     long UserData() const { return userData_; }
+    // The window text, null when none is set.
+    const char* Text() const { return text_; }
     long ZOrder() const { return zOrder_; }
     int16_t RefCount() const { return refs_; }
     palCWindow* Parent() const { return parent_; }
