@@ -963,7 +963,12 @@ tqResult palCDC::BitBlt(palCImage* image, tq_tagPOINT* at, tq_tagSIZE* size, int
     const tq_tagRECT destination{at->x + origin_.x, at->y + origin_.y, at->x + origin_.x + size->cx - 1,
                                  at->y + origin_.y + size->cy - 1};
     SetScaledClip(Cut(kept, destination));
-    const tqResult copied = image->BitBlt(dc_, Mapped(*at), *size, sourceX, sourceY);
+    const tq_tagPOINT onTarget = Mapped(*at);
+    // A window's picture learns where it lies on the screen (a frame buffer's target stands
+    // at the buffer's window); an image context's copy is no window's.
+    const tq_tagPOINT onScreen{onTarget.x + targetAt_.x, onTarget.y + targetAt_.y};
+    const tqResult copied =
+        image->BitBlt(dc_, onTarget, *size, sourceX, sourceY, window_ != nullptr ? &onScreen : nullptr);
     SetScaledClip(kept);
     return copied;
 }
