@@ -25,24 +25,12 @@ using namespace palwin;
 
 namespace {
 
+using palgeometry::Cut;
+using palgeometry::kNothing;
+using palgeometry::Meets;
+using palgeometry::Moved;
+
 constexpr tqResult kNotPrepared = 0x80320100u;
-
-// A rectangle that meets nothing (its right left of its left).
-constexpr tq_tagRECT kNothing = {0, 0, -1, -1};
-
-bool Meets(const tq_tagRECT& a, const tq_tagRECT& b)
-{
-    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
-}
-
-// The intersection, or kNothing when they do not meet.
-tq_tagRECT Cut(const tq_tagRECT& a, const tq_tagRECT& b)
-{
-    if (!Meets(a, b)) {
-        return kNothing;
-    }
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-}
 
 tqRect Spanned(const tq_tagPOINT& a, const tq_tagPOINT& b, int32_t widen)
 {
@@ -240,7 +228,7 @@ void palCDC::SetRevisionClip(unsigned char limitToSelf)
     if (limitToSelf != 0 && (window_->Style() & kStyleOwnerDrawBorder) == 0) {
         // The inside of the borders.
         const palCWindow::BorderWidths b = window_->GetBorderWidths();
-        whole = tqRect(whole.left + b.left, whole.top + b.top, whole.right - b.right, whole.bottom - b.bottom);
+        whole.DeflateRect(b.left, b.top, b.right, b.bottom);
     }
     SetClipRect(&whole, limitToSelf);
 }
@@ -254,8 +242,7 @@ tq_tagRECT palCDC::ParentLimitClip() const
         allowed = Cut(allowed, window_->PendingInvalidRect());
     }
     // In the target's coordinates.
-    return {allowed.left - targetAt_.x, allowed.top - targetAt_.y, allowed.right - targetAt_.x,
-            allowed.bottom - targetAt_.y};
+    return OnTarget(allowed);
 }
 
 void palCDC::SetScaledClip(const tq_tagRECT& clip)
@@ -289,9 +276,7 @@ tqResult palCDC::ClearClipRect()
     }
     if (window_ != nullptr) {
         // No borders yet: the client area is the whole window.
-        const tq_tagRECT visible = window_->VisibleRect();
-        clip_ = tqRect(visible.left - targetAt_.x, visible.top - targetAt_.y, visible.right - targetAt_.x,
-                       visible.bottom - targetAt_.y);
+        clip_ = OnTarget(window_->VisibleRect());
     }
     tqRect scaled(clip_);
     pal_ApplyZoom(scale_, &scaled);
@@ -307,7 +292,7 @@ tqResult palCDC::GetClipRect(tq_tagRECT* out)
     if (out == nullptr) {
         return kBadArgument;
     }
-    *out = {clip_.left - origin_.x, clip_.top - origin_.y, clip_.right - origin_.x, clip_.bottom - origin_.y};
+    *out = InContent(clip_);
     return kOk;
 }
 
@@ -361,15 +346,17 @@ bool palCDC::IsValidRect(const tq_tagRECT& rect) const
         return false;
     }
     if (window_ == nullptr) {
-        const tq_tagRECT bounds = ImageBounds();
-        return Meets(rect, {bounds.left - origin_.x, bounds.top - origin_.y, bounds.right - origin_.x,
-                            bounds.bottom - origin_.y});
+        return Meets(rect, InContent(ImageBounds()));
     }
     const tq_tagPOINT scrolled = window_->ViewportOrigin();
     const tq_tagRECT content{scrolled.x, scrolled.y, scrolled.x + window_->WindowRect().Width() - 1,
                              scrolled.y + window_->WindowRect().Height() - 1};
     return Meets(rect, content);
 }
+
+tqRect palCDC::InContent(const tq_tagRECT& onTarget) const { return Moved(onTarget, {-origin_.x, -origin_.y}); }
+
+tqRect palCDC::OnTarget(const tq_tagRECT& onScreen) const { return Moved(onScreen, {-targetAt_.x, -targetAt_.y}); }
 
 tq_tagPOINT palCDC::Mapped(tq_tagPOINT p) const
 {
@@ -380,7 +367,7 @@ tq_tagPOINT palCDC::Mapped(tq_tagPOINT p) const
 
 tqRect palCDC::Mapped(const tq_tagRECT& r) const
 {
-    tqRect moved(r.left + origin_.x, r.top + origin_.y, r.right + origin_.x, r.bottom + origin_.y);
+    tqRect moved = Moved(r, origin_);
     pal_ApplyZoom(scale_, &moved);
     return moved;
 }
@@ -776,7 +763,7 @@ tqResult palCDC::Unmapped(tqResult (*read)(PL_DC, tq_tagRECT*), tq_tagRECT* out)
     tqRect bound;
     const tqResult result = read(dc_, &bound);
     pal_ApplyZoom(scale_, &bound, true);
-    *out = {bound.left - origin_.x, bound.top - origin_.y, bound.right - origin_.x, bound.bottom - origin_.y};
+    *out = InContent(bound);
     return result == pl::kOk ? kOk : kFailed;
 }
 

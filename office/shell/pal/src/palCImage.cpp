@@ -12,6 +12,7 @@
 #include "pal/palCApplet.h"
 #include "pal/palCWindow.h"
 #include "pal/ref_counted.h"
+#include "pal/window_geometry.h"
 #include "pal/window_results.h"
 #include "shell_graphics/palCImageStream.h"
 #include "shell_graphics/palCStream.h"
@@ -683,8 +684,7 @@ tqResult palCImage::QueryInterface(ECLSID id, void** out)
 
 tqResult palCImage::SetDIBits(int kind, const uint8_t* data, int size, const tq_tagRECT* rect)
 {
-    if (kind == kEmptyKind && data == nullptr &&
-        (rect == nullptr || rect->right < rect->left || rect->bottom < rect->top)) {
+    if (kind == kEmptyKind && data == nullptr && (rect == nullptr || palgeometry::HoldsNoPixel(*rect))) {
         return kBadArgument;
     }
     format_ = kind;
