@@ -486,30 +486,33 @@ void palCWindow::SetViewPort2PointProcess()
 
 int32_t palCWindow::LineStep()
 {
+    // The default text's line height does not change under a window: measured once, the first
+    // time it can be.
+    if (lineStep_ > 0) {
+        return lineStep_;
+    }
     palCDC* dc = palCDC::FromPool();
     if (dc == nullptr) {
         return 0;
     }
     dc->AddRef();
-    int32_t step = 0;
-    if (!!common::Succeeded(dc->PrepareDC(this, 0, 0))) {
+    if (common::Succeeded(dc->PrepareDC(this, 0, 0))) {
         auto* font = new palCFont;
         font->AddRef();
         PAL_FONT_STYLE style{};
         style.size = 13;
-        if (!!common::Succeeded(font->CreateFont(&style))) {
-            const uint16_t p[] = {'p', 0};
-            tq_tagSIZE size{0, 0};
-            if (!!common::Succeeded(
-                    dc->MeasureUnicodeText(font, p, 0, 1, &size, static_cast<EPAL_WHITESPACE_COLLAPSING>(0)))) {
-                step = size.cy;
-            }
+        const uint16_t p[] = {'p', 0};
+        tq_tagSIZE size{0, 0};
+        if (common::Succeeded(font->CreateFont(&style)) &&
+            common::Succeeded(
+                dc->MeasureUnicodeText(font, p, 0, 1, &size, static_cast<EPAL_WHITESPACE_COLLAPSING>(0)))) {
+            lineStep_ = size.cy;
         }
         font->Release();
         dc->ReleaseDC();
     }
     dc->Release();
-    return step;
+    return lineStep_;
 }
 
 namespace {

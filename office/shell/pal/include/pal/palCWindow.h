@@ -340,7 +340,8 @@ private:
     // Each bar's range becomes the canvas extent and its position the origin.
     void UpdateBarRanges();
     void InvalidateInnerWindows();
-    // The line step of scrolling: the height of a line of the default text.
+    // The line step of scrolling: the height of a line of the default text (0 while it
+    // cannot be measured).
     int32_t LineStep();
     tqResult ScrollRows(bool vertical, uint32_t code);
     // A vertical thumb dragged so that its top is at `y` in the bar.
@@ -391,6 +392,7 @@ private:
     long savedBarData_ = 0;
     bool hasSavedBarData_ = false;
     tq_tagPOINT dragAnchor_ = {0, 0};
+    int32_t lineStep_ = 0;
 };
 
 namespace palwin {
