@@ -323,10 +323,11 @@ TEST_F(WindowRouting, TheSkinManagerKeepsSkinsHandlersAndLimits)
         };
         uint32_t words[32] = {};
         const Word defaults[] = {
-            {kSkinButton, 1, 0xDCDCDC},     {kSkinButton, 26, 0x8D8D8D},   {kSkinCheckBox, 12, 0xFFFFFF},
-            {kSkinCombo, 14, 0x7D097EFA},   {kSkinEditBox, 10, 0x7},       {kSkinListCtrl, 16, 0xAF3AC7FF},
-            {kSkinListCtrl, 17, 0},         {kSkinMsgBox, 4, 0xFFDDDD},    {kSkinRadioButton, 18, 0xFFFFFF},
-            {kSkinScrollBar, 20, 0xFFDDDD}, {kSkinSpinCtrl, 13, 0x5B595C}, {kSkinStatic, 1, 0xFFDDDD},
+            {kSkinButton, 1, 0xDCDCDC},     {kSkinButton, 26, 0x8D8D8D},    {kSkinCheckBox, 12, 0xFFFFFF},
+            {kSkinCombo, 14, 0x7D097EFA},   {kSkinEditBox, 10, 0x7},        {kSkinListCtrl, 16, 0xAF3AC7FF},
+            {kSkinListCtrl, 17, 0},         {kSkinMsgBox, 4, 0xFFDDDD},     {kSkinRadioButton, 18, 0xFFFFFF},
+            {kSkinScrollBar, 11, 0xC65900}, {kSkinScrollBar, 20, 0xFFDDDD}, {kSkinSpinCtrl, 13, 0x5B595C},
+            {kSkinStatic, 1, 0xFFDDDD},
         };
         for (const Word& w : defaults) {
             std::fill(std::begin(words), std::end(words), 0xDEADBEEFu);
