@@ -953,7 +953,7 @@ tqResult palCDC::BitBlt(palCImage* image, tq_tagPOINT* at, tq_tagSIZE* size, int
     const tq_tagPOINT onTarget = Mapped(*at);
     // A window's picture learns where it lies on the screen (a frame buffer's target stands
     // at the buffer's window); an image context's copy is no window's.
-    const tq_tagPOINT onScreen{onTarget.x + targetAt_.x, onTarget.y + targetAt_.y};
+    const tq_tagPOINT onScreen{tqgeometry::Add(onTarget.x, targetAt_.x), tqgeometry::Add(onTarget.y, targetAt_.y)};
     const tqResult copied =
         image->BitBlt(dc_, onTarget, *size, sourceX, sourceY, window_ != nullptr ? &onScreen : nullptr);
     SetScaledClip(kept);

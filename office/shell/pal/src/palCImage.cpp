@@ -50,7 +50,7 @@ bool DocumentOffset(tq_tagPOINT* out)
     }
     const tq_tagPOINT at = document->ScreenPosition();
     const tq_tagPOINT origin = document->ViewportOrigin();
-    *out = {at.x - origin.x, at.y - origin.y};
+    *out = {tqgeometry::Sub(at.x, origin.x), tqgeometry::Sub(at.y, origin.y)};
     return true;
 }
 
@@ -598,7 +598,7 @@ void palCImage::SetImagePos(int zoom)
     zoom_ = zoom;
     tq_tagPOINT offset{};
     if (DocumentOffset(&offset)) {
-        tq_tagPOINT onScreen{offset.x + position_.x, offset.y + position_.y};
+        tq_tagPOINT onScreen{tqgeometry::Add(offset.x, position_.x), tqgeometry::Add(offset.y, position_.y)};
         pl_IImage_SetImagePos(handle_, &onScreen);
     }
 }
@@ -622,7 +622,7 @@ void palCImage::FinishBlit(const tq_tagPOINT* onScreen)
     // only rescales it.
     tq_tagPOINT offset{};
     if (DocumentOffset(&offset)) {
-        position_ = {onScreen->x - offset.x, onScreen->y - offset.y};
+        position_ = {tqgeometry::Sub(onScreen->x, offset.x), tqgeometry::Sub(onScreen->y, offset.y)};
         positionKnown_ = true;
     }
 }

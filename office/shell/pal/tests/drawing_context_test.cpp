@@ -747,6 +747,59 @@ TEST_F(DrawingContext, APictureIsPlacedInTheDocumentOnceAndAZoomRescalesIt)
     });
 }
 
+// A document above and left of the screen, and one scrolled near the end of the largest
+// canvas: the place is the canvas point, and a zoom there and back wraps as the phone does.
+TEST_F(DrawingContext, APictureKeepsItsPlaceInADocumentOffTheScreenOrFarDown)
+{
+    OnDevice([&] {
+        Open();
+        struct Case {
+            const char* what;
+            tq_tagRECT document;
+            int canvasHeight;
+            int scrolledTo;
+            tq_tagPOINT to;
+            tq_tagPOINT at150;
+        };
+        // At 150 -7.5 rounds to -7; far down the product keeps its low 25 bits.
+        const Case cases[] = {
+            {"left of and above the screen", {-40, -30, 159, 169}, 400, 20, {-5, 26}, {-7, 39}},
+            {"near the largest canvas", {10, -5, 109, 94}, 0x7FFFFFFF, 0x7FFFFF00, {5, 0x7FFFFF0A}, {8, -369}},
+        };
+        std::string title = "QuorlinDocument";
+        for (const Case& c : cases) {
+            palCWindow* document = Make(c.what, c.document);
+            document->SetWindowText(title.data());
+            ASSERT_EQ(applet->GetRootDocumentWindow(), document) << c.what;
+            ASSERT_EQ(document->SetCanvasSize(100, c.canvasHeight), palwin::kOk) << c.what;
+            ASSERT_EQ(document->SetViewPort(0, c.scrolledTo), palwin::kOk) << c.what;
+            palCDC* on = new palCDC;
+            on->AddRef();
+            ASSERT_EQ(on->PrepareDC(document, 0, 0), 0x40300000u) << c.what;
+            auto* image = new palCImage;
+            image->AddRef();
+            const tq_tagRECT sized{0, 0, 29, 19};
+            ASSERT_EQ(image->SetDIBits(palCImage::kEmptyKind, nullptr, 0, &sized), palwin::kOk);
+            tq_tagPOINT to = c.to;
+            tq_tagSIZE whole{30, 20};
+            ASSERT_EQ(on->BitBlt(image, &to, &whole, 0, 0), palwin::kOk) << c.what;
+            tq_tagPOINT at{};
+            ASSERT_TRUE(image->GetImagePos(&at)) << c.what;
+            EXPECT_EQ(at.x, c.to.x) << c.what;
+            EXPECT_EQ(at.y, c.to.y) << c.what;
+            image->SetImagePos(150);
+            ASSERT_TRUE(image->GetImagePos(&at)) << c.what;
+            EXPECT_EQ(at.x, c.at150.x) << c.what;
+            EXPECT_EQ(at.y, c.at150.y) << c.what;
+            image->Release();
+            on->ReleaseDC();
+            on->Release();
+            document->DestroyWindow();
+        }
+        Close();
+    });
+}
+
 TEST_F(DrawingContext, TheClipReadsBackUnscaledInContentCoordinates)
 {
     OnDevice([&] {
