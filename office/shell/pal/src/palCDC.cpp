@@ -29,6 +29,8 @@ using palgeometry::Cut;
 using palgeometry::kNothing;
 using palgeometry::Meets;
 using palgeometry::Moved;
+using tqgeometry::Add;
+using tqgeometry::Sub;
 
 constexpr tqResult kNotPrepared = 0x80320100u;
 
@@ -222,7 +224,9 @@ void palCDC::SetRevisionClip(unsigned char limitToSelf)
 {
     const tq_tagPOINT at = window_->ScreenPosition();
     const tq_tagPOINT scrolled = window_->ViewportOrigin();
-    origin_ = {at.x - scrolled.x - targetAt_.x, at.y - scrolled.y - targetAt_.y};
+    // Wraps as the phone's arithmetic does: a window above the screen over a canvas scrolled
+    // near its largest size has an origin past what an int holds.
+    origin_ = {Sub(Sub(at.x, scrolled.x), targetAt_.x), Sub(Sub(at.y, scrolled.y), targetAt_.y)};
     tqRect whole(scrolled.x, scrolled.y, scrolled.x + window_->WindowRect().Width() - 1,
                  scrolled.y + window_->WindowRect().Height() - 1);
     if (limitToSelf != 0 && (window_->Style() & kStyleOwnerDrawBorder) == 0) {
@@ -261,7 +265,7 @@ tqResult palCDC::SetClipRect(tq_tagRECT* rect, unsigned char)
     if (rect == nullptr) {
         return kBadArgument;
     }
-    tq_tagRECT clip{rect->left + origin_.x, rect->top + origin_.y, rect->right + origin_.x, rect->bottom + origin_.y};
+    tq_tagRECT clip = Moved(*rect, origin_);
     if (window_ != nullptr) {
         clip = Cut(ParentLimitClip(), clip);
     }
@@ -354,13 +358,19 @@ bool palCDC::IsValidRect(const tq_tagRECT& rect) const
     return Meets(rect, content);
 }
 
-tqRect palCDC::InContent(const tq_tagRECT& onTarget) const { return Moved(onTarget, {-origin_.x, -origin_.y}); }
+tqRect palCDC::InContent(const tq_tagRECT& onTarget) const
+{
+    return Moved(onTarget, {Sub(0, origin_.x), Sub(0, origin_.y)});
+}
 
-tqRect palCDC::OnTarget(const tq_tagRECT& onScreen) const { return Moved(onScreen, {-targetAt_.x, -targetAt_.y}); }
+tqRect palCDC::OnTarget(const tq_tagRECT& onScreen) const
+{
+    return Moved(onScreen, {Sub(0, targetAt_.x), Sub(0, targetAt_.y)});
+}
 
 tq_tagPOINT palCDC::Mapped(tq_tagPOINT p) const
 {
-    tq_tagPOINT moved{p.x + origin_.x, p.y + origin_.y};
+    tq_tagPOINT moved{Add(p.x, origin_.x), Add(p.y, origin_.y)};
     pal_ApplyZoom(scale_, &moved);
     return moved;
 }
@@ -939,21 +949,19 @@ tqResult palCDC::BitBlt(palCImage* image, tq_tagPOINT* at, tq_tagSIZE* size, int
     if (image == nullptr || at == nullptr || size == nullptr) {
         return kBadArgument;
     }
-    if (prepared_ == 0 || size->cx <= 0 || size->cy <= 0 ||
-        !IsValidRect({at->x, at->y, at->x + size->cx - 1, at->y + size->cy - 1})) {
+    if (prepared_ == 0 || size->cx <= 0 || size->cy <= 0 || !IsValidRect(tqRect(*at, *size))) {
         return kFailed;
     }
     drawn_ = 1;
     // The porting layer copies from the source point to the clip's edge: the clip is cut to
     // the destination for the copy.
     const tqRect kept = clip_;
-    const tq_tagRECT destination{at->x + origin_.x, at->y + origin_.y, at->x + origin_.x + size->cx - 1,
-                                 at->y + origin_.y + size->cy - 1};
+    const tq_tagRECT destination = Moved(tqRect(*at, *size), origin_);
     SetScaledClip(Cut(kept, destination));
     const tq_tagPOINT onTarget = Mapped(*at);
     // A window's picture learns where it lies on the screen (a frame buffer's target stands
     // at the buffer's window); an image context's copy is no window's.
-    const tq_tagPOINT onScreen{tqgeometry::Add(onTarget.x, targetAt_.x), tqgeometry::Add(onTarget.y, targetAt_.y)};
+    const tq_tagPOINT onScreen{Add(onTarget.x, targetAt_.x), Add(onTarget.y, targetAt_.y)};
     const tqResult copied =
         image->BitBlt(dc_, onTarget, *size, sourceX, sourceY, window_ != nullptr ? &onScreen : nullptr);
     SetScaledClip(kept);

@@ -765,6 +765,12 @@ TEST_F(DrawingContext, APictureKeepsItsPlaceInADocumentOffTheScreenOrFarDown)
         const Case cases[] = {
             {"left of and above the screen", {-40, -30, 159, 169}, 400, 20, {-5, 26}, {-7, 39}},
             {"near the largest canvas", {10, -5, 109, 94}, 0x7FFFFFFF, 0x7FFFFF00, {5, 0x7FFFFF0A}, {8, -369}},
+            {"above the screen near the largest canvas",
+             {10, -300, 109, -201},
+             0x7FFFFFFF,
+             0x7FFFFF00,
+             {5, 0x7FFFFF0A},
+             {8, -369}},
         };
         std::string title = "QuorlinDocument";
         for (const Case& c : cases) {
