@@ -171,9 +171,10 @@ public:
     // under the point or its first ancestor with such a bar, else the root; null without a
     // point window or a key.
     palCWindow* GetScrollableWindow(int x, int y, uint32_t key);
-    // The outermost window that can take the focus (shown and enabled, as are its ancestors)
-    // whose text begins with kDocumentText: the document view that takes the focus back and
-    // whose view port places pictures. Null when there is none.
+    // The first window in tree order (a window before what it holds, normal children before
+    // popups) that can take the focus (shown and enabled, as are its ancestors) and whose text
+    // begins with kDocumentText: the document view whose view port places pictures. Null when
+    // there is none.
     static constexpr char kDocumentText[] = "QuorlinDocument";
     palCWindow* GetRootDocumentWindow() const;
     // Whether the virtual mouse may scroll `window` for a scroll key: a valid window marked
