@@ -222,6 +222,54 @@ TEST_F(ScrollBars, CommandsMoveTheOriginByWholeLinesWithinTheCanvas)
     });
 }
 
+// A window no context can be prepared on refuses every command, though it measured its line
+// step before; once it can be drawn on again, it scrolls by the same step.
+TEST_F(ScrollBars, AWindowNoContextCanBePreparedOnDoesNotScroll)
+{
+    const std::filesystem::path folder = HostFile(kFontFolder);
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file("/usr/share/fonts/truetype/nanum/NanumGothic.ttf", folder / kKoreanFontFile);
+    OnDevice([&] {
+        Up();
+        pal::RegisterClasses();
+        palCWindow* w = Make("w", {0, 0, 99, 99});
+        ASSERT_EQ(w->SetCanvasSize(1000, 1000), palwin::kOk);
+        ASSERT_EQ(w->OnScrolling(palbar::kLineDown, 0), palwin::kOk);
+        const int step = w->ViewportOrigin().y;
+        ASSERT_GT(step, 0);
+        // Its tree painted into a buffer whose picture is gone: no context prepares on it.
+        auto* buffer = new palCMemFrameBuffer;
+        buffer->AddRef();
+        const tq_tagSIZE side{100, 100};
+        ASSERT_EQ(buffer->Create(&side), palwin::kCounted);
+        ASSERT_EQ(buffer->Image()->Load(nullptr), palwin::kOk);
+        w->SetAttachment(buffer);
+        w->SetViewPort(5 * step, step);
+        const struct {
+            const char* name;
+            uint32_t code;
+            uint32_t position;
+        } commands[] = {
+            {"line down", palbar::kLineDown, 0},
+            {"page up", palbar::kPageUp, 0},
+            {"line right", palbar::kLineRight, 0},
+            {"thumb press", palbar::kHorizontalPress, palwin::PackPoint(40, 7)},
+            {"horizontal drag", palbar::kHorizontalDrag, palwin::PackPoint(52, 7)},
+            {"vertical drag", palbar::kVerticalDrag, palwin::PackPoint(7, 60)},
+        };
+        for (const auto& c : commands) {
+            EXPECT_EQ(w->OnScrolling(c.code, c.position), palwin::kFailed) << c.name;
+            EXPECT_EQ(w->ViewportOrigin().x, 5 * step) << c.name;
+            EXPECT_EQ(w->ViewportOrigin().y, step) << c.name;
+        }
+        w->SetAttachment(nullptr);
+        ASSERT_EQ(w->OnScrolling(palbar::kLineDown, 0), palwin::kOk);
+        EXPECT_EQ(w->ViewportOrigin().y, 2 * step);
+        buffer->Release();
+        palCFontManager::StaticFreeInstance();
+    });
+}
+
 // Bars come and go with the canvas and the style, sit inside the borders (at the left with
 // style 0x200, the horizontal one after it), have a corner between them, and a bar made again
 // gets back the handler and the data its caller gave the one before.

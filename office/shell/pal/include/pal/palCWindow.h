@@ -340,9 +340,11 @@ private:
     // Each bar's range becomes the canvas extent and its position the origin.
     void UpdateBarRanges();
     void InvalidateInnerWindows();
-    // The line step of scrolling: the height of a line of the default text (0 while it
-    // cannot be measured).
+    // The line step of scrolling: the height of a line of the default text; 0 while it
+    // cannot be measured, -1 when no context can be prepared on the window.
     int32_t LineStep();
+    // The default text's line height through `dc` (0 when it cannot be measured).
+    static int32_t MeasureLineStep(palCDC* dc);
     tqResult ScrollRows(bool vertical, uint32_t code);
     // A vertical thumb dragged so that its top is at `y` in the bar.
     void DragTo(int32_t y);
