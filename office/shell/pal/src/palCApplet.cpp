@@ -5,6 +5,7 @@
 #include "pal/palCEventManager.h"
 #include "pal/palCScrollBar.h"
 
+#include <cstring>
 #include <initializer_list>
 
 #include "common/component_heap.h"
@@ -699,6 +700,43 @@ void palCApplet::ReleaseWindow(palCWindow* window)
     DelObjectWindow(window);
 }
 
+namespace {
+
+// Keys 14 and 15 scroll vertically, 16 and 17 horizontally.
+bool IsScrollKey(uint32_t key) { return key >= 14 && key <= 17; }
+
+// The bar of `window` that a scroll key moves; null for another key or without that bar.
+palCScrollBar* BarForKey(const palCWindow* window, uint32_t key)
+{
+    if (!IsScrollKey(key)) {
+        return nullptr;
+    }
+    return key <= 15 ? window->VScrollBar() : window->HScrollBar();
+}
+
+// The first window of `window`'s subtree, in tree order (the window, its normal children,
+// then its popups), that can take the focus and whose text begins with `text`.
+palCWindow* FirstFocusableWithText(palCWindow* window, const char* text)
+{
+    if (!window->IsShown() || !window->IsEnabled()) {
+        return nullptr;
+    }
+    const char* own = window->Text();
+    if (own != nullptr && std::strncmp(own, text, std::strlen(text)) == 0) {
+        return window;
+    }
+    for (const tqVoidList* list : {&window->NormalChildren(), &window->PopupChildren()}) {
+        for (int k = 0; k < list->GetCount(); ++k) {
+            if (palCWindow* found = FirstFocusableWithText(WindowAt(*list, k), text)) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 palCWindow* palCApplet::GetWindowFromPoint(int x, int y, uint32_t key)
 {
     if (palCWindow* scrolled = GetScrollableWindow(x, y, key)) {
@@ -718,16 +756,26 @@ palCWindow* palCApplet::GetScrollableWindow(int x, int y, uint32_t key)
         return nullptr;
     }
     palCWindow* window = root_->GetWindowFromPoint(x, y);
-    if (window == nullptr || key < 14 || key > 17) {
+    if (window == nullptr || !IsScrollKey(key)) {
         return window;
     }
-    const bool vertical = key <= 15;
     for (; window != nullptr && window != root_; window = window->Parent()) {
-        if ((vertical ? window->VScrollBar() : window->HScrollBar()) != nullptr) {
+        if (BarForKey(window, key) != nullptr) {
             return window;
         }
     }
     return root_;
+}
+
+palCWindow* palCApplet::GetRootDocumentWindow() const
+{
+    return root_ != nullptr ? FirstFocusableWithText(root_, kDocumentText) : nullptr;
+}
+
+bool palCApplet::IsEnableVMScroll(palCWindow* window, uint32_t key) const
+{
+    return window != nullptr && IsValidWindow(window) && (window->Style() & kStyleVirtualMouse) != 0 &&
+           BarForKey(window, key) != nullptr;
 }
 
 tqResult palCApplet::HandOutWindowAt(efIWindow** out, int x, int y, palCWindow* (palCWindow::*hitTest)(int, int))

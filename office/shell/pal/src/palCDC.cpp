@@ -25,24 +25,14 @@ using namespace palwin;
 
 namespace {
 
+using palgeometry::Cut;
+using palgeometry::kNothing;
+using palgeometry::Meets;
+using palgeometry::Moved;
+using tqgeometry::Add;
+using tqgeometry::Sub;
+
 constexpr tqResult kNotPrepared = 0x80320100u;
-
-// A rectangle that meets nothing (its right left of its left).
-constexpr tq_tagRECT kNothing = {0, 0, -1, -1};
-
-bool Meets(const tq_tagRECT& a, const tq_tagRECT& b)
-{
-    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
-}
-
-// The intersection, or kNothing when they do not meet.
-tq_tagRECT Cut(const tq_tagRECT& a, const tq_tagRECT& b)
-{
-    if (!Meets(a, b)) {
-        return kNothing;
-    }
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-}
 
 tqRect Spanned(const tq_tagPOINT& a, const tq_tagPOINT& b, int32_t widen)
 {
@@ -234,13 +224,15 @@ void palCDC::SetRevisionClip(unsigned char limitToSelf)
 {
     const tq_tagPOINT at = window_->ScreenPosition();
     const tq_tagPOINT scrolled = window_->ViewportOrigin();
-    origin_ = {at.x - scrolled.x - targetAt_.x, at.y - scrolled.y - targetAt_.y};
+    // Wraps as the phone's arithmetic does: a window above the screen over a canvas scrolled
+    // near its largest size has an origin past what an int holds.
+    origin_ = {Sub(Sub(at.x, scrolled.x), targetAt_.x), Sub(Sub(at.y, scrolled.y), targetAt_.y)};
     tqRect whole(scrolled.x, scrolled.y, scrolled.x + window_->WindowRect().Width() - 1,
                  scrolled.y + window_->WindowRect().Height() - 1);
     if (limitToSelf != 0 && (window_->Style() & kStyleOwnerDrawBorder) == 0) {
         // The inside of the borders.
         const palCWindow::BorderWidths b = window_->GetBorderWidths();
-        whole = tqRect(whole.left + b.left, whole.top + b.top, whole.right - b.right, whole.bottom - b.bottom);
+        whole.DeflateRect(b.left, b.top, b.right, b.bottom);
     }
     SetClipRect(&whole, limitToSelf);
 }
@@ -254,8 +246,7 @@ tq_tagRECT palCDC::ParentLimitClip() const
         allowed = Cut(allowed, window_->PendingInvalidRect());
     }
     // In the target's coordinates.
-    return {allowed.left - targetAt_.x, allowed.top - targetAt_.y, allowed.right - targetAt_.x,
-            allowed.bottom - targetAt_.y};
+    return OnTarget(allowed);
 }
 
 void palCDC::SetScaledClip(const tq_tagRECT& clip)
@@ -274,7 +265,7 @@ tqResult palCDC::SetClipRect(tq_tagRECT* rect, unsigned char)
     if (rect == nullptr) {
         return kBadArgument;
     }
-    tq_tagRECT clip{rect->left + origin_.x, rect->top + origin_.y, rect->right + origin_.x, rect->bottom + origin_.y};
+    tq_tagRECT clip = Moved(*rect, origin_);
     if (window_ != nullptr) {
         clip = Cut(ParentLimitClip(), clip);
     }
@@ -289,9 +280,7 @@ tqResult palCDC::ClearClipRect()
     }
     if (window_ != nullptr) {
         // No borders yet: the client area is the whole window.
-        const tq_tagRECT visible = window_->VisibleRect();
-        clip_ = tqRect(visible.left - targetAt_.x, visible.top - targetAt_.y, visible.right - targetAt_.x,
-                       visible.bottom - targetAt_.y);
+        clip_ = OnTarget(window_->VisibleRect());
     }
     tqRect scaled(clip_);
     pal_ApplyZoom(scale_, &scaled);
@@ -307,7 +296,7 @@ tqResult palCDC::GetClipRect(tq_tagRECT* out)
     if (out == nullptr) {
         return kBadArgument;
     }
-    *out = {clip_.left - origin_.x, clip_.top - origin_.y, clip_.right - origin_.x, clip_.bottom - origin_.y};
+    *out = InContent(clip_);
     return kOk;
 }
 
@@ -361,9 +350,7 @@ bool palCDC::IsValidRect(const tq_tagRECT& rect) const
         return false;
     }
     if (window_ == nullptr) {
-        const tq_tagRECT bounds = ImageBounds();
-        return Meets(rect, {bounds.left - origin_.x, bounds.top - origin_.y, bounds.right - origin_.x,
-                            bounds.bottom - origin_.y});
+        return Meets(rect, InContent(ImageBounds()));
     }
     const tq_tagPOINT scrolled = window_->ViewportOrigin();
     const tq_tagRECT content{scrolled.x, scrolled.y, scrolled.x + window_->WindowRect().Width() - 1,
@@ -371,16 +358,26 @@ bool palCDC::IsValidRect(const tq_tagRECT& rect) const
     return Meets(rect, content);
 }
 
+tqRect palCDC::InContent(const tq_tagRECT& onTarget) const
+{
+    return Moved(onTarget, {Sub(0, origin_.x), Sub(0, origin_.y)});
+}
+
+tqRect palCDC::OnTarget(const tq_tagRECT& onScreen) const
+{
+    return Moved(onScreen, {Sub(0, targetAt_.x), Sub(0, targetAt_.y)});
+}
+
 tq_tagPOINT palCDC::Mapped(tq_tagPOINT p) const
 {
-    tq_tagPOINT moved{p.x + origin_.x, p.y + origin_.y};
+    tq_tagPOINT moved{Add(p.x, origin_.x), Add(p.y, origin_.y)};
     pal_ApplyZoom(scale_, &moved);
     return moved;
 }
 
 tqRect palCDC::Mapped(const tq_tagRECT& r) const
 {
-    tqRect moved(r.left + origin_.x, r.top + origin_.y, r.right + origin_.x, r.bottom + origin_.y);
+    tqRect moved = Moved(r, origin_);
     pal_ApplyZoom(scale_, &moved);
     return moved;
 }
@@ -776,7 +773,7 @@ tqResult palCDC::Unmapped(tqResult (*read)(PL_DC, tq_tagRECT*), tq_tagRECT* out)
     tqRect bound;
     const tqResult result = read(dc_, &bound);
     pal_ApplyZoom(scale_, &bound, true);
-    *out = {bound.left - origin_.x, bound.top - origin_.y, bound.right - origin_.x, bound.bottom - origin_.y};
+    *out = InContent(bound);
     return result == pl::kOk ? kOk : kFailed;
 }
 
@@ -952,18 +949,21 @@ tqResult palCDC::BitBlt(palCImage* image, tq_tagPOINT* at, tq_tagSIZE* size, int
     if (image == nullptr || at == nullptr || size == nullptr) {
         return kBadArgument;
     }
-    if (prepared_ == 0 || size->cx <= 0 || size->cy <= 0 ||
-        !IsValidRect({at->x, at->y, at->x + size->cx - 1, at->y + size->cy - 1})) {
+    if (prepared_ == 0 || size->cx <= 0 || size->cy <= 0 || !IsValidRect(tqRect(*at, *size))) {
         return kFailed;
     }
     drawn_ = 1;
     // The porting layer copies from the source point to the clip's edge: the clip is cut to
     // the destination for the copy.
     const tqRect kept = clip_;
-    const tq_tagRECT destination{at->x + origin_.x, at->y + origin_.y, at->x + origin_.x + size->cx - 1,
-                                 at->y + origin_.y + size->cy - 1};
+    const tq_tagRECT destination = Moved(tqRect(*at, *size), origin_);
     SetScaledClip(Cut(kept, destination));
-    const tqResult copied = image->BitBlt(dc_, Mapped(*at), *size, sourceX, sourceY);
+    const tq_tagPOINT onTarget = Mapped(*at);
+    // A window's picture learns where it lies on the screen (a frame buffer's target stands
+    // at the buffer's window); an image context's copy is no window's.
+    const tq_tagPOINT onScreen{Add(onTarget.x, targetAt_.x), Add(onTarget.y, targetAt_.y)};
+    const tqResult copied =
+        image->BitBlt(dc_, onTarget, *size, sourceX, sourceY, window_ != nullptr ? &onScreen : nullptr);
     SetScaledClip(kept);
     return copied;
 }

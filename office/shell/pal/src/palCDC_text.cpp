@@ -8,6 +8,7 @@
 #include "pal/palCDC.h"
 #include "pal/palCFont.h"
 #include "pal/pal_text_rules.h"
+#include "pal/window_geometry.h"
 #include "pal/window_results.h"
 #include "shell_graphics/eveITextRenderer.h"
 
@@ -83,9 +84,8 @@ tqResult palCDC::DrawCutTo(const tq_tagRECT& area, Draw draw)
 {
     tq_tagRECT saved{};
     pl_IDC_GetClipRect(dc_, &saved);
-    const tq_tagRECT cut{std::max(saved.left, area.left), std::max(saved.top, area.top),
-                         std::min(saved.right, area.right), std::min(saved.bottom, area.bottom)};
-    if (cut.left > cut.right || cut.top > cut.bottom) {
+    tq_tagRECT cut = palgeometry::Cut(saved, area);
+    if (palgeometry::HoldsNoPixel(cut)) {
         return kOk;
     }
     pl_IDC_SetClipRect(dc_, &cut);
@@ -674,7 +674,7 @@ tqResult palCDC::DrawUnicodeTextEx(palCFont* font, tq_tagPOINT* at, const uint16
         if (placed != kOk) {
             return kFailed;
         }
-        *rect = {bounds.left - origin_.x, bounds.top - origin_.y, bounds.right - origin_.x, bounds.bottom - origin_.y};
+        *rect = InContent(bounds);
         return kOk;
     });
 }

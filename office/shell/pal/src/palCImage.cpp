@@ -12,6 +12,7 @@
 #include "pal/palCApplet.h"
 #include "pal/palCWindow.h"
 #include "pal/ref_counted.h"
+#include "pal/window_geometry.h"
 #include "pal/window_results.h"
 #include "shell_graphics/palCImageStream.h"
 #include "shell_graphics/palCStream.h"
@@ -36,6 +37,21 @@ int64_t ImageSizeLimit()
         return -1;
     }
     return limit;
+}
+
+// Where the root document's canvas point (0, 0) lies on the screen: the root document
+// window's position less its view port origin. False without a root document window.
+bool DocumentOffset(tq_tagPOINT* out)
+{
+    palCApplet* applet = palCWindow::GetTheApplet();
+    const palCWindow* document = applet != nullptr ? applet->GetRootDocumentWindow() : nullptr;
+    if (document == nullptr) {
+        return false;
+    }
+    const tq_tagPOINT at = document->ScreenPosition();
+    const tq_tagPOINT origin = document->ViewportOrigin();
+    *out = {tqgeometry::Sub(at.x, origin.x), tqgeometry::Sub(at.y, origin.y)};
+    return true;
 }
 
 bool WithinLimit(int32_t width, int32_t height)
@@ -580,7 +596,35 @@ void palCImage::SetImagePos(int zoom)
         }
     }
     zoom_ = zoom;
-    pl_IImage_SetImagePos(handle_, &position_);
+    tq_tagPOINT offset{};
+    if (DocumentOffset(&offset)) {
+        tq_tagPOINT onScreen{tqgeometry::Add(offset.x, position_.x), tqgeometry::Add(offset.y, position_.y)};
+        pl_IImage_SetImagePos(handle_, &onScreen);
+    }
+}
+
+bool palCImage::GetImagePos(tq_tagPOINT* out) const
+{
+    if (out == nullptr || !positionKnown_) {
+        return false;
+    }
+    *out = position_;
+    return true;
+}
+
+void palCImage::FinishBlit(const tq_tagPOINT* onScreen)
+{
+    SuspendImgProcessing(suspended_);
+    if (positionKnown_ || onScreen == nullptr) {
+        return;
+    }
+    // Kept in the document's own coordinates, so that scrolling leaves it and a zoom
+    // only rescales it.
+    tq_tagPOINT offset{};
+    if (DocumentOffset(&offset)) {
+        position_ = {tqgeometry::Sub(onScreen->x, offset.x), tqgeometry::Sub(onScreen->y, offset.y)};
+        positionKnown_ = true;
+    }
 }
 
 int palCImage::CheckAnimation()
@@ -640,8 +684,7 @@ tqResult palCImage::QueryInterface(ECLSID id, void** out)
 
 tqResult palCImage::SetDIBits(int kind, const uint8_t* data, int size, const tq_tagRECT* rect)
 {
-    if (kind == kEmptyKind && data == nullptr &&
-        (rect == nullptr || rect->right < rect->left || rect->bottom < rect->top)) {
+    if (kind == kEmptyKind && data == nullptr && (rect == nullptr || palgeometry::HoldsNoPixel(*rect))) {
         return kBadArgument;
     }
     format_ = kind;
@@ -703,7 +746,8 @@ tqResult palCImage::PrepareBlit(const tq_tagSIZE* stretchedTo)
     return kOk;
 }
 
-tqResult palCImage::BitBlt(PL_DC dc, const tq_tagPOINT& at, const tq_tagSIZE& size, int sourceX, int sourceY)
+tqResult palCImage::BitBlt(PL_DC dc, const tq_tagPOINT& at, const tq_tagSIZE& size, int sourceX, int sourceY,
+                           const tq_tagPOINT* onScreen)
 {
     if (dc == nullptr) {
         return kFailed;
@@ -713,13 +757,13 @@ tqResult palCImage::BitBlt(PL_DC dc, const tq_tagPOINT& at, const tq_tagSIZE& si
     tqResult result = PrepareBlit(nullptr);
     if (result == kOk) {
         result = Answer(pl_IImage_BitBlt(handle_, dc, &at, &size, sourceX, sourceY));
-        SuspendImgProcessing(suspended_);
+        FinishBlit(onScreen);
     }
     return result;
 }
 
 tqResult palCImage::StretchBlt(PL_DC dc, const tq_tagPOINT& at, const tq_tagSIZE& size, const tq_tagPOINT* source,
-                               const tq_tagSIZE* clip, const tq_tagSIZE* tiles)
+                               const tq_tagSIZE* clip, const tq_tagSIZE* tiles, const tq_tagPOINT* onScreen)
 {
     if (dc == nullptr) {
         return kFailed;
@@ -732,13 +776,13 @@ tqResult palCImage::StretchBlt(PL_DC dc, const tq_tagPOINT& at, const tq_tagSIZE
                            tiles == nullptr && size.cx == displayWidth_ && size.cy == displayHeight_;
         result = plain ? Answer(pl_IImage_BitBlt(handle_, dc, &at, &size, 0, 0))
                        : Answer(pl_IImage_StretchBlt(handle_, dc, &at, &size, source, clip, tiles));
-        SuspendImgProcessing(suspended_);
+        FinishBlit(onScreen);
     }
     return result;
 }
 
 tqResult palCImage::RotateBlt(PL_DC dc, const tq_tagPOINT& at, const tq_tagSIZE& size, double angle,
-                              const tq_tagPOINT* source, const tq_tagSIZE* clip)
+                              const tq_tagPOINT* source, const tq_tagSIZE* clip, const tq_tagPOINT* onScreen)
 {
     if (dc == nullptr) {
         return kFailed;
@@ -748,7 +792,7 @@ tqResult palCImage::RotateBlt(PL_DC dc, const tq_tagPOINT& at, const tq_tagSIZE&
     tqResult result = PrepareBlit(nullptr);
     if (result == kOk) {
         result = Answer(pl_IImage_RotateBlt(handle_, dc, &at, &size, angle, source, clip));
-        SuspendImgProcessing(suspended_);
+        FinishBlit(onScreen);
     }
     return result;
 }

@@ -1,7 +1,5 @@
 #include "pal/palCPointer.h"
 
-#include <algorithm>
-
 #include "common/component.h"
 #include "common/component_heap.h"
 #include "framework/palCFile.h"
@@ -9,6 +7,7 @@
 #include "pal/palCDC.h"
 #include "pal/palCImage.h"
 #include "pal/palCWindow.h"
+#include "pal/window_geometry.h"
 #include "pal/window_results.h"
 #include "shell_graphics/palCImageStream.h"
 #include "shell_graphics/pl_image.h"
@@ -18,15 +17,8 @@ using namespace palwin;
 namespace {
 
 using common::Succeeded;
-
-bool Empty(const tq_tagRECT& r) { return r.right < r.left || r.bottom < r.top; }
-
-tq_tagRECT Clipped(const tq_tagRECT& a, const tq_tagRECT& b)
-{
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-}
-
-tq_tagSIZE SizeOf(const tq_tagRECT& r) { return {r.right - r.left + 1, r.bottom - r.top + 1}; }
+using palgeometry::Cut;
+using palgeometry::HoldsNoPixel;
 
 EPAL_WindowType TypeOf(palCWindow* window)
 {
@@ -76,7 +68,7 @@ void palCPointer::SetCurrentPosition(const tq_tagPOINT& point, palCWindow* windo
         return;
     }
     drawRequested_ = 1;
-    if (!Empty(drawn_)) {
+    if (!HoldsNoPixel(drawn_)) {
         Repaint(&drawn_);
     }
     tq_tagPOINT onScreen = point;
@@ -91,9 +83,9 @@ void palCPointer::SetCurrentPosition(const tq_tagPOINT& point, palCWindow* windo
 void palCPointer::Repaint(const tq_tagRECT* rect)
 {
     if (background_ != nullptr && suppressed_ == 0 && dc_ != nullptr) {
-        const tq_tagRECT area = Clipped(rect != nullptr ? *rect : drawn_, drawn_);
-        if (!Empty(area)) {
-            background_->BitBlt(dc_, {area.left, area.top}, SizeOf(area), area.left - drawn_.left,
+        const tq_tagRECT area = Cut(rect != nullptr ? *rect : drawn_, drawn_);
+        if (!HoldsNoPixel(area)) {
+            background_->BitBlt(dc_, {area.left, area.top}, tqRect(area).Size(), area.left - drawn_.left,
                                 area.top - drawn_.top);
             palCDC::UpdatePlatformDC(area);
         }
@@ -110,9 +102,8 @@ bool palCPointer::CheckRepaintBG()
     }
     tq_tagRECT client{};
     window->GetWindowRect(kRectVisible, &client);
-    const tq_tagPOINT at{x_, y_};
-    if (at.x >= client.left && at.x <= client.right && at.y >= client.top && at.y <= client.bottom) {
-        repaint_ = Clipped(drawn_, client);
+    if (tqRect(client).PtInRect({x_, y_})) {
+        repaint_ = Cut(drawn_, client);
     }
     return true;
 }
@@ -152,9 +143,7 @@ void palCPointer::DrawPointingImage(tq_tagRECT* rect)
         background_ = saved;
     }
     if (rect != nullptr) {
-        *rect = Empty(*rect) ? drawn_
-                             : tq_tagRECT{std::min(rect->left, drawn_.left), std::min(rect->top, drawn_.top),
-                                          std::max(rect->right, drawn_.right), std::max(rect->bottom, drawn_.bottom)};
+        *rect = HoldsNoPixel(*rect) ? tqRect(drawn_) : tqRect(*rect).UnionRect(drawn_);
     }
     cursor_->BitBlt(dc_, {drawn_.left, drawn_.top}, size, 0, 0);
 }

@@ -26,9 +26,8 @@ enum SkinWord { kBase = 0, kFace = 1, kShadow = 6 };
 
 uint32_t SkinColour(SkinWord word)
 {
-    constexpr uint32_t kDefaults[] = {0xEEEEEE, 0xFFB27B, 0xFFB27B, 0xFFDDDD, 0xC65900, 0xFFDDDD, 0xFFDDDD};
     palCSkinManager* skins = palCSkinManager::Instance();
-    return skins != nullptr ? skins->ScrollBarSkin().colors[word] : kDefaults[word];
+    return skins != nullptr ? skins->ScrollBarSkin().colors[word] : palCSkinManager::kScrollBarStateColours[word];
 }
 
 // Content pixels for a thumb move: a huge canvas makes the product pass what an int holds, so

@@ -86,9 +86,12 @@ tqResult palCSkinManager::SetDefaultSkin()
     Fill(radioButton_,
          {0xFFFFFF, 0xC65900, 0x793600, 0xFFB27B, 0xFFDDDD, 0xFFEFDD, 0xC0C0C0, 0xC65900, 0x793600, 0xFFB27B, 0xFFDDDD,
           0xFFEFDD, 0xC0C0C0, 0xC65900, 0x793600, 0xFFB27B, 0xFFDDDD, 0xFFEFDD, 0xFFFFFF});
-    Fill(scrollBar_,
-         {0xEEEEEE, 0xFFB27B, 0xFFB27B, 0xFFDDDD, 0xC65900, 0xFFDDDD, 0xFFDDDD, 0xEEEEEE, 0xFFB27B, 0xFFB27B, 0xFFDDDD,
-          0xC65900, 0xFFDDDD, 0xFFDDDD, 0xEEEEEE, 0xFFB27B, 0xFFB27B, 0xFFDDDD, 0xC65900, 0xFFDDDD, 0xFFDDDD});
+    constexpr size_t kStateWords = std::size(kScrollBarStateColours);
+    static_assert(kStateWords * 3 == std::size(PAL_SCROLLBAR_SKIN{}.colors));
+    for (size_t state = 0; state < 3; ++state) {
+        std::copy(std::begin(kScrollBarStateColours), std::end(kScrollBarStateColours),
+                  scrollBar_.colors + state * kStateWords);
+    }
     Fill(spinCtrl_, {0x0, 0xEDEDED, 0x0, 0x0, 0xC0C0C0, 0x0, 0x0, 0x808080, 0x0, 0x404040, 0xC0C0C0, 0x404040, 0xB0ACAC,
                      0x5B595C, 0x0});
     // The last word has no default of its own: 0.

@@ -143,7 +143,7 @@ void palCWindow::GetPltInvalidRect(tq_tagRECT* out, unsigned char inside) const
     tqRect area = visible_.IntersectRect(invalid_);
     if (inside != 0 && parent_ != nullptr && type_ != kWindowScrollBar && !AllZero(area)) {
         const BorderWidths b = parent_->GetBorderWidths();
-        area = tqRect(area.left + b.left, area.top + b.top, area.right - b.right, area.bottom - b.bottom);
+        area.DeflateRect(b.left, b.top, b.right, b.bottom);
     }
     *out = area;
 }

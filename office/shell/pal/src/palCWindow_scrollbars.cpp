@@ -486,30 +486,37 @@ void palCWindow::SetViewPort2PointProcess()
 
 int32_t palCWindow::LineStep()
 {
+    // A window that cannot be drawn on now does not scroll, whatever it measured before; the
+    // default text's line height does not change under it, so a measure once taken stays
+    // (a font that measures nothing is tried again next time).
     palCDC* dc = palCDC::FromPool();
     if (dc == nullptr) {
-        return 0;
+        return -1;
     }
     dc->AddRef();
-    int32_t step = 0;
-    if (!!common::Succeeded(dc->PrepareDC(this, 0, 0))) {
-        auto* font = new palCFont;
-        font->AddRef();
-        PAL_FONT_STYLE style{};
-        style.size = 13;
-        if (!!common::Succeeded(font->CreateFont(&style))) {
-            const uint16_t p[] = {'p', 0};
-            tq_tagSIZE size{0, 0};
-            if (!!common::Succeeded(
-                    dc->MeasureUnicodeText(font, p, 0, 1, &size, static_cast<EPAL_WHITESPACE_COLLAPSING>(0)))) {
-                step = size.cy;
-            }
-        }
-        font->Release();
-        dc->ReleaseDC();
+    int32_t step = -1;
+    if (common::Succeeded(dc->PrepareDC(this, 0, 0))) {
+        step = lineStep_ > 0 ? lineStep_ : MeasureLineStep(dc);
+        lineStep_ = step;
     }
+    dc->ReleaseDC();
     dc->Release();
     return step;
+}
+
+int32_t palCWindow::MeasureLineStep(palCDC* dc)
+{
+    auto* font = new palCFont;
+    font->AddRef();
+    PAL_FONT_STYLE style{};
+    style.size = 13;
+    const uint16_t p[] = {'p', 0};
+    tq_tagSIZE size{0, 0};
+    const bool measured =
+        common::Succeeded(font->CreateFont(&style)) &&
+        common::Succeeded(dc->MeasureUnicodeText(font, p, 0, 1, &size, static_cast<EPAL_WHITESPACE_COLLAPSING>(0)));
+    font->Release();
+    return measured ? size.cy : 0;
 }
 
 namespace {
@@ -570,6 +577,10 @@ tqResult palCWindow::PageRight() { return ScrollRows(false, palbar::kPageRight);
 
 tqResult palCWindow::OnScrolling(unsigned long code, unsigned long position)
 {
+    // Every command first needs a context on the window, a press or a drag of the thumb too.
+    if (LineStep() < 0) {
+        return kFailed;
+    }
     tqResult result = kOk;
     switch (code) {
         case palbar::kLineUp:

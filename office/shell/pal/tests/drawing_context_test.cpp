@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/pl_fb.h"
@@ -21,6 +22,7 @@
 #include "pal/palCFont.h"
 #include "shell_graphics/ftFontManager.h"
 #include "pal/palCImage.h"
+#include "pal/palCMemFrameBuffer.h"
 #include "shell_graphics/eveClassFactory.h"
 #include "shell_graphics/eveIFrameBuffer.h"
 #include "window_fixture.h"
@@ -618,6 +620,188 @@ TEST_F(DrawingContext, AnImageContextDrawsIntoTheImageAndTheImageOntoTheWindow)
         EXPECT_EQ(dc->BitBlt(image, &away, &whole, 0, 0), palwin::kFailed);
         EXPECT_EQ(dc->BitBlt(nullptr, &to, &whole, 0, 0), palwin::kBadArgument);
         image->Release();
+        Close();
+    });
+}
+
+// A picture takes its place in the root document's canvas at its first successful blit onto a
+// window, kept through later blits and scrolling; a zoom rescales it. No place without a root
+// document window, for a copy that is no window's, or for a blit that fails.
+TEST_F(DrawingContext, APictureIsPlacedInTheDocumentOnceAndAZoomRescalesIt)
+{
+    OnDevice([&] {
+        Open();
+        // A child of the document at (30, 50) of its canvas: on the screen at (50, 82).
+        palCWindow* holder = Make("holder", {30, 50, 89, 109}, 0, window);
+        ASSERT_EQ(holder->ScreenPosition().x, kLeft + 30);
+        ASSERT_EQ(holder->ScreenPosition().y, kTop - kScrolled + 50);
+        palCDC* onHolder = new palCDC;
+        onHolder->AddRef();
+        ASSERT_EQ(onHolder->PrepareDC(holder, 0, 0), 0x40300000u);
+        const auto picture = [&] {
+            auto* image = new palCImage;
+            image->AddRef();
+            const tq_tagRECT sized{0, 0, 29, 19};
+            EXPECT_EQ(image->SetDIBits(palCImage::kEmptyKind, nullptr, 0, &sized), palwin::kOk);
+            return image;
+        };
+        const auto placed = [](palCImage* image) {
+            tq_tagPOINT at{-1, -1};
+            return image->GetImagePos(&at) ? at : tq_tagPOINT{INT32_MIN, INT32_MIN};
+        };
+        const tq_tagPOINT unknown{INT32_MIN, INT32_MIN};
+        const auto same = [](tq_tagPOINT a, tq_tagPOINT b) { return a.x == b.x && a.y == b.y; };
+        tq_tagPOINT to{5, 6};
+        tq_tagSIZE whole{30, 20};
+
+        palCImage* image = picture();
+        ASSERT_EQ(onHolder->BitBlt(image, &to, &whole, 0, 0), palwin::kOk);
+        EXPECT_TRUE(same(placed(image), unknown)) << "no root document window yet";
+        image->SetImagePos(200);
+        EXPECT_TRUE(same(placed(image), unknown)) << "a zoom does not place it";
+
+        std::string title = "QuorlinDocument";
+        window->SetWindowText(title.data());
+        ASSERT_EQ(applet->GetRootDocumentWindow(), window);
+        palCImage* unplaced = picture();
+        palCDC* onImage = new palCDC;
+        onImage->AddRef();
+        ASSERT_EQ(onImage->PrepareImgDC(unplaced), 0x40300000u);
+        palCImage* copied = picture();
+        ASSERT_EQ(onImage->BitBlt(copied, &to, &whole, 0, 0), palwin::kOk);
+        EXPECT_TRUE(same(placed(copied), unknown)) << "a copy into an image is no window's";
+        onImage->Release();
+        copied->Release();
+        tq_tagPOINT beyond{500, 500};
+        EXPECT_EQ(onHolder->BitBlt(unplaced, &beyond, &whole, 0, 0), palwin::kFailed);
+        EXPECT_TRUE(same(placed(unplaced), unknown)) << "a blit that failed";
+        unplaced->Release();
+
+        ASSERT_EQ(onHolder->BitBlt(image, &to, &whole, 0, 0), palwin::kOk);
+        const tq_tagPOINT first{30 + 5, 50 + 6};
+        EXPECT_TRUE(same(placed(image), first)) << placed(image).x << ", " << placed(image).y;
+        tq_tagPOINT elsewhere{20, 30};
+        ASSERT_EQ(onHolder->BitBlt(image, &elsewhere, &whole, 0, 0), palwin::kOk);
+        window->SetViewPort(0, 0);
+        ASSERT_EQ(onHolder->BitBlt(image, &to, &whole, 0, 0), palwin::kOk);
+        EXPECT_TRUE(same(placed(image), first)) << "placed once, in the document's own coordinates";
+        image->SetImagePos(200);
+        EXPECT_TRUE(same(placed(image), tq_tagPOINT{70, 112}));
+        image->SuspendCallBack(0, true, 100);
+        EXPECT_TRUE(same(placed(image), first)) << "back from 200 to 100";
+        image->ISetZoomLevel(50);
+        image->SetImagePos(100);
+        EXPECT_TRUE(same(placed(image), tq_tagPOINT{70, 112})) << "from a stored zoom of 50";
+        image->Release();
+
+        // The image's own forms place it as the context's blit does, the first time only.
+        PL_DC handle = nullptr;
+        ASSERT_EQ(onHolder->GetGraphics(reinterpret_cast<void**>(&handle)), palwin::kOk);
+        const tq_tagPOINT onScreen{kLeft + 30 + 5, kTop - kScrolled + 50 + 6}, later{0, 0};
+        const tq_tagPOINT target{5, 6};
+        window->SetViewPort(0, kScrolled);
+        using Blit = std::function<tqResult(palCImage*, const tq_tagPOINT*)>;
+        const std::pair<const char*, Blit> forms[] = {
+            {"BitBlt", [&](palCImage* i, const tq_tagPOINT* s) { return i->BitBlt(handle, target, whole, 0, 0, s); }},
+            {"StretchBlt",
+             [&](palCImage* i, const tq_tagPOINT* s) {
+                 const tq_tagSIZE doubled{60, 40};
+                 return i->StretchBlt(handle, target, doubled, nullptr, nullptr, nullptr, s);
+             }},
+            {"RotateBlt",
+             [&](palCImage* i, const tq_tagPOINT* s) {
+                 return i->RotateBlt(handle, target, whole, 0.5, nullptr, nullptr, s);
+             }},
+        };
+        for (const auto& [name, blit] : forms) {
+            palCImage* one = picture();
+            ASSERT_EQ(blit(one, nullptr), palwin::kOk) << name;
+            EXPECT_TRUE(same(placed(one), unknown)) << name << ": no screen point";
+            ASSERT_EQ(blit(one, &onScreen), palwin::kOk) << name;
+            ASSERT_EQ(blit(one, &later), palwin::kOk) << name;
+            EXPECT_TRUE(same(placed(one), tq_tagPOINT{35, 56})) << name;
+            one->Release();
+            palCImage empty;
+            EXPECT_NE(blit(&empty, &onScreen), palwin::kOk) << name << ": no picture";
+            EXPECT_TRUE(same(placed(&empty), unknown)) << name << ": a blit that failed";
+        }
+        onHolder->ReleaseDC();
+
+        // Drawn through the document's viewport frame buffer, whose target stands at the
+        // document's screen position: the same place.
+        auto* buffer = new palCMemFrameBuffer;
+        buffer->AddRef();
+        const tq_tagSIZE side{kSide, kSide};
+        ASSERT_EQ(buffer->Create(&side), palwin::kCounted);
+        ASSERT_EQ(window->ISetViewportFB(static_cast<common_IUnknown*>(buffer)), palwin::kOk);
+        buffer->Release();
+        ASSERT_EQ(onHolder->PrepareDC(holder, 0, 0), 0x40300000u);
+        palCImage* buffered = picture();
+        ASSERT_EQ(onHolder->BitBlt(buffered, &to, &whole, 0, 0), palwin::kOk);
+        EXPECT_TRUE(same(placed(buffered), first)) << placed(buffered).x << ", " << placed(buffered).y;
+        buffered->Release();
+        onHolder->ReleaseDC();
+        window->ISetViewportFB(nullptr);
+        onHolder->Release();
+        Close();
+    });
+}
+
+// A document above and left of the screen, and one scrolled near the end of the largest
+// canvas: the place is the canvas point, and a zoom there and back wraps as the phone does.
+TEST_F(DrawingContext, APictureKeepsItsPlaceInADocumentOffTheScreenOrFarDown)
+{
+    OnDevice([&] {
+        Open();
+        struct Case {
+            const char* what;
+            tq_tagRECT document;
+            int canvasHeight;
+            int scrolledTo;
+            tq_tagPOINT to;
+            tq_tagPOINT at150;
+        };
+        // At 150 -7.5 rounds to -7; far down the product keeps its low 25 bits.
+        const Case cases[] = {
+            {"left of and above the screen", {-40, -30, 159, 169}, 400, 20, {-5, 26}, {-7, 39}},
+            {"near the largest canvas", {10, -5, 109, 94}, 0x7FFFFFFF, 0x7FFFFF00, {5, 0x7FFFFF0A}, {8, -369}},
+            {"above the screen near the largest canvas",
+             {10, -300, 109, -201},
+             0x7FFFFFFF,
+             0x7FFFFF00,
+             {5, 0x7FFFFF0A},
+             {8, -369}},
+        };
+        std::string title = "QuorlinDocument";
+        for (const Case& c : cases) {
+            palCWindow* document = Make(c.what, c.document);
+            document->SetWindowText(title.data());
+            ASSERT_EQ(applet->GetRootDocumentWindow(), document) << c.what;
+            ASSERT_EQ(document->SetCanvasSize(100, c.canvasHeight), palwin::kOk) << c.what;
+            ASSERT_EQ(document->SetViewPort(0, c.scrolledTo), palwin::kOk) << c.what;
+            palCDC* on = new palCDC;
+            on->AddRef();
+            ASSERT_EQ(on->PrepareDC(document, 0, 0), 0x40300000u) << c.what;
+            auto* image = new palCImage;
+            image->AddRef();
+            const tq_tagRECT sized{0, 0, 29, 19};
+            ASSERT_EQ(image->SetDIBits(palCImage::kEmptyKind, nullptr, 0, &sized), palwin::kOk);
+            tq_tagPOINT to = c.to;
+            tq_tagSIZE whole{30, 20};
+            ASSERT_EQ(on->BitBlt(image, &to, &whole, 0, 0), palwin::kOk) << c.what;
+            tq_tagPOINT at{};
+            ASSERT_TRUE(image->GetImagePos(&at)) << c.what;
+            EXPECT_EQ(at.x, c.to.x) << c.what;
+            EXPECT_EQ(at.y, c.to.y) << c.what;
+            image->SetImagePos(150);
+            ASSERT_TRUE(image->GetImagePos(&at)) << c.what;
+            EXPECT_EQ(at.x, c.at150.x) << c.what;
+            EXPECT_EQ(at.y, c.at150.y) << c.what;
+            image->Release();
+            on->ReleaseDC();
+            on->Release();
+            document->DestroyWindow();
+        }
         Close();
     });
 }

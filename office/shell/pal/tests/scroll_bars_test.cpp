@@ -222,6 +222,54 @@ TEST_F(ScrollBars, CommandsMoveTheOriginByWholeLinesWithinTheCanvas)
     });
 }
 
+// A window no context can be prepared on refuses every command, though it measured its line
+// step before; once it can be drawn on again, it scrolls by the same step.
+TEST_F(ScrollBars, AWindowNoContextCanBePreparedOnDoesNotScroll)
+{
+    const std::filesystem::path folder = HostFile(kFontFolder);
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file("/usr/share/fonts/truetype/nanum/NanumGothic.ttf", folder / kKoreanFontFile);
+    OnDevice([&] {
+        Up();
+        pal::RegisterClasses();
+        palCWindow* w = Make("w", {0, 0, 99, 99});
+        ASSERT_EQ(w->SetCanvasSize(1000, 1000), palwin::kOk);
+        ASSERT_EQ(w->OnScrolling(palbar::kLineDown, 0), palwin::kOk);
+        const int step = w->ViewportOrigin().y;
+        ASSERT_GT(step, 0);
+        // Its tree painted into a buffer whose picture is gone: no context prepares on it.
+        auto* buffer = new palCMemFrameBuffer;
+        buffer->AddRef();
+        const tq_tagSIZE side{100, 100};
+        ASSERT_EQ(buffer->Create(&side), palwin::kCounted);
+        ASSERT_EQ(buffer->Image()->Load(nullptr), palwin::kOk);
+        w->SetAttachment(buffer);
+        w->SetViewPort(5 * step, step);
+        const struct {
+            const char* name;
+            uint32_t code;
+            uint32_t position;
+        } commands[] = {
+            {"line down", palbar::kLineDown, 0},
+            {"page up", palbar::kPageUp, 0},
+            {"line right", palbar::kLineRight, 0},
+            {"thumb press", palbar::kHorizontalPress, palwin::PackPoint(40, 7)},
+            {"horizontal drag", palbar::kHorizontalDrag, palwin::PackPoint(52, 7)},
+            {"vertical drag", palbar::kVerticalDrag, palwin::PackPoint(7, 60)},
+        };
+        for (const auto& c : commands) {
+            EXPECT_EQ(w->OnScrolling(c.code, c.position), palwin::kFailed) << c.name;
+            EXPECT_EQ(w->ViewportOrigin().x, 5 * step) << c.name;
+            EXPECT_EQ(w->ViewportOrigin().y, step) << c.name;
+        }
+        w->SetAttachment(nullptr);
+        ASSERT_EQ(w->OnScrolling(palbar::kLineDown, 0), palwin::kOk);
+        EXPECT_EQ(w->ViewportOrigin().y, 2 * step);
+        buffer->Release();
+        palCFontManager::StaticFreeInstance();
+    });
+}
+
 // Bars come and go with the canvas and the style, sit inside the borders (at the left with
 // style 0x200, the horizontal one after it), have a corner between them, and a bar made again
 // gets back the handler and the data its caller gave the one before.
@@ -424,6 +472,53 @@ TEST_F(ScrollBars, AScrollKeyFindsTheWindowWithItsBar)
         EXPECT_EQ(applet->GetWindowFromPoint(bar.x + 1, bar.y + 40, 14), list->VScrollBar());
         EXPECT_EQ(applet->GetWindowFromPoint(20, 15, 14), item);
         applet->SetPointWindow(nullptr);
+    });
+}
+
+// The virtual mouse scrolls only a valid window marked for it, and only along a bar it has.
+TEST_F(ScrollBars, TheVirtualMouseScrollsOnlyAMarkedWindowAlongItsBar)
+{
+    OnDevice([&] {
+        Up();
+        pal::RegisterClasses();
+        constexpr int kBothBars = 0x10 | 0x40;
+        palCWindow* marked = Make("marked", {10, 10, 109, 109}, kBothBars | palwin::kStyleVirtualMouse);
+        palCWindow* plain = Make("plain", {120, 10, 219, 109}, kBothBars);
+        palCWindow* upright = Make("upright", {10, 120, 109, 219}, 0x10 | palwin::kStyleVirtualMouse);
+        ASSERT_NE(marked->VScrollBar(), nullptr);
+        ASSERT_NE(marked->HScrollBar(), nullptr);
+        struct Case {
+            const char* what;
+            palCWindow* window;
+            uint32_t key;
+            bool scrolls;
+        };
+        const Case cases[] = {
+            {"marked, up", marked, 14, true},
+            {"marked, down", marked, 15, true},
+            {"marked, left", marked, 16, true},
+            {"marked, right", marked, 17, true},
+            {"marked, not a scroll key", marked, 13, false},
+            {"marked, not a scroll key", marked, 18, false},
+            {"marked, no key", marked, 0, false},
+            {"not marked", plain, 14, false},
+            {"not marked", plain, 16, false},
+            {"marked, vertical bar only: up", upright, 15, true},
+            {"marked, vertical bar only: left", upright, 16, false},
+            {"no window", nullptr, 14, false},
+        };
+        for (const Case& c : cases) {
+            EXPECT_EQ(applet->IsEnableVMScroll(c.window, c.key), c.scrolls) << c.what << ", key " << c.key;
+        }
+        // A window that is gone is not looked at (ASan catches a read of it).
+        auto* gone = new palCWindow;
+        gone->AddRef();
+        tq_tagRECT area{10, 10, 109, 109};
+        ASSERT_EQ(gone->CreateWindow(kBothBars | palwin::kStyleVirtualMouse, &area, nullptr, 0), palwin::kOk);
+        ASSERT_TRUE(applet->IsEnableVMScroll(gone, 14));
+        gone->DestroyWindow();
+        gone->Release();
+        EXPECT_FALSE(applet->IsEnableVMScroll(gone, 14)) << "no longer a valid window";
     });
 }
 

@@ -323,10 +323,11 @@ TEST_F(WindowRouting, TheSkinManagerKeepsSkinsHandlersAndLimits)
         };
         uint32_t words[32] = {};
         const Word defaults[] = {
-            {kSkinButton, 1, 0xDCDCDC},     {kSkinButton, 26, 0x8D8D8D},   {kSkinCheckBox, 12, 0xFFFFFF},
-            {kSkinCombo, 14, 0x7D097EFA},   {kSkinEditBox, 10, 0x7},       {kSkinListCtrl, 16, 0xAF3AC7FF},
-            {kSkinListCtrl, 17, 0},         {kSkinMsgBox, 4, 0xFFDDDD},    {kSkinRadioButton, 18, 0xFFFFFF},
-            {kSkinScrollBar, 20, 0xFFDDDD}, {kSkinSpinCtrl, 13, 0x5B595C}, {kSkinStatic, 1, 0xFFDDDD},
+            {kSkinButton, 1, 0xDCDCDC},     {kSkinButton, 26, 0x8D8D8D},    {kSkinCheckBox, 12, 0xFFFFFF},
+            {kSkinCombo, 14, 0x7D097EFA},   {kSkinEditBox, 10, 0x7},        {kSkinListCtrl, 16, 0xAF3AC7FF},
+            {kSkinListCtrl, 17, 0},         {kSkinMsgBox, 4, 0xFFDDDD},     {kSkinRadioButton, 18, 0xFFFFFF},
+            {kSkinScrollBar, 11, 0xC65900}, {kSkinScrollBar, 20, 0xFFDDDD}, {kSkinSpinCtrl, 13, 0x5B595C},
+            {kSkinStatic, 1, 0xFFDDDD},
         };
         for (const Word& w : defaults) {
             std::fill(std::begin(words), std::end(words), 0xDEADBEEFu);
@@ -816,6 +817,43 @@ TEST_F(WindowRouting, ScrollBarStylesSayWhichBarsAreSmall)
 }  // namespace
 
 namespace {
+
+// The root document window is the outermost window that can take the focus whose text begins
+// with the document text; none while no such window can take it.
+TEST_F(WindowRouting, TheRootDocumentWindowIsTheOutermostDocumentThatCanTakeTheFocus)
+{
+    OnDevice([&] {
+        Up();
+        const auto titled = [](palCWindow* w, const char* text) {
+            std::string copy = text;
+            w->SetWindowText(copy.data());
+            return w;
+        };
+        EXPECT_EQ(applet->GetRootDocumentWindow(), nullptr) << "no window at all";
+        palCWindow* frame = titled(Make("frame", {0, 0, 199, 199}), "QuorlinFrame");
+        palCWindow* hidden = titled(Make("hidden", {0, 0, 99, 99}, 0, frame, false), "QuorlinDocumentHidden");
+        palCWindow* disabled = titled(Make("disabled", {0, 0, 99, 99}, 0, frame), "QuorlinDocument");
+        disabled->EnableWindow(0);
+        palCWindow* holder = Make("holder", {0, 0, 99, 99}, palwin::kStyleDisabled, frame);
+        titled(Make("underDisabled", {0, 0, 49, 49}, 0, holder), "QuorlinDocument");
+        titled(Make("short", {0, 0, 99, 99}, 0, frame), "QuorlinDocumen");
+        EXPECT_EQ(applet->GetRootDocumentWindow(), nullptr)
+            << "hidden, disabled, under a disabled parent, or a text one short of the prefix";
+
+        palCWindow* document = titled(Make("document", {0, 0, 199, 199}, 0, frame), "QuorlinDocument:1");
+        titled(Make("inner", {0, 0, 99, 99}, 0, document), "QuorlinDocument:2");
+        palCWindow* popup = titled(Make("popup", {0, 0, 99, 99}, palwin::kStylePopup, root), "QuorlinDocument:3");
+        EXPECT_EQ(applet->GetRootDocumentWindow(), document) << "the outermost, normal children before popups";
+        hidden->ShowWindow(1, 0);
+        EXPECT_EQ(applet->GetRootDocumentWindow(), document) << "a window shown later stands after it";
+        document->EnableWindow(0);
+        EXPECT_EQ(applet->GetRootDocumentWindow(), hidden) << "the disabled document and what it holds drop out";
+        hidden->ShowWindow(0, 0);
+        EXPECT_EQ(applet->GetRootDocumentWindow(), popup) << "popups after every normal child";
+        popup->DestroyWindow();
+        EXPECT_EQ(applet->GetRootDocumentWindow(), nullptr) << "the last one gone";
+    });
+}
 
 // The applet hands out the window under a point with a reference; the virtual mouse sees only
 // windows marked for it; with nothing there the root is the answer.

@@ -171,6 +171,16 @@ public:
     // under the point or its first ancestor with such a bar, else the root; null without a
     // point window or a key.
     palCWindow* GetScrollableWindow(int x, int y, uint32_t key);
+    // The first window in tree order (a window before what it holds, normal children before
+    // popups) that can take the focus (shown and enabled, as are its ancestors) and whose text
+    // begins with kDocumentText: the document view whose view port places pictures. Null when
+    // there is none.
+    static constexpr char kDocumentText[] = "QuorlinDocument";
+    palCWindow* GetRootDocumentWindow() const;
+    // Whether the virtual mouse may scroll `window` for a scroll key: a valid window marked
+    // a virtual-mouse candidate, with the bar the key moves (14, 15 vertical; 16, 17
+    // horizontal).
+    bool IsEnableVMScroll(palCWindow* window, uint32_t key) const;
 
     // Painting.
     bool Paint(palCWindow* window) { return painter_.Paint(window); }

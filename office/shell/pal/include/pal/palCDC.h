@@ -204,6 +204,10 @@ private:
     // of `draw`.
     template <typename Draw>
     tqResult Output(const tq_tagRECT& area, Draw draw);
+    // A rectangle of the target back in content coordinates, and one of the screen on the
+    // target.
+    tqRect InContent(const tq_tagRECT& onTarget) const;
+    tqRect OnTarget(const tq_tagRECT& onScreen) const;
     tq_tagPOINT Mapped(tq_tagPOINT p) const;
     tqRect Mapped(const tq_tagRECT& r) const;
     tqResult MapPoints(const tq_tagPOINT* points, int count, tq_tagPOINT* into) const;

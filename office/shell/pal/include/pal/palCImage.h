@@ -85,8 +85,12 @@ public:
     // What 0: the file type of the stream's bytes; what 1: the picture's natural size.
     tqResult IGetInfoFromStream(efIStreamObject* stream, int what, void* out) const override;
     tqResult IGetImageFormat(int* out) override;
-    // Places the picture relative to the root document window at `zoom`.
+    // Rescales the picture's position to `zoom` and tells the porting layer where it now
+    // lies on the screen, by the root document window; nothing before the first placed blit.
     void SetImagePos(int zoom);
+    // The position relative to the root document window's view port, at the stored zoom;
+    // false while not known.
+    bool GetImagePos(tq_tagPOINT* out) const;
     // 1 when the frame timer runs (or was started), 0 for a picture of fewer than two frames.
     int CheckAnimation();
     tqResult RegTimer(uint32_t milliseconds);
@@ -102,11 +106,14 @@ public:
     tqResult GetSize(tq_tagSIZE* out) const override;
     tqResult FillDIBits(int width, int height, uint32_t color);
     // Copies `size` of the image from (sourceX, sourceY) to `at` on the context's target.
-    tqResult BitBlt(PL_DC dc, const tq_tagPOINT& at, const tq_tagSIZE& size, int sourceX, int sourceY);
+    // `onScreen`, for a blit that draws a window's content, is where `at` lies on the screen:
+    // the first such blit places the picture relative to the root document window.
+    tqResult BitBlt(PL_DC dc, const tq_tagPOINT& at, const tq_tagSIZE& size, int sourceX, int sourceY,
+                    const tq_tagPOINT* onScreen = nullptr);
     tqResult StretchBlt(PL_DC dc, const tq_tagPOINT& at, const tq_tagSIZE& size, const tq_tagPOINT* source,
-                        const tq_tagSIZE* clip, const tq_tagSIZE* tiles);
+                        const tq_tagSIZE* clip, const tq_tagSIZE* tiles, const tq_tagPOINT* onScreen = nullptr);
     tqResult RotateBlt(PL_DC dc, const tq_tagPOINT& at, const tq_tagSIZE& size, double angle, const tq_tagPOINT* source,
-                       const tq_tagSIZE* clip);
+                       const tq_tagSIZE* clip, const tq_tagPOINT* onScreen = nullptr);
     // Moves the pixels from `from` to `to` (one direction at a time, as the porting layer does).
     tqResult ShiftImage(const tq_tagPOINT& from, const tq_tagPOINT& to);
     void* GetHandle() const { return handle_; }
@@ -124,6 +131,8 @@ private:
     void StopTimer();
     // Decodes on demand, redecodes at a new size when asked, advances to the current frame.
     tqResult PrepareBlit(const tq_tagSIZE* stretchedTo);
+    // After a copy: the picture focused as the suspended byte says, and placed when not yet.
+    void FinishBlit(const tq_tagPOINT* onScreen);
     // Decodes when needed, then runs `change` on the picture; the refusal words of the
     // picture's settings.
     template <typename Change>

@@ -78,6 +78,10 @@ public:
 class palCSkinManager final : public efISkinManager, public common_ISingleton {
 public:
     static constexpr ECLSID kClassId = 4137;
+    // A scroll bar's default colours for one of its three states, which follow each other in
+    // its skin: base, face, arrow, 3D light, dark shadow, highlight, shadow.
+    static constexpr uint32_t kScrollBarStateColours[] = {0xEEEEEE, 0xFFB27B, 0xFFB27B, 0xFFDDDD,
+                                                          0xC65900, 0xFFDDDD, 0xFFDDDD};
 
     // The one of this middleware, made on first use; null without the middleware's globals.
     static palCSkinManager* Instance();

@@ -197,6 +197,8 @@ public:
     tq_tagPOINT ScreenPosition() const { return screen_; }
     tq_tagPOINT ViewportOrigin() const { return viewport_; }
     long UserData() const { return userData_; }
+    // The window text, null when none is set.
+    const char* Text() const { return text_; }
     long ZOrder() const { return zOrder_; }
     int16_t RefCount() const { return refs_; }
     palCWindow* Parent() const { return parent_; }
@@ -338,8 +340,11 @@ private:
     // Each bar's range becomes the canvas extent and its position the origin.
     void UpdateBarRanges();
     void InvalidateInnerWindows();
-    // The line step of scrolling: the height of a line of the default text.
+    // The line step of scrolling: the height of a line of the default text; 0 while it
+    // cannot be measured, -1 when no context can be prepared on the window.
     int32_t LineStep();
+    // The default text's line height through `dc` (0 when it cannot be measured).
+    static int32_t MeasureLineStep(palCDC* dc);
     tqResult ScrollRows(bool vertical, uint32_t code);
     // A vertical thumb dragged so that its top is at `y` in the bar.
     void DragTo(int32_t y);
@@ -389,6 +394,7 @@ private:
     long savedBarData_ = 0;
     bool hasSavedBarData_ = false;
     tq_tagPOINT dragAnchor_ = {0, 0};
+    int32_t lineStep_ = 0;
 };
 
 namespace palwin {
