@@ -150,7 +150,9 @@ public:
         }
         r = platform_->ReceiveFrom(bytes, from);
         received = r == E_SUCCESS ? bytes.GetPosition() : 0;
-        std::memcpy(buffer, bytes.GetPointer(), static_cast<size_t>(received));
+        if (received > 0) {
+            std::memcpy(buffer, bytes.GetPointer(), static_cast<size_t>(received));
+        }
         return r;
     }
     bool LocalEndPoint(NetEndPoint& local) const override { return Copy(platform_->GetLocalEndPointN(), local); }

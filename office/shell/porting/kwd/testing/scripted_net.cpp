@@ -192,7 +192,9 @@ result ScriptedSocket::ReceiveFrom(void* buffer, int size, int& received, NetEnd
     // As a datagram socket does: what does not fit is lost.
     const Datagram& next = datagrams.front();
     received = std::min(size, static_cast<int>(next.bytes.size()));
-    std::memcpy(buffer, next.bytes.data(), static_cast<size_t>(received));
+    if (received > 0) {
+        std::memcpy(buffer, next.bytes.data(), static_cast<size_t>(received));
+    }
     from = next.from;
     datagrams.pop_front();
     return E_SUCCESS;
