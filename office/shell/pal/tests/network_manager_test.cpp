@@ -716,6 +716,37 @@ TEST_F(NetworkManager, AnUnopenedSocketRefusesEveryOperation)
     });
 }
 
+TEST_F(NetworkManager, GarbageSocketsGoAndTheTakenOnesStayWhereverTheyStand)
+{
+    host.Call([&] {
+        // Garbage first, last and side by side: a socket nobody took holds only the register.
+        const bool taken[] = {false, true, false, false, true, false};
+        std::vector<palCSocket*> sockets;
+        for (const bool client : taken) {
+            auto* socket = new palCSocket;
+            if (client) {
+                socket->AddRef();
+                sockets.push_back(socket);
+            }
+        }
+        ASSERT_EQ(manager->RegisteredSockets(), 3) << "each registration sweeps what it finds";
+        auto* last = new palCSocket;
+        last->AddRef();
+        EXPECT_EQ(manager->RegisteredSockets(), 3);
+        new palCSocket;
+        EXPECT_EQ(manager->RegisteredSockets(), 4);
+        manager->DeleteGarbageSocket();
+        EXPECT_EQ(manager->RegisteredSockets(), 3);
+        for (palCSocket* socket : sockets) {
+            EXPECT_TRUE(manager->Registers(socket));
+            socket->Release();
+        }
+        EXPECT_TRUE(manager->Registers(last));
+        last->Release();
+        EXPECT_EQ(manager->RegisteredSockets(), 0);
+    });
+}
+
 TEST_F(NetworkManager, TheClassFactoryMakesTheOneManagerAndNewSockets)
 {
     host.Call([&] {
