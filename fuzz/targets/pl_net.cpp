@@ -45,8 +45,8 @@ private:
 
 const char* const kNames[] = {"a.test", "b.test", "10.1.2.3", "", "a.test"};
 const char* const kAnswers[] = {"10.0.0.1", "::1", "", "::1,10.0.0.2", "10.0.0.3,10.0.0.4"};
-constexpr result kResults[] = {E_SUCCESS, E_SUCCESS, E_SUCCESS, Kwd::E_WOULD_BLOCK, Kwd::E_INVALID_STATE,
-                               Kwd::E_NETWORK_FAILED, Kwd::E_DNS};
+constexpr result kResults[] = {
+    E_SUCCESS, E_SUCCESS, E_SUCCESS, Kwd::E_WOULD_BLOCK, Kwd::E_INVALID_STATE, Kwd::E_NETWORK_FAILED, Kwd::E_DNS};
 constexpr uint32_t kSocketBits[] = {1, 2, 4, 8, 16, 0, 64};
 constexpr unsigned long kPlatformEvents[] = {1, 2, 4, 8, 16, 0, 32};
 
@@ -106,6 +106,16 @@ tqResult LinkCall(bool open)
 
 void Act(Run& run);
 
+// A callback takes the script's next step itself, a few deep at most.
+void ActAgain()
+{
+    if (g_run->depth < 4) {
+        ++g_run->depth;
+        Act(*g_run);
+        --g_run->depth;
+    }
+}
+
 void NetHeard(uint32_t event, void* data)
 {
     Require(g_run->inLinkCall == 0 || event == pl::kNetResolved);
@@ -125,13 +135,7 @@ void NetHeard(uint32_t event, void* data)
             LinkCall(true);
             LinkCall(false);
             break;
-        case 4:
-            if (g_run->depth < 4) {
-                ++g_run->depth;
-                Act(*g_run);
-                --g_run->depth;
-            }
-            break;
+        case 4: ActAgain(); break;
         default: break;
     }
 }
@@ -144,26 +148,19 @@ void SocketHeard(long socket, uint32_t event)
     int32_t count = 0;
     switch (g_run->onSocket % 6) {
         case 1:
-            Require(pl_ISocket_Close(socket) == pl::kOk);
-            g_run->open.erase(socket);
-            break;
         case 2:
             Require(pl_ISocket_Close(socket) == pl::kOk);
             g_run->open.erase(socket);
-            Opened(pl_ISocket_OpenSocket(pl::kSocketStream));
+            if (g_run->onSocket % 6 == 2) {
+                Opened(pl_ISocket_OpenSocket(pl::kSocketStream));
+            }
             break;
         case 3:
             pl_ISocket_Recv(socket, buffer, sizeof buffer, &count);
             Require(count >= 0 && count <= static_cast<int32_t>(sizeof buffer));
             break;
         case 4: pl_ISocket_RegisterCB(socket, static_cast<int32_t>(event), &SocketHeard); break;
-        case 5:
-            if (g_run->depth < 4) {
-                ++g_run->depth;
-                Act(*g_run);
-                --g_run->depth;
-            }
-            break;
+        case 5: ActAgain(); break;
         default: break;
     }
 }
