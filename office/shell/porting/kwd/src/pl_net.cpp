@@ -246,6 +246,8 @@ public:
 
     bool Answered() const { return answered_; }
     uint32_t Address() const { return address_; }
+    // Forgotten untold: one kept through a callback may still be answered, and must not tell.
+    void Cancel() { answered_ = true; }
 
     void OnLookupDone(Kwd::Net::IpHostEntry* entry, result r) override
     {
@@ -511,6 +513,7 @@ tqResult pl_INetMgr_Initialize() { return pl::kOk; }
 tqResult pl_INetMgr_Finailze()
 {
     for (auto& lookup : Lookups()) {
+        lookup->Cancel();
         Retired::Keep(std::move(lookup));
     }
     Lookups().clear();

@@ -507,6 +507,87 @@ TEST_F(PlNetScripted, TheLocalAddressOfAConnectionThatHasNoneFails)
     EXPECT_EQ(pl_ISocket_GetLocalIPAddress(&address), pl::kFailed);
 }
 
+TEST_F(PlNetScripted, LookupsTheEndForgetsFromACallbackTellNoOneWhenAnsweredLater)
+{
+    Opened();
+    uint32_t address = 0;
+    ASSERT_EQ(pl_INetMgr_GetHostByName(&Heard, "first.test", &address), pl::kWouldBlock);
+    ASSERT_EQ(pl_INetMgr_GetHostByName(&Heard, "second.test", &address), pl::kWouldBlock);
+    ASSERT_EQ(pl_INetMgr_GetHostByName(&Heard, "third.test", &address), pl::kWouldBlock);
+    const std::vector<ScriptedLookup*> pending = net.lookups;
+    ASSERT_EQ(pending.size(), 3u);
+    g_onEvent = [](uint32_t) { pl_INetMgr_Finailze(); };
+    pending[0]->Answer("10.0.0.1");
+    g_onEvent = nullptr;
+    // Kept through the event that ended the network, the others may still be answered
+    // before anything frees them.
+    ASSERT_EQ(net.lookups.size(), 3u);
+    pending[1]->Answer("10.0.0.2");
+    pending[2]->Answer("", Kwd::E_DNS);
+    EXPECT_EQ(g_names, std::vector<std::string>{"first.test 167772161"});
+    EXPECT_EQ(State(), 3);
+    EXPECT_EQ(pl_INetMgr_NetOpen(&Heard), pl::kWouldBlock);
+    EXPECT_TRUE(net.lookups.empty()) << "the next call frees what the end kept";
+}
+
+TEST_F(PlNetScripted, ACloseOrOpenFromInsideTheStoppedEventStartsOnlyTheNewConnection)
+{
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        ScriptedLink& link = Opened();
+        ASSERT_EQ(pl_INetMgr_NetClose(&Heard), pl::kWouldBlock) << cycle;
+        tqResult closedAgain = 0;
+        tqResult reopened = 0;
+        g_onEvent = [&](uint32_t event) {
+            if (event == pl::kNetClosed && closedAgain == 0) {
+                closedAgain = pl_INetMgr_NetClose(&Heard);
+                reopened = pl_INetMgr_NetOpen(&Heard);
+            }
+        };
+        link.TellStopped(E_SUCCESS);
+        g_onEvent = nullptr;
+        EXPECT_EQ(closedAgain, pl::kOk) << cycle;
+        EXPECT_EQ(reopened, pl::kWouldBlock) << cycle;
+        EXPECT_EQ(g_events, std::vector<uint32_t>{pl::kNetClosed}) << cycle;
+        EXPECT_EQ(State(), 2) << cycle;
+        ScriptedLink* fresh = net.links.back();
+        ASSERT_NE(fresh, &link) << cycle;
+        EXPECT_TRUE(link.Closed()) << cycle << ": the stopped one tells nothing more";
+        fresh->TellStarted(E_SUCCESS);
+        EXPECT_EQ(State(), 1) << cycle;
+        ASSERT_EQ(pl_INetMgr_NetClose(&Heard), pl::kWouldBlock) << cycle;
+        net.links.back()->TellStopped(E_SUCCESS);
+        EXPECT_EQ(State(), 3) << cycle;
+        g_events.clear();
+    }
+}
+
+TEST_F(PlNetScripted, TheEndFromASocketsCallbackKeepsEverySocketThroughTheEvent)
+{
+    Opened();
+    const long first = pl_ISocket_OpenSocket(pl::kSocketStream);
+    const long second = pl_ISocket_OpenSocket(pl::kSocketStream);
+    ASSERT_GT(second, 0);
+    ScriptedSocket* platform = net.sockets.front();
+    ScriptedSocket* other = net.sockets.back();
+    for (const long socket : {first, second}) {
+        ASSERT_EQ(pl_ISocket_RegisterCB(socket, pl::kSocketReadable, &SocketHeard), pl::kOk);
+        PAL_NET_SOCKADDR_IN at{2, 80, 0x0A000001};
+        ASSERT_EQ(pl_ISocket_Connect(socket, &at), pl::kOk);
+    }
+    g_onSocket = [](long, uint32_t) { pl_INetMgr_Finailze(); };
+    platform->Tell(Kwd::Net::Sockets::NET_SOCKET_EVENT_READ);
+    g_onSocket = nullptr;
+    ASSERT_EQ(net.sockets.size(), 2u) << "kept while the platform may still be inside one";
+    EXPECT_TRUE(platform->Closed());
+    EXPECT_TRUE(other->Closed());
+    other->Tell(Kwd::Net::Sockets::NET_SOCKET_EVENT_READ);
+    EXPECT_EQ(g_sockets, (std::vector<std::pair<long, uint32_t>>{{first, pl::kSocketReadable}}));
+    EXPECT_EQ(State(), 3);
+    EXPECT_EQ(pl_ISocket_Close(second), pl::kFailed);
+    EXPECT_GT(pl_ISocket_OpenSocket(pl::kSocketStream), 0);
+    EXPECT_EQ(net.sockets.size(), 1u) << "the next call frees what the end kept";
+}
+
 }  // namespace scripted
 
 }  // namespace
