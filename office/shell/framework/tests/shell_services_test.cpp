@@ -217,8 +217,8 @@ TEST_F(ShellServices, AnEventForAWindowIsDispatchedByTheTimersTicks)
     });
 }
 
-// The edit boxes' notifications go to the box registered under the first parameter, never
-// to the root applet; a null box is refused and a refused record keeps nothing.
+// The network's shell events reach the manager's two handlers, each socket code with its
+// event bit; a code past the last, or no manager, is refused.
 std::vector<std::string> g_network;
 
 tqResult NetworkHeard(uint32_t event, uint32_t data)
@@ -255,6 +255,8 @@ TEST_F(ShellServices, NetworkEventsReachTheManagersHandlersWithTheirBits)
     });
 }
 
+// The edit boxes' notifications go to the box registered under the first parameter, never
+// to the root applet; a null box is refused and a refused record keeps nothing.
 TEST_F(ShellServices, EditNotificationsReachTheirEditBox)
 {
     OnDevice([] {
