@@ -296,11 +296,8 @@ void Act(Run& run)
             pl_ISocket_GetSocketName(AnyHandle(), &word, &port);
             break;
         }
-        case 22:
-            if (run.depth == 0) {
-                Finalize();
-            }
-            break;
+        // Also from inside a callback: what the end forgets there must stay untold.
+        case 22: Finalize(); break;
         default:
             run.onNet = in.Next();
             run.onSocket = in.Next();
