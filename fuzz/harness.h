@@ -53,6 +53,7 @@ int FuzzFormulaText(const uint8_t* data, size_t size);
 int FuzzImRecord(const uint8_t* data, size_t size);
 int FuzzWorkbook(const uint8_t* data, size_t size);
 int FuzzCsvTable(const uint8_t* data, size_t size);
+int FuzzPlNet(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
     const char* name;  // its folder under corpus/, regressions/ and dict/
@@ -103,4 +104,5 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"im_record", FuzzImRecord},
     {"workbook", FuzzWorkbook},
     {"csv_table", FuzzCsvTable},
+    {"pl_net", FuzzPlNet},
 };

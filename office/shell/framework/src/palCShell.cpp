@@ -10,6 +10,7 @@
 #include "common/pl_shell.h"
 #include "framework/palCGlVarList.h"
 #include "framework/tqCQuorlinFramework.h"
+#include "porting/network_events.h"
 #include "xba/xbaHostApplet.h"
 
 namespace {
@@ -63,13 +64,13 @@ void palCShell::SetNetworkHandlers(const PAL_NetworkHandlers* handlers) { g_netw
 // 0x3000 carries a network event and its data word; 0x3001 to 0x3006 a socket's event.
 tqResult palCShell::RouteNetworkEvent(const uint32_t* event)
 {
-    static constexpr uint32_t kSocketBits[] = {1, 2, 4, 8, 32, 16};
     const uint32_t code = event[0];
-    if (g_network == nullptr || code > 0x3006) {
+    const uint32_t socketEvent = porting::SocketEventBit(code);
+    if (g_network == nullptr || (code != porting::kNetworkEventCode && socketEvent == 0)) {
         return kShellFailed;
     }
-    return code == 0x3000 ? g_network->onNetwork(event[2], event[3])
-                          : g_network->onSocket(event[2], kSocketBits[code - 0x3001]);
+    return code == porting::kNetworkEventCode ? g_network->onNetwork(event[2], event[3])
+                                              : g_network->onSocket(event[2], socketEvent);
 }
 
 palIPooledDC* palCShell::CreateDC()

@@ -217,6 +217,44 @@ TEST_F(ShellServices, AnEventForAWindowIsDispatchedByTheTimersTicks)
     });
 }
 
+// The network's shell events reach the manager's two handlers, each socket code with its
+// event bit; a code past the last, or no manager, is refused.
+std::vector<std::string> g_network;
+
+tqResult NetworkHeard(uint32_t event, uint32_t data)
+{
+    g_network.push_back("net " + std::to_string(event) + " " + std::to_string(data));
+    return 0x40360100u;
+}
+
+tqResult SocketHeard(uint32_t socket, uint32_t event)
+{
+    g_network.push_back("socket " + std::to_string(socket) + " " + std::to_string(event));
+    return 0x40360100u;
+}
+
+TEST_F(ShellServices, NetworkEventsReachTheManagersHandlersWithTheirBits)
+{
+    OnDevice([] {
+        UpTable();
+        palCShell* shell = palCShell::Instance();
+        const PAL_NetworkHandlers handlers{NetworkHeard, SocketHeard};
+        palCShell::SetNetworkHandlers(&handlers);
+        g_network.clear();
+        for (uint32_t code = 0x3000; code <= 0x3010; ++code) {
+            const uint32_t event[4] = {code, 0, 7, 9};
+            const tqResult answer = shell->SendEventToShell(nullptr, event);
+            EXPECT_EQ(answer, code <= 0x3006 ? 0x40360100u : 0x80300000u) << std::hex << code;
+        }
+        EXPECT_EQ(g_network, (std::vector<std::string>{"net 7 9", "socket 7 1", "socket 7 2", "socket 7 4",
+                                                       "socket 7 8", "socket 7 32", "socket 7 16"}));
+        palCShell::SetNetworkHandlers(nullptr);
+        const uint32_t unheard[4] = {0x3001, 0, 7, 0};
+        EXPECT_EQ(shell->SendEventToShell(nullptr, unheard), 0x80300000u) << "no manager";
+        EXPECT_EQ(tqCQuorlinFramework::Instance()->FinalizeMiddleware(), framework::kOk);
+    });
+}
+
 // The edit boxes' notifications go to the box registered under the first parameter, never
 // to the root applet; a null box is refused and a refused record keeps nothing.
 TEST_F(ShellServices, EditNotificationsReachTheirEditBox)

@@ -10,11 +10,11 @@
 #include "pal/palCSocket.h"
 #include "pal/network_results.h"
 #include "porting/held_records.h"
+#include "porting/network_events.h"
 
 namespace {
 
 constexpr unsigned kSecond = 1000;
-constexpr uint32_t kNetworkEventCode = 0x3000;
 
 char* CopyText(const char* text)
 {
@@ -78,6 +78,17 @@ bool PostToShell(const uint32_t (&words)[4])
 }
 
 palCSocket* SocketAt(tqPtrList& list, TQPOSITION position) { return static_cast<palCSocket*>(list.GetAt(position)); }
+
+// A new record of the pair at the list's end; false when the heap refused it.
+bool Append(tqPtrList& list, PAL_NET_EVENT_CB callback, void* data)
+{
+    auto* record = new (std::nothrow) palNetManagerCB(callback, data);
+    if (record == nullptr || list.AddTail(record) == nullptr) {
+        delete record;
+        return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -174,21 +185,13 @@ bool palCNetworkManager::Holds(tqPtrList& list, PAL_NET_EVENT_CB callback, void*
 
 int palCNetworkManager::AddTo(tqPtrList& list, PAL_NET_EVENT_CB callback, void* data)
 {
-    if (Holds(list, callback, data)) {
-        return 0;
-    }
-    auto* record = new (std::nothrow) palNetManagerCB(callback, data);
-    if (record == nullptr || list.AddTail(record) == nullptr) {
-        delete record;
-        return 0;
-    }
-    return 1;
+    return !Holds(list, callback, data) && Append(list, callback, data);
 }
 
 // Whether the pair waits in `list`, added now when it did not.
 bool palCNetworkManager::Waits(tqPtrList& list, PAL_NET_EVENT_CB callback, void* data)
 {
-    return AddTo(list, callback, data) != 0 || Holds(list, callback, data);
+    return Holds(list, callback, data) || Append(list, callback, data);
 }
 
 int palCNetworkManager::RemoveFrom(tqPtrList& list, PAL_NET_EVENT_CB callback, void* data)
@@ -739,14 +742,14 @@ bool palCNetworkManager::Registers(const palCSocket* socket) const
     return sockets_.Find(const_cast<palCSocket*>(socket)) != nullptr;
 }
 
+// One pass: the next position outlives each removal, for a socket unregistered here calls
+// out (closes the network) only once the register is empty, when no position is left.
 void palCNetworkManager::DeleteGarbageSocket()
 {
     for (TQPOSITION at = sockets_.GetHeadPosition(); at != nullptr;) {
-        palCSocket* socket = SocketAt(sockets_, at);
-        sockets_.GetNext(at);
+        palCSocket* socket = static_cast<palCSocket*>(sockets_.GetNext(at));
         if (socket->GetReferenceCount() == 1) {
             UnregisterSocket(socket);
-            at = sockets_.GetHeadPosition();
         }
     }
 }
@@ -800,7 +803,7 @@ tqResult palCNetworkManager::OnSocketMgr(long handle, uint32_t event)
 void palCNetworkManager::Fire_OnNetMgr(uint32_t event, void* data)
 {
     if (event != kNetEventResolved) {
-        const uint32_t words[4] = {kNetworkEventCode, 0, event,
+        const uint32_t words[4] = {porting::kNetworkEventCode, 0, event,
                                    static_cast<uint32_t>(reinterpret_cast<uintptr_t>(data))};
         if (!PostToShell(words)) {
             OnNetMgr(event, data);
@@ -810,7 +813,7 @@ void palCNetworkManager::Fire_OnNetMgr(uint32_t event, void* data)
     // A resolved name travels as its own copy, held under a handle the event's word carries.
     PAL_NET_DNS_DATA* copy = data != nullptr ? CopyNameRecord(static_cast<const PAL_NET_DNS_DATA*>(data)) : nullptr;
     const uint32_t handle = copy != nullptr ? porting::HoldRecord(porting::RecordKind::NameAnswer, copy) : 0;
-    const uint32_t words[4] = {kNetworkEventCode, 0, event, handle};
+    const uint32_t words[4] = {porting::kNetworkEventCode, 0, event, handle};
     if (handle != 0 && PostToShell(words)) {
         return;
     }
@@ -825,14 +828,12 @@ void palCNetworkManager::Fire_OnNetMgr(uint32_t event, void* data)
 
 void palCNetworkManager::Fire_OnSocketMgr(long handle, uint32_t event)
 {
-    static constexpr uint32_t kBits[] = {1, 2, 4, 8, 32, 16};
-    for (uint32_t k = 0; k < sizeof kBits / sizeof kBits[0]; ++k) {
-        if (kBits[k] == event) {
-            const uint32_t words[4] = {kNetworkEventCode + 1 + k, 0, static_cast<uint32_t>(handle), 0};
-            if (!PostToShell(words)) {
-                OnSocketMgr(handle, event);
-            }
-            return;
-        }
+    const uint32_t code = porting::SocketEventCode(event);
+    if (code == 0) {
+        return;
+    }
+    const uint32_t words[4] = {code, 0, static_cast<uint32_t>(handle), 0};
+    if (!PostToShell(words)) {
+        OnSocketMgr(handle, event);
     }
 }

@@ -320,7 +320,9 @@ void palCSocket::DrainPendingData()
     while (handle_ != 0) {
         int32_t count = 0;
         const tqResult answer = pl_ISocket_Recv(handle_, piece, kDrainPiece, &count);
-        if (palnet::PlatformDone(answer) && count > 0) {
+        // A datagram longer than the piece fails with the part that fit: dropped all the same,
+        // the socket still open.
+        if (count > 0) {
             continue;
         }
         if (palnet::PlatformWouldBlock(answer)) {

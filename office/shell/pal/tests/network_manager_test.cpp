@@ -400,6 +400,53 @@ TEST_F(NetworkManager, AReadableEventNobodyReadsIsDrainedAndThePeersCloseFollows
     EXPECT_EQ(got, 0) << "drained data still waited";
 }
 
+// A datagram is one read: one longer than the drain's piece is dropped whole, and the
+// socket stays open.
+TEST_F(NetworkManager, UnreadDatagramsLongerThanTheDrainsPieceLeaveTheSocketOpen)
+{
+    auto* client = new Client;
+    clients.push_back(client);
+    client->reads = false;
+    long sender = 0;
+    PAL_NET_SOCKADDR_IN to{2, 0, kLoopback};
+    host.Call([&] {
+        client->socket = new palCSocket;
+        client->socket->AddRef();
+        ASSERT_EQ(client->socket->OpenSocket(kSocketTypeDatagram), palnet::kOk);
+        PAL_NET_SOCKADDR_IN local{2, 0, kLoopback};
+        ASSERT_TRUE(palnet::PlatformDone(client->socket->Bind(&local)));
+        uint32_t ignored = 0;
+        ASSERT_EQ(pl_ISocket_GetSocketName(client->socket->Handle(), &ignored, &to.port), pl::kOk);
+        for (EPAL_SocketEvent event : {kSocketEventConnected, kSocketEventClosed, kSocketEventReadable}) {
+            client->socket->RegisterCB(event, &SocketHeard, client);
+        }
+        sender = pl_ISocket_OpenSocket(pl::kSocketDatagram);
+        ASSERT_GT(sender, 0);
+    });
+    // The first arrival tells the unconnected socket it is connected; the later ones find
+    // it readable, and the callback leaves them to the drain.
+    const std::string datagram = Pattern(2000);
+    for (int k = 0; k < 3; ++k) {
+        host.Call([&] {
+            int32_t sent = 0;
+            const auto size = static_cast<int32_t>(datagram.size());
+            EXPECT_EQ(pl_ISocket_SendTo(sender, datagram.data(), size, &to, &sent), pl::kOk);
+        });
+        host.RunUntilIdle();
+        host.Call([&] { client->socket->RegisterCB(kSocketEventReadable, &SocketHeard, client); });
+    }
+    host.RunUntilIdle();
+    EXPECT_GE(client->Count("4"), 1);
+    EXPECT_EQ(client->Count("2"), 0);
+    host.Call([&] {
+        EXPECT_EQ(client->socket->CloseState(), 0);
+        unsigned char byte = 0;
+        int got = -1;
+        EXPECT_TRUE(palnet::PlatformWouldBlock(client->socket->Recv(&byte, 1, &got))) << "drained";
+        pl_ISocket_Close(sender);
+    });
+}
+
 TEST_F(NetworkManager, TheConnectionClosesAfterTheLingerTimeOfIdleness)
 {
     host.Call([&] { EXPECT_EQ(manager->SetLingerTimerMode(1, 3), palnet::kOk); });
@@ -713,6 +760,37 @@ TEST_F(NetworkManager, AnUnopenedSocketRefusesEveryOperation)
         other->Release();
         socket->Release();
         EXPECT_EQ(manager->RegisteredSockets(), 0) << "the register let them go with their last client";
+    });
+}
+
+TEST_F(NetworkManager, GarbageSocketsGoAndTheTakenOnesStayWhereverTheyStand)
+{
+    host.Call([&] {
+        // Garbage first, last and side by side: a socket nobody took holds only the register.
+        const bool taken[] = {false, true, false, false, true, false};
+        std::vector<palCSocket*> sockets;
+        for (const bool client : taken) {
+            auto* socket = new palCSocket;
+            if (client) {
+                socket->AddRef();
+                sockets.push_back(socket);
+            }
+        }
+        ASSERT_EQ(manager->RegisteredSockets(), 3) << "each registration sweeps what it finds";
+        auto* last = new palCSocket;
+        last->AddRef();
+        EXPECT_EQ(manager->RegisteredSockets(), 3);
+        new palCSocket;
+        EXPECT_EQ(manager->RegisteredSockets(), 4);
+        manager->DeleteGarbageSocket();
+        EXPECT_EQ(manager->RegisteredSockets(), 3);
+        for (palCSocket* socket : sockets) {
+            EXPECT_TRUE(manager->Registers(socket));
+            socket->Release();
+        }
+        EXPECT_TRUE(manager->Registers(last));
+        last->Release();
+        EXPECT_EQ(manager->RegisteredSockets(), 0);
     });
 }
 

@@ -52,8 +52,10 @@ tqResult pl_INetMgr_Initialize();
 // Stops the data connection without telling anyone; success.
 tqResult pl_INetMgr_Finailze();
 // A dotted quad answers at once; a name needs the connection open and answers
-// `pl::kWouldBlock`: `callback` is told `pl::kNetResolved` with the name and its address (0
-// when the lookup failed). 0x80320101 for a null argument, 0x80300000 without a connection.
+// `pl::kWouldBlock`: `callback` is told `pl::kNetResolved` with the name and its first IPv4
+// address (0 when the lookup failed or found none). One the platform answers at once answers
+// the call instead: success with the address, 0x80300000 without one. 0x80320101 for a null
+// argument, 0x80300000 without a connection.
 tqResult pl_INetMgr_GetHostByName(PL_NET_CALLBACK callback, const char* name, uint32_t* address);
 // Starts the data connection on the device's packet-data account (else its first): success
 // when it is open already, `pl::kWouldBlock` while it starts (the callback is told
@@ -91,14 +93,19 @@ tqResult pl_ISocket_Connect(long socket, const PAL_NET_SOCKADDR_IN* address);
 // when it can); 0x80300000 on failure.
 tqResult pl_ISocket_Send(long socket, const void* data, int32_t size, int32_t* sent);
 // Success with the count received (0: the peer closed); `pl::kWouldBlock` when nothing waits.
+// On a datagram socket one datagram a call: one larger than the buffer fails, with the part
+// that fit and its count (as RecvFrom does); the rest is lost.
 tqResult pl_ISocket_Recv(long socket, void* buffer, int32_t size, int32_t* received);
 // Subscribes `event` (one bit) with `callback`, or unsubscribes it with null; each
 // subscribed event is told once per arrival, until the socket is read or written again.
 tqResult pl_ISocket_RegisterCB(long socket, int32_t event, PL_SOCKET_CALLBACK callback);
 tqResult pl_ISocket_Listen(long socket, int32_t backlog);
 tqResult pl_ISocket_Bind(long socket, const PAL_NET_SOCKADDR_IN* address);
-// A waiting connection as a new socket in `*accepted`, its peer in `address`.
+// A waiting connection as a new socket in `*accepted`, its peer in `address` (0.0.0.0:0 when
+// the platform cannot name it).
 tqResult pl_ISocket_Accept(long socket, long* accepted, PAL_NET_SOCKADDR_IN* address);
+// The device's address on the open connection (0x80300000 when it has none known), else
+// 127.0.0.1.
 tqResult pl_ISocket_GetLocalIPAddress(uint32_t* address);
 tqResult pl_ISocket_RemoteIP(long socket, uint32_t* address);
 tqResult pl_ISocket_GetSocketName(long socket, uint32_t* address, uint16_t* port);

@@ -1,22 +1,22 @@
 // The porting API's data connection, name lookups and sockets on the app platform's. The
 // platform tells everything on the loop of the thread that asked, which is the shell's: the
 // callbacks run there, one at a time.
-#include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <list>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/pl_net.h"
 #include "common/pl_results.h"
-#include "kwd/net.h"
+#include "porting_kwd/net_platform.h"
 
 using Kwd::result;
-using namespace Kwd::Net;
-using Kwd::Net::Sockets::Socket;
+using Kwd::Net::Ip4Address;
+using Kwd::Net::NetEndPoint;
 using namespace Kwd::Net::Sockets;
+namespace net = porting::net;
 
 namespace {
 
@@ -24,6 +24,10 @@ constexpr int32_t kOpen = 1;
 constexpr int32_t kOpening = 2;
 constexpr int32_t kClosed = 3;
 constexpr int32_t kClosing = 4;
+
+net::Platform* g_platform = nullptr;
+
+net::Platform& Platform() { return g_platform != nullptr ? *g_platform : net::DevicePlatform(); }
 
 tqResult Answer(result r)
 {
@@ -33,30 +37,52 @@ tqResult Answer(result r)
     return r == Kwd::E_WOULD_BLOCK ? pl::kWouldBlock : pl::kFailed;
 }
 
-// The packet-data account, else the device's first: what an office document's links reach
-// the network on.
-NetAccountId DataAccount()
-{
-    NetAccountManager accounts;
-    if (IsFailed(accounts.Construct())) {
-        return INVALID_HANDLE;
+// What a callback closed while the platform was telling an event: the platform may still be
+// inside that object's own dispatch, so it goes only when the next event begins, or at once
+// when no event is being told.
+class Retired {
+public:
+    template <typename T>
+    static void Keep(std::unique_ptr<T> object)
+    {
+        if (object != nullptr && depth_ > 0) {
+            kept().emplace_back(std::move(object));
+        }
     }
-    NetAccountId id = accounts.GetNetAccountId(NET_BEARER_PS);
-    if (id != INVALID_HANDLE) {
-        return id;
-    }
-    std::unique_ptr<Kwd::Base::Collection::IList> names(accounts.GetNetAccountNamesN());
-    if (names == nullptr || names->GetCount() == 0) {
-        return INVALID_HANDLE;
-    }
-    const auto* first = dynamic_cast<const Kwd::Base::String*>(names->GetAt(0));
-    id = first != nullptr ? accounts.GetAppNetAccountId(*first) : INVALID_HANDLE;
-    names->RemoveAll(true);
-    return id;
-}
 
-// The one data connection of the process and whom it tells.
-class DataLink final : public INetConnectionEventListener {
+    // While an event is told. The first one frees what the last kept.
+    class Telling {
+    public:
+        Telling()
+        {
+            if (depth_++ == 0) {
+                kept().clear();
+            }
+        }
+        ~Telling() { --depth_; }
+        Telling(const Telling&) = delete;
+        Telling& operator=(const Telling&) = delete;
+    };
+
+    static void Sweep()
+    {
+        if (depth_ == 0) {
+            kept().clear();
+        }
+    }
+
+private:
+    static std::vector<std::shared_ptr<void>>& kept()
+    {
+        static std::vector<std::shared_ptr<void>> objects;
+        return objects;
+    }
+    static inline int depth_ = 0;
+};
+
+// The one data connection of the process and whom it tells. Its caller hears of what happens
+// inside its own call from the answer, never from a callback.
+class DataLink final : public net::LinkListener {
 public:
     tqResult Open(PL_NET_CALLBACK callback)
     {
@@ -64,21 +90,22 @@ public:
         if (state_ == kOpen || state_ == kOpening) {
             return state_ == kOpen ? pl::kOk : pl::kWouldBlock;
         }
-        const NetAccountId account = DataAccount();
-        if (account == INVALID_HANDLE) {
-            return pl::kFailed;
-        }
-        auto connection = std::make_unique<NetConnection>();
-        if (IsFailed(connection->Construct(account)) || IsFailed(connection->AddNetConnectionListener(*this))) {
+        // One still stopping stops unheard: only the new one speaks from now on.
+        Forget();
+        std::unique_ptr<net::Link> link = Platform().NewLink(*this);
+        if (link == nullptr) {
             return pl::kFailed;
         }
         ++starts_;
-        if (IsFailed(connection->Start())) {
-            return pl::kFailed;
-        }
-        connection_ = std::move(connection);
+        connection_ = std::move(link);
         state_ = kOpening;
-        return pl::kWouldBlock;
+        if (IsFailed(Call([this] { return connection_->Start(); }))) {
+            Forget();
+        }
+        if (state_ == kOpening) {
+            return pl::kWouldBlock;
+        }
+        return state_ == kOpen ? pl::kOk : pl::kFailed;
     }
 
     tqResult Close(PL_NET_CALLBACK callback)
@@ -91,13 +118,16 @@ public:
             state_ = kClosed;
             return pl::kOk;
         }
-        if (state_ == kOpening || IsFailed(connection_->Stop())) {
+        if (state_ == kOpening) {
             // A start not yet told: nothing is carried, so the connection just goes.
             Forget();
             return pl::kOk;
         }
         state_ = kClosing;
-        return pl::kWouldBlock;
+        if (IsFailed(Call([this] { return connection_->Stop(); }))) {
+            Forget();
+        }
+        return state_ == kClosing ? pl::kWouldBlock : pl::kOk;
     }
 
     // Ends the connection without telling anyone.
@@ -105,7 +135,7 @@ public:
     {
         callback_ = nullptr;
         if (connection_ != nullptr && state_ != kClosed) {
-            connection_->Stop();
+            Call([this] { return connection_->Stop(); });
         }
         Forget();
     }
@@ -113,13 +143,14 @@ public:
     int32_t State() const { return state_; }
     uint32_t Starts() const { return starts_; }
     // The started connection, null while it is not open.
-    const NetConnection* Up() const { return state_ == kOpen ? connection_.get() : nullptr; }
+    const net::Link* Up() const { return state_ == kOpen ? connection_.get() : nullptr; }
 
-    void OnNetConnectionStarted(NetConnection&, result r) override
+    void OnLinkStarted(net::Link& link, result r) override
     {
-        if (state_ != kOpening) {
+        if (&link != connection_.get() || state_ != kOpening) {
             return;
         }
+        Retired::Telling telling;
         if (r == E_SUCCESS) {
             state_ = kOpen;
             Tell(pl::kNetOpened);
@@ -129,39 +160,48 @@ public:
         }
     }
 
-    void OnNetConnectionStopped(NetConnection&, result) override
+    void OnLinkStopped(net::Link& link, result) override
     {
-        if (state_ == kClosed) {
+        if (&link != connection_.get() || state_ == kClosed) {
             return;
         }
+        Retired::Telling telling;
         Forget();
         Tell(pl::kNetClosed);
     }
 
 private:
-    // The connection object goes on the loop's next turn: this may be its own event.
+    template <typename Step>
+    result Call(Step call)
+    {
+        const bool outer = inCall_;
+        inCall_ = true;
+        const result r = call();
+        inCall_ = outer;
+        return r;
+    }
+
     void Forget()
     {
         state_ = kClosed;
         if (connection_ != nullptr) {
-            connection_->RemoveNetConnectionListener(*this);
             connection_->Close();
-            retired_ = std::move(connection_);
+            Retired::Keep(std::move(connection_));
         }
     }
 
     void Tell(uint32_t event)
     {
-        if (callback_ != nullptr) {
+        if (callback_ != nullptr && !inCall_) {
             callback_(event, nullptr);
         }
     }
 
-    std::unique_ptr<NetConnection> connection_;
-    std::unique_ptr<NetConnection> retired_;
+    std::unique_ptr<net::Link> connection_;
     int32_t state_ = kClosed;
     PL_NET_CALLBACK callback_ = nullptr;
     uint32_t starts_ = 0;
+    bool inCall_ = false;
 };
 
 DataLink& Link()
@@ -170,57 +210,76 @@ DataLink& Link()
     return link;
 }
 
-class Lookup;
-// The lookups under way, which the network's end forgets untold.
-std::list<std::unique_ptr<Lookup>>& Lookups()
+// The first IPv4 address of an answer, 0 when it has none.
+uint32_t FirstIp4(const Kwd::Net::IpHostEntry* entry)
 {
-    static std::list<std::unique_ptr<Lookup>> lookups;
+    const Kwd::Base::Collection::IList* addresses = entry != nullptr ? entry->GetAddressList() : nullptr;
+    for (int k = 0; addresses != nullptr && k < addresses->GetCount(); ++k) {
+        if (const auto* address = dynamic_cast<const Ip4Address*>(addresses->GetAt(k))) {
+            return static_cast<uint32_t>(address->GetAddress());
+        }
+    }
+    return 0;
+}
+
+class NameLookup;
+// The lookups under way, which the network's end forgets untold.
+std::list<std::unique_ptr<NameLookup>>& Lookups()
+{
+    static std::list<std::unique_ptr<NameLookup>> lookups;
     return lookups;
 }
 
-// One lookup under way: it tells its callback and goes.
-class Lookup final : public IDnsEventListener {
+// One lookup: an answer while it starts is the call's own; a later one tells its callback,
+// and the lookup goes.
+class NameLookup final : public net::LookupListener {
 public:
-    Lookup(PL_NET_CALLBACK callback, const char* name) : callback_(callback), name_(name) {}
+    NameLookup(PL_NET_CALLBACK callback, const char* name) : callback_(callback), name_(name) {}
 
-    result Start(const NetConnection& connection)
+    bool Start(const net::Link& up)
     {
-        result r = dns_.Construct(connection, *this);
-        return r == E_SUCCESS ? dns_.GetHostByName(Kwd::Base::String(name_.c_str())) : r;
+        starting_ = true;
+        lookup_ = Platform().NewLookup(up, name_, *this);
+        starting_ = false;
+        return lookup_ != nullptr || answered_;
     }
 
-    void OnDnsResolutionCompletedN(IpHostEntry* entry, result r) override
+    bool Answered() const { return answered_; }
+    uint32_t Address() const { return address_; }
+    // Forgotten untold: one kept through a callback may still be answered, and must not tell.
+    void Cancel() { answered_ = true; }
+
+    void OnLookupDone(Kwd::Net::IpHostEntry* entry, result r) override
     {
-        std::unique_ptr<IpHostEntry> owned(entry);
-        PAL_NET_DNS_DATA data{name_.data(), r == E_SUCCESS ? FirstIp4(entry) : 0};
-        PL_NET_CALLBACK callback = callback_;
-        std::unique_ptr<Lookup> self;
+        std::unique_ptr<Kwd::Net::IpHostEntry> owned(entry);
+        if (answered_) {
+            return;
+        }
+        answered_ = true;
+        address_ = r == E_SUCCESS ? FirstIp4(entry) : 0;
+        if (starting_) {
+            return;
+        }
+        Retired::Telling telling;
         auto& lookups = Lookups();
         for (auto it = lookups.begin(); it != lookups.end(); ++it) {
             if (it->get() == this) {
-                self = std::move(*it);
+                Retired::Keep(std::move(*it));
                 lookups.erase(it);
                 break;
             }
         }
-        callback(pl::kNetResolved, &data);
+        PAL_NET_DNS_DATA data{name_.data(), address_};
+        callback_(pl::kNetResolved, &data);
     }
 
 private:
-    static uint32_t FirstIp4(const IpHostEntry* entry)
-    {
-        const Kwd::Base::Collection::IList* addresses = entry != nullptr ? entry->GetAddressList() : nullptr;
-        for (int k = 0; addresses != nullptr && k < addresses->GetCount(); ++k) {
-            if (const auto* address = dynamic_cast<const Ip4Address*>(addresses->GetAt(k))) {
-                return static_cast<uint32_t>(address->GetAddress());
-            }
-        }
-        return 0;
-    }
-
     PL_NET_CALLBACK callback_;
     std::string name_;
-    Dns dns_;
+    std::unique_ptr<net::Lookup> lookup_;
+    bool starting_ = false;
+    bool answered_ = false;
+    uint32_t address_ = 0;
 };
 
 bool DottedQuad(const char* text, uint32_t* address)
@@ -249,51 +308,58 @@ int KindOf(uint32_t bit)
     return -1;
 }
 
+int KindOfPlatform(unsigned long event)
+{
+    for (int k = 0; k < kEventKinds; ++k) {
+        if (kPlatformEvents[k] == event) {
+            return k;
+        }
+    }
+    return -1;
+}
+
 NetEndPoint EndPoint(const PAL_NET_SOCKADDR_IN& address)
 {
     return NetEndPoint(Ip4Address(address.address), address.port);
 }
 
-void Write(const NetEndPoint* endPoint, PAL_NET_SOCKADDR_IN* address)
+void Write(const NetEndPoint& endPoint, PAL_NET_SOCKADDR_IN* address)
 {
-    if (endPoint != nullptr && address != nullptr) {
+    if (address != nullptr) {
         address->family = 2;
-        address->port = endPoint->GetPort();
-        address->address = static_cast<uint32_t>(endPoint->GetAddress().GetAddress());
+        address->port = endPoint.GetPort();
+        address->address = static_cast<uint32_t>(endPoint.GetAddress().GetAddress());
     }
 }
 
 // One socket of the porting API: the platform's socket, the callback of each subscribed
 // event, and the handle the callbacks are told.
-class PortSocket final : public ISocketEventListener {
+class PortSocket final : public net::SocketListener {
 public:
-    explicit PortSocket(long handle) : handle_(handle) { socket_.AddSocketListener(*this); }
-
-    result Open(int32_t type)
+    PortSocket(long handle, std::unique_ptr<net::Socket> platform, bool datagram, bool inUse)
+        : handle_(handle), platform_(std::move(platform)), datagram_(datagram), inUse_(inUse)
     {
-        const NetSocketType kind = type == pl::kSocketDatagram ? NET_SOCKET_TYPE_DATAGRAM : NET_SOCKET_TYPE_STREAM;
-        const NetConnection* up = Link().Up();
-        result r = up != nullptr ? socket_.Construct(*up, NET_SOCKET_AF_IPV4, kind, NET_SOCKET_PROTOCOL_NONE)
-                                 : socket_.Construct(NET_SOCKET_AF_LOCAL, kind);
-        unsigned long nonBlocking = 1;
-        inUse_ = kind == NET_SOCKET_TYPE_DATAGRAM;
-        return r == E_SUCCESS ? socket_.Ioctl(NET_SOCKET_FIONBIO, nonBlocking) : r;
+        platform_->SetListener(this);
     }
+    ~PortSocket() override { Shut(); }
 
-    result Adopt(Socket* accepted)
+    // Closed, it hears nothing more; what a callback still holds of it stays valid.
+    void Shut()
     {
-        accepted_.reset(accepted);
-        accepted->AddSocketListener(*this);
-        inUse_ = true;
-        return E_SUCCESS;
+        if (!shut_) {
+            shut_ = true;
+            platform_->SetListener(nullptr);
+            platform_->Close();
+        }
     }
 
     // A stream socket's events mean something once it connects or listens: before, the
     // platform would tell an unconnected socket's emptiness as a close.
-    result Connect(const NetEndPoint& to) { return Begin(Platform().Connect(to)); }
-    result Listen(int backlog) { return Begin(Platform().Listen(backlog)); }
+    result Connect(const NetEndPoint& to) { return Begin(platform_->Connect(to)); }
+    result Listen(int backlog) { return Begin(platform_->Listen(backlog)); }
 
-    Socket& Platform() { return accepted_ != nullptr ? *accepted_ : socket_; }
+    net::Socket& Platform() { return *platform_; }
+    bool Datagram() const { return datagram_; }
 
     result Subscribe(uint32_t bit, PL_SOCKET_CALLBACK callback)
     {
@@ -313,15 +379,22 @@ public:
 
     bool Subscribed() const { return events_ != 0; }
 
-    void OnSocketConnected(Socket&) override { Tell(pl::kSocketConnected); }
-    // Told as readable when only reads are subscribed: the read finds the end.
-    void OnSocketClosed(Socket&, NetSocketClosedReason) override
+    void OnSocketEvent(unsigned long event) override
     {
-        Tell(callbacks_[KindOf(pl::kSocketClosedByPeer)] != nullptr ? pl::kSocketClosedByPeer : pl::kSocketReadable);
+        const int kind = KindOfPlatform(event);
+        if (shut_ || kind < 0) {
+            return;
+        }
+        Retired::Telling telling;
+        uint32_t bit = kEventBits[kind];
+        // Told as readable when only reads are subscribed: the read finds the end.
+        if (bit == pl::kSocketClosedByPeer && callbacks_[kind] == nullptr) {
+            bit = pl::kSocketReadable;
+        }
+        if (PL_SOCKET_CALLBACK callback = callbacks_[KindOf(bit)]) {
+            callback(handle_, bit);
+        }
     }
-    void OnSocketReadyToReceive(Socket&) override { Tell(pl::kSocketReadable); }
-    void OnSocketReadyToSend(Socket&) override { Tell(pl::kSocketWritable); }
-    void OnSocketAccept(Socket&) override { Tell(pl::kSocketAcceptable); }
 
 private:
     result Select()
@@ -330,7 +403,7 @@ private:
             return E_SUCCESS;
         }
         selected_ = true;
-        return Platform().AsyncSelectByListener(events_);
+        return platform_->Select(events_);
     }
 
     result Begin(result r)
@@ -342,33 +415,19 @@ private:
         return r;
     }
 
-    // The callback may close the socket: nothing of it is touched afterwards.
-    void Tell(uint32_t bit)
-    {
-        const int kind = KindOf(bit);
-        if (PL_SOCKET_CALLBACK callback = callbacks_[kind]) {
-            callback(handle_, bit);
-        }
-    }
-
     long handle_;
-    Socket socket_;
-    std::unique_ptr<Socket> accepted_;
+    std::unique_ptr<net::Socket> platform_;
+    bool datagram_;
+    bool inUse_;
     PL_SOCKET_CALLBACK callbacks_[kEventKinds] = {};
     unsigned long events_ = 0;
-    bool inUse_ = false;
     bool selected_ = false;
+    bool shut_ = false;
 };
 
 struct SocketTable {
     std::map<long, std::unique_ptr<PortSocket>> sockets;
     long next = 1;
-
-    long Add(std::unique_ptr<PortSocket>& socket, long handle)
-    {
-        sockets.emplace(handle, std::move(socket));
-        return handle;
-    }
 
     long NextHandle()
     {
@@ -392,15 +451,15 @@ SocketTable& OpenSockets()
     return table;
 }
 
-long Make(const std::function<result(PortSocket&)>& open)
+long Make(std::unique_ptr<net::Socket> platform, bool datagram, bool inUse)
 {
-    SocketTable& table = OpenSockets();
-    const long handle = table.NextHandle();
-    auto socket = std::make_unique<PortSocket>(handle);
-    if (open(*socket) != E_SUCCESS) {
+    if (platform == nullptr) {
         return 0;
     }
-    return table.Add(socket, handle);
+    SocketTable& table = OpenSockets();
+    const long handle = table.NextHandle();
+    table.sockets.emplace(handle, std::make_unique<PortSocket>(handle, std::move(platform), datagram, inUse));
+    return handle;
 }
 
 // A send or a receive of `size` bytes: the count moved is written even on failure.
@@ -412,17 +471,39 @@ tqResult Transfer(long socket, const void* bytes, int32_t size, int32_t* moved, 
         return found == nullptr ? pl::kFailed : pl::kBadArgument;
     }
     int count = 0;
-    const tqResult answer = Answer(call(found->Platform(), count));
+    const tqResult answer = call(*found, count);
     if (moved != nullptr) {
         *moved = count;
     }
     return answer;
 }
 
+// Larger than any datagram: a buffer this size holds whichever comes whole.
+constexpr int32_t kLargestDatagram = 65535;
+
+// One datagram into `size` bytes. One that does not fit fails, with what fit in the buffer:
+// the platform drops the rest.
+tqResult ReceiveDatagram(net::Socket& platform, void* buffer, int32_t size, NetEndPoint& from, int& count)
+{
+    if (size > kLargestDatagram) {
+        return Answer(platform.ReceiveFrom(buffer, size, count, from));
+    }
+    std::vector<unsigned char> room(static_cast<size_t>(size) + 1);
+    int got = 0;
+    const result r = platform.ReceiveFrom(room.data(), size + 1, got, from);
+    count = r == E_SUCCESS ? (got < size ? got : size) : 0;
+    std::memcpy(buffer, room.data(), static_cast<size_t>(count));
+    return r == E_SUCCESS && got > size ? pl::kFailed : Answer(r);
+}
+
 }  // namespace
 
 namespace porting {
 uint32_t NetConnectionStarts() { return Link().Starts(); }
+
+namespace net {
+void UsePlatform(Platform* platform) { g_platform = platform; }
+}  // namespace net
 }  // namespace porting
 
 extern "C" {
@@ -431,9 +512,18 @@ tqResult pl_INetMgr_Initialize() { return pl::kOk; }
 
 tqResult pl_INetMgr_Finailze()
 {
+    for (auto& lookup : Lookups()) {
+        lookup->Cancel();
+        Retired::Keep(std::move(lookup));
+    }
     Lookups().clear();
+    for (auto& [handle, socket] : OpenSockets().sockets) {
+        socket->Shut();
+        Retired::Keep(std::move(socket));
+    }
     OpenSockets().sockets.clear();
     Link().Finish();
+    Retired::Sweep();
     return pl::kOk;
 }
 
@@ -445,21 +535,34 @@ tqResult pl_INetMgr_GetHostByName(PL_NET_CALLBACK callback, const char* name, ui
     if (DottedQuad(name, address)) {
         return pl::kOk;
     }
-    const NetConnection* up = Link().Up();
+    const net::Link* up = Link().Up();
     if (up == nullptr || *name == '\0') {
         return pl::kFailed;
     }
-    auto lookup = std::make_unique<Lookup>(callback, name);
-    if (lookup->Start(*up) != E_SUCCESS) {
+    auto lookup = std::make_unique<NameLookup>(callback, name);
+    if (!lookup->Start(*up)) {
         return pl::kFailed;
+    }
+    if (lookup->Answered()) {
+        // Answered inside the call: the answer is the call's, and no callback follows.
+        *address = lookup->Address();
+        return lookup->Address() != 0 ? pl::kOk : pl::kFailed;
     }
     Lookups().push_back(std::move(lookup));
     return pl::kWouldBlock;
 }
 
-tqResult pl_INetMgr_NetOpen(PL_NET_CALLBACK callback) { return Link().Open(callback); }
+tqResult pl_INetMgr_NetOpen(PL_NET_CALLBACK callback)
+{
+    Retired::Sweep();
+    return Link().Open(callback);
+}
 
-tqResult pl_INetMgr_NetClose(PL_NET_CALLBACK callback) { return Link().Close(callback); }
+tqResult pl_INetMgr_NetClose(PL_NET_CALLBACK callback)
+{
+    Retired::Sweep();
+    return Link().Close(callback);
+}
 
 tqResult pl_INetMgr_GetNetState(int32_t* state)
 {
@@ -475,7 +578,15 @@ long pl_ISocket_OpenSocket(int32_t type)
     if (type != pl::kSocketStream && type != pl::kSocketDatagram) {
         return 0;
     }
-    return Make([type](PortSocket& socket) { return socket.Open(type); });
+    Retired::Sweep();
+    const bool datagram = type == pl::kSocketDatagram;
+    std::unique_ptr<net::Socket> platform =
+        Platform().NewSocket(Link().Up(), datagram ? NET_SOCKET_TYPE_DATAGRAM : NET_SOCKET_TYPE_STREAM);
+    if (platform != nullptr && platform->SetNonBlocking(true) != E_SUCCESS) {
+        platform->Close();
+        platform.reset();
+    }
+    return Make(std::move(platform), datagram, datagram);
 }
 
 tqResult pl_ISocket_Close(long socket)
@@ -487,7 +598,8 @@ tqResult pl_ISocket_Close(long socket)
     }
     std::unique_ptr<PortSocket> closing = std::move(it->second);
     table.sockets.erase(it);
-    closing->Platform().Close();
+    closing->Shut();
+    Retired::Keep(std::move(closing));
     return pl::kOk;
 }
 
@@ -498,8 +610,7 @@ tqResult pl_ISocket_SetBlocking(long socket, int32_t blocking)
         return pl::kFailed;
     }
     // The shell's thread must never wait in a socket whose events it takes.
-    unsigned long nonBlocking = blocking == 0 || found->Subscribed() ? 1 : 0;
-    return Answer(found->Platform().Ioctl(NET_SOCKET_FIONBIO, nonBlocking));
+    return Answer(found->Platform().SetNonBlocking(blocking == 0 || found->Subscribed()));
 }
 
 tqResult pl_ISocket_Connect(long socket, const PAL_NET_SOCKADDR_IN* address)
@@ -514,13 +625,18 @@ tqResult pl_ISocket_Connect(long socket, const PAL_NET_SOCKADDR_IN* address)
 tqResult pl_ISocket_Send(long socket, const void* data, int32_t size, int32_t* sent)
 {
     return Transfer(socket, data, size, sent,
-                    [&](Socket& platform, int& count) { return platform.Send(data, size, count); });
+                    [&](PortSocket& found, int& count) { return Answer(found.Platform().Send(data, size, count)); });
 }
 
 tqResult pl_ISocket_Recv(long socket, void* buffer, int32_t size, int32_t* received)
 {
-    return Transfer(socket, buffer, size, received,
-                    [&](Socket& platform, int& count) { return platform.Receive(buffer, size, count); });
+    return Transfer(socket, buffer, size, received, [&](PortSocket& found, int& count) {
+        if (found.Datagram()) {
+            NetEndPoint from;
+            return ReceiveDatagram(found.Platform(), buffer, size, from, count);
+        }
+        return Answer(found.Platform().Receive(buffer, size, count));
+    });
 }
 
 tqResult pl_ISocket_RegisterCB(long socket, int32_t event, PL_SOCKET_CALLBACK callback)
@@ -553,14 +669,16 @@ tqResult pl_ISocket_Accept(long socket, long* accepted, PAL_NET_SOCKADDR_IN* add
     if (found == nullptr || accepted == nullptr) {
         return found == nullptr ? pl::kFailed : pl::kBadArgument;
     }
-    std::unique_ptr<Socket> platform(found->Platform().AcceptN());
+    result r = E_SUCCESS;
+    std::unique_ptr<net::Socket> platform = found->Platform().Accept(r);
     if (platform == nullptr) {
-        return Answer(Kwd::GetLastResult());
+        return IsFailed(r) ? Answer(r) : pl::kFailed;
     }
-    std::unique_ptr<NetEndPoint> peer(platform->GetPeerEndPointN());
-    Write(peer.get(), address);
-    Socket* taken = platform.release();
-    *accepted = Make([taken](PortSocket& socket) { return socket.Adopt(taken); });
+    // A peer the platform cannot name is written as 0.0.0.0:0, never left as it was.
+    NetEndPoint peer;
+    platform->PeerEndPoint(peer);
+    Write(peer, address);
+    *accepted = Make(std::move(platform), false, true);
     return *accepted != 0 ? pl::kOk : pl::kFailed;
 }
 
@@ -569,32 +687,34 @@ tqResult pl_ISocket_GetLocalIPAddress(uint32_t* address)
     if (address == nullptr) {
         return pl::kBadArgument;
     }
-    const NetConnection* up = Link().Up();
-    const NetConnectionInfo* info = up != nullptr ? up->GetNetConnectionInfo() : nullptr;
-    *address = info != nullptr ? static_cast<uint32_t>(info->GetLocalAddress()->GetAddress()) : 0x7F000001u;
-    return pl::kOk;
+    const net::Link* up = Link().Up();
+    if (up == nullptr) {
+        *address = 0x7F000001u;  // without the connection, this device only
+        return pl::kOk;
+    }
+    return up->LocalAddress(*address) ? pl::kOk : pl::kFailed;
 }
 
 tqResult pl_ISocket_RemoteIP(long socket, uint32_t* address)
 {
     PortSocket* found = OpenSockets().Find(socket);
-    std::unique_ptr<NetEndPoint> peer(found != nullptr ? found->Platform().GetPeerEndPointN() : nullptr);
-    if (peer == nullptr || address == nullptr) {
+    NetEndPoint peer;
+    if (found == nullptr || address == nullptr || !found->Platform().PeerEndPoint(peer)) {
         return pl::kFailed;
     }
-    *address = static_cast<uint32_t>(peer->GetAddress().GetAddress());
+    *address = static_cast<uint32_t>(peer.GetAddress().GetAddress());
     return pl::kOk;
 }
 
 tqResult pl_ISocket_GetSocketName(long socket, uint32_t* address, uint16_t* port)
 {
     PortSocket* found = OpenSockets().Find(socket);
-    std::unique_ptr<NetEndPoint> local(found != nullptr ? found->Platform().GetLocalEndPointN() : nullptr);
-    if (local == nullptr || address == nullptr || port == nullptr) {
+    NetEndPoint local;
+    if (found == nullptr || address == nullptr || port == nullptr || !found->Platform().LocalEndPoint(local)) {
         return pl::kFailed;
     }
-    *address = static_cast<uint32_t>(local->GetAddress().GetAddress());
-    *port = local->GetPort();
+    *address = static_cast<uint32_t>(local.GetAddress().GetAddress());
+    *port = local.GetPort();
     return pl::kOk;
 }
 
@@ -602,14 +722,13 @@ tqResult pl_ISocket_SendTo(long socket, const void* data, int32_t size, const PA
                            int32_t* sent)
 {
     PortSocket* found = OpenSockets().Find(socket);
-    Kwd::Base::ByteBuffer buffer;
-    if (found == nullptr || data == nullptr || size < 0 || address == nullptr ||
-        IsFailed(buffer.Construct(static_cast<const Kwd::byte*>(data), 0, size, size))) {
+    if (found == nullptr || data == nullptr || size < 0 || address == nullptr) {
         return found == nullptr ? pl::kFailed : pl::kBadArgument;
     }
-    const tqResult answer = Answer(found->Platform().SendTo(buffer, EndPoint(*address)));
+    int count = 0;
+    const tqResult answer = Answer(found->Platform().SendTo(data, size, EndPoint(*address), count));
     if (sent != nullptr) {
-        *sent = buffer.GetPosition();
+        *sent = count;
     }
     return answer;
 }
@@ -617,16 +736,15 @@ tqResult pl_ISocket_SendTo(long socket, const void* data, int32_t size, const PA
 tqResult pl_ISocket_RecvFrom(long socket, void* buffer, int32_t size, PAL_NET_SOCKADDR_IN* address, int32_t* received)
 {
     PortSocket* found = OpenSockets().Find(socket);
-    Kwd::Base::ByteBuffer bytes;
-    if (found == nullptr || buffer == nullptr || size <= 0 || IsFailed(bytes.Construct(size))) {
+    if (found == nullptr || buffer == nullptr || size <= 0) {
         return found == nullptr ? pl::kFailed : pl::kBadArgument;
     }
     NetEndPoint from;
-    const tqResult answer = Answer(found->Platform().ReceiveFrom(bytes, from));
-    const int count = answer == pl::kOk ? bytes.GetPosition() : 0;
-    std::memcpy(buffer, bytes.GetPointer(), static_cast<size_t>(count));
-    if (answer == pl::kOk) {
-        Write(&from, address);
+    int count = 0;
+    const tqResult answer = found->Datagram() ? ReceiveDatagram(found->Platform(), buffer, size, from, count)
+                                              : Answer(found->Platform().ReceiveFrom(buffer, size, count, from));
+    if (count > 0 || answer == pl::kOk) {
+        Write(from, address);
     }
     if (received != nullptr) {
         *received = count;
