@@ -369,6 +369,15 @@ TEST_F(HtmlImport, BlocksStyledToBreakThePage)
         {"<p>a</p><p style=\"page-break-after: always\">b</p>", {"ab"}},
         {"<p>a</p><p style=\"page-break-before: auto\">b</p>", {"ab"}},
         {"<p>a</p><p style=\"page-break-inside: always\">b</p>", {"ab"}},
+        {"<p>a</p><p style=\"page-break-before: always !important\">b</p>", {"a", "b"}},
+        {"<p>a</p><p style=\"page-break-before: alwaysx\">b</p>", {"ab"}},
+        {"<p>a</p><p style=\"x-page-break-before: always\">b</p>", {"ab"}},
+        // The last declaration holds.
+        {"<p>a</p><p style=\"page-break-before: always; page-break-before: auto\">b</p>", {"ab"}},
+        // A sheet's page breaks are ignored; the style attribute's are not.
+        {"<style>p { page-break-before: always }</style><p>a</p><p>b</p>", {"ab"}},
+        {"<style>.x { page-break-after: always }</style><p class=x>a</p><p style=\"page-break-after: always\">b</p>c",
+         {"ab", "c"}},
         // Inline elements break no page.
         {"<p>a<span style=\"page-break-before:always\">b</span>c</p>", {"abc"}},
     };
