@@ -224,6 +224,51 @@ TEST_F(HtmlImport, WordsAndTheirAttributesEqualLibreOfficeWriters)
     EXPECT_EQ(OurWords(doc), theirs);
 }
 
+// Preformatted text keeps its lines as they stand, the empty ones too, and the line feed
+// that only ends the start tag's line starts none, as LibreOffice Writer's import of the same
+// pages has them. (Indentation after a line feed is dropped inside it too, by the reader's
+// own rule, where LibreOffice keeps it.)
+TEST_F(HtmlImport, PreformattedLinesEqualLibreOfficeWriters)
+{
+    const char* const kBodies[] = {
+        "<pre>a\n\nb</pre>",
+        "<pre>a\n\n\nb</pre><p>c</p>",
+        "<p>x</p><pre>a\r\n\r\nb\r\n</pre><p>y</p>",
+        "<pre>\na\n\n</pre><pre>b</pre>",
+        "<pre>\r\n\r\na</pre>",
+        "<pre>\n\n\nb</pre>",
+        "<xmp>\na\n\nb</xmp>",
+        "<pre><b>a</b>\n\n<i>b</i></pre>",
+        "<pre><b>\na</b></pre>",
+    };
+    std::vector<std::string> pages;
+    for (size_t i = 0; i < std::size(kBodies); ++i) {
+        pages.push_back(folder.Write("pre" + std::to_string(i) + ".html",
+                                     std::string("<html><body>") + kBodies[i] + "</body></html>"));
+    }
+    std::string arguments = "office-lines " + folder.path();
+    for (const std::string& page : pages) {
+        arguments += " " + page;
+    }
+    std::istringstream judged(html_judge::Run(arguments));
+    for (size_t i = 0; i < std::size(kBodies); ++i) {
+        SCOPED_TRACE(kBodies[i]);
+        std::string hex;
+        std::getline(judged, hex);
+        Renew();
+        ASSERT_EQ(OpenThroughDispatch(pages[i], INT32_MAX - 8), 1);
+        std::vector<std::string> ours = Paragraphs(doc);
+        while (!ours.empty() && ours.back().empty()) {
+            ours.pop_back();
+        }
+        std::string joined;
+        for (const std::string& p : ours) {
+            joined += (joined.empty() && &p == &ours.front() ? "" : "\n") + p;
+        }
+        EXPECT_EQ(joined, html_judge::FromHex(hex));
+    }
+}
+
 TEST_F(HtmlImport, HeadingSizesAndMarksFollowTheTagTable)
 {
     const struct {
