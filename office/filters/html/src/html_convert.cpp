@@ -440,7 +440,9 @@ int CHtmlPage::decodeContent(FennikDoc* doc)
     processContents(doc, frame, this);
     CHtmlLoader::Step(10);
     if (CLine* first = doc->getFirstLine()) {
-        CTextProc::arrangeMarkingLines(doc, first, nullptr);
+        // The blocks laid their lines out as they ended: only what they left dirty, and the
+        // lines after it, are laid out again.
+        CTextProc::arrangeMarkingLines(doc, first, nullptr, 1);
     }
     CHtmlLoader::Step(1);
     return 1;

@@ -525,6 +525,22 @@ TEST_F(HtmlImport, LongPageConvertsAScreenfulAtATime)
     }
 }
 
+// Lines laid out are counted, not time taken: a block lays its lines out as it ends, and the
+// conversion's last pass lays out only what was left dirty. A paragraph of a letter a line
+// (a thousand points wide) was laid out twice, its lines moved on and measured again.
+TEST_F(HtmlImport, EveryLineIsLaidOutOnceAsThePageConverts)
+{
+    const std::string letters(300, 'a');
+    ASSERT_EQ(Open("<html><body><p style=\"font-size: 1000pt\">" + letters + "</p></body></html>"), 1);
+    ASSERT_EQ(NonEmpty(), (std::vector<std::string>{letters}));
+    int lines = 0;
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        ++lines;
+    }
+    ASSERT_GE(lines, 300);
+    EXPECT_LE(doc->arrangeCounter, lines + 10) << lines << " lines";
+}
+
 TEST_F(HtmlImport, PastedFragmentLandsAtTheCaret)
 {
     Body("<p>head tail</p>");
