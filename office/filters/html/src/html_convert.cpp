@@ -427,6 +427,23 @@ void CHtmlObject::processContents(FennikDoc* doc, CFrame* frame, CHtmlPage* page
     typing = before;
 }
 
+namespace {
+
+// The blocks laid their lines out as they ended: the last pass starts at the line before the
+// first one they left dirty (it may take words from it) and goes on while lines change. From
+// the first line it would lay every line inside a long paragraph out again.
+CLine* FirstLeftToLayOut(FennikDoc& doc)
+{
+    for (CLine* line = doc.getFirstLine(); line != nullptr; line = line->getNext()) {
+        if (line->isDirty() || line->getStatus(CLine::kPositionsValid) == 0) {
+            return line->getPrev() != nullptr ? line->getPrev() : line;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 int CHtmlPage::decodeContent(FennikDoc* doc)
 {
     CHtmlLoader::Step(1);
@@ -439,10 +456,8 @@ int CHtmlPage::decodeContent(FennikDoc* doc)
     m_nStepStartPages = static_cast<int>(doc->bodyPages.count());
     processContents(doc, frame, this);
     CHtmlLoader::Step(10);
-    if (CLine* first = doc->getFirstLine()) {
-        // The blocks laid their lines out as they ended: only what they left dirty, and the
-        // lines after it, are laid out again.
-        CTextProc::arrangeMarkingLines(doc, first, nullptr, 1);
+    if (CLine* from = FirstLeftToLayOut(*doc)) {
+        CTextProc::arrangeMarkingLines(doc, from, nullptr);
     }
     CHtmlLoader::Step(1);
     return 1;
