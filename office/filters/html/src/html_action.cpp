@@ -59,7 +59,11 @@ void CHtmlAction::Add(uint16_t ch) { m_textPool.addChar(ch); }
 void CHtmlAction::put_character(uint16_t ch)
 {
     if (m_nTextMode == kHtmlTextModePre || m_nTextMode == kHtmlTextModeTextArea) {
+        const bool first = m_bPreformattedStart;
         if (ch != '\r') {
+            m_bPreformattedStart = false;
+        }
+        if (ch != '\r' && !(first && ch == '\n')) {
             Add(ch);
         }
         return;
@@ -105,15 +109,21 @@ void CHtmlAction::pushText(FennikDoc* doc)
 
 // Pending text is flushed before every tag: dropping it before the tags outside the
 // flush list lost the words in front of a `kbd` or a `frame`.
-void CHtmlAction::BeforeTag(FennikDoc* doc) { pushText(doc); }
+void CHtmlAction::BeforeTag(FennikDoc* doc)
+{
+    pushText(doc);
+    m_bPreformattedStart = false;
+}
 
 void CHtmlAction::start_element(FennikDoc* doc, int32_t tagId, int32_t rowId, const CHtmlAttributes& attributes)
 {
     BeforeTag(doc);
     if (tagId == kTagPre || tagId == kTagXmp) {
         m_nTextMode = kHtmlTextModePre;
+        m_bPreformattedStart = true;
     } else if (tagId == kTagTextArea) {
         m_nTextMode = kHtmlTextModeTextArea;
+        m_bPreformattedStart = true;
     } else if (tagId == kTagTd || tagId == kTagTh) {
         m_nSavedTextMode = m_nTextMode;
         m_nTextMode = kHtmlTextModeNone;

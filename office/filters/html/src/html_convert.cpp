@@ -2,10 +2,9 @@
 // default style, the frame kept from wrapping, the final layout) and the walk that hands
 // each child to the conversion of its kind.
 #include <algorithm>
-#include <cctype>
-#include <string>
 #include <vector>
 
+#include "html/html_element_style.h"
 #include "html/html_loader.h"
 #include "html/html_page.h"
 #include "html/html_references.h"
@@ -106,23 +105,27 @@ void MakePageBreak(FennikDoc& doc)
     }
 }
 
-// Whether the element's style attribute asks for "<property>:always", blanks and case aside.
-bool StyleBreaksPage(const CHtmlObject& node, const char* property)
+// What the element's style attribute asked of the page, as the style pass read it.
+const CHtmlStyleItem* OwnStyle(const CHtmlObject& node)
 {
-    std::string style;
-    for (const char* p = node.m_style; p != nullptr && *p != '\0'; ++p) {
-        if (*p != ' ' && *p != '\t') {
-            style += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
-        }
-    }
-    return style.find(std::string(property) + ":always") != std::string::npos;
+    return node.m_pElementStyle != nullptr ? &node.m_pElementStyle->m_item : nullptr;
+}
+
+bool StyleBreaksPageBefore(const CHtmlObject& node)
+{
+    return OwnStyle(node) != nullptr && OwnStyle(node)->m_bPageBreakBefore != 0;
+}
+
+bool StyleBreaksPageAfter(const CHtmlObject& node)
+{
+    return OwnStyle(node) != nullptr && OwnStyle(node)->m_bPageBreakAfter != 0;
 }
 
 void InsertBreak(FennikDoc& doc, const CHtmlObject& br)
 {
     const uint16_t code = kSoftBreak;
     doc.cmdEngine.doInsertCWSTR(&code, 1, 0, 0, 0);
-    if (StyleBreaksPage(br, "page-break-before")) {
+    if (StyleBreaksPageBefore(br)) {
         MakePageBreak(doc);
     }
 }
@@ -245,11 +248,11 @@ void ConvertChild(FennikDoc& doc, CFrame* frame, CHtmlObject& parent, int index,
 {
     const CHtmlObject& child = *parent.GetChild(index);
     const bool block = IsBlock(child);
-    if (block && StyleBreaksPage(child, "page-break-before")) {
+    if (block && StyleBreaksPageBefore(child)) {
         BreakPageAtBlockEdge(doc);
     }
     ConvertChildKind(doc, frame, parent, index, page);
-    if (block && StyleBreaksPage(child, "page-break-after")) {
+    if (block && StyleBreaksPageAfter(child)) {
         BreakPageAtBlockEdge(doc);
     }
 }
@@ -424,6 +427,23 @@ void CHtmlObject::processContents(FennikDoc* doc, CFrame* frame, CHtmlPage* page
     typing = before;
 }
 
+namespace {
+
+// The blocks laid their lines out as they ended: the last pass starts at the line before the
+// first one they left dirty (it may take words from it) and goes on while lines change. From
+// the first line it would lay every line inside a long paragraph out again.
+CLine* FirstLeftToLayOut(FennikDoc& doc)
+{
+    for (CLine* line = doc.getFirstLine(); line != nullptr; line = line->getNext()) {
+        if (line->isDirty() || line->getStatus(CLine::kPositionsValid) == 0) {
+            return line->getPrev() != nullptr ? line->getPrev() : line;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 int CHtmlPage::decodeContent(FennikDoc* doc)
 {
     CHtmlLoader::Step(1);
@@ -436,8 +456,8 @@ int CHtmlPage::decodeContent(FennikDoc* doc)
     m_nStepStartPages = static_cast<int>(doc->bodyPages.count());
     processContents(doc, frame, this);
     CHtmlLoader::Step(10);
-    if (CLine* first = doc->getFirstLine()) {
-        CTextProc::arrangeMarkingLines(doc, first, nullptr);
+    if (CLine* from = FirstLeftToLayOut(*doc)) {
+        CTextProc::arrangeMarkingLines(doc, from, nullptr);
     }
     CHtmlLoader::Step(1);
     return 1;

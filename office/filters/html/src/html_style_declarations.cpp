@@ -71,7 +71,17 @@ enum Property : int {
     kVisibility = 54,
     kWidth = 55,
     kWordSpacing = 56,
+    // Read beyond the table, from an element's own style attribute only: a sheet's page
+    // breaks are ignored.
+    kPageBreakAfter = 100,
+    kPageBreakBefore = 101,
 };
+
+// The properties the table leaves out that an element's style attribute still gives.
+int ElementOnlyProperty(const std::string& name)
+{
+    return name == "page-break-after" ? kPageBreakAfter : name == "page-break-before" ? kPageBreakBefore : -1;
+}
 
 constexpr uint32_t kMaskParaBorder = CDlgSetupPara::kFurther0;
 
@@ -107,8 +117,11 @@ std::vector<Declaration> Declarations(const char* text)
         for (char& c : value) {
             c = static_cast<char>(html_chars::Lower(static_cast<unsigned char>(c)));
         }
-        const int property = CHtmlTagTable::bsearch_String(name.c_str(), CHtmlTagTable::g_HtmlTag_style_attr,
-                                                           CHtmlTagTable::kStylePropertyCount);
+        int property = CHtmlTagTable::bsearch_String(name.c_str(), CHtmlTagTable::g_HtmlTag_style_attr,
+                                                     CHtmlTagTable::kStylePropertyCount);
+        if (property < 0) {
+            property = ElementOnlyProperty(name);
+        }
         if (property >= 0 && !value.empty()) {
             out.push_back({property, value});
         }
@@ -462,6 +475,13 @@ bool Apply(Target& t, const Declaration& d)
         case kVisibility: item.m_visibility = v.c_str(); return false;
         case kWidth: item.m_width = v.c_str(); return false;
         case kWordSpacing: return ApplyWordSpacing(t, v);
+        case kPageBreakAfter:
+        case kPageBreakBefore:
+            if (!t.rule) {
+                (d.property == kPageBreakAfter ? item.m_bPageBreakAfter : item.m_bPageBreakBefore) =
+                    css_values::Tokens(v.substr(0, v.find('!')), " \t") == std::vector<std::string>{"always"} ? 1 : 0;
+            }
+            return false;
         default: return ApplyBorder(t, d.property, v);
     }
 }

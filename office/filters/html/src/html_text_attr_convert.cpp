@@ -158,7 +158,10 @@ void CHtmlTextAttr::changeFontAttr(FennikDoc* doc, CFrame* frame, CHtmlPage* pag
     const CLine* startLine = engine.caret.line;
     const int32_t startParagraph = startLine != nullptr ? startLine->m_nParaAttrID : 0;
     ApplyAttribute(doc, page);
+    // The content's passes may join the heading's line into the one before it and free it:
+    // only its place is compared afterwards, and its paragraph kept as it starts.
     const CLine* headingLine = engine.caret.line;
+    const int32_t headingParagraph = headingLine != nullptr ? headingLine->m_nParaAttrID : 0;
     // The caret's attribute now holds what the element gives: its content starts from it.
     const CTextAtt own = engine.caret.typingAttr;
     processContents(doc, frame, page);
@@ -166,7 +169,7 @@ void CHtmlTextAttr::changeFontAttr(FennikDoc* doc, CFrame* frame, CHtmlPage* pag
     if (headingLevel() > 0) {
         CLine* now = engine.caret.line;
         if (now != nullptr && headingLine != nullptr && now != headingLine) {
-            now->m_nParaAttrID = headingLine->m_nParaAttrID;
+            now->m_nParaAttrID = headingParagraph;
         }
         engine.doInsertEnter_for_HtmlBlock();
         if (CLine* after = engine.caret.line; after != nullptr && after != headingLine) {

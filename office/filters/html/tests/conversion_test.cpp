@@ -224,6 +224,51 @@ TEST_F(HtmlImport, WordsAndTheirAttributesEqualLibreOfficeWriters)
     EXPECT_EQ(OurWords(doc), theirs);
 }
 
+// Preformatted text keeps its lines as they stand, the empty ones too, and the line feed
+// that only ends the start tag's line starts none, as LibreOffice Writer's import of the same
+// pages has them. (Indentation after a line feed is dropped inside it too, by the reader's
+// own rule, where LibreOffice keeps it.)
+TEST_F(HtmlImport, PreformattedLinesEqualLibreOfficeWriters)
+{
+    const char* const kBodies[] = {
+        "<pre>a\n\nb</pre>",
+        "<pre>a\n\n\nb</pre><p>c</p>",
+        "<p>x</p><pre>a\r\n\r\nb\r\n</pre><p>y</p>",
+        "<pre>\na\n\n</pre><pre>b</pre>",
+        "<pre>\r\n\r\na</pre>",
+        "<pre>\n\n\nb</pre>",
+        "<xmp>\na\n\nb</xmp>",
+        "<pre><b>a</b>\n\n<i>b</i></pre>",
+        "<pre><b>\na</b></pre>",
+    };
+    std::vector<std::string> pages;
+    for (size_t i = 0; i < std::size(kBodies); ++i) {
+        pages.push_back(folder.Write("pre" + std::to_string(i) + ".html",
+                                     std::string("<html><body>") + kBodies[i] + "</body></html>"));
+    }
+    std::string arguments = "office-lines " + folder.path();
+    for (const std::string& page : pages) {
+        arguments += " " + page;
+    }
+    std::istringstream judged(html_judge::Run(arguments));
+    for (size_t i = 0; i < std::size(kBodies); ++i) {
+        SCOPED_TRACE(kBodies[i]);
+        std::string hex;
+        std::getline(judged, hex);
+        Renew();
+        ASSERT_EQ(OpenThroughDispatch(pages[i], INT32_MAX - 8), 1);
+        std::vector<std::string> ours = Paragraphs(doc);
+        while (!ours.empty() && ours.back().empty()) {
+            ours.pop_back();
+        }
+        std::string joined;
+        for (const std::string& p : ours) {
+            joined += (joined.empty() && &p == &ours.front() ? "" : "\n") + p;
+        }
+        EXPECT_EQ(joined, html_judge::FromHex(hex));
+    }
+}
+
 TEST_F(HtmlImport, HeadingSizesAndMarksFollowTheTagTable)
 {
     const struct {
@@ -369,6 +414,15 @@ TEST_F(HtmlImport, BlocksStyledToBreakThePage)
         {"<p>a</p><p style=\"page-break-after: always\">b</p>", {"ab"}},
         {"<p>a</p><p style=\"page-break-before: auto\">b</p>", {"ab"}},
         {"<p>a</p><p style=\"page-break-inside: always\">b</p>", {"ab"}},
+        {"<p>a</p><p style=\"page-break-before: always !important\">b</p>", {"a", "b"}},
+        {"<p>a</p><p style=\"page-break-before: alwaysx\">b</p>", {"ab"}},
+        {"<p>a</p><p style=\"x-page-break-before: always\">b</p>", {"ab"}},
+        // The last declaration holds.
+        {"<p>a</p><p style=\"page-break-before: always; page-break-before: auto\">b</p>", {"ab"}},
+        // A sheet's page breaks are ignored; the style attribute's are not.
+        {"<style>p { page-break-before: always }</style><p>a</p><p>b</p>", {"ab"}},
+        {"<style>.x { page-break-after: always }</style><p class=x>a</p><p style=\"page-break-after: always\">b</p>c",
+         {"ab", "c"}},
         // Inline elements break no page.
         {"<p>a<span style=\"page-break-before:always\">b</span>c</p>", {"abc"}},
     };
@@ -469,6 +523,22 @@ TEST_F(HtmlImport, LongPageConvertsAScreenfulAtATime)
     for (int i = 0; i < 2000; i += 199) {
         EXPECT_EQ(all[static_cast<size_t>(i)], "Paragraph number " + std::to_string(i) + " of the long page.");
     }
+}
+
+// Lines laid out are counted, not time taken: a block lays its lines out as it ends, and the
+// conversion's last pass lays out only what was left dirty. A paragraph of a letter a line
+// (a thousand points wide) was laid out twice, its lines moved on and measured again.
+TEST_F(HtmlImport, EveryLineIsLaidOutOnceAsThePageConverts)
+{
+    const std::string letters(300, 'a');
+    ASSERT_EQ(Open("<html><body><p style=\"font-size: 1000pt\">" + letters + "</p></body></html>"), 1);
+    ASSERT_EQ(NonEmpty(), (std::vector<std::string>{letters}));
+    int lines = 0;
+    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+        ++lines;
+    }
+    ASSERT_GE(lines, 300);
+    EXPECT_LE(doc->arrangeCounter, lines + 10) << lines << " lines";
 }
 
 TEST_F(HtmlImport, PastedFragmentLandsAtTheCaret)

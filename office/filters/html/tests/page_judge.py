@@ -7,6 +7,9 @@ LibreOffice Writer's HTML import.
                             html.parser reads it, whitespace removed, as UTF-8 hex
   office-text FOLDER FILE.. each page as LibreOffice Writer's HTML import reads it, exported
                             as text: one line of UTF-8 hex a page, whitespace removed
+  office-lines FOLDER FILE.. each page as LibreOffice Writer's HTML import reads it, exported
+                            as text: one line of UTF-8 hex a page, its paragraphs joined by
+                            line feeds, the empty ones after the last text left out
   office-words FOLDER FILE  the page as LibreOffice Writer's HTML import reads it, exported
                             as ODT: one line a non-empty paragraph, each word as
                             WORD-HEX:BOLD:ITALIC:UNDERLINE:RRGGBB:POINTS (link styles left out)
@@ -45,7 +48,7 @@ def unspaced(text):
     return "".join(text.split())
 
 
-def office_text(folder, pages):
+def office_export(folder, pages):
     profile = "file://" + os.path.join(folder, "profile")
     subprocess.run(["soffice", "-env:UserInstallation=" + profile, "--headless",
                     "--infilter=HTML (StarWriter)", "--convert-to", "txt:Text (encoded):UTF8",
@@ -53,8 +56,21 @@ def office_text(folder, pages):
                    check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=240)
     for page in pages:
         base = os.path.splitext(os.path.basename(page))[0]
-        with open(os.path.join(folder, base + ".txt"), encoding="utf-8-sig") as out:
-            print(unspaced(out.read()).encode("utf-8").hex())
+        with open(os.path.join(folder, base + ".txt"), encoding="utf-8-sig", newline="") as out:
+            yield out.read()
+
+
+def office_text(folder, pages):
+    for text in office_export(folder, pages):
+        print(unspaced(text).encode("utf-8").hex())
+
+
+def office_lines(folder, pages):
+    for text in office_export(folder, pages):
+        lines = text.replace("\r\n", "\n").split("\n")
+        while lines and lines[-1] == "":
+            lines.pop()
+        print("\n".join(lines).encode("utf-8").hex())
 
 
 NS = {
@@ -180,6 +196,9 @@ def main(argv):
     command = argv[1]
     if command == "office-text":
         office_text(argv[2], argv[3:])
+        return
+    if command == "office-lines":
+        office_lines(argv[2], argv[3:])
         return
     if command == "office-words":
         office_words(argv[2], argv[3])

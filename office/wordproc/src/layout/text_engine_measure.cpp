@@ -99,16 +99,18 @@ int CTextEngine::preprocForArrange()
     return 1;
 }
 
+// Records and buffers in one block each: a formatter lives for one line, and a paragraph of a
+// letter a line makes its arrays for every line.
 int CTextEngine::SizeArrays()
 {
     uint32_t k = static_cast<uint32_t>(n()) + 1;
     for (BArray<int32_t>* a : {&charWidths, &charSpacings, &charHeights, &charPositions}) {
-        if (a->resize(k) == 0) {
+        if (a->resizeInOneBlock(k) == 0) {
             return 0;
         }
     }
     bandStarts.RemoveAll();
-    return displayCodes.resize(k - 1) != 0 || k == 1 ? 1 : 0;
+    return displayCodes.resizeInOneBlock(k - 1) != 0 || k == 1 ? 1 : 0;
 }
 
 int CTextEngine::CutPastTheEdge(int edge)

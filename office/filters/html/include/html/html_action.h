@@ -63,4 +63,7 @@ private:
     uint16_t m_lastChar = 0;
     int32_t m_nTextMode = kHtmlTextModeNone;
     int32_t m_nSavedTextMode = kHtmlTextModeNone;
+    // A line feed right after a preformatted element's start tag only ends the tag's line:
+    // it starts no empty line of the text.
+    bool m_bPreformattedStart = false;
 };

@@ -59,6 +59,8 @@ public:
 
     int32_t m_nDisplay = -1;  // 0 none, 1 block, 2 inline
     int32_t m_nFloat = -1;    // 0 left, 1 right
+    // "always" in the element's own style attribute; a sheet's page breaks are ignored.
+    uint8_t m_bPageBreakBefore = 0, m_bPageBreakAfter = 0;
     CHtmlStyleLength m_fontSize, m_letterSpacing, m_lineHeight;
     CHString m_visibility, m_padding, m_paddingTop, m_paddingRight, m_paddingBottom, m_paddingLeft, m_marginTop,
         m_width, m_height;
