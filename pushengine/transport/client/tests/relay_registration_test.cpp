@@ -100,9 +100,7 @@ TEST_F(RelayRegistration, NeitherTheDevicesPrivateKeyNorTheRelayKeyIsLogged)
         const auto registered = relay.wait({{"kind", "registered"}});
         ASSERT_TRUE(registered.has_value());
         relayKey = (*registered)["key"].get<std::string>();
-        ui([&] { manager().terminateConnection(13); });
-        waitUntil([&] { return state() == Yx_CONNECTION_STATE_DISCONNECTED; });
-        endRequestTasks();
+        ASSERT_NO_FATAL_FAILURE(endLink());
         ASSERT_NO_FATAL_FAILURE(restartRelay());
         connect();
         ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
@@ -134,10 +132,8 @@ TEST_F(RelayRegistration, BothRestartedOnTheirStateTheChallengeIsAnsweredUnderTh
 {
     connect();
     ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
-    ui([&] { manager().terminateConnection(13); });
-    waitUntil([&] { return state() == Yx_CONNECTION_STATE_DISCONNECTED; });
+    ASSERT_NO_FATAL_FAILURE(endLink());
     ASSERT_NO_FATAL_FAILURE(restartRelay());
-    endRequestTasks();
     connect();
     EXPECT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
     const auto answer = relay.wait({{"kind", "challenge-answer"}});
@@ -152,6 +148,33 @@ TEST_F(RelayRegistration, BothRestartedOnTheirStateTheChallengeIsAnsweredUnderTh
         }
     EXPECT_EQ(registrations, 0) << "no second registration";
     EXPECT_EQ(responses, 1);
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+// The engine brings the link up again on its own (a task needs it) to the relay it knows,
+// and that relay restarts on another port while the link waits for its challenge or has just
+// answered it: given the new port, the engine ends on the restarted relay, answering its
+// challenge under the stored key, with no second registration.
+TEST_F(RelayRegistration, ARelayRestartedUnderTheEnginesOwnReconnectIsAnsweredUnderTheStoredKey)
+{
+    connect();
+    ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
+    ASSERT_TRUE(relay.wait({{"kind", "registered"}}).has_value());
+    ASSERT_NO_FATAL_FAILURE(endLink());
+    const std::size_t since = relay.eventCount();
+    queue(Yx_TASK_SEND_PROFILE_UPDATE);
+    ASSERT_TRUE(awaitRelay({{"kind", "connect"}}, since).has_value()) << "the engine came back on its own";
+    ASSERT_NO_FATAL_FAILURE(restartRelay());
+    connect();
+    const auto answer = awaitRelay({{"kind", "challenge-answer"}}, 0, 500);
+    ASSERT_TRUE(answer.has_value()) << relay.events().dump();
+    EXPECT_TRUE((*answer)["ok"].get<bool>()) << answer->dump();
+    waitUntil([&] { return state() == Yx_CONNECTION_STATE_CONNECTED; });
+    EXPECT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
+    for (const auto& e : relay.events())
+        EXPECT_FALSE(e["dir"] == "in" && e["kind"] == "data" && e.value("content", 0) == 1 &&
+                     e.value("command", 0) == 4)
+            << "no second registration: " << e.dump();
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
 }
 
@@ -190,9 +213,7 @@ TEST_F(RelayRegistration, EachRefusalFailsTheConnectWithItsReasonAndPausesOnlyFo
         if (row.registered) {
             connect();
             ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
-            ui([&] { manager().terminateConnection(13); });
-            waitUntil([&] { return state() == Yx_CONNECTION_STATE_DISCONNECTED; });
-            endRequestTasks();
+            ASSERT_NO_FATAL_FAILURE(endLink());
         }
         nlohmann::json request = row.switches;
         request["op"] = "switch";
