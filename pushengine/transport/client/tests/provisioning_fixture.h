@@ -115,18 +115,21 @@ protected:
     }
     // Ends the link and returns once it is down with no connect under way. A task that needs
     // the link brings it up again at once, to the relay the engine knows, maybe within the
-    // same turn of the clock as the link went down: that connect is ended too. The clock is
-    // not turned after, so a test may restart the relay and connect before the engine tries
+    // same turn of the clock as the link went down: each turn ends that connect too. The clock
+    // is not turned after, so a test may restart the relay and connect before the engine tries
     // again (a deferred task waits seconds of the clock).
     void endLink()
     {
         const auto down = [&] { return state() == Yx_CONNECTION_STATE_DISCONNECTED && !hasLive(Yx_TASK_CONNECT); };
-        for (int attempt = 0; attempt < 10 && !down(); ++attempt) {
+        waitUntil([&] {
+            if (down())
+                return true;
             ui([&] { manager().terminateConnection(13); });
-            waitUntil(down, LoopPace{25});
-        }
+            return false;
+        });
         ASSERT_TRUE(down()) << "the link is still up";
     }
+
     uint8_t lastReason()
     {
         uint8_t reason = 0;

@@ -114,18 +114,25 @@ TEST_F(RelayRegistration, NeitherTheDevicesPrivateKeyNorTheRelayKeyIsLogged)
         "v[\"fingerprint_label\"]).hex())' '" +
         YX_INSTALLATION_INI + "' " + relayKey);
     ASSERT_EQ(judged.exit_code, 0) << judged.out;
+    // Once at each challenge answered under the stored key: a task that needs the link may
+    // bring it up again on its own before the restart, and answer the old relay's challenge.
     std::vector<std::string> fingerprints;
+    std::size_t answers = 0;
     const std::string prefix = "Fingerprint of the current relay key: ";
-    for (const std::string& line : lines)
+    for (const std::string& line : lines) {
         if (const auto at = line.find(prefix); at != std::string::npos)
             fingerprints.push_back(line.substr(at + prefix.size()));
-    ASSERT_EQ(fingerprints.size(), 1u) << "logged once, at the challenge answered under the stored key";
-    std::string expected = judged.out.substr(0, judged.out.find('\n'));
-    std::string logged = fingerprints[0];
-    for (char& c : logged)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    EXPECT_EQ(logged.substr(0, expected.size()), expected);
-    EXPECT_EQ(logged.size(), 64u);
+        answers += line.find("Sending an unauthenticated challenge response") != std::string::npos;
+    }
+    ASSERT_GE(answers, 1u);
+    EXPECT_EQ(fingerprints.size(), answers) << "logged at each challenge answered under the stored key";
+    const std::string expected = judged.out.substr(0, judged.out.find('\n'));
+    for (std::string logged : fingerprints) {
+        for (char& c : logged)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_EQ(logged.substr(0, expected.size()), expected);
+        EXPECT_EQ(logged.size(), 64u);
+    }
 }
 
 TEST_F(RelayRegistration, BothRestartedOnTheirStateTheChallengeIsAnsweredUnderTheStoredKey)
