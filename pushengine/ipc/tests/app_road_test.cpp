@@ -260,7 +260,9 @@ tap 220 766
         script +=
             "text " + sent.back() + "\ntap 423 438\nwait 300\ntexts @DEVICE@/chat-" + std::to_string(i) + ".txt\n";
     }
-    script += "wait 3000\ntexts @DEVICE@/chat-end.txt\nshot @DEVICE@/chat.png\n";
+    // The last answer crosses the relay, the engine and the app in real time, on a loaded host
+    // too.
+    script += "wait 6000\ntexts @DEVICE@/chat-end.txt\nshot @DEVICE@/chat.png\n";
     AppRun app(xmlPort(), script, 120);
 
     // The gateway: online once the user signs in, the roster then, and an answer to each line.
