@@ -337,7 +337,13 @@ void IMUI_ChatScreen::OnTimerExpired(Kwd::Base::Runtime::Timer&)
 {
     m_idx_bmp_sending = m_idx_bmp_sending + 1 > 9 ? 0 : m_idx_bmp_sending + 1;
     if (pListView != nullptr) {
+        // The tick takes in the lines the receive thread added meanwhile: a view that showed
+        // the end keeps showing it, or the line's own redraw would find it scrolled away.
+        const bool follow = FollowsEnd();
         pListView->UpdateList();
+        if (follow) {
+            ScrollToEnd();
+        }
         pListView->Draw();
         pListView->Show();
     }

@@ -178,6 +178,34 @@ TEST_F(ImChatScreen, ArrivingLinesFollowTheEndOnlyFromTheBottom)
     EXPECT_FALSE(Shows("line 12"));
 }
 
+// The sending tick takes in a line the receive thread added before that line's own redraw
+// came: a view at the end stays there, so the redraw still finds it following and the line
+// shows.
+TEST_F(ImChatScreen, ALineTheTickTakesInFirstStillShowsAtTheEnd)
+{
+    ToChat();
+    for (int i = 0; i < 12; ++i) {
+        SendEvent("Event.IMNewMessage", NewMessage(3, "amy@x", "line " + std::to_string(i)));
+    }
+    ASSERT_TRUE(WaitForText("line 11"));
+    Answer("IM.Send", json::array({{{"queued", true}, {"task", 801}, {"hold", true}}}));
+    TypeAndSend("mine");
+    ASSERT_TRUE(WaitForText("mine"));
+    OnApp([&] {
+        Entry_Buddy* amy = app->Controller()->account_Manager->current_account->GetChatBuddy();
+        auto* line = new View_SavedConversation;
+        line->SetAllData(String(), 3, 0, false, String("me@x"), MSG_RECEIVEFROM, String("the answer"), String("amy@x"),
+                         String("me@x"), String(), Kwd::Base::DateTime(), false, -1);
+        GlobalLock lock;
+        amy->InsertBuddyChat(line);
+    });
+    device->host.Advance(IMUI_ChatScreen::kTickMs);
+    ASSERT_TRUE(WaitFor([&] { return Kinds().back() == MSG_RECEIVEFROM && Kinds().size() == 14; }));
+    OnApp([&] { Chat()->UpdateChatText(MSG_RECEIVEFROM, String("the answer")); });
+    Advance(200);
+    EXPECT_TRUE(Shows("the answer"));
+}
+
 // The receive thread appends to the chat under the global lock: while it holds the lock the
 // screen's list waits for it, and lines arriving from that thread as the screen rebuilds its
 // list leave every line in place.

@@ -46,6 +46,7 @@ YxResult YxTimer::add(YxTimerInfo* info) { return insert(info); }
 
 YxResult YxTimer::insert(YxTimerInfo* info)
 {
+    info->setQueuedInCallback(inCallback_);
     const int64_t when = info->whenMillis();
     int32_t at = 0;
     while (at < entries_.size() && entries_.get(at)->whenMillis() <= when)
@@ -142,32 +143,55 @@ void YxTimer::scheduleNext()
     running_ = true;
 }
 
+YxTimerInfo* YxTimer::takeDue()
+{
+    YxMutexLock lock(mutex_);
+    if (entries_.size() == 0)
+        return nullptr;
+    const YxTimerInfo* head = entries_.get(0);
+    if (head->queuedInCallback() || head->whenMillis() > YxDateTime::getEpochOffset())
+        return nullptr;
+    YxTimerInfo* info = nullptr;
+    entries_.remove(0, &info);
+    return info;
+}
+
 void YxTimer::onTimer()
 {
+    // Every entry due when the platform timer fired is served now: the platform timer waits
+    // at least its minimum interval, so serving one per expiry held each task step behind all
+    // the others due, and a burst of work fell seconds behind. Entries queued meanwhile wait
+    // for the next expiry, so a task that keeps running again cannot hold the rest.
     YxTimerInfo* info = nullptr;
     {
         YxMutexLock lock(mutex_);
         running_ = false;
         inCallback_ = true;
-        entries_.remove(0, &info);
+        entries_.remove(0, &info);  // the platform timer fired for the head, due or not
     }
-    if (info) {
-        if (YxTimerListener* listener = info->listener()) {
-            if (diagnostics_)
-                if (YxLogger* log = utilLog()) {
-                    YxString comment;
-                    info->getComment(comment);
-                    log->trace("onTimer executing task %ws", comment.c_str());
-                }
-            listener->onTimer(info->data());
-        }
-        info->release();
-    }
+    for (; info; info = takeDue())
+        serve(info);
     {
         YxMutexLock lock(mutex_);
         inCallback_ = false;
+        for (int32_t i = 0; i < entries_.size(); ++i)
+            entries_.get(i)->setQueuedInCallback(false);
     }
     scheduleNext();
+}
+
+void YxTimer::serve(YxTimerInfo* info)
+{
+    if (YxTimerListener* listener = info->listener()) {
+        if (diagnostics_)
+            if (YxLogger* log = utilLog()) {
+                YxString comment;
+                info->getComment(comment);
+                log->trace("onTimer executing task %ws", comment.c_str());
+            }
+        listener->onTimer(info->data());
+    }
+    info->release();
 }
 
 void YxTimer::enableDiagnostics(bool enabled)

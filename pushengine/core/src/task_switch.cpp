@@ -15,6 +15,10 @@ constexpr uint32_t kTriggerTimeoutMillis = 60000;
 constexpr uint8_t kConnectCodeRegistrationRefused = 11;
 constexpr uint8_t kConnectCodeRegistrationError = 12;
 constexpr uint8_t kConnectCodeUnknown = 7;
+// Units of relay input read in one run of the input task. Each run waits for the platform
+// timer's next expiry (50 ms at the least), so reading one unit per run let a burst of
+// messages fall seconds behind; the bound leaves the other tasks their turn in a long burst.
+constexpr int kInputUnitsPerRun = 64;
 
 using yx::core::sdapiLog;
 
@@ -372,8 +376,13 @@ void YxClientContext::processTransportInput(YxClientTask* task)
     YxResult result = checkStorageSpaces(task);
     if (yx::succeeded(result)) {
         const bool moreData = task->requestData.getType() == YX_TYPE_BOOLEAN && YxBoolean(task->requestData).getValue();
-        // Without a link there is nothing to read.
-        result = mux ? mux->processInput(moreData) : yx::kNothingToDo;
+        // Every whole unit already received is read now; without a link there is nothing to
+        // read. A unit's handler may end the link, so the multiplexer is asked for each time.
+        result = yx::kOk;
+        for (int unit = 0; unit < kInputUnitsPerRun && result == yx::kOk; ++unit) {
+            mux = transportManager_->getMultiplexer();
+            result = mux ? mux->processInput(moreData) : yx::kNothingToDo;
+        }
     }
     if (yx::failed(result)) {
         if (result == kDiskFull)

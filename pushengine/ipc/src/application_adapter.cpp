@@ -38,6 +38,8 @@ using mail::kInbox;
 using provision::kAccountBeingRemoved;
 using provision::kCodeNoAccount;
 using provision::kPingAccount;
+using yx::ipc::lowByte;
+using yx::ipc::plain;
 
 YxLogger* applicationLog() { return YxLogger::getLogger("IPC.Application"); }
 
@@ -74,20 +76,12 @@ constexpr int32_t kAllAccounts = 0x107032, kAccountIx = 0x107033, kAccountId = 0
                   kReload = 0x107036;
 }
 
-YxError plainError(int32_t code, YxResult result, const char16_t* text)
-{
-    return YxError(code, result, YxString(text));
-}
 YxError notProvisioned()
 {
-    return plainError(yx::ipc::kErrorBadRequest, yx::kInvalidState,
-                      u"this api cannot be used when there are no accounts registered");
+    return plain(yx::ipc::kErrorBadRequest, yx::kInvalidState,
+                 u"this api cannot be used when there are no accounts registered");
 }
 
-uint8_t accountIdOf(const YxObject& id)
-{
-    return id.getType() == YX_TYPE_SHORT ? static_cast<uint8_t>(YxShort(id).getValue() & 0xFF) : 0;
-}
 void putIfPresent(YxIntArrayMap& map, int32_t key, const YxString& text)
 {
     if (!text.isNull() && text.length() > 0)
@@ -316,10 +310,10 @@ YxError YxDeviceIPCApplicationAdapter::handleGetAppVersion(const YxObjectList&, 
     YxClientTransportManager* transport = getClientContext()->getTransportManager();
     auto* upgrades = dynamic_cast<YxClientUpgradeContentHandler*>(transport ? transport->getUpgradeHandler() : nullptr);
     if (!upgrades)
-        return plainError(yx::ipc::kErrorFailed, yx::kFailed, u"cannot get upgrade handler");
+        return plain(yx::ipc::kErrorFailed, yx::kFailed, u"cannot get upgrade handler");
     const std::unique_ptr<YxCheckUpdateAvailabilityRequest> current(upgrades->getPlatformCurrentVersion());
     if (!current)
-        return plainError(yx::ipc::kErrorFailed, yx::kFailed, u"unable to get current version");
+        return plain(yx::ipc::kErrorFailed, yx::kFailed, u"unable to get current version");
     YxUpgradeVersion brand;
     current->getBrandVersion(&brand);
     YxObjectList version;
@@ -347,7 +341,7 @@ YxError YxDeviceIPCApplicationAdapter::handlePauseConnectivity(const YxObjectLis
         return notProvisioned();
     const int32_t interval = YxInteger(args.getAt(0)).getValue();
     if (interval < 0)
-        return plainError(yx::ipc::kErrorBadRequest, yx::kInvalidParameter, u"invalid pause interval specified");
+        return plain(yx::ipc::kErrorBadRequest, yx::kInvalidParameter, u"invalid pause interval specified");
     YxConnectionDisableConnectivity(context, interval, static_cast<YxPauseReason>(1));
     return YxError::ok();
 }
@@ -360,14 +354,14 @@ YxError YxDeviceIPCApplicationAdapter::handleCheckUpgrade(const YxObjectList&, Y
 YxError YxDeviceIPCApplicationAdapter::handleUpgrade(const YxObjectList&, YxObject&)
 {
     if (YxDownloadUpgrade(getClientContext()) != yx::kOk)
-        return plainError(yx::ipc::kErrorFailed, yx::kFailed, u"download upgrade failed");
+        return plain(yx::ipc::kErrorFailed, yx::kFailed, u"download upgrade failed");
     return YxError::ok();
 }
 
 YxError YxDeviceIPCApplicationAdapter::handleCancelUpgrade(const YxObjectList&, YxObject&)
 {
     if (YxCancelDownloadUpgrade(getClientContext()) != yx::kOk)
-        return plainError(yx::ipc::kErrorFailed, yx::kFailed, u"cancel upgrade failed");
+        return plain(yx::ipc::kErrorFailed, yx::kFailed, u"cancel upgrade failed");
     return YxError::ok();
 }
 
@@ -387,7 +381,7 @@ YxError YxDeviceIPCApplicationAdapter::storeProfileText(int32_t key, const YxStr
     YxClientContext* context = getClientContext();
     YxTransportProfile profile = YxGetDeviceProfileInfo(context);
     if (profile.isNull())
-        return plainError(yx::ipc::kErrorFailed, yx::kFailed, u"device profile is null");
+        return plain(yx::ipc::kErrorFailed, yx::kFailed, u"device profile is null");
     const YxObject stored = profile.get(key);
     if (stored.getType() == YX_TYPE_STRING && YxString(stored).equals(value))
         return YxError::ok();
@@ -419,8 +413,8 @@ YxError YxDeviceIPCApplicationAdapter::handleSetMSISDN(const YxObjectList& args,
     if (!isDigitsOnly(msisdn)) {
         if (YxLogger* log = applicationLog())
             log->warning("Invaild input msisdn no = %ws", msisdn.c_str());
-        return plainError(yx::ipc::kErrorBadRequest, yx::kInvalidParameter,
-                          u"msisdn should contain numeric character only.");
+        return plain(yx::ipc::kErrorBadRequest, yx::kInvalidParameter,
+                     u"msisdn should contain numeric character only.");
     }
     return storeProfileText(kProfileMSISDN, msisdn, result);
 }
@@ -459,23 +453,23 @@ YxError YxDeviceIPCApplicationAdapter::handleObliterate(const YxObjectList&, YxO
 YxError YxDeviceIPCApplicationAdapter::handleSendLogFiles(const YxObjectList&, YxObject&)
 {
     // Packing and mailing the logs is not built yet: refused rather than answered OK.
-    return plainError(yx::ipc::kErrorFailed, yx::kUnsupported, u"sending log files is not supported");
+    return plain(yx::ipc::kErrorFailed, yx::kUnsupported, u"sending log files is not supported");
 }
 
 YxError YxDeviceIPCApplicationAdapter::handlePauseAccount(const YxObjectList& args, YxObject&)
 {
-    YxClientAccountImpl* impl = YxAccountGetById(getClientContext(), accountIdOf(args.getAt(0)), false);
+    YxClientAccountImpl* impl = YxAccountGetById(getClientContext(), lowByte(args.getAt(0)), false);
     if (!impl)
-        return plainError(kCodeNoAccount, yx::kNotFound, u"no such account.");
+        return plain(kCodeNoAccount, yx::kNotFound, u"no such account.");
     YxAccountPause(impl);
     return YxError::ok();
 }
 
 YxError YxDeviceIPCApplicationAdapter::handleResumeAccount(const YxObjectList& args, YxObject&)
 {
-    YxClientAccountImpl* impl = YxAccountGetById(getClientContext(), accountIdOf(args.getAt(0)), false);
+    YxClientAccountImpl* impl = YxAccountGetById(getClientContext(), lowByte(args.getAt(0)), false);
     if (!impl)
-        return plainError(kCodeNoAccount, yx::kNotFound, u"no such account.");
+        return plain(kCodeNoAccount, yx::kNotFound, u"no such account.");
     YxAccountResume(impl);
     return YxError::ok();
 }
@@ -512,7 +506,7 @@ YxError YxDeviceIPCApplicationAdapter::handleUpdateAllData(const YxObjectList& a
 YxError YxDeviceIPCApplicationAdapter::handleRefreshAllDataCommand(const YxObject& accountId, bool reload,
                                                                    YxObject& result)
 {
-    YxDeviceIPCDataResetState state(accountIdOf(accountId), reload);
+    YxDeviceIPCDataResetState state(lowByte(accountId), reload);
     const YxError answer = continueRefreshAllDataServices(state, result);
     if (yx::ipc::isPending(answer))
         result = state;
@@ -554,8 +548,8 @@ YxError YxDeviceIPCApplicationAdapter::continueRefreshAllDataServices(YxDeviceIP
             return createPendingTaskResponse(taskId, state, result);
         case yx::kOk:
         case yx::kNothingToDo: return YxError::ok();
-        case yx::kNotFound: return plainError(yx::ipc::kErrorBadRequest, yx::kNotFound, u"no such account");
-        default: return plainError(yx::ipc::kErrorFailed, outcome, u"data refresh failed");
+        case yx::kNotFound: return plain(yx::ipc::kErrorBadRequest, yx::kNotFound, u"no such account");
+        default: return plain(yx::ipc::kErrorFailed, outcome, u"data refresh failed");
     }
 }
 

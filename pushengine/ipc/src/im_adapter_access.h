@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "adapter_values.h"
 #include "yx/base/logger.h"
 #include "yx/base/object.h"
 #include "yx/base/scalars.h"
@@ -21,10 +22,6 @@ inline constexpr int32_t kKeyGroupAccountId = 0x10281B;
 inline constexpr int32_t kScopeIM = 5;
 inline constexpr uint8_t kStatusBeingRemoved = 5;
 
-// Only the low 8 bits of a short count.
-inline uint8_t low8(const YxObject& value)
-{
-    return static_cast<uint8_t>(value.getType() == YX_TYPE_SHORT ? YxShort(value).getValue() : 0);
-}
+using yx::ipc::lowByte;
 
 }  // namespace yx::ipc::im

@@ -111,12 +111,12 @@ YxError IM::handleSetSaveThreadFlag(const YxObjectList& args, YxObject&)
 YxError IM::handleSetPresence(const YxObjectList& args, YxObject& result)
 {
     return onService(args, [&](YxClientService* service) {
-        const auto presence = static_cast<YxPresenceType>(low8(args.getAt(1)));
+        const auto presence = static_cast<YxPresenceType>(lowByte(args.getAt(1)));
         const YxObject inactive = args.getAt(3);
         const uint32_t task =
             inactive.isNull() ? YxSendIMPresenceUpdate(service, presence, textAt(args, 2))
                               : YxSendIMPresenceUpdate(service, presence, textAt(args, 2),
-                                                       static_cast<YxPresenceType>(low8(inactive)), textAt(args, 4));
+                                                       static_cast<YxPresenceType>(lowByte(inactive)), textAt(args, 4));
         return createPendingTaskResponse(task, YxObject(), result);
     });
 }
@@ -150,7 +150,7 @@ YxError IM::handleGetOperationMode(const YxObjectList& args, YxObject& result)
 YxError IM::handleSetOperationMode(const YxObjectList& args, YxObject&)
 {
     return onService(args, [&](YxClientService* service) {
-        YxSetIMOperationMode(service, static_cast<YxIMOperationMode>(low8(args.getAt(1))), Yx_REASON_UI_ORIGINATED);
+        YxSetIMOperationMode(service, static_cast<YxIMOperationMode>(lowByte(args.getAt(1))), Yx_REASON_UI_ORIGINATED);
         return YxError::ok();
     });
 }

@@ -80,8 +80,8 @@ void YxDeviceIPCInstantMessagingAdapter::handleTaskCompletion(YxClientTask* task
         case yx::im::kTaskOperationModeChanged: {
             const YxObjectList data(request);
             broadcastEvent(u"IMOperationMode", YxDeviceIPCIMOperationModeEventData(
-                                                   account, static_cast<YxIMOperationMode>(low8(data.getAt(0))),
-                                                   static_cast<YxOperationModeChangeReason>(low8(data.getAt(1)))));
+                                                   account, static_cast<YxIMOperationMode>(lowByte(data.getAt(0))),
+                                                   static_cast<YxOperationModeChangeReason>(lowByte(data.getAt(1)))));
             return;
         }
         case yx::im::kTaskOwnerInfoChanged:

@@ -219,7 +219,7 @@ YxError YxDeviceIPCMailAdapter::handleGetServerExtraFeatures(const Args& args, Y
     if (ready.getCode() != 0)
         return ready;
     YxObject features;
-    const YxResult read = YxSettingsGetValue(getClientContext(), accountOf(args[0]), kContentId,
+    const YxResult read = YxSettingsGetValue(getClientContext(), lowByte(args[0]), kContentId,
                                              Yx_MAIL_SETTING_CONNECTOR_SUPPORTED_EXTRA_FEATURES, features);
     if (yx::failed(read))
         return YxError::create(kErrorFailed, read, u"failed to load feature list");
@@ -232,7 +232,7 @@ YxError YxDeviceIPCMailAdapter::handleSetClientExtraFeatures(const Args& args, Y
     YxError ready = isServiceReady(nullptr, args[0], kContentId);
     if (ready.getCode() != 0)
         return ready;
-    const YxResult written = YxSettingsSetValue(getClientContext(), accountOf(args[0]), kContentId,
+    const YxResult written = YxSettingsSetValue(getClientContext(), lowByte(args[0]), kContentId,
                                                 Yx_MAIL_SETTING_CLIENT_SUPPORTED_EXTRA_FEATURES, args[1], true);
     if (yx::failed(written))
         return YxError::create(kErrorFailed, written, u"failed to set feature list");
@@ -266,7 +266,7 @@ YxError YxDeviceIPCMailAdapter::getAccIDListAndServiceWithMailServiceActived(con
             log->warning("%s: no such account.", kWhere);
         return plain(kErrorNoMailService, yx::kNotFound, u"no such account or service");
     }
-    if (accountOf(accountId) == 0) {
+    if (lowByte(accountId) == 0) {
         for (int32_t i = 0; i < count; ++i) {
             YxClientAccount* account = context->getAccountByIndex(i, false, false);
             const YxShort id(static_cast<int16_t>(account ? account->getAccountId() : 0));
@@ -296,7 +296,7 @@ YxError YxDeviceIPCMailAdapter::getAccIDListAndServiceWithMailServiceActived(con
             log->warning("%s: %ws.", kWhere, ready.getDescription().c_str());
         return ready;
     }
-    accounts.add(YxShort(static_cast<int16_t>(accountOf(accountId))));
+    accounts.add(YxShort(static_cast<int16_t>(lowByte(accountId))));
     return YxError::ok();
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "adapter_values.h"
 #include "yx/api/mail_api.h"
 #include "yx/base/logger.h"
 #include "yx/base/scalars.h"
@@ -27,6 +28,8 @@ using yx::ipc::kBusy;
 using yx::ipc::kErrorBadRequest;
 using yx::ipc::kErrorFailed;
 using yx::ipc::kMaxPacketValues;
+using yx::ipc::lowByte;
+using yx::ipc::plain;
 inline constexpr int32_t kKeySyncId = 0x100C01;
 inline constexpr int32_t kKeyParentFolderId = 0x100C19;
 inline constexpr int32_t kKeyEntryAccountId = 0x10281B;
@@ -49,10 +52,6 @@ struct Releasing {
 template <typename T>
 using Held = std::unique_ptr<T, Releasing>;
 
-inline YxError plain(int32_t code, YxResult result, const char16_t* text)
-{
-    return YxError(code, result, YxString(text));
-}
 // The text with the result's name appended.
 inline YxError formatted(int32_t code, YxResult result, const char16_t* text)
 {
@@ -91,10 +90,6 @@ inline uint32_t sortKeyOr(const YxObject& key)
     return key.getType() == YX_TYPE_INTEGER ? static_cast<uint32_t>(YxInteger(key).getValue()) : kDefaultSortKey;
 }
 inline bool isTrue(const YxObject& flag) { return flag.getType() == YX_TYPE_BOOLEAN && YxBoolean(flag).getValue(); }
-inline uint8_t accountOf(const YxObject& accountId)
-{
-    return static_cast<uint8_t>(accountId.getType() == YX_TYPE_SHORT ? YxShort(accountId).getValue() : 0);
-}
 
 // What a response takes of its packet before any answer is put in: its own map, command, ids
 // and result.

@@ -169,7 +169,7 @@ YxError YxDeviceIPCMailAdapter::handleSetMessageFollowUp(const Args& args, YxObj
     if (YxError found = messageTargetOf(args, target); found.getCode() != 0)
         return found;
     const int32_t status = args[3].getType() == YX_TYPE_INTEGER ? YxInteger(args[3]).getValue() : 0;
-    YxClientAccountImpl* account = YxAccountGetById(getClientContext(), accountOf(args[0]), false);
+    YxClientAccountImpl* account = YxAccountGetById(getClientContext(), lowByte(args[0]), false);
     if (account && status == kFollowUpComplete && account->record().getAccountBrandId().text() == u"gmail")
         return plain(kErrorBadRequest, yx::kFailed, u"Gmail does not support follow up complete state");
     if (status < 0 || status > kFollowUpHighest)
@@ -348,9 +348,6 @@ YxError YxDeviceIPCMailAdapter::handleRespondToMeetingNotice(const Args& args, Y
         return plain(kErrorBadRequest, yx::kInvalidState, u"calendar service must be enabled for this request");
     if (YxError found = messageTargetOf(args, target); found.getCode() != 0)
         return found;
-    const auto lowByte = [](const YxObject& value) {
-        return static_cast<uint8_t>(value.getType() == YX_TYPE_SHORT ? YxShort(value).getValue() : 0);
-    };
     const YxResult responded = YxMailRespondToMeetingNotice(
         target.service, target.item, target.folder, lowByte(args[3]),
         static_cast<YxAppointmentMeetingResponseRecipient>(lowByte(args[4])), YxString(args[5]), YxString(args[6]));

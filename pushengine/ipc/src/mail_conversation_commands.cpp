@@ -114,7 +114,7 @@ static YxError senderScopeOf(YxDeviceIPCMailAdapter& adapter, const YxObject& ac
         return plain(kErrorNoMailService, yx::kNotFound, u"no such account or service");
     }
     // All accounts ready: an empty list, which the store reads as every account.
-    if (accountOf(accountId) == 0 && !skipped)
+    if (lowByte(accountId) == 0 && !skipped)
         scope.accounts.clear();
     if (!convertFolders(adapter, scope.service, folderTexts, scope.folders)) {
         if (YxLogger* log = mailLog())

@@ -184,7 +184,7 @@ YxError YxDeviceIPCMailAdapter::handleDownloadAttachment(const Args& args, YxObj
     const bool downloaded = attachment.getIsDownloaded();
 
     YxDeviceIPCObjectDownloadInfo record;
-    record.setAccountId(accountOf(args[0]));
+    record.setAccountId(lowByte(args[0]));
     record.setContentId(kContentId);
     record.setCurrentSize(0);
     record.setIsBody(false);
@@ -257,7 +257,7 @@ YxError YxDeviceIPCMailAdapter::handleReadMore(const Args& args, YxObject& resul
     if (!item)
         return messageMissing();
     downloadInfo_.clear();
-    downloadInfo_.setAccountId(accountOf(args[0]));
+    downloadInfo_.setAccountId(lowByte(args[0]));
     downloadInfo_.setContentId(kContentId);
     downloadInfo_.setItemId(YxString(args[1]));
     downloadInfo_.setReceptionStatus(Yx_DOWNLOAD_STARTED);

@@ -157,7 +157,7 @@ YxError YxDeviceIPCMailAdapter::handleGetMessageListFilteredEx(const Args& args,
     YxSyncItemIdentifierList outFolders;
     YxObjectList outAccounts;
     const YxResult searched =
-        database->getItemList(accountOf(args[0]), folders, text.isNull() ? YxString(u"") : text, paths, ids, outFolders,
+        database->getItemList(lowByte(args[0]), folders, text.isNull() ? YxString(u"") : text, paths, ids, outFolders,
                               outAccounts, YxKeyPath(kDefaultSortKey), false, condition.get());
     // The search's own result is the answer, without a text of its own.
     if (yx::failed(searched))
@@ -232,7 +232,7 @@ YxError YxDeviceIPCMailAdapter::mergeLists(const YxObjectList& accounts, const Y
                 if (mail.isNull())
                     continue;
                 merged.push_back(std::make_unique<MsgInfo>(
-                    MsgInfo{syncIdToString(items.get(i)), folderText, accountOf(accounts.getAt(a)), mail, sortKey}));
+                    MsgInfo{syncIdToString(items.get(i)), folderText, lowByte(accounts.getAt(a)), mail, sortKey}));
             }
         }
     }
@@ -271,7 +271,7 @@ YxError YxDeviceIPCMailAdapter::handleGetAllMessageList(const Args& args, YxObje
             YxClientAccount* account = context->getAccountByIndex(i, false, false);
             id = YxShort(static_cast<int16_t>(account ? account->getAccountId() : 0));
         } else {
-            id = YxShort(static_cast<int16_t>(accountOf(asked.getAt(static_cast<uint32_t>(i)))));
+            id = YxShort(static_cast<int16_t>(lowByte(asked.getAt(static_cast<uint32_t>(i)))));
         }
         YxClientService* service = nullptr;
         if (isServiceReady(&service, id, kContentId).getCode() != 0)
@@ -370,7 +370,7 @@ YxError YxDeviceIPCMailAdapter::countMessages(const Args& args, YxObject& result
         return true;
     };
     long total = 0;
-    if (accountOf(args[0]) != 0) {
+    if (lowByte(args[0]) != 0) {
         YxClientService* service = nullptr;
         YxError ready = isServiceReady(&service, args[0], kContentId);
         if (ready.getCode() != 0)

@@ -62,7 +62,7 @@ void seedMessages(Seeder& seeder, YxClientContext* context, YxClientAccountImpl*
 YxError YxDeviceIPCProvisionAdapter::handleActivateService(const YxObjectList& args, YxObject&)
 {
     YxClientContext* context = getClientContext();
-    YxClientAccountImpl* account = YxAccountGetById(context, accountByte(args.getAt(0)), false);
+    YxClientAccountImpl* account = YxAccountGetById(context, lowByte(args.getAt(0)), false);
     if (!account)
         return YxError(kCodeNoAccount, yx::kNotFound, YxString(u"no such account"));
     const auto contentId = static_cast<uint16_t>(YxShort(args.getAt(1)).getValue());

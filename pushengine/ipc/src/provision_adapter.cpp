@@ -223,7 +223,7 @@ YxError YxDeviceIPCProvisionAdapter::buildServiceList(YxClientContext* context, 
 YxError YxDeviceIPCProvisionAdapter::handleGetServices(const YxObjectList& args, YxObject& result)
 {
     YxIntArrayMap services;
-    const YxError built = buildServiceList(getClientContext(), accountByte(args.getAt(0)), services);
+    const YxError built = buildServiceList(getClientContext(), lowByte(args.getAt(0)), services);
     if (built.getCode() == kCodeNoAccount)
         return YxError(kCodeNoAccount, yx::kNotFound, YxString(u"no such account"));
     if (built.getCode() != 0)
@@ -248,7 +248,7 @@ uint16_t contentOf(const YxObject& value) { return static_cast<uint16_t>(YxShort
 
 YxError YxDeviceIPCProvisionAdapter::handleDeactivateService(const YxObjectList& args, YxObject&)
 {
-    YxClientAccountImpl* account = YxAccountGetById(getClientContext(), accountByte(args.getAt(0)), false);
+    YxClientAccountImpl* account = YxAccountGetById(getClientContext(), lowByte(args.getAt(0)), false);
     if (!account)
         return noSuchAccount();
     const uint16_t contentId = contentOf(args.getAt(1));
@@ -261,7 +261,7 @@ YxError YxDeviceIPCProvisionAdapter::handleDeactivateService(const YxObjectList&
 
 YxError YxDeviceIPCProvisionAdapter::handlePauseService(const YxObjectList& args, YxObject&)
 {
-    const uint8_t id = accountByte(args.getAt(0));
+    const uint8_t id = lowByte(args.getAt(0));
     YxClientAccountImpl* account = YxAccountGetById(getClientContext(), id, false);
     if (!account)
         return noSuchAccount();
@@ -278,7 +278,7 @@ YxError YxDeviceIPCProvisionAdapter::handlePauseService(const YxObjectList& args
 
 YxError YxDeviceIPCProvisionAdapter::handleRemoveAccount(const YxObjectList& args, YxObject& result)
 {
-    const uint8_t id = accountByte(args.getAt(0));
+    const uint8_t id = lowByte(args.getAt(0));
     if (id < 1 || id > 126)
         return YxError::create(yx::ipc::kErrorBadRequest, yx::kInvalidParameter, u"invalid account id %d",
                                static_cast<int>(id));
@@ -299,7 +299,7 @@ YxError YxDeviceIPCProvisionAdapter::handleSendMarketingMail(const YxObjectList&
 
 YxError YxDeviceIPCProvisionAdapter::handleUpdatePassword(const YxObjectList& args, YxObject& result)
 {
-    YxClientAccountImpl* account = YxAccountGetById(getClientContext(), accountByte(args.getAt(0)), true);
+    YxClientAccountImpl* account = YxAccountGetById(getClientContext(), lowByte(args.getAt(0)), true);
     if (!account)
         return noSuchAccount();
     const YxString password(args.getAt(1));

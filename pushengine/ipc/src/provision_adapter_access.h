@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "adapter_values.h"
 #include "yx/base/logger.h"
 #include "yx/base/object.h"
 #include "yx/base/result.h"
@@ -81,11 +82,7 @@ inline constexpr const char16_t* kPasswordMustBeStored =
     u"cannot activate service; password must be stored locally; see Provision.AddAccount, "
     u"Provision.AddAccount.AddAccountEx or Provision.UpdatePassword";
 
-// The account id's low byte (only it counts).
-inline uint8_t accountByte(const YxObject& value)
-{
-    return static_cast<uint8_t>(value.getType() == YX_TYPE_SHORT ? YxShort(value).getValue() : 0);
-}
+using yx::ipc::lowByte;
 
 // The device API's form of a text; a null text gives an empty one.
 std::wstring wide(const YxString& text);

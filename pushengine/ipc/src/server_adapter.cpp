@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "adapter_values.h"
 #include "yx/accounts/client_task.h"
 #include "yx/api/client_info_api.h"
 #include "yx/core/connection_services.h"
@@ -216,15 +217,10 @@ namespace {
 constexpr int32_t kErrorNoService = 302;
 constexpr int32_t kErrorNotEnabled = 205;
 
-uint8_t accountIdOf(const YxObject& accountId)
-{
-    return static_cast<uint8_t>(accountId.getType() == YX_TYPE_SHORT ? YxShort(accountId).getValue() : 0);
-}
-
 // What the device API's account lookup answers (its lock does nothing on this platform).
 YxClientAccountImpl* accountOf(YxClientContext* context, const YxObject& accountId)
 {
-    return context ? dynamic_cast<YxClientAccountImpl*>(context->getAccountById(accountIdOf(accountId), false))
+    return context ? dynamic_cast<YxClientAccountImpl*>(context->getAccountById(yx::ipc::lowByte(accountId), false))
                    : nullptr;
 }
 
@@ -246,9 +242,9 @@ YxError YxDeviceIPCServerAdapter::isServiceReady(YxClientService** service, cons
 
 YxError YxDeviceIPCServerAdapter::isServiceInPossibleEnabledState(const YxObject& accountId, uint16_t contentId)
 {
-    auto* account = context_
-                        ? dynamic_cast<YxClientAccountImpl*>(context_->getAccountById(accountIdOf(accountId), false))
-                        : nullptr;
+    auto* account =
+        context_ ? dynamic_cast<YxClientAccountImpl*>(context_->getAccountById(yx::ipc::lowByte(accountId), false))
+                 : nullptr;
     if (account && account->isServiceInPossibleEnabledState(contentId))
         return YxError::ok();
     return YxError(kErrorNotEnabled, yx::kFailed, YxString(u"Service not in enabled state."));

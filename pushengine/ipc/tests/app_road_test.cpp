@@ -94,20 +94,16 @@ protected:
         ui([&] { ipc_.stop(ctx()); });
         WithJudgingClient::TearDown();
     }
-    // Runs the app over the script, the engine's clock running five times as fast as the real
-    // one meanwhile: the app's waits are real, and at the real pace the engine's input falls
-    // behind the chat (it reads the link's units one per run of its input task, on the
-    // platform timer), while a clock run far ahead would fire its five-minute inactivity timer
-    // under the user's fingers. `watch` runs at each turn.
+    // Runs the app over the script, the engine's clock following the real one meanwhile, as
+    // on the phone: the app's waits are real. `watch` runs at each turn.
     vorn::tools::CommandOutcome run(AppRun& app, const std::function<void()>& watch = nullptr)
     {
-        constexpr long long kPace = 5;
         using Clock = std::chrono::steady_clock;
         auto last = Clock::now();
         return app.finish([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             const auto now = Clock::now();
-            advance(kPace * std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count());
+            advance(std::chrono::duration_cast<std::chrono::milliseconds>(now - last).count());
             last = now;
             if (watch)
                 watch();
@@ -264,7 +260,9 @@ tap 220 766
         script +=
             "text " + sent.back() + "\ntap 423 438\nwait 300\ntexts @DEVICE@/chat-" + std::to_string(i) + ".txt\n";
     }
-    script += "wait 1500\ntexts @DEVICE@/chat-end.txt\nshot @DEVICE@/chat.png\n";
+    // The last answer crosses the relay, the engine and the app in real time, on a loaded host
+    // too.
+    script += "wait 6000\ntexts @DEVICE@/chat-end.txt\nshot @DEVICE@/chat.png\n";
     AppRun app(xmlPort(), script, 120);
 
     // The gateway: online once the user signs in, the roster then, and an answer to each line.

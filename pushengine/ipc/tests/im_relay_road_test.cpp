@@ -1,6 +1,9 @@
 // The road an IM application sees: the test relay's IM gateway sends an online account its
 // buddy's messages while a client listens on the engine's binary port; the client hears each
 // one, in the order sent, formatted with its links, and reads the thread back as sent.
+#include <chrono>
+#include <thread>
+
 #include "im_service_fixture.h"
 #include "loopback_ipc.h"
 #include "yx/ipc/event_adapter.h"
@@ -100,6 +103,42 @@ TEST_F(IMRelayOverIPC, TheGatewaysMessagesReachTheClientAndItsThreadFormattedWit
         EXPECT_EQ(valueAt(read[i], 0x10741A).value("v", "<none>"), shown[i]) << i;
         EXPECT_EQ(valueAt(read[i], 0x107038).value("v", json::array()).size(), links[i]) << read[i].dump();
     }
+}
+
+// A burst of the gateway's messages, the engine's clock running at the real pace: all of them
+// reach the client within a second or so of that clock, in the order sent, however many units
+// the link delivered at once.
+TEST_F(IMRelayOverIPC, ABurstOfMessagesKeepsPaceWithTheRealClock)
+{
+    constexpr int kBurst = 40;
+    goOnline();
+    ASSERT_TRUE(relay.require({{"op", "im"}, {"mode", "answer"}}).has_value());
+    std::vector<std::string> bodies;
+    for (int i = 0; i < kBurst; ++i)
+        bodies.push_back("\xEB\xA9\x94 " + std::to_string(i));
+    const size_t since = client().order({{"op", "packets"}, {"conn", conn}})["packets"].size();
+    const auto sent = relay.require(
+        {{"op", "im"},
+         {"send", {{{"messages", {{"sender", "buddy@im"}, {"bodies", bodies}, {"start", 1767225600000LL}}}}}}});
+    ASSERT_TRUE(sent.has_value());
+    ASSERT_EQ((*sent)["sent"], kBurst);
+
+    // The engine's clock held while the burst crosses the loopback, then turned as the real one
+    // turns for a second and a half.
+    for (int turn = 0; turn < 50; ++turn) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        advance(0);
+    }
+    for (int turn = 0; turn < 150; ++turn) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        advance(10);
+    }
+    std::vector<std::string> shown;
+    const json packets = client().order({{"op", "packets"}, {"conn", conn}, {"since", since}})["packets"];
+    for (const json& packet : packets)
+        if (packet["cmd"] == "Event.IMNewMessage")
+            shown.push_back(valueAt(valueAt(packet["data"], 0x10701E), 0x10741A).value("v", "<none>"));
+    EXPECT_EQ(shown, bodies);
 }
 
 }  // namespace

@@ -201,6 +201,57 @@ TEST_F(TimerQueue, AnEntryAddedInACallbackRunsAfterIt)
     EXPECT_EQ(recorder.fired, (std::vector<int>{1, 2}));
 }
 
+// A burst of entries due together runs at one expiry of the platform timer, not one per
+// minimum interval; one an earlier callback removed does not run, and one a callback adds
+// due at once waits for the next expiry.
+TEST_F(TimerQueue, EveryEntryDueWhenThePlatformTimerFiresRunsThen)
+{
+    const long long start = Clock::Ticks();
+    recorder.then = [&](void* data) {
+        if (data == key(1)) {
+            EXPECT_EQ(timer.remove(key(3)), 0u);
+            timer.add(0UL, &recorder, key(5), YxString(u"from the callback"));
+        }
+    };
+    for (int n = 1; n <= 4; ++n)
+        add(0, n);
+    ASSERT_TRUE(host.Advance(50));
+    EXPECT_EQ(recorder.fired, (std::vector<int>{1, 2, 4}));
+    EXPECT_EQ(recorder.firedAt, (std::vector<long long>{start + 50, start + 50, start + 50}));
+    ASSERT_TRUE(host.Advance(50));
+    EXPECT_EQ(recorder.fired, (std::vector<int>{1, 2, 4, 5}));
+    EXPECT_FALSE(timer.isRunning());
+}
+
+// Entries that all fell due before one expiry run at it in the order they fell due, not the
+// order they were added.
+TEST_F(TimerQueue, EntriesDueTogetherRunInTheOrderTheyFellDue)
+{
+    add(30, 30);
+    add(10, 10);
+    add(20, 20);
+    add(20, 21);
+    ASSERT_TRUE(host.Advance(50));
+    EXPECT_EQ(recorder.fired, (std::vector<int>{10, 20, 21, 30}));
+}
+
+// An entry that queues itself again from its callback runs once per expiry and cannot hold
+// back the others: one due later still runs at its own expiry.
+TEST_F(TimerQueue, AnEntryThatKeepsRequeueingItselfStarvesNoOther)
+{
+    recorder.then = [&](void* data) {
+        if (data == key(1))
+            timer.add(0UL, &recorder, key(1), YxString(u"again"));
+    };
+    add(0, 1);
+    add(120, 2);
+    ASSERT_TRUE(host.Advance(50));
+    EXPECT_EQ(recorder.fired, std::vector<int>{1});
+    ASSERT_TRUE(host.Advance(100));
+    // At 150 the busy entry, queued again at 100, fell due before the other (120).
+    EXPECT_EQ(recorder.fired, (std::vector<int>{1, 1, 1, 2})) << "one run of the busy entry per expiry";
+}
+
 TEST_F(TimerQueue, RemovingAndReschedulingMoveThePlatformTimer)
 {
     add(100, 1);

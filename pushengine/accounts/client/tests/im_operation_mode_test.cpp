@@ -238,7 +238,7 @@ TEST_F(IMOperationMode, OnlineByTheUserIsForcedAndPausedOnlyStores)
     // The pause takes the mode offline (and says so to the relay). Then, with the connector
     // not known to be up, the client is paused (6): a change is only kept and told.
     ui([&] { ASSERT_EQ(account().pause(), yx::kOk); });
-    EXPECT_EQ(awaitNotice("mode 0 reason 0").back(), "mode 0 reason 0");
+    EXPECT_EQ(lastNotice("mode 0 reason 0"), "mode 0 reason 0");
     ui([&] { account().setEndpointStatus(Yx_ENDPOINT_STATUS_UNKNOWN, 0); });
     settle();
     noticesSince();
@@ -369,6 +369,17 @@ TEST_F(IMOperationMode, TheDevicesOwnStateShowsAsTheGatewaysStatus)
     ASSERT_TRUE(relay.require({{"op", "im"}, {"mode", "nack"}, {"reason", kSubscriptionExpired}}).has_value());
     setMode(Yx_IM_MODE_ONLINE, Yx_REASON_UI_ORIGINATED);
     const std::vector<std::string> expired = awaitNotice("mode 0 reason 7");
+    // Each refusal takes the mode offline, and the presence and the offline mode asked on the
+    // way are refused too: the gateway answers again once the engine sends nothing more, so no
+    // late refusal undoes the logins below.
+    for (std::size_t quiet = 0, heard = relay.eventCount(); quiet < 10; ++quiet) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        settle();
+        if (const std::size_t now = relay.eventCount(); now != heard) {
+            heard = now;
+            quiet = 0;
+        }
+    }
     ASSERT_TRUE(relay.require({{"op", "im"}, {"mode", "answer"}}).has_value());
     ASSERT_FALSE(expired.empty());
     EXPECT_EQ(expired.back(), "mode 0 reason 7");
@@ -378,10 +389,10 @@ TEST_F(IMOperationMode, TheDevicesOwnStateShowsAsTheGatewaysStatus)
     // Logged in again after a failed login: online; a failed login: offline.
     ui([&] { account().setAccountStatus(YxClientAccount::kStatusLoginFailed, 0); });
     ui([&] { account().setAccountStatus(YxClientAccount::kStatusActive, 0); });
-    EXPECT_EQ(awaitNotice("mode 2 reason 0").back(), "mode 2 reason 0");
+    EXPECT_EQ(lastNotice("mode 2 reason 0"), "mode 2 reason 0");
     EXPECT_EQ(gateway(), Yx_GATEWAY_ONLINE);
     ui([&] { account().setAccountStatus(YxClientAccount::kStatusLoginFailed, 0); });
-    EXPECT_EQ(awaitNotice("mode 0 reason 8").back(), "mode 0 reason 8");
+    EXPECT_EQ(lastNotice("mode 0 reason 8"), "mode 0 reason 8");
     // Online again, then the account expired.
     ui([&] { account().setAccountStatus(YxClientAccount::kStatusActive, 0); });
     awaitNotice("mode 2 reason 0");
@@ -399,7 +410,7 @@ TEST_F(IMOperationMode, AModeRequestHeldByTheRelayIsSentAgain)
     settle();
     EXPECT_EQ(sentToRelay(since), std::vector<std::string>{}) << "held";
     advance(kOperationModeChangeMillis);
-    EXPECT_EQ(awaitNotice("gateway 4").back(), "gateway 4") << "the change timer: unreachable";
+    EXPECT_EQ(lastNotice("gateway 4"), "gateway 4") << "the change timer: unreachable";
     since = relay.eventCount();
     advance(YxClientTransportManagerImpl::kDeliveryTimeoutMillis - kOperationModeChangeMillis);
     // The multiplexer looks at its deliveries now and then: give it a minute.

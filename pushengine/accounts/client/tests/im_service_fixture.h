@@ -143,6 +143,12 @@ protected:
             kRelayPace);
         return seen;
     }
+    // The last notice up to the one awaited; empty when none came.
+    std::string lastNotice(const std::string& notice)
+    {
+        const std::vector<std::string> seen = awaitNotice(notice);
+        return seen.empty() ? std::string() : seen.back();
+    }
     std::vector<std::string> noticesSince()
     {
         std::vector<std::string> seen;

@@ -90,10 +90,28 @@ void YxClientConnectionManagerImpl::establishConnection(YxConnectionReason reaso
         }
     } else if (connectionState >= Yx_CONNECTION_STATE_CONNECTING_FIRST &&
                connectionState <= Yx_CONNECTION_STATE_CONNECTED) {
-        cancelUnfinishedTask(Yx_TASK_DISCONNECT);
+        if (linkIsEnding())
+            setPending(kPendingConnect, reason);
+        else
+            cancelUnfinishedTask(Yx_TASK_DISCONNECT);
     } else {
         setPending(kPendingConnect, reason);
     }
+}
+
+// A disconnect under way that a connect request may not call off: one that ends a connect
+// (ending the link cancelled its connect task), or one for a link that failed. Calling it off
+// would leave the engine connecting, or connected on a dead socket, with no task to finish
+// either, and the request lost.
+bool YxClientConnectionManagerImpl::linkIsEnding()
+{
+    const YxClientTask* disconnect = context_->getTaskByType(Yx_TASK_DISCONNECT, Yx_TASK_STATE_NONE);
+    if (!disconnect || disconnect->isDone())
+        return false;
+    if (connectionState != Yx_CONNECTION_STATE_CONNECTED)
+        return true;
+    return disconnect->requestData.getType() == YX_TYPE_INTEGER &&
+           YxInteger(disconnect->requestData).getValue() == kReasonSocketError;
 }
 
 void YxClientConnectionManagerImpl::terminateConnection(YxConnectionReason reason)

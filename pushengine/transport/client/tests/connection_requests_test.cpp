@@ -108,6 +108,51 @@ TEST_F(ConnectionRequests, ReestablishingDisconnectsThenConnects)
     EXPECT_EQ(liveTaskReason(Yx_TASK_CONNECT), 22);
 }
 
+// A connect asked for while the link is being ended waits until it is down, then connects:
+// calling off a disconnect that ends a connect (or a failed link) would leave the engine
+// connecting, or connected on a dead socket, with no task to finish either. Only the end of
+// a sound link is called off, and that link stays up.
+TEST_F(ConnectionRequests, AConnectAskedWhileTheLinkEndsWaitsForItUnlessTheLinkIsSound)
+{
+    const struct {
+        const char* name;
+        std::vector<uint8_t> states;  // the states the link passes through
+        YxConnectionReason endReason;
+        bool waits;
+    } rows[] = {
+        {"bringing the network up", {Yx_CONNECTION_STATE_CONNECTING_FIRST}, 13, true},
+        {"registering", {Yx_CONNECTION_STATE_CONNECTING_FIRST, 3, Yx_CONNECTION_STATE_CONNECTING_LAST}, 13, true},
+        {"connected, the socket failed",
+         {Yx_CONNECTION_STATE_CONNECTING_FIRST, Yx_CONNECTION_STATE_CONNECTED},
+         7,
+         true},
+        {"connected, idle", {Yx_CONNECTION_STATE_CONNECTING_FIRST, Yx_CONNECTION_STATE_CONNECTED}, 8, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const uint8_t s : row.states)
+            state(s);
+        request(&YxClientConnectionManagerImpl::terminateConnection, row.endReason);
+        ASSERT_EQ(liveTaskReason(Yx_TASK_DISCONNECT), row.endReason);
+        request(&YxClientConnectionManagerImpl::establishConnection, 15);
+        if (row.waits) {
+            EXPECT_TRUE(hasLive(Yx_TASK_DISCONNECT));
+            EXPECT_EQ(pending(), YxClientConnectionManagerImpl::kPendingConnect);
+            EXPECT_FALSE(hasLive(Yx_TASK_CONNECT));
+            state(Yx_CONNECTION_STATE_DISCONNECTED, row.endReason);
+            EXPECT_EQ(liveTaskReason(Yx_TASK_CONNECT), 15) << "connects once the link is down";
+        } else {
+            settle();
+            EXPECT_FALSE(hasLive(Yx_TASK_DISCONNECT)) << "the end was called off";
+            EXPECT_EQ(pending(), YxClientConnectionManagerImpl::kPendingNone);
+            ui([&] { EXPECT_EQ(manager().connectionState, Yx_CONNECTION_STATE_CONNECTED); });
+        }
+        endRequestTasks();
+        state(Yx_CONNECTION_STATE_DISCONNECTED);
+        endRequestTasks();
+    }
+}
+
 TEST_F(ConnectionRequests, TheLinkFailsWithItsReason)
 {
     const struct {

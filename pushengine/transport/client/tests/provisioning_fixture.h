@@ -113,6 +113,23 @@ protected:
         }
         return std::nullopt;
     }
+    // Ends the link and returns once it is down with no connect under way. A task that needs
+    // the link brings it up again at once, to the relay the engine knows, maybe within the
+    // same turn of the clock as the link went down: each turn ends that connect too. The clock
+    // is not turned after, so a test may restart the relay and connect before the engine tries
+    // again (a deferred task waits seconds of the clock).
+    void endLink()
+    {
+        const auto down = [&] { return state() == Yx_CONNECTION_STATE_DISCONNECTED && !hasLive(Yx_TASK_CONNECT); };
+        waitUntil([&] {
+            if (down())
+                return true;
+            ui([&] { manager().terminateConnection(13); });
+            return false;
+        });
+        ASSERT_TRUE(down()) << "the link is still up";
+    }
+
     uint8_t lastReason()
     {
         uint8_t reason = 0;

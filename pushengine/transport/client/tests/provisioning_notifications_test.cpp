@@ -545,10 +545,8 @@ TEST_F(KeyRenewal, ARestartedRelaysConnectorKeepsTheAgreedKey)
     const auto registered = awaitRelay({{"kind", "connector-registered"}}, since);
     ASSERT_TRUE(registered.has_value());
     ASSERT_EQ(accountKey(), (*registered)["key"]);
-    ui([&] { manager().terminateConnection(13); });
-    waitUntil([&] { return state() == Yx_CONNECTION_STATE_DISCONNECTED; });
+    ASSERT_NO_FATAL_FAILURE(endLink());
     ASSERT_NO_FATAL_FAILURE(restartRelay());
-    endRequestTasks();
     connect();
     ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
     expectTheNextDataDecodes();

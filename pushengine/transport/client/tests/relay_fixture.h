@@ -85,7 +85,10 @@ protected:
             state = manager().connectionState;
             connecting = liveTask(Yx_TASK_CONNECT) != nullptr;
         });
-        return state == Yx_CONNECTION_STATE_CONNECTING_LAST || (state == 1 && !connecting);
+        // A link the relay registers at once may pass its last connecting state within one
+        // turn of the clock.
+        return state == Yx_CONNECTION_STATE_CONNECTING_LAST || state == Yx_CONNECTION_STATE_CONNECTED ||
+               (state == Yx_CONNECTION_STATE_DISCONNECTED && !connecting);
     }
     // What the relay registration will do: complete the connect task, which connects.
     void completeRegistration()

@@ -100,9 +100,7 @@ TEST_F(RelayRegistration, NeitherTheDevicesPrivateKeyNorTheRelayKeyIsLogged)
         const auto registered = relay.wait({{"kind", "registered"}});
         ASSERT_TRUE(registered.has_value());
         relayKey = (*registered)["key"].get<std::string>();
-        ui([&] { manager().terminateConnection(13); });
-        waitUntil([&] { return state() == Yx_CONNECTION_STATE_DISCONNECTED; });
-        endRequestTasks();
+        ASSERT_NO_FATAL_FAILURE(endLink());
         ASSERT_NO_FATAL_FAILURE(restartRelay());
         connect();
         ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
@@ -116,28 +114,33 @@ TEST_F(RelayRegistration, NeitherTheDevicesPrivateKeyNorTheRelayKeyIsLogged)
         "v[\"fingerprint_label\"]).hex())' '" +
         YX_INSTALLATION_INI + "' " + relayKey);
     ASSERT_EQ(judged.exit_code, 0) << judged.out;
+    // Once at each challenge answered under the stored key: a task that needs the link may
+    // bring it up again on its own before the restart, and answer the old relay's challenge.
     std::vector<std::string> fingerprints;
+    std::size_t answers = 0;
     const std::string prefix = "Fingerprint of the current relay key: ";
-    for (const std::string& line : lines)
+    for (const std::string& line : lines) {
         if (const auto at = line.find(prefix); at != std::string::npos)
             fingerprints.push_back(line.substr(at + prefix.size()));
-    ASSERT_EQ(fingerprints.size(), 1u) << "logged once, at the challenge answered under the stored key";
-    std::string expected = judged.out.substr(0, judged.out.find('\n'));
-    std::string logged = fingerprints[0];
-    for (char& c : logged)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    EXPECT_EQ(logged.substr(0, expected.size()), expected);
-    EXPECT_EQ(logged.size(), 64u);
+        answers += line.find("Sending an unauthenticated challenge response") != std::string::npos;
+    }
+    ASSERT_GE(answers, 1u);
+    EXPECT_EQ(fingerprints.size(), answers) << "logged at each challenge answered under the stored key";
+    const std::string expected = judged.out.substr(0, judged.out.find('\n'));
+    for (std::string logged : fingerprints) {
+        for (char& c : logged)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_EQ(logged.substr(0, expected.size()), expected);
+        EXPECT_EQ(logged.size(), 64u);
+    }
 }
 
 TEST_F(RelayRegistration, BothRestartedOnTheirStateTheChallengeIsAnsweredUnderTheStoredKey)
 {
     connect();
     ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
-    ui([&] { manager().terminateConnection(13); });
-    waitUntil([&] { return state() == Yx_CONNECTION_STATE_DISCONNECTED; });
+    ASSERT_NO_FATAL_FAILURE(endLink());
     ASSERT_NO_FATAL_FAILURE(restartRelay());
-    endRequestTasks();
     connect();
     EXPECT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
     const auto answer = relay.wait({{"kind", "challenge-answer"}});
@@ -152,6 +155,33 @@ TEST_F(RelayRegistration, BothRestartedOnTheirStateTheChallengeIsAnsweredUnderTh
         }
     EXPECT_EQ(registrations, 0) << "no second registration";
     EXPECT_EQ(responses, 1);
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+// The engine brings the link up again on its own (a task needs it) to the relay it knows,
+// and that relay restarts on another port while the link waits for its challenge or has just
+// answered it: given the new port, the engine ends on the restarted relay, answering its
+// challenge under the stored key, with no second registration.
+TEST_F(RelayRegistration, ARelayRestartedUnderTheEnginesOwnReconnectIsAnsweredUnderTheStoredKey)
+{
+    connect();
+    ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
+    ASSERT_TRUE(relay.wait({{"kind", "registered"}}).has_value());
+    ASSERT_NO_FATAL_FAILURE(endLink());
+    const std::size_t since = relay.eventCount();
+    queue(Yx_TASK_SEND_PROFILE_UPDATE);
+    ASSERT_TRUE(awaitRelay({{"kind", "connect"}}, since).has_value()) << "the engine came back on its own";
+    ASSERT_NO_FATAL_FAILURE(restartRelay());
+    connect();
+    const auto answer = awaitRelay({{"kind", "challenge-answer"}}, 0, 500);
+    ASSERT_TRUE(answer.has_value()) << relay.events().dump();
+    EXPECT_TRUE((*answer)["ok"].get<bool>()) << answer->dump();
+    waitUntil([&] { return state() == Yx_CONNECTION_STATE_CONNECTED; });
+    EXPECT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
+    for (const auto& e : relay.events())
+        EXPECT_FALSE(e["dir"] == "in" && e["kind"] == "data" && e.value("content", 0) == 1 &&
+                     e.value("command", 0) == 4)
+            << "no second registration: " << e.dump();
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
 }
 
@@ -190,9 +220,7 @@ TEST_F(RelayRegistration, EachRefusalFailsTheConnectWithItsReasonAndPausesOnlyFo
         if (row.registered) {
             connect();
             ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
-            ui([&] { manager().terminateConnection(13); });
-            waitUntil([&] { return state() == Yx_CONNECTION_STATE_DISCONNECTED; });
-            endRequestTasks();
+            ASSERT_NO_FATAL_FAILURE(endLink());
         }
         nlohmann::json request = row.switches;
         request["op"] = "switch";

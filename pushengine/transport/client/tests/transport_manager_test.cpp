@@ -113,17 +113,19 @@ protected:
         return answers;
     }
 
-    // Keep-alives every 33 s, each waited for 60 s; the check planned before goes.
+    // Keep-alives every 33 s, each waited for 60 s; the check planned before goes. The period
+    // is set first: traffic still coming in from the link's start plans the check again while
+    // the cancellation runs, and then on the new period.
     void keepalivesEvery30s()
     {
-        cancelAll(Yx_TASK_NET_SOCKET_TIMEOUT_CHECK);
         ui([&] {
             manager().getConnectionSettings()->setShouldSendKeepAlive(true);
             manager().setInitKeepaliveSendTime(30000);
             transport().updateLinkKeepAliveTimeout();
             EXPECT_EQ(mux().getKeepaliveTimeout(), 60000u);
-            manager().rescheduleSocketTimeoutCheck();
         });
+        cancelAll(Yx_TASK_NET_SOCKET_TIMEOUT_CHECK);
+        ui([&] { manager().rescheduleSocketTimeoutCheck(); });
     }
 
     // Whether the relay logged an event with these fields since the index.

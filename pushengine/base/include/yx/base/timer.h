@@ -26,12 +26,16 @@ public:
     int64_t whenMillis() const { return when_.isNull() ? 0 : when_.getMillisValue(); }
     YxTimerListener* listener() const { return listener_; }
     void* data() const { return data_; }
+    // Whether the entry was queued while the timer's callbacks ran: it waits for the next expiry.
+    bool queuedInCallback() const { return queuedInCallback_; }
+    void setQueuedInCallback(bool queued) { queuedInCallback_ = queued; }
 
 private:
     YxDateTime when_;
     YxTimerListener* listener_;
     void* data_;
     YxString comment_;
+    bool queuedInCallback_ = false;
 };
 
 class YxTimer : public YxReleasable {
@@ -55,7 +59,7 @@ public:
     // the queue is empty. For an owner that stops and must free what the entries carry.
     void* takeNext();
     void scheduleNext();
-    // The platform timer expired: serves the first entry.
+    // The platform timer expired: serves the entries due then, in order.
     void onTimer();
     void enableDiagnostics(bool enabled);
     void dump(const YxString& where);
@@ -70,6 +74,10 @@ private:
     YxResult insert(YxTimerInfo* info);
     // The first entry with that data pointer, out of the queue; null when none is queued.
     YxTimerInfo* takeOut(void* data, bool& wasFirst);
+    // The head of the queue when it is due now and was queued before the callbacks began.
+    YxTimerInfo* takeDue();
+    // Calls the entry's listener, then deletes the entry.
+    void serve(YxTimerInfo* info);
 
     bool running_ = false;
     bool inCallback_ = false;

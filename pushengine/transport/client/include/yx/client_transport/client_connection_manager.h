@@ -153,6 +153,7 @@ private:
     static uint32_t now();
     bool hasUnfinishedTask(uint32_t type);
     void cancelUnfinishedTask(uint32_t type);
+    bool linkIsEnding();
     void startRequestTask(uint32_t type, YxConnectionReason reason);
     void finishConnectTask(uint8_t status, YxConnectionReason reason);
     void startSocketConnect(YxAsyncSocket* socket);
