@@ -928,10 +928,9 @@ class DocumentsTheEngineCannotHoldTest(unittest.TestCase):
 
 
 # Documents of lists and tables (lists_and_tables.py): two in CI, twenty with VORN_EVERY_CASE=1.
-# Not met yet, so apart: seed 4 loses its end (reading its pages lays a table joined and
-# cut again out otherwise, and the text reads on past the pages counted).
-LISTS_AND_TABLES_LOSING_THEIR_END = (4,)
-LISTS_AND_TABLES_SEEDS = [s for s in (range(20) if EVERY_CASE else (12, 15)) if s not in LISTS_AND_TABLES_LOSING_THEIR_END]
+# Seed 4 once lost its end: reading its pages laid a table joined and cut again out
+# otherwise, and the text read on past the pages counted.
+LISTS_AND_TABLES_SEEDS = range(20) if EVERY_CASE else (4, 15)
 
 
 def numbered_words(document):
@@ -972,31 +971,22 @@ class TablesCutOverPagesTest(unittest.TestCase):
             merged_cut_tables.merged_cut_tables_document(document)
             self.assert_every_word_on_one_page(document, folder)
 
-    # Not met yet (fails loudly once it holds): laid out again as its pages are read, the
-    # second table is joined and cut anew, its rows under merged cells take other heights, and
-    # a page made for a continuation taken back stays: the text reads on to an empty sixth
-    # page that `info` never counted.
-    @unittest.expectedFailure
+    # Laid out again as its pages are read, the second table is joined and cut anew: once the
+    # cut kept a row part without a line past the page's foot, and a page made for the
+    # continuation then taken back stayed, the text reading on to an empty sixth page that
+    # `info` never counted.
     def test_a_table_joined_and_cut_again_keeps_its_end(self):
         with tempfile.TemporaryDirectory(prefix="vantor-render-cut-") as folder:
             document = os.path.join(folder, "rejoined.docx")
             merged_cut_tables.merged_cut_tables_document(document, merged_cut_tables.REJOINED_TABLES, "Cambria", 10, 1800)
             self.assert_every_word_on_one_page(document, folder)
 
-    def assert_lists_and_tables_keep_every_word(self, seeds):
-        for seed in seeds:
+    def test_lists_and_tables_cut_over_pages_keep_every_word(self):
+        for seed in LISTS_AND_TABLES_SEEDS:
             with self.subTest(seed=seed), tempfile.TemporaryDirectory(prefix="vantor-render-lists-") as folder:
                 document = os.path.join(folder, "lists%d.docx" % seed)
                 lists_and_tables.lists_and_tables_document(seed, document)
                 self.assert_every_word_on_one_page(document, folder)
-
-    def test_lists_and_tables_cut_over_pages_keep_every_word(self):
-        self.assert_lists_and_tables_keep_every_word(LISTS_AND_TABLES_SEEDS)
-
-    # Not met yet (fails loudly once they hold).
-    @unittest.expectedFailure
-    def test_lists_and_tables_that_lose_their_end_keep_every_word(self):
-        self.assert_lists_and_tables_keep_every_word(LISTS_AND_TABLES_LOSING_THEIR_END)
 
 
 if __name__ == "__main__":

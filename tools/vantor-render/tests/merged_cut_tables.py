@@ -8,10 +8,10 @@ words as they were (their widths place the break).
 
 REJOINED_TABLES: two tables whose columns are merged down four to six rows, each cut over
 pages, with bulleted paragraphs between (cut down from lists_and_tables.py's seed 4). Laid
-out again, the second table's pieces are joined and cut anew and the rows under its merged
-cells share their height otherwise (rows of 330 and 4,950 twips become 240 and 5,040); on
-the way the table stands whole on the last page for a moment, is cut there onto a page made
-for its continuation, and that page stays, empty, after the pieces find their pages again."""
+out again, the second table's pieces are joined and cut anew; once the cut kept a part of a
+row without a line, which passed the page's foot by its least height, so the table went on
+whole to the last page, was cut there onto a page made for its continuation, and that page
+stayed, empty, after the pieces found their pages again."""
 import docx
 from docx.oxml import parse_xml
 from docx.shared import Pt, Twips

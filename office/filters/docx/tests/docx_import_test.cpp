@@ -736,12 +736,13 @@ TEST_F(DocxOpen, ACellMergedDownRowsAndCutStaysOnItsPagesLaidOutAgain)
 }
 
 // Two tables with columns merged down four to six rows, cut over pages (a generated
-// document's, cut down): laid out again, every piece's rows stand where they stood, as
-// high, and the pages stay five. Not met yet, so the test holds the miss and fails loudly
-// once the layout keeps them (then it expects them): joined and cut again, the rows under
-// the second table's merged cells share their height otherwise (330 and 4,950 twips become
-// 240 and 5,040), and a page made for a continuation the layout then took back stays, empty,
-// a sixth page past the end.
+// document's, cut down), laid out again: the pages stay five. Once, joined and cut anew,
+// the second table's cut kept a row part without a line, which passed the page's foot: the
+// table went on to the last page whole, was cut there onto a page made for it, and that page
+// stayed, empty, a sixth past the end. Every piece's rows stand where they stood, as high:
+// not met yet (the rows under the merged cells share their height otherwise, 330 and 4,950
+// twips becoming 240 and 5,040), so that comparison holds the miss and fails loudly once the
+// layout keeps them.
 TEST_F(DocxOpen, ATableJoinedAndCutAgainKeepsItsRowsAndPagesLaidOutAgain)
 {
     OpenMergedCutTables(", m.REJOINED_TABLES, 'Cambria', 10, 1800");
@@ -749,8 +750,8 @@ TEST_F(DocxOpen, ATableJoinedAndCutAgainKeepsItsRowsAndPagesLaidOutAgain)
     EXPECT_EQ(pages, 5u);
     const std::string rows = RowsLaidOut(doc);
     LayOutAgain();
-    const bool holds = doc->bodyPages.count() == pages && RowsLaidOut(doc) == rows;
-    EXPECT_FALSE(holds) << "the rows and pages now hold laid out again: make this test expect them";
+    EXPECT_EQ(doc->bodyPages.count(), pages);
+    EXPECT_NE(RowsLaidOut(doc), rows) << "the rows now stand as they stood: expect them equal";
 }
 
 // Each section starts a page, the last one too when no paragraph of its own follows the
