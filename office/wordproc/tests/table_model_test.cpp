@@ -633,6 +633,14 @@ TEST_F(SplitBreaks, TheBreakMovesUpToWhereEveryCutCellCanBreak)
          },
          2000, false, 1, 2300 + 140},
         {"clamping a break inside", [](CBCell*, CBCell*, CLine*, FennikDoc*) {}, 2000, true, 1, 0},
+        // Its text starting at the break itself once kept the break there, a part of the row
+        // without a line that passed the break by its least height.
+        {"a first line crossing the break moves the row on whole",
+         [](CBCell* upper, CBCell* lower, CLine* crossing, FennikDoc* document) {
+             upper->m_pFrame->m_rcInner.top = 150;
+             upper->m_pFrame->getFirstLine()->m_nBase = 200;
+         },
+         2000, false, 1, 2300},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -22,7 +22,10 @@ borders by where LibreOffice puts them (paragraph_borders.py), page borders too
 another by where their cells' words stand, a row taller than a page's room left by the words
 each page holds. Documents the engine's
 memory cannot hold fail with its code, not as pages missing (VORN_EVERY_CASE=1 for the
-long and large ones). Usage: docx_test.py VANTOR_RENDER"""
+long and large ones). Documents heavy with lists and tables cut over pages
+(lists_and_tables.py) hold every numbered word on one page, `info`, `render` and `text`
+counting the same pages: two seeds in CI, twenty with VORN_EVERY_CASE=1.
+Usage: docx_test.py VANTOR_RENDER"""
 import collections
 import itertools
 import os
@@ -45,6 +48,7 @@ from docx.shared import Inches, Pt, RGBColor, Twips
 
 from likeness import likeness
 import batch_runs
+import lists_and_tables
 import merged_cut_tables
 import page_borders
 import paragraph_borders
@@ -923,29 +927,66 @@ class DocumentsTheEngineCannotHoldTest(unittest.TestCase):
             self.assertNotIn("did not lay out", done.stderr)
 
 
+# Documents of lists and tables (lists_and_tables.py): two in CI, twenty with VORN_EVERY_CASE=1.
+# Seed 4 once lost its end: reading its pages laid a table joined and cut again out
+# otherwise, and the text read on past the pages counted.
+LISTS_AND_TABLES_SEEDS = range(20) if EVERY_CASE else (4, 15)
+
+
+def numbered_words(document):
+    """Every numbered word of the body, paragraphs and cells, as the file holds them."""
+    with zipfile.ZipFile(document) as z:
+        body = z.read("word/document.xml").decode()
+    return NUMBERED.findall(" ".join(re.findall(r"<w:t(?: [^>]*)?>([^<]*)</w:t>", body)))
+
+
 class TablesCutOverPagesTest(unittest.TestCase):
     """Tables cut over pages keep every word: each numbered word of the document stands on a
     page, once, and `info`, `render` and `text` count the same pages (laying the pages out
     again as they are drawn and read must not move text past the count)."""
 
+    def assert_every_word_on_one_page(self, document, folder):
+        wanted = numbered_words(document)
+        self.assertEqual(len(wanted), len(set(wanted)), "the document numbers a word twice")
+        read = subprocess.run([TOOL, "text", document], capture_output=True, text=True, timeout=300)
+        self.assertEqual(read.returncode, 0, read.stderr)
+        pages = read.stdout.split("\f")
+        found = collections.Counter(w for page in pages for w in NUMBERED.findall(page))
+        self.assertEqual(sorted(set(wanted) - set(found)), [], "words on no page")
+        self.assertEqual([w for w, n in found.items() if n > 1], [], "words on more than one page")
+        self.assertEqual(sorted(found), sorted(wanted))
+        info = subprocess.run([TOOL, "info", document], capture_output=True, text=True, timeout=300)
+        self.assertEqual(info.returncode, 0, info.stderr)
+        self.assertEqual(int(re.search(r"^Pages: (\d+)$", info.stdout, re.M).group(1)), len(pages))
+        drawn_folder = os.path.join(folder, "drawn")
+        os.makedirs(drawn_folder)
+        drawn = subprocess.run([TOOL, "render", "--dpi", "20", document, os.path.join(drawn_folder, "page")],
+                               capture_output=True, text=True, timeout=300)
+        self.assertEqual(drawn.returncode, 0, drawn.stderr)
+        self.assertEqual(len([n for n in os.listdir(drawn_folder) if n.endswith(".png")]), len(pages))
+
     def test_a_cell_merged_down_rows_and_cut_keeps_its_end(self):
         with tempfile.TemporaryDirectory(prefix="vantor-render-cut-") as folder:
             document = os.path.join(folder, "merged.docx")
             merged_cut_tables.merged_cut_tables_document(document)
-            body = " ".join(p.text for t in docx.Document(document).tables for c in t._cells for p in c.paragraphs)
-            wanted = NUMBERED.findall(body)
-            read = subprocess.run([TOOL, "text", document], capture_output=True, text=True, timeout=300)
-            self.assertEqual(read.returncode, 0, read.stderr)
-            pages = read.stdout.split("\f")
-            found = [w for page in pages for w in NUMBERED.findall(page)]
-            self.assertEqual(sorted(found), sorted(set(wanted)))
-            info = subprocess.run([TOOL, "info", document], capture_output=True, text=True, timeout=300)
-            self.assertEqual(info.returncode, 0, info.stderr)
-            self.assertEqual(int(re.search(r"^Pages: (\d+)$", info.stdout, re.M).group(1)), len(pages))
-            drawn = subprocess.run([TOOL, "render", "--dpi", "20", document, os.path.join(folder, "page")],
-                                   capture_output=True, text=True, timeout=300)
-            self.assertEqual(drawn.returncode, 0, drawn.stderr)
-            self.assertEqual(len([n for n in os.listdir(folder) if n.endswith(".png")]), len(pages))
+            self.assert_every_word_on_one_page(document, folder)
+
+    # Laid out again as its pages are read, the second table is joined and cut anew: once the
+    # cut kept a row part without a line past the page's foot, and a page made for the
+    # continuation then taken back stayed, the text reading on to an empty sixth page that
+    # `info` never counted.
+    def test_a_table_joined_and_cut_again_keeps_its_end(self):
+        with tempfile.TemporaryDirectory(prefix="vantor-render-cut-") as folder:
+            document = os.path.join(folder, "rejoined.docx")
+            merged_cut_tables.merged_cut_tables_document(document, merged_cut_tables.REJOINED_TABLES, "Cambria", 10, 1800)
+            self.assert_every_word_on_one_page(document, folder)
+
+    def test_lists_and_tables_cut_over_pages_keep_every_word(self):
+        for seed in LISTS_AND_TABLES_SEEDS:
+            with self.subTest(seed=seed), tempfile.TemporaryDirectory(prefix="vantor-render-lists-") as folder:
+                document = os.path.join(folder, "lists%d.docx" % seed)
+                lists_and_tables.lists_and_tables_document(seed, document)
+                self.assert_every_word_on_one_page(document, folder)
 
 
 if __name__ == "__main__":

@@ -54,9 +54,10 @@ std::vector<CBCell*> CellsAcross(const CBTable& table, int32_t boundary)
 }
 
 // Where the cell's text lets it break at or above `brk`: after its last line ending above
-// the break, or at the break itself when the line crossing it holds a table of its own
-// (which breaks there in turn): a piece of one, or in a first row (`firstRow`), which has
-// no row above to stay behind, any table. False when no laid-out line crosses the break.
+// the break, at its top when even its first line crosses the break (nothing of it stays
+// above), or at the break itself when the line crossing it holds a table of its own (which
+// breaks there in turn): a piece of one, or in a first row (`firstRow`), which has no row
+// above to stay behind, any table. False when no laid-out line crosses the break.
 bool TextBreakOf(FennikDoc* doc, const CBCell& cell, int32_t brk, bool firstRow, int32_t& at)
 {
     const CFrame* frame = cell.m_pFrame;
@@ -70,7 +71,7 @@ bool TextBreakOf(FennikDoc* doc, const CBCell& cell, int32_t brk, bool firstRow,
         if (lineEnd > brk) {
             const bool holdsTable =
                 line->getStatus(CLine::kTableAnchor) != 0 || (firstRow && line->getFirstTable() != nullptr);
-            at = holdsTable ? brk : end;
+            at = holdsTable ? brk : line == frame->getFirstLine() ? frame->m_rcFrame.top : end;
             return true;
         }
         end = lineEnd;

@@ -1,0 +1,86 @@
+"""Documents heavy with lists and tables whose every word is numbered, so that a word lost
+or shown twice is seen: bulleted and numbered lists nested up to three deep, paragraphs,
+and tables whose cells run long enough that rows are cut over pages, with cells merged
+down several rows (their text joined into the first) and across columns. Drawing and
+reading such pages lays them out again, joining each cut table and cutting it anew: what a
+page holds must not change, nor the page count."""
+import itertools
+import random
+
+import docx
+from docx.shared import Inches, Pt
+
+WORDS = ("report budget figure quarter market growth value policy review summary plan result "
+         "account item sales cost margin team office region total").split()
+FACES = (None, "Calibri", "Times New Roman", "Arial", "Cambria")
+
+
+def sentence(rng, n, numbers):
+    """n words, each numbered by the next of `numbers`."""
+    return " ".join(rng.choice(WORDS) + "%04d" % next(numbers) for _ in range(n)).capitalize() + "."
+
+
+def add_list(d, rng, numbers):
+    base = rng.choice(("List Bullet", "List Number"))
+    for _ in range(rng.randint(3, 9)):
+        level = rng.choice(("", " 2", " 3")) if rng.random() < 0.5 else ""
+        d.add_paragraph(sentence(rng, rng.randint(3, 30), numbers), style=base + level)
+
+
+def add_table(d, rng, numbers):
+    """A table of 4 to 12 rows; some cells long, a column merged down three to six rows, a
+    row's first cells merged across, bullets in cells. Columns are wide enough for every
+    word, so that no word is broken."""
+    rows, cols = rng.randint(4, 12), rng.randint(2, 4)
+    t = d.add_table(rows=rows, cols=cols)
+    if rng.random() < 0.6:
+        t.style = "Table Grid"
+    if cols < 4 and rng.random() < 0.5:
+        for column in t.columns:
+            column.width = Inches(rng.choice((1.5, 1.75, 2.0)))
+            for cell in column.cells:
+                cell.width = column.width
+    for i in range(rows):
+        for j in range(cols):
+            if rng.random() < 0.35:
+                t.cell(i, j).text = sentence(rng, rng.choice((1, 4, 12, 30, 70)), numbers)
+            if rng.random() < 0.1:
+                t.cell(i, j).add_paragraph(sentence(rng, rng.randint(4, 20), numbers), style="List Bullet")
+    for column in rng.sample(range(cols), rng.randint(1, 2)):
+        down = rng.randint(3, min(6, rows))
+        top = rng.randint(0, rows - down)
+        t.cell(top, column).merge(t.cell(top + down - 1, column))
+    if cols > 2 and rng.random() < 0.4:
+        row = rng.randrange(rows)
+        # A row whose cells a merge down already joined is left as it stands.
+        if t.cell(row, 0)._tc is not t.cell(row, 1)._tc and all(
+                t.cell(r, c)._tc.vMerge is None for r in range(rows) for c in (0, 1)):
+            t.cell(row, 0).merge(t.cell(row, 1))
+
+
+def lists_and_tables_document(seed, path):
+    """The seed's document at `path`: Normal in a face of FACES at 10 to 12 points, margins of
+    three quarters of an inch to an inch and a quarter, twenty to thirty-five blocks."""
+    rng = random.Random(7000 + seed)
+    numbers = itertools.count()
+    d = docx.Document()
+    face = FACES[seed % len(FACES)]
+    if face:
+        d.styles["Normal"].font.name = face
+    d.styles["Normal"].font.size = Pt(rng.choice((10, 11, 12)))
+    s = d.sections[0]
+    s.left_margin = s.right_margin = Inches(rng.choice((0.75, 1.0, 1.25)))
+    d.add_heading(sentence(rng, 4, numbers), 1)
+    for _ in range(rng.randint(20, 35)):
+        k = rng.random()
+        if k < 0.2:
+            d.add_paragraph(sentence(rng, rng.randint(15, 70), numbers))
+        elif k < 0.5:
+            add_list(d, rng, numbers)
+        else:
+            add_table(d, rng, numbers)
+            # Tables that follow one another would show as one, the columns of all scaled to
+            # the last one's, some too narrow for their words.
+            d.add_paragraph(sentence(rng, rng.randint(2, 12), numbers))
+    d.add_paragraph(sentence(rng, 6, numbers))
+    d.save(path)
