@@ -1,8 +1,8 @@
 // Comma-separated tables: a first byte that, when odd, sets a memory budget of (byte / 2)
 // KB for the table's cells, then the file's bytes. The frame reads the file as the viewer
 // opens a table (code page, quotes, line ends, each field as typed entry), the book is
-// recalculated and its sheet written as the viewer's page. A table that does not open, a
-// cut one not reported as such, or a block left in the engine's pool aborts.
+// recalculated and its sheet written as the viewer's page. A table that does not open, one
+// reported cut that nothing could have cut, or a block left in the engine's pool aborts.
 #include <unistd.h>
 
 #include <climits>
@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int kBudgetCut = 16;
+constexpr size_t kSmallestCutTable = 16385;
 
 // The input as a file of its own, gone with the object.
 class TableFile {
@@ -70,7 +70,11 @@ int FuzzCsvTable(const uint8_t* data, size_t size)
             xlsFrame frame;
             frame.FrameInit();
             int status = 1;
-            if (frame.readCSV(table.path(), &status) != 1 || (status != 1 && !(budgeted && status == kBudgetCut))) {
+            // Without a budget only a table past the sheet's edges or longest text is cut, and
+            // none of fewer bytes than a line to the last column takes.
+            const bool mayBeCut = budgeted || size > kSmallestCutTable;
+            if (frame.readCSV(table.path(), &status) != 1 ||
+                (status != 1 && !(mayBeCut && status == xlsBifReader::kSheetCut))) {
                 std::abort();
             }
             xlsBook* book = frame.book();

@@ -282,3 +282,29 @@ int Fennik_IsUTF8Data(const char* bytes, int length)
 int Fennik_IsUTF16Data(const char*, int) { return 0; }
 
 }  // extern "C"
+
+bool Utf8Check::take(const uint8_t* bytes, size_t n)
+{
+    for (size_t i = 0; valid_ && i < n; ++i) {
+        const uint8_t b = bytes[i];
+        if (needed_ > 0) {
+            valid_ = b >= low_ && b <= high_;
+            --needed_;
+            low_ = 0x80;
+            high_ = 0xBF;
+            continue;
+        }
+        if (b < 0x80) {
+            continue;
+        }
+        wide_ = true;
+        // The second byte's range rules out the over-long forms, the surrogates and what lies
+        // above U+10FFFF.
+        needed_ = b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2 : b >= 0xF0 && b <= 0xF4 ? 3 : 0;
+        valid_ = needed_ > 0;
+        low_ = b == 0xE0 ? 0xA0 : b == 0xF0 ? 0x90 : 0x80;
+        high_ = b == 0xED ? 0x9F : b == 0xF4 ? 0x8F : 0xBF;
+    }
+    needed_ = valid_ ? needed_ : 0;
+    return valid_;
+}

@@ -1,6 +1,7 @@
 // The engine's text conversions, judged by Python's codecs where Python has one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <sstream>
@@ -119,6 +120,65 @@ TEST(StrictUtf8, StopsWhereAndOnlyWherePythonFindsMalformedBytes)
     ASSERT_EQ(judged.size(), cases.size());
     for (size_t i = 0; i < cases.size(); ++i) {
         EXPECT_EQ(HexUnits(Decode(cases[i])), judged[i]) << "case " << hex[i];
+    }
+}
+
+// Python's strict decoder's verdict on the whole text: 1 when it is UTF-8.
+const char* kWhollyValid = R"(
+import sys
+for line in sys.stdin:
+    try:
+        bytes.fromhex(line.strip()).decode('utf-8')
+        print(1)
+    except UnicodeDecodeError:
+        print(0)
+)";
+
+// The block-by-block check says what the strict decoder says of the whole text, wherever the
+// blocks cut it (a character cut at the end is open, not broken).
+TEST(StrictUtf8, TheBlockCheckAgreesWithPythonWhereverTheBlocksCut)
+{
+    const std::vector<std::string> cases = {
+        "plain ascii",
+        "caf\xc3\xa9 \xea\xb0\x80 \xf0\x9f\x98\x80",
+        "\xc0\xaf",
+        "a\xc1\xbf",
+        "a\xe0\x80\xaf",
+        "a\xe0\x9f\xbf",
+        "a\xe0\xa0\x80",
+        "a\xf0\x8f\xbf\xbf",
+        "ok\xed\x9f\xbf",
+        "ok\xed\xa0\x80",
+        "ok\xed\xbf\xbf",
+        "x\xf4\x8f\xbf\xbf",
+        "x\xf4\x90\x80\x80",
+        "x\xf5\x80\x80\x80",
+        "five\xf8\x88\x80\x80\x80",
+        "lone\x80",
+        "cut\xe3\x81z",
+        "bad\xfe",
+        "\xc7\xd1\xb1\xdb",  // a Korean word in the phone's code page
+    };
+    std::vector<std::string> hex;
+    for (const auto& c : cases) {
+        hex.push_back(Hex(c));
+    }
+    const std::vector<std::string> judged = Python(kWhollyValid, hex);
+    ASSERT_EQ(judged.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(cases[i].data());
+        for (size_t cut = 0; cut <= cases[i].size(); ++cut) {
+            SCOPED_TRACE(hex[i] + " cut at " + std::to_string(cut));
+            Utf8Check check;
+            const bool first = check.take(bytes, cut);
+            const bool open = check.open();
+            const bool whole = check.take(bytes + cut, cases[i].size() - cut) && !check.open();
+            EXPECT_EQ(whole ? "1" : "0", judged[i]);
+            EXPECT_TRUE(first || !whole) << "a broken start never mends";
+            EXPECT_TRUE(!open || first) << "an open character is not a broken one";
+            EXPECT_EQ(check.wide(), std::any_of(cases[i].begin(), cases[i].end(),
+                                                [](char c) { return static_cast<uint8_t>(c) >= 0x80; }));
+        }
     }
 }
 

@@ -17,7 +17,6 @@
 namespace {
 
 constexpr int kStreamEnded = 48;
-constexpr int kBudgetExceeded = 16;
 constexpr int kCheckpointRows = 50;
 // What one cell costs the engine, for the budget: the cell and its slot in the row.
 constexpr int64_t kCellCost = static_cast<int64_t>(sizeof(xlsCell) + sizeof(void*));
@@ -74,8 +73,8 @@ int xlsBifReader::readPage(int index, int* result)
     sheet->sortMergedCells();
     sheet->setLoadMark(true);
     if (m_stop) {
-        *result = kBudgetExceeded;
-        g_FennikThreadAtom.errorCode = kBudgetExceeded;
+        *result = kSheetCut;
+        g_FennikThreadAtom.errorCode = kSheetCut;
     }
     return 1;
 }
@@ -248,7 +247,7 @@ void xlsBifReader::readLabel(xlsSheet* sheet, bool sst)
     if (sst) {
         int32_t index = readInt();
         text = getSSTString(index, runs.get());
-        if (text.length() == 0 && g_FennikThreadAtom.errorCode == kBudgetExceeded) {
+        if (text.length() == 0 && g_FennikThreadAtom.errorCode == kSheetCut) {
             m_stop = true;
             return;
         }

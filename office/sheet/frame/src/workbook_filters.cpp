@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <strings.h>
 
 #include <cstring>
 #include <memory>
@@ -16,6 +15,7 @@
 #include "painter/painter.h"
 #include "rt/engine_context.h"
 #include "rt/thread_manager.h"
+#include "sheetbiff/xls_bif_reader.h"
 #include "sheetframe/xls_frame.h"
 #include "sheetframe/xls_kdw_write.h"
 #include "sheetmodel/xls_book.h"
@@ -26,7 +26,6 @@ namespace {
 constexpr uint16_t kWorkbookFilterMode = 2;
 constexpr int kBadArguments = 0;
 constexpr int kNoPage = -1;
-constexpr int kSheetShort = 16;
 constexpr int kOpenProgressTotal = 100;
 
 constexpr int kRefused = -1;
@@ -172,17 +171,11 @@ int ResultOf(const KDWFilterInterfaceType* record)
     if (record->status == 1) {
         // A refusal the engine reported meanwhile stays reported.
         const int word = g_FennikThreadAtom.errorCode;
-        SetErrorWord(word == 1 || word == xlsFrame::kSheetNotLoaded || word < 0 ? word : kSheetShort);
+        SetErrorWord(word == 1 || word == xlsFrame::kSheetNotLoaded || word < 0 ? word : xlsBifReader::kSheetCut);
     } else {
         SetErrorWord(record->status);
     }
     return 1;
-}
-
-bool IsCsv(const char* path)
-{
-    const size_t n = path != nullptr ? std::strlen(path) : 0;
-    return n >= 4 && strncasecmp(path + n - 4, ".csv", 4) == 0;
 }
 
 // The painter hands a document that counts no pages yet with every new open.
@@ -199,8 +192,9 @@ int ReadWorkbookPage(Painter* painter, const char* fileName, uint32_t pageNumber
         DiscardFrame();
     }
     const int page = static_cast<int>(std::min<uint32_t>(pageNumber, INT_MAX));
-    const int built = IsCsv(fileName) ? DezizEvavido_GetPagePtr_CSV(fileName, record)
-                                      : DezizEvavido_GetPagePtr_Xls(fileName, page, record, false);
+    const int built = xlsFrame::HasExtension(fileName, ".csv")
+                          ? DezizEvavido_GetPagePtr_CSV(fileName, record)
+                          : DezizEvavido_GetPagePtr_Xls(fileName, page, record, false);
     if (built == 0 || g_pXLSFrame == nullptr) {
         return 0;
     }

@@ -55,12 +55,6 @@ bool EndsWithNoCase(const BString& text, const char* end)
     return true;
 }
 
-// The extension of a path, dot included, as the painter tells it.
-bool HasExtension(const char* path, const char* extension)
-{
-    return path != nullptr && EndsWithNoCase(BString(path), extension);
-}
-
 void AdvanceSaveProgress()
 {
     FennikThreadAtom& status = g_FennikThreadAtom;
@@ -80,6 +74,11 @@ std::string Bytes(const BString& path)
 }
 
 }  // namespace
+
+bool xlsFrame::HasExtension(const char* path, const char* extension)
+{
+    return path != nullptr && EndsWithNoCase(BString(path), extension);
+}
 
 xlsFrame::~xlsFrame()
 {

@@ -5,23 +5,24 @@
 #include <string>
 #include <vector>
 
+#include "csv_bytes.h"
 #include "ebase/tq_text.h"
-#include "fonts/bfile.h"
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
 #include "sheetbiff/xls_bif_reader.h"
 #include "sheetframe/xls_frame.h"
 #include "sheetmodel/xls_book.h"
-#include "sheetmodel/xls_char_buffer.h"
 #include "sheetmodel/xls_sheet.h"
 
 namespace {
 
-constexpr int kDefaultCodePage = 0;
-constexpr int kScanBlock = 65536;
 constexpr uint8_t kUtf8Mark[] = {0xEF, 0xBB, 0xBF};
-constexpr int kBudgetExceeded = 16;
 constexpr int kCheckpointRows = 50;
+constexpr int kCheckpointCells = 64;
+// The longest text a cell holds, in UTF-16 units; no character takes fewer than one unit for
+// three bytes, so a field kept to this many bytes still fills a cell to its longest.
+constexpr int kLongestText = 32767;
+constexpr size_t kFieldBytes = size_t{kLongestText} * 3 + 3;
 
 // The memory a text's cells may take: the budget the binary reader keeps to, or else the
 // engine's own floor of free memory. A table larger than either shows the rows that fit, as
@@ -43,189 +44,268 @@ private:
     int m_start;
 };
 
-// Whether the bytes continue a valid UTF-8 text; `pending` carries an unfinished sequence
-// (continuation bytes still expected) from one block to the next.
-bool ContinuesUtf8(const uint8_t* bytes, int n, int& pending, bool& wide)
-{
-    for (int i = 0; i < n; ++i) {
-        const uint8_t b = bytes[i];
-        if (pending > 0) {
-            if ((b & 0xC0) != 0x80) {
-                return false;
+bool IsLineEnd(uint8_t b) { return b == '\r' || b == '\n'; }
+
+}  // namespace
+
+// One reading of a table into a sheet, from line to line. A file is read as UTF-8 while its
+// bytes so far are UTF-8 (text from a computer is UTF-8 more often than not, and a Korean
+// code-page text is almost never valid UTF-8 for long); when it turns out otherwise after a
+// field beyond ASCII went in as UTF-8, the table is read again from its start in the phone's
+// own code page (0).
+class CsvReading {
+public:
+    CsvReading(CsvBytes& bytes, bool utf8Allowed) : m_bytes(bytes), m_utf8Allowed(utf8Allowed) {}
+
+    // The next byte; none once the table must be read again in the phone's code page.
+    bool next(uint8_t& byte) { return !misread() && m_bytes.next(byte); }
+    bool peek(uint8_t& byte) { return !misread() && m_bytes.peek(byte); }
+    CsvBytes& bytes() { return m_bytes; }
+
+    // A UTF-8 mark at the start is no part of a UTF-8 text.
+    void skipUtf8Mark()
+    {
+        const int64_t start = m_bytes.position();
+        for (uint8_t mark : kUtf8Mark) {
+            uint8_t b = 0;
+            if (!m_bytes.next(b) || b != mark || codePage() != kCodePageUtf8) {
+                m_bytes.seek(start);
+                return;
             }
-            --pending;
+        }
+        m_wideAsUtf8 = true;
+    }
+
+    // A field's bytes as the text they stand for, cut to the longest text a cell holds.
+    BString text(const std::string& field)
+    {
+        const int codePage = this->codePage();
+        m_wideAsUtf8 =
+            m_wideAsUtf8 || (codePage == kCodePageUtf8 && std::any_of(field.begin(), field.end(), [](char c) {
+                                 return static_cast<uint8_t>(c) >= 0x80;
+                             }));
+        std::vector<uint16_t> units(field.size() + 1);
+        int n = std::max(TqMultiByteToWideChar(codePage, field.data(), static_cast<int>(field.size()), units.data(),
+                                               static_cast<int>(units.size())),
+                         0);
+        if (n > kLongestText) {
+            // Never half a surrogate pair.
+            n = units[kLongestText - 1] >= 0xD800 && units[kLongestText - 1] <= 0xDBFF ? kLongestText - 1
+                                                                                       : kLongestText;
+            markCut();
+        }
+        return BString(reinterpret_cast<const BChar*>(units.data()), static_cast<uint32_t>(n));
+    }
+
+    // A cell went in: the budget is looked at now and then.
+    void entered()
+    {
+        if (++m_cells % kCheckpointCells == 0 && m_budget.Spent()) {
+            m_spent = true;
+        }
+    }
+    void rowRead(int row)
+    {
+        if ((row + 1) % kCheckpointRows == 0 && m_budget.Spent()) {
+            m_spent = true;
+        }
+    }
+    bool spent() const { return m_spent; }
+
+    // Something the sheet cannot hold was left out.
+    void markCut() { m_cut = true; }
+    bool cut() const { return m_cut; }
+
+    // A quote that opened a part never closed reads as a letter, and so does every later one
+    // (rather than another scan to the end of the file for each).
+    bool quotesOpen() const { return !m_quotesLiteral; }
+    void readQuotesAsLetters() { m_quotesLiteral = true; }
+
+    // Whether the fields read so far must be read again in the phone's code page.
+    bool misread() const { return m_wideAsUtf8 && !m_bytes.utf8(); }
+
+private:
+    int codePage() const { return m_utf8Allowed && m_bytes.utf8() ? kCodePageUtf8 : kCodePageDefault; }
+
+    CsvBytes& m_bytes;
+    const bool m_utf8Allowed;
+    bool m_wideAsUtf8 = false;
+    bool m_quotesLiteral = false;
+    bool m_spent = false;
+    bool m_cut = false;
+    int m_cells = 0;
+    CsvBudget m_budget;
+};
+
+namespace {
+
+enum class FieldEnd { Comma, LineEnd, End };
+
+// The byte after a CR: an LF makes one line end with it.
+FieldEnd TakeLineEnd(CsvReading& reading, uint8_t end)
+{
+    uint8_t next = 0;
+    if (end == '\r' && reading.peek(next) && next == '\n') {
+        reading.next(next);
+    }
+    return FieldEnd::LineEnd;
+}
+
+// A field's byte, while the field is short enough to fill a cell.
+void Append(std::string& field, uint8_t b, CsvReading& reading)
+{
+    if (field.size() < kFieldBytes) {
+        field += static_cast<char>(b);
+    } else {
+        reading.markCut();
+    }
+}
+
+// The rest of a quoted part, after its opening quote: two quotes stand for one; a quote
+// closes the part when the field or the line ends after it (blanks between kept); any other
+// quote is a letter. False when the file ends with the part still open.
+bool ReadQuoted(CsvReading& reading, std::string& field, FieldEnd& end)
+{
+    for (uint8_t b = 0; reading.next(b);) {
+        if (b != '"') {
+            Append(field, b, reading);
             continue;
         }
-        if (b < 0x80) {
+        size_t blanks = 0;
+        uint8_t after = 0;
+        for (; reading.peek(after) && after == ' '; reading.next(after)) {
+            ++blanks;
+        }
+        const bool more = reading.peek(after);
+        if (more && after == '"' && blanks == 0) {
+            reading.next(after);
+            Append(field, '"', reading);
             continue;
         }
-        wide = true;
-        if (b >= 0xC2 && b <= 0xDF) {
-            pending = 1;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            pending = 2;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            pending = 3;
-        } else {
-            return false;
+        if (!more || after == ',' || IsLineEnd(after)) {
+            for (; blanks > 0; --blanks) {
+                Append(field, ' ', reading);
+            }
+            if (!more) {
+                end = FieldEnd::End;
+            } else {
+                reading.next(after);
+                end = after == ',' ? FieldEnd::Comma : TakeLineEnd(reading, after);
+            }
+            return true;
+        }
+        Append(field, '"', reading);
+        for (; blanks > 0; --blanks) {
+            Append(field, ' ', reading);
         }
     }
-    return true;
+    return reading.bytes().failed() || reading.misread();
 }
 
-// A file that is UTF-8 throughout, with bytes beyond ASCII, is read as UTF-8; any other is
-// in the phone's own code page. (Text from a computer is UTF-8 more often than not, and a
-// Korean code-page text is almost never valid UTF-8 over a whole file.) False when the file
-// cannot be read to its end.
-bool CodePageOf(const char* path, int& codePage)
+// One field into `field`: up to a comma, a line end or the end of the data. A quote opens a
+// quoted part only where the field starts (after blanks, which then go); anywhere else it is
+// a letter.
+FieldEnd ReadField(CsvReading& reading, std::string& field)
 {
-    codePage = kDefaultCodePage;
-    BFile file;
-    if (file.Open(BString(path), "rb") == 0) {
-        return false;
+    field.clear();
+    const int64_t start = reading.bytes().position();
+    bool blanksSoFar = true;
+    for (uint8_t b = 0; reading.next(b);) {
+        if (b == ',') {
+            return FieldEnd::Comma;
+        }
+        if (IsLineEnd(b)) {
+            return TakeLineEnd(reading, b);
+        }
+        if (b == '"' && blanksSoFar && reading.quotesOpen()) {
+            field.clear();
+            FieldEnd end = FieldEnd::End;
+            if (ReadQuoted(reading, field, end)) {
+                return end;
+            }
+            // Never closed: the field is read again with its quotes as letters.
+            reading.readQuotesAsLetters();
+            field.clear();
+            if (!reading.bytes().seek(start)) {
+                return FieldEnd::End;
+            }
+            continue;
+        }
+        blanksSoFar = blanksSoFar && b == ' ';
+        Append(field, b, reading);
     }
-    const int length = file.GetLength();
-    std::vector<uint8_t> block(kScanBlock);
-    int pending = 0;
-    bool wide = false;
-    bool valid = true;
-    int scanned = 0;
-    for (int got = 0; valid && (got = file.Read(block.data(), kScanBlock)) > 0; scanned += got) {
-        valid = ContinuesUtf8(block.data(), got, pending, wide);
-    }
-    file.Close();
-    codePage = valid && pending == 0 && wide ? kCodePageUtf8 : kDefaultCodePage;
-    return !valid || scanned >= length;
-}
-
-// A field as typed input: numbers, percentages, dates and formulas are recognised.
-void EnterField(xlsSheet* sheet, int row, int col, const std::string& bytes, int codePage)
-{
-    std::vector<uint16_t> units(bytes.size() + 1);
-    const int n = TqMultiByteToWideChar(codePage, bytes.data(), static_cast<int>(bytes.size()), units.data(),
-                                        static_cast<int>(units.size()));
-    const BString text(reinterpret_cast<const BChar*>(units.data()), static_cast<uint32_t>(std::max(n, 0)));
-    sheet->enter(nullptr, row, col, text);
-}
-
-// `remaining` after a read failed before the end of the data.
-constexpr int kReadFailed = -1;
-
-// Reads one byte, counting it off `remaining`: false at the end of the data or on a
-// failed read, which ends the data with kReadFailed.
-bool NextByte(BFile* file, int& remaining, uint8_t& byte)
-{
-    if (remaining <= 0) {
-        return false;
-    }
-    if (file->Read(&byte, 1) != 1) {
-        remaining = kReadFailed;
-        return false;
-    }
-    --remaining;
-    return true;
+    return FieldEnd::End;
 }
 
 }  // namespace
 
 int xlsFrame::readCSV(const char* path, int* status)
 {
-    if (createBook(nullptr, true, false) == 0) {
-        *status = kNoBookView;
-        return 0;
-    }
-    xlsBook* opened = book();
-    opened->setNumSheets(1);
-    opened->remakeSheetInfo(1);
-    BFile file;
-    if (path != nullptr && file.Open(BString(path), "rb") != 0) {
-        const bool scanned = CodePageOf(path, m_csvCodePage);
-        int remaining = scanned ? file.GetLength() : kReadFailed;
-        file.SeekToBegin();
-        uint8_t mark[3] = {};
-        if (m_csvCodePage == kCodePageUtf8 && remaining >= 3) {
-            if (file.Read(mark, 3) != 3) {
-                remaining = kReadFailed;
-            } else if (std::equal(mark, mark + 3, kUtf8Mark)) {
-                remaining -= 3;
-            } else {
-                file.SeekToBegin();
-            }
+    CsvBytes bytes;
+    const bool opened = path != nullptr && bytes.open(path);
+    bool cut = false;
+    for (bool utf8Allowed = true;; utf8Allowed = false) {
+        if (createBook(nullptr, true, false) == 0) {
+            *status = kNoBookView;
+            return 0;
         }
-        xlsSheet* target = opened->getSheet(0);
-        const CsvBudget budget;
-        bool cut = false;
-        for (int row = 0; remaining > 0 && readLine(&file, target, row, remaining, status) == 1; ++row) {
-            if ((row + 1) % kCheckpointRows == 0 && budget.Spent()) {
-                cut = remaining > 0;
+        xlsBook* made = book();
+        made->setNumSheets(1);
+        made->remakeSheetInfo(1);
+        if (!opened) {
+            break;
+        }
+        CsvReading reading(bytes, utf8Allowed);
+        reading.skipUtf8Mark();
+        xlsSheet* target = made->getSheet(0);
+        int row = 0;
+        for (; row <= xlsSheet::kLastRow && readLine(reading, target, row, status) == 1; ++row) {
+            reading.rowRead(row);
+            if (reading.spent()) {
                 break;
             }
         }
-        file.Close();
-        if (cut) {
-            *status = kBudgetExceeded;
-            g_FennikThreadAtom.errorCode = kBudgetExceeded;
+        if (reading.misread() && !bytes.failed() && bytes.seek(0)) {
+            continue;
         }
-        if (remaining == kReadFailed) {
-            // A sheet of the lines before the failed read would pass for the whole file.
-            *status = kReadFailure;
-            return 0;
+        // Lines past the sheet's last row are cut when they hold more than line ends.
+        for (uint8_t b = 0; row > xlsSheet::kLastRow && !reading.cut() && reading.next(b);) {
+            if (!IsLineEnd(b)) {
+                reading.markCut();
+            }
         }
+        cut = reading.cut() || (reading.spent() && bytes.more());
+        break;
+    }
+    if (bytes.failed()) {
+        // A sheet of the lines before the failed read would pass for the whole file.
+        *status = kReadFailure;
+        return 0;
+    }
+    if (cut) {
+        *status = xlsBifReader::kSheetCut;
+        g_FennikThreadAtom.errorCode = xlsBifReader::kSheetCut;
     }
     setFilePath(path);
     return 1;
 }
 
-int xlsFrame::readLine(BFile* file, xlsSheet* sheet, int row, int& remaining, int*)
+int xlsFrame::readLine(CsvReading& reading, xlsSheet* sheet, int row, int*)
 {
     std::string field;
-    int col = 0;
-    auto endField = [&] {
-        if (!field.empty()) {
-            EnterField(sheet, row, col, field, m_csvCodePage);
-            field.clear();
+    for (int col = 0;; ++col) {
+        const FieldEnd end = ReadField(reading, field);
+        if (!field.empty() && col > xlsSheet::kLastCol) {
+            reading.markCut();
+        } else if (!field.empty() && !reading.misread()) {
+            sheet->enter(nullptr, row, col, reading.text(field));
+            reading.entered();
         }
-        ++col;
-    };
-    auto endLine = [&](uint8_t end) {
-        endField();
-        uint8_t next = 0;
-        if (end == '\r' && NextByte(file, remaining, next) && next != '\n') {
-            file->Seek(1, -1);  // the next line's first byte
-            ++remaining;
+        if (end == FieldEnd::End || reading.spent()) {
+            return 0;
         }
-        return remaining > 0 ? 1 : 0;
-    };
-    bool quoted = false;
-    for (uint8_t b = 0; NextByte(file, remaining, b);) {
-        if (quoted) {
-            if (b != '"') {
-                field += static_cast<char>(b);
-                continue;
-            }
-            if (!NextByte(file, remaining, b)) {
-                break;
-            }
-            if (b == ',') {
-                quoted = false;
-                endField();
-            } else if (b == '\r' || b == '\n') {
-                return endLine(b);
-            } else {
-                field += static_cast<char>(b);  // a doubled quote, or a byte after a lone one
-            }
-            continue;
-        }
-        if (b == ',') {
-            endField();
-        } else if (b == '\r' || b == '\n') {
-            return endLine(b);
-        } else if (b == '"') {
-            quoted = true;
-        } else {
-            field += static_cast<char>(b);
+        if (end == FieldEnd::LineEnd) {
+            return reading.bytes().more() ? 1 : 0;
         }
     }
-    endField();
-    return 0;
 }

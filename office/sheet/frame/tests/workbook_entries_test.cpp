@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "frame_fixture.h"
 #include "engine/print_and_save.h"
@@ -290,61 +291,105 @@ std::string ShownCells(int rows, int cols)
     return shown;
 }
 
-// A CSV file whose nth read fails, once or from then on, opens whole or not at all: never
-// as a sheet of the lines before the failure. The file is read a byte at a time: CI takes
-// the scan's and the mark's reads and a spread of the others (VORN_EVERY_CASE=CsvReadFailures
-// takes every one).
+// The host's files, each read handing over at most a few hundred bytes, as a slow device
+// may: the nth read is the one at byte 509 x (n - 1).
+constexpr long kShortReadBytes = 509;
+const porting::FileBackEnd* g_wholeReads = nullptr;
+int ReadShort(void* buffer, long bytes, BFileObject* file)
+{
+    return g_wholeReads->read(buffer, std::min(bytes, kShortReadBytes), file);
+}
+
+class ShortReads {
+public:
+    ShortReads() : m_before(porting::FileBackEndInUse())
+    {
+        g_wholeReads = m_before;
+        m_shortReads = *m_before;
+        m_shortReads.read = ReadShort;
+        porting::UseFileBackEnd(&m_shortReads);
+    }
+    ~ShortReads() { porting::UseFileBackEnd(m_before); }
+    ShortReads(const ShortReads&) = delete;
+    ShortReads& operator=(const ShortReads&) = delete;
+
+private:
+    const porting::FileBackEnd* m_before;
+    porting::FileBackEnd m_shortReads{};
+};
+
+// A CSV file whose read or seek fails, at byte N or from there on, opens whole or not at
+// all: never as a sheet of the lines before the failure. The tables take the reader back:
+// one to the start of a quote it found never closed, one to its own start, UTF-8 up to a
+// late byte that is not. CI takes the first steps and a spread of the others
+// (VORN_EVERY_CASE=CsvReadFailures takes every one).
 TEST_F(FrameTest, ACsvFileWhoseReadFailsOpensWholeOrNotAtAll)
 {
-    const std::string csv = biff_testing::ScratchFolder() + "/failing.csv";
-    std::string text = "\xEF\xBB\xBFname,count,\"note, quoted\"\r\n";
-    for (int line = 1; line <= 12; ++line) {
-        text += "\xED\x95\x9C " + std::to_string(line) + "," + std::to_string(line * 3) + ",\"a \"\"b\"\"\"\n";
+    std::string lines;
+    for (int line = 1; line <= 150; ++line) {
+        lines += "\xED\x95\x9C " + std::to_string(line) + "," + std::to_string(line * 3) + ",\"a \"\"b\"\"\"\n";
     }
-    biff_testing::WriteFile(csv, std::vector<uint8_t>(text.begin(), text.end()));
-    Record whole;
-    ASSERT_EQ(DezizEvavido_GetPagePtr_CSV(csv.c_str(), whole.get()), 1);
-    const std::string expected = ShownCells(13, 3);
-    ASSERT_NE(expected.find("note, quoted"), std::string::npos);
-    DezizEvavido_Close_Xls();
-    whole.Release();
+    const struct Table {
+        const char* what;
+        std::string text;
+        int rows;
+    } tables[] = {
+        {"a quote never closed", "\xEF\xBB\xBFname,count,\"note, quoted\"\r\n" + lines + "end,\"open,tail\n", 152},
+        {"UTF-8 up to its end", "name,count,note\n" + lines + "end,\xC7\xD1\n", 152},
+    };
     const long filesBefore = porting::OpenFiles();
-    const case_sample::Steps spread = case_sample::Spread("CsvReadFailures", 16);
-    constexpr long kFirstReads = 3;  // the scan, the mark and the first byte
     size_t taken = 0, total = 0;
-    for (const bool sticky : {false, true}) {
-        long n = 1;
-        for (; n < 100000; ++n) {
-            ++total;
-            if (n > kFirstReads && (n - spread.first) % spread.stride != 0) {
-                continue;
-            }
-            ++taken;
-            SCOPED_TRACE(testing::Message() << (sticky ? "every read from read " : "read ") << n);
-            Record record;
-            g_FennikThreadAtom.errorCode = 1;
-            porting::FailFileCall(porting::FileCall::Read, n, sticky);
-            const int opened = DezizEvavido_GetPagePtr_CSV(csv.c_str(), record.get());
-            const bool failed = !porting::FileCallFailurePending(porting::FileCall::Read);
-            porting::FailFileCall(porting::FileCall::Read, 0);
-            if (opened == 0) {
-                EXPECT_TRUE(failed);
-                EXPECT_EQ(g_FennikThreadAtom.errorCode, xlsFrame::kReadFailure);
-                EXPECT_EQ(g_pXLSFrame, nullptr);
-                EXPECT_EQ(record->page, nullptr);
-            } else {
-                ASSERT_NE(g_pXLSFrame, nullptr);
-                EXPECT_EQ(ShownCells(13, 3), expected) << "a failed read went unnoticed";
-            }
-            DezizEvavido_Close_Xls();
-            record.Release();
-            EXPECT_FALSE(LeaksFound());
-            EXPECT_EQ(porting::OpenFiles(), filesBefore);
-            if (!failed) {
-                break;
+    for (const Table& table : tables) {
+        SCOPED_TRACE(table.what);
+        const std::string csv = biff_testing::ScratchFolder() + "/failing.csv";
+        biff_testing::WriteFile(csv, std::vector<uint8_t>(table.text.begin(), table.text.end()));
+        Record whole;
+        ASSERT_EQ(DezizEvavido_GetPagePtr_CSV(csv.c_str(), whole.get()), 1);
+        const std::string expected = ShownCells(table.rows, 3);
+        DezizEvavido_Close_Xls();
+        whole.Release();
+        const ShortReads shortReads;
+        for (const porting::FileCall call : {porting::FileCall::Read, porting::FileCall::Seek}) {
+            const case_sample::Steps spread = case_sample::Spread("CsvReadFailures", 5);
+            constexpr long kFirstSteps = 2;
+            for (const bool sticky : {false, true}) {
+                long n = 1;
+                for (; n < 100000; ++n) {
+                    ++total;
+                    if (n > kFirstSteps && (n - spread.first) % spread.stride != 0) {
+                        continue;
+                    }
+                    ++taken;
+                    SCOPED_TRACE(testing::Message() << (call == porting::FileCall::Read ? "read " : "seek ") << n
+                                                    << (sticky ? " and on" : ""));
+                    Record record;
+                    g_FennikThreadAtom.errorCode = 1;
+                    porting::FailFileCall(call, n, sticky);
+                    const int opened = DezizEvavido_GetPagePtr_CSV(csv.c_str(), record.get());
+                    const bool failed = !porting::FileCallFailurePending(call);
+                    porting::FailFileCall(call, 0);
+                    if (opened == 0) {
+                        EXPECT_TRUE(failed);
+                        EXPECT_EQ(g_FennikThreadAtom.errorCode, xlsFrame::kReadFailure);
+                        EXPECT_EQ(g_pXLSFrame, nullptr);
+                        EXPECT_EQ(record->page, nullptr);
+                    } else {
+                        ASSERT_NE(g_pXLSFrame, nullptr);
+                        EXPECT_EQ(g_FennikThreadAtom.errorCode, 1);
+                        EXPECT_EQ(ShownCells(table.rows, 3), expected) << "a failed call went unnoticed";
+                    }
+                    DezizEvavido_Close_Xls();
+                    record.Release();
+                    EXPECT_FALSE(LeaksFound());
+                    EXPECT_EQ(porting::OpenFiles(), filesBefore);
+                    if (!failed) {
+                        break;
+                    }
+                }
+                EXPECT_GT(n, call == porting::FileCall::Read ? table.text.size() / kShortReadBytes : 2)
+                    << "each short read and each seek back is a call of its own";
             }
         }
-        EXPECT_GT(n, kFirstReads) << "the scan and the lines take reads of their own";
     }
     case_sample::Record("CsvReadFailures", taken, total);
 }

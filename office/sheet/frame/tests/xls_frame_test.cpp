@@ -3,6 +3,7 @@
 // writes only through a temporary file and never while a sheet is unread.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "book_text.h"
+#include "ebase/tq_text.h"
 #include "engine/gui_events.h"
 #include "engine/painter_link.h"
 #include "engine/print_and_save.h"
@@ -53,15 +55,25 @@ bool Exists(const std::string& path)
 // A CSV file read by a frame of its own; the display texts of its sheet as CSV.
 struct CsvBook {
     xlsFrame frame;
+    int status = 1;
     explicit CsvBook(const std::string& path)
     {
         frame.FrameInit();
-        int status = 1;
         EXPECT_EQ(frame.readCSV(path.c_str(), &status), 1);
         frame.book()->recalc();
     }
     xlsSheet* sheet() { return frame.book()->getSheet(0); }
     std::string Shown() { return book_text::DisplayCsv(sheet()); }
+    std::string Text(int row, int col) { return Utf8(frame.jBook()->getFormattedText(sheet(), row, col)); }
+    // The texts of a row's first `cols` cells, "|" between them, empty cells at the end left out.
+    std::string Row(int row, int cols = 8)
+    {
+        std::string texts;
+        for (int col = 0; col < cols; ++col) {
+            texts += (col > 0 ? "|" : "") + Text(row, col);
+        }
+        return texts.erase(texts.find_last_not_of('|') + 1);
+    }
 };
 
 TEST_F(FrameTest, CsvFieldsQuotesAndLineEnds)
@@ -112,6 +124,47 @@ std::string JudgeCsv(const std::string& path, const char* encoding)
     return outcome.out;
 }
 
+// Every field LibreOffice shows of the file, against ours: display texts equal, numbers
+// stored equal. The fields compared.
+int ExpectAsTheJudgeImports(const std::string& path, const char* encoding)
+{
+    CsvBook ours(path);
+    std::istringstream judged(JudgeCsv(path, encoding));
+    int fields = 0;
+    for (std::string line; std::getline(judged, line); ++fields) {
+        int row = 0, col = 0;
+        char shown[256] = {}, stored[256] = {};
+        const int n = std::sscanf(line.c_str(), "%d\t%d\t%255[^\t]\t%255[^\n]", &row, &col, shown, stored);
+        EXPECT_GE(n, 3) << line;
+        SCOPED_TRACE(line);
+        const xlsCell* cell = ours.sheet()->getCell(row, col);
+        if (cell == nullptr) {
+            ADD_FAILURE() << "no cell";
+            continue;
+        }
+        const std::string text = Escaped(ours.Text(row, col));
+        // Rules of the judge's: its CSV import shows a percentage with two decimals
+        // (0.00 %), where a field entered as typed keeps the percent format typed (0 %);
+        // and it keeps a leading apostrophe, which typed entry takes as the text prefix.
+        const std::string field(shown);
+        if (field.size() > 4 && field.compare(field.size() - 4, 4, ".00%") == 0) {
+            EXPECT_EQ(text, field.substr(0, field.size() - 4) + "%");
+        } else if (field[0] == '\'') {
+            EXPECT_EQ(text, field.substr(1));
+            EXPECT_TRUE(cell->isText());
+        } else {
+            EXPECT_EQ(text, field);
+        }
+        char* end = nullptr;
+        const double number = std::strtod(stored, &end);
+        if (end != stored && *end == 0) {
+            EXPECT_TRUE(cell->isNumber());
+            EXPECT_DOUBLE_EQ(cell->getNumber(), number);
+        }
+    }
+    return fields;
+}
+
 TEST_F(FrameTest, CsvOpensAsLibreOfficeImportsIt)
 {
     const std::string table =
@@ -132,41 +185,206 @@ TEST_F(FrameTest, CsvOpensAsLibreOfficeImportsIt)
         SCOPED_TRACE(c.name);
         const std::string path = Scratch(c.name);
         WriteText(path, *c.bytes);
-        CsvBook ours(path);
-        std::istringstream judged(JudgeCsv(path, c.encoding));
-        int fields = 0;
-        // Every field LibreOffice shows, against ours: display texts equal, numbers stored
-        // equal.
-        for (std::string line; std::getline(judged, line); ++fields) {
-            int row = 0, col = 0;
-            char shown[256] = {}, stored[256] = {};
-            const int n = std::sscanf(line.c_str(), "%d\t%d\t%255[^\t]\t%255[^\n]", &row, &col, shown, stored);
-            ASSERT_GE(n, 3) << line;
-            SCOPED_TRACE(line);
-            const xlsCell* cell = ours.sheet()->getCell(row, col);
-            ASSERT_NE(cell, nullptr);
-            const std::string text = Escaped(Utf8(ours.frame.jBook()->getFormattedText(ours.sheet(), row, col)));
-            // Rules of the judge's: its CSV import shows a percentage with two decimals
-            // (0.00 %), where a field entered as typed keeps the percent format typed (0 %);
-            // and it keeps a leading apostrophe, which typed entry takes as the text prefix.
-            const std::string field(shown);
-            if (field.size() > 4 && field.compare(field.size() - 4, 4, ".00%") == 0) {
-                EXPECT_EQ(text, field.substr(0, field.size() - 4) + "%");
-            } else if (field[0] == '\'') {
-                EXPECT_EQ(text, field.substr(1));
-                EXPECT_TRUE(cell->isText());
-            } else {
-                EXPECT_EQ(text, field);
-            }
-            char* end = nullptr;
-            const double number = std::strtod(stored, &end);
-            if (end != stored && *end == 0) {
-                EXPECT_TRUE(cell->isNumber());
-                EXPECT_DOUBLE_EQ(cell->getNumber(), number);
-            }
-        }
-        EXPECT_GE(fields, 20);
+        EXPECT_GE(ExpectAsTheJudgeImports(path, c.encoding), 20);
     }
+}
+
+// A quote opens a quoted part only where a field starts; elsewhere, and in a part never
+// closed, it is a letter, as LibreOffice imports it (each case's texts are its import's).
+TEST_F(FrameTest, CsvQuotesAsLibreOfficeReadsThem)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"a quote inside a field", "12\",3\n4,5\n", {"12\"|3", "4|5"}},
+        {"quotes inside a field", "a\"b\"c,d\n1,2\n", {"a\"b\"c|d", "1|2"}},
+        {"blanks before an opening quote", " \"a,b\",c\n1,2\n", {"a,b|c", "1|2"}},
+        {"blanks after a separator", "a, \"b\",c\n1,2\n", {"a|b|c", "1|2"}},
+        {"blanks after a closing quote", "\"ab\" ,d\n1,2\n", {"ab |d", "1|2"}},
+        {"blanks before a line end", "\"ab\"  \nx,y\n", {"ab  ", "x|y"}},
+        {"a quote before a letter", "\"ab\"c\"d,e\",f\n1,2\n", {"ab\"c\"d,e|f", "1|2"}},
+        {"a quote before a letter, then a quoted comma", "\"ab\"c,\"d\"\n1,2\n", {"ab\"c,\"d", "1|2"}},
+        {"quotes around a blank", "\"a\" \"b\",c\n1,2\n", {"a\" \"b|c", "1|2"}},
+        {"a letter after the closing quote, never closed", "\"ab\"c,d\n1,2\n", {"\"ab\"c|d", "1|2"}},
+        {"never closed", "\"unclosed,x\n1,2\n", {"\"unclosed|x", "1|2"}},
+        {"a doubled quote, never closed", "\"ab\"\"\"c,d\n1,2\n", {"\"ab\"\"\"c|d", "1|2"}},
+        {"never closed over two lines", "\"x\ny\n", {"\"x", "y"}},
+        {"a quote at the end", "a,\"", {"a|\""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = Scratch("quotes.csv");
+        WriteText(path, c.bytes);
+        CsvBook book(path);
+        EXPECT_EQ(book.status, 1);
+        for (size_t row = 0; row < c.rows.size(); ++row) {
+            EXPECT_EQ(book.Row(static_cast<int>(row)), c.rows[row]) << "row " << row;
+        }
+        EXPECT_EQ(book.Row(static_cast<int>(c.rows.size())), "");
+    }
+    // The closed cases in one file, and a part never closed at its end, judged.
+    std::string together;
+    for (const Case& c : cases) {
+        if (c.rows[0].find('"') != 0 && c.bytes.find("\n1,2\n") != std::string::npos) {
+            together += c.bytes.substr(0, c.bytes.find('\n') + 1);
+        }
+    }
+    together += "\"ab\"c,d\n1,2\n";
+    const std::string path = Scratch("quotes-judged.csv");
+    WriteText(path, together);
+    EXPECT_GE(ExpectAsTheJudgeImports(path, "utf-8"), 16);
+}
+
+std::string Repeated(const std::string& piece, size_t times)
+{
+    std::string text;
+    text.reserve(piece.size() * times);
+    for (size_t i = 0; i < times; ++i) {
+        text += piece;
+    }
+    return text;
+}
+
+// A table larger than the sheet opens with what fits, and says it is cut (16): a field past
+// the longest text a cell holds (32,767 units, never half a character), a line past the last
+// column, lines past the last row. What fits exactly is whole and not cut.
+TEST_F(FrameTest, ACsvLargerThanTheSheetOpensWithWhatFitsAndSaysSo)
+{
+    const std::string korean = "\xED\x95\x9C";
+    const std::string smile = "\xF0\x9F\x98\x80";
+    // Empty fields up to the last column: a line of it enters one cell.
+    const std::string fields16384 = Repeated(",", 16383) + "ab";
+    const std::string lastRowLines = Repeated("\n", xlsSheet::kLastRow);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int status;
+        int row, col;          // a cell to look at
+        std::string text;      // its text, when short
+        size_t units;          // else its length
+        std::string nextLine;  // the row after it
+    } cases[] = {
+        {"a field of the longest text", Repeated("a", 32767) + "\n1,2\n", 1, 0, 0, "", 32767, "1|2"},
+        {"a field one longer", Repeated("a", 32768) + "\n1,2\n", 16, 0, 0, "", 32767, "1|2"},
+        {"a quoted field with a comma, longer", "\"" + Repeated("a,", 20000) + "\"\n1,2\n", 16, 0, 0, "", 32767, "1|2"},
+        {"three-byte characters past the field's bytes", Repeated(korean, 40000) + "\n1,2\n", 16, 0, 0, "", 32767,
+         "1|2"},
+        {"a pair not split at the cut", Repeated(smile, 20000) + "\n1,2\n", 16, 0, 0, "", 32766, "1|2"},
+        {"a quote, then 2 MB of letters", "\"" + Repeated("a", 2 << 20) + "\n1,2\n", 16, 0, 0, "", 32767, "1|2"},
+        {"a line of the last column", fields16384 + "\n1,2\n", 1, 0, 16383, "ab", 0, "1|2"},
+        {"empty fields past it", fields16384 + ",,\n1,2\n", 1, 0, 16383, "ab", 0, "1|2"},
+        {"a field past it", fields16384 + ",x\n1,2\n", 16, 0, 16383, "ab", 0, "1|2"},
+        {"a 2 MB line", fields16384 + Repeated(",ab", 700000) + "\n1,2\n", 16, 0, 16383, "ab", 0, "1|2"},
+        {"a cell on the last row", lastRowLines + "x\n", 1, xlsSheet::kLastRow, 0, "x", 0, ""},
+        {"line ends past it", lastRowLines + "x\n\r\n\n", 1, xlsSheet::kLastRow, 0, "x", 0, ""},
+        {"a line past it", lastRowLines + "x\ny", 16, xlsSheet::kLastRow, 0, "x", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = Scratch("large.csv");
+        WriteText(path, c.bytes);
+        g_FennikThreadAtom.errorCode = 1;
+        CsvBook book(path);
+        EXPECT_EQ(book.status, c.status);
+        EXPECT_EQ(g_FennikThreadAtom.errorCode, c.status);
+        const BString text = book.frame.jBook()->getFormattedText(book.sheet(), c.row, c.col);
+        if (c.units > 0) {
+            EXPECT_EQ(text.length(), c.units);
+            const uint16_t last = text.length() > 0 ? text.at(text.length() - 1).unicode : 0;
+            EXPECT_FALSE(last >= 0xD800 && last <= 0xDBFF) << "half a pair";
+        } else {
+            EXPECT_EQ(Utf8(text), c.text);
+        }
+        if (c.row < xlsSheet::kLastRow) {
+            EXPECT_EQ(book.Row(c.row + 1), c.nextLine);
+        }
+    }
+}
+
+// A file is read as UTF-8 only when it is strict UTF-8 throughout: an over-long form, a
+// surrogate or a code point past U+10FFFF, however late, has the whole file read in the
+// phone's code page, the fields before it too; no field is lost to a decoder that refuses it.
+TEST_F(FrameTest, ACsvIsUtf8OnlyWhenStrictUtf8Throughout)
+{
+    const std::string word = "\xED\x95\x9C\xEA\xB8\x80";
+    const std::string early = word + ",1\n";
+    const std::string late = Repeated("\n", 70000);  // past the first block
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool utf8;
+    } cases[] = {
+        {"UTF-8",
+         early + "a\xF0\x9F\x98\x80"
+                 "b\n",
+         true},
+        {"U+10FFFF",
+         early + "a\xF4\x8F\xBF\xBF"
+                 "b\n",
+         true},
+        {"an over-long slash",
+         early + "a\xC0\xAF"
+                 "b\n",
+         false},
+        {"an over-long three-byte form",
+         early + "a\xE0\x80\xAF"
+                 "b\n",
+         false},
+        {"a surrogate",
+         early + "a\xED\xA0\x80"
+                 "b\n",
+         false},
+        {"past U+10FFFF",
+         early + "a\xF4\x90\x80\x80"
+                 "b\n",
+         false},
+        {"a character cut by the end", early + "ab\xE3\x81", false},
+        {"a surrogate after the first block",
+         early + late +
+             "a\xED\xA0\x80"
+             "b\n",
+         false},
+        {"a mark, then a late code-page word", "\xEF\xBB\xBF" + early + late + "\xC7\xD1\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = Scratch("code-page.csv");
+        WriteText(path, c.bytes);
+        CsvBook book(path);
+        EXPECT_EQ(book.status, 1);
+        const int codePage = c.utf8 ? kCodePageUtf8 : kCodePageDefault;
+        auto decoded = [&](const std::string& bytes) {
+            std::vector<uint16_t> units(bytes.size() + 1);
+            const int n = TqMultiByteToWideChar(codePage, bytes.data(), static_cast<int>(bytes.size()), units.data(),
+                                                static_cast<int>(units.size()));
+            return BString(reinterpret_cast<const BChar*>(units.data()), static_cast<uint32_t>(n));
+        };
+        const bool marked = c.bytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
+        EXPECT_EQ(book.frame.jBook()->getFormattedText(book.sheet(), 0, 0),
+                  decoded(marked && !c.utf8 ? "\xEF\xBB\xBF" + word : word));
+        const std::string lastLine = c.bytes.substr(c.bytes.rfind('\n', c.bytes.size() - 2) + 1);
+        const int lastRow = book.sheet()->getLastRow();
+        const BString last = book.frame.jBook()->getFormattedText(book.sheet(), lastRow, 0);
+        EXPECT_GT(last.length(), 0u) << "the field with the bad bytes kept";
+        EXPECT_EQ(last, decoded(lastLine.substr(0, lastLine.find_last_not_of('\n') + 1)));
+    }
+}
+
+// A file past the 2 GiB the phone's file positions tell fails to open (-1), rather than open
+// as some part of itself.
+TEST_F(FrameTest, ACsvPastTwoGibibytesFailsToOpen)
+{
+    const std::string path = Scratch("huge.csv");
+    WriteText(path, "1,2\n");
+    ASSERT_EQ(truncate(path.c_str(), (int64_t{1} << 31) + 4), 0);
+    xlsFrame frame;
+    frame.FrameInit();
+    int status = 1;
+    EXPECT_EQ(frame.readCSV(path.c_str(), &status), 0);
+    EXPECT_EQ(status, xlsFrame::kReadFailure);
+    std::remove(path.c_str());
 }
 
 TEST_F(FrameTest, SheetsLoadNearestTheCurrentOneFirst)
@@ -602,6 +820,20 @@ TEST_F(FrameTest, AOneCellRowTakesNoHeadroomOfTheHeap)
     int status = 1;
     ASSERT_EQ(frame.readCSV(path.c_str(), &status), 1);
     EXPECT_LT((before - GetCurrentAvailableMemory()) / kRows, 160);
+}
+
+// The budget is looked at within a line too: one line of many cells is cut where the budget
+// is spent, not read whole.
+TEST_F(FrameTest, ACsvLineWiderThanTheBudgetIsCutWithinIt)
+{
+    const ScopedBudget budget(60000);
+    const std::string path = Scratch("wide-line.csv");
+    WriteText(path, Repeated("1,", 16383) + "1\n");
+    g_FennikThreadAtom.errorCode = 0;
+    CsvBook book(path);
+    EXPECT_EQ(book.status, 16);
+    EXPECT_GT(book.sheet()->getLastCol(), 0);
+    EXPECT_LT(book.sheet()->getLastCol(), 16383);
 }
 
 }  // namespace

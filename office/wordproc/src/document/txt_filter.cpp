@@ -97,31 +97,11 @@ bool IsDoubleByteCodePage(int codePage)
 // Strict UTF-8 over the bytes; a character cut by the block's end passes when `cutEnd`.
 bool IsUtf8(const uint8_t* bytes, uint32_t length, bool cutEnd, bool refuseNul)
 {
-    uint32_t i = 0;
-    while (i < length) {
-        const uint8_t lead = bytes[i];
-        if (lead == 0 && refuseNul) {
-            return false;
-        }
-        uint32_t n = lead < 0x80             ? 1
-                     : (lead & 0xE0) == 0xC0 ? 2
-                     : (lead & 0xF0) == 0xE0 ? 3
-                     : (lead & 0xF8) == 0xF0 ? 4
-                                             : 0;
-        if (n == 0 || (n == 2 && lead < 0xC2)) {
-            return false;
-        }
-        for (uint32_t k = 1; k < n; ++k) {
-            if (i + k >= length) {
-                return cutEnd;
-            }
-            if ((bytes[i + k] & 0xC0) != 0x80) {
-                return false;
-            }
-        }
-        i += n;
+    if (refuseNul && std::memchr(bytes, 0, length) != nullptr) {
+        return false;
     }
-    return true;
+    Utf8Check check;
+    return check.take(bytes, length) && (cutEnd || !check.open());
 }
 
 // The bytes a valid second byte of a character with this lead lies between.

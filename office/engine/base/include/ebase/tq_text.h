@@ -3,6 +3,7 @@
 // wide-string and number helpers, the tick, and the clipboard working directory.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr int kCodePageUtf8 = 65001;
@@ -50,3 +51,24 @@ void TqEventDebug(const char* message);
 void TqEventChronometry(const char* message);
 
 }  // extern "C"
+
+// Strict UTF-8 checked block by block, a character running on from one block into the next:
+// an over-long form, a surrogate, a code point above U+10FFFF, a stray continuation byte or a
+// 5- or 6-byte lead breaks it, as the engine's decoder refuses each.
+class Utf8Check {
+public:
+    // The next bytes: false once any byte so far broke UTF-8 (and from then on).
+    bool take(const uint8_t* bytes, size_t n);
+    bool valid() const { return valid_; }
+    // Whether the bytes so far end inside a character.
+    bool open() const { return needed_ > 0; }
+    // Whether a character beyond ASCII came.
+    bool wide() const { return wide_; }
+
+private:
+    bool valid_ = true;
+    bool wide_ = false;
+    uint8_t needed_ = 0;  // continuation bytes still to come
+    uint8_t low_ = 0x80;  // the range the next continuation byte must lie in
+    uint8_t high_ = 0xBF;
+};

@@ -37,6 +37,9 @@ class xlsBifReader : public xlsBif {
 public:
     static constexpr int kInMemoryStrings = 1000;
     static constexpr int kMaxSstEntries = 50000;
+    // The result and error word of a sheet opened with less than its source holds: cut short
+    // by the memory budget (a text table also by the sheet's edges and longest text).
+    static constexpr int kSheetCut = 16;
 
     xlsBifReader(xlsBook* book, xlsOLEStream* in, bool biff8, bool wideGrid);
     ~xlsBifReader() override;

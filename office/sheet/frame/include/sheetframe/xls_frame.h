@@ -9,7 +9,7 @@
 #include "ebase/bstring.h"
 #include "sheetframe/xls_jbook.h"
 
-class BFile;
+class CsvReading;
 class xlsBook;
 class xlsCharBuffer;
 class xlsGroup;
@@ -64,13 +64,17 @@ public:
     void setFilePath(const char* path);
     void setFilePath(const BString& path);
     static int checkClose() { return 1; }
+    // Whether the path ends in the extension (dot included), letters of either case alike.
+    static bool HasExtension(const char* path, const char* extension);
 
     // Reading: 1, or 0 with *status set.
     int read(WindowType* window, const char* path, int* status, bool newBook);
-    // A CSV file: 0 with -1 also when a read fails before the file's end.
+    // A CSV file: 0 with -1 also when a read or seek fails before the file's end, or when
+    // the file's length cannot be told; 1 with 16 when the sheet holds less than the file (a
+    // field past the longest text, a row or column past the sheet's edge, the budget spent).
     int readCSV(const char* path, int* status);
     // One line of CSV into `row`: 1 when another line follows.
-    int readLine(BFile* file, xlsSheet* sheet, int row, int& remaining, int* status);
+    int readLine(CsvReading& reading, xlsSheet* sheet, int row, int* status);
     int readPage(int sheetIndex, int* status);
     int readHiddenPage();
     void closeFile();
@@ -142,8 +146,6 @@ private:
     WindowType* m_window = nullptr;
     int16_t m_isXlsx = 0;
     uint8_t m_xlsxUnderXlsName = 0;
-    // The code page of the CSV file being read (0: the phone's own).
-    int m_csvCodePage = 0;
 };
 
 extern xlsFrame* g_pXLSFrame;
