@@ -115,6 +115,8 @@ public:
     // Something the sheet cannot hold was left out.
     void markCut() { m_cut = true; }
     bool cut() const { return m_cut; }
+    // Back to what was cut before a scan whose field is read again.
+    void undoCutsSince(bool cutBefore) { m_cut = cutBefore; }
 
     // A quote that opened a part never closed reads as a letter, and so does every later one
     // (rather than another scan to the end of the file for each).
@@ -220,11 +222,14 @@ FieldEnd ReadField(CsvReading& reading, std::string& field)
         if (b == '"' && blanksSoFar && reading.quotesOpen()) {
             field.clear();
             FieldEnd end = FieldEnd::End;
+            const bool cutBefore = reading.cut();
             if (ReadQuoted(reading, field, end)) {
                 return end;
             }
-            // Never closed: the field is read again with its quotes as letters.
+            // Never closed: the field is read again with its quotes as letters, and what the
+            // scan to the end left out of it was never part of it.
             reading.readQuotesAsLetters();
+            reading.undoCutsSince(cutBefore);
             field.clear();
             if (!reading.bytes().seek(start)) {
                 return FieldEnd::End;

@@ -273,6 +273,8 @@ TEST_F(FrameTest, ACsvLargerThanTheSheetOpensWithWhatFitsAndSaysSo)
          "1|2"},
         {"a pair not split at the cut", Repeated(smile, 20000) + "\n1,2\n", 16, 0, 0, "", 32766, "1|2"},
         {"a quote, then 2 MB of letters", "\"" + Repeated("a", 2 << 20) + "\n1,2\n", 16, 0, 0, "", 32767, "1|2"},
+        {"a quote never closed, then more lines than a field holds", "\"open,x\n" + Repeated("abc,123\n", 16000), 1, 0,
+         0, "\"open", 0, "abc|123"},
         {"a line of the last column", fields16384 + "\n1,2\n", 1, 0, 16383, "ab", 0, "1|2"},
         {"empty fields past it", fields16384 + ",,\n1,2\n", 1, 0, 16383, "ab", 0, "1|2"},
         {"a field past it", fields16384 + ",x\n1,2\n", 16, 0, 16383, "ab", 0, "1|2"},
