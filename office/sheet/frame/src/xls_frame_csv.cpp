@@ -115,6 +115,8 @@ public:
     // Something the sheet cannot hold was left out.
     void markCut() { m_cut = true; }
     bool cut() const { return m_cut; }
+    // Back to what was cut before a scan whose field is read again.
+    void undoCutsSince(bool cutBefore) { m_cut = cutBefore; }
 
     // A quote that opened a part never closed reads as a letter, and so does every later one
     // (rather than another scan to the end of the file for each).
@@ -161,13 +163,23 @@ void Append(std::string& field, uint8_t b, CsvReading& reading)
     }
 }
 
+// How a quoted part ended: closed by a quote; at a line end after a lone quote that a
+// letter followed (the line ends there, its field read with its quotes as letters); or
+// open at the end of the file.
+enum class QuotedEnd { Closed, StrayQuoteLine, NeverClosed };
+
 // The rest of a quoted part, after its opening quote: two quotes stand for one; a quote
 // closes the part when the field or the line ends after it (blanks between kept); any other
-// quote is a letter. False when the file ends with the part still open.
-bool ReadQuoted(CsvReading& reading, std::string& field, FieldEnd& end)
+// quote is a letter, and after one the part runs on past a line end only when two quotes
+// came since.
+QuotedEnd ReadQuoted(CsvReading& reading, std::string& field, FieldEnd& end)
 {
+    bool strayQuote = false;
     for (uint8_t b = 0; reading.next(b);) {
         if (b != '"') {
+            if (strayQuote && IsLineEnd(b)) {
+                return QuotedEnd::StrayQuoteLine;
+            }
             Append(field, b, reading);
             continue;
         }
@@ -180,6 +192,7 @@ bool ReadQuoted(CsvReading& reading, std::string& field, FieldEnd& end)
         if (more && after == '"' && blanks == 0) {
             reading.next(after);
             Append(field, '"', reading);
+            strayQuote = false;
             continue;
         }
         if (!more || after == ',' || IsLineEnd(after)) {
@@ -192,14 +205,15 @@ bool ReadQuoted(CsvReading& reading, std::string& field, FieldEnd& end)
                 reading.next(after);
                 end = after == ',' ? FieldEnd::Comma : TakeLineEnd(reading, after);
             }
-            return true;
+            return QuotedEnd::Closed;
         }
         Append(field, '"', reading);
         for (; blanks > 0; --blanks) {
             Append(field, ' ', reading);
         }
+        strayQuote = true;
     }
-    return reading.bytes().failed() || reading.misread();
+    return reading.bytes().failed() || reading.misread() ? QuotedEnd::Closed : QuotedEnd::NeverClosed;
 }
 
 // One field into `field`: up to a comma, a line end or the end of the data. A quote opens a
@@ -210,6 +224,7 @@ FieldEnd ReadField(CsvReading& reading, std::string& field)
     field.clear();
     const int64_t start = reading.bytes().position();
     bool blanksSoFar = true;
+    bool quotesAsLetters = !reading.quotesOpen();
     for (uint8_t b = 0; reading.next(b);) {
         if (b == ',') {
             return FieldEnd::Comma;
@@ -217,14 +232,21 @@ FieldEnd ReadField(CsvReading& reading, std::string& field)
         if (IsLineEnd(b)) {
             return TakeLineEnd(reading, b);
         }
-        if (b == '"' && blanksSoFar && reading.quotesOpen()) {
+        if (b == '"' && blanksSoFar && !quotesAsLetters) {
             field.clear();
             FieldEnd end = FieldEnd::End;
-            if (ReadQuoted(reading, field, end)) {
+            const bool cutBefore = reading.cut();
+            const QuotedEnd quoted = ReadQuoted(reading, field, end);
+            if (quoted == QuotedEnd::Closed) {
                 return end;
             }
-            // Never closed: the field is read again with its quotes as letters.
-            reading.readQuotesAsLetters();
+            // The field is read again with its quotes as letters, and what the scan left out
+            // of it was never part of it. A part never closed has every later quote read so.
+            if (quoted == QuotedEnd::NeverClosed) {
+                reading.readQuotesAsLetters();
+            }
+            quotesAsLetters = true;
+            reading.undoCutsSince(cutBefore);
             field.clear();
             if (!reading.bytes().seek(start)) {
                 return FieldEnd::End;

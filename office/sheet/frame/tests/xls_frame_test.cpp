@@ -212,6 +212,14 @@ TEST_F(FrameTest, CsvQuotesAsLibreOfficeReadsThem)
         {"a doubled quote, never closed", "\"ab\"\"\"c,d\n1,2\n", {"\"ab\"\"\"c|d", "1|2"}},
         {"never closed over two lines", "\"x\ny\n", {"\"x", "y"}},
         {"a quote at the end", "a,\"", {"a|\""}},
+        {"a letter after the closing quote, closed lines later",
+         "a,\"b\"c,d\n4,5\n\"q\",3\n",
+         {"a|\"b\"c|d", "4|5", "q|3"}},
+        {"a blank and a letter after it, closed lines later", "\"b\" c,d\n4,5\n\"q\",3\n", {"\"b\" c|d", "4|5", "q|3"}},
+        {"two lone quotes, closed on the next line", "\"b\"c\"d\ne\",f\n", {"\"b\"c\"d", "e\"|f"}},
+        {"two lone quotes and a field, closed on the next line", "\"b\"c\"d,e\nf\",g\n", {"\"b\"c\"d|e", "f\"|g"}},
+        {"a quote between blanks, closed lines later", "\"a\" \"b,x\n4,5\n\"q\",3\n", {"\"a\" \"b|x", "4|5", "q|3"}},
+        {"a lone quote, then two: the part runs on", "\"a\"b\"\",x\n4,5\n\"q\",3\n", {"a\"b\",x\n4,5\n\"q|3"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -235,6 +243,17 @@ TEST_F(FrameTest, CsvQuotesAsLibreOfficeReadsThem)
     const std::string path = Scratch("quotes-judged.csv");
     WriteText(path, together);
     EXPECT_GE(ExpectAsTheJudgeImports(path, "utf-8"), 16);
+    // The lone quotes' cases, the lines each takes in one file, judged.
+    std::string lone;
+    for (const Case& c : cases) {
+        lone += c.bytes.find("\n4,5\n") != std::string::npos || c.bytes.find("e\",f") != std::string::npos ||
+                        c.bytes.find("f\",g") != std::string::npos
+                    ? c.bytes
+                    : "";
+    }
+    const std::string lonePath = Scratch("lone-quotes-judged.csv");
+    WriteText(lonePath, lone);
+    EXPECT_GE(ExpectAsTheJudgeImports(lonePath, "utf-8"), 25);
 }
 
 std::string Repeated(const std::string& piece, size_t times)
@@ -273,6 +292,8 @@ TEST_F(FrameTest, ACsvLargerThanTheSheetOpensWithWhatFitsAndSaysSo)
          "1|2"},
         {"a pair not split at the cut", Repeated(smile, 20000) + "\n1,2\n", 16, 0, 0, "", 32766, "1|2"},
         {"a quote, then 2 MB of letters", "\"" + Repeated("a", 2 << 20) + "\n1,2\n", 16, 0, 0, "", 32767, "1|2"},
+        {"a quote never closed, then more lines than a field holds", "\"open,x\n" + Repeated("abc,123\n", 16000), 1, 0,
+         0, "\"open", 0, "abc|123"},
         {"a line of the last column", fields16384 + "\n1,2\n", 1, 0, 16383, "ab", 0, "1|2"},
         {"empty fields past it", fields16384 + ",,\n1,2\n", 1, 0, 16383, "ab", 0, "1|2"},
         {"a field past it", fields16384 + ",x\n1,2\n", 16, 0, 16383, "ab", 0, "1|2"},
