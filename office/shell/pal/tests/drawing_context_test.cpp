@@ -806,6 +806,167 @@ TEST_F(DrawingContext, APictureKeepsItsPlaceInADocumentOffTheScreenOrFarDown)
     });
 }
 
+// A 30 by 20 black picture with a white hole at columns 4 to 11 and rows 2 to 7, the
+// asymmetric hole telling a turn or a mirror from the picture as it is.
+constexpr int kPictureW = 30, kPictureH = 20;
+constexpr tq_tagRECT kHole{4, 2, 11, 7};
+
+palCImage* HolePicture()
+{
+    auto* image = new palCImage;
+    image->AddRef();
+    const tq_tagRECT sized{0, 0, kPictureW - 1, kPictureH - 1};
+    EXPECT_EQ(image->SetDIBits(palCImage::kEmptyKind, nullptr, 0, &sized), palwin::kOk);
+    EXPECT_EQ(image->FillDIBits(kPictureW, kPictureH, 0x00000000), palwin::kOk);
+    palCDC* on = new palCDC;
+    on->AddRef();
+    EXPECT_EQ(on->PrepareImgDC(image), 0x40300000u);
+    const PAL_DC_BRUSH white{0x00FFFFFF};
+    on->SetBrush(&white, nullptr);
+    tq_tagRECT hole = kHole;
+    EXPECT_EQ(on->DrawFillRect(&hole), palwin::kOk);
+    on->ReleaseDC();
+    on->Release();
+    return image;
+}
+
+// The picture's black on the judge's grid: its rectangle less the hole, each of its corners
+// (picture units from its top-left) sent through `place`.
+CairoFigure PictureFigure(const std::function<std::pair<double, double>(double, double)>& place)
+{
+    CairoFigure figure;
+    const auto outline = [&](double l, double t, double r, double b) {
+        const auto [x0, y0] = place(l, t);
+        const auto [x1, y1] = place(r, t);
+        const auto [x2, y2] = place(r, b);
+        const auto [x3, y3] = place(l, b);
+        figure.moveTo(x0, y0).lineTo(x1, y1).lineTo(x2, y2).lineTo(x3, y3).close();
+    };
+    outline(0, 0, kPictureW, kPictureH);
+    outline(kHole.left, kHole.top, kHole.right + 1, kHole.bottom + 1);
+    figure.fillEvenOdd();
+    return figure;
+}
+
+// Blits at draw scales 100, 150 and 200, stretched, turned and cut, against cairo's masks of
+// the picture's geometry so placed: the picture grows with the scale as the content does.
+TEST_F(DrawingContext, BlitsPlaceScaleStretchAndTurnThePicture)
+{
+    // Nearest-pixel resampling at a ratio that is no whole number, or a turn by an odd angle,
+    // moves edges by up to a pixel: those cases keep every difference next to an edge and
+    // the IoU above their own floor.
+    MaskJudge judge;
+    std::vector<double> floors;
+    const auto add = [&](const std::string& why, const Grid& ours, const CairoFigure& cairo, double floor) {
+        judge.addAliasedRgb565(why, ours, cairo);
+        floors.push_back(floor);
+    };
+    OnDevice([&] {
+        Open();
+        palCImage* picture = HolePicture();
+        tq_tagPOINT to{50, 60};
+        // The picture stretched to w by h content units at `to`, cut to what shows.
+        const auto stretched = [&](int scale, double w, double h) {
+            return PictureFigure([=](double x, double y) {
+                return std::make_pair(X(to.x, scale) + Scaled(static_cast<int>(w), scale) * x / kPictureW,
+                                      Y(to.y, scale) + Scaled(static_cast<int>(h), scale) * y / kPictureH);
+            });
+        };
+        for (int scale : {100, 150, 200}) {
+            const std::string at = " at " + std::to_string(scale);
+            tq_tagSIZE whole{kPictureW, kPictureH};
+            add("BitBlt" + at, Draw(scale, [&] { EXPECT_EQ(dc->BitBlt(picture, &to, &whole, 0, 0), palwin::kOk); }),
+                stretched(scale, kPictureW, kPictureH), 0.995);
+            tq_tagSIZE larger{60, 50};
+            add("StretchBlt larger" + at,
+                Draw(scale,
+                     [&] {
+                         EXPECT_EQ(dc->StretchBlt(picture, &to, &larger, nullptr, nullptr, nullptr, nullptr),
+                                   palwin::kOk);
+                     }),
+                stretched(scale, 60, 50), 0.995);
+            tq_tagSIZE smaller{15, 10};
+            add("StretchBlt smaller" + at,
+                Draw(scale,
+                     [&] {
+                         EXPECT_EQ(dc->StretchBlt(picture, &to, &smaller, nullptr, nullptr, nullptr, nullptr),
+                                   palwin::kOk);
+                     }),
+                stretched(scale, 15, 10), scale == 150 ? 0.97 : 0.995);
+        }
+        // Only what shows: the visible part of a stretch, a clip set by the caller, the
+        // window's own edge.
+        {
+            tq_tagSIZE larger{60, 40}, visible{20, 10};
+            CairoFigure figure = PictureFigure([&](double x, double y) {
+                return std::make_pair(X(to.x, 100) + std::min(2 * x, 20.0), Y(to.y, 100) + std::min(2 * y, 10.0));
+            });
+            add("StretchBlt with a visible size",
+                Draw(100,
+                     [&] {
+                         EXPECT_EQ(dc->StretchBlt(picture, &to, &larger, &visible, nullptr, nullptr, nullptr),
+                                   palwin::kOk);
+                     }),
+                figure, 0.995);
+            tq_tagRECT clip{0, 0, 57, 63};
+            tq_tagSIZE whole{kPictureW, kPictureH};
+            CairoFigure cut = PictureFigure([&](double x, double y) {
+                return std::make_pair(X(to.x, 100) + std::min(x, 8.0), Y(to.y, 100) + std::min(y, 4.0));
+            });
+            add("BitBlt into a clip",
+                Draw(100,
+                     [&] {
+                         ASSERT_EQ(dc->SetClipRect(&clip), palwin::kOk);
+                         EXPECT_EQ(dc->BitBlt(picture, &to, &whole, 0, 0), palwin::kOk);
+                         ASSERT_EQ(dc->ClearClipRect(), palwin::kOk);
+                     }),
+                cut, 0.995);
+            tq_tagPOINT corner{-12, kScrolled - 5};
+            add("BitBlt over the window's corner",
+                Draw(150, [&] { EXPECT_EQ(dc->BitBlt(picture, &corner, &whole, 0, 0), palwin::kOk); }),
+                PictureFigure([&](double x, double y) {
+                    return std::make_pair(X(corner.x, 150) + 1.5 * x, Y(corner.y, 150) + 1.5 * y);
+                }),
+                0.995);
+        }
+        // Turned about its corner, its turned bounds' top-left at the point.
+        const double quarter = M_PI / 2;
+        for (double angle : {0.0, quarter, 2 * quarter, 3 * quarter, M_PI / 6}) {
+            const double c = std::cos(angle), s = std::sin(angle);
+            const auto turn = [&](double x, double y) { return std::make_pair(x * c - y * s, x * s + y * c); };
+            double minX = HUGE_VAL, minY = HUGE_VAL;
+            for (auto [x, y] :
+                 {std::make_pair(0.0, 0.0), std::make_pair(1.0 * kPictureW, 0.0), std::make_pair(0.0, 1.0 * kPictureH),
+                  std::make_pair(1.0 * kPictureW, 1.0 * kPictureH)}) {
+                const auto [tx, ty] = turn(x, y);
+                minX = std::min(minX, tx);
+                minY = std::min(minY, ty);
+            }
+            tq_tagSIZE whole{kPictureW, kPictureH};
+            add("RotateBlt by " + std::to_string(angle),
+                Draw(100,
+                     [&] {
+                         EXPECT_EQ(
+                             dc->RotateBlt(picture, &to, &whole, static_cast<float>(angle), nullptr, nullptr, nullptr),
+                             palwin::kOk);
+                     }),
+                PictureFigure([&](double x, double y) {
+                    const auto [tx, ty] = turn(x, y);
+                    return std::make_pair(X(to.x, 100) + tx - minX, Y(to.y, 100) + ty - minY);
+                }),
+                std::fmod(angle, quarter) == 0 ? 0.995 : 0.85);
+        }
+        picture->Release();
+        Close();
+    });
+    const std::vector<coverage_testing::Verdict> verdicts = judge.judge(::testing::TempDir());
+    ASSERT_EQ(verdicts.size(), floors.size());
+    for (size_t k = 0; k < verdicts.size(); ++k) {
+        EXPECT_GE(verdicts[k].iou, floors[k]) << judge.why(k);
+        EXPECT_LE(verdicts[k].farDifference, 64) << judge.why(k);
+    }
+}
+
 TEST_F(DrawingContext, TheClipReadsBackUnscaledInContentCoordinates)
 {
     OnDevice([&] {
