@@ -967,6 +967,110 @@ TEST_F(DrawingContext, BlitsPlaceScaleStretchAndTurnThePicture)
     }
 }
 
+// The blits' refusals leave the screen as it was; a size the draw scale takes to nothing is
+// copied as nothing, successfully.
+TEST_F(DrawingContext, BlitsThatCannotDrawLeaveTheScreen)
+{
+    OnDevice([&] {
+        Open();
+        palCImage* picture = HolePicture();
+        palCImage empty;
+        tq_tagPOINT to{50, 60}, away{500, 500};
+        tq_tagSIZE whole{kPictureW, kPictureH};
+        using Blit = std::function<tqResult(palCImage*, tq_tagPOINT*, tq_tagSIZE*)>;
+        const std::pair<const char*, Blit> forms[] = {
+            {"BitBlt", [&](palCImage* i, tq_tagPOINT* p, tq_tagSIZE* z) { return dc->BitBlt(i, p, z, 0, 0); }},
+            {"StretchBlt", [&](palCImage* i, tq_tagPOINT* p,
+                               tq_tagSIZE* z) { return dc->StretchBlt(i, p, z, nullptr, nullptr, nullptr, nullptr); }},
+            {"RotateBlt", [&](palCImage* i, tq_tagPOINT* p,
+                              tq_tagSIZE* z) { return dc->RotateBlt(i, p, z, 0.5f, nullptr, nullptr, nullptr); }},
+        };
+        struct Case {
+            const char* what;
+            int scale;
+            palCImage* image;
+            tq_tagPOINT* at;
+            tq_tagSIZE size;
+            tqResult answer;
+        };
+        const Case cases[] = {
+            {"no image", 100, nullptr, &to, whole, palwin::kBadArgument},
+            {"no point", 100, picture, nullptr, whole, palwin::kBadArgument},
+            {"an image without a picture", 100, &empty, &to, whole, palCImage::kNotDecoded},
+            {"outside the window", 100, picture, &away, whole, palwin::kFailed},
+            {"no width", 100, picture, &to, {0, kPictureH}, palwin::kFailed},
+            {"no size", 100, picture, &to, {0, 0}, palwin::kFailed},
+            {"a negative width", 100, picture, &to, {-kPictureW, kPictureH}, palwin::kFailed},
+            {"a negative height", 150, picture, &to, {kPictureW, -kPictureH}, palwin::kFailed},
+            {"scaled to nothing", 10, picture, &to, {4, 4}, palwin::kOk},
+        };
+        const std::vector<uint16_t> white(static_cast<size_t>(Stride()) * screen->GetHeight(), 0xFFFF);
+        for (const auto& [name, blit] : forms) {
+            for (const Case& c : cases) {
+                std::memset(Pixels(), 0xFF, white.size() * sizeof(uint16_t));
+                ASSERT_EQ(dc->SetDrawScale(c.scale), palwin::kOk);
+                tq_tagSIZE size = c.size;
+                EXPECT_EQ(blit(c.image, c.at, &size), c.answer) << name << ", " << c.what;
+                EXPECT_EQ(std::memcmp(Pixels(), white.data(), white.size() * sizeof(uint16_t)), 0)
+                    << name << ", " << c.what;
+            }
+            ASSERT_EQ(dc->SetDrawScale(100), palwin::kOk);
+            EXPECT_EQ(blit(picture, &to, &whole), palwin::kOk) << name;
+            EXPECT_NE(std::memcmp(Pixels(), white.data(), white.size() * sizeof(uint16_t)), 0) << name << " draws";
+        }
+        ASSERT_EQ(dc->ReleaseDC(), 0x40300000u);
+        for (const auto& [name, blit] : forms) {
+            EXPECT_EQ(blit(picture, &to, &whole), palwin::kFailed) << name << " on a released context";
+        }
+        ASSERT_EQ(dc->PrepareDC(window, 0, 0), 0x40300000u);
+        picture->Release();
+        Close();
+    });
+}
+
+// A blit hands the image the context's dimming state and XOR colour, each time: the picture
+// dims while the window is dimmed and not after; XOR mixes it into what lies below until the
+// context paints plainly again.
+TEST_F(DrawingContext, BlitsCarryTheDimmingAndTheXorColour)
+{
+    OnDevice([&] {
+        Open();
+        palCImage* picture = HolePicture();
+        tq_tagPOINT to{50, 60};
+        tq_tagSIZE whole{kPictureW, kPictureH};
+        const auto at = [&](int x, int y) { return Pixels()[(y + to.y + kOriginY) * Stride() + x + to.x + kOriginX]; };
+        const tq_tagPOINT black{0, 0}, hole{kHole.left + 1, kHole.top + 1};
+        const auto blitOver = [&](uint16_t background) {
+            for (int k = 0; k < Stride() * screen->GetHeight(); ++k) {
+                Pixels()[k] = background;
+            }
+            EXPECT_EQ(dc->BitBlt(picture, &to, &whole, 0, 0), palwin::kOk);
+            return std::make_pair(at(black.x, black.y), at(hole.x, hole.y));
+        };
+        EXPECT_EQ(blitOver(0x1234), std::make_pair(uint16_t{0}, uint16_t{0xFFFF})) << "as it is";
+
+        palCWindow* shown = Make("shown", {0, 245, 59, 304});
+        ASSERT_EQ(shell->SetProfileServiceInfo(6, 1), 0x40360100u);
+        ASSERT_EQ(applet->ISetFocusDimmingMode(1, shown), palwin::kOk);
+        ASSERT_TRUE(dc->IsDimming());
+        EXPECT_NE(blitOver(0x1234).second, 0xFFFF) << "dimmed";
+        ASSERT_EQ(applet->ISetFocusDimmingMode(0, shown), palwin::kOk);
+        EXPECT_EQ(blitOver(0x1234).second, 0xFFFF) << "no longer dimmed";
+
+        uint32_t xorColor = 0x0000F81F;
+        ASSERT_TRUE(common::Succeeded(dc->ISetXORMode(&xorColor)));
+        const uint16_t below = 0x39E7;
+        EXPECT_EQ(blitOver(below), std::make_pair(static_cast<uint16_t>(below ^ 0xF81F),
+                                                  static_cast<uint16_t>(below ^ 0xFFFF ^ 0xF81F)));
+        xorColor = 0x000007E0;
+        EXPECT_EQ(blitOver(below).first, static_cast<uint16_t>(below ^ 0x07E0)) << "the colour as it is now";
+        ASSERT_TRUE(common::Succeeded(dc->ISetPaintMode()));
+        EXPECT_EQ(blitOver(below), std::make_pair(uint16_t{0}, uint16_t{0xFFFF})) << "painting plainly again";
+        picture->Release();
+        Close();
+    });
+}
+
 TEST_F(DrawingContext, TheClipReadsBackUnscaledInContentCoordinates)
 {
     OnDevice([&] {
