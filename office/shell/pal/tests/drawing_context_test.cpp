@@ -877,22 +877,20 @@ TEST_F(DrawingContext, BlitsPlaceScaleStretchAndTurnThePicture)
             tq_tagSIZE whole{kPictureW, kPictureH};
             add("BitBlt" + at, Draw(scale, [&] { EXPECT_EQ(dc->BitBlt(picture, &to, &whole, 0, 0), palwin::kOk); }),
                 stretched(scale, kPictureW, kPictureH), 0.995);
-            tq_tagSIZE larger{60, 50};
-            add("StretchBlt larger" + at,
-                Draw(scale,
-                     [&] {
-                         EXPECT_EQ(dc->StretchBlt(picture, &to, &larger, nullptr, nullptr, nullptr, nullptr),
-                                   palwin::kOk);
-                     }),
-                stretched(scale, 60, 50), 0.995);
-            tq_tagSIZE smaller{15, 10};
-            add("StretchBlt smaller" + at,
-                Draw(scale,
-                     [&] {
-                         EXPECT_EQ(dc->StretchBlt(picture, &to, &smaller, nullptr, nullptr, nullptr, nullptr),
-                                   palwin::kOk);
-                     }),
-                stretched(scale, 15, 10), scale == 150 ? 0.97 : 0.995);
+            const struct {
+                const char* what;
+                tq_tagSIZE size;
+            } stretches[] = {{"larger", {60, 50}}, {"smaller", {15, 10}}};
+            for (const auto& c : stretches) {
+                tq_tagSIZE size = c.size;
+                const auto blit = [&] {
+                    EXPECT_EQ(dc->StretchBlt(picture, &to, &size, nullptr, nullptr, nullptr, nullptr), palwin::kOk);
+                };
+                // 15 by 10 at 150 is a ratio of 30 to 23.
+                const bool wholeRatio = c.size.cx >= kPictureW || scale != 150;
+                add(std::string("StretchBlt ") + c.what + at, Draw(scale, blit), stretched(scale, c.size.cx, c.size.cy),
+                    wholeRatio ? 0.995 : 0.97);
+            }
         }
         // Only what shows: the visible part of a stretch, a clip set by the caller, the
         // window's own edge.
