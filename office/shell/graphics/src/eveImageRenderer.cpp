@@ -366,8 +366,11 @@ void eveImageRenderer::RotateBlt(eveIGraphicContext* gc, veCBitmap* image, const
         top = i == 0 ? y : std::min(top, y);
         bottom = i == 0 ? y : std::max(bottom, y);
     }
-    const tq_tagRECT bounds{static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right),
-                            static_cast<int32_t>(bottom)};
+    // The corners are pixel edges half a pixel off the centres the draw samples at: rounded,
+    // the bounds hold every turned pixel (a turn by 0 keeps the last column and row); the
+    // hair added keeps a float's last bit from moving a right angle's edge by a pixel.
+    const auto edge = [](float v) { return static_cast<int32_t>(std::floor(v + 0.5f + 1e-3f)); };
+    const tq_tagRECT bounds{edge(left), edge(top), edge(right), edge(bottom)};
     veCDrawBitmap draw(gc, image);
     if (draw.InitializeRotate(at->x, at->y, sourceX, sourceY, factor, bounds) == 1) {
         draw.RotateDraw(at->x, at->y, sourceX, sourceY, factor, bounds);

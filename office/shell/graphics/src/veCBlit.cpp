@@ -225,10 +225,13 @@ void veCDrawBitmap::RotateDraw(int x, int y, int sx, int sy, const float factor[
             const auto dx = static_cast<int>(x + u - bounds.left);
             const float fx = static_cast<float>(u) * c - (static_cast<float>(w) * s - static_cast<float>(sx));
             const float fy = static_cast<float>(sy) + static_cast<float>(w) * c + static_cast<float>(u) * s;
-            if (!inside(fx, -1, windowRight) || !inside(fy, -1, windowBottom)) {
+            // Source pixel k is centred on k: the nearest one, so that a turn by a right
+            // angle, off by a float's last bit, still lands each pixel once.
+            const float rx = fx + 0.5f, ry = fy + 0.5f;
+            if (!inside(rx, 0, windowRight) || !inside(ry, 0, windowBottom)) {
                 continue;
             }
-            const auto px = static_cast<int>(fx), py = static_cast<int>(fy);
+            const auto px = static_cast<int>(rx), py = static_cast<int>(ry);
             if (px < windowLeft || px >= windowRight || py < windowTop || py >= windowBottom) {
                 continue;
             }

@@ -944,28 +944,115 @@ tqResult palCDC::FillDIBits(palCImage* image, int width, int height, uint32_t co
     return image != nullptr ? image->FillDIBits(width, height, color) : kBadArgument;
 }
 
-tqResult palCDC::BitBlt(palCImage* image, tq_tagPOINT* at, tq_tagSIZE* size, int sourceX, int sourceY)
+template <typename Copy>
+tqResult palCDC::Blit(palCImage* image, tq_tagPOINT* at, const tq_tagSIZE* size, const tq_tagSIZE* shown, Copy copy)
 {
     if (image == nullptr || at == nullptr || size == nullptr) {
         return kBadArgument;
     }
-    if (prepared_ == 0 || size->cx <= 0 || size->cy <= 0 || !IsValidRect(tqRect(*at, *size))) {
+    if (prepared_ == 0 || !IsValidRect(tqRect(*at, *size)) || palgeometry::HoldsNoPixel(tqRect(*at, *size))) {
         return kFailed;
+    }
+    // The image answers for itself when it has no picture: its copy reports that.
+    image->ISetDimming(IsDimming() ? 1 : 0);
+    if (xorColor_ != nullptr) {
+        image->SetXORMode(xorColor_);
+    } else {
+        image->SetPaintMode();
     }
     drawn_ = 1;
     // The porting layer copies from the source point to the clip's edge: the clip is cut to
-    // the destination for the copy.
+    // what shows of the destination for the copy.
     const tqRect kept = clip_;
-    const tq_tagRECT destination = Moved(tqRect(*at, *size), origin_);
-    SetScaledClip(Cut(kept, destination));
     const tq_tagPOINT onTarget = Mapped(*at);
+    if (shown != nullptr) {
+        // Scaled by its far edge, not its last pixel: a picture at 200 keeps its last column.
+        const tq_tagPOINT end = Mapped(tq_tagPOINT{Add(at->x, shown->cx), Add(at->y, shown->cy)});
+        tqRect scaledKept(kept);
+        pal_ApplyZoom(scale_, &scaledKept);
+        tqRect cut(Cut(scaledKept, tqRect(onTarget.x, onTarget.y, end.x - 1, end.y - 1)));
+        pl_IDC_SetClipRect(dc_, &cut);
+    }
     // A window's picture learns where it lies on the screen (a frame buffer's target stands
     // at the buffer's window); an image context's copy is no window's.
     const tq_tagPOINT onScreen{Add(onTarget.x, targetAt_.x), Add(onTarget.y, targetAt_.y)};
-    const tqResult copied =
-        image->BitBlt(dc_, onTarget, *size, sourceX, sourceY, window_ != nullptr ? &onScreen : nullptr);
+    const tqResult copied = copy(onTarget, window_ != nullptr ? &onScreen : nullptr);
     SetScaledClip(kept);
     return copied;
+}
+
+namespace {
+
+// `size` at the draw scale; false when nothing of it is left.
+bool Zoomed(int32_t scale, tq_tagSIZE* size)
+{
+    pal_ApplyZoom(scale, size);
+    return size->cx > 0 && size->cy > 0;
+}
+
+}  // namespace
+
+tqResult palCDC::BitBlt(palCImage* image, tq_tagPOINT* at, tq_tagSIZE* size, int sourceX, int sourceY)
+{
+    return Blit(image, at, size, size, [&](const tq_tagPOINT& to, const tq_tagPOINT* onScreen) {
+        if (!IsZoomed()) {
+            return image->BitBlt(dc_, to, *size, sourceX, sourceY, onScreen);
+        }
+        // Scaled content scales its pictures: the part from the source point on, stretched,
+        // repeated as far as the copy reaches as it is at 100.
+        tq_tagSIZE natural{};
+        const tqResult sized = image->GetSize(&natural);
+        if (sized != kOk) {
+            return sized;
+        }
+        const tq_tagPOINT source{sourceX, sourceY};
+        const tq_tagSIZE part{natural.cx - sourceX, natural.cy - sourceY};
+        if (part.cx <= 0 || part.cy <= 0) {
+            return kOk;
+        }
+        const auto repeats = [](int32_t reach, int32_t side) { return reach > side ? (reach + side - 1) / side : 1; };
+        tq_tagSIZE tiles{repeats(size->cx, part.cx), repeats(size->cy, part.cy)};
+        tq_tagSIZE stretched = part;
+        tq_tagSIZE reach = *size;
+        if (!Zoomed(scale_, &stretched) || !Zoomed(scale_, &reach)) {
+            return kOk;
+        }
+        const bool once = tiles.cx == 1 && tiles.cy == 1;
+        return image->StretchBlt(dc_, to, stretched, &source, &part, once ? nullptr : &tiles, onScreen);
+    });
+}
+
+tqResult palCDC::StretchBlt(palCImage* image, tq_tagPOINT* at, tq_tagSIZE* size, tq_tagSIZE* visible,
+                            tq_tagPOINT* source, tq_tagSIZE* part, tq_tagSIZE* tiles)
+{
+    return Blit(image, at, size, visible, [&](const tq_tagPOINT& to, const tq_tagPOINT* onScreen) {
+        tq_tagSIZE stretched = *size;
+        if (IsZoomed() && !Zoomed(scale_, &stretched)) {
+            return kOk;
+        }
+        return image->StretchBlt(dc_, to, stretched, source, part, tiles, onScreen);
+    });
+}
+
+tqResult palCDC::RotateBlt(palCImage* image, tq_tagPOINT* at, tq_tagSIZE* size, float angle, tq_tagSIZE* visible,
+                           tq_tagPOINT* source, tq_tagSIZE* part)
+{
+    // Only the turned picture's bounds show, within what the caller shows of it.
+    tq_tagSIZE natural{};
+    tq_tagSIZE turned{0, 0};
+    if (image != nullptr && image->GetSize(&natural) == kOk) {
+        image->GetSizeWithRotate(angle, natural.cx, natural.cy, &turned.cx, &turned.cy);
+    }
+    if (visible != nullptr) {
+        turned = {std::min(turned.cx, visible->cx), std::min(turned.cy, visible->cy)};
+    }
+    return Blit(image, at, size, &turned, [&](const tq_tagPOINT& to, const tq_tagPOINT* onScreen) {
+        tq_tagSIZE reach = *size;
+        if (IsZoomed() && !Zoomed(scale_, &reach)) {
+            return kOk;
+        }
+        return image->RotateBlt(dc_, to, natural, angle, source, part, onScreen);
+    });
 }
 
 void palCDC::UpdatePlatformDC(const tq_tagRECT& rect)

@@ -797,6 +797,16 @@ tqResult palCImage::RotateBlt(PL_DC dc, const tq_tagPOINT& at, const tq_tagSIZE&
     return result;
 }
 
+tqResult palCImage::SetXORMode(uint32_t* color)
+{
+    return handle_ != nullptr ? Answer(pl_IImage_SetXORMode(handle_, color)) : kNotDecoded;
+}
+
+tqResult palCImage::SetPaintMode()
+{
+    return handle_ != nullptr ? Answer(pl_IImage_SetPaintMode(handle_)) : kNotDecoded;
+}
+
 tqResult palCImage::ShiftImage(const tq_tagPOINT& from, const tq_tagPOINT& to)
 {
     return handle_ != nullptr ? Answer(pl_IImage_ShiftImage(handle_, &from, &to)) : kFailed;

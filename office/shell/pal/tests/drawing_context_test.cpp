@@ -806,6 +806,269 @@ TEST_F(DrawingContext, APictureKeepsItsPlaceInADocumentOffTheScreenOrFarDown)
     });
 }
 
+// A 30 by 20 black picture with a white hole at columns 4 to 11 and rows 2 to 7, the
+// asymmetric hole telling a turn or a mirror from the picture as it is.
+constexpr int kPictureW = 30, kPictureH = 20;
+constexpr tq_tagRECT kHole{4, 2, 11, 7};
+
+palCImage* HolePicture()
+{
+    auto* image = new palCImage;
+    image->AddRef();
+    const tq_tagRECT sized{0, 0, kPictureW - 1, kPictureH - 1};
+    EXPECT_EQ(image->SetDIBits(palCImage::kEmptyKind, nullptr, 0, &sized), palwin::kOk);
+    EXPECT_EQ(image->FillDIBits(kPictureW, kPictureH, 0x00000000), palwin::kOk);
+    palCDC* on = new palCDC;
+    on->AddRef();
+    EXPECT_EQ(on->PrepareImgDC(image), 0x40300000u);
+    const PAL_DC_BRUSH white{0x00FFFFFF};
+    on->SetBrush(&white, nullptr);
+    tq_tagRECT hole = kHole;
+    EXPECT_EQ(on->DrawFillRect(&hole), palwin::kOk);
+    on->ReleaseDC();
+    on->Release();
+    return image;
+}
+
+// The picture's black on the judge's grid: its rectangle less the hole, each of its corners
+// (picture units from its top-left) sent through `place`.
+CairoFigure PictureFigure(const std::function<std::pair<double, double>(double, double)>& place)
+{
+    CairoFigure figure;
+    const auto outline = [&](double l, double t, double r, double b) {
+        const auto [x0, y0] = place(l, t);
+        const auto [x1, y1] = place(r, t);
+        const auto [x2, y2] = place(r, b);
+        const auto [x3, y3] = place(l, b);
+        figure.moveTo(x0, y0).lineTo(x1, y1).lineTo(x2, y2).lineTo(x3, y3).close();
+    };
+    outline(0, 0, kPictureW, kPictureH);
+    outline(kHole.left, kHole.top, kHole.right + 1, kHole.bottom + 1);
+    figure.fillEvenOdd();
+    return figure;
+}
+
+// Blits at draw scales 100, 150 and 200, stretched, turned and cut, against cairo's masks of
+// the picture's geometry so placed: the picture grows with the scale as the content does.
+TEST_F(DrawingContext, BlitsPlaceScaleStretchAndTurnThePicture)
+{
+    // Nearest-pixel resampling at a ratio that is no whole number, or a turn by an odd angle,
+    // moves edges by up to a pixel: those cases keep every difference next to an edge and
+    // the IoU above their own floor.
+    MaskJudge judge;
+    std::vector<double> floors;
+    const auto add = [&](const std::string& why, const Grid& ours, const CairoFigure& cairo, double floor) {
+        judge.addAliasedRgb565(why, ours, cairo);
+        floors.push_back(floor);
+    };
+    OnDevice([&] {
+        Open();
+        palCImage* picture = HolePicture();
+        tq_tagPOINT to{50, 60};
+        // The picture stretched to w by h content units at `to`, cut to what shows.
+        const auto stretched = [&](int scale, double w, double h) {
+            return PictureFigure([=](double x, double y) {
+                return std::make_pair(X(to.x, scale) + Scaled(static_cast<int>(w), scale) * x / kPictureW,
+                                      Y(to.y, scale) + Scaled(static_cast<int>(h), scale) * y / kPictureH);
+            });
+        };
+        for (int scale : {100, 150, 200}) {
+            const std::string at = " at " + std::to_string(scale);
+            tq_tagSIZE whole{kPictureW, kPictureH};
+            add("BitBlt" + at, Draw(scale, [&] { EXPECT_EQ(dc->BitBlt(picture, &to, &whole, 0, 0), palwin::kOk); }),
+                stretched(scale, kPictureW, kPictureH), 0.995);
+            const struct {
+                const char* what;
+                tq_tagSIZE size;
+            } stretches[] = {{"larger", {60, 50}}, {"smaller", {15, 10}}};
+            for (const auto& c : stretches) {
+                tq_tagSIZE size = c.size;
+                const auto blit = [&] {
+                    EXPECT_EQ(dc->StretchBlt(picture, &to, &size, nullptr, nullptr, nullptr, nullptr), palwin::kOk);
+                };
+                // 15 by 10 at 150 is a ratio of 30 to 23.
+                const bool wholeRatio = c.size.cx >= kPictureW || scale != 150;
+                add(std::string("StretchBlt ") + c.what + at, Draw(scale, blit), stretched(scale, c.size.cx, c.size.cy),
+                    wholeRatio ? 0.995 : 0.97);
+            }
+        }
+        // Only what shows: the visible part of a stretch, a clip set by the caller, the
+        // window's own edge.
+        {
+            tq_tagSIZE larger{60, 40}, visible{20, 10};
+            CairoFigure figure = PictureFigure([&](double x, double y) {
+                return std::make_pair(X(to.x, 100) + std::min(2 * x, 20.0), Y(to.y, 100) + std::min(2 * y, 10.0));
+            });
+            add("StretchBlt with a visible size",
+                Draw(100,
+                     [&] {
+                         EXPECT_EQ(dc->StretchBlt(picture, &to, &larger, &visible, nullptr, nullptr, nullptr),
+                                   palwin::kOk);
+                     }),
+                figure, 0.995);
+            tq_tagRECT clip{0, 0, 57, 63};
+            tq_tagSIZE whole{kPictureW, kPictureH};
+            CairoFigure cut = PictureFigure([&](double x, double y) {
+                return std::make_pair(X(to.x, 100) + std::min(x, 8.0), Y(to.y, 100) + std::min(y, 4.0));
+            });
+            add("BitBlt into a clip",
+                Draw(100,
+                     [&] {
+                         ASSERT_EQ(dc->SetClipRect(&clip), palwin::kOk);
+                         EXPECT_EQ(dc->BitBlt(picture, &to, &whole, 0, 0), palwin::kOk);
+                         ASSERT_EQ(dc->ClearClipRect(), palwin::kOk);
+                     }),
+                cut, 0.995);
+            tq_tagPOINT corner{-12, kScrolled - 5};
+            add("BitBlt over the window's corner",
+                Draw(150, [&] { EXPECT_EQ(dc->BitBlt(picture, &corner, &whole, 0, 0), palwin::kOk); }),
+                PictureFigure([&](double x, double y) {
+                    return std::make_pair(X(corner.x, 150) + 1.5 * x, Y(corner.y, 150) + 1.5 * y);
+                }),
+                0.995);
+        }
+        // Turned about its corner, its turned bounds' top-left at the point.
+        const double quarter = M_PI / 2;
+        for (double angle : {0.0, quarter, 2 * quarter, 3 * quarter, M_PI / 6}) {
+            const double c = std::cos(angle), s = std::sin(angle);
+            const auto turn = [&](double x, double y) { return std::make_pair(x * c - y * s, x * s + y * c); };
+            double minX = HUGE_VAL, minY = HUGE_VAL;
+            for (auto [x, y] :
+                 {std::make_pair(0.0, 0.0), std::make_pair(1.0 * kPictureW, 0.0), std::make_pair(0.0, 1.0 * kPictureH),
+                  std::make_pair(1.0 * kPictureW, 1.0 * kPictureH)}) {
+                const auto [tx, ty] = turn(x, y);
+                minX = std::min(minX, tx);
+                minY = std::min(minY, ty);
+            }
+            tq_tagSIZE whole{kPictureW, kPictureH};
+            add("RotateBlt by " + std::to_string(angle),
+                Draw(100,
+                     [&] {
+                         EXPECT_EQ(
+                             dc->RotateBlt(picture, &to, &whole, static_cast<float>(angle), nullptr, nullptr, nullptr),
+                             palwin::kOk);
+                     }),
+                PictureFigure([&](double x, double y) {
+                    const auto [tx, ty] = turn(x, y);
+                    return std::make_pair(X(to.x, 100) + tx - minX, Y(to.y, 100) + ty - minY);
+                }),
+                std::fmod(angle, quarter) == 0 ? 0.995 : 0.85);
+        }
+        picture->Release();
+        Close();
+    });
+    const std::vector<coverage_testing::Verdict> verdicts = judge.judge(::testing::TempDir());
+    ASSERT_EQ(verdicts.size(), floors.size());
+    for (size_t k = 0; k < verdicts.size(); ++k) {
+        EXPECT_GE(verdicts[k].iou, floors[k]) << judge.why(k);
+        EXPECT_LE(verdicts[k].farDifference, 64) << judge.why(k);
+    }
+}
+
+// The blits' refusals leave the screen as it was; a size the draw scale takes to nothing is
+// copied as nothing, successfully.
+TEST_F(DrawingContext, BlitsThatCannotDrawLeaveTheScreen)
+{
+    OnDevice([&] {
+        Open();
+        palCImage* picture = HolePicture();
+        palCImage empty;
+        tq_tagPOINT to{50, 60}, away{500, 500};
+        tq_tagSIZE whole{kPictureW, kPictureH};
+        using Blit = std::function<tqResult(palCImage*, tq_tagPOINT*, tq_tagSIZE*)>;
+        const std::pair<const char*, Blit> forms[] = {
+            {"BitBlt", [&](palCImage* i, tq_tagPOINT* p, tq_tagSIZE* z) { return dc->BitBlt(i, p, z, 0, 0); }},
+            {"StretchBlt", [&](palCImage* i, tq_tagPOINT* p,
+                               tq_tagSIZE* z) { return dc->StretchBlt(i, p, z, nullptr, nullptr, nullptr, nullptr); }},
+            {"RotateBlt", [&](palCImage* i, tq_tagPOINT* p,
+                              tq_tagSIZE* z) { return dc->RotateBlt(i, p, z, 0.5f, nullptr, nullptr, nullptr); }},
+        };
+        struct Case {
+            const char* what;
+            int scale;
+            palCImage* image;
+            tq_tagPOINT* at;
+            tq_tagSIZE size;
+            tqResult answer;
+        };
+        const Case cases[] = {
+            {"no image", 100, nullptr, &to, whole, palwin::kBadArgument},
+            {"no point", 100, picture, nullptr, whole, palwin::kBadArgument},
+            {"an image without a picture", 100, &empty, &to, whole, palCImage::kNotDecoded},
+            {"outside the window", 100, picture, &away, whole, palwin::kFailed},
+            {"no width", 100, picture, &to, {0, kPictureH}, palwin::kFailed},
+            {"no size", 100, picture, &to, {0, 0}, palwin::kFailed},
+            {"a negative width", 100, picture, &to, {-kPictureW, kPictureH}, palwin::kFailed},
+            {"a negative height", 150, picture, &to, {kPictureW, -kPictureH}, palwin::kFailed},
+            {"scaled to nothing", 10, picture, &to, {4, 4}, palwin::kOk},
+        };
+        const std::vector<uint16_t> white(static_cast<size_t>(Stride()) * screen->GetHeight(), 0xFFFF);
+        for (const auto& [name, blit] : forms) {
+            for (const Case& c : cases) {
+                std::memset(Pixels(), 0xFF, white.size() * sizeof(uint16_t));
+                ASSERT_EQ(dc->SetDrawScale(c.scale), palwin::kOk);
+                tq_tagSIZE size = c.size;
+                EXPECT_EQ(blit(c.image, c.at, &size), c.answer) << name << ", " << c.what;
+                EXPECT_EQ(std::memcmp(Pixels(), white.data(), white.size() * sizeof(uint16_t)), 0)
+                    << name << ", " << c.what;
+            }
+            ASSERT_EQ(dc->SetDrawScale(100), palwin::kOk);
+            EXPECT_EQ(blit(picture, &to, &whole), palwin::kOk) << name;
+            EXPECT_NE(std::memcmp(Pixels(), white.data(), white.size() * sizeof(uint16_t)), 0) << name << " draws";
+        }
+        ASSERT_EQ(dc->ReleaseDC(), 0x40300000u);
+        for (const auto& [name, blit] : forms) {
+            EXPECT_EQ(blit(picture, &to, &whole), palwin::kFailed) << name << " on a released context";
+        }
+        ASSERT_EQ(dc->PrepareDC(window, 0, 0), 0x40300000u);
+        picture->Release();
+        Close();
+    });
+}
+
+// A blit hands the image the context's dimming state and XOR colour, each time: the picture
+// dims while the window is dimmed and not after; XOR mixes it into what lies below until the
+// context paints plainly again.
+TEST_F(DrawingContext, BlitsCarryTheDimmingAndTheXorColour)
+{
+    OnDevice([&] {
+        Open();
+        palCImage* picture = HolePicture();
+        tq_tagPOINT to{50, 60};
+        tq_tagSIZE whole{kPictureW, kPictureH};
+        const auto at = [&](int x, int y) { return Pixels()[(y + to.y + kOriginY) * Stride() + x + to.x + kOriginX]; };
+        const tq_tagPOINT black{0, 0}, hole{kHole.left + 1, kHole.top + 1};
+        const auto blitOver = [&](uint16_t background) {
+            for (int k = 0; k < Stride() * screen->GetHeight(); ++k) {
+                Pixels()[k] = background;
+            }
+            EXPECT_EQ(dc->BitBlt(picture, &to, &whole, 0, 0), palwin::kOk);
+            return std::make_pair(at(black.x, black.y), at(hole.x, hole.y));
+        };
+        EXPECT_EQ(blitOver(0x1234), std::make_pair(uint16_t{0}, uint16_t{0xFFFF})) << "as it is";
+
+        palCWindow* shown = Make("shown", {0, 245, 59, 304});
+        ASSERT_EQ(shell->SetProfileServiceInfo(6, 1), 0x40360100u);
+        ASSERT_EQ(applet->ISetFocusDimmingMode(1, shown), palwin::kOk);
+        ASSERT_TRUE(dc->IsDimming());
+        EXPECT_NE(blitOver(0x1234).second, 0xFFFF) << "dimmed";
+        ASSERT_EQ(applet->ISetFocusDimmingMode(0, shown), palwin::kOk);
+        EXPECT_EQ(blitOver(0x1234).second, 0xFFFF) << "no longer dimmed";
+
+        uint32_t xorColor = 0x0000F81F;
+        ASSERT_TRUE(common::Succeeded(dc->ISetXORMode(&xorColor)));
+        const uint16_t below = 0x39E7;
+        EXPECT_EQ(blitOver(below), std::make_pair(static_cast<uint16_t>(below ^ 0xF81F),
+                                                  static_cast<uint16_t>(below ^ 0xFFFF ^ 0xF81F)));
+        xorColor = 0x000007E0;
+        EXPECT_EQ(blitOver(below).first, static_cast<uint16_t>(below ^ 0x07E0)) << "the colour as it is now";
+        ASSERT_TRUE(common::Succeeded(dc->ISetPaintMode()));
+        EXPECT_EQ(blitOver(below), std::make_pair(uint16_t{0}, uint16_t{0xFFFF})) << "painting plainly again";
+        picture->Release();
+        Close();
+    });
+}
+
 TEST_F(DrawingContext, TheClipReadsBackUnscaledInContentCoordinates)
 {
     OnDevice([&] {

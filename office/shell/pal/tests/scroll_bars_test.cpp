@@ -65,6 +65,25 @@ protected:
         };
     }
 
+    // The default text's face in the device's font folder.
+    void WithFonts()
+    {
+        const std::filesystem::path folder = HostFile(kFontFolder);
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file("/usr/share/fonts/truetype/nanum/NanumGothic.ttf", folder / kKoreanFontFile);
+    }
+
+    // A 100 by 100 window over a 1000 by 1000 canvas, scrolled down a line of `*step`.
+    void ScrolledALine(palCWindow** w, int* step)
+    {
+        Up();
+        pal::RegisterClasses();
+        *w = Make("w", {0, 0, 99, 99});
+        ASSERT_EQ((*w)->SetCanvasSize(1000, 1000), palwin::kOk);
+        ASSERT_EQ((*w)->OnScrolling(palbar::kLineDown, 0), palwin::kOk);
+        *step = (*w)->ViewportOrigin().y;
+    }
+
     // Rows of the window at screen (x, y), `width` wide and `height` tall, that do not show
     // canvas row origin + k.
     static int WrongRows(int x, int y, int width, int height, int origin)
@@ -168,16 +187,11 @@ TEST_F(ScrollBars, ACanvasTallerThanItsWindowScrollsByADragOfItsThumb)
 // either end; drag commands move it by the thumb's place.
 TEST_F(ScrollBars, CommandsMoveTheOriginByWholeLinesWithinTheCanvas)
 {
-    const std::filesystem::path folder = HostFile(kFontFolder);
-    std::filesystem::create_directories(folder);
-    std::filesystem::copy_file("/usr/share/fonts/truetype/nanum/NanumGothic.ttf", folder / kKoreanFontFile);
+    WithFonts();
     OnDevice([&] {
-        Up();
-        pal::RegisterClasses();
-        palCWindow* w = Make("w", {0, 0, 99, 99});
-        ASSERT_EQ(w->SetCanvasSize(1000, 1000), palwin::kOk);
-        ASSERT_EQ(w->OnScrolling(palbar::kLineDown, 0), palwin::kOk);
-        const int step = w->ViewportOrigin().y;
+        palCWindow* w = nullptr;
+        int step = 0;
+        ASSERT_NO_FATAL_FAILURE(ScrolledALine(&w, &step));
         ASSERT_GT(step, 0) << "a line of the default text";
         const int page = 100 / step, total = 1000 / step;
         struct Case {
@@ -226,16 +240,11 @@ TEST_F(ScrollBars, CommandsMoveTheOriginByWholeLinesWithinTheCanvas)
 // step before; once it can be drawn on again, it scrolls by the same step.
 TEST_F(ScrollBars, AWindowNoContextCanBePreparedOnDoesNotScroll)
 {
-    const std::filesystem::path folder = HostFile(kFontFolder);
-    std::filesystem::create_directories(folder);
-    std::filesystem::copy_file("/usr/share/fonts/truetype/nanum/NanumGothic.ttf", folder / kKoreanFontFile);
+    WithFonts();
     OnDevice([&] {
-        Up();
-        pal::RegisterClasses();
-        palCWindow* w = Make("w", {0, 0, 99, 99});
-        ASSERT_EQ(w->SetCanvasSize(1000, 1000), palwin::kOk);
-        ASSERT_EQ(w->OnScrolling(palbar::kLineDown, 0), palwin::kOk);
-        const int step = w->ViewportOrigin().y;
+        palCWindow* w = nullptr;
+        int step = 0;
+        ASSERT_NO_FATAL_FAILURE(ScrolledALine(&w, &step));
         ASSERT_GT(step, 0);
         // Its tree painted into a buffer whose picture is gone: no context prepares on it.
         auto* buffer = new palCMemFrameBuffer;

@@ -102,8 +102,17 @@ public:
     // Forwarded to the image (0x80320101 without one).
     tqResult SetDIBits(palCImage* image, int kind, const uint8_t* data, int size, const tq_tagRECT* rect);
     tqResult FillDIBits(palCImage* image, int width, int height, uint32_t color);
-    // Copies `size` of the image from (sourceX, sourceY) to `at` (content coordinates).
+    // Copies `size` of the image from (sourceX, sourceY) to `at` (content coordinates); the
+    // picture grows and shrinks with the draw scale as the rest of the content does.
     tqResult BitBlt(palCImage* image, tq_tagPOINT* at, tq_tagSIZE* size, int sourceX, int sourceY);
+    // The image (its `part` from `source` when given, else all of it; `tiles` copies across
+    // and down) stretched to `size` at `at`; `visible`, when given, is how much of it shows.
+    tqResult StretchBlt(palCImage* image, tq_tagPOINT* at, tq_tagSIZE* size, tq_tagSIZE* visible, tq_tagPOINT* source,
+                        tq_tagSIZE* part, tq_tagSIZE* tiles);
+    // The image turned by `angle` radians (clockwise on the screen), the corner of its turned
+    // bounds at `at`; `visible` as for StretchBlt.
+    tqResult RotateBlt(palCImage* image, tq_tagPOINT* at, tq_tagSIZE* size, float angle, tq_tagSIZE* visible,
+                       tq_tagPOINT* source, tq_tagSIZE* part);
     palCImage* Image() const { return image_; }
     // Image contexts only: moves the image's pixels from `from` to `to`.
     tqResult ShiftScreen(tq_tagPOINT* from, tq_tagPOINT* to);
@@ -200,6 +209,11 @@ private:
     // The font scaled by the draw scale, or `font` itself at 100.
     palCFont* ApplyZoomFont(palCFont* font);
 
+    // What every blit shares: the checks, the image told the dimming and the XOR colour, the
+    // clip cut to `shown` of the destination (content units from `at`) for the copy. `copy`
+    // gets the point on the target and, for a window's content, where it lies on the screen.
+    template <typename Copy>
+    tqResult Blit(palCImage* image, tq_tagPOINT* at, const tq_tagSIZE* size, const tq_tagSIZE* shown, Copy copy);
     // Runs `draw` with `area` checked and the drawn flag set; the answer of the checks or
     // of `draw`.
     template <typename Draw>

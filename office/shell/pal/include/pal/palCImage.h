@@ -114,6 +114,10 @@ public:
                         const tq_tagSIZE* clip, const tq_tagSIZE* tiles, const tq_tagPOINT* onScreen = nullptr);
     tqResult RotateBlt(PL_DC dc, const tq_tagPOINT& at, const tq_tagSIZE& size, double angle, const tq_tagPOINT* source,
                        const tq_tagSIZE* clip, const tq_tagPOINT* onScreen = nullptr);
+    // Later copies draw XOR `*color` over their target (a null colour: as they are), until
+    // SetPaintMode; nothing without a picture.
+    tqResult SetXORMode(uint32_t* color);
+    tqResult SetPaintMode();
     // Moves the pixels from `from` to `to` (one direction at a time, as the porting layer does).
     tqResult ShiftImage(const tq_tagPOINT& from, const tq_tagPOINT& to);
     void* GetHandle() const { return handle_; }
