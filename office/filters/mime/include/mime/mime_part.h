@@ -26,6 +26,9 @@ public:
     // pos < 0: the first line and next 0; else the line after the CR LF at pos, next the CR
     // LF that ends it or -1 with the rest of the text.
     CHString GetNextLine(int pos, int& next) const;
+    // The CR LF at or after `from`, -1 for none; a search of the bytes up to it only, so that
+    // reading a long text line by line stays linear.
+    int FindLineEnd(int from) const;
     CHString Mid(int start, int count) const;
     CHString Mid(int start) const;
     void CorrectCRLF();
@@ -141,8 +144,9 @@ private:
 
 class CQuotedPrintable {
 public:
-    // Decodes `src` into `dst` (at most size - 1 bytes, then a 0); the length, or -1 for an
-    // "=" followed by neither a line end nor two hexadecimal digits.
+    // Decodes `src` into `dst` (at most size - 1 bytes, then a 0) as mail readers do: an "="
+    // that starts neither a soft line break nor an escape stays as it stands. The length; -1
+    // only without room for the 0.
     static int DecodeBuffer(const char* src, unsigned char* dst, int size);
     // The value of a hexadecimal digit, -1 for any other byte.
     static int Char2Hex(unsigned char c);
