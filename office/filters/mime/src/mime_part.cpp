@@ -425,6 +425,7 @@ bool CMimePart::DecodeContent(std::vector<unsigned char>& bytes) const
 
 int CMimePart::FailSave()
 {
+    m_bSaved = false;
     ReportSaveFailure();
     m_content.Empty();
     return 0;
@@ -454,6 +455,7 @@ int CMimePart::SaveFile(CMimeDec* decoder)
         return FailSave();
     }
     m_content.Empty();
+    m_bSaved = true;
     if (IsAttachment() && decoder != nullptr) {
         decoder->m_savedFiles.AddFile(m_strSaveFilePath, m_strSaveFilePath, 0, 0);
     }
@@ -494,6 +496,7 @@ int CMimePart::SaveMemory()
     }
     m_pMemFile->SeekToBegin();
     m_content.Empty();
+    m_bSaved = true;
     return 1;
 }
 

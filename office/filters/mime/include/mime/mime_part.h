@@ -106,6 +106,8 @@ public:
     bool IsMultipart() const { return m_bMultipart; }
     bool IsValid() const { return m_bValid; }
     const CTqMemFile* GetMemFile() const { return m_pMemFile; }
+    // Whether the last SaveFile or SaveMemory wrote this leaf whole.
+    bool IsSaved() const { return m_bSaved; }
     // The bytes decoded into memory, read whole; empty without a memory file.
     std::vector<unsigned char> ReadMemFile() const;
     const CHString& GetResolvedLocation() const { return m_strResolvedLocation; }
@@ -138,6 +140,7 @@ private:
     CMimePartList m_children;
     CTqMemFile* m_pMemFile = nullptr;
     bool m_bMultipart = false;
+    bool m_bSaved = false;
     int m_nDepth = 0;
     char m_szMemo[1024] = {};
 };
