@@ -765,7 +765,7 @@ TEST_F(HtmlImport, AnArchiveOpensWithoutThePartsItCannotDecode)
             EXPECT_EQ(g_FennikThreadAtom.errorCode, 1) << "a part left out is no error of the open";
         }
     }
-    RegisterHtmlReader();
+    Renew();
     MakeDocument();
     const std::string root =
         static_cast<const char*>(CHtmlReader::decodeMime(*doc, folder.Write("page.mht", kRows[0].archive).c_str()));
