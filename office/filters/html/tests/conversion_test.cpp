@@ -124,6 +124,8 @@ protected:
         };
         return base_testing::SweepAllocationFailuresBothWays(sweep);
     }
+    // A fresh document and engine whose dispatch opens archives in memory, or as files.
+    void RenewReading(bool inMemory);
     // The web archives Python's email package writes, into the scratch folder.
     void MakeArchives()
     {
@@ -630,6 +632,14 @@ public:
     int importFirst(FennikDoc& doc, const BString& name, int) override { return importMime_File(doc, name.latin1()); }
 };
 
+void HtmlImport::RenewReading(bool inMemory)
+{
+    Renew();
+    if (!inMemory) {
+        FennikDoc::registerReader(FennikDoc::kReadHtml, []() -> FennikDocReader* { return new FileModeReader; });
+    }
+}
+
 // An archive opens to the same page whether its parts stay in memory, as it opens from the
 // dispatch, or are saved as files; in memory nothing is written, and either way the import's
 // folder goes with the document. The parts saved with their references made paths give the
@@ -647,10 +657,7 @@ TEST_F(HtmlImport, WebArchivesOpenTheSameFromMemoryAndFromFiles)
     };
     for (const bool inMemory : {true, false}) {
         SCOPED_TRACE(inMemory ? "memory" : "files");
-        Renew();
-        if (!inMemory) {
-            FennikDoc::registerReader(FennikDoc::kReadHtml, []() -> FennikDocReader* { return new FileModeReader; });
-        }
+        RenewReading(inMemory);
         ASSERT_EQ(OpenThroughDispatch(folder.path() + "/page_crlf.mht"), 1);
         ExpectTheArchivesPage();
         const std::map<std::string, int> folders = madeNow();
@@ -746,11 +753,7 @@ TEST_F(HtmlImport, AnArchiveOpensWithoutThePartsItCannotDecode)
     for (const bool inMemory : {true, false}) {
         for (const auto& row : kRows) {
             SCOPED_TRACE(std::string(row.what) + (inMemory ? " in memory" : " in files"));
-            Renew();
-            if (!inMemory) {
-                FennikDoc::registerReader(FennikDoc::kReadHtml,
-                                          []() -> FennikDocReader* { return new FileModeReader; });
-            }
+            RenewReading(inMemory);
             const int opened = OpenThroughDispatch(folder.Write("page.mht", row.archive));
             if (row.text == nullptr) {
                 EXPECT_EQ(opened, 0);
@@ -796,11 +799,7 @@ TEST_F(HtmlImport, AnArchiveWhoseFileCallsFailSaysWhy)
                 ++taken;
                 SCOPED_TRACE(testing::Message() << (inMemory ? "memory" : "files") << ", call kind "
                                                 << static_cast<int>(call) << ", failing call " << n);
-                Renew();
-                if (!inMemory) {
-                    FennikDoc::registerReader(FennikDoc::kReadHtml,
-                                              []() -> FennikDocReader* { return new FileModeReader; });
-                }
+                RenewReading(inMemory);
                 porting::FailFileCall(call, n);
                 const int opened = OpenThroughDispatch(archive);
                 const bool failed = !porting::FileCallFailurePending(call);
