@@ -775,8 +775,8 @@ TEST_F(HtmlImport, AnArchiveOpensWithoutThePartsItCannotDecode)
     EXPECT_FALSE(root.empty());
 }
 
-// Each open, read and write of an archive's open failing in turn, from memory and from files
-// (the first calls and a spread of the rest; VORN_EVERY_CASE=HtmlArchiveFileCalls takes
+// Each open, read and write of an archive's open failing in turn, from memory, from files and
+// decoded into files (the first calls and a spread of the rest; VORN_EVERY_CASE=HtmlArchiveFileCalls takes
 // each): the archive opens whole without the part a failed write left out, or the open
 // fails with its reason, a file that cannot be opened as missing (-4), a failed read as one
 // (-1); no file stays open.
@@ -824,6 +824,30 @@ TEST_F(HtmlImport, AnArchiveWhoseFileCallsFailSaysWhy)
             }
             if (call == porting::FileCall::Read) {
                 EXPECT_GT(n, 1) << "the archive is read";
+            }
+        }
+    }
+    // The parts saved and the root page's references rewritten: a saved root, or a reason.
+    for (const porting::FileCall call : {porting::FileCall::Open, porting::FileCall::Read, porting::FileCall::Write}) {
+        for (long n = 1;; ++n) {
+            SCOPED_TRACE(testing::Message()
+                         << "decoded, call kind " << static_cast<int>(call) << ", failing call " << n);
+            Renew();
+            MakeDocument();
+            porting::FailFileCall(call, n);
+            const std::string root = static_cast<const char*>(CHtmlReader::decodeMime(*doc, archive.c_str()));
+            const bool failed = !porting::FileCallFailurePending(call);
+            porting::FailFileCall(call, 0);
+            EXPECT_EQ(porting::OpenFiles(), filesBefore);
+            if (root.empty()) {
+                EXPECT_TRUE(failed);
+                EXPECT_NE(doc->resultCode, 1) << "a failed decoding must say why";
+            } else {
+                EXPECT_TRUE(std::filesystem::exists(root));
+            }
+            if (!failed) {
+                EXPECT_FALSE(root.empty());
+                break;
             }
         }
     }
