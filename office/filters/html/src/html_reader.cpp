@@ -13,6 +13,7 @@
 #include "mime/mime_dec.h"
 #include "mime/mime_part.h"
 #include "mime/saved_file.h"
+#include "rt/engine_context.h"
 #include "rt/try_frame.h"
 #include "wordproc/char_set.h"
 #include "wordproc/cmd_engine.h"
@@ -24,6 +25,7 @@ namespace {
 
 constexpr int32_t kOutOfMemory = -1;
 constexpr int32_t kNotValidFile = -4;
+constexpr int32_t kReadFailure = CMimeDec::kReadFailure;
 constexpr int32_t kWebArchive = 14;
 
 // A break after the last block would only end the text with an empty page.
@@ -59,11 +61,33 @@ std::unique_ptr<CMimeDec> OpenArchive(FennikDoc& doc, const char* path)
     }
     CHtmlLoader::Step(5);
     if (opened == 0 || decoder->GetRootPart() == nullptr) {
-        doc.resultCode = kNotValidFile;
+        // The reason the reading left (a missing file, a failed read, memory), else no archive.
+        const int32_t reason = g_FennikThreadAtom.errorCode;
+        doc.resultCode = opened == 0 && reason < 0 ? reason : kNotValidFile;
         CHtmlLoader::Step(10);
         return nullptr;
     }
     return decoder;
+}
+
+// Parts that cannot be decoded or written are left out, as a mail reader leaves them: the
+// open goes on, the engine's word as it was, while the root page was saved and memory held
+// out; otherwise it fails, saying why.
+bool GoesOnAfterSave(FennikDoc& doc, const CMimeDec& decoder, int saved, int32_t wordBefore)
+{
+    if (saved != 0) {
+        return true;
+    }
+    if (g_FennikThreadAtom.errorCode == kOutOfMemory) {
+        doc.resultCode = kOutOfMemory;
+        return false;
+    }
+    if (!decoder.GetRootPart()->IsSaved()) {
+        doc.resultCode = kNotValidFile;
+        return false;
+    }
+    g_FennikThreadAtom.errorCode = wordBefore;
+    return true;
 }
 
 FennikDocReader* MakeHtmlReader() { return new (std::nothrow) CHtmlReader(); }
@@ -120,7 +144,9 @@ int CHtmlReader::importMime_Memory(FennikDoc& doc, const char* path)
         return 0;
     }
     htmlTempValues.m_flags[kDecodingMark] = 1;
-    if (decoder->SaveMemory() == 0) {
+    const int32_t word = g_FennikThreadAtom.errorCode;
+    const int saved = decoder->SaveMemory();
+    if (!GoesOnAfterSave(doc, *decoder, saved, word)) {
         return FailLoad();
     }
     const std::vector<unsigned char> root = decoder->GetRootPart()->ReadMemFile();
@@ -143,13 +169,12 @@ int CHtmlReader::importMime_File(FennikDoc& doc, const char* path)
     if (decoder == nullptr || !MakeLoader(doc)) {
         return 0;
     }
-    if (decoder->SaveFile(nullptr) == 0) {
+    const int32_t word = g_FennikThreadAtom.errorCode;
+    const int saved = decoder->SaveFile(nullptr);
+    if (!GoesOnAfterSave(doc, *decoder, saved, word)) {
         return FailLoad();
     }
     const CHString root = decoder->GetRootPart()->GetSaveFilePath();
-    if (root.IsEmpty()) {
-        return 0;
-    }
     loader->setMimeDecoder(decoder.release());
     return LoadPage(doc, static_cast<const char*>(root));
 }
@@ -160,7 +185,14 @@ CHString CHtmlReader::decodeMime(FennikDoc& doc, const char* path)
     if (decoder == nullptr) {
         return CHString();
     }
-    if (decoder->SaveFile(nullptr) == 0 || decoder->ConvertHtmlCID(nullptr) == 0) {
+    const int32_t word = g_FennikThreadAtom.errorCode;
+    const int saved = decoder->SaveFile(nullptr);
+    if (!GoesOnAfterSave(doc, *decoder, saved, word)) {
+        return CHString();
+    }
+    if (decoder->ConvertHtmlCID(nullptr) == 0) {
+        // The saved root page could not be read back or rewritten.
+        doc.resultCode = kReadFailure;
         return CHString();
     }
     CHtmlLoader::Step(10);

@@ -22,6 +22,8 @@
 #include "html/html_reader.h"
 #include "html/html_reader_steps.h"
 #include "ebase/tq_paths.h"
+#include "porting/host_seams.h"
+#include "testing/case_sample.h"
 #include "rt/mem_pool.h"
 #include "base_fixture.h"
 #include "judge.h"
@@ -122,6 +124,8 @@ protected:
         };
         return base_testing::SweepAllocationFailuresBothWays(sweep);
     }
+    // A fresh document and engine whose dispatch opens archives in memory, or as files.
+    void RenewReading(bool inMemory);
     // The web archives Python's email package writes, into the scratch folder.
     void MakeArchives()
     {
@@ -628,6 +632,14 @@ public:
     int importFirst(FennikDoc& doc, const BString& name, int) override { return importMime_File(doc, name.latin1()); }
 };
 
+void HtmlImport::RenewReading(bool inMemory)
+{
+    Renew();
+    if (!inMemory) {
+        FennikDoc::registerReader(FennikDoc::kReadHtml, []() -> FennikDocReader* { return new FileModeReader; });
+    }
+}
+
 // An archive opens to the same page whether its parts stay in memory, as it opens from the
 // dispatch, or are saved as files; in memory nothing is written, and either way the import's
 // folder goes with the document. The parts saved with their references made paths give the
@@ -645,10 +657,7 @@ TEST_F(HtmlImport, WebArchivesOpenTheSameFromMemoryAndFromFiles)
     };
     for (const bool inMemory : {true, false}) {
         SCOPED_TRACE(inMemory ? "memory" : "files");
-        Renew();
-        if (!inMemory) {
-            FennikDoc::registerReader(FennikDoc::kReadHtml, []() -> FennikDocReader* { return new FileModeReader; });
-        }
+        RenewReading(inMemory);
         ASSERT_EQ(OpenThroughDispatch(folder.path() + "/page_crlf.mht"), 1);
         ExpectTheArchivesPage();
         const std::map<std::string, int> folders = madeNow();
@@ -693,6 +702,157 @@ TEST_F(HtmlImport, WebArchivesOpenTheSameFromMemoryAndFromFiles)
     }
     Renew();
     EXPECT_TRUE(madeNow().empty());
+}
+
+// A web archive of the root page, a linked sheet and a picture, each part given as its
+// headers (without Content-Type's name) and body.
+std::string ArchiveOf(const std::string& root, const std::string& sheet, const std::string& picture)
+{
+    std::string text = "MIME-Version: 1.0\r\nContent-Type: multipart/related; boundary=\"b0\"\r\n\r\n";
+    for (const std::string& part : {"text/html; charset=\"utf-8\"\r\nContent-Location: http://x/index.html\r\n" + root,
+                                    "text/css\r\nContent-Location: http://x/s.css\r\n" + sheet,
+                                    "image/png\r\nContent-Location: http://x/i.png\r\n" + picture}) {
+        text += "--b0\r\nContent-Type: " + part + "\r\n";
+    }
+    return text + "--b0--\r\n";
+}
+
+const char* const kLinkingPage =
+    "\r\n<html><head><link rel=stylesheet href=\"s.css\"></head><body><h1>ok</h1><img src=\"i.png\"></body></html>";
+const char* const kQuotedPrintable = "Content-Transfer-Encoding: quoted-printable\r\n";
+
+// A part that cannot be decoded is left out, as a mail reader leaves it, and the page opens
+// without it, from memory and from files; a stray quoted-printable "=" stays as it stands.
+// A root page that cannot be decoded stops the open, and the open says why.
+TEST_F(HtmlImport, AnArchiveOpensWithoutThePartsItCannotDecode)
+{
+    const struct {
+        const char* what;
+        std::string archive;
+        const char* text;  // the page's text; null: the open fails as not a valid file
+        bool red;          // the sheet applied
+    } kRows[] = {
+        {"a picture in an encoding unknown",
+         ArchiveOf(kLinkingPage, "\r\nh1 { color: red }",
+                   "Content-Transfer-Encoding: x-uuencode\r\n\r\nbegin 644 i.png"),
+         "ok", true},
+        {"a sheet with a stray equals sign",
+         ArchiveOf(kLinkingPage, kQuotedPrintable + std::string("\r\nh1 { color: red } =\r\n100%=ZZ"), "\r\nPNG"), "ok",
+         true},
+        {"a sheet in an encoding unknown",
+         ArchiveOf(kLinkingPage, "Content-Transfer-Encoding: x-unknown\r\n\r\nh1 { color: red }", "\r\nPNG"), "ok",
+         false},
+        {"a root with broken escapes",
+         ArchiveOf(kQuotedPrintable + std::string("\r\n<html><body><h1>ok=\r\n=ZZ=4=</h1></body></html>"), "\r\np{}",
+                   "\r\nPNG"),
+         "ok=ZZ=4=", false},
+        {"a root in an encoding unknown",
+         ArchiveOf("Content-Transfer-Encoding: x-unknown\r\n" + std::string(kLinkingPage), "\r\np{}", "\r\nPNG"),
+         nullptr, false},
+    };
+    for (const bool inMemory : {true, false}) {
+        for (const auto& row : kRows) {
+            SCOPED_TRACE(std::string(row.what) + (inMemory ? " in memory" : " in files"));
+            RenewReading(inMemory);
+            const int opened = OpenThroughDispatch(folder.Write("page.mht", row.archive));
+            if (row.text == nullptr) {
+                EXPECT_EQ(opened, 0);
+                EXPECT_EQ(doc->resultCode, -4);
+                continue;
+            }
+            ASSERT_EQ(opened, 1);
+            EXPECT_EQ(NonEmpty(), std::vector<std::string>{row.text});
+            const CTextAtt* heading = WordAtt(u"ok");
+            ASSERT_NE(heading, nullptr);
+            EXPECT_EQ(heading->textColor == 0x0000FFu, row.red);
+            EXPECT_EQ(g_FennikThreadAtom.errorCode, 1) << "a part left out is no error of the open";
+        }
+    }
+    Renew();
+    MakeDocument();
+    const std::string root =
+        static_cast<const char*>(CHtmlReader::decodeMime(*doc, folder.Write("page.mht", kRows[0].archive).c_str()));
+    EXPECT_FALSE(root.empty());
+}
+
+// Each open, read and write of an archive's open failing in turn, from memory, from files and
+// decoded into files (the first calls and a spread of the rest; VORN_EVERY_CASE=HtmlArchiveFileCalls takes
+// each): the archive opens whole without the part a failed write left out, or the open
+// fails with its reason, a file that cannot be opened as missing (-4), a failed read as one
+// (-1); no file stays open.
+TEST_F(HtmlImport, AnArchiveWhoseFileCallsFailSaysWhy)
+{
+    const std::string archive = folder.Write("calls.mht", ArchiveOf(kLinkingPage, "\r\nh1 { color: red }", "\r\nPNG"));
+    const long filesBefore = porting::OpenFiles();
+    const case_sample::Steps spread = case_sample::Spread("HtmlArchiveFileCalls", 4);
+    constexpr long kFirstCalls = 3;
+    size_t taken = 0, total = 0;
+    for (const bool inMemory : {true, false}) {
+        for (const porting::FileCall call :
+             {porting::FileCall::Open, porting::FileCall::Read, porting::FileCall::Write}) {
+            long n = 1;
+            for (;; ++n) {
+                ++total;
+                if (n > kFirstCalls && (n - spread.first) % spread.stride != 0) {
+                    continue;
+                }
+                ++taken;
+                SCOPED_TRACE(testing::Message() << (inMemory ? "memory" : "files") << ", call kind "
+                                                << static_cast<int>(call) << ", failing call " << n);
+                RenewReading(inMemory);
+                porting::FailFileCall(call, n);
+                const int opened = OpenThroughDispatch(archive);
+                const bool failed = !porting::FileCallFailurePending(call);
+                porting::FailFileCall(call, 0);
+                EXPECT_EQ(porting::OpenFiles(), filesBefore);
+                if (opened == 1) {
+                    EXPECT_EQ(NonEmpty(), std::vector<std::string>{"ok"});
+                } else {
+                    EXPECT_TRUE(failed);
+                    EXPECT_NE(doc->resultCode, 1) << "a failed open must say why";
+                    if (call == porting::FileCall::Read && n == 1) {
+                        EXPECT_EQ(doc->resultCode, -1);
+                    }
+                    if (call == porting::FileCall::Open && n == 1) {
+                        EXPECT_EQ(doc->resultCode, -4);
+                    }
+                }
+                if (!failed) {
+                    EXPECT_EQ(opened, 1);
+                    break;
+                }
+            }
+            if (call == porting::FileCall::Read) {
+                EXPECT_GT(n, 1) << "the archive is read";
+            }
+        }
+    }
+    // The parts saved and the root page's references rewritten: a saved root, or a reason.
+    for (const porting::FileCall call : {porting::FileCall::Open, porting::FileCall::Read, porting::FileCall::Write}) {
+        for (long n = 1;; ++n) {
+            SCOPED_TRACE(testing::Message()
+                         << "decoded, call kind " << static_cast<int>(call) << ", failing call " << n);
+            Renew();
+            MakeDocument();
+            porting::FailFileCall(call, n);
+            const std::string root = static_cast<const char*>(CHtmlReader::decodeMime(*doc, archive.c_str()));
+            const bool failed = !porting::FileCallFailurePending(call);
+            porting::FailFileCall(call, 0);
+            EXPECT_EQ(porting::OpenFiles(), filesBefore);
+            if (root.empty()) {
+                EXPECT_TRUE(failed);
+                EXPECT_NE(doc->resultCode, 1) << "a failed decoding must say why";
+            } else {
+                EXPECT_TRUE(std::filesystem::exists(root));
+            }
+            if (!failed) {
+                EXPECT_FALSE(root.empty());
+                break;
+            }
+        }
+    }
+    RegisterHtmlReader();
+    case_sample::Record("HtmlArchiveFileCalls", taken, total);
 }
 
 // A page's linked sheets come from its folder and the folders below it, never from

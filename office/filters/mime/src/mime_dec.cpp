@@ -72,14 +72,14 @@ bool CMimeDec::ReadWhole(const char* path)
         // A refused request on the way (the path's conversion, the file's buffer) stays the
         // reason: the archive is not at fault.
         if (g_FennikThreadAtom.errorCode != -1) {
-            g_FennikThreadAtom.errorCode = -4;
+            g_FennikThreadAtom.errorCode = kFileNotFound;
         }
         return false;
     }
     const unsigned long length = file.GetLength();
     std::string bytes(length, '\0');
     if (length > 0x7FFFFFF0UL || file.Read(bytes.data(), static_cast<unsigned>(length)) != length) {
-        g_FennikThreadAtom.errorCode = -1;
+        g_FennikThreadAtom.errorCode = kReadFailure;
         return false;
     }
     // The message is text: a NUL inside it ends it, as it ends every header and body line.
@@ -211,36 +211,42 @@ bool CMimeDec::ParseMailHeader()
         {"X-OriginalArrivalTime:", &h.xOriginalArrivalTime, true, false},
         {"Status:", &h.status, true, false},
     };
+    std::vector<mime_text::FoldedValue> values(std::size(fields));
     int next = 0;
     CHString line = m_strMime.GetNextLine(-1, next);
     while (line.IsEmpty() && next >= 0) {
         line = m_strMime.GetNextLine(next, next);
     }
-    CHString* continued = nullptr;
+    mime_text::FoldedValue* continued = nullptr;
     while (!line.IsEmpty()) {
-        const Field* matched = nullptr;
-        for (const Field& field : fields) {
-            if (StartsNoCase(line, field.name)) {
-                matched = &field;
+        size_t matched = std::size(fields);
+        for (size_t i = 0; i < std::size(fields); ++i) {
+            if (StartsNoCase(line, fields[i].name)) {
+                matched = i;
                 break;
             }
         }
-        if (matched != nullptr) {
-            CHString value = line.Mid(static_cast<int>(std::strlen(matched->name)));
+        if (matched < std::size(fields)) {
+            const Field& field = fields[matched];
+            mime_text::FoldedValue& folded = values[matched];
+            CHString value = line.Mid(static_cast<int>(std::strlen(field.name)));
             value.TrimLeft();
-            if (matched->appends && !matched->value->IsEmpty()) {
-                *matched->value += "\r\n" + value;
+            if (field.appends && !folded.IsEmpty()) {
+                folded.Fold(value);
             } else {
-                *matched->value = value;
+                folded.Set(value);
             }
-            continued = matched->continues ? matched->value : nullptr;
+            continued = field.continues ? &folded : nullptr;
         } else if (continued != nullptr) {
-            *continued += "\r\n" + line;
+            continued->Fold(line);
         }
         if (next < 0) {
             break;
         }
         line = m_strMime.GetNextLine(next, next);
+    }
+    for (size_t i = 0; i < std::size(fields); ++i) {
+        values[i].HandTo(*fields[i].value);
     }
     h.xPriority = std::atoi(priority);
     // The body: the first line that is not empty after the header.

@@ -167,7 +167,9 @@ bool CMimePart::ParseHead(CMimeString& text)
     if (line.IsEmpty()) {
         return false;
     }
-    CHString* continued = nullptr;
+    mime_text::FoldedValue type;
+    mime_text::FoldedValue disposition;
+    mime_text::FoldedValue* continued = nullptr;
     bool sawType = false;
     while (!line.IsEmpty()) {
         if (StartsNoCase(line, "boundary=")) {
@@ -175,22 +177,21 @@ bool CMimePart::ParseHead(CMimeString& text)
         }
         if (line[0] == '\t' || line[0] == ' ') {
             if (continued != nullptr) {
-                *continued += "\r\n";
-                *continued += line;
+                continued->Fold(line);
             }
         } else {
             continued = nullptr;
             const int colon = line.Find(':');
-            const CHString value = colon < 0 ? CHString() : line.Mid(colon + 1);
+            CHString value = colon < 0 ? CHString() : line.Mid(colon + 1);
             if (StartsNoCase(line, "Content-Type:")) {
-                m_strContentTypeRaw = value;
-                m_strContentTypeRaw.TrimLeft();
-                continued = &m_strContentTypeRaw;
+                value.TrimLeft();
+                type.Set(value);
+                continued = &type;
                 sawType = true;
             } else if (StartsNoCase(line, "Content-Disposition:")) {
-                m_strDispositionRaw = value;
-                m_strDispositionRaw.TrimLeft();
-                continued = &m_strDispositionRaw;
+                value.TrimLeft();
+                disposition.Set(value);
+                continued = &disposition;
             } else if (StartsNoCase(line, "Content-ID:")) {
                 m_strContentID = Unquoted(value);
             } else if (StartsNoCase(line, "Content-Transfer-Encoding:")) {
@@ -206,11 +207,13 @@ bool CMimePart::ParseHead(CMimeString& text)
         }
         line = text.GetNextLine(next, next);
     }
+    type.HandTo(m_strContentTypeRaw);
+    disposition.HandTo(m_strDispositionRaw);
     if (!sawType) {
         return false;
     }
     // The content starts at the first line that is not empty after the head.
-    while (next >= 0 && text.Str().Find("\r\n", next + 2) == next + 2) {
+    while (next >= 0 && text.FindLineEnd(next + 2) == next + 2) {
         next += 2;
     }
     m_content = next < 0 ? CHString() : text.Mid(next + 2);
@@ -422,6 +425,7 @@ bool CMimePart::DecodeContent(std::vector<unsigned char>& bytes) const
 
 int CMimePart::FailSave()
 {
+    m_bSaved = false;
     ReportSaveFailure();
     m_content.Empty();
     return 0;
@@ -451,6 +455,7 @@ int CMimePart::SaveFile(CMimeDec* decoder)
         return FailSave();
     }
     m_content.Empty();
+    m_bSaved = true;
     if (IsAttachment() && decoder != nullptr) {
         decoder->m_savedFiles.AddFile(m_strSaveFilePath, m_strSaveFilePath, 0, 0);
     }
@@ -491,6 +496,7 @@ int CMimePart::SaveMemory()
     }
     m_pMemFile->SeekToBegin();
     m_content.Empty();
+    m_bSaved = true;
     return 1;
 }
 
@@ -529,18 +535,25 @@ int CQuotedPrintable::DecodeBuffer(const char* src, unsigned char* dst, int size
             dst[written++] = *p++;
             continue;
         }
-        if (p[1] == '\r' || p[1] == '\n') {
-            // One soft line break: the line end after the "=", not the lines after it.
-            p += p[1] == '\r' && p[2] == '\n' ? 3 : 2;
+        ++p;
+        if (*p == '\r' || *p == '\n') {
+            // A soft line break runs through its line feed: the lines after it stay.
+            while (*p != 0 && *p != '\n') {
+                ++p;
+            }
+            p += *p == '\n' ? 1 : 0;
             continue;
         }
-        const int high = Char2Hex(p[1]);
-        const int low = high < 0 ? -1 : Char2Hex(p[2]);
-        if (low < 0) {
-            return -1;
+        const int high = *p == 0 ? -1 : Char2Hex(p[0]);
+        const int low = high < 0 ? -1 : Char2Hex(p[1]);
+        if (low >= 0) {
+            dst[written++] = static_cast<unsigned char>(high << 4 | low);
+            p += 2;
+        } else if (*p != 0) {
+            // "==" is one "=", a stray "=" stays; an "=" ending the text is dropped.
+            dst[written++] = '=';
+            p += *p == '=' ? 1 : 0;
         }
-        dst[written++] = static_cast<unsigned char>(high << 4 | low);
-        p += 3;
     }
     dst[written] = 0;
     return written;

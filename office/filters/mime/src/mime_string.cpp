@@ -71,7 +71,7 @@ CHString CMimeString::GetNextLine(int pos, int& next) const
         next = -1;
         return CHString();
     }
-    const int end = m_str.Find("\r\n", start);
+    const int end = FindLineEnd(start);
     if (pos < 0) {
         next = end < 0 ? -1 : end;
         if (end < 0) {
@@ -82,6 +82,24 @@ CHString CMimeString::GetNextLine(int pos, int& next) const
     }
     next = end;
     return end < 0 ? m_str.Mid(start) : m_str.Mid(start, end - start);
+}
+
+int CMimeString::FindLineEnd(int from) const
+{
+    const char* text = m_str;
+    const int n = m_str.GetLength();
+    for (int at = from < 0 ? 0 : from; at < n - 1;) {
+        const void* found = std::memchr(text + at, '\r', static_cast<size_t>(n - 1 - at));
+        if (found == nullptr) {
+            return -1;
+        }
+        at = static_cast<int>(static_cast<const char*>(found) - text);
+        if (text[at + 1] == '\n') {
+            return at;
+        }
+        ++at;
+    }
+    return -1;
 }
 
 CHString CMimeString::Mid(int start, int count) const

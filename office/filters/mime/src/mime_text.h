@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstring>
+#include <string>
 
 #include "ebase/HString.h"
 
@@ -33,5 +34,34 @@ inline int HexDigit(unsigned char c)
     }
     return -1;
 }
+
+// A header value and the lines folded into it. CHString grows to the exact length on each
+// append, which makes a value folded over many lines quadratic to build: this grows as
+// std::string does, and the value is handed over once the header is read.
+class FoldedValue {
+public:
+    void Set(const CHString& value)
+    {
+        text_.assign(static_cast<const char*>(value), static_cast<size_t>(value.GetLength()));
+        seen_ = true;
+    }
+    void Fold(const CHString& line)
+    {
+        text_ += "\r\n";
+        text_.append(static_cast<const char*>(line), static_cast<size_t>(line.GetLength()));
+    }
+    bool IsEmpty() const { return text_.empty(); }
+    // The value into `target`, which keeps what it held when the header had no such line.
+    void HandTo(CHString& target) const
+    {
+        if (seen_) {
+            target = text_.c_str();
+        }
+    }
+
+private:
+    std::string text_;
+    bool seen_ = false;
+};
 
 }  // namespace mime_text

@@ -419,7 +419,7 @@ TEST_F(MhtArchiveTest, HostileArchivesWriteNothingOutsideTheImportFolder)
         {"broken base64",
          Archive("h", {kRootPage, Leaf("image/png\r\nContent-Transfer-Encoding: base64", "iVB*&^%$\r\n=Rw0==KG")}), 2},
         {"broken quoted-printable",
-         Archive("h", {kRootPage, Leaf("text/css\r\nContent-Transfer-Encoding: quoted-printable", "a=4")}), 1},
+         Archive("h", {kRootPage, Leaf("text/css\r\nContent-Transfer-Encoding: quoted-printable", "a=4")}), 2},
         {"an unknown transfer encoding",
          Archive("h", {kRootPage, Leaf("image/png\r\nContent-Transfer-Encoding: binary", "X")}), 1},
         {"a boundary that never occurs",
@@ -498,6 +498,98 @@ TEST_F(MhtArchiveTest, FailuresOfEachStepAreReported)
     EXPECT_EQ(ReadFile(static_cast<const char*>(leaves[0]->GetSaveFilePath())), "<p>root</p>");
     EXPECT_FALSE(fs::exists(static_cast<const char*>(leaves[1]->GetSaveFilePath())));
     EXPECT_EQ(ReadFile(static_cast<const char*>(leaves[2]->GetSaveFilePath())), "q{}");
+}
+
+// Each part decodes to the bytes Python's email package reads from it: a quoted-printable
+// "=" that starts no escape stays as it stands. A part in an encoding neither knows is left
+// out (email would hand its text over raw) and costs no other part.
+TEST_F(MhtArchiveTest, PartsDecodeAsAMailReaderDecodesThem)
+{
+    const char* const kQuotedPrintable[] = {
+        "100%=ZZ", "a=4",      "ab=",        "x==41", "=4g and =g4",    "=e9=C3=A9",
+        "a=\r\nb", "a= \r\nb", "a=\rb\r\nc", "a=\nb", "= at the start", "tail ==",
+    };
+    std::vector<std::string> parts{kRootPage};
+    for (const char* body : kQuotedPrintable) {
+        parts.push_back(Leaf("application/x-data\r\nContent-Transfer-Encoding: quoted-printable", body));
+    }
+    parts.push_back(Leaf("image/png\r\nContent-Transfer-Encoding: x-uuencode", "begin 644 i.png"));
+    parts.push_back(Leaf("text/css\r\nContent-Transfer-Encoding: binary", "p{}"));
+    parts.push_back(Leaf("text/css\r\nContent-Location: after.css", "q{}"));
+    const std::string archive = scratch_.Write("lenient.mht", Archive("qp", parts));
+    const std::vector<JudgedPart> judged = Judge(archive);
+
+    CMimeDec decoder;
+    ASSERT_EQ(decoder.SetMhtFile(archive.c_str()), 1);
+    EXPECT_EQ(decoder.SaveMemory(), 0) << "a part left out is still a failed save";
+    const std::vector<CMimePart*> leaves = LeavesInOrder(decoder.GetTopPart());
+    ASSERT_EQ(leaves.size(), judged.size());
+    ASSERT_EQ(leaves.size(), parts.size());
+    for (size_t i = 0; i < leaves.size(); ++i) {
+        SCOPED_TRACE(i <= std::size(kQuotedPrintable) && i > 0 ? kQuotedPrintable[i - 1] : "another part");
+        const bool unknown = i == std::size(kQuotedPrintable) + 1 || i == std::size(kQuotedPrintable) + 2;
+        if (unknown) {
+            EXPECT_EQ(leaves[i]->GetMemFile(), nullptr);
+        } else {
+            ASSERT_NE(leaves[i]->GetMemFile(), nullptr);
+            EXPECT_EQ(MemoryBytes(leaves[i]), judged[i].bytes);
+        }
+    }
+}
+
+// Header values folded over many lines unfold whole, in the message's header and in a part's.
+TEST_F(MhtArchiveTest, LongFoldedHeadersUnfoldWhole)
+{
+    constexpr int kLines = 100000;
+    std::string folded;
+    for (int i = 0; i < kLines; ++i) {
+        folded += "\r\n\tx" + std::to_string(i) + "=y;";
+    }
+    const std::string message = "Received: one" + folded + "\r\nReceived: two" + folded +
+                                "\r\nContent-Type: multipart/related;" + folded +
+                                " boundary=\"fold\"\r\n\r\n--fold\r\n" + "Content-Type: text/html;" + folded +
+                                " charset=\"utf-8\"\r\n\r\n<p>root</p>\r\n--fold--\r\n";
+    CMimeDec decoder(message.c_str());
+    ASSERT_TRUE(decoder.IsDecodable());
+    const _Mail_Header& header = decoder.GetMailHeader();
+    EXPECT_EQ(std::string(header.received), "one" + folded + "\r\ntwo" + folded);
+    EXPECT_EQ(std::string(header.contentType), "multipart/related;" + folded + " boundary=\"fold\"");
+    EXPECT_STREQ(decoder.GetRootPart()->m_strCharset, "utf-8");
+    ASSERT_EQ(decoder.SaveMemory(), 1);
+    EXPECT_EQ(MemoryBytes(decoder.GetRootPart()), "<p>root</p>");
+}
+
+// Each open and each read of the archive failing in turn: the open fails with the reason,
+// a file that cannot be opened as missing, a read that fails as a failed read, and no file
+// stays open.
+TEST_F(MhtArchiveTest, AFailedOpenOrReadOfTheArchiveSaysWhich)
+{
+    const std::string archive = scratch_.Write("read.mht", Archive("r", {kRootPage, Leaf("text/css", "p{}")}));
+    const long before = porting::OpenFiles();
+    struct Row {
+        porting::FileCall call;
+        int32_t error;
+    };
+    for (const Row& row : {Row{porting::FileCall::Open, CMimeDec::kFileNotFound},
+                           Row{porting::FileCall::Read, CMimeDec::kReadFailure}}) {
+        for (long n = 1;; ++n) {
+            SCOPED_TRACE(::testing::Message() << "call kind " << static_cast<int>(row.call) << ", failing call " << n);
+            porting::FailFileCall(row.call, n);
+            g_FennikThreadAtom.errorCode = 1;
+            CMimeDec decoder;
+            const int opened = decoder.SetMhtFile(archive.c_str());
+            const bool failed = !porting::FileCallFailurePending(row.call);
+            porting::FailFileCall(row.call, 0);
+            EXPECT_EQ(porting::OpenFiles(), before);
+            if (!failed) {
+                EXPECT_EQ(opened, 1);
+                EXPECT_GE(n, 2);
+                break;
+            }
+            EXPECT_EQ(opened, 0);
+            EXPECT_EQ(g_FennikThreadAtom.errorCode, row.error);
+        }
+    }
 }
 
 TEST_F(MhtArchiveTest, TheRootIsTheFirstPageOfTheFirstChildren)

@@ -15,7 +15,8 @@ namespace {
 
 class MimeCodecTest : public base_testing::EngineBase {};
 
-TEST_F(MimeCodecTest, QuotedPrintableDecodesAndRefusesBrokenEscapes)
+// A stray "=" stays as mail readers keep it (the archive tests judge it by Python's email).
+TEST_F(MimeCodecTest, QuotedPrintableDecodesAndKeepsStrayEscapes)
 {
     struct Case {
         const char* text;
@@ -27,12 +28,16 @@ TEST_F(MimeCodecTest, QuotedPrintableDecodesAndRefusesBrokenEscapes)
         {"soft=\r\nbreak", 64, "softbreak"},
         {"soft=\nbreak", 64, "softbreak"},
         {"soft=\r\n\r\nline", 64, "soft\r\nline"},
-        {"=4", 64, nullptr},
-        {"=", 64, nullptr},
-        {"=G1", 64, nullptr},
-        {"=1G", 64, nullptr},
+        {"=4", 64, "=4"},
+        {"=", 64, ""},
+        {"=G1", 64, "=G1"},
+        {"=1G", 64, "=1G"},
+        {"a==3D", 64, "a=3D"},
+        {"=ZZ=4=", 64, "=ZZ=4"},
         {"truncated here", 6, "trunc"},
+        {"=ZZtruncated", 3, "=Z"},
         {"", 4, ""},
+        {"no room", 0, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

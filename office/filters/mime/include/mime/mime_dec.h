@@ -45,6 +45,11 @@ public:
     CMimeDec& operator=(const CMimeDec&) = delete;
     virtual ~CMimeDec();
 
+    // The engine's error word after a failed open: the archive cannot be opened, or it
+    // opened and its bytes could not be read.
+    static constexpr int kFileNotFound = -4;
+    static constexpr int kReadFailure = -1;
+
     // Reads and parses the archive and makes this import's own folder; 1, or 0.
     int SetMhtFile(const char* path);
     void Init();

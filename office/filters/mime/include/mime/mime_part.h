@@ -26,6 +26,9 @@ public:
     // pos < 0: the first line and next 0; else the line after the CR LF at pos, next the CR
     // LF that ends it or -1 with the rest of the text.
     CHString GetNextLine(int pos, int& next) const;
+    // The CR LF at or after `from`, -1 for none; a search of the bytes up to it only, so that
+    // reading a long text line by line stays linear.
+    int FindLineEnd(int from) const;
     CHString Mid(int start, int count) const;
     CHString Mid(int start) const;
     void CorrectCRLF();
@@ -103,6 +106,8 @@ public:
     bool IsMultipart() const { return m_bMultipart; }
     bool IsValid() const { return m_bValid; }
     const CTqMemFile* GetMemFile() const { return m_pMemFile; }
+    // Whether the last SaveFile or SaveMemory wrote this leaf whole.
+    bool IsSaved() const { return m_bSaved; }
     // The bytes decoded into memory, read whole; empty without a memory file.
     std::vector<unsigned char> ReadMemFile() const;
     const CHString& GetResolvedLocation() const { return m_strResolvedLocation; }
@@ -135,14 +140,16 @@ private:
     CMimePartList m_children;
     CTqMemFile* m_pMemFile = nullptr;
     bool m_bMultipart = false;
+    bool m_bSaved = false;
     int m_nDepth = 0;
     char m_szMemo[1024] = {};
 };
 
 class CQuotedPrintable {
 public:
-    // Decodes `src` into `dst` (at most size - 1 bytes, then a 0); the length, or -1 for an
-    // "=" followed by neither a line end nor two hexadecimal digits.
+    // Decodes `src` into `dst` (at most size - 1 bytes, then a 0) as mail readers do: an "="
+    // that starts neither a soft line break nor an escape stays as it stands. The length; -1
+    // only without room for the 0.
     static int DecodeBuffer(const char* src, unsigned char* dst, int size);
     // The value of a hexadecimal digit, -1 for any other byte.
     static int Char2Hex(unsigned char c);
