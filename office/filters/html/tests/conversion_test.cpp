@@ -25,6 +25,7 @@
 #include "rt/mem_pool.h"
 #include "base_fixture.h"
 #include "judge.h"
+#include "porting/host_seams.h"
 #include "scratch_folder.h"
 #include "text_import_fixture.h"
 #include "wordproc/app_static.h"
@@ -729,6 +730,57 @@ TEST_F(HtmlImport, LinkedSheetsAreReadOnlyFromThePagesFolder)
         const CTextAtt* word = WordAtt(u"word");
         ASSERT_NE(word, nullptr);
         EXPECT_EQ(word->textColor == 0x0000FFu, row.read);
+    }
+}
+
+// Every read of an open failing in turn: the open fails with the code of a file that cannot
+// be read, never shows the part of the page read before.
+TEST_F(HtmlImport, AFailedReadFailsTheOpen)
+{
+    path = folder.Write("page.html",
+                        "<html><body><p>first</p><!-- " + std::string(100000, '-') + " --><p>end</p></body></html>");
+    for (long n = 1;; ++n) {
+        SCOPED_TRACE(::testing::Message() << "failing read " << n);
+        Renew();
+        porting::FailFileCall(porting::FileCall::Read, n);
+        const int opened = OpenThroughDispatch(path);
+        const bool failed = !porting::FileCallFailurePending(porting::FileCall::Read);
+        porting::FailFileCall(porting::FileCall::Read, 0);
+        if (!failed) {
+            EXPECT_EQ(opened, 1);
+            EXPECT_EQ(NonEmpty(), (std::vector<std::string>{"first", "end"}));
+            EXPECT_GE(n, 2) << "the page was read";
+            break;
+        }
+        EXPECT_EQ(opened, 0);
+        EXPECT_EQ(doc->resultCode, -4);
+        EXPECT_TRUE(NonEmpty().empty());
+    }
+}
+
+// A NUL names no character: it is dropped, in every encoding, and the page goes on after it.
+TEST_F(HtmlImport, NulBytesAreDroppedAndThePageGoesOn)
+{
+    using html_judge::Encoded;
+    const char kPage[] = "<html><body><p>a\0b</p>\0<p>c\0</p><p>\xea\xb0\x80\0d</p></body></html>";
+    const std::string page(kPage, sizeof kPage - 1);
+    const struct {
+        const char* what;
+        std::string bytes;
+    } kRows[] = {
+        {"UTF-8", page},
+        {"UTF-8 after a mark", "\xef\xbb\xbf" + page},
+        {"UTF-16 little-endian", "\xff\xfe" + Encoded("utf-16-le", page)},
+        {"UTF-16 big-endian", "\xfe\xff" + Encoded("utf-16-be", page)},
+        {"EUC-KR by its meta tag", Encoded("euc-kr", "<meta charset=euc-kr>" + page)},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.what);
+        Renew();
+        ASSERT_EQ(Open(row.bytes), 1);
+        EXPECT_EQ(NonEmpty(), (std::vector<std::string>{"ab", "c",
+                                                        "\xea\xb0\x80"
+                                                        "d"}));
     }
 }
 
