@@ -284,59 +284,103 @@ TEST_F(TextRecords, AddressAndMailLinksBecomeViewerLinksSharedByTarget)
     EXPECT_EQ(exporter.GetHyperLinkIndex(&frame), 2);
 }
 
-TEST_F(TextRecords, TheTextOfALinkIsItsOwnTextLineWithTheLinkAndAutomaticBlue)
-{
-    const uint16_t plain = Att(u"Arial", 200);
-    CTextAtt fieldAtt = *doc->textAttArray.getAttr(plain);
-    fieldAtt.linkType = CCharSet::kField;
-    fieldAtt.textColor = 0xFF000000;
-    const uint16_t data = doc->textAttArray.getAttrID(fieldAtt);
-    auto* link = new CFieldHyper(CFieldHyper::kAddress, 0, BString("site"), BString("http://vorn.example/"), BString());
-    const int id = doc->fieldArray.insertField(link, 0);
-    ASSERT_GT(id, 0);
-    CLine* line = AddParagraph(u"see site now", plain);
-    CCharSetArray& chars = *line->charSets();
-    // "see " + start mark + "site" as field data + end mark + " now".
-    CCharSetArray rebuilt;
-    rebuilt.resize(0);
-    for (int i = 0; i < 4; ++i)
-        rebuilt.Add(chars[i]);
-    rebuilt.Add(CCharSet(static_cast<uint16_t>(id), plain, CCharSet::kField, 1));
-    for (int i = 4; i < 8; ++i)
-        rebuilt.Add(CCharSet(chars[i].code, data, CCharSet::kField, 4));
-    rebuilt.Add(CCharSet(static_cast<uint16_t>(id), plain, CCharSet::kField, 2));
-    for (int i = 8; i < static_cast<int>(chars.count()); ++i)
-        rebuilt.Add(chars[i]);
-    chars.TqDuplicate(rebuilt);
-    Arrange();
-    CKDWExport exporter;
-    ViewerPageRequest request;
-    ASSERT_EQ(exporter.DoPageSaveFile(3, 1, &request, 0), 1);
-    std::vector<std::pair<std::string, int>> lines;
-    for (uint32_t i = 0; i < request.page->dataObjects.count(); ++i) {
-        if (request.page->dataObjects[i]->GetType() != kKDWTextLine)
-            continue;
-        auto* t = static_cast<KDWTextLine*>(request.page->dataObjects[i]);
-        std::u16string text;
-        for (uint32_t r = 0; r < t->runs.count(); ++r)
-            for (uint32_t k = 0; k < t->runs[r]->chars.count(); ++k)
-                text.push_back(t->runs[r]->chars[k]);
-        lines.emplace_back(Utf8(text), t->runs[0]->linkId);
+// The paragraphs, the first with a link over its units [from, to), exported as viewer text
+// lines: each line's text and the link of its first run.
+class LinkedTextRecords : public TextRecords {
+protected:
+    using Lines = std::vector<std::pair<std::string, int>>;
+    Lines Exported(const std::u16string& text, int from, int to, const std::vector<std::u16string>& after = {})
+    {
+        const uint16_t plain = Att(u"Arial", 200);
+        CTextAtt fieldAtt = *doc->textAttArray.getAttr(plain);
+        fieldAtt.linkType = CCharSet::kField;
+        fieldAtt.textColor = 0xFF000000;
+        const uint16_t data = doc->textAttArray.getAttrID(fieldAtt);
+        auto* link =
+            new CFieldHyper(CFieldHyper::kAddress, 0, BString("site"), BString("http://vorn.example/"), BString());
+        const int id = doc->fieldArray.insertField(link, 0);
+        EXPECT_GT(id, 0);
+        CLine* line = AddParagraph(text, plain);
+        for (const std::u16string& next : after) {
+            AddParagraph(next, plain);
+        }
+        CCharSetArray& chars = *line->charSets();
+        // The text before, a start mark, the linked text as field data, an end mark, the rest.
+        CCharSetArray rebuilt;
+        rebuilt.resize(0);
+        for (int i = 0; i < from; ++i)
+            rebuilt.Add(chars[i]);
+        rebuilt.Add(CCharSet(static_cast<uint16_t>(id), plain, CCharSet::kField, 1));
+        for (int i = from; i < to; ++i)
+            rebuilt.Add(CCharSet(chars[i].code, data, CCharSet::kField, 4));
+        rebuilt.Add(CCharSet(static_cast<uint16_t>(id), plain, CCharSet::kField, 2));
+        for (int i = to; i < static_cast<int>(chars.count()); ++i)
+            rebuilt.Add(chars[i]);
+        chars.TqDuplicate(rebuilt);
+        Arrange();
+        CKDWExport exporter;
+        ViewerPageRequest request;
+        EXPECT_EQ(exporter.DoPageSaveFile(3, 1, &request, 0), 1);
+        Lines lines;
+        for (uint32_t i = 0; request.page != nullptr && i < request.page->dataObjects.count(); ++i) {
+            if (request.page->dataObjects[i]->GetType() != kKDWTextLine)
+                continue;
+            auto* t = static_cast<KDWTextLine*>(request.page->dataObjects[i]);
+            std::u16string text;
+            for (uint32_t r = 0; r < t->runs.count(); ++r)
+                for (uint32_t k = 0; k < t->runs[r]->chars.count(); ++k)
+                    text.push_back(t->runs[r]->chars[k]);
+            lines.emplace_back(Utf8(text), t->runs[0]->linkId);
+        }
+        linkKinds.clear();
+        fontsBlue = false;
+        for (uint32_t k = 0; request.document != nullptr && k < request.document->hyperlinks.count(); ++k) {
+            linkKinds.push_back(request.document->hyperlinks[k]->linkKind);
+        }
+        for (uint32_t f = 0; request.document != nullptr && f < request.document->fonts.count(); ++f) {
+            const KDWFont& font = request.document->fonts[f];
+            fontsBlue = fontsBlue || (font.color == 0xFF0000 && font.underline == 1);
+        }
+        KDWDelete(request.page);
+        KDWDelete(request.document);
+        return lines;
     }
+    std::vector<int> linkKinds;
+    bool fontsBlue = false;
+};
+
+TEST_F(LinkedTextRecords, TheTextOfALinkIsItsOwnTextLineWithTheLinkAndAutomaticBlue)
+{
+    const Lines lines = Exported(u"see site now", 4, 8);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], std::make_pair(std::string("see "), -1));
     EXPECT_EQ(lines[1], std::make_pair(std::string("site"), 0));
     EXPECT_EQ(lines[2].second, -1);
-    ASSERT_EQ(request.document->hyperlinks.count(), 1u);
-    EXPECT_EQ(request.document->hyperlinks[0]->linkKind, 5);
-    bool blue = false;
-    for (uint32_t f = 0; f < request.document->fonts.count(); ++f) {
-        const KDWFont& font = request.document->fonts[f];
-        blue = blue || (font.color == 0xFF0000 && font.underline == 1);
+    EXPECT_EQ(linkKinds, std::vector<int>{5});
+    EXPECT_TRUE(fontsBlue) << "an automatic-coloured link is underlined in 0xFF0000";
+}
+
+// A link ending its paragraph: the paragraph's line end is still written, in a line of its
+// own after the link's, so that the text after reads on the next row.
+TEST_F(LinkedTextRecords, ALinkEndingItsParagraphKeepsTheParagraphsEnd)
+{
+    const std::string end = "\xc2\xa0";  // the viewer's line end
+    const struct {
+        const char* what;
+        std::u16string text;
+        int from, to;
+        Lines lines;
+    } kRows[] = {
+        {"after text", u"see site", 4, 8, {{"see ", -1}, {"site", 0}, {end, -1}, {"next" + end, -1}}},
+        {"the whole paragraph", u"site", 0, 4, {{"site", 0}, {end, -1}, {"next" + end, -1}}},
+        {"text after it", u"site now", 0, 4, {{"site", 0}, {"now" + end, -1}, {"next" + end, -1}}},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.what);
+        TearDown();  // a document of its own for each row
+        SetUp();
+        EXPECT_EQ(Exported(row.text, row.from, row.to, {u"next"}), row.lines);
     }
-    EXPECT_TRUE(blue) << "an automatic-coloured link is underlined in 0xFF0000";
-    KDWDelete(request.page);
-    KDWDelete(request.document);
 }
 
 }  // namespace

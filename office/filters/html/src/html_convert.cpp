@@ -12,6 +12,7 @@
 #include "rt/thread_manager.h"
 #include "wordproc/app_static.h"
 #include "wordproc/caret.h"
+#include "wordproc/char_pos.h"
 #include "wordproc/char_set.h"
 #include "wordproc/cmd_engine.h"
 #include "wordproc/fennik_doc.h"
@@ -21,6 +22,7 @@
 #include "wordproc/line.h"
 #include "wordproc/style_att.h"
 #include "wordproc/text_proc.h"
+#include "wordproc/undo_engine.h"
 
 int32_t CHtmlPage::nAddFontSizeInPage = 0;
 
@@ -444,6 +446,73 @@ CLine* FirstLeftToLayOut(FennikDoc& doc)
 
 }  // namespace
 
+namespace {
+
+int TextEnd(const CLine* line) { return line->getCharNum() - (line->endsWithParagraphMark() ? 1 : 0); }
+
+// A paste before the end of the text: the conversion goes on at the end of the caret's
+// frame, and the text from the caret to there moves after what was pasted, as a drag of it
+// would. A move that cannot land puts the text back where it was: nothing is lost.
+class TextAfterCaret {
+public:
+    // Remembers the text from the caret to its frame's end and puts the caret there; nothing
+    // when the caret is at the end already.
+    void Keep(FennikDoc& doc)
+    {
+        CCaret& caret = doc.cmdEngine.caret;
+        CLine* line = caret.line;
+        CFrame* frame = line != nullptr ? line->getFrame() : nullptr;
+        CLine* last = frame != nullptr ? frame->getLastLine() : nullptr;
+        if (last == nullptr || (line == last && caret.column >= TextEnd(last))) {
+            return;
+        }
+        if (m_from.setCharPos(&doc, frame, line, caret.column) == 0 ||
+            m_to.setCharPos(&doc, frame, last, TextEnd(last)) == 0) {
+            return;
+        }
+        m_pFrame = frame;
+        caret.update(last, TextEnd(last), CCaret::kCaret, 0, 0);
+    }
+
+    void PutBack(FennikDoc& doc)
+    {
+        if (m_pFrame == nullptr) {
+            return;
+        }
+        CCmdEngine& engine = doc.cmdEngine;
+        CLocation to;
+        CLine* last = m_pFrame->getLastLine();
+        if (last == nullptr || m_to.getLocation(&doc, to) == 0) {
+            return;
+        }
+        engine.caret.update(to.line, to.index, CCaret::kCaret, 0, 0);
+        if (engine.caret.selectFrom(m_from) == 0 || engine.caret.status != CCaret::kSelection) {
+            return;
+        }
+        engine.dropLine = last;
+        engine.dropPos = TextEnd(last);
+        engine.dropBidiPos = -1;
+        engine.dragDropReplay = 1;
+        struct EndReplay {
+            CCmdEngine& engine;
+            ~EndReplay() { engine.dragDropReplay = 0; }
+        } endReplay{engine};
+        // The move belongs to the paste: it records no step of its own.
+        CUndoDragDropPos unrecorded;
+        engine.procDragDrop(nullptr, 0, 1, &unrecorded);
+        if (engine.caret.line != nullptr) {
+            engine.caret.update(engine.caret.line, engine.caret.column, CCaret::kCaret, 0, 0);
+        }
+    }
+
+private:
+    CFrame* m_pFrame = nullptr;
+    CCharPos m_from;
+    CCharPos m_to;
+};
+
+}  // namespace
+
 int CHtmlPage::decodeContent(FennikDoc* doc)
 {
     CHtmlLoader::Step(1);
@@ -485,9 +554,14 @@ int CHtmlPage::decodeToDoc(FennikDoc* doc)
     }
     const CTextAtt caretAttribute = engine.caret.typingAttr;
     SetDefaultStyle(*doc, *this, pasting);
+    TextAfterCaret after;
+    if (pasting) {
+        after.Keep(*doc);
+    }
     const int converted = decodeContent(doc);
     setArabicCharacter(doc, nullptr);
     if (pasting) {
+        after.PutBack(*doc);
         engine.caret.typingAttr = caretAttribute;
     }
     DeleteTemporaryStyles(*doc, *this);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,20 @@ constexpr int32_t kTextOutOfMemory = -1;
 
 uint16_t* NewUnits(size_t count) { return static_cast<uint16_t*>(TqCalloc(count, sizeof(uint16_t))); }
 
+// The text is NUL-terminated for the tokenizer: a NUL inside the page names no character
+// and would end the page there, so it is dropped.
+uint16_t* WithoutNuls(uint16_t* units, size_t count)
+{
+    size_t kept = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (units[i] != 0) {
+            units[kept++] = units[i];
+        }
+    }
+    units[kept] = 0;
+    return units;
+}
+
 uint16_t* Converted(unsigned codePage, const unsigned char* bytes, int length, size_t room)
 {
     uint16_t* units = NewUnits(room);
@@ -32,8 +47,7 @@ uint16_t* Converted(unsigned codePage, const unsigned char* bytes, int length, s
     }
     const int written = CHtmlUtil::MultiByteToWideChar(codePage, 0, reinterpret_cast<const char*>(bytes), length, units,
                                                        static_cast<int>(room) - 1);
-    units[written > 0 ? written : 0] = 0;
-    return units;
+    return WithoutNuls(units, written > 0 ? static_cast<size_t>(written) : 0);
 }
 
 bool HeldInMemory()
@@ -151,7 +165,11 @@ CHtmlObject* CHtmlLoader::loadFromFile(FennikDoc* doc, const char* path)
         bytes.resize(file.GetLength());
         const unsigned got = bytes.empty() ? 0 : file.Read(bytes.data(), static_cast<unsigned>(bytes.size()));
         file.Close();
-        bytes.resize(got);
+        if (got != bytes.size()) {
+            // A page cut by a failed read is not the page: an error, as a file that cannot
+            // be opened is.
+            return nullptr;
+        }
     }
     return loadFromBytes(doc, bytes.data(), static_cast<int>(bytes.size()));
 }
@@ -199,7 +217,7 @@ uint16_t* CHtmlLoader::convertMultiToWide(const unsigned char* bytes, int length
         for (int i = 2; i < length; ++i) {
             units[(i - 2) / 2] |= static_cast<uint16_t>(bytes[i] << ((i - 2) % 2 == 0 ? 0 : 8));
         }
-        return units;
+        return WithoutNuls(units, static_cast<size_t>(length - 1) / 2);
     }
     if (bytes[0] == 0xFE && bytes[1] == 0xFF) {
         return Converted(1201, bytes + 2, length - 2, half);
@@ -207,9 +225,13 @@ uint16_t* CHtmlLoader::convertMultiToWide(const unsigned char* bytes, int length
     if (length > 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) {
         return Converted(65001, bytes + 3, length - 3, static_cast<size_t>(length) + 1);
     }
-    // The detection reads a NUL-terminated text; a NUL inside the page ends it there.
-    const std::string text(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
+    // The detection reads a NUL-terminated text: it sees the page without its NULs, as the
+    // tokenizer will.
+    std::string text;
+    text.reserve(static_cast<size_t>(length));
+    std::copy_if(bytes, bytes + length, std::back_inserter(text), [](unsigned char byte) { return byte != 0; });
     const int detected = CHtmlCharset::GetHtmlCodePage(reinterpret_cast<const unsigned char*>(text.c_str()));
     const unsigned codePage = detected == 0 ? kDefaultCodePage : static_cast<unsigned>(detected);
-    return Converted(codePage, bytes, length, static_cast<size_t>(length) + 3);
+    return Converted(codePage, reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()),
+                     text.size() + 3);
 }

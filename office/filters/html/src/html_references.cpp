@@ -18,12 +18,32 @@ int HexValue(uint16_t c)
     return c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
 }
 
-// A value from 1 to 0xFFF9 is its character, a larger one '?'.
-uint16_t CharacterOf(uint32_t value) { return value <= 0xFFF9 ? static_cast<uint16_t>(value) : '?'; }
+constexpr uint32_t kLastCharacter = 0x10FFFF;
 
-// Reads a numeric reference at text[at] ("&#..."); the units it spans (0: keep as written)
-// and its character.
-int Numeric(const uint16_t* text, int length, int at, uint16_t& out)
+bool IsSurrogate(uint32_t value) { return value >= 0xD800 && value <= 0xDFFF; }
+
+// The units of the character a reference names: one up to 0xFFF9, a surrogate pair past the
+// basic plane (the reference is longer than the pair, so decoding stays in place); '?' for
+// what names no character (0xFFFA to 0xFFFF, half a pair, past the last character).
+int CharacterOf(uint32_t value, uint16_t out[2])
+{
+    if (value <= 0xFFF9 && !IsSurrogate(value)) {
+        out[0] = static_cast<uint16_t>(value);
+        return 1;
+    }
+    if (value > 0xFFFF && value <= kLastCharacter) {
+        const uint32_t above = value - 0x10000;
+        out[0] = static_cast<uint16_t>(0xD800 + (above >> 10));
+        out[1] = static_cast<uint16_t>(0xDC00 + (above & 0x3FF));
+        return 2;
+    }
+    out[0] = '?';
+    return 1;
+}
+
+// Reads a numeric reference at text[at] ("&#..."); the units it spans (0: keep as written),
+// its character's units in out and their count in units.
+int Numeric(const uint16_t* text, int length, int at, uint16_t out[2], int& units)
 {
     int i = at + 2;
     const bool hex = i < length && (text[i] == 'x' || text[i] == 'X');
@@ -36,7 +56,7 @@ int Numeric(const uint16_t* text, int length, int at, uint16_t& out)
             break;
         }
         // Saturate: every value past the range reads '?' all the same.
-        value = value > 0x10FFFF ? value : value * (hex ? 16 : 10) + static_cast<uint32_t>(digit);
+        value = value > kLastCharacter ? value : value * (hex ? 16 : 10) + static_cast<uint32_t>(digit);
     }
     if (i == digitsFrom || value == 0) {
         return 0;
@@ -45,7 +65,7 @@ int Numeric(const uint16_t* text, int length, int at, uint16_t& out)
     if (hex && !closed) {
         return 0;
     }
-    out = CharacterOf(value);
+    units = CharacterOf(value, out);
     return i - at + (closed ? 1 : 0);
 }
 
@@ -80,20 +100,23 @@ int Decode(uint16_t* text, int length)
 {
     int out = 0;
     for (int i = 0; i < length;) {
-        uint16_t ch = 0;
+        uint16_t ch[2] = {0, 0};
+        int units = 1;
         int span = 0;
         if (text[i] == '&' && i + 1 < length) {
             if (text[i + 1] == '#') {
-                span = Numeric(text, length, i, ch);
+                span = Numeric(text, length, i, ch, units);
             } else if (html_chars::IsLetter(text[i + 1])) {
-                span = Named(text, length, i, ch);
+                span = Named(text, length, i, ch[0]);
             }
         }
         if (span == 0) {
             text[out++] = text[i++];
             continue;
         }
-        text[out++] = ch;
+        for (int u = 0; u < units; ++u) {
+            text[out++] = ch[u];
+        }
         i += span;
     }
     return out;

@@ -25,8 +25,12 @@
 #include "porting/host_seams.h"
 #include "testing/case_sample.h"
 #include "rt/mem_pool.h"
+#include "testing/case_sample.h"
+#include "rt/try_frame.h"
+#include "rt/mem_pool_seams.h"
 #include "base_fixture.h"
 #include "judge.h"
+#include "porting/host_seams.h"
 #include "scratch_folder.h"
 #include "text_import_fixture.h"
 #include "wordproc/app_static.h"
@@ -571,6 +575,117 @@ TEST_F(HtmlImport, PastedFragmentLandsAtTheCaret)
     EXPECT_EQ(WordAtt(u"tail")->styleBits & CTextAtt::kBold, 0);
 }
 
+// A fragment pasted at (paragraph, column) of the text paragraphs, with the clipboard's
+// bytes; the conversion's answer.
+int PasteAt(FennikDoc* doc, CLine* line, int column, const std::u16string& fragment)
+{
+    if (line != nullptr) {
+        doc->cmdEngine.caret.update(line, column, CCaret::kCaret, 0, 0);
+    }
+    std::vector<unsigned char> bytes;
+    for (const char16_t c : fragment) {
+        bytes.push_back(static_cast<unsigned char>(c & 0xFF));
+        bytes.push_back(static_cast<unsigned char>(c >> 8));
+    }
+    bytes.insert(bytes.end(), 3, 0);
+    CHtmlLoader loader;
+    CHtmlPage* page = loader.loadFromClipboard(doc, bytes.data());
+    if (page == nullptr) {
+        return 0;
+    }
+    AppStatic().htmlPasting = 1;
+    const int converted = FennikEscapePoint(0, [&] { return page->decodeToDoc(doc); });
+    AppStatic().htmlPasting = 0;
+    page->clear(0);
+    return converted;
+}
+
+// Inline text, one block and several, at the start, middle and end of a paragraph and into
+// an empty document: the fragment lands at the caret, the text after the caret follows the
+// fragment's end, the paragraphs after stay after.
+TEST_F(HtmlImport, PastesLandAtTheCaretAndKeepWhatFollows)
+{
+    const std::u16string inlineOnly = u"<b>bold</b> ";
+    const std::u16string oneBlock = u"<p>pasted</p>";
+    const std::u16string twoBlocks = u"<p>pasted</p><p>again</p>";
+    const struct {
+        const char* what;
+        const char* body;  // empty: an empty document
+        int column;
+        std::u16string fragment;
+        std::vector<std::string> paragraphs;
+    } kRows[] = {
+        {"inline, middle", "<p>head tail</p><p>next</p>", 5, inlineOnly, {"head bold tail", "next"}},
+        {"inline, start", "<p>head tail</p><p>next</p>", 0, inlineOnly, {"bold head tail", "next"}},
+        {"inline, end", "<p>head tail</p><p>next</p>", 9, inlineOnly, {"head tailbold ", "next"}},
+        {"one block, middle", "<p>head tail</p><p>next</p>", 5, oneBlock, {"head ", "pasted", "tail", "next"}},
+        {"blocks, middle", "<p>head tail</p><p>next</p>", 5, twoBlocks, {"head ", "pasted", "again", "tail", "next"}},
+        {"blocks, start", "<p>head tail</p><p>next</p>", 0, twoBlocks, {"pasted", "again", "head tail", "next"}},
+        {"blocks, end", "<p>head tail</p><p>next</p>", 9, twoBlocks, {"head tail", "pasted", "again", "next"}},
+        {"blocks, middle of the last paragraph",
+         "<p>head tail</p>",
+         5,
+         twoBlocks,
+         {"head ", "pasted", "again", "tail"}},
+        {"inline, empty document", "", 0, inlineOnly, {"bold "}},
+        {"blocks, empty document", "", 0, twoBlocks, {"pasted", "again"}},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.what);
+        Renew();
+        CLine* line = nullptr;
+        if (row.body[0] != 0) {
+            Body(row.body);
+            line = TextParagraphs().at(0);
+        } else {
+            MakeDocument();
+        }
+        EXPECT_NE(PasteAt(doc, line, row.column, row.fragment), 0);
+        std::vector<std::string> got;
+        for (const std::string& p : Paragraphs(doc)) {
+            if (!p.empty()) {
+                got.push_back(p);
+            }
+        }
+        EXPECT_EQ(got, row.paragraphs);
+    }
+}
+
+// A refused request at each step of a paste of blocks in mid-paragraph: whatever the paste
+// got to, no text of the document is lost, none comes twice and its order stays.
+TEST_F(HtmlImport, ARefusedRequestAtEachStepOfAPasteLeavesTheTextWhole)
+{
+    const case_sample::Steps steps = case_sample::Spread("HtmlImport.RefusedPaste", 8);
+    for (long n = steps.first;; n += steps.stride) {
+        SCOPED_TRACE(::testing::Message() << "refused request " << n);
+        Renew();
+        Body("<p>head tail</p><p>next</p>");
+        CLine* line = TextParagraphs().at(0);
+        rt::RefuseHeapPoolRequest(n);
+        PasteAt(doc, line, 5, u"<p>pasted</p><p>again</p>");
+        const bool refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        g_FennikThreadAtom = FennikThreadAtom{};
+        Tqcontext.fatalErrorPending = 0;
+        std::string text;
+        for (const std::string& p : Paragraphs(doc)) {
+            text += p;
+        }
+        // Each piece of the text once and in order; what came of the fragment may stand
+        // anywhere between them.
+        size_t from = 0;
+        for (const std::string piece : {"head ", "tail", "next"}) {
+            const size_t at = text.find(piece, from);
+            ASSERT_NE(at, std::string::npos) << piece << " in " << text;
+            EXPECT_EQ(text.find(piece, at + 1), std::string::npos) << piece << " twice in " << text;
+            from = at + piece.size();
+        }
+        if (!refused) {
+            break;
+        }
+    }
+}
+
 TEST_F(HtmlImport, WebArchiveOpensWithItsLinkedSheet)
 {
     MakeArchives();
@@ -889,6 +1004,57 @@ TEST_F(HtmlImport, LinkedSheetsAreReadOnlyFromThePagesFolder)
         const CTextAtt* word = WordAtt(u"word");
         ASSERT_NE(word, nullptr);
         EXPECT_EQ(word->textColor == 0x0000FFu, row.read);
+    }
+}
+
+// Every read of an open failing in turn: the open fails with the code of a file that cannot
+// be read, never shows the part of the page read before.
+TEST_F(HtmlImport, AFailedReadFailsTheOpen)
+{
+    path = folder.Write("page.html",
+                        "<html><body><p>first</p><!-- " + std::string(100000, '-') + " --><p>end</p></body></html>");
+    for (long n = 1;; ++n) {
+        SCOPED_TRACE(::testing::Message() << "failing read " << n);
+        Renew();
+        porting::FailFileCall(porting::FileCall::Read, n);
+        const int opened = OpenThroughDispatch(path);
+        const bool failed = !porting::FileCallFailurePending(porting::FileCall::Read);
+        porting::FailFileCall(porting::FileCall::Read, 0);
+        if (!failed) {
+            EXPECT_EQ(opened, 1);
+            EXPECT_EQ(NonEmpty(), (std::vector<std::string>{"first", "end"}));
+            EXPECT_GE(n, 2) << "the page was read";
+            break;
+        }
+        EXPECT_EQ(opened, 0);
+        EXPECT_EQ(doc->resultCode, -4);
+        EXPECT_TRUE(NonEmpty().empty());
+    }
+}
+
+// A NUL names no character: it is dropped, in every encoding, and the page goes on after it.
+TEST_F(HtmlImport, NulBytesAreDroppedAndThePageGoesOn)
+{
+    using html_judge::Encoded;
+    const char kPage[] = "<html><body><p>a\0b</p>\0<p>c\0</p><p>\xea\xb0\x80\0d</p></body></html>";
+    const std::string page(kPage, sizeof kPage - 1);
+    const struct {
+        const char* what;
+        std::string bytes;
+    } kRows[] = {
+        {"UTF-8", page},
+        {"UTF-8 after a mark", "\xef\xbb\xbf" + page},
+        {"UTF-16 little-endian", "\xff\xfe" + Encoded("utf-16-le", page)},
+        {"UTF-16 big-endian", "\xfe\xff" + Encoded("utf-16-be", page)},
+        {"EUC-KR by its meta tag", Encoded("euc-kr", "<meta charset=euc-kr>" + page)},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.what);
+        Renew();
+        ASSERT_EQ(Open(row.bytes), 1);
+        EXPECT_EQ(NonEmpty(), (std::vector<std::string>{"ab", "c",
+                                                        "\xea\xb0\x80"
+                                                        "d"}));
     }
 }
 

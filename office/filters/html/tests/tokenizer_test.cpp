@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base_fixture.h"
+#include "html/html_references.h"
 #include "recording_action.h"
 
 namespace {
@@ -187,6 +188,35 @@ TEST_F(HtmlTokenizerTest, SpanInsideTablesKeepsItsOwnAttributes)
     action.setTableKind(4);
     html_testing::Feed(action, u"<span align=center class=c>x</span>");
     EXPECT_EQ(action.events[0], "<span class=c>");
+}
+
+TEST_F(HtmlTokenizerTest, NumericReferencesKeepEveryCharacterTheyName)
+{
+    struct Reference {
+        std::u16string text;
+        std::u16string decoded;
+    };
+    const std::vector<Reference> cases = {
+        {u"&#65;&#x42;", u"AB"},
+        {u"&#xFFF9;", u"\xFFF9"},
+        {u"&#xFFFA;|&#65535;", u"?|?"},
+        // Past the basic plane a reference names one character, kept as its surrogate pair.
+        {u"&#x1F600;", u"\U0001F600"},
+        {u"&#128512;x", u"\U0001F600x"},
+        {u"&#x10FFFF;", u"\U0010FFFF"},
+        // Not characters: past the last one, or half of a pair on its own.
+        {u"&#x110000;|&#99999999999999999999;", u"?|?"},
+        {u"&#xD800;|&#57343;", u"?|?"},
+        {u"&#0;|&#x0;|&#x;|&#x41", u"&#0;|&#x0;|&#x;|&#x41"},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Reference& c = cases[i];
+        std::u16string text = c.text;
+        auto* units = reinterpret_cast<uint16_t*>(text.data());
+        text.resize(static_cast<size_t>(html_references::Decode(units, static_cast<int>(text.size()))));
+        EXPECT_EQ(text, c.decoded);
+    }
 }
 
 TEST_F(HtmlTokenizerTest, HostilePagesStayBounded)

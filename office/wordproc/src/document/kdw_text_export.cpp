@@ -104,6 +104,8 @@ struct FrameText {
     uint32_t nextBand = 0;
     KDWTextLine* lastWritten = nullptr;
     int16_t hyperlink = -1;
+    // A link's end closed the text line: a line end after it still has to be written.
+    bool closedAtLinkEnd = false;
 
     int32_t Pos(int i) const { return positions ? static_cast<int32_t>(line->m_arPos[static_cast<uint32_t>(i)]) : 0; }
 
@@ -378,7 +380,12 @@ struct FrameText {
             return;
         }
         if (code == kParagraphMark || code == kLineBreak) {
-            if (out.docType != 11 && out.docType != 20 && open != nullptr && run != nullptr) {
+            const bool endsLines = out.docType != 11 && out.docType != 20;
+            if (endsLines && open == nullptr && closedAtLinkEnd) {
+                Into(i, entry, lastClass);
+            }
+            closedAtLinkEnd = false;
+            if (endsLines && open != nullptr && run != nullptr) {
                 Append(kLineEndMark);
                 if (bidi != nullptr) {
                     ++bidi->end;
@@ -467,6 +474,7 @@ struct FrameText {
             out.currentField = nullptr;
             if (splits && i + 1 < line->getCharNum()) {
                 CloseAt(Pos(i));
+                closedAtLinkEnd = true;
             }
         }
     }
@@ -532,6 +540,7 @@ struct FrameText {
     void Line(CLine* l)
     {
         line = l;
+        closedAtLinkEnd = false;
         para = doc->paraAttArray.getAttr(l->m_nParaAttrID);
         positions = HasPositions(l);
         lineSpace = CTextProc::getLineSpace(doc, l, true, true);
