@@ -315,18 +315,31 @@ void IMUI_ChatScreen::ScrollToEnd()
     }
 }
 
-result IMUI_ChatScreen::UpdateChatText(int, String)
+bool IMUI_ChatScreen::TakeInLines()
 {
     if (pListView == nullptr) {
-        return E_SUCCESS;
+        return false;
     }
     const bool follow = FollowsEnd();
     pListView->UpdateList();
     if (follow) {
-        const int last = pListView->GetItemCount() - 1;
-        if (last >= 0) {
-            pListView->ScrollToItem(last);
-        }
+        ScrollToEnd();
+    }
+    return follow;
+}
+
+void IMUI_ChatScreen::RedrawLines()
+{
+    TakeInLines();
+    if (pListView != nullptr) {
+        pListView->Draw();
+        pListView->Show();
+    }
+}
+
+result IMUI_ChatScreen::UpdateChatText(int, String)
+{
+    if (TakeInLines()) {
         pListView->Draw();
         pListView->Show();
     }
@@ -336,17 +349,7 @@ result IMUI_ChatScreen::UpdateChatText(int, String)
 void IMUI_ChatScreen::OnTimerExpired(Kwd::Base::Runtime::Timer&)
 {
     m_idx_bmp_sending = m_idx_bmp_sending + 1 > 9 ? 0 : m_idx_bmp_sending + 1;
-    if (pListView != nullptr) {
-        // The tick takes in the lines the receive thread added meanwhile: a view that showed
-        // the end keeps showing it, or the line's own redraw would find it scrolled away.
-        const bool follow = FollowsEnd();
-        pListView->UpdateList();
-        if (follow) {
-            ScrollToEnd();
-        }
-        pListView->Draw();
-        pListView->Show();
-    }
+    RedrawLines();
     int found = -1;
     {
         GlobalLock lock;

@@ -160,13 +160,7 @@ void IMUI_ChatScreen::OnUserEventReceivedN(RequestId requestId, Kwd::Base::Colle
                 ReDraw();
             }
             return;
-        case EVENT_CHATSCREEN_SENDMESSAGE_UPDATE:
-            if (pListView != nullptr) {
-                pListView->UpdateList();
-                pListView->Draw();
-                pListView->Show();
-            }
-            return;
+        case EVENT_CHATSCREEN_SENDMESSAGE_UPDATE: RedrawLines(); return;
         default: return;
     }
 }
@@ -207,9 +201,7 @@ void IMUI_ChatScreen::OnOrientationChanged(const Kwd::Ui::Control&, Kwd::Ui::Ori
     } else {
         SetOverlayHideControls();
     }
-    if (pListView != nullptr) {
-        pListView->UpdateList();
-    }
+    TakeInLines();
     if (pEmoticonPopup != nullptr) {
         CreateEmoticonsList();
     }

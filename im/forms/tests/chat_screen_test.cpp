@@ -178,10 +178,34 @@ TEST_F(ImChatScreen, ArrivingLinesFollowTheEndOnlyFromTheBottom)
     EXPECT_FALSE(Shows("line 12"));
 }
 
-// The sending tick takes in a line the receive thread added before that line's own redraw
-// came: a view at the end stays there, so the redraw still finds it following and the line
-// shows.
-TEST_F(ImChatScreen, ALineTheTickTakesInFirstStillShowsAtTheEnd)
+class ImChatScreenTakingInEarly;
+
+// What makes the chat's list count its lines again while a line waits for its redraw.
+struct EarlyTakeIn {
+    const char* name;
+    void (ImChatScreenTakingInEarly::*takeIn)();
+};
+
+void PrintTo(const EarlyTakeIn& c, std::ostream* os) { *os << c.name; }
+
+class ImChatScreenTakingInEarly : public ImChatScreen, public testing::WithParamInterface<EarlyTakeIn> {
+public:
+    void TheSendingTick() { device->host.Advance(IMUI_ChatScreen::kTickMs); }
+    void TheSendsConfirmation()
+    {
+        OnApp([&] { Chat()->OnUserEventReceivedN(EVENT_CHATSCREEN_SENDMESSAGE_UPDATE, nullptr); });
+    }
+    void ATurnOfThePhone()
+    {
+        OnApp([&] { Chat()->OnOrientationChanged(*Chat(), Kwd::Ui::ORIENTATION_STATUS_LANDSCAPE); });
+    }
+};
+
+// The list counts its lines again on the sending tick, on a send's confirmation and on a turn
+// of the phone, and each may take in a line the receive thread added before that line's own
+// redraw came: a view at the end stays there, so the redraw still finds it following and the
+// line shows.
+TEST_P(ImChatScreenTakingInEarly, ALineTakenInBeforeItsRedrawStillShowsAtTheEnd)
 {
     ToChat();
     for (int i = 0; i < 12; ++i) {
@@ -199,12 +223,25 @@ TEST_F(ImChatScreen, ALineTheTickTakesInFirstStillShowsAtTheEnd)
         GlobalLock lock;
         amy->InsertBuddyChat(line);
     });
-    device->host.Advance(IMUI_ChatScreen::kTickMs);
-    ASSERT_TRUE(WaitFor([&] { return Kinds().back() == MSG_RECEIVEFROM && Kinds().size() == 14; }));
+    (this->*GetParam().takeIn)();
+    int rows = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        OnApp([&] { rows = Chat()->ChatList()->GetItemCount(); });
+        return rows == 14;
+    })) << "the list took the line in before its redraw: "
+        << rows << " rows";
     OnApp([&] { Chat()->UpdateChatText(MSG_RECEIVEFROM, String("the answer")); });
     Advance(200);
     EXPECT_TRUE(Shows("the answer"));
 }
+
+const EarlyTakeIn kEarlyTakeIns[] = {
+    {"TheSendingTick", &ImChatScreenTakingInEarly::TheSendingTick},
+    {"TheSendsConfirmation", &ImChatScreenTakingInEarly::TheSendsConfirmation},
+    {"ATurnOfThePhone", &ImChatScreenTakingInEarly::ATurnOfThePhone},
+};
+INSTANTIATE_TEST_SUITE_P(By, ImChatScreenTakingInEarly, testing::ValuesIn(kEarlyTakeIns),
+                         [](const testing::TestParamInfo<EarlyTakeIn>& info) { return std::string(info.param.name); });
 
 // The receive thread appends to the chat under the global lock: while it holds the lock the
 // screen's list waits for it, and lines arriving from that thread as the screen rebuilds its

@@ -23,6 +23,7 @@
 #include "yx/api/client_info_api.h"
 #include "yx/client_accounts/client_account.h"
 #include "yx/client_transport/client_connection_manager.h"
+#include "yx/ipc/ipc_server.h"
 #include "yx/platform/qxv_client_platform_context.h"
 #include "yx/transport/endpoint_info.h"
 
@@ -213,6 +214,19 @@ TEST_F(PlatformValidationOnRelay, ARefusalSetsTheAccountsAsideAndAValidNumberBri
     EXPECT_EQ(statuses(), aside);
     EXPECT_EQ(numbers(), (std::pair<std::string, std::string>{"<none>", "<none>"}));
     EXPECT_TRUE(pinged(since).empty()) << relay.events(since).dump();
+    // The context's local servers are up now, each off the host's own port.
+    host.Call([&] {
+        auto* manager = dynamic_cast<YxDeviceIPCServerManager*>(context->getIPCServerManager());
+        ASSERT_NE(manager, nullptr);
+        int running = 0;
+        for (YxDeviceIPCServer* server : manager->servers()) {
+            if (!server->isRunning())
+                continue;
+            ++running;
+            EXPECT_NE(server->getListeningPort(), server->getPort()) << "the host's own port was taken";
+        }
+        EXPECT_GT(running, 0);
+    });
 
     scriptValidationReply("4915123456789\nErrorCode:0");
     since = relay.eventCount();

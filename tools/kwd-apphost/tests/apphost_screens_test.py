@@ -7,6 +7,7 @@ Usage: apphost_screens_test.py KWD_APPHOST IM_APP IM_RES"""
 import os
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -38,13 +39,24 @@ def like_reference(region, reference):
     return difference.mean() <= 2.0 and (difference > 48).mean() <= 0.01
 
 
+ENGINE_PORT = 4006
+
+
 class ApphostScreens(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="apphost-screens-")
         self.device = os.path.join(self.folder, "device")
         shutil.copytree(RES, os.path.join(self.device, "apps", APP_ID, "Res"))
+        # The app finds no engine whatever listens on this host's own engine port: its device
+        # sends that port to one held here, bound and never listening, so every connect is
+        # refused.
+        self.no_engine = socket.socket()
+        self.no_engine.bind(("127.0.0.1", 0))
+        with open(os.path.join(self.device, "device.ini"), "w") as f:
+            f.write(f"[loopback]\n{ENGINE_PORT}={self.no_engine.getsockname()[1]}\n")
 
     def tearDown(self):
+        self.no_engine.close()
         shutil.rmtree(self.folder)
 
     def path(self, name):

@@ -160,6 +160,12 @@ private:
     // The list follows the end when its last line is at the bottom or the lines do not fill it.
     bool FollowsEnd();
     void ScrollToEnd();
+    // Counts the lines again, taking in those the receive thread added meanwhile; a view that
+    // showed the end keeps showing it, or a line taken in before its own redraw would find the
+    // view scrolled away. Every recount goes through here. True when the view follows the end.
+    bool TakeInLines();
+    // Takes the lines in and draws the list whether it follows the end or not.
+    void RedrawLines();
     View_SavedConversation* LineAt(int index) const;
     int LineCount() const;
     View_SavedConversation* NewLine(int type, const String& body, const String& from, const String& to,

@@ -13,9 +13,12 @@
 
 namespace yx::test {
 
+// A platform context started on this device listens on ports the host picks, never on the
+// host's own 4005, 4006 and 4050: there the apps run on this host, and other tests' too, look
+// for an engine, and one found where none should be changes what they show.
 inline constexpr const char* kRelayProfile =
     "[storage]\nHome=200000\n[accounts]\nSNS=1:1\nEMail=2:1\n[network]\naddress=10.0.0.7\n[dns]\nrelay.test=127.0.0."
-    "1\n";
+    "1\n[loopback]\n4005=0\n4006=0\n4050=0\n";
 
 // How a wait lets the loop run: `turns` turns of the clock, `pause` of real time before each,
 // then up to `held` of real time with the clock held.
