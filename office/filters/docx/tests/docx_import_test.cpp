@@ -219,6 +219,18 @@ protected:
         LayOutWhatIsLeft();
     }
 
+    // lists_and_tables.py's seed document cut down to the blocks and rows of `kept` (Python),
+    // opened and laid out whole.
+    void OpenCutDownListsAndTables(int seed, const std::string& kept)
+    {
+        const std::string path = folder.path() + "/lists.docx";
+        wordproc_testing::RunPython("import sys\nsys.path.insert(0, '" VANTOR_RENDER_TESTS_DIR
+                                    "')\nimport lists_and_tables as m\nm.cut_down_document(" +
+                                    std::to_string(seed) + ", " + kept + ", '" + path + "')\n");
+        ASSERT_EQ(Open(path, INT_MAX), 1);
+        LayOutWhatIsLeft();
+    }
+
     // Every line marked and the document laid out again, as drawing and reading pages does.
     void LayOutAgain()
     {
@@ -740,9 +752,9 @@ TEST_F(DocxOpen, ACellMergedDownRowsAndCutStaysOnItsPagesLaidOutAgain)
 // the second table's cut kept a row part without a line, which passed the page's foot: the
 // table went on to the last page whole, was cut there onto a page made for it, and that page
 // stayed, empty, a sixth past the end. Every piece's rows stand where they stood, as high:
-// not met yet (the rows under the merged cells share their height otherwise, 330 and 4,950
-// twips becoming 240 and 5,040), so that comparison holds the miss and fails loudly once the
-// layout keeps them.
+// once the rows under the merged cells shared their height otherwise (330 and 4,950 twips
+// becoming 240 and 5,040), a row moved on to a continuation keeping the height a cell
+// spanning it had stretched it to in the piece it left.
 TEST_F(DocxOpen, ATableJoinedAndCutAgainKeepsItsRowsAndPagesLaidOutAgain)
 {
     OpenMergedCutTables(", m.REJOINED_TABLES, 'Cambria', 10, 1800");
@@ -751,7 +763,31 @@ TEST_F(DocxOpen, ATableJoinedAndCutAgainKeepsItsRowsAndPagesLaidOutAgain)
     const std::string rows = RowsLaidOut(doc);
     LayOutAgain();
     EXPECT_EQ(doc->bodyPages.count(), pages);
-    EXPECT_NE(RowsLaidOut(doc), rows) << "the rows now stand as they stood: expect them equal";
+    EXPECT_EQ(RowsLaidOut(doc), rows);
+}
+
+// A line's table-link bit: its table continues the previous line's.
+constexpr int kContinuesPrevious = 2;
+
+// A table cut where its cells' lines let it, above its page's foot, leaves room below its
+// piece: its continuation starts the next page all the same (a generated document's, cut
+// down). Once it was placed in that room and cut again at the foot; laid out again, the join
+// and the cuts fell otherwise, and reading the pages ran on past the count.
+TEST_F(DocxOpen, ATablesContinuationStartsTheNextPageLaidOutAgain)
+{
+    OpenCutDownListsAndTables(21, "m.SEED_21_CUT_DOWN");
+    const uint32_t pages = doc->bodyPages.count();
+    for (int pass = 0; pass < 3; ++pass) {
+        SCOPED_TRACE(pass);
+        for (CFrame* frame = doc->frameList.getFirst(); frame != nullptr; frame = doc->frameList.getNext(frame)) {
+            const CLine* anchor = frame->m_nType == CFrame::kTable ? frame->m_pAnchorLine : nullptr;
+            if (anchor != nullptr && (anchor->getStatus(CLine::kTableAnchor) & kContinuesPrevious) != 0) {
+                EXPECT_EQ(anchor->getPrevInFrame(), nullptr) << "a continuation below its piece";
+            }
+        }
+        EXPECT_EQ(doc->bodyPages.count(), pages);
+        LayOutAgain();
+    }
 }
 
 // Each section starts a page, the last one too when no paragraph of its own follows the
