@@ -134,15 +134,12 @@ int32_t CTableProc::attachRowsAtTop(CBTable* lower, CBTable* upper, CCellList* r
             JoinPartsOfRow(doc, rows, oldFirst, recorded);
         }
     }
-    // The cut grew the new first row to its font's height, and cells spanning the rows below
-    // it in the piece they left stretched those: every moved row is fitted to its lines here,
+    // The cut grew the new first row to its font's height: it is fitted to its lines here,
     // whether the piece it joins is new or holds rows already, or a page laid out again
-    // would not be cut as it was (what a spanning cell leaves over would fall otherwise).
+    // would not be cut as it was.
     if (inBody) {
-        for (CCellList* row = rows; row != nullptr; row = row->getNext()) {
-            for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
-                Record(recorded, cell);
-            }
+        for (CBCell* cell = rows->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+            Record(recorded, cell);
         }
     }
     CCellList* last = LastOf(rows);
