@@ -927,10 +927,14 @@ class DocumentsTheEngineCannotHoldTest(unittest.TestCase):
             self.assertNotIn("did not lay out", done.stderr)
 
 
-# Documents of lists and tables (lists_and_tables.py): two in CI, twenty with VORN_EVERY_CASE=1.
-# Seed 4 once lost its end: reading its pages laid a table joined and cut again out
-# otherwise, and the text read on past the pages counted.
-LISTS_AND_TABLES_SEEDS = range(20) if EVERY_CASE else (4, 15)
+# Documents of lists and tables (lists_and_tables.py): three in CI, fifty with VORN_EVERY_CASE=1.
+# Seeds 4, 21 and 34 once lost their end, the text read on past the pages counted: laid out
+# again, a table joined and cut anew fell otherwise (4); a table's continuation was cut again
+# in the room left below its piece on the same page (21, 34). Not met yet, so apart: seed 46
+# loses its end (rows moved on to a continuation keep the heights cells spanning them had
+# stretched them to in the piece they left).
+LISTS_AND_TABLES_LOSING_THEIR_END = (46,)
+LISTS_AND_TABLES_SEEDS = [s for s in (range(50) if EVERY_CASE else (4, 15, 21)) if s not in LISTS_AND_TABLES_LOSING_THEIR_END]
 
 
 def numbered_words(document):
@@ -981,12 +985,26 @@ class TablesCutOverPagesTest(unittest.TestCase):
             merged_cut_tables.merged_cut_tables_document(document, merged_cut_tables.REJOINED_TABLES, "Cambria", 10, 1800)
             self.assert_every_word_on_one_page(document, folder)
 
-    def test_lists_and_tables_cut_over_pages_keep_every_word(self):
-        for seed in LISTS_AND_TABLES_SEEDS:
+    def test_a_continuation_below_its_piece_keeps_its_end(self):
+        with tempfile.TemporaryDirectory(prefix="vantor-render-lists-") as folder:
+            document = os.path.join(folder, "lists21.docx")
+            lists_and_tables.cut_down_document(21, lists_and_tables.SEED_21_CUT_DOWN, document)
+            self.assert_every_word_on_one_page(document, folder)
+
+    def assert_lists_and_tables_keep_every_word(self, seeds):
+        for seed in seeds:
             with self.subTest(seed=seed), tempfile.TemporaryDirectory(prefix="vantor-render-lists-") as folder:
                 document = os.path.join(folder, "lists%d.docx" % seed)
                 lists_and_tables.lists_and_tables_document(seed, document)
                 self.assert_every_word_on_one_page(document, folder)
+
+    def test_lists_and_tables_cut_over_pages_keep_every_word(self):
+        self.assert_lists_and_tables_keep_every_word(LISTS_AND_TABLES_SEEDS)
+
+    # Not met yet (fails loudly once they hold).
+    @unittest.expectedFailure
+    def test_lists_and_tables_that_lose_their_end_keep_every_word(self):
+        self.assert_lists_and_tables_keep_every_word(LISTS_AND_TABLES_LOSING_THEIR_END)
 
 
 if __name__ == "__main__":

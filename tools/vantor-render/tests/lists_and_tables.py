@@ -84,3 +84,33 @@ def lists_and_tables_document(seed, path):
             d.add_paragraph(sentence(rng, rng.randint(2, 12), numbers))
     d.add_paragraph(sentence(rng, 6, numbers))
     d.save(path)
+
+
+def cut_down_document(seed, kept, path):
+    """The seed's document at `path` with only the blocks of `kept` (pairs of a block's index
+    among the body's blocks and, for a table, the indexes of the rows it keeps, else None)."""
+    lists_and_tables_document(seed, path)
+    d = docx.Document(path)
+    body = d.element.body
+    blocks = [b for b in body if not b.tag.endswith("}sectPr")]
+    rows_of = dict(kept)
+    for i, block in enumerate(blocks):
+        if i not in rows_of:
+            body.remove(block)
+        elif rows_of[i] is not None:
+            rows = block.findall("{http://schemas.openxmlformats.org/wordprocessingml/2006/main}tr")
+            for j, row in enumerate(rows):
+                if j not in rows_of[i]:
+                    block.remove(row)
+    d.save(path)
+
+
+# Seed 21's document cut down (blocks and rows for cut_down_document): a table cut where its
+# cells' lines let it, above the page's foot, its continuation once placed in the room left
+# below and cut again at the foot; laid out again, the pieces fell otherwise and reading the
+# pages ran on past the count.
+SEED_21_CUT_DOWN = sorted(
+    [(b, None) for b in (0, 6, 7, 9, 10, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 27, 29, 32, 36, 38, 39, 43,
+                         46, 47, 48, 49, 50, 51, 52, 53, 54, 55)]
+    + [(1, [0, 4, 5]), (3, [3]), (8, [10]), (24, [0]), (26, [0, 4]), (33, [0, 2, 6, 7]), (40, [7]),
+       (44, [3, 6, 7, 8])])

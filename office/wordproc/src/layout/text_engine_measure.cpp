@@ -323,6 +323,18 @@ int32_t NoteLimit(const CFrame* frame, int vertical)
     return notes->m_rcFrame.top - notes->m_rcDist.top - frame->m_rcFrame.top;
 }
 
+// Whether the line's first table continues the table the line above it in its frame ends
+// with: a piece cut off there, which the line above keeps what fits of.
+bool ContinuesTableAbove(FennikDoc* doc, const CLine* line)
+{
+    const CLine* above = line->getPrevInFrame();
+    const CCharSet* last = above != nullptr && above->getCharNum() > 0 ? above->getLastLink() : nullptr;
+    const CFrame* upper = last != nullptr && last->isAnchorLink() ? last->getFrame(doc) : nullptr;
+    const CFrame* lower = line->getFirstTable();
+    return upper != nullptr && lower != nullptr && upper->m_nType == CFrame::kTable &&
+           CTextProc::isSameLogicalTable(upper, lower);
+}
+
 bool NeedsSpacingBelow(const CFrame* frame)
 {
     return frame->m_nType == CFrame::kCell || frame->m_nType == CFrame::kNote || frame->m_nType == CFrame::kHeader ||
@@ -451,6 +463,12 @@ int CTextEngine::getTopPositionOfLine()
             return CTextProc::kNextFrame;
         }
         maxTop = lineTop;
+    }
+    // A table's continuation starts the next frame. Cut again in the room its piece left
+    // here, its rows would part otherwise each time the text is laid out, and the pages
+    // with them.
+    if (isBodyFrame() && !firstInFrame && ContinuesTableAbove(doc, line)) {
+        return CTextProc::kNextFrame;
     }
     const int32_t topBefore = lineTop;
     bool mayMerge = true;
