@@ -28,6 +28,7 @@
 #include "sheetframe/workbook_filters.h"
 #include "sheetframe/xls_jbook.h"
 #include "sheetmodel/xls_book.h"
+#include "testing/case_sample.h"
 #include "sheetmodel/xls_cell.h"
 #include "sheetmodel/xls_char_buffer.h"
 #include "sheetmodel/xls_sheet.h"
@@ -817,6 +818,34 @@ TEST_F(FrameTest, TheCsvEntryReportsATableCutByTheBudget)
     const int lastRow = g_pXLSFrame->book()->getSheet(0)->getLastRow();
     EXPECT_GT(lastRow, 0);
     EXPECT_LT(lastRow, 3999);
+}
+
+// 4 MB of short text cells (some 840,000) through the viewer's entry under the engine's own
+// memory: the table opens whole, or with its first rows whole and 16 said. Most of a minute
+// under the sanitizers: run when VORN_EVERY_CASE names it (vantor-render's tests open the
+// same table in CI).
+TEST_F(FrameTest, TheCsvEntryOpensFourMegabytesOfCellsWholeOrSaysSo)
+{
+    if (!case_sample::Whole(case_sample::CurrentTest())) {
+        GTEST_SKIP() << "VORN_EVERY_CASE runs it";
+    }
+    constexpr int kRows = 83886;
+    const std::string line = Repeated("abcd,", 9) + "abcd";
+    const std::string path = Scratch("cells.csv");
+    WriteText(path, Lines(kRows, line));
+    g_FennikThreadAtom.errorCode = 0;
+    frame_testing::Record record;
+    ASSERT_EQ(DezizEvavido_GetPagePtr_CSV(path.c_str(), record.get()), 1);
+    ASSERT_NE(g_pXLSFrame, nullptr);
+    xlsSheet* sheet = g_pXLSFrame->book()->getSheet(0);
+    const int rows = sheet->getLastRow() + 1;
+    EXPECT_GT(rows, 0);
+    EXPECT_EQ(record->status, rows < kRows ? 16 : 1) << rows << " rows of " << kRows;
+    EXPECT_EQ(g_FennikThreadAtom.errorCode, record->status);
+    EXPECT_EQ(sheet->getLastCol(), 9);
+    const int lastWhole = rows < kRows ? rows - 2 : rows - 1;  // a row the budget cut is partly there
+    EXPECT_EQ(Utf8(g_pXLSFrame->jBook()->getFormattedText(sheet, lastWhole, 9)), "abcd");
+    std::remove(path.c_str());
 }
 
 // A row of one cell takes its cell and a few slots of the engine's heap, not the hundred
