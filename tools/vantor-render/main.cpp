@@ -255,6 +255,11 @@ int RunCommand(int argc, char** argv)
     if (!session.Open(settings.document, vantor_render::ViewerSession::Reading::kWhole, drawing)) {
         return Fail(session.Error());
     }
+    if (session.Cut()) {
+        // What follows is true of part of the document only: the reader must know.
+        std::cerr << "vantor-render: " << settings.document
+                  << ": only part of it was read, the rest past what the engine holds (engine status 16)\n";
+    }
     if (settings.command == "render") {
         return Render(session, settings);
     }

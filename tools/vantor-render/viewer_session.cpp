@@ -96,6 +96,9 @@ bool ViewerSession::Failed(const std::string& what)
 
 namespace {
 
+// The status of a page drawn after the open of a document the engine holds only part of.
+constexpr int32_t kStatusDocumentCut = 16;
+
 // The engine's error codes as a reader is told them.
 std::string CodeWords(int32_t code)
 {
@@ -147,6 +150,7 @@ void ViewerSession::Take(const void* record)
             break;
         case kResultBitmap: {
             const auto& bitmap = *static_cast<const FennikBitmapPayload*>(result.payload);
+            cut_ = cut_ || bitmap.status == kStatusDocumentCut;
             if (bitmap.bitmap != nullptr && bitmap.width > 0 && bitmap.height > 0) {
                 const auto* pixels = static_cast<const uint16_t*>(bitmap.bitmap);
                 const size_t count = static_cast<size_t>(bitmap.width) * bitmap.height;

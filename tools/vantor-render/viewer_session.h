@@ -86,6 +86,9 @@ public:
     // Each page's text, as the engine hands it out for the page (empty for a page without).
     bool Text(std::vector<std::string>& pages);
     const std::string& Error() const { return error_; }
+    // Whether the engine opened only part of the document (a table past its memory or its
+    // sheet), as the status of the first page it drew says.
+    bool Cut() const { return cut_; }
 
     // What the result callback keeps.
     void Take(const void* record);
@@ -133,6 +136,7 @@ private:
     // The size of a frame the engine reported as not drawn in this render (-1 none).
     int32_t failedWidth_ = -1;
     int32_t failedHeight_ = -1;
+    bool cut_ = false;
     // The display mode the last switch left the view in (0 one page, 1 the column).
     int displayMode_ = 0;
     std::vector<std::string> pieces_;

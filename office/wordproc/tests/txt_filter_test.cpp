@@ -5,12 +5,15 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "ebase/tq_text.h"
 #include "model/kdw_doc.h"
 #include "porting/host_seams.h"
 #include "model/kdw_page.h"
@@ -378,6 +381,66 @@ TEST_F(TextFilter, InvalidBytesLateInAUtf8FileBecomeOneReplacementEachAndKeepThe
     }
     ASSERT_GE(text.size(), want.size());
     EXPECT_EQ(text.substr(text.size() - want.size()), want);
+}
+
+// A short text is read as UTF-8 when it is UTF-8 in shape: a surrogate, an over-long form or
+// a code point past U+10FFFF reads as one U+FFFD a damaged sequence (as Python's "replace"
+// reads it), the Korean around it kept; bytes out of shape leave the guess to the code-page
+// detection. No line is lost; a line's end shows as a no-break space.
+TEST_F(TextFilter, AShortTextIsUtf8WhileUtf8InShape)
+{
+    const std::string word = "\xED\x95\x9C\xEA\xB8\x80";
+    const std::string lineEnd = "\xC2\xA0";
+    const std::string bad = "\xEF\xBF\xBD";
+    struct Row {
+        const char* what;
+        std::string bytes;  // the first line's; a line "next" follows
+        bool utf8;
+        std::string text;  // the first line's text when UTF-8
+    } rows[] = {
+        {"UTF-8", word + " caf\xC3\xA9", true, word + " caf\xC3\xA9"},
+        {"a surrogate", word + " text \xED\xA0\x80 end", true, word + " text " + bad + bad + bad + " end"},
+        {"an over-long three-byte form", word + " a\xE0\x80\xAFz", true, word + " a" + bad + bad + bad + "z"},
+        {"past U+10FFFF", word + " a\xF4\x90\x80\x80z", true, word + " a" + bad + bad + bad + bad + "z"},
+        {"a lead past F4", word + " a\xF5\x80\x80\x80z", true, word + " a" + bad + bad + bad + bad + "z"},
+        {"a mark, then a code-page word", "\xEF\xBB\xBF" + word + " \xC7\xD1z", true, word + " " + bad + bad + "z"},
+        {"an over-long slash", word + " a\xC0\xAFz", false, ""},
+        {"a stray continuation byte", word + " a\x80z", false, ""},
+        {"a character cut by the end", word + " a\xE3\x81", false, ""},
+        {"a code-page word", "\xC7\xD1\xB1\xDB text", false, ""},
+        {"UTF-8 and a code-page word", word + " \xC7\xD1\xB1\xDB", false, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string path = Path("shape.txt");
+        const bool cutAtEnd = row.bytes.back() == '\x81';
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out << row.bytes << (cutAtEnd ? "" : "\nnext\n");
+        }
+        ViewerPageRequest request;
+        ASSERT_EQ(DezizEvavido_GetPagePtr_Txt(path.c_str(), 1, &request), 1);
+        EXPECT_EQ(s_pConv2TxtFilter->isUtf8(), row.utf8);
+        ASSERT_EQ(request.page->dataObjects.count(), cutAtEnd ? 1u : 2u);
+        const std::string ended = cutAtEnd ? "" : lineEnd;
+        const std::string first = LineText(*static_cast<KDWTextLine*>(request.page->dataObjects[0]));
+        if (row.utf8) {
+            EXPECT_EQ(first, row.text + ended);
+        } else {
+            const int codePage = s_pConv2TxtFilter->codePage();
+            std::vector<uint16_t> units(row.bytes.size() + 1);
+            const int n = TqMultiByteToWideChar(codePage, row.bytes.data(), static_cast<int>(row.bytes.size()),
+                                                units.data(), static_cast<int>(units.size()));
+            EXPECT_EQ(first, Utf8(std::u16string(units.begin(), units.begin() + std::max(n, 0))) + ended)
+                << "code page " << codePage;
+        }
+        if (!cutAtEnd) {
+            EXPECT_EQ(LineText(*static_cast<KDWTextLine*>(request.page->dataObjects[1])), "next" + lineEnd);
+        }
+        KDWDelete(request.page);
+        KDWDelete(request.document);
+        DezizEvavido_Close_Txt();
+    }
 }
 
 }  // namespace

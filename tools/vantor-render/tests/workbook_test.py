@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """vantor-render's `info` of workbooks: a book of five sheets, one hidden, opens with as
 many pages as xlrd lists visible sheets; an encrypted book, a BIFF4 worksheet and random
-bytes named ".xls" exit 1 with the engine's error; a CSV table opens as one page.
+bytes named ".xls" exit 1 with the engine's error; a CSV table opens as one page, and a
+table cut short by the engine's memory says so on stderr.
 Usage: workbook_test.py VANTOR_RENDER MAKE_WORKBOOKS"""
 import os
 import subprocess
@@ -66,6 +67,18 @@ class WorkbookTest(unittest.TestCase):
         shown = self.info("long.csv")
         self.assertEqual(shown.returncode, 0, shown.stderr)
         self.assertIn("Pages: 1\n", shown.stdout)
+
+    def test_a_table_cut_by_the_engines_memory_says_so(self):
+        # 4 MB of short text cells, some 840,000: more than the engine holds.
+        with open(os.path.join(self.folder.name, "cells.csv"), "w", encoding="ascii") as table:
+            table.write((",".join(["abcd"] * 10) + "\n") * 83886)
+        shown = self.info("cells.csv")
+        self.assertEqual(shown.returncode, 0, shown.stderr)
+        self.assertIn("Pages: 1\n", shown.stdout)
+        self.assertIn("cells.csv: only part of it was read", shown.stderr)
+        self.assertIn("(engine status 16)", shown.stderr)
+        small = self.info("table.csv")
+        self.assertEqual(small.stderr, "")
 
 
 if __name__ == "__main__":

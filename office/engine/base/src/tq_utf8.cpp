@@ -1,5 +1,7 @@
 // The engine's own UTF-8 coders and check.
 #include <cstring>
+#include <tuple>
+#include <utility>
 
 #include "ebase/tq_text.h"
 
@@ -126,6 +128,18 @@ LenientStep LenientDecode(const uint8_t* p, size_t left, bool stopAtNul)
             return {
                 2, {static_cast<uint16_t>(0xD800 + (c >> 10 & 0x3FF)), static_cast<uint16_t>(0xDC00 + (c & 0x3FF))}, 4};
         }
+    }
+}
+
+// The bytes a valid second byte of a character with this lead lies between.
+std::pair<uint8_t, uint8_t> SecondByteRange(uint8_t lead)
+{
+    switch (lead) {
+        case 0xE0: return {0xA0, 0xBF};
+        case 0xED: return {0x80, 0x9F};
+        case 0xF0: return {0x90, 0xBF};
+        case 0xF4: return {0x80, 0x8F};
+        default: return {0x80, 0xBF};
     }
 }
 
@@ -283,12 +297,63 @@ int Fennik_IsUTF16Data(const char*, int) { return 0; }
 
 }  // extern "C"
 
+uint32_t Utf8Length(uint8_t lead)
+{
+    return lead < 0x80                    ? 1
+           : lead >= 0xC2 && lead <= 0xDF ? 2
+           : lead >= 0xE0 && lead <= 0xEF ? 3
+           : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                          : 0;
+}
+
+uint32_t Utf8Step(const uint8_t* bytes, uint32_t available, bool& whole, bool& cut)
+{
+    const uint8_t lead = bytes[0];
+    const uint32_t n = Utf8Length(lead);
+    uint32_t taken = 1;
+    for (; n > 1 && taken < n && taken < available; ++taken) {
+        const auto [low, high] = taken == 1 ? SecondByteRange(lead) : std::pair<uint8_t, uint8_t>{0x80, 0xBF};
+        if (bytes[taken] < low || bytes[taken] > high) {
+            break;
+        }
+    }
+    whole = n != 0 && taken == n;
+    cut = n != 0 && taken < n && taken == available;
+    return taken;
+}
+
+int DecodeUtf8(const uint8_t* bytes, int length, uint16_t* out)
+{
+    int written = 0;
+    for (uint32_t i = 0; i < static_cast<uint32_t>(length);) {
+        bool whole = false;
+        bool cut = false;
+        const uint32_t taken = Utf8Step(bytes + i, static_cast<uint32_t>(length) - i, whole, cut);
+        uint32_t value = 0xFFFD;
+        if (whole) {
+            value = taken == 1 ? bytes[i] : bytes[i] & (0x7Fu >> taken);
+            for (uint32_t k = 1; k < taken; ++k) {
+                value = value << 6 | (bytes[i + k] & 0x3Fu);
+            }
+        }
+        if (value < 0x10000) {
+            out[written++] = static_cast<uint16_t>(value);
+        } else {
+            out[written++] = static_cast<uint16_t>(0xD800 + ((value - 0x10000) >> 10));
+            out[written++] = static_cast<uint16_t>(0xDC00 + (value & 0x3FF));
+        }
+        i += taken;
+    }
+    return written;
+}
+
 bool Utf8Check::take(const uint8_t* bytes, size_t n)
 {
-    for (size_t i = 0; valid_ && i < n; ++i) {
+    for (size_t i = 0; shaped_ && i < n; ++i) {
         const uint8_t b = bytes[i];
         if (needed_ > 0) {
-            valid_ = b >= low_ && b <= high_;
+            shaped_ = (b & 0xC0) == 0x80;
+            valid_ = valid_ && b >= low_ && b <= high_;
             --needed_;
             low_ = 0x80;
             high_ = 0xBF;
@@ -298,13 +363,14 @@ bool Utf8Check::take(const uint8_t* bytes, size_t n)
             continue;
         }
         wide_ = true;
-        // The second byte's range rules out the over-long forms, the surrogates and what lies
-        // above U+10FFFF.
-        needed_ = b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2 : b >= 0xF0 && b <= 0xF4 ? 3 : 0;
-        valid_ = needed_ > 0;
-        low_ = b == 0xE0 ? 0xA0 : b == 0xF0 ? 0x90 : 0x80;
-        high_ = b == 0xED ? 0x9F : b == 0xF4 ? 0x8F : 0xBF;
+        // In shape a lead byte carries its count of continuation bytes; the second byte's
+        // range then rules out the over-long forms, the surrogates and what lies above
+        // U+10FFFF, and F5 to F7 lead nothing valid.
+        needed_ = b >= 0xC2 && b <= 0xDF ? 1 : b >= 0xE0 && b <= 0xEF ? 2 : b >= 0xF0 && b <= 0xF7 ? 3 : 0;
+        shaped_ = needed_ > 0;
+        valid_ = valid_ && shaped_ && Utf8Length(b) != 0;
+        std::tie(low_, high_) = SecondByteRange(b);
     }
-    needed_ = valid_ ? needed_ : 0;
+    needed_ = shaped_ ? needed_ : 0;
     return valid_;
 }

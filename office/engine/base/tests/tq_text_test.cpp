@@ -182,6 +182,63 @@ TEST(StrictUtf8, TheBlockCheckAgreesWithPythonWhereverTheBlocksCut)
     }
 }
 
+// What Python's "replace" decoding makes of each text, as UTF-16 units in hex.
+const char* kReplaced = R"(
+import sys
+for line in sys.stdin:
+    print(bytes.fromhex(line.strip()).decode('utf-8', 'replace').encode('utf-16-le').hex() or '-')
+)";
+
+// UTF-8 in shape, wherever the blocks cut the text, and what the replacing decoder reads of
+// it: one U+FFFD for each damaged sequence, as Python's "replace" decoding.
+TEST(ShapedUtf8, TheShapeHoldsWhereverTheBlocksCutAndDamageReadsAsPythonReplaces)
+{
+    struct Case {
+        std::string bytes;
+        bool shaped;
+    };
+    const Case cases[] = {
+        {"plain ascii", true},
+        {"\xed\x95\x9c\xea\xb8\x80 text \xed\xa0\x80 end", true},  // a surrogate
+        {"a\xe0\x80\xafz", true},                                  // an over-long form
+        {"x\xf4\x90\x80\x80y", true},                              // past U+10FFFF
+        {"x\xf7\xbf\xbf\xbfy", true},                              // a lead past F4
+        {"a\xc0\xafz", false},                                     // C0 leads nothing
+        {"lone\x80", false},
+        {"cut\xe3\x81z", false},
+        {"five\xf8\x88\x80\x80\x80", false},
+        {"\xc7\xd1\xb1\xdb", false},  // a Korean word in the phone's code page
+        {"\xed\x95\x9c \xc7\xd1", false},
+    };
+    std::vector<std::string> hex;
+    for (const Case& c : cases) {
+        hex.push_back(Hex(c.bytes));
+    }
+    const std::vector<std::string> replaced = Python(kReplaced, hex);
+    ASSERT_EQ(replaced.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const auto* bytes = reinterpret_cast<const uint8_t*>(c.bytes.data());
+        for (size_t cut = 0; cut <= c.bytes.size(); ++cut) {
+            SCOPED_TRACE(hex[i] + " cut at " + std::to_string(cut));
+            Utf8Check check;
+            check.take(bytes, cut);
+            const bool first = check.shaped();
+            check.take(bytes + cut, c.bytes.size() - cut);
+            EXPECT_EQ(check.shaped() && !check.shapeOpen(), c.shaped);
+            EXPECT_TRUE(first || !check.shaped()) << "a broken shape never mends";
+            EXPECT_TRUE(check.shaped() || !check.valid()) << "strict UTF-8 is in shape";
+        }
+        std::vector<uint16_t> units(c.bytes.size() + 1);
+        const int n = DecodeUtf8(bytes, static_cast<int>(c.bytes.size()), units.data());
+        std::string got;
+        for (int k = 0; k < n; ++k) {
+            got += Hex(std::string{static_cast<char>(units[k] & 0xFF), static_cast<char>(units[k] >> 8)});
+        }
+        EXPECT_EQ(got.empty() ? "-" : got, replaced[i]) << hex[i];
+    }
+}
+
 TEST(StrictUtf8, RandomValidTextDecodesAsPythonDoes)
 {
     const char* program = R"(

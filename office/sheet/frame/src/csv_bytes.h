@@ -24,9 +24,9 @@ public:
     bool seek(int64_t position);
     // A read or seek failed before the end: what came is not the whole file.
     bool failed() const { return m_failed; }
-    // Whether the bytes read so far are UTF-8 (at the end: ending with a whole character),
-    // and whether any of them lay beyond ASCII.
-    bool utf8() const { return m_check.valid() && !(m_checked == m_length && m_check.open()); }
+    // Whether the bytes read so far are UTF-8 in shape (at the end: ending with a whole
+    // character), and whether any of them lay beyond ASCII.
+    bool utf8() const { return m_check.shaped() && !(m_checked == m_length && m_check.shapeOpen()); }
     bool wide() const { return m_check.wide(); }
 
 private:

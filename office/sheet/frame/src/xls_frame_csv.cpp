@@ -49,10 +49,11 @@ bool IsLineEnd(uint8_t b) { return b == '\r' || b == '\n'; }
 }  // namespace
 
 // One reading of a table into a sheet, from line to line. A file is read as UTF-8 while its
-// bytes so far are UTF-8 (text from a computer is UTF-8 more often than not, and a Korean
-// code-page text is almost never valid UTF-8 for long); when it turns out otherwise after a
-// field beyond ASCII went in as UTF-8, the table is read again from its start in the phone's
-// own code page (0).
+// bytes so far are UTF-8 in shape (text from a computer is UTF-8 more often than not, and a
+// Korean code-page text is almost never UTF-8 in shape for long), each damaged sequence one
+// U+FFFD; when it turns out otherwise after a field beyond ASCII went in as UTF-8, the table
+// is read again from its start in the phone's own code page (0). A UTF-8 mark at the start
+// says UTF-8 whatever follows.
 class CsvReading {
 public:
     CsvReading(CsvBytes& bytes, bool utf8Allowed) : m_bytes(bytes), m_utf8Allowed(utf8Allowed) {}
@@ -68,12 +69,12 @@ public:
         const int64_t start = m_bytes.position();
         for (uint8_t mark : kUtf8Mark) {
             uint8_t b = 0;
-            if (!m_bytes.next(b) || b != mark || codePage() != kCodePageUtf8) {
+            if (!m_utf8Allowed || !m_bytes.next(b) || b != mark) {
                 m_bytes.seek(start);
                 return;
             }
         }
-        m_wideAsUtf8 = true;
+        m_marked = true;
     }
 
     // A field's bytes as the text they stand for, cut to the longest text a cell holds.
@@ -85,9 +86,12 @@ public:
                                  return static_cast<uint8_t>(c) >= 0x80;
                              }));
         std::vector<uint16_t> units(field.size() + 1);
-        int n = std::max(TqMultiByteToWideChar(codePage, field.data(), static_cast<int>(field.size()), units.data(),
-                                               static_cast<int>(units.size())),
-                         0);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(field.data());
+        int n = codePage == kCodePageUtf8
+                    ? DecodeUtf8(bytes, static_cast<int>(field.size()), units.data())
+                    : std::max(TqMultiByteToWideChar(codePage, field.data(), static_cast<int>(field.size()),
+                                                     units.data(), static_cast<int>(units.size())),
+                               0);
         if (n > kLongestText) {
             // Never half a surrogate pair.
             n = units[kLongestText - 1] >= 0xD800 && units[kLongestText - 1] <= 0xDBFF ? kLongestText - 1
@@ -124,14 +128,15 @@ public:
     void readQuotesAsLetters() { m_quotesLiteral = true; }
 
     // Whether the fields read so far must be read again in the phone's code page.
-    bool misread() const { return m_wideAsUtf8 && !m_bytes.utf8(); }
+    bool misread() const { return !m_marked && m_wideAsUtf8 && !m_bytes.utf8(); }
 
 private:
-    int codePage() const { return m_utf8Allowed && m_bytes.utf8() ? kCodePageUtf8 : kCodePageDefault; }
+    int codePage() const { return m_marked || (m_utf8Allowed && m_bytes.utf8()) ? kCodePageUtf8 : kCodePageDefault; }
 
     CsvBytes& m_bytes;
     const bool m_utf8Allowed;
     bool m_wideAsUtf8 = false;
+    bool m_marked = false;
     bool m_quotesLiteral = false;
     bool m_spent = false;
     bool m_cut = false;

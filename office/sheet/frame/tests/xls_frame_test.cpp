@@ -28,6 +28,7 @@
 #include "sheetframe/workbook_filters.h"
 #include "sheetframe/xls_jbook.h"
 #include "sheetmodel/xls_book.h"
+#include "testing/case_sample.h"
 #include "sheetmodel/xls_cell.h"
 #include "sheetmodel/xls_char_buffer.h"
 #include "sheetmodel/xls_sheet.h"
@@ -324,72 +325,64 @@ TEST_F(FrameTest, ACsvLargerThanTheSheetOpensWithWhatFitsAndSaysSo)
     }
 }
 
-// A file is read as UTF-8 only when it is strict UTF-8 throughout: an over-long form, a
-// surrogate or a code point past U+10FFFF, however late, has the whole file read in the
-// phone's code page, the fields before it too; no field is lost to a decoder that refuses it.
-TEST_F(FrameTest, ACsvIsUtf8OnlyWhenStrictUtf8Throughout)
+// A file is read as UTF-8 while it is UTF-8 in shape: a surrogate, an over-long form or a code
+// point past U+10FFFF, however late, reads as one U+FFFD a damaged sequence (as Python's
+// "replace" reads it), the Korean around it kept. Bytes out of shape (a stray continuation
+// byte, C0, a character cut by the end, a code-page word) have the whole file read in the
+// phone's code page, the fields before them too. A UTF-8 mark says UTF-8 whatever follows. No
+// field is lost, no line either.
+TEST_F(FrameTest, ACsvIsUtf8WhileUtf8InShape)
 {
     const std::string word = "\xED\x95\x9C\xEA\xB8\x80";
-    const std::string early = word + ",1\n";
+    const std::string bad = "\xEF\xBF\xBD";
     const std::string late = Repeated("\n", 70000);  // past the first block
+    const std::string mark = "\xEF\xBB\xBF";
     struct Case {
         const char* what;
-        std::string bytes;
+        std::string bytes;  // the first field's; a line "next" follows
         bool utf8;
+        std::string text;  // the first field's text when UTF-8
+        std::string last;  // the last line's, when it is not the first
     } cases[] = {
-        {"UTF-8",
-         early + "a\xF0\x9F\x98\x80"
-                 "b\n",
-         true},
-        {"U+10FFFF",
-         early + "a\xF4\x8F\xBF\xBF"
-                 "b\n",
-         true},
-        {"an over-long slash",
-         early + "a\xC0\xAF"
-                 "b\n",
-         false},
-        {"an over-long three-byte form",
-         early + "a\xE0\x80\xAF"
-                 "b\n",
-         false},
-        {"a surrogate",
-         early + "a\xED\xA0\x80"
-                 "b\n",
-         false},
-        {"past U+10FFFF",
-         early + "a\xF4\x90\x80\x80"
-                 "b\n",
-         false},
-        {"a character cut by the end", early + "ab\xE3\x81", false},
-        {"a surrogate after the first block",
-         early + late +
-             "a\xED\xA0\x80"
-             "b\n",
-         false},
-        {"a mark, then a late code-page word", "\xEF\xBB\xBF" + early + late + "\xC7\xD1\n", false},
+        {"UTF-8", word + " a\xF0\x9F\x98\x80z", true, word + " a\xF0\x9F\x98\x80z"},
+        {"U+10FFFF", word + " a\xF4\x8F\xBF\xBFz", true, word + " a\xF4\x8F\xBF\xBFz"},
+        {"a surrogate", word + " a\xED\xA0\x80z", true, word + " a" + bad + bad + bad + "z"},
+        {"an over-long three-byte form", word + " a\xE0\x80\xAFz", true, word + " a" + bad + bad + bad + "z"},
+        {"past U+10FFFF", word + " a\xF4\x90\x80\x80z", true, word + " a" + bad + bad + bad + bad + "z"},
+        {"a lead past F4", word + " a\xF5\x80\x80\x80z", true, word + " a" + bad + bad + bad + bad + "z"},
+        {"a surrogate after the first block", word + late + "a\xED\xA0\x80z", true, word, "a" + bad + bad + bad + "z"},
+        {"a mark, then a code-page word", mark + word + " \xC7\xD1z", true, word + " " + bad + bad + "z"},
+        {"a mark, then a late code-page word", mark + word + late + "\xC7\xD1z", true, word, bad + bad + "z"},
+        {"an over-long slash", word + " a\xC0\xAFz", false, ""},
+        {"a stray continuation byte", word + " a\x80z", false, ""},
+        {"a character cut by the end", word + " a\xE3\x81", false, ""},
+        {"a code-page word", "\xC7\xD1\xB1\xDB text", false, ""},
+        {"UTF-8 and a code-page word", word + " \xC7\xD1\xB1\xDB", false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = Scratch("code-page.csv");
-        WriteText(path, c.bytes);
+        const bool cutAtEnd = c.bytes.back() == '\x81';
+        WriteText(path, c.bytes + (cutAtEnd ? "" : "\nnext\n"));
         CsvBook book(path);
         EXPECT_EQ(book.status, 1);
-        const int codePage = c.utf8 ? kCodePageUtf8 : kCodePageDefault;
-        auto decoded = [&](const std::string& bytes) {
+        auto decoded = [](int codePage, const std::string& bytes) {
             std::vector<uint16_t> units(bytes.size() + 1);
             const int n = TqMultiByteToWideChar(codePage, bytes.data(), static_cast<int>(bytes.size()), units.data(),
                                                 static_cast<int>(units.size()));
             return BString(reinterpret_cast<const BChar*>(units.data()), static_cast<uint32_t>(n));
         };
-        const bool marked = c.bytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
-        EXPECT_EQ(book.frame.jBook()->getFormattedText(book.sheet(), 0, 0),
-                  decoded(marked && !c.utf8 ? "\xEF\xBB\xBF" + word : word));
-        const std::string lastLine = c.bytes.substr(c.bytes.rfind('\n', c.bytes.size() - 2) + 1);
+        auto text = [&](int row) { return book.frame.jBook()->getFormattedText(book.sheet(), row, 0); };
+        const std::string firstLine = c.bytes.substr(0, c.bytes.find('\n'));
+        EXPECT_GT(text(0).length(), 0u);
+        EXPECT_EQ(text(0), c.utf8 ? decoded(kCodePageUtf8, c.text) : decoded(kCodePageDefault, firstLine));
         const int lastRow = book.sheet()->getLastRow();
-        const BString last = book.frame.jBook()->getFormattedText(book.sheet(), lastRow, 0);
-        EXPECT_GT(last.length(), 0u) << "the field with the bad bytes kept";
-        EXPECT_EQ(last, decoded(lastLine.substr(0, lastLine.find_last_not_of('\n') + 1)));
+        if (!c.last.empty()) {
+            EXPECT_EQ(text(lastRow - 1), decoded(kCodePageUtf8, c.last)) << "the field with the bad bytes kept";
+        }
+        if (!cutAtEnd) {
+            EXPECT_EQ(book.Text(lastRow, 0), "next");
+        }
     }
 }
 
@@ -825,6 +818,34 @@ TEST_F(FrameTest, TheCsvEntryReportsATableCutByTheBudget)
     const int lastRow = g_pXLSFrame->book()->getSheet(0)->getLastRow();
     EXPECT_GT(lastRow, 0);
     EXPECT_LT(lastRow, 3999);
+}
+
+// 4 MB of short text cells (some 840,000) through the viewer's entry under the engine's own
+// memory: the table opens whole, or with its first rows whole and 16 said. Most of a minute
+// under the sanitizers: run when VORN_EVERY_CASE names it (vantor-render's tests open the
+// same table in CI).
+TEST_F(FrameTest, TheCsvEntryOpensFourMegabytesOfCellsWholeOrSaysSo)
+{
+    if (!case_sample::Whole(case_sample::CurrentTest())) {
+        GTEST_SKIP() << "VORN_EVERY_CASE runs it";
+    }
+    constexpr int kRows = 83886;
+    const std::string line = Repeated("abcd,", 9) + "abcd";
+    const std::string path = Scratch("cells.csv");
+    WriteText(path, Lines(kRows, line));
+    g_FennikThreadAtom.errorCode = 0;
+    frame_testing::Record record;
+    ASSERT_EQ(DezizEvavido_GetPagePtr_CSV(path.c_str(), record.get()), 1);
+    ASSERT_NE(g_pXLSFrame, nullptr);
+    xlsSheet* sheet = g_pXLSFrame->book()->getSheet(0);
+    const int rows = sheet->getLastRow() + 1;
+    EXPECT_GT(rows, 0);
+    EXPECT_EQ(record->status, rows < kRows ? 16 : 1) << rows << " rows of " << kRows;
+    EXPECT_EQ(g_FennikThreadAtom.errorCode, record->status);
+    EXPECT_EQ(sheet->getLastCol(), 9);
+    const int lastWhole = rows < kRows ? rows - 2 : rows - 1;  // a row the budget cut is partly there
+    EXPECT_EQ(Utf8(g_pXLSFrame->jBook()->getFormattedText(sheet, lastWhole, 9)), "abcd");
+    std::remove(path.c_str());
 }
 
 // A row of one cell takes its cell and a few slots of the engine's heap, not the hundred

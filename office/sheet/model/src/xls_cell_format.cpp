@@ -53,12 +53,12 @@ bool xlsFormat::Owns(int attribute) const
            (attribute >= kLineStyle && attribute <= kPatternAuto);
 }
 
-bool xlsFormat::isUndefined(int attribute) const { return !Owns(attribute) || !m_defined[FlagOf(attribute)]; }
+bool xlsFormat::isUndefined(int attribute) const { return !Owns(attribute) || !m_defined[attribute]; }
 
 void xlsFormat::setUndefined(int attribute, bool undefined)
 {
     if (Owns(attribute)) {
-        m_defined[FlagOf(attribute)] = !undefined;
+        m_defined[attribute] = !undefined;
     }
 }
 
@@ -66,7 +66,7 @@ void xlsFormat::setAllDefined(bool defined)
 {
     for (int a = 0; a < kAttributeCount; ++a) {
         if (Owns(a)) {
-            m_defined[FlagOf(a)] = defined;
+            m_defined[a] = defined;
         }
     }
 }
@@ -83,6 +83,12 @@ void xlsFormat::Define(int attribute, int group)
 {
     m_defined[attribute] = true;
     m_groupUsed[group] = true;
+}
+
+void xlsFormat::DefineNumberFormat()
+{
+    m_defined[kNumberFormat2] = true;
+    Define(kNumberFormat, kNumberGroup);
 }
 
 void xlsFormat::setFontName(const BString& name)
@@ -236,7 +242,7 @@ int xlsFormat::setValueFormat(const BString& code, int flags)
         return 0;
     }
     m_valueFormat = std::move(parsed);
-    Define(kNumberFormat, kNumberGroup);
+    DefineNumberFormat();
     return 1;
 }
 
@@ -417,7 +423,7 @@ void xlsCellFormat::setLocked(bool on)
 void xlsCellFormat::setNumberFormatIndex(int index)
 {
     m_numberFormatIndex = index;
-    Define(kNumberFormat, kNumberGroup);
+    DefineNumberFormat();
 }
 
 bool xlsCellFormat::setValidationRule(xlsBook* book, const BString& text, int row, int col)
@@ -562,7 +568,9 @@ void xlsCellFormat::addCellFormat(const xlsSSFormat* xf, int row, int col)
         differs(kPatternFG, fill->getForeground() != m_patternFGIndex);
         differs(kPatternBG, fill->getBackground() != m_patternBGIndex);
     }
-    differs(kNumberFormat, xf->getValueFormatIndex() != m_numberFormatIndex);
+    const bool otherNumberFormat = xf->getValueFormatIndex() != m_numberFormatIndex;
+    differs(kNumberFormat, otherNumberFormat);
+    differs(kNumberFormat2, otherNumberFormat);
     const xlsValidationRule* rule = m_book->getValidationRule(xf);
     differs(kValidationFormula, (rule != nullptr ? rule->getFormula() : nullptr) != m_ruleSource);
     differs(kValidationText, (rule != nullptr ? rule->getText() : BString()) != m_ruleText);

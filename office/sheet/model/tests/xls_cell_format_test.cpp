@@ -194,51 +194,64 @@ TEST_F(CellFormats, SettersRefuseWhatIsOutOfRange)
     EXPECT_EQ(state.getFontSize(), 210);
 }
 
-// Attribute numbers 16 and 17 both name the number format: whatever defines or undefines
-// one does so for the other, and an undefined one keeps the cells' own formats.
-TEST_F(CellFormats, TheNumberFormatAnswersToBothItsNumbers)
+// Attribute 17 is a second flag of the number format: whatever defines the format sets it
+// beside 16, each is undefined on its own, and applying reads 16 alone.
+TEST_F(CellFormats, TheNumberFormatKeepsTwoFlagsAndAppliesBy16)
 {
+    constexpr int k16 = xlsFormat::kNumberFormat;
+    constexpr int k17 = xlsFormat::kNumberFormat2;
+    struct Step {
+        const char* name;
+        void (*act)(xlsCellFormat&);
+        bool undefined16, undefined17, applies;
+    };
+    const Step steps[] = {
+        {"set by its text", [](xlsCellFormat& s) { s.setValueFormat(BString("0.00")); }, false, false, true},
+        {"16 undefined", [](xlsCellFormat& s) { s.setUndefined(k16, true); }, true, false, false},
+        {"16 defined again", [](xlsCellFormat& s) { s.setUndefined(k16, false); }, false, false, true},
+        {"17 undefined", [](xlsCellFormat& s) { s.setUndefined(k17, true); }, false, true, true},
+        {"16 undefined too", [](xlsCellFormat& s) { s.setUndefined(k16, true); }, true, true, false},
+        {"17 defined alone", [](xlsCellFormat& s) { s.setUndefined(k17, false); }, true, false, false},
+        {"all undefined", [](xlsCellFormat& s) { s.setAllDefined(false); }, true, true, false},
+        {"all defined", [](xlsCellFormat& s) { s.setAllDefined(true); }, false, false, true},
+        {"init", [](xlsCellFormat& s) { s.init(); }, true, true, false},
+        {"set by its index", [](xlsCellFormat& s) { s.setNumberFormatIndex(2); }, false, false, true},
+    };
     auto book = NewBook();
     xlsSheet* sheet = book->getSheet(0);
     auto* percent = static_cast<xlsSSFormat*>(book->getFormat(xlsSheet::kDefaultXf)->clone(nullptr));
     percent->setValueFormatIndex(9);
     const int percentXf = book->newFormat(percent);
-    sheet->setNumber(0, 0, 1);
-    sheet->setNumber(0, 1, 2);
-    sheet->getCell(0, 1)->setFormat(percentXf);
-    auto bothUndefined = [](const xlsCellFormat& state, bool undefined) {
-        EXPECT_EQ(state.isUndefined(xlsFormat::kNumberFormat), undefined);
-        EXPECT_EQ(state.isUndefined(xlsFormat::kNumberFormat2), undefined);
-    };
-    {
-        SCOPED_TRACE("read from one cell, then from cells of two formats");
-        bothUndefined(xlsCellFormat(sheet, 0, 0, 0, 0), false);
-        bothUndefined(xlsCellFormat(sheet, 0, 0, 0, 1), true);
-    }
-    xlsCellFormat state(sheet, 0, 0, 0, 0);
-    {
-        SCOPED_TRACE("set by a setter, then through either number");
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        sheet->setNumber(0, 0, 1);
+        sheet->getCell(0, 0)->setFormat(percentXf);
+        xlsCellFormat state(sheet, 0, 0, 0, 0);
         state.init();
         ASSERT_EQ(state.setValueFormat(BString("0.00")), 1);
-        bothUndefined(state, false);
-        state.setUndefined(xlsFormat::kNumberFormat2, true);
-        bothUndefined(state, true);
-        state.setUndefined(xlsFormat::kNumberFormat, false);
-        bothUndefined(state, false);
-        state.setAllDefined(false);
-        bothUndefined(state, true);
-        state.setNumberFormatIndex(2);  // "0.00", the text set above
-        bothUndefined(state, false);
+        for (const Step& earlier : steps) {
+            earlier.act(state);
+            if (&earlier == &step) {
+                break;
+            }
+        }
+        EXPECT_EQ(state.isUndefined(k16), step.undefined16);
+        EXPECT_EQ(state.isUndefined(k17), step.undefined17);
+        state.useAllFormats();
+        state.setCellFormats(sheet, 0, 0, 0, 0);
+        EXPECT_EQ(book->getFormat(sheet->getCell(0, 0))->getValueFormatIndex() == 9, !step.applies);
     }
-    // Undefined under its second number, the state's format reaches no cell.
-    state.setUndefined(xlsFormat::kNumberFormat2, true);
-    state.setCellFormats(sheet, 0, 0, 0, 1);
-    EXPECT_EQ(book->getFormat(sheet->getCell(0, 0))->getValueFormatIndex(), 0);
-    EXPECT_EQ(book->getFormat(sheet->getCell(0, 1))->getValueFormatIndex(), 9);
-    state.setUndefined(xlsFormat::kNumberFormat2, false);
-    state.setCellFormats(sheet, 0, 0, 0, 1);
-    EXPECT_EQ(book->getFormat(sheet->getCell(0, 0))->getValueFormatIndex(), 2);
-    EXPECT_EQ(book->getFormat(sheet->getCell(0, 1))->getValueFormatIndex(), 2);
+    // Read from cells of two formats, both flags come back undefined; from one, both defined.
+    sheet->setNumber(0, 0, 1);
+    sheet->setNumber(0, 1, 2);
+    sheet->getCell(0, 0)->setFormat(xlsSheet::kDefaultXf);
+    sheet->getCell(0, 1)->setFormat(percentXf);
+    xlsCellFormat mixed(sheet, 0, 0, 0, 1);
+    EXPECT_TRUE(mixed.isUndefined(k16));
+    EXPECT_TRUE(mixed.isUndefined(k17));
+    xlsCellFormat single(sheet, 0, 1, 0, 1);
+    EXPECT_FALSE(single.isUndefined(k16));
+    EXPECT_FALSE(single.isUndefined(k17));
 }
 
 TEST_F(CellFormats, AFontChangeOverSharedCellsMakesOneFormat)

@@ -94,86 +94,15 @@ bool IsDoubleByteCodePage(int codePage)
     }
 }
 
-// Strict UTF-8 over the bytes; a character cut by the block's end passes when `cutEnd`.
+// UTF-8 in shape over the bytes; a character cut by the block's end passes when `cutEnd`.
 bool IsUtf8(const uint8_t* bytes, uint32_t length, bool cutEnd, bool refuseNul)
 {
     if (refuseNul && std::memchr(bytes, 0, length) != nullptr) {
         return false;
     }
     Utf8Check check;
-    return check.take(bytes, length) && (cutEnd || !check.open());
-}
-
-// The bytes a valid second byte of a character with this lead lies between.
-std::pair<uint8_t, uint8_t> SecondByteRange(uint8_t lead)
-{
-    switch (lead) {
-        case 0xE0: return {0xA0, 0xBF};
-        case 0xED: return {0x80, 0x9F};
-        case 0xF0: return {0x90, 0xBF};
-        case 0xF4: return {0x80, 0x8F};
-        default: return {0x80, 0xBF};
-    }
-}
-
-// Bytes of a character from its lead byte; 0 for a byte that starts none.
-uint32_t Utf8Length(uint8_t lead)
-{
-    return lead < 0x80                    ? 1
-           : lead >= 0xC2 && lead <= 0xDF ? 2
-           : lead >= 0xE0 && lead <= 0xEF ? 3
-           : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                          : 0;
-}
-
-// The bytes at the start of `bytes` that read as one unit of text, as the standard reads
-// damaged UTF-8: a whole character, or else the longest start of one that cannot be
-// completed (at least its first byte), which becomes one U+FFFD. The decoder and the scan
-// that cuts the file into pages both step by it, so that a page never ends inside a
-// character the decoder would read whole. `whole` says which it is; `cut` that the bytes
-// ran out with the character still open (it may go on in the next block).
-uint32_t Utf8Step(const uint8_t* bytes, uint32_t available, bool& whole, bool& cut)
-{
-    const uint8_t lead = bytes[0];
-    const uint32_t n = Utf8Length(lead);
-    uint32_t taken = 1;
-    for (; n > 1 && taken < n && taken < available; ++taken) {
-        const auto [low, high] = taken == 1 ? SecondByteRange(lead) : std::pair<uint8_t, uint8_t>{0x80, 0xBF};
-        if (bytes[taken] < low || bytes[taken] > high) {
-            break;
-        }
-    }
-    whole = n != 0 && taken == n;
-    cut = n != 0 && taken < n && taken == available;
-    return taken;
-}
-
-// UTF-8 read step by step as above: each valid character gives its units, each damaged
-// start one U+FFFD, so that no byte after it (a line feed) is taken into it. At most one
-// unit a byte.
-int DecodeUtf8(const uint8_t* bytes, int length, uint16_t* out)
-{
-    int written = 0;
-    for (uint32_t i = 0; i < static_cast<uint32_t>(length);) {
-        bool whole = false;
-        bool cut = false;
-        const uint32_t taken = Utf8Step(bytes + i, static_cast<uint32_t>(length) - i, whole, cut);
-        uint32_t value = 0xFFFD;
-        if (whole) {
-            value = taken == 1 ? bytes[i] : bytes[i] & (0x7Fu >> taken);
-            for (uint32_t k = 1; k < taken; ++k) {
-                value = value << 6 | (bytes[i + k] & 0x3Fu);
-            }
-        }
-        if (value < 0x10000) {
-            out[written++] = static_cast<uint16_t>(value);
-        } else {
-            out[written++] = static_cast<uint16_t>(0xD800 + ((value - 0x10000) >> 10));
-            out[written++] = static_cast<uint16_t>(0xDC00 + (value & 0x3FF));
-        }
-        i += taken;
-    }
-    return written;
+    check.take(bytes, length);
+    return check.shaped() && (cutEnd || !check.shapeOpen());
 }
 
 // A text after a UTF-16 byte-order mark (already in little-endian order): UTF-16 when

@@ -52,23 +52,47 @@ void TqEventChronometry(const char* message);
 
 }  // extern "C"
 
-// Strict UTF-8 checked block by block, a character running on from one block into the next:
-// an over-long form, a surrogate, a code point above U+10FFFF, a stray continuation byte or a
-// 5- or 6-byte lead breaks it, as the engine's decoder refuses each.
+// UTF-8 checked block by block, a character running on from one block into the next, under
+// two rules. Strict: an over-long form, a surrogate, a code point above U+10FFFF, a stray
+// continuation byte or a 5- or 6-byte lead breaks it, as the engine's decoder refuses each.
+// In shape: every lead byte (C2 to F7) is followed by its count of continuation bytes and no
+// continuation byte stands alone, so that a text guessed UTF-8 by its shape reads with one
+// U+FFFD for each sequence the strict rule refuses (DecodeUtf8) and never as a code page
+// that garbles the rest.
 class Utf8Check {
 public:
-    // The next bytes: false once any byte so far broke UTF-8 (and from then on).
+    // The next bytes: false once any byte so far broke strict UTF-8 (and from then on).
     bool take(const uint8_t* bytes, size_t n);
     bool valid() const { return valid_; }
-    // Whether the bytes so far end inside a character.
-    bool open() const { return needed_ > 0; }
+    // Whether the bytes so far are UTF-8 in shape.
+    bool shaped() const { return shaped_; }
+    // Whether the bytes so far end inside a character: strictly valid, or in shape.
+    bool open() const { return valid_ && needed_ > 0; }
+    bool shapeOpen() const { return needed_ > 0; }
     // Whether a character beyond ASCII came.
     bool wide() const { return wide_; }
 
 private:
     bool valid_ = true;
+    bool shaped_ = true;
     bool wide_ = false;
     uint8_t needed_ = 0;  // continuation bytes still to come
-    uint8_t low_ = 0x80;  // the range the next continuation byte must lie in
+    uint8_t low_ = 0x80;  // the strict range the next continuation byte must lie in
     uint8_t high_ = 0xBF;
 };
+
+// Bytes of a strictly valid character from its lead byte; 0 for a byte that starts none.
+uint32_t Utf8Length(uint8_t lead);
+
+// The bytes at the start of `bytes` that read as one unit of text, as the standard reads
+// damaged UTF-8: a whole character, or else the longest start of one that cannot be
+// completed (at least its first byte), which becomes one U+FFFD. A decoder and a scan that
+// cuts a file into pages both step by it, so that a page never ends inside a character the
+// decoder would read whole. `whole` says which it is; `cut` that the bytes ran out with the
+// character still open (it may go on in the next block).
+uint32_t Utf8Step(const uint8_t* bytes, uint32_t available, bool& whole, bool& cut);
+
+// UTF-8 read step by step as above: each valid character gives its units, each damaged
+// start one U+FFFD, so that no byte after it (a line feed) is taken into it. At most one
+// unit a byte.
+int DecodeUtf8(const uint8_t* bytes, int length, uint16_t* out);

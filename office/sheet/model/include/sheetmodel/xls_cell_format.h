@@ -40,7 +40,7 @@ public:
         kPatternFG = 14,
         kPatternBG = 15,
         kNumberFormat = 16,
-        // The number format under a second number: one flag answers to both.
+        // A second flag of the number format, set together with 16; applying reads 16 alone.
         kNumberFormat2 = 17,
         kValidationFormula = 18,
         kValidationText = 19,
@@ -136,9 +136,9 @@ public:
 protected:
     // Whether the attribute number belongs to this kind of state.
     virtual bool Owns(int attribute) const;
-    // The defined flag an owned attribute number keeps its state in.
-    static int FlagOf(int attribute) { return attribute == kNumberFormat2 ? kNumberFormat : attribute; }
     void Define(int attribute, int group);
+    // Marks both number-format flags defined and the number-format group in use.
+    void DefineNumberFormat();
     std::unique_ptr<xlsValueFormat>& ValueFormatSlot() { return m_valueFormat; }
 
     BString m_fontName;
