@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,7 @@ namespace docx_testing {
 namespace {
 
 constexpr char kNotes[] = R"(
-import os, random, re, subprocess, zipfile
+import random, zipfile
 import xml.etree.ElementTree as E
 import docx
 from docx.oxml import parse_xml
@@ -74,14 +75,7 @@ parts["[Content_Types].xml"] = parts["[Content_Types].xml"].replace(b"</Types>",
 with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
     for n, data in parts.items():
         z.writestr(n, data)
-if ordered:
-    out = os.path.dirname(path)
-    subprocess.run(["soffice", "-env:UserInstallation=file://" + out + "/profile", "--headless", "--convert-to", "pdf",
-                    "--outdir", out, path], check=True, capture_output=True)
-    text = subprocess.run(["pdftotext", path[:-5] + ".pdf", "-"], check=True, capture_output=True, text=True).stdout
-    for page in text.split("\f")[:-1]:
-        print(" ".join(sorted(re.findall(r"notemark\w+", page))) or "-")
-else:
+if not ordered:
     # xml.etree's reading: each reference in order, the text of the last note of its id;
     # a reference to no note shows none; a note referenced again shows again.
     w = "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}"
@@ -93,6 +87,20 @@ else:
         n = note.get(w + "id")
         if n in texts:
             print(texts[n])
+)";
+
+// LibreOffice's layout of the ordered files `paths` (one start for all): for each, the
+// notes each page shows, a line a page, then a line "=".
+constexpr char kNotePages[] = R"(
+import os, re, subprocess
+out = os.path.dirname(paths[0])
+subprocess.run(["soffice", "-env:UserInstallation=file://" + out + "/profile", "--headless", "--convert-to", "pdf",
+                "--outdir", out] + paths, check=True, capture_output=True)
+for path in paths:
+    text = subprocess.run(["pdftotext", path[:-5] + ".pdf", "-"], check=True, capture_output=True, text=True).stdout
+    for page in text.split("\f")[:-1]:
+        print(" ".join(sorted(re.findall(r"notemark\w+", page))) or "-")
+    print("=")
 )";
 
 class DocxNotes : public DocxImport {};
@@ -128,10 +136,21 @@ std::string Notes(const std::string& path, int seed, bool ordered)
 TEST_F(DocxNotes, EveryNoteStandsOnItsReferencesPageAsInLibreOffice)
 {
     // From seed 3 on some references stand in the cells of tables on every page.
-    for (int seed = 1; seed <= 3; ++seed) {
+    constexpr int kSeeds = 3;
+    const auto pathOf = [&](int seed) { return folder.path() + "/notes" + std::to_string(seed) + ".docx"; };
+    std::string paths;
+    for (int seed = 1; seed <= kSeeds; ++seed) {
+        Notes(pathOf(seed), seed, true);
+        paths += "'" + pathOf(seed) + "', ";
+    }
+    std::istringstream pages(wordproc_testing::RunPython("paths = [" + paths + "]" + kNotePages));
+    for (int seed = 1; seed <= kSeeds; ++seed) {
         SCOPED_TRACE(seed);
-        const std::string path = folder.path() + "/notes" + std::to_string(seed) + ".docx";
-        const std::string judged = Notes(path, seed, true);
+        const std::string path = pathOf(seed);
+        std::string judged;
+        for (std::string line; std::getline(pages, line) && line != "=";) {
+            judged += line + "\n";
+        }
         ASSERT_EQ(Open(path, 1), 1);
         ASSERT_TRUE(doc->importRestOfText());
         LayOutWhatIsLeft();
