@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -233,11 +232,10 @@ TEST_F(DocxHeaderFooterOpen, EachSectionShowsThePartsPythonDocxNames)
 
 // python-docx writes each of `paths` (seeded 1, 2, ...): sections of three pages each, some
 // of them with a first-page header, some redefining their headers and footers, the even
-// pages' own or not; LibreOffice lays the files out and says (pdftotext, page by page, a
-// line "=" after each file) which header and footer each page shows. Every page the layout
-// makes shows the same.
+// pages' own or not; LibreOffice lays the files out and says (pdftotext, page by page)
+// which header and footer each page shows. Every page the layout makes shows the same.
 constexpr char kPagedFurniture[] = R"(
-import os, random, re, subprocess
+import random
 import docx
 from docx.enum.section import WD_SECTION
 def write(seed, path):
@@ -265,15 +263,6 @@ def write(seed, path):
     d.save(path)
 for seed, path in enumerate(paths, 1):
     write(seed, path)
-# One LibreOffice start lays out every file.
-out = os.path.dirname(paths[0])
-subprocess.run(["soffice", "-env:UserInstallation=file://" + out + "/profile", "--headless", "--convert-to", "pdf",
-                "--outdir", out] + paths, check=True, capture_output=True)
-for path in paths:
-    text = subprocess.run(["pdftotext", path[:-5] + ".pdf", "-"], check=True, capture_output=True, text=True).stdout
-    for page in text.split("\f")[:-1]:
-        print(" ".join(sorted(re.findall(r"\w+ mark\d\w\w", page))) or "-")
-    print("=")
 )";
 
 std::string FurnitureOf(const CPage* page)
@@ -297,20 +286,18 @@ std::string FurnitureOf(const CPage* page)
 
 TEST_F(DocxHeaderFooterOpen, EveryPageShowsTheHeaderAndFooterLibreOfficeShows)
 {
-    constexpr int kSeeds = 3;
-    const auto pathOf = [&](int seed) { return folder.path() + "/paged" + std::to_string(seed) + ".docx"; };
-    std::string paths;
-    for (int seed = 1; seed <= kSeeds; ++seed) {
-        paths += "'" + pathOf(seed) + "', ";
+    std::vector<std::string> paths;
+    std::string list;
+    for (int seed = 1; seed <= 3; ++seed) {
+        paths.push_back(folder.path() + "/paged" + std::to_string(seed) + ".docx");
+        list += "'" + paths.back() + "', ";
     }
-    std::istringstream pages(wordproc_testing::RunPython("paths = [" + paths + "]" + kPagedFurniture));
-    for (int seed = 1; seed <= kSeeds; ++seed) {
-        SCOPED_TRACE(seed);
-        const std::string path = pathOf(seed);
-        std::string judged;
-        for (std::string line; std::getline(pages, line) && line != "=";) {
-            judged += line + "\n";
-        }
+    wordproc_testing::RunPython("paths = [" + list + "]" + kPagedFurniture);
+    const std::vector<std::string> pages = LibreOfficePageWords(paths, R"(\w+ mark\d\w\w)");
+    for (size_t i = 0; i < paths.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        const std::string& path = paths[i];
+        const std::string& judged = pages[i];
         ASSERT_EQ(Open(path, 1), 1);
         ASSERT_TRUE(doc->importRestOfText());
         LayOutWhatIsLeft();

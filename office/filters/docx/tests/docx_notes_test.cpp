@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -89,20 +88,6 @@ if not ordered:
             print(texts[n])
 )";
 
-// LibreOffice's layout of the ordered files `paths` (one start for all): for each, the
-// notes each page shows, a line a page, then a line "=".
-constexpr char kNotePages[] = R"(
-import os, re, subprocess
-out = os.path.dirname(paths[0])
-subprocess.run(["soffice", "-env:UserInstallation=file://" + out + "/profile", "--headless", "--convert-to", "pdf",
-                "--outdir", out] + paths, check=True, capture_output=True)
-for path in paths:
-    text = subprocess.run(["pdftotext", path[:-5] + ".pdf", "-"], check=True, capture_output=True, text=True).stdout
-    for page in text.split("\f")[:-1]:
-        print(" ".join(sorted(re.findall(r"notemark\w+", page))) or "-")
-    print("=")
-)";
-
 class DocxNotes : public DocxImport {};
 
 // The words "notemarkN" of the page's note frames.
@@ -136,21 +121,16 @@ std::string Notes(const std::string& path, int seed, bool ordered)
 TEST_F(DocxNotes, EveryNoteStandsOnItsReferencesPageAsInLibreOffice)
 {
     // From seed 3 on some references stand in the cells of tables on every page.
-    constexpr int kSeeds = 3;
-    const auto pathOf = [&](int seed) { return folder.path() + "/notes" + std::to_string(seed) + ".docx"; };
-    std::string paths;
-    for (int seed = 1; seed <= kSeeds; ++seed) {
-        Notes(pathOf(seed), seed, true);
-        paths += "'" + pathOf(seed) + "', ";
+    std::vector<std::string> paths;
+    for (int seed = 1; seed <= 3; ++seed) {
+        paths.push_back(folder.path() + "/notes" + std::to_string(seed) + ".docx");
+        Notes(paths.back(), seed, true);
     }
-    std::istringstream pages(wordproc_testing::RunPython("paths = [" + paths + "]" + kNotePages));
-    for (int seed = 1; seed <= kSeeds; ++seed) {
-        SCOPED_TRACE(seed);
-        const std::string path = pathOf(seed);
-        std::string judged;
-        for (std::string line; std::getline(pages, line) && line != "=";) {
-            judged += line + "\n";
-        }
+    const std::vector<std::string> pages = LibreOfficePageWords(paths, R"(notemark\w+)");
+    for (size_t i = 0; i < paths.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        const std::string& path = paths[i];
+        const std::string& judged = pages[i];
         ASSERT_EQ(Open(path, 1), 1);
         ASSERT_TRUE(doc->importRestOfText());
         LayOutWhatIsLeft();
