@@ -53,8 +53,9 @@ namespace {
 // each LibreOffice start costs seconds.
 const std::string& MadeDocuments(const std::string& names)
 {
-    static std::map<std::string, base_testing::ScratchFolder*> folders;
-    base_testing::ScratchFolder*& folder = folders[names];
+    // Never destroyed, as the folders are kept: the program's end takes them.
+    static auto* folders = new std::map<std::string, base_testing::ScratchFolder*>();
+    base_testing::ScratchFolder*& folder = (*folders)[names];
     if (folder == nullptr) {
         folder = new base_testing::ScratchFolder();
         const std::string command = std::string(VORN_SYSTEM_PYTHON) + " " WORD97_TESTS_DIR "/make_documents.py " +
