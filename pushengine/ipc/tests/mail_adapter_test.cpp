@@ -653,7 +653,7 @@ TEST_F(MailAdapter, TheInboxListReadsNoWholeRecordAndASummaryPageOnlyItsOwn)
     const uint8_t id = addAccount();
     const int messages = case_sample::Whole(case_sample::CurrentTest()) ? 20000 : 2000;
     const int others[] = {3, 4, 5, 7};
-    ui([&] {
+    fillUnheard(id, [&] {
         std::string stored;
         for (int i = 0; i < messages && !HasFatalFailure(); ++i)
             storeOnLoop(id, special(i % 10 == 0 ? 1 : others[i % 4]),
@@ -856,7 +856,7 @@ TEST_F(MailAdapter, ConversationSummariesPastOnePacketAnswerBusy)
     // The bound counts twelve values a summary (it makes nine: its map, six entries and the
     // sender's two), so that a summary with more never breaks the packet.
     const int fitting = (yx::ipc::kMaxPacketValues - 16 - 1) / 12;
-    ui([&] {
+    fillUnheard(id, [&] {
         YxClientMailService* service = mailOf(id);
         YxSyncFolderIdentifier* inbox = YxMailGetSpecialFolderIdentifier(service, 1);
         for (int i = 0; i <= fitting; ++i) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "yx/client_accounts/client_mail_service.h"
 #include "yx/platform/qxv_address_book.h"
 #include "yx/records/mail.h"
+#include "yx/stores/client_sync_data_store.h"
 #include "yx/stores/client_sync_database.h"
 #include "yx/stores/common_client_mail_sync_database.h"
 #include "yx/stores/common_client_sync_identifiers.h"
@@ -185,6 +187,23 @@ protected:
         std::string idText;
         ui([&] { storeOnLoop(id, folderText, sent, idText); });
         return idText;
+    }
+    // Runs `fill` on the loop as if the messages had been stored before the adapter started:
+    // the store forwards none of its changes (as when the sync stores what a server sent) and
+    // the adapter is off the account's service, so thousands of messages are stored without
+    // a local change for the sync map and a change event each (most of a long fill's CPU).
+    void fillUnheard(uint8_t id, const std::function<void()>& fill)
+    {
+        ui([&] {
+            YxClientMailService* service = mailOf(id);
+            ASSERT_NE(service, nullptr);
+            context->unregisterIPCSyncServiceAdapter(service);
+            {
+                const StReflectionGaurd guard(service->getDataStore());
+                fill();
+            }
+            context->registerIPCSyncServiceAdapter(service);
+        });
     }
     // The same, on the loop.
     void storeOnLoop(uint8_t id, const std::string& folderText, const Sent& sent, std::string& idText)

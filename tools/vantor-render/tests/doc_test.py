@@ -158,21 +158,18 @@ class DocTest(unittest.TestCase):
             kept_document(written[-1], seed, share, words, paragraphs)
         written.append(os.path.join(folder, "long.docx"))
         long_document(written[-1])
-        run("--convert-to", "doc:MS Word 97", "--outdir", folder, *written)
+        bullets = [os.path.join(folder, name + ".docx") for name in ("bulleted", "faces")]
+        bulleted_document(bullets[0])
+        bullets_document(bullets[1])
+        # One LibreOffice start for each kind of conversion (a start is most of a small one's time).
+        run("--convert-to", "doc:MS Word 97", "--outdir", folder, *written, *bullets)
         cls.documents = [name[:-5] + ".doc" for name in written]
-        bullets = os.path.join(folder, "bullets")
-        os.makedirs(bullets)
-        bulleted_document(os.path.join(bullets, "bulleted.docx"))
-        bullets_document(os.path.join(bullets, "faces.docx"))
-        run("--convert-to", "doc:MS Word 97", "--outdir", bullets, *(os.path.join(bullets, name + ".docx")
-                                                                     for name in ("bulleted", "faces")))
-        cls.bullets = [os.path.join(bullets, name + ".doc") for name in ("bulleted", "faces")]
-        run("--convert-to", "pdf", "--outdir", bullets, *cls.bullets)
+        cls.bullets = [name[:-5] + ".doc" for name in bullets]
         # The long DOCX as well (under another name, for a PDF of its own): the engine reads
         # both kinds page by page.
         cls.documents.append(os.path.join(folder, "long-docx.docx"))
         os.symlink(written[-1], cls.documents[-1])
-        run("--convert-to", "pdf", "--outdir", folder, *cls.documents)
+        run("--convert-to", "pdf", "--outdir", folder, *cls.documents, *cls.bullets)
 
     @classmethod
     def tearDownClass(cls):

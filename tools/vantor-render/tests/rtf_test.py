@@ -128,9 +128,9 @@ class RtfTest(unittest.TestCase):
         cls.bordered = os.path.join(folder, "borders", "bordered.rtf")
         os.makedirs(os.path.dirname(cls.bordered))
         paragraph_borders.write_rtf(cls.bordered)
-        run("--convert-to", "pdf", "--outdir", os.path.dirname(cls.bordered), cls.bordered)
         cls.feet = paragraph_borders.foot_documents(os.path.dirname(cls.bordered))
-        run("--convert-to", "pdf", "--outdir", os.path.dirname(cls.bordered), *(path for path, _, _ in cls.feet))
+        run("--convert-to", "pdf", "--outdir", os.path.dirname(cls.bordered), cls.bordered,
+            *(path for path, _, _ in cls.feet))
 
     @classmethod
     def tearDownClass(cls):

@@ -861,32 +861,38 @@ TEST_F(DocxPageBorders, EachSectionsPagesShowItsOwnBorders)
 // table's border stood that margin, 5.4 points, right of LibreOffice's); mode 15 measures
 // it to the border.
 constexpr char kTableIndent[] = R"py(
-import os, re, subprocess, sys
+import os, re, shlex, subprocess
 import docx
 from docx.oxml import parse_xml
 W = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
-style, indent, margin, mode = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
-d = docx.Document()
-d.add_paragraph("body")
-t = d.add_table(rows=1, cols=2)
-if style != "-":
-    t.style = style
-t.cell(0, 0).text = "cell"
-t.cell(0, 1).text = "other"
-if indent != "-":
-    t._tbl.tblPr.append(parse_xml('<w:tblInd %s w:w="%s" w:type="dxa"/>' % (W, indent)))
-if margin != "-":
-    t.cell(0, 0)._tc.get_or_add_tcPr().append(
-        parse_xml('<w:tcMar %s><w:left w:w="%s" w:type="dxa"/></w:tcMar>' % (W, margin)))
-setting = d.settings.element.xpath('//w:compatSetting[@w:name="compatibilityMode"]')[0]
-setting.set("{http://schemas.openxmlformats.org/wordprocessingml/2006/main}val", mode)
-d.save(path)
-out = os.path.dirname(path)
-subprocess.run(["soffice", "-env:UserInstallation=file://" + out + "/profile", "--headless", "--convert-to", "pdf",
-                "--outdir", out, path], check=True, capture_output=True)
-html = subprocess.run(["pdftotext", "-bbox", path[:-5] + ".pdf", "-"], check=True, capture_output=True, text=True).stdout
-at = {w: float(x) for x, w in re.findall(r'xMin="([\d.]+)"[^>]*>(body|cell)<', html)}
-print(round((at["cell"] - at["body"]) * 20))
+def write(path, style, indent, margin, mode):
+    d = docx.Document()
+    d.add_paragraph("body")
+    t = d.add_table(rows=1, cols=2)
+    if style != "-":
+        t.style = style
+    t.cell(0, 0).text = "cell"
+    t.cell(0, 1).text = "other"
+    if indent != "-":
+        t._tbl.tblPr.append(parse_xml('<w:tblInd %s w:w="%s" w:type="dxa"/>' % (W, indent)))
+    if margin != "-":
+        t.cell(0, 0)._tc.get_or_add_tcPr().append(
+            parse_xml('<w:tcMar %s><w:left w:w="%s" w:type="dxa"/></w:tcMar>' % (W, margin)))
+    setting = d.settings.element.xpath('//w:compatSetting[@w:name="compatibilityMode"]')[0]
+    setting.set("{http://schemas.openxmlformats.org/wordprocessingml/2006/main}val", mode)
+    d.save(path)
+paths = []
+for i, case in enumerate(cases):
+    paths.append(os.path.join(folder, "indent%d.docx" % i))
+    write(paths[-1], *shlex.split(case))
+# One LibreOffice start lays out every case.
+subprocess.run(["soffice", "-env:UserInstallation=file://" + folder + "/profile", "--headless", "--convert-to", "pdf",
+                "--outdir", folder] + paths, check=True, capture_output=True)
+for path in paths:
+    html = subprocess.run(["pdftotext", "-bbox", path[:-5] + ".pdf", "-"], check=True, capture_output=True,
+                          text=True).stdout
+    at = {w: float(x) for x, w in re.findall(r'xMin="([\d.]+)"[^>]*>(body|cell)<', html)}
+    print(round((at["cell"] - at["body"]) * 20))
 )py";
 
 TEST_F(DocxTableBorders, ATableStandsAgainstTheTextAsInLibreOffice)
@@ -902,15 +908,17 @@ TEST_F(DocxTableBorders, ATableStandsAgainstTheTextAsInLibreOffice)
         {"the cell's own margin", "'Table Grid' 360 300 14"},
         {"indent to the border", "'Table Grid' 720 - 15"},
     };
+    std::string cases;
     for (const Row& r : rows) {
-        SCOPED_TRACE(r.what);
-        const std::string path = folder.path() + "/indent.docx";
-        const std::string judged =
-            wordproc_testing::RunPython("import shlex, sys\nsys.argv = ['judge'] + shlex.split(\"" +
-                                        std::string(r.args) + "\")\npath = '" + path + "'" + kTableIndent);
+        cases += std::string("\"") + r.args + "\", ";
+    }
+    std::istringstream judged(
+        wordproc_testing::RunPython("folder = '" + folder.path() + "'\ncases = [" + cases + "]" + kTableIndent));
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].what);
         int peer = 0;
-        ASSERT_EQ(std::sscanf(judged.c_str(), "%d", &peer), 1) << judged;
-        ASSERT_EQ(Open(path, INT_MAX), 1);
+        ASSERT_TRUE(judged >> peer) << judged.str();
+        ASSERT_EQ(Open(folder.path() + "/indent" + std::to_string(i) + ".docx", INT_MAX), 1);
         const auto tables = Tables();
         ASSERT_EQ(tables.size(), 1u);
         // The table stands at its line's indent, its first cell's text within that cell's margin.

@@ -44,6 +44,37 @@ int ParseInto(TqCallbackBase* receiver, int kind, const std::string& xml)
     return result;
 }
 
+std::vector<std::string> LibreOfficePageWords(const std::vector<std::string>& paths, const std::string& pattern)
+{
+    std::string list;
+    for (const std::string& path : paths) {
+        list += "'" + path + "', ";
+    }
+    const std::string judged = wordproc_testing::RunPython("paths = [" + list + "]\npattern = r'" + pattern + R"('
+import os, re, subprocess
+out = os.path.dirname(paths[0])
+subprocess.run(["soffice", "-env:UserInstallation=file://" + out + "/profile", "--headless", "--convert-to", "pdf",
+                "--outdir", out] + paths, check=True, capture_output=True)
+for path in paths:
+    text = subprocess.run(["pdftotext", path[:-5] + ".pdf", "-"], check=True, capture_output=True, text=True).stdout
+    for page in text.split("\f")[:-1]:
+        print(" ".join(sorted(re.findall(pattern, page))) or "-")
+    print("=")
+)");
+    std::vector<std::string> pages(1);
+    for (size_t at = 0, end; (end = judged.find('\n', at)) != std::string::npos; at = end + 1) {
+        if (judged.compare(at, end - at, "=") == 0) {
+            pages.emplace_back();
+        } else {
+            pages.back() += judged.substr(at, end + 1 - at);
+        }
+    }
+    pages.pop_back();
+    EXPECT_EQ(pages.size(), paths.size()) << judged;
+    pages.resize(paths.size());
+    return pages;
+}
+
 void DocxImport::SetUp()
 {
     WordDoc::SetUp();

@@ -15,6 +15,11 @@ namespace docx_testing {
 // glue's own parse, so the records see what a part would give them. 1 when parsed.
 int ParseInto(TqCallbackBase* receiver, int kind, const std::string& xml);
 
+// LibreOffice's layout of the files `paths` (one start for all, the PDFs beside them): for
+// each file, a line a page of the words `pattern` (a Python regular expression) finds on
+// it, sorted and space-separated, "-" where none.
+std::vector<std::string> LibreOfficePageWords(const std::vector<std::string>& paths, const std::string& pattern);
+
 class DocxImport : public wordproc_testing::WordDoc {
 protected:
     void SetUp() override;

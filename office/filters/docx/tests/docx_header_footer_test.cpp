@@ -230,43 +230,39 @@ TEST_F(DocxHeaderFooterOpen, EachSectionShowsThePartsPythonDocxNames)
     }
 }
 
-// python-docx writes sections of three pages each, some of them with a first-page header,
-// some redefining their headers and footers, the even pages' own or not; LibreOffice lays
-// the file out and says (pdftotext, page by page) which header and footer each page shows.
-// Every page the layout makes shows the same.
+// python-docx writes each of `paths` (seeded 1, 2, ...): sections of three pages each, some
+// of them with a first-page header, some redefining their headers and footers, the even
+// pages' own or not; LibreOffice lays the files out and says (pdftotext, page by page)
+// which header and footer each page shows. Every page the layout makes shows the same.
 constexpr char kPagedFurniture[] = R"(
-import os, random, re, subprocess, sys
+import random
 import docx
 from docx.enum.section import WD_SECTION
-rng = random.Random(seed)
-NAMES = ("header", "first_page_header", "even_page_header", "footer", "first_page_footer", "even_page_footer")
-d = docx.Document()
-d.settings.odd_and_even_pages_header_footer = rng.random() < 0.6
-for i in range(4):
-    if i > 0:
-        d.add_section(WD_SECTION.NEW_PAGE)
-    for p in range(3):
-        d.add_paragraph("body %d %d" % (i, p))
-        if p < 2:
-            d.add_page_break()
-for i, section in enumerate(d.sections):
-    section.different_first_page_header_footer = rng.random() < 0.5
-    for name in NAMES:
-        # LibreOffice shows nothing on a later section's title page that inherits its first
-        # page's header (the format, and python-docx, inherit it): such pages have their own.
-        own_first = section.different_first_page_header_footer and name.startswith("first")
-        if i == 0 or own_first or rng.random() < 0.4:
-            part = getattr(section, name)
-            part.is_linked_to_previous = False
-            part.paragraphs[0].text = "%s mark%d%s" % (name.split("_")[0], i, name[:2])
-d.save(path)
-out = os.path.dirname(path)
-subprocess.run(["soffice", "-env:UserInstallation=file://" + out + "/profile", "--headless", "--convert-to", "pdf",
-                "--outdir", out, path], check=True, capture_output=True)
-pdf = path[:-5] + ".pdf"
-text = subprocess.run(["pdftotext", pdf, "-"], check=True, capture_output=True, text=True).stdout
-for page in text.split("\f")[:-1]:
-    print(" ".join(sorted(re.findall(r"\w+ mark\d\w\w", page))) or "-")
+def write(seed, path):
+    rng = random.Random(seed)
+    NAMES = ("header", "first_page_header", "even_page_header", "footer", "first_page_footer", "even_page_footer")
+    d = docx.Document()
+    d.settings.odd_and_even_pages_header_footer = rng.random() < 0.6
+    for i in range(4):
+        if i > 0:
+            d.add_section(WD_SECTION.NEW_PAGE)
+        for p in range(3):
+            d.add_paragraph("body %d %d" % (i, p))
+            if p < 2:
+                d.add_page_break()
+    for i, section in enumerate(d.sections):
+        section.different_first_page_header_footer = rng.random() < 0.5
+        for name in NAMES:
+            # LibreOffice shows nothing on a later section's title page that inherits its first
+            # page's header (the format, and python-docx, inherit it): such pages have their own.
+            own_first = section.different_first_page_header_footer and name.startswith("first")
+            if i == 0 or own_first or rng.random() < 0.4:
+                part = getattr(section, name)
+                part.is_linked_to_previous = False
+                part.paragraphs[0].text = "%s mark%d%s" % (name.split("_")[0], i, name[:2])
+    d.save(path)
+for seed, path in enumerate(paths, 1):
+    write(seed, path)
 )";
 
 std::string FurnitureOf(const CPage* page)
@@ -290,11 +286,18 @@ std::string FurnitureOf(const CPage* page)
 
 TEST_F(DocxHeaderFooterOpen, EveryPageShowsTheHeaderAndFooterLibreOfficeShows)
 {
+    std::vector<std::string> paths;
+    std::string list;
     for (int seed = 1; seed <= 3; ++seed) {
-        SCOPED_TRACE(seed);
-        const std::string path = folder.path() + "/paged" + std::to_string(seed) + ".docx";
-        const std::string judged =
-            wordproc_testing::RunPython("seed, path = " + std::to_string(seed) + ", '" + path + "'" + kPagedFurniture);
+        paths.push_back(folder.path() + "/paged" + std::to_string(seed) + ".docx");
+        list += "'" + paths.back() + "', ";
+    }
+    wordproc_testing::RunPython("paths = [" + list + "]" + kPagedFurniture);
+    const std::vector<std::string> pages = LibreOfficePageWords(paths, R"(\w+ mark\d\w\w)");
+    for (size_t i = 0; i < paths.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        const std::string& path = paths[i];
+        const std::string& judged = pages[i];
         ASSERT_EQ(Open(path, 1), 1);
         ASSERT_TRUE(doc->importRestOfText());
         LayOutWhatIsLeft();

@@ -242,11 +242,10 @@ protected:
 
     Judged Judge(const std::string& path)
     {
-        const std::string judge = folder.path() + "/judge.py";
-        wordproc_testing::RunPython("open('" + judge + "', 'w').write(" + PythonString(kJudge) + ")\n");
-        std::istringstream lines(wordproc_testing::RunPython(
-            "import subprocess, sys\nsys.stdout.write(subprocess.run([sys.executable, '" + judge + "', '" + path +
-            "'], capture_output=True, text=True, check=True).stdout)\n"));
+        // One interpreter reads the file: a start of the test program's shell and two more
+        // interpreters for each file judged cost more than the reading.
+        std::istringstream lines(
+            wordproc_testing::RunPython("import sys\nsys.argv = ['judge', " + PythonString(path) + "]\n" + kJudge));
         Judged judged;
         std::string line;
         while (std::getline(lines, line)) {

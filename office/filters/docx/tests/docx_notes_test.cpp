@@ -25,7 +25,7 @@ namespace docx_testing {
 namespace {
 
 constexpr char kNotes[] = R"(
-import os, random, re, subprocess, zipfile
+import random, zipfile
 import xml.etree.ElementTree as E
 import docx
 from docx.oxml import parse_xml
@@ -74,14 +74,7 @@ parts["[Content_Types].xml"] = parts["[Content_Types].xml"].replace(b"</Types>",
 with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
     for n, data in parts.items():
         z.writestr(n, data)
-if ordered:
-    out = os.path.dirname(path)
-    subprocess.run(["soffice", "-env:UserInstallation=file://" + out + "/profile", "--headless", "--convert-to", "pdf",
-                    "--outdir", out, path], check=True, capture_output=True)
-    text = subprocess.run(["pdftotext", path[:-5] + ".pdf", "-"], check=True, capture_output=True, text=True).stdout
-    for page in text.split("\f")[:-1]:
-        print(" ".join(sorted(re.findall(r"notemark\w+", page))) or "-")
-else:
+if not ordered:
     # xml.etree's reading: each reference in order, the text of the last note of its id;
     # a reference to no note shows none; a note referenced again shows again.
     w = "{http://schemas.openxmlformats.org/wordprocessingml/2006/main}"
@@ -128,10 +121,16 @@ std::string Notes(const std::string& path, int seed, bool ordered)
 TEST_F(DocxNotes, EveryNoteStandsOnItsReferencesPageAsInLibreOffice)
 {
     // From seed 3 on some references stand in the cells of tables on every page.
+    std::vector<std::string> paths;
     for (int seed = 1; seed <= 3; ++seed) {
-        SCOPED_TRACE(seed);
-        const std::string path = folder.path() + "/notes" + std::to_string(seed) + ".docx";
-        const std::string judged = Notes(path, seed, true);
+        paths.push_back(folder.path() + "/notes" + std::to_string(seed) + ".docx");
+        Notes(paths.back(), seed, true);
+    }
+    const std::vector<std::string> pages = LibreOfficePageWords(paths, R"(notemark\w+)");
+    for (size_t i = 0; i < paths.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        const std::string& path = paths[i];
+        const std::string& judged = pages[i];
         ASSERT_EQ(Open(path, 1), 1);
         ASSERT_TRUE(doc->importRestOfText());
         LayOutWhatIsLeft();

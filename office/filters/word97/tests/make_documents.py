@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Has LibreOffice make Word 97 documents from seeded python-docx ones, and judges them.
 
-Usage: make_documents.py FOLDER
+Usage: make_documents.py FOLDER [NAME...]
 
 Writes FOLDER/NAME.doc for each document below (python-docx's NAME.docx converted by
 `soffice --convert-to doc`), and what the judges read of each .doc: NAME.txt (LibreOffice's
@@ -16,7 +16,9 @@ shading's fill, "-" for none), "borderline INDEX KIND SPACE SHADOW" (the last si
 of top, left, bottom, right: its kind, its space in points, 1 when shadowed) and, where it sets one, "line INDEX exact TWIPS"
 or "line INDEX multiple PERCENT" (the multiple of the font's own line, as fontconfig matches
 the paragraph's font and FreeType reads its height, in per cent of the font's size).
-One LibreOffice start makes each kind of file. Exit 0 when all exist.
+One LibreOffice start makes each kind of file. With NAMEs, only those documents' .doc files
+(one LibreOffice start), each from the seed it has in the whole set, for a test that reads no
+judge. Exit 0 when all exist.
 """
 import os
 import random
@@ -283,25 +285,36 @@ def judge(path, out):
 
 
 def main():
-    if len(sys.argv) != 2 or sys.argv[1] in ("-h", "--help"):
+    if len(sys.argv) < 2 or sys.argv[1] in ("-h", "--help"):
         print(__doc__)
         return 0 if sys.argv[1:2] in (["-h"], ["--help"]) else 2
     folder = os.path.abspath(sys.argv[1])
+    names = sys.argv[2:] or list(DOCUMENTS)
+    unknown = [n for n in names if n not in DOCUMENTS]
+    if unknown:
+        print("make_documents.py: no such document: %s" % ", ".join(unknown), file=sys.stderr)
+        return 2
     written = os.path.join(folder, "written")
     resaved = os.path.join(folder, "resaved")
     os.makedirs(written, exist_ok=True)
     os.makedirs(resaved, exist_ok=True)
     for seed, (name, make) in enumerate(DOCUMENTS.items()):
-        d = docx.Document()
-        make(d, random.Random(seed))
-        d.save(os.path.join(written, name + ".docx"))
+        if name in names:
+            d = docx.Document()
+            make(d, random.Random(seed))
+            d.save(os.path.join(written, name + ".docx"))
     profile = "-env:UserInstallation=file://" + os.path.join(folder, "profile")
 
     def run(target, outdir, paths):
         subprocess.run(["soffice", profile, "--headless", "--convert-to", target, "--outdir", outdir, *paths],
                        check=True, capture_output=True, timeout=600)
 
-    run("doc:MS Word 97", folder, [os.path.join(written, n + ".docx") for n in DOCUMENTS])
+    run("doc:MS Word 97", folder, [os.path.join(written, n + ".docx") for n in names])
+    if sys.argv[2:]:
+        missing = [n for n in names if not os.path.exists(os.path.join(folder, n + ".doc"))]
+        if missing:
+            print("make_documents.py: not made: %s" % ", ".join(missing), file=sys.stderr)
+        return 1 if missing else 0
     docs = [os.path.join(folder, n + ".doc") for n in DOCUMENTS]
     run("txt:Text (encoded):UTF8", folder, docs)
     run("docx:MS Word 2007 XML", resaved, docs)

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -46,20 +47,31 @@ size_t HeapHeld()
 
 }  // namespace
 
-const std::string& Documents()
+namespace {
+
+// A folder of the documents `names` names (all of them where empty), made once per program:
+// each LibreOffice start costs seconds.
+const std::string& MadeDocuments(const std::string& names)
 {
-    // Made once per program: each LibreOffice start costs seconds.
-    static base_testing::ScratchFolder* folder = [] {
-        auto* made = new base_testing::ScratchFolder();
+    // Never destroyed, as the folders are kept: the program's end takes them.
+    static auto* folders = new std::map<std::string, base_testing::ScratchFolder*>();
+    base_testing::ScratchFolder*& folder = (*folders)[names];
+    if (folder == nullptr) {
+        folder = new base_testing::ScratchFolder();
         const std::string command = std::string(VORN_SYSTEM_PYTHON) + " " WORD97_TESTS_DIR "/make_documents.py " +
-                                    made->path() + " > " + made->path() + "/make.log 2>&1";
-        EXPECT_EQ(std::system(command.c_str()), 0) << FileText(made->path() + "/make.log");
-        return made;
-    }();
+                                    folder->path() + " " + names + " > " + folder->path() + "/make.log 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << FileText(folder->path() + "/make.log");
+    }
     return folder->path();
 }
 
+}  // namespace
+
+const std::string& Documents() { return MadeDocuments(""); }
+
 std::string DocumentPath(const std::string& name) { return Documents() + "/" + name + ".doc"; }
+
+std::string LoneDocumentPath(const std::string& name) { return MadeDocuments(name) + "/" + name + ".doc"; }
 
 std::string FileText(const std::string& path)
 {

@@ -18,6 +18,9 @@ namespace word97_testing {
 // The folder of LibreOffice's documents (NAME.doc, NAME.txt, NAME.judge).
 const std::string& Documents();
 std::string DocumentPath(const std::string& name);
+// One of them made alone, without its judges, for a test program that reads no other: one
+// LibreOffice start instead of the whole set's.
+std::string LoneDocumentPath(const std::string& name);
 std::string FileText(const std::string& path);
 
 // A compound file's root streams by name, and one written from such a set.

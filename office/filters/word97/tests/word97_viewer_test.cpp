@@ -22,7 +22,7 @@ using vantor_render::ViewerSession;
 // would stand in the way of.
 TEST(Word97Viewer, AReadFailingPartWayNamesThePageReached)
 {
-    const std::string path = DocumentPath("long");
+    const std::string path = LoneDocumentPath("long");
     int whole = 0;
     {
         ViewerSession session;
@@ -68,12 +68,12 @@ TEST(Word97Viewer, AFrameRenderedStaysTheCallersWhileLaterPagesAreDrawn)
     std::vector<vantor_render::Frame> alone(3);
     for (int page = 1; page <= 3; ++page) {
         ViewerSession single;
-        ASSERT_TRUE(single.Open(DocumentPath("long"))) << single.Error();
+        ASSERT_TRUE(single.Open(LoneDocumentPath("long"))) << single.Error();
         ASSERT_GE(single.PageCount(), 3);
         ASSERT_TRUE(single.Render(page, 100, alone[static_cast<size_t>(page - 1)])) << single.Error();
     }
     ViewerSession session;
-    ASSERT_TRUE(session.Open(DocumentPath("long"))) << session.Error();
+    ASSERT_TRUE(session.Open(LoneDocumentPath("long"))) << session.Error();
     ASSERT_FALSE(alone[0].SamePixels(alone[1])) << "the pages must differ to show a frame overwritten";
     vantor_render::Frame a;
     vantor_render::Frame b;
