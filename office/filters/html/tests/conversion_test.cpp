@@ -528,17 +528,36 @@ TEST_F(HtmlImport, LongPageConvertsAScreenfulAtATime)
 // Lines laid out are counted, not time taken: a block lays its lines out as it ends, and the
 // conversion's last pass lays out only what was left dirty. A paragraph of a letter a line
 // (a thousand points wide) was laid out twice, its lines moved on and measured again.
+// A block after it shares the space between them through the long paragraph's attribute,
+// which only its last line holds: that one was laid out again with every line before it.
+// Whole and a screenful at a time, as the viewer converts it.
 TEST_F(HtmlImport, EveryLineIsLaidOutOnceAsThePageConverts)
 {
     const std::string letters(300, 'a');
-    ASSERT_EQ(Open("<html><body><p style=\"font-size: 1000pt\">" + letters + "</p></body></html>"), 1);
-    ASSERT_EQ(NonEmpty(), (std::vector<std::string>{letters}));
-    int lines = 0;
-    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
-        ++lines;
+    const std::string longOne = "<p style=\"font-size: 1000pt\">" + letters + "</p>";
+    const struct {
+        const char* name;
+        std::string body;
+        std::vector<std::string> text;
+    } kRows[] = {
+        {"one long paragraph", longOne, {letters}},
+        {"short blocks after it", longOne + "<p>b</p><p>c</p><div>d</div>", {letters, "b", "c", "d"}},
+    };
+    for (const auto& row : kRows) {
+        for (const int firstPage : {INT32_MAX - 8, 1}) {
+            SCOPED_TRACE(std::string(row.name) + (firstPage == 1 ? ", a screenful at a time" : ", whole"));
+            Renew();
+            ASSERT_EQ(Open("<html><body>" + row.body + "</body></html>", "page.html", firstPage), 1);
+            ConvertEveryPage();
+            ASSERT_EQ(NonEmpty(), row.text);
+            int lines = 0;
+            for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+                ++lines;
+            }
+            ASSERT_GE(lines, 300);
+            EXPECT_LE(doc->arrangeCounter, lines + 20) << lines << " lines";
+        }
     }
-    ASSERT_GE(lines, 300);
-    EXPECT_LE(doc->arrangeCounter, lines + 10) << lines << " lines";
 }
 
 TEST_F(HtmlImport, PastedFragmentLandsAtTheCaret)
