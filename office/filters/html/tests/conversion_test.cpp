@@ -544,11 +544,16 @@ TEST_F(HtmlImport, EveryLineIsLaidOutOnceAsThePageConverts)
         {"short blocks after it", longOne + "<p>b</p><p>c</p><div>d</div>", {letters, "b", "c", "d"}},
     };
     for (const auto& row : kRows) {
+        std::vector<std::string> wholePage;
         for (const int firstPage : {INT32_MAX - 8, 1}) {
             SCOPED_TRACE(std::string(row.name) + (firstPage == 1 ? ", a screenful at a time" : ", whole"));
             Renew();
             ASSERT_EQ(Open("<html><body>" + row.body + "</body></html>", "page.html", firstPage), 1);
             ConvertEveryPage();
+            if (firstPage == 1) {
+                EXPECT_EQ(Paragraphs(doc), wholePage) << "as the page converted whole";
+            }
+            wholePage = Paragraphs(doc);
             ASSERT_EQ(NonEmpty(), row.text);
             int lines = 0;
             for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
@@ -558,6 +563,26 @@ TEST_F(HtmlImport, EveryLineIsLaidOutOnceAsThePageConverts)
             EXPECT_LE(doc->arrangeCounter, lines + 20) << lines << " lines";
         }
     }
+}
+
+// A screenful read ends the text with an empty line; it went to the end of the first of the
+// web layout's frames, cutting a paragraph that runs on past it in two and laying out every
+// line after that again.
+TEST_F(HtmlImport, ParagraphLongerThanAFrameStaysWholeAScreenfulAtATime)
+{
+    std::ifstream in(std::string(HTML_TEST_DIR) + "/pages/long-paragraph-then-blocks.html", std::ios::binary);
+    const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(page.size(), 1000u);
+    ASSERT_EQ(Open(page), 1);
+    const std::vector<std::string> whole = Paragraphs(doc);
+    Renew();
+    ASSERT_EQ(Open(page, "page.html", 1), 1);
+    ConvertEveryPage();
+    const std::vector<std::string> stepwise = Paragraphs(doc);
+    ASSERT_FALSE(whole.empty());
+    ASSERT_FALSE(stepwise.empty());
+    EXPECT_GT(whole.front().size(), 1000u);
+    EXPECT_EQ(stepwise.front(), whole.front());
 }
 
 TEST_F(HtmlImport, PastedFragmentLandsAtTheCaret)

@@ -132,7 +132,9 @@ int FennikDoc::IsReadOnePageHtml()
         CTextProc::arrangeMarkingLines(this, line->getNext(), nullptr);
         CLine* last = CTextProc::getLastBasicLineOfDoc(this);
         if (last != nullptr && last->getCharNum() > 1) {
-            CHtmlText::setCaretToFrame(this, body);
+            // The text's end, not the first frame's: a paragraph running on past it would be
+            // cut in two there, and every line after laid out again.
+            CHtmlText::setCaretToFrame(this, last->getFrame());
             cmdEngine.doInsertCSTR("\n", 1, 0, 0, 0);
             CTextProc::arrangeMarkingLines(this, last, nullptr);
         }
