@@ -567,22 +567,31 @@ TEST_F(HtmlImport, EveryLineIsLaidOutOnceAsThePageConverts)
 
 // A screenful read ends the text with an empty line; it went to the end of the first of the
 // web layout's frames, cutting a paragraph that runs on past it in two and laying out every
-// line after that again.
+// line after that again. Pages of a letter a line, converted whole and a screenful at a time.
 TEST_F(HtmlImport, ParagraphLongerThanAFrameStaysWholeAScreenfulAtATime)
 {
-    std::ifstream in(std::string(HTML_TEST_DIR) + "/pages/long-paragraph-then-blocks.html", std::ios::binary);
-    const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_GT(page.size(), 1000u);
-    ASSERT_EQ(Open(page), 1);
-    const std::vector<std::string> whole = Paragraphs(doc);
-    Renew();
-    ASSERT_EQ(Open(page, "page.html", 1), 1);
-    ConvertEveryPage();
-    const std::vector<std::string> stepwise = Paragraphs(doc);
-    ASSERT_FALSE(whole.empty());
-    ASSERT_FALSE(stepwise.empty());
-    EXPECT_GT(whole.front().size(), 1000u);
-    EXPECT_EQ(stepwise.front(), whole.front());
+    for (const char* name : {"long-paragraph-then-blocks.html", "nested-big.html"}) {
+        SCOPED_TRACE(name);
+        std::ifstream in(std::string(HTML_TEST_DIR) + "/pages/" + name, std::ios::binary);
+        const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GT(page.size(), 1000u);
+        Renew();
+        ASSERT_EQ(Open(page), 1);
+        const std::vector<std::string> whole = Paragraphs(doc);
+        Renew();
+        ASSERT_EQ(Open(page, "page.html", 1), 1);
+        ConvertEveryPage();
+        const std::vector<std::string> stepwise = Paragraphs(doc);
+        ASSERT_FALSE(whole.empty());
+        ASSERT_FALSE(stepwise.empty());
+        EXPECT_EQ(stepwise.front(), whole.front());
+        int lines = 0;
+        for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+            ++lines;
+        }
+        EXPECT_GT(lines, 1000);
+        EXPECT_LE(doc->arrangeCounter, lines + 20) << lines << " lines";
+    }
 }
 
 TEST_F(HtmlImport, PastedFragmentLandsAtTheCaret)
