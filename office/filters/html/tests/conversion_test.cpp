@@ -61,6 +61,14 @@ protected:
         }
         return out;
     }
+    int LineCount() const
+    {
+        int lines = 0;
+        for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+            ++lines;
+        }
+        return lines;
+    }
     // The first line of each paragraph holding text.
     std::vector<CLine*> TextParagraphs() const
     {
@@ -555,10 +563,7 @@ TEST_F(HtmlImport, EveryLineIsLaidOutOnceAsThePageConverts)
             }
             wholePage = Paragraphs(doc);
             ASSERT_EQ(NonEmpty(), row.text);
-            int lines = 0;
-            for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
-                ++lines;
-            }
+            const int lines = LineCount();
             ASSERT_GE(lines, 300);
             EXPECT_LE(doc->arrangeCounter, lines + 20) << lines << " lines";
         }
@@ -585,10 +590,7 @@ TEST_F(HtmlImport, ParagraphLongerThanAFrameStaysWholeAScreenfulAtATime)
         ASSERT_FALSE(whole.empty());
         ASSERT_FALSE(stepwise.empty());
         EXPECT_EQ(stepwise.front(), whole.front());
-        int lines = 0;
-        for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
-            ++lines;
-        }
+        const int lines = LineCount();
         EXPECT_GT(lines, 1000);
         EXPECT_LE(doc->arrangeCounter, lines + 20) << lines << " lines";
     }
