@@ -4,6 +4,7 @@
 // screenful at a time, pastes at the caret, web archives, and hostile pages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -31,6 +32,7 @@
 #include "wordproc/bookmark.h"
 #include "wordproc/char_set.h"
 #include "wordproc/field.h"
+#include "wordproc/frame.h"
 #include "wordproc/line.h"
 #include "wordproc/para_att.h"
 #include "wordproc/text_att.h"
@@ -45,6 +47,37 @@ protected:
     {
         path = folder.Write(name, bytes);
         return OpenThroughDispatch(path, firstPage);
+    }
+    static std::string ReadFile(const std::string& name)
+    {
+        std::ifstream in(name, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    static void ExpectTheSameLines(const std::vector<std::string>& got, const std::vector<std::string>& want,
+                                   const char* what)
+    {
+        EXPECT_EQ(got.size(), want.size()) << what;
+        const auto differ = std::mismatch(got.begin(), got.begin() + std::min(got.size(), want.size()), want.begin());
+        if (differ.first != got.begin() + std::min(got.size(), want.size())) {
+            ADD_FAILURE() << what << ": line " << differ.first - got.begin() << " of " << want.size()
+                          << "\n got:  " << *differ.first << "\n want: " << *differ.second;
+        }
+    }
+    // The page opened as the viewer opens it, asking for all of it, then opened at its first
+    // screenful, each converted to its end: the same lines.
+    void ExpectTheSameDocumentBothWays(const std::string& page)
+    {
+        Renew();
+        ASSERT_EQ(Open(page), 1);
+        ConvertEveryPage();
+        const std::vector<std::string> whole = LaidOutLines();
+        Renew();
+        ASSERT_EQ(Open(page, "page.html", 1), 1);
+        ConvertEveryPage();
+        ASSERT_TRUE(doc->isFullyLoaded());
+        const std::vector<std::string> stepwise = LaidOutLines();
+        ASSERT_FALSE(stepwise.empty());
+        ExpectTheSameLines(stepwise, whole, "opened at the first screenful");
     }
     std::vector<std::string> Body(const std::string& body)
     {
@@ -95,6 +128,28 @@ protected:
         return out;
     }
     const CParaAtt& ParaOf(const CLine* line) const { return *doc->paraAttArray.getAttr(line->m_nParaAttrID); }
+    // Every line as laid out: its characters, its paragraph's settings (the bytes the
+    // document's table compares) and where it stands, one string a line.
+    std::vector<std::string> LaidOutLines() const
+    {
+        std::vector<std::string> out;
+        for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+            std::ostringstream row;
+            for (int i = 0; i < line->getCharNum(); ++i) {
+                const uint16_t code = line->getCharSet(i)->code;
+                row << (code >= ' ' && code < 127 ? static_cast<char>(code) : '.');
+            }
+            const CFrame* frame = line->getFrame();
+            row << " | frame top " << (frame != nullptr ? frame->m_rcFrame.top : -1) << " base " << line->m_nBase
+                << " ascent " << line->m_nAscent << " descent " << line->m_nDescent << " | para";
+            const auto* bytes = reinterpret_cast<const unsigned char*>(&ParaOf(line));
+            for (size_t i = 0; i < sizeof(CParaAtt); ++i) {
+                row << ' ' << static_cast<int>(bytes[i]);
+            }
+            out.push_back(row.str());
+        }
+        return out;
+    }
     // The text attribute of the first character of the word in the body.
     const CTextAtt* WordAtt(const std::u16string& word) const
     {
@@ -577,22 +632,31 @@ TEST_F(HtmlImport, ParagraphLongerThanAFrameStaysWholeAScreenfulAtATime)
 {
     for (const char* name : {"long-paragraph-then-blocks.html", "nested-big.html"}) {
         SCOPED_TRACE(name);
-        std::ifstream in(std::string(HTML_TEST_DIR) + "/pages/" + name, std::ios::binary);
-        const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string page = ReadFile(std::string(HTML_TEST_DIR) + "/pages/" + name);
         ASSERT_GT(page.size(), 1000u);
-        Renew();
-        ASSERT_EQ(Open(page), 1);
-        const std::vector<std::string> whole = Paragraphs(doc);
-        Renew();
-        ASSERT_EQ(Open(page, "page.html", 1), 1);
-        ConvertEveryPage();
-        const std::vector<std::string> stepwise = Paragraphs(doc);
-        ASSERT_FALSE(whole.empty());
-        ASSERT_FALSE(stepwise.empty());
-        EXPECT_EQ(stepwise.front(), whole.front());
+        ExpectTheSameDocumentBothWays(page);
         const int lines = LineCount();
         EXPECT_GT(lines, 1000);
         EXPECT_LE(doc->arrangeCounter, lines + 20) << lines << " lines";
+    }
+}
+
+// The same for the pages the reader's fuzzing starts from and those it kept: each line's
+// text, paragraph and place.
+TEST_F(HtmlImport, EveryPageIsTheSameDocumentAScreenfulAtATime)
+{
+    const std::string fuzz = std::string(HTML_TEST_DIR) + "/../../../../fuzz";
+    std::vector<std::filesystem::path> pages;
+    for (const char* folder : {"/corpus/html_page", "/regressions/html_page"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(fuzz + folder)) {
+            pages.push_back(entry.path());
+        }
+    }
+    std::sort(pages.begin(), pages.end());
+    ASSERT_GE(pages.size(), 10u);
+    for (const auto& path : pages) {
+        SCOPED_TRACE(path.filename().string());
+        ExpectTheSameDocumentBothWays(ReadFile(path.string()));
     }
 }
 
