@@ -124,6 +124,37 @@ TEST_F(ParagraphMemory, ALineOfAFewLettersCarriesOnlyAPieceOfTheRest)
     EXPECT_EQ(laid, letters + u"\n");
 }
 
+// The formatter's measures are kept across the lines it lays out, grown only for a line
+// longer than any before: laying out a paragraph of a letter a line again asks the heap for
+// no more per line however long the paragraph, and no more than a line's own bookkeeping.
+TEST_F(ParagraphMemory, LayingOutALineAsksTheHeapForNoMeasuresOfItsOwn)
+{
+    std::vector<double> perLine;
+    for (const int count : {300, 900}) {
+        Renew();
+        std::u16string letters;
+        for (int i = 0; i < count; ++i) {
+            letters.push_back(static_cast<char16_t>(u'a' + i % 26));
+        }
+        AddParagraph(letters, Att(u"Times New Roman", 20000));
+        Arrange();
+        for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+            line->setStatus(CLine::kDirty, 1);
+        }
+        const int32_t arrangedBefore = doc->arrangeCounter;
+        const long requestsBefore = rt::HeapPoolRequests();
+        CTextProc::arrangeMarkingLines(doc, doc->getFirstLine(), nullptr);
+        const long requests = rt::HeapPoolRequests() - requestsBefore;
+        const int32_t arranged = doc->arrangeCounter - arrangedBefore;
+        ASSERT_GE(arranged, count);
+        perLine.push_back(static_cast<double>(requests) / arranged);
+    }
+    // Some three a line: the piece the line hands on, cut from the rest. Measures made anew
+    // took ten more.
+    EXPECT_LT(perLine[0], 4.0);
+    EXPECT_NEAR(perLine[1], perLine[0], 0.1);
+}
+
 // Showing a page lays out its frame's lines once more, from its first line to its last. In
 // a long paragraph every one of those lines ends as it ended, and the pass stops there: it
 // must not go on to lay out the rest of the paragraph for every page of it that is shown.

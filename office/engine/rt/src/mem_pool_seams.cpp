@@ -7,13 +7,20 @@ namespace rt {
 
 namespace {
 common::RefusalCountdown g_refusal;
+long g_requests = 0;
 }  // namespace
 
 void RefuseHeapPoolRequest(long n, bool sticky) { g_refusal.Arm(n, sticky); }
 
 bool HeapPoolRefusalPending() { return g_refusal.Pending(); }
 
-bool HeapPoolRequestRefused() { return g_refusal.Refuses(); }
+bool HeapPoolRequestRefused()
+{
+    ++g_requests;
+    return g_refusal.Refuses();
+}
+
+long HeapPoolRequests() { return g_requests; }
 
 long HeapPoolBlocksInUse()
 {

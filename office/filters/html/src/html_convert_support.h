@@ -17,14 +17,19 @@ inline CParaAtt ParagraphOf(FennikDoc& doc, const CLine* line)
     return att;
 }
 
-// Every line of the line's paragraph takes the attribute, marked for layout.
-inline void SetParagraph(FennikDoc& doc, CLine* line, const CParaAtt& att)
+// Every line of the line's paragraph takes the attribute, marked for layout; with
+// `onlyTheEnd`, when the attribute changes only by what its last line's height holds (the
+// space after), only that line is marked, and nothing when it does not change at all.
+inline void SetParagraph(FennikDoc& doc, CLine* line, const CParaAtt& att, bool onlyTheEnd = false)
 {
     const int id = doc.paraAttArray.getAttrID(att);
     CLine* first = line->getStartLineOfPara();
     for (CLine* l = first != nullptr ? first : line; l != nullptr; l = l->getNext()) {
+        const bool changed = l->m_nParaAttrID != id;
         l->m_nParaAttrID = id;
-        l->setStatus(CLine::kDirty, 1);
+        if (!onlyTheEnd || (changed && l->isParaEnd())) {
+            l->setStatus(CLine::kDirty, 1);
+        }
         if (l->isParaEnd()) {
             break;
         }

@@ -72,7 +72,9 @@ void CHtmlParagraph::SetParaStartInfo(FennikDoc* doc, CFrame* container, CHtmlPa
             CParaAtt before = html_convert::ParagraphOf(*doc, previous);
             const int32_t shared = std::max(before.spaceAfter, att.spaceBefore) / 2;
             before.spaceAfter = shared;
-            html_convert::SetParagraph(*doc, previousFirst != nullptr ? previousFirst : previous, before);
+            // Only the previous paragraph's last line holds its space after: a long paragraph
+            // is not laid out again for each short one after it.
+            html_convert::SetParagraph(*doc, previousFirst != nullptr ? previousFirst : previous, before, true);
             att.spaceBefore = shared;
             att.spaceAfter = std::max(0, att.spaceAfter);
         }

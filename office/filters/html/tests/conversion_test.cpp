@@ -4,6 +4,7 @@
 // screenful at a time, pastes at the caret, web archives, and hostile pages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +38,7 @@
 #include "wordproc/bookmark.h"
 #include "wordproc/char_set.h"
 #include "wordproc/field.h"
+#include "wordproc/frame.h"
 #include "wordproc/line.h"
 #include "wordproc/para_att.h"
 #include "wordproc/text_att.h"
@@ -52,6 +54,37 @@ protected:
         path = folder.Write(name, bytes);
         return OpenThroughDispatch(path, firstPage);
     }
+    static std::string ReadFile(const std::string& name)
+    {
+        std::ifstream in(name, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    static void ExpectTheSameLines(const std::vector<std::string>& got, const std::vector<std::string>& want,
+                                   const char* what)
+    {
+        EXPECT_EQ(got.size(), want.size()) << what;
+        const auto differ = std::mismatch(got.begin(), got.begin() + std::min(got.size(), want.size()), want.begin());
+        if (differ.first != got.begin() + std::min(got.size(), want.size())) {
+            ADD_FAILURE() << what << ": line " << differ.first - got.begin() << " of " << want.size()
+                          << "\n got:  " << *differ.first << "\n want: " << *differ.second;
+        }
+    }
+    // The page opened as the viewer opens it, asking for all of it, then opened at its first
+    // screenful, each converted to its end: the same lines.
+    void ExpectTheSameDocumentBothWays(const std::string& page)
+    {
+        Renew();
+        ASSERT_EQ(Open(page), 1);
+        ConvertEveryPage();
+        const std::vector<std::string> whole = LaidOutLines();
+        Renew();
+        ASSERT_EQ(Open(page, "page.html", 1), 1);
+        ConvertEveryPage();
+        ASSERT_TRUE(doc->isFullyLoaded());
+        const std::vector<std::string> stepwise = LaidOutLines();
+        ASSERT_FALSE(stepwise.empty());
+        ExpectTheSameLines(stepwise, whole, "opened at the first screenful");
+    }
     std::vector<std::string> Body(const std::string& body)
     {
         EXPECT_EQ(Open("<html><body>" + body + "</body></html>"), 1);
@@ -66,6 +99,14 @@ protected:
             }
         }
         return out;
+    }
+    int LineCount() const
+    {
+        int lines = 0;
+        for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+            ++lines;
+        }
+        return lines;
     }
     // The first line of each paragraph holding text.
     std::vector<CLine*> TextParagraphs() const
@@ -93,6 +134,28 @@ protected:
         return out;
     }
     const CParaAtt& ParaOf(const CLine* line) const { return *doc->paraAttArray.getAttr(line->m_nParaAttrID); }
+    // Every line as laid out: its characters, its paragraph's settings (the bytes the
+    // document's table compares) and where it stands, one string a line.
+    std::vector<std::string> LaidOutLines() const
+    {
+        std::vector<std::string> out;
+        for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+            std::ostringstream row;
+            for (int i = 0; i < line->getCharNum(); ++i) {
+                const uint16_t code = line->getCharSet(i)->code;
+                row << (code >= ' ' && code < 127 ? static_cast<char>(code) : '.');
+            }
+            const CFrame* frame = line->getFrame();
+            row << " | frame top " << (frame != nullptr ? frame->m_rcFrame.top : -1) << " base " << line->m_nBase
+                << " ascent " << line->m_nAscent << " descent " << line->m_nDescent << " | para";
+            const auto* bytes = reinterpret_cast<const unsigned char*>(&ParaOf(line));
+            for (size_t i = 0; i < sizeof(CParaAtt); ++i) {
+                row << ' ' << static_cast<int>(bytes[i]);
+            }
+            out.push_back(row.str());
+        }
+        return out;
+    }
     // The text attribute of the first character of the word in the body.
     const CTextAtt* WordAtt(const std::u16string& word) const
     {
@@ -536,17 +599,73 @@ TEST_F(HtmlImport, LongPageConvertsAScreenfulAtATime)
 // Lines laid out are counted, not time taken: a block lays its lines out as it ends, and the
 // conversion's last pass lays out only what was left dirty. A paragraph of a letter a line
 // (a thousand points wide) was laid out twice, its lines moved on and measured again.
+// A block after it shares the space between them through the long paragraph's attribute,
+// which only its last line holds: that one was laid out again with every line before it.
+// Whole and a screenful at a time, as the viewer converts it.
 TEST_F(HtmlImport, EveryLineIsLaidOutOnceAsThePageConverts)
 {
     const std::string letters(300, 'a');
-    ASSERT_EQ(Open("<html><body><p style=\"font-size: 1000pt\">" + letters + "</p></body></html>"), 1);
-    ASSERT_EQ(NonEmpty(), (std::vector<std::string>{letters}));
-    int lines = 0;
-    for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
-        ++lines;
+    const std::string longOne = "<p style=\"font-size: 1000pt\">" + letters + "</p>";
+    const struct {
+        const char* name;
+        std::string body;
+        std::vector<std::string> text;
+    } kRows[] = {
+        {"one long paragraph", longOne, {letters}},
+        {"short blocks after it", longOne + "<p>b</p><p>c</p><div>d</div>", {letters, "b", "c", "d"}},
+    };
+    for (const auto& row : kRows) {
+        std::vector<std::string> wholePage;
+        for (const int firstPage : {INT32_MAX - 8, 1}) {
+            SCOPED_TRACE(std::string(row.name) + (firstPage == 1 ? ", a screenful at a time" : ", whole"));
+            Renew();
+            ASSERT_EQ(Open("<html><body>" + row.body + "</body></html>", "page.html", firstPage), 1);
+            ConvertEveryPage();
+            if (firstPage == 1) {
+                EXPECT_EQ(Paragraphs(doc), wholePage) << "as the page converted whole";
+            }
+            wholePage = Paragraphs(doc);
+            ASSERT_EQ(NonEmpty(), row.text);
+            const int lines = LineCount();
+            ASSERT_GE(lines, 300);
+            EXPECT_LE(doc->arrangeCounter, lines + 20) << lines << " lines";
+        }
     }
-    ASSERT_GE(lines, 300);
-    EXPECT_LE(doc->arrangeCounter, lines + 10) << lines << " lines";
+}
+
+// A screenful read ends the text with an empty line; it went to the end of the first of the
+// web layout's frames, cutting a paragraph that runs on past it in two and laying out every
+// line after that again. Pages of a letter a line, converted whole and a screenful at a time.
+TEST_F(HtmlImport, ParagraphLongerThanAFrameStaysWholeAScreenfulAtATime)
+{
+    for (const char* name : {"long-paragraph-then-blocks.html", "nested-big.html"}) {
+        SCOPED_TRACE(name);
+        const std::string page = ReadFile(std::string(HTML_TEST_DIR) + "/pages/" + name);
+        ASSERT_GT(page.size(), 1000u);
+        ExpectTheSameDocumentBothWays(page);
+        const int lines = LineCount();
+        EXPECT_GT(lines, 1000);
+        EXPECT_LE(doc->arrangeCounter, lines + 20) << lines << " lines";
+    }
+}
+
+// The same for the pages the reader's fuzzing starts from and those it kept: each line's
+// text, paragraph and place.
+TEST_F(HtmlImport, EveryPageIsTheSameDocumentAScreenfulAtATime)
+{
+    const std::string fuzz = std::string(HTML_TEST_DIR) + "/../../../../fuzz";
+    std::vector<std::filesystem::path> pages;
+    for (const char* folder : {"/corpus/html_page", "/regressions/html_page"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(fuzz + folder)) {
+            pages.push_back(entry.path());
+        }
+    }
+    std::sort(pages.begin(), pages.end());
+    ASSERT_GE(pages.size(), 10u);
+    for (const auto& path : pages) {
+        SCOPED_TRACE(path.filename().string());
+        ExpectTheSameDocumentBothWays(ReadFile(path.string()));
+    }
 }
 
 TEST_F(HtmlImport, PastedFragmentLandsAtTheCaret)

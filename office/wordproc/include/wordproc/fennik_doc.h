@@ -27,6 +27,8 @@
 #include "wordproc/text_att.h"
 #include "wordproc/typeset_info.h"
 
+struct CLineMeasures;
+
 class CDataTransfer;
 class CCharSet;
 class CConv2TxtFilter;
@@ -363,6 +365,8 @@ public:
     int32_t slideHeight = 0;
     int32_t tileZoom = 100;
     int32_t arrangeCounter = 0;
+    // The measures of the pass running, its formatters' to share (wordproc/line_measures.h).
+    CLineMeasures* keptMeasures = nullptr;
     // A pass goes on at least to this page, however stable the lines before it; 0 none.
     int32_t pageLimit = 0;
     // Drawing: paragraph and line-break marks shown (byte 0) and view flag 18 (byte 1), set

@@ -10,6 +10,7 @@
 
 class CBTable;
 class CCharSetArray;
+struct CLineMeasures;
 class CFrame;
 class CLine;
 class CLineList;
@@ -164,6 +165,11 @@ private:
     EBASE_ACCESSOR int32_t at(const BArray<int32_t>& a, int i) const { return *a.at(static_cast<uint32_t>(i)); }
     EBASE_ACCESSOR void set(BArray<int32_t>& a, int i, int32_t v) { *a.at(static_cast<uint32_t>(i)) = v; }
     int SizeArrays();
+    // Shares the document's kept measures while no other formatter holds them.
+    void BorrowMeasures();
+    CLineMeasures* kept = nullptr;  // the pass's, when one ran as the formatter started
+    CLineMeasures* borrowed = nullptr;
+    bool measuresCleared = false;
     int FormatInBands(int pull);
     // The overflow from index m on continues in the next free band; 1, or 0 when none is left.
     int MoveToNextBand(int m, int& from, bool mayPull);

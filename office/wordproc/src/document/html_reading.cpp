@@ -11,6 +11,7 @@
 #include "wordproc/frame_list.h"
 #include "wordproc/html_reading.h"
 #include "wordproc/line.h"
+#include "wordproc/line_measures.h"
 #include "wordproc/same_text.h"
 #include "wordproc/text_proc.h"
 #include "wordproc/util.h"
@@ -119,6 +120,7 @@ int FennikDoc::IsReadOnePageHtml()
     }
     const int32_t savedRight = body->m_rcFrame.right;
     body->m_rcFrame.right = HtmlWidth(this);
+    CKeptLineMeasures measures(this);
     bool laying = false;
     for (CLine* line = first; line != nullptr; line = line->getNext()) {
         laying = laying || line->isDirty();
@@ -132,7 +134,9 @@ int FennikDoc::IsReadOnePageHtml()
         CTextProc::arrangeMarkingLines(this, line->getNext(), nullptr);
         CLine* last = CTextProc::getLastBasicLineOfDoc(this);
         if (last != nullptr && last->getCharNum() > 1) {
-            CHtmlText::setCaretToFrame(this, body);
+            // The text's end, not the first frame's: a paragraph running on past it would be
+            // cut in two there, and every line after laid out again.
+            CHtmlText::setCaretToFrame(this, last->getFrame());
             cmdEngine.doInsertCSTR("\n", 1, 0, 0, 0);
             CTextProc::arrangeMarkingLines(this, last, nullptr);
         }

@@ -8,6 +8,7 @@
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
+#include "wordproc/line_measures.h"
 #include "wordproc/page.h"
 #include "wordproc/para_att.h"
 #include "wordproc/text_engine.h"
@@ -280,6 +281,7 @@ CLine* RunPass(FennikDoc* doc, Pass pass, CLine* first, CLine* last, int skipCle
         return nullptr;
     }
     FennikAtomicOperation atomic(Tqcontext);
+    CKeptLineMeasures measures(doc);
     while (first != nullptr && first->getCharNum() == 0) {
         CLine* next = first->getNext();
         CTextProc::deleteOneLine(first);

@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include "wordproc/app_static.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
+#include "wordproc/line_measures.h"
 #include "wordproc/tables/table_proc.h"
 #include "wordproc/text_engine.h"
 #include "wordproc/text_proc.h"
@@ -20,6 +22,9 @@ CTextEngine::~CTextEngine()
         frame->m_rcFrame.right = rightBeforeWidening;
     }
     DropEmptyPullSource();
+    if (borrowed != nullptr) {
+        borrowed->lent = false;
+    }
 }
 
 void CTextEngine::init()
@@ -79,6 +84,7 @@ int CTextEngine::setData(FennikDoc* d, CPage* p, CFrame* f, CLine* l)
     chars = l->m_pCharSets;
     textAtts = &d->textAttArray;
     paraAtt = d->paraAttArray.getAttr(l->m_nParaAttrID);
+    kept = borrowed == nullptr ? d->keptMeasures : kept;
     writesVertically = f->isVertical() ? 1 : 0;
     frameRect = f->m_rcFrame;
     return 1;
@@ -99,10 +105,42 @@ int CTextEngine::preprocForArrange()
     return 1;
 }
 
-// Records and buffers in one block each: a formatter lives for one line, and a paragraph of a
-// letter a line makes its arrays for every line.
+CKeptLineMeasures::CKeptLineMeasures(FennikDoc* doc) : doc_(doc)
+{
+    if (doc_ != nullptr && doc_->keptMeasures == nullptr) {
+        doc_->keptMeasures = &measures_;
+        owner_ = true;
+    }
+}
+
+CKeptLineMeasures::~CKeptLineMeasures()
+{
+    if (owner_) {
+        doc_->keptMeasures = nullptr;
+    }
+}
+
+// Only a pass that ran before the formatter started, which outlasts it.
+void CTextEngine::BorrowMeasures()
+{
+    if (borrowed != nullptr || kept == nullptr || kept->lent) {
+        return;
+    }
+    charWidths.assign(kept->widths);
+    charSpacings.assign(kept->spacings);
+    charHeights.assign(kept->heights);
+    charPositions.assign(kept->positions);
+    displayCodes.assign(kept->displayCodes);
+    kept->lent = true;
+    borrowed = kept;
+}
+
+// Sized for the line, grown only when it needs more than a line before: a paragraph of a
+// letter a line would make them for every line. A formatter's first sizing starts them at
+// zero, as new arrays; its later ones keep what it measured.
 int CTextEngine::SizeArrays()
 {
+    BorrowMeasures();
     uint32_t k = static_cast<uint32_t>(n()) + 1;
     for (BArray<int32_t>* a : {&charWidths, &charSpacings, &charHeights, &charPositions}) {
         if (a->resizeInOneBlock(k) == 0) {
@@ -110,7 +148,19 @@ int CTextEngine::SizeArrays()
         }
     }
     bandStarts.RemoveAll();
-    return displayCodes.resizeInOneBlock(k - 1) != 0 || k == 1 ? 1 : 0;
+    if (displayCodes.resizeInOneBlock(k - 1) == 0 && k != 1) {
+        return 0;
+    }
+    if (!measuresCleared) {
+        for (BArray<int32_t>* a : {&charWidths, &charSpacings, &charHeights, &charPositions}) {
+            std::memset(a->data(), 0, a->size());
+        }
+        if (displayCodes.size() != 0) {
+            std::memset(displayCodes.data(), 0, displayCodes.size());
+        }
+        measuresCleared = true;
+    }
+    return 1;
 }
 
 int CTextEngine::CutPastTheEdge(int edge)

@@ -13,6 +13,9 @@ bool HeapPoolRefusalPending();
 // Consumed by TqMalloc: true when this request is the refused one.
 bool HeapPoolRequestRefused();
 
+// Requests the heap pool has been asked for since the program started, refused ones too.
+long HeapPoolRequests();
+
 // Chunks and large blocks of the heap pool in use: what has been allocated and not freed.
 long HeapPoolBlocksInUse();
 
