@@ -62,6 +62,24 @@ BRect Rescaled(const BRect& rect, const BSize& from, const BSize& to)
 
 void FillBackground(_tBITMAPINFOHEADER* dib) { FillColorDDB(dib, Tqcontext.viewer.tileBackColor, 255); }
 
+// One axis of the grid: cells of `cell` pixels over `size`, the first `phase` wide when not 0.
+struct GridAxis {
+    int32_t phase;
+    int32_t cell;
+    int32_t size;
+
+    int32_t Start(int32_t i) const { return i == 0 ? 0 : (phase != 0 ? phase + (i - 1) * cell : i * cell); }
+    int32_t End(int32_t i) const { return std::min(size, i == 0 && phase != 0 ? phase : Start(i) + cell); }
+    // The cell holding pixel v (0 <= v < size).
+    int32_t IndexAt(int32_t v) const
+    {
+        if (phase != 0) {
+            return v < phase ? 0 : 1 + (v - phase) / cell;
+        }
+        return v / cell;
+    }
+};
+
 }  // namespace
 
 void ContinuousBitmap::deleteItem(_tBITMAPINFOHEADER* dib) const
@@ -195,11 +213,14 @@ PageBitmapExtMap::PageBitmapExtMap(_tBITMAPINFOHEADER* dib, int32_t z, uint8_t c
         return;
     }
     const BSize size(DibWidth(dib), DibHeight(dib));
-    if (!InitCoodinates(z, size, BRect(0, 0, size.width, size.height), BRect(0, 0, size.width, size.height))) {
+    BitmapExt* whole =
+        InitCoodinates(z, size, BRect(0, 0, size.width, size.height), BRect(0, 0, size.width, size.height)) ? tile(0, 0)
+                                                                                                            : nullptr;
+    if (whole == nullptr) {
         return;
     }
-    tiles[0]->SetBitmap(dib);
-    tiles[0]->drawComplete = complete;
+    whole->SetBitmap(dib);
+    whole->drawComplete = complete;
 }
 
 PageBitmapExtMap::PageBitmapExtMap(PageBitmapExtMap& other) { TakeTiles(other); }
@@ -215,8 +236,12 @@ PageBitmapExtMap& PageBitmapExtMap::operator=(PageBitmapExtMap& other)
 
 void PageBitmapExtMap::TakeTiles(PageBitmapExtMap& other)
 {
-    tiles = other.tiles;
+    madeRows = other.madeRows;
+    madeRowCount = other.madeRowCount;
+    madeRowCapacity = other.madeRowCapacity;
     count = other.count;
+    phaseX = other.phaseX;
+    phaseY = other.phaseY;
     zoom = other.zoom;
     width = other.width;
     height = other.height;
@@ -226,7 +251,9 @@ void PageBitmapExtMap::TakeTiles(PageBitmapExtMap& other)
     rows = other.rows;
     isSheet = other.isSheet;
     pageNumber = other.pageNumber;
-    other.tiles = nullptr;
+    other.madeRows = nullptr;
+    other.madeRowCount = 0;
+    other.madeRowCapacity = 0;
     other.count = 0;
 }
 
@@ -244,6 +271,9 @@ PageBitmapExtMap* PageBitmapExtMap::CloneProperty() const
     clone->cellHeight = cellHeight;
     clone->columns = columns;
     clone->rows = rows;
+    clone->count = count;
+    clone->phaseX = phaseX;
+    clone->phaseY = phaseY;
     clone->isSheet = isSheet;
     return clone;
 }
@@ -251,15 +281,19 @@ PageBitmapExtMap* PageBitmapExtMap::CloneProperty() const
 void PageBitmapExtMap::Clear()
 {
     DropSpare();
-    for (int32_t i = 0; i < count; ++i) {
-        DeleteTile(tiles[i]);
+    for (int32_t i = 0; i < madeRowCount; ++i) {
+        DeleteRow(madeRows[i]);
     }
-    TqFree(tiles);
-    tiles = nullptr;
+    TqFree(madeRows);
+    madeRows = nullptr;
+    madeRowCount = madeRowCapacity = 0;
     count = 0;
+    phaseX = phaseY = 0;
     zoom = width = height = cellWidth = cellHeight = columns = rows = 0;
 }
 
+// The grid is only laid out here: its records are made row by row as draws reach them, so a
+// page many screens tall costs the rows shown, not a record for each of its tiles.
 bool PageBitmapExtMap::InitCoodinates(int32_t z, const BSize& tileSize, const BRect& pageRect, const BRect& viewRect)
 {
     Clear();
@@ -292,31 +326,140 @@ bool PageBitmapExtMap::InitCoodinates(int32_t z, const BSize& tileSize, const BR
     const int32_t cols = (ox != 0 ? 1 : 0) + (pageWidth - ox + w - 1) / w;
     const int32_t rowCount = (oy != 0 ? 1 : 0) + (pageHeight - oy + h - 1) / h;
     const int64_t n = int64_t{cols} * rowCount;
-    if (n > INT32_MAX / static_cast<int64_t>(sizeof(BitmapExt*))) {
-        return false;
-    }
-    tiles = static_cast<BitmapExt**>(TqCalloc(static_cast<int>(n), static_cast<int>(sizeof(BitmapExt*))));
-    if (tiles == nullptr) {
-        Clear();
+    if (n > INT32_MAX || int64_t{cols} * static_cast<int64_t>(sizeof(BitmapExt*)) > INT32_MAX) {
         return false;
     }
     columns = cols;
     rows = rowCount;
-    for (int32_t r = 0, top = 0; r < rows; ++r) {
-        const int32_t bottom = std::min(pageHeight, r == 0 && oy != 0 ? oy : top + h);
-        for (int32_t c = 0, left = 0; c < columns; ++c) {
-            const int32_t right = std::min(pageWidth, c == 0 && ox != 0 ? ox : left + w);
-            tiles[count] = NewTile(BRect(left, top, right, bottom));
-            if (tiles[count] == nullptr) {
-                Clear();
-                return false;
-            }
-            ++count;
-            left = right;
+    count = static_cast<int32_t>(n);
+    phaseX = ox;
+    phaseY = oy;
+    return true;
+}
+
+BRect PageBitmapExtMap::TileRect(int32_t column, int32_t row) const
+{
+    const GridAxis across{phaseX, cellWidth, width};
+    const GridAxis down{phaseY, cellHeight, height};
+    return {across.Start(column), down.Start(row), across.End(column), down.End(row)};
+}
+
+PageBitmapExtMap::TileRow* PageBitmapExtMap::FindRow(int32_t row) const
+{
+    TileRow* end = madeRows + madeRowCount;
+    TileRow* at = std::lower_bound(madeRows, end, row, [](const TileRow& made, int32_t r) { return made.row < r; });
+    return at != end && at->row == row ? at : nullptr;
+}
+
+// The row is the map's before its tiles are made: a refusal that ends the operation midway
+// leaves a row with gaps, which the map frees and the next reach fills, never a lost block.
+PageBitmapExtMap::TileRow* PageBitmapExtMap::MakeRow(int32_t row)
+{
+    if (madeRowCount == madeRowCapacity) {
+        const int32_t capacity = std::max(8, madeRowCapacity * 2);
+        auto* grown = static_cast<TileRow*>(TqMalloc(capacity * static_cast<int>(sizeof(TileRow))));
+        if (grown == nullptr) {
+            return nullptr;
         }
-        top = bottom;
+        std::copy(madeRows, madeRows + madeRowCount, grown);
+        TqFree(madeRows);
+        madeRows = grown;
+        madeRowCapacity = capacity;
+    }
+    auto** cells = static_cast<BitmapExt**>(TqCalloc(columns, static_cast<int>(sizeof(BitmapExt*))));
+    if (cells == nullptr) {
+        return nullptr;
+    }
+    TileRow* at = std::lower_bound(madeRows, madeRows + madeRowCount, row,
+                                   [](const TileRow& r, int32_t wanted) { return r.row < wanted; });
+    std::copy_backward(at, madeRows + madeRowCount, madeRows + madeRowCount + 1);
+    *at = TileRow{row, cells};
+    ++madeRowCount;
+    return FillRow(*at) ? at : nullptr;
+}
+
+bool PageBitmapExtMap::FillRow(TileRow& made) const
+{
+    for (int32_t c = 0; c < columns; ++c) {
+        if (made.cells[c] == nullptr) {
+            made.cells[c] = NewTile(TileRect(c, made.row));
+        }
+        if (made.cells[c] == nullptr) {
+            return false;
+        }
     }
     return true;
+}
+
+void PageBitmapExtMap::DeleteRow(TileRow& made) const
+{
+    if (made.cells == nullptr) {
+        return;
+    }
+    for (int32_t c = 0; c < columns; ++c) {
+        DeleteTile(made.cells[c]);
+    }
+    TqFree(made.cells);
+    made.cells = nullptr;
+}
+
+void PageBitmapExtMap::DropRowsOutside(const BRect& rect)
+{
+    int32_t kept = 0;
+    for (int32_t i = 0; i < madeRowCount; ++i) {
+        TileRow& made = madeRows[i];
+        const bool wanted = std::any_of(made.cells, made.cells + columns, [&](const BitmapExt* t) {
+            return t != nullptr && (t->bitmap != nullptr || Overlaps(t->rect, rect));
+        });
+        if (wanted) {
+            madeRows[kept++] = made;
+        } else {
+            DeleteRow(made);
+        }
+    }
+    madeRowCount = kept;
+}
+
+template <typename Visit>
+void PageBitmapExtMap::ForEachMadeTile(Visit visit) const
+{
+    for (int32_t i = 0; i < madeRowCount; ++i) {
+        for (int32_t c = 0; c < columns; ++c) {
+            if (BitmapExt* t = madeRows[i].cells[c]) {
+                visit(t);
+            }
+        }
+    }
+}
+
+BitmapExt* PageBitmapExtMap::tile(int32_t column, int32_t row)
+{
+    if (column < 0 || column >= columns || row < 0 || row >= rows) {
+        return nullptr;
+    }
+    TileRow* made = FindRow(row);
+    if (made == nullptr) {
+        made = MakeRow(row);
+    } else if (!FillRow(*made)) {
+        made = nullptr;
+    }
+    return made != nullptr ? made->cells[column] : nullptr;
+}
+
+int32_t PageBitmapExtMap::RecordCount() const
+{
+    int32_t records = 0;
+    ForEachMadeTile([&](const BitmapExt*) { ++records; });
+    return records;
+}
+
+BitmapExt* PageBitmapExtMap::madeTile(int32_t column, int32_t row) const
+{
+    if (column < 0 || column >= columns || row < 0 || row >= rows) {
+        return nullptr;
+    }
+    const TileRow* made = FindRow(row);
+    return made != nullptr ? made->cells[column] : nullptr;
 }
 
 BRect PageBitmapExtMap::VisiblePart(const BRect& pageRect, const BRect& viewRect) const
@@ -325,7 +468,7 @@ BRect PageBitmapExtMap::VisiblePart(const BRect& pageRect, const BRect& viewRect
     return Rescaled(visible, SizeOf(pageRect), BSize(width, height));
 }
 
-void PageBitmapExtMap::ReMap(KDWPage*, int32_t z, int angle, const BSize& tileSize, const BRect& pageRect,
+bool PageBitmapExtMap::ReMap(KDWPage*, int32_t z, int angle, const BSize& tileSize, const BRect& pageRect,
                              const BRect& viewRect, const BRect&, uint8_t sheet)
 {
     const BSize page = SizeOf(pageRect);
@@ -333,41 +476,36 @@ void PageBitmapExtMap::ReMap(KDWPage*, int32_t z, int angle, const BSize& tileSi
     const BSize cell = small ? page : tileSize;
     if (count > 0 && z == zoom && page.width == width && page.height == height && cell.width == cellWidth &&
         cell.height == cellHeight && sheet == isSheet) {
-        return;
+        return true;
     }
     PageBitmapExtMap old(*this);
     isSheet = sheet;
-    InitCoodinates(z, tileSize, pageRect, viewRect);
-    ReArrangePageBitmap(old, CoodCalcUtil::GetViewRect(pageRect, viewRect), angle);
+    return InitCoodinates(z, tileSize, pageRect, viewRect) &&
+           ReArrangePageBitmap(old, CoodCalcUtil::GetViewRect(pageRect, viewRect), angle);
 }
 
+// The tiles part the page, so the first and last tiles that rect meets are those under its
+// corners inside the page.
 BRect PageBitmapExtMap::getPageBitmapLoop(const BRect& rect) const
 {
-    int32_t first = -1;
-    int32_t last = -1;
-    for (int32_t i = 0; i < count && first < 0; ++i) {
-        if (Overlaps(tiles[i]->rect, rect)) {
-            first = i;
-        }
-    }
-    for (int32_t i = count - 1; i >= 0 && last < 0; --i) {
-        if (Overlaps(tiles[i]->rect, rect)) {
-            last = i;
-        }
-    }
-    if (first < 0 || columns <= 0) {
+    const BRect inside = Intersection(rect, BRect(0, 0, width, height));
+    if (count == 0 || ::IsEmpty(inside)) {
         return {0, 0, 0, 0};
     }
-    return {first % columns, first / columns, last % columns, last / columns};
+    const GridAxis across{phaseX, cellWidth, width};
+    const GridAxis down{phaseY, cellHeight, height};
+    return {across.IndexAt(inside.left), down.IndexAt(inside.top), across.IndexAt(inside.right - 1),
+            down.IndexAt(inside.bottom - 1)};
 }
 
 void PageBitmapExtMap::ReleaseInvalidBitmap(const BRect& rect)
 {
-    for (int32_t i = 0; i < count; ++i) {
-        if (!Overlaps(tiles[i]->rect, rect)) {
-            tiles[i]->ReleaseBitmap();
+    ForEachMadeTile([&](BitmapExt* t) {
+        if (!Overlaps(t->rect, rect)) {
+            t->ReleaseBitmap();
         }
-    }
+    });
+    DropRowsOutside(rect);
 }
 
 void PageBitmapExtMap::ReleaseInvalidBitmap(const BRect& pageRect, const BRect& viewRect)
@@ -385,34 +523,31 @@ void PageBitmapExtMap::ReleaseInvalidAndInCompleteBitmap(const BRect& pageRect, 
         return;
     }
     const BRect visible = VisiblePart(pageRect, viewRect);
-    for (int32_t i = 0; i < count; ++i) {
-        if (!Overlaps(tiles[i]->rect, visible) && !tiles[i]->IsDrawComplete()) {
-            tiles[i]->ReleaseBitmap();
+    ForEachMadeTile([&](BitmapExt* t) {
+        if (!Overlaps(t->rect, visible) && !t->IsDrawComplete()) {
+            t->ReleaseBitmap();
         }
-    }
+    });
+    DropRowsOutside(visible);
 }
 
 void PageBitmapExtMap::ReleaseDrawComplete()
 {
-    for (int32_t i = 0; i < count; ++i) {
-        tiles[i]->drawComplete = 0;
-    }
+    ForEachMadeTile([](BitmapExt* t) { t->drawComplete = 0; });
 }
 
 void PageBitmapExtMap::ReleaseBitmap()
 {
-    for (int32_t i = 0; i < count; ++i) {
-        tiles[i]->ReleaseBitmap();
-    }
+    ForEachMadeTile([](BitmapExt* t) { t->ReleaseBitmap(); });
 }
 
 void PageBitmapExtMap::ReleaseBitmapKeepingSpare()
 {
-    for (int32_t i = 0; i < count && spare == nullptr; ++i) {
-        if (tiles[i]->ownsItem != 0) {
-            spare = tiles[i]->TakeBitmap();
+    ForEachMadeTile([&](BitmapExt* t) {
+        if (spare == nullptr && t->ownsItem != 0) {
+            spare = t->TakeBitmap();
         }
-    }
+    });
     ReleaseBitmap();
 }
 
@@ -435,7 +570,9 @@ void PageBitmapExtMap::DropSpare()
 
 bool PageBitmapExtMap::IsEmpty() const
 {
-    return std::none_of(tiles, tiles + count, [](const BitmapExt* t) { return t->bitmap != nullptr; });
+    bool empty = true;
+    ForEachMadeTile([&](const BitmapExt* t) { empty = empty && t->bitmap == nullptr; });
+    return empty;
 }
 
 bool PageBitmapExtMap::HasBlank(const BRect& range) const
@@ -445,7 +582,8 @@ bool PageBitmapExtMap::HasBlank(const BRect& range) const
     }
     for (int32_t r = range.top; r <= range.bottom && r < rows; ++r) {
         for (int32_t c = range.left; c <= range.right && c < columns; ++c) {
-            if (tile(c, r)->bitmap == nullptr) {
+            const BitmapExt* t = madeTile(c, r);
+            if (t == nullptr || t->bitmap == nullptr) {
                 return true;
             }
         }
@@ -453,22 +591,33 @@ bool PageBitmapExtMap::HasBlank(const BRect& range) const
     return false;
 }
 
+// A tile no draw reached holds nothing drawn.
 bool PageBitmapExtMap::IsDrawComplete(const BRect& rect) const
 {
-    return std::none_of(tiles, tiles + count,
-                        [&](const BitmapExt* t) { return !t->IsDrawComplete() && Overlaps(t->rect, rect); });
+    const BRect range = getPageBitmapLoop(rect);
+    if (count == 0 || ::IsEmpty(Intersection(rect, BRect(0, 0, width, height)))) {
+        return true;
+    }
+    for (int32_t r = range.top; r <= range.bottom; ++r) {
+        for (int32_t c = range.left; c <= range.right; ++c) {
+            const BitmapExt* t = madeTile(c, r);
+            if (t == nullptr || (!t->IsDrawComplete() && Overlaps(t->rect, rect))) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 size_t PageBitmapExtMap::UsedImageBufferSize(bool onlyComplete) const
 {
     size_t bytes = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        const BitmapExt* t = tiles[i];
+    ForEachMadeTile([&](const BitmapExt* t) {
         if (t->bitmap != nullptr && (!onlyComplete || t->IsDrawComplete())) {
             bytes += static_cast<size_t>(DibWidth(t->bitmap)) * static_cast<size_t>(DibHeight(t->bitmap)) *
                      (kDeviceBits / 8);
         }
-    }
+    });
     return bytes;
 }
 
@@ -496,7 +645,9 @@ void PageBitmapExtMap::PageStretchBlt(TqDCBase* dc, const BRect& pageRect, const
     }
     for (int32_t r = range.top; r <= range.bottom; ++r) {
         for (int32_t c = range.left; c <= range.right; ++c) {
-            tile(c, r)->CropCopy(target, BSize(width, height), pageRect, screenRect, angle);
+            if (BitmapExt* t = madeTile(c, r)) {
+                t->CropCopy(target, BSize(width, height), pageRect, screenRect, angle);
+            }
         }
     }
 }
@@ -506,16 +657,20 @@ bool PageBitmapExtMap::ReArrangePageBitmap(PageBitmapExtMap& old, const BRect& v
     const BRect oldVisible = Rescaled(visible, BSize(width, height), BSize(old.width, old.height));
     old.ReleaseInvalidBitmap(oldVisible);
     const BRect range = getPageBitmapLoop(visible);
-    for (int32_t i = 0; i < old.count; ++i) {
-        BitmapExt* from = old.tiles[i];
-        if (from->bitmap == nullptr) {
-            continue;
+    bool refused = false;
+    old.ForEachMadeTile([&](BitmapExt* from) {
+        if (refused || from->bitmap == nullptr) {
+            return;
         }
         const BRect footprint = Rescaled(from->rect, BSize(old.width, old.height), BSize(width, height));
         for (int32_t r = range.top; r <= range.bottom && count > 0; ++r) {
-            for (int32_t c = range.left; c <= range.right; ++c) {
+            for (int32_t c = range.left; c <= range.right && !refused; ++c) {
+                if (!Overlaps(TileRect(c, r), footprint)) {
+                    continue;
+                }
                 BitmapExt* to = tile(c, r);
-                if (!Overlaps(to->rect, footprint) || from->RotateImageDirect(angle) == 0) {
+                refused = to == nullptr;
+                if (refused || from->RotateImageDirect(angle) == 0) {
                     continue;
                 }
                 const BSize size = SizeOf(to->rect);
@@ -524,7 +679,8 @@ bool PageBitmapExtMap::ReArrangePageBitmap(PageBitmapExtMap& old, const BRect& v
                     _tBITMAPINFOHEADER* made = to->CreateBitmap(sideways ? BRect(0, 0, size.height, size.width)
                                                                          : BRect(0, 0, size.width, size.height));
                     if (made == nullptr) {
-                        return false;
+                        refused = true;
+                        continue;
                     }
                     FillBackground(made);
                 }
@@ -536,15 +692,17 @@ bool PageBitmapExtMap::ReArrangePageBitmap(PageBitmapExtMap& old, const BRect& v
                 to->rotation = NormalAngle(angle);
             }
         }
-    }
-    return true;
+    });
+    return !refused;
 }
 
 void PageBitmapExtMap::RotateAllImageDirect(const BRect& range, int angle)
 {
     for (int32_t r = range.top; r <= range.bottom && r < rows; ++r) {
         for (int32_t c = range.left; c <= range.right && c < columns; ++c) {
-            tile(c, r)->RotateImageDirect(angle);
+            if (BitmapExt* t = madeTile(c, r)) {
+                t->RotateImageDirect(angle);
+            }
         }
     }
 }

@@ -332,8 +332,11 @@ int makePagePixmapOnePage(Painter* painter, const BRect& pageRect, const BRect& 
     map->ReleaseInvalidBitmap(pageRect, view);
     const BSize page = SizeOf(pageRect);
     const BSize tile(std::min(page.width, screen.width), std::min(page.height, screen.height));
-    map->ReMap(painter->page, painter->zoom, painter->rotation, tile, pageRect, view, screenRect,
-               IsSheetType(painter) != 0 ? 1 : 0);
+    if (!map->ReMap(painter->page, painter->zoom, painter->rotation, tile, pageRect, view, screenRect,
+                    IsSheetType(painter) != 0 ? 1 : 0)) {
+        map->DropSpare();
+        return 0;
+    }
     map->ReleaseInvalidAndInCompleteBitmap(pageRect, view);
     PagePixmapDrawHelper helper(Tqcontext, view, screenRect, BPoint(0, 0));
     const bool drawn = helper.makePagePixmap_WithPageBitmapExt(painter, *map, pageRect);

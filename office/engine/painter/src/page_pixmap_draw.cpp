@@ -98,6 +98,9 @@ bool PagePixmapDrawHelper::makePagePixmap_WithPageBitmapExt(Painter* painter, Pa
     for (int32_t r = range.top; r <= range.bottom && map.tileCount() > 0; ++r) {
         for (int32_t c = range.left; c <= range.right; ++c) {
             BitmapExt* tile = map.tile(c, r);
+            if (tile == nullptr) {
+                return false;  // no memory for the tile's record: nothing drawn is no success
+            }
             if (tile->IsDrawComplete()) {
                 continue;
             }

@@ -196,6 +196,95 @@ TEST_F(PageFrames, TileGrids)
     }
 }
 
+// A page hundreds of screens tall (a long web page) is drawn at its top, middle and foot:
+// each screen shows its own object, and the tile records held stay those of the rows the
+// view meets, never one for each tile of the page.
+TEST_F(PageFrames, ATallPagesTileRecordsFollowTheView)
+{
+    constexpr int32_t kTall = 1440 * 6000;  // 6,000 inches: 1,200,000 pixels at 100 %
+    SetPage(1440 * 4, kTall);
+    painter.docWidthTwips = 1440 * 4;
+    painter.docHeightTwips = kTall;
+    const struct {
+        const char* why;
+        int32_t top;  // twips
+        int32_t colour;
+    } rows[] = {
+        {"the first screen", 0, 0x0000FF},
+        {"a screen in the middle", kTall / 2, 0x00FF00},
+        {"the last screen", kTall - 1440 * 4, 0xFF0000},
+    };
+    for (const auto& row : rows) {
+        AddGraph(1, 0, row.top, 1440 * 4, 1440 * 4, AddFormat(-1, row.colour));
+    }
+    const int32_t pageHeight = Px(kTall, 100);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.why);
+        painter.ptView = BPoint(0, std::min(Px(row.top, 100), pageHeight - 800));
+        const std::vector<uint16_t> frame = Frame();
+        ASSERT_EQ(frame.size(), 480U * 800U);
+        const int32_t y = Px(row.top, 100) + 100 - painter.ptView.y;
+        EXPECT_EQ(frame[static_cast<size_t>(y) * 480 + 200], ColorWordTo565(static_cast<uint32_t>(row.colour)));
+        const PageBitmapExtMap& map = *painter.bitmapExtMap;
+        EXPECT_EQ(map.height, pageHeight);
+        EXPECT_GT(map.tileCount(), 1000);
+        EXPECT_GE(map.RecordCount(), 1);
+        EXPECT_LE(map.RecordCount(), 2 * map.columns) << "two rows at most meet an 800-pixel view";
+        EXPECT_TRUE(map.IsDrawComplete(BRect(0, painter.ptView.y, 480, painter.ptView.y + 800)));
+    }
+}
+
+// A tall page's draw with each heap request refused in turn: the draw ends or fails, and a
+// draw reported done has every tile of the screen drawn and its frame shows the page (never
+// a blank screen with success); nothing refused leaves a block behind.
+TEST_F(PageFrames, ARefusedGridRecordIsAnErrorNotABlankScreen)
+{
+    constexpr int32_t kTall = 1440 * 6000;
+    SetPage(1440 * 4, kTall);
+    painter.docWidthTwips = 1440 * 4;
+    painter.docHeightTwips = kTall;
+    AddGraph(1, 0, kTall / 2, 1440 * 4, 1440 * 4, AddFormat(-1, 0x00FF00));
+    painter.ptView = BPoint(0, Px(kTall / 2, 100));
+    ASSERT_EQ(setScreenBuffer(&painter, 1, 0, 0), 1);
+    // The Painter's tile cache and the frame's context made before requests are counted.
+    ASSERT_EQ(makePagePixmapWithPageMap_Painter2(&painter), 1);
+    const auto greenAtTop = [&] {
+        int32_t width = 0;
+        int32_t height = 0;
+        const uint8_t* pixels = GetImageBufferFrame_Painter(&painter, 0, &width, &height);
+        const size_t at = 2 * (100 * static_cast<size_t>(width) + 200);
+        return pixels != nullptr && (pixels[at] | (pixels[at + 1] << 8)) == ColorWordTo565(0x00FF00);
+    };
+    ASSERT_TRUE(greenAtTop());
+    const BRect view(0, painter.ptView.y, 480, painter.ptView.y + 800);
+    const auto dropTiles = [&] {
+        if (painter.bitmapExtMap != nullptr) {
+            painter.bitmapExtMap->Clear();
+        }
+    };
+    bool refused = true;
+    long n = 1;
+    for (; refused && n < 200; ++n) {
+        dropTiles();
+        const long before = rt::HeapPoolBlocksInUse();
+        rt::RefuseHeapPoolRequest(n);
+        const int drawn = FennikEscapePoint(-1, [&] { return makePagePixmapWithPageMap_Painter2(&painter); });
+        refused = !rt::HeapPoolRefusalPending();
+        rt::RefuseHeapPoolRequest(0);
+        g_FennikThreadAtom.errorCode = 0;
+        Tqcontext.fatalErrorPending = 0;
+        if (drawn == 1) {
+            ASSERT_NE(painter.bitmapExtMap, nullptr);
+            EXPECT_TRUE(painter.bitmapExtMap->IsDrawComplete(view)) << "request " << n << " refused, yet done";
+            EXPECT_TRUE(greenAtTop()) << "request " << n << " refused: the frame shows no page";
+        }
+        dropTiles();
+        EXPECT_LE(rt::HeapPoolBlocksInUse(), before) << "request " << n << " refused";
+    }
+    EXPECT_FALSE(refused);
+    EXPECT_GT(n, 2);
+}
+
 // Assigning a tile cache moves its tiles: the source is left with none, and deleting it
 // frees nothing the target uses (ASan sees a double free).
 TEST_F(PageFrames, AssigningATileCacheMovesItsTiles)

@@ -6,33 +6,31 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
-#include <functional>
 #include <memory>
-#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "base_fixture.h"
+#include "ebase/tq_paths.h"
 #include "html/html_loader.h"
 #include "html/html_object.h"
 #include "html/html_page.h"
 #include "html/html_reader.h"
 #include "html/html_reader_steps.h"
-#include "ebase/tq_paths.h"
-#include "porting/host_seams.h"
-#include "testing/case_sample.h"
-#include "rt/mem_pool.h"
-#include "testing/case_sample.h"
-#include "rt/try_frame.h"
-#include "rt/mem_pool_seams.h"
-#include "base_fixture.h"
 #include "judge.h"
 #include "porting/host_seams.h"
+#include "rt/mem_pool.h"
+#include "rt/mem_pool_seams.h"
+#include "rt/try_frame.h"
 #include "scratch_folder.h"
+#include "testing/case_sample.h"
 #include "text_import_fixture.h"
 #include "wordproc/app_static.h"
 #include "wordproc/bookmark.h"
@@ -40,6 +38,7 @@
 #include "wordproc/field.h"
 #include "wordproc/frame.h"
 #include "wordproc/line.h"
+#include "wordproc/page.h"
 #include "wordproc/para_att.h"
 #include "wordproc/text_att.h"
 
@@ -629,6 +628,84 @@ TEST_F(HtmlImport, EveryLineIsLaidOutOnceAsThePageConverts)
             const int lines = LineCount();
             ASSERT_GE(lines, 300);
             EXPECT_LE(doc->arrangeCounter, lines + 20) << lines << " lines";
+        }
+    }
+}
+
+// The web page is one page of a fixed height while its text fits; text reaching its foot
+// was cut off there, each line past it laid out again with every one after it. Pages of
+// many paragraphs and of many breaks, whole and a screenful at a time: every paragraph once,
+// all on the one page, the page as deep as the last line, and the lines laid out per line
+// counted, not timed: no more for a page four times as long.
+TEST_F(HtmlImport, TextPastTheWebPagesHeightGrowsThePage)
+{
+    auto paragraphs = [](int n) {
+        std::string body;
+        for (int i = 0; i < n; ++i) {
+            body += "<p>para " + std::to_string(i) + "</p>";
+        }
+        return body;
+    };
+    auto breaks = [](int n) {
+        std::string body;
+        for (int i = 0; i < n; ++i) {
+            body += "<br>";
+        }
+        return body + "end";
+    };
+    const struct {
+        const char* name;
+        std::function<std::string(int)> body;
+        int firstPage;
+        bool breaks;
+        std::vector<int> sizes;
+    } kRows[] = {
+        {"paragraphs a screenful at a time", paragraphs, 1, false, {20, 1250, 5000}},
+        {"paragraphs whole", paragraphs, INT32_MAX - 8, false, {5000, 20000}},
+        {"breaks a screenful at a time", breaks, 1, true, {2500, 10000}},
+    };
+    for (const auto& row : kRows) {
+        double perLineBefore = 0;
+        for (const int n : row.sizes) {
+            SCOPED_TRACE(std::string(row.name) + ", " + std::to_string(n));
+            Renew();
+            ASSERT_EQ(Open("<html><body>" + row.body(n) + "</body></html>", "page.html", row.firstPage), 1);
+            ConvertEveryPage();
+            ASSERT_TRUE(doc->isFullyLoaded());
+            const std::vector<std::string> text = NonEmpty();
+            if (row.breaks) {
+                ASSERT_EQ(text.size(), 1u);
+                EXPECT_EQ(std::count(text[0].begin(), text[0].end(), '\x0b'), n);
+                EXPECT_EQ(text[0].substr(text[0].size() - 3), "end");
+            } else {
+                ASSERT_EQ(text.size(), static_cast<size_t>(n));
+                for (int i = 0; i < n; ++i) {
+                    ASSERT_EQ(text[static_cast<size_t>(i)], "para " + std::to_string(i));
+                }
+                EXPECT_LE(Paragraphs(doc).size(), static_cast<size_t>(n) + 1) << "no empty paragraphs added";
+            }
+            ASSERT_EQ(doc->webPages.count(), 1u);
+            CPage* page = doc->webPages.getPage(1);
+            CFrame* body = page->getFirstBasic();
+            int lines = 0;
+            CLine* last = nullptr;
+            for (CLine* line = doc->getFirstLine(); line != nullptr; line = line->getNext()) {
+                ++lines;
+                last = line;
+                ASSERT_EQ(line->getFrame(), body) << "line " << lines;
+                ASSERT_FALSE(line->isOverFrame()) << "line " << lines;
+            }
+            ASSERT_NE(last, nullptr);
+            const int32_t foot = body->m_rcFrame.top + last->m_nBase + last->m_nDescent;
+            EXPECT_LE(foot, body->m_rcFrame.bottom);
+            EXPECT_LE(body->m_rcFrame.bottom, page->m_paper.m_nHeight);
+            EXPECT_EQ(page->m_paper.m_nHeight > FennikDoc::kWebPageHeight, foot > FennikDoc::kWebPageHeight - 5000)
+                << "the fixed height while the text fits, " << foot << " deep";
+            const double perLine = static_cast<double>(doc->arrangeCounter) / lines;
+            if (perLineBefore > 0 && !row.breaks) {
+                EXPECT_LE(perLine, perLineBefore * 1.25 + 1) << doc->arrangeCounter << " for " << lines << " lines";
+            }
+            perLineBefore = perLine;
         }
     }
 }

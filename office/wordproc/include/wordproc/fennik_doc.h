@@ -240,6 +240,9 @@ public:
     // Web layout (web_layout.cpp): page 1 of the editing pages as one endless page, its text
     // reflowed to the width the viewer asks (htmlPageWidth, twips; 0 none).
     void increasePageHgtWidForHTML(int full);
+    // The endless page grown by its own height when text laid out in its body reaches the
+    // foot: true when the frame is that body and the page grew.
+    bool growWebPageFor(const CFrame* frame);
     void checkPageWidthForHTML(int full);
     // 1, or 0 when the document has no text.
     int changePageWidth();

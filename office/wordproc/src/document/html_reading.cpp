@@ -113,7 +113,13 @@ int32_t FennikDoc::getMaxDocEndDyForSpecialFrame()
 
 int FennikDoc::IsReadOnePageHtml()
 {
-    CLine* first = getFirstLine();
+    // From the run of dirty lines the caret is in, not from the text's start: the text above
+    // it was laid out as it was read, and a walk over it for each block read would make the
+    // reading of a long page quadratic.
+    CLine* first = cmdEngine.caret.line != nullptr ? cmdEngine.caret.line : getFirstLine();
+    while (first != nullptr && first->getPrev() != nullptr && first->getPrev()->isDirty()) {
+        first = first->getPrev();
+    }
     CFrame* body = first != nullptr ? first->getFrame() : nullptr;
     if (body == nullptr) {
         return 0;

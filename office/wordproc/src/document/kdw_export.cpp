@@ -1,5 +1,6 @@
 #include "wordproc/kdw_export.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -334,7 +335,9 @@ int CKDWExport::SetPage(KDWPage* viewerPage, CPage* page, int sizeOnly, int edit
     const uint32_t lostBefore = lostRecords;
     const int fatalBefore = Tqcontext.fatalErrorPending;
     viewerPage->property.width = page->m_paper.m_nWidth;
-    viewerPage->property.height = doc->isWebLayout() ? FennikDoc::kWebPageHeight : page->m_paper.m_nHeight;
+    // The endless page never shorter than its fixed height; grown, as tall as its text.
+    viewerPage->property.height =
+        doc->isWebLayout() ? std::max(FennikDoc::kWebPageHeight, page->m_paper.m_nHeight) : page->m_paper.m_nHeight;
     if (onlySize == 1 && !doc->isSlideDoc()) {
         return 1;
     }

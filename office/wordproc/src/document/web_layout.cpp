@@ -1,6 +1,7 @@
 // Page 1 of the editing pages as one endless web page: its height and margins, widened for
 // inline objects wider than its body, and the document's text reflowed to the viewer's width.
 #include <algorithm>
+#include <cstdint>
 
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -24,7 +25,9 @@ void FennikDoc::increasePageHgtWidForHTML(int full)
     if (page == nullptr) {
         return;
     }
-    page->m_paper.m_nHeight = kWebPageHeight;
+    // Grown by text that reached the foot of a shorter page, it keeps that height: cut back,
+    // the text below would fall off the page.
+    page->m_paper.m_nHeight = std::max(kWebPageHeight, page->m_paper.m_nHeight);
     CFrame* body = page->getFirstBasic();
     if (body == nullptr) {
         return;
@@ -39,6 +42,23 @@ void FennikDoc::increasePageHgtWidForHTML(int full)
         body->setFrameRect(
             BRect(body->m_rcFrame.left, body->m_rcFrame.top, body->m_rcFrame.right, height - 2 * kWebMargin), false);
     }
+}
+
+bool FennikDoc::growWebPageFor(const CFrame* frame)
+{
+    CPage* page = isWebLayout() ? getEditingPage(1) : nullptr;
+    CFrame* body = page != nullptr ? page->getFirstBasic() : nullptr;
+    if (body == nullptr || body != frame || page->m_paper.m_nHeight > INT32_MAX / 2 - kWebPageHeight) {
+        return false;
+    }
+    page->m_paper.m_nHeight += kWebPageHeight;
+    page->m_column.initForWebPage(&page->m_paper, page->m_column.m_nLeft, page->m_column.m_nTop,
+                                  page->m_column.m_nRight, page->m_column.m_nBottom);
+    BRect rect = body->m_rcFrame;
+    rect.bottom += kWebPageHeight;
+    body->setFrameRect(rect, false);
+    cmdEngine.setDocEndCoord();
+    return true;
 }
 
 void FennikDoc::checkPageWidthForHTML(int full)

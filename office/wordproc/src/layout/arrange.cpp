@@ -130,13 +130,16 @@ int ArrangeOnce(FennikDoc* doc, CLine* line, const LineOptions& options, bool fo
         }
         return CTextProc::moveToNextFrame(doc, page, frame, line) != 0 ? CTextProc::kNextFrame : CTextProc::kStop;
     };
+    // The web layout's one page has no page after it: at its foot it grows, and the line
+    // tries again there.
+    auto pastTheFoot = [&] { return doc->growWebPageFor(frame) ? CTextProc::kNextFrame : toNextFrame(); };
     if (r == CTextProc::kNextFrame) {
-        return toNextFrame();
+        return pastTheFoot();
     }
     engine.preprocForArrange();
     r = engine.formatOneLine(options.pull);
     if (r == CTextProc::kNextFrame) {
-        return toNextFrame();
+        return pastTheFoot();
     }
     if (r != CTextProc::kDone) {
         return r == CTextProc::kRestart || r == CTextProc::kFailed ? r : CTextProc::kStop;

@@ -86,8 +86,9 @@ public:
     void RemoveAll() { Clear(); }
     // Rebuilds the grid: false (no tiles) when memory is short.
     bool InitCoodinates(int32_t zoom, const BSize& tileSize, const BRect& pageRect, const BRect& viewRect);
-    // Lays the map out again for a new zoom or page size, the old tiles stretched into the new.
-    void ReMap(KDWPage* page, int32_t zoom, int rotation, const BSize& tileSize, const BRect& pageRect,
+    // Lays the map out again for a new zoom or page size, the old tiles stretched into the new:
+    // false when memory for the grid or the stretched tiles is refused.
+    bool ReMap(KDWPage* page, int32_t zoom, int rotation, const BSize& tileSize, const BRect& pageRect,
                const BRect& viewRect, const BRect& drawRect, uint8_t sheet);
     // Tile indices (first column, first row, last column, last row) that `rect` meets.
     BRect getPageBitmapLoop(const BRect& rect) const;
@@ -114,9 +115,16 @@ public:
     // The visible part of the page on the screen, in this map's pixels.
     BRect VisiblePart(const BRect& pageRect, const BRect& viewRect) const;
 
-    BitmapExt* tile(int32_t column, int32_t row) const { return tiles[column + row * columns]; }
+    // The tile at (column, row), its row of records made when no draw reached it before;
+    // null when memory for them is refused.
+    BitmapExt* tile(int32_t column, int32_t row);
+    // The tile when its row of records is made, else null.
+    BitmapExt* madeTile(int32_t column, int32_t row) const;
+    // The tiles of the grid, made or not.
     int32_t tileCount() const { return count; }
-    BitmapExt* tileAt(int32_t i) const { return tiles[i]; }
+    BitmapExt* tileAt(int32_t i) { return tile(i % columns, i / columns); }
+    // The tile records made: the rows a draw reached and kept since, never the whole page.
+    int32_t RecordCount() const;
 
     int32_t zoom = 0;
     int32_t width = 0;
@@ -129,9 +137,30 @@ public:
     uint32_t pageNumber = 0;  // the page whose pixels the tiles hold (0: none yet)
 
 private:
+    // One row of tile records, made when a draw first reaches it.
+    struct TileRow {
+        int32_t row;
+        BitmapExt** cells;  // `columns` tiles, owned
+    };
+
     void TakeTiles(PageBitmapExtMap& other);
-    BitmapExt** tiles = nullptr;
-    int32_t count = 0;
+    BRect TileRect(int32_t column, int32_t row) const;
+    TileRow* FindRow(int32_t row) const;
+    TileRow* MakeRow(int32_t row);
+    // Makes the row's missing tiles: false when memory is refused.
+    bool FillRow(TileRow& made) const;
+    void DeleteRow(TileRow& made) const;
+    // Drops the rows of which no tile meets `rect` nor holds a bitmap.
+    void DropRowsOutside(const BRect& rect);
+    template <typename Visit>
+    void ForEachMadeTile(Visit visit) const;
+
+    TileRow* madeRows = nullptr;  // sorted by row
+    int32_t madeRowCount = 0;
+    int32_t madeRowCapacity = 0;
+    int32_t count = 0;   // columns x rows
+    int32_t phaseX = 0;  // width of the first column when it is cut at the view's edge, else 0
+    int32_t phaseY = 0;
     _tBITMAPINFOHEADER* spare = nullptr;  // owned
 };
 
