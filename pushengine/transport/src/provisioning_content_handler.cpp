@@ -611,7 +611,8 @@ void YxProvisioningContentHandler::handleEndpointRegistrationResponse(void* toke
                 "Got register diffie-hellman response with mismatching request id - expected %d but got "
                 "%d. Dropping packet.",
                 static_cast<int>(expected), static_cast<int>(id));
-            ephemeralPrivateKeys_.remove(source, account);
+            // A late answer to an earlier attempt: the exchange in flight keeps its key, or
+            // its own answer could no longer agree.
             return;
         }
     }

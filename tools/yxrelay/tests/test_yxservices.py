@@ -117,6 +117,27 @@ class Exchanges(RelayCase):
         self.assertEqual(self.wait_since(since, kind="connector-refused")["why"], "held")
         self.assertNoViolation()
 
+    def test_a_held_registration_is_answered_late_and_an_answer_can_come_twice(self):
+        device = Device()
+        self.ask(op="connector", mode="hold")
+        since = self.since()
+        self.request(1, device.offer(1), 1)
+        self.assertEqual(self.wait_since(since, kind="connector-refused")["why"], "held")
+        for mode, packet_ids, echoed in (("late-first", (1, 2), (1, 2)), ("twice", (3, 3), (3, 3))):
+            with self.subTest(mode):
+                self.ask(op="connector", mode=mode)
+                since = self.since()
+                self.request(1, device.offer(packet_ids[-1]), packet_ids[-1])
+                records = [self.receive_record() for _ in packet_ids]
+                self.assertEqual([r[1].packet_id for r in records], list(packet_ids))
+                self.assertEqual([get(r[4], 73) for r in records], [yxwire.Int(i) for i in echoed])
+                registered = [e for e in self.ask(op="events", since=since)["events"]
+                              if e["kind"] == "connector-registered"]
+                self.assertEqual(len(registered), 1, "only the answer in kind agrees")
+                self.assertEqual(registered[0]["key"], device.key(records[-1][4], DEVICE, CONNECTOR).hex())
+                self.take(registered[0])
+        self.assertNoViolation()
+
     def test_a_registration_that_agrees_nothing_is_answered_with_101(self):
         device = Device()
         rows = (("a profile that does not decrypt", [(6, device.offer()[0][1]), (19, bytes(48))]),

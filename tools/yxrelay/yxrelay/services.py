@@ -406,14 +406,29 @@ class Services:
         answer, agreed, why = connectors.answer_registration(host, record, _triple(header.source),
                                                              _triple(header.destination))
         if answer is None:
+            connectors.held = (header, data, record, event)
             self.log({"dir": "link", "kind": "connector-refused", "host": host, "why": why})
             return
-        await self.respond(header, data, yxconnector.PROVISION, yxconnector.REGISTER_RESPONSE, answer,
-                           plain=not event.get("encrypted"))
+        if connectors.mode == "late-first" and connectors.held is not None:
+            await self.answer_late(*connectors.held)
+            connectors.held = None
+        for _ in range(2 if connectors.mode == "twice" else 1):
+            await self.respond(header, data, yxconnector.PROVISION, yxconnector.REGISTER_RESPONSE, answer,
+                               plain=not event.get("encrypted"))
         if agreed is None:
             self.log({"dir": "link", "kind": "connector-refused", "host": host, "why": why})
             return
         self.take_link(host, header.source, agreed, "device")
+
+    async def answer_late(self, header, data, record, event):
+        """Answers a held registration in kind, as a connector whose answer was slow would;
+        the device has moved on to another attempt, so nothing is agreed."""
+        host = header.destination.host
+        answer, _, _ = self.connectors.answer_registration(host, record, _triple(header.source),
+                                                           _triple(header.destination))
+        await self.respond(header, data, yxconnector.PROVISION, yxconnector.REGISTER_RESPONSE, answer,
+                           plain=not event.get("encrypted"))
+        self.log({"dir": "link", "kind": "connector-late", "host": host})
 
     def take_link(self, host, device, agreed, by):
         key, chain = agreed

@@ -34,8 +34,9 @@ FIRST_CONNECTOR_HOST = 0x40000010
 TOKEN_SIZE = 256
 STATE_FILE = "connectors.json"
 # How a connector answers a device's registration: in kind; not at all; with a request id
-# the device did not send; or with a long-term key that is not its own.
-ANSWER_MODES = ("answer", "hold", "stale", "impostor")
+# the device did not send; with a long-term key that is not its own; in kind after a late
+# answer to the last registration it held; or in kind twice.
+ANSWER_MODES = ("answer", "hold", "stale", "impostor", "late-first", "twice")
 # What a renewal's validation carries: the token under the new key, under the old one,
 # nothing, or no validation at all.
 TOKEN_MODES = ("new", "old", "none", "hold")
@@ -66,6 +67,7 @@ class Connectors:
         self.ephemeral = True  # whether answers and requests carry key 7
         self.private = {}  # connector host -> long-term private key
         self.links = {}  # "host:device host:instance" -> (key, chain) agreed with the device
+        self.held = None  # the last registration held: what a "late-first" answer answers late
         self.load()
 
     # ---- state ----

@@ -14,8 +14,6 @@ using namespace yx::provisioning;
 
 namespace {
 
-constexpr uint8_t kReasonRelayInvalid = 11;
-constexpr uint8_t kReasonRelayRetry = 12;
 constexpr int32_t kLookupNoc = 0x102814, kLookupHost = 0x102815, kLookupInstance = 0x102816, kLookupScope = 0x10280A;
 constexpr int32_t kValidatedUrl = 24;
 constexpr int32_t kRecoveryInstance = 0, kRecoverySource = 1, kRecoveryToken = 2;

@@ -7,11 +7,16 @@
 inline constexpr YxConnectionReason kReasonNone = 0;
 inline constexpr YxConnectionReason kReasonBatteryLow = 1;
 inline constexpr YxConnectionReason kReasonNoLink = 4;
+inline constexpr YxConnectionReason kReasonResolutionFailed = 5;
 inline constexpr YxConnectionReason kReasonSocketError = 7;
 inline constexpr YxConnectionReason kReasonInactivity = 8;
+inline constexpr YxConnectionReason kReasonRelayInvalid = 11;
+inline constexpr YxConnectionReason kReasonRelayRetry = 12;
+// Asked through the device API, which is also how a move to another relay ends the link.
 inline constexpr YxConnectionReason kReasonApiRequest = 13;
 inline constexpr YxConnectionReason kReasonTrigger = 14;
 inline constexpr YxConnectionReason kReasonUserEnabled = 15;
+inline constexpr YxConnectionReason kReasonCoverageLost = 17;
 inline constexpr YxConnectionReason kReasonConnectNotStarted = 20;
 inline constexpr YxConnectionReason kReasonAccessPointInvalid = 21;
 

@@ -99,10 +99,33 @@ void YxClientConnectionManagerImpl::establishConnection(YxConnectionReason reaso
     }
 }
 
+namespace {
+
+// Reasons that end a link which can no longer carry the client: the network, socket or relay
+// failed it, or the relay moved (its address and keys are dropped as the link ends). The
+// other reasons are choices (idle, battery, pause, roaming) that a new connect may overrule.
+bool endsAnUnsoundLink(int32_t reason)
+{
+    switch (reason) {
+        case kReasonNoLink:
+        case kReasonResolutionFailed:
+        case kReasonSocketError:
+        case kReasonRelayInvalid:
+        case kReasonRelayRetry:
+        case kReasonApiRequest:
+        case kReasonCoverageLost:
+        case kReasonConnectNotStarted:
+        case kReasonAccessPointInvalid: return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
 // A disconnect under way that a connect request may not call off: one that ends a connect
-// (ending the link cancelled its connect task), or one for a link that failed. Calling it off
-// would leave the engine connecting, or connected on a dead socket, with no task to finish
-// either, and the request lost.
+// (ending the link cancelled its connect task), or one for a link that is unsound. Calling it
+// off would leave the engine connecting, or connected on a dead socket or to a relay it has
+// left, with no task to finish either, and the request lost.
 bool YxClientConnectionManagerImpl::linkIsEnding()
 {
     const YxClientTask* disconnect = context_->getTaskByType(Yx_TASK_DISCONNECT, Yx_TASK_STATE_NONE);
@@ -111,7 +134,7 @@ bool YxClientConnectionManagerImpl::linkIsEnding()
     if (connectionState != Yx_CONNECTION_STATE_CONNECTED)
         return true;
     return disconnect->requestData.getType() == YX_TYPE_INTEGER &&
-           YxInteger(disconnect->requestData).getValue() == kReasonSocketError;
+           endsAnUnsoundLink(YxInteger(disconnect->requestData).getValue());
 }
 
 void YxClientConnectionManagerImpl::terminateConnection(YxConnectionReason reason)

@@ -11,7 +11,6 @@ namespace {
 
 constexpr YxResult kAccessPointInvalid = 0xC0040010;
 constexpr YxResult kHostResolutionFailed = 0xC004000F;
-constexpr YxConnectionReason kReasonResolutionFailed = 5;
 constexpr int32_t kNotifyNextTransitionTime = 4;
 
 }  // namespace

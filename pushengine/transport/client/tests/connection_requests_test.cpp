@@ -110,10 +110,13 @@ TEST_F(ConnectionRequests, ReestablishingDisconnectsThenConnects)
 
 // A connect asked for while the link is being ended waits until it is down, then connects:
 // calling off a disconnect that ends a connect (or a failed link) would leave the engine
-// connecting, or connected on a dead socket, with no task to finish either. Only the end of
-// a sound link is called off, and that link stays up.
+// connecting, or connected on a dead socket, with no task to finish either; a link ended
+// because the relay moved, refused the client or the network went is as unsound, its relay
+// address and keys may already be gone. Only the chosen end of a sound link (idle, battery,
+// pause, roaming) is called off, and that link stays up.
 TEST_F(ConnectionRequests, AConnectAskedWhileTheLinkEndsWaitsForItUnlessTheLinkIsSound)
 {
+    const std::vector<uint8_t> kConnected = {Yx_CONNECTION_STATE_CONNECTING_FIRST, Yx_CONNECTION_STATE_CONNECTED};
     const struct {
         const char* name;
         std::vector<uint8_t> states;  // the states the link passes through
@@ -122,11 +125,20 @@ TEST_F(ConnectionRequests, AConnectAskedWhileTheLinkEndsWaitsForItUnlessTheLinkI
     } rows[] = {
         {"bringing the network up", {Yx_CONNECTION_STATE_CONNECTING_FIRST}, 13, true},
         {"registering", {Yx_CONNECTION_STATE_CONNECTING_FIRST, 3, Yx_CONNECTION_STATE_CONNECTING_LAST}, 13, true},
-        {"connected, the socket failed",
-         {Yx_CONNECTION_STATE_CONNECTING_FIRST, Yx_CONNECTION_STATE_CONNECTED},
-         7,
-         true},
-        {"connected, idle", {Yx_CONNECTION_STATE_CONNECTING_FIRST, Yx_CONNECTION_STATE_CONNECTED}, 8, false},
+        {"connected, no network link", kConnected, 4, true},
+        {"connected, the relay host unresolved", kConnected, 5, true},
+        {"connected, the socket failed", kConnected, 7, true},
+        {"connected, the relay refused the client", kConnected, 11, true},
+        {"connected, the relay registration failed", kConnected, 12, true},
+        {"connected, relay moved", {Yx_CONNECTION_STATE_CONNECTING_FIRST, Yx_CONNECTION_STATE_CONNECTED}, 13, true},
+        {"connected, coverage lost", kConnected, 17, true},
+        {"connected, the connect never started", kConnected, 20, true},
+        {"connected, the access point invalid", kConnected, 21, true},
+        {"connected, battery low", kConnected, 1, false},
+        {"connected, idle", kConnected, 8, false},
+        {"connected, idle with triggers", kConnected, 9, false},
+        {"connected, paused", kConnected, 16, false},
+        {"connected, roaming without push", kConnected, 22, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

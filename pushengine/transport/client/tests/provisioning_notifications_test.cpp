@@ -444,8 +444,9 @@ TEST_F(KeyRenewal, ARandomSourceFailingAtTheTokenSendsNoneAndKeepsNothingPending
 }
 
 // The device starts the key exchange with the relay's connector: request ids count from 0,
-// attempts alternate encrypted and plain, a stale answer is dropped, a plain answer under a
-// stranger's public key is refused with 315, and an answer without key 7 still agrees.
+// attempts alternate encrypted and plain, a stale answer is dropped and leaves the exchange
+// able to agree on its own answer, a repeated answer changes nothing once agreed, a plain
+// answer under a stranger's public key is refused with 315, and one without key 7 agrees.
 TEST_F(KeyRenewal, AnEndpointRegistrationAgreesTheKeyTheConnectorDerives)
 {
     const struct {
@@ -462,16 +463,28 @@ TEST_F(KeyRenewal, AnEndpointRegistrationAgreesTheKeyTheConnectorDerives)
         {"refused again", "hold", true, true, false, 1, Yx_TASK_STATE_FAILED, 104},
         {"a stale answer", "stale", true, false, true, 2, Yx_TASK_STATE_IN_PROGRESS, 0},
         {"agreed", "answer", true, false, false, 3, Yx_TASK_STATE_COMPLETED, 0},
-        {"refused once agreed", "hold", true, true, true, 4, Yx_TASK_STATE_FAILED, 104},
-        {"a stranger's public key, plain", "impostor", true, false, false, 5, Yx_TASK_STATE_FAILED, 315},
-        {"agreed without key 7", "answer", false, false, true, 6, Yx_TASK_STATE_COMPLETED, 0},
+        // attempt 4 is held; its answer comes late, just before attempt 5's
+        {"a late answer, then the right one", "late-first", true, false, false, 5, Yx_TASK_STATE_COMPLETED, 0},
+        {"the right answer twice", "twice", true, false, true, 6, Yx_TASK_STATE_COMPLETED, 0},
+        {"refused once agreed", "hold", true, true, true, 7, Yx_TASK_STATE_FAILED, 104},
+        {"a stranger's public key, plain", "impostor", true, false, false, 8, Yx_TASK_STATE_FAILED, 315},
+        {"agreed without key 7", "answer", false, false, true, 9, Yx_TASK_STATE_COMPLETED, 0},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
-        ASSERT_TRUE(
-            relay.require({{"op", "connector"}, {"mode", step.mode}, {"ephemeral", step.ephemeral}}).has_value());
         const std::string keyBefore = accountKey();
         const uint32_t task = heldTask();
+        if (std::string(step.mode) == "late-first") {
+            ASSERT_TRUE(relay.require({{"op", "connector"}, {"mode", "hold"}}).has_value());
+            const std::size_t before = relay.eventCount();
+            ui([&] {
+                provisioning().sendRegisterEndpoint(kRegisteredInstance, YxClientProvisioningHandler::tokenOf(task),
+                                                    &connector);
+            });
+            ASSERT_TRUE(awaitRelay({{"kind", "connector-refused"}, {"why", "held"}}, before));
+        }
+        ASSERT_TRUE(
+            relay.require({{"op", "connector"}, {"mode", step.mode}, {"ephemeral", step.ephemeral}}).has_value());
         const std::size_t since = relay.eventCount();
         ui([&] {
             EXPECT_EQ(provisioning().sendRegisterEndpoint(kRegisteredInstance,
