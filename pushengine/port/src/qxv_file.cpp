@@ -222,8 +222,10 @@ bool YxQXVFile::deleteFile(bool)
     close();
     const Kwd::Base::String path = yxStringToKwdString(path_);
     Kwd::Io::FileAttributes attributes;
+    // A name whose attributes cannot be read may still be a link (dangling, or leading out of
+    // the root): it goes as a name, so that nothing is later written through it.
     if (!readAttributes(attributes))
-        return false;
+        return record(Kwd::Io::File::Remove(path));
     if (attributes.IsDirectory())
         return record(Kwd::Io::Directory::Remove(path, true));
     return record(Kwd::Io::File::Remove(path));

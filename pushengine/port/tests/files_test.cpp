@@ -1,5 +1,6 @@
 // Engine files over the platform, judged by the host file system and by Python's os.stat.
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "port_fixture.h"
@@ -207,6 +208,41 @@ TEST_F(PortFiles, RenameRecursiveDeleteAndDeletionOnRelease)
         temporary->markForDeletion();
     }
     EXPECT_FALSE(fs::exists(hostPath("/Home/temporary")));
+}
+
+// Deleting a link deletes the link, whatever it leads to (a later create at the name must not
+// write through it); what it led to stays.
+TEST_F(PortFiles, DeletingALinkTakesTheLinkOnly)
+{
+    const fs::path beyond = fs::path(hostPath("/Home")).parent_path() / "beyond";
+    struct Row {
+        const char* why;
+        std::string target;
+        bool file, folder;
+    } rows[] = {
+        {"dangling", hostPath("/Home/missing"), false, false},
+        {"to a file", hostPath("/Home/kept"), true, false},
+        {"to a folder", hostPath("/Home/kept"), false, true},
+        {"out of the root, dangling", beyond.string(), false, false},
+        {"out of the root, to a file", beyond.string(), true, false},
+    };
+    for (const Row& c : rows) {
+        fs::remove_all(c.target);
+        if (c.folder) {
+            fs::create_directories(fs::path(c.target) / "inner");
+            std::ofstream(fs::path(c.target) / "inner" / "leaf") << "x";
+        } else if (c.file) {
+            std::ofstream(c.target) << "theirs";
+        }
+        fs::create_symlink(c.target, hostPath("/Home/link"));
+        EXPECT_TRUE(engineFile("/Home/link")->deleteFile()) << c.why;
+        EXPECT_FALSE(fs::is_symlink(hostPath("/Home/link"))) << c.why;
+        EXPECT_EQ(fs::exists(c.target), c.file || c.folder) << c.why;
+        if (c.folder)
+            EXPECT_TRUE(fs::exists(fs::path(c.target) / "inner" / "leaf")) << c.why;
+        fs::remove_all(c.target);
+        fs::remove(hostPath("/Home/link"));
+    }
 }
 
 TEST_F(PortFiles, SizesAndTimesEqualWhatPythonsStatSays)

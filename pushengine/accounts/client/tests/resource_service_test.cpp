@@ -310,5 +310,50 @@ TEST_F(ResourceRoad, AFailedWriteAtAnyStepLeavesTheOldImageOrTheNewOne)
     EXPECT_GT(failures, 0) << "the sweep reaches the steps that can fail";
 }
 
+// A link planted at the image's name, or at the name its new version is written under, is
+// never written through: whether it dangles, names another file of the root or leads out of
+// it, the save replaces the link itself, the store holds the new bytes and what the link
+// named stays as it was (or missing).
+TEST_F(ResourceRoad, ALinkPlantedBesideTheImageIsNeverWrittenThrough)
+{
+    const std::string after(3000, 'n');
+    const YxBlob data(reinterpret_cast<const unsigned char*>(after.data()), static_cast<uint32_t>(after.size()));
+    const YxString path(u"/Home/acct/DID_IMAGE_42.png");
+    const std::filesystem::path outsideRoot = std::filesystem::path(hostPath("/Home")).parent_path() / "beyond.txt";
+    struct Row {
+        const char* plant;  // the name beside the image the link is planted at
+        std::string target;
+        bool targetThere;
+    } rows[] = {
+        {"DID_IMAGE_42.png.part", hostPath("/Home/elsewhere.txt"), false},
+        {"DID_IMAGE_42.png.part", hostPath("/Home/elsewhere.txt"), true},
+        {"DID_IMAGE_42.png.part", "../elsewhere.txt", false},
+        {"DID_IMAGE_42.png.part", outsideRoot.string(), false},
+        {"DID_IMAGE_42.png.part", outsideRoot.string(), true},
+        {"DID_IMAGE_42.png", hostPath("/Home/elsewhere.txt"), false},
+        {"DID_IMAGE_42.png", hostPath("/Home/elsewhere.txt"), true},
+        {"DID_IMAGE_42.png", outsideRoot.string(), true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.plant) + " -> " + row.target + (row.targetThere ? "" : " (dangling)"));
+        const std::filesystem::path named = std::filesystem::path(dataFile("")) / row.target;
+        for (const char* name : {"DID_IMAGE_42.png", "DID_IMAGE_42.png.part", "DID_IMAGE_42.png.new"})
+            std::filesystem::remove(dataFile(name));
+        std::filesystem::remove(named);
+        if (row.targetThere)
+            std::ofstream(named, std::ios::binary) << "theirs";
+        std::filesystem::create_symlink(row.target, dataFile(row.plant));
+        YxResult saved = yx::kFailed;
+        ui([&] { saved = service->saveResrouceData(data, path); });
+        EXPECT_EQ(saved, yx::kOk);
+        EXPECT_FALSE(std::filesystem::is_symlink(dataFile("DID_IMAGE_42.png")));
+        EXPECT_EQ(readHostFile(dataFile("DID_IMAGE_42.png")), after);
+        EXPECT_EQ(std::filesystem::exists(named), row.targetThere);
+        if (row.targetThere)
+            EXPECT_EQ(readHostFile(named.string()), "theirs");
+        std::filesystem::remove(named);
+    }
+}
+
 }  // namespace
 }  // namespace yx::test

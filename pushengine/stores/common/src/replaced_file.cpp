@@ -17,10 +17,11 @@ YxString suffixed(const YxString& path, const char16_t* suffix)
                                                                                          : YxString(YxObject());
 }
 
-// Deletes the file when it is there.
+// Deletes the name when it is there, a link as a link: whether the file exists is not asked
+// first, as that follows a link, and a dangling one left in place would be written through.
 YxResult removeIfThere(YxAbstractFile& file)
 {
-    if (!file.exists() || file.deleteFile())
+    if (file.deleteFile() || file.getLastErrorCode() == yx::kFileNotFound)
         return yx::kOk;
     return fileFailure(file);
 }
