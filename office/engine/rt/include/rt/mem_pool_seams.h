@@ -13,6 +13,10 @@ bool HeapPoolRefusalPending();
 // Consumed by TqMalloc: true when this request is the refused one.
 bool HeapPoolRequestRefused();
 
+// Ring blocks looked at by requests of either pool since start-up, the one that served
+// each included: what a request's search for a block costs.
+long PoolRingBlocksVisited();
+
 // Chunks and large blocks of the heap pool in use: what has been allocated and not freed.
 long HeapPoolBlocksInUse();
 
