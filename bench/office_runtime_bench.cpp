@@ -2,6 +2,8 @@
 // round trip through the scheduler against a bare Boost.Context switch and swapcontext,
 // and the heap pool against glibc's malloc on one mixed trace of 8 B to 64 KB requests.
 // Goals: the round trip within twice the bare switch, the trace within 1.5 times glibc.
+// Beside them, one request and free among 10 to 10,000 full heap blocks against glibc
+// among as many allocations, where the pool's search for a block shows as it grows.
 #include <benchmark/benchmark.h>
 #include <ucontext.h>
 
@@ -14,6 +16,7 @@
 
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
+#include "rt/mem_pool_layout.h"
 #include "rt/testing/engine_floor.h"
 #include "rt/thread_manager.h"
 
@@ -157,6 +160,50 @@ BENCHMARK(PoolMixedTrace);
 
 void GlibcMixedTrace(benchmark::State& state) { RunTrace<GlibcAllocate, GlibcRelease>(state); }
 BENCHMARK(GlibcMixedTrace);
+
+// A request and a free among `blocks` full ring blocks, the freed chunk in the block a
+// request reaches last: what the block search costs as the memory in use grows, beside
+// glibc holding as many allocations.
+constexpr int kAmongSize = 3000;  // one a block of kAmongBlockSize
+constexpr int kAmongBlockSize = 4096;
+
+void PoolRequestAmongBlocks(benchmark::State& state)
+{
+    Engine engine;
+    gpMemPool->budget = 256 << 20;
+    std::vector<void*> held{TqMalloc(16)};  // sets the heap up, which lays out the standard sizes
+    gMemoryMap.heapBlockSize = kAmongBlockSize;
+    gMemoryMap.growMakesCurrent = 0;
+    while (gpMemPool->heapBlocks.count < static_cast<uint32_t>(state.range(0))) {
+        held.push_back(TqMalloc(kAmongSize));
+    }
+    for (auto _ : state) {
+        TqFree(held.back());
+        held.back() = TqMalloc(kAmongSize);
+        benchmark::DoNotOptimize(held.back());
+    }
+    for (void* memory : held) {
+        TqFree(memory);
+    }
+}
+BENCHMARK(PoolRequestAmongBlocks)->Arg(10)->Arg(1000)->Arg(10000);
+
+void GlibcRequestAmongBlocks(benchmark::State& state)
+{
+    std::vector<void*> held;
+    while (held.size() < static_cast<size_t>(state.range(0))) {
+        held.push_back(std::malloc(kAmongSize));
+    }
+    for (auto _ : state) {
+        std::free(held.back());
+        held.back() = std::malloc(kAmongSize);
+        benchmark::DoNotOptimize(held.back());
+    }
+    for (void* memory : held) {
+        std::free(memory);
+    }
+}
+BENCHMARK(GlibcRequestAmongBlocks)->Arg(10)->Arg(1000)->Arg(10000);
 
 }  // namespace
 

@@ -22,6 +22,9 @@ namespace rt {
 
 namespace {
 
+// What the block search costs, for the tests.
+long g_ringBlocksVisited = 0;
+
 constexpr int32_t kMinimumBudget = 1048576;
 constexpr int32_t kBudgetStep = 204800;
 constexpr int32_t kLastBudgetToTry = 2097151;
@@ -114,11 +117,18 @@ _B_MEMORY* AppendMemory(const PoolRing& pool, _B_MEMORY* block, size_t n)
 
 _B_MEMORY* GetBlockByIndex(const PoolRing& pool, int) { return pool.ring; }
 
+}  // namespace
+
+long PoolRingBlocksVisited() { return g_ringBlocksVisited; }
+
+namespace {
+
 // The block and chunk that serve n bytes: the current block when it can, else the first
 // block of the ring that can, else a block added for the request.
 pack* GetBlockBySize(const PoolRing& pool, size_t n, _B_MEMORY*& found)
 {
     _B_MEMORY* current = GetBlockByIndex(pool, 0);
+    ++g_ringBlocksVisited;
     if (current->maxFree >= n) {
         if (pack* chunk = FirstFit(current, n)) {
             found = current;
@@ -127,6 +137,7 @@ pack* GetBlockBySize(const PoolRing& pool, size_t n, _B_MEMORY*& found)
     }
     _B_MEMORY* stop = current;
     for (_B_MEMORY* block = current->next; block != current; block = block->next) {
+        ++g_ringBlocksVisited;
         if (block->maxFree >= n) {
             if (pack* chunk = FirstFit(block, n)) {
                 found = block;

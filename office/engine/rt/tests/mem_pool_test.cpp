@@ -15,6 +15,7 @@
 #include "rt/engine_context.h"
 #include "rt/mem_pool.h"
 #include "rt/mem_pool_layout.h"
+#include "rt/mem_pool_seams.h"
 #include "rt/try_frame.h"
 #include "rt_fixture.h"
 
@@ -830,6 +831,174 @@ TEST_F(MemPool, ASeededRunKeepsThePoolsWhole)
     EXPECT_EQ(gpMemPool->heapRing, nullptr);
     EXPECT_EQ(gpMemPool->heapLarge, nullptr);
     EXPECT_EQ(gpMemPool->used, 0);
+}
+
+// The heap ring as a request finds it, walked the plain way: the current block, then the
+// ring onwards, each free list from its smallest chunk. `chunk` is null when nothing fits,
+// and a grown block then goes in before `block`.
+struct RingChoice {
+    _B_MEMORY* block = nullptr;
+    pack* chunk = nullptr;
+};
+
+RingChoice FirstFitInRingOrder(size_t n)
+{
+    _B_MEMORY* current = gpMemPool->heapRing;
+    if (current == nullptr) {
+        return {};
+    }
+    _B_MEMORY* block = current;
+    do {
+        for (pack* chunk = block->freeList; chunk != nullptr; chunk = PackLinks(chunk).next) {
+            if (PackSize(chunk) >= n) {
+                return {block, chunk};
+            }
+        }
+        block = block->next;
+    } while (block != current);
+    return {current, nullptr};
+}
+
+std::vector<_B_MEMORY*> RingBlocks()
+{
+    std::vector<_B_MEMORY*> blocks;
+    if (_B_MEMORY* ring = gpMemPool->heapRing) {
+        _B_MEMORY* block = ring;
+        do {
+            blocks.push_back(block);
+            block = block->next;
+        } while (block != ring);
+    }
+    return blocks;
+}
+
+_B_MEMORY* BlockHolding(const std::vector<_B_MEMORY*>& blocks, const void* payload)
+{
+    for (_B_MEMORY* block : blocks) {
+        if (payload >= block->start && payload < block->end) {
+            return block;
+        }
+    }
+    return nullptr;
+}
+
+// Checks one request against the plain walk: the same chunk when one fits, else a block
+// grown in before the current one and its first chunk, else (large requests only) a
+// large block or a refusal. Empty when it holds.
+std::string RequestAgainstRingOrder(int size, bool growMakesCurrent, void*& got)
+{
+    const size_t n = (static_cast<size_t>(size) + kGranule - 1) & ~(kGranule - 1);
+    const bool large = n >= gMemoryMap.heapLargeThreshold;
+    const RingChoice expected = FirstFitInRingOrder(n);
+    const std::vector<_B_MEMORY*> before = RingBlocks();
+    _B_MEMORY* current = gpMemPool->heapRing;
+    got = TqMalloc(size);
+    const std::vector<_B_MEMORY*> after = RingBlocks();
+    if (got == nullptr) {
+        if (!large || expected.chunk != nullptr || after != before) {
+            return "refused though the ring could serve it or was changed";
+        }
+        return "";
+    }
+    if (_B_MEMORY* old = BlockHolding(before, got)) {
+        if (expected.chunk == nullptr || old != expected.block || got != PayloadOf(expected.chunk)) {
+            return "served by another chunk than the first fit in ring order";
+        }
+        return "";
+    }
+    if (_B_MEMORY* grown = BlockHolding(after, got)) {
+        if (expected.chunk != nullptr) {
+            return "grew the ring though a block could serve it";
+        }
+        if (got != PayloadOf(grown->first) || (current != nullptr && grown->next != expected.block)) {
+            return "grown block out of its place";
+        }
+        if (gpMemPool->heapRing != (growMakesCurrent || current == nullptr ? grown : current)) {
+            return "wrong current block after growth";
+        }
+        return "";
+    }
+    return large ? "" : "a small request served outside the ring";
+}
+
+// A long run of requests and frees of many sizes over a ring of over a hundred blocks, with
+// spells where the budget is spent and large requests are refused or served by the ring:
+// every chunk handed out is the one a plain walk of the ring picks, and every refusal one
+// the walk confirms.
+TEST_F(MemPool, EveryRequestTakesTheFirstFitInRingOrder)
+{
+    for (uint32_t makesCurrent : {0u, 1u}) {
+        SCOPED_TRACE(makesCurrent);
+        gMemoryMap.growMakesCurrent = makesCurrent;
+        gpMemPool->budget = 4 << 20;
+        std::vector<void*> live(400);
+        live[0] = TqMalloc(16);  // sets the heap up, which lays out the standard sizes
+        gMemoryMap.heapBlockSize = 16384;
+        std::mt19937 random(20270102 + makesCurrent);
+        bool spent = false;
+        for (int step = 0; step < 20000; ++step) {
+            if (step % 2000 == 1900 || step % 2000 == 1950) {
+                spent = !spent;
+                gpMemPool->budget = spent ? gpMemPool->used : 4 << 20;
+            }
+            void*& slot = live[random() % live.size()];
+            if (slot != nullptr) {
+                TqFree(slot);
+                slot = nullptr;
+                continue;
+            }
+            const unsigned bucket = random() % 100;
+            int size = bucket < 80   ? 16 + static_cast<int>(random() % 240)
+                       : bucket < 97 ? 256 + static_cast<int>(random() % 2800)
+                                     : 10240 + static_cast<int>(random() % 5000);
+            if (spent && size < 10240) {
+                continue;
+            }
+            if (spent) {
+                gpMemPool->budget = gpMemPool->used;  // what frees gave back stays spent
+            }
+            ASSERT_EQ(RequestAgainstRingOrder(size, makesCurrent != 0, slot), "")
+                << "step " << step << ", " << size << " bytes";
+            ASSERT_EQ(PoolProblems(), "") << "step " << step;
+        }
+        for (void* p : live) {
+            TqFree(p);
+        }
+        EXPECT_EQ(gpMemPool->heapRing, nullptr);
+    }
+}
+
+// Ring blocks one request looks at when `blocks` full blocks stand ahead of the one that
+// can serve it.
+long BlocksVisitedPastFullBlocks(int blocks, std::vector<void*>& held)
+{
+    while (static_cast<int>(RingBlocks().size()) < blocks) {
+        held.push_back(TqMalloc(3000));
+    }
+    const long before = PoolRingBlocksVisited();
+    held.push_back(TqMalloc(3000));
+    return PoolRingBlocksVisited() - before;
+}
+
+// KNOWN COST, kept as a failing expectation turned round: a request walks the ring block by
+// block, so its cost grows with the blocks in use. Once the search no longer grows with
+// them this test fails; then make it require the bound instead.
+TEST_F(MemPool, KnownCostARequestWalksEveryFullBlockOfTheRing)
+{
+    constexpr long kBound = 64;
+    gpMemPool->budget = 64 << 20;
+    std::vector<void*> held{TqMalloc(16)};  // sets the heap up, which lays out the standard sizes
+    gMemoryMap.heapBlockSize = 4096;        // one 3000-byte chunk a block
+    const long few = BlocksVisitedPastFullBlocks(10, held);
+    const long many = BlocksVisitedPastFullBlocks(2000, held);
+    EXPECT_LE(few, kBound);
+    EXPECT_GT(many, kBound) << "the block search is now bounded (" << many
+                            << " blocks for one request among 2000): make this test require "
+                               "at most kBound and drop KnownCost from its name";
+    for (void* p : held) {
+        TqFree(p);
+    }
+    EXPECT_EQ(gpMemPool->heapRing, nullptr);
 }
 
 #if defined(__SANITIZE_ADDRESS__)

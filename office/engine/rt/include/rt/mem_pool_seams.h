@@ -16,6 +16,10 @@ bool HeapPoolRequestRefused();
 // Requests the heap pool has been asked for since the program started, refused ones too.
 long HeapPoolRequests();
 
+// Ring blocks looked at by requests of either pool since start-up, the one that served
+// each included: what a request's search for a block costs.
+long PoolRingBlocksVisited();
+
 // Chunks and large blocks of the heap pool in use: what has been allocated and not freed.
 long HeapPoolBlocksInUse();
 
