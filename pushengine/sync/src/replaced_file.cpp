@@ -1,6 +1,7 @@
 #include "yx/sync/replaced_file.h"
 
 #include "yx/base/abstract_file.h"
+#include "yx/base/file_results.h"
 
 namespace {
 
@@ -19,21 +20,26 @@ YxReplacedFile::YxReplacedFile(YxAbstractFile* file, YxAbstractFile* twin, Verif
 
 YxResult YxReplacedFile::dropTwin()
 {
-    if (!twin_->exists())
-        return yx::kOk;
     YxAbstractFile* folder = twin_->getParentFolder();
     if (!folder)
         return yx::kOutOfMemory;
-    const YxResult result = twin_->deleteFile() ? folder->flush() : lastFailure(twin_);
+    YxResult result = removeReported(twin_);
+    if (result == yx::kOk)
+        result = folder->flush();
+    else if (result == yx::kNotFound)
+        result = yx::kOk;
     folder->release();
     return result;
 }
 
+// Deletes the name, a link as a link: whether the file exists is not asked first, as that
+// follows a link, and a dangling one left in place would later be written through. kNotFound
+// tells that nothing was there.
 YxResult YxReplacedFile::removeReported(YxAbstractFile* file)
 {
-    if (!file->exists() || file->deleteFile())
+    if (file->deleteFile())
         return yx::kOk;
-    return lastFailure(file);
+    return file->getLastErrorCode() == yx::kFileNotFound ? yx::kNotFound : lastFailure(file);
 }
 
 YxResult YxReplacedFile::recover()
@@ -81,6 +87,8 @@ YxResult YxReplacedFile::failed(Step step, YxAbstractFile* file, YxResult result
 YxResult YxReplacedFile::promoteTwin()
 {
     YxResult result = removeReported(file_);
+    if (result == yx::kNotFound)
+        result = yx::kOk;
     if (yx::succeeded(result))
         result = file_->rename(twin_->getFullFileName(), file_->getFullFileName());
     if (yx::failed(result)) {
@@ -128,6 +136,10 @@ YxResult YxReplacedFile::replaceOverFile(const unsigned char* bytes, uint32_t le
 
 YxResult YxReplacedFile::writeVerified(YxAbstractFile* target, const unsigned char* bytes, uint32_t length)
 {
+    // A link left at the name would be written through: the name goes first.
+    const YxResult cleared = removeReported(target);
+    if (yx::failed(cleared) && cleared != yx::kNotFound)
+        return failed(Step::kCreate, target, cleared);
     if (!target->create(1, YxAbstractFile::kRead | YxAbstractFile::kWrite, createFlags_))
         return failed(Step::kCreate, target, lastFailure(target));
     YxResult result = yx::kOk;

@@ -692,8 +692,11 @@ TEST_F(TwinDoubleFaults, TheTwinsRemovalIsOnStorageBeforeTheCommitAnswers)
 // copy's write or flush, or putting it in place (the removal of the older copy, the rename).
 TEST_F(TwinDoubleFaults, AFailedStepIsToldByItsOwnMessage)
 {
+    // The first step clears the temporary's name, so that no link left there is written through.
+    const std::string addCreate = "Failed to create temporary additional data file '";
     const std::string addWrite = "Failed to write additional data to temporary file '";
     const std::string addRename = "Failed to rename additional data file from '";
+    const std::string mapCreate = "Failed to create temp full rewrite sync map file: ";
     const std::string mapWrite = "Failed to write to temp full rewrite sync map file: ";
     const std::string mapRename = "Failed to rename sync map file: ";
     struct Row {
@@ -703,10 +706,11 @@ TEST_F(TwinDoubleFaults, AFailedStepIsToldByItsOwnMessage)
         const std::string& message;
     };
     const Row rows[] = {
-        {kSubjects[1], "sync.data", 1, addWrite},         {kSubjects[1], "sync.data", 2, addWrite},
-        {kSubjects[1], "sync.data", 3, addRename},        {kSubjects[1], "sync.data", 4, addRename},
-        {kSubjects[3], "sync.itemmanager", 1, mapWrite},  {kSubjects[3], "sync.itemmanager", 2, mapWrite},
-        {kSubjects[3], "sync.itemmanager", 3, mapRename}, {kSubjects[3], "sync.itemmanager", 4, mapRename},
+        {kSubjects[1], "sync.data", 1, addCreate},        {kSubjects[1], "sync.data", 2, addWrite},
+        {kSubjects[1], "sync.data", 3, addWrite},         {kSubjects[1], "sync.data", 4, addRename},
+        {kSubjects[1], "sync.data", 5, addRename},        {kSubjects[3], "sync.itemmanager", 1, mapCreate},
+        {kSubjects[3], "sync.itemmanager", 2, mapWrite},  {kSubjects[3], "sync.itemmanager", 3, mapWrite},
+        {kSubjects[3], "sync.itemmanager", 4, mapRename}, {kSubjects[3], "sync.itemmanager", 5, mapRename},
     };
     for (const Row& row : rows) {
         wipe();

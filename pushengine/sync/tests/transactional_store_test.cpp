@@ -2,6 +2,8 @@
 // reads and the reverse; the files it finds at opening, row by row; a cut at every write step
 // of a workload leaves the last committed map or the one before; a failed step fails only
 // its own commit.
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "cut_sweep.h"
@@ -127,6 +129,58 @@ TEST_F(Stores, ACommitWithNothingChangedTouchesNoFile)
     EXPECT_EQ(store->commit(), 0u);
     EXPECT_EQ(store->rollback(), 0u);
     EXPECT_EQ(Kwd::Host::WriteFaults::Steps(), 0);
+}
+
+// A link planted at the primary's name or at the temporary's is never written through:
+// whether it dangles, names another file of the root, is relative or leads out of it, the
+// commit succeeds, the primary is a plain file holding the new map, and what the link named
+// stays as it was (or missing).
+TEST_F(Stores, ALinkPlantedAtTheStoresNamesIsNeverWrittenThrough)
+{
+    const std::string inRoot = hostPath("/Home/elsewhere.bin");
+    const std::string outsideRoot = (std::filesystem::path(hostPath("/Home")).parent_path() / "beyond.bin").string();
+    struct Row {
+        const char* plant;
+        std::string target;  // as the link holds it
+        std::string named;   // the host file it names
+        bool targetThere;
+    } rows[] = {
+        {kTemporary, inRoot, inRoot, false},
+        {kTemporary, inRoot, inRoot, true},
+        {kTemporary, "elsewhere.bin", inRoot, false},
+        {kTemporary, "elsewhere.bin", inRoot, true},
+        {kTemporary, outsideRoot, outsideRoot, false},
+        {kTemporary, outsideRoot, outsideRoot, true},
+        {kPrimary, inRoot, inRoot, false},
+        {kPrimary, inRoot, inRoot, true},
+        {kPrimary, "elsewhere.bin", inRoot, true},
+        {kPrimary, outsideRoot, outsideRoot, false},
+        {kPrimary, outsideRoot, outsideRoot, true},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.plant) + " -> " + row.target + (row.targetThere ? "" : " (dangling)"));
+        std::filesystem::remove(hostPath(kTemporary));
+        std::filesystem::remove(row.named);
+        if (row.targetThere)
+            std::ofstream(row.named, std::ios::binary) << "theirs";
+        StorePtr store = opened();
+        ASSERT_TRUE(store);
+        std::filesystem::remove(hostPath(row.plant));
+        std::filesystem::create_symlink(row.target, hostPath(row.plant));
+        ASSERT_EQ(store->put("n", YxInteger(++n)), 0u);
+        EXPECT_EQ(store->commit(), 0u);
+        store.reset();
+        EXPECT_FALSE(std::filesystem::is_symlink(hostPath(kPrimary)));
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(hostPath(kTemporary))));
+        EXPECT_EQ(toJson(opened()->get("n")), toJson(YxInteger(n)));
+        EXPECT_EQ(std::filesystem::exists(row.named), row.targetThere);
+        if (row.targetThere) {
+            std::ifstream file(row.named, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "theirs");
+        }
+        std::filesystem::remove(row.named);
+    }
 }
 
 // Each row: what lies beside the good primary as the temporary file, and what the next open
