@@ -674,6 +674,11 @@ tqResult pl_ISocket_Accept(long socket, long* accepted, PAL_NET_SOCKADDR_IN* add
     if (platform == nullptr) {
         return IsFailed(r) ? Answer(r) : pl::kFailed;
     }
+    // As an opened socket is: a peer that sends nothing must never hold the shell's thread.
+    if (platform->SetNonBlocking(true) != E_SUCCESS) {
+        platform->Close();
+        return pl::kFailed;
+    }
     // A peer the platform cannot name is written as 0.0.0.0:0, never left as it was.
     NetEndPoint peer;
     platform->PeerEndPoint(peer);

@@ -453,6 +453,25 @@ TEST_F(PlNetScripted, AnAcceptedPeerAlwaysWritesItsAddress)
     EXPECT_EQ(pl_ISocket_Accept(listener, &accepted, nullptr), pl::kWouldBlock);
 }
 
+// An accepted socket is made non-blocking as an opened one is, or a read with nothing sent
+// would wait on the shell's thread; one the device cannot make so is refused, unnumbered.
+TEST_F(PlNetScripted, AnAcceptedSocketNeverBlocksTheShell)
+{
+    const long listener = pl_ISocket_OpenSocket(pl::kSocketStream);
+    ASSERT_EQ(pl_ISocket_Listen(listener, 1), pl::kOk);
+    int madeNonBlocking = 0;
+    net.during = [&madeNonBlocking](Step step, void*) { madeNonBlocking += step == Step::kNonBlocking ? 1 : 0; };
+    long accepted = 0;
+    ASSERT_EQ(pl_ISocket_Accept(listener, &accepted, nullptr), pl::kOk);
+    EXPECT_GT(accepted, 0);
+    EXPECT_EQ(madeNonBlocking, 1);
+    net.answer = [](Step step) { return step == Step::kNonBlocking ? Kwd::E_INVALID_STATE : E_SUCCESS; };
+    long refused = 5;
+    EXPECT_EQ(pl_ISocket_Accept(listener, &refused, nullptr), pl::kFailed);
+    EXPECT_EQ(refused, 5);
+    net.during = nullptr;
+}
+
 TEST_F(PlNetScripted, ADatagramLargerThanTheBufferFailsWithWhatFit)
 {
     const long socket = pl_ISocket_OpenSocket(pl::kSocketDatagram);
