@@ -12,6 +12,7 @@ from yxrelay import serving, yxlink as l
 from yxrelay.__main__ import parse_options, run
 from tests.test_relay import ENGINE, INSTALLATION, KEY, RELAY, data_body
 
+TCP_LISTEN = "0A"  # the state column of /proc/net/tcp
 ARGV = ["--installation", INSTALLATION, "--seed", "1", "--lifetime", "60"]
 
 
@@ -20,7 +21,7 @@ class Lines:
 
     def __init__(self, port):
         self.socket = socket.create_connection(("127.0.0.1", port))
-        self.socket.settimeout(10)
+        self.socket.settimeout(30)  # bounds a relay that never answers, under any load
         self.file = self.socket.makefile("rw")
 
     def ask(self, **request):
@@ -43,11 +44,13 @@ def ended(connection):
         return True
 
 
-def held_here(port):
-    """Whether this process still holds a TCP socket bound to `port`.
+def listening_here(port):
+    """The sockets of this process listening on `port`, by the kernel's inode numbers.
 
-    Asked of the kernel's socket table rather than by binding the port: a port let go may at
-    once belong to a relay another test started."""
+    Asked of the kernel's socket table rather than by binding the port, and told apart by
+    socket rather than by port: a port let go may at once belong to a relay another test
+    started, or to the next relay of this process, since the kernel hands a freed port out
+    again when its range is crowded."""
     ours = set()
     for fd in os.listdir("/proc/self/fd"):
         try:
@@ -56,13 +59,14 @@ def held_here(port):
             continue  # the listing's own descriptor, closed already
         if target.startswith("socket:["):
             ours.add(target[len("socket:["):-1])
+    found = set()
     with open("/proc/net/tcp") as table:
         next(table)
         for row in table:
             fields = row.split()
-            if int(fields[1].rsplit(":", 1)[1], 16) == port and fields[9] in ours:
-                return True
-    return False
+            if int(fields[1].rsplit(":", 1)[1], 16) == port and fields[3] == TCP_LISTEN and fields[9] in ours:
+                found.add(fields[9])
+    return found
 
 
 class FreshCase(unittest.TestCase):
@@ -71,7 +75,7 @@ class FreshCase(unittest.TestCase):
         self.thread = threading.Thread(target=lambda: asyncio.run(run(parse_options(ARGV), None, ready.put)),
                                        daemon=True)
         self.thread.start()
-        self.ports = ready.get(timeout=10)
+        self.ports = ready.get(timeout=30)
         self.control = Lines(self.ports["control"])
         self.opened = [self.control]
 
@@ -112,7 +116,7 @@ class WhatATestLeaves(FreshCase):
         engine = self.engine(port)
         self.assertTrue(self.control.ask(op="wait", match={"kind": "connect"})["ok"])
         engine.sendall(l.packet(l.DATA, ENGINE, RELAY, data_body(5, l.ACK_REQUESTED, l.join_content(256, 1)), 0))
-        engine.settimeout(1)
+        engine.settimeout(5)  # only a relay that never answers waits it out
         reader = l.UnitReader()
         try:
             while not (units := list(reader.units())):
@@ -197,14 +201,15 @@ class TheRelayBefore(FreshCase):
         self.assertEqual(self.control.ask(op="events")["events"], [])
 
     def test_a_fresh_relay_that_does_not_start_ends_the_process(self):
-        before = self.ports
+        before = {name: listening_here(self.ports[name]) for name in ("relay", "control", "http")}
         answer = self.control.ask(op="fresh", argv=ARGV + ["--host", "192.0.2.1"])  # no address of this host
         self.assertFalse(answer["ok"], answer)
         self.thread.join(5)
         self.assertFalse(self.thread.is_alive(), "a process serving no relay lingers")
         for name in ("relay", "control", "http"):
             with self.subTest(name):
-                self.assertFalse(held_here(before[name]))
+                self.assertTrue(before[name])
+                self.assertFalse(before[name] & listening_here(self.ports[name]))
 
     def test_retired_it_answers_its_door_alone_until_fresh(self):
         engine = self.engine(self.ports["relay"])
@@ -225,11 +230,16 @@ class TheRelayBefore(FreshCase):
         self.assertEqual(self.control.ask(op="events")["events"], [])
 
     def test_only_the_latest_retired_ports_are_kept(self):
-        first = self.ports
-        kept = [self.fresh() for _ in range(serving.RETIRED_KEPT + 1)][:-1]
-        self.assertFalse(held_here(first["relay"]))
-        for retired in kept:
-            self.assertTrue(held_here(retired["relay"]))
+        def relay_sockets(ports):
+            return ports["relay"], listening_here(ports["relay"])
+
+        first = relay_sockets(self.ports)
+        kept = [relay_sockets(self.fresh()) for _ in range(serving.RETIRED_KEPT + 1)][:-1]
+        for port, sockets in (first, *kept):
+            self.assertTrue(sockets, port)
+        self.assertFalse(first[1] & listening_here(first[0]))
+        for port, sockets in kept:
+            self.assertEqual(listening_here(port), sockets)
 
 
 if __name__ == "__main__":

@@ -39,7 +39,7 @@ class RelayCase(unittest.TestCase):
                                  *self.extra_options])
         self.thread = threading.Thread(target=lambda: asyncio.run(run(options, None, ready.put)), daemon=True)
         self.thread.start()
-        self.ports = ports = ready.get(timeout=10)
+        self.ports = ports = ready.get(timeout=30)
         self.control = socket.create_connection(("127.0.0.1", ports["control"]))
         self.lines = self.control.makefile("rw")
         self.engine = socket.create_connection(("127.0.0.1", ports["relay"]))
