@@ -6,6 +6,7 @@
 #include "yx/base/blob.h"
 #include "yx/base/datetime.h"
 #include "yx/base/dynamic_buffer_stream.h"
+#include "yx/base/file_results.h"
 #include "yx/base/hash.h"
 #include "yx/base/streams.h"
 
@@ -167,6 +168,16 @@ YxResult YxFileUtils::readFromBinaryFile(YxAbstractFile* file, YxObject& object)
 }
 
 YxResult YxFileUtils::verifyBinaryFile(YxAbstractFile* file) { return readBinaryFile(file, nullptr); }
+
+YxResult YxFileUtils::removeName(YxAbstractFile& file)
+{
+    if (file.deleteFile())
+        return yx::kOk;
+    const YxResult error = file.getLastErrorCode();
+    if (error == yx::kFileNotFound)
+        return yx::kNotFound;
+    return yx::failed(error) ? error : yx::kFileError;
+}
 
 // Checks header, size and hash; with an object, also parses the payload into it.
 YxResult YxFileUtils::readBinaryFile(YxAbstractFile* file, YxObject* object)

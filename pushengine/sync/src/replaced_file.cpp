@@ -2,6 +2,7 @@
 
 #include "yx/base/abstract_file.h"
 #include "yx/base/file_results.h"
+#include "yx/base/file_utils.h"
 
 namespace {
 
@@ -23,23 +24,13 @@ YxResult YxReplacedFile::dropTwin()
     YxAbstractFile* folder = twin_->getParentFolder();
     if (!folder)
         return yx::kOutOfMemory;
-    YxResult result = removeReported(twin_);
+    YxResult result = YxFileUtils::removeName(*twin_);
     if (result == yx::kOk)
         result = folder->flush();
     else if (result == yx::kNotFound)
         result = yx::kOk;
     folder->release();
     return result;
-}
-
-// Deletes the name, a link as a link: whether the file exists is not asked first, as that
-// follows a link, and a dangling one left in place would later be written through. kNotFound
-// tells that nothing was there.
-YxResult YxReplacedFile::removeReported(YxAbstractFile* file)
-{
-    if (file->deleteFile())
-        return yx::kOk;
-    return file->getLastErrorCode() == yx::kFileNotFound ? yx::kNotFound : lastFailure(file);
 }
 
 YxResult YxReplacedFile::recover()
@@ -86,7 +77,7 @@ YxResult YxReplacedFile::failed(Step step, YxAbstractFile* file, YxResult result
 
 YxResult YxReplacedFile::promoteTwin()
 {
-    YxResult result = removeReported(file_);
+    YxResult result = YxFileUtils::removeName(*file_);
     if (result == yx::kNotFound)
         result = yx::kOk;
     if (yx::succeeded(result))
@@ -137,7 +128,7 @@ YxResult YxReplacedFile::replaceOverFile(const unsigned char* bytes, uint32_t le
 YxResult YxReplacedFile::writeVerified(YxAbstractFile* target, const unsigned char* bytes, uint32_t length)
 {
     // A link left at the name would be written through: the name goes first.
-    const YxResult cleared = removeReported(target);
+    const YxResult cleared = YxFileUtils::removeName(*target);
     if (yx::failed(cleared) && cleared != yx::kNotFound)
         return failed(Step::kCreate, target, cleared);
     if (!target->create(1, YxAbstractFile::kRead | YxAbstractFile::kWrite, createFlags_))

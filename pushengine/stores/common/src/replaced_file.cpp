@@ -1,6 +1,7 @@
 #include "yx/stores/replaced_file.h"
 
 #include "yx/base/file_results.h"
+#include "yx/base/file_utils.h"
 
 namespace yx::stores {
 
@@ -17,13 +18,10 @@ YxString suffixed(const YxString& path, const char16_t* suffix)
                                                                                          : YxString(YxObject());
 }
 
-// Deletes the name when it is there, a link as a link: whether the file exists is not asked
-// first, as that follows a link, and a dangling one left in place would be written through.
 YxResult removeIfThere(YxAbstractFile& file)
 {
-    if (file.deleteFile() || file.getLastErrorCode() == yx::kFileNotFound)
-        return yx::kOk;
-    return fileFailure(file);
+    const YxResult removed = YxFileUtils::removeName(file);
+    return removed == yx::kNotFound ? yx::kOk : removed;
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Static operations on engine files: object files (one typed value behind a header with a
-// magic, a version, a hash and a length), file ordering, and MIME types by extension.
+// magic, a version, a hash and a length), file ordering, removal, and MIME types by extension.
 #pragma once
 
 #include "yx/base/object.h"
@@ -20,6 +20,11 @@ public:
     static YxResult writeBinaryImage(const YxObject& object, YxDynamicBufferOutputStream* out);
     static YxResult readFromBinaryFile(YxAbstractFile* file, YxObject& object);
     static YxResult verifyBinaryFile(YxAbstractFile* file);
+
+    // Deletes the name, a link as a link: kOk when it was removed, "Not found" when nothing
+    // was there, else the failure. Whether the file exists is not asked first, as that follows
+    // a link, and a dangling one left in place would later be written through.
+    static YxResult removeName(YxAbstractFile& file);
 
     // Comparators over YxAbstractFile pointers, for the containers' sorts.
     static int fileModificationTimeComparator(const void* a, const void* b);

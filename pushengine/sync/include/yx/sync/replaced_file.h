@@ -50,9 +50,6 @@ public:
     uint32_t failedPlatformError() const { return failedPlatformError_; }
     bool twinHoldsContent() const { return holder_ == Holder::kTwin; }
 
-    // Removes the file; kOk when it is gone or was never there.
-    static YxResult removeReported(YxAbstractFile* file);
-
 private:
     enum class Holder { kNone, kFile, kTwin };
 
