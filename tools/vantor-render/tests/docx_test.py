@@ -927,15 +927,15 @@ class DocumentsTheEngineCannotHoldTest(unittest.TestCase):
             self.assertNotIn("did not lay out", done.stderr)
 
 
-# Documents of lists and tables (lists_and_tables.py): three in CI, fifty with VORN_EVERY_CASE=1.
-# Seeds 4, 21 and 34 once lost their end, the text read on past the pages counted: laid out
-# again, a table joined and cut anew fell otherwise (4); a table's continuation was cut again
-# in the room left below its piece on the same page (21, 34). Not met yet, so apart: seed 46
-# loses its end (rows moved on to a continuation keep the heights cells spanning them had
-# stretched them to in the piece they left).
-LISTS_AND_TABLES_LOSING_THEIR_END = (46,)
-LISTS_AND_TABLES_SEEDS = [s for s in (range(50) if EVERY_CASE else (4, 15, 21)) if s not in LISTS_AND_TABLES_LOSING_THEIR_END]
-
+# Documents of lists and tables (lists_and_tables.py): five in CI, fifty with VORN_EVERY_CASE=1.
+# Seeds 4, 7, 21, 34 and 46 once lost their end, the text read on past the pages counted: laid
+# out again, a table joined and cut anew fell otherwise (4); a table's continuation was cut
+# again in the room left below its piece on the same page (21, 34); rows moved on to a
+# continuation kept the heights cells spanning them had stretched them to in the piece they
+# left (46); a row moved on behind a piece at a page's foot never came back beneath it once
+# the piece had gone on to the next page, which the background reading, laying the table out
+# there first, did not do, and counted a page less (7).
+LISTS_AND_TABLES_SEEDS = range(50) if EVERY_CASE else (4, 7, 15, 21, 46)
 
 def numbered_words(document):
     """Every numbered word of the body, paragraphs and cells, as the file holds them."""
@@ -991,20 +991,12 @@ class TablesCutOverPagesTest(unittest.TestCase):
             lists_and_tables.cut_down_document(21, lists_and_tables.SEED_21_CUT_DOWN, document)
             self.assert_every_word_on_one_page(document, folder)
 
-    def assert_lists_and_tables_keep_every_word(self, seeds):
-        for seed in seeds:
+    def test_lists_and_tables_cut_over_pages_keep_every_word(self):
+        for seed in LISTS_AND_TABLES_SEEDS:
             with self.subTest(seed=seed), tempfile.TemporaryDirectory(prefix="vantor-render-lists-") as folder:
                 document = os.path.join(folder, "lists%d.docx" % seed)
                 lists_and_tables.lists_and_tables_document(seed, document)
                 self.assert_every_word_on_one_page(document, folder)
-
-    def test_lists_and_tables_cut_over_pages_keep_every_word(self):
-        self.assert_lists_and_tables_keep_every_word(LISTS_AND_TABLES_SEEDS)
-
-    # Not met yet (fails loudly once they hold).
-    @unittest.expectedFailure
-    def test_lists_and_tables_that_lose_their_end_keep_every_word(self):
-        self.assert_lists_and_tables_keep_every_word(LISTS_AND_TABLES_LOSING_THEIR_END)
 
 
 if __name__ == "__main__":

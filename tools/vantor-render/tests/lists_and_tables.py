@@ -114,3 +114,12 @@ SEED_21_CUT_DOWN = sorted(
                          46, 47, 48, 49, 50, 51, 52, 53, 54, 55)]
     + [(1, [0, 4, 5]), (3, [3]), (8, [10]), (24, [0]), (26, [0, 4]), (33, [0, 2, 6, 7]), (40, [7]),
        (44, [3, 6, 7, 8])])
+
+# Seed 7's document cut down: the first piece of a table of two rows, the second longer than
+# a page, was cut below its first row at a page's foot; laid out whole, that line went on to
+# the next page and the second row, not cut, never came back beneath its first. Read page by
+# page, the table came to that page whole and was cut inside its second row, a page less.
+SEED_7_CUT_DOWN = sorted(
+    [(b, None) for b in (0, 1, 2, 3, 4, 5, 6, 10, 14, 15, 16, 17, 18, 19, 20, 21, 25, 29, 30, 31, 34, 36)]
+    + [(7, [0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 11]), (11, [0]), (13, [0]), (22, list(range(6))), (24, list(range(12))),
+       (26, list(range(6))), (28, list(range(8))), (35, list(range(7))), (37, [0, 1])])

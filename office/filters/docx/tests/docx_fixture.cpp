@@ -1,15 +1,20 @@
 #include "docx_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <gtest/gtest.h>
 
 #include "docx/docx_main.h"
 #include "text_import_fixture.h"
+#include "model/kdw_doc.h"
 #include "model/kdw_stream.h"
 #include "rt/engine_context.h"
 #include "wordproc/app_config.h"
+#include "wordproc/filter_face.h"
+#include "wordproc/font_table.h"
 #include "wordproc/line.h"
+#include "wordproc/word_filters.h"
 
 namespace docx_testing {
 
@@ -85,6 +90,7 @@ void DocxImport::SetUp()
 
 void DocxImport::TearDown()
 {
+    CloseTheFace();
     FennikDoc::registerReader(FennikDoc::kReadDocx, nullptr);
     WordDoc::TearDown();
 }
@@ -140,10 +146,52 @@ std::string DocxImport::MakeRawDocx(const std::string& name, const std::string& 
 
 int DocxImport::Open(const std::string& path, int firstPage)
 {
+    CloseTheFace();
     DropDocument();
     doc = new FennikDoc();
     int16_t status = 0;
     return doc->doOpenDoc(nullptr, BString::fromLatin1(path.c_str()), status, firstPage);
+}
+
+int DocxImport::OpenPageByPage(const std::string& path)
+{
+    CloseTheFace();
+    LeaveSingletonsToTheFace();
+    ViewerPageRequest request;
+    EXPECT_EQ(DezizEvavido_GetPagePtr_Zad(nullptr, path.c_str(), 1, &request), 1);
+    KDWDelete(request.page);
+    viewerDoc_ = request.document;
+    doc = theDOvizDoc;
+    if (doc == nullptr) {
+        ADD_FAILURE() << "the face opened no document";
+        return 0;
+    }
+    // The painter asks for the page after those it has loaded, which the face's count moves
+    // on after each step that read something.
+    int loaded = s_pConv2Filter->GetEditTotalPageNum();
+    int steps = 0;
+    for (; DezizEvavido_IsFinishedLoading() == 0 && steps < 100000; ++steps) {
+        if (ReadWordPagesOn(viewerDoc_, loaded + 1) == 0) {
+            break;
+        }
+        loaded = std::max(loaded, s_pConv2Filter->GetEditTotalPageNum());
+    }
+    EXPECT_EQ(DezizEvavido_IsFinishedLoading(), 1) << "after " << steps << " steps";
+    return steps;
+}
+
+void DocxImport::CloseTheFace()
+{
+    if (viewerDoc_ == nullptr && (s_pConv2Filter == nullptr || s_pConv2Filter->document() != doc)) {
+        return;
+    }
+    DezizEvavido_Close_Zad();
+    KDWDelete(viewerDoc_);
+    viewerDoc_ = nullptr;
+    doc = nullptr;
+    // The face took the fixture's singletons with it: a document opened next needs them.
+    g_pAppConfig = new CAppConfig();
+    g_pSysFontInfo = new CSysFontInfo();
 }
 
 std::vector<std::string> DocxImport::Paragraphs() const { return wordproc_testing::Paragraphs(doc); }

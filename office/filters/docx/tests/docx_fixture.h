@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+class KDWDoc;
+
 #include "opc/xml_glue.h"
 #include "scratch_folder.h"
 #include "wordproc_fixture.h"
@@ -34,10 +36,20 @@ protected:
                             const std::vector<std::pair<std::string, std::string>>& parts = {});
     // The file opened through the dispatch into a new `doc`; doOpenDoc's result.
     int Open(const std::string& path, int firstPage = 1);
+    // The file opened as the viewer opens it, through the filter face at its first page, and
+    // read on by the background steps the painter takes (each asking for the page after
+    // those loaded) until the face is done: `doc` is the face's. The steps taken.
+    int OpenPageByPage(const std::string& path);
     // The document's paragraphs (list characters included, marks left out), in UTF-8.
     std::vector<std::string> Paragraphs() const;
 
     base_testing::ScratchFolder folder;
+
+private:
+    void CloseTheFace();
+
+    // The viewer's document of a page-by-page open, the face's document being `doc`.
+    KDWDoc* viewerDoc_ = nullptr;
 };
 
 }  // namespace docx_testing

@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../src/docx_kinds.h"
@@ -18,6 +19,7 @@
 #include "column_words_judge.h"
 #include "docx_fixture.h"
 #include "rt/engine_context.h"
+#include "testing/case_sample.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/line.h"
 #include "wordproc/page.h"
@@ -180,6 +182,26 @@ std::u16string FromHex(const std::string& hex)
     return out;
 }
 
+// lists_and_tables.py's documents: the seed's whole, or cut down to the blocks and rows of
+// `kept` (Python) when given; the path.
+std::string ListsAndTablesDocument(const std::string& folder, int seed, const std::string& kept = "")
+{
+    const std::string path = folder + "/lists" + std::to_string(seed) + ".docx";
+    const std::string made = kept.empty()
+                                 ? "m.lists_and_tables_document(" + std::to_string(seed) + ", '" + path + "')"
+                                 : "m.cut_down_document(" + std::to_string(seed) + ", " + kept + ", '" + path + "')";
+    wordproc_testing::RunPython(
+        "import sys\nsys.path.insert(0, '" VANTOR_RENDER_TESTS_DIR "')\nimport lists_and_tables as m\n" + made + "\n");
+    return path;
+}
+
+// What a document laid out comes to: its pages, and each table piece's rows where they
+// stand and as high.
+struct LaidOut {
+    uint32_t pages;
+    std::string rows;
+};
+
 class DocxOpen : public DocxImport {
 protected:
     // A heap sweep of the dispatch's open of `path` whole: `judge` looks at each open that
@@ -223,13 +245,13 @@ protected:
     // opened and laid out whole.
     void OpenCutDownListsAndTables(int seed, const std::string& kept)
     {
-        const std::string path = folder.path() + "/lists.docx";
-        wordproc_testing::RunPython("import sys\nsys.path.insert(0, '" VANTOR_RENDER_TESTS_DIR
-                                    "')\nimport lists_and_tables as m\nm.cut_down_document(" +
-                                    std::to_string(seed) + ", " + kept + ", '" + path + "')\n");
-        ASSERT_EQ(Open(path, INT_MAX), 1);
+        ASSERT_EQ(Open(ListsAndTablesDocument(folder.path(), seed, kept), INT_MAX), 1);
         LayOutWhatIsLeft();
     }
+
+    // The document read page by page as the viewer reads it in the background, then opened
+    // and laid out whole: what each comes to.
+    std::pair<LaidOut, LaidOut> PageByPageAndWhole(const std::string& path);
 
     // Every line marked and the document laid out again, as drawing and reading pages does.
     void LayOutAgain()
@@ -698,18 +720,26 @@ TEST_F(DocxOpen, ALongDocumentOpensPageByPage)
     EXPECT_EQ(doc->doImportOnePage(INT_MAX), 0) << "nothing is left";
 }
 
-// Every table piece's rows as laid out: the piece's page, then each row's top and each of
-// its cells' heights.
+// Every table piece's rows as laid out, page by page and down each page: the piece's page
+// and extent, then each row's top and each of its cells' heights.
 std::string RowsLaidOut(FennikDoc* doc)
 {
-    std::ostringstream out;
+    struct Piece {
+        uint32_t page;
+        int32_t top;
+        std::string rows;
+    };
+    std::vector<Piece> pieces;
     for (CFrame* frame = doc->frameList.getFirst(); frame != nullptr; frame = doc->frameList.getNext(frame)) {
         if (frame->m_nType != CFrame::kTable) {
             continue;
         }
         const CPage* page = frame->m_pAnchorLine != nullptr ? frame->m_pAnchorLine->getPage() : nullptr;
-        out << "piece on page " << (page != nullptr ? page->m_nPageNum : 0) << "\n";
         const auto* table = static_cast<const CBTable*>(frame->m_pContent);
+        Piece piece{page != nullptr ? static_cast<uint32_t>(page->m_nPageNum) : 0u, frame->m_rcFrame.top, {}};
+        std::ostringstream out;
+        out << "piece on page " << piece.page << ", " << frame->m_rcFrame.top << " to " << frame->m_rcFrame.bottom
+            << "\n";
         for (const CCellList* row = table->getFirstCellList(); row != nullptr; row = row->getNext()) {
             const CBCell* first = row->getFirstCell();
             out << "  row at " << (first != nullptr ? first->top() : 0) << ", heights";
@@ -718,8 +748,16 @@ std::string RowsLaidOut(FennikDoc* doc)
             }
             out << "\n";
         }
+        piece.rows = out.str();
+        pieces.push_back(piece);
     }
-    return out.str();
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [](const Piece& a, const Piece& b) { return a.page != b.page ? a.page < b.page : a.top < b.top; });
+    std::string all;
+    for (const Piece& piece : pieces) {
+        all += piece.rows;
+    }
+    return all;
 }
 
 // Tables cut over pages, the last with a cell merged down six rows whose text runs over
@@ -751,9 +789,9 @@ TEST_F(DocxOpen, ACellMergedDownRowsAndCutStaysOnItsPagesLaidOutAgain)
 // the second table's cut kept a row part without a line, which passed the page's foot: the
 // table went on to the last page whole, was cut there onto a page made for it, and that page
 // stayed, empty, a sixth past the end. Every piece's rows stand where they stood, as high:
-// not met yet (the rows under the merged cells share their height otherwise, 330 and 4,950
-// twips becoming 240 and 5,040), so that comparison holds the miss and fails loudly once the
-// layout keeps them.
+// once the rows under the merged cells shared their height otherwise (330 and 4,950 twips
+// becoming 240 and 5,040), a row moved on to a continuation keeping the height a cell
+// spanning it had stretched it to in the piece it left.
 TEST_F(DocxOpen, ATableJoinedAndCutAgainKeepsItsRowsAndPagesLaidOutAgain)
 {
     OpenMergedCutTables(", m.REJOINED_TABLES, 'Cambria', 10, 1800");
@@ -762,7 +800,7 @@ TEST_F(DocxOpen, ATableJoinedAndCutAgainKeepsItsRowsAndPagesLaidOutAgain)
     const std::string rows = RowsLaidOut(doc);
     LayOutAgain();
     EXPECT_EQ(doc->bodyPages.count(), pages);
-    EXPECT_NE(RowsLaidOut(doc), rows) << "the rows now stand as they stood: expect them equal";
+    EXPECT_EQ(RowsLaidOut(doc), rows);
 }
 
 // A line's table-link bit: its table continues the previous line's.
@@ -772,14 +810,12 @@ constexpr int kContinuesPrevious = 2;
 // piece: its continuation starts the next page all the same (a generated document's, cut
 // down). Once it was placed in that room and cut again at the foot; laid out again, the join
 // and the cuts fell otherwise, and reading the pages ran on past the count. The pages laid
-// out again and again stay as many: not met yet (rows moved on to a continuation keep the
-// heights cells spanning them stretched them to, and the third layout makes a page more),
-// so that comparison holds the miss and fails loudly once the layout keeps them.
+// out again and again stay as many: once rows moved on to a continuation kept the heights
+// cells spanning them had stretched them to, and the third layout made a page more.
 TEST_F(DocxOpen, ATablesContinuationStartsTheNextPageLaidOutAgain)
 {
     OpenCutDownListsAndTables(21, "m.SEED_21_CUT_DOWN");
     const uint32_t pages = doc->bodyPages.count();
-    bool pagesHold = true;
     for (int pass = 0; pass < 3; ++pass) {
         SCOPED_TRACE(pass);
         for (CFrame* frame = doc->frameList.getFirst(); frame != nullptr; frame = doc->frameList.getNext(frame)) {
@@ -788,10 +824,47 @@ TEST_F(DocxOpen, ATablesContinuationStartsTheNextPageLaidOutAgain)
                 EXPECT_EQ(anchor->getPrevInFrame(), nullptr) << "a continuation below its piece";
             }
         }
-        pagesHold = pagesHold && doc->bodyPages.count() == pages;
+        EXPECT_EQ(doc->bodyPages.count(), pages);
         LayOutAgain();
     }
-    EXPECT_FALSE(pagesHold) << "the pages now stay as many laid out again: expect them";
+}
+
+std::pair<LaidOut, LaidOut> DocxOpen::PageByPageAndWhole(const std::string& path)
+{
+    OpenPageByPage(path);
+    const LaidOut read{doc->bodyPages.count(), RowsLaidOut(doc)};
+    EXPECT_EQ(Open(path, INT_MAX), 1);
+    LayOutWhatIsLeft();
+    return {read, LaidOut{doc->bodyPages.count(), RowsLaidOut(doc)}};
+}
+
+// Seed 7 cut down: the first piece of a table of two rows, the second longer than a page,
+// was cut below its first row at a page's foot; laid out whole, that line went on to the
+// next page and the second row, not cut, never came back beneath its first, which stood
+// alone on its page. Read page by page, the table came to that page whole and was cut inside
+// its second row: a page less, and reading the pages ran on past the count. The rows stand
+// alike but for what two cells spanning three rows leave over to the other two on a
+// continuation: not met yet (the whole document's first layout gives 2,006 and 9,862
+// twips, the page-by-page read and every layout after 1,942 and 9,926), so that comparison
+// holds the miss and fails loudly once the rows stand alike.
+TEST_F(DocxOpen, ATableCutBelowARowAtAPagesFootTakesItBackOnTheNextPage)
+{
+    const auto [read, whole] = PageByPageAndWhole(ListsAndTablesDocument(folder.path(), 7, "m.SEED_7_CUT_DOWN"));
+    EXPECT_EQ(read.pages, 30u);
+    EXPECT_EQ(whole.pages, read.pages);
+    EXPECT_NE(whole.rows, read.rows) << "the rows now stand alike: expect them equal";
+}
+
+// Generated documents of lists and tables read page by page as the viewer does count the
+// pages they count laid out whole: seeds 7 and 46 once did not, and a sample of the fifty
+// (all of them with VORN_EVERY_CASE).
+TEST_F(DocxOpen, ListsAndTablesReadPageByPageCountThePagesLaidOutWhole)
+{
+    for (size_t seed : case_sample::Sample(case_sample::CurrentTest(), 50, 16, {7, 46}).cases()) {
+        SCOPED_TRACE(seed);
+        const auto [read, whole] = PageByPageAndWhole(ListsAndTablesDocument(folder.path(), static_cast<int>(seed)));
+        EXPECT_EQ(whole.pages, read.pages);
+    }
 }
 
 // Each section starts a page, the last one too when no paragraph of its own follows the

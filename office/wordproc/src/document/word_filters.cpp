@@ -120,23 +120,30 @@ int ReadTextPage(Painter*, const char* fileName, uint32_t pageNumber, KDWFilterI
 
 }  // namespace
 
-int LoadWordPagesInBackground(Painter* painter, int page)
+int ReadWordPagesOn(KDWDoc* viewerDoc, int page)
 {
-    if (painter == nullptr || painter->doc == nullptr || s_pConv2Filter == nullptr ||
-        s_pConv2Filter->document() == nullptr) {
+    if (s_pConv2Filter == nullptr || s_pConv2Filter->document() == nullptr) {
         return 0;
     }
     FennikDoc& doc = *s_pConv2Filter->document();
     const int pagesBefore = doc.getEditingTotalPage();
     for (int step = 0; step < kStepsWithoutGrowth && DezizEvavido_IsFinishedLoading() == 0; ++step) {
         const LoadState before(doc);
-        DezizEvavido_ReadOnlyPage_Zad(painter->doc, page);
+        DezizEvavido_ReadOnlyPage_Zad(viewerDoc, page);
         if (LoadState(doc) == before) {
             return 0;
         }
         if (doc.getEditingTotalPage() != pagesBefore) {
             break;
         }
+    }
+    return 1;
+}
+
+int LoadWordPagesInBackground(Painter* painter, int page)
+{
+    if (painter == nullptr || painter->doc == nullptr || ReadWordPagesOn(painter->doc, page) == 0) {
+        return 0;
     }
     PublishLoading(painter);
     return 1;

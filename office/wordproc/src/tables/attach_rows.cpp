@@ -134,12 +134,15 @@ int32_t CTableProc::attachRowsAtTop(CBTable* lower, CBTable* upper, CCellList* r
             JoinPartsOfRow(doc, rows, oldFirst, recorded);
         }
     }
-    // The cut grew the new first row to its font's height: it is fitted to its lines here,
+    // The cut grew the new first row to its font's height, and cells spanning the rows below
+    // it in the piece they left stretched those: every moved row is fitted to its lines here,
     // whether the piece it joins is new or holds rows already, or a page laid out again
-    // would not be cut as it was.
+    // would not be cut as it was (what a spanning cell leaves over would fall otherwise).
     if (inBody) {
-        for (CBCell* cell = rows->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
-            Record(recorded, cell);
+        for (CCellList* row = rows; row != nullptr; row = row->getNext()) {
+            for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+                Record(recorded, cell);
+            }
         }
     }
     CCellList* last = LastOf(rows);
@@ -242,7 +245,13 @@ int CTableProc::getMergingTableStatus(FennikDoc* doc, CBTable* upper, CBTable* l
             continue;
         }
         const int32_t height = line->m_nAscent + line->m_nDescent + CTextProc::getLineSpace(doc, line, false, false);
-        if ((height <= freeHeight && cell->height() <= freeHeight) || IsContinuation(cell)) {
+        // A row whose first line fits comes back even when the row does not: cut again here,
+        // inside its text, as a first layout of the page cuts it. Held until it fitted whole,
+        // a row moved on behind a piece at a page's foot never came back once the piece had
+        // gone on to the next page's top, which then held that piece alone. A row of a set
+        // height is never cut short, and comes back only whole.
+        const bool setHeight = cell->m_nHeight != 0 && (cell->m_flags & CBCell::kSplitHeight) == 0;
+        if ((height <= freeHeight && (!setHeight || cell->height() <= freeHeight)) || IsContinuation(cell)) {
             return 1;
         }
         content = true;
