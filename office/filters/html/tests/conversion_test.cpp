@@ -294,10 +294,27 @@ TEST_F(HtmlImport, WordsAndTheirAttributesEqualLibreOfficeWriters)
     EXPECT_EQ(OurWords(doc), theirs);
 }
 
-// Preformatted text keeps its lines as they stand, the empty ones too, and the line feed
-// that only ends the start tag's line starts none, as LibreOffice Writer's import of the same
-// pages has them. (Indentation after a line feed is dropped inside it too, by the reader's
-// own rule, where LibreOffice keeps it.)
+// A tab as the spaces to the next eighth column, as a text export of preformatted lines
+// writes it.
+std::string TabsToEighthColumns(const std::string& text)
+{
+    std::string out;
+    size_t column = 0;
+    for (const char c : text) {
+        if (c == '\t') {
+            out.append(8 - column % 8, ' ');
+            column += 8 - column % 8;
+            continue;
+        }
+        out.push_back(c);
+        column = c == '\n' ? 0 : column + 1;
+    }
+    return out;
+}
+
+// Preformatted text keeps its lines as they stand, the empty ones and their indentation
+// (spaces and tabs) too, and the line feed that only ends the start tag's line starts none,
+// as LibreOffice Writer's import of the same pages has them.
 TEST_F(HtmlImport, PreformattedLinesEqualLibreOfficeWriters)
 {
     const char* const kBodies[] = {
@@ -310,6 +327,11 @@ TEST_F(HtmlImport, PreformattedLinesEqualLibreOfficeWriters)
         "<xmp>\na\n\nb</xmp>",
         "<pre><b>a</b>\n\n<i>b</i></pre>",
         "<pre><b>\na</b></pre>",
+        "<pre>   a\n  b</pre>",
+        "<pre>\n    one\n        two\n  </pre><p>after</p>",
+        "<pre>\ta\tb\n\t\tc</pre>",
+        "<pre>a\n \t \n  <b>b</b>\n  <i> c</i></pre>",
+        "<pre>a</pre>\n    <p>b\n    c</p>",
     };
     std::vector<std::string> pages;
     for (size_t i = 0; i < std::size(kBodies); ++i) {
@@ -335,7 +357,7 @@ TEST_F(HtmlImport, PreformattedLinesEqualLibreOfficeWriters)
         for (const std::string& p : ours) {
             joined += (joined.empty() && &p == &ours.front() ? "" : "\n") + p;
         }
-        EXPECT_EQ(joined, html_judge::FromHex(hex));
+        EXPECT_EQ(TabsToEighthColumns(joined), html_judge::FromHex(hex));
     }
 }
 
