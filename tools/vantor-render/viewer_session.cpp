@@ -70,8 +70,8 @@ constexpr int kStartHeight = 64;
 // opens on, the phone's.
 constexpr int kPhoneScreenWidth = 480;
 constexpr int kPhoneScreenHeight = 800;
-// A page's screen past this many pixels (two bytes each) outgrows the engine's whole memory:
-// it is drawn in bands of about kBandPixels without being tried whole.
+// A web page's screen past this many pixels (two bytes each) outgrows the engine's whole
+// memory: it is drawn in bands of about kBandPixels without being tried whole.
 constexpr int64_t kLargestFramePixels = 32 * 1024 * 1024;
 constexpr int64_t kBandPixels = 1024 * 1024;
 
@@ -410,6 +410,8 @@ bool ViewerSession::Render(int page, int zoom, Frame& frame, bool continuous, Ro
                       ")");
     }
     failedWidth_ = failedHeight_ = -1;
+    // Only a web page runs on past any screen: another page keeps its one frame.
+    RowSink* bands = kind_ == DocumentKind::kHtml || kind_ == DocumentKind::kMht ? tall : nullptr;
     // A plain text's page starts from the screen the document opened on, as a page rendered
     // alone does: a page shorter than the one before fills the phone's screen. A paged
     // document's page keeps the screen when the zoom asked for is in place, or the page
@@ -443,11 +445,11 @@ bool ViewerSession::Render(int page, int zoom, Frame& frame, bool continuous, Ro
         if (config.zoom == zoom && lastFrame_.width == screen.pageWidth && lastFrame_.height == screen.pageHeight) {
             break;
         }
-        // A screen of the page would be more than the engine's whole memory: bands at once.
-        if (config.zoom == zoom && tall != nullptr &&
+        // A web page whose screen would be more than the engine's whole memory: bands at once.
+        if (config.zoom == zoom && bands != nullptr &&
             int64_t{screen.pageWidth} * screen.pageHeight > kLargestFramePixels) {
             frame.width = frame.height = 0;
-            return RenderInBands(page, screen.pageWidth, screen.pageHeight, continuous, *tall);
+            return RenderInBands(page, screen.pageWidth, screen.pageHeight, continuous, *bands);
         }
         object_->IChangeScreen(screen.pageWidth, screen.pageHeight, 0, 0, 0);
         Pump();
@@ -472,10 +474,10 @@ bool ViewerSession::Render(int page, int zoom, Frame& frame, bool continuous, Ro
     // the page's.
     const bool notThePage = lastFrame_.width != screen.pageWidth || lastFrame_.height != screen.pageHeight;
     if (notThePage || (lastFrame_.width == failedWidth_ && lastFrame_.height == failedHeight_)) {
-        if (tall != nullptr) {
+        if (bands != nullptr) {
             ForgetFrame();
             frame.width = frame.height = 0;
-            return RenderInBands(page, screen.pageWidth, screen.pageHeight, continuous, *tall);
+            return RenderInBands(page, screen.pageWidth, screen.pageHeight, continuous, *bands);
         }
         return Failed("page " + std::to_string(page) + " at zoom " + std::to_string(zoom) + " (" +
                       std::to_string(screen.pageWidth) + " x " + std::to_string(screen.pageHeight) +

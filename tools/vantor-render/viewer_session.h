@@ -121,7 +121,7 @@ public:
     int ZoomForResolution(double dpi) const;
     // Page `page` at `zoom` percent, the screen sized to the zoomed page: false with Error().
     // With `continuous` the page, measured a page at a time, is shown in the continuous
-    // column, and the column's frame is the result. With `tall`, a page too tall for a
+    // column, and the column's frame is the result. With `tall`, a web page too tall for a
     // frame of the engine's memory is drawn a band of rows at a time into it instead, and
     // `frame` is left empty.
     bool Render(int page, int zoom, Frame& frame, bool continuous = false, RowSink* tall = nullptr);
