@@ -794,7 +794,7 @@ TEST_F(HtmlImport, PastedFragmentLandsAtTheCaret)
 }
 
 // A fragment pasted at (paragraph, column) of the text paragraphs, with the clipboard's
-// bytes; the conversion's answer.
+// bytes, as an engine call runs it (the engine's stop ends the call); its answer.
 int PasteAt(FennikDoc* doc, CLine* line, int column, const std::u16string& fragment)
 {
     if (line != nullptr) {
@@ -806,15 +806,19 @@ int PasteAt(FennikDoc* doc, CLine* line, int column, const std::u16string& fragm
         bytes.push_back(static_cast<unsigned char>(c >> 8));
     }
     bytes.insert(bytes.end(), 3, 0);
-    CHtmlLoader loader;
-    CHtmlPage* page = loader.loadFromClipboard(doc, bytes.data());
-    if (page == nullptr) {
-        return 0;
-    }
-    AppStatic().htmlPasting = 1;
-    const int converted = FennikEscapePoint(0, [&] { return page->decodeToDoc(doc); });
+    const int converted = FennikEscapePoint(0, [&] {
+        CHtmlLoader loader;
+        CHtmlPage* page = loader.loadFromClipboard(doc, bytes.data());
+        if (page == nullptr) {
+            return 0;
+        }
+        AppStatic().htmlPasting = 1;
+        const int done = page->decodeToDoc(doc);
+        AppStatic().htmlPasting = 0;
+        page->clear(0);
+        return done;
+    });
     AppStatic().htmlPasting = 0;
-    page->clear(0);
     return converted;
 }
 
@@ -869,8 +873,9 @@ TEST_F(HtmlImport, PastesLandAtTheCaretAndKeepWhatFollows)
     }
 }
 
-// A refused request at each step of a paste of blocks in mid-paragraph: whatever the paste
-// got to, no text of the document is lost, none comes twice and its order stays.
+// A refused request at each step of a paste of blocks in mid-paragraph: the paste is all or
+// nothing. One that fails says so and leaves the text as it was before, paragraph for
+// paragraph; the first request past the paste's last lets it land whole.
 TEST_F(HtmlImport, ARefusedRequestAtEachStepOfAPasteLeavesTheTextWhole)
 {
     const case_sample::Steps steps = case_sample::Spread("HtmlImport.RefusedPaste", 8);
@@ -878,27 +883,22 @@ TEST_F(HtmlImport, ARefusedRequestAtEachStepOfAPasteLeavesTheTextWhole)
         SCOPED_TRACE(::testing::Message() << "refused request " << n);
         Renew();
         Body("<p>head tail</p><p>next</p>");
+        const std::vector<std::string> before = Paragraphs(doc);
         CLine* line = TextParagraphs().at(0);
         rt::RefuseHeapPoolRequest(n);
-        PasteAt(doc, line, 5, u"<p>pasted</p><p>again</p>");
+        const int converted = PasteAt(doc, line, 5, u"<p>pasted</p><p>again</p>");
         const bool refused = !rt::HeapPoolRefusalPending();
         rt::RefuseHeapPoolRequest(0);
         g_FennikThreadAtom = FennikThreadAtom{};
         Tqcontext.fatalErrorPending = 0;
-        std::string text;
-        for (const std::string& p : Paragraphs(doc)) {
-            text += p;
-        }
-        // Each piece of the text once and in order; what came of the fragment may stand
-        // anywhere between them.
-        size_t from = 0;
-        for (const std::string piece : {"head ", "tail", "next"}) {
-            const size_t at = text.find(piece, from);
-            ASSERT_NE(at, std::string::npos) << piece << " in " << text;
-            EXPECT_EQ(text.find(piece, at + 1), std::string::npos) << piece << " twice in " << text;
-            from = at + piece.size();
+        // A refusal the conversion goes on past (a cache it does without) pastes whole.
+        if (converted != 0) {
+            EXPECT_EQ(NonEmpty(), (std::vector<std::string>{"head ", "pasted", "again", "tail", "next"}));
+        } else {
+            EXPECT_EQ(Paragraphs(doc), before);
         }
         if (!refused) {
+            EXPECT_NE(converted, 0);
             break;
         }
     }
