@@ -74,6 +74,8 @@ constexpr int kPhoneScreenHeight = 800;
 // memory: it is drawn in bands of about kBandPixels without being tried whole.
 constexpr int64_t kLargestFramePixels = 32 * 1024 * 1024;
 constexpr int64_t kBandPixels = 1024 * 1024;
+// The characters of text the engine hands out in one piece.
+constexpr int32_t kTextPieceLimit = 65536;
 
 }  // namespace
 
@@ -618,10 +620,12 @@ bool ViewerSession::Text(std::vector<std::string>& pages)
     // aloud does: each page is read, but not drawn as a move to it (or the interface's text
     // request, which shows the piece marked) would draw it. Unmarked, the screen is left as
     // it is. A page without text hands out the next page's, read as the current one, so
-    // the page a piece belongs to is the one current after it.
-    for (int mode = kExtractFromStart; pages.size() > 0; mode = kExtractNext) {
+    // the page a piece belongs to is the one current after it. A piece holds at most
+    // kTextPieceLimit characters: a long web page's text comes in several, each within the
+    // engine's memory, where the whole of it at once would not be.
+    for (int mode = kExtractFromStart, last = 1; pages.size() > 0; mode = kExtractNext) {
         pieces_.clear();
-        if (B_SendInternalString(painter, 0, -1, mode, 0, 0, 0, 0, TakeResult) == 0) {
+        if (B_SendInternalString(painter, 0, kTextPieceLimit, mode, 0, 0, 0, 0, TakeResult) == 0) {
             return Failed("the engine refused the text of page " + std::to_string(painter->curPage));
         }
         const int page = static_cast<int>(painter->curPage);
@@ -629,10 +633,12 @@ bool ViewerSession::Text(std::vector<std::string>& pages)
             // The reading ends on the last page; earlier, a page could not be read.
             return page == pageCount_ || Failed("the engine could not read page " + std::to_string(page + 1));
         }
-        if (page < 1 || page > pageCount_ || !pages[static_cast<size_t>(page - 1)].empty()) {
+        // The pieces follow the pages: never back to one read before.
+        if (page < last || page > pageCount_) {
             return Failed("the engine's reading went astray at page " + std::to_string(page));
         }
-        pages[static_cast<size_t>(page - 1)] = pieces_.front();
+        pages[static_cast<size_t>(page - 1)] += pieces_.front();
+        last = page;
     }
     return true;
 }

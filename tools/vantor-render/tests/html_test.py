@@ -193,13 +193,17 @@ class HtmlTest(unittest.TestCase):
 
     def test_a_long_page_is_read_whole(self):
         # The page is converted a screenful at a time in the background: every later portion
-        # must join the one web page the viewer shows, in order, none twice.
-        body = "\n".join("<p>paragraph %d of a page far longer than one step</p>" % n for n in range(400))
-        page = "<html><body>\n" + body + "\n<p>the end</p></body></html>"
-        path = os.path.join(self.folder.name, "long.html")
-        with open(path, "w", encoding="utf-8") as out:
-            out.write(page)
-        self.assertEqual(self.ours(path).split(), visible_text(page).split())
+        # must join the one web page the viewer shows, in order, none twice. The text of
+        # 17,500 paragraphs (600,000 characters) is more than one piece of the engine's
+        # memory can carry: it once came out empty, with success.
+        for count, words in ((400, "of a page far longer than one step"), (17500, "of a very long page")):
+            with self.subTest(paragraphs=count):
+                body = "\n".join("<p>paragraph %d %s</p>" % (n, words) for n in range(count))
+                page = "<html><body>\n" + body + "\n<p>the end</p></body></html>"
+                path = os.path.join(self.folder.name, "long.html")
+                with open(path, "w", encoding="utf-8") as out:
+                    out.write(page)
+                self.assertEqual(self.ours(path).split(), visible_text(page).split())
 
     def page_size(self, path):
         info = subprocess.run([TOOL, "info", path], capture_output=True, text=True, timeout=300)
