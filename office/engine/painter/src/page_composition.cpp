@@ -22,6 +22,7 @@
 #include "painter/hyperlinks.h"
 #include "painter/page_bitmap_ext.h"
 #include "painter/page_map.h"
+#include "painter/painter_copy.h"
 #include "painter/screen_buffers.h"
 #include "painter/text_player.h"
 #include "painter/screen_rect.h"
@@ -219,31 +220,17 @@ void makePagePixmap_Painter2(Painter* painter, _tBITMAPINFOHEADER* target)
 
 namespace {
 
-// The Painter a band is drawn with: the view's own but for the band's origin, its context,
-// clip stack and bitmaps, so that the view is left as it was.
-struct BandPainter {
-    BandPainter(const Painter& view, _tBITMAPINFOHEADER* target) : copy(view)
+// The Painter a band is drawn with: unturned, into the band.
+struct BandPainter : PainterCopy {
+    BandPainter(const Painter& view, _tBITMAPINFOHEADER* target) : PainterCopy(view)
     {
         copy.rotation = 0;
         copy.paintRect = BRect(0, 0, DibWidth(target), DibHeight(target));
-        copy.clipStack = nullptr;
-        copy.clipFailed = 0;
-        copy.bitmapExtMap = nullptr;
-        copy.outputBitmap = nullptr;
         copy.screenBitmap = nullptr;
         copy.drawBitmap = target;
-        copy.dc = nullptr;
         // Boxes kept for every line of a tall page would outgrow the engine's memory.
         copy.recordCharBoxes = 0;
     }
-    BandPainter(const BandPainter&) = delete;
-    BandPainter& operator=(const BandPainter&) = delete;
-    ~BandPainter()
-    {
-        clearClipRegionState(&copy);
-        delete copy.dc;
-    }
-    Painter copy;
 };
 
 // The last row of a web page's grid whose edge lies at or above pixel row `top`.
