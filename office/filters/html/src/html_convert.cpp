@@ -514,8 +514,9 @@ private:
 };
 
 // Where a paste starts inserting (the end of the caret's frame's text, once the text after
-// the caret is kept aside): a paste stopped midway takes out what it inserted from there, so
-// that it is all or nothing, and gives the caret back.
+// the caret is kept aside): a paste stopped midway takes out what it inserted from there,
+// with the bookmarks and link fields it registered, so that it is all or nothing, and gives
+// the caret back.
 class PasteStart {
 public:
     void Mark(FennikDoc& doc, const CCharPos& caret)
@@ -524,6 +525,10 @@ public:
         CFrame* frame = at.line != nullptr ? at.line->getFrame() : nullptr;
         m_marked = frame != nullptr && m_start.setCharPos(&doc, frame, at.line, at.column) != 0;
         m_caret = caret;
+        m_bookmarks = doc.bookmarkArray.count();
+        for (uint32_t i = 0; i < doc.fieldArray.count(); ++i) {
+            m_fields.push_back(doc.fieldArray.at(i)->id);
+        }
     }
 
     void TakeOutInserted(FennikDoc& doc) const
@@ -544,12 +549,34 @@ public:
         if (m_caret.getLocation(&doc, caret) != 0) {
             doc.cmdEngine.caret.update(caret.line, caret.index, CCaret::kCaret, 0, 0);
         }
+        TakeOutRegistered(doc);
     }
 
 private:
+    // The bookmarks (appended, their ids never reused) and fields (in the first free ids)
+    // the paste's marks named.
+    void TakeOutRegistered(FennikDoc& doc) const
+    {
+        while (doc.bookmarkArray.count() > m_bookmarks) {
+            delete doc.bookmarkArray.takeItem(doc.bookmarkArray.itemAt(doc.bookmarkArray.count() - 1)->id);
+        }
+        std::vector<int> added;
+        for (uint32_t i = 0; i < doc.fieldArray.count(); ++i) {
+            const int id = doc.fieldArray.at(i)->id;
+            if (std::find(m_fields.begin(), m_fields.end(), id) == m_fields.end()) {
+                added.push_back(id);
+            }
+        }
+        for (const int id : added) {
+            doc.fieldArray.removeField(id);
+        }
+    }
+
     bool m_marked = false;
     CCharPos m_start;
     CCharPos m_caret;
+    uint32_t m_bookmarks = 0;
+    std::vector<int> m_fields;
 };
 
 }  // namespace

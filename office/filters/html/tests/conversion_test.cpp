@@ -884,9 +884,13 @@ TEST_F(HtmlImport, ARefusedRequestAtEachStepOfAPasteLeavesTheTextWhole)
         Renew();
         Body("<p>head tail</p><p>next</p>");
         const std::vector<std::string> before = Paragraphs(doc);
+        const uint32_t bookmarks = doc->bookmarkArray.count();
+        const uint32_t fields = doc->fieldArray.count();
         CLine* line = TextParagraphs().at(0);
         rt::RefuseHeapPoolRequest(n);
-        const int converted = PasteAt(doc, line, 5, u"<p>pasted</p><p>again</p>");
+        // A bookmark and a link: their table entries go with their marks.
+        const int converted =
+            PasteAt(doc, line, 5, u"<p><a name=\"m\">pasted</a></p><p><a href=\"http://x.test/\">again</a></p>");
         const bool refused = !rt::HeapPoolRefusalPending();
         rt::RefuseHeapPoolRequest(0);
         g_FennikThreadAtom = FennikThreadAtom{};
@@ -896,6 +900,8 @@ TEST_F(HtmlImport, ARefusedRequestAtEachStepOfAPasteLeavesTheTextWhole)
             EXPECT_EQ(NonEmpty(), (std::vector<std::string>{"head ", "pasted", "again", "tail", "next"}));
         } else {
             EXPECT_EQ(Paragraphs(doc), before);
+            EXPECT_EQ(doc->bookmarkArray.count(), bookmarks);
+            EXPECT_EQ(doc->fieldArray.count(), fields);
         }
         if (!refused) {
             EXPECT_NE(converted, 0);
