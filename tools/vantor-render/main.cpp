@@ -129,13 +129,15 @@ int Render(vantor_render::ViewerSession& session, const Settings& settings)
     vorn::tools::ProgressBar bar(stderr, last <= first);
     vantor_render::Frame frame;  // one page's memory serves the next
     for (int page = first; page <= std::max(first, last); ++page) {
-        if (!session.Render(page, zoom, frame, settings.continuous)) {
+        const std::string file =
+            settings.output.empty() ? settings.prefix + "-" + std::to_string(page) + ".png" : settings.output;
+        // A page too tall for a frame goes to its file a band of rows at a time.
+        vantor_render::PngFile bands(file);
+        if (!session.Render(page, zoom, frame, settings.continuous, &bands)) {
             bar.finish();
             return Fail(session.Error());
         }
-        const std::string file =
-            settings.output.empty() ? settings.prefix + "-" + std::to_string(page) + ".png" : settings.output;
-        if (!vantor_render::WritePng(file, frame)) {
+        if (!(frame.Empty() ? bands.Finish() : vantor_render::WritePng(file, frame))) {
             bar.finish();
             return Fail(file + ": cannot be written");
         }

@@ -22,15 +22,18 @@
 #include "engine/lifecycle.h"
 #include "engine/results.h"
 #include "engine/search_call.h"
+#include "graphics/dib.h"
 #include "model/kdw_page.h"
 #include "painter/document_globals.h"
 #include "painter/find_and_go.h"
+#include "painter/page_composition.h"
 #include "painter/painter.h"
 #include "painter/text_extraction.h"
 #include "pdf/pdf_document.h"
 #include "pdf/pdf_filter.h"
 #include "pdf/pdf_page.h"
 #include "porting/host_seams.h"
+#include "rt/try_frame.h"
 #include "rt/thread_manager.h"
 #include "sheetframe/workbook_filters.h"
 #include "wordproc/filter_face.h"
@@ -67,6 +70,12 @@ constexpr int kStartHeight = 64;
 // opens on, the phone's.
 constexpr int kPhoneScreenWidth = 480;
 constexpr int kPhoneScreenHeight = 800;
+// A web page's screen past this many pixels (two bytes each) outgrows the engine's whole
+// memory: it is drawn in bands of about kBandPixels without being tried whole.
+constexpr int64_t kLargestFramePixels = 32 * 1024 * 1024;
+constexpr int64_t kBandPixels = 1024 * 1024;
+// The characters of text the engine hands out in one piece.
+constexpr int32_t kTextPieceLimit = 65536;
 
 }  // namespace
 
@@ -396,13 +405,15 @@ int ViewerSession::ZoomForResolution(double dpi) const
     return full > 0 ? static_cast<int>(std::lround(dpi * 100 / full)) : 0;
 }
 
-bool ViewerSession::Render(int page, int zoom, Frame& frame, bool continuous)
+bool ViewerSession::Render(int page, int zoom, Frame& frame, bool continuous, RowSink* tall)
 {
     if (page < 1 || page > pageCount_) {
         return Failed("page " + std::to_string(page) + " is not in the document (1 to " + std::to_string(pageCount_) +
                       ")");
     }
     failedWidth_ = failedHeight_ = -1;
+    // Only a web page runs on past any screen: another page keeps its one frame.
+    RowSink* bands = kind_ == DocumentKind::kHtml || kind_ == DocumentKind::kMht ? tall : nullptr;
     // A plain text's page starts from the screen the document opened on, as a page rendered
     // alone does: a page shorter than the one before fills the phone's screen. A paged
     // document's page keeps the screen when the zoom asked for is in place, or the page
@@ -436,6 +447,12 @@ bool ViewerSession::Render(int page, int zoom, Frame& frame, bool continuous)
         if (config.zoom == zoom && lastFrame_.width == screen.pageWidth && lastFrame_.height == screen.pageHeight) {
             break;
         }
+        // A web page whose screen would be more than the engine's whole memory: bands at once.
+        if (config.zoom == zoom && bands != nullptr &&
+            int64_t{screen.pageWidth} * screen.pageHeight > kLargestFramePixels) {
+            frame.width = frame.height = 0;
+            return RenderInBands(page, screen.pageWidth, screen.pageHeight, continuous, *bands);
+        }
         object_->IChangeScreen(screen.pageWidth, screen.pageHeight, 0, 0, 0);
         Pump();
     }
@@ -459,6 +476,11 @@ bool ViewerSession::Render(int page, int zoom, Frame& frame, bool continuous)
     // the page's.
     const bool notThePage = lastFrame_.width != screen.pageWidth || lastFrame_.height != screen.pageHeight;
     if (notThePage || (lastFrame_.width == failedWidth_ && lastFrame_.height == failedHeight_)) {
+        if (bands != nullptr) {
+            ForgetFrame();
+            frame.width = frame.height = 0;
+            return RenderInBands(page, screen.pageWidth, screen.pageHeight, continuous, *bands);
+        }
         return Failed("page " + std::to_string(page) + " at zoom " + std::to_string(zoom) + " (" +
                       std::to_string(screen.pageWidth) + " x " + std::to_string(screen.pageHeight) +
                       " pixels) does not fit the engine's memory");
@@ -471,6 +493,46 @@ bool ViewerSession::Render(int page, int zoom, Frame& frame, bool continuous)
     lastFrame_.memory.resize(frame.memory.size());
     HandScreen();
     ForgetFrame();
+    return true;
+}
+
+bool ViewerSession::RenderInBands(int page, int32_t width, int32_t height, bool continuous, RowSink& sink)
+{
+    const std::string which =
+        "page " + std::to_string(page) + " (" + std::to_string(width) + " x " + std::to_string(height) + " pixels)";
+    if (continuous) {
+        return Failed(which + " is drawn a band at a time, which the continuous column does not show");
+    }
+    Painter* painter = getPainter();
+    if (painter == nullptr || painter->page == nullptr || painter->curPage != static_cast<uint32_t>(page)) {
+        return NotLaidOut(page);
+    }
+    const int32_t rows = static_cast<int32_t>(std::clamp<int64_t>(kBandPixels / width, 1, height));
+    Frame band;
+    band.width = width;
+    band.height = rows;
+    band.memory.resize(Frame::kHeaderWords + band.PixelCount());
+    _tBITMAPINFOHEADER* bitmap = SetDeviceDIB(band.memory.data(), width, rows, 16);
+    if (bitmap == nullptr || !sink.Begin(width, height)) {
+        return Failed(which + ": cannot start its picture");
+    }
+    for (int32_t top = 0; top < height;) {
+        // The band may start a little above the rows still wanted (a web page's grid row).
+        const int32_t origin =
+            FennikEscapePoint(int32_t{-2}, [&] { return makePageBand_Painter(painter, top, bitmap); });
+        if (origin == -1) {
+            return Failed(which + " is too tall for one frame, and its kind is not drawn in bands");
+        }
+        const int32_t skip = top - origin;
+        if (origin < 0 || skip < 0 || skip >= rows) {
+            return Failed(which + ": the engine could not draw the rows from " + std::to_string(top));
+        }
+        const int32_t count = std::min(rows - skip, height - top);
+        if (!sink.Rows(band.Pixels() + static_cast<size_t>(skip) * width, count)) {
+            return Failed(which + ": its rows cannot be written");
+        }
+        top += count;
+    }
     return true;
 }
 
@@ -558,10 +620,12 @@ bool ViewerSession::Text(std::vector<std::string>& pages)
     // aloud does: each page is read, but not drawn as a move to it (or the interface's text
     // request, which shows the piece marked) would draw it. Unmarked, the screen is left as
     // it is. A page without text hands out the next page's, read as the current one, so
-    // the page a piece belongs to is the one current after it.
-    for (int mode = kExtractFromStart; pages.size() > 0; mode = kExtractNext) {
+    // the page a piece belongs to is the one current after it. A piece holds at most
+    // kTextPieceLimit characters: a long web page's text comes in several, each within the
+    // engine's memory, where the whole of it at once would not be.
+    for (int mode = kExtractFromStart, last = 1; pages.size() > 0; mode = kExtractNext) {
         pieces_.clear();
-        if (B_SendInternalString(painter, 0, -1, mode, 0, 0, 0, 0, TakeResult) == 0) {
+        if (B_SendInternalString(painter, 0, kTextPieceLimit, mode, 0, 0, 0, 0, TakeResult) == 0) {
             return Failed("the engine refused the text of page " + std::to_string(painter->curPage));
         }
         const int page = static_cast<int>(painter->curPage);
@@ -569,10 +633,12 @@ bool ViewerSession::Text(std::vector<std::string>& pages)
             // The reading ends on the last page; earlier, a page could not be read.
             return page == pageCount_ || Failed("the engine could not read page " + std::to_string(page + 1));
         }
-        if (page < 1 || page > pageCount_ || !pages[static_cast<size_t>(page - 1)].empty()) {
+        // The pieces follow the pages: never back to one read before.
+        if (page < last || page > pageCount_) {
             return Failed("the engine's reading went astray at page " + std::to_string(page));
         }
-        pages[static_cast<size_t>(page - 1)] = pieces_.front();
+        pages[static_cast<size_t>(page - 1)] += pieces_.front();
+        last = page;
     }
     return true;
 }

@@ -6,13 +6,17 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document_kind.h"
 
 class evCompObj;
+struct png_struct_def;
+struct png_info_def;
 
 namespace vantor_render {
 
@@ -48,6 +52,45 @@ struct Hit {
     double left = 0, top = 0, right = 0, bottom = 0;
 };
 
+// Where the rows of a page drawn a band at a time go, top to bottom.
+class RowSink {
+public:
+    virtual ~RowSink() = default;
+    // Before the first band: the page's size in pixels.
+    virtual bool Begin(int32_t width, int32_t height) = 0;
+    // The next `count` rows, `width` pixels each (RGB565, red in the high bits).
+    virtual bool Rows(const uint16_t* pixels, int32_t count) = 0;
+};
+
+// An 8-bit RGB PNG file written with libpng as its rows come: the file is made by Begin,
+// and complete once Finish says so.
+class PngFile : public RowSink {
+public:
+    explicit PngFile(std::string path) : path_(std::move(path)) {}
+    ~PngFile() override;
+    PngFile(const PngFile&) = delete;
+    PngFile& operator=(const PngFile&) = delete;
+
+    bool Begin(int32_t width, int32_t height) override;
+    bool Rows(const uint16_t* pixels, int32_t count) override;
+    // False when any row, or the file's end, could not be written.
+    bool Finish();
+
+private:
+    bool WriteEnd();
+    void Close();
+
+    std::string path_;
+    std::FILE* file_ = nullptr;
+    ::png_struct_def* png_ = nullptr;
+    ::png_info_def* info_ = nullptr;
+    std::vector<uint8_t> row_;
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+    int32_t written_ = 0;
+    bool failed_ = false;
+};
+
 // Writes the frame as an 8-bit RGB PNG (libpng): false when the file cannot be written.
 bool WritePng(const std::string& path, const Frame& frame);
 
@@ -78,8 +121,10 @@ public:
     int ZoomForResolution(double dpi) const;
     // Page `page` at `zoom` percent, the screen sized to the zoomed page: false with Error().
     // With `continuous` the page, measured a page at a time, is shown in the continuous
-    // column, and the column's frame is the result.
-    bool Render(int page, int zoom, Frame& frame, bool continuous = false);
+    // column, and the column's frame is the result. With `tall`, a web page too tall for a
+    // frame of the engine's memory is drawn a band of rows at a time into it instead, and
+    // `frame` is left empty.
+    bool Render(int page, int zoom, Frame& frame, bool continuous = false, RowSink* tall = nullptr);
     // The hits of `word` (whole word, case kept) in the order shown, found by searching on
     // from the first page until the search comes back to its start.
     bool Find(const std::string& word, std::vector<Hit>& hits);
@@ -108,6 +153,9 @@ private:
     bool OnlyReadingLeft() const;
     // After the open: the engine driven until it has read every page of the document.
     bool ReadEveryPage(const std::string& path);
+    // The page shown, `width` x `height` pixels at the zoom in place, drawn a band of rows
+    // at a time into `sink`: memory for a band, whatever the page's height.
+    bool RenderInBands(int page, int32_t width, int32_t height, bool continuous, RowSink& sink);
     // The frame of the view switched to the continuous column and back.
     bool ShowInTheColumn(int page, int zoom);
     bool Failed(const std::string& what);

@@ -22,6 +22,8 @@ import unittest
 from email.mime.multipart import MIMEMultipart
 from email.mime.nonmultipart import MIMENonMultipart
 
+from PIL import Image
+
 from docx_test import normalised
 from likeness import likeness
 
@@ -191,13 +193,70 @@ class HtmlTest(unittest.TestCase):
 
     def test_a_long_page_is_read_whole(self):
         # The page is converted a screenful at a time in the background: every later portion
-        # must join the one web page the viewer shows, in order, none twice.
-        body = "\n".join("<p>paragraph %d of a page far longer than one step</p>" % n for n in range(400))
-        page = "<html><body>\n" + body + "\n<p>the end</p></body></html>"
-        path = os.path.join(self.folder.name, "long.html")
+        # must join the one web page the viewer shows, in order, none twice. The text of
+        # 17,500 paragraphs (600,000 characters) is more than one piece of the engine's
+        # memory can carry: it once came out empty, with success.
+        for count, words in ((400, "of a page far longer than one step"), (17500, "of a very long page")):
+            with self.subTest(paragraphs=count):
+                body = "\n".join("<p>paragraph %d %s</p>" % (n, words) for n in range(count))
+                page = "<html><body>\n" + body + "\n<p>the end</p></body></html>"
+                path = os.path.join(self.folder.name, "long.html")
+                with open(path, "w", encoding="utf-8") as out:
+                    out.write(page)
+                self.assertEqual(self.ours(path).split(), visible_text(page).split())
+
+    def page_size(self, path):
+        info = subprocess.run([TOOL, "info", path], capture_output=True, text=True, timeout=300)
+        self.assertEqual(info.returncode, 0, info.stderr)
+        width, height = info.stdout.split("Page 1 size: ")[1].split(" pts")[0].split(" x ")
+        return float(width), float(height)
+
+    def render_lines(self, path, png):
+        """The page at zoom 20 as Pillow reads the PNG: its size, and its runs of rows holding
+        ink (a glyph's one-row gap joined), top to bottom."""
+        drawn = subprocess.run([TOOL, "render", "--zoom", "20", "--page", "1", "--output", png, path],
+                               capture_output=True, text=True, timeout=600)
+        self.assertEqual(drawn.returncode, 0, drawn.stderr)
+        Image.MAX_IMAGE_PIXELS = None
+        with Image.open(png) as image:
+            grey = image.convert("L")
+        width, height = grey.size
+        pixels = grey.tobytes()
+        runs = []
+        for y in range(height):
+            if min(pixels[y * width:(y + 1) * width]) < 128:
+                if runs and runs[-1][1] >= y - 1:
+                    runs[-1][1] = y + 1
+                else:
+                    runs.append([y, y + 1])
+        os.remove(png)
+        return width, height, runs
+
+    def test_a_page_taller_than_any_screen_is_drawn_in_bands(self):
+        # 20,000 paragraphs at zoom 20 are 326 x 310,010 pixels, past the engine's whole
+        # memory as one screen: drawn a band of rows at a time, every paragraph's line once,
+        # the first band's and the last one's too, in a picture of the page's full height.
+        def page(count):
+            return "<html><body>\n" + "\n".join("<p>row %d</p>" % n for n in range(count)) + "\n</body></html>"
+
+        path = os.path.join(self.folder.name, "rows.html")
         with open(path, "w", encoding="utf-8") as out:
-            out.write(page)
-        self.assertEqual(self.ours(path).split(), visible_text(page).split())
+            out.write(page(20000))
+        points_wide, points_high = self.page_size(path)
+        width, height, lines = self.render_lines(path, os.path.join(self.folder.name, "rows.png"))
+        # The page's height at the scale of its width, within the width's rounding.
+        self.assertAlmostEqual(height / (points_high * width / points_wide), 1, delta=0.002)
+        self.assertGreater(width * height, 64 * 1024 * 1024 // 2)
+        self.assertEqual(len(lines), 20000)
+        band = 1024 * 1024 // width
+        self.assertLess(lines[0][0], band)
+        self.assertGreater(lines[-1][1], height - band)
+        # No line lost or drawn twice where bands meet: each stands its line pitch from the
+        # next, give or take its glyphs' rounding.
+        pitches = sorted(b[0] - a[0] for a, b in zip(lines, lines[1:]))
+        pitch = pitches[len(pitches) // 2]
+        self.assertGreater(pitches[0], pitch * 2 // 3)
+        self.assertLess(pitches[-1], pitch * 4 // 3)
 
     def test_deeply_nested_pages_open_on_the_engines_stack(self):
         # The conversion runs on the engine's fiber, whose stack is far smaller than a

@@ -22,6 +22,7 @@
 #include "painter/hyperlinks.h"
 #include "painter/page_bitmap_ext.h"
 #include "painter/page_map.h"
+#include "painter/painter_copy.h"
 #include "painter/screen_buffers.h"
 #include "painter/text_player.h"
 #include "painter/screen_rect.h"
@@ -95,7 +96,9 @@ void DrawObject(Painter* painter, KDWPage* page, KDWData* object, int master)
             break;
         }
         case kKDWCacheImageInfo: drawCacheImage_Painter(painter, page, static_cast<KDWImageInfo*>(object)); break;
-        case kKDWTextLine: drawText_Painter(painter, page, static_cast<KDWTextLine*>(object), master, 1); break;
+        case kKDWTextLine:
+            drawText_Painter(painter, page, static_cast<KDWTextLine*>(object), master, painter->recordCharBoxes);
+            break;
         case kKDWBitmapFontTextLine:
             drawBitmapFontText_Painter(painter, page, static_cast<KDWBitmapFontTextLine*>(object));
             break;
@@ -213,6 +216,63 @@ void makePagePixmap_Painter2(Painter* painter, _tBITMAPINFOHEADER* target)
         drawKDWData_Painter(painter, painter->page, 0, 1, 1);
     }
     rotatePagePixmap_Painter(painter, target);
+}
+
+namespace {
+
+// The Painter a band is drawn with: unturned, into the band.
+struct BandPainter : PainterCopy {
+    BandPainter(const Painter& view, _tBITMAPINFOHEADER* target) : PainterCopy(view)
+    {
+        copy.rotation = 0;
+        copy.paintRect = BRect(0, 0, DibWidth(target), DibHeight(target));
+        copy.screenBitmap = nullptr;
+        copy.drawBitmap = target;
+        // Boxes kept for every line of a tall page would outgrow the engine's memory.
+        copy.recordCharBoxes = 0;
+    }
+};
+
+// The last row of a web page's grid whose edge lies at or above pixel row `top`.
+int32_t GridRowAtOrAbove(const Painter* painter, int32_t top)
+{
+    const KDWSheet* grid = painter->page->GetSheet();
+    const int64_t height = grid != nullptr ? std::max<int64_t>(grid->defaultRowHeight, 1) : 1;
+    const auto edge = [&](int64_t row) {
+        return twips2DeviceY(static_cast<int32_t>(std::min<int64_t>(row * height, INT32_MAX)), painter->zoom, 0,
+                             painter->dpiY);
+    };
+    const int64_t cell = std::max(edge(1), 1);
+    int64_t row = std::min<int64_t>(top / cell + 1, INT32_MAX / height);
+    while (row > 0 && edge(row) > top) {
+        --row;
+    }
+    return static_cast<int32_t>(row);
+}
+
+}  // namespace
+
+int32_t makePageBand_Painter(Painter* painter, int32_t top, _tBITMAPINFOHEADER* target)
+{
+    if (painter == nullptr || painter->page == nullptr || target == nullptr || IsEditorMode(painter) != 0 ||
+        (IsSheetType(painter) != 0 && IsViewerHtmlType(painter) == 0)) {
+        return -1;
+    }
+    BandPainter band(*painter, target);
+    Painter* copy = &band.copy;
+    copy->dc = paintContext_Painter(copy);
+    if (copy->dc == nullptr || bindContext(copy->dc, target) == 0) {
+        return -1;
+    }
+    copy->ptView = BPoint(0, top);
+    if (IsSheetType(copy) != 0) {
+        // A web page is drawn from the first row of its grid in view: the origin follows.
+        copy->sheetLeftCol = copy->sheetOffsetX = copy->sheetOffsetY = 0;
+        copy->sheetTopRow = GridRowAtOrAbove(copy, top);
+    }
+    FillColorDDB(target, Tqcontext.viewer.tileBackColor, 255);
+    makePagePixmap_Painter2(copy, target);
+    return copy->ptView.y;
 }
 
 int drawKDWData_Painter(Painter* painter, KDWPage* page, int master, int, int)

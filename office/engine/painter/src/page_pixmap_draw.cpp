@@ -6,6 +6,7 @@
 #include "painter/draw_objects.h"
 #include "painter/page_bitmap_ext.h"
 #include "painter/page_composition.h"
+#include "painter/painter_copy.h"
 #include "painter/screen_buffers.h"
 #include "painter/screen_rect.h"
 #include "rt/engine_context.h"
@@ -24,27 +25,6 @@ BRect Exposed(const BRect& view, const BRect& moved)
     }
     return left;
 }
-
-// A Painter of its own for the rendering, so that the Painter keeps its view; its drawing
-// context and clip stack go with it on every path.
-struct RenderCopy {
-    explicit RenderCopy(const Painter& painter) : copy(painter)
-    {
-        copy.dc = nullptr;
-        copy.clipStack = nullptr;
-        copy.clipFailed = 0;
-        copy.bitmapExtMap = nullptr;
-        copy.outputBitmap = nullptr;
-    }
-    RenderCopy(const RenderCopy&) = delete;
-    RenderCopy& operator=(const RenderCopy&) = delete;
-    ~RenderCopy()
-    {
-        clearClipRegionState(&copy);
-        delete copy.dc;
-    }
-    Painter copy;
-};
 
 struct TileBitmap {
     TileBitmap() = default;
@@ -87,7 +67,7 @@ bool PagePixmapDrawHelper::IsAvailableExpandDraw(size_t) const
 bool PagePixmapDrawHelper::makePagePixmap_WithPageBitmapExt(Painter* painter, PageBitmapExtMap& map,
                                                             const BRect& pageRect)
 {
-    RenderCopy render(*painter);
+    PainterCopy render(*painter);
     Painter* copy = &render.copy;
     try {
         copy->dc = new TqDC();

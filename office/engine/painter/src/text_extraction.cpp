@@ -424,20 +424,26 @@ struct Utf8Payload {
     ~Utf8Payload() { TqFree(piece.text); }
 };
 
-void Encode(const Piece& piece, Utf8Payload& out)
+// False when the engine's memory refused the encoding (the engine's stop ends the request
+// where a frame catches it): a piece with text never goes out empty, which would read as a
+// page without any and end the reading there with success.
+bool Encode(const Piece& piece, Utf8Payload& out)
 {
     const int n = static_cast<int>(piece.text.length());
     if (n == 0) {
-        return;
+        return true;
     }
     const int capacity = 3 * n + 32;
     out.piece.text = static_cast<char*>(TqCalloc(capacity, 1));
-    if (out.piece.text == nullptr) {
-        TqTerminate();
-        return;
+    if (out.piece.text != nullptr) {
+        out.piece.count = std::max(BStringToMultiByte(kUtf8CodePage, piece.text, out.piece.text, capacity), 0);
     }
-    out.piece.count = std::max(BStringToMultiByte(kUtf8CodePage, piece.text, out.piece.text, capacity), 0);
+    if (out.piece.count == 0) {
+        TqTerminate();
+        return false;
+    }
     out.piece.cut = piece.cut ? 1 : 0;
+    return true;
 }
 
 void RecordReached(Painter* painter, const Piece& piece)
@@ -931,7 +937,9 @@ int sendInternalString_Painter(Painter* painter, uint16_t options, int32_t limit
     }
     // Encoded before the position moves on: a failure here leaves the piece to be asked again.
     Utf8Payload payload;
-    Encode(piece, payload);
+    if (!Encode(piece, payload)) {
+        return 0;
+    }
     if (piece.text.isEmpty()) {
         painter->doc->ResetFindMark(painter->page, 1);
         ResetReading();

@@ -17,6 +17,7 @@
 #include "painter/page_cache.h"
 #include "painter/page_composition.h"
 #include "painter/page_map.h"
+#include "painter/painter_copy.h"
 #include "painter/painter_hooks.h"
 #include "painter/screen_buffers.h"
 #include "painter/thumbnails.h"
@@ -49,31 +50,19 @@ _tBITMAPINFOHEADER* ThumbnailBitmap(const Painter* painter, int32_t zoom, int32_
     }
 }
 
-// The copy of the Painter a thumbnail is drawn with: unturned, at the thumbnail's zoom, its
-// own context and clip stack, the page at the bitmap's corner.
-struct ThumbnailPainter {
-    Painter copy;
+// The copy of the Painter a thumbnail is drawn with: unturned, at the thumbnail's zoom, the
+// page at the bitmap's corner.
+struct ThumbnailPainter : PainterCopy {
     TqDC* dc = nullptr;
-    ThumbnailPainter(const Painter& from, _tBITMAPINFOHEADER* bitmap, int32_t zoom) : copy(from)
+    ThumbnailPainter(const Painter& from, _tBITMAPINFOHEADER* bitmap, int32_t zoom) : PainterCopy(from)
     {
         copy.rotation = 0;
         copy.zoom = static_cast<int16_t>(zoom);
         copy.ptView = BPoint(0, 0);
         copy.paintRect = BRect(0, 0, DibWidth(bitmap), DibHeight(bitmap));
-        copy.clipStack = nullptr;
-        copy.clipFailed = 0;
-        copy.bitmapExtMap = nullptr;
         copy.screenBitmap = nullptr;
         copy.drawBitmap = bitmap;
-        copy.dc = nullptr;
         dc = paintContext_Painter(&copy);
-    }
-    ThumbnailPainter(const ThumbnailPainter&) = delete;
-    ThumbnailPainter& operator=(const ThumbnailPainter&) = delete;
-    ~ThumbnailPainter()
-    {
-        clearClipRegionState(&copy);
-        delete copy.dc;
     }
 };
 

@@ -2,6 +2,7 @@
 // from them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -362,6 +363,48 @@ TEST_F(PageFrames, FrameFromTilesEqualsThePageDrawnDirectly)
         EXPECT_LE(differ, want.size() / 1000) << "view " << view.x << ", " << view.y;
     }
     EXPECT_GT(painter.bitmapExtMap->tileCount(), 1);
+}
+
+// A band of a page taller than any screen, drawn from its top row down, holds the page's
+// pixels of those rows as the page drawn whole has them, wherever the band starts (a
+// shape cut by the band's edge too), and the view is left as it was.
+TEST_F(PageFrames, ABandHoldsThePagesRowsAsThePageDrawnWhole)
+{
+    const int16_t f = AddFormat(0x000080, 0x00C000, 40);
+    AddGraph(1, 720, 720, 4000, 6000, f);
+    AddGraph(2, 2000, 4000, 5000, 5000, AddFormat(-1, 0x802000));
+    AddPoly(0, f, {{{300, 8000}, {9000, 7000}, {6000, 12000}}});
+    AddGraph(20, 100, 100, 11000, 16000, f);
+    const int32_t width = 480, height = 2000, rows = 600;
+    const std::vector<uint16_t> whole = dib_testing::Pixels16(DrawAt(100, BPoint(0, 0), width, height));
+    const BPoint view(17, 23);
+    const BRect paint(0, 0, 480, 800);
+    painter.ptView = view;
+    painter.paintRect = paint;
+    for (const int32_t top : {0, 1, 599, 777, 1400}) {
+        SCOPED_TRACE(top);
+        _tBITMAPINFOHEADER* band = Bitmap(width, rows);
+        ASSERT_EQ(makePageBand_Painter(&painter, top, band), top);
+        EXPECT_EQ(painter.ptView, view);
+        EXPECT_EQ(painter.paintRect, paint);
+        const std::vector<uint16_t> got = dib_testing::Pixels16(band);
+        size_t differ = 0;
+        const int32_t shown = std::min(rows, height - top);
+        for (int32_t y = 0; y < shown; ++y) {
+            for (int32_t x = 0; x < width; ++x) {
+                const uint16_t want = whole[static_cast<size_t>(top + y) * width + x];
+                const uint16_t have = got[static_cast<size_t>(y) * width + x];
+                // An anti-aliased edge cut by the band's border rounds its cells on its own.
+                const auto step = [&](int shift, int mask) {
+                    return std::abs(((want >> shift) & mask) - ((have >> shift) & mask));
+                };
+                differ += want != have ? 1 : 0;
+                ASSERT_TRUE(step(11, 31) <= 2 && step(5, 63) <= 2 && step(0, 31) <= 2)
+                    << "at " << x << ", " << top + y << ": " << have << " not " << want;
+            }
+        }
+        EXPECT_LE(differ, static_cast<size_t>(width) * shown / 1000);
+    }
 }
 
 // The tiles hold one page's pixels: the next page, as large and at the same zoom, is drawn

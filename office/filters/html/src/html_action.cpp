@@ -58,7 +58,7 @@ void CHtmlAction::Add(uint16_t ch) { m_textPool.addChar(ch); }
 
 void CHtmlAction::put_character(uint16_t ch)
 {
-    if (m_nTextMode == kHtmlTextModePre || m_nTextMode == kHtmlTextModeTextArea) {
+    if (preformatted()) {
         const bool first = m_bPreformattedStart;
         if (ch != '\r') {
             m_bPreformattedStart = false;

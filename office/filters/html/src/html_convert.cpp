@@ -474,20 +474,21 @@ public:
         caret.update(last, TextEnd(last), CCaret::kCaret, 0, 0);
     }
 
-    void PutBack(FennikDoc& doc)
+    // False when the text kept aside could not move after the paste (it stays before it).
+    bool PutBack(FennikDoc& doc)
     {
         if (m_pFrame == nullptr) {
-            return;
+            return true;
         }
         CCmdEngine& engine = doc.cmdEngine;
         CLocation to;
         CLine* last = m_pFrame->getLastLine();
         if (last == nullptr || m_to.getLocation(&doc, to) == 0) {
-            return;
+            return false;
         }
         engine.caret.update(to.line, to.index, CCaret::kCaret, 0, 0);
         if (engine.caret.selectFrom(m_from) == 0 || engine.caret.status != CCaret::kSelection) {
-            return;
+            return false;
         }
         engine.dropLine = last;
         engine.dropPos = TextEnd(last);
@@ -499,16 +500,83 @@ public:
         } endReplay{engine};
         // The move belongs to the paste: it records no step of its own.
         CUndoDragDropPos unrecorded;
-        engine.procDragDrop(nullptr, 0, 1, &unrecorded);
+        const bool moved = engine.procDragDrop(nullptr, 0, 1, &unrecorded) != 0;
         if (engine.caret.line != nullptr) {
             engine.caret.update(engine.caret.line, engine.caret.column, CCaret::kCaret, 0, 0);
         }
+        return moved;
     }
 
 private:
     CFrame* m_pFrame = nullptr;
     CCharPos m_from;
     CCharPos m_to;
+};
+
+// Where a paste starts inserting (the end of the caret's frame's text, once the text after
+// the caret is kept aside): a paste stopped midway takes out what it inserted from there,
+// with the bookmarks and link fields it registered, so that it is all or nothing, and gives
+// the caret back.
+class PasteStart {
+public:
+    void Mark(FennikDoc& doc, const CCharPos& caret)
+    {
+        CCaret& at = doc.cmdEngine.caret;
+        CFrame* frame = at.line != nullptr ? at.line->getFrame() : nullptr;
+        m_marked = frame != nullptr && m_start.setCharPos(&doc, frame, at.line, at.column) != 0;
+        m_caret = caret;
+        m_bookmarks = doc.bookmarkArray.count();
+        for (uint32_t i = 0; i < doc.fieldArray.count(); ++i) {
+            m_fields.push_back(doc.fieldArray.at(i)->id);
+        }
+    }
+
+    void TakeOutInserted(FennikDoc& doc) const
+    {
+        CLocation start;
+        if (!m_marked || m_start.getLocation(&doc, start) == 0) {
+            return;
+        }
+        CFrame* frame = start.line->getFrame();
+        CLine* last = frame != nullptr ? frame->getLastLine() : nullptr;
+        const int count =
+            last != nullptr ? CTextProc::countCharSetsBetween(start.line, start.index, last, TextEnd(last)) : -1;
+        if (count > 0 && CTextProc::deleteCharSet(&doc, start.line, start.index, count, nullptr) != 0) {
+            CTextProc::arrangeMarkingLines(&doc, start.line->getPrev() != nullptr ? start.line->getPrev() : start.line,
+                                           nullptr);
+        }
+        CLocation caret;
+        if (m_caret.getLocation(&doc, caret) != 0) {
+            doc.cmdEngine.caret.update(caret.line, caret.index, CCaret::kCaret, 0, 0);
+        }
+        TakeOutRegistered(doc);
+    }
+
+private:
+    // The bookmarks (appended, their ids never reused) and fields (in the first free ids)
+    // the paste's marks named.
+    void TakeOutRegistered(FennikDoc& doc) const
+    {
+        while (doc.bookmarkArray.count() > m_bookmarks) {
+            delete doc.bookmarkArray.takeItem(doc.bookmarkArray.itemAt(doc.bookmarkArray.count() - 1)->id);
+        }
+        std::vector<int> added;
+        for (uint32_t i = 0; i < doc.fieldArray.count(); ++i) {
+            const int id = doc.fieldArray.at(i)->id;
+            if (std::find(m_fields.begin(), m_fields.end(), id) == m_fields.end()) {
+                added.push_back(id);
+            }
+        }
+        for (const int id : added) {
+            doc.fieldArray.removeField(id);
+        }
+    }
+
+    bool m_marked = false;
+    CCharPos m_start;
+    CCharPos m_caret;
+    uint32_t m_bookmarks = 0;
+    std::vector<int> m_fields;
 };
 
 }  // namespace
@@ -555,13 +623,33 @@ int CHtmlPage::decodeToDoc(FennikDoc* doc)
     const CTextAtt caretAttribute = engine.caret.typingAttr;
     SetDefaultStyle(*doc, *this, pasting);
     TextAfterCaret after;
+    PasteStart start;
     if (pasting) {
+        CCharPos caret;
+        CLine* line = engine.caret.line;
+        caret.setCharPos(doc, line != nullptr ? line->getFrame() : nullptr, line, engine.caret.column);
         after.Keep(*doc);
+        start.Mark(*doc, caret);
     }
-    const int converted = decodeContent(doc);
-    setArabicCharacter(doc, nullptr);
+    int converted = 0;
+    try {
+        converted = decodeContent(doc);
+        setArabicCharacter(doc, nullptr);
+        if (pasting && !after.PutBack(*doc)) {
+            // The text after the caret could not follow the fragment: no paste at all.
+            start.TakeOutInserted(*doc);
+            converted = 0;
+        }
+    } catch (...) {
+        // The engine's stop (memory refused) in mid-paste: none of the fragment stays.
+        if (pasting) {
+            start.TakeOutInserted(*doc);
+            engine.caret.typingAttr = caretAttribute;
+        }
+        DeleteTemporaryStyles(*doc, *this);
+        throw;
+    }
     if (pasting) {
-        after.PutBack(*doc);
         engine.caret.typingAttr = caretAttribute;
     }
     DeleteTemporaryStyles(*doc, *this);

@@ -89,8 +89,9 @@ void CHtmlLoader::Feed(CHtmlStream& stream, const CHtmlAction& action, FennikDoc
     }
     while (g_nHtmlInputPosition < n) {
         uint16_t ch = text[g_nHtmlInputPosition++];
-        if (ch == '\n' && action.innermostKind() != kHtmlExtendObject) {
-            // The indentation at the start of a line never reaches the tokenizer.
+        if (ch == '\n' && action.innermostKind() != kHtmlExtendObject && !action.preformatted()) {
+            // The indentation at the start of a line never reaches the tokenizer; in
+            // preformatted text it is the text's own, as a script's is.
             stream.SGML_character(doc, ch, text);
             while (g_nHtmlInputPosition < n &&
                    (text[g_nHtmlInputPosition] == ' ' || text[g_nHtmlInputPosition] == '\t')) {

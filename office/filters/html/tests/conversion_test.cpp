@@ -294,10 +294,27 @@ TEST_F(HtmlImport, WordsAndTheirAttributesEqualLibreOfficeWriters)
     EXPECT_EQ(OurWords(doc), theirs);
 }
 
-// Preformatted text keeps its lines as they stand, the empty ones too, and the line feed
-// that only ends the start tag's line starts none, as LibreOffice Writer's import of the same
-// pages has them. (Indentation after a line feed is dropped inside it too, by the reader's
-// own rule, where LibreOffice keeps it.)
+// A tab as the spaces to the next eighth column, as a text export of preformatted lines
+// writes it.
+std::string TabsToEighthColumns(const std::string& text)
+{
+    std::string out;
+    size_t column = 0;
+    for (const char c : text) {
+        if (c == '\t') {
+            out.append(8 - column % 8, ' ');
+            column += 8 - column % 8;
+            continue;
+        }
+        out.push_back(c);
+        column = c == '\n' ? 0 : column + 1;
+    }
+    return out;
+}
+
+// Preformatted text keeps its lines as they stand, the empty ones and their indentation
+// (spaces and tabs) too, and the line feed that only ends the start tag's line starts none,
+// as LibreOffice Writer's import of the same pages has them.
 TEST_F(HtmlImport, PreformattedLinesEqualLibreOfficeWriters)
 {
     const char* const kBodies[] = {
@@ -310,6 +327,11 @@ TEST_F(HtmlImport, PreformattedLinesEqualLibreOfficeWriters)
         "<xmp>\na\n\nb</xmp>",
         "<pre><b>a</b>\n\n<i>b</i></pre>",
         "<pre><b>\na</b></pre>",
+        "<pre>   a\n  b</pre>",
+        "<pre>\n    one\n        two\n  </pre><p>after</p>",
+        "<pre>\ta\tb\n\t\tc</pre>",
+        "<pre>a\n \t \n  <b>b</b>\n  <i> c</i></pre>",
+        "<pre>a</pre>\n    <p>b\n    c</p>",
     };
     std::vector<std::string> pages;
     for (size_t i = 0; i < std::size(kBodies); ++i) {
@@ -335,7 +357,7 @@ TEST_F(HtmlImport, PreformattedLinesEqualLibreOfficeWriters)
         for (const std::string& p : ours) {
             joined += (joined.empty() && &p == &ours.front() ? "" : "\n") + p;
         }
-        EXPECT_EQ(joined, html_judge::FromHex(hex));
+        EXPECT_EQ(TabsToEighthColumns(joined), html_judge::FromHex(hex));
     }
 }
 
@@ -772,7 +794,7 @@ TEST_F(HtmlImport, PastedFragmentLandsAtTheCaret)
 }
 
 // A fragment pasted at (paragraph, column) of the text paragraphs, with the clipboard's
-// bytes; the conversion's answer.
+// bytes, as an engine call runs it (the engine's stop ends the call); its answer.
 int PasteAt(FennikDoc* doc, CLine* line, int column, const std::u16string& fragment)
 {
     if (line != nullptr) {
@@ -784,15 +806,19 @@ int PasteAt(FennikDoc* doc, CLine* line, int column, const std::u16string& fragm
         bytes.push_back(static_cast<unsigned char>(c >> 8));
     }
     bytes.insert(bytes.end(), 3, 0);
-    CHtmlLoader loader;
-    CHtmlPage* page = loader.loadFromClipboard(doc, bytes.data());
-    if (page == nullptr) {
-        return 0;
-    }
-    AppStatic().htmlPasting = 1;
-    const int converted = FennikEscapePoint(0, [&] { return page->decodeToDoc(doc); });
+    const int converted = FennikEscapePoint(0, [&] {
+        CHtmlLoader loader;
+        CHtmlPage* page = loader.loadFromClipboard(doc, bytes.data());
+        if (page == nullptr) {
+            return 0;
+        }
+        AppStatic().htmlPasting = 1;
+        const int done = page->decodeToDoc(doc);
+        AppStatic().htmlPasting = 0;
+        page->clear(0);
+        return done;
+    });
     AppStatic().htmlPasting = 0;
-    page->clear(0);
     return converted;
 }
 
@@ -847,8 +873,9 @@ TEST_F(HtmlImport, PastesLandAtTheCaretAndKeepWhatFollows)
     }
 }
 
-// A refused request at each step of a paste of blocks in mid-paragraph: whatever the paste
-// got to, no text of the document is lost, none comes twice and its order stays.
+// A refused request at each step of a paste of blocks in mid-paragraph: the paste is all or
+// nothing. One that fails says so and leaves the text as it was before, paragraph for
+// paragraph; the first request past the paste's last lets it land whole.
 TEST_F(HtmlImport, ARefusedRequestAtEachStepOfAPasteLeavesTheTextWhole)
 {
     const case_sample::Steps steps = case_sample::Spread("HtmlImport.RefusedPaste", 8);
@@ -856,27 +883,28 @@ TEST_F(HtmlImport, ARefusedRequestAtEachStepOfAPasteLeavesTheTextWhole)
         SCOPED_TRACE(::testing::Message() << "refused request " << n);
         Renew();
         Body("<p>head tail</p><p>next</p>");
+        const std::vector<std::string> before = Paragraphs(doc);
+        const uint32_t bookmarks = doc->bookmarkArray.count();
+        const uint32_t fields = doc->fieldArray.count();
         CLine* line = TextParagraphs().at(0);
         rt::RefuseHeapPoolRequest(n);
-        PasteAt(doc, line, 5, u"<p>pasted</p><p>again</p>");
+        // A bookmark and a link: their table entries go with their marks.
+        const int converted =
+            PasteAt(doc, line, 5, u"<p><a name=\"m\">pasted</a></p><p><a href=\"http://x.test/\">again</a></p>");
         const bool refused = !rt::HeapPoolRefusalPending();
         rt::RefuseHeapPoolRequest(0);
         g_FennikThreadAtom = FennikThreadAtom{};
         Tqcontext.fatalErrorPending = 0;
-        std::string text;
-        for (const std::string& p : Paragraphs(doc)) {
-            text += p;
-        }
-        // Each piece of the text once and in order; what came of the fragment may stand
-        // anywhere between them.
-        size_t from = 0;
-        for (const std::string piece : {"head ", "tail", "next"}) {
-            const size_t at = text.find(piece, from);
-            ASSERT_NE(at, std::string::npos) << piece << " in " << text;
-            EXPECT_EQ(text.find(piece, at + 1), std::string::npos) << piece << " twice in " << text;
-            from = at + piece.size();
+        // A refusal the conversion goes on past (a cache it does without) pastes whole.
+        if (converted != 0) {
+            EXPECT_EQ(NonEmpty(), (std::vector<std::string>{"head ", "pasted", "again", "tail", "next"}));
+        } else {
+            EXPECT_EQ(Paragraphs(doc), before);
+            EXPECT_EQ(doc->bookmarkArray.count(), bookmarks);
+            EXPECT_EQ(doc->fieldArray.count(), fields);
         }
         if (!refused) {
+            EXPECT_NE(converted, 0);
             break;
         }
     }

@@ -112,7 +112,7 @@ TEST_F(HtmlTokenizerTest, WhitespaceFollowsTheReadingRules)
         {"<p> lead", "<p>|T:lead"},
         {"<a href=x>link</a> after", "<a href=x>|T:link|</a>|T: after"},
         {"line one\n      indented", "T:line one indented"},
-        {"<pre>  a\r\n  b</pre>", "<pre>|T:  a\nb|</pre>"},
+        {"<pre>  a\r\n  b</pre>", "<pre>|T:  a\n  b|</pre>"},
         {"<textarea>x\ty</textarea> z", "<textarea>|T:x\ty|</textarea>|T:z"},
     });
 }

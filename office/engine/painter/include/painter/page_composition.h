@@ -18,6 +18,11 @@ class PageBitmapExtMap;
 
 // Draws the current page into `target` (unrotated, then turned to the view rotation).
 void makePagePixmap_Painter2(Painter* painter, _tBITMAPINFOHEADER* target);
+// The current page's rows from `top` down, at the view's zoom and unturned, drawn into
+// `target` as the view shows them there: a band of a page taller than any screen. The band
+// starts at the page row returned, `top` or just above it (a web page's rows start at its
+// grid's row edges); -1 when the composer does not draw the page (workbooks, the editors).
+int32_t makePageBand_Painter(Painter* painter, int32_t top, _tBITMAPINFOHEADER* target);
 // The HTML view's objects over its grid, from the first visible row and column across
 // `area` (the paint rectangle when null); the number drawn.
 int drawHtmlObjects_Painter(Painter* painter, KDWPage* page, const BRect* area, int unused, int clearMarks);

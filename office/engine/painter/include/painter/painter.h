@@ -121,6 +121,9 @@ struct Painter {
     BPoint savedPtView{0, 0};
     uint16_t filterMode = 0;
     uint8_t printing = 0;
+    // Whether a draw keeps each text run's character boxes, for the view's taps and
+    // searches: a band of a page taller than any screen keeps none.
+    uint8_t recordCharBoxes = 1;
     int32_t thumbWidth = 0, thumbHeight = 0;
     int32_t cacheReadingPage = 0;  // the page the cache fiber is reading, 0 none
     int32_t minZoom = 75;          // the reflow view's lowest zoom

@@ -41,6 +41,8 @@ public:
 
     CHtmlTextPool& textPool() { return m_textPool; }
     int32_t textMode() const { return m_nTextMode; }
+    // Inside `pre`, `xmp` or `textarea`: every character but a carriage return is text.
+    bool preformatted() const { return m_nTextMode == kHtmlTextModePre || m_nTextMode == kHtmlTextModeTextArea; }
     // What the page knows of its innermost open node: its kind, -1 with none.
     virtual int innermostKind() const { return -1; }
 
