@@ -32,6 +32,10 @@ void SetLeaf(RingOrder& order, uint32_t slot, uint32_t largest)
     }
 }
 
+// What the tree keeps for a slot: the block's maxFree, but 0 for the current block (the
+// first), which a request tries before the tree, and whose maxFree changes most often.
+uint32_t LeafFor(const RingOrder& order, uint32_t slot) { return slot == order.low ? 0 : order.slots[slot]->maxFree; }
+
 // Gathers the blocks at the start of `slots` (which may be the order's own: no block moves
 // to a later slot before it is read), then centres them, and rebuilds the tree.
 void Recentre(RingOrder& order, _B_MEMORY** slots, uint32_t* largest, uint32_t capacity)
@@ -50,7 +54,7 @@ void Recentre(RingOrder& order, _B_MEMORY** slots, uint32_t* largest, uint32_t c
     std::fill(largest, largest + 2 * capacity, 0);
     for (uint32_t slot = low; slot < low + count; ++slot) {
         SetRingSlot(slots[slot], slot);
-        largest[capacity + slot] = slots[slot]->maxFree;
+        largest[capacity + slot] = LeafFor(order, slot);
     }
     for (uint32_t node = capacity - 1; node >= 1; --node) {
         largest[node] = std::max(largest[2 * node], largest[2 * node + 1]);
@@ -80,19 +84,38 @@ void RingOrderAdd(RingOrder& order, _B_MEMORY* block, bool first)
     const uint32_t slot = first ? --order.low : order.high++;
     order.slots[slot] = block;
     SetRingSlot(block, slot);
-    SetLeaf(order, slot, block->maxFree);
+    SetLeaf(order, slot, LeafFor(order, slot));
+    if (first && slot + 1 < order.high) {
+        SetLeaf(order, slot + 1, LeafFor(order, slot + 1));  // the current block until now
+    }
 }
 
 void RingOrderRemove(RingOrder& order, _B_MEMORY* block)
 {
     const uint32_t slot = RingSlot(block);
+    const bool current = slot == order.low;
     order.slots[slot] = nullptr;
     SetLeaf(order, slot, 0);
+    // Empty slots at the ends go back to the room there: a block that comes and goes at an
+    // end, as one grown for a request and emptied again does, keeps taking the same slot.
+    // The first slot stays the current block's.
+    while (order.high > order.low && order.slots[order.high - 1] == nullptr) {
+        --order.high;
+    }
+    while (order.low < order.high && order.slots[order.low] == nullptr) {
+        ++order.low;
+    }
+    if (current && order.low < order.high) {
+        SetLeaf(order, order.low, 0);
+    }
 }
 
 void RingOrderNoteLargest(RingOrder& order, const _B_MEMORY* block)
 {
-    SetLeaf(order, RingSlot(block), block->maxFree);
+    const uint32_t slot = RingSlot(block);
+    if (slot != order.low) {
+        SetLeaf(order, slot, block->maxFree);
+    }
 }
 
 _B_MEMORY* RingOrderFirstFit(const RingOrder& order, size_t size, long& steps)

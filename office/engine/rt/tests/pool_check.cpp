@@ -104,9 +104,10 @@ void CheckBlock(const _B_MEMORY& block, std::ostringstream& problems)
     CheckFreeIndex(block, previous, problems);
 }
 
-// The ring's order: the ring's blocks from the current one at rising slots, each where its
-// slot says, no other slot taken, the tree's leaves their blocks' maxFree (0 for an empty
-// slot) and each node the larger of its children.
+// The ring's order: the ring's blocks from the current one at rising slots from the first
+// to the last, each where its slot says, no other slot taken, the tree's leaves their blocks'
+// maxFree (0 for an empty slot and for the current block's) and each node the larger of its
+// children.
 void CheckRingOrder(_B_MEMORY* ring, const RingOrder& order, std::ostringstream& problems)
 {
     if (ring == nullptr) {
@@ -116,6 +117,10 @@ void CheckRingOrder(_B_MEMORY* ring, const RingOrder& order, std::ostringstream&
         problems << "the ring order spans slots " << order.low << " to " << order.high << " of " << order.capacity
                  << "; ";
         return;
+    }
+    if (RingSlot(ring) != order.low || RingSlot(ring->prev) != order.high - 1) {
+        problems << "the ring order spans slots " << order.low << " to " << order.high << ", the ring "
+                 << RingSlot(ring) << " to " << RingSlot(ring->prev) << "; ";
     }
     std::set<uint32_t> taken;
     uint32_t previous = 0;
@@ -138,7 +143,7 @@ void CheckRingOrder(_B_MEMORY* ring, const RingOrder& order, std::ostringstream&
         if (at != nullptr && taken.count(slot) == 0) {
             problems << "slot " << slot << " of the ring order holds a block out of the ring; ";
         }
-        if (order.largest[order.capacity + slot] != (at != nullptr ? at->maxFree : 0)) {
+        if (order.largest[order.capacity + slot] != (at != nullptr && at != ring ? at->maxFree : 0)) {
             problems << "leaf " << slot << " of the ring order says " << order.largest[order.capacity + slot] << "; ";
         }
     }

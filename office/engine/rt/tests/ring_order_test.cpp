@@ -1,7 +1,7 @@
 // The ring's order of blocks for a request's search: blocks joining at either end, leaving
 // from anywhere and changing their largest free chunk, through the moves to the middle when
-// an end runs out of room and the moves to a larger array, always give the first block in
-// order that can serve a size, as a walk of the ring would.
+// an end runs out of room and the moves to a larger array, always give the first block
+// after the current one that can serve a size, as a walk of the ring would.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,9 +45,13 @@ private:
     uint32_t room_ = 0;
 };
 
+// The first fit after the current block, which a request tries on its own.
 _B_MEMORY* WalkFirstFit(const std::deque<_B_MEMORY*>& ring, size_t size)
 {
-    const auto it = std::find_if(ring.begin(), ring.end(), [&](const _B_MEMORY* b) { return b->maxFree >= size; });
+    if (ring.empty()) {
+        return nullptr;
+    }
+    const auto it = std::find_if(ring.begin() + 1, ring.end(), [&](const _B_MEMORY* b) { return b->maxFree >= size; });
     return it != ring.end() ? *it : nullptr;
 }
 
@@ -106,6 +110,10 @@ TEST(RingOrders, FirstFitsFollowAWalkThroughEveryMoveOfTheSlots)
                 RingOrderNoteLargest(order.get(), block);
             }
             ASSERT_EQ(InOrder(order.get()), ring) << "step " << step;
+            if (!ring.empty()) {
+                ASSERT_EQ(order.get().slots[order.get().low], ring.front()) << "step " << step;
+                ASSERT_EQ(order.get().slots[order.get().high - 1], ring.back()) << "step " << step;
+            }
             for (const _B_MEMORY* block : ring) {
                 ASSERT_EQ(order.get().slots[RingSlot(block)], block) << "step " << step;
             }

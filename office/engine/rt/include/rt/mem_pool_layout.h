@@ -98,11 +98,12 @@ struct LargeIndex {
 struct RingOrder {
     _B_MEMORY** slots;  // `capacity` of them, null where no block stands
     // A tree of the largest free chunks: each leaf (from `capacity` on) a slot's maxFree, 0 for
-    // an empty slot, each node above the larger of its two children, node 1 the root.
+    // an empty slot and for the current block's, each node above the larger of its two
+    // children, node 1 the root.
     uint32_t* largest;
     uint32_t capacity;  // a power of two, or 0
-    uint32_t low;       // every block's slot lies in [low, high)
-    uint32_t high;
+    uint32_t low;       // the current block's slot
+    uint32_t high;      // one past the last block's
 };
 
 // The blocks of one ring by address (block_index.h), and in ring order in the same array.

@@ -1,7 +1,7 @@
-// The blocks of a pool ring in ring order, for a request's search: the first block from the
-// current one whose largest free chunk can serve it, found in one descent of a tree of the
-// blocks' largest free chunks instead of a walk of the ring, whose length grows with the
-// document.
+// The blocks of a pool ring in ring order, for a request's search: the first block after
+// the current one whose largest free chunk can serve it, found in one descent of a tree of
+// the blocks' largest free chunks instead of a walk of the ring, whose length grows with the
+// document. A request tries the current block itself first.
 //
 // A grown block goes in just before the current block, or becomes the current block, and the
 // current block's successor succeeds it when it goes: so the current block is always the
@@ -28,8 +28,8 @@ void RingOrderAdd(RingOrder& order, _B_MEMORY* block, bool first);
 void RingOrderRemove(RingOrder& order, _B_MEMORY* block);
 // Follows a change of the block's maxFree.
 void RingOrderNoteLargest(RingOrder& order, const _B_MEMORY* block);
-// The first block in order whose largest free chunk holds `size` bytes, or null; each tree
-// level descended counts a step.
+// The first block in order after the current one whose largest free chunk holds `size`
+// bytes, or null; each tree level descended counts a step.
 _B_MEMORY* RingOrderFirstFit(const RingOrder& order, size_t size, long& steps);
 
 }  // namespace rt
