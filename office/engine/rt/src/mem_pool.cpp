@@ -131,20 +131,34 @@ long PoolBlockSearchSteps() { return g_blockSearchSteps; }
 
 namespace {
 
+// Blocks after the current one that a request looks at in turn before it asks the ring
+// order: in a ring of a few blocks a step along the ring costs what a level of the order's
+// tree does, and the tree has several.
+constexpr int kBlocksWalked = 3;
+
 // The block and chunk that serve n bytes: the current block when it can, else the first
 // block of the ring onwards that can, else a block added for the request. A block whose
 // largest free chunk holds n bytes always has a first fit.
 pack* GetBlockBySize(const PoolRing& pool, size_t n, _B_MEMORY*& found)
 {
     _B_MEMORY* current = GetBlockByIndex(pool, 0);
-    ++g_blockSearchSteps;
-    if (current->maxFree >= n) {
-        found = current;
-        return FirstFit(current, n);
+    _B_MEMORY* block = current;
+    for (int walked = 0; walked <= kBlocksWalked; ++walked) {
+        ++g_blockSearchSteps;
+        if (block->maxFree >= n) {
+            found = block;
+            return FirstFit(block, n);
+        }
+        block = block->next;
+        if (block == current) {
+            break;
+        }
     }
-    if (_B_MEMORY* block = RingOrderFirstFit(pool.blocks.order, n, g_blockSearchSteps)) {
-        found = block;
-        return FirstFit(block, n);
+    if (block != current) {
+        if (_B_MEMORY* fit = RingOrderFirstFit(pool.blocks.order, n, g_blockSearchSteps)) {
+            found = fit;
+            return FirstFit(fit, n);
+        }
     }
     found = AppendMemory(pool, n);
     return found != nullptr ? FirstFit(found, n) : nullptr;
@@ -277,6 +291,14 @@ void FennikDeleteBlock(const PoolRing& pool, _B_MEMORY* block)
     BFreeEx(block);
 }
 
+// The ring order keeps no maxFree for the current block, whose maxFree changes most.
+void NoteLargestFree(const PoolRing& pool, const _B_MEMORY* block)
+{
+    if (block != pool.ring) {
+        RingOrderNoteLargest(pool.blocks.order, block);
+    }
+}
+
 // Hands out n bytes of a free chunk, splitting off a remainder that can stand alone.
 void TakeChunk(_B_MEMORY* block, pack* chunk, size_t n, int requested)
 {
@@ -348,7 +370,7 @@ RT_FLATTEN void* PoolMalloc(const PoolRing& pool, int size)
         return nullptr;
     }
     TakeChunk(block, chunk, n, size);
-    RingOrderNoteLargest(pool.blocks.order, block);
+    NoteLargestFree(pool, block);
     return PayloadOf(chunk);
 }
 
@@ -375,7 +397,7 @@ RT_FLATTEN void PoolFree(const PoolRing& pool, void* ptr)
     if (static_cast<size_t>(block->usable) == PackSize(block->freeList) + kPackHeader) {
         FennikDeleteBlock(pool, block);
     } else {
-        RingOrderNoteLargest(pool.blocks.order, block);
+        NoteLargestFree(pool, block);
     }
 }
 
@@ -486,7 +508,7 @@ void* PoolRealloc(const PoolRing& pool, void* ptr, int size)
     } else if (n > payload && !GrowInPlace(block, chunk, n)) {
         return Relocate(pool, ptr, payload, n, size);
     }
-    RingOrderNoteLargest(pool.blocks.order, block);
+    NoteLargestFree(pool, block);
     ExposePayload(chunk, static_cast<size_t>(size));
     return ptr;
 }

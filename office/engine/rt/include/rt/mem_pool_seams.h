@@ -16,9 +16,9 @@ bool HeapPoolRequestRefused();
 // Requests the heap pool has been asked for since the program started, refused ones too.
 long HeapPoolRequests();
 
-// Steps of the searches for a block by requests of either pool since start-up: one for the
-// current block, one for each level of the ring order's tree descended past it. What a
-// request's search for a block costs.
+// Steps of the searches for a block by requests of either pool since start-up: one for each
+// block looked at, one for each level of the ring order's tree descended. What a request's
+// search for a block costs.
 long PoolBlockSearchSteps();
 
 // Chunks and large blocks of the heap pool in use: what has been allocated and not freed.
