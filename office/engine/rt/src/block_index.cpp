@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "common/porting.h"
+#include "rt/ring_order.h"
 
 namespace rt {
 
@@ -28,10 +29,11 @@ bool BlockIndexReserve(BlockIndex& index)
         return true;
     }
     const uint32_t capacity = index.capacity == 0 ? kFirstBlockSlots : index.capacity * 2;
-    const uint64_t bytes = uint64_t{capacity} * sizeof(_B_MEMORY*);
+    const uint64_t bytes = uint64_t{capacity} * sizeof(_B_MEMORY*) + RingOrderBytes(capacity);
     if (bytes > INT32_MAX) {
         return false;
     }
+    // One platform block for both orders: growing the index asks the platform once.
     auto* blocks = static_cast<_B_MEMORY**>(BMallocEx(static_cast<int>(bytes)));
     if (blocks == nullptr) {
         return false;
@@ -39,6 +41,7 @@ bool BlockIndexReserve(BlockIndex& index)
     if (index.count > 0) {
         std::memcpy(blocks, index.blocks, index.count * sizeof(_B_MEMORY*));
     }
+    RingOrderMove(index.order, blocks + capacity, capacity);
     BFreeEx(index.blocks);
     index.blocks = blocks;
     index.capacity = capacity;

@@ -13,6 +13,7 @@
 #include "rt/engine_hooks.h"
 #include "rt/mem_pool_layout.h"
 #include "rt/mem_pool_seams.h"
+#include "rt/ring_order.h"
 #include "rt/try_frame.h"
 
 rt::_B_MEMPOOL* gpMemPool = nullptr;
@@ -23,7 +24,7 @@ namespace rt {
 namespace {
 
 // What the block search costs, for the tests.
-long g_ringBlocksVisited = 0;
+long g_blockSearchSteps = 0;
 
 constexpr int32_t kMinimumBudget = 1048576;
 constexpr int32_t kBudgetStep = 204800;
@@ -76,7 +77,8 @@ void ReleaseEmptyIndex(BlockIndex& index)
     }
 }
 
-_B_MEMORY* AllocMemBlock(const PoolRing& pool, _B_MEMORY* before, int64_t size)
+// A new block goes in just before the current one, in ring order, or becomes the current one.
+_B_MEMORY* AllocMemBlock(const PoolRing& pool, int64_t size, bool makeCurrent)
 {
     if (size < static_cast<int64_t>(kRingBlockHeader + kMinSplit) || size > INT_MAX ||
         !BlockIndexReserve(pool.blocks)) {
@@ -91,71 +93,75 @@ _B_MEMORY* AllocMemBlock(const PoolRing& pool, _B_MEMORY* before, int64_t size)
     _B_MEMORY*& ring = pool.ring;
     LayOutBlock(block, static_cast<int32_t>(size), kRingBlockHeader);
     tq_minsert(block, block->first);
+    RingOrderAdd(pool.blocks.order, block, makeCurrent);
     if (ring == nullptr) {
         block->prev = block->next = block;
         ring = block;
     } else {
-        block->next = before;
-        block->prev = before->prev;
-        before->prev->next = block;
-        before->prev = block;
+        block->next = ring;
+        block->prev = ring->prev;
+        ring->prev->next = block;
+        ring->prev = block;
+        if (makeCurrent) {
+            ring = block;
+        }
     }
     gpMemPool->used += block->size;
     return block;
 }
 
-_B_MEMORY* AppendMemory(const PoolRing& pool, _B_MEMORY* block, size_t n)
+// A block of the standard size, or as large as the request needs, for n bytes.
+_B_MEMORY* AppendMemory(const PoolRing& pool, size_t n)
 {
     int64_t remaining = Remaining();
-    int64_t standard = block == gpMemPool->heapRing ? gMemoryMap.heapBlockSize : gMemoryMap.fontBlockSize;
+    int64_t standard = pool.heap ? gMemoryMap.heapBlockSize : gMemoryMap.fontBlockSize;
     int64_t want = static_cast<int64_t>(n + kRingBlockHeader + kPackHeader);
     if (want > remaining && want > standard) {
         return nullptr;
     }
-    return AllocMemBlock(pool, block, std::min(std::max(standard, want), remaining));
+    const bool makeCurrent = pool.heap && gMemoryMap.growMakesCurrent != 0;
+    return AllocMemBlock(pool, std::min(std::max(standard, want), remaining), makeCurrent);
 }
 
 _B_MEMORY* GetBlockByIndex(const PoolRing& pool, int) { return pool.ring; }
 
 }  // namespace
 
-long PoolRingBlocksVisited() { return g_ringBlocksVisited; }
+long PoolBlockSearchSteps() { return g_blockSearchSteps; }
 
 namespace {
 
+// Blocks after the current one that a request looks at in turn before it asks the ring
+// order: in a ring of a few blocks a step along the ring costs what a level of the order's
+// tree does, and the tree has several.
+constexpr int kBlocksWalked = 3;
+
 // The block and chunk that serve n bytes: the current block when it can, else the first
-// block of the ring that can, else a block added for the request.
+// block of the ring onwards that can, else a block added for the request. A block whose
+// largest free chunk holds n bytes always has a first fit.
 pack* GetBlockBySize(const PoolRing& pool, size_t n, _B_MEMORY*& found)
 {
     _B_MEMORY* current = GetBlockByIndex(pool, 0);
-    ++g_ringBlocksVisited;
-    if (current->maxFree >= n) {
-        if (pack* chunk = FirstFit(current, n)) {
-            found = current;
-            return chunk;
-        }
-    }
-    _B_MEMORY* stop = current;
-    for (_B_MEMORY* block = current->next; block != current; block = block->next) {
-        ++g_ringBlocksVisited;
+    _B_MEMORY* block = current;
+    for (int walked = 0; walked <= kBlocksWalked; ++walked) {
+        ++g_blockSearchSteps;
         if (block->maxFree >= n) {
-            if (pack* chunk = FirstFit(block, n)) {
-                found = block;
-                return chunk;
-            }
-            stop = block;
+            found = block;
+            return FirstFit(block, n);
+        }
+        block = block->next;
+        if (block == current) {
             break;
         }
     }
-    _B_MEMORY* added = AppendMemory(pool, stop, n);
-    if (added == nullptr) {
-        return nullptr;
+    if (block != current) {
+        if (_B_MEMORY* fit = RingOrderFirstFit(pool.blocks.order, n, g_blockSearchSteps)) {
+            found = fit;
+            return FirstFit(fit, n);
+        }
     }
-    if (pool.heap && gMemoryMap.growMakesCurrent != 0) {
-        pool.ring = added;
-    }
-    found = added;
-    return FirstFit(added, n);
+    found = AppendMemory(pool, n);
+    return found != nullptr ? FirstFit(found, n) : nullptr;
 }
 
 _B_MEMORY* GetBlockByPtr(const PoolRing& pool, const void* chunk)
@@ -266,6 +272,7 @@ size_t LargePayloadSize(large_pack* block) { return LargeHeader(block).size - kL
 void FennikDeleteBlock(const PoolRing& pool, _B_MEMORY* block)
 {
     gpMemPool->used -= block->size;
+    RingOrderRemove(pool.blocks.order, block);
     BlockIndexRemove(pool.blocks, block);
     ReleaseEmptyIndex(pool.blocks);
     if (block->next == block) {
@@ -282,6 +289,14 @@ void FennikDeleteBlock(const PoolRing& pool, _B_MEMORY* block)
     }
     UnpoisonBytes(block, static_cast<size_t>(block->size));
     BFreeEx(block);
+}
+
+// The ring order keeps no maxFree for the current block, whose maxFree changes most.
+void NoteLargestFree(const PoolRing& pool, const _B_MEMORY* block)
+{
+    if (block != pool.ring) {
+        RingOrderNoteLargest(pool.blocks.order, block);
+    }
 }
 
 // Hands out n bytes of a free chunk, splitting off a remainder that can stand alone.
@@ -355,6 +370,7 @@ RT_FLATTEN void* PoolMalloc(const PoolRing& pool, int size)
         return nullptr;
     }
     TakeChunk(block, chunk, n, size);
+    NoteLargestFree(pool, block);
     return PayloadOf(chunk);
 }
 
@@ -380,6 +396,8 @@ RT_FLATTEN void PoolFree(const PoolRing& pool, void* ptr)
     ReleaseChunk(block, chunk);
     if (static_cast<size_t>(block->usable) == PackSize(block->freeList) + kPackHeader) {
         FennikDeleteBlock(pool, block);
+    } else {
+        NoteLargestFree(pool, block);
     }
 }
 
@@ -490,6 +508,7 @@ void* PoolRealloc(const PoolRing& pool, void* ptr, int size)
     } else if (n > payload && !GrowInPlace(block, chunk, n)) {
         return Relocate(pool, ptr, payload, n, size);
     }
+    NoteLargestFree(pool, block);
     ExposePayload(chunk, static_cast<size_t>(size));
     return ptr;
 }
@@ -714,7 +733,7 @@ void FennikHeapMemInit()
     gpMemPool->budget = std::max(gpMemPool->budget, kMinimumBudget);
     for (;;) {
         ReInitMemoryMap(0);
-        if (AllocMemBlock(HeapPool(), nullptr, gMemoryMap.heapBlockSize) != nullptr) {
+        if (AllocMemBlock(HeapPool(), gMemoryMap.heapBlockSize, false) != nullptr) {
             gpMemPool->heapReady = 1;
             return;
         }
@@ -729,7 +748,7 @@ void FennikHeapMemInit()
 
 void FennikSysMemInit()
 {
-    if (AllocMemBlock(FontPool(), nullptr, gMemoryMap.fontBlockSize) == nullptr && gQuietRequests == 0) {
+    if (AllocMemBlock(FontPool(), gMemoryMap.fontBlockSize, false) == nullptr && gQuietRequests == 0) {
         TqTerminate();
     }
 }

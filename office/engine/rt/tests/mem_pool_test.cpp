@@ -968,37 +968,70 @@ TEST_F(MemPool, EveryRequestTakesTheFirstFitInRingOrder)
     }
 }
 
-// Ring blocks one request looks at when `blocks` full blocks stand ahead of the one that
-// can serve it.
-long BlocksVisitedPastFullBlocks(int blocks, std::vector<void*>& held)
+// Fills the ring up to `blocks` blocks, each left with no room for a narrow chunk: a
+// 3000-byte chunk and a 440-byte one in the rest of each 4096-byte block.
+constexpr int kWide = 3000;
+constexpr int kNarrow = 440;
+constexpr size_t kNarrowPayload = 448;
+
+void FillFullBlocks(uint32_t blocks, std::vector<void*>& held)
 {
-    while (static_cast<int>(RingBlocks().size()) < blocks) {
-        held.push_back(TqMalloc(3000));
+    while (gpMemPool->heapBlocks.count < blocks) {
+        held.push_back(TqMalloc(kWide));
+        held.push_back(TqMalloc(kNarrow));
     }
-    const long before = PoolRingBlocksVisited();
-    held.push_back(TqMalloc(3000));
-    return PoolRingBlocksVisited() - before;
+    // The first block's rest takes a few narrow chunks of later pairs: what those left is
+    // taken now.
+    const auto roomForANarrowChunk = [](const _B_MEMORY* block) { return block->maxFree >= kNarrowPayload; };
+    while (std::ranges::any_of(RingBlocks(), roomForANarrowChunk)) {
+        held.push_back(TqMalloc(kNarrow));
+    }
 }
 
-// KNOWN COST, kept as a failing expectation turned round: a request walks the ring block by
-// block, so its cost grows with the blocks in use. Once the search no longer grows with
-// them this test fails; then make it require the bound instead.
-TEST_F(MemPool, KnownCostARequestWalksEveryFullBlockOfTheRing)
+// Frees a narrow chunk of the block a walk of the ring reaches last, then asks for one:
+// the search steps of that request, which must be served by the hole.
+long SearchStepsToTheLastBlock(std::vector<void*>& held)
+{
+    const std::vector<_B_MEMORY*> blocks = RingBlocks();
+    const auto hole = std::find_if(held.begin(), held.end(), [&](void* p) {
+        return BlockHolding({blocks.back()}, p) != nullptr && PayloadSize(p) == kNarrowPayload;
+    });
+    if (hole == held.end()) {
+        ADD_FAILURE() << "no narrow chunk in the ring's last block";
+        return LONG_MAX;
+    }
+    void* freed = *hole;
+    TqFree(freed);
+    const long before = PoolBlockSearchSteps();
+    *hole = TqMalloc(kNarrow);
+    const long steps = PoolBlockSearchSteps() - before;
+    EXPECT_EQ(*hole, freed) << "the only hole of the ring serves the request";
+    EXPECT_EQ(RingBlocks(), blocks);
+    return steps;
+}
+
+// A request's search for a block does not grow with the blocks in use: a hole in the block
+// a walk of the ring reaches last is found among 2,000 full blocks, whether grown blocks go
+// last or become the current one, in no more steps than a walk of a few dozen blocks.
+TEST_F(MemPool, ARequestsSearchForABlockStaysBoundedAmongThousandsOfFullBlocks)
 {
     constexpr long kBound = 64;
-    gpMemPool->budget = 64 << 20;
-    std::vector<void*> held{TqMalloc(16)};  // sets the heap up, which lays out the standard sizes
-    gMemoryMap.heapBlockSize = 4096;        // one 3000-byte chunk a block
-    const long few = BlocksVisitedPastFullBlocks(10, held);
-    const long many = BlocksVisitedPastFullBlocks(2000, held);
-    EXPECT_LE(few, kBound);
-    EXPECT_GT(many, kBound) << "the block search is now bounded (" << many
-                            << " blocks for one request among 2000): make this test require "
-                               "at most kBound and drop KnownCost from its name";
-    for (void* p : held) {
-        TqFree(p);
+    for (uint32_t makesCurrent : {0u, 1u}) {
+        SCOPED_TRACE(makesCurrent);
+        gpMemPool->budget = 64 << 20;
+        std::vector<void*> held{TqMalloc(16)};  // sets the heap up, which lays out the standard sizes
+        gMemoryMap.heapBlockSize = 4096;
+        gMemoryMap.growMakesCurrent = makesCurrent;
+        FillFullBlocks(10, held);
+        EXPECT_LE(SearchStepsToTheLastBlock(held), kBound) << "among 10 blocks";
+        FillFullBlocks(2000, held);
+        EXPECT_LE(SearchStepsToTheLastBlock(held), kBound) << "among 2000 blocks";
+        EXPECT_EQ(PoolProblems(), "");
+        for (void* p : held) {
+            TqFree(p);
+        }
+        EXPECT_EQ(gpMemPool->heapRing, nullptr);
     }
-    EXPECT_EQ(gpMemPool->heapRing, nullptr);
 }
 
 #if defined(__SANITIZE_ADDRESS__)

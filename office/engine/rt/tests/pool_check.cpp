@@ -1,5 +1,6 @@
 #include "pool_check.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -103,6 +104,56 @@ void CheckBlock(const _B_MEMORY& block, std::ostringstream& problems)
     CheckFreeIndex(block, previous, problems);
 }
 
+// The ring's order: the ring's blocks from the current one at rising slots from the first
+// to the last, each where its slot says, no other slot taken, the tree's leaves their blocks'
+// maxFree (0 for an empty slot and for the current block's) and each node the larger of its
+// children.
+void CheckRingOrder(_B_MEMORY* ring, const RingOrder& order, std::ostringstream& problems)
+{
+    if (ring == nullptr) {
+        return;
+    }
+    if (order.low > order.high || order.high > order.capacity) {
+        problems << "the ring order spans slots " << order.low << " to " << order.high << " of " << order.capacity
+                 << "; ";
+        return;
+    }
+    if (RingSlot(ring) != order.low || RingSlot(ring->prev) != order.high - 1) {
+        problems << "the ring order spans slots " << order.low << " to " << order.high << ", the ring "
+                 << RingSlot(ring) << " to " << RingSlot(ring->prev) << "; ";
+    }
+    std::set<uint32_t> taken;
+    uint32_t previous = 0;
+    _B_MEMORY* block = ring;
+    do {
+        const uint32_t slot = RingSlot(block);
+        if (slot < order.low || slot >= order.high || order.slots[slot] != block) {
+            problems << "block " << block << " is not at its slot " << slot << " of the ring order; ";
+            return;
+        }
+        if (block != ring && slot <= previous) {
+            problems << "block " << block << " stands at slot " << slot << ", before its ring predecessor; ";
+        }
+        previous = slot;
+        taken.insert(slot);
+        block = block->next;
+    } while (block != ring && taken.size() <= order.capacity);
+    for (uint32_t slot = 0; slot < order.capacity; ++slot) {
+        const _B_MEMORY* at = order.slots[slot];
+        if (at != nullptr && taken.count(slot) == 0) {
+            problems << "slot " << slot << " of the ring order holds a block out of the ring; ";
+        }
+        if (order.largest[order.capacity + slot] != (at != nullptr && at != ring ? at->maxFree : 0)) {
+            problems << "leaf " << slot << " of the ring order says " << order.largest[order.capacity + slot] << "; ";
+        }
+    }
+    for (uint32_t node = 1; node < order.capacity; ++node) {
+        if (order.largest[node] != std::max(order.largest[2 * node], order.largest[2 * node + 1])) {
+            problems << "node " << node << " of the ring order's tree is not the larger of its children; ";
+        }
+    }
+}
+
 // The ring, and the index by address that must hold exactly the ring's blocks in order.
 int64_t CheckRing(_B_MEMORY* ring, const BlockIndex& index, std::ostringstream& problems)
 {
@@ -139,6 +190,7 @@ int64_t CheckRing(_B_MEMORY* ring, const BlockIndex& index, std::ostringstream& 
     if (index.count != count) {
         problems << "the block index holds " << index.count << " blocks, the ring " << count << "; ";
     }
+    CheckRingOrder(ring, index.order, problems);
     return bytes;
 }
 

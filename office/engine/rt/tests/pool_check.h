@@ -8,7 +8,8 @@ namespace rt_testing {
 // Every block of both rings and both large lists: chunks tile each chunk area, preceding
 // links lead back, no two free chunks touch, each free list holds exactly the free chunks
 // smallest first with maxFree and totalFree matching, each ring's index by address holds
-// exactly its blocks in order (and no array when empty), and `used` is what the blocks and
+// exactly its blocks in order (and no array when empty), each ring's order holds its blocks
+// from the current one with a tree true to their maxFree, and `used` is what the blocks and
 // large blocks add up to, within the budget. Empty when all holds.
 std::string PoolProblems();
 

@@ -9,9 +9,12 @@
 
 namespace rt {
 
-// Room for one more block: false when the array must grow and the platform refuses.
+// The same array holds the ring's order (ring_order.h), which grows with it.
+//
+// Room for one more block, in both orders: false when the array must grow and the platform
+// refuses.
 bool BlockIndexReserve(BlockIndex& index);
-// Adds a block; room must have been reserved.
+// Adds a block by address; room must have been reserved.
 void BlockIndexAdd(BlockIndex& index, _B_MEMORY* block);
 void BlockIndexRemove(BlockIndex& index, const _B_MEMORY* block);
 // The block whose chunk area may hold `at`, or null: the last block at or below it. The

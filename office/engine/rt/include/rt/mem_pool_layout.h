@@ -65,8 +65,11 @@ struct FreeIndex {
     pack* heads[kSizeClasses];
     pack* last;  // the largest listed chunk, the list's tail
 };
-// A pool block's header: the block's, then its index. Fixed regions keep the block's alone.
-constexpr size_t kRingBlockHeader = kBlockHeader + (sizeof(FreeIndex) + kGranule - 1) / kGranule * kGranule;
+constexpr size_t kFreeIndexBytes = (sizeof(FreeIndex) + kGranule - 1) / kGranule * kGranule;
+// A pool block's header: the block's, its index by size, then its slot in its ring's order
+// (RingOrder) in a granule of its own. Fixed regions keep the block's alone.
+constexpr size_t kRingSlotOffset = kBlockHeader + kFreeIndexBytes;
+constexpr size_t kRingBlockHeader = kRingSlotOffset + kGranule;
 
 // A large block's header. The marker sits where a chunk keeps its size word, right before
 // the preceding-chunk word, so one look tells the two apart.
@@ -90,11 +93,25 @@ struct LargeIndex {
     uint32_t bits;  // log2 of the capacity
 };
 
-// The blocks of one ring by address (block_index.h).
+// The blocks of one ring in ring order from the current block (ring_order.h): each block at
+// a slot of its own, in the ring's order, with free slots on both sides.
+struct RingOrder {
+    _B_MEMORY** slots;  // `capacity` of them, null where no block stands
+    // A tree of the largest free chunks: each leaf (from `capacity` on) a slot's maxFree, 0 for
+    // an empty slot and for the current block's, each node above the larger of its two
+    // children, node 1 the root.
+    uint32_t* largest;
+    uint32_t capacity;  // a power of two, or 0
+    uint32_t low;       // the current block's slot
+    uint32_t high;      // one past the last block's
+};
+
+// The blocks of one ring by address (block_index.h), and in ring order in the same array.
 struct BlockIndex {
     _B_MEMORY** blocks;  // sorted by address
     uint32_t count;
     uint32_t capacity;
+    RingOrder order;
 };
 
 struct _B_MEMPOOL {
@@ -266,6 +283,18 @@ RT_UNWATCHED inline void SetLargeHeader(large_pack* block, const large_pack& hea
 RT_UNWATCHED inline uintptr_t WordBefore(const void* payload, size_t distance)
 {
     return LoadUnwatched<uintptr_t>(static_cast<const char*>(payload) - distance);
+}
+
+// A pool block's slot in its ring's order.
+inline uint32_t RingSlot(const _B_MEMORY* block)
+{
+    uint32_t slot;
+    std::memcpy(&slot, reinterpret_cast<const char*>(block) + kRingSlotOffset, sizeof slot);
+    return slot;
+}
+inline void SetRingSlot(_B_MEMORY* block, uint32_t slot)
+{
+    std::memcpy(reinterpret_cast<char*>(block) + kRingSlotOffset, &slot, sizeof slot);
 }
 
 inline char* PayloadOf(pack* chunk) { return reinterpret_cast<char*>(chunk) + kPackHeader; }

@@ -16,9 +16,10 @@ bool HeapPoolRequestRefused();
 // Requests the heap pool has been asked for since the program started, refused ones too.
 long HeapPoolRequests();
 
-// Ring blocks looked at by requests of either pool since start-up, the one that served
-// each included: what a request's search for a block costs.
-long PoolRingBlocksVisited();
+// Steps of the searches for a block by requests of either pool since start-up: one for each
+// block looked at, one for each level of the ring order's tree descended. What a request's
+// search for a block costs.
+long PoolBlockSearchSteps();
 
 // Chunks and large blocks of the heap pool in use: what has been allocated and not freed.
 long HeapPoolBlocksInUse();
