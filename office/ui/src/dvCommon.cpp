@@ -11,7 +11,8 @@ namespace {
 int DeviceValue(EPAL_DeviceInfoType type)
 {
     tqCQuorlinFramework* framework = tqCQuorlinFramework::Instance();
-    auto* middleware = framework != nullptr ? static_cast<efIMiddleware*>(framework->GetMiddlewareFunctions()) : nullptr;
+    auto* middleware =
+        framework != nullptr ? static_cast<efIMiddleware*>(framework->GetMiddlewareFunctions()) : nullptr;
     PAL_DEVICE_INFO info{};
     if (middleware == nullptr || ui_result::Failed(middleware->GetInfo(type, &info))) {
         return 0;

@@ -55,7 +55,8 @@ int dvConfig::ReadConfig()
 void dvConfig::AdaptConfig()
 {
     tqCQuorlinFramework* framework = tqCQuorlinFramework::Instance();
-    auto* middleware = framework != nullptr ? static_cast<efIMiddleware*>(framework->GetMiddlewareFunctions()) : nullptr;
+    auto* middleware =
+        framework != nullptr ? static_cast<efIMiddleware*>(framework->GetMiddlewareFunctions()) : nullptr;
     if (middleware == nullptr) {
         return;
     }
@@ -135,7 +136,8 @@ int dvConfig::GetConfigBoolValue(const char* section, const char* key, uint8_t* 
 
 int dvConfig::SetConfigBoolValue(const char* section, const char* key, uint8_t value)
 {
-    return Ini() != nullptr && !ui_result::Failed(Ini()->WriteString(section, key, value == 1 ? "true" : "false")) ? 1 : 0;
+    return Ini() != nullptr && !ui_result::Failed(Ini()->WriteString(section, key, value == 1 ? "true" : "false")) ? 1
+                                                                                                                   : 0;
 }
 
 int dvConfig::GetConfigIntValue(const char* section, const char* key, int* value)

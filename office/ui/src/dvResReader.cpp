@@ -272,9 +272,9 @@ bool dvResReader::ReadChildren(dvResStream& in, dvViewGroupData& group, int dept
         }
         group.AppendChild(child);
         const bool read =
-            ReadId(in, child->id) &&
-            (dvObjectData::isWidgetData(type) ? ReadWidgetBody(in, static_cast<dvWidgetData&>(*child))
-                                              : ReadViewGroupBody(in, static_cast<dvViewGroupData&>(*child), depth + 1));
+            ReadId(in, child->id) && (dvObjectData::isWidgetData(type)
+                                          ? ReadWidgetBody(in, static_cast<dvWidgetData&>(*child))
+                                          : ReadViewGroupBody(in, static_cast<dvViewGroupData&>(*child), depth + 1));
         if (!read) {
             return false;
         }

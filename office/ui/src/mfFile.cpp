@@ -34,8 +34,9 @@ const char* mfFile::ModeOf(int flags, char (&mode)[4])
     static constexpr struct {
         int flag;
         const char* mode;
-    } kModes[] = {{kMfFileAppendRead, "a+"}, {kMfFileCreateReadWrite, "w+"}, {kMfFileReadWrite, "r+"},
-                  {kMfFileAppend, "a"},      {kMfFileWrite, "w"},            {kMfFileRead, "r"}};
+    } kModes[] = {{kMfFileAppendRead, "a+"}, {kMfFileCreateReadWrite, "w+"},
+                  {kMfFileReadWrite, "r+"},  {kMfFileAppend, "a"},
+                  {kMfFileWrite, "w"},       {kMfFileRead, "r"}};
     for (const auto& row : kModes) {
         if ((flags & row.flag) != 0) {
             std::strcpy(mode, row.mode);

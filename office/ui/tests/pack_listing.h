@@ -38,18 +38,18 @@ inline std::string TextPart(const dvTextPart& t)
 inline std::string TogglePart(const dvTogglePart& t)
 {
     return " toggle=" + States(t.toggleDrawable) + " selected=" + N(t.selectedDrawable) +
-           " marker=" + N(t.markerDrawable) + " padding=" + Sides(t.togglePadding) + " size=" + N(t.toggleWidth) +
-           "," + N(t.toggleHeight);
+           " marker=" + N(t.markerDrawable) + " padding=" + Sides(t.togglePadding) + " size=" + N(t.toggleWidth) + "," +
+           N(t.toggleHeight);
 }
 
 inline std::string Widget(const dvWidgetData& data)
 {
     const auto& w = data.widget;
     std::string line = " margins=[" + N(w.marginLeft) + ", " + N(w.marginRight) + ", " + N(w.marginTop) + ", " +
-                       N(w.marginBottom) + "] size=[" + N(w.width) + ", " + N(w.height) + "] background=" +
-                       States(w.backgroundColor) + " drawable=" + States(w.drawable) + " visible=" + N(w.visible) +
-                       " enabled=" + N(w.enabled) + " child=" + N(w.childLayout) + " align=" + N(w.verticalAlign) +
-                       "," + N(w.horizontalAlign);
+                       N(w.marginBottom) + "] size=[" + N(w.width) + ", " + N(w.height) +
+                       "] background=" + States(w.backgroundColor) + " drawable=" + States(w.drawable) +
+                       " visible=" + N(w.visible) + " enabled=" + N(w.enabled) + " child=" + N(w.childLayout) +
+                       " align=" + N(w.verticalAlign) + "," + N(w.horizontalAlign);
     if (const auto* text = dynamic_cast<const dvTextWidgetData*>(&data)) {
         line += TextPart(text->text);
     }
@@ -92,8 +92,8 @@ inline void Group(const dvViewGroupData& data, int depth, const std::string& hea
                    N(a.margin.bottom) + ", " + N(a.width) + ", " + N(a.height) + "]";
         };
         line += " button=" + States(combo->part.buttonDrawable) + " " + area(combo->part.button) +
-                " content=" + area(combo->part.content) + " separator=" + N(combo->part.listSeparatorDrawable) +
-                "," + N(combo->part.listSeparatorColor) + "," + N(combo->part.listSeparatorHeight);
+                " content=" + area(combo->part.content) + " separator=" + N(combo->part.listSeparatorDrawable) + "," +
+                N(combo->part.listSeparatorColor) + "," + N(combo->part.listSeparatorHeight);
     } else if (const auto* tabs = dynamic_cast<const dvTabViewData*>(&data)) {
         line += " strip=" + N(tabs->part.stripHeight) + " separator=" + N(tabs->part.separatorDrawable);
     } else if (const auto* grid = dynamic_cast<const dvGridViewData*>(&data)) {

@@ -35,7 +35,10 @@ std::vector<std::string> Lines(const std::string& text)
 }
 
 uint16_t Get16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
-uint32_t Get32(const std::vector<uint8_t>& b, size_t at) { return Get16(b, at) | static_cast<uint32_t>(Get16(b, at + 2)) << 16; }
+uint32_t Get32(const std::vector<uint8_t>& b, size_t at)
+{
+    return Get16(b, at) | static_cast<uint32_t>(Get16(b, at + 2)) << 16;
+}
 void Set16(std::vector<uint8_t>& b, size_t at, uint32_t v)
 {
     b[at] = static_cast<uint8_t>(v);
@@ -107,8 +110,8 @@ protected:
     std::vector<std::string> Judge(const std::vector<uint8_t>& bytes, int language, int* code)
     {
         PutBytes("judged.dat", bytes);
-        const auto run = RunPython(kJudge, vorn::tools::shell_quoted(HostFile("judged.dat")) + " --language " +
-                                               std::to_string(language));
+        const auto run = RunPython(
+            kJudge, vorn::tools::shell_quoted(HostFile("judged.dat")) + " --language " + std::to_string(language));
         *code = run.exit_code;
         return Lines(run.out);
     }
@@ -143,7 +146,8 @@ protected:
             std::string sizes;
             for (int i = 0; i < dvDrawableData::ImageCountOf(entry.kind); ++i) {
                 tq_tagSIZE size{};
-                const bool decoded = drawable.images[i] != nullptr && (drawable.images[i]->GetSize(&size) & 0x40000000u);
+                const bool decoded =
+                    drawable.images[i] != nullptr && (drawable.images[i]->GetSize(&size) & 0x40000000u);
                 sizes += (i > 0 ? "," : "") + (decoded ? std::to_string(size.cx) + "x" + std::to_string(size.cy) : "-");
             }
             out.push_back("drawable " + std::to_string(entry.key) + " " + entry.id.GetBuffer() +
@@ -347,19 +351,14 @@ TEST_F(ResourcePack, EveryBadCountLengthAndOffsetFailsTheStart)
         {"drawable record past the end", [past](auto& b, auto& m) { Set32(b, m.drawableRecord[3], past + 8); }},
         {"string count past the index", [](auto& b, auto& m) { Set16(b, m.stringCount, 0x100); }},
         {"string record past the end", [past](auto& b, auto& m) { Set32(b, m.stringRecord[0], past - 100); }},
-        {"image offset past the end",
-         [past](auto& b, auto& m) { Set32(b, Get32(b, m.drawableRecord[2]) + 8, past); }},
+        {"image offset past the end", [past](auto& b, auto& m) { Set32(b, Get32(b, m.drawableRecord[2]) + 8, past); }},
         {"image length past the end",
          [](auto& b, auto& m) { Set32(b, Get32(b, Get32(b, m.drawableRecord[2]) + 8), 0x7fffffff); }},
-        {"text offset past the end",
-         [past](auto& b, auto& m) { Set32(b, Get32(b, m.stringRecord[1]) + 4, past + 2); }},
-        {"text length past the end",
-         [](auto& b, auto& m) { Set16(b, Get32(b, Get32(b, m.stringRecord[1])), 0xffff); }},
-        {"child count past the body",
-         [](auto& b, auto& m) { Set16(b, Get32(b, m.portraitBody[1]) + 42, 0x4000); }},
+        {"text offset past the end", [past](auto& b, auto& m) { Set32(b, Get32(b, m.stringRecord[1]) + 4, past + 2); }},
+        {"text length past the end", [](auto& b, auto& m) { Set16(b, Get32(b, Get32(b, m.stringRecord[1])), 0xffff); }},
+        {"child count past the body", [](auto& b, auto& m) { Set16(b, Get32(b, m.portraitBody[1]) + 42, 0x4000); }},
         {"child of kind 300", [](auto& b, auto& m) { Set16(b, Get32(b, m.portraitBody[1]) + 44, 300); }},
-        {"child id length past the end",
-         [](auto& b, auto& m) { Set16(b, Get32(b, m.portraitBody[1]) + 46, 0xfff0); }},
+        {"child id length past the end", [](auto& b, auto& m) { Set16(b, Get32(b, m.portraitBody[1]) + 46, 0xfff0); }},
     };
     int code = -1;
     for (const BadPack& row : rows) {
@@ -378,7 +377,8 @@ TEST_F(ResourcePack, EveryTruncationOfThePackFailsTheStart)
     const case_sample::Sample sample("ResourcePackTruncations", built.size(), 61,
                                      {0, 1, 2, 3, IndexMap(built).end, built.size() - 1});
     for (const size_t length : sample.cases()) {
-        EXPECT_EQ(CreateOn(std::vector<uint8_t>(built.begin(), built.begin() + static_cast<long>(length))), 0) << length;
+        EXPECT_EQ(CreateOn(std::vector<uint8_t>(built.begin(), built.begin() + static_cast<long>(length))), 0)
+            << length;
     }
 }
 
@@ -399,7 +399,7 @@ TEST_F(ResourcePack, ViewGroupsNestedTooDeepAreRefused)
         std::vector<uint8_t> b = {1, 0, 1, 0};  // version 1, one layout
         b.insert(b.end(), {1, 0, 1, 0, 'n'});   // kind 1, id "n"
         const size_t bodies = b.size();
-        b.resize(b.size() + 8 + 4, 0);          // two body offsets; no drawables, no strings
+        b.resize(b.size() + 8 + 4, 0);  // two body offsets; no drawables, no strings
         Set32(b, bodies, static_cast<uint32_t>(b.size()));
         Set32(b, bodies + 4, static_cast<uint32_t>(b.size()));
         const auto group = [&b] {

@@ -29,7 +29,10 @@ public:
         h = height;
     }
     int GetAnnunciatorHeight() const override { return 0; }
-    uint32_t SendEmail(const char*, const char*, const char*, const char*, const char*, const char*) override { return 0; }
+    uint32_t SendEmail(const char*, const char*, const char*, const char*, const char*, const char*) override
+    {
+        return 0;
+    }
     bool LaunchBrowser(const char*) override { return false; }
     bool LaunchMediaPlayer(int, const char*) override { return false; }
     bool LaunchGallery(int, const char*) override { return false; }
@@ -83,7 +86,7 @@ protected:
     // The system Python running `script` (a file) with `arguments`.
     static vorn::tools::CommandOutcome RunPython(const std::string& script, const std::string& arguments)
     {
-        return vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " " + vorn::tools::shell_quoted(script) + " " +
-                                        arguments + " 2>&1");
+        return vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " " + vorn::tools::shell_quoted(script) +
+                                        " " + arguments + " 2>&1");
     }
 };
