@@ -66,7 +66,11 @@ TEST_F(Settings, TheFourKeysAreReadAtStart)
     } rows[] = {
         {"no file: the defaults, nothing handed over", "", 0, {0, 1, 0, 0}, {}},
         {"only create backup: the rest read as missing", Ini("CREATE_BACKUP=true"), 1, {1, 0, 0, 0}, {false}},
-        {"every key", Ini("CREATE_BACKUP=false\r\nSHOW_EXT=true\r\nPIVOT_LOCK=true\r\nSORT_METHOD=3"), 1, {0, 1, 1, 3}, {true}},
+        {"every key",
+         Ini("CREATE_BACKUP=false\r\nSHOW_EXT=true\r\nPIVOT_LOCK=true\r\nSORT_METHOD=3"),
+         1,
+         {0, 1, 1, 3},
+         {true}},
         {"capitals read as off", Ini("CREATE_BACKUP=TRUE\r\nSHOW_EXT=True\r\nPIVOT_LOCK=1"), 1, {0, 0, 0, 0}, {false}},
         {"a sort method as atoi reads it", Ini("SORT_METHOD=12abc"), 1, {0, 0, 0, 12}, {false}},
         {"a negative sort method", Ini("SORT_METHOD=-4"), 1, {0, 0, 0, -4}, {false}},
