@@ -157,7 +157,28 @@ int mfFile::IsExist(const char* path)
 
 int mfFile::MakeDir(const char* path)
 {
-    return path != nullptr ? OnFileManager([&](efIFileManager& m) { return m.MkDir(path); }) : 0;
+    if (path == nullptr) {
+        return 0;
+    }
+    // Each folder on the way, then the path itself; prefixes live in 512 bytes.
+    char prefix[512];
+    const size_t length = std::strlen(path);
+    if (length >= sizeof prefix) {
+        return 0;
+    }
+    const auto make = [](const char* folder) {
+        return IsExist(folder) == 1 || OnFileManager([&](efIFileManager& m) { return m.MkDir(folder); }) == 1;
+    };
+    for (size_t i = 0; i < length; ++i) {
+        if (path[i] == '/' || path[i] == '\\') {
+            std::memcpy(prefix, path, i + 1);
+            prefix[i + 1] = '\0';
+            if (!make(prefix)) {
+                return 0;
+            }
+        }
+    }
+    return make(path) ? 1 : 0;
 }
 
 int mfFile::Delete(const char* path)

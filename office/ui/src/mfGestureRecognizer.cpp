@@ -150,7 +150,8 @@ void mfGestureRecognizer::ComputeCurrentVelocity(int units, int maximum, int* vx
     const Sample& newest = samples_[newest_];
     int oldest = newest_;
     if (newest.time != kEmptySample) {
-        for (int older = (newest_ + kSamples - 1) % kSamples; older != newest_; older = (older + kSamples - 1) % kSamples) {
+        for (int older = (newest_ + kSamples - 1) % kSamples; older != newest_;
+             older = (older + kSamples - 1) % kSamples) {
             const Sample& sample = samples_[older];
             if (sample.time == kEmptySample ||
                 static_cast<int32_t>(static_cast<uint32_t>(newest.time) - static_cast<uint32_t>(sample.time)) >
@@ -172,8 +173,10 @@ void mfGestureRecognizer::ComputeCurrentVelocity(int units, int maximum, int* vx
         if (dt == 0) {
             continue;
         }
-        const float velocityX = static_cast<float>(sample.x - origin.x) / static_cast<float>(dt) * static_cast<float>(units);
-        const float velocityY = static_cast<float>(sample.y - origin.y) / static_cast<float>(dt) * static_cast<float>(units);
+        const float velocityX =
+            static_cast<float>(sample.x - origin.x) / static_cast<float>(dt) * static_cast<float>(units);
+        const float velocityY =
+            static_cast<float>(sample.y - origin.y) / static_cast<float>(dt) * static_cast<float>(units);
         x = x == 0 ? velocityX : (x + velocityX) * 0.5f;
         y = y == 0 ? velocityY : (y + velocityY) * 0.5f;
     }

@@ -15,7 +15,10 @@ int32_t Now()
 }
 
 // Differences of the unsigned millisecond clock, in 32-bit arithmetic.
-int32_t Since(int32_t now, int32_t then) { return static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(then)); }
+int32_t Since(int32_t now, int32_t then)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(then));
+}
 
 }  // namespace
 
@@ -23,8 +26,8 @@ int32_t mfPhysicalEngine::Place(int32_t start, float distance, float direction, 
 {
     // Truncating 0.5 + a negative product stops flings up and left a pixel short.
     const double offset = std::round(static_cast<double>(distance) * static_cast<double>(direction));
-    const double placed = std::clamp(static_cast<double>(start) + offset, static_cast<double>(INT32_MIN),
-                                     static_cast<double>(INT32_MAX));
+    const double placed =
+        std::clamp(static_cast<double>(start) + offset, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX));
     return std::max(std::min(static_cast<int32_t>(placed), highest), lowest);
 }
 
@@ -45,7 +48,8 @@ void mfPhysicalEngine::Fling(int startX, int startY, int vx, int vy, int minX, i
     info->duration = static_cast<int32_t>(info->velocity * 1000.0f / kDeceleration);
     info->directionX = info->velocity != 0 ? static_cast<float>(vx) / info->velocity : 1.0f;
     info->directionY = info->velocity != 0 ? static_cast<float>(vy) / info->velocity : 1.0f;
-    const auto distance = static_cast<float>(static_cast<int32_t>(info->velocity * info->velocity / (2 * kDeceleration)));
+    const auto distance =
+        static_cast<float>(static_cast<int32_t>(info->velocity * info->velocity / (2 * kDeceleration)));
     info->finalX = Place(startX, distance, info->directionX, minX, maxX);
     info->finalY = Place(startY, distance, info->directionY, minY, maxY);
 }

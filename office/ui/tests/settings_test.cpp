@@ -52,7 +52,7 @@ except Exception as e:
 
 class Settings : public UiTest {
 protected:
-    std::string ReadBack() { return Python(kReadBack, "config.ini"); }
+    std::string ReadBack() { return SystemPython(kReadBack, vorn::tools::shell_quoted(HostFile("config.ini"))); }
 };
 
 TEST_F(Settings, TheFourKeysAreReadAtStart)

@@ -83,6 +83,15 @@ protected:
         Put(name, std::string(bytes.begin(), bytes.end()));
     }
 
+    // The system Python running the program text `program` with `arguments`; what it printed.
+    static std::string SystemPython(const std::string& program, const std::string& arguments)
+    {
+        const auto run = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " -c " +
+                                                  vorn::tools::shell_quoted(program) + " " + arguments);
+        EXPECT_EQ(run.exit_code, 0) << run.out;
+        return run.out;
+    }
+
     // The system Python running `script` (a file) with `arguments`.
     static vorn::tools::CommandOutcome RunPython(const std::string& script, const std::string& arguments)
     {

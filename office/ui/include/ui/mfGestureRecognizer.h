@@ -34,7 +34,7 @@ public:
     static constexpr int kSamples = 10;
     static constexpr int32_t kEmptySample = INT32_MIN;
     static constexpr int32_t kVelocityWindow = 200;  // milliseconds
-    static constexpr int kVelocityUnits = 1000;       // pixels per second
+    static constexpr int kVelocityUnits = 1000;      // pixels per second
     static constexpr int kMaximumVelocity = 6000;
     static constexpr int kFlickThreshold = 75;
     static constexpr unsigned kLongPressTime = 700;  // milliseconds

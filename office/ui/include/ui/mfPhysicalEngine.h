@@ -19,7 +19,7 @@ struct tag_FLING_INFO {
 
 class mfPhysicalEngine {
 public:
-    static constexpr float kDeceleration = 1389.916f;  // pixels per second squared
+    static constexpr float kDeceleration = 1389.916f;   // pixels per second squared
     static constexpr int32_t kMinimumStepSpacing = 30;  // milliseconds
 
     // Starts the fling of a flick of (vx, vy) pixels per second at the start point, kept
