@@ -7,6 +7,7 @@
 #include "pal/palCImage.h"
 #include "ui/mfFont.h"
 #include "ui/mf_text_seam.h"
+#include "wide_text.h"
 
 namespace {
 
@@ -14,15 +15,6 @@ mf_text_seam::Trace& TextTrace()
 {
     static mf_text_seam::Trace trace;
     return trace;
-}
-
-int Length(const uint16_t* text)
-{
-    int length = 0;
-    while (text != nullptr && text[length] != 0) {
-        ++length;
-    }
-    return length;
 }
 
 uint8_t Channel(uint32_t color, int shift) { return static_cast<uint8_t>(color >> shift); }
@@ -291,7 +283,7 @@ void mfDC::MeasureUniText(const uint16_t* text, int length, tq_tagSIZE* size)
     }
 }
 
-void mfDC::MeasureUniText(const uint16_t* text, tq_tagSIZE* size) { MeasureUniText(text, Length(text), size); }
+void mfDC::MeasureUniText(const uint16_t* text, tq_tagSIZE* size) { MeasureUniText(text, ui_text::Length(text), size); }
 
 void mfDC::MeasureUniText(uint16_t ch, tq_tagSIZE* size)
 {
@@ -325,7 +317,7 @@ void mfDC::DrawUniText(const tq_tagRECT& rect, const uint16_t* text, int length)
     Platform()->DrawUnicodeText(font_->Platform(), text, 0, length, &box, kPreserve, 0);
 }
 
-void mfDC::DrawUniText(const tq_tagRECT& rect, const uint16_t* text) { DrawUniText(rect, text, Length(text)); }
+void mfDC::DrawUniText(const tq_tagRECT& rect, const uint16_t* text) { DrawUniText(rect, text, ui_text::Length(text)); }
 
 void mfDC::DrawUniText(const tq_tagRECT& rect, uint16_t ch)
 {

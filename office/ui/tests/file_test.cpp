@@ -16,9 +16,9 @@ TEST(FileModes, TheFirstFlagPresentPicksTheMode)
     struct Row {
         int flags;
         const char* mode;
-    } rows[] = {{0x01, "r"},    {0x1001, "rb"}, {0x02, "w"},   {0x04, "a"},   {0x08, "r+"},  {0x10, "w+"},
-                {0x1010, "w+b"}, {0x20, "a+"},  {0x21, "a+"},  {0x13, "w+"},  {0x0F, "r+"},  {0x1000, nullptr},
-                {0, nullptr}};
+    } rows[] = {{0x01, "r"},  {0x1001, "rb"},    {0x02, "w"},  {0x04, "a"},  {0x08, "r+"},
+                {0x10, "w+"}, {0x1010, "w+b"},   {0x20, "a+"}, {0x21, "a+"}, {0x13, "w+"},
+                {0x0F, "r+"}, {0x1000, nullptr}, {0, nullptr}};
     for (const Row& row : rows) {
         char mode[4];
         const char* picked = mfFile::ModeOf(row.flags, mode);

@@ -77,7 +77,6 @@ public:
     palCDC* Platform() const;
 
 private:
-
     tqSmartPTR dc_;
     mfFont* font_;
     int horizontalAlign_ = kMfAlignLeft;
