@@ -256,3 +256,20 @@ void dvLayout::RequestLayout(unsigned char)
         w->RequestLayout();
     }
 }
+
+int dvLayout::OnTouchDown(const dvTouchEventInfo& info, const dvWidget*)
+{
+    lastTouchX_ = info.GetX(0);
+    lastTouchY_ = info.GetY(0);
+    return 1;
+}
+
+int dvLayout::OnTouchMove(const dvTouchEventInfo& info, const dvWidget* target) { return OnTouchDown(info, target); }
+
+int dvLayout::OnTouchUp(const dvTouchEventInfo& info, const dvWidget* target)
+{
+    if (dragWidget_ != nullptr) {
+        dragWidget_->EndDrag(target, info);
+    }
+    return OnTouchDown(info, target);
+}

@@ -37,8 +37,12 @@ void dvPaintUtil::PaintDrawable(mfDC* dc, const dvRect& rect, const dvDrawable& 
 {
     switch (d.kind) {
         case kDvDrawableSingle: PaintNormalImage(dc, rect, d.renderType, d.images[0]); break;
-        case kDvDrawable3PatchHorz: Paint3PatchHorzImage(dc, rect, d.renderType, d.images[0], d.images[1], d.images[2]); break;
-        case kDvDrawable3PatchVert: Paint3PatchVertImage(dc, rect, d.renderType, d.images[0], d.images[1], d.images[2]); break;
+        case kDvDrawable3PatchHorz:
+            Paint3PatchHorzImage(dc, rect, d.renderType, d.images[0], d.images[1], d.images[2]);
+            break;
+        case kDvDrawable3PatchVert:
+            Paint3PatchVertImage(dc, rect, d.renderType, d.images[0], d.images[1], d.images[2]);
+            break;
         case kDvDrawable9Patch: Paint9PatchImage(dc, rect, d.renderType, d.images); break;
         default: break;
     }

@@ -18,7 +18,8 @@ constexpr uint16_t kEllipsis[] = {'.', '.', '.', 0};
 uint16_t* Copy(const uint16_t* text, int count, const uint16_t* tail = nullptr)
 {
     const int extra = ui_text::Length(tail);
-    auto* copy = static_cast<uint16_t*>(common_IHeapInl_Alloc(static_cast<int>(sizeof(uint16_t)) * (count + extra + 1)));
+    auto* copy =
+        static_cast<uint16_t*>(common_IHeapInl_Alloc(static_cast<int>(sizeof(uint16_t)) * (count + extra + 1)));
     if (copy != nullptr) {
         std::memcpy(copy, text, sizeof(uint16_t) * static_cast<size_t>(count));
         if (extra > 0) {
@@ -395,7 +396,8 @@ int dvTextWidget::OnPaint(mfDC* dc)
             dc->DrawUniText(box, text_);
         } else if (marqueeRunning_ != 0) {
             dc->SetClipRect(&box);
-            for (const int x : {box.left - marqueeOffset_, box.left - marqueeOffset_ + fullTextWidth_ + ellipsisWidth_}) {
+            for (const int x :
+                 {box.left - marqueeOffset_, box.left - marqueeOffset_ + fullTextWidth_ + ellipsisWidth_}) {
                 dc->DrawUniText(dvRect(x, box.top, x + fullTextWidth_, box.bottom), text_);
             }
             dc->ClearClipRect();

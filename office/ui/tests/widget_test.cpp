@@ -49,12 +49,13 @@ struct WrapRow {
 TEST(TextWrap, LinesBreakAtWordsOrInsideAWordThatFillsTheLine)
 {
     const WrapRow rows[] = {
-        {"no white space: inside the word at the overflowing character", u"abcdefghij", 35,
+        {"no white space: inside the word at the overflowing character",
+         u"abcdefghij",
+         35,
          {u"abc", u"def", u"ghi", u"j"}},
         {"a word that does not fit carries over", u"ab cd ef", 40, {u"ab ", u"cd ", u"ef"}},
         {"white space at the break starts the next line", u"ab cd ef", 50, {u"ab cd", u" ef"}},
-        {"a word that began after the line's start carries over whole", u"abcd efgh", 40,
-         {u"abcd", u" ", u"efgh"}},
+        {"a word that began after the line's start carries over whole", u"abcd efgh", 40, {u"abcd", u" ", u"efgh"}},
         {"a line feed does not force a break", u"ab\ncd", 100, {u"ab\ncd"}},
         {"a character wider than the box takes a line of its own", u"a", 5, {u"a"}},
     };
@@ -62,7 +63,8 @@ TEST(TextWrap, LinesBreakAtWordsOrInsideAWordThatFillsTheLine)
         const std::vector<uint16_t> text = Units(row.text);
         std::vector<tq_tagSIZE> sizes(text.size(), tq_tagSIZE{10, 12});
         std::vector<dvTextWidget::Line> lines;
-        const int height = dvTextWidget::BreakLines(text.data(), sizes.data(), static_cast<int>(text.size()), row.box, &lines);
+        const int height =
+            dvTextWidget::BreakLines(text.data(), sizes.data(), static_cast<int>(text.size()), row.box, &lines);
         std::vector<std::u16string> got;
         for (const auto& line : lines) {
             got.push_back(row.text.substr(line.start, line.count));

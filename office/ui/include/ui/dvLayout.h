@@ -17,6 +17,12 @@ class dvLayout : public common_IHeapOpInline {
 public:
     dvLayout() = default;
     virtual ~dvLayout();
+
+    // While a drag is in progress: the touch point kept (the drag image follows it); the
+    // release ends the drag on the widget under the finger. Each returns 1.
+    virtual int OnTouchDown(const dvTouchEventInfo& info, const dvWidget* target);
+    virtual int OnTouchUp(const dvTouchEventInfo& info, const dvWidget* target);
+    virtual int OnTouchMove(const dvTouchEventInfo& info, const dvWidget* target);
     dvLayout(const dvLayout&) = delete;
     dvLayout& operator=(const dvLayout&) = delete;
 
@@ -98,4 +104,5 @@ private:
     dvWidget* last_ = nullptr;
     dvWidget* dragWidget_ = nullptr;
     dvWidget* lastTouched_ = nullptr;
+    int32_t lastTouchX_ = 0, lastTouchY_ = 0;
 };
