@@ -163,6 +163,23 @@ int dvTextWidget::OnFocus(unsigned char focus)
 
 int dvTextWidget::OnWidgetFocus(const dvWidget&, unsigned char focus) { return OnFocus(focus); }
 
+int dvTextWidget::StartLineUpdate(const dvRect& box, mfDC** dc)
+{
+    if (text_ == nullptr) {
+        return 0;
+    }
+    if (cachedBoxWidth_ == box.Width()) {
+        return 1;
+    }
+    *dc = GetDC();
+    if (*dc == nullptr) {
+        return 0;
+    }
+    FreeDisplayText();
+    ClearLines();
+    return -1;
+}
+
 bool dvTextWidget::CutCharacters(const int* widths, int count, int boxWidth, int ellipsis, int* cutIndex, int* total)
 {
     int sum = 0;
@@ -194,18 +211,10 @@ int dvTextWidget::CalcCutText(tqSize& size)
 {
     dvRect box;
     GetTextRect(box);
-    if (text_ == nullptr) {
-        return 0;
+    mfDC* dc = nullptr;
+    if (const int early = StartLineUpdate(box, &dc); early >= 0) {
+        return early;
     }
-    if (cachedBoxWidth_ == box.Width()) {
-        return 1;
-    }
-    mfDC* dc = GetDC();
-    if (dc == nullptr) {
-        return 0;
-    }
-    FreeDisplayText();
-    ClearLines();
     const int count = ui_text::Length(text_);
     std::vector<int> widths(static_cast<size_t>(count));
     tq_tagSIZE measured{};
@@ -314,19 +323,11 @@ int dvTextWidget::CalcWrapText(tqSize& size)
 {
     dvRect box;
     GetTextRect(box);
-    if (text_ == nullptr) {
-        return 0;
-    }
-    if (cachedBoxWidth_ == box.Width()) {
+    mfDC* dc = nullptr;
+    if (const int early = StartLineUpdate(box, &dc); early >= 0) {
         size = tqSize(box.Width(), linesHeight_);
-        return 1;
+        return early;
     }
-    mfDC* dc = GetDC();
-    if (dc == nullptr) {
-        return 0;
-    }
-    FreeDisplayText();
-    ClearLines();
     const int count = ui_text::Length(text_);
     std::vector<tq_tagSIZE> sizes(static_cast<size_t>(count));
     {

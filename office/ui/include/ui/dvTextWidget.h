@@ -80,6 +80,9 @@ protected:
 
 private:
     static unsigned int OnMarqueeTimer(void* user);
+    // The common start of a cut or a wrap: 0 without a text or a drawing context, 1 when the
+    // box width is unchanged; else -1, the context in *dc and the old results cleared.
+    int StartLineUpdate(const dvRect& box, mfDC** dc);
     void ClearLines();
     void FreeDisplayText();
 
