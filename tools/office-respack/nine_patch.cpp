@@ -80,8 +80,10 @@ bool cut_nine_patch(const Bytes& png, std::array<Bytes, 9>* pieces, std::string*
     }
     uint32_t x0 = 0, x1 = 0, y0 = 0, y1 = 0;
     if (picture.width < 5 || picture.height < 5 ||
-        !marked_span(picture.width, [&](uint32_t x) { return picture.at(x, 0); }, &x0, &x1) ||
-        !marked_span(picture.height, [&](uint32_t y) { return picture.at(0, y); }, &y0, &y1)) {
+        !marked_span(
+            picture.width, [&](uint32_t x) { return picture.at(x, 0); }, &x0, &x1) ||
+        !marked_span(
+            picture.height, [&](uint32_t y) { return picture.at(0, y); }, &y0, &y1)) {
         *error = "has no stretch marks on its top row and left column";
         return false;
     }

@@ -77,7 +77,8 @@ std::optional<std::u16string> utf16_of(const std::string& text)
 
 std::optional<uint32_t> number_of(const std::string& text, uint32_t highest)
 {
-    if (text.empty() || text.size() > 10 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    if (text.empty() || text.size() > 10 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         return std::nullopt;
     }
     const unsigned long long value = std::stoull(text);
@@ -256,7 +257,8 @@ private:
         for (const auto& element : root->children) {
             const std::string* id = element->attribute("id");
             if (element->name != "string" || id == nullptr || id->empty() || !only_known(file, *element, {"id"})) {
-                return error_.empty() ? fail(where(file, *element), "expected <string id=\"...\">text</string>") : false;
+                return error_.empty() ? fail(where(file, *element), "expected <string id=\"...\">text</string>")
+                                      : false;
             }
             const auto text = utf16_of(element->text);
             if (!text || text->size() > 0xffff) {
@@ -269,8 +271,8 @@ private:
             }
             auto& slot = strings_[found->second].texts[*language];
             if (slot) {
-                return fail(where(file, *element), "string \"" + *id + "\" is given twice for language " +
-                                                       std::to_string(*language));
+                return fail(where(file, *element),
+                            "string \"" + *id + "\" is given twice for language " + std::to_string(*language));
             }
             slot = *text;
         }
@@ -326,7 +328,9 @@ private:
             if (kind != nullptr && kKinds.count(*kind) == 0 && !number_of(*kind, 255)) {
                 return fail(at, "kind must be none, single, three-horizontal, three-vertical, nine or a number");
             }
-            drawable.kind = kind == nullptr ? 1 : kKinds.count(*kind) ? kKinds.at(*kind) : static_cast<uint8_t>(*number_of(*kind, 255));
+            drawable.kind = kind == nullptr       ? 1
+                            : kKinds.count(*kind) ? kKinds.at(*kind)
+                                                  : static_cast<uint8_t>(*number_of(*kind, 255));
             if (render != nullptr && kRenders.count(*render) == 0) {
                 return fail(at, "render must be natural, stretch or sized");
             }
@@ -378,8 +382,8 @@ private:
             return true;
         }
         if (names.size() != wanted) {
-            return fail(at, "a drawable of kind " + std::to_string(drawable->kind) + " takes " + std::to_string(wanted) +
-                                " images, not " + std::to_string(names.size()));
+            return fail(at, "a drawable of kind " + std::to_string(drawable->kind) + " takes " +
+                                std::to_string(wanted) + " images, not " + std::to_string(names.size()));
         }
         for (const std::string& name : names) {
             auto bytes = image_file(name, at);
@@ -402,7 +406,9 @@ private:
             const ElementKind* kind = element_kind(element->name);
             const std::string* id = element->attribute("id");
             if (kind == nullptr || !is_view_group(kind->type) || id == nullptr || id->empty()) {
-                return fail(at, "a layout is a view group element (viewgroup, fixed, scroll, list, combo, tabs, grid) with an id");
+                return fail(
+                    at,
+                    "a layout is a view group element (viewgroup, fixed, scroll, list, combo, tabs, grid) with an id");
             }
             const std::string* orientation = element->attribute("orientation");
             const std::string side = orientation != nullptr ? *orientation : "both";
@@ -479,10 +485,16 @@ private:
         std::optional<uint32_t> value;
         switch (field.type) {
             case FieldType::U8: value = number_of(text, 0xff); break;
-            case FieldType::U16: value = text == "unset" ? std::optional<uint32_t>(0xffff) : number_of(text, 0xffff); break;
+            case FieldType::U16:
+                value = text == "unset" ? std::optional<uint32_t>(0xffff) : number_of(text, 0xffff);
+                break;
             case FieldType::U32: value = number_of(text, UINT32_MAX); break;
-            case FieldType::Flag: value = text == "true" || text == "1" ? 1u : text == "false" || text == "0" ? 0u : value; break;
-            case FieldType::Align: value = kAligns.count(text) ? std::optional<uint32_t>(kAligns.at(text)) : number_of(text, 2); break;
+            case FieldType::Flag:
+                value = text == "true" || text == "1" ? 1u : text == "false" || text == "0" ? 0u : value;
+                break;
+            case FieldType::Align:
+                value = kAligns.count(text) ? std::optional<uint32_t>(kAligns.at(text)) : number_of(text, 2);
+                break;
             case FieldType::Colour:
                 if (text == "none") {
                     value = kNoColour;

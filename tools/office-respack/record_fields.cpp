@@ -37,20 +37,18 @@ Fields states(const char* normal, const char* focused, const char* disabled, Fie
 
 const Fields& box()
 {
-    static const Fields fields = join({sides("margin-left", "margin-right", "margin-top", "margin-bottom"),
-                                       {{"width", FieldType::U16, kUnset}, {"height", FieldType::U16, kUnset}},
-                                       states("background", "background-focused", "background-disabled",
-                                              FieldType::Colour, kNone),
-                                       states("drawable", "drawable-focused", "drawable-disabled", FieldType::Drawable, 0)});
+    static const Fields fields =
+        join({sides("margin-left", "margin-right", "margin-top", "margin-bottom"),
+              {{"width", FieldType::U16, kUnset}, {"height", FieldType::U16, kUnset}},
+              states("background", "background-focused", "background-disabled", FieldType::Colour, kNone),
+              states("drawable", "drawable-focused", "drawable-disabled", FieldType::Drawable, 0)});
     return fields;
 }
 
 const Fields& group_common()
 {
-    static const Fields fields = join({box(),
-                                       {{"include", FieldType::Layout, 0},
-                                        {"valign", FieldType::Align, 0},
-                                        {"halign", FieldType::Align, 0}}});
+    static const Fields fields = join(
+        {box(), {{"include", FieldType::Layout, 0}, {"valign", FieldType::Align, 0}, {"halign", FieldType::Align, 0}}});
     return fields;
 }
 
@@ -75,17 +73,19 @@ const Fields& text_part()
               states("color", "color-focused", "color-disabled", FieldType::Colour, 0),
               {{"text-valign", FieldType::Align, 0}, {"text-halign", FieldType::Align, 0}},
               sides("text-padding-left", "text-padding-right", "text-padding-top", "text-padding-bottom"),
-              {{"text-width", FieldType::U16, kUnset}, {"text-height", FieldType::U16, kUnset}, {"wrap", FieldType::Flag, 0}}});
+              {{"text-width", FieldType::U16, kUnset},
+               {"text-height", FieldType::U16, kUnset},
+               {"wrap", FieldType::Flag, 0}}});
     return fields;
 }
 
 const Fields& toggle_part()
 {
-    static const Fields fields = join(
-        {states("toggle-drawable", "toggle-drawable-focused", "toggle-drawable-disabled", FieldType::Drawable, 0),
-         {{"selected-drawable", FieldType::Drawable, 0}, {"marker-drawable", FieldType::Drawable, 0}},
-         sides("toggle-padding-left", "toggle-padding-right", "toggle-padding-top", "toggle-padding-bottom"),
-         {{"toggle-width", FieldType::U16, kUnset}, {"toggle-height", FieldType::U16, kUnset}}});
+    static const Fields fields =
+        join({states("toggle-drawable", "toggle-drawable-focused", "toggle-drawable-disabled", FieldType::Drawable, 0),
+              {{"selected-drawable", FieldType::Drawable, 0}, {"marker-drawable", FieldType::Drawable, 0}},
+              sides("toggle-padding-left", "toggle-padding-right", "toggle-padding-top", "toggle-padding-bottom"),
+              {{"toggle-width", FieldType::U16, kUnset}, {"toggle-height", FieldType::U16, kUnset}}});
     return fields;
 }
 
@@ -94,13 +94,11 @@ const Fields& toggle_part()
 const ElementKind* element_kind(const std::string& element)
 {
     static const std::vector<ElementKind> kinds = [] {
-        const Fields combo_areas = join({sides("button-margin-left", "button-margin-right", "button-margin-top",
-                                               "button-margin-bottom"),
-                                         {{"button-width", FieldType::U16, kUnset}, {"button-height", FieldType::U16, kUnset}},
-                                         sides("content-margin-left", "content-margin-right", "content-margin-top",
-                                               "content-margin-bottom"),
-                                         {{"content-width", FieldType::U16, kUnset},
-                                          {"content-height", FieldType::U16, kUnset}}});
+        const Fields combo_areas =
+            join({sides("button-margin-left", "button-margin-right", "button-margin-top", "button-margin-bottom"),
+                  {{"button-width", FieldType::U16, kUnset}, {"button-height", FieldType::U16, kUnset}},
+                  sides("content-margin-left", "content-margin-right", "content-margin-top", "content-margin-bottom"),
+                  {{"content-width", FieldType::U16, kUnset}, {"content-height", FieldType::U16, kUnset}}});
         return std::vector<ElementKind>{
             {"viewgroup", 1, group_common()},
             {"fixed", 2, group_common()},
@@ -113,12 +111,14 @@ const ElementKind* element_kind(const std::string& element)
                     {"overscroll-bottom", FieldType::U16, 0}}})},
             {"combo", 5,
              join({group_common(),
-                   states("button-drawable", "button-drawable-focused", "button-drawable-disabled", FieldType::Drawable, 0),
+                   states("button-drawable", "button-drawable-focused", "button-drawable-disabled", FieldType::Drawable,
+                          0),
                    combo_areas,
                    {{"list-separator", FieldType::Drawable, 0},
                     {"list-separator-color", FieldType::Colour, kNone},
                     {"list-separator-height", FieldType::U16, 1}}})},
-            {"tabs", 6, join({group_common(), {{"strip-height", FieldType::U16, kUnset}, {"separator", FieldType::Drawable, 0}}})},
+            {"tabs", 6,
+             join({group_common(), {{"strip-height", FieldType::U16, kUnset}, {"separator", FieldType::Drawable, 0}}})},
             {"grid", 7, join({group_common(), {{"columns", FieldType::U8, 1}, {"rows", FieldType::U8, 1}}})},
             {"text", 257, join({widget_common(), text_part()})},
             {"button", 258, join({widget_common(), text_part()})},
@@ -126,7 +126,8 @@ const ElementKind* element_kind(const std::string& element)
             {"radio", 260, join({widget_common(), text_part(), toggle_part(), {{"group", FieldType::U16, 0}}})},
             {"checkbox", 261, join({widget_common(), text_part(), toggle_part()})},
             {"edit", 262,
-             join({widget_common(), text_part(),
+             join({widget_common(),
+                   text_part(),
                    {{"max-length", FieldType::U16, 0},
                     {"max-lines", FieldType::U16, 0},
                     {"help-text", FieldType::String, 0},
@@ -134,7 +135,9 @@ const ElementKind* element_kind(const std::string& element)
             {"image", 263, widget_common()},
             {"animation", 264, join({widget_common(), {{"interval", FieldType::U16, 100}}})},
             {"tabitem", 265,
-             join({widget_common(), text_part(), states("icon", "icon-focused", "icon-disabled", FieldType::Drawable, 0),
+             join({widget_common(),
+                   text_part(),
+                   states("icon", "icon-focused", "icon-disabled", FieldType::Drawable, 0),
                    sides("icon-padding-left", "icon-padding-right", "icon-padding-top", "icon-padding-bottom"),
                    {{"icon-width", FieldType::U16, kUnset},
                     {"icon-height", FieldType::U16, kUnset},

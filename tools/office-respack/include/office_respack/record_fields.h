@@ -29,8 +29,8 @@ struct Field {
 
 struct ElementKind {
     const char* element;
-    uint16_t type;                   // E_DV_OBJECT_TYPE
-    std::vector<Field> fields;       // the whole body but the children, in file order
+    uint16_t type;              // E_DV_OBJECT_TYPE
+    std::vector<Field> fields;  // the whole body but the children, in file order
 };
 
 // The element's kind; null for an element that is no view group or widget.
