@@ -47,7 +47,10 @@ void dvToggleButtonWidget::UpdateSize(const dvRect& parent)
     LayOutInside(*this, toggleUnit_, true);
 }
 
-void dvToggleButtonWidget::SetToggleDrawRes(int status, const dvDrawable& drawable) { SetState(toggle_, status, drawable); }
+void dvToggleButtonWidget::SetToggleDrawRes(int status, const dvDrawable& drawable)
+{
+    SetState(toggle_, status, drawable);
+}
 
 int dvToggleButtonWidget::OnPaint(mfDC* dc)
 {

@@ -138,7 +138,10 @@ void dvWidgetBuilder::BuildTextWidget(dvTextWidget* widget, dvTextWidgetData* da
     BuildWidget(widget, data);
 }
 
-void dvWidgetBuilder::BuildButtonWidget(dvButtonWidget* widget, dvButtonWidgetData* data) { BuildTextWidget(widget, data); }
+void dvWidgetBuilder::BuildButtonWidget(dvButtonWidget* widget, dvButtonWidgetData* data)
+{
+    BuildTextWidget(widget, data);
+}
 
 void dvWidgetBuilder::BuildToggleButtonWidget(dvToggleButtonWidget* widget, dvToggleButtonWidgetData* data)
 {
@@ -198,7 +201,8 @@ void dvWidgetBuilder::BuildTabItemWidget(dvTabItemWidget* widget, dvTabItemWidge
     }
     BuildButtonWidget(widget, data);
     dvResManager* resources = dvResManager::instance();
-    if (dvViewGroupData* content = resources != nullptr ? resources->FindLayoutDataByOffset(t.tabContentLayout) : nullptr) {
+    if (dvViewGroupData* content =
+            resources != nullptr ? resources->FindLayoutDataByOffset(t.tabContentLayout) : nullptr) {
         widget->SetTabContentID(content->id);
     }
 }

@@ -136,7 +136,8 @@ TEST_F(Builders, ATappedToggleShowsItsNewState)
     const auto shown = [&] {
         uint16_t pixel = 0;
         host.Call([&] {
-            auto* toggle = static_cast<dvToggleButtonWidget*>(root->GetChildLayout()->FindWidgetById("demo.rotation_lock"));
+            auto* toggle =
+                static_cast<dvToggleButtonWidget*>(root->GetChildLayout()->FindWidgetById("demo.rotation_lock"));
             dvRect box;
             toggle->GetToggleRect(box);
             mfDC dc(window, nullptr);

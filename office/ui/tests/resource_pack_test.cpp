@@ -221,6 +221,26 @@ TEST_F(ResourcePack, LookupsFindTheSourcesIdsAndNothingElse)
     });
 }
 
+TEST_F(ResourcePack, EveryLayoutAndWidgetTheToolkitNamesIsInThePack)
+{
+    PutBytes(kPack, built);
+    host.Call([&] {
+        dvResManager manager;
+        ASSERT_EQ(manager.Create(), 1);
+        struct Named {
+            const char* layout;
+            const char* widget;  // null: the layout alone
+        } named[] = {{"dvScrollBarView", "vscroll"}, {"dvEmptyListView", nullptr}};
+        for (const Named& n : named) {
+            dvViewGroupData* layout = manager.GetLayoutDataByID(n.layout);
+            ASSERT_NE(layout, nullptr) << n.layout;
+            if (n.widget != nullptr) {
+                EXPECT_NE(layout->FindWidgetDataById(n.widget), nullptr) << n.layout << " " << n.widget;
+            }
+        }
+    });
+}
+
 TEST_F(ResourcePack, TextsFollowThePlatformLanguageWithLanguageZeroAsFallback)
 {
     PutBytes(kPack, built);
