@@ -2,9 +2,8 @@
 
 #include "result_words.h"
 
-#include "framework/middlewareComponent.h"
 #include "framework/palCShell.h"
-#include "framework/tqCQuorlinFramework.h"
+#include "middleware.h"
 
 namespace {
 

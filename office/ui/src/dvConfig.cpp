@@ -5,9 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "framework/middlewareComponent.h"
 #include "framework/palCIni.h"
-#include "framework/tqCQuorlinFramework.h"
+#include "middleware.h"
 #include "ui/dvSingletonMgr.h"
 #include "ui/mfFile.h"
 

@@ -6,6 +6,7 @@
 #include "pal/palCDC.h"
 #include "pal/palCImage.h"
 #include "ui/mfFont.h"
+#include "ui/mfWindow.h"
 #include "ui/mf_text_seam.h"
 #include "wide_text.h"
 
@@ -42,6 +43,10 @@ mfDC::mfDC(efIWindow* platformWindow, mfFont* font) : font_(font)
     dc->SetPen(&pen, nullptr);
     dc->SetBrush(&brush, nullptr);
 }
+
+mfDC::mfDC(mfWindow* window)
+    : mfDC(window != nullptr ? window->GetHandle() : nullptr, window != nullptr ? window->GetFont() : nullptr)
+{}
 
 mfDC::~mfDC()
 {

@@ -11,6 +11,7 @@
 
 class efIWindow;
 class mfFont;
+class mfWindow;
 class palCDC;
 class palCImage;
 
@@ -29,6 +30,8 @@ public:
 
     // For the platform window of a window whose font is `font`.
     mfDC(efIWindow* platformWindow, mfFont* font);
+    // For a window of the framework, with its font.
+    explicit mfDC(mfWindow* window);
     virtual ~mfDC();
     mfDC(const mfDC&) = delete;
     mfDC& operator=(const mfDC&) = delete;
