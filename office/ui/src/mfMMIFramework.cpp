@@ -5,9 +5,7 @@
 #include "middleware.h"
 #include "ui/mfApplication.h"
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 void mfWindowManager::RegisterWindow(mfWindow* window, int* sequence)
 {

@@ -122,7 +122,9 @@ tqResult mfWindow::OnWindowEventHandler(PAL_WINDOW_EVENT* event)
         case 0x2003: return OnFocus();
         case 0x2004: return OnDefocus();
         case 0x2005: return OnSize(x, y);
-        case 0x2007: return p1 == 18 || p1 == 22 || p1 == 23 ? OnSoftKeyDown(static_cast<int>(p1)) : OnKeyDown(static_cast<int>(p1));
+        case 0x2007:
+            return p1 == 18 || p1 == 22 || p1 == 23 ? OnSoftKeyDown(static_cast<int>(p1))
+                                                    : OnKeyDown(static_cast<int>(p1));
         case 0x2009: return OnKeyUp(static_cast<int>(p1));
         case 0x200A: return OnLButtonDown(x, y);
         case 0x200B: return OnLButtonUp(x, y);

@@ -65,20 +65,18 @@ struct IndexMap {
             portraitBody.push_back(at);
             at += 8;
         }
-        drawableCount = at;
-        at += 2;
-        for (uint16_t i = 0; i < Get16(b, drawableCount); ++i) {
-            at += 2 + Get16(b, at);
-            drawableRecord.push_back(at);
-            at += 4;
-        }
-        stringCount = at;
-        at += 2;
-        for (uint16_t i = 0; i < Get16(b, stringCount); ++i) {
-            at += 2 + Get16(b, at);
-            stringRecord.push_back(at);
-            at += 4;
-        }
+        // Drawable and string entries: an id, then the record's position.
+        const auto entries = [&](size_t* count, std::vector<size_t>* records) {
+            *count = at;
+            at += 2;
+            for (uint16_t i = 0; i < Get16(b, *count); ++i) {
+                at += 2 + Get16(b, at);
+                records->push_back(at);
+                at += 4;
+            }
+        };
+        entries(&drawableCount, &drawableRecord);
+        entries(&stringCount, &stringRecord);
         end = at;
     }
     size_t layoutCount, drawableCount, stringCount, end;

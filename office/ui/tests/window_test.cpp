@@ -36,7 +36,10 @@ public:
         mfWindow::OnLButtonLongDown(x, y);
         return Note("long");
     }
-    tqResult OnSystemMessage(uint32_t code, uint32_t, uint32_t) override { return Note("system " + std::to_string(code)); }
+    tqResult OnSystemMessage(uint32_t code, uint32_t, uint32_t) override
+    {
+        return Note("system " + std::to_string(code));
+    }
     tqResult OnUserMessage(uint32_t code, uint32_t, uint32_t) override { return Note("user " + std::to_string(code)); }
     tqResult OnSize(int w, int h) override { return Note("size " + std::to_string(w) + "x" + std::to_string(h)); }
     tqResult ProcessEventMap(uint32_t code, unsigned long, uint32_t, uint32_t) override
@@ -96,10 +99,13 @@ TEST_F(Windows, EventsReachTheirHandlersByCode)
             uint32_t code, p1, p2;
             const char* seen;
         } rows[] = {
-            {0x2007, 22, 0, "soft 22"},       {0x2007, 24, 0, "key 24"},        {0x2007, 18, 0, "soft 18"},
+            {0x2007, 22, 0, "soft 22"},
+            {0x2007, 24, 0, "key 24"},
+            {0x2007, 18, 0, "soft 18"},
             {0x2005, 0, 40 | 30 << 16, "size 40x30"},
             {0x2025, 0, 5 | 6 << 16, "mtouch 5,6"},
-            {0x300123, 0, 0, "user 3146019"}, {0x1234, 0, 0, "system 4660"},
+            {0x300123, 0, 0, "user 3146019"},
+            {0x1234, 0, 0, "system 4660"},
         };
         for (const Row& row : rows) {
             w->seen.clear();
