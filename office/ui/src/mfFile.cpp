@@ -185,3 +185,56 @@ int mfFile::Delete(const char* path)
 {
     return path != nullptr ? OnFileManager([&](efIFileManager& m) { return m.Remove(path); }) : 0;
 }
+
+int mfFile::RemoveDir(const char* path)
+{
+    return path != nullptr ? OnFileManager([&](efIFileManager& m) { return m.RmDir(path); }) : 0;
+}
+
+int mfFile::Rename(const char* from, const char* to)
+{
+    return from != nullptr && to != nullptr ? OnFileManager([&](efIFileManager& m) { return m.Rename(from, to); }) : 0;
+}
+
+int mfFile::IsEOF() { return Tell() == size_ ? 1 : 0; }
+
+int mfFile::GetFirstEnum(const char* folder, PAL_FILE_INFO* info)
+{
+    return folder != nullptr && info != nullptr
+               ? OnFileManager([&](efIFileManager& m) { return m.GetFirstFile(folder, info); })
+               : 0;
+}
+
+int mfFile::GetNextEnum(const char* folder, PAL_FILE_INFO* info)
+{
+    return folder != nullptr && info != nullptr
+               ? OnFileManager([&](efIFileManager& m) { return m.GetNextFile(folder, info); })
+               : 0;
+}
+
+int mfFile::FindEntry(const char* folder, char** name, bool first, bool folders)
+{
+    if (name == nullptr) {
+        return 0;
+    }
+    PAL_FILE_INFO info{};
+    for (int got = first ? GetFirstEnum(folder, &info) : GetNextEnum(folder, &info); got == 1;
+         got = GetNextEnum(folder, &info)) {
+        const bool isFolder = (info.attributes & 0xF) == 2;
+        if (isFolder == folders) {
+            if (*name != nullptr) {
+                std::strcpy(*name, info.name);
+            }
+            return 1;
+        }
+    }
+    if (first) {
+        *name = nullptr;
+    }
+    return 0;
+}
+
+int mfFile::FindFirstFile(const char* folder, char** name) { return FindEntry(folder, name, true, false); }
+int mfFile::FindNextFile(const char* folder, char** name) { return FindEntry(folder, name, false, false); }
+int mfFile::FindFirstDir(const char* folder, char** name) { return FindEntry(folder, name, true, true); }
+int mfFile::FindNextDir(const char* folder, char** name) { return FindEntry(folder, name, false, true); }

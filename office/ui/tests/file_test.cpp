@@ -1,7 +1,9 @@
 // The framework's file: modes by flag, folders made for writing only, seeks and the size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 #include <string>
 
 #include "ui/mfFile.h"
@@ -59,6 +61,35 @@ TEST_F(File, WritingTwoFoldersDeepMakesBothAndReadingMakesNone)
         EXPECT_EQ(mfFile::MakeDir("./x/y/z"), 1);
         EXPECT_EQ(mfFile::IsExist("./x/y/z"), 1);
         EXPECT_EQ(mfFile::MakeDir(("./" + std::string(600, 'd')).c_str()), 0) << "past the 511 bytes of a path";
+    });
+}
+
+TEST_F(File, FilesAndFoldersAreFoundApart)
+{
+    std::filesystem::create_directories(HostFile("walk/inner"));
+    Put("walk/a.txt", "a");
+    Put("walk/b.txt", "b");
+    std::filesystem::create_directories(HostFile("empty"));
+    host.Call([] {
+        char buffer[sizeof(PAL_FILE_INFO::name)];
+        char* name = buffer;
+        std::vector<std::string> files, folders;
+        for (int got = mfFile::FindFirstFile("./walk", &name); got == 1; got = mfFile::FindNextFile("./walk", &name)) {
+            files.push_back(name);
+        }
+        for (int got = mfFile::FindFirstDir("./walk", &name); got == 1; got = mfFile::FindNextDir("./walk", &name)) {
+            folders.push_back(name);
+        }
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(files, (std::vector<std::string>{"a.txt", "b.txt"}));
+        EXPECT_EQ(folders, std::vector<std::string>{"inner"});
+        EXPECT_EQ(mfFile::FindFirstFile("./empty", &name), 0);
+        EXPECT_EQ(name, nullptr) << "nothing found: no name";
+        EXPECT_EQ(mfFile::Rename("./walk/a.txt", "./walk/c.txt"), 1);
+        EXPECT_EQ(mfFile::IsExist("./walk/c.txt"), 1);
+        EXPECT_EQ(mfFile::DelTree("./walk/c.txt"), 1);
+        EXPECT_EQ(mfFile::IsExist("./walk/c.txt"), 0);
+        EXPECT_EQ(mfFile::GetDirFreeSpace("./walk"), 0x1000000);
     });
 }
 
