@@ -5,6 +5,7 @@
 #include "framework/palCShell.h"
 #include "pal/palCDC.h"
 #include "pal/palCFont.h"
+#include "pal/palCImage.h"
 #include "pal/palCLanguageEx.h"
 #include "pal/palCMemFrameBuffer.h"
 #include "pal/palCNetworkManager.h"
@@ -24,6 +25,7 @@ common_IUnknown* MakeHorizontalBar() { return static_cast<efIWindow*>(new palCSc
 common_IUnknown* MakeDrawingContext() { return static_cast<efIDC*>(palCDC::FromPool()); }
 palIPooledDC* MakePooledDC() { return new palCDC; }
 common_IUnknown* MakeMemFrameBuffer() { return new palCMemFrameBuffer; }
+common_IUnknown* MakeImage() { return new palCImage; }
 
 common_IUnknown* LanguageObject()
 {
@@ -68,6 +70,7 @@ void RegisterClasses()
     palCShell::SetDCMaker(MakePooledDC);
     palCClassFactory::RegisterClass(palCDC::kClassId, MakeDrawingContext);
     palCClassFactory::RegisterClass(palCMemFrameBuffer::kClassId, MakeMemFrameBuffer);
+    palCClassFactory::RegisterClass(palCImage::kClassId, MakeImage);
     palCClassFactory::RegisterClass(palCSkinManager::kClassId, SkinManager);
     palCClassFactory::RegisterClass(palCSound::kClassId, MakeSound);
     palCClassFactory::RegisterClass(palCMedia::kClassId, Media);

@@ -1,0 +1,77 @@
+// Widgets made from the pack's records: the kind's widget created, configured from its
+// record (ids, box, states, texts, pictures), laid out in its parent and given its own child
+// layout; and the layouts of widgets and lists made from layout records.
+#pragma once
+
+#include <cstdint>
+
+#include "ui/dvObjectData.h"
+#include "ui/dvUnit.h"
+
+class dvAniImageWidget;
+class dvButtonWidget;
+class dvCheckBoxWidget;
+class dvGridItemWidget;
+class dvImageWidget;
+class dvLayout;
+class dvListView;
+class dvRadioButtonWidget;
+class dvTabItemWidget;
+class dvTextWidget;
+class dvToggleButtonWidget;
+class dvViewGroup;
+class dvWidget;
+class dvEditTextWidget;
+
+class dvWidgetBuilder {
+public:
+    // The widget of the record's kind, laid out in `parentRect`; null for a kind without one.
+    static dvWidget* Build(const dvRect& parentRect, dvWidgetData* data, dvViewGroup* group = nullptr);
+
+    static dvWidget* CreateTextWidget(dvWidgetData* data);
+    static dvWidget* CreateButtonWidget(dvWidgetData* data);
+    static dvWidget* CreateToggleButtonWidget(dvWidgetData* data);
+    static dvWidget* CreateRadioButtonWidget(dvWidgetData* data);
+    static dvWidget* CreateCheckBoxWidget(dvWidgetData* data);
+    static dvWidget* CreateImageWidget(dvWidgetData* data);
+    static dvWidget* CreateAniImageWidget(dvWidgetData* data);
+    static dvWidget* CreateTabItemWidget(dvWidgetData* data);
+    static dvWidget* CreateGridItemWidget(dvWidgetData* data);
+
+    static void BuildWidget(dvWidget* widget, dvWidgetData* data);
+    static void BuildTextWidget(dvTextWidget* widget, dvTextWidgetData* data);
+    static void BuildButtonWidget(dvButtonWidget* widget, dvButtonWidgetData* data);
+    static void BuildToggleButtonWidget(dvToggleButtonWidget* widget, dvToggleButtonWidgetData* data);
+    static void BuildRadioButtonWidget(dvRadioButtonWidget* widget, dvRadioButtonWidgetData* data);
+    static void BuildCheckBoxWidget(dvCheckBoxWidget* widget, dvCheckBoxWidgetData* data);
+    static void BuildImageWidget(dvImageWidget* widget, dvImageWidgetData* data);
+    static void BuildAniImageWidget(dvAniImageWidget* widget, dvAniImageWidgetData* data);
+    static void BuildTabItemWidget(dvTabItemWidget* widget, dvTabItemWidgetData* data);
+    static void BuildGridItemWidget(dvGridItemWidget* widget, dvGridItemWidgetData* data);
+    // The drawable at each state's offset (empty when absent) with the state's colour.
+    static void SetDrawData(dvWidget* widget, dvWidgetData* data);
+    static void SetChildLayoutData(dvWidget* widget, dvWidgetData* data);
+};
+
+class dvUIBuilder {
+public:
+    static int BuildByID(dvWidget* widget, const char* id);
+    static int BuildByOffset(dvWidget* widget, uint32_t offset);
+    static int Build(dvWidget* widget, dvViewGroupData* data);
+    // A new layout for a record of kind 2 or 3 (fixed layout, scroll view) or 4 (list);
+    // null for other kinds.
+    static dvLayout* MakeLayout(const dvRect& rect, dvViewGroupData* data, dvViewGroup* group = nullptr);
+    // The record's box, background and pictures on a new layout laid out in `rect`.
+    static dvLayout* NewLayout(const dvRect& rect, dvViewGroupData* data);
+    // The widget children of a record, built in the layout's rectangle and added in order.
+    // View-group children need windows and are left to the view groups' builders.
+    static void BuildChildren(dvLayout* layout, dvViewGroupData* data);
+};
+
+class dvListViewBuilder {
+public:
+    static dvLayout* Build(const dvRect& rect, dvListViewData* data, dvListView* list = nullptr);
+    // The rows stacked from y = 0 (after the widgets already there), each followed by a
+    // separator of the record's height and colour when that is not 0.
+    static void BuildChild(dvLayout* layout, const dvRect& rect, dvListViewData* data);
+};

@@ -1,0 +1,54 @@
+// The base of the UI application object: it owns the platform applet (class id 4105) and
+// the window registry, and hands the applet's events to the subclass.
+#pragma once
+
+#include <cstdint>
+
+#include "common/component.h"
+#include "pal/efIWindow.h"
+
+class mfWindow;
+class mfWindowManager;
+class palCApplet;
+
+class mfApplication : public common_IUnknown {
+public:
+    static constexpr ECLSID kAppletClassId = 4105;
+
+    mfApplication() = default;
+    ~mfApplication() override;
+    mfApplication(const mfApplication&) = delete;
+    mfApplication& operator=(const mfApplication&) = delete;
+
+    // One reference only: a second is refused with 0x80300000.
+    tqResult AddRef() override;
+    tqResult Release() override;
+    virtual tqResult Start(int argument, int path);
+    virtual tqResult End(int a, int b);
+    virtual void Activate(unsigned char) {}
+    virtual int IsSuspend() = 0;
+    virtual tqResult OnAppletEventHandler(PAL_WINDOW_EVENT* event, long application, long extra) = 0;
+    virtual int CreateMainFrame(int argument, int path) = 0;
+    virtual int CreateWindowManager();
+    virtual int CreateResourceManager() = 0;
+    virtual void DestroyAppObjects();
+
+    static unsigned int Applet_EventHandler(PAL_WINDOW_EVENT* event, long application, long extra);
+    tqResult OnChangeLocale_EventHandler(PAL_WINDOW_EVENT*, long) { return 0x40360100u; }
+
+    mfWindow* GetMainFrame() const { return mainFrame_; }
+    mfWindowManager* GetWindowManager() const { return windowManager_; }
+    void* GetEffectManager() const { return nullptr; }
+
+    static void* operator new(size_t size) noexcept;
+    static void operator delete(void* block) noexcept;
+
+protected:
+    void SetMainFrame(mfWindow* frame) { mainFrame_ = frame; }
+
+private:
+    int32_t refs_ = 0;
+    palCApplet* applet_ = nullptr;
+    mfWindow* mainFrame_ = nullptr;
+    mfWindowManager* windowManager_ = nullptr;
+};

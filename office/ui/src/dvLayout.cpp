@@ -1,0 +1,275 @@
+#include "ui/dvLayout.h"
+
+#include <cstring>
+
+dvLayout::~dvLayout() { Destroy(); }
+
+void dvLayout::Destroy()
+{
+    id_ = "";
+    RemoveAllWidget();
+}
+
+void dvLayout::Unlink(dvWidget* widget)
+{
+    dvWidget* prev = widget->GetPrevWidget();
+    dvWidget* next = widget->GetNextWidget();
+    if (prev == nullptr) {
+        first_ = next;
+    }
+    if (prev != nullptr) {
+        prev->SetNextWidget(next);
+    }
+    if (next != nullptr) {
+        next->SetPrevWidget(prev);
+    } else {
+        last_ = prev;
+    }
+    widget->SetNextWidget(nullptr);
+    widget->SetPrevWidget(nullptr);
+    if (focused_ == widget) {
+        focused_ = nullptr;
+    }
+    if (lastTouched_ == widget) {
+        lastTouched_ = nullptr;
+    }
+    if (dragWidget_ == widget) {
+        dragWidget_ = nullptr;
+    }
+}
+
+// Links `widget` before `next` (at the tail for null).
+void dvLayout::LinkBefore(dvWidget* widget, dvWidget* next)
+{
+    dvWidget* prev = next != nullptr ? next->GetPrevWidget() : last_;
+    widget->SetPrevWidget(prev);
+    widget->SetNextWidget(next);
+    (prev != nullptr ? prev->SetNextWidget(widget) : void(first_ = widget));
+    (next != nullptr ? next->SetPrevWidget(widget) : void(last_ = widget));
+}
+
+void dvLayout::AddWidget(dvWidget* widget, unsigned char head)
+{
+    if (widget == nullptr) {
+        return;
+    }
+    if (widget->GetParentLayout() == this) {
+        Unlink(widget);
+    }
+    // Out of any other layout it is in.
+    widget->SetParentLayout(this);
+    LinkBefore(widget, head != 0 ? first_ : nullptr);
+}
+
+void dvLayout::RemoveWidget(dvWidget* widget, unsigned char destroy)
+{
+    if (widget == nullptr || widget->GetParentLayout() != this) {
+        return;
+    }
+    Unlink(widget);
+    widget->SetParentLayout(nullptr);
+    if (destroy != 0) {
+        delete widget;
+    }
+}
+
+void dvLayout::RemoveAllWidget()
+{
+    while (first_ != nullptr) {
+        RemoveWidget(first_, 1);
+    }
+}
+
+int dvLayout::GetWidgetCount() const
+{
+    int count = 0;
+    for (const dvWidget* w = first_; w != nullptr; w = w->GetNextWidget()) {
+        ++count;
+    }
+    return count;
+}
+
+void dvLayout::SwapWidget(dvWidget* a, dvWidget* b)
+{
+    if (a == nullptr || b == nullptr || a == b || a->GetParentLayout() != this || b->GetParentLayout() != this) {
+        return;
+    }
+    dvWidget* afterA = a->GetNextWidget();
+    if (afterA == b) {
+        MoveWidget(b, a, 1);
+        return;
+    }
+    dvWidget* afterB = b->GetNextWidget();
+    Unlink(a);
+    LinkBefore(a, afterB);
+    Unlink(b);
+    LinkBefore(b, afterA);
+}
+
+void dvLayout::MoveWidget(dvWidget* a, dvWidget* b, unsigned char before)
+{
+    if (a == nullptr || b == nullptr || a == b || a->GetParentLayout() != this || b->GetParentLayout() != this) {
+        return;
+    }
+    Unlink(a);
+    LinkBefore(a, before != 0 ? b : b->GetNextWidget());
+}
+
+void dvLayout::SetID(const char* id) { id_ = id != nullptr ? id : ""; }
+
+bool dvLayout::IsID(const char* id) const { return id != nullptr && !id_.IsEmpty() && std::strcmp(id_, id) == 0; }
+
+void dvLayout::UpdateSize(const dvRect& rect)
+{
+    current_.UpdateSize(rect);
+    default_.UpdateSize(rect);
+    dynamic_.UpdateSize(rect);
+}
+
+void dvLayout::UpdatePosition(const dvRect& rect)
+{
+    current_.UpdatePosition(rect);
+    default_.UpdatePosition(rect);
+    dynamic_.UpdatePosition(rect);
+}
+
+void dvLayout::UpdateLayout(const dvRect& rect)
+{
+    UpdateSize(rect);
+    UpdatePosition(rect);
+}
+
+void dvLayout::SetBasePosition()
+{
+    current_.SetPosition(0, 0);
+    current_.SetMargin(0, 0, dvUnit::kUnset, dvUnit::kUnset);
+}
+
+void dvLayout::SetDefLayout() { default_ = dynamic_ = current_; }
+
+void dvLayout::SetDynamicLayout(unsigned char fromDefault) { dynamic_ = fromDefault != 0 ? default_ : current_; }
+
+dvWidget* dvLayout::FindWidgetById(const char* id) const
+{
+    for (dvWidget* w = first_; w != nullptr; w = w->GetNextWidget()) {
+        if (w->IsID(id)) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+dvWidget* dvLayout::FindWidgetByPos(int x, int y) const
+{
+    for (dvWidget* w = last_; w != nullptr; w = w->GetPrevWidget()) {
+        dvRect r;
+        w->GetRect(r);
+        if (w->IsVisible() && x >= r.left && x <= r.right && y >= r.top && y <= r.bottom) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+dvWidget* dvLayout::FindTouchCaptureWidget() const
+{
+    for (dvWidget* w = last_; w != nullptr; w = w->GetPrevWidget()) {
+        if (w->IsTouchCaptured()) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+void dvLayout::OnWidgetFocus(const dvWidget& widget, unsigned char focus)
+{
+    for (dvWidget* w = first_; w != nullptr; w = w->GetNextWidget()) {
+        w->OnWidgetFocus(widget, focus);
+    }
+}
+
+void dvLayout::SetBGColor(int status, uint32_t color)
+{
+    if (status >= 0 && status < kDvStateCount) {
+        background_[status] = color;
+    }
+}
+
+uint32_t dvLayout::GetBGColor(int status) const
+{
+    return status >= 0 && status < kDvStateCount ? background_[status] : dvres::kNoColor;
+}
+
+void dvLayout::SetDrawRes(int status, const dvDrawable& drawable)
+{
+    if (status >= 0 && status < kDvStateCount) {
+        drawable_[status] = drawable;
+    }
+}
+
+bool dvLayout::IsTransparent() const
+{
+    return background_[kDvStateNormal] == dvres::kNoColor && drawable_[kDvStateNormal].kind == kDvDrawableNone;
+}
+
+mfDC* dvLayout::GetDC() const { return parentWidget_ != nullptr ? parentWidget_->GetDC() : nullptr; }
+
+void dvLayout::ReleaseDC(mfDC* dc) const
+{
+    if (parentWidget_ != nullptr) {
+        parentWidget_->ReleaseDC(dc);
+    }
+}
+
+int dvLayout::GetParentWidgetDrawStatus() const
+{
+    return parentWidget_ != nullptr ? parentWidget_->GetDrawStatus() : 0;
+}
+
+void dvLayout::OnWidgetEvent(const dvWidget& widget, dvWidget::E_WIDGET_EVENT event, unsigned long a, unsigned long)
+{
+    if (event == dvWidget::kHeightChanged) {
+        const auto delta = static_cast<long>(a);
+        current_.SetHeight(static_cast<uint16_t>(current_.GetHeight() + delta));
+        if (parentWidget_ != nullptr) {
+            parentWidget_->SetHeight(static_cast<unsigned>(parentWidget_->GetHeight() + delta));
+        }
+    }
+    if (event == dvWidget::kDragStarted) {
+        dragWidget_ = const_cast<dvWidget*>(&widget);
+    } else if (event == dvWidget::kDragEnded) {
+        dragWidget_ = nullptr;
+    }
+    if (event != dvWidget::kPostMessage && parentWidget_ != nullptr) {
+        parentWidget_->NotifyEvent(&widget, event, 0, 0);
+    }
+}
+
+void dvLayout::RequestLayout(unsigned char)
+{
+    if (parentWidget_ != nullptr) {
+        dvRect rect;
+        parentWidget_->GetRect(rect);
+        UpdateLayout(rect);
+    }
+    for (dvWidget* w = first_; w != nullptr; w = w->GetNextWidget()) {
+        w->RequestLayout();
+    }
+}
+
+int dvLayout::OnTouchDown(const dvTouchEventInfo& info, const dvWidget*)
+{
+    lastTouchX_ = info.GetX(0);
+    lastTouchY_ = info.GetY(0);
+    return 1;
+}
+
+int dvLayout::OnTouchMove(const dvTouchEventInfo& info, const dvWidget* target) { return OnTouchDown(info, target); }
+
+int dvLayout::OnTouchUp(const dvTouchEventInfo& info, const dvWidget* target)
+{
+    if (dragWidget_ != nullptr) {
+        dragWidget_->EndDrag(target, info);
+    }
+    return OnTouchDown(info, target);
+}

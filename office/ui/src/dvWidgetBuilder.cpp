@@ -1,0 +1,357 @@
+#include "ui/dvWidgetBuilder.h"
+
+#include <new>
+
+#include "ui/dvButtonWidget.h"
+#include "ui/dvImageWidget.h"
+#include "ui/dvImgManager.h"
+#include "ui/dvLayout.h"
+#include "ui/dvResManager.h"
+
+namespace {
+
+// The drawable at a pack offset; empty when the pack or the record is missing.
+dvDrawable DrawableAt(uint32_t offset)
+{
+    dvDrawable drawable;
+    dvResManager* resources = dvResManager::instance();
+    dvImgManager* images = dvImgManager::instance();
+    if (resources != nullptr && images != nullptr && offset != 0) {
+        images->LoadDrawable(resources->GetDrawableDataByOffset(offset), &drawable);
+    }
+    return drawable;
+}
+
+const uint16_t* TextAt(uint32_t offset)
+{
+    dvResManager* resources = dvResManager::instance();
+    dvStringData* string = resources != nullptr && offset != 0 ? resources->GetStringDataByOffset(offset) : nullptr;
+    return string != nullptr ? string->text : nullptr;
+}
+
+template <class Widget, class Data, class Configure>
+dvWidget* Create(dvWidgetData* data, Configure configure)
+{
+    auto* widget = new (std::nothrow) Widget;
+    if (widget != nullptr) {
+        configure(widget, static_cast<Data*>(data));
+    }
+    return widget;
+}
+
+}  // namespace
+
+dvWidget* dvWidgetBuilder::Build(const dvRect& parentRect, dvWidgetData* data, dvViewGroup*)
+{
+    if (data == nullptr) {
+        return nullptr;
+    }
+    dvWidget* widget = nullptr;
+    switch (data->type) {
+        case kDvTextWidget: widget = CreateTextWidget(data); break;
+        case kDvButtonWidget: widget = CreateButtonWidget(data); break;
+        case kDvToggleButtonWidget: widget = CreateToggleButtonWidget(data); break;
+        case kDvRadioButtonWidget: widget = CreateRadioButtonWidget(data); break;
+        case kDvCheckBoxWidget: widget = CreateCheckBoxWidget(data); break;
+        case kDvImageWidget: widget = CreateImageWidget(data); break;
+        case kDvAniImageWidget: widget = CreateAniImageWidget(data); break;
+        case kDvTabItemWidget: widget = CreateTabItemWidget(data); break;
+        case kDvGridItemWidget: widget = CreateGridItemWidget(data); break;
+        default: return nullptr;  // the edit text is not built yet
+    }
+    if (widget == nullptr) {
+        return nullptr;
+    }
+    widget->SetType(data->type);
+    widget->UpdateLayout(parentRect);
+    SetChildLayoutData(widget, data);
+    return widget;
+}
+
+dvWidget* dvWidgetBuilder::CreateTextWidget(dvWidgetData* data)
+{
+    return Create<dvTextWidget, dvTextWidgetData>(data, BuildTextWidget);
+}
+dvWidget* dvWidgetBuilder::CreateButtonWidget(dvWidgetData* data)
+{
+    return Create<dvButtonWidget, dvButtonWidgetData>(data, BuildButtonWidget);
+}
+dvWidget* dvWidgetBuilder::CreateToggleButtonWidget(dvWidgetData* data)
+{
+    return Create<dvToggleButtonWidget, dvToggleButtonWidgetData>(data, BuildToggleButtonWidget);
+}
+dvWidget* dvWidgetBuilder::CreateRadioButtonWidget(dvWidgetData* data)
+{
+    return Create<dvRadioButtonWidget, dvRadioButtonWidgetData>(data, BuildRadioButtonWidget);
+}
+dvWidget* dvWidgetBuilder::CreateCheckBoxWidget(dvWidgetData* data)
+{
+    return Create<dvCheckBoxWidget, dvCheckBoxWidgetData>(data, BuildCheckBoxWidget);
+}
+dvWidget* dvWidgetBuilder::CreateImageWidget(dvWidgetData* data)
+{
+    return Create<dvImageWidget, dvImageWidgetData>(data, BuildImageWidget);
+}
+dvWidget* dvWidgetBuilder::CreateAniImageWidget(dvWidgetData* data)
+{
+    return Create<dvAniImageWidget, dvAniImageWidgetData>(data, BuildAniImageWidget);
+}
+dvWidget* dvWidgetBuilder::CreateTabItemWidget(dvWidgetData* data)
+{
+    return Create<dvTabItemWidget, dvTabItemWidgetData>(data, BuildTabItemWidget);
+}
+dvWidget* dvWidgetBuilder::CreateGridItemWidget(dvWidgetData* data)
+{
+    return Create<dvGridItemWidget, dvGridItemWidgetData>(data, BuildGridItemWidget);
+}
+
+void dvWidgetBuilder::BuildWidget(dvWidget* widget, dvWidgetData* data)
+{
+    const dvWidgetData::Fields& f = data->widget;
+    widget->SetID(data->id);
+    widget->SetMargin(f.marginLeft, f.marginTop, f.marginRight, f.marginBottom);
+    widget->SetWidth(f.width);
+    widget->SetHeight(f.height);
+    widget->SetAlign(f.horizontalAlign, f.verticalAlign);
+    widget->SetVisible(f.visible);
+    widget->SetEnable(f.enabled);
+    SetDrawData(widget, data);
+}
+
+void dvWidgetBuilder::BuildTextWidget(dvTextWidget* widget, dvTextWidgetData* data)
+{
+    const dvTextPart& t = data->text;
+    if (const uint16_t* text = TextAt(t.text)) {
+        widget->SetText(text);
+    }
+    widget->SetTextAlign(t.textHorizontalAlign, t.textVerticalAlign);
+    widget->SetTextSize(t.textSize);
+    widget->SetTextPadding(t.textPadding.left, t.textPadding.top, t.textPadding.right, t.textPadding.bottom);
+    widget->SetTextWidth(t.textWidth);
+    widget->SetTextHeight(t.textHeight);
+    widget->SetTextBold(t.bold);
+    widget->SetTextItalic(t.italic);
+    widget->SetTextWrap(t.wrap);
+    for (int state = 0; state < kDvStateCount; ++state) {
+        widget->SetTextColor(state, t.textColor[state]);
+    }
+    BuildWidget(widget, data);
+}
+
+void dvWidgetBuilder::BuildButtonWidget(dvButtonWidget* widget, dvButtonWidgetData* data)
+{
+    BuildTextWidget(widget, data);
+}
+
+void dvWidgetBuilder::BuildToggleButtonWidget(dvToggleButtonWidget* widget, dvToggleButtonWidgetData* data)
+{
+    const dvTogglePart& t = data->part;
+    widget->SetTogglePadding(t.togglePadding.left, t.togglePadding.top, t.togglePadding.right, t.togglePadding.bottom);
+    widget->SetToggleWidth(t.toggleWidth);
+    widget->SetToggleHeight(t.toggleHeight);
+    for (int state = 0; state < kDvStateCount; ++state) {
+        widget->SetToggleDrawRes(state, DrawableAt(t.toggleDrawable[state]));
+    }
+    widget->SetToggleMarkerRes(DrawableAt(t.markerDrawable));
+    widget->SetToggleSelectedRes(DrawableAt(t.selectedDrawable));
+    BuildButtonWidget(widget, data);
+}
+
+void dvWidgetBuilder::BuildRadioButtonWidget(dvRadioButtonWidget* widget, dvRadioButtonWidgetData* data)
+{
+    widget->SetRadioGroupID(data->radioGroupId);
+    BuildToggleButtonWidget(widget, data);
+}
+
+void dvWidgetBuilder::BuildCheckBoxWidget(dvCheckBoxWidget* widget, dvCheckBoxWidgetData* data)
+{
+    BuildToggleButtonWidget(widget, data);
+}
+
+void dvWidgetBuilder::BuildImageWidget(dvImageWidget* widget, dvImageWidgetData* data) { BuildWidget(widget, data); }
+
+void dvWidgetBuilder::BuildAniImageWidget(dvAniImageWidget* widget, dvAniImageWidgetData* data)
+{
+    widget->SetInterval(data->frameInterval);
+    dvResManager* resources = dvResManager::instance();
+    // A chain that loops back (the pack says nothing against it) ends after as many frames as
+    // the pack has drawables.
+    const int most = resources != nullptr ? resources->Drawables().Count() : 0;
+    uint32_t offset = data->widget.drawable[kDvStateNormal];
+    for (int frames = 0; offset != 0 && frames < most; ++frames) {
+        dvDrawableData* record = resources->GetDrawableDataByOffset(offset);
+        if (record == nullptr) {
+            break;
+        }
+        widget->AddFrame(DrawableAt(offset));
+        offset = record->nextDrawable;
+    }
+    BuildImageWidget(widget, data);
+    widget->Start();
+}
+
+void dvWidgetBuilder::BuildTabItemWidget(dvTabItemWidget* widget, dvTabItemWidgetData* data)
+{
+    const dvTabItemPart& t = data->part;
+    widget->SetTabIconPadding(t.iconPadding.left, t.iconPadding.top, t.iconPadding.right, t.iconPadding.bottom);
+    widget->SetTabIconWidth(t.iconWidth);
+    widget->SetTabIconHeight(t.iconHeight);
+    for (int state = 0; state < kDvStateCount; ++state) {
+        widget->SetTabIconDrawRes(state, DrawableAt(t.iconDrawable[state]));
+    }
+    BuildButtonWidget(widget, data);
+    dvResManager* resources = dvResManager::instance();
+    if (dvViewGroupData* content =
+            resources != nullptr ? resources->FindLayoutDataByOffset(t.tabContentLayout) : nullptr) {
+        widget->SetTabContentID(content->id);
+    }
+}
+
+void dvWidgetBuilder::BuildGridItemWidget(dvGridItemWidget* widget, dvGridItemWidgetData* data)
+{
+    const dvBox& p = data->part.itemPadding;
+    widget->SetItemPosition(data->part.itemPosition);
+    widget->SetItemPadding(p.left, p.top, p.right, p.bottom);
+    BuildWidget(widget, data);
+}
+
+void dvWidgetBuilder::SetDrawData(dvWidget* widget, dvWidgetData* data)
+{
+    for (int state = 0; state < kDvStateCount; ++state) {
+        widget->SetBGColor(state, data->widget.backgroundColor[state]);
+        widget->SetDrawRes(state, DrawableAt(data->widget.drawable[state]));
+    }
+}
+
+void dvWidgetBuilder::SetChildLayoutData(dvWidget* widget, dvWidgetData* data)
+{
+    dvUIBuilder::BuildByOffset(widget, data->widget.childLayout);
+}
+
+int dvUIBuilder::BuildByID(dvWidget* widget, const char* id)
+{
+    dvResManager* resources = dvResManager::instance();
+    return resources != nullptr ? Build(widget, resources->GetLayoutDataByID(id)) : 0;
+}
+
+int dvUIBuilder::BuildByOffset(dvWidget* widget, uint32_t offset)
+{
+    dvResManager* resources = dvResManager::instance();
+    return resources != nullptr ? Build(widget, resources->GetLayoutDataByOffset(offset)) : 0;
+}
+
+int dvUIBuilder::Build(dvWidget* widget, dvViewGroupData* data)
+{
+    if (widget == nullptr || data == nullptr) {
+        return 0;
+    }
+    dvRect rect;
+    widget->GetRect(rect);
+    dvLayout* layout = MakeLayout(rect, data);
+    if (layout == nullptr) {
+        return 0;
+    }
+    widget->SetChildLayout(layout);
+    return 1;
+}
+
+dvLayout* dvUIBuilder::NewLayout(const dvRect& rect, dvViewGroupData* data)
+{
+    auto* layout = new (std::nothrow) dvLayout;
+    if (layout == nullptr) {
+        return nullptr;
+    }
+    const dvViewGroupData::Fields& g = data->group;
+    layout->SetID(data->id);
+    layout->SetMargin(g.margin.left, g.margin.top, g.margin.right, g.margin.bottom);
+    layout->SetType(data->type);
+    layout->SetWidth(g.width);
+    layout->SetHeight(g.height);
+    layout->SetAlign(g.horizontalAlign, g.verticalAlign);
+    layout->UpdateLayout(rect);
+    layout->SetDefLayout();
+    for (int state = 0; state < kDvStateCount; ++state) {
+        layout->SetBGColor(state, g.backgroundColor[state]);
+        layout->SetDrawRes(state, DrawableAt(g.drawable[state]));
+    }
+    return layout;
+}
+
+void dvUIBuilder::BuildChildren(dvLayout* layout, dvViewGroupData* data)
+{
+    dvRect rect;
+    layout->GetRect(rect);
+    for (dvObjectData* child = data->firstChild; child != nullptr; child = child->next) {
+        if (dvObjectData::isWidgetData(child->type)) {
+            layout->AddWidget(dvWidgetBuilder::Build(rect, static_cast<dvWidgetData*>(child)));
+        }
+    }
+}
+
+dvLayout* dvUIBuilder::MakeLayout(const dvRect& rect, dvViewGroupData* data, dvViewGroup*)
+{
+    if (data == nullptr) {
+        return nullptr;
+    }
+    switch (data->type) {
+        case kDvFixedLayout:
+        case kDvScrollView: {
+            dvLayout* layout = NewLayout(rect, data);
+            if (layout != nullptr) {
+                BuildChildren(layout, data);
+            }
+            return layout;
+        }
+        case kDvListView: return dvListViewBuilder::Build(rect, static_cast<dvListViewData*>(data));
+        default: return nullptr;
+    }
+}
+
+dvLayout* dvListViewBuilder::Build(const dvRect& rect, dvListViewData* data, dvListView*)
+{
+    dvLayout* layout = data != nullptr ? dvUIBuilder::NewLayout(rect, data) : nullptr;
+    if (layout != nullptr) {
+        dvRect inside;
+        layout->GetRect(inside);
+        BuildChild(layout, inside, data);
+    }
+    return layout;
+}
+
+void dvListViewBuilder::BuildChild(dvLayout* layout, const dvRect& rect, dvListViewData* data)
+{
+    int y = 0;
+    if (const dvWidget* last = layout->GetLastWidget()) {
+        dvRect bottom;
+        last->GetRect(bottom);
+        y = bottom.bottom + 1;
+    }
+    dvImageWidgetData separator;
+    separator.id = "listview.separator";
+    separator.widget.height = data->part.separatorHeight;
+    for (int state = 0; state < kDvStateCount; ++state) {
+        separator.widget.backgroundColor[state] = data->part.separatorColor;
+        separator.widget.drawable[state] = data->part.separatorDrawable;
+    }
+    for (dvObjectData* child = data->firstChild; child != nullptr; child = child->next) {
+        if (!dvObjectData::isWidgetData(child->type)) {
+            continue;
+        }
+        auto* rowData = static_cast<dvWidgetData*>(child);
+        rowData->widget.marginTop = static_cast<uint32_t>(y);
+        dvWidget* row = dvWidgetBuilder::Build(rect, rowData);
+        if (row == nullptr) {
+            continue;
+        }
+        row->SetFocusable(1);
+        layout->AddWidget(row);
+        y += row->GetHeight();
+        if (data->part.separatorHeight != 0) {
+            separator.widget.marginTop = static_cast<uint32_t>(y);
+            if (dvWidget* line = dvWidgetBuilder::Build(rect, &separator)) {
+                layout->AddWidget(line);
+                y += line->GetHeight();
+            }
+        }
+    }
+}

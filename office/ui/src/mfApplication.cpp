@@ -1,0 +1,83 @@
+#include "ui/mfApplication.h"
+
+#include <new>
+
+#include "common/component_heap.h"
+#include "framework/tqCQuorlinFramework.h"
+#include "pal/palCApplet.h"
+#include "result_words.h"
+#include "ui/mfMMIFramework.h"
+
+void* mfApplication::operator new(size_t size) noexcept { return common_IHeapInl_Alloc(static_cast<int>(size)); }
+void mfApplication::operator delete(void* block) noexcept { common_IHeapInl_Free(block); }
+
+mfApplication::~mfApplication() { End(0, 0); }
+
+tqResult mfApplication::AddRef()
+{
+    if (refs_ > 0) {
+        return 0x80300000u;
+    }
+    refs_ = 1;
+    return 0x40300000u;
+}
+
+tqResult mfApplication::Release()
+{
+    if (--refs_ <= 0) {
+        delete this;
+    }
+    return 0x40300000u;
+}
+
+tqResult mfApplication::Start(int, int)
+{
+    void* made = nullptr;
+    tqCQuorlinFramework* framework = tqCQuorlinFramework::Instance();
+    if (framework == nullptr || !ui_result::Succeeded(framework->CreateInstance(kAppletClassId, &made)) ||
+        made == nullptr) {
+        return 0x80300000u;
+    }
+    applet_ = static_cast<palCApplet*>(static_cast<common_IUnknown*>(made));
+    applet_->ICreateApplet(nullptr, reinterpret_cast<long>(this));
+    applet_->IRegisterHandler(&Applet_EventHandler);
+    applet_->IUserAcceptEditKey(1);
+    CreateWindowManager();
+    return 0x40300000u;
+}
+
+tqResult mfApplication::End(int, int)
+{
+    DestroyAppObjects();
+    if (applet_ != nullptr) {
+        applet_->IRegisterHandler(nullptr);
+        applet_->IDestroyApplet();
+        applet_->Release();
+        applet_ = nullptr;
+    }
+    return 0x40300000u;
+}
+
+int mfApplication::CreateWindowManager()
+{
+    windowManager_ = new (std::nothrow) mfWindowManager;
+    return 1;
+}
+
+void mfApplication::DestroyAppObjects()
+{
+    delete windowManager_;
+    windowManager_ = nullptr;
+}
+
+unsigned int mfApplication::Applet_EventHandler(PAL_WINDOW_EVENT* event, long application, long extra)
+{
+    auto* app = reinterpret_cast<mfApplication*>(application);
+    if (app == nullptr || event == nullptr) {
+        return 0x80360100u;
+    }
+    if (event->type == 0x7010) {
+        return app->OnChangeLocale_EventHandler(event, extra);
+    }
+    return app->OnAppletEventHandler(event, application, extra);
+}

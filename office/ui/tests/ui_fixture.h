@@ -1,0 +1,101 @@
+// A device with the middleware up, the layer's classes registered and a host shell whose
+// screen size a test sets, for the toolkit's singletons; helpers to put packs and files on
+// the device and to ask Python about them.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "common/plx.h"
+#include "pal/pal_classes.h"
+#include "tools_common/run_command.h"
+#include "window_fixture.h"
+#include "xba/xbaHostShell.h"
+
+extern "C" void plx_IConfig_SetCurrentLanguage(int language);
+
+// The porting API's view of the host shell: a screen of the test's size; pivot locks noted.
+class TestHostShell final : public xbaHostShell {
+public:
+    const char* GetUserAgent(bool) override { return nullptr; }
+    void GetScreenSize(int& w, int& h) const override
+    {
+        w = width;
+        h = height;
+    }
+    int GetAnnunciatorHeight() const override { return 0; }
+    uint32_t SendEmail(const char*, const char*, const char*, const char*, const char*, const char*) override
+    {
+        return 0;
+    }
+    bool LaunchBrowser(const char*) override { return false; }
+    bool LaunchMediaPlayer(int, const char*) override { return false; }
+    bool LaunchGallery(int, const char*) override { return false; }
+    void PickImage() override {}
+    void CaptureCamera() override {}
+    void LockPivot(bool lock) override { pivotLocks.push_back(lock); }
+
+    int width = 240, height = 320;
+    std::vector<bool> pivotLocks;
+};
+
+inline TestHostShell g_testHostShell;
+
+class UiTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        g_testHostShell = TestHostShell();
+        xbaHostShell::setMaker([]() -> xbaHostShell* { return &g_testHostShell; });
+        host.Call([this] {
+            Up();
+            pal::RegisterClasses();
+            plx_IConfig_SetCurrentLanguage(2);  // UI language 0
+        });
+    }
+
+    void TearDown() override
+    {
+        host.Call([] { plx_IConfig_SetCurrentLanguage(1); });
+        WindowTest::TearDown();
+        xbaHostShell::setMaker(nullptr);
+    }
+
+    static void Landscape(bool on)
+    {
+        g_testHostShell.width = on ? 320 : 240;
+        g_testHostShell.height = on ? 240 : 320;
+    }
+
+    static std::vector<uint8_t> ReadHostFile(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    void PutBytes(const std::string& name, const std::vector<uint8_t>& bytes) const
+    {
+        Put(name, std::string(bytes.begin(), bytes.end()));
+    }
+
+    // The system Python running the program text `program` with `arguments`; what it printed.
+    static std::string SystemPython(const std::string& program, const std::string& arguments)
+    {
+        const auto run = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " -c " +
+                                                  vorn::tools::shell_quoted(program) + " " + arguments);
+        EXPECT_EQ(run.exit_code, 0) << run.out;
+        return run.out;
+    }
+
+    // The system Python running `script` (a file) with `arguments`.
+    static vorn::tools::CommandOutcome RunPython(const std::string& script, const std::string& arguments)
+    {
+        return vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " " + vorn::tools::shell_quoted(script) +
+                                        " " + arguments + " 2>&1");
+    }
+};

@@ -1,0 +1,238 @@
+// The framework's windows on a device: events routed to their handlers by code, the
+// first-look hook, the registry of live windows, repaints handed to the parent, when a canvas
+// scrolls, drags pinned at the canvas' edges and flings that run on deferred steps.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ui/mfApplication.h"
+#include "ui/mfMMIFramework.h"
+#include "ui/mfWindow.h"
+#include "ui_fixture.h"
+
+namespace {
+
+class TestApplication final : public mfApplication {
+public:
+    int IsSuspend() override { return 0; }
+    tqResult OnAppletEventHandler(PAL_WINDOW_EVENT*, long, long) override { return 0x40360100u; }
+    int CreateMainFrame(int, int) override { return 1; }
+    int CreateResourceManager() override { return 1; }
+};
+
+// A window whose handlers write what reaches them.
+class Recorder : public mfWindow {
+public:
+    tqResult OnKeyDown(int key) override { return Note("key " + std::to_string(key)); }
+    tqResult OnSoftKeyDown(int key) override { return Note("soft " + std::to_string(key)); }
+    tqResult OnMTouchDown(int, int, int x2, int y2) override
+    {
+        mfWindow::OnMTouchDown(0, 0, x2, y2);
+        return Note("mtouch " + std::to_string(x2) + "," + std::to_string(y2));
+    }
+    tqResult OnLButtonLongDown(int x, int y) override
+    {
+        mfWindow::OnLButtonLongDown(x, y);
+        return Note("long");
+    }
+    tqResult OnSystemMessage(uint32_t code, uint32_t, uint32_t) override
+    {
+        return Note("system " + std::to_string(code));
+    }
+    tqResult OnUserMessage(uint32_t code, uint32_t, uint32_t) override { return Note("user " + std::to_string(code)); }
+    tqResult OnSize(int w, int h) override { return Note("size " + std::to_string(w) + "x" + std::to_string(h)); }
+    tqResult ProcessEventMap(uint32_t code, unsigned long, uint32_t, uint32_t) override
+    {
+        return code == 0x300042 ? firstLook : mfwin::kNotHandled;
+    }
+    void UpdateWindow() override
+    {
+        ++updates;
+        mfWindow::UpdateWindow();
+    }
+    tqResult Note(const std::string& what)
+    {
+        seen.push_back(what);
+        return mfwin::kHandled;
+    }
+    std::vector<std::string> seen;
+    tqResult firstLook = mfwin::kNotHandled;
+    int updates = 0;
+};
+
+class Windows : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        host.Call([this] {
+            app = new TestApplication;
+            app->CreateWindowManager();
+            mfMMIFramework::Instance()->SetActiveApplication(app);
+        });
+    }
+    void TearDown() override
+    {
+        host.Call([this] {
+            mfMMIFramework::Instance()->SetActiveApplication(nullptr);
+            delete app;
+            mfMMIFramework::FreeInstance();
+        });
+        UiTest::TearDown();
+    }
+    Recorder* Open(tq_tagRECT rect, uint32_t style = 0, mfWindow* parent = nullptr)
+    {
+        auto* window = new Recorder;
+        EXPECT_EQ(window->Create(parent, &rect, style), 1);
+        window->ShowWindow(1, 0);
+        return window;
+    }
+    TestApplication* app = nullptr;
+};
+
+TEST_F(Windows, EventsReachTheirHandlersByCode)
+{
+    host.Call([this] {
+        Recorder* w = Open({0, 0, 99, 99});
+        struct Row {
+            uint32_t code, p1, p2;
+            const char* seen;
+        } rows[] = {
+            {0x2007, 22, 0, "soft 22"},
+            {0x2007, 24, 0, "key 24"},
+            {0x2007, 18, 0, "soft 18"},
+            {0x2005, 0, 40 | 30 << 16, "size 40x30"},
+            {0x2025, 0, 5 | 6 << 16, "mtouch 5,6"},
+            {0x300123, 0, 0, "user 3146019"},
+            {0x1234, 0, 0, "system 4660"},
+        };
+        for (const Row& row : rows) {
+            w->seen.clear();
+            w->SendMessage(row.code, row.p1, row.p2);
+            ASSERT_EQ(w->seen.size(), 1u) << row.seen;
+            EXPECT_EQ(w->seen[0], row.seen);
+        }
+        // While a long press is on, a second finger goes to the system handler.
+        w->SendMessage(kMfLongDownMessage, 0, 0);
+        w->seen.clear();
+        w->SendMessage(0x2025, 0, 0);
+        EXPECT_EQ(w->seen, std::vector<std::string>{"system 8229"});
+        // The first look swallows what it handles.
+        for (const tqResult look : {mfwin::kHandledDone, mfwin::kHandled, mfwin::kNotHandled}) {
+            w->firstLook = look;
+            w->seen.clear();
+            const tqResult result = w->SendMessage(0x300042, 0, 0);
+            EXPECT_EQ(w->seen.empty(), look != mfwin::kNotHandled) << std::hex << look;
+            EXPECT_EQ(result, look != mfwin::kNotHandled ? look : mfwin::kHandled);
+        }
+        delete w;
+    });
+}
+
+TEST_F(Windows, TheRegistryKnowsLiveWindowsOnly)
+{
+    host.Call([this] {
+        mfWindowManager* registry = app->GetWindowManager();
+        Recorder* a = Open({0, 0, 9, 9});
+        Recorder* b = Open({0, 0, 9, 9});
+        EXPECT_TRUE(registry->IsValidWindow(a));
+        EXPECT_EQ(b->GetSequence(), a->GetSequence() + 1);
+        int untouched = -7;
+        registry->RegisterWindow(nullptr, &untouched);
+        EXPECT_EQ(untouched, -7);
+        delete a;
+        EXPECT_FALSE(registry->IsValidWindow(a));
+        Recorder* c = Open({0, 0, 9, 9});
+        EXPECT_EQ(c->GetSequence(), b->GetSequence() + 1) << "numbers are never reused";
+        EXPECT_EQ(b->SendMessage(0x300123, 0, 0), mfwin::kHandled);
+        b->Destroy();
+        EXPECT_EQ(b->GetWindowState(), kMfWindowDestroyed);
+        EXPECT_EQ(b->SendMessage(0x300123, 0, 0), mfwin::kNotHandled) << "a destroyed window takes nothing";
+        delete b;
+        delete c;
+    });
+}
+
+TEST_F(Windows, ATransparentWindowAsksItsParentToRepaint)
+{
+    host.Call([this] {
+        Recorder* parent = Open({0, 0, 99, 99});
+        Recorder* child = Open({10, 10, 49, 49}, 0x100, parent);
+        EXPECT_EQ(mfWindow::ConvertPalStyle(0x100), 2);
+        EXPECT_EQ(mfWindow::ConvertPalStyle(0x301), 4 | 2 | 0x100000);
+        parent->updates = 0;
+        child->UpdateWindow();
+        EXPECT_EQ(parent->updates, 1);
+        delete child;
+        delete parent;
+    });
+}
+
+TEST_F(Windows, ACanvasScrollsWhenLargerThanTheWindow)
+{
+    host.Call([this] {
+        Recorder* w = Open({0, 0, 99, 99});
+        w->SetCanvasSize(101, 100);
+        EXPECT_TRUE(w->IsScrollable()) << "one pixel wider, set as the canvas";
+        w->MoveWindow({0, 0, 99, 99}, 0);
+        EXPECT_FALSE(w->IsScrollable()) << "a move needs more than width + 1";
+        w->SetCanvasSize(100, 100);
+        EXPECT_FALSE(w->IsScrollable());
+        delete w;
+    });
+}
+
+TEST_F(Windows, ADragPastTheTopPinsTheViewportAtZero)
+{
+    host.Call([this] {
+        Recorder* w = Open({0, 0, 99, 99});
+        w->SetCanvasSize(100, 400);
+        w->SetViewPort(0, 50);
+        w->SendMessage(0x200A, 0, 10 | 10 << 16);  // a press resets the drag sums
+        EXPECT_EQ(w->SendMessage(kMfDragMessage, 0, mfGestureRecognizer::Pack(0, 80)), mfwin::kHandled);
+        int x = -1, y = -1;
+        w->GetViewPort(&x, &y);
+        EXPECT_EQ(y, 0);
+        EXPECT_EQ(w->SendMessage(kMfDragMessage, 0, mfGestureRecognizer::Pack(0, -500)), mfwin::kHandled);
+        w->GetViewPort(&x, &y);
+        EXPECT_EQ(y, 300) << "and past the bottom at the canvas' end";
+        w->SetCanvasSize(100, 100);
+        EXPECT_EQ(w->SendMessage(kMfDragMessage, 0, 0), mfwin::kNotHandled) << "not scrollable";
+        delete w;
+    });
+}
+
+TEST_F(Windows, AFlingWhoseNextStepCannotBeScheduledEndsAfterItsFirst)
+{
+    // This device has no applet form to run the shell's deferred callbacks: the first step
+    // moves the viewport, then the fling ends instead of staying on with no step to come.
+    Recorder* w = nullptr;
+    host.Advance(1000);
+    host.Call([&] {
+        w = Open({0, 0, 99, 99});
+        w->SetCanvasSize(100, 2000);
+        w->SetViewPort(0, 500);
+        EXPECT_EQ(w->SendMessage(kMfFlickMessage, 0, static_cast<uint32_t>(-1000)), mfwin::kHandledDone);
+        EXPECT_EQ(w->GetPanningStatus(), 1);
+    });
+    host.Advance(100);
+    host.Call([&] {
+        int x = -1, y = -1;
+        w->GetViewPort(&x, &y);
+        EXPECT_GT(y, 500) << "an upward flick scrolls the content down";
+        EXPECT_LT(y, 500 + 359);
+        EXPECT_EQ(w->GetPanningStatus(), 0);
+        // A zero flick posts one step, which finds the fling idle and ends it.
+        EXPECT_EQ(w->SendMessage(kMfFlickMessage, 0, 0), mfwin::kHandledDone);
+        w->SetCanvasSize(100, 100);
+        EXPECT_EQ(w->SendMessage(kMfFlickMessage, 0, 1000), mfwin::kNotHandled) << "not scrollable";
+    });
+    host.Advance(100);
+    host.Call([&] {
+        EXPECT_EQ(w->GetPanningStatus(), 0);
+        delete w;
+    });
+}
+
+}  // namespace
