@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "book_text.h"
+#include "csv_bytes.h"
 #include "ebase/tq_text.h"
 #include "engine/gui_events.h"
 #include "engine/painter_link.h"
@@ -222,7 +223,23 @@ TEST_F(FrameTest, CsvQuotesAsLibreOfficeReadsThem)
         {"a quote between blanks, closed lines later", "\"a\" \"b,x\n4,5\n\"q\",3\n", {"\"a\" \"b|x", "4|5", "q|3"}},
         {"a lone quote, then two: the part runs on", "\"a\"b\"\",x\n4,5\n\"q\",3\n", {"a\"b\",x\n4,5\n\"q|3"}},
     };
-    for (const Case& c : cases) {
+    // A line that a lone quote ended ends every part opened in it, but for two quotes that
+    // close at once; a row of its own after it is read anew.
+    const Case afterALoneQuote[] = {
+        {"a part opened later in the line", "\"a\"b,\"c\nd\",e\n", {"\"a\"b|\"c", "d\"|e"}},
+        {"two quotes later in the line", "\"a\"b,\"\",c\"d\n", {"\"a\"b||c\"d"}},
+        {"four quotes later in the line", "\"a\"b,\"\"\"\",c\"d\n", {"\"a\"b|\"|c\"d"}},
+        {"three quotes and a letter later in the line", "\"a\"b,\"\"\"x,c\nd\",e\n", {"\"a\"b|\"\"\"x|c", "d\"|e"}},
+        {"a part in a row of its own", "\"a\"b\"\"\nc,\"d\ne\",f\n", {"\"a\"b\"\"", "c|d\ne|f"}},
+        {"a part with a lone quote in a row of its own",
+         "\"a\"b\"\"\nc,\"d\"x\ne,f\n",
+         {"\"a\"b\"\"", "c|\"d\"x", "e|f"}},
+        {"fields of a lone quote and two", "\"x\"y\"\",\"x\"y\"\",\"z\"w\nq\n", {"\"x\"y\"\"|\"x\"y\"\"|\"z\"w", "q"}},
+        {"rows of a lone quote and two",
+         "\"x\"y\"\"\n\"x\"y\"\"\n\"z\"w\nq\n",
+         {"\"x\"y\"\"", "\"x\"y\"\"", "\"z\"w", "q"}},
+    };
+    auto expectRows = [](const Case& c) {
         SCOPED_TRACE(c.what);
         const std::string path = Scratch("quotes.csv");
         WriteText(path, c.bytes);
@@ -232,7 +249,9 @@ TEST_F(FrameTest, CsvQuotesAsLibreOfficeReadsThem)
             EXPECT_EQ(book.Row(static_cast<int>(row)), c.rows[row]) << "row " << row;
         }
         EXPECT_EQ(book.Row(static_cast<int>(c.rows.size())), "");
-    }
+    };
+    std::for_each(std::begin(cases), std::end(cases), expectRows);
+    std::for_each(std::begin(afterALoneQuote), std::end(afterALoneQuote), expectRows);
     // The closed cases in one file, and a part never closed at its end, judged.
     std::string together;
     for (const Case& c : cases) {
@@ -252,9 +271,12 @@ TEST_F(FrameTest, CsvQuotesAsLibreOfficeReadsThem)
                     ? c.bytes
                     : "";
     }
+    for (const Case& c : afterALoneQuote) {
+        lone += c.bytes;
+    }
     const std::string lonePath = Scratch("lone-quotes-judged.csv");
     WriteText(lonePath, lone);
-    EXPECT_GE(ExpectAsTheJudgeImports(lonePath, "utf-8"), 25);
+    EXPECT_GE(ExpectAsTheJudgeImports(lonePath, "utf-8"), 55);
 }
 
 std::string Repeated(const std::string& piece, size_t times)
@@ -265,6 +287,46 @@ std::string Repeated(const std::string& piece, size_t times)
         text += piece;
     }
     return text;
+}
+
+// However its quotes fall, a table's bytes are each read a few times at most, never once more
+// for each field or row after them: lone quotes whose line ends far on, before every field or
+// every row; a part in a row of its own that runs past where the line before it ended; a
+// part never closed. At the usual block and at one that every seek back reads again.
+TEST_F(FrameTest, EveryByteOfACsvIsReadAFewTimesAtMost)
+{
+    // Some 2,000 fields of 100 bytes: a scan more for each would read 2,000 times the table.
+    constexpr size_t kBytes = 200000;
+    const std::string x = Repeated("x", 94);
+    struct Case {
+        const char* what;
+        std::string head, piece, tail;  // the piece repeated to kBytes between them
+        std::string first, last;        // the first field's text and the last row's
+    } cases[] = {
+        {"fields of a lone quote and two", "", "\"" + x + "\"y\"\",", "\"z\"w\n", "\"" + x + "\"y\"\"", ""},
+        {"rows of a lone quote and two", "", "\"" + x + "\"y\"\"\n", "\"z\"w\n", "\"" + x + "\"y\"\"", "\"z\"w"},
+        {"rows that run past the line before", "\"a\"b\"\"\n", "c,\"" + x + "\n", "", "\"a\"b\"\"", "c|\"" + x},
+        {"a part never closed", "", "\"" + x + ",\"\"", "", "\"" + x, ""},
+    };
+    const std::string path = Scratch("quote-scans.csv");
+    for (const Case& c : cases) {
+        const std::string bytes = c.head + Repeated(c.piece, kBytes / c.piece.size()) + c.tail;
+        WriteText(path, bytes);
+        for (const int block : {0, 509}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", block " << block);
+            CsvBytes::setBlockBytesForTests(block);
+            const int64_t before = CsvBytes::bytesReadForTests();
+            CsvBook book(path);
+            const int64_t read = CsvBytes::bytesReadForTests() - before;
+            CsvBytes::setBlockBytesForTests(0);
+            EXPECT_LE(read, 3 * static_cast<int64_t>(bytes.size())) << read << " bytes read of " << bytes.size();
+            EXPECT_EQ(book.status, 1);
+            EXPECT_EQ(book.Text(0, 0), c.first);
+            if (!c.last.empty()) {
+                EXPECT_EQ(book.Row(book.sheet()->getLastRow()), c.last);
+            }
+        }
+    }
 }
 
 // A table larger than the sheet opens with what fits, and says it is cut (16): a field past
