@@ -209,9 +209,13 @@ QuotedEnd ReadQuoted(CsvReading& reading, std::string& field, FieldEnd& end, Quo
 {
     for (uint8_t b = 0; reading.next(b);) {
         if (b != '"') {
-            if (scan.openingOnly || (scan.strayQuote && IsLineEnd(b))) {
-                scan.stop = reading.bytes().position() - (scan.openingOnly ? 1 : 0);
-                return scan.openingOnly ? QuotedEnd::PastOpening : QuotedEnd::StrayQuoteLine;
+            if (scan.openingOnly) {
+                scan.stop = reading.bytes().position() - 1;
+                return QuotedEnd::PastOpening;
+            }
+            if (scan.strayQuote && IsLineEnd(b)) {
+                scan.stop = reading.bytes().position();
+                return QuotedEnd::StrayQuoteLine;
             }
             Append(field, b, reading);
             continue;
@@ -271,7 +275,7 @@ QuotedEnd ReadQuotedPart(CsvReading& reading, int64_t open, std::string& field, 
         field.clear();
         scan = QuotedScan{};
         if (!reading.bytes().seek(open + 1)) {
-            return QuotedEnd::Closed;
+            return QuotedEnd::Closed;  // the field ends, as at a failed read
         }
     }
     const QuotedEnd quoted = ReadQuoted(reading, field, end, scan);
