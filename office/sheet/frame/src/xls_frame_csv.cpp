@@ -291,7 +291,6 @@ QuotedEnd ReadQuotedPart(CsvReading& reading, int64_t open, std::string& field, 
 FieldEnd ReadField(CsvReading& reading, std::string& field)
 {
     field.clear();
-    const int64_t start = reading.bytes().position();
     bool blanksSoFar = true;
     bool quotesAsLetters = !reading.quotesOpen();
     for (uint8_t b = 0; reading.next(b);) {
@@ -305,19 +304,21 @@ FieldEnd ReadField(CsvReading& reading, std::string& field)
             field.clear();
             FieldEnd end = FieldEnd::End;
             const bool cutBefore = reading.cut();
-            const QuotedEnd quoted = ReadQuotedPart(reading, reading.bytes().position() - 1, field, end);
+            const int64_t open = reading.bytes().position() - 1;
+            const QuotedEnd quoted = ReadQuotedPart(reading, open, field, end);
             if (quoted == QuotedEnd::Closed) {
                 return end;
             }
-            // The field is read again with its quotes as letters, and what the scan left out
-            // of it was never part of it. A part never closed has every later quote read so.
+            // The field is read again from its opening quote (the blanks before it still go)
+            // with its quotes as letters, and what the scan left out of it was never part of
+            // it. A part never closed has every later quote read so.
             if (quoted == QuotedEnd::NeverClosed) {
                 reading.readQuotesAsLetters();
             }
             quotesAsLetters = true;
             reading.undoCutsSince(cutBefore);
             field.clear();
-            if (!reading.bytes().seek(start)) {
+            if (!reading.bytes().seek(open)) {
                 return FieldEnd::End;
             }
             continue;

@@ -204,6 +204,7 @@ TEST_F(FrameTest, CsvQuotesAsLibreOfficeReadsThem)
         {"quotes inside a field", "a\"b\"c,d\n1,2\n", {"a\"b\"c|d", "1|2"}},
         {"blanks before an opening quote", " \"a,b\",c\n1,2\n", {"a,b|c", "1|2"}},
         {"blanks after a separator", "a, \"b\",c\n1,2\n", {"a|b|c", "1|2"}},
+        {"blanks before a part read as letters", "a, \"b\"c\n1,2\n", {"a|\"b\"c", "1|2"}},
         {"blanks after a closing quote", "\"ab\" ,d\n1,2\n", {"ab |d", "1|2"}},
         {"blanks before a line end", "\"ab\"  \nx,y\n", {"ab  ", "x|y"}},
         {"a quote before a letter", "\"ab\"c\"d,e\",f\n1,2\n", {"ab\"c\"d,e|f", "1|2"}},
