@@ -23,6 +23,7 @@ constexpr int kCheckpointCells = 64;
 // three bytes, so a field kept to this many bytes still fills a cell to its longest.
 constexpr int kLongestText = 32767;
 constexpr size_t kFieldBytes = size_t{kLongestText} * 3 + 3;
+constexpr int64_t kPastTheEnd = INT64_MAX;
 
 // The memory a text's cells may take: the budget the binary reader keeps to, or else the
 // engine's own floor of free memory. A table larger than either shows the rows that fit, as
@@ -122,14 +123,10 @@ public:
     // Back to what was cut before a scan whose field is read again.
     void undoCutsSince(bool cutBefore) { m_cut = cutBefore; }
 
-    // A quote that opened a part never closed reads as a letter, and so does every later one
-    // (rather than another scan to the end of the file for each).
-    bool quotesOpen() const { return !m_quotesLiteral; }
-    void readQuotesAsLetters() { m_quotesLiteral = true; }
-
-    // A scan that found its part open at a line end after a lone quote ends the line there:
-    // where it stopped and where its last quote lay, kept so that the parts opened before that
-    // place are told from what it read rather than scanned to it again.
+    // A scan that found its part open at a line end after a lone quote ends the line there,
+    // and one that found it open at the end of the file ends it at its first line end: where
+    // it stopped and where its last quote lay, kept so that the parts opened before that place
+    // are told from what it read rather than scanned to it again.
     void lineScanned(int64_t to, int64_t lastQuote)
     {
         m_scannedTo = to;
@@ -151,7 +148,6 @@ private:
     const bool m_utf8Allowed;
     bool m_wideAsUtf8 = false;
     bool m_marked = false;
-    bool m_quotesLiteral = false;
     bool m_spent = false;
     bool m_cut = false;
     int m_cells = 0;
@@ -256,7 +252,7 @@ QuotedEnd ReadQuoted(CsvReading& reading, std::string& field, FieldEnd& end, Quo
 
 // A quoted part whose opening quote lies at `open`, read once more only where that reads
 // anything new. A part opened within the stretch an earlier scan found open up to its line
-// end takes every quote after its opening quotes as that scan took it: it closes among those
+// end (or the file's) takes every quote after its opening quotes as that scan took it: it closes among those
 // quotes or not before the scan's stop, and reads as letters; only a part that begins a row
 // of its own, with no lone quote among its opening quotes nor a quote after them before the
 // stop, runs on past it, read from its start.
@@ -279,8 +275,8 @@ QuotedEnd ReadQuotedPart(CsvReading& reading, int64_t open, std::string& field, 
         }
     }
     const QuotedEnd quoted = ReadQuoted(reading, field, end, scan);
-    if (quoted == QuotedEnd::StrayQuoteLine) {
-        reading.lineScanned(scan.stop, scan.lastQuote);
+    if (quoted == QuotedEnd::StrayQuoteLine || quoted == QuotedEnd::NeverClosed) {
+        reading.lineScanned(quoted == QuotedEnd::NeverClosed ? kPastTheEnd : scan.stop, scan.lastQuote);
     }
     return quoted;
 }
@@ -292,7 +288,7 @@ FieldEnd ReadField(CsvReading& reading, std::string& field)
 {
     field.clear();
     bool blanksSoFar = true;
-    bool quotesAsLetters = !reading.quotesOpen();
+    bool quotesAsLetters = false;
     for (uint8_t b = 0; reading.next(b);) {
         if (b == ',') {
             return FieldEnd::Comma;
@@ -305,16 +301,11 @@ FieldEnd ReadField(CsvReading& reading, std::string& field)
             FieldEnd end = FieldEnd::End;
             const bool cutBefore = reading.cut();
             const int64_t open = reading.bytes().position() - 1;
-            const QuotedEnd quoted = ReadQuotedPart(reading, open, field, end);
-            if (quoted == QuotedEnd::Closed) {
+            if (ReadQuotedPart(reading, open, field, end) == QuotedEnd::Closed) {
                 return end;
             }
             // The field is read again from its opening quote (the blanks before it still go)
-            // with its quotes as letters, and what the scan left out of it was never part of
-            // it. A part never closed has every later quote read so.
-            if (quoted == QuotedEnd::NeverClosed) {
-                reading.readQuotesAsLetters();
-            }
+            // with its quotes as letters: what the scan left out of it was never part of it.
             quotesAsLetters = true;
             reading.undoCutsSince(cutBefore);
             field.clear();

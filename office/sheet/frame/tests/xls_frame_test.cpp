@@ -240,6 +240,12 @@ TEST_F(FrameTest, CsvQuotesAsLibreOfficeReadsThem)
          "\"x\"y\"\"\n\"x\"y\"\"\n\"z\"w\nq\n",
          {"\"x\"y\"\"", "\"x\"y\"\"", "\"z\"w", "q"}},
     };
+    // After a part never closed, quotes still open parts, which close among their opening
+    // quotes or read as letters.
+    const Case afterAPartNeverClosed[] = {
+        {"quotes that close at once", "\"a\n1,\"\",2\n\"\"\"\"\n3,\"\",b\n", {"\"a", "1||2", "\"", "3||b"}},
+        {"quotes that close at once in its line", "\"a,\"\",b\n", {"\"a||b"}},
+    };
     auto expectRows = [](const Case& c) {
         SCOPED_TRACE(c.what);
         const std::string path = Scratch("quotes.csv");
@@ -253,6 +259,7 @@ TEST_F(FrameTest, CsvQuotesAsLibreOfficeReadsThem)
     };
     std::for_each(std::begin(cases), std::end(cases), expectRows);
     std::for_each(std::begin(afterALoneQuote), std::end(afterALoneQuote), expectRows);
+    std::for_each(std::begin(afterAPartNeverClosed), std::end(afterAPartNeverClosed), expectRows);
     // The closed cases in one file, and a part never closed at its end, judged.
     std::string together;
     for (const Case& c : cases) {
@@ -275,9 +282,10 @@ TEST_F(FrameTest, CsvQuotesAsLibreOfficeReadsThem)
     for (const Case& c : afterALoneQuote) {
         lone += c.bytes;
     }
+    lone += afterAPartNeverClosed[0].bytes;  // never closed: its quotes take the file to its end
     const std::string lonePath = Scratch("lone-quotes-judged.csv");
     WriteText(lonePath, lone);
-    EXPECT_GE(ExpectAsTheJudgeImports(lonePath, "utf-8"), 55);
+    EXPECT_GE(ExpectAsTheJudgeImports(lonePath, "utf-8"), 60);
 }
 
 std::string Repeated(const std::string& piece, size_t times)
@@ -308,6 +316,8 @@ TEST_F(FrameTest, EveryByteOfACsvIsReadAFewTimesAtMost)
         {"rows of a lone quote and two", "", "\"" + x + "\"y\"\"\n", "\"z\"w\n", "\"" + x + "\"y\"\"", "\"z\"w"},
         {"rows that run past the line before", "\"a\"b\"\"\n", "c,\"" + x + "\n", "", "\"a\"b\"\"", "c|\"" + x},
         {"a part never closed", "", "\"" + x + ",\"\"", "", "\"" + x, ""},
+        {"lone quotes after a part never closed", "\"a\n", "\"" + x + "\"y\"\",", "", "\"a", ""},
+        {"rows of two quotes after a part never closed", "\"a\n", "1,\"\"," + x + "\n", "", "\"a", "1||" + x},
     };
     const std::string path = Scratch("quote-scans.csv");
     for (const Case& c : cases) {
