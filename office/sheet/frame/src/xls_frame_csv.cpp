@@ -135,6 +135,7 @@ public:
     }
     bool scanned(int64_t position) const { return position < m_scannedTo; }
     bool inScannedRow() const { return m_row == m_scannedRow; }
+    void rowScanned() { m_scannedRow = m_row; }
     bool quoteScannedFrom(int64_t position) const { return m_lastQuote >= position; }
     void rowEnded() { ++m_row; }
 
@@ -265,7 +266,12 @@ QuotedEnd ReadQuotedPart(CsvReading& reading, int64_t open, std::string& field, 
         if (opening != QuotedEnd::PastOpening) {
             return opening;
         }
-        if (reading.inScannedRow() || scan.strayQuote || reading.quoteScannedFrom(scan.stop)) {
+        if (reading.inScannedRow()) {
+            return QuotedEnd::StrayQuoteLine;
+        }
+        if (scan.strayQuote || reading.quoteScannedFrom(scan.stop)) {
+            // Its own scan would end its line too: so it does for the parts after it there.
+            reading.rowScanned();
             return QuotedEnd::StrayQuoteLine;
         }
         field.clear();
