@@ -126,8 +126,22 @@ std::string JudgeCsv(const std::string& path, const char* encoding)
     return outcome.out;
 }
 
+// The cells of a sheet that show a text.
+int ShownCells(CsvBook& book)
+{
+    int shown = 0;
+    const int rows = book.sheet()->getLastRow();
+    for (int row = 0; row <= rows; ++row) {
+        const int cols = book.sheet()->getLastColForRow(row);
+        for (int col = 0; col <= cols; ++col) {
+            shown += book.Text(row, col).empty() ? 0 : 1;
+        }
+    }
+    return shown;
+}
+
 // Every field LibreOffice shows of the file, against ours: display texts equal, numbers
-// stored equal. The fields compared.
+// stored equal, and no cell of ours shows a text where it shows none. The fields compared.
 int ExpectAsTheJudgeImports(const std::string& path, const char* encoding)
 {
     CsvBook ours(path);
@@ -164,6 +178,7 @@ int ExpectAsTheJudgeImports(const std::string& path, const char* encoding)
             EXPECT_DOUBLE_EQ(cell->getNumber(), number);
         }
     }
+    EXPECT_EQ(ShownCells(ours), fields) << "cells of ours that the judge shows empty";
     return fields;
 }
 
