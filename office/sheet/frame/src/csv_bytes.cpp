@@ -1,12 +1,19 @@
 #include "csv_bytes.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
 constexpr int kBlockBytes = 65536;
+std::atomic<int> g_blockBytesForTests{0};
+std::atomic<int64_t> g_bytesRead{0};
 
 }  // namespace
+
+void CsvBytes::setBlockBytesForTests(int bytes) { g_blockBytesForTests = bytes; }
+
+int64_t CsvBytes::bytesReadForTests() { return g_bytesRead; }
 
 bool CsvBytes::open(const char* path)
 {
@@ -18,7 +25,8 @@ bool CsvBytes::open(const char* path)
     const bool ended = m_file.SeekToEnd() != 0;
     m_length = ended ? m_file.GetPosition() : -1;
     m_failed = m_length < 0 || m_file.SeekToBegin() == 0;
-    m_block.resize(kBlockBytes);
+    const int blockBytes = g_blockBytesForTests;
+    m_block.resize(blockBytes > 0 ? blockBytes : kBlockBytes);
     return true;
 }
 
@@ -30,12 +38,13 @@ bool CsvBytes::fill()
     if (m_failed || m_base >= m_length) {
         return false;
     }
-    const int wanted = static_cast<int>(std::min<int64_t>(kBlockBytes, m_length - m_base));
+    const int wanted = static_cast<int>(std::min<int64_t>(static_cast<int64_t>(m_block.size()), m_length - m_base));
     const int got = m_file.Read(m_block.data(), wanted);
     if (got <= 0 || got > wanted) {
         m_failed = true;
         return false;
     }
+    g_bytesRead += got;
     m_filled = static_cast<size_t>(got);
     const int64_t end = m_base + got;
     if (end > m_checked) {

@@ -29,6 +29,11 @@ public:
     bool utf8() const { return m_check.shaped() && !(m_checked == m_length && m_check.shapeOpen()); }
     bool wide() const { return m_check.wide(); }
 
+    // For tests: the block every reader opened from now on reads in (0: the usual 64 KiB), and
+    // the bytes all readers have taken from their files, a block read again counted again.
+    static void setBlockBytesForTests(int bytes);
+    static int64_t bytesReadForTests();
+
 private:
     bool fill();
 

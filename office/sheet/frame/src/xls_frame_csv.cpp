@@ -23,6 +23,7 @@ constexpr int kCheckpointCells = 64;
 // three bytes, so a field kept to this many bytes still fills a cell to its longest.
 constexpr int kLongestText = 32767;
 constexpr size_t kFieldBytes = size_t{kLongestText} * 3 + 3;
+constexpr int64_t kPastTheEnd = INT64_MAX;
 
 // The memory a text's cells may take: the budget the binary reader keeps to, or else the
 // engine's own floor of free memory. A table larger than either shows the rows that fit, as
@@ -122,10 +123,21 @@ public:
     // Back to what was cut before a scan whose field is read again.
     void undoCutsSince(bool cutBefore) { m_cut = cutBefore; }
 
-    // A quote that opened a part never closed reads as a letter, and so does every later one
-    // (rather than another scan to the end of the file for each).
-    bool quotesOpen() const { return !m_quotesLiteral; }
-    void readQuotesAsLetters() { m_quotesLiteral = true; }
+    // A scan that found its part open at a line end after a lone quote ends the line there,
+    // and one that found it open at the end of the file ends it at its first line end: where
+    // it stopped and where its last quote lay, kept so that the parts opened before that place
+    // are told from what it read rather than scanned to it again.
+    void lineScanned(int64_t to, int64_t lastQuote)
+    {
+        m_scannedTo = to;
+        m_lastQuote = lastQuote;
+        m_scannedRow = m_row;
+    }
+    bool scanned(int64_t position) const { return position < m_scannedTo; }
+    bool inScannedRow() const { return m_row == m_scannedRow; }
+    void rowScanned() { m_scannedRow = m_row; }
+    bool quoteScannedFrom(int64_t position) const { return m_lastQuote >= position; }
+    void rowEnded() { ++m_row; }
 
     // Whether the fields read so far must be read again in the phone's code page.
     bool misread() const { return !m_marked && m_wideAsUtf8 && !m_bytes.utf8(); }
@@ -137,10 +149,13 @@ private:
     const bool m_utf8Allowed;
     bool m_wideAsUtf8 = false;
     bool m_marked = false;
-    bool m_quotesLiteral = false;
     bool m_spent = false;
     bool m_cut = false;
     int m_cells = 0;
+    int64_t m_row = 0;
+    int64_t m_scannedTo = 0;
+    int64_t m_lastQuote = -1;
+    int64_t m_scannedRow = -1;
     CsvBudget m_budget;
 };
 
@@ -151,6 +166,7 @@ enum class FieldEnd { Comma, LineEnd, End };
 // The byte after a CR: an LF makes one line end with it.
 FieldEnd TakeLineEnd(CsvReading& reading, uint8_t end)
 {
+    reading.rowEnded();
     uint8_t next = 0;
     if (end == '\r' && reading.peek(next) && next == '\n') {
         reading.next(next);
@@ -169,25 +185,39 @@ void Append(std::string& field, uint8_t b, CsvReading& reading)
 }
 
 // How a quoted part ended: closed by a quote; at a line end after a lone quote that a
-// letter followed (the line ends there, its field read with its quotes as letters); or
-// open at the end of the file.
-enum class QuotedEnd { Closed, StrayQuoteLine, NeverClosed };
+// letter followed (the line ends there, its field read with its quotes as letters); open at
+// the end of the file; or, when only its opening quotes were to be read, at the first byte
+// after them.
+enum class QuotedEnd { Closed, StrayQuoteLine, NeverClosed, PastOpening };
+
+// What a scan of a quoted part saw besides its text.
+struct QuotedScan {
+    bool openingOnly = false;  // to stop at the first byte after the opening quotes
+    bool strayQuote = false;   // a lone quote came last, not two
+    int64_t lastQuote = -1;    // where its last quote lay
+    int64_t stop = 0;          // where it stopped: after its line end, or at that first byte
+};
 
 // The rest of a quoted part, after its opening quote: two quotes stand for one; a quote
 // closes the part when the field or the line ends after it (blanks between kept); any other
 // quote is a letter, and after one the part runs on past a line end only when two quotes
 // came since.
-QuotedEnd ReadQuoted(CsvReading& reading, std::string& field, FieldEnd& end)
+QuotedEnd ReadQuoted(CsvReading& reading, std::string& field, FieldEnd& end, QuotedScan& scan)
 {
-    bool strayQuote = false;
     for (uint8_t b = 0; reading.next(b);) {
         if (b != '"') {
-            if (strayQuote && IsLineEnd(b)) {
+            if (scan.openingOnly) {
+                scan.stop = reading.bytes().position() - 1;
+                return QuotedEnd::PastOpening;
+            }
+            if (scan.strayQuote && IsLineEnd(b)) {
+                scan.stop = reading.bytes().position();
                 return QuotedEnd::StrayQuoteLine;
             }
             Append(field, b, reading);
             continue;
         }
+        scan.lastQuote = reading.bytes().position() - 1;
         size_t blanks = 0;
         uint8_t after = 0;
         for (; reading.peek(after) && after == ' '; reading.next(after)) {
@@ -197,7 +227,7 @@ QuotedEnd ReadQuoted(CsvReading& reading, std::string& field, FieldEnd& end)
         if (more && after == '"' && blanks == 0) {
             reading.next(after);
             Append(field, '"', reading);
-            strayQuote = false;
+            scan.strayQuote = false;
             continue;
         }
         if (!more || after == ',' || IsLineEnd(after)) {
@@ -216,9 +246,45 @@ QuotedEnd ReadQuoted(CsvReading& reading, std::string& field, FieldEnd& end)
         for (; blanks > 0; --blanks) {
             Append(field, ' ', reading);
         }
-        strayQuote = true;
+        scan.strayQuote = true;
     }
     return reading.bytes().failed() || reading.misread() ? QuotedEnd::Closed : QuotedEnd::NeverClosed;
+}
+
+// A quoted part whose opening quote lies at `open`, read once more only where that reads
+// anything new. A part opened within the stretch an earlier scan found open up to its line
+// end (or the file's) takes every quote after its opening quotes as that scan took it: it closes among those
+// quotes or not before the scan's stop, and reads as letters; only a part that begins a row
+// of its own, with no lone quote among its opening quotes nor a quote after them before the
+// stop, runs on past it, read from its start.
+QuotedEnd ReadQuotedPart(CsvReading& reading, int64_t open, std::string& field, FieldEnd& end)
+{
+    QuotedScan scan;
+    if (reading.scanned(open)) {
+        scan.openingOnly = true;
+        const QuotedEnd opening = ReadQuoted(reading, field, end, scan);
+        if (opening != QuotedEnd::PastOpening) {
+            return opening;
+        }
+        if (reading.inScannedRow()) {
+            return QuotedEnd::StrayQuoteLine;
+        }
+        if (scan.strayQuote || reading.quoteScannedFrom(scan.stop)) {
+            // Its own scan would end its line too: so it does for the parts after it there.
+            reading.rowScanned();
+            return QuotedEnd::StrayQuoteLine;
+        }
+        field.clear();
+        scan = QuotedScan{};
+        if (!reading.bytes().seek(open + 1)) {
+            return QuotedEnd::Closed;  // the field ends, as at a failed read
+        }
+    }
+    const QuotedEnd quoted = ReadQuoted(reading, field, end, scan);
+    if (quoted == QuotedEnd::StrayQuoteLine || quoted == QuotedEnd::NeverClosed) {
+        reading.lineScanned(quoted == QuotedEnd::NeverClosed ? kPastTheEnd : scan.stop, scan.lastQuote);
+    }
+    return quoted;
 }
 
 // One field into `field`: up to a comma, a line end or the end of the data. A quote opens a
@@ -227,9 +293,8 @@ QuotedEnd ReadQuoted(CsvReading& reading, std::string& field, FieldEnd& end)
 FieldEnd ReadField(CsvReading& reading, std::string& field)
 {
     field.clear();
-    const int64_t start = reading.bytes().position();
     bool blanksSoFar = true;
-    bool quotesAsLetters = !reading.quotesOpen();
+    bool quotesAsLetters = false;
     for (uint8_t b = 0; reading.next(b);) {
         if (b == ',') {
             return FieldEnd::Comma;
@@ -241,19 +306,16 @@ FieldEnd ReadField(CsvReading& reading, std::string& field)
             field.clear();
             FieldEnd end = FieldEnd::End;
             const bool cutBefore = reading.cut();
-            const QuotedEnd quoted = ReadQuoted(reading, field, end);
-            if (quoted == QuotedEnd::Closed) {
+            const int64_t open = reading.bytes().position() - 1;
+            if (ReadQuotedPart(reading, open, field, end) == QuotedEnd::Closed) {
                 return end;
             }
-            // The field is read again with its quotes as letters, and what the scan left out
-            // of it was never part of it. A part never closed has every later quote read so.
-            if (quoted == QuotedEnd::NeverClosed) {
-                reading.readQuotesAsLetters();
-            }
+            // The field is read again from its opening quote (the blanks before it still go)
+            // with its quotes as letters: what the scan left out of it was never part of it.
             quotesAsLetters = true;
             reading.undoCutsSince(cutBefore);
             field.clear();
-            if (!reading.bytes().seek(start)) {
+            if (!reading.bytes().seek(open)) {
                 return FieldEnd::End;
             }
             continue;

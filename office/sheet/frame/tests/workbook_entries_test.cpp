@@ -321,13 +321,20 @@ private:
 // A CSV file whose read or seek fails, at byte N or from there on, opens whole or not at
 // all: never as a sheet of the lines before the failure. The tables take the reader back:
 // one to the start of a quote it found never closed, one to its own start, UTF-8 up to a
-// late byte that is not. CI takes the first steps and a spread of the others
-// (VORN_EVERY_CASE=CsvReadFailures takes every one).
+// late byte that is not, one to fields after lone quotes that ended their lines. CI takes the first steps and a spread
+// of the others (VORN_EVERY_CASE=CsvReadFailures takes every one).
 TEST_F(FrameTest, ACsvFileWhoseReadFailsOpensWholeOrNotAtAll)
 {
     std::string lines;
     for (int line = 1; line <= 150; ++line) {
         lines += "\xED\x95\x9C " + std::to_string(line) + "," + std::to_string(line * 3) + ",\"a \"\"b\"\"\"\n";
+    }
+    // A line a lone quote ends, a row of its own that runs past it, a part opened later in a
+    // line that another ends.
+    std::string loneQuoteLines;
+    for (int group = 1; group <= 50; ++group) {
+        const std::string n = std::to_string(group);
+        loneQuoteLines += "\"a\"b\"\"\nc" + n + ",\"d\ne\",f\n\"x\"y\"\"," + n + ",\"q\n";
     }
     const struct Table {
         const char* what;
@@ -336,6 +343,7 @@ TEST_F(FrameTest, ACsvFileWhoseReadFailsOpensWholeOrNotAtAll)
     } tables[] = {
         {"a quote never closed", "\xEF\xBB\xBFname,count,\"note, quoted\"\r\n" + lines + "end,\"open,tail\n", 152},
         {"UTF-8 up to its end", "name,count,note\n" + lines + "end,\xC7\xD1\n", 152},
+        {"lines that lone quotes end", "name,count,note\n" + loneQuoteLines + "end,x\n", 152},
     };
     const long filesBefore = porting::OpenFiles();
     size_t taken = 0, total = 0;

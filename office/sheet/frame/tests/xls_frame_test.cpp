@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "book_text.h"
+#include "csv_bytes.h"
 #include "ebase/tq_text.h"
 #include "engine/gui_events.h"
 #include "engine/painter_link.h"
@@ -125,8 +126,22 @@ std::string JudgeCsv(const std::string& path, const char* encoding)
     return outcome.out;
 }
 
+// The cells of a sheet that show a text.
+int ShownCells(CsvBook& book)
+{
+    int shown = 0;
+    const int rows = book.sheet()->getLastRow();
+    for (int row = 0; row <= rows; ++row) {
+        const int cols = book.sheet()->getLastColForRow(row);
+        for (int col = 0; col <= cols; ++col) {
+            shown += book.Text(row, col).empty() ? 0 : 1;
+        }
+    }
+    return shown;
+}
+
 // Every field LibreOffice shows of the file, against ours: display texts equal, numbers
-// stored equal. The fields compared.
+// stored equal, and no cell of ours shows a text where it shows none. The fields compared.
 int ExpectAsTheJudgeImports(const std::string& path, const char* encoding)
 {
     CsvBook ours(path);
@@ -163,6 +178,7 @@ int ExpectAsTheJudgeImports(const std::string& path, const char* encoding)
             EXPECT_DOUBLE_EQ(cell->getNumber(), number);
         }
     }
+    EXPECT_EQ(ShownCells(ours), fields) << "cells of ours that the judge shows empty";
     return fields;
 }
 
@@ -203,6 +219,7 @@ TEST_F(FrameTest, CsvQuotesAsLibreOfficeReadsThem)
         {"quotes inside a field", "a\"b\"c,d\n1,2\n", {"a\"b\"c|d", "1|2"}},
         {"blanks before an opening quote", " \"a,b\",c\n1,2\n", {"a,b|c", "1|2"}},
         {"blanks after a separator", "a, \"b\",c\n1,2\n", {"a|b|c", "1|2"}},
+        {"blanks before a part read as letters", "a, \"b\"c\n1,2\n", {"a|\"b\"c", "1|2"}},
         {"blanks after a closing quote", "\"ab\" ,d\n1,2\n", {"ab |d", "1|2"}},
         {"blanks before a line end", "\"ab\"  \nx,y\n", {"ab  ", "x|y"}},
         {"a quote before a letter", "\"ab\"c\"d,e\",f\n1,2\n", {"ab\"c\"d,e|f", "1|2"}},
@@ -222,7 +239,35 @@ TEST_F(FrameTest, CsvQuotesAsLibreOfficeReadsThem)
         {"a quote between blanks, closed lines later", "\"a\" \"b,x\n4,5\n\"q\",3\n", {"\"a\" \"b|x", "4|5", "q|3"}},
         {"a lone quote, then two: the part runs on", "\"a\"b\"\",x\n4,5\n\"q\",3\n", {"a\"b\",x\n4,5\n\"q|3"}},
     };
-    for (const Case& c : cases) {
+    // A line that a lone quote ended ends every part opened in it, but for two quotes that
+    // close at once; a row of its own after it is read anew.
+    const Case afterALoneQuote[] = {
+        {"a part opened later in the line", "\"a\"b,\"c\nd\",e\n", {"\"a\"b|\"c", "d\"|e"}},
+        {"two quotes later in the line", "\"a\"b,\"\",c\"d\n", {"\"a\"b||c\"d"}},
+        {"four quotes later in the line", "\"a\"b,\"\"\"\",c\"d\n", {"\"a\"b|\"|c\"d"}},
+        {"three quotes and a letter later in the line", "\"a\"b,\"\"\"x,c\nd\",e\n", {"\"a\"b|\"\"\"x|c", "d\"|e"}},
+        {"a part in a row of its own", "\"a\"b\"\"\nc,\"d\ne\",f\n", {"\"a\"b\"\"", "c|d\ne|f"}},
+        {"a part with a lone quote in a row of its own",
+         "\"a\"b\"\"\nc,\"d\"x\ne,f\n",
+         {"\"a\"b\"\"", "c|\"d\"x", "e|f"}},
+        {"a part after one in its row told from the line before",
+         "\"\n\"ab,\"\",\"b\n\"\"\"",
+         {"\"", "\"ab||\"b", "\"\"\""}},
+        {"parts after one in their row told from the line before",
+         "b\"\n,\",\"b\"\"\n,\"a,\"a,\n\"\"\",a\n\"\"a\"",
+         {"b\"", "|\"|\"b\"\"", "|\"a|\"a", "\",a\n\"a"}},
+        {"fields of a lone quote and two", "\"x\"y\"\",\"x\"y\"\",\"z\"w\nq\n", {"\"x\"y\"\"|\"x\"y\"\"|\"z\"w", "q"}},
+        {"rows of a lone quote and two",
+         "\"x\"y\"\"\n\"x\"y\"\"\n\"z\"w\nq\n",
+         {"\"x\"y\"\"", "\"x\"y\"\"", "\"z\"w", "q"}},
+    };
+    // After a part never closed, quotes still open parts, which close among their opening
+    // quotes or read as letters.
+    const Case afterAPartNeverClosed[] = {
+        {"quotes that close at once", "\"a\n1,\"\",2\n\"\"\"\"\n3,\"\",b\n", {"\"a", "1||2", "\"", "3||b"}},
+        {"quotes that close at once in its line", "\"a,\"\",b\n", {"\"a||b"}},
+    };
+    auto expectRows = [](const Case& c) {
         SCOPED_TRACE(c.what);
         const std::string path = Scratch("quotes.csv");
         WriteText(path, c.bytes);
@@ -232,7 +277,10 @@ TEST_F(FrameTest, CsvQuotesAsLibreOfficeReadsThem)
             EXPECT_EQ(book.Row(static_cast<int>(row)), c.rows[row]) << "row " << row;
         }
         EXPECT_EQ(book.Row(static_cast<int>(c.rows.size())), "");
-    }
+    };
+    std::for_each(std::begin(cases), std::end(cases), expectRows);
+    std::for_each(std::begin(afterALoneQuote), std::end(afterALoneQuote), expectRows);
+    std::for_each(std::begin(afterAPartNeverClosed), std::end(afterAPartNeverClosed), expectRows);
     // The closed cases in one file, and a part never closed at its end, judged.
     std::string together;
     for (const Case& c : cases) {
@@ -252,9 +300,13 @@ TEST_F(FrameTest, CsvQuotesAsLibreOfficeReadsThem)
                     ? c.bytes
                     : "";
     }
+    for (const Case& c : afterALoneQuote) {
+        lone += c.bytes;
+    }
+    lone += afterAPartNeverClosed[0].bytes;  // never closed: its quotes take the file to its end
     const std::string lonePath = Scratch("lone-quotes-judged.csv");
     WriteText(lonePath, lone);
-    EXPECT_GE(ExpectAsTheJudgeImports(lonePath, "utf-8"), 25);
+    EXPECT_GE(ExpectAsTheJudgeImports(lonePath, "utf-8"), 60);
 }
 
 std::string Repeated(const std::string& piece, size_t times)
@@ -265,6 +317,48 @@ std::string Repeated(const std::string& piece, size_t times)
         text += piece;
     }
     return text;
+}
+
+// However its quotes fall, a table's bytes are each read a few times at most, never once more
+// for each field or row after them: lone quotes whose line ends far on, before every field or
+// every row; a part in a row of its own that runs past where the line before it ended; a
+// part never closed. At the usual block and at one that every seek back reads again.
+TEST_F(FrameTest, EveryByteOfACsvIsReadAFewTimesAtMost)
+{
+    // Some 2,000 fields of 100 bytes: a scan more for each would read 2,000 times the table.
+    constexpr size_t kBytes = 200000;
+    const std::string x = Repeated("x", 94);
+    struct Case {
+        const char* what;
+        std::string head, piece, tail;  // the piece repeated to kBytes between them
+        std::string first, last;        // the first field's text and the last row's
+    } cases[] = {
+        {"fields of a lone quote and two", "", "\"" + x + "\"y\"\",", "\"z\"w\n", "\"" + x + "\"y\"\"", ""},
+        {"rows of a lone quote and two", "", "\"" + x + "\"y\"\"\n", "\"z\"w\n", "\"" + x + "\"y\"\"", "\"z\"w"},
+        {"rows that run past the line before", "\"a\"b\"\"\n", "c,\"" + x + "\n", "", "\"a\"b\"\"", "c|\"" + x},
+        {"a part never closed", "", "\"" + x + ",\"\"", "", "\"" + x, ""},
+        {"lone quotes after a part never closed", "\"a\n", "\"" + x + "\"y\"\",", "", "\"a", ""},
+        {"rows of two quotes after a part never closed", "\"a\n", "1,\"\"," + x + "\n", "", "\"a", "1||" + x},
+    };
+    const std::string path = Scratch("quote-scans.csv");
+    for (const Case& c : cases) {
+        const std::string bytes = c.head + Repeated(c.piece, kBytes / c.piece.size()) + c.tail;
+        WriteText(path, bytes);
+        for (const int block : {0, 509}) {
+            SCOPED_TRACE(testing::Message() << c.what << ", block " << block);
+            CsvBytes::setBlockBytesForTests(block);
+            const int64_t before = CsvBytes::bytesReadForTests();
+            CsvBook book(path);
+            const int64_t read = CsvBytes::bytesReadForTests() - before;
+            CsvBytes::setBlockBytesForTests(0);
+            EXPECT_LE(read, 3 * static_cast<int64_t>(bytes.size())) << read << " bytes read of " << bytes.size();
+            EXPECT_EQ(book.status, 1);
+            EXPECT_EQ(book.Text(0, 0), c.first);
+            if (!c.last.empty()) {
+                EXPECT_EQ(book.Row(book.sheet()->getLastRow()), c.last);
+            }
+        }
+    }
 }
 
 // A table larger than the sheet opens with what fits, and says it is cut (16): a field past
