@@ -142,7 +142,10 @@ bool palAutoFillFileHandle::Append(const char* bytes, uint32_t n)
     return true;
 }
 
-bool palAutoFillFileHandle::Append(const char* bytes) { return Append(bytes, static_cast<uint32_t>(std::strlen(bytes))); }
+bool palAutoFillFileHandle::Append(const char* bytes)
+{
+    return Append(bytes, static_cast<uint32_t>(std::strlen(bytes)));
+}
 
 bool palAutoFillFileHandle::SaveDataToFile(const char* path)
 {
@@ -296,21 +299,8 @@ void palCAutoFillData::BuildAutoFillInitialList()
     if (path_ == nullptr || !palfile::RecoverTwin(path_)) {
         return;
     }
-    tqSmartPTR held(new palCFile);
-    auto* file = static_cast<palCFile*>(held.Get());
-    if (file == nullptr || !common::Succeeded(file->Open(path_, "rb"))) {
-        return;
-    }
-    PAL_FILE_INFO info{};
-    char* bytes = nullptr;
     uint32_t read = 0;
-    if (common::Succeeded(file->GetInfo(&info)) && info.size > 0 && info.size <= kLargestFile) {
-        bytes = static_cast<char*>(common_IHeapInl_Alloc(static_cast<int>(info.size)));
-        if (bytes != nullptr && !common::Succeeded(file->Read(bytes, info.size, &read))) {
-            read = 0;
-        }
-    }
-    file->Close();
+    char* bytes = palfile::ReadWhole(path_, kLargestFile, &read);
     if (read > 0 && !ParseRecords(bytes, read)) {
         ClearAutoFillItemList();
     }

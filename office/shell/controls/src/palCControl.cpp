@@ -16,13 +16,11 @@ constexpr int32_t kFallbackFontSize = 13;
 bool IsPointerEvent(uint32_t code)
 {
     switch (code) {
-    case palwin::kPenDown:
-    case palwin::kPenUp:
-    case palwin::kDoubleTap:
-    case palwin::kLongPress:
-        return true;
-    default:
-        return code >= palwin::kSecondDown && code <= palwin::kPointerMove;
+        case palwin::kPenDown:
+        case palwin::kPenUp:
+        case palwin::kDoubleTap:
+        case palwin::kLongPress: return true;
+        default: return code >= palwin::kSecondDown && code <= palwin::kPointerMove;
     }
 }
 
@@ -323,7 +321,8 @@ tqResult palCControl::SendNotify2Parent(PAL_WINDOW_EVENT* event)
     if (IsPointerEvent(event->type)) {
         tq_tagRECT at{};
         GetWindowRect(static_cast<EPAL_WindowRectStyle>(1), &at);
-        event->param2 = palwin::PackPoint(palwin::PointX(event->param2) + at.left, palwin::PointY(event->param2) + at.top);
+        event->param2 =
+            palwin::PackPoint(palwin::PointX(event->param2) + at.left, palwin::PointY(event->param2) + at.top);
     }
     palCApplet* applet = GetTheApplet();
     if (applet == nullptr) {

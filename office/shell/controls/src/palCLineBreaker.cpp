@@ -38,7 +38,8 @@ bool palCLineBreaker_Line::Append(const uint16_t* added, uint32_t n)
         n = LengthOf(added);
     }
     if (length + n + 1 > capacity) {
-        auto* grown = static_cast<uint16_t*>(common_IHeapInl_Realloc(characters, static_cast<int>((length + n + 1) * 2)));
+        auto* grown =
+            static_cast<uint16_t*>(common_IHeapInl_Realloc(characters, static_cast<int>((length + n + 1) * 2)));
         if (grown == nullptr) {
             return false;
         }

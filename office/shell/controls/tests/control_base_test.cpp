@@ -95,11 +95,16 @@ TEST_F(ControlBase, ViewStatesTurnOnlyTheirOwnBit)
             bool focus, on;
             EMW_CONTROL_VIEW_STATE to;
         } cases[] = {
-            {kViewNormal, true, true, kViewFocused},           {kViewActivated, true, true, kViewFocusedActivated},
-            {kViewFocused, true, true, kViewFocused},          {kViewFocusedActivated, true, false, kViewActivated},
-            {kViewFocused, true, false, kViewNormal},          {kViewActivated, true, false, kViewActivated},
-            {kViewNormal, false, true, kViewActivated},        {kViewFocused, false, true, kViewFocusedActivated},
-            {kViewFocusedActivated, false, false, kViewFocused}, {kViewActivated, false, false, kViewNormal},
+            {kViewNormal, true, true, kViewFocused},
+            {kViewActivated, true, true, kViewFocusedActivated},
+            {kViewFocused, true, true, kViewFocused},
+            {kViewFocusedActivated, true, false, kViewActivated},
+            {kViewFocused, true, false, kViewNormal},
+            {kViewActivated, true, false, kViewActivated},
+            {kViewNormal, false, true, kViewActivated},
+            {kViewFocused, false, true, kViewFocusedActivated},
+            {kViewFocusedActivated, false, false, kViewFocused},
+            {kViewActivated, false, false, kViewNormal},
             {kViewNormal, false, false, kViewNormal},
         };
         for (const auto& k : cases) {
@@ -274,8 +279,8 @@ TEST_F(ControlBase, FontsAndMeasuresFallBackWhereNothingIsSet)
         EXPECT_EQ(c->SetFont(static_cast<palCFont*>(nullptr)), 0);
 
         // No text, no letters: nothing measured.
-        for (const tq_tagSIZE& s : {c->GetTextSize(0), c->GetTextSize(-3), c->GetTextSize(""),
-                                    c->GetUnicodeTextSize(tqWString())}) {
+        for (const tq_tagSIZE& s :
+             {c->GetTextSize(0), c->GetTextSize(-3), c->GetTextSize(""), c->GetUnicodeTextSize(tqWString())}) {
             EXPECT_EQ(s.cx, 0);
             EXPECT_EQ(s.cy, 0);
         }

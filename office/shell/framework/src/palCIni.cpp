@@ -124,13 +124,6 @@ tqResult palCIni::QueryInterface(ECLSID id, void** out)
 
 void palCIni::FilePath(char (&path)[kPathBytes]) const { std::snprintf(path, sizeof path, "./%s", fileName_); }
 
-tqResult palCIni::OpenFile(palCFile& file, const char* mode) const
-{
-    char path[kPathBytes];
-    FilePath(path);
-    return file.Open(path, mode);
-}
-
 tqResult palCIni::Open(const char* name)
 {
     // A name cut to the 49 characters kept would open another file.
@@ -143,25 +136,9 @@ tqResult palCIni::Open(const char* name)
     FilePath(path);
     // A save cut after the old file went leaves only its twin, which is whole.
     palfile::RecoverTwin(path);
-    tqSmartPTR held(new palCFile);
-    auto* file = static_cast<palCFile*>(held.Get());
-    if (file == nullptr) {
-        return palini::kFailed;
-    }
     uint32_t size = 0;
-    bool ok = common::Succeeded(OpenFile(*file, "r+b")) && common::Succeeded(file->Seek(kSeekEnd, 0)) &&
-              common::Succeeded(file->Tell(&size)) && size > 0 && size < 0x7FFFFFFF &&
-              common::Succeeded(file->Seek(kSeekStart, 0));
-    char* text = nullptr;
-    if (ok) {
-        text = static_cast<char*>(common_IHeapInl_Alloc(static_cast<int>(size + 1)));
-        ok = text != nullptr;
-    }
-    if (ok) {
-        std::memset(text, 0, size + 1);
-        uint32_t read = 0;
-        ok = common::Succeeded(file->Read(text, size, &read)) && read == size && Parse(text, size);
-    }
+    char* text = palfile::ReadWhole(path, 0x7FFFFFFE, &size);
+    const bool ok = text != nullptr && Parse(text, size);
     common_IHeapInl_Free(text);
     return ok ? palini::kOk : palini::kFailed;
 }

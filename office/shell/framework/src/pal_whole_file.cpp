@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/component.h"
+#include "common/component_heap.h"
 #include "common/pl_file.h"
 #include "framework/palCFile.h"
 
@@ -64,6 +65,33 @@ bool SaveWhole(const char* path, const void* bytes, uint32_t n)
     // The folder synced last, so that a save answered is one a power cut keeps.
     return (!common::Succeeded(pl_IFileMgr_IsExist(path)) || common::Succeeded(pl_IFileMgr_Remove(path))) &&
            common::Succeeded(pl_IFileMgr_Rename(twin, path)) && common::Succeeded(pl_IFileMgr_SyncFolderOf(path));
+}
+
+char* ReadWhole(const char* path, uint32_t largest, uint32_t* size)
+{
+    *size = 0;
+    tqSmartPTR held(new palCFile);
+    auto* file = static_cast<palCFile*>(held.Get());
+    uint32_t n = 0;
+    if (file == nullptr || !common::Succeeded(file->Open(path, "r+b"))) {
+        return nullptr;
+    }
+    char* text = nullptr;
+    if (common::Succeeded(file->Seek(kSeekEnd, 0)) && common::Succeeded(file->Tell(&n)) && n > 0 && n <= largest &&
+        common::Succeeded(file->Seek(kSeekStart, 0))) {
+        text = static_cast<char*>(common_IHeapInl_Alloc(static_cast<int>(n + 1)));
+    }
+    uint32_t read = 0;
+    if (text != nullptr && (!common::Succeeded(file->Read(text, n, &read)) || read != n)) {
+        common_IHeapInl_Free(text);
+        text = nullptr;
+    }
+    file->Close();
+    if (text != nullptr) {
+        text[n] = '\0';
+        *size = n;
+    }
+    return text;
 }
 
 }  // namespace palfile

@@ -16,17 +16,30 @@ enum SOFTKEY : int32_t { kSoftKeyLeft = 0, kSoftKeyMiddle = 1, kSoftKeyRight = 2
 using SOFTKEY_STATE = int32_t;
 enum EPAL_KEY_ACTION : int32_t { kKeyAction0 = 0, kKeyAction1 = 1, kKeyAction2 = 2 };
 // Keys after translation: 18 OK, 22 and 23 the default keys of actions 0 and 2.
-enum ESDK_VKEY : int32_t { kVKeyUp = 14, kVKeyDown = 15, kVKeyLeft = 16, kVKeyRight = 17, kVKeyOk = 18,
-                           kVKeyClear = 19, kVKeySoft0 = 22, kVKeySoft2 = 23 };
+enum ESDK_VKEY : int32_t {
+    kVKeyUp = 14,
+    kVKeyDown = 15,
+    kVKeyLeft = 16,
+    kVKeyRight = 17,
+    kVKeyOk = 18,
+    kVKeyClear = 19,
+    kVKeySoft0 = 22,
+    kVKeySoft2 = 23
+};
 enum EPAL_FontInfoType : int32_t { kFontInfoSize = 0, kFontInfoStyle = 1 };
-enum EMW_CONTROL_VIEW_STATE : int32_t { kViewNormal = 0, kViewActivated = 1, kViewFocused = 2, kViewFocusedActivated = 3 };
+enum EMW_CONTROL_VIEW_STATE : int32_t {
+    kViewNormal = 0,
+    kViewActivated = 1,
+    kViewFocused = 2,
+    kViewFocusedActivated = 3
+};
 
 struct MW_OD_SIZE_DATA {
-    void* object;            // the control's own interface
-    int32_t count;           // characters of the text, sample characters, or an edit box's columns
-    int32_t lines;           // an edit box's lines, else 0
-    const uint16_t* text;    // UTF-16, or null
-    uint16_t sample;         // the character sizes are counted in
+    void* object;          // the control's own interface
+    int32_t count;         // characters of the text, sample characters, or an edit box's columns
+    int32_t lines;         // an edit box's lines, else 0
+    const uint16_t* text;  // UTF-16, or null
+    uint16_t sample;       // the character sizes are counted in
     uint8_t flag;
 };
 

@@ -101,7 +101,6 @@ private:
     // "./" + the file's name; its twin (pal_whole_file.h) has room for the "~" after it.
     static constexpr size_t kPathBytes = palini::kNameBytes + 3;
     void FilePath(char (&path)[kPathBytes]) const;
-    tqResult OpenFile(palCFile& file, const char* mode) const;
 
     char fileName_[palini::kNameBytes] = {};
     tqVoidList sections_;

@@ -14,5 +14,9 @@ bool RecoverTwin(const char* path);
 // `n` bytes become the file's whole content; false (the old file or the twin kept) on any
 // failed step.
 bool SaveWhole(const char* path, const void* bytes, uint32_t n);
+// The file's whole content in a zero-terminated heap block (common_IHeapInl_Free), its size
+// in `size`; null for a missing or empty file, one that cannot be read whole, or one beyond
+// `largest` bytes.
+char* ReadWhole(const char* path, uint32_t largest, uint32_t* size);
 
 }  // namespace palfile
