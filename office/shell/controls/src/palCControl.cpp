@@ -8,6 +8,7 @@
 #include "pal/palCFont.h"
 #include "pal/pal_text_rules.h"
 #include "pal/window_results.h"
+#include "porting/held_records.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ bool IsPointerEvent(uint32_t code)
 
 }  // namespace
 
-palCControl::palCControl(EPAL_SkinType kind)
+palCControl::palCControl(EPAL_SkinType kind) : handle_(porting::HoldRecord(porting::RecordKind::Control, this))
 {
     if (palCSkinManager* skins = palCSkinManager::Instance()) {
         sizeHandler_ = skins->SizeHandler(kind, &sizeUser_);
@@ -37,11 +38,17 @@ palCControl::palCControl(EPAL_SkinType kind)
 
 palCControl::~palCControl()
 {
+    porting::ReleaseRecord(porting::RecordKind::Control, handle_);
     if (dc_ != nullptr) {
         dc_->ReleaseDC();
         palref::ReleaseInto(dc_);
     }
     palref::ReleaseInto(font_);
+}
+
+palCControl* palCControl::FromHandle(uint32_t handle)
+{
+    return static_cast<palCControl*>(porting::HeldRecord(porting::RecordKind::Control, handle));
 }
 
 tqResult palCControl::QueryInterface(ECLSID id, void** out)
@@ -482,4 +489,31 @@ tqResult palCControl::OnPaint(tq_tagRECT* rect)
         ReleaseDC(nullptr, true);
     }
     return palctl::kOk;
+}
+
+tqResult palCControl::ActivateView(uint8_t on)
+{
+    SetActivateViewState(on != 0);
+    UpdateControl(true);
+    return palctl::kOk;
+}
+
+tqResult palCControl::ForwardWheel(unsigned long first, unsigned long second)
+{
+    if (Parent() == nullptr) {
+        return palctl::kPointerNotUsed;
+    }
+    PAL_WINDOW_EVENT wheel{palwin::kWheel, 0, static_cast<uint32_t>(first), static_cast<uint32_t>(second)};
+    return Parent()->SendMessage(&wheel);
+}
+
+tq_tagRECT palCControl::RectOrParents(const tq_tagRECT* rect, efIWindow* parent)
+{
+    tq_tagRECT chosen{0, 0, 0, 0};
+    if (rect != nullptr) {
+        chosen = *rect;
+    } else if (parent != nullptr) {
+        parent->GetWindowRect(static_cast<EPAL_WindowRectStyle>(0), &chosen);
+    }
+    return chosen;
 }

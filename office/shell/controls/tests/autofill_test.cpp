@@ -77,8 +77,8 @@ TEST_F(AutoFill, EachValueIsKeptOnceNewestLast)
             int answer;
             std::vector<std::string> after;
         } steps[] = {
-            {"a", 1, {"a"}},   {"a", 0, {"a"}},           {"b", 1, {"a", "b"}}, {"a", 1, {"b", "a"}},
-            {"a", 0, {"b", "a"}}, {"", 0, {"b", "a"}},    {nullptr, 0, {"b", "a"}},
+            {"a", 1, {"a"}},      {"a", 0, {"a"}},     {"b", 1, {"a", "b"}},     {"a", 1, {"b", "a"}},
+            {"a", 0, {"b", "a"}}, {"", 0, {"b", "a"}}, {nullptr, 0, {"b", "a"}},
         };
         for (const auto& s : steps) {
             EXPECT_EQ(item.SetAutoFillData(s.value, 1), s.answer) << (s.value ? s.value : "null");

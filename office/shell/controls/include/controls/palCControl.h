@@ -75,6 +75,10 @@ public:
     // Pointer events carry their point moved into the parent's coordinates.
     tqResult SendNotify2Parent(PAL_WINDOW_EVENT* event);
     void RegisterNotifyHandler(PAL_CONTROL_NOTIFY handler) { notify_ = handler; }
+    // The word that names this control in its notifications' first parameter (a host
+    // address does not fit one), and the live control it names (null once it is gone).
+    uint32_t Handle() const { return handle_; }
+    static palCControl* FromHandle(uint32_t handle);
     bool HasNotifyHandler() const { return notify_ != nullptr; }
 
     tqResult ISetODSizeHandler(PAL_OD_SIZE_HANDLER handler, long user);
@@ -102,6 +106,15 @@ public:
 
     const PAL_FONT_STYLE& FontStyle() const { return fontStyle_; }
 
+    // What the small controls share: `Activate` repaints in the new state; a wheel goes on
+    // to the parent as event 8215 (0x80320403 without one).
+    tqResult ActivateView(uint8_t on);
+    tqResult ForwardWheel(unsigned long first, unsigned long second);
+    // The rectangle, or the parent's window rectangle when null.
+    static tq_tagRECT RectOrParents(const tq_tagRECT* rect, efIWindow* parent);
+    int32_t Width() const { return WindowRect().Width(); }
+    int32_t Height() const { return WindowRect().Height(); }
+
 protected:
     // Takes the owner-draw entry the applet holds for this class and style.
     void LookupOwnerDraw(ECLSID classId, long style);
@@ -123,4 +136,5 @@ private:
     PAL_FONT_STYLE fontStyle_{};
     palCFont* font_ = nullptr;  // referenced
     palCDC* dc_ = nullptr;      // referenced
+    uint32_t handle_ = 0;
 };

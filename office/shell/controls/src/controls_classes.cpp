@@ -1,0 +1,33 @@
+#include "controls/controls_classes.h"
+
+#include "controls/palCAutoFillData.h"
+#include "controls/palCCheckBox.h"
+#include "controls/palCRadioButton.h"
+#include "framework/palCClassFactory.h"
+
+namespace {
+
+common_IUnknown* MakeCheckBox() { return static_cast<efICheckBox*>(new palCCheckBox); }
+common_IUnknown* MakeRadioButton() { return static_cast<efIRadioButton*>(new palCRadioButton); }
+
+common_IUnknown* AutoFillStore()
+{
+    palCAutoFillData* store = palCAutoFillData::Instance();
+    return store != nullptr ? static_cast<efIAutoFillData*>(store) : nullptr;
+}
+
+common_IUnknown* MakeAutoFillItem() { return new palCAutoFillItem; }
+
+}  // namespace
+
+namespace controls {
+
+void RegisterClasses()
+{
+    palCClassFactory::RegisterClass(palCCheckBox::kClassId, MakeCheckBox);
+    palCClassFactory::RegisterClass(palCRadioButton::kClassId, MakeRadioButton);
+    palCClassFactory::RegisterClass(palautofill::kStoreClassId, AutoFillStore);
+    palCClassFactory::RegisterClass(palautofill::kItemClassId, MakeAutoFillItem);
+}
+
+}  // namespace controls
