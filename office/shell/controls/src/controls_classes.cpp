@@ -3,12 +3,14 @@
 #include "controls/palCAutoFillData.h"
 #include "controls/palCCheckBox.h"
 #include "controls/palCRadioButton.h"
+#include "controls/palCStatic.h"
 #include "framework/palCClassFactory.h"
 
 namespace {
 
 common_IUnknown* MakeCheckBox() { return static_cast<efICheckBox*>(new palCCheckBox); }
 common_IUnknown* MakeRadioButton() { return static_cast<efIRadioButton*>(new palCRadioButton); }
+common_IUnknown* MakeStatic() { return static_cast<efIStaticCtrl*>(new palCStatic); }
 
 common_IUnknown* AutoFillStore()
 {
@@ -26,6 +28,7 @@ void RegisterClasses()
 {
     palCClassFactory::RegisterClass(palCCheckBox::kClassId, MakeCheckBox);
     palCClassFactory::RegisterClass(palCRadioButton::kClassId, MakeRadioButton);
+    palCClassFactory::RegisterClass(palCStatic::kClassId, MakeStatic);
     palCClassFactory::RegisterClass(palautofill::kStoreClassId, AutoFillStore);
     palCClassFactory::RegisterClass(palautofill::kItemClassId, MakeAutoFillItem);
 }

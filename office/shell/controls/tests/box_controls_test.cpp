@@ -9,35 +9,13 @@
 #include "controls/palCCheckBox.h"
 #include "controls/palCRadioButton.h"
 #include "framework/palCClassFactory.h"
-#include "shell_graphics/eveClassFactory.h"
-#include "shell_graphics/eveIFrameBuffer.h"
+#include "control_screen.h"
 #include "window_fixture.h"
 
 namespace {
 
 using palctl::kChecked;
 using palctl::kUnchecked;
-
-uint16_t As565(uint32_t word)
-{
-    const uint32_t r = word & 0xFF, g = (word >> 8) & 0xFF, b = (word >> 16) & 0xFF;
-    return static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
-}
-
-// How many pixels of `rect` (on the screen) hold `colour`.
-int CountOnScreen(uint32_t colour, tq_tagRECT rect)
-{
-    eveIFrameBuffer* screen = eveClassFactory::Instance()->GetFrameBuffer();
-    const auto* pixels = static_cast<const uint16_t*>(screen->GetBuffer());
-    const int stride = screen->GetBytePerLine() / 2;
-    int n = 0;
-    for (int y = rect.top; y <= rect.bottom; ++y) {
-        for (int x = rect.left; x <= rect.right; ++x) {
-            n += pixels[y * stride + x] == As565(colour);
-        }
-    }
-    return n;
-}
 
 class BoxControls : public WindowTest {
 protected:
@@ -210,7 +188,7 @@ TEST_F(BoxControls, MarksAreSquaresOfTheFontOrTheHeightAndOwnersMaySizeThem)
 {
     OnDevice([&] {
         SetUpControls();
-        palCCheckBox* tall = MakeCheckBox({0, 0, 29, 29});  // 30 high: 20 wide box
+        palCCheckBox* tall = MakeCheckBox({0, 0, 29, 29});   // 30 high: 20 wide box
         palCCheckBox* flat = MakeCheckBox({0, 40, 29, 45});  // 6 high: the font's 11
         palCRadioButton* radio = MakeRadio(0, {0, 50, 29, 79});
         tq_tagSIZE size{};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "controls/palCLineBreaker.h"
+#include "control_screen.h"
 #include "font_fixture.h"
 #include "framework/common_ISingleton.h"
 #include "framework/palConfiguration.h"
@@ -18,11 +19,6 @@
 namespace {
 
 std::u16string U(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
-
-tqWString W(const std::u16string& text)
-{
-    return tqWString(reinterpret_cast<const uint16_t*>(text.data()), static_cast<uint32_t>(text.size()));
-}
 
 std::string Ascii(const uint16_t* line)
 {

@@ -1,5 +1,6 @@
-// The controls the class factory makes by id: the check box (4127), the radio button (4128),
-// a new one each time, and the autofill store (4142, the one instance).
+// The controls the class factory makes by id: the check box (4127), the radio button (4128)
+// and the static text (4135), a new one each time, the autofill store (4142, the one
+// instance) and its items (4143).
 #pragma once
 
 namespace controls {

@@ -35,6 +35,7 @@ public:
     palCRadioButton();
     using palCControl::operator new;
     using palCControl::operator delete;
+    using palCControl::CreateControl;
 
     tqResult AddRef() override { return palCControl::AddRef(); }
     tqResult Release() override { return palCControl::Release(); }
