@@ -41,7 +41,8 @@ char* ToDefaultCharset(const tqWString& text)
     }
     units.push_back(0);
     unsigned int length = 0;
-    if (language == nullptr || !common::Succeeded(language->GetMultibyteLength(units.data(), &length, kDefaultCharset))) {
+    if (language == nullptr ||
+        !common::Succeeded(language->GetMultibyteLength(units.data(), &length, kDefaultCharset))) {
         return nullptr;
     }
     auto* bytes = static_cast<char*>(common_IHeapInl_Alloc(static_cast<int>(length + 1)));

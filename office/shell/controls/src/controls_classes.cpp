@@ -1,6 +1,7 @@
 #include "controls/controls_classes.h"
 
 #include "controls/palCAutoFillData.h"
+#include "controls/palCButton.h"
 #include "controls/palCCheckBox.h"
 #include "controls/palCRadioButton.h"
 #include "controls/palCStatic.h"
@@ -8,6 +9,7 @@
 
 namespace {
 
+common_IUnknown* MakeButton() { return static_cast<efIButtonCtrl*>(new palCButton); }
 common_IUnknown* MakeCheckBox() { return static_cast<efICheckBox*>(new palCCheckBox); }
 common_IUnknown* MakeRadioButton() { return static_cast<efIRadioButton*>(new palCRadioButton); }
 common_IUnknown* MakeStatic() { return static_cast<efIStaticCtrl*>(new palCStatic); }
@@ -26,6 +28,7 @@ namespace controls {
 
 void RegisterClasses()
 {
+    palCClassFactory::RegisterClass(palCButton::kClassId, MakeButton);
     palCClassFactory::RegisterClass(palCCheckBox::kClassId, MakeCheckBox);
     palCClassFactory::RegisterClass(palCRadioButton::kClassId, MakeRadioButton);
     palCClassFactory::RegisterClass(palCStatic::kClassId, MakeStatic);

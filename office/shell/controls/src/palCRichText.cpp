@@ -67,9 +67,9 @@ tqResult palCRichText::DrawSlide(palCDC* dc, palCFont* font)
         return 0x80320100u;
     }
     switch (slide_->direction) {
-    case kSlideLeftToRight: return DrawLtoR(dc, font);
-    case kSlideRightToLeft: return DrawRtoL(dc, font);
-    default: return 0x80320100u;
+        case kSlideLeftToRight: return DrawLtoR(dc, font);
+        case kSlideRightToLeft: return DrawRtoL(dc, font);
+        default: return 0x80320100u;
     }
 }
 

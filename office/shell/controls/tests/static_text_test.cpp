@@ -28,8 +28,8 @@ protected:
 
     palCStatic* MakeStatic(tq_tagRECT rect, const std::u16string& text)
     {
-        auto* label =
-            static_cast<palCStatic*>(static_cast<efIStaticCtrl*>(palCClassFactory::CreateInstance(palCStatic::kClassId)));
+        auto* label = static_cast<palCStatic*>(
+            static_cast<efIStaticCtrl*>(palCClassFactory::CreateInstance(palCStatic::kClassId)));
         label->AddRef();
         windows.push_back(label);
         names.push_back("label" + std::to_string(windows.size()));

@@ -1,4 +1,4 @@
-// The controls the class factory makes by id: the check box (4127), the radio button (4128)
+// The controls the class factory makes by id: the button (4126), the check box (4127), the radio button (4128)
 // and the static text (4135), a new one each time, the autofill store (4142, the one
 // instance) and its items (4143).
 #pragma once
