@@ -92,8 +92,8 @@ tqResult palCButton::GetUnicodeControlSizeEx(const tqWString& text, tq_tagSIZE* 
     if (size == nullptr) {
         return palctl::kBadArgument;
     }
-    if (ODControlSize(static_cast<efIButtonCtrl*>(this), size, static_cast<int>(text.SizeOf()), text.GetWStr(), 0,
-                      'A', 0) != 1) {
+    if (ODControlSize(static_cast<efIButtonCtrl*>(this), size, static_cast<int>(text.SizeOf()), text.GetWStr(), 0, 'A',
+                      0) != 1) {
         const tq_tagSIZE measured = GetUnicodeTextSize(text);
         *size = {measured.cx + 5, measured.cy + 4};
     }
@@ -285,29 +285,29 @@ void palCButton::DrawFrame(palCDC* dc, const PAL_BUTTON_SKIN& skin, Look look)
     };
     int fill = 1;
     switch (look) {
-    case Look::kNormal:
-        openFrame(2);
-        bevel(4, 3);
-        break;
-    case Look::kActivated:
-        line(11, L, T, R - 1, T);
-        line(11, L, T + 1, L, B - 1);
-        line(11, R, T, R, B);
-        line(11, L, B, R - 1, B);
-        line(14, L + 1, T + 1, R - 2, T + 1);
-        line(14, L + 1, T + 2, L + 1, B - 2);
-        line(12, R - 1, T + 1, R - 1, B - 1);
-        line(12, L + 1, B - 1, R - 2, B - 1);
-        fill = 10;
-        break;
-    case Look::kPressed:
-        openFrame(20);
-        bevel(21, 23);
-        line(25, L + 2, T + 2, R - 2, T + 2);
-        line(25, L + 2, T + 3, R - 2, T + 3);
-        line(26, L + 2, T + 4, R - 2, T + 4);
-        fill = 19;
-        break;
+        case Look::kNormal:
+            openFrame(2);
+            bevel(4, 3);
+            break;
+        case Look::kActivated:
+            line(11, L, T, R - 1, T);
+            line(11, L, T + 1, L, B - 1);
+            line(11, R, T, R, B);
+            line(11, L, B, R - 1, B);
+            line(14, L + 1, T + 1, R - 2, T + 1);
+            line(14, L + 1, T + 2, L + 1, B - 2);
+            line(12, R - 1, T + 1, R - 1, B - 1);
+            line(12, L + 1, B - 1, R - 2, B - 1);
+            fill = 10;
+            break;
+        case Look::kPressed:
+            openFrame(20);
+            bevel(21, 23);
+            line(25, L + 2, T + 2, R - 2, T + 2);
+            line(25, L + 2, T + 3, R - 2, T + 3);
+            line(26, L + 2, T + 4, R - 2, T + 4);
+            fill = 19;
+            break;
     }
     palctl::Fill(dc, w[fill], L + 2, T + 2, R - 2, B - 2);
 }

@@ -31,8 +31,8 @@ protected:
         Up();
         pal::RegisterClasses();
         controls::RegisterClasses();
-        auto* button =
-            static_cast<palCButton*>(static_cast<efIButtonCtrl*>(palCClassFactory::CreateInstance(palCButton::kClassId)));
+        auto* button = static_cast<palCButton*>(
+            static_cast<efIButtonCtrl*>(palCClassFactory::CreateInstance(palCButton::kClassId)));
         button->AddRef();
         windows.push_back(button);
         names.push_back("button");
