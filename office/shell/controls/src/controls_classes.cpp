@@ -4,6 +4,7 @@
 #include "controls/palCButton.h"
 #include "controls/palCCheckBox.h"
 #include "controls/palCRadioButton.h"
+#include "controls/palCSpinCtrl.h"
 #include "controls/palCStatic.h"
 #include "framework/palCClassFactory.h"
 
@@ -12,6 +13,7 @@ namespace {
 common_IUnknown* MakeButton() { return static_cast<efIButtonCtrl*>(new palCButton); }
 common_IUnknown* MakeCheckBox() { return static_cast<efICheckBox*>(new palCCheckBox); }
 common_IUnknown* MakeRadioButton() { return static_cast<efIRadioButton*>(new palCRadioButton); }
+common_IUnknown* MakeSpin() { return static_cast<efISpinCtrl*>(new palCSpinCtrl); }
 common_IUnknown* MakeStatic() { return static_cast<efIStaticCtrl*>(new palCStatic); }
 
 common_IUnknown* AutoFillStore()
@@ -32,6 +34,7 @@ void RegisterClasses()
     palCClassFactory::RegisterClass(palCCheckBox::kClassId, MakeCheckBox);
     palCClassFactory::RegisterClass(palCRadioButton::kClassId, MakeRadioButton);
     palCClassFactory::RegisterClass(palCStatic::kClassId, MakeStatic);
+    palCClassFactory::RegisterClass(palCSpinCtrl::kClassId, MakeSpin);
     palCClassFactory::RegisterClass(palautofill::kStoreClassId, AutoFillStore);
     palCClassFactory::RegisterClass(palautofill::kItemClassId, MakeAutoFillItem);
 }

@@ -5,7 +5,7 @@
 
 #include "controls/control_drawing.h"
 #include "controls/control_text.h"
-#include "controls/palCLineBreaker.h"
+#include "controls/marked_text.h"
 #include "controls/palCRichText.h"
 #include "framework/palCClassFactory.h"
 #include "framework/palCTimer.h"
@@ -348,20 +348,7 @@ void palCButton::UpdateRichText(palCDC* dc, palCFont* font)
     const int CH = client.bottom - client.top + 1;
     int used = text.cx;
     if (CW < text.cx && (style_ & kButtonMarker) != 0) {
-        __tagMarkerProperty marker{};
-        GetMarkerProperty((style_ & kButtonShortMarker) != 0 ? 1 : 0, dc, font, &marker);
-        if (CW - marker.size.cx > 0) {
-            palCLineBreaker breaker(dc, font, static_cast<uint32_t>(CW - marker.size.cx), text_->Text());
-            breaker.Parse2Lines();
-            if (breaker.LineCount() > 0) {
-                const uint16_t* first = breaker.LineAt(0);
-                int n = 0;
-                while (first[n] != 0) {
-                    ++n;
-                }
-                used = breaker.GetWidth(first, n);
-            }
-        }
+        used = palctl::MarkedWidth(*this, dc, font, text_->Text(), text.cx, CW, (style_ & kButtonShortMarker) != 0);
     }
     tq_tagRECT at{};
     if (text.cx < CW) {
@@ -406,10 +393,7 @@ tqResult palCButton::DrawText(palCDC* dc, uint32_t colour)
     dc->ClearClipRect();
     const tq_tagSIZE whole = text_->GetTextSize(dc, font);
     if (at.right - at.left < whole.cx && (style_ & kButtonMarker) != 0) {
-        __tagMarkerProperty marker{};
-        GetMarkerProperty((style_ & kButtonShortMarker) != 0 ? 1 : 0, dc, font, &marker);
-        tq_tagRECT place{at.right + 1, at.top, std::min(at.right + 1 + marker.size.cx, Width() - 1), at.bottom};
-        dc->DrawText(font, marker.text, 0, marker.length, &place);
+        palctl::DrawMarker(*this, dc, font, at, Width() - 1, (style_ & kButtonShortMarker) != 0);
     }
     dc->SetPen(&oldPen, nullptr);
     dc->SetBrush(&oldBrush, nullptr);

@@ -13,31 +13,31 @@ constexpr int32_t kLocationFlag = 1;
 const char* ErrorName(uintptr_t code)
 {
     switch (code) {
-    case 1: return "CANNOT_CONNECT_PROXY";
-    case 2: return "CANNOT_SEARCH_DNS";
-    case 3: return "TIME_OUT";
-    case 4: return "INVALID_HTTP_RESPONSE";
-    case 6: return "INVALID_CHUNK_SIZE";
-    case 7:
-    case 37: return "UNKNOWN_ERROR";
-    case 8: return "INTERRUPT_MIME_TYPE";
-    case 9: return "NOT_FIND_MULTIPART_FILE";
-    case 10: return "CANNOT_REDIRECT";
-    case 11: return "NOT_SURPORT_AUTHENTICATE";
-    case 12: return "NOT_SURPORT_COMPRESS";
-    case 13: return "NOT_SURPORT_MIMETYPE";
-    case 14: return "BAD_URL";
-    case 15: return "NOT_FIND_LOCAL_FILE";
-    case 16: return "NOT_SUPPORT_METHOD";
-    case 17: return "NOT_FIND_FILE_OFFLINE";
-    case 18: return "CANNOT_CREATE_SOCKET";
-    case 19: return "NOT_SUPPORT_PROTOCOL";
-    case 20: return "UNMATCH_RESOURCE_PART_INFO";
-    case 21: return "NOT_USED_RESOURCE_PART_INFO";
-    case 22: return "CANNOT_WRITE_FILE";
-    case 23: return "ALERT_SSL";
-    case 26: return "NOT_SURPORT";
-    default: return nullptr;
+        case 1: return "CANNOT_CONNECT_PROXY";
+        case 2: return "CANNOT_SEARCH_DNS";
+        case 3: return "TIME_OUT";
+        case 4: return "INVALID_HTTP_RESPONSE";
+        case 6: return "INVALID_CHUNK_SIZE";
+        case 7:
+        case 37: return "UNKNOWN_ERROR";
+        case 8: return "INTERRUPT_MIME_TYPE";
+        case 9: return "NOT_FIND_MULTIPART_FILE";
+        case 10: return "CANNOT_REDIRECT";
+        case 11: return "NOT_SURPORT_AUTHENTICATE";
+        case 12: return "NOT_SURPORT_COMPRESS";
+        case 13: return "NOT_SURPORT_MIMETYPE";
+        case 14: return "BAD_URL";
+        case 15: return "NOT_FIND_LOCAL_FILE";
+        case 16: return "NOT_SUPPORT_METHOD";
+        case 17: return "NOT_FIND_FILE_OFFLINE";
+        case 18: return "CANNOT_CREATE_SOCKET";
+        case 19: return "NOT_SUPPORT_PROTOCOL";
+        case 20: return "UNMATCH_RESOURCE_PART_INFO";
+        case 21: return "NOT_USED_RESOURCE_PART_INFO";
+        case 22: return "CANNOT_WRITE_FILE";
+        case 23: return "ALERT_SSL";
+        case 26: return "NOT_SURPORT";
+        default: return nullptr;
     }
 }
 
@@ -64,8 +64,7 @@ class SwitchItem : public palIEIFItem {
 public:
     SwitchItem(palCEIFMan& manager, const char* keyword, const char* name)
         : palIEIFItem(manager), keyword_(keyword), name_(name)
-    {
-    }
+    {}
     void StartCheck(uintptr_t on, uintptr_t) override
     {
         char reason[64];
@@ -322,12 +321,12 @@ void palIEIFItem::PrintFailMessage(const char* reason)
 palIEIFItem* palIEIFItem::Make(int32_t type, palCEIFMan& manager)
 {
     switch (type) {
-    case kEIFAccTime: return new (std::nothrow) SwitchItem(manager, "ACCTIME", "ACCTime");
-    case kEIFNewPage: return new (std::nothrow) SwitchItem(manager, "NEWPAGE", "NewPage");
-    case kEIFDelCache: return new (std::nothrow) DelCacheItem(manager);
-    case kEIFWapCon: return new (std::nothrow) WapConItem(manager);
-    case kEIFUOpen: return new (std::nothrow) UOpenItem(manager);
-    case kEIFGetURL: return new (std::nothrow) GetURLItem(manager);
-    default: return nullptr;
+        case kEIFAccTime: return new (std::nothrow) SwitchItem(manager, "ACCTIME", "ACCTime");
+        case kEIFNewPage: return new (std::nothrow) SwitchItem(manager, "NEWPAGE", "NewPage");
+        case kEIFDelCache: return new (std::nothrow) DelCacheItem(manager);
+        case kEIFWapCon: return new (std::nothrow) WapConItem(manager);
+        case kEIFUOpen: return new (std::nothrow) UOpenItem(manager);
+        case kEIFGetURL: return new (std::nothrow) GetURLItem(manager);
+        default: return nullptr;
     }
 }

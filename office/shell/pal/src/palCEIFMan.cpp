@@ -38,7 +38,10 @@ const char* After(const char* keyword, const char* text)
 }
 
 // "0" or "1" alone: its value, else -1.
-int Switch(const char* rest) { return rest != nullptr && (rest[0] == '0' || rest[0] == '1') && rest[1] == '\0' ? rest[0] - '0' : -1; }
+int Switch(const char* rest)
+{
+    return rest != nullptr && (rest[0] == '0' || rest[0] == '1') && rest[1] == '\0' ? rest[0] - '0' : -1;
+}
 
 // A text the output buffer can hold, at least one byte long.
 bool FitsBuffer(const char* text) { return text != nullptr && *text != '\0' && std::strlen(text) <= kLongestText; }
@@ -282,8 +285,8 @@ bool palCEIFMan::LSStringCmp(const char* pattern, const char* text, size_t n)
         n = std::strlen(pattern);
     }
     for (size_t k = 0; k < n; ++k) {
-        if (text[k] == '\0' || std::tolower(static_cast<unsigned char>(pattern[k])) !=
-                                   std::tolower(static_cast<unsigned char>(text[k]))) {
+        if (text[k] == '\0' ||
+            std::tolower(static_cast<unsigned char>(pattern[k])) != std::tolower(static_cast<unsigned char>(text[k]))) {
             return false;
         }
     }
