@@ -259,6 +259,11 @@ tqResult palCAutoFillData::SaveAutoFillDB()
     if (path_ == nullptr || items_.GetCount() == 0) {
         return palautofill::kNothingToDo;
     }
+    return SaveAllAutoFillItemToFile();
+}
+
+tqResult palCAutoFillData::SaveAllAutoFillItemToFile()
+{
     palAutoFillFileHandle handle;
     for (int k = 0; k < items_.GetCount(); ++k) {
         if (!static_cast<palCAutoFillItem*>(items_.ElementAt(k))->SaveItem(handle)) {

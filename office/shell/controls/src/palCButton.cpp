@@ -13,21 +13,12 @@
 #include "pal/palCImage.h"
 #include "pal/window_results.h"
 
-palCButton::palCButton() : palCControl(kSkinButton) { type_ = kWindowButton; }
+palCButton::palCButton() : palControlOf(kSkinButton) { type_ = kWindowButton; }
 
 palCButton::~palCButton()
 {
     EndPressed();
     delete text_;
-}
-
-tqResult palCButton::QueryInterface(ECLSID id, void** out)
-{
-    if (id == kClassId && out != nullptr) {
-        *out = static_cast<efIButtonCtrl*>(this);
-        return palctl::kOk;
-    }
-    return palCControl::QueryInterface(id, out);
 }
 
 tqResult palCButton::CreateControl(tq_tagRECT* rect, efIWindow* parent, long data, const char* text)
@@ -53,30 +44,17 @@ tqResult palCButton::SetStyle(int32_t style)
     return palctl::kOk;
 }
 
-tqResult palCButton::GetStyle(int32_t* out)
-{
-    if (out == nullptr) {
-        return palctl::kBadArgument;
-    }
-    *out = style_;
-    return palctl::kOk;
-}
+tqResult palCButton::GetStyle(int32_t* out) { return palctl::Out(out, style_); }
 
 tqResult palCButton::GetControlSize(int n, tq_tagSIZE* size)
 {
     if (size == nullptr) {
         return palctl::kBadArgument;
     }
-    if (ODControlSize(static_cast<efIButtonCtrl*>(this), size, n, nullptr, 0, 'A', 0) != 1) {
+    if (ODControlSize(Own(), size, n, nullptr, 0, 'A', 0) != 1) {
         const tq_tagSIZE letters = GetTextSize(n);
         *size = {letters.cx + 5, letters.cy + 4};
     }
-    return palctl::kOk;
-}
-
-tqResult palCButton::RegisterNotify(PAL_CONTROL_NOTIFY handler)
-{
-    RegisterNotifyHandler(handler);
     return palctl::kOk;
 }
 
@@ -92,8 +70,7 @@ tqResult palCButton::GetUnicodeControlSizeEx(const tqWString& text, tq_tagSIZE* 
     if (size == nullptr) {
         return palctl::kBadArgument;
     }
-    if (ODControlSize(static_cast<efIButtonCtrl*>(this), size, static_cast<int>(text.SizeOf()), text.GetWStr(), 0, 'A',
-                      0) != 1) {
+    if (ODControlSize(Own(), size, static_cast<int>(text.SizeOf()), text.GetWStr(), 0, 'A', 0) != 1) {
         const tq_tagSIZE measured = GetUnicodeTextSize(text);
         *size = {measured.cx + 5, measured.cy + 4};
     }
@@ -126,31 +103,10 @@ tqResult palCButton::SetUnicodeText(const tqWString& text)
 
 tqResult palCButton::IGetUnicodeText(tqWString* out)
 {
-    if (out == nullptr) {
-        return palctl::kBadArgument;
-    }
-    *out = text_ != nullptr ? text_->Text() : tqWString();
-    return palctl::kOk;
+    return palctl::Out(out, text_ != nullptr ? text_->Text() : tqWString());
 }
 
-tqResult palCButton::ISetODSizeHandler(PAL_OD_SIZE_HANDLER handler, long user)
-{
-    return palCControl::ISetODSizeHandler(handler, user);
-}
-
-tqResult palCButton::ISetODPaintHandler(PAL_OD_PAINT_HANDLER handler, long user)
-{
-    return palCControl::ISetODPaintHandler(handler, user);
-}
-
-tqResult palCButton::IGetPressed(uint8_t* out)
-{
-    if (out == nullptr) {
-        return palctl::kBadArgument;
-    }
-    *out = pressed_;
-    return palctl::kOk;
-}
+tqResult palCButton::IGetPressed(uint8_t* out) { return palctl::Out(out, pressed_); }
 
 tqResult palCButton::SetTextIndent(int32_t pixels)
 {
@@ -250,11 +206,6 @@ tqResult palCButton::MoveWindow(int x, int y, int width, int height, unsigned ch
 {
     laidOut_ = 0;
     return palCWindow::MoveWindow(x, y, width, height, repaint);
-}
-
-tqResult palCButton::OnBeforeDraw(palCDC* dc, tq_tagRECT* rect)
-{
-    return OwnerPaint(static_cast<efIButtonCtrl*>(this), dc, rect);
 }
 
 palCButton::Look palCButton::CurrentLook() const

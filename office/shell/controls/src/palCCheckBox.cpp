@@ -11,16 +11,7 @@ constexpr int32_t kNeverDimmed = 0x400;
 
 }  // namespace
 
-palCCheckBox::palCCheckBox() : palCControl(kSkinCheckBox) { type_ = kWindowCheckBox; }
-
-tqResult palCCheckBox::QueryInterface(ECLSID id, void** out)
-{
-    if (id == kClassId && out != nullptr) {
-        *out = static_cast<efICheckBox*>(this);
-        return palctl::kOk;
-    }
-    return palCControl::QueryInterface(id, out);
-}
+palCCheckBox::palCCheckBox() : palControlOf(kSkinCheckBox) { type_ = kWindowCheckBox; }
 
 tqResult palCCheckBox::CreateControl(tq_tagRECT* rect, efIWindow* parent, long data)
 {
@@ -40,14 +31,7 @@ tqResult palCCheckBox::SetStyle(int32_t style)
     return palctl::kOk;
 }
 
-tqResult palCCheckBox::GetStyle(int32_t* out)
-{
-    if (out == nullptr) {
-        return palctl::kBadArgument;
-    }
-    *out = style_;
-    return palctl::kOk;
-}
+tqResult palCCheckBox::GetStyle(int32_t* out) { return palctl::Out(out, style_); }
 
 tqResult palCCheckBox::SetCheckState(int32_t state)
 {
@@ -58,26 +42,13 @@ tqResult palCCheckBox::SetCheckState(int32_t state)
     return palctl::kOk;
 }
 
-tqResult palCCheckBox::GetCheckState(int32_t* out)
-{
-    if (out == nullptr) {
-        return palctl::kBadArgument;
-    }
-    *out = state_;
-    return palctl::kOk;
-}
+tqResult palCCheckBox::GetCheckState(int32_t* out) { return palctl::Out(out, state_); }
 
 tqResult palCCheckBox::ResetState()
 {
     if (IsEnabled()) {
         state_ = palctl::kUnchecked;
     }
-    return palctl::kOk;
-}
-
-tqResult palCCheckBox::RegisterNotify(PAL_CONTROL_NOTIFY handler)
-{
-    RegisterNotifyHandler(handler);
     return palctl::kOk;
 }
 
@@ -100,22 +71,12 @@ tqResult palCCheckBox::GetControlSize(tq_tagSIZE* size)
     if (size == nullptr) {
         return palctl::kBadArgument;
     }
-    if (ODControlSize(static_cast<efICheckBox*>(this), size, 0, nullptr, 0, 'A', 0) == 1) {
+    if (ODControlSize(Own(), size, 0, nullptr, 0, 'A', 0) == 1) {
         return palctl::kOk;
     }
     const int32_t side = std::max(std::max(static_cast<int32_t>(FontStyle().size) - 2, 1), 2 * Height() / 3);
     *size = {side, side};
     return palctl::kOk;
-}
-
-tqResult palCCheckBox::ISetODSizeHandler(PAL_OD_SIZE_HANDLER handler, long user)
-{
-    return palCControl::ISetODSizeHandler(handler, user);
-}
-
-tqResult palCCheckBox::ISetODPaintHandler(PAL_OD_PAINT_HANDLER handler, long user)
-{
-    return palCControl::ISetODPaintHandler(handler, user);
 }
 
 tqResult palCCheckBox::OnKeyDown(unsigned long key, unsigned long)
@@ -141,11 +102,6 @@ tqResult palCCheckBox::OnLButtonClick(int, int, unsigned long)
 }
 
 tqResult palCCheckBox::OnMouseWheel(unsigned long first, unsigned long second) { return ForwardWheel(first, second); }
-
-tqResult palCCheckBox::OnBeforeDraw(palCDC* dc, tq_tagRECT* rect)
-{
-    return OwnerPaint(static_cast<efICheckBox*>(this), dc, rect);
-}
 
 tqResult palCCheckBox::OnDraw(palCDC* dc, tq_tagRECT*)
 {

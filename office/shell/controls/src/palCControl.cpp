@@ -431,14 +431,7 @@ void palCControl::SetActivateViewState(bool on)
     }
 }
 
-tqResult palCControl::IGetViewState(EMW_CONTROL_VIEW_STATE* out)
-{
-    if (out == nullptr) {
-        return palctl::kBadArgument;
-    }
-    *out = view_;
-    return palctl::kOk;
-}
+tqResult palCControl::IGetViewState(EMW_CONTROL_VIEW_STATE* out) { return palctl::Out(out, view_); }
 
 tqResult palCControl::ISetEnableState(uint8_t enable)
 {
@@ -446,14 +439,7 @@ tqResult palCControl::ISetEnableState(uint8_t enable)
     return palctl::kOk;
 }
 
-tqResult palCControl::IGetEnableState(uint8_t* out)
-{
-    if (out == nullptr) {
-        return palctl::kBadArgument;
-    }
-    *out = enable_;
-    return palctl::kOk;
-}
+tqResult palCControl::IGetEnableState(uint8_t* out) { return palctl::Out(out, enable_); }
 
 void palCControl::UpdateControl(bool full)
 {

@@ -46,16 +46,7 @@ void Sides(palCDC* dc, uint32_t colour, const Octagon& o, int from, int count)
 
 }  // namespace
 
-palCRadioButton::palCRadioButton() : palCControl(kSkinRadioButton) { type_ = kWindowRadio; }
-
-tqResult palCRadioButton::QueryInterface(ECLSID id, void** out)
-{
-    if (id == kClassId && out != nullptr) {
-        *out = static_cast<efIRadioButton*>(this);
-        return palctl::kOk;
-    }
-    return palCControl::QueryInterface(id, out);
-}
+palCRadioButton::palCRadioButton() : palControlOf(kSkinRadioButton) { type_ = kWindowRadio; }
 
 tqResult palCRadioButton::CreateControl(uint16_t group, tq_tagRECT* rect, efIWindow* parent, long data)
 {
@@ -72,14 +63,7 @@ tqResult palCRadioButton::SetStyle(int32_t style)
     return palctl::kOk;
 }
 
-tqResult palCRadioButton::GetStyle(int32_t* out)
-{
-    if (out == nullptr) {
-        return palctl::kBadArgument;
-    }
-    *out = style_;
-    return palctl::kOk;
-}
+tqResult palCRadioButton::GetStyle(int32_t* out) { return palctl::Out(out, style_); }
 
 tqResult palCRadioButton::SetCheckState(int32_t state)
 {
@@ -90,24 +74,11 @@ tqResult palCRadioButton::SetCheckState(int32_t state)
     return palctl::kOk;
 }
 
-tqResult palCRadioButton::GetCheckState(int32_t* out)
-{
-    if (out == nullptr) {
-        return palctl::kBadArgument;
-    }
-    *out = state_;
-    return palctl::kOk;
-}
+tqResult palCRadioButton::GetCheckState(int32_t* out) { return palctl::Out(out, state_); }
 
 tqResult palCRadioButton::ResetState()
 {
     state_ = palctl::kUnchecked;
-    return palctl::kOk;
-}
-
-tqResult palCRadioButton::RegisterNotify(PAL_CONTROL_NOTIFY handler)
-{
-    RegisterNotifyHandler(handler);
     return palctl::kOk;
 }
 
@@ -116,7 +87,7 @@ tqResult palCRadioButton::GetControlSize(tq_tagSIZE* size)
     if (size == nullptr) {
         return palctl::kBadArgument;
     }
-    if (ODControlSize(static_cast<efIRadioButton*>(this), size, 0, nullptr, 0, 'A', 0) == 1) {
+    if (ODControlSize(Own(), size, 0, nullptr, 0, 'A', 0) == 1) {
         return palctl::kOk;
     }
     const int32_t side = std::max(std::max(static_cast<int32_t>(FontStyle().size) - 2, 1), Height() / 2);
@@ -165,16 +136,6 @@ tqResult palCRadioButton::ChangeStatus()
     return palctl::kOk;
 }
 
-tqResult palCRadioButton::ISetODSizeHandler(PAL_OD_SIZE_HANDLER handler, long user)
-{
-    return palCControl::ISetODSizeHandler(handler, user);
-}
-
-tqResult palCRadioButton::ISetODPaintHandler(PAL_OD_PAINT_HANDLER handler, long user)
-{
-    return palCControl::ISetODPaintHandler(handler, user);
-}
-
 tqResult palCRadioButton::OnKeyDown(unsigned long key, unsigned long)
 {
     if (key != kVKeyOk) {
@@ -206,11 +167,6 @@ tqResult palCRadioButton::OnLButtonClick(int, int, unsigned long flags)
 tqResult palCRadioButton::OnMouseWheel(unsigned long first, unsigned long second)
 {
     return ForwardWheel(first, second);
-}
-
-tqResult palCRadioButton::OnBeforeDraw(palCDC* dc, tq_tagRECT* rect)
-{
-    return OwnerPaint(static_cast<efIRadioButton*>(this), dc, rect);
 }
 
 tqResult palCRadioButton::OnDraw(palCDC* dc, tq_tagRECT*)

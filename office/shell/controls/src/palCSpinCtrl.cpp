@@ -26,7 +26,7 @@ uint32_t Inverse(uint32_t colour) { return ~colour & 0xFFFFFFu; }
 
 }  // namespace
 
-palCSpinCtrl::palCSpinCtrl() : palCControl(kSkinSpinCtrl)
+palCSpinCtrl::palCSpinCtrl() : palControlOf(kSkinSpinCtrl)
 {
     type_ = kWindowSpin;
     LookupOwnerDraw(kClassId, 0);
@@ -42,15 +42,6 @@ palCSpinCtrl::~palCSpinCtrl()
     }
     delete text_;
     common_IHeapInl_Free(skin_);
-}
-
-tqResult palCSpinCtrl::QueryInterface(ECLSID id, void** out)
-{
-    if (id == kClassId && out != nullptr) {
-        *out = static_cast<efISpinCtrl*>(this);
-        return palctl::kOk;
-    }
-    return palCControl::QueryInterface(id, out);
 }
 
 tqResult palCSpinCtrl::CreateControl(tq_tagRECT* rect, efIWindow* parent, long data)
@@ -74,14 +65,7 @@ tqResult palCSpinCtrl::SetStyle(int32_t style)
     return palctl::kOk;
 }
 
-tqResult palCSpinCtrl::GetStyle(int32_t* out)
-{
-    if (out == nullptr) {
-        return palctl::kBadArgument;
-    }
-    *out = style_;
-    return palctl::kOk;
-}
+tqResult palCSpinCtrl::GetStyle(int32_t* out) { return palctl::Out(out, style_); }
 
 tq_tagSIZE palCSpinCtrl::SizeFor(const tq_tagSIZE& text, bool atLeastSix)
 {
@@ -98,7 +82,7 @@ tqResult palCSpinCtrl::GetControlSize(int characters, tq_tagSIZE* size)
     if (characters <= 0 || size == nullptr) {
         return palctl::kBadArgument;
     }
-    if (ODControlSize(static_cast<efISpinCtrl*>(this), size, characters, nullptr, 0, 'A', 0) == 1) {
+    if (ODControlSize(Own(), size, characters, nullptr, 0, 'A', 0) == 1) {
         arrow_ = size->cy / 2;
         return palctl::kOk;
     }
@@ -119,8 +103,7 @@ tqResult palCSpinCtrl::GetUnicodeControlSizeEx(const tqWString& text, tq_tagSIZE
     if (text.IsEmpty() || size == nullptr) {
         return palctl::kBadArgument;
     }
-    if (ODControlSize(static_cast<efISpinCtrl*>(this), size, static_cast<int>(text.SizeOf()), text.GetWStr(), 0, 'A',
-                      0) == 1) {
+    if (ODControlSize(Own(), size, static_cast<int>(text.SizeOf()), text.GetWStr(), 0, 'A', 0) == 1) {
         arrow_ = size->cy / 2;
         return palctl::kOk;
     }
@@ -217,29 +200,9 @@ tqResult palCSpinCtrl::RemoveItemAt(int index)
     return palctl::kOk;
 }
 
-tqResult palCSpinCtrl::GetItemCount(int* out)
-{
-    if (out == nullptr) {
-        return palctl::kBadArgument;
-    }
-    *out = items_.GetCount();
-    return palctl::kOk;
-}
+tqResult palCSpinCtrl::GetItemCount(int* out) { return palctl::Out(out, items_.GetCount()); }
 
-tqResult palCSpinCtrl::GetSelectedItem(int* out)
-{
-    if (out == nullptr) {
-        return palctl::kBadArgument;
-    }
-    *out = selected_;
-    return palctl::kOk;
-}
-
-tqResult palCSpinCtrl::RegisterNotify(PAL_CONTROL_NOTIFY handler)
-{
-    RegisterNotifyHandler(handler);
-    return palctl::kOk;
-}
+tqResult palCSpinCtrl::GetSelectedItem(int* out) { return palctl::Out(out, selected_); }
 
 tqResult palCSpinCtrl::Activate(uint8_t on) { return ActivateView(on); }
 
@@ -267,23 +230,14 @@ tqResult palCSpinCtrl::IGetSkin(void* out)
     return palctl::kOk;
 }
 
-tqResult palCSpinCtrl::ISetODSizeHandler(PAL_OD_SIZE_HANDLER handler, long user)
-{
-    return palCControl::ISetODSizeHandler(handler, user);
-}
-
-tqResult palCSpinCtrl::ISetODPaintHandler(PAL_OD_PAINT_HANDLER handler, long user)
-{
-    return palCControl::ISetODPaintHandler(handler, user);
-}
-
 int palCSpinCtrl::Step(bool back)
 {
     const int count = items_.GetCount();
     if (count == 0 || !HasItem(focused_)) {
         return 0;  // nothing shown: no step
     }
-    pressed_ = back ? ((style_ & kSpinHorizontal) != 0 ? kLeft : kUp) : ((style_ & kSpinHorizontal) != 0 ? kRight : kDown);
+    pressed_ =
+        back ? ((style_ & kSpinHorizontal) != 0 ? kLeft : kUp) : ((style_ & kSpinHorizontal) != 0 ? kRight : kDown);
     StartPressTimer();
     const bool wraps = back ? focused_ == 0 : focused_ == count - 1;
     const int next = wraps ? (back ? count - 1 : 0) : focused_ + (back ? -1 : 1);
@@ -320,23 +274,23 @@ unsigned int palCSpinCtrl::PressTimerProc(void* data)
 tqResult palCSpinCtrl::OnKeyDown(unsigned long key, unsigned long)
 {
     switch (TranslateKeyAction(static_cast<int32_t>(key))) {
-    case kVKeyUp:
-    case kVKeyLeft: StepUp(); break;
-    case kVKeyDown:
-    case kVKeyRight: StepDown(); break;
-    case kVKeyOk:
-        if (HasItem(focused_)) {
-            selected_ = focused_;
-            SendNotify(kSelectedCode, static_cast<uint32_t>(focused_), 0, 0);
-        }
-        break;
-    case kVKeyClear:
-        if (HasItem(selected_)) {
-            SetFocusedItem(selected_);
-        }
-        SendNotify(kRefocusedCode, 0, 0, 0);
-        break;
-    default: break;
+        case kVKeyUp:
+        case kVKeyLeft: StepUp(); break;
+        case kVKeyDown:
+        case kVKeyRight: StepDown(); break;
+        case kVKeyOk:
+            if (HasItem(focused_)) {
+                selected_ = focused_;
+                SendNotify(kSelectedCode, static_cast<uint32_t>(focused_), 0, 0);
+            }
+            break;
+        case kVKeyClear:
+            if (HasItem(selected_)) {
+                SetFocusedItem(selected_);
+            }
+            SendNotify(kRefocusedCode, 0, 0, 0);
+            break;
+        default: break;
     }
     return palctl::kKeyUsed;
 }
@@ -463,11 +417,6 @@ void palCSpinCtrl::SlideTimerEnd()
     if (text_ != nullptr) {
         text_->SlideEnd();
     }
-}
-
-tqResult palCSpinCtrl::OnBeforeDraw(palCDC* dc, tq_tagRECT* rect)
-{
-    return OwnerPaint(static_cast<efISpinCtrl*>(this), dc, rect);
 }
 
 void palCSpinCtrl::DrawArrows(palCDC* dc, const tq_tagRECT& c)

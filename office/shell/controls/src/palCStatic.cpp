@@ -17,22 +17,13 @@ constexpr uint16_t kStepSample[] = {'t', 'e', 'x', 't', ':'};
 
 }  // namespace
 
-palCStatic::palCStatic() : palCControl(kSkinStatic) { type_ = kWindowStatic; }
+palCStatic::palCStatic() : palControlOf(kSkinStatic) { type_ = kWindowStatic; }
 
 palCStatic::~palCStatic()
 {
     StopSlideTimer();
     common_IHeapInl_Free(skin_);
     common_IHeapInl_Free(windowText_);
-}
-
-tqResult palCStatic::QueryInterface(ECLSID id, void** out)
-{
-    if (id == kClassId && out != nullptr) {
-        *out = static_cast<efIStaticCtrl*>(this);
-        return palctl::kOk;
-    }
-    return palCControl::QueryInterface(id, out);
 }
 
 tqResult palCStatic::CreateControl(tq_tagRECT* rect, efIWindow* parent, long id, const char* text)
@@ -85,14 +76,7 @@ tqResult palCStatic::SetStyle(int32_t style)
     return palctl::kOk;
 }
 
-tqResult palCStatic::GetStyle(int32_t* out)
-{
-    if (out == nullptr) {
-        return palctl::kBadArgument;
-    }
-    *out = style_;
-    return palctl::kOk;
-}
+tqResult palCStatic::GetStyle(int32_t* out) { return palctl::Out(out, style_); }
 
 tqResult palCStatic::SetText(const char* text) { return SetUnicodeText(palctl::FromDefaultCharset(text)); }
 
@@ -153,18 +137,12 @@ PAL_STATIC_SKIN palCStatic::Colours() const
     return colours;
 }
 
-tqResult palCStatic::RegisterNotify(PAL_CONTROL_NOTIFY handler)
-{
-    RegisterNotifyHandler(handler);
-    return palctl::kOk;
-}
-
 tqResult palCStatic::GetControlSize(int textId, tq_tagSIZE* size)
 {
     if (size == nullptr) {
         return palctl::kBadArgument;
     }
-    if (ODControlSize(static_cast<efIStaticCtrl*>(this), size, textId, nullptr, 0, 'A', 0) == 1) {
+    if (ODControlSize(Own(), size, textId, nullptr, 0, 'A', 0) == 1) {
         return palctl::kOk;
     }
     const tq_tagSIZE measured = GetUnicodeTextSize(text_);
@@ -182,8 +160,7 @@ tqResult palCStatic::GetUnicodeControlSizeEx(const tqWString& text, tq_tagSIZE* 
     if (size == nullptr) {
         return palctl::kBadArgument;
     }
-    if (ODControlSize(static_cast<efIStaticCtrl*>(this), size, static_cast<int>(text.SizeOf()), text.GetWStr(), 0, 'A',
-                      0) == 1) {
+    if (ODControlSize(Own(), size, static_cast<int>(text.SizeOf()), text.GetWStr(), 0, 'A', 0) == 1) {
         return palctl::kOk;
     }
     const tq_tagSIZE measured = GetUnicodeTextSize(text);
@@ -200,33 +177,9 @@ tqResult palCStatic::SetPadding(int32_t left, int32_t top, int32_t right, int32_
     return palctl::kOk;
 }
 
-tqResult palCStatic::IGetSlideCount(int32_t* out)
-{
-    if (out == nullptr) {
-        return palctl::kBadArgument;
-    }
-    *out = slideCount_;
-    return palctl::kOk;
-}
+tqResult palCStatic::IGetSlideCount(int32_t* out) { return palctl::Out(out, slideCount_); }
 
-tqResult palCStatic::ISetODSizeHandler(PAL_OD_SIZE_HANDLER handler, long user)
-{
-    return palCControl::ISetODSizeHandler(handler, user);
-}
-
-tqResult palCStatic::ISetODPaintHandler(PAL_OD_PAINT_HANDLER handler, long user)
-{
-    return palCControl::ISetODPaintHandler(handler, user);
-}
-
-tqResult palCStatic::GetWindowTextLength(int* out)
-{
-    if (out == nullptr) {
-        return palctl::kBadArgument;
-    }
-    *out = static_cast<int>(text_.SizeOf());
-    return palctl::kOk;
-}
+tqResult palCStatic::GetWindowTextLength(int* out) { return palctl::Out(out, static_cast<int>(text_.SizeOf())); }
 
 tqResult palCStatic::GetWindowText(int, char** out)
 {
@@ -330,11 +283,6 @@ tqResult palCStatic::OnShowWindow(unsigned char show)
         StopSlideTimer();
     }
     return palctl::kOk;
-}
-
-tqResult palCStatic::OnBeforeDraw(palCDC* dc, tq_tagRECT* rect)
-{
-    return OwnerPaint(static_cast<efIStaticCtrl*>(this), dc, rect);
 }
 
 tqResult palCStatic::OnDraw(palCDC* dc, tq_tagRECT*)

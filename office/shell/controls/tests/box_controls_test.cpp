@@ -5,19 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "controls/controls_classes.h"
 #include "controls/palCCheckBox.h"
 #include "controls/palCRadioButton.h"
-#include "framework/palCClassFactory.h"
 #include "control_screen.h"
-#include "window_fixture.h"
+#include "control_fixture.h"
 
 namespace {
 
 using palctl::kChecked;
 using palctl::kUnchecked;
 
-class BoxControls : public WindowTest {
+class BoxControls : public ControlTest {
 protected:
     struct Heard {
         uint32_t code;
@@ -33,32 +31,23 @@ protected:
 
     void SetUpControls()
     {
-        Up();
-        controls::RegisterClasses();
+        UpControls();
         heard.clear();
         panel = Make("panel", {10, 10, 229, 229});
     }
 
     palCCheckBox* MakeCheckBox(tq_tagRECT rect)
     {
-        auto* box = static_cast<palCCheckBox*>(
-            static_cast<efICheckBox*>(palCClassFactory::CreateInstance(palCCheckBox::kClassId)));
-        box->AddRef();
-        windows.push_back(box);
-        names.push_back("box" + std::to_string(windows.size()));
-        EXPECT_EQ(box->CreateControl(&rect, panel, static_cast<long>(windows.size())), palwin::kOk);
+        auto* box = MakeControl<palCCheckBox>("box");
+        EXPECT_EQ(box->CreateControl(&rect, panel, LastData()), palwin::kOk);
         box->ShowWindow(1, 0);
         return box;
     }
 
     palCRadioButton* MakeRadio(uint16_t group, tq_tagRECT rect)
     {
-        auto* radio = static_cast<palCRadioButton*>(
-            static_cast<efIRadioButton*>(palCClassFactory::CreateInstance(palCRadioButton::kClassId)));
-        radio->AddRef();
-        windows.push_back(radio);
-        names.push_back("radio" + std::to_string(windows.size()));
-        EXPECT_EQ(radio->CreateControl(group, &rect, panel, static_cast<long>(windows.size())), palwin::kOk);
+        auto* radio = MakeControl<palCRadioButton>("radio");
+        EXPECT_EQ(radio->CreateControl(group, &rect, panel, LastData()), palwin::kOk);
         radio->ShowWindow(1, 0);
         return radio;
     }

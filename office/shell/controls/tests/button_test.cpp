@@ -2,30 +2,17 @@
 // fit, and the frames of each look.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "controls/controls_classes.h"
 #include "controls/palCButton.h"
-#include "framework/palCClassFactory.h"
-#include "pal/pal_classes.h"
-#include "shell_graphics/ftFontManager.h"
 #include "control_screen.h"
-#include "window_fixture.h"
+#include "control_fixture.h"
 
 namespace {
 
-class Buttons : public WindowTest {
+class Buttons : public ControlTest {
 protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        const std::filesystem::path folder = HostFile(kFontFolder);
-        std::filesystem::create_directories(folder);
-        std::filesystem::copy_file("/usr/share/fonts/truetype/nanum/NanumGothic.ttf", folder / kKoreanFontFile);
-    }
-
     palCButton* MakeButton(tq_tagRECT rect, const std::u16string& text)
     {
         Up();

@@ -2,38 +2,25 @@
 // areas of the arrows, and the pressed arrow's 400 ms.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "controls/controls_classes.h"
 #include "controls/palCSpinCtrl.h"
-#include "framework/palCClassFactory.h"
-#include "pal/pal_classes.h"
-#include "shell_graphics/ftFontManager.h"
 #include "control_screen.h"
-#include "window_fixture.h"
+#include "control_fixture.h"
 
 namespace {
 
-class Spin : public WindowTest {
+class Spin : public ControlTest {
 protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        const std::filesystem::path folder = HostFile(kFontFolder);
-        std::filesystem::create_directories(folder);
-        std::filesystem::copy_file("/usr/share/fonts/truetype/nanum/NanumGothic.ttf", folder / kKoreanFontFile);
-    }
-
     // A 100 by 30 spin box at (20, 20) with the items "a", "b", "c".
     palCSpinCtrl* MakeSpin(int32_t style = 0, bool items = true)
     {
         Up();
         pal::RegisterClasses();
         controls::RegisterClasses();
-        auto* spin =
-            static_cast<palCSpinCtrl*>(static_cast<efISpinCtrl*>(palCClassFactory::CreateInstance(palCSpinCtrl::kClassId)));
+        auto* spin = static_cast<palCSpinCtrl*>(
+            static_cast<efISpinCtrl*>(palCClassFactory::CreateInstance(palCSpinCtrl::kClassId)));
         spin->AddRef();
         windows.push_back(spin);
         names.push_back("spin");
@@ -150,7 +137,8 @@ TEST_F(Spin, TouchStepsOnlyInTheArrowsAreas)
         OnDevice([&] {
             palCSpinCtrl* spin = MakeSpin(row.style);
             EXPECT_EQ(spin->OnLButtonUp(row.x, row.y, 0), palctl::kPointerNotUsed);
-            EXPECT_EQ(spin->FocusedIndex(), row.shown) << std::hex << row.style << std::dec << " " << row.x << "," << row.y;
+            EXPECT_EQ(spin->FocusedIndex(), row.shown)
+                << std::hex << row.style << std::dec << " " << row.x << "," << row.y;
             Down();
         });
     }

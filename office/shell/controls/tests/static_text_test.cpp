@@ -2,30 +2,17 @@
 // gives back; sliding rich text.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
-#include "controls/controls_classes.h"
 #include "controls/palCRichText.h"
 #include "controls/palCStatic.h"
-#include "framework/palCClassFactory.h"
-#include "pal/pal_classes.h"
-#include "shell_graphics/ftFontManager.h"
 #include "control_screen.h"
-#include "window_fixture.h"
+#include "control_fixture.h"
 
 namespace {
 
-class StaticText : public WindowTest {
+class StaticText : public ControlTest {
 protected:
-    void SetUp() override
-    {
-        WindowTest::SetUp();
-        const std::filesystem::path folder = HostFile(kFontFolder);
-        std::filesystem::create_directories(folder);
-        std::filesystem::copy_file("/usr/share/fonts/truetype/nanum/NanumGothic.ttf", folder / kKoreanFontFile);
-    }
-
     palCStatic* MakeStatic(tq_tagRECT rect, const std::u16string& text)
     {
         auto* label = static_cast<palCStatic*>(
@@ -36,13 +23,6 @@ protected:
         EXPECT_EQ(label->CreateUnicodeControl(&rect, root, static_cast<long>(windows.size()), W(text)), palwin::kOk);
         label->ShowWindow(1, 0);
         return label;
-    }
-
-    void UpControls()
-    {
-        Up();
-        pal::RegisterClasses();
-        controls::RegisterClasses();
     }
 };
 

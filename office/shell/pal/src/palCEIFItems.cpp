@@ -85,7 +85,17 @@ private:
     const char* name_;
 };
 
-class DelCacheItem final : public palIEIFItem {
+class palCEIFItemACCTime final : public SwitchItem {
+public:
+    explicit palCEIFItemACCTime(palCEIFMan& manager) : SwitchItem(manager, "ACCTIME", "ACCTime") {}
+};
+
+class palCEIFItemNewPage final : public SwitchItem {
+public:
+    explicit palCEIFItemNewPage(palCEIFMan& manager) : SwitchItem(manager, "NEWPAGE", "NewPage") {}
+};
+
+class palCEIFItemDelCache final : public palIEIFItem {
 public:
     using palIEIFItem::palIEIFItem;
     void StartCheck(uintptr_t, uintptr_t) override
@@ -112,7 +122,7 @@ bool ReportedError(palIEIFItem& item, uintptr_t code)
     return false;
 }
 
-class WapConItem final : public palIEIFItem {
+class palCEIFItemWAPCON final : public palIEIFItem {
 public:
     using palIEIFItem::palIEIFItem;
     // The proxy (host and port, checked by the parser) and the URL.
@@ -184,7 +194,7 @@ private:
     uint8_t reported_ = 0;
 };
 
-class UOpenItem final : public palIEIFItem {
+class palCEIFItemUOpen final : public palIEIFItem {
 public:
     using palIEIFItem::palIEIFItem;
     void StartCheck(uintptr_t url, uintptr_t) override
@@ -269,7 +279,7 @@ private:
     uint8_t reported_ = 0;
 };
 
-class GetURLItem final : public palIEIFItem {
+class palCEIFItemGetURL final : public palIEIFItem {
 public:
     using palIEIFItem::palIEIFItem;
     void StartCheck(uintptr_t number, uintptr_t) override
@@ -321,12 +331,12 @@ void palIEIFItem::PrintFailMessage(const char* reason)
 palIEIFItem* palIEIFItem::Make(int32_t type, palCEIFMan& manager)
 {
     switch (type) {
-        case kEIFAccTime: return new (std::nothrow) SwitchItem(manager, "ACCTIME", "ACCTime");
-        case kEIFNewPage: return new (std::nothrow) SwitchItem(manager, "NEWPAGE", "NewPage");
-        case kEIFDelCache: return new (std::nothrow) DelCacheItem(manager);
-        case kEIFWapCon: return new (std::nothrow) WapConItem(manager);
-        case kEIFUOpen: return new (std::nothrow) UOpenItem(manager);
-        case kEIFGetURL: return new (std::nothrow) GetURLItem(manager);
+        case kEIFAccTime: return new (std::nothrow) palCEIFItemACCTime(manager);
+        case kEIFNewPage: return new (std::nothrow) palCEIFItemNewPage(manager);
+        case kEIFDelCache: return new (std::nothrow) palCEIFItemDelCache(manager);
+        case kEIFWapCon: return new (std::nothrow) palCEIFItemWAPCON(manager);
+        case kEIFUOpen: return new (std::nothrow) palCEIFItemUOpen(manager);
+        case kEIFGetURL: return new (std::nothrow) palCEIFItemGetURL(manager);
         default: return nullptr;
     }
 }

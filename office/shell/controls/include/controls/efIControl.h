@@ -80,7 +80,23 @@ constexpr tqResult kBadArgument = 0x80320101u;
 constexpr tqResult kNothingToDo = 0x80320100u;
 constexpr tqResult kNotSupported = 0x80300000u;
 constexpr tqResult kNoFont = 0x80361c00u;
-// Check states.
-constexpr int32_t kChecked = 1;
-constexpr int32_t kUnchecked = 2;
+
+// `*out` := `value`; a null `out` gives 0x80320101.
+template <typename T, typename V>
+tqResult Out(T* out, const V& value)
+{
+    if (out == nullptr) {
+        return kBadArgument;
+    }
+    *out = static_cast<T>(value);
+    return kOk;
+}
+}  // namespace palctl
+
+// Check states of the box controls.
+enum EPAL_ControlCheckState : int32_t { kCheckStateChecked = 1, kCheckStateUnchecked = 2 };
+
+namespace palctl {
+constexpr int32_t kChecked = kCheckStateChecked;
+constexpr int32_t kUnchecked = kCheckStateUnchecked;
 }  // namespace palctl

@@ -126,6 +126,8 @@ public:
 private:
     palCAutoFillData();
     palCAutoFillItem* Find(const char* id, const char* name);
+    // Every record, each followed by CR LF, as the file's whole new content.
+    tqResult SaveAllAutoFillItemToFile();
     void DestroyItems();
     // One pass over the file's bytes; false at the first thing that is not a record.
     bool ParseRecords(const char* bytes, uint32_t n);

@@ -6,7 +6,7 @@
 
 #include "common/tqWString.h"
 #include "controls/control_skin.h"
-#include "controls/palCControl.h"
+#include "controls/control_of.h"
 
 class palCRichText;
 class palCTimer;
@@ -36,22 +36,15 @@ public:
     virtual tqResult SetTextIndent(int32_t pixels) = 0;
 };
 
-class palCButton final : public efIButtonCtrl, public palCControl {
+class palCButton final : public palControlOf<efIButtonCtrl, 4126> {
 public:
-    static constexpr ECLSID kClassId = 4126;
     static constexpr uint32_t kNotifyCode = 0x4500;
     static constexpr uint32_t kPressedMilliseconds = 100;
     static constexpr uint32_t kDisabledText = 0xC0C0C0;
 
     palCButton();
     ~palCButton() override;
-    using palCControl::operator new;
-    using palCControl::operator delete;
     using palCControl::CreateControl;
-
-    tqResult AddRef() override { return palCControl::AddRef(); }
-    tqResult Release() override { return palCControl::Release(); }
-    tqResult QueryInterface(ECLSID id, void** out) override;
 
     tqResult CreateControl(tq_tagRECT* rect, efIWindow* parent, long data, const char* text) override;
     tqResult CreateUnicodeControl(tq_tagRECT* rect, efIWindow* parent, long data, const tqWString& text) override;
@@ -59,7 +52,6 @@ public:
     tqResult GetStyle(int32_t* out) override;
     // n letters "A" and the frame's 5 by 4.
     tqResult GetControlSize(int n, tq_tagSIZE* size) override;
-    tqResult RegisterNotify(PAL_CONTROL_NOTIFY handler) override;
     tqResult Activate(uint8_t on) override;
     tqResult GetControlSizeEx(const char* text, tq_tagSIZE* size) override;
     tqResult GetUnicodeControlSizeEx(const tqWString& text, tq_tagSIZE* size) override;
@@ -69,8 +61,6 @@ public:
     // An empty text removes the text.
     tqResult SetUnicodeText(const tqWString& text) override;
     tqResult IGetUnicodeText(tqWString* out) override;
-    tqResult ISetODSizeHandler(PAL_OD_SIZE_HANDLER handler, long user) override;
-    tqResult ISetODPaintHandler(PAL_OD_PAINT_HANDLER handler, long user) override;
     tqResult IGetPressed(uint8_t* out) override;
     tqResult SetTextIndent(int32_t pixels) override;
 
@@ -84,7 +74,6 @@ public:
     tqResult OnMouseMove(int x, int y) override;
     tqResult OnMouseWheel(unsigned long first, unsigned long second) override;
     tqResult MoveWindow(int x, int y, int width, int height, unsigned char repaint) override;
-    tqResult OnBeforeDraw(palCDC* dc, tq_tagRECT* rect) override;
     tqResult OnDraw(palCDC* dc, tq_tagRECT* rect) override;
 
     bool IsPressed() const { return pressed_ != 0; }

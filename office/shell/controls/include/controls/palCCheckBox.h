@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "controls/control_skin.h"
-#include "controls/palCControl.h"
+#include "controls/control_of.h"
 
 class efICheckBox : public common_IUnknown {
 public:
@@ -25,18 +25,11 @@ public:
     virtual tqResult ISetODPaintHandler(PAL_OD_PAINT_HANDLER handler, long user) = 0;
 };
 
-class palCCheckBox final : public efICheckBox, public palCControl {
+class palCCheckBox final : public palControlOf<efICheckBox, 4127> {
 public:
-    static constexpr ECLSID kClassId = 4127;
     static constexpr uint32_t kNotifyCode = 0x4400;
 
     palCCheckBox();
-    using palCControl::operator new;
-    using palCControl::operator delete;
-
-    tqResult AddRef() override { return palCControl::AddRef(); }
-    tqResult Release() override { return palCControl::Release(); }
-    tqResult QueryInterface(ECLSID id, void** out) override;
 
     // The rectangle, or the parent's when null; never dimmed when the parent is not.
     tqResult CreateControl(tq_tagRECT* rect, efIWindow* parent, long data) override;
@@ -46,7 +39,6 @@ public:
     tqResult GetCheckState(int32_t* out) override;
     // Unchecked, unless the window is disabled; no repaint, no notification.
     tqResult ResetState() override;
-    tqResult RegisterNotify(PAL_CONTROL_NOTIFY handler) override;
     tqResult Activate(uint8_t on) override;
     tqResult SetSkin(void* skin) override;
     tqResult IGetSkin(void* out) override;
@@ -54,15 +46,12 @@ public:
     tqResult ChangeStatus() override;
     // The box: a square of the font size less 2, or two thirds of the height when larger.
     tqResult GetControlSize(tq_tagSIZE* size) override;
-    tqResult ISetODSizeHandler(PAL_OD_SIZE_HANDLER handler, long user) override;
-    tqResult ISetODPaintHandler(PAL_OD_PAINT_HANDLER handler, long user) override;
 
     tqResult OnKeyDown(unsigned long key, unsigned long flags) override;
     tqResult OnDefocus() override;
     tqResult OnLButtonUp(int x, int y, unsigned long flags) override;
     tqResult OnLButtonClick(int x, int y, unsigned long flags) override;
     tqResult OnMouseWheel(unsigned long first, unsigned long second) override;
-    tqResult OnBeforeDraw(palCDC* dc, tq_tagRECT* rect) override;
     tqResult OnDraw(palCDC* dc, tq_tagRECT* rect) override;
 
     int32_t CheckState() const { return state_; }

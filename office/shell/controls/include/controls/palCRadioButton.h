@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "controls/control_skin.h"
-#include "controls/palCControl.h"
+#include "controls/control_of.h"
 
 class efIRadioButton : public common_IUnknown {
 public:
@@ -25,21 +25,14 @@ public:
     virtual tqResult ISetODPaintHandler(PAL_OD_PAINT_HANDLER handler, long user) = 0;
 };
 
-class palCRadioButton final : public efIRadioButton, public palCControl {
+class palCRadioButton final : public palControlOf<efIRadioButton, 4128> {
 public:
-    static constexpr ECLSID kClassId = 4128;
     static constexpr uint32_t kNotifyCode = 0x4400;
     // A click event's flag word bit that lets a click check the button.
     static constexpr unsigned long kClickChecks = 0x8;
 
     palCRadioButton();
-    using palCControl::operator new;
-    using palCControl::operator delete;
     using palCControl::CreateControl;
-
-    tqResult AddRef() override { return palCControl::AddRef(); }
-    tqResult Release() override { return palCControl::Release(); }
-    tqResult QueryInterface(ECLSID id, void** out) override;
 
     // Group 0: no group.
     tqResult CreateControl(uint16_t group, tq_tagRECT* rect, efIWindow* parent, long data) override;
@@ -49,7 +42,6 @@ public:
     tqResult GetCheckState(int32_t* out) override;
     // Always unchecked; no repaint, no notification.
     tqResult ResetState() override;
-    tqResult RegisterNotify(PAL_CONTROL_NOTIFY handler) override;
     // A square of the font size less 2, or half the height when larger.
     tqResult GetControlSize(tq_tagSIZE* size) override;
     tqResult Activate(uint8_t on) override;
@@ -57,8 +49,6 @@ public:
     tqResult IGetSkin(void* out) override;
     // Checks the button and unchecks the rest of its group; only a registered handler hears.
     tqResult ChangeStatus() override;
-    tqResult ISetODSizeHandler(PAL_OD_SIZE_HANDLER handler, long user) override;
-    tqResult ISetODPaintHandler(PAL_OD_PAINT_HANDLER handler, long user) override;
 
     tqResult OnKeyDown(unsigned long key, unsigned long flags) override;
     tqResult OnFocus() override;
@@ -66,7 +56,6 @@ public:
     tqResult OnLButtonUp(int x, int y, unsigned long flags) override;
     tqResult OnLButtonClick(int x, int y, unsigned long flags) override;
     tqResult OnMouseWheel(unsigned long first, unsigned long second) override;
-    tqResult OnBeforeDraw(palCDC* dc, tq_tagRECT* rect) override;
     tqResult OnDraw(palCDC* dc, tq_tagRECT* rect) override;
 
     int32_t CheckState() const { return state_; }

@@ -8,7 +8,7 @@
 
 #include "common/tqVoidList.h"
 #include "common/tqWString.h"
-#include "controls/palCControl.h"
+#include "controls/control_of.h"
 
 class palCRichText;
 class palCTimer;
@@ -52,9 +52,8 @@ public:
     virtual tqResult ISetODPaintHandler(PAL_OD_PAINT_HANDLER handler, long user) = 0;
 };
 
-class palCSpinCtrl final : public efISpinCtrl, public palCControl {
+class palCSpinCtrl final : public palControlOf<efISpinCtrl, 4136> {
 public:
-    static constexpr ECLSID kClassId = 4136;
     static constexpr uint32_t kSelectedCode = 0x4900;
     static constexpr uint32_t kRefocusedCode = 0x4901;
     static constexpr uint32_t kPressMilliseconds = 400;
@@ -65,12 +64,6 @@ public:
 
     palCSpinCtrl();
     ~palCSpinCtrl() override;
-    using palCControl::operator new;
-    using palCControl::operator delete;
-
-    tqResult AddRef() override { return palCControl::AddRef(); }
-    tqResult Release() override { return palCControl::Release(); }
-    tqResult QueryInterface(ECLSID id, void** out) override;
 
     tqResult CreateControl(tq_tagRECT* rect, efIWindow* parent, long data) override;
     tqResult SetStyle(int32_t style) override;
@@ -83,14 +76,11 @@ public:
     tqResult RemoveItemAt(int index) override;
     tqResult GetItemCount(int* out) override;
     tqResult GetSelectedItem(int* out) override;
-    tqResult RegisterNotify(PAL_CONTROL_NOTIFY handler) override;
     tqResult Activate(uint8_t on) override;
     tqResult GetControlSizeEx(const char* text, tq_tagSIZE* size) override;
     tqResult GetUnicodeControlSizeEx(const tqWString& text, tq_tagSIZE* size) override;
     tqResult ISetSkin(void* skin) override;
     tqResult IGetSkin(void* out) override;
-    tqResult ISetODSizeHandler(PAL_OD_SIZE_HANDLER handler, long user) override;
-    tqResult ISetODPaintHandler(PAL_OD_PAINT_HANDLER handler, long user) override;
 
     tqResult OnKeyDown(unsigned long key, unsigned long flags) override;
     tqResult OnFocus() override;
@@ -100,7 +90,6 @@ public:
     tqResult OnVirtualMouseBoundMove(unsigned long first, unsigned long second) override;
     tqResult OnLButtonUp(int x, int y, unsigned long flags) override;
     tqResult MoveWindow(int x, int y, int width, int height, unsigned char repaint) override;
-    tqResult OnBeforeDraw(palCDC* dc, tq_tagRECT* rect) override;
     tqResult OnDraw(palCDC* dc, tq_tagRECT* rect) override;
 
     // 1 when the focus moved without wrapping, 0 when it wrapped or there is nothing to show.

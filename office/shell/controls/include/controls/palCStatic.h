@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "common/tqWString.h"
-#include "controls/palCControl.h"
+#include "controls/control_of.h"
 
 class palCTimer;
 
@@ -42,22 +42,15 @@ public:
     virtual tqResult ISetODPaintHandler(PAL_OD_PAINT_HANDLER handler, long user) = 0;
 };
 
-class palCStatic final : public efIStaticCtrl, public palCControl {
+class palCStatic final : public palControlOf<efIStaticCtrl, 4135> {
 public:
-    static constexpr ECLSID kClassId = 4135;
     static constexpr uint32_t kSlideInterval = 200;
     // A skin background that asks for the skin manager's colours.
     static constexpr uint32_t kSkinManagersColours = 0xFE000000u;
 
     palCStatic();
     ~palCStatic() override;
-    using palCControl::operator new;
-    using palCControl::operator delete;
     using palCControl::CreateControl;
-
-    tqResult AddRef() override { return palCControl::AddRef(); }
-    tqResult Release() override { return palCControl::Release(); }
-    tqResult QueryInterface(ECLSID id, void** out) override;
 
     tqResult CreateControl(tq_tagRECT* rect, efIWindow* parent, long id, const char* text) override;
     tqResult CreateUnicodeControl(tq_tagRECT* rect, efIWindow* parent, long id, const tqWString& text) override;
@@ -68,7 +61,6 @@ public:
     // The text is measured, its place kept until the next size or style change.
     tqResult SetUnicodeText(const tqWString& text) override;
     tqResult SetSkin(void* skin) override;
-    tqResult RegisterNotify(PAL_CONTROL_NOTIFY handler) override;
     tqResult GetControlSize(int textId, tq_tagSIZE* size) override;
     tqResult GetControlSizeEx(const char* text, tq_tagSIZE* size) override;
     tqResult GetUnicodeControlSizeEx(const tqWString& text, tq_tagSIZE* size) override;
@@ -77,8 +69,6 @@ public:
     tqResult SlideText(uint8_t) override { return palctl::kOk; }
     tqResult GetSkin(void* out) override;
     tqResult IGetSlideCount(int32_t* out) override;
-    tqResult ISetODSizeHandler(PAL_OD_SIZE_HANDLER handler, long user) override;
-    tqResult ISetODPaintHandler(PAL_OD_PAINT_HANDLER handler, long user) override;
 
     tqResult GetWindowTextLength(int* out) override;
     // The text in the default multibyte set, valid until the next call.
@@ -88,7 +78,6 @@ public:
     tqResult OnSize(tq_tagSIZE* size) override;
     tqResult OnShowWindow(unsigned char show) override;
     tqResult OnDraw(palCDC* dc, tq_tagRECT* rect) override;
-    tqResult OnBeforeDraw(palCDC* dc, tq_tagRECT* rect) override;
     tqResult OnMouseWheel(unsigned long first, unsigned long second) override;
 
     // What the tests and the gallery read.
