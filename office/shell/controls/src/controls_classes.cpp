@@ -3,6 +3,7 @@
 #include "controls/palCAutoFillData.h"
 #include "controls/palCButton.h"
 #include "controls/palCCheckBox.h"
+#include "controls/palCMsgBox.h"
 #include "controls/palCRadioButton.h"
 #include "controls/palCSpinCtrl.h"
 #include "controls/palCStatic.h"
@@ -13,6 +14,7 @@ namespace {
 common_IUnknown* MakeButton() { return static_cast<efIButtonCtrl*>(new palCButton); }
 common_IUnknown* MakeCheckBox() { return static_cast<efICheckBox*>(new palCCheckBox); }
 common_IUnknown* MakeRadioButton() { return static_cast<efIRadioButton*>(new palCRadioButton); }
+common_IUnknown* MakeMsgBox() { return static_cast<efIMsgBox*>(new palCMsgBox); }
 common_IUnknown* MakeSpin() { return static_cast<efISpinCtrl*>(new palCSpinCtrl); }
 common_IUnknown* MakeStatic() { return static_cast<efIStaticCtrl*>(new palCStatic); }
 
@@ -35,6 +37,7 @@ void RegisterClasses()
     palCClassFactory::RegisterClass(palCRadioButton::kClassId, MakeRadioButton);
     palCClassFactory::RegisterClass(palCStatic::kClassId, MakeStatic);
     palCClassFactory::RegisterClass(palCSpinCtrl::kClassId, MakeSpin);
+    palCClassFactory::RegisterClass(palCMsgBox::kClassId, MakeMsgBox);
     palCClassFactory::RegisterClass(palautofill::kStoreClassId, AutoFillStore);
     palCClassFactory::RegisterClass(palautofill::kItemClassId, MakeAutoFillItem);
 }

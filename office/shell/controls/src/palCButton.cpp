@@ -52,8 +52,7 @@ tqResult palCButton::GetControlSize(int n, tq_tagSIZE* size)
         return palctl::kBadArgument;
     }
     if (ODControlSize(Own(), size, n, nullptr, 0, 'A', 0) != 1) {
-        const tq_tagSIZE letters = GetTextSize(n);
-        *size = {letters.cx + 5, letters.cy + 4};
+        *size = SizeAroundText(GetTextSize(n));
     }
     return palctl::kOk;
 }
@@ -71,8 +70,7 @@ tqResult palCButton::GetUnicodeControlSizeEx(const tqWString& text, tq_tagSIZE* 
         return palctl::kBadArgument;
     }
     if (ODControlSize(Own(), size, static_cast<int>(text.SizeOf()), text.GetWStr(), 0, 'A', 0) != 1) {
-        const tq_tagSIZE measured = GetUnicodeTextSize(text);
-        *size = {measured.cx + 5, measured.cy + 4};
+        *size = SizeAroundText(GetUnicodeTextSize(text));
     }
     return palctl::kOk;
 }

@@ -76,6 +76,8 @@ public:
     tqResult MoveWindow(int x, int y, int width, int height, unsigned char repaint) override;
     tqResult OnDraw(palCDC* dc, tq_tagRECT* rect) override;
 
+    // A button's size around a text of `text`: the frame's 5 by 4 more.
+    static tq_tagSIZE SizeAroundText(tq_tagSIZE text) { return {text.cx + 5, text.cy + 4}; }
     bool IsPressed() const { return pressed_ != 0; }
     bool HasPressedTimer() const { return timer_ != nullptr; }
     // The text's draw rectangle as last laid out (client coordinates).
