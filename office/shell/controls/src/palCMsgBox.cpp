@@ -199,8 +199,8 @@ tqResult palCMsgBox::IReSize(uint8_t apply)
     if (kind_ == nullptr) {
         return palctl::kNotSupported;
     }
-    const tqRect& managers = palCSkinManager::Instance() != nullptr ? palCSkinManager::Instance()->MaxRect(kSkinMsgBox)
-                                                                    : kind_->MaxRect();
+    const tqRect& managers =
+        palCSkinManager::Instance() != nullptr ? palCSkinManager::Instance()->MaxRect(kSkinMsgBox) : kind_->MaxRect();
     if (apply == 1) {
         kind_->SetMaxRect(managers);
     }
@@ -240,7 +240,10 @@ tqResult palCMsgBox::IGetSkin(PAL_MSGBOX_SKIN* out)
     return palctl::kOk;
 }
 
-tqResult palCMsgBox::IGetTitleText(char* buffer) { return CopyText(kind_ != nullptr ? kind_->Title() : nullptr, buffer); }
+tqResult palCMsgBox::IGetTitleText(char* buffer)
+{
+    return CopyText(kind_ != nullptr ? kind_->Title() : nullptr, buffer);
+}
 
 tqResult palCMsgBox::IGetContentText(char* buffer)
 {

@@ -76,11 +76,11 @@ palCMsgData::~palCMsgData()
 palCMsgData* palCMsgData::Make(palCMsgBox* box, EPAL_MsgBoxType kind)
 {
     switch (kind) {
-    case kMsgAlert: return new (std::nothrow) palCMsgAlertData(box);
-    case kMsgConfirm: return new (std::nothrow) palCMsgConfirmData(box);
-    case kMsgTime: return new (std::nothrow) palCMsgTimeData(box);
-    case kMsgOperation: return new (std::nothrow) palCMsgOperData(box);
-    default: return nullptr;  // the edit kinds wait for the edit box
+        case kMsgAlert: return new (std::nothrow) palCMsgAlertData(box);
+        case kMsgConfirm: return new (std::nothrow) palCMsgConfirmData(box);
+        case kMsgTime: return new (std::nothrow) palCMsgTimeData(box);
+        case kMsgOperation: return new (std::nothrow) palCMsgOperData(box);
+        default: return nullptr;  // the edit kinds wait for the edit box
     }
 }
 

@@ -1,7 +1,12 @@
 // Lines cut to a width by character and by word, measured with Debian's NanumGothic.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +20,7 @@
 #include "shell_graphics/eveFrameBuffer.h"
 #include "shell_graphics/eveGraphicContext.h"
 #include "shell_graphics/eveTextRenderer.h"
+#include "tools_common/run_command.h"
 
 namespace {
 
@@ -194,6 +200,107 @@ TEST_F(LineBreaker, SpacingWidensEveryCharacterAndWordSpacingOnlySpaces)
         const uint16_t one[] = {' '};
         EXPECT_EQ(breaker.GetWidth4WhiteSpaceCheck(run, 3), breaker.GetWidth(one, 1));
         EXPECT_EQ(breaker.GetWidth4WhiteSpaceCheck(nullptr, 3), 0);
+    });
+}
+
+// The Python model's answers for each case: the characters' advances and the lines.
+struct ModelAnswer {
+    std::vector<int> widths;
+    std::vector<std::u16string> lines;
+};
+
+struct ModelCase {
+    std::u16string text;
+    uint32_t width;
+    bool word;
+    bool collapse;
+};
+
+std::vector<ModelAnswer> AskTheModel(const std::vector<ModelCase>& cases)
+{
+    std::ostringstream input;
+    for (const ModelCase& c : cases) {
+        input << c.width << ' ' << (c.word ? 1 : 0) << ' ' << (c.collapse ? 1 : 0) << std::hex;
+        for (char16_t u : c.text) {
+            input << ' ' << static_cast<unsigned>(u);
+        }
+        input << std::dec << '\n';
+    }
+    const std::filesystem::path requests =
+        std::filesystem::temp_directory_path() / ("line-breaker-cases-" + std::to_string(::getpid()));
+    std::ofstream(requests) << input.str();
+    using vorn::tools::shell_quoted;
+    const auto run = vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " " +
+                                              shell_quoted(std::string(CONTROLS_TESTS_DIR) + "/line_breaker_model.py") +
+                                              " " + kNanumFace + " 20 < " + shell_quoted(requests.string()));
+    std::filesystem::remove(requests);
+    EXPECT_EQ(run.exit_code, 0) << run.out;
+    std::vector<ModelAnswer> answers(1);
+    std::istringstream output(run.out);
+    std::string row;
+    while (std::getline(output, row)) {
+        std::istringstream words(row);
+        std::string kind;
+        words >> kind;
+        if (kind == "end") {
+            answers.emplace_back();
+        } else if (kind == "widths") {
+            for (int w; words >> w;) {
+                answers.back().widths.push_back(w);
+            }
+        } else if (kind == "line") {
+            std::u16string line;
+            for (unsigned u; words >> std::hex >> u;) {
+                line += static_cast<char16_t>(u);
+            }
+            answers.back().lines.push_back(line);
+        }
+    }
+    answers.pop_back();
+    return answers;
+}
+
+// English and Korean texts, by character and by word, at widths that cut them at many places:
+// the rows equal those of a model of the same rules on FreeType's own advances.
+TEST_F(LineBreaker, RowsEqualAModelOnFreeTypesAdvances)
+{
+    const std::vector<std::u16string> texts = {
+        u"The quick brown fox jumps over the lazy dog.",
+        u"Lines\nwith  feeds\r\nand\n\nblank ones\n",
+        u"\ud55c\uae00\uacfc English \ub2e8\uc5b4\uac00 \ud568\uaed8 \uc788\ub294 \ubb38\uc7a5\uc785\ub2c8\ub2e4",
+        u"Supercalifragilisticexpialidocious is long",
+        u"  spaced   out\ttabs  ",
+    };
+    std::vector<ModelCase> cases;
+    for (const std::u16string& text : texts) {
+        for (uint32_t width : {15u, 37u, 60u, 101u, 400u}) {
+            for (int mode = 0; mode < 3; ++mode) {
+                cases.push_back({text, width, mode > 0, mode == 2});
+            }
+        }
+    }
+    const std::vector<ModelAnswer> answers = AskTheModel(cases);
+    ASSERT_EQ(answers.size(), cases.size());
+    WithTools([&] {
+        for (size_t k = 0; k < cases.size(); ++k) {
+            const ModelCase& c = cases[k];
+            palCLineBreaker breaker(dc, font, c.width, W(c.text));
+            // The same advances first: else the rows could not agree.
+            for (size_t i = 0; i < c.text.size(); ++i) {
+                const auto unit = static_cast<uint16_t>(c.text[i]);
+                ASSERT_EQ(breaker.GetWidth(&unit, 1), answers[k].widths[i]) << "character " << i << " of case " << k;
+            }
+            breaker.SetInfo(palCLineBreaker::kWordWrap, c.word);
+            breaker.SetInfo(palCLineBreaker::kCollapseWhiteSpace, c.collapse);
+            ASSERT_EQ(breaker.Parse2Lines(), 1) << k;
+            std::vector<std::u16string> lines;
+            const uint16_t* line = nullptr;
+            while (breaker.NextLine(&line) == 1) {
+                lines.emplace_back(reinterpret_cast<const char16_t*>(line));
+            }
+            EXPECT_EQ(lines, answers[k].lines)
+                << "case " << k << " width " << c.width << " mode " << c.word << c.collapse;
+        }
     });
 }
 
