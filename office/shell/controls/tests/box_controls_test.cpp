@@ -52,11 +52,6 @@ protected:
         return radio;
     }
 
-    tqResult Key(palCWindow* w, uint32_t key)
-    {
-        PAL_WINDOW_EVENT down{palwin::kKeyDown, 0, key, 0};
-        return applet->IPostEvent(w, &down);
-    }
     tqResult Click(palCWindow* w, uint32_t flags)
     {
         PAL_WINDOW_EVENT click{palwin::kClick, 0, flags, palwin::PackPoint(2, 2)};

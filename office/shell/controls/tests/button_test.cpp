@@ -34,13 +34,6 @@ protected:
         notified += event->type == palCButton::kNotifyCode ? 1 : 0;
         return palctl::kOk;
     }
-
-    void Ticks(int milliseconds)
-    {
-        for (int t = 0; t < milliseconds; t += 10) {
-            ASSERT_TRUE(host.Advance(10));
-        }
-    }
 };
 
 TEST_F(Buttons, OkNotifiesOnceAndThePressedLookLastsItsHundredMilliseconds)

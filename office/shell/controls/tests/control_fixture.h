@@ -43,4 +43,18 @@ protected:
         return made;
     }
     long LastData() const { return static_cast<long>(windows.size()); }
+
+    // A key pressed on `w`, through the applet; the answer of its handling.
+    tqResult Key(palCWindow* w, uint32_t key)
+    {
+        PAL_WINDOW_EVENT down{palwin::kKeyDown, 0, key, 0};
+        return applet->IPostEvent(w, &down);
+    }
+    // The device's clock moved on tick by tick, so that every timer due fires.
+    void Ticks(int milliseconds)
+    {
+        for (int t = 0; t < milliseconds; t += 10) {
+            ASSERT_TRUE(host.Advance(10));
+        }
+    }
 };

@@ -55,19 +55,6 @@ protected:
         style.button = button;
         return style;
     }
-
-    tqResult Key(palCWindow* w, uint32_t key)
-    {
-        PAL_WINDOW_EVENT down{palwin::kKeyDown, 0, key, 0};
-        return applet->IPostEvent(w, &down);
-    }
-
-    void Ticks(int milliseconds)
-    {
-        for (int t = 0; t < milliseconds; t += 10) {
-            ASSERT_TRUE(host.Advance(10));
-        }
-    }
 };
 
 TEST_F(MessageBoxes, AnAlertShowsItsDefaultButtonAndEndsOnOk)

@@ -48,19 +48,6 @@ protected:
         heard.push_back({event->type, event->param1});
         return palctl::kOk;
     }
-
-    tqResult Key(palCWindow* w, uint32_t key)
-    {
-        PAL_WINDOW_EVENT down{palwin::kKeyDown, 0, key, 0};
-        return applet->IPostEvent(w, &down);
-    }
-
-    void Ticks(int milliseconds)
-    {
-        for (int t = 0; t < milliseconds; t += 10) {
-            ASSERT_TRUE(host.Advance(10));
-        }
-    }
 };
 
 TEST_F(Spin, StepsWrapAtBothEnds)
