@@ -276,9 +276,13 @@ tqResult palCAutoFillData::SaveAllAutoFillItemToFile()
 tqResult palCAutoFillData::ClearAutoFillItemList()
 {
     DestroyItems();
-    if (path_ != nullptr) {
-        if (palCFileManager* files = palCFileManager::Instance()) {
-            files->Remove(path_);
+    palCFileManager* files = palCFileManager::Instance();
+    char twin[512];
+    if (path_ != nullptr && files != nullptr) {
+        files->Remove(path_);
+        // A twin a cut save left would bring the cleared values back at the next read.
+        if (palfile::TwinPath(path_, twin, sizeof twin)) {
+            files->Remove(twin);
         }
     }
     return palautofill::kOk;

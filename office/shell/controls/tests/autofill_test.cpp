@@ -223,6 +223,14 @@ TEST_F(AutoFill, ClearingRemovesTheItemsAndTheFile)
         EXPECT_EQ(store->ItemCount(), 0);
     });
     EXPECT_FALSE(std::filesystem::exists(HostFile(kFile)));
+    // A save cut after the old file went left only its twin: clearing takes that too, or
+    // the next read would bring the cleared values back.
+    Put(std::string(kFile) + "~", "[S]\r\nI=\"b\"\r\nN=\"\"\r\nD=w\n\r\n\r\n");
+    OnDevice([&] {
+        EXPECT_EQ(Fresh()->ClearAutoFillItemList(), kOk);
+        EXPECT_EQ(ReadBack("b", nullptr), std::vector<std::string>{"(none)"});
+    });
+    EXPECT_FALSE(std::filesystem::exists(HostFile(std::string(kFile) + "~")));
 }
 
 // A save that fails at any step of its writing answers the failure and leaves a file that a
