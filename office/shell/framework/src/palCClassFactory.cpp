@@ -14,8 +14,8 @@ struct RegisteredClass {
     palCClassFactory::Maker maker;
 };
 
-// Few layers register, each a handful of classes.
-RegisteredClass g_registered[16] = {};
+// The pal classes (ids 4104 to 4145) and a few of the components' own.
+RegisteredClass g_registered[64] = {};
 
 RegisteredClass* Slot(ECLSID id)
 {

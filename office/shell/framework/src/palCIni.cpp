@@ -9,6 +9,7 @@
 #include "common/tq_string.h"
 #include "common/pl_file.h"
 #include "framework/palCFile.h"
+#include "framework/pal_whole_file.h"
 
 namespace {
 
@@ -121,31 +122,7 @@ tqResult palCIni::QueryInterface(ECLSID id, void** out)
     return id == kClassId ? palini::kOk : palini::kFailed;
 }
 
-void palCIni::FilePath(char (&path)[kPathBytes], bool twin) const
-{
-    std::snprintf(path, sizeof path, twin ? "./%s~" : "./%s", fileName_);
-}
-
-tqResult palCIni::OpenFile(palCFile& file, const char* mode, bool twin) const
-{
-    char path[kPathBytes];
-    FilePath(path, twin);
-    return file.Open(path, mode);
-}
-
-// A flush cut or failed after the old file went but before its twin took the name leaves only
-// the twin, which is whole: it takes the name now. False while the twin is still the only copy.
-bool palCIni::RecoverTwin() const
-{
-    char path[kPathBytes];
-    char twin[kPathBytes];
-    FilePath(path, false);
-    FilePath(twin, true);
-    if (!common::Succeeded(pl_IFileMgr_IsExist(path)) && common::Succeeded(pl_IFileMgr_IsExist(twin))) {
-        return common::Succeeded(pl_IFileMgr_Rename(twin, path));
-    }
-    return true;
-}
+void palCIni::FilePath(char (&path)[kPathBytes]) const { std::snprintf(path, sizeof path, "./%s", fileName_); }
 
 tqResult palCIni::Open(const char* name)
 {
@@ -155,26 +132,13 @@ tqResult palCIni::Open(const char* name)
     }
     std::memset(fileName_, 0, sizeof fileName_);
     std::strcpy(fileName_, name);
-    RecoverTwin();
-    tqSmartPTR held(new palCFile);
-    auto* file = static_cast<palCFile*>(held.Get());
-    if (file == nullptr) {
-        return palini::kFailed;
-    }
+    char path[kPathBytes];
+    FilePath(path);
+    // A save cut after the old file went leaves only its twin, which is whole.
+    palfile::RecoverTwin(path);
     uint32_t size = 0;
-    bool ok = common::Succeeded(OpenFile(*file, "r+b")) && common::Succeeded(file->Seek(kSeekEnd, 0)) &&
-              common::Succeeded(file->Tell(&size)) && size > 0 && size < 0x7FFFFFFF &&
-              common::Succeeded(file->Seek(kSeekStart, 0));
-    char* text = nullptr;
-    if (ok) {
-        text = static_cast<char*>(common_IHeapInl_Alloc(static_cast<int>(size + 1)));
-        ok = text != nullptr;
-    }
-    if (ok) {
-        std::memset(text, 0, size + 1);
-        uint32_t read = 0;
-        ok = common::Succeeded(file->Read(text, size, &read)) && read == size && Parse(text, size);
-    }
+    char* text = palfile::ReadWhole(path, 0x7FFFFFFE, &size);
+    const bool ok = text != nullptr && Parse(text, size);
     common_IHeapInl_Free(text);
     return ok ? palini::kOk : palini::kFailed;
 }
@@ -403,39 +367,13 @@ tqResult palCIni::FlushData()
     if (dirty_ == 0) {
         return palini::kOk;
     }
-    // A save whose rename failed left the last good text only in the twin, which the next
-    // twin would empty first: it takes the name before anything else is written.
-    if (!RecoverTwin() || !WriteTwin(text) || !ReplaceWithTwin()) {
+    char path[kPathBytes];
+    FilePath(path);
+    if (!palfile::SaveWhole(path, text.Text(), text.Length())) {
         return palini::kFailed;
     }
     dirty_ = 0;
     return palini::kOk;
-}
-
-bool palCIni::WriteTwin(const pal_INI_FileHandle& text) const
-{
-    tqSmartPTR held(new palCFile);
-    auto* file = static_cast<palCFile*>(held.Get());
-    if (file == nullptr || !common::Succeeded(OpenFile(*file, "w+b", true))) {
-        return false;
-    }
-    uint32_t written = 0;
-    // Synced before it takes the name: else a power cut after the rename could leave the
-    // name on a short or empty file, the old one gone.
-    const bool whole = common::Succeeded(file->Write(text.Text(), text.Length(), &written)) &&
-                       written == text.Length() && common::Succeeded(file->Sync());
-    return common::Succeeded(file->Close()) && whole;
-}
-
-bool palCIni::ReplaceWithTwin() const
-{
-    char path[kPathBytes];
-    char twin[kPathBytes];
-    FilePath(path, false);
-    FilePath(twin, true);
-    // The folder synced last, so that a save answered is one a power cut keeps.
-    return (!common::Succeeded(pl_IFileMgr_IsExist(path)) || common::Succeeded(pl_IFileMgr_Remove(path))) &&
-           common::Succeeded(pl_IFileMgr_Rename(twin, path)) && common::Succeeded(pl_IFileMgr_SyncFolderOf(path));
 }
 
 tqResult palCIni::CopyKey(const char* section, char* buffer, int length, bool first)

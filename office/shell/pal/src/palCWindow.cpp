@@ -61,6 +61,8 @@ void palCWindow::DestroyChildren(tqVoidList& list)
         auto* child = static_cast<palCWindow*>(list.GetFirst());
         list.RemoveElement(child);
         if (applet != nullptr && applet->IsValidWindow(child)) {
+            // Hiding a focused child drops the applet's reference, which may be its last.
+            common_IObjectGuard held(child);
             child->SetParentWindow(nullptr);
             child->DestroyWindow();
         }

@@ -882,3 +882,31 @@ TEST_F(WindowRouting, TheWindowUnderAPointIsHandedOutCounted)
 }
 
 }  // namespace
+
+namespace {
+
+// A focused child that only the focus holds goes while its parent is destroyed: hiding it
+// drops the applet's reference, which must not end it in the middle of its own destruction.
+TEST_F(WindowRouting, AFocusedChildHeldOnlyByTheFocusIsDestroyedWhole)
+{
+    OnDevice([&] {
+        Up();
+        auto* parent = new palCWindow;
+        parent->AddRef();
+        tq_tagRECT outer{10, 10, 109, 109};
+        ASSERT_EQ(parent->CreateWindow(0, &outer, root, 0), palwin::kOk);
+        parent->ShowWindow(1, 0);
+        auto* child = new palCWindow;
+        child->AddRef();
+        tq_tagRECT inner{5, 5, 49, 49};
+        ASSERT_EQ(child->CreateWindow(0, &inner, parent, 0), palwin::kOk);
+        child->ShowWindow(1, 0);
+        child->SetFocus();
+        ASSERT_EQ(applet->FocusWindow(), child);
+        child->Release();
+        parent->Release();
+        EXPECT_NE(applet->FocusWindow(), child);
+    });
+}
+
+}  // namespace

@@ -98,14 +98,9 @@ private:
     bool BuildText(pal_INI_FileHandle& text);
     // The section's first (or next) key name into the buffer.
     tqResult CopyKey(const char* section, char* buffer, int length, bool first);
-    // Opens "./" + the file's name.
-    // "./" + name, and its twin with a "~" after it.
+    // "./" + the file's name; its twin (pal_whole_file.h) has room for the "~" after it.
     static constexpr size_t kPathBytes = palini::kNameBytes + 3;
-    void FilePath(char (&path)[kPathBytes], bool twin) const;
-    tqResult OpenFile(palCFile& file, const char* mode, bool twin = false) const;
-    bool RecoverTwin() const;
-    bool WriteTwin(const pal_INI_FileHandle& text) const;
-    bool ReplaceWithTwin() const;
+    void FilePath(char (&path)[kPathBytes]) const;
 
     char fileName_[palini::kNameBytes] = {};
     tqVoidList sections_;

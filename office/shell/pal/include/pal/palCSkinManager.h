@@ -24,8 +24,13 @@ enum EPAL_SkinType : int32_t {
 };
 
 // Each control's skin record: its colour words, as the control's own code reads them.
+// Its last two words' places hold the stretched and the unscaled image (host pointers, which
+// no 32-bit word holds).
+class palCImage;
 struct PAL_BUTTON_SKIN {
-    uint32_t colors[29];
+    uint32_t colors[27];
+    palCImage* stretched;
+    palCImage* unscaled;
 };
 struct PAL_CHECKBOX_SKIN {
     uint32_t colors[13];

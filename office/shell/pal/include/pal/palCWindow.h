@@ -300,6 +300,14 @@ protected:
     PAL_DC_BORDER borders_[4] = {};
     bool hasBorders_ = false;
     uint8_t fbDirty_ = 0;
+    // Controls turn a window transparent by their background colour (origin 2), which a
+    // transparent style (origin 1) overrides.
+    int32_t TransparencyOrigin() const { return transparencyOrigin_; }
+    void SetTransparentByColour(bool on)
+    {
+        style_ = on ? (style_ | palwin::kStyleTransparent) : (style_ & ~palwin::kStyleTransparent);
+        transparencyOrigin_ = on ? 2 : 0;
+    }
 
 private:
     enum StateBit : uint8_t {

@@ -17,6 +17,7 @@ enum class RecordKind : uint8_t {
     UnicodeText,    // a zero-ended UTF-16 text in an inline-heap buffer, the taker's to free
     PicturePath,    // a picture's path in an inline-heap buffer, the taker's to free
     NameAnswer,     // a resolved host name's record, the taker's to free
+    Control,        // a live control, named in its notifications; held while it lives
 };
 
 // Records held at once. A call-back holds two until its turn comes, so 2,048 call-backs can

@@ -1,0 +1,194 @@
+// The kinds of message box: the common part (title, message lines, layout, drawing, the
+// clear key) and the alert (one button), confirm (two), time (ends by itself) and operation
+// (nothing more) kinds.
+#pragma once
+
+#include <cstdint>
+
+#include "common/component_heap.h"
+#include "common/tqRect.h"
+#include "common/tqVoidList.h"
+#include "common/tqWString.h"
+#include "controls/palCMsgBox.h"
+
+class efIResource;
+class palCButton;
+class palCDC;
+class palCFont;
+class palCTimer;
+
+class palCMsgData : public common_IHeapOpInline {
+public:
+    static constexpr int32_t kDefaultValue = 5;
+
+    palCMsgData(palCMsgBox* box, EPAL_MsgBoxType kind);
+    virtual ~palCMsgData();
+    palCMsgData(const palCMsgData&) = delete;
+    palCMsgData& operator=(const palCMsgData&) = delete;
+
+    // The kind of its styleparam's kind, or null for one this system has none of.
+    static palCMsgData* Make(palCMsgBox* box, EPAL_MsgBoxType kind);
+
+    virtual void GetMsgBoxData(PAL_CONTROL_MSGBOX_DATA* out);
+    virtual tqResult OnCreate(palCDC* dc, palCFont* font, efIResource* resource);
+    virtual tqResult OnReSize(palCDC* dc, palCFont* font, efIResource* resource);
+    virtual tqResult OnLButtonUp(int x, int y);
+    virtual tqResult OnLButtonDown(int x, int y);
+    virtual tqResult OnLButtonClick(int x, int y);
+    // The clear key (19) tells the client; every key is the box's.
+    virtual tqResult OnKeyDown(int32_t key);
+    virtual tqResult OnFocus() { return 1; }
+    virtual tqResult OnDestroy() { return 1; }
+    // A child button's 0x4500.
+    virtual void OnButton(palCButton*) {}
+    void OnDraw(palCDC* dc, palCFont* font);
+    virtual bool InitMsgBoxData(const PAL_MSGBOX_STYLEPARAM& style, efIResource* resource);
+    virtual int InitTItleText() const { return 41; }
+    virtual int32_t CalcButtonHeight(palCDC*, palCFont*) { return 0; }
+    virtual int32_t GetControlHeight() const { return 0; }
+    virtual void DecisionButtonPosition(int32_t) {}
+    virtual int32_t DecisionMsgBottomPosition() const { return messageRect_.bottom; }
+    virtual palCControl* GetFirstChildControl() { return nullptr; }
+    virtual palCControl* GetNextChildControl() { return nullptr; }
+    virtual void InitReData();
+
+    bool CalcPosition(palCDC* dc, palCFont* font, int32_t width);
+    void DecisionPosition(tq_tagRECT& box);
+    void SetMaxRect(const tq_tagRECT& rect) { maxRect_ = rect; }
+    const tqRect& MaxRect() const { return maxRect_; }
+    void SetMaxHeight(int32_t height) { maxHeight_ = height; }
+    void SetLineHeight(int32_t height) { lineHeight_ = height; }
+
+    EPAL_MsgBoxType Kind() const { return kind_; }
+    const char* Title() const { return title_; }
+    const char* Message() const { return message_; }
+    int LineCount() const { return lines_.GetCount(); }
+    tqWString LineAt(int k) const;
+    const tq_tagRECT& MessageRect() const { return messageRect_; }
+    const tq_tagRECT& TitleRect() const { return titleRect_; }
+
+protected:
+    // The box is done: the client hears 0x4602.
+    void End();
+    // A default text from the resource table into `slot` when it is still empty.
+    static void GetResourceText(efIResource* resource, int id, char*& slot);
+    // A child button over `rect`, told the box's font, shown, reporting to this kind.
+    palCButton* MakeButton(const char* text, const tq_tagRECT& rect, palCFont* font);
+    tq_tagSIZE ButtonSize(const char* text, palCDC* dc, palCFont* font);
+
+    palCMsgBox* box_;
+    EPAL_MsgBoxType kind_;
+    uint8_t state_ = 1;
+    int32_t lineHeight_ = 0;
+    int32_t maxHeight_ = 0;
+
+private:
+    bool CalcContentHeight(palCDC* dc, palCFont* font, int32_t width);
+    void FreeLines();
+
+    tqVoidList lines_;  // palCMsgLine*
+    char* title_ = nullptr;
+    char* message_ = nullptr;
+    int32_t titleHeight_ = 0;
+    int32_t messageHeight_ = 0;
+    tq_tagRECT titleRect_{0, 0, 0, 0};
+    tq_tagRECT messageRect_{0, 0, 0, 0};
+    tqRect maxRect_;
+};
+
+class palCMsgAlertData final : public palCMsgData {
+public:
+    explicit palCMsgAlertData(palCMsgBox* box) : palCMsgData(box, kMsgAlert) {}
+    ~palCMsgAlertData() override;
+    void GetMsgBoxData(PAL_CONTROL_MSGBOX_DATA* out) override;
+    bool InitMsgBoxData(const PAL_MSGBOX_STYLEPARAM& style, efIResource* resource) override;
+    int32_t CalcButtonHeight(palCDC* dc, palCFont* font) override;
+    int32_t GetControlHeight() const override { return height_ != 0 ? height_ + 5 : 0; }
+    void DecisionButtonPosition(int32_t width) override;
+    int32_t DecisionMsgBottomPosition() const override { return area_.bottom; }
+    tqResult OnCreate(palCDC* dc, palCFont* font, efIResource* resource) override;
+    tqResult OnReSize(palCDC* dc, palCFont* font, efIResource* resource) override;
+    tqResult OnLButtonDown(int x, int y) override;
+    tqResult OnLButtonUp(int x, int y) override;
+    tqResult OnLButtonClick(int x, int y) override;
+    tqResult OnKeyDown(int32_t key) override;
+    void OnButton(palCButton*) override { End(); }
+    palCControl* GetFirstChildControl() override;
+    palCButton* Button() const { return button_; }
+    const tq_tagRECT& ButtonRect() const { return buttonRect_; }
+
+private:
+    int32_t value_ = kDefaultValue;
+    char* text_ = nullptr;
+    palCButton* button_ = nullptr;  // referenced
+    int32_t height_ = 0;
+    tq_tagRECT area_{0, 0, 0, 0};
+    tq_tagRECT buttonRect_{0, 0, 0, 0};
+    tq_tagSIZE size_{0, 0};
+};
+
+class palCMsgConfirmData final : public palCMsgData {
+public:
+    explicit palCMsgConfirmData(palCMsgBox* box) : palCMsgData(box, kMsgConfirm) {}
+    ~palCMsgConfirmData() override;
+    void GetMsgBoxData(PAL_CONTROL_MSGBOX_DATA* out) override;
+    bool InitMsgBoxData(const PAL_MSGBOX_STYLEPARAM& style, efIResource* resource) override;
+    int InitTItleText() const override { return 7; }
+    int32_t CalcButtonHeight(palCDC* dc, palCFont* font) override;
+    int32_t GetControlHeight() const override { return height_ != 0 ? height_ + 5 : 0; }
+    void DecisionButtonPosition(int32_t width) override;
+    int32_t DecisionMsgBottomPosition() const override { return area_.bottom; }
+    tqResult OnCreate(palCDC* dc, palCFont* font, efIResource* resource) override;
+    tqResult OnReSize(palCDC* dc, palCFont* font, efIResource* resource) override;
+    tqResult OnLButtonDown(int x, int y) override;
+    tqResult OnLButtonUp(int x, int y) override;
+    tqResult OnLButtonClick(int x, int y) override;
+    tqResult OnKeyDown(int32_t key) override;
+    void OnButton(palCButton* button) override;
+    palCControl* GetFirstChildControl() override;
+    palCControl* GetNextChildControl() override;
+    palCButton* ButtonAt(int k) const { return buttons_[k]; }
+    const tq_tagRECT& ButtonRect(int k) const { return rects_[k]; }
+    const char* ButtonText(int k) const { return texts_[k]; }
+
+private:
+    // State 1 or 2: that button chosen, activated; the box ends.
+    void Choose(int which);
+    void ShowFocus();
+    int Hit(int x, int y) const;
+
+    int32_t values_[2] = {kDefaultValue, kDefaultValue};
+    char* texts_[2] = {nullptr, nullptr};
+    palCButton* buttons_[2] = {nullptr, nullptr};  // referenced
+    tq_tagRECT rects_[2] = {};
+    tq_tagSIZE sizes_[2] = {};
+    tq_tagSIZE defaultSizes_[2] = {};
+    int32_t height_ = 0;
+    tq_tagRECT area_{0, 0, 0, 0};
+    int chosen_ = 0;
+    int counter_ = 0;
+    char* defaultTexts_[2] = {nullptr, nullptr};
+};
+
+class palCMsgTimeData final : public palCMsgData {
+public:
+    explicit palCMsgTimeData(palCMsgBox* box);
+    ~palCMsgTimeData() override;
+    bool InitMsgBoxData(const PAL_MSGBOX_STYLEPARAM& style, efIResource* resource) override;
+    tqResult OnCreate(palCDC* dc, palCFont* font, efIResource* resource) override;
+    tqResult OnDestroy() override;
+    tqResult OnKeyDown(int32_t key) override;
+    void InitReData() override;
+    static unsigned int OnTimer(void* data);
+    bool IsTiming() const;
+
+private:
+    palCTimer* timer_ = nullptr;  // referenced
+    uint32_t timeout_ = 0;
+    bool started_ = false;
+};
+
+class palCMsgOperData final : public palCMsgData {
+public:
+    explicit palCMsgOperData(palCMsgBox* box) : palCMsgData(box, kMsgOperation) {}
+};

@@ -1,0 +1,220 @@
+// Message boxes: their layout inside the skin's maximum rectangle, what each kind answers
+// and when the client hears it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "controls/palCButton.h"
+#include "controls/palCMsgBox.h"
+#include "controls/palCMsgKinds.h"
+#include "pal/palCResource.h"
+#include "control_fixture.h"
+#include "control_screen.h"
+
+namespace {
+
+class MessageBoxes : public ControlTest {
+protected:
+    static inline std::vector<uint32_t> heard;
+    static unsigned int Listen(PAL_WINDOW_EVENT* event, long)
+    {
+        heard.push_back(event->type);
+        return palctl::kOk;
+    }
+
+    void UpWithTexts()
+    {
+        UpControls();
+        efIResource* texts = nullptr;
+        ASSERT_EQ(applet->IGetResourceHandle(&texts), palwin::kOk);
+        const struct {
+            int id;
+            const char* text;
+        } rows[] = {{41, "Notice"}, {7, "OK"}, {5, "Cancel"}, {24, "Input"}, {64, "Yes"}, {34, "No"}};
+        for (const auto& row : rows) {
+            texts->AddText(row.id, const_cast<char*>(row.text));
+        }
+        texts->Release();
+        heard.clear();
+    }
+
+    palCMsgBox* Open(PAL_MSGBOX_STYLEPARAM style, tqResult expected = palwin::kOk)
+    {
+        palCMsgBox* box = MakeControl<palCMsgBox>("box");
+        box->RegisterNotify(&Listen);
+        EXPECT_EQ(box->CreateControl(&style, nullptr, nullptr, LastData()), expected);
+        return box;
+    }
+
+    static PAL_MSGBOX_STYLEPARAM Style(EPAL_MsgBoxType kind, const char* message, PAL_MSGBOX_BUTTON* button = nullptr)
+    {
+        PAL_MSGBOX_STYLEPARAM style{};
+        style.kind = kind;
+        style.message = message;
+        style.button = button;
+        return style;
+    }
+};
+
+TEST_F(MessageBoxes, AnAlertShowsItsDefaultButtonAndEndsOnOk)
+{
+    OnDevice([&] {
+        UpWithTexts();
+        palCMsgBox* box = Open(Style(kMsgAlert, "Saved."));
+        EXPECT_EQ(box->GetFocusLock(), 1);
+        char title[32] = {};
+        EXPECT_EQ(box->IGetTitleText(title), palctl::kOk);
+        EXPECT_STREQ(title, "Notice");
+        efIControl* child = nullptr;
+        ASSERT_EQ(box->IGetFirstChildControl(&child), palctl::kOk);
+        auto* button = static_cast<palCButton*>(static_cast<palCControl*>(child));
+        tqWString text;
+        button->IGetUnicodeText(&text);
+        EXPECT_TRUE(text == W(u"OK"));
+        EXPECT_TRUE(button->IsActivateState());
+        child->Release();
+        // The clear key tells the client and leaves the box up.
+        EXPECT_EQ(Key(box, kVKeyClear), palctl::kKeyUsed);
+        EXPECT_EQ(heard, std::vector<uint32_t>{palCMsgBox::kClearedCode});
+        EXPECT_EQ(box->GetFocusLock(), 1);
+        EXPECT_EQ(Key(box, kVKeyOk), palctl::kKeyUsed);
+        EXPECT_EQ(heard.back(), palCMsgBox::kDoneCode);
+        EXPECT_EQ(box->GetFocusLock(), 0) << "done releases the focus lock";
+        PAL_CONTROL_MSGBOX_DATA data{};
+        ASSERT_EQ(box->GetMsgBoxData(&data), palctl::kOk);
+        EXPECT_EQ(data.kind, kMsgAlert);
+        EXPECT_EQ(data.value, 5);
+        EXPECT_EQ(data.text, nullptr);
+        // The box and its button sit inside the screen, the button below the message.
+        const tq_tagRECT at = box->BoxRect();
+        EXPECT_GE(at.top, 15);
+        EXPECT_LE(at.bottom, kScreenHeight - 40);
+        EXPECT_EQ(at.left, 5);
+        EXPECT_EQ(at.right, kScreenWidth - 6);
+        auto* kind = static_cast<palCMsgAlertData*>(box->Kind());
+        EXPECT_GT(kind->ButtonRect().top, kind->MessageRect().bottom);
+        EXPECT_LE(kind->ButtonRect().bottom + 5, at.bottom - at.top);
+    });
+}
+
+TEST_F(MessageBoxes, AConfirmAnswersWithTheButtonChosen)
+{
+    OnDevice([&] {
+        UpWithTexts();
+        PAL_MSGBOX_BUTTON second{nullptr, "Discard", 21};
+        PAL_MSGBOX_BUTTON first{&second, "Keep", 20};
+        palCMsgBox* box = Open(Style(kMsgConfirm, "Keep the changes?", &first));
+        PAL_CONTROL_MSGBOX_DATA data{0, -1, nullptr};
+        box->GetMsgBoxData(&data);
+        EXPECT_EQ(data.value, -1) << "nothing chosen yet";
+        auto* kind = static_cast<palCMsgConfirmData*>(box->Kind());
+        EXPECT_TRUE(kind->ButtonAt(0)->IsActivateState());
+        EXPECT_FALSE(kind->ButtonAt(1)->IsActivateState());
+        EXPECT_LT(kind->ButtonRect(0).right, kind->ButtonRect(1).left);
+        Key(box, kVKeyRight);
+        EXPECT_FALSE(kind->ButtonAt(0)->IsActivateState());
+        EXPECT_TRUE(kind->ButtonAt(1)->IsActivateState());
+        EXPECT_TRUE(heard.empty());
+        EXPECT_EQ(Key(box, kVKeyOk), palctl::kKeyUsed);
+        EXPECT_EQ(heard, std::vector<uint32_t>{palCMsgBox::kDoneCode});
+        box->GetMsgBoxData(&data);
+        EXPECT_EQ(data.value, 21);
+        EXPECT_STREQ(data.text, "Discard");
+    });
+}
+
+TEST_F(MessageBoxes, ConfirmTextsTooWideSideBySideFallBackToTheDefaults)
+{
+    OnDevice([&] {
+        UpWithTexts();
+        PAL_MSGBOX_BUTTON second{nullptr, "An answer far too long to sit beside the other", 2};
+        PAL_MSGBOX_BUTTON first{&second, "Another answer far too long to fit", 1};
+        palCMsgBox* box = Open(Style(kMsgConfirm, "?", &first));
+        auto* kind = static_cast<palCMsgConfirmData*>(box->Kind());
+        EXPECT_STREQ(kind->ButtonText(0), "Yes");
+        EXPECT_STREQ(kind->ButtonText(1), "No");
+    });
+}
+
+TEST_F(MessageBoxes, ATimeBoxEndsByItselfOrAtOnceOnOk)
+{
+    palCMsgBox* box = nullptr;
+    OnDevice([&] {
+        UpWithTexts();
+        PAL_MSGBOX_STYLEPARAM style = Style(kMsgTime, "Wait");
+        style.timeout = 300;
+        box = Open(style);
+    });
+    Ticks(200);
+    host.Call([&] { EXPECT_TRUE(heard.empty()); });
+    Ticks(120);
+    host.Call([&] {
+        EXPECT_EQ(heard, std::vector<uint32_t>{palCMsgBox::kDoneCode});
+        PAL_MSGBOX_STYLEPARAM style = Style(kMsgTime, "Again");
+        style.timeout = 300;
+        heard.clear();
+        palCMsgBox* second = Open(style);
+        EXPECT_EQ(Key(second, kVKeyOk), palctl::kKeyUsed);
+        EXPECT_EQ(heard, std::vector<uint32_t>{palCMsgBox::kDoneCode});
+        EXPECT_FALSE(static_cast<palCMsgTimeData*>(second->Kind())->IsTiming());
+    });
+    Ticks(400);
+    host.Call([&] { EXPECT_EQ(heard.size(), 1u) << "a time box ended by OK does not end again"; });
+}
+
+TEST_F(MessageBoxes, AMessageLongerThanTheSpaceEndsInAnEllipsisAtTheMaximumHeight)
+{
+    OnDevice([&] {
+        UpWithTexts();
+        std::string message;
+        for (int k = 0; k < 120; ++k) {
+            message += "words ";
+        }
+        palCMsgBox* box = Open(Style(kMsgOperation, message.c_str()));
+        palCMsgData* kind = box->Kind();
+        ASSERT_GT(kind->LineCount(), 1);
+        EXPECT_TRUE(kind->LineAt(kind->LineCount() - 1) == W(u"..."));
+        const tq_tagRECT at = box->BoxRect();
+        const int maxHeight = kScreenHeight - 15 - 40;
+        EXPECT_LE(at.bottom - at.top + 1, maxHeight + 1);
+        // One line more would not have fitted.
+        const int line = kind->MessageRect().bottom - kind->MessageRect().top + 1;
+        EXPECT_GT(at.bottom - at.top + 1 + line / kind->LineCount(), maxHeight - 8);
+    });
+}
+
+TEST_F(MessageBoxes, ASkinWidthCentresTheBox)
+{
+    OnDevice([&] {
+        UpWithTexts();
+        PAL_MSGBOX_SKIN skin{};
+        PAL_FONT_STYLE font{};
+        skin.fontStyle = &font;
+        palCSkinManager::Instance()->GetSkin(kSkinMsgBox, &skin);
+        skin.colors[9] = 200;
+        palCSkinManager::Instance()->SetSkin(kSkinMsgBox, &skin);
+        palCMsgBox* box = Open(Style(kMsgOperation, "Centred"));
+        EXPECT_EQ(box->BoxRect().left, 20);
+        EXPECT_EQ(box->BoxRect().right - box->BoxRect().left + 1, 200);
+        EXPECT_EQ(box->ISetOwnerDraw(1), palctl::kOk);
+        EXPECT_EQ(box->ISetOwnerDrawData(nullptr), palctl::kOk);
+    });
+}
+
+TEST_F(MessageBoxes, BadStylesAreRefused)
+{
+    OnDevice([&] {
+        UpWithTexts();
+        palCMsgBox* box = MakeControl<palCMsgBox>("box");
+        EXPECT_EQ(box->CreateControl(nullptr, nullptr, nullptr, 0), palctl::kBadArgument);
+        for (int kind : {0, 7, -1}) {
+            PAL_MSGBOX_STYLEPARAM style = Style(static_cast<EPAL_MsgBoxType>(kind), "x");
+            EXPECT_EQ(box->CreateControl(&style, nullptr, nullptr, 0), palctl::kBadArgument) << kind;
+        }
+        EXPECT_EQ(box->GetMsgBoxData(nullptr), palctl::kBadArgument);
+        EXPECT_EQ(box->IGetTitleText(nullptr), palctl::kBadArgument);
+    });
+}
+
+}  // namespace

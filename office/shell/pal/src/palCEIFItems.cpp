@@ -1,0 +1,342 @@
+#include "palCEIFItems.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "framework/palCClassFactory.h"
+#include "pal/palCLanguageEx.h"
+
+namespace {
+
+constexpr int32_t kLocationFlag = 1;
+
+const char* ErrorName(uintptr_t code)
+{
+    switch (code) {
+        case 1: return "CANNOT_CONNECT_PROXY";
+        case 2: return "CANNOT_SEARCH_DNS";
+        case 3: return "TIME_OUT";
+        case 4: return "INVALID_HTTP_RESPONSE";
+        case 6: return "INVALID_CHUNK_SIZE";
+        case 7:
+        case 37: return "UNKNOWN_ERROR";
+        case 8: return "INTERRUPT_MIME_TYPE";
+        case 9: return "NOT_FIND_MULTIPART_FILE";
+        case 10: return "CANNOT_REDIRECT";
+        case 11: return "NOT_SURPORT_AUTHENTICATE";
+        case 12: return "NOT_SURPORT_COMPRESS";
+        case 13: return "NOT_SURPORT_MIMETYPE";
+        case 14: return "BAD_URL";
+        case 15: return "NOT_FIND_LOCAL_FILE";
+        case 16: return "NOT_SUPPORT_METHOD";
+        case 17: return "NOT_FIND_FILE_OFFLINE";
+        case 18: return "CANNOT_CREATE_SOCKET";
+        case 19: return "NOT_SUPPORT_PROTOCOL";
+        case 20: return "UNMATCH_RESOURCE_PART_INFO";
+        case 21: return "NOT_USED_RESOURCE_PART_INFO";
+        case 22: return "CANNOT_WRITE_FILE";
+        case 23: return "ALERT_SSL";
+        case 26: return "NOT_SURPORT";
+        default: return nullptr;
+    }
+}
+
+// UTF-16 into the default multibyte set, cut to `capacity` - 1 bytes; false when it fails.
+bool ToBytes(const tqWString& text, char* out, uint32_t capacity)
+{
+    palCLanguageEx* language = palCLanguageEx::Instance();
+    if (language == nullptr || text.IsEmpty() || capacity == 0) {
+        return false;
+    }
+    unsigned int length = 0;
+    auto* units = const_cast<unsigned short*>(text.GetWStr());
+    if (!common::Succeeded(language->GetMultibyteLength(units, &length, static_cast<__ENET_MIMECHARSET>(70))) ||
+        length + 1 > capacity) {
+        return false;
+    }
+    std::memset(out, 0, capacity);
+    return common::Succeeded(
+        language->UnicodeToMultibyte(units, out, static_cast<int>(length + 1), static_cast<__ENET_MIMECHARSET>(70)));
+}
+
+// An item switched on and off by its digit: access times and new pages.
+class SwitchItem : public palIEIFItem {
+public:
+    SwitchItem(palCEIFMan& manager, const char* keyword, const char* name)
+        : palIEIFItem(manager), keyword_(keyword), name_(name)
+    {}
+    void StartCheck(uintptr_t on, uintptr_t) override
+    {
+        char reason[64];
+        if ((on != 0) == (status_ != 0)) {
+            std::snprintf(reason, sizeof reason, "Already %s %s Check!", on != 0 ? "Enabled" : "Disabled", name_);
+            PrintFailMessage(reason);
+        } else {
+            PrintSuccessMessage();
+        }
+        status_ = on != 0 ? 1 : 0;
+    }
+
+protected:
+    const char* Keyword() const override { return keyword_; }
+
+private:
+    const char* keyword_;
+    const char* name_;
+};
+
+class palCEIFItemACCTime final : public SwitchItem {
+public:
+    explicit palCEIFItemACCTime(palCEIFMan& manager) : SwitchItem(manager, "ACCTIME", "ACCTime") {}
+};
+
+class palCEIFItemNewPage final : public SwitchItem {
+public:
+    explicit palCEIFItemNewPage(palCEIFMan& manager) : SwitchItem(manager, "NEWPAGE", "NewPage") {}
+};
+
+class palCEIFItemDelCache final : public palIEIFItem {
+public:
+    using palIEIFItem::palIEIFItem;
+    void StartCheck(uintptr_t, uintptr_t) override
+    {
+        const palEIFNetFunctions* net = manager_.NetFunctions();
+        if (net != nullptr && net->DeleteAllCache != nullptr && (net->DeleteAllCache() & 0x40000000u) != 0) {
+            PrintSuccessMessage();
+        } else {
+            PrintFailMessage("network_ICache_DeleteAllCache Function Call Failed");
+        }
+    }
+
+protected:
+    const char* Keyword() const override { return "DELCACHE"; }
+};
+
+// The failure form of the page items: the code's name when it has one.
+bool ReportedError(palIEIFItem& item, uintptr_t code)
+{
+    if (const char* name = ErrorName(code)) {
+        item.PrintFailMessage(name);
+        return true;
+    }
+    return false;
+}
+
+class palCEIFItemWAPCON final : public palIEIFItem {
+public:
+    using palIEIFItem::palIEIFItem;
+    // The proxy (host and port, checked by the parser) and the URL.
+    void StartCheck(uintptr_t proxy, uintptr_t url) override
+    {
+        const auto* host = reinterpret_cast<const char*>(proxy);
+        const auto* target = reinterpret_cast<const char*>(url);
+        if (host == nullptr || *host == '\0' || target == nullptr || *target == '\0') {
+            return;
+        }
+        reported_ = 0;
+        char name[paleif::kHostBytes + 1] = {};
+        int32_t port = paleif::kDefaultProxyPort;
+        const char* colon = std::strchr(host, ':');
+        const size_t hostLength = colon != nullptr ? static_cast<size_t>(colon - host) : std::strlen(host);
+        std::memcpy(name, host, std::min<size_t>(hostLength, paleif::kHostBytes));
+        if (colon != nullptr) {
+            port = static_cast<int32_t>(std::strtol(colon + 1, nullptr, 10));
+        }
+        const palEIFNetFunctions* net = manager_.NetFunctions();
+        if (net == nullptr || net->SetProxy == nullptr) {
+            PrintFailMessage("No Network");
+            return;
+        }
+        net->SetProxy(1, name, port);
+        if (efIEIFBrowser* browser = manager_.GetBrowserHandle()) {
+            browser->OpenURL(target, 0);
+        }
+    }
+    void SetEIFInfoData(uintptr_t code, uintptr_t text) override
+    {
+        if (reported_ != 0) {
+            return;
+        }
+        const auto* page = reinterpret_cast<const char*>(text);
+        if (code == 0 && page != nullptr && *page != '\0') {
+            char host[200] = {};
+            int32_t port = 0;
+            const palEIFNetFunctions* net = manager_.NetFunctions();
+            if (net != nullptr && net->GetProxy != nullptr) {
+                net->GetProxy(1, host, sizeof host, &port);
+            }
+            host[sizeof host - 1] = '\0';
+            char line[paleif::kBufferBytes];
+            int n = std::snprintf(line, sizeof line, "WAPCON:Connected(%s", host);
+            if (port != 80 && port != 0 && n > 0 && static_cast<size_t>(n) < sizeof line) {
+                n += std::snprintf(line + n, sizeof line - n, "SetEIFInfoData nPort:%d", port);
+            }
+            if (n > 0 && static_cast<size_t>(n) < sizeof line) {
+                std::snprintf(line + n, sizeof line - n, ",%s)\r\n", page);
+            }
+            manager_.EIFTrace(line);
+        } else {
+            ReportedError(*this, code);
+        }
+        reported_ = 1;
+    }
+    void PrintFailMessage(const char* reason) override
+    {
+        char line[128];
+        std::snprintf(line, sizeof line, "WAPCON:Connection Failed [%s]\r\n", reason != nullptr ? reason : "");
+        manager_.EIFTrace(line);
+    }
+
+protected:
+    const char* Keyword() const override { return "WAPCON"; }
+
+private:
+    uint8_t reported_ = 0;
+};
+
+class palCEIFItemUOpen final : public palIEIFItem {
+public:
+    using palIEIFItem::palIEIFItem;
+    void StartCheck(uintptr_t url, uintptr_t) override
+    {
+        const auto* target = reinterpret_cast<const char*>(url);
+        status_ = 1;
+        if (efIEIFBrowser* browser = manager_.GetBrowserHandle(); browser != nullptr && target != nullptr) {
+            browser->OpenURL(target, 0);
+        }
+    }
+    void SetEIFInfoData(uintptr_t code, uintptr_t text) override
+    {
+        if (status_ == 0 && manager_.GetActiveEIFItem(kEIFNewPage) == 0) {
+            return;
+        }
+        if (ReportedError(*this, code)) {
+            return;
+        }
+        if (code == static_cast<uintptr_t>(-3)) {
+            reported_ = 0;
+            return;
+        }
+        if (code == static_cast<uintptr_t>(-2)) {
+            reported_ = 1;
+            return;
+        }
+        const auto* location = reinterpret_cast<const char*>(text);
+        if (location == nullptr) {
+            return;
+        }
+        if (std::strncmp(location, "wps:/", 5) != 0) {
+            char line[paleif::kBufferBytes];
+            std::snprintf(line, sizeof line, "IMAGE:%s\r\n", location);
+            manager_.EIFTrace(line);
+            return;
+        }
+        if (reported_ != 0) {
+            return;
+        }
+        manager_.EIFTrace("\r\n\r\nOK\r\n\r\n");
+        ReportPage(location);
+        reported_ = 1;
+    }
+
+protected:
+    const char* Keyword() const override { return "UOPEN"; }
+
+private:
+    // The page's text (at most 4,096 bytes) and its title.
+    void ReportPage(const char* location)
+    {
+        char* buffer = manager_.GetEIFBuffer();
+        common_IUnknown* made = palCClassFactory::CreateInstance(paleif::kPageTextClassId);
+        void* found = nullptr;
+        if (made != nullptr && common::Succeeded(made->QueryInterface(paleif::kPageTextClassId, &found)) &&
+            found != nullptr && buffer != nullptr) {
+            auto* page = static_cast<efIEIFPageText*>(found);
+            page->SetLocation(location, kLocationFlag);
+            uint32_t read = 0;
+            std::memset(buffer, 0, paleif::kBufferBytes);
+            if (common::Succeeded(page->ReadText(buffer, paleif::kBufferBytes - 1, &read)) && read > 0) {
+                buffer[std::min(read, paleif::kBufferBytes - 1)] = '\0';
+                manager_.EIFTrace("TEXT:");
+                manager_.EIFTrace(buffer);
+                manager_.EIFTrace("\r\n");
+            }
+        }
+        if (made != nullptr) {
+            made->Release();
+        }
+        tqWString title;
+        efIEIFBrowser* browser = manager_.GetBrowserHandle();
+        char bytes[paleif::kBufferBytes];
+        if (browser != nullptr && common::Succeeded(browser->GetTitle(&title)) && ToBytes(title, bytes, sizeof bytes) &&
+            bytes[0] != '\0') {
+            manager_.EIFTrace("TITLE:");
+            manager_.EIFTrace(bytes);
+            manager_.EIFTrace("\r\n");
+        }
+    }
+
+    uint8_t reported_ = 0;
+};
+
+class palCEIFItemGetURL final : public palIEIFItem {
+public:
+    using palIEIFItem::palIEIFItem;
+    void StartCheck(uintptr_t number, uintptr_t) override
+    {
+        const auto n = static_cast<int32_t>(number);
+        char url[paleif::kBufferBytes] = {};
+        efIEIFBrowser* browser = manager_.GetBrowserHandle();
+        bool found = false;
+        if (browser != nullptr && n != 0) {
+            tqWString link;
+            found = common::Succeeded(browser->GetLinkURL(n, &link)) && ToBytes(link, url, sizeof url);
+        } else if (browser != nullptr) {
+            uint32_t length = 0;
+            found = common::Succeeded(browser->GetLocation(url, sizeof url - 1, &length)) && length < sizeof url;
+        }
+        char line[paleif::kBufferBytes + 32];
+        if (found) {
+            std::snprintf(line, sizeof line, "GETURL:%d,%s\r\n", n, url);
+        } else {
+            std::snprintf(line, sizeof line, "GETURL: [Failed Cannot Get URL]\r\n");
+        }
+        manager_.EIFTrace(line);
+    }
+
+protected:
+    const char* Keyword() const override { return "GETURL"; }
+};
+
+}  // namespace
+
+void palIEIFItem::PrintSuccessMessage()
+{
+    char line[32];
+    std::snprintf(line, sizeof line, "%s:1\r\n", Keyword());
+    manager_.EIFTrace(line);
+}
+
+void palIEIFItem::PrintFailMessage(const char* reason)
+{
+    char line[160];
+    if (reason != nullptr) {
+        std::snprintf(line, sizeof line, "%s:0 [%s]\r\n", Keyword(), reason);
+    } else {
+        std::snprintf(line, sizeof line, "%s:0\r\n", Keyword());
+    }
+    manager_.EIFTrace(line);
+}
+
+palIEIFItem* palIEIFItem::Make(int32_t type, palCEIFMan& manager)
+{
+    switch (type) {
+        case kEIFAccTime: return new (std::nothrow) palCEIFItemACCTime(manager);
+        case kEIFNewPage: return new (std::nothrow) palCEIFItemNewPage(manager);
+        case kEIFDelCache: return new (std::nothrow) palCEIFItemDelCache(manager);
+        case kEIFWapCon: return new (std::nothrow) palCEIFItemWAPCON(manager);
+        case kEIFUOpen: return new (std::nothrow) palCEIFItemUOpen(manager);
+        case kEIFGetURL: return new (std::nothrow) palCEIFItemGetURL(manager);
+        default: return nullptr;
+    }
+}

@@ -1,0 +1,278 @@
+// The EIF test interface: "*SKT*" commands parsed in either case with spaces anywhere, their
+// fields bounded, and the lines the items answer with a stand-in browser.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/palCClassFactory.h"
+#include "pal/palCEIFMan.h"
+#include "pal/pal_classes.h"
+#include "window_fixture.h"
+
+namespace {
+
+std::string written;
+
+void Capture(const char* text, int32_t length) { written.append(text, static_cast<size_t>(length)); }
+
+tqWString Wide(const std::string& ascii)
+{
+    std::vector<uint16_t> units(ascii.begin(), ascii.end());
+    return tqWString(units.data(), static_cast<uint32_t>(units.size()));
+}
+
+// A browser whose links are "http://link<n>" for n up to 5, at "wps://here".
+class StandInBrowser final : public efIEIFBrowser {
+public:
+    tqResult AddRef() override
+    {
+        ++refs;
+        return 0x40000000u;
+    }
+    tqResult Release() override
+    {
+        if (--refs == 0) {
+            delete this;
+        }
+        return 0x40000000u;
+    }
+    tqResult QueryInterface(ECLSID id, void** out) override
+    {
+        *out = id == paleif::kBrowserClassId ? this : nullptr;
+        return *out != nullptr ? 0x40360100u : 0x80300000u;
+    }
+    tqResult OpenURL(const char* url, int32_t) override
+    {
+        opened.emplace_back(url);
+        return 0x40360100u;
+    }
+    tqResult GetLinkURL(int32_t n, tqWString* out) override
+    {
+        if (n > 5) {
+            return 0x80300000u;
+        }
+        *out = Wide("http://link" + std::to_string(n));
+        return 0x40360100u;
+    }
+    tqResult GetLocation(char* out, uint32_t capacity, uint32_t* length) override
+    {
+        const std::string here = "wps://here";
+        *length = static_cast<uint32_t>(here.size());
+        std::snprintf(out, capacity, "%s", here.c_str());
+        return 0x40360100u;
+    }
+    tqResult GetTitle(tqWString* out) override
+    {
+        *out = Wide("A Title");
+        return 0x40360100u;
+    }
+    static inline std::vector<std::string> opened;
+    int refs = 1;
+};
+
+// A page of 5,000 letters: only 4,096 fit the output buffer.
+class StandInPage final : public efIEIFPageText {
+public:
+    tqResult AddRef() override { return 0x40000000u; }
+    tqResult Release() override
+    {
+        delete this;
+        return 0x40000000u;
+    }
+    tqResult QueryInterface(ECLSID id, void** out) override
+    {
+        *out = id == paleif::kPageTextClassId ? this : nullptr;
+        return *out != nullptr ? 0x40360100u : 0x80300000u;
+    }
+    tqResult SetLocation(const char* location, int32_t) override
+    {
+        located = location;
+        return 0x40360100u;
+    }
+    tqResult ReadText(char* out, uint32_t capacity, uint32_t* length) override
+    {
+        const std::string page(5000, 'x');
+        *length = std::min<uint32_t>(capacity, static_cast<uint32_t>(page.size()));
+        std::memcpy(out, page.data(), *length);
+        return 0x40360100u;
+    }
+    static inline std::string located;
+};
+
+common_IUnknown* MakeBrowser() { return new StandInBrowser; }
+common_IUnknown* MakePage() { return new StandInPage; }
+
+class EIF : public WindowTest {
+protected:
+    palCEIFMan* On()
+    {
+        Up();
+        pal::RegisterClasses();
+        palCClassFactory::RegisterClass(paleif::kBrowserClassId, MakeBrowser);
+        palCClassFactory::RegisterClass(paleif::kPageTextClassId, MakePage);
+        palCEIFMan::SetSerialOut(&Capture);
+        written.clear();
+        StandInBrowser::opened.clear();
+        palCEIFMan* manager = palCEIFMan::Instance();
+        manager->TurnOffEIF(0);
+        return manager;
+    }
+    void TearDown() override
+    {
+        host.Call([] {
+            delete palCEIFMan::Instance();
+            palCEIFMan::SetSerialOut(nullptr);
+        });
+        WindowTest::TearDown();
+    }
+    static std::string Send(const std::string& line)
+    {
+        written.clear();
+        palCEIFMan::ParsingStream(line.data(), static_cast<int32_t>(line.size()));
+        return written;
+    }
+};
+
+TEST_F(EIF, CommandsMatchInEitherCaseWithSpacesAnywhereAndOthersAreIgnored)
+{
+    OnDevice([&] {
+        palCEIFMan* manager = On();
+        const struct {
+            std::string line;
+            std::string answer;
+        } rows[] = {
+            {"* skt * acc time = 1\r\n", "ACCTIME:1\r\n"},
+            {"*SKT*ACCTIME=1", "ACCTIME:0 [Already Enabled ACCTime Check!]\r\n"},
+            {"*SKT*ACCTIME=2", ""},
+            {"*SKT*ACCTIME=", ""},
+            {"*SKT*ACCTIME=10", ""},
+            {"*SKT*AccTime=0", "ACCTIME:1\r\n"},
+            {"*SKT*ACCTIME=0", "ACCTIME:0 [Already Disabled ACCTime Check!]\r\n"},
+            {"*SKT*NEWPAGE=1", "NEWPAGE:1\r\n"},
+            {"*SKT*DELCACHE", "DELCACHE:0 [network_ICache_DeleteAllCache Function Call Failed]\r\n"},
+            {"*SKT*DELCACHEX", ""},
+            {"*SKT*FORMAT=ALL", ""},
+            {"SKT*ACCTIME=1", ""},
+            {"*SK", ""},
+            {"", ""},
+        };
+        for (const auto& row : rows) {
+            EXPECT_EQ(Send(row.line), row.answer) << row.line;
+        }
+        EXPECT_EQ(manager->GetActiveEIFItem(kEIFNewPage), 1);
+        EXPECT_EQ(manager->GetActiveEIFItem(kEIFAccTime), 0);
+        // Off: no command runs and nothing is written.
+        manager->TurnOffEIF(1);
+        EXPECT_EQ(Send("*SKT*NEWPAGE=0"), "");
+        EXPECT_EQ(manager->GetActiveEIFItem(kEIFNewPage), 1);
+    });
+}
+
+TEST_F(EIF, GetUrlReportsALinkOrTheLocationAndBoundsItsNumber)
+{
+    OnDevice([&] {
+        On();
+        const struct {
+            std::string line;
+            std::string answer;
+        } rows[] = {
+            {"*SKT*GETURL=3", "GETURL:3,http://link3\r\n"},
+            {"*SKT*GETURL=0", "GETURL:0,wps://here\r\n"},
+            {"*SKT*GETURL=6", "GETURL: [Failed Cannot Get URL]\r\n"},
+            {"*SKT*GETURL=2147483647", "GETURL: [Failed Cannot Get URL]\r\n"},
+            {"*SKT*GETURL=2147483648", ""},
+            {"*SKT*GETURL=99999999999", ""},
+            {"*SKT*GETURL=-1", ""},
+            {"*SKT*GETURL=3x", ""},
+            {"*SKT*GETURL=", ""},
+        };
+        for (const auto& row : rows) {
+            EXPECT_EQ(Send(row.line), row.answer) << row.line;
+        }
+    });
+}
+
+TEST_F(EIF, AnOpenedPageIsReportedOnceWithAtMostTheBuffersText)
+{
+    OnDevice([&] {
+        palCEIFMan* manager = On();
+        EXPECT_EQ(Send("*SKT*UOPEN=wps://start"), "");
+        ASSERT_EQ(StandInBrowser::opened, std::vector<std::string>{"wps://start"});
+        written.clear();
+        static const char page[] = "wps://page";
+        manager->SetEIFData(kEIFUOpen, 0, reinterpret_cast<uintptr_t>(page));
+        EXPECT_EQ(StandInPage::located, "wps://page");
+        EXPECT_EQ(written, "\r\n\r\nOK\r\n\r\nTEXT:" + std::string(4096, 'x') + "\r\nTITLE:A Title\r\n");
+        written.clear();
+        manager->SetEIFData(kEIFUOpen, 0, reinterpret_cast<uintptr_t>(page));
+        EXPECT_EQ(written, "") << "reported once";
+        static const char picture[] = "http://img";
+        manager->SetEIFData(kEIFUOpen, 0, reinterpret_cast<uintptr_t>(picture));
+        EXPECT_EQ(written, "IMAGE:http://img\r\n");
+        written.clear();
+        manager->SetEIFData(kEIFUOpen, 14, 0);
+        EXPECT_EQ(written, "UOPEN:0 [BAD_URL]\r\n");
+        // A URL beyond the output buffer is refused.
+        EXPECT_EQ(Send("*SKT*UOPEN=" + std::string(4097, 'u')), "");
+        EXPECT_EQ(StandInBrowser::opened.size(), 1u);
+        Send("*SKT*UOPEN=" + std::string(4096, 'u'));
+        EXPECT_EQ(StandInBrowser::opened.size(), 2u);
+    });
+}
+
+TEST_F(EIF, ProxyHostsAndPortsAreBoundedBeforeTheyAreUsed)
+{
+    OnDevice([&] {
+        On();
+        // Without the network component the proxy cannot be set: the command ran when it says so.
+        const std::string ran = "WAPCON:Connection Failed [No Network]\r\n";
+        const struct {
+            std::string line;
+            bool runs;
+        } rows[] = {
+            {"*SKT*WAPCON:proxy:8080,http://a", true},
+            {"*SKT*WAPCON:proxy,http://a", true},
+            {"*SKT*WAPCON:proxy:1,http://a", true},
+            {"*SKT*WAPCON:proxy:65535,http://a", true},
+            {"*SKT*WAPCON:proxy:0,http://a", false},
+            {"*SKT*WAPCON:proxy:65536,http://a", false},
+            {"*SKT*WAPCON:proxy:99999999999999,http://a", false},
+            {"*SKT*WAPCON:proxy:80x,http://a", false},
+            {"*SKT*WAPCON:proxy:,http://a", false},
+            {"*SKT*WAPCON::8080,http://a", false},
+            {"*SKT*WAPCON:" + std::string(253, 'h') + ":80,http://a", true},
+            {"*SKT*WAPCON:" + std::string(254, 'h') + ":80,http://a", false},
+            {"*SKT*WAPCON:proxy:8080", false},
+            {"*SKT*WAPCON:proxy:8080,", false},
+            {"*SKT*WAPCON:proxy:8080," + std::string(4096, 'u'), true},
+            {"*SKT*WAPCON:proxy:8080," + std::string(4097, 'u'), false},
+        };
+        for (const auto& row : rows) {
+            EXPECT_EQ(Send(row.line), row.runs ? ran : "") << row.line.substr(0, 60);
+        }
+        // A line longer than any command is not read at all.
+        EXPECT_EQ(Send("*SKT*WAPCON:proxy:8080," + std::string(3 * paleif::kBufferBytes, 'u')), "");
+    });
+}
+
+TEST_F(EIF, KeywordsCompareLettersWithoutCase)
+{
+    const struct {
+        const char* pattern;
+        const char* text;
+        size_t n;
+        bool same;
+    } rows[] = {
+        {"*SKT*", "*skt*x", 5, true}, {"abc", "ABC", 0, true}, {"abc", "ABCD", 0, false},
+        {"abc", "ab", 3, false},      {"abc", "abd", 2, true}, {"abc", "abd", 3, false},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(palCEIFMan::LSStringCmp(row.pattern, row.text, row.n), row.same) << row.pattern << " " << row.text;
+    }
+    char spaced[] = " a b  c ";
+    palCEIFMan::RemoveSpace(spaced);
+    EXPECT_STREQ(spaced, "abc");
+}
+
+}  // namespace
