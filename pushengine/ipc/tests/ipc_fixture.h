@@ -14,11 +14,14 @@
 #include "kwd/net/wifi_manager.h"
 #include "kwdhost/host.h"
 #include "yx/ipc/application_adapter.h"
+#include "yx/ipc/device_adapter.h"
 #include "yx/ipc/event_adapter.h"
 #include "yx/ipc/instant_messaging_adapter.h"
 #include "yx/ipc/ipc_server.h"
 #include "yx/ipc/mail_adapter.h"
 #include "yx/ipc/provision_adapter.h"
+#include "yx/ipc/resource_adapter.h"
+#include "yx/ipc/settings_adapter.h"
 #include "yx/platform/qxv_protected_storage.h"
 #include "yx/port/clock.h"
 #include "yx/port/qxv_net_manager.h"
@@ -52,7 +55,10 @@ public:
         dispatcher->addAdapter(mail = new YxDeviceIPCMailAdapter(this));
         dispatcher->addAdapter(im = new YxDeviceIPCInstantMessagingAdapter(this));
         dispatcher->addAdapter(new YxDeviceIPCEventAdapter(this));
+        dispatcher->addAdapter(new YxDeviceIPCSettingsAdapter(this));
         dispatcher->addAdapter(new YxDeviceIPCApplicationAdapter(this));
+        dispatcher->addAdapter(new YxDeviceIPCDeviceAdapter(this));
+        dispatcher->addAdapter(new YxDeviceIPCResourceAdapter(this));
         dispatcher->addAdapter(new TestAdapter(this, u"Test"));
         // Port 0: the system picks a free one, which the tests read back.
         manager->addServer(binary = new YxDeviceIPCBinaryObjectServer(this, dispatcher, 0, YxString(u"current")));

@@ -1,0 +1,42 @@
+#include "confined_paths.h"
+
+namespace yx::ipc {
+
+namespace {
+
+// Every component of `rest` (the path after its root's '/') a plain name.
+bool plainComponents(std::u16string_view rest)
+{
+    if (rest.empty())
+        return false;
+    for (;;) {
+        const size_t end = rest.find(u'/');
+        const std::u16string_view part = rest.substr(0, end);
+        if (part.empty() || part == u"." || part == u".." || part.find(u'\0') != part.npos)
+            return false;
+        if (end == rest.npos)
+            return true;
+        rest = rest.substr(end + 1);
+    }
+}
+
+}  // namespace
+
+bool liesWithin(const YxString& path, std::initializer_list<std::u16string_view> roots, bool rootItself)
+{
+    if (path.isNull())
+        return false;
+    const std::u16string_view text(path.c_str(), path.length());
+    for (std::u16string_view root : roots) {
+        if (text.substr(0, root.size()) != root)
+            continue;
+        const std::u16string_view rest = text.substr(root.size());
+        if (rest.empty())
+            return rootItself;
+        if (rest.front() == u'/' && plainComponents(rest.substr(1)))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace yx::ipc
