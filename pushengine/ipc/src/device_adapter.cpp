@@ -167,7 +167,8 @@ YxError YxDeviceIPCDeviceAdapter::handleHasFeature(const YxObjectList& args, YxO
 
 YxError YxDeviceIPCDeviceAdapter::handleSetFastDormancyEnabled(const YxObjectList& args, YxObject& result)
 {
-    const YxResult set = YxInvokeSystemSrvcSetFastDormancyEnabled(getClientContext(), YxBoolean(args.getAt(0)).getValue());
+    const YxResult set =
+        YxInvokeSystemSrvcSetFastDormancyEnabled(getClientContext(), YxBoolean(args.getAt(0)).getValue());
     if (set != yx::kOk)
         return plain(yx::ipc::kErrorBadRequest, set, u"failed to set fast dormancy");
     result = YxObject();

@@ -33,7 +33,8 @@ YxError YxDeviceIPCResourceAdapter::prvHandleRequest(const YxString& function, c
 YxError YxDeviceIPCResourceAdapter::handleGetInfo(const YxObjectList& args, YxObject& result)
 {
     YxClientService* service = nullptr;
-    const YxError notReady = isServiceReady(&service, YxShort(static_cast<int16_t>(kResourceAccount)), kResourceContent);
+    const YxError notReady =
+        isServiceReady(&service, YxShort(static_cast<int16_t>(kResourceAccount)), kResourceContent);
     if (notReady.getCode() != 0)
         return notReady;
     const YxObject given = args.getAt(1);

@@ -38,15 +38,9 @@ uint16_t contentOf(const YxObject& value)
     return static_cast<uint16_t>(value.getType() == YX_TYPE_SHORT ? YxShort(value).getValue() : 0);
 }
 
-uint32_t keyOf(const YxObject& value)
-{
-    return static_cast<uint32_t>(YxInteger(value).getValue());
-}
+uint32_t keyOf(const YxObject& value) { return static_cast<uint32_t>(YxInteger(value).getValue()); }
 
-YxString zoneName(int32_t index)
-{
-    return YxString(YxTimeZone::getTimeZoneName(index), -1, YxStringEncoding::UTF8);
-}
+YxString zoneName(int32_t index) { return YxString(YxTimeZone::getTimeZoneName(index), -1, YxStringEncoding::UTF8); }
 
 // The keys of a GetValues or GetSettings request, each an integer; the first that is not one
 // is named by its place in the list.

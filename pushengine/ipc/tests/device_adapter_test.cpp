@@ -122,13 +122,13 @@ TEST_F(DeviceAdapter, DescriptorsGiveAFilesSizeAndNoneForAFolder)
 TEST_F(DeviceAdapter, PathsOutsideTheEnginesFoldersAreRefusedByEveryFileCommand)
 {
     folderOf("Docs", 1);
-    const char* outside[] = {"/Home/../Res", "/Home/Docs/../../User", "/Homework", "/Res", "Home/Docs",
-                             "/Home//Docs", "/Home/./Docs", "/Home/Docs/", "", "/"};
+    const char* outside[] = {"/Home/../Res", "/Home/Docs/../../User", "/Homework",   "/Res", "Home/Docs",
+                             "/Home//Docs",  "/Home/./Docs",          "/Home/Docs/", "",     "/"};
     for (const char* path : outside)
         for (const char* cmd : {"GetFile", "GetFileList", "DeleteFile"}) {
             SCOPED_TRACE(std::string(cmd) + " " + path);
-            const json answer = cmd == std::string("GetFileList") ? call(cmd, {str(path), null(), null()})
-                                                                  : call(cmd, {str(path)});
+            const json answer =
+                cmd == std::string("GetFileList") ? call(cmd, {str(path), null(), null()}) : call(cmd, {str(path)});
             EXPECT_EQ(code(answer), 101);
             EXPECT_EQ(result(answer), kInvalidParameter);
             EXPECT_EQ(description(answer), "path is outside the engine's folders");
@@ -153,7 +153,10 @@ TEST_F(DeviceAdapter, FileCommandsNameWhatIsMissing)
         {"GetFileList", {str("/Home/none"), null(), null()}, 101, kFileNotFound, "the specified path does not exist"},
         {"DeleteFile", {str("/Home/none")}, 101, kFileNotFound, "the specified file does not exist"},
         {"GetFile", {str("YX_FOLDER_PHOTO/a.jpg")}, 101, kUnsupported, "failed to obtain special file manager"},
-        {"GetFileList", {str("YX_FOLDER_ROOT"), null(), null()}, 101, kUnsupported,
+        {"GetFileList",
+         {str("YX_FOLDER_ROOT"), null(), null()},
+         101,
+         kUnsupported,
          "failed to obtain special file manager"},
         {"DeleteFile", {str("YX_FOLDER_RECENT/x")}, 101, kUnsupported, "failed to obtain special file manager"},
         {"HasFeature", {integer(1)}, 101, kInvalidParameter, "unknown feature id 1"},

@@ -90,7 +90,8 @@ TEST_F(SettingsAdapter, ValuesSplitIntoPlainKeysAndOneCallForThePushProperties)
     EXPECT_EQ(storedFlag(kPushHomeNetwork), 1);
     EXPECT_EQ(storedMinutes(kWeekdaysStart), 480);
     EXPECT_EQ(storedMinutes(kWeekdaysStop), 1080);
-    const json read = call("GetValues", {shortOf(0), shortOf(0), list({integer(kWeekdaysStart), integer(kWeekdaysStop)})});
+    const json read =
+        call("GetValues", {shortOf(0), shortOf(0), list({integer(kWeekdaysStart), integer(kWeekdaysStop)})});
     EXPECT_EQ(valueAt(read["data"], kWeekdaysStart), integer(480));
     EXPECT_EQ(valueAt(read["data"], kWeekdaysStop), integer(1080));
 
