@@ -450,12 +450,6 @@ YxError YxDeviceIPCApplicationAdapter::handleObliterate(const YxObjectList&, YxO
     return YxError::ok();
 }
 
-YxError YxDeviceIPCApplicationAdapter::handleSendLogFiles(const YxObjectList&, YxObject&)
-{
-    // Packing and mailing the logs is not built yet: refused rather than answered OK.
-    return plain(yx::ipc::kErrorFailed, yx::kUnsupported, u"sending log files is not supported");
-}
-
 YxError YxDeviceIPCApplicationAdapter::handlePauseAccount(const YxObjectList& args, YxObject&)
 {
     YxClientAccountImpl* impl = YxAccountGetById(getClientContext(), lowByte(args.getAt(0)), false);

@@ -22,12 +22,15 @@ bool plainComponents(std::u16string_view rest)
 
 }  // namespace
 
-bool liesWithin(const YxString& path, std::initializer_list<std::u16string_view> roots, bool rootItself)
+bool liesWithin(const YxString& path, const std::u16string_view* roots, size_t count, bool rootItself)
 {
     if (path.isNull())
         return false;
     const std::u16string_view text(path.c_str(), path.length());
-    for (std::u16string_view root : roots) {
+    for (size_t i = 0; i < count; ++i) {
+        const std::u16string_view root = roots[i];
+        if (root.empty())
+            continue;
         if (text.substr(0, root.size()) != root)
             continue;
         const std::u16string_view rest = text.substr(root.size());

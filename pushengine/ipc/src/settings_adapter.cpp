@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "adapter_values.h"
+#include "provision_adapter_access.h"
 #include "yx/api/account_api.h"
 #include "yx/api/device_api.h"
 #include "yx/api/settings_api.h"
@@ -19,8 +19,6 @@ using yx::ipc::lowByte;
 using yx::ipc::plain;
 
 namespace {
-
-constexpr int32_t kCodeNoAccount = 302;
 
 // The log-level record.
 constexpr int32_t kKeyEngineLogLevel = 0x107866, kKeyEngineLogLimit = 0x107867;
@@ -117,7 +115,7 @@ YxError YxDeviceIPCSettingsAdapter::prvHandleRequest(const YxString& function, c
 YxError YxDeviceIPCSettingsAdapter::checkAccount(uint8_t accountId)
 {
     if (accountId != 0 && !YxAccountGetById(getClientContext(), accountId, false))
-        return plain(kCodeNoAccount, yx::kNotFound, u"no such account");
+        return plain(yx::ipc::provision::kCodeNoAccount, yx::kNotFound, u"no such account");
     return YxError::ok();
 }
 
@@ -321,7 +319,7 @@ YxError YxDeviceIPCSettingsAdapter::handleSetAccountInfo(const YxObjectList& arg
 {
     YxClientAccountImpl* impl = YxAccountGetById(getClientContext(), lowByte(args.getAt(0)), false);
     if (!impl)
-        return plain(kCodeNoAccount, yx::kNotFound, u"no such account");
+        return plain(yx::ipc::provision::kCodeNoAccount, yx::kNotFound, u"no such account");
     impl->record().setAccountDisplayName(YxString(args.getAt(1)));
     return YxError::ok();
 }

@@ -24,6 +24,7 @@
 #include "yx/ipc/settings_adapter.h"
 #include "yx/platform/qxv_protected_storage.h"
 #include "yx/port/clock.h"
+#include "yx/port/qxv_debug_config.h"
 #include "yx/port/qxv_net_manager.h"
 
 namespace yx::test {
@@ -91,6 +92,9 @@ public:
 
     bool isServiceExclusive(uint16_t contentId) override { return exclusive.count(contentId) > 0; }
     YxResult validateAccount(const YxString& name) override { return nameCheck ? nameCheck(name) : yx::kOk; }
+    // The engine's own log packing over /Home/logs.
+    YxObjectList getLogFilePaths() override { return YxQXVLogFiles::getLogFilePaths(); }
+    YxObjectList getLogDirectories() override { return YxQXVLogFiles::getLogDirectories(); }
     // How often a task waits for its link before it fails.
     int32_t getTaskMaxDelayCount(YxClientTask*) override { return maxTaskDelays; }
 

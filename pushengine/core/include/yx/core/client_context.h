@@ -465,6 +465,8 @@ public:
     virtual YxResult checkStorageSpaces(YxClientTask*) { return yx::kOk; }
     virtual YxArrayMap dirFolder(uint16_t, const YxString&, const YxString&, bool&) { return YxArrayMap(YxObject()); }
     virtual YxObjectList getLogFilePaths();
+    // The folders the engine writes its logs in (what getLogFilePaths packs).
+    virtual YxObjectList getLogDirectories() { return YxObjectList(); }
     virtual YxString getFirmwareVersion();
     virtual YxString getClientAppStatusString() { return YxString(YxObject()); }
     virtual YxString getCachedImageFileName(const YxString&) { return YxString(YxObject()); }
