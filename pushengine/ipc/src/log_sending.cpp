@@ -38,10 +38,7 @@ constexpr ProfileLine kProfileLines[] = {
     {u"IP Address: %ws\n", 107},     {u"Identity: %ws\n", 110},    {u"Hardware Id: %ws\n", 104},
 };
 
-YxString orNull(const YxObject& value)
-{
-    return value.getType() == YX_TYPE_STRING ? YxString(value) : YxString(kNull);
-}
+YxString orNull(const YxObject& value) { return value.getType() == YX_TYPE_STRING ? YxString(value) : YxString(kNull); }
 
 // A folder as a root to check paths against: without its trailing '/'.
 std::u16string rootOf(const YxString& folder)
@@ -120,7 +117,7 @@ YxString YxDeviceIPCApplicationAdapter::diagnosticBlock()
         block.formatAppend(u"    Email: %ws\n", (email.isNull() ? YxString(kNull) : email).c_str());
         block.formatAppend(u"    Status: %d\n", static_cast<int>(impl->getAccountStatus()));
         block.formatAppend(u"    Has problematic service: %ws",
-                        impl->record().hasAnyServicesInProblemState(nullptr) ? u"true" : u"false");
+                           impl->record().hasAnyServicesInProblemState(nullptr) ? u"true" : u"false");
         if (index + 1 < count)
             block.append(u'\n');
     }

@@ -19,6 +19,7 @@
 #include "yx/ipc/instant_messaging_adapter.h"
 #include "yx/ipc/ipc_server.h"
 #include "yx/ipc/mail_adapter.h"
+#include "yx/ipc/ping_adapter.h"
 #include "yx/ipc/provision_adapter.h"
 #include "yx/ipc/resource_adapter.h"
 #include "yx/ipc/settings_adapter.h"
@@ -59,6 +60,7 @@ public:
         dispatcher->addAdapter(new YxDeviceIPCSettingsAdapter(this));
         dispatcher->addAdapter(new YxDeviceIPCApplicationAdapter(this));
         dispatcher->addAdapter(new YxDeviceIPCDeviceAdapter(this));
+        dispatcher->addAdapter(new YxDeviceIPCPingAdapter(this));
         dispatcher->addAdapter(new YxDeviceIPCResourceAdapter(this));
         dispatcher->addAdapter(new TestAdapter(this, u"Test"));
         // Port 0: the system picks a free one, which the tests read back.

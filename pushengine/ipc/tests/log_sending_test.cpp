@@ -43,8 +43,7 @@ protected:
         std::vector<json> messages;
         const json listed = mailAsk(conn, "GetMessageList", {shortOf(id), str(kOutbox), null(), null()});
         for (const json& item : listed["data"].value("v", json::array()))
-            messages.push_back(
-                mailAsk(conn, "GetMessage", {shortOf(id), str(kOutbox), item, null(), null()})["data"]);
+            messages.push_back(mailAsk(conn, "GetMessage", {shortOf(id), str(kOutbox), item, null(), null()})["data"]);
         return messages;
     }
     std::vector<std::string> packages()
@@ -78,9 +77,9 @@ TEST_F(LogSending, TheLogsAndTheDiagnosticBlockGoOutAsOneMessageOfTheOutbox)
     write("/Home/logs/yx.log", "live, never packed\n");
     const json to = list({intMap({{Yx_KEY_MAIL_ADDRESS, str("support@relay.test")}})});
 
-    const json answer = send(null(), {{Yx_KEY_MAIL_SUBJECT, str("Logs")},
-                                      {Yx_KEY_MAIL_BODY, str("Please look.")},
-                                      {Yx_KEY_MAIL_RECIPIENT_TO, to}});
+    const json answer = send(
+        null(),
+        {{Yx_KEY_MAIL_SUBJECT, str("Logs")}, {Yx_KEY_MAIL_BODY, str("Please look.")}, {Yx_KEY_MAIL_RECIPIENT_TO, to}});
     ASSERT_EQ(code(answer), 0) << answer.dump();
 
     const std::vector<json> sent = outbox(named);
@@ -92,22 +91,21 @@ TEST_F(LogSending, TheLogsAndTheDiagnosticBlockGoOutAsOneMessageOfTheOutbox)
                "\n    Email: user@acme.test\n    Status: " + std::to_string(status) +
                "\n    Has problematic service: false";
     }(named, "Work");
-    const std::string block = "Please look.\n\n----------------------------------------\n\n"
-                              "Firmware Version: <null>\nBuild Version: <null>\nPhone Number: <null>\n"
-                              "Vendor: <null>\nModel: <null>\nLocale: <null>\nIP Address: <null>\n"
-                              "Identity: <null>\nHardware Id: <null>\nRelay Hostname: <null>\nRelay Port: 0\n"
-                              "Number of Accounts: 2\n" +
-                              account + "\n" + "Account '<null>':\n    Instance id: " + std::to_string(bare) +
-                              "\n    Email: user@acme.test\n    Status: " + std::to_string(status) +
-                              "\n    Has problematic service: false";
+    const std::string block =
+        "Please look.\n\n----------------------------------------\n\n"
+        "Firmware Version: <null>\nBuild Version: <null>\nPhone Number: <null>\n"
+        "Vendor: <null>\nModel: <null>\nLocale: <null>\nIP Address: <null>\n"
+        "Identity: <null>\nHardware Id: <null>\nRelay Hostname: <null>\nRelay Port: 0\n"
+        "Number of Accounts: 2\n" +
+        account + "\n" + "Account '<null>':\n    Instance id: " + std::to_string(bare) +
+        "\n    Email: user@acme.test\n    Status: " + std::to_string(status) + "\n    Has problematic service: false";
     EXPECT_EQ(valueAt(sent[0], Yx_KEY_MAIL_BODY), str(block)) << "a newline between accounts, none after the last";
 
     const json attachments = valueAt(sent[0], Yx_KEY_SYNC_ATTACHMENT_LIST).value("v", json::array());
     ASSERT_EQ(attachments.size(), 1u) << sent[0].dump();
     const std::vector<std::string> made = packages();
     ASSERT_EQ(made.size(), 1u);
-    EXPECT_EQ(valueAt(attachments[0], Yx_KEY_SYNC_FILENAME),
-              str(std::filesystem::path(made[0]).filename().string()));
+    EXPECT_EQ(valueAt(attachments[0], Yx_KEY_SYNC_FILENAME), str(std::filesystem::path(made[0]).filename().string()));
     const JudgeRun judged =
         runJudge(std::string(YX_IPC_JUDGES_DIR) + "/log_package_judge.py", {made[0], host.HostPath("/Home/logs")}, "");
     EXPECT_EQ(judged.exitStatus, 0);
@@ -172,8 +170,10 @@ TEST_F(LogSending, RefusalsSendNothingAndPackNothing)
          "attachment file /Media/private/photo.jpg" + notReadable},
         {null(), attaching("/Home/logs/../Druvan.cfg"), 101, kInvalidParameter,
          "attachment file /Home/logs/../Druvan.cfg" + notReadable},
-        {null(), attaching("/Home/Druvan.cfg"), 101, kInvalidParameter, "attachment file /Home/Druvan.cfg" + notReadable},
-        {null(), attaching("/Home/logsx/a.log"), 101, kInvalidParameter, "attachment file /Home/logsx/a.log" + notReadable},
+        {null(), attaching("/Home/Druvan.cfg"), 101, kInvalidParameter,
+         "attachment file /Home/Druvan.cfg" + notReadable},
+        {null(), attaching("/Home/logsx/a.log"), 101, kInvalidParameter,
+         "attachment file /Home/logsx/a.log" + notReadable},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);

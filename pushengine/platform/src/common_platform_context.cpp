@@ -25,6 +25,7 @@
 #include "yx/ipc/ipc_server.h"
 #include "yx/ipc/instant_messaging_adapter.h"
 #include "yx/ipc/mail_adapter.h"
+#include "yx/ipc/ping_adapter.h"
 #include "yx/ipc/provision_adapter.h"
 #include "yx/ipc/resource_adapter.h"
 #include "yx/ipc/settings_adapter.h"
@@ -796,6 +797,7 @@ void YxCommonClientPlatformContext::initPlatformIPCInterfaces()
     dispatcher->addAdapter(new YxDeviceIPCSettingsAdapter(this));
     dispatcher->addAdapter(new YxDeviceIPCApplicationAdapter(this));
     dispatcher->addAdapter(new YxDeviceIPCDeviceAdapter(this));
+    dispatcher->addAdapter(new YxDeviceIPCPingAdapter(this));
     dispatcher->addAdapter(new YxDeviceIPCResourceAdapter(this));
     manager->addServer(
         new YxDeviceIPCBinaryObjectServer(this, dispatcher, yx::ipc::kBinaryServerPort, YxString(u"current")));
