@@ -18,8 +18,8 @@
 
 namespace slot = yx::ipc::slots;
 using yx::ipc::describe;
-using yx::ipc::plain;
 using yx::ipc::isPending;
+using yx::ipc::plain;
 using yx::ipc::provision::equalsIgnoringCase;
 using yx::ipc::provision::kAccountBeingRemoved;
 using yx::ipc::provision::kCodeNoAccount;
@@ -68,8 +68,7 @@ YxDeviceIPCPingAdapter::YxDeviceIPCPingAdapter(YxClientContext* context) : YxDev
 
 YxDeviceIPCPingAdapter::~YxDeviceIPCPingAdapter() = default;
 
-YxError YxDeviceIPCPingAdapter::prvHandleRequest(const YxString& function, const YxObjectList& params,
-                                                 YxObject& result)
+YxError YxDeviceIPCPingAdapter::prvHandleRequest(const YxString& function, const YxObjectList& params, YxObject& result)
 {
     YxLogger* log = pingLog();
     if (log)
@@ -150,8 +149,8 @@ YxError YxDeviceIPCPingAdapter::handleRegister(const YxObjectList& args, YxObjec
         delay = 0;
         request.delayed = false;
     }
-    request.taskId = context->addLocalAsyncTask(
-        kTaskPingAccountCreate, registration, delay, context->taskTypeRequiresConnection(kTaskPingAccountCreate));
+    request.taskId = context->addLocalAsyncTask(kTaskPingAccountCreate, registration, delay,
+                                                context->taskTypeRequiresConnection(kTaskPingAccountCreate));
     const YxError pending = createPendingTaskResponse(request.taskId, YxObject(), result);
     if (isPending(pending))
         queue_.push_back(request);
@@ -165,8 +164,7 @@ YxError YxDeviceIPCPingAdapter::handleUnregister(const YxObjectList& args, YxObj
     const YxString third = textOf(args.getAt(2));
     const YxString fourth = textOf(args.getAt(3));
     if (YxLogger* log = pingLog())
-        log->info("handleUnregister %ws/%ws/%ws/%ws", description.c_str(), key.c_str(), third.c_str(),
-                  fourth.c_str());
+        log->info("handleUnregister %ws/%ws/%ws/%ws", description.c_str(), key.c_str(), third.c_str(), fourth.c_str());
     bool removed = false;
     for (size_t i = queue_.size(); i-- > 0;) {
         const YxIntArrayMap& queued = queue_[i].registration;
@@ -207,8 +205,8 @@ void YxDeviceIPCPingAdapter::handleTaskCompletion(YxClientTask* task)
     if (!context || !task)
         return;
     const bool ofPingService = dynamic_cast<YxClientPingService*>(task->processor) != nullptr;
-    const bool watched = task->type == Yx_TASK_GLOBAL_SERVICE_DIRECTORY_LOOKUP ||
-                         task->type == Yx_TASK_SEND_MSISDN_VALIDATION;
+    const bool watched =
+        task->type == Yx_TASK_GLOBAL_SERVICE_DIRECTORY_LOOKUP || task->type == Yx_TASK_SEND_MSISDN_VALIDATION;
     if (!hasPendingTaskId(task->id) && !watched && !ofPingService)
         return;
     const YxError error = taskOutcome(task);
@@ -350,7 +348,8 @@ void YxDeviceIPCPingAdapter::afterAccountCheck(YxClientTask* task)
                   shown(registration, kRequestFifth));
     YxPingRegisterList list = service->getPingRegisterList();
     int32_t index = -1;
-    const YxPingRegisterInfo info = list.isNull() ? YxPingRegisterInfo() : list.getRegisterInfo(description, key, &index);
+    const YxPingRegisterInfo info =
+        list.isNull() ? YxPingRegisterInfo() : list.getRegisterInfo(description, key, &index);
     if (index >= 0 && info.isValid() && info.getStatus() == yx::ping::kStatusUnregistering) {
         if (log)
             log->info("cancel previous unregister request service info %ws/%ws", description.c_str(), key.c_str());
@@ -416,9 +415,9 @@ void YxDeviceIPCPingAdapter::afterRegistration(const YxError& error)
         return;
     }
     const YxIntArrayMap& registration = queue_.front().registration;
-    moveOn(YxPingRegister(service, textOf(registration.get(kRequestDescription)),
-                          textOf(registration.get(kRequestKey)), textOf(registration.get(kRequestThird)),
-                          textOf(registration.get(kRequestFourth)), textOf(registration.get(kRequestFifth))));
+    moveOn(YxPingRegister(service, textOf(registration.get(kRequestDescription)), textOf(registration.get(kRequestKey)),
+                          textOf(registration.get(kRequestThird)), textOf(registration.get(kRequestFourth)),
+                          textOf(registration.get(kRequestFifth))));
 }
 
 void YxDeviceIPCPingAdapter::afterUnregistration()

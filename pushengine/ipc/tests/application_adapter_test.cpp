@@ -6,6 +6,7 @@
 
 #include "mail_ipc_fixture.h"
 #include "yx/api/client_info_api.h"
+#include "yx/api/settings_api.h"
 #include "yx/accounts/client_task.h"
 #include "yx/client_accounts/client_account.h"
 #include "yx/client_accounts/client_sync_service.h"
@@ -321,6 +322,28 @@ TEST_F(ApplicationAdapter, AContactsReloadBehindTheServicesPendingWorkAnswersBus
     ASSERT_TRUE(host.Advance(200));
     const json after = call("ResetAllData", {shortOf(id)});
     EXPECT_NE(result(after), kBusy) << after.dump();
+}
+
+}  // namespace yx::test::application
+
+namespace yx::test::application {
+
+// The relay's flag and text go to global settings 25 and 26, the flag negated; nulls write
+// neither.
+TEST_F(ApplicationAdapter, TheRelaysFlagIsStoredNegatedAndNullsWriteNothing)
+{
+    const auto stored = [&](uint32_t key) {
+        YxObject value;
+        ui([&] { EXPECT_EQ(YxSettingsGetValue(context.get(), 0, 0, key, value), yx::kOk); });
+        return value;
+    };
+    EXPECT_EQ(code(call("SetRelayInfo", {null(), null(), null(), null(), null()})), 0);
+    EXPECT_TRUE(stored(25).isNull());
+    EXPECT_TRUE(stored(26).isNull());
+    EXPECT_EQ(code(call("SetRelayInfo", {null(), null(), null(), boolean(true), str("note")})), 0);
+    ASSERT_EQ(stored(25).getType(), YX_TYPE_BOOLEAN);
+    EXPECT_FALSE(YxBoolean(stored(25)).getValue()) << "stored negated";
+    EXPECT_EQ(utf8(YxString(stored(26))), "note");
 }
 
 }  // namespace yx::test::application

@@ -70,7 +70,8 @@ TEST_F(PingAdapter, TheFirstRegisterMakesThePingAccountWhichNoAccountListShows)
     ASSERT_TRUE(host.WaitFor([&] {
         EXPECT_TRUE(host.Advance(50));
         return pingServiceRuns();
-    })) << "account 252 made and its ping service activated: " << client().waitFor(conn, {{"id", 1}}, since, 10).dump();
+    })) << "account 252 made and its ping service activated: "
+        << client().waitFor(conn, {{"id", 1}}, since, 10).dump();
     uint8_t status = 0;
     ui([&] { status = pingAccountOnLoop()->getAccountStatus(); });
     EXPECT_NE(status, 2) << "a new account: not registered with a connector yet";
