@@ -632,6 +632,10 @@ public:
     bool removesAccounts = false;
     // What loading and creating accounts make: fake accounts unless a test makes its own.
     std::function<YxClientAccount*(uint8_t)> accountMaker;
+    // The log packing and the folders it packs: none unless a test gives them.
+    std::function<YxObjectList()> logFilePaths, logDirectories;
+    YxObjectList getLogFilePaths() override { return logFilePaths ? logFilePaths() : YxObjectList(); }
+    YxObjectList getLogDirectories() override { return logDirectories ? logDirectories() : YxObjectList(); }
     std::map<int32_t, StoreAnswer> storeAnswers;
     bool withAsyncServer = false;
     bool failConnectionManager = false;

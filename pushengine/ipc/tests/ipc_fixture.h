@@ -95,8 +95,11 @@ public:
     bool isServiceExclusive(uint16_t contentId) override { return exclusive.count(contentId) > 0; }
     YxResult validateAccount(const YxString& name) override { return nameCheck ? nameCheck(name) : yx::kOk; }
     // The engine's own log packing over /Home/logs.
-    YxObjectList getLogFilePaths() override { return YxQXVLogFiles::getLogFilePaths(); }
-    YxObjectList getLogDirectories() override { return YxQXVLogFiles::getLogDirectories(); }
+    IPCContext()
+    {
+        logFilePaths = [] { return YxQXVLogFiles::getLogFilePaths(); };
+        logDirectories = [] { return YxQXVLogFiles::getLogDirectories(); };
+    }
     // How often a task waits for its link before it fails.
     int32_t getTaskMaxDelayCount(YxClientTask*) override { return maxTaskDelays; }
 
