@@ -14,6 +14,7 @@
 #include "yx/client_accounts/ping_service.h"
 #include "yx/core/client_context.h"
 #include "yx/ipc/ipc_packet.h"
+#include "yx/transport/provisioning_content_handler.h"
 #include "yx/base/transport_address.h"
 
 namespace slot = yx::ipc::slots;
@@ -26,7 +27,6 @@ using yx::ipc::provision::kCodeNoAccount;
 using yx::ipc::provision::kCodeRefused;
 using yx::ipc::provision::kGlobalSettingDirectoryLookup;
 using yx::ipc::provision::kKeyConnectorId;
-using yx::ipc::provision::kKeyConnectors;
 using yx::ipc::provision::kKeyHostId;
 using yx::ipc::provision::kKeyIspServerId;
 using yx::ipc::provision::kKeyNocId;
@@ -368,7 +368,9 @@ void YxDeviceIPCPingAdapter::afterConnectorList(YxClientTask* task, const YxErro
         return;
     }
     const YxIntArrayMap response(task->getTaskResponseData());
-    const YxObjectList connectors = response.isNull() ? YxObjectList(YxObject()) : response.getList(kKeyConnectors);
+    // The directory's answer as the transport hands it over: the list under its record key.
+    const YxObjectList connectors =
+        response.isNull() ? YxObjectList(YxObject()) : response.getList(yx::provisioning::kConnectorList);
     const YxIntArrayMap connector(connectors.isNull() || connectors.getSize() == 0 ? YxObject() : connectors.getAt(0));
     if (connector.isNull()) {
         if (log)
