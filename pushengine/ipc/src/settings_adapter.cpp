@@ -29,7 +29,8 @@ constexpr int32_t kListedZones = YxTimeZoneData::kZoneCount - 1;
 
 // Keys above it name client-information entries; with content 0, these are the push properties.
 constexpr uint32_t kLastSettingKey = 0xFFFF;
-constexpr int32_t kFirstPushProperty = 2, kLastPushProperty = 6;
+constexpr int32_t kFirstPushProperty = YX_CLIENT_SETTING_PUSH_ROAMING,
+                  kLastPushProperty = YX_CLIENT_SETTING_WEEKENDS_STOP;
 
 uint16_t contentOf(const YxObject& value)
 {

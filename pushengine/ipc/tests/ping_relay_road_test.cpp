@@ -78,12 +78,8 @@ protected:
     json await(const std::string& cmd, const json& args, int rounds = 300)
     {
         const int id = ++lastId_;
-        const int since = client().order({{"op", "send"},
-                                          {"conn", conn},
-                                          {"cmd", cmd},
-                                          {"data", args},
-                                          {"id", id},
-                                          {"token", 7}})["sent"];
+        const int since = client().order(
+            {{"op", "send"}, {"conn", conn}, {"cmd", cmd}, {"data", args}, {"id", id}, {"token", 7}})["sent"];
         for (int round = 0; round < rounds; ++round) {
             settle();
             const json answer = client().waitFor(conn, {{"id", id}}, since, 20);
@@ -124,14 +120,16 @@ TEST_F(PingOverRelay, ARegistrationMakesThePingAccountCarriesPingsAndGoesWithIts
 
     const size_t before = client().order({{"op", "packets"}, {"conn", other}})["packets"].size();
     const json packages = {{"t", "list"},
-                           {"v", {relayMap({{0x11900C, relayText("sns")}, {0x11900D, relayText("alice")}}),
-                                  relayMap({{0x11900C, relayText("sns")}, {0x11900D, relayText("mallory")}})}}};
-    ASSERT_TRUE(relay.require({{"op", "data"},
-                               {"content", 4},
-                               {"command", 3},
-                               {"record", relayMap({{0x119000, packages}})},
-                               {"from", relayAddress(kRelayNoc, kConnectorHost, 0)},
-                               {"to", relayAddress(kRelayNoc, kFirstDeviceHost, kPingAccount)}})
+                           {"v",
+                            {relayMap({{0x11900C, relayText("sns")}, {0x11900D, relayText("alice")}}),
+                             relayMap({{0x11900C, relayText("sns")}, {0x11900D, relayText("mallory")}})}}};
+    ASSERT_TRUE(relay
+                    .require({{"op", "data"},
+                              {"content", 4},
+                              {"command", 3},
+                              {"record", relayMap({{0x119000, packages}})},
+                              {"from", relayAddress(kRelayNoc, kConnectorHost, 0)},
+                              {"to", relayAddress(kRelayNoc, kFirstDeviceHost, kPingAccount)}})
                     .has_value());
     for (const int each : {conn, other}) {
         SCOPED_TRACE(each);
@@ -143,7 +141,8 @@ TEST_F(PingOverRelay, ARegistrationMakesThePingAccountCarriesPingsAndGoesWithIts
         ASSERT_TRUE(heard.is_object()) << [&] {
             std::string shown;
             for (const json& event : relay.events(0))
-                if (event.value("content", -1) == 4 || event.value("kind", "") == "nack" || event.value("kind", "") == "violation")
+                if (event.value("content", -1) == 4 || event.value("kind", "") == "nack" ||
+                    event.value("kind", "") == "violation")
                     shown += event.dump().substr(0, 600) + "\n";
             return shown;
         }();
