@@ -217,7 +217,7 @@ YxError YxDeviceIPCSettingsAdapter::handleGetValue(const YxObjectList& args, YxO
     return YxError::ok();
 }
 
-YxError YxDeviceIPCSettingsAdapter::handleGetValues(const YxObjectList& args, YxObject& result)
+YxError YxDeviceIPCSettingsAdapter::readGroup(const YxObjectList& args, YxObject& result, const GroupRead& read)
 {
     const uint8_t accountId = lowByte(args.getAt(0));
     if (YxError refused = checkAccount(accountId); refused.getCode() != 0)
@@ -229,16 +229,24 @@ YxError YxDeviceIPCSettingsAdapter::handleGetValues(const YxObjectList& args, Yx
     YxIntArrayMap values;
     for (const uint32_t key : keys) {
         YxObject value;
-        const YxResult read = YxSettingsGetValue(getClientContext(), accountId, contentId, key, value);
-        if (read != yx::kOk) {
-            YxString text;
-            text.format(u"failed to get setting value for key %d", static_cast<int>(key));
-            return YxError(yx::ipc::kErrorFailed, read, text, YxError(static_cast<int32_t>(key)));
-        }
+        if (YxError failed = read(accountId, contentId, key, value); failed.getCode() != 0)
+            return failed;
         values.put(static_cast<int32_t>(key), value);
     }
     result = values;
     return YxError::ok();
+}
+
+YxError YxDeviceIPCSettingsAdapter::handleGetValues(const YxObjectList& args, YxObject& result)
+{
+    return readGroup(args, result, [this](uint8_t accountId, uint16_t contentId, uint32_t key, YxObject& value) {
+        const YxResult read = YxSettingsGetValue(getClientContext(), accountId, contentId, key, value);
+        if (read == yx::kOk)
+            return YxError::ok();
+        YxString text;
+        text.format(u"failed to get setting value for key %d", static_cast<int>(key));
+        return YxError(yx::ipc::kErrorFailed, read, text, YxError(static_cast<int32_t>(key)));
+    });
 }
 
 YxError YxDeviceIPCSettingsAdapter::handleGetSetting(const YxObjectList& args, YxObject& result)
@@ -257,23 +265,14 @@ YxError YxDeviceIPCSettingsAdapter::handleGetSetting(const YxObjectList& args, Y
 
 YxError YxDeviceIPCSettingsAdapter::handleGetSettings(const YxObjectList& args, YxObject& result)
 {
-    const uint8_t accountId = lowByte(args.getAt(0));
-    if (YxError refused = checkAccount(accountId); refused.getCode() != 0)
-        return refused;
-    std::vector<uint32_t> keys;
-    if (YxError refused = readKeys(YxObjectList(args.getAt(2)), keys); refused.getCode() != 0)
-        return refused;
-    const uint16_t contentId = contentOf(args.getAt(1));
-    YxIntArrayMap settings;
-    for (const uint32_t key : keys) {
+    return readGroup(args, result, [this](uint8_t accountId, uint16_t contentId, uint32_t key, YxObject& value) {
         YxSettingsObject setting;
         const YxResult read = YxSettingsGet(getClientContext(), accountId, contentId, key, setting);
         if (read != yx::kOk)
             return plain(yx::ipc::kErrorFailed, read, u"failed to load setting");
-        settings.put(static_cast<int32_t>(key), setting);
-    }
-    result = settings;
-    return YxError::ok();
+        value = setting;
+        return YxError::ok();
+    });
 }
 
 // ---- time zones ----

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "account_road.h"
-#include "loopback_ipc.h"
+#include "relay_ipc_fixture.h"
 #include "wire_bytes.h"
 #include "yx/api/account_api.h"
 #include "yx/client_accounts/ping_service.h"
@@ -39,28 +39,19 @@ json relayMap(const std::vector<std::pair<long long, json>>& entries)
     return json{{"t", "imap"}, {"v", pairs}};
 }
 
-class PingOverRelay : public WithJudgingClient<RelayRegistration> {
+class PingOverRelay : public AdaptersOverRelay {
 protected:
+    std::vector<YxDeviceIPCAdapter*> makeAdapters(YxClientContext* engine) override
+    {
+        return {new YxDeviceIPCPingAdapter(engine), new YxDeviceIPCEventAdapter(engine),
+                new YxDeviceIPCApplicationAdapter(engine)};
+    }
     void SetUp() override
     {
-        RelayRegistration::SetUp();
-        connect();
-        ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
-        violationsBefore_ = client().violations().size();
-        uint16_t port = 0;
-        ui([&] {
-            ctx().dataFolder = u"/Home/";
-            ctx().removesAccounts = true;
-            YxClientContext* engine = context.get();
-            ctx().accountMaker = [engine](uint8_t id) -> YxClientAccount* {
-                return new YxClientAccountImpl(engine, id);
-            };
-            port = ipc_.start(ctx(), {new YxDeviceIPCPingAdapter(engine), new YxDeviceIPCEventAdapter(engine),
-                                      new YxDeviceIPCApplicationAdapter(engine)});
-        });
-        ASSERT_NE(port, 0);
-        conn = LoopbackIPC::connect(client(), port);
-        other = LoopbackIPC::connect(client(), port);
+        AdaptersOverRelay::SetUp();
+        if (HasFatalFailure())
+            return;
+        other = connectAgain();
         const json connector = relayMap({{10, {{"t", "short"}, {"v", 6}}},
                                          {38, relayText("ping-conn")},
                                          {16, {{"t", "int"}, {"v", kRelayNoc}}},
@@ -68,12 +59,6 @@ protected:
         ASSERT_TRUE(relay.require({{"op", "directory"}, {"mode", "answer"}, {"connectors", {connector}}}).has_value());
         ASSERT_TRUE(relay.require({{"op", "connector"}, {"mode", "answer"}}).has_value());
         ASSERT_TRUE(relay.require({{"op", "ping-server"}, {"mode", "answer"}}).has_value());
-    }
-    void TearDown() override
-    {
-        ui([&] { ipc_.stop(ctx()); });
-        EXPECT_EQ(client().violations().size(), violationsBefore_) << client().violations().dump(1);
-        RelayRegistration::TearDown();
     }
     json await(const std::string& cmd, const json& args, int rounds = 300)
     {
@@ -94,13 +79,10 @@ protected:
     }
     static int code(const json& answer) { return answer.is_object() ? resultOf(answer).value("code", -1) : -2; }
 
-    int conn = 0;
     int other = 0;
 
 private:
-    size_t violationsBefore_ = 0;
     int lastId_ = 8000;
-    LoopbackIPC ipc_;
 };
 
 TEST_F(PingOverRelay, ARegistrationMakesThePingAccountCarriesPingsAndGoesWithItsAccount)

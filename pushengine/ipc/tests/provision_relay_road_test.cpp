@@ -8,6 +8,7 @@
 
 #include "account_road.h"
 #include "loopback_ipc.h"
+#include "relay_ipc_fixture.h"
 #include "offered_services.h"
 #include "wire_bytes.h"
 #include "yx/api/account_api.h"
@@ -55,33 +56,18 @@ void smallKeys(const json& value, std::vector<long long>& found)
             smallKeys(item, found);
 }
 
-class ProvisionOverRelay : public WithJudgingClient<RelayRegistration> {
+class ProvisionOverRelay : public AdaptersOverRelay {
 protected:
+    std::vector<YxDeviceIPCAdapter*> makeAdapters(YxClientContext* engine) override
+    {
+        return {new YxDeviceIPCProvisionAdapter(engine), new YxDeviceIPCEventAdapter(engine)};
+    }
     void SetUp() override
     {
-        RelayRegistration::SetUp();
-        connect();
-        ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
-        violationsBefore_ = client().violations().size();
-        uint16_t port = 0;
-        ui([&] {
-            ctx().dataFolder = u"/Home/";
-            ctx().removesAccounts = true;
-            YxClientContext* engine = context.get();
-            ctx().accountMaker = [engine](uint8_t id) -> YxClientAccount* {
-                return new YxClientAccountImpl(engine, id);
-            };
-            port = ipc_.start(ctx(), {new YxDeviceIPCProvisionAdapter(engine), new YxDeviceIPCEventAdapter(engine)});
-        });
-        ASSERT_NE(port, 0);
-        conn = LoopbackIPC::connect(client(), port);
+        AdaptersOverRelay::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(relay.require({{"op", "connector"}, {"mode", "answer"}}).has_value());
-    }
-    void TearDown() override
-    {
-        ui([&] { ipc_.stop(ctx()); });
-        EXPECT_EQ(client().violations().size(), violationsBefore_) << client().violations().dump(1);
-        RelayRegistration::TearDown();
     }
     // A request whose answer comes once the relay took the steps it starts.
     json await(const std::string& cmd, const json& args, int rounds = 200)
@@ -109,12 +95,8 @@ protected:
     }
     static int code(const json& answer) { return answer.is_object() ? resultOf(answer).value("code", -1) : -2; }
 
-    int conn = 0;
-
 private:
-    size_t violationsBefore_ = 0;
     int lastId_ = 7000;
-    LoopbackIPC ipc_;
 };
 
 TEST_F(ProvisionOverRelay, TheDirectorysConnectorsReachTheClientInWireKeysAtEveryDepth)

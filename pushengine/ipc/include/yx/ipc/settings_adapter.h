@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "yx/ipc/server_adapter.h"
 
@@ -65,6 +66,10 @@ private:
 
     // Account 0 (the engine's own settings) or an account that exists; else "no such account".
     YxError checkAccount(uint8_t accountId);
+    // A GetValues or GetSettings: after the account and key checks, each key read in list
+    // order into one map; the first failing read ends it and nothing is returned.
+    using GroupRead = std::function<YxError(uint8_t accountId, uint16_t contentId, uint32_t key, YxObject& value)>;
+    YxError readGroup(const YxObjectList& args, YxObject& result, const GroupRead& read);
     // The keys written one after another, the last committed; the first refusal ends it.
     YxError writeInOrder(uint8_t accountId, uint16_t contentId, const YxIntArrayMap& values);
 };
