@@ -120,14 +120,18 @@ bool YxDeviceIPCDeviceAdapter::isSpecialFolderPath(const YxString& path)
 }
 
 template <typename Use>
-YxError YxDeviceIPCDeviceAdapter::withSpecialFileManager(Use use)
+YxError YxDeviceIPCDeviceAdapter::withSpecialFileManager(const char16_t* failure, YxObject& result, Use use)
 {
     YxSpecialFileManager* manager = getClientContext()->createSpecialFileManager();
     if (!manager)
         return plain(yx::ipc::kErrorBadRequest, yx::kUnsupported, u"failed to obtain special file manager");
-    const YxError answer = use(*manager);
+    YxObject answer;
+    const YxResult done = use(*manager, answer);
     delete manager;
-    return answer;
+    if (done != yx::kOk)
+        return plain(yx::ipc::kErrorBadRequest, done, failure);
+    result = answer;
+    return YxError::ok();
 }
 
 // ---- phone actions ----
@@ -194,14 +198,12 @@ YxError YxDeviceIPCDeviceAdapter::handleGetFile(const YxObjectList& args, YxObje
         return noPath();
     const YxString path(given);
     if (isSpecialFolderPath(path))
-        return withSpecialFileManager([&](YxSpecialFileManager& manager) {
-            YxDeviceIPCFileDescriptor descriptor;
-            const YxResult got = manager.getFile(path, descriptor);
-            if (got != yx::kOk)
-                return plain(yx::ipc::kErrorBadRequest, got, u"failed to get special file");
-            result = descriptor;
-            return YxError::ok();
-        });
+        return withSpecialFileManager(u"failed to get special file", result,
+                                      [&](YxSpecialFileManager& manager, YxObject& answer) {
+                                          YxDeviceIPCFileDescriptor descriptor;
+                                          answer = descriptor;
+                                          return manager.getFile(path, descriptor);
+                                      });
     if (!withinEngineRoots(path, true))
         return outsideTheEngine();
     const yx::FileReleaser file{YxAbstractFile::instantiate(path)};
@@ -229,14 +231,12 @@ YxError YxDeviceIPCDeviceAdapter::handleGetFileList(const YxObjectList& args, Yx
 {
     const YxString path(args.getAt(0));
     if (isSpecialFolderPath(path))
-        return withSpecialFileManager([&](YxSpecialFileManager& manager) {
-            YxObjectList descriptors;
-            const YxResult listed = manager.listFolder(path, descriptors);
-            if (listed != yx::kOk)
-                return plain(yx::ipc::kErrorBadRequest, listed, u"failed to get special folder contents");
-            result = descriptors;
-            return YxError::ok();
-        });
+        return withSpecialFileManager(u"failed to get special folder contents", result,
+                                      [&](YxSpecialFileManager& manager, YxObject& answer) {
+                                          YxObjectList descriptors;
+                                          answer = descriptors;
+                                          return manager.listFolder(path, descriptors);
+                                      });
     if (!withinEngineRoots(path, true))
         return outsideTheEngine();
     if (YxError refused = selectCurrentFolder(path); refused.getCode() != 0)
@@ -259,19 +259,16 @@ YxError YxDeviceIPCDeviceAdapter::handleGetFileList(const YxObjectList& args, Yx
     return YxError::ok();
 }
 
-YxError YxDeviceIPCDeviceAdapter::handleDeleteFile(const YxObjectList& args, YxObject&)
+YxError YxDeviceIPCDeviceAdapter::handleDeleteFile(const YxObjectList& args, YxObject& result)
 {
     const YxObject given = args.getAt(0);
     if (given.isNull())
         return noPath();
     const YxString path(given);
     if (isSpecialFolderPath(path))
-        return withSpecialFileManager([&](YxSpecialFileManager& manager) {
-            const YxResult deleted = manager.deleteFile(path);
-            if (deleted != yx::kOk)
-                return plain(yx::ipc::kErrorBadRequest, deleted, u"failed to get delete file");
-            return YxError::ok();
-        });
+        return withSpecialFileManager(
+            u"failed to get delete file", result,
+            [&](YxSpecialFileManager& manager, YxObject&) { return manager.deleteFile(path); });
     if (!withinEngineRoots(path, false))
         return outsideTheEngine();
     const yx::FileReleaser file{YxAbstractFile::instantiate(path)};

@@ -203,16 +203,14 @@ YxError YxDeviceIPCSettingsAdapter::handleSetValues(const YxObjectList& args, Yx
     return YxError::ok();
 }
 
-YxError YxDeviceIPCSettingsAdapter::handleGetValue(const YxObjectList& args, YxObject& result)
+YxError YxDeviceIPCSettingsAdapter::readOne(const YxObjectList& args, YxObject& result, const GroupRead& read)
 {
     const uint8_t accountId = lowByte(args.getAt(0));
     if (YxError refused = checkAccount(accountId); refused.getCode() != 0)
         return refused;
     YxObject value;
-    const YxResult read =
-        YxSettingsGetValue(getClientContext(), accountId, contentOf(args.getAt(1)), keyOf(args.getAt(2)), value);
-    if (read != yx::kOk)
-        return plain(yx::ipc::kErrorFailed, read, u"failed to get setting value");
+    if (YxError failed = read(accountId, contentOf(args.getAt(1)), keyOf(args.getAt(2)), value); failed.getCode() != 0)
+        return failed;
     result = value;
     return YxError::ok();
 }
@@ -237,6 +235,24 @@ YxError YxDeviceIPCSettingsAdapter::readGroup(const YxObjectList& args, YxObject
     return YxError::ok();
 }
 
+YxError YxDeviceIPCSettingsAdapter::readSetting(uint8_t accountId, uint16_t contentId, uint32_t key, YxObject& value)
+{
+    YxSettingsObject setting;
+    const YxResult read = YxSettingsGet(getClientContext(), accountId, contentId, key, setting);
+    if (read != yx::kOk)
+        return plain(yx::ipc::kErrorFailed, read, u"failed to load setting");
+    value = setting;
+    return YxError::ok();
+}
+
+YxError YxDeviceIPCSettingsAdapter::handleGetValue(const YxObjectList& args, YxObject& result)
+{
+    return readOne(args, result, [this](uint8_t accountId, uint16_t contentId, uint32_t key, YxObject& value) {
+        const YxResult read = YxSettingsGetValue(getClientContext(), accountId, contentId, key, value);
+        return read == yx::kOk ? YxError::ok() : plain(yx::ipc::kErrorFailed, read, u"failed to get setting value");
+    });
+}
+
 YxError YxDeviceIPCSettingsAdapter::handleGetValues(const YxObjectList& args, YxObject& result)
 {
     return readGroup(args, result, [this](uint8_t accountId, uint16_t contentId, uint32_t key, YxObject& value) {
@@ -251,27 +267,15 @@ YxError YxDeviceIPCSettingsAdapter::handleGetValues(const YxObjectList& args, Yx
 
 YxError YxDeviceIPCSettingsAdapter::handleGetSetting(const YxObjectList& args, YxObject& result)
 {
-    const uint8_t accountId = lowByte(args.getAt(0));
-    if (YxError refused = checkAccount(accountId); refused.getCode() != 0)
-        return refused;
-    YxSettingsObject setting;
-    const YxResult read =
-        YxSettingsGet(getClientContext(), accountId, contentOf(args.getAt(1)), keyOf(args.getAt(2)), setting);
-    if (read != yx::kOk)
-        return plain(yx::ipc::kErrorFailed, read, u"failed to load setting");
-    result = setting;
-    return YxError::ok();
+    return readOne(args, result, [this](uint8_t accountId, uint16_t contentId, uint32_t key, YxObject& value) {
+        return readSetting(accountId, contentId, key, value);
+    });
 }
 
 YxError YxDeviceIPCSettingsAdapter::handleGetSettings(const YxObjectList& args, YxObject& result)
 {
     return readGroup(args, result, [this](uint8_t accountId, uint16_t contentId, uint32_t key, YxObject& value) {
-        YxSettingsObject setting;
-        const YxResult read = YxSettingsGet(getClientContext(), accountId, contentId, key, setting);
-        if (read != yx::kOk)
-            return plain(yx::ipc::kErrorFailed, read, u"failed to load setting");
-        value = setting;
-        return YxError::ok();
+        return readSetting(accountId, contentId, key, value);
     });
 }
 

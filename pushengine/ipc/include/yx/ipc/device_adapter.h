@@ -53,10 +53,11 @@ private:
     YxError handleSetFastDormancyEnabled(const YxObjectList& args, YxObject& result);
     YxError handleNotifyNetworkActivity(const YxObjectList& args, YxObject& result);
 
-    // The special-file manager's answer through `use`, or "failed to obtain special file
-    // manager" when the platform makes none; the manager is deleted after the one use.
+    // A special path served by the special-file manager: `use` runs its operation and fills
+    // the answer, a failure answers `failure` with its result; "failed to obtain special file
+    // manager" when the platform makes none. The manager is deleted after the one use.
     template <typename Use>
-    YxError withSpecialFileManager(Use use);
+    YxError withSpecialFileManager(const char16_t* failure, YxObject& result, Use use);
     // The current folder for `path`: kept when it is that folder (letter case aside), else
     // made anew.
     YxError selectCurrentFolder(const YxString& path);

@@ -70,6 +70,9 @@ private:
     // order into one map; the first failing read ends it and nothing is returned.
     using GroupRead = std::function<YxError(uint8_t accountId, uint16_t contentId, uint32_t key, YxObject& value)>;
     YxError readGroup(const YxObjectList& args, YxObject& result, const GroupRead& read);
+    // A GetValue or GetSetting: the account check, then the one key read.
+    YxError readOne(const YxObjectList& args, YxObject& result, const GroupRead& read);
+    YxError readSetting(uint8_t accountId, uint16_t contentId, uint32_t key, YxObject& value);
     // The keys written one after another, the last committed; the first refusal ends it.
     YxError writeInOrder(uint8_t accountId, uint16_t contentId, const YxIntArrayMap& values);
 };
