@@ -20,25 +20,6 @@ namespace {
 
 constexpr uint8_t kPingAccount = YxDeviceIPCPingAdapter::kPingAccount;
 
-// In the relay's notation: texts as UTF-16 in hex, int maps as key and value pairs.
-json relayText(const std::string& ascii)
-{
-    std::string hex;
-    for (const char c : ascii) {
-        char unit[5];
-        std::snprintf(unit, sizeof unit, "%02x00", static_cast<unsigned char>(c));
-        hex += unit;
-    }
-    return json{{"t", "str"}, {"v", hex}};
-}
-json relayMap(const std::vector<std::pair<long long, json>>& entries)
-{
-    json pairs = json::array();
-    for (const auto& [key, value] : entries)
-        pairs.push_back({key, value});
-    return json{{"t", "imap"}, {"v", pairs}};
-}
-
 class PingOverRelay : public AdaptersOverRelay {
 protected:
     std::vector<YxDeviceIPCAdapter*> makeAdapters(YxClientContext* engine) override

@@ -101,25 +101,9 @@ private:
 
 TEST_F(ProvisionOverRelay, TheDirectorysConnectorsReachTheClientInWireKeysAtEveryDepth)
 {
-    // In the relay's notation: texts as UTF-16 in hex, int maps as key and value pairs.
-    const auto text = [](const std::string& ascii) {
-        std::string hex;
-        for (const char c : ascii) {
-            char unit[5];
-            std::snprintf(unit, sizeof unit, "%02x00", static_cast<unsigned char>(c));
-            hex += unit;
-        }
-        return json{{"t", "str"}, {"v", hex}};
-    };
-    const auto imap = [](const std::vector<std::pair<int, json>>& entries) {
-        json pairs = json::array();
-        for (const auto& [key, value] : entries)
-            pairs.push_back({key, value});
-        return json{{"t", "imap"}, {"v", pairs}};
-    };
-    const json server = imap({{34, {{"t", "int"}, {"v", 7}}}, {49, text("imap")}});
-    const json connector =
-        imap({{10, {{"t", "short"}, {"v", 2}}}, {38, text("imap-conn")}, {46, {{"t", "list"}, {"v", {server}}}}});
+    const json server = relayMap({{34, {{"t", "int"}, {"v", 7}}}, {49, relayText("imap")}});
+    const json connector = relayMap(
+        {{10, {{"t", "short"}, {"v", 2}}}, {38, relayText("imap-conn")}, {46, {{"t", "list"}, {"v", {server}}}}});
     ASSERT_TRUE(relay.require({{"op", "directory"}, {"mode", "answer"}, {"connectors", {connector}}}).has_value());
     const std::size_t since = relay.eventCount();
     const json answer = await("GetAvailableConnectors", list({list({shortOf(2)}), boolean(true)}));

@@ -4,6 +4,9 @@
 // connection to the binary port whose packets the test reads.
 #pragma once
 
+#include <cstdio>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "judging_client.h"
@@ -12,6 +15,25 @@
 #include "yx/client_accounts/client_account.h"
 
 namespace yx::test {
+
+// In the relay's notation: texts as UTF-16 in hex, int maps as key and value pairs.
+inline json relayText(const std::string& ascii)
+{
+    std::string hex;
+    for (const char c : ascii) {
+        char unit[5];
+        std::snprintf(unit, sizeof unit, "%02x00", static_cast<unsigned char>(c));
+        hex += unit;
+    }
+    return json{{"t", "str"}, {"v", hex}};
+}
+inline json relayMap(const std::vector<std::pair<long long, json>>& entries)
+{
+    json pairs = json::array();
+    for (const auto& [key, value] : entries)
+        pairs.push_back({key, value});
+    return json{{"t", "imap"}, {"v", pairs}};
+}
 
 class AdaptersOverRelay : public WithJudgingClient<RelayRegistration> {
 protected:
