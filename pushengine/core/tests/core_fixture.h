@@ -59,7 +59,7 @@ struct FakeConnectionManager : YxClientConnectionManager {
     {}
     YxClientContext* getClientContext() override { return context_; }
     YxConnectionSettings* getConnectionSettings() override { return &settings; }
-    YxDeviceInformation* getDeviceInformation() override { return &device; }
+    YxDeviceInformation* getDeviceInformation() override { return phone ? phone : &device; }
     void establishConnection(YxConnectionReason r) override { calls.push_back(call("establishConnection", r)); }
     void terminateConnection(YxConnectionReason r) override { calls.push_back(call("terminateConnection", r)); }
     void reestablishConnection(YxConnectionReason r) override { calls.push_back(call("reestablishConnection", r)); }
@@ -126,6 +126,8 @@ struct FakeConnectionManager : YxClientConnectionManager {
     YxString relayHost{YxObject()};
     uint16_t relayPort = 0;
     FakeDevice device;
+    // The platform's device information in the fake's place, when a test gives one.
+    YxDeviceInformation* phone = nullptr;
     YxConnectionSettings settings;
     YxResult disconnectResult = yx::kOk;
     bool disconnectsAtOnce = false;
@@ -632,6 +634,10 @@ public:
     bool removesAccounts = false;
     // What loading and creating accounts make: fake accounts unless a test makes its own.
     std::function<YxClientAccount*(uint8_t)> accountMaker;
+    // The log packing and the folders it packs: none unless a test gives them.
+    std::function<YxObjectList()> logFilePaths, logDirectories;
+    YxObjectList getLogFilePaths() override { return logFilePaths ? logFilePaths() : YxObjectList(); }
+    YxObjectList getLogDirectories() override { return logDirectories ? logDirectories() : YxObjectList(); }
     std::map<int32_t, StoreAnswer> storeAnswers;
     bool withAsyncServer = false;
     bool failConnectionManager = false;

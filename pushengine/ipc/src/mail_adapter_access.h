@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "adapter_values.h"
@@ -15,6 +16,7 @@
 #include "yx/ipc/packet_bound.h"
 #include "yx/records/mail.h"
 #include "yx/records/mail_keys.h"
+#include "yx/sync/sync_attachment.h"
 #include "yx/sync/sync_item_identifier.h"
 
 namespace yx::ipc::mail {
@@ -77,6 +79,16 @@ inline bool isSpecial(YxClientService* service, YxSyncFolderIdentifier* folder, 
 // text: no empty, "." or ".." component can climb out, and the platform follows no link out
 // of its root.
 bool liesInSharedFolder(const YxString& path);
+
+// The attachments of a message a client hands over, each checked in turn, the first refusal
+// ending it: the list a list and each element a map; an element naming a local file keeps it
+// only where `readable` says the command may read it, and when it exists (its size and name
+// filled in); any other element goes through `other`, which may replace it in the list.
+YxError checkAttachments(YxMail& mail, const std::function<bool(const YxString&)>& readable,
+                         const std::function<YxError(YxObjectList& list, uint32_t index)>& other);
+// An attachment of a message sent before, as a new one carries it: its name, size 0, no
+// content type and, where the old one had a data info, the size the old one gave.
+YxSyncAttachment carriedAttachment(const YxSyncAttachment& given);
 
 inline YxClientSyncService* syncOf(YxClientService* service) { return dynamic_cast<YxClientSyncService*>(service); }
 inline YxClientSyncDatabase* databaseOf(YxClientService* service)

@@ -1,6 +1,7 @@
 // The Mail adapter's whole messages written into the store: created in a folder, sent through
 // the Outbox, updated and copied, with the fields a new message is given, its recipients kept
 // as recent contacts and its attachments checked before the store sees them.
+#include <functional>
 #include <memory>
 
 #include "mail_adapter_access.h"
@@ -28,14 +29,14 @@ constexpr YxResult kNothingToDo = 0x10001;
 constexpr int32_t kRecipientKinds = 3;
 constexpr uint32_t kInboxHash = 1;
 // A file the client attaches by its path: it must be one the client may read, and exist.
-YxError attachLocalFile(YxIntArrayMap& element)
+YxError attachLocalFile(YxIntArrayMap& element, const std::function<bool(const YxString&)>& readable)
 {
     const YxObject pathValue = element.get(Yx_KEY_MAIL_ATTACHMENT_LOCAL_PATH);
     element.put(Yx_KEY_SYNC_CONTENT_URI, pathValue);
     if (pathValue.getType() != YX_TYPE_STRING)
         return formatted(kErrorBadRequest, yx::kInvalidParameter, u"attachment file doesn't have path");
     const YxString path(pathValue);
-    if (!liesInSharedFolder(path))
+    if (!readable(path))
         return YxError::create(kErrorBadRequest, yx::kInvalidParameter,
                                u"attachment file %ws is not in a folder it may be read from", path.c_str());
     std::unique_ptr<YxAbstractFile> file(YxAbstractFile::instantiate(path));
@@ -94,14 +95,7 @@ YxError YxDeviceIPCMailAdapter::carryOverAttachment(YxClientService* service, co
     const YxString name = given.getFilename();
     if (name.isNull() || name.length() == 0)
         return formatted(kErrorBadRequest, yx::kInvalidParameter, u"null or empty attachment file name");
-    YxSyncAttachment carried(name, 0, YxString(YxObject()));
-    if (given.hasDataInfo()) {
-        const YxPartialSyncDataInfo info = given.getDataInfo();
-        const uint32_t full = info.hasFullSize() ? info.getFullSize() : 0;
-        YxPartialSyncDataInfo kept = carried.getDataInfo();
-        kept.setEstSize(full != 0 ? full : info.getEstSize());
-        carried.setDataInfo(kept);
-    }
+    YxSyncAttachment carried = carriedAttachment(given);
     if (mail.getOriginalMessageAction() != 0) {
         const YxSyncAttachment original = getOriginalAttachment(service, mail, carried);
         if (!original.isNull() && original.hasContentId())
@@ -115,6 +109,27 @@ YxError YxDeviceIPCMailAdapter::carryOverAttachment(YxClientService* service, co
 
 YxError YxDeviceIPCMailAdapter::validateAttachmentData(YxMail& mail, YxClientService* service)
 {
+    return checkAttachments(mail, liesInSharedFolder, [&](YxObjectList& list, uint32_t index) {
+        return carryOverAttachment(service, mail, list, index);
+    });
+}
+
+YxSyncAttachment yx::ipc::mail::carriedAttachment(const YxSyncAttachment& given)
+{
+    YxSyncAttachment carried(given.getFilename(), 0, YxString(YxObject()));
+    if (given.hasDataInfo()) {
+        const YxPartialSyncDataInfo info = given.getDataInfo();
+        const uint32_t full = info.hasFullSize() ? info.getFullSize() : 0;
+        YxPartialSyncDataInfo kept = carried.getDataInfo();
+        kept.setEstSize(full != 0 ? full : info.getEstSize());
+        carried.setDataInfo(kept);
+    }
+    return carried;
+}
+
+YxError yx::ipc::mail::checkAttachments(YxMail& mail, const std::function<bool(const YxString&)>& readable,
+                                        const std::function<YxError(YxObjectList& list, uint32_t index)>& other)
+{
     if (!mail.containsKey(Yx_KEY_SYNC_ATTACHMENT_LIST))
         return YxError::ok();
     const YxObject listValue = mail.get(Yx_KEY_SYNC_ATTACHMENT_LIST);
@@ -126,9 +141,8 @@ YxError YxDeviceIPCMailAdapter::validateAttachmentData(YxMail& mail, YxClientSer
         if (value.getType() != YX_TYPE_INT_ARRAY_MAP)
             return formatted(kErrorBadRequest, yx::kInvalidParameter, u"malformed attachment");
         YxIntArrayMap element(value);
-        YxError checked = element.containsKey(Yx_KEY_MAIL_ATTACHMENT_LOCAL_PATH)
-                              ? attachLocalFile(element)
-                              : carryOverAttachment(service, mail, list, i);
+        YxError checked = element.containsKey(Yx_KEY_MAIL_ATTACHMENT_LOCAL_PATH) ? attachLocalFile(element, readable)
+                                                                                 : other(list, i);
         if (checked.getCode() != 0)
             return checked;
     }

@@ -14,13 +14,18 @@
 #include "kwd/net/wifi_manager.h"
 #include "kwdhost/host.h"
 #include "yx/ipc/application_adapter.h"
+#include "yx/ipc/device_adapter.h"
 #include "yx/ipc/event_adapter.h"
 #include "yx/ipc/instant_messaging_adapter.h"
 #include "yx/ipc/ipc_server.h"
 #include "yx/ipc/mail_adapter.h"
+#include "yx/ipc/ping_adapter.h"
 #include "yx/ipc/provision_adapter.h"
+#include "yx/ipc/resource_adapter.h"
+#include "yx/ipc/settings_adapter.h"
 #include "yx/platform/qxv_protected_storage.h"
 #include "yx/port/clock.h"
+#include "yx/port/qxv_debug_config.h"
 #include "yx/port/qxv_net_manager.h"
 
 namespace yx::test {
@@ -52,7 +57,11 @@ public:
         dispatcher->addAdapter(mail = new YxDeviceIPCMailAdapter(this));
         dispatcher->addAdapter(im = new YxDeviceIPCInstantMessagingAdapter(this));
         dispatcher->addAdapter(new YxDeviceIPCEventAdapter(this));
+        dispatcher->addAdapter(new YxDeviceIPCSettingsAdapter(this));
         dispatcher->addAdapter(new YxDeviceIPCApplicationAdapter(this));
+        dispatcher->addAdapter(new YxDeviceIPCDeviceAdapter(this));
+        dispatcher->addAdapter(new YxDeviceIPCPingAdapter(this));
+        dispatcher->addAdapter(new YxDeviceIPCResourceAdapter(this));
         dispatcher->addAdapter(new TestAdapter(this, u"Test"));
         // Port 0: the system picks a free one, which the tests read back.
         manager->addServer(binary = new YxDeviceIPCBinaryObjectServer(this, dispatcher, 0, YxString(u"current")));
@@ -85,6 +94,12 @@ public:
 
     bool isServiceExclusive(uint16_t contentId) override { return exclusive.count(contentId) > 0; }
     YxResult validateAccount(const YxString& name) override { return nameCheck ? nameCheck(name) : yx::kOk; }
+    // The engine's own log packing over /Home/logs.
+    IPCContext()
+    {
+        logFilePaths = [] { return YxQXVLogFiles::getLogFilePaths(); };
+        logDirectories = [] { return YxQXVLogFiles::getLogDirectories(); };
+    }
     // How often a task waits for its link before it fails.
     int32_t getTaskMaxDelayCount(YxClientTask*) override { return maxTaskDelays; }
 

@@ -8,6 +8,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 #include "core_fixture.h"
 #include "judging_client.h"
@@ -19,6 +20,10 @@ class LoopbackIPC {
 public:
     // On the engine's loop: the servers started with the adapters, which they own.
     uint16_t start(TestContext& context, std::initializer_list<YxDeviceIPCAdapter*> adapters)
+    {
+        return start(context, std::vector<YxDeviceIPCAdapter*>(adapters));
+    }
+    uint16_t start(TestContext& context, const std::vector<YxDeviceIPCAdapter*>& adapters)
     {
         manager_ = std::make_unique<YxDeviceIPCServerManager>(&context);
         dispatcher_ = std::make_unique<YxDeviceIPCDispatcher>(&context, false);

@@ -1,6 +1,7 @@
 // The road a mail application sees: the test relay's mail connector fills an account's mailbox
 // while a client listens on the engine's binary port; the client hears each new message and
-// reads back what the relay sent.
+// reads back what the relay sent. An application reads the engine as a whole on the same road
+// and mails the engine's logs through it.
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -11,11 +12,16 @@
 
 #include "judging_client.h"
 #include "python_judge.h"
+#include "wire_bytes.h"
 #include "tools_common/run_command.h"
 #include "mail_road.h"
+#include "yx/ipc/application_adapter.h"
+#include "yx/ipc/device_adapter.h"
 #include "yx/ipc/event_adapter.h"
 #include "yx/ipc/ipc_server.h"
 #include "yx/ipc/mail_adapter.h"
+#include "yx/ipc/settings_adapter.h"
+#include "yx/port/qxv_debug_config.h"
 #include "yx/records/mail_keys.h"
 #include "yx/stores/common_client_mail_sync_database.h"
 #include "yx/sync/sync_keys.h"
@@ -24,7 +30,8 @@ namespace yx::test {
 namespace {
 
 // The relay road's account with the engine's IPC servers beside it, as the platform context
-// starts them: the Mail and Event adapters behind a binary server, here on the loopback.
+// starts them: the Mail, Event, Settings, Application and Device adapters behind a binary
+// server, here on the loopback.
 class MailRelayOverIPC : public MailRoad {
 protected:
     static void SetUpTestSuite() { client_ = new JudgingClient; }
@@ -48,6 +55,9 @@ protected:
             dispatcher_ = std::make_unique<YxDeviceIPCDispatcher>(context.get(), false);
             dispatcher_->addAdapter(mail_ = new YxDeviceIPCMailAdapter(context.get()));
             dispatcher_->addAdapter(new YxDeviceIPCEventAdapter(context.get()));
+            dispatcher_->addAdapter(new YxDeviceIPCSettingsAdapter(context.get()));
+            dispatcher_->addAdapter(new YxDeviceIPCApplicationAdapter(context.get()));
+            dispatcher_->addAdapter(new YxDeviceIPCDeviceAdapter(context.get()));
             auto* binary =
                 new YxDeviceIPCBinaryObjectServer(context.get(), dispatcher_.get(), 0, YxString(u"127.0.0.1"));
             manager_->addServer(binary);
@@ -518,6 +528,102 @@ TEST_F(MailRelayOverIPC, AHangulMessageWithTwoMiBAttachedReachesTheRelayWhole)
     ASSERT_EQ(adds.size(), 1u);
     EXPECT_EQ(relayField(adds[0]["record"], Yx_KEY_MAIL_SUBJECT)["v"], built["subject16"]);
     EXPECT_EQ(relayField(adds[0]["record"], Yx_KEY_MAIL_BODY)["v"], built["body16"]);
+    EXPECT_EQ(relay.violations(), nlohmann::json::array());
+}
+
+// The road an application takes to the engine as a whole, over the binary port beside the
+// relay's accounts: the accounts as the relay knows them, the device profile without its private
+// keys, the log level, the device folder as the files say, the relay kept by nulls, and the
+// logs mailed through the first account: the relay's mail connector gets the message, and
+// Python's zipfile reads the package the engine uploaded, the rolled log in it byte for byte.
+TEST_F(MailRelayOverIPC, AnApplicationReadsTheEngineAndMailsItsLogsToTheRelay)
+{
+    const json listed = client().ask(conn, "Application.GetAccounts", list({null(), null()}))["data"];
+    std::set<int> ids;
+    for (const json& entry : listed.value("v", json::array())) {
+        ids.insert(valueAt(entry, 0x10281B).value("v", -1));
+        EXPECT_EQ(valueAt(entry, 0x102803), str("user@acme.test")) << entry.dump();
+    }
+    EXPECT_EQ(ids, (std::set<int>{accounts[0].id, accounts[1].id}));
+
+    const json profile = client().ask(conn, "Application.GetDeviceProfile", list())["data"];
+    ASSERT_FALSE(profile.value("v", json::array()).empty()) << profile.dump();
+    for (const json& entry : profile["v"]) {
+        const long long key = entry.value("key", 0LL);
+        EXPECT_TRUE(key > 0x108000 && key < 0x108000 + 1024) << key;
+        EXPECT_TRUE(key != 0x108000 + 200 && key != 0x108000 + 201 && key != 0x108000 + 202) << key;
+    }
+
+    const json level = client().ask(conn, "Settings.SetLogLevel", list({num("int", 4), num("int", 65536)}));
+    EXPECT_EQ(resultOf(level).value("code", -1), 0);
+    const json now = client().ask(conn, "Settings.GetLogLevel", list())["data"];
+    EXPECT_EQ(valueAt(now, 0x107866), num("int", 4));
+
+    std::set<std::string> onDisk, answered;
+    for (const auto& entry : std::filesystem::directory_iterator(hostPath("/Home")))
+        onDisk.insert("/Home/" + entry.path().filename().string());
+    const json files = client().ask(conn, "Device.GetFileList", list({str("/Home"), null(), null()}))["data"];
+    for (const json& entry : files.value("v", json::array()))
+        answered.insert(valueAt(entry, 0x107046).value("v", ""));
+    EXPECT_EQ(answered, onDisk);
+
+    std::string host;
+    int port = 0;
+    const auto relayNow = [&] {
+        ui([&] {
+            host = yx::test::utf8(context->getRelayHost());
+            port = context->getRelayPort();
+        });
+    };
+    relayNow();
+    const std::pair<std::string, int> before{host, port};
+    ASSERT_NE(port, 0) << "the engine knows its relay: " << host;
+    EXPECT_EQ(resultOf(client().ask(conn, "Application.SetRelayInfo", list({null(), null(), null(), null(), null()})))
+                  .value("code", -1),
+              0);
+    relayNow();
+    EXPECT_EQ(std::make_pair(host, port), before) << "nulls keep the relay";
+
+    std::filesystem::create_directories(hostPath("/Home/logs"));
+    std::string rolled;
+    for (int i = 0; i < 4000; ++i)
+        rolled += "line " + std::to_string(i) + " of yesterday's log\n";
+    std::ofstream(hostPath("/Home/logs/yx-2026-12-31.log"), std::ios::binary) << rolled;
+    ui([&] {
+        ctx().logFilePaths = [] { return YxQXVLogFiles::getLogFilePaths(); };
+        ctx().logDirectories = [] { return YxQXVLogFiles::getLogDirectories(); };
+    });
+    const json to = list({intMap({{Yx_KEY_MAIL_ADDRESS, str("support@relay.test")}})});
+    const json sent = client().ask(conn, "Application.SendLogFiles",
+                                   list({null(), intMap({{Yx_KEY_MAIL_SUBJECT, str("Engine logs")},
+                                                         {Yx_KEY_MAIL_BODY, str("Attached.")},
+                                                         {Yx_KEY_MAIL_RECIPIENT_TO, to}})}));
+    ASSERT_EQ(resultOf(sent).value("code", -1), 0) << sent.dump();
+    std::vector<std::string> packages;
+    for (const auto& entry : std::filesystem::directory_iterator(hostPath("/Home/logs")))
+        if (entry.path().extension() == ".zip")
+            packages.push_back(entry.path().string());
+    ASSERT_EQ(packages.size(), 1u);
+
+    nlohmann::json adds;
+    nlohmann::json uploads;
+    waitUntil(
+        [&] {
+            adds = mailOp({})["outbox_adds"];
+            uploads = relay.require({{"op", "transfer"}, {"data", false}})
+                          .value_or(nlohmann::json())
+                          .value("uploads", json::array());
+            return adds.size() == 1 && uploads.size() == 1 && uploads[0].value("complete", false);
+        },
+        LoopPace{.turns = 300});
+    ASSERT_EQ(adds.size(), 1u) << "one message reached the relay's mail connector";
+    EXPECT_EQ(relayField(adds[0]["record"], Yx_KEY_MAIL_SUBJECT)["v"], utf16("Engine logs")["v"]);
+    ASSERT_EQ(uploads.size(), 1u) << uploads.dump().substr(0, 600);
+    EXPECT_EQ(uploads[0]["sha256"], sha256Of(packages[0])) << "the package went up whole";
+    const JudgeRun judged =
+        runJudge(std::string(YX_IPC_JUDGES_DIR) + "/log_package_judge.py", {packages[0], hostPath("/Home/logs")}, "");
+    EXPECT_EQ(judged.exitStatus, 0);
+    EXPECT_EQ(linesOf(judged.out), (std::vector<std::string>{"yx-2026-12-31.log same", "crc ok"}));
     EXPECT_EQ(relay.violations(), nlohmann::json::array());
 }
 

@@ -8,6 +8,7 @@
 
 #include "account_road.h"
 #include "loopback_ipc.h"
+#include "relay_ipc_fixture.h"
 #include "offered_services.h"
 #include "wire_bytes.h"
 #include "yx/api/account_api.h"
@@ -55,33 +56,18 @@ void smallKeys(const json& value, std::vector<long long>& found)
             smallKeys(item, found);
 }
 
-class ProvisionOverRelay : public WithJudgingClient<RelayRegistration> {
+class ProvisionOverRelay : public AdaptersOverRelay {
 protected:
+    std::vector<YxDeviceIPCAdapter*> makeAdapters(YxClientContext* engine) override
+    {
+        return {new YxDeviceIPCProvisionAdapter(engine), new YxDeviceIPCEventAdapter(engine)};
+    }
     void SetUp() override
     {
-        RelayRegistration::SetUp();
-        connect();
-        ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
-        violationsBefore_ = client().violations().size();
-        uint16_t port = 0;
-        ui([&] {
-            ctx().dataFolder = u"/Home/";
-            ctx().removesAccounts = true;
-            YxClientContext* engine = context.get();
-            ctx().accountMaker = [engine](uint8_t id) -> YxClientAccount* {
-                return new YxClientAccountImpl(engine, id);
-            };
-            port = ipc_.start(ctx(), {new YxDeviceIPCProvisionAdapter(engine), new YxDeviceIPCEventAdapter(engine)});
-        });
-        ASSERT_NE(port, 0);
-        conn = LoopbackIPC::connect(client(), port);
+        AdaptersOverRelay::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(relay.require({{"op", "connector"}, {"mode", "answer"}}).has_value());
-    }
-    void TearDown() override
-    {
-        ui([&] { ipc_.stop(ctx()); });
-        EXPECT_EQ(client().violations().size(), violationsBefore_) << client().violations().dump(1);
-        RelayRegistration::TearDown();
     }
     // A request whose answer comes once the relay took the steps it starts.
     json await(const std::string& cmd, const json& args, int rounds = 200)
@@ -109,35 +95,15 @@ protected:
     }
     static int code(const json& answer) { return answer.is_object() ? resultOf(answer).value("code", -1) : -2; }
 
-    int conn = 0;
-
 private:
-    size_t violationsBefore_ = 0;
     int lastId_ = 7000;
-    LoopbackIPC ipc_;
 };
 
 TEST_F(ProvisionOverRelay, TheDirectorysConnectorsReachTheClientInWireKeysAtEveryDepth)
 {
-    // In the relay's notation: texts as UTF-16 in hex, int maps as key and value pairs.
-    const auto text = [](const std::string& ascii) {
-        std::string hex;
-        for (const char c : ascii) {
-            char unit[5];
-            std::snprintf(unit, sizeof unit, "%02x00", static_cast<unsigned char>(c));
-            hex += unit;
-        }
-        return json{{"t", "str"}, {"v", hex}};
-    };
-    const auto imap = [](const std::vector<std::pair<int, json>>& entries) {
-        json pairs = json::array();
-        for (const auto& [key, value] : entries)
-            pairs.push_back({key, value});
-        return json{{"t", "imap"}, {"v", pairs}};
-    };
-    const json server = imap({{34, {{"t", "int"}, {"v", 7}}}, {49, text("imap")}});
-    const json connector =
-        imap({{10, {{"t", "short"}, {"v", 2}}}, {38, text("imap-conn")}, {46, {{"t", "list"}, {"v", {server}}}}});
+    const json server = relayMap({{34, {{"t", "int"}, {"v", 7}}}, {49, relayText("imap")}});
+    const json connector = relayMap(
+        {{10, {{"t", "short"}, {"v", 2}}}, {38, relayText("imap-conn")}, {46, {{"t", "list"}, {"v", {server}}}}});
     ASSERT_TRUE(relay.require({{"op", "directory"}, {"mode", "answer"}, {"connectors", {connector}}}).has_value());
     const std::size_t since = relay.eventCount();
     const json answer = await("GetAvailableConnectors", list({list({shortOf(2)}), boolean(true)}));

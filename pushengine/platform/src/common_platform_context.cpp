@@ -20,11 +20,15 @@
 #include "yx/base/file_results.h"
 #include "yx/base/logger.h"
 #include "yx/ipc/application_adapter.h"
+#include "yx/ipc/device_adapter.h"
 #include "yx/ipc/event_adapter.h"
 #include "yx/ipc/ipc_server.h"
 #include "yx/ipc/instant_messaging_adapter.h"
 #include "yx/ipc/mail_adapter.h"
+#include "yx/ipc/ping_adapter.h"
 #include "yx/ipc/provision_adapter.h"
+#include "yx/ipc/resource_adapter.h"
+#include "yx/ipc/settings_adapter.h"
 #include "yx/base/scalars.h"
 #include "yx/base/timezone.h"
 #include "yx/core/connection_settings.h"
@@ -790,7 +794,11 @@ void YxCommonClientPlatformContext::initPlatformIPCInterfaces()
     dispatcher->addAdapter(new YxDeviceIPCMailAdapter(this));
     dispatcher->addAdapter(new YxDeviceIPCInstantMessagingAdapter(this));
     dispatcher->addAdapter(new YxDeviceIPCEventAdapter(this));
+    dispatcher->addAdapter(new YxDeviceIPCSettingsAdapter(this));
     dispatcher->addAdapter(new YxDeviceIPCApplicationAdapter(this));
+    dispatcher->addAdapter(new YxDeviceIPCDeviceAdapter(this));
+    dispatcher->addAdapter(new YxDeviceIPCPingAdapter(this));
+    dispatcher->addAdapter(new YxDeviceIPCResourceAdapter(this));
     manager->addServer(
         new YxDeviceIPCBinaryObjectServer(this, dispatcher, yx::ipc::kBinaryServerPort, YxString(u"current")));
     manager->addServer(new YxDeviceIPCXMLObjectServer(this, dispatcher, yx::ipc::kXMLServerPort));

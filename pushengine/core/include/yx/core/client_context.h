@@ -30,6 +30,7 @@ class YxSyncServiceInfo;
 class YxAutomatedDataTransferServiceTemporaryFileCreator;
 class YxNetManager;
 class YxProtectedStorage;
+class YxSpecialFileManager;
 class YxTransportDeliveryObserver;
 
 // Task types the context runs beyond those the accounts layer names.
@@ -444,6 +445,8 @@ public:
     virtual YxResult enablePlatformTriggers(bool) { return yx::kUtilityError; }
     virtual YxResult reducePlatformNetworkPowerIfPossible() { return yx::kUtilityError; }
     virtual YxXMLAsyncDeviceServer* createPlatformAsyncServer() { return nullptr; }
+    // The caller's, deleted after each use; none where the platform maps no special folder.
+    virtual YxSpecialFileManager* createSpecialFileManager() { return nullptr; }
     // What the transport manager builds through the platform; each may be none.
     virtual YxClientUpgradeHandler* createPlatformUpgradeHandler() { return nullptr; }
     virtual YxClientDiagnosticDataProvider* createDiagnosticDataProvider() { return nullptr; }
@@ -462,6 +465,8 @@ public:
     virtual YxResult checkStorageSpaces(YxClientTask*) { return yx::kOk; }
     virtual YxArrayMap dirFolder(uint16_t, const YxString&, const YxString&, bool&) { return YxArrayMap(YxObject()); }
     virtual YxObjectList getLogFilePaths();
+    // The folders the engine writes its logs in (what getLogFilePaths packs).
+    virtual YxObjectList getLogDirectories() { return YxObjectList(); }
     virtual YxString getFirmwareVersion();
     virtual YxString getClientAppStatusString() { return YxString(YxObject()); }
     virtual YxString getCachedImageFileName(const YxString&) { return YxString(YxObject()); }

@@ -3,7 +3,7 @@
 // on or pauses it, drives upgrades, reads and sets the SIM identity and phone number of the
 // device profile, wipes everything, reloads or updates every synchronised service one after
 // the other under a single request, pauses and resumes accounts and points the engine at a
-// relay.
+// relay, and mails the engine's logs through a push mail account.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include "yx/ipc/server_adapter.h"
 
 class YxClientAccountImpl;
+class YxClientService;
 
 extern const YxIPCFunctionDesc g_applicationFunctionDefs[22];
 
@@ -77,6 +78,14 @@ private:
     YxString profileText(int32_t key);
     // Stores `value` under `key` of the device profile and sends it, unless it is stored already.
     YxError storeProfileText(int32_t key, const YxString& value, YxObject& result);
+
+    // ---- log sending ----
+    // The mail service of the account named, else of the first account whose mail is ready.
+    YxError chooseLogMailService(const YxObject& accountId, YxClientService** service);
+    // Only the engine's own log and data folders are the command's to mail out.
+    bool mayMailOut(const YxString& path);
+    // The lines about the device, the relay and the accounts that end the message's body.
+    YxString diagnosticBlock();
 
     // ---- the reload and update walk ----
     YxError handleRefreshAllDataCommand(const YxObject& accountId, bool reload, YxObject& result);

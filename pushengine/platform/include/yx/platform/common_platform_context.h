@@ -87,7 +87,7 @@ public:
     // For each log folder in order: its .zip files deleted, then its .log files collected; the
     // walk stops at the first folder that is missing, keeping what it gathered.
     YxObjectList getLogFilePaths() override;
-    virtual YxObjectList getLogDirectories();
+    YxObjectList getLogDirectories() override;
     // "File or directory not found" for a missing folder.
     YxResult purgeZipFiles(const YxString& folder);
     YxResult compressLogFiles(const YxString& folder, YxObjectList& paths);
