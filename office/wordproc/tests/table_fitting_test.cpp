@@ -256,6 +256,40 @@ TEST_F(TableFitting, ASpanningCellHoldsTheLineButNotTheCellsEndingOnIt)
     EXPECT_EQ(spanning->bottom(), belowBottom);
 }
 
+// Under a full cell spanning three rows, what the rows beside it do not need ends in the
+// last of them, whichever order the rows are fitted in: a row given height by the row above
+// it once kept it, so the rows stood as the fits before them had left them.
+TEST_F(TableFitting, WhatASpanningCellLeavesOverEndsInItsLastRowInAnyOrder)
+{
+    for (const std::vector<int>& order : {std::vector<int>{0, 1, 2}, {2, 1, 0}, {1, 2, 0}, {2, 0, 1}}) {
+        SCOPED_TRACE(testing::PrintToString(order));
+        Renew();
+        Table(3, 2, BRect(1440, 1440, 5440, 7440));  // rows of 2000
+        CBCell* spanning = Cell(0, 1);
+        for (int row = 1; row < 3; ++row) {
+            CBCell* gone = Cell(row, 1);
+            spanning->setBottom(gone->bottom());
+            gone->m_pRow->removeCell(gone);
+            delete gone;
+        }
+        Write(spanning, 200);
+        for (int row = 0; row < 3; ++row) {
+            Write(Cell(row, 0), 1);
+        }
+        const int32_t bottom = spanning->bottom();
+        ASSERT_GT(Needed(spanning), spanning->height());
+        for (int row : order) {
+            CTableProc::resizeCellFrame(doc, Cell(row, 0));
+        }
+        EXPECT_EQ(Cell(0, 0)->height(), Needed(Cell(0, 0)));
+        EXPECT_EQ(Cell(1, 0)->top(), Cell(0, 0)->bottom());
+        EXPECT_EQ(Cell(1, 0)->height(), Needed(Cell(1, 0)));
+        EXPECT_EQ(Cell(2, 0)->top(), Cell(1, 0)->bottom());
+        EXPECT_EQ(Cell(2, 0)->bottom(), bottom);
+        EXPECT_EQ(spanning->bottom(), bottom);
+    }
+}
+
 TEST_F(TableFitting, TheExpanderGathersAndMovesTheCellsMeetingOnALine)
 {
     Table(3, 2, BRect(1440, 1440, 5440, 2640));

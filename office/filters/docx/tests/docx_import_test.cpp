@@ -252,6 +252,7 @@ protected:
     // The document read page by page as the viewer reads it in the background, then opened
     // and laid out whole: what each comes to.
     std::pair<LaidOut, LaidOut> PageByPageAndWhole(const std::string& path);
+    std::string RowsMovedBetweenLayouts(int seed);
 
     // Every line marked and the document laid out again, as drawing and reading pages does.
     void LayOutAgain()
@@ -843,16 +844,18 @@ std::pair<LaidOut, LaidOut> DocxOpen::PageByPageAndWhole(const std::string& path
 // next page and the second row, not cut, never came back beneath its first, which stood
 // alone on its page. Read page by page, the table came to that page whole and was cut inside
 // its second row: a page less, and reading the pages ran on past the count. The rows stand
-// alike but for what two cells spanning three rows leave over to the other two on a
-// continuation: not met yet (the whole document's first layout gives 2,006 and 9,862
-// twips, the page-by-page read and every layout after 1,942 and 9,926), so that comparison
-// holds the miss and fails loudly once the rows stand alike.
+// alike, what two cells spanning three rows leave over to the other two on a continuation
+// too: once the whole document's first layout gave them 2,006 and 9,862 twips, the
+// page-by-page read and every layout after 1,942 and 9,926, a row given height by the row
+// above it keeping what it did not need (it is 1,114 and 10,754 now, the rest in the last).
 TEST_F(DocxOpen, ATableCutBelowARowAtAPagesFootTakesItBackOnTheNextPage)
 {
     const auto [read, whole] = PageByPageAndWhole(ListsAndTablesDocument(folder.path(), 7, "m.SEED_7_CUT_DOWN"));
     EXPECT_EQ(read.pages, 30u);
     EXPECT_EQ(whole.pages, read.pages);
-    EXPECT_NE(whole.rows, read.rows) << "the rows now stand alike: expect them equal";
+    EXPECT_EQ(whole.rows, read.rows);
+    LayOutAgain();
+    EXPECT_EQ(RowsLaidOut(doc), whole.rows);
 }
 
 // Generated documents of lists and tables read page by page as the viewer does count the
@@ -864,6 +867,64 @@ TEST_F(DocxOpen, ListsAndTablesReadPageByPageCountThePagesLaidOutWhole)
         SCOPED_TRACE(seed);
         const auto [read, whole] = PageByPageAndWhole(ListsAndTablesDocument(folder.path(), static_cast<int>(seed)));
         EXPECT_EQ(whole.pages, read.pages);
+    }
+}
+
+// Seeds of lists_and_tables.py whose rows still stand otherwise read page by page or laid
+// out again: not met yet, so apart (ListsAndTablesWhoseRowsStillMove).
+const std::vector<size_t> kRowsStillMoving = {2, 8, 9, 10, 11, 13, 16, 17, 28, 34, 39, 41, 44, 48};
+
+bool RowsStillMove(size_t seed)
+{
+    return std::find(kRowsStillMoving.begin(), kRowsStillMoving.end(), seed) != kRowsStillMoving.end();
+}
+
+// What a seed's document laid out comes to, laid out whole, read page by page, and laid out
+// whole twice more: where the rows first stand otherwise, or empty when they stand alike.
+std::string DocxOpen::RowsMovedBetweenLayouts(int seed)
+{
+    const auto [read, whole] = PageByPageAndWhole(ListsAndTablesDocument(folder.path(), seed));
+    if (read.rows != whole.rows) {
+        return "read page by page:\n" + read.rows + "laid out whole:\n" + whole.rows;
+    }
+    for (int pass = 1; pass <= 2; ++pass) {
+        LayOutAgain();
+        if (const std::string again = RowsLaidOut(doc); again != whole.rows) {
+            return "laid out again (pass " + std::to_string(pass) + "):\n" + again + "laid out whole:\n" + whole.rows;
+        }
+    }
+    return "";
+}
+
+// A layout is the document's and the page's alone: every table piece's rows stand where
+// and as high laid out whole, read page by page, and laid out whole twice more. Cut tables
+// whose rows fell as the layouts before them had left them broke it: a row kept the height
+// a cell spanning it had stretched it to; a row given height by the row above it, under a
+// cell spanning both, kept what it did not need (fifteen seeds, 4 and 36 among them). A
+// sample of the seeds (all of them with VORN_EVERY_CASE).
+TEST_F(DocxOpen, ListsAndTablesLayTheirRowsOutAlikeHoweverOftenAndHoweverRead)
+{
+    const std::string sweep = case_sample::CurrentTest();
+    size_t ran = 0;
+    for (size_t seed : case_sample::Sample(sweep, 50, 8, {4, 36}, case_sample::Counted::ByCaller).cases()) {
+        if (RowsStillMove(seed)) {
+            continue;
+        }
+        SCOPED_TRACE(seed);
+        ++ran;
+        EXPECT_EQ(RowsMovedBetweenLayouts(static_cast<int>(seed)), "");
+    }
+    case_sample::Record(sweep, ran, 50 - kRowsStillMoving.size());
+}
+
+// Not met yet: the seeds apart above still lay some row out otherwise; each fails loudly
+// once its rows hold, to join the sweep above. A sample (all with VORN_EVERY_CASE).
+TEST_F(DocxOpen, ListsAndTablesWhoseRowsStillMove)
+{
+    for (size_t i : case_sample::Sample(case_sample::CurrentTest(), kRowsStillMoving.size(), 7).cases()) {
+        const size_t seed = kRowsStillMoving[i];
+        SCOPED_TRACE(seed);
+        EXPECT_NE(RowsMovedBetweenLayouts(static_cast<int>(seed)), "") << "its rows now hold: move it to the sweep";
     }
 }
 

@@ -1,6 +1,7 @@
 // Cells fitted to their text: a cell grows until its text fits and shrinks as far as its row
 // lets it, moving the row line and the rows below; a table in a cell refits that cell too.
 #include <algorithm>
+#include <vector>
 
 #include "wordproc/fennik_doc.h"
 #include "wordproc/frame.h"
@@ -15,6 +16,8 @@ namespace {
 
 // Tables nest in cells only so deep; deeper chains are cut rather than followed forever.
 constexpr int kDeepestNesting = 32;
+// A guard only: each pass fits cells starting on a lower line than the pass before.
+constexpr int kMostLentPasses = 4096;
 
 // What the parts before a last part took, and the height the first of them asks for all.
 int32_t HeightAskedOfTheRest(FennikDoc* doc, CBCell* lastPart, int32_t needed)
@@ -43,7 +46,9 @@ CBCell* EnclosingCell(CBTable* table)
     return holder != nullptr && holder->m_nType == CFrame::kCell ? static_cast<CBCell*>(holder->m_pCell) : nullptr;
 }
 
-int FitOneCell(FennikDoc* doc, CBCell* cell)
+// `lent` takes the cells below a line the fit moved up among the cells ending on it: they
+// grew by what this cell gave up.
+int FitOneCell(FennikDoc* doc, CBCell* cell, std::vector<CBCell*>& lent)
 {
     CBTable* table = cell->getTable();
     if (table == nullptr || !table->isCellUnlocked(cell)) {
@@ -81,6 +86,9 @@ int FitOneCell(FennikDoc* doc, CBCell* cell)
         if (expander.m_bShortOfMemory) {
             doc->tableEngine.unfittedCell = cell;  // the next settling fits it
         }
+        if (changed != 0 && spare > 0) {
+            lent.insert(lent.end(), expander.m_startingCells.begin(), expander.m_startingCells.end());
+        }
         return changed;
     }
     if (frame->isVertical()) {
@@ -91,6 +99,22 @@ int FitOneCell(FennikDoc* doc, CBCell* cell)
     return 0;
 }
 
+// A row under a spanning cell that a row above gave height to is fitted at once, handing
+// what it does not need on down: what a spanning cell leaves over ends in the last row it
+// spans, whichever order its rows were fitted in, and a layout does not depend on the ones
+// before it.
+void FitLentRows(FennikDoc* doc, std::vector<CBCell*>& lent)
+{
+    for (int pass = 0; !lent.empty() && pass < kMostLentPasses; ++pass) {
+        std::vector<CBCell*> grown;
+        grown.swap(lent);
+        for (CBCell* cell : grown) {
+            FitOneCell(doc, cell, lent);
+        }
+    }
+    lent.clear();
+}
+
 }  // namespace
 
 int CTableProc::resizeCellFrame(FennikDoc* doc, CBCell* cell)
@@ -98,9 +122,11 @@ int CTableProc::resizeCellFrame(FennikDoc* doc, CBCell* cell)
     if (doc == nullptr || cell == nullptr) {
         return 0;
     }
+    std::vector<CBCell*> lent;
     int changed = 0;
     for (int depth = 0; cell != nullptr && depth < kDeepestNesting; ++depth) {
-        changed |= FitOneCell(doc, cell);
+        changed |= FitOneCell(doc, cell, lent);
+        FitLentRows(doc, lent);
         cell = EnclosingCell(cell->getTable());
     }
     return changed;
