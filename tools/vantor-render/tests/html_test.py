@@ -124,6 +124,13 @@ class HtmlTest(unittest.TestCase):
                 with open(path, "wb") as out:
                     out.write(codecs.encode(seeded_page(seed, head, codec != "euc-kr"), codec))
                 cls.pages.append(path)
+            # A saved fragment: a sheet and the body's blocks, no html, head or body element.
+            page = seeded_page(seed, "")
+            fragment = page[page.index("<style>"):page.index("</head>")] + page[page.index("<body>") + 7:]
+            path = os.path.join(folder, "seed%d_fragment.html" % seed)
+            with open(path, "w", encoding="utf-8") as out:
+                out.write(fragment.replace("</body></html>", ""))
+            cls.pages.append(path)
         profile = "-env:UserInstallation=file://" + os.path.join(folder, "profile")
         subprocess.run(["soffice", profile, "--headless", "--infilter=HTML (StarWriter)", "--convert-to", "pdf",
                         "--outdir", folder, *cls.pages], capture_output=True, check=True, timeout=600)
@@ -147,9 +154,11 @@ class HtmlTest(unittest.TestCase):
                 self.assertGreaterEqual(ratio, 0.98, normalised(ours)[:300])
 
     def test_info_names_the_kind(self):
-        done = subprocess.run([TOOL, "info", self.pages[0]], capture_output=True, text=True, timeout=300)
-        self.assertEqual(done.returncode, 0, done.stderr)
-        self.assertIn("HTML page", done.stdout)
+        for page in (self.pages[0], self.pages[-1]):
+            with self.subTest(page=os.path.basename(page)):
+                done = subprocess.run([TOOL, "info", page], capture_output=True, text=True, timeout=300)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                self.assertIn("HTML page", done.stdout)
 
     def test_web_archive_reads_its_root_page(self):
         page = seeded_page(5, "<link rel=stylesheet href=\"style.css\">")
