@@ -296,6 +296,41 @@ TEST_F(MhtArchiveTest, SmallArchivesResolveAndDecode)
     }
 }
 
+// An archive cut short (a download stopped early) keeps every part it holds, the last one
+// up to the cut, as a mail reader reads it; the root opens even when it is that last part.
+TEST_F(MhtArchiveTest, AnArchiveCutShortKeepsItsLastPart)
+{
+    const std::string sheet = Leaf("text/css\r\nContent-Location: http://h.test/a/s.css", "p { color: red }");
+    const std::string base64Root =
+        "Content-Type: text/html\r\nContent-Location: http://h.test/a/index.htm\r\n"
+        "Content-Transfer-Encoding: base64\r\n\r\nPHA+cm9vdDwvcD4=";
+    const std::string rootLast = Archive("cut", {sheet, base64Root});
+    const std::string rootFirst = Archive("cut", {kRootPage, sheet});
+    const struct {
+        const char* what;
+        std::string message;
+    } kRows[] = {
+        {"no close delimiter, the root last", rootLast.substr(0, rootLast.rfind("--cut--"))},
+        {"no close delimiter nor line end, the root last", rootLast.substr(0, rootLast.rfind("\r\n--cut--"))},
+        {"cut inside the last part", rootFirst.substr(0, rootFirst.rfind("color"))},
+        {"cut inside the root's Base64", rootLast.substr(0, rootLast.rfind("PA=") - 1)},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.what);
+        const std::string archive = scratch_.Write("cut.mht", row.message);
+        const std::vector<JudgedPart> judged = Judge(archive);
+        CMimeDec decoder;
+        ASSERT_EQ(decoder.SetMhtFile(archive.c_str()), 1);
+        ASSERT_NE(decoder.GetRootPart(), nullptr);
+        decoder.SaveMemory();
+        const std::vector<CMimePart*> leaves = LeavesInOrder(decoder.GetTopPart());
+        ASSERT_EQ(leaves.size(), judged.size());
+        for (size_t i = 0; i < leaves.size(); ++i) {
+            EXPECT_EQ(MemoryBytes(leaves[i]), judged[i].bytes) << i;
+        }
+    }
+}
+
 TEST_F(MhtArchiveTest, PartsOfEqualNamesAreSavedUnderDistinctNames)
 {
     // Message parts without a name share one fixed name; names after separators share theirs.
