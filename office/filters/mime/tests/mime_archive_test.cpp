@@ -331,6 +331,57 @@ TEST_F(MhtArchiveTest, AnArchiveCutShortKeepsItsLastPart)
     }
 }
 
+// References find the first part in the message's order that a location, the root's folder
+// and a location, or a Content-ID (any case) names; an archive of 10,000 parts answers
+// 10,000 references, misses among them, without walking all its parts for each.
+TEST_F(MhtArchiveTest, ReferencesFindTheFirstPartTheyName)
+{
+    const std::string message =
+        Archive("ix", {kRootPage, Leaf("text/css\r\nContent-Location: http://h.test/a/s.css", "first"),
+                       Leaf("text/css\r\nContent-Location: s.css\r\nContent-ID: <Dup@X>", "second"),
+                       Leaf("text/css\r\nContent-Location: http://h.test/a/s.css\r\nContent-ID: <dup@x>", "third"),
+                       Leaf("text/css\r\nContent-ID: bare@x", "bare"),
+                       Leaf("image/gif\r\nContent-Location: http://h.test/a/a.gif?x=1&y=2", "gif")});
+    const struct {
+        const char* src;
+        const char* found;  // null: none
+    } kRows[] = {
+        {"s.css", "first"},
+        {"http://h.test/a/s.css", "first"},
+        {"cid:dup@x", "second"},
+        {"CID:DUP@X", "second"},
+        {"cid:bare@x", nullptr},
+        {"a.gif?x=1&amp;y=2", "gif"},
+        {"a.gif?x=1&y=2", "gif"},
+        {"S.CSS", nullptr},
+        {"", nullptr},
+        {"cid:", nullptr},
+    };
+    CMimeDec decoder(message.c_str());
+    ASSERT_EQ(decoder.SaveMemory(), 1);
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.src);
+        const CMimePart* part = decoder.getMemFile_from_Loaction(row.src);
+        EXPECT_EQ(part != nullptr ? MemoryBytes(part) : std::string("(none)"),
+                  row.found != nullptr ? row.found : "(none)");
+    }
+
+    constexpr int kParts = 10000;
+    std::vector<std::string> parts{kRootPage};
+    for (int i = 0; i < kParts; ++i) {
+        parts.push_back(Leaf("text/css\r\nContent-ID: <c" + std::to_string(i) + "@x>", std::to_string(i)));
+    }
+    const std::string many = Archive("many", parts);
+    CMimeDec large(many.c_str());
+    ASSERT_EQ(large.SaveMemory(), 1);
+    for (int i = 0; i < kParts; ++i) {
+        const CMimePart* part = large.getMemFile_from_Loaction(("cid:c" + std::to_string(i) + "@x").c_str());
+        ASSERT_NE(part, nullptr) << i;
+        ASSERT_EQ(MemoryBytes(part), std::to_string(i));
+        ASSERT_EQ(large.getMemFile_from_Loaction(("cid:none" + std::to_string(i)).c_str()), nullptr);
+    }
+}
+
 TEST_F(MhtArchiveTest, PartsOfEqualNamesAreSavedUnderDistinctNames)
 {
     // Message parts without a name share one fixed name; names after separators share theirs.
