@@ -26,6 +26,7 @@ from docx_test import normalised
 from likeness import likeness
 
 TOOL = None
+EVERY_CASE = os.environ.get("VORN_EVERY_CASE") == "1"
 WORDS = "report budget figure quarter market growth value policy review summary plan result".split()
 KOREAN = "\ud55c\uad6d\uc5b4 \ubb38\uc11c".split()
 # EUC-KR holds no accented Latin letters.
@@ -218,6 +219,25 @@ class HtmlTest(unittest.TestCase):
                     out.write("<html><body>" + opener * 3000 + "deep</body></html>")
                 self.assertIn("deep", self.ours(path))
 
+    def test_long_pages_read_whole_in_the_background(self):
+        # Text outside any paragraph is converted a screenful at a time (within a <p> it is
+        # one block), and every screenful joins the page: each paragraph, line and letter
+        # shows. VORN_EVERY_CASE=1 adds the larger rows.
+        rows = (("bare text", 40000, "<p>a</p>" + "xxxx " * 8000, None, False),
+                ("bare text", 400000, "<p>a</p>" + "xxxx " * 80000, None, True),
+                )
+        for what, size, body, lines, every in rows:
+            if every and not EVERY_CASE:
+                continue
+            with self.subTest(page=what, size=size):
+                page = "<html><body>" + body + "</body></html>"
+                path = os.path.join(self.folder.name, "long-%d.html" % size)
+                with open(path, "w", encoding="utf-8") as out:
+                    out.write(page)
+                ours = self.ours(path)
+                self.assertEqual("".join(ours.split()), "".join(visible_text(page).split()))
+                if lines is not None:
+                    self.assertEqual(ours.split(), lines, "a line a paragraph or break")
 
 if __name__ == "__main__":
     if len(sys.argv) < 2 or sys.argv[1] in ("-h", "--help"):
