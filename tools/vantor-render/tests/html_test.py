@@ -225,7 +225,10 @@ class HtmlTest(unittest.TestCase):
         # shows. VORN_EVERY_CASE=1 adds the larger rows.
         rows = (("bare text", 40000, "<p>a</p>" + "xxxx " * 8000, None, False),
                 ("bare text", 400000, "<p>a</p>" + "xxxx " * 80000, None, True),
-                )
+                ("paragraphs", 10000, "<p>x</p>" * 10000, ["x"] * 10000, False),
+                ("paragraphs", 30000, "<p>x</p>" * 30000, ["x"] * 30000, True),
+                ("line breaks", 10000, "<p>" + "x<br>" * 10000 + "</p>", ["x"] * 10000, False),
+                ("line breaks", 30000, "<p>" + "x<br>" * 30000 + "</p>", ["x"] * 30000, True))
         for what, size, body, lines, every in rows:
             if every and not EVERY_CASE:
                 continue
