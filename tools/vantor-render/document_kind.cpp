@@ -317,10 +317,13 @@ bool KindOfFile(const std::string& path, DocumentKind& kind, std::string& error)
            : IsCompoundFileWith(path, head, "Book")         ? DocumentKind::kXls
            : IsHwp30(head)                                  ? DocumentKind::kHwp
                                                             : KindOfContent(head);
-    // A name says what no content tells: text meant as a table, and a workbook the engine
-    // is to judge (an older version, an encrypted one, or no workbook at all).
+    // A name says what no content tells: text meant as a table, a page whose markup names
+    // no html, head or body element (a saved fragment), and a workbook the engine is to
+    // judge (an older version, an encrypted one, or no workbook at all).
     if (kind == DocumentKind::kPlainText && EndsWithNoCase(path, ".csv")) {
         kind = DocumentKind::kCsv;
+    } else if (kind == DocumentKind::kPlainText && (EndsWithNoCase(path, ".htm") || EndsWithNoCase(path, ".html"))) {
+        kind = DocumentKind::kHtml;
     } else if ((kind == DocumentKind::kUnknown || kind == DocumentKind::kPlainText) && EndsWithNoCase(path, ".xls")) {
         kind = DocumentKind::kXls;
     }

@@ -123,6 +123,35 @@ TEST_F(HtmlReading, ReadingAPageLaysOutOnlyDirtyText)
     EXPECT_EQ(doc->IsHtmlInlineFrameOver(), 0) << "no inline frame";
 }
 
+// Without a reflow width a screenful keeps to the edge the reader noted, or to the frame's own
+// while none is noted: an edge of 0 would lay the text out a letter a line.
+TEST_F(HtmlReading, AScreenfulKeepsToTheNotedEdgeOrTheFramesOwn)
+{
+    const uint16_t att = Att(u"Arial", 200);
+    std::u16string words;
+    for (int k = 0; k < 60; ++k) {
+        words += u"word ";
+    }
+    CFrame* body = BodyFrame();
+    const int32_t right = body->m_rcFrame.right;
+    ASSERT_EQ(doc->htmlPageWidth, 0);
+    std::vector<CLine*> firsts;
+    for (const int32_t noted : {0, body->m_rcFrame.left + (right - body->m_rcFrame.left) / 2}) {
+        doc->htmlFrameRight = noted;
+        CLine* first = AddParagraph(words, att);
+        first->setStatus(CLine::kDirty, 1);
+        firsts.push_back(first);
+        doc->cmdEngine.caret.line = first;
+        EXPECT_EQ(doc->IsReadOnePageHtml(), 0) << "less than a screenful";
+        EXPECT_EQ(body->m_rcFrame.right, right) << "the frame's edge is given back";
+    }
+    const std::vector<int> lines = LinesPerParagraph(firsts);
+    EXPECT_GT(firsts[0]->getCharNum(), 20) << "words to a line at the frame's own edge";
+    EXPECT_LT(lines[0], 30);
+    EXPECT_GT(lines[1], lines[0]) << "the noted edge, half the frame's width, takes more lines";
+    EXPECT_GT(firsts[1]->getCharNum(), 5);
+}
+
 // A refusal may stop the layout too: what was made stays whole, for the next pass.
 TEST_F(HtmlReading, AShortHeapLeavesWholeSpacingLines)
 {

@@ -614,6 +614,35 @@ TEST_F(WordFace, AGrowingHtmlPageIsExportedAgainOnlyIntoThePageShown)
     exporter->Reset();
 }
 
+// A web page keeps the records of every paragraph beside its lines, where a paged document
+// keeps the records of the pages shown only: a paragraph on the web page, lines and records,
+// costs the pool at most twice what its laid-out lines alone cost.
+TEST_F(WordFace, AWebPagesParagraphCostsAtMostTwiceItsLaidOutLines)
+{
+    constexpr int kParagraphs = 3000;
+    const uint16_t att = Att(u"Arial", 200);
+    const long empty = GetCurrentAvailableMemory();
+    for (int k = 0; k < kParagraphs; ++k) {
+        AddParagraph(u"x", att);
+    }
+    Arrange();
+    const long laidOut = empty - GetCurrentAvailableMemory();
+    ViewerPageRequest request;
+    request.reflowWidth = 8000;
+    ASSERT_EQ(DezizEvavido_GetPagePtr_Zad(nullptr, "ignored.doc", 1, &request), 1);
+    ASSERT_NE(request.page, nullptr);
+    uint32_t lines = 0;
+    for (uint32_t i = 0; i < request.page->dataObjects.count(); ++i) {
+        lines += request.page->dataObjects[i]->GetType() == kKDWTextLine ? 1 : 0;
+    }
+    EXPECT_EQ(lines, static_cast<uint32_t>(kParagraphs)) << "every paragraph on the one page";
+    const long shown = empty - GetCurrentAvailableMemory();
+    EXPECT_LE(shown, 2 * laidOut) << shown / kParagraphs << " bytes a paragraph on the page against "
+                                  << laidOut / kParagraphs << " laid out";
+    KDWDelete(request.page);
+    KDWDelete(request.document);
+}
+
 TEST_F(WordFace, ANewDocumentWhileOneIsOpenChangesNothing)
 {
     FennikDoc* before = theDOvizDoc;

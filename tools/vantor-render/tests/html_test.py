@@ -28,6 +28,7 @@ from docx_test import normalised
 from likeness import likeness
 
 TOOL = None
+EVERY_CASE = os.environ.get("VORN_EVERY_CASE") == "1"
 WORDS = "report budget figure quarter market growth value policy review summary plan result".split()
 KOREAN = "\ud55c\uad6d\uc5b4 \ubb38\uc11c".split()
 # EUC-KR holds no accented Latin letters.
@@ -126,6 +127,13 @@ class HtmlTest(unittest.TestCase):
                 with open(path, "wb") as out:
                     out.write(codecs.encode(seeded_page(seed, head, codec != "euc-kr"), codec))
                 cls.pages.append(path)
+            # A saved fragment: a sheet and the body's blocks, no html, head or body element.
+            page = seeded_page(seed, "")
+            fragment = page[page.index("<style>"):page.index("</head>")] + page[page.index("<body>") + 7:]
+            path = os.path.join(folder, "seed%d_fragment.html" % seed)
+            with open(path, "w", encoding="utf-8") as out:
+                out.write(fragment.replace("</body></html>", ""))
+            cls.pages.append(path)
         profile = "-env:UserInstallation=file://" + os.path.join(folder, "profile")
         subprocess.run(["soffice", profile, "--headless", "--infilter=HTML (StarWriter)", "--convert-to", "pdf",
                         "--outdir", folder, *cls.pages], capture_output=True, check=True, timeout=600)
@@ -149,9 +157,11 @@ class HtmlTest(unittest.TestCase):
                 self.assertGreaterEqual(ratio, 0.98, normalised(ours)[:300])
 
     def test_info_names_the_kind(self):
-        done = subprocess.run([TOOL, "info", self.pages[0]], capture_output=True, text=True, timeout=300)
-        self.assertEqual(done.returncode, 0, done.stderr)
-        self.assertIn("HTML page", done.stdout)
+        for page in (self.pages[0], self.pages[-1]):
+            with self.subTest(page=os.path.basename(page)):
+                done = subprocess.run([TOOL, "info", page], capture_output=True, text=True, timeout=300)
+                self.assertEqual(done.returncode, 0, done.stderr)
+                self.assertIn("HTML page", done.stdout)
 
     def test_web_archive_reads_its_root_page(self):
         page = seeded_page(5, "<link rel=stylesheet href=\"style.css\">")
@@ -268,6 +278,28 @@ class HtmlTest(unittest.TestCase):
                     out.write("<html><body>" + opener * 3000 + "deep</body></html>")
                 self.assertIn("deep", self.ours(path))
 
+    def test_long_pages_read_whole_in_the_background(self):
+        # Text outside any paragraph is converted a screenful at a time (within a <p> it is
+        # one block), and every screenful joins the page: each paragraph, line and letter
+        # shows. VORN_EVERY_CASE=1 adds the larger rows.
+        rows = (("bare text", 40000, "<p>a</p>" + "xxxx " * 8000, None, False),
+                ("bare text", 400000, "<p>a</p>" + "xxxx " * 80000, None, True),
+                ("paragraphs", 10000, "<p>x</p>" * 10000, ["x"] * 10000, False),
+                ("paragraphs", 30000, "<p>x</p>" * 30000, ["x"] * 30000, True),
+                ("line breaks", 10000, "<p>" + "x<br>" * 10000 + "</p>", ["x"] * 10000, False),
+                ("line breaks", 30000, "<p>" + "x<br>" * 30000 + "</p>", ["x"] * 30000, True))
+        for what, size, body, lines, every in rows:
+            if every and not EVERY_CASE:
+                continue
+            with self.subTest(page=what, size=size):
+                page = "<html><body>" + body + "</body></html>"
+                path = os.path.join(self.folder.name, "long-%d.html" % size)
+                with open(path, "w", encoding="utf-8") as out:
+                    out.write(page)
+                ours = self.ours(path)
+                self.assertEqual("".join(ours.split()), "".join(visible_text(page).split()))
+                if lines is not None:
+                    self.assertEqual(ours.split(), lines, "a line a paragraph or break")
 
 if __name__ == "__main__":
     if len(sys.argv) < 2 or sys.argv[1] in ("-h", "--help"):

@@ -266,6 +266,28 @@ int BGArray::resizeInOneBlock(uint32_t n)
     return 1;
 }
 
+int BGArray::fitInOneBlock()
+{
+    if (d == nullptr || d->count != 1 || d->data == nullptr || d->len == 0 || d->data == RoomOf(d)) {
+        return 1;
+    }
+    size_t bytes = 0;
+    if (!TqSizeAdd(d->len, kRoomOffset, bytes)) {
+        BGArrayRefuse();
+        return 0;
+    }
+    auto* record = static_cast<array_data*>(TqAllocOrTerminate(bytes));
+    if (record == nullptr) {
+        return 0;
+    }
+    *record = {1, d->len, RoomOf(record), d->len, d->len};
+    std::memcpy(record->data, d->data, d->len);
+    FreeBytes(d);
+    deleteData(d);
+    d = record;
+    return 1;
+}
+
 int BGArray::fill(const void* value, int count, uint32_t size)
 {
     if (size == 0) {

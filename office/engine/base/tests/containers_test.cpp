@@ -216,6 +216,61 @@ TEST_F(SharedArray, AFirstBufferLivesAndGoesWithItsRecord)
     }
 }
 
+// An array done growing fits in one block of its own size; one shared, empty or made in one
+// block already is left, and a refused block leaves the array as it was.
+TEST_F(SharedArray, AFinishedArrayGivesItsHeadroomBack)
+{
+    const std::vector<int32_t> values{5, 6, 7};
+    const auto grown = [&](BArray<int32_t>& a) {
+        for (int32_t v : values) {
+            ASSERT_NE(a.Add(v), nullptr);
+        }
+        ASSERT_GT(a.capacity(), a.size() + 64) << "room kept for growing";
+    };
+    const long before = rt::HeapPoolBlocksInUse();
+    {
+        BArray<int32_t> a;
+        grown(a);
+        ASSERT_EQ(rt::HeapPoolBlocksInUse(), before + 2) << "record and buffer";
+        ASSERT_EQ(a.fitInOneBlock(), 1);
+        EXPECT_EQ(std::vector<int32_t>(a.at(0), a.at(0) + a.count()), values);
+        EXPECT_EQ(a.capacity(), a.size());
+        EXPECT_EQ(rt::HeapPoolBlocksInUse(), before + 1);
+        ASSERT_EQ(a.fitInOneBlock(), 1) << "in one block already";
+        EXPECT_EQ(rt::HeapPoolBlocksInUse(), before + 1);
+        ASSERT_NE(a.Add(8), nullptr) << "it grows again past its fit";
+        EXPECT_EQ(a.count(), 4u);
+        EXPECT_EQ(a[3], 8);
+        BArray<int32_t> sharer(a);
+        const int32_t* shared = a.at(0);
+        EXPECT_EQ(a.fitInOneBlock(), 1);
+        EXPECT_EQ(a.at(0), shared) << "a shared record stays for its sharers";
+        BArray<int32_t> empty;
+        EXPECT_EQ(empty.fitInOneBlock(), 1);
+        EXPECT_EQ(empty.count(), 0u);
+        grown(empty);
+        ASSERT_EQ(empty.resize(0), 1);
+        ASSERT_EQ(empty.Add(1) != nullptr && empty.resize(0) == 1, true) << "emptied with its buffer kept";
+        EXPECT_EQ(empty.fitInOneBlock(), 1);
+        EXPECT_EQ(empty.count(), 0u);
+    }
+    EXPECT_EQ(rt::HeapPoolBlocksInUse(), before);
+    std::optional<BArray<int32_t>> a;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        a.emplace();
+        grown(*a);
+    };
+    sweep.operation = [&] { a->fitInOneBlock(); };
+    sweep.check = [&] {
+        EXPECT_EQ(std::vector<int32_t>(a->at(0), a->at(0) + a->count()), values) << "kept whole";
+        EXPECT_GT(a->capacity(), a->size()) << "its room as it was";
+        a.reset();
+    };
+    sweep.release = [&] { a.reset(); };
+    EXPECT_GE(base_testing::SweepAllocationFailures(sweep), 1);
+}
+
 TEST_F(SharedArray, RawDataSearchesAndEquality)
 {
     char bytes[] = "abcabc";

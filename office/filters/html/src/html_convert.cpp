@@ -591,6 +591,10 @@ int CHtmlPage::decodeContent(FennikDoc* doc)
     }
     m_nConverted = 0;
     m_nStepStartPages = static_cast<int>(doc->bodyPages.count());
+    // The edge the screenful's layout keeps to while no reflow width is given.
+    if (doc->htmlInlineFrame == nullptr) {
+        doc->htmlFrameRight = frame->m_rcFrame.right;
+    }
     processContents(doc, frame, this);
     CHtmlLoader::Step(10);
     if (CLine* from = FirstLeftToLayOut(*doc)) {

@@ -22,6 +22,9 @@ namespace {
 constexpr int kPageFontSize = 240;
 constexpr uint32_t kBothSizes = 0x4 | 0x8;
 constexpr uint32_t kLetterSpacingMask = 0x1000000;
+// 1,584 points and 132 lines: past these a line's space overflows the layout's measures.
+constexpr double kMostLineSpace = 31680;
+constexpr double kMostLineSpacePercent = 13200;
 
 int32_t StyleTagId(const char* name) { return CHtmlTagTable::Search_Tag(name); }
 
@@ -266,15 +269,18 @@ void TakeSpacing(CHtmlObject& node)
     }
     CHtmlElementStyle& own = *node.m_pElementStyle;
     const int size = std::max(1, node.m_nFontSize);
-    if (const CHtmlStyleLength& height = own.m_item.m_lineHeight; height.IsSet()) {
+    // A negative line height is no line height; a huge one is held where the line's space,
+    // measured in whole twips, still holds it.
+    if (const CHtmlStyleLength& height = own.m_item.m_lineHeight; height.IsSet() && height.m_value >= 0) {
         CParaAtt& para = own.m_att.para.att;
         if (height.m_kind == kStyleLengthTwips || height.m_kind == kStyleLengthPercent) {
             para.lineSpaceKind = CParaAtt::kExact;
             para.lineSpace =
-                height.m_kind == kStyleLengthTwips ? height.m_value : std::floor(size * height.m_value / 100);
+                std::min(kMostLineSpace,
+                         height.m_kind == kStyleLengthTwips ? height.m_value : std::floor(size * height.m_value / 100));
         } else {
             para.lineSpaceKind = CParaAtt::kPercent;
-            para.lineSpace = std::floor(height.m_value * 100);
+            para.lineSpace = std::min(kMostLineSpacePercent, std::floor(height.m_value * 100));
         }
         own.m_att.para.mask |= CDlgSetupPara::kLineSpaceValue | CDlgSetupPara::kLineSpaceKind;
     }
@@ -283,7 +289,8 @@ void TakeSpacing(CHtmlObject& node)
                           : spacing.m_kind == kStyleLengthFontSize ? CHtmlObject::doubleToInt(spacing.m_value * size)
                           : spacing.m_kind == kStyleLengthTwips    ? CHtmlObject::doubleToInt(spacing.m_value)
                                                                    : 0;
-        own.m_att.text.att.letterSpacing = static_cast<int16_t>(std::clamp(twips * 100 / size, -32768, 32767));
+        const int64_t share = static_cast<int64_t>(twips) * 100 / size;
+        own.m_att.text.att.letterSpacing = static_cast<int16_t>(std::clamp<int64_t>(share, -32768, 32767));
         own.m_att.text.mask |= kLetterSpacingMask;
     }
 }

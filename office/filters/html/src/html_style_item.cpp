@@ -19,6 +19,7 @@ using html_chars::Trimmed;
 bool IsMarker(char c) { return c == '#' || c == '.'; }
 
 constexpr int kMaxCompounds = 256;
+constexpr int kFarthestAncestor = 512;
 
 int CompoundCount(const std::string& text)
 {
@@ -276,13 +277,18 @@ int CHtmlStyleItem::IsMatch(const CHtmlObject* element)
     if (chain.back()->IsSelfMatch(element) == 0) {
         return 0;
     }
+    // Ancestors are sought so many levels up at most: in a page nested 100,000 deep every
+    // element walking all of its own would take the square of the nesting.
     const CHtmlObject* matched = element;
+    int levels = 0;
     for (size_t k = chain.size() - 1; k-- > 0;) {
         const CHtmlObject* ancestor = matched->m_pParent;
-        while (ancestor != nullptr && chain[k]->IsSelfMatch(ancestor) == 0) {
+        ++levels;
+        while (ancestor != nullptr && levels <= kFarthestAncestor && chain[k]->IsSelfMatch(ancestor) == 0) {
             ancestor = ancestor->m_pParent;
+            ++levels;
         }
-        if (ancestor == nullptr) {
+        if (ancestor == nullptr || levels > kFarthestAncestor) {
             return 0;
         }
         matched = ancestor;

@@ -9,7 +9,9 @@
 
 namespace {
 
-constexpr int kGrowStep = 32;
+// Most text nodes are a few letters: a page of short ones costs their letters, not a step
+// each.
+constexpr int kGrowStep = 8;
 
 }  // namespace
 

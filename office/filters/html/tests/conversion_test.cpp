@@ -452,6 +452,40 @@ TEST_F(HtmlImport, ParagraphSettings)
     }
 }
 
+// Line heights and letter spacing of any size land within what a paragraph and a run
+// hold; a negative line height is no line height and leaves the paragraph's own.
+TEST_F(HtmlImport, SpacingOfAnySizeIsHeldWithinItsAttributes)
+{
+    const struct {
+        const char* style;
+        int lineSpaceKind;
+        double lineSpace;
+        int letterSpacing;
+    } kRows[] = {
+        {"line-height: 18pt", CParaAtt::kExact, 360, 0},
+        {"line-height: 99999999999px", CParaAtt::kExact, 31680, 0},
+        {"line-height: 1e300%", CParaAtt::kExact, 31680, 0},
+        {"line-height: 1e308", CParaAtt::kPercent, 13200, 0},
+        {"line-height: 1e308em", CParaAtt::kPercent, 13200, 0},
+        {"line-height: -1e300", CParaAtt::kPercent, 120, 0},
+        {"line-height: -2px", CParaAtt::kPercent, 120, 0},
+        {"letter-spacing: 3px", CParaAtt::kPercent, 120, 18},
+        {"letter-spacing: 2000000px", CParaAtt::kPercent, 120, 32767},
+        {"letter-spacing: -2000000px", CParaAtt::kPercent, 120, -32768},
+        {"letter-spacing: 1e308em", CParaAtt::kPercent, 120, 32767},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.style);
+        Renew();
+        ASSERT_EQ(Body(std::string("<p style=\"") + row.style + "\">w</p>"), (std::vector<std::string>{"w"}));
+        const std::vector<CLine*> paras = TextParagraphs();
+        ASSERT_EQ(paras.size(), 1u);
+        EXPECT_EQ(ParaOf(paras[0]).lineSpaceKind, row.lineSpaceKind);
+        EXPECT_EQ(ParaOf(paras[0]).lineSpace, row.lineSpace);
+        EXPECT_EQ(WordAtt(u"w")->letterSpacing, row.letterSpacing);
+    }
+}
+
 TEST_F(HtmlImport, EmptyParagraphsAndBreaks)
 {
     EXPECT_EQ(Body("<p>a</p><p></p><p>b</p>"), (std::vector<std::string>{"a", "b"}));

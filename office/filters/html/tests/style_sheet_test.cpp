@@ -135,6 +135,40 @@ TEST_F(HtmlStyleSheetTest, SelectorsMatchTheirNodes)
     EXPECT_EQ(group.m_nSpecificity, 1);
 }
 
+// A descendant is matched against ancestors up to 512 levels above it, so a page nested
+// 100,000 deep is styled without each element walking all its ancestors.
+TEST_F(HtmlStyleSheetTest, AncestorsAreSoughtAsFarAsAPageNestsInEarnest)
+{
+    const struct {
+        const char* selector;
+        int levels;
+        int matches;
+    } kRows[] = {
+        {"div.k div", 1, 1},       {"div.k div", 512, 1},  {"div.k div", 513, 0}, {"div.k div div", 512, 1},
+        {"div.k div div", 513, 0}, {"div.k div", 5000, 0}, {"div div", 5000, 1},  {"ul div", 5000, 0},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(std::string(row.selector) + " at " + std::to_string(row.levels));
+        std::string page = "<div class=k>";
+        for (int i = 0; i < row.levels; ++i) {
+            page += "<div>";
+        }
+        page += "x";
+        for (int i = 0; i < row.levels; ++i) {
+            page += "</div>";
+        }
+        CHtmlLoader loader;
+        const CHtmlObject* innermost = Parse(loader, page + "</div>")->GetChild(0);
+        ASSERT_NE(innermost, nullptr);
+        while (innermost->GetChild(0) != nullptr && innermost->GetChild(0)->getType() != kHtmlText) {
+            innermost = innermost->GetChild(0);
+        }
+        CHtmlStyleItem item;
+        ASSERT_EQ(item.SetItemName(row.selector), 1);
+        EXPECT_EQ(item.IsMatch(innermost), row.matches);
+    }
+}
+
 TEST_F(HtmlStyleSheetTest, LinkedSheetsJoinAtTheirPlace)
 {
     base_testing::ScratchFolder folder;

@@ -132,6 +132,7 @@ int CMimeDec::MakeMimeString(const char* path)
 
 void CMimeDec::Init()
 {
+    m_leafIndex = LeafIndex();
     delete m_pTopPart;
     m_pTopPart = nullptr;
     m_pRootPart = nullptr;
@@ -294,6 +295,7 @@ int CMimeDec::SaveFile(const char* path)
         return 0;
     }
     m_pTopPart->ResetLocation(BaseLocation());
+    m_leafIndex.built = false;
     if (path != nullptr) {
         m_pRootPart->SetSaveFilePath(path);
     } else {
@@ -313,6 +315,7 @@ int CMimeDec::SaveMemory()
         return 0;
     }
     m_pTopPart->ResetLocation(BaseLocation());
+    m_leafIndex.built = false;
     return m_pTopPart->SaveMemory();
 }
 
@@ -369,14 +372,54 @@ CMimePart* CMimeDec::getMemFile_from_Loaction(const char* src)
         return nullptr;
     }
     const CHString directory = CHtmlUtil::GetFileDirectory(m_pRootPart->GetResolvedLocation());
-    if (CMimePart* found = m_pTopPart->getMemFile_from_Src(src, directory)) {
+    if (CMimePart* found = FindLeaf(src, directory)) {
         return found;
     }
     CHString plain(src);
     if (plain.Replace("&amp;", "&") == 0) {
         return nullptr;
     }
-    return m_pTopPart->getMemFile_from_Src(plain, directory);
+    return FindLeaf(plain, directory);
+}
+
+const CMimeDec::LeafIndex& CMimeDec::Leaves()
+{
+    if (m_leafIndex.built) {
+        return m_leafIndex;
+    }
+    m_leafIndex = LeafIndex();
+    m_leafIndex.leaves = LeavesInOrder(m_pTopPart);
+    for (size_t i = 0; i < m_leafIndex.leaves.size(); ++i) {
+        const CMimePart* leaf = m_leafIndex.leaves[i];
+        // The first of equal names wins, as a walk in the message's order finds it.
+        if (!leaf->GetResolvedLocation().IsEmpty()) {
+            m_leafIndex.byLocation.emplace(static_cast<const char*>(leaf->GetResolvedLocation()), i);
+        }
+        if (!leaf->m_strContentID.IsEmpty()) {
+            m_leafIndex.byContentId.emplace(static_cast<const char*>(Lowered(leaf->m_strContentID)), i);
+        }
+    }
+    m_leafIndex.built = true;
+    return m_leafIndex;
+}
+
+// The first leaf in the message's order whose location is `src` or the root's directory
+// and `src`, or whose Content-ID a "cid:" reference names.
+CMimePart* CMimeDec::FindLeaf(const CHString& src, const CHString& directory)
+{
+    const LeafIndex& index = Leaves();
+    size_t first = index.leaves.size();
+    const auto take = [&first](const std::unordered_map<std::string, size_t>& map, const CHString& key) {
+        if (const auto found = map.find(static_cast<const char*>(key)); found != map.end()) {
+            first = std::min(first, found->second);
+        }
+    };
+    take(index.byLocation, src);
+    take(index.byLocation, directory + src);
+    if (StartsNoCase(src, "cid:")) {
+        take(index.byContentId, Lowered("<" + src.Mid(4) + ">"));
+    }
+    return first < index.leaves.size() ? index.leaves[first] : nullptr;
 }
 
 CHString CMimeDec::GetRealPath(const char* path, CHString*, CHString*) { return CHString(path); }

@@ -331,14 +331,16 @@ void CMimePart::ParseContent()
         if (text.Mid(start + width, 2).Compare("--") == 0) {
             break;
         }
+        // An archive cut short keeps its last part: the piece runs to the end of the text.
         const int end = text.Find(delimiter, start + width);
+        const int cut = end < 0 ? text.GetLength() : end;
+        // The line end before a delimiter belongs to the delimiter, not to the part.
+        const int stop = end >= 2 && text.Mid(end - 2, 2).Compare("\r\n") == 0 ? end - 2 : cut;
+        CMimeString piece(text.Mid(start, stop - start));
+        m_children.AddPart(piece, this);
         if (end < 0) {
             break;
         }
-        // The line end before a delimiter belongs to the delimiter, not to the part.
-        const int stop = end >= 2 && text.Mid(end - 2, 2).Compare("\r\n") == 0 ? end - 2 : end;
-        CMimeString piece(text.Mid(start, stop - start));
-        m_children.AddPart(piece, this);
         start = end;
     }
     m_content.Empty();

@@ -296,6 +296,92 @@ TEST_F(MhtArchiveTest, SmallArchivesResolveAndDecode)
     }
 }
 
+// An archive cut short (a download stopped early) keeps every part it holds, the last one
+// up to the cut, as a mail reader reads it; the root opens even when it is that last part.
+TEST_F(MhtArchiveTest, AnArchiveCutShortKeepsItsLastPart)
+{
+    const std::string sheet = Leaf("text/css\r\nContent-Location: http://h.test/a/s.css", "p { color: red }");
+    const std::string base64Root =
+        "Content-Type: text/html\r\nContent-Location: http://h.test/a/index.htm\r\n"
+        "Content-Transfer-Encoding: base64\r\n\r\nPHA+cm9vdDwvcD4=";
+    const std::string rootLast = Archive("cut", {sheet, base64Root});
+    const std::string rootFirst = Archive("cut", {kRootPage, sheet});
+    const struct {
+        const char* what;
+        std::string message;
+    } kRows[] = {
+        {"no close delimiter, the root last", rootLast.substr(0, rootLast.rfind("--cut--"))},
+        {"no close delimiter nor line end, the root last", rootLast.substr(0, rootLast.rfind("\r\n--cut--"))},
+        {"cut inside the last part", rootFirst.substr(0, rootFirst.rfind("color"))},
+        {"cut inside the root's Base64", rootLast.substr(0, rootLast.rfind("PA=") - 1)},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.what);
+        const std::string archive = scratch_.Write("cut.mht", row.message);
+        const std::vector<JudgedPart> judged = Judge(archive);
+        CMimeDec decoder;
+        ASSERT_EQ(decoder.SetMhtFile(archive.c_str()), 1);
+        ASSERT_NE(decoder.GetRootPart(), nullptr);
+        decoder.SaveMemory();
+        const std::vector<CMimePart*> leaves = LeavesInOrder(decoder.GetTopPart());
+        ASSERT_EQ(leaves.size(), judged.size());
+        for (size_t i = 0; i < leaves.size(); ++i) {
+            EXPECT_EQ(MemoryBytes(leaves[i]), judged[i].bytes) << i;
+        }
+    }
+}
+
+// References find the first part in the message's order that a location, the root's folder
+// and a location, or a Content-ID (any case) names; an archive of 10,000 parts answers
+// 10,000 references, misses among them, without walking all its parts for each.
+TEST_F(MhtArchiveTest, ReferencesFindTheFirstPartTheyName)
+{
+    const std::string message =
+        Archive("ix", {kRootPage, Leaf("text/css\r\nContent-Location: http://h.test/a/s.css", "first"),
+                       Leaf("text/css\r\nContent-Location: s.css\r\nContent-ID: <Dup@X>", "second"),
+                       Leaf("text/css\r\nContent-Location: http://h.test/a/s.css\r\nContent-ID: <dup@x>", "third"),
+                       Leaf("text/css\r\nContent-ID: bare@x", "bare"),
+                       Leaf("image/gif\r\nContent-Location: http://h.test/a/a.gif?x=1&y=2", "gif")});
+    const struct {
+        const char* src;
+        const char* found;  // null: none
+    } kRows[] = {
+        {"s.css", "first"},
+        {"http://h.test/a/s.css", "first"},
+        {"cid:dup@x", "second"},
+        {"CID:DUP@X", "second"},
+        {"cid:bare@x", nullptr},
+        {"a.gif?x=1&amp;y=2", "gif"},
+        {"a.gif?x=1&y=2", "gif"},
+        {"S.CSS", nullptr},
+        {"", nullptr},
+        {"cid:", nullptr},
+    };
+    CMimeDec decoder(message.c_str());
+    ASSERT_EQ(decoder.SaveMemory(), 1);
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.src);
+        const CMimePart* part = decoder.getMemFile_from_Loaction(row.src);
+        EXPECT_EQ(part != nullptr ? MemoryBytes(part) : std::string("(none)"),
+                  row.found != nullptr ? row.found : "(none)");
+    }
+
+    constexpr int kParts = 10000;
+    std::vector<std::string> parts{kRootPage};
+    for (int i = 0; i < kParts; ++i) {
+        parts.push_back(Leaf("text/css\r\nContent-ID: <c" + std::to_string(i) + "@x>", std::to_string(i)));
+    }
+    const std::string many = Archive("many", parts);
+    CMimeDec large(many.c_str());
+    ASSERT_EQ(large.SaveMemory(), 1);
+    for (int i = 0; i < kParts; ++i) {
+        const CMimePart* part = large.getMemFile_from_Loaction(("cid:c" + std::to_string(i) + "@x").c_str());
+        ASSERT_NE(part, nullptr) << i;
+        ASSERT_EQ(MemoryBytes(part), std::to_string(i));
+        ASSERT_EQ(large.getMemFile_from_Loaction(("cid:none" + std::to_string(i)).c_str()), nullptr);
+    }
+}
+
 TEST_F(MhtArchiveTest, PartsOfEqualNamesAreSavedUnderDistinctNames)
 {
     // Message parts without a name share one fixed name; names after separators share theirs.

@@ -171,6 +171,9 @@ public:
 
     // The line's own character array, made when missing; null when memory is short.
     CCharSetArray* charSets();
+    // A laid-out line of a web page, which holds every line of its text at once, gives back
+    // the room its arrays kept for growing.
+    void fitInOneBlock();
 
     CLineList* m_pLineList = nullptr;
     CLine* m_pNext = this;

@@ -24,12 +24,13 @@ constexpr uint16_t kSoftBreakCode = 11;
 constexpr uint16_t kParagraphEndCode = 10;
 
 // The frame width HTML is laid out to: the reflow width less the viewer's allowance, or the
-// document's own width while none is given or HTML is pasted.
-int32_t HtmlWidth(const FennikDoc* doc)
+// document's own width while none is given or HTML is pasted. A frame edge the reader has not
+// noted stays where it is: an edge of 0 would lay the text out a letter a line.
+int32_t HtmlWidth(const FennikDoc* doc, int32_t ownRight)
 {
     const int32_t w = doc->htmlPageWidth;
     if (w == 0 || AppStatic().htmlPasting != 0) {
-        return doc->htmlFrameRight;
+        return doc->htmlFrameRight > 0 ? doc->htmlFrameRight : ownRight;
     }
     return w > FennikDoc::kReflowAllowance ? w - FennikDoc::kReflowAllowance : w;
 }
@@ -125,7 +126,7 @@ int FennikDoc::IsReadOnePageHtml()
         return 0;
     }
     const int32_t savedRight = body->m_rcFrame.right;
-    body->m_rcFrame.right = HtmlWidth(this);
+    body->m_rcFrame.right = HtmlWidth(this, savedRight);
     CKeptLineMeasures measures(this);
     bool laying = false;
     for (CLine* line = first; line != nullptr; line = line->getNext()) {

@@ -201,8 +201,19 @@ struct FrameText {
             open->width = left + end - open->x;
         }
         open->align = static_cast<int8_t>(Alignment());
+        FitInOneBlock(*open);
         open = nullptr;
         run = nullptr;
+    }
+
+    // A closed text line grows no more: its arrays give back their headroom, which a web
+    // page, holding every line of its text, would otherwise keep for each.
+    static void FitInOneBlock(KDWTextLine& textLine)
+    {
+        for (uint32_t r = 0; r < textLine.runs.count(); ++r) {
+            textLine.runs[r]->chars.fitInOneBlock();
+        }
+        textLine.runs.fitInOneBlock();
     }
 
     void CloseAtLineEnd()

@@ -467,6 +467,14 @@ CCharSetArray* CLine::charSets()
     return m_pCharSets;
 }
 
+void CLine::fitInOneBlock()
+{
+    m_arPos.fitInOneBlock();
+    if (m_pCharSets != nullptr) {
+        m_pCharSets->fitInOneBlock();
+    }
+}
+
 CLineList::CLineList() : m_pHead(&sentinel) {}
 
 CLineList::~CLineList() { removeAll(); }

@@ -149,6 +149,9 @@ int ArrangeOnce(FennikDoc* doc, CLine* line, const LineOptions& options, bool fo
         return r == CTextProc::kRestart ? r : CTextProc::kFailed;
     }
     r = engine.postprocessForArrange();
+    if (doc->isWebLayout()) {
+        line->fitInOneBlock();
+    }
     if (frame->m_nType == CFrame::kBasic && !line->isOverFrame() && line->getFrame() == frame &&
         CTextProc::arrangeFootnotesOfLine(doc, frame, line) == 0) {
         return CTextProc::kFailed;

@@ -63,6 +63,10 @@ public:
     // for arrays sized once, made by the thousand (a page's text runs). The buffer's room
     // serves the array while it fits; a larger one is a block of its own.
     int resizeInOneBlock(uint32_t n);
+    // An array done growing gives its headroom back: record and bytes become one block of
+    // their size. Nothing for a shared record or one made so; on a refusal (reported as any)
+    // the array stays as it was, 0.
+    int fitInOneBlock();
     // count < 0 keeps the element count; every element becomes the size bytes at value.
     int fill(const void* value, int count, uint32_t size);
     int store(const void* bytes, uint32_t length);

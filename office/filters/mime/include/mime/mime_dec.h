@@ -3,6 +3,8 @@
 // part and the resources it names are found by location and content id.
 #pragma once
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ebase/HString.h"
@@ -83,6 +85,18 @@ private:
     void FindRootPart();
     CHString BaseLocation() const;
     bool ReadRootText(CHString& text) const;
+
+    // The leaves in the message's order, found by resolved location and by Content-ID
+    // (lower-cased, as written): a root linking each of 10,000 parts finds each at once.
+    struct LeafIndex {
+        std::vector<CMimePart*> leaves;
+        std::unordered_map<std::string, size_t> byLocation;
+        std::unordered_map<std::string, size_t> byContentId;
+        bool built = false;
+    };
+    const LeafIndex& Leaves();
+    CMimePart* FindLeaf(const CHString& src, const CHString& directory);
+    LeafIndex m_leafIndex;
 
     CMimeString m_strMime;
     CHString m_strTempDir;
