@@ -3,7 +3,9 @@
 // `info` tells the type, the pages and their sizes, `find` counts a word's hits per page,
 // `text` prints each page's text; `batch` runs command lines of standard input in one start.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -108,6 +110,30 @@ std::string Misuse(const Settings& settings, size_t operandCount)
     }
     if (settings.command == "find" && settings.word.empty()) {
         return "find wants --word WORD";
+    }
+    return std::string();
+}
+
+// A test's lower band limits, from VANTOR_RENDER_FRAME_PIXELS and VANTOR_RENDER_BAND_PIXELS,
+// so that a short page is drawn over many bands: a complaint when one is not a count.
+std::string TakeBandLimits(vantor_render::BandLimits& limits)
+{
+    const std::pair<const char*, int64_t*> settings[] = {
+        {"VANTOR_RENDER_FRAME_PIXELS", &limits.largestFrame},
+        {"VANTOR_RENDER_BAND_PIXELS", &limits.band},
+    };
+    for (const auto& [name, limit] : settings) {
+        const char* text = std::getenv(name);
+        if (text == nullptr) {
+            continue;
+        }
+        char* end = nullptr;
+        errno = 0;
+        const long long value = std::strtoll(text, &end, 10);
+        if (end == text || *end != '\0' || errno != 0 || value < 1) {
+            return std::string(name) + " is '" + text + "', not a count of pixels";
+        }
+        *limit = value;
     }
     return std::string();
 }
@@ -250,7 +276,12 @@ int RunCommand(int argc, char** argv)
     settings.document = operands[1];
     settings.prefix = operands.size() > 2 ? operands[2] : std::string();
 
+    vantor_render::BandLimits limits;
+    if (const std::string complaint = TakeBandLimits(limits); !complaint.empty()) {
+        return line.usage_error(complaint);
+    }
     vantor_render::ViewerSession session;
+    session.SetBandLimits(limits);
     // Text is read, never drawn.
     const auto drawing = settings.command == "text" ? vantor_render::ViewerSession::Drawing::kNone
                                                     : vantor_render::ViewerSession::Drawing::kFirstPage;

@@ -70,10 +70,6 @@ constexpr int kStartHeight = 64;
 // opens on, the phone's.
 constexpr int kPhoneScreenWidth = 480;
 constexpr int kPhoneScreenHeight = 800;
-// A web page's screen past this many pixels (two bytes each) outgrows the engine's whole
-// memory: it is drawn in bands of about kBandPixels without being tried whole.
-constexpr int64_t kLargestFramePixels = 32 * 1024 * 1024;
-constexpr int64_t kBandPixels = 1024 * 1024;
 // The characters of text the engine hands out in one piece.
 constexpr int32_t kTextPieceLimit = 65536;
 
@@ -449,7 +445,7 @@ bool ViewerSession::Render(int page, int zoom, Frame& frame, bool continuous, Ro
         }
         // A web page whose screen would be more than the engine's whole memory: bands at once.
         if (config.zoom == zoom && bands != nullptr &&
-            int64_t{screen.pageWidth} * screen.pageHeight > kLargestFramePixels) {
+            int64_t{screen.pageWidth} * screen.pageHeight > bandLimits_.largestFrame) {
             frame.width = frame.height = 0;
             return RenderInBands(page, screen.pageWidth, screen.pageHeight, continuous, *bands);
         }
@@ -507,7 +503,7 @@ bool ViewerSession::RenderInBands(int page, int32_t width, int32_t height, bool 
     if (painter == nullptr || painter->page == nullptr || painter->curPage != static_cast<uint32_t>(page)) {
         return NotLaidOut(page);
     }
-    const int32_t rows = static_cast<int32_t>(std::clamp<int64_t>(kBandPixels / width, 1, height));
+    const int32_t rows = static_cast<int32_t>(std::clamp<int64_t>(bandLimits_.band / width, 1, height));
     Frame band;
     band.width = width;
     band.height = rows;

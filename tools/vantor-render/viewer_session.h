@@ -94,6 +94,14 @@ private:
 // Writes the frame as an 8-bit RGB PNG (libpng): false when the file cannot be written.
 bool WritePng(const std::string& path, const Frame& frame);
 
+// When a web page's screen is drawn a band of rows at a time instead of whole, in pixels.
+struct BandLimits {
+    // A screen past this many pixels (two bytes each) outgrows the engine's whole memory.
+    int64_t largestFrame = 32 * 1024 * 1024;
+    // The pixels of one band, about.
+    int64_t band = 1024 * 1024;
+};
+
 class ViewerSession {
 public:
     ViewerSession();
@@ -112,6 +120,8 @@ public:
     bool Open(const std::string& path, Reading reading = Reading::kWhole, Drawing drawing = Drawing::kFirstPage);
     // After an Open of the first pages: reads the rest, then PageCount() counts every page.
     bool ReadTheRest();
+    // A test draws a short page over many bands by lowering the limits.
+    void SetBandLimits(const BandLimits& limits) { bandLimits_ = limits; }
     DocumentKind Kind() const { return kind_; }
     int PageCount() const { return pageCount_; }
     // The size of page `page` as the engine laid it out: false with Error().
@@ -192,6 +202,7 @@ private:
     int32_t hitBox_[4] = {};
     bool findShown_ = false;  // the step's search result said a hit is shown
     bool hitShown_ = false;   // with a box
+    BandLimits bandLimits_;
     // Page units in a point: the PDF adapter's or the page stream's twips.
     double unitsPerPoint_ = 20;
 };

@@ -22,13 +22,13 @@ import unittest
 from email.mime.multipart import MIMEMultipart
 from email.mime.nonmultipart import MIMENonMultipart
 
-from PIL import Image
+from PIL import Image, ImageChops
 
 from docx_test import normalised
 from likeness import likeness
 
 TOOL = None
-EVERY_CASE = os.environ.get("VORN_EVERY_CASE") == "1"
+EVERY_CASE = os.environ.get("VORN_EVERY_CASE") in ("1", "all")
 WORDS = "report budget figure quarter market growth value policy review summary plan result".split()
 KOREAN = "\ud55c\uad6d\uc5b4 \ubb38\uc11c".split()
 # EUC-KR holds no accented Latin letters.
@@ -221,15 +221,25 @@ class HtmlTest(unittest.TestCase):
         width, height = info.stdout.split("Page 1 size: ")[1].split(" pts")[0].split(" x ")
         return float(width), float(height)
 
-    def render_lines(self, path, png):
-        """The page at zoom 20 as Pillow reads the PNG: its size, and its runs of rows holding
-        ink (a glyph's one-row gap joined), top to bottom."""
-        drawn = subprocess.run([TOOL, "render", "--zoom", "20", "--page", "1", "--output", png, path],
-                               capture_output=True, text=True, timeout=600)
+    def draw(self, path, png, limits=None, *options):
+        """The page at zoom 20 rendered with the band limits given (the tool's own otherwise)."""
+        env = dict(os.environ, **{name: str(value) for name, value in (limits or {}).items()})
+        return subprocess.run([TOOL, "render", "--zoom", "20", "--page", "1", *options, "--output", png, path],
+                              capture_output=True, text=True, timeout=600, env=env)
+
+    def render_grey(self, path, png, limits=None):
+        """The page drawn, as Pillow reads the PNG, in grey."""
+        drawn = self.draw(path, png, limits)
         self.assertEqual(drawn.returncode, 0, drawn.stderr)
         Image.MAX_IMAGE_PIXELS = None
         with Image.open(png) as image:
             grey = image.convert("L")
+        os.remove(png)
+        return grey
+
+    @staticmethod
+    def inked_runs(grey):
+        """The runs of rows holding ink (a glyph's one-row gap joined), top to bottom."""
         width, height = grey.size
         pixels = grey.tobytes()
         runs = []
@@ -239,34 +249,69 @@ class HtmlTest(unittest.TestCase):
                     runs[-1][1] = y + 1
                 else:
                     runs.append([y, y + 1])
-        os.remove(png)
-        return width, height, runs
+        return runs
 
     def test_a_page_taller_than_any_screen_is_drawn_in_bands(self):
         # 20,000 paragraphs at zoom 20 are 326 x 310,010 pixels, past the engine's whole
         # memory as one screen: drawn a band of rows at a time, every paragraph's line once,
         # the first band's and the last one's too, in a picture of the page's full height.
-        def page(count):
-            return "<html><body>\n" + "\n".join("<p>row %d</p>" % n for n in range(count)) + "\n</body></html>"
+        # CI draws 500 paragraphs, a screen the engine holds whole, with the tool's limits
+        # lowered (VANTOR_RENDER_FRAME_PIXELS, VANTOR_RENDER_BAND_PIXELS) to 78 bands of 100
+        # rows, which must hold the very pixels of the page drawn whole: a band's rows taken
+        # one off where it starts, or a band left out, shows. VORN_EVERY_CASE=1 adds the
+        # 20,000 at the tool's own limits.
+        lowered = {"VANTOR_RENDER_FRAME_PIXELS": 256 * 1024, "VANTOR_RENDER_BAND_PIXELS": 32 * 1024}
+        cases = [(500, lowered)] + ([(20000, None)] if EVERY_CASE else [])
+        for count, limits in cases:
+            with self.subTest(paragraphs=count):
+                path = os.path.join(self.folder.name, "rows.html")
+                with open(path, "w", encoding="utf-8") as out:
+                    out.write("<html><body>\n" + "\n".join("<p>row %d</p>" % n for n in range(count)) +
+                              "\n</body></html>")
+                png = os.path.join(self.folder.name, "rows.png")
+                points_wide, points_high = self.page_size(path)
+                bands = self.render_grey(path, png, limits)
+                width, height = bands.size
+                # The page's height at the scale of its width, within the width's rounding.
+                self.assertAlmostEqual(height / (points_high * width / points_wide), 1, delta=0.002)
+                frame = (limits or {}).get("VANTOR_RENDER_FRAME_PIXELS", 32 * 1024 * 1024)
+                self.assertGreater(width * height, frame)
+                lines = self.inked_runs(bands)
+                self.assertEqual(len(lines), count)
+                band = (limits or {}).get("VANTOR_RENDER_BAND_PIXELS", 1024 * 1024) // width
+                self.assertLess(lines[0][0], band)
+                self.assertGreater(lines[-1][1], height - band)
+                # No line lost or drawn twice where bands meet: each stands its line pitch from
+                # the next, give or take its glyphs' rounding.
+                pitches = sorted(b[0] - a[0] for a, b in zip(lines, lines[1:]))
+                pitch = pitches[len(pitches) // 2]
+                self.assertGreater(pitches[0], pitch * 2 // 3)
+                self.assertLess(pitches[-1], pitch * 4 // 3)
+                if limits is None:
+                    continue
+                # The band way is the one place the continuous column is refused for its height:
+                # the lowered limits take it, the tool's own draw the page whole.
+                banded = "is drawn a band at a time, which the continuous column does not show"
+                self.assertIn(banded, self.draw(path, png, limits, "--continuous").stderr)
+                self.assertNotIn(banded, self.draw(path, png, None, "--continuous").stderr)
+                whole = self.render_grey(path, png)
+                self.assertEqual(bands.size, whole.size)
+                # Where a band's edge cuts a glyph's anti-aliased edge, the rasterizer rounds
+                # its cells on its own: such a pixel may differ by a step or two of its five
+                # or six bits, and few do. A row taken one off moves whole glyph edges.
+                steps = ImageChops.difference(bands, whole).histogram()
+                worst = max(level for level, pixels in enumerate(steps) if pixels > 0)
+                self.assertLessEqual(worst, 16, "bands and the page drawn whole differ by %d" % worst)
+                self.assertLessEqual(sum(steps[1:]), width * height // 1000)
 
-        path = os.path.join(self.folder.name, "rows.html")
-        with open(path, "w", encoding="utf-8") as out:
-            out.write(page(20000))
-        points_wide, points_high = self.page_size(path)
-        width, height, lines = self.render_lines(path, os.path.join(self.folder.name, "rows.png"))
-        # The page's height at the scale of its width, within the width's rounding.
-        self.assertAlmostEqual(height / (points_high * width / points_wide), 1, delta=0.002)
-        self.assertGreater(width * height, 64 * 1024 * 1024 // 2)
-        self.assertEqual(len(lines), 20000)
-        band = 1024 * 1024 // width
-        self.assertLess(lines[0][0], band)
-        self.assertGreater(lines[-1][1], height - band)
-        # No line lost or drawn twice where bands meet: each stands its line pitch from the
-        # next, give or take its glyphs' rounding.
-        pitches = sorted(b[0] - a[0] for a, b in zip(lines, lines[1:]))
-        pitch = pitches[len(pitches) // 2]
-        self.assertGreater(pitches[0], pitch * 2 // 3)
-        self.assertLess(pitches[-1], pitch * 4 // 3)
+    def test_band_limits_other_than_counts_are_refused(self):
+        for name in ("VANTOR_RENDER_FRAME_PIXELS", "VANTOR_RENDER_BAND_PIXELS"):
+            for value in ("", "0", "-5", "12x", "99999999999999999999"):
+                with self.subTest(name=name, value=value):
+                    done = subprocess.run([TOOL, "info", self.pages[0]], capture_output=True, text=True,
+                                          timeout=300, env=dict(os.environ, **{name: value}))
+                    self.assertEqual(done.returncode, 2)
+                    self.assertIn("%s is '%s', not a count of pixels" % (name, value), done.stderr)
 
     def test_deeply_nested_pages_open_on_the_engines_stack(self):
         # The conversion runs on the engine's fiber, whose stack is far smaller than a
