@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -461,6 +462,38 @@ TEST_F(HtmlImport, SpacingOfAnySizeIsHeldWithinItsAttributes)
         EXPECT_EQ(ParaOf(paras[0]).lineSpaceKind, row.lineSpaceKind);
         EXPECT_EQ(ParaOf(paras[0]).lineSpace, row.lineSpace);
         EXPECT_EQ(WordAtt(u"w")->letterSpacing, row.letterSpacing);
+    }
+}
+
+// Margins and indents of any size are held where the layout still places them: a
+// "margin-top: 1e6in" left the page after it unread.
+TEST_F(HtmlImport, MarginsOfAnySizeAreHeldWithinTheLayout)
+{
+    // The first paragraph's space before and after, left and right indents, and the second's
+    // space before (shared with the first's space after).
+    const struct {
+        const char* style;
+        int32_t before, after, left, right, nextBefore;
+    } kRows[] = {
+        {"margin-top: 1e6in", 31680, 135, 0, 0, 135},      {"margin-bottom: 1e6in", 270, 15840, 0, 0, 15840},
+        {"margin-left: 1e300px", 270, 135, 31680, 0, 135}, {"margin-right: 1e6in", 270, 135, 0, 31680, 135},
+        {"margin: 1e6in 0 0 0", 31680, 135, 0, 0, 135},    {"margin: 0 1e6in", 0, 135, 31680, 31680, 135},
+        {"margin-top: -1e6in", 0, 135, 0, 0, 135},         {"margin-left: 1in", 270, 135, 1440, 0, 135},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.style);
+        Renew();
+        ASSERT_EQ(Open(std::string("<html><body><p style=\"") + row.style + "\">x</p><p>y</p></body></html>"), 1);
+        ConvertEveryPage();
+        EXPECT_EQ(LaidOutLines().size(), 2u) << "both paragraphs laid out";
+        const std::vector<CLine*> paras = TextParagraphs();
+        ASSERT_EQ(paras.size(), 2u);
+        const CParaAtt& first = ParaOf(paras[0]);
+        EXPECT_EQ(first.spaceBefore, row.before);
+        EXPECT_EQ(first.spaceAfter, row.after);
+        EXPECT_EQ(first.leftIndent, row.left);
+        EXPECT_EQ(first.rightIndent, row.right);
+        EXPECT_EQ(ParaOf(paras[1]).spaceBefore, row.nextBefore);
     }
 }
 
