@@ -45,9 +45,9 @@ const StyleTags& StyleTagsOf()
 // The rules matching the node, in ascending specificity, ties in page order.
 std::vector<CHtmlStyleItem*> MatchedRules(CHtmlPage& page, const CHtmlObject& node)
 {
+    page.m_styleIndex.Update(page.m_styleItems);
     std::vector<CHtmlStyleItem*> matched;
-    for (int i = 0; i < page.m_styleItems.GetSize(); ++i) {
-        CHtmlStyleItem* item = page.m_styleItems.GetAt(i);
+    for (CHtmlStyleItem* item : page.m_styleIndex.Candidates(node)) {
         if (item != nullptr && item->IsMatch(&node) != 0) {
             matched.push_back(item);
         }
