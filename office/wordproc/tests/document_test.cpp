@@ -284,6 +284,54 @@ TEST_F(Tables, DocumentAccessorsAtTheirEdges)
 
 // Lines that hold no text, the start of the dirty run and of the paragraph within a frame,
 // and the paragraph mark's attribute.
+// A paragraph's first entries become bullet entries on its first line, from whichever of
+// its lines asked: anchors are passed over, a bookmark or field ends the run.
+TEST_F(Tables, BulletLinksMarkTheFirstTextEntriesOfTheParagraph)
+{
+    const struct {
+        const char* what;
+        int n;
+        const char* entries;  // the first line's: a an anchor, b a bookmark, x text
+        const char* want;     // and after, B a bullet entry
+    } kRows[] = {
+        {"two of three", 2, "xxx", "BBx"},
+        {"all and more", 9, "xxx", "BBB"},
+        {"none", 0, "xxx", "xxx"},
+        {"a refused count", -3, "xxx", "xxx"},
+        {"past an anchor", 2, "axxx", "aBBx"},
+        {"to a bookmark", 5, "xbxx", "Bbxx"},
+        {"a bookmark first", 1, "bx", "bx"},
+        {"an anchor alone", 1, "a", "a"},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.what);
+        Renew();
+        const uint16_t att = Att(u"Arial", 200);
+        CFrame* box = new CFrame();
+        box->m_nType = CFrame::kTextBox;
+        const uint32_t id = doc->assignFrameId(box);
+        doc->frameList.insertAtTail(box);
+        const CCharSet anchor(static_cast<uint16_t>(id), att, CCharSet::kAnchor, 0);
+        const CCharSet bookmark(0, att, CCharSet::kBookmark, 1);
+        CLine* first = AddParagraph(u"", att, 0, false);
+        first->charSets()->RemoveAll();
+        for (const char* c = row.entries; *c != '\0'; ++c) {
+            first->charSets()->Add(*c == 'a' ? anchor : *c == 'b' ? bookmark : CCharSet(u'x', att, CCharSet::kText, 0));
+        }
+        first->setStatus(CLine::kParaPosition, 1);
+        CLine* second = AddParagraph(u"yz", att, 0, true);
+        second->setStatus(CLine::kParaPosition, 2);
+        second->setBulletLink(row.n);
+        std::string got;
+        for (int i = 0; i < first->getCharNum(); ++i) {
+            const CCharSet* c = first->getCharSet(i);
+            got += c->isAnchorLink() ? 'a' : c->isBulletLink() ? 'B' : c->getLinkType() == CCharSet::kText ? 'x' : 'b';
+        }
+        EXPECT_EQ(got, row.want);
+        EXPECT_FALSE(second->getCharSet(0)->isBulletLink()) << "only the first line's entries";
+    }
+}
+
 TEST_F(Tables, EmptyLinesDirtyRunsAndTheParagraphMark)
 {
     uint16_t att = Att(u"Arial", 200);

@@ -109,7 +109,7 @@ void CHtmlParagraph::SetParaStartInfo(FennikDoc* doc, CFrame* container, CHtmlPa
         line->setBulletDepth(m_nOutlineLevel);
     }
     if (m_nBulletLink != 0) {
-        line->m_nBulletID = m_nBulletLink;
+        line->setBulletLink(m_nBulletLink);
     }
 }
 

@@ -514,7 +514,9 @@ void CHtmlStream::OnAttributeGap(FennikDoc* doc, uint16_t ch)
 void CHtmlStream::OnAttributeName(FennikDoc* doc, uint16_t ch)
 {
     if (ch != '>' && ch != '=' && !IsBlankOrControl(ch)) {
-        m_tokenPool.addChar(ch);
+        if (m_tokenPool.GetLengthW() < kMaxAttributeName) {
+            m_tokenPool.addChar(ch);
+        }
         return;
     }
     handle_attribute_name();

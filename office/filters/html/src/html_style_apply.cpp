@@ -11,6 +11,7 @@
 #include "html/html_element_style.h"
 #include "html/html_page.h"
 #include "html/html_style_border.h"
+#include "html_style_values.h"
 #include "wordproc/fennik_doc.h"
 #include "wordproc/html_tags.h"
 #include "wordproc/style_att.h"
@@ -22,8 +23,8 @@ namespace {
 constexpr int kPageFontSize = 240;
 constexpr uint32_t kBothSizes = 0x4 | 0x8;
 constexpr uint32_t kLetterSpacingMask = 0x1000000;
-// 1,584 points and 132 lines: past these a line's space overflows the layout's measures.
-constexpr double kMostLineSpace = 31680;
+constexpr double kMostLineSpace = css_values::kMostSpace;
+// 132 lines: past it a line's space overflows the layout's measures.
 constexpr double kMostLineSpacePercent = 13200;
 
 int32_t StyleTagId(const char* name) { return CHtmlTagTable::Search_Tag(name); }
@@ -44,9 +45,9 @@ const StyleTags& StyleTagsOf()
 // The rules matching the node, in ascending specificity, ties in page order.
 std::vector<CHtmlStyleItem*> MatchedRules(CHtmlPage& page, const CHtmlObject& node)
 {
+    page.m_styleIndex.Update(page.m_styleItems);
     std::vector<CHtmlStyleItem*> matched;
-    for (int i = 0; i < page.m_styleItems.GetSize(); ++i) {
-        CHtmlStyleItem* item = page.m_styleItems.GetAt(i);
+    for (CHtmlStyleItem* item : page.m_styleIndex.Candidates(node)) {
         if (item != nullptr && item->IsMatch(&node) != 0) {
             matched.push_back(item);
         }

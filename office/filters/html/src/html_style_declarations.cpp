@@ -1,5 +1,6 @@
 // CSS declaration blocks read into document styles, into an element's own attributes and
 // into the values a document style cannot hold.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -173,9 +174,10 @@ void SetText(CStyleAtt& att, uint16_t bit, uint32_t mask, bool on, bool withMask
 
 int32_t NotBelowZero(int twips) { return twips < 0 ? 0 : twips; }
 
+// A space or indent the layout can place: "margin-top: 1e6in" would leave its page unread.
 void SetParaLength(CStyleAtt& att, int32_t CParaAtt::*field, uint32_t mask, int twips)
 {
-    att.para.att.*field = NotBelowZero(twips);
+    att.para.att.*field = std::min(NotBelowZero(twips), css_values::kMostSpace);
     att.para.mask |= mask;
 }
 

@@ -35,6 +35,10 @@ inline int ClampedInt(double value)
     return static_cast<int>(value + (value < 0 ? -1e-7 : 1e-7));
 }
 
+// 1,584 points: past it a line's height, a paragraph's space before or after or an indent
+// overflows the layout's measures, and the page holding it is never laid out.
+constexpr int kMostSpace = 31680;
+
 // The non-empty pieces of a text between any of the separators.
 inline std::vector<std::string> Tokens(const std::string& text, const char* separators)
 {

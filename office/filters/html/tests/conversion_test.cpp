@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -483,6 +484,72 @@ TEST_F(HtmlImport, SpacingOfAnySizeIsHeldWithinItsAttributes)
         EXPECT_EQ(ParaOf(paras[0]).lineSpaceKind, row.lineSpaceKind);
         EXPECT_EQ(ParaOf(paras[0]).lineSpace, row.lineSpace);
         EXPECT_EQ(WordAtt(u"w")->letterSpacing, row.letterSpacing);
+    }
+}
+
+// Margins and indents of any size are held where the layout still places them: a
+// "margin-top: 1e6in" left the page after it unread.
+TEST_F(HtmlImport, MarginsOfAnySizeAreHeldWithinTheLayout)
+{
+    // The first paragraph's space before and after, left and right indents, and the second's
+    // space before (shared with the first's space after).
+    const struct {
+        const char* style;
+        int32_t before, after, left, right, nextBefore;
+    } kRows[] = {
+        {"margin-top: 1e6in", 31680, 135, 0, 0, 135},      {"margin-bottom: 1e6in", 270, 15840, 0, 0, 15840},
+        {"margin-left: 1e300px", 270, 135, 31680, 0, 135}, {"margin-right: 1e6in", 270, 135, 0, 31680, 135},
+        {"margin: 1e6in 0 0 0", 31680, 135, 0, 0, 135},    {"margin: 0 1e6in", 0, 135, 31680, 31680, 135},
+        {"margin-top: -1e6in", 0, 135, 0, 0, 135},         {"margin-left: 1in", 270, 135, 1440, 0, 135},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.style);
+        Renew();
+        ASSERT_EQ(Open(std::string("<html><body><p style=\"") + row.style + "\">x</p><p>y</p></body></html>"), 1);
+        ConvertEveryPage();
+        EXPECT_EQ(LaidOutLines().size(), 2u) << "both paragraphs laid out";
+        const std::vector<CLine*> paras = TextParagraphs();
+        ASSERT_EQ(paras.size(), 2u);
+        const CParaAtt& first = ParaOf(paras[0]);
+        EXPECT_EQ(first.spaceBefore, row.before);
+        EXPECT_EQ(first.spaceAfter, row.after);
+        EXPECT_EQ(first.leftIndent, row.left);
+        EXPECT_EQ(first.rightIndent, row.right);
+        EXPECT_EQ(ParaOf(paras[1]).spaceBefore, row.nextBefore);
+    }
+}
+
+// The cascade of a page of mixed selectors: rules keyed on an id, a class, an element and
+// none meet in one order, so the more specific wins and of two equal the later, whichever
+// keys they were found under.
+TEST_F(HtmlImport, MixedSelectorsCascadeBySpecificityThenPageOrder)
+{
+    const std::string sheet =
+        "<style>* { color: #000009 } p { color: #000001 } .k { color: #000002 }"
+        " p.k { color: #000003 } #i { color: #000004 } div p { color: #000005 }"
+        " h2, .g { color: #000006 } .t { color: #000007 } .t { color: #000008 }"
+        " .k { font-weight: bold } .w span { color: #00000A } span.w { color: #00000B }"
+        " .v span.w { color: #00000C } span.v, p .v { color: #00000D }</style>";
+    ASSERT_FALSE(Body(sheet + "<p>w1</p><p class=k>w2</p><p>x <span class=k>w3</span></p>"
+                              "<p id=I class=k>w4</p><div><p>w5</p></div><p class=g>w6</p><h2>w7</h2>"
+                              "<p class=K>w8</p><p class=t>w9</p><p class=w>x <span class=w>w10</span></p>"
+                              "<p>x <span class=v>w11</span></p><p>x <span>w12</span></p>")
+                     .empty());
+    const struct {
+        const char* word;
+        uint32_t color;
+        bool bold;
+    } kRows[] = {
+        {"w1", 0x010000, false}, {"w2", 0x030000, true},   {"w3", 0x020000, true},   {"w4", 0x040000, true},
+        {"w5", 0x050000, false}, {"w6", 0x060000, false},  {"w7", 0x060000, true},   {"w8", 0x030000, true},
+        {"w9", 0x080000, false}, {"w10", 0x0B0000, false}, {"w11", 0x0D0000, false}, {"w12", 0x090000, false},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.word);
+        const CTextAtt* att = WordAtt(std::u16string(row.word, row.word + std::strlen(row.word)));
+        ASSERT_NE(att, nullptr);
+        EXPECT_EQ(att->textColor, row.color);
+        EXPECT_EQ((att->styleBits & CTextAtt::kBold) != 0, row.bold);
     }
 }
 

@@ -2,7 +2,9 @@
 // the page's nodes; linked sheets from files and from a web archive.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "base_fixture.h"
 #include "html/html_loader.h"
@@ -214,6 +216,94 @@ TEST_F(HtmlStyleSheetTest, ArchiveSheetsAreFoundByLocation)
     CHtmlPage* page = Parse(loader, "<link rel=stylesheet href=\"style.css\"><link rel=stylesheet href=none.css>");
     ASSERT_EQ(page->m_styleItems.GetSize(), 2);
     EXPECT_EQ(page->m_styleItems.GetAt(1)->m_kind, kStyleItemGroup);
+}
+
+std::vector<const CHtmlObject*> Elements(const CHtmlObject* root)
+{
+    std::vector<const CHtmlObject*> elements;
+    std::vector<const CHtmlObject*> pending{root};
+    while (!pending.empty()) {
+        const CHtmlObject* node = pending.back();
+        pending.pop_back();
+        if (node->getType() != kHtmlText) {
+            elements.push_back(node);
+        }
+        for (int i = 0; i < node->getSize(); ++i) {
+            pending.push_back(node->GetChild(i));
+        }
+    }
+    return elements;
+}
+
+// Every rule an element matches is among the rules its id, class and element file it
+// under, in page order: matching the filed rules gives what testing every rule gives.
+TEST_F(HtmlStyleSheetTest, FiledRulesMatchAsEveryRuleDoes)
+{
+    CHtmlLoader loader;
+    CHtmlPage* page =
+        Parse(loader,
+              "<style>p {} * {} .k {} P.K {} #i {} #I.k {} div p {} h2, .g, p#i {} .k.t {} *.t {} nosuchtag {}"
+              " p..x {} .a span {} span.a {} #main .k {} div.k p {} h1, h1 {} .A, .a {} ul > li {}</style>"
+              "<div id=main class=k><p class=k>a</p><p id=i class=K>b</p><p class=.x>c</p></div>"
+              "<p class=t>d <span class=a>e</span></p><h2 class=g>f</h2><p class=\"k t\">g</p>"
+              "<h1 id=x>h</h1><ul><li class=a>i</li></ul><p class=\"\" id=\"\">j</p>");
+    ASSERT_EQ(page->m_styleItems.GetSize(), 19);
+    page->m_styleIndex.Update(page->m_styleItems);
+    int matches = 0;
+    for (const CHtmlObject* element : Elements(page)) {
+        std::vector<CHtmlStyleItem*> everyRule, filed;
+        for (int i = 0; i < page->m_styleItems.GetSize(); ++i) {
+            if (page->m_styleItems.GetAt(i)->IsMatch(element) != 0) {
+                everyRule.push_back(page->m_styleItems.GetAt(i));
+            }
+        }
+        for (CHtmlStyleItem* rule : page->m_styleIndex.Candidates(*element)) {
+            if (rule->IsMatch(element) != 0) {
+                filed.push_back(rule);
+            }
+        }
+        EXPECT_EQ(filed, everyRule) << "element of tag " << element->m_nTagId << " class "
+                                    << static_cast<const char*>(element->m_class);
+        matches += static_cast<int>(everyRule.size());
+    }
+    EXPECT_GT(matches, 30) << "the page exercises the rules";
+}
+
+// Thousands of class rules over thousands of paragraphs: each paragraph is tested against
+// its own class's rule, the element rule and the universal one, and a rule added after the
+// index was built is found too.
+TEST_F(HtmlStyleSheetTest, AnElementIsTestedOnlyAgainstRulesItsKeysFile)
+{
+    constexpr int kRules = 4000;
+    std::string text = "<style>p { } * { }";
+    for (int i = 0; i < kRules; ++i) {
+        text += " .c" + std::to_string(i) + " { color: red }";
+    }
+    text += "</style>";
+    for (int i = 0; i < kRules; ++i) {
+        text += "<p class=c" + std::to_string(i) + ">x</p>";
+    }
+    CHtmlLoader loader;
+    CHtmlPage* page = Parse(loader, text);
+    ASSERT_EQ(page->m_styleItems.GetSize(), kRules + 2);
+    page->m_styleIndex.Update(page->m_styleItems);
+    size_t tests = 0, most = 0;
+    const std::vector<const CHtmlObject*> elements = Elements(page);
+    for (const CHtmlObject* element : elements) {
+        const size_t candidates = page->m_styleIndex.Candidates(*element).size();
+        tests += candidates;
+        most = std::max(most, candidates);
+    }
+    EXPECT_LE(most, 3u);
+    EXPECT_LE(tests, 3 * elements.size());
+    const CHtmlObject* last = page->GetChild(page->getSize() - 1);
+    ASSERT_STREQ(static_cast<const char*>(last->m_class), ("c" + std::to_string(kRules - 1)).c_str());
+    EXPECT_EQ(page->m_styleIndex.Candidates(*last).size(), 3u);
+    page->addStyleText(nullptr, ".C3999 { color: blue }");
+    page->m_styleIndex.Update(page->m_styleItems);
+    const std::vector<CHtmlStyleItem*> found = page->m_styleIndex.Candidates(*last);
+    ASSERT_EQ(found.size(), 4u);
+    EXPECT_EQ(found.back(), page->m_styleItems.GetAt(kRules + 2));
 }
 
 TEST_F(HtmlStyleSheetTest, LongSelectorsAreBounded)

@@ -182,6 +182,21 @@ TEST_F(HtmlTokenizerTest, QuotedValuesAreCutAtTheirLimit)
     EXPECT_EQ(Events("<style>" + sheet + "</style>")[1].size(), sheet.size() + 2);
 }
 
+// An attribute name is kept up to as many characters as a quoted value: a cut name matches
+// no attribute, and the attributes after it are read as ever.
+TEST_F(HtmlTokenizerTest, LongAttributeNamesAreCutAndMatchNothing)
+{
+    for (const std::string& name :
+         {std::string(1019, 'x') + "title", "title" + std::string(2000, 'x'), std::string(10 << 20, 'n')}) {
+        SCOPED_TRACE(name.size());
+        const auto events = Events("<p " + name + "=1 id=k>x");
+        ASSERT_EQ(events.size(), 2u);
+        EXPECT_EQ(events[0], "<p id=k>");
+        EXPECT_EQ(events[1], "T:x");
+    }
+    EXPECT_EQ(Events("<p title" + std::string(1 << 20, ' ') + "=v>x")[0], "<p title=v>");
+}
+
 TEST_F(HtmlTokenizerTest, SpanInsideTablesKeepsItsOwnAttributes)
 {
     html_testing::RecordingAction action;

@@ -296,31 +296,22 @@ CHString CHtmlUtil::GetFileDirectory(const char* path)
 
 CHString CHtmlUtf8::ToCString(const unsigned char* bytes, int length)
 {
-    std::vector<uint16_t> units;
-    units.reserve(length > 0 ? length + 1 : 1);
-    int i = 0;
-    while (i < length && bytes[i] != 0) {
-        const unsigned lead = bytes[i];
-        if (lead > 0xF7) {
+    // The text ends at a 0 byte, at a lead byte above 0xF7 and at a sequence the end cuts;
+    // before that, each damaged or over-long sequence reads as U+FFFD, as the engine's
+    // decoder reads it, so that "%C0%80" in a link is no 0 that cuts the rest away.
+    uint32_t end = 0;
+    const uint32_t available = length > 0 ? static_cast<uint32_t>(length) : 0;
+    while (end < available && bytes[end] != 0 && bytes[end] <= 0xF7) {
+        bool whole = false;
+        bool cut = false;
+        const uint32_t taken = Utf8Step(bytes + end, available - end, whole, cut);
+        if (cut) {
             break;
         }
-        const int trail = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
-        if (i + trail >= length) {
-            break;
-        }
-        uint32_t code = trail == 0 ? lead : lead & (0x3F >> trail);
-        for (int k = 1; k <= trail; ++k) {
-            code = code << 6 | (bytes[i + k] & 0x3F);
-        }
-        i += trail + 1;
-        if (code >= 0x10000) {
-            code -= 0x10000;
-            units.push_back(static_cast<uint16_t>(0xD800 | (code >> 10 & 0x3FF)));
-            units.push_back(static_cast<uint16_t>(0xDC00 | (code & 0x3FF)));
-        } else {
-            units.push_back(static_cast<uint16_t>(code));
-        }
+        end += taken;
     }
-    units.push_back(0);
+    std::vector<uint16_t> units(end + 1, 0);
+    const int n = DecodeUtf8(bytes, static_cast<int>(end), units.data());
+    units[static_cast<size_t>(n)] = 0;
     return CHString(units.data());
 }

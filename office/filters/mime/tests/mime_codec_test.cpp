@@ -142,6 +142,40 @@ TEST_F(MimeCodecTest, Utf8AndUrlDecodingStayWithinTheirInput)
     EXPECT_STREQ(CHtmlUtil::GetFileDirectory("x.htm"), "");
 }
 
+// Escapes that decode to damaged or over-long UTF-8 read as U+FFFD, one for each damaged
+// start, and the rest of the link stays: an over-long 0 ended the text before.
+TEST_F(MimeCodecTest, DamagedUtf8InLinksReadsAsReplacementCharacters)
+{
+    constexpr char16_t kBad = 0xFFFD;
+    const struct {
+        const char* url;
+        std::u16string units;
+    } kRows[] = {
+        {"%C0%80rest", {kBad, kBad, 'r', 'e', 's', 't'}},
+        {"a%C1%BFb", {'a', kBad, kBad, 'b'}},
+        {"a%E0%80%AFb", {'a', kBad, kBad, kBad, 'b'}},
+        {"%ED%A0%80x", {kBad, kBad, kBad, 'x'}},
+        {"%F4%90%80%80x", {kBad, kBad, kBad, kBad, 'x'}},
+        {"%80x%BF", {kBad, 'x', kBad}},
+        {"%E2%82x", {kBad, 'x'}},
+        {"%E2%82%ACz", {0x20AC, 'z'}},
+        {"%F0%9F%98%80!", {0xD83D, 0xDE00, '!'}},
+        {"a%E2%82", {'a'}},
+        {"a%00b", {'a', '%', '0', '0', 'b'}},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.url);
+        const std::u16string terminated = row.units + u'\0';
+        const CHString expected(reinterpret_cast<const uint16_t*>(terminated.c_str()));
+        EXPECT_STREQ(CHtmlUtil::UrlUtf8Decoding(row.url), expected);
+    }
+    const std::string overLongZero = "\xC0\x80tail";
+    EXPECT_GT(CHtmlUtf8::ToCString(reinterpret_cast<const unsigned char*>(overLongZero.data()),
+                                   static_cast<int>(overLongZero.size()))
+                  .GetLength(),
+              4);
+}
+
 TEST_F(MimeCodecTest, MemoryFileGrowsBySteps)
 {
     CTqMemFile file(1024);

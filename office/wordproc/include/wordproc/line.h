@@ -130,6 +130,9 @@ public:
     CLine* getFirstLineOfPara() const { return getStartLineOfPara(); }
     CLine* getLastLineOfPara() const;
     int getParaCharNum() const;
+    // The paragraph's first n text entries, on its first line, become bullet entries;
+    // anchors are passed over and any other entry ends the run.
+    void setBulletLink(int n);
     int GetParaAlign(const FennikDoc* doc) const;
 
     CLine* getFirstDirtyLine();

@@ -284,6 +284,23 @@ int CLine::getParaCharNum() const
     return total;
 }
 
+void CLine::setBulletLink(int n)
+{
+    constexpr uint8_t kBulletSubType = 0x8;
+    CCharSetArray* chars = getStartLineOfPara()->m_pCharSets;
+    for (int i = 0; n > 0 && chars != nullptr && i < chars->n(); ++i) {
+        CCharSet* entry = chars->getCharSet(i);
+        if (entry->isAnchorLink()) {
+            continue;
+        }
+        if (entry->getLinkType() != CCharSet::kText) {
+            return;
+        }
+        entry->setLinkSubType(CCharSet::kText, kBulletSubType);
+        --n;
+    }
+}
+
 int CLine::GetParaAlign(const FennikDoc* doc) const
 {
     return doc != nullptr ? doc->paraAttArray.getAttr(m_nParaAttrID)->alignment() : 0;

@@ -10,6 +10,7 @@
 #include "html/html_action.h"
 #include "html/html_element_style.h"
 #include "html/html_object.h"
+#include "html/html_style_index.h"
 #include "html/html_style_item.h"
 
 class CLine;
@@ -91,6 +92,8 @@ public:
     CMimeDec* m_pMimeDec = nullptr;
     // Every rule of every style sheet in reading order; the page frees them.
     CHtmlStyleItemArray m_styleItems;
+    // The rules above filed by the key they match on; brought up to date as nodes are styled.
+    CHtmlStyleIndex m_styleIndex;
     // The border a new cell starts from, per side (top, right, bottom, left), as td rules
     // give it: colour -1 and width 0 when none.
     int32_t m_nCellBorderColor[4] = {-1, -1, -1, -1};

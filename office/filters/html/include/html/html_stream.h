@@ -47,6 +47,9 @@ class CHtmlStream {
 public:
     static constexpr int kMaxTagAttributes = 233;
     static constexpr int kMaxQuotedValue = 1024;
+    // Longer than any attribute the tables know, so a cut name still matches none; a page's
+    // 10 MB name would otherwise ask the engine's heap for a token of that size.
+    static constexpr int kMaxAttributeName = 1024;
 
     explicit CHtmlStream(CHtmlAction* action);
     CHtmlStream(const CHtmlStream&) = delete;
