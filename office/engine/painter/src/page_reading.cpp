@@ -226,20 +226,27 @@ enum class ReadFor { kShowing, kTextOnly };
 
 // The rows of a web page's sheet that its objects reach, the bottom margin as deep as the
 // top one: the page is endless, its text is not. At least one row, at most the page's.
-int32_t RowsHoldingText(const KDWPage& page, int32_t rowHeight)
+// The objects a later portion adds come after those counted already, which stay where they
+// were: only the new ones are counted. A list that lost objects, another page, and a
+// reflowed page (whose own lines the reflow replaces each time) are counted again whole.
+int32_t RowsHoldingText(HtmlTextExtent& extent, const KDWPage& page, int32_t rowHeight)
 {
-    int64_t top = INT64_MAX;
-    int64_t bottom = 0;
-    for (uint32_t i = 0; i < page.dataObjects.count(); ++i) {
+    const uint32_t count = page.dataObjects.count();
+    if (extent.page != &page || extent.counted > count || page.reflowed != 0) {
+        extent = HtmlTextExtent{};
+        extent.page = &page;
+    }
+    for (uint32_t i = extent.counted; i < count; ++i) {
         KDWData* object = page.GetKDWData(i);
         if (object == nullptr || object->GetType() == kKDWSheet) {
             continue;
         }
-        top = std::min<int64_t>(top, std::max(object->GetY(0), 0));
-        bottom = std::max<int64_t>(bottom, int64_t{object->GetY(0)} + std::max(object->GetHeight(0), 0));
+        extent.top = std::min<int64_t>(extent.top, std::max(object->GetY(0), 0));
+        extent.bottom = std::max<int64_t>(extent.bottom, int64_t{object->GetY(0)} + std::max(object->GetHeight(0), 0));
     }
-    const int64_t extent = top == INT64_MAX ? 0 : bottom + top;
-    const int64_t rows = (extent + rowHeight - 1) / rowHeight;
+    extent.counted = count;
+    const int64_t reach = extent.top == INT64_MAX ? 0 : extent.bottom + extent.top;
+    const int64_t rows = (reach + rowHeight - 1) / rowHeight;
     return static_cast<int32_t>(std::clamp<int64_t>(rows, 1, std::max(page.property.height, 1)));
 }
 
@@ -258,7 +265,8 @@ void ShowSheetExtent(Painter* painter, bool fixedWidth)
     const KDWSheet* grid = page->GetSheet();
     painter->sheetRowCount = page->property.height;
     painter->sheetColCount = page->property.width;
-    painter->docHeightTwips = RowsHoldingText(*page, grid->defaultRowHeight) * grid->defaultRowHeight;
+    painter->docHeightTwips =
+        RowsHoldingText(painter->htmlTextExtent, *page, grid->defaultRowHeight) * grid->defaultRowHeight;
     if (!fixedWidth) {
         painter->docWidthTwips = page->property.width * grid->defaultColWidth;
     }
@@ -279,6 +287,8 @@ bool MakeHtmlSheet(Painter* painter, bool fixedWidth)
     if (IsViewerHtmlType(painter) == 0 || page == nullptr) {
         return true;
     }
+    // A page read anew, though it may stand where the one before stood.
+    painter->htmlTextExtent = HtmlTextExtent{};
     if (page->GetSheet() == nullptr) {
         auto sheet =
             std::unique_ptr<KDWSheet, void (*)(KDWSheet*)>(KDWNew<KDWSheet>(), [](KDWSheet* s) { KDWDelete(s); });

@@ -515,6 +515,16 @@ constexpr int32_t kWebPageHeight = 1683800;
 
 bool g_htmlRefuses = false;
 
+// Reads of a graph's place, counted.
+int64_t g_placeReads = 0;
+struct CountedGraph : KDWGraph {
+    int32_t GetY(char reflow) override
+    {
+        ++g_placeReads;
+        return KDWGraph::GetY(reflow);
+    }
+};
+
 int WebPageFilter(Painter*, const char*, uint32_t asked, KDWFilterInterfaceType* record)
 {
     ++g_filterCalls;
@@ -530,7 +540,7 @@ int WebPageFilter(Painter*, const char*, uint32_t asked, KDWFilterInterfaceType*
         return 0;
     }
     for (const Extent& extent : g_htmlObjects) {
-        std::unique_ptr<KDWGraph, void (*)(KDWGraph*)> owned(KDWNew<KDWGraph>(), KDWDelete<KDWGraph>);
+        std::unique_ptr<KDWGraph, void (*)(KDWGraph*)> owned(KDWNew<CountedGraph>(), KDWDelete<KDWGraph>);
         if (owned == nullptr || page->dataObjects.Add(owned.get()) == nullptr) {
             return 0;
         }
@@ -709,6 +719,52 @@ TEST_F(HtmlSheet, TheRestOfAWebPageJoinsThePageShown)
     painter.pagesLoading = 1;
     EXPECT_EQ(readHtmlRemainingData_Painter(&painter), 0);
     EXPECT_EQ(g_filterCalls, 6);
+}
+
+// Read on in portions, the view's extent counts the objects each portion added, not every
+// object of the page again: reads of the objects' places are counted, not timed, and do not
+// grow per object as the page doubles. The extent is the one the whole page gives, also
+// after the page lost objects (counted whole again) and for the next page read.
+TEST_F(HtmlSheet, EachPortionCountsOnlyTheObjectsItAdded)
+{
+    constexpr int kPerPortion = 25;
+    constexpr int32_t kPitch = 100;  // 10,000 objects within the page's height
+    const auto rowsReaching = [](int32_t bottom) { return (bottom + 300 + 254) / 255; };
+    for (const int n : {2500, 5000, 10000}) {
+        SCOPED_TRACE(n);
+        FreshDocument();
+        g_htmlObjects = {{300, kPitch}};
+        KDWPage* shown = Read(1);
+        ASSERT_NE(shown, nullptr);
+        painter.pagesLoading = 1;
+        g_placeReads = 0;
+        int32_t bottom = 300 + kPitch;
+        for (int added = 1; added < n; added += kPerPortion) {
+            g_htmlObjects.clear();
+            for (int k = 0; k < kPerPortion; ++k) {
+                g_htmlObjects.push_back({bottom, kPitch});
+                bottom += kPitch;
+            }
+            ASSERT_EQ(readHtmlRemainingData_Painter(&painter), 1);
+        }
+        const double perObject = static_cast<double>(g_placeReads) / (shown->GetDataSize() - 1);
+        EXPECT_LE(perObject, 2.0) << "reads of an object's place";
+        ExpectSheet(shown, rowsReaching(bottom), kWebPageWidth / 255);
+
+        // The deepest objects gone: the page is counted whole again.
+        for (int k = 0; k < 2 * kPerPortion; ++k) {
+            KDWDelete(shown->dataObjects[shown->dataObjects.count() - 1]);
+            shown->dataObjects.resize(shown->dataObjects.count() - 1);
+        }
+        bottom -= 2 * kPerPortion * kPitch;
+        g_htmlObjects = {{300, 10}};
+        ASSERT_EQ(readHtmlRemainingData_Painter(&painter), 1);
+        ExpectSheet(shown, rowsReaching(bottom), kWebPageWidth / 255);
+    }
+    // A new page counts its own objects only, wherever it stands.
+    FreshDocument();
+    g_htmlObjects = {{300, 400}};
+    ExpectSheet(Read(1), 4, kWebPageWidth / 255);
 }
 
 // A refusal at any heap request of the read, answered with null or unwound by the engine,

@@ -71,6 +71,21 @@ void MarkLine(FennikDoc& doc, CLine& line)
     }
 }
 
+int64_t g_linesWalked = 0;
+
+// A line's marks depend on its characters alone, and marking again adds nothing: lines left
+// as they were need no second walk.
+void MarkLines(FennikDoc& doc, CLine* first, const CLine* last)
+{
+    for (CLine* line = first; line != nullptr; line = line->getNext()) {
+        ++g_linesWalked;
+        MarkLine(doc, *line);
+        if (line == last) {
+            break;
+        }
+    }
+}
+
 }  // namespace
 
 void CHtmlPage::setArabicCharacter(FennikDoc* doc, CFrame* frame)
@@ -78,12 +93,15 @@ void CHtmlPage::setArabicCharacter(FennikDoc* doc, CFrame* frame)
     if (doc == nullptr) {
         return;
     }
-    CLine* first = frame != nullptr ? frame->getFirstLine() : doc->getFirstLine();
-    CLine* last = frame != nullptr ? frame->getLastLine() : nullptr;
-    for (CLine* line = first; line != nullptr; line = line->getNext()) {
-        MarkLine(*doc, *line);
-        if (line == last) {
-            break;
-        }
+    MarkLines(*doc, frame != nullptr ? frame->getFirstLine() : doc->getFirstLine(),
+              frame != nullptr ? frame->getLastLine() : nullptr);
+}
+
+void CHtmlPage::setArabicCharacterFrom(FennikDoc* doc, CLine* first)
+{
+    if (doc != nullptr) {
+        MarkLines(*doc, first != nullptr ? first : doc->getFirstLine(), nullptr);
     }
 }
+
+int64_t CHtmlPage::arabicLinesWalkedForTests() { return g_linesWalked; }

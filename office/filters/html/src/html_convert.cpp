@@ -433,15 +433,33 @@ namespace {
 
 // The blocks laid their lines out as they ended: the last pass starts at the line before the
 // first one they left dirty (it may take words from it) and goes on while lines change. From
-// the first line it would lay every line inside a long paragraph out again.
-CLine* FirstLeftToLayOut(FennikDoc& doc)
+// the first line it would lay every line inside a long paragraph out again. A line before
+// `touchedFrom` laid out again moves it back there.
+CLine* FirstLeftToLayOut(FennikDoc& doc, CLine*& touchedFrom)
 {
+    bool passed = touchedFrom == nullptr;
     for (CLine* line = doc.getFirstLine(); line != nullptr; line = line->getNext()) {
+        passed = passed || line == touchedFrom;
         if (line->isDirty() || line->getStatus(CLine::kPositionsValid) == 0) {
-            return line->getPrev() != nullptr ? line->getPrev() : line;
+            CLine* from = line->getPrev() != nullptr ? line->getPrev() : line;
+            if (!passed) {
+                touchedFrom = from;
+            }
+            return from;
         }
     }
     return nullptr;
+}
+
+// The line before the caret's run of lines left to lay out: the layout from that run may
+// pull the first of its words back into it.
+CLine* LineBeforeCaretsRun(FennikDoc& doc)
+{
+    CLine* line = doc.cmdEngine.caret.line;
+    while (line != nullptr && line->getPrev() != nullptr && line->getPrev()->isDirty()) {
+        line = line->getPrev();
+    }
+    return line != nullptr && line->getPrev() != nullptr ? line->getPrev() : line;
 }
 
 }  // namespace
@@ -597,7 +615,7 @@ int CHtmlPage::decodeContent(FennikDoc* doc)
     }
     processContents(doc, frame, this);
     CHtmlLoader::Step(10);
-    if (CLine* from = FirstLeftToLayOut(*doc)) {
+    if (CLine* from = FirstLeftToLayOut(*doc, m_pTouchedFrom)) {
         CTextProc::arrangeMarkingLines(doc, from, nullptr);
     }
     CHtmlLoader::Step(1);
@@ -636,9 +654,12 @@ int CHtmlPage::decodeToDoc(FennikDoc* doc)
         start.Mark(*doc, caret);
     }
     int converted = 0;
+    m_pTouchedFrom = LineBeforeCaretsRun(*doc);
     try {
         converted = decodeContent(doc);
-        setArabicCharacter(doc, nullptr);
+        // Only the lines the step may have changed: a walk over the whole text at each
+        // screenful would make the reading of a long page quadratic.
+        setArabicCharacterFrom(doc, m_pTouchedFrom);
         if (pasting && !after.PutBack(*doc)) {
             // The text after the caret could not follow the fragment: no paste at all.
             start.TakeOutInserted(*doc);

@@ -221,6 +221,10 @@ void CHtmlGlobalTextAttr::decodeContent(FennikDoc* doc, CFrame*, CHtmlPage* page
     if (lines.empty() || lines.back() != start) {
         return;
     }
+    // A quote begun in an earlier step changes lines from before this one's.
+    if (std::find(lines.begin(), lines.end(), page->m_pTouchedFrom) != lines.end()) {
+        page->m_pTouchedFrom = start->getPrev() != nullptr ? start->getPrev() : start;
+    }
     std::reverse(lines.begin(), lines.end());
     // The caret's own line starts what follows the quote.
     if (lines.size() > 1 && lines.back()->getCharNum() <= 1) {

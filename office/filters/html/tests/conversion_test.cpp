@@ -697,6 +697,80 @@ TEST_F(HtmlImport, RightToLeftRunsAreFlagged)
     EXPECT_EQ(flags, "....rrrrrr...");
 }
 
+// Each screenful marks the right-to-left runs of the lines it may have changed, not the
+// whole text again: lines walked per paragraph are counted, not timed, and do not grow as the
+// page doubles. What the marking leaves is what a walk over the whole document marks, the
+// page converted whole or a screenful at a time: wrapped Hebrew and Arabic words with
+// neutrals at line ends, and quotes begun in one screenful and ended in another, whose
+// indent lays earlier lines out again.
+TEST_F(HtmlImport, RightToLeftMarkingWalksOnlyTheLinesAScreenfulChanged)
+{
+    auto marks = [&] {
+        std::string flags;
+        for (const CCharSet* c : BodyChars()) {
+            flags += (c->attr()->scriptBits & CTextAtt::kScriptRtl) != 0 ? 'r' : '.';
+        }
+        return flags;
+    };
+    const char* const kWords[] = {"\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d",
+                                  "\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7",
+                                  "\xd9\xa1\xd9\xa2",
+                                  "row",
+                                  "12",
+                                  "(x)",
+                                  ",",
+                                  "."};
+    uint32_t seed = 5;
+    std::string body;
+    for (int i = 0; i < 300; ++i) {
+        seed = seed * 1103515245 + 12345;
+        body += i % 75 == 5 ? "<blockquote>" : "";
+        body += "<p>" + std::to_string(i);
+        for (uint32_t w = 0; w < 4 + (seed >> 16) % 400; ++w) {
+            seed = seed * 1103515245 + 12345;
+            body += std::string(" ") + kWords[(seed >> 16) % 8];
+        }
+        body += "</p>";
+        body += i % 75 == 60 ? "</blockquote>" : "";
+    }
+    std::string whole;
+    for (const int firstPage : {INT32_MAX - 8, 1}) {
+        SCOPED_TRACE(firstPage == 1 ? "a screenful at a time" : "whole");
+        Renew();
+        ASSERT_EQ(Open("<html><body>" + body + "</body></html>", "page.html", firstPage), 1);
+        ConvertEveryPage();
+        ASSERT_TRUE(doc->isFullyLoaded());
+        const std::string marked = marks();
+        ASSERT_NE(marked.find('r'), std::string::npos);
+        EXPECT_GT(LineCount(), 400) << "paragraphs of several lines";
+        CHtmlPage::setArabicCharacterFrom(doc, nullptr);
+        EXPECT_EQ(marks(), marked) << "a walk over the whole document marks nothing more";
+        if (firstPage == 1) {
+            EXPECT_EQ(marked, whole) << "as the page converted whole";
+        }
+        whole = marked;
+    }
+    double perParagraphBefore = 0;
+    for (const int n : {2500, 5000, 10000}) {
+        SCOPED_TRACE(n);
+        std::string rows;
+        for (int i = 0; i < n; ++i) {
+            rows += "<p>row " + std::to_string(i) + "</p>";
+        }
+        Renew();
+        ASSERT_EQ(Open("<html><body>" + rows + "</body></html>", "page.html", 1), 1);
+        const int64_t before = CHtmlPage::arabicLinesWalkedForTests();
+        ConvertEveryPage();
+        ASSERT_EQ(NonEmpty().size(), static_cast<size_t>(n));
+        const double perParagraph = static_cast<double>(CHtmlPage::arabicLinesWalkedForTests() - before) / n;
+        EXPECT_LE(perParagraph, 3) << "lines walked a paragraph";
+        if (perParagraphBefore > 0) {
+            EXPECT_LE(perParagraph, perParagraphBefore * 1.1);
+        }
+        perParagraphBefore = perParagraph;
+    }
+}
+
 TEST_F(HtmlImport, LongPageConvertsAScreenfulAtATime)
 {
     std::string page = "<html><body>";

@@ -84,6 +84,15 @@ struct TextLineEnd {
     BPoint end{0, 0};
 };
 
+// How far a web page's objects reach, counted over its objects so far: a page read on in
+// portions grows by objects added after those, and only they are counted again.
+struct HtmlTextExtent {
+    const KDWPage* page = nullptr;
+    uint32_t counted = 0;
+    int64_t top = INT64_MAX;
+    int64_t bottom = 0;
+};
+
 struct Painter {
     int16_t dpiX = 0;
     int16_t dpiY = 0;
@@ -113,6 +122,7 @@ struct Painter {
     int32_t sheetRowCount = 0, sheetColCount = 0;
     // The last row and column the view may start at, plus one; 0 until known.
     int32_t sheetLastRow = 0, sheetLastCol = 0;
+    HtmlTextExtent htmlTextExtent;
     int16_t zoom = 100;  // percent
     int16_t zoomStep = 25;
     int16_t savedZoom = 100;

@@ -60,6 +60,10 @@ public:
     int decodeContent(FennikDoc* doc);
     // Right-to-left runs flagged over the frame's lines (null: the whole document).
     void setArabicCharacter(FennikDoc* doc, CFrame* frame);
+    // The same over the document's lines from `first` (null: from its first line) to its end.
+    static void setArabicCharacterFrom(FennikDoc* doc, CLine* first);
+    // The lines the marking has walked in this process, for tests that count them.
+    static int64_t arabicLinesWalkedForTests();
     // The page's rules matching the node merged into its item in specificity order: 1 when
     // any matched.
     int GetHtmlStyleItems(FennikDoc* doc, CHtmlObject* node, CHtmlStyleItem& item);
@@ -89,6 +93,11 @@ public:
     std::vector<int32_t> m_temporaryStyles;
     // The first line of each open block quote, innermost last.
     std::vector<CLine*> m_quoteStarts;
+    // The first line a conversion step may change (null: the document's first): the lines
+    // before it stay as the steps before left them, laid out and marked. A step starts it
+    // before the caret's line; a quote ending indents lines back to the quote's start, and a
+    // line left to lay out from an earlier step lays out again from there.
+    CLine* m_pTouchedFrom = nullptr;
     CMimeDec* m_pMimeDec = nullptr;
     // Every rule of every style sheet in reading order; the page frees them.
     CHtmlStyleItemArray m_styleItems;
