@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "mail_ipc_fixture.h"
+#include "kwd/host/write_faults.h"
 #include "python_judge.h"
+#include "testing/case_sample.h"
 
 namespace yx::test::logs {
 
@@ -184,6 +186,52 @@ TEST_F(LogSending, RefusalsSendNothingAndPackNothing)
     }
     EXPECT_TRUE(outbox(id).empty());
     EXPECT_TRUE(packages().empty());
+}
+
+}  // namespace yx::test::logs
+
+namespace yx::test::logs {
+
+// A write that fails at any step of SendLogFiles (packing the logs, storing the message in
+// the Outbox): an OK answer means the message is in the Outbox, and a refusal leaves none.
+TEST_F(LogSending, AFailedWriteAtAnyStepIsAnsweredAsItEnded)
+{
+    const uint8_t id = addAccount(true, 3);
+    const auto queued = [&] {
+        const json listed = mailAsk(conn, "GetMessageList", {shortOf(id), str(kOutbox), null(), null()})["data"];
+        return listed.is_object() ? listed.value("v", json::array()).size() : 0u;
+    };
+    long steps = 0;
+    const auto sendOnce = [&](long failAt) {
+        Kwd::Host::WriteFaults::Reset();
+        write("/Home/logs/yx-2026-12-30.log", bytesOf(5000, 3));
+        Kwd::Host::WriteFaults::Reset();
+        Kwd::Host::WriteFaults::FailAt(failAt);
+        const json answer = send(shortOf(id), {{Yx_KEY_MAIL_SUBJECT, str("Logs")}});
+        steps = Kwd::Host::WriteFaults::Steps();
+        Kwd::Host::WriteFaults::Reset();
+        return answer;
+    };
+    ASSERT_EQ(code(sendOnce(0)), 0);
+    ASSERT_EQ(code(sendOnce(0)), 0);
+    ASSERT_GT(steps, 0);
+    const long total = steps;
+    const case_sample::Sample sample(case_sample::CurrentTest(), static_cast<size_t>(total), 16);
+    for (long n = 1; n <= total; ++n) {
+        if (!sample.takes(static_cast<size_t>(n - 1)))
+            continue;
+        SCOPED_TRACE(n);
+        const size_t before = queued();
+        const json answer = sendOnce(n);
+        const size_t added = queued() - before;
+        if (code(answer) == 0) {
+            EXPECT_EQ(added, 1u);
+        } else {
+            EXPECT_EQ(code(answer), 100) << answer.dump();
+            EXPECT_EQ(description(answer), "failed to send message");
+            EXPECT_EQ(added, 0u) << "a refusal sends nothing";
+        }
+    }
 }
 
 }  // namespace yx::test::logs
