@@ -129,6 +129,10 @@ YxResult YxQXVClientPlatformContext::cancelEstablishNetworkLinkPlat()
     return yx::kOk;
 }
 
+YxObjectList YxQXVClientPlatformContext::getLogFilePaths() { return YxQXVLogFiles::getLogFilePaths(); }
+
+YxObjectList YxQXVClientPlatformContext::getLogDirectories() { return YxQXVLogFiles::getLogDirectories(); }
+
 void YxQXVClientPlatformContext::getMailContentTypeSupport(YxObjectList& types)
 {
     types.add(YxString(u"text/html"));

@@ -615,3 +615,22 @@ TEST_F(QxvContext, ARelayEndpointReadShortOfMemoryFailsTheStart)
 TEST_F(QxvContext, ARefusedAllocationAtAnyStepFailsTheStartOrLeavesOneThatWorks) { sweepStartRefusingMemory(); }
 
 }  // namespace
+
+// The logs a client asks to have mailed are the port's: the rolled logs of /Home/logs, packed
+// into one archive there, never the live log.
+TEST_F(QxvContext, TheLogsToMailAreThePortsRolledLogsPacked)
+{
+    std::filesystem::create_directories(hostPath("/Home/logs"));
+    putHostBytes("/Home/logs/yx-2026-12-31.log", "yesterday\n");
+    host.Call([&] {
+        const YxObjectList folders = context->getLogDirectories();
+        ASSERT_EQ(folders.getSize(), 1u);
+        EXPECT_EQ(narrow(YxString(folders.getAt(0))), "/Home/logs");
+        const YxObjectList packages = context->getLogFilePaths();
+        ASSERT_EQ(packages.getSize(), 1u);
+        const std::string package = narrow(YxString(packages.getAt(0)));
+        EXPECT_EQ(package.rfind("/Home/logs/", 0), 0u) << package;
+        EXPECT_EQ(package.substr(package.size() - 4), ".zip") << package;
+        EXPECT_TRUE(std::filesystem::exists(hostPath(package))) << package;
+    });
+}

@@ -43,6 +43,9 @@ public:
     // The phone's store of secrets: the accounts seal their connectors' keys in it, and without
     // it a key that arrives before the device's store key exists could not be kept at all.
     YxProtectedStorage* getProtectedStorage() override { return &protectedStorage_; }
+    // The port's log collection: the rolled logs of /Home/logs packed for mailing.
+    YxObjectList getLogFilePaths() override;
+    YxObjectList getLogDirectories() override;
 
     void onNetworkLinkEstablished(YxResult result) override;
     void onNetworkLinkLost() override;
