@@ -59,7 +59,7 @@ struct FakeConnectionManager : YxClientConnectionManager {
     {}
     YxClientContext* getClientContext() override { return context_; }
     YxConnectionSettings* getConnectionSettings() override { return &settings; }
-    YxDeviceInformation* getDeviceInformation() override { return &device; }
+    YxDeviceInformation* getDeviceInformation() override { return phone ? phone : &device; }
     void establishConnection(YxConnectionReason r) override { calls.push_back(call("establishConnection", r)); }
     void terminateConnection(YxConnectionReason r) override { calls.push_back(call("terminateConnection", r)); }
     void reestablishConnection(YxConnectionReason r) override { calls.push_back(call("reestablishConnection", r)); }
@@ -126,6 +126,8 @@ struct FakeConnectionManager : YxClientConnectionManager {
     YxString relayHost{YxObject()};
     uint16_t relayPort = 0;
     FakeDevice device;
+    // The platform's device information in the fake's place, when a test gives one.
+    YxDeviceInformation* phone = nullptr;
     YxConnectionSettings settings;
     YxResult disconnectResult = yx::kOk;
     bool disconnectsAtOnce = false;

@@ -107,6 +107,29 @@ uint16_t nextContentId(uint16_t contentId)
     }
 }
 
+bool isVoicemailAccount(YxClientAccountImpl* impl) { return impl->record().getScope() == account::kVoicemailScope; }
+
+// Voicemail rides a mail-class service: the account's service of the voicemail content when it
+// has one, else a voicemail account's mail service, which then holds its voicemails.
+YxClientService* voicemailServiceOf(YxClientAccountImpl* impl)
+{
+    if (YxClientService* voicemail = YxServiceGetActiveById(impl, kVoicemail))
+        return voicemail;
+    return isVoicemailAccount(impl) ? YxServiceGetActiveById(impl, kMail) : nullptr;
+}
+
+// The service the walk reloads or updates at that content's turn: a voicemail account's mail
+// service waits for the voicemail's turn, so that it is refreshed once, as voicemail.
+YxClientSyncService* dataServiceOf(YxClientAccountImpl* impl, uint16_t contentId)
+{
+    switch (contentId) {
+        case kMail:
+            return isVoicemailAccount(impl) ? nullptr : yx::ipc::mail::syncOf(YxServiceGetActiveById(impl, kMail));
+        case kVoicemail: return yx::ipc::mail::syncOf(voicemailServiceOf(impl));
+        default: return yx::ipc::mail::syncOf(YxServiceGetActiveById(impl, contentId));
+    }
+}
+
 // The inbox counts of a mail-like service through the two counting calls; 0 and 0 without one.
 template <typename Folder, typename Count>
 void inboxCounts(YxClientService* service, Folder folderOf, Count unreadOf, Count totalOf, int32_t& unread,
@@ -254,8 +277,8 @@ YxAccountStatusSummary YxDeviceIPCApplicationAdapter::summarise(YxClientAccountI
         int32_t unread = 0;
         int32_t total = 0;
         if (record.getScope() == account::kVoicemailScope)
-            inboxCounts(YxServiceGetActiveById(impl, kVoicemail), YxVoicemailGetSpecialFolderIdentifier,
-                        YxVoicemailGetUnreadCount, YxVoicemailGetMessageCount, unread, total);
+            inboxCounts(voicemailServiceOf(impl), YxVoicemailGetSpecialFolderIdentifier, YxVoicemailGetUnreadCount,
+                        YxVoicemailGetMessageCount, unread, total);
         else if (record.getScope() == account::kInstantMessagingScope) {
             if (YxClientService* im = YxServiceGetActiveById(impl, kInstantMessaging))
                 unread = static_cast<int32_t>(YxGetIMUnreadMessageCount(im));
@@ -556,7 +579,7 @@ YxResult YxDeviceIPCApplicationAdapter::doRefreshNextDataService(uint8_t account
         return yx::kNotFound;
     YxClientSyncService* service = nullptr;
     for (uint16_t candidate = contentId; candidate != 0 && !service; candidate = nextContentId(candidate)) {
-        service = yx::ipc::mail::syncOf(YxServiceGetActiveById(impl, candidate));
+        service = dataServiceOf(impl, candidate);
         if (service)
             contentId = candidate;
     }

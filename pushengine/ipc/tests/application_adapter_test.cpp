@@ -7,6 +7,7 @@
 #include "mail_ipc_fixture.h"
 #include "yx/api/client_info_api.h"
 #include "yx/api/settings_api.h"
+#include "yx/api/voicemail_api.h"
 #include "yx/accounts/client_task.h"
 #include "yx/client_accounts/client_account.h"
 #include "yx/client_accounts/client_sync_service.h"
@@ -285,6 +286,76 @@ TEST_F(ApplicationAdapter, AReloadOfOneAccountEndsWithItsLastService)
     EXPECT_EQ(code(done), 0);
     EXPECT_FALSE(endMailTask(first, YxClientSyncService::kReloadTaskType, Yx_TASK_STATE_COMPLETED))
         << "only the account named";
+}
+
+// A voicemail account's voicemails ride its mail-class service: the walk refreshes that service
+// once, at the voicemail's turn, and answers when that one task ends; a mail account's service
+// is refreshed at the mail's.
+TEST_F(ApplicationAdapter, AVoicemailAccountIsRefreshedOnceAsItsVoicemail)
+{
+    constexpr int32_t kMailScope = 3, kVoicemailScope = 4;
+    constexpr uint16_t kVoicemail = 281;
+    const struct {
+        int32_t scope;
+        const char* walk;
+        uint32_t task;
+        uint16_t content;
+    } rows[] = {
+        {kVoicemailScope, "ResetAllData", YxClientSyncService::kReloadTaskType, kVoicemail},
+        {kVoicemailScope, "UpdateAllData", Yx_TASK_MANUAL_SEND_RECEIVE, kVoicemail},
+        {kMailScope, "ResetAllData", YxClientSyncService::kReloadTaskType, kMailService},
+    };
+    int request = 10;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.walk) + " of scope " + std::to_string(row.scope));
+        const uint8_t id = addAccount(true, row.scope);
+        send(++request, row.walk, {shortOf(id)});
+        // The walk's state under the task it started: the content whose turn started it.
+        uint16_t startedFor = 0;
+        for (int turn = 0; turn < 50 && startedFor == 0; ++turn) {
+            ASSERT_TRUE(host.Advance(20));
+            ui([&] {
+                const YxClientTask* task = mailOf(id)->getTaskByType(row.task, Yx_TASK_STATE_NONE);
+                auto* adapter =
+                    dynamic_cast<YxDeviceIPCServerAdapter*>(context->dispatcher->getAdapter(YxString(u"Application")));
+                if (task && !task->isDone() && adapter)
+                    startedFor =
+                        YxDeviceIPCDataResetState(adapter->getPendingTaskRequestState(task->id)).getContentId();
+            });
+        }
+        EXPECT_EQ(startedFor, row.content);
+        ASSERT_TRUE(endMailTask(id, row.task, Yx_TASK_STATE_COMPLETED));
+        const json done = answerOf(request);
+        ASSERT_TRUE(done.is_object()) << "one task, then the answer";
+        EXPECT_EQ(code(done), 0);
+        EXPECT_FALSE(endMailTask(id, row.task, Yx_TASK_STATE_COMPLETED)) << "the service is refreshed once";
+    }
+}
+
+// A voicemail account counts its voicemail inbox.
+TEST_F(ApplicationAdapter, AVoicemailAccountCountsItsVoicemailInbox)
+{
+    const uint8_t id = addAccount(true, 4);
+    ui([&] {
+        YxClientService* service = mailOf(id);
+        YxSyncFolderIdentifier* inbox = YxVoicemailGetSpecialFolderIdentifier(service, 1);
+        ASSERT_NE(inbox, nullptr);
+        for (const bool seen : {true, false, true}) {
+            YxVoicemail voicemail;
+            voicemail.setFrom(YxMailAddress(-1, text("+15551234567"), text("Caller"), 0));
+            voicemail.setSeen(seen);
+            YxSyncItemIdentifier* made = nullptr;
+            EXPECT_EQ(YxVoicemailCreateMessage(service, inbox, voicemail, &made), yx::kOk);
+            if (made)
+                made->release();
+        }
+        inbox->release();
+    });
+    const json listed = accounts(boolean(true), null());
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(valueAt(listed[0], key::kScope)["v"], 4);
+    EXPECT_EQ(valueAt(listed[0], key::kUnread)["v"], 1);
+    EXPECT_EQ(valueAt(listed[0], key::kTotal)["v"], 3);
 }
 
 // A contacts reload waits for the contacts service's own pending work: while a blocking task

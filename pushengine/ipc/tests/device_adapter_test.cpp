@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ipc_fixture.h"
+#include "yx/platform/qxv_device_information.h"
 
 namespace yx::test::device {
 
@@ -21,6 +22,7 @@ json integer(long long v) { return num("int", v); }
 
 class DeviceAdapter : public IPCTest {
 protected:
+    explicit DeviceAdapter(const std::string& profile = kIPCProfile) : IPCTest(profile) {}
     void SetUp() override
     {
         startServers(false);
@@ -181,6 +183,48 @@ TEST_F(DeviceAdapter, FeaturesCountByTheLowByteAndPhoneActionsAnswerOK)
         SCOPED_TRACE(cmd);
         EXPECT_EQ(code(call(cmd, {str("")})), 0) << "an empty text too";
     }
+}
+
+// The engine beside the platform's device information, on a phone whose browser, call and
+// messaging apps are the platform's stand-ins.
+class DeviceAdapterOnThePhone : public DeviceAdapter {
+protected:
+    DeviceAdapterOnThePhone()
+        : DeviceAdapter(std::string(kIPCProfile) +
+                        "[appcontrol-standins]\nkwd.appcontrol.BROWSER=Succeeded\nkwd.appcontrol.CALL=Succeeded\n"
+                        "kwd.appcontrol.MESSAGE=Succeeded\n")
+    {
+        ui([&] {
+            phone.reset(new YxQXVDeviceInformation(nullptr, nullptr));
+            context->connection()->phone = phone.get();
+        });
+    }
+    ~DeviceAdapterOnThePhone() override
+    {
+        ui([&] {
+            context->connection()->phone = nullptr;
+            phone.reset();
+        });
+    }
+    std::unique_ptr<YxQXVDeviceInformation> phone;
+};
+
+// What a client asks of the phone reaches its apps (the device's log of their starts): each
+// answered OK, an SMS without a number opening the composer without a recipient.
+TEST_F(DeviceAdapterOnThePhone, AUrlACallAndAnSmsReachThePhonesApps)
+{
+    EXPECT_EQ(code(call("BrowseURL", {str("http://example.com/news?id=7")})), 0);
+    EXPECT_EQ(code(call("MakeVoiceCall", {str("+15551234567")})), 0);
+    EXPECT_EQ(code(call("SendSMS", {str("5551234")})), 0);
+    EXPECT_EQ(code(call("SendSMS", {str("")})), 0);
+    EXPECT_EQ(code(call("OpenFileInViewer", {str("/Home/a.txt")})), 0) << "no viewer: OK all the same";
+    EXPECT_EQ(host.DeviceLog("appcontrol"),
+              (std::vector<std::string>{
+                  "yxipc\tkwd.appcontrol.BROWSER\tkwd.appcontrol.operation.VIEW\turl:http://example.com/news?id=7",
+                  "yxipc\tkwd.appcontrol.CALL\tkwd.appcontrol.operation.CALL\ttel:+15551234567\ttype:voice",
+                  "yxipc\tkwd.appcontrol.MESSAGE\tkwd.appcontrol.operation.COMPOSE\ttype:SMS\tto:5551234",
+                  "yxipc\tkwd.appcontrol.MESSAGE\tkwd.appcontrol.operation.COMPOSE\ttype:SMS",
+              }));
 }
 
 }  // namespace yx::test::device

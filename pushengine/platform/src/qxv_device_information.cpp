@@ -1,5 +1,12 @@
 #include "yx/platform/qxv_device_information.h"
 
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+#include "kwd/app/app_control.h"
+#include "kwd/app/app_manager.h"
+#include "kwd/base/collection/array_list.h"
 #include "kwd/system/battery.h"
 #include "kwd/system/info.h"
 #include "kwd/telephony/call_manager.h"
@@ -37,6 +44,42 @@ bool debugDevice(const char16_t* key, int& value)
 {
     const YxQXVDebugConfig* config = YxQXVDebugConfig::getDebugConfig();
     return config && config->getInt(u"device", key, value);
+}
+
+// The app control's browser id: the platform names no constant for it.
+constexpr const wchar_t* kBrowserAppControl = L"kwd.appcontrol.BROWSER";
+
+struct AppArgument {
+    const char16_t* key;
+    const char16_t* value;  // may be null
+};
+
+// Starts the phone's app serving the operation, without waiting for its answer. An argument
+// is "key:value"; one without a value is left out, so the app opens empty (the browser on its
+// start page, the composer without a recipient).
+YxResult startPhoneApp(const char* what, const wchar_t* appControl, const wchar_t* operation,
+                       std::initializer_list<AppArgument> arguments)
+{
+    const std::unique_ptr<Kwd::App::AppControl> app(
+        Kwd::App::AppManager::FindAppControlN(Kwd::Base::String(appControl), Kwd::Base::String(operation)));
+    if (!app) {
+        if (log())
+            log()->warning("%s: the phone has no app for it", what);
+        return yx::kUnsupported;
+    }
+    Kwd::Base::Collection::ArrayList list;
+    list.Construct();
+    for (const AppArgument& argument : arguments)
+        if (argument.value && argument.value[0] != u'\0')
+            list.Add(new Kwd::Base::String((std::u16string(argument.key) + u":" + argument.value).c_str()));
+    const Kwd::result started = app->Start(&list, nullptr);
+    list.RemoveAll(true);
+    if (IsFailed(started)) {
+        if (log())
+            log()->error("%s: the app did not start. Err=%d", what, static_cast<int>(started));
+        return yx::kFailed;
+    }
+    return yx::kOk;
 }
 
 }  // namespace
@@ -252,6 +295,25 @@ void YxQXVDeviceInformation::dropConnectionIfNecessary(bool force)
     if (log())
         log()->info("dropConnectionIfNecessary dropping connection");
     onNetworkCoverageChanged(false, 0);
+}
+
+// ---- the phone's apps ----
+
+YxResult YxQXVDeviceInformation::makeVoiceCall(const char16_t* number)
+{
+    return startPhoneApp("makeVoiceCall", Kwd::App::APPCONTROL_PROVIDER_CALL, Kwd::App::APPCONTROL_OPERATION_CALL,
+                         {{u"tel", number}, {u"type", u"voice"}});
+}
+
+YxResult YxQXVDeviceInformation::sendSMS(const char16_t* number)
+{
+    return startPhoneApp("sendSMS", Kwd::App::APPCONTROL_PROVIDER_MESSAGE, Kwd::App::APPCONTROL_OPERATION_COMPOSE,
+                         {{u"type", u"SMS"}, {u"to", number}});
+}
+
+YxResult YxQXVDeviceInformation::showInBrowser(const char16_t* url)
+{
+    return startPhoneApp("showInBrowser", kBrowserAppControl, Kwd::App::APPCONTROL_OPERATION_VIEW, {{u"url", url}});
 }
 
 // ---- identities ----

@@ -17,7 +17,22 @@ namespace {
 
 constexpr const char* kDeviceProfile =
     "[storage]\nHome=200000\n[battery]\nlevel=80\n[telephony]\nimei=356938035643809\n"
-    "[sim]\nmcc=450\nmnc=5\nimsi=450051234567890\niccid=8982050000000000001\n[system]\nPhoneNumber=+821055501234\n";
+    "[sim]\nmcc=450\nmnc=5\nimsi=450051234567890\niccid=8982050000000000001\n[system]\nPhoneNumber=+821055501234\n"
+    "[appcontrol-standins]\nkwd.appcontrol.CALL=Succeeded\nkwd.appcontrol.MESSAGE=Succeeded\n"
+    "kwd.appcontrol.BROWSER=Succeeded\n";
+
+// The app-control log's lines without the asking app's id.
+std::vector<std::string> startedApps(const kwdhost::Host& host)
+{
+    std::vector<std::string> lines = host.DeviceLog("appcontrol");
+    for (std::string& line : lines)
+        line.erase(0, line.find('\t') + 1);
+    return lines;
+}
+
+using PhoneAction = YxResult (YxQXVDeviceInformation::*)(const char16_t*);
+constexpr PhoneAction kPhoneActions[] = {&YxQXVDeviceInformation::makeVoiceCall, &YxQXVDeviceInformation::sendSMS,
+                                         &YxQXVDeviceInformation::showInBrowser};
 
 const std::vector<std::string> kReschedule = {"updateReconnectWaitTime(1)", "scheduleNextConnectionTransition"};
 
@@ -213,6 +228,51 @@ TEST_F(QXVDeviceInformation, IdentitiesComeFromThePlatformUnlessTheDebugFileGive
         EXPECT_EQ(device->haveTimeZone(have), yx::kOk);
         EXPECT_TRUE(have);
     });
+}
+
+// A call, a message and a web page open in the phone's apps, as the device's log shows; an
+// empty or missing text opens the app without it.
+TEST_F(QXVDeviceInformation, CallsMessagesAndPagesOpenInThePhonesApps)
+{
+    const struct {
+        PhoneAction action;
+        const char16_t* text;
+        std::string started;
+    } rows[] = {
+        {kPhoneActions[0], u"+821055501234",
+         "kwd.appcontrol.CALL\tkwd.appcontrol.operation.CALL\ttel:+821055501234\ttype:voice"},
+        {kPhoneActions[0], u"", "kwd.appcontrol.CALL\tkwd.appcontrol.operation.CALL\ttype:voice"},
+        {kPhoneActions[1], u"5551234",
+         "kwd.appcontrol.MESSAGE\tkwd.appcontrol.operation.COMPOSE\ttype:SMS\tto:5551234"},
+        {kPhoneActions[1], u"", "kwd.appcontrol.MESSAGE\tkwd.appcontrol.operation.COMPOSE\ttype:SMS"},
+        {kPhoneActions[2], u"http://example.com/a?b=1",
+         "kwd.appcontrol.BROWSER\tkwd.appcontrol.operation.VIEW\turl:http://example.com/a?b=1"},
+        {kPhoneActions[2], nullptr, "kwd.appcontrol.BROWSER\tkwd.appcontrol.operation.VIEW"},
+    };
+    std::vector<std::string> expected;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.started);
+        ui([&] { EXPECT_EQ(((*device).*row.action)(row.text), yx::kOk); });
+        expected.push_back(row.started);
+        EXPECT_EQ(startedApps(host), expected);
+    }
+}
+
+class QXVDeviceWithoutApps : public CoreTest {
+protected:
+    // The call app's provider is not installed; no stand-in serves the others.
+    QXVDeviceWithoutApps() : CoreTest("[storage]\nHome=200000\n[appcontrol-providers]\nkwd.appcontrol.CALL=dialer\n") {}
+};
+
+// Without its app an action starts nothing and answers Unsupported.
+TEST_F(QXVDeviceWithoutApps, AnActionWithoutItsAppIsUnsupported)
+{
+    ui([&] {
+        YxQXVDeviceInformation device(nullptr, nullptr);
+        for (const PhoneAction action : kPhoneActions)
+            EXPECT_EQ((device.*action)(u"5551234"), yx::kUnsupported);
+    });
+    EXPECT_TRUE(startedApps(host).empty());
 }
 
 class QXVDeviceWithoutCard : public CoreTest {

@@ -13,9 +13,11 @@ namespace Kwd::App {
 inline constexpr const wchar_t* APPCONTROL_PROVIDER_IMAGE = L"kwd.appcontrol.IMAGE";
 inline constexpr const wchar_t* APPCONTROL_PROVIDER_VIDEO = L"kwd.appcontrol.VIDEO";
 inline constexpr const wchar_t* APPCONTROL_PROVIDER_CALL = L"kwd.appcontrol.CALL";
+inline constexpr const wchar_t* APPCONTROL_PROVIDER_MESSAGE = L"kwd.appcontrol.MESSAGE";
 inline constexpr const wchar_t* APPCONTROL_OPERATION_VIEW = L"kwd.appcontrol.operation.VIEW";
 inline constexpr const wchar_t* APPCONTROL_OPERATION_PLAY = L"kwd.appcontrol.operation.PLAY";
 inline constexpr const wchar_t* APPCONTROL_OPERATION_CALL = L"kwd.appcontrol.operation.CALL";
+inline constexpr const wchar_t* APPCONTROL_OPERATION_COMPOSE = L"kwd.appcontrol.operation.COMPOSE";
 inline constexpr const wchar_t* OPERATION_SIGNIN = L"kwd.appcontrol.operation.SIGNIN";
 
 class IAppControlEventListener {

@@ -2,6 +2,7 @@
 // and Wi-Fi, the current call, the SIM and the phone's identities, with the debug file's
 // "device" section in front of the identities. A network change drops a relay link that no
 // longer runs on the best bearer, then reports coverage and the registered network afresh.
+// Calls, messages and web pages a client asks for open in the phone's own apps.
 #pragma once
 
 #include <cstddef>
@@ -31,9 +32,11 @@ public:
 
     YxResult initializeDeviceObservers() override;
     bool isPhoneCallActive() override;
-    YxResult makeVoiceCall(const char16_t*) override { return yx::kOk; }
-    YxResult sendSMS(const char16_t*) override { return yx::kOk; }
-    YxResult showInBrowser(const char16_t*) override { return yx::kOk; }
+    // The phone's call, messaging and browser apps, started through their app controls:
+    // Unsupported when the phone has no such app, Failed when it would not start.
+    YxResult makeVoiceCall(const char16_t* number) override;
+    YxResult sendSMS(const char16_t* number) override;
+    YxResult showInBrowser(const char16_t* url) override;
     YxString getSerialNumber() override;
     YxString getMobileNumber() override;
     YxString getSubscriberId() override;
