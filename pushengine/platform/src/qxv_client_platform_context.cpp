@@ -129,7 +129,10 @@ YxResult YxQXVClientPlatformContext::cancelEstablishNetworkLinkPlat()
     return yx::kOk;
 }
 
-YxObjectList YxQXVClientPlatformContext::getLogFilePaths() { return YxQXVLogFiles::getLogFilePaths(); }
+YxObjectList YxQXVClientPlatformContext::getLogFilePaths(YxResult& result)
+{
+    return YxQXVLogFiles::getLogFilePaths(&result);
+}
 
 YxObjectList YxQXVClientPlatformContext::getLogDirectories() { return YxQXVLogFiles::getLogDirectories(); }
 

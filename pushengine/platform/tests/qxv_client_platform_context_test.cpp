@@ -626,7 +626,9 @@ TEST_F(QxvContext, TheLogsToMailAreThePortsRolledLogsPacked)
         const YxObjectList folders = context->getLogDirectories();
         ASSERT_EQ(folders.getSize(), 1u);
         EXPECT_EQ(narrow(YxString(folders.getAt(0))), "/Home/logs");
-        const YxObjectList packages = context->getLogFilePaths();
+        YxResult packed = yx::kFailed;
+        const YxObjectList packages = context->getLogFilePaths(packed);
+        EXPECT_EQ(packed, yx::kOk);
         ASSERT_EQ(packages.getSize(), 1u);
         const std::string package = narrow(YxString(packages.getAt(0)));
         EXPECT_EQ(package.rfind("/Home/logs/", 0), 0u) << package;

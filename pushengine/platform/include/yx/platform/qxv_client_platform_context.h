@@ -44,7 +44,7 @@ public:
     // it a key that arrives before the device's store key exists could not be kept at all.
     YxProtectedStorage* getProtectedStorage() override { return &protectedStorage_; }
     // The port's log collection: the rolled logs of /Home/logs packed for mailing.
-    YxObjectList getLogFilePaths() override;
+    YxObjectList getLogFilePaths(YxResult& result) override;
     YxObjectList getLogDirectories() override;
 
     void onNetworkLinkEstablished(YxResult result) override;
