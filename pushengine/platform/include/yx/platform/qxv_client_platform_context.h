@@ -38,6 +38,9 @@ public:
     // "text/html", then "text/plain".
     void getMailContentTypeSupport(YxObjectList& types) override;
     YxString getResourcePath() override { return YxString(u"/Home"); }
+    // "data" under the root message folder, made when missing; "/Home/data" when it cannot
+    // be. Chosen once: the engine's files never move while it runs.
+    YxString getRootDataFilePath() override;
     // The phone's own book's when it has a book and the book names some; else the engine's.
     YxContactCapabilities getContactCapabilities() override;
     // The phone's store of secrets: the accounts seal their connectors' keys in it, and without
@@ -63,4 +66,5 @@ private:
     YxQXVNetManager* qxvNetManager_ = nullptr;
     YxQXVHTTPClient* qxvHttpClient_ = nullptr;
     YxQXVProtectedStorage protectedStorage_;
+    YxString rootDataPath_{YxObject()};
 };
