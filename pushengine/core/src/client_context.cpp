@@ -409,6 +409,10 @@ YxResult YxFinishConnectionProfileStore(YxClientContext* context, YxResult store
 
 // ---- defaults ----
 
-YxObjectList YxClientContext::getLogFilePaths() { return YxObjectList(); }
+YxObjectList YxClientContext::getLogFilePaths(YxResult& result)
+{
+    result = yx::kOk;
+    return YxObjectList();
+}
 
 YxString YxClientContext::getFirmwareVersion() { return YxString(u""); }

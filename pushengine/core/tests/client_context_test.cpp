@@ -332,7 +332,9 @@ TEST_F(Context, DefaultHooks)
         bool flag = false;
         EXPECT_EQ(context->getTaskMaxDelayCount(nullptr), 8);
         EXPECT_EQ(context->getMinTimeBetweenMultipleUpdatesMs(256), 100);
-        EXPECT_EQ(context->getLogFilePaths().getSize(), 0u);
+        YxResult packed = yx::kFailed;
+        EXPECT_EQ(context->getLogFilePaths(packed).getSize(), 0u);
+        EXPECT_EQ(packed, yx::kOk);
         EXPECT_EQ(context->getFirmwareVersion().length(), 0u);
         EXPECT_FALSE(context->getFirmwareVersion().isNull());
         EXPECT_TRUE(context->getClientAppStatusString().isNull());

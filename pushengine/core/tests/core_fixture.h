@@ -635,8 +635,13 @@ public:
     // What loading and creating accounts make: fake accounts unless a test makes its own.
     std::function<YxClientAccount*(uint8_t)> accountMaker;
     // The log packing and the folders it packs: none unless a test gives them.
-    std::function<YxObjectList()> logFilePaths, logDirectories;
-    YxObjectList getLogFilePaths() override { return logFilePaths ? logFilePaths() : YxObjectList(); }
+    std::function<YxObjectList(YxResult&)> logFilePaths;
+    std::function<YxObjectList()> logDirectories;
+    YxObjectList getLogFilePaths(YxResult& result) override
+    {
+        result = yx::kOk;
+        return logFilePaths ? logFilePaths(result) : YxObjectList();
+    }
     YxObjectList getLogDirectories() override { return logDirectories ? logDirectories() : YxObjectList(); }
     std::map<int32_t, StoreAnswer> storeAnswers;
     bool withAsyncServer = false;

@@ -49,6 +49,16 @@ std::u16string rootOf(const YxString& folder)
     return root;
 }
 
+// The packages of a message that is not sent: nothing would ever mail or remove them.
+void discardPackages(const YxObjectList& packages)
+{
+    for (uint32_t i = 0; !packages.isNull() && i < packages.getSize(); ++i) {
+        const yx::FileReleaser file{YxAbstractFile::instantiate(YxString(packages.getAt(i)))};
+        if (file.file && file.file->exists())
+            file.file->deleteFile();
+    }
+}
+
 // A packed log as the message carries it: its name, size and path, and no content yet.
 YxSyncAttachment logPackage(YxAbstractFile& file, const YxString& path)
 {
@@ -142,7 +152,12 @@ YxError YxDeviceIPCApplicationAdapter::handleSendLogFiles(const YxObjectList& ar
     if (mail.containsKey(Yx_KEY_MAIL_MEETING_DATA) && mail.get(Yx_KEY_MAIL_MEETING_DATA).isNull())
         mail.remove(Yx_KEY_MAIL_MEETING_DATA);
 
-    const YxObjectList packages = context->getLogFilePaths();
+    YxResult packed = yx::kOk;
+    const YxObjectList packages = context->getLogFilePaths(packed);
+    if (yx::failed(packed)) {
+        discardPackages(packages);
+        return plain(kErrorFailed, packed, u"failed to pack the log files");
+    }
     YxObjectList attachments(mail.get(Yx_KEY_SYNC_ATTACHMENT_LIST));
     if (attachments.isNull())
         attachments = YxObjectList();
@@ -167,7 +182,9 @@ YxError YxDeviceIPCApplicationAdapter::handleSendLogFiles(const YxObjectList& ar
     const YxResult sent = YxMailCreateMessage(service, outbox.get(), mail, &created);
     if (created)
         created->release();
-    if (sent != yx::kOk)
+    if (sent != yx::kOk) {
+        discardPackages(packages);
         return plain(kErrorFailed, sent, u"failed to send message");
+    }
     return YxError::ok();
 }

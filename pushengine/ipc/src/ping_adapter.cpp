@@ -14,7 +14,7 @@
 #include "yx/client_accounts/ping_service.h"
 #include "yx/core/client_context.h"
 #include "yx/ipc/ipc_packet.h"
-#include "yx/transport/provisioning_content_handler.h"
+#include "yx/ipc/provision_adapter.h"
 #include "yx/base/transport_address.h"
 
 namespace slot = yx::ipc::slots;
@@ -367,10 +367,8 @@ void YxDeviceIPCPingAdapter::afterConnectorList(YxClientTask* task, const YxErro
         finish(error);
         return;
     }
-    const YxIntArrayMap response(task->getTaskResponseData());
-    // The directory's answer as the transport hands it over: the list under its record key.
-    const YxObjectList connectors =
-        response.isNull() ? YxObjectList(YxObject()) : response.getList(yx::provisioning::kConnectorList);
+    const YxProvGetAvailConnectorsResponse response(task->getTaskResponseData());
+    const YxObjectList connectors = response.isNull() ? YxObjectList(YxObject()) : response.getConnectors();
     const YxIntArrayMap connector(connectors.isNull() || connectors.getSize() == 0 ? YxObject() : connectors.getAt(0));
     if (connector.isNull()) {
         if (log)

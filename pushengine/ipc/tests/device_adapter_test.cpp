@@ -228,3 +228,73 @@ TEST_F(DeviceAdapterOnThePhone, AUrlACallAndAnSmsReachThePhonesApps)
 }
 
 }  // namespace yx::test::device
+
+namespace yx::test::device {
+
+// Links a host or a memory card may leave in the engine's folders never lead a file command
+// out of them: what a link out names is neither described, listed nor deleted, and a folder
+// removed with such a link inside loses the link only.
+TEST_F(DeviceAdapter, NoLinkLeadsAFileCommandOutOfTheEnginesFolders)
+{
+    namespace fs = std::filesystem;
+    const std::string outside = host.DeviceFolder() + ".outside";
+    fs::remove_all(outside);
+    fs::create_directories(outside + "/dir");
+    std::ofstream(outside + "/secret.txt") << "secret";
+    std::ofstream(outside + "/dir/inner.txt") << "inner";
+    folderOf("Docs", 1);
+    fs::create_symlink(outside + "/secret.txt", host.HostPath("/Home/Docs/secret"));
+    fs::create_symlink(outside + "/dir", host.HostPath("/Home/Docs/dir"));
+    fs::create_symlink("../../../..", host.HostPath("/Media/up"));
+    fs::create_directories(host.HostPath("/Res"));
+    fs::create_symlink(host.HostPath("/Res"), host.HostPath("/Home/Docs/res"));
+
+    for (const char* path : {"/Home/Docs/secret", "/Home/Docs/dir/inner.txt", "/Media/up/etc", "/Home/Docs/res"}) {
+        SCOPED_TRACE(path);
+        EXPECT_NE(code(call("GetFile", {str(path)})), 0);
+        EXPECT_NE(code(call("GetFileList", {str(path), null(), null()})), 0);
+        call("DeleteFile", {str(path)});
+    }
+    for (const std::string& listed : page("/Home/Docs", boolean(true), null()))
+        EXPECT_EQ(listed, "/Home/Docs/f0") << "a link out is no entry of its folder";
+    EXPECT_EQ(code(call("DeleteFile", {str("/Home/Docs")})), 0);
+    EXPECT_TRUE(fs::exists(outside + "/secret.txt"));
+    EXPECT_TRUE(fs::exists(outside + "/dir/inner.txt"));
+    fs::remove_all(outside);
+}
+
+// Spellings that look like a way out stay names of the folder they are written in, or are
+// refused; none reaches a file beside the engine's folders.
+TEST_F(DeviceAdapter, NoSpellingOfAPathClimbsOutOfTheEnginesFolders)
+{
+    folderOf("Docs", 1);
+    std::filesystem::create_directories(host.HostPath("/Res"));
+    std::ofstream(host.HostPath("/Res/beside.txt")) << "beside";
+    const std::string nul("/Home/Docs/f0\0/../../Res/beside.txt", 35);
+    const std::string longName = "/Home/" + std::string(70000, 'a');
+    const std::string deep = [] {
+        std::string p = "/Home";
+        for (int i = 0; i < 5000; ++i)
+            p += "/d";
+        return p;
+    }();
+    const json paths[] = {str("/Home/..\\Res\\beside.txt"),
+                          str("\\Home\\..\\Res\\beside.txt"),
+                          str("/Home/%2e%2e/Res/beside.txt"),
+                          str("/Home/Docs/..%2f..%2fRes/beside.txt"),
+                          str("/HOME/../Res/beside.txt"),
+                          str("/Home/.../Res/beside.txt"),
+                          str(longName),
+                          str(deep),
+                          str(nul)};
+    for (const json& path : paths)
+        for (const char* cmd : {"GetFile", "GetFileList", "DeleteFile"}) {
+            SCOPED_TRACE(std::string(cmd) + " " + path.dump().substr(0, 80));
+            const json answer =
+                cmd == std::string("GetFileList") ? call(cmd, {path, null(), null()}) : call(cmd, {path});
+            EXPECT_NE(code(answer), 0) << answer.dump().substr(0, 200);
+        }
+    EXPECT_TRUE(std::filesystem::exists(host.HostPath("/Res/beside.txt")));
+}
+
+}  // namespace yx::test::device

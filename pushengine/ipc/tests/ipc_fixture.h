@@ -97,7 +97,7 @@ public:
     // The engine's own log packing over /Home/logs.
     IPCContext()
     {
-        logFilePaths = [] { return YxQXVLogFiles::getLogFilePaths(); };
+        logFilePaths = [](YxResult& result) { return YxQXVLogFiles::getLogFilePaths(&result); };
         logDirectories = [] { return YxQXVLogFiles::getLogDirectories(); };
     }
     // How often a task waits for its link before it fails.

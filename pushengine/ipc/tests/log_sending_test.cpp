@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "mail_ipc_fixture.h"
+#include "kwd/host/write_faults.h"
 #include "python_judge.h"
+#include "testing/case_sample.h"
 
 namespace yx::test::logs {
 
@@ -184,6 +186,67 @@ TEST_F(LogSending, RefusalsSendNothingAndPackNothing)
     }
     EXPECT_TRUE(outbox(id).empty());
     EXPECT_TRUE(packages().empty());
+}
+
+}  // namespace yx::test::logs
+
+namespace yx::test::logs {
+
+// A write that fails at any step of SendLogFiles (packing the logs, storing the message in
+// the Outbox): an OK answer means the message and its package are in the Outbox, and a
+// refusal leaves neither a message nor a package behind.
+TEST_F(LogSending, AFailedWriteAtAnyStepIsAnsweredAsItEnded)
+{
+    const uint8_t id = addAccount(true, 3);
+    const auto listed = [&] {
+        const json answer = mailAsk(conn, "GetMessageList", {shortOf(id), str(kOutbox), null(), null()})["data"];
+        return answer.is_object() ? answer.value("v", json::array()) : json::array();
+    };
+    long steps = 0;
+    const auto sendOnce = [&](long failAt) {
+        Kwd::Host::WriteFaults::Reset();
+        write("/Home/logs/yx-2026-12-30.log", bytesOf(5000, 3));
+        Kwd::Host::WriteFaults::Reset();
+        Kwd::Host::WriteFaults::FailAt(failAt);
+        const json answer = send(shortOf(id), {{Yx_KEY_MAIL_SUBJECT, str("Logs")}});
+        steps = Kwd::Host::WriteFaults::Steps();
+        Kwd::Host::WriteFaults::Reset();
+        return answer;
+    };
+    ASSERT_EQ(code(sendOnce(0)), 0);
+    ASSERT_EQ(code(sendOnce(0)), 0);
+    ASSERT_GT(steps, 0);
+    const long total = steps;
+    const case_sample::Sample sample(case_sample::CurrentTest(), static_cast<size_t>(total), 16);
+    for (long n = 1; n <= total; ++n) {
+        if (!sample.takes(static_cast<size_t>(n - 1)))
+            continue;
+        SCOPED_TRACE(n);
+        const json before = listed();
+        const std::vector<std::string> packagesBefore = packages();
+        const json answer = sendOnce(n);
+        json added = json::array();
+        for (const json& item : listed())
+            if (std::find(before.begin(), before.end(), item) == before.end())
+                added.push_back(item);
+        if (code(answer) != 0) {
+            EXPECT_EQ(code(answer), 100) << answer.dump();
+            const std::string text = description(answer);
+            EXPECT_TRUE(text == "failed to pack the log files" || text == "failed to send message") << text;
+            EXPECT_TRUE(added.empty()) << "a refusal sends nothing";
+            for (const std::string& package : packages())
+                EXPECT_NE(std::find(packagesBefore.begin(), packagesBefore.end(), package), packagesBefore.end())
+                    << package << " is left by a refusal";
+            continue;
+        }
+        ASSERT_EQ(added.size(), 1u) << answer.dump();
+        const json message = mailAsk(conn, "GetMessage", {shortOf(id), str(kOutbox), added[0], null(), null()})["data"];
+        const json attachments = valueAt(message, Yx_KEY_SYNC_ATTACHMENT_LIST).value("v", json::array());
+        ASSERT_EQ(attachments.size(), 1u) << "an OK message carries its package: " << message.dump();
+        const std::string name = valueAt(attachments[0], Yx_KEY_SYNC_FILENAME).value("v", "");
+        EXPECT_EQ(std::filesystem::path(name).extension(), ".zip") << name;
+        EXPECT_TRUE(std::filesystem::exists(host.HostPath("/Home/logs/" + name))) << name;
+    }
 }
 
 }  // namespace yx::test::logs

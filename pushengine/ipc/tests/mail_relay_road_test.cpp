@@ -590,7 +590,7 @@ TEST_F(MailRelayOverIPC, AnApplicationReadsTheEngineAndMailsItsLogsToTheRelay)
         rolled += "line " + std::to_string(i) + " of yesterday's log\n";
     std::ofstream(hostPath("/Home/logs/yx-2026-12-31.log"), std::ios::binary) << rolled;
     ui([&] {
-        ctx().logFilePaths = [] { return YxQXVLogFiles::getLogFilePaths(); };
+        ctx().logFilePaths = [](YxResult& result) { return YxQXVLogFiles::getLogFilePaths(&result); };
         ctx().logDirectories = [] { return YxQXVLogFiles::getLogDirectories(); };
     });
     const json to = list({intMap({{Yx_KEY_MAIL_ADDRESS, str("support@relay.test")}})});

@@ -122,6 +122,28 @@ TEST_F(PingAdapter, ARegisterPastTheQueuesBoundIsAnsweredBusyAtOnce)
     EXPECT_FALSE(client().waitFor(conn, {{"id", 99}}, late, 100).is_object()) << "one place freed: it waits";
 }
 
+// A step that can start no task answers its client with the reason at once, and the queue
+// goes on: the request behind it is answered too, and nothing is left waiting in the queue.
+TEST_F(PingAdapter, AStepThatStartsNoTaskAnswersItsClientAndTheQueueGoesOn)
+{
+    int since = sendRegister(1, "sns", "alice");
+    sendRegister(2, "sns", "bob");
+    ASSERT_TRUE(ask(conn, "Event.GetFilter", list()).is_object()) << "both requests were read";
+    ui([&] { context->scheduleAnswer = yx::kFailed; });
+    for (const int id : {1, 2}) {
+        SCOPED_TRACE(id);
+        const json refused = answerOf(id, since);
+        ASSERT_TRUE(refused.is_object()) << "answered, not left waiting";
+        EXPECT_EQ(code(refused), 100);
+        EXPECT_EQ(result(refused), 0xC0010007) << refused.dump();
+    }
+    ui([&] { context->scheduleAnswer = yx::kOk; });
+    since = sendRegister(3, "sns", "carol");
+    ASSERT_TRUE(ask(conn, "Event.GetFilter", list()).is_object());
+    const json third = client().waitFor(conn, {{"id", 3}}, since, 100);
+    EXPECT_FALSE(third.is_object()) << "an empty queue: the next runs, and waits for its steps " << third.dump();
+}
+
 TEST_F(PingAdapter, APingReachesEveryConnectionAndTheLastRemovalTakesThePingAccount)
 {
     sendRegister(1, "sns", "alice");

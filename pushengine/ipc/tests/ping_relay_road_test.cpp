@@ -72,12 +72,15 @@ TEST_F(PingOverRelay, ARegistrationMakesThePingAccountCarriesPingsAndGoesWithIts
     ASSERT_EQ(code(registered), 0) << registered.dump() << relay.events(0).dump().substr(0, 2000);
     EXPECT_EQ(registrations(), json::array({json::array({"sns", "alice"})}));
     uint8_t status = 0;
-    ui([&] {
-        YxClientAccountImpl* account = YxAccountGetById(context.get(), kPingAccount, false);
-        ASSERT_NE(account, nullptr);
-        status = account->getAccountStatus();
-    });
-    EXPECT_TRUE(status == 2 || status == 3) << "registered with its connector: " << int{status};
+    for (int round = 0; round < 300 && status != 3; ++round) {
+        settle();
+        ui([&] {
+            YxClientAccountImpl* account = YxAccountGetById(context.get(), kPingAccount, false);
+            ASSERT_NE(account, nullptr);
+            status = account->getAccountStatus();
+        });
+    }
+    EXPECT_EQ(status, 3) << "registered with its connector and logged in";
     const json listed = client().ask(conn, "Application.GetAccounts", list({null(), null()}))["data"];
     EXPECT_TRUE(listed.value("v", json::array()).empty()) << "the ping account is never listed";
 

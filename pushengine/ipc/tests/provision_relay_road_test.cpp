@@ -116,6 +116,8 @@ TEST_F(ProvisionOverRelay, TheDirectorysConnectorsReachTheClientInWireKeysAtEver
     const std::string written = answer["data"].dump();
     for (const long long key : {0x10080A, 0x100826, 0x10082E, 0x100822})
         EXPECT_NE(written.find("\"key\":" + std::to_string(key)), std::string::npos) << std::hex << key;
+    const json listed = valueAt(answer["data"], 0x100824);
+    EXPECT_EQ(listed.value("v", json::array()).size(), 1u) << "the list where clients read it, prov_connectors";
 }
 
 TEST_F(ProvisionOverRelay, AnImapAccountRegistersAndLogsInAtTheRelayAndItsIdIsAnswered)

@@ -762,14 +762,16 @@ YxResult YxCommonClientPlatformContext::compressLogFile(const YxString& path, Yx
     return yx::kOk;
 }
 
-YxObjectList YxCommonClientPlatformContext::getLogFilePaths()
+YxObjectList YxCommonClientPlatformContext::getLogFilePaths(YxResult& result)
 {
+    result = yx::kOk;
     YxObjectList paths;
     const YxObjectList folders = getLogDirectories();
-    for (uint32_t i = 0; !folders.isNull() && i < folders.getSize(); ++i) {
+    for (uint32_t i = 0; !folders.isNull() && i < folders.getSize() && !yx::failed(result); ++i) {
         const YxString folder(folders.getAt(i));
-        if (yx::failed(purgeZipFiles(folder)) || yx::failed(compressLogFiles(folder, paths)))
-            break;
+        result = purgeZipFiles(folder);
+        if (!yx::failed(result))
+            result = compressLogFiles(folder, paths);
     }
     if (YxLogger* log = sdapiLog())
         for (uint32_t i = 0; i < paths.getSize(); ++i)

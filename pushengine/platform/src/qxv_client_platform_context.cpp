@@ -10,6 +10,8 @@
 #include "yx/platform/qxv_client_upgrade_handler.h"
 #include "yx/platform/qxv_device_information.h"
 #include "yx/platform/qxv_http_client.h"
+#include "yx/base/abstract_file.h"
+#include "yx/port/conversions.h"
 #include "yx/port/qxv_debug_config.h"
 #include "yx/port/qxv_net_manager.h"
 #include "yx/transport/automated_data_transfer_service.h"
@@ -128,6 +130,31 @@ YxResult YxQXVClientPlatformContext::cancelEstablishNetworkLinkPlat()
         connection->onCancelNetworkLinkComplete();
     return yx::kOk;
 }
+
+YxString YxQXVClientPlatformContext::getRootDataFilePath()
+{
+    if (rootDataPath_.isNull()) {
+        YxString path = getRootMsgDirectory();
+        path.append(u"/data");
+        const yx::FileReleaser folder{YxAbstractFile::instantiate(path)};
+        if (!folder.file || (!folder.file->exists() && !folder.file->createDir())) {
+            if (YxLogger* log = qxvContextLog())
+                log->warning("failed to create root data dir '%ws' - using default", path.c_str());
+            path = YxString(u"/Home/data");
+        }
+        if (YxLogger* log = qxvContextLog())
+            log->info("using root data dir '%ws'", path.c_str());
+        rootDataPath_ = path;
+    }
+    return YxString(rootDataPath_.c_str(), static_cast<int32_t>(rootDataPath_.length()));
+}
+
+YxObjectList YxQXVClientPlatformContext::getLogFilePaths(YxResult& result)
+{
+    return YxQXVLogFiles::getLogFilePaths(&result);
+}
+
+YxObjectList YxQXVClientPlatformContext::getLogDirectories() { return YxQXVLogFiles::getLogDirectories(); }
 
 void YxQXVClientPlatformContext::getMailContentTypeSupport(YxObjectList& types)
 {

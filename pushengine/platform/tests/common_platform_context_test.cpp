@@ -722,6 +722,7 @@ TEST_F(PlatformContext, TheMemoryCheckRepeatsAtTheDebugFilesInterval)
     YxQXVDebugConfig::destroyDebugConfig();
 }
 
+// The walk stops at the missing folder and says so: logs3's log is left out.
 TEST_F(PlatformContext, LogFilesForSendingStopAtAMissingFolder)
 {
     for (const char* folder : {"/Home/logs1", "/Home/logs2", "/Home/logs3"})
@@ -731,13 +732,15 @@ TEST_F(PlatformContext, LogFilesForSendingStopAtAMissingFolder)
         putHostBytes(file, "x");
     context->logFolders = {u"/Home/logs1", u"/Home/logs2", u"/Home/missing", u"/Home/logs3"};
     std::vector<std::string> paths;
+    YxResult packed = yx::kOk;
     host.Call([&] {
-        const YxObjectList list = context->getLogFilePaths();
+        const YxObjectList list = context->getLogFilePaths(packed);
         for (uint32_t i = 0; i < list.getSize(); ++i)
             paths.push_back(narrow(YxString(list.getAt(i))));
     });
     std::sort(paths.begin(), paths.end());
     EXPECT_EQ(paths, (std::vector<std::string>{"/Home/logs1/a.log", "/Home/logs1/b.log"}));
+    EXPECT_EQ(packed, 0xC0080003);
     EXPECT_FALSE(fs::exists(hostPath("/Home/logs1/old.zip")));
     EXPECT_FALSE(fs::exists(hostPath("/Home/logs2/c.zip")));
     EXPECT_TRUE(fs::exists(hostPath("/Home/logs1/n.txt")));

@@ -615,3 +615,66 @@ TEST_F(QxvContext, ARelayEndpointReadShortOfMemoryFailsTheStart)
 TEST_F(QxvContext, ARefusedAllocationAtAnyStepFailsTheStartOrLeavesOneThatWorks) { sweepStartRefusingMemory(); }
 
 }  // namespace
+
+// The logs a client asks to have mailed are the port's: the rolled logs of /Home/logs, packed
+// into one archive there, never the live log.
+TEST_F(QxvContext, TheLogsToMailAreThePortsRolledLogsPacked)
+{
+    std::filesystem::create_directories(hostPath("/Home/logs"));
+    putHostBytes("/Home/logs/yx-2026-12-31.log", "yesterday\n");
+    host.Call([&] {
+        const YxObjectList folders = context->getLogDirectories();
+        ASSERT_EQ(folders.getSize(), 1u);
+        EXPECT_EQ(narrow(YxString(folders.getAt(0))), "/Home/logs");
+        YxResult packed = yx::kFailed;
+        const YxObjectList packages = context->getLogFilePaths(packed);
+        EXPECT_EQ(packed, yx::kOk);
+        ASSERT_EQ(packages.getSize(), 1u);
+        const std::string package = narrow(YxString(packages.getAt(0)));
+        EXPECT_EQ(package.rfind("/Home/logs/", 0), 0u) << package;
+        EXPECT_EQ(package.substr(package.size() - 4), ".zip") << package;
+        EXPECT_TRUE(std::filesystem::exists(hostPath(package))) << package;
+    });
+}
+
+// The context as the phone has it: its data in the phone's own folders.
+class OnPhoneFolders : public TestedContext {
+public:
+    YxString getRootDataFilePath() override { return YxQXVClientPlatformContext::getRootDataFilePath(); }
+};
+
+// The engine's data lives in "data" under the phone's message folder, made when missing; a
+// folder that cannot be made (a file in its way) falls back to /Home/data. A context keeps
+// the folder it chose even when the phone's folders change under it.
+TEST_F(QxvContext, TheDataFolderIsThePhonesOwn)
+{
+    struct Row {
+        const char* why;
+        std::vector<const char*> folders, files;
+        const char* root;
+    };
+    const Row rows[] = {
+        {"no message folder", {}, {}, "/Home/data"},
+        {"the user's message folder", {"/User/Msg"}, {}, "/User/Msg/Yx/data"},
+        {"the mass storage's mail folder", {"/User/Msg", "/User/Mass/Msg/Email"}, {}, "/User/Mass/Msg/Yx/data"},
+        {"a file where the folder goes", {"/User/Msg"}, {"/User/Msg/Yx"}, "/Home/data"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        std::filesystem::remove_all(hostPath("/User"));
+        std::filesystem::remove_all(hostPath("/Home/data"));
+        for (const char* folder : row.folders)
+            std::filesystem::create_directories(hostPath(folder));
+        for (const char* file : row.files)
+            putHostBytes(file, "in the way");
+        host.Call([&] {
+            OnPhoneFolders phone;
+            EXPECT_EQ(narrow(phone.getRootDataFilePath()), row.root);
+            if (std::string(row.root) != "/Home/data")
+                EXPECT_TRUE(std::filesystem::is_directory(hostPath(row.root))) << "made when missing";
+            std::filesystem::remove_all(hostPath("/User"));
+            EXPECT_EQ(narrow(phone.getRootDataFilePath()), row.root) << "chosen once";
+            EXPECT_EQ(narrow(phone.getDataFilePath(0, YxString(u"cfg.bin"))), std::string(row.root) + "/a0/cfg.bin");
+        });
+    }
+}

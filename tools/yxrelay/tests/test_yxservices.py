@@ -251,7 +251,9 @@ class DirectoryAnswers(unittest.TestCase):
                 (23, yxwire.IntMap([(24, "https://x/"), (0x10280B, yxwire.Short(1))]), [(24, "https://x/")]),
                 (23, yxwire.IntMap([(24, "https://e/"), (0x10280B, yxwire.Short(1))]), [(24, "")]),
                 (29, yxwire.IntMap([(79, yxwire.Short(19))]), [(80, yxwire.Int(4711))]),
-                (15, yxwire.IntMap([(12, "a@b")]), []))
+                (15, yxwire.IntMap([(12, "a@b")]), []),
+                (1, yxwire.IntMap([(81, False)]), [(36, ["c"]), (87, [])]))
+        directory.connectors = ["c"]
         for command, record, expected in rows:
             with self.subTest(command=command, record=record):
                 answer = directory.answer(command, record)

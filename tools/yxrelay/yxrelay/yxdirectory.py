@@ -8,7 +8,7 @@ NACK of the request with the code as its reason (28 refuses a brand settings fet
 
 | request | keys | answer |
 |---|---|---|
-| 1 Get available connectors | 81 boolean, 21 and 87 lists when given | 21 the connector list, 87 the second one |
+| 1 Get available connectors | 81 boolean, 21 and 87 lists when given | 36 the connector list, 87 the second one |
 | 3 Look up service | 10 short scope, 11 name | 16 NOC id, 17 host id, 10 the scope; unknown: error 404 |
 | 15 Send marketing mail | 12 e-mail | empty |
 | 17 Add ISP Server | the ISP settings | empty |
@@ -37,6 +37,8 @@ GET_CONNECTORS, LOOKUP, MARKETING_MAIL, ADD_ISP, VALIDATE_URL, NACK_DETAILS, BRA
 KEY_ERROR, KEY_BRAND_TEXT, KEY_SCOPE, KEY_NAME, KEY_EMAIL, KEY_NOC, KEY_HOST = 1, 5, 10, 11, 12, 16, 17
 KEY_CONNECTORS, KEY_URL, KEY_INSTANCE, KEY_REASON, KEY_DETAILS, KEY_FLAG, KEY_SECOND = 21, 24, 30, 79, 80, 81, 87
 KEY_ACCOUNT_SCOPE = 0x10280B
+# The answer's connector list (prov_connectors), which the engine and its clients read.
+KEY_CONNECTOR_LIST = 36
 REGISTER_CONNECTOR, ADD_STAGED, UPDATE_ACCOUNT, DELETE_ACCOUNT, UNREGISTER_CONNECTOR = 5, 7, 9, 11, 13
 DELETE_STAGED, UPDATE_STAGED, RECOVER_CLIENTS, CONNECTOR_INFO = 19, 21, 27, 31
 KEY_USER, KEY_MSISDN, KEY_STAGED, KEY_NUMBER, KEY_STAGED_TEXT, KEY_RECOVERY = 20, 26, 27, 18, 37, 71
@@ -88,7 +90,7 @@ class Directory:
 
     def __init__(self):
         self.mode, self.error = "answer", 300
-        self.connectors = []  # typed values of key 21
+        self.connectors = []  # typed values of the answer's key 36
         self.services = {}  # name -> (noc, host)
         self.urls = {}  # URL -> the validated URL (a string, "" or None to leave key 24 out)
         self.brand = yxwire.IntMap([])
@@ -125,7 +127,7 @@ class Directory:
         if command in CONNECTOR_ANSWERS:
             return CONNECTOR_ANSWERS[command](self, record)
         if command == GET_CONNECTORS:
-            return yxwire.IntMap([(KEY_CONNECTORS, list(self.connectors)), (KEY_SECOND, [])])
+            return yxwire.IntMap([(KEY_CONNECTOR_LIST, list(self.connectors)), (KEY_SECOND, [])])
         if command == LOOKUP:
             found = self.services.get(field(record, KEY_NAME))
             if found is None:

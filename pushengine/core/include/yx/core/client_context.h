@@ -464,7 +464,9 @@ public:
     // A failure result while storage is short.
     virtual YxResult checkStorageSpaces(YxClientTask*) { return yx::kOk; }
     virtual YxArrayMap dirFolder(uint16_t, const YxString&, const YxString&, bool&) { return YxArrayMap(YxObject()); }
-    virtual YxObjectList getLogFilePaths();
+    // The log files packed for sending; result is set to the failure when a package could
+    // not be made whole (the paths then hold only the whole ones).
+    virtual YxObjectList getLogFilePaths(YxResult& result);
     // The folders the engine writes its logs in (what getLogFilePaths packs).
     virtual YxObjectList getLogDirectories() { return YxObjectList(); }
     virtual YxString getFirmwareVersion();

@@ -86,7 +86,7 @@ public:
     // ---- log files for sending ----
     // For each log folder in order: its .zip files deleted, then its .log files collected; the
     // walk stops at the first folder that is missing, keeping what it gathered.
-    YxObjectList getLogFilePaths() override;
+    YxObjectList getLogFilePaths(YxResult& result) override;
     YxObjectList getLogDirectories() override;
     // "File or directory not found" for a missing folder.
     YxResult purgeZipFiles(const YxString& folder);

@@ -38,11 +38,17 @@ public:
     // "text/html", then "text/plain".
     void getMailContentTypeSupport(YxObjectList& types) override;
     YxString getResourcePath() override { return YxString(u"/Home"); }
+    // "data" under the root message folder, made when missing; "/Home/data" when it cannot
+    // be. Chosen once: the engine's files never move while it runs.
+    YxString getRootDataFilePath() override;
     // The phone's own book's when it has a book and the book names some; else the engine's.
     YxContactCapabilities getContactCapabilities() override;
     // The phone's store of secrets: the accounts seal their connectors' keys in it, and without
     // it a key that arrives before the device's store key exists could not be kept at all.
     YxProtectedStorage* getProtectedStorage() override { return &protectedStorage_; }
+    // The port's log collection: the rolled logs of /Home/logs packed for mailing.
+    YxObjectList getLogFilePaths(YxResult& result) override;
+    YxObjectList getLogDirectories() override;
 
     void onNetworkLinkEstablished(YxResult result) override;
     void onNetworkLinkLost() override;
@@ -60,4 +66,5 @@ private:
     YxQXVNetManager* qxvNetManager_ = nullptr;
     YxQXVHTTPClient* qxvHttpClient_ = nullptr;
     YxQXVProtectedStorage protectedStorage_;
+    YxString rootDataPath_{YxObject()};
 };
