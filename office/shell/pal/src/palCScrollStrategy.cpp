@@ -25,18 +25,12 @@ const char palCScrollExStrategy::kGlyph[kGlyphSize][kGlyphSize + 1] = {
 palCScrollStrategy* palCScrollStrategy::ForKind(int32_t kind, palCScrollBar* bar)
 {
     switch (kind) {
-    case 0:
-        return new (std::nothrow) palCNormalStrategy(bar);
-    case 1:
-        return new (std::nothrow) palCThinStrategy(bar);
-    case 2:
-        return new (std::nothrow) palCNormalExStrategy(bar);
-    case 5:
-        return new (std::nothrow) palCDynamicCircleExStrategy(bar);
-    case 9:
-        return new (std::nothrow) palCDoubleCircleExStrategy(bar);
-    default:
-        return nullptr;
+        case 0: return new (std::nothrow) palCNormalStrategy(bar);
+        case 1: return new (std::nothrow) palCThinStrategy(bar);
+        case 2: return new (std::nothrow) palCNormalExStrategy(bar);
+        case 5: return new (std::nothrow) palCDynamicCircleExStrategy(bar);
+        case 9: return new (std::nothrow) palCDoubleCircleExStrategy(bar);
+        default: return nullptr;
     }
 }
 
@@ -121,9 +115,9 @@ int palCScrollStrategy::PtInRect_FromHandle(tq_tagPOINT at) const
 uint32_t palCScrollStrategy::Managed(int which) const
 {
     const palCScrollManager* manager = bar_->BarScrollManager();
-    return manager != nullptr ? manager->Colour(static_cast<ScrollBarColour>(which), bar_->IsActivated(),
-                                                bar_->IsOwnerWindowFocused())
-                              : 0;
+    return manager != nullptr
+               ? manager->Colour(static_cast<ScrollBarColour>(which), bar_->IsActivated(), bar_->IsOwnerWindowFocused())
+               : 0;
 }
 
 void palCScrollStrategy::Fill(palCDC* dc, uint32_t colour, const tq_tagRECT& rect) const
@@ -231,8 +225,8 @@ void palCNormalExStrategy::DrawButtons(palCDC* dc, const tq_tagRECT& rect) const
 
 void palCScrollExStrategy::DrawGlyph(palCDC* dc, int32_t x, int32_t y, bool down) const
 {
-    constexpr int kColours[] = {-1, kArrow, kArrowBorder, kArrowBackground, kThumb, kThumbBorder, kThumbBackground,
-                                kBorder};
+    constexpr int kColours[] = {-1,     kArrow,       kArrowBorder,     kArrowBackground,
+                                kThumb, kThumbBorder, kThumbBackground, kBorder};
     for (int r = 0; r < kGlyphSize; ++r) {
         for (int c = 0; c < kGlyphSize; ++c) {
             const int which = kColours[kGlyph[r][c] - '0'];
