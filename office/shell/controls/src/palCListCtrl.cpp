@@ -17,12 +17,23 @@ constexpr tqResult kStepped = 0x80360100u;
 constexpr tqResult kNoKeyFocus = 0x80000000u;
 constexpr uint32_t kDoneIndex = 0xFFFFFFFFu;  // -1: the list is done without an item
 constexpr unsigned long kWheelAway = 4;
+constexpr int32_t kArrowRoom = 18;
 
 // The skin's words the list paints with.
 enum ListWord {
-    kText = 0, kBackground = 1, kSelectedText = 2, kSelectedBackground = 3, kFocusedText = 6,
-    kFocusedBackground = 7, kDisabledText = 8, kDisabledBackground = 9, kBorderLight = 10,
-    kBorderInner = 11, kBorderOuter = 12, kActivatedBackground = 13,
+    kText = 0,
+    kBackground = 1,
+    kSelectedText = 2,
+    kSelectedBackground = 3,
+    kFocusedText = 6,
+    kFocusedBackground = 7,
+    kDisabledText = 8,
+    kDisabledBackground = 9,
+    kBorderLight = 10,
+    kBorderInner = 11,
+    kBorderOuter = 12,
+    kActivatedBackground = 13,
+    kFocusMark = 17,
 };
 
 }  // namespace
@@ -73,6 +84,42 @@ void palCListCtrl::UpdateFontHeight()
 {
     const tq_tagSIZE one = GetTextSize(1);
     fontHeight_ = one.cy > 0 ? one.cy : fontHeight_;
+}
+
+tq_tagSIZE palCListCtrl::SizeFor(int32_t textWidth, int rows, int arrow)
+{
+    UpdateFontHeight();
+    tq_tagSIZE size{textWidth + 6, rows * RowHeight() + 6};
+    size.cx += arrow != 0 ? kArrowRoom : 0;
+    const uint32_t mark = Colours().colors[kFocusMark];
+    size.cx += mark == 1 ? 2 : 0;
+    size.cy += mark == 2 ? 9 : 0;
+    return size;
+}
+
+tqResult palCListCtrl::GetControlSize(int columns, int rows, int arrow, tq_tagSIZE* size)
+{
+    if (size == nullptr) {
+        return palctl::kBadArgument;
+    }
+    if (ODControlSize(Own(), size, columns, nullptr, rows, 'A', 0) == 1) {
+        return palctl::kOk;
+    }
+    UpdateFontHeight();
+    *size = SizeFor(columns * GetTextSize(1).cx, rows, arrow);
+    return palctl::kOk;
+}
+
+tqResult palCListCtrl::GetUnicodeControlSize(const tqWString& text, int rows, int arrow, tq_tagSIZE* size)
+{
+    if (size == nullptr) {
+        return palctl::kBadArgument;
+    }
+    if (ODControlSize(Own(), size, static_cast<int>(text.SizeOf()), text.GetWStr(), rows, 'A', 0) == 1) {
+        return palctl::kOk;
+    }
+    *size = SizeFor(GetUnicodeTextSize(text).cx, rows, arrow);
+    return palctl::kOk;
 }
 
 tqResult palCListCtrl::SetStyle(int32_t style)
@@ -795,7 +842,7 @@ tqResult palCListCtrl::OnDefocus()
     return palctl::kOk;
 }
 
-void palCListCtrl::FocusRow(int x, int y, bool ok)
+void palCListCtrl::FocusItem(int x, int y, bool ok)
 {
     for (int row = 0; row < rows_.GetCount(); ++row) {
         const auto* slot = static_cast<palCListDrawItem*>(rows_.GetAt(row));
@@ -826,13 +873,13 @@ tqResult palCListCtrl::OnLButtonDown(int x, int y, unsigned long value)
 {
     touch_ = static_cast<int32_t>(value);
     SetFocus();
-    FocusRow(x, y, false);
+    FocusItem(x, y, false);
     return palctl::kPointerNotUsed;
 }
 
 tqResult palCListCtrl::OnLButtonUp(int x, int y, unsigned long)
 {
-    FocusRow(x, y, true);
+    FocusItem(x, y, true);
     return palctl::kPointerNotUsed;
 }
 

@@ -224,9 +224,9 @@ TEST_F(List, TheOwnerHearsSelectionOkFocusAndTheEnd)
         Ok(list);
         Key(list, kVKeyRight);
         const std::vector<Heard> expected = {
-            {palCListCtrl::kFocusCode, 1, 1001},  {palCListCtrl::kSelectedCode, 1, 1001},
-            {palCListCtrl::kOkCode, 1, 1001},     {palCListCtrl::kDeselectedCode, 1, 1001},
-            {palCListCtrl::kOkCode, 1, 1001},     {palCListCtrl::kDoneCode, -1, 0},
+            {palCListCtrl::kFocusCode, 1, 1001}, {palCListCtrl::kSelectedCode, 1, 1001},
+            {palCListCtrl::kOkCode, 1, 1001},    {palCListCtrl::kDeselectedCode, 1, 1001},
+            {palCListCtrl::kOkCode, 1, 1001},    {palCListCtrl::kDoneCode, -1, 0},
         };
         EXPECT_EQ(heard, expected);
         int32_t* selected = nullptr;
@@ -281,6 +281,65 @@ TEST_F(List, ASingleSelectionListKeepsOneSelected)
         list->SetStyle(kListCheckBox);
         list->GetStyle(&style);
         EXPECT_EQ(style, kListCheckBox | kListSelectable | kListMultiple);
+    });
+}
+
+}  // namespace
+
+namespace {
+
+// A press focuses the row under the pen and its release gives it OK; a disabled row or an
+// empty one takes nothing.
+TEST_F(List, APressFocusesTheRowUnderThePen)
+{
+    OnDevice([&] {
+        palCListCtrl* list = MakeList(3, kListSelectable | kListMultiple);
+        list->EnableItem(2, 0);
+        const auto middleOf = [&](int row) {
+            const tq_tagRECT& r = list->Row(row)->rect;
+            return tq_tagPOINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        };
+        const tq_tagPOINT second = middleOf(1);
+        EXPECT_EQ(list->OnLButtonDown(second.x, second.y, 7), palctl::kPointerNotUsed);
+        EXPECT_EQ(list->OnLButtonUp(second.x, second.y, 0), palctl::kPointerNotUsed);
+        const std::vector<Heard> expected = {
+            {palCListCtrl::kFocusCode, 1, 1001},
+            {palCListCtrl::kSelectedCode, 1, 1001},
+            {palCListCtrl::kOkCode, 1, 1001},
+        };
+        EXPECT_EQ(heard, expected);
+        heard.clear();
+        const tq_tagPOINT third = middleOf(2);
+        list->OnLButtonDown(third.x, third.y, 7);
+        int focused = -1;
+        list->GetFocusedItemIndex(&focused);
+        EXPECT_EQ(focused, 1) << "a disabled row takes no focus";
+        const tq_tagPOINT empty = middleOf(list->RowCount() - 1);
+        list->OnLButtonDown(empty.x, empty.y, 7);
+        list->GetFocusedItemIndex(&focused);
+        EXPECT_EQ(focused, 1) << "an empty row neither";
+    });
+}
+
+// The size for characters and rows: six pixels of frame, a row per font height and two, and
+// the drop-down arrow's room.
+TEST_F(List, TheControlSizeCountsRowsAndTheArrow)
+{
+    OnDevice([&] {
+        palCListCtrl* list = MakeList(0);
+        PAL_LISTCTRL_SKIN skin{};
+        list->SetSkin(&skin);
+        tq_tagSIZE plain{}, arrow{};
+        ASSERT_EQ(list->GetControlSize(10, 4, 0, &plain), palctl::kOk);
+        ASSERT_EQ(list->GetControlSize(10, 4, 1, &arrow), palctl::kOk);
+        EXPECT_EQ(plain.cy, 4 * list->RowHeight() + 6);
+        EXPECT_EQ(arrow.cx, plain.cx + 18);
+        skin.colors[17] = 2;  // the two-triangle focus mark
+        list->SetSkin(&skin);
+        tq_tagSIZE marked{};
+        list->GetControlSize(10, 4, 0, &marked);
+        EXPECT_EQ(marked.cy, plain.cy + 9);
+        EXPECT_EQ(list->GetControlSize(10, 4, 0, nullptr), palctl::kBadArgument);
     });
 }
 

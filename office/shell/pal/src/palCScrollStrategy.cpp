@@ -12,9 +12,6 @@ namespace {
 
 constexpr tq_tagRECT kNoRect{0, 0, -1, -1};
 
-// The skin's colours of one set: base, face, arrow, 3D light, dark shadow, highlight, shadow.
-enum SkinWord { kBase, kFace, kArrowWord, k3dLight, kDarkShadow, kHighLight, kShadow };
-
 }  // namespace
 
 const char palCScrollExStrategy::kGlyph[kGlyphSize][kGlyphSize + 1] = {
@@ -151,7 +148,7 @@ uint32_t palCNormalStrategy::GetButtonSize() const
 void palCNormalStrategy::DrawArrow(palCDC* dc, int32_t middleAlong, bool towardsStart) const
 {
     const int32_t middle = static_cast<int32_t>(GetWidth()) / 2;
-    const uint32_t colour = Bar()->SkinColour(kArrowWord);
+    const uint32_t colour = Bar()->GetArrow();
     // Lines 1, 3 and 5 pixels long, the shortest at the point.
     for (int32_t k = 0; k < 3; ++k) {
         const int32_t along = towardsStart ? middleAlong - 1 + k : middleAlong + 1 - k;
@@ -166,24 +163,24 @@ void palCNormalStrategy::OnDraw(palCDC* dc, const tq_tagRECT& rect)
     const auto b = static_cast<int32_t>(GetButtonSize());
     const int32_t across = Bar()->IsVertical() ? w : h;
     const auto width = static_cast<int32_t>(GetWidth());
-    Fill(dc, Bar()->SkinColour(kShadow), {0, 0, w, h});
-    Fill(dc, Bar()->SkinColour(kBase), {1, 1, w - 1, h - 1});
+    Fill(dc, Bar()->GetShadow(), {0, 0, w, h});
+    Fill(dc, Bar()->GetBase(), {1, 1, w - 1, h - 1});
     // Each button set off from the track: a shadow line, a light one beside it.
-    Fill(dc, Bar()->SkinColour(kShadow), Span(b - 1, b - 1, 0, across));
-    Fill(dc, Bar()->SkinColour(k3dLight), Span(b - 2, b - 2, 1, across - 1));
-    Fill(dc, Bar()->SkinColour(kShadow), Span(length - b, length - b, 0, across));
-    Fill(dc, Bar()->SkinColour(k3dLight), Span(length - b + 1, length - b + 1, 1, across - 1));
+    Fill(dc, Bar()->GetShadow(), Span(b - 1, b - 1, 0, across));
+    Fill(dc, Bar()->Get3dLight(), Span(b - 2, b - 2, 1, across - 1));
+    Fill(dc, Bar()->GetShadow(), Span(length - b, length - b, 0, across));
+    Fill(dc, Bar()->Get3dLight(), Span(length - b + 1, length - b + 1, 1, across - 1));
     DrawArrow(dc, b / 2, true);
     DrawArrow(dc, length - 1 - b / 2, false);
     int32_t start = 0, end = 0;
     if ((Bar()->IsVertical() && 2 * b >= h) || !ThumbSpan(&start, &end)) {
         return;
     }
-    Fill(dc, Bar()->SkinColour(kFace), Span(start, end, 3, width - 4));
-    Fill(dc, Bar()->SkinColour(kHighLight), Span(start, end, 2, 2));
-    Fill(dc, Bar()->SkinColour(kHighLight), Span(start, start, 2, width - 3));
-    Fill(dc, Bar()->SkinColour(kDarkShadow), Span(start, end, width - 3, width - 3));
-    Fill(dc, Bar()->SkinColour(kDarkShadow), Span(end, end, 2, width - 3));
+    Fill(dc, Bar()->GetFace(), Span(start, end, 3, width - 4));
+    Fill(dc, Bar()->GetHighLight(), Span(start, end, 2, 2));
+    Fill(dc, Bar()->GetHighLight(), Span(start, start, 2, width - 3));
+    Fill(dc, Bar()->GetDarkShadow(), Span(start, end, width - 3, width - 3));
+    Fill(dc, Bar()->GetDarkShadow(), Span(end, end, 2, width - 3));
 }
 
 void palCFlatStrategy::OnDraw(palCDC* dc, const tq_tagRECT& rect)

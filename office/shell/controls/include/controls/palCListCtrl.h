@@ -28,6 +28,7 @@ public:
     virtual tqResult CreateControl(tq_tagRECT* rect, efIWindow* parent, long data) = 0;
     virtual tqResult SetStyle(int32_t style) = 0;
     virtual tqResult GetStyle(int32_t* out) = 0;
+    virtual tqResult GetControlSize(int columns, int rows, int arrow, tq_tagSIZE* size) = 0;
     virtual tqResult SetSelectedItem(int index, uint8_t select) = 0;
     virtual tqResult EnableItem(int index, uint8_t enable) = 0;
     virtual tqResult AddItem(const char* text, int value, long userData) = 0;
@@ -97,6 +98,7 @@ public:
     tqResult CreateControl(tq_tagRECT* rect, efIWindow* parent, long data) override;
     tqResult SetStyle(int32_t style) override;
     tqResult GetStyle(int32_t* out) override;
+    tqResult GetControlSize(int columns, int rows, int arrow, tq_tagSIZE* size) override;
     tqResult SetSelectedItem(int index, uint8_t select) override;
     tqResult EnableItem(int index, uint8_t enable) override;
     tqResult AddItem(const char* text, int value, long userData) override;
@@ -120,6 +122,8 @@ public:
     tqResult SetOptgroupItem(int index, uint8_t heading) override;
     tqResult IGetItemRect(int index, tq_tagRECT* out) override;
 
+    // The size that shows `text` on `rows` rows, with room for a drop-down arrow when `arrow`.
+    tqResult GetUnicodeControlSize(const tqWString& text, int rows, int arrow, tq_tagSIZE* size);
     // 0 <= index < count, else 0x80320101.
     tqResult SetFocusedItemIndex(int index);
     // The item at `index` becomes the focus and the owner hears 0x4405; no item: nothing.
@@ -153,6 +157,7 @@ private:
     int Count() const { return items_.GetCount(); }
     bool Visible(int index) const { return index >= first_ && index <= last_ && index < Count(); }
     void UpdateFontHeight();
+    tq_tagSIZE SizeFor(int32_t textWidth, int rows, int arrow);
     void UpdateDrawItems(int32_t width, int32_t height);
     void UpdateItemAfter(int index);
     bool UpdateItem(int index);
@@ -173,7 +178,7 @@ private:
     // The next (or previous) item the focus may rest on from `from`, or -1.
     int NextFocusable(int from, int step) const;
     int FocusMove(int step);
-    void FocusRow(int x, int y, bool ok);
+    void FocusItem(int x, int y, bool ok);
     void Notify(uint32_t code, int index);
     const PAL_LISTCTRL_SKIN& Colours();
     void DrawRow(palCDC* dc, const palCListDrawItem& row);

@@ -89,6 +89,13 @@ public:
     uint32_t BarWidth() const { return barWidth_; }
     // A word of the skin's set for the bar's state: focused owner over activated over normal.
     uint32_t SkinColour(int word) const;
+    uint32_t GetBase() const { return SkinColour(0); }
+    uint32_t GetFace() const { return SkinColour(1); }
+    uint32_t GetArrow() const { return SkinColour(2); }
+    uint32_t Get3dLight() const { return SkinColour(3); }
+    uint32_t GetDarkShadow() const { return SkinColour(4); }
+    uint32_t GetHighLight() const { return SkinColour(5); }
+    uint32_t GetShadow() const { return SkinColour(6); }
     bool IsActivated() const { return activated_ != 0; }
     bool IsOwnerWindowFocused() const { return ownerFocused_ != 0; }
     bool IsVertical() const { return kind_ != kScrollBarHorizontal; }
