@@ -344,3 +344,39 @@ TEST_F(List, TheControlSizeCountsRowsAndTheArrow)
 }
 
 }  // namespace
+
+namespace {
+
+// The selected row is painted in the selected colours exactly where its rectangle says, the
+// focused row of a focused list in the focus colours, the others in the normal background.
+TEST_F(List, RowsArePaintedWhereTheirRectanglesSay)
+{
+    OnDevice([&] {
+        palCListCtrl* list = MakeList(4, kListSelectable);
+        PAL_LISTCTRL_SKIN skin{};
+        skin.colors[1] = 0x0000F8;  // background
+        skin.colors[3] = 0x00F800;  // selected background
+        skin.colors[7] = 0xF80000;  // focused background
+        list->SetSkin(&skin);
+        list->SetSelectedItem(2, 1);
+        PaintAll();
+        const tq_tagPOINT at = list->ScreenPosition();
+        // The right part of a row, clear of its text.
+        const auto rowEnd = [&](int index) {
+            tq_tagRECT r{};
+            EXPECT_EQ(list->IGetItemRect(index, &r), palctl::kOk);
+            return tq_tagRECT{at.x + r.right - 20, at.y + r.top, at.x + r.right, at.y + r.bottom};
+        };
+        const auto area = [](const tq_tagRECT& r) { return (r.right - r.left + 1) * (r.bottom - r.top + 1); };
+        EXPECT_EQ(CountOnScreen(0x00F800, rowEnd(2)), area(rowEnd(2)));
+        EXPECT_EQ(CountOnScreen(0x0000F8, rowEnd(1)), area(rowEnd(1)));
+        EXPECT_EQ(CountOnScreen(0x00F800, rowEnd(1)), 0);
+        list->SetFocus();
+        PaintAll();
+        EXPECT_EQ(CountOnScreen(0xF80000, rowEnd(2)), area(rowEnd(2))) << "the focus went to the selected item";
+        tq_tagRECT none{};
+        EXPECT_EQ(list->IGetItemRect(9, &none), palctl::kBadArgument);
+    });
+}
+
+}  // namespace
