@@ -3,6 +3,7 @@
 #include "controls/palCAutoFillData.h"
 #include "controls/palCButton.h"
 #include "controls/palCCheckBox.h"
+#include "controls/palCListCtrl.h"
 #include "controls/palCMsgBox.h"
 #include "controls/palCRadioButton.h"
 #include "controls/palCSpinCtrl.h"
@@ -13,6 +14,7 @@ namespace {
 
 common_IUnknown* MakeButton() { return static_cast<efIButtonCtrl*>(new palCButton); }
 common_IUnknown* MakeCheckBox() { return static_cast<efICheckBox*>(new palCCheckBox); }
+common_IUnknown* MakeList() { return static_cast<efIListCtrl*>(new palCListCtrl); }
 common_IUnknown* MakeRadioButton() { return static_cast<efIRadioButton*>(new palCRadioButton); }
 common_IUnknown* MakeMsgBox() { return static_cast<efIMsgBox*>(new palCMsgBox); }
 common_IUnknown* MakeSpin() { return static_cast<efISpinCtrl*>(new palCSpinCtrl); }
@@ -34,6 +36,7 @@ void RegisterClasses()
 {
     palCClassFactory::RegisterClass(palCButton::kClassId, MakeButton);
     palCClassFactory::RegisterClass(palCCheckBox::kClassId, MakeCheckBox);
+    palCClassFactory::RegisterClass(palCListCtrl::kClassId, MakeList);
     palCClassFactory::RegisterClass(palCRadioButton::kClassId, MakeRadioButton);
     palCClassFactory::RegisterClass(palCStatic::kClassId, MakeStatic);
     palCClassFactory::RegisterClass(palCSpinCtrl::kClassId, MakeSpin);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 
 #include "pal/palCApplet.h"
 #include "pal/palCDC.h"
+#include "pal/palCScrollManager.h"
 #include "pal/palCSkinManager.h"
 #include "pal/window_results.h"
 
@@ -21,28 +23,12 @@ uint32_t BarPacked(int32_t x, int32_t y)
     return (static_cast<uint32_t>(x) & 0xFFFFu) << 16 | (static_cast<uint32_t>(y) & 0xFFFFu);
 }
 
-// The skin's colours: base, face, arrow, 3D light, dark shadow, highlight, shadow.
-enum SkinWord { kBase = 0, kFace = 1, kShadow = 6 };
-
-uint32_t SkinColour(SkinWord word)
-{
-    palCSkinManager* skins = palCSkinManager::Instance();
-    return skins != nullptr ? skins->ScrollBarSkin().colors[word] : palCSkinManager::kScrollBarStateColours[word];
-}
-
 // Content pixels for a thumb move: a huge canvas makes the product pass what an int holds, so
 // it is held to the int range rather than left to an undefined conversion.
 int ContentDelta(int moved, float ratio)
 {
     const double delta = static_cast<double>(moved) * static_cast<double>(ratio);
     return static_cast<int>(std::clamp(delta, static_cast<double>(INT32_MIN), static_cast<double>(INT32_MAX)));
-}
-
-void Fill(palCDC* dc, uint32_t colour, tq_tagRECT rect)
-{
-    const PAL_DC_BRUSH brush{colour};
-    dc->SetBrush(&brush, nullptr);
-    dc->DrawFillRect(&rect);
 }
 
 }  // namespace
@@ -62,6 +48,118 @@ palCScrollBar::~palCScrollBar()
     if (palCWindow* parent = Parent()) {
         parent->UnregisterScrollBar(kind_);
     }
+    common_IHeapInl_Free(skin_);
+    delete strategy_;
+    DropManager();
+}
+
+void palCScrollBar::DropManager()
+{
+    if (ownsManager_ != 0) {
+        delete manager_;
+        ownsManager_ = 0;
+    }
+    manager_ = nullptr;
+}
+
+void palCScrollBar::SetScrollManager(palCScrollManager* manager)
+{
+    const auto kindOf = [](const palCScrollManager* m) { return m != nullptr ? m->Style().kind : 0; };
+    if (manager != nullptr && manager_ != nullptr && kindOf(manager) == 0 && kindOf(manager_) == 0) {
+        return;
+    }
+    if (manager_ == manager) {
+        ownsManager_ = 0;
+        manager_ = nullptr;
+    }
+    DropManager();
+    delete strategy_;
+    manager_ = manager;
+    strategy_ = palCScrollStrategy::ForKind(kindOf(manager), this);
+}
+
+palCScrollStrategy& palCScrollBar::Strategy()
+{
+    if (strategy_ == nullptr) {
+        strategy_ = new palCNormalStrategy(this);
+    }
+    return *strategy_;
+}
+
+uint32_t palCScrollBar::SkinColour(int word) const
+{
+    const int set = ownerFocused_ != 0 ? 2 : activated_ != 0 ? 1 : 0;
+    if (skin_ != nullptr) {
+        return skin_->colors[set * palbar::kSkinSetWords + word];
+    }
+    palCSkinManager* skins = palCSkinManager::Instance();
+    return skins != nullptr ? skins->ScrollBarSkin().colors[set * palbar::kSkinSetWords + word]
+                            : palCSkinManager::kScrollBarStateColours[word];
+}
+
+tqResult palCScrollBar::SetStyle(EPAL_ControlStyle_ScrollBar style)
+{
+    if (style != kind_) {
+        kind_ = style;
+        Repaint();
+    }
+    return kOk;
+}
+
+tqResult palCScrollBar::GetStyle(EPAL_ControlStyle_ScrollBar* out)
+{
+    if (out == nullptr) {
+        return kBadArgument;
+    }
+    *out = kind_;
+    return kOk;
+}
+
+tqResult palCScrollBar::Activate(uint8_t on)
+{
+    activated_ = on;
+    Repaint();
+    return kOk;
+}
+
+tqResult palCScrollBar::SetOwnerWindowFocus(uint8_t on)
+{
+    ownerFocused_ = on;
+    Repaint();
+    return kOk;
+}
+
+tqResult palCScrollBar::SetSkin(const PAL_SCROLLBAR_SKIN* skin)
+{
+    if (skin == nullptr) {
+        return kBadArgument;
+    }
+    if (skin_ == nullptr) {
+        skin_ = static_cast<PAL_SCROLLBAR_SKIN*>(common_IHeapInl_Alloc(sizeof *skin_));
+        if (skin_ == nullptr) {
+            return kFailed;
+        }
+    }
+    *skin_ = *skin;
+    Repaint();
+    return kOk;
+}
+
+tqResult palCScrollBar::IGetSkin(PAL_SCROLLBAR_SKIN* out)
+{
+    if (out == nullptr) {
+        return kBadArgument;
+    }
+    if (skin_ != nullptr) {
+        *out = *skin_;
+        return kOk;
+    }
+    palCSkinManager* skins = palCSkinManager::Instance();
+    if (skins == nullptr) {
+        return kFailed;
+    }
+    *out = skins->ScrollBarSkin();
+    return kOk;
 }
 
 tqResult palCScrollBar::QueryInterface(ECLSID id, void** out)
@@ -82,14 +180,18 @@ tqResult palCScrollBar::CreateControl(tq_tagRECT* rect, efIWindow* parent, long 
     if (parent->QueryInterface(kWindowInterfaceId, &window) != kOk || window == nullptr) {
         return kBadArgument;
     }
-    const tqResult created = CreateWindow(0, rect, parent, data);
+    palCWindow* owner = static_cast<palCWindow*>(static_cast<efIWindow*>(window));
+    if (strategy_ == nullptr && owner->ScrollManager() != nullptr) {
+        SetScrollManager(owner->ScrollManager());
+    }
+    const tqResult created = CreateWindow(Strategy().CreateControl(), rect, parent, data);
     if ((created & 0x80000000u) != 0) {
         return created;
     }
     SetScrollRange(static_cast<uint32_t>(Length()));
     OnPltPosChanged();
-    palCWindow* owner = Parent();
-    return owner != nullptr ? owner->RegisterScrollbar(kind_, this) : kFailed;
+    palCWindow* registered = Parent();
+    return registered != nullptr ? registered->RegisterScrollbar(kind_, this) : kFailed;
 }
 
 int32_t palCScrollBar::Length() const
@@ -108,7 +210,8 @@ tqResult palCScrollBar::SetScrollRange(uint32_t range)
     uint16_t thumb = 0;
     if (range_ != 0) {
         thumb = static_cast<uint16_t>(static_cast<uint64_t>(length) * track / range_);
-        thumb = thumb <= palbar::kMinThumb ? palbar::kMinThumb : thumb;
+        const uint16_t least = GetMinThumbSize();
+        thumb = thumb <= least ? least : thumb;
     }
     if (thumb != thumbLength_) {
         thumbLength_ = thumb;
@@ -195,26 +298,11 @@ tqResult palCScrollBar::OnPaint(tq_tagRECT*)
     if (dc == nullptr) {
         return kOk;
     }
-    const int32_t w = WindowRect().Width(), h = WindowRect().Height();
-    const int32_t length = Length();
-    const int32_t button = static_cast<int32_t>(GetButtonSize());
-    const int32_t across = Vertical() ? w : h;
-    // Bar-axis spans turned into rectangles: `along` from a to b, across from c to d.
-    const auto span = [this](int32_t a, int32_t b, int32_t c, int32_t d) {
-        return Vertical() ? tq_tagRECT{c, a, d, b} : tq_tagRECT{a, c, b, d};
-    };
-    const uint32_t base = SkinColour(kBase), shadow = SkinColour(kShadow);
-    Fill(dc, shadow, {0, 0, w - 1, h - 1});
-    Fill(dc, base, {1, 1, w - 2, h - 2});
-    // Each button set off from the track.
-    Fill(dc, shadow, span(button - 1, button - 1, 0, across - 1));
-    Fill(dc, shadow, span(length - button, length - button, 0, across - 1));
-    if (thumbLength_ != 0 && !(Vertical() && 2 * button >= h)) {
-        const int32_t start = button + static_cast<int32_t>(thumbOffset_);
-        // Where the thumb would run into the far button it is drawn shorter.
-        const int32_t end = std::min(start + thumbLength_ - 1, length - button - 1);
-        Fill(dc, SkinColour(kFace), span(start, end, 3, static_cast<int32_t>(barWidth_) - 4));
+    if (manager_ == nullptr && strategy_ == nullptr) {
+        manager_ = new (std::nothrow) palCScrollManager;
+        ownsManager_ = manager_ != nullptr ? 1 : 0;
     }
+    Strategy().OnDraw(dc, {0, 0, WindowRect().Width(), WindowRect().Height()});
     return kOk;
 }
 
@@ -223,36 +311,32 @@ tqResult palCScrollBar::Notify(uint32_t type, uint32_t first, uint32_t second)
     return notify_ != nullptr ? notify_(this, type, first, second, UserData()) : kNotHandled;
 }
 
-uint32_t palCScrollBar::PressCommand(int32_t along) const
+uint32_t palCScrollBar::PressCommand(tq_tagPOINT at)
 {
-    const int32_t length = Length();
-    const int32_t button = static_cast<int32_t>(GetButtonSize());
     palCWindow* parent = Parent();
     int canvasWidth = 0, canvasHeight = 0;
     parent->GetCanvasSize(&canvasWidth, &canvasHeight);
     const tq_tagPOINT origin = parent->ViewportOrigin();
     const EPAL_WindowType owner = parent->WindowType();
     const bool listLike = owner == kWindowList || (Vertical() && owner == kWindowEdit);
-    if (along >= 0 && along < button) {
+    const palCScrollStrategy& strategy = Strategy();
+    if (strategy.PtInRect_UPButton(at)) {
         const bool room = Vertical() ? origin.y > 0 || listLike : origin.x > 0;
         return room ? (Vertical() ? palbar::kLineUp : palbar::kLineLeft) : 0;
     }
-    if (along > length - 1 - button && along < length) {
+    if (strategy.PtInRect_DNButton(at)) {
         const bool room = Vertical() ? origin.y + parent->WindowRect().Height() <= canvasHeight || owner == kWindowList
                                      : origin.x + parent->WindowRect().Width() <= canvasWidth;
         return room ? (Vertical() ? palbar::kLineDown : palbar::kLineRight) : 0;
     }
-    if (along < 0 || along >= length) {
+    if (!strategy.PtInRect_Handle(at)) {
         return 0;
     }
-    const int32_t thumb = button + static_cast<int32_t>(thumbOffset_);
-    if (along < thumb) {
-        return Vertical() ? palbar::kPageUp : palbar::kPageLeft;
+    switch (strategy.PtInRect_FromHandle(at)) {
+        case -1: return Vertical() ? palbar::kPageUp : palbar::kPageLeft;
+        case 1: return Vertical() ? palbar::kPageDown : palbar::kPageRight;
+        default: return palbar::kThumbPressed;
     }
-    if (along >= thumb + thumbLength_) {
-        return Vertical() ? palbar::kPageDown : palbar::kPageRight;
-    }
-    return palbar::kThumbPressed;
 }
 
 tqResult palCScrollBar::OnLButtonDown(int x, int y, unsigned long)
@@ -262,10 +346,11 @@ tqResult palCScrollBar::OnLButtonDown(int x, int y, unsigned long)
     }
     pressed_ = 1;
     const tq_tagPOINT at = ScreenPosition();
-    const uint32_t command = PressCommand(Vertical() ? y : x);
+    const uint32_t command = PressCommand({at.x + x, at.y + y});
     const uint32_t type = Vertical() ? palbar::kVerticalPress : palbar::kHorizontalPress;
     if (command == 0) {
-        if (!Vertical() && (y < 0 || y >= WindowRect().Height())) {
+        if (!Vertical() && !Strategy().PtInRect_UPButton({at.x + x, at.y + y}) &&
+            !Strategy().PtInRect_DNButton({at.x + x, at.y + y})) {
             Notify(palbar::kHorizontalElsewhere, palbar::kHorizontalElsewhere, BarPacked(at.x + x, at.y + y));
         }
         return kNotImplemented;

@@ -603,3 +603,171 @@ TEST_F(ScrollBars, ADragThatLeavesTheBarCountsFromTheLastAcceptedPoint)
         EXPECT_GT(deltas[0], 0) << "counted from the point outside the bar";
     });
 }
+
+namespace {
+
+// The first words of the presses a bar sent, in order.
+std::vector<uint32_t> gPresses;
+
+uint32_t RecordPress(palCScrollBar*, uint32_t type, uint32_t first, uint32_t, long)
+{
+    if (type == palbar::kVerticalPress) {
+        gPresses.push_back(first);
+    }
+    return 0;
+}
+
+constexpr int kManagedBar = 0x80000;
+
+}  // namespace
+
+// Each kind of the window's scroll manager gives its bar the look's thickness, buttons,
+// shortest thumb and window style; a thin bar keeps the applet's width once that was set.
+TEST_F(ScrollBars, TheManagersKindChoosesTheBarsLook)
+{
+    struct Case {
+        int kind;
+        uint32_t width, button;
+        uint16_t leastThumb;
+        int style;
+    };
+    const Case cases[] = {
+        {0, 8, 8, 4, 0},
+        {1, 5, 0, 4, kManagedBar},
+        {2, 10, 7, 4, kManagedBar},
+        {5, 13, 11, 0, kManagedBar},
+        {9, 13, 11, 0, kManagedBar},
+        {7, 8, 8, 4, 0},  // a kind without a look of its own falls back to the classic one
+    };
+    OnDevice([&] {
+        Up();
+        pal::RegisterClasses();
+        for (const Case& c : cases) {
+            palCWindow* w = Make("w" + std::to_string(c.kind), {0, 0, 99, 99}, kVerticalWhenNeeded);
+            PAL_SCROLLBAR_STYLE style{};
+            style.kind = c.kind;
+            ASSERT_EQ(w->SetStyleEx(&style), palwin::kOk);
+            ASSERT_EQ(w->SetCanvasSize(100, 100000), palwin::kOk);
+            palCScrollBar* bar = w->VScrollBar();
+            ASSERT_NE(bar, nullptr) << c.kind;
+            EXPECT_EQ(bar->GetWidth(), c.width) << c.kind;
+            EXPECT_EQ(bar->GetButtonSize(), c.button) << c.kind;
+            EXPECT_EQ(bar->ThumbLength(), c.leastThumb) << "a range many times the bar, kind " << c.kind;
+            EXPECT_EQ(bar->Style() & kManagedBar, c.style) << c.kind;
+        }
+        applet->ISetScrollBarWidth(12);
+        palCWindow* thin = Make("thin", {0, 0, 99, 99}, kVerticalWhenNeeded);
+        PAL_SCROLLBAR_STYLE style{};
+        style.kind = 1;
+        ASSERT_EQ(thin->SetStyleEx(&style), palwin::kOk);
+        ASSERT_EQ(thin->SetCanvasSize(100, 1000), palwin::kOk);
+        ASSERT_NE(thin->VScrollBar(), nullptr);
+        EXPECT_EQ(thin->VScrollBar()->GetWidth(), 12u);
+        // A second manager of the classic kind leaves the bar's strategy as it was.
+        style.kind = 0;
+        ASSERT_EQ(thin->SetStyleEx(&style), palwin::kOk);
+        const palCScrollStrategy* classic = &thin->VScrollBar()->Strategy();
+        ASSERT_EQ(thin->SetStyleEx(&style), palwin::kOk);
+        EXPECT_EQ(&thin->VScrollBar()->Strategy(), classic);
+        EXPECT_EQ(thin->VScrollBar()->GetWidth(), 12u) << "classic again: the applet's width";
+    });
+}
+
+// Where a press lands decides its command by the look: a thin bar has no buttons, the round
+// buttons' track never takes a press, and the double look's up button sits just above its
+// down button at the bottom of the bar.
+TEST_F(ScrollBars, APressFindsTheButtonsWhereTheLookPutsThem)
+{
+    struct Press {
+        int along;  // from the bar's top; negative: from its bottom
+        uint32_t command;
+    };
+    struct Case {
+        int kind;
+        std::vector<Press> presses;
+    };
+    constexpr uint32_t kNone = 0;
+    const Case cases[] = {
+        {0, {{2, palbar::kLineUp}, {-2, palbar::kLineDown}, {-20, palbar::kPageDown}}},
+        {1, {{-2, palbar::kPageDown}}},
+        {2, {{2, palbar::kLineUp}, {-2, palbar::kLineDown}, {-20, palbar::kPageDown}}},
+        {5, {{2, palbar::kLineUp}, {-2, palbar::kLineDown}, {40, kNone}}},
+        {9, {{2, kNone}, {-14, palbar::kLineUp}, {-2, palbar::kLineDown}}},
+    };
+    WithFonts();
+    OnDevice([&] {
+        Up();
+        pal::RegisterClasses();
+        for (const Case& c : cases) {
+            palCWindow* w = Make("w" + std::to_string(c.kind), {0, 0, 99, 99}, kVerticalWhenNeeded);
+            PAL_SCROLLBAR_STYLE style{};
+            style.kind = c.kind;
+            style.verticalAlign = 0;
+            ASSERT_EQ(w->SetStyleEx(&style), palwin::kOk);
+            ASSERT_EQ(w->SetCanvasSize(100, 1000), palwin::kOk);
+            ASSERT_EQ(w->OnScrolling(palbar::kLineDown, 0), palwin::kOk) << "room above the view, kind " << c.kind;
+            palCScrollBar* bar = w->VScrollBar();
+            ASSERT_NE(bar, nullptr);
+            bar->RegisterNotify(&RecordPress);
+            const int height = bar->WindowRect().Height();
+            ASSERT_GT(height, 40) << c.kind;
+            for (const Press& p : c.presses) {
+                gPresses.clear();
+                const int y = p.along >= 0 ? p.along : height + p.along;
+                bar->OnLButtonDown(2, y, 0);
+                bar->OnLButtonUp(2, y, 0);
+                const std::vector<uint32_t> expected =
+                    p.command == kNone ? std::vector<uint32_t>{} : std::vector<uint32_t>{p.command};
+                EXPECT_EQ(gPresses, expected) << "kind " << c.kind << " at " << y;
+            }
+        }
+    });
+}
+
+// The classic bar paints in its skin's normal set, the activated set once activated, and the
+// focused set while its owner window has the focus, over the activated one.
+TEST_F(ScrollBars, TheBarsStateChoosesItsSkinsColourSet)
+{
+    OnDevice([&] {
+        Up();
+        pal::RegisterClasses();
+        palCWindow* w = Make("w", {0, 0, 99, 99}, kVerticalWhenNeeded);
+        ASSERT_EQ(w->SetCanvasSize(100, 1000), palwin::kOk);
+        palCScrollBar* bar = w->VScrollBar();
+        ASSERT_NE(bar, nullptr);
+        PAL_SCROLLBAR_SKIN skin{};
+        const uint32_t bases[3] = {0x0000F8, 0x00F800, 0xF80000};
+        for (int set = 0; set < 3; ++set) {
+            for (int word = 0; word < palbar::kSkinSetWords; ++word) {
+                skin.colors[set * palbar::kSkinSetWords + word] = 0x808080;
+            }
+            skin.colors[set * palbar::kSkinSetWords] = bases[set];
+        }
+        EXPECT_EQ(bar->SetSkin(nullptr), palwin::kBadArgument);
+        ASSERT_EQ(bar->SetSkin(&skin), palwin::kOk);
+        PAL_SCROLLBAR_SKIN back{};
+        ASSERT_EQ(bar->IGetSkin(&back), palwin::kOk);
+        EXPECT_EQ(std::vector<uint32_t>(back.colors, back.colors + 21),
+                  std::vector<uint32_t>(skin.colors, skin.colors + 21));
+        EXPECT_EQ(bar->IGetSkin(nullptr), palwin::kBadArgument);
+        // A pixel of the track's edge, below the thumb.
+        const tq_tagPOINT at = bar->ScreenPosition();
+        const auto track = [&] {
+            PaintAll();
+            return Screen().At(at.x + 1, at.y + bar->WindowRect().Height() - 20);
+        };
+        EXPECT_EQ(track(), As565(bases[0]));
+        bar->Activate(1);
+        EXPECT_EQ(track(), As565(bases[1]));
+        bar->SetOwnerWindowFocus(1);
+        EXPECT_EQ(track(), As565(bases[2]));
+        bar->SetOwnerWindowFocus(0);
+        bar->Activate(0);
+        EXPECT_EQ(track(), As565(bases[0]));
+        EXPECT_EQ(bar->SetStyle(kScrollBarVertical), palwin::kOk);
+        EPAL_ControlStyle_ScrollBar kind = kScrollBarHorizontal;
+        ASSERT_EQ(bar->GetStyle(&kind), palwin::kOk);
+        EXPECT_EQ(kind, kScrollBarVertical);
+        EXPECT_EQ(bar->GetStyle(nullptr), palwin::kBadArgument);
+    });
+}

@@ -96,6 +96,7 @@ public:
     bool GetScrollBarStyle(PAL_SCROLLBAR_STYLE* out) const;
     tqResult ISetScrollBarWidth(int32_t width);
     tqResult IGetScrollBarWidth(int32_t* out);
+    bool IsScrollBarWidthSet() const { return scrollBarWidthSet_ != 0; }
     tqResult ISetCheckRepeatUIEvent(uint8_t on);
     tqResult IGetImageSizeLimit(int32_t* out);
     tqResult ISetImageSizeLimit(int32_t limit);

@@ -1,11 +1,13 @@
 // The scroll bar a window owns: buttons at both ends, a track and a thumb whose length and
 // place follow the window's canvas and viewport; presses and thumb drags become scroll commands
-// for the handler registered with `RegisterNotify`. This is the classic bar alone: the styled
-// looks and owner drawing come with the controls.
+// for the handler registered with `RegisterNotify`. Its look and its buttons are its strategy's,
+// chosen by the scroll manager of its window.
 #pragma once
 
 #include <cstdint>
 
+#include "pal/palCScrollStrategy.h"
+#include "pal/palCSkinManager.h"
 #include "pal/palCWindow.h"
 
 class palCScrollManager;
@@ -20,6 +22,12 @@ public:
     virtual tqResult GetHandlePosition(uint32_t* out) = 0;
     virtual tqResult RegisterNotify(PAL_SCROLLBAR_NOTIFY handler) = 0;
     virtual tqResult SetBarWidth(uint32_t width) = 0;
+    virtual tqResult SetStyle(EPAL_ControlStyle_ScrollBar style) = 0;
+    virtual tqResult GetStyle(EPAL_ControlStyle_ScrollBar* out) = 0;
+    virtual tqResult Activate(uint8_t on) = 0;
+    virtual tqResult SetOwnerWindowFocus(uint8_t on) = 0;
+    virtual tqResult SetSkin(const PAL_SCROLLBAR_SKIN* skin) = 0;
+    virtual tqResult IGetSkin(PAL_SCROLLBAR_SKIN* out) = 0;
 
 protected:
     ~efIScrollBar() = default;
@@ -39,8 +47,10 @@ constexpr uint32_t kHorizontalElsewhere = 0x4202;
 constexpr uint32_t kLineUp = 0x4000, kLineDown = 0x4001, kPageUp = 0x4002, kPageDown = 0x4003;
 constexpr uint32_t kLineLeft = 0x4004, kLineRight = 0x4005, kPageLeft = 0x4006, kPageRight = 0x4007;
 constexpr uint32_t kThumbPressed = 0x4101;
-// The shortest thumb.
+// The shortest thumb of the classic and flat bars.
 constexpr uint16_t kMinThumb = 4;
+// Words of each of a skin's three colour sets.
+constexpr int kSkinSetWords = 7;
 
 }  // namespace palbar
 
@@ -59,12 +69,39 @@ public:
     tqResult GetHandlePosition(uint32_t* out) override;
     tqResult RegisterNotify(PAL_SCROLLBAR_NOTIFY handler) override;
     tqResult SetBarWidth(uint32_t width) override;
+    tqResult SetStyle(EPAL_ControlStyle_ScrollBar style) override;
+    tqResult GetStyle(EPAL_ControlStyle_ScrollBar* out) override;
+    tqResult Activate(uint8_t on) override;
+    tqResult SetOwnerWindowFocus(uint8_t on) override;
+    tqResult SetSkin(const PAL_SCROLLBAR_SKIN* skin) override;
+    tqResult IGetSkin(PAL_SCROLLBAR_SKIN* out) override;
     tqResult PaintImmediately() override;
 
-    void SetScrollManager(palCScrollManager* manager) { manager_ = manager; }
-    // The classic bar's thickness and its buttons' length along the bar.
-    uint32_t GetWidth() const { return barWidth_; }
-    uint32_t GetButtonSize() const { return barWidth_ == 8 ? 8 : (barWidth_ - 8) / 2 + 8; }
+    // The manager's kind picks the strategy; a kind-0 manager over a kind-0 one changes nothing.
+    void SetScrollManager(palCScrollManager* manager);
+    palCScrollManager* BarScrollManager() const { return manager_; }
+    // The strategy's thickness, buttons' length along the bar and shortest thumb (a classic
+    // strategy is made when none was chosen).
+    uint32_t GetWidth() { return Strategy().GetWidth(); }
+    uint32_t GetButtonSize() { return Strategy().GetButtonSize(); }
+    uint16_t GetMinThumbSize() { return Strategy().GetMinThumbSize(); }
+    palCScrollStrategy& Strategy();
+    uint32_t BarWidth() const { return barWidth_; }
+    // A word of the skin's set for the bar's state: focused owner over activated over normal.
+    uint32_t SkinColour(int word) const;
+    uint32_t GetBase() const { return SkinColour(0); }
+    uint32_t GetFace() const { return SkinColour(1); }
+    uint32_t GetArrow() const { return SkinColour(2); }
+    uint32_t Get3dLight() const { return SkinColour(3); }
+    uint32_t GetDarkShadow() const { return SkinColour(4); }
+    uint32_t GetHighLight() const { return SkinColour(5); }
+    uint32_t GetShadow() const { return SkinColour(6); }
+    bool IsActivated() const { return activated_ != 0; }
+    bool IsOwnerWindowFocused() const { return ownerFocused_ != 0; }
+    bool IsVertical() const { return kind_ != kScrollBarHorizontal; }
+    // The bar's length along its axis, L.
+    int32_t Length() const;
+    uint32_t ThumbOffset() const { return thumbOffset_; }
     EPAL_ControlStyle_ScrollBar Kind() const { return kind_; }
     PAL_SCROLLBAR_NOTIFY NotifyHandler() const { return notify_; }
     uint16_t ThumbLength() const { return thumbLength_; }
@@ -80,16 +117,20 @@ public:
     tqResult OnMouseMove(int x, int y) override;
 
 private:
-    bool Vertical() const { return kind_ != kScrollBarHorizontal; }
-    // The bar's length along its axis, L.
-    int32_t Length() const;
+    bool Vertical() const { return IsVertical(); }
     tqResult Notify(uint32_t type, uint32_t first, uint32_t second);
-    // The command of a press at `along` (bar coordinates along the axis); 0 for none.
-    uint32_t PressCommand(int32_t along) const;
+    // The command of a press at a screen point; 0 for none.
+    uint32_t PressCommand(tq_tagPOINT at);
+    void DropManager();
     void Repaint();
 
     EPAL_ControlStyle_ScrollBar kind_;
-    palCScrollManager* manager_ = nullptr;  // the window's
+    palCScrollManager* manager_ = nullptr;  // the window's, unless `ownsManager_`
+    palCScrollStrategy* strategy_ = nullptr;
+    PAL_SCROLLBAR_SKIN* skin_ = nullptr;
+    uint8_t ownsManager_ = 0;
+    uint8_t activated_ = 0;
+    uint8_t ownerFocused_ = 0;
     PAL_SCROLLBAR_NOTIFY notify_ = nullptr;
     uint32_t range_ = 0;
     float ratio_ = 0;

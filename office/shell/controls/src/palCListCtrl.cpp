@@ -1,0 +1,965 @@
+#include "controls/palCListCtrl.h"
+
+#include <algorithm>
+#include <new>
+
+#include "controls/control_drawing.h"
+#include "controls/control_text.h"
+#include "pal/palCApplet.h"
+#include "pal/palCDC.h"
+#include "pal/palCScrollBar.h"
+#include "pal/window_results.h"
+
+namespace {
+
+constexpr tqResult kNotHandled = 0x80360100u;
+constexpr tqResult kStepped = 0x80360100u;
+constexpr tqResult kNoKeyFocus = 0x80000000u;
+constexpr uint32_t kDoneIndex = 0xFFFFFFFFu;  // -1: the list is done without an item
+constexpr unsigned long kWheelAway = 4;
+constexpr int32_t kArrowRoom = 18;
+
+// The skin's words the list paints with.
+enum ListWord {
+    kText = 0,
+    kBackground = 1,
+    kSelectedText = 2,
+    kSelectedBackground = 3,
+    kFocusedText = 6,
+    kFocusedBackground = 7,
+    kDisabledText = 8,
+    kDisabledBackground = 9,
+    kBorderLight = 10,
+    kBorderInner = 11,
+    kBorderOuter = 12,
+    kActivatedBackground = 13,
+    kFocusMark = 17,
+};
+
+}  // namespace
+
+palCListCtrl::palCListCtrl() : palControlOf(kSkinListCtrl) { type_ = kWindowList; }
+
+palCListCtrl::~palCListCtrl()
+{
+    DeleteVScrollBar();
+    while (Count() > 0) {
+        delete static_cast<palCListItem*>(items_.RemoveAt(Count() - 1));
+    }
+    FreeRows();
+    common_IHeapInl_Free(skin_);
+}
+
+palCListItem* palCListCtrl::ItemAt(int index) const { return static_cast<palCListItem*>(items_.GetAt(index)); }
+
+palCScrollBar* palCListCtrl::Bar() const { return VScrollBar(); }
+
+tqResult palCListCtrl::CreateControl(tq_tagRECT* rect, efIWindow* parent, long data)
+{
+    tq_tagRECT at = RectOrParents(rect, parent);
+    // The list keeps its bar itself: the window's own bar of style 0x10 is never made.
+    hasScrollBar_ = 1;
+    const tqResult created = CreateWindow(0, &at, parent, data);
+    ResetFontSize();
+    return created;
+}
+
+tqResult palCListCtrl::OnCreate()
+{
+    UpdateFontHeight();
+    UpdateDrawItems(Width(), Height());
+    return palCControl::OnCreate();
+}
+
+tqResult palCListCtrl::OnSize(tq_tagSIZE* size)
+{
+    if (UpdateScrollBar() == 0) {
+        UpdateDrawItems(Width(), Height());
+        UpdateScrollBar();
+    }
+    return palCControl::OnSize(size);
+}
+
+void palCListCtrl::UpdateFontHeight()
+{
+    const tq_tagSIZE one = GetTextSize(1);
+    fontHeight_ = one.cy > 0 ? one.cy : fontHeight_;
+}
+
+tq_tagSIZE palCListCtrl::SizeFor(int32_t textWidth, int rows, int arrow)
+{
+    UpdateFontHeight();
+    tq_tagSIZE size{textWidth + 6, rows * RowHeight() + 6};
+    size.cx += arrow != 0 ? kArrowRoom : 0;
+    const uint32_t mark = Colours().colors[kFocusMark];
+    size.cx += mark == 1 ? 2 : 0;
+    size.cy += mark == 2 ? 9 : 0;
+    return size;
+}
+
+tqResult palCListCtrl::GetControlSize(int columns, int rows, int arrow, tq_tagSIZE* size)
+{
+    if (size == nullptr) {
+        return palctl::kBadArgument;
+    }
+    if (ODControlSize(Own(), size, columns, nullptr, rows, 'A', 0) == 1) {
+        return palctl::kOk;
+    }
+    UpdateFontHeight();
+    *size = SizeFor(columns * GetTextSize(1).cx, rows, arrow);
+    return palctl::kOk;
+}
+
+tqResult palCListCtrl::GetUnicodeControlSize(const tqWString& text, int rows, int arrow, tq_tagSIZE* size)
+{
+    if (size == nullptr) {
+        return palctl::kBadArgument;
+    }
+    if (ODControlSize(Own(), size, static_cast<int>(text.SizeOf()), text.GetWStr(), rows, 'A', 0) == 1) {
+        return palctl::kOk;
+    }
+    *size = SizeFor(GetUnicodeTextSize(text).cx, rows, arrow);
+    return palctl::kOk;
+}
+
+tqResult palCListCtrl::SetStyle(int32_t style)
+{
+    int32_t widened = style;
+    if ((widened & kListMultiple) != 0) {
+        widened |= kListSelectable;
+    }
+    if ((widened & kListCheckBox) != 0) {
+        widened |= kListSelectable | kListMultiple;
+    }
+    if ((widened & kListSlideLong) != 0) {
+        widened |= kListSlide;
+    }
+    listStyle_ = widened;
+    return palctl::kOk;
+}
+
+tqResult palCListCtrl::GetStyle(int32_t* out)
+{
+    if (out == nullptr) {
+        return palctl::kNothingToDo;
+    }
+    *out = listStyle_;
+    return palctl::kOk;
+}
+
+void palCListCtrl::FreeRows()
+{
+    while (rows_.GetCount() > 0) {
+        delete static_cast<palCListDrawItem*>(rows_.RemoveAt(rows_.GetCount() - 1));
+    }
+}
+
+void palCListCtrl::UpdateDrawItems(int32_t width, int32_t height)
+{
+    FreeRows();
+    const int32_t rowHeight = RowHeight();
+    rowCount_ = rowHeight > 0 ? std::max(height / rowHeight, 0) : 0;
+    rowTextWidth_ = width - 6;
+    if (palCScrollBar* bar = Bar()) {
+        rowTextWidth_ -= static_cast<int32_t>(bar->GetWidth());
+    }
+    for (int i = 0; i < rowCount_; ++i) {
+        auto* row = new (std::nothrow) palCListDrawItem;
+        if (row == nullptr || rows_.Add(row) == 0) {
+            delete row;
+            rowCount_ = i;
+            break;
+        }
+        const int32_t top = 3 + i * rowHeight;
+        row->rect = {3, top, rowTextWidth_ + 2, top + fontHeight_ + 1};
+    }
+    UpdateView(first_, true);
+    if ((listStyle_ & kListMultiple) == 0 && anchor_ != nullptr) {
+        BringIntoView(anchor_->index);
+    }
+}
+
+void palCListCtrl::UpdateView(int first, bool force)
+{
+    if (first < 0 || (!force && first == first_)) {
+        return;
+    }
+    first_ = first;
+    last_ = first + rowCount_ - 1;
+    if (palCScrollBar* bar = Bar()) {
+        bar->SetHandlePosition(static_cast<uint32_t>(first_ * RowHeight()));
+    }
+    UpdateItemAfter(first_);
+}
+
+void palCListCtrl::UpdateItemAfter(int index)
+{
+    tq_tagRECT dirty{0, 0, -1, -1};
+    for (int row = std::max(index - first_, 0); row < rows_.GetCount(); ++row) {
+        auto* slot = static_cast<palCListDrawItem*>(rows_.GetAt(row));
+        slot->item = ItemAt(first_ + row);
+        slot->dirty = slot->item != nullptr ? 1 : 0;
+        if (dirty.right < dirty.left) {
+            dirty = slot->rect;
+        } else {
+            dirty.bottom = slot->rect.bottom;
+        }
+    }
+    if (dirty.right >= dirty.left && IsShown()) {
+        InvalidateRect(&dirty, 0);
+    }
+}
+
+bool palCListCtrl::UpdateItem(int index)
+{
+    if (!Visible(index)) {
+        return false;
+    }
+    auto* slot = static_cast<palCListDrawItem*>(rows_.GetAt(index - first_));
+    if (slot == nullptr) {
+        return false;
+    }
+    slot->item = ItemAt(index);
+    slot->dirty = 1;
+    if (IsShown()) {
+        InvalidateRect(&slot->rect, 0);
+    }
+    return true;
+}
+
+bool palCListCtrl::LineDown(int index)
+{
+    if ((index < 0 || index > last_) && last_ + 1 < Count()) {
+        UpdateView(first_ + 1, false);
+        return true;
+    }
+    return false;
+}
+
+bool palCListCtrl::LineUp(int index)
+{
+    if ((index < 0 || index < first_) && first_ > 0) {
+        UpdateView(first_ - 1, false);
+        return true;
+    }
+    return false;
+}
+
+void palCListCtrl::PageDown()
+{
+    if (Count() > rowCount_) {
+        UpdateView(std::min(first_ + rowCount_, Count() - rowCount_), false);
+    }
+}
+
+void palCListCtrl::PageUp()
+{
+    if (Count() > rowCount_ && first_ > 0) {
+        UpdateView(std::max(first_ - rowCount_, 0), false);
+    }
+}
+
+void palCListCtrl::BringIntoView(int index)
+{
+    UpdateView(index + rowCount_ <= Count() ? index : std::max(Count() - rowCount_, 0), false);
+}
+
+int palCListCtrl::UpdateScrollBar()
+{
+    if (hasScrollBar_ == 0) {
+        return 0;
+    }
+    if (rowCount_ == 0 && Bar() == nullptr && RowHeight() > 0) {
+        rowCount_ = Height() / RowHeight();
+    }
+    const bool had = Bar() != nullptr;
+    if (Count() > rowCount_ && rowCount_ > 0 && !had) {
+        int32_t width = 8;
+        if (palCApplet* applet = GetTheApplet()) {
+            applet->IGetScrollBarWidth(&width);
+        }
+        CreateVScrollBar(static_cast<unsigned int>(width));
+    } else if (Count() < rowCount_ && had) {
+        DeleteVScrollBar();
+    }
+    if (palCScrollBar* bar = Bar()) {
+        bar->RegisterNotify(&OnScrollEventCB);
+        bar->SetScrollRange(static_cast<uint32_t>(Count() * RowHeight()));
+        bar->SetHandlePosition(static_cast<uint32_t>(first_ * RowHeight()));
+        bar->PaintImmediately();
+    }
+    if (had == (Bar() != nullptr)) {
+        return 0;
+    }
+    UpdateDrawItems(Width(), Height());
+    return 1;
+}
+
+uint32_t palCListCtrl::OnScrollEventCB(palCScrollBar* bar, uint32_t type, uint32_t first, uint32_t second, long)
+{
+    palCWindow* owner = bar != nullptr ? bar->Parent() : nullptr;
+    if (owner == nullptr || owner->WindowType() != kWindowList) {
+        return kNotHandled;
+    }
+    return static_cast<palCListCtrl*>(owner)->OnScrollEvent(type, first, second);
+}
+
+uint32_t palCListCtrl::OnScrollEvent(uint32_t type, uint32_t first, uint32_t second)
+{
+    if (type == palbar::kVerticalDrag) {
+        return OnDrag(static_cast<int32_t>(second));
+    }
+    if (type != palbar::kVerticalPress) {
+        return palctl::kOk;
+    }
+    switch (first) {
+        case palbar::kLineUp: LineUp(-1); return palctl::kOk;
+        case palbar::kLineDown: LineDown(-1); return palctl::kOk;
+        case palbar::kPageUp: PageUp(); return palctl::kOk;
+        case palbar::kPageDown: PageDown(); return palctl::kOk;
+        default: return kNotHandled;
+    }
+}
+
+// Drags shorter than a row are gathered until they make one.
+uint32_t palCListCtrl::OnDrag(int32_t delta)
+{
+    const int32_t rowHeight = RowHeight();
+    bool stepped = false;
+    if (delta > 0) {
+        if (delta > rowHeight) {
+            stepped = LineDown(-1);
+            downRest_ += delta - (fontHeight_ + 1);
+        } else {
+            downRest_ += delta;
+        }
+        if (downRest_ >= rowHeight) {
+            stepped = LineDown(-1) || stepped;
+            downRest_ -= rowHeight;
+        }
+    } else if (delta < 0 && -delta > rowHeight) {
+        stepped = LineUp(-1);
+        upRest_ += -delta - (fontHeight_ + 1);
+        if (upRest_ >= rowHeight) {
+            stepped = LineUp(-1) || stepped;
+            upRest_ -= rowHeight;
+        }
+    }
+    return stepped ? kStepped : palctl::kNotSupported;
+}
+
+tqResult palCListCtrl::AddItem(const char* text, int value, long userData)
+{
+    return AddUnicodeItem(palctl::FromDefaultCharset(text), value, userData);
+}
+
+tqResult palCListCtrl::AddUnicodeItem(const tqWString& text, int value, long userData)
+{
+    auto* item = new (std::nothrow) palCListItem;
+    if (item == nullptr) {
+        return palctl::kNotSupported;
+    }
+    item->index = Count();
+    item->userData = userData;
+    item->value = value;
+    item->text = text;
+    if (items_.Add(item) == 0) {
+        delete item;
+        return palctl::kNotSupported;
+    }
+    UpdateItem(item->index);
+    UpdateScrollBar();
+    return palctl::kOk;
+}
+
+tqResult palCListCtrl::AddUnicodeItemAt(const tqWString& text, int value, int position)
+{
+    if (Count() == 0 || position < 0 || position >= Count()) {
+        return AddUnicodeItem(text, value, 0);
+    }
+    auto* item = new (std::nothrow) palCListItem;
+    if (item == nullptr) {
+        return palctl::kNotSupported;
+    }
+    item->value = value;
+    item->text = text;
+    if (items_.InsertAt(position, item) == 0) {
+        delete item;
+        return palctl::kNotSupported;
+    }
+    Renumber(position);
+    UpdateItemAfter(position);
+    if (focused_ > position) {
+        ++focused_;
+    }
+    UpdateScrollBar();
+    return palctl::kOk;
+}
+
+void palCListCtrl::Renumber(int from)
+{
+    for (int i = std::max(from, 0); i < Count(); ++i) {
+        ItemAt(i)->index = i;
+    }
+}
+
+void palCListCtrl::TakeOut(int index)
+{
+    auto* item = static_cast<palCListItem*>(items_.RemoveAt(index));
+    if (item == nullptr) {
+        return;
+    }
+    if (item == anchor_) {
+        anchor_ = nullptr;
+        selected_ = std::max(selected_ - 1, 0);
+        if (first_ > 0) {
+            --first_;
+        }
+    }
+    if (!item->GetEnable()) {
+        disabled_ = std::max(disabled_ - 1, 0);
+    }
+    for (int row = 0; row < rows_.GetCount(); ++row) {
+        auto* slot = static_cast<palCListDrawItem*>(rows_.GetAt(row));
+        if (slot->item == item) {
+            slot->item = nullptr;
+        }
+    }
+    delete item;
+}
+
+tqResult palCListCtrl::RemoveItemAt(int index)
+{
+    if (ItemAt(index) == nullptr) {
+        return palctl::kNotSupported;
+    }
+    TakeOut(index);
+    Renumber(index);
+    UpdateItemAfter(index);
+    if (index == focused_ && ItemAt(index) == nullptr) {
+        focused_ = -1;
+    } else if (index < focused_) {
+        --focused_;
+    }
+    UpdateScrollBar();
+    return palctl::kOk;
+}
+
+tqResult palCListCtrl::RemoveItem()
+{
+    if (Count() == 0) {
+        return palctl::kNotSupported;
+    }
+    const int last = Count() - 1;
+    TakeOut(last);
+    UpdateItemAfter(last);
+    if (focused_ == last) {
+        focused_ = -1;
+        if (Count() > 0 && UpdateItem(last - 1)) {
+            SetCurItem(last - 1);
+        }
+    }
+    UpdateScrollBar();
+    return palctl::kOk;
+}
+
+tqResult palCListCtrl::RemoveAll()
+{
+    if (Count() == 0 && rows_.GetCount() == 0) {
+        return palctl::kNotSupported;
+    }
+    // No row may show an item once it is gone: taking the bar away repaints at once.
+    for (int row = 0; row < rows_.GetCount(); ++row) {
+        static_cast<palCListDrawItem*>(rows_.GetAt(row))->item = nullptr;
+    }
+    while (Count() > 0) {
+        delete static_cast<palCListItem*>(items_.RemoveAt(Count() - 1));
+    }
+    disabled_ = selected_ = 0;
+    anchor_ = nullptr;
+    focused_ = -1;
+    first_ = 0;
+    if (UpdateScrollBar() == 0) {
+        UpdateView(0, true);
+    }
+    return palctl::kOk;
+}
+
+tqResult palCListCtrl::GetItemCount(int* out) { return palctl::Out(out, Count()); }
+
+tqResult palCListCtrl::GetSelectedItemList(int32_t** list, int* count)
+{
+    if (list == nullptr || count == nullptr) {
+        return palctl::kBadArgument;
+    }
+    *list = nullptr;
+    *count = 0;
+    for (int i = 0; i < Count(); ++i) {
+        *count += ItemAt(i)->IsSelected() ? 1 : 0;
+    }
+    if (*count == 0) {
+        return palctl::kNotSupported;
+    }
+    *list = static_cast<int32_t*>(common_IHeapInl_Alloc(sizeof(int32_t) * static_cast<size_t>(*count)));
+    if (*list == nullptr) {
+        return palctl::kNotSupported;
+    }
+    for (int i = 0, k = 0; i < Count(); ++i) {
+        if (ItemAt(i)->IsSelected()) {
+            (*list)[k++] = i;
+        }
+    }
+    return palctl::kOk;
+}
+
+void palCListCtrl::Notify(uint32_t code, int index)
+{
+    const palCListItem* item = ItemAt(index);
+    SendNotify(code, static_cast<uint32_t>(index), item != nullptr ? static_cast<uint32_t>(item->userData) : 0, 0);
+}
+
+void palCListCtrl::ChangeSelect(palCListItem* item, bool select)
+{
+    if ((listStyle_ & kListSelectable) == 0 || item == nullptr || item->IsSelected() == select) {
+        return;
+    }
+    const bool multiple = (listStyle_ & kListMultiple) != 0;
+    if (multiple || !select) {
+        if (select) {
+            anchor_ = item;
+            ++selected_;
+        } else {
+            selected_ = std::max(selected_ - 1, 0);
+            anchor_ = selected_ > 0 ? anchor_ : nullptr;
+        }
+    } else if (item != anchor_) {
+        if (anchor_ != nullptr) {
+            anchor_->state &= ~palCListItem::kSelected;
+            UpdateItem(anchor_->index);
+            selected_ = std::max(selected_ - 1, 0);
+        }
+        anchor_ = item;
+        ++selected_;
+    }
+    item->state = select ? item->state | palCListItem::kSelected : item->state & ~palCListItem::kSelected;
+    if (multiple) {
+        Notify(select ? kSelectedCode : kDeselectedCode, item->index);
+    }
+    UpdateItem(item->index);
+}
+
+tqResult palCListCtrl::SetSelectedItem(int index, uint8_t select)
+{
+    palCListItem* item = ItemAt(index);
+    if (item == nullptr) {
+        return palctl::kNotSupported;
+    }
+    ChangeSelect(item, select != 0);
+    if (select != 0 && (listStyle_ & kListMultiple) == 0) {
+        UpdateView(std::min(index, std::max(Count() - rowCount_, 0)), false);
+    }
+    return palctl::kOk;
+}
+
+tqResult palCListCtrl::EnableItem(int index, uint8_t enable)
+{
+    palCListItem* item = ItemAt(index);
+    if (item == nullptr) {
+        return palctl::kNotSupported;
+    }
+    if (item->GetEnable() != (enable != 0)) {
+        disabled_ += enable != 0 ? -1 : 1;
+        item->state ^= palCListItem::kDisabled;
+    }
+    UpdateItem(index);
+    return palctl::kOk;
+}
+
+tqResult palCListCtrl::SetOptgroupItem(int index, uint8_t heading)
+{
+    palCListItem* item = ItemAt(index);
+    if (item == nullptr) {
+        return palctl::kNotSupported;
+    }
+    item->heading = heading;
+    UpdateItem(index);
+    return palctl::kOk;
+}
+
+tqResult palCListCtrl::SetItemUserData(int index, long data)
+{
+    palCListItem* item = ItemAt(index);
+    if (item == nullptr) {
+        return palctl::kNotSupported;
+    }
+    item->userData = data;
+    return palctl::kOk;
+}
+
+tqResult palCListCtrl::GetItemUserData(int index, long* out)
+{
+    const palCListItem* item = ItemAt(index);
+    if (item == nullptr) {
+        return palctl::kNotSupported;
+    }
+    return palctl::Out(out, item->userData);
+}
+
+tqResult palCListCtrl::GetUnicodeItemText(int index, tqWString& text)
+{
+    const palCListItem* item = ItemAt(index);
+    if (item == nullptr) {
+        return palctl::kNotSupported;
+    }
+    text = item->text;
+    return palctl::kOk;
+}
+
+tqResult palCListCtrl::IGetItemRect(int index, tq_tagRECT* out)
+{
+    if (index < 0 || index > Count() || out == nullptr) {
+        return palctl::kBadArgument;
+    }
+    if (!Visible(index)) {
+        return palctl::kNothingToDo;
+    }
+    *out = static_cast<palCListDrawItem*>(rows_.GetAt(index - first_))->rect;
+    return palctl::kOk;
+}
+
+tqResult palCListCtrl::Activate(uint8_t on)
+{
+    if (IsActivateState() != (on != 0)) {
+        SetActivateViewState(on != 0);
+        UpdateControl(true);
+    }
+    return palctl::kOk;
+}
+
+tqResult palCListCtrl::SetSkin(const PAL_LISTCTRL_SKIN* skin)
+{
+    if (skin_ == nullptr) {
+        skin_ = static_cast<PAL_LISTCTRL_SKIN*>(common_IHeapInl_Alloc(sizeof *skin_));
+        if (skin_ == nullptr) {
+            return palctl::kNotSupported;
+        }
+    }
+    if (skin != nullptr) {
+        *skin_ = *skin;
+    } else if (palCSkinManager* skins = palCSkinManager::Instance()) {
+        skins->GetSkin(kSkinListCtrl, skin_);
+    }
+    UpdateControl(true);
+    return palctl::kOk;
+}
+
+tqResult palCListCtrl::IGetSkin(PAL_LISTCTRL_SKIN* out)
+{
+    if (out == nullptr) {
+        return palctl::kBadArgument;
+    }
+    *out = Colours();
+    return palctl::kOk;
+}
+
+const PAL_LISTCTRL_SKIN& palCListCtrl::Colours()
+{
+    if (skin_ == nullptr) {
+        SetSkin(nullptr);
+    }
+    static const PAL_LISTCTRL_SKIN kNone{};
+    return skin_ != nullptr ? *skin_ : kNone;
+}
+
+tqResult palCListCtrl::SetFocusedItemIndex(int index)
+{
+    if (index < 0 || index >= Count()) {
+        return palctl::kBadArgument;
+    }
+    SetCurItem(index);
+    BringIntoView(index);
+    UpdateScrollBar();
+    return palctl::kOk;
+}
+
+void palCListCtrl::SetCurItem(int index)
+{
+    if (ItemAt(index) == nullptr) {
+        return;
+    }
+    focused_ = index;
+    Notify(kFocusCode, index);
+}
+
+int palCListCtrl::NextFocusable(int from, int step) const
+{
+    for (int i = from; i >= 0 && i < Count(); i += step) {
+        if (ItemAt(i)->Focusable()) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+int palCListCtrl::FocusItemDown() { return FocusMove(1); }
+
+int palCListCtrl::FocusItemUp() { return FocusMove(-1); }
+
+// Down (step 1) and up (step -1) are mirror images.
+int palCListCtrl::FocusMove(int step)
+{
+    const bool down = step > 0;
+    wrappedTop_ = wrappedBottom_ = 0;
+    if (Count() == 0) {
+        Notify(kEndCode, down ? 1 : 0);
+        SendNotify(kDoneCode, kDoneIndex, 0, 0);
+        return 0;
+    }
+    if (!down && focused_ < 0) {
+        return 0;
+    }
+    int candidate = focused_ < 0 ? NextFocusable(0, 1) : NextFocusable(focused_ + step, step);
+    if (candidate < 0) {
+        const bool more = down ? last_ + 1 < Count() : first_ > 0;
+        if (more) {
+            down ? LineDown(-1) : LineUp(-1);
+            return 0;
+        }
+        if ((listStyle_ & kListWrap) == 0) {
+            SendNotify(kEndCode, down ? 1 : 0, 0, 0);
+            SendNotify(kDoneCode, kDoneIndex, 0, 0);
+            return 0;
+        }
+        candidate = down ? NextFocusable(0, 1) : NextFocusable(Count() - 1, -1);
+        (down ? wrappedTop_ : wrappedBottom_) = 1;
+        if (candidate < 0) {
+            return 0;
+        }
+    }
+    if (candidate == focused_) {
+        return 0;
+    }
+    const bool oldVisible = focused_ >= 0 && Visible(focused_);
+    UpdateItem(focused_);
+    if (!Visible(candidate)) {
+        int first = 0;
+        if (down && oldVisible && wrappedTop_ == 0) {
+            first = candidate - rowCount_ + 1;
+        } else if (!down && oldVisible && wrappedBottom_ == 0) {
+            first = candidate;
+        } else {
+            first = candidate + rowCount_ < Count() ? candidate : Count() - rowCount_;
+        }
+        UpdateView(first < 0 ? (candidate >= rowCount_ ? candidate : 0) : first, false);
+    }
+    UpdateItem(candidate);
+    SetCurItem(candidate);
+    return 1;
+}
+
+void palCListCtrl::FocusItemOK(bool ok, int index)
+{
+    const int at = index < 0 ? focused_ : index;
+    palCListItem* item = ItemAt(at);
+    if (item == nullptr) {
+        return;
+    }
+    if (!Visible(at)) {
+        BringIntoView(at);
+    }
+    if (item->Focusable() && ok) {
+        const bool toggles = (listStyle_ & kListCheckBox) != 0 && (listStyle_ & kListPlainFocus) == 0;
+        ChangeSelect(item, toggles ? !item->IsSelected() : true);
+        UpdateItem(at);
+        focused_ = at;
+        Notify(kOkCode, at);
+        if ((listStyle_ & kListSelectable) == 0) {
+            Notify(kDoneCode, at);
+        }
+        return;
+    }
+    Notify(kOkCode, at);
+}
+
+tqResult palCListCtrl::OnKeyDown(unsigned long key, unsigned long)
+{
+    touch_ = -1;
+    if (!IsFocusState()) {
+        return kNoKeyFocus;
+    }
+    switch (key) {
+        case kVKeyDown:
+        case 31: FocusItemDown(); break;
+        case kVKeyUp:
+        case 30: FocusItemUp(); break;
+        case kVKeyLeft:
+        case kVKeyRight: SendNotify(kDoneCode, kDoneIndex, 0, 0); break;
+        default: break;
+    }
+    return palctl::kKeyUsed;
+}
+
+tqResult palCListCtrl::OnKeyUp(unsigned long key, unsigned long)
+{
+    touch_ = -1;
+    if (!IsFocusState()) {
+        return kNoKeyFocus;
+    }
+    if (key == kVKeyOk) {
+        FocusItemOK(true, -1);
+    }
+    return palctl::kOk;
+}
+
+tqResult palCListCtrl::OnFocus()
+{
+    if (focused_ < 0 && Count() > 0) {
+        const int first = NextFocusable(0, 1);
+        if (first >= 0) {
+            focused_ = first;
+        }
+    }
+    if ((listStyle_ & kListMultiple) == 0 && anchor_ != nullptr) {
+        focused_ = anchor_->index;
+    }
+    if (focused_ >= 0 && !Visible(focused_)) {
+        const int first = focused_ - rowCount_ + 1;
+        UpdateView(first < 0 ? focused_ : first, false);
+    }
+    SetFocusViewState(true);
+    UpdateControl(true);
+    return palctl::kOk;
+}
+
+tqResult palCListCtrl::OnDefocus()
+{
+    SendNotify(kDoneCode, kDoneIndex, 0, 0);
+    SetFocusViewState(false);
+    if ((listStyle_ & kListMultiple) == 0) {
+        focused_ = -1;
+    }
+    UpdateControl(true);
+    return palctl::kOk;
+}
+
+void palCListCtrl::FocusItem(int x, int y, bool ok)
+{
+    for (int row = 0; row < rows_.GetCount(); ++row) {
+        const auto* slot = static_cast<palCListDrawItem*>(rows_.GetAt(row));
+        const tq_tagRECT& r = slot->rect;
+        if (slot->item == nullptr || x < r.left || x > r.right || y < r.top || y > r.bottom) {
+            continue;
+        }
+        palCListItem* item = slot->item;
+        if (!item->Focusable() || item->index == focused_) {
+            break;
+        }
+        if (focused_ >= 0 && (listStyle_ & kListPlainFocus) != 0) {
+            if (palCListItem* old = ItemAt(focused_)) {
+                old->state &= ~palCListItem::kSelected;
+            }
+        }
+        UpdateItem(focused_);
+        UpdateItem(item->index);
+        SetCurItem(item->index);
+        break;
+    }
+    if (ok && focused_ >= 0) {
+        FocusItemOK(true, focused_);
+    }
+}
+
+tqResult palCListCtrl::OnLButtonDown(int x, int y, unsigned long value)
+{
+    touch_ = static_cast<int32_t>(value);
+    SetFocus();
+    FocusItem(x, y, false);
+    return palctl::kPointerNotUsed;
+}
+
+tqResult palCListCtrl::OnLButtonUp(int x, int y, unsigned long)
+{
+    FocusItem(x, y, true);
+    return palctl::kPointerNotUsed;
+}
+
+tqResult palCListCtrl::OnMouseWheel(unsigned long first, unsigned long second)
+{
+    if ((first & 0xFFFFu) != kWheelAway) {
+        const int moved = (first >> 16) != 0 ? FocusItemUp() : FocusItemDown();
+        if (moved != 0) {
+            return palctl::kOk;
+        }
+    }
+    return ForwardWheel(first, second);
+}
+
+void palCListCtrl::DrawRow(palCDC* dc, const palCListDrawItem& row)
+{
+    const PAL_LISTCTRL_SKIN& skin = Colours();
+    const palCListItem* item = row.item;
+    const tq_tagRECT& r = row.rect;
+    if (item == nullptr) {
+        palctl::Fill(dc, skin.colors[kBackground], r.left, r.top, r.right, r.bottom);
+        return;
+    }
+    ListWord back = kBackground, fore = kText;
+    if (IsFocusState() && item->index == focused_) {
+        back = kFocusedBackground;
+        fore = kFocusedText;
+    } else if (!item->GetEnable()) {
+        back = kDisabledBackground;
+        fore = kDisabledText;
+    } else if (item->IsSelected()) {
+        back = kSelectedBackground;
+        fore = kSelectedText;
+    } else if (IsActivateState()) {
+        back = kActivatedBackground;
+    }
+    palctl::Fill(dc, skin.colors[back], r.left, r.top, r.right, r.bottom);
+    palCFont* font = GetFont();
+    if (font != nullptr && !item->text.IsEmpty()) {
+        const PAL_DC_PEN pen{skin.colors[fore], 1};
+        dc->SetPen(&pen, nullptr);
+        const PAL_DC_BRUSH none{palCDC::kNoBrush};
+        dc->SetBrush(&none, nullptr);
+        tq_tagRECT at{r.left + row.textOffset, r.top, r.right, r.bottom};
+        dc->DrawUnicodeText(font, item->text.GetWStr(), 0, static_cast<int>(item->text.SizeOf()), &at, kPreserve,
+                            palctl::HasRTLChar(item->text) ? 1 : 0);
+    }
+    ReleaseFont(font);
+}
+
+void palCListCtrl::DrawBorder(palCDC* dc, const tq_tagRECT& c)
+{
+    const PAL_LISTCTRL_SKIN& skin = Colours();
+    palctl::Line(dc, skin.colors[kBorderLight], c.left, c.top, c.right, c.top);
+    palctl::Line(dc, skin.colors[kBorderLight], c.left, c.top + 1, c.right, c.top + 1);
+    palctl::Line(dc, skin.colors[kBorderLight], c.left, c.top + 1, c.left, c.bottom - 1);
+    palctl::Line(dc, skin.colors[kBorderLight], c.left + 1, c.top + 1, c.left + 1, c.bottom - 2);
+    palctl::Line(dc, skin.colors[kBorderInner], c.left + 1, c.bottom - 1, c.right - 1, c.bottom - 1);
+    palctl::Line(dc, skin.colors[kBorderOuter], c.left, c.bottom, c.right, c.bottom);
+    if (Bar() == nullptr) {
+        palctl::Line(dc, skin.colors[kBorderInner], c.right - 1, c.top + 1, c.right - 1, c.bottom - 1);
+        palctl::Line(dc, skin.colors[kBorderOuter], c.right, c.top, c.right, c.bottom);
+    }
+}
+
+tqResult palCListCtrl::OnDraw(palCDC* dc, tq_tagRECT*)
+{
+    if (dc == nullptr) {
+        return palctl::kNotSupported;
+    }
+    tq_tagRECT client{};
+    GetClientRect(&client);
+    const PAL_LISTCTRL_SKIN& skin = Colours();
+    palctl::Fill(dc, skin.colors[IsActivateState() ? kActivatedBackground : kBackground], client.left, client.top,
+                 client.right, client.bottom);
+    for (int row = 0; row < rows_.GetCount(); ++row) {
+        auto* slot = static_cast<palCListDrawItem*>(rows_.GetAt(row));
+        DrawRow(dc, *slot);
+        slot->dirty = 0;
+    }
+    DrawBorder(dc, client);
+    return palctl::kOk;
+}
