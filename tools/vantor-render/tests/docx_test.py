@@ -916,11 +916,12 @@ class DocumentsTheEngineCannotHoldTest(unittest.TestCase):
                     self.assertNotIn("engine error 0", done.stderr)
 
     def test_a_table_whose_layout_spends_the_memory_says_so(self):
-        # Read whole, its pages' layout spends what is left about page 30: the page asked for
-        # is not made because the engine closed the document, and that is what is said.
+        # Read whole, its pages' layout spends what is left about page 40: the page asked for
+        # is not made because the engine closed the document, and that is what is said. 1,000
+        # rows now fit in 38 pages; from about 1,120 the first page's layout runs out instead.
         with tempfile.TemporaryDirectory(prefix="vantor-render-rows-") as folder:
             document = os.path.join(folder, "rows.docx")
-            docx_with_part(document, "word/document.xml", rows_of_cells(1000, 16))
+            docx_with_part(document, "word/document.xml", rows_of_cells(1090, 16))
             done = self.info(document)
             self.assertEqual(done.returncode, 1, done.stdout)
             self.assertRegex(done.stderr.strip(), r": cannot be read after page \d+: out of memory \(engine error -1\)$")

@@ -928,6 +928,41 @@ TEST_F(DocxOpen, ListsAndTablesWhoseRowsStillMove)
     }
 }
 
+// A long table's layout works on each row a bounded number of times: the rows a cut moves
+// on are fitted again only where the next page can hold them, so twice the rows cost twice
+// the work. Once every row moved on was fitted again at each page's cut, and the work per row
+// grew with the table: 42, 252 and 1,182 rows fitted or cut for 100, 200 and 400 rows of 16
+// cells (now 42, 144 and 347).
+TEST_F(DocxOpen, ALongTablesLayoutWorksOnEachRowABoundedNumberOfTimes)
+{
+    std::string cells;
+    for (int i = 0; i < 16; ++i) {
+        cells += "<w:tc><w:p><w:r><w:t>cell text here</w:t></w:r></w:p></w:tc>";
+    }
+    uint64_t previousWork = 0;
+    int previousRows = 0;
+    for (const int rows : {100, 200, 400}) {
+        SCOPED_TRACE(rows);
+        std::string body = "<w:tbl>";
+        for (int i = 0; i < rows; ++i) {
+            body += "<w:tr>" + cells + "</w:tr>";
+        }
+        ASSERT_EQ(Open(MakeRawDocx("rows.docx", body + "</w:tbl><w:p/>"), INT_MAX), 1);
+        const uint64_t before = doc->tableEngine.pieceRowsRelaid;
+        LayOutWhatIsLeft();
+        EXPECT_GE(doc->bodyPages.count(), static_cast<uint32_t>(rows / 60));
+        const uint64_t work = doc->tableEngine.pieceRowsRelaid - before;
+        EXPECT_GT(work, 0u) << "the table was not cut";
+        EXPECT_LE(work, static_cast<uint64_t>(rows));
+        if (previousRows > 0) {
+            const double perRowAdded = static_cast<double>(work - previousWork) / (rows - previousRows);
+            EXPECT_LT(perRowAdded, 1.5) << "the work per row grows with the rows";
+        }
+        previousWork = work;
+        previousRows = rows;
+    }
+}
+
 // Each section starts a page, the last one too when no paragraph of its own follows the
 // break that starts it (python-docx's add_section at the end writes such a section).
 TEST_F(DocxOpen, EverySectionHasItsPage)

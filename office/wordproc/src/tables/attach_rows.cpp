@@ -98,6 +98,29 @@ void JoinPartsOfRow(FennikDoc* doc, CCellList* uppers, CCellList* lowerRow, std:
     }
 }
 
+// The cells of the moved rows that start within `room` of the first row's top, or that a
+// cell of the rows before them still reaches into; how many rows.
+uint64_t RecordRowsWithin(CCellList* rows, int32_t room, std::vector<CBCell*>& recorded)
+{
+    int64_t reach = static_cast<int64_t>(RowsTop(rows)) + room;
+    uint64_t count = 0;
+    for (CCellList* row = rows; row != nullptr; row = row->getNext()) {
+        const CBCell* first = row->getFirstCell();
+        if (first == nullptr) {
+            continue;
+        }
+        if (row != rows && first->top() >= reach) {
+            break;
+        }
+        for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+            Record(recorded, cell);
+            reach = std::max<int64_t>(reach, cell->bottom());
+        }
+        ++count;
+    }
+    return count;
+}
+
 // A continuation whose text goes on from its previous part's unfinished paragraph does not
 // start one.
 void ContinueParagraphs(FennikDoc* doc, CCellList* row)
@@ -135,15 +158,17 @@ int32_t CTableProc::attachRowsAtTop(CBTable* lower, CBTable* upper, CCellList* r
         }
     }
     // The cut grew the new first row to its font's height, and cells spanning the rows below
-    // it in the piece they left stretched those: every moved row is fitted to its lines here,
-    // whether the piece it joins is new or holds rows already, or a page laid out again
-    // would not be cut as it was (what a spanning cell leaves over would fall otherwise).
+    // it in the piece they left stretched those: the moved rows the frame the piece goes on
+    // in can hold are fitted to their lines here, whether the piece it joins is new or holds
+    // rows already, or a page laid out again would not be cut as it was (what a spanning cell
+    // leaves over would fall otherwise). Rows further down are fitted when a later cut moves
+    // them to the top of a piece: fitted at every cut, a long table's layout grew with the
+    // square of its rows.
     if (inBody) {
-        for (CCellList* row = rows; row != nullptr; row = row->getNext()) {
-            for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
-                Record(recorded, cell);
-            }
-        }
+        int32_t room = 0;
+        int32_t nextRoom = 0;
+        const bool known = upper != nullptr && doc->tableEngine.getBaseAssignHgt(doc, upper, room, nextRoom) != 0;
+        doc->tableEngine.pieceRowsRelaid += RecordRowsWithin(rows, known ? nextRoom : INT32_MAX, recorded);
     }
     CCellList* last = LastOf(rows);
     last->m_pNext = oldFirst;
@@ -196,6 +221,9 @@ int32_t CTableProc::attachRowsAtBottom(FennikDoc* doc, CBTable* upper, CBTable* 
         return 0;
     }
     CCellList* rows = lower->getFirstCellList();
+    for (const CCellList* row = rows; row != nullptr; row = row->getNext()) {
+        ++doc->tableEngine.pieceRowsRelaid;
+    }
     const BRect top = upper->getTableRect();
     MoveRows(doc, upper, rows, top.left - lower->getTableRect().left, top.bottom - RowsTop(rows));
     const int32_t added = RowsBottom(rows) - RowsTop(rows);

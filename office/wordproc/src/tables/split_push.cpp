@@ -137,6 +137,7 @@ CCellList* CTableProc::makePushSplitCellList(FennikDoc* doc, CBTable* upper, CBT
     if (engine.getBaseAssignHgt(doc, upper, baseHeight, nextBaseHeight) == 0) {
         return nullptr;
     }
+    ++engine.pieceRowsRelaid;
     engine.arrangeCells.RemoveAll();
     if (!QueueForRefit(engine, cut, baseHeight)) {
         return nullptr;

@@ -470,6 +470,9 @@ public:
     CRowShiftScope* rowShifts = nullptr;
     // Cell frames moved because a row above them changed height: the work a settling does.
     uint64_t movedRowFrames = 0;
+    // Rows of table pieces fitted again after a cut moved them on or a join brought them
+    // back, and rows cut at a frame's end: the work a table's layout does over its pages.
+    uint64_t pieceRowsRelaid = 0;
 
     // The table laid out again through its anchor (a free table only repainted); the undo
     // records of structural edits lay out what they give back the way the commands do.
