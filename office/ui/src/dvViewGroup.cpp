@@ -68,7 +68,10 @@ void dvViewGroup::Close()
 
 void dvViewGroup::GetRect(dvRect& rect) { GetWindowRect(&rect, kMfRectWindow); }
 
-dvViewGroup* dvViewGroup::GetFirstViewGroup() const { return layout_ != nullptr ? layout_->GetFirstViewGroup() : nullptr; }
+dvViewGroup* dvViewGroup::GetFirstViewGroup() const
+{
+    return layout_ != nullptr ? layout_->GetFirstViewGroup() : nullptr;
+}
 
 dvViewGroup* dvViewGroup::GetViewGroupByIndex(int index) const
 {

@@ -86,7 +86,7 @@ TEST_F(Builders, TheDemoScreenBecomesItsWidgets)
 
 TEST_F(Builders, ListRowsStackWithTheirSeparators)
 {
-    host.Call([this] {
+    host.Call([] {
         dvViewGroupData* demo = dvResManager::instance()->GetLayoutDataByID("demo_view");
         auto* list = static_cast<dvViewGroupData*>(demo->FindWidgetDataById("demo.recent"));
         ASSERT_NE(list, nullptr);

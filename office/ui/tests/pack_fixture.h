@@ -1,5 +1,6 @@
-// A device with the UI's pack and its Korean font in place and the toolkit's singletons up,
-// the pack read and checked.
+// Devices with the UI's pack and its Korean font in place: as files only (the application
+// makes its own singletons), or with the toolkit's singletons up and the pack read and
+// checked.
 #pragma once
 
 #include <filesystem>
@@ -11,7 +12,7 @@
 #include "ui/mfMMIFramework.h"
 #include "ui_fixture.h"
 
-class PackTest : public UiTest {
+class PackFilesTest : public UiTest {
 protected:
     void SetUp() override
     {
@@ -21,6 +22,22 @@ protected:
                                    std::filesystem::copy_options::overwrite_existing);
         UiTest::SetUp();
         PutBytes("office.dat", ReadHostFile(OFFICE_UI_PACK));
+    }
+    void TearDown() override
+    {
+        host.Call([] {
+            mfMMIFramework::FreeInstance();
+            palCFontManager::StaticFreeInstance();
+        });
+        UiTest::TearDown();
+    }
+};
+
+class PackTest : public PackFilesTest {
+protected:
+    void SetUp() override
+    {
+        PackFilesTest::SetUp();
         host.Call([this] {
             singletons = new dvSingletonMgr;
             dvSingletonMgr::SetActive(singletons);
@@ -30,12 +47,8 @@ protected:
     }
     void TearDown() override
     {
-        host.Call([this] {
-            delete singletons;
-            mfMMIFramework::FreeInstance();
-            palCFontManager::StaticFreeInstance();
-        });
-        UiTest::TearDown();
+        host.Call([this] { delete singletons; });
+        PackFilesTest::TearDown();
     }
 
     dvSingletonMgr* singletons = nullptr;

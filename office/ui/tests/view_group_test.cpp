@@ -77,7 +77,7 @@ TEST_F(ViewGroups, TheViewportIsKeptInsideTheCanvasThatIsThere)
     struct Row {
         int savedY, canvasHeight, expectedY;
     } rows[] = {
-        {500, 2000, 500},  // fits
+        {500, 2000, 500},       // fits
         {500, 600, 600 - 320},  // the canvas shrank under it
         {0, 320, 0},
     };
