@@ -196,6 +196,7 @@ int dvListView::RequestLayout(unsigned char flag)
     GetCanvasSize(&width, &current);
     if (current != height) {
         SetCanvasSize(width, height);
+        UpdateScrollRange();
     }
     return done;
 }

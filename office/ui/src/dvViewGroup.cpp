@@ -2,12 +2,19 @@
 
 #include <algorithm>
 
+#include "ui/dvImageWidget.h"
 #include "ui/dvLayout.h"
+#include "ui/dvResManager.h"
+#include "ui/dvScrollBar.h"
+#include "ui/dvWidgetBuilder.h"
 #include "ui/mfApplication.h"
 #include "ui/mfDC.h"
 #include "ui/mfMMIFramework.h"
 
 namespace {
+
+constexpr const char* kScrollBarLayout = "dvScrollBarView";
+constexpr const char* kVerticalThumb = "vscroll";
 
 int RectWidth(const tq_tagRECT& r) { return r.right - r.left + 1; }
 int RectHeight(const tq_tagRECT& r) { return r.bottom - r.top + 1; }
@@ -32,6 +39,12 @@ void dvViewGroup::Destroy()
         dismiss_ = nullptr;
         listener->OnViewGroupDismiss(*this);
     }
+    delete vScroll_;
+    vScroll_ = nullptr;
+    delete hScroll_;
+    hScroll_ = nullptr;
+    delete overlay_;
+    overlay_ = nullptr;
     delete layout_;
     layout_ = nullptr;
     mfWindow::Destroy();
@@ -192,7 +205,55 @@ tqResult dvViewGroup::OnPaint(tq_tagRECT*)
     if (layout_ != nullptr) {
         PaintLayout(layout_);
     }
+    if (overlay_ != nullptr) {
+        PaintLayout(overlay_);
+    }
     return mfwin::kDone;
+}
+
+void dvViewGroup::ShowScrollBar(unsigned char show)
+{
+    for (dvScrollBar* bar : {vScroll_, hScroll_}) {
+        if (bar != nullptr) {
+            bar->Show(show);
+        }
+    }
+    UpdateWindow();
+}
+
+void dvViewGroup::CreateScrollBar()
+{
+    dvResManager* resources = dvResManager::instance();
+    if (overlay_ == nullptr && (verticalBar_ != 0 || horizontalBar_ != 0) && resources != nullptr) {
+        dvRect client;
+        GetClientRect(&client);
+        overlay_ = dvUIBuilder::MakeLayout(client, resources->GetLayoutDataByID(kScrollBarLayout));
+    }
+    if (verticalBar_ != 0 && vScroll_ == nullptr && overlay_ != nullptr) {
+        if (auto* thumb = dynamic_cast<dvImageWidget*>(overlay_->FindWidgetById(kVerticalThumb))) {
+            vScroll_ = new (std::nothrow) dvScrollBar(dvScrollBar::kVertical, thumb);
+        }
+    }
+}
+
+void dvViewGroup::UpdateScrollRange()
+{
+    CreateScrollBar();
+    int x = 0, y = 0, canvasW = 0, canvasH = 0;
+    GetViewPort(&x, &y);
+    GetCanvasSize(&canvasW, &canvasH);
+    tq_tagRECT client{};
+    GetClientRect(&client);
+    const auto follow = [](dvScrollBar* bar, int canvas, int span, int offset) {
+        if (bar != nullptr) {
+            bar->SetRange(0, static_cast<uint32_t>(std::max(canvas, 0)));
+            bar->SetValue(0, static_cast<uint32_t>(std::max(span, 0)));
+            bar->SetOffset(static_cast<uint32_t>(std::max(offset, 0)));
+        }
+    };
+    follow(vScroll_, canvasH, RectHeight(client), y);
+    follow(hScroll_, canvasW, RectWidth(client), x);
+    UpdateWindow();
 }
 
 tqResult dvViewGroup::OnSize(int width, int height)
@@ -227,13 +288,18 @@ int dvViewGroup::UpdateLayout(dvRect& rect, unsigned char fromDefault)
 
 int dvViewGroup::RequestLayout(unsigned char flag)
 {
-    if (layout_ == nullptr) {
-        return 0;
+    if (layout_ != nullptr) {
+        layout_->SetBasePosition();
+        layout_->RequestLayout(flag);
+        OnLayoutChanged(*layout_);
     }
-    layout_->SetBasePosition();
-    layout_->RequestLayout(flag);
-    OnLayoutChanged(*layout_);
-    return 1;
+    if (overlay_ != nullptr) {
+        dvRect client;
+        GetClientRect(&client);
+        overlay_->UpdateLayout(client);
+        overlay_->RequestLayout(1);
+    }
+    return layout_ != nullptr ? 1 : 0;
 }
 
 void dvViewGroup::OnLayoutCreated(const dvLayout& layout)
@@ -245,7 +311,7 @@ void dvViewGroup::OnLayoutCreated(const dvLayout& layout)
     }
 }
 
-void dvViewGroup::OnLayoutChanged(const dvLayout&) {}
+void dvViewGroup::OnLayoutChanged(const dvLayout&) { UpdateScrollRange(); }
 
 int dvViewGroup::OnWidgetClicked(const dvWidget& widget)
 {
@@ -280,6 +346,11 @@ tqResult dvViewGroup::OnScroll(int x, int y)
     if (scroll_ != nullptr) {
         scroll_->OnViewGroupScroll(*this, x, y);
     }
+    if (GetTouchStatus() != 0 || GetPanningStatus() != 0) {
+        // The range first: a bar whose content fits stays hidden.
+        UpdateScrollRange();
+        ShowScrollBar(1);
+    }
     return mfWindow::OnScroll(x, y);
 }
 
@@ -288,6 +359,7 @@ tqResult dvViewGroup::OnPhyEGComplete()
     if (scroll_ != nullptr) {
         scroll_->OnPhyEGComplete(*this);
     }
+    ShowScrollBar(0);
     return mfWindow::OnPhyEGComplete();
 }
 

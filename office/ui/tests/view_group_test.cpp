@@ -11,6 +11,7 @@
 #include "ui/dvButtonWidget.h"
 #include "ui/dvLayout.h"
 #include "ui/dvListView.h"
+#include "ui/dvScrollBar.h"
 #include "ui/dvTabView.h"
 #include "ui/dvTextWidget.h"
 #include "ui/dvWidgetBuilder.h"
@@ -237,6 +238,35 @@ TEST_F(ViewGroups, AThousandRowListScrollsByFlickAndStaysClampedAfterARelayout)
         list->GetCanvasSize(&width, &height);
         EXPECT_EQ(height, 100 * (kRowHeight + 1));
         EXPECT_EQ(ViewportY(list), height - 320);
+        delete list;
+    });
+}
+
+TEST_F(ViewGroups, ADraggedListShowsItsScrollBarWhereTheViewportIsUntilTheFlingEnds)
+{
+    dvListView* list = nullptr;
+    host.Advance(1000);
+    host.Call([&] {
+        list = ThousandRowList(kRows);
+        ASSERT_NE(list->GetScrollBarLayout(), nullptr);
+        const dvWidget* thumb = list->GetScrollBarLayout()->FindWidgetById("vscroll");
+        ASSERT_NE(thumb, nullptr);
+        EXPECT_FALSE(thumb->IsVisible()) << "hidden until the list is touched";
+        list->SendMessage(0x200A, 0, 10 | 100 << 16);  // a press
+        EXPECT_EQ(list->SendMessage(kMfDragMessage, 0, mfGestureRecognizer::Pack(0, -3000)), mfwin::kHandled);
+        EXPECT_EQ(ViewportY(list), 3000);
+        EXPECT_TRUE(thumb->IsVisible());
+        dvRect box;
+        thumb->GetRect(box);
+        // The thumb sits in the scrolled content, its share of the way down the client area.
+        EXPECT_EQ(box.top, 3000 + 3000 * 320 / (kRows * (kRowHeight + 1)));
+        EXPECT_EQ(box.Height(), static_cast<int>(dvScrollBar::kMinimumLength)) << "never shorter than that";
+        EXPECT_EQ(list->SendMessage(kMfFlickMessage, 0, static_cast<uint32_t>(-1000)), mfwin::kHandledDone);
+    });
+    host.Advance(100);
+    host.Call([&] {
+        EXPECT_GT(ViewportY(list), 3000);
+        EXPECT_FALSE(list->GetScrollBarLayout()->FindWidgetById("vscroll")->IsVisible()) << "the fling ended";
         delete list;
     });
 }

@@ -10,6 +10,7 @@
 #include "ui/mfWindow.h"
 
 class dvLayout;
+class dvScrollBar;
 class dvViewGroup;
 
 class dvIDismissEventListener {
@@ -118,6 +119,13 @@ public:
         horizontalBar_ = horizontal;
     }
     bool HasVerticalScrollBar() const { return verticalBar_ != 0; }
+    // Shows or hides the bars there are.
+    void ShowScrollBar(unsigned char show);
+    // The overlay (from the layout "dvScrollBarView") and its vertical bar, when the flags ask.
+    void CreateScrollBar();
+    // The bars follow the canvas, the client area and the viewport.
+    void UpdateScrollRange();
+    const dvLayout* GetScrollBarLayout() const { return overlay_; }
 
 protected:
     // The layout's widgets painted in z-order on a new drawing context of this window.
@@ -132,5 +140,8 @@ private:
     dvIDismissEventListener* dismiss_ = nullptr;
     dvIFlickEventListener* flick_ = nullptr;
     dvIScrollEventListener* scroll_ = nullptr;
+    dvLayout* overlay_ = nullptr;
+    dvScrollBar* vScroll_ = nullptr;
+    dvScrollBar* hScroll_ = nullptr;
     uint8_t verticalBar_ = 0, horizontalBar_ = 0;
 };
