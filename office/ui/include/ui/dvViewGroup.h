@@ -39,10 +39,34 @@ protected:
     ~dvIScrollEventListener() = default;
 };
 
+class dvIMenuEventListener {
+public:
+    virtual int OnMenuClicked(const dvWidget& item) = 0;
+
+protected:
+    ~dvIMenuEventListener() = default;
+};
+
+class dvIPopupEventListener {
+public:
+    virtual int OnPopupPositive(const dvWidget& button) = 0;
+    virtual int OnPopupNegative(const dvWidget& button) = 0;
+    virtual int OnPopupNeutral(const dvWidget& button) = 0;
+
+protected:
+    ~dvIPopupEventListener() = default;
+};
+
+class dvMainMenuContext;
+
 // What the command message (user message 0x2003E9) asks of a view group.
 enum E_DV_COMMAND : uint8_t { kDvCommandClose = 2, kDvCommandRelayout = 5 };
 
-class dvViewGroup : public mfWindow, public dvITouchEventListener, public dvIClickEventListener {
+class dvViewGroup : public mfWindow,
+                    public dvITouchEventListener,
+                    public dvIClickEventListener,
+                    public dvIMenuEventListener,
+                    public dvIPopupEventListener {
 public:
     static constexpr uint32_t kCommandMessage = 0x2003E9;
     static constexpr uint32_t kTransparentStyle = 0x100;
@@ -64,7 +88,9 @@ public:
     virtual int RequestLayout(unsigned char flag);
     // Lays the layout out in `rect` and moves the window to its default (nonzero) or dynamic box.
     virtual int UpdateLayout(dvRect& rect, unsigned char fromDefault);
+    virtual int OnShowKeypad(unsigned char) { return 0; }
     virtual int IsAutoShow() { return 1; }
+    virtual int IsAutoAdjustViewPort() { return 1; }
     virtual void OnLayoutCreated(const dvLayout& layout);
     virtual void OnLayoutChanged(const dvLayout& layout);
     int OnWidgetClicked(const dvWidget& widget) override;
@@ -73,8 +99,16 @@ public:
     int OnWidgetTouchUp(const dvWidget&, const dvTouchEventInfo&) override { return 0; }
     int OnWidgetLongTouchDown(const dvWidget&, const dvTouchEventInfo&) override { return 0; }
     int OnWidgetDoubleTouch(const dvWidget&, const dvTouchEventInfo&) override { return 0; }
+    int OnMenuClicked(const dvWidget&) override { return 0; }
+    int OnPopupPositive(const dvWidget&) override { return 0; }
+    int OnPopupNegative(const dvWidget&) override { return 0; }
+    int OnPopupNeutral(const dvWidget&) override { return 0; }
     // 1 when the command was carried out.
     virtual int OnCommand(E_DV_COMMAND command, unsigned int value);
+    // The layout ids of the menus a screen opens; none here.
+    virtual const char* OnOpenMenu() { return nullptr; }
+    virtual int OnBeforeShowMenu(dvMainMenuContext*) { return 0; }
+    virtual const char* OnOpenContextMenu() { return nullptr; }
 
     int Create(dvViewGroup* parent, tq_tagRECT* rect, unsigned int style);
     // Owns the layout from here on; a previous, different one is deleted.
