@@ -1,6 +1,10 @@
 #include "ui/dvLayout.h"
 
 #include <cstring>
+#include <new>
+
+#include "ui/dvViewGroup.h"
+#include "ui/mfDC.h"
 
 dvLayout::~dvLayout() { Destroy(); }
 
@@ -8,6 +12,83 @@ void dvLayout::Destroy()
 {
     id_ = "";
     RemoveAllWidget();
+    RemoveAllViewGroup();
+}
+
+void dvLayout::AddViewGroup(dvViewGroup* group)
+{
+    if (group == nullptr) {
+        return;
+    }
+    group->SetPrevViewGroup(lastGroup_);
+    group->SetNextViewGroup(nullptr);
+    (lastGroup_ != nullptr ? lastGroup_->SetNextViewGroup(group) : void(firstGroup_ = group));
+    lastGroup_ = group;
+}
+
+void dvLayout::RemoveViewGroup(dvViewGroup* group, unsigned char destroy)
+{
+    dvViewGroup* g = firstGroup_;
+    while (g != nullptr && g != group) {
+        g = g->GetNextViewGroup();
+    }
+    if (g == nullptr) {
+        return;
+    }
+    dvViewGroup* prev = group->GetPrevViewGroup();
+    dvViewGroup* next = group->GetNextViewGroup();
+    (prev != nullptr ? prev->SetNextViewGroup(next) : void(firstGroup_ = next));
+    (next != nullptr ? next->SetPrevViewGroup(prev) : void(lastGroup_ = prev));
+    group->SetPrevViewGroup(nullptr);
+    group->SetNextViewGroup(nullptr);
+    if (destroy != 0) {
+        delete group;
+    }
+}
+
+void dvLayout::RemoveAllViewGroup()
+{
+    while (firstGroup_ != nullptr) {
+        RemoveViewGroup(firstGroup_, 1);
+    }
+}
+
+dvViewGroup* dvLayout::FindViewGroupByIndex(int index) const
+{
+    dvViewGroup* g = firstGroup_;
+    for (int i = 0; g != nullptr && i < index; ++i) {
+        g = g->GetNextViewGroup();
+    }
+    return index >= 0 ? g : nullptr;
+}
+
+dvViewGroup* dvLayout::FindViewGroupById(const char* id) const
+{
+    for (dvViewGroup* g = firstGroup_; g != nullptr; g = g->GetNextViewGroup()) {
+        if (g->GetLayout() != nullptr && g->GetLayout()->IsID(id)) {
+            return g;
+        }
+    }
+    return nullptr;
+}
+
+void dvLayout::ShowAuto(unsigned char show)
+{
+    for (dvViewGroup* g = firstGroup_; g != nullptr; g = g->GetNextViewGroup()) {
+        if (show == 0) {
+            g->ShowWindow(0, 1);
+        } else if (g->IsAutoShow() != 0) {
+            g->ShowWindow(1, 1);
+        }
+    }
+}
+
+void dvLayout::SetParentLayout(dvViewGroup* group)
+{
+    parentGroup_ = group;
+    for (dvWidget* w = first_; w != nullptr; w = w->GetNextWidget()) {
+        w->OnSetParentLayout(*this);
+    }
 }
 
 void dvLayout::Unlink(dvWidget* widget)
@@ -212,11 +293,19 @@ bool dvLayout::IsTransparent() const
     return background_[kDvStateNormal] == dvres::kNoColor && drawable_[kDvStateNormal].kind == kDvDrawableNone;
 }
 
-mfDC* dvLayout::GetDC() const { return parentWidget_ != nullptr ? parentWidget_->GetDC() : nullptr; }
+mfDC* dvLayout::GetDC() const
+{
+    if (parentGroup_ != nullptr) {
+        return new (std::nothrow) mfDC(parentGroup_);
+    }
+    return parentWidget_ != nullptr ? parentWidget_->GetDC() : nullptr;
+}
 
 void dvLayout::ReleaseDC(mfDC* dc) const
 {
-    if (parentWidget_ != nullptr) {
+    if (parentGroup_ != nullptr) {
+        delete dc;
+    } else if (parentWidget_ != nullptr) {
         parentWidget_->ReleaseDC(dc);
     }
 }
@@ -234,26 +323,55 @@ void dvLayout::OnWidgetEvent(const dvWidget& widget, dvWidget::E_WIDGET_EVENT ev
         if (parentWidget_ != nullptr) {
             parentWidget_->SetHeight(static_cast<unsigned>(parentWidget_->GetHeight() + delta));
         }
+        if (parentGroup_ != nullptr) {
+            parentGroup_->PostMessage(dvViewGroup::kCommandMessage, kDvCommandRelayout, 0);
+        }
     }
     if (event == dvWidget::kDragStarted) {
         dragWidget_ = const_cast<dvWidget*>(&widget);
     } else if (event == dvWidget::kDragEnded) {
         dragWidget_ = nullptr;
     }
-    if (event != dvWidget::kPostMessage && parentWidget_ != nullptr) {
+    if (event == dvWidget::kPostMessage) {
+        return;
+    }
+    if (parentGroup_ != nullptr && OverlapsVisibleArea(widget)) {
+        parentGroup_->UpdateWindow();
+    }
+    if (parentWidget_ != nullptr) {
         parentWidget_->NotifyEvent(&widget, event, 0, 0);
     }
 }
 
-void dvLayout::RequestLayout(unsigned char)
+bool dvLayout::OverlapsVisibleArea(const dvWidget& widget) const
 {
-    if (parentWidget_ != nullptr) {
-        dvRect rect;
+    dvRect w, area;
+    widget.GetRect(w);
+    GetRect(area);
+    int x = 0, y = 0;
+    parentGroup_->GetViewPort(&x, &y);
+    return w.left <= area.right + x && w.right >= area.left + x && w.top <= area.bottom + y && w.bottom >= area.top + y;
+}
+
+void dvLayout::RequestLayout(unsigned char flag)
+{
+    dvRect rect;
+    if (parentGroup_ != nullptr) {
+        parentGroup_->GetClientRect(&rect);
+        UpdateLayout(rect);
+    } else if (parentWidget_ != nullptr) {
         parentWidget_->GetRect(rect);
         UpdateLayout(rect);
     }
     for (dvWidget* w = first_; w != nullptr; w = w->GetNextWidget()) {
         w->RequestLayout();
+    }
+    GetRect(rect);
+    for (dvViewGroup* g = firstGroup_; g != nullptr; g = g->GetNextViewGroup()) {
+        g->SaveViewPort();
+        g->UpdateLayout(rect, flag);
+        g->RequestLayout(1);
+        g->RestoreViewPort();
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "framework/palCTimer.h"
+#include "timer_handle.h"
 #include "ui/dvLayout.h"
 #include "ui/mfDC.h"
 #include "wide_text.h"
@@ -31,8 +32,6 @@ uint16_t* Copy(const uint16_t* text, int count, const uint16_t* tail = nullptr)
 }
 
 bool IsWhiteSpace(uint16_t c) { return c == 32 || c == 9 || c == 10; }
-
-efITimer* AsTimer(const tqSmartPTR& held) { return static_cast<efITimer*>(held.Get()); }
 
 // A font of the widget's size current on `dc` while it lives.
 class FontOnDC {
@@ -419,13 +418,13 @@ void dvTextWidget::StartMarquee()
     marqueeOffset_ = 0;
     marqueeRunning_ = 1;
     marqueeWidth_ = fullTextWidth_;
-    AsTimer(marqueeTimer_)->SetTimer(kMarqueePeriod, &OnMarqueeTimer, this, 1, 0);
+    ui_timer::AsTimer(marqueeTimer_)->SetTimer(kMarqueePeriod, &OnMarqueeTimer, this, 1, 0);
 }
 
 void dvTextWidget::EndMarquee()
 {
     if (marqueeTimer_) {
-        AsTimer(marqueeTimer_)->KillTimer();
+        ui_timer::AsTimer(marqueeTimer_)->KillTimer();
         marqueeTimer_ = nullptr;
     }
     marqueeRunning_ = 0;

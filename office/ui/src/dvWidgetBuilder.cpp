@@ -3,10 +3,13 @@
 #include <new>
 
 #include "ui/dvButtonWidget.h"
+#include "ui/dvCommon.h"
 #include "ui/dvImageWidget.h"
 #include "ui/dvImgManager.h"
 #include "ui/dvLayout.h"
+#include "ui/dvListView.h"
 #include "ui/dvResManager.h"
+#include "ui/dvTabView.h"
 
 namespace {
 
@@ -277,18 +280,74 @@ dvLayout* dvUIBuilder::NewLayout(const dvRect& rect, dvViewGroupData* data)
     return layout;
 }
 
-void dvUIBuilder::BuildChildren(dvLayout* layout, dvViewGroupData* data)
+void dvUIBuilder::BuildChildren(dvLayout* layout, dvViewGroupData* data, dvViewGroup* group)
 {
     dvRect rect;
     layout->GetRect(rect);
     for (dvObjectData* child = data->firstChild; child != nullptr; child = child->next) {
         if (dvObjectData::isWidgetData(child->type)) {
-            layout->AddWidget(dvWidgetBuilder::Build(rect, static_cast<dvWidgetData*>(child)));
+            layout->AddWidget(dvWidgetBuilder::Build(rect, static_cast<dvWidgetData*>(child), group));
+            continue;
         }
+        dvViewGroup* inner = group != nullptr ? CreateViewGroup(child->type) : nullptr;
+        if (inner == nullptr) {
+            continue;
+        }
+        if (Build(group, inner, static_cast<dvViewGroupData*>(child)) == 0) {
+            delete inner;
+            continue;
+        }
+        inner->SetParentLayout(group);
+        layout->AddViewGroup(inner);
     }
 }
 
-dvLayout* dvUIBuilder::MakeLayout(const dvRect& rect, dvViewGroupData* data, dvViewGroup*)
+dvViewGroup* dvUIBuilder::CreateViewGroup(uint16_t type)
+{
+    switch (type) {
+        case kDvFixedLayout:
+        case kDvScrollView: return new (std::nothrow) dvViewGroup;
+        case kDvListView: return new (std::nothrow) dvListView;
+        case kDvTabView: return new (std::nothrow) dvTabView;
+        default: return nullptr;
+    }
+}
+
+int dvUIBuilder::BuildByID(dvViewGroup* parent, dvViewGroup* group, const char* id)
+{
+    dvResManager* resources = dvResManager::instance();
+    return resources != nullptr ? Build(parent, group, resources->GetLayoutDataByID(id)) : 0;
+}
+
+int dvUIBuilder::Build(dvViewGroup* parent, dvViewGroup* group, dvViewGroupData* data)
+{
+    if (group == nullptr || data == nullptr) {
+        return 0;
+    }
+    dvRect area;
+    if (parent != nullptr) {
+        parent->GetClientRect(&area);
+    } else {
+        dvCommon::GetLCDRect(area);
+    }
+    if (group->Create(parent, &area, data->IsTransparent() ? dvViewGroup::kTransparentStyle : 0) != 1) {
+        return 0;
+    }
+    dvLayout* layout = MakeLayout(area, data, group);
+    if (layout == nullptr) {
+        return 0;
+    }
+    dvRect box;
+    layout->GetRect(box);
+    group->MoveWindow(box, 0);
+    group->SetCanvasSize(box.right - box.left + 1, box.bottom - box.top + 1);
+    layout->SetBasePosition();
+    group->SetLayout(layout);
+    group->RequestLayout(1);
+    return 1;
+}
+
+dvLayout* dvUIBuilder::MakeLayout(const dvRect& rect, dvViewGroupData* data, dvViewGroup* group)
 {
     if (data == nullptr) {
         return nullptr;
@@ -298,24 +357,41 @@ dvLayout* dvUIBuilder::MakeLayout(const dvRect& rect, dvViewGroupData* data, dvV
         case kDvScrollView: {
             dvLayout* layout = NewLayout(rect, data);
             if (layout != nullptr) {
-                BuildChildren(layout, data);
+                BuildChildren(layout, data, group);
             }
             return layout;
         }
-        case kDvListView: return dvListViewBuilder::Build(rect, static_cast<dvListViewData*>(data));
+        case kDvListView:
+            return dvListViewBuilder::Build(rect, static_cast<dvListViewData*>(data), dynamic_cast<dvListView*>(group));
         default: return nullptr;
     }
 }
 
-dvLayout* dvListViewBuilder::Build(const dvRect& rect, dvListViewData* data, dvListView*)
+dvLayout* dvListViewBuilder::Build(const dvRect& rect, dvListViewData* data, dvListView* list)
 {
     dvLayout* layout = data != nullptr ? dvUIBuilder::NewLayout(rect, data) : nullptr;
     if (layout != nullptr) {
         dvRect inside;
         layout->GetRect(inside);
         BuildChild(layout, inside, data);
+        if (list != nullptr) {
+            const uint32_t below = data->group.margin.bottom;
+            list->SetOverScrollMargin(0, below == dvres::kUnset ? 0 : static_cast<int32_t>(below));
+        }
     }
     return layout;
+}
+
+dvWidget* dvListViewBuilder::BuildOneItem(dvLayout* layout, const dvRect& rect, const char* id)
+{
+    dvResManager* resources = dvResManager::instance();
+    dvViewGroupData* data = resources != nullptr ? resources->GetLayoutDataByID(id) : nullptr;
+    if (layout == nullptr || data == nullptr || data->type != kDvListView) {
+        return nullptr;
+    }
+    dvWidget* before = layout->GetLastWidget();
+    BuildChild(layout, rect, static_cast<dvListViewData*>(data));
+    return before != nullptr ? before->GetNextWidget() : layout->GetFirstWidget();
 }
 
 void dvListViewBuilder::BuildChild(dvLayout* layout, const dvRect& rect, dvListViewData* data)

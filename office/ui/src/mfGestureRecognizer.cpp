@@ -5,12 +5,7 @@
 #include "framework/palCTimer.h"
 #include "framework/proxy_pal.h"
 #include "result_words.h"
-
-namespace {
-
-efITimer* AsTimer(const tqSmartPTR& held) { return static_cast<efITimer*>(held.Get()); }
-
-}  // namespace
+#include "timer_handle.h"
 
 mfGestureRecognizer::~mfGestureRecognizer() { LongDownTimerOff(); }
 
@@ -58,7 +53,7 @@ tqResult mfGestureRecognizer::OnLButtonDown(int x, int y)
     downPointCopy_ = downPoint_;
     // Without a timer there is no long press; everything else works.
     if (longPressTimer_ || longPressTimer_.CreateInstance(kTimerClassId)) {
-        AsTimer(longPressTimer_)->SetTimer(kLongPressTime, &OnLongDownTimer, this, 0, 0);
+        ui_timer::AsTimer(longPressTimer_)->SetTimer(kLongPressTime, &OnLongDownTimer, this, 0, 0);
     }
     return kHandled;
 }
@@ -95,7 +90,7 @@ unsigned int mfGestureRecognizer::OnLongDownTimer(void* user)
 void mfGestureRecognizer::LongDownTimerOff()
 {
     if (longPressTimer_) {
-        AsTimer(longPressTimer_)->KillTimer();
+        ui_timer::AsTimer(longPressTimer_)->KillTimer();
     }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "pack_fixture.h"
 #include "pack_listing.h"
 #include "pal/palCFont.h"
 #include "shell_graphics/eveClassFactory.h"
@@ -25,21 +26,12 @@
 
 namespace {
 
-class Builders : public UiTest {
+class Builders : public PackTest {
 protected:
     void SetUp() override
     {
-        const std::filesystem::path folder = HostFile(kFontFolder);
-        std::filesystem::create_directories(folder);
-        std::filesystem::copy_file("/usr/share/fonts/truetype/nanum/NanumGothic.ttf", folder / kKoreanFontFile,
-                                   std::filesystem::copy_options::overwrite_existing);
-        UiTest::SetUp();
-        PutBytes("office.dat", ReadHostFile(OFFICE_UI_PACK));
+        PackTest::SetUp();
         host.Call([this] {
-            singletons = new dvSingletonMgr;
-            dvSingletonMgr::SetActive(singletons);
-            ASSERT_NE(dvResManager::instance(), nullptr);
-            ASSERT_EQ(dvResManager::instance()->Create(), 1);
             root = new dvWidget;
             root->SetMargin(0, 0, dvUnit::kUnset, dvUnit::kUnset);
             root->SetWidth(240);
@@ -49,16 +41,11 @@ protected:
     }
     void TearDown() override
     {
-        host.Call([this] {
-            delete root;
-            delete singletons;
-            palCFontManager::StaticFreeInstance();
-        });
-        UiTest::TearDown();
+        host.Call([this] { delete root; });
+        PackTest::TearDown();
     }
 
     dvWidget* root = nullptr;
-    dvSingletonMgr* singletons = nullptr;
 };
 
 std::vector<std::string> Tree(const dvLayout& layout)
@@ -99,7 +86,7 @@ TEST_F(Builders, TheDemoScreenBecomesItsWidgets)
 
 TEST_F(Builders, ListRowsStackWithTheirSeparators)
 {
-    host.Call([this] {
+    host.Call([] {
         dvViewGroupData* demo = dvResManager::instance()->GetLayoutDataByID("demo_view");
         auto* list = static_cast<dvViewGroupData*>(demo->FindWidgetDataById("demo.recent"));
         ASSERT_NE(list, nullptr);

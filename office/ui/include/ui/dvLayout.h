@@ -11,6 +11,7 @@
 #include "ui/dvUnit.h"
 #include "ui/dvWidget.h"
 
+class dvViewGroup;
 class mfDC;
 
 class dvLayout : public common_IHeapOpInline {
@@ -38,6 +39,20 @@ public:
     dvWidget* GetLastWidget() const { return last_; }
     int GetWidgetCount() const;
 
+    // Appended after the last group; the layout owns its groups.
+    void AddViewGroup(dvViewGroup* group);
+    void RemoveViewGroup(dvViewGroup* group, unsigned char destroy);
+    void RemoveAllViewGroup();
+    dvViewGroup* FindViewGroupByIndex(int index) const;
+    // The first child group whose layout has that id.
+    dvViewGroup* FindViewGroupById(const char* id) const;
+    dvViewGroup* GetFirstViewGroup() const { return firstGroup_; }
+    // Showing shows the child groups that show themselves; hiding hides them all.
+    void ShowAuto(unsigned char show);
+
+    // The window this layout lays out; tells every widget.
+    void SetParentLayout(dvViewGroup* group);
+    dvViewGroup* GetParentLayout() const { return parentGroup_; }
     void SetParentWidget(dvWidget* widget) { parentWidget_ = widget; }
     dvWidget* GetParentWidget() const { return parentWidget_; }
     bool IsWidgetLayout() const { return parentWidget_ != nullptr; }
@@ -80,19 +95,23 @@ public:
     void SetDrawRes(int status, const dvDrawable& drawable);
     bool IsTransparent() const;
 
-    // A drawing context of the window the layout is in (through its widget); null without one.
+    // A drawing context of the window the layout is in (its own or its widget's); null without one.
     mfDC* GetDC() const;
     void ReleaseDC(mfDC* dc) const;
     int GetParentWidgetDrawStatus() const;
     void OnWidgetEvent(const dvWidget& widget, dvWidget::E_WIDGET_EVENT event, unsigned long a, unsigned long b);
-    // Lays this layout out in its widget's rectangle, then every widget in this one's.
+    // Lays this layout out in its window's client area or its widget's rectangle, then every
+    // widget and child group in this one's.
     void RequestLayout(unsigned char flag);
     void Destroy();
 
 private:
     void Unlink(dvWidget* widget);
+    // Whether the widget shows in the window's part of the canvas.
+    bool OverlapsVisibleArea(const dvWidget& widget) const;
     void LinkBefore(dvWidget* widget, dvWidget* next);
 
+    dvViewGroup* parentGroup_ = nullptr;
     dvWidget* parentWidget_ = nullptr;
     tqcCString id_;
     uint16_t type_ = 0;
@@ -102,6 +121,8 @@ private:
     dvWidget* focused_ = nullptr;
     dvWidget* first_ = nullptr;
     dvWidget* last_ = nullptr;
+    dvViewGroup* firstGroup_ = nullptr;
+    dvViewGroup* lastGroup_ = nullptr;
     dvWidget* dragWidget_ = nullptr;
     dvWidget* lastTouched_ = nullptr;
     int32_t lastTouchX_ = 0, lastTouchY_ = 0;

@@ -55,6 +55,12 @@ public:
 
 class dvUIBuilder {
 public:
+    // The group's window made in the parent's client area, its layout built from the record
+    // and set; 0 when the window or the layout could not be made.
+    static int BuildByID(dvViewGroup* parent, dvViewGroup* group, const char* id);
+    static int Build(dvViewGroup* parent, dvViewGroup* group, dvViewGroupData* data);
+    // The view group of a layout kind; null for kinds without one.
+    static dvViewGroup* CreateViewGroup(uint16_t type);
     static int BuildByID(dvWidget* widget, const char* id);
     static int BuildByOffset(dvWidget* widget, uint32_t offset);
     static int Build(dvWidget* widget, dvViewGroupData* data);
@@ -63,9 +69,9 @@ public:
     static dvLayout* MakeLayout(const dvRect& rect, dvViewGroupData* data, dvViewGroup* group = nullptr);
     // The record's box, background and pictures on a new layout laid out in `rect`.
     static dvLayout* NewLayout(const dvRect& rect, dvViewGroupData* data);
-    // The widget children of a record, built in the layout's rectangle and added in order.
-    // View-group children need windows and are left to the view groups' builders.
-    static void BuildChildren(dvLayout* layout, dvViewGroupData* data);
+    // The children of a record, built in the layout's rectangle and added in order; view-group
+    // children become windows inside `group` (skipped without one, and when they fail).
+    static void BuildChildren(dvLayout* layout, dvViewGroupData* data, dvViewGroup* group = nullptr);
 };
 
 class dvListViewBuilder {
@@ -74,4 +80,6 @@ public:
     // The rows stacked from y = 0 (after the widgets already there), each followed by a
     // separator of the record's height and colour when that is not 0.
     static void BuildChild(dvLayout* layout, const dvRect& rect, dvListViewData* data);
+    // The rows of the list layout with that id appended; the first new widget, or null.
+    static dvWidget* BuildOneItem(dvLayout* layout, const dvRect& rect, const char* id);
 };

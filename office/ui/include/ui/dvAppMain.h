@@ -1,0 +1,39 @@
+// The viewer's UI application: it makes the application-wide singletons, reads the UI pack,
+// opens the main frame and hands the platform's window events to it.
+#pragma once
+
+#include "ui/mfApplication.h"
+
+class dvSingletonMgr;
+class dvViewGroup;
+
+class dvAppMain final : public mfApplication {
+public:
+    // The layout the main frame opens on.
+    static constexpr const char* kMainLayout = "demo_view";
+    static constexpr uint32_t kHideKeypadMessage = 0x201005;
+
+    dvAppMain() = default;
+    ~dvAppMain() override;
+
+    // 0x40300000 once everything is up; 0x80300000 (nothing shown) when any step fails.
+    tqResult Start(int argument, int path) override;
+    tqResult End(int a, int b) override;
+    int IsSuspend() override { return 0; }
+    // 0x40360101 when the event was consumed (handed to the main frame), else 0x40360100.
+    tqResult OnAppletEventHandler(PAL_WINDOW_EVENT* event, long application, long extra) override;
+    int CreateMainFrame(int argument, int path) override;
+    int CreateResourceManager() override;
+    void DestroyAppObjects() override;
+
+    int CreateAppObjects(int argument, int path);
+    int CreateSingletonManager();
+    dvSingletonMgr* GetSingletonManager() const { return singletons_; }
+
+private:
+    void OnPivot();
+    void OnAppStop();
+
+    dvViewGroup* mainFrame_ = nullptr;
+    dvSingletonMgr* singletons_ = nullptr;
+};

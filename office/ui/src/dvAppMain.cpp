@@ -1,0 +1,137 @@
+#include "ui/dvAppMain.h"
+
+#include "result_words.h"
+#include "ui/dvResManager.h"
+#include "ui/dvSingletonMgr.h"
+#include "ui/dvViewGroup.h"
+#include "ui/dvWidgetBuilder.h"
+#include "ui/mfMMIFramework.h"
+
+namespace {
+
+constexpr tqResult kConsumed = 0x40360101u;
+constexpr tqResult kNotConsumed = 0x40360100u;
+constexpr uint32_t kRotation = 0x7105, kStop = 0x300001;
+constexpr uint8_t kCommandCloseApplication = 1;
+
+// The platform events the main frame answers: going to the background and back, the input
+// method, results of the camera, gallery, printing, speech and clipboard, the end of a
+// rotation effect and a document opened from outside.
+bool ForMainFrame(uint32_t code)
+{
+    switch (code) {
+        case 0x1003:
+        case 0x1006:
+        case 0x1007:
+        case 0x7108:
+        case 0x7109:
+        case 0x7113:
+        case 0x300007:
+        case 0x300008:
+        case 0x300009: return true;
+        default: return (code >= 0x7118 && code <= 0x7121) || (code >= 0x7124 && code <= 0x7128);
+    }
+}
+
+}  // namespace
+
+dvAppMain::~dvAppMain()
+{
+    dvAppMain::DestroyAppObjects();
+    if (dvSingletonMgr::Active() == singletons_) {
+        dvSingletonMgr::SetActive(nullptr);
+    }
+    delete singletons_;
+    singletons_ = nullptr;
+    mfMMIFramework::FreeInstance();
+}
+
+tqResult dvAppMain::Start(int argument, int path)
+{
+    mfMMIFramework::Instance()->SetActiveApplication(this);
+    const tqResult started = mfApplication::Start(argument, path);
+    if (ui_result::Failed(started)) {
+        return started;
+    }
+    return CreateAppObjects(argument, path) != 0 ? 0x40300000u : 0x80300000u;
+}
+
+tqResult dvAppMain::End(int a, int b) { return mfApplication::End(a, b); }
+
+int dvAppMain::CreateAppObjects(int argument, int path)
+{
+    return CreateSingletonManager() != 0 && CreateResourceManager() != 0 && CreateMainFrame(argument, path) != 0;
+}
+
+int dvAppMain::CreateSingletonManager()
+{
+    singletons_ = new dvSingletonMgr;
+    if (singletons_ == nullptr) {
+        return 0;
+    }
+    dvSingletonMgr::SetActive(singletons_);
+    return 1;
+}
+
+int dvAppMain::CreateResourceManager()
+{
+    dvResManager* resources = dvResManager::instance();
+    return resources != nullptr && resources->Create() == 1 ? 1 : 0;
+}
+
+int dvAppMain::CreateMainFrame(int, int)
+{
+    auto* frame = new dvViewGroup;
+    if (frame == nullptr) {
+        return 0;
+    }
+    if (dvUIBuilder::BuildByID(nullptr, frame, kMainLayout) == 0) {
+        delete frame;
+        return 0;
+    }
+    mainFrame_ = frame;
+    SetMainFrame(frame);
+    frame->ShowWindow(1, 0);
+    return 1;
+}
+
+void dvAppMain::DestroyAppObjects()
+{
+    if (mainFrame_ != nullptr) {
+        mainFrame_->SendMessage(kHideKeypadMessage, 0, 0);
+        SetMainFrame(nullptr);
+        delete mainFrame_;
+        mainFrame_ = nullptr;
+    }
+    mfApplication::DestroyAppObjects();
+}
+
+tqResult dvAppMain::OnAppletEventHandler(PAL_WINDOW_EVENT* event, long, long)
+{
+    if (event == nullptr) {
+        return kNotConsumed;
+    }
+    if (event->type == kRotation) {
+        OnPivot();
+        return kNotConsumed;
+    }
+    if (event->type == kStop) {
+        OnAppStop();
+        return kNotConsumed;
+    }
+    if (!ForMainFrame(event->type) || mainFrame_ == nullptr) {
+        return kNotConsumed;
+    }
+    mainFrame_->SendMessage(event->type, event->param1, event->param2);
+    return kConsumed;
+}
+
+// Forms and popups turn themselves; until they exist there is nothing to pass the turn to.
+void dvAppMain::OnPivot() {}
+
+void dvAppMain::OnAppStop()
+{
+    if (mainFrame_ != nullptr) {
+        mainFrame_->PostMessage(dvViewGroup::kCommandMessage, kCommandCloseApplication, 0);
+    }
+}

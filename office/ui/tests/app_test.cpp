@@ -1,0 +1,146 @@
+// The UI's component and its application on a device: the factory and the classes it
+// registers, the one id it makes, a start that brings up the main frame on the demo layout
+// or fails on a bad pack with nothing shown, and the platform events handed to the frame.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "pack_edit.h"
+#include "pack_fixture.h"
+#include "ui/dvAppComp.h"
+#include "ui/dvAppMain.h"
+#include "ui/dvViewGroup.h"
+
+namespace {
+
+class RecordingRegistry final : public tqCLSIDRegistry {
+public:
+    tqResult RegisterComponent(uint32_t, const char*) override { return 0x40300000u; }
+    tqResult UnregisterComponent(uint32_t) override { return 0x40300000u; }
+    tqResult RegisterDynamicClass(const char* name, ECLSID id) override
+    {
+        classes.emplace_back(name, id);
+        return 0x40300000u;
+    }
+    tqResult RegisterInformalComponent(const char* name, const char* library, int32_t* base) override
+    {
+        informal.push_back(std::string(name) + "@" + library);
+        *base = baseId;
+        return 0x40300000u;
+    }
+    std::vector<std::pair<std::string, ECLSID>> classes;
+    std::vector<std::string> informal;
+    int32_t baseId = 0x40002000;
+};
+
+class Application : public PackFilesTest {
+protected:
+    // A new application started on the device; its result in `result`.
+    dvAppMain* Started(tqResult& result)
+    {
+        dvAppMain* app = nullptr;
+        host.Call([&] {
+            app = new dvAppMain;
+            result = app->Start(0, 0);
+        });
+        return app;
+    }
+    void End(dvAppMain* app)
+    {
+        host.Call([app] { delete app; });
+    }
+};
+
+TEST_F(Application, TheFactoryHandsOverTheComponentThatMakesOnlyTheApplication)
+{
+    host.Call([] {
+        EXPECT_EQ(CreateRazUruzedAppComponent(nullptr), 0);
+        tqCQuorlinShareObj* const before = tqCQuorlinShareObj::Attached();
+        tqCQuorlinShareObj share;
+        tqComponentLoadRecord record;
+        record.shareObj = &share;
+        EXPECT_EQ(CreateRazUruzedAppComponent(&record), 1);
+        EXPECT_EQ(tqCQuorlinShareObj::Attached(), &share);
+        common_IComponent& component = *record.component;
+
+        RecordingRegistry registry;
+        EXPECT_EQ(component.RegisterClass(&registry, "libvantor.so"), 0x40300000u);
+        EXPECT_EQ(registry.informal, std::vector<std::string>{"RazUruzedApp@libvantor.so"});
+        EXPECT_EQ(registry.classes,
+                  (std::vector<std::pair<std::string, ECLSID>>{{"Quorlin:App:RazUruzedApp", registry.baseId + 1}}));
+        RecordingRegistry untouched;
+        EXPECT_EQ(component.UnregisterClass(&untouched), 0x40300000u);
+        EXPECT_TRUE(untouched.classes.empty());
+
+        void* const sentinel = &registry;
+        for (const ECLSID id : {0, 2, 3, -1, 0x40002001}) {
+            void* out = sentinel;
+            EXPECT_EQ(component.CreateInstance(id, &out), 0x80100000u) << id;
+            EXPECT_EQ(out, sentinel) << "left alone for " << id;
+        }
+        void* made = nullptr;
+        EXPECT_EQ(component.CreateInstance(1, &made), 0x40300000u);
+        auto* app = dynamic_cast<dvAppMain*>(static_cast<common_IUnknown*>(made));
+        EXPECT_NE(app, nullptr);
+        tqCQuorlinShareObj::AttachShareObj(before);  // the test's own goes with it
+        delete app;
+        delete record.component;
+    });
+}
+
+TEST_F(Application, StartsOnTheDemoLayoutAndHandsTheFramesEventsOn)
+{
+    tqResult result = 0;
+    dvAppMain* app = Started(result);
+    EXPECT_EQ(result, 0x40300000u);
+    host.Call([app] {
+        auto* frame = dynamic_cast<dvViewGroup*>(app->GetMainFrame());
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->GetWindowState(), kMfWindowShown);
+        EXPECT_NE(frame->FindWidgetById("demo.title"), nullptr);
+        EXPECT_NE(frame->FindViewGroupById("demo.recent"), nullptr);
+        EXPECT_EQ(app->IsSuspend(), 0);
+        struct Row {
+            uint32_t code;
+            tqResult answer;
+        } rows[] = {
+            {0x1006, 0x40360101u},   {0x1007, 0x40360101u}, {0x7118, 0x40360101u},   {0x7121, 0x40360101u},
+            {0x7124, 0x40360101u},   {0x7128, 0x40360101u}, {0x300009, 0x40360101u}, {0x7114, 0x40360100u},
+            {0x7117, 0x40360100u},   {0x7122, 0x40360100u}, {0x7123, 0x40360100u},   {0x7105, 0x40360100u},
+            {0x300001, 0x40360100u}, {0x1234, 0x40360100u},
+        };
+        for (const Row& row : rows) {
+            PAL_WINDOW_EVENT event{row.code, 0, 0, 0};
+            EXPECT_EQ(app->OnAppletEventHandler(&event, 0, 0), row.answer) << std::hex << row.code;
+        }
+        EXPECT_EQ(app->OnAppletEventHandler(nullptr, 0, 0), 0x40360100u);
+    });
+    End(app);
+}
+
+TEST_F(Application, ABadPackFailsTheStartWithNothingShown)
+{
+    const std::vector<uint8_t> built = ReadHostFile(OFFICE_UI_PACK);
+    const IndexMap map(built);
+    const std::vector<std::pair<const char*, std::function<void(std::vector<uint8_t>&)>>> spoilers = {
+        {"version 2", [](auto& b) { Set16(b, 0, 2); }},
+        {"truncated", [](auto& b) { b.resize(b.size() - 7); }},
+        {"a body past its end", [&](auto& b) { Set32(b, map.portraitBody[0], static_cast<uint32_t>(b.size())); }},
+        {"no pack at all", [](auto& b) { b.clear(); }},
+    };
+    for (const auto& [name, spoil] : spoilers) {
+        std::vector<uint8_t> bytes = built;
+        spoil(bytes);
+        PutBytes("office.dat", bytes);
+        tqResult result = 0;
+        dvAppMain* app = Started(result);
+        EXPECT_EQ(result, 0x80300000u) << name;
+        host.Call([app, what = std::string(name)] { EXPECT_EQ(app->GetMainFrame(), nullptr) << what; });
+        End(app);
+    }
+}
+
+}  // namespace

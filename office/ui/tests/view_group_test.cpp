@@ -1,0 +1,315 @@
+// View groups on a device: a screen built from the pack with its list as a child window, the
+// viewport kept inside a canvas that changes, a tab view showing only the selected tab's
+// content, and a long list that scrolls, loses rows and keeps its place clamped.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pack_fixture.h"
+#include "pack_listing.h"
+#include "ui/dvButtonWidget.h"
+#include "ui/dvLayout.h"
+#include "ui/dvListView.h"
+#include "ui/dvScrollBar.h"
+#include "ui/dvTabView.h"
+#include "ui/dvTextWidget.h"
+#include "ui/dvWidgetBuilder.h"
+#include "ui/mfGestureRecognizer.h"
+#include "ui/mf_text_seam.h"
+
+namespace {
+
+class ViewGroups : public PackTest {
+protected:
+    // A group's window in `rect` inside `parent`, with an empty layout of that id.
+    template <typename Group = dvViewGroup>
+    static Group* Open(dvViewGroup* parent, tq_tagRECT rect, const char* id)
+    {
+        auto* group = new Group;
+        EXPECT_EQ(group->Create(parent, &rect, 0), 1);
+        auto* layout = new dvLayout;
+        layout->SetID(id);
+        group->SetLayout(layout);
+        return group;
+    }
+
+    static int ViewportY(mfWindow* window)
+    {
+        int x = 0, y = 0;
+        window->GetViewPort(&x, &y);
+        return y;
+    }
+};
+
+bool Shown(const dvViewGroup* group) { return group->GetWindowState() == kMfWindowShown; }
+
+TEST_F(ViewGroups, TheDemoScreenBuildsItsListAsAChildWindow)
+{
+    host.Call([] {
+        auto* screen = new dvViewGroup;
+        ASSERT_EQ(dvUIBuilder::BuildByID(nullptr, screen, "demo_view"), 1);
+        EXPECT_EQ(screen->GetLayout()->GetParentLayout(), screen);
+        auto* list = dynamic_cast<dvListView*>(screen->FindViewGroupById("demo.recent"));
+        ASSERT_NE(list, nullptr) << "a list record becomes a list window";
+        EXPECT_EQ(list->GetParentViewGroup(), screen);
+        EXPECT_EQ(list->GetItemNum(), 1u);
+        EXPECT_EQ(screen->GetViewGroupByIndex(1), nullptr);
+        dvRect box;
+        list->GetRect(box);
+        EXPECT_EQ(box.top, 110);
+        EXPECT_EQ(box.bottom, 319 - 40) << "its bottom margin";
+        ASSERT_NE(list->GetEmptyListLayout(), nullptr);
+        EXPECT_NE(list->GetEmptyListLayout()->FindWidgetById("empty.text"), nullptr);
+        screen->ShowWindow(1, 0);
+        EXPECT_TRUE(Shown(list)) << "child groups show with their screen";
+        screen->HideAllViewGroup();
+        EXPECT_FALSE(Shown(list));
+        delete screen;
+
+        auto* nothing = new dvViewGroup;
+        EXPECT_EQ(dvUIBuilder::BuildByID(nullptr, nothing, "no_such_layout"), 0);
+        delete nothing;
+    });
+}
+
+TEST_F(ViewGroups, TheViewportIsKeptInsideTheCanvasThatIsThere)
+{
+    struct Row {
+        int savedY, canvasHeight, expectedY;
+    } rows[] = {
+        {500, 2000, 500},       // fits
+        {500, 600, 600 - 320},  // the canvas shrank under it
+        {0, 320, 0},
+    };
+    host.Call([&] {
+        auto* group = Open(nullptr, {0, 0, 239, 319}, "g");
+        for (const Row& row : rows) {
+            group->SetCanvasSize(240, 2000);
+            group->SetViewPort(0, row.savedY);
+            group->SaveViewPort();
+            group->SetCanvasSize(240, row.canvasHeight);
+            group->RestoreViewPort();
+            EXPECT_EQ(ViewportY(group), row.expectedY) << row.savedY << " on " << row.canvasHeight;
+        }
+        delete group;
+    });
+}
+
+class TabRecorder final : public dvITabEventListener {
+public:
+    int OnTabChanged(const dvWidget& tab) override
+    {
+        seen.push_back(tab.GetID());
+        return 7;
+    }
+    std::vector<std::string> seen;
+};
+
+TEST_F(ViewGroups, ATabShowsOnlyItsContentGroup)
+{
+    host.Call([] {
+        auto* tabs = Open<dvTabView>(nullptr, {0, 0, 239, 319}, "tabs");
+        dvViewGroup* strip = Open(tabs, {0, 0, 239, 29}, dvTabView::kIndexId);
+        dvViewGroup* content = Open(tabs, {0, 30, 239, 319}, dvTabView::kContentId);
+        const char* names[] = {"recent", "files", "cloud"};
+        for (const char* name : names) {
+            auto* tab = new dvTabItemWidget;
+            tab->SetType(kDvTabItemWidget);
+            tab->SetID((std::string("tab.") + name).c_str());
+            tab->SetTabContentID(name);
+            strip->AddWidget(tab);
+            dvViewGroup* page = Open(content, {0, 0, 239, 289}, name);
+            page->SetParentLayout(content);
+            content->GetLayout()->AddViewGroup(page);
+        }
+        // A tab naming no content group changes nothing shown.
+        auto* orphan = new dvTabItemWidget;
+        orphan->SetType(kDvTabItemWidget);
+        orphan->SetID("tab.orphan");
+        orphan->SetTabContentID("nowhere");
+        strip->AddWidget(orphan);
+        tabs->GetLayout()->AddViewGroup(strip);
+        tabs->GetLayout()->AddViewGroup(content);
+        tabs->SetLayout(tabs->GetLayout());  // the strip's tabs listen to the view from here
+        TabRecorder recorder;
+        tabs->SetTabEventListener(&recorder);
+
+        auto shownPages = [&] {
+            std::vector<bool> shown;
+            for (unsigned n = 0; n < 3; ++n) {
+                shown.push_back(Shown(tabs->GetTab(n)));
+            }
+            return shown;
+        };
+        tabs->ShowWindow(1, 0);
+        EXPECT_EQ(shownPages(), (std::vector<bool>{true, false, false})) << "showing selects the first tab";
+        EXPECT_EQ(tabs->GetSelectTab(), 0u);
+
+        // A tap on the third tab reaches the view as its click.
+        EXPECT_EQ(tabs->GetTabItemWidgetByIndex(2)->OnClick(), 0) << "and leaves the click unhandled";
+        EXPECT_EQ(shownPages(), (std::vector<bool>{false, false, true}));
+        EXPECT_EQ(tabs->GetSelectTab(), 2u);
+        EXPECT_TRUE(tabs->GetTabItemWidgetByIndex(2)->IsSelected());
+        EXPECT_FALSE(tabs->GetTabItemWidgetByIndex(0)->IsSelected()) << "one tab selected at a time";
+
+        EXPECT_EQ(tabs->SelectTab(3u), 7) << "the listener's answer";
+        EXPECT_EQ(shownPages(), (std::vector<bool>{false, false, true}));
+        EXPECT_EQ(tabs->SelectTab(4u), 0) << "no such tab";
+
+        tabs->ShowWindow(0, 0);
+        EXPECT_EQ(shownPages(), (std::vector<bool>{false, false, false}));
+        tabs->ShowWindow(1, 0);
+        EXPECT_EQ(shownPages(), (std::vector<bool>{true, false, false})) << "shown again: the first tab";
+        EXPECT_EQ(recorder.seen.back(), "tab.recent");
+
+        tabs->GetLayout()->RemoveViewGroup(content, 1);
+        EXPECT_EQ(tabs->SelectTab(1u), 0) << "without content nothing is selected";
+        delete tabs;
+    });
+}
+
+class ListRecorder final : public dvIListEventListener {
+public:
+    int OnListItemSelected(const dvListItem& item) override
+    {
+        selected.push_back(static_cast<int>(item.GetIndex()));
+        return 1;
+    }
+    int OnListItemLongTouchDown(const dvListItem&, const dvTouchEventInfo&) override { return 0; }
+    std::vector<int> selected;
+};
+
+constexpr int kRows = 1000, kRowHeight = 29;  // and a separator of 1 under each
+
+// A list window of the screen's size holding `rows` rows, each with its separator.
+dvListView* ThousandRowList(int rows)
+{
+    auto* list = new dvListView;
+    tq_tagRECT rect{0, 0, 239, 319};
+    EXPECT_EQ(list->Create(nullptr, &rect, 0), 1);
+    auto* layout = new dvLayout;
+    layout->SetMargin(0, 0, dvUnit::kUnset, dvUnit::kUnset);
+    for (int i = 0; i < rows; ++i) {
+        auto* row = new dvWidget;
+        row->SetID(("row" + std::to_string(i)).c_str());
+        row->SetMargin(0, i * (kRowHeight + 1), dvUnit::kUnset, dvUnit::kUnset);
+        row->SetHeight(kRowHeight);
+        row->SetFocusable(1);
+        layout->AddWidget(row);
+        auto* line = new dvWidget;
+        line->SetMargin(0, i * (kRowHeight + 1) + kRowHeight, dvUnit::kUnset, dvUnit::kUnset);
+        line->SetHeight(1);
+        layout->AddWidget(line);
+    }
+    list->SetLayout(layout);
+    list->RequestLayout(0);
+    list->ShowWindow(1, 0);
+    return list;
+}
+
+TEST_F(ViewGroups, AThousandRowListScrollsByFlickAndStaysClampedAfterARelayout)
+{
+    dvListView* list = nullptr;
+    host.Advance(1000);
+    host.Call([&] {
+        list = ThousandRowList(kRows);
+        EXPECT_EQ(list->GetItemNum(), static_cast<unsigned long>(kRows));
+        int width = 0, height = 0;
+        list->GetCanvasSize(&width, &height);
+        EXPECT_EQ(height, kRows * (kRowHeight + 1));
+        EXPECT_TRUE(list->IsScrollable());
+        EXPECT_EQ(list->SendMessage(kMfFlickMessage, 0, static_cast<uint32_t>(-1000)), mfwin::kHandledDone);
+    });
+    host.Advance(100);
+    host.Call([&] {
+        EXPECT_GT(ViewportY(list), 0) << "an upward flick moves down the list";
+
+        // The last row, then all but the first hundred rows go; the command re-lays the list
+        // out and keeps the viewport inside the shorter canvas.
+        list->SetViewPort(0, kRows * (kRowHeight + 1) - 320);
+        for (dvWidget* w = list->GetItem(100); w != nullptr;) {
+            dvWidget* next = w->GetNextWidget();
+            list->GetLayout()->RemoveWidget(w, 1);
+            w = next;
+        }
+        list->SendMessage(dvViewGroup::kCommandMessage, kDvCommandRelayout, 0);
+        int width = 0, height = 0;
+        list->GetCanvasSize(&width, &height);
+        EXPECT_EQ(height, 100 * (kRowHeight + 1));
+        EXPECT_EQ(ViewportY(list), height - 320);
+        delete list;
+    });
+}
+
+TEST_F(ViewGroups, ADraggedListShowsItsScrollBarWhereTheViewportIsUntilTheFlingEnds)
+{
+    dvListView* list = nullptr;
+    host.Advance(1000);
+    host.Call([&] {
+        list = ThousandRowList(kRows);
+        ASSERT_NE(list->GetScrollBarLayout(), nullptr);
+        const dvWidget* thumb = list->GetScrollBarLayout()->FindWidgetById("vscroll");
+        ASSERT_NE(thumb, nullptr);
+        EXPECT_FALSE(thumb->IsVisible()) << "hidden until the list is touched";
+        list->SendMessage(0x200A, 0, 10 | 100 << 16);  // a press
+        EXPECT_EQ(list->SendMessage(kMfDragMessage, 0, mfGestureRecognizer::Pack(0, -3000)), mfwin::kHandled);
+        EXPECT_EQ(ViewportY(list), 3000);
+        EXPECT_TRUE(thumb->IsVisible());
+        dvRect box;
+        thumb->GetRect(box);
+        // The thumb sits in the scrolled content, its share of the way down the client area.
+        EXPECT_EQ(box.top, 3000 + 3000 * 320 / (kRows * (kRowHeight + 1)));
+        EXPECT_EQ(box.Height(), static_cast<int>(dvScrollBar::kMinimumLength)) << "never shorter than that";
+        EXPECT_EQ(list->SendMessage(kMfFlickMessage, 0, static_cast<uint32_t>(-1000)), mfwin::kHandledDone);
+    });
+    host.Advance(100);
+    host.Call([&] {
+        EXPECT_GT(ViewportY(list), 3000);
+        EXPECT_FALSE(list->GetScrollBarLayout()->FindWidgetById("vscroll")->IsVisible()) << "the fling ended";
+        delete list;
+    });
+}
+
+TEST_F(ViewGroups, RemovedAndMovedRowsKeepTheItemsNumberedInOrder)
+{
+    host.Call([] {
+        dvListView* list = ThousandRowList(5);
+        ListRecorder recorder;
+        list->SetListEventListener(&recorder);
+        list->RemoveItem(1);
+        EXPECT_EQ(list->GetItemNum(), 4u);
+        EXPECT_EQ(list->GetLayout()->GetWidgetCount(), 8) << "the row left with its separator";
+        EXPECT_STREQ(list->GetItem(1)->GetID(), "row2");
+        list->RemoveItem(9);
+        EXPECT_EQ(list->GetItemNum(), 4u) << "no such item";
+        list->MoveItem(0, 3);  // row0 after row4, with its separator
+        std::vector<std::string> order;
+        for (unsigned long n = 0; n < list->GetItemNum(); ++n) {
+            order.push_back(list->GetItem(n)->GetID());
+            EXPECT_EQ(list->GetItem(n)->GetNextWidget() == nullptr || !list->GetItem(n)->GetNextWidget()->IsFocusable(),
+                      true);
+        }
+        EXPECT_EQ(order, (std::vector<std::string>{"row2", "row3", "row4", "row0"}));
+        list->MoveItem(3, 0);
+        EXPECT_STREQ(list->GetItem(0)->GetID(), "row0");
+        list->OnWidgetClicked(*list->GetItem(2));
+        EXPECT_EQ(recorder.selected, std::vector<int>{2}) << "a click reports the item's place now";
+
+        // Without rows the list paints its empty-list text.
+        list->RemoveAllItem();
+        EXPECT_EQ(list->GetItemNum(), 0u);
+        std::vector<std::string> drawn;
+        mf_text_seam::SetTrace([&](const uint16_t* text, int length, const tq_tagRECT&) {
+            std::vector<uint16_t> copy(text, text + length);
+            copy.push_back(0);
+            drawn.push_back(pack_listing::Utf8(copy.data()));
+        });
+        list->OnPaint(nullptr);
+        mf_text_seam::SetTrace(nullptr);
+        EXPECT_EQ(drawn, std::vector<std::string>{"No files"});
+        delete list;
+    });
+}
+
+}  // namespace
