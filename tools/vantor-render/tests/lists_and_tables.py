@@ -123,3 +123,11 @@ SEED_7_CUT_DOWN = sorted(
     [(b, None) for b in (0, 1, 2, 3, 4, 5, 6, 10, 14, 15, 16, 17, 18, 19, 20, 21, 25, 29, 30, 31, 34, 36)]
     + [(7, [0, 1, 2, 3, 5, 6, 7, 8, 9, 10, 11]), (11, [0]), (13, [0]), (22, list(range(6))), (24, list(range(12))),
        (26, list(range(6))), (28, list(range(8))), (35, list(range(7))), (37, [0, 1])])
+
+# Seed 16's document cut down: its last table's third row, under a cell spanning the two
+# above, reaches the page's foot with its first line fitting above it. Laid out whole, the
+# spanning cell and the row beneath it still stand taller than their text when the cut is
+# decided, the row line the cut looks for lies below the foot, and the third row moves on
+# whole; laid out again, they stand fitted and the row is cut below its first line.
+SEED_16_CUT_DOWN = [(0, None), (1, None), (2, None), (3, None), (4, [0, 1, 2, 3, 4, 9, 11]), (6, None),
+                    (7, [0, 1, 3]), (8, None), (12, None), (13, None), (14, [0, 3, 5])]

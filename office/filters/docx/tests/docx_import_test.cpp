@@ -252,7 +252,7 @@ protected:
     // The document read page by page as the viewer reads it in the background, then opened
     // and laid out whole: what each comes to.
     std::pair<LaidOut, LaidOut> PageByPageAndWhole(const std::string& path);
-    std::string RowsMovedBetweenLayouts(int seed);
+    std::string RowsMovedBetweenLayouts(const std::string& path);
 
     // Every line marked and the document laid out again, as drawing and reading pages does.
     void LayOutAgain()
@@ -879,11 +879,11 @@ bool RowsStillMove(size_t seed)
     return std::find(kRowsStillMoving.begin(), kRowsStillMoving.end(), seed) != kRowsStillMoving.end();
 }
 
-// What a seed's document laid out comes to, laid out whole, read page by page, and laid out
+// What the document at `path` comes to, laid out whole, read page by page, and laid out
 // whole twice more: where the rows first stand otherwise, or empty when they stand alike.
-std::string DocxOpen::RowsMovedBetweenLayouts(int seed)
+std::string DocxOpen::RowsMovedBetweenLayouts(const std::string& path)
 {
-    const auto [read, whole] = PageByPageAndWhole(ListsAndTablesDocument(folder.path(), seed));
+    const auto [read, whole] = PageByPageAndWhole(path);
     if (read.rows != whole.rows) {
         return "read page by page:\n" + read.rows + "laid out whole:\n" + whole.rows;
     }
@@ -912,7 +912,7 @@ TEST_F(DocxOpen, ListsAndTablesLayTheirRowsOutAlikeHoweverOftenAndHoweverRead)
         }
         SCOPED_TRACE(seed);
         ++ran;
-        EXPECT_EQ(RowsMovedBetweenLayouts(static_cast<int>(seed)), "");
+        EXPECT_EQ(RowsMovedBetweenLayouts(ListsAndTablesDocument(folder.path(), static_cast<int>(seed))), "");
     }
     case_sample::Record(sweep, ran, 50 - kRowsStillMoving.size());
 }
@@ -924,8 +924,24 @@ TEST_F(DocxOpen, ListsAndTablesWhoseRowsStillMove)
     for (size_t i : case_sample::Sample(case_sample::CurrentTest(), kRowsStillMoving.size(), 7).cases()) {
         const size_t seed = kRowsStillMoving[i];
         SCOPED_TRACE(seed);
-        EXPECT_NE(RowsMovedBetweenLayouts(static_cast<int>(seed)), "") << "its rows now hold: move it to the sweep";
+        EXPECT_NE(RowsMovedBetweenLayouts(ListsAndTablesDocument(folder.path(), static_cast<int>(seed))), "")
+            << "its rows now hold: move it to the sweep";
     }
+}
+
+// Not met yet: seed 16 cut down to a table's third row, under a cell spanning the two above,
+// at a page's foot with its first line above it. Laid out whole, the row moves on whole to
+// the next page; laid out again, it is cut below its first line, which stays. The spanning
+// cell and the row beneath it still stand taller than their text when the first layout
+// decides the cut, so the row line it looks for lies below the foot. Fails loudly once the
+// layouts agree: then it should expect them alike, and seed 16 join the sweep.
+TEST_F(DocxOpen, ARowUnderASpanningCellAtAPagesFootIsStillCutOnlyLaidOutAgain)
+{
+    const std::string moved = RowsMovedBetweenLayouts(ListsAndTablesDocument(folder.path(), 16, "m.SEED_16_CUT_DOWN"));
+    EXPECT_NE(moved.find("laid out again (pass 1):"), std::string::npos) << moved;
+    // Whole, the last piece before the moved row ends on its row line; again, at the cut.
+    EXPECT_NE(moved.find("piece on page 5, 8342 to 12476\n"), std::string::npos) << moved;
+    EXPECT_NE(moved.find("piece on page 5, 8342 to 14162\n"), std::string::npos) << moved;
 }
 
 // A long table's layout works on each row a bounded number of times: the rows a cut moves
