@@ -202,9 +202,7 @@ tqResult palCEditBox::OnKeypadText(uint32_t type, const uint16_t* text, int32_t 
             }
             composing_ = Replace(caret_ - composing_, composing_, text, length);
             return palctl::kOk;
-        case kKeypadReplace:
-            composing_ = Replace(caret_ - composing_, composing_, text, length);
-            return palctl::kOk;
+        case kKeypadReplace: composing_ = Replace(caret_ - composing_, composing_, text, length); return palctl::kOk;
         case kKeypadCommit: {
             const int32_t composed = composing_;
             EndComposition();

@@ -91,9 +91,19 @@ TEST_F(EditBox, KeypadTextComposesCommitsAndKeepsTheMaximum)
 {
     const std::vector<KeypadCase> cases = {
         {"a syllable composed, replaced twice, committed",
-         u"", 0, 0, {{kCompose, u"ㅎ"}, {kReplace, u"하"}, {kReplace, u"한"}, {kCommit, u"한"}}, u"한", 1},
+         u"",
+         0,
+         0,
+         {{kCompose, u"ㅎ"}, {kReplace, u"하"}, {kReplace, u"한"}, {kCommit, u"한"}},
+         u"한",
+         1},
         {"the next character commits the one before",
-         u"", 0, 0, {{kCompose, u"a"}, {kCommit, u"a"}, {kCompose, u"b"}, {kCommit, u""}}, u"ab", 2},
+         u"",
+         0,
+         0,
+         {{kCompose, u"a"}, {kCommit, u"a"}, {kCompose, u"b"}, {kCommit, u""}},
+         u"ab",
+         2},
         {"backspace takes back the composed character", u"xy", 2, 0, {{kCompose, u"z"}, {kCompose, u"\b"}}, u"xy", 2},
         {"backspace with nothing composed deletes before the caret", u"xy", 1, 0, {{kCompose, u"\b"}}, u"y", 0},
         {"backspace at the start changes nothing", u"xy", 0, 0, {{kCompose, u"\b"}}, u"xy", 0},
@@ -101,7 +111,12 @@ TEST_F(EditBox, KeypadTextComposesCommitsAndKeepsTheMaximum)
         {"a long commit is cut at the maximum", u"", 0, 3, {{kCommit, u"abcdef"}}, u"abc", 3},
         {"a full field refuses a new character", u"abc", 3, 3, {{kCompose, u"d"}, {kCommit, u""}}, u"abc", 3},
         {"the composed character may still change at the maximum",
-         u"ab", 2, 3, {{kCompose, u"c"}, {kReplace, u"C"}, {kCommit, u"C"}}, u"abC", 3},
+         u"ab",
+         2,
+         3,
+         {{kCompose, u"c"}, {kReplace, u"C"}, {kCommit, u"C"}},
+         u"abC",
+         3},
         {"a pair of surrogates is never split by the maximum", u"a", 1, 2, {{kCommit, u"\U0001F600"}}, u"a", 1},
         {"a commit in the middle of a full field", u"ab", 1, 2, {{kCommit, u"x"}}, u"ab", 1},
     };
@@ -149,7 +164,7 @@ TEST_F(EditBox, KeysMoveTheCaretAndClearDeletesBeforeIt)
         field->SetUnicodeData(W(u"a\U0001F600b"));  // units: a, pair, b
         ASSERT_EQ(FieldCaret(field), 4);
         const std::vector<std::pair<uint32_t, int32_t>> moves = {
-            {kVKeyLeft, 3}, {kVKeyLeft, 1}, {kVKeyLeft, 0}, {kVKeyLeft, 0},
+            {kVKeyLeft, 3},  {kVKeyLeft, 1},  {kVKeyLeft, 0},  {kVKeyLeft, 0},
             {kVKeyRight, 1}, {kVKeyRight, 3}, {kVKeyRight, 4}, {kVKeyRight, 4},
         };
         for (const auto& [key, at] : moves) {
@@ -268,6 +283,34 @@ TEST_F(EditBox, TypingScrollsSoThatTheCaretStaysShown)
         }
         EXPECT_EQ(field->FirstVisibleLine(), 0);
         EXPECT_EQ(field->TotalLines(), 1);
+    });
+}
+
+// What the field paints by itself: its frame, its text, stars for a password.
+TEST_F(EditBox, TheFieldDrawsItsTextStarsOrOnlyItsBackground)
+{
+    OnDevice([&] {
+        palCEditBox* field = MakeField(kEditSingle, 120, 24);
+        const tq_tagRECT inside{12, 12, 127, 31};
+        const auto inkFor = [&](int32_t style, const std::u16string& text) {
+            field->ISetStyle(style);
+            field->SetUnicodeData(W(text));
+            PaintAll();
+            const int area = (inside.right - inside.left + 1) * (inside.bottom - inside.top + 1);
+            return area - CountOnScreen(0xffffff, inside);
+        };
+        EXPECT_EQ(inkFor(kEditSingle, u""), 0) << "an empty field draws only its background";
+        EXPECT_GT(CountOnScreen(0xf5917e, {10, 10, 129, 33}), 0) << "its frame";
+        EXPECT_GT(inkFor(kEditSingle, u"abc"), 0);
+        const int black = CountOnScreen(0x000000, inside);
+        EXPECT_GT(black, 0);
+        const int stars = inkFor(kEditSingle, u"***");
+        EXPECT_GT(stars, 0);
+        EXPECT_EQ(inkFor(kEditSingle | kEditPassword, u"abc"), stars) << "a password shows one star a character";
+        EXPECT_EQ(inkFor(kEditMultiLine | kEditPassword, u"xyz"), stars) << "on one line, multi-line or not";
+        field->EnableWindow(0);
+        inkFor(kEditSingle, u"abc");
+        EXPECT_EQ(CountOnScreen(0x000000, inside), 0) << "a disabled field's text is grey";
     });
 }
 
