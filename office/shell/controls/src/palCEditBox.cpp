@@ -8,6 +8,7 @@
 #include "controls/palCLineBreaker.h"
 #include "pal/palCDC.h"
 #include "pal/palCFont.h"
+#include "pal/palCScrollBar.h"
 #include "porting/held_records.h"
 
 namespace paledit {
@@ -17,14 +18,13 @@ constexpr uint32_t kTextColour = 0x000000;
 constexpr uint32_t kBackground = 0xffffff;
 constexpr uint32_t kBorder = 0xf5917e;
 constexpr uint32_t kDisabledText = 0xc0c0c0;
-// The field makes no bar of its own yet; its lines leave the bar's usual room.
+// The bar's usual width, what the field leaves for it while it has none of its own.
 constexpr int32_t kScrollBarWidth = 8;
 constexpr int32_t kStars = '*';
 
 }  // namespace paledit
 
 using paledit::kBackspace;
-using paledit::kScrollBarWidth;
 
 palCEditBox::palCEditBox() : palControlOf(kSkinEditBox)
 {
@@ -292,9 +292,18 @@ int32_t palCEditBox::LineHeight()
     return std::max(static_cast<int32_t>(size), 1);
 }
 
-int32_t palCEditBox::BreakWidth() const
+bool palCEditBox::IsNeedScrollBar() { return MultiLine() || (visibleLines_ != 0 && visibleLines_ < GetTotalLine()); }
+
+int32_t palCEditBox::GetScrollBarWidth() const
 {
-    return std::max(Width() - 1 - margins_.left - margins_.right - 2 - kScrollBarWidth, 1);
+    const palCScrollBar* bar = VScrollBar();
+    return bar != nullptr ? bar->WindowRect().Width() : paledit::kScrollBarWidth;
+}
+
+int32_t palCEditBox::BreakWidth()
+{
+    const int32_t bar = IsNeedScrollBar() ? GetScrollBarWidth() : 0;
+    return std::max(Width() - 1 - margins_.left - margins_.right - 2 - bar, 1);
 }
 
 palCLineBreaker* palCEditBox::Break(const tqWString& text)
@@ -327,7 +336,7 @@ palCLineBreaker* palCEditBox::Lines()
     return lines_;
 }
 
-int32_t palCEditBox::TotalLines()
+int32_t palCEditBox::GetTotalLine()
 {
     palCLineBreaker* lines = Lines();
     if (lines == nullptr) {
@@ -336,13 +345,14 @@ int32_t palCEditBox::TotalLines()
     return std::max(static_cast<int32_t>(lines->LineCount()), 1);
 }
 
-// The line count of the text before the caret, broken the same way: the caret's line.
-int32_t palCEditBox::CaretLine()
+// The line count of the text before `pos`, broken the same way: the line that holds pos.
+int32_t palCEditBox::GetLineFromPos(int32_t pos)
 {
-    if (!MultiLine() || caret_ == 0) {
+    pos = std::clamp(pos, 0, static_cast<int32_t>(text_.SizeOf()));
+    if (!MultiLine() || pos == 0) {
         return 0;
     }
-    palCLineBreaker* before = Break(text_.SubStr(0, caret_));
+    palCLineBreaker* before = Break(text_.SubStr(0, pos));
     const int32_t count = before != nullptr ? static_cast<int32_t>(before->LineCount()) : 0;
     delete before;
     return std::max(count - 1, 0);
@@ -356,18 +366,18 @@ void palCEditBox::ShowCaret()
     }
     const int32_t height = LineHeight();
     visibleLines_ = std::max((Height() - margins_.top - margins_.bottom) / height, 1);
-    const int32_t line = CaretLine();
+    const int32_t line = GetLineFromPos(caret_);
     if (line < firstVisible_) {
         firstVisible_ = line;
     } else if (line > firstVisible_ + visibleLines_ - 1) {
         firstVisible_ = line - visibleLines_ + 1;
     }
-    firstVisible_ = std::clamp(firstVisible_, 0, std::max(TotalLines() - visibleLines_, 0));
+    firstVisible_ = std::clamp(firstVisible_, 0, std::max(GetTotalLine() - visibleLines_, 0));
 }
 
 void palCEditBox::DoLineDown(int32_t target)
 {
-    const int32_t last = std::max(TotalLines() - visibleLines_, 0);
+    const int32_t last = std::max(GetTotalLine() - visibleLines_, 0);
     if (target == 0) {
         target = firstVisible_ >= last ? firstVisible_ : firstVisible_ + 1;
     }
@@ -380,13 +390,13 @@ void palCEditBox::DoLineUp(int32_t target)
     if (target == 0) {
         target = firstVisible_ < 2 ? 0 : firstVisible_ - 1;
     }
-    firstVisible_ = std::clamp(target, 0, std::max(TotalLines() - visibleLines_, 0));
+    firstVisible_ = std::clamp(target, 0, std::max(GetTotalLine() - visibleLines_, 0));
     UpdateControl(true);
 }
 
 void palCEditBox::DoPageDown()
 {
-    const int32_t n = TotalLines();
+    const int32_t n = GetTotalLine();
     int32_t target = firstVisible_ + visibleLines_;
     if (n - target < visibleLines_) {
         target = n - visibleLines_ - 1;
@@ -409,7 +419,7 @@ void palCEditBox::DoPageUp()
 tqResult palCEditBox::DoThumbTracking(int32_t pixels)
 {
     const int32_t h = LineHeight();
-    const int32_t n = TotalLines();
+    const int32_t n = GetTotalLine();
     const int32_t v = visibleLines_;
     const int32_t f = firstVisible_;
     if (pixels > 0) {
@@ -436,41 +446,60 @@ tqResult palCEditBox::OnDraw(palCDC* dc, tq_tagRECT*)
     }
     tq_tagRECT client{};
     GetClientRect(&client);
-    palctl::Fill(dc, paledit::kBackground, client.left, client.top, client.right, client.bottom);
+    DrawBackGround(dc, client);
+    const tq_tagRECT area{client.left + margins_.left, client.top + margins_.top, client.right - margins_.right,
+                          client.bottom - margins_.bottom};
+    dc->SetClipRect(&client);
+    DrawText(dc, area);
+    dc->ClearClipRect();
+    return palctl::kOk;
+}
+
+void palCEditBox::DrawBackGround(palCDC* dc, const tq_tagRECT& rect)
+{
+    palctl::Fill(dc, paledit::kBackground, rect.left, rect.top, rect.right, rect.bottom);
     const PAL_DC_BRUSH none{palCDC::kNoBrush};
     const PAL_DC_PEN border{paledit::kBorder, 1};
     dc->SetPen(&border, nullptr);
     dc->SetBrush(&none, nullptr);
-    dc->DrawRect(&client);
+    tq_tagRECT outline = rect;
+    dc->DrawRect(&outline);
+}
+
+void palCEditBox::DrawText(palCDC* dc, const tq_tagRECT& rect)
+{
     palCFont* font = GetFont();
     if (font != nullptr && !text_.IsEmpty()) {
-        const tq_tagRECT area{client.left + margins_.left + 2, client.top + margins_.top + 1,
-                              client.right - margins_.right, client.bottom - margins_.bottom};
+        const tq_tagRECT area{rect.left + 2, rect.top + 1, rect.right, rect.bottom};
         const PAL_DC_PEN pen{IsEnabled() ? paledit::kTextColour : paledit::kDisabledText, 1};
         dc->SetPen(&pen, nullptr);
-        dc->SetClipRect(&client);
-        DrawLines(dc, font, area);
-        dc->ClearClipRect();
+        if ((editStyle_ & kEditPassword) != 0 || !MultiLine()) {
+            DrawInputData(dc, font, area);
+        } else {
+            DrawLines(dc, font, area);
+        }
     }
     ReleaseFont(font);
-    return palctl::kOk;
+}
+
+// One line: the text, or one star a character for a password.
+void palCEditBox::DrawInputData(palCDC* dc, palCFont* font, const tq_tagRECT& area)
+{
+    tqWString shown = text_;
+    if ((editStyle_ & kEditPassword) != 0) {
+        shown.Empty();
+        for (uint32_t i = 0; i < text_.SizeOf(); ++i) {
+            shown += tqWString(static_cast<uint16_t>(paledit::kStars));
+        }
+    }
+    tq_tagRECT at{area.left, area.top, area.right, area.bottom - 1};
+    const uint8_t rtl = palctl::HasRTLChar(text_) ? 1 : 0;
+    dc->DrawUnicodeText(font, shown.GetWStr(), 0, static_cast<int>(shown.SizeOf()), &at, kPreserve, rtl);
 }
 
 void palCEditBox::DrawLines(palCDC* dc, palCFont* font, const tq_tagRECT& area)
 {
     const uint8_t rtl = palctl::HasRTLChar(text_) ? 1 : 0;
-    if ((editStyle_ & kEditPassword) != 0 || !MultiLine()) {
-        tqWString shown = text_;
-        if ((editStyle_ & kEditPassword) != 0) {
-            shown.Empty();
-            for (uint32_t i = 0; i < text_.SizeOf(); ++i) {
-                shown += tqWString(static_cast<uint16_t>(paledit::kStars));
-            }
-        }
-        tq_tagRECT at{area.left, area.top, area.right, area.bottom - 1};
-        dc->DrawUnicodeText(font, shown.GetWStr(), 0, static_cast<int>(shown.SizeOf()), &at, kPreserve, rtl);
-        return;
-    }
     palCLineBreaker* lines = Lines();
     if (lines == nullptr) {
         return;

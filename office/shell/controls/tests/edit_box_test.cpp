@@ -226,7 +226,7 @@ TEST_F(EditBox, MultiLineRowsAreTheLineBreakersByCharacterAndByWord)
             const std::vector<std::u16string> rows = BrokenRows(field->Lines());
             EXPECT_EQ(rows, BrokenRows(&own)) << (byWord ? "by word" : "by character");
             EXPECT_GT(rows.size(), 2u);
-            EXPECT_EQ(field->TotalLines(), static_cast<int32_t>(rows.size()));
+            EXPECT_EQ(field->GetTotalLine(), static_cast<int32_t>(rows.size()));
             palCControl::ReleaseFont(font);
             field->ReleaseDC(dc, false);
             if (!byWord) {
@@ -265,7 +265,7 @@ TEST_F(EditBox, TypingScrollsSoThatTheCaretStaysShown)
             EXPECT_LT(line, field->FirstVisibleLine() + field->VisibleLines()) << i;
         }
         EXPECT_EQ(field->VisibleLines(), 24 / h);
-        ASSERT_GT(field->TotalLines(), field->VisibleLines() + 1);
+        ASSERT_GT(field->GetTotalLine(), field->VisibleLines() + 1);
         EXPECT_EQ(field->FirstVisibleLine(), field->CaretLine() - field->VisibleLines() + 1);
 
         field->SetCursorPos(0);
@@ -282,7 +282,7 @@ TEST_F(EditBox, TypingScrollsSoThatTheCaretStaysShown)
             Key(field, kVKeyClear);
         }
         EXPECT_EQ(field->FirstVisibleLine(), 0);
-        EXPECT_EQ(field->TotalLines(), 1);
+        EXPECT_EQ(field->GetTotalLine(), 1);
     });
 }
 
@@ -331,7 +331,7 @@ TEST_F(EditBox, LinesScrollByLinePageAndDragWithinTheText)
         field->SetWordWrap(true);
         field->SetUnicodeData(W(u"one\ntwo\nthree\nfour\nfive"));
         field->SetCursorPos(0);
-        ASSERT_EQ(field->TotalLines(), 5);
+        ASSERT_EQ(field->GetTotalLine(), 5);
         ASSERT_EQ(field->VisibleLines(), 3);
         for (const int32_t expected : {1, 2, 2}) {
             field->DoLineDown(0);

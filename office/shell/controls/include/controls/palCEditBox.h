@@ -88,10 +88,14 @@ public:
     // The field's lines: first visible, visible and total; one line high each.
     int32_t FirstVisibleLine() const { return firstVisible_; }
     int32_t VisibleLines() const { return visibleLines_; }
-    int32_t TotalLines();
+    int32_t GetTotalLine();
     int32_t LineHeight();
-    // The line that holds the caret (0 for single-line fields).
-    int32_t CaretLine();
+    // The line that holds the character at `pos` (0 for single-line fields), and the caret's.
+    int32_t GetLineFromPos(int32_t pos);
+    int32_t CaretLine() { return GetLineFromPos(caret_); }
+    // Multi-line fields always; others when their lines pass the rows shown.
+    bool IsNeedScrollBar();
+    int32_t GetScrollBarWidth() const;
     // The line breaker's rows over the whole text, as the field draws them (null: none).
     palCLineBreaker* Lines();
 
@@ -116,10 +120,13 @@ private:
     void Changed();
     int32_t UnitsBeforeCaret() const;
     void EndComposition() { composing_ = 0; }
-    int32_t BreakWidth() const;
+    int32_t BreakWidth();
     palCLineBreaker* Break(const tqWString& text);
     void Relayout();
     void ShowCaret();
+    void DrawBackGround(palCDC* dc, const tq_tagRECT& rect);
+    void DrawText(palCDC* dc, const tq_tagRECT& rect);
+    void DrawInputData(palCDC* dc, palCFont* font, const tq_tagRECT& area);
     void DrawLines(palCDC* dc, palCFont* font, const tq_tagRECT& area);
 
     tqWString text_;
