@@ -7,6 +7,7 @@
 #include "controls/control_text.h"
 #include "controls/palCLineBreaker.h"
 #include "pal/palCDC.h"
+#include "pal/palCApplet.h"
 #include "pal/palCFont.h"
 #include "pal/palCScrollBar.h"
 #include "porting/held_records.h"
@@ -21,6 +22,7 @@ constexpr uint32_t kDisabledText = 0xc0c0c0;
 // The bar's usual width, what the field leaves for it while it has none of its own.
 constexpr int32_t kScrollBarWidth = 8;
 constexpr int32_t kStars = '*';
+constexpr uint32_t kNotHandled = 0x80360100u;
 
 }  // namespace paledit
 
@@ -39,6 +41,7 @@ tqResult palCEditBox::CreateControl(tq_tagRECT* rect, efIWindow* parent, long da
     tq_tagRECT at = RectOrParents(rect, parent);
     const tqResult created = CreateWindow(0, &at, parent, data);
     ResetFontSize();
+    UpdateScrollBar();
     Relayout();
     return created;
 }
@@ -46,6 +49,7 @@ tqResult palCEditBox::CreateControl(tq_tagRECT* rect, efIWindow* parent, long da
 tqResult palCEditBox::ISetStyle(int32_t style)
 {
     editStyle_ = style;
+    UpdateScrollBar();
     Relayout();
     return palctl::kOk;
 }
@@ -373,6 +377,64 @@ void palCEditBox::ShowCaret()
         firstVisible_ = line - visibleLines_ + 1;
     }
     firstVisible_ = std::clamp(firstVisible_, 0, std::max(GetTotalLine() - visibleLines_, 0));
+    UpdateScrollBar();
+}
+
+void palCEditBox::UpdateScrollBar()
+{
+    const bool wanted = MultiLine() && (editStyle_ & kEditNoScrollBar) == 0 && Width() > 0;
+    if (wanted && VScrollBar() == nullptr) {
+        int32_t width = paledit::kScrollBarWidth;
+        if (palCApplet* applet = GetTheApplet()) {
+            applet->IGetScrollBarWidth(&width);
+        }
+        CreateVScrollBar(static_cast<unsigned int>(width));
+    } else if (!wanted && VScrollBar() != nullptr) {
+        DeleteVScrollBar();
+    }
+    if (palCScrollBar* bar = VScrollBar()) {
+        bar->RegisterNotify(&OnScrollEventCB);
+        bar->SetScrollRange(static_cast<uint32_t>(LineHeight() * GetTotalLine()));
+        bar->SetHandlePosition(static_cast<uint32_t>(firstVisible_ * LineHeight()));
+        bar->UpdateWindow();
+    }
+}
+
+void palCEditBox::Scrolled()
+{
+    if (palCScrollBar* bar = VScrollBar()) {
+        bar->SetHandlePosition(static_cast<uint32_t>(firstVisible_ * LineHeight()));
+        bar->UpdateWindow();
+    }
+    UpdateControl(true);
+}
+
+uint32_t palCEditBox::OnScrollEventCB(palCScrollBar* bar, uint32_t type, uint32_t first, uint32_t second, long)
+{
+    palCWindow* owner = bar != nullptr ? bar->Parent() : nullptr;
+    if (owner == nullptr || owner->WindowType() != kWindowEdit) {
+        return paledit::kNotHandled;
+    }
+    return static_cast<palCEditBox*>(owner)->OnScrollEvent(type, first, second);
+}
+
+uint32_t palCEditBox::OnScrollEvent(uint32_t type, uint32_t first, uint32_t second)
+{
+    if (type == palbar::kVerticalDrag) {
+        DoThumbTracking(static_cast<int32_t>(second));
+        return paledit::kNotHandled;
+    }
+    if (type == palbar::kVerticalPress) {
+        switch (first) {
+            case palbar::kLineUp: DoLineUp(0); break;
+            case palbar::kLineDown: DoLineDown(0); break;
+            case palbar::kPageUp: DoPageUp(); break;
+            case palbar::kPageDown: DoPageDown(); break;
+            default: break;
+        }
+    }
+    UpdateControl(true);
+    return palctl::kOk;
 }
 
 void palCEditBox::DoLineDown(int32_t target)
@@ -382,7 +444,7 @@ void palCEditBox::DoLineDown(int32_t target)
         target = firstVisible_ >= last ? firstVisible_ : firstVisible_ + 1;
     }
     firstVisible_ = std::min(target, last);
-    UpdateControl(true);
+    Scrolled();
 }
 
 void palCEditBox::DoLineUp(int32_t target)
@@ -391,7 +453,7 @@ void palCEditBox::DoLineUp(int32_t target)
         target = firstVisible_ < 2 ? 0 : firstVisible_ - 1;
     }
     firstVisible_ = std::clamp(target, 0, std::max(GetTotalLine() - visibleLines_, 0));
-    UpdateControl(true);
+    Scrolled();
 }
 
 void palCEditBox::DoPageDown()
@@ -407,13 +469,13 @@ void palCEditBox::DoPageDown()
     if (target >= 0 && target < n) {
         firstVisible_ = target;
     }
-    UpdateControl(true);
+    Scrolled();
 }
 
 void palCEditBox::DoPageUp()
 {
     firstVisible_ = firstVisible_ > visibleLines_ ? firstVisible_ - visibleLines_ : 0;
-    UpdateControl(true);
+    Scrolled();
 }
 
 tqResult palCEditBox::DoThumbTracking(int32_t pixels)

@@ -10,6 +10,7 @@
 #include "control_screen.h"
 #include "controls/palCEditBox.h"
 #include "controls/palCLineBreaker.h"
+#include "pal/palCScrollBar.h"
 #include "porting/held_records.h"
 
 namespace edit_box_test {
@@ -291,7 +292,7 @@ TEST_F(EditBox, TheFieldDrawsItsTextStarsOrOnlyItsBackground)
 {
     OnDevice([&] {
         palCEditBox* field = MakeField(kEditSingle, 120, 24);
-        const tq_tagRECT inside{12, 12, 127, 31};
+        const tq_tagRECT inside{12, 12, 100, 31};  // left of a multi-line field's bar
         const auto inkFor = [&](int32_t style, const std::u16string& text) {
             field->ISetStyle(style);
             field->SetUnicodeData(W(text));
@@ -348,6 +349,51 @@ TEST_F(EditBox, LinesScrollByLinePageAndDragWithinTheText)
         EXPECT_EQ(field->FirstVisibleLine(), 2) << "a long drag stops at the last page";
         field->DoPageUp();
         EXPECT_EQ(field->FirstVisibleLine(), 0);
+    });
+}
+
+TEST_F(EditBox, AMultiLineFieldsBarFollowsItsLinesAndScrollsThem)
+{
+    OnDevice([&] {
+        palCEditBox* field = MakeField(kEditSingle, 90, 40);
+        EXPECT_EQ(field->VScrollBar(), nullptr) << "a single line has no bar";
+        field->ISetStyle(kEditMultiLine | kEditNoScrollBar);
+        EXPECT_EQ(field->VScrollBar(), nullptr) << "0x200 keeps it off";
+        field->ISetStyle(kEditMultiLine);
+        palCScrollBar* bar = field->VScrollBar();
+        ASSERT_NE(bar, nullptr);
+        field->SetWordWrap(true);
+        field->SetUnicodeData(W(u"one\ntwo\nthree\nfour\nfive\nsix\nseven"));
+        const int32_t h = field->LineHeight();
+        uint32_t range = 0;
+        bar->GetScrollRange(&range);
+        EXPECT_EQ(range, static_cast<uint32_t>(7 * h));
+        const int32_t v = field->VisibleLines();
+        ASSERT_LT(v, 7);
+        // The thumb's place, in the bar's own pixels, follows the first line shown.
+        const auto thumbAt = [&] {
+            uint32_t thumb = 0;
+            bar->GetHandlePosition(&thumb);
+            return thumb;
+        };
+        EXPECT_EQ(field->FirstVisibleLine(), 7 - v) << "the caret at the end";
+        const uint32_t atEnd = thumbAt();
+
+        field->SetCursorPos(0);
+        ASSERT_EQ(field->FirstVisibleLine(), 0);
+        EXPECT_EQ(thumbAt(), 0u);
+        const int barHeight = bar->WindowRect().Height();
+        bar->OnLButtonDown(2, barHeight - 2, 0);  // down button
+        bar->OnLButtonUp(2, barHeight - 2, 0);
+        EXPECT_EQ(field->FirstVisibleLine(), 1);
+        EXPECT_GT(thumbAt(), 0u);
+        EXPECT_LT(thumbAt(), atEnd);
+        bar->OnLButtonDown(2, 2, 0);  // up button
+        bar->OnLButtonUp(2, 2, 0);
+        EXPECT_EQ(field->FirstVisibleLine(), 0);
+
+        field->ISetStyle(kEditSingle);
+        EXPECT_EQ(field->VScrollBar(), nullptr) << "dropped with the style";
     });
 }
 

@@ -10,12 +10,14 @@
 #include "controls/control_of.h"
 
 class palCLineBreaker;
+class palCScrollBar;
 
 enum EPAL_ControlStyle_Edit : int32_t {
     kEditSingle = 0x1,
     kEditMultiLine = 0x2,
     kEditPassword = 0x4,
     kEditReadOnly = 0x8,
+    kEditNoScrollBar = 0x200,
 };
 
 class efIEditBoxCtrl : public common_IUnknown {
@@ -99,6 +101,9 @@ public:
     // The line breaker's rows over the whole text, as the field draws them (null: none).
     palCLineBreaker* Lines();
 
+    // A multi-line field's bar made or dropped with its style, given the lines' range and
+    // the first line's place.
+    void UpdateScrollBar();
     void DoLineDown(int32_t target);
     void DoLineUp(int32_t target);
     void DoPageDown();
@@ -124,6 +129,10 @@ private:
     palCLineBreaker* Break(const tqWString& text);
     void Relayout();
     void ShowCaret();
+    // The bar's thumb at the first visible line, and the field repainted.
+    void Scrolled();
+    static uint32_t OnScrollEventCB(palCScrollBar* bar, uint32_t type, uint32_t first, uint32_t second, long);
+    uint32_t OnScrollEvent(uint32_t type, uint32_t first, uint32_t second);
     void DrawBackGround(palCDC* dc, const tq_tagRECT& rect);
     void DrawText(palCDC* dc, const tq_tagRECT& rect);
     void DrawInputData(palCDC* dc, palCFont* font, const tq_tagRECT& area);
