@@ -10,6 +10,7 @@
 #include "pal/palCApplet.h"
 #include "pal/palCFont.h"
 #include "pal/palCScrollBar.h"
+#include "pal/window_results.h"
 #include "porting/held_records.h"
 
 namespace paledit {
@@ -181,13 +182,13 @@ int32_t palCEditBox::UnitsBeforeCaret() const
     return pair ? 2 : 1;
 }
 
-tqResult palCEditBox::OnKeypadEvent(uint32_t type, uint32_t handle, int32_t length)
+tqResult palCEditBox::OnKeypadEvent(uint32_t type, uint32_t handle, uint32_t length)
 {
     const auto* text = static_cast<const uint16_t*>(porting::HeldRecord(porting::RecordKind::UnicodeText, handle));
     if (text == nullptr && !(type == kKeypadCommit && handle == 0)) {
         return palctl::kNotSupported;
     }
-    return OnKeypadText(type, text, text != nullptr ? length : 0);
+    return OnKeypadText(type, text, text != nullptr ? static_cast<int32_t>(length) : 0);
 }
 
 tqResult palCEditBox::OnKeypadText(uint32_t type, const uint16_t* text, int32_t length)

@@ -61,7 +61,7 @@ protected:
     {
         std::u16string copy = text;
         const uint32_t handle = porting::HoldRecord(porting::RecordKind::UnicodeText, copy.data());
-        const tqResult answer = field->OnKeypadEvent(type, handle, static_cast<int32_t>(text.size()));
+        const tqResult answer = field->OnKeypadEvent(type, handle, static_cast<uint32_t>(text.size()));
         porting::ReleaseRecord(porting::RecordKind::UnicodeText, handle);
         return answer;
     }
@@ -138,6 +138,28 @@ TEST_F(EditBox, KeypadTextComposesCommitsAndKeepsTheMaximum)
             field->GetUnicodeDataLen(&length);
             EXPECT_TRUE(c.maximum == 0 || length <= c.maximum) << c.name;
         }
+    });
+}
+
+// The keypad's events, as the shell hands them on, reach the field that has the focus.
+TEST_F(EditBox, TheKeypadsEventsReachTheFocusedFieldThroughTheApplet)
+{
+    OnDevice([&] {
+        palCEditBox* field = MakeField(kEditSingle);
+        field->SetMaxDataLen(2);
+        ASSERT_EQ(field->Focus(), palctl::kOk);
+        const auto post = [&](uint32_t code, const std::u16string& text) {
+            std::u16string copy = text;
+            const uint32_t handle = porting::HoldRecord(porting::RecordKind::UnicodeText, copy.data());
+            PAL_WINDOW_EVENT event{code, 0, handle, static_cast<uint32_t>(text.size())};
+            applet->IPostEvent(static_cast<palCWindow*>(nullptr), &event);
+            porting::ReleaseRecord(porting::RecordKind::UnicodeText, handle);
+        };
+        post(kCompose, u"ㄱ");
+        post(kReplace, u"가");
+        post(kCommit, u"가");
+        post(kCommit, u"nope");
+        EXPECT_EQ(FieldText(field), u"가n") << "composed, committed, then cut at the maximum";
     });
 }
 

@@ -8,6 +8,7 @@
 
 #include "common/tqWString.h"
 #include "controls/control_of.h"
+#include "pal/window_results.h"
 
 class palCLineBreaker;
 class palCScrollBar;
@@ -51,11 +52,12 @@ public:
     static constexpr uint32_t kEndCode = 0x4300;
     static constexpr uint32_t kChangedCode = 0x4306;
     static constexpr uint32_t kClearAtStartCode = 0x430a;
-    // The keypad adapter's events: a character being composed ("\b" takes one back), the
-    // composed character replaced, and committed text (none: the composition ends).
-    static constexpr uint32_t kKeypadCompose = 4116;
-    static constexpr uint32_t kKeypadReplace = 4117;
-    static constexpr uint32_t kKeypadCommit = 4118;
+    // The keypad's events as the window gets them: a character being composed ("\b" takes
+    // one back), the composed character replaced, and committed text (none: the composition
+    // ends).
+    static constexpr uint32_t kKeypadCompose = palwin::kKeypadCompose;
+    static constexpr uint32_t kKeypadReplace = palwin::kKeypadReplace;
+    static constexpr uint32_t kKeypadCommit = palwin::kKeypadCommit;
 
     palCEditBox();
     ~palCEditBox() override;
@@ -84,7 +86,7 @@ public:
     // One event of the keypad adapter, its text held under `handle` as the adapter posts it
     // (the loop frees the record after the event); 0x80300000 for a read-only field, another
     // event or a handle that holds no text.
-    tqResult OnKeypadEvent(uint32_t type, uint32_t handle, int32_t length);
+    tqResult OnKeypadEvent(uint32_t type, uint32_t handle, uint32_t length) override;
     tqResult OnKeypadText(uint32_t type, const uint16_t* text, int32_t length);
 
     // The field's lines: first visible, visible and total; one line high each.
