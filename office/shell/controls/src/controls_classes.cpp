@@ -3,6 +3,7 @@
 #include "controls/palCAutoFillData.h"
 #include "controls/palCButton.h"
 #include "controls/palCCheckBox.h"
+#include "controls/palCEditBox.h"
 #include "controls/palCListCtrl.h"
 #include "controls/palCMsgBox.h"
 #include "controls/palCRadioButton.h"
@@ -14,6 +15,7 @@ namespace {
 
 common_IUnknown* MakeButton() { return static_cast<efIButtonCtrl*>(new palCButton); }
 common_IUnknown* MakeCheckBox() { return static_cast<efICheckBox*>(new palCCheckBox); }
+common_IUnknown* MakeEdit() { return static_cast<efIEditBoxCtrl*>(new palCEditBox); }
 common_IUnknown* MakeList() { return static_cast<efIListCtrl*>(new palCListCtrl); }
 common_IUnknown* MakeRadioButton() { return static_cast<efIRadioButton*>(new palCRadioButton); }
 common_IUnknown* MakeMsgBox() { return static_cast<efIMsgBox*>(new palCMsgBox); }
@@ -36,6 +38,7 @@ void RegisterClasses()
 {
     palCClassFactory::RegisterClass(palCButton::kClassId, MakeButton);
     palCClassFactory::RegisterClass(palCCheckBox::kClassId, MakeCheckBox);
+    palCClassFactory::RegisterClass(palCEditBox::kClassId, MakeEdit);
     palCClassFactory::RegisterClass(palCListCtrl::kClassId, MakeList);
     palCClassFactory::RegisterClass(palCRadioButton::kClassId, MakeRadioButton);
     palCClassFactory::RegisterClass(palCStatic::kClassId, MakeStatic);

@@ -79,6 +79,9 @@ tqResult palCWindow::RunDefault(PAL_WINDOW_EVENT* event, tqResult handlerAnswer)
         case kWheel: return OnMouseWheel(event->param1, event->param2);
         case kVirtualMouseBound: return OnVirtualMouseBoundMove(event->param1, event->param2);
         case kClick: return OnLButtonClick(x, y, event->param1);
+        case kKeypadCompose:
+        case kKeypadReplace:
+        case kKeypadCommit: return OnKeypadEvent(event->type, event->param1, event->param2);
         default: return handlerAnswer;
     }
 }
@@ -90,6 +93,7 @@ tqResult palCWindow::OnKeyDown(unsigned long, unsigned long) { return kKeyUsed; 
 tqResult palCWindow::OnKeyUp(unsigned long, unsigned long) { return kOk; }
 tqResult palCWindow::OnFocus() { return kOk; }
 tqResult palCWindow::OnDefocus() { return kOk; }
+tqResult palCWindow::OnKeypadEvent(uint32_t, uint32_t, uint32_t) { return kNotHandled; }
 tqResult palCWindow::OnSize(tq_tagSIZE*) { return kOk; }
 tqResult palCWindow::OnShowWindow(unsigned char) { return kOk; }
 tqResult palCWindow::OnLButtonDown(int, int, unsigned long) { return kNotImplemented; }

@@ -110,6 +110,8 @@ public:
     virtual tqResult OnPltPosChanged();
     virtual tqResult OnDefocus();
     virtual tqResult MouseOut();
+    // Text the keypad typed into the window (a `palwin` keypad code); nothing by default.
+    virtual tqResult OnKeypadEvent(uint32_t code, uint32_t handle, uint32_t length);
 
     // The root applet of the shell when it is one of this layer's, else null.
     static palCApplet* GetTheApplet();

@@ -59,6 +59,11 @@ enum EventCode : uint32_t {
     kCaptureLost = 8228,
     kPivot = 28933,
     kClick = 28934,
+    // The keypad's text, its record's handle in the first parameter and its length in the
+    // second: a character being composed, that character replaced, committed text.
+    kKeypadCompose = 0x7119,
+    kKeypadReplace = 0x711A,
+    kKeypadCommit = 0x711B,
 };
 
 // A pointer position packed as the events carry it: x in the low 16 bits, y in the high.
