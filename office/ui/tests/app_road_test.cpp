@@ -37,7 +37,7 @@ void PlacePackAndFont(const kwdhost::TestFolder& device)
 }
 
 vorn::tools::CommandOutcome RunScript(const kwdhost::TestFolder& device, const kwdhost::TestFolder& modules,
-                                     const std::string& script)
+                                      const std::string& script)
 {
     std::ofstream(modules.File("script.txt")) << script;
     return run_command(std::string(KWD_APPHOST) + " --device " + shell_quoted(device.Path()) + " --input " +
@@ -55,13 +55,15 @@ std::string ReadScreen(const std::string& png, const std::string& box, Ink ink)
 {
     const std::string enlarged = png + ".read.png";
     const char* const keep[] = {"v", "0 if v < 60 else 255", "0 if v > 180 else 255"};
-    const auto scaled = run_command(
-        std::string(VORN_SYSTEM_PYTHON) + " -c " +
-        shell_quoted("import sys\nfrom PIL import Image\n"
-                     "i = Image.open(sys.argv[1]).convert('L').crop((" + box + "))\n"
-                     "i = i.resize((i.width * 3, i.height * 3), Image.LANCZOS).point(lambda v: " +
-                     keep[static_cast<int>(ink)] + ")\ni.save(sys.argv[2])\n") +
-        " " + shell_quoted(png) + " " + shell_quoted(enlarged) + " 2>&1");
+    const auto scaled =
+        run_command(std::string(VORN_SYSTEM_PYTHON) + " -c " +
+                    shell_quoted("import sys\nfrom PIL import Image\n"
+                                 "i = Image.open(sys.argv[1]).convert('L').crop((" +
+                                 box +
+                                 "))\n"
+                                 "i = i.resize((i.width * 3, i.height * 3), Image.LANCZOS).point(lambda v: " +
+                                 keep[static_cast<int>(ink)] + ")\ni.save(sys.argv[2])\n") +
+                    " " + shell_quoted(png) + " " + shell_quoted(enlarged) + " 2>&1");
     EXPECT_EQ(scaled.exit_code, 0) << scaled.out;
     const auto read = run_command("OMP_THREAD_LIMIT=1 tesseract " + shell_quoted(enlarged) + " - --psm 11 2>/dev/null");
     EXPECT_EQ(read.exit_code, 0);
@@ -72,12 +74,15 @@ std::string ReadScreen(const std::string& png, const std::string& box, Ink ink)
 // (Pillow).
 bool Changed(const std::string& a, const std::string& b, const std::string& box)
 {
-    const auto diff = run_command(std::string(VORN_SYSTEM_PYTHON) + " -c " +
-                                  shell_quoted("import sys\nfrom PIL import Image, ImageChops\n"
-                                               "box = (" + box + ")\n"
-                                               "a, b = (Image.open(p).convert('RGB').crop(box) for p in sys.argv[1:3])\n"
-                                               "print(ImageChops.difference(a, b).getbbox() is not None)\n") +
-                                  " " + shell_quoted(a) + " " + shell_quoted(b) + " 2>&1");
+    const auto diff =
+        run_command(std::string(VORN_SYSTEM_PYTHON) + " -c " +
+                    shell_quoted("import sys\nfrom PIL import Image, ImageChops\n"
+                                 "box = (" +
+                                 box +
+                                 ")\n"
+                                 "a, b = (Image.open(p).convert('RGB').crop(box) for p in sys.argv[1:3])\n"
+                                 "print(ImageChops.difference(a, b).getbbox() is not None)\n") +
+                    " " + shell_quoted(a) + " " + shell_quoted(b) + " 2>&1");
     EXPECT_EQ(diff.exit_code, 0) << diff.out;
     return diff.out == "True\n";
 }
@@ -98,8 +103,8 @@ TEST(ApplicationRoad, StartsOnTheDemoScreenTheFingersChangeItAndItEndsWell)
     PlacePackAndFont(device);
     const std::string shot = device.Path() + "/screen";
     // A tap on the toggle's row; a drag up the list by 210 pixels, no whole number of rows.
-    const std::string script = "wait 300\nshot " + shot + "0.png\n" + "tap 100 54\nwait 300\nshot " + shot +
-                               "1.png\n" + "drag 100 400 100 190 10\nwait 600\nshot " + shot + "2.png\n";
+    const std::string script = "wait 300\nshot " + shot + "0.png\n" + "tap 100 54\nwait 300\nshot " + shot + "1.png\n" +
+                               "drag 100 400 100 190 10\nwait 600\nshot " + shot + "2.png\n";
     const auto run = RunScript(device, modules, script);
     ASSERT_EQ(run.exit_code, 0) << run.out;
 
