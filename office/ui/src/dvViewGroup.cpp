@@ -381,35 +381,31 @@ void dvViewGroup::Touch(TouchStep step, int x, int y)
     }
 }
 
+tqResult dvViewGroup::PenStep(tqResult answer, TouchStep step, int x, int y)
+{
+    const tq_tagPOINT at = CanvasPoint(x, y);
+    Touch(step, at.x, at.y);
+    return answer;
+}
+
 tqResult dvViewGroup::OnLButtonDown(int x, int y)
 {
-    const tqResult answer = mfWindow::OnLButtonDown(x, y);
-    const tq_tagPOINT at = CanvasPoint(x, y);
-    Touch(&dvTouchEventProcessor::OnTouchDown, at.x, at.y);
-    return answer;
+    return PenStep(mfWindow::OnLButtonDown(x, y), &dvTouchEventProcessor::OnTouchDown, x, y);
 }
 
 tqResult dvViewGroup::OnMouseMove(int x, int y)
 {
-    const tqResult answer = mfWindow::OnMouseMove(x, y);
-    const tq_tagPOINT at = CanvasPoint(x, y);
-    Touch(&dvTouchEventProcessor::OnTouchMove, at.x, at.y);
-    return answer;
+    return PenStep(mfWindow::OnMouseMove(x, y), &dvTouchEventProcessor::OnTouchMove, x, y);
 }
 
 tqResult dvViewGroup::OnLButtonUp(int x, int y)
 {
-    const tqResult answer = mfWindow::OnLButtonUp(x, y);
-    const tq_tagPOINT at = CanvasPoint(x, y);
-    Touch(&dvTouchEventProcessor::OnTouchUp, at.x, at.y);
-    return answer;
+    return PenStep(mfWindow::OnLButtonUp(x, y), &dvTouchEventProcessor::OnTouchUp, x, y);
 }
 
 tqResult dvViewGroup::OnLButtonClick(int x, int y)
 {
-    const tq_tagPOINT at = CanvasPoint(x, y);
-    Touch(&dvTouchEventProcessor::OnSingleTouch, at.x, at.y);
-    return mfwin::kHandled;
+    return PenStep(mfwin::kHandled, &dvTouchEventProcessor::OnSingleTouch, x, y);
 }
 
 // The long press comes on the canvas already.

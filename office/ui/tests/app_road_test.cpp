@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "kwdhost/test_folder.h"
 #include "shell_graphics/ftFontManager.h"
@@ -49,22 +50,31 @@ vorn::tools::CommandOutcome RunScript(const kwdhost::TestFolder& device, const k
 // it is, or its dark or light text alone in black on white.
 enum class Ink { kAsIs, kDark, kLight };
 
+// The output of Debian's Python running `program` over `files` (the files' paths follow the
+// program in sys.argv); a failure is the test's.
+std::string RunPython(const std::string& program, const std::vector<std::string>& files)
+{
+    std::string command = std::string(VORN_SYSTEM_PYTHON) + " -c " + shell_quoted(program);
+    for (const std::string& file : files) {
+        command += " " + shell_quoted(file);
+    }
+    const auto run = run_command(command + " 2>&1");
+    EXPECT_EQ(run.exit_code, 0) << run.out;
+    return run.out;
+}
+
 // What tesseract reads in `box` ("LEFT, TOP, RIGHT, BOTTOM") of the screen saved in `png`,
 // enlarged by Pillow (small UI text reads better so).
 std::string ReadScreen(const std::string& png, const std::string& box, Ink ink)
 {
     const std::string enlarged = png + ".read.png";
     const char* const keep[] = {"v", "0 if v < 60 else 255", "0 if v > 180 else 255"};
-    const auto scaled =
-        run_command(std::string(VORN_SYSTEM_PYTHON) + " -c " +
-                    shell_quoted("import sys\nfrom PIL import Image\n"
-                                 "i = Image.open(sys.argv[1]).convert('L').crop((" +
-                                 box +
-                                 "))\n"
-                                 "i = i.resize((i.width * 3, i.height * 3), Image.LANCZOS).point(lambda v: " +
-                                 keep[static_cast<int>(ink)] + ")\ni.save(sys.argv[2])\n") +
-                    " " + shell_quoted(png) + " " + shell_quoted(enlarged) + " 2>&1");
-    EXPECT_EQ(scaled.exit_code, 0) << scaled.out;
+    RunPython(
+        "import sys\nfrom PIL import Image\n"
+        "i = Image.open(sys.argv[1]).convert('L').crop((" +
+            box + "))\n" + "i = i.resize((i.width * 3, i.height * 3), Image.LANCZOS).point(lambda v: " +
+            keep[static_cast<int>(ink)] + ")\ni.save(sys.argv[2])\n",
+        {png, enlarged});
     const auto read = run_command("OMP_THREAD_LIMIT=1 tesseract " + shell_quoted(enlarged) + " - --psm 11 2>/dev/null");
     EXPECT_EQ(read.exit_code, 0);
     return read.out;
@@ -74,17 +84,11 @@ std::string ReadScreen(const std::string& png, const std::string& box, Ink ink)
 // (Pillow).
 bool Changed(const std::string& a, const std::string& b, const std::string& box)
 {
-    const auto diff =
-        run_command(std::string(VORN_SYSTEM_PYTHON) + " -c " +
-                    shell_quoted("import sys\nfrom PIL import Image, ImageChops\n"
-                                 "box = (" +
-                                 box +
-                                 ")\n"
-                                 "a, b = (Image.open(p).convert('RGB').crop(box) for p in sys.argv[1:3])\n"
-                                 "print(ImageChops.difference(a, b).getbbox() is not None)\n") +
-                    " " + shell_quoted(a) + " " + shell_quoted(b) + " 2>&1");
-    EXPECT_EQ(diff.exit_code, 0) << diff.out;
-    return diff.out == "True\n";
+    return RunPython(
+               "import sys\nfrom PIL import Image, ImageChops\n"
+               "a, b = (Image.open(p).convert('RGB').crop((" +
+                   box + ")) for p in sys.argv[1:3])\n" + "print(ImageChops.difference(a, b).getbbox() is not None)\n",
+               {a, b}) == "True\n";
 }
 
 // The demo screen on the app's 480 by 800 screen: the rotation toggle's switch at the right of
