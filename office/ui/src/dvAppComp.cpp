@@ -1,5 +1,6 @@
 #include "ui/dvAppComp.h"
 
+#include "framework/pl_link.h"
 #include "ui/dvAppMain.h"
 
 namespace {
@@ -39,6 +40,7 @@ extern "C" int CreateRazUruzedAppComponent(tqComponentLoadRecord* record)
         return 0;
     }
     tqCQuorlinShareObj::AttachShareObj(record->shareObj);
+    framework::FollowHost(*record, reinterpret_cast<const void*>(&CreateRazUruzedAppComponent));
     auto* component = new dvAppComp;
     if (component == nullptr) {
         return 0;

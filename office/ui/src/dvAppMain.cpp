@@ -1,6 +1,9 @@
 #include "ui/dvAppMain.h"
 
+#include <new>
+
 #include "result_words.h"
+#include "ui/dvListView.h"
 #include "ui/dvResManager.h"
 #include "ui/dvSingletonMgr.h"
 #include "ui/dvViewGroup.h"
@@ -13,6 +16,10 @@ constexpr tqResult kConsumed = 0x40360101u;
 constexpr tqResult kNotConsumed = 0x40360100u;
 constexpr uint32_t kRotation = 0x7105, kStop = 0x300001;
 constexpr uint8_t kCommandCloseApplication = 1;
+// The demo list's rows: more than a screen holds, so that it scrolls.
+constexpr int kDemoRows = 40;
+constexpr const char* kDemoList = "demo.recent";
+constexpr const char* kDemoRow = "demo_recent_rows";
 
 // The platform events the main frame answers: going to the background and back, the input
 // method, results of the camera, gallery, printing, speech and clipboard, the end of a
@@ -88,6 +95,11 @@ int dvAppMain::CreateMainFrame(int, int)
     if (dvUIBuilder::BuildByID(nullptr, frame, kMainLayout) == 0) {
         delete frame;
         return 0;
+    }
+    if (auto* list = dynamic_cast<dvListView*>(frame->FindViewGroupById(kDemoList))) {
+        for (int k = 1; k < kDemoRows; ++k) {
+            list->AddItem(new (std::nothrow) dvListItem, kDemoRow);
+        }
     }
     mainFrame_ = frame;
     SetMainFrame(frame);

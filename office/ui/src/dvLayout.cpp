@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "ui/dvPaintUtil.h"
 #include "ui/dvViewGroup.h"
 #include "ui/mfDC.h"
 
@@ -286,6 +287,16 @@ void dvLayout::SetDrawRes(int status, const dvDrawable& drawable)
     if (status >= 0 && status < kDvStateCount) {
         drawable_[status] = drawable;
     }
+}
+
+void dvLayout::PaintBackground(mfDC* dc) const
+{
+    dvRect rect;
+    GetRect(rect);
+    if (dc != nullptr && background_[kDvStateNormal] != dvres::kNoColor) {
+        dc->DrawFillRect(rect, background_[kDvStateNormal]);
+    }
+    dvPaintUtil::PaintDrawable(dc, rect, drawable_[kDvStateNormal]);
 }
 
 bool dvLayout::IsTransparent() const

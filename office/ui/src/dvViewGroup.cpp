@@ -6,6 +6,7 @@
 #include "ui/dvLayout.h"
 #include "ui/dvResManager.h"
 #include "ui/dvScrollBar.h"
+#include "ui/dvTouchEventProcessor.h"
 #include "ui/dvWidgetBuilder.h"
 #include "ui/mfApplication.h"
 #include "ui/mfDC.h"
@@ -195,6 +196,7 @@ int dvViewGroup::ShowWindow(unsigned char show, unsigned char focus)
 void dvViewGroup::PaintLayout(dvLayout* layout)
 {
     mfDC dc(this);
+    layout->PaintBackground(&dc);
     for (dvWidget* w = layout->GetFirstWidget(); w != nullptr; w = w->GetNextWidget()) {
         w->Paint(&dc);
     }
@@ -369,4 +371,47 @@ tqResult dvViewGroup::OnLButtonFlick(int vx, int vy)
         return mfwin::kHandledDone;
     }
     return mfWindow::OnLButtonFlick(vx, vy);
+}
+
+void dvViewGroup::Touch(TouchStep step, int x, int y)
+{
+    if (layout_ != nullptr) {
+        dvTouchEventProcessor touch(layout_);
+        (touch.*step)(x, y);
+    }
+}
+
+tqResult dvViewGroup::PenStep(tqResult answer, TouchStep step, int x, int y)
+{
+    const tq_tagPOINT at = CanvasPoint(x, y);
+    Touch(step, at.x, at.y);
+    return answer;
+}
+
+tqResult dvViewGroup::OnLButtonDown(int x, int y)
+{
+    return PenStep(mfWindow::OnLButtonDown(x, y), &dvTouchEventProcessor::OnTouchDown, x, y);
+}
+
+tqResult dvViewGroup::OnMouseMove(int x, int y)
+{
+    return PenStep(mfWindow::OnMouseMove(x, y), &dvTouchEventProcessor::OnTouchMove, x, y);
+}
+
+tqResult dvViewGroup::OnLButtonUp(int x, int y)
+{
+    return PenStep(mfWindow::OnLButtonUp(x, y), &dvTouchEventProcessor::OnTouchUp, x, y);
+}
+
+tqResult dvViewGroup::OnLButtonClick(int x, int y)
+{
+    return PenStep(mfwin::kHandled, &dvTouchEventProcessor::OnSingleTouch, x, y);
+}
+
+// The long press comes on the canvas already.
+tqResult dvViewGroup::OnLButtonLongDown(int x, int y)
+{
+    const tqResult answer = mfWindow::OnLButtonLongDown(x, y);
+    Touch(&dvTouchEventProcessor::OnLongTouchDown, x, y);
+    return answer;
 }

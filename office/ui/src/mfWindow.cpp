@@ -138,11 +138,8 @@ tqResult mfWindow::OnWindowEventHandler(PAL_WINDOW_EVENT* event)
         case kMfFlickMessage: return OnLButtonFlick(static_cast<int32_t>(p1), static_cast<int32_t>(p2));
         case kMfDragMessage: return OnMouseDrag(x, y);
         case kMfLongDownMessage: {
-            int viewX = 0, viewY = 0;
-            tq_tagPOINT at{0, 0};
-            GetHandle()->GetViewPort(&viewX, &viewY);
-            GetHandle()->GetPltPos(&at);
-            return OnLButtonLongDown(viewX - at.x + x, viewY - at.y + y);
+            const tq_tagPOINT at = CanvasPoint(x, y);
+            return OnLButtonLongDown(at.x, at.y);
         }
         case 0x200009: return OnSoftKeyDown(static_cast<int>(p1));
         case mfwin::kFlingStep: return OnPhyEGMovement(p1, p2);
@@ -308,6 +305,17 @@ void mfWindow::ClearLongDownEvent()
     if (gesture_ != nullptr) {
         gesture_->LongDownTimerOff();
     }
+}
+
+tq_tagPOINT mfWindow::CanvasPoint(int x, int y) const
+{
+    int viewX = 0, viewY = 0;
+    tq_tagPOINT at{0, 0};
+    if (GetHandle() != nullptr) {
+        GetHandle()->GetViewPort(&viewX, &viewY);
+        GetHandle()->GetPltPos(&at);
+    }
+    return {viewX - at.x + x, viewY - at.y + y};
 }
 
 tqResult mfWindow::OnLButtonDown(int x, int y)

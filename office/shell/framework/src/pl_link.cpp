@@ -7,6 +7,9 @@
 
 #include "common/pl_results.h"
 #include "framework/middlewareComponent.h"
+#include "porting/host_seams.h"
+#include "xba/xbaHostApplet.h"
+#include "xba/xbaObject.h"
 
 namespace {
 
@@ -63,6 +66,20 @@ void SetComponentFolderBeside(const void* code)
     const std::string path(info.dli_fname);
     const size_t slash = path.rfind('/');
     g_folder = slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+void FollowHost(const tqComponentLoadRecord& record, const void* code)
+{
+    if (record.portingSeams != nullptr) {
+        porting::FollowSeamState(static_cast<porting::SeamState*>(record.portingSeams));
+    }
+    if (record.hostApplet != nullptr) {
+        xbaHostApplet::setInstance(static_cast<xbaHostApplet*>(record.hostApplet));
+    }
+    if (record.hostGlobals != nullptr) {
+        xbaGlVarMgr_follow(static_cast<xbaGlVarContainer*>(record.hostGlobals));
+    }
+    SetComponentFolderBeside(code);
 }
 
 void LinkComponent(const char* name, PL_COMPONENT_FACTORY factory)

@@ -67,10 +67,7 @@ int LoadTestApplication(tqComponentLoadRecord* record, const void* code)
         return 0;
     }
     tqCQuorlinShareObj::AttachShareObj(record->shareObj);
-    porting::FollowSeamState(static_cast<porting::SeamState*>(record->portingSeams));
-    xbaHostApplet::setInstance(static_cast<xbaHostApplet*>(record->hostApplet));
-    xbaGlVarMgr_follow(static_cast<xbaGlVarContainer*>(record->hostGlobals));
-    framework::SetComponentFolderBeside(code);
+    framework::FollowHost(*record, code);
     record->component = new TestApplicationComponent<Application>;
     return record->component != nullptr ? 1 : 0;
 }

@@ -94,6 +94,8 @@ public:
     uint32_t GetBGColor(int status) const;
     void SetDrawRes(int status, const dvDrawable& drawable);
     bool IsTransparent() const;
+    // Its normal background colour and drawable over its box, beneath the widgets.
+    void PaintBackground(mfDC* dc) const;
 
     // A drawing context of the window the layout is in (its own or its widget's); null without one.
     mfDC* GetDC() const;

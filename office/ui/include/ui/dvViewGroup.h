@@ -10,6 +10,7 @@
 #include "ui/mfWindow.h"
 
 class dvLayout;
+class dvTouchEventProcessor;
 class dvScrollBar;
 class dvViewGroup;
 
@@ -82,6 +83,12 @@ public:
     tqResult OnScroll(int x, int y) override;
     tqResult OnPhyEGComplete() override;
     tqResult OnLButtonFlick(int vx, int vy) override;
+    // The pen's steps, after the window's gestures, reach the widgets under it on the canvas.
+    tqResult OnLButtonDown(int x, int y) override;
+    tqResult OnMouseMove(int x, int y) override;
+    tqResult OnLButtonUp(int x, int y) override;
+    tqResult OnLButtonClick(int x, int y) override;
+    tqResult OnLButtonLongDown(int x, int y) override;
     tqResult OnUserMessage(uint32_t code, uint32_t param1, uint32_t param2) override;
 
     // Lays the layout out in the client area, its widgets and child groups after it.
@@ -166,6 +173,11 @@ protected:
     void PaintLayout(dvLayout* layout);
 
 private:
+    using TouchStep = int (dvTouchEventProcessor::*)(int x, int y);
+    // `step` of the layout's touch processing at the canvas point (x, y).
+    void Touch(TouchStep step, int x, int y);
+    // The pen's point (x, y) taken to the canvas for `step`; `answer` is the window's.
+    tqResult PenStep(tqResult answer, TouchStep step, int x, int y);
     dvLayout* layout_ = nullptr;
     dvViewGroup* logicalParent_ = nullptr;
     dvViewGroup* next_ = nullptr;

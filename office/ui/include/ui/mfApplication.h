@@ -11,7 +11,7 @@ class mfWindow;
 class mfWindowManager;
 class palCApplet;
 
-class mfApplication : public common_IUnknown {
+class mfApplication : public common_IApplication {
 public:
     static constexpr ECLSID kAppletClassId = 4105;
 
@@ -23,8 +23,8 @@ public:
     // One reference only: a second is refused with 0x80300000.
     tqResult AddRef() override;
     tqResult Release() override;
-    virtual tqResult Start(int argument, int path);
-    virtual tqResult End(int a, int b);
+    tqResult Start(int argument, int path) override;
+    tqResult End(int a, int b) override;
     virtual void Activate(unsigned char) {}
     virtual int IsSuspend() = 0;
     virtual tqResult OnAppletEventHandler(PAL_WINDOW_EVENT* event, long application, long extra) = 0;

@@ -108,6 +108,8 @@ public:
     void IgnoreClickEvent();
     int IsLongDownProc() const;
     void ClearLongDownEvent();
+    // A point of the pen (on the platform's screen) on the window's canvas.
+    tq_tagPOINT CanvasPoint(int x, int y) const;
     // Moves the viewport by (dx, dy) inside the canvas; true when it sits at an edge both ways.
     bool TtrackMotionScroll(int width, int height, int dx, int dy, int, int);
     // The deferred fling step the shell calls back (user event 4111).

@@ -30,6 +30,10 @@ void SetComponentFolder(const std::string& folder);
 // The folder of the module holding `code`: a module's component libraries lie beside it. Each
 // module linking the framework carries its own list, so each one that makes components says.
 void SetComponentFolderBeside(const void* code);
+// What a component library's create function does first: its copies of the porting layer, the
+// host applet and the global variables follow the app's, as `record` carries them (a null
+// leaves the copy its own), and its components are looked for beside `code`.
+void FollowHost(const tqComponentLoadRecord& record, const void* code);
 // Gives a component's create function directly (tests, and modules linked in); null forgets it.
 void LinkComponent(const char* name, PL_COMPONENT_FACTORY factory);
 }  // namespace framework

@@ -1,0 +1,138 @@
+// The road: kwd-apphost runs the Vantor module with the viewer's component as its start-up
+// application on a fresh device holding the UI's pack and font. The demo screen's labels are
+// read back from each screen saved by Debian's tesseract, a tap turns the toggle, a drag
+// changes the screen, and the app ends with status 0.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "kwdhost/test_folder.h"
+#include "shell_graphics/ftFontManager.h"
+#include "tools_common/run_command.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vorn::tools::run_command;
+using vorn::tools::shell_quoted;
+
+// The device's home folder of the Vantor module ("libvantor.so" runs as the app "vantor").
+fs::path HomeOf(const kwdhost::TestFolder& device) { return fs::path(device.Path()) / "apps" / "vantor" / "Home"; }
+
+void PlaceModules(const kwdhost::TestFolder& modules)
+{
+    const fs::path built = fs::path(VANTOR_MODULE).parent_path();
+    fs::create_symlink(built / "libvantor.so", fs::path(modules.Path()) / "libvantor.so");
+    fs::create_symlink(VIEWER_APP, fs::path(modules.Path()) / "libRazUruzedApp.so");
+}
+
+void PlacePackAndFont(const kwdhost::TestFolder& device)
+{
+    const fs::path home = HomeOf(device);
+    fs::create_directories(home / kFontFolder);
+    fs::copy_file(OFFICE_UI_PACK, home / "office.dat");
+    fs::copy_file("/usr/share/fonts/truetype/nanum/NanumGothic.ttf", home / kFontFolder / kKoreanFontFile);
+}
+
+vorn::tools::CommandOutcome RunScript(const kwdhost::TestFolder& device, const kwdhost::TestFolder& modules,
+                                      const std::string& script)
+{
+    std::ofstream(modules.File("script.txt")) << script;
+    return run_command(std::string(KWD_APPHOST) + " --device " + shell_quoted(device.Path()) + " --input " +
+                       shell_quoted(modules.File("script.txt")) + " " + shell_quoted(modules.File("libvantor.so")) +
+                       " 2>&1");
+}
+
+// How a part of the screen is made plain for tesseract after it is enlarged three times: as
+// it is, or its dark or light text alone in black on white.
+enum class Ink { kAsIs, kDark, kLight };
+
+// The output of Debian's Python running `program` over `files` (the files' paths follow the
+// program in sys.argv); a failure is the test's.
+std::string RunPython(const std::string& program, const std::vector<std::string>& files)
+{
+    std::string command = std::string(VORN_SYSTEM_PYTHON) + " -c " + shell_quoted(program);
+    for (const std::string& file : files) {
+        command += " " + shell_quoted(file);
+    }
+    const auto run = run_command(command + " 2>&1");
+    EXPECT_EQ(run.exit_code, 0) << run.out;
+    return run.out;
+}
+
+// What tesseract reads in `box` ("LEFT, TOP, RIGHT, BOTTOM") of the screen saved in `png`,
+// enlarged by Pillow (small UI text reads better so).
+std::string ReadScreen(const std::string& png, const std::string& box, Ink ink)
+{
+    const std::string enlarged = png + ".read.png";
+    const char* const keep[] = {"v", "0 if v < 60 else 255", "0 if v > 180 else 255"};
+    RunPython(
+        "import sys\nfrom PIL import Image\n"
+        "i = Image.open(sys.argv[1]).convert('L').crop((" +
+            box + "))\n" + "i = i.resize((i.width * 3, i.height * 3), Image.LANCZOS).point(lambda v: " +
+            keep[static_cast<int>(ink)] + ")\ni.save(sys.argv[2])\n",
+        {png, enlarged});
+    const auto read = run_command("OMP_THREAD_LIMIT=1 tesseract " + shell_quoted(enlarged) + " - --psm 11 2>/dev/null");
+    EXPECT_EQ(read.exit_code, 0);
+    return read.out;
+}
+
+// Whether the pixels inside `box` ("LEFT, TOP, RIGHT, BOTTOM") differ between two screens
+// (Pillow).
+bool Changed(const std::string& a, const std::string& b, const std::string& box)
+{
+    return RunPython(
+               "import sys\nfrom PIL import Image, ImageChops\n"
+               "a, b = (Image.open(p).convert('RGB').crop((" +
+                   box + ")) for p in sys.argv[1:3])\n" + "print(ImageChops.difference(a, b).getbbox() is not None)\n",
+               {a, b}) == "True\n";
+}
+
+// The demo screen on the app's 480 by 800 screen: the rotation toggle's switch at the right of
+// its row, the list of recent files below the settings.
+constexpr const char* kToggle = "400, 36, 480, 72";
+constexpr const char* kList = "0, 110, 440, 760";
+constexpr const char* kTitleBar = "0, 0, 440, 28";
+constexpr const char* kBody = "0, 30, 440, 760";
+constexpr const char* kOkButton = "8, 766, 108, 794";
+
+TEST(ApplicationRoad, StartsOnTheDemoScreenTheFingersChangeItAndItEndsWell)
+{
+    kwdhost::TestFolder device;
+    kwdhost::TestFolder modules;
+    PlaceModules(modules);
+    PlacePackAndFont(device);
+    const std::string shot = device.Path() + "/screen";
+    // A tap on the toggle's row; a drag up the list by 210 pixels, no whole number of rows.
+    const std::string script = "wait 300\nshot " + shot + "0.png\n" + "tap 100 54\nwait 300\nshot " + shot + "1.png\n" +
+                               "drag 100 400 100 190 10\nwait 600\nshot " + shot + "2.png\n";
+    const auto run = RunScript(device, modules, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+
+    // The device speaks German: the title and the button have their German texts, the rest
+    // the UI's first language.
+    const struct {
+        const char* box;
+        Ink ink;
+        const char* label;
+    } labels[] = {{kTitleBar, Ink::kDark, "Vantor Betrachter"},
+                  {kBody, Ink::kAsIs, "Rotation lock"},
+                  {kBody, Ink::kAsIs, "extensions"},
+                  {kBody, Ink::kAsIs, "Document"},
+                  {kOkButton, Ink::kLight, "OK"}};
+    for (const auto& label : labels) {
+        const std::string read = ReadScreen(shot + "0.png", label.box, label.ink);
+        EXPECT_NE(read.find(label.label), std::string::npos) << label.label << " in:\n" << read;
+    }
+    EXPECT_TRUE(Changed(shot + "0.png", shot + "1.png", kToggle)) << "the tapped toggle shows its new state";
+    EXPECT_FALSE(Changed(shot + "0.png", shot + "1.png", kList)) << "the tap left the list";
+    EXPECT_TRUE(Changed(shot + "1.png", shot + "2.png", kList)) << "the drag scrolled the list";
+    EXPECT_FALSE(Changed(shot + "1.png", shot + "2.png", kToggle)) << "the drag left the toggle";
+    EXPECT_NE(ReadScreen(shot + "2.png", kList, Ink::kAsIs).find("Document"), std::string::npos)
+        << "the rows scrolled in";
+}
+
+}  // namespace
