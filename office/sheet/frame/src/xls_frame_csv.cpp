@@ -109,8 +109,10 @@ public:
             m_spent = true;
         }
     }
+    // A row was read, so the next one begins; the budget is looked at now and then.
     void rowRead(int row)
     {
+        m_row = int64_t{row} + 1;
         if ((row + 1) % kCheckpointRows == 0 && m_budget.Spent()) {
             m_spent = true;
         }
@@ -137,7 +139,6 @@ public:
     bool inScannedRow() const { return m_row == m_scannedRow; }
     void rowScanned() { m_scannedRow = m_row; }
     bool quoteScannedFrom(int64_t position) const { return m_lastQuote >= position; }
-    void rowEnded() { ++m_row; }
 
     // Whether the fields read so far must be read again in the phone's code page.
     bool misread() const { return !m_marked && m_wideAsUtf8 && !m_bytes.utf8(); }
@@ -166,7 +167,6 @@ enum class FieldEnd { Comma, LineEnd, End };
 // The byte after a CR: an LF makes one line end with it.
 FieldEnd TakeLineEnd(CsvReading& reading, uint8_t end)
 {
-    reading.rowEnded();
     uint8_t next = 0;
     if (end == '\r' && reading.peek(next) && next == '\n') {
         reading.next(next);
