@@ -197,7 +197,7 @@ tqResult palCScrollBar::CreateControl(tq_tagRECT* rect, efIWindow* parent, long 
 int32_t palCScrollBar::Length() const
 {
     const tqRect& r = WindowRect();
-    return Vertical() ? r.bottom - r.top + 1 : r.right - r.left + 1;
+    return IsVertical() ? r.bottom - r.top + 1 : r.right - r.left + 1;
 }
 
 tqResult palCScrollBar::SetScrollRange(uint32_t range)
@@ -318,23 +318,24 @@ uint32_t palCScrollBar::PressCommand(tq_tagPOINT at)
     parent->GetCanvasSize(&canvasWidth, &canvasHeight);
     const tq_tagPOINT origin = parent->ViewportOrigin();
     const EPAL_WindowType owner = parent->WindowType();
-    const bool listLike = owner == kWindowList || (Vertical() && owner == kWindowEdit);
+    const bool listLike = owner == kWindowList || (IsVertical() && owner == kWindowEdit);
     const palCScrollStrategy& strategy = Strategy();
     if (strategy.PtInRect_UPButton(at)) {
-        const bool room = Vertical() ? origin.y > 0 || listLike : origin.x > 0;
-        return room ? (Vertical() ? palbar::kLineUp : palbar::kLineLeft) : 0;
+        const bool room = IsVertical() ? origin.y > 0 || listLike : origin.x > 0;
+        return room ? (IsVertical() ? palbar::kLineUp : palbar::kLineLeft) : 0;
     }
     if (strategy.PtInRect_DNButton(at)) {
-        const bool room = Vertical() ? origin.y + parent->WindowRect().Height() <= canvasHeight || owner == kWindowList
-                                     : origin.x + parent->WindowRect().Width() <= canvasWidth;
-        return room ? (Vertical() ? palbar::kLineDown : palbar::kLineRight) : 0;
+        const bool room = IsVertical()
+                              ? origin.y + parent->WindowRect().Height() <= canvasHeight || owner == kWindowList
+                              : origin.x + parent->WindowRect().Width() <= canvasWidth;
+        return room ? (IsVertical() ? palbar::kLineDown : palbar::kLineRight) : 0;
     }
     if (!strategy.PtInRect_Handle(at)) {
         return 0;
     }
     switch (strategy.PtInRect_FromHandle(at)) {
-        case -1: return Vertical() ? palbar::kPageUp : palbar::kPageLeft;
-        case 1: return Vertical() ? palbar::kPageDown : palbar::kPageRight;
+        case -1: return IsVertical() ? palbar::kPageUp : palbar::kPageLeft;
+        case 1: return IsVertical() ? palbar::kPageDown : palbar::kPageRight;
         default: return palbar::kThumbPressed;
     }
 }
@@ -347,9 +348,9 @@ tqResult palCScrollBar::OnLButtonDown(int x, int y, unsigned long)
     pressed_ = 1;
     const tq_tagPOINT at = ScreenPosition();
     const uint32_t command = PressCommand({at.x + x, at.y + y});
-    const uint32_t type = Vertical() ? palbar::kVerticalPress : palbar::kHorizontalPress;
+    const uint32_t type = IsVertical() ? palbar::kVerticalPress : palbar::kHorizontalPress;
     if (command == 0) {
-        if (!Vertical() && !Strategy().PtInRect_UPButton({at.x + x, at.y + y}) &&
+        if (!IsVertical() && !Strategy().PtInRect_UPButton({at.x + x, at.y + y}) &&
             !Strategy().PtInRect_DNButton({at.x + x, at.y + y})) {
             Notify(palbar::kHorizontalElsewhere, palbar::kHorizontalElsewhere, BarPacked(at.x + x, at.y + y));
         }
@@ -359,7 +360,7 @@ tqResult palCScrollBar::OnLButtonDown(int x, int y, unsigned long)
         Notify(type, command, 0);
         return kNotImplemented;
     }
-    grab_ = static_cast<uint16_t>((Vertical() ? y : x) - static_cast<int32_t>(GetButtonSize() + thumbOffset_));
+    grab_ = static_cast<uint16_t>((IsVertical() ? y : x) - static_cast<int32_t>(GetButtonSize() + thumbOffset_));
     pressX_ = x;
     pressY_ = y;
     pen_ = {x, y};
@@ -389,7 +390,7 @@ tqResult palCScrollBar::OnMouseMove(int x, int y)
     // Only a sent event's answer moves the stored point: the shell's success and "not
     // handled" words both steer as the default does, so neither can stand for "nothing sent".
     tqResult answer = 0;
-    if (Vertical()) {
+    if (IsVertical()) {
         if (thumbEnd + dy > (r.bottom - r.top) - 2 * button && origin.y + height <= canvasHeight) {
             dy = canvasHeight + 1 - (origin.y + height);
         }

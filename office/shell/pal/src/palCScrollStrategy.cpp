@@ -72,10 +72,10 @@ tq_tagRECT palCScrollStrategy::GetHandlePltRect() const
 
 tq_tagRECT palCScrollStrategy::GetThumbPltRect() const
 {
-    tq_tagRECT thumb = GetHandlePltRect();
     if (bar_->ThumbLength() == 0) {
         return kNoRect;
     }
+    tq_tagRECT thumb = GetHandlePltRect();
     const auto offset = static_cast<int32_t>(bar_->ThumbOffset());
     const int32_t length = bar_->ThumbLength();
     if (bar_->IsVertical()) {
@@ -265,10 +265,10 @@ void palCDynamicCircleExStrategy::DrawScrollBar(palCDC* dc, const tq_tagRECT& re
 
 tq_tagRECT palCDoubleCircleExStrategy::GetUpButtonPltRect() const
 {
-    tq_tagRECT up = GetDownButtonPltRect();
     if (!Bar()->IsVertical()) {
         return palCDynamicCircleExStrategy::GetUpButtonPltRect();
     }
+    tq_tagRECT up = GetDownButtonPltRect();
     const auto b = static_cast<int32_t>(GetButtonSize());
     up.bottom = up.top - 1;
     up.top -= b;

@@ -117,7 +117,6 @@ public:
     tqResult OnMouseMove(int x, int y) override;
 
 private:
-    bool Vertical() const { return IsVertical(); }
     tqResult Notify(uint32_t type, uint32_t first, uint32_t second);
     // The command of a press at a screen point; 0 for none.
     uint32_t PressCommand(tq_tagPOINT at);
