@@ -179,6 +179,12 @@ YxResult YxFileUtils::removeName(YxAbstractFile& file)
     return yx::failed(error) ? error : yx::kFileError;
 }
 
+YxResult YxFileUtils::removeIfThere(YxAbstractFile& file)
+{
+    const YxResult removed = removeName(file);
+    return removed == yx::kNotFound ? yx::kOk : removed;
+}
+
 // Checks header, size and hash; with an object, also parses the payload into it.
 YxResult YxFileUtils::readBinaryFile(YxAbstractFile* file, YxObject* object)
 {

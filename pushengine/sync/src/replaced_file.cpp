@@ -77,9 +77,7 @@ YxResult YxReplacedFile::failed(Step step, YxAbstractFile* file, YxResult result
 
 YxResult YxReplacedFile::promoteTwin()
 {
-    YxResult result = YxFileUtils::removeName(*file_);
-    if (result == yx::kNotFound)
-        result = yx::kOk;
+    YxResult result = YxFileUtils::removeIfThere(*file_);
     if (yx::succeeded(result))
         result = file_->rename(twin_->getFullFileName(), file_->getFullFileName());
     if (yx::failed(result)) {
@@ -128,8 +126,8 @@ YxResult YxReplacedFile::replaceOverFile(const unsigned char* bytes, uint32_t le
 YxResult YxReplacedFile::writeVerified(YxAbstractFile* target, const unsigned char* bytes, uint32_t length)
 {
     // A link left at the name would be written through: the name goes first.
-    const YxResult cleared = YxFileUtils::removeName(*target);
-    if (yx::failed(cleared) && cleared != yx::kNotFound)
+    const YxResult cleared = YxFileUtils::removeIfThere(*target);
+    if (yx::failed(cleared))
         return failed(Step::kCreate, target, cleared);
     if (!target->create(1, YxAbstractFile::kRead | YxAbstractFile::kWrite, createFlags_))
         return failed(Step::kCreate, target, lastFailure(target));

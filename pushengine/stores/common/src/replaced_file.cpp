@@ -18,12 +18,6 @@ YxString suffixed(const YxString& path, const char16_t* suffix)
                                                                                          : YxString(YxObject());
 }
 
-YxResult removeIfThere(YxAbstractFile& file)
-{
-    const YxResult removed = YxFileUtils::removeName(file);
-    return removed == yx::kNotFound ? yx::kOk : removed;
-}
-
 }  // namespace
 
 FileHandle fileAt(const YxString& path)
@@ -48,14 +42,14 @@ YxResult settleReplacedFile(const YxString& path)
     if (!target || !whole || !partial)
         return yx::kOutOfMemory;
     if (whole->exists()) {
-        const YxResult removed = removeIfThere(*target);
+        const YxResult removed = YxFileUtils::removeIfThere(*target);
         if (yx::failed(removed))
             return removed;
         const YxResult renamed = whole->rename(wholePath, path);
         if (yx::failed(renamed))
             return renamed;
     }
-    return removeIfThere(*partial);
+    return YxFileUtils::removeIfThere(*partial);
 }
 
 YxResult deleteReplacedFile(const YxString& path)
@@ -65,7 +59,7 @@ YxResult deleteReplacedFile(const YxString& path)
         return yx::kOutOfMemory;
     YxResult result = yx::kOk;
     for (YxAbstractFile* file : {target.get(), whole.get(), partial.get()}) {
-        const YxResult removed = removeIfThere(*file);
+        const YxResult removed = YxFileUtils::removeIfThere(*file);
         if (yx::succeeded(result))
             result = removed;
     }
@@ -93,7 +87,7 @@ YxResult replaceFile(const YxString& path, const std::function<YxResult(YxAbstra
         partial->deleteFile();
         return result;
     }
-    const YxResult removed = removeIfThere(*target);
+    const YxResult removed = YxFileUtils::removeIfThere(*target);
     if (yx::failed(removed)) {
         // The old version stays the file's: the new one must not take its place later.
         if (FileHandle whole = fileAt(wholePath))

@@ -25,6 +25,8 @@ public:
     // was there, else the failure. Whether the file exists is not asked first, as that follows
     // a link, and a dangling one left in place would later be written through.
     static YxResult removeName(YxAbstractFile& file);
+    // removeName, with nothing there counted as removed.
+    static YxResult removeIfThere(YxAbstractFile& file);
 
     // Comparators over YxAbstractFile pointers, for the containers' sorts.
     static int fileModificationTimeComparator(const void* a, const void* b);
