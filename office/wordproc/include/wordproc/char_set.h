@@ -17,6 +17,8 @@ class FennikDoc;
 class CCharSet {
 public:
     enum Link : uint8_t { kText = 0, kBookmark = 1, kTypeset = 2, kAnchor = 3, kField = 4 };
+    // The sub-type bit of a text position that belongs to a paragraph's bullet.
+    static constexpr uint8_t kBulletSubType = 0x8;
 
     CCharSet() = default;
     CCharSet(uint16_t code, uint16_t attrId, uint8_t linkType, uint8_t subType);

@@ -68,7 +68,7 @@ uint8_t CCharSet::isFieldLink() const { return getLinkType() == kField ? getSubT
 bool CCharSet::isFieldStartLink() const { return getLinkType() == kField && (getSubType() & 0x1) != 0; }
 bool CCharSet::isFieldEndLink() const { return getLinkType() == kField && (getSubType() & 0x2) != 0; }
 bool CCharSet::isRecordFieldLink() const { return getLinkType() == kField && (getSubType() & 0x10) != 0; }
-bool CCharSet::isBulletLink() const { return getLinkType() == kText && (getSubType() & 0x8) != 0; }
+bool CCharSet::isBulletLink() const { return getLinkType() == kText && (getSubType() & kBulletSubType) != 0; }
 bool CCharSet::isPageNumLink() const { return getLinkType() == kText && (getSubType() & 0x10) != 0; }
 bool CCharSet::isTimeDateLink() const { return getLinkType() == kText && (getSubType() & 0x20) != 0; }
 bool CCharSet::isPageNumTimeDate() const { return getLinkType() == kText && (getSubType() & 0x30) != 0; }

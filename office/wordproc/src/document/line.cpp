@@ -286,7 +286,6 @@ int CLine::getParaCharNum() const
 
 void CLine::setBulletLink(int n)
 {
-    constexpr uint8_t kBulletSubType = 0x8;
     CCharSetArray* chars = getStartLineOfPara()->m_pCharSets;
     for (int i = 0; n > 0 && chars != nullptr && i < chars->n(); ++i) {
         CCharSet* entry = chars->getCharSet(i);
@@ -296,7 +295,7 @@ void CLine::setBulletLink(int n)
         if (entry->getLinkType() != CCharSet::kText) {
             return;
         }
-        entry->setLinkSubType(CCharSet::kText, kBulletSubType);
+        entry->setLinkSubType(CCharSet::kText, CCharSet::kBulletSubType);
         --n;
     }
 }

@@ -20,7 +20,6 @@ namespace {
 
 using bullet_edits::ListPlaces;
 
-constexpr uint8_t kBulletSubType = 0x8;
 constexpr uint16_t kSeparator = 32;
 constexpr uint16_t kTab = 9;
 
@@ -105,10 +104,10 @@ int PutMarks(CCmdEngine& engine, CLine* p, const CBullet* bullet, bool outline, 
     for (int i = 0; i < n; ++i) {
         // A definition read from a file must not end the paragraph or break its line.
         const uint16_t code = text[i] < kSeparator ? kSeparator : text[i];
-        entries[static_cast<uint32_t>(i)] = CCharSet(code, markId, CCharSet::kText, kBulletSubType);
+        entries[static_cast<uint32_t>(i)] = CCharSet(code, markId, CCharSet::kText, CCharSet::kBulletSubType);
     }
     entries[static_cast<uint32_t>(n)] =
-        CCharSet(kSeparator, doc->textAttArray.getAttrID(separatorAtt), CCharSet::kText, kBulletSubType);
+        CCharSet(kSeparator, doc->textAttArray.getAttrID(separatorAtt), CCharSet::kText, CCharSet::kBulletSubType);
     int at = CTextProc::getFirstBookmarkCount(p);
     const int old = continuing == 0 ? bullet_edits::LeadingMarks(p, at) : 0;
     // The new marks go in before the old ones come out, so that a refusal leaves the

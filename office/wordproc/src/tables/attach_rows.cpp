@@ -221,9 +221,7 @@ int32_t CTableProc::attachRowsAtBottom(FennikDoc* doc, CBTable* upper, CBTable* 
         return 0;
     }
     CCellList* rows = lower->getFirstCellList();
-    for (const CCellList* row = rows; row != nullptr; row = row->getNext()) {
-        ++doc->tableEngine.pieceRowsRelaid;
-    }
+    doc->tableEngine.pieceRowsRelaid += static_cast<uint64_t>(lower->getRowNum());
     const BRect top = upper->getTableRect();
     MoveRows(doc, upper, rows, top.left - lower->getTableRect().left, top.bottom - RowsTop(rows));
     const int32_t added = RowsBottom(rows) - RowsTop(rows);
