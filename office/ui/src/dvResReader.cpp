@@ -282,11 +282,10 @@ bool dvResReader::ReadChildren(dvResStream& in, dvViewGroupData& group, int dept
     return true;
 }
 
-bool dvResReader::ReadLayoutBody(const char* file, dvViewGroupData& group, uint32_t offset)
+bool dvResReader::ReadLayoutBody(dvResStream& in, dvViewGroupData& group, uint32_t offset)
 {
-    dvResStream in;
     group.ClearBody();
-    if (!in.Open(file) || !in.Seek(offset) || !ReadViewGroupBody(in, group, 0)) {
+    if (!in.Seek(offset) || !ReadViewGroupBody(in, group, 0)) {
         group.ClearBody();
         return false;
     }
@@ -302,7 +301,9 @@ int dvResReader::LoadLayoutData(const char* file, dvViewGroupData* group)
         return 1;
     }
     const uint32_t body = dvCommon::GetScreenStatus() == 1 ? group->landscapeBody : group->portraitBody;
-    if (!ReadLayoutBody(file, *group, body)) {
+    dvResStream in;
+    if (!in.Open(file) || !ReadLayoutBody(in, *group, body)) {
+        group->ClearBody();
         return 0;
     }
     group->loaded = 1;
@@ -421,16 +422,16 @@ int dvResReader::LoadStringData(const char* file, dvStringData* string)
 int dvResReader::VerifyPack(const char* file, const dvRecordList<dvViewGroupData>& layouts,
                             const dvRecordList<dvDrawableData>& drawables, const dvRecordList<dvStringData>& strings)
 {
-    bool good = true;
+    dvResStream in;
+    bool good = in.Open(file);
     layouts.ForEach([&](const dvViewGroupData& layout) {
         for (uint32_t body : {layout.portraitBody, layout.landscapeBody}) {
             dvViewGroupData* scratch = good ? CreateViewGroupData(layout.type) : nullptr;
-            good = scratch != nullptr && ReadLayoutBody(file, *scratch, body);
+            good = scratch != nullptr && ReadLayoutBody(in, *scratch, body);
             delete scratch;
         }
     });
-    dvResStream in;
-    if (!good || !in.Open(file)) {
+    if (!good) {
         return 0;
     }
     drawables.ForEach([&](const dvDrawableData& entry) {

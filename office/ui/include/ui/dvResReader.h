@@ -50,7 +50,7 @@ public:
     static dvObjectData* CreateObjectData(uint16_t kind);
 
 private:
-    static bool ReadLayoutBody(const char* file, dvViewGroupData& group, uint32_t offset);
+    static bool ReadLayoutBody(dvResStream& in, dvViewGroupData& group, uint32_t offset);
     static bool ReadViewGroupBody(dvResStream& in, dvViewGroupData& group, int depth);
     static bool ReadWidgetBody(dvResStream& in, dvWidgetData& widget);
     static bool ReadChildren(dvResStream& in, dvViewGroupData& group, int depth);
