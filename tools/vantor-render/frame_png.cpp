@@ -11,15 +11,14 @@ namespace vantor_render {
 // hands it work sets its own landing place.
 PngFile::~PngFile() { Close(); }
 
-void PngFile::Close()
+bool PngFile::Close()
 {
     if (png_ != nullptr) {
         png_destroy_write_struct(&png_, &info_);
     }
-    if (file_ != nullptr) {
-        std::fclose(file_);
-        file_ = nullptr;
-    }
+    const bool closed = file_ != nullptr && std::fclose(file_) == 0;
+    file_ = nullptr;
+    return closed;
 }
 
 bool PngFile::Begin(int32_t width, int32_t height)
@@ -93,12 +92,7 @@ bool PngFile::WriteEnd()
 bool PngFile::Finish()
 {
     const bool written = WriteEnd();
-    if (png_ != nullptr) {
-        png_destroy_write_struct(&png_, &info_);
-    }
-    const bool closed = file_ != nullptr && std::fclose(file_) == 0;
-    file_ = nullptr;
-    return closed && written;
+    return Close() && written;
 }
 
 // The frame as 8-bit RGB, written with libpng: false when the file cannot be written.

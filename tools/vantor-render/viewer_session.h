@@ -78,7 +78,9 @@ public:
 
 private:
     bool WriteEnd();
-    void Close();
+    // The file closed and libpng's state freed: false when the file was not open or its
+    // close failed.
+    bool Close();
 
     std::string path_;
     std::FILE* file_ = nullptr;

@@ -462,10 +462,6 @@ CLine* LineBeforeCaretsRun(FennikDoc& doc)
     return line != nullptr && line->getPrev() != nullptr ? line->getPrev() : line;
 }
 
-}  // namespace
-
-namespace {
-
 int TextEnd(const CLine* line) { return line->getCharNum() - (line->endsWithParagraphMark() ? 1 : 0); }
 
 // A paste before the end of the text: the conversion goes on at the end of the caret's

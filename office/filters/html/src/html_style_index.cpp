@@ -4,6 +4,7 @@
 
 #include "html/html_object.h"
 #include "html/html_style_item.h"
+#include "html_chars.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ std::string Folded(const char* name)
 {
     std::string key = name != nullptr ? name : "";
     for (char& c : key) {
-        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        c = static_cast<char>(html_chars::Lower(static_cast<unsigned char>(c)));
     }
     return key;
 }
