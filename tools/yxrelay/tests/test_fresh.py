@@ -9,6 +9,7 @@ import threading
 import unittest
 
 from yxrelay import serving, yxlink as l
+from yxrelay.relay import Relay
 from yxrelay.__main__ import parse_options, run
 from tests.test_relay import ENGINE, INSTALLATION, KEY, RELAY, data_body
 
@@ -240,6 +241,22 @@ class TheRelayBefore(FreshCase):
         self.assertFalse(first[1] & listening_here(first[0]))
         for port, sockets in kept:
             self.assertEqual(listening_here(port), sockets)
+
+
+class AWaitingRequest(unittest.TestCase):
+    def test_cancelled_as_an_event_comes_it_ends(self):
+        # The cancel of a retiring relay may come in the same turn as the event that wakes
+        # the wait: the request must end then, not wait out its time.
+        async def scene():
+            relay = Relay(None, 1, None, "none")
+            waiting = asyncio.ensure_future(relay.wait({"kind": "never"}, 0, 30000))
+            await asyncio.sleep(0)
+            await relay.publish()
+            waiting.cancel()
+            done, _ = await asyncio.wait({waiting}, timeout=2)
+            return waiting in done and waiting.cancelled()
+
+        self.assertTrue(asyncio.run(scene()))
 
 
 if __name__ == "__main__":

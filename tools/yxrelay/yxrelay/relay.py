@@ -173,9 +173,12 @@ class Relay(Services):
                 left = deadline - asyncio.get_running_loop().time()
                 if left <= 0:
                     return None
+                # Not wait_for: it can swallow a cancel that comes as the condition is
+                # notified, and a retired relay's request would then wait out its time.
                 try:
-                    await asyncio.wait_for(self.changed.wait(), left)
-                except asyncio.TimeoutError:
+                    async with asyncio.timeout(left):
+                        await self.changed.wait()
+                except TimeoutError:
                     return found()
         return event
 
