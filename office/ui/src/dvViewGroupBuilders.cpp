@@ -105,9 +105,8 @@ void dvFixedLayoutBuilder::BuildChild(dvLayout* layout, const dvRect& rect, dvVi
 
 dvLayout* dvComboBoxBuilder::Build(const dvRect& rect, dvComboBoxData* data, dvComboBox* combo)
 {
-    dvLayout* layout = MakeWith(rect, data, combo, [](dvLayout* l, const dvRect& r, dvComboBoxData* d, dvComboBox*) {
-        BuildChild(l, r, d);
-    });
+    dvLayout* layout = MakeWith(
+        rect, data, combo, [](dvLayout* l, const dvRect& r, dvComboBoxData* d, dvComboBox*) { BuildChild(l, r, d); });
     if (layout != nullptr) {
         BuildList(layout, data, combo);
     }

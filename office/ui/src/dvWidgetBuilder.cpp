@@ -5,6 +5,7 @@
 #include "ui/dvButtonWidget.h"
 #include "ui/dvComboBox.h"
 #include "ui/dvCommon.h"
+#include "ui/dvEditTextWidget.h"
 #include "ui/dvGridView.h"
 #include "ui/dvImageWidget.h"
 #include "ui/dvImgManager.h"
@@ -64,7 +65,8 @@ dvWidget* dvWidgetBuilder::Build(const dvRect& parentRect, dvWidgetData* data, d
         case kDvAniImageWidget: widget = CreateAniImageWidget(data); break;
         case kDvTabItemWidget: widget = CreateTabItemWidget(data); break;
         case kDvGridItemWidget: widget = CreateGridItemWidget(data); break;
-        default: return nullptr;  // the edit text is not built yet
+        case kDvEditTextWidget: widget = CreateEditTextWidget(data); break;
+        default: return nullptr;
     }
     if (widget == nullptr) {
         return nullptr;
@@ -118,6 +120,11 @@ dvWidget* dvWidgetBuilder::CreateGridItemWidget(dvWidgetData* data)
     return Create<dvGridItemWidget, dvGridItemWidgetData>(data, BuildGridItemWidget);
 }
 
+dvWidget* dvWidgetBuilder::CreateEditTextWidget(dvWidgetData* data)
+{
+    return Create<dvEditTextWidget, dvEditTextWidgetData>(data, BuildEditTextWidget);
+}
+
 void dvWidgetBuilder::BuildWidget(dvWidget* widget, dvWidgetData* data)
 {
     const dvWidgetData::Fields& f = data->widget;
@@ -149,6 +156,22 @@ void dvWidgetBuilder::BuildTextWidget(dvTextWidget* widget, dvTextWidgetData* da
         widget->SetTextColor(state, t.textColor[state]);
     }
     BuildWidget(widget, data);
+}
+
+void dvWidgetBuilder::BuildEditTextWidget(dvEditTextWidget* widget, dvEditTextWidgetData* data)
+{
+    const dvEditPart& e = data->part;
+    widget->SetMaxLength(e.maxLength);
+    widget->SetMaxLine(e.maxLines);
+    widget->SetHelpTextColor(e.helpTextColor);
+    if (const uint16_t* help = TextAt(e.helpText)) {
+        widget->SetHelpText(help);
+    }
+    BuildTextWidget(widget, data);
+    if (widget->GetText() != nullptr) {
+        widget->SetEditText(widget->GetText());
+        widget->SetText(nullptr);
+    }
 }
 
 void dvWidgetBuilder::BuildButtonWidget(dvButtonWidget* widget, dvButtonWidgetData* data)

@@ -221,8 +221,8 @@ TEST_F(ViewKinds, AGridPlacesEachItemInTheCellOfItsPosition)
         } cells[] = {
             {"cell.0", 0, 0, 0, 100, 100},
             {"cell.4", 4, 100, 100, 100, 100},
-            {"cell.6", 6, 0, 200, 100, 100},          // below the visible rows
-            {"cell.padded", 2, 205, 3, 95, 97},      // inset by its paddings
+            {"cell.6", 6, 0, 200, 100, 100},     // below the visible rows
+            {"cell.padded", 2, 205, 3, 95, 97},  // inset by its paddings
         };
         for (const Cell& cell : cells) {
             dvGridItemWidget* item = grid->FindWidgetByItemPosition(cell.position);
@@ -336,8 +336,7 @@ TEST_F(ViewKinds, ATabViewStacksItsStripSeparatorAndContents)
                 EXPECT_STREQ(tab->GetLayout()->GetID(), c.contents[i]);
                 EXPECT_EQ(tab->GetParentViewGroup(), content);
                 EXPECT_FALSE(Shown(tab)) << "hidden until its tab is chosen";
-                EXPECT_STREQ(tabs->GetTabItemWidgetByIndex(static_cast<unsigned>(i))->GetTabContentID(),
-                             c.contents[i]);
+                EXPECT_STREQ(tabs->GetTabItemWidgetByIndex(static_cast<unsigned>(i))->GetTabContentID(), c.contents[i]);
             }
             tabs->ShowWindow(1, 0);
             EXPECT_TRUE(Shown(content->GetViewGroupByIndex(0))) << "showing selects the first tab";

@@ -39,6 +39,7 @@ public:
     static dvWidget* CreateAniImageWidget(dvWidgetData* data);
     static dvWidget* CreateTabItemWidget(dvWidgetData* data);
     static dvWidget* CreateGridItemWidget(dvWidgetData* data);
+    static dvWidget* CreateEditTextWidget(dvWidgetData* data);
 
     static void BuildWidget(dvWidget* widget, dvWidgetData* data);
     static void BuildTextWidget(dvTextWidget* widget, dvTextWidgetData* data);
@@ -50,6 +51,8 @@ public:
     static void BuildAniImageWidget(dvAniImageWidget* widget, dvAniImageWidgetData* data);
     static void BuildTabItemWidget(dvTabItemWidget* widget, dvTabItemWidgetData* data);
     static void BuildGridItemWidget(dvGridItemWidget* widget, dvGridItemWidgetData* data);
+    // The record's text becomes the field's content.
+    static void BuildEditTextWidget(dvEditTextWidget* widget, dvEditTextWidgetData* data);
     // The drawable at each state's offset (empty when absent) with the state's colour.
     static void SetDrawData(dvWidget* widget, dvWidgetData* data);
     static void SetChildLayoutData(dvWidget* widget, dvWidgetData* data);
