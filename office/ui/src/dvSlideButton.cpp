@@ -36,9 +36,9 @@ int dvSlideButton::OnWidgetPaint(const dvWidget&, mfDC* dc)
     dvRect box;
     button_->GetToggleRect(box);
     if (button_->IsFocused()) {
-        dvPaintUtil::PaintDrawable(dc, box,
-                                   button_->IsSelected() ? button_->GetToggleSelectedRes()
-                                                         : button_->GetToggleDrawRes(kDvStateNormal));
+        dvPaintUtil::PaintDrawable(
+            dc, box,
+            button_->IsSelected() ? button_->GetToggleSelectedRes() : button_->GetToggleDrawRes(kDvStateNormal));
     }
     const int left = button_->IsSelected() ? box.right - knobWidth_ + 1 : box.left;
     dvPaintUtil::PaintDrawable(dc, dvRect(left, box.top, left + knobWidth_ - 1, box.top + knobHeight_ - 1), knob_);

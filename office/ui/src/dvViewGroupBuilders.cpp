@@ -29,18 +29,11 @@ void CopyBackground(dvViewGroupData& to, const dvViewGroupData& from)
     to.group.backgroundColor = from.group.backgroundColor;
 }
 
-// The layout made from the record in `rect`, then `children` run on it; null when the heap
-// refuses the layout.
-template <class Data, class Group, class Children>
-dvLayout* MakeWith(const dvRect& rect, Data* data, Group* group, Children children)
+dvRect RectOf(const dvLayout* layout)
 {
-    dvLayout* layout = data != nullptr ? dvFixedLayoutBuilder::NewLayout(rect, data) : nullptr;
-    if (layout != nullptr) {
-        dvRect inside;
-        layout->GetRect(inside);
-        children(layout, inside, data, group);
-    }
-    return layout;
+    dvRect rect;
+    layout->GetRect(rect);
+    return rect;
 }
 
 }  // namespace
@@ -79,14 +72,12 @@ void dvFixedLayoutBuilder::SetDrawData(dvLayout* layout, dvViewGroupData* data)
 
 dvLayout* dvFixedLayoutBuilder::Build(const dvRect& rect, dvViewGroupData* data, dvViewGroup* group)
 {
-    return MakeWith(rect, data, group, BuildChild);
+    return NewLayoutWith(rect, data, [&](dvLayout* layout) { Build(layout, rect, data, group); });
 }
 
 int dvFixedLayoutBuilder::Build(dvLayout* layout, const dvRect&, dvViewGroupData* data, dvViewGroup* group)
 {
-    dvRect inside;
-    layout->GetRect(inside);
-    BuildChild(layout, inside, data, group);
+    BuildChild(layout, RectOf(layout), data, group);
     return 1;
 }
 
@@ -105,19 +96,12 @@ void dvFixedLayoutBuilder::BuildChild(dvLayout* layout, const dvRect& rect, dvVi
 
 dvLayout* dvComboBoxBuilder::Build(const dvRect& rect, dvComboBoxData* data, dvComboBox* combo)
 {
-    dvLayout* layout = MakeWith(
-        rect, data, combo, [](dvLayout* l, const dvRect& r, dvComboBoxData* d, dvComboBox*) { BuildChild(l, r, d); });
-    if (layout != nullptr) {
-        BuildList(layout, data, combo);
-    }
-    return layout;
+    return dvFixedLayoutBuilder::NewLayoutWith(rect, data, [&](dvLayout* layout) { Build(layout, rect, data, combo); });
 }
 
 int dvComboBoxBuilder::Build(dvLayout* layout, const dvRect&, dvComboBoxData* data, dvComboBox* combo)
 {
-    dvRect inside;
-    layout->GetRect(inside);
-    BuildChild(layout, inside, data);
+    BuildChild(layout, RectOf(layout), data);
     BuildList(layout, data, combo);
     return 1;
 }
@@ -204,14 +188,12 @@ dvLayout* dvGridViewBuilder::Build(const dvRect& rect, dvGridViewData* data, dvG
     if (grid != nullptr && data != nullptr) {
         grid->SetGridInfo(data->part.rows, data->part.columns);
     }
-    return MakeWith(rect, data, grid, BuildChild);
+    return dvFixedLayoutBuilder::NewLayoutWith(rect, data, [&](dvLayout* layout) { Build(layout, rect, data, grid); });
 }
 
 int dvGridViewBuilder::Build(dvLayout* layout, const dvRect&, dvGridViewData* data, dvGridView* grid)
 {
-    dvRect inside;
-    layout->GetRect(inside);
-    BuildChild(layout, inside, data, grid);
+    BuildChild(layout, RectOf(layout), data, grid);
     return 1;
 }
 
@@ -228,14 +210,14 @@ void dvGridViewBuilder::BuildChild(dvLayout* layout, const dvRect& rect, dvGridV
 
 dvLayout* dvTabViewBuilder::Build(const dvRect& rect, dvTabViewData* data, dvTabView* view)
 {
-    return view != nullptr ? MakeWith(rect, data, view, BuildChild) : nullptr;
+    return view != nullptr ? dvFixedLayoutBuilder::NewLayoutWith(
+                                 rect, data, [&](dvLayout* layout) { Build(layout, rect, data, view); })
+                           : nullptr;
 }
 
 int dvTabViewBuilder::Build(dvLayout* layout, const dvRect&, dvTabViewData* data, dvTabView* view)
 {
-    dvRect inside;
-    layout->GetRect(inside);
-    return BuildChild(layout, inside, data, view);
+    return BuildChild(layout, RectOf(layout), data, view);
 }
 
 int dvTabViewBuilder::BuildChild(dvLayout* layout, const dvRect&, dvTabViewData* data, dvTabView* view)

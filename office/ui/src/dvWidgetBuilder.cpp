@@ -462,13 +462,11 @@ int dvUIBuilder::BuildTabItem(dvTabView* view, dvTabItemWidget* item, unsigned l
 
 dvLayout* dvListViewBuilder::Build(const dvRect& rect, dvListViewData* data, dvListView* list)
 {
-    dvLayout* layout = data != nullptr ? dvFixedLayoutBuilder::NewLayout(rect, data) : nullptr;
-    if (layout != nullptr) {
+    return dvFixedLayoutBuilder::NewLayoutWith(rect, data, [&](dvLayout* layout) {
         dvRect inside;
         layout->GetRect(inside);
         Build(layout, inside, data, list);
-    }
-    return layout;
+    });
 }
 
 int dvListViewBuilder::Build(dvLayout* layout, const dvRect& rect, dvListViewData* data, dvListView* list)

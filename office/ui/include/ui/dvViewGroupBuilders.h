@@ -23,6 +23,16 @@ public:
     static void SetDrawData(dvLayout* layout, dvViewGroupData* data);
     // The record's box on a new layout laid out in `rect`, kept as its default.
     static dvLayout* NewLayout(const dvRect& rect, dvViewGroupData* data);
+    // NewLayout, then `fill(layout)` adding the children; null when the heap refuses it.
+    template <class Fill>
+    static dvLayout* NewLayoutWith(const dvRect& rect, dvViewGroupData* data, Fill fill)
+    {
+        dvLayout* layout = data != nullptr ? NewLayout(rect, data) : nullptr;
+        if (layout != nullptr) {
+            fill(layout);
+        }
+        return layout;
+    }
 };
 
 class dvComboBoxBuilder {
