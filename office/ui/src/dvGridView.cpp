@@ -1,5 +1,7 @@
 #include "ui/dvGridView.h"
 
+#include <algorithm>
+
 #include "ui/dvButtonWidget.h"
 #include "ui/dvLayout.h"
 
@@ -13,8 +15,9 @@ void dvGridView::GetItemLayoutInfo(uint32_t position, uint16_t* x, uint16_t* y, 
 {
     tq_tagRECT client{};
     GetClientRect(&client);
-    const auto cellWidth = static_cast<uint16_t>(static_cast<uint32_t>(client.right - client.left + 1) / columns_);
-    const auto cellHeight = static_cast<uint16_t>(static_cast<uint32_t>(client.bottom - client.top + 1) / rows_);
+    const auto span = [](int32_t from, int32_t to) { return static_cast<uint32_t>(std::max(0, to - from + 1)); };
+    const auto cellWidth = static_cast<uint16_t>(span(client.left, client.right) / columns_);
+    const auto cellHeight = static_cast<uint16_t>(span(client.top, client.bottom) / rows_);
     if (x != nullptr) {
         *x = static_cast<uint16_t>(position % columns_ * cellWidth);
     }

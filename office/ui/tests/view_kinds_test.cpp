@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "common/component_heap.h"
 #include "pack_fixture.h"
 #include "tools_common/run_command.h"
 #include "ui/dvButtonWidget.h"
 #include "ui/dvComboBox.h"
+#include "ui/dvEditTextWidget.h"
 #include "ui/dvGridView.h"
 #include "ui/dvLayout.h"
 #include "ui/dvListView.h"
@@ -236,8 +238,23 @@ TEST_F(ViewKinds, AGridPlacesEachItemInTheCellOfItsPosition)
         }
         EXPECT_EQ(grid->FindWidgetByItemPosition(5), nullptr);
         EXPECT_EQ(grid->FindWidgetById("not.an.item"), nullptr) << "only grid items are built";
-        // The item below the rows is where a scrolled viewport would show it.
-        EXPECT_EQ(grid->FindWidgetByPos(50, 250), grid->FindWidgetByItemPosition(6));
+        // The item below the rows takes a tap once the viewport is scrolled down to it.
+        struct Clicks final : dvIClickEventListener {
+            int OnWidgetClicked(const dvWidget& widget) override
+            {
+                seen.push_back(widget.GetID());
+                return 1;
+            }
+            std::vector<std::string> seen;
+        } clicks;
+        for (uint32_t position : {0u, 6u}) {
+            grid->FindWidgetByItemPosition(position)->SetOnClickListener(&clicks);
+        }
+        grid->SetCanvasSize(301, 400);
+        grid->SetViewPort(0, 200);
+        grid->SendMessage(0x200A, 0, 50 | 50 << 16);  // press and release: a click
+        grid->SendMessage(0x200B, 0, 50 | 50 << 16);
+        EXPECT_EQ(clicks.seen, (std::vector<std::string>{"cell.6"}));
 
         // Placed again on a re-layout, even after something moved an item.
         dvGridItemWidget* moved = grid->FindWidgetByItemPosition(4);
@@ -382,6 +399,55 @@ TEST_F(ViewKinds, KindsWithoutTheirWindowsOrThePackBuildNothing)
         EXPECT_EQ(dvComboBoxBuilder::BuildList(alone, combo, nullptr), 0);
         delete alone;
     });
+}
+
+// Every kind built, opened and used with one heap request refused in turn: each step either
+// works or fails cleanly, and nothing it made is left behind.
+TEST_F(ViewKinds, ARefusedRequestAtAnyStepOfABuildLeavesNothingBehind)
+{
+    const auto scenario = [] {
+        dvViewGroup* screen = new (std::nothrow) dvViewGroup;
+        if (screen != nullptr && dvUIBuilder::BuildByID(nullptr, screen, "kinds_screen") == 1) {
+            if (auto* combo = dynamic_cast<dvComboBox*>(screen->FindViewGroupById("kinds.combo"))) {
+                combo->SetStatus(dvComboBox::kOpen);
+                if (dvListView* list = combo->GetDropdownList(); list != nullptr && list->GetItem(0) != nullptr) {
+                    const dvRect row = RectOf(list->GetItem(0));
+                    Tap(list->GetLayout(), row.left + 1, row.top + 1);
+                }
+            }
+        }
+        delete screen;
+        for (const char* id : {"kinds_tabs", "kinds_grid", "kinds_scroll"}) {
+            dvViewGroup* group = dvUIBuilder::CreateViewGroup(dvResManager::instance()->GetLayoutDataByID(id)->type);
+            if (group != nullptr) {
+                dvUIBuilder::BuildByID(nullptr, group, id);
+                group->RequestLayout(1);
+            }
+            delete group;
+        }
+        dvEditTextWidget edit;
+        edit.SetEditMode(dvEditTextWidget::kNumericMode);
+        edit.SetMaxValue(100);
+        for (char16_t ch : std::u16string(u"1234")) {
+            edit.InsertChar(ch);
+        }
+    };
+    host.Call(scenario);  // the pack's records, pictures and texts are read once
+    long runs = 0;
+    bool ended = false;
+    for (long n = 1; !ended && n < 20000; ++n) {
+        host.Call([&] {
+            const long before = common::ComponentHeapBlocksInUse();
+            common::RefuseComponentHeapRequest(n);
+            scenario();
+            ended = common_IHeapInl_MemTest(1) == 0;  // the refusal is still to come
+            common::RefuseComponentHeapRequest(0);
+            EXPECT_EQ(common::ComponentHeapBlocksInUse(), before) << "request " << n << " refused";
+        });
+        ++runs;
+    }
+    EXPECT_TRUE(ended) << "the sweep reached the end of the requests";
+    EXPECT_GT(runs, 100);
 }
 
 }  // namespace
