@@ -222,7 +222,9 @@ int dvTabViewBuilder::Build(dvLayout* layout, const dvRect&, dvTabViewData* data
 
 int dvTabViewBuilder::BuildChild(dvLayout* layout, const dvRect&, dvTabViewData* data, dvTabView* view)
 {
-    if (!PackReady() || view == nullptr) {
+    // The tab view finds its groups through its own layout: one it already has elsewhere
+    // cannot take these.
+    if (!PackReady() || view == nullptr || (view->GetLayout() != nullptr && view->GetLayout() != layout)) {
         return 0;
     }
     const uint16_t strip = data->part.stripHeight == dvres::kUnset ? 0 : data->part.stripHeight;

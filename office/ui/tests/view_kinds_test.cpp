@@ -380,6 +380,13 @@ TEST_F(ViewKinds, KindsWithoutTheirWindowsOrThePackBuildNothing)
         dvLayout layout;
         layout.UpdateLayout(dvRect(0, 0, 239, 319));
         EXPECT_EQ(dvTabViewBuilder::BuildChild(&layout, dvRect(0, 0, 239, 319), tabs, nullptr), 0);
+        // A tab view already laid out does not take another layout's groups (its own layout
+        // would be replaced under the other's owner).
+        auto* built = BuildTop<dvTabView>("kinds_tabs");
+        EXPECT_EQ(dvUIBuilder::Build(built, &layout, tabs), 0);
+        EXPECT_EQ(layout.GetFirstViewGroup(), nullptr);
+        EXPECT_NE(built->GetTabContent(), nullptr);
+        delete built;
         EXPECT_EQ(dvUIBuilder::BuildLayout(&layout, dvRect(0, 0, 239, 319),
                                            resources->GetLayoutDataByID("dvScrollBarView"), nullptr),
                   1);
