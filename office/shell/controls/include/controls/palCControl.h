@@ -45,6 +45,8 @@ public:
     virtual tqResult CreateControl(tq_tagRECT* rect, efIWindow* parent, long data);
 
     void ResetFontSize();
+    // `to` bound as this control is: the action and key of positions 0, 2 and 1.
+    void GiveSoftKeyActions(palCControl& to) const;
     // The key bound to action 0 becomes 22, to action 1 18, to action 2 23; others stay.
     int32_t TranslateKeyAction(int32_t key) const;
 
@@ -116,8 +118,13 @@ public:
     int32_t Height() const { return WindowRect().Height(); }
 
 protected:
-    // Takes the owner-draw entry the applet holds for this class and style.
-    void LookupOwnerDraw(ECLSID classId, long style);
+    // Takes the owner-draw entry the applet holds for this class and style; true when there
+    // is one, `metrics` (when given) then its layout words.
+    bool LookupOwnerDraw(ECLSID classId, long style, const int32_t** metrics = nullptr);
+    bool OwnerDrawingOn() const { return odOn_ != 0; }
+    bool HasODCallback() const { return odCallback_ != nullptr; }
+    // The applet's owner-draw callback given (0, 0, its user data, `record`).
+    tqResult CallODCallback(void* record);
 
 private:
     void* odCallback_ = nullptr;
