@@ -7,7 +7,6 @@
 #include "controls/control_text.h"
 #include "controls/marked_text.h"
 #include "controls/palCRichText.h"
-#include "framework/palCShell.h"
 #include "pal/palCApplet.h"
 #include "pal/palCDC.h"
 #include "pal/palCFont.h"
@@ -55,12 +54,6 @@ enum ComboWord {
 // The list skin's words a combo's colours go to.
 enum DropDownWord { kDText = 0, kDFill = 1, kDFocusText = 6, kDFocusFill = 7, kDActive = 13, kDSpare = 14 };
 
-bool ComboProfileOn(int service)
-{
-    const palCShell* shell = palCShell::Instance();
-    return shell != nullptr && shell->GetProfileServiceInfo(service) != 0;
-}
-
 palCWindow* ComboWindow(efIWindow* window) { return static_cast<palCWindow*>(window); }
 
 }  // namespace
@@ -85,17 +78,7 @@ palCCombo::~palCCombo()
     delete rich_;
 }
 
-void palCCombo::Check4OwnerDrawing()
-{
-    const bool found = LookupOwnerDraw(kClassId, style_, &odMetrics_);
-    TurnOnOwnerDrawing(found ? 1 : 0);
-    if (found && odRecord_ == nullptr) {
-        odRecord_ = static_cast<palComboOwnerDraw*>(common_IHeapInl_Alloc(sizeof(palComboOwnerDraw)));
-        if (odRecord_ != nullptr) {
-            *odRecord_ = {Own(), 0, nullptr, 0};
-        }
-    }
-}
+void palCCombo::Check4OwnerDrawing() { TakeOwnerDrawing(kClassId, style_, Own(), &odMetrics_, odRecord_); }
 
 tqResult palCCombo::QueryInterface(ECLSID id, void** out)
 {
@@ -165,7 +148,7 @@ PAL_LISTCTRL_SKIN palCCombo::ListSkinFrom(const PAL_COMBO_SKIN& combo) const
     skin.colors[kDFocusText] = combo.colors[kCActiveFill];
     skin.colors[kDActive] = combo.colors[kCActiveFill];
     skin.colors[kDSpare] = combo.colors[kCActiveText];
-    if (!ComboProfileOn(kComboProfileNoItemSkins)) {
+    if (!ProfileOn(kComboProfileNoItemSkins)) {
         skin.colors[kDFocusFill] = combo.colors[kCActiveText];
     }
     return skin;
@@ -599,7 +582,7 @@ tqResult palCCombo::OnKeyUp(unsigned long key, unsigned long flags)
 
 tqResult palCCombo::OnLButtonClick(int, int, unsigned long)
 {
-    if (ComboProfileOn(kComboProfileActivateFirst)) {
+    if (ProfileOn(kComboProfileActivateFirst)) {
         palCApplet* applet = GetTheApplet();
         if ((applet == nullptr || applet->ActivePolicyWindow() != this) && activePolicy_ == 0) {
             return palctl::kOk;
@@ -657,7 +640,7 @@ tqResult palCCombo::OnBeforeDraw(palCDC* dc, tq_tagRECT* rect)
     if (!OwnerDrawingOn() || !HasODCallback() || odRecord_ == nullptr) {
         return OwnerPaint(Own(), dc, rect);
     }
-    odRecord_->combo = Own();
+    odRecord_->object = Own();
     odRecord_->style = style_;
     odRecord_->activated = IsActivateState() ? 1 : 0;
     common_IHeapInl_Free(odRecord_->text);
@@ -727,8 +710,7 @@ void palCCombo::UpdateRichText(palCDC* dc, palCFont* font)
     const int32_t bottom = std::min(c.bottom - 3, size.cy + 3);
     int32_t width = std::min(size.cx, limit - left);
     if (limit - left < size.cx && (style_ & kComboCutWithMarker) != 0) {
-        width = palctl::MarkedWidth(*this, dc, font, text_, size.cx, limit - left,
-                                    (style_ & kComboShortMarker) != 0);
+        width = palctl::MarkedWidth(*this, dc, font, text_, size.cx, limit - left, (style_ & kComboShortMarker) != 0);
     }
     rich_->SetDrawRect({left, 3, left + width, bottom});
     laidOut_ = 1;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "framework/palCClassFactory.h"
+#include "framework/palCShell.h"
 #include "pal/palCApplet.h"
 #include "pal/palCDC.h"
 #include "pal/palCFont.h"
@@ -513,6 +514,12 @@ tqResult palCControl::ForwardWheel(unsigned long first, unsigned long second)
     }
     PAL_WINDOW_EVENT wheel{palwin::kWheel, 0, static_cast<uint32_t>(first), static_cast<uint32_t>(second)};
     return Parent()->SendMessage(&wheel);
+}
+
+bool palCControl::ProfileOn(int service)
+{
+    const palCShell* shell = palCShell::Instance();
+    return shell != nullptr && shell->GetProfileServiceInfo(service) != 0;
 }
 
 tq_tagRECT palCControl::RectOrParents(const tq_tagRECT* rect, efIWindow* parent)

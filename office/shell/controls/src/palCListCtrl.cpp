@@ -5,7 +5,6 @@
 
 #include "controls/control_drawing.h"
 #include "controls/control_text.h"
-#include "framework/palCShell.h"
 #include "pal/palCApplet.h"
 #include "pal/palCDC.h"
 #include "pal/palCScrollBar.h"
@@ -959,8 +958,7 @@ const PAL_LISTITEM_SKIN* palCListCtrl::ItemSkinInUse(const palCListItem& item) c
     if (item.skin == nullptr || (listStyle_ & kListSelectable) == 0) {
         return nullptr;
     }
-    const palCShell* shell = palCShell::Instance();
-    return shell != nullptr && shell->GetProfileServiceInfo(kProfileNoItemSkins) != 0 ? nullptr : item.skin;
+    return ProfileOn(kProfileNoItemSkins) ? nullptr : item.skin;
 }
 
 void palCListCtrl::DrawRow(palCDC* dc, const palCListDrawItem& row)

@@ -413,8 +413,8 @@ TEST_F(Combo, AnOwnerDrawingCallbackPaintsInsteadOfTheBox)
         painted.clear();
         static int32_t metrics[13] = {4, 4, 2, 2};
         applet->ITurnOnOwnerDrawControl(1);
-        ASSERT_EQ(applet->IRegOwnerDrawControl(palCCombo::kClassId, 0, reinterpret_cast<void*>(&Draw::Paint),
-                                               nullptr, metrics),
+        ASSERT_EQ(applet->IRegOwnerDrawControl(palCCombo::kClassId, 0, reinterpret_cast<void*>(&Draw::Paint), nullptr,
+                                               metrics),
                   palwin::kOk);
         palCCombo* combo = MakeCombo({10, 10, 129, 33}, 2);
         combo->SetSelectedItem(1);

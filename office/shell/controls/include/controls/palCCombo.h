@@ -52,7 +52,7 @@ public:
 
 // What an owner-drawing callback of the applet gets to paint a combo box with.
 struct palComboOwnerDraw {
-    void* combo;
+    void* object;  // the combo box
     uint32_t activated;
     char* text;  // the shown text in the default multibyte set, or null
     int32_t style;
