@@ -136,9 +136,9 @@ tqResult palCEditBox::GetAutofillState(uint8_t* shown, int32_t* index)
     if (shown == nullptr) {
         return palctl::kBadArgument;
     }
-    const bool open = autofillList_ != nullptr &&
-                      (autofillState_ == kAutofillAbove || autofillState_ == kAutofillBelow ||
-                       autofillState_ == kAutofillInList || autofillState_ == kAutofillInListToo);
+    const bool open =
+        autofillList_ != nullptr && (autofillState_ == kAutofillAbove || autofillState_ == kAutofillBelow ||
+                                     autofillState_ == kAutofillInList || autofillState_ == kAutofillInListToo);
     *shown = open ? 1 : 0;
     if (!open) {
         if (index != nullptr) {

@@ -38,8 +38,8 @@ tqResult palCEditBox::CreateControl()
         edit.right += GetScrollBarWidth();
     }
     const tq_tagRECT window = WindowRect();
-    const tqResult made = pl_IEditBox_CreateControl(&edit, &window, &origin, ShellHandle(), &native_,
-                                                    symbolProfile_, blockProfile_);
+    const tqResult made =
+        pl_IEditBox_CreateControl(&edit, &window, &origin, ShellHandle(), &native_, symbolProfile_, blockProfile_);
     if (!common::Succeeded(made) || native_ == 0) {
         native_ = 0;
         return made;

@@ -792,6 +792,28 @@ TEST_F(Autofill, ATapOnAnOfferedValueTakesItAndBadSetUpsAreRefused)
         PAL_AUTOFILL_SETUP none{0, "./edit-autofill.dat", "", nullptr};
         EXPECT_EQ(plain->CreateControlEx(kEditAutofill, &rect, root, &none), palctl::kNotSupported);
         EXPECT_FALSE(plain->IsAutofillEnabled());
+        PAL_AUTOFILL_SETUP nowhere{0, nullptr, "id", nullptr};
+        EXPECT_EQ(plain->CreateControlEx(kEditAutofill, &rect, root, &nowhere), palctl::kNotSupported);
+        EXPECT_FALSE(plain->IsAutofillEnabled());
+    });
+}
+
+// A store that cannot be written says so; the field keeps its text and stays usable.
+TEST_F(Autofill, AStoreThatCannotBeWrittenIsReported)
+{
+    OnDevice([&] {
+        UpControls();
+        palCEditBox* field = MakeControl<palCEditBox>("autofill");
+        tq_tagRECT rect{10, 10, 129, 33};
+        PAL_AUTOFILL_SETUP setup{0, "./no-such-folder/autofill.dat", "id", nullptr};
+        ASSERT_EQ(field->CreateControlEx(kEditAutofill, &rect, root, &setup), palctl::kOk);
+        field->ShowWindow(1, 0);
+        EXPECT_EQ(field->AddAutofillData(), 0) << "nothing typed";
+        field->SetUnicodeData(W(u"kept"));
+        EXPECT_EQ(field->AddAutofillData(), 0) << "the write failed";
+        EXPECT_EQ(FieldText(field), u"kept");
+        field->ISetStyle(kEditAutofill | kEditPassword);
+        EXPECT_EQ(field->AddAutofillData(), 0) << "a password is never stored";
     });
 }
 }  // namespace edit_box_test
