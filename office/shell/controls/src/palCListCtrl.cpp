@@ -7,6 +7,7 @@
 #include "controls/control_text.h"
 #include "pal/palCApplet.h"
 #include "pal/palCDC.h"
+#include "pal/palCFont.h"
 #include "pal/palCScrollBar.h"
 #include "pal/window_results.h"
 
