@@ -816,4 +816,47 @@ TEST_F(Autofill, AStoreThatCannotBeWrittenIsReported)
         EXPECT_EQ(field->AddAutofillData(), 0) << "a password is never stored";
     });
 }
+
+// A component that draws its fields itself gets the field's state and its text, a multi-line
+// one with CR LF where its rows break; the field's own drawing is skipped.
+TEST_F(EditBox, AnOwnerDrawingCallbackGetsTheTextAsItsRowsBreak)
+{
+    static std::vector<std::string> painted;
+    struct Draw {
+        static unsigned Paint(unsigned long, unsigned long, void*, void* record)
+        {
+            const auto* r = static_cast<const palEditOwnerDraw*>(record);
+            painted.push_back(std::string(r->text != nullptr ? r->text : "") + "|" + std::to_string(r->style));
+            return 0;
+        }
+    };
+    OnDevice([&] {
+        UpControls();
+        painted.clear();
+        static int32_t metrics[4] = {3, 3, 2, 2};
+        applet->ITurnOnOwnerDrawControl(1);
+        ASSERT_EQ(applet->IRegOwnerDrawControl(palCEditBox::kClassId, kEditMultiLine,
+                                               reinterpret_cast<void*>(&Draw::Paint), nullptr, metrics),
+                  palwin::kOk);
+        palCEditBox* field = MakeControl<palCEditBox>("drawn");
+        tq_tagRECT rect{10, 10, 69, 69};
+        field->CreateControl(&rect, root, LastData());
+        field->ISetStyle(kEditMultiLine);
+        field->ShowWindow(1, 0);
+        field->SetWordWrap(true);
+        field->SetUnicodeData(W(u"one two three four"));
+        PaintAll();
+        ASSERT_FALSE(painted.empty());
+        std::string rows;
+        for (const std::u16string& row : BrokenRows(field->Lines())) {
+            rows += std::string(row.begin(), row.end()) + "\r\n";
+        }
+        EXPECT_GT(rows.size(), std::string("one two three four\r\n").size()) << "the text wraps";
+        EXPECT_EQ(painted.back(), rows + "|" + std::to_string(kEditMultiLine));
+        EXPECT_EQ(CountOnScreen(0xf5917e, {10, 10, 69, 69}), 0) << "the field's own frame is not drawn";
+        tq_tagSIZE size{};
+        field->GetControlSize(0, 4, 1, &size);
+        EXPECT_EQ(size.cy, 16 + 4) << "the owner's margins";
+    });
+}
 }  // namespace edit_box_test
