@@ -673,7 +673,7 @@ TEST_F(EditBox, TheOwnerHearsTheFocusAndAReadOnlyFieldsEnd)
 
 // Values typed in an autofill field come back, those beginning with what is typed, newest
 // first; one typed again moves to the front; down and OK take one.
-class Autofill : public EditBox {
+class AutofillField : public EditBox {
 protected:
     void TearDown() override
     {
@@ -717,7 +717,7 @@ protected:
     }
 };
 
-TEST_F(Autofill, TypedValuesAreOfferedBackByPrefixNewestFirst)
+TEST_F(AutofillField, TypedValuesAreOfferedBackByPrefixNewestFirst)
 {
     OnDevice([&] {
         palCEditBox* field = MakeAutofillField("email", nullptr);
@@ -763,7 +763,7 @@ TEST_F(Autofill, TypedValuesAreOfferedBackByPrefixNewestFirst)
     });
 }
 
-TEST_F(Autofill, ATapOnAnOfferedValueTakesItAndBadSetUpsAreRefused)
+TEST_F(AutofillField, ATapOnAnOfferedValueTakesItAndBadSetUpsAreRefused)
 {
     OnDevice([&] {
         palCEditBox* field = MakeAutofillField(nullptr, "query");
@@ -799,7 +799,7 @@ TEST_F(Autofill, ATapOnAnOfferedValueTakesItAndBadSetUpsAreRefused)
 }
 
 // A store that cannot be written says so; the field keeps its text and stays usable.
-TEST_F(Autofill, AStoreThatCannotBeWrittenIsReported)
+TEST_F(AutofillField, AStoreThatCannotBeWrittenIsReported)
 {
     OnDevice([&] {
         UpControls();
