@@ -173,7 +173,13 @@ unsigned int palCCombo::OnListEvent(PAL_WINDOW_EVENT* event, long user)
 unsigned int palCCombo::ListEvent(PAL_WINDOW_EVENT* event)
 {
     switch (event->type) {
-        case palwin::kDefocus: OnKeyDown(kVKeyClear, 0); return palctl::kOk;
+        case palwin::kDefocus: {
+            // The focus is going elsewhere: the drop-down closes without taking it back.
+            focusLeaving_ = 1;
+            OnKeyDown(kVKeyClear, 0);
+            focusLeaving_ = 0;
+            return palctl::kOk;
+        }
         case palwin::kKeyDown:
             if (event->param1 == kVKeyClear) {
                 OnKeyDown(kVKeyClear, event->param2);
@@ -243,7 +249,7 @@ tqResult palCCombo::ShowDropDown(uint8_t show)
         } else {
             PlaceDropDown();
         }
-    } else {
+    } else if (focusLeaving_ == 0) {
         SetFocus();
     }
     if (palCWindow* parent = list_->Parent()) {

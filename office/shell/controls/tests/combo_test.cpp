@@ -207,6 +207,7 @@ TEST_F(Combo, CancellingKeepsTheOldChoice)
 
         browseAndCancel([&] { other->SetFocus(); });
         EXPECT_EQ(Selected(combo), 1) << "the list losing the focus";
+        EXPECT_EQ(applet->FocusWindow(), other) << "the focus stays where it went";
         EXPECT_EQ(Shown(combo), u"item 1");
 
         // A choice made in the list is the one the next cancel keeps.

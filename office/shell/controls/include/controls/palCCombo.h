@@ -163,4 +163,5 @@ private:
     tq_tagRECT arrow_{};
     palCRichText* rich_ = nullptr;
     uint8_t laidOut_ = 0;
+    uint8_t focusLeaving_ = 0;
 };
