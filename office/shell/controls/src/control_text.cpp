@@ -31,6 +31,19 @@ tqWString FromDefaultCharset(const char* bytes)
     return tqWString(units.data(), length);
 }
 
+char* CopyBytes(const char* bytes)
+{
+    if (bytes == nullptr) {
+        return nullptr;
+    }
+    const size_t n = std::strlen(bytes) + 1;
+    auto* copy = static_cast<char*>(common_IHeapInl_Alloc(static_cast<int>(n)));
+    if (copy != nullptr) {
+        std::memcpy(copy, bytes, n);
+    }
+    return copy;
+}
+
 char* ToDefaultCharset(const tqWString& text)
 {
     palCLanguageEx* language = palCLanguageEx::Instance();

@@ -3,6 +3,7 @@
 #include "controls/palCAutoFillData.h"
 #include "controls/palCButton.h"
 #include "controls/palCCheckBox.h"
+#include "controls/palCCombo.h"
 #include "controls/palCEditBox.h"
 #include "controls/palCListCtrl.h"
 #include "controls/palCMsgBox.h"
@@ -15,6 +16,7 @@ namespace {
 
 common_IUnknown* MakeButton() { return static_cast<efIButtonCtrl*>(new palCButton); }
 common_IUnknown* MakeCheckBox() { return static_cast<efICheckBox*>(new palCCheckBox); }
+common_IUnknown* MakeCombo() { return static_cast<efIComboCtrl*>(new palCCombo); }
 common_IUnknown* MakeEdit() { return static_cast<efIEditBoxCtrl*>(new palCEditBox); }
 common_IUnknown* MakeList() { return static_cast<efIListCtrl*>(new palCListCtrl); }
 common_IUnknown* MakeRadioButton() { return static_cast<efIRadioButton*>(new palCRadioButton); }
@@ -38,6 +40,7 @@ void RegisterClasses()
 {
     palCClassFactory::RegisterClass(palCButton::kClassId, MakeButton);
     palCClassFactory::RegisterClass(palCCheckBox::kClassId, MakeCheckBox);
+    palCClassFactory::RegisterClass(palCCombo::kClassId, MakeCombo);
     palCClassFactory::RegisterClass(palCEditBox::kClassId, MakeEdit);
     palCClassFactory::RegisterClass(palCListCtrl::kClassId, MakeList);
     palCClassFactory::RegisterClass(palCRadioButton::kClassId, MakeRadioButton);

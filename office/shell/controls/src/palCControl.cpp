@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "framework/palCClassFactory.h"
+#include "framework/palCShell.h"
 #include "pal/palCApplet.h"
 #include "pal/palCDC.h"
 #include "pal/palCFont.h"
@@ -104,6 +105,14 @@ tqResult palCControl::SetSoftKeyAction(EPAL_KEY_ACTION action, ESDK_VKEY key)
         actions_[at] = action;
     }
     return palctl::kOk;
+}
+
+void palCControl::GiveSoftKeyActions(palCControl& to) const
+{
+    for (const int position : {0, 2, 1}) {
+        to.SetSoftKeyAction(static_cast<EPAL_KEY_ACTION>(actions_[position]),
+                            static_cast<ESDK_VKEY>(actionKeys_[position]));
+    }
 }
 
 int32_t palCControl::TranslateKeyAction(int32_t key) const
@@ -403,14 +412,28 @@ tqResult palCControl::TurnOnOwnerDrawing(uint8_t on)
     return palctl::kOk;
 }
 
-void palCControl::LookupOwnerDraw(ECLSID classId, long style)
+bool palCControl::LookupOwnerDraw(ECLSID classId, long style, const int32_t** metrics)
 {
     palCApplet* applet = GetTheApplet();
     void* data2 = nullptr;
     if (applet == nullptr || !applet->GetOwnerDrawInfo(classId, style, &odCallback_, &odUser_, &data2)) {
         odCallback_ = nullptr;
         odUser_ = nullptr;
+        data2 = nullptr;
     }
+    if (metrics != nullptr) {
+        *metrics = static_cast<const int32_t*>(data2);
+    }
+    return odCallback_ != nullptr;
+}
+
+tqResult palCControl::CallODCallback(void* record)
+{
+    using Callback = unsigned (*)(unsigned long, unsigned long, void*, void*);
+    if (odCallback_ == nullptr) {
+        return palctl::kNotSupported;
+    }
+    return reinterpret_cast<Callback>(odCallback_)(0, 0, odUser_, record);
 }
 
 void palCControl::SetFocusViewState(bool on)
@@ -491,6 +514,12 @@ tqResult palCControl::ForwardWheel(unsigned long first, unsigned long second)
     }
     PAL_WINDOW_EVENT wheel{palwin::kWheel, 0, static_cast<uint32_t>(first), static_cast<uint32_t>(second)};
     return Parent()->SendMessage(&wheel);
+}
+
+bool palCControl::ProfileOn(int service)
+{
+    const palCShell* shell = palCShell::Instance();
+    return shell != nullptr && shell->GetProfileServiceInfo(service) != 0;
 }
 
 tq_tagRECT palCControl::RectOrParents(const tq_tagRECT* rect, efIWindow* parent)

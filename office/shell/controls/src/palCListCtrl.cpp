@@ -7,6 +7,7 @@
 #include "controls/control_text.h"
 #include "pal/palCApplet.h"
 #include "pal/palCDC.h"
+#include "pal/palCFont.h"
 #include "pal/palCScrollBar.h"
 #include "pal/window_results.h"
 
@@ -18,6 +19,12 @@ constexpr tqResult kNoKeyFocus = 0x80000000u;
 constexpr uint32_t kDoneIndex = 0xFFFFFFFFu;  // -1: the list is done without an item
 constexpr unsigned long kWheelAway = 4;
 constexpr int32_t kArrowRoom = 18;
+constexpr long kTopmost = 0x7fffffff;
+// The shell's profile service that turns items' own colours off.
+constexpr int kProfileNoItemSkins = 7;
+
+// The words of an item's own skin.
+enum ItemWord { kItemText = 2, kItemBackground = 3, kItemDisabledText = 4, kItemDisabledBackground = 5 };
 
 // The skin's words the list paints with.
 enum ListWord {
@@ -60,6 +67,9 @@ tqResult palCListCtrl::CreateControl(tq_tagRECT* rect, efIWindow* parent, long d
     // The list keeps its bar itself: the window's own bar of style 0x10 is never made.
     hasScrollBar_ = 1;
     const tqResult created = CreateWindow(0, &at, parent, data);
+    if (alternate_ != nullptr) {
+        SetWindowLong(kAttributeZOrder, kTopmost);
+    }
     ResetFontSize();
     return created;
 }
@@ -311,6 +321,10 @@ uint32_t palCListCtrl::OnScrollEvent(uint32_t type, uint32_t first, uint32_t sec
     }
     if (type != palbar::kVerticalPress) {
         return palctl::kOk;
+    }
+    // A drop-down's bar pressed brings the focus into the list, away from its combo box.
+    if (alternate_ != nullptr && alternate_->WindowType() != kWindowEdit) {
+        SetFocus();
     }
     switch (first) {
         case palbar::kLineUp: LineUp(-1); return palctl::kOk;
@@ -615,6 +629,52 @@ tqResult palCListCtrl::GetUnicodeItemText(int index, tqWString& text)
     return palctl::kOk;
 }
 
+tqResult palCListCtrl::GetItemText(int index, char** text)
+{
+    const palCListItem* item = ItemAt(index);
+    if (text == nullptr) {
+        return palctl::kBadArgument;
+    }
+    if (item == nullptr) {
+        return palctl::kNotSupported;
+    }
+    *text = palctl::ToDefaultCharset(item->text);
+    return *text != nullptr ? palctl::kOk : palctl::kNotSupported;
+}
+
+tqResult palCListCtrl::SetItemSkin(int index, const PAL_LISTITEM_SKIN* skin)
+{
+    palCListItem* item = ItemAt(index);
+    if (item == nullptr) {
+        return palctl::kNotSupported;
+    }
+    if (skin == nullptr) {
+        common_IHeapInl_Free(item->skin);
+        item->skin = nullptr;
+    } else {
+        if (item->skin == nullptr) {
+            item->skin = static_cast<PAL_LISTITEM_SKIN*>(common_IHeapInl_Alloc(sizeof(PAL_LISTITEM_SKIN)));
+            if (item->skin == nullptr) {
+                return palctl::kNotSupported;
+            }
+        }
+        *item->skin = *skin;
+    }
+    UpdateItem(index);
+    return palctl::kOk;
+}
+
+// The font itself becomes the list's, so that its rows are drawn and measured in it.
+int palCListCtrl::SetFont(palCFont* font)
+{
+    if (font == nullptr ||
+        palCControl::SetFont(static_cast<void*>(static_cast<common_IUnknown*>(font))) != palctl::kOk) {
+        return 0;
+    }
+    UpdateFontHeight();
+    return 1;
+}
+
 tqResult palCListCtrl::IGetItemRect(int index, tq_tagRECT* out)
 {
     if (index < 0 || index > Count() || out == nullptr) {
@@ -894,6 +954,14 @@ tqResult palCListCtrl::OnMouseWheel(unsigned long first, unsigned long second)
     return ForwardWheel(first, second);
 }
 
+const PAL_LISTITEM_SKIN* palCListCtrl::ItemSkinInUse(const palCListItem& item) const
+{
+    if (item.skin == nullptr || (listStyle_ & kListSelectable) == 0) {
+        return nullptr;
+    }
+    return ProfileOn(kProfileNoItemSkins) ? nullptr : item.skin;
+}
+
 void palCListCtrl::DrawRow(palCDC* dc, const palCListDrawItem& row)
 {
     const PAL_LISTCTRL_SKIN& skin = Colours();
@@ -903,23 +971,28 @@ void palCListCtrl::DrawRow(palCDC* dc, const palCListDrawItem& row)
         palctl::Fill(dc, skin.colors[kBackground], r.left, r.top, r.right, r.bottom);
         return;
     }
-    ListWord back = kBackground, fore = kText;
+    const PAL_LISTITEM_SKIN* own = ItemSkinInUse(*item);
+    uint32_t back = skin.colors[kBackground], fore = skin.colors[kText];
     if (IsFocusState() && item->index == focused_) {
-        back = kFocusedBackground;
-        fore = kFocusedText;
+        // An item's own colours swap places on the focus.
+        back = own != nullptr ? own->colors[kItemText] : skin.colors[kFocusedBackground];
+        fore = own != nullptr ? own->colors[kItemBackground] : skin.colors[kFocusedText];
     } else if (!item->GetEnable()) {
-        back = kDisabledBackground;
-        fore = kDisabledText;
+        back = own != nullptr ? own->colors[kItemDisabledBackground] : skin.colors[kDisabledBackground];
+        fore = own != nullptr ? own->colors[kItemDisabledText] : skin.colors[kDisabledText];
     } else if (item->IsSelected()) {
-        back = kSelectedBackground;
-        fore = kSelectedText;
+        back = skin.colors[kSelectedBackground];
+        fore = skin.colors[kSelectedText];
+    } else if (own != nullptr) {
+        back = own->colors[kItemBackground];
+        fore = own->colors[kItemText];
     } else if (IsActivateState()) {
-        back = kActivatedBackground;
+        back = skin.colors[kActivatedBackground];
     }
-    palctl::Fill(dc, skin.colors[back], r.left, r.top, r.right, r.bottom);
+    palctl::Fill(dc, back, r.left, r.top, r.right, r.bottom);
     palCFont* font = GetFont();
     if (font != nullptr && !item->text.IsEmpty()) {
-        const PAL_DC_PEN pen{skin.colors[fore], 1};
+        const PAL_DC_PEN pen{fore, 1};
         dc->SetPen(&pen, nullptr);
         const PAL_DC_BRUSH none{palCDC::kNoBrush};
         dc->SetBrush(&none, nullptr);

@@ -8,7 +8,12 @@
 
 #include "control_fixture.h"
 #include "control_screen.h"
+#include "common/component_heap.h"
+#include "common/pl_results.h"
+#include "controls/control_text.h"
+#include "controls/palCAutoFillData.h"
 #include "controls/palCEditBox.h"
+#include "controls/palCListCtrl.h"
 #include "controls/palCLineBreaker.h"
 #include "pal/palCScrollBar.h"
 #include "porting/held_records.h"
@@ -419,4 +424,439 @@ TEST_F(EditBox, AMultiLineFieldsBarFollowsItsLinesAndScrollsThem)
     });
 }
 
+// A format takes at each place only what its code there allows: a wrong character is refused
+// with what follows it in the same commit, and the places bound the length.
+TEST_F(EditBox, AFormatRefusesACharacterItsPlaceDoesNotTake)
+{
+    struct Case {
+        const char* format;
+        std::vector<std::u16string> commits;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"NNN", {u"1a2"}, u"1"},
+        {"NNN", {u"1", u"a", u"2"}, u"12"},
+        {"NNN", {u"12345"}, u"123"},
+        {"A*a", {u"Hello"}, u"Hello"},
+        {"A*a", {u"hello"}, u""},
+        {"A*a", {u"HeLlo"}, u"He"},
+        {"\\+*N", {u"+12", u"x", u"3"}, u"+123"},
+        {"\\+*N", {u"12"}, u""},
+        {"X3x", {u"Q9b!z"}, u"Q9b!"},
+        {"MMN", {u"한a7"}, u"한a7"},
+        {"*M", {u"any 글자 at all"}, u"any 글자 at all"},
+    };
+    OnDevice([&] {
+        palCEditBox* field = MakeField(kEditSingle);
+        for (const Case& c : cases) {
+            field->ClearData();
+            ASSERT_EQ(field->SetFormatString(c.format), palctl::kOk) << c.format;
+            for (const std::u16string& commit : c.commits) {
+                Keypad(field, kCommit, commit);
+            }
+            EXPECT_EQ(FieldText(field), c.text) << c.format;
+        }
+        field->SetFormatString("NN");
+        field->SetUnicodeData(W(u"text the owner sets"));
+        EXPECT_EQ(FieldText(field), u"text the owner sets") << "the owner's text is kept whole";
+
+        int32_t length = 0;
+        ASSERT_EQ(field->GetFormatStringLen(&length), palctl::kOk);
+        EXPECT_EQ(length, 2);
+        char format[8] = {};
+        ASSERT_EQ(field->GetFormatString(format), palctl::kOk);
+        EXPECT_STREQ(format, "NN");
+        for (const char* bad : {"3", "Q", "*NN", "N\\", "3N3N"}) {
+            EXPECT_EQ(field->SetFormatString(bad), palctl::kBadArgument) << bad;
+        }
+        EXPECT_EQ(field->GetFormatStringLen(&length), palctl::kNotSupported) << "a refused format leaves none";
+        EXPECT_EQ(field->GetFormatString(format), palctl::kNotSupported);
+        EXPECT_EQ(field->GetFormatString(nullptr), palctl::kBadArgument);
+        EXPECT_EQ(field->SetFormatString(nullptr), palctl::kBadArgument);
+        EXPECT_EQ(field->SetUnicodeFormatString(W(u"NN")), palctl::kCounted);
+    });
+}
+
+TEST_F(EditBox, EditModesComeBackAsSetAndAPasswordHidesItsInput)
+{
+    OnDevice([&] {
+        palCEditBox* field = MakeField(kEditSingle);
+        EPAL_EditMode mode{};
+        field->GetEditMode(&mode);
+        EXPECT_EQ(mode, kEditModeDefault);
+        const EPAL_EditMode modes[3] = {static_cast<EPAL_EditMode>(1), static_cast<EPAL_EditMode>(4),
+                                        static_cast<EPAL_EditMode>(9)};
+        EPAL_EditMode back[3] = {};
+        EXPECT_EQ(field->GetEditModeEx(back), palctl::kNotSupported) << "none set yet";
+        ASSERT_EQ(field->SetEditModeEx(modes, 3, 1), palctl::kOk);
+        ASSERT_EQ(field->GetEditModeEx(back), palctl::kOk);
+        EXPECT_EQ(std::vector<int>(back, back + 3), (std::vector<int>{1, 4, 9}));
+        int32_t size = 0, position = -1;
+        field->GetEditModeSize(&size);
+        field->GetEditModePos(&position);
+        EXPECT_EQ(size, 3);
+        EXPECT_EQ(position, 1);
+        EXPECT_EQ(field->SetEditModeEx(nullptr, 3, 0), palctl::kBadArgument);
+        EXPECT_EQ(field->SetEditModeEx(modes, 0, 0), palctl::kBadArgument);
+        EXPECT_EQ(field->GetEditModeEx(nullptr), palctl::kBadArgument);
+        EXPECT_EQ(field->GetEditMode(nullptr), palctl::kBadArgument);
+        field->ISetStyle(kEditSingle | kEditPassword);
+        field->GetEditMode(&mode);
+        EXPECT_EQ(mode, kEditModeHidden);
+    });
+}
+
+// The text as bytes of the default set and their count; an empty field gives nothing and
+// leaves the buffer alone; no native control takes posted keys.
+TEST_F(EditBox, DataComesOutAsBytesAndPostedKeysAreRefused)
+{
+    OnDevice([&] {
+        palCEditBox* field = MakeField(kEditSingle);
+        char buffer[64] = "untouched";
+        EXPECT_EQ(field->GetData(buffer), palctl::kNotSupported);
+        EXPECT_STREQ(buffer, "untouched");
+        int32_t length = -1;
+        ASSERT_EQ(field->GetDataLen(&length), palctl::kOk);
+        EXPECT_EQ(length, 0);
+        field->SetUnicodeData(W(u"한국 ab"));
+        ASSERT_EQ(field->GetDataLen(&length), palctl::kOk);
+        ASSERT_EQ(field->GetData(buffer), palctl::kOk);
+        EXPECT_EQ(static_cast<int32_t>(std::strlen(buffer)), length);
+        EXPECT_EQ(palctl::FromDefaultCharset(buffer), W(u"한국 ab")) << "the bytes read back as the text";
+        int32_t width = -1;
+        EXPECT_EQ(field->GetDataWidth(&width), palctl::kOk);
+        EXPECT_EQ(width, 0);
+        EXPECT_EQ(field->GetData(nullptr), palctl::kBadArgument);
+        EXPECT_EQ(field->GetDataLen(nullptr), palctl::kBadArgument);
+        ASSERT_EQ(field->Focus(), palctl::kOk);
+        EXPECT_EQ(field->PostKeyCode(5, 0), palctl::kNotSupported);
+        EXPECT_EQ(FieldText(field), u"한국 ab");
+    });
+}
+
+// Whatever the wraps, the caret's line is the row that shows it: every caret place inside a
+// row counts as that row, and up and down keep the place across.
+TEST_F(EditBox, TheCaretsLineIsTheRowThatShowsItAndUpAndDownMoveBetweenRows)
+{
+    const std::u16string text = u"the quick brown fox jumps over the lazy dog and keeps running far away";
+    for (const bool byWord : {false, true}) {
+        OnDevice([&] {
+            palCEditBox* field = MakeField(kEditMultiLine, 90, 120);
+            field->SetWordWrap(byWord);
+            field->SetUnicodeData(W(text));
+            const std::vector<std::u16string> rows = BrokenRows(field->Lines());
+            ASSERT_GT(rows.size(), 3u);
+            size_t from = 0;
+            for (size_t r = 0; r < rows.size(); ++r) {
+                const size_t at = text.find(rows[r], from);
+                ASSERT_NE(at, std::u16string::npos) << r;
+                for (size_t pos = at + 1; pos <= at + rows[r].size(); ++pos) {
+                    EXPECT_EQ(field->GetLineFromPos(static_cast<int32_t>(pos)), static_cast<int32_t>(r))
+                        << (byWord ? "by word" : "by character") << " at " << pos;
+                }
+                from = at + rows[r].size();
+            }
+            tqcCString broken;
+            char* bytes = palctl::ToDefaultCharset(W(text));
+            field->GetCRInsertedString(bytes, broken);
+            common_IHeapInl_Free(bytes);
+            std::string expected;
+            for (const std::u16string& row : rows) {
+                char* line = palctl::ToDefaultCharset(W(row));
+                expected += std::string(line) + "\r\n";
+                common_IHeapInl_Free(line);
+            }
+            EXPECT_EQ(std::string(broken.GetBuffer()), expected);
+
+            field->SetCursorPos(3);
+            Key(field, kVKeyUp);
+            EXPECT_EQ(field->CaretLine(), 0) << "no row above the first";
+            Key(field, kVKeyDown);
+            EXPECT_EQ(field->CaretLine(), 1);
+            Key(field, kVKeyDown);
+            EXPECT_EQ(field->CaretLine(), 2);
+            Key(field, kVKeyUp);
+            EXPECT_EQ(field->CaretLine(), 1);
+            for (size_t k = 0; k < rows.size() + 2; ++k) {
+                Key(field, kVKeyDown);
+            }
+            EXPECT_EQ(field->CaretLine(), static_cast<int32_t>(rows.size()) - 1) << "the last row stops it";
+            Down();
+        });
+    }
+}
+
+// A selection shows as a highlight; what is typed takes its place, clear takes it out, and a
+// caret move ends it.
+TEST_F(EditBox, ASelectionIsShownAndTypingReplacesIt)
+{
+    OnDevice([&] {
+        palCEditBox* field = MakeField(kEditSingle, 160, 24);
+        field->SetUnicodeData(W(u"hello world"));
+        PaintAll();
+        const tq_tagRECT inside{11, 11, 168, 32};
+        EXPECT_EQ(CountOnScreen(palCEditBox::kSelectionBrush, inside), 0);
+        field->SetSelect(6, 11);
+        PaintAll();
+        EXPECT_GT(CountOnScreen(palCEditBox::kSelectionBrush, inside), 0);
+        Keypad(field, kCommit, u"there");
+        EXPECT_EQ(FieldText(field), u"hello there");
+        EXPECT_EQ(field->SelectionStart(), field->SelectionEnd());
+        field->SetSelect(5, 0);
+        EXPECT_EQ(field->SelectionStart(), 0) << "either way round";
+        Key(field, kVKeyClear);
+        EXPECT_EQ(FieldText(field), u" there");
+        field->SetSelect(0, 99);
+        EXPECT_EQ(field->SelectionEnd(), 6) << "kept within the text";
+        Key(field, kVKeyLeft);
+        PaintAll();
+        EXPECT_EQ(CountOnScreen(palCEditBox::kSelectionBrush, inside), 0);
+        EXPECT_EQ(FieldText(field), u" there");
+    });
+}
+
+TEST_F(EditBox, TheSkinsColoursPaintTheFieldAndItsSizeIsOnTheGrid)
+{
+    OnDevice([&] {
+        palCEditBox* field = MakeField(kEditSingle, 120, 24);
+        PAL_EDITBOX_SKIN skin{};
+        ASSERT_EQ(field->IGetSkin(&skin), palctl::kOk);
+        EXPECT_EQ(skin.colors[4], 0xf5917eu) << "the default border";
+        skin.colors[1] = 0x00ffff;
+        skin.colors[3] = 0xff00ff;
+        skin.colors[4] = 0x0000ff;
+        skin.colors[5] = 0x00ff00;
+        ASSERT_EQ(field->SetSkin(&skin), palctl::kOk);
+        PaintAll();
+        const tq_tagRECT all{10, 10, 129, 33};
+        EXPECT_GT(CountOnScreen(0x00ffff, all), 0);
+        EXPECT_GT(CountOnScreen(0x0000ff, all), 0);
+        field->Activate(1);
+        PaintAll();
+        EXPECT_GT(CountOnScreen(0xff00ff, all), 0) << "the activated background";
+        EXPECT_GT(CountOnScreen(0x00ff00, all), 0) << "the activated border";
+        EXPECT_EQ(field->SetSkin(nullptr), palctl::kBadArgument);
+        field->EnableWindow(0);
+        EXPECT_EQ(field->Activate(0), palctl::kNotSupported);
+
+        tq_tagSIZE size{};
+        ASSERT_EQ(field->GetControlSize(0, 10, 2, &size), pl::kOk);
+        EXPECT_EQ(size.cx, 10 * 8 + 1) << "no bar adds one";
+        EXPECT_EQ(size.cy, 2 * 16);
+        EXPECT_EQ(field->GetControlSize(0, 1, 1, nullptr), palctl::kBadArgument);
+        const tq_tagRECT edit = field->GetEditRect();
+        tq_tagRECT shown{};
+        field->GetWindowRect(kRectVisible, &shown);
+        EXPECT_EQ(edit.left, shown.left);
+        EXPECT_EQ(edit.top, shown.top);
+        EXPECT_LE(edit.right, shown.right);
+    });
+}
+
+TEST_F(EditBox, TheOwnerHearsTheFocusAndAReadOnlyFieldsEnd)
+{
+    OnDevice([&] {
+        palCEditBox* field = MakeField(kEditSingle);
+        ASSERT_EQ(field->Focus(), palctl::kOk);
+        EXPECT_EQ(heard, std::vector<uint32_t>{palCEditBox::kReadyCode});
+        palCEditBox* fixed = MakeControl<palCEditBox>("fixed");
+        tq_tagRECT rect{10, 40, 129, 63};
+        fixed->CreateControl(&rect, root, LastData());
+        fixed->ShowWindow(1, 0);
+        fixed->SetReadOnly(1);
+        fixed->RegisterNotify(&Listen);
+        heard.clear();
+        fixed->SetFocus();
+        EXPECT_EQ(heard, std::vector<uint32_t>{palCEditBox::kEndCode});
+    });
+}
+
+// Values typed in an autofill field come back, those beginning with what is typed, newest
+// first; one typed again moves to the front; down and OK take one.
+class AutofillField : public EditBox {
+protected:
+    void TearDown() override
+    {
+        host.Call([] { delete palCAutoFillData::Instance(); });
+        EditBox::TearDown();
+    }
+    palCEditBox* MakeAutofillField(const char* id, const char* name)
+    {
+        UpControls();
+        palCEditBox* field = MakeControl<palCEditBox>("autofill");
+        tq_tagRECT rect{10, 10, 129, 33};
+        PAL_AUTOFILL_SETUP setup{77, "./edit-autofill.dat", id, name};
+        EXPECT_EQ(field->CreateControlEx(kEditAutofill, &rect, root, &setup), palctl::kOk);
+        field->ShowWindow(1, 0);
+        return field;
+    }
+    // A value typed and the field left: the store keeps it.
+    void Type(palCEditBox* field, palCWindow* elsewhere, const std::u16string& value)
+    {
+        field->Focus();
+        field->ClearData();
+        Keypad(field, kCommit, value);
+        elsewhere->SetFocus();
+    }
+    static std::vector<std::u16string> Offered(palCEditBox* field)
+    {
+        std::vector<std::u16string> offered;
+        uint8_t shown = 0;
+        field->GetAutofillState(&shown, nullptr);
+        int count = 0;
+        if (shown == 0 || field->AutofillList() == nullptr ||
+            field->AutofillList()->GetItemCount(&count) != 0x40360100u) {
+            return offered;
+        }
+        for (int i = 0; i < count; ++i) {
+            tqWString text;
+            field->AutofillList()->GetUnicodeItemText(i, text);
+            offered.emplace_back(reinterpret_cast<const char16_t*>(text.GetWStr()), text.SizeOf());
+        }
+        return offered;
+    }
+};
+
+TEST_F(AutofillField, TypedValuesAreOfferedBackByPrefixNewestFirst)
+{
+    OnDevice([&] {
+        palCEditBox* field = MakeAutofillField("email", nullptr);
+        palCWindow* other = Make("other", {10, 200, 60, 230});
+        int32_t style = 0;
+        field->IGetStyle(&style);
+        EXPECT_EQ(style, kEditSingle | kEditAutofill);
+        EXPECT_EQ(field->UserData(), 77) << "the set-up's user data";
+        for (const std::u16string value : {u"apple", u"apricot", u"banana"}) {
+            Type(field, other, value);
+        }
+        field->Focus();
+        field->ClearData();
+        Keypad(field, kCommit, u"ap");
+        EXPECT_EQ(Offered(field), (std::vector<std::u16string>{u"apricot", u"apple"}));
+        Keypad(field, kCommit, u"z");
+        EXPECT_TRUE(Offered(field).empty()) << "nothing begins so";
+        Key(field, kVKeyClear);
+        EXPECT_EQ(Offered(field), (std::vector<std::u16string>{u"apricot", u"apple"})) << "clear offers again";
+        field->ClearData();
+        other->SetFocus();
+
+        Type(field, other, u"apple");
+        field->Focus();
+        field->ClearData();
+        Keypad(field, kCommit, u"a");
+        EXPECT_EQ(Offered(field), (std::vector<std::u16string>{u"apple", u"apricot"})) << "typed again: newest";
+        uint8_t shown = 0;
+        int32_t index = 5;
+        field->GetAutofillState(&shown, &index);
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(index, -1) << "nothing picked yet";
+        Key(field, kVKeyDown);
+        Key(field, kVKeyDown);
+        field->GetAutofillState(&shown, &index);
+        EXPECT_EQ(index, 1);
+        EXPECT_EQ(Key(field, kVKeyOk), 0x40360107u);
+        EXPECT_EQ(FieldText(field), u"apricot");
+        field->GetAutofillState(&shown, &index);
+        EXPECT_EQ(shown, 0);
+        EXPECT_EQ(index, -1);
+        EXPECT_EQ(field->GetAutofillState(nullptr, &index), palctl::kBadArgument);
+    });
+}
+
+TEST_F(AutofillField, ATapOnAnOfferedValueTakesItAndBadSetUpsAreRefused)
+{
+    OnDevice([&] {
+        palCEditBox* field = MakeAutofillField(nullptr, "query");
+        palCWindow* other = Make("other", {10, 200, 60, 230});
+        Type(field, other, u"seoul");
+        Type(field, other, u"seoul station");
+        Type(field, other, u"busan");
+        field->Focus();
+        field->ClearData();
+        Keypad(field, kCommit, u"s");
+        ASSERT_EQ(Offered(field), (std::vector<std::u16string>{u"seoul station", u"seoul"}));
+        palCListCtrl* list = field->AutofillList();
+        tq_tagRECT at{}, row{}, box{};
+        list->GetWindowRect(kRectVisible, &at);
+        field->GetWindowRect(kRectVisible, &box);
+        EXPECT_EQ(at.top, box.bottom + 1) << "below the field";
+        ASSERT_EQ(list->IGetItemRect(1, &row), palctl::kOk);
+        Pointer(palwin::kPenDown, at.left + row.left + 4, at.top + (row.top + row.bottom) / 2);
+        Pointer(palwin::kPenUp, at.left + row.left + 4, at.top + (row.top + row.bottom) / 2);
+        EXPECT_EQ(FieldText(field), u"seoul");
+        EXPECT_EQ(field->AutofillList(), nullptr);
+        EXPECT_EQ(applet->FocusWindow(), field) << "the field keeps the focus";
+
+        palCEditBox* plain = MakeControl<palCEditBox>("plain");
+        tq_tagRECT rect{10, 40, 129, 63};
+        PAL_AUTOFILL_SETUP none{0, "./edit-autofill.dat", "", nullptr};
+        EXPECT_EQ(plain->CreateControlEx(kEditAutofill, &rect, root, &none), palctl::kNotSupported);
+        EXPECT_FALSE(plain->IsAutofillEnabled());
+        PAL_AUTOFILL_SETUP nowhere{0, nullptr, "id", nullptr};
+        EXPECT_EQ(plain->CreateControlEx(kEditAutofill, &rect, root, &nowhere), palctl::kNotSupported);
+        EXPECT_FALSE(plain->IsAutofillEnabled());
+    });
+}
+
+// A store that cannot be written says so; the field keeps its text and stays usable.
+TEST_F(AutofillField, AStoreThatCannotBeWrittenIsReported)
+{
+    OnDevice([&] {
+        UpControls();
+        palCEditBox* field = MakeControl<palCEditBox>("autofill");
+        tq_tagRECT rect{10, 10, 129, 33};
+        PAL_AUTOFILL_SETUP setup{0, "./no-such-folder/autofill.dat", "id", nullptr};
+        ASSERT_EQ(field->CreateControlEx(kEditAutofill, &rect, root, &setup), palctl::kOk);
+        field->ShowWindow(1, 0);
+        EXPECT_EQ(field->AddAutofillData(), 0) << "nothing typed";
+        field->SetUnicodeData(W(u"kept"));
+        EXPECT_EQ(field->AddAutofillData(), 0) << "the write failed";
+        EXPECT_EQ(FieldText(field), u"kept");
+        field->ISetStyle(kEditAutofill | kEditPassword);
+        EXPECT_EQ(field->AddAutofillData(), 0) << "a password is never stored";
+    });
+}
+
+// A component that draws its fields itself gets the field's state and its text, a multi-line
+// one with CR LF where its rows break; the field's own drawing is skipped.
+TEST_F(EditBox, AnOwnerDrawingCallbackGetsTheTextAsItsRowsBreak)
+{
+    static std::vector<std::string> painted;
+    struct Draw {
+        static unsigned Paint(unsigned long, unsigned long, void*, void* record)
+        {
+            const auto* r = static_cast<const palEditOwnerDraw*>(record);
+            painted.push_back(std::string(r->text != nullptr ? r->text : "") + "|" + std::to_string(r->style));
+            return 0;
+        }
+    };
+    OnDevice([&] {
+        UpControls();
+        painted.clear();
+        static int32_t metrics[4] = {3, 3, 2, 2};
+        applet->ITurnOnOwnerDrawControl(1);
+        ASSERT_EQ(applet->IRegOwnerDrawControl(palCEditBox::kClassId, kEditMultiLine,
+                                               reinterpret_cast<void*>(&Draw::Paint), nullptr, metrics),
+                  palwin::kOk);
+        palCEditBox* field = MakeControl<palCEditBox>("drawn");
+        tq_tagRECT rect{10, 10, 69, 69};
+        field->CreateControl(&rect, root, LastData());
+        field->ISetStyle(kEditMultiLine);
+        field->ShowWindow(1, 0);
+        field->SetWordWrap(true);
+        field->SetUnicodeData(W(u"one two three four"));
+        PaintAll();
+        ASSERT_FALSE(painted.empty());
+        std::string rows;
+        for (const std::u16string& row : BrokenRows(field->Lines())) {
+            rows += std::string(row.begin(), row.end()) + "\r\n";
+        }
+        EXPECT_GT(rows.size(), std::string("one two three four\r\n").size()) << "the text wraps";
+        EXPECT_EQ(painted.back(), rows + "|" + std::to_string(kEditMultiLine));
+        EXPECT_EQ(CountOnScreen(0xf5917e, {10, 10, 69, 69}), 0) << "the field's own frame is not drawn";
+        tq_tagSIZE size{};
+        field->GetControlSize(0, 4, 1, &size);
+        EXPECT_EQ(size.cy, 16 + 4) << "the owner's margins";
+    });
+}
 }  // namespace edit_box_test

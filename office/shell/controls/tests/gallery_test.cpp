@@ -1,5 +1,5 @@
 // A gallery of the controls on the screen, read back by Debian's tesseract: every label,
-// button and spin text it shows is there to read.
+// button, spin and combo text it shows, and the text typed into an edit box, is there to read.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -14,6 +14,8 @@
 
 #include "controls/palCButton.h"
 #include "controls/palCCheckBox.h"
+#include "controls/palCCombo.h"
+#include "controls/palCEditBox.h"
 #include "controls/palCSpinCtrl.h"
 #include "controls/palCStatic.h"
 #include "tools_common/run_command.h"
@@ -91,8 +93,28 @@ TEST_F(Gallery, TesseractReadsEveryLabelAndButton)
         box->CreateControl(&boxRect, root, LastData());
         box->SetCheckState(palctl::kChecked);
         box->ShowWindow(1, 0);
+        palCCombo* combo = MakeControl<palCCombo>("combo");
+        tq_tagRECT comboRect{10, 150, 169, 189};
+        combo->CreateControl(&comboRect, root, LastData());
+        font(combo);
+        combo->AddItem("Tuesday", 0, 0);
+        combo->SetSelectedItem(0);
+        combo->ShowWindow(1, 0);
+        palCEditBox* edit = MakeControl<palCEditBox>("edit");
+        tq_tagRECT editRect{10, 198, 229, 247};
+        edit->CreateControl(&editRect, root, LastData());
+        font(edit);
+        edit->SetInsideMargin(12, 12, 4, 2);
+        PAL_EDITBOX_SKIN light{};
+        edit->IGetSkin(&light);
+        light.colors[4] = light.colors[5] = 0xd0d0d0;  // a frame the reader takes for no letter
+        edit->SetSkin(&light);
+        edit->ShowWindow(1, 0);
+        const std::u16string typed = u"Typed";
+        edit->OnKeypadText(palCEditBox::kKeypadCommit, reinterpret_cast<const uint16_t*>(typed.data()),
+                           static_cast<int32_t>(typed.size()));
         PaintAll();
-        ppm = ScreenAsPpm(kScreenWidth, 150, 3);
+        ppm = ScreenAsPpm(kScreenWidth, 260, 3);
     });
     const std::filesystem::path picture =
         std::filesystem::temp_directory_path() / ("controls-gallery-" + std::to_string(::getpid()) + ".ppm");
@@ -102,7 +124,7 @@ TEST_F(Gallery, TesseractReadsEveryLabelAndButton)
     std::filesystem::remove(picture);
     ASSERT_EQ(read.exit_code, 0);
     const std::vector<std::string> words = Words(read.out);
-    for (const char* expected : {"Settings", "Cancel", "Monday"}) {
+    for (const char* expected : {"Settings", "Cancel", "Monday", "Tuesday", "Typed"}) {
         EXPECT_NE(std::find(words.begin(), words.end(), expected), words.end()) << expected << " in:\n" << read.out;
     }
 }

@@ -7,6 +7,7 @@
 
 #include "controls/palCListCtrl.h"
 #include "control_fixture.h"
+#include "control_screen.h"
 #include "pal/palCScrollBar.h"
 
 namespace {
@@ -376,6 +377,38 @@ TEST_F(List, RowsArePaintedWhereTheirRectanglesSay)
         EXPECT_EQ(CountOnScreen(0xF80000, rowEnd(2)), area(rowEnd(2))) << "the focus went to the selected item";
         tq_tagRECT none{};
         EXPECT_EQ(list->IGetItemRect(9, &none), palctl::kBadArgument);
+    });
+}
+
+}  // namespace
+
+namespace {
+
+// An item's own colours paint its row in a selectable list, and swap on the focus.
+TEST_F(List, AnItemsOwnColoursPaintItsRow)
+{
+    OnDevice([&] {
+        palCListCtrl* list = MakeList(3, kListSelectable);
+        const PAL_LISTITEM_SKIN own{{0, 0, 0x0000ff, 0x00ff00, 0x808080, 0xff0000}};
+        ASSERT_EQ(list->SetItemSkin(1, &own), palctl::kOk);
+        EXPECT_EQ(list->SetItemSkin(9, &own), palctl::kNotSupported);
+        PaintAll();
+        tq_tagRECT row{};
+        ASSERT_EQ(list->IGetItemRect(1, &row), palctl::kOk);
+        const tq_tagRECT onScreen{10 + row.left, 10 + row.top, 10 + row.right, 10 + row.bottom};
+        EXPECT_GT(CountOnScreen(0x00ff00, onScreen), 0) << "its background";
+        list->SetFocus();
+        list->SetFocusedItemIndex(1);
+        PaintAll();
+        EXPECT_EQ(CountOnScreen(0x00ff00, onScreen), 0);
+        EXPECT_GT(CountOnScreen(0x0000ff, onScreen), 0) << "the text colour fills a focused row";
+        list->SetFocusedItemIndex(0);
+        list->EnableItem(1, 0);
+        PaintAll();
+        EXPECT_GT(CountOnScreen(0xff0000, onScreen), 0) << "its disabled background";
+        ASSERT_EQ(list->SetItemSkin(1, nullptr), palctl::kOk);
+        PaintAll();
+        EXPECT_EQ(CountOnScreen(0xff0000, onScreen), 0) << "the list's own colours again";
     });
 }
 

@@ -183,7 +183,8 @@ TEST_F(Spin, AnEmptyBoxTakesNoStepAndRefusesBadItems)
         tq_tagSIZE size{};
         EXPECT_EQ(spin->GetControlSize(3, &size), palctl::kOk);
         EXPECT_GE(spin->ArrowSize(), 6);
-        EXPECT_EQ(size.cx % 2, 0);
+        EXPECT_EQ(size.cx, spin->GetTextSize(3).cx + (spin->ArrowSize() + 2) * 2) << "the text and both arrows";
+        EXPECT_GT(spin->GetTextSize(3).cx, 0) << "three letters A measured";
     });
 }
 

@@ -7,6 +7,7 @@
 #include "framework/palCShell.h"
 #include "pal/palCDC.h"
 #include "pal/palCFont.h"
+#include "pal/palCLanguageEx.h"
 #include "pal/pal_text_rules.h"
 #include "pal/window_geometry.h"
 #include "pal/window_results.h"
@@ -22,6 +23,28 @@ constexpr tqResult kForcedBreak = 0x40360A02u;
 constexpr int kBracketBreakService = 12;
 
 bool Collapses(int mode) { return !IsWhiteSpaceNonCollapsing(mode); }
+
+// Bytes of the system's default multibyte set (charset 70) as UTF-16, the form a Unicode
+// font measures and draws; empty when they cannot be converted.
+std::vector<uint16_t> DefaultCharsetUnits(const char* bytes, int length)
+{
+    constexpr auto kDefaultCharset = static_cast<__ENET_MIMECHARSET>(70);
+    palCLanguageEx* language = palCLanguageEx::Instance();
+    std::vector<char> ended(bytes, bytes + length);
+    ended.push_back('\0');
+    unsigned int units = 0;
+    if (language == nullptr || !common::Succeeded(language->GetUnicodeLength(kDefaultCharset, ended.data(), &units)) ||
+        units == 0) {
+        return {};
+    }
+    std::vector<uint16_t> out(units + 2, 0);
+    if (!common::Succeeded(
+            language->MultibyteToUnicode(kDefaultCharset, ended.data(), out.data(), static_cast<int>(units + 1)))) {
+        return {};
+    }
+    out.resize(units);
+    return out;
+}
 
 int FontHeight(palCFont* font)
 {
@@ -323,6 +346,10 @@ tqResult palCDC::DrawText(palCFont* font, const char* bytes, int offset, int len
     if (prepared_ == 0 || font->GetHFont() == nullptr) {
         return kFailed;
     }
+    if (font->IsUnicodeFont()) {
+        const std::vector<uint16_t> units = DefaultCharsetUnits(bytes + offset, length);
+        return DrawUnicodeText(font, units.data(), 0, static_cast<int>(units.size()), rect, kPreserve, 0);
+    }
     tq_tagRECT at = Mapped(*rect);
     return pl_IDC_DrawText(dc_, font->GetHFont(), bytes + offset, length, &at) == pl::kOk ? kOk : kFailed;
 }
@@ -335,6 +362,10 @@ tqResult palCDC::MeasureText(palCFont* font, const char* bytes, int offset, int 
     *size = {0, 0};
     if (!CanMeasure() || font->GetHFont() == nullptr) {
         return kFailed;
+    }
+    if (font->IsUnicodeFont()) {
+        const std::vector<uint16_t> units = DefaultCharsetUnits(bytes + offset, length);
+        return MeasureUnicodeText(font, units.data(), 0, static_cast<int>(units.size()), size, kPreserve);
     }
     return pl_IDC_MeasureText(dc_, font->GetHFont(), bytes + offset, length, size) == pl::kOk ? kOk : kFailed;
 }

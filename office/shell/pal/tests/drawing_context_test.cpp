@@ -1146,12 +1146,25 @@ TEST_F(DrawingContext, TextStaysInsideItsRectangle)
             EXPECT_EQ(0, outside);
         }
     }
-    // 8-bit text: the porting layer draws and measures none, and says so.
+    // 8-bit text in a Unicode font is its UTF-16: measured as wide, drawn inside its rectangle.
+    ASSERT_EQ(dc->SetDrawScale(100), palwin::kOk);
+    std::memset(Pixels(), 0xFF, static_cast<size_t>(screen->GetBytePerLine()) * screen->GetHeight());
     tq_tagRECT rect{10, 20, 69, 29};
-    tq_tagSIZE size{7, 7};
-    EXPECT_EQ(dc->DrawText(font, "bytes", 0, 5, &rect), palwin::kFailed);
-    EXPECT_EQ(dc->MeasureText(font, "bytes", 1, 4, &size), palwin::kFailed);
-    EXPECT_EQ(size.cx, 0);
+    tq_tagSIZE size{7, 7}, wide{0, 0};
+    const uint16_t ytes[] = {'y', 't', 'e', 's'};
+    EXPECT_EQ(dc->MeasureText(font, "bytes", 1, 4, &size), palwin::kOk);
+    EXPECT_EQ(dc->MeasureUnicodeText(font, ytes, 0, 4, &wide, kPreserve), palwin::kOk);
+    EXPECT_GT(size.cx, 0);
+    EXPECT_EQ(size.cx, wide.cx);
+    EXPECT_EQ(size.cy, wide.cy);
+    EXPECT_EQ(dc->DrawText(font, "bytes", 0, 5, &rect), palwin::kOk);
+    int inked = 0;
+    for (int y = 0; y < screen->GetHeight(); ++y) {
+        for (int x = 0; x < screen->GetWidth(); ++x) {
+            inked += Pixels()[y * Stride() + x] != 0xFFFF ? 1 : 0;
+        }
+    }
+    EXPECT_GT(inked, 20);
     EXPECT_EQ(dc->DrawText(font, "bytes", 0, 0, nullptr), palwin::kOk) << "nothing to draw";
     EXPECT_EQ(dc->DrawText(font, "bytes", 0, 5, nullptr), palwin::kBadArgument);
     EXPECT_EQ(dc->MeasureText(font, "bytes", 0, -1, &size), palwin::kBadArgument);

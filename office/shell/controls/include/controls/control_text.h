@@ -10,6 +10,8 @@ namespace palctl {
 tqWString FromDefaultCharset(const char* bytes);
 // The text as a zero-ended heap block (common_IHeapInl_Free); null when it cannot be made.
 char* ToDefaultCharset(const tqWString& text);
+// A zero-ended heap copy (common_IHeapInl_Free); null for null or when it cannot be made.
+char* CopyBytes(const char* bytes);
 // Any Hebrew, Arabic or other right-to-left letter (or their presentation forms).
 bool HasRTLChar(const tqWString& text);
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "common/component_heap.h"
 #include "common/tqWString.h"
 #include "controls/efIControl.h"
 #include "pal/palCWindow.h"
@@ -45,6 +46,8 @@ public:
     virtual tqResult CreateControl(tq_tagRECT* rect, efIWindow* parent, long data);
 
     void ResetFontSize();
+    // `to` bound as this control is: the action and key of positions 0, 2 and 1.
+    void GiveSoftKeyActions(palCControl& to) const;
     // The key bound to action 0 becomes 22, to action 1 18, to action 2 23; others stay.
     int32_t TranslateKeyAction(int32_t key) const;
 
@@ -80,6 +83,11 @@ public:
     uint32_t Handle() const { return handle_; }
     static palCControl* FromHandle(uint32_t handle);
     bool HasNotifyHandler() const { return notify_ != nullptr; }
+    // The notify handler's answer to `event` (0x80300000 without one).
+    tqResult CallNotifyHandler(PAL_WINDOW_EVENT* event, long user)
+    {
+        return notify_ != nullptr ? notify_(event, user) : palctl::kNotSupported;
+    }
 
     tqResult ISetODSizeHandler(PAL_OD_SIZE_HANDLER handler, long user);
     tqResult ISetODPaintHandler(PAL_OD_PAINT_HANDLER handler, long user);
@@ -110,14 +118,36 @@ public:
     // to the parent as event 8215 (0x80320403 without one).
     tqResult ActivateView(uint8_t on);
     tqResult ForwardWheel(unsigned long first, unsigned long second);
+    // Whether the shell's profile service `service` is on.
+    static bool ProfileOn(int service);
     // The rectangle, or the parent's window rectangle when null.
     static tq_tagRECT RectOrParents(const tq_tagRECT* rect, efIWindow* parent);
     int32_t Width() const { return WindowRect().Width(); }
     int32_t Height() const { return WindowRect().Height(); }
 
 protected:
-    // Takes the owner-draw entry the applet holds for this class and style.
-    void LookupOwnerDraw(ECLSID classId, long style);
+    // Takes the owner-draw entry the applet holds for this class and style; true when there
+    // is one, `metrics` (when given) then its layout words.
+    bool LookupOwnerDraw(ECLSID classId, long style, const int32_t** metrics = nullptr);
+    // The lookup, with owner drawing turned on or off by its answer; when on, `record` (a
+    // plain structure whose first word is the control) is made once on the heap.
+    template <typename Record>
+    void TakeOwnerDrawing(ECLSID classId, long style, void* self, const int32_t** metrics, Record*& record)
+    {
+        const bool found = LookupOwnerDraw(classId, style, metrics);
+        TurnOnOwnerDrawing(found ? 1 : 0);
+        if (found && record == nullptr) {
+            record = static_cast<Record*>(common_IHeapInl_Alloc(static_cast<int>(sizeof(Record))));
+            if (record != nullptr) {
+                *record = Record{};
+                record->object = self;
+            }
+        }
+    }
+    bool OwnerDrawingOn() const { return odOn_ != 0; }
+    bool HasODCallback() const { return odCallback_ != nullptr; }
+    // The applet's owner-draw callback given (0, 0, its user data, `record`).
+    tqResult CallODCallback(void* record);
 
 private:
     void* odCallback_ = nullptr;

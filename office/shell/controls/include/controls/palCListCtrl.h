@@ -56,11 +56,17 @@ public:
     virtual tqResult IGetItemRect(int index, tq_tagRECT* out) = 0;
 };
 
+// One item's own colours: 2 text (the background when focused), 3 background (the text
+// when focused), 4 and 5 text and background while disabled; 0 and 1 unused.
+struct PAL_LISTITEM_SKIN {
+    uint32_t colors[6];
+};
+
 // One item of a list.
 struct palCListItem : common_IHeapOpInline {
     static constexpr uint32_t kSelected = 0x1;
     static constexpr uint32_t kDisabled = 0x2;
-    virtual ~palCListItem() = default;
+    virtual ~palCListItem() { common_IHeapInl_Free(skin); }
     bool GetEnable() const { return (state & kDisabled) == 0; }
     bool IsSelected() const { return (state & kSelected) != 0; }
     // Neither disabled nor a group heading: the focus may rest on it.
@@ -72,6 +78,7 @@ struct palCListItem : common_IHeapOpInline {
     int32_t value = 0;
     uint8_t heading = 0;
     tqWString text;
+    PAL_LISTITEM_SKIN* skin = nullptr;  // own copy, or null
 };
 
 // The drawing slot of one visible row.
@@ -121,6 +128,19 @@ public:
     tqResult RemoveAll() override;
     tqResult SetOptgroupItem(int index, uint8_t heading) override;
     tqResult IGetItemRect(int index, tq_tagRECT* out) override;
+    // A heap copy of the item's text in the default multibyte set, the caller's to free
+    // (common_IHeapInl_Free).
+    tqResult GetItemText(int index, char** text);
+    // The item's own colours (null: the list's again).
+    tqResult SetItemSkin(int index, const PAL_LISTITEM_SKIN* skin);
+
+    // The control that pops this list up and takes its events (a combo box); the list then
+    // sits above its siblings.
+    void SetAlternateWindow(palCWindow* window) { alternate_ = window; }
+    palCWindow* AlternateWindow() const { return alternate_; }
+    // The font's style taken, and the rows measured again.
+    int SetFont(palCFont* font);
+    using palCControl::SetFont;
 
     // The size that shows `text` on `rows` rows, with room for a drop-down arrow when `arrow`.
     tqResult GetUnicodeControlSize(const tqWString& text, int rows, int arrow, tq_tagSIZE* size);
@@ -146,6 +166,7 @@ public:
     int FocusItemUp();
     // OK on the item at `index` (-1: the focused one).
     void FocusItemOK(bool ok, int index);
+    const palCListItem* Item(int index) const { return ItemAt(index); }
     // The rows' items, top to bottom (null for an empty row).
     const palCListDrawItem* Row(int row) const { return static_cast<palCListDrawItem*>(rows_.GetAt(row)); }
     int RowCount() const { return rowCount_; }
@@ -181,6 +202,8 @@ private:
     void FocusItem(int x, int y, bool ok);
     void Notify(uint32_t code, int index);
     const PAL_LISTCTRL_SKIN& Colours();
+    // The item's own colours when they apply: selectable lists, profile service 7 off.
+    const PAL_LISTITEM_SKIN* ItemSkinInUse(const palCListItem& item) const;
     void DrawRow(palCDC* dc, const palCListDrawItem& row);
     void DrawBorder(palCDC* dc, const tq_tagRECT& rect);
 
@@ -201,4 +224,5 @@ private:
     uint8_t wrappedTop_ = 0, wrappedBottom_ = 0;
     int32_t downRest_ = 0, upRest_ = 0;
     int32_t touch_ = -1;
+    palCWindow* alternate_ = nullptr;
 };
