@@ -445,8 +445,9 @@ TEST_F(KeyRenewal, ARandomSourceFailingAtTheTokenSendsNoneAndKeepsNothingPending
 
 // The device starts the key exchange with the relay's connector: request ids count from 0,
 // attempts alternate encrypted and plain, a stale answer is dropped and leaves the exchange
-// able to agree on its own answer, a repeated answer changes nothing once agreed, a plain
-// answer under a stranger's public key is refused with 315, and one without key 7 agrees.
+// able to agree on its own answer, a repeated answer (encrypted or plain) changes nothing once
+// agreed and is dropped quietly, a plain answer under a stranger's public key is refused with
+// 315, and one without key 7 agrees.
 TEST_F(KeyRenewal, AnEndpointRegistrationAgreesTheKeyTheConnectorDerives)
 {
     const struct {
@@ -469,6 +470,9 @@ TEST_F(KeyRenewal, AnEndpointRegistrationAgreesTheKeyTheConnectorDerives)
         {"refused once agreed", "hold", true, true, true, 7, Yx_TASK_STATE_FAILED, 104},
         {"a stranger's public key, plain", "impostor", true, false, false, 8, Yx_TASK_STATE_FAILED, 315},
         {"agreed without key 7", "answer", false, false, true, 9, Yx_TASK_STATE_COMPLETED, 0},
+        {"refused after agreeing", "hold", true, true, true, 10, Yx_TASK_STATE_FAILED, 104},
+        // the copy comes plain, so it reaches the exchange, which has ended
+        {"the right answer twice, plain", "twice", true, false, false, 11, Yx_TASK_STATE_COMPLETED, 0},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
@@ -486,28 +490,34 @@ TEST_F(KeyRenewal, AnEndpointRegistrationAgreesTheKeyTheConnectorDerives)
         ASSERT_TRUE(
             relay.require({{"op", "connector"}, {"mode", step.mode}, {"ephemeral", step.ephemeral}}).has_value());
         const std::size_t since = relay.eventCount();
-        ui([&] {
-            EXPECT_EQ(provisioning().sendRegisterEndpoint(kRegisteredInstance,
-                                                          YxClientProvisioningHandler::tokenOf(task), &connector),
-                      yx::kOk);
+        const std::vector<std::string> lines = loggedWhile([&] {
+            ui([&] {
+                EXPECT_EQ(provisioning().sendRegisterEndpoint(kRegisteredInstance,
+                                                              YxClientProvisioningHandler::tokenOf(task), &connector),
+                          yx::kOk);
+            });
+            const auto request = deviceAnswer(1, since);
+            ASSERT_TRUE(request.has_value());
+            EXPECT_EQ(field((*request)["record"], 73)["v"], step.requestId);
+            EXPECT_EQ((*request)["encrypted"].get<bool>(), step.encrypted);
+            if (step.nack) {
+                ASSERT_TRUE(relay
+                                .require({{"op", "nack"},
+                                          {"entries", {{{"packet_id", (*request)["packet_id"]}, {"reason", 19}}}},
+                                          {"from", relayAddress(kRelayNoc, kConnectorHost, 0)},
+                                          {"to", engine}})
+                                .has_value());
+            }
+            if (YxClientTask::isFinal(step.state))
+                waitUntil([&] { return YxClientTask::isFinal(outcome(task).first); });
+            else
+                ASSERT_TRUE(awaitRelay({{"dir", "out"}, {"kind", "data"}, {"content", 3}, {"command", 2}}, since));
+            settle();
         });
-        const auto request = deviceAnswer(1, since);
-        ASSERT_TRUE(request.has_value());
-        EXPECT_EQ(field((*request)["record"], 73)["v"], step.requestId);
-        EXPECT_EQ((*request)["encrypted"].get<bool>(), step.encrypted);
-        if (step.nack) {
-            ASSERT_TRUE(relay
-                            .require({{"op", "nack"},
-                                      {"entries", {{{"packet_id", (*request)["packet_id"]}, {"reason", 19}}}},
-                                      {"from", relayAddress(kRelayNoc, kConnectorHost, 0)},
-                                      {"to", engine}})
-                            .has_value());
-        }
-        if (YxClientTask::isFinal(step.state))
-            waitUntil([&] { return YxClientTask::isFinal(outcome(task).first); });
-        else
-            ASSERT_TRUE(awaitRelay({{"dir", "out"}, {"kind", "data"}, {"content", 3}, {"command", 2}}, since));
-        settle();
+        // An answer to no exchange in flight (a copy of one agreed, a late one) is dropped
+        // quietly: it neither mourns a key nor reaches a task already final.
+        for (const std::string& line : lines)
+            EXPECT_EQ(line.find("Private key not found"), std::string::npos) << line;
         const auto [state, code] = outcome(task);
         EXPECT_EQ(state, step.state);
         EXPECT_EQ(code, step.code);
