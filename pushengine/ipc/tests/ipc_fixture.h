@@ -14,6 +14,7 @@
 #include "kwd/net/wifi_manager.h"
 #include "kwdhost/host.h"
 #include "yx/ipc/application_adapter.h"
+#include "yx/ipc/calendar_adapter.h"
 #include "yx/ipc/device_adapter.h"
 #include "yx/ipc/event_adapter.h"
 #include "yx/ipc/instant_messaging_adapter.h"
@@ -55,6 +56,7 @@ public:
         else
             dispatcher->addAdapter(new TestAdapter(this, u"Provision"));
         dispatcher->addAdapter(mail = new YxDeviceIPCMailAdapter(this));
+        dispatcher->addAdapter(calendar = new YxDeviceIPCCalendarAdapter(this));
         dispatcher->addAdapter(im = new YxDeviceIPCInstantMessagingAdapter(this));
         dispatcher->addAdapter(new YxDeviceIPCEventAdapter(this));
         dispatcher->addAdapter(new YxDeviceIPCSettingsAdapter(this));
@@ -76,6 +78,7 @@ public:
         manager = nullptr;
         dispatcher = nullptr;
         mail = nullptr;
+        calendar = nullptr;
         im = nullptr;
         provision = nullptr;
         setIPCInterfaces(nullptr, nullptr);
@@ -85,11 +88,15 @@ public:
     {
         if (mail)
             mail->registerIPCSyncServiceAdapter(service);
+        if (calendar)
+            calendar->registerIPCSyncServiceAdapter(service);
     }
     void unregisterIPCSyncServiceAdapter(YxClientSyncService* service) override
     {
         if (mail)
             mail->unregisterIPCSyncServiceAdapter(service);
+        if (calendar)
+            calendar->unregisterIPCSyncServiceAdapter(service);
     }
 
     bool isServiceExclusive(uint16_t contentId) override { return exclusive.count(contentId) > 0; }
@@ -115,6 +122,7 @@ public:
     YxDeviceIPCServerManager* manager = nullptr;
     YxDeviceIPCDispatcher* dispatcher = nullptr;
     YxDeviceIPCMailAdapter* mail = nullptr;
+    YxDeviceIPCCalendarAdapter* calendar = nullptr;
     YxDeviceIPCInstantMessagingAdapter* im = nullptr;
     YxDeviceIPCServer* binary = nullptr;
     YxDeviceIPCServer* xml = nullptr;
