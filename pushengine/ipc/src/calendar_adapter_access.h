@@ -50,11 +50,9 @@ struct Target {
 };
 
 // The ready service of the request's account (its first argument), or the lookup's error.
-YxError serviceOf(YxDeviceIPCCalendarAdapter& adapter, const YxDeviceIPCCalendarAdapter::Args& args,
-                  Target& target);
+YxError serviceOf(YxDeviceIPCCalendarAdapter& adapter, const YxDeviceIPCCalendarAdapter::Args& args, Target& target);
 // The folder identifier of an id text; null for null or for text that names none.
-YxSyncFolderIdentifier* folderOf(YxDeviceIPCCalendarAdapter& adapter, YxClientService* service,
-                                 const YxObject& text);
+YxSyncFolderIdentifier* folderOf(YxDeviceIPCCalendarAdapter& adapter, YxClientService* service, const YxObject& text);
 YxSyncItemIdentifier* itemOf(YxDeviceIPCCalendarAdapter& adapter, YxClientService* service, const YxObject& text);
 
 // The record with `sync_id` set to the id text.

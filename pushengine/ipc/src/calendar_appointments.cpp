@@ -149,8 +149,8 @@ YxError YxDeviceIPCCalendarAdapter::handleGetAppointmentSummariesByDate(const Ar
         return found;
     YxObjectList summaries;
     const YxSyncItemIdentifierList ids =
-        YxCalendarGetAppointmentSummaries(target.service, target.folder.get(), YxDateTime(args[1]),
-                                          YxDateTime(args[2]), summaries, selectionOf(args[3]), UINT32_MAX);
+        YxCalendarGetAppointmentSummaries(target.service, target.folder.get(), YxDateTime(args[1]), YxDateTime(args[2]),
+                                          summaries, selectionOf(args[3]), UINT32_MAX);
     YxObjectList answered;
     for (uint32_t i = 0; i < summaries.getSize(); ++i) {
         const YxObject summary = summaries.getAt(i);
@@ -189,8 +189,8 @@ YxError YxDeviceIPCCalendarAdapter::handleCreateAppointment(const Args& args, Yx
     const bool sendInvitation = args[2].getType() != YX_TYPE_BOOLEAN || YxBoolean(args[2]).getValue();
     NoticeMail mail(args[3]);
     YxSyncItemIdentifier* made = nullptr;
-    const YxResult created =
-        YxCalendarCreateAppointment(target.service, target.folder.get(), appointment, &made, sendInvitation, mail.get());
+    const YxResult created = YxCalendarCreateAppointment(target.service, target.folder.get(), appointment, &made,
+                                                         sendInvitation, mail.get());
     answerNewId(made, result);
     if (yx::failed(created)) {
         result = YxObject();

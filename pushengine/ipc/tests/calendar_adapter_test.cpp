@@ -147,7 +147,10 @@ protected:
         store = calendarPlatform->store;
         ASSERT_NE(store, nullptr);
     }
-    json call(const std::string& cmd, const std::vector<json>& args) { return ask(conn, "Calendar." + cmd, list(args)); }
+    json call(const std::string& cmd, const std::vector<json>& args)
+    {
+        return ask(conn, "Calendar." + cmd, list(args));
+    }
     std::vector<json> with(std::vector<json> args)
     {
         args.insert(args.begin(), shortOf(id));
@@ -238,7 +241,9 @@ TEST_F(CalendarAdapter, DayCountsFollowTheLocalDaysOfTheRange)
         {"one local day gives one element", june(8, 10), june(8, 18), {1}},
         {"seven local days give seven; 22:00 to 02:00 counts on both days, an all-day span once, a midnight "
          "end the next day too",
-         june(7), june(13, 12), {1, 2, 2, 2, 2, 2, 1}},
+         june(7),
+         june(13, 12),
+         {1, 2, 2, 2, 2, 2, 1}},
         {"what began before the range counts from day 0", june(11, 12), june(11, 23), {3}},
         {"what ends after the range counts up to the last day", june(19, 8), june(19, 23), {1}},
     };
@@ -265,7 +270,8 @@ TEST_F(CalendarAdapter, AMonthOfSeededSeriesCountsAsDateutilExpandsIt)
         const int64_t start = allDay ? june(static_cast<int>(random() % 28) + 1)
                                      : june(static_cast<int>(random() % 30) + 1, static_cast<int>(random() % 22) + 2,
                                             static_cast<int>(random() % 4) * 15);
-        const int minutes = allDay ? 1440 * static_cast<int>(random() % 3 + 1) : static_cast<int>(random() % 40 + 1) * 15;
+        const int minutes =
+            allDay ? 1440 * static_cast<int>(random() % 3 + 1) : static_cast<int>(random() % 40 + 1) * 15;
         const int interval = static_cast<int>(random() % 3) + 1, count = static_cast<int>(random() % 8) + 2;
         YxAppointment a = appointment(u"seeded", start, start + int64_t{minutes} * 60000, allDay);
         json entry = {{"start", start}, {"minutes", minutes}, {"allDay", allDay}, {"freq", nullptr}};
@@ -342,7 +348,8 @@ TEST_F(CalendarAdapter, FoldersAreMadeReadMaskedRenamedAndDeleted)
         EXPECT_EQ(store->folders.at(CalendarStore::kFirstFolder).parent, 0u);
         EXPECT_EQ(store->folders.at(CalendarStore::kFirstFolder + 1).parent, 0u);
         EXPECT_EQ(store->folders.at(CalendarStore::kFirstFolder + 2).parent, CalendarStore::kFirstFolder);
-        EXPECT_EQ(store->folders.at(CalendarStore::kFirstFolder).data.getInt(Yx_KEY_CALENDAR_FOLDER_ACCESS_LEVEL, 0), 6);
+        EXPECT_EQ(store->folders.at(CalendarStore::kFirstFolder).data.getInt(Yx_KEY_CALENDAR_FOLDER_ACCESS_LEVEL, 0),
+                  6);
     });
     EXPECT_EQ(texts(call("GetFolderList", with({null()}))["data"]), (std::vector<std::string>{home, other}));
     EXPECT_EQ(texts(call("GetFolderList", with({str(home)}))["data"]), std::vector<std::string>{child});
@@ -353,8 +360,9 @@ TEST_F(CalendarAdapter, FoldersAreMadeReadMaskedRenamedAndDeleted)
     // A mask keeps only its keys and `sync_id`; a folder that is gone is skipped; a text that
     // names no folder ends the command with no list.
     ASSERT_EQ(code(call("DeleteFolder", with({str(other)}))), 0);
-    const json masked = call("GetFolderSummaries", with({strings({child, other, home}),
-                                                          intMap({{Yx_KEY_SYNC_FOLDER_NAME, null()}})}))["data"];
+    const json masked =
+        call("GetFolderSummaries",
+             with({strings({child, other, home}), intMap({{Yx_KEY_SYNC_FOLDER_NAME, null()}})}))["data"];
     ASSERT_EQ(masked["v"].size(), 2u) << masked.dump();
     for (const json& folder : masked["v"])
         EXPECT_EQ(folder["v"].size(), 2u) << folder.dump();
@@ -379,21 +387,37 @@ TEST_F(CalendarAdapter, FolderChangesAnswerTheirOwnErrors)
         json expected;
     };
     const Row rows[] = {
-        {"", "CreateFolder", {null(), empty},
+        {"",
+         "CreateFolder",
+         {null(), empty},
          {{"code", 101}, {"result", kBadParameter}, {"desc", "can not create a calendar with an empty name"}}},
-        {"", "CreateFolder", {null(), intMap({})},
+        {"",
+         "CreateFolder",
+         {null(), intMap({})},
          {{"code", 101}, {"result", kBadParameter}, {"desc", "can not create a calendar with an empty name"}}},
-        {"addFolder", "CreateFolder", {null(), intMap({{Yx_KEY_SYNC_FOLDER_NAME, str("X")}})},
+        {"addFolder",
+         "CreateFolder",
+         {null(), intMap({{Yx_KEY_SYNC_FOLDER_NAME, str("X")}})},
          {{"code", 100}, {"result", kFailedResult}, {"desc", "failed to create folder"}}},
-        {"", "UpdateFolder", {str(work), empty},
+        {"",
+         "UpdateFolder",
+         {str(work), empty},
          {{"code", 101}, {"result", kBadParameter}, {"desc", "can not update the calendar name to be empty"}}},
-        {"updateFolder", "UpdateFolder", {str(work), intMap({})},
+        {"updateFolder",
+         "UpdateFolder",
+         {str(work), intMap({})},
          {{"code", 101}, {"result", kFailedResult}, {"desc", "failed to update folder"}}},
-        {"", "UpdateFolder", {str("zz"), intMap({})},
+        {"",
+         "UpdateFolder",
+         {str("zz"), intMap({})},
          {{"code", 101}, {"result", kNotFound}, {"desc", "the specified folder does not exist"}}},
-        {"deleteFolder", "DeleteFolder", {str(work)},
+        {"deleteFolder",
+         "DeleteFolder",
+         {str(work)},
          {{"code", 101}, {"result", kFailedResult}, {"desc", "failed to delete folder"}}},
-        {"", "DeleteFolder", {str("zz")},
+        {"",
+         "DeleteFolder",
+         {str("zz")},
          {{"code", 101}, {"result", kNotFound}, {"desc", "the specified folder does not exist"}}},
     };
     for (const Row& row : rows) {
@@ -447,8 +471,9 @@ TEST_F(CalendarAdapter, AnOccurrenceIsChangedThroughOneExceptionAndThenDeleted)
     const json moved = intMap({{Yx_KEY_CALENDAR_SUMMARY, str("Moved")},
                                {Yx_KEY_CALENDAR_START_TIME, date(third + kHour)},
                                {Yx_KEY_CALENDAR_END_TIME, date(third + kHour + 15 * 60000)}});
-    ASSERT_EQ(code(call("UpdateAppointmentEx", with({str(work), str(series), date(third), moved, null(), null(), null()}))),
-              0);
+    ASSERT_EQ(
+        code(call("UpdateAppointmentEx", with({str(work), str(series), date(third), moved, null(), null(), null()}))),
+        0);
     ASSERT_EQ(stored(1).getNumberOfExceptions(), 1u) << "the first change adds the exception";
     const json renamed = intMap({{Yx_KEY_CALENDAR_SUMMARY, str("Renamed")}});
     ASSERT_EQ(code(call("UpdateAppointmentEx",

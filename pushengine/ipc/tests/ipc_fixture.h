@@ -24,6 +24,7 @@
 #include "yx/ipc/provision_adapter.h"
 #include "yx/ipc/resource_adapter.h"
 #include "yx/ipc/settings_adapter.h"
+#include "yx/ipc/xml_async_device_server.h"
 #include "yx/platform/qxv_protected_storage.h"
 #include "yx/port/clock.h"
 #include "yx/port/qxv_debug_config.h"
@@ -70,6 +71,12 @@ public:
         manager->addServer(xml = new YxDeviceIPCXMLObjectServer(this, dispatcher, 0));
         manager->addServer(observer = new YxDeviceIPCPacketObserverServer(this, dispatcher, 0));
         setIPCInterfaces(manager, dispatcher);
+    }
+    // The XML API server the phone's context makes none of, on a port the system picks; it
+    // listens once a test starts it.
+    YxXMLAsyncDeviceServerInterface* createPlatformAsyncServer() override
+    {
+        return xmlApiServer = new YxXMLAsyncDeviceServer(this, 0);
     }
     void unInitPlatformIPCInterfaces() override
     {
@@ -127,6 +134,7 @@ public:
     YxDeviceIPCServer* binary = nullptr;
     YxDeviceIPCServer* xml = nullptr;
     YxDeviceIPCServer* observer = nullptr;
+    YxXMLAsyncDeviceServer* xmlApiServer = nullptr;
 };
 
 class IPCTest : public ::testing::Test {
