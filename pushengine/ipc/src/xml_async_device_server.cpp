@@ -116,21 +116,23 @@ bool YxXMLServerAsyncDeviceConnection::isXMLValidRequest(const YxXMLElement* roo
     YxLogger* log = xmlIpcLog();
     if (!named(root, u"req", true) && !named(root, u"evt", true)) {
         if (log)
-            log->error("YxXMLServerAsyncDeviceConnection::isXMLValidRequest: Request XML element tag not \"req\" nor "
-                       "\"evt\"");
+            log->error(
+                "YxXMLServerAsyncDeviceConnection::isXMLValidRequest: Request XML element tag not \"req\" nor "
+                "\"evt\"");
         return false;
     }
     if (!root->hasAttribute(u"cid") || !root->hasAttribute(u"cmd")) {
         if (log)
-            log->error("YxXMLServerAsyncDeviceConnection::isXMLValidRequest: Content ID or command not found in "
-                       "request XML");
+            log->error(
+                "YxXMLServerAsyncDeviceConnection::isXMLValidRequest: Content ID or command not found in "
+                "request XML");
         return false;
     }
     const int32_t cid = root->getAttributeInt(u"cid"), cmd = root->getAttributeInt(u"cmd");
     if (cid < 0 || cmd < 0) {
         if (log)
-            log->error("YxXMLServerAsyncDeviceConnection::isXMLValidRequest: Invalid content ID or command: %d/%d",
-                       cid, cmd);
+            log->error("YxXMLServerAsyncDeviceConnection::isXMLValidRequest: Invalid content ID or command: %d/%d", cid,
+                       cmd);
         return false;
     }
     return true;
@@ -176,7 +178,8 @@ YxResult YxXMLServerAsyncDeviceConnection::sendData(YxXMLElement* element)
         log->trace("sending xml on connection object %08x:\r\n%ws", this, shown(element).c_str());
     YxUTF8StringEncoding utf8;
     const unsigned char end = 0;
-    YxResult result = stream()->write(reinterpret_cast<const unsigned char*>(kLatinDeclaration), sizeof kLatinDeclaration - 1);
+    YxResult result =
+        stream()->write(reinterpret_cast<const unsigned char*>(kLatinDeclaration), sizeof kLatinDeclaration - 1);
     if (yx::succeeded(result))
         result = YxXMLStreamWriter::writeDataToStream(element, stream(), &utf8, 0, 0, false);
     if (yx::succeeded(result))
@@ -239,9 +242,10 @@ YxResult YxXMLAsyncDeviceServer::dataReceived(YxXMLServerAsyncDeviceConnection* 
     const auto found = handlers_.find(handlerKey(accountId, contentId));
     if (found == handlers_.end()) {
         if (log)
-            log->warning("Received request for account id %d, content id %d and command id %d but no handler was "
-                         "registered",
-                         accountId, contentId, static_cast<int>(command));
+            log->warning(
+                "Received request for account id %d, content id %d and command id %d but no handler was "
+                "registered",
+                accountId, contentId, static_cast<int>(command));
         return kNoHandler;
     }
     YxResult result = yx::kOk;
@@ -264,8 +268,8 @@ YxResult YxXMLAsyncDeviceServer::dataReceived(YxXMLServerAsyncDeviceConnection* 
 
 bool YxXMLAsyncDeviceServer::ownsState(const YxXMLPendingRequestState* state) const
 {
-    return state && std::any_of(pending_.begin(), pending_.end(),
-                                [state](const auto& held) { return held.get() == state; });
+    return state &&
+           std::any_of(pending_.begin(), pending_.end(), [state](const auto& held) { return held.get() == state; });
 }
 
 void YxXMLAsyncDeviceServer::finishRequest(YxXMLPendingRequestState* state, uint32_t taskId)
@@ -274,9 +278,9 @@ void YxXMLAsyncDeviceServer::finishRequest(YxXMLPendingRequestState* state, uint
         byTask_.erase(taskId);
     for (auto at = byTask_.begin(); at != byTask_.end();)
         at = at->second == state ? byTask_.erase(at) : std::next(at);
-    pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
-                                  [state](const auto& held) { return held.get() == state; }),
-                   pending_.end());
+    pending_.erase(
+        std::remove_if(pending_.begin(), pending_.end(), [state](const auto& held) { return held.get() == state; }),
+        pending_.end());
 }
 
 YxXMLPendingRequestState* YxXMLAsyncDeviceServer::getPendingXMLRequestState(uint32_t taskId) const
@@ -296,9 +300,8 @@ bool YxXMLAsyncDeviceServer::updatePendingXMLRequestTaskId(uint32_t oldTaskId, u
     return true;
 }
 
-YxResult YxXMLAsyncDeviceServer::sendResponse(uint8_t accountId, uint16_t contentId, uint32_t command,
-                                              YxResult result, uint32_t taskId, YxXMLPendingRequestState* state,
-                                              YxXMLElement* element)
+YxResult YxXMLAsyncDeviceServer::sendResponse(uint8_t accountId, uint16_t contentId, uint32_t command, YxResult result,
+                                              uint32_t taskId, YxXMLPendingRequestState* state, YxXMLElement* element)
 {
     const bool hasTask = taskId >= kFirstTaskId;
     if (!state && hasTask)

@@ -8,6 +8,7 @@
 
 #include "mail_ipc_fixture.h"
 #include "yx/api/settings_api.h"
+#include "yx/base/timezone.h"
 #include "yx/records/appointment.h"
 #include "yx/records/calendar_keys.h"
 #include "yx/records/recurrence_rule.h"
@@ -261,19 +262,21 @@ TEST_F(CalendarAdapter, AMonthOfSeededSeriesCountsAsDateutilExpandsIt)
     const char* const frequencies[] = {nullptr, "DAILY", "WEEKLY", "MONTHLY"};
     json series = json::array();
     std::vector<YxAppointment> made;
+    YxTimeZone deviceZone;
+    ui([&] { deviceZone = YxTimeZone::getCurrentTimeZone(); });
     for (int i = 0; i < 24; ++i) {
-        // The window query matches a rule's weekday and day of the month on the UTC date: the
-        // seeded starts keep their local date in UTC (local 02:00 to 23:45), and all-day
-        // series, which start at local midnight, repeat daily.
+        // Each series repeats on the device's wall clock (its zone is the device's), at any
+        // local time, the all-day ones from a local midnight.
         const bool allDay = random() % 5 == 0;
-        const int kind = allDay ? static_cast<int>(random() % 2) : static_cast<int>(random() % 4);
+        const int kind = static_cast<int>(random() % 4);
         const int64_t start = allDay ? june(static_cast<int>(random() % 28) + 1)
-                                     : june(static_cast<int>(random() % 30) + 1, static_cast<int>(random() % 22) + 2,
+                                     : june(static_cast<int>(random() % 30) + 1, static_cast<int>(random() % 24),
                                             static_cast<int>(random() % 4) * 15);
         const int minutes =
             allDay ? 1440 * static_cast<int>(random() % 3 + 1) : static_cast<int>(random() % 40 + 1) * 15;
         const int interval = static_cast<int>(random() % 3) + 1, count = static_cast<int>(random() % 8) + 2;
         YxAppointment a = appointment(u"seeded", start, start + int64_t{minutes} * 60000, allDay);
+        a.setTimeZone(deviceZone);
         json entry = {{"start", start}, {"minutes", minutes}, {"allDay", allDay}, {"freq", nullptr}};
         if (frequencies[kind]) {
             YxRecurrenceRule rule;

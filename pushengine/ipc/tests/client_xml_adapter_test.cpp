@@ -38,7 +38,8 @@ protected:
         json sends = json::array();
         for (const std::string& request : requests)
             sends.push_back({0, request});
-        const json answer = runXmlApiClient(port, {{"connections", 1}, {"sends", sends}, {"expect", {requests.size()}}});
+        const json answer =
+            runXmlApiClient(port, {{"connections", 1}, {"sends", sends}, {"expect", {requests.size()}}});
         return answer["received"][0];
     }
     std::string target(int iid, int cid, int cmd)
@@ -56,8 +57,8 @@ TEST_F(ClientXmlAdapter, ItRefusesEveryRequestButACancellationWhichItAnswers)
 {
     uint32_t task = 0;
     ui([&] { task = context->addLocalAsyncTask(9001, YxObject(), 600000, false); });
-    const json received =
-        answers({"<req cid=\"0\" cmd=\"12\" tkn=\"k\"/>", "<req cid=\"0\" cmd=\"95\" tid=\"" + std::to_string(task) + "\"/>"});
+    const json received = answers(
+        {"<req cid=\"0\" cmd=\"12\" tkn=\"k\"/>", "<req cid=\"0\" cmd=\"95\" tid=\"" + std::to_string(task) + "\"/>"});
     ASSERT_EQ(received.size(), 2u) << received.dump();
     EXPECT_EQ(received[0]["attrs"], json({{"cmd", "12"}, {"rc", kUnsupportedRc}, {"tkn", "k"}}));
     EXPECT_EQ(received[1]["attrs"], json({{"cmd", "95"}, {"rc", "0"}}));
@@ -86,7 +87,8 @@ TEST_F(ClientXmlAdapter, AccountsAndServicesAreServedWhileRegistered)
     });
     const json served = answers({target(id, 0, 12), target(id, kMailService, 12), target(id, kCalendarService, 12)});
     ASSERT_EQ(served.size(), 3u);
-    EXPECT_EQ(served[0]["attrs"], json({{"iid", std::to_string(id)}, {"cmd", "12"}, {"rc", kUnsupportedRc}, {"tkn", "k"}}));
+    EXPECT_EQ(served[0]["attrs"],
+              json({{"iid", std::to_string(id)}, {"cmd", "12"}, {"rc", kUnsupportedRc}, {"tkn", "k"}}));
     EXPECT_EQ(served[1]["attrs"]["rc"], kUnsupportedRc);
     EXPECT_EQ(served[1]["attrs"]["cid"], std::to_string(kMailService));
     EXPECT_EQ(served[2]["attrs"]["rc"], "5003") << "no handler for a service not registered";
@@ -116,7 +118,8 @@ TEST_F(ClientXmlAdapter, FolderTextsOfEightDigitsUpTo256NameSpecialMailFolders)
         };
         using Made = std::unique_ptr<YxSyncItemIdentifier, Releasing>;
         auto idOf = [&](const std::string& text, int32_t kind) {
-            return Made(YxClientXMLAdapter::stringToSyncId(mail, YxString(text.c_str(), -1, YxStringEncoding::UTF8), kind));
+            return Made(
+                YxClientXMLAdapter::stringToSyncId(mail, YxString(text.c_str(), -1, YxStringEncoding::UTF8), kind));
         };
         const Made sent(YxMailGetSpecialFolderIdentifier(mail, 5));
         ASSERT_NE(sent, nullptr);

@@ -54,8 +54,8 @@ struct ScriptedHandler : YxXMLRPCHandler {
         YxXMLElement answer{YxString(u"answer")};
         if (command != kQueuedTask)
             return server->sendResponse(accountId, contentId, command, yx::kOk, 0, state, &answer);
-        sends.push_back(server->sendResponse(accountId, contentId, command, YxXMLAsyncDeviceServer::kQueued, 150,
-                                             state, &answer));
+        sends.push_back(
+            server->sendResponse(accountId, contentId, command, YxXMLAsyncDeviceServer::kQueued, 150, state, &answer));
         sends.push_back(server->sendResponse(accountId, contentId, command, yx::kOk, 150, nullptr, nullptr));
         // The request is finished: a third answer finds no state and goes nowhere.
         sends.push_back(server->sendResponse(accountId, contentId, command, yx::kOk, 150, nullptr, nullptr));
@@ -116,22 +116,31 @@ TEST_F(XmlApiServer, DocumentsItCannotServeAreAnsweredAtOnceAndTheConnectionStay
         json expected;  // the answer's attributes
     };
     const Row rows[] = {
-        {"a negative command", "<req cid=\"5\" cmd=\"-1\" tkn=\"abc\"/>",
+        {"a negative command",
+         "<req cid=\"5\" cmd=\"-1\" tkn=\"abc\"/>",
          {{"cid", "5"}, {"cmd", "-1"}, {"rc", "5001"}, {"ver", "1.0"}, {"tkn", "abc"}}},
-        {"no handler for the account and content", "<req iid=\"2\" cid=\"5\" cmd=\"1\" tkn=\"t\"/>",
+        {"no handler for the account and content",
+         "<req iid=\"2\" cid=\"5\" cmd=\"1\" tkn=\"t\"/>",
          {{"cid", "5"}, {"cmd", "1"}, {"rc", "5003"}, {"ver", "1.0"}, {"tkn", "t"}}},
-        {"neither a request nor an event", "<ask iid=\"1\" cid=\"5\" cmd=\"1\"/>",
+        {"neither a request nor an event",
+         "<ask iid=\"1\" cid=\"5\" cmd=\"1\"/>",
          {{"cid", "5"}, {"cmd", "1"}, {"rc", "5001"}, {"ver", "1.0"}}},
         {"no content id", "<req iid=\"1\" cmd=\"1\"/>", {{"cid", "0"}, {"cmd", "1"}, {"rc", "5001"}, {"ver", "1.0"}}},
-        {"a request named in capitals passes the check, not the dispatch", "<REQ iid=\"1\" cid=\"5\" cmd=\"1\"/>",
+        {"a request named in capitals passes the check, not the dispatch",
+         "<REQ iid=\"1\" cid=\"5\" cmd=\"1\"/>",
          {{"cid", "5"}, {"cmd", "1"}, {"rc", "5001"}, {"ver", "1.0"}}},
-        {"not well-formed", "<req iid=\"1\" cid=\"5\" cmd=\"1\"", {{"cid", "0"}, {"cmd", "0"}, {"rc", "5001"}, {"ver", "1.0"}}},
-        {"a DTD with an entity is not read", "<!DOCTYPE req [<!ENTITY e \"1\">]><req iid=\"&e;\" cid=\"5\" cmd=\"1\"/>",
+        {"not well-formed",
+         "<req iid=\"1\" cid=\"5\" cmd=\"1\"",
+         {{"cid", "0"}, {"cmd", "0"}, {"rc", "5001"}, {"ver", "1.0"}}},
+        {"a DTD with an entity is not read",
+         "<!DOCTYPE req [<!ENTITY e \"1\">]><req iid=\"&e;\" cid=\"5\" cmd=\"1\"/>",
          {{"cid", "0"}, {"cmd", "0"}, {"rc", "5001"}, {"ver", "1.0"}}},
         {"more nodes than a packet may hold", manyNodes, {{"cid", "0"}, {"cmd", "0"}, {"rc", "5001"}, {"ver", "1.0"}}},
-        {"the handler refuses", "<req iid=\"1\" cid=\"5\" cmd=\"8\" tkn=\"r\"/>",
+        {"the handler refuses",
+         "<req iid=\"1\" cid=\"5\" cmd=\"8\" tkn=\"r\"/>",
          {{"cid", "5"}, {"cmd", "8"}, {"rc", "5002"}, {"ver", "1.0"}, {"tkn", "r"}}},
-        {"the handler answers", "<req iid=\"1\" cid=\"5\" cmd=\"1\" tkn=\"ok\"/>",
+        {"the handler answers",
+         "<req iid=\"1\" cid=\"5\" cmd=\"1\" tkn=\"ok\"/>",
          {{"iid", "1"}, {"cid", "5"}, {"cmd", "1"}, {"rc", "0"}, {"tkn", "ok"}}},
     };
     json sends = json::array();
@@ -162,9 +171,8 @@ TEST_F(XmlApiServer, ADocumentLongerThanAPacketEndsItsConnection)
 
 TEST_F(XmlApiServer, AQueuedAnswerKeepsItsStateUnderTheTaskIdUntilTheFinalOne)
 {
-    const json answer = run({{"connections", 1},
-                             {"sends", {{0, "<req iid=\"1\" cid=\"5\" cmd=\"7\" tkn=\"q\"/>"}}},
-                             {"expect", {2}}});
+    const json answer =
+        run({{"connections", 1}, {"sends", {{0, "<req iid=\"1\" cid=\"5\" cmd=\"7\" tkn=\"q\"/>"}}}, {"expect", {2}}});
     const json& received = answer["received"][0];
     ASSERT_EQ(received.size(), 2u) << "answered with the task id once, and finished once: " << received.dump();
     EXPECT_EQ(received[0]["attrs"],
@@ -182,7 +190,8 @@ TEST_F(XmlApiServer, AQueuedAnswerKeepsItsStateUnderTheTaskIdUntilTheFinalOne)
 TEST_F(XmlApiServer, AnEventGoesToEveryConnectionAndOneFailingSendIsAPartialSuccess)
 {
     server->failing = {1};
-    const json answer = run({{"connections", 2}, {"sends", {{0, "<evt iid=\"1\" cid=\"5\" cmd=\"3\"/>"}}}, {"expect", {1, 0}}});
+    const json answer =
+        run({{"connections", 2}, {"sends", {{0, "<evt iid=\"1\" cid=\"5\" cmd=\"3\"/>"}}}, {"expect", {1, 0}}});
     ASSERT_EQ(answer["received"][0].size(), 1u);
     EXPECT_EQ(answer["received"][0][0],
               json({{"tag", "evt"}, {"attrs", {{"iid", "1"}, {"cid", "5"}, {"eid", "42"}, {"tkn", "1"}}}}));
@@ -191,7 +200,8 @@ TEST_F(XmlApiServer, AnEventGoesToEveryConnectionAndOneFailingSendIsAPartialSucc
 
     // Both sends succeed: success, and the event counter goes on.
     server->failing = {};
-    const json both = run({{"connections", 2}, {"sends", {{1, "<evt iid=\"1\" cid=\"5\" cmd=\"3\"/>"}}}, {"expect", {1, 1}}});
+    const json both =
+        run({{"connections", 2}, {"sends", {{1, "<evt iid=\"1\" cid=\"5\" cmd=\"3\"/>"}}}, {"expect", {1, 1}}});
     for (const json& received : both["received"]) {
         ASSERT_EQ(received.size(), 1u);
         EXPECT_EQ(received[0]["attrs"]["tkn"], "2");
@@ -201,12 +211,16 @@ TEST_F(XmlApiServer, AnEventGoesToEveryConnectionAndOneFailingSendIsAPartialSucc
 
 TEST_F(XmlApiServer, AConnectionThatLeftWithARequestPendingIsKeptUntilItsAnswer)
 {
-    run({{"connections", 1}, {"sends", {{0, "<req iid=\"1\" cid=\"5\" cmd=\"9\" tkn=\"l\"/>"}}}, {"expect", {0}}, {"linger", 0}});
+    run({{"connections", 1},
+         {"sends", {{0, "<req iid=\"1\" cid=\"5\" cmd=\"9\" tkn=\"l\"/>"}}},
+         {"expect", {0}},
+         {"linger", 0}});
     ASSERT_NE(handler.later, nullptr);
     // Once the engine saw it close (the predicate runs on the engine's loop), a clean-up of
     // dead connections keeps it: the answer below reaches a connection that still exists
     // (AddressSanitizer would stop at a freed one), goes nowhere and counts as sent.
-    EXPECT_TRUE(host.WaitFor([&] { return server->sendEvent(1, 5, 1, nullptr) == YxXMLAsyncDeviceServer::kNoConnection; }));
+    EXPECT_TRUE(
+        host.WaitFor([&] { return server->sendEvent(1, 5, 1, nullptr) == YxXMLAsyncDeviceServer::kNoConnection; }));
     ui([&] {
         server->cleanupDeadConnections();
         EXPECT_EQ(server->sendResponse(1, 5, 9, yx::kOk, 0, handler.later, nullptr), yx::kOk);
@@ -225,7 +239,8 @@ TEST_F(XmlApiServer, HandlersAreFoundByAccountAndContentAndReplaced)
         EXPECT_EQ(server->registerRPCHandler(1, 5, &other), &handler);
         server->unregisterRPCHandler(1, 5);
     });
-    const json answer = run({{"connections", 1}, {"sends", {{0, "<req iid=\"1\" cid=\"5\" cmd=\"1\"/>"}}}, {"expect", {1}}});
+    const json answer =
+        run({{"connections", 1}, {"sends", {{0, "<req iid=\"1\" cid=\"5\" cmd=\"1\"/>"}}}, {"expect", {1}}});
     ASSERT_EQ(answer["received"][0].size(), 1u);
     EXPECT_EQ(answer["received"][0][0]["attrs"]["rc"], "5003");
     EXPECT_EQ(handler.requests + other.requests, 0);
