@@ -190,7 +190,7 @@ bool YxClientContext::manageDeliveryObserver(YxTransportDeliveryObserver* observ
     return observer && !deliveryObservers_.contains(observer) && deliveryObservers_.add(observer);
 }
 
-YxResult YxClientContext::addExternalAdapter(uint16_t contentId, YxClientXMLAdapter* adapter)
+YxResult YxClientContext::addExternalAdapter(uint16_t contentId, YxClientXMLAdapterInterface* adapter)
 {
     if (!externalAdapters_.put(adapterKey(contentId), adapter))
         return yx::kFailed;
@@ -199,11 +199,11 @@ YxResult YxClientContext::addExternalAdapter(uint16_t contentId, YxClientXMLAdap
     return yx::kOk;
 }
 
-YxResult YxClientContext::removeExternalAdapter(uint16_t contentId, YxClientXMLAdapter** adapter)
+YxResult YxClientContext::removeExternalAdapter(uint16_t contentId, YxClientXMLAdapterInterface** adapter)
 {
     if (adapter)
         *adapter = nullptr;
-    YxClientXMLAdapter* removed = nullptr;
+    YxClientXMLAdapterInterface* removed = nullptr;
     if (!externalAdapters_.remove(adapterKey(contentId), &removed))
         return yx::kFailed;
     if (adapter)
@@ -213,20 +213,20 @@ YxResult YxClientContext::removeExternalAdapter(uint16_t contentId, YxClientXMLA
     return yx::kOk;
 }
 
-YxClientXMLAdapter* YxClientContext::getExternalAdapter(uint16_t contentId) const
+YxClientXMLAdapterInterface* YxClientContext::getExternalAdapter(uint16_t contentId) const
 {
     return externalAdapters_.get(adapterKey(contentId));
 }
 
 void YxClientContext::registerAsyncHandlers()
 {
-    if (YxClientXMLAdapter* adapter = getExternalAdapter(kGlobalAdapterContent))
+    if (YxClientXMLAdapterInterface* adapter = getExternalAdapter(kGlobalAdapterContent))
         adapter->registerGlobalAsyncHandlers();
 }
 
 void YxClientContext::unregisterAsyncHandlers()
 {
-    if (YxClientXMLAdapter* adapter = getExternalAdapter(kGlobalAdapterContent))
+    if (YxClientXMLAdapterInterface* adapter = getExternalAdapter(kGlobalAdapterContent))
         adapter->unregisterGlobalAsyncHandlers();
 }
 

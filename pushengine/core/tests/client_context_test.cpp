@@ -148,7 +148,7 @@ TEST_F(Context, TaskIdsStartAt101AndSkipBelow100AfterWrapping)
 
 TEST_F(Context, TheGlobalAdapterRegistersItsHandlers)
 {
-    struct Adapter : YxClientXMLAdapter {
+    struct Adapter : YxClientXMLAdapterInterface {
         void registerGlobalAsyncHandlers() override { ++registered; }
         void unregisterGlobalAsyncHandlers() override { ++unregistered; }
         void registerAccountAsyncHandlers(YxClientAccount*) override {}
@@ -168,7 +168,7 @@ TEST_F(Context, TheGlobalAdapterRegistersItsHandlers)
         EXPECT_EQ(mail.registered, 0);
         context->unregisterAsyncHandlers();
         EXPECT_EQ(global.unregistered, 1);
-        YxClientXMLAdapter* removed = &mail;
+        YxClientXMLAdapterInterface* removed = &mail;
         EXPECT_EQ(context->removeExternalAdapter(0, &removed), yx::kOk);
         EXPECT_EQ(removed, &global);
         EXPECT_EQ(context->removeExternalAdapter(0, &removed), yx::kFailed);

@@ -389,15 +389,27 @@ public:
     std::vector<YxResult> removeResults;
 };
 
-struct FakeAsyncServer : YxXMLAsyncDeviceServer {
+struct FakeAsyncServer : YxXMLAsyncDeviceServerInterface {
     explicit FakeAsyncServer(Calls& c) : calls(c) {}
     ~FakeAsyncServer() override { calls.push_back("asyncServer.deleted"); }
-    YxResult start(int32_t) override
+    YxResult start(uint32_t) override
     {
         calls.push_back("asyncServer.start");
         return startResults.empty() ? yx::kOk : pop();
     }
-    void stop() override { calls.push_back("asyncServer.stop"); }
+    YxResult stop() override
+    {
+        calls.push_back("asyncServer.stop");
+        return yx::kOk;
+    }
+    YxXMLRPCHandler* registerRPCHandler(uint8_t, uint16_t, YxXMLRPCHandler*) override { return nullptr; }
+    void unregisterRPCHandler(uint8_t, uint16_t) override {}
+    YxResult sendResponse(uint8_t, uint16_t, uint32_t, YxResult, uint32_t, YxXMLPendingRequestState*,
+                          YxXMLElement*) override
+    {
+        return yx::kOk;
+    }
+    YxResult sendEvent(uint8_t, uint16_t, uint32_t, YxXMLElement*) override { return yx::kOk; }
     YxResult pop()
     {
         const YxResult r = startResults.front();
@@ -551,7 +563,7 @@ public:
         calls.push_back("reducePlatformNetworkPower");
         return yx::kOk;
     }
-    YxXMLAsyncDeviceServer* createPlatformAsyncServer() override
+    YxXMLAsyncDeviceServerInterface* createPlatformAsyncServer() override
     {
         calls.push_back("createPlatformAsyncServer");
         return withAsyncServer ? (asyncServer = new FakeAsyncServer(calls)) : nullptr;

@@ -16,6 +16,12 @@ inline uint8_t lowByte(const YxObject& value)
     return static_cast<uint8_t>(value.getType() == YX_TYPE_SHORT ? YxShort(value).getValue() : 0);
 }
 
+// A content id, which travels as a short; 0 for a value that is no short.
+inline uint16_t contentIdOf(const YxObject& value)
+{
+    return static_cast<uint16_t>(value.getType() == YX_TYPE_SHORT ? YxShort(value).getValue() : 0);
+}
+
 inline YxError plain(int32_t code, YxResult result, const char16_t* text)
 {
     return YxError(code, result, YxString(text));

@@ -213,7 +213,7 @@ void YxAsyncDeviceServer::cleanupDeadConnections()
 {
     for (size_t i = 0; i < connections_.size();) {
         YxAsyncDeviceConnection* connection = connections_[i];
-        if (connection->isConnected()) {
+        if (connection->isConnected() || keepsDeadConnection(connection)) {
             ++i;
             continue;
         }

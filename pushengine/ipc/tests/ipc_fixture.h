@@ -14,6 +14,7 @@
 #include "kwd/net/wifi_manager.h"
 #include "kwdhost/host.h"
 #include "yx/ipc/application_adapter.h"
+#include "yx/ipc/calendar_adapter.h"
 #include "yx/ipc/device_adapter.h"
 #include "yx/ipc/event_adapter.h"
 #include "yx/ipc/instant_messaging_adapter.h"
@@ -23,6 +24,7 @@
 #include "yx/ipc/provision_adapter.h"
 #include "yx/ipc/resource_adapter.h"
 #include "yx/ipc/settings_adapter.h"
+#include "yx/ipc/xml_async_device_server.h"
 #include "yx/platform/qxv_protected_storage.h"
 #include "yx/port/clock.h"
 #include "yx/port/qxv_debug_config.h"
@@ -55,6 +57,7 @@ public:
         else
             dispatcher->addAdapter(new TestAdapter(this, u"Provision"));
         dispatcher->addAdapter(mail = new YxDeviceIPCMailAdapter(this));
+        dispatcher->addAdapter(calendar = new YxDeviceIPCCalendarAdapter(this));
         dispatcher->addAdapter(im = new YxDeviceIPCInstantMessagingAdapter(this));
         dispatcher->addAdapter(new YxDeviceIPCEventAdapter(this));
         dispatcher->addAdapter(new YxDeviceIPCSettingsAdapter(this));
@@ -69,6 +72,12 @@ public:
         manager->addServer(observer = new YxDeviceIPCPacketObserverServer(this, dispatcher, 0));
         setIPCInterfaces(manager, dispatcher);
     }
+    // The XML API server the phone's context makes none of, on a port the system picks; it
+    // listens once a test starts it.
+    YxXMLAsyncDeviceServerInterface* createPlatformAsyncServer() override
+    {
+        return xmlApiServer = new YxXMLAsyncDeviceServer(this, 0);
+    }
     void unInitPlatformIPCInterfaces() override
     {
         delete manager;
@@ -76,6 +85,7 @@ public:
         manager = nullptr;
         dispatcher = nullptr;
         mail = nullptr;
+        calendar = nullptr;
         im = nullptr;
         provision = nullptr;
         setIPCInterfaces(nullptr, nullptr);
@@ -85,11 +95,15 @@ public:
     {
         if (mail)
             mail->registerIPCSyncServiceAdapter(service);
+        if (calendar)
+            calendar->registerIPCSyncServiceAdapter(service);
     }
     void unregisterIPCSyncServiceAdapter(YxClientSyncService* service) override
     {
         if (mail)
             mail->unregisterIPCSyncServiceAdapter(service);
+        if (calendar)
+            calendar->unregisterIPCSyncServiceAdapter(service);
     }
 
     bool isServiceExclusive(uint16_t contentId) override { return exclusive.count(contentId) > 0; }
@@ -115,10 +129,12 @@ public:
     YxDeviceIPCServerManager* manager = nullptr;
     YxDeviceIPCDispatcher* dispatcher = nullptr;
     YxDeviceIPCMailAdapter* mail = nullptr;
+    YxDeviceIPCCalendarAdapter* calendar = nullptr;
     YxDeviceIPCInstantMessagingAdapter* im = nullptr;
     YxDeviceIPCServer* binary = nullptr;
     YxDeviceIPCServer* xml = nullptr;
     YxDeviceIPCServer* observer = nullptr;
+    YxXMLAsyncDeviceServer* xmlApiServer = nullptr;
 };
 
 class IPCTest : public ::testing::Test {

@@ -75,8 +75,10 @@ public:
 
 class MailIPCTest : public IPCTest {
 protected:
-    // The mail store's files are larger than the quota of the other tests' /Home.
-    explicit MailIPCTest(bool realProvision = false) : IPCTest(withoutHomeQuota(kIPCProfile), realProvision)
+    // The mail store's files are larger than the quota of the other tests' /Home; `more` adds
+    // to the device's profile (its zone).
+    explicit MailIPCTest(bool realProvision = false, const std::string& more = "")
+        : IPCTest(withoutHomeQuota(kIPCProfile) + more, realProvision)
     {
         std::filesystem::create_directories(host.HostPath("/Home/mail"));
         std::filesystem::create_directories(host.HostPath("/Home/acct"));

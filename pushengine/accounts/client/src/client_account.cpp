@@ -66,13 +66,13 @@ YxClientAccountImpl::~YxClientAccountImpl()
 
 void YxClientAccountImpl::registerAsyncHandlers()
 {
-    if (YxClientXMLAdapter* adapter = context_->getExternalAdapter(YxClientContext::kGlobalAdapterContent))
+    if (YxClientXMLAdapterInterface* adapter = context_->getExternalAdapter(YxClientContext::kGlobalAdapterContent))
         adapter->registerAccountAsyncHandlers(this);
 }
 
 void YxClientAccountImpl::unregisterAsyncHandlers()
 {
-    if (YxClientXMLAdapter* adapter = context_->getExternalAdapter(YxClientContext::kGlobalAdapterContent))
+    if (YxClientXMLAdapterInterface* adapter = context_->getExternalAdapter(YxClientContext::kGlobalAdapterContent))
         adapter->unregisterAccountAsyncHandlers(this);
 }
 

@@ -131,7 +131,7 @@ YxClientContactSearchService::~YxClientContactSearchService()
 
 void YxClientContactSearchService::registerAsyncHandlers()
 {
-    YxClientXMLAdapter* adapter = searchContextOf(this)->getExternalAdapter(kServiceId);
+    YxClientXMLAdapterInterface* adapter = searchContextOf(this)->getExternalAdapter(kServiceId);
     if (YxLogger* log = galLog())
         log->info("YxClientContactSearchService: register as async handler for content type %d on adapter 0x%x",
                   int{kServiceId}, static_cast<unsigned>(reinterpret_cast<uintptr_t>(adapter)));
@@ -141,7 +141,7 @@ void YxClientContactSearchService::registerAsyncHandlers()
 
 void YxClientContactSearchService::unregisterAsyncHandlers()
 {
-    if (YxClientXMLAdapter* adapter = searchContextOf(this)->getExternalAdapter(kServiceId))
+    if (YxClientXMLAdapterInterface* adapter = searchContextOf(this)->getExternalAdapter(kServiceId))
         adapter->unregisterServiceHandlers(this);
 }
 

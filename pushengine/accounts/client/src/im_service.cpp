@@ -165,7 +165,7 @@ YxResult YxClientInstantMessagingService::setSetting(uint32_t key, const YxObjec
 
 void YxClientInstantMessagingService::registerAsyncHandlers()
 {
-    YxClientXMLAdapter* adapter = clientContextOf(this)->getExternalAdapter(kServiceId);
+    YxClientXMLAdapterInterface* adapter = clientContextOf(this)->getExternalAdapter(kServiceId);
     YX_IM_LOG(info, "YxClientInstantMessagingService: register as async handler for content type %d on adapter 0x%x",
               int{kServiceId}, static_cast<unsigned>(reinterpret_cast<uintptr_t>(adapter)));
     if (adapter)
@@ -174,7 +174,7 @@ void YxClientInstantMessagingService::registerAsyncHandlers()
 
 void YxClientInstantMessagingService::unregisterAsyncHandlers()
 {
-    if (YxClientXMLAdapter* adapter = clientContextOf(this)->getExternalAdapter(kServiceId))
+    if (YxClientXMLAdapterInterface* adapter = clientContextOf(this)->getExternalAdapter(kServiceId))
         adapter->unregisterServiceHandlers(this);
 }
 

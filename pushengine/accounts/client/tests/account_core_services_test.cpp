@@ -27,7 +27,7 @@ constexpr uint32_t kProvidersConnectorHost = 0x40000010;
 constexpr uint32_t kProvidersRelayNoc = 0x1A2B3C;
 
 // Records what the global adapter is asked, in order.
-struct RecordingAdapter : YxClientXMLAdapter {
+struct RecordingAdapter : YxClientXMLAdapterInterface {
     void registerGlobalAsyncHandlers() override {}
     void unregisterGlobalAsyncHandlers() override {}
     void registerAccountAsyncHandlers(YxClientAccount* a) override
@@ -113,7 +113,7 @@ TEST_F(CoreServices, TheGlobalAdapterHearsOfTheAccountFromItsStartToItsEnd)
         adapter.calls.clear();
         drop();
         EXPECT_EQ(adapter.calls, (std::vector<std::string>{"unregister " + std::to_string(id)}));
-        YxClientXMLAdapter* removed = nullptr;
+        YxClientXMLAdapterInterface* removed = nullptr;
         context->removeExternalAdapter(YxClientContext::kGlobalAdapterContent, &removed);
     });
     // Without an adapter nothing is asked, and nothing breaks.
@@ -190,7 +190,7 @@ TEST_F(CoreServices, RequestServicesHaveTheirAdapterFromTheirStartToTheirEnd)
             adapter.calls.clear();
             EXPECT_EQ(account->execDeactivateService(serviceId, true), yx::kOk);
             EXPECT_EQ(adapter.calls, std::vector<std::string>{"unregister " + service});
-            YxClientXMLAdapter* removed = nullptr;
+            YxClientXMLAdapterInterface* removed = nullptr;
             context->removeExternalAdapter(serviceId, &removed);
             adapter.calls.clear();
         });

@@ -265,9 +265,11 @@ private:
     YxDeviceAddressBookMetaDataStore* metaDataStore_ = nullptr;
 };
 
-class YxClientXMLAdapter {
+// What accounts and services call on the client XML adapter (`YxClientXMLAdapter`, in the
+// device API library, which serves the XML API server).
+class YxClientXMLAdapterInterface {
 public:
-    virtual ~YxClientXMLAdapter() = default;
+    virtual ~YxClientXMLAdapterInterface() = default;
     virtual void registerGlobalAsyncHandlers() = 0;
     virtual void unregisterGlobalAsyncHandlers() = 0;
     // An account's requests over the XML server, while the account lives.

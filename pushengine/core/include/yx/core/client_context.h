@@ -132,16 +132,16 @@ public:
     bool manageDeliveryObserver(YxTransportDeliveryObserver* observer);
     // The adapter of content 0 serves the engine and its accounts; the others, their services.
     static constexpr uint16_t kGlobalAdapterContent = 0;
-    YxResult addExternalAdapter(uint16_t contentId, YxClientXMLAdapter* adapter);
-    YxResult removeExternalAdapter(uint16_t contentId, YxClientXMLAdapter** adapter);
-    YxClientXMLAdapter* getExternalAdapter(uint16_t contentId) const;
+    YxResult addExternalAdapter(uint16_t contentId, YxClientXMLAdapterInterface* adapter);
+    YxResult removeExternalAdapter(uint16_t contentId, YxClientXMLAdapterInterface** adapter);
+    YxClientXMLAdapterInterface* getExternalAdapter(uint16_t contentId) const;
     YxAsyncCompletionHandler setAsyncCompletionHandler(YxAsyncCompletionHandler handler);
 
     YxClientConfig* getConfig() const { return config_; }
     YxClientSettings* getSettings() const { return settings_; }
     YxClientConnectionManager* getConnectionManager() const { return connectionManager_; }
     YxClientTransportManager* getTransportManager() const { return transportManager_; }
-    YxXMLAsyncDeviceServer* getAsyncServer() const { return asyncServer_; }
+    YxXMLAsyncDeviceServerInterface* getAsyncServer() const { return asyncServer_; }
     YxDeviceSequenceIdGenerator* getSequenceIdGenerator() const { return sequenceIdGenerator_; }
     bool isConnected() const { return connected_; }
     // Whether the phone-number validation lets the engine talk to connectors.
@@ -444,7 +444,7 @@ public:
     virtual int32_t processMailBody(YxString&, YxObjectList&) { return 0; }
     virtual YxResult enablePlatformTriggers(bool) { return yx::kUtilityError; }
     virtual YxResult reducePlatformNetworkPowerIfPossible() { return yx::kUtilityError; }
-    virtual YxXMLAsyncDeviceServer* createPlatformAsyncServer() { return nullptr; }
+    virtual YxXMLAsyncDeviceServerInterface* createPlatformAsyncServer() { return nullptr; }
     // The caller's, deleted after each use; none where the platform maps no special folder.
     virtual YxSpecialFileManager* createSpecialFileManager() { return nullptr; }
     // What the transport manager builds through the platform; each may be none.
@@ -642,8 +642,8 @@ private:
     YxHashSet<YxTransportDeliveryObserver> deliveryObservers_;
     YxIPCServerManagerInterface* ipcServerManager_ = nullptr;
     YxIPCDispatcherInterface* ipcDispatcher_ = nullptr;
-    YxXMLAsyncDeviceServer* asyncServer_ = nullptr;
-    YxHashTable<void, YxClientXMLAdapter> externalAdapters_;
+    YxXMLAsyncDeviceServerInterface* asyncServer_ = nullptr;
+    YxHashTable<void, YxClientXMLAdapterInterface> externalAdapters_;
     YxDeviceSequenceIdGenerator* sequenceIdGenerator_ = nullptr;
     IYxTransactionalStore* configStore_ = nullptr;
     IYxTransactionalStore* settingsStore_ = nullptr;

@@ -31,10 +31,33 @@ public:
     }
 };
 
-// The XML asynchronous device server; the context owns the one the platform made.
-class YxXMLAsyncDeviceServer {
+class YxXMLElement;
+class YxXMLPendingRequestState;
+
+// Who answers the XML API requests and events of one account and content.
+class YxXMLRPCHandler {
 public:
-    virtual ~YxXMLAsyncDeviceServer() = default;
-    virtual YxResult start(int32_t flags) = 0;
-    virtual void stop() = 0;
+    virtual ~YxXMLRPCHandler() = default;
+    // 0: the handler answers later (sendResponse with the state); else the server answers
+    // the request at once with that error.
+    virtual YxResult requestReceived(uint8_t accountId, uint16_t contentId, uint32_t command,
+                                     YxXMLPendingRequestState* state, YxXMLElement* element) = 0;
+    virtual YxResult eventReceived(uint8_t accountId, uint16_t contentId, uint32_t command, YxXMLElement* element) = 0;
+};
+
+// The XML asynchronous device server; the context owns the one the platform made.
+class YxXMLAsyncDeviceServerInterface {
+public:
+    virtual ~YxXMLAsyncDeviceServerInterface() = default;
+    // On any address (0) or the one given.
+    virtual YxResult start(uint32_t address) = 0;
+    virtual YxResult stop() = 0;
+    // The handler now serving (account, content), and the one it replaced.
+    virtual YxXMLRPCHandler* registerRPCHandler(uint8_t accountId, uint16_t contentId, YxXMLRPCHandler* handler) = 0;
+    virtual void unregisterRPCHandler(uint8_t accountId, uint16_t contentId) = 0;
+    // The answer to a pending request (found by its task id when `state` is null); the
+    // element is renamed "resp" and stays the caller's.
+    virtual YxResult sendResponse(uint8_t accountId, uint16_t contentId, uint32_t command, YxResult result,
+                                  uint32_t taskId, YxXMLPendingRequestState* state, YxXMLElement* element) = 0;
+    virtual YxResult sendEvent(uint8_t accountId, uint16_t contentId, uint32_t eventId, YxXMLElement* element) = 0;
 };

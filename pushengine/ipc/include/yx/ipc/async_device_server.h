@@ -99,6 +99,8 @@ public:
 
 protected:
     const std::vector<YxAsyncDeviceConnection*>& connections() const { return connections_; }
+    // Whether cleanupDeadConnections keeps this connection although it is no longer connected.
+    virtual bool keepsDeadConnection(const YxAsyncDeviceConnection*) const { return false; }
     YxNetManager* netManager() const { return netManager_; }
 
 private:
