@@ -304,6 +304,36 @@ class HtmlTest(unittest.TestCase):
                 self.assertLessEqual(worst, 16, "bands and the page drawn whole differ by %d" % worst)
                 self.assertLessEqual(sum(steps[1:]), width * height // 1000)
 
+    def linked_and_bold_page(self):
+        """Lines of bold words, linked words (underlined) and descenders, every third kind."""
+        rng = random.Random(5)
+        paragraphs = []
+        for n in range(90):
+            words = " ".join(rng.choice(("pig", "gap", "quay", "yes", "jump", "type", "happy")) for _ in range(8))
+            paragraphs.append(("<p><b>%s</b> plain</p>" % words, '<p><a href="http://x.example/%d">%s</a> tail</p>' %
+                               (n, words), "<p>%s</p>" % words)[n % 3])
+        path = os.path.join(self.folder.name, "marked.html")
+        with open(path, "w", encoding="utf-8") as out:
+            out.write("<html><body>\n" + "\n".join(paragraphs) + "\n</body></html>")
+        return path
+
+    def test_bands_of_any_height_hold_the_pixels_of_the_page_drawn_whole(self):
+        # A line's descenders, a link's underline and a bold face reach below its box: a band
+        # starting under the box (or a screen's edge) must still show them, and a band of a
+        # single row, far lower than a row of the page's grid, draws as well as a tall one.
+        path = self.linked_and_bold_page()
+        png = os.path.join(self.folder.name, "marked.png")
+        whole = self.render_grey(path, png)
+        width, height = whole.size
+        inked = sum(1 for a, b in self.inked_runs(whole))
+        self.assertGreater(inked, 40)
+        for rows in (1, 6, 13, 14, 37, 100):
+            with self.subTest(rows=rows):
+                limits = {"VANTOR_RENDER_FRAME_PIXELS": width * height // 2, "VANTOR_RENDER_BAND_PIXELS": width * rows}
+                bands = self.render_grey(path, png, limits)
+                self.assertEqual(bands.size, whole.size)
+                self.assertIsNone(ImageChops.difference(bands, whole).getbbox(), "bands of %d rows" % rows)
+
     def test_band_limits_other_than_counts_are_refused(self):
         for name in ("VANTOR_RENDER_FRAME_PIXELS", "VANTOR_RENDER_BAND_PIXELS"):
             for value in ("", "0", "-5", "12x", "99999999999999999999"):
