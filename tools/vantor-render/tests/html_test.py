@@ -334,6 +334,50 @@ class HtmlTest(unittest.TestCase):
                 self.assertEqual(bands.size, whole.size)
                 self.assertIsNone(ImageChops.difference(bands, whole).getbbox(), "bands of %d rows" % rows)
 
+    def test_a_failed_render_leaves_the_previous_picture_and_nothing_else(self):
+        # The picture goes to a file beside the target, renamed over it only when whole: a
+        # write that fails (the file-size limit, as a full disk would) keeps what was there.
+        path = self.linked_and_bold_page()
+        folder = tempfile.mkdtemp(dir=self.folder.name)
+        png = os.path.join(folder, "page.png")
+        previous = b"the picture of an earlier run"
+        whole = self.render_grey(path, os.path.join(self.folder.name, "size.png"))
+        width, height = whole.size
+
+        def limited():
+            import resource
+            import signal
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (4096, 4096))
+
+        for way, limits in (("whole", {}), ("bands", {"VANTOR_RENDER_FRAME_PIXELS": width * height // 2,
+                                                      "VANTOR_RENDER_BAND_PIXELS": width * 20})):
+            for before in (None, previous):
+                with self.subTest(way=way, previous=before is not None):
+                    if before is None:
+                        if os.path.exists(png):
+                            os.remove(png)
+                    else:
+                        with open(png, "wb") as out:
+                            out.write(before)
+                    env = dict(os.environ, **{name: str(value) for name, value in limits.items()})
+                    done = subprocess.run([TOOL, "render", "--zoom", "20", "--page", "1", "--output", png, path],
+                                          capture_output=True, text=True, timeout=600, env=env,
+                                          preexec_fn=limited)
+                    self.assertEqual(done.returncode, 1, done.stderr)
+                    self.assertIn("cannot be written", done.stderr)
+                    self.assertEqual(os.listdir(folder), [] if before is None else ["page.png"])
+                    if before is not None:
+                        with open(png, "rb") as kept:
+                            self.assertEqual(kept.read(), before)
+                    # Without the limit the same run replaces the file with the picture.
+                    done = subprocess.run([TOOL, "render", "--zoom", "20", "--page", "1", "--output", png, path],
+                                          capture_output=True, text=True, timeout=600, env=env)
+                    self.assertEqual(done.returncode, 0, done.stderr)
+                    self.assertEqual(os.listdir(folder), ["page.png"])
+                    with Image.open(png) as image:
+                        self.assertIsNone(ImageChops.difference(image.convert("L"), whole).getbbox())
+
     def test_band_limits_other_than_counts_are_refused(self):
         for name in ("VANTOR_RENDER_FRAME_PIXELS", "VANTOR_RENDER_BAND_PIXELS"):
             for value in ("", "0", "-5", "12x", "99999999999999999999"):
