@@ -1,5 +1,6 @@
 // Shared viewer records: equal fonts, formats and hyperlinks stored once, face names kept
 // within their 32 units; the field table's ids; hyperlinks of exported text.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -216,6 +217,14 @@ TEST_F(Fields, NewFieldsTakeTheGapsLowestFirstThenTheEnd)
         }
         for (const int id : removed) {
             table.removeField(id);
+        }
+        for (int id = -1; id <= 41; ++id) {
+            const bool gone = id < 0 || id > 40 || std::find(removed.begin(), removed.end(), id) != removed.end();
+            const CField* field = table.getField(id);
+            ASSERT_EQ(field == nullptr, gone) << "id " << id << ", gaps from " << removed.front();
+            if (field != nullptr) {
+                EXPECT_EQ(field->id, id);
+            }
         }
         std::vector<int> taken;
         for (size_t i = 0; i < removed.size() + 2; ++i) {
