@@ -170,6 +170,17 @@ class HtmlTest(unittest.TestCase):
         # Whitespace aside: a Korean word may wrap between its syllables.
         self.assertEqual("".join(self.ours(path).split()), "".join(visible_text(page).split()))
 
+    def test_web_archives_are_told_by_their_header_however_spaced(self):
+        body = "\r\n--B0\r\nContent-Type: text/html\r\n\r\n<p>inside</p>\r\n--B0--\r\n"
+        for header in ("Content-Type: multipart/related; boundary=B0", "content-type:multipart/related; boundary=B0",
+                       "Content-Type:\tmultipart/related; boundary=B0", "Content-Type:\r\n multipart/related;\r\n"
+                       " boundary=B0"):
+            with self.subTest(header=header):
+                path = os.path.join(self.folder.name, "spaced.mht")
+                with open(path, "w", newline="") as out:
+                    out.write("MIME-Version: 1.0\r\n" + header + "\r\n" + body)
+                self.assertEqual(self.ours(path).split(), ["inside"])
+
     def test_a_page_is_one_web_page_drawn_whole(self):
         # Breaks a printed page would take do not part the web page: one page, drawn, its
         # text whole and in LibreOffice's order across the breaks.
