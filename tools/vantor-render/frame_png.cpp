@@ -36,10 +36,21 @@ void PngFile::Discard()
     }
 }
 
-bool PngFile::OpenTemporary()
+bool PngFile::OpenTarget()
 {
+    // A device or a pipe (/dev/stdout, /dev/null) is written in place: a rename would put a
+    // plain file where it was.
+    struct stat named {};
+    if (stat(path_.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) {
+        file_ = std::fopen(path_.c_str(), "wb");
+        return file_ != nullptr;
+    }
+    // A link stays a link: the file it names is the one replaced.
+    char* real = realpath(path_.c_str(), nullptr);
+    target_ = real != nullptr ? real : path_;
+    std::free(real);
     // Beside the target, so that the rename that replaces it stays on its file system.
-    std::string name = path_ + ".XXXXXX";
+    std::string name = target_ + ".XXXXXX";
     const int fd = mkstemp(name.data());
     if (fd < 0) {
         return false;
@@ -58,7 +69,7 @@ bool PngFile::OpenTemporary()
 
 bool PngFile::Begin(int32_t width, int32_t height)
 {
-    if (!OpenTemporary()) {
+    if (!OpenTarget()) {
         return false;
     }
     png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -128,7 +139,10 @@ bool PngFile::Finish()
     // A picture cut short never takes the target's place: the previous file stays whole.
     const bool written = WriteEnd() && std::fflush(file_) == 0;
     const bool closed = Close();
-    if (!written || !closed || std::rename(temporary_.c_str(), path_.c_str()) != 0) {
+    if (written && closed && temporary_.empty()) {
+        return true;  // written in place
+    }
+    if (!written || !closed || std::rename(temporary_.c_str(), target_.c_str()) != 0) {
         Discard();
         return false;
     }

@@ -15,6 +15,7 @@ import email.charset
 import html.parser
 import os
 import random
+import stat
 import subprocess
 import sys
 import tempfile
@@ -388,6 +389,39 @@ class HtmlTest(unittest.TestCase):
                     self.assertEqual(os.listdir(folder), ["page.png"])
                     with Image.open(png) as image:
                         self.assertIsNone(ImageChops.difference(image.convert("L"), whole).getbbox())
+
+    def test_a_picture_written_to_a_pipe_or_through_a_link_leaves_them_in_place(self):
+        # Only a regular file is replaced through a temporary: a pipe (as /dev/stdout or
+        # /dev/null would be) is written in place, and a link keeps naming its file.
+        path = os.path.join(self.folder.name, "short.html")
+        with open(path, "w", encoding="utf-8") as out:
+            out.write("<html><body><p>a short page</p></body></html>")
+        folder = tempfile.mkdtemp(dir=self.folder.name)
+        pipe = os.path.join(folder, "pipe")
+        os.mkfifo(pipe)
+        reader = subprocess.Popen(["cat", pipe], stdout=subprocess.PIPE)
+        done = subprocess.run([TOOL, "render", "--page", "1", "--output", pipe, path], capture_output=True,
+                              text=True, timeout=300)
+        if not stat.S_ISFIFO(os.lstat(pipe).st_mode):
+            reader.kill()  # it waits on the pipe that was put aside
+            reader.wait()
+            self.fail("the pipe was replaced by a plain file")
+        drawn = reader.communicate(timeout=300)[0]
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertTrue(drawn.startswith(b"\x89PNG\r\n\x1a\n"), drawn[:16])
+        self.assertEqual(os.listdir(folder), ["pipe"])
+        real = os.path.join(folder, "real.png")
+        link = os.path.join(folder, "link.png")
+        with open(real, "wb") as out:
+            out.write(b"an earlier picture")
+        os.symlink("real.png", link)
+        done = subprocess.run([TOOL, "render", "--page", "1", "--output", link, path], capture_output=True,
+                              text=True, timeout=300)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertTrue(os.path.islink(link), "the link is still a link")
+        with open(real, "rb") as kept:
+            self.assertEqual(kept.read(), drawn)
+        self.assertEqual(sorted(os.listdir(folder)), ["link.png", "pipe", "real.png"])
 
     def test_band_limits_other_than_counts_are_refused(self):
         for name in ("VANTOR_RENDER_FRAME_PIXELS", "VANTOR_RENDER_BAND_PIXELS"):
