@@ -255,9 +255,17 @@ bool IsWebArchive(const std::string& head)
     const size_t header = lowered.find("\n\n") != std::string::npos ? lowered.find("\n\n") : lowered.size();
     const size_t crlf = lowered.find("\r\n\r\n");
     const std::string fields = lowered.substr(0, std::min(header, crlf));
-    return fields.find("mime-version:") != std::string::npos &&
-           (fields.find("content-type: multipart/related") != std::string::npos ||
-            fields.find("content-type: text/html") != std::string::npos);
+    if (fields.find("mime-version:") == std::string::npos) {
+        return false;
+    }
+    // The value may follow its name after any blanks, or on a folded line.
+    const size_t name = fields.find("content-type:");
+    if (name == std::string::npos) {
+        return false;
+    }
+    const size_t value = fields.find_first_not_of(" \t\r\n", name + std::strlen("content-type:"));
+    return value != std::string::npos &&
+           (fields.compare(value, 17, "multipart/related") == 0 || fields.compare(value, 9, "text/html") == 0);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "viewer_session.h"
@@ -9,7 +12,11 @@ namespace vantor_render {
 
 // libpng reports a failure by a long jump back into the call that met it: each call that
 // hands it work sets its own landing place.
-PngFile::~PngFile() { Close(); }
+PngFile::~PngFile()
+{
+    Close();
+    Discard();
+}
 
 bool PngFile::Close()
 {
@@ -21,10 +28,48 @@ bool PngFile::Close()
     return closed;
 }
 
+void PngFile::Discard()
+{
+    if (!temporary_.empty()) {
+        unlink(temporary_.c_str());
+        temporary_.clear();
+    }
+}
+
+bool PngFile::OpenTarget()
+{
+    // A device or a pipe (/dev/stdout, /dev/null) is written in place: a rename would put a
+    // plain file where it was.
+    struct stat named {};
+    if (stat(path_.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) {
+        file_ = std::fopen(path_.c_str(), "wb");
+        return file_ != nullptr;
+    }
+    // A link stays a link: the file it names is the one replaced.
+    char* real = realpath(path_.c_str(), nullptr);
+    target_ = real != nullptr ? real : path_;
+    std::free(real);
+    // Beside the target, so that the rename that replaces it stays on its file system.
+    std::string name = target_ + ".XXXXXX";
+    const int fd = mkstemp(name.data());
+    if (fd < 0) {
+        return false;
+    }
+    temporary_ = name;
+    // mkstemp's file is the owner's alone; a picture gets what a new file would.
+    const mode_t mask = umask(0);
+    umask(mask);
+    file_ = fchmod(fd, 0666 & ~mask) == 0 ? fdopen(fd, "wb") : nullptr;
+    if (file_ == nullptr) {
+        close(fd);
+        return false;
+    }
+    return true;
+}
+
 bool PngFile::Begin(int32_t width, int32_t height)
 {
-    file_ = std::fopen(path_.c_str(), "wb");
-    if (file_ == nullptr) {
+    if (!OpenTarget()) {
         return false;
     }
     png_ = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -91,8 +136,18 @@ bool PngFile::WriteEnd()
 
 bool PngFile::Finish()
 {
-    const bool written = WriteEnd();
-    return Close() && written;
+    // A picture cut short never takes the target's place: the previous file stays whole.
+    const bool written = WriteEnd() && std::fflush(file_) == 0;
+    const bool closed = Close();
+    if (written && closed && temporary_.empty()) {
+        return true;  // written in place
+    }
+    if (!written || !closed || std::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        Discard();
+        return false;
+    }
+    temporary_.clear();
+    return true;
 }
 
 // The frame as 8-bit RGB, written with libpng: false when the file cannot be written.

@@ -513,7 +513,7 @@ bool ViewerSession::RenderInBands(int page, int32_t width, int32_t height, bool 
         return Failed(which + ": cannot start its picture");
     }
     for (int32_t top = 0; top < height;) {
-        // The band may start a little above the rows still wanted (a web page's grid row).
+        // The engine says where the band starts: at the rows still wanted, or above them.
         const int32_t origin =
             FennikEscapePoint(int32_t{-2}, [&] { return makePageBand_Painter(painter, top, bitmap); });
         if (origin == -1) {

@@ -73,16 +73,23 @@ public:
 
     bool Begin(int32_t width, int32_t height) override;
     bool Rows(const uint16_t* pixels, int32_t count) override;
-    // False when any row, or the file's end, could not be written.
+    // The picture takes the path's place, only when every row and the file's end were
+    // written; false otherwise, and the path is left as it was. Rows go to a temporary
+    // file beside it (beside the file a link names), removed when the picture is not
+    // finished; a device or a pipe is written in place.
     bool Finish();
 
 private:
+    bool OpenTarget();
+    void Discard();
     bool WriteEnd();
     // The file closed and libpng's state freed: false when the file was not open or its
     // close failed.
     bool Close();
 
     std::string path_;
+    std::string target_;  // the file the temporary replaces
+    std::string temporary_;
     std::FILE* file_ = nullptr;
     ::png_struct_def* png_ = nullptr;
     ::png_info_def* info_ = nullptr;

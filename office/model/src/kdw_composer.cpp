@@ -215,17 +215,22 @@ KDWFormat* KDWComposer::AddFormat(int16_t& index, uint16_t penWidth, int8_t line
 
 KDWSheetFormat** KDWComposer::AddSheetFormat() { return doc.sheetFormats.Add(nullptr); }
 
-KDWHyperLink* KDWComposer::AddHyperLink(int16_t& index, const BString& target, int16_t length, int8_t kind,
-                                        int16_t page)
+KDWHyperLink* FindOrAddHyperLink(KDWDoc& doc, int16_t& index, const BString& target, int16_t length, int8_t kind,
+                                 int16_t page, bool sameKindAndPage)
 {
-    for (uint32_t i = 0; i < doc.hyperlinks.count(); ++i) {
-        const KDWHyperLink* link = doc.hyperlinks[i];
-        if (link != nullptr && link->target == target && link->linkKind == kind && link->page == page) {
-            index = static_cast<int16_t>(i);
-            return doc.hyperlinks[i];
-        }
+    index = -1;
+    bool filed = false;
+    const int32_t kept = doc.hyperlinkIndex.Find(doc.hyperlinks, target, filed, [&](const KDWHyperLink& link) {
+        return !sameKindAndPage || (link.linkKind == kind && link.page == page);
+    });
+    if (kept >= 0) {
+        index = static_cast<int16_t>(kept);
+        return doc.hyperlinks[static_cast<uint32_t>(kept)];
     }
-    KDWHyperLink* link = AddHyperLink();
+    if (!filed || doc.hyperlinks.count() >= kKDWLargestLinkCount) {
+        return nullptr;
+    }
+    KDWHyperLink* link = AppendNew(doc.hyperlinks);
     if (link == nullptr) {
         return nullptr;
     }
@@ -235,6 +240,12 @@ KDWHyperLink* KDWComposer::AddHyperLink(int16_t& index, const BString& target, i
     link->linkKind = kind;
     link->page = page;
     return link;
+}
+
+KDWHyperLink* KDWComposer::AddHyperLink(int16_t& index, const BString& target, int16_t length, int8_t kind,
+                                        int16_t page)
+{
+    return FindOrAddHyperLink(doc, index, target, length, kind, page, true);
 }
 
 KDWHyperLink* KDWComposer::AddHyperLink() { return AppendNew(doc.hyperlinks); }

@@ -50,6 +50,7 @@ void KDWDoc::Reset()
     ResizeOwned(pages, 0);
     ResizeOwned(masterPages, 0);
     ResizeOwned(hyperlinks, 0);
+    hyperlinkIndex.Forget();
     ResizeOwned(linkedFiles, 0);
     ResizeOwned(bitmapFonts, 0);
     ResizeOwned(cacheImages, 0);
@@ -70,7 +71,11 @@ int KDWDoc::FontReSize(int16_t n)
 int KDWDoc::BitmapFontReSize(int16_t n) { return bitmapFonts.resize(CountOf(n)); }
 int KDWDoc::FormatReSize(int16_t n) { return formats.resize(CountOf(n)); }
 int KDWDoc::SheetFormatReSize(int16_t n) { return sheetFormats.resize(CountOf(n)); }
-int KDWDoc::HyperLinkReSize(int16_t n) { return hyperlinks.resize(CountOf(n)); }
+int KDWDoc::HyperLinkReSize(int16_t n)
+{
+    hyperlinkIndex.Forget();
+    return hyperlinks.resize(CountOf(n));
+}
 int KDWDoc::BandCountInfoReSize(int16_t n) { return bandCounts.resize(CountOf(n)); }
 int KDWDoc::CacheImageReSize(int n) { return cacheImages.resize(CountOf(n)); }
 int KDWDoc::LinkedFileReSize(int n) { return linkedFiles.resize(CountOf(n)); }

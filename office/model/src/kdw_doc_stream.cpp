@@ -168,6 +168,7 @@ int KDWDoc::ReadDocPropertyStream(KDWStream* stream, uint32_t size)
     FreeRows(formats);
     FreeRows(sheetFormats);
     FreeRows(hyperlinks);
+    hyperlinkIndex.Forget();
     FreeRows(cacheImages);
     uint32_t count = 0;
     while (Remaining(count, size) >= kKDWCommonHeaderSize) {

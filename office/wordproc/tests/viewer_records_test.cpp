@@ -1,5 +1,6 @@
 // Shared viewer records: equal fonts, formats and hyperlinks stored once, face names kept
 // within their 32 units; the field table's ids; hyperlinks of exported text.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,114 @@ TEST_F(ViewerRecords, FormatsCompareAllSixValuesAndLinksOnlyTheirTarget)
     doc.Reset();
 }
 
+BString LinkTarget(int n) { return BString(("http://site.example/page/" + std::to_string(n)).c_str()); }
+
+// A page of thousands of links: each is found by its target in a few probes however many
+// came before, doubling the links at most doubles the work.
+TEST_F(ViewerRecords, ManyLinksAreSharedByTargetInBoundedWork)
+{
+    double perLinkAtHalf = 0;
+    for (const int n : {10000, 20000}) {
+        KDWDoc doc{BString()};
+        for (int round = 0; round < 2; ++round) {
+            for (int i = 0; i < n; ++i) {
+                int16_t index = -1;
+                ASSERT_NE(AddSharedHyperLink(doc, index, LinkTarget(i), 0, 5, 0), nullptr) << i;
+                ASSERT_EQ(index, i) << "round " << round << ": the second meets the first's record";
+            }
+        }
+        ASSERT_EQ(doc.hyperlinks.count(), static_cast<uint32_t>(n));
+        const double perLink = static_cast<double>(doc.hyperlinkIndex.probes) / (2 * n);
+        EXPECT_GE(perLink, 1.0) << "every link is looked up in the index";
+        EXPECT_LE(perLink, 8.0) << n << " links";
+        if (perLinkAtHalf > 0) {
+            EXPECT_LE(perLink, perLinkAtHalf * 1.5) << "twice the links, about the same work each";
+        }
+        perLinkAtHalf = perLink;
+        doc.Reset();
+    }
+}
+
+// A page names a link by a 16-bit index: the 32,768th distinct target is refused (nothing
+// stored, index -1), the ones before it keep theirs, and a repeated one is still found.
+TEST_F(ViewerRecords, LinksPastWhatAPageCanNameAreRefusedAndTheRestKept)
+{
+    KDWDoc doc{BString()};
+    constexpr int kLinks = 40000;
+    for (int i = 0; i < kLinks; ++i) {
+        int16_t index = 7;
+        KDWHyperLink* link = AddSharedHyperLink(doc, index, LinkTarget(i), 0, 5, 0);
+        if (i < INT16_MAX) {
+            ASSERT_NE(link, nullptr) << i;
+            ASSERT_EQ(index, i);
+        } else {
+            ASSERT_EQ(link, nullptr) << i;
+            ASSERT_EQ(index, -1) << i;
+        }
+    }
+    ASSERT_EQ(doc.hyperlinks.count(), static_cast<uint32_t>(INT16_MAX));
+    EXPECT_EQ(doc.GetHyperLinkSize(), INT16_MAX);
+    for (int i = 0; i < INT16_MAX; ++i) {
+        ASSERT_TRUE(doc.hyperlinks[static_cast<uint32_t>(i)]->target == LinkTarget(i)) << i;
+    }
+    for (const int i : {0, 12345, INT16_MAX - 1}) {
+        int16_t index = -1;
+        EXPECT_EQ(AddSharedHyperLink(doc, index, LinkTarget(i), 0, 9, 0), doc.hyperlinks[static_cast<uint32_t>(i)]);
+        EXPECT_EQ(index, i) << "a stored target is found past the limit";
+    }
+    doc.Reset();
+}
+
+// The index follows the table when it is emptied, read again or changed behind it, and a
+// refused request leaves nothing half filed: every link is still found after it.
+TEST_F(ViewerRecords, TheLinkIndexFollowsItsTableAndSurvivesRefusals)
+{
+    KDWDoc doc{BString()};
+    constexpr int kLinks = 70;  // past two growths of the index
+    const auto addAll = [&] {
+        for (int i = 0; i < kLinks; ++i) {
+            const BString target = LinkTarget(i);
+            if (target.isEmpty()) {
+                return;  // the target's own text was refused
+            }
+            int16_t index = -1;
+            if (AddSharedHyperLink(doc, index, target, 0, 5, 0) == nullptr) {
+                EXPECT_EQ(index, -1);
+                return;
+            }
+        }
+    };
+    const auto allFound = [&] {
+        for (int i = 0; i < kLinks; ++i) {
+            int16_t index = -1;
+            AddSharedHyperLink(doc, index, LinkTarget(i), 0, 5, 0);
+            ASSERT_GE(index, 0) << i;
+            ASSERT_TRUE(doc.hyperlinks[static_cast<uint32_t>(index)]->target == LinkTarget(i)) << i;
+        }
+        EXPECT_EQ(doc.hyperlinks.count(), static_cast<uint32_t>(kLinks)) << "no target stored twice";
+    };
+    addAll();
+    allFound();
+    doc.Reset();
+    EXPECT_EQ(doc.hyperlinks.count(), 0u);
+    // Another table of as many links, added behind the index's back, in reverse order.
+    for (int i = kLinks - 1; i >= 0; --i) {
+        KDWHyperLink* link = KDWNew<KDWHyperLink>();
+        link->target = LinkTarget(i);
+        doc.hyperlinks.Add(link);
+    }
+    int16_t last = -1;
+    AddSharedHyperLink(doc, last, LinkTarget(0), 0, 5, 0);
+    EXPECT_EQ(last, kLinks - 1) << "the table's own record, not a second one";
+    doc.Reset();
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [] {};
+    sweep.operation = addAll;
+    sweep.check = allFound;
+    sweep.release = [&] { doc.Reset(); };
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 3);
+}
+
 TEST_F(ViewerRecords, TheDocumentStaysAcrossPagesAndFreeingForgetsBoth)
 {
     CXSeComposer composer;
@@ -108,6 +217,14 @@ TEST_F(Fields, NewFieldsTakeTheGapsLowestFirstThenTheEnd)
         }
         for (const int id : removed) {
             table.removeField(id);
+        }
+        for (int id = -1; id <= 41; ++id) {
+            const bool gone = id < 0 || id > 40 || std::find(removed.begin(), removed.end(), id) != removed.end();
+            const CField* field = table.getField(id);
+            ASSERT_EQ(field == nullptr, gone) << "id " << id << ", gaps from " << removed.front();
+            if (field != nullptr) {
+                EXPECT_EQ(field->id, id);
+            }
         }
         std::vector<int> taken;
         for (size_t i = 0; i < removed.size() + 2; ++i) {

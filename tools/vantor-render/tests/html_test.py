@@ -15,6 +15,7 @@ import email.charset
 import html.parser
 import os
 import random
+import stat
 import subprocess
 import sys
 import tempfile
@@ -170,6 +171,17 @@ class HtmlTest(unittest.TestCase):
         # Whitespace aside: a Korean word may wrap between its syllables.
         self.assertEqual("".join(self.ours(path).split()), "".join(visible_text(page).split()))
 
+    def test_web_archives_are_told_by_their_header_however_spaced(self):
+        body = "\r\n--B0\r\nContent-Type: text/html\r\n\r\n<p>inside</p>\r\n--B0--\r\n"
+        for header in ("Content-Type: multipart/related; boundary=B0", "content-type:multipart/related; boundary=B0",
+                       "Content-Type:\tmultipart/related; boundary=B0", "Content-Type:\r\n multipart/related;\r\n"
+                       " boundary=B0"):
+            with self.subTest(header=header):
+                path = os.path.join(self.folder.name, "spaced.mht")
+                with open(path, "w", newline="") as out:
+                    out.write("MIME-Version: 1.0\r\n" + header + "\r\n" + body)
+                self.assertEqual(self.ours(path).split(), ["inside"])
+
     def test_a_page_is_one_web_page_drawn_whole(self):
         # Breaks a printed page would take do not part the web page: one page, drawn, its
         # text whole and in LibreOffice's order across the breaks.
@@ -303,6 +315,113 @@ class HtmlTest(unittest.TestCase):
                 worst = max(level for level, pixels in enumerate(steps) if pixels > 0)
                 self.assertLessEqual(worst, 16, "bands and the page drawn whole differ by %d" % worst)
                 self.assertLessEqual(sum(steps[1:]), width * height // 1000)
+
+    def linked_and_bold_page(self):
+        """Lines of bold words, linked words (underlined) and descenders, every third kind."""
+        rng = random.Random(5)
+        paragraphs = []
+        for n in range(90):
+            words = " ".join(rng.choice(("pig", "gap", "quay", "yes", "jump", "type", "happy")) for _ in range(8))
+            paragraphs.append(("<p><b>%s</b> plain</p>" % words, '<p><a href="http://x.example/%d">%s</a> tail</p>' %
+                               (n, words), "<p>%s</p>" % words)[n % 3])
+        path = os.path.join(self.folder.name, "marked.html")
+        with open(path, "w", encoding="utf-8") as out:
+            out.write("<html><body>\n" + "\n".join(paragraphs) + "\n</body></html>")
+        return path
+
+    def test_bands_of_any_height_hold_the_pixels_of_the_page_drawn_whole(self):
+        # A line's descenders, a link's underline and a bold face reach below its box: a band
+        # starting under the box (or a screen's edge) must still show them, and a band of a
+        # single row, far lower than a row of the page's grid, draws as well as a tall one.
+        path = self.linked_and_bold_page()
+        png = os.path.join(self.folder.name, "marked.png")
+        whole = self.render_grey(path, png)
+        width, height = whole.size
+        inked = sum(1 for a, b in self.inked_runs(whole))
+        self.assertGreater(inked, 40)
+        for rows in (1, 6, 13, 14, 37, 100):
+            with self.subTest(rows=rows):
+                limits = {"VANTOR_RENDER_FRAME_PIXELS": width * height // 2, "VANTOR_RENDER_BAND_PIXELS": width * rows}
+                bands = self.render_grey(path, png, limits)
+                self.assertEqual(bands.size, whole.size)
+                self.assertIsNone(ImageChops.difference(bands, whole).getbbox(), "bands of %d rows" % rows)
+
+    def test_a_failed_render_leaves_the_previous_picture_and_nothing_else(self):
+        # The picture goes to a file beside the target, renamed over it only when whole: a
+        # write that fails (the file-size limit, as a full disk would) keeps what was there.
+        path = self.linked_and_bold_page()
+        folder = tempfile.mkdtemp(dir=self.folder.name)
+        png = os.path.join(folder, "page.png")
+        previous = b"the picture of an earlier run"
+        whole = self.render_grey(path, os.path.join(self.folder.name, "size.png"))
+        width, height = whole.size
+
+        def limited():
+            import resource
+            import signal
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (4096, 4096))
+
+        for way, limits in (("whole", {}), ("bands", {"VANTOR_RENDER_FRAME_PIXELS": width * height // 2,
+                                                      "VANTOR_RENDER_BAND_PIXELS": width * 20})):
+            for before in (None, previous):
+                with self.subTest(way=way, previous=before is not None):
+                    if before is None:
+                        if os.path.exists(png):
+                            os.remove(png)
+                    else:
+                        with open(png, "wb") as out:
+                            out.write(before)
+                    env = dict(os.environ, **{name: str(value) for name, value in limits.items()})
+                    done = subprocess.run([TOOL, "render", "--zoom", "20", "--page", "1", "--output", png, path],
+                                          capture_output=True, text=True, timeout=600, env=env,
+                                          preexec_fn=limited)
+                    self.assertEqual(done.returncode, 1, done.stderr)
+                    self.assertIn("cannot be written", done.stderr)
+                    self.assertEqual(os.listdir(folder), [] if before is None else ["page.png"])
+                    if before is not None:
+                        with open(png, "rb") as kept:
+                            self.assertEqual(kept.read(), before)
+                    # Without the limit the same run replaces the file with the picture.
+                    done = subprocess.run([TOOL, "render", "--zoom", "20", "--page", "1", "--output", png, path],
+                                          capture_output=True, text=True, timeout=600, env=env)
+                    self.assertEqual(done.returncode, 0, done.stderr)
+                    self.assertEqual(os.listdir(folder), ["page.png"])
+                    with Image.open(png) as image:
+                        self.assertIsNone(ImageChops.difference(image.convert("L"), whole).getbbox())
+
+    def test_a_picture_written_to_a_pipe_or_through_a_link_leaves_them_in_place(self):
+        # Only a regular file is replaced through a temporary: a pipe (as /dev/stdout or
+        # /dev/null would be) is written in place, and a link keeps naming its file.
+        path = os.path.join(self.folder.name, "short.html")
+        with open(path, "w", encoding="utf-8") as out:
+            out.write("<html><body><p>a short page</p></body></html>")
+        folder = tempfile.mkdtemp(dir=self.folder.name)
+        pipe = os.path.join(folder, "pipe")
+        os.mkfifo(pipe)
+        reader = subprocess.Popen(["cat", pipe], stdout=subprocess.PIPE)
+        done = subprocess.run([TOOL, "render", "--page", "1", "--output", pipe, path], capture_output=True,
+                              text=True, timeout=300)
+        if not stat.S_ISFIFO(os.lstat(pipe).st_mode):
+            reader.kill()  # it waits on the pipe that was put aside
+            reader.wait()
+            self.fail("the pipe was replaced by a plain file")
+        drawn = reader.communicate(timeout=300)[0]
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertTrue(drawn.startswith(b"\x89PNG\r\n\x1a\n"), drawn[:16])
+        self.assertEqual(os.listdir(folder), ["pipe"])
+        real = os.path.join(folder, "real.png")
+        link = os.path.join(folder, "link.png")
+        with open(real, "wb") as out:
+            out.write(b"an earlier picture")
+        os.symlink("real.png", link)
+        done = subprocess.run([TOOL, "render", "--page", "1", "--output", link, path], capture_output=True,
+                              text=True, timeout=300)
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertTrue(os.path.islink(link), "the link is still a link")
+        with open(real, "rb") as kept:
+            self.assertEqual(kept.read(), drawn)
+        self.assertEqual(sorted(os.listdir(folder)), ["link.png", "pipe", "real.png"])
 
     def test_band_limits_other_than_counts_are_refused(self):
         for name in ("VANTOR_RENDER_FRAME_PIXELS", "VANTOR_RENDER_BAND_PIXELS"):

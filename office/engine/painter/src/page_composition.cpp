@@ -116,6 +116,16 @@ void DrawObject(Painter* painter, KDWPage* page, KDWData* object, int master)
     }
 }
 
+// The underlines and icons a frame shows over its links, as the page drawn whole shows them
+// and each band of it.
+void DrawLinkMarks(Painter* painter, _tBITMAPINFOHEADER* frame)
+{
+    if (Tqcontext.previewActive == 0) {
+        drawUnderline_Painter(painter, frame);
+        drawHyperlink_Painter(painter, frame);
+    }
+}
+
 TqDC* FrameContext(Painter* painter, _tBITMAPINFOHEADER* frame)
 {
     TqDC* dc = paintContext_Painter(painter);
@@ -151,19 +161,26 @@ int drawHtmlObjects_Painter(Painter* painter, KDWPage* page, const BRect* area, 
     // region is: one unit across the view.
     const int64_t left = int64_t{painter->sheetOffsetX} + int64_t{painter->sheetLeftCol} * grid->defaultColWidth;
     const int64_t top = int64_t{painter->sheetOffsetY} + int64_t{painter->sheetTopRow} * grid->defaultRowHeight;
+    const int64_t shift = std::max(painter->bandShiftY, 0);
     const int64_t columns = (shown.right - shown.left) / cellWidth + 1;
-    const int64_t rows = (shown.bottom - shown.top) / cellHeight + 1;
+    const int64_t rows = (shown.bottom - shown.top + shift) / cellHeight + 1;
     const auto narrow = [](int64_t v) {
         return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN / 2, INT32_MAX / 2));
     };
     const BRect region(narrow(left), narrow(top), narrow(left + columns * grid->defaultColWidth),
                        narrow(top + rows * grid->defaultRowHeight));
     painter->ptView = BPoint(twips2DeviceX(region.left, painter->zoom, painter->dpiX),
-                             twips2DeviceY(region.top, painter->zoom, 0, painter->dpiY));
+                             twips2DeviceY(region.top, painter->zoom, 0, painter->dpiY) + narrow(shift));
+    // A line's ink reaches past its box (descenders, an underline, a bold face's overhang):
+    // the lines of the grid rows on either side are drawn too, clipped to the screen, or a
+    // screen's edge would cut what the page drawn whole shows.
+    const BRect reach(region.left - grid->defaultColWidth, region.top - grid->defaultRowHeight,
+                      narrow(int64_t{region.right} + grid->defaultColWidth),
+                      narrow(int64_t{region.bottom} + grid->defaultRowHeight));
     int drawn = 0;
     for (int k = 0; k < page->GetDataSize(); ++k) {
         KDWData* object = page->GetKDWData(static_cast<uint32_t>(k));
-        if (object == nullptr || object->GetType() == kKDWSheet || !Overlaps(ObjectRectTwip(painter, object), region)) {
+        if (object == nullptr || object->GetType() == kKDWSheet || !Overlaps(ObjectRectTwip(painter, object), reach)) {
             continue;
         }
         if (++drawn % 10 == 0) {
@@ -233,18 +250,25 @@ struct BandPainter : PainterCopy {
     }
 };
 
+int64_t GridRowHeight(const Painter* painter)
+{
+    const KDWSheet* grid = painter->page->GetSheet();
+    return grid != nullptr ? std::max<int64_t>(grid->defaultRowHeight, 1) : 1;
+}
+
+// The device row of the top edge of a web page's grid row.
+int32_t GridRowEdge(const Painter* painter, int64_t row)
+{
+    return twips2DeviceY(static_cast<int32_t>(std::min<int64_t>(row * GridRowHeight(painter), INT32_MAX)),
+                         painter->zoom, 0, painter->dpiY);
+}
+
 // The last row of a web page's grid whose edge lies at or above pixel row `top`.
 int32_t GridRowAtOrAbove(const Painter* painter, int32_t top)
 {
-    const KDWSheet* grid = painter->page->GetSheet();
-    const int64_t height = grid != nullptr ? std::max<int64_t>(grid->defaultRowHeight, 1) : 1;
-    const auto edge = [&](int64_t row) {
-        return twips2DeviceY(static_cast<int32_t>(std::min<int64_t>(row * height, INT32_MAX)), painter->zoom, 0,
-                             painter->dpiY);
-    };
-    const int64_t cell = std::max(edge(1), 1);
-    int64_t row = std::min<int64_t>(top / cell + 1, INT32_MAX / height);
-    while (row > 0 && edge(row) > top) {
+    const int64_t cell = std::max(GridRowEdge(painter, 1), 1);
+    int64_t row = std::min<int64_t>(top / cell + 1, INT32_MAX / GridRowHeight(painter));
+    while (row > 0 && GridRowEdge(painter, row) > top) {
         --row;
     }
     return static_cast<int32_t>(row);
@@ -269,9 +293,11 @@ int32_t makePageBand_Painter(Painter* painter, int32_t top, _tBITMAPINFOHEADER* 
         // A web page is drawn from the first row of its grid in view: the origin follows.
         copy->sheetLeftCol = copy->sheetOffsetX = copy->sheetOffsetY = 0;
         copy->sheetTopRow = GridRowAtOrAbove(copy, top);
+        copy->bandShiftY = top - GridRowEdge(copy, copy->sheetTopRow);
     }
     FillColorDDB(target, Tqcontext.viewer.tileBackColor, 255);
     makePagePixmap_Painter2(copy, target);
+    DrawLinkMarks(copy, target);
     return copy->ptView.y;
 }
 
@@ -490,10 +516,7 @@ uint8_t* ComposeFrame(Painter* painter, int swap, int32_t z, FrameKind kind, int
             drawPlayData_Painter(painter);
         }
     }
-    if (Tqcontext.previewActive == 0) {
-        drawUnderline_Painter(painter, frame);
-        drawHyperlink_Painter(painter, frame);
-    }
+    DrawLinkMarks(painter, frame);
     drawFindword_Painter(painter, frame);
     if (swap != 0 && (frame = SwappedCopy(painter, frame)) == nullptr) {
         return nullptr;

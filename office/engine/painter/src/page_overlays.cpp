@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "graphics/dib.h"
 #include "graphics/dib_blit.h"
 #include "graphics/tq_brush.h"
@@ -43,7 +45,9 @@ void drawHyperlinkicon(Painter* painter, TqDCBase* dc, int32_t index, const BRec
     }
     r = BRect(r.left + pageScreen.left - 2, r.top + pageScreen.top - 2, r.right + pageScreen.left + 2,
               r.bottom + pageScreen.top + 2);
-    r.top = static_cast<int32_t>(r.top - (r.bottom - r.top) * 0.1);
+    // Rounded down: a link above the frame (a band's top row below it) lands where it
+    // lands on the whole page, never a row nearer the frame.
+    r.top = static_cast<int32_t>(std::floor(r.top - (r.bottom - r.top) * 0.1));
     if (selected != 0) {
         TqPen pen(1, 3, kSelectedLinkColour);
         TqPen* previous = dc->setPen(&pen);

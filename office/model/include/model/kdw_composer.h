@@ -61,6 +61,16 @@ public:
 KDWFormat* FindOrAddFormat(KDWDoc& doc, int16_t& index, uint16_t penWidth, int8_t lineStyle, int8_t penType,
                            int32_t penColor, int32_t fillColor, int16_t extra);
 
+// A page stores a link's index in 16 bits: the largest number of links a document holds.
+constexpr uint32_t kKDWLargestLinkCount = INT16_MAX;
+
+// The hyperlink record of `doc` for `target`, added when none has it yet, and its index.
+// With `sameKindAndPage` a stored link is shared only when its kind and page match as well;
+// the length is never compared. Null, with index -1, when the heap refuses the record or
+// the document already holds kKDWLargestLinkCount links.
+KDWHyperLink* FindOrAddHyperLink(KDWDoc& doc, int16_t& index, const BString& target, int16_t length, int8_t kind,
+                                 int16_t page, bool sameKindAndPage);
+
 // Where each block of a stored stream starts, found by one scan and kept by whoever reads
 // the same file again (the document), so that a lookup costs the same in a long stream as
 // in a short one. It is rebuilt when the file's size changes, and when the file, written

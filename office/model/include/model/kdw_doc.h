@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "model/kdw_link.h"
+#include "model/kdw_link_index.h"
 #include "model/kdw_page.h"
 #include "model/kdw_text.h"
 
@@ -162,6 +163,8 @@ public:
     BArray<KDWBitmapFont*> bitmapFonts;
     BArray<KDWFormat*> formats;
     BArray<KDWHyperLink*> hyperlinks;
+    // The hyperlinks by target, for the composers' sharing of one record per target.
+    KDWLinkIndex hyperlinkIndex;
     BArray<KDWSheetFormat*> sheetFormats;
     BArray<KDWImage*> linkedFiles;
     BArray<KDWBandCountInfo*> bandCounts;

@@ -40,7 +40,8 @@ struct ViewerFontValues {
 KDWFont* AddSharedFont(KDWDoc& doc, int16_t& index, const ViewerFontValues& values, bool withPosition = true);
 KDWFormat* AddSharedFormat(KDWDoc& doc, int16_t& index, uint16_t width, int8_t lineStyle, int8_t penType,
                            int32_t lineColor, int32_t fillColor, int16_t value);
-// The first record with an equal target (its own kind and page kept), or a new one.
+// The first record with an equal target (its own kind and page kept), or a new one; null
+// (index -1) when memory fails or the document holds the most links a page can name.
 KDWHyperLink* AddSharedHyperLink(KDWDoc& doc, int16_t& index, const BString& target, int16_t length, int8_t kind,
                                  int16_t page);
 

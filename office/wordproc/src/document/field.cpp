@@ -98,12 +98,19 @@ CField* CFieldArray::newFieldByType(int kind)
 
 CField* CFieldArray::getField(int id) const
 {
-    for (uint32_t i = 0; i < fields_.count(); ++i) {
-        if (fields_[i]->id == id) {
-            return fields_[i];
+    // In id order (see getFieldID): a page's export asks for a link's field at each of its
+    // links, which a scan would make quadratic in the links of a page.
+    uint32_t i = 0;
+    uint32_t end = fields_.count();
+    while (i < end) {
+        const uint32_t mid = i + (end - i) / 2;
+        if (fields_[mid]->id < id) {
+            i = mid + 1;
+        } else {
+            end = mid;
         }
     }
-    return nullptr;
+    return i < fields_.count() && fields_[i]->id == id ? fields_[i] : nullptr;
 }
 
 int CFieldArray::getMaxID() const

@@ -7,6 +7,7 @@
 
 #include "ebase/tq_file.h"
 #include "ebase/tq_file_sync.h"
+#include "model/kdw_composer.h"
 #include "model/kdw_doc.h"
 #include "model/kdw_image.h"
 #include "model/kdw_link.h"
@@ -117,13 +118,16 @@ int CKDWExport::GetHyperLinkIndex(const CFieldHyper* field)
     KDWDoc* doc = TargetDoc();
     const BString target = field->getTarget();
     int16_t index = -1;
-    if (doc == nullptr ||
+    if (doc != nullptr &&
         AddSharedHyperLink(*doc, index, target, static_cast<int16_t>(target.length()),
-                           field->linkType == CFieldHyper::kAddress ? kAddressLink : kEmailLink, 0) == nullptr) {
-        RecordLost();
-        return -1;
+                           field->linkType == CFieldHyper::kAddress ? kAddressLink : kEmailLink, 0) != nullptr) {
+        return index;
     }
-    return index;
+    // Past the most links a page can name, the text stays and only its link is left out.
+    if (doc == nullptr || doc->hyperlinks.count() < kKDWLargestLinkCount) {
+        RecordLost();
+    }
+    return -1;
 }
 
 int CKDWExport::GetHyperLinkIndex(const CFrame* frame)

@@ -35,18 +35,6 @@ bool SameFont(const KDWFont& f, const ViewerFontValues& v, bool withPosition)
            SameStoredFace(f.faceName, v.faceName);
 }
 
-// A new record at the end of a pointer table; null (nothing kept) when memory fails.
-template <class T>
-T* AppendRecord(BArray<T*>& table)
-{
-    T* record = KDWNew<T>();
-    if (record != nullptr && table.Add(record) == nullptr) {
-        KDWDelete(record);
-        return nullptr;
-    }
-    return record;
-}
-
 }  // namespace
 
 KDWFont* AddSharedFont(KDWDoc& doc, int16_t& index, const ViewerFontValues& values, bool withPosition)
@@ -91,23 +79,7 @@ KDWFormat* AddSharedFormat(KDWDoc& doc, int16_t& index, uint16_t width, int8_t l
 KDWHyperLink* AddSharedHyperLink(KDWDoc& doc, int16_t& index, const BString& target, int16_t length, int8_t kind,
                                  int16_t page)
 {
-    for (uint32_t i = 0; i < doc.hyperlinks.count(); ++i) {
-        KDWHyperLink* link = doc.hyperlinks[i];
-        if (link != nullptr && link->target == target) {
-            index = static_cast<int16_t>(i);
-            return link;
-        }
-    }
-    KDWHyperLink* link = AppendRecord(doc.hyperlinks);
-    if (link == nullptr) {
-        return nullptr;
-    }
-    index = static_cast<int16_t>(doc.hyperlinks.count() - 1);
-    link->target = target;
-    link->targetLength = length;
-    link->linkKind = kind;
-    link->page = page;
-    return link;
+    return FindOrAddHyperLink(doc, index, target, length, kind, page, false);
 }
 
 CXSeComposer::~CXSeComposer() { KDWDelete(master_); }

@@ -119,6 +119,9 @@ struct Painter {
     int32_t sheetPrevTopRow = 0, sheetPrevLeftCol = 0;
     int32_t sheetEndRow = 0, sheetEndCol = 0;
     int32_t sheetOffsetX = 0, sheetOffsetY = 0;
+    // A web page drawn in bands: device rows from the top grid row's edge down to the band's
+    // top, so that a band may start inside a grid row.
+    int32_t bandShiftY = 0;
     int32_t sheetRowCount = 0, sheetColCount = 0;
     // The last row and column the view may start at, plus one; 0 until known.
     int32_t sheetLastRow = 0, sheetLastCol = 0;
