@@ -14,6 +14,7 @@
 #include "kwd/net/wifi_manager.h"
 #include "kwdhost/host.h"
 #include "yx/ipc/application_adapter.h"
+#include "yx/ipc/contacts_adapter.h"
 #include "yx/ipc/device_adapter.h"
 #include "yx/ipc/event_adapter.h"
 #include "yx/ipc/instant_messaging_adapter.h"
@@ -55,6 +56,7 @@ public:
         else
             dispatcher->addAdapter(new TestAdapter(this, u"Provision"));
         dispatcher->addAdapter(mail = new YxDeviceIPCMailAdapter(this));
+        dispatcher->addAdapter(contacts = new YxDeviceIPCContactsAdapter(this));
         dispatcher->addAdapter(im = new YxDeviceIPCInstantMessagingAdapter(this));
         dispatcher->addAdapter(new YxDeviceIPCEventAdapter(this));
         dispatcher->addAdapter(new YxDeviceIPCSettingsAdapter(this));
@@ -76,6 +78,7 @@ public:
         manager = nullptr;
         dispatcher = nullptr;
         mail = nullptr;
+        contacts = nullptr;
         im = nullptr;
         provision = nullptr;
         setIPCInterfaces(nullptr, nullptr);
@@ -115,6 +118,7 @@ public:
     YxDeviceIPCServerManager* manager = nullptr;
     YxDeviceIPCDispatcher* dispatcher = nullptr;
     YxDeviceIPCMailAdapter* mail = nullptr;
+    YxDeviceIPCContactsAdapter* contacts = nullptr;
     YxDeviceIPCInstantMessagingAdapter* im = nullptr;
     YxDeviceIPCServer* binary = nullptr;
     YxDeviceIPCServer* xml = nullptr;

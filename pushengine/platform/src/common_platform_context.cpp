@@ -20,6 +20,7 @@
 #include "yx/base/file_results.h"
 #include "yx/base/logger.h"
 #include "yx/ipc/application_adapter.h"
+#include "yx/ipc/contacts_adapter.h"
 #include "yx/ipc/device_adapter.h"
 #include "yx/ipc/event_adapter.h"
 #include "yx/ipc/ipc_server.h"
@@ -794,6 +795,7 @@ void YxCommonClientPlatformContext::initPlatformIPCInterfaces()
                                    yx::config::get(*resourceManager_, yx::config::kAliasDomainB));
     dispatcher->addAdapter(provision);
     dispatcher->addAdapter(new YxDeviceIPCMailAdapter(this));
+    dispatcher->addAdapter(new YxDeviceIPCContactsAdapter(this));
     dispatcher->addAdapter(new YxDeviceIPCInstantMessagingAdapter(this));
     dispatcher->addAdapter(new YxDeviceIPCEventAdapter(this));
     dispatcher->addAdapter(new YxDeviceIPCSettingsAdapter(this));
