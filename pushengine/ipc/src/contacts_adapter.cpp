@@ -106,10 +106,7 @@ int32_t fieldKindOf(int32_t key)
     return key;
 }
 
-int32_t ipcKeyOf(int32_t key)
-{
-    return key >= 0 && key < 23 && kIpcKeyOfKind[key] != 0 ? kIpcKeyOfKind[key] : key;
-}
+int32_t ipcKeyOf(int32_t key) { return key >= 0 && key < 23 && kIpcKeyOfKind[key] != 0 ? kIpcKeyOfKind[key] : key; }
 
 YxError noService() { return plain(kErrorNoService, yx::kNotFound, u"no such account or service"); }
 
@@ -331,7 +328,8 @@ YxError YxDeviceIPCContactsAdapter::readRecord(const YxObjectList& args, bool ca
     const YxContact record = category ? YxContactsGetCategory(service, id.get(), objTemplate)
                                       : YxContactsGetContact(service, id.get(), objTemplate);
     if (record.isNull())
-        return plain(kErrorBadRequest, yx::kNotFound, category ? u"failed to load category" : u"failed to load contact");
+        return plain(kErrorBadRequest, yx::kNotFound,
+                     category ? u"failed to load category" : u"failed to load contact");
     result = outgoing(record, idText);
     return YxError::ok();
 }
@@ -410,8 +408,8 @@ YxError YxDeviceIPCContactsAdapter::handleGetContactList(const YxObjectList& arg
     YxClientService* service = getContactsServiceFromSourceId(args.getAt(0));
     if (!service)
         return noService();
-    result = syncIdListToStringList(storeOrder(args.getAt(0), service, !byFamily.isNull() &&
-                                                                           YxShort(byFamily).getValue() != 0));
+    result = syncIdListToStringList(
+        storeOrder(args.getAt(0), service, !byFamily.isNull() && YxShort(byFamily).getValue() != 0));
     return YxError::ok();
 }
 
@@ -459,7 +457,7 @@ YxError YxDeviceIPCContactsAdapter::summariesOf(const YxObjectList& args, bool c
     for (uint32_t i = 0; i < texts.getSize(); ++i) {
         const YxString idText(texts.getAt(i));
         StoreId id(idText.getType() == YX_TYPE_STRING ? stringToSyncId(sync, idText, kItemIdKind) : nullptr);
-        const YxContact record = !id ? YxContact(YxObject())
+        const YxContact record = !id        ? YxContact(YxObject())
                                  : category ? YxContactsGetCategory(service, id.get(), objTemplate)
                                             : YxContactsGetContact(service, id.get(), objTemplate);
         if (record.isNull() && given.isNull())

@@ -38,8 +38,8 @@ inline YxSyncItemIdentifierList storeOrder(const YxObject& sourceId, YxClientSer
 inline uint32_t startReloadTask(YxClientService* service)
 {
     YxClientSyncService* sync = syncOf(service);
-    const uint32_t task = sync ? sync->startLocalBlockingTask(sync->reloadTaskType(), YxObject())
-                               : YxClientTaskProcessor::kNoTask;
+    const uint32_t task =
+        sync ? sync->startLocalBlockingTask(sync->reloadTaskType(), YxObject()) : YxClientTaskProcessor::kNoTask;
     return task == YxClientTaskProcessor::kNoTask ? YxDeviceIPCServerAdapter::kTaskNotStarted : task;
 }
 

@@ -19,8 +19,8 @@ constexpr int32_t kFamilyNamePart = 0, kGivenNamePart = 1;
 
 // The lists in the order that breaks ties between equal head texts.
 enum ListKind { kGivenName, kFamilyName, kDisplayName, kFirstEmail, kSecondEmail, kThirdEmail, kListCount };
-constexpr uint32_t kListKeys[kListCount] = {Adapter::kGivenNameKey, Adapter::kFamilyNameKey, 0x102001,
-                                            0x102005,               0x102020,               0x102021};
+constexpr uint32_t kListKeys[kListCount] = {
+    Adapter::kGivenNameKey, Adapter::kFamilyNameKey, 0x102001, 0x102005, 0x102020, 0x102021};
 
 YxCondition beginsWith(uint32_t key, const YxString& text, uint8_t logical = Yx_LOGICAL_NONE)
 {

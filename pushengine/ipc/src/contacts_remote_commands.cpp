@@ -32,10 +32,7 @@ constexpr int32_t kCurrentCountKey = 0x1020CE, kTotalCountKey = 0x1020C9;
 // The name order every run shares: 1 family name first.
 int32_t g_nameOrder = 0;
 
-YxError noPreviousSearch()
-{
-    return plain(kErrorBadRequest, yx::kFailed, u"no previous search to get summaries from");
-}
+YxError noPreviousSearch() { return plain(kErrorBadRequest, yx::kFailed, u"no previous search to get summaries from"); }
 
 // A bad element of an id list, named by its position in the list.
 YxError atPosition(YxResult result, const char16_t* format, uint32_t position)
@@ -287,13 +284,13 @@ void YxDeviceIPCContactsAdapter::handleRemoteContactSearchAllTaskCompletion(YxCl
         manager->updatePendingResponsePacket(run.pendingId, answer, object);
 }
 
-YxError YxDeviceIPCContactsAdapter::handleGetRemoteSearchAllContactSummaries(const YxObjectList& args,
-                                                                            YxObject& result)
+YxError YxDeviceIPCContactsAdapter::handleGetRemoteSearchAllContactSummaries(const YxObjectList& args, YxObject& result)
 {
     if (!searchAll_)
         return noPreviousSearch();
     const YxObject given = args.getAt(0);
-    const YxIntArrayMap filter = given.isNull() ? YxIntArrayMap(YxObject()) : mapContactKeys(YxIntArrayMap(given), true);
+    const YxIntArrayMap filter =
+        given.isNull() ? YxIntArrayMap(YxObject()) : mapContactKeys(YxIntArrayMap(given), true);
     const auto& cache = searchAll_->cache;
     std::vector<const Matched*> chosen;
     if (args.getAt(1).isNull()) {
@@ -360,9 +357,8 @@ YxError YxDeviceIPCContactsAdapter::remoteContactTarget(const YxObjectList& args
     return YxError::ok();
 }
 
-YxError YxDeviceIPCContactsAdapter::queueRemoteContactDetails(YxClientContactSearchService* service,
-                                                              const YxBlob& id, int32_t reason, const YxObject& extra,
-                                                              YxObject& result)
+YxError YxDeviceIPCContactsAdapter::queueRemoteContactDetails(YxClientContactSearchService* service, const YxBlob& id,
+                                                              int32_t reason, const YxObject& extra, YxObject& result)
 {
     YxObjectList ids;
     ids.add(id);

@@ -217,7 +217,7 @@ std::vector<Cache::Contact> Cache::mergeContactArrays(std::vector<Contact>& cach
     size_t c = 0, b = 0;
     while (c < cached.size() && b < batch.size())
         merged.push_back(Matched::comesBefore(cached[c], batch[b], nameOrder) ? std::move(cached[c++])
-                                                                               : std::move(batch[b++]));
+                                                                              : std::move(batch[b++]));
     for (; c < cached.size(); ++c)
         merged.push_back(std::move(cached[c]));
     for (; b < batch.size(); ++b)
@@ -259,9 +259,10 @@ bool Run::ContactSearch(uint8_t accountId)
     const int32_t status = account->getAccountStatus();
     if (status < kStatusActive || status > kStatusRemoving) {
         if (log)
-            log->info("RemoteContactsSearch:ContactSearch: Failed to initiate search for account id: %d Account "
-                      "Status:%d ",
-                      int{accountId}, status);
+            log->info(
+                "RemoteContactsSearch:ContactSearch: Failed to initiate search for account id: %d Account "
+                "Status:%d ",
+                int{accountId}, status);
         return false;
     }
     if (status == kStatusNeedsLogin) {

@@ -91,20 +91,14 @@ protected:
     }
     int send(int id, const std::string& cmd, const std::vector<json>& args)
     {
-        return client().order(
-            {{"op", "send"}, {"conn", conn}, {"cmd", "Contacts." + cmd}, {"data", list(args)}, {"id", id}, {"token", 1}})
-            ["sent"];
+        return client().order({{"op", "send"},
+                               {"conn", conn},
+                               {"cmd", "Contacts." + cmd},
+                               {"data", list(args)},
+                               {"id", id},
+                               {"token", 1}})["sent"];
     }
-    json answerOf(int id, int since)
-    {
-        for (int turn = 0; turn < 20; ++turn) {
-            EXPECT_TRUE(host.Advance(100));
-            const json answer = client().waitFor(conn, {{"id", id}}, since, 50);
-            if (answer.is_object())
-                return answer;
-        }
-        return json();
-    }
+    json answerOf(int id, int since) { return laterAnswer(conn, id, since); }
     // The recent contacts' service, its internal account made with the address book.
     void startRecentContacts()
     {
@@ -164,8 +158,8 @@ protected:
         mails.add(YxContactParameterMap(), YxString(text(found.mail)));
         mails.add(YxContactParameterMap(), YxString(u""));
         contact.setValueList(5, mails);
-        contact.setContactId(YxBlob(reinterpret_cast<const unsigned char*>(found.id.data()),
-                                    static_cast<uint32_t>(found.id.size())));
+        contact.setContactId(
+            YxBlob(reinterpret_cast<const unsigned char*>(found.id.data()), static_cast<uint32_t>(found.id.size())));
         return contact;
     }
     // The server's answer to a search task.
@@ -305,8 +299,11 @@ TEST_F(ContactsAdapter, TheSortChoicePastTheTableIsHeldToItsType)
         int code;
         std::string first;
     };
-    const Row rows[] = {{shortOf(0), 0, "Anna"}, {shortOf(1), 0, "Zoe"}, {null(), 0, "Anna"},
-                        {str("1"), 101, ""},     {num("int", 1), 101, ""}};
+    const Row rows[] = {{shortOf(0), 0, "Anna"},
+                        {shortOf(1), 0, "Zoe"},
+                        {null(), 0, "Anna"},
+                        {str("1"), 101, ""},
+                        {num("int", 1), 101, ""}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.choice.dump());
         const json answer = contacts("GetContactList", {shortOf(-1), row.choice});
@@ -448,8 +445,9 @@ TEST_F(RemoteSearch, TwoDirectoriesGiveOneSortedAnswerAndTheCachePagesBetween)
     const uint32_t ta = taskOf(a, Search::kSearchTask);
     const uint32_t tb = taskOf(b, Search::kSearchTask);
     ASSERT_TRUE(ta && tb);
-    answerSearch(a, ta, {{"Zed", "Lee", "zl@a.test", "a1"}, {"Alec", "Moss", "am@a.test", "a2"},
-                         {"Lena", "Ng", "ln@a.test", "a3"}});
+    answerSearch(
+        a, ta,
+        {{"Zed", "Lee", "zl@a.test", "a1"}, {"Alec", "Moss", "am@a.test", "a2"}, {"Lena", "Ng", "ln@a.test", "a3"}});
     host.Advance(200);
     EXPECT_FALSE(waitFor(conn, {{"id", 1}}, since, 200).is_object()) << "answered once, at the end";
     const json between = contacts("GetRemoteSearchAllContactSummaries", {null(), null()});
@@ -484,8 +482,7 @@ TEST_F(RemoteSearch, TwoDirectoriesGiveOneSortedAnswerAndTheCachePagesBetween)
         else
             EXPECT_EQ(valueAt(answer["data"]["v"][0], 0x1020CC), shortOf(second));
     }
-    EXPECT_EQ(texts(contacts("RefineRemoteSearchAllResults", {str(" LEN ")})["data"]),
-              std::vector<std::string>{"3"});
+    EXPECT_EQ(texts(contacts("RefineRemoteSearchAllResults", {str(" LEN ")})["data"]), std::vector<std::string>{"3"});
     EXPECT_TRUE(texts(contacts("RefineRemoteSearchAllResults", {str("qq")})["data"]).empty());
 }
 

@@ -133,7 +133,10 @@ public:
     void addContactDetail(YxContactEx contact);
     // The contact whose id is the whole blob (never one that merely starts with it).
     YxContactEx getContactDetail(const YxBlob& id) const;
-    void addPendingData(uint32_t taskId, const YxIntArrayMap& data) { pending_.put(static_cast<int32_t>(taskId), data); }
+    void addPendingData(uint32_t taskId, const YxIntArrayMap& data)
+    {
+        pending_.put(static_cast<int32_t>(taskId), data);
+    }
     YxIntArrayMap getTaskPendingData(uint32_t taskId, bool remove);
 
 private:
