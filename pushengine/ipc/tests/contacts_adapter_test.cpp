@@ -185,23 +185,6 @@ protected:
             service->finishTask(service->getTask(task), Yx_TASK_STATE_COMPLETED, response, YxError());
         });
     }
-    static std::string base64(const std::string& bytes)
-    {
-        static const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-        std::string out;
-        for (size_t i = 0; i < bytes.size(); i += 3) {
-            uint32_t n = static_cast<unsigned char>(bytes[i]) << 16;
-            if (i + 1 < bytes.size())
-                n |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-            if (i + 2 < bytes.size())
-                n |= static_cast<unsigned char>(bytes[i + 2]);
-            out += digits[(n >> 18) & 63];
-            out += digits[(n >> 12) & 63];
-            out += i + 1 < bytes.size() ? digits[(n >> 6) & 63] : '=';
-            out += i + 2 < bytes.size() ? digits[n & 63] : '=';
-        }
-        return out;
-    }
     int conn = 0;
 };
 
@@ -519,7 +502,7 @@ TEST_F(RemoteSearch, TheSixthFetchedContactEvictsTheFirstAndWholeIdsAreCompared)
     uint32_t last = 0;
     int request = 10;
     for (const Found& f : found) {
-        const int since = send(++request, "GetRemoteContact", {shortOf(id), str(base64(f.id)), null()});
+        const int since = send(++request, "GetRemoteContact", {shortOf(id), str(base64Of(f.id)), null()});
         last = taskOf(service, Search::kDetailsTask, last);
         ASSERT_NE(last, 0u);
         answerDetails(service, last, f);
@@ -528,13 +511,13 @@ TEST_F(RemoteSearch, TheSixthFetchedContactEvictsTheFirstAndWholeIdsAreCompared)
         EXPECT_NE(got.dump().find(f.mail), std::string::npos);
     }
     // Cached: "abc" answers at once with its own record, never the prefix's.
-    const json cached = contacts("GetRemoteContact", {shortOf(id), str(base64("abc")), intMap({{kEmail, null()}})});
+    const json cached = contacts("GetRemoteContact", {shortOf(id), str(base64Of("abc")), intMap({{kEmail, null()}})});
     ASSERT_EQ(code(cached), 0);
     EXPECT_NE(cached.dump().find("2@d.test"), std::string::npos);
     EXPECT_EQ(valueAt(cached["data"], 0x1020CC), shortOf(id));
     EXPECT_TRUE(valueAt(cached["data"], kName).is_null()) << "only the template's fields";
     // Evicted: "ab" is asked of the server again.
-    const int since = send(30, "GetRemoteContact", {shortOf(id), str(base64("ab")), null()});
+    const int since = send(30, "GetRemoteContact", {shortOf(id), str(base64Of("ab")), null()});
     EXPECT_NE(taskOf(service, Search::kDetailsTask, last), 0u);
     (void)since;
 
@@ -551,14 +534,14 @@ TEST_F(RemoteSearch, AddRemoteContactWithCheckDuplicatesFindsTheDuplicate)
     Search* service = searchOf(id);
     ASSERT_NE(service, nullptr);
     const Found kim{"Kim", "Lee", "kim@d.test", "kim"};
-    const int since = send(40, "AddRemoteContact", {shortOf(id), str(base64("kim")), boolean(true)});
+    const int since = send(40, "AddRemoteContact", {shortOf(id), str(base64Of("kim")), boolean(true)});
     const uint32_t task = taskOf(service, Search::kDetailsTask);
     answerDetails(service, task, kim);
     const json added = answerOf(40, since);
     ASSERT_EQ(code(added), 0) << added.dump();
     EXPECT_EQ(added["data"].value("t", ""), "string") << "the new contact's id";
 
-    const json again = contacts("AddRemoteContact", {shortOf(id), str(base64("kim")), boolean(true)});
+    const json again = contacts("AddRemoteContact", {shortOf(id), str(base64Of("kim")), boolean(true)});
     EXPECT_EQ(code(again), 101);
     EXPECT_EQ(result(again), kDuplicate);
     EXPECT_EQ(resultOf(again).value("desc", ""), "duplicate contact found");
