@@ -40,19 +40,16 @@ protected:
         // Each account's directory: three and two people named Lee, and three others both
         // directories list.
         json contacts = json::array();
-        for (const auto& [id, mail, account] : std::vector<std::tuple<std::string, std::string, int>>{
-                 {"a1", "kim.lee@a.test", first},
-                 {"a2", "ann.leeds@a.test", first},
-                 {"a3", "bo.leek@a.test", first},
-                 {"b1", "cy.lee@b.test", second},
-                 {"b2", "al.lees@b.test", second}})
+        for (const auto& [id, mail, account] :
+             std::vector<std::tuple<std::string, std::string, int>>{{"a1", "kim.lee@a.test", first},
+                                                                    {"a2", "ann.leeds@a.test", first},
+                                                                    {"a3", "bo.leek@a.test", first},
+                                                                    {"b1", "cy.lee@b.test", second},
+                                                                    {"b2", "al.lees@b.test", second}})
             contacts.push_back({{"id", id}, {"name", mail}, {"email", mail}, {"account", account}});
         for (const std::string& id : {"x1", "x2", "x3"})
-            contacts.push_back({{"id", id},
-                                {"name", "Other " + id},
-                                {"given", "Other"},
-                                {"family", id},
-                                {"email", id + "@x.test"}});
+            contacts.push_back(
+                {{"id", id}, {"name", "Other " + id}, {"given", "Other"}, {"family", id}, {"email", id + "@x.test"}});
         ASSERT_TRUE(relay.require({{"op", "gal"}, {"mode", "answer"}, {"contacts", contacts}}).has_value());
     }
     void TearDown() override
@@ -105,19 +102,12 @@ protected:
     int send(const std::string& cmd, const json& args, int& id)
     {
         id = ++lastId_;
-        return client().order(
-            {{"op", "send"}, {"conn", conn}, {"cmd", "Contacts." + cmd}, {"data", args}, {"id", id}, {"token", 3}})
-            ["sent"];
-    }
-    json answerOf(int id, int since, int rounds = 200)
-    {
-        for (int round = 0; round < rounds; ++round) {
-            settle();
-            const json answer = client().waitFor(conn, {{"id", id}}, since, 20);
-            if (answer.is_object())
-                return answer;
-        }
-        return json();
+        return client().order({{"op", "send"},
+                               {"conn", conn},
+                               {"cmd", "Contacts." + cmd},
+                               {"data", args},
+                               {"id", id},
+                               {"token", 3}})["sent"];
     }
     json await(const std::string& cmd, const json& args)
     {
@@ -244,7 +234,8 @@ TEST_F(ContactsOverRelay, TheSixthFetchedContactPushesTheFirstOutAndASavedOneIsA
     EXPECT_EQ(gal()["asked"].size(), 7u) << "a1 was pushed out and asked for again";
     EXPECT_EQ(gal()["asked"][6]["ids"], json::array({"a1"}));
 
-    const json saved = await("AddRemoteContact", list({shortOf(first), str(base64Of("x3")), {{"t", "bool"}, {"v", true}}}));
+    const json saved =
+        await("AddRemoteContact", list({shortOf(first), str(base64Of("x3")), {{"t", "bool"}, {"v", true}}}));
     ASSERT_EQ(code(saved), 0) << saved.dump();
     EXPECT_EQ(saved["data"].value("t", ""), "string");
     const json duplicate =
