@@ -371,8 +371,7 @@ YxError YxDeviceIPCContactsAdapter::handleUpdateCategory(const YxObjectList& arg
     return updateRecord(args, true);
 }
 
-// Both commands delete by the record's own kind: the store tells a category by its id.
-YxError YxDeviceIPCContactsAdapter::deleteRecord(const YxObjectList& args)
+YxError YxDeviceIPCContactsAdapter::deleteRecord(const YxObjectList& args, bool category)
 {
     YxClientService* service = getContactsServiceFromSourceId(args.getAt(0));
     if (!service)
@@ -380,7 +379,8 @@ YxError YxDeviceIPCContactsAdapter::deleteRecord(const YxObjectList& args)
     StoreId id(stringToSyncId(syncOf(service), YxString(args.getAt(1)), kItemIdKind));
     if (!id)
         return contactIdNotFound();
-    const YxResult deleted = YxContactsDeleteContact(service, id.get());
+    const YxResult deleted =
+        category ? YxContactsDeleteCategory(service, id.get()) : YxContactsDeleteContact(service, id.get());
     if (deleted == yx::kNotFound)
         return contactIdNotFound();
     if (deleted != yx::kOk)
@@ -390,12 +390,12 @@ YxError YxDeviceIPCContactsAdapter::deleteRecord(const YxObjectList& args)
 
 YxError YxDeviceIPCContactsAdapter::handleDeleteContact(const YxObjectList& args, YxObject&)
 {
-    return deleteRecord(args);
+    return deleteRecord(args, false);
 }
 
 YxError YxDeviceIPCContactsAdapter::handleDeleteCategory(const YxObjectList& args, YxObject&)
 {
-    return deleteRecord(args);
+    return deleteRecord(args, true);
 }
 
 YxError YxDeviceIPCContactsAdapter::handleGetContactList(const YxObjectList& args, YxObject& result)

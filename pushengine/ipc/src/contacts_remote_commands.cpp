@@ -201,8 +201,11 @@ void YxDeviceIPCContactsAdapter::handleRemoteContactSearchTaskCompletion(YxClien
 
 YxError YxDeviceIPCContactsAdapter::handleRemoteSearchAll(const YxObjectList& args, YxObject& result)
 {
-    if (searchAll_)
+    // A run replaced leaves its request unanswered; the adapter forgets it.
+    if (searchAll_) {
         searchAll_->stopSearch();
+        removePendingTaskId(searchAll_->pendingId);
+    }
     searchAll_.reset(new (std::nothrow) YxDeviceIPCContactsRemoteSearchSearchTask(getClientContext()));
     if (!searchAll_)
         return plain(kErrorFailed, yx::kOutOfMemory, u"search init failed");

@@ -272,6 +272,28 @@ TEST_F(ContactsAdapter, IdListsWithNumbersAreRefusedWholeAndDeletedIdsAreSkipped
     EXPECT_EQ(resultOf(again).value("desc", ""), "the specified contactId not exist");
 }
 
+TEST_F(ContactsAdapter, CategoriesAreMadeListedReadAndDeleted)
+{
+    startLocalAddressBook();
+    const json made = contacts("CreateCategory", {shortOf(-1), intMap({{kFormatted, field(str("Friends"))}})});
+    ASSERT_EQ(code(made), 0) << made.dump();
+    const std::string category = made["data"].value("v", "");
+    EXPECT_EQ(texts(contacts("GetCategoryList", {shortOf(-1)})["data"]), std::vector<std::string>{category});
+    EXPECT_TRUE(texts(contacts("GetContactList", {shortOf(-1)})["data"]).empty()) << "a category is no contact";
+    const json read = contacts("GetCategory", {shortOf(-1), str(category), null()});
+    ASSERT_EQ(code(read), 0) << read.dump();
+    EXPECT_EQ(valueAt(read["data"], kSyncId), str(category));
+    const json summaries = contacts("GetCategorySummaries", {shortOf(-1), null(), list({str(category), shortOf(3)})});
+    ASSERT_EQ(code(summaries), 0) << "an element that is no id is skipped: " << summaries.dump();
+    EXPECT_EQ(summaries["data"]["v"].size(), 1u);
+    ASSERT_EQ(code(contacts("DeleteCategory", {shortOf(-1), str(category)})), 0);
+    EXPECT_TRUE(texts(contacts("GetCategoryList", {shortOf(-1)})["data"]).empty());
+    const json gone = contacts("GetCategory", {shortOf(-1), str(category), null()});
+    EXPECT_EQ(code(gone), 101);
+    EXPECT_EQ(resultOf(gone).value("desc", ""), "failed to load category");
+    EXPECT_EQ(code(contacts("CreateCategory", {shortOf(77), intMap({})})), 302);
+}
+
 TEST_F(ContactsAdapter, TheSortChoicePastTheTableIsHeldToItsType)
 {
     startLocalAddressBook();

@@ -90,7 +90,7 @@ private:
     // One record of the store read with the template, answered with its "sync_id".
     YxError readRecord(const YxObjectList& args, bool category, YxObject& result);
     YxError updateRecord(const YxObjectList& args, bool category);
-    YxError deleteRecord(const YxObjectList& args);
+    YxError deleteRecord(const YxObjectList& args, bool category);
     YxError summariesOf(const YxObjectList& args, bool category, YxObject& result);
 
     // The remote searches' and details' completions.
