@@ -2,6 +2,7 @@
 // names, contact keys on the way in and out, id lists, the recent contacts' order, reload and
 // updates while busy, the type-ahead search over the platform's own book, and the searches of
 // the accounts' directories, whose tasks the test answers as the servers would.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -292,6 +293,89 @@ TEST_F(ContactsAdapter, CategoriesAreMadeListedReadAndDeleted)
     EXPECT_EQ(code(gone), 101);
     EXPECT_EQ(resultOf(gone).value("desc", ""), "failed to load category");
     EXPECT_EQ(code(contacts("CreateCategory", {shortOf(77), intMap({})})), 302);
+}
+
+// The book numbers categories apart from contacts: the first category shares the first
+// contact's id, and a deleted category's id stays a contact's. A call of one kind must never
+// read, change or delete a record of the other.
+TEST_F(ContactsAdapter, CategoryAndContactCallsReachOnlyTheirOwnKind)
+{
+    startLocalAddressBook();
+    const std::string anna = create(-1, person("Anna", "Smith"));
+    const std::string bob = create(-1, person("Bob", "Jones"));
+    const std::string cy = create(-1, person("Cy", "Young"));
+    const auto category = [&](const std::string& name) {
+        const json made = contacts("CreateCategory", {shortOf(-1), intMap({{kFormatted, field(str(name))}})});
+        EXPECT_EQ(code(made), 0) << made.dump();
+        return made["data"].value("v", "");
+    };
+    const std::string friends = category("Friends"), work = category("Work");
+    ASSERT_EQ(friends, anna) << "the fixture needs a category and a contact of one id";
+    ASSERT_EQ(work, bob);
+    ASSERT_EQ(code(contacts("DeleteCategory", {shortOf(-1), str(work)})), 0);
+
+    // What a read answers, without the request's own numbers.
+    const auto read = [&](const char* cmd, const std::string& id) {
+        const json answer = contacts(cmd, {shortOf(-1), str(id), null()});
+        return json{{"code", code(answer)}, {"data", answer["data"]}};
+    };
+    const auto stored = [&] {
+        return std::vector<json>{read("GetContact", anna), read("GetContact", bob), read("GetContact", cy),
+                                 read("GetCategory", friends)};
+    };
+    const std::vector<json> before = stored();
+    for (const json& record : before)
+        ASSERT_EQ(record["code"], 0) << record.dump();
+    EXPECT_FALSE(valueAt(before[0]["data"], kName).is_null()) << "GetContact on the shared id reads the contact";
+    EXPECT_TRUE(valueAt(before[3]["data"], kName).is_null()) << "GetCategory on the shared id reads the category";
+
+    const json renamed = intMap({{kFormatted, field(str("Renamed"))}});
+    struct Row {
+        const char* on;
+        const char* cmd;
+        std::string id;
+        std::vector<json> rest;
+    };
+    const Row rows[] = {
+        {"a contact id", "GetCategory", cy, {null()}},
+        {"a contact id", "UpdateCategory", cy, {renamed}},
+        {"a contact id", "DeleteCategory", cy, {}},
+        {"a deleted category id", "GetCategory", work, {null()}},
+        {"a deleted category id", "UpdateCategory", work, {renamed}},
+        {"a deleted category id", "DeleteCategory", work, {}},
+        {"a deleted category id, again", "DeleteCategory", work, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.cmd) + " on " + row.on);
+        std::vector<json> args{shortOf(-1), str(row.id)};
+        args.insert(args.end(), row.rest.begin(), row.rest.end());
+        const json answer = contacts(row.cmd, args);
+        EXPECT_EQ(code(answer), 101) << answer.dump();
+        EXPECT_EQ(stored(), before) << "the contact of that id is left as it was";
+    }
+
+    // Contact calls on the shared id reach the contact and leave the category.
+    ASSERT_EQ(code(contacts("UpdateContact", {shortOf(-1), str(friends), renamed})), 0);
+    EXPECT_EQ(read("GetCategory", friends), before[3]);
+    EXPECT_NE(read("GetContact", anna), before[0]);
+    ASSERT_EQ(code(contacts("DeleteContact", {shortOf(-1), str(friends)})), 0);
+    EXPECT_EQ(read("GetCategory", friends), before[3]);
+    std::vector<std::string> left = texts(contacts("GetContactList", {shortOf(-1)})["data"]);
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{bob, cy}));
+
+    // Now the id is a category's alone: contact calls find nothing there.
+    for (const char* cmd : {"GetContact", "UpdateContact", "DeleteContact"}) {
+        SCOPED_TRACE(cmd);
+        const std::string name(cmd);
+        std::vector<json> args{shortOf(-1), str(friends)};
+        if (name != "DeleteContact")
+            args.push_back(name == "UpdateContact" ? renamed : null());
+        const json answer = contacts(cmd, args);
+        EXPECT_EQ(code(answer), 101) << answer.dump();
+        EXPECT_EQ(read("GetCategory", friends), before[3]);
+    }
+    EXPECT_EQ(texts(contacts("GetCategoryList", {shortOf(-1)})["data"]), std::vector<std::string>{friends});
 }
 
 TEST_F(ContactsAdapter, TheSortChoicePastTheTableIsHeldToItsType)
