@@ -19,6 +19,15 @@ inline uint8_t lowByte(const YxObject& value)
     return static_cast<uint8_t>(value.getType() == YX_TYPE_SHORT ? YxShort(value).getValue() : 0);
 }
 
+// The content id a request names in a short; 0 for a value that is no short.
+inline uint16_t contentIdOf(const YxObject& value)
+{
+    return static_cast<uint16_t>(value.getType() == YX_TYPE_SHORT ? YxShort(value).getValue() : 0);
+}
+
+// The contacts setting that has a store load its book again.
+inline constexpr uint32_t kContactsReloadSetting = 4;
+
 inline YxError plain(int32_t code, YxResult result, const char16_t* text)
 {
     return YxError(code, result, YxString(text));

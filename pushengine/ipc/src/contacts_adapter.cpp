@@ -85,10 +85,8 @@ namespace {
 using yx::ipc::kErrorBadRequest;
 using yx::ipc::kErrorFailed;
 
-constexpr int32_t kErrorNoService = 302;
 constexpr YxResult kDuplicateFound = 0xC001001E;
 constexpr uint32_t kInboundSyncPacketTask = 504;
-constexpr uint32_t kContactsReloadSetting = 4;
 constexpr uint32_t kClientExtraFeaturesSetting = 10;
 
 // The IPC key of each field kind 0 to 22 (0 where the kind has none).
@@ -208,7 +206,7 @@ YxError YxDeviceIPCContactsAdapter::handleReload(const YxObjectList& args, YxObj
     if (inbound && (inbound->state == Yx_TASK_STATE_PENDING || inbound->state == Yx_TASK_STATE_NONE))
         return plain(kErrorFailed, yx::ipc::kBusy,
                      u"can't process reload because an inbound sync packet is currently pending");
-    YxSettingsSetValue(getClientContext(), yx::ipc::lowByte(args.getAt(0)), kContentId, kContactsReloadSetting,
+    YxSettingsSetValue(getClientContext(), yx::ipc::lowByte(args.getAt(0)), kContentId, yx::ipc::kContactsReloadSetting,
                        YxBoolean(true), true);
     return createPendingTaskResponse(startReloadTask(service), YxObject(), result);
 }

@@ -7,12 +7,24 @@
 #include "yx/base/logger.h"
 #include "yx/client_accounts/client_sync_service.h"
 #include "yx/ipc/contacts_adapter.h"
+#include "yx/ipc/contacts_remote_search.h"
 #include "yx/sync/sync_item_identifier.h"
 
 namespace yx::ipc::contacts {
 
 using yx::ipc::syncOf;
 using StoreId = yx::ipc::Held<YxSyncItemIdentifier>;
+using Adapter = YxDeviceIPCContactsAdapter;
+using Matched = YxDeviceIPCContactsRemoteSearchMatchedContact;
+using Details = YxDeviceIPCContactsRemoteContactDetailsMgr;
+
+// The answer's code for a source id that names no account or service.
+inline constexpr int32_t kErrorNoService = 302;
+// An account's status as the directory searches read it.
+inline constexpr int32_t kStatusActive = 3, kStatusNeedsLogin = 4;
+// The contact fields and name parts the searches read.
+inline constexpr int32_t kNameField = 1, kEmailField = 5;
+inline constexpr int32_t kFamilyNamePart = 0, kGivenNamePart = 1;
 
 inline YxLogger* contactsLog() { return YxLogger::getLogger("IPC.Contacts"); }
 
@@ -26,7 +38,6 @@ inline bool isRecentContactsSource(const YxObject& sourceId)
 // by given name, or by family name when asked.
 inline YxSyncItemIdentifierList storeOrder(const YxObject& sourceId, YxClientService* service, bool byFamilyName)
 {
-    using Adapter = YxDeviceIPCContactsAdapter;
     if (isRecentContactsSource(sourceId))
         return YxContactsGetContactList(service, Adapter::kLastUsedKey, false, nullptr, 0, -1);
     return YxContactsGetContactList(service, byFamilyName ? Adapter::kFamilyNameKey : Adapter::kGivenNameKey, true,

@@ -12,10 +12,7 @@ using namespace yx::ipc::contacts;
 
 namespace {
 
-using Adapter = YxDeviceIPCContactsAdapter;
-
-constexpr int32_t kFormattedNameField = 0, kNameField = 1, kEmailField = 5;
-constexpr int32_t kFamilyNamePart = 0, kGivenNamePart = 1;
+constexpr int32_t kFormattedNameField = 0;
 
 // The lists in the order that breaks ties between equal head texts.
 enum ListKind { kGivenName, kFamilyName, kDisplayName, kFirstEmail, kSecondEmail, kThirdEmail, kListCount };

@@ -18,12 +18,6 @@ using yx::ipc::plain;
 
 namespace {
 
-using Adapter = YxDeviceIPCContactsAdapter;
-using Matched = YxDeviceIPCContactsRemoteSearchMatchedContact;
-using Details = YxDeviceIPCContactsRemoteContactDetailsMgr;
-
-constexpr int32_t kErrorNoService = 302;
-constexpr int32_t kStatusActive = 3, kStatusNeedsLogin = 4;
 constexpr YxResult kPasswordRequired = 0xC0010013;
 constexpr int32_t kInfoKey = 0x1020D0, kContactsKey = 0x1020D2;
 constexpr int32_t kStatusKey = 0x1020CF, kAccountStatusKey = 0x1020CD, kErrorKey = 0x1020CB;

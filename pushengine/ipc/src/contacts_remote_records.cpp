@@ -15,9 +15,9 @@ using namespace yx::ipc::contacts;
 namespace {
 
 constexpr int32_t kLastPurgedKind = 22;
-constexpr int32_t kNameField = 1, kNicknameField = 3, kEmailField = 5;
-constexpr int32_t kFamilyNamePart = 0, kGivenNamePart = 1, kMiddleNamePart = 2;
-constexpr int32_t kStatusActive = 3, kStatusNeedsLogin = 4, kStatusExpired = 5, kStatusRemoving = 6;
+constexpr int32_t kNicknameField = 3;
+constexpr int32_t kMiddleNamePart = 2;
+constexpr int32_t kStatusExpired = 5, kStatusRemoving = 6;
 
 bool isEmptyValue(const YxObject& value)
 {
@@ -127,8 +127,6 @@ int32_t compareTextsIgnoringCase(const YxString& a, const YxString& b)
 }
 
 // ---- found contacts ----
-
-using Matched = YxDeviceIPCContactsRemoteSearchMatchedContact;
 
 bool Matched::computeMatchedFields(const YxString& text)
 {
@@ -368,8 +366,6 @@ bool Run::isRunTask(uint32_t taskId) const
 }
 
 // ---- recent details ----
-
-using Details = YxDeviceIPCContactsRemoteContactDetailsMgr;
 
 void Details::addContactDetail(YxContactEx contact)
 {

@@ -242,8 +242,6 @@ YxError noActiveService()
                    YxString(u"there is no active service for the specified content id"));
 }
 
-uint16_t contentOf(const YxObject& value) { return static_cast<uint16_t>(YxShort(value).getValue()); }
-
 }  // namespace
 
 YxError YxDeviceIPCProvisionAdapter::handleDeactivateService(const YxObjectList& args, YxObject&)
@@ -251,7 +249,7 @@ YxError YxDeviceIPCProvisionAdapter::handleDeactivateService(const YxObjectList&
     YxClientAccountImpl* account = YxAccountGetById(getClientContext(), lowByte(args.getAt(0)), false);
     if (!account)
         return noSuchAccount();
-    const uint16_t contentId = contentOf(args.getAt(1));
+    const uint16_t contentId = yx::ipc::contentIdOf(args.getAt(1));
     if (!YxServiceGetActiveById(account, contentId))
         return noActiveService();
     enableConnectivityForManualRequest();
@@ -267,7 +265,7 @@ YxError YxDeviceIPCProvisionAdapter::handlePauseService(const YxObjectList& args
         return noSuchAccount();
     if (id == kPingAccount)
         return YxError(yx::ipc::kErrorBadRequest, yx::kFailed, YxString(u"ping service doesn't support pause"));
-    const uint16_t contentId = contentOf(args.getAt(1));
+    const uint16_t contentId = yx::ipc::contentIdOf(args.getAt(1));
     if (!YxServiceGetActiveById(account, contentId))
         return noActiveService();
     YxServicePause(account, contentId);

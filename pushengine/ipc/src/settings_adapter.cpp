@@ -32,11 +32,6 @@ constexpr uint32_t kLastSettingKey = 0xFFFF;
 constexpr int32_t kFirstPushProperty = YX_CLIENT_SETTING_PUSH_ROAMING,
                   kLastPushProperty = YX_CLIENT_SETTING_WEEKENDS_STOP;
 
-uint16_t contentOf(const YxObject& value)
-{
-    return static_cast<uint16_t>(value.getType() == YX_TYPE_SHORT ? YxShort(value).getValue() : 0);
-}
-
 uint32_t keyOf(const YxObject& value) { return static_cast<uint32_t>(YxInteger(value).getValue()); }
 
 YxString zoneName(int32_t index) { return YxString(YxTimeZone::getTimeZoneName(index), -1, YxStringEncoding::UTF8); }
@@ -153,7 +148,7 @@ YxError YxDeviceIPCSettingsAdapter::handleSetValue(const YxObjectList& args, YxO
     const uint8_t accountId = lowByte(args.getAt(0));
     if (YxError refused = checkAccount(accountId); refused.getCode() != 0)
         return refused;
-    const YxResult stored = YxSettingsSetValue(getClientContext(), accountId, contentOf(args.getAt(1)),
+    const YxResult stored = YxSettingsSetValue(getClientContext(), accountId, yx::ipc::contentIdOf(args.getAt(1)),
                                                keyOf(args.getAt(2)), args.getAt(3), true);
     if (stored != yx::kOk)
         return plain(yx::ipc::kErrorFailed, stored, u"failed to set setting value");
@@ -179,7 +174,7 @@ YxError YxDeviceIPCSettingsAdapter::handleSetValues(const YxObjectList& args, Yx
     const uint8_t accountId = lowByte(args.getAt(0));
     if (YxError refused = checkAccount(accountId); refused.getCode() != 0)
         return refused;
-    const uint16_t contentId = contentOf(args.getAt(1));
+    const uint16_t contentId = yx::ipc::contentIdOf(args.getAt(1));
     const YxIntArrayMap values(args.getAt(2));
     YxIntArrayMap plainGroup, clientInfoGroup, pushGroup;
     for (int32_t i = 0; i < values.getCount(); ++i) {
@@ -209,7 +204,8 @@ YxError YxDeviceIPCSettingsAdapter::readOne(const YxObjectList& args, YxObject& 
     if (YxError refused = checkAccount(accountId); refused.getCode() != 0)
         return refused;
     YxObject value;
-    if (YxError failed = read(accountId, contentOf(args.getAt(1)), keyOf(args.getAt(2)), value); failed.getCode() != 0)
+    if (YxError failed = read(accountId, yx::ipc::contentIdOf(args.getAt(1)), keyOf(args.getAt(2)), value);
+        failed.getCode() != 0)
         return failed;
     result = value;
     return YxError::ok();
@@ -223,7 +219,7 @@ YxError YxDeviceIPCSettingsAdapter::readGroup(const YxObjectList& args, YxObject
     std::vector<uint32_t> keys;
     if (YxError refused = readKeys(YxObjectList(args.getAt(2)), keys); refused.getCode() != 0)
         return refused;
-    const uint16_t contentId = contentOf(args.getAt(1));
+    const uint16_t contentId = yx::ipc::contentIdOf(args.getAt(1));
     YxIntArrayMap values;
     for (const uint32_t key : keys) {
         YxObject value;
