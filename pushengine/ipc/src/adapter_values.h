@@ -1,12 +1,15 @@
 // What every adapter takes of a request's values and answers with: a short's low byte (only it
-// counts: account ids, modes and kinds travel as shorts) and an error with its text as given.
+// counts: account ids, modes and kinds travel as shorts), an error with its text as given, and
+// the identifiers and services a handler holds.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "yx/base/error.h"
 #include "yx/base/object.h"
 #include "yx/base/scalars.h"
+#include "yx/client_accounts/client_sync_service.h"
 
 namespace yx::ipc {
 
@@ -22,9 +25,25 @@ inline uint16_t contentIdOf(const YxObject& value)
     return static_cast<uint16_t>(value.getType() == YX_TYPE_SHORT ? YxShort(value).getValue() : 0);
 }
 
+// The contacts setting that has a store load its book again.
+inline constexpr uint32_t kContactsReloadSetting = 4;
+
 inline YxError plain(int32_t code, YxResult result, const char16_t* text)
 {
     return YxError(code, result, YxString(text));
 }
+
+// An identifier the handler made or was handed, released when it goes.
+struct Releasing {
+    void operator()(YxRefObject* object) const
+    {
+        if (object)
+            object->release();
+    }
+};
+template <typename T>
+using Held = std::unique_ptr<T, Releasing>;
+
+inline YxClientSyncService* syncOf(YxClientService* service) { return dynamic_cast<YxClientSyncService*>(service); }
 
 }  // namespace yx::ipc

@@ -47,7 +47,6 @@ YxLogger* applicationLog() { return YxLogger::getLogger("IPC.Application"); }
 constexpr uint16_t kMail = 256, kCalendar = 257, kContacts = 258, kContactSearch = 261, kVoicemail = 281,
                    kInstantMessaging = 283;
 constexpr uint32_t kContactsBlockingTaskType = 504;
-constexpr int32_t kContactsReloadSetting = 4;
 
 // Device-profile keys.
 constexpr int32_t kProfileProvisioningId = 5, kProfileMSISDN = 105, kProfileIMSI = 112;
@@ -591,7 +590,7 @@ YxResult YxDeviceIPCApplicationAdapter::doRefreshNextDataService(uint8_t account
             blocking = service->getTaskByType(kContactsBlockingTaskType, Yx_TASK_STATE_NONE);
         if (blocking && (blocking->state == Yx_TASK_STATE_PENDING || blocking->state == Yx_TASK_STATE_NONE))
             return yx::ipc::kBusy;
-        YxSettingsSetValue(context, accountId, kContacts, kContactsReloadSetting, YxBoolean(true), true);
+        YxSettingsSetValue(context, accountId, kContacts, yx::ipc::kContactsReloadSetting, YxBoolean(true), true);
     }
     YxResult started = yx::kFailed;
     if (reload) {

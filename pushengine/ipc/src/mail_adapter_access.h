@@ -43,16 +43,9 @@ inline constexpr int32_t kTrash = 3;
 inline constexpr int32_t kDrafts = 4;
 inline constexpr int32_t kSent = 5;
 
-// An identifier the handler made or was handed, released when it goes.
-struct Releasing {
-    void operator()(YxRefObject* object) const
-    {
-        if (object)
-            object->release();
-    }
-};
-template <typename T>
-using Held = std::unique_ptr<T, Releasing>;
+using yx::ipc::Held;
+using yx::ipc::Releasing;
+using yx::ipc::syncOf;
 
 // The text with the result's name appended.
 inline YxError formatted(int32_t code, YxResult result, const char16_t* text)
@@ -90,7 +83,6 @@ YxError checkAttachments(YxMail& mail, const std::function<bool(const YxString&)
 // content type and, where the old one had a data info, the size the old one gave.
 YxSyncAttachment carriedAttachment(const YxSyncAttachment& given);
 
-inline YxClientSyncService* syncOf(YxClientService* service) { return dynamic_cast<YxClientSyncService*>(service); }
 inline YxClientSyncDatabase* databaseOf(YxClientService* service)
 {
     YxClientSyncService* sync = syncOf(service);

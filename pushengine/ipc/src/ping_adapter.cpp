@@ -20,6 +20,9 @@
 namespace slot = yx::ipc::slots;
 using yx::ipc::describe;
 using yx::ipc::isPending;
+using yx::ipc::kBusy;
+using yx::ipc::kErrorBadRequest;
+using yx::ipc::kErrorFailed;
 using yx::ipc::plain;
 using yx::ipc::provision::equalsIgnoringCase;
 using yx::ipc::provision::kAccountBeingRemoved;

@@ -15,6 +15,7 @@
 #include "kwdhost/host.h"
 #include "yx/ipc/application_adapter.h"
 #include "yx/ipc/calendar_adapter.h"
+#include "yx/ipc/contacts_adapter.h"
 #include "yx/ipc/device_adapter.h"
 #include "yx/ipc/event_adapter.h"
 #include "yx/ipc/instant_messaging_adapter.h"
@@ -58,6 +59,7 @@ public:
             dispatcher->addAdapter(new TestAdapter(this, u"Provision"));
         dispatcher->addAdapter(mail = new YxDeviceIPCMailAdapter(this));
         dispatcher->addAdapter(calendar = new YxDeviceIPCCalendarAdapter(this));
+        dispatcher->addAdapter(contacts = new YxDeviceIPCContactsAdapter(this));
         dispatcher->addAdapter(im = new YxDeviceIPCInstantMessagingAdapter(this));
         dispatcher->addAdapter(new YxDeviceIPCEventAdapter(this));
         dispatcher->addAdapter(new YxDeviceIPCSettingsAdapter(this));
@@ -86,6 +88,7 @@ public:
         dispatcher = nullptr;
         mail = nullptr;
         calendar = nullptr;
+        contacts = nullptr;
         im = nullptr;
         provision = nullptr;
         setIPCInterfaces(nullptr, nullptr);
@@ -130,6 +133,7 @@ public:
     YxDeviceIPCDispatcher* dispatcher = nullptr;
     YxDeviceIPCMailAdapter* mail = nullptr;
     YxDeviceIPCCalendarAdapter* calendar = nullptr;
+    YxDeviceIPCContactsAdapter* contacts = nullptr;
     YxDeviceIPCInstantMessagingAdapter* im = nullptr;
     YxDeviceIPCServer* binary = nullptr;
     YxDeviceIPCServer* xml = nullptr;

@@ -252,6 +252,17 @@ protected:
     {
         return ask(conn, "Mail." + cmd, list(args));
     }
+    // The answer, the engine's clock turning until it comes (an end is reported on a turn).
+    json laterAnswer(int conn, int id, int since)
+    {
+        for (int turn = 0; turn < 20; ++turn) {
+            EXPECT_TRUE(host.Advance(100));
+            const json answer = client().waitFor(conn, {{"id", id}}, since, 50);
+            if (answer.is_object())
+                return answer;
+        }
+        return json();
+    }
     static json code(const json& answer) { return resultOf(answer).value("code", -1); }
     static long long result(const json& answer) { return resultOf(answer).value("result", -1LL); }
     // The texts of a list of strings.

@@ -46,13 +46,7 @@ protected:
         const int id = ++lastId_;
         const int since = client().order(
             {{"op", "send"}, {"conn", conn}, {"cmd", cmd}, {"data", args}, {"id", id}, {"token", 7}})["sent"];
-        for (int round = 0; round < rounds; ++round) {
-            settle();
-            const json answer = client().waitFor(conn, {{"id", id}}, since, 20);
-            if (answer.is_object())
-                return answer;
-        }
-        return json();
+        return answerOf(id, since, rounds);
     }
     json registrations()
     {

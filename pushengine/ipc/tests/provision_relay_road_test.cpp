@@ -79,13 +79,7 @@ protected:
                                           {"data", args},
                                           {"id", id},
                                           {"token", 7}})["sent"];
-        for (int round = 0; round < rounds; ++round) {
-            settle();
-            const json answer = client().waitFor(conn, {{"id", id}}, since, 20);
-            if (answer.is_object())
-                return answer;
-        }
-        return json();
+        return answerOf(id, since, rounds);
     }
     // The relay knows the user and lets it log in.
     void relayUser(const std::string& user)

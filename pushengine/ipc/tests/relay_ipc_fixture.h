@@ -66,6 +66,17 @@ protected:
         EXPECT_EQ(client().violations().size(), violationsBefore_) << client().violations().dump(1);
         RelayRegistration::TearDown();
     }
+    // The answer to request `id` on the first connection, the engine settling until it comes.
+    json answerOf(int id, int since, int rounds = 300)
+    {
+        for (int round = 0; round < rounds; ++round) {
+            settle();
+            const json answer = client().waitFor(conn, {{"id", id}}, since, 20);
+            if (answer.is_object())
+                return answer;
+        }
+        return json();
+    }
     // Another connection to the same port.
     int connectAgain() { return LoopbackIPC::connect(client(), port_); }
 

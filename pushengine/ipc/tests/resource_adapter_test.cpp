@@ -73,17 +73,7 @@ protected:
     {
         ui([&] { service->finishTask(service->getTask(task), state, response, error); });
     }
-    // The answer, the engine's clock turning until it comes (an end is reported on a turn).
-    json answerOf(int id, int since)
-    {
-        for (int turn = 0; turn < 20; ++turn) {
-            EXPECT_TRUE(host.Advance(100));
-            const json answer = client().waitFor(conn, {{"id", id}}, since, 50);
-            if (answer.is_object())
-                return answer;
-        }
-        return json();
-    }
+    json answerOf(int id, int since) { return laterAnswer(conn, id, since); }
     int conn = 0;
 };
 

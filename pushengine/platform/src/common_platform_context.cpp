@@ -21,6 +21,7 @@
 #include "yx/base/logger.h"
 #include "yx/ipc/application_adapter.h"
 #include "yx/ipc/calendar_adapter.h"
+#include "yx/ipc/contacts_adapter.h"
 #include "yx/ipc/device_adapter.h"
 #include "yx/ipc/event_adapter.h"
 #include "yx/ipc/ipc_server.h"
@@ -796,6 +797,7 @@ void YxCommonClientPlatformContext::initPlatformIPCInterfaces()
     dispatcher->addAdapter(provision);
     dispatcher->addAdapter(new YxDeviceIPCMailAdapter(this));
     dispatcher->addAdapter(new YxDeviceIPCCalendarAdapter(this));
+    dispatcher->addAdapter(new YxDeviceIPCContactsAdapter(this));
     dispatcher->addAdapter(new YxDeviceIPCInstantMessagingAdapter(this));
     dispatcher->addAdapter(new YxDeviceIPCEventAdapter(this));
     dispatcher->addAdapter(new YxDeviceIPCSettingsAdapter(this));

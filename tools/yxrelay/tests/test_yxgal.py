@@ -64,6 +64,22 @@ class GalServer(unittest.TestCase):
         with self.assertRaises(ValueError):
             self.server.switch("later")
 
+    def test_an_entry_naming_an_account_is_in_that_accounts_directory_only(self):
+        self.server.switch("answer", contacts=CONTACTS + [{"id": "id-4", "name": "Al Lee", "account": 2},
+                                                          {"id": "id-5", "name": "Cy Lee", "account": 3}])
+        rows = ((None, [b"id-1", b"id-2"]), (2, [b"id-1", b"id-2", b"id-4"]), (3, [b"id-1", b"id-2", b"id-5"]))
+        for account, ids in rows:
+            with self.subTest(account=account):
+                _, response = self.server.answer(yxgal.SEARCH, search(), account)
+                results = yxgal.field(response, yxgal.KEY_RESULTS)
+                self.assertEqual([bytes(yxgal.field(c, yxgal.KEY_CONTACT_ID)) for c in results], ids)
+        named = yxgal.contact_of({"id": "id-6", "given": "Al", "family": "Lee"})
+        self.assertEqual(yxgal.field(named, 1), [yxwire.IntMap([]), yxwire.IntMap([(0, "Lee"), (1, "Al")])])
+        self.assertIsNone(yxgal.field(yxgal.contact_of({"id": "id-7", "name": "Bo"}), 1))
+        details = yxwire.IntMap([(yxgal.KEY_OBJECT_IDS, [b"id-4"])])
+        self.assertEqual(yxgal.field(self.server.answer(yxgal.DETAILS, details, 3)[1], yxgal.KEY_DETAILS), [])
+        self.assertEqual(len(yxgal.field(self.server.answer(yxgal.DETAILS, details, 2)[1], yxgal.KEY_DETAILS)), 1)
+
     def test_problems_name_the_keys_a_request_gets_wrong(self):
         self.assertEqual(yxgal.GalServer.problems(yxgal.SEARCH, search()), [])
         self.assertEqual(yxgal.GalServer.problems(yxgal.SEARCH, search(password="")),

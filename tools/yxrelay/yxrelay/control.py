@@ -278,8 +278,11 @@ class Control:
                               request.get("contacts"))
         except (ValueError, TypeError, KeyError) as e:
             raise ControlError(f"gal: {e}") from e
-        if request.get("release"):
+        release = request.get("release")
+        if release is True:
             await self.relay.release_gal()
+        elif isinstance(release, int) and not isinstance(release, bool) and release > 0:
+            await self.relay.release_gal(release)
         return server.report()
 
     async def resource(self, request):

@@ -106,7 +106,7 @@ class Services:
             return
         for problem in self.gal_server.problems(command, record):
             self.violation(problem, event)
-        answer = self.gal_server.answer(command, record)
+        answer = self.gal_server.answer(command, record, header.destination.instance)
         self.log({"dir": "link", "kind": "gal", "command": command, "answer": None if answer is None else answer[0]})
         if answer is not None and answer[0] == "late":
             self.gal_server.held.append((header, data, command, answer[1]))
@@ -160,9 +160,10 @@ class Services:
                                         "flags": yxlink.REQUEST, "from": connector.to_json(), "to": engine.to_json()})
         return len(requests) * len(self.im_peers)
 
-    async def release_gal(self):
-        """Sends the directory's late answers it holds, oldest first."""
-        held, self.gal_server.held = self.gal_server.held, []
+    async def release_gal(self, count=None):
+        """Sends the directory's late answers it holds, oldest first: all, or the first `count`."""
+        taken = len(self.gal_server.held) if count is None else max(0, count)
+        held, self.gal_server.held = self.gal_server.held[:taken], self.gal_server.held[taken:]
         for header, data, command, response in held:
             await self.respond(header, data, yxgal.CONTENT, command, response)
 

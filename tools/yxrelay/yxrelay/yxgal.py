@@ -8,8 +8,9 @@ answer is a response (261, 0): 0x1020C8 the matching contacts, each a contact ma
 server object id under 0x1000 (a blob), 0x1020C9 their total, 0x1020CA the start index, or
 0x1020CB an error. A details request (261, 1) names the object ids under 0x10212D; its
 response carries the contacts under 0x102191. The test sets the directory's contacts (each
-a formatted name, the text a search matches case-insensitively) and how the directory
-answers: at once, with an error, with a NACK reason, never, or late (the answer is made at
+a formatted name, the text a search matches case-insensitively; an entry naming an
+"account" is in that account's directory only, the instance of the connector address the
+request went to) and how the directory answers: at once, with an error, with a NACK reason, never, or late (the answer is made at
 once and held until the test releases it).
 """
 
@@ -24,16 +25,20 @@ KEY_RESULTS, KEY_TOTAL, KEY_START, KEY_ERROR = 0x1020C8, 0x1020C9, 0x1020CA, 0x1
 KEY_OBJECT_IDS, KEY_DETAILS_FIELDS = 0x10212D, 0x10212E
 KEY_DETAILS, KEY_DETAILS_ERROR = 0x102191, 0x102192
 KEY_CONTACT_ID = 0x1000
-FORMATTED_NAME, TEL, EMAIL = 0, 4, 5
+FORMATTED_NAME, STRUCTURED_NAME, TEL, EMAIL = 0, 1, 4, 5
 MODES = ("answer", "error", "nack", "never", "late")
 
 
 def contact_of(entry):
-    """A directory entry ({"id", "name", "tel", "email"}) as a contact with its object id."""
+    """A directory entry ({"id", "name", "tel", "email", "given", "family"}) as a contact with its
+    object id; a given or family name makes the structured name (part 1 given, part 0 family)."""
     contact = yxwire.IntMap([(KEY_CONTACT_ID, entry["id"].encode())])
     for number, key in ((FORMATTED_NAME, "name"), (TEL, "tel"), (EMAIL, "email")):
         if entry.get(key) is not None:
             contact.put(number, [yxwire.IntMap([]), entry[key]])
+    parts = [(part, entry[key]) for part, key in ((0, "family"), (1, "given")) if entry.get(key) is not None]
+    if parts:
+        contact.put(STRUCTURED_NAME, [yxwire.IntMap([]), yxwire.IntMap(parts)])
     return contact
 
 
@@ -86,29 +91,30 @@ class GalServer:
                 else False,
                 "ids": [bytes(i).decode(errors="replace") for i in field(record, KEY_OBJECT_IDS) or []]}
 
-    def answer(self, command, record):
+    def answer(self, command, record, account=None):
         """("response", record), ("nack", reason), ("late", the response to hold) or None for
-        silence."""
+        silence; `account` is the instance the request went to."""
         self.asked.append(self.describe(command, record))
         if self.mode == "never":
             return None
         if self.mode == "late":
-            return "late", self.found(command, record)
+            return "late", self.found(command, record, account)
         if self.mode == "nack":
             return "nack", self.reason
         if self.mode == "error":
             error = yxwire.Error(self.error, 0xC0010004, "refused by the test", None)
             return "response", yxwire.IntMap([(KEY_ERROR if command == SEARCH else KEY_DETAILS_ERROR, error)])
-        return "response", self.found(command, record)
+        return "response", self.found(command, record, account)
 
-    def found(self, command, record):
+    def found(self, command, record, account=None):
         """The directory's answer to the request."""
+        entries = [c for c in self.contacts if c.get("account") is None or c["account"] == account]
         if command == DETAILS:
             wanted = [bytes(i) for i in field(record, KEY_OBJECT_IDS) or []]
-            found = [contact_of(c) for c in self.contacts if c["id"].encode() in wanted]
+            found = [contact_of(c) for c in entries if c["id"].encode() in wanted]
             return yxwire.IntMap([(KEY_DETAILS, found)])
         text = (field(record, KEY_SEARCH_STRING) or "").casefold()
-        found = [contact_of(c) for c in self.contacts if text in (c.get("name") or "").casefold()]
+        found = [contact_of(c) for c in entries if text in (c.get("name") or "").casefold()]
         return yxwire.IntMap([(KEY_RESULTS, found), (KEY_TOTAL, yxwire.Int(len(found))), (KEY_START, yxwire.Int(0))])
 
     def report(self):

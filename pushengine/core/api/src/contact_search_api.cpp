@@ -15,13 +15,21 @@ YxClientContext* searchServiceContext(YxClientContactSearchService* service)
     return service ? dynamic_cast<YxClientContext*>(service->getContext()) : nullptr;
 }
 
-YxResult queued(uint32_t id) { return id == YxClientTaskProcessor::kNoTask ? yx::kFailed : yx::kOk; }
+YxResult queued(uint32_t id, uint32_t* taskId)
+{
+    const bool none = id == YxClientTaskProcessor::kNoTask;
+    if (taskId)
+        *taskId = none ? 0 : id;
+    return none ? yx::kFailed : yx::kOk;
+}
 
 }  // namespace
 
 YxResult YxContactSearchFindContact(YxClientContactSearchService* service, const YxString& text,
-                                    const YxContact& searchFields, YxIntArrayMap& resultFields)
+                                    const YxContact& searchFields, YxIntArrayMap& resultFields, uint32_t* taskId)
 {
+    if (taskId)
+        *taskId = 0;
     YxClientContext* context = searchServiceContext(service);
     if (!context)
         return yx::kInvalidParameter;
@@ -38,14 +46,17 @@ YxResult YxContactSearchFindContact(YxClientContactSearchService* service, const
     params.put(YxClientContactSearchTaskParams::kResultFields, resultFields);
     if (params.getCount() != 3)
         return yx::kOutOfMemory;
-    return queued(service->addLocalAsyncTask(YxClientContactSearchService::kSearchTask, params, 0, false));
+    return queued(service->addLocalAsyncTask(YxClientContactSearchService::kSearchTask, params, 0, false), taskId);
 }
 
-YxResult YxContactSearchGetDetails(YxClientContactSearchService* service, const YxObjectList& objectIds)
+YxResult YxContactSearchGetDetails(YxClientContactSearchService* service, const YxObjectList& objectIds,
+                                   uint32_t* taskId)
 {
+    if (taskId)
+        *taskId = 0;
     YxClientContext* context = searchServiceContext(service);
     if (!context)
         return yx::kInvalidParameter;
     const YxLock lock(context->getGlobalLock());
-    return queued(service->addLocalAsyncTask(YxClientContactSearchService::kDetailsTask, objectIds, 0, false));
+    return queued(service->addLocalAsyncTask(YxClientContactSearchService::kDetailsTask, objectIds, 0, false), taskId);
 }

@@ -80,12 +80,38 @@ YxCondition equalCondition(uint32_t key, const YxObject& value, uint8_t logical 
     return condition;
 }
 
-// The item read with a template, or a contact without data.
-YxContact readContact(Database* database, YxSyncItemIdentifier* id, const YxContact& objTemplate, YxResult* result)
+using Kind = YxCommonClientContactsSyncDatabase::RecordKind;
+
+YxCommonClientContactsSyncDatabase* contactsDatabaseOf(Database* database)
+{
+    return dynamic_cast<YxCommonClientContactsSyncDatabase*>(database);
+}
+
+// The item of the kind the call names read with a template, or a contact without data. Only
+// the contacts store holds two kinds; any other store's items are read as they are.
+YxContact readContact(Database* database, YxSyncItemIdentifier* id, Kind kind, const YxContact& objTemplate,
+                      YxResult* result)
 {
     YxSyncItemData data;
-    *result = database ? database->getItem(nullptr, id, data, objTemplate) : yx::kNotFound;
+    YxCommonClientContactsSyncDatabase* contacts = contactsDatabaseOf(database);
+    *result = contacts   ? contacts->getItemOfKind(id, kind, data, objTemplate)
+              : database ? database->getItem(nullptr, id, data, objTemplate)
+                         : yx::kNotFound;
     return yx::succeeded(*result) ? YxContact(data) : YxContact(YxObject());
+}
+
+YxResult updateOfKind(Database* database, YxSyncItemIdentifier* id, Kind kind, const YxContact& record)
+{
+    if (YxCommonClientContactsSyncDatabase* contacts = contactsDatabaseOf(database))
+        return contacts->updateItemOfKind(id, kind, record);
+    return database->updateItem(nullptr, id, record, nullptr, nullptr, nullptr);
+}
+
+YxResult deleteOfKind(Database* database, YxSyncItemIdentifier* id, Kind kind)
+{
+    if (YxCommonClientContactsSyncDatabase* contacts = contactsDatabaseOf(database))
+        return contacts->deleteItemOfKind(id, kind);
+    return database->deleteItem(nullptr, id);
 }
 
 // The first identifier of a list, read whole.
@@ -102,7 +128,7 @@ void forgetClearedContact(YxClientService* service, Database* database, YxSyncIt
     if (YxSyncMap* map = sync ? sync->getSyncMap() : nullptr)
         if (map->isMapped(id))
             map->dissociateItem(id);
-    auto* contacts = dynamic_cast<YxCommonClientContactsSyncDatabase*>(database);
+    YxCommonClientContactsSyncDatabase* contacts = contactsDatabaseOf(database);
     YxDeviceAddressBook* book = contacts ? contacts->getAddressBook() : nullptr;
     if (book && !book->hasContact(yx::stores::numberOf(id)))
         book->removeContactMetaData(yx::stores::numberOf(id));
@@ -116,7 +142,7 @@ YxResult clearOne(YxClientService* service, Database* database, YxSyncItemIdenti
     YxClientSyncService* sync = syncServiceOf(service);
     YxClientSyncDataStore* store = sync ? sync->getDataStore() : nullptr;
     if (accountOf(service) == kLocalAccount || !store)
-        return database->deleteItem(nullptr, id);
+        return deleteOfKind(database, id, Kind::kContact);
     return store->deleteItem(nullptr, id);
 }
 
@@ -249,8 +275,7 @@ YxResult YxContactsUpdateCategory(YxClientService* service, YxSyncItemIdentifier
     Database* database = databaseOf(service);
     if (!database)
         return yx::kNotFound;
-    return warned(database->updateItem(nullptr, id, category, nullptr, nullptr, nullptr),
-                  "failed to udpate category. Err = %s");
+    return warned(updateOfKind(database, id, Kind::kCategory, category), "failed to udpate category. Err = %s");
 }
 
 YxResult YxContactsDeleteCategory(YxClientService* service, YxSyncItemIdentifier* id)
@@ -260,7 +285,7 @@ YxResult YxContactsDeleteCategory(YxClientService* service, YxSyncItemIdentifier
     Database* database = databaseOf(service);
     if (!database)
         return yx::kNotFound;
-    return warned(database->deleteItem(nullptr, id), "failed to delete category. Err = %s");
+    return warned(deleteOfKind(database, id, Kind::kCategory), "failed to delete category. Err = %s");
 }
 
 YxContact YxContactsGetCategory(YxClientService* service, YxSyncItemIdentifier* id, const YxContact& objTemplate)
@@ -272,7 +297,7 @@ YxContact YxContactsGetCategory(YxClientService* service, YxSyncItemIdentifier* 
     if (!database)
         return YxContact(YxObject());
     YxResult result = yx::kOk;
-    const YxContact category = readContact(database, id, objTemplate, &result);
+    const YxContact category = readContact(database, id, Kind::kCategory, objTemplate, &result);
     if (yx::failed(result) || category.isNull())
         warned(yx::failed(result) ? result : yx::kNotFound, "failed to get category. Err = %s");
     return category;
@@ -283,7 +308,7 @@ YxContact YxContactsGetContact(YxClientService* service, YxSyncItemIdentifier* i
     if (YxLogger* log = contactsApiLog())
         log->trace("YxContactsGetContact() - id=%08x", idHashOf(id));
     YxResult result = yx::kOk;
-    const YxContact contact = readContact(databaseOf(service), id, objTemplate, &result);
+    const YxContact contact = readContact(databaseOf(service), id, Kind::kContact, objTemplate, &result);
     if (yx::failed(result) || contact.isNull())
         warned(yx::failed(result) ? result : yx::kNotFound, "YxContactsGetContact() - get contact failed. Err = %s");
     return contact;
@@ -296,7 +321,7 @@ YxResult YxContactsUpdateContact(YxClientService* service, YxSyncItemIdentifier*
     Database* database = databaseOf(service);
     if (!database)
         return yx::kNotFound;
-    return warned(database->updateItem(nullptr, id, contact, nullptr, nullptr, nullptr),
+    return warned(updateOfKind(database, id, Kind::kContact, contact),
                   "YxContactsUpdateContact() - update contact failed. Err = %s");
 }
 
@@ -307,7 +332,8 @@ YxResult YxContactsDeleteContact(YxClientService* service, YxSyncItemIdentifier*
     Database* database = databaseOf(service);
     if (!database)
         return yx::kNotFound;
-    return warned(database->deleteItem(nullptr, id), "YxContactsDeleteContact() - delete contact failed. Err = %s");
+    return warned(deleteOfKind(database, id, Kind::kContact),
+                  "YxContactsDeleteContact() - delete contact failed. Err = %s");
 }
 
 YxResult YxContactsCreateContact(YxClientService* service, const YxContact& contact, YxSyncItemIdentifier** id)
@@ -413,7 +439,7 @@ YxResult YxContactsGetContact(YxClientService* service, const YxString& surname,
         if (log)
             log->trace("YxContactsGetContact() - checking contact %d", i);
         YxResult result = yx::kOk;
-        const YxContact read = readContact(database, ids.get(i), YxContact(YxObject()), &result);
+        const YxContact read = readContact(database, ids.get(i), Kind::kContact, YxContact(YxObject()), &result);
         if (yx::failed(result) || read.isNull()) {
             warned(yx::failed(result) ? result : yx::kNotFound,
                    "YxContactsGetContact() - get contact failed. Err = %s");

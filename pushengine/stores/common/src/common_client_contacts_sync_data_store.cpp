@@ -232,7 +232,11 @@ YxResult YxCommonClientContactsSyncDataStore::deleteItem(Folder* folder, Item* i
     }
     if (log)
         log->debug("no more accounts for this contact - deleting from store");
-    const YxResult deleted = YxClientSyncDataStore::deleteItem(folder, item);
+    // The tags are a contact's: the category the book may number alike is not this delete's.
+    YxCommonClientContactsSyncDatabase* database = contactsDatabase();
+    const YxResult deleted =
+        database ? database->deleteItemOfKind(item, YxCommonClientContactsSyncDatabase::RecordKind::kContact)
+                 : yx::kInvalidState;
     if (yx::failed(deleted)) {
         // The contact stays, so it stays this account's.
         tags.putBoolean(account, true);

@@ -122,13 +122,19 @@ YxResult YxCommonClientContactsSyncDatabase::getItem(Folder*, Item* item, YxSync
                                                      const YxSyncItemData& templateData)
 {
     const int64_t id = yx::stores::numberOf(item);
+    return readRecord(id, isCategoryId(id), data, templateData);
+}
+
+YxResult YxCommonClientContactsSyncDatabase::readRecord(int64_t id, bool category, YxSyncItemData& data,
+                                                        const YxSyncItemData& templateData)
+{
     if (YxLogger* log = contactsLog())
         log->trace("getContact. id=0x%llx", static_cast<unsigned long long>(id));
     if (!book_)
         return yx::kNotFound;
     YxContact contact;
-    const YxResult result = isCategoryId(id) ? book_->getCategory(id, YxContact(templateData), contact)
-                                             : book_->getContact(id, YxContact(templateData), contact);
+    const YxResult result = category ? book_->getCategory(id, YxContact(templateData), contact)
+                                     : book_->getContact(id, YxContact(templateData), contact);
     if (yx::failed(result)) {
         if (YxLogger* log = contactsLog())
             log->error("failed to get contact item. err=[%s]", errorText(result));
@@ -170,13 +176,18 @@ YxResult YxCommonClientContactsSyncDatabase::updateItem(Folder*, Item* item, con
                                                         Item** outItem, ChangeKey** outKey)
 {
     const int64_t id = yx::stores::numberOf(item);
+    return writeRecord(id, isCategoryId(id), data, outItem, outKey);
+}
+
+YxResult YxCommonClientContactsSyncDatabase::writeRecord(int64_t id, bool category, const YxSyncItemData& data,
+                                                         Item** outItem, ChangeKey** outKey)
+{
     YxLogger* log = contactsLog();
     if (log && rootLogs(yx::log::kTrace))
         log->trace("updateContact. id=0x%llx, data=%ws", static_cast<unsigned long long>(id),
                    textWhenLogged(data, yx::log::kTrace).c_str());
     if (!book_)
         return yx::kNotFound;
-    const bool category = isCategoryId(id);
     YxContact existing;
     YxResult result = category ? book_->getCategory(id, YxContact(YxObject()), existing)
                                : book_->getUpdatedContact(id, YxContact(YxObject()), existing);
@@ -224,12 +235,50 @@ YxResult YxCommonClientContactsSyncDatabase::updateItem(Folder*, Item* item, con
 YxResult YxCommonClientContactsSyncDatabase::deleteItem(Folder*, Item* item)
 {
     const int64_t id = yx::stores::numberOf(item);
+    return removeRecord(id, isCategoryId(id));
+}
+
+YxResult YxCommonClientContactsSyncDatabase::removeRecord(int64_t id, bool category)
+{
     if (YxLogger* log = contactsLog())
         log->debug("removeContact. id=0x%llx", static_cast<unsigned long long>(id));
     if (!book_)
         return yx::kNotFound;
-    const YxResult result = isCategoryId(id) ? book_->removeCategory(id) : book_->removeContact(id);
+    const YxResult result = category ? book_->removeCategory(id) : book_->removeContact(id);
     return result == yx::kInvalidParameter ? yx::kNotFound : result;
+}
+
+// ---- records of a named kind ----
+
+// The book's contact calls find only contacts; a category is asked for by its own call.
+bool YxCommonClientContactsSyncDatabase::isOfKind(int64_t id, RecordKind kind)
+{
+    return kind == RecordKind::kContact || isCategoryId(id);
+}
+
+YxResult YxCommonClientContactsSyncDatabase::getItemOfKind(Item* item, RecordKind kind, YxSyncItemData& data,
+                                                           const YxSyncItemData& templateData)
+{
+    const int64_t id = yx::stores::numberOf(item);
+    if (!isOfKind(id, kind))
+        return yx::kNotFound;
+    return readRecord(id, kind == RecordKind::kCategory, data, templateData);
+}
+
+YxResult YxCommonClientContactsSyncDatabase::updateItemOfKind(Item* item, RecordKind kind, const YxSyncItemData& data)
+{
+    const int64_t id = yx::stores::numberOf(item);
+    if (!isOfKind(id, kind))
+        return yx::kNotFound;
+    return writeRecord(id, kind == RecordKind::kCategory, data, nullptr, nullptr);
+}
+
+YxResult YxCommonClientContactsSyncDatabase::deleteItemOfKind(Item* item, RecordKind kind)
+{
+    const int64_t id = yx::stores::numberOf(item);
+    if (!isOfKind(id, kind))
+        return yx::kNotFound;
+    return removeRecord(id, kind == RecordKind::kCategory);
 }
 
 // ---- duplicates and merging ----

@@ -319,4 +319,45 @@ TEST_F(ContactsStore, CategoriesListsResetsAndNotifications)
     EXPECT_EQ(first.store->getMinTimeBetweenMultipleUpdatesMs(), 100);
 }
 
+// A book that numbers its categories apart from its contacts, as the phone's does: the first
+// category and the first contact share an id.
+struct ApartCategoriesBook : MemoryBook {
+    bool isCategory(int64_t id) override { return groups.count(id) != 0; }
+    YxResult addCategory(const YxContact& category, uint8_t, int64_t* id) override
+    {
+        *id = nextGroup++;
+        groups[*id] = YxContact(category.clone());
+        return yx::kOk;
+    }
+    YxResult getCategory(int64_t id, const YxContact&, YxContact& out) override
+    {
+        if (!groups.count(id))
+            return yx::kNotFound;
+        out = YxContact(groups[id].clone());
+        return yx::kOk;
+    }
+    YxResult removeCategory(int64_t id) override { return groups.erase(id) ? yx::kOk : yx::kInvalidParameter; }
+
+    std::map<int64_t, YxContact> groups;
+    int64_t nextGroup = 1;
+};
+
+class ApartCategories : public CommonDatabaseTest {
+protected:
+    ApartCategoriesBook book;
+    Account first{platform, book, 3};
+};
+
+TEST_F(ApartCategories, AServerDeleteTakesTheContactNotTheCategoryOfItsId)
+{
+    YxContact group = person("Group", "One");
+    group.putBoolean(YxCommonClientContactsSyncDatabase::kIsCategoryKey, true);
+    const int64_t category = first.serverAdd(group);
+    const int64_t contact = first.serverAdd(person("Kim", "Lee"));
+    ASSERT_EQ(category, contact) << "the fixture needs a category and a contact of one id";
+    ASSERT_EQ(first.serverDelete(contact), yx::kOk);
+    EXPECT_FALSE(book.hasContact(contact));
+    EXPECT_TRUE(book.isCategory(category)) << "the category of the contact's id stays";
+}
+
 }  // namespace

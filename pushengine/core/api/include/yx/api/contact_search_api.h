@@ -10,8 +10,11 @@
 
 class YxClientContactSearchService;
 
-// The task's result: queued or not. An empty result-field map gets the formatted name, the
-// phone numbers and the e-mail addresses (the caller's map too).
+// The task's result: queued or not, and when asked, the queued task's id (0 when none). An
+// empty result-field map gets the formatted name, the phone numbers and the e-mail addresses
+// (the caller's map too).
 YxResult YxContactSearchFindContact(YxClientContactSearchService* service, const YxString& text,
-                                    const YxContact& searchFields, YxIntArrayMap& resultFields);
-YxResult YxContactSearchGetDetails(YxClientContactSearchService* service, const YxObjectList& objectIds);
+                                    const YxContact& searchFields, YxIntArrayMap& resultFields,
+                                    uint32_t* taskId = nullptr);
+YxResult YxContactSearchGetDetails(YxClientContactSearchService* service, const YxObjectList& objectIds,
+                                   uint32_t* taskId = nullptr);

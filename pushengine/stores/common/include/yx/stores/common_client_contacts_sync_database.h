@@ -41,6 +41,14 @@ public:
                         ChangeKey** outKey) override;
     // An id the book does not know: "Not found".
     YxResult deleteItem(Folder* folder, Item* item) override;
+
+    // The book numbers categories apart from contacts, so one id may name a category and a
+    // contact at once, or a deleted category's id a contact. A caller that names the kind
+    // reaches only a record of that kind: any other id is "Not found".
+    enum class RecordKind { kContact, kCategory };
+    YxResult getItemOfKind(Item* item, RecordKind kind, YxSyncItemData& data, const YxSyncItemData& templateData);
+    YxResult updateItemOfKind(Item* item, RecordKind kind, const YxSyncItemData& data);
+    YxResult deleteItemOfKind(Item* item, RecordKind kind);
     YxResult findDuplicate(Folder* folder, const YxSyncItemData& data, Item** outItem) override;
     // The first duplicate the account's tags hold.
     YxResult findDuplicate(uint8_t accountId, Folder* folder, const YxSyncItemData& data, Item** outItem);
@@ -69,6 +77,10 @@ public:
 private:
     static bool isCategory(const YxSyncItemData& data);
     bool isCategoryId(int64_t id);
+    bool isOfKind(int64_t id, RecordKind kind);
+    YxResult readRecord(int64_t id, bool category, YxSyncItemData& data, const YxSyncItemData& templateData);
+    YxResult writeRecord(int64_t id, bool category, const YxSyncItemData& data, Item** outItem, ChangeKey** outKey);
+    YxResult removeRecord(int64_t id, bool category);
 
     YxContactsSyncStoreServices* contacts_;
     YxDeviceAddressBook* book_ = nullptr;
