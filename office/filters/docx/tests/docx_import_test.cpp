@@ -944,6 +944,46 @@ TEST_F(DocxOpen, ARowUnderASpanningCellAtAPagesFootIsStillCutOnlyLaidOutAgain)
     EXPECT_NE(moved.find("piece on page 5, 8342 to 14162\n"), std::string::npos) << moved;
 }
 
+// The pages of the table pieces that hold no row, in layout order: empty when there are none.
+std::string PiecesWithoutRows(FennikDoc* doc)
+{
+    std::string pages;
+    for (CFrame* frame = doc->frameList.getFirst(); frame != nullptr; frame = doc->frameList.getNext(frame)) {
+        const CPage* page = frame->m_pAnchorLine != nullptr ? frame->m_pAnchorLine->getPage() : nullptr;
+        if (frame->m_nType == CFrame::kTable &&
+            static_cast<const CBTable*>(frame->m_pContent)->getFirstCellList() == nullptr) {
+            pages += "page " + std::to_string(page != nullptr ? page->m_nPageNum : 0) + "\n";
+        }
+    }
+    return pages;
+}
+
+// A table whose cells merged down rows stand taller than their text when first laid out
+// passes its page's foot by their blank feet alone: the cut there moves no row on, and the
+// table stays whole on its page (seeds 25 and 38 cut down). Once the continuation the cut
+// made was kept without a row, alone at the top of a page made for it, a page more than
+// LibreOffice lays out; with it taken out, the page stayed, empty; and the table's paragraph
+// mark, gone on with the continuation's anchor, stood on a line of its own below the table
+// until the document was laid out again, which moved the text below up.
+TEST_F(DocxOpen, ACutThatMovesNoRowOnLeavesNoPieceNorPageBehind)
+{
+    const std::vector<std::string> paths = {ListsAndTablesDocument(folder.path(), 25, "m.SEED_25_CUT_DOWN"),
+                                            ListsAndTablesDocument(folder.path(), 38, "m.SEED_38_CUT_DOWN")};
+    const std::vector<std::string> judged = LibreOfficePageWords(paths, R"([A-Za-z]+\d{4})");
+    for (size_t i = 0; i < paths.size(); ++i) {
+        SCOPED_TRACE(paths[i]);
+        const auto [read, whole] = PageByPageAndWhole(paths[i]);
+        EXPECT_EQ(PiecesWithoutRows(doc), "");
+        EXPECT_EQ(whole.pages, static_cast<uint32_t>(std::count(judged[i].begin(), judged[i].end(), '\n')))
+            << judged[i];
+        EXPECT_EQ(read.pages, whole.pages);
+        EXPECT_EQ(read.rows, whole.rows);
+        LayOutAgain();
+        EXPECT_EQ(RowsLaidOut(doc), whole.rows);
+        EXPECT_EQ(doc->bodyPages.count(), whole.pages);
+    }
+}
+
 // A long table's layout works on each row a bounded number of times: the rows a cut moves
 // on are fitted again only where the next page can hold them, so twice the rows cost twice
 // the work. Once every row moved on was fitted again at each page's cut, and the work per row
