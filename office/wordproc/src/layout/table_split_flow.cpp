@@ -266,8 +266,18 @@ int CTextEngine::splitTable(int32_t room, int mode)
         return 0;
     }
     int index = -1;
+    const int32_t foot = limit;
+    const int32_t bottomBefore = tableFrame->m_rcFrame.bottom;
     CFrame* splitFrame =
         getSplitTableFrame(doc, line->charSets(), limit, index, mode, frame->m_nType == CFrame::kBasic);
+    // Its cells spanning rows fitted to their text, the table may fit its room whole: it is
+    // placed again, and the page made for a continuation goes.
+    if (tableFrame->m_rcFrame.bottom < bottomBefore && tableFrame->m_rcFrame.bottom <= foot) {
+        if (madePage != nullptr) {
+            CTextProc::deleteEmptyPage(doc, madePage->m_nPageNum);
+        }
+        return 1;
+    }
     if (splitFrame == nullptr || splitFrame != tableFrame || tableFrame->m_rcFrame.bottom <= limit ||
         frame->m_nType != CFrame::kBasic) {
         return 0;
