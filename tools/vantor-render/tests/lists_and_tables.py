@@ -126,8 +126,24 @@ SEED_7_CUT_DOWN = sorted(
 
 # Seed 16's document cut down: its last table's third row, under a cell spanning the two
 # above, reaches the page's foot with its first line fitting above it. Laid out whole, the
-# spanning cell and the row beneath it still stand taller than their text when the cut is
-# decided, the row line the cut looks for lies below the foot, and the third row moves on
-# whole; laid out again, they stand fitted and the row is cut below its first line.
+# spanning cell and the row beneath it stood taller than their text when the cut was
+# decided, the row line the cut looked for lay below the foot, and the third row moved on
+# whole; laid out again, they stood fitted and the row was cut below its first line.
 SEED_16_CUT_DOWN = [(0, None), (1, None), (2, None), (3, None), (4, [0, 1, 2, 3, 4, 9, 11]), (6, None),
                     (7, [0, 1, 3]), (8, None), (12, None), (13, None), (14, [0, 3, 5])]
+
+# Seed 25's document cut down: its last table, whose cells merged down rows stand taller
+# than their text when first laid out, passes the page's foot by their blank feet alone, so
+# the cut there moves no row on. The continuation that cut made stayed without rows, alone
+# at the top of a page made for it: five pages where four hold the text.
+SEED_25_CUT_DOWN = [(0, None), (1, None), (2, None), (3, None), (4, None), (5, None), (6, None), (7, None), (8, [0]),
+                    (10, [0, 1, 2, 3]), (34, [0, 2, 6])]
+
+# Seed 38's document cut down: the same cut moving no row on, with the table's paragraph
+# mark gone on with the continuation's anchor; with the continuation gone again, the mark
+# stood on a line of its own below the table until the document was laid out again.
+SEED_38_CUT_DOWN = [(1, [1, 4, 5, 6, 7, 8, 9, 10]), (6, None), (7, [0, 1, 3]), (32, None), (35, [11])]
+
+# Seed 31's document cut down: a table fitted to its cells' text at a page's foot comes out
+# shorter and fits whole; the paragraph mark after it kept the height the table had before.
+SEED_31_CUT_DOWN = [(71, [8, 10]), (73, None), (74, [3]), (105, None), (106, [10])]

@@ -253,6 +253,7 @@ protected:
     // and laid out whole: what each comes to.
     std::pair<LaidOut, LaidOut> PageByPageAndWhole(const std::string& path);
     std::string RowsMovedBetweenLayouts(const std::string& path);
+    void ExpectPagesAsLibreOfficeAndRowsAlike(const std::vector<std::string>& paths);
 
     // Every line marked and the document laid out again, as drawing and reading pages does.
     void LayOutAgain()
@@ -872,7 +873,7 @@ TEST_F(DocxOpen, ListsAndTablesReadPageByPageCountThePagesLaidOutWhole)
 
 // Seeds of lists_and_tables.py whose rows still stand otherwise read page by page or laid
 // out again: not met yet, so apart (ListsAndTablesWhoseRowsStillMove).
-const std::vector<size_t> kRowsStillMoving = {2, 8, 9, 10, 11, 13, 16, 17, 28, 34, 39, 41, 44, 48};
+const std::vector<size_t> kRowsStillMoving = {2, 8, 9, 11, 17, 34, 39, 41, 48};
 
 bool RowsStillMove(size_t seed)
 {
@@ -929,19 +930,74 @@ TEST_F(DocxOpen, ListsAndTablesWhoseRowsStillMove)
     }
 }
 
-// Not met yet: seed 16 cut down to a table's third row, under a cell spanning the two above,
-// at a page's foot with its first line above it. Laid out whole, the row moves on whole to
-// the next page; laid out again, it is cut below its first line, which stays. The spanning
-// cell and the row beneath it still stand taller than their text when the first layout
-// decides the cut, so the row line it looks for lies below the foot. Fails loudly once the
-// layouts agree: then it should expect them alike, and seed 16 join the sweep.
-TEST_F(DocxOpen, ARowUnderASpanningCellAtAPagesFootIsStillCutOnlyLaidOutAgain)
+// Seed 16 cut down to a table's third row, under a cell spanning the two above, at a page's
+// foot with its first line above it: laid out whole, read page by page and laid out again,
+// the row is cut below that line, which stays. Once the spanning cell and the row beneath it
+// still stood as tall as a first layout had given them before their text was laid out when
+// the cut was decided: the row line it looked for lay below the foot, the row moved on whole,
+// and only a layout after it cut the row.
+TEST_F(DocxOpen, ARowUnderASpanningCellAtAPagesFootIsCutBelowItsFirstLine)
 {
-    const std::string moved = RowsMovedBetweenLayouts(ListsAndTablesDocument(folder.path(), 16, "m.SEED_16_CUT_DOWN"));
-    EXPECT_NE(moved.find("laid out again (pass 1):"), std::string::npos) << moved;
-    // Whole, the last piece before the moved row ends on its row line; again, at the cut.
-    EXPECT_NE(moved.find("piece on page 5, 8342 to 12476\n"), std::string::npos) << moved;
-    EXPECT_NE(moved.find("piece on page 5, 8342 to 14162\n"), std::string::npos) << moved;
+    EXPECT_EQ(RowsMovedBetweenLayouts(ListsAndTablesDocument(folder.path(), 16, "m.SEED_16_CUT_DOWN")), "");
+    // The last piece before the row ends at the cut, not on the row line above it (12476).
+    const std::string rows = RowsLaidOut(doc);
+    EXPECT_NE(rows.find("piece on page 5, 8342 to 14162\n"), std::string::npos) << rows;
+}
+
+// The pages of the table pieces that hold no row, in layout order: empty when there are none.
+std::string PiecesWithoutRows(FennikDoc* doc)
+{
+    std::string pages;
+    for (CFrame* frame = doc->frameList.getFirst(); frame != nullptr; frame = doc->frameList.getNext(frame)) {
+        const CPage* page = frame->m_pAnchorLine != nullptr ? frame->m_pAnchorLine->getPage() : nullptr;
+        if (frame->m_nType == CFrame::kTable &&
+            static_cast<const CBTable*>(frame->m_pContent)->getFirstCellList() == nullptr) {
+            pages += "page " + std::to_string(page != nullptr ? page->m_nPageNum : 0) + "\n";
+        }
+    }
+    return pages;
+}
+
+// Each document of `paths` laid out whole counts LibreOffice's pages, holds no table piece
+// without a row, and lays its rows out alike read page by page and laid out again.
+void DocxOpen::ExpectPagesAsLibreOfficeAndRowsAlike(const std::vector<std::string>& paths)
+{
+    const std::vector<std::string> judged = LibreOfficePageWords(paths, R"([A-Za-z]+\d{4})");
+    for (size_t i = 0; i < paths.size(); ++i) {
+        SCOPED_TRACE(paths[i]);
+        const auto [read, whole] = PageByPageAndWhole(paths[i]);
+        EXPECT_EQ(PiecesWithoutRows(doc), "");
+        EXPECT_EQ(whole.pages, static_cast<uint32_t>(std::count(judged[i].begin(), judged[i].end(), '\n')))
+            << judged[i];
+        EXPECT_EQ(read.pages, whole.pages);
+        EXPECT_EQ(read.rows, whole.rows);
+        LayOutAgain();
+        EXPECT_EQ(RowsLaidOut(doc), whole.rows);
+        EXPECT_EQ(doc->bodyPages.count(), whole.pages);
+    }
+}
+
+// A table whose cells merged down rows stood taller than their text when first laid out
+// passed its page's foot by their blank feet alone (seeds 25 and 38 cut down): the cut there
+// moved no row on, and the table stays whole on its page. Once the continuation the cut
+// made was kept without a row, alone at the top of a page made for it, a page more than
+// LibreOffice lays out; with it taken out, the page stayed, empty; and the table's paragraph
+// mark, gone on with the continuation's anchor, stood on a line of its own below the table
+// until the document was laid out again. (Those cells are fitted to their text before the
+// cut now, and these tables come to fit their pages whole.)
+TEST_F(DocxOpen, ACutThatMovesNoRowOnLeavesNoPieceNorPageBehind)
+{
+    ExpectPagesAsLibreOfficeAndRowsAlike({ListsAndTablesDocument(folder.path(), 25, "m.SEED_25_CUT_DOWN"),
+                                          ListsAndTablesDocument(folder.path(), 38, "m.SEED_38_CUT_DOWN")});
+}
+
+// Seed 31 cut down: a table whose cells are fitted to their text at a page's foot comes out
+// shorter and fits whole. The paragraph mark after it on its line had taken the height the
+// table had before, and the line stood that tall until the document was laid out again,
+// which moved the text below it up.
+TEST_F(DocxOpen, AParagraphMarkAfterATableMadeShorterStandsAsHighAsTheTableNow)
+{
+    ExpectPagesAsLibreOfficeAndRowsAlike({ListsAndTablesDocument(folder.path(), 31, "m.SEED_31_CUT_DOWN")});
 }
 
 // A long table's layout works on each row a bounded number of times: the rows a cut moves

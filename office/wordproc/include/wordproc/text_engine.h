@@ -39,6 +39,9 @@ public:
     static constexpr int kPieceAfterEdge = 64;
     // The line's heights again from the measured heights of the characters it now holds.
     void takeHeightFromCharacters();
+    // A space, tab or line end stands as high as the least of the characters before it
+    // (`least`, 0 when none), else as its own font: its height, or -1 for any other character.
+    static int32_t heightBesideOthers(const CCharSet* c, int32_t least);
     int formatOneLine(int pull);
     // After a line that ends its paragraph: a page or column break sends the next line on.
     void processNextLineAfterCR();
@@ -66,8 +69,9 @@ public:
     // 0 when the indexes of its anchors or spaces could not grow: the line is not finished.
     int resetFlagsAndHeightOfLine();
     // Tables in the line (table_line_flow.cpp). The line's heights again, a table anchored
-    // as a character counting its height (its width in vertical text), any other table none;
-    // 0 without characters or for an anchor whose frame is gone.
+    // as a character counting its height (its width in vertical text), any other table none,
+    // the spaces and line ends after it the height it now gives them; 0 without characters or
+    // for an anchor whose frame is gone.
     int resetHeightOfTableLine();
     // In a vertical body frame, a table standing in the line is wider than the frame.
     int isSplitTableOfSeroDir();

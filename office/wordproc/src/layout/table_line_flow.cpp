@@ -197,24 +197,26 @@ int CTextEngine::resetHeightOfTableLine()
         return 0;
     }
     hasInlineTable = 0;
+    int32_t least = 0;
     for (int i = 0; i < count; ++i) {
         const CCharSet* entry = line->getCharSet(i);
-        if (!entry->isAnchorLink()) {
-            continue;
+        if (entry->isAnchorLink()) {
+            const CFrame* anchored = entry->getFrame(doc);
+            if (anchored == nullptr) {
+                return 0;
+            }
+            if (anchored->m_nType == CFrame::kTable && anchored->isInline()) {
+                hasInlineTable = 1;
+                set(charHeights, i, writesVertically != 0 ? anchored->width() : anchored->height());
+            } else if (anchored->m_nType == CFrame::kTable) {
+                set(charHeights, i, 0);
+            }
+        } else if (const int32_t beside = heightBesideOthers(entry, least); beside >= 0) {
+            // A paragraph mark after the table took the height the table had.
+            set(charHeights, i, beside);
         }
-        const CFrame* anchored = entry->getFrame(doc);
-        if (anchored == nullptr) {
-            return 0;
-        }
-        if (anchored->m_nType != CFrame::kTable) {
-            continue;
-        }
-        if (anchored->isInline()) {
-            hasInlineTable = 1;
-            set(charHeights, i, writesVertically != 0 ? anchored->width() : anchored->height());
-        } else {
-            set(charHeights, i, 0);
-        }
+        const int32_t height = at(charHeights, i);
+        least = height > 0 && (least == 0 || height < least) ? height : least;
     }
     takeHeightFromCharacters();
     return 1;

@@ -83,13 +83,14 @@ void MoveToNextFrameTop(FennikDoc* doc, CBTable* upper, CFrame* lowerFrame, CFra
     }
 }
 
-// The continuation's anchor out of the text again after a split that moved nothing.
-void DropContinuation(FennikDoc* doc, CFrame* lowerFrame, CBTable* upper)
+// The continuation's anchor out of the text again after a split that moved nothing: true
+// when it went.
+bool DropContinuation(FennikDoc* doc, CFrame* lowerFrame, CBTable* upper)
 {
     CBTable* lower = FlowTableOf(lowerFrame);
     if (lower == nullptr || lower->getFirstCellList() != nullptr ||
         CTextProc::setFrameAnchorPosition(doc, lowerFrame) == 0) {
-        return;
+        return false;
     }
     CLine* line = lowerFrame->m_pAnchorLine;
     CLine* next = line->getCharNum() == 1 ? line->getNext() : line;
@@ -101,6 +102,7 @@ void DropContinuation(FennikDoc* doc, CFrame* lowerFrame, CBTable* upper)
     if (next != nullptr) {
         next->setStatus(CLine::kDirty, 1);
     }
+    return true;
 }
 
 // A frame the joined piece's line left empty takes the next frame's first line: the text
@@ -258,13 +260,24 @@ int CTextEngine::splitTable(int32_t room, int mode)
     limit -= tableFrame->m_rcDist.bottom;
     // The cut measures the frame the continuation goes to: at the end of the text that is
     // the next page's, made now rather than when the continuation moves on.
+    CPage* madePage = nullptr;
     if (frame->m_nType == CFrame::kBasic && CTextProc::getNextTextFrame(frame) == nullptr &&
-        CTextProc::insertPage(doc, page) == nullptr) {
+        (madePage = CTextProc::insertPage(doc, page)) == nullptr) {
         return 0;
     }
     int index = -1;
+    const int32_t foot = limit;
+    const int32_t bottomBefore = tableFrame->m_rcFrame.bottom;
     CFrame* splitFrame =
         getSplitTableFrame(doc, line->charSets(), limit, index, mode, frame->m_nType == CFrame::kBasic);
+    // Its cells spanning rows fitted to their text, the table may fit its room whole: it is
+    // placed again, and the page made for a continuation goes.
+    if (tableFrame->m_rcFrame.bottom < bottomBefore && tableFrame->m_rcFrame.bottom <= foot) {
+        if (madePage != nullptr) {
+            CTextProc::deleteEmptyPage(doc, madePage->m_nPageNum);
+        }
+        return 1;
+    }
     if (splitFrame == nullptr || splitFrame != tableFrame || tableFrame->m_rcFrame.bottom <= limit ||
         frame->m_nType != CFrame::kBasic) {
         return 0;
@@ -310,9 +323,12 @@ int CTextEngine::splitTable(int32_t room, int mode)
         CBTable* lower = FlowTableOf(lowerFrame);
         lower->m_nFlags = (lower->m_nFlags & ~kCarriedTableFlags) | (table->m_nFlags & kCarriedTableFlags);
     }
+    const int linkBits = line->getStatus(CLine::kTableAnchor);
     AddLinkBits(line, kContinuesNext);
     const int moved = attachRowsToNext(doc, frame, tableFrame, lowerFrame, lineTop, limit, mode);
-    if (moved != 0 && CTableProc::isValidTable(doc, table)) {
+    // A cut through nothing but the blank foot of its last cells moves no row on: a
+    // continuation kept without rows would stand alone at the next page's top.
+    if (moved != 0 && CTableProc::isValidTable(doc, table) && FlowTableOf(lowerFrame)->getFirstCellList() != nullptr) {
         next->setStatus(CLine::kDirty, 1);
         AddLinkBits(next, kContinuesPrevious);
         skipPullOnce = 1;
@@ -324,7 +340,18 @@ int CTextEngine::splitTable(int32_t room, int mode)
         }
         return 1;
     }
-    DropContinuation(doc, lowerFrame, table);
+    if (DropContinuation(doc, lowerFrame, table)) {
+        line->setStatus(CLine::kTableAnchor, linkBits);
+        // What followed the anchor went on with the continuation's: the line no longer ends its
+        // paragraph, and takes it back when it is measured.
+        line->setStatus(CLine::kParaPosition,
+                        (line->getStatus(CLine::kParaPosition) & 1) | (line->endsWithParagraphMark() ? 2 : 0));
+        // The table was cut and stays whole on its page: the page made for what it would
+        // have moved on goes again.
+        if (moved != 0 && madePage != nullptr) {
+            CTextProc::deleteEmptyPage(doc, madePage->m_nPageNum);
+        }
+    }
     line->setStatus(CLine::kDirty, 1);
     return moved;
 }

@@ -206,11 +206,8 @@ int CTextEngine::setArrangeValueOfLine(int from)
         uint16_t code = c->code;
         bool lineEnd = c->isCROrSoftEnterLink();
         if (c->isTextLink()) {
-            if (code == 9 || code == 32) {
-                height = minHeight >= 1 ? minHeight : wide;
-            } else if (lineEnd) {
-                height = minHeight >= 2 ? minHeight : wide;
-            } else {
+            height = heightBesideOthers(c, minHeight);
+            if (height < 0) {
                 height = code < 256 ? att->engSize : wide;
             }
             width = c->isPageNumTimeDate() ? CTextProc::getTextLinkWidthOfPgNumTimeDate(doc, page, att, c)
@@ -305,6 +302,20 @@ int CTextEngine::setArrangeValueOfLine(int from)
     ascent = maxHeight;
     descent = 0;
     return 1;
+}
+
+int32_t CTextEngine::heightBesideOthers(const CCharSet* c, int32_t least)
+{
+    if (!c->isTextLink()) {
+        return -1;
+    }
+    if (c->code == 9 || c->code == 32) {
+        return least >= 1 ? least : c->attr()->hanSize;
+    }
+    if (c->isCROrSoftEnterLink()) {
+        return least >= 2 ? least : c->attr()->hanSize;
+    }
+    return -1;
 }
 
 void CTextEngine::takeHeightFromCharacters()

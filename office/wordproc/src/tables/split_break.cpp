@@ -98,12 +98,39 @@ int32_t KeepSplitHeight(FennikDoc* doc, CBCell& cell, int32_t at, int32_t brk)
     return missing > 0 ? std::min(at + missing, brk) : at;
 }
 
+// The cells above the break that span rows, fitted to their text first: a first layout
+// leaves them as tall as the rows gave them before their text was laid out, and the row line
+// the break looks for would lie lower than it does laid out again.
+void FitSpanningCellsAbove(FennikDoc* doc, CBTable& table, int32_t brk)
+{
+    std::vector<CBCell*> spanning;
+    for (CCellList* row = table.getFirstCellList(); row != nullptr; row = row->getNext()) {
+        const CCellList* below = row->getNext();
+        // Rows start in order down the table: none from the break on reaches above it.
+        if (below == nullptr || below->getFirstCell() == nullptr || row->getMostTopPos() >= brk) {
+            break;
+        }
+        for (CBCell* cell = row->getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+            if (cell->m_pFrame != nullptr && !cell->isLocked() && cell->m_nHeight == 0 &&
+                cell->bottom() > below->getMostTopPos()) {
+                spanning.push_back(cell);
+            }
+        }
+    }
+    for (CBCell* cell : spanning) {
+        CTableProc::resizeCellFrame(doc, cell);
+    }
+}
+
 }  // namespace
 
 int CBTable::readjustSplitAvailHgt(FennikDoc* doc, int32_t& brk, int32_t lowest, bool, bool clampOnly)
 {
     if (doc == nullptr || m_pFrame == nullptr || (clampOnly && brk >= m_pFrame->m_rcFrame.bottom)) {
         return 0;
+    }
+    if (!clampOnly) {
+        FitSpanningCellsAbove(doc, *this, brk);
     }
     int32_t boundary = 0;
     bool firstRow = false;
