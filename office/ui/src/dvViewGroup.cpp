@@ -72,10 +72,7 @@ void dvViewGroup::SetLayout(dvLayout* layout)
 
 void dvViewGroup::Close()
 {
-    mfMMIFramework* framework = mfMMIFramework::Instance();
-    mfApplication* app = framework != nullptr ? framework->GetActiveApplication() : nullptr;
-    mfWindow* frame = app != nullptr ? app->GetMainFrame() : nullptr;
-    if (frame != nullptr) {
+    if (mfWindow* frame = mfMMIFramework::ActiveMainFrame()) {
         frame->PostMessage(kCommandMessage, kDvCommandClose, static_cast<uint32_t>(GetSequence()));
     }
 }

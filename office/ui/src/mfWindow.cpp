@@ -73,6 +73,31 @@ int mfWindow::CreateWindow(efIWindow* parent, tq_tagRECT* rect, int platformStyl
     return 1;
 }
 
+void mfWindow::SetWindowStyle(uint32_t style)
+{
+    style_ = style;
+    if (GetHandle() != nullptr) {
+        GetHandle()->SetWindowStyle(ConvertPalStyle(style));
+    }
+}
+
+int mfWindow::GetWindowAttribute(EPAL_WindowAttribute attribute, long* value)
+{
+    if (GetHandle() != nullptr && value != nullptr) {
+        GetHandle()->GetWindowLong(attribute, value);
+    }
+    return 1;
+}
+
+int mfWindow::SetWindowAttribute(EPAL_WindowAttribute attribute, long value)
+{
+    if (GetHandle() == nullptr) {
+        return 0;
+    }
+    GetHandle()->SetWindowLong(attribute, value);
+    return 1;
+}
+
 void mfWindow::RegisterWindowEventHandler()
 {
     GetHandle()->RegisterHandler(&_EventHandler);

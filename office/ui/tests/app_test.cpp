@@ -12,7 +12,9 @@
 #include "pack_fixture.h"
 #include "ui/dvAppComp.h"
 #include "ui/dvAppMain.h"
+#include "ui/dvMainFrame.h"
 #include "ui/dvViewGroup.h"
+#include "ui/dvWndManager.h"
 
 namespace {
 
@@ -97,11 +99,13 @@ TEST_F(Application, StartsOnTheDemoLayoutAndHandsTheFramesEventsOn)
     dvAppMain* app = Started(result);
     EXPECT_EQ(result, 0x40300000u);
     host.Call([app] {
-        auto* frame = dynamic_cast<dvViewGroup*>(app->GetMainFrame());
+        auto* frame = dynamic_cast<dvMainFrame*>(app->GetMainFrame());
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(frame->GetWindowState(), kMfWindowShown);
-        EXPECT_NE(frame->FindWidgetById("demo.title"), nullptr);
-        EXPECT_NE(frame->FindViewGroupById("demo.recent"), nullptr);
+        ASSERT_NE(frame->GetView(), nullptr);
+        EXPECT_NE(frame->GetView()->FindWidgetById("demo.title"), nullptr);
+        EXPECT_NE(frame->GetView()->FindViewGroupById("demo.recent"), nullptr);
+        EXPECT_EQ(dvWndManager::instance()->GetActiveForm(), frame) << "the main frame is the first form";
         EXPECT_EQ(app->IsSuspend(), 0);
         struct Row {
             uint32_t code;

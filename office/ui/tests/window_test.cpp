@@ -164,8 +164,42 @@ TEST_F(Windows, ATransparentWindowAsksItsParentToRepaint)
         parent->updates = 0;
         child->UpdateWindow();
         EXPECT_EQ(parent->updates, 1);
+        // A style set later reaches the platform window the same way, both ways.
+        Recorder* later = Open({10, 10, 49, 49}, 0, parent);
+        parent->updates = 0;
+        later->UpdateWindow();
+        EXPECT_EQ(parent->updates, 0);
+        later->SetWindowStyle(0x100 | 1);
+        EXPECT_EQ(later->GetWindowStyle(), 0x101u);
+        later->UpdateWindow();
+        EXPECT_EQ(parent->updates, 1);
+        later->SetWindowStyle(0);
+        later->UpdateWindow();
+        EXPECT_EQ(parent->updates, 1);
+        delete later;
         delete child;
         delete parent;
+    });
+}
+
+TEST_F(Windows, WindowAttributesGoToThePlatformWindow)
+{
+    host.Call([this] {
+        Recorder* window = Open({0, 0, 9, 9});
+        long user = 0;
+        EXPECT_EQ(window->GetWindowAttribute(kAttributeUserData, &user), 1);
+        EXPECT_EQ(user, reinterpret_cast<long>(window)) << "the window the platform calls back";
+        EXPECT_EQ(window->SetWindowAttribute(kAttributeZOrder, 7), 1);
+        long order = 0;
+        window->GetWindowAttribute(kAttributeZOrder, &order);
+        EXPECT_EQ(order, 7);
+        EXPECT_EQ(window->GetWindowAttribute(kAttributeZOrder, nullptr), 1);
+        delete window;
+        Recorder unmade;
+        EXPECT_EQ(unmade.SetWindowAttribute(kAttributeZOrder, 7), 0) << "no platform window";
+        long none = 5;
+        EXPECT_EQ(unmade.GetWindowAttribute(kAttributeZOrder, &none), 1);
+        EXPECT_EQ(none, 5);
     });
 }
 

@@ -98,6 +98,8 @@ public:
     virtual int OnShowKeypad(unsigned char) { return 0; }
     virtual int IsAutoShow() { return 1; }
     virtual int IsAutoAdjustViewPort() { return 1; }
+    // Sets the transparent bit on the window's style.
+    virtual void SetTransparent() { SetWindowStyle(GetWindowStyle() | kTransparentStyle); }
     virtual void OnLayoutCreated(const dvLayout& layout);
     virtual void OnLayoutChanged(const dvLayout& layout);
     int OnWidgetClicked(const dvWidget& widget) override;

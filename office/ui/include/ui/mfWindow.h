@@ -94,6 +94,11 @@ public:
     mfWindow* GetParentWindow() const { return parent_; }
     efIWindow* GetHandle() const { return static_cast<efIWindow*>(handle_.Get()); }
     uint32_t GetWindowStyle() const { return style_; }
+    // Stores the style and gives the platform window its converted style.
+    void SetWindowStyle(uint32_t style);
+    // The platform window's attribute; both 1, setting 0 without a platform window.
+    int GetWindowAttribute(EPAL_WindowAttribute attribute, long* value);
+    int SetWindowAttribute(EPAL_WindowAttribute attribute, long value);
     uint8_t GetWindowState() const { return state_; }
     int UpdateWIndowState(uint8_t state)
     {
