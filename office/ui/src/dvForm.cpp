@@ -4,6 +4,7 @@
 
 #include "ui/dvAppMain.h"
 #include "ui/dvCommon.h"
+#include "ui/dvUIPivotProc.h"
 #include "ui/dvWidgetBuilder.h"
 #include "ui/dvWndManager.h"
 #include "ui/mfMMIFramework.h"
@@ -150,6 +151,9 @@ void dvForm::Pivot()
     tq_tagRECT screen;
     dvCommon::GetLCDRect(screen);
     MoveWindow(screen, 0);
+    if (view_ != nullptr) {
+        dvUIPivotProc::Pivot(view_);
+    }
 }
 
 void dvForm::OnForeground(unsigned char foreground)

@@ -299,6 +299,14 @@ void dvLayout::PaintBackground(mfDC* dc) const
     dvPaintUtil::PaintDrawable(dc, rect, drawable_[kDvStateNormal]);
 }
 
+int dvLayout::OnPaint(mfDC* dc)
+{
+    PaintBackground(dc);
+    return 1;
+}
+
+int dvLayout::OnPaintLast(mfDC*) { return 1; }
+
 bool dvLayout::IsTransparent() const
 {
     return background_[kDvStateNormal] == dvres::kNoColor && drawable_[kDvStateNormal].kind == kDvDrawableNone;
@@ -401,4 +409,15 @@ int dvLayout::OnTouchUp(const dvTouchEventInfo& info, const dvWidget* target)
         dragWidget_->EndDrag(target, info);
     }
     return OnTouchDown(info, target);
+}
+
+void dvLayout::SetBoxData(const dvViewGroupData& record, const dvRect& rect)
+{
+    const dvViewGroupData::Fields& g = record.group;
+    SetMargin(g.margin.left, g.margin.top, g.margin.right, g.margin.bottom);
+    SetWidth(g.width);
+    SetHeight(g.height);
+    SetAlign(g.horizontalAlign, g.verticalAlign);
+    UpdateLayout(rect);
+    SetDefLayout();
 }

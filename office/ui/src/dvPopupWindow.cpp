@@ -4,6 +4,7 @@
 
 #include "ui/dvAppMain.h"
 #include "ui/dvCommon.h"
+#include "ui/dvUIPivotProc.h"
 #include "ui/dvVoidWindow.h"
 #include "ui/dvWidgetBuilder.h"
 #include "ui/dvWndManager.h"
@@ -202,5 +203,10 @@ void dvPopupWindow::Pivot()
     tq_tagRECT screen;
     dvCommon::GetLCDRect(screen);
     MoveWindow(screen, 0);
+    for (dvViewGroup* group : {view_, void_}) {
+        if (group != nullptr) {
+            dvUIPivotProc::Pivot(group);
+        }
+    }
     Reposition();
 }

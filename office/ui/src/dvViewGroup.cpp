@@ -4,6 +4,7 @@
 
 #include "ui/dvImageWidget.h"
 #include "ui/dvLayout.h"
+#include "ui/dvLayoutPainter.h"
 #include "ui/dvResManager.h"
 #include "ui/dvScrollBar.h"
 #include "ui/dvTouchEventProcessor.h"
@@ -193,10 +194,9 @@ int dvViewGroup::ShowWindow(unsigned char show, unsigned char focus)
 void dvViewGroup::PaintLayout(dvLayout* layout)
 {
     mfDC dc(this);
-    layout->PaintBackground(&dc);
-    for (dvWidget* w = layout->GetFirstWidget(); w != nullptr; w = w->GetNextWidget()) {
-        w->Paint(&dc);
-    }
+    dvLayoutPainter painter;
+    painter.SetDC(&dc);
+    painter.Paint(layout);
 }
 
 tqResult dvViewGroup::OnPaint(tq_tagRECT*)

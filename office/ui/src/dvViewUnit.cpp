@@ -1,6 +1,7 @@
 #include "ui/dvViewUnit.h"
 
 #include "ui/dvLayout.h"
+#include "ui/dvUIPivotProc.h"
 #include "ui/dvVoidWindow.h"
 #include "ui/dvWidgetBuilder.h"
 
@@ -71,3 +72,10 @@ int dvViewUnit::OnWidgetClicked(const dvWidget& widget)
     return 1;
 }
 
+void dvViewUnit::Pivot()
+{
+    dvUIPivotProc::Pivot(this);
+    if (void_ != nullptr) {
+        dvUIPivotProc::Pivot(void_);
+    }
+}

@@ -13,18 +13,6 @@
 
 namespace {
 
-// The drawable at a pack offset; empty when the pack or the record is missing.
-dvDrawable DrawableAt(uint32_t offset)
-{
-    dvDrawable drawable;
-    dvResManager* resources = dvResManager::instance();
-    dvImgManager* images = dvImgManager::instance();
-    if (resources != nullptr && images != nullptr && offset != 0) {
-        images->LoadDrawable(resources->GetDrawableDataByOffset(offset), &drawable);
-    }
-    return drawable;
-}
-
 const uint16_t* TextAt(uint32_t offset)
 {
     dvResManager* resources = dvResManager::instance();
@@ -43,6 +31,17 @@ dvWidget* Create(dvWidgetData* data, Configure configure)
 }
 
 }  // namespace
+
+dvDrawable dvWidgetBuilder::DrawableAt(uint32_t offset)
+{
+    dvDrawable drawable;
+    dvResManager* resources = dvResManager::instance();
+    dvImgManager* images = dvImgManager::instance();
+    if (resources != nullptr && images != nullptr && offset != 0) {
+        images->LoadDrawable(resources->GetDrawableDataByOffset(offset), &drawable);
+    }
+    return drawable;
+}
 
 dvWidget* dvWidgetBuilder::Build(const dvRect& parentRect, dvWidgetData* data, dvViewGroup*)
 {
@@ -127,6 +126,12 @@ void dvWidgetBuilder::BuildTextWidget(dvTextWidget* widget, dvTextWidgetData* da
     if (const uint16_t* text = TextAt(t.text)) {
         widget->SetText(text);
     }
+    SetTextAttributes(widget, t);
+    BuildWidget(widget, data);
+}
+
+void dvWidgetBuilder::SetTextAttributes(dvTextWidget* widget, const dvTextPart& t)
+{
     widget->SetTextAlign(t.textHorizontalAlign, t.textVerticalAlign);
     widget->SetTextSize(t.textSize);
     widget->SetTextPadding(t.textPadding.left, t.textPadding.top, t.textPadding.right, t.textPadding.bottom);
@@ -138,7 +143,6 @@ void dvWidgetBuilder::BuildTextWidget(dvTextWidget* widget, dvTextWidgetData* da
     for (int state = 0; state < kDvStateCount; ++state) {
         widget->SetTextColor(state, t.textColor[state]);
     }
-    BuildWidget(widget, data);
 }
 
 void dvWidgetBuilder::BuildButtonWidget(dvButtonWidget* widget, dvButtonWidgetData* data)
@@ -148,7 +152,12 @@ void dvWidgetBuilder::BuildButtonWidget(dvButtonWidget* widget, dvButtonWidgetDa
 
 void dvWidgetBuilder::BuildToggleButtonWidget(dvToggleButtonWidget* widget, dvToggleButtonWidgetData* data)
 {
-    const dvTogglePart& t = data->part;
+    SetToggleAttributes(widget, data->part);
+    BuildButtonWidget(widget, data);
+}
+
+void dvWidgetBuilder::SetToggleAttributes(dvToggleButtonWidget* widget, const dvTogglePart& t)
+{
     widget->SetTogglePadding(t.togglePadding.left, t.togglePadding.top, t.togglePadding.right, t.togglePadding.bottom);
     widget->SetToggleWidth(t.toggleWidth);
     widget->SetToggleHeight(t.toggleHeight);
@@ -157,7 +166,6 @@ void dvWidgetBuilder::BuildToggleButtonWidget(dvToggleButtonWidget* widget, dvTo
     }
     widget->SetToggleMarkerRes(DrawableAt(t.markerDrawable));
     widget->SetToggleSelectedRes(DrawableAt(t.selectedDrawable));
-    BuildButtonWidget(widget, data);
 }
 
 void dvWidgetBuilder::BuildRadioButtonWidget(dvRadioButtonWidget* widget, dvRadioButtonWidgetData* data)
@@ -196,17 +204,22 @@ void dvWidgetBuilder::BuildAniImageWidget(dvAniImageWidget* widget, dvAniImageWi
 void dvWidgetBuilder::BuildTabItemWidget(dvTabItemWidget* widget, dvTabItemWidgetData* data)
 {
     const dvTabItemPart& t = data->part;
-    widget->SetTabIconPadding(t.iconPadding.left, t.iconPadding.top, t.iconPadding.right, t.iconPadding.bottom);
-    widget->SetTabIconWidth(t.iconWidth);
-    widget->SetTabIconHeight(t.iconHeight);
-    for (int state = 0; state < kDvStateCount; ++state) {
-        widget->SetTabIconDrawRes(state, DrawableAt(t.iconDrawable[state]));
-    }
+    SetTabIconAttributes(widget, t);
     BuildButtonWidget(widget, data);
     dvResManager* resources = dvResManager::instance();
     if (dvViewGroupData* content =
             resources != nullptr ? resources->FindLayoutDataByOffset(t.tabContentLayout) : nullptr) {
         widget->SetTabContentID(content->id);
+    }
+}
+
+void dvWidgetBuilder::SetTabIconAttributes(dvTabItemWidget* widget, const dvTabItemPart& t)
+{
+    widget->SetTabIconPadding(t.iconPadding.left, t.iconPadding.top, t.iconPadding.right, t.iconPadding.bottom);
+    widget->SetTabIconWidth(t.iconWidth);
+    widget->SetTabIconHeight(t.iconHeight);
+    for (int state = 0; state < kDvStateCount; ++state) {
+        widget->SetTabIconDrawRes(state, DrawableAt(t.iconDrawable[state]));
     }
 }
 
@@ -266,16 +279,11 @@ dvLayout* dvUIBuilder::NewLayout(const dvRect& rect, dvViewGroupData* data)
     }
     const dvViewGroupData::Fields& g = data->group;
     layout->SetID(data->id);
-    layout->SetMargin(g.margin.left, g.margin.top, g.margin.right, g.margin.bottom);
     layout->SetType(data->type);
-    layout->SetWidth(g.width);
-    layout->SetHeight(g.height);
-    layout->SetAlign(g.horizontalAlign, g.verticalAlign);
-    layout->UpdateLayout(rect);
-    layout->SetDefLayout();
+    layout->SetBoxData(*data, rect);
     for (int state = 0; state < kDvStateCount; ++state) {
         layout->SetBGColor(state, g.backgroundColor[state]);
-        layout->SetDrawRes(state, DrawableAt(g.drawable[state]));
+        layout->SetDrawRes(state, dvWidgetBuilder::DrawableAt(g.drawable[state]));
     }
     return layout;
 }

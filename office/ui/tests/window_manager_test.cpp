@@ -102,8 +102,8 @@ TEST_F(WindowManager, CloseAllDeletesEveryPopupThenEveryFormAndTheirWindowsGo)
         EXPECT_EQ(manager->GetActivePopup(), nullptr);
         EXPECT_EQ(manager->GetActiveForm(), nullptr);
         EXPECT_EQ(manager->GetPopupCount() + manager->GetFormCount(), 0);
-        for (dvViewGroup* gone : {static_cast<dvViewGroup*>(a), static_cast<dvViewGroup*>(b),
-                                  static_cast<dvViewGroup*>(form)}) {
+        for (dvViewGroup* gone :
+             {static_cast<dvViewGroup*>(a), static_cast<dvViewGroup*>(b), static_cast<dvViewGroup*>(form)}) {
             EXPECT_EQ(manager->IsValidViewGroup(gone), 0);
         }
         EXPECT_EQ(manager->IsValidViewGroup(nullptr), 0);
@@ -152,8 +152,7 @@ TEST_F(WindowManager, APopupsButtonsAndItsVoidCloseItThroughTheMainFrame)
         EXPECT_EQ(other->OnWidgetTouchDown(*area, dvTouchEventInfo(dvTouchEventInfo::kTouchDown, 1, 1)), 1);
         EXPECT_EQ(frame->OnCommand(kDvCommandClose, static_cast<unsigned>(other->GetSequence())), 1);
         EXPECT_EQ(Taken(), (Log{"deleted q"}));
-        EXPECT_EQ(frame->OnCommand(kDvCommandClose, static_cast<unsigned>(frame->GetSequence())), 0)
-            << "never itself";
+        EXPECT_EQ(frame->OnCommand(kDvCommandClose, static_cast<unsigned>(frame->GetSequence())), 0) << "never itself";
         EXPECT_EQ(frame->OnCommand(kDvCommandClose, 99999), 0) << "a window already gone";
     });
 }

@@ -19,7 +19,7 @@ public:
     int UpdateLayout(dvRect& rect, unsigned char fromDefault) override;
     // "back" closes the form; 1 for it, 0 for any other widget.
     int OnWidgetClicked(const dvWidget& widget) override;
-    // The form and its view fill the turned screen.
+    // The form fills the turned screen and its view takes the layout of the new orientation.
     virtual void Pivot();
     // Going to the background (0) hides the keypad.
     virtual void OnForeground(unsigned char foreground);

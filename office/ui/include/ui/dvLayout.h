@@ -67,6 +67,8 @@ public:
     void SetWidth(unsigned width) { current_.SetWidth(static_cast<uint16_t>(width)); }
     void SetHeight(unsigned height) { current_.SetHeight(static_cast<uint16_t>(height)); }
     void SetAlign(uint16_t horizontal, uint16_t vertical) { current_.SetAlign(horizontal, vertical); }
+    // The record's margins, size and alignment, laid out in `rect` and kept as the default.
+    void SetBoxData(const dvViewGroupData& record, const dvRect& rect);
     void GetRect(dvRect& rect) const { current_.GetRect(rect); }
     void GetDefRect(dvRect& rect) const { default_.GetRect(rect); }
     void GetDynamicRect(dvRect& rect) const { dynamic_.GetRect(rect); }
@@ -96,6 +98,9 @@ public:
     bool IsTransparent() const;
     // Its normal background colour and drawable over its box, beneath the widgets.
     void PaintBackground(mfDC* dc) const;
+    // The layer under the widgets (the background) and the one over them (the drag image).
+    virtual int OnPaint(mfDC* dc);
+    virtual int OnPaintLast(mfDC* dc);
 
     // A drawing context of the window the layout is in (its own or its widget's); null without one.
     mfDC* GetDC() const;

@@ -20,7 +20,8 @@ public:
     int OnWidgetClicked(const dvWidget& widget) override;
     // A touch on the void window closes the popup.
     int OnWidgetTouchDown(const dvWidget& widget, const dvTouchEventInfo& info) override;
-    // The popup fills the turned screen, then shrinks to its view again.
+    // The popup fills the turned screen, its view and void window take the new orientation's
+    // layouts, and the popup shrinks to the view again.
     virtual void Pivot();
     virtual void SetSupportIMEPopup(unsigned char on) { supportsKeypad_ = on; }
     virtual int IsSupportIMEPopup() { return supportsKeypad_; }

@@ -171,7 +171,7 @@ public:
     const dvLayout* GetScrollBarLayout() const { return overlay_; }
 
 protected:
-    // The layout's widgets painted in z-order on a new drawing context of this window.
+    // The layout tree painted by the layout painter on a new drawing context of this window.
     void PaintLayout(dvLayout* layout);
 
 private:

@@ -14,6 +14,8 @@ public:
     int ShowWindow(unsigned char show, unsigned char focus) override;
     int OnWidgetClicked(const dvWidget& widget) override;
     int OnWidgetTouchDown(const dvWidget& widget, const dvTouchEventInfo& info) override;
+    // The panel and its void window take the new orientation's layouts.
+    virtual void Pivot();
 
     using dvViewGroup::Create;
     // Built from `layoutId` as a window inside `parent` and added to the parent's groups; 0,

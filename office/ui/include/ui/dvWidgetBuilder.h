@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "ui/dvDrawable.h"
 #include "ui/dvObjectData.h"
 #include "ui/dvUnit.h"
 
@@ -51,6 +52,12 @@ public:
     // The drawable at each state's offset (empty when absent) with the state's colour.
     static void SetDrawData(dvWidget* widget, dvWidgetData* data);
     static void SetChildLayoutData(dvWidget* widget, dvWidgetData* data);
+    // The drawable at a pack offset; empty when the pack or the record is missing.
+    static dvDrawable DrawableAt(uint32_t offset);
+    // A record's kind part on a widget, as built and as turned.
+    static void SetTextAttributes(dvTextWidget* widget, const dvTextPart& part);
+    static void SetToggleAttributes(dvToggleButtonWidget* widget, const dvTogglePart& part);
+    static void SetTabIconAttributes(dvTabItemWidget* widget, const dvTabItemPart& part);
 };
 
 class dvUIBuilder {
