@@ -3,9 +3,20 @@
 #include <cstring>
 #include <new>
 
+#include "pal/palCImage.h"
+#include "pal/palCMemFrameBuffer.h"
+#include "result_words.h"
 #include "ui/dvPaintUtil.h"
 #include "ui/dvViewGroup.h"
 #include "ui/mfDC.h"
+
+namespace {
+
+// The drag image follows the finger this far right of and below the widget's place.
+constexpr int kDragImageShift = 10;
+constexpr uint8_t kDragImageOpacity = 128;
+
+}  // namespace
 
 dvLayout::~dvLayout() { Destroy(); }
 
@@ -305,7 +316,58 @@ int dvLayout::OnPaint(mfDC* dc)
     return 1;
 }
 
-int dvLayout::OnPaintLast(mfDC*) { return 1; }
+int dvLayout::OnPaintLast(mfDC* dc)
+{
+    palCImage* image = GetDragImage();
+    tq_tagSIZE size{};
+    if (dc != nullptr && dragWidget_ != nullptr && image != nullptr && ui_result::Succeeded(image->GetSize(&size))) {
+        dc->DrawImage(image, GetDragImagePos(), size);
+    }
+    return 1;
+}
+
+void dvLayout::InitDragPos(int x, int y)
+{
+    lastTouchX_ = x;
+    lastTouchY_ = y;
+    dvRect box;
+    if (dragWidget_ != nullptr) {
+        dragWidget_->GetRect(box);
+    }
+    dragOffsetX_ = x - box.left - kDragImageShift;
+    dragOffsetY_ = y - box.top - kDragImageShift;
+}
+
+palCImage* dvLayout::GetDragImage() const { return static_cast<palCImage*>(dragImage_.Get()); }
+
+void dvLayout::CreateDragImage()
+{
+    dragImage_ = nullptr;
+    const dvLayout* outer = this;
+    while (outer != nullptr && outer->parentGroup_ == nullptr) {
+        outer = outer->parentWidget_ != nullptr ? outer->parentWidget_->GetParentLayout() : nullptr;
+    }
+    tqSmartPTR buffer;
+    if (dragWidget_ == nullptr || outer == nullptr || outer->parentGroup_->GetHandle() == nullptr ||
+        !buffer.CreateInstance(palCMemFrameBuffer::kClassId)) {
+        return;
+    }
+    dvRect box;
+    dragWidget_->GetRect(box);
+    const auto even = [](int side) { return side + (side & 1); };
+    const tq_tagSIZE size{even(box.right - box.left + 1), even(box.bottom - box.top + 1)};
+    const tq_tagRECT area{box.left, box.top, box.left + size.cx - 1, box.top + size.cy - 1};
+    auto* frame = static_cast<palCMemFrameBuffer*>(buffer.Get());
+    palCImage* image = nullptr;
+    if (ui_result::Failed(frame->Create(&size)) ||
+        ui_result::Failed(frame->ConstructArea(outer->parentGroup_->GetHandle(), &area)) ||
+        ui_result::Failed(frame->GetImageHandle(&image)) || image == nullptr) {
+        return;
+    }
+    image->ISetOpacity(kDragImageOpacity);
+    dragImage_ = image;
+    image->Release();
+}
 
 bool dvLayout::IsTransparent() const
 {
@@ -334,7 +396,7 @@ int dvLayout::GetParentWidgetDrawStatus() const
     return parentWidget_ != nullptr ? parentWidget_->GetDrawStatus() : 0;
 }
 
-void dvLayout::OnWidgetEvent(const dvWidget& widget, dvWidget::E_WIDGET_EVENT event, unsigned long a, unsigned long)
+void dvLayout::OnWidgetEvent(const dvWidget& widget, dvWidget::E_WIDGET_EVENT event, unsigned long a, unsigned long b)
 {
     if (event == dvWidget::kHeightChanged) {
         const auto delta = static_cast<long>(a);
@@ -348,8 +410,11 @@ void dvLayout::OnWidgetEvent(const dvWidget& widget, dvWidget::E_WIDGET_EVENT ev
     }
     if (event == dvWidget::kDragStarted) {
         dragWidget_ = const_cast<dvWidget*>(&widget);
+        CreateDragImage();
+        InitDragPos(static_cast<int>(a), static_cast<int>(b));
     } else if (event == dvWidget::kDragEnded) {
         dragWidget_ = nullptr;
+        dragImage_ = nullptr;
     }
     if (event == dvWidget::kPostMessage) {
         return;

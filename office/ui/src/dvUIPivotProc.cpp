@@ -197,14 +197,17 @@ int dvListViewPivotProc::PivotChild(dvLayout* layout, const dvRect& rect, dvView
     uint32_t y = 0;
     for (dvWidget* w = layout->GetFirstWidget(); w != nullptr; w = w->GetNextWidget()) {
         dvWidgetData* row = nullptr;
-        if (dvObjectData* own = record->FindWidgetDataById(w->GetID()); own != nullptr && dvObjectData::isWidgetData(own->type)) {
+        if (dvObjectData* own = record->FindWidgetDataById(w->GetID());
+            own != nullptr && dvObjectData::isWidgetData(own->type)) {
             row = static_cast<dvWidgetData*>(own);
         } else if (w->IsID(kListSeparator)) {
             row = &separator;
-        } else if (auto* item = dynamic_cast<dvListItem*>(w->GetUserData()); item != nullptr && item->GetLayoutID() != nullptr) {
+        } else if (auto* item = dynamic_cast<dvListItem*>(w->GetUserData());
+                   item != nullptr && item->GetLayoutID() != nullptr) {
             dvViewGroupData* rows = resources->GetLayoutDataByID(item->GetLayoutID());
             dvObjectData* first = rows != nullptr ? rows->firstChild : nullptr;
-            row = first != nullptr && dvObjectData::isWidgetData(first->type) ? static_cast<dvWidgetData*>(first) : nullptr;
+            row = first != nullptr && dvObjectData::isWidgetData(first->type) ? static_cast<dvWidgetData*>(first)
+                                                                              : nullptr;
         }
         if (row != nullptr) {
             row->widget.marginTop = y;
@@ -217,14 +220,12 @@ int dvListViewPivotProc::PivotChild(dvLayout* layout, const dvRect& rect, dvView
 
 int dvTabViewPivotProc::Pivot(dvLayout* layout, const dvRect& rect, dvViewGroupData* record, dvViewGroup* group)
 {
-    return PivotWith(layout, rect, record, group, SetDrawData,
-                     [](dvLayout* l, const dvRect&, dvViewGroupData* r, dvViewGroup* g) { return PivotChild(l, r, g); });
+    return PivotWith(
+        layout, rect, record, group, SetDrawData,
+        [](dvLayout* l, const dvRect&, dvViewGroupData* r, dvViewGroup* g) { return PivotChild(l, r, g); });
 }
 
-void dvTabViewPivotProc::SetDrawData(dvLayout* layout, dvViewGroupData* record)
-{
-    SetLayoutDrawables(layout, *record);
-}
+void dvTabViewPivotProc::SetDrawData(dvLayout* layout, dvViewGroupData* record) { SetLayoutDrawables(layout, *record); }
 
 int dvTabViewPivotProc::PivotChild(dvLayout*, dvViewGroupData* record, dvViewGroup* group)
 {
@@ -273,9 +274,10 @@ int dvTabViewPivotProc::PivotChild(dvLayout*, dvViewGroupData* record, dvViewGro
     }
     if (dvViewGroup* content = group->FindViewGroupById(dvTabView::kContentId)) {
         const int below = strip + separatorHeight;
-        const uint16_t height = record->group.height == dvres::kUnset
-                                    ? dvres::kUnset
-                                    : static_cast<uint16_t>(record->group.height > below ? record->group.height - below : 0);
+        const uint16_t height =
+            record->group.height == dvres::kUnset
+                ? dvres::kUnset
+                : static_cast<uint16_t>(record->group.height > below ? record->group.height - below : 0);
         if (dvFixedLayoutData* contentRecord = groupRecord(static_cast<uint16_t>(below), height, true)) {
             dvUIPivotProc::Pivot(content, contentRecord);
             delete contentRecord;

@@ -62,10 +62,7 @@ void dvWidgetPivotProc::PivotCheckBoxWidget(dvWidget* widget, dvWidgetData* reco
 }
 
 // The field's line count comes with the edit widget; its text part turns as a text's.
-void dvWidgetPivotProc::PivotEditTextWidget(dvWidget* widget, dvWidgetData* record)
-{
-    PivotTextWidget(widget, record);
-}
+void dvWidgetPivotProc::PivotEditTextWidget(dvWidget* widget, dvWidgetData* record) { PivotTextWidget(widget, record); }
 
 void dvWidgetPivotProc::PivotImageWidget(dvWidget* widget, dvWidgetData* record) { PivotWidget(widget, record); }
 

@@ -7,6 +7,7 @@
 #include "pal/palCApplet.h"
 #include "result_words.h"
 #include "ui/mfMMIFramework.h"
+#include "ui/mfWindow.h"
 
 void* mfApplication::operator new(size_t size) noexcept { return common_IHeapInl_Alloc(static_cast<int>(size)); }
 void mfApplication::operator delete(void* block) noexcept { common_IHeapInl_Free(block); }
@@ -80,4 +81,12 @@ unsigned int mfApplication::Applet_EventHandler(PAL_WINDOW_EVENT* event, long ap
         return app->OnChangeLocale_EventHandler(event, extra);
     }
     return app->OnAppletEventHandler(event, application, extra);
+}
+
+tqResult mfApplication::OnPivot_EventHandler(PAL_WINDOW_EVENT*, long)
+{
+    if (mainFrame_ != nullptr) {
+        mainFrame_->ChangeScreenDirection(0);
+    }
+    return 0x40360100u;
 }

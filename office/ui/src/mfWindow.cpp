@@ -5,6 +5,7 @@
 
 #include "common/plx.h"
 #include "middleware.h"
+#include "pal/palCMemFrameBuffer.h"
 #include "result_words.h"
 #include "ui/mfFont.h"
 #include "ui/mfMMIFramework.h"
@@ -96,6 +97,32 @@ int mfWindow::SetWindowAttribute(EPAL_WindowAttribute attribute, long value)
     }
     GetHandle()->SetWindowLong(attribute, value);
     return 1;
+}
+
+tqResult mfWindow::EnableViewportFrameBuffer(unsigned char on)
+{
+    if (on == viewportFb_) {
+        return 0x40000000u;
+    }
+    viewportFb_ = on;
+    if (on == 0) {
+        viewportBuffer_ = nullptr;
+        if (GetHandle() != nullptr) {
+            GetHandle()->ISetViewportFB(nullptr);
+        }
+        return 0x80000000u;
+    }
+    if (viewportBuffer_ || !viewportBuffer_.CreateInstance(palCMemFrameBuffer::kClassId)) {
+        return 0x80000000u;
+    }
+    tq_tagRECT client{};
+    GetClientRect(&client);
+    const tq_tagSIZE size{Width(client), Height(client)};
+    const tqResult made = static_cast<palCMemFrameBuffer*>(viewportBuffer_.Get())->Create(&size);
+    if (!ui_result::Succeeded(made)) {
+        return made;
+    }
+    return GetHandle() != nullptr ? GetHandle()->ISetViewportFB(viewportBuffer_.Get()) : 0x80000000u;
 }
 
 void mfWindow::RegisterWindowEventHandler()

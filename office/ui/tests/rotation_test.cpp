@@ -89,8 +89,8 @@ TEST_F(Rotation, AChildOfAnotherKindAndALayoutOfKindOneAreLeftAsTheyAre)
         dvResManager* resources = dvResManager::instance();
         dvRect screenBox;
         screen->GetRect(screenBox);
-        EXPECT_EQ(dvUIPivotProc::PivotLayout(screen->GetLayout(), screenBox,
-                                             resources->GetLayoutDataByID("demo_view"), nullptr),
+        EXPECT_EQ(dvUIPivotProc::PivotLayout(screen->GetLayout(), screenBox, resources->GetLayoutDataByID("demo_view"),
+                                             nullptr),
                   1);
         dvViewGroupData group(kDvViewGroup);
         EXPECT_EQ(dvUIPivotProc::PivotLayout(screen->GetLayout(), screenBox, &group, nullptr), 0) << "kind 1";

@@ -19,6 +19,7 @@ public:
     tqResult OnAppletEventHandler(PAL_WINDOW_EVENT*, long, long) override { return 0x40360100u; }
     int CreateMainFrame(int, int) override { return 1; }
     int CreateResourceManager() override { return 1; }
+    using mfApplication::SetMainFrame;
 };
 
 // A window whose handlers write what reaches them.
@@ -42,6 +43,7 @@ public:
     }
     tqResult OnUserMessage(uint32_t code, uint32_t, uint32_t) override { return Note("user " + std::to_string(code)); }
     tqResult OnSize(int w, int h) override { return Note("size " + std::to_string(w) + "x" + std::to_string(h)); }
+    void ChangeScreenDirection(int direction) override { Note("turned " + std::to_string(direction)); }
     tqResult ProcessEventMap(uint32_t code, unsigned long, uint32_t, uint32_t) override
     {
         return code == 0x300042 ? firstLook : mfwin::kNotHandled;
@@ -266,6 +268,43 @@ TEST_F(Windows, AFlingWhoseNextStepCannotBeScheduledEndsAfterItsFirst)
     host.Call([&] {
         EXPECT_EQ(w->GetPanningStatus(), 0);
         delete w;
+    });
+}
+
+TEST_F(Windows, TheViewportFrameBufferComesAndGoesWithTheFlag)
+{
+    host.Call([this] {
+        Recorder* window = Open({0, 0, 59, 39});
+        void* held = nullptr;
+        EXPECT_EQ(window->EnableViewportFrameBuffer(0), 0x40000000u) << "already off";
+        const tqResult on = window->EnableViewportFrameBuffer(1);
+        EXPECT_NE(on & 0x40000000u, 0u) << std::hex << on;
+        EXPECT_EQ(window->IsEnableViewportFrameBuffer(), 1);
+        window->GetHandle()->GetViewPortFB(&held);
+        ASSERT_NE(held, nullptr) << "the platform window draws into it";
+        static_cast<common_IUnknown*>(held)->Release();  // the hand-out's reference
+        EXPECT_EQ(window->EnableViewportFrameBuffer(1), 0x40000000u) << "no change";
+        EXPECT_EQ(window->EnableViewportFrameBuffer(0), 0x80000000u);
+        EXPECT_EQ(window->IsEnableViewportFrameBuffer(), 0);
+        held = nullptr;
+        window->GetHandle()->GetViewPortFB(&held);
+        EXPECT_EQ(held, nullptr);
+        EXPECT_NE(window->EnableViewportFrameBuffer(1) & 0x40000000u, 0u) << "a new one after the old went";
+        delete window;  // with its buffer on
+    });
+}
+
+TEST_F(Windows, APivotHandedToTheApplicationReachesItsMainFrame)
+{
+    host.Call([this] {
+        EXPECT_EQ(app->OnPivot_EventHandler(nullptr, 0), 0x40360100u) << "no main frame yet";
+        Recorder* frame = Open({0, 0, 9, 9});
+        app->SetMainFrame(frame);
+        PAL_WINDOW_EVENT turn{0x7105, 0, 0, 0};
+        EXPECT_EQ(app->OnPivot_EventHandler(&turn, 0), 0x40360100u);
+        EXPECT_EQ(frame->seen, (std::vector<std::string>{"turned 0"}));
+        app->SetMainFrame(nullptr);
+        delete frame;
     });
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "common/component.h"
 #include "common/component_heap.h"
 #include "common/tqcCString.h"
 #include "ui/dvDrawable.h"
@@ -13,6 +14,7 @@
 
 class dvViewGroup;
 class mfDC;
+class palCImage;
 
 class dvLayout : public common_IHeapOpInline {
 public:
@@ -91,6 +93,15 @@ public:
     void SetLastTouchWidget(dvWidget* widget) { lastTouched_ = widget; }
     dvWidget* GetLastTouchWidget() const { return lastTouched_; }
     dvWidget* GetDragWidget() const { return dragWidget_; }
+    // The finger's point (x, y) kept, and the image's offset from it: 10 pixels right of and
+    // below the drag widget's place.
+    void InitDragPos(int x, int y);
+    // A half-opaque copy of what the window shows under the drag widget, its sides rounded up
+    // to even; none without a drag widget or a window.
+    void CreateDragImage();
+    // The drag image (null without one) and where its top-left is drawn.
+    palCImage* GetDragImage() const;
+    tq_tagPOINT GetDragImagePos() const { return {lastTouchX_ - dragOffsetX_, lastTouchY_ - dragOffsetY_}; }
 
     void SetBGColor(int status, uint32_t color);
     uint32_t GetBGColor(int status) const;
@@ -133,4 +144,6 @@ private:
     dvWidget* dragWidget_ = nullptr;
     dvWidget* lastTouched_ = nullptr;
     int32_t lastTouchX_ = 0, lastTouchY_ = 0;
+    int32_t dragOffsetX_ = 0, dragOffsetY_ = 0;
+    tqSmartPTR dragImage_;
 };

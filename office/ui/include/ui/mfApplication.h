@@ -35,6 +35,9 @@ public:
 
     static unsigned int Applet_EventHandler(PAL_WINDOW_EVENT* event, long application, long extra);
     tqResult OnChangeLocale_EventHandler(PAL_WINDOW_EVENT*, long) { return 0x40360100u; }
+    // Tells the main frame that the screen turned (there is no transition effect to turn);
+    // 0x40360100. Nothing here registers it with the applet.
+    tqResult OnPivot_EventHandler(PAL_WINDOW_EVENT* event, long extra);
 
     mfWindow* GetMainFrame() const { return mainFrame_; }
     mfWindowManager* GetWindowManager() const { return windowManager_; }

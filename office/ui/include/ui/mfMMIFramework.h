@@ -38,6 +38,7 @@ public:
     static mfWindow* ActiveMainFrame();
     void Initialize() {}
     void Finalize() {}
+    void SetDefaultCharacterSet(int) {}
 
     virtual ~mfMMIFramework() = default;
 
