@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,21 @@ constexpr const char* kLandscapeFirstSetting = "0, 36, 195, 72";
 constexpr const char* kLandscapeSecondSetting = "195, 36, 400, 72";
 constexpr const char* kLandscapeOkButton = "692, 446, 792, 474";
 
+// A label tesseract should read in a box of a screen, and how that box is made plain.
+struct Label {
+    const char* box;
+    Ink ink;
+    const char* text;
+};
+
+void ExpectLabels(const std::string& png, std::initializer_list<Label> labels)
+{
+    for (const Label& label : labels) {
+        const std::string read = ReadScreen(png, label.box, label.ink);
+        EXPECT_NE(read.find(label.text), std::string::npos) << label.text << " in " << png << ":\n" << read;
+    }
+}
+
 TEST(ApplicationRoad, StartsOnTheDemoScreenTheFingersChangeItAndItEndsWell)
 {
     kwdhost::TestFolder device;
@@ -121,19 +137,11 @@ TEST(ApplicationRoad, StartsOnTheDemoScreenTheFingersChangeItAndItEndsWell)
 
     // The device speaks German: the title and the button have their German texts, the rest
     // the UI's first language.
-    const struct {
-        const char* box;
-        Ink ink;
-        const char* label;
-    } labels[] = {{kTitleBar, Ink::kDark, "Vantor Betrachter"},
-                  {kBody, Ink::kAsIs, "Rotation lock"},
-                  {kBody, Ink::kAsIs, "extensions"},
-                  {kBody, Ink::kAsIs, "Document"},
-                  {kOkButton, Ink::kLight, "OK"}};
-    for (const auto& label : labels) {
-        const std::string read = ReadScreen(shot + "0.png", label.box, label.ink);
-        EXPECT_NE(read.find(label.label), std::string::npos) << label.label << " in:\n" << read;
-    }
+    ExpectLabels(shot + "0.png", {{kTitleBar, Ink::kDark, "Vantor Betrachter"},
+                                  {kBody, Ink::kAsIs, "Rotation lock"},
+                                  {kBody, Ink::kAsIs, "extensions"},
+                                  {kBody, Ink::kAsIs, "Document"},
+                                  {kOkButton, Ink::kLight, "OK"}});
     EXPECT_TRUE(Changed(shot + "0.png", shot + "1.png", kToggle)) << "the tapped toggle shows its new state";
     EXPECT_FALSE(Changed(shot + "0.png", shot + "1.png", kList)) << "the tap left the list";
     EXPECT_TRUE(Changed(shot + "1.png", shot + "2.png", kList)) << "the drag scrolled the list";
@@ -145,18 +153,10 @@ TEST(ApplicationRoad, StartsOnTheDemoScreenTheFingersChangeItAndItEndsWell)
     // in one row (in portrait the check box sits below the toggle), the button at the right.
     EXPECT_EQ(RunPython("import sys\nfrom PIL import Image\nprint(Image.open(sys.argv[1]).size)\n", {shot + "3.png"}),
               "(800, 480)\n");
-    const struct {
-        const char* box;
-        Ink ink;
-        const char* label;
-    } turned[] = {{kLandscapeTitleBar, Ink::kDark, "Vantor Betrachter"},
-                  {kLandscapeFirstSetting, Ink::kAsIs, "Rotation lock"},
-                  {kLandscapeSecondSetting, Ink::kAsIs, "extensions"},
-                  {kLandscapeOkButton, Ink::kLight, "OK"}};
-    for (const auto& label : turned) {
-        const std::string read = ReadScreen(shot + "3.png", label.box, label.ink);
-        EXPECT_NE(read.find(label.label), std::string::npos) << label.label << " turned, in:\n" << read;
-    }
+    ExpectLabels(shot + "3.png", {{kLandscapeTitleBar, Ink::kDark, "Vantor Betrachter"},
+                                  {kLandscapeFirstSetting, Ink::kAsIs, "Rotation lock"},
+                                  {kLandscapeSecondSetting, Ink::kAsIs, "extensions"},
+                                  {kLandscapeOkButton, Ink::kLight, "OK"}});
 }
 
 }  // namespace

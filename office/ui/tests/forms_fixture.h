@@ -15,15 +15,6 @@
 
 namespace forms_fixture {
 
-class FrameApplication final : public mfApplication {
-public:
-    int IsSuspend() override { return 0; }
-    tqResult OnAppletEventHandler(PAL_WINDOW_EVENT*, long, long) override { return 0x40360100u; }
-    int CreateMainFrame(int, int) override { return 1; }
-    int CreateResourceManager() override { return 1; }
-    using mfApplication::SetMainFrame;
-};
-
 inline std::vector<std::string>* g_log = nullptr;
 
 inline void Note(const std::string& what)
@@ -97,7 +88,7 @@ protected:
         PackTest::SetUp();
         g_log = &log;
         host.Call([this] {
-            app = new FrameApplication;
+            app = new TestApplication;
             app->CreateWindowManager();
             mfMMIFramework::Instance()->SetActiveApplication(app);
             manager = dvWndManager::instance();
@@ -136,7 +127,7 @@ protected:
         return taken;
     }
 
-    FrameApplication* app = nullptr;
+    TestApplication* app = nullptr;
     dvWndManager* manager = nullptr;
     std::vector<std::string> log;
 };

@@ -14,6 +14,7 @@
 #include "common/plx.h"
 #include "pal/pal_classes.h"
 #include "tools_common/run_command.h"
+#include "ui/mfApplication.h"
 #include "window_fixture.h"
 #include "xba/xbaHostShell.h"
 
@@ -45,6 +46,16 @@ public:
 };
 
 inline TestHostShell g_testHostShell;
+
+// An application with nothing of its own, whose main frame a test sets.
+class TestApplication final : public mfApplication {
+public:
+    int IsSuspend() override { return 0; }
+    tqResult OnAppletEventHandler(PAL_WINDOW_EVENT*, long, long) override { return 0x40360100u; }
+    int CreateMainFrame(int, int) override { return 1; }
+    int CreateResourceManager() override { return 1; }
+    using mfApplication::SetMainFrame;
+};
 
 class UiTest : public WindowTest {
 protected:

@@ -13,15 +13,6 @@
 
 namespace {
 
-class TestApplication final : public mfApplication {
-public:
-    int IsSuspend() override { return 0; }
-    tqResult OnAppletEventHandler(PAL_WINDOW_EVENT*, long, long) override { return 0x40360100u; }
-    int CreateMainFrame(int, int) override { return 1; }
-    int CreateResourceManager() override { return 1; }
-    using mfApplication::SetMainFrame;
-};
-
 // A window whose handlers write what reaches them.
 class Recorder : public mfWindow {
 public:
