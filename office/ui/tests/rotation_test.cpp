@@ -9,7 +9,9 @@
 #include "forms_fixture.h"
 #include "ui/dvLayout.h"
 #include "ui/dvLayoutPainter.h"
+#include "ui/dvButtonWidget.h"
 #include "ui/dvListView.h"
+#include "ui/dvTabView.h"
 #include "ui/dvUIPivotProc.h"
 #include "ui/dvWidgetBuilder.h"
 #include "ui/mfDC.h"
@@ -220,6 +222,81 @@ TEST_F(Rotation, ThePainterPaintsUnderWidgetsTheirVisibleChildrenThenOver)
             << "a hidden widget paints nothing, and its child layout neither";
         delete root;
         delete window;
+    });
+}
+
+// A group of `parent` over its client area with an empty layout of that id and kind.
+dvViewGroup* OpenChild(dvViewGroup* parent, dvViewGroup* group, const char* id, uint16_t type = kDvFixedLayout)
+{
+    tq_tagRECT area{};
+    parent->GetClientRect(&area);
+    EXPECT_EQ(group->Create(parent, &area, 0), 1);
+    auto* layout = new dvLayout;
+    layout->SetID(id);
+    layout->SetType(type);
+    group->SetLayout(layout);
+    group->SetParentLayout(parent);
+    parent->GetLayout()->AddViewGroup(group);
+    return group;
+}
+
+// The group's window in its parent.
+std::vector<int> Box(dvViewGroup* group)
+{
+    dvRect r;
+    group->GetRect(r);
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+TEST_F(Rotation, ATabViewsStripSeparatorAndContentTurnAsTheTabBuilderStacksThem)
+{
+    host.Call([] {
+        auto* tabs = new dvTabView;
+        tq_tagRECT screen{0, 0, 239, 319};
+        ASSERT_EQ(tabs->Create(nullptr, &screen, 0), 1);
+        auto* own = new dvLayout;
+        own->SetID("tabs");
+        own->SetType(kDvTabView);
+        tabs->SetLayout(own);
+        dvViewGroup* strip = OpenChild(tabs, new dvViewGroup, dvTabView::kIndexId);
+        dvViewGroup* line = OpenChild(tabs, new dvViewGroup, "tabview.separator");
+        dvViewGroup* content = OpenChild(tabs, new dvViewGroup, dvTabView::kContentId);
+        auto* item = new dvTabItemWidget;
+        item->SetID("tab.first");
+        item->SetType(kDvTabItemWidget);
+        item->SetMargin(50, 5, dvres::kUnset, dvres::kUnset);
+        strip->AddWidget(item);
+        auto* page = new dvViewGroup;
+        ASSERT_EQ(dvUIBuilder::BuildByID(content, page, "ok_cancel_view"), 1);
+        content->GetLayout()->AddViewGroup(page);
+
+        dvTabViewData record;
+        record.part.stripHeight = 30;
+        // The separator's first picture (the title bar's start, 20 high) gives its height.
+        record.part.separatorDrawable = dvResManager::instance()->FindDrawableDataByID("title_bar")->key;
+        record.group.height = 200;
+        auto* itemRecord = new dvTabItemWidgetData;
+        itemRecord->id = "tab.first";
+        itemRecord->widget.marginLeft = itemRecord->widget.marginTop = 0;
+        itemRecord->widget.width = 120;
+        itemRecord->widget.height = 30;
+        record.AppendChild(itemRecord);
+
+        ASSERT_EQ(dvTabViewPivotProc::PivotChild(tabs->GetLayout(), &record, tabs), 1);
+        EXPECT_EQ(Box(strip), (std::vector<int>{0, 0, 239, 29}));
+        EXPECT_EQ(Box(line), (std::vector<int>{0, 30, 239, 49}));
+        EXPECT_EQ(Box(content), (std::vector<int>{0, 50, 239, 199})) << "below the strip and the line, to the height";
+        dvRect at;
+        item->GetRect(at);
+        EXPECT_EQ(std::vector<int>({at.left, at.top, at.right, at.bottom}), (std::vector<int>{0, 0, 119, 29}))
+            << "the tab items turn with the strip";
+        EXPECT_NE(page->FindWidgetById("ok"), nullptr) << "the page turned by its own layout id, still there";
+        EXPECT_EQ(line->FindWidgetById("separator"), nullptr) << "the temporary record adds no widget";
+
+        dvFixedLayoutData fixed;
+        EXPECT_EQ(dvTabViewPivotProc::PivotChild(tabs->GetLayout(), &fixed, tabs), 0) << "not a tab record";
+        EXPECT_EQ(dvTabViewPivotProc::PivotChild(tabs->GetLayout(), &record, nullptr), 0) << "no tab view";
+        delete tabs;
     });
 }
 
