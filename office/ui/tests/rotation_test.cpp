@@ -113,6 +113,19 @@ TEST_F(Rotation, AChildOfAnotherKindAndALayoutOfKindOneAreLeftAsTheyAre)
         EXPECT_EQ(after.top, before.top);
         delete record;
 
+        // A press in an edit field survives the turn; one on any other widget does not.
+        for (uint16_t kind : {kDvEditTextWidget, kDvImageWidget}) {
+            dvWidget field;
+            field.SetType(kind);
+            field.SetFocus(1);
+            dvEditTextWidgetData edit;
+            dvImageWidgetData image;
+            dvWidgetData* turned = kind == kDvEditTextWidget ? static_cast<dvWidgetData*>(&edit) : &image;
+            EXPECT_EQ(dvWidgetPivotProc::Pivot(&field, screenBox, turned), 1);
+            EXPECT_EQ(field.IsFocused(), kind == kDvEditTextWidget) << kind;
+        }
+        EXPECT_EQ(dvWidgetPivotProc::Pivot(title, screenBox, nullptr), 0);
+
         delete form;
     });
 }
