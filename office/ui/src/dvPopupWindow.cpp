@@ -1,5 +1,6 @@
 #include "ui/dvPopupWindow.h"
 
+#include <initializer_list>
 #include <new>
 
 #include "ui/dvAppMain.h"

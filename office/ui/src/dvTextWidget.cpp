@@ -409,6 +409,19 @@ int dvTextWidget::OnPaint(mfDC* dc)
     return 0;
 }
 
+void dvTextWidget::DrawPlainText(mfDC* dc, const dvRect& box, const uint16_t* text, int length, uint32_t colour) const
+{
+    FontOnDC font(dc, textSize_, bold_ != 0 ? mfFont::kBold : 0, italic_);
+    const PAL_DC_PEN pen{colour, 1};
+    PAL_DC_PEN old{};
+    dc->SetPen(&pen, &old);
+    dc->SetTextAlign(kMfAlignLeft, kMfAlignTop);
+    dc->SetClipRect(&box);
+    dc->DrawUniText(box, text, length);
+    dc->ClearClipRect();
+    dc->SetPen(&old, nullptr);
+}
+
 void dvTextWidget::StartMarquee()
 {
     EndMarquee();

@@ -3,13 +3,30 @@
 #include <new>
 
 #include "ui/dvButtonWidget.h"
+#include "ui/dvComboBox.h"
 #include "ui/dvCommon.h"
+#include "ui/dvEditTextWidget.h"
+#include "ui/dvGridView.h"
 #include "ui/dvImageWidget.h"
 #include "ui/dvImgManager.h"
 #include "ui/dvLayout.h"
 #include "ui/dvListView.h"
 #include "ui/dvResManager.h"
+#include "ui/dvResReader.h"
+#include "ui/dvScrollView.h"
 #include "ui/dvTabView.h"
+#include "ui/dvViewGroupBuilders.h"
+
+dvDrawable dvWidgetBuilder::DrawableAt(uint32_t offset)
+{
+    dvDrawable drawable;
+    dvResManager* resources = dvResManager::instance();
+    dvImgManager* images = dvImgManager::instance();
+    if (resources != nullptr && images != nullptr && offset != 0) {
+        images->LoadDrawable(resources->GetDrawableDataByOffset(offset), &drawable);
+    }
+    return drawable;
+}
 
 namespace {
 
@@ -32,18 +49,7 @@ dvWidget* Create(dvWidgetData* data, Configure configure)
 
 }  // namespace
 
-dvDrawable dvWidgetBuilder::DrawableAt(uint32_t offset)
-{
-    dvDrawable drawable;
-    dvResManager* resources = dvResManager::instance();
-    dvImgManager* images = dvImgManager::instance();
-    if (resources != nullptr && images != nullptr && offset != 0) {
-        images->LoadDrawable(resources->GetDrawableDataByOffset(offset), &drawable);
-    }
-    return drawable;
-}
-
-dvWidget* dvWidgetBuilder::Build(const dvRect& parentRect, dvWidgetData* data, dvViewGroup*)
+dvWidget* dvWidgetBuilder::Build(const dvRect& parentRect, dvWidgetData* data, dvViewGroup* group)
 {
     if (data == nullptr) {
         return nullptr;
@@ -59,7 +65,8 @@ dvWidget* dvWidgetBuilder::Build(const dvRect& parentRect, dvWidgetData* data, d
         case kDvAniImageWidget: widget = CreateAniImageWidget(data); break;
         case kDvTabItemWidget: widget = CreateTabItemWidget(data); break;
         case kDvGridItemWidget: widget = CreateGridItemWidget(data); break;
-        default: return nullptr;  // the edit text is not built yet
+        case kDvEditTextWidget: widget = CreateEditTextWidget(data); break;
+        default: return nullptr;
     }
     if (widget == nullptr) {
         return nullptr;
@@ -67,6 +74,12 @@ dvWidget* dvWidgetBuilder::Build(const dvRect& parentRect, dvWidgetData* data, d
     widget->SetType(data->type);
     widget->UpdateLayout(parentRect);
     SetChildLayoutData(widget, data);
+    // A tab item's content goes into the tab view that holds the strip being built.
+    if (data->type == kDvTabItemWidget && group != nullptr) {
+        dvUIBuilder::BuildTabItem(dynamic_cast<dvTabView*>(group->GetParentWindow()),
+                                  static_cast<dvTabItemWidget*>(widget),
+                                  static_cast<dvTabItemWidgetData*>(data)->part.tabContentLayout);
+    }
     return widget;
 }
 
@@ -107,6 +120,11 @@ dvWidget* dvWidgetBuilder::CreateGridItemWidget(dvWidgetData* data)
     return Create<dvGridItemWidget, dvGridItemWidgetData>(data, BuildGridItemWidget);
 }
 
+dvWidget* dvWidgetBuilder::CreateEditTextWidget(dvWidgetData* data)
+{
+    return Create<dvEditTextWidget, dvEditTextWidgetData>(data, BuildEditTextWidget);
+}
+
 void dvWidgetBuilder::BuildWidget(dvWidget* widget, dvWidgetData* data)
 {
     const dvWidgetData::Fields& f = data->widget;
@@ -142,6 +160,22 @@ void dvWidgetBuilder::SetTextAttributes(dvTextWidget* widget, const dvTextPart& 
     widget->SetTextWrap(t.wrap);
     for (int state = 0; state < kDvStateCount; ++state) {
         widget->SetTextColor(state, t.textColor[state]);
+    }
+}
+
+void dvWidgetBuilder::BuildEditTextWidget(dvEditTextWidget* widget, dvEditTextWidgetData* data)
+{
+    const dvEditPart& e = data->part;
+    widget->SetMaxLength(e.maxLength);
+    widget->SetMaxLine(e.maxLines);
+    widget->SetHelpTextColor(e.helpTextColor);
+    if (const uint16_t* help = TextAt(e.helpText)) {
+        widget->SetHelpText(help);
+    }
+    BuildTextWidget(widget, data);
+    if (widget->GetText() != nullptr) {
+        widget->SetEditText(widget->GetText());
+        widget->SetText(nullptr);
     }
 }
 
@@ -271,52 +305,15 @@ int dvUIBuilder::Build(dvWidget* widget, dvViewGroupData* data)
     return 1;
 }
 
-dvLayout* dvUIBuilder::NewLayout(const dvRect& rect, dvViewGroupData* data)
-{
-    auto* layout = new (std::nothrow) dvLayout;
-    if (layout == nullptr) {
-        return nullptr;
-    }
-    const dvViewGroupData::Fields& g = data->group;
-    layout->SetID(data->id);
-    layout->SetType(data->type);
-    layout->SetBoxData(*data, rect);
-    for (int state = 0; state < kDvStateCount; ++state) {
-        layout->SetBGColor(state, g.backgroundColor[state]);
-        layout->SetDrawRes(state, dvWidgetBuilder::DrawableAt(g.drawable[state]));
-    }
-    return layout;
-}
-
-void dvUIBuilder::BuildChildren(dvLayout* layout, dvViewGroupData* data, dvViewGroup* group)
-{
-    dvRect rect;
-    layout->GetRect(rect);
-    for (dvObjectData* child = data->firstChild; child != nullptr; child = child->next) {
-        if (dvObjectData::isWidgetData(child->type)) {
-            layout->AddWidget(dvWidgetBuilder::Build(rect, static_cast<dvWidgetData*>(child), group));
-            continue;
-        }
-        dvViewGroup* inner = group != nullptr ? CreateViewGroup(child->type) : nullptr;
-        if (inner == nullptr) {
-            continue;
-        }
-        if (Build(group, inner, static_cast<dvViewGroupData*>(child)) == 0) {
-            delete inner;
-            continue;
-        }
-        inner->SetParentLayout(group);
-        layout->AddViewGroup(inner);
-    }
-}
-
 dvViewGroup* dvUIBuilder::CreateViewGroup(uint16_t type)
 {
     switch (type) {
-        case kDvFixedLayout:
-        case kDvScrollView: return new (std::nothrow) dvViewGroup;
+        case kDvFixedLayout: return new (std::nothrow) dvViewGroup;
+        case kDvScrollView: return new (std::nothrow) dvScrollView;
         case kDvListView: return new (std::nothrow) dvListView;
+        case kDvComboBox: return new (std::nothrow) dvComboBox;
         case kDvTabView: return new (std::nothrow) dvTabView;
+        case kDvGridView: return new (std::nothrow) dvGridView;
         default: return nullptr;
     }
 }
@@ -325,6 +322,12 @@ int dvUIBuilder::BuildByID(dvViewGroup* parent, dvViewGroup* group, const char* 
 {
     dvResManager* resources = dvResManager::instance();
     return resources != nullptr ? Build(parent, group, resources->GetLayoutDataByID(id)) : 0;
+}
+
+int dvUIBuilder::BuildByOffset(dvViewGroup* parent, dvViewGroup* group, uint32_t offset)
+{
+    dvResManager* resources = dvResManager::instance();
+    return resources != nullptr ? Build(parent, group, resources->GetLayoutDataByOffset(offset)) : 0;
 }
 
 int dvUIBuilder::Build(dvViewGroup* parent, dvViewGroup* group, dvViewGroupData* data)
@@ -345,6 +348,9 @@ int dvUIBuilder::Build(dvViewGroup* parent, dvViewGroup* group, dvViewGroupData*
     if (layout == nullptr) {
         return 0;
     }
+    if (data->group.includeLayout != 0) {
+        BuildByOffset(parent, layout, data->group.includeLayout);
+    }
     dvRect box;
     layout->GetRect(box);
     group->MoveWindow(box, 0);
@@ -362,32 +368,129 @@ dvLayout* dvUIBuilder::MakeLayout(const dvRect& rect, dvViewGroupData* data, dvV
     }
     switch (data->type) {
         case kDvFixedLayout:
-        case kDvScrollView: {
-            dvLayout* layout = NewLayout(rect, data);
-            if (layout != nullptr) {
-                BuildChildren(layout, data, group);
-            }
-            return layout;
-        }
+        case kDvScrollView: return dvFixedLayoutBuilder::Build(rect, data, group);
         case kDvListView:
             return dvListViewBuilder::Build(rect, static_cast<dvListViewData*>(data), dynamic_cast<dvListView*>(group));
+        case kDvComboBox:
+            return dvComboBoxBuilder::Build(rect, static_cast<dvComboBoxData*>(data), dynamic_cast<dvComboBox*>(group));
+        case kDvTabView:
+            return dvTabViewBuilder::Build(rect, static_cast<dvTabViewData*>(data), dynamic_cast<dvTabView*>(group));
+        case kDvGridView:
+            return dvGridViewBuilder::Build(rect, static_cast<dvGridViewData*>(data), dynamic_cast<dvGridView*>(group));
         default: return nullptr;
     }
 }
 
+int dvUIBuilder::BuildByID(dvViewGroup* parent, dvLayout* layout, const char* id)
+{
+    dvResManager* resources = dvResManager::instance();
+    return resources != nullptr ? Build(parent, layout, resources->GetLayoutDataByID(id)) : 0;
+}
+
+int dvUIBuilder::BuildByOffset(dvViewGroup* parent, dvLayout* layout, uint32_t offset)
+{
+    dvResManager* resources = dvResManager::instance();
+    return resources != nullptr ? Build(parent, layout, resources->GetLayoutDataByOffset(offset)) : 0;
+}
+
+int dvUIBuilder::Build(dvViewGroup* parent, dvLayout* layout, dvViewGroupData* data)
+{
+    if (layout == nullptr || data == nullptr) {
+        return 0;
+    }
+    dvRect rect;
+    layout->GetRect(rect);
+    return BuildLayout(layout, rect, data, parent);
+}
+
+int dvUIBuilder::BuildLayout(dvLayout* layout, const dvRect& rect, dvViewGroupData* data, dvViewGroup* group)
+{
+    switch (data->type) {
+        case kDvFixedLayout:
+        case kDvScrollView: return dvFixedLayoutBuilder::Build(layout, rect, data, group);
+        case kDvListView:
+            return dvListViewBuilder::Build(layout, rect, static_cast<dvListViewData*>(data),
+                                            dynamic_cast<dvListView*>(group));
+        case kDvComboBox:
+            return dvComboBoxBuilder::Build(layout, rect, static_cast<dvComboBoxData*>(data),
+                                            dynamic_cast<dvComboBox*>(group));
+        case kDvTabView:
+            return dvTabViewBuilder::Build(layout, rect, static_cast<dvTabViewData*>(data),
+                                           dynamic_cast<dvTabView*>(group));
+        case kDvGridView:
+            return dvGridViewBuilder::Build(layout, rect, static_cast<dvGridViewData*>(data),
+                                            dynamic_cast<dvGridView*>(group));
+        default: return 0;
+    }
+}
+
+dvViewGroup* dvUIBuilder::AddViewGroup(dvLayout* layout, dvViewGroup* parent, dvViewGroupData* data)
+{
+    dvViewGroup* group = CreateViewGroup(data->type);
+    if (group == nullptr) {
+        return nullptr;
+    }
+    if (Build(parent, group, data) == 0) {
+        delete group;
+        return nullptr;
+    }
+    group->SetParentLayout(parent);
+    layout->AddViewGroup(group);
+    return group;
+}
+
+int dvUIBuilder::BuildTabItem(dvTabView* view, dvTabItemWidget* item, unsigned long offset)
+{
+    dvResManager* resources = dvResManager::instance();
+    dvViewGroupData* data =
+        resources != nullptr && offset != 0 ? resources->GetLayoutDataByOffset(static_cast<uint32_t>(offset)) : nullptr;
+    dvViewGroup* content = view != nullptr ? view->GetTabContent() : nullptr;
+    if (data == nullptr || content == nullptr || item == nullptr || content->GetLayout() == nullptr) {
+        return 0;
+    }
+    // An empty layout of the same kind first fills the content group, so that the real one is
+    // made in the client area of a window that exists.
+    dvViewGroupData* blank = dvResReader::CreateViewGroupData(data->type);
+    if (blank == nullptr) {
+        return 0;
+    }
+    if (data->type == kDvListView) {
+        static_cast<dvListViewData*>(blank)->part.bottomOverScroll =
+            static_cast<dvListViewData*>(data)->part.bottomOverScroll;
+    }
+    dvViewGroup* tab = AddViewGroup(content->GetLayout(), content, blank);
+    delete blank;
+    if (tab == nullptr) {
+        return 0;
+    }
+    tq_tagRECT client{};
+    tab->GetClientRect(&client);
+    dvRect area;
+    static_cast<tq_tagRECT&>(area) = client;
+    dvLayout* layout = MakeLayout(area, data, tab);
+    if (layout != nullptr) {
+        tab->SetLayout(layout);
+    }
+    return 1;
+}
+
 dvLayout* dvListViewBuilder::Build(const dvRect& rect, dvListViewData* data, dvListView* list)
 {
-    dvLayout* layout = data != nullptr ? dvUIBuilder::NewLayout(rect, data) : nullptr;
-    if (layout != nullptr) {
+    return dvFixedLayoutBuilder::NewLayoutWith(rect, data, [&](dvLayout* layout) {
         dvRect inside;
         layout->GetRect(inside);
-        BuildChild(layout, inside, data);
-        if (list != nullptr) {
-            const uint32_t below = data->group.margin.bottom;
-            list->SetOverScrollMargin(0, below == dvres::kUnset ? 0 : static_cast<int32_t>(below));
-        }
+        Build(layout, inside, data, list);
+    });
+}
+
+int dvListViewBuilder::Build(dvLayout* layout, const dvRect& rect, dvListViewData* data, dvListView* list)
+{
+    BuildChild(layout, rect, data);
+    if (list != nullptr) {
+        const uint32_t below = data->group.margin.bottom;
+        list->SetOverScrollMargin(0, below == dvres::kUnset ? 0 : static_cast<int32_t>(below));
     }
-    return layout;
+    return 1;
 }
 
 dvWidget* dvListViewBuilder::BuildOneItem(dvLayout* layout, const dvRect& rect, const char* id)

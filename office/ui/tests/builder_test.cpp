@@ -1,6 +1,6 @@
 // Widget trees built from the pack: the demo screen's widgets with their texts, pictures and
-// frames; list rows stacked with separators; a tapped toggle painting its new state; radio
-// groups; scroll thumbs; frames on the virtual clock.
+// frames; list rows stacked with separators; a tapped toggle painting its new state; a slide
+// switch's knob; radio groups; scroll thumbs; frames on the virtual clock.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,6 +18,7 @@
 #include "ui/dvLayout.h"
 #include "ui/dvResManager.h"
 #include "ui/dvScrollBar.h"
+#include "ui/dvSlideButton.h"
 #include "ui/dvSingletonMgr.h"
 #include "ui/dvTouchEventProcessor.h"
 #include "ui/dvWidgetBuilder.h"
@@ -153,6 +154,40 @@ TEST_F(Builders, ATappedToggleShowsItsNewState)
     EXPECT_EQ(shown(), green);
     tap();
     EXPECT_EQ(shown(), grey);
+}
+
+TEST_F(Builders, ASlideSwitchMovesItsKnobToTheRightWhenOn)
+{
+    host.Call([&] {
+        palCWindow* window = Make("screen", {0, 0, 239, 319});
+        ASSERT_EQ(dvUIBuilder::BuildByID(root, "demo_view"), 1);
+        dvSlideButton slide;
+        EXPECT_EQ(slide.Create(root->GetChildLayout()->FindWidgetById("demo.ok"), "app_icon"), 0) << "a plain button";
+        EXPECT_EQ(slide.Create(nullptr, "app_icon"), 0);
+        auto* toggle = static_cast<dvToggleButtonWidget*>(root->GetChildLayout()->FindWidgetById("demo.rotation_lock"));
+        ASSERT_EQ(slide.Create(toggle, "app_icon"), 1);
+        EXPECT_EQ(slide.GetKnobWidth(), 16);
+        EXPECT_EQ(slide.GetKnobHeight(), 16);
+        dvRect box;
+        toggle->GetToggleRect(box);
+        const auto pixel = [&](int x) {
+            mfDC dc(window, nullptr);
+            toggle->Paint(&dc);
+            eveIFrameBuffer* screen = eveClassFactory::Instance()->GetFrameBuffer();
+            const int y = box.top + 7;
+            return static_cast<const uint16_t*>(screen->GetBuffer())[y * (screen->GetBytePerLine() / 2) + x];
+        };
+        const auto rgb565 = [](int r, int g, int b) {
+            return static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | b >> 3);
+        };
+        const uint16_t knobEdge = rgb565(250, 200, 40), off = rgb565(160, 160, 160), on = rgb565(40, 170, 60);
+        EXPECT_EQ(pixel(box.left + 1), knobEdge) << "off: the knob at the left";
+        EXPECT_EQ(pixel(box.right - 1), off);
+        slide.SetSelect(1);
+        EXPECT_TRUE(toggle->IsSelected());
+        EXPECT_EQ(pixel(box.left + 1), on);
+        EXPECT_EQ(pixel(box.right - 1), knobEdge) << "on: the knob at the right";
+    });
 }
 
 TEST_F(Builders, RadioButtonsUnselectOnlyTheirGroupInTheirLayout)

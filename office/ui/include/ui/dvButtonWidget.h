@@ -29,6 +29,8 @@ public:
     void SetToggleDrawRes(int status, const dvDrawable& drawable);
     void SetToggleMarkerRes(const dvDrawable& drawable) { marker_ = drawable; }
     void SetToggleSelectedRes(const dvDrawable& drawable) { selectedPicture_ = drawable; }
+    const dvDrawable& GetToggleDrawRes(int status) const { return toggle_[status]; }
+    const dvDrawable& GetToggleSelectedRes() const { return selectedPicture_; }
 
 private:
     dvUnit toggleUnit_;

@@ -77,6 +77,9 @@ protected:
     int CalcWrapText(tqSize& size);
     void StartMarquee();
     void EndMarquee();
+    // `length` characters of `text` in the widget's font and `colour`, from the top-left of
+    // `box` and clipped to it.
+    void DrawPlainText(mfDC* dc, const dvRect& box, const uint16_t* text, int length, uint32_t colour) const;
 
 private:
     static unsigned int OnMarqueeTimer(void* user);

@@ -18,6 +18,7 @@ class dvLayout;
 class dvListView;
 class dvRadioButtonWidget;
 class dvTabItemWidget;
+class dvTabView;
 class dvTextWidget;
 class dvToggleButtonWidget;
 class dvViewGroup;
@@ -38,6 +39,7 @@ public:
     static dvWidget* CreateAniImageWidget(dvWidgetData* data);
     static dvWidget* CreateTabItemWidget(dvWidgetData* data);
     static dvWidget* CreateGridItemWidget(dvWidgetData* data);
+    static dvWidget* CreateEditTextWidget(dvWidgetData* data);
 
     static void BuildWidget(dvWidget* widget, dvWidgetData* data);
     static void BuildTextWidget(dvTextWidget* widget, dvTextWidgetData* data);
@@ -49,10 +51,12 @@ public:
     static void BuildAniImageWidget(dvAniImageWidget* widget, dvAniImageWidgetData* data);
     static void BuildTabItemWidget(dvTabItemWidget* widget, dvTabItemWidgetData* data);
     static void BuildGridItemWidget(dvGridItemWidget* widget, dvGridItemWidgetData* data);
+    // The record's text becomes the field's content.
+    static void BuildEditTextWidget(dvEditTextWidget* widget, dvEditTextWidgetData* data);
     // The drawable at each state's offset (empty when absent) with the state's colour.
     static void SetDrawData(dvWidget* widget, dvWidgetData* data);
     static void SetChildLayoutData(dvWidget* widget, dvWidgetData* data);
-    // The drawable at a pack offset; empty when the pack or the record is missing.
+    // The drawable at a pack offset; empty when the pack, its pictures or the record are missing.
     static dvDrawable DrawableAt(uint32_t offset);
     // A record's kind part on a widget, as built and as turned.
     static void SetTextAttributes(dvTextWidget* widget, const dvTextPart& part);
@@ -63,27 +67,37 @@ public:
 class dvUIBuilder {
 public:
     // The group's window made in the parent's client area, its layout built from the record
-    // and set; 0 when the window or the layout could not be made.
+    // (with the children of the layout it includes) and set; 0 when the window or the layout
+    // could not be made.
     static int BuildByID(dvViewGroup* parent, dvViewGroup* group, const char* id);
+    static int BuildByOffset(dvViewGroup* parent, dvViewGroup* group, uint32_t offset);
     static int Build(dvViewGroup* parent, dvViewGroup* group, dvViewGroupData* data);
+    // The children of a layout record added to an existing layout, view-group children
+    // becoming windows inside `parent`; 0 when the record is missing or of no layout kind.
+    static int BuildByID(dvViewGroup* parent, dvLayout* layout, const char* id);
+    static int BuildByOffset(dvViewGroup* parent, dvLayout* layout, uint32_t offset);
+    static int Build(dvViewGroup* parent, dvLayout* layout, dvViewGroupData* data);
+    static int BuildLayout(dvLayout* layout, const dvRect& rect, dvViewGroupData* data, dvViewGroup* group);
     // The view group of a layout kind; null for kinds without one.
     static dvViewGroup* CreateViewGroup(uint16_t type);
     static int BuildByID(dvWidget* widget, const char* id);
     static int BuildByOffset(dvWidget* widget, uint32_t offset);
     static int Build(dvWidget* widget, dvViewGroupData* data);
-    // A new layout for a record of kind 2 or 3 (fixed layout, scroll view) or 4 (list);
-    // null for other kinds.
+    // A new layout for a record of kinds 2 to 7; null for other kinds.
     static dvLayout* MakeLayout(const dvRect& rect, dvViewGroupData* data, dvViewGroup* group = nullptr);
-    // The record's box, background and pictures on a new layout laid out in `rect`.
-    static dvLayout* NewLayout(const dvRect& rect, dvViewGroupData* data);
-    // The children of a record, built in the layout's rectangle and added in order; view-group
-    // children become windows inside `group` (skipped without one, and when they fail).
-    static void BuildChildren(dvLayout* layout, dvViewGroupData* data, dvViewGroup* group = nullptr);
+    // A window of the record's kind built inside `parent` and appended to the layout; null
+    // (and nothing kept) when it could not be built.
+    static dvViewGroup* AddViewGroup(dvLayout* layout, dvViewGroup* parent, dvViewGroupData* data);
+    // The tab item's content layout (at `offset`) as a hidden window in the tab view's
+    // content group, named by the layout's id; 0 without the layout or the content group.
+    static int BuildTabItem(dvTabView* view, dvTabItemWidget* item, unsigned long offset);
 };
 
 class dvListViewBuilder {
 public:
     static dvLayout* Build(const dvRect& rect, dvListViewData* data, dvListView* list = nullptr);
+    // The rows added to an existing layout, in its rectangle.
+    static int Build(dvLayout* layout, const dvRect& rect, dvListViewData* data, dvListView* list);
     // The rows stacked from y = 0 (after the widgets already there), each followed by a
     // separator of the record's height and colour when that is not 0.
     static void BuildChild(dvLayout* layout, const dvRect& rect, dvListViewData* data);
