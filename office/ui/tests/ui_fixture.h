@@ -15,6 +15,7 @@
 #include "pal/pal_classes.h"
 #include "tools_common/run_command.h"
 #include "ui/mfApplication.h"
+#include "ui/mfMMIFramework.h"
 #include "window_fixture.h"
 #include "xba/xbaHostShell.h"
 
@@ -72,7 +73,11 @@ protected:
 
     void TearDown() override
     {
-        host.Call([] { plx_IConfig_SetCurrentLanguage(1); });
+        // A widget may have looked for the main frame, which makes the framework object.
+        host.Call([] {
+            mfMMIFramework::FreeInstance();
+            plx_IConfig_SetCurrentLanguage(1);
+        });
         WindowTest::TearDown();
         xbaHostShell::setMaker(nullptr);
     }
