@@ -6,6 +6,7 @@
 #include "framework/tqCQuorlinFramework.h"
 #include "pal/palCApplet.h"
 #include "result_words.h"
+#include "ui/mfEffectManager.h"
 #include "ui/mfMMIFramework.h"
 #include "ui/mfWindow.h"
 
@@ -44,6 +45,7 @@ tqResult mfApplication::Start(int, int)
     applet_->IRegisterHandler(&Applet_EventHandler);
     applet_->IUserAcceptEditKey(1);
     CreateWindowManager();
+    effectManager_ = new (std::nothrow) mfEffectManager;
     return 0x40300000u;
 }
 
@@ -67,6 +69,8 @@ int mfApplication::CreateWindowManager()
 
 void mfApplication::DestroyAppObjects()
 {
+    delete effectManager_;
+    effectManager_ = nullptr;
     delete windowManager_;
     windowManager_ = nullptr;
 }
@@ -83,8 +87,11 @@ unsigned int mfApplication::Applet_EventHandler(PAL_WINDOW_EVENT* event, long ap
     return app->OnAppletEventHandler(event, application, extra);
 }
 
-tqResult mfApplication::OnPivot_EventHandler(PAL_WINDOW_EVENT*, long)
+tqResult mfApplication::OnPivot_EventHandler(PAL_WINDOW_EVENT* event, long)
 {
+    if (effectManager_ != nullptr) {
+        effectManager_->ProcessPivot(event != nullptr ? static_cast<int>(event->type) : 0);
+    }
     if (mainFrame_ != nullptr) {
         mainFrame_->ChangeScreenDirection(0);
     }
