@@ -1,4 +1,5 @@
 #include "ui/dvButtonWidget.h"
+#include "ui/dvEditTextWidget.h"
 #include "ui/dvImageWidget.h"
 #include "ui/dvTextWidget.h"
 #include "ui/dvUIPivotProc.h"
@@ -61,8 +62,14 @@ void dvWidgetPivotProc::PivotCheckBoxWidget(dvWidget* widget, dvWidgetData* reco
     PivotToggleButtonWidget(widget, record);
 }
 
-// The field's line count comes with the edit widget; its text part turns as a text's.
-void dvWidgetPivotProc::PivotEditTextWidget(dvWidget* widget, dvWidgetData* record) { PivotTextWidget(widget, record); }
+// The field keeps what was typed: only its line count and its text part turn.
+void dvWidgetPivotProc::PivotEditTextWidget(dvWidget* widget, dvWidgetData* record)
+{
+    if (auto* edit = dynamic_cast<dvEditTextWidget*>(widget)) {
+        edit->SetMaxLine(static_cast<dvEditTextWidgetData*>(record)->part.maxLines);
+    }
+    PivotTextWidget(widget, record);
+}
 
 void dvWidgetPivotProc::PivotImageWidget(dvWidget* widget, dvWidgetData* record) { PivotWidget(widget, record); }
 

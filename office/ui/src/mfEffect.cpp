@@ -26,8 +26,9 @@ int mf_Common_GetProgresRatio(int total, int elapsed, int curve)
             const double t = total, e = elapsed;
             return static_cast<int>(e * e / (t * t) * 100.0);
         }
-        case 2: return static_cast<int>(std::sqrt(static_cast<double>(elapsed)) /
-                                        std::sqrt(static_cast<double>(total)) * 100.0);
+        case 2:
+            return static_cast<int>(std::sqrt(static_cast<double>(elapsed)) / std::sqrt(static_cast<double>(total)) *
+                                    100.0);
         default: return 0;
     }
 }
@@ -91,8 +92,7 @@ void mfFadeEffect::Draw(mfDC* dc)
 
 mfZoomEffect::mfZoomEffect(const tqSmartPTR& image, const MF_EFFECT_DATA& data)
     : mfEffect(image, data), start_(data.zoom.start), end_(data.zoom.end)
-{
-}
+{}
 
 int mfZoomEffect::RenewalEffectData(int percent)
 {
@@ -122,8 +122,7 @@ mfRotateEffect::mfRotateEffect(const tqSmartPTR& image, const MF_EFFECT_DATA& da
       endAngle_(data.rotate.endAngle),
       angle_(data.rotate.startAngle),
       flag_(data.rotate.flag)
-{
-}
+{}
 
 int mfRotateEffect::RenewalEffectData(int percent)
 {

@@ -35,8 +35,8 @@ TEST(EffectProgress, TheCurvesTruncateAndNothingElapsedIsZero)
     struct Row {
         int total, elapsed, curve, percent;
     } rows[] = {
-        {0, 0, 0, 0},     {400, 0, 2, 0},   {400, 100, 2, 50}, {300, 100, 2, 57},
-        {100, 50, 0, 50}, {300, 100, 0, 33}, {100, 50, 1, 25}, {100, 50, 7, 0},
+        {0, 0, 0, 0},     {400, 0, 2, 0},    {400, 100, 2, 50}, {300, 100, 2, 57},
+        {100, 50, 0, 50}, {300, 100, 0, 33}, {100, 50, 1, 25},  {100, 50, 7, 0},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(mf_Common_GetProgresRatio(row.total, row.elapsed, row.curve), row.percent)

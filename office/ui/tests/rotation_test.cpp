@@ -10,6 +10,7 @@
 #include "ui/dvLayout.h"
 #include "ui/dvLayoutPainter.h"
 #include "ui/dvButtonWidget.h"
+#include "ui/dvEditTextWidget.h"
 #include "ui/dvListView.h"
 #include "ui/dvTabView.h"
 #include "ui/dvUIPivotProc.h"
@@ -125,6 +126,25 @@ TEST_F(Rotation, AChildOfAnotherKindAndALayoutOfKindOneAreLeftAsTheyAre)
             EXPECT_EQ(field.IsFocused(), kind == kDvEditTextWidget) << kind;
         }
         EXPECT_EQ(dvWidgetPivotProc::Pivot(title, screenBox, nullptr), 0);
+
+        // A turned edit field takes the landscape line count and keeps what was typed in it.
+        dvEditTextWidget field;
+        field.SetType(kDvEditTextWidget);
+        field.SetMaxLine(1);
+        field.SetMaxLength(3);
+        field.SetEditText(reinterpret_cast<const uint16_t*>(u"abc"));
+        field.SetFocus(1);
+        dvEditTextWidgetData landscape;
+        landscape.part.maxLines = 4;
+        landscape.part.maxLength = 9;
+        landscape.text.textSize = 20;
+        EXPECT_EQ(dvWidgetPivotProc::Pivot(&field, screenBox, &landscape), 1);
+        EXPECT_EQ(field.GetMaxLine(), 4u);
+        EXPECT_EQ(field.GetMaxLength(), 3u) << "only the line count turns";
+        EXPECT_EQ(field.GetTextSize(), 20) << "its text part turns as a text's";
+        EXPECT_EQ(field.GetEditTextLen(), 3);
+        EXPECT_TRUE(field.IsFocused());
+        field.SetFocus(0);
 
         delete form;
     });
