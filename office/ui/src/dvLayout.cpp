@@ -4,11 +4,11 @@
 #include <new>
 
 #include "pal/palCImage.h"
-#include "pal/palCMemFrameBuffer.h"
 #include "result_words.h"
 #include "ui/dvPaintUtil.h"
 #include "ui/dvViewGroup.h"
 #include "ui/mfDC.h"
+#include "ui/mfWindowImage.h"
 
 namespace {
 
@@ -347,26 +347,14 @@ void dvLayout::CreateDragImage()
     while (outer != nullptr && outer->parentGroup_ == nullptr) {
         outer = outer->parentWidget_ != nullptr ? outer->parentWidget_->GetParentLayout() : nullptr;
     }
-    tqSmartPTR buffer;
-    if (dragWidget_ == nullptr || outer == nullptr || outer->parentGroup_->GetHandle() == nullptr ||
-        !buffer.CreateInstance(palCMemFrameBuffer::kClassId)) {
+    if (dragWidget_ == nullptr || outer == nullptr) {
         return;
     }
     dvRect box;
     dragWidget_->GetRect(box);
-    const auto even = [](int side) { return side + (side & 1); };
-    const tq_tagSIZE size{even(box.right - box.left + 1), even(box.bottom - box.top + 1)};
-    const tq_tagRECT area{box.left, box.top, box.left + size.cx - 1, box.top + size.cy - 1};
-    auto* frame = static_cast<palCMemFrameBuffer*>(buffer.Get());
-    palCImage* image = nullptr;
-    if (ui_result::Failed(frame->Create(&size)) ||
-        ui_result::Failed(frame->ConstructArea(outer->parentGroup_->GetHandle(), &area)) ||
-        ui_result::Failed(frame->GetImageHandle(&image)) || image == nullptr) {
-        return;
+    if (mf_Common_CreateImageFromArea(outer->parentGroup_->GetHandle(), box, dragImage_)) {
+        GetDragImage()->ISetOpacity(kDragImageOpacity);
     }
-    image->ISetOpacity(kDragImageOpacity);
-    dragImage_ = image;
-    image->Release();
 }
 
 bool dvLayout::IsTransparent() const

@@ -6,10 +6,9 @@
 #include "framework/proxy_pal.h"
 #include "middleware.h"
 #include "pal/palCImage.h"
-#include "pal/palCMemFrameBuffer.h"
-#include "result_words.h"
 #include "ui/dvCommon.h"
 #include "ui/mfDC.h"
+#include "ui/mfWindowImage.h"
 
 namespace {
 
@@ -32,46 +31,6 @@ void Refresh(const tq_tagRECT& rect)
 }
 
 }  // namespace
-
-bool mf_Common_CreateImageFromWindow(mfWindow* window, tqSmartPTR& image)
-{
-    if (window == nullptr || window->GetHandle() == nullptr) {
-        return false;
-    }
-    tq_tagRECT client{};
-    window->GetClientRect(&client);
-    const auto even = [](int side) { return side + (side & 1); };
-    const tq_tagSIZE size{even(client.right - client.left + 1), even(client.bottom - client.top + 1)};
-    tqSmartPTR buffer;
-    if (!buffer.CreateInstance(palCMemFrameBuffer::kClassId)) {
-        return false;
-    }
-    auto* frame = static_cast<palCMemFrameBuffer*>(buffer.Get());
-    if (ui_result::Failed(frame->Create(&size))) {
-        return false;
-    }
-    const bool hidden = window->GetWindowState() != kMfWindowShown;
-    if (hidden) {
-        window->ShowWindow(1, 0);
-    }
-    palCImage* made = nullptr;
-    bool copied = ui_result::Succeeded(frame->GetImageHandle(&made)) && made != nullptr;
-    if (copied) {
-        int bits = 0;
-        if (ui_result::Succeeded(made->GetBitPerPixel(&bits)) && bits == 32) {
-            made->FillDIBits(size.cx, size.cy, 0);
-        }
-        copied = ui_result::Succeeded(frame->ConstructArea(window->GetHandle(), &client));
-        if (copied) {
-            image = made;
-        }
-        made->Release();
-    }
-    if (hidden) {
-        window->ShowWindow(0, 0);
-    }
-    return copied;
-}
 
 tqResult mfEffectView::OnPaint(tq_tagRECT*)
 {

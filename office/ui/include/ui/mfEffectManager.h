@@ -9,15 +9,12 @@
 #include "common/tqVoidList.h"
 #include "ui/mfEffect.h"
 #include "ui/mfWindow.h"
+#include "ui/mfWindowImage.h"
 
 class mfEffectManager;
 class palCImage;
 
 enum EMF_EFFECT_STATE : int { kMfEffectStarted = 0, kMfEffectStopped = 2 };
-
-// The window's client area copied into a new image (sides rounded up to even); a hidden
-// window is shown for the copy. False, the image left empty, when the copy failed.
-bool mf_Common_CreateImageFromWindow(mfWindow* window, tqSmartPTR& image);
 
 class mfEffectView final : public mfWindow {
 public:
