@@ -197,6 +197,7 @@ int dvEditTextWidget::DeleteText()
     }
     const int deleted = HasSelection() ? DeleteSelectRange() : DeleteCharAt(cursor_ - 1);
     if (deleted != 0) {
+        SetDrawOffset();
         UpdateCaret();
         Changed();
     }
@@ -223,6 +224,7 @@ int dvEditTextWidget::SetEditText(const uint16_t* text)
         AddCharTail(text[i]);
     }
     cursor_ = count_;
+    SetDrawOffset();
     UpdateCaret();
     Changed();
     return 1;
@@ -407,16 +409,54 @@ void dvEditTextWidget::UpdateCaret()
     caretY_ = cell.top + scrollY_;
 }
 
+void dvEditTextWidget::SetDrawOffset()
+{
+    if (IsMultiLineStyle() || boxWidth_ <= 0 || cursor_ <= 0 || count_ == 0) {
+        return;
+    }
+    const int right = boxWidth_ - 1, third = boxWidth_ / 3;
+    const int before = std::min(cursor_, count_) - 1;
+    const tq_tagRECT cell = cells_[before].GetCharRect();
+    if (editable_ == 0) {
+        const int total = cells_[count_ - 1].GetCharRect().right;
+        scrollX_ = total > boxWidth_ ? std::min(0, right - cell.right) : 0;
+        return;
+    }
+    if (cell.right + scrollX_ > right) {
+        // Past the right edge: a third of the box (or the rest of the text) comes into view.
+        int last = before;
+        for (int gained = 0; gained < third && last + 1 < count_; ++last) {
+            gained += cells_[last + 1].GetCharWidth();
+        }
+        scrollX_ = right - cells_[last].GetCharRect().right;
+    } else if (cell.right + scrollX_ < 0) {
+        // Past the left edge: a third of the box of what precedes, back to 0 at the start.
+        int first = before;
+        for (int gained = 0; gained < third && first > 0; --first) {
+            gained += cells_[first].GetCharWidth();
+        }
+        scrollX_ = first == 0 ? 0 : -cells_[first].GetCharRect().left;
+    }
+    scrollX_ = std::min(scrollX_, 0);
+}
+
+void dvEditTextWidget::AdjustDrawOffset()
+{
+    if (IsMultiLineStyle() || editable_ == 0 || count_ == 0) {
+        return;
+    }
+    const int end = cells_[count_ - 1].GetCharRect().right;
+    scrollX_ = end < boxWidth_ ? 0 : boxWidth_ - 1 - end;
+}
+
 void dvEditTextWidget::UpdateSize(const dvRect& parent)
 {
     dvTextWidget::UpdateSize(parent);
     const int oldWidth = boxWidth_;
     UpdateBox();
     MeasureCells();
-    if (boxWidth_ != oldWidth && !IsMultiLineStyle() && count_ > 0) {
-        // A narrower or wider box shows the text's end at its right edge, or all of it.
-        const int end = cells_[count_ - 1].GetCharRect().right;
-        scrollX_ = end < boxWidth_ ? 0 : boxWidth_ - 1 - end;
+    if (boxWidth_ != oldWidth) {
+        AdjustDrawOffset();
     }
     UpdateCaret();
 }

@@ -16,8 +16,7 @@ bool mf_Common_CreateImageFromArea(efIWindow* window, const tq_tagRECT& area, tq
     const tq_tagRECT copied{area.left, area.top, area.left + size.cx - 1, area.top + size.cy - 1};
     auto* frame = static_cast<palCMemFrameBuffer*>(buffer.Get());
     palCImage* made = nullptr;
-    if (ui_result::Failed(frame->Create(&size)) || ui_result::Failed(frame->GetImageHandle(&made)) ||
-        made == nullptr) {
+    if (ui_result::Failed(frame->Create(&size)) || ui_result::Failed(frame->GetImageHandle(&made)) || made == nullptr) {
         return false;
     }
     int bits = 0;

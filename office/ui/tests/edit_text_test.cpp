@@ -304,6 +304,32 @@ TEST_F(EditInWindow, TypingPastTheBoxScrollsSoTheCaretStaysInside)
     });
 }
 
+TEST_F(EditInWindow, ABackspaceThatTakesTheCaretOutBringsAThirdOfTheBoxBack)
+{
+    host.Call([&] {
+        dvEditTextWidget* edit = Open();
+        const std::u16string many(30, u'm');
+        edit->SetEditText(Wide(many));
+        const int end = edit->GetCharRect(29).right;
+        ASSERT_GT(end, kWidth);
+        EXPECT_EQ(edit->GetScrollX(), kWidth - 1 - end) << "a field not being edited shows the text's end";
+
+        edit->SetFocus(1);
+        edit->SetCursorPos(20);
+        ASSERT_EQ(edit->GetCaretX(), 0) << "the caret at the box's left edge";
+        const int before = edit->GetScrollX();
+        ASSERT_EQ(edit->DeleteText(), 1);
+        EXPECT_GT(edit->GetScrollX(), before);
+        EXPECT_GE(edit->GetCaretX(), kWidth / 3) << "a third of the box of text before the caret";
+        EXPECT_LT(edit->GetCaretX(), kWidth);
+        EXPECT_EQ(edit->GetCaretX(), edit->GetCharRect(18).right + edit->GetScrollX());
+
+        edit->SetCursorPos(2);
+        ASSERT_EQ(edit->DeleteText(), 1);
+        EXPECT_EQ(edit->GetScrollX(), 0) << "back to the start of the text";
+    });
+}
+
 TEST_F(EditInWindow, AManyLineFieldWrapsAtTheBoxWidthAndAtLineFeeds)
 {
     std::vector<std::pair<std::u16string, int>> drawn;

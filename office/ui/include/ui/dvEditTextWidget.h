@@ -151,6 +151,11 @@ private:
     // The caret at the cursor and the scroll that keeps it in the box.
     void UpdateCaret();
     void UpdateBox();
+    // The sideways scroll after a deletion or a new text (one line): a caret that left the box
+    // brings a third of the box's width of text into view with it.
+    void SetDrawOffset();
+    // After the box's width changed: the text's end at the box's right edge, or all of it.
+    void AdjustDrawOffset();
     void SendToMainFrame(uint32_t code, uint32_t a, uint32_t b);
     void StartCaret();
     void StopCaret();
