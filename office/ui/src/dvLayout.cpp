@@ -8,6 +8,7 @@
 #include "ui/dvPaintUtil.h"
 #include "ui/dvViewGroup.h"
 #include "ui/mfDC.h"
+#include "ui/mfMMIFramework.h"
 #include "ui/mfWindowImage.h"
 
 namespace {
@@ -405,6 +406,9 @@ void dvLayout::OnWidgetEvent(const dvWidget& widget, dvWidget::E_WIDGET_EVENT ev
         dragImage_ = nullptr;
     }
     if (event == dvWidget::kPostMessage) {
+        if (mfWindow* frame = mfMMIFramework::ActiveMainFrame()) {
+            frame->PostMessage(static_cast<uint32_t>(a), static_cast<uint32_t>(b), 0);
+        }
         return;
     }
     if (parentGroup_ != nullptr && OverlapsVisibleArea(widget)) {

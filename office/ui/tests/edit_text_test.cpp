@@ -517,10 +517,11 @@ public:
     std::vector<std::vector<uint32_t>> sent;
 };
 
-TEST_F(EditInWindow, FocusAsksTheMainFrameToShowAndHideTheKeypad)
+TEST_F(EditInWindow, FocusAsksTheMainFrameToShowAndHideTheKeypadAndAPressEndsTheComposition)
 {
+    MessageFrame* frame = nullptr;
     host.Call([&] {
-        auto* frame = new MessageFrame;
+        frame = new MessageFrame;
         ASSERT_EQ(frame->Create(nullptr, "no_such_layout"), 1);
         app->SetMainFrame(frame);
         dvEditTextWidget* edit = Open(dvEditTextWidget::kMultiLine);
@@ -531,6 +532,14 @@ TEST_F(EditInWindow, FocusAsksTheMainFrameToShowAndHideTheKeypad)
         const std::vector<std::vector<uint32_t>> expected{{dvEditTextWidget::kShowKeypadMessage, 8, 2},
                                                           {dvEditTextWidget::kHideKeypadMessage, 0, 0}};
         EXPECT_EQ(frame->sent, expected) << "the mode and a multi-line field's 2";
+        frame->sent.clear();
+        Touch(edit, dvTouchEventInfo::kTouchDown, kLeft);
+        Touch(edit, dvTouchEventInfo::kTouchUp, kLeft);
+        EXPECT_TRUE(frame->sent.empty()) << "posted, not sent";
+    });
+    host.Advance(20);
+    host.Call([&] {
+        EXPECT_EQ(frame->sent, (std::vector<std::vector<uint32_t>>{{dvEditTextWidget::kEndCompositionMessage, 0, 0}}));
     });
 }
 
