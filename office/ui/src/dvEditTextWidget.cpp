@@ -117,6 +117,7 @@ int dvEditTextWidget::InsertChar(uint16_t ch)
     ++cursor_;
     CheckValueRange();
     UpdateCaret();
+    AutoSize();
     Changed();
     return 1;
 }
@@ -199,6 +200,7 @@ int dvEditTextWidget::DeleteText()
     if (deleted != 0) {
         SetDrawOffset();
         UpdateCaret();
+        AutoSize();
         Changed();
     }
     return deleted;
@@ -226,6 +228,7 @@ int dvEditTextWidget::SetEditText(const uint16_t* text)
     cursor_ = count_;
     SetDrawOffset();
     UpdateCaret();
+    AutoSize();
     Changed();
     return 1;
 }
@@ -447,6 +450,32 @@ void dvEditTextWidget::AdjustDrawOffset()
     }
     const int end = cells_[count_ - 1].GetCharRect().right;
     scrollX_ = end < boxWidth_ ? 0 : boxWidth_ - 1 - end;
+}
+
+void dvEditTextWidget::AutoSize()
+{
+    if ((style_ & kAutoSize) == 0 || GetParentLayout() == nullptr) {
+        return;
+    }
+    const auto within = [](int value, int most, int least) {
+        value = most > 0 ? std::min(value, most) : value;
+        return least > 0 ? std::max(value, least) : value;
+    };
+    const int lastBottom = count_ > 0 ? cells_[count_ - 1].GetCharRect().bottom : 0;
+    const int width = within(count_ > 0 && lastBottom > boxHeight_ ? boxWidth_ + 100 : boxWidth_, maxWidth_, minWidth_);
+    SetTextWidth(static_cast<unsigned>(width));
+    SetWidth(static_cast<unsigned>(width));
+    boxWidth_ = width;
+    PlaceCells(0);
+    const int content = count_ > 0 ? cells_[count_ - 1].GetCharRect().bottom : boxHeight_;
+    const int height = within(content, maxHeight_, minHeight_);
+    SetTextHeight(static_cast<unsigned>(height));
+    SetHeight(static_cast<unsigned>(height));
+    dvRect parent;
+    GetParentLayout()->GetRect(parent);
+    UpdateLayout(parent);
+    SetDrawOffset();
+    UpdateCaret();
 }
 
 void dvEditTextWidget::UpdateSize(const dvRect& parent)

@@ -367,6 +367,39 @@ TEST_F(EditInWindow, AManyLineFieldWrapsAtTheBoxWidthAndAtLineFeeds)
     mf_text_seam::SetTrace(nullptr);
 }
 
+TEST_F(EditInWindow, AnAutoSizingFieldGrowsWithItsTextWithinItsLimits)
+{
+    host.Call([&] {
+        dvEditTextWidget* edit = Open(dvEditTextWidget::kMultiLine | dvEditTextWidget::kAutoSize);
+        edit->SetMinHeight(30);
+        edit->SetMaxHeight(50);
+        edit->SetMaxWidth(150);
+        edit->InsertChar('m');
+        const int line = edit->GetCharRect(0).bottom;
+        ASSERT_LT(line, 30);
+        EXPECT_EQ(edit->GetHeight(), 30) << "raised to the least height";
+        EXPECT_EQ(edit->GetWidth(), kWidth);
+        while (edit->GetCharRect(edit->GetEditTextLen() - 1).right + 20 < kWidth) {
+            edit->InsertChar('m');
+        }
+        edit->InsertChar('m');
+        edit->InsertChar('m');
+        // The text that ran below the box widened the field, up to its widest, where it fits again.
+        EXPECT_EQ(edit->GetWidth(), 150);
+        dvRect box;
+        edit->GetTextRect(box);
+        EXPECT_EQ(box.Width(), 150) << "laid out again";
+        const int last = edit->GetEditTextLen() - 1;
+        EXPECT_EQ(edit->GetCharRect(last).top, 0) << "one line again";
+        for (int i = 0; i < 40; ++i) {
+            edit->InsertChar('m');
+        }
+        EXPECT_EQ(edit->GetWidth(), 150) << "never past the widest";
+        EXPECT_EQ(edit->GetHeight(), 50) << "never past the tallest";
+        EXPECT_LT(edit->GetScrollY(), 0) << "the caret's line scrolled into the box";
+    });
+}
+
 TEST_F(EditInWindow, ATapPutsTheCaretAtTheNearestCharacterBoundary)
 {
     host.Call([&] {

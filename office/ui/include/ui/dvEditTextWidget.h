@@ -82,6 +82,11 @@ public:
     uint32_t GetEditWidgetStyle() const { return style_; }
     void SetOnEditEventListener(dvIEditEventListener* listener) { listener_ = listener; }
     void SetLineGap(int32_t gap) { lineGap_ = gap; }
+    // Limits of an auto-sizing field (0: none).
+    void SetMaxWidth(int32_t width) { maxWidth_ = width; }
+    void SetMaxHeight(int32_t height) { maxHeight_ = height; }
+    void SetMinWidth(int32_t width) { minWidth_ = width; }
+    void SetMinHeight(int32_t height) { minHeight_ = height; }
     // The caret blinks while the field is editable.
     void SetEditable(unsigned char editable);
     bool IsEditable() const { return editable_ != 0; }
@@ -156,6 +161,9 @@ private:
     void SetDrawOffset();
     // After the box's width changed: the text's end at the box's right edge, or all of it.
     void AdjustDrawOffset();
+    // An auto-sizing field after a change: 100 pixels wider when its text ran below the box,
+    // as tall as its text, within its limits; laid out again in its layout.
+    void AutoSize();
     void SendToMainFrame(uint32_t code, uint32_t a, uint32_t b);
     void StartCaret();
     void StopCaret();
@@ -175,6 +183,7 @@ private:
     uint32_t style_ = kSingleLine;
     uint8_t editable_ = 0;
     int32_t lineGap_ = 5;
+    int32_t maxWidth_ = 0, maxHeight_ = 0, minWidth_ = 0, minHeight_ = 0;
     uint8_t composing_ = 0;
     int composeOrigin_ = 0;
     int caretX_ = 0, caretY_ = 0, scrollX_ = 0, scrollY_ = 0;
