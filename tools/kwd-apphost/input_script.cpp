@@ -34,6 +34,29 @@ constexpr KeyName kKeys[] = {
     {"POWER_HOLD", Kwd::Ui::KEY_POWER_HOLD},
 };
 
+struct SideName {
+    const char* name;
+    Kwd::Ui::OrientationStatus side;
+};
+
+constexpr SideName kSides[] = {
+    {"portrait", Kwd::Ui::ORIENTATION_STATUS_PORTRAIT},
+    {"landscape", Kwd::Ui::ORIENTATION_STATUS_LANDSCAPE},
+    {"portrait-reverse", Kwd::Ui::ORIENTATION_STATUS_PORTRAIT_REVERSE},
+    {"landscape-reverse", Kwd::Ui::ORIENTATION_STATUS_LANDSCAPE_REVERSE},
+};
+
+// The names of a table's entries, for a message.
+template <class Table>
+std::string NamesOf(const Table& table)
+{
+    std::string names;
+    for (const auto& entry : table) {
+        names += std::string(names.empty() ? "" : ", ") + entry.name;
+    }
+    return names;
+}
+
 bool Number(const std::string& word, long lowest, long highest, long long& out)
 {
     if (word.empty()) {
@@ -90,11 +113,18 @@ std::string ParseStep(const std::string& verb, std::istringstream& words, const 
                 return std::string();
             }
         }
-        std::string names;
-        for (const KeyName& key : kKeys) {
-            names += std::string(names.empty() ? "" : ", ") + key.name;
+        return "key wants one of " + NamesOf(kKeys) + ", not '" + a + "'";
+    }
+    if (verb == "turn") {
+        words >> a;
+        for (const SideName& side : kSides) {
+            if (a == side.name && !(words >> more)) {
+                step.kind = InputStep::Kind::kTurn;
+                step.side = side.side;
+                return std::string();
+            }
         }
-        return "key wants one of " + names + ", not '" + a + "'";
+        return "turn wants one of " + NamesOf(kSides) + ", not '" + a + "'";
     }
     if (verb == "text") {
         if (rest.empty()) {
@@ -122,7 +152,7 @@ std::string ParseStep(const std::string& verb, std::istringstream& words, const 
         step.text = rest.substr(first, rest.find_last_not_of(" \t") + 1 - first);
         return std::string();
     }
-    return "no step '" + verb + "' (tap, drag, key, text, wait, shot, texts)";
+    return "no step '" + verb + "' (tap, drag, key, text, turn, wait, shot, texts)";
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 //   key NAME         a key pressed and released (ENTER, BACK, MENU, HOME, BACKSPACE,
 //                    SIDE_UP, SIDE_DOWN, CAMERA, POWER_HOLD)
 //   text STRING      the rest of the line typed into the control being edited
+//   turn SIDE        the phone turned to SIDE (portrait, landscape, portrait-reverse,
+//                    landscape-reverse): the app's screen follows as its orientation allows
 //   wait MS          MS milliseconds pass
 //   shot FILE.png    the screen saved as PNG
 //   texts FILE       the texts the screen draws, one a line: X Y WIDTH HEIGHT TEXT, in drawing
@@ -21,7 +23,7 @@
 namespace apphost {
 
 struct InputStep {
-    enum class Kind { kTap, kDrag, kKey, kText, kWait, kShot, kTexts };
+    enum class Kind { kTap, kDrag, kKey, kText, kTurn, kWait, kShot, kTexts };
     Kind kind = Kind::kWait;
     int x = 0;
     int y = 0;
@@ -29,6 +31,7 @@ struct InputStep {
     int toY = 0;
     int moves = 0;
     Kwd::Ui::KeyCode key = Kwd::Ui::KEY_INVALID;
+    Kwd::Ui::OrientationStatus side = Kwd::Ui::ORIENTATION_STATUS_NONE;  // a turn's
     long long milliseconds = 0;
     std::string text;  // typed text, or the shot's or texts' file
     int line = 0;      // in the script, for messages

@@ -23,6 +23,8 @@ const char* const kUsage =
     "                          key NAME       ENTER, BACK, MENU, HOME, BACKSPACE, SIDE_UP,\n"
     "                                         SIDE_DOWN, CAMERA or POWER_HOLD\n"
     "                          text STRING    the rest of the line typed\n"
+    "                          turn SIDE      the phone turned: portrait, landscape,\n"
+    "                                         portrait-reverse or landscape-reverse\n"
     "                          wait MS        MS milliseconds pass\n"
     "                          shot FILE.png  the screen saved as PNG\n"
     "                          texts FILE     the screen's texts, a line each: X Y W H TEXT\n"

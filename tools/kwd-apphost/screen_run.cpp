@@ -209,6 +209,7 @@ bool ScreenRun::RunStep(const InputStep& step)
             posted = Screen::Key(step.key, Kwd::Ui::KEY_PRESSED) && Screen::Key(step.key, Kwd::Ui::KEY_RELEASED);
             break;
         case InputStep::Kind::kText: posted = Screen::Type(step.text); break;
+        case InputStep::Kind::kTurn: posted = Screen::Turn(step.side); break;
         case InputStep::Kind::kWait:
             if (!Wait(std::chrono::milliseconds(step.milliseconds))) {
                 return Failed("the app ended during line " + std::to_string(step.line) + " of the input script");

@@ -4,10 +4,11 @@
 
 #include "result_words.h"
 #include "ui/dvListView.h"
+#include "ui/dvMainFrame.h"
 #include "ui/dvResManager.h"
 #include "ui/dvSingletonMgr.h"
 #include "ui/dvViewGroup.h"
-#include "ui/dvWidgetBuilder.h"
+#include "ui/dvWndManager.h"
 #include "ui/mfMMIFramework.h"
 
 namespace {
@@ -88,32 +89,45 @@ int dvAppMain::CreateResourceManager()
 
 int dvAppMain::CreateMainFrame(int, int)
 {
-    auto* frame = new dvViewGroup;
+    auto* frame = new (std::nothrow) dvMainFrame;
     if (frame == nullptr) {
         return 0;
     }
-    if (dvUIBuilder::BuildByID(nullptr, frame, kMainLayout) == 0) {
-        delete frame;
+    mainFrame_ = frame;
+    SetMainFrame(frame);
+    // A main frame without its screen is no start.
+    if (frame->Create(nullptr, kMainLayout) == 0 || frame->GetView() == nullptr) {
+        ForgetMainFrame();
         return 0;
     }
-    if (auto* list = dynamic_cast<dvListView*>(frame->FindViewGroupById(kDemoList))) {
+    if (auto* list = dynamic_cast<dvListView*>(frame->GetView()->FindViewGroupById(kDemoList))) {
         for (int k = 1; k < kDemoRows; ++k) {
             list->AddItem(new (std::nothrow) dvListItem, kDemoRow);
         }
     }
-    mainFrame_ = frame;
-    SetMainFrame(frame);
     frame->ShowWindow(1, 0);
     return 1;
+}
+
+void dvAppMain::ForgetMainFrame()
+{
+    dvMainFrame* frame = mainFrame_;
+    mainFrame_ = nullptr;
+    SetMainFrame(nullptr);
+    delete frame;
 }
 
 void dvAppMain::DestroyAppObjects()
 {
     if (mainFrame_ != nullptr) {
         mainFrame_->SendMessage(kHideKeypadMessage, 0, 0);
-        SetMainFrame(nullptr);
-        delete mainFrame_;
-        mainFrame_ = nullptr;
+        // The main frame is the first form: closing them all deletes it last.
+        if (dvWndManager* windows = dvWndManager::instance()) {
+            windows->CloseAll();
+            mainFrame_ = nullptr;
+            SetMainFrame(nullptr);
+        }
+        ForgetMainFrame();
     }
     mfApplication::DestroyAppObjects();
 }
@@ -138,8 +152,12 @@ tqResult dvAppMain::OnAppletEventHandler(PAL_WINDOW_EVENT* event, long, long)
     return kConsumed;
 }
 
-// Forms and popups turn themselves; until they exist there is nothing to pass the turn to.
-void dvAppMain::OnPivot() {}
+void dvAppMain::OnPivot()
+{
+    if (dvWndManager* windows = dvWndManager::instance()) {
+        windows->Pivot();
+    }
+}
 
 void dvAppMain::OnAppStop()
 {

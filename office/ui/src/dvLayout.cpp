@@ -3,9 +3,21 @@
 #include <cstring>
 #include <new>
 
+#include "pal/palCImage.h"
+#include "result_words.h"
 #include "ui/dvPaintUtil.h"
 #include "ui/dvViewGroup.h"
 #include "ui/mfDC.h"
+#include "ui/mfMMIFramework.h"
+#include "ui/mfWindowImage.h"
+
+namespace {
+
+// The drag image follows the finger this far right of and below the widget's place.
+constexpr int kDragImageShift = 10;
+constexpr uint8_t kDragImageOpacity = 128;
+
+}  // namespace
 
 dvLayout::~dvLayout() { Destroy(); }
 
@@ -299,6 +311,53 @@ void dvLayout::PaintBackground(mfDC* dc) const
     dvPaintUtil::PaintDrawable(dc, rect, drawable_[kDvStateNormal]);
 }
 
+int dvLayout::OnPaint(mfDC* dc)
+{
+    PaintBackground(dc);
+    return 1;
+}
+
+int dvLayout::OnPaintLast(mfDC* dc)
+{
+    palCImage* image = GetDragImage();
+    tq_tagSIZE size{};
+    if (dc != nullptr && dragWidget_ != nullptr && image != nullptr && ui_result::Succeeded(image->GetSize(&size))) {
+        dc->DrawImage(image, GetDragImagePos(), size);
+    }
+    return 1;
+}
+
+void dvLayout::InitDragPos(int x, int y)
+{
+    lastTouchX_ = x;
+    lastTouchY_ = y;
+    dvRect box;
+    if (dragWidget_ != nullptr) {
+        dragWidget_->GetRect(box);
+    }
+    dragOffsetX_ = x - box.left - kDragImageShift;
+    dragOffsetY_ = y - box.top - kDragImageShift;
+}
+
+palCImage* dvLayout::GetDragImage() const { return static_cast<palCImage*>(dragImage_.Get()); }
+
+void dvLayout::CreateDragImage()
+{
+    dragImage_ = nullptr;
+    const dvLayout* outer = this;
+    while (outer != nullptr && outer->parentGroup_ == nullptr) {
+        outer = outer->parentWidget_ != nullptr ? outer->parentWidget_->GetParentLayout() : nullptr;
+    }
+    if (dragWidget_ == nullptr || outer == nullptr) {
+        return;
+    }
+    dvRect box;
+    dragWidget_->GetRect(box);
+    if (mf_Common_CreateImageFromArea(outer->parentGroup_->GetHandle(), box, dragImage_)) {
+        GetDragImage()->ISetOpacity(kDragImageOpacity);
+    }
+}
+
 bool dvLayout::IsTransparent() const
 {
     return background_[kDvStateNormal] == dvres::kNoColor && drawable_[kDvStateNormal].kind == kDvDrawableNone;
@@ -326,7 +385,7 @@ int dvLayout::GetParentWidgetDrawStatus() const
     return parentWidget_ != nullptr ? parentWidget_->GetDrawStatus() : 0;
 }
 
-void dvLayout::OnWidgetEvent(const dvWidget& widget, dvWidget::E_WIDGET_EVENT event, unsigned long a, unsigned long)
+void dvLayout::OnWidgetEvent(const dvWidget& widget, dvWidget::E_WIDGET_EVENT event, unsigned long a, unsigned long b)
 {
     if (event == dvWidget::kHeightChanged) {
         const auto delta = static_cast<long>(a);
@@ -340,10 +399,16 @@ void dvLayout::OnWidgetEvent(const dvWidget& widget, dvWidget::E_WIDGET_EVENT ev
     }
     if (event == dvWidget::kDragStarted) {
         dragWidget_ = const_cast<dvWidget*>(&widget);
+        CreateDragImage();
+        InitDragPos(static_cast<int>(a), static_cast<int>(b));
     } else if (event == dvWidget::kDragEnded) {
         dragWidget_ = nullptr;
+        dragImage_ = nullptr;
     }
     if (event == dvWidget::kPostMessage) {
+        if (mfWindow* frame = mfMMIFramework::ActiveMainFrame()) {
+            frame->PostMessage(static_cast<uint32_t>(a), static_cast<uint32_t>(b), 0);
+        }
         return;
     }
     if (parentGroup_ != nullptr && OverlapsVisibleArea(widget)) {
@@ -401,4 +466,15 @@ int dvLayout::OnTouchUp(const dvTouchEventInfo& info, const dvWidget* target)
         dragWidget_->EndDrag(target, info);
     }
     return OnTouchDown(info, target);
+}
+
+void dvLayout::SetBoxData(const dvViewGroupData& record, const dvRect& rect)
+{
+    const dvViewGroupData::Fields& g = record.group;
+    SetMargin(g.margin.left, g.margin.top, g.margin.right, g.margin.bottom);
+    SetWidth(g.width);
+    SetHeight(g.height);
+    SetAlign(g.horizontalAlign, g.verticalAlign);
+    UpdateLayout(rect);
+    SetDefLayout();
 }

@@ -5,6 +5,7 @@
 #include "ui/dvConfig.h"
 #include "ui/dvImgManager.h"
 #include "ui/dvResManager.h"
+#include "ui/dvWndManager.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ dvSingleton* dvSingletonMgr::get(int id) { return g_active != nullptr ? g_active
 dvSingleton* dvSingletonMgr::Make(int id)
 {
     switch (id) {
+        case kUIWndManager: return new (std::nothrow) dvWndManager;
         case kUIResManager: return new (std::nothrow) dvResManager;
         case kUIImgManager: return new (std::nothrow) dvImgManager;
         case kUIConfig: return new (std::nothrow) dvConfig;

@@ -411,13 +411,27 @@ int dvTextWidget::OnPaint(mfDC* dc)
 
 void dvTextWidget::DrawPlainText(mfDC* dc, const dvRect& box, const uint16_t* text, int length, uint32_t colour) const
 {
+    DrawPlainTextAt(dc, box, box, text, length, colour);
+}
+
+void dvTextWidget::MeasureChars(mfDC* dc, const uint16_t* chars, int count, tq_tagSIZE* sizes) const
+{
+    FontOnDC font(dc, textSize_, bold_ != 0 ? mfFont::kBold : 0, italic_);
+    for (int i = 0; i < count; ++i) {
+        dc->MeasureUniText(chars[i], &sizes[i]);
+    }
+}
+
+void dvTextWidget::DrawPlainTextAt(mfDC* dc, const dvRect& clip, const tq_tagRECT& at, const uint16_t* text, int length,
+                                   uint32_t colour) const
+{
     FontOnDC font(dc, textSize_, bold_ != 0 ? mfFont::kBold : 0, italic_);
     const PAL_DC_PEN pen{colour, 1};
     PAL_DC_PEN old{};
     dc->SetPen(&pen, &old);
     dc->SetTextAlign(kMfAlignLeft, kMfAlignTop);
-    dc->SetClipRect(&box);
-    dc->DrawUniText(box, text, length);
+    dc->SetClipRect(&clip);
+    dc->DrawUniText(at, text, length);
     dc->ClearClipRect();
     dc->SetPen(&old, nullptr);
 }

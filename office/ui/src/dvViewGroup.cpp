@@ -4,6 +4,7 @@
 
 #include "ui/dvImageWidget.h"
 #include "ui/dvLayout.h"
+#include "ui/dvLayoutPainter.h"
 #include "ui/dvResManager.h"
 #include "ui/dvScrollBar.h"
 #include "ui/dvTouchEventProcessor.h"
@@ -72,10 +73,7 @@ void dvViewGroup::SetLayout(dvLayout* layout)
 
 void dvViewGroup::Close()
 {
-    mfMMIFramework* framework = mfMMIFramework::Instance();
-    mfApplication* app = framework != nullptr ? framework->GetActiveApplication() : nullptr;
-    mfWindow* frame = app != nullptr ? app->GetMainFrame() : nullptr;
-    if (frame != nullptr) {
+    if (mfWindow* frame = mfMMIFramework::ActiveMainFrame()) {
         frame->PostMessage(kCommandMessage, kDvCommandClose, static_cast<uint32_t>(GetSequence()));
     }
 }
@@ -196,10 +194,9 @@ int dvViewGroup::ShowWindow(unsigned char show, unsigned char focus)
 void dvViewGroup::PaintLayout(dvLayout* layout)
 {
     mfDC dc(this);
-    layout->PaintBackground(&dc);
-    for (dvWidget* w = layout->GetFirstWidget(); w != nullptr; w = w->GetNextWidget()) {
-        w->Paint(&dc);
-    }
+    dvLayoutPainter painter;
+    painter.SetDC(&dc);
+    painter.Paint(layout);
 }
 
 tqResult dvViewGroup::OnPaint(tq_tagRECT*)

@@ -46,15 +46,9 @@ dvLayout* dvFixedLayoutBuilder::NewLayout(const dvRect& rect, dvViewGroupData* d
     if (layout == nullptr) {
         return nullptr;
     }
-    const dvViewGroupData::Fields& g = data->group;
     layout->SetID(data->id);
-    layout->SetMargin(g.margin.left, g.margin.top, g.margin.right, g.margin.bottom);
     layout->SetType(data->type);
-    layout->SetWidth(g.width);
-    layout->SetHeight(g.height);
-    layout->SetAlign(g.horizontalAlign, g.verticalAlign);
-    layout->UpdateLayout(rect);
-    layout->SetDefLayout();
+    layout->SetBoxData(*data, rect);
     SetDrawData(layout, data);
     return layout;
 }

@@ -144,6 +144,12 @@ void dvWidgetBuilder::BuildTextWidget(dvTextWidget* widget, dvTextWidgetData* da
     if (const uint16_t* text = TextAt(t.text)) {
         widget->SetText(text);
     }
+    SetTextAttributes(widget, t);
+    BuildWidget(widget, data);
+}
+
+void dvWidgetBuilder::SetTextAttributes(dvTextWidget* widget, const dvTextPart& t)
+{
     widget->SetTextAlign(t.textHorizontalAlign, t.textVerticalAlign);
     widget->SetTextSize(t.textSize);
     widget->SetTextPadding(t.textPadding.left, t.textPadding.top, t.textPadding.right, t.textPadding.bottom);
@@ -155,7 +161,6 @@ void dvWidgetBuilder::BuildTextWidget(dvTextWidget* widget, dvTextWidgetData* da
     for (int state = 0; state < kDvStateCount; ++state) {
         widget->SetTextColor(state, t.textColor[state]);
     }
-    BuildWidget(widget, data);
 }
 
 void dvWidgetBuilder::BuildEditTextWidget(dvEditTextWidget* widget, dvEditTextWidgetData* data)
@@ -181,7 +186,12 @@ void dvWidgetBuilder::BuildButtonWidget(dvButtonWidget* widget, dvButtonWidgetDa
 
 void dvWidgetBuilder::BuildToggleButtonWidget(dvToggleButtonWidget* widget, dvToggleButtonWidgetData* data)
 {
-    const dvTogglePart& t = data->part;
+    SetToggleAttributes(widget, data->part);
+    BuildButtonWidget(widget, data);
+}
+
+void dvWidgetBuilder::SetToggleAttributes(dvToggleButtonWidget* widget, const dvTogglePart& t)
+{
     widget->SetTogglePadding(t.togglePadding.left, t.togglePadding.top, t.togglePadding.right, t.togglePadding.bottom);
     widget->SetToggleWidth(t.toggleWidth);
     widget->SetToggleHeight(t.toggleHeight);
@@ -190,7 +200,6 @@ void dvWidgetBuilder::BuildToggleButtonWidget(dvToggleButtonWidget* widget, dvTo
     }
     widget->SetToggleMarkerRes(DrawableAt(t.markerDrawable));
     widget->SetToggleSelectedRes(DrawableAt(t.selectedDrawable));
-    BuildButtonWidget(widget, data);
 }
 
 void dvWidgetBuilder::BuildRadioButtonWidget(dvRadioButtonWidget* widget, dvRadioButtonWidgetData* data)
@@ -229,17 +238,22 @@ void dvWidgetBuilder::BuildAniImageWidget(dvAniImageWidget* widget, dvAniImageWi
 void dvWidgetBuilder::BuildTabItemWidget(dvTabItemWidget* widget, dvTabItemWidgetData* data)
 {
     const dvTabItemPart& t = data->part;
-    widget->SetTabIconPadding(t.iconPadding.left, t.iconPadding.top, t.iconPadding.right, t.iconPadding.bottom);
-    widget->SetTabIconWidth(t.iconWidth);
-    widget->SetTabIconHeight(t.iconHeight);
-    for (int state = 0; state < kDvStateCount; ++state) {
-        widget->SetTabIconDrawRes(state, DrawableAt(t.iconDrawable[state]));
-    }
+    SetTabIconAttributes(widget, t);
     BuildButtonWidget(widget, data);
     dvResManager* resources = dvResManager::instance();
     if (dvViewGroupData* content =
             resources != nullptr ? resources->FindLayoutDataByOffset(t.tabContentLayout) : nullptr) {
         widget->SetTabContentID(content->id);
+    }
+}
+
+void dvWidgetBuilder::SetTabIconAttributes(dvTabItemWidget* widget, const dvTabItemPart& t)
+{
+    widget->SetTabIconPadding(t.iconPadding.left, t.iconPadding.top, t.iconPadding.right, t.iconPadding.bottom);
+    widget->SetTabIconWidth(t.iconWidth);
+    widget->SetTabIconHeight(t.iconHeight);
+    for (int state = 0; state < kDvStateCount; ++state) {
+        widget->SetTabIconDrawRes(state, DrawableAt(t.iconDrawable[state]));
     }
 }
 

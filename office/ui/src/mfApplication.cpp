@@ -6,7 +6,9 @@
 #include "framework/tqCQuorlinFramework.h"
 #include "pal/palCApplet.h"
 #include "result_words.h"
+#include "ui/mfEffectManager.h"
 #include "ui/mfMMIFramework.h"
+#include "ui/mfWindow.h"
 
 void* mfApplication::operator new(size_t size) noexcept { return common_IHeapInl_Alloc(static_cast<int>(size)); }
 void mfApplication::operator delete(void* block) noexcept { common_IHeapInl_Free(block); }
@@ -43,6 +45,7 @@ tqResult mfApplication::Start(int, int)
     applet_->IRegisterHandler(&Applet_EventHandler);
     applet_->IUserAcceptEditKey(1);
     CreateWindowManager();
+    effectManager_ = new (std::nothrow) mfEffectManager;
     return 0x40300000u;
 }
 
@@ -66,6 +69,8 @@ int mfApplication::CreateWindowManager()
 
 void mfApplication::DestroyAppObjects()
 {
+    delete effectManager_;
+    effectManager_ = nullptr;
     delete windowManager_;
     windowManager_ = nullptr;
 }
@@ -80,4 +85,15 @@ unsigned int mfApplication::Applet_EventHandler(PAL_WINDOW_EVENT* event, long ap
         return app->OnChangeLocale_EventHandler(event, extra);
     }
     return app->OnAppletEventHandler(event, application, extra);
+}
+
+tqResult mfApplication::OnPivot_EventHandler(PAL_WINDOW_EVENT* event, long)
+{
+    if (effectManager_ != nullptr) {
+        effectManager_->ProcessPivot(event != nullptr ? static_cast<int>(event->type) : 0);
+    }
+    if (mainFrame_ != nullptr) {
+        mainFrame_->ChangeScreenDirection(0);
+    }
+    return 0x40360100u;
 }

@@ -66,3 +66,10 @@ mfWindowManager* mfMMIFramework::ActiveWindowManager()
     mfApplication* application = framework != nullptr ? framework->GetActiveApplication() : nullptr;
     return application != nullptr ? application->GetWindowManager() : nullptr;
 }
+
+mfWindow* mfMMIFramework::ActiveMainFrame()
+{
+    mfMMIFramework* framework = Instance();
+    mfApplication* application = framework != nullptr ? framework->GetActiveApplication() : nullptr;
+    return application != nullptr ? application->GetMainFrame() : nullptr;
+}

@@ -5,6 +5,7 @@
 
 #include "common/plx.h"
 #include "middleware.h"
+#include "pal/palCMemFrameBuffer.h"
 #include "result_words.h"
 #include "ui/mfFont.h"
 #include "ui/mfMMIFramework.h"
@@ -71,6 +72,57 @@ int mfWindow::CreateWindow(efIWindow* parent, tq_tagRECT* rect, int platformStyl
     }
     GetHandle()->CreateWindow(platformStyle, rect, parent, reinterpret_cast<long>(this));
     return 1;
+}
+
+void mfWindow::SetWindowStyle(uint32_t style)
+{
+    style_ = style;
+    if (GetHandle() != nullptr) {
+        GetHandle()->SetWindowStyle(ConvertPalStyle(style));
+    }
+}
+
+int mfWindow::GetWindowAttribute(EPAL_WindowAttribute attribute, long* value)
+{
+    if (GetHandle() != nullptr && value != nullptr) {
+        GetHandle()->GetWindowLong(attribute, value);
+    }
+    return 1;
+}
+
+int mfWindow::SetWindowAttribute(EPAL_WindowAttribute attribute, long value)
+{
+    if (GetHandle() == nullptr) {
+        return 0;
+    }
+    GetHandle()->SetWindowLong(attribute, value);
+    return 1;
+}
+
+tqResult mfWindow::EnableViewportFrameBuffer(unsigned char on)
+{
+    if (on == viewportFb_) {
+        return 0x40000000u;
+    }
+    viewportFb_ = on;
+    if (on == 0) {
+        viewportBuffer_ = nullptr;
+        if (GetHandle() != nullptr) {
+            GetHandle()->ISetViewportFB(nullptr);
+        }
+        return 0x80000000u;
+    }
+    if (viewportBuffer_ || !viewportBuffer_.CreateInstance(palCMemFrameBuffer::kClassId)) {
+        return 0x80000000u;
+    }
+    tq_tagRECT client{};
+    GetClientRect(&client);
+    const tq_tagSIZE size{Width(client), Height(client)};
+    const tqResult made = static_cast<palCMemFrameBuffer*>(viewportBuffer_.Get())->Create(&size);
+    if (!ui_result::Succeeded(made)) {
+        return made;
+    }
+    return GetHandle() != nullptr ? GetHandle()->ISetViewportFB(viewportBuffer_.Get()) : 0x80000000u;
 }
 
 void mfWindow::RegisterWindowEventHandler()

@@ -1,11 +1,13 @@
 // The road: kwd-apphost runs the Vantor module with the viewer's component as its start-up
 // application on a fresh device holding the UI's pack and font. The demo screen's labels are
 // read back from each screen saved by Debian's tesseract, a tap turns the toggle, a drag
-// changes the screen, and the app ends with status 0.
+// changes the screen, a turn of the phone lays it out as its landscape body, and the app ends
+// with status 0.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -98,6 +100,26 @@ constexpr const char* kList = "0, 110, 440, 760";
 constexpr const char* kTitleBar = "0, 0, 440, 28";
 constexpr const char* kBody = "0, 30, 440, 760";
 constexpr const char* kOkButton = "8, 766, 108, 794";
+// The same screen turned to 800 by 480.
+constexpr const char* kLandscapeTitleBar = "0, 0, 760, 28";
+constexpr const char* kLandscapeFirstSetting = "0, 36, 195, 72";
+constexpr const char* kLandscapeSecondSetting = "195, 36, 400, 72";
+constexpr const char* kLandscapeOkButton = "692, 446, 792, 474";
+
+// A label tesseract should read in a box of a screen, and how that box is made plain.
+struct Label {
+    const char* box;
+    Ink ink;
+    const char* text;
+};
+
+void ExpectLabels(const std::string& png, std::initializer_list<Label> labels)
+{
+    for (const Label& label : labels) {
+        const std::string read = ReadScreen(png, label.box, label.ink);
+        EXPECT_NE(read.find(label.text), std::string::npos) << label.text << " in " << png << ":\n" << read;
+    }
+}
 
 TEST(ApplicationRoad, StartsOnTheDemoScreenTheFingersChangeItAndItEndsWell)
 {
@@ -108,31 +130,33 @@ TEST(ApplicationRoad, StartsOnTheDemoScreenTheFingersChangeItAndItEndsWell)
     const std::string shot = device.Path() + "/screen";
     // A tap on the toggle's row; a drag up the list by 210 pixels, no whole number of rows.
     const std::string script = "wait 300\nshot " + shot + "0.png\n" + "tap 100 54\nwait 300\nshot " + shot + "1.png\n" +
-                               "drag 100 400 100 190 10\nwait 600\nshot " + shot + "2.png\n";
+                               "drag 100 400 100 190 10\nwait 600\nshot " + shot + "2.png\n" +
+                               "turn landscape\nwait 800\nshot " + shot + "3.png\n";
     const auto run = RunScript(device, modules, script);
     ASSERT_EQ(run.exit_code, 0) << run.out;
 
     // The device speaks German: the title and the button have their German texts, the rest
     // the UI's first language.
-    const struct {
-        const char* box;
-        Ink ink;
-        const char* label;
-    } labels[] = {{kTitleBar, Ink::kDark, "Vantor Betrachter"},
-                  {kBody, Ink::kAsIs, "Rotation lock"},
-                  {kBody, Ink::kAsIs, "extensions"},
-                  {kBody, Ink::kAsIs, "Document"},
-                  {kOkButton, Ink::kLight, "OK"}};
-    for (const auto& label : labels) {
-        const std::string read = ReadScreen(shot + "0.png", label.box, label.ink);
-        EXPECT_NE(read.find(label.label), std::string::npos) << label.label << " in:\n" << read;
-    }
+    ExpectLabels(shot + "0.png", {{kTitleBar, Ink::kDark, "Vantor Betrachter"},
+                                  {kBody, Ink::kAsIs, "Rotation lock"},
+                                  {kBody, Ink::kAsIs, "extensions"},
+                                  {kBody, Ink::kAsIs, "Document"},
+                                  {kOkButton, Ink::kLight, "OK"}});
     EXPECT_TRUE(Changed(shot + "0.png", shot + "1.png", kToggle)) << "the tapped toggle shows its new state";
     EXPECT_FALSE(Changed(shot + "0.png", shot + "1.png", kList)) << "the tap left the list";
     EXPECT_TRUE(Changed(shot + "1.png", shot + "2.png", kList)) << "the drag scrolled the list";
     EXPECT_FALSE(Changed(shot + "1.png", shot + "2.png", kToggle)) << "the drag left the toggle";
     EXPECT_NE(ReadScreen(shot + "2.png", kList, Ink::kAsIs).find("Document"), std::string::npos)
         << "the rows scrolled in";
+
+    // The turn: the screen is rebuilt from the landscape body, the two settings side by side
+    // in one row (in portrait the check box sits below the toggle), the button at the right.
+    EXPECT_EQ(RunPython("import sys\nfrom PIL import Image\nprint(Image.open(sys.argv[1]).size)\n", {shot + "3.png"}),
+              "(800, 480)\n");
+    ExpectLabels(shot + "3.png", {{kLandscapeTitleBar, Ink::kDark, "Vantor Betrachter"},
+                                  {kLandscapeFirstSetting, Ink::kAsIs, "Rotation lock"},
+                                  {kLandscapeSecondSetting, Ink::kAsIs, "extensions"},
+                                  {kLandscapeOkButton, Ink::kLight, "OK"}});
 }
 
 }  // namespace

@@ -12,7 +12,10 @@
 #include "pack_fixture.h"
 #include "ui/dvAppComp.h"
 #include "ui/dvAppMain.h"
+#include "ui/dvMainFrame.h"
+#include "ui/mfEffectManager.h"
 #include "ui/dvViewGroup.h"
+#include "ui/dvWndManager.h"
 
 namespace {
 
@@ -97,11 +100,27 @@ TEST_F(Application, StartsOnTheDemoLayoutAndHandsTheFramesEventsOn)
     dvAppMain* app = Started(result);
     EXPECT_EQ(result, 0x40300000u);
     host.Call([app] {
-        auto* frame = dynamic_cast<dvViewGroup*>(app->GetMainFrame());
+        auto* frame = dynamic_cast<dvMainFrame*>(app->GetMainFrame());
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(frame->GetWindowState(), kMfWindowShown);
-        EXPECT_NE(frame->FindWidgetById("demo.title"), nullptr);
-        EXPECT_NE(frame->FindViewGroupById("demo.recent"), nullptr);
+        ASSERT_NE(frame->GetView(), nullptr);
+        EXPECT_NE(frame->GetView()->FindWidgetById("demo.title"), nullptr);
+        EXPECT_NE(frame->GetView()->FindViewGroupById("demo.recent"), nullptr);
+        EXPECT_EQ(dvWndManager::instance()->GetActiveForm(), frame) << "the main frame is the first form";
+        mfEffectManager* effects = app->GetEffectManager();
+        ASSERT_NE(effects, nullptr);
+        ASSERT_NE(effects->GetEffectView(), nullptr);
+        EXPECT_NE(effects->GetEffectView()->GetWindowState(), kMfWindowShown) << "hidden until a run";
+        EXPECT_EQ(frame->GetWindowState(), kMfWindowShown) << "the effect window hides nothing";
+        Landscape(true);
+        PAL_WINDOW_EVENT turn{0x7105, 0, 0, 0};
+        EXPECT_EQ(app->OnPivot_EventHandler(&turn, 0), 0x40360100u);
+        tq_tagRECT client{};
+        effects->GetEffectView()->GetClientRect(&client);
+        EXPECT_EQ(std::vector<int>({client.right, client.bottom}), std::vector<int>({319, 239}))
+            << "the effect window turned with the screen";
+        Landscape(false);
+        EXPECT_EQ(app->OnPivot_EventHandler(&turn, 0), 0x40360100u);
         EXPECT_EQ(app->IsSuspend(), 0);
         struct Row {
             uint32_t code;

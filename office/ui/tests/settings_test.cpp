@@ -183,7 +183,7 @@ TEST(SingletonManager, IdsOutsideTheTableAndNoApplicationAnswerNull)
     EXPECT_EQ(singletons.Get(0), nullptr);
     EXPECT_EQ(singletons.Get(kUISingletonCount), nullptr);
     EXPECT_EQ(singletons.Get(-3), nullptr);
-    EXPECT_EQ(singletons.Get(kUIWndManager), nullptr) << "not built into this application yet";
+    EXPECT_EQ(singletons.Get(kUIIME), nullptr) << "not built into this application yet";
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "common/plx.h"
 #include "pal/pal_classes.h"
 #include "tools_common/run_command.h"
+#include "ui/mfApplication.h"
+#include "ui/mfMMIFramework.h"
 #include "window_fixture.h"
 #include "xba/xbaHostShell.h"
 
@@ -46,6 +48,16 @@ public:
 
 inline TestHostShell g_testHostShell;
 
+// An application with nothing of its own, whose main frame a test sets.
+class TestApplication final : public mfApplication {
+public:
+    int IsSuspend() override { return 0; }
+    tqResult OnAppletEventHandler(PAL_WINDOW_EVENT*, long, long) override { return 0x40360100u; }
+    int CreateMainFrame(int, int) override { return 1; }
+    int CreateResourceManager() override { return 1; }
+    using mfApplication::SetMainFrame;
+};
+
 class UiTest : public WindowTest {
 protected:
     void SetUp() override
@@ -61,7 +73,11 @@ protected:
 
     void TearDown() override
     {
-        host.Call([] { plx_IConfig_SetCurrentLanguage(1); });
+        // A widget may have looked for the main frame, which makes the framework object.
+        host.Call([] {
+            mfMMIFramework::FreeInstance();
+            plx_IConfig_SetCurrentLanguage(1);
+        });
         WindowTest::TearDown();
         xbaHostShell::setMaker(nullptr);
     }

@@ -1,6 +1,7 @@
 // View groups on a device: a screen built from the pack with its list as a child window, the
 // viewport kept inside a canvas that changes, a tab view showing only the selected tab's
-// content, and a long list that scrolls, loses rows and keeps its place clamped.
+// content, a long list that scrolls, loses rows and keeps its place clamped, and the image
+// a dragged widget leaves under the finger.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,6 +18,7 @@
 #include "ui/dvWidgetBuilder.h"
 #include "ui/mfGestureRecognizer.h"
 #include "ui/mf_text_seam.h"
+#include "pal/palCImage.h"
 
 namespace {
 
@@ -309,6 +311,50 @@ TEST_F(ViewGroups, RemovedAndMovedRowsKeepTheItemsNumberedInOrder)
         mf_text_seam::SetTrace(nullptr);
         EXPECT_EQ(drawn, std::vector<std::string>{"No files"});
         delete list;
+    });
+}
+
+TEST_F(ViewGroups, ADraggedWidgetLeavesAnEvenSizedHalfOpaqueImageThatFollowsTheFinger)
+{
+    host.Call([] {
+        auto* group = Open(nullptr, {0, 0, 199, 199}, "drag");
+        auto* widget = new dvWidget;
+        widget->SetMargin(20, 30, dvres::kUnset, dvres::kUnset);
+        widget->SetWidth(39);
+        widget->SetHeight(21);
+        widget->SetBGColor(kDvStateNormal, 0x0000FF);
+        group->AddWidget(widget);
+        dvRect area;
+        group->GetClientRect(&area);
+        group->GetLayout()->UpdateLayout(area);
+        widget->UpdateLayout(area);
+        dvLayout* layout = group->GetLayout();
+
+        widget->StartDrag(dvTouchEventInfo(dvTouchEventInfo::kTouchDown, 25, 35));
+        EXPECT_EQ(layout->GetDragWidget(), widget);
+        palCImage* image = layout->GetDragImage();
+        ASSERT_NE(image, nullptr);
+        tq_tagSIZE size{};
+        image->GetSize(&size);
+        EXPECT_EQ(std::vector<int>({size.cx, size.cy}), std::vector<int>({40, 22})) << "sides rounded up to even";
+        // Drawn 10 pixels right of and below the widget's place, then where the finger goes.
+        EXPECT_EQ(std::vector<int>({layout->GetDragImagePos().x, layout->GetDragImagePos().y}),
+                  std::vector<int>({30, 40}));
+        layout->OnTouchMove(dvTouchEventInfo(dvTouchEventInfo::kTouchMove, 125, 85), nullptr);
+        EXPECT_EQ(std::vector<int>({layout->GetDragImagePos().x, layout->GetDragImagePos().y}),
+                  std::vector<int>({130, 90}));
+        layout->OnTouchUp(dvTouchEventInfo(dvTouchEventInfo::kTouchUp, 125, 85), nullptr);
+        EXPECT_EQ(layout->GetDragWidget(), nullptr);
+        EXPECT_EQ(layout->GetDragImage(), nullptr) << "the image goes with the drag";
+
+        // A widget's layout in no window has nothing to copy.
+        dvLayout loose;
+        auto* inner = new dvWidget;
+        loose.AddWidget(inner);
+        inner->StartDrag(dvTouchEventInfo(dvTouchEventInfo::kTouchDown, 1, 1));
+        EXPECT_EQ(loose.GetDragWidget(), inner);
+        EXPECT_EQ(loose.GetDragImage(), nullptr);
+        delete group;
     });
 }
 

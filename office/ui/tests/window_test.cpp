@@ -13,14 +13,6 @@
 
 namespace {
 
-class TestApplication final : public mfApplication {
-public:
-    int IsSuspend() override { return 0; }
-    tqResult OnAppletEventHandler(PAL_WINDOW_EVENT*, long, long) override { return 0x40360100u; }
-    int CreateMainFrame(int, int) override { return 1; }
-    int CreateResourceManager() override { return 1; }
-};
-
 // A window whose handlers write what reaches them.
 class Recorder : public mfWindow {
 public:
@@ -42,6 +34,7 @@ public:
     }
     tqResult OnUserMessage(uint32_t code, uint32_t, uint32_t) override { return Note("user " + std::to_string(code)); }
     tqResult OnSize(int w, int h) override { return Note("size " + std::to_string(w) + "x" + std::to_string(h)); }
+    void ChangeScreenDirection(int direction) override { Note("turned " + std::to_string(direction)); }
     tqResult ProcessEventMap(uint32_t code, unsigned long, uint32_t, uint32_t) override
     {
         return code == 0x300042 ? firstLook : mfwin::kNotHandled;
@@ -164,8 +157,42 @@ TEST_F(Windows, ATransparentWindowAsksItsParentToRepaint)
         parent->updates = 0;
         child->UpdateWindow();
         EXPECT_EQ(parent->updates, 1);
+        // A style set later reaches the platform window the same way, both ways.
+        Recorder* later = Open({10, 10, 49, 49}, 0, parent);
+        parent->updates = 0;
+        later->UpdateWindow();
+        EXPECT_EQ(parent->updates, 0);
+        later->SetWindowStyle(0x100 | 1);
+        EXPECT_EQ(later->GetWindowStyle(), 0x101u);
+        later->UpdateWindow();
+        EXPECT_EQ(parent->updates, 1);
+        later->SetWindowStyle(0);
+        later->UpdateWindow();
+        EXPECT_EQ(parent->updates, 1);
+        delete later;
         delete child;
         delete parent;
+    });
+}
+
+TEST_F(Windows, WindowAttributesGoToThePlatformWindow)
+{
+    host.Call([this] {
+        Recorder* window = Open({0, 0, 9, 9});
+        long user = 0;
+        EXPECT_EQ(window->GetWindowAttribute(kAttributeUserData, &user), 1);
+        EXPECT_EQ(user, reinterpret_cast<long>(window)) << "the window the platform calls back";
+        EXPECT_EQ(window->SetWindowAttribute(kAttributeZOrder, 7), 1);
+        long order = 0;
+        window->GetWindowAttribute(kAttributeZOrder, &order);
+        EXPECT_EQ(order, 7);
+        EXPECT_EQ(window->GetWindowAttribute(kAttributeZOrder, nullptr), 1);
+        delete window;
+        Recorder unmade;
+        EXPECT_EQ(unmade.SetWindowAttribute(kAttributeZOrder, 7), 0) << "no platform window";
+        long none = 5;
+        EXPECT_EQ(unmade.GetWindowAttribute(kAttributeZOrder, &none), 1);
+        EXPECT_EQ(none, 5);
     });
 }
 
@@ -232,6 +259,43 @@ TEST_F(Windows, AFlingWhoseNextStepCannotBeScheduledEndsAfterItsFirst)
     host.Call([&] {
         EXPECT_EQ(w->GetPanningStatus(), 0);
         delete w;
+    });
+}
+
+TEST_F(Windows, TheViewportFrameBufferComesAndGoesWithTheFlag)
+{
+    host.Call([this] {
+        Recorder* window = Open({0, 0, 59, 39});
+        void* held = nullptr;
+        EXPECT_EQ(window->EnableViewportFrameBuffer(0), 0x40000000u) << "already off";
+        const tqResult on = window->EnableViewportFrameBuffer(1);
+        EXPECT_NE(on & 0x40000000u, 0u) << std::hex << on;
+        EXPECT_EQ(window->IsEnableViewportFrameBuffer(), 1);
+        window->GetHandle()->GetViewPortFB(&held);
+        ASSERT_NE(held, nullptr) << "the platform window draws into it";
+        static_cast<common_IUnknown*>(held)->Release();  // the hand-out's reference
+        EXPECT_EQ(window->EnableViewportFrameBuffer(1), 0x40000000u) << "no change";
+        EXPECT_EQ(window->EnableViewportFrameBuffer(0), 0x80000000u);
+        EXPECT_EQ(window->IsEnableViewportFrameBuffer(), 0);
+        held = nullptr;
+        window->GetHandle()->GetViewPortFB(&held);
+        EXPECT_EQ(held, nullptr);
+        EXPECT_NE(window->EnableViewportFrameBuffer(1) & 0x40000000u, 0u) << "a new one after the old went";
+        delete window;  // with its buffer on
+    });
+}
+
+TEST_F(Windows, APivotHandedToTheApplicationReachesItsMainFrame)
+{
+    host.Call([this] {
+        EXPECT_EQ(app->OnPivot_EventHandler(nullptr, 0), 0x40360100u) << "no main frame yet";
+        Recorder* frame = Open({0, 0, 9, 9});
+        app->SetMainFrame(frame);
+        PAL_WINDOW_EVENT turn{0x7105, 0, 0, 0};
+        EXPECT_EQ(app->OnPivot_EventHandler(&turn, 0), 0x40360100u);
+        EXPECT_EQ(frame->seen, (std::vector<std::string>{"turned 0"}));
+        app->SetMainFrame(nullptr);
+        delete frame;
     });
 }
 

@@ -80,6 +80,26 @@ TEST_F(Apphost, RunsAnAppThroughItsLifeCycleInOrder)
 // SIGTERM ends the app however early it comes: before the app is made it waits for it, and
 // the app then ends as a forced termination. A lost one would leave the app running, which
 // the outer time-out ends with SIGKILL.
+// The input script's turns reach the app's form as the phone's: a form that follows portrait
+// and landscape is told each of those, with its new size, and not the reversed sides.
+TEST_F(Apphost, TheScriptsTurnsReachTheAppsForm)
+{
+    const std::string script = testing::TempDir() + "apphost-turns-" + std::to_string(getpid()) + ".txt";
+    std::ofstream(script) << "turn landscape\nturn landscape-reverse\nturn portrait-reverse\nturn portrait\n"
+                             "turn portrait\nturn landscape\n";
+    AppRun run = RunApphost("--device @DEVICE@ --app-id life --input " + script + " " + kApp + " turning-form");
+    std::filesystem::remove(script);
+    EXPECT_EQ(run.status, 0) << run.output;
+    std::vector<std::string> turns;
+    for (const std::string& line : run.life) {
+        if (line.rfind("turned", 0) == 0 || line == "no form") {
+            turns.push_back(line);
+        }
+    }
+    EXPECT_EQ(turns, (std::vector<std::string>{"turned 2 (800 x 480)", "turned 1 (480 x 800)", "turned 2 (800 x 480)"}))
+        << run.output;
+}
+
 TEST_F(Apphost, ATerminationSignalBeforeTheAppRunsEndsIt)
 {
     AppRun run = RunApphost("--device @DEVICE@ --app-id life " + kApp + " slow-start", 0.5);

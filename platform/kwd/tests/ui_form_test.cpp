@@ -159,6 +159,46 @@ TEST_F(FormTest, FixedOrientationsIgnoreTheTurnsTheyDoNotAllow)
     host.Call([&] { EXPECT_EQ(ORIENTATION_STATUS_PORTRAIT, form->GetOrientationStatus()); });
 }
 
+// The frame turns with the form it shows, so that what the form draws through its canvas
+// reaches the whole turned screen; a portrait form made current turns it back.
+TEST_F(FormTest, TheFrameTurnsWithItsCurrentFormAndItsCanvasReachesTheTurnedScreen)
+{
+    auto deleted = std::make_shared<int>(0);
+    CountingForm* turning = nullptr;
+    CountingForm* upright = nullptr;
+    const auto canvasWidth = [](const Form* form) {
+        std::unique_ptr<Kwd::Graphics::Canvas> canvas(form->GetCanvasN());
+        return canvas != nullptr ? canvas->GetClipBounds().width : -1;
+    };
+    host.Call([&] {
+        turning = new CountingForm(deleted);
+        upright = new CountingForm(deleted);
+        for (CountingForm* form : {turning, upright}) {
+            ASSERT_EQ(E_SUCCESS, form->Construct(FORM_STYLE_NORMAL));
+            ASSERT_EQ(E_SUCCESS, frame->AddControl(*form));
+        }
+        ASSERT_EQ(E_SUCCESS, frame->SetCurrentForm(*turning));
+        turning->SetOrientation(ORIENTATION_AUTOMATIC);
+    });
+    ASSERT_TRUE(host.Turn(ORIENTATION_STATUS_LANDSCAPE));
+    host.Call([&] {
+        EXPECT_EQ(800, frame->GetWidth());
+        EXPECT_EQ(480, frame->GetHeight());
+        EXPECT_EQ(800, canvasWidth(turning)) << "not clipped to the frame's portrait width";
+        ASSERT_EQ(E_SUCCESS, frame->SetCurrentForm(*upright));
+        EXPECT_EQ(480, frame->GetWidth()) << "a portrait form shows on an upright frame";
+        EXPECT_EQ(480, canvasWidth(upright));
+        ASSERT_EQ(E_SUCCESS, frame->SetCurrentForm(*turning));
+        EXPECT_EQ(800, frame->GetWidth()) << "the turned form, current again, turns the frame";
+    });
+    ASSERT_TRUE(host.Turn(ORIENTATION_STATUS_PORTRAIT));
+    host.Call([&] {
+        EXPECT_EQ(480, frame->GetWidth());
+        EXPECT_EQ(800, frame->GetHeight());
+        EXPECT_EQ(480, canvasWidth(turning));
+    });
+}
+
 TEST_F(FormTest, SnapshotIsAScreenSizedPngThatPilOpens)
 {
     auto deleted = std::make_shared<int>(0);

@@ -122,6 +122,15 @@ class ApphostScreens(unittest.TestCase):
         shown, size = pixels(end, MESSAGE_BOX)
         self.assertTrue(like_reference(shown, pixels(os.path.join(HERE, "reference", "service-not-ready.png"))[0]))
 
+    def test_a_turn_keeps_a_portrait_form_upright_and_taps_within_its_screen(self):
+        # The IM app's first form takes no side but portrait (a form that follows the turns
+        # is kwd's Apphost test): the screen stays upright, and a tap stays within it.
+        shot = self.path("turned.png")
+        done = self.run_app(f"wait 300\nturn landscape\nshot {shot}\ntap 700 10\n")
+        self.assertEqual(done.returncode, 1, done.stderr)
+        self.assertEqual(pixels(shot)[1], SCREEN)
+        self.assertIn("kwd-apphost: line 4 of the input script: tap 700 10 is off the 480 x 800 screen", done.stderr)
+
     def test_a_signal_during_a_wait_ends_the_run_at_once(self):
         end = self.path("end.png")
         with open(self.path("input.txt"), "w") as f:
@@ -157,6 +166,10 @@ class ApphostScreens(unittest.TestCase):
             ("drag 1 2 3 -4 5\n", ":1: drag wants X Y TX TY N"),
             ("key ESCAPE\n", ":1: key wants one of ENTER, BACK"),
             ("key enter\n", ":1: key wants one of"),
+            ("turn\n", ":1: turn wants one of portrait, landscape, portrait-reverse, landscape-reverse"),
+            ("turn sideways\n", ":1: turn wants one of"),
+            ("turn landscape now\n", ":1: turn wants one of"),
+            ("turn LANDSCAPE\n", ":1: turn wants one of"),
             ("wait soon\n", ":1: wait wants milliseconds"),
             ("wait 600001\n", ":1: wait wants milliseconds"),
             ("text\n", ":1: text wants the text"),
@@ -221,7 +234,8 @@ class ApphostScreens(unittest.TestCase):
     def test_help_names_its_readme_section(self):
         done = subprocess.run([TOOL, "--help"], capture_output=True, text=True, timeout=60)
         self.assertEqual(done.returncode, 0)
-        for line in ("--screen FILE.png", "--input FILE", "tap X Y", "drag X Y TX TY N", "key NAME", "text STRING", "wait MS",
+        for line in ("--screen FILE.png", "--input FILE", "tap X Y", "drag X Y TX TY N", "key NAME", "text STRING",
+                     "turn SIDE", "wait MS",
                      "shot FILE.png", 'tools/README.md, section "kwd-apphost"'):
             self.assertIn(line, done.stdout)
 

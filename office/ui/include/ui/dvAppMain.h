@@ -5,7 +5,7 @@
 #include "ui/mfApplication.h"
 
 class dvSingletonMgr;
-class dvViewGroup;
+class dvMainFrame;
 
 class dvAppMain final : public mfApplication {
 public:
@@ -33,7 +33,9 @@ public:
 private:
     void OnPivot();
     void OnAppStop();
+    // Clears the main frame and deletes it.
+    void ForgetMainFrame();
 
-    dvViewGroup* mainFrame_ = nullptr;
+    dvMainFrame* mainFrame_ = nullptr;
     dvSingletonMgr* singletons_ = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "common/component.h"
 #include "common/component_heap.h"
 #include "common/tqcCString.h"
 #include "ui/dvDrawable.h"
@@ -13,6 +14,7 @@
 
 class dvViewGroup;
 class mfDC;
+class palCImage;
 
 class dvLayout : public common_IHeapOpInline {
 public:
@@ -67,6 +69,8 @@ public:
     void SetWidth(unsigned width) { current_.SetWidth(static_cast<uint16_t>(width)); }
     void SetHeight(unsigned height) { current_.SetHeight(static_cast<uint16_t>(height)); }
     void SetAlign(uint16_t horizontal, uint16_t vertical) { current_.SetAlign(horizontal, vertical); }
+    // The record's margins, size and alignment, laid out in `rect` and kept as the default.
+    void SetBoxData(const dvViewGroupData& record, const dvRect& rect);
     void GetRect(dvRect& rect) const { current_.GetRect(rect); }
     void GetDefRect(dvRect& rect) const { default_.GetRect(rect); }
     void GetDynamicRect(dvRect& rect) const { dynamic_.GetRect(rect); }
@@ -89,6 +93,15 @@ public:
     void SetLastTouchWidget(dvWidget* widget) { lastTouched_ = widget; }
     dvWidget* GetLastTouchWidget() const { return lastTouched_; }
     dvWidget* GetDragWidget() const { return dragWidget_; }
+    // The finger's point (x, y) kept, and the image's offset from it: 10 pixels right of and
+    // below the drag widget's place.
+    void InitDragPos(int x, int y);
+    // A half-opaque copy of what the window shows under the drag widget, its sides rounded up
+    // to even; none without a drag widget or a window.
+    void CreateDragImage();
+    // The drag image (null without one) and where its top-left is drawn.
+    palCImage* GetDragImage() const;
+    tq_tagPOINT GetDragImagePos() const { return {lastTouchX_ - dragOffsetX_, lastTouchY_ - dragOffsetY_}; }
 
     void SetBGColor(int status, uint32_t color);
     uint32_t GetBGColor(int status) const;
@@ -96,6 +109,9 @@ public:
     bool IsTransparent() const;
     // Its normal background colour and drawable over its box, beneath the widgets.
     void PaintBackground(mfDC* dc) const;
+    // The layer under the widgets (the background) and the one over them (the drag image).
+    virtual int OnPaint(mfDC* dc);
+    virtual int OnPaintLast(mfDC* dc);
 
     // A drawing context of the window the layout is in (its own or its widget's); null without one.
     mfDC* GetDC() const;
@@ -128,4 +144,6 @@ private:
     dvWidget* dragWidget_ = nullptr;
     dvWidget* lastTouched_ = nullptr;
     int32_t lastTouchX_ = 0, lastTouchY_ = 0;
+    int32_t dragOffsetX_ = 0, dragOffsetY_ = 0;
+    tqSmartPTR dragImage_;
 };

@@ -80,6 +80,11 @@ protected:
     // `length` characters of `text` in the widget's font and `colour`, from the top-left of
     // `box` and clipped to it.
     void DrawPlainText(mfDC* dc, const dvRect& box, const uint16_t* text, int length, uint32_t colour) const;
+    // The same drawn from the top-left of `at`, clipped to `clip`.
+    void DrawPlainTextAt(mfDC* dc, const dvRect& clip, const tq_tagRECT& at, const uint16_t* text, int length,
+                         uint32_t colour) const;
+    // Each character's size in the widget's font.
+    void MeasureChars(mfDC* dc, const uint16_t* chars, int count, tq_tagSIZE* sizes) const;
 
 private:
     static unsigned int OnMarqueeTimer(void* user);

@@ -98,6 +98,8 @@ public:
     virtual int OnShowKeypad(unsigned char) { return 0; }
     virtual int IsAutoShow() { return 1; }
     virtual int IsAutoAdjustViewPort() { return 1; }
+    // Sets the transparent bit on the window's style.
+    virtual void SetTransparent() { SetWindowStyle(GetWindowStyle() | kTransparentStyle); }
     virtual void OnLayoutCreated(const dvLayout& layout);
     virtual void OnLayoutChanged(const dvLayout& layout);
     int OnWidgetClicked(const dvWidget& widget) override;
@@ -169,7 +171,7 @@ public:
     const dvLayout* GetScrollBarLayout() const { return overlay_; }
 
 protected:
-    // The layout's widgets painted in z-order on a new drawing context of this window.
+    // The layout tree painted by the layout painter on a new drawing context of this window.
     void PaintLayout(dvLayout* layout);
 
 private:

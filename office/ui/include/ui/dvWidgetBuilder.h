@@ -58,6 +58,10 @@ public:
     static void SetChildLayoutData(dvWidget* widget, dvWidgetData* data);
     // The drawable at a pack offset; empty when the pack, its pictures or the record are missing.
     static dvDrawable DrawableAt(uint32_t offset);
+    // A record's kind part on a widget, as built and as turned.
+    static void SetTextAttributes(dvTextWidget* widget, const dvTextPart& part);
+    static void SetToggleAttributes(dvToggleButtonWidget* widget, const dvTogglePart& part);
+    static void SetTabIconAttributes(dvTabItemWidget* widget, const dvTabItemPart& part);
 };
 
 class dvUIBuilder {

@@ -1,5 +1,5 @@
-// The base of the UI application object: it owns the platform applet (class id 4105) and
-// the window registry, and hands the applet's events to the subclass.
+// The base of the UI application object: it owns the platform applet (class id 4105), the
+// window registry and the transition effects, and hands the applet's events to the subclass.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include "common/component.h"
 #include "pal/efIWindow.h"
 
+class mfEffectManager;
 class mfWindow;
 class mfWindowManager;
 class palCApplet;
@@ -35,10 +36,13 @@ public:
 
     static unsigned int Applet_EventHandler(PAL_WINDOW_EVENT* event, long application, long extra);
     tqResult OnChangeLocale_EventHandler(PAL_WINDOW_EVENT*, long) { return 0x40360100u; }
+    // Turns the effects' window, then tells the main frame that the screen turned;
+    // 0x40360100. Nothing here registers it with the applet.
+    tqResult OnPivot_EventHandler(PAL_WINDOW_EVENT* event, long extra);
 
     mfWindow* GetMainFrame() const { return mainFrame_; }
     mfWindowManager* GetWindowManager() const { return windowManager_; }
-    void* GetEffectManager() const { return nullptr; }
+    mfEffectManager* GetEffectManager() const { return effectManager_; }
 
     static void* operator new(size_t size) noexcept;
     static void operator delete(void* block) noexcept;
@@ -51,4 +55,5 @@ private:
     palCApplet* applet_ = nullptr;
     mfWindow* mainFrame_ = nullptr;
     mfWindowManager* windowManager_ = nullptr;
+    mfEffectManager* effectManager_ = nullptr;
 };

@@ -34,8 +34,11 @@ public:
     mfApplication* GetActiveApplication() const { return active_; }
     // The active application's window manager, or null.
     static mfWindowManager* ActiveWindowManager();
+    // The active application's main frame, or null.
+    static mfWindow* ActiveMainFrame();
     void Initialize() {}
     void Finalize() {}
+    void SetDefaultCharacterSet(int) {}
 
     virtual ~mfMMIFramework() = default;
 

@@ -94,6 +94,16 @@ public:
     mfWindow* GetParentWindow() const { return parent_; }
     efIWindow* GetHandle() const { return static_cast<efIWindow*>(handle_.Get()); }
     uint32_t GetWindowStyle() const { return style_; }
+    // Stores the style and gives the platform window its converted style.
+    void SetWindowStyle(uint32_t style);
+    // The platform window's attribute; both 1, setting 0 without a platform window.
+    int GetWindowAttribute(EPAL_WindowAttribute attribute, long* value);
+    int SetWindowAttribute(EPAL_WindowAttribute attribute, long value);
+    // Turning on gives the platform window a memory frame buffer of the client area's size
+    // (the platform's answer; 0x80000000 when one exists already or none could be made);
+    // turning off takes it away (0x80000000). No change answers 0x40000000.
+    tqResult EnableViewportFrameBuffer(unsigned char on);
+    int IsEnableViewportFrameBuffer() const { return viewportFb_; }
     uint8_t GetWindowState() const { return state_; }
     int UpdateWIndowState(uint8_t state)
     {
@@ -132,4 +142,6 @@ private:
     mfGestureRecognizer* gesture_ = nullptr;
     uint8_t scrollable_ = 0, touchStatus_ = 0, multiTouch_ = 0, longDown_ = 0;
     int32_t dragSumY_ = 0, dragSumX_ = 0;
+    uint8_t viewportFb_ = 0;
+    tqSmartPTR viewportBuffer_;
 };

@@ -157,6 +157,10 @@ void Form::SetStatus(OrientationStatus status)
     status_ = status;
     Graphics::Dimension size = ScreenSize(status);
     SetBounds(0, 0, size.width, size.height);
+    // The frame turns with the form it shows: what the form draws is clipped to it.
+    if (Internal::Screen::Get().CurrentForm() == this) {
+        Internal::Screen::Get().FitFrame();
+    }
     LayOutBars();
     Internal::Notify(*this, orientationListeners_,
                      [&](IOrientationEventListener& listener) { listener.OnOrientationChanged(*this, status); });

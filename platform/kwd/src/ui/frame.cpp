@@ -50,6 +50,7 @@ result Frame::SetCurrentForm(const Form& form)
     current_ = const_cast<Form*>(&form);
     // A form that becomes current meets the phone as it is turned now.
     current_->FollowDevice(Internal::Screen::Get().DeviceStatus());
+    Internal::Screen::Get().FitFrame();
     Internal::Screen::Get().RequestRedraw();
     return E_SUCCESS;
 }

@@ -84,6 +84,14 @@ Graphics::Dimension Screen::Size() const
                                  : Graphics::Dimension(Metrics::kScreenShort, Metrics::kScreenLong);
 }
 
+void Screen::FitFrame()
+{
+    if (frame_ != nullptr) {
+        const Graphics::Dimension size = Size();
+        frame_->SetBounds(0, 0, size.width, size.height);
+    }
+}
+
 Keypad& Screen::OverlayKeypad() { return *keypad_; }
 
 void Screen::RequestRedraw()

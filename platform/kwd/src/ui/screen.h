@@ -36,6 +36,8 @@ public:
     OrientationStatus Status() const;
     OrientationStatus DeviceStatus() const { return deviceStatus_; }
     Graphics::Dimension Size() const;
+    // The frame takes the screen's size, as the current form is turned now.
+    void FitFrame();
 
     // Drawing: a redraw of everything, once, after the current event.
     void RequestRedraw();

@@ -2,7 +2,8 @@
 // "fail-init" abandons initialisation, "quit-on-event" terminates from a user event it sends
 // itself when it first comes to the foreground, "book-change" adds a contact to the phone's
 // book, renames it, adds a second and removes the first while it initialises; "slow-start"
-// waits a second and a half before the app is made.
+// waits a second and a half before the app is made; "turning-form" shows a form that follows
+// the phone between portrait and landscape and logs each turn it is told.
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -11,6 +12,8 @@
 #include "kwd/app.h"
 #include "kwd/base.h"
 #include "kwd/social.h"
+#include "kwd/ui/controls/form.h"
+#include "kwd/ui/controls/frame.h"
 
 using namespace Kwd;
 using namespace Kwd::App;
@@ -28,6 +31,35 @@ bool HasArgument(const wchar_t* wanted)
         delete args;
     }
     return found;
+}
+
+class TurningForm final : public Ui::Controls::Form, public Ui::IOrientationEventListener {
+public:
+    void OnOrientationChanged(const Ui::Control&, Ui::OrientationStatus status) override
+    {
+        AppLog("life: turned %d (%d x %d)", static_cast<int>(status), GetWidth(), GetHeight());
+    }
+};
+
+// The app's frame showing the form; null when either cannot be made.
+Ui::Controls::Frame* ShowTurningForm()
+{
+    auto* frame = new Ui::Controls::Frame;
+    if (IsFailed(frame->Construct())) {
+        AppLog("life: no frame");
+        delete frame;
+        return nullptr;
+    }
+    auto* form = new TurningForm;
+    if (IsFailed(form->Construct(Ui::Controls::FORM_STYLE_NORMAL)) || IsFailed(frame->AddControl(*form))) {
+        AppLog("life: no form");
+        delete form;
+        return frame;
+    }
+    frame->SetCurrentForm(*form);
+    form->SetOrientation(Ui::ORIENTATION_AUTOMATIC);
+    form->AddOrientationEventListener(*form);
+    return frame;
 }
 
 class LifecycleApp : public Application {
@@ -57,6 +89,9 @@ public:
         if (HasArgument(L"book-change")) {
             ChangeTheBook();
         }
+        if (HasArgument(L"turning-form")) {
+            frame_ = ShowTurningForm();
+        }
         return !HasArgument(L"fail-init");
     }
     void OnForeground() override
@@ -80,6 +115,8 @@ public:
     bool OnAppTerminating(AppRegistry&, bool forced) override
     {
         AppLog("life: terminating forced=%d", forced ? 1 : 0);
+        delete frame_;
+        frame_ = nullptr;
         return true;
     }
 
@@ -103,6 +140,7 @@ private:
     }
 
     bool sent_ = false;
+    Ui::Controls::Frame* frame_ = nullptr;
 };
 
 }  // namespace

@@ -1,0 +1,61 @@
+// A dialog window sized to its content: the view (a child group built from a layout), an
+// optional void window behind it that dims the screen and closes it when touched, and the
+// positive, negative and neutral buttons told to the popup listener.
+#pragma once
+
+#include "ui/dvViewGroup.h"
+
+class dvPopupWindow : public dvViewGroup {
+public:
+    dvPopupWindow() = default;
+    ~dvPopupWindow() override;
+
+    void Destroy() override;
+    // The void window, the view (with `focus`), then the popup's window.
+    int ShowWindow(unsigned char show, unsigned char focus) override;
+    int RequestLayout(unsigned char flag) override;
+    // The popup's window and its view.
+    void SetTransparent() override;
+    // "positive", "negative" and "neutral" close the popup and tell the listener; 1 for them.
+    int OnWidgetClicked(const dvWidget& widget) override;
+    // A touch on the void window closes the popup.
+    int OnWidgetTouchDown(const dvWidget& widget, const dvTouchEventInfo& info) override;
+    // The popup fills the turned screen, its view and void window take the new orientation's
+    // layouts, and the popup shrinks to the view again.
+    virtual void Pivot();
+    virtual void SetSupportIMEPopup(unsigned char on) { supportsKeypad_ = on; }
+    virtual int IsSupportIMEPopup() { return supportsKeypad_; }
+
+    using dvViewGroup::Create;
+    // Over the parent's window (the screen without one), the view built from `layoutId`, the
+    // void window when asked (dimming with `dim`), then registered unless user-managed; 0,
+    // with nothing registered, when the window or the view could not be made.
+    int Create(dvViewGroup* parent, const char* layoutId, unsigned char withVoid, unsigned char dim);
+    // The popup takes the view's rectangle, the view its origin; 0 without a view.
+    int Reposition();
+    int SetOutsideTouchable(unsigned char on);
+    void ClosePositive(const dvWidget& button);
+    void CloseNegative(const dvWidget& button);
+    void CloseNeutral(const dvWidget& button);
+
+    dvViewGroup* GetView() const { return view_; }
+    dvViewGroup* GetVoidWindow() const { return void_; }
+    dvWidget* GetPositiveButton() const;
+    dvWidget* GetNegativeButton() const;
+    dvWidget* GetNeutralButton() const;
+    void SetPopupEventListener(dvIPopupEventListener* listener) { listener_ = listener; }
+    void SetUserManagePopup(unsigned char on) { userManaged_ = on; }
+    int IsUserManagePopup() const { return userManaged_; }
+    void SetFocusablePopup(unsigned char on) { focusable_ = on; }
+    int IsFocusablePopup() const { return focusable_; }
+
+private:
+    int CreateVoidWindow(unsigned char dim);
+    dvWidget* ViewWidget(const char* id) const;
+
+    dvViewGroup* view_ = nullptr;
+    dvViewGroup* void_ = nullptr;
+    dvIPopupEventListener* listener_ = nullptr;
+    uint8_t outsideTouchable_ = 0, supportsKeypad_ = 0, userManaged_ = 0, focusable_ = 1;
+    bool registered_ = false;
+};

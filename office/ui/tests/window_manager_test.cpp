@@ -1,0 +1,181 @@
+// Forms, popups and context menus in the window manager: which is active after each opening
+// and removal, what the forms are told, everything closed by CloseAll, deferred closes run by
+// the main frame, and panels that join and leave their parent.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "forms_fixture.h"
+#include "ui/dvMainFrame.h"
+#include "ui/dvViewUnit.h"
+
+namespace {
+
+using namespace forms_fixture;
+
+class WindowManager : public FormsTest {};
+
+TEST_F(WindowManager, TheLastFormOpenedIsActiveAndRemovalsFallBackToTheLastLeft)
+{
+    host.Call([this] {
+        manager->CloseAllForm();
+        EXPECT_EQ(manager->GetActiveForm(), nullptr) << "closing no forms does nothing";
+        NamedForm* a = OpenForm("a");
+        NamedForm* b = OpenForm("b");
+        NamedForm* c = OpenForm("c");
+        EXPECT_EQ(Taken(), (Log{"a front", "a back", "b front", "b back", "c front"}));
+        EXPECT_EQ(manager->GetActiveForm(), c);
+        delete b;
+        EXPECT_EQ(manager->GetActiveForm(), c) << "a form below the top leaves the active one";
+        delete c;
+        EXPECT_EQ(manager->GetActiveForm(), a);
+        EXPECT_EQ(Taken(), (Log{"deleted b", "deleted c"})) << "the new active form is told nothing";
+        manager->RemoveForm(c);
+        EXPECT_EQ(manager->GetFormCount(), 1) << "a form not in the list changes nothing";
+        manager->CloseAllForm();
+        EXPECT_EQ(Taken(), (Log{"deleted a"}));
+        EXPECT_EQ(manager->GetActiveForm(), nullptr);
+    });
+}
+
+TEST_F(WindowManager, OnlyFocusablePopupsBecomeActiveAndTheFormComesBackWhenNoneIs)
+{
+    host.Call([this] {
+        NamedForm* form = OpenForm("form");
+        NamedPopup* a = OpenPopup("a");
+        NamedPopup* toast = OpenPopup("toast", false);
+        EXPECT_EQ(manager->GetActivePopup(), a) << "a popup that takes no focus is not active";
+        NamedPopup* b = OpenPopup("b");
+        EXPECT_EQ(manager->GetActivePopup(), b);
+        Taken();
+        delete a;
+        EXPECT_EQ(manager->GetActivePopup(), b) << "taking out one that is not active";
+        delete b;
+        EXPECT_EQ(manager->GetActivePopup(), nullptr) << "only the one without focus is left";
+        EXPECT_EQ(Taken(), (Log{"deleted a", "form front", "deleted b"}));
+        EXPECT_EQ(manager->GetPopupCount(), 1);
+        delete toast;
+        delete form;
+    });
+}
+
+TEST_F(WindowManager, ContextMenusStackAndTheFormComesBackAfterTheLast)
+{
+    host.Call([this] {
+        NamedForm* form = OpenForm("form");
+        auto* first = new NamedPopup("first");
+        auto* second = new NamedPopup("second");
+        first->SetUserManagePopup(1);
+        second->SetUserManagePopup(1);
+        ASSERT_EQ(first->Create(nullptr, "ok_cancel_popup", 0, 0), 1);
+        ASSERT_EQ(second->Create(nullptr, "ok_cancel_popup", 0, 0), 1);
+        EXPECT_EQ(manager->GetPopupCount(), 0) << "user-managed popups stay out of the list";
+        manager->AddContextMenu(first);
+        manager->AddContextMenu(second);
+        EXPECT_EQ(manager->GetActiveContextMenu(), second);
+        Taken();
+        manager->RemoveContextMenu(second);
+        EXPECT_EQ(manager->GetActiveContextMenu(), first);
+        manager->RemoveContextMenu(first);
+        EXPECT_EQ(manager->GetActiveContextMenu(), nullptr);
+        EXPECT_EQ(Taken(), (Log{"form front"}));
+        delete first;
+        delete second;
+        delete form;
+    });
+}
+
+TEST_F(WindowManager, CloseAllDeletesEveryPopupThenEveryFormAndTheirWindowsGo)
+{
+    host.Call([this] {
+        NamedForm* form = OpenForm("form", "demo_view");
+        ASSERT_NE(form->GetView(), nullptr);
+        NamedPopup* a = OpenPopup("a", true, 1);
+        NamedPopup* b = OpenPopup("b", false, 1);
+        ASSERT_NE(a->GetVoidWindow(), nullptr) << "the void window from its layout";
+        EXPECT_EQ(manager->IsValidViewGroup(a), 1);
+        EXPECT_EQ(manager->IsValidViewGroup(a->GetVoidWindow()), 1);
+        Taken();
+        manager->CloseAll();
+        EXPECT_EQ(Taken(), (Log{"deleted a", "deleted b", "deleted form"}));
+        EXPECT_EQ(manager->GetActivePopup(), nullptr);
+        EXPECT_EQ(manager->GetActiveForm(), nullptr);
+        EXPECT_EQ(manager->GetPopupCount() + manager->GetFormCount(), 0);
+        for (dvViewGroup* gone :
+             {static_cast<dvViewGroup*>(a), static_cast<dvViewGroup*>(b), static_cast<dvViewGroup*>(form)}) {
+            EXPECT_EQ(manager->IsValidViewGroup(gone), 0);
+        }
+        EXPECT_EQ(manager->IsValidViewGroup(nullptr), 0);
+    });
+}
+
+TEST_F(WindowManager, APopupMissingItsLayoutIsNotRegisteredAndAFormStillOpensEmpty)
+{
+    host.Call([this] {
+        auto* popup = new NamedPopup("p");
+        EXPECT_EQ(popup->Create(nullptr, "no_such_layout", 1, 1), 0);
+        EXPECT_EQ(manager->GetPopupCount(), 0);
+        EXPECT_EQ(manager->GetActivePopup(), nullptr);
+        delete popup;
+        NamedForm* empty = OpenForm("empty");
+        EXPECT_EQ(empty->GetView(), nullptr);
+        EXPECT_EQ(manager->GetActiveForm(), empty);
+        delete empty;
+    });
+}
+
+TEST_F(WindowManager, APopupsButtonsAndItsVoidCloseItThroughTheMainFrame)
+{
+    host.Call([this] {
+        auto* frame = new dvMainFrame;
+        ASSERT_EQ(frame->Create(nullptr, "demo_view"), 1);
+        app->SetMainFrame(frame);
+        Answers answers;
+        NamedPopup* popup = OpenPopup("p", true, 1);
+        popup->SetPopupEventListener(&answers);
+        popup->SetOutsideTouchable(1);
+        dvWidget* positive = popup->GetPositiveButton();
+        ASSERT_NE(positive, nullptr);
+        EXPECT_EQ(popup->OnWidgetClicked(*positive), 1);
+        EXPECT_EQ(Taken(), (Log{"positive positive"})) << "told at once, deleted later";
+        EXPECT_EQ(manager->GetActivePopup(), popup);
+        // The close the button posted, as the main frame's queue delivers it.
+        EXPECT_EQ(frame->OnCommand(kDvCommandClose, static_cast<unsigned>(popup->GetSequence())), 1);
+        EXPECT_EQ(Taken(), (Log{"deleted p"}));
+        EXPECT_EQ(manager->GetActivePopup(), nullptr);
+
+        NamedPopup* other = OpenPopup("q", true, 1);
+        EXPECT_EQ(other->OnWidgetClicked(*other->GetView()->FindWidgetById("message")), 0) << "not a button";
+        dvWidget* area = other->GetVoidWindow()->FindWidgetById("void");
+        ASSERT_NE(area, nullptr);
+        EXPECT_EQ(other->OnWidgetTouchDown(*area, dvTouchEventInfo(dvTouchEventInfo::kTouchDown, 1, 1)), 1);
+        EXPECT_EQ(frame->OnCommand(kDvCommandClose, static_cast<unsigned>(other->GetSequence())), 1);
+        EXPECT_EQ(Taken(), (Log{"deleted q"}));
+        EXPECT_EQ(frame->OnCommand(kDvCommandClose, static_cast<unsigned>(frame->GetSequence())), 0) << "never itself";
+        EXPECT_EQ(frame->OnCommand(kDvCommandClose, 99999), 0) << "a window already gone";
+    });
+}
+
+TEST_F(WindowManager, AViewUnitJoinsItsParentAndLeavesIt)
+{
+    host.Call([this] {
+        NamedForm* form = OpenForm("form", "demo_view");
+        dvViewGroup* screen = form->GetView();
+        auto* unit = new dvViewUnit;
+        EXPECT_EQ(unit->Create(screen, "no_such_layout", 0, 0), 0);
+        EXPECT_EQ(screen->FindViewGroupById("ok_cancel_view"), nullptr) << "a failed panel is not attached";
+        delete unit;
+        unit = new dvViewUnit;
+        ASSERT_EQ(unit->Create(screen, "ok_cancel_view", 1, 0), 1);
+        EXPECT_EQ(screen->FindViewGroupById("ok_cancel_view"), unit);
+        ASSERT_NE(unit->GetVoidWindow(), nullptr);
+        EXPECT_EQ(unit->GetVoidWindow()->FindWidgetById("void")->GetBGColor(kDvStateNormal), dvres::kNoColor)
+            << "no dimming asked";
+        delete unit;
+        EXPECT_EQ(screen->FindViewGroupById("ok_cancel_view"), nullptr);
+        delete form;
+    });
+}
+
+}  // namespace
