@@ -234,14 +234,16 @@ class HtmlTest(unittest.TestCase):
         return float(width), float(height)
 
     def draw(self, path, png, limits=None, *options):
-        """The page at zoom 20 rendered with the band limits given (the tool's own otherwise)."""
+        """The page (at zoom 20 unless the options name one) rendered with the band limits
+        given (the tool's own otherwise)."""
         env = dict(os.environ, **{name: str(value) for name, value in (limits or {}).items()})
-        return subprocess.run([TOOL, "render", "--zoom", "20", "--page", "1", *options, "--output", png, path],
+        zoom = () if "--zoom" in options else ("--zoom", "20")
+        return subprocess.run([TOOL, "render", *zoom, "--page", "1", *options, "--output", png, path],
                               capture_output=True, text=True, timeout=600, env=env)
 
-    def render_grey(self, path, png, limits=None):
+    def render_grey(self, path, png, limits=None, zoom=20):
         """The page drawn, as Pillow reads the PNG, in grey."""
-        drawn = self.draw(path, png, limits)
+        drawn = self.draw(path, png, limits, "--zoom", str(zoom))
         self.assertEqual(drawn.returncode, 0, drawn.stderr)
         Image.MAX_IMAGE_PIXELS = None
         with Image.open(png) as image:
@@ -333,18 +335,31 @@ class HtmlTest(unittest.TestCase):
         # A line's descenders, a link's underline and a bold face reach below its box: a band
         # starting under the box (or a screen's edge) must still show them, and a band of a
         # single row, far lower than a row of the page's grid, draws as well as a tall one.
-        path = self.linked_and_bold_page()
+        # A 72pt italic line (under a line cut to half its height) hangs its descenders and
+        # its slant several grid rows past its box; a page of such lines drawn whole at zoom
+        # 100 spends the engine's memory on its screens, where a letter the glyph cache could
+        # not keep was once left out.
+        pages = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pages")
+        cases = [("bold, linked, descenders", self.linked_and_bold_page(), 20, (1, 6, 13, 14, 37, 100)),
+                 ("72pt italic at a band's edge", os.path.join(pages, "large-italic-descender.html"), 100,
+                  (1, 6, 13, 14, 37, 97, 100)),
+                 ("72pt italic at a band's edge", os.path.join(pages, "large-italic-descender.html"), 20,
+                  (1, 13, 37)),
+                 ("a tall page of 72pt italic", os.path.join(pages, "large-italic-tall.html"), 100, (6, 37, 97)),
+                 ("a tall page of 72pt italic", os.path.join(pages, "large-italic-tall.html"), 20, (1, 13, 37))]
         png = os.path.join(self.folder.name, "marked.png")
-        whole = self.render_grey(path, png)
-        width, height = whole.size
-        inked = sum(1 for a, b in self.inked_runs(whole))
-        self.assertGreater(inked, 40)
-        for rows in (1, 6, 13, 14, 37, 100):
-            with self.subTest(rows=rows):
-                limits = {"VANTOR_RENDER_FRAME_PIXELS": width * height // 2, "VANTOR_RENDER_BAND_PIXELS": width * rows}
-                bands = self.render_grey(path, png, limits)
-                self.assertEqual(bands.size, whole.size)
-                self.assertIsNone(ImageChops.difference(bands, whole).getbbox(), "bands of %d rows" % rows)
+        for why, path, zoom, heights in cases:
+            whole = self.render_grey(path, png, None, zoom)
+            width, height = whole.size
+            inked = sum(1 for a, b in self.inked_runs(whole))
+            self.assertGreater(inked, 5)
+            for rows in heights:
+                with self.subTest(why, zoom=zoom, rows=rows):
+                    limits = {"VANTOR_RENDER_FRAME_PIXELS": width * height // 2,
+                              "VANTOR_RENDER_BAND_PIXELS": width * rows}
+                    bands = self.render_grey(path, png, limits, zoom)
+                    self.assertEqual(bands.size, whole.size)
+                    self.assertIsNone(ImageChops.difference(bands, whole).getbbox(), "bands of %d rows" % rows)
 
     def test_a_failed_render_leaves_the_previous_picture_and_nothing_else(self):
         # The picture goes to a file beside the target, renamed over it only when whole: a

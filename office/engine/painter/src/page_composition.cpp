@@ -1,6 +1,7 @@
 #include "painter/page_composition.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "ebase/tq_units.h"
 #include "graphics/brgn2.h"
@@ -51,7 +52,27 @@ BRect ClientRectTwip(const Painter* painter)
             ty(painter->ptView.y + paint.bottom)};
 }
 
+// How far a text line's ink may stand outside its box, in twips. Its glyphs hang from the
+// box's bottom by their own ascent and the line's descent (twice that raised as a
+// superscript), their descenders and an italic face's slant reach below and aside, and a
+// line whose height is cut (line-height under 100%) holds glyphs far taller than itself:
+// all of it lies within three of the largest face's ems and the line's descent.
+int64_t TextInkReachTwip(const Painter* painter, const KDWTextLine& line)
+{
+    int64_t largest = 0;
+    for (uint32_t r = 0; r < line.runs.count(); ++r) {
+        const KDWText* run = line.runs[r];
+        const KDWFont* font = painter->doc != nullptr && run != nullptr && run->fontId >= 0
+                                  ? painter->doc->GetKDWFont(static_cast<uint32_t>(run->fontId))
+                                  : nullptr;
+        largest = std::max<int64_t>(largest, font != nullptr ? std::abs(int64_t{font->size}) : 0);
+    }
+    return 3 * largest + 2 * int64_t{line.descent};
+}
+
 // The object's rectangle in twips; a line's width and height fields hold its end point.
+// A text line's is where its ink may fall, wider than its box: a screen (or a band) that
+// meets only its descenders or its raised letters draws it too.
 BRect ObjectRectTwip(const Painter* painter, KDWData* object)
 {
     const char reflow = Reflow(painter) ? 1 : 0;
@@ -64,7 +85,9 @@ BRect ObjectRectTwip(const Painter* painter, KDWData* object)
         return {std::min(x, w), std::min(y, h), sum(std::max(x, w), 1), sum(std::max(y, h), 1)};
     }
     if (object->GetType() == kKDWTextLine) {
-        return {x, sum(y, -std::max(h, 1)), sum(x, std::max(w, 1)), y};  // a text line's y is its bottom
+        const int32_t ink = HeldToInt32(TextInkReachTwip(painter, *static_cast<KDWTextLine*>(object)));
+        const int32_t top = sum(y, -std::max(h, 1));  // a text line's y is its bottom
+        return {sum(x, -ink), sum(top, -ink), sum(sum(x, std::max(w, 1)), ink), sum(y, ink)};
     }
     if (object->GetType() == kKDWPolyData) {
         return {INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2};  // clip records act everywhere

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include <ft2build.h>
@@ -290,15 +291,13 @@ uint8_t* FennikFont::MakeHashKey(uint32_t c, int32_t kind, int32_t faceIndex, in
     return hashKey;
 }
 
-FENNIK_BITMAP_FONT* FennikFont::MakeFennikBitmap(FT_Face face)
+bool FennikFont::DescribeSlot(FT_Face face, FENNIK_BITMAP_FONT* record) const
 {
     const FT_Bitmap& bitmap = face->glyph->bitmap;
-    if (bitmap.width == 0 || bitmap.rows == 0 || glyphCache == nullptr) {
-        return nullptr;
-    }
-    auto* record = static_cast<FENNIK_BITMAP_FONT*>(glyphCache->CacheMalloc(sizeof(FENNIK_BITMAP_FONT)));
-    if (record == nullptr) {
-        return nullptr;
+    if (bitmap.width == 0 || bitmap.rows == 0 ||
+        (bitmap.pixel_mode != FT_PIXEL_MODE_MONO && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY &&
+         bitmap.pixel_mode != FT_PIXEL_MODE_LCD)) {
+        return false;
     }
     record->width = static_cast<int32_t>(bitmap.width);
     record->rows = static_cast<int32_t>(bitmap.rows);
@@ -307,24 +306,56 @@ FENNIK_BITMAP_FONT* FennikFont::MakeFennikBitmap(FT_Face face)
     record->pixelMode = bitmap.pixel_mode;
     record->bits = nullptr;
     record->advance = SlotAdvance(face->glyph);
-    if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY &&
-        bitmap.pixel_mode != FT_PIXEL_MODE_LCD) {
-        glyphCache->CacheFree(record, sizeof(FENNIK_BITMAP_FONT));
+    return true;
+}
+
+namespace {
+
+// Rows are copied by the bitmap's pitch: FreeType pads them, and an upward-flowing bitmap
+// starts with its bottom row.
+void CopySlotRows(const FT_Bitmap& bitmap, const FENNIK_BITMAP_FONT& record)
+{
+    const uint8_t* top =
+        bitmap.pitch >= 0 ? bitmap.buffer : bitmap.buffer + static_cast<ptrdiff_t>(-bitmap.pitch) * (record.rows - 1);
+    copy_image_bytealign(record.bits, top, GlyphRowBytes(record), record.rows, bitmap.pitch);
+}
+
+}  // namespace
+
+FENNIK_BITMAP_FONT* FennikFont::MakeFennikBitmap(FT_Face face)
+{
+    FENNIK_BITMAP_FONT shape{};
+    if (glyphCache == nullptr || !DescribeSlot(face, &shape)) {
         return nullptr;
     }
-    int32_t rowBytes = GlyphRowBytes(*record);
-    size_t n = static_cast<size_t>(rowBytes) * record->rows;
+    auto* record = static_cast<FENNIK_BITMAP_FONT*>(glyphCache->CacheMalloc(sizeof(FENNIK_BITMAP_FONT)));
+    if (record == nullptr) {
+        return nullptr;
+    }
+    *record = shape;
+    const size_t n = static_cast<size_t>(GlyphRowBytes(*record)) * record->rows;
     record->bits = static_cast<uint8_t*>(glyphCache->CacheMalloc(n));
     if (record->bits == nullptr) {
         glyphCache->CacheFree(record, sizeof(FENNIK_BITMAP_FONT));
         return nullptr;
     }
-    // Rows are copied by the bitmap's pitch: FreeType pads them, and an upward-flowing
-    // bitmap starts with its bottom row.
-    const uint8_t* top =
-        bitmap.pitch >= 0 ? bitmap.buffer : bitmap.buffer + static_cast<ptrdiff_t>(-bitmap.pitch) * (record->rows - 1);
-    copy_image_bytealign(record->bits, top, rowBytes, record->rows, bitmap.pitch);
+    CopySlotRows(face->glyph->bitmap, *record);
     return record;
+}
+
+FENNIK_BITMAP_FONT* FennikFont::UncachedSlotGlyph(FT_Face face)
+{
+    if (!DescribeSlot(face, &slotGlyph)) {
+        return nullptr;
+    }
+    try {
+        slotGlyphBits.resize(static_cast<size_t>(GlyphRowBytes(slotGlyph)) * slotGlyph.rows);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    slotGlyph.bits = slotGlyphBits.data();
+    CopySlotRows(face->glyph->bitmap, slotGlyph);
+    return &slotGlyph;
 }
 
 void FennikFont::RenderHollow(FT_GlyphSlot slot)
@@ -390,7 +421,9 @@ FENNIK_BITMAP_FONT* FennikFont::GlyphFor(FT_Face face, int32_t faceIndex, uint32
     }
     FENNIK_BITMAP_FONT* record = MakeFennikBitmap(face);
     if (record == nullptr) {
-        return nullptr;
+        // The engine's memory is spent (a tall page's screens hold most of it): the glyph is
+        // drawn all the same, from a copy of its own, or a line would show with a letter gone.
+        return UncachedSlotGlyph(face);
     }
     if (!useCache || glyphCache->add_MEMIDHash(key, record) < 0) {
         *owned = true;

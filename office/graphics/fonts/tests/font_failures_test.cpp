@@ -3,6 +3,7 @@
 // FreeType's errors and close what they opened; a face file that does not load adds no face.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <tuple>
@@ -173,6 +174,45 @@ TEST_F(Failures, DrawingThroughRefusalsEndsCleanly)
                 }
             }
         }
+    }
+}
+
+// A glyph the cache cannot keep (bigger than its whole budget, as a large letter at a high
+// zoom is) is drawn all the same, from a copy of its own: the line it stands in once showed
+// with the letter gone. Each is drawn as many times as asked, the copy never freed twice.
+TEST_F(Failures, AGlyphTheCacheCannotHoldIsDrawnAllTheSame)
+{
+    Start(PlatformFontFolder());
+    SetName(u"DejaVu Sans");
+    Font_MEMIDHash& cache = *font().glyphCache;
+    struct Case {
+        const char* why;
+        int32_t size;
+        bool fitsTheCache;
+    };
+    const Case cases[] = {{"a letter the cache keeps", 200, true}, {"a letter past the cache's budget", 1600, false}};
+    BString text("WWg");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        SetFontSize_UTF(manager, c.size, 1000);
+        RecordingTarget dc(4 * c.size, 4 * c.size);
+        DrawString_UTF(manager, &dc, 0, 0, &text, 3, nullptr);  // FreeType keeps its size's blocks
+        dc.drawn.clear();
+        cache.reset_MEMIDHash();
+        const long blocks = FontPoolBlocksInUse();
+        DrawString_UTF(manager, &dc, 0, 0, &text, 3, nullptr);
+        ASSERT_EQ(dc.drawn.size(), 3u);
+        int64_t largest = 0;
+        for (const DrawnGlyph& glyph : dc.drawn) {
+            largest = std::max<int64_t>(largest, static_cast<int64_t>(glyph.bits.size()));
+            EXPECT_NE(std::count(glyph.bits.begin(), glyph.bits.end(), 0), static_cast<long>(glyph.bits.size()))
+                << "inked";
+        }
+        EXPECT_EQ(largest <= Font_MEMIDHash::kBudget, c.fitsTheCache);
+        EXPECT_EQ(dc.drawn[0].bits, dc.drawn[1].bits) << "the same letter twice";
+        EXPECT_GT(dc.drawn[1].x, dc.drawn[0].x);
+        cache.reset_MEMIDHash();
+        EXPECT_EQ(FontPoolBlocksInUse(), blocks) << "nothing of the copy in the font pool";
     }
 }
 

@@ -7,6 +7,7 @@
 #include FT_FREETYPE_H
 
 #include <cstdint>
+#include <vector>
 
 #include "fonts/glyph_cache.h"
 #include "fonts/text_target.h"
@@ -143,6 +144,11 @@ public:
     // the family's limit for narrow letters change it too).
     uint8_t* MakeHashKey(uint32_t c, int32_t kind, int32_t faceIndex, int32_t scale);
     FENNIK_BITMAP_FONT* MakeFennikBitmap(FT_Face face);
+    // The loaded glyph's shape in `record` (its bits left null); false for an empty glyph or
+    // a pixel mode no record holds.
+    bool DescribeSlot(FT_Face face, FENNIK_BITMAP_FONT* record) const;
+    // The loaded glyph copied outside the cache, valid until the next glyph is rendered.
+    FENNIK_BITMAP_FONT* UncachedSlotGlyph(FT_Face face);
     // The pen's move of the glyph just loaded, in device pixels.
     int32_t SlotAdvance(FT_GlyphSlot slot) const;
     // A space of a face that matched the name while no width row did and no family face
@@ -228,6 +234,9 @@ public:
     int32_t hostFaceCount = 0;
     char fontFilePath[1024] = {};
     Font_MEMIDHash* glyphCache = nullptr;
+    // The glyph drawn when the cache can hold no record of it.
+    FENNIK_BITMAP_FONT slotGlyph{};
+    std::vector<uint8_t> slotGlyphBits;
     uint8_t hashKey[kGlyphKeySize] = {};
     int32_t lastWidthHeight = 0;
     int32_t lastWidth = 0;
