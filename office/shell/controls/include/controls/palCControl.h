@@ -118,6 +118,10 @@ public:
 protected:
     // Takes the owner-draw entry the applet holds for this class and style.
     void LookupOwnerDraw(ECLSID classId, long style);
+    // The handler that entry names, called with (0, 0, its parameter, the record), or null.
+    using OwnerDrawFunction = unsigned int (*)(unsigned long, unsigned long, void*, void*);
+    OwnerDrawFunction OwnerDrawCallback() const { return reinterpret_cast<OwnerDrawFunction>(odCallback_); }
+    void* OwnerDrawParameter() const { return odUser_; }
 
 private:
     void* odCallback_ = nullptr;
