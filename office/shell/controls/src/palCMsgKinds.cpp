@@ -149,7 +149,7 @@ bool palCMsgData::CalcContentHeight(palCDC* dc, palCFont* font, int32_t width)
         messageHeight_ = step;
         return true;
     }
-    const int fit = std::max((maxHeight_ - titleHeight_ - GetControlHeight() - 8) / step, 1);
+    const int fit = std::max(GetContentMaxHeight() / step, 1);
     const int count = static_cast<int>(breaker.LineCount());
     const int kept = count > fit ? fit - 1 : count;
     auto add = [&](const tqWString& line) {
@@ -178,16 +178,23 @@ bool palCMsgData::CalcContentHeight(palCDC* dc, palCFont* font, int32_t width)
 
 bool palCMsgData::CalcPosition(palCDC* dc, palCFont* font, int32_t width)
 {
-    titleHeight_ = lineHeight_ + 2;
+    titleHeight_ = CalcTitleHeight();
+    CalcEditSize(dc, font);
     CalcButtonHeight(dc, font);
     return CalcContentHeight(dc, font, width);
+}
+
+void palCMsgData::DecisionMsgPosition(int32_t width)
+{
+    titleRect_ = {1, 1, width - 3, titleHeight_};
+    messageRect_ = {2, titleRect_.bottom + 3, width - 2, titleRect_.bottom + 2 + messageHeight_};
 }
 
 void palCMsgData::DecisionPosition(tq_tagRECT& box)
 {
     const int32_t W = box.right - box.left + 1;
-    titleRect_ = {1, 1, W - 3, titleHeight_};
-    messageRect_ = {2, titleRect_.bottom + 3, W - 2, titleRect_.bottom + 2 + messageHeight_};
+    DecisionMsgPosition(W);
+    DecisionEditPosition(W);
     DecisionButtonPosition(W);
     box.bottom = box.top + DecisionMsgBottomPosition() + kEdge;
     const int32_t h = box.bottom - box.top + 1;
@@ -205,47 +212,96 @@ void palCMsgData::DecisionPosition(tq_tagRECT& box)
 
 void palCMsgData::OnDraw(palCDC* dc, palCFont* font)
 {
-    const PAL_MSGBOX_SKIN& skin = box_->Skin();
-    const uint32_t* c = skin.colors;
-    const int W = box_->Width();
-    const int H = box_->Height();
-    palctl::Fill(dc, c[1], 1, 1, W - 2, H - 2);
-    // The title bar, its text centred when it fits.
+    DrawBackGround(dc);
+    DrawTitle(dc, font);
+    DrawContent(dc, font);
+    DrawButton(dc);
+    DrawOutline(dc);
+}
+
+void palCMsgData::DrawBackGround(palCDC* dc)
+{
+    palctl::Fill(dc, box_->Skin().colors[1], 1, 1, box_->Width() - 2, box_->Height() - 2);
+}
+
+void palCMsgData::DrawLine(palCDC* dc, palCFont* font, const tqWString& text, uint32_t colour, int left, int top,
+                           int right)
+{
+    const PAL_DC_BRUSH none{palCDC::kNoBrush};
+    const PAL_DC_PEN pen{colour, 1};
+    dc->SetPen(&pen, nullptr);
+    dc->SetBrush(&none, nullptr);
+    tq_tagRECT at{left, top, right, top + lineHeight_};
+    dc->DrawUnicodeText(font, text.GetWStr(), 0, static_cast<int>(text.SizeOf()), &at, kPreserve, 0);
+}
+
+// The title bar, its text centred when it fits.
+void palCMsgData::DrawTitle(palCDC* dc, palCFont* font)
+{
+    const uint32_t* c = box_->Skin().colors;
     palctl::Fill(dc, c[2], titleRect_.left, titleRect_.top, titleRect_.right, titleRect_.bottom);
     palctl::Line(dc, c[0], titleRect_.left, titleRect_.bottom, titleRect_.right, titleRect_.bottom);
-    const PAL_DC_BRUSH none{palCDC::kNoBrush};
-    auto drawLine = [&](const tqWString& text, uint32_t colour, int left, int top, int right) {
-        const PAL_DC_PEN pen{colour, 1};
-        dc->SetPen(&pen, nullptr);
-        dc->SetBrush(&none, nullptr);
-        tq_tagRECT at{left, top, right, top + lineHeight_};
-        dc->DrawUnicodeText(font, text.GetWStr(), 0, static_cast<int>(text.SizeOf()), &at, kPreserve, 0);
-    };
     const tqWString title = palctl::FromDefaultCharset(title_);
     if (!title.IsEmpty()) {
         const int32_t titleWidth = titleRect_.right - titleRect_.left + 1;
         const int32_t w = TextWidth(*box_, title, dc, font);
         const int left = w < titleWidth ? titleRect_.left + (titleWidth - w) / 2 : titleRect_.left;
-        drawLine(title, c[3], left, titleRect_.top + 1, titleRect_.right);
+        DrawLine(dc, font, title, c[3], left, titleRect_.top + 1, titleRect_.right);
     }
+}
+
+// Each message line centred, a line height and two apart.
+void palCMsgData::DrawContent(palCDC* dc, palCFont* font)
+{
     const int32_t messageWidth = messageRect_.right - messageRect_.left + 1;
     for (int k = 0; k < lines_.GetCount(); ++k) {
         const tqWString line = LineAt(k);
         const int left = (messageWidth - TextWidth(*box_, line, dc, font)) / 2 + 2;
-        drawLine(line, c[0], left, messageRect_.top + 1 + k * (lineHeight_ + 2), messageRect_.right);
+        DrawLine(dc, font, line, box_->Skin().colors[0], left, messageRect_.top + 1 + k * (lineHeight_ + 2),
+                 messageRect_.right);
     }
-    // The outline with its cut corners, and a drop shadow.
-    palctl::Line(dc, c[4], 2, 0, W - 4, 0);
-    palctl::Line(dc, c[4], 0, 2, 0, H - 3);
-    palctl::Line(dc, c[4], W - 2, 2, W - 2, H - 3);
-    palctl::Line(dc, c[4], 1, H - 2, W - 2, H - 2);
-    palctl::Line(dc, c[4], 1, 1, 1, 1);
-    palctl::Line(dc, c[4], W - 3, 1, W - 3, 1);
+}
+
+// The outline with its cut corners, and a drop shadow.
+void palCMsgData::DrawOutline(palCDC* dc)
+{
+    const uint32_t outline = box_->Skin().colors[4];
+    const int W = box_->Width();
+    const int H = box_->Height();
+    palctl::Line(dc, outline, 2, 0, W - 4, 0);
+    palctl::Line(dc, outline, 0, 2, 0, H - 3);
+    palctl::Line(dc, outline, W - 2, 2, W - 2, H - 3);
+    palctl::Line(dc, outline, 1, H - 2, W - 2, H - 2);
+    palctl::Line(dc, outline, 1, 1, 1, 1);
+    palctl::Line(dc, outline, W - 3, 1, W - 3, 1);
     palctl::Fill(dc, kShadow, W - 1, 3, W - 1, H - 2);
     palctl::Fill(dc, kShadow, 2, H - 1, W - 2, H - 1);
     palctl::Line(dc, kShadowCornerOuter, W - 1, 2, W - 1, 2);
     palctl::Line(dc, kShadowCornerInner, W - 1, H - 1, W - 1, H - 1);
 }
+
+namespace {
+
+tqResult CopyText(const char* text, char* buffer)
+{
+    if (buffer == nullptr) {
+        return palctl::kBadArgument;
+    }
+    if (text == nullptr || *text == '\0') {
+        return palctl::kNotSupported;
+    }
+    std::memcpy(buffer, text, std::strlen(text) + 1);
+    return palctl::kOk;
+}
+
+int LengthOf(const char* text) { return text != nullptr ? static_cast<int>(std::strlen(text)) : 0; }
+
+}  // namespace
+
+tqResult palCMsgData::GetTitleText(char* buffer) const { return CopyText(title_, buffer); }
+int palCMsgData::GetTitleTextLength() const { return LengthOf(title_); }
+tqResult palCMsgData::GetContentText(char* buffer) const { return CopyText(message_, buffer); }
+int palCMsgData::GetContentTextLength() const { return LengthOf(message_); }
 
 tq_tagSIZE palCMsgData::ButtonSize(const char* text, palCDC* dc, palCFont* font)
 {
@@ -278,8 +334,10 @@ palCButton* palCMsgData::MakeButton(const char* text, const tq_tagRECT& rect, pa
 palCMsgAlertData::~palCMsgAlertData()
 {
     common_IHeapInl_Free(text_);
-    palref::ReleaseInto(button_);
+    DelControl();
 }
+
+void palCMsgAlertData::DelControl() { palref::ReleaseInto(button_); }
 
 bool palCMsgAlertData::InitMsgBoxData(const PAL_MSGBOX_STYLEPARAM& style, efIResource* resource)
 {
@@ -316,7 +374,7 @@ void palCMsgAlertData::DecisionButtonPosition(int32_t width)
 
 tqResult palCMsgAlertData::OnCreate(palCDC*, palCFont* font, efIResource*)
 {
-    palref::ReleaseInto(button_);
+    DelControl();
     button_ = MakeButton(text_, buttonRect_, font);
     if (button_ == nullptr) {
         return palctl::kNotSupported;
@@ -380,7 +438,14 @@ palCMsgConfirmData::~palCMsgConfirmData()
     for (int k = 0; k < 2; ++k) {
         common_IHeapInl_Free(texts_[k]);
         common_IHeapInl_Free(defaultTexts_[k]);
-        palref::ReleaseInto(buttons_[k]);
+    }
+    DelControl();
+}
+
+void palCMsgConfirmData::DelControl()
+{
+    for (palCButton*& button : buttons_) {
+        palref::ReleaseInto(button);
     }
 }
 

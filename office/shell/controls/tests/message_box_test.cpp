@@ -2,6 +2,7 @@
 // and when the client hears it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,49 @@ TEST_F(MessageBoxes, BadStylesAreRefused)
         EXPECT_EQ(box->GetMsgBoxData(nullptr), palctl::kBadArgument);
         EXPECT_EQ(box->IGetTitleText(nullptr), palctl::kBadArgument);
     });
+}
+
+// A confirm box on the screen: tesseract reads its title, its message and both buttons; the
+// title bar and the outline are in the skin's colours where the layout puts them.
+TEST_F(MessageBoxes, TesseractReadsTheTitleMessageAndButtons)
+{
+    std::string ppm;
+    OnDevice([&] {
+        UpWithTexts();
+        PAL_MSGBOX_BUTTON second{nullptr, "Later", 2};
+        PAL_MSGBOX_BUTTON first{&second, "Delete", 1};
+        PAL_MSGBOX_STYLEPARAM style = Style(kMsgConfirm, "Remove the whole folder now?", &first);
+        style.title = "Warning";
+        palCMsgBox* box = Open(style);
+        box->ShowWindow(1, 0);
+        PaintAll();
+        const PAL_MSGBOX_SKIN& skin = box->Skin();
+        const tq_tagRECT at = box->BoxRect();
+        const tq_tagRECT& title = box->Kind()->TitleRect();
+        // The title bar's right end, clear of its centred text.
+        EXPECT_GT(CountOnScreen(skin.colors[2], {at.left + title.right - 4, at.top + title.top, at.left + title.right,
+                                                 at.top + title.bottom - 1}),
+                  0);
+        EXPECT_EQ(CountOnScreen(skin.colors[4], {at.left, at.top + 2, at.left, at.bottom - at.top - 3 + at.top}),
+                  at.bottom - at.top - 4)
+            << "the outline's left edge";
+        char text[64] = {};
+        EXPECT_EQ(box->IGetContentText(text), palctl::kOk);
+        EXPECT_STREQ(text, "Remove the whole folder now?");
+        int length = 0;
+        EXPECT_EQ(box->IGetContentTextLength(&length), palctl::kOk);
+        EXPECT_EQ(length, 28);
+        EXPECT_EQ(box->IGetTitleTextLength(&length), palctl::kOk);
+        EXPECT_EQ(length, 7);
+        EXPECT_EQ(box->IGetContentText(nullptr), palctl::kBadArgument);
+        EXPECT_EQ(box->IGetTitleTextLength(nullptr), palctl::kBadArgument);
+        ppm = ScreenAsPpm(kScreenWidth, at.bottom - at.top + 11, 3, at.top - 5);
+    });
+    std::string out;
+    const std::vector<std::string> words = TesseractWords(ppm, &out);
+    for (const char* expected : {"Warning", "Remove", "folder", "Delete", "Later"}) {
+        EXPECT_NE(std::find(words.begin(), words.end(), expected), words.end()) << expected << " in:\n" << out;
+    }
 }
 
 }  // namespace

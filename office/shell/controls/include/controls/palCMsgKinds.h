@@ -41,16 +41,40 @@ public:
     virtual tqResult OnDestroy() { return 1; }
     // A child button's 0x4500.
     virtual void OnButton(palCButton*) {}
+    // Background, title, message, buttons and outline, in that order.
     void OnDraw(palCDC* dc, palCFont* font);
+    virtual void DrawBackGround(palCDC* dc);
+    virtual void DrawTitle(palCDC* dc, palCFont* font);
+    virtual void DrawContent(palCDC* dc, palCFont* font);
+    virtual void DrawOutline(palCDC* dc);
+    // Buttons are child controls and paint themselves.
+    virtual void DrawButton(palCDC*) {}
     virtual bool InitMsgBoxData(const PAL_MSGBOX_STYLEPARAM& style, efIResource* resource);
     virtual int InitTItleText() const { return 41; }
+    virtual int32_t CalcTitleHeight() const { return lineHeight_ + 2; }
+    // The edit field's height, for the kinds that have one.
+    virtual int32_t CalcEditSize(palCDC*, palCFont*) { return 0; }
     virtual int32_t CalcButtonHeight(palCDC*, palCFont*) { return 0; }
+    // The height left for the message lines inside the maximum rectangle.
+    int32_t GetContentMaxHeight() const { return maxHeight_ - titleHeight_ - GetControlHeight() - 8; }
     virtual int32_t GetControlHeight() const { return 0; }
+    // The title and message rectangles in a box `width` wide.
+    void DecisionMsgPosition(int32_t width);
+    virtual void DecisionEditPosition(int32_t) {}
     virtual void DecisionButtonPosition(int32_t) {}
     virtual int32_t DecisionMsgBottomPosition() const { return messageRect_.bottom; }
     virtual palCControl* GetFirstChildControl() { return nullptr; }
     virtual palCControl* GetNextChildControl() { return nullptr; }
     virtual void InitReData();
+    // The kind's child controls taken away.
+    virtual void DelControl() {}
+
+    // The multibyte title or message, zero-ended, into `buffer`; null 0x80320101, empty
+    // 0x80300000. Their lengths in bytes.
+    tqResult GetTitleText(char* buffer) const;
+    int GetTitleTextLength() const;
+    tqResult GetContentText(char* buffer) const;
+    int GetContentTextLength() const;
 
     bool CalcPosition(palCDC* dc, palCFont* font, int32_t width);
     void DecisionPosition(tq_tagRECT& box);
@@ -84,6 +108,7 @@ protected:
 
 private:
     bool CalcContentHeight(palCDC* dc, palCFont* font, int32_t width);
+    void DrawLine(palCDC* dc, palCFont* font, const tqWString& text, uint32_t colour, int left, int top, int right);
     void FreeLines();
 
     tqVoidList lines_;  // palCMsgLine*
@@ -100,6 +125,7 @@ class palCMsgAlertData final : public palCMsgData {
 public:
     explicit palCMsgAlertData(palCMsgBox* box) : palCMsgData(box, kMsgAlert) {}
     ~palCMsgAlertData() override;
+    void DelControl() override;
     void GetMsgBoxData(PAL_CONTROL_MSGBOX_DATA* out) override;
     bool InitMsgBoxData(const PAL_MSGBOX_STYLEPARAM& style, efIResource* resource) override;
     int32_t CalcButtonHeight(palCDC* dc, palCFont* font) override;
@@ -131,6 +157,7 @@ class palCMsgConfirmData final : public palCMsgData {
 public:
     explicit palCMsgConfirmData(palCMsgBox* box) : palCMsgData(box, kMsgConfirm) {}
     ~palCMsgConfirmData() override;
+    void DelControl() override;
     void GetMsgBoxData(PAL_CONTROL_MSGBOX_DATA* out) override;
     bool InitMsgBoxData(const PAL_MSGBOX_STYLEPARAM& style, efIResource* resource) override;
     int InitTItleText() const override { return 7; }
