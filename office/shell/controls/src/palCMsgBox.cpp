@@ -350,9 +350,15 @@ tqResult palCMsgBox::OnLButtonClick(int x, int y, unsigned long)
     return kind_ != nullptr ? kind_->OnLButtonClick(x, y) : palctl::kNotSupported;
 }
 
-tqResult palCMsgBox::OnMouseMove(int, int) { return palctl::kNotSupported; }
+tqResult palCMsgBox::OnMouseMove(int x, int y)
+{
+    return kind_ != nullptr ? kind_->OnMouseMove(x, y) : palctl::kNotSupported;
+}
 
-tqResult palCMsgBox::OnLButtonDBClick(int, int) { return palctl::kNotSupported; }
+tqResult palCMsgBox::OnLButtonDBClick(int x, int y)
+{
+    return kind_ != nullptr ? kind_->OnLButtonDBClick(x, y) : palctl::kNotSupported;
+}
 
 tqResult palCMsgBox::OnDraw(palCDC* dc, tq_tagRECT*)
 {
