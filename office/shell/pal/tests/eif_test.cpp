@@ -22,8 +22,9 @@ tqWString Wide(const std::string& ascii)
     return tqWString(units.data(), static_cast<uint32_t>(units.size()));
 }
 
-// A document of `inputs` input and `selects` select elements; -1 cannot be collected.
-class StandInDocument final : public efIEIFDocument {
+// A stand-in counting its references, gone with the last.
+template <typename Interface>
+class Counted : public Interface {
 public:
     tqResult AddRef() override
     {
@@ -37,6 +38,12 @@ public:
         }
         return 0x40000000u;
     }
+    int refs = 1;
+};
+
+// A document of `inputs` input and `selects` select elements; -1 cannot be collected.
+class StandInDocument final : public Counted<efIEIFDocument> {
+public:
     tqResult QueryInterface(ECLSID, void** out) override
     {
         *out = nullptr;
@@ -49,24 +56,11 @@ public:
     }
     static inline int32_t inputs = 2;
     static inline int32_t selects = 2;
-    int refs = 1;
 };
 
 // A browser whose links are "http://link<n>" for n up to 5, at "wps://here".
-class StandInBrowser final : public efIEIFBrowser {
+class StandInBrowser final : public Counted<efIEIFBrowser> {
 public:
-    tqResult AddRef() override
-    {
-        ++refs;
-        return 0x40000000u;
-    }
-    tqResult Release() override
-    {
-        if (--refs == 0) {
-            delete this;
-        }
-        return 0x40000000u;
-    }
     tqResult QueryInterface(ECLSID id, void** out) override
     {
         *out = id == paleif::kBrowserClassId ? this : nullptr;
@@ -107,7 +101,6 @@ public:
     }
     static inline std::vector<std::string> opened;
     static inline bool hasDocument = true;
-    int refs = 1;
 };
 
 // A page of 5,000 letters: only 4,096 fit the output buffer.
