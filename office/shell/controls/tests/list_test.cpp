@@ -330,7 +330,7 @@ TEST_F(List, APressFocusesTheRowUnderThePen)
 }
 
 // The size for characters and rows: six pixels of frame, a row per font height and two, and
-// the drop-down arrow's room.
+// the drop-down arrow's room; the 8-bit sample letters measure as the drawn ones do.
 TEST_F(List, TheControlSizeCountsRowsAndTheArrow)
 {
     OnDevice([&] {
@@ -342,6 +342,13 @@ TEST_F(List, TheControlSizeCountsRowsAndTheArrow)
         ASSERT_EQ(list->GetControlSize(10, 4, 1, &arrow), palctl::kOk);
         EXPECT_EQ(plain.cy, 4 * list->RowHeight() + 6);
         EXPECT_EQ(arrow.cx, plain.cx + 18);
+        // Columns and rows are measured in the letters the rows draw in UTF-16.
+        tq_tagSIZE letter{};
+        ASSERT_EQ(list->GetUnicodeControlSize(W(u"A"), 4, 0, &letter), palctl::kOk);
+        EXPECT_GT(letter.cx, 6);
+        EXPECT_GT(list->RowHeight(), 2);
+        EXPECT_EQ(plain.cx, 10 * (letter.cx - 6) + 6);
+        EXPECT_EQ(plain.cy, letter.cy);
         skin.colors[17] = 2;  // the two-triangle focus mark
         list->SetSkin(&skin);
         tq_tagSIZE marked{};
