@@ -1,5 +1,7 @@
 #include "controls/control_text.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -71,16 +73,98 @@ char* ToDefaultCharset(const tqWString& text)
     return bytes;
 }
 
+namespace {
+
+bool IsRTL(uint16_t c)
+{
+    return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
+}
+bool IsDigit(uint16_t c)
+{
+    return (c >= '0' && c <= '9') || (c >= 0x0660 && c <= 0x0669) || (c >= 0x06F0 && c <= 0x06F9);
+}
+// Spaces, signs and numbers take the direction of the letters around them.
+bool IsWeak(uint16_t c)
+{
+    return IsDigit(c) || c < 'A' || (c > 'Z' && c < 'a') || (c > 'z' && c < 0x80) || (c >= 0x2000 && c <= 0x206F) ||
+           c == 0x3000;
+}
+
+uint16_t Mirrored(uint16_t c)
+{
+    switch (c) {
+        case '(': return ')';
+        case ')': return '(';
+        case '[': return ']';
+        case ']': return '[';
+        case '{': return '}';
+        case '}': return '{';
+        case '<': return '>';
+        case '>': return '<';
+        default: return c;
+    }
+}
+
+// Turns units [from, to) round, then puts each number inside back in its own order.
+void TurnRound(std::vector<uint16_t>& units, size_t from, size_t to)
+{
+    std::reverse(units.begin() + static_cast<std::ptrdiff_t>(from), units.begin() + static_cast<std::ptrdiff_t>(to));
+    for (size_t k = from; k < to; ++k) {
+        units[k] = Mirrored(units[k]);
+    }
+    for (size_t k = from; k < to;) {
+        size_t end = k;
+        while (end < to && IsDigit(units[end])) {
+            ++end;
+        }
+        if (end > k) {
+            std::reverse(units.begin() + static_cast<std::ptrdiff_t>(k),
+                         units.begin() + static_cast<std::ptrdiff_t>(end));
+            k = end;
+        } else {
+            ++k;
+        }
+    }
+}
+
+}  // namespace
+
 bool HasRTLChar(const tqWString& text)
 {
     const uint16_t* units = text.GetWStr();
     for (uint32_t k = 0; units != nullptr && k < text.SizeOf(); ++k) {
-        const uint16_t c = units[k];
-        if ((c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF)) {
+        if (IsRTL(units[k])) {
             return true;
         }
     }
     return false;
+}
+
+tqWString LogicalToVisual(const tqWString& text)
+{
+    const uint16_t* source = text.GetWStr();
+    if (source == nullptr || text.SizeOf() == 0) {
+        return text;
+    }
+    std::vector<uint16_t> units(source, source + text.SizeOf());
+    for (size_t k = 0; k < units.size();) {
+        if (!IsRTL(units[k])) {
+            ++k;
+            continue;
+        }
+        // The stretch ends at its last right-to-left letter before a left-to-right one.
+        size_t last = k;
+        size_t scan = k + 1;
+        while (scan < units.size() && (IsRTL(units[scan]) || IsWeak(units[scan]))) {
+            if (IsRTL(units[scan])) {
+                last = scan;
+            }
+            ++scan;
+        }
+        TurnRound(units, k, last + 1);
+        k = last + 1;
+    }
+    return tqWString(units.data(), static_cast<uint32_t>(units.size()));
 }
 
 }  // namespace palctl

@@ -5,6 +5,9 @@
 
 #include "controls/control_drawing.h"
 #include "controls/control_text.h"
+#include "controls/palCCheckBox.h"
+#include "framework/palCClassFactory.h"
+#include "framework/palCTimer.h"
 #include "pal/palCApplet.h"
 #include "pal/palCDC.h"
 #include "pal/palCFont.h"
@@ -22,9 +25,10 @@ constexpr int32_t kArrowRoom = 18;
 constexpr long kTopmost = 0x7fffffff;
 // The shell's profile service that turns items' own colours off.
 constexpr int kProfileNoItemSkins = 7;
-
-// The words of an item's own skin.
-enum ItemWord { kItemText = 2, kItemBackground = 3, kItemDisabledText = 4, kItemDisabledBackground = 5 };
+constexpr int32_t kDefaultSlideTime = 500;
+constexpr tqResult kBoxEventTaken = 0x80360101u;
+constexpr uint32_t kBoxEventIgnored = 28951;
+constexpr int32_t kRightToLeftBarStyle = 0x200;
 
 // The skin's words the list paints with.
 enum ListWord {
@@ -40,21 +44,57 @@ enum ListWord {
     kBorderInner = 11,
     kBorderOuter = 12,
     kActivatedBackground = 13,
+    kFocusFrame = 15,
+    kActivatedOverlay = 16,
     kFocusMark = 17,
 };
 
+// An item's own words.
+enum ItemWord {
+    kItemText = 2,
+    kItemBackground = 3,
+    kItemDisabledText = 4,
+    kItemDisabledBackground = 5,
+};
+
 }  // namespace
+
+bool palCListItem::SetSkin(const PAL_LISTITEM_SKIN* colours)
+{
+    if (colours == nullptr) {
+        common_IHeapInl_Free(skin);
+        skin = nullptr;
+        return true;
+    }
+    if (skin == nullptr) {
+        skin = static_cast<PAL_LISTITEM_SKIN*>(common_IHeapInl_Alloc(sizeof *skin));
+        if (skin == nullptr) {
+            return false;
+        }
+    }
+    *skin = *colours;
+    return true;
+}
+
+void palCListItem::SetText(const tqWString& logical)
+{
+    text = logical;
+    visual = palctl::LogicalToVisual(logical);
+}
 
 palCListCtrl::palCListCtrl() : palControlOf(kSkinListCtrl) { type_ = kWindowList; }
 
 palCListCtrl::~palCListCtrl()
 {
+    SlideTimerEnd();
     DeleteVScrollBar();
+    // The rows' boxes go first: taking a box away may repaint the rows it sat on.
+    FreeRows();
     while (Count() > 0) {
         delete static_cast<palCListItem*>(items_.RemoveAt(Count() - 1));
     }
-    FreeRows();
     common_IHeapInl_Free(skin_);
+    common_IHeapInl_Free(odRecord_);
 }
 
 palCListItem* palCListCtrl::ItemAt(int index) const { return static_cast<palCListItem*>(items_.GetAt(index)); }
@@ -78,8 +118,11 @@ tqResult palCListCtrl::OnCreate()
 {
     UpdateFontHeight();
     UpdateDrawItems(Width(), Height());
+    Check4OwnerDrawing();
     return palCControl::OnCreate();
 }
+
+void palCListCtrl::Check4OwnerDrawing() { TakeOwnerDrawing(kClassId, listStyle_, Own(), nullptr, odRecord_); }
 
 tqResult palCListCtrl::OnSize(tq_tagSIZE* size)
 {
@@ -145,6 +188,16 @@ tqResult palCListCtrl::SetStyle(int32_t style)
         widened |= kListSlide;
     }
     listStyle_ = widened;
+    if ((widened & kListSlide) != 0 && slideTime_ == 0) {
+        slideTime_ = kDefaultSlideTime;
+    }
+    if ((widened & kListCheckBox) != 0) {
+        CreateCheckBoxes();
+    } else {
+        for (int row = 0; row < rows_.GetCount(); ++row) {
+            DestroyCheckBox(*static_cast<palCListDrawItem*>(rows_.GetAt(row)));
+        }
+    }
     return palctl::kOk;
 }
 
@@ -160,7 +213,9 @@ tqResult palCListCtrl::GetStyle(int32_t* out)
 void palCListCtrl::FreeRows()
 {
     while (rows_.GetCount() > 0) {
-        delete static_cast<palCListDrawItem*>(rows_.RemoveAt(rows_.GetCount() - 1));
+        auto* row = static_cast<palCListDrawItem*>(rows_.RemoveAt(rows_.GetCount() - 1));
+        DestroyCheckBox(*row);
+        delete row;
     }
 }
 
@@ -181,7 +236,11 @@ void palCListCtrl::UpdateDrawItems(int32_t width, int32_t height)
             break;
         }
         const int32_t top = 3 + i * rowHeight;
+        row->list = this;
         row->rect = {3, top, rowTextWidth_ + 2, top + fontHeight_ + 1};
+    }
+    if ((listStyle_ & kListCheckBox) != 0) {
+        CreateCheckBoxes();
     }
     UpdateView(first_, true);
     if ((listStyle_ & kListMultiple) == 0 && anchor_ != nullptr) {
@@ -209,6 +268,7 @@ void palCListCtrl::UpdateItemAfter(int index)
         auto* slot = static_cast<palCListDrawItem*>(rows_.GetAt(row));
         slot->item = ItemAt(first_ + row);
         slot->dirty = slot->item != nullptr ? 1 : 0;
+        ShowCheckBox(*slot);
         if (dirty.right < dirty.left) {
             dirty = slot->rect;
         } else {
@@ -231,6 +291,7 @@ bool palCListCtrl::UpdateItem(int index)
     }
     slot->item = ItemAt(index);
     slot->dirty = 1;
+    ShowCheckBox(*slot);
     if (IsShown()) {
         InvalidateRect(&slot->rect, 0);
     }
@@ -376,12 +437,15 @@ tqResult palCListCtrl::AddUnicodeItem(const tqWString& text, int value, long use
     item->index = Count();
     item->userData = userData;
     item->value = value;
-    item->text = text;
+    item->SetText(text);
     if (items_.Add(item) == 0) {
         delete item;
         return palctl::kNotSupported;
     }
     UpdateItem(item->index);
+    if (item->index == focused_) {
+        SlideTimerStart(item);
+    }
     UpdateScrollBar();
     return palctl::kOk;
 }
@@ -396,7 +460,7 @@ tqResult palCListCtrl::AddUnicodeItemAt(const tqWString& text, int value, int po
         return palctl::kNotSupported;
     }
     item->value = value;
-    item->text = text;
+    item->SetText(text);
     if (items_.InsertAt(position, item) == 0) {
         delete item;
         return palctl::kNotSupported;
@@ -408,6 +472,11 @@ tqResult palCListCtrl::AddUnicodeItemAt(const tqWString& text, int value, int po
     }
     UpdateScrollBar();
     return palctl::kOk;
+}
+
+tqResult palCListCtrl::AddItemAt(const char* text, int value, int position)
+{
+    return AddUnicodeItemAt(palctl::FromDefaultCharset(text), value, position);
 }
 
 void palCListCtrl::Renumber(int from)
@@ -635,11 +704,17 @@ tqResult palCListCtrl::GetItemText(int index, char** text)
     if (text == nullptr) {
         return palctl::kBadArgument;
     }
+    *text = nullptr;
     if (item == nullptr) {
         return palctl::kNotSupported;
     }
     *text = palctl::ToDefaultCharset(item->text);
     return *text != nullptr ? palctl::kOk : palctl::kNotSupported;
+}
+
+tqResult palCListCtrl::GetControlSizeEx(const char* text, int rows, int arrow, tq_tagSIZE* size)
+{
+    return GetUnicodeControlSize(palctl::FromDefaultCharset(text), rows, arrow, size);
 }
 
 tqResult palCListCtrl::SetItemSkin(int index, const PAL_LISTITEM_SKIN* skin)
@@ -648,17 +723,8 @@ tqResult palCListCtrl::SetItemSkin(int index, const PAL_LISTITEM_SKIN* skin)
     if (item == nullptr) {
         return palctl::kNotSupported;
     }
-    if (skin == nullptr) {
-        common_IHeapInl_Free(item->skin);
-        item->skin = nullptr;
-    } else {
-        if (item->skin == nullptr) {
-            item->skin = static_cast<PAL_LISTITEM_SKIN*>(common_IHeapInl_Alloc(sizeof(PAL_LISTITEM_SKIN)));
-            if (item->skin == nullptr) {
-                return palctl::kNotSupported;
-            }
-        }
-        *item->skin = *skin;
+    if (!item->SetSkin(skin)) {
+        return palctl::kNotSupported;
     }
     UpdateItem(index);
     return palctl::kOk;
@@ -673,6 +739,26 @@ int palCListCtrl::SetFont(palCFont* font)
     }
     UpdateFontHeight();
     return 1;
+}
+
+palCListDrawItem* palCListCtrl::RowOf(int index) const
+{
+    return Visible(index) ? static_cast<palCListDrawItem*>(rows_.GetAt(index - first_)) : nullptr;
+}
+
+tqResult palCListCtrl::IGetItemCheckBox(int index, palCCheckBox** out)
+{
+    if (index < 0 || index > Count() || out == nullptr) {
+        return palctl::kBadArgument;
+    }
+    *out = nullptr;
+    const palCListDrawItem* row = RowOf(index);
+    if (row == nullptr || row->box == nullptr) {
+        return palctl::kNothingToDo;
+    }
+    row->box->AddRef();
+    *out = row->box;
+    return palctl::kOk;
 }
 
 tqResult palCListCtrl::IGetItemRect(int index, tq_tagRECT* out)
@@ -749,6 +835,9 @@ void palCListCtrl::SetCurItem(int index)
     }
     focused_ = index;
     Notify(kFocusCode, index);
+    if (Visible(index)) {
+        SlideTimerStart(ItemAt(index));
+    }
 }
 
 int palCListCtrl::NextFocusable(int from, int step) const
@@ -904,6 +993,7 @@ tqResult palCListCtrl::OnDefocus()
 
 void palCListCtrl::FocusItem(int x, int y, bool ok)
 {
+    pressedOnFocus_ = 0;
     for (int row = 0; row < rows_.GetCount(); ++row) {
         const auto* slot = static_cast<palCListDrawItem*>(rows_.GetAt(row));
         const tq_tagRECT& r = slot->rect;
@@ -911,8 +1001,15 @@ void palCListCtrl::FocusItem(int x, int y, bool ok)
             continue;
         }
         palCListItem* item = slot->item;
-        if (!item->Focusable() || item->index == focused_) {
-            break;
+        if (!item->Focusable()) {
+            if (anchor_ == nullptr) {
+                anchor_ = ItemAt(focused_);
+            }
+            return;
+        }
+        if (item->index == focused_) {
+            pressedOnFocus_ = 1;
+            return;
         }
         if (focused_ >= 0 && (listStyle_ & kListPlainFocus) != 0) {
             if (palCListItem* old = ItemAt(focused_)) {
@@ -920,12 +1017,13 @@ void palCListCtrl::FocusItem(int x, int y, bool ok)
             }
         }
         UpdateItem(focused_);
-        UpdateItem(item->index);
-        SetCurItem(item->index);
-        break;
-    }
-    if (ok && focused_ >= 0) {
-        FocusItemOK(true, focused_);
+        if (UpdateItem(item->index)) {
+            SetCurItem(item->index);
+            if (ok) {
+                FocusItemOK(true, focused_);
+            }
+        }
+        return;
     }
 }
 
@@ -940,6 +1038,16 @@ tqResult palCListCtrl::OnLButtonDown(int x, int y, unsigned long value)
 tqResult palCListCtrl::OnLButtonUp(int x, int y, unsigned long)
 {
     FocusItem(x, y, true);
+    return palctl::kPointerNotUsed;
+}
+
+tqResult palCListCtrl::OnLButtonClick(int, int, unsigned long value)
+{
+    touch_ = static_cast<int32_t>(value);
+    SetFocus();
+    if (pressedOnFocus_ != 0) {
+        FocusItemOK(true, focused_);
+    }
     return palctl::kPointerNotUsed;
 }
 
@@ -962,45 +1070,113 @@ const PAL_LISTITEM_SKIN* palCListCtrl::ItemSkinInUse(const palCListItem& item) c
     return ProfileOn(kProfileNoItemSkins) ? nullptr : item.skin;
 }
 
-void palCListCtrl::DrawRow(palCDC* dc, const palCListDrawItem& row)
+void palCListCtrl::RowColours(const palCListItem& item, uint32_t& back, uint32_t& fore)
 {
-    const PAL_LISTCTRL_SKIN& skin = Colours();
-    const palCListItem* item = row.item;
-    const tq_tagRECT& r = row.rect;
-    if (item == nullptr) {
-        palctl::Fill(dc, skin.colors[kBackground], r.left, r.top, r.right, r.bottom);
-        return;
-    }
-    const PAL_LISTITEM_SKIN* own = ItemSkinInUse(*item);
-    uint32_t back = skin.colors[kBackground], fore = skin.colors[kText];
-    if (IsFocusState() && item->index == focused_) {
-        // An item's own colours swap places on the focus.
-        back = own != nullptr ? own->colors[kItemText] : skin.colors[kFocusedBackground];
-        fore = own != nullptr ? own->colors[kItemBackground] : skin.colors[kFocusedText];
-    } else if (!item->GetEnable()) {
-        back = own != nullptr ? own->colors[kItemDisabledBackground] : skin.colors[kDisabledBackground];
-        fore = own != nullptr ? own->colors[kItemDisabledText] : skin.colors[kDisabledText];
-    } else if (item->IsSelected()) {
-        back = skin.colors[kSelectedBackground];
-        fore = skin.colors[kSelectedText];
+    const uint32_t* c = Colours().colors;
+    const PAL_LISTITEM_SKIN* ownSkin = ItemSkinInUse(item);
+    const uint32_t* own = ownSkin != nullptr ? ownSkin->colors : nullptr;
+    auto take = [&](uint32_t b, uint32_t f) {
+        back = b;
+        fore = f;
+    };
+    if (IsFocusState() && item.index == focused_) {
+        if ((listStyle_ & kListSelectable) == 0) {
+            take(c[kFocusedBackground], c[kFocusedText]);
+        } else if (touch_ < 0 || (listStyle_ & kListPlainFocus) != 0) {
+            // The item's own colours swap places on the focused row.
+            own != nullptr ? take(own[kItemText], own[kItemBackground]) : take(c[kFocusedBackground], c[kFocusedText]);
+        } else if (item.IsSelected()) {
+            take(c[kSelectedBackground], c[kSelectedText]);
+        } else {
+            own != nullptr ? take(own[kItemBackground], own[kItemText]) : take(c[kBackground], c[kText]);
+        }
+    } else if (!item.GetEnable()) {
+        own != nullptr ? take(own[kItemDisabledBackground], own[kItemDisabledText])
+                       : take(c[kDisabledBackground], c[kDisabledText]);
+    } else if (item.IsSelected()) {
+        take(c[kSelectedBackground], c[kSelectedText]);
     } else if (own != nullptr) {
-        back = own->colors[kItemBackground];
-        fore = own->colors[kItemText];
-    } else if (IsActivateState()) {
-        back = skin.colors[kActivatedBackground];
+        take(own[kItemBackground], own[kItemText]);
+    } else {
+        take(c[kBackground], c[kText]);
     }
-    palctl::Fill(dc, back, r.left, r.top, r.right, r.bottom);
+    if (IsActivateState() && !item.IsSelected()) {
+        back = c[kActivatedBackground];
+    }
+}
+
+void palCListCtrl::DrawRowText(palCDC* dc, const palCListDrawItem& row, uint32_t colour, int32_t left)
+{
+    const tqWString& text = row.item->Shown();
     palCFont* font = GetFont();
-    if (font != nullptr && !item->text.IsEmpty()) {
-        const PAL_DC_PEN pen{fore, 1};
+    if (font != nullptr && !text.IsEmpty()) {
+        const PAL_DC_PEN pen{colour, 1};
         dc->SetPen(&pen, nullptr);
         const PAL_DC_BRUSH none{palCDC::kNoBrush};
         dc->SetBrush(&none, nullptr);
-        tq_tagRECT at{r.left + row.textOffset, r.top, r.right, r.bottom};
-        dc->DrawUnicodeText(font, item->text.GetWStr(), 0, static_cast<int>(item->text.SizeOf()), &at, kPreserve,
-                            palctl::HasRTLChar(item->text) ? 1 : 0);
+        // The paint's own context measures: taking the cached one would hand it back mid-paint.
+        const int32_t width = GetUnicodeTextSize(text, dc, font).cx;
+        tq_tagRECT at{left, row.rect.top, std::max(row.rect.right, left + width), row.rect.bottom};
+        dc->DrawUnicodeText(font, text.GetWStr(), 0, static_cast<int>(text.SizeOf()), &at, kPreserve,
+                            palctl::HasRTLChar(row.item->text) ? 1 : 0);
     }
     ReleaseFont(font);
+}
+
+void palCListCtrl::DrawRow(palCDC* dc, const palCListDrawItem& row)
+{
+    const tq_tagRECT& r = row.rect;
+    if (row.item == nullptr) {
+        palctl::Fill(dc, Colours().colors[kBackground], r.left, r.top, r.right, r.bottom);
+        return;
+    }
+    uint32_t back = 0, fore = 0;
+    RowColours(*row.item, back, fore);
+    palctl::Fill(dc, back, r.left, r.top, r.right, r.bottom);
+    int32_t left = r.left + row.textOffset;
+    int style = 0;
+    GetWindowStyle(&style);
+    if (UserData() != 0 && (style & kRightToLeftBarStyle) != 0) {
+        palCFont* font = GetFont();
+        left = r.right - GetUnicodeTextSize(row.item->Shown(), dc, font).cx;
+        ReleaseFont(font);
+    }
+    DrawRowText(dc, row, fore, left);
+    if (IsFocusState() && row.item->index == focused_) {
+        DrawFocusMark(dc, r);
+    }
+}
+
+void palCListCtrl::DrawFocusMark(palCDC* dc, const tq_tagRECT& r)
+{
+    const PAL_LISTCTRL_SKIN& skin = Colours();
+    const uint32_t colour = skin.colors[kFocusFrame];
+    if (skin.colors[kFocusMark] == 1) {
+        palctl::Line(dc, colour, r.left + 1, r.top + 1, r.right - 1, r.top + 1);
+        palctl::Line(dc, colour, r.left + 1, r.bottom - 1, r.right - 1, r.bottom - 1);
+        palctl::Line(dc, colour, r.left + 1, r.top + 1, r.left + 1, r.bottom - 1);
+        palctl::Line(dc, colour, r.right - 1, r.top + 1, r.right - 1, r.bottom - 1);
+    } else if (skin.colors[kFocusMark] == 2) {
+        // Two small triangles, one pointing up over one pointing down.
+        const int x = r.right - 7;
+        for (int k = 0; k < 3; ++k) {
+            palctl::Line(dc, colour, x - k, r.top + 3 + k, x + k, r.top + 3 + k);
+            palctl::Line(dc, colour, x - k, r.top + 11 - k, x + k, r.top + 11 - k);
+        }
+    }
+}
+
+void palCListCtrl::DrawSlidingRow(palCDC* dc, const palCListDrawItem& row)
+{
+    const tq_tagRECT& r = row.rect;
+    uint32_t back = 0, fore = 0;
+    RowColours(*row.item, back, fore);
+    palctl::Fill(dc, back, r.left, r.top, r.right, r.bottom);
+    const int32_t clipLeft = (listStyle_ & kListCheckBox) != 0 ? r.left + row.textOffset - 1 : r.left;
+    tq_tagRECT clip{clipLeft, r.top, r.right, r.bottom};
+    dc->SetClipRect(&clip);
+    DrawRowText(dc, row, fore, r.left + slideOffset_);
+    dc->SetClipRect(nullptr);
 }
 
 void palCListCtrl::DrawBorder(palCDC* dc, const tq_tagRECT& c)
@@ -1018,6 +1194,62 @@ void palCListCtrl::DrawBorder(palCDC* dc, const tq_tagRECT& c)
     }
 }
 
+tqResult palCListCtrl::OnBeforeDraw(palCDC* dc, tq_tagRECT* rect)
+{
+    if (OwnerDrawingOn() && HasODCallback() && odRecord_ != nullptr) {
+        return OwnerDraw();
+    }
+    return OwnerPaint(Own(), dc, rect);
+}
+
+tqResult palCListCtrl::OwnerDraw()
+{
+    const int shown = std::max(std::min(rowCount_, Count() - first_), 0);
+    auto* items = static_cast<PAL_LISTCTRL_OD_ITEM*>(common_IHeapInl_Alloc(
+        static_cast<int>(sizeof(PAL_LISTCTRL_OD_ITEM) * static_cast<size_t>(std::max(shown, 1)))));
+    auto* selected = static_cast<uint16_t*>(
+        common_IHeapInl_Alloc(static_cast<int>(sizeof(uint16_t) * static_cast<size_t>(std::max(selected_, 1)))));
+    tqResult answer = palctl::kNotSupported;
+    if (items != nullptr && selected != nullptr) {
+        int k = 0;
+        for (; k < shown; ++k) {
+            const palCListItem* item = ItemAt(first_ + k);
+            items[k] = PAL_LISTCTRL_OD_ITEM{palctl::ToDefaultCharset(item->text),
+                                            static_cast<uint16_t>(item->index),
+                                            static_cast<uint16_t>(item->value),
+                                            static_cast<uint8_t>(item->GetEnable()),
+                                            {0, 0, 0},
+                                            item->skin};
+        }
+        int picked = 0;
+        for (int i = 0; i < Count() && picked < selected_; ++i) {
+            if (ItemAt(i)->IsSelected()) {
+                selected[picked++] = static_cast<uint16_t>(i);
+            }
+        }
+        PAL_LISTCTRL_OD_DATA& record = *odRecord_;
+        record.activated = IsActivateState() ? 1 : 0;
+        record.first = static_cast<uint16_t>(first_);
+        record.rows = static_cast<uint16_t>(rowCount_);
+        record.count = static_cast<uint16_t>(Count());
+        record.selected = selected;
+        record.selectedCount = static_cast<uint16_t>(picked);
+        record.focused = static_cast<uint16_t>(focused_);
+        record.checkBox = (listStyle_ & kListCheckBox) != 0 ? 1 : 0;
+        record.items = items;
+        record.style = listStyle_;
+        answer = CallODCallback(&record);
+        for (int j = 0; j < k; ++j) {
+            common_IHeapInl_Free(const_cast<char*>(items[j].text));
+        }
+        record.items = nullptr;
+        record.selected = nullptr;
+    }
+    common_IHeapInl_Free(items);
+    common_IHeapInl_Free(selected);
+    return answer;
+}
+
 tqResult palCListCtrl::OnDraw(palCDC* dc, tq_tagRECT*)
 {
     if (dc == nullptr) {
@@ -1028,11 +1260,189 @@ tqResult palCListCtrl::OnDraw(palCDC* dc, tq_tagRECT*)
     const PAL_LISTCTRL_SKIN& skin = Colours();
     palctl::Fill(dc, skin.colors[IsActivateState() ? kActivatedBackground : kBackground], client.left, client.top,
                  client.right, client.bottom);
+    palCListDrawItem* focusedRow = nullptr;
     for (int row = 0; row < rows_.GetCount(); ++row) {
         auto* slot = static_cast<palCListDrawItem*>(rows_.GetAt(row));
-        DrawRow(dc, *slot);
         slot->dirty = 0;
+        if (IsFocusState() && slot->item != nullptr && slot->item->index == focused_) {
+            focusedRow = slot;
+            continue;
+        }
+        DrawRow(dc, *slot);
+    }
+    if (focusedRow != nullptr) {
+        IsSliding() ? DrawSlidingRow(dc, *focusedRow) : DrawRow(dc, *focusedRow);
     }
     DrawBorder(dc, client);
+    if (IsFocusState() && (listStyle_ & kListPlainFocus) == 0) {
+        // The focus frame: 5 pixels at the top, left and bottom, 2 at the right.
+        const uint32_t frame = skin.colors[kFocusFrame];
+        palctl::Fill(dc, frame, client.left, client.top, client.right, client.top + 4);
+        palctl::Fill(dc, frame, client.left, client.bottom - 4, client.right, client.bottom);
+        palctl::Fill(dc, frame, client.left, client.top, client.left + 4, client.bottom);
+        palctl::Fill(dc, frame, client.right - 1, client.top, client.right, client.bottom);
+    }
+    if (IsActivateState()) {
+        palctl::Fill(dc, skin.colors[kActivatedOverlay], client.left, client.top, client.right, client.bottom);
+    }
     return palctl::kOk;
+}
+
+// The slide: the focused item's text moves left by a step each tick and comes back in from
+// the right edge once it has gone.
+tqResult palCListCtrl::SetSlideTime(int32_t milliseconds)
+{
+    slideTime_ = std::max(milliseconds, 0);
+    if (slideTime_ == 0) {
+        SlideTimerEnd();
+    } else {
+        SlideTimerStart(ItemAt(focused_));
+    }
+    return palctl::kOk;
+}
+
+void palCListCtrl::SlideTimerStart(palCListItem* item)
+{
+    if (slideTime_ <= 0 || item == nullptr) {
+        return;
+    }
+    slideTextWidth_ = GetUnicodeTextSize(item->Shown()).cx;
+    SlideTimerEnd();
+    const palCListDrawItem* firstRow = static_cast<palCListDrawItem*>(rows_.GetAt(0));
+    const int32_t offset = firstRow != nullptr ? firstRow->textOffset : 2;
+    if ((listStyle_ & kListSlide) == 0 ||
+        ((listStyle_ & kListSlideLong) != 0 && slideTextWidth_ < rowTextWidth_ - offset)) {
+        return;
+    }
+    auto* timer =
+        static_cast<palCTimer*>(static_cast<efITimer*>(palCClassFactory::CreateInstance(palCTimer::kClassId)));
+    if (timer == nullptr) {
+        return;
+    }
+    timer->AddRef();
+    slideTimer_ = timer;
+    slideWidth_ = slideTextWidth_;
+    slideOffset_ = offset;
+    slideStep_ = std::max(GetTextSize(4).cx / 4, 1);
+    slideTimer_->SetTimer(static_cast<unsigned>(slideTime_), &SlideTimerProc, this, 0, 0);
+}
+
+void palCListCtrl::SlideTimerEnd()
+{
+    if (slideTimer_ != nullptr) {
+        slideTimer_->KillTimer();
+        palref::ReleaseInto(slideTimer_);
+    }
+}
+
+unsigned int palCListCtrl::SlideTimerProc(void* data)
+{
+    auto* list = static_cast<palCListCtrl*>(data);
+    if (list->slideTime_ == 0) {
+        list->SlideTimerEnd();
+        return palctl::kOk;
+    }
+    palCListDrawItem* row = list->RowOf(list->focused_);
+    if (row == nullptr) {
+        list->slideOffset_ = 0;
+        return palctl::kOk;
+    }
+    list->slideOffset_ -= list->slideStep_;
+    if (list->slideOffset_ + list->slideWidth_ < 0) {
+        list->slideOffset_ = static_cast<palCListDrawItem*>(list->rows_.GetAt(0))->rect.right;
+    }
+    list->UpdateItem(list->focused_);
+    list->UpdateWindow();
+    return palctl::kOk;
+}
+
+// Check boxes: every row of a non-heading item holds one, ticked for a selected item; the
+// box hands its pointer events to the list, which decides.
+void palCListCtrl::CreateCheckBoxes()
+{
+    palCFont* font = GetFont();
+    for (int k = 0; k < rows_.GetCount(); ++k) {
+        auto* row = static_cast<palCListDrawItem*>(rows_.GetAt(k));
+        if (row->box != nullptr) {
+            continue;
+        }
+        auto* box = new palCCheckBox;
+        if (box == nullptr) {
+            break;
+        }
+        box->AddRef();
+        box->SetFont(font);
+        tq_tagSIZE size{0, 0};
+        box->GetControlSize(&size);
+        const int32_t top = row->rect.top + (RowHeight() - size.cy) / 2;
+        tq_tagRECT at{row->rect.left + 2, top, row->rect.left + 2 + size.cx - 1, top + size.cy - 1};
+        if (!common::Succeeded(box->CreateControl(&at, this, reinterpret_cast<long>(row)))) {
+            box->Release();
+            continue;
+        }
+        box->RegisterHandler(&OnCheckBoxEventCB);
+        row->box = box;
+        row->textOffset = 2 + at.right - row->rect.left + 1;
+        ShowCheckBox(*row);
+    }
+    ReleaseFont(font);
+}
+
+void palCListCtrl::ShowCheckBox(palCListDrawItem& row)
+{
+    if (row.box == nullptr) {
+        return;
+    }
+    if (row.item != nullptr && row.item->heading != 0) {
+        DestroyCheckBox(row);
+        return;
+    }
+    const bool shown = row.item != nullptr;
+    row.box->SetCheckState(shown && row.item->IsSelected() ? palctl::kChecked : palctl::kUnchecked);
+    if (shown != (row.boxShown != 0)) {
+        row.box->ShowWindow(shown ? 1 : 0, 0);
+        row.boxShown = shown ? 1 : 0;
+    }
+}
+
+void palCListCtrl::DestroyCheckBox(palCListDrawItem& row)
+{
+    if (row.box == nullptr) {
+        return;
+    }
+    row.box->DestroyWindow();
+    palref::ReleaseInto(row.box);
+    row.boxShown = 0;
+    row.textOffset = 2;
+}
+
+unsigned int palCListCtrl::OnCheckBoxEventCB(PAL_WINDOW_EVENT* event, long row)
+{
+    auto* slot = reinterpret_cast<palCListDrawItem*>(row);
+    if (slot == nullptr || slot->list == nullptr || event == nullptr) {
+        return kNotHandled;
+    }
+    return slot->list->OnCheckBoxEvent(*slot, event->type);
+}
+
+unsigned int palCListCtrl::OnCheckBoxEvent(palCListDrawItem& row, uint32_t type)
+{
+    switch (type) {
+        case palwin::kPenDown:
+            if (row.item != nullptr && row.item->GetEnable()) {
+                if (row.item->index != focused_) {
+                    const int old = focused_;
+                    SetCurItem(row.item->index);
+                    UpdateItem(old);
+                    UpdateItem(focused_);
+                }
+                FocusItem(row.rect.left + row.textOffset, row.rect.top, true);
+                SetFocus();
+            }
+            return kBoxEventTaken;
+        case palwin::kClick: FocusItemOK(true, focused_); return kBoxEventTaken;
+        case palwin::kPenUp:
+        case kBoxEventIgnored: return kBoxEventTaken;
+        default: return palctl::kOk;
+    }
 }

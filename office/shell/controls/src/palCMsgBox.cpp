@@ -41,18 +41,6 @@ private:
     efIResource* resource_ = nullptr;
 };
 
-tqResult CopyText(const char* text, char* buffer)
-{
-    if (buffer == nullptr) {
-        return palctl::kBadArgument;
-    }
-    if (text == nullptr || *text == '\0') {
-        return palctl::kNotSupported;
-    }
-    std::memcpy(buffer, text, std::strlen(text) + 1);
-    return palctl::kOk;
-}
-
 }  // namespace
 
 palCMsgBox::palCMsgBox() : palControlOf(kSkinMsgBox) { type_ = kWindowMessageBox; }
@@ -242,24 +230,28 @@ tqResult palCMsgBox::IGetSkin(PAL_MSGBOX_SKIN* out)
 
 tqResult palCMsgBox::IGetTitleText(char* buffer)
 {
-    return CopyText(kind_ != nullptr ? kind_->Title() : nullptr, buffer);
+    if (kind_ == nullptr) {
+        return buffer == nullptr ? palctl::kBadArgument : palctl::kNotSupported;
+    }
+    return kind_->GetTitleText(buffer);
 }
 
 tqResult palCMsgBox::IGetContentText(char* buffer)
 {
-    return CopyText(kind_ != nullptr ? kind_->Message() : nullptr, buffer);
+    if (kind_ == nullptr) {
+        return buffer == nullptr ? palctl::kBadArgument : palctl::kNotSupported;
+    }
+    return kind_->GetContentText(buffer);
 }
 
 tqResult palCMsgBox::IGetTitleTextLength(int* out)
 {
-    const char* title = kind_ != nullptr ? kind_->Title() : nullptr;
-    return palctl::Out(out, title != nullptr ? std::strlen(title) : 0);
+    return palctl::Out(out, kind_ != nullptr ? kind_->GetTitleTextLength() : 0);
 }
 
 tqResult palCMsgBox::IGetContentTextLength(int* out)
 {
-    const char* message = kind_ != nullptr ? kind_->Message() : nullptr;
-    return palctl::Out(out, message != nullptr ? std::strlen(message) : 0);
+    return palctl::Out(out, kind_ != nullptr ? kind_->GetContentTextLength() : 0);
 }
 
 namespace {
@@ -358,9 +350,15 @@ tqResult palCMsgBox::OnLButtonClick(int x, int y, unsigned long)
     return kind_ != nullptr ? kind_->OnLButtonClick(x, y) : palctl::kNotSupported;
 }
 
-tqResult palCMsgBox::OnMouseMove(int, int) { return palctl::kNotSupported; }
+tqResult palCMsgBox::OnMouseMove(int x, int y)
+{
+    return kind_ != nullptr ? kind_->OnMouseMove(x, y) : palctl::kNotSupported;
+}
 
-tqResult palCMsgBox::OnLButtonDBClick(int, int) { return palctl::kNotSupported; }
+tqResult palCMsgBox::OnLButtonDBClick(int x, int y)
+{
+    return kind_ != nullptr ? kind_->OnLButtonDBClick(x, y) : palctl::kNotSupported;
+}
 
 tqResult palCMsgBox::OnDraw(palCDC* dc, tq_tagRECT*)
 {

@@ -29,8 +29,7 @@ void palCRichText::SetText(const tqWString& text)
     changed_ = 1;
     if (!text.IsEmpty()) {
         text_ = text;
-        // Without a reordering of its own, the visual text is the logical one.
-        visual_ = text;
+        visual_ = palctl::LogicalToVisual(text);
         length_ = static_cast<int32_t>(visual_.SizeOf());
     }
 }

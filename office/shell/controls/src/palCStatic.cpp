@@ -83,7 +83,7 @@ tqResult palCStatic::SetText(const char* text) { return SetUnicodeText(palctl::F
 tqResult palCStatic::SetUnicodeText(const tqWString& text)
 {
     text_ = text;
-    visual_ = text;
+    visual_ = palctl::LogicalToVisual(text);
     MeasureText();
     StopSlideTimer();
     StartSlideTimer();

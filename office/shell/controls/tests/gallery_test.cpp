@@ -2,13 +2,7 @@
 // button, spin and combo text it shows, and the text typed into an edit box, is there to read.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cctype>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,42 +12,10 @@
 #include "controls/palCEditBox.h"
 #include "controls/palCSpinCtrl.h"
 #include "controls/palCStatic.h"
-#include "tools_common/run_command.h"
 #include "control_fixture.h"
 #include "control_screen.h"
 
 namespace {
-
-// The screen's top `rows` rows as a PPM picture, each pixel `scale` times over (tesseract
-// reads small UI text better enlarged).
-std::string ScreenAsPpm(int width, int rows, int scale)
-{
-    std::string ppm = "P6 " + std::to_string(width * scale) + " " + std::to_string(rows * scale) + " 255\n";
-    for (int y = 0; y < rows * scale; ++y) {
-        for (int x = 0; x < width * scale; ++x) {
-            const uint16_t p = ScreenPixel(x / scale, y / scale);
-            ppm += static_cast<char>(((p >> 11) & 0x1F) << 3);
-            ppm += static_cast<char>(((p >> 5) & 0x3F) << 2);
-            ppm += static_cast<char>((p & 0x1F) << 3);
-        }
-    }
-    return ppm;
-}
-
-std::vector<std::string> Words(const std::string& text)
-{
-    std::vector<std::string> words;
-    std::string word;
-    for (char c : text + " ") {
-        if (std::isalnum(static_cast<unsigned char>(c))) {
-            word += c;
-        } else if (!word.empty()) {
-            words.push_back(word);
-            word.clear();
-        }
-    }
-    return words;
-}
 
 class Gallery : public ControlTest {};
 
@@ -116,16 +78,10 @@ TEST_F(Gallery, TesseractReadsEveryLabelAndButton)
         PaintAll();
         ppm = ScreenAsPpm(kScreenWidth, 260, 3);
     });
-    const std::filesystem::path picture =
-        std::filesystem::temp_directory_path() / ("controls-gallery-" + std::to_string(::getpid()) + ".ppm");
-    std::ofstream(picture, std::ios::binary) << ppm;
-    const auto read = vorn::tools::run_command("OMP_THREAD_LIMIT=1 tesseract " +
-                                               vorn::tools::shell_quoted(picture.string()) + " - --psm 11 2>/dev/null");
-    std::filesystem::remove(picture);
-    ASSERT_EQ(read.exit_code, 0);
-    const std::vector<std::string> words = Words(read.out);
+    std::string out;
+    const std::vector<std::string> words = TesseractWords(ppm, &out);
     for (const char* expected : {"Settings", "Cancel", "Monday", "Tuesday", "Typed"}) {
-        EXPECT_NE(std::find(words.begin(), words.end(), expected), words.end()) << expected << " in:\n" << read.out;
+        EXPECT_NE(std::find(words.begin(), words.end(), expected), words.end()) << expected << " in:\n" << out;
     }
 }
 

@@ -8,6 +8,10 @@
 #include "controls/palCListCtrl.h"
 #include "control_fixture.h"
 #include "control_screen.h"
+#include "controls/control_text.h"
+#include "controls/palCCheckBox.h"
+#include "framework/palCShell.h"
+#include "pal/palCApplet.h"
 #include "pal/palCScrollBar.h"
 
 namespace {
@@ -303,12 +307,15 @@ TEST_F(List, APressFocusesTheRowUnderThePen)
         const tq_tagPOINT second = middleOf(1);
         EXPECT_EQ(list->OnLButtonDown(second.x, second.y, 7), palctl::kPointerNotUsed);
         EXPECT_EQ(list->OnLButtonUp(second.x, second.y, 0), palctl::kPointerNotUsed);
+        const std::vector<Heard> focusOnly = {{palCListCtrl::kFocusCode, 1, 1001}};
+        EXPECT_EQ(heard, focusOnly) << "the release lands on the row the press focused: no OK yet";
+        EXPECT_EQ(list->OnLButtonClick(second.x, second.y, 7), palctl::kPointerNotUsed);
         const std::vector<Heard> expected = {
             {palCListCtrl::kFocusCode, 1, 1001},
             {palCListCtrl::kSelectedCode, 1, 1001},
             {palCListCtrl::kOkCode, 1, 1001},
         };
-        EXPECT_EQ(heard, expected);
+        EXPECT_EQ(heard, expected) << "the click on the focused row gives it OK, once";
         heard.clear();
         const tq_tagPOINT third = middleOf(2);
         list->OnLButtonDown(third.x, third.y, 7);
@@ -323,7 +330,7 @@ TEST_F(List, APressFocusesTheRowUnderThePen)
 }
 
 // The size for characters and rows: six pixels of frame, a row per font height and two, and
-// the drop-down arrow's room.
+// the drop-down arrow's room; the 8-bit sample letters measure as the drawn ones do.
 TEST_F(List, TheControlSizeCountsRowsAndTheArrow)
 {
     OnDevice([&] {
@@ -335,6 +342,13 @@ TEST_F(List, TheControlSizeCountsRowsAndTheArrow)
         ASSERT_EQ(list->GetControlSize(10, 4, 1, &arrow), palctl::kOk);
         EXPECT_EQ(plain.cy, 4 * list->RowHeight() + 6);
         EXPECT_EQ(arrow.cx, plain.cx + 18);
+        // Columns and rows are measured in the letters the rows draw in UTF-16.
+        tq_tagSIZE letter{};
+        ASSERT_EQ(list->GetUnicodeControlSize(W(u"A"), 4, 0, &letter), palctl::kOk);
+        EXPECT_GT(letter.cx, 6);
+        EXPECT_GT(list->RowHeight(), 2);
+        EXPECT_EQ(plain.cx, 10 * (letter.cx - 6) + 6);
+        EXPECT_EQ(plain.cy, letter.cy);
         skin.colors[17] = 2;  // the two-triangle focus mark
         list->SetSkin(&skin);
         tq_tagSIZE marked{};
@@ -384,31 +398,294 @@ TEST_F(List, RowsArePaintedWhereTheirRectanglesSay)
 
 namespace {
 
-// An item's own colours paint its row in a selectable list, and swap on the focus.
-TEST_F(List, AnItemsOwnColoursPaintItsRow)
+// Every row of a check-box list holds a box that shows its item's selection; a heading row
+// holds none. The box hands its pen to the list: a press focuses the row, the click toggles
+// the item through the list, and the box never flips by itself.
+TEST_F(List, CheckBoxesFollowTheSelectionAndHandTheirPenToTheList)
 {
     OnDevice([&] {
-        palCListCtrl* list = MakeList(3, kListSelectable);
-        const PAL_LISTITEM_SKIN own{{0, 0, 0x0000ff, 0x00ff00, 0x808080, 0xff0000}};
-        ASSERT_EQ(list->SetItemSkin(1, &own), palctl::kOk);
+        palCListCtrl* list = MakeList(4, kListCheckBox);
+        list->SetOptgroupItem(3, 1);
+        palCCheckBox* box = nullptr;
+        ASSERT_EQ(list->IGetItemCheckBox(0, &box), palctl::kOk);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->CheckState(), palctl::kUnchecked);
+        EXPECT_GT(list->Row(0)->textOffset, 2) << "the text starts after the box";
+        box->Release();
+        palCCheckBox* none = nullptr;
+        EXPECT_EQ(list->IGetItemCheckBox(3, &none), palctl::kNothingToDo) << "a heading has no box";
+        EXPECT_EQ(none, nullptr);
+        const struct {
+            int index;
+            bool null;
+            tqResult answer;
+        } refused[] = {
+            {-1, false, palctl::kBadArgument}, {5, false, palctl::kBadArgument}, {0, true, palctl::kBadArgument}};
+        for (const auto& c : refused) {
+            EXPECT_EQ(list->IGetItemCheckBox(c.index, c.null ? nullptr : &none), c.answer) << c.index;
+        }
+
+        list->SetSelectedItem(1, 1);
+        ASSERT_EQ(list->IGetItemCheckBox(1, &box), palctl::kOk);
+        EXPECT_EQ(box->CheckState(), palctl::kChecked) << "a selected item's box is ticked";
+        heard.clear();
+        PAL_WINDOW_EVENT down{palwin::kPenDown, 0, 0, palwin::PackPoint(1, 1)};
+        PAL_WINDOW_EVENT up{palwin::kPenUp, 0, 0, palwin::PackPoint(1, 1)};
+        PAL_WINDOW_EVENT click{palwin::kClick, 0, 0, palwin::PackPoint(1, 1)};
+        applet->IPostEvent(box, &down);
+        applet->IPostEvent(box, &up);
+        int focused = -1;
+        list->GetFocusedItemIndex(&focused);
+        EXPECT_EQ(focused, 1) << "the press on the box focuses its row";
+        EXPECT_TRUE(list->IsFocusState());
+        EXPECT_EQ(box->CheckState(), palctl::kChecked) << "the release leaves the box to the list";
+        applet->IPostEvent(box, &click);
+        EXPECT_EQ(box->CheckState(), palctl::kUnchecked) << "the click deselected the item";
+        const std::vector<Heard> expected = {
+            {palCListCtrl::kFocusCode, 1, 1001},
+            {palCListCtrl::kDeselectedCode, 1, 1001},
+            {palCListCtrl::kOkCode, 1, 1001},
+        };
+        EXPECT_EQ(heard, expected);
+        box->Release();
+
+        // A disabled item's box takes the pen without moving anything.
+        list->EnableItem(2, 0);
+        ASSERT_EQ(list->IGetItemCheckBox(2, &box), palctl::kOk);
+        applet->IPostEvent(box, &down);
+        applet->IPostEvent(box, &click);
+        list->GetFocusedItemIndex(&focused);
+        EXPECT_EQ(focused, 1);
+        EXPECT_EQ(box->CheckState(), palctl::kUnchecked);
+        box->Release();
+
+        list->SetStyle(0);
+        EXPECT_EQ(list->IGetItemCheckBox(0, &none), palctl::kNothingToDo) << "without the style the boxes go";
+        EXPECT_EQ(list->Row(0)->textOffset, 2);
+    });
+}
+
+// Items go in at a place or, past the end or into an empty list, at the end; the focus keeps
+// its item; texts come back as heap copies in the default set.
+TEST_F(List, ItemsGoInAtAPlaceAndTheirTextsComeBack)
+{
+    OnDevice([&] {
+        palCListCtrl* list = MakeList(0);
+        EXPECT_EQ(list->AddItemAt("first", 1, 4), palctl::kOk) << "an empty list appends";
+        const struct {
+            const char* text;
+            int position;
+        } inserts[] = {{"end", 9}, {"start", 0}, {"middle", 2}, {"negative", -1}};
+        for (const auto& c : inserts) {
+            EXPECT_EQ(list->AddItemAt(c.text, 7, c.position), palctl::kOk) << c.text;
+        }
+        const char* order[] = {"start", "first", "middle", "end", "negative"};
+        for (int i = 0; i < 5; ++i) {
+            char* text = nullptr;
+            ASSERT_EQ(list->GetItemText(i, &text), palctl::kOk) << i;
+            EXPECT_STREQ(text, order[i]) << i;
+            common_IHeapInl_Free(text);
+        }
+        char* text = reinterpret_cast<char*>(&heard);
+        EXPECT_EQ(list->GetItemText(5, &text), palctl::kNotSupported);
+        EXPECT_EQ(text, nullptr);
+        EXPECT_EQ(list->GetItemText(0, nullptr), palctl::kBadArgument);
+
+        list->SetFocusedItemIndex(3);
+        list->AddItemAt("before", 0, 1);
+        int focused = -1;
+        list->GetFocusedItemIndex(&focused);
+        EXPECT_EQ(focused, 4) << "the focus stays on its item";
+        ExpectRowsFrom(list, First(list), 6);
+    });
+}
+
+// A right-to-left text is kept in logical order and drawn in its visual order.
+TEST_F(List, AnItemKeepsItsTextAndItsVisualOrder)
+{
+    OnDevice([&] {
+        palCListCtrl* list = MakeList(0);
+        const tqWString logical = W(u"ab \u05D0\u05D1\u05D2");
+        list->AddUnicodeItem(logical, 0, 0);
+        tqWString back;
+        list->GetUnicodeItemText(0, back);
+        EXPECT_EQ(back, logical);
+        EXPECT_EQ(list->Row(0)->item->Shown(), W(u"ab \u05D2\u05D1\u05D0"));
+    });
+}
+
+// An item's own colours paint its row in a selectable list, swapped on the focused row, its
+// disabled pair when disabled; gone with a null skin, and unused while the shell's profile
+// service 7 is on or in a list that selects nothing.
+TEST_F(List, ItemSkinsPaintTheirRowsWhileTheyApply)
+{
+    OnDevice([&] {
+        palCListCtrl* list = MakeList(4, kListSelectable);
+        PAL_LISTCTRL_SKIN skin{};
+        skin.colors[1] = 0x0000F8;
+        skin.colors[7] = 0xF80000;
+        skin.colors[9] = 0x00F8F8;
+        list->SetSkin(&skin);
+        const PAL_LISTITEM_SKIN own{{0, 0, 0xF800F8, 0x00F800, 0, 0xF8F800}};
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_EQ(list->SetItemSkin(i, &own), palctl::kOk);
+        }
         EXPECT_EQ(list->SetItemSkin(9, &own), palctl::kNotSupported);
+        list->EnableItem(2, 0);
+        const tq_tagPOINT at = list->ScreenPosition();
+        const auto rowEnd = [&](int index) {
+            tq_tagRECT r{};
+            EXPECT_EQ(list->IGetItemRect(index, &r), palctl::kOk);
+            return tq_tagRECT{at.x + r.right - 20, at.y + r.top, at.x + r.right, at.y + r.bottom};
+        };
+        const auto filled = [&](uint32_t colour, int index) {
+            const tq_tagRECT r = rowEnd(index);
+            return CountOnScreen(colour, r) == (r.right - r.left + 1) * (r.bottom - r.top + 1);
+        };
         PaintAll();
-        tq_tagRECT row{};
-        ASSERT_EQ(list->IGetItemRect(1, &row), palctl::kOk);
-        const tq_tagRECT onScreen{10 + row.left, 10 + row.top, 10 + row.right, 10 + row.bottom};
-        EXPECT_GT(CountOnScreen(0x00ff00, onScreen), 0) << "its background";
+        EXPECT_TRUE(filled(0x00F800, 1)) << "the item's background";
+        EXPECT_TRUE(filled(0xF8F800, 2)) << "the item's disabled background";
+        EXPECT_TRUE(filled(0x0000F8, 3)) << "an item without colours";
         list->SetFocus();
         list->SetFocusedItemIndex(1);
         PaintAll();
-        EXPECT_EQ(CountOnScreen(0x00ff00, onScreen), 0);
-        EXPECT_GT(CountOnScreen(0x0000ff, onScreen), 0) << "the text colour fills a focused row";
+        EXPECT_TRUE(filled(0xF800F8, 1)) << "the focused row shows the item's text colour as background";
+
+        list->SetFocusedItemIndex(3);
+        palCShell::Instance()->SetProfileServiceInfo(7, 1);
+        PaintAll();
+        EXPECT_TRUE(filled(0x0000F8, 1)) << "profile service 7 turns item colours off";
+        EXPECT_TRUE(filled(0x00F8F8, 2));
+        palCShell::Instance()->SetProfileServiceInfo(7, 0);
+        PaintAll();
+        EXPECT_TRUE(filled(0x00F800, 1));
+        list->SetItemSkin(1, nullptr);
+        PaintAll();
+        EXPECT_TRUE(filled(0x0000F8, 1)) << "a null skin removes the item's colours";
+        list->SetStyle(0);
+        PaintAll();
+        EXPECT_TRUE(filled(0x00F8F8, 2)) << "a list that selects nothing keeps its own colours";
+    });
+}
+
+// The focused item's text slides only under style 0x200 (with 0x400 only when too wide),
+// by a step each tick, coming back from the right once gone; a slide time of 0 stops it.
+TEST_F(List, TheFocusedTextSlidesOnlyWhenItShould)
+{
+    palCListCtrl* list = nullptr;
+    int32_t start = 0;
+    OnDevice([&] {
+        list = MakeList(0);
+        list->AddUnicodeItem(W(u"a text far too long to be shown whole on one row of this list"), 0, 0);
+        list->AddUnicodeItem(W(u"short"), 0, 0);
+        const struct {
+            int32_t style;
+            int index;
+            bool slides;
+        } cases[] = {
+            {0, 0, false},
+            {kListSlide, 0, true},
+            {kListSlide, 1, true},
+            {kListSlideLong, 0, true},
+            {kListSlideLong, 1, false},
+        };
+        for (const auto& c : cases) {
+            list->SetStyle(c.style);
+            list->SetFocusedItemIndex(c.index);
+            EXPECT_EQ(list->IsSliding(), c.slides) << c.style << " " << c.index;
+            list->SetSlideTime(0);
+            EXPECT_FALSE(list->IsSliding());
+        }
+        list->SetStyle(kListSlide);
+        list->SetSlideTime(100);
+        list->SetFocus();
         list->SetFocusedItemIndex(0);
-        list->EnableItem(1, 0);
+        ASSERT_TRUE(list->IsSliding());
+        start = list->SlideOffset();
+    });
+    Ticks(110);
+    int32_t step = 0;
+    host.Call([&] { step = start - list->SlideOffset(); });
+    EXPECT_GT(step, 0) << "a tick moves the text left";
+    Ticks(100);
+    host.Call([&] { EXPECT_EQ(list->SlideOffset(), start - 2 * step); });
+    bool cameBack = false;
+    for (int k = 0; k < 200 && !cameBack; ++k) {
+        int32_t before = 0;
+        host.Call([&] { before = list->SlideOffset(); });
+        Ticks(100);
+        host.Call([&] { cameBack = list->SlideOffset() > before; });
+    }
+    EXPECT_TRUE(cameBack) << "once gone, the text comes back from the right";
+    host.Call([&] {
+        EXPECT_EQ(list->SlideOffset(), list->Row(0)->rect.right);
+        list->SetSlideTime(0);
+        EXPECT_FALSE(list->IsSliding());
+    });
+}
+
+struct Drawn {
+    int calls = 0;
+    std::vector<std::string> texts;
+    std::vector<uint16_t> selected;
+    uint16_t focused = 0;
+    uint16_t count = 0;
+    tqResult answer = 0x80360101u;
+};
+Drawn drawn;
+
+unsigned int DrawOwn(unsigned long, unsigned long, void* parameter, void* record)
+{
+    EXPECT_EQ(parameter, &drawn);
+    const auto* data = static_cast<PAL_LISTCTRL_OD_DATA*>(record);
+    ++drawn.calls;
+    drawn.texts.clear();
+    for (int k = 0; k < std::min<int>(data->rows, data->count - data->first); ++k) {
+        drawn.texts.emplace_back(data->items[k].text);
+    }
+    drawn.selected.assign(data->selected, data->selected + data->selectedCount);
+    drawn.focused = data->focused;
+    drawn.count = data->count;
+    return drawn.answer;
+}
+
+// A handler registered for lists draws them: it sees the shown items' texts, the selection
+// and the focus, and its "painted" answer keeps the list's own painting off the screen.
+TEST_F(List, AnOwnerDrawHandlerPaintsInsteadOfTheList)
+{
+    OnDevice([&] {
+        UpControls();
+        drawn = Drawn{};
+        applet->ITurnOnOwnerDrawControl(1);
+        ASSERT_EQ(
+            applet->IRegOwnerDrawControl(palCListCtrl::kClassId, 0, reinterpret_cast<void*>(&DrawOwn), &drawn, nullptr),
+            palwin::kOk);
+        palCListCtrl* list = MakeControl<palCListCtrl>("list");
+        tq_tagRECT rect{10, 10, 129, 129};
+        ASSERT_EQ(list->CreateControl(&rect, root, LastData()), palctl::kOk);
+        list->ShowWindow(1, 0);
+        list->SetStyle(kListMultiple);
+        for (const char* text : {"one", "two", "three"}) {
+            list->AddItem(text, 0, 0);
+        }
+        PAL_LISTCTRL_SKIN skin{};
+        skin.colors[1] = 0x0000F8;
+        list->SetSkin(&skin);
+        list->SetSelectedItem(0, 1);
+        list->SetSelectedItem(2, 1);
+        list->SetFocusedItemIndex(1);
         PaintAll();
-        EXPECT_GT(CountOnScreen(0xff0000, onScreen), 0) << "its disabled background";
-        ASSERT_EQ(list->SetItemSkin(1, nullptr), palctl::kOk);
+        ASSERT_GT(drawn.calls, 0);
+        EXPECT_EQ(drawn.texts, (std::vector<std::string>{"one", "two", "three"}));
+        EXPECT_EQ(drawn.selected, (std::vector<uint16_t>{0, 2}));
+        EXPECT_EQ(drawn.focused, 1);
+        EXPECT_EQ(drawn.count, 3);
+        const tq_tagRECT onScreen{10, 10, 129, 129};
+        EXPECT_EQ(CountOnScreen(0x0000F8, onScreen), 0) << "the handler painted: the list does not";
+        drawn.answer = palctl::kOk;
         PaintAll();
-        EXPECT_EQ(CountOnScreen(0xff0000, onScreen), 0) << "the list's own colours again";
+        EXPECT_GT(CountOnScreen(0x0000F8, onScreen), 0) << "any other answer lets the list paint";
+        applet->ITurnOnOwnerDrawControl(0);
     });
 }
 

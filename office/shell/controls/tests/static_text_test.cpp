@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "controls/control_text.h"
 #include "controls/palCRichText.h"
 #include "controls/palCStatic.h"
 #include "control_screen.h"
@@ -183,6 +184,31 @@ TEST_F(StaticText, RichTextSlidesByItsStepAndComesRoundAtItsLimit)
         EXPECT_EQ(rich->GetTextSize().cx, 0);
         delete rich;
     });
+}
+
+// The display order of a left-to-right line: right-to-left stretches turn round with their
+// spaces and signs, their numbers keep their own order, their brackets are mirrored, and
+// left-to-right text around them stays where it is.
+TEST(VisualOrder, RightToLeftStretchesTurnRound)
+{
+    const struct {
+        std::u16string logical;
+        std::u16string visual;
+    } cases[] = {
+        {u"", u""},
+        {u"plain text", u"plain text"},
+        {u"\u05D0\u05D1\u05D2", u"\u05D2\u05D1\u05D0"},
+        {u"ab \u05D0\u05D1 cd", u"ab \u05D1\u05D0 cd"},
+        {u"\u05D0 123 \u05D1", u"\u05D1 123 \u05D0"},
+        {u"\u05D0(\u05D1)\u05D2", u"\u05D2(\u05D1)\u05D0"},
+        {u"\u05D0(\u05D1)", u"\u05D1)\u05D0)"},  // the last bracket follows the line
+        {u"\u0627\u0644 x \u05D0.", u"\u0644\u0627 x \u05D0."},
+        {u"12 \u05D0", u"12 \u05D0"},
+    };
+    for (const auto& c : cases) {
+        const tqWString visual = palctl::LogicalToVisual(W(c.logical));
+        EXPECT_EQ(std::u16string(visual.GetWStr(), visual.GetWStr() + visual.SizeOf()), c.visual) << &c - cases;
+    }
 }
 
 }  // namespace

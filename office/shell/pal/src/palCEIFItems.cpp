@@ -1,8 +1,13 @@
 #include "palCEIFItems.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <new>
+#include <string>
 
+#include "common/tqVoidList.h"
 #include "framework/palCClassFactory.h"
 #include "pal/palCLanguageEx.h"
 
@@ -308,6 +313,157 @@ protected:
     const char* Keyword() const override { return "GETURL"; }
 };
 
+// A callback and its user data, as a field or a list registered itself.
+template <typename Callback>
+struct Registration : common_IHeapOpInline {
+    Callback callback;
+    void* user;
+};
+
+// What the input and select items share: the registrations, and the document's elements of
+// their tag counted before anything is handed out.
+template <typename Callback>
+class palCEIFFormItem : public palIEIFItem {
+public:
+    using palIEIFItem::palIEIFItem;
+    ~palCEIFFormItem() override { ClearEIFData(); }
+    void SetEIFInfoData(uintptr_t callback, uintptr_t user) override
+    {
+        if (callback == 0 || user == 0) {
+            return;
+        }
+        auto* added = new (std::nothrow)
+            Registration<Callback>{{}, reinterpret_cast<Callback>(callback), reinterpret_cast<void*>(user)};
+        if (added != nullptr && registrations_.AddTail(added) == 0) {
+            delete added;
+        }
+    }
+    void DelEIFInfoData(uintptr_t user) override
+    {
+        for (int k = registrations_.GetCount() - 1; k >= 0; --k) {
+            if (At(k)->user == reinterpret_cast<void*>(user)) {
+                delete static_cast<Registration<Callback>*>(registrations_.RemoveElementAt(k));
+            }
+        }
+    }
+    void ClearEIFData() override
+    {
+        while (registrations_.GetCount() > 0) {
+            delete static_cast<Registration<Callback>*>(registrations_.RemoveElementAt(0));
+        }
+    }
+
+protected:
+    Registration<Callback>* At(int k) const
+    {
+        return static_cast<Registration<Callback>*>(const_cast<tqVoidList&>(registrations_).ElementAt(k));
+    }
+    int Count() const { return registrations_.GetCount(); }
+    // The elements of `tag` in the page: -1 when they cannot be collected.
+    int32_t Elements(const char* tag) const
+    {
+        efIEIFDocument* document = manager_.GetDocumentHandle();
+        int32_t count = 0;
+        return document != nullptr && common::Succeeded(document->GetElementsByTagName(tag, &count)) ? count : -1;
+    }
+    // The text after its keyword (either case), when it starts with it.
+    static const char* Skip(const char* text, const char* keyword)
+    {
+        const size_t n = std::strlen(keyword);
+        return palCEIFMan::LSStringCmp(keyword, text, n) ? text + n : text;
+    }
+
+private:
+    tqVoidList registrations_;
+};
+
+// Fills the registered fields in turn with the values of a text split at "`".
+class palCEIFItemInput final : public palCEIFFormItem<PAL_EIF_INPUT_CALLBACK> {
+public:
+    using palCEIFFormItem::palCEIFFormItem;
+    void StartCheck(uintptr_t first, uintptr_t) override
+    {
+        const char* text = reinterpret_cast<const char*>(first);
+        if (text == nullptr || *text == '\0') {
+            PrintFailMessage("Invalid Input String");
+            return;
+        }
+        text = Skip(text, "Input=");
+        if (Elements("input") <= 0) {
+            PrintFailMessage("Cannot Get ElementCollection");
+            return;
+        }
+        if (Count() == 0) {
+            return;
+        }
+        const std::string values(text);
+        size_t from = 0;
+        for (int k = 0; k < Count(); ++k) {
+            const size_t end = std::min(values.find('`', from), values.size());
+            const bool lastValue = end == values.size();
+            const std::string value = values.substr(from, end - from);
+            At(k)->callback(value.c_str(), lastValue || k == Count() - 1 ? 1 : 0, At(k)->user);
+            if (lastValue) {
+                break;
+            }
+            from = end + 1;
+        }
+        PrintSuccessMessage();
+    }
+
+protected:
+    const char* Keyword() const override { return "INPUT"; }
+};
+
+// Chooses options of the registered lists: numbers from 1, "/" between those of one list
+// and "`" between lists.
+class palCEIFItemSelect final : public palCEIFFormItem<PAL_EIF_SELECT_CALLBACK> {
+public:
+    using palCEIFFormItem::palCEIFFormItem;
+    void StartCheck(uintptr_t first, uintptr_t) override
+    {
+        const char* text = reinterpret_cast<const char*>(first);
+        if (text == nullptr || *text == '\0') {
+            PrintFailMessage("Invalid Select String");
+            return;
+        }
+        text = Skip(text, "SELECT=");
+        const int32_t lists = Elements("select");
+        if (lists < 0) {
+            PrintFailMessage("Cannot Get ElementCollection");
+            return;
+        }
+        if (lists == 0) {
+            return;
+        }
+        if (*text == '0') {
+            PrintFailMessage("Index 0 Invalid Select");
+            return;
+        }
+        const std::string numbers(text);
+        int k = 0;
+        tqResult answer = 0;
+        for (size_t at = 0; at < numbers.size() && k < Count();) {
+            const size_t end = std::min(numbers.find_first_of("`/", at), numbers.size());
+            const long n = std::strtol(numbers.substr(at, end - at).c_str(), nullptr, 10);
+            const bool lastNumber = end == numbers.size();
+            const bool nextList = !lastNumber && numbers[end] == '`';
+            const int32_t index = static_cast<int32_t>(n > 0 ? n - 1 : n);
+            answer = At(k)->callback(index, lastNumber || (k == Count() - 1 && nextList) ? 1 : 0, At(k)->user);
+            at = end + 1;
+            k += nextList ? 1 : 0;
+        }
+        if (k >= Count() || (answer & 0x40000000u) != 0) {
+            PrintSuccessMessage();
+        } else {
+            PrintFailMessage("Index Over Number Invalid Select");
+        }
+    }
+
+protected:
+    const char* Keyword() const override { return "SELECT"; }
+};
+
 }  // namespace
 
 void palIEIFItem::PrintSuccessMessage()
@@ -337,6 +493,8 @@ palIEIFItem* palIEIFItem::Make(int32_t type, palCEIFMan& manager)
         case kEIFWapCon: return new (std::nothrow) palCEIFItemWAPCON(manager);
         case kEIFUOpen: return new (std::nothrow) palCEIFItemUOpen(manager);
         case kEIFGetURL: return new (std::nothrow) palCEIFItemGetURL(manager);
+        case kEIFInput: return new (std::nothrow) palCEIFItemInput(manager);
+        case kEIFSelect: return new (std::nothrow) palCEIFItemSelect(manager);
         default: return nullptr;
     }
 }

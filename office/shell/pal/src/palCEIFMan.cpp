@@ -110,6 +110,9 @@ palCEIFMan::~palCEIFMan()
             item = nullptr;
         }
     }
+    if (document_ != nullptr) {
+        document_->Release();
+    }
     if (browser_ != nullptr) {
         browser_->Release();
     }
@@ -322,6 +325,18 @@ efIEIFBrowser* palCEIFMan::GetBrowserHandle()
         }
     }
     return browser_;
+}
+
+efIEIFDocument* palCEIFMan::GetDocumentHandle()
+{
+    if (document_ == nullptr) {
+        efIEIFBrowser* browser = GetBrowserHandle();
+        efIEIFDocument* found = nullptr;
+        if (browser != nullptr && common::Succeeded(browser->GetDocument(&found))) {
+            document_ = found;
+        }
+    }
+    return document_;
 }
 
 void palCEIFMan::EIFTrace(const char* text)

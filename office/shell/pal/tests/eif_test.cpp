@@ -22,8 +22,9 @@ tqWString Wide(const std::string& ascii)
     return tqWString(units.data(), static_cast<uint32_t>(units.size()));
 }
 
-// A browser whose links are "http://link<n>" for n up to 5, at "wps://here".
-class StandInBrowser final : public efIEIFBrowser {
+// A stand-in counting its references, gone with the last.
+template <typename Interface>
+class Counted : public Interface {
 public:
     tqResult AddRef() override
     {
@@ -37,6 +38,29 @@ public:
         }
         return 0x40000000u;
     }
+    int refs = 1;
+};
+
+// A document of `inputs` input and `selects` select elements; -1 cannot be collected.
+class StandInDocument final : public Counted<efIEIFDocument> {
+public:
+    tqResult QueryInterface(ECLSID, void** out) override
+    {
+        *out = nullptr;
+        return 0x80300000u;
+    }
+    tqResult GetElementsByTagName(const char* tag, int32_t* count) override
+    {
+        *count = std::string(tag) == "input" ? inputs : std::string(tag) == "select" ? selects : 0;
+        return *count >= 0 ? 0x40360100u : 0x80300000u;
+    }
+    static inline int32_t inputs = 2;
+    static inline int32_t selects = 2;
+};
+
+// A browser whose links are "http://link<n>" for n up to 5, at "wps://here".
+class StandInBrowser final : public Counted<efIEIFBrowser> {
+public:
     tqResult QueryInterface(ECLSID id, void** out) override
     {
         *out = id == paleif::kBrowserClassId ? this : nullptr;
@@ -67,8 +91,16 @@ public:
         *out = Wide("A Title");
         return 0x40360100u;
     }
+    tqResult GetDocument(efIEIFDocument** out) override
+    {
+        if (!hasDocument) {
+            return 0x80300000u;
+        }
+        *out = new StandInDocument;
+        return 0x40360100u;
+    }
     static inline std::vector<std::string> opened;
-    int refs = 1;
+    static inline bool hasDocument = true;
 };
 
 // A page of 5,000 letters: only 4,096 fit the output buffer.
@@ -273,6 +305,121 @@ TEST_F(EIF, KeywordsCompareLettersWithoutCase)
     char spaced[] = " a b  c ";
     palCEIFMan::RemoveSpace(spaced);
     EXPECT_STREQ(spaced, "abc");
+}
+
+// What the registered fields and lists were handed, in order.
+std::vector<std::string> handed;
+tqResult selectAnswer = 0x40360100u;
+
+tqResult TakeValue(const char* value, int32_t last, void* user)
+{
+    handed.push_back(*static_cast<std::string*>(user) + "=" + value + (last != 0 ? "!" : ""));
+    return 0x40360100u;
+}
+
+tqResult TakeIndex(int32_t index, int32_t last, void* user)
+{
+    handed.push_back(*static_cast<std::string*>(user) + "=" + std::to_string(index) + (last != 0 ? "!" : ""));
+    return selectAnswer;
+}
+
+// Input fills the registered fields in turn with the "`"-separated values, the last field
+// told it is the last; it fails on an empty text or a page without input elements, and says
+// nothing with no field registered.
+TEST_F(EIF, InputFillsTheRegisteredFieldsInTurn)
+{
+    OnDevice([&] {
+        palCEIFMan* manager = On();
+        StandInBrowser::hasDocument = true;
+        StandInDocument::inputs = 2;
+        EXPECT_EQ(Send("*SKT*INPUT=alone"), "") << "no field registered: nothing to tell";
+        std::string name = "name", mail = "mail";
+        manager->SetEIFData(kEIFInput, reinterpret_cast<uintptr_t>(&TakeValue), reinterpret_cast<uintptr_t>(&name));
+        manager->SetEIFData(kEIFInput, reinterpret_cast<uintptr_t>(&TakeValue), reinterpret_cast<uintptr_t>(&mail));
+        manager->SetEIFData(kEIFInput, reinterpret_cast<uintptr_t>(&TakeValue), 0);  // refused: no user data
+        const struct {
+            std::string line;
+            std::string answer;
+            std::vector<std::string> handed;
+        } rows[] = {
+            {"*SKT*INPUT=kim`kim@mail`extra", "INPUT:1\r\n", {"name=kim", "mail=kim@mail!"}},
+            {"*SKT*input=lee", "INPUT:1\r\n", {"name=lee!"}},
+            {"*SKT*INPUT=`x", "INPUT:1\r\n", {"name=", "mail=x!"}},
+        };
+        for (const auto& row : rows) {
+            handed.clear();
+            EXPECT_EQ(Send(row.line), row.answer) << row.line;
+            EXPECT_EQ(handed, row.handed) << row.line;
+        }
+        handed.clear();
+        written.clear();
+        const std::string prefixed = "Input=park";
+        manager->StartCheck(kEIFInput, reinterpret_cast<uintptr_t>(prefixed.c_str()), 0);
+        EXPECT_EQ(handed, std::vector<std::string>{"name=park!"}) << "a leading Input= is skipped";
+        EXPECT_EQ(written, "INPUT:1\r\n");
+        written.clear();
+        manager->StartCheck(kEIFInput, reinterpret_cast<uintptr_t>(""), 0);
+        EXPECT_EQ(written, "INPUT:0 [Invalid Input String]\r\n");
+
+        StandInDocument::inputs = 0;
+        EXPECT_EQ(Send("*SKT*INPUT=kim"), "INPUT:0 [Cannot Get ElementCollection]\r\n");
+        StandInDocument::inputs = 2;
+        manager->DeleteEIFData(kEIFInput, reinterpret_cast<uintptr_t>(&name));
+        handed.clear();
+        Send("*SKT*INPUT=only");
+        EXPECT_EQ(handed, std::vector<std::string>{"mail=only!"}) << "a removed field takes nothing";
+    });
+}
+
+// Select hands each list its numbers, from 1 on the line and from 0 to the list; "/" keeps
+// to one list and "`" moves on. The last list's answer decides success; index 0 and pages
+// without a document fail; a page without lists says nothing.
+TEST_F(EIF, SelectChoosesOptionsListByList)
+{
+    OnDevice([&] {
+        palCEIFMan* manager = On();
+        StandInBrowser::hasDocument = true;
+        StandInDocument::selects = 2;
+        std::string colour = "colour", size = "size";
+        manager->SetEIFData(kEIFSelect, reinterpret_cast<uintptr_t>(&TakeIndex), reinterpret_cast<uintptr_t>(&colour));
+        manager->SetEIFData(kEIFSelect, reinterpret_cast<uintptr_t>(&TakeIndex), reinterpret_cast<uintptr_t>(&size));
+        const struct {
+            std::string line;
+            tqResult answer;
+            std::string written;
+            std::vector<std::string> handed;
+        } rows[] = {
+            {"*SKT*SELECT=2/3`1", 0x40360100u, "SELECT:1\r\n", {"colour=1", "colour=2", "size=0!"}},
+            {"*SKT*SELECT=4", 0x40360100u, "SELECT:1\r\n", {"colour=3!"}},
+            {"*SKT*SELECT=9", 0x80300000u, "SELECT:0 [Index Over Number Invalid Select]\r\n", {"colour=8!"}},
+            {"*SKT*SELECT=1`2`3", 0x80300000u, "SELECT:1\r\n", {"colour=0", "size=1!"}},
+            {"*SKT*SELECT=0`1", 0x40360100u, "SELECT:0 [Index 0 Invalid Select]\r\n", {}},
+        };
+        for (const auto& row : rows) {
+            handed.clear();
+            selectAnswer = row.answer;
+            EXPECT_EQ(Send(row.line), row.written) << row.line;
+            EXPECT_EQ(handed, row.handed) << row.line;
+        }
+        written.clear();
+        manager->StartCheck(kEIFSelect, 0, 0);
+        EXPECT_EQ(written, "SELECT:0 [Invalid Select String]\r\n");
+        StandInDocument::selects = 0;
+        EXPECT_EQ(Send("*SKT*SELECT=1"), "") << "a page without lists";
+        StandInDocument::selects = 2;
+        manager->StartCheck(-1, 0, 0);  // every item's data cleared
+        handed.clear();
+        EXPECT_EQ(Send("*SKT*SELECT=1"), "SELECT:1\r\n");
+        EXPECT_TRUE(handed.empty()) << "no list registered any more";
+
+        // A browser without a document: a new manager finds none to collect from.
+        delete palCEIFMan::Instance();
+        StandInBrowser::hasDocument = false;
+        palCEIFMan::Instance()->TurnOffEIF(0);
+        EXPECT_EQ(Send("*SKT*SELECT=1"), "SELECT:0 [Cannot Get ElementCollection]\r\n");
+        EXPECT_EQ(Send("*SKT*INPUT=a"), "INPUT:0 [Cannot Get ElementCollection]\r\n");
+        StandInBrowser::hasDocument = true;
+    });
 }
 
 }  // namespace

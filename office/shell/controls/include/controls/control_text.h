@@ -14,5 +14,10 @@ char* ToDefaultCharset(const tqWString& text);
 char* CopyBytes(const char* bytes);
 // Any Hebrew, Arabic or other right-to-left letter (or their presentation forms).
 bool HasRTLChar(const tqWString& text);
+// The text in the order it shows on a left-to-right line: each stretch that runs right to
+// left (from one right-to-left letter to the last before a left-to-right one, with the
+// spaces, signs and numbers between) is turned round, its numbers keeping their own order
+// and its brackets mirrored. An empty text gives an empty one.
+tqWString LogicalToVisual(const tqWString& text);
 
 }  // namespace palctl

@@ -10,7 +10,42 @@
 #include "controls/control_of.h"
 #include "pal/palCSkinManager.h"
 
+class palCCheckBox;
+class palCListCtrl;
 class palCScrollBar;
+class palCTimer;
+
+// An item's own colours: 2 text (the background when focused), 3 background (the text when
+// focused), 4 and 5 disabled text and background; 0 and 1 are not read.
+struct PAL_LISTITEM_SKIN {
+    uint32_t colors[6];
+};
+
+// One item as the owner-draw handler sees it; the text lives until the handler returns.
+struct PAL_LISTCTRL_OD_ITEM {
+    const char* text;  // character set 70
+    uint16_t index;
+    uint16_t value;
+    uint8_t enabled;
+    uint8_t reserved[3];
+    const PAL_LISTITEM_SKIN* skin;
+};
+
+// What the owner-draw handler is given. The item array holds the items of the rows, top
+// down, from the first visible index: min(rows, count - first) of them.
+struct PAL_LISTCTRL_OD_DATA {
+    void* object;  // the list
+    uint8_t activated;
+    uint16_t first;
+    uint16_t rows;
+    uint16_t count;
+    uint16_t* selected;
+    uint16_t selectedCount;
+    uint16_t focused;
+    uint8_t checkBox;
+    PAL_LISTCTRL_OD_ITEM* items;
+    int32_t style;
+};
 
 enum EPAL_ControlStyle_List : int32_t {
     kListSelectable = 0x1,
@@ -38,12 +73,18 @@ public:
     virtual tqResult GetSelectedItemList(int32_t** list, int* count) = 0;
     virtual tqResult RegisterNotify(PAL_CONTROL_NOTIFY handler) = 0;
     virtual tqResult Activate(uint8_t on) = 0;
+    virtual tqResult GetItemText(int index, char** text) = 0;
     virtual tqResult GetUnicodeItemText(int index, tqWString& text) = 0;
     virtual tqResult GetFocusedItemIndex(int* out) = 0;
+    virtual tqResult GetControlSizeEx(const char* text, int rows, int arrow, tq_tagSIZE* size) = 0;
+    virtual tqResult GetUnicodeControlSizeEx(const tqWString& text, int rows, int arrow, tq_tagSIZE* size) = 0;
     virtual tqResult RemoveItemAt(int index) = 0;
+    virtual tqResult AddItemAt(const char* text, int value, int position) = 0;
     virtual tqResult AddUnicodeItemAt(const tqWString& text, int value, int position) = 0;
+    virtual tqResult SetItemSkin(int index, const PAL_LISTITEM_SKIN* skin) = 0;
     virtual tqResult SetSkin(const PAL_LISTCTRL_SKIN* skin) = 0;
     virtual tqResult GetItemHeight(int* out) = 0;
+    virtual tqResult SetSlideTime(int32_t milliseconds) = 0;
     virtual tqResult IGetDrawItemListCount(int* out) = 0;
     virtual tqResult IGetViewFirstItemIndex(int* out) = 0;
     virtual tqResult IGetSkin(PAL_LISTCTRL_SKIN* out) = 0;
@@ -54,19 +95,22 @@ public:
     virtual tqResult RemoveAll() = 0;
     virtual tqResult SetOptgroupItem(int index, uint8_t heading) = 0;
     virtual tqResult IGetItemRect(int index, tq_tagRECT* out) = 0;
-};
-
-// One item's own colours: 2 text (the background when focused), 3 background (the text
-// when focused), 4 and 5 text and background while disabled; 0 and 1 unused.
-struct PAL_LISTITEM_SKIN {
-    uint32_t colors[6];
+    virtual tqResult IGetItemCheckBox(int index, palCCheckBox** out) = 0;
 };
 
 // One item of a list.
 struct palCListItem : common_IHeapOpInline {
     static constexpr uint32_t kSelected = 0x1;
     static constexpr uint32_t kDisabled = 0x2;
-    virtual ~palCListItem() { common_IHeapInl_Free(skin); }
+    palCListItem() = default;
+    palCListItem(const palCListItem&) = delete;
+    palCListItem& operator=(const palCListItem&) = delete;
+    virtual ~palCListItem() { SetSkin(nullptr); }
+    // A copy of `colours`; null frees the copy. False when no copy could be had.
+    bool SetSkin(const PAL_LISTITEM_SKIN* colours);
+    void SetText(const tqWString& logical);
+    // What a row draws: the visual text, or the logical one when that is empty.
+    const tqWString& Shown() const { return visual.IsEmpty() ? text : visual; }
     bool GetEnable() const { return (state & kDisabled) == 0; }
     bool IsSelected() const { return (state & kSelected) != 0; }
     // Neither disabled nor a group heading: the focus may rest on it.
@@ -78,14 +122,18 @@ struct palCListItem : common_IHeapOpInline {
     int32_t value = 0;
     uint8_t heading = 0;
     tqWString text;
+    tqWString visual;
     PAL_LISTITEM_SKIN* skin = nullptr;  // own copy, or null
 };
 
 // The drawing slot of one visible row.
 struct palCListDrawItem : common_IHeapOpInline {
+    palCListCtrl* list = nullptr;
     palCListItem* item = nullptr;
+    palCCheckBox* box = nullptr;  // referenced
     tq_tagRECT rect{};
     uint8_t dirty = 0;
+    uint8_t boxShown = 0;
     int32_t textOffset = 2;
 };
 
@@ -114,12 +162,23 @@ public:
     tqResult GetItemCount(int* out) override;
     tqResult GetSelectedItemList(int32_t** list, int* count) override;
     tqResult Activate(uint8_t on) override;
+    // A heap copy in character set 70 (common_IHeapInl_Free), the caller's.
+    tqResult GetItemText(int index, char** text) override;
     tqResult GetUnicodeItemText(int index, tqWString& text) override;
     tqResult GetFocusedItemIndex(int* out) override { return palctl::Out(out, focused_); }
+    tqResult GetControlSizeEx(const char* text, int rows, int arrow, tq_tagSIZE* size) override;
+    tqResult GetUnicodeControlSizeEx(const tqWString& text, int rows, int arrow, tq_tagSIZE* size) override
+    {
+        return GetUnicodeControlSize(text, rows, arrow, size);
+    }
     tqResult RemoveItemAt(int index) override;
+    tqResult AddItemAt(const char* text, int value, int position) override;
     tqResult AddUnicodeItemAt(const tqWString& text, int value, int position) override;
+    tqResult SetItemSkin(int index, const PAL_LISTITEM_SKIN* skin) override;
     tqResult SetSkin(const PAL_LISTCTRL_SKIN* skin) override;
     tqResult GetItemHeight(int* out) override { return palctl::Out(out, RowHeight()); }
+    // 0 or less stops the slide; else it restarts on the focused item.
+    tqResult SetSlideTime(int32_t milliseconds) override;
     tqResult IGetDrawItemListCount(int* out) override { return palctl::Out(out, rows_.GetCount()); }
     tqResult IGetViewFirstItemIndex(int* out) override { return palctl::Out(out, first_); }
     tqResult IGetSkin(PAL_LISTCTRL_SKIN* out) override;
@@ -128,11 +187,8 @@ public:
     tqResult RemoveAll() override;
     tqResult SetOptgroupItem(int index, uint8_t heading) override;
     tqResult IGetItemRect(int index, tq_tagRECT* out) override;
-    // A heap copy of the item's text in the default multibyte set, the caller's to free
-    // (common_IHeapInl_Free).
-    tqResult GetItemText(int index, char** text);
-    // The item's own colours (null: the list's again).
-    tqResult SetItemSkin(int index, const PAL_LISTITEM_SKIN* skin);
+    // The check box of the item's row, with a reference for the caller.
+    tqResult IGetItemCheckBox(int index, palCCheckBox** out) override;
 
     // The control that pops this list up and takes its events (a combo box); the list then
     // sits above its siblings.
@@ -159,7 +215,11 @@ public:
     tqResult OnLButtonDown(int x, int y, unsigned long value) override;
     tqResult OnLButtonUp(int x, int y, unsigned long flags) override;
     tqResult OnMouseWheel(unsigned long first, unsigned long second) override;
+    tqResult OnLButtonClick(int x, int y, unsigned long value) override;
+    tqResult OnBeforeDraw(palCDC* dc, tq_tagRECT* rect) override;
     tqResult OnDraw(palCDC* dc, tq_tagRECT* rect) override;
+    // Takes the applet's owner-draw handler for lists of this style, if one is registered.
+    void Check4OwnerDrawing();
 
     // 1 when the focus moved.
     int FocusItemDown();
@@ -172,6 +232,10 @@ public:
     int RowCount() const { return rowCount_; }
     int32_t RowHeight() const { return fontHeight_ + 2; }
     palCScrollBar* Bar() const;
+    bool IsSliding() const { return slideTimer_ != nullptr; }
+    int32_t SlideOffset() const { return slideOffset_; }
+    int32_t SlideTime() const { return slideTime_; }
+    int32_t RowTextWidth() const { return rowTextWidth_; }
 
 private:
     palCListItem* ItemAt(int index) const;
@@ -205,8 +269,24 @@ private:
     // The item's own colours when they apply: selectable lists, profile service 7 off.
     const PAL_LISTITEM_SKIN* ItemSkinInUse(const palCListItem& item) const;
     void DrawRow(palCDC* dc, const palCListDrawItem& row);
+    // The colours of a row: {background, text}.
+    void RowColours(const palCListItem& item, uint32_t& back, uint32_t& fore);
+    void DrawRowText(palCDC* dc, const palCListDrawItem& row, uint32_t colour, int32_t left);
+    void DrawSlidingRow(palCDC* dc, const palCListDrawItem& row);
+    void DrawFocusMark(palCDC* dc, const tq_tagRECT& r);
+    palCListDrawItem* RowOf(int index) const;
+    void SlideTimerStart(palCListItem* item);
+    void SlideTimerEnd();
+    static unsigned int SlideTimerProc(void* data);
+    void CreateCheckBoxes();
+    void ShowCheckBox(palCListDrawItem& row);
+    static void DestroyCheckBox(palCListDrawItem& row);
+    static unsigned int OnCheckBoxEventCB(PAL_WINDOW_EVENT* event, long row);
+    unsigned int OnCheckBoxEvent(palCListDrawItem& row, uint32_t type);
+    tqResult OwnerDraw();
     void DrawBorder(palCDC* dc, const tq_tagRECT& rect);
 
+    PAL_LISTCTRL_OD_DATA* odRecord_ = nullptr;
     PAL_LISTCTRL_SKIN* skin_ = nullptr;
     tqGSArray items_;
     palCListItem* anchor_ = nullptr;
@@ -225,4 +305,11 @@ private:
     int32_t downRest_ = 0, upRest_ = 0;
     int32_t touch_ = -1;
     palCWindow* alternate_ = nullptr;
+    int32_t pressedOnFocus_ = 0;
+    palCTimer* slideTimer_ = nullptr;  // referenced
+    int32_t slideTextWidth_ = 0;
+    int32_t slideOffset_ = 0;
+    int32_t slideWidth_ = 0;
+    int32_t slideStep_ = 0;
+    int32_t slideTime_ = 0;
 };

@@ -32,6 +32,20 @@ constexpr uint32_t kHostBytes = 253;
 constexpr uint32_t kDefaultProxyPort = 9093;
 }  // namespace paleif
 
+// The page's document: how many elements of a tag it holds.
+class efIEIFDocument : public common_IUnknown {
+public:
+    // A failure when the elements cannot be collected.
+    virtual tqResult GetElementsByTagName(const char* tag, int32_t* count) = 0;
+};
+
+// A form field registered with the input item: it takes one value, `last` set for the last
+// one it will be given.
+using PAL_EIF_INPUT_CALLBACK = tqResult (*)(const char* value, int32_t last, void* user);
+// A list registered with the select item: it takes one option index (from 0); a result with
+// bit 30 set says the index named an option.
+using PAL_EIF_SELECT_CALLBACK = tqResult (*)(int32_t index, int32_t last, void* user);
+
 // What the items ask of the browser component (class id 28703, which answers its own id with
 // this interface): opening a URL, and of its document the links, the location and the title.
 class efIEIFBrowser : public common_IUnknown {
@@ -42,6 +56,8 @@ public:
     // The current location's bytes, cut to `capacity`; `length` the whole length.
     virtual tqResult GetLocation(char* out, uint32_t capacity, uint32_t* length) = 0;
     virtual tqResult GetTitle(tqWString* out) = 0;
+    // The page's document, with a reference for the caller.
+    virtual tqResult GetDocument(efIEIFDocument** out) = 0;
 };
 
 // The page-text object (class id 16388): given a location, it reads the page's text.
@@ -95,6 +111,8 @@ public:
     static void RemoveSpace(char* text);
     uint8_t GetActiveEIFItem(int32_t type) const;
     efIEIFBrowser* GetBrowserHandle();
+    // The browser's document, cached; null without one.
+    efIEIFDocument* GetDocumentHandle();
     void EIFTrace(const char* text);
     char* GetEIFBuffer();
     const palEIFNetFunctions* NetFunctions() const;
@@ -107,7 +125,8 @@ private:
     palIEIFItem* Item(int32_t type, bool make);
 
     uint8_t off_ = 1;
-    efIEIFBrowser* browser_ = nullptr;  // referenced
+    efIEIFBrowser* browser_ = nullptr;    // referenced
+    efIEIFDocument* document_ = nullptr;  // referenced
     palIEIFItem* items_[kEIFTypes] = {};
     char* buffer_ = nullptr;
     uint32_t profileStart_ = 0;
