@@ -507,12 +507,14 @@ class DocxTest(unittest.TestCase):
                                            check=True, timeout=600)
         cls.documents = {}
         cls.readings = {}
-        # Every group's documents in one folder, named by their group, so that LibreOffice
-        # starts once for each kind of conversion (a start is most of a small one's time).
+        # Every document in one folder, named by its group, and LibreOffice's own DOCX of each
+        # seeded one beside it as "resaved-NAME", so that LibreOffice starts once for each kind
+        # of conversion (a start is most of a small one's time).
         written = os.path.join(folder, "written")
         resaved = os.path.join(folder, "resaved")
         os.makedirs(written)
         os.makedirs(resaved)
+        again = lambda name: os.path.join(written, "resaved-" + os.path.basename(name))
         originals = []
         for group, kinds in (("built", BUILT), ("tables", TABLES), ("tabbed", TABBED)):
             names = []
@@ -520,7 +522,7 @@ class DocxTest(unittest.TestCase):
                 names.append(os.path.join(written, "%s-seed%d.docx" % (group, seed)))
                 seeded_document(seed, names[-1], kinds, numbered=group == "built")
             originals += names
-            cls.documents[group] = names + [os.path.join(resaved, os.path.basename(n)) for n in names]
+            cls.documents[group] = names + [again(n) for n in names]
         kept = []
         for seed in KEPT_SEEDS:
             kept.append(os.path.join(written, "kept%d.docx" % seed))
@@ -542,28 +544,27 @@ class DocxTest(unittest.TestCase):
             listed_document(seed, listed[-1])
         cls.documents["listed"] = listed
         run("--convert-to", "docx:MS Word 2007 XML", "--outdir", resaved, *originals)
-        run("--convert-to", "pdf", "--outdir", written, *originals, *kept, *paged, *ended, *listed)
-        run("--convert-to", "pdf", "--outdir", resaved, *[os.path.join(resaved, os.path.basename(n)) for n in originals])
-        # The two documents judged alone share one folder and one PDF run.
-        alone = os.path.join(folder, "alone")
-        os.makedirs(alone)
-        bullets = os.path.join(alone, "bullets.docx")
+        for name in originals:
+            os.rename(os.path.join(resaved, os.path.basename(name)), again(name))
+        # The documents judged alone, in the same PDF run.
+        bullets = os.path.join(written, "bullets.docx")
         bullets_document(bullets)
-        cls.bordered = os.path.join(alone, "bordered.docx")
+        cls.bordered = os.path.join(written, "bordered.docx")
         paragraph_borders.write_docx(cls.bordered)
-        cls.page_bordered = os.path.join(alone, "page-bordered.docx")
+        cls.page_bordered = os.path.join(written, "page-bordered.docx")
         page_borders.write_docx(cls.page_bordered)
-        cls.spaced_tables = os.path.join(alone, "spaced-tables.docx")
+        cls.spaced_tables = os.path.join(written, "spaced-tables.docx")
         spaced_tables_document(cls.spaced_tables)
-        cls.joined_tables = os.path.join(alone, "joined-tables.docx")
+        cls.joined_tables = os.path.join(written, "joined-tables.docx")
         joined_tables_document(cls.joined_tables)
         cls.split_rows = []
         for fillers in SPLIT_ROW_FILLERS:
-            cls.split_rows.append(os.path.join(alone, "split-row%d.docx" % fillers))
+            cls.split_rows.append(os.path.join(written, "split-row%d.docx" % fillers))
             split_row_document(fillers, cls.split_rows[-1])
-        run("--convert-to", "pdf", "--outdir", alone, bullets, cls.bordered, cls.page_bordered, cls.spaced_tables,
-            cls.joined_tables, *cls.split_rows)
-        run("--convert-to", "txt:Text (encoded):UTF8", "--outdir", alone, bullets)
+        run("--convert-to", "pdf", "--outdir", written, *originals, *[again(n) for n in originals], *kept, *paged,
+            *ended, *listed, bullets, cls.bordered, cls.page_bordered, cls.spaced_tables, cls.joined_tables,
+            *cls.split_rows)
+        run("--convert-to", "txt:Text (encoded):UTF8", "--outdir", written, bullets)
         cls.documents["bullets"] = bullets
 
     @classmethod
