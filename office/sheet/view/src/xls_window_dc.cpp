@@ -351,8 +351,8 @@ void xlsWindowDC::fillWithColor(int32_t x, int32_t y, int32_t w, int32_t h, int3
     m_fill.setPatternColor(keptPatternColour);
 }
 
-void xlsWindowDC::fillGradientColor(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour1,
-                                    int32_t colour2, int vertical)
+void xlsWindowDC::fillGradientColor(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour1, int32_t colour2,
+                                    int vertical)
 {
     TqKdwBrush gradient;
     gradient.createGradientBrush(static_cast<int8_t>(vertical != 0 ? 2 : 1), 1,

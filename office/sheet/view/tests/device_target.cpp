@@ -39,7 +39,8 @@ struct DeviceTarget::Impl {
     RecordingDC dc;
 };
 
-DeviceTarget::DeviceTarget(int32_t width, int32_t height) : impl_(std::make_unique<Impl>()), width_(width), height_(height)
+DeviceTarget::DeviceTarget(int32_t width, int32_t height)
+    : impl_(std::make_unique<Impl>()), width_(width), height_(height)
 {
     init_TqBitmap(&impl_->bitmap);
     createBitmap_TqBitmap(&impl_->bitmap, width, height);

@@ -11,6 +11,12 @@ class TqDC;
 
 namespace view_testing {
 
+// Colours as the 16-bit target keeps them (0x00RRGGBB).
+constexpr uint32_t kWhite = 0xF8FCF8;
+constexpr uint32_t kGrid = 0xD0D0D0;
+constexpr uint32_t kRed = 0xF80000;
+constexpr uint32_t kBlue = 0x0000F8;
+
 struct GlyphMark {
     int32_t x;  // the glyph bitmap's first column
     int32_t y;

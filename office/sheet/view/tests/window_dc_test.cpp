@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr uint32_t kWhite = 0xF8FCF8;  // white as the 16-bit target keeps it
-constexpr uint32_t kRed = 0xF80000;
-constexpr uint32_t kBlue = 0x0000F8;
+using view_testing::kBlue;
+using view_testing::kRed;
+using view_testing::kWhite;
 constexpr int32_t kDeviceRed = 0x020000FF;
 constexpr int32_t kDeviceBlue = 0x02FF0000;
 
@@ -68,9 +68,9 @@ TEST_F(WindowDC, TwipsBecomePixelsAtTheZoomAndResolution)
         int dpi;
         int32_t pixels;
     } cases[] = {
-        {1440, 100, 160, 160}, {0, 100, 160, 0},   {9, 100, 160, 1},     {300, 100, 96, 20},
-        {300, 200, 96, 40},    {300, 50, 96, 10},  {-300, 100, 96, -19},  // toward zero after the half
-        {2000000, 400, 160, 888889},                                      // past the single-precision range
+        {1440, 100, 160, 160},       {0, 100, 160, 0},  {9, 100, 160, 1},     {300, 100, 96, 20},
+        {300, 200, 96, 40},          {300, 50, 96, 10}, {-300, 100, 96, -19},  // toward zero after the half
+        {2000000, 400, 160, 888889},                                           // past the single-precision range
     };
     for (const Case& c : cases) {
         xlsWindowDC context(book.get(), target->dc(), c.dpi, c.dpi);
@@ -107,10 +107,9 @@ TEST_F(WindowDC, FillTypesFromFilesNeverReachPastTheTables)
         bool red;
         bool blue;
     } cases[] = {
-        {1, -1, true, false},       {9, -1, true, true},         {60, -1, false, true},  // 60: all zero bits
-        {76, -1, true, false},      {77, 5, true, false},        {76, 1 << 30, true, false},
-        {61, -1, true, false},      {78, -1, true, false},       {-7, -1, true, false},
-        {0x7FFF, -1, true, false},
+        {1, -1, true, false},  {9, -1, true, true},   {60, -1, false, true},  // 60: all zero bits
+        {76, -1, true, false}, {77, 5, true, false},  {76, 1 << 30, true, false}, {61, -1, true, false},
+        {78, -1, true, false}, {-7, -1, true, false}, {0x7FFF, -1, true, false},
     };
     for (const Case& c : cases) {
         target->Clear();
@@ -288,7 +287,8 @@ TEST_F(CellTextLines, WrappedTextIsLaidOutOnlyToTheBottom)
         EXPECT_GE(static_cast<int32_t>(lines.size()), height / lineHeight) << height;
     }
     // Drawn into a short cell: a few lines drawn, the rest never measured.
-    xlsCharBuffer buffer(BString(reinterpret_cast<const BChar*>(longest.data()), static_cast<uint32_t>(longest.size())));
+    xlsCharBuffer buffer(
+        BString(reinterpret_cast<const BChar*>(longest.data()), static_cast<uint32_t>(longest.size())));
     xlsPixelRect cell{2, 2, 60, 21};
     dc->drawText(buffer, cell, xlsWindowDC::kWrap, &cell);
     EXPECT_LE(dc->getLineCount(), 20 / lineHeight + 2);

@@ -127,8 +127,8 @@ public:
     // the clip's, when lower): lines that would start below both are never cut.
     void drawText(const xlsCharBuffer& text, const xlsPixelRect& rect, int flags, const xlsPixelRect* clip);
     // The characters at (x, y); with `clipped`, only when their box meets the clip, inside it.
-    void textOut(int32_t x, int32_t y, bool clipped, const xlsPixelRect& clip, const xlsCharBuffer& text,
-                 int32_t start, int32_t count);
+    void textOut(int32_t x, int32_t y, bool clipped, const xlsPixelRect& clip, const xlsCharBuffer& text, int32_t start,
+                 int32_t count);
     // The line layout of the last drawText.
     int getLineCount() const { return static_cast<int>(m_lineStarts.size()); }
     int32_t getLineStart(int i) const { return m_lineStarts[i]; }

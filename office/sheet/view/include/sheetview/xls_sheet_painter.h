@@ -1,0 +1,139 @@
+// The sheet painter: the screen layout of the current sheet (the row and column lists at
+// the zoom, the cell window, the header and gridline switches), the geometry answered from
+// it, and the painting of cells, gridlines, borders and headers into the view's context.
+#pragma once
+
+#include <cstdint>
+
+#include "sheetmodel/xls_rc_list.h"
+#include "sheetmodel/xls_sizer.h"
+#include "sheetmodel/xls_value_format.h"
+#include "sheetview/xls_window_dc.h"
+
+class xlsBook;
+class xlsCell;
+class xlsRow;
+class xlsSheet;
+class xlsSheetViewInfo;
+class xlsSSFormat;
+
+// Row or column sizes at the zoom; the header keeps its size at every zoom (96 dots an
+// inch) and is 0 while the sheet view hides it.
+class xlsHeaderSizer : public xlsSizer {
+public:
+    int32_t getHeaderSize() override;
+    xlsSheet* m_sheet = nullptr;
+    bool m_rows = true;
+    bool m_shown = true;
+};
+
+class xlsSheetPainter : public xlsPainter {
+public:
+    // The lines after entries with the dark-line flag use colour value 0.
+    static constexpr int32_t kGridColour = 0x02D0D0D0;
+    static constexpr int32_t kWhite = 0x02FFFFFF;
+
+    xlsSheetPainter() = default;
+    xlsSheetPainter(const xlsSheetPainter&) = delete;
+    xlsSheetPainter& operator=(const xlsSheetPainter&) = delete;
+    ~xlsSheetPainter() override = default;
+
+    // ---- what the layout lists ask ----
+    xlsSheet* getSheet() const override { return m_sheet; }
+    xlsSizer* getRowSizer() override { return &m_rowSizer; }
+    xlsSizer* getColSizer() override { return &m_colSizer; }
+
+    // ---- set-up ----
+    void init(xlsSheet* sheet, xlsSheetViewInfo* viewInfo);
+    void init(xlsWindowDC* dc);
+    void unInit() { m_dc = nullptr; }
+    void setRes();
+    void setBounds(int32_t x, int32_t y, int32_t width, int32_t height);
+    bool checkLayout();
+    bool needsLayout() const { return m_rows.needsLayout() || m_cols.needsLayout(); }
+    void SetNeedLayoutRC();
+    int32_t getTopRow() const;
+    int32_t getLeftCol() const;
+    int getZoom() const { return m_zoom; }
+    xlsRCList& getRowList() { return m_rows; }
+    xlsRCList& getColList() { return m_cols; }
+    xlsWindowDC* getDC() const { return m_dc; }
+
+    // ---- geometry ----
+    bool getRect(int32_t r1, int32_t c1, int32_t r2, int32_t c2, xlsPixelRect& out, bool rowsScroll, bool colsScroll);
+    // The cell under the point: false for a coordinate outside every entry (left unchanged).
+    bool getCellFromPos(int32_t x, int32_t y, int32_t& row, int32_t& col);
+    bool getTopLeftHdrRect(xlsPixelRect& out) const;
+    bool getRowHdrRect(xlsPixelRect& out);
+    bool getColHdrRect(xlsPixelRect& out);
+
+    // ---- painting ----
+    void paint(int32_t x, int32_t y, int32_t w, int32_t h);
+    void paintSection(int32_t left, int32_t top, int32_t right, int32_t bottom, int firstRowEntry, int lastRowEntry,
+                      int firstColEntry, int lastColEntry, bool rowsScroll, bool colsScroll);
+    void paintRow(int rowEntry, int lastRowEntry, int firstColEntry, int lastColEntry, bool rowsScroll,
+                  bool colsScroll);
+    void fillCell(int32_t left, int32_t top, int32_t right, int32_t bottom, const xlsSSFormat* format);
+    const xlsSSFormat* getPaintFormat(const xlsRow* row, int32_t rowIndex, int32_t col);
+    static bool isValueCell(const xlsCell* cell);
+    int skipEmptyCells(int32_t row, int32_t top, int32_t bottom, int firstColEntry, int lastColEntry);
+    bool paintGridLines(int32_t left, int32_t top, int32_t right, int32_t bottom, int firstRowEntry,
+                        int lastRowEntry, int firstColEntry, int lastColEntry);
+    void paintBorder(int rowEntry, int firstColEntry, int lastColEntry);
+    void paintBorderFromAbove(int firstRowEntry, int firstColEntry, int lastColEntry, bool rowsScroll);
+    void paintBorderFromBelow(int lastRowEntry, int firstColEntry, int lastColEntry, bool rowsScroll);
+    bool paintHeader(int firstRowEntry, int lastRowEntry, int firstColEntry, int lastColEntry, bool paintRowHeader,
+                     bool paintColHeader);
+    void drawHdr(const xlsCharBuffer& text, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour1,
+                 int32_t colour2);
+
+    // The text of a cell as it is shown (the "#" form of numbers too wide included): where
+    // it starts and ends in pixels, for painting and for the borders it hides.
+    struct CellText {
+        bool present = false;
+        bool numeric = false;
+        bool wraps = false;
+        bool overflows = false;  // may reach into empty neighbours
+        int flags = 0;
+        int32_t left = 0;   // first pixel of the text
+        int32_t right = 0;  // last pixel
+        int32_t y = 0;
+        int32_t colour = 0;
+    };
+
+private:
+    // The text of (row, col) laid out in the rectangle; the buffer holds what is drawn.
+    CellText LayoutText(const xlsCell* cell, const xlsSSFormat* format, const xlsPixelRect& rect);
+    // Columns right (or left) of the entry that the text may run over: empty, unmerged,
+    // within the pane, and only as far as the text reaches.
+    int OverflowEnd(int32_t row, const xlsRow* rowObject, int colEntry, int lastColEntry, int32_t textRight);
+    int OverflowStart(int32_t row, const xlsRow* rowObject, int colEntry, int firstColEntry, int32_t textLeft);
+    void PaintCellText(int32_t row, const xlsRow* rowObject, int colEntry, int firstColEntry, int lastColEntry,
+                       const xlsPixelRect& rect, const xlsCell* cell, const xlsSSFormat* format, bool merged);
+    bool PaintMerged(int32_t row, int rowEntry, int lastRowEntry, int colEntry, int lastColEntry, int32_t col);
+    xlsPixelRect CellRect(int rowEntry, int colEntry);
+    void DrawBorderOf(const xlsSSFormat* format, const xlsPixelRect& rect, bool drawLeft, bool drawRight);
+    int PaneEntries(xlsRCList& list, bool scroll, int& first, int& last);
+    void FillRun(const xlsPixelRect& rect, int32_t colour);
+
+    xlsBook* m_book = nullptr;
+    xlsSheet* m_sheet = nullptr;
+    xlsSheetViewInfo* m_viewInfo = nullptr;
+    xlsWindowDC* m_dc = nullptr;
+    int m_zoom = 100;
+    int m_dpiX = 0;
+    int m_dpiY = 0;
+    int m_zoomedDpiX = 0;
+    int m_zoomedDpiY = 0;
+    bool m_showGridLines = true;
+    bool m_showColHeaders = true;
+    bool m_showRowHeaders = true;
+    xlsPixelRect m_bounds;
+    xlsHeaderSizer m_rowSizer;
+    xlsHeaderSizer m_colSizer;
+    xlsRCList m_rows;
+    xlsRCList m_cols;
+    xlsFormatBuffer m_buffer;
+    int m_paintedRows[2] = {0, -1};
+    int m_paintedCols[2] = {0, -1};
+};

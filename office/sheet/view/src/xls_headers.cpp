@@ -1,0 +1,95 @@
+// The column labels above the cells, the row labels beside them and the corner box.
+#include <algorithm>
+
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_char_buffer.h"
+#include "sheetmodel/xls_selection.h"
+#include "sheetmodel/xls_sheet.h"
+#include "sheetmodel/xls_sheet_view_info.h"
+#include "sheetview/xls_sheet_painter.h"
+
+namespace {
+
+constexpr int32_t kColumnTop = 0xF8F8F8;
+constexpr int32_t kColumnBottom = 0xCDCDCD;
+constexpr int32_t kRowBackground = 0x02DCDCDC;
+constexpr int32_t kCorner = 0x02DCDCDC;
+constexpr int32_t kSeparator = 0x027E7E74;
+constexpr int32_t kLabel = 0x02000000;
+
+}  // namespace
+
+void xlsSheetPainter::drawHdr(const xlsCharBuffer& text, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                              int32_t colour1, int32_t colour2)
+{
+    if (colour1 != -1 || colour2 != -1) {
+        if (colour1 == colour2) {
+            m_dc->fillWithColor(x1, y1, x2 - x1 + 1, y2 - y1 + 1, colour1);
+        } else {
+            m_dc->fillGradientColor(x1 + m_dc->getTranslateX(), y1 + m_dc->getTranslateY(),
+                                    x2 + 1 + m_dc->getTranslateX(), y2 + 1 + m_dc->getTranslateY(), colour1, colour2,
+                                    1);
+        }
+    }
+    if (text.getLength() > 0) {
+        xlsPixelRect rect{x1, y1, x2, y2};
+        m_dc->drawText(text, rect, xlsWindowDC::kAlignCentre | xlsWindowDC::kMiddle, &rect);
+    }
+}
+
+bool xlsSheetPainter::paintHeader(int firstRowEntry, int lastRowEntry, int firstColEntry, int lastColEntry,
+                                  bool paintRowHeader, bool paintColHeader)
+{
+    int32_t xh = m_cols.getHeaderEnd();
+    int32_t yh = m_rows.getHeaderEnd();
+    int32_t ox = m_bounds.left;
+    int32_t oy = m_bounds.top;
+    xlsFont* font = m_book->getFont(0);
+    m_dc->setFont(font);
+    m_dc->setTextColor(kLabel);
+    xlsCharBuffer label;
+    if (paintColHeader && firstColEntry <= lastColEntry) {
+        int32_t start = m_cols.getCell(firstColEntry)->start;
+        int32_t end = m_cols.getCell(lastColEntry)->end;
+        drawHdr(label, start, oy, end, yh, kColumnTop, kColumnBottom);
+        for (int c = firstColEntry; c <= lastColEntry; ++c) {
+            const xlsRCListEntry* entry = m_cols.getCell(c);
+            label.clear();
+            BString own = m_sheet->getColText(entry->index);
+            if (own.length() > 0) {
+                label.init(own);
+            } else {
+                xlsBook::formatColNr(entry->index, label);
+            }
+            drawHdr(label, entry->start, oy, entry->end - 1, yh - 1, -1, -1);
+            m_dc->fillWithColor(entry->end, oy, 1, yh - oy + 1, kSeparator);
+        }
+        m_dc->fillWithColor(xh, yh, end - xh + 1, 1, kSeparator);
+    }
+    if (paintRowHeader && firstRowEntry <= lastRowEntry) {
+        int32_t start = m_rows.getCell(firstRowEntry)->start;
+        int32_t end = m_rows.getCell(lastRowEntry)->end;
+        drawHdr(label, ox, start, xh, end, kRowBackground, kRowBackground);
+        for (int r = firstRowEntry; r <= lastRowEntry; ++r) {
+            const xlsRCListEntry* entry = m_rows.getCell(r);
+            label.clear();
+            BString own = m_sheet->getRowText(entry->index);
+            if (own.length() > 0) {
+                label.init(own);
+            } else {
+                xlsBook::formatRowNr(entry->index, label);
+            }
+            drawHdr(label, ox, entry->start, xh - 1, entry->end - 1, -1, -1);
+            m_dc->fillWithColor(ox, entry->end, xh - ox + 1, 1, kSeparator);
+        }
+        m_dc->fillWithColor(xh, yh, 1, end - yh + 1, kSeparator);
+    }
+    m_dc->finishFont();
+    if (xh > ox && yh > oy) {
+        label.clear();
+        drawHdr(label, ox, oy, xh - 1, yh - 1, kCorner, kCorner);
+        m_dc->fillWithColor(ox, yh, xh - ox + 1, 1, kSeparator);
+        m_dc->fillWithColor(xh, oy, 1, yh - oy + 1, kSeparator);
+    }
+    return true;
+}

@@ -1,0 +1,394 @@
+// The sheet painted through the view on a real device: gridlines at the rows' and columns'
+// pixel edges, fills, the placement of texts by their alignment, overflow into empty
+// neighbours (and only as far as the text reaches), the "#" of numbers too wide, merged
+// ranges, wrapped texts cut at the cell's bottom, borders with their precedence, headers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base_fixture.h"
+#include "book_fixture.h"
+#include "device_target.h"
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_cell.h"
+#include "sheetmodel/xls_font.h"
+#include "sheetmodel/xls_merged_cells.h"
+#include "sheetmodel/xls_sheet.h"
+#include "sheetmodel/xls_sheet_view_info.h"
+#include "sheetmodel/xls_ssformat.h"
+#include "sheetview/xls_ss_view.h"
+#include "sheetview/xls_window_dc.h"
+
+namespace {
+
+using view_testing::kBlue;
+using view_testing::kGrid;
+using view_testing::kRed;
+using view_testing::kWhite;
+constexpr int32_t kRedIndex = 10;  // palette entries of the default palette
+constexpr int32_t kBlueIndex = 12;
+constexpr int32_t kColumnTwips = 960;  // 64 pixels
+constexpr int32_t kRowTwips = 300;     // 20 pixels
+
+struct Look {
+    int fill = 0;
+    int32_t foreground = kRedIndex;
+    int32_t background = kBlueIndex;
+    int alignment = 0;
+    bool wrap = false;
+    int valueFormat = 0;
+    int borderLeft = 0;
+    int borderTop = 0;
+    int borderRight = 0;
+    int borderBottom = 0;
+    int32_t borderColour = 8;  // black
+};
+
+class SheetPainter : public base_testing::EngineBase {
+protected:
+    static constexpr int32_t kWidth = 400;
+    static constexpr int32_t kHeight = 260;
+
+    void SetUp() override
+    {
+        EngineBase::SetUp();
+        view_testing::StartFonts();
+        book = book_testing::NewBook();
+        book->setColWidthInTwips(true);
+        book->getFont(0)->setFont(200, BString("DejaVu Sans"), false, false);
+        sheet = book->getSheet(0);
+        sheet->setDefaultColWidth(kColumnTwips);
+        sheet->setColWidth(0, xlsTRange::kLastCol, kColumnTwips, false);
+        sheet->setRowHeight(0, xlsTRange::kLastRow, kRowTwips, false, false);
+        sheet->getViewInfo()->setShowRowHeading(false);
+        sheet->getViewInfo()->setShowColHeading(false);
+        target = std::make_unique<view_testing::DeviceTarget>(kWidth, kHeight);
+        dc = std::make_unique<xlsWindowDC>(book.get(), target->dc(), 96, 96);
+    }
+    void TearDown() override
+    {
+        view.reset();
+        dc.reset();
+        target.reset();
+        book.reset();
+        view_testing::EndFonts();
+        EngineBase::TearDown();
+    }
+    int Format(const Look& look)
+    {
+        auto* xf = static_cast<xlsSSFormat*>(book->getFormat(xlsSheet::kDefaultXf)->clone(nullptr));
+        xf->setFillIndex(book->newFillFormat(new xlsFill(look.fill, look.foreground, look.background)));
+        auto* border = new xlsBorder;
+        border->set(look.borderLeft, look.borderTop, look.borderRight, look.borderBottom, 0, look.borderColour,
+                    look.borderColour, look.borderColour, look.borderColour, 0, 0);
+        xf->setBorderIndex(book->newBorderFormat(border));
+        xf->setHorizontalAlignment(look.alignment);
+        xf->setWrap(look.wrap);
+        xf->setValueFormatIndex(look.valueFormat);
+        xf->setUsedFlags(true, true, true, true, true, true);
+        return book->newFormat(xf);
+    }
+    void Text(int row, int col, const std::string& text, const Look& look = {})
+    {
+        sheet->setText(row, col, BString(text.c_str()));
+        sheet->getCell(row, col)->setFormat(Format(look));
+    }
+    void Number(int row, int col, double value, const Look& look = {})
+    {
+        sheet->setNumber(row, col, value);
+        sheet->getCell(row, col)->setFormat(Format(look));
+    }
+    void Styled(int row, int col, const Look& look)
+    {
+        sheet->initCell(row, col)->setFormat(Format(look));
+    }
+    void Paint(int32_t x = 0, int32_t y = 0, int32_t w = kWidth, int32_t h = kHeight)
+    {
+        if (view == nullptr) {
+            view = std::make_unique<xlsSSView>(book.get());
+            view->getBookViewInfo()->setBorder(false);
+            view->setBounds({0, 0, kWidth, kHeight});
+        }
+        target->Clear();
+        view->paint(dc.get(), x, y, w, h);
+    }
+    bool Inked(int32_t left, int32_t top, int32_t right, int32_t bottom)
+    {
+        for (int32_t y = top; y <= bottom; ++y) {
+            for (int32_t x = left; x <= right; ++x) {
+                uint32_t p = target->Pixel(x, y);
+                if (p != kWhite && p != kGrid) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    // The glyphs whose ink starts inside the columns, left to right.
+    std::vector<view_testing::GlyphMark> GlyphsIn(int32_t top, int32_t bottom)
+    {
+        std::vector<view_testing::GlyphMark> found;
+        for (const auto& g : target->Glyphs()) {
+            if (g.y >= top && g.y <= bottom && g.width > 0) {
+                found.push_back(g);
+            }
+        }
+        return found;
+    }
+    static int32_t ColumnEnd(int col) { return 64 * col + 63; }
+    static int32_t RowTop(int row) { return 20 * row; }
+    static int32_t RowEnd(int row) { return 20 * row + 19; }
+
+    std::unique_ptr<xlsBook> book;
+    xlsSheet* sheet = nullptr;
+    std::unique_ptr<view_testing::DeviceTarget> target;
+    std::unique_ptr<xlsWindowDC> dc;
+    std::unique_ptr<xlsSSView> view;
+};
+
+TEST_F(SheetPainter, GridlinesLieOnTheEdgesOfRowsAndColumns)
+{
+    const int32_t heights[] = {300, 255, 15, 0, 600, 313, 285};  // twips; 0 hides the row
+    const int32_t widths[] = {960, 1000, 15, 0, 1439, 720};
+    for (int i = 0; i < 7; ++i) {
+        sheet->setRowHeight(i, i, heights[i], false, false);
+        if (heights[i] == 0) {
+            sheet->setRowHidden(i, i, true);
+        }
+    }
+    for (int i = 0; i < 6; ++i) {
+        sheet->setColWidth(i, i, widths[i], false);
+        if (widths[i] == 0) {
+            sheet->setColHidden(i, i, true);
+        }
+    }
+    Paint();
+    int32_t y = -1;
+    for (int32_t twips : heights) {
+        if (twips == 0) {
+            continue;
+        }
+        y += (twips * 96 + 720) / 1440;
+        EXPECT_EQ(target->Pixel(200, y), kGrid) << "row edge at " << y;
+        if ((twips * 96 + 720) / 1440 > 1) {
+            EXPECT_EQ(target->Pixel(200, y - 1), kWhite) << y;
+        }
+    }
+    int32_t x = -1;
+    for (int32_t twips : widths) {
+        if (twips == 0) {
+            continue;
+        }
+        x += (twips * 96 + 720) / 1440;
+        EXPECT_EQ(target->Pixel(x, 250), kGrid) << "column edge at " << x;
+        if ((twips * 96 + 720) / 1440 > 1) {
+            EXPECT_EQ(target->Pixel(x - 1, 250), kWhite) << x;
+        }
+    }
+}
+
+TEST_F(SheetPainter, FillsCoverTheirCellsAndNoMore)
+{
+    Styled(1, 1, {.fill = 1});
+    Styled(1, 3, {.fill = 2});  // a two-colour pattern
+    Paint();
+    EXPECT_EQ(target->Pixel(64, RowTop(1)), kRed);
+    EXPECT_EQ(target->Pixel(ColumnEnd(1), RowEnd(1)), kRed);
+    EXPECT_EQ(target->Pixel(63, 30), kGrid);  // the gridline before it stays
+    EXPECT_EQ(target->Pixel(128, 30), kWhite);
+    EXPECT_EQ(target->Pixel(70, RowTop(2)), kWhite);
+    bool red = false;
+    bool blue = false;
+    for (int32_t px = 192; px < 255; ++px) {
+        red = red || target->Pixel(px, 30) == kRed;
+        blue = blue || target->Pixel(px, 30) == kBlue;
+    }
+    EXPECT_TRUE(red && blue);
+}
+
+TEST_F(SheetPainter, TextsSitByTheirAlignment)
+{
+    Text(0, 1, "ab", {.alignment = 1});
+    Text(1, 1, "ab", {.alignment = 3});
+    Text(2, 1, "ab", {.alignment = 2});
+    Number(3, 1, 42);  // General: numbers right, texts left
+    Text(4, 1, "ab");
+    Paint();
+    auto extent = [&](int row) {
+        auto glyphs = GlyphsIn(RowTop(row), RowEnd(row));
+        EXPECT_FALSE(glyphs.empty()) << row;
+        if (glyphs.empty()) {
+            return std::pair<int32_t, int32_t>{0, 0};
+        }
+        return std::pair<int32_t, int32_t>{glyphs.front().x, glyphs.back().x + glyphs.back().width - 1};
+    };
+    auto [left, leftEnd] = extent(0);
+    EXPECT_GE(left, 64 + 2);
+    EXPECT_LE(left, 64 + 4);
+    auto [right, rightEnd] = extent(1);
+    EXPECT_LE(rightEnd, 127 - 3);
+    EXPECT_GE(rightEnd, 127 - 6);
+    auto [centre, centreEnd] = extent(2);
+    EXPECT_LE(std::abs((centre - 64) - (127 - centreEnd)), 2);
+    auto [number, numberEnd] = extent(3);
+    EXPECT_GE(numberEnd, 127 - 6);
+    auto [general, generalEnd] = extent(4);
+    EXPECT_LE(general, 64 + 4);
+}
+
+TEST_F(SheetPainter, TextOverflowsIntoEmptyNeighboursOnly)
+{
+    const std::string longText = "overflowing words";  // about two columns wide
+    Text(1, 0, longText);
+    Text(2, 0, longText);
+    Number(2, 1, 7);
+    Text(3, 2, longText, {.alignment = 3});  // right aligned: runs into B and A
+    Paint();
+    // Row 2: into B and C, no gridline across it, the gridlines after its end kept.
+    EXPECT_TRUE(Inked(64, RowTop(1), 127, RowEnd(1) - 1));
+    EXPECT_NE(target->Pixel(63, RowTop(1) + 1), kGrid);
+    EXPECT_EQ(target->Pixel(63, RowTop(4) + 1), kGrid);
+    auto glyphs = GlyphsIn(RowTop(1), RowEnd(1));
+    ASSERT_FALSE(glyphs.empty());
+    int32_t textEnd = glyphs.back().x + glyphs.back().width;
+    int firstKept = textEnd / 64;  // the column where the text ends keeps its right gridline
+    for (int c = firstKept; c < 6; ++c) {
+        EXPECT_EQ(target->Pixel(ColumnEnd(c), RowTop(1) + 1), kGrid) << c;
+    }
+    // Row 3: B holds a value, so A's text stops at A's edge.
+    EXPECT_TRUE(Inked(2, RowTop(2), 62, RowEnd(2) - 1));
+    EXPECT_FALSE(Inked(64, RowTop(2), 100, RowEnd(2) - 1));
+    EXPECT_EQ(target->Pixel(63, RowTop(2) + 1), kGrid);
+    // Row 4: a right-aligned text reaches left.
+    EXPECT_TRUE(Inked(64, RowTop(3), 127, RowEnd(3) - 1));
+}
+
+TEST_F(SheetPainter, NumbersTooWideShowHashesCentred)
+{
+    sheet->setColWidth(1, 1, 450, false);  // 30 pixels
+    Number(1, 1, 123456.789, {.valueFormat = 2});
+    Text(2, 1, "123456.789 as text");
+    Paint();
+    auto hashes = GlyphsIn(RowTop(1), RowEnd(1));
+    ASSERT_GE(hashes.size(), 2u);
+    for (const auto& g : hashes) {
+        EXPECT_EQ(g.shape, hashes.front().shape);  // one character repeated
+        EXPECT_GE(g.x, 64);
+        EXPECT_LE(g.x + g.width, 64 + 30);
+    }
+    int32_t leftMargin = hashes.front().x - 64;
+    int32_t rightMargin = 64 + 29 - (hashes.back().x + hashes.back().width - 1);
+    EXPECT_LE(std::abs(leftMargin - rightMargin), 3);
+    // The same digits as text overflow into the empty neighbour instead.
+    EXPECT_TRUE(Inked(64 + 31, RowTop(2), 64 + 60, RowEnd(2) - 1));
+}
+
+TEST_F(SheetPainter, AMergedRangeIsOneFillWithoutInnerGridlines)
+{
+    sheet->addMergeCell(new xlsMergedCells(1, 1, 3, 3));
+    Styled(1, 1, {.fill = 1});
+    Text(1, 1, "merged", {.fill = 1, .alignment = 2});
+    Paint();
+    for (int32_t px : {64, 100, 127, 128, 191, 255}) {
+        for (int32_t py : {RowTop(1), RowEnd(1), RowEnd(2), RowEnd(3)}) {
+            EXPECT_EQ(target->Pixel(px, py), kRed) << px << "," << py;
+        }
+    }
+    EXPECT_EQ(target->Pixel(63, 30), kGrid);
+    EXPECT_EQ(target->Pixel(256, 30), kWhite);
+    // The text is centred across the whole range.
+    auto glyphs = GlyphsIn(RowTop(1), RowEnd(3));
+    ASSERT_FALSE(glyphs.empty());
+    int32_t left = glyphs.front().x - 64;
+    int32_t right = 255 - (glyphs.back().x + glyphs.back().width - 1);
+    EXPECT_LE(std::abs(left - right), 3);
+}
+
+TEST_F(SheetPainter, WrappedTextStopsAtTheCellsBottom)
+{
+    std::string longest;
+    while (longest.size() + 5 <= 32767) {
+        longest += "word ";
+    }
+    Text(1, 1, longest, {.wrap = true});
+    Text(2, 1, "below");
+    Paint();
+    auto inCell = GlyphsIn(RowTop(1) - 20, RowEnd(1));
+    EXPECT_FALSE(inCell.empty());
+    EXPECT_LT(target->Glyphs().size(), 200u);  // the lines that show, not 32,767 characters
+    auto below = GlyphsIn(RowTop(2), RowEnd(2));
+    ASSERT_FALSE(below.empty());
+    EXPECT_FALSE(Inked(120, RowTop(2), 127, RowEnd(2) - 1));  // nothing of the wrap spills
+}
+
+TEST_F(SheetPainter, BordersKeepTheirPrecedence)
+{
+    Styled(4, 1, {.borderBottom = xlsBorder::kThick});
+    Styled(6, 0, {.borderRight = xlsBorder::kThick, .borderColour = kRedIndex});
+    Styled(6, 1, {.borderLeft = xlsBorder::kThin, .borderColour = kBlueIndex});
+    // A thick bottom border of row 5 shows when only row 6 is painted.
+    Paint(0, RowTop(5), kWidth, 20);
+    EXPECT_NE(target->Pixel(90, RowTop(5)), kWhite);
+    EXPECT_NE(target->Pixel(90, RowTop(5)), kGrid);
+    Paint();
+    EXPECT_NE(target->Pixel(90, RowEnd(4)), kGrid);
+    EXPECT_NE(target->Pixel(90, RowEnd(4)), kWhite);
+    // The later cell's left side covers its neighbour's right side on the shared line.
+    EXPECT_EQ(target->Pixel(63, RowTop(6) + 10), kBlue);
+}
+
+TEST_F(SheetPainter, OverflowingTextHidesTheVerticalBordersItCrosses)
+{
+    Look boxed{.borderLeft = 1, .borderTop = 1, .borderRight = 1, .borderBottom = 1, .borderColour = kBlueIndex};
+    Text(2, 0, "a text across three cells", boxed);
+    Styled(2, 1, boxed);
+    Styled(2, 2, boxed);
+    Paint();
+    auto glyphs = GlyphsIn(RowTop(2), RowEnd(2));
+    ASSERT_FALSE(glyphs.empty());
+    int32_t textEnd = glyphs.back().x + glyphs.back().width;
+    ASSERT_GT(textEnd, 128);
+    int32_t y = RowTop(2) + 1;
+    EXPECT_NE(target->Pixel(63, y), kBlue);
+    EXPECT_NE(target->Pixel(127, y), kBlue);
+    EXPECT_EQ(target->Pixel(191, y), kBlue);  // where the text ends
+    for (int32_t px : {10, 70, 140}) {
+        EXPECT_EQ(target->Pixel(px, RowTop(2) - 1), kBlue) << px;  // top and bottom stay
+        EXPECT_EQ(target->Pixel(px, RowEnd(2)), kBlue) << px;
+    }
+}
+
+TEST_F(SheetPainter, HeadersKeepTheirSizeAtEveryZoom)
+{
+    sheet->getViewInfo()->setShowRowHeading(true);
+    sheet->getViewInfo()->setShowColHeading(true);
+    std::vector<int32_t> headerEnds;
+    for (int zoom : {100, 200, 50}) {
+        sheet->getViewInfo()->setScale(static_cast<int16_t>(zoom));
+        view.reset();
+        Paint();
+        xlsSheetPainter* painter = view->getPainter();
+        headerEnds.push_back(painter->getRowList().getHeaderEnd());
+        headerEnds.push_back(painter->getColList().getHeaderEnd());
+        // The first row starts below the column header, 20 pixels a row at 100 %.
+        const xlsRCListEntry* first = painter->getRowList().getCell(0);
+        EXPECT_EQ(first->start, painter->getRowList().getHeaderEnd() + 1);
+        EXPECT_EQ(first->end - first->start + 1, (kRowTwips * 96 * zoom / 100 + 720) / 1440) << zoom;
+    }
+    EXPECT_GT(headerEnds[0], 5);
+    EXPECT_GT(headerEnds[1], 5);
+    for (size_t i = 2; i < headerEnds.size(); ++i) {
+        EXPECT_EQ(headerEnds[i], headerEnds[i % 2]);
+    }
+    // Labels are drawn in the headers.
+    view.reset();
+    sheet->getViewInfo()->setScale(100);
+    Paint();
+    EXPECT_TRUE(Inked(headerEnds[1] + 1, 0, headerEnds[1] + 64, headerEnds[0] - 1));
+    EXPECT_TRUE(Inked(0, headerEnds[0] + 1, headerEnds[1] - 1, headerEnds[0] + 20));
+}
+
+}  // namespace
