@@ -76,7 +76,8 @@ void xlsSheetPainter::paintBorder(int rowEntry, int firstColEntry, int lastColEn
     for (int c = firstColEntry; c <= lastColEntry; ++c) {
         int32_t col = m_cols.getCell(c)->index;
         if (const xlsMergedCells* range = m_sheet->getMergedCells(row, col)) {
-            bool lastRow = rowEntry + 1 >= m_rows.getEntryCount() || m_rows.getCell(rowEntry + 1)->index > range->getRow2();
+            bool lastRow =
+                rowEntry + 1 >= m_rows.getEntryCount() || m_rows.getCell(rowEntry + 1)->index > range->getRow2();
             bool lastCol = c == lastColEntry || m_cols.getCell(c + 1)->index > range->getCol2();
             if (lastRow && lastCol) {
                 xlsPixelRect rect = CellRect(rowEntry, c);

@@ -166,8 +166,8 @@ xlsSheetPainter::CellText xlsSheetPainter::LayoutText(const xlsCell* cell, const
     switch (format->getVerticalAlignment()) {
         case 1: out.y = centre; break;
         case 2:
-            out.y = std::max(rect.bottom - m_dc->getLineHeight() - (font != nullptr && font->m_underline ? d : 0),
-                             centre);
+            out.y =
+                std::max(rect.bottom - m_dc->getLineHeight() - (font != nullptr && font->m_underline ? d : 0), centre);
             break;
         default: out.y = rect.top + d; break;
     }

@@ -3,6 +3,7 @@
 
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_char_buffer.h"
+#include "sheetmodel/xls_font.h"
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_sheet_view_info.h"
@@ -44,14 +45,30 @@ bool xlsSheetPainter::paintHeader(int firstRowEntry, int lastRowEntry, int first
     int32_t yh = m_rows.getHeaderEnd();
     int32_t ox = m_bounds.left;
     int32_t oy = m_bounds.top;
-    xlsFont* font = m_book->getFont(0);
-    m_dc->setFont(font);
-    m_dc->setTextColor(kLabel);
+    // One label font for both headers: the book's first, made smaller while it is taller
+    // than the column header or the last row's label wider than the row header.
+    xlsFont font;
+    if (const xlsFont* first = m_book->getFont(0)) {
+        font = *first;
+    }
     xlsCharBuffer label;
+    if (lastRowEntry >= firstRowEntry) {
+        xlsBook::formatRowNr(m_rows.getCell(lastRowEntry)->index, label);
+    }
+    m_dc->setFont(&font);
+    bool tooTall = paintColHeader && m_dc->getLineHeight() > yh - oy;
+    bool tooWide = paintRowHeader && m_dc->getTextExtentExact(label, 0, label.getLength()) > xh - ox;
+    while ((tooTall || tooWide) && font.m_height > 10) {
+        font.m_height -= 10;
+        m_dc->setFont(&font);
+        tooTall = paintColHeader && m_dc->getLineHeight() > yh - oy;
+        tooWide = paintRowHeader && m_dc->getTextExtentExact(label, 0, label.getLength()) > xh - ox;
+    }
+    m_dc->setTextColor(kLabel);
     if (paintColHeader && firstColEntry <= lastColEntry) {
         int32_t start = m_cols.getCell(firstColEntry)->start;
         int32_t end = m_cols.getCell(lastColEntry)->end;
-        drawHdr(label, start, oy, end, yh, kColumnTop, kColumnBottom);
+        drawHdr(xlsCharBuffer(), start, oy, end, yh, kColumnTop, kColumnBottom);
         for (int c = firstColEntry; c <= lastColEntry; ++c) {
             const xlsRCListEntry* entry = m_cols.getCell(c);
             label.clear();
@@ -69,7 +86,7 @@ bool xlsSheetPainter::paintHeader(int firstRowEntry, int lastRowEntry, int first
     if (paintRowHeader && firstRowEntry <= lastRowEntry) {
         int32_t start = m_rows.getCell(firstRowEntry)->start;
         int32_t end = m_rows.getCell(lastRowEntry)->end;
-        drawHdr(label, ox, start, xh, end, kRowBackground, kRowBackground);
+        drawHdr(xlsCharBuffer(), ox, start, xh, end, kRowBackground, kRowBackground);
         for (int r = firstRowEntry; r <= lastRowEntry; ++r) {
             const xlsRCListEntry* entry = m_rows.getCell(r);
             label.clear();
@@ -86,7 +103,7 @@ bool xlsSheetPainter::paintHeader(int firstRowEntry, int lastRowEntry, int first
     }
     m_dc->finishFont();
     if (xh > ox && yh > oy) {
-        label.clear();
+        label.init(m_sheet->getTopLeftText());
         drawHdr(label, ox, oy, xh - 1, yh - 1, kCorner, kCorner);
         m_dc->fillWithColor(ox, yh, xh - ox + 1, 1, kSeparator);
         m_dc->fillWithColor(xh, oy, 1, yh - oy + 1, kSeparator);

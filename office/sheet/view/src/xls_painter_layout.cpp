@@ -38,6 +38,8 @@ void xlsSheetPainter::init(xlsSheet* sheet, xlsSheetViewInfo* viewInfo)
     m_rows.setExtent(m_bounds.bottom);
     m_cols.setOrigin(m_bounds.left);
     m_cols.setExtent(m_bounds.right);
+    // The sizes follow the zoom: measured again now, or at the next context.
+    m_zoomedDpiX = m_zoomedDpiY = 0;
     if (m_dc != nullptr) {
         setRes();
     }

@@ -142,8 +142,7 @@ void xlsSSView::saveViewInfo()
     constexpr int32_t kTwipsPerPixel = 15;
     if (xlsBookViewInfo* book = getBookViewInfo()) {
         book->init4(m_window.x * kTwipsPerPixel, m_window.y * kTwipsPerPixel,
-                            (m_window.x + m_window.width) * kTwipsPerPixel,
-                            (m_window.y + m_window.height) * kTwipsPerPixel);
+                    (m_window.x + m_window.width) * kTwipsPerPixel, (m_window.y + m_window.height) * kTwipsPerPixel);
         if (m_book->getViewInfo() != nullptr) {
             m_book->getViewInfo()->copy(book);
         }

@@ -238,23 +238,22 @@ void xlsWindowDC::saveClip()
 {
     _TqRect clip{};
     m_dc->getClipRect(&clip);
-    m_savedHadClip = !(clip.left == 0 && clip.top == 0 && clip.right == 0 && clip.bottom == 0);
-    m_savedClip = {clip.left, clip.top, clip.right, clip.bottom};
-    m_clipSaved = true;
+    m_savedClips.push_back({clip.left, clip.top, clip.right, clip.bottom});
 }
 
 void xlsWindowDC::restoreClip()
 {
-    if (!m_clipSaved) {
+    if (m_savedClips.empty()) {
         return;
     }
-    if (m_savedHadClip) {
-        _TqRect clip{m_savedClip.left, m_savedClip.top, m_savedClip.right, m_savedClip.bottom};
-        m_dc->setClipRect(&clip);
-    } else {
+    xlsPixelRect saved = m_savedClips.back();
+    m_savedClips.pop_back();
+    if (saved.left == 0 && saved.top == 0 && saved.right == 0 && saved.bottom == 0) {
         m_dc->setClipRect(nullptr);
+        return;
     }
-    m_clipSaved = false;
+    _TqRect clip{saved.left, saved.top, saved.right, saved.bottom};
+    m_dc->setClipRect(&clip);
 }
 
 int xlsWindowDC::clipEx(int32_t x1, int32_t y1, int32_t x2, int32_t y2)

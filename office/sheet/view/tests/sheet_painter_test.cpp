@@ -101,10 +101,7 @@ protected:
         sheet->setNumber(row, col, value);
         sheet->getCell(row, col)->setFormat(Format(look));
     }
-    void Styled(int row, int col, const Look& look)
-    {
-        sheet->initCell(row, col)->setFormat(Format(look));
-    }
+    void Styled(int row, int col, const Look& look) { sheet->initCell(row, col)->setFormat(Format(look)); }
     void Paint(int32_t x = 0, int32_t y = 0, int32_t w = kWidth, int32_t h = kHeight)
     {
         if (view == nullptr) {
@@ -383,10 +380,21 @@ TEST_F(SheetPainter, HeadersKeepTheirSizeAtEveryZoom)
     for (size_t i = 2; i < headerEnds.size(); ++i) {
         EXPECT_EQ(headerEnds[i], headerEnds[i % 2]);
     }
-    // Labels are drawn in the headers.
+    // One view at a new zoom measures its rows again.
+    view->getSheetViewInfo()->setScale(200);
+    view->invalidatePainter();
+    Paint();
+    const xlsRCListEntry* first = view->getPainter()->getRowList().getCell(0);
+    EXPECT_EQ(first->end - first->start + 1, 40);
+    // Labels are drawn in the headers, the corner box holds none.
     view.reset();
     sheet->getViewInfo()->setScale(100);
     Paint();
+    for (int32_t py = 0; py < headerEnds[0]; ++py) {
+        for (int32_t px = 0; px < headerEnds[1]; ++px) {
+            ASSERT_EQ(target->Pixel(px, py), target->Pixel(0, 0)) << px << "," << py;
+        }
+    }
     EXPECT_TRUE(Inked(headerEnds[1] + 1, 0, headerEnds[1] + 64, headerEnds[0] - 1));
     EXPECT_TRUE(Inked(0, headerEnds[0] + 1, headerEnds[1] - 1, headerEnds[0] + 20));
 }

@@ -211,6 +211,20 @@ TEST_F(WindowDC, FillsStayInsideTheClipAndTheTranslation)
     dc->fillRect(0, 0, 64, 64);
     EXPECT_EQ(target->Pixel(35, 35), kWhite);
     dc->restoreClip();
+    // Brackets nest: each restore gives back the clip of its own save.
+    target->Clear();
+    dc->saveClip();
+    dc->clipEx(0, 0, 31, 31);
+    dc->saveClip();
+    dc->clipEx(0, 0, 9, 9);
+    dc->restoreClip();
+    dc->fillRect(0, 0, 64, 64);
+    EXPECT_EQ(target->Pixel(31, 31), kRed);
+    EXPECT_EQ(target->Pixel(32, 32), kWhite);
+    dc->restoreClip();
+    dc->fillRect(0, 0, 64, 64);
+    EXPECT_EQ(target->Pixel(63, 63), kRed);
+    target->Clear();
     dc->translate(40, 40);
     dc->fillRect(0, 0, 2, 3);
     EXPECT_EQ(target->Pixel(40, 40), kRed);

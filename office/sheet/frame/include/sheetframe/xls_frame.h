@@ -15,6 +15,7 @@ class xlsCharBuffer;
 class xlsGroup;
 class xlsMainListenerAdapter;
 class xlsSheet;
+class xlsSSView;
 struct Painter;
 struct _tagBASEEVENTTYPE;
 
@@ -42,7 +43,7 @@ public:
     static constexpr int kSaveRunning = 16386;
     static constexpr int kSavedVersion = 11;
 
-    xlsFrame() = default;
+    xlsFrame();
     ~xlsFrame() override;
     xlsFrame(const xlsFrame&) = delete;
     xlsFrame& operator=(const xlsFrame&) = delete;
@@ -110,6 +111,15 @@ public:
     // without a book, a painter or a sheet.
     int checkMaxRC(Painter* painter, int& rows, int& cols);
 
+    // Painting (src/xls_frame_paint.cpp): the current sheet through the frame's sheet view
+    // into the painter's context, the part in view; the visible range back into the
+    // painter; the sheet's size at 100 % in twips (its cells in use and headers, cut to
+    // kMostPagePixels a side). 0 without a book or sheet.
+    static constexpr int32_t kMostPagePixels = 16384;
+    void paint(Painter* painter, int x, int y);
+    void setRCInfo2Painter(Painter* painter, int flag);
+    int getSheetExtentTwips(Painter* painter, int32_t& width, int32_t& height);
+
     // Saving and state.
     int save(Painter* painter, char saveAs, void* event);
     static int isWriteable(const BString& path);
@@ -133,6 +143,8 @@ private:
     int WriteThroughTemporary(const BString& target, bool xlsx, void* event);
 
     std::unique_ptr<xlsJBook> m_jBook;
+    // The view of the current sheet, made at the first paint; it goes before the book.
+    std::unique_ptr<xlsSSView> m_view;
     // The book's group: it goes with its last book.
     xlsGroup* m_group = nullptr;
     std::unique_ptr<xlsMainListenerAdapter> m_mainListener;

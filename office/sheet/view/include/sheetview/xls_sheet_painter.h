@@ -77,8 +77,8 @@ public:
     const xlsSSFormat* getPaintFormat(const xlsRow* row, int32_t rowIndex, int32_t col);
     static bool isValueCell(const xlsCell* cell);
     int skipEmptyCells(int32_t row, int32_t top, int32_t bottom, int firstColEntry, int lastColEntry);
-    bool paintGridLines(int32_t left, int32_t top, int32_t right, int32_t bottom, int firstRowEntry,
-                        int lastRowEntry, int firstColEntry, int lastColEntry);
+    bool paintGridLines(int32_t left, int32_t top, int32_t right, int32_t bottom, int firstRowEntry, int lastRowEntry,
+                        int firstColEntry, int lastColEntry);
     void paintBorder(int rowEntry, int firstColEntry, int lastColEntry);
     void paintBorderFromAbove(int firstRowEntry, int firstColEntry, int lastColEntry, bool rowsScroll);
     void paintBorderFromBelow(int lastRowEntry, int firstColEntry, int lastColEntry, bool rowsScroll);

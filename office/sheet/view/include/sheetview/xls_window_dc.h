@@ -81,7 +81,7 @@ public:
     void translate(int32_t dx, int32_t dy);
     int32_t getTranslateX() const { return m_translateX; }
     int32_t getTranslateY() const { return m_translateY; }
-    // One saved rectangle: brackets do not nest.
+    // Brackets nest: each restore puts back the clip of its own save.
     void saveClip();
     void restoreClip();
     // The clip becomes the rectangle (inclusive pixels); 2 when that leaves nothing, else 3.
@@ -173,9 +173,8 @@ private:
     int32_t m_descent = 0;
     int32_t m_lineHeight = 0;
     int32_t m_textColour = 0;
-    bool m_clipSaved = false;
-    bool m_savedHadClip = false;
-    xlsPixelRect m_savedClip;
+    // Device clips saved (right and bottom past the last pixel); all zero: none.
+    std::vector<xlsPixelRect> m_savedClips;
     std::vector<int32_t> m_lineStarts;
     std::vector<int32_t> m_lineEnds;
     std::vector<int32_t> m_lineWidths;
