@@ -15,16 +15,16 @@ namespace {
 
 constexpr int32_t kTwipsPerPixel = 15;  // at 100 % and 96 dots an inch
 
-// Twips of the first `count` rows (or columns) that show, stopping past `limit`.
-int64_t ShownTwips(xlsSheet* sheet, bool rows, int count, int64_t limit)
+// Twips of the first `count` rows (or columns) that show, stopping past `limit`; widths in
+// characters counted at charTwips, as the view counts them.
+int64_t ShownTwips(xlsSheet* sheet, bool rows, int count, int32_t charTwips, int64_t limit)
 {
     int64_t total = 0;
     for (int i = 0; i < count && total <= limit; ++i) {
         if (rows) {
             total += sheet->isRowHidden(i) ? 0 : sheet->getRowHeight(i);
-        } else if (!sheet->isColHidden(i)) {
-            int32_t width = sheet->getColWidth(i);
-            total += sheet->getBook()->isColWidthInTwips() ? width : sheet->charWidthToTwips(width);
+        } else {
+            total += xlsHeaderSizer::ColumnTwips(sheet, i, charTwips);
         }
     }
     return total;
@@ -64,8 +64,15 @@ int xlsFrame::getSheetExtentTwips(Painter* painter, int32_t& width, int32_t& hei
     }
     const int64_t limit = int64_t{kMostPagePixels} * kTwipsPerPixel;
     const xlsSheetViewInfo* info = current->getViewInfo();
-    int64_t w = ShownTwips(current, false, cols, limit);
-    int64_t h = ShownTwips(current, true, rows, limit);
+    int32_t charTwips = 0;
+    if (painter->dc != nullptr && book()->getFont(0) != nullptr) {
+        xlsWindowDC dc(book(), painter->dc, painter->dpiX, painter->dpiY);
+        dc.setFont(book()->getFont(0));
+        charTwips = dc.getCharWidthTwips(BChar(u'0'));
+        dc.finishFont();
+    }
+    int64_t w = ShownTwips(current, false, cols, charTwips, limit);
+    int64_t h = ShownTwips(current, true, rows, charTwips, limit);
     if (info == nullptr || info->isShowRowHeading()) {
         w += current->getHdrWidth();
     }

@@ -18,6 +18,27 @@ int32_t xlsHeaderSizer::getHeaderSize()
     return static_cast<int32_t>((twips * kHeaderDpi + 720) / 1440);
 }
 
+int32_t xlsHeaderSizer::ColumnTwips(xlsSheet* sheet, int32_t col, int32_t charTwips)
+{
+    if (sheet->isColHidden(col)) {
+        return 0;
+    }
+    int64_t width = sheet->getColWidth(col);
+    if (sheet->getBook()->isColWidthInTwips()) {
+        return static_cast<int32_t>(width);
+    }
+    return static_cast<int32_t>((width * charTwips + 128) / 256);
+}
+
+int32_t xlsHeaderSizer::getSize(int32_t index)
+{
+    if (m_rows || m_charTwips <= 0 || m_sheet == nullptr || m_sheet->getBook()->isColWidthInTwips()) {
+        return xlsSizer::getSize(index);
+    }
+    int64_t twips = ColumnTwips(m_sheet, index, m_charTwips);
+    return static_cast<int32_t>((twips * m_dpi * m_zoom / 100 + 720) / 1440);
+}
+
 void xlsSheetPainter::init(xlsSheet* sheet, xlsSheetViewInfo* viewInfo)
 {
     m_sheet = sheet;
@@ -68,10 +89,14 @@ void xlsSheetPainter::setRes()
     m_dpiY = m_dc->getLogPixelsY();
     m_zoomedDpiX = (m_zoom * m_dpiX + 50) / 100;
     m_zoomedDpiY = (m_zoom * m_dpiY + 50) / 100;
+    // Widths kept in characters count the "0" of the book's first font at 100 % and 96
+    // dots an inch, as the model's sizes do; the sizers then scale them.
     int32_t zeroWidth = 7;
+    int32_t zeroTwips = 0;
     if (xlsFont* font = m_book->getFont(0)) {
         m_dc->setFont(font);
-        zeroWidth = std::max(m_dc->getTextWidth(BChar(u'0')), 1);
+        zeroTwips = m_dc->getCharWidthTwips(BChar(u'0'));
+        zeroWidth = std::max((zeroTwips * 96 + 720) / 1440, 1);
         m_dc->finishFont();
     }
     m_rowSizer.init(m_sheet, true, m_dpiX, m_dpiY, m_zoom, zeroWidth);
@@ -82,6 +107,9 @@ void xlsSheetPainter::setRes()
     m_rowSizer.m_sheet = m_colSizer.m_sheet = m_sheet;
     m_rowSizer.m_rows = true;
     m_colSizer.m_rows = false;
+    m_colSizer.m_charTwips = zeroTwips;
+    m_colSizer.m_dpi = m_dpiX;
+    m_colSizer.m_zoom = m_zoom;
     SetNeedLayoutRC();
 }
 

@@ -56,7 +56,9 @@ void xlsWindowDC::finishFont()
     m_fontSelected = false;
 }
 
-int32_t xlsWindowDC::getTextWidth(BChar c) { return Twips2DeviceX(m_deviceFont.getBCharWidthExact(c)); }
+int32_t xlsWindowDC::getTextWidth(BChar c) { return Twips2DeviceX(getCharWidthTwips(c)); }
+
+int32_t xlsWindowDC::getCharWidthTwips(BChar c) { return m_deviceFont.getBCharWidthExact(c); }
 
 int32_t xlsWindowDC::GetBCharsWidthExact(const BChar* units, int32_t start, int32_t count)
 {

@@ -187,6 +187,27 @@ TEST_F(SheetPainter, GridlinesLieOnTheEdgesOfRowsAndColumns)
     }
 }
 
+TEST_F(SheetPainter, WidthsInCharactersCountTheFontsZero)
+{
+    book->setColWidthInTwips(false);
+    const int32_t widths[] = {2560, 3000, 256, 9000};  // 1/256 of a character
+    for (int i = 0; i < 4; ++i) {
+        sheet->setColWidth(i, i, widths[i], false);
+    }
+    xlsFont* font = book->getFont(0);
+    dc->setFont(font);
+    int32_t zero = dc->getCharWidthTwips(BChar(u'0'));
+    dc->finishFont();
+    ASSERT_GT(zero, 0);
+    Paint();
+    xlsRCList& cols = view->getPainter()->getColList();
+    for (int i = 0; i < 4; ++i) {
+        const xlsRCListEntry* entry = cols.getCell(i);
+        int32_t twips = (widths[i] * zero + 128) / 256;
+        EXPECT_EQ(entry->end - entry->start + 1, (twips * 96 + 720) / 1440) << widths[i];
+    }
+}
+
 TEST_F(SheetPainter, FillsCoverTheirCellsAndNoMore)
 {
     Styled(1, 1, {.fill = 1});

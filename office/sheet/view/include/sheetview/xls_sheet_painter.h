@@ -19,12 +19,22 @@ class xlsSSFormat;
 
 // Row or column sizes at the zoom; the header keeps its size at every zoom (96 dots an
 // inch) and is 0 while the sheet view hides it.
+//
+// Widths kept in characters count the exact width of the "0" of the book's first font, in
+// twips: whole pixels of it would put every column a few pixels off the width other
+// readers of the file show.
 class xlsHeaderSizer : public xlsSizer {
 public:
     int32_t getHeaderSize() override;
+    int32_t getSize(int32_t index) override;
+    // A column's width in twips (0 hidden), its width in characters counted at charTwips.
+    static int32_t ColumnTwips(xlsSheet* sheet, int32_t col, int32_t charTwips);
     xlsSheet* m_sheet = nullptr;
     bool m_rows = true;
     bool m_shown = true;
+    int32_t m_charTwips = 0;  // 0: the model's own measure
+    int m_dpi = 96;
+    int m_zoom = 100;
 };
 
 class xlsSheetPainter : public xlsPainter {

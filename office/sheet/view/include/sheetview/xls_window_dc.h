@@ -115,6 +115,8 @@ public:
     int32_t getDescent() const { return m_descent; }
     int32_t getLineHeight() const { return m_lineHeight; }
     int32_t getTextWidth(BChar c);
+    // The character's width in twips, whatever the zoom and resolution.
+    int32_t getCharWidthTwips(BChar c);
     // Exact widths of the run, converted once.
     int32_t GetBCharsWidthExact(const BChar* units, int32_t start, int32_t count);
     int32_t getTextExtentExact(const xlsCharBuffer& text, int32_t start, int32_t count);
