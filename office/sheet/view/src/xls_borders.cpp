@@ -49,7 +49,9 @@ void xlsSheetPainter::DrawBorderOf(const xlsSSFormat* format, const xlsPixelRect
         return;
     }
     // Sides lie on the gridlines: the one before the cell's first pixel, and its last.
+    m_dc->setCellPens(true);
     border->draw(m_dc, rect.left - 1, rect.top - 1, rect.right - 1, rect.bottom - 1, drawLeft, drawRight);
+    m_dc->setCellPens(false);
 }
 
 void xlsSheetPainter::paintBorder(int rowEntry, int firstColEntry, int lastColEntry)

@@ -177,7 +177,7 @@ void xlsWindowDC::updatePenBrush()
     }
     int32_t penColour = Dark(GetMFCColor(getPen().getColor()));
     m_darkening = 0;
-    BuildPen(penColour, twips2DeviceX(getPen().getWeight(), std::min(m_zoom, 100), m_dpiX));
+    BuildPen(penColour, twips2DeviceX(getPen().getWeight(), m_cellPens ? 100 : std::min(m_zoom, 100), m_dpiX));
     SelectPenBrush();
 }
 
@@ -273,9 +273,22 @@ int xlsWindowDC::clipEx(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     return 3;
 }
 
-void xlsWindowDC::move(int x, int y) { m_dc->moveTo(x + m_translateX + 0.5, y + m_translateY + 0.5); }
+double xlsWindowDC::PixelCentre() const
+{
+    // An odd width is centred on the pixel named, an even one on its far edge: a line of 2
+    // named at y covers y and y + 1.
+    return m_devicePen->width % 2 == 0 ? 1.0 : 0.5;
+}
 
-void xlsWindowDC::line(int x, int y) { m_dc->lineTo(x + m_translateX + 0.5, y + m_translateY + 0.5); }
+void xlsWindowDC::move(int x, int y)
+{
+    m_dc->moveTo(x + m_translateX + PixelCentre(), y + m_translateY + PixelCentre());
+}
+
+void xlsWindowDC::line(int x, int y)
+{
+    m_dc->lineTo(x + m_translateX + PixelCentre(), y + m_translateY + PixelCentre());
+}
 
 void xlsWindowDC::moveTo(int32_t x, int32_t y)
 {

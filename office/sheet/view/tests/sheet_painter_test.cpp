@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -356,6 +358,43 @@ TEST_F(SheetPainter, BordersKeepTheirPrecedence)
     EXPECT_NE(target->Pixel(90, RowEnd(4)), kWhite);
     // The later cell's left side covers its neighbour's right side on the shared line.
     EXPECT_EQ(target->Pixel(63, RowTop(6) + 10), kBlue);
+}
+
+// Each border style's pixels along a bottom side: rows from 2 above the row's last pixel
+// to 2 below, 24 columns from the cell's second; '#' ink, '.' none.
+TEST_F(SheetPainter, EachBorderStyleDrawsItsPattern)
+{
+    struct Case {
+        int style;
+        std::vector<std::string> rows;
+    } cases[] = {
+#include "border_styles.inc"
+    };
+    for (const Case& c : cases) {
+        view.reset();
+        sheet->clear(false);
+        sheet->setColWidth(0, xlsTRange::kLastCol, kColumnTwips, false);
+        sheet->setRowHeight(0, xlsTRange::kLastRow, kRowTwips, false, false);
+        sheet->getViewInfo()->setShowGridLines(false);
+        Styled(2, 1, {.borderBottom = c.style});
+        Paint();
+        std::vector<std::string> rows;
+        for (int32_t y = RowEnd(2) - 2; y <= RowEnd(2) + 2; ++y) {
+            std::string line;
+            for (int32_t x = 65; x < 65 + 24; ++x) {
+                line += target->Pixel(x, y) == kWhite ? '.' : '#';
+            }
+            rows.push_back(line);
+        }
+        if (getenv("VORN_PRINT_BORDERS") != nullptr) {
+            printf("        {%d, {", c.style);
+            for (const auto& line : rows) {
+                printf("\"%s\", ", line.c_str());
+            }
+            printf("}},\n");
+        }
+        EXPECT_EQ(rows, c.rows) << "style " << c.style;
+    }
 }
 
 TEST_F(SheetPainter, OverflowingTextHidesTheVerticalBordersItCrosses)

@@ -72,6 +72,9 @@ public:
     // 0 no fill, 1 solid, 2 any other fill.
     int GetDrawingType() const;
     void updatePenBrush() override;
+    // While cell borders draw, pens keep the widths the borders give in device pixels at
+    // every zoom, as cell fills' pens do; other lines get thinner when zooming out.
+    void setCellPens(bool on) { m_cellPens = on; }
     void updateCellPenBrush();
     void finishPenBrush();
     void setTextColor(int32_t colour) { m_textColour = colour; }
@@ -147,6 +150,7 @@ private:
     void BuildBrush(int fillType, int32_t colour, int32_t patternColour, const uint8_t* bits);
     void BuildPen(int32_t colour, int32_t width);
     void SelectPenBrush();
+    double PixelCentre() const;
     int32_t Dark(int32_t deviceColour);
     // Apart from the drawing code: the book's headers and the device's name one record alike.
     static xlsPalette* PaletteOf(xlsBook* book);
@@ -164,6 +168,7 @@ private:
     xlsBrush m_fill;
     xlsFont* m_font = nullptr;
     int m_darkening = 0;
+    bool m_cellPens = false;
     int m_zoom = 100;
     int m_dpiX;
     int m_dpiY;
