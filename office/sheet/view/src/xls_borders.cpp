@@ -82,13 +82,7 @@ void xlsSheetPainter::paintBorder(int rowEntry, int firstColEntry, int lastColEn
                 rowEntry + 1 >= m_rows.getEntryCount() || m_rows.getCell(rowEntry + 1)->index > range->getRow2();
             bool lastCol = c == lastColEntry || m_cols.getCell(c + 1)->index > range->getCol2();
             if (lastRow && lastCol) {
-                xlsPixelRect rect = CellRect(rowEntry, c);
-                for (int n = rowEntry; n >= 0 && m_rows.getCell(n)->index >= range->getRow1(); --n) {
-                    rect.top = m_rows.getCell(n)->start;
-                }
-                for (int n = c; n >= 0 && m_cols.getCell(n)->index >= range->getCol1(); --n) {
-                    rect.left = m_cols.getCell(n)->start;
-                }
+                xlsPixelRect rect = MergedRect(*range, rowEntry, c);
                 DrawBorderOf(getPaintFormat(m_sheet->getRow(range->getRow1()), range->getRow1(), range->getCol1()),
                              rect, true, true);
             }
@@ -104,6 +98,18 @@ void xlsSheetPainter::paintBorder(int rowEntry, int firstColEntry, int lastColEn
     }
 }
 
+void xlsSheetPainter::NeighbourRowBorders(int32_t row, int32_t top, int32_t bottom, int firstColEntry, int lastColEntry)
+{
+    const xlsRow* rowObject = m_sheet->getRow(row);
+    for (int c = firstColEntry; c <= lastColEntry; ++c) {
+        const xlsRCListEntry* column = m_cols.getCell(c);
+        if (m_sheet->getMergedCells(row, column->index) == nullptr) {
+            DrawBorderOf(getPaintFormat(rowObject, row, column->index), {column->start, top, column->end, bottom}, true,
+                         true);
+        }
+    }
+}
+
 void xlsSheetPainter::paintBorderFromAbove(int firstRowEntry, int firstColEntry, int lastColEntry, bool)
 {
     const xlsRCListEntry* first = m_rows.getCell(firstRowEntry);
@@ -111,18 +117,8 @@ void xlsSheetPainter::paintBorderFromAbove(int firstRowEntry, int firstColEntry,
     while (row >= 0 && m_rowSizer.getSize(row) == 0) {
         --row;
     }
-    if (row < 0) {
-        return;
-    }
-    int32_t height = m_rowSizer.getSize(row);
-    const xlsRow* rowObject = m_sheet->getRow(row);
-    for (int c = firstColEntry; c <= lastColEntry; ++c) {
-        const xlsRCListEntry* column = m_cols.getCell(c);
-        if (m_sheet->getMergedCells(row, column->index) != nullptr) {
-            continue;
-        }
-        DrawBorderOf(getPaintFormat(rowObject, row, column->index),
-                     {column->start, first->start - height, column->end, first->start - 1}, true, true);
+    if (row >= 0) {
+        NeighbourRowBorders(row, first->start - m_rowSizer.getSize(row), first->start - 1, firstColEntry, lastColEntry);
     }
 }
 
@@ -136,17 +132,7 @@ void xlsSheetPainter::paintBorderFromBelow(int lastRowEntry, int firstColEntry, 
     while (row <= xlsTRange::kLastRow && m_rowSizer.getSize(row) == 0) {
         ++row;
     }
-    if (row > xlsTRange::kLastRow) {
-        return;
-    }
-    int32_t height = m_rowSizer.getSize(row);
-    const xlsRow* rowObject = m_sheet->getRow(row);
-    for (int c = firstColEntry; c <= lastColEntry; ++c) {
-        const xlsRCListEntry* column = m_cols.getCell(c);
-        if (m_sheet->getMergedCells(row, column->index) != nullptr) {
-            continue;
-        }
-        DrawBorderOf(getPaintFormat(rowObject, row, column->index),
-                     {column->start, last->end + 1, column->end, last->end + height}, true, true);
+    if (row <= xlsTRange::kLastRow) {
+        NeighbourRowBorders(row, last->end + 1, last->end + m_rowSizer.getSize(row), firstColEntry, lastColEntry);
     }
 }

@@ -58,6 +58,19 @@ xlsPixelRect xlsSheetPainter::CellRect(int rowEntry, int colEntry)
     return {col->start, row->start, col->end, row->end};
 }
 
+xlsPixelRect xlsSheetPainter::MergedRect(const xlsTRange& range, int rowEntry, int colEntry)
+{
+    // From the range's first laid-out row and column to the entry that paints it.
+    xlsPixelRect rect = CellRect(rowEntry, colEntry);
+    for (int n = rowEntry; n >= 0 && m_rows.getCell(n)->index >= range.getRow1(); --n) {
+        rect.top = m_rows.getCell(n)->start;
+    }
+    for (int n = colEntry; n >= 0 && m_cols.getCell(n)->index >= range.getCol1(); --n) {
+        rect.left = m_cols.getCell(n)->start;
+    }
+    return rect;
+}
+
 void xlsSheetPainter::FillRun(const xlsPixelRect& rect, int32_t colour)
 {
     m_dc->fillWithColor(rect.left, rect.top, rect.right - rect.left + 1, rect.bottom - rect.top + 1, colour);
@@ -279,13 +292,7 @@ bool xlsSheetPainter::PaintMerged(int32_t row, int rowEntry, int lastRowEntry, i
     if (colEntry < lastColEntry && m_cols.getCell(colEntry + 1)->index <= range->getCol2()) {
         return true;
     }
-    xlsPixelRect rect = CellRect(rowEntry, colEntry);
-    for (int n = rowEntry; n >= 0 && m_rows.getCell(n)->index >= range->getRow1(); --n) {
-        rect.top = m_rows.getCell(n)->start;
-    }
-    for (int n = colEntry; n >= 0 && m_cols.getCell(n)->index >= range->getCol1(); --n) {
-        rect.left = m_cols.getCell(n)->start;
-    }
+    xlsPixelRect rect = MergedRect(*range, rowEntry, colEntry);
     const xlsRow* top = m_sheet->getRow(range->getRow1());
     const xlsCell* cell = top != nullptr ? top->getCell(range->getCol1()) : nullptr;
     const xlsSSFormat* format = getPaintFormat(top, range->getRow1(), range->getCol1());

@@ -16,6 +16,7 @@ class xlsRow;
 class xlsSheet;
 class xlsSheetViewInfo;
 class xlsSSFormat;
+class xlsTRange;
 
 // Row or column sizes at the zoom; the header keeps its size at every zoom (96 dots an
 // inch) and is 0 while the sheet view hides it.
@@ -122,6 +123,9 @@ private:
                        const xlsPixelRect& rect, const xlsCell* cell, const xlsSSFormat* format, bool merged);
     bool PaintMerged(int32_t row, int rowEntry, int lastRowEntry, int colEntry, int lastColEntry, int32_t col);
     xlsPixelRect CellRect(int rowEntry, int colEntry);
+    xlsPixelRect MergedRect(const xlsTRange& range, int rowEntry, int colEntry);
+    // The borders of a row outside the painted ones, placed at (top, bottom).
+    void NeighbourRowBorders(int32_t row, int32_t top, int32_t bottom, int firstColEntry, int lastColEntry);
     void DrawBorderOf(const xlsSSFormat* format, const xlsPixelRect& rect, bool drawLeft, bool drawRight);
     int PaneEntries(xlsRCList& list, bool scroll, int& first, int& last);
     void FillRun(const xlsPixelRect& rect, int32_t colour);
