@@ -418,6 +418,134 @@ TEST_F(SheetPainter, OverflowingTextHidesTheVerticalBordersItCrosses)
     }
 }
 
+TEST_F(SheetPainter, PanningMovesThroughRowsAndColumnsByPixels)
+{
+    sheet->setColWidth(0, 0, 300, false);  // 20 pixels, then 64 a column
+    Paint();
+    xlsSheetPainter* painter = view->getPainter();
+    xlsRCList& cols = painter->getColList();
+    xlsRCList& rows = painter->getRowList();
+    struct Step {
+        int32_t dx;
+        int32_t dy;
+        bool moved;
+        int32_t firstCol;
+        int32_t colOffset;
+        int32_t firstRow;
+        int32_t rowOffset;
+    } steps[] = {
+        {-30, 0, true, 1, 10, 0, 0},  // past the 20-pixel column into the 64-pixel one
+        {30, 0, true, 0, 0, 0, 0},    // back to the start
+        {100, 0, false, 0, 0, 0, 0},  // nothing before the first column
+        {-5, -25, true, 0, 5, 1, 5},  // both ways at once
+        {-15, 0, true, 1, 0, 1, 5},   // exactly to a column's start
+        {0, 5, true, 1, 0, 1, 0},
+        {0, 25, true, 1, 0, 0, 0},  // within the first row: back to its top... and no further
+        {-2000000000, 0, true, xlsTRange::kLastCol, 0, 0, 0},  // the last column, whole
+    };
+    for (const Step& step : steps) {
+        EXPECT_EQ(view->panningScroll(step.dx, step.dy), step.moved) << step.dx << "," << step.dy;
+        EXPECT_EQ(cols.getFirstRC(), step.firstCol) << step.dx;
+        EXPECT_EQ(cols.getOffset(), step.colOffset) << step.dx;
+        EXPECT_EQ(rows.getFirstRC(), step.firstRow) << step.dy;
+        EXPECT_EQ(rows.getOffset(), step.rowOffset) << step.dy;
+    }
+    // The first column shown starts its offset before the cell window.
+    view->scroll(false, 601, 0, true);
+    view->panningScroll(-30, 0);
+    Paint();
+    EXPECT_EQ(cols.getCell(0)->index, 1);
+    EXPECT_EQ(cols.getCell(0)->start, -10);
+    EXPECT_EQ(target->Pixel(53, 30), kGrid);
+    EXPECT_EQ(target->Pixel(52, 30), kWhite);
+}
+
+TEST_F(SheetPainter, ScrollingStopsAtTheFrozenColumns)
+{
+    sheet->getViewInfo()->setFixedCol1(0);
+    sheet->getViewInfo()->setFixedCols(2);
+    sheet->getViewInfo()->setLeftCol(2);
+    Paint();
+    xlsRCList& cols = view->getPainter()->getColList();
+    EXPECT_TRUE(view->panningScroll(-70, 0));
+    EXPECT_EQ(cols.getFirstRC(), 3);
+    EXPECT_EQ(cols.getOffset(), 6);
+    EXPECT_TRUE(view->panningScroll(500, 0));
+    EXPECT_EQ(cols.getFirstRC(), 2);  // the first column after the frozen ones
+    EXPECT_EQ(cols.getOffset(), 0);
+    Paint();
+    EXPECT_EQ(cols.getCell(0)->index, 0);  // the frozen columns stay in front
+    EXPECT_EQ(cols.getCell(2)->index, 2);
+    // By whole columns: one forward, one back, a page forward and back, to an index.
+    EXPECT_TRUE(view->scroll(false, 1, 0, true));
+    EXPECT_EQ(cols.getFirstRC(), 3);
+    EXPECT_TRUE(view->scroll(false, 2, 0, true));
+    EXPECT_EQ(cols.getFirstRC(), 2);
+    EXPECT_FALSE(view->scroll(false, 2, 0, true));  // not into the frozen columns
+    int32_t lastWhole = cols.getLastCompleteRC();
+    EXPECT_TRUE(view->scroll(false, 4, 0, true));
+    EXPECT_EQ(cols.getFirstRC(), lastWhole + 1);
+    int32_t first = cols.getFirstRC();
+    EXPECT_TRUE(view->scroll(false, 3, 0, true));
+    EXPECT_EQ(cols.getLastCompleteRC(), first - 1);
+    EXPECT_TRUE(view->scroll(false, 5, 40, true));
+    EXPECT_EQ(cols.getFirstRC(), 40);
+}
+
+TEST_F(SheetPainter, AnyRunOfScrollsAndZoomsPaintsAsAFreshView)
+{
+    sheet->setColWidth(1, 1, 300, false);
+    sheet->setColWidth(3, 4, 2000, false);
+    sheet->setRowHeight(2, 2, 600, false, false);
+    sheet->setRowHidden(4, 4, true);
+    Text(1, 0, "overflowing text over the cells");
+    Styled(3, 2, {.fill = 1, .borderBottom = xlsBorder::kThick});
+    Number(6, 3, 12345.678, {.valueFormat = 2});
+    sheet->addMergeCell(new xlsMergedCells(8, 1, 9, 3));
+    Text(8, 1, "merged", {.fill = 2, .alignment = 2});
+    uint32_t seed = 170;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+    };
+    Paint();
+    for (int step = 0; step < 50; ++step) {
+        if (next(5) == 0) {
+            view->getSheetViewInfo()->setScale(static_cast<int16_t>(50 + 25 * next(7)));
+            view->invalidatePainter();
+        } else {
+            view->panningScroll(next(161) - 90, next(121) - 70);
+        }
+        Paint();
+        std::vector<uint32_t> shown;
+        for (int32_t y = 0; y < kHeight; ++y) {
+            for (int32_t x = 0; x < kWidth; ++x) {
+                shown.push_back(target->Pixel(x, y));
+            }
+        }
+        // A view made anew at the same place: its first cells, then the same offsets.
+        xlsSheetPainter* painter = view->getPainter();
+        xlsSSView fresh(book.get());
+        fresh.getBookViewInfo()->setBorder(false);
+        fresh.setBounds({0, 0, kWidth, kHeight});
+        fresh.getSheetViewInfo()->setScale(view->getSheetViewInfo()->getScale());
+        fresh.getSheetViewInfo()->setTopRow(painter->getRowList().getFirstRC());
+        fresh.getSheetViewInfo()->setLeftCol(painter->getColList().getFirstRC());
+        target->Clear();
+        fresh.paint(dc.get(), 0, 0, kWidth, kHeight);
+        fresh.panningScroll(-painter->getColList().getOffset(), -painter->getRowList().getOffset());
+        target->Clear();
+        fresh.paint(dc.get(), 0, 0, kWidth, kHeight);
+        int differing = 0;
+        for (int32_t y = 0, i = 0; y < kHeight; ++y) {
+            for (int32_t x = 0; x < kWidth; ++x, ++i) {
+                differing += shown[static_cast<size_t>(i)] != target->Pixel(x, y) ? 1 : 0;
+            }
+        }
+        ASSERT_EQ(differing, 0) << "step " << step;
+    }
+}
+
 TEST_F(SheetPainter, HeadersKeepTheirSizeAtEveryZoom)
 {
     sheet->getViewInfo()->setShowRowHeading(true);

@@ -70,6 +70,17 @@ public:
     xlsRCList& getColList() { return m_cols; }
     xlsWindowDC* getDC() const { return m_dc; }
 
+    // ---- scrolling (xls_scrolling.cpp) ----
+    // Moves the column (or row) list's content by delta pixels (negative: towards higher
+    // indexes), keeping the part of the first index scrolled out as its offset; false when
+    // nothing moved. Laid out at the next layout check.
+    bool panList(bool rows, int32_t delta);
+    // Whole rows or columns: 1 one forward, 2 one back, 3 a page back, 4 a page forward, 5
+    // and 601 to the index; any other keeps the first index. False when nothing moved.
+    bool scrollList(bool rows, int type, int32_t target);
+    // The lowest index that may come first: the lowest reachable, after the frozen ones.
+    int32_t LowestScrollIndex(bool rows) const;
+
     // ---- geometry ----
     bool getRect(int32_t r1, int32_t c1, int32_t r2, int32_t c2, xlsPixelRect& out, bool rowsScroll, bool colsScroll);
     // The cell under the point: false for a coordinate outside every entry (left unchanged).

@@ -62,6 +62,10 @@ public:
     void endPaint();
     void paint(xlsWindowDC* dc, int32_t x, int32_t y, int32_t w, int32_t h);
 
+    // ---- scrolling (xls_scrolling.cpp); the next paint paints the whole frame ----
+    bool panningScroll(int32_t dx, int32_t dy);
+    bool scroll(bool vertical, int type, int32_t index, bool layoutNow);
+
     // ---- geometry ----
     // 0 not visible, 1 fully, 2 partly; -1 when painting cannot start.
     int rangeToPixels(xlsWindowDC* dc, int32_t r1, int32_t c1, int32_t r2, int32_t c2, xlsPixelRect& out);
