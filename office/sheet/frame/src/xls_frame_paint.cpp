@@ -24,7 +24,7 @@ int64_t ShownTwips(xlsSheet* sheet, bool rows, int count, int32_t charTwips, int
         if (rows) {
             total += sheet->isRowHidden(i) ? 0 : sheet->getRowHeight(i);
         } else {
-            total += xlsHeaderSizer::ColumnTwips(sheet, i, charTwips);
+            total += xlsViewSizer::ColumnTwips(sheet, i, charTwips);
         }
     }
     return total;
@@ -106,9 +106,11 @@ void xlsFrame::paint(Painter* painter, int x, int y)
         info->setLeftCol(0);
         m_view->invalidatePainter();
     }
-    int32_t widthTwips = 0;
-    int32_t heightTwips = 0;
-    if (getSheetExtentTwips(painter, widthTwips, heightTwips) == 0) {
+    // The page's size as the painter took it when the page was read: a tile is painted
+    // without measuring the sheet again.
+    int32_t widthTwips = painter->docWidthTwips;
+    int32_t heightTwips = painter->docHeightTwips;
+    if ((widthTwips <= 0 || heightTwips <= 0) && getSheetExtentTwips(painter, widthTwips, heightTwips) == 0) {
         return;
     }
     xlsWindowDC dc(book(), painter->dc, painter->dpiX, painter->dpiY);

@@ -410,7 +410,7 @@ void xlsSheetPainter::paintSection(int32_t left, int32_t top, int32_t right, int
     m_dc->restoreClip();
 }
 
-int xlsSheetPainter::PaneEntries(xlsRCList& list, bool scroll, int& first, int& last)
+void xlsSheetPainter::PaneEntries(xlsRCList& list, bool scroll, int& first, int& last)
 {
     int frozen = 0;
     while (frozen < list.getEntryCount() && list.getCell(frozen)->start <= list.getFrozenEnd()) {
@@ -421,7 +421,6 @@ int xlsSheetPainter::PaneEntries(xlsRCList& list, bool scroll, int& first, int& 
     } else {
         last = std::min(last, frozen - 1);
     }
-    return frozen;
 }
 
 void xlsSheetPainter::paint(int32_t x, int32_t y, int32_t w, int32_t h)

@@ -8,7 +8,7 @@
 #include "sheetmodel/xls_sheet_view_info.h"
 #include "sheetview/xls_sheet_painter.h"
 
-int32_t xlsHeaderSizer::getHeaderSize()
+int32_t xlsViewSizer::getHeaderSize()
 {
     if (!m_shown || m_sheet == nullptr) {
         return 0;
@@ -18,7 +18,7 @@ int32_t xlsHeaderSizer::getHeaderSize()
     return static_cast<int32_t>((twips * kHeaderDpi + 720) / 1440);
 }
 
-int32_t xlsHeaderSizer::ColumnTwips(xlsSheet* sheet, int32_t col, int32_t charTwips)
+int32_t xlsViewSizer::ColumnTwips(xlsSheet* sheet, int32_t col, int32_t charTwips)
 {
     if (sheet->isColHidden(col)) {
         return 0;
@@ -30,7 +30,7 @@ int32_t xlsHeaderSizer::ColumnTwips(xlsSheet* sheet, int32_t col, int32_t charTw
     return static_cast<int32_t>((width * charTwips + 128) / 256);
 }
 
-int32_t xlsHeaderSizer::getSize(int32_t index)
+int32_t xlsViewSizer::getSize(int32_t index)
 {
     if (m_rows || m_charTwips <= 0 || m_sheet == nullptr || m_sheet->getBook()->isColWidthInTwips()) {
         return xlsSizer::getSize(index);

@@ -24,7 +24,7 @@ class xlsTRange;
 // Widths kept in characters count the exact width of the "0" of the book's first font, in
 // twips: whole pixels of it would put every column a few pixels off the width other
 // readers of the file show.
-class xlsHeaderSizer : public xlsSizer {
+class xlsViewSizer : public xlsSizer {
 public:
     int32_t getHeaderSize() override;
     int32_t getSize(int32_t index) override;
@@ -138,7 +138,8 @@ private:
     // The borders of a row outside the painted ones, placed at (top, bottom).
     void NeighbourRowBorders(int32_t row, int32_t top, int32_t bottom, int firstColEntry, int lastColEntry);
     void DrawBorderOf(const xlsSSFormat* format, const xlsPixelRect& rect, bool drawLeft, bool drawRight);
-    int PaneEntries(xlsRCList& list, bool scroll, int& first, int& last);
+    // Cuts the entry range to the frozen part or the scrolling part of the list.
+    static void PaneEntries(xlsRCList& list, bool scroll, int& first, int& last);
     void FillRun(const xlsPixelRect& rect, int32_t colour);
 
     xlsBook* m_book = nullptr;
@@ -154,8 +155,8 @@ private:
     bool m_showColHeaders = true;
     bool m_showRowHeaders = true;
     xlsPixelRect m_bounds;
-    xlsHeaderSizer m_rowSizer;
-    xlsHeaderSizer m_colSizer;
+    xlsViewSizer m_rowSizer;
+    xlsViewSizer m_colSizer;
     xlsRCList m_rows;
     xlsRCList m_cols;
     xlsFormatBuffer m_buffer;
