@@ -492,6 +492,38 @@ TEST_F(SheetPainter, ScrollingStopsAtTheFrozenColumns)
     EXPECT_EQ(cols.getFirstRC(), 40);
 }
 
+TEST_F(SheetPainter, FrozenRowsAndColumnsStayWhileTheRestScrolls)
+{
+    sheet->getViewInfo()->setFixedRow1(0);
+    sheet->getViewInfo()->setFixedRows(2);
+    sheet->getViewInfo()->setFixedCol1(0);
+    sheet->getViewInfo()->setFixedCols(1);
+    Styled(0, 0, {.fill = 1});  // frozen corner: red
+    Styled(0, 3, {.fill = 2});  // frozen rows, a scrolling column
+    Styled(4, 0, {.fill = 1});  // frozen column, a scrolling row
+    Styled(4, 3, {.fill = 1});
+    Paint();
+    EXPECT_EQ(target->Pixel(10, 10), kRed);
+    EXPECT_EQ(target->Pixel(10, RowTop(4) + 5), kRed);
+    EXPECT_EQ(target->Pixel(64 * 3 + 10, RowTop(4) + 5), kRed);
+    // Three columns and two rows further: the frozen parts stay, the rest moves.
+    view->scroll(false, 5, 4, true);
+    view->scroll(true, 5, 4, true);
+    Paint();
+    EXPECT_EQ(target->Pixel(10, 10), kRed);                    // the corner
+    EXPECT_EQ(target->Pixel(10, RowTop(2) + 5), kRed);         // row 5 now below the frozen rows
+    EXPECT_EQ(target->Pixel(64 + 10, RowTop(2) + 5), kWhite);  // column D scrolled out of view
+    bool patterned = false;
+    for (int32_t x = 64; x < 128; ++x) {
+        patterned = patterned || target->Pixel(x, 10) == kBlue;  // D1's pattern: column D left of view
+    }
+    EXPECT_FALSE(patterned);
+    // The line after the last frozen row and column is drawn in the palette's first colour.
+    EXPECT_NE(target->Pixel(30, RowEnd(1)), kGrid);
+    EXPECT_NE(target->Pixel(63, 70), kGrid);
+    EXPECT_EQ(target->Pixel(127, 70), kGrid);
+}
+
 TEST_F(SheetPainter, AnyRunOfScrollsAndZoomsPaintsAsAFreshView)
 {
     sheet->setColWidth(1, 1, 300, false);
