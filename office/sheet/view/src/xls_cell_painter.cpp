@@ -505,4 +505,6 @@ void xlsSheetPainter::paint(int32_t x, int32_t y, int32_t w, int32_t h)
         paintSection(paneLeft, paneTop, m_cols.getCell(lc)->end, m_rows.getCell(lr)->end, fr, lr, fc, lc,
                      part.rowsScroll, part.colsScroll);
     }
+    checkLayoutObjects();
+    paintObjects(left, top, right, bottom, firstRow, lastRow, firstCol, lastCol, false, false);
 }

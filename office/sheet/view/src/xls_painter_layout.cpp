@@ -41,6 +41,10 @@ int32_t xlsViewSizer::getSize(int32_t index)
 
 void xlsSheetPainter::init(xlsSheet* sheet, xlsSheetViewInfo* viewInfo)
 {
+    if (sheet != m_sheet) {
+        clearObjs();
+    }
+    m_objsNeedLayout = true;
     m_sheet = sheet;
     m_book = sheet != nullptr ? sheet->getBook() : nullptr;
     m_viewInfo = viewInfo;

@@ -12,6 +12,8 @@
 
 class xlsBook;
 class xlsCell;
+class xlsGRObject;
+class xlsGRObjView;
 class xlsRow;
 class xlsSheet;
 class xlsSheetViewInfo;
@@ -109,6 +111,34 @@ public:
     void drawHdr(const xlsCharBuffer& text, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour1,
                  int32_t colour2);
 
+    // ---- drawing objects (xls_object_painter.cpp) ----
+    // One view for every shown object of the sheet that reaches the visible area, the
+    // sheet's first object at the head (painted first, so later ones lie over it).
+    void layoutObjects();
+    void checkLayoutObjects();
+    void invalidateObjects() { m_objsNeedLayout = true; }
+    // After the cells: each object whole where it shows, then its copies in the other panes.
+    // scrolledX (scrolledY): only the strip the last scroll exposed still needs objects.
+    void paintObjects(int32_t left, int32_t top, int32_t right, int32_t bottom, int firstRowEntry, int lastRowEntry,
+                      int firstColEntry, int lastColEntry, bool scrolledX, bool scrolledY);
+    // The parts of an object across a frozen split that show in the other panes.
+    void paintFixedFrame(xlsGRObjView* view);
+    // The object once, inside the clip, with its box moved to `box`.
+    void drawObj(xlsGRObjView* view, const xlsPixelRect& clip, const xlsPixelRect& box);
+    xlsGRObjView* findGRObjView(const xlsGRObject* object) const;
+    static xlsGRObjView* findGRObjView(xlsGRObjView* first, const xlsGRObject* object);
+    xlsGRObjView* getFirstObjView() const { return m_objViews.head; }
+    void clearObjs();
+    // Destroys the views from `first` on; the view before it in the list ends there.
+    void clearObjs(xlsGRObjView* first);
+    void setObjsVisible(bool visible);
+    bool isObjsVisible() const { return m_objsVisible; }
+    void calcDrawedRegion(int firstRow, int lastRow, int firstCol, int lastCol);
+    // The last row and column an object reaches, so that scrolling can get there.
+    int32_t getObjectsLastRow() const { return m_objectsLastRC[0]; }
+    int32_t getObjectsLastCol() const { return m_objectsLastRC[1]; }
+    void layoutChanged(xlsRCList*) override { m_objsNeedLayout = true; }
+
     // The text of a cell as it is shown (the "#" form of numbers too wide included): where
     // it starts and ends in pixels, for painting and for the borders it hides.
     struct CellText {
@@ -141,6 +171,26 @@ private:
     // Cuts the entry range to the frozen part or the scrolling part of the list.
     static void PaneEntries(xlsRCList& list, bool scroll, int& first, int& last);
     void FillRun(const xlsPixelRect& rect, int32_t colour);
+    // ---- drawing objects ----
+    bool IsFrozen(bool rows, int32_t index) const;
+    // How far the first scrolling row (column) has moved from its unscrolled place.
+    int32_t ScrollShift(bool rows);
+    // An anchor edge in view pixels: the index's start plus the offset into it.
+    int32_t EdgePos(bool rows, int32_t index, uint16_t offset, bool absolute);
+    xlsPixelRect ObjectRect(const xlsGRObject* object, bool frozenRows, bool frozenCols);
+    // Whether any laid-out index lies between first and last.
+    static bool AnyShown(xlsRCList& list, int32_t first, int32_t last);
+    void AnchorThroughPixels(xlsGRObject* object);
+    int32_t LastEnd(bool rows);
+
+    // Owns the chain of object views from the head on.
+    struct ObjViewList {
+        xlsGRObjView* head = nullptr;
+        ObjViewList() = default;
+        ObjViewList(const ObjViewList&) = delete;
+        ObjViewList& operator=(const ObjViewList&) = delete;
+        ~ObjViewList();
+    };
 
     xlsBook* m_book = nullptr;
     xlsSheet* m_sheet = nullptr;
@@ -162,4 +212,8 @@ private:
     xlsFormatBuffer m_buffer;
     int m_paintedRows[2] = {0, -1};
     int m_paintedCols[2] = {0, -1};
+    ObjViewList m_objViews;
+    bool m_objsNeedLayout = true;
+    bool m_objsVisible = true;
+    int32_t m_objectsLastRC[2] = {0, 0};
 };
