@@ -356,8 +356,12 @@ TEST_F(SheetPainter, BordersKeepTheirPrecedence)
     Paint();
     EXPECT_NE(target->Pixel(90, RowEnd(4)), kGrid);
     EXPECT_NE(target->Pixel(90, RowEnd(4)), kWhite);
-    // The later cell's left side covers its neighbour's right side on the shared line.
+    // The later cell's left side covers its neighbour's right side on the shared line, also
+    // when only the earlier cell is painted.
     EXPECT_EQ(target->Pixel(63, RowTop(6) + 10), kBlue);
+    Paint(0, 0, 64, kHeight);
+    EXPECT_EQ(target->Pixel(63, RowTop(6) + 10), kBlue);
+    EXPECT_EQ(target->Pixel(62, RowTop(6) + 10), kRed);  // the rest of A's thick side
 }
 
 // Each border style's pixels along a bottom side: rows from 2 above the row's last pixel
