@@ -96,6 +96,55 @@ void xlsSheetPainter::paintBorder(int rowEntry, int firstColEntry, int lastColEn
         }
         DrawBorderOf(getPaintFormat(rowObject, row, col), CellRect(rowEntry, c), drawLeft, drawRight);
     }
+    if (firstColEntry <= lastColEntry) {
+        paintBorderFromLeft(rowInfo->start, rowInfo->end, row, rowObject, firstColEntry);
+    }
+    if (firstColEntry <= lastColEntry) {
+        paintBorderFromRight(rowInfo->start, rowInfo->end, row, rowObject, lastColEntry);
+    }
+}
+
+void xlsSheetPainter::SideOfNeighbour(int32_t top, int32_t bottom, int32_t row, const xlsRow* rowObject, int32_t col,
+                                      int32_t left, int32_t right, bool itsRightSide)
+{
+    if (m_sheet->getMergedCells(row, col) != nullptr) {
+        return;  // a merged neighbour's border goes around its range, drawn by its own entry
+    }
+    DrawBorderOf(getPaintFormat(rowObject, row, col), {left, top, right, bottom}, !itsRightSide, itsRightSide);
+}
+
+void xlsSheetPainter::paintBorderFromLeft(int32_t top, int32_t bottom, int32_t row, const xlsRow* rowObject,
+                                          int firstColEntry)
+{
+    // The column before the first painted one: only its right side, which is the first
+    // painted cell's left edge.
+    const xlsRCListEntry* first = m_cols.getCell(firstColEntry);
+    int32_t col = firstColEntry > 0 ? m_cols.getCell(firstColEntry - 1)->index : first->index - 1;
+    while (firstColEntry == 0 && col >= 0 && m_colSizer.getSize(col) == 0) {
+        --col;
+    }
+    // A first cell with a value keeps its own left side.
+    if (col < 0 || isValueCell(rowObject != nullptr ? rowObject->getCell(first->index) : nullptr)) {
+        return;
+    }
+    int32_t width = m_colSizer.getSize(col);
+    SideOfNeighbour(top, bottom, row, rowObject, col, first->start - width, first->start - 1, true);
+}
+
+void xlsSheetPainter::paintBorderFromRight(int32_t top, int32_t bottom, int32_t row, const xlsRow* rowObject,
+                                           int lastColEntry)
+{
+    // The column after the last painted one: only its left side, which lies on the last
+    // painted cell's right edge and covers it, as the cell after always does.
+    const xlsRCListEntry* last = m_cols.getCell(lastColEntry);
+    int32_t col = lastColEntry + 1 < m_cols.getEntryCount() ? m_cols.getCell(lastColEntry + 1)->index : last->index + 1;
+    while (col <= xlsTRange::kLastCol && m_colSizer.getSize(col) == 0) {
+        ++col;
+    }
+    if (col > xlsTRange::kLastCol) {
+        return;
+    }
+    SideOfNeighbour(top, bottom, row, rowObject, col, last->end + 1, last->end + m_colSizer.getSize(col), false);
 }
 
 void xlsSheetPainter::NeighbourRowBorders(int32_t row, int32_t top, int32_t bottom, int firstColEntry, int lastColEntry)

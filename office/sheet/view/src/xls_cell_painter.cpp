@@ -450,7 +450,7 @@ void xlsSheetPainter::paint(int32_t x, int32_t y, int32_t w, int32_t h)
         ++firstRow;
     }
     int lastRow = rowCount - 1;
-    while (lastRow >= firstRow && m_rows.getCell(lastRow)->start > y + h) {
+    while (lastRow >= firstRow && m_rows.getCell(lastRow)->start >= y + h) {
         --lastRow;
     }
     int firstCol = 0;
@@ -458,7 +458,7 @@ void xlsSheetPainter::paint(int32_t x, int32_t y, int32_t w, int32_t h)
         ++firstCol;
     }
     int lastCol = colCount - 1;
-    while (lastCol >= firstCol && m_cols.getCell(lastCol)->start > x + w) {
+    while (lastCol >= firstCol && m_cols.getCell(lastCol)->start >= x + w) {
         --lastCol;
     }
     m_paintedRows[0] = firstRow;

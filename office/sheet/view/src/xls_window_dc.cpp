@@ -108,6 +108,8 @@ int32_t xlsWindowDC::Dark(int32_t deviceColour)
 void xlsWindowDC::BuildBrush(int fillType, int32_t colour, int32_t patternColour, const uint8_t* bits)
 {
     if (fillType == kFillNone) {
+        // The pattern's pixels go first: a brush of no kind no longer owns them.
+        m_brush->clearPattern();
         m_brush->kind = kTqBrushNone;
         return;
     }

@@ -356,8 +356,12 @@ TEST_F(SheetPainter, BordersKeepTheirPrecedence)
     Paint();
     EXPECT_NE(target->Pixel(90, RowEnd(4)), kGrid);
     EXPECT_NE(target->Pixel(90, RowEnd(4)), kWhite);
-    // The later cell's left side covers its neighbour's right side on the shared line.
+    // The later cell's left side covers its neighbour's right side on the shared line, also
+    // when only the earlier cell is painted.
     EXPECT_EQ(target->Pixel(63, RowTop(6) + 10), kBlue);
+    Paint(0, 0, 64, kHeight);
+    EXPECT_EQ(target->Pixel(63, RowTop(6) + 10), kBlue);
+    EXPECT_EQ(target->Pixel(62, RowTop(6) + 10), kRed);  // the rest of A's thick side
 }
 
 // Each border style's pixels along a bottom side: rows from 2 above the row's last pixel
@@ -576,6 +580,42 @@ TEST_F(SheetPainter, AnyRunOfScrollsAndZoomsPaintsAsAFreshView)
         }
         ASSERT_EQ(differing, 0) << "step " << step;
     }
+}
+
+TEST_F(SheetPainter, HeapRefusalsWhilePaintingLeaveNothingBehind)
+{
+    sheet->getViewInfo()->setShowRowHeading(true);
+    sheet->getViewInfo()->setShowColHeading(true);
+    Text(1, 0, "overflowing text over the cells", {.borderBottom = xlsBorder::kDouble});
+    Text(2, 1, "wrapped text in a cell", {.wrap = true});
+    Number(3, 1, 123456.789, {.valueFormat = 2});
+    sheet->addMergeCell(new xlsMergedCells(5, 1, 6, 2));
+    Text(5, 1, "merged", {.fill = 3, .alignment = 2});
+    std::unique_ptr<xlsWindowDC> context;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        context = std::make_unique<xlsWindowDC>(book.get(), target->dc(), 96, 96);
+        view = std::make_unique<xlsSSView>(book.get());
+        view->getBookViewInfo()->setBorder(false);
+        view->setBounds({0, 0, kWidth, kHeight});
+    };
+    sweep.operation = [&] {
+        view->paint(context.get(), 0, 0, kWidth, kHeight);
+        view->panningScroll(-40, -30);
+        view->paint(context.get(), 0, 0, kWidth, kHeight);
+    };
+    sweep.check = [] {};
+    sweep.release = [&] {
+        view.reset();
+        context.reset();
+    };
+    // A first run leaves what the book and the fonts keep for later paints (formats of
+    // empty positions, glyphs); blocks are counted from there. It once kept a pattern
+    // brush's pixels each time a patterned fill was followed by a border.
+    sweep.prepare();
+    sweep.operation();
+    sweep.release();
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
 }
 
 TEST_F(SheetPainter, HeadersKeepTheirSizeAtEveryZoom)

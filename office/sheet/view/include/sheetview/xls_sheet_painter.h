@@ -106,6 +106,9 @@ public:
     void paintBorder(int rowEntry, int firstColEntry, int lastColEntry);
     void paintBorderFromAbove(int firstRowEntry, int firstColEntry, int lastColEntry, bool rowsScroll);
     void paintBorderFromBelow(int lastRowEntry, int firstColEntry, int lastColEntry, bool rowsScroll);
+    // The side of the cell just outside the painted columns that lies on their edge.
+    void paintBorderFromLeft(int32_t top, int32_t bottom, int32_t row, const xlsRow* rowObject, int firstColEntry);
+    void paintBorderFromRight(int32_t top, int32_t bottom, int32_t row, const xlsRow* rowObject, int lastColEntry);
     bool paintHeader(int firstRowEntry, int lastRowEntry, int firstColEntry, int lastColEntry, bool paintRowHeader,
                      bool paintColHeader);
     void drawHdr(const xlsCharBuffer& text, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour1,
@@ -166,6 +169,8 @@ private:
     xlsPixelRect CellRect(int rowEntry, int colEntry);
     xlsPixelRect MergedRect(const xlsTRange& range, int rowEntry, int colEntry);
     // The borders of a row outside the painted ones, placed at (top, bottom).
+    void SideOfNeighbour(int32_t top, int32_t bottom, int32_t row, const xlsRow* rowObject, int32_t col, int32_t left,
+                         int32_t right, bool itsRightSide);
     void NeighbourRowBorders(int32_t row, int32_t top, int32_t bottom, int firstColEntry, int lastColEntry);
     void DrawBorderOf(const xlsSSFormat* format, const xlsPixelRect& rect, bool drawLeft, bool drawRight);
     // Cuts the entry range to the frozen part or the scrolling part of the list.
