@@ -221,7 +221,7 @@ TEST_F(ObjectPainter, TurnedAQuarterAnObjectExchangesWidthAndHeight)
         int degrees;
         bool turned;
     };
-    const Case cases[] = {{0, false}, {44, false}, {45, true}, {90, true}, {134, true}, {135, false},
+    const Case cases[] = {{0, false},   {44, false}, {45, true},  {90, true},  {134, true},  {135, false},
                           {180, false}, {225, true}, {270, true}, {314, true}, {315, false}, {-90, true}};
     xlsGRObject* object = Picture(1, 1, 2, 2, kRedIndex);  // 128 x 40
     for (const Case& c : cases) {
