@@ -23,6 +23,7 @@
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_value.h"
 #include "sheetview/xls_ss_view.h"
+#include "sheetview/xls_wnd_adapter.h"
 
 xlsFrame* g_pXLSFrame = nullptr;
 

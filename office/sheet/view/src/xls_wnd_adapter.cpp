@@ -88,7 +88,8 @@ void xlsWndAdapter::setClientSize(int32_t width, int32_t height)
     m_layoutNeeded = true;
 }
 
-template <typename Work> void xlsWndAdapter::InPaint(const xlsPaintTarget& target, Work&& work)
+template <typename Work>
+void xlsWndAdapter::InPaint(const xlsPaintTarget& target, Work&& work)
 {
     canGetLock();
     xlsWindowDC* dc = getDC(target);
@@ -144,8 +145,8 @@ int xlsWndAdapter::Dispatch(xlsComponent* component, int32_t x, int32_t y, int t
         case kPress:
             m_pressX = x;
             m_pressY = y;
-            if (m_controller->instanceof() != xlsController::kChartController && mouser != nullptr &&
-                mouser->down(x, y)) {
+            if (m_controller->instanceof
+                () != xlsController::kChartController && mouser != nullptr && mouser->down(x, y)) {
                 result = m_controller->mouseDown(component, x, y);
             }
             break;
@@ -237,7 +238,7 @@ void xlsWndAdapter::focusGained(xlsComponent* component, bool isContainer)
 
 void xlsWndAdapter::focusLost(xlsComponent* component)
 {
-    if (component != nullptr && component->instanceof() == xlsComponent::kWndPanel) {
+    if (component != nullptr && component->instanceof () == xlsComponent::kWndPanel) {
         m_focus = false;
     }
     checkActive();

@@ -15,44 +15,13 @@
 #include "sheetmodel/xls_palette.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_sheet_view_info.h"
+#include "recording_controller.h"
 #include "sheetview/xls_ss_view.h"
 #include "sheetview/xls_wnd_adapter.h"
 
 namespace wnd_adapter {
 
-// Writes down every call it gets, as "down 3,4", "key 46" and so on.
-class RecordingController : public xlsController, public xlsMouser {
-public:
-    int instanceof() const override { return classNumber; }
-    xlsMouser* curMouser() override { return this; }
-    void pickMouser() override { ++picks; }
-    bool mouseDown(xlsComponent*, int32_t x, int32_t y) override { return Note("mouseDown", x, y); }
-    bool mouseUp(xlsComponent*, int32_t x, int32_t y) override { return Note("mouseUp", x, y); }
-    bool mouseMove(xlsComponent*, int32_t x, int32_t y) override { return Note("mouseMove", x, y); }
-    bool mouseDblClk(xlsComponent*, int32_t x, int32_t y) override { return Note("mouseDblClk", x, y); }
-    void keyPressed(xlsComponent*, unsigned code) override { calls.push_back("key " + std::to_string(code)); }
-    void keyReleased(xlsComponent*, unsigned code) override { calls.push_back("keyUp " + std::to_string(code)); }
-    void keyTyped(WindowType*, BChar c) override { calls.push_back("typed " + std::to_string(c.unicode)); }
-    void focusGained(xlsComponent*) override { calls.push_back("focus"); }
-    void focusLost(xlsComponent*) override { calls.push_back("blur"); }
-    bool down(int32_t x, int32_t y) override { return Note("down", x, y) && mouserAgrees; }
-    bool up(int32_t x, int32_t y) override { return Note("up", x, y) && mouserAgrees; }
-    bool move(int32_t x, int32_t y) override { return Note("move", x, y) && mouserAgrees; }
-    bool dblClk(int32_t x, int32_t y) override { return Note("dblClk", x, y) && mouserAgrees; }
-    bool wantMovesWithMouseUp() const override { return hover; }
-
-    bool Note(const char* what, int32_t x, int32_t y)
-    {
-        calls.push_back(std::string(what) + " " + std::to_string(x) + "," + std::to_string(y));
-        return true;
-    }
-    std::vector<std::string> calls;
-    int picks = 0;
-    int classNumber = 0;
-    bool mouserAgrees = true;
-    bool hover = false;
-};
-
+using view_testing::RecordingController;
 using Calls = std::vector<std::string>;
 
 class WndAdapter : public base_testing::EngineBase {
@@ -116,8 +85,8 @@ TEST_F(WndAdapter, APressAndItsReleaseReachTheMouserAndTheController)
     EXPECT_EQ(Pointer(512, 11, 13), 1);
     EXPECT_EQ(Pointer(514, 12, 14), 1);
     EXPECT_FALSE(adapter()->isMouseDown());
-    EXPECT_EQ(controller.calls, (Calls{"down 10,12", "mouseDown 10,12", "move 11,13", "mouseMove 11,13", "up 12,14",
-                                       "mouseUp 12,14"}));
+    EXPECT_EQ(controller.calls,
+              (Calls{"down 10,12", "mouseDown 10,12", "move 11,13", "mouseMove 11,13", "up 12,14", "mouseUp 12,14"}));
     // A release with no press before it reaches nobody.
     controller.calls.clear();
     EXPECT_EQ(Pointer(514, 12, 14), 0);

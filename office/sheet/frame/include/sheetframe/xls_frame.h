@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "ebase/bstring.h"
+#include "ebase/tq_geometry.h"
 #include "sheetframe/xls_jbook.h"
 
 class CsvReading;
@@ -15,7 +16,10 @@ class xlsCharBuffer;
 class xlsGroup;
 class xlsMainListenerAdapter;
 class xlsSheet;
+class xlsController;
+class xlsJDKAdapter;
 class xlsSSView;
+class xlsWndPanel;
 struct Painter;
 struct _tagBASEEVENTTYPE;
 
@@ -138,6 +142,32 @@ public:
     // The OOXML filter marks a file named ".xls" that holds an OOXML package.
     void setXlsxUnderXlsName(bool on) { m_xlsxUnderXlsName = on ? 1 : 0; }
 
+    // Input (src/xls_frame_input.cpp). Pointer messages: 512 move, 513 press, 514 release,
+    // 515 double click, 4353 press-and-hold, 4352 gesture reset. A press waits for what
+    // follows it, so that the window gets a tap, a drag or a press-and-hold as such: a tap's
+    // press reaches it only at the release, a drag's at the first move beyond 2 pixels.
+    static constexpr int kPointerMove = 512;
+    static constexpr int kPointerDown = 513;
+    static constexpr int kPointerUp = 514;
+    static constexpr int kPointerDoubleClick = 515;
+    static constexpr int kPressAndHold = 4353;
+    static constexpr int kGestureReset = 4352;
+    // The status for the painter: the window's answer in the low byte.
+    int getStatus(Painter* painter, tagBPoint point, int msg, unsigned flags, bool e);
+    // For the gesture's stored position: 0 nothing for the window, 1 the window takes it,
+    // 2 a header was hit (the press goes on at once).
+    int checkMouseEventStatus(int msg, tagBPoint point);
+    // In panning mode without object reports only the navigation keys 33 to 40 pass.
+    void keyPressed(Painter* painter, unsigned key, unsigned flags);
+    void keyReleased(Painter* painter, unsigned key, unsigned flags);
+    void focusGained(Painter* painter);
+    void focusLost(Painter* painter);
+    // The controller the sheet window hands its input to (null: none, input is ignored).
+    void setController(xlsController* controller);
+    // The sheet window, made with the sheet view at the first need.
+    xlsWndPanel* getPanel();
+    int getPendingPointerMsg() const { return m_pointerMsg; }
+
 private:
     bool AllSheetsLoaded() const;
     int WriteThroughTemporary(const BString& target, bool xlsx, void* event);
@@ -158,6 +188,21 @@ private:
     WindowType* m_window = nullptr;
     int16_t m_isXlsx = 0;
     uint8_t m_xlsxUnderXlsName = 0;
+    // Input: the sheet window over the view, the lender of its drawing context, and the
+    // pointer gesture waiting for its outcome (-1 none).
+    int ToPanel(Painter* painter, int msg, int32_t x, int32_t y, unsigned flags);
+    xlsSSView* InputView();
+    int EditModeAndOne();
+    std::unique_ptr<xlsJDKAdapter> m_dcProvider;
+    std::unique_ptr<xlsWndPanel> m_panel;
+    xlsController* m_controller = nullptr;
+    int m_pointerMsg = -1;
+    unsigned m_pointerFlags = 0;
+    int32_t m_lastX = 0;
+    int32_t m_lastY = 0;
+    int m_savedViewMode = kPanningMode;
+    // Auto-fill by press-and-hold: kept here until the controller keeps it.
+    bool m_autoFillMode = false;
 };
 
 extern xlsFrame* g_pXLSFrame;

@@ -26,7 +26,7 @@ public:
     static constexpr int kChartController = 102;
 
     virtual ~xlsController() = default;
-    virtual int instanceof() const { return 0; }
+    virtual int instanceof () const { return 0; }
     virtual xlsMouser* curMouser() = 0;
     virtual void pickMouser() = 0;
     virtual bool mouseDown(xlsComponent* component, int32_t x, int32_t y) = 0;

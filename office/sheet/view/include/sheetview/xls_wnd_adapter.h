@@ -52,7 +52,7 @@ public:
     static constexpr int kWndPanel = 191;
 
     virtual ~xlsComponent() = default;
-    virtual int instanceof() const { return kComponent; }
+    virtual int instanceof () const { return kComponent; }
 };
 
 class xlsAdapter {
@@ -105,8 +105,8 @@ public:
     // Pointer messages 512 move, 513 press, 514 release, 515 double click; flags: bit 0
     // left, 1 right, 2 middle button, 3 shift, 4 control, 5 alt. Without `update` only the
     // modifiers are taken.
-    int getStatus(const xlsPaintTarget& target, xlsComponent* component, int32_t x, int32_t y, int type,
-                  unsigned flags, bool update);
+    int getStatus(const xlsPaintTarget& target, xlsComponent* component, int32_t x, int32_t y, int type, unsigned flags,
+                  bool update);
     void keyPressed(const xlsPaintTarget& target, xlsComponent* component, unsigned code, unsigned flags);
     void keyReleased(const xlsPaintTarget& target, xlsComponent* component, unsigned code, unsigned flags);
     void keyTyped(const xlsPaintTarget& target, xlsComponent* component, unsigned code, unsigned flags);
@@ -154,7 +154,8 @@ private:
     int Dispatch(xlsComponent* component, int32_t x, int32_t y, int type, unsigned flags, bool update);
     bool MouseDragged(xlsComponent* component, int32_t x, int32_t y);
     // The lock, a drawing context and the view's paint bracket around `work`.
-    template <typename Work> void InPaint(const xlsPaintTarget& target, Work&& work);
+    template <typename Work>
+    void InPaint(const xlsPaintTarget& target, Work&& work);
 
     xlsJDKAdapter* m_provider;
     WindowType* m_container = nullptr;
@@ -176,17 +177,17 @@ private:
     xlsPalette* m_palette = nullptr;
     std::vector<int32_t> m_colours;  // kColourCount entries once made
     std::vector<bool> m_fetched;
-    static bool mt_altDown;               // NOLINT: the modifiers of the last event
-    static bool mt_controlDown;           // NOLINT
-    static bool mt_shiftDown;             // NOLINT
-    static bool mt_childIsAlwaysActive;   // NOLINT
+    static bool mt_altDown;              // NOLINT: the modifiers of the last event
+    static bool mt_controlDown;          // NOLINT
+    static bool mt_shiftDown;            // NOLINT
+    static bool mt_childIsAlwaysActive;  // NOLINT
 };
 
 // The sheet window: it owns its adapter and lets only the keys the sheet handles through.
 class xlsWndPanel : public xlsComponent {
 public:
     xlsWndPanel(WindowType* window, xlsJDKAdapter* provider);
-    int instanceof() const override { return kWndPanel; }
+    int instanceof () const override { return kWndPanel; }
     xlsWndAdapter* getAdapter() const { return m_adapter.get(); }
     xlsSSView* getView() const { return m_adapter->getView(); }
     // Tab, line feed, enter, escape, the page, end, home and arrow keys, and delete.
