@@ -11,7 +11,7 @@ namespace view_testing {
 
 class RecordingController : public xlsController, public xlsMouser {
 public:
-    int instanceof() const override { return classNumber; }
+    int instanceof () const override { return classNumber; }
     xlsMouser* curMouser() override { return this; }
     void pickMouser() override { ++picks; }
     bool mouseDown(xlsComponent*, int32_t x, int32_t y) override { return Note("mouseDown", x, y); }

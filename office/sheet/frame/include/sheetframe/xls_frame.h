@@ -8,6 +8,7 @@
 
 #include "ebase/bstring.h"
 #include "ebase/tq_geometry.h"
+#include "sheetframe/sheet_ui_records.h"
 #include "sheetframe/xls_jbook.h"
 
 class CsvReading;
@@ -168,6 +169,24 @@ public:
     xlsWndPanel* getPanel();
     int getPendingPointerMsg() const { return m_pointerMsg; }
 
+    // Queries for the user interface (src/xls_frame_records.cpp): 1 filled, 0 without what
+    // they read, -5 on a protected sheet; none changes the model.
+    static constexpr int kProtected = -5;
+    int GetSheetInfo(Painter* painter, _tagFENNIKSHEETINFO* info, int visiblePosition);
+    int GetCellInfo(Painter* painter, _tagFENNIKSHEETCELLINFO* info);
+    int GetFormatInfo(Painter* painter, _tagFENNIKSHEETFORMATINFO* info);
+    // The first selected range's row height (column width) in points; 0 when they differ.
+    int OnGetRowHeight(unsigned short& points);
+    int OnGetColWidth(unsigned short& points);
+    // The names of the sheets not hidden, in order, into the non-null entries (94 bytes).
+    int GetSheetNameList(char** names);
+    // The book's font names, each once, in font order; as UTF-8 into names[i] (94 bytes).
+    int GetUsedFontNames(BArray<BString>& names);
+    int GetUseFontNames(char** names);
+    int GetUseFontCount();
+    // The workbook's author is not reported: an empty text.
+    static void GetAuthorName(char* out);
+
 private:
     bool AllSheetsLoaded() const;
     int WriteThroughTemporary(const BString& target, bool xlsx, void* event);
@@ -193,6 +212,9 @@ private:
     int ToPanel(Painter* painter, int msg, int32_t x, int32_t y, unsigned flags);
     xlsSSView* InputView();
     int EditModeAndOne();
+    // The range the UI queries read: the first selected one, null without.
+    const xlsTRange* FirstSelectedRange();
+    int LineSize(bool rows, unsigned short& points);
     std::unique_ptr<xlsJDKAdapter> m_dcProvider;
     std::unique_ptr<xlsWndPanel> m_panel;
     xlsController* m_controller = nullptr;
