@@ -109,9 +109,9 @@ TEST_F(FrameRecords, RowHeightsAndColumnWidthsInPoints)
     };
     const Case cases[] = {
         {0, 0, 1, 1, 1, 15, 1, 72},
-        {0, 0, 2, 2, 1, 0, 1, 0},                       // heights and widths differ
-        {0, 0, xlsTRange::kLastRow, 0, 0, -1, 1, 72},   // whole columns: no one height
-        {0, 0, 0, xlsTRange::kLastCol, 1, 15, 0, -1},   // whole rows: no one width
+        {0, 0, 2, 2, 1, 0, 1, 0},                      // heights and widths differ
+        {0, 0, xlsTRange::kLastRow, 0, 0, -1, 1, 72},  // whole columns: no one height
+        {0, 0, 0, xlsTRange::kLastCol, 1, 15, 0, -1},  // whole rows: no one width
     };
     for (const Case& c : cases) {
         Select(c.r1, c.c1, c.r2, c.c2);
@@ -193,7 +193,7 @@ TEST_F(FrameRecords, TheCellRecordCarriesTheActiveCellAndTheSelection)
         painter.dc = target.dc();
         painter.dpiX = painter.dpiY = 96;
         sheet->getBook()->setColWidthInTwips(true);
-        sheet->setColWidth(0, xlsTRange::kLastCol, 960, false);  // 64 pixels
+        sheet->setColWidth(0, xlsTRange::kLastCol, 960, false);          // 64 pixels
         sheet->setRowHeight(0, xlsTRange::kLastRow, 300, false, false);  // 20
         sheet->addMergeCell(new xlsMergedCells(1, 1, 2, 2));
         xlsSSView* view = frame->getPanel()->getView();
