@@ -9,7 +9,10 @@ SheetUICallbacks gCallbacks;  // NOLINT: the one interface of the process
 
 }  // namespace
 
-void SetSheetUICallbacks(const SheetUICallbacks* callbacks) { gCallbacks = callbacks != nullptr ? *callbacks : SheetUICallbacks{}; }
+void SetSheetUICallbacks(const SheetUICallbacks* callbacks)
+{
+    gCallbacks = callbacks != nullptr ? *callbacks : SheetUICallbacks{};
+}
 
 void BOnSetNameBoxText(const char* utf8)
 {

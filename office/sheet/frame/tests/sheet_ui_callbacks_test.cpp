@@ -80,9 +80,9 @@ TEST_F(UICallbacks, AFormulaFieldTextEndsInsideTheBuffer)
         int expected;
     };
     const Case cases[] = {
-        {3072, -1, 3072},       // fills the buffer to its terminator
-        {5000, -1, 3072},       // longer than the buffer: cut, no terminator from the interface
-        {10, 50, 10},           // an interface that overstates the length
+        {3072, -1, 3072},  // fills the buffer to its terminator
+        {5000, -1, 3072},  // longer than the buffer: cut, no terminator from the interface
+        {10, 50, 10},      // an interface that overstates the length
         {10, -1, 10},
     };
     for (const Case& c : cases) {

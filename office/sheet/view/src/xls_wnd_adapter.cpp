@@ -141,7 +141,7 @@ int xlsWndAdapter::Dispatch(xlsComponent* component, int32_t x, int32_t y, int t
     xlsMouser* mouser = curMouser();
     bool result = false;
     switch (type) {
-        case kMove: result = MouseDragged(component, x, y); break;
+        case kMove: result = mouseDragged(component, x, y); break;
         case kPress:
             m_pressX = x;
             m_pressY = y;
@@ -171,7 +171,7 @@ int xlsWndAdapter::Dispatch(xlsComponent* component, int32_t x, int32_t y, int t
     return result ? 1 : 0;
 }
 
-bool xlsWndAdapter::MouseDragged(xlsComponent* component, int32_t x, int32_t y)
+bool xlsWndAdapter::mouseDragged(xlsComponent* component, int32_t x, int32_t y)
 {
     xlsMouser* mouser = curMouser();
     if (mouser == nullptr || (!m_mouseDown && !mouser->wantMovesWithMouseUp())) {
@@ -216,6 +216,12 @@ void xlsWndAdapter::keyTyped(const xlsPaintTarget& target, xlsComponent* compone
 bool xlsWndAdapter::isMouseClick() const
 {
     return std::abs(m_mouseX - m_pressX) <= kClickSlop && std::abs(m_mouseY - m_pressY) <= kClickSlop;
+}
+
+xlsPixelRect xlsWndAdapter::getGeometry() const
+{
+    auto twice = [](int32_t size) { return static_cast<int32_t>(static_cast<int16_t>(size * 2)); };
+    return {0, 0, twice(m_clientWidth) - 1, twice(m_clientHeight) - 1};
 }
 
 xlsMouser* xlsWndAdapter::curMouser() const { return m_controller != nullptr ? m_controller->curMouser() : nullptr; }

@@ -230,4 +230,25 @@ TEST_F(WndAdapter, TheWindowsOwnColoursComeBeforeThePalettes)
     EXPECT_EQ(xlsWndAdapter::AWT2RGB(0x7F123456), 0x563412);
 }
 
+TEST_F(WndAdapter, TheWindowsSizes)
+{
+    struct Case {
+        int32_t width, height;
+        int32_t geometryRight, geometryBottom;  // twice the size, kept in 16 bits
+    };
+    const Case cases[] = {{200, 100, 399, 199}, {16383, 1, 32765, 1}, {16384, 20000, -32769, -25537}};
+    for (const Case& c : cases) {
+        adapter()->setClientSize(c.width, c.height);
+        EXPECT_EQ(adapter()->GetClientRect().right, c.width - 1);
+        EXPECT_EQ(adapter()->getBounds().bottom, c.height - 1);
+        EXPECT_EQ(adapter()->getGeometry().right, c.geometryRight) << c.width;
+        EXPECT_EQ(adapter()->getPreferredSize().bottom, c.geometryBottom) << c.height;
+    }
+    xlsWndEditAdapter edit(provider.get());
+    edit.setClientSize(300, 300);
+    EXPECT_FALSE(edit.isShowing());
+    EXPECT_EQ(edit.getBounds().right, 9);
+    EXPECT_EQ(edit.getPreferredSize().bottom, 9);
+}
+
 }  // namespace wnd_adapter

@@ -99,7 +99,20 @@ public:
     // ---- geometry ----
     void setClientSize(int32_t width, int32_t height);
     xlsPixelRect GetClientRect() const { return {0, 0, m_clientWidth - 1, m_clientHeight - 1}; }
+    virtual xlsPixelRect getBounds() const { return GetClientRect(); }
+    // Twice the client size, each kept in 16 bits, from (0, 0).
+    virtual xlsPixelRect getGeometry() const;
+    xlsPixelRect GetWindowRect() const { return getGeometry(); }
+    virtual xlsPixelRect getPreferredSize() const { return getGeometry(); }
     virtual bool isShowing() const { return true; }
+    // The engine repaints what changed itself: nothing to tell a window.
+    virtual void DoInvalidate(int32_t, int32_t, int32_t, int32_t) {}
+    virtual void setBounds(int32_t, int32_t, int32_t, int32_t) {}
+    virtual void requestFocus() {}
+    static bool isInvertOnDrag() { return true; }
+    static WindowType* getParentFrame() { return nullptr; }
+    // The view lays out again at the next lock.
+    void SetNeedLayout() { doLayout(); }
 
     // ---- input: the controller's answer, 0 when nothing took the event ----
     // Pointer messages 512 move, 513 press, 514 release, 515 double click; flags: bit 0
@@ -152,7 +165,7 @@ public:
 private:
     // The pointer's event with the paint bracket open.
     int Dispatch(xlsComponent* component, int32_t x, int32_t y, int type, unsigned flags, bool update);
-    bool MouseDragged(xlsComponent* component, int32_t x, int32_t y);
+    bool mouseDragged(xlsComponent* component, int32_t x, int32_t y);
     // The lock, a drawing context and the view's paint bracket around `work`.
     template <typename Work>
     void InPaint(const xlsPaintTarget& target, Work&& work);
@@ -181,6 +194,16 @@ private:
     static bool mt_controlDown;          // NOLINT
     static bool mt_shiftDown;            // NOLINT
     static bool mt_childIsAlwaysActive;  // NOLINT
+};
+
+// The adapter of a window that only carries an edit field: never showing, 10 by 10, and
+// deaf to focus, invalidation and bounds.
+class xlsWndEditAdapter : public xlsWndAdapter {
+public:
+    using xlsWndAdapter::xlsWndAdapter;
+    bool isShowing() const override { return false; }
+    xlsPixelRect getBounds() const override { return {0, 0, 9, 9}; }
+    xlsPixelRect getPreferredSize() const override { return {0, 0, 9, 9}; }
 };
 
 // The sheet window: it owns its adapter and lets only the keys the sheet handles through.
