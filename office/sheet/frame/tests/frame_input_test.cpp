@@ -7,44 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "frame_fixture.h"
-#include "painter/painter.h"
-#include "recording_controller.h"
-#include "sheetframe/xls_frame.h"
+#include "input_frame_fixture.h"
 #include "sheetview/xls_wnd_adapter.h"
 
 namespace frame_input {
 
 using Calls = std::vector<std::string>;
-using frame_testing::FrameTest;
 
-class FrameInput : public FrameTest {
+class FrameInput : public frame_testing::InputFrame {
 protected:
-    void SetUp() override
-    {
-        FrameTest::SetUp();
-        made = std::make_unique<xlsFrame>();
-        frame = made.get();
-        frame->FrameInit();
-        int status = 1;
-        ASSERT_EQ(frame->read(nullptr, nullptr, &status, true), 1);
-        frame->setController(&controller);
-    }
-    void TearDown() override
-    {
-        made.reset();  // before the engine's heap goes
-        FrameTest::TearDown();
-    }
     int Pointer(int msg, int32_t x, int32_t y, unsigned flags = 1)
     {
         return frame->getStatus(&painter, tagBPoint{x, y}, msg, flags, false);
     }
     xlsWndAdapter* Window() { return frame->getPanel()->getAdapter(); }
-
-    view_testing::RecordingController controller;
-    std::unique_ptr<xlsFrame> made;
-    xlsFrame* frame = nullptr;
-    Painter painter{};
 };
 
 TEST_F(FrameInput, ATapGivesTheWindowOnePressAndOneReleaseAtTheRelease)

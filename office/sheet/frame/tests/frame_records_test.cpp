@@ -10,9 +10,7 @@
 #include <string>
 
 #include "device_target.h"
-#include "frame_fixture.h"
-#include "painter/painter.h"
-#include "recording_controller.h"
+#include "input_frame_fixture.h"
 #include "sheet_text.h"
 #include "sheetframe/xls_frame.h"
 #include "sheetmodel/xls_book.h"
@@ -26,26 +24,8 @@
 
 namespace frame_records {
 
-using frame_testing::FrameTest;
-
-class FrameRecords : public FrameTest {
+class FrameRecords : public frame_testing::InputFrame {
 protected:
-    void SetUp() override
-    {
-        FrameTest::SetUp();
-        made = std::make_unique<xlsFrame>();
-        frame = made.get();
-        frame->FrameInit();
-        int status = 1;
-        ASSERT_EQ(frame->read(nullptr, nullptr, &status, true), 1);
-        frame->setController(&controller);
-        sheet = frame->sheet();
-    }
-    void TearDown() override
-    {
-        made.reset();
-        FrameTest::TearDown();
-    }
     xlsSelection* Selection() { return frame->getPanel()->getView()->getSheetViewInfo()->getSelection(); }
     // The view's own selection: one range (the active cell stays where it was).
     void Select(int r1, int c1, int r2, int c2)
@@ -53,12 +33,6 @@ protected:
         Selection()->clear();
         Selection()->addSelection(xlsTRange(r1, c1, r2, c2));
     }
-
-    view_testing::RecordingController controller;
-    std::unique_ptr<xlsFrame> made;
-    xlsFrame* frame = nullptr;
-    xlsSheet* sheet = nullptr;
-    Painter painter{};
 };
 
 TEST_F(FrameRecords, TheSheetRecordCutsLongNamesAndTellsTheSheetsState)
@@ -167,13 +141,7 @@ TEST_F(FrameRecords, TheContentKindOfTheSelection)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        made.reset();
-        made = std::make_unique<xlsFrame>();
-        frame = made.get();
-        frame->FrameInit();
-        int status = 1;
-        ASSERT_EQ(frame->read(nullptr, nullptr, &status, true), 1);
-        sheet = frame->sheet();
+        NewFrame();
         c.fill(sheet);
         Select(0, 0, 1, 0);
         _tagFENNIKSHEETFORMATINFO info;
