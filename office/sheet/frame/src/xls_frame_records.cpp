@@ -3,7 +3,9 @@
 // lists of sheet and font names.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include "ebase/tq_chars.h"
 #include "ebase/tq_text.h"
 #include "ebase/tq_units.h"
 #include "painter/painter.h"
@@ -16,6 +18,7 @@
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_sheet_view_info.h"
+#include "sheetview/xls_gr_obj_view.h"
 #include "sheetview/xls_ss_view.h"
 
 namespace {
@@ -332,6 +335,50 @@ int xlsFrame::GetUseFontNames(char** names)
         WriteName(name, names[i]);
     }
     return 1;
+}
+
+int xlsFrame::GetSheetTouchString(int x, int y, char* buffer, int size)
+{
+    xlsSSView* view = m_view.get();
+    xlsSheetPainter* cells = view != nullptr ? view->getPainter() : nullptr;
+    xlsSheet* current = sheet();
+    if (cells == nullptr || current == nullptr) {
+        return 0;
+    }
+    int32_t row = 0;
+    int32_t col = 0;
+    if (x <= cells->getColList().getHeaderEnd() || y <= cells->getRowList().getHeaderEnd() ||
+        !cells->getCellFromPos(x, y, row, col)) {
+        return 0;
+    }
+    for (const xlsGRObjView* object = cells->getFirstObjView(); object != nullptr; object = object->getNext()) {
+        const xlsPixelRect& r = object->getVisibleRect();
+        if (object->isVisible() && x >= r.left && x <= r.right && y >= r.top && y <= r.bottom) {
+            return 0;
+        }
+    }
+    if (const xlsMergedCells* merged = current->getMergedCells(row, col)) {
+        row = merged->getRow1();
+        col = merged->getCol1();
+    }
+    const BString text = m_jBook->getFormattedText(current, row, col);
+    uint32_t word = 0;
+    while (word < text.length() && TqIsWhiteWCharacter(text.at(word).unicode) == 0) {
+        ++word;
+    }
+    if (word == 0) {
+        if (buffer != nullptr && size > 0) {
+            buffer[0] = '\0';
+        }
+        return 0;
+    }
+    const auto* units = reinterpret_cast<const uint16_t*>(text.unicode());
+    if (buffer == nullptr || size <= 0) {
+        // Measured: each unit's UTF-8 length, a pair of surrogates four bytes.
+        std::vector<char> measure(static_cast<size_t>(word) * 3 + 1);
+        return FennikWideCharToUTF8(units, static_cast<int>(word), measure.data(), static_cast<int>(measure.size()));
+    }
+    return FennikWideCharToUTF8(units, static_cast<int>(word), buffer, size);
 }
 
 void xlsFrame::GetAuthorName(char* out)

@@ -15,6 +15,7 @@
 #include "sheetframe/xls_frame.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_font.h"
+#include "sheetmodel/xls_gr_object.h"
 #include "sheetmodel/xls_merged_cells.h"
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
@@ -211,6 +212,63 @@ TEST_F(FrameRecords, TheCellRecordCarriesTheActiveCellAndTheSelection)
         painter.dc = target.dc();
         frame->setController(nullptr);
         EXPECT_EQ(frame->GetCellInfo(&painter, &info), 0);
+        made.reset();
+    }
+    view_testing::EndFonts();
+}
+
+TEST_F(FrameRecords, ATouchGivesTheFirstWordOfTheCellUnderIt)
+{
+    view_testing::StartFonts();
+    {
+        view_testing::DeviceTarget target(400, 300);
+        sheet->getBook()->setColWidthInTwips(true);
+        sheet->setColWidth(0, xlsTRange::kLastCol, 960, false);          // 64 pixels
+        sheet->setRowHeight(0, xlsTRange::kLastRow, 300, false, false);  // 20
+        sheet->setText(1, 1, BString("hello world"));
+        sheet->addMergeCell(new xlsMergedCells(1, 1, 2, 2));
+        const char16_t accented[] = u"\u00E9t\u00E9 chaud";
+        sheet->setText(5, 0, BString(reinterpret_cast<const BChar*>(accented), 10));
+        sheet->setText(8, 0, BString("under"));
+        sheet->setText(1, 0, BString("beside"));
+        frame_testing::AddObject(sheet, 8, 0, 9, 1);  // over A9
+        xlsSSView* view = frame->getPanel()->getView();
+        view->setBounds({0, 0, 400, 300});
+        xlsPaintTarget device;
+        device.dc = target.dc();
+        frame->getPanel()->getAdapter()->setClientSize(400, 300);
+        frame->getPanel()->getAdapter()->paint(device);
+        xlsPixelRect header;
+        const int32_t x0 = view->getPainter()->getRowHdrRect(header) ? header.right + 1 : 0;
+        const int32_t y0 = view->getPainter()->getColHdrRect(header) ? header.bottom + 1 : 0;
+        struct Case {
+            const char* what;
+            int32_t x, y;
+            int size;
+            int bytes;
+            std::string text;
+        };
+        const Case cases[] = {
+            {"a text cell", x0 + 64 + 10, y0 + 20 + 5, 94, 5, "hello"},
+            {"inside its merged area", x0 + 128 + 10, y0 + 40 + 5, 94, 5, "hello"},
+            {"two-byte letters", x0 + 10, y0 + 100 + 5, 94, 5, "\u00E9t\u00E9"},
+            {"a buffer too small", x0 + 64 + 10, y0 + 20 + 5, 3, 2, "he"},
+            {"a letter never cut in two", x0 + 10, y0 + 100 + 5, 2, 0, ""},
+            {"an empty cell", x0 + 300, y0 + 200, 94, 0, ""},
+            {"the row header beside a text", x0 - 1, y0 + 25, 94, 0, ""},
+            {"the text beside it", x0 + 1, y0 + 25, 94, 6, "beside"},
+            {"a drawing object", x0 + 10, y0 + 165, 94, 0, ""},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            char buffer[94];
+            std::memset(buffer, 0, sizeof buffer);
+            EXPECT_EQ(frame->GetSheetTouchString(c.x, c.y, buffer, c.size), c.bytes);
+            EXPECT_EQ(std::string(buffer), c.text);
+            if (c.size == 94) {
+                EXPECT_EQ(frame->GetSheetTouchString(c.x, c.y, nullptr, 0), c.bytes);  // measured only
+            }
+        }
         made.reset();
     }
     view_testing::EndFonts();

@@ -184,6 +184,10 @@ public:
     int GetUsedFontNames(BArray<BString>& names);
     int GetUseFontNames(char** names);
     int GetUseFontCount();
+    // The first word of the cell under the screen point as UTF-8 into buffer (at most size
+    // bytes, terminated; null only measures): its byte count, 0 off the cells or on a
+    // drawing object.
+    int GetSheetTouchString(int x, int y, char* buffer, int size);
     // The workbook's author is not reported: an empty text.
     static void GetAuthorName(char* out);
 
