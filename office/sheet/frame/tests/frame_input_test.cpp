@@ -7,7 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "device_target.h"
 #include "input_frame_fixture.h"
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_rc_list.h"
+#include "sheetmodel/xls_sheet.h"
+#include "sheetview/xls_ss_view.h"
 #include "sheetview/xls_wnd_adapter.h"
 
 namespace frame_input {
@@ -133,6 +138,58 @@ TEST_F(FrameInput, WithoutAControllerInputIsIgnored)
     frame->focusGained(&painter);
     EXPECT_TRUE(controller.calls.empty());
     EXPECT_EQ(frame->getPendingPointerMsg(), -1);
+}
+
+TEST_F(FrameInput, FlicksPanAwayFromTheEdgesButNeverPastThem)
+{
+    view_testing::StartFonts();
+    {
+        view_testing::DeviceTarget target(400, 300);
+        sheet->getBook()->setColWidthInTwips(true);
+        sheet->setColWidth(0, xlsTRange::kLastCol, 960, false);          // 64 pixels
+        sheet->setRowHeight(0, xlsTRange::kLastRow, 300, false, false);  // 20
+        frame->getPanel()->getView()->setBounds({0, 0, 400, 300});
+        xlsPaintTarget device;
+        device.dc = target.dc();
+        Window()->setClientSize(400, 300);
+        Window()->paint(device);
+        painter.dc = target.dc();
+        xlsRCList* rows = frame->getRCList(1);
+        ASSERT_NE(rows, nullptr);
+        ASSERT_EQ(rows->getFirstRC(), 0);
+        EXPECT_EQ(frame->startFlick(&painter), 1);  // the frame starts in panning mode
+        EXPECT_TRUE(frame->isFlick());
+        // From the sheet's top a finger moving up brings later rows; down again, it stops
+        // at the top.
+        EXPECT_TRUE(frame->changeFlick(&painter, 0, 50));
+        EXPECT_EQ(rows->getFirstRC(), 2);
+        EXPECT_EQ(frame->getOffset(1), 50);  // two rows and ten pixels of the third
+        EXPECT_TRUE(frame->changeFlick(&painter, 0, -50));
+        EXPECT_EQ(rows->getFirstRC(), 0);
+        EXPECT_EQ(frame->getOffset(1), 0);
+        EXPECT_FALSE(frame->changeFlick(&painter, 0, -50));
+        EXPECT_FALSE(frame->changeFlick(&painter, -64, 0));  // nor left of column A
+        EXPECT_FALSE(frame->changeFlick(&painter, 0, 0));
+        // At the sheet's last row it goes no further, but back again.
+        ASSERT_TRUE(frame->getPanel()->getView()->scroll(true, 5, xlsTRange::kLastRow, true));
+        const int32_t last = rows->getFirstRC();
+        EXPECT_FALSE(frame->changeFlick(&painter, 0, 50));
+        EXPECT_EQ(rows->getFirstRC(), last);
+        EXPECT_TRUE(frame->changeFlick(&painter, 0, -50));
+        EXPECT_LT(rows->getFirstRC(), last);
+        frame->killFlick(&painter);
+        EXPECT_FALSE(frame->isFlick());
+        EXPECT_FALSE(frame->changeFlick(&painter, 0, 50));  // no flick, no pan
+        EXPECT_TRUE(controller.calls.empty());
+        // The zoom a gesture starts from, and the scale it sets.
+        EXPECT_EQ(frame->init_ActionZoom(1), 100);
+        EXPECT_EQ(frame->isDrawing_ActionZoom(), 1);
+        frame->setViewScale(150);
+        EXPECT_EQ(frame->getViewScale(), 150);
+        EXPECT_EQ(frame->getOrgScale_ActionZoom(), 100);
+        made.reset();
+    }
+    view_testing::EndFonts();
 }
 
 }  // namespace frame_input

@@ -19,6 +19,7 @@ class xlsMainListenerAdapter;
 class xlsSheet;
 class xlsController;
 class xlsJDKAdapter;
+class xlsRCList;
 class xlsSSView;
 class xlsWndPanel;
 struct Painter;
@@ -169,6 +170,31 @@ public:
     xlsWndPanel* getPanel();
     int getPendingPointerMsg() const { return m_pointerMsg; }
 
+    // The view's geometry, zoom and flicks (src/xls_frame_view.cpp).
+    xlsRCList* getRCList(char rows);
+    // Whether the pixel lies before the end of the frozen rows (columns).
+    bool isInFixedRC(char rows, int pixel);
+    // The frozen part's end pixel (frozen), else the header's end pixel.
+    int getHdrPos(char rows, char frozen);
+    // Pixels scrolled: the sizes before the first scrolling row (column) and the part of it
+    // scrolled out.
+    int getOffset(char rows);
+    static void RedrawTotalArea() {}
+    int getViewScale();
+    void setViewScale(int scale);
+    int init_ActionZoom(char drawing);
+    void setOrgScale_ActionZoom(int scale) { m_zoomOrgScale = scale; }
+    void setDrawing_ActionZoom(char drawing) { m_zoomDrawing = drawing != 0; }
+    int getOrgScale_ActionZoom() const { return m_zoomOrgScale; }
+    char isDrawing_ActionZoom() const { return m_zoomDrawing ? 1 : 0; }
+    bool isFlick() const { return m_flick; }
+    // 1 when the flick pans (panning mode), else 0.
+    int startFlick(Painter* painter);
+    // Pans by the finger's move; whether the view moved. It never pans past the first or
+    // the last reachable row or column, and always may pan away from them.
+    bool changeFlick(Painter* painter, int dx, int dy);
+    void killFlick(Painter* painter);
+
     // Queries for the user interface (src/xls_frame_records.cpp): 1 filled, 0 without what
     // they read, -5 on a protected sheet; none changes the model.
     static constexpr int kProtected = -5;
@@ -227,6 +253,15 @@ private:
     int32_t m_lastX = 0;
     int32_t m_lastY = 0;
     int m_savedViewMode = kPanningMode;
+    // The shift of one axis for a finger's move of `delta` pixels (0: none).
+    int32_t FlickShift(bool rows, int delta);
+    void KeepFlickRange();
+    bool m_flick = false;
+    int32_t m_flickX = 0;
+    int32_t m_flickY = 0;
+    int32_t m_flickRange[4] = {0, 0, 0, 0};  // first and last row, first and last column
+    int m_zoomOrgScale = 100;
+    bool m_zoomDrawing = false;
     // Auto-fill by press-and-hold: kept here until the controller keeps it.
     bool m_autoFillMode = false;
 };
