@@ -28,6 +28,7 @@
 #include "painter/text_player.h"
 #include "painter/screen_rect.h"
 #include "painter/sheet_cells.h"
+#include "painter/sheet_painting.h"
 #include "painter/text_lines.h"
 #include "painter/underlines_and_notes.h"
 #include "rt/engine_context.h"
@@ -230,8 +231,12 @@ void drawHtml_Painter(Painter* painter, int clearMarks)
 
 void makePagePixmap_Painter2(Painter* painter, _tBITMAPINFOHEADER* target)
 {
-    if (IsEditorMode(painter) != 0 || (IsSheetType(painter) != 0 && IsViewerHtmlType(painter) == 0)) {
-        return;  // workbooks and the editors draw themselves
+    if (IsEditorMode(painter) != 0) {
+        return;  // the editors draw themselves
+    }
+    if (IsSheetType(painter) != 0 && IsViewerHtmlType(painter) == 0) {
+        drawSheet_Painter(painter);  // a workbook: the spreadsheet frame paints it
+        return;
     }
     if (IsSheetType(painter) != 0) {
         painter->paintRect = BRect(0, 0, DibWidth(target), DibHeight(target));

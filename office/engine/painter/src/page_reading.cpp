@@ -18,6 +18,7 @@
 #include "painter/page_cache.h"
 #include "painter/thumbnails.h"
 #include "painter/painter.h"
+#include "painter/sheet_painting.h"
 #include "painter/painter_hooks.h"
 #include "painter/painter_life.h"
 #include "painter/picture_page.h"
@@ -323,6 +324,7 @@ KDWPage* FinishRead(Painter* painter, uint32_t* pageNumber, bool fromCache, bool
         g_FennikThreadAtom.errorCode = -1;
         return FailedRead(painter);
     }
+    setWorkbookExtent_Painter(painter);
     const bool sheetOutsideReflow = IsSheetDocumentType(getDocType()) && IsFixedMode(painter) == 0;
     if (!sheetOutsideReflow && Tqcontext.previewActive == 0 && !fixedWidth && !fromCache && use == ReadFor::kShowing &&
         g_FennikThreadAtom.searchState != kSearchRunning) {

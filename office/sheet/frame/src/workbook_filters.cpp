@@ -392,6 +392,7 @@ void setSheetEditViewMode(Painter*, int width, int height, int mode, char sendOb
 bool RegisterWorkbookFilters()
 {
     RegisterWorkbookSave(SaveOpenWorkbook);
+    RegisterSheetPainting();
     return RegisterPageFilter(kWorkbookFilterMode, ReadWorkbookPage) && RegisterFilterClose(DezizEvavido_Close_Xls) &&
            RegisterBackgroundPageLoad(kWorkbookFilterMode, LoadWorkbookSheetsInBackground);
 }

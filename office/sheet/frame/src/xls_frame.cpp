@@ -22,6 +22,8 @@
 #include "sheetmodel/xls_locale.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_value.h"
+#include "sheetview/xls_ss_view.h"
+#include "sheetview/xls_wnd_adapter.h"
 
 xlsFrame* g_pXLSFrame = nullptr;
 
@@ -80,8 +82,11 @@ bool xlsFrame::HasExtension(const char* path, const char* extension)
     return path != nullptr && EndsWithNoCase(BString(path), extension);
 }
 
+xlsFrame::xlsFrame() = default;
+
 xlsFrame::~xlsFrame()
 {
+    m_view.reset();
     m_jBook.reset();
     m_group = nullptr;  // went with its last book
     m_mainListener.reset();

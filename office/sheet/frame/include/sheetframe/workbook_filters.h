@@ -50,6 +50,8 @@ void setSheetEditViewMode(Painter* painter, int width, int height, int mode, cha
 // Registers the workbook entries with the painter (filter mode 2: ".xls" and ".csv") and
 // their background reading: false when a table is full.
 bool RegisterWorkbookFilters();
+// The painter's hooks of workbook pages: the frame paints them (src/xls_frame_paint.cpp).
+void RegisterSheetPainting();
 // One background step: the next sheet not read yet (visible ones nearest the current
 // first, then hidden ones); with the last, the file is closed and the painter's loading
 // ends. 0 when a sheet cannot be read.

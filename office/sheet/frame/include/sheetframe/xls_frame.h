@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "ebase/bstring.h"
+#include "ebase/tq_geometry.h"
+#include "sheetframe/sheet_ui_records.h"
 #include "sheetframe/xls_jbook.h"
 
 class CsvReading;
@@ -15,6 +17,11 @@ class xlsCharBuffer;
 class xlsGroup;
 class xlsMainListenerAdapter;
 class xlsSheet;
+class xlsController;
+class xlsJDKAdapter;
+class xlsRCList;
+class xlsSSView;
+class xlsWndPanel;
 struct Painter;
 struct _tagBASEEVENTTYPE;
 
@@ -42,7 +49,7 @@ public:
     static constexpr int kSaveRunning = 16386;
     static constexpr int kSavedVersion = 11;
 
-    xlsFrame() = default;
+    xlsFrame();
     ~xlsFrame() override;
     xlsFrame(const xlsFrame&) = delete;
     xlsFrame& operator=(const xlsFrame&) = delete;
@@ -110,6 +117,15 @@ public:
     // without a book, a painter or a sheet.
     int checkMaxRC(Painter* painter, int& rows, int& cols);
 
+    // Painting (src/xls_frame_paint.cpp): the current sheet through the frame's sheet view
+    // into the painter's context, the part in view; the visible range back into the
+    // painter; the sheet's size at 100 % in twips (its cells in use and headers, cut to
+    // kMostPagePixels a side). 0 without a book or sheet.
+    static constexpr int32_t kMostPagePixels = 16384;
+    void paint(Painter* painter, int x, int y);
+    void setRCInfo2Painter(Painter* painter, int flag);
+    int getSheetExtentTwips(Painter* painter, int32_t& width, int32_t& height);
+
     // Saving and state.
     int save(Painter* painter, char saveAs, void* event);
     static int isWriteable(const BString& path);
@@ -128,11 +144,86 @@ public:
     // The OOXML filter marks a file named ".xls" that holds an OOXML package.
     void setXlsxUnderXlsName(bool on) { m_xlsxUnderXlsName = on ? 1 : 0; }
 
+    // Input (src/xls_frame_input.cpp). Pointer messages: 512 move, 513 press, 514 release,
+    // 515 double click, 4353 press-and-hold, 4352 gesture reset. A press waits for what
+    // follows it, so that the window gets a tap, a drag or a press-and-hold as such: a tap's
+    // press reaches it only at the release, a drag's at the first move beyond 2 pixels.
+    static constexpr int kPointerMove = 512;
+    static constexpr int kPointerDown = 513;
+    static constexpr int kPointerUp = 514;
+    static constexpr int kPointerDoubleClick = 515;
+    static constexpr int kPressAndHold = 4353;
+    static constexpr int kGestureReset = 4352;
+    // The status for the painter: the window's answer in the low byte.
+    int getStatus(Painter* painter, tagBPoint point, int msg, unsigned flags, bool e);
+    // For the gesture's stored position: 0 nothing for the window, 1 the window takes it,
+    // 2 a header was hit (the press goes on at once).
+    int checkMouseEventStatus(int msg, tagBPoint point);
+    // In panning mode without object reports only the navigation keys 33 to 40 pass.
+    void keyPressed(Painter* painter, unsigned key, unsigned flags);
+    void keyReleased(Painter* painter, unsigned key, unsigned flags);
+    void focusGained(Painter* painter);
+    void focusLost(Painter* painter);
+    // The controller the sheet window hands its input to (null: none, input is ignored).
+    void setController(xlsController* controller);
+    // The sheet window, made with the sheet view at the first need.
+    xlsWndPanel* getPanel();
+    int getPendingPointerMsg() const { return m_pointerMsg; }
+
+    // The view's geometry, zoom and flicks (src/xls_frame_view.cpp).
+    xlsRCList* getRCList(char rows);
+    // Whether the pixel lies before the end of the frozen rows (columns).
+    bool isInFixedRC(char rows, int pixel);
+    // The frozen part's end pixel (frozen), else the header's end pixel.
+    int getHdrPos(char rows, char frozen);
+    // Pixels scrolled: the sizes before the first scrolling row (column) and the part of it
+    // scrolled out.
+    int getOffset(char rows);
+    static void RedrawTotalArea() {}
+    int getViewScale();
+    void setViewScale(int scale);
+    int init_ActionZoom(char drawing);
+    void setOrgScale_ActionZoom(int scale) { m_zoomOrgScale = scale; }
+    void setDrawing_ActionZoom(char drawing) { m_zoomDrawing = drawing != 0; }
+    int getOrgScale_ActionZoom() const { return m_zoomOrgScale; }
+    char isDrawing_ActionZoom() const { return m_zoomDrawing ? 1 : 0; }
+    bool isFlick() const { return m_flick; }
+    // 1 when the flick pans (panning mode), else 0.
+    int startFlick(Painter* painter);
+    // Pans by the finger's move; whether the view moved. It never pans past the first or
+    // the last reachable row or column, and always may pan away from them.
+    bool changeFlick(Painter* painter, int dx, int dy);
+    void killFlick(Painter* painter);
+
+    // Queries for the user interface (src/xls_frame_records.cpp): 1 filled, 0 without what
+    // they read, -5 on a protected sheet; none changes the model.
+    static constexpr int kProtected = -5;
+    int GetSheetInfo(Painter* painter, _tagFENNIKSHEETINFO* info, int visiblePosition);
+    int GetCellInfo(Painter* painter, _tagFENNIKSHEETCELLINFO* info);
+    int GetFormatInfo(Painter* painter, _tagFENNIKSHEETFORMATINFO* info);
+    // The first selected range's row height (column width) in points; 0 when they differ.
+    int OnGetRowHeight(unsigned short& points);
+    int OnGetColWidth(unsigned short& points);
+    // The names of the sheets not hidden, in order, into the non-null entries (94 bytes).
+    int GetSheetNameList(char** names);
+    // The book's font names, each once, in font order; as UTF-8 into names[i] (94 bytes).
+    int GetUsedFontNames(BArray<BString>& names);
+    int GetUseFontNames(char** names);
+    int GetUseFontCount();
+    // The first word of the cell under the screen point as UTF-8 into buffer (at most size
+    // bytes, terminated; null only measures): its byte count, 0 off the cells or on a
+    // drawing object.
+    int GetSheetTouchString(int x, int y, char* buffer, int size);
+    // The workbook's author is not reported: an empty text.
+    static void GetAuthorName(char* out);
+
 private:
     bool AllSheetsLoaded() const;
     int WriteThroughTemporary(const BString& target, bool xlsx, void* event);
 
     std::unique_ptr<xlsJBook> m_jBook;
+    // The view of the current sheet, made at the first paint; it goes before the book.
+    std::unique_ptr<xlsSSView> m_view;
     // The book's group: it goes with its last book.
     xlsGroup* m_group = nullptr;
     std::unique_ptr<xlsMainListenerAdapter> m_mainListener;
@@ -146,6 +237,33 @@ private:
     WindowType* m_window = nullptr;
     int16_t m_isXlsx = 0;
     uint8_t m_xlsxUnderXlsName = 0;
+    // Input: the sheet window over the view, the lender of its drawing context, and the
+    // pointer gesture waiting for its outcome (-1 none).
+    int ToPanel(Painter* painter, int msg, int32_t x, int32_t y, unsigned flags);
+    xlsSSView* InputView();
+    int EditModeAndOne();
+    // The range the UI queries read: the first selected one, null without.
+    const xlsTRange* FirstSelectedRange();
+    int LineSize(bool rows, unsigned short& points);
+    std::unique_ptr<xlsJDKAdapter> m_dcProvider;
+    std::unique_ptr<xlsWndPanel> m_panel;
+    xlsController* m_controller = nullptr;
+    int m_pointerMsg = -1;
+    unsigned m_pointerFlags = 0;
+    int32_t m_lastX = 0;
+    int32_t m_lastY = 0;
+    int m_savedViewMode = kPanningMode;
+    // The shift of one axis for a finger's move of `delta` pixels (0: none).
+    int32_t FlickShift(bool rows, int delta);
+    void KeepFlickRange();
+    bool m_flick = false;
+    int32_t m_flickX = 0;
+    int32_t m_flickY = 0;
+    int32_t m_flickRange[4] = {0, 0, 0, 0};  // first and last row, first and last column
+    int m_zoomOrgScale = 100;
+    bool m_zoomDrawing = false;
+    // Auto-fill by press-and-hold: kept here until the controller keeps it.
+    bool m_autoFillMode = false;
 };
 
 extern xlsFrame* g_pXLSFrame;

@@ -116,6 +116,11 @@ public:
     bool hasText() const { return m_hasText; }
     std::vector<KDWxlsFormatInfo>& getTextRuns() { return m_runs; }
     bool isDeleted() const { return m_deleted; }
+    bool isHidden() const { return m_hidden; }
+    void setHidden(bool on) { m_hidden = on; }
+    // Degrees clockwise, as the file gives them.
+    int getRotation() const { return m_rotation; }
+    void setRotation(int degrees) { m_rotation = degrees; }
     void setDeleted(bool on) { m_deleted = on; }
     int getTmpMark() const { return m_tmpMark; }
     void setTmpMark(int mark) { m_tmpMark = mark; }

@@ -1,0 +1,43 @@
+// The fixed-layout records the sheet frame fills for the user interface: rectangles are
+// left, top, right, bottom in screen pixels, ranges first and last row and column, 0-based.
+#pragma once
+
+#include <cstdint>
+
+struct _tagFENNIKRANGE {
+    int32_t row1;
+    int32_t col1;
+    int32_t row2;
+    int32_t col2;
+};
+
+struct _tagFENNIKSHEETINFO {
+    char sheetName[94];  // UTF-8, terminated: at most 31 characters, 93 bytes
+    uint8_t isProtected;
+    uint8_t isFrozen;
+    uint8_t hasPageBreaks;
+};
+
+struct _tagFENNIKSHEETCELLINFO {
+    int32_t reserved1[4];  // not written by the frame
+    int32_t rowHeader[4];
+    int32_t reserved2[4];  // not written by the frame
+    int32_t colHeader[4];
+    int16_t rowHeight;  // points; 0 rows differ, -1 no selected range
+    int16_t colWidth;
+    _tagFENNIKRANGE activeRange;
+    int32_t activeRect[4];
+    _tagFENNIKRANGE selectedRange;
+    int32_t selectedRect[4];
+    _tagFENNIKRANGE textRange;
+    int32_t textRect[4];
+};
+
+// Zero-filled by the frame; the model's format export fills the font, colours,
+// alignment, borders and number format, the frame only the content kind after the fill.
+struct _tagFENNIKSHEETFORMATINFO {
+    int32_t fillColor;
+    // Bits of what the cells hold: 1 numbers, 2 texts, 4 booleans, 8 errors, 0x10
+    // formulas (-1 mixed); 0x20 a merged area, 0x40 a hidden row, 0x80 a hidden column.
+    int32_t contentKind;
+};

@@ -1,0 +1,280 @@
+// The frame's pointer and key input: a press waits for what follows it, so that the sheet
+// window gets a tap, a drag or a press-and-hold as such, and the view mode a gesture began
+// in comes back at its end.
+#include <cstdlib>
+
+#include "painter/painter.h"
+#include "sheetframe/xls_frame.h"
+#include "sheetmodel/xls_book_view_info.h"
+#include "sheetmodel/xls_selection.h"
+#include "sheetmodel/xls_sheet.h"
+#include "sheetmodel/xls_sheet_view_info.h"
+#include "sheetview/xls_ss_view.h"
+#include "sheetview/xls_wnd_adapter.h"
+
+namespace {
+
+// Moves of at most this many pixels both ways from the press are a finger's tremor.
+constexpr int32_t kTremor = 2;
+constexpr unsigned kFirstNavigationKey = 33;
+constexpr unsigned kLastNavigationKey = 40;
+
+bool Inside(const xlsPixelRect& rect, int32_t x, int32_t y)
+{
+    return !rect.isEmpty() && x >= rect.left && x <= rect.right && y >= rect.top && y <= rect.bottom;
+}
+
+xlsPaintTarget TargetOf(Painter* painter)
+{
+    xlsPaintTarget target;
+    if (painter != nullptr) {
+        target.dc = painter->dc;
+        target.dpiX = painter->dpiX > 0 ? painter->dpiX : 96;
+        target.dpiY = painter->dpiY > 0 ? painter->dpiY : 96;
+    }
+    return target;
+}
+
+}  // namespace
+
+xlsSSView* xlsFrame::InputView()
+{
+    xlsSheet* current = sheet();
+    if (current == nullptr) {
+        return nullptr;
+    }
+    if (m_view == nullptr || m_view->getBook() != book()) {
+        m_view = std::make_unique<xlsSSView>(book());
+        m_view->getBookViewInfo()->setBorder(false);
+    }
+    if (m_view->getSheet() != current) {
+        m_view->setSheet(current);
+    }
+    return m_view.get();
+}
+
+xlsWndPanel* xlsFrame::getPanel()
+{
+    xlsSSView* view = InputView();
+    if (view == nullptr) {
+        return nullptr;
+    }
+    if (m_panel == nullptr || m_dcProvider == nullptr) {
+        m_dcProvider = std::make_unique<xlsJDKAdapter>(book());
+        m_panel = std::make_unique<xlsWndPanel>(m_window, m_dcProvider.get());
+    }
+    xlsWndAdapter* adapter = m_panel->getAdapter();
+    if (adapter->getView() != view || adapter->getController() != m_controller) {
+        adapter->init(view, m_controller);
+        const xlsViewBounds& client = view->getClientRect();
+        m_panel->OnSize(client.width, client.height);
+    }
+    return m_panel.get();
+}
+
+void xlsFrame::setController(xlsController* controller)
+{
+    m_controller = controller;
+    if (m_panel != nullptr) {
+        getPanel();
+    }
+}
+
+int xlsFrame::ToPanel(Painter* painter, int msg, int32_t x, int32_t y, unsigned flags)
+{
+    xlsWndPanel* panel = getPanel();
+    if (panel == nullptr) {
+        return 0;
+    }
+    return panel->getAdapter()->getStatus(TargetOf(painter), panel, x, y, msg, flags, true);
+}
+
+int xlsFrame::EditModeAndOne()
+{
+    OnSetEditViewMode(kEditMode, 0, 0, 0);
+    return 1;
+}
+
+int xlsFrame::getStatus(Painter* painter, tagBPoint point, int msg, unsigned flags, bool)
+{
+    switch (msg) {
+        case kPointerDown:
+        case kPressAndHold: {
+            if (m_pointerMsg == -1) {
+                m_savedViewMode = m_editViewMode;
+            }
+            m_pointerMsg = msg;
+            m_pointerFlags = flags;
+            m_lastX = point.x;
+            m_lastY = point.y;
+            int status = checkMouseEventStatus(msg, point);
+            if (status == 2) {
+                ToPanel(painter, kPointerDown, m_lastX, m_lastY, m_pointerFlags);
+            }
+            return status & 0xFF;
+        }
+        case kPointerMove: {
+            if (m_pointerMsg == kPointerDown || m_pointerMsg == kPressAndHold) {
+                if (std::abs(point.x - m_lastX) <= kTremor && std::abs(point.y - m_lastY) <= kTremor) {
+                    return 0;
+                }
+                if (m_pointerMsg == kPressAndHold) {
+                    ToPanel(painter, kPointerUp, m_lastX, m_lastY, m_pointerFlags);
+                }
+                if (checkMouseEventStatus(kPointerMove, point) == 1) {
+                    ToPanel(painter, kPointerDown, m_lastX, m_lastY, m_pointerFlags);
+                }
+                m_pointerMsg = kPointerMove;
+            }
+            int result = ToPanel(painter, kPointerMove, point.x, point.y, flags);
+            if (result == 0) {
+                return 0;
+            }
+            m_lastX = point.x;
+            m_lastY = point.y;
+            return 1;
+        }
+        case kPointerUp: {
+            int kept = 0;
+            if (m_pointerMsg == kPointerDown || m_pointerMsg == kPointerDoubleClick) {
+                if (checkMouseEventStatus(kPointerUp, point) != 0) {
+                    kept = ToPanel(painter, m_pointerMsg, m_lastX, m_lastY, m_pointerFlags);
+                }
+            } else if (m_pointerMsg == kPressAndHold) {
+                if (checkMouseEventStatus(kPointerUp, point) != 0) {
+                    kept = ToPanel(painter, kPointerDown, m_lastX, m_lastY, m_pointerFlags);
+                }
+            }
+            m_pointerMsg = -1;
+            int result = ToPanel(painter, kPointerUp, point.x, point.y, flags);
+            m_editViewMode = m_savedViewMode;
+            return kept | (result & 0xFF);
+        }
+        case kPointerDoubleClick:
+            m_pointerMsg = kPointerDoubleClick;
+            m_pointerFlags = flags;
+            m_lastX = point.x;
+            m_lastY = point.y;
+            m_savedViewMode = m_editViewMode;
+            return 0;
+        case kGestureReset:
+            m_pointerMsg = -1;
+            m_pointerFlags = 0;
+            m_lastX = point.x;
+            m_lastY = point.y;
+            m_savedViewMode = m_editViewMode;
+            return 0;
+        default: return ToPanel(painter, msg, point.x, point.y, flags);
+    }
+}
+
+int xlsFrame::checkMouseEventStatus(int msg, tagBPoint)
+{
+    xlsSSView* view = InputView();
+    xlsSheetViewInfo* info = view != nullptr ? view->getSheetViewInfo() : nullptr;
+    xlsSelection* selection = info != nullptr ? info->getSelection() : nullptr;
+    xlsSheetPainter* cells = view != nullptr ? view->getPainter() : nullptr;
+    if (selection == nullptr || cells == nullptr || m_controller == nullptr) {
+        return 0;
+    }
+    const bool active = (m_editViewMode & kEditMode) != 0 || m_sendObjInfo != 0;
+    xlsPixelRect rowHeader;
+    xlsPixelRect colHeader;
+    const bool inHeader = (cells->getRowHdrRect(rowHeader) && Inside(rowHeader, m_lastX, m_lastY)) ||
+                          (cells->getColHdrRect(colHeader) && Inside(colHeader, m_lastX, m_lastY));
+    const bool objects = selection->getObjectCount() > 0;
+    switch (msg) {
+        case kPointerMove:
+            if (m_pointerMsg != kPointerDown && m_pointerMsg != kPressAndHold) {
+                return 0;
+            }
+            if (!active) {
+                OnSetEditViewMode(kPanningMode, 0, 0, 0);
+                return 1;
+            }
+            if (m_pointerMsg == kPointerDown && !objects && inHeader) {
+                return 2;
+            }
+            return 1;
+        case kPointerDown:
+            if (!active) {
+                return 0;
+            }
+            if (inHeader) {
+                EditModeAndOne();
+                return 2;
+            }
+            // No object is selected while objects are not kept in the selection; a press
+            // away from the fill handle ends auto-fill.
+            if (m_autoFillMode) {
+                m_autoFillMode = false;
+                return 1;
+            }
+            return 0;
+        case kPointerUp:
+            if (!active) {
+                return m_pointerMsg == kPointerDown ? EditModeAndOne() : 0;
+            }
+            if (m_pointerMsg == kPointerDown || m_pointerMsg == kPointerDoubleClick) {
+                return EditModeAndOne();
+            }
+            if (m_pointerMsg == kPressAndHold) {
+                if (!m_autoFillMode) {
+                    OnSetEditViewMode(kEditMode, 0, 0, 0);
+                }
+                return 1;
+            }
+            return 0;
+        case kPressAndHold: {
+            if (!active || (sheet() != nullptr && sheet()->isProtected())) {
+                return 0;
+            }
+            const bool wholeLines = selection->isRowHeaderSelected() || selection->isColHeaderSelected();
+            if (inHeader || wholeLines) {
+                return 0;
+            }
+            m_autoFillMode = !m_autoFillMode;
+            return 1;
+        }
+        default: return 0;
+    }
+}
+
+void xlsFrame::keyPressed(Painter* painter, unsigned key, unsigned flags)
+{
+    xlsWndPanel* panel = getPanel();
+    if (panel == nullptr) {
+        return;
+    }
+    if (!isPanningMode() || m_sendObjInfo != 0) {
+        panel->keyPressed(TargetOf(painter), key, flags);
+        return;
+    }
+    if (key < kFirstNavigationKey || key > kLastNavigationKey) {
+        return;
+    }
+    OnSetEditViewMode(kEditMode, 0, 0, 0);
+    panel->keyPressed(TargetOf(painter), key, flags);
+    OnSetEditViewMode(kPanningMode, 0, 0, 1);
+}
+
+void xlsFrame::keyReleased(Painter* painter, unsigned key, unsigned flags)
+{
+    if (xlsWndPanel* panel = getPanel()) {
+        panel->keyReleased(TargetOf(painter), key, flags);
+    }
+}
+
+void xlsFrame::focusGained(Painter*)
+{
+    if (xlsWndPanel* panel = getPanel()) {
+        panel->focusGained();
+    }
+}
+
+void xlsFrame::focusLost(Painter*)
+{
+    if (xlsWndPanel* panel = getPanel()) {
+        panel->focusLost();
+    }
+}

@@ -1,0 +1,151 @@
+// The frame paints the current sheet of a workbook page through its sheet view, into the
+// painter's context, and gives the painter the page's size and the range in view.
+#include <algorithm>
+
+#include "painter/painter.h"
+#include "painter/sheet_painting.h"
+#include "sheetframe/xls_frame.h"
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_sheet.h"
+#include "sheetmodel/xls_sheet_view_info.h"
+#include "sheetview/xls_ss_view.h"
+#include "sheetview/xls_window_dc.h"
+
+namespace {
+
+constexpr int32_t kTwipsPerPixel = 15;  // at 100 % and 96 dots an inch
+
+// Twips of the first `count` rows (or columns) that show, stopping past `limit`; widths in
+// characters counted at charTwips, as the view counts them.
+int64_t ShownTwips(xlsSheet* sheet, bool rows, int count, int32_t charTwips, int64_t limit)
+{
+    int64_t total = 0;
+    for (int i = 0; i < count && total <= limit; ++i) {
+        if (rows) {
+            total += sheet->isRowHidden(i) ? 0 : sheet->getRowHeight(i);
+        } else {
+            total += xlsViewSizer::ColumnTwips(sheet, i, charTwips);
+        }
+    }
+    return total;
+}
+
+int ExtentHook(Painter* painter, int32_t* width, int32_t* height)
+{
+    return g_pXLSFrame != nullptr ? g_pXLSFrame->getSheetExtentTwips(painter, *width, *height) : 0;
+}
+
+void PaintHook(Painter* painter, int x, int y)
+{
+    if (g_pXLSFrame != nullptr) {
+        g_pXLSFrame->paint(painter, x, y);
+    }
+}
+
+void RangeHook(Painter* painter, int flag)
+{
+    if (g_pXLSFrame != nullptr) {
+        g_pXLSFrame->setRCInfo2Painter(painter, flag);
+    }
+}
+
+}  // namespace
+
+int xlsFrame::getSheetExtentTwips(Painter* painter, int32_t& width, int32_t& height)
+{
+    xlsSheet* current = sheet();
+    if (current == nullptr || painter == nullptr) {
+        return 0;
+    }
+    int rows = 0;
+    int cols = 0;
+    if (checkMaxRC(painter, rows, cols) == 0) {
+        return 0;
+    }
+    const int64_t limit = int64_t{kMostPagePixels} * kTwipsPerPixel;
+    const xlsSheetViewInfo* info = current->getViewInfo();
+    int32_t charTwips = 0;
+    if (painter->dc != nullptr && book()->getFont(0) != nullptr) {
+        xlsWindowDC dc(book(), painter->dc, painter->dpiX, painter->dpiY);
+        dc.setFont(book()->getFont(0));
+        charTwips = dc.getCharWidthTwips(BChar(u'0'));
+        dc.finishFont();
+    }
+    int64_t w = ShownTwips(current, false, cols, charTwips, limit);
+    int64_t h = ShownTwips(current, true, rows, charTwips, limit);
+    if (info == nullptr || info->isShowRowHeading()) {
+        w += current->getHdrWidth();
+    }
+    if (info == nullptr || info->isShowColHeading()) {
+        h += current->getHdrHeight();
+    }
+    width = static_cast<int32_t>(std::clamp<int64_t>(w, kTwipsPerPixel, limit));
+    height = static_cast<int32_t>(std::clamp<int64_t>(h, kTwipsPerPixel, limit));
+    return 1;
+}
+
+void xlsFrame::paint(Painter* painter, int x, int y)
+{
+    xlsSheet* current = sheet();
+    if (painter == nullptr || painter->dc == nullptr || current == nullptr) {
+        return;
+    }
+    if (m_view == nullptr || m_view->getBook() != book()) {
+        m_view = std::make_unique<xlsSSView>(book());
+        m_view->getBookViewInfo()->setBorder(false);
+    }
+    m_view->setSheet(current);
+    xlsSheetViewInfo* info = m_view->getSheetViewInfo();
+    if (info == nullptr) {
+        return;
+    }
+    // The page is the whole sheet in use: the view starts at its first row and column.
+    if (info->getScale() != painter->zoom || info->getTopRow() != 0 || info->getLeftCol() != 0) {
+        info->setScale(static_cast<int16_t>(painter->zoom));
+        info->setTopRow(0);
+        info->setLeftCol(0);
+        m_view->invalidatePainter();
+    }
+    // The page's size as the painter took it when the page was read: a tile is painted
+    // without measuring the sheet again.
+    int32_t widthTwips = painter->docWidthTwips;
+    int32_t heightTwips = painter->docHeightTwips;
+    if ((widthTwips <= 0 || heightTwips <= 0) && getSheetExtentTwips(painter, widthTwips, heightTwips) == 0) {
+        return;
+    }
+    xlsWindowDC dc(book(), painter->dc, painter->dpiX, painter->dpiY);
+    dc.setZoom(painter->zoom);
+    const int32_t pageWidth = dc.Twips2DeviceX(widthTwips);
+    const int32_t pageHeight = dc.Twips2DeviceY(heightTwips);
+    m_view->setBounds({0, 0, pageWidth, pageHeight});
+    dc.translate(x - painter->ptView.x, y - painter->ptView.y);
+    const int32_t w = painter->paintRect.GetWidth();
+    const int32_t h = painter->paintRect.GetHeight();
+    m_view->paint(&dc, painter->ptView.x, painter->ptView.y, w, h);
+}
+
+void xlsFrame::setRCInfo2Painter(Painter* painter, int)
+{
+    if (painter == nullptr || m_view == nullptr) {
+        return;
+    }
+    xlsSheetPainter* shown = m_view->getPainter();
+    if (shown == nullptr) {
+        return;
+    }
+    painter->sheetPrevTopRow = painter->sheetTopRow;
+    painter->sheetPrevLeftCol = painter->sheetLeftCol;
+    painter->sheetTopRow = shown->getTopRow();
+    painter->sheetLeftCol = shown->getLeftCol();
+    painter->sheetEndRow = shown->getRowList().getLastRC() + 1;
+    painter->sheetEndCol = shown->getColList().getLastRC() + 1;
+    painter->sheetOffsetX = shown->getColList().getOffset();
+    painter->sheetOffsetY = shown->getRowList().getOffset();
+}
+
+void RegisterSheetPainting()
+{
+    gSheetPaintingHooks.sheetExtentTwips = ExtentHook;
+    gSheetPaintingHooks.paint = PaintHook;
+    gSheetPaintingHooks.setRCInfo2Painter = RangeHook;
+}

@@ -1,0 +1,195 @@
+// Pointer and key input through the frame: what the sheet window gets of taps, drags,
+// press-and-hold and double taps, the tremor a tap may have, and the keys panning lets by.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "device_target.h"
+#include "input_frame_fixture.h"
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_rc_list.h"
+#include "sheetmodel/xls_sheet.h"
+#include "sheetview/xls_ss_view.h"
+#include "sheetview/xls_wnd_adapter.h"
+
+namespace frame_input {
+
+using Calls = std::vector<std::string>;
+
+class FrameInput : public frame_testing::InputFrame {
+protected:
+    int Pointer(int msg, int32_t x, int32_t y, unsigned flags = 1)
+    {
+        return frame->getStatus(&painter, tagBPoint{x, y}, msg, flags, false);
+    }
+    xlsWndAdapter* Window() { return frame->getPanel()->getAdapter(); }
+};
+
+TEST_F(FrameInput, ATapGivesTheWindowOnePressAndOneReleaseAtTheRelease)
+{
+    for (int mode : {xlsFrame::kPanningMode, xlsFrame::kEditMode}) {
+        SCOPED_TRACE(mode);
+        frame->OnSetEditViewMode(mode, 0, 0, 0);
+        controller.calls.clear();
+        Pointer(513, 100, 50);
+        EXPECT_TRUE(controller.calls.empty());  // the press waits
+        EXPECT_EQ(Pointer(514, 101, 51) & 0xFF, 1);
+        EXPECT_EQ(controller.calls, (Calls{"down 100,50", "mouseDown 100,50", "up 101,51", "mouseUp 101,51"}));
+        EXPECT_EQ(frame->OnGetEditViewMode(), mode);  // the mode the tap began in
+        EXPECT_EQ(frame->getPendingPointerMsg(), -1);
+    }
+}
+
+TEST_F(FrameInput, MovesOfAtMostTwoPixelsAreIgnored)
+{
+    struct Case {
+        int32_t dx, dy;
+        bool drags;
+    };
+    const Case cases[] = {{2, 2, false}, {-2, -2, false}, {0, 2, false}, {-2, 1, false},
+                          {3, 0, true},  {0, -3, true},   {3, 3, true},  {-20, 40, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.dx) + "," + std::to_string(c.dy));
+        controller.calls.clear();
+        Pointer(513, 100, 50);
+        int moved = Pointer(512, 100 + c.dx, 50 + c.dy);
+        if (!c.drags) {
+            EXPECT_EQ(moved, 0);
+            EXPECT_TRUE(controller.calls.empty());
+            EXPECT_EQ(frame->getPendingPointerMsg(), 513);
+        } else {
+            // The waiting press goes first, where it was, then the move.
+            std::string at = std::to_string(100 + c.dx) + "," + std::to_string(50 + c.dy);
+            EXPECT_EQ(moved, 1);
+            EXPECT_EQ(controller.calls, (Calls{"down 100,50", "mouseDown 100,50", "move " + at, "mouseMove " + at}));
+        }
+        Pointer(514, 100 + c.dx, 50 + c.dy);
+        EXPECT_EQ(std::count(controller.calls.begin(), controller.calls.end(), "mouseDown 100,50"), 1);
+    }
+}
+
+TEST_F(FrameInput, AReleaseFivePixelsAwayIsNoClick)
+{
+    struct Case {
+        int32_t dx, dy;
+        bool click;
+    };
+    const Case cases[] = {{0, 0, true}, {4, 4, true}, {-4, 0, true}, {5, 0, false}, {0, -5, false}, {5, 5, false}};
+    for (const Case& c : cases) {
+        Pointer(513, 100, 50);
+        Pointer(514, 100 + c.dx, 50 + c.dy);  // no move in between: a jump
+        EXPECT_EQ(Window()->isMouseClick(), c.click) << c.dx << "," << c.dy;
+    }
+}
+
+TEST_F(FrameInput, DoubleTapsHoldsAndResetsReachTheWindowAsTheyEnd)
+{
+    frame->OnSetEditViewMode(xlsFrame::kEditMode, 0, 0, 0);
+    // A double tap waits for its release too.
+    EXPECT_EQ(Pointer(515, 30, 30), 0);
+    EXPECT_TRUE(controller.calls.empty());
+    Pointer(514, 30, 30);
+    EXPECT_EQ(controller.calls, (Calls{"dblClk 30,30", "mouseDblClk 30,30"}));
+    // A press-and-hold that ends where it began is a press and a release.
+    controller.calls.clear();
+    Pointer(4353, 40, 40);
+    Pointer(514, 40, 40);
+    EXPECT_EQ(controller.calls, (Calls{"down 40,40", "mouseDown 40,40", "up 40,40", "mouseUp 40,40"}));
+    // A reset forgets the waiting press: its release has no press to end.
+    controller.calls.clear();
+    Pointer(513, 50, 50);
+    EXPECT_EQ(Pointer(4352, 50, 50), 0);
+    EXPECT_EQ(frame->getPendingPointerMsg(), -1);
+    EXPECT_EQ(Pointer(514, 50, 50), 0);
+    EXPECT_TRUE(controller.calls.empty());
+}
+
+TEST_F(FrameInput, PanningLetsOnlyTheNavigationKeysBy)
+{
+    frame->OnSetEditViewMode(xlsFrame::kPanningMode, 0, 0, 0);
+    for (unsigned key : {65u, 13u, 46u, 9u, 32u, 41u}) {
+        frame->keyPressed(&painter, key, 0);
+    }
+    EXPECT_TRUE(controller.calls.empty());
+    for (unsigned key = 33; key <= 40; ++key) {
+        frame->keyPressed(&painter, key, 0);
+    }
+    EXPECT_EQ(controller.calls.size(), 8u);
+    EXPECT_EQ(frame->OnGetEditViewMode(), xlsFrame::kPanningMode);  // back to panning after each
+    // In edit mode the window's own filter decides.
+    controller.calls.clear();
+    frame->OnSetEditViewMode(xlsFrame::kEditMode, 0, 0, 0);
+    frame->keyPressed(&painter, 13, 0);
+    frame->keyPressed(&painter, 65, 0);
+    frame->keyReleased(&painter, 65, 0);
+    EXPECT_EQ(controller.calls, (Calls{"key 13", "keyUp 65"}));
+}
+
+TEST_F(FrameInput, WithoutAControllerInputIsIgnored)
+{
+    frame->setController(nullptr);
+    EXPECT_EQ(Pointer(513, 10, 10), 0);
+    EXPECT_EQ(Pointer(512, 40, 40), 0);
+    EXPECT_EQ(Pointer(514, 40, 40), 0);
+    frame->keyPressed(&painter, 37, 0);
+    frame->focusGained(&painter);
+    EXPECT_TRUE(controller.calls.empty());
+    EXPECT_EQ(frame->getPendingPointerMsg(), -1);
+}
+
+TEST_F(FrameInput, FlicksPanAwayFromTheEdgesButNeverPastThem)
+{
+    view_testing::StartFonts();
+    {
+        view_testing::DeviceTarget target(400, 300);
+        sheet->getBook()->setColWidthInTwips(true);
+        sheet->setColWidth(0, xlsTRange::kLastCol, 960, false);          // 64 pixels
+        sheet->setRowHeight(0, xlsTRange::kLastRow, 300, false, false);  // 20
+        frame->getPanel()->getView()->setBounds({0, 0, 400, 300});
+        xlsPaintTarget device;
+        device.dc = target.dc();
+        Window()->setClientSize(400, 300);
+        Window()->paint(device);
+        painter.dc = target.dc();
+        xlsRCList* rows = frame->getRCList(1);
+        ASSERT_NE(rows, nullptr);
+        ASSERT_EQ(rows->getFirstRC(), 0);
+        EXPECT_EQ(frame->startFlick(&painter), 1);  // the frame starts in panning mode
+        EXPECT_TRUE(frame->isFlick());
+        // From the sheet's top a finger moving up brings later rows; down again, it stops
+        // at the top.
+        EXPECT_TRUE(frame->changeFlick(&painter, 0, 50));
+        EXPECT_EQ(rows->getFirstRC(), 2);
+        EXPECT_EQ(frame->getOffset(1), 50);  // two rows and ten pixels of the third
+        EXPECT_TRUE(frame->changeFlick(&painter, 0, -50));
+        EXPECT_EQ(rows->getFirstRC(), 0);
+        EXPECT_EQ(frame->getOffset(1), 0);
+        EXPECT_FALSE(frame->changeFlick(&painter, 0, -50));
+        EXPECT_FALSE(frame->changeFlick(&painter, -64, 0));  // nor left of column A
+        EXPECT_FALSE(frame->changeFlick(&painter, 0, 0));
+        // At the sheet's last row it goes no further, but back again.
+        ASSERT_TRUE(frame->getPanel()->getView()->scroll(true, 5, xlsTRange::kLastRow, true));
+        const int32_t last = rows->getFirstRC();
+        EXPECT_FALSE(frame->changeFlick(&painter, 0, 50));
+        EXPECT_EQ(rows->getFirstRC(), last);
+        EXPECT_TRUE(frame->changeFlick(&painter, 0, -50));
+        EXPECT_LT(rows->getFirstRC(), last);
+        frame->killFlick(&painter);
+        EXPECT_FALSE(frame->isFlick());
+        EXPECT_FALSE(frame->changeFlick(&painter, 0, 50));  // no flick, no pan
+        EXPECT_TRUE(controller.calls.empty());
+        // The zoom a gesture starts from, and the scale it sets.
+        EXPECT_EQ(frame->init_ActionZoom(1), 100);
+        EXPECT_EQ(frame->isDrawing_ActionZoom(), 1);
+        frame->setViewScale(150);
+        EXPECT_EQ(frame->getViewScale(), 150);
+        EXPECT_EQ(frame->getOrgScale_ActionZoom(), 100);
+        made.reset();
+    }
+    view_testing::EndFonts();
+}
+
+}  // namespace frame_input

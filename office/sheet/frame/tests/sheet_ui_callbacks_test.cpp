@@ -1,0 +1,116 @@
+// The name box and formula field calls: what a registered interface gets and gives, and
+// what they do before one is registered.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "sheetframe/sheet_ui_callbacks.h"
+
+namespace ui_callbacks {
+
+// A stand-in interface: the last name box text, and a formula field.
+struct Sink {
+    static std::string nameBox;
+    static std::string field;
+    static int start, end;
+    static int reportedLength;  // -1: the field's own
+};
+std::string Sink::nameBox;
+std::string Sink::field;
+int Sink::start = 0;
+int Sink::end = 0;
+int Sink::reportedLength = -1;
+
+SheetUICallbacks SinkCalls()
+{
+    SheetUICallbacks calls;
+    calls.setNameBoxText = [](const char* text) { Sink::nameBox = text != nullptr ? text : "(null)"; };
+    calls.getFormulaFieldText = [](char* buffer) {
+        size_t n = std::min(Sink::field.size(), static_cast<size_t>(kFormulaFieldBytes));
+        std::memcpy(buffer, Sink::field.data(), n);  // an interface that forgets the terminator
+        if (n < static_cast<size_t>(kFormulaFieldBytes)) {
+            buffer[n] = '\0';
+        }
+        return Sink::reportedLength >= 0 ? Sink::reportedLength : static_cast<int>(Sink::field.size());
+    };
+    calls.setFormulaFieldText = [](const char* text) { Sink::field = text; };
+    calls.getFormulaFieldSelection = [](int* s, int* e) {
+        *s = Sink::start;
+        *e = Sink::end;
+    };
+    calls.setFormulaFieldSelection = [](int s, int e) {
+        Sink::start = s;
+        Sink::end = e;
+    };
+    return calls;
+}
+
+class UICallbacks : public ::testing::Test {
+protected:
+    void TearDown() override { SetSheetUICallbacks(nullptr); }
+};
+
+TEST_F(UICallbacks, ARegisteredInterfaceGetsAndGivesTheTexts)
+{
+    SheetUICallbacks calls = SinkCalls();
+    SetSheetUICallbacks(&calls);
+    BOnSetNameBoxText("B2");
+    EXPECT_EQ(Sink::nameBox, "B2");
+    BOnSetNameBoxText(nullptr);  // the name box emptied
+    EXPECT_EQ(Sink::nameBox, "(null)");
+    BOnSetFormulaFieldText("=SUM(A1:A3)");
+    char buffer[kFormulaFieldBytes];
+    EXPECT_EQ(BOnGetFormulaFieldText(buffer), 11);
+    EXPECT_STREQ(buffer, "=SUM(A1:A3)");
+    BOnSetFormulaFieldSelection(5, 10);
+    int s = -1, e = -1;
+    BOnGetFormulaFieldSelection(&s, &e);
+    EXPECT_EQ(s, 5);
+    EXPECT_EQ(e, 10);
+}
+
+TEST_F(UICallbacks, AFormulaFieldTextEndsInsideTheBuffer)
+{
+    SheetUICallbacks calls = SinkCalls();
+    SetSheetUICallbacks(&calls);
+    struct Case {
+        size_t length;
+        int reported;
+        int expected;
+    };
+    const Case cases[] = {
+        {3072, -1, 3072},  // fills the buffer to its terminator
+        {5000, -1, 3072},  // longer than the buffer: cut, no terminator from the interface
+        {10, 50, 10},      // an interface that overstates the length
+        {10, -1, 10},
+    };
+    for (const Case& c : cases) {
+        Sink::field.assign(c.length, 'x');
+        Sink::reportedLength = c.reported;
+        char buffer[kFormulaFieldBytes];
+        std::memset(buffer, 'y', sizeof buffer);
+        EXPECT_EQ(BOnGetFormulaFieldText(buffer), c.expected) << c.length;
+        EXPECT_EQ(std::strlen(buffer), static_cast<size_t>(c.expected)) << c.length;
+    }
+    Sink::reportedLength = -1;
+}
+
+TEST_F(UICallbacks, BeforeAnInterfaceRegistersNothingShowsAndAllReadsEmpty)
+{
+    BOnSetNameBoxText("B2");
+    BOnSetFormulaFieldText("text");
+    BOnSetFormulaFieldSelection(1, 2);
+    char buffer[kFormulaFieldBytes];
+    buffer[0] = 'z';
+    EXPECT_EQ(BOnGetFormulaFieldText(buffer), 0);
+    EXPECT_STREQ(buffer, "");
+    EXPECT_EQ(BOnGetFormulaFieldText(nullptr), 0);
+    int s = 7, e = 7;
+    BOnGetFormulaFieldSelection(&s, &e);
+    EXPECT_EQ(s, 0);
+    EXPECT_EQ(e, 0);
+    BOnGetFormulaFieldSelection(nullptr, nullptr);
+}
+
+}  // namespace ui_callbacks

@@ -1,0 +1,55 @@
+// What the sheet painter keeps of one drawing object that reaches the visible area: its
+// rectangle from the anchor, the part of it that shows, and the link to the next view.
+#pragma once
+
+#include <cstdint>
+
+#include "sheetview/xls_window_dc.h"
+
+class xlsGRObject;
+
+class xlsGRObjView {
+public:
+    explicit xlsGRObjView(xlsGRObject* object) : m_object(object) {}
+    xlsGRObjView(const xlsGRObjView&) = delete;
+    xlsGRObjView& operator=(const xlsGRObjView&) = delete;
+
+    xlsGRObject* getObject() const { return m_object; }
+    xlsGRObjView* getNext() const { return m_next; }
+    void setNext(xlsGRObjView* next) { m_next = next; }
+
+    // The object's rectangle in view pixels and the part that shows (inclusive pixels).
+    void move(const xlsPixelRect& objectRect, const xlsPixelRect& visibleRect)
+    {
+        m_objectRect = objectRect;
+        m_visibleRect = visibleRect;
+    }
+    const xlsPixelRect& getObjectRect() const { return m_objectRect; }
+    const xlsPixelRect& getVisibleRect() const { return m_visibleRect; }
+    // Whether the object lies in the frozen rows (columns): it is then laid out unscrolled.
+    void setFrozen(bool rows, bool cols)
+    {
+        m_frozenRows = rows;
+        m_frozenCols = cols;
+    }
+    bool isFrozenRows() const { return m_frozenRows; }
+    bool isFrozenCols() const { return m_frozenCols; }
+    void setScale(int zoom) { m_scale = zoom; }
+    int getScale() const { return m_scale; }
+    void setVisible(bool visible) { m_visible = visible; }
+    bool isVisible() const { return m_visible; }
+
+    // The body with its top-left at the context's origin: the brush fills the box and the
+    // pen frames it, inside the context's clip.
+    void draw(xlsWindowDC* dc, int32_t width, int32_t height) const;
+
+private:
+    xlsGRObject* m_object;
+    xlsGRObjView* m_next = nullptr;
+    xlsPixelRect m_objectRect;
+    xlsPixelRect m_visibleRect;
+    bool m_frozenRows = false;
+    bool m_frozenCols = false;
+    int m_scale = 100;
+    bool m_visible = true;
+};

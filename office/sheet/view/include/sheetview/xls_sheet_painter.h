@@ -1,0 +1,224 @@
+// The sheet painter: the screen layout of the current sheet (the row and column lists at
+// the zoom, the cell window, the header and gridline switches), the geometry answered from
+// it, and the painting of cells, gridlines, borders and headers into the view's context.
+#pragma once
+
+#include <cstdint>
+
+#include "sheetmodel/xls_rc_list.h"
+#include "sheetmodel/xls_sizer.h"
+#include "sheetmodel/xls_value_format.h"
+#include "sheetview/xls_window_dc.h"
+
+class xlsBook;
+class xlsCell;
+class xlsGRObject;
+class xlsGRObjView;
+class xlsRow;
+class xlsSheet;
+class xlsSheetViewInfo;
+class xlsSSFormat;
+class xlsTRange;
+
+// Row or column sizes at the zoom; the header keeps its size at every zoom (96 dots an
+// inch) and is 0 while the sheet view hides it.
+//
+// Widths kept in characters count the exact width of the "0" of the book's first font, in
+// twips: whole pixels of it would put every column a few pixels off the width other
+// readers of the file show.
+class xlsViewSizer : public xlsSizer {
+public:
+    int32_t getHeaderSize() override;
+    int32_t getSize(int32_t index) override;
+    // A column's width in twips (0 hidden), its width in characters counted at charTwips.
+    static int32_t ColumnTwips(xlsSheet* sheet, int32_t col, int32_t charTwips);
+    xlsSheet* m_sheet = nullptr;
+    bool m_rows = true;
+    bool m_shown = true;
+    int32_t m_charTwips = 0;  // 0: the model's own measure
+    int m_dpi = 96;
+    int m_zoom = 100;
+};
+
+class xlsSheetPainter : public xlsPainter {
+public:
+    // The lines after entries with the dark-line flag use colour value 0.
+    static constexpr int32_t kGridColour = 0x02D0D0D0;
+    static constexpr int32_t kWhite = 0x02FFFFFF;
+
+    xlsSheetPainter() = default;
+    xlsSheetPainter(const xlsSheetPainter&) = delete;
+    xlsSheetPainter& operator=(const xlsSheetPainter&) = delete;
+    ~xlsSheetPainter() override = default;
+
+    // ---- what the layout lists ask ----
+    xlsSheet* getSheet() const override { return m_sheet; }
+    xlsSizer* getRowSizer() override { return &m_rowSizer; }
+    xlsSizer* getColSizer() override { return &m_colSizer; }
+
+    // ---- set-up ----
+    void init(xlsSheet* sheet, xlsSheetViewInfo* viewInfo);
+    void init(xlsWindowDC* dc);
+    void unInit() { m_dc = nullptr; }
+    void setRes();
+    void setBounds(int32_t x, int32_t y, int32_t width, int32_t height);
+    bool checkLayout();
+    bool needsLayout() const { return m_rows.needsLayout() || m_cols.needsLayout(); }
+    void SetNeedLayoutRC();
+    int32_t getTopRow() const;
+    int32_t getLeftCol() const;
+    int getZoom() const { return m_zoom; }
+    xlsRCList& getRowList() { return m_rows; }
+    xlsRCList& getColList() { return m_cols; }
+    xlsWindowDC* getDC() const { return m_dc; }
+
+    // ---- scrolling (xls_scrolling.cpp) ----
+    // Moves the column (or row) list's content by delta pixels (negative: towards higher
+    // indexes), keeping the part of the first index scrolled out as its offset; false when
+    // nothing moved. Laid out at the next layout check.
+    bool panList(bool rows, int32_t delta);
+    // Whole rows or columns: 1 one forward, 2 one back, 3 a page back, 4 a page forward, 5
+    // and 601 to the index; any other keeps the first index. False when nothing moved.
+    bool scrollList(bool rows, int type, int32_t target);
+    // The lowest index that may come first: the lowest reachable, after the frozen ones.
+    int32_t LowestScrollIndex(bool rows) const;
+
+    // ---- geometry ----
+    bool getRect(int32_t r1, int32_t c1, int32_t r2, int32_t c2, xlsPixelRect& out, bool rowsScroll, bool colsScroll);
+    // The cell under the point: false for a coordinate outside every entry (left unchanged).
+    bool getCellFromPos(int32_t x, int32_t y, int32_t& row, int32_t& col);
+    bool getTopLeftHdrRect(xlsPixelRect& out) const;
+    bool getRowHdrRect(xlsPixelRect& out);
+    bool getColHdrRect(xlsPixelRect& out);
+
+    // ---- painting ----
+    void paint(int32_t x, int32_t y, int32_t w, int32_t h);
+    void paintSection(int32_t left, int32_t top, int32_t right, int32_t bottom, int firstRowEntry, int lastRowEntry,
+                      int firstColEntry, int lastColEntry, bool rowsScroll, bool colsScroll);
+    void paintRow(int rowEntry, int lastRowEntry, int firstColEntry, int lastColEntry, bool rowsScroll,
+                  bool colsScroll);
+    void fillCell(int32_t left, int32_t top, int32_t right, int32_t bottom, const xlsSSFormat* format);
+    const xlsSSFormat* getPaintFormat(const xlsRow* row, int32_t rowIndex, int32_t col);
+    static bool isValueCell(const xlsCell* cell);
+    int skipEmptyCells(int32_t row, int32_t top, int32_t bottom, int firstColEntry, int lastColEntry);
+    bool paintGridLines(int32_t left, int32_t top, int32_t right, int32_t bottom, int firstRowEntry, int lastRowEntry,
+                        int firstColEntry, int lastColEntry);
+    void paintBorder(int rowEntry, int firstColEntry, int lastColEntry);
+    void paintBorderFromAbove(int firstRowEntry, int firstColEntry, int lastColEntry, bool rowsScroll);
+    void paintBorderFromBelow(int lastRowEntry, int firstColEntry, int lastColEntry, bool rowsScroll);
+    // The side of the cell just outside the painted columns that lies on their edge.
+    void paintBorderFromLeft(int32_t top, int32_t bottom, int32_t row, const xlsRow* rowObject, int firstColEntry);
+    void paintBorderFromRight(int32_t top, int32_t bottom, int32_t row, const xlsRow* rowObject, int lastColEntry);
+    bool paintHeader(int firstRowEntry, int lastRowEntry, int firstColEntry, int lastColEntry, bool paintRowHeader,
+                     bool paintColHeader);
+    void drawHdr(const xlsCharBuffer& text, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour1,
+                 int32_t colour2);
+
+    // ---- drawing objects (xls_object_painter.cpp) ----
+    // One view for every shown object of the sheet that reaches the visible area, the
+    // sheet's first object at the head (painted first, so later ones lie over it).
+    void layoutObjects();
+    void checkLayoutObjects();
+    void invalidateObjects() { m_objsNeedLayout = true; }
+    // After the cells: each object whole where it shows, then its copies in the other panes.
+    // scrolledX (scrolledY): only the strip the last scroll exposed still needs objects.
+    void paintObjects(int32_t left, int32_t top, int32_t right, int32_t bottom, int firstRowEntry, int lastRowEntry,
+                      int firstColEntry, int lastColEntry, bool scrolledX, bool scrolledY);
+    // The parts of an object across a frozen split that show in the other panes.
+    void paintFixedFrame(xlsGRObjView* view);
+    // The object once, inside the clip, with its box moved to `box`.
+    void drawObj(xlsGRObjView* view, const xlsPixelRect& clip, const xlsPixelRect& box);
+    xlsGRObjView* findGRObjView(const xlsGRObject* object) const;
+    static xlsGRObjView* findGRObjView(xlsGRObjView* first, const xlsGRObject* object);
+    xlsGRObjView* getFirstObjView() const { return m_objViews.head; }
+    void clearObjs();
+    // Destroys the views from `first` on; the view before it in the list ends there.
+    void clearObjs(xlsGRObjView* first);
+    void setObjsVisible(bool visible);
+    bool isObjsVisible() const { return m_objsVisible; }
+    void calcDrawedRegion(int firstRow, int lastRow, int firstCol, int lastCol);
+    // The last row and column an object reaches, so that scrolling can get there.
+    int32_t getObjectsLastRow() const { return m_objectsLastRC[0]; }
+    int32_t getObjectsLastCol() const { return m_objectsLastRC[1]; }
+    void layoutChanged(xlsRCList*) override { m_objsNeedLayout = true; }
+
+    // The text of a cell as it is shown (the "#" form of numbers too wide included): where
+    // it starts and ends in pixels, for painting and for the borders it hides.
+    struct CellText {
+        bool present = false;
+        bool numeric = false;
+        bool wraps = false;
+        bool overflows = false;  // may reach into empty neighbours
+        int flags = 0;
+        int32_t left = 0;   // first pixel of the text
+        int32_t right = 0;  // last pixel
+        int32_t y = 0;
+        int32_t colour = 0;
+    };
+
+private:
+    // The text of (row, col) laid out in the rectangle; the buffer holds what is drawn.
+    CellText LayoutText(const xlsCell* cell, const xlsSSFormat* format, const xlsPixelRect& rect);
+    // Columns right (or left) of the entry that the text may run over: empty, unmerged,
+    // within the pane, and only as far as the text reaches.
+    int OverflowEnd(int32_t row, const xlsRow* rowObject, int colEntry, int lastColEntry, int32_t textRight);
+    int OverflowStart(int32_t row, const xlsRow* rowObject, int colEntry, int firstColEntry, int32_t textLeft);
+    void PaintCellText(int32_t row, const xlsRow* rowObject, int colEntry, int firstColEntry, int lastColEntry,
+                       const xlsPixelRect& rect, const xlsCell* cell, const xlsSSFormat* format, bool merged);
+    bool PaintMerged(int32_t row, int rowEntry, int lastRowEntry, int colEntry, int lastColEntry, int32_t col);
+    xlsPixelRect CellRect(int rowEntry, int colEntry);
+    xlsPixelRect MergedRect(const xlsTRange& range, int rowEntry, int colEntry);
+    // The borders of a row outside the painted ones, placed at (top, bottom).
+    void SideOfNeighbour(int32_t top, int32_t bottom, int32_t row, const xlsRow* rowObject, int32_t col, int32_t left,
+                         int32_t right, bool itsRightSide);
+    void NeighbourRowBorders(int32_t row, int32_t top, int32_t bottom, int firstColEntry, int lastColEntry);
+    void DrawBorderOf(const xlsSSFormat* format, const xlsPixelRect& rect, bool drawLeft, bool drawRight);
+    // Cuts the entry range to the frozen part or the scrolling part of the list.
+    static void PaneEntries(xlsRCList& list, bool scroll, int& first, int& last);
+    void FillRun(const xlsPixelRect& rect, int32_t colour);
+    // ---- drawing objects ----
+    bool IsFrozen(bool rows, int32_t index) const;
+    // How far the first scrolling row (column) has moved from its unscrolled place.
+    int32_t ScrollShift(bool rows);
+    // An anchor edge in view pixels: the index's start plus the offset into it.
+    int32_t EdgePos(bool rows, int32_t index, uint16_t offset, bool absolute);
+    xlsPixelRect ObjectRect(const xlsGRObject* object, bool frozenRows, bool frozenCols);
+    // Whether any laid-out index lies between first and last.
+    static bool AnyShown(xlsRCList& list, int32_t first, int32_t last);
+    void AnchorThroughPixels(xlsGRObject* object);
+    int32_t LastEnd(bool rows);
+
+    // Owns the chain of object views from the head on.
+    struct ObjViewList {
+        xlsGRObjView* head = nullptr;
+        ObjViewList() = default;
+        ObjViewList(const ObjViewList&) = delete;
+        ObjViewList& operator=(const ObjViewList&) = delete;
+        ~ObjViewList();
+    };
+
+    xlsBook* m_book = nullptr;
+    xlsSheet* m_sheet = nullptr;
+    xlsSheetViewInfo* m_viewInfo = nullptr;
+    xlsWindowDC* m_dc = nullptr;
+    int m_zoom = 100;
+    int m_dpiX = 0;
+    int m_dpiY = 0;
+    int m_zoomedDpiX = 0;
+    int m_zoomedDpiY = 0;
+    bool m_showGridLines = true;
+    bool m_showColHeaders = true;
+    bool m_showRowHeaders = true;
+    xlsPixelRect m_bounds;
+    xlsViewSizer m_rowSizer;
+    xlsViewSizer m_colSizer;
+    xlsRCList m_rows;
+    xlsRCList m_cols;
+    xlsFormatBuffer m_buffer;
+    int m_paintedRows[2] = {0, -1};
+    int m_paintedCols[2] = {0, -1};
+    ObjViewList m_objViews;
+    bool m_objsNeedLayout = true;
+    bool m_objsVisible = true;
+    int32_t m_objectsLastRC[2] = {0, 0};
+};

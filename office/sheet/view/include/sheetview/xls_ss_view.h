@@ -1,0 +1,86 @@
+// The sheet view: one workbook with one current sheet in a window of view pixels. It keeps
+// its own copies of the book's and the sheet's view settings, owns the painter, and answers
+// the geometry (cells to pixels and twips) others ask of the window.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "sheetmodel/xls_book_view_info.h"
+#include "sheetmodel/xls_sheet_view_info.h"
+#include "sheetview/xls_sheet_painter.h"
+
+class xlsBook;
+class xlsSheet;
+class xlsWindowDC;
+
+// A client rectangle: x, y, width and height in view pixels.
+struct xlsViewBounds {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+class xlsSSView {
+public:
+    // The palette colour of the window's frame.
+    static constexpr int32_t kFrameColour = 4;
+
+    explicit xlsSSView(xlsBook* book);
+    xlsSSView(const xlsSSView&) = delete;
+    xlsSSView& operator=(const xlsSSView&) = delete;
+    ~xlsSSView();
+
+    xlsBook* getBook() const { return m_book; }
+    xlsSheet* getSheet() const { return m_sheet; }
+    // A sheet index past the end binds the last sheet.
+    void setBook(xlsBook* book, int sheetIndex);
+    void setSheet(xlsSheet* sheet);
+    void setCurrentTab(int index);
+    int getCurrentTab() const;
+    int getTabCount() const;
+
+    xlsBookViewInfo* getBookViewInfo();
+    xlsSheetViewInfo* getSheetViewInfo();
+    void invalidateSheetViewInfo();
+    void invalidatePainter();
+    // Null without a current sheet.
+    xlsSheetPainter* getPainter();
+    int32_t getTopRow();
+    int32_t getLeftCol();
+    // The window's place: sets the painter's bounds (inset by one pixel when framed).
+    void setBounds(const xlsViewBounds& bounds);
+    const xlsViewBounds& getClientRect() const { return m_client; }
+    bool isBorder();
+    // The window rectangle and scroll position written back to the book and sheet (twips of
+    // the window at 15 a pixel).
+    void saveViewInfo();
+
+    // ---- painting ----
+    bool startPaint(xlsWindowDC* dc, bool checkLayout);
+    void endPaint();
+    void paint(xlsWindowDC* dc, int32_t x, int32_t y, int32_t w, int32_t h);
+
+    // ---- scrolling (xls_scrolling.cpp); the next paint paints the whole frame ----
+    bool panningScroll(int32_t dx, int32_t dy);
+    bool scroll(bool vertical, int type, int32_t index, bool layoutNow);
+
+    // ---- geometry ----
+    // 0 not visible, 1 fully, 2 partly; -1 when painting cannot start.
+    int rangeToPixels(xlsWindowDC* dc, int32_t r1, int32_t c1, int32_t r2, int32_t c2, xlsPixelRect& out);
+    // Twips of the window to a cell: -1 for a coordinate in a header.
+    void twipsToRC(xlsWindowDC* dc, int32_t x, int32_t y, int32_t& row, int32_t& col);
+
+private:
+    xlsBook* m_book = nullptr;
+    xlsSheet* m_sheet = nullptr;
+    std::unique_ptr<xlsBookViewInfo> m_bookViewInfo;
+    std::unique_ptr<xlsSheetViewInfo> m_sheetViewInfo;
+    xlsSheetPainter m_painter;
+    bool m_painterInvalid = true;
+    int m_paintNesting = 0;
+    xlsWindowDC* m_paintDC = nullptr;
+    xlsViewBounds m_window;
+    xlsViewBounds m_client;
+};

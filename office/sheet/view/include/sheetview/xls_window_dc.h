@@ -1,0 +1,188 @@
+// The sheet view's drawing context over the engine's TqDC: twips to device pixels at the
+// zoom, the workbook's colour values to device colours, line and fill styles to a device
+// pen and brush, clipping, translation, and the text of cells (fonts, measuring, lines).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ebase/bstring.h"
+#include "fonts/bfont.h"
+#include "sheetmodel/xls_pen.h"
+#include "sheetmodel/xls_wnd_dc.h"
+
+class TqDC;
+class TqKdwBrush;
+class TqKdwPen;
+class TqPen;
+class xlsBook;
+class xlsCharBuffer;
+class xlsFont;
+class xlsPalette;
+
+// Left, top, right, bottom in device pixels; right and bottom are the last pixels inside.
+struct xlsPixelRect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = -1;
+    int32_t bottom = -1;
+    bool isEmpty() const { return right < left || bottom < top; }
+    xlsPixelRect intersect(const xlsPixelRect& other) const;
+};
+
+class xlsWindowDC : public xlsWndDC {
+public:
+    // Colour values with either flag bit are device colours already.
+    static constexpr int32_t kDeviceColourFlags = 0x03000000;
+    // Text flags of drawText.
+    enum TextFlags : int {
+        kAlignLeft = 1,
+        kAlignCentre = 2,
+        kAlignRight = 4,
+        kJustify = 0x8,
+        kMiddle = 0x10,
+        kBottom = 0x20,
+        kWrap = 0x100,
+        kLayoutOnly = 0x200,
+    };
+
+    xlsWindowDC(xlsBook* book, TqDC* dc, int dpiX, int dpiY);
+    xlsWindowDC(const xlsWindowDC&) = delete;
+    xlsWindowDC& operator=(const xlsWindowDC&) = delete;
+    ~xlsWindowDC() override;
+
+    TqDC* getDevice() const { return m_dc; }
+    xlsBook* getBook() const { return m_book; }
+
+    // ---- units ----
+    void setZoom(int zoom) { m_zoom = zoom; }
+    int getZoom() const { return m_zoom; }
+    int getLogPixelsX() const override { return m_dpiX; }
+    int getLogPixelsY() const { return m_dpiY; }
+    int32_t Twips2DeviceX(int32_t twips) const;
+    int32_t Twips2DeviceY(int32_t twips) const;
+    static int32_t round(int32_t value, int32_t divisor);
+
+    // ---- colours and styles ----
+    // A colour value as 0x00BBGGRR (flag bits of a device colour kept).
+    int32_t GetMFCColor(int32_t colour) const;
+    xlsPen& getLineStyle() { return getPen(); }
+    xlsBrush& getFillStyle() { return m_fill; }
+    void setDarkening(int percent) { m_darkening = percent; }
+    // 0 no fill, 1 solid, 2 any other fill.
+    int GetDrawingType() const;
+    void updatePenBrush() override;
+    // While cell borders draw, pens keep the widths the borders give in device pixels at
+    // every zoom, as cell fills' pens do; other lines get thinner when zooming out.
+    void setCellPens(bool on) { m_cellPens = on; }
+    void updateCellPenBrush();
+    void finishPenBrush();
+    void setTextColor(int32_t colour) { m_textColour = colour; }
+    int32_t getTextColor() const { return m_textColour; }
+
+    // ---- translation and clipping (coordinates relative to the translation) ----
+    void translate(int32_t dx, int32_t dy);
+    int32_t getTranslateX() const { return m_translateX; }
+    int32_t getTranslateY() const { return m_translateY; }
+    // Brackets nest: each restore puts back the clip of its own save.
+    void saveClip();
+    void restoreClip();
+    // The clip becomes the rectangle (inclusive pixels); 2 when that leaves nothing, else 3.
+    int clipEx(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    // The device's clip in this context's coordinates (inclusive pixels).
+    xlsPixelRect getClipRect() const;
+
+    // ---- shapes (x, y, width, height unless said) ----
+    void move(int x, int y) override;
+    void line(int x, int y) override;
+    void moveTo(int32_t x, int32_t y);
+    void lineTo(int32_t x, int32_t y);
+    void drawLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    void rectangle(int32_t x, int32_t y, int32_t w, int32_t h);
+    void fillRect(int32_t x, int32_t y, int32_t w, int32_t h);
+    void frameRect(int32_t x, int32_t y, int32_t w, int32_t h);
+    // The fill style with the cell pattern map.
+    void patCopy(int32_t x, int32_t y, int32_t w, int32_t h);
+    // A solid fill of a colour value, the fill style kept.
+    void fillWithColor(int32_t x, int32_t y, int32_t w, int32_t h, int32_t colour);
+    // Device colours, corners given; no translation.
+    void fillGradientColor(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour1, int32_t colour2,
+                           int vertical);
+
+    // ---- fonts and measuring (xls_window_text.cpp) ----
+    void setFont(xlsFont* font);
+    void updateFont();
+    void finishFont();
+    xlsFont* getFont() const { return m_font; }
+    int32_t getAscent() const { return m_ascent; }
+    int32_t getDescent() const { return m_descent; }
+    int32_t getLineHeight() const { return m_lineHeight; }
+    int32_t getTextWidth(BChar c);
+    // The character's width in twips, whatever the zoom and resolution.
+    int32_t getCharWidthTwips(BChar c);
+    // Exact widths of the run, converted once.
+    int32_t GetBCharsWidthExact(const BChar* units, int32_t start, int32_t count);
+    int32_t getTextExtentExact(const xlsCharBuffer& text, int32_t start, int32_t count);
+    int32_t GetStringWidthExact(const BString& text);
+
+    // ---- text ----
+    void drawChars(const xlsCharBuffer& text, int32_t start, int32_t count, int32_t x, int32_t y);
+    // Cell text in the rectangle (inclusive pixels) by the flags; the clip, when given, is
+    // set for the drawing. Wrapped text is laid out only down to the rectangle's bottom (or
+    // the clip's, when lower): lines that would start below both are never cut.
+    void drawText(const xlsCharBuffer& text, const xlsPixelRect& rect, int flags, const xlsPixelRect* clip);
+    // The characters at (x, y); with `clipped`, only when their box meets the clip, inside it.
+    void textOut(int32_t x, int32_t y, bool clipped, const xlsPixelRect& clip, const xlsCharBuffer& text, int32_t start,
+                 int32_t count);
+    // The line layout of the last drawText.
+    int getLineCount() const { return static_cast<int>(m_lineStarts.size()); }
+    int32_t getLineStart(int i) const { return m_lineStarts[i]; }
+    int32_t getLineEnd(int i) const { return m_lineEnds[i]; }
+    int32_t getLineWidth(int i) const { return m_lineWidths[i]; }
+
+private:
+    // Cuts the text into lines of the width; stops once `maxLines` are laid out.
+    void LayoutLines(const xlsCharBuffer& text, int32_t width, bool wrap, int maxLines);
+    // How many characters from start fit in the width (exact: they fill it).
+    int32_t FitCount(const BChar* units, int32_t start, int32_t end, int32_t width, bool* exact);
+    int32_t BreakLine(const BChar* units, int32_t start, int32_t end, int32_t width);
+    void DrawLine(const xlsCharBuffer& text, int line, int32_t x, int32_t y, int32_t width, bool justify);
+    void BuildBrush(int fillType, int32_t colour, int32_t patternColour, const uint8_t* bits);
+    void BuildPen(int32_t colour, int32_t width);
+    void SelectPenBrush();
+    double PixelCentre() const;
+    int32_t Dark(int32_t deviceColour);
+    // Apart from the drawing code: the book's headers and the device's name one record alike.
+    static xlsPalette* PaletteOf(xlsBook* book);
+
+    xlsBook* m_book;
+    TqDC* m_dc;
+    TqKdwBrush* m_brush;
+    TqKdwBrush* m_previousBrush = nullptr;
+    TqKdwPen* m_devicePen;
+    TqPen* m_previousPen = nullptr;
+    bool m_penBrushSelected = false;
+    BFont m_deviceFont;
+    BFont* m_previousFont = nullptr;
+    bool m_fontSelected = false;
+    xlsBrush m_fill;
+    xlsFont* m_font = nullptr;
+    int m_darkening = 0;
+    bool m_cellPens = false;
+    int m_zoom = 100;
+    int m_dpiX;
+    int m_dpiY;
+    int32_t m_translateX = 0;
+    int32_t m_translateY = 0;
+    int32_t m_currentX = 0;
+    int32_t m_currentY = 0;
+    int32_t m_ascent = 0;
+    int32_t m_descent = 0;
+    int32_t m_lineHeight = 0;
+    int32_t m_textColour = 0;
+    // Device clips saved (right and bottom past the last pixel); all zero: none.
+    std::vector<xlsPixelRect> m_savedClips;
+    std::vector<int32_t> m_lineStarts;
+    std::vector<int32_t> m_lineEnds;
+    std::vector<int32_t> m_lineWidths;
+};

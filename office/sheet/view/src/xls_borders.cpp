@@ -1,0 +1,187 @@
+// Gridlines under everything and the cells' borders over the fills and texts of a pane, row
+// by row, so a border drawn later covers the one drawn before it on a shared line; text
+// that overflows hides the vertical sides it crosses.
+#include <algorithm>
+#include <vector>
+
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_cell.h"
+#include "sheetmodel/xls_merged_cells.h"
+#include "sheetmodel/xls_sheet.h"
+#include "sheetmodel/xls_ssformat.h"
+#include "sheetview/xls_sheet_painter.h"
+
+bool xlsSheetPainter::paintGridLines(int32_t left, int32_t top, int32_t right, int32_t bottom, int firstRowEntry,
+                                     int lastRowEntry, int firstColEntry, int lastColEntry)
+{
+    if (firstRowEntry < 0 || firstColEntry < 0 || lastRowEntry < firstRowEntry || lastColEntry < firstColEntry) {
+        return false;
+    }
+    m_dc->saveClip();
+    xlsPixelRect clip = m_dc->getClipRect().intersect({left, top, right, bottom});
+    if (clip.isEmpty()) {
+        m_dc->restoreClip();
+        return false;
+    }
+    m_dc->clipEx(clip.left, clip.top, clip.right, clip.bottom);
+    for (int c = firstColEntry; c <= lastColEntry; ++c) {
+        const xlsRCListEntry* entry = m_cols.getCell(c);
+        m_dc->fillWithColor(entry->end, top, 1, bottom - top + 1, entry->marker != 0 ? 0 : kGridColour);
+    }
+    for (int r = firstRowEntry; r <= lastRowEntry; ++r) {
+        const xlsRCListEntry* entry = m_rows.getCell(r);
+        int32_t width = right - left + (r == lastRowEntry ? 1 : 0);
+        m_dc->fillWithColor(left, entry->end, width, 1, entry->marker != 0 ? 0 : kGridColour);
+    }
+    const xlsRCListEntry* lastCol = m_cols.getCell(lastColEntry);
+    const xlsRCListEntry* lastRow = m_rows.getCell(lastRowEntry);
+    if (lastCol->marker != 0 && lastRow->marker == 0) {
+        m_dc->fillWithColor(lastCol->end, lastRow->end, 1, 1, 0);
+    }
+    m_dc->restoreClip();
+    return true;
+}
+
+void xlsSheetPainter::DrawBorderOf(const xlsSSFormat* format, const xlsPixelRect& rect, bool drawLeft, bool drawRight)
+{
+    const xlsBorder* border = format != nullptr ? m_book->getBorder(format->getBorderIndex()) : nullptr;
+    if (border == nullptr || !border->isAnythingToDraw()) {
+        return;
+    }
+    // Sides lie on the gridlines: the one before the cell's first pixel, and its last.
+    m_dc->setCellPens(true);
+    border->draw(m_dc, rect.left - 1, rect.top - 1, rect.right - 1, rect.bottom - 1, drawLeft, drawRight);
+    m_dc->setCellPens(false);
+}
+
+void xlsSheetPainter::paintBorder(int rowEntry, int firstColEntry, int lastColEntry)
+{
+    const xlsRCListEntry* rowInfo = m_rows.getCell(rowEntry);
+    int32_t row = rowInfo->index;
+    const xlsRow* rowObject = m_sheet->getRow(row);
+    // Where overflowing texts run: each column entry's first and last entry of its text.
+    std::vector<std::pair<int, int>> spans;
+    for (int c = firstColEntry; c <= lastColEntry && rowObject != nullptr; ++c) {
+        int32_t col = m_cols.getCell(c)->index;
+        const xlsCell* cell = rowObject->getCell(col);
+        if (!isValueCell(cell) || m_sheet->getMergedCells(row, col) != nullptr) {
+            continue;
+        }
+        xlsPixelRect rect = CellRect(rowEntry, c);
+        CellText text = LayoutText(cell, getPaintFormat(rowObject, row, col), rect);
+        m_dc->finishFont();
+        if (text.present && text.overflows && (text.left < rect.left || text.right > rect.right)) {
+            spans.emplace_back(OverflowStart(row, rowObject, c, firstColEntry, text.left),
+                               OverflowEnd(row, rowObject, c, lastColEntry, text.right));
+        }
+    }
+    for (int c = firstColEntry; c <= lastColEntry; ++c) {
+        int32_t col = m_cols.getCell(c)->index;
+        if (const xlsMergedCells* range = m_sheet->getMergedCells(row, col)) {
+            bool lastRow =
+                rowEntry + 1 >= m_rows.getEntryCount() || m_rows.getCell(rowEntry + 1)->index > range->getRow2();
+            bool lastCol = c == lastColEntry || m_cols.getCell(c + 1)->index > range->getCol2();
+            if (lastRow && lastCol) {
+                xlsPixelRect rect = MergedRect(*range, rowEntry, c);
+                DrawBorderOf(getPaintFormat(m_sheet->getRow(range->getRow1()), range->getRow1(), range->getCol1()),
+                             rect, true, true);
+            }
+            continue;
+        }
+        bool drawLeft = true;
+        bool drawRight = true;
+        for (const auto& [first, last] : spans) {
+            drawLeft = drawLeft && !(c > first && c <= last);
+            drawRight = drawRight && !(c >= first && c < last);
+        }
+        DrawBorderOf(getPaintFormat(rowObject, row, col), CellRect(rowEntry, c), drawLeft, drawRight);
+    }
+    if (firstColEntry <= lastColEntry) {
+        paintBorderFromLeft(rowInfo->start, rowInfo->end, row, rowObject, firstColEntry);
+    }
+    if (firstColEntry <= lastColEntry) {
+        paintBorderFromRight(rowInfo->start, rowInfo->end, row, rowObject, lastColEntry);
+    }
+}
+
+void xlsSheetPainter::SideOfNeighbour(int32_t top, int32_t bottom, int32_t row, const xlsRow* rowObject, int32_t col,
+                                      int32_t left, int32_t right, bool itsRightSide)
+{
+    if (m_sheet->getMergedCells(row, col) != nullptr) {
+        return;  // a merged neighbour's border goes around its range, drawn by its own entry
+    }
+    DrawBorderOf(getPaintFormat(rowObject, row, col), {left, top, right, bottom}, !itsRightSide, itsRightSide);
+}
+
+void xlsSheetPainter::paintBorderFromLeft(int32_t top, int32_t bottom, int32_t row, const xlsRow* rowObject,
+                                          int firstColEntry)
+{
+    // The column before the first painted one: only its right side, which is the first
+    // painted cell's left edge.
+    const xlsRCListEntry* first = m_cols.getCell(firstColEntry);
+    int32_t col = firstColEntry > 0 ? m_cols.getCell(firstColEntry - 1)->index : first->index - 1;
+    while (firstColEntry == 0 && col >= 0 && m_colSizer.getSize(col) == 0) {
+        --col;
+    }
+    // A first cell with a value keeps its own left side.
+    if (col < 0 || isValueCell(rowObject != nullptr ? rowObject->getCell(first->index) : nullptr)) {
+        return;
+    }
+    int32_t width = m_colSizer.getSize(col);
+    SideOfNeighbour(top, bottom, row, rowObject, col, first->start - width, first->start - 1, true);
+}
+
+void xlsSheetPainter::paintBorderFromRight(int32_t top, int32_t bottom, int32_t row, const xlsRow* rowObject,
+                                           int lastColEntry)
+{
+    // The column after the last painted one: only its left side, which lies on the last
+    // painted cell's right edge and covers it, as the cell after always does.
+    const xlsRCListEntry* last = m_cols.getCell(lastColEntry);
+    int32_t col = lastColEntry + 1 < m_cols.getEntryCount() ? m_cols.getCell(lastColEntry + 1)->index : last->index + 1;
+    while (col <= xlsTRange::kLastCol && m_colSizer.getSize(col) == 0) {
+        ++col;
+    }
+    if (col > xlsTRange::kLastCol) {
+        return;
+    }
+    SideOfNeighbour(top, bottom, row, rowObject, col, last->end + 1, last->end + m_colSizer.getSize(col), false);
+}
+
+void xlsSheetPainter::NeighbourRowBorders(int32_t row, int32_t top, int32_t bottom, int firstColEntry, int lastColEntry)
+{
+    const xlsRow* rowObject = m_sheet->getRow(row);
+    for (int c = firstColEntry; c <= lastColEntry; ++c) {
+        const xlsRCListEntry* column = m_cols.getCell(c);
+        if (m_sheet->getMergedCells(row, column->index) == nullptr) {
+            DrawBorderOf(getPaintFormat(rowObject, row, column->index), {column->start, top, column->end, bottom}, true,
+                         true);
+        }
+    }
+}
+
+void xlsSheetPainter::paintBorderFromAbove(int firstRowEntry, int firstColEntry, int lastColEntry, bool)
+{
+    const xlsRCListEntry* first = m_rows.getCell(firstRowEntry);
+    int32_t row = first->index - 1;
+    while (row >= 0 && m_rowSizer.getSize(row) == 0) {
+        --row;
+    }
+    if (row >= 0) {
+        NeighbourRowBorders(row, first->start - m_rowSizer.getSize(row), first->start - 1, firstColEntry, lastColEntry);
+    }
+}
+
+void xlsSheetPainter::paintBorderFromBelow(int lastRowEntry, int firstColEntry, int lastColEntry, bool)
+{
+    const xlsRCListEntry* last = m_rows.getCell(lastRowEntry);
+    if (last->end >= m_bounds.bottom) {
+        return;
+    }
+    int32_t row = last->index + 1;
+    while (row <= xlsTRange::kLastRow && m_rowSizer.getSize(row) == 0) {
+        ++row;
+    }
+    if (row <= xlsTRange::kLastRow) {
+        NeighbourRowBorders(row, last->end + 1, last->end + m_rowSizer.getSize(row), firstColEntry, lastColEntry);
+    }
+}

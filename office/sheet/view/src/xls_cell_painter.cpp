@@ -1,0 +1,510 @@
+// The paint pipeline and one row of cells: fills, merged ranges, the text of each cell with
+// its alignment, overflow into empty neighbours and the "#" of numbers that do not fit.
+#include <algorithm>
+
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_cell.h"
+#include "sheetmodel/xls_font.h"
+#include "sheetmodel/xls_merged_cells.h"
+#include "sheetmodel/xls_sheet.h"
+#include "sheetmodel/xls_sheet_view_info.h"
+#include "sheetmodel/xls_ssformat.h"
+#include "sheetview/xls_sheet_painter.h"
+
+namespace {
+
+constexpr int kGeneral = 0;
+constexpr int kLeft = 1;
+constexpr int kCentre = 2;
+constexpr int kRight = 3;
+constexpr int kFill = 4;
+constexpr int kJustify = 5;
+constexpr int kCentreAcross = 6;
+constexpr int kMaxShown = 255;
+// Sources of overflowing text further than this from the painted cells are not looked for.
+constexpr int32_t kFarthestSource = 30000;
+
+bool FlowsRight(const xlsSSFormat* format)
+{
+    int a = format->getHorizontalAlignment();
+    return !format->isWrap() && (a == kGeneral || a == kLeft || a == kCentre || a == kCentreAcross);
+}
+
+bool FlowsLeft(const xlsSSFormat* format)
+{
+    int a = format->getHorizontalAlignment();
+    return !format->isWrap() && (a == kCentre || a == kRight || a == kCentreAcross);
+}
+
+}  // namespace
+
+bool xlsSheetPainter::isValueCell(const xlsCell* cell) { return cell != nullptr && cell->isValue(); }
+
+const xlsSSFormat* xlsSheetPainter::getPaintFormat(const xlsRow* row, int32_t rowIndex, int32_t col)
+{
+    const xlsCell* cell = row != nullptr ? row->getCell(col) : nullptr;
+    if (cell != nullptr) {
+        if (const xlsSSFormat* format = m_book->getFormat(cell)) {
+            return format;
+        }
+    }
+    return m_sheet->getTmpFormat(rowIndex, col, 0);
+}
+
+xlsPixelRect xlsSheetPainter::CellRect(int rowEntry, int colEntry)
+{
+    const xlsRCListEntry* row = m_rows.getCell(rowEntry);
+    const xlsRCListEntry* col = m_cols.getCell(colEntry);
+    return {col->start, row->start, col->end, row->end};
+}
+
+xlsPixelRect xlsSheetPainter::MergedRect(const xlsTRange& range, int rowEntry, int colEntry)
+{
+    // From the range's first laid-out row and column to the entry that paints it.
+    xlsPixelRect rect = CellRect(rowEntry, colEntry);
+    for (int n = rowEntry; n >= 0 && m_rows.getCell(n)->index >= range.getRow1(); --n) {
+        rect.top = m_rows.getCell(n)->start;
+    }
+    for (int n = colEntry; n >= 0 && m_cols.getCell(n)->index >= range.getCol1(); --n) {
+        rect.left = m_cols.getCell(n)->start;
+    }
+    return rect;
+}
+
+void xlsSheetPainter::FillRun(const xlsPixelRect& rect, int32_t colour)
+{
+    m_dc->fillWithColor(rect.left, rect.top, rect.right - rect.left + 1, rect.bottom - rect.top + 1, colour);
+}
+
+void xlsSheetPainter::fillCell(int32_t left, int32_t top, int32_t right, int32_t bottom, const xlsSSFormat* format)
+{
+    const xlsFill* fill = format != nullptr ? m_book->getFill(format->getFillIndex()) : nullptr;
+    if (fill == nullptr || fill->getPattern() == 0) {
+        m_dc->fillWithColor(left, top, right - left + 2, bottom - top + 2,
+                            m_viewInfo != nullptr ? m_viewInfo->getBackColor() : kWhite);
+        return;
+    }
+    xlsBrush& style = m_dc->getFillStyle();
+    style.setPattern(fill->getPattern());
+    style.setFillColor(fill->getForeground());
+    style.setPatternColor(fill->getBackground());
+    m_dc->patCopy(left, top, right - left + 2, bottom - top + 2);
+    style.setPattern(0);
+}
+
+namespace {
+
+bool HasPattern(const xlsBook* book, const xlsSSFormat* format)
+{
+    const xlsFill* fill = format != nullptr ? book->getFill(format->getFillIndex()) : nullptr;
+    return fill != nullptr && fill->getPattern() != 0;
+}
+
+}  // namespace
+
+xlsSheetPainter::CellText xlsSheetPainter::LayoutText(const xlsCell* cell, const xlsSSFormat* format,
+                                                      const xlsPixelRect& rect)
+{
+    CellText out;
+    m_buffer.clear();
+    m_buffer.resetFormat();
+    if (cell == nullptr || !cell->isValue() || format == nullptr) {
+        return out;
+    }
+    bool hideZero = m_viewInfo != nullptr && !m_viewInfo->isShowZeroValues() && cell->isZero();
+    if (!hideZero) {
+        cell->getFormattedText(&m_buffer, nullptr);
+    }
+    if (m_buffer.getLength() == 0) {
+        return out;
+    }
+    xlsFont* font = m_book->getFont(format);
+    m_dc->setFont(font);
+    out.present = true;
+    out.numeric = cell->isNumber() || (cell->getType() == xlsValue::kLogical && m_sheet->isLogicalShownAsNumeric());
+    int alignment = format->getHorizontalAlignment();
+    switch (alignment) {
+        case kGeneral: out.flags = cell->isText() ? 1 : (out.numeric ? 4 : 2); break;
+        case kLeft: out.flags = 1; break;
+        case kRight: out.flags = 4; break;
+        case kJustify: out.flags = 9; break;
+        default: out.flags = 2; break;
+    }
+    out.wraps = format->isWrap() || alignment == kJustify;
+    int32_t available = std::min(rect.right - rect.left, 30000) - 3 - m_dc->getTextWidth(BChar(u' '));
+    int32_t width = m_dc->getTextExtentExact(m_buffer, 0, m_buffer.getLength());
+    if (!out.wraps) {
+        if (available < width && out.numeric && m_buffer.hasGeneralNumber()) {
+            while (available < width && m_buffer.shrinkGeneralFormattedString()) {
+                width = m_dc->getTextExtentExact(m_buffer, 0, m_buffer.getLength());
+            }
+        }
+        if (alignment == kFill && width > 0) {
+            xlsCharBuffer copy(m_buffer.toString());
+            int32_t copyWidth = width;
+            while (m_buffer.getLength() + copy.getLength() <= kMaxShown && available >= width + copyWidth) {
+                m_buffer.append(copy.toString());
+                width += copyWidth;
+            }
+        }
+        if (out.numeric && available < width) {
+            // A number that does not fit shows "#" across its cell, centred.
+            int32_t cellWidth = rect.right - rect.left;
+            m_buffer.clear();
+            int32_t hash = std::max(m_dc->getTextWidth(BChar(u'#')), 1);
+            width = 0;
+            while (m_buffer.getLength() < kMaxShown && width + hash + 4 < cellWidth) {
+                m_buffer.append(BString(BChar(u'#')));
+                width += hash;
+            }
+            out.flags = 2;
+        }
+    }
+    if (out.flags == 1 || out.flags == 9) {
+        out.left = rect.left + 2;
+        out.right = out.left + width - 1;
+    } else if (out.flags == 4) {
+        out.right = rect.right - 3;
+        out.left = rect.right - 2 - width;
+        if (font != nullptr && font->m_italic) {
+            out.left -= m_dc->getAscent() / 3;
+            out.right -= m_dc->getAscent() / 3;
+        }
+    } else {
+        out.left = rect.left + (rect.right - rect.left + 1) / 2 - width / 2;
+        out.right = out.left + width - 1;
+    }
+    int32_t d = m_dc->getDescent() * 2 / 3;
+    int32_t centre = (rect.top + rect.bottom) / 2 - m_dc->getAscent() / 2;
+    switch (format->getVerticalAlignment()) {
+        case 1: out.y = centre; break;
+        case 2:
+            out.y =
+                std::max(rect.bottom - m_dc->getLineHeight() - (font != nullptr && font->m_underline ? d : 0), centre);
+            break;
+        default: out.y = rect.top + d; break;
+    }
+    out.y = std::max(out.y, rect.top + d);
+    out.colour = m_buffer.hasColour() ? m_buffer.getColour() : (font != nullptr ? font->m_colour : 0);
+    out.overflows = !out.wraps && !out.numeric && alignment != kFill;
+    if (alignment == kFill) {
+        out.left = std::max(out.left, rect.left);
+        out.right = std::min(out.right, rect.right);
+    }
+    return out;
+}
+
+int xlsSheetPainter::OverflowEnd(int32_t row, const xlsRow* rowObject, int colEntry, int lastColEntry,
+                                 int32_t textRight)
+{
+    // The walk ends where the text ends: a long text never makes the row scan its grid.
+    int end = colEntry;
+    while (end < lastColEntry && textRight > m_cols.getCell(end)->end) {
+        int32_t next = m_cols.getCell(end + 1)->index;
+        const xlsCell* cell = rowObject != nullptr ? rowObject->getCell(next) : nullptr;
+        if (isValueCell(cell) || m_sheet->getMergedCells(row, next) != nullptr) {
+            break;
+        }
+        ++end;
+    }
+    return end;
+}
+
+int xlsSheetPainter::OverflowStart(int32_t row, const xlsRow* rowObject, int colEntry, int firstColEntry,
+                                   int32_t textLeft)
+{
+    int start = colEntry;
+    while (start > firstColEntry && textLeft < m_cols.getCell(start)->start) {
+        int32_t previous = m_cols.getCell(start - 1)->index;
+        const xlsCell* cell = rowObject != nullptr ? rowObject->getCell(previous) : nullptr;
+        if (isValueCell(cell) || m_sheet->getMergedCells(row, previous) != nullptr) {
+            break;
+        }
+        --start;
+    }
+    return start;
+}
+
+void xlsSheetPainter::PaintCellText(int32_t row, const xlsRow* rowObject, int colEntry, int firstColEntry,
+                                    int lastColEntry, const xlsPixelRect& rect, const xlsCell* cell,
+                                    const xlsSSFormat* format, bool merged)
+{
+    CellText text = LayoutText(cell, format, rect);
+    if (!text.present || m_buffer.getLength() == 0) {
+        m_dc->finishFont();
+        return;
+    }
+    m_dc->setTextColor(text.colour);
+    xlsPixelRect section = m_dc->getClipRect();
+    if (text.wraps) {
+        int flags = text.flags | xlsWindowDC::kWrap;
+        int vertical = format->getVerticalAlignment();
+        flags |= vertical == 1 ? xlsWindowDC::kMiddle : (vertical == 2 ? xlsWindowDC::kBottom : 0);
+        xlsPixelRect inner{rect.left + 2, rect.top, rect.right - 1, rect.bottom};
+        xlsPixelRect clip = rect.intersect(section);
+        m_dc->drawText(m_buffer, inner, flags, &clip);
+        m_dc->finishFont();
+        return;
+    }
+    xlsPixelRect reach = rect;
+    if (!merged && text.overflows && (text.left < rect.left || text.right > rect.right)) {
+        int last = OverflowEnd(row, rowObject, colEntry, lastColEntry, text.right);
+        int first = OverflowStart(row, rowObject, colEntry, firstColEntry, text.left);
+        for (int c = first; c <= last; ++c) {
+            if (c == colEntry) {
+                continue;
+            }
+            const xlsRCListEntry* column = m_cols.getCell(c);
+            xlsPixelRect passed{column->start, rect.top, column->end, rect.bottom};
+            const xlsSSFormat* passedFormat = getPaintFormat(rowObject, row, m_cols.getCell(c)->index);
+            if (HasPattern(m_book, passedFormat)) {
+                fillCell(passed.left, passed.top, passed.right - 1, passed.bottom - 1, passedFormat);
+            }
+        }
+        // No gridline crosses the text: the lines between the cells it covers go.
+        for (int c = first; c < last; ++c) {
+            const xlsRCListEntry* entry = m_cols.getCell(c);
+            const xlsSSFormat* right = getPaintFormat(rowObject, row, m_cols.getCell(c + 1)->index);
+            if (!HasPattern(m_book, right)) {
+                FillRun({entry->end, rect.top, entry->end, rect.bottom - 1},
+                        m_viewInfo != nullptr ? m_viewInfo->getBackColor() : kWhite);
+            }
+        }
+        reach.left = m_cols.getCell(first)->start;
+        reach.right = m_cols.getCell(last)->end;
+    }
+    xlsPixelRect clip = reach.intersect(section);
+    m_dc->textOut(text.left, text.y, true, clip, m_buffer, 0, m_buffer.getLength());
+    m_dc->finishFont();
+}
+
+bool xlsSheetPainter::PaintMerged(int32_t row, int rowEntry, int lastRowEntry, int colEntry, int lastColEntry,
+                                  int32_t col)
+{
+    const xlsMergedCells* range = m_sheet->getMergedCells(row, col);
+    if (range == nullptr) {
+        return false;
+    }
+    // Painted once, at its last row and column among the painted entries.
+    if (rowEntry < lastRowEntry && m_rows.getCell(rowEntry + 1)->index <= range->getRow2()) {
+        return true;
+    }
+    if (colEntry < lastColEntry && m_cols.getCell(colEntry + 1)->index <= range->getCol2()) {
+        return true;
+    }
+    xlsPixelRect rect = MergedRect(*range, rowEntry, colEntry);
+    const xlsRow* top = m_sheet->getRow(range->getRow1());
+    const xlsCell* cell = top != nullptr ? top->getCell(range->getCol1()) : nullptr;
+    const xlsSSFormat* format = getPaintFormat(top, range->getRow1(), range->getCol1());
+    // The fill (or the background) hides the gridlines inside the range.
+    if (HasPattern(m_book, format)) {
+        fillCell(rect.left, rect.top, rect.right - 1, rect.bottom - 1, format);
+    } else {
+        FillRun({rect.left, rect.top, rect.right - 1, rect.bottom - 1},
+                m_viewInfo != nullptr ? m_viewInfo->getBackColor() : kWhite);
+    }
+    PaintCellText(range->getRow1(), top, colEntry, colEntry, colEntry, rect, cell, format, true);
+    return true;
+}
+
+int xlsSheetPainter::skipEmptyCells(int32_t row, int32_t top, int32_t bottom, int firstColEntry, int lastColEntry)
+{
+    const xlsRow* rowObject = m_sheet->getRow(row);
+    for (int c = firstColEntry; c <= lastColEntry; ++c) {
+        const xlsRCListEntry* entry = m_cols.getCell(c);
+        if (m_sheet->getMergedCells(row, entry->index) != nullptr) {
+            return c;
+        }
+        const xlsSSFormat* format = getPaintFormat(rowObject, row, entry->index);
+        if (HasPattern(m_book, format)) {
+            fillCell(entry->start, top, entry->end - 1, bottom - 1, format);
+        }
+    }
+    return lastColEntry + 1;
+}
+
+void xlsSheetPainter::paintRow(int rowEntry, int lastRowEntry, int firstColEntry, int lastColEntry, bool, bool)
+{
+    const xlsRCListEntry* rowInfo = m_rows.getCell(rowEntry);
+    int32_t row = rowInfo->index;
+    const xlsRow* rowObject = m_sheet->getRow(row);
+    int32_t lastUsed = m_sheet->getLastColForRow(row);
+    bool showFormulas = m_viewInfo != nullptr && m_viewInfo->isShowFormulas();
+    for (int c = firstColEntry; c <= lastColEntry; ++c) {
+        int32_t col = m_cols.getCell(c)->index;
+        if (PaintMerged(row, rowEntry, lastRowEntry, c, lastColEntry, col)) {
+            continue;
+        }
+        if (col > lastUsed) {
+            c = skipEmptyCells(row, rowInfo->start, rowInfo->end, c, lastColEntry) - 1;
+            if (c >= lastColEntry) {
+                break;
+            }
+            continue;
+        }
+        xlsPixelRect rect = CellRect(rowEntry, c);
+        const xlsCell* cell = rowObject != nullptr ? rowObject->getCell(col) : nullptr;
+        const xlsSSFormat* format = getPaintFormat(rowObject, row, col);
+        if (HasPattern(m_book, format)) {
+            fillCell(rect.left, rect.top, rect.right - 1, rect.bottom - 1, format);
+        }
+        if (!isValueCell(cell) && !showFormulas && c == firstColEntry) {
+            // Text entering from the left: the nearest value cell left of the painted ones,
+            // not beyond the farthest source.
+            int32_t position = rect.left;
+            for (int32_t k = std::min(lastUsed + 1, col) - 1; k >= 0 && position > rect.left - kFarthestSource; --k) {
+                int32_t size = m_colSizer.getSize(k);
+                position -= size;
+                const xlsCell* source = rowObject != nullptr ? rowObject->getCell(k) : nullptr;
+                if (size == 0) {
+                    continue;
+                }
+                if (m_sheet->getMergedCells(row, k) != nullptr) {
+                    break;
+                }
+                if (isValueCell(source)) {
+                    const xlsSSFormat* sourceFormat = getPaintFormat(rowObject, row, k);
+                    if (source->isText() && FlowsRight(sourceFormat)) {
+                        xlsPixelRect sourceRect{position, rect.top, position + size - 1, rect.bottom};
+                        CellText text = LayoutText(source, sourceFormat, sourceRect);
+                        if (text.present && text.right >= rect.left) {
+                            m_dc->setTextColor(text.colour);
+                            int last = OverflowEnd(row, rowObject, c, lastColEntry, text.right);
+                            xlsPixelRect clip{rect.left, rect.top, m_cols.getCell(last)->end, rect.bottom};
+                            m_dc->textOut(text.left, text.y, true, clip.intersect(m_dc->getClipRect()), m_buffer, 0,
+                                          m_buffer.getLength());
+                        }
+                        m_dc->finishFont();
+                    }
+                    break;
+                }
+            }
+            continue;
+        }
+        if (isValueCell(cell)) {
+            PaintCellText(row, rowObject, c, firstColEntry, lastColEntry, rect, cell, format, false);
+        }
+    }
+}
+
+void xlsSheetPainter::paintSection(int32_t left, int32_t top, int32_t right, int32_t bottom, int firstRowEntry,
+                                   int lastRowEntry, int firstColEntry, int lastColEntry, bool rowsScroll,
+                                   bool colsScroll)
+{
+    if (firstRowEntry > lastRowEntry || firstColEntry > lastColEntry) {
+        return;
+    }
+    m_dc->saveClip();
+    if (m_dc->clipEx(left, top, right, bottom) == 2) {
+        m_dc->restoreClip();
+        return;
+    }
+    paintBorderFromAbove(firstRowEntry, firstColEntry, lastColEntry, rowsScroll);
+    for (int r = firstRowEntry; r <= lastRowEntry; ++r) {
+        paintRow(r, lastRowEntry, firstColEntry, lastColEntry, rowsScroll, colsScroll);
+    }
+    for (int r = firstRowEntry; r <= lastRowEntry; ++r) {
+        paintBorder(r, firstColEntry, lastColEntry);
+    }
+    paintBorderFromBelow(lastRowEntry, firstColEntry, lastColEntry, rowsScroll);
+    m_dc->restoreClip();
+}
+
+void xlsSheetPainter::PaneEntries(xlsRCList& list, bool scroll, int& first, int& last)
+{
+    int frozen = 0;
+    while (frozen < list.getEntryCount() && list.getCell(frozen)->start <= list.getFrozenEnd()) {
+        ++frozen;
+    }
+    if (scroll) {
+        first = std::max(first, frozen);
+    } else {
+        last = std::min(last, frozen - 1);
+    }
+}
+
+void xlsSheetPainter::paint(int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    if (m_dc == nullptr || m_sheet == nullptr) {
+        return;
+    }
+    if (m_viewInfo != nullptr) {
+        m_viewInfo->setScale(static_cast<int16_t>(m_zoom));
+    }
+    m_sheet->sortMergedCells();
+    checkLayout();
+    int rowCount = m_rows.getEntryCount();
+    int colCount = m_cols.getEntryCount();
+    FillRun({x, y, x + w - 1, y + h - 1}, kWhite);
+    int32_t lastColEnd = colCount > 0 ? m_cols.getCell(colCount - 1)->end : m_cols.getHeaderEnd();
+    int32_t lastRowEnd = rowCount > 0 ? m_rows.getCell(rowCount - 1)->end : m_rows.getHeaderEnd();
+    int32_t extra = m_viewInfo != nullptr ? m_viewInfo->getExtraColor() : kWhite;
+    if (lastColEnd + 1 <= m_bounds.right) {
+        FillRun({lastColEnd + 1, m_bounds.top, m_bounds.right, m_bounds.bottom}, extra);
+    }
+    if (lastRowEnd + 1 <= m_bounds.bottom) {
+        FillRun({m_bounds.left, lastRowEnd + 1, lastColEnd + 2, m_bounds.bottom}, extra);
+    }
+    int firstRow = 0;
+    while (firstRow < rowCount && m_rows.getCell(firstRow)->end < y) {
+        ++firstRow;
+    }
+    int lastRow = rowCount - 1;
+    while (lastRow >= firstRow && m_rows.getCell(lastRow)->start >= y + h) {
+        --lastRow;
+    }
+    int firstCol = 0;
+    while (firstCol < colCount && m_cols.getCell(firstCol)->end < x) {
+        ++firstCol;
+    }
+    int lastCol = colCount - 1;
+    while (lastCol >= firstCol && m_cols.getCell(lastCol)->start >= x + w) {
+        --lastCol;
+    }
+    m_paintedRows[0] = firstRow;
+    m_paintedRows[1] = lastRow;
+    m_paintedCols[0] = firstCol;
+    m_paintedCols[1] = lastCol;
+    bool rowHeader = m_showRowHeaders && m_cols.getHeaderEnd() >= x;
+    bool colHeader = m_showColHeaders && m_rows.getHeaderEnd() >= y;
+    if (rowHeader || colHeader) {
+        paintHeader(firstRow, lastRow, firstCol, lastCol, rowHeader, colHeader);
+    }
+    if (firstRow > lastRow || firstCol > lastCol) {
+        return;
+    }
+    int32_t left = m_cols.getCell(firstCol)->start;
+    int32_t top = m_rows.getCell(firstRow)->start;
+    int32_t right = m_cols.getCell(lastCol)->end;
+    int32_t bottom = m_rows.getCell(lastRow)->end;
+    int32_t background = m_viewInfo != nullptr ? m_viewInfo->getBackColor() : kWhite;
+    if (m_dc->GetMFCColor(background) != m_dc->GetMFCColor(kWhite)) {
+        FillRun({left, top, right + 1, bottom + 1}, background);
+    }
+    if (m_showGridLines && !paintGridLines(left, top, right, bottom, firstRow, lastRow, firstCol, lastCol)) {
+        return;
+    }
+    int32_t frozenRowEnd = m_rows.getFrozenEnd();
+    int32_t frozenColEnd = m_cols.getFrozenEnd();
+    struct Part {
+        bool rowsScroll;
+        bool colsScroll;
+    };
+    for (Part part : {Part{false, false}, Part{false, true}, Part{true, false}, Part{true, true}}) {
+        int fr = firstRow;
+        int lr = lastRow;
+        int fc = firstCol;
+        int lc = lastCol;
+        PaneEntries(m_rows, part.rowsScroll, fr, lr);
+        PaneEntries(m_cols, part.colsScroll, fc, lc);
+        if (fr > lr || fc > lc) {
+            continue;
+        }
+        int32_t paneLeft = part.colsScroll ? std::max(left, frozenColEnd + 1) : left;
+        int32_t paneTop = part.rowsScroll ? std::max(top, frozenRowEnd + 1) : top;
+        paintSection(paneLeft, paneTop, m_cols.getCell(lc)->end, m_rows.getCell(lr)->end, fr, lr, fc, lc,
+                     part.rowsScroll, part.colsScroll);
+    }
+    checkLayoutObjects();
+    paintObjects(left, top, right, bottom, firstRow, lastRow, firstCol, lastCol, false, false);
+}

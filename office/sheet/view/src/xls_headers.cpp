@@ -1,0 +1,112 @@
+// The column labels above the cells, the row labels beside them and the corner box.
+#include <algorithm>
+
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_char_buffer.h"
+#include "sheetmodel/xls_font.h"
+#include "sheetmodel/xls_selection.h"
+#include "sheetmodel/xls_sheet.h"
+#include "sheetmodel/xls_sheet_view_info.h"
+#include "sheetview/xls_sheet_painter.h"
+
+namespace {
+
+constexpr int32_t kColumnTop = 0xF8F8F8;
+constexpr int32_t kColumnBottom = 0xCDCDCD;
+constexpr int32_t kRowBackground = 0x02DCDCDC;
+constexpr int32_t kCorner = 0x02DCDCDC;
+constexpr int32_t kSeparator = 0x027E7E74;
+constexpr int32_t kLabel = 0x02000000;
+
+}  // namespace
+
+void xlsSheetPainter::drawHdr(const xlsCharBuffer& text, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+                              int32_t colour1, int32_t colour2)
+{
+    if (colour1 != -1 || colour2 != -1) {
+        if (colour1 == colour2) {
+            m_dc->fillWithColor(x1, y1, x2 - x1 + 1, y2 - y1 + 1, colour1);
+        } else {
+            m_dc->fillGradientColor(x1 + m_dc->getTranslateX(), y1 + m_dc->getTranslateY(),
+                                    x2 + 1 + m_dc->getTranslateX(), y2 + 1 + m_dc->getTranslateY(), colour1, colour2,
+                                    1);
+        }
+    }
+    if (text.getLength() > 0) {
+        xlsPixelRect rect{x1, y1, x2, y2};
+        m_dc->drawText(text, rect, xlsWindowDC::kAlignCentre | xlsWindowDC::kMiddle, &rect);
+    }
+}
+
+bool xlsSheetPainter::paintHeader(int firstRowEntry, int lastRowEntry, int firstColEntry, int lastColEntry,
+                                  bool paintRowHeader, bool paintColHeader)
+{
+    int32_t xh = m_cols.getHeaderEnd();
+    int32_t yh = m_rows.getHeaderEnd();
+    int32_t ox = m_bounds.left;
+    int32_t oy = m_bounds.top;
+    // One label font for both headers: the book's first, made smaller while it is taller
+    // than the column header or the last row's label wider than the row header.
+    xlsFont font;
+    if (const xlsFont* first = m_book->getFont(0)) {
+        font = *first;
+    }
+    xlsCharBuffer label;
+    if (lastRowEntry >= firstRowEntry) {
+        xlsBook::formatRowNr(m_rows.getCell(lastRowEntry)->index, label);
+    }
+    m_dc->setFont(&font);
+    bool tooTall = paintColHeader && m_dc->getLineHeight() > yh - oy;
+    bool tooWide = paintRowHeader && m_dc->getTextExtentExact(label, 0, label.getLength()) > xh - ox;
+    while ((tooTall || tooWide) && font.m_height > 10) {
+        font.m_height -= 10;
+        m_dc->setFont(&font);
+        tooTall = paintColHeader && m_dc->getLineHeight() > yh - oy;
+        tooWide = paintRowHeader && m_dc->getTextExtentExact(label, 0, label.getLength()) > xh - ox;
+    }
+    m_dc->setTextColor(kLabel);
+    if (paintColHeader && firstColEntry <= lastColEntry) {
+        int32_t start = m_cols.getCell(firstColEntry)->start;
+        int32_t end = m_cols.getCell(lastColEntry)->end;
+        drawHdr(xlsCharBuffer(), start, oy, end, yh, kColumnTop, kColumnBottom);
+        for (int c = firstColEntry; c <= lastColEntry; ++c) {
+            const xlsRCListEntry* entry = m_cols.getCell(c);
+            label.clear();
+            BString own = m_sheet->getColText(entry->index);
+            if (own.length() > 0) {
+                label.init(own);
+            } else {
+                xlsBook::formatColNr(entry->index, label);
+            }
+            drawHdr(label, entry->start, oy, entry->end - 1, yh - 1, -1, -1);
+            m_dc->fillWithColor(entry->end, oy, 1, yh - oy + 1, kSeparator);
+        }
+        m_dc->fillWithColor(xh, yh, end - xh + 1, 1, kSeparator);
+    }
+    if (paintRowHeader && firstRowEntry <= lastRowEntry) {
+        int32_t start = m_rows.getCell(firstRowEntry)->start;
+        int32_t end = m_rows.getCell(lastRowEntry)->end;
+        drawHdr(xlsCharBuffer(), ox, start, xh, end, kRowBackground, kRowBackground);
+        for (int r = firstRowEntry; r <= lastRowEntry; ++r) {
+            const xlsRCListEntry* entry = m_rows.getCell(r);
+            label.clear();
+            BString own = m_sheet->getRowText(entry->index);
+            if (own.length() > 0) {
+                label.init(own);
+            } else {
+                xlsBook::formatRowNr(entry->index, label);
+            }
+            drawHdr(label, ox, entry->start, xh - 1, entry->end - 1, -1, -1);
+            m_dc->fillWithColor(ox, entry->end, xh - ox + 1, 1, kSeparator);
+        }
+        m_dc->fillWithColor(xh, yh, 1, end - yh + 1, kSeparator);
+    }
+    m_dc->finishFont();
+    if (xh > ox && yh > oy) {
+        label.init(m_sheet->getTopLeftText());
+        drawHdr(label, ox, oy, xh - 1, yh - 1, kCorner, kCorner);
+        m_dc->fillWithColor(ox, yh, xh - ox + 1, 1, kSeparator);
+        m_dc->fillWithColor(xh, oy, 1, yh - oy + 1, kSeparator);
+    }
+    return true;
+}

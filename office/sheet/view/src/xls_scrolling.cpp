@@ -1,0 +1,133 @@
+// Scrolling the sheet: by pixels (panning with the finger) and by whole rows and columns.
+// The lists are laid out again from their new first index; the frame is painted anew.
+#include <algorithm>
+
+#include "sheetmodel/xls_sheet_view_info.h"
+#include "sheetmodel/xls_trange.h"
+#include "sheetview/xls_sheet_painter.h"
+#include "sheetview/xls_ss_view.h"
+
+int32_t xlsSheetPainter::LowestScrollIndex(bool rows) const
+{
+    const xlsRCList& list = rows ? m_rows : m_cols;
+    int32_t lowest = list.getMinRC();
+    if (m_viewInfo != nullptr) {
+        int32_t frozen = rows ? m_viewInfo->getFixedRows() : m_viewInfo->getFixedCols();
+        int32_t firstFrozen = rows ? m_viewInfo->getFixedRow1() : m_viewInfo->getFixedCol1();
+        if (frozen > 0) {
+            lowest = std::max(lowest, firstFrozen + frozen);
+        }
+    }
+    return std::min(lowest, list.getMaxRC());
+}
+
+bool xlsSheetPainter::panList(bool rows, int32_t delta)
+{
+    xlsRCList& list = rows ? m_rows : m_cols;
+    xlsSizer& sizer = rows ? static_cast<xlsSizer&>(m_rowSizer) : static_cast<xlsSizer&>(m_colSizer);
+    const int32_t first = list.getFirstRC();
+    const int32_t offset = list.getOffset();
+    const int32_t highest = list.getMaxRC();
+    int32_t index = first;
+    int32_t newOffset = offset;
+    if (delta <= 0) {
+        // Towards higher indexes: whole sizes pass until what is left fits in one. An index
+        // scrolled out to its last pixel passes too: none is left first with nothing shown.
+        int64_t left = -int64_t{delta};
+        int64_t size = sizer.getSize(index);
+        int64_t base = offset;
+        while (size - base <= left && !(left == 0 && size > 0)) {
+            if (index >= highest) {
+                left = 0;
+                base = 0;
+                break;
+            }
+            left -= size - base;
+            ++index;
+            size = sizer.getSize(index);
+            base = 0;
+        }
+        newOffset = static_cast<int32_t>(index == first ? left + offset : left);
+    } else {
+        // Towards lower indexes, not before the lowest one the view may show first.
+        const int32_t lowest = LowestScrollIndex(rows);
+        int64_t left = int64_t{delta} - offset;
+        int64_t size = 0;
+        while (size < left) {
+            if (index <= lowest) {
+                left = size;
+                break;
+            }
+            left -= size;
+            --index;
+            size = sizer.getSize(index);
+        }
+        newOffset = static_cast<int32_t>(size - left);
+    }
+    if (index >= highest) {
+        index = highest;
+        newOffset = 0;
+    }
+    if (index == first && newOffset == offset) {
+        return false;
+    }
+    list.setNewOffset(newOffset);
+    list.layoutFromStart(index);
+    return true;
+}
+
+bool xlsSheetPainter::scrollList(bool rows, int type, int32_t target)
+{
+    xlsRCList& list = rows ? m_rows : m_cols;
+    const int32_t first = list.getFirstRC();
+    switch (type) {
+        case 1: target = first + 1; break;
+        case 3: target = first - 1; break;
+        case 4: target = list.getLastCompleteRC() + 1; break;
+        case 5:
+        case 601: break;
+        case 2:
+        default: target = type == 2 ? first - 1 : first; break;
+    }
+    target = std::clamp(target, LowestScrollIndex(rows), list.getMaxRC());
+    int32_t current = type == 3 ? list.getLastCompleteRC() : first;
+    if (target == current && list.getOffset() == 0) {
+        return false;
+    }
+    list.setNewOffset(0);
+    if (type == 3) {
+        list.layoutFromEnd(target);
+    } else {
+        list.layoutFromStart(target);
+    }
+    return true;
+}
+
+bool xlsSSView::panningScroll(int32_t dx, int32_t dy)
+{
+    xlsSheetPainter* painter = getPainter();
+    if (painter == nullptr) {
+        return false;
+    }
+    painter->checkLayout();
+    bool moved = painter->panList(false, dx);
+    moved = painter->panList(true, dy) || moved;
+    if (moved) {
+        painter->checkLayout();
+    }
+    return moved;
+}
+
+bool xlsSSView::scroll(bool vertical, int type, int32_t index, bool layoutNow)
+{
+    xlsSheetPainter* painter = getPainter();
+    if (painter == nullptr) {
+        return false;
+    }
+    painter->checkLayout();
+    bool moved = painter->scrollList(vertical, type, index);
+    if (moved && layoutNow) {
+        painter->checkLayout();
+    }
+    return moved;
+}

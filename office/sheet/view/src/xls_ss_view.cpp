@@ -1,0 +1,245 @@
+// The sheet view: binding a book and its current sheet, the view settings it keeps, the
+// painter's validity, the paint bracket, and geometry for others.
+#include "sheetview/xls_ss_view.h"
+
+#include <algorithm>
+
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_sheet.h"
+#include "sheetview/xls_window_dc.h"
+
+xlsSSView::xlsSSView(xlsBook* book) { setBook(book, 0); }
+
+xlsSSView::~xlsSSView() = default;
+
+void xlsSSView::setBook(xlsBook* book, int sheetIndex)
+{
+    if (book != m_book) {
+        m_book = book;
+        m_bookViewInfo.reset();
+        m_sheet = nullptr;
+    }
+    if (m_book == nullptr || m_book->getSheetCount() == 0) {
+        return;
+    }
+    xlsSheet* sheet = m_book->getSheet(std::clamp(sheetIndex, 0, m_book->getSheetCount() - 1));
+    if (sheet != m_sheet) {
+        m_sheet = sheet;
+        invalidateSheetViewInfo();
+    }
+}
+
+void xlsSSView::setSheet(xlsSheet* sheet)
+{
+    if (sheet == m_sheet) {
+        return;
+    }
+    if (m_sheet != nullptr) {
+        saveViewInfo();
+    }
+    m_sheet = sheet;
+    invalidateSheetViewInfo();
+}
+
+void xlsSSView::setCurrentTab(int index)
+{
+    if (m_book != nullptr && index >= 0 && index < m_book->getSheetCount()) {
+        setSheet(m_book->getSheet(index));
+    }
+}
+
+int xlsSSView::getCurrentTab() const { return m_sheet != nullptr ? m_sheet->getIndex() : 0; }
+
+int xlsSSView::getTabCount() const { return m_book != nullptr ? m_book->getSheetCount() : 0; }
+
+xlsBookViewInfo* xlsSSView::getBookViewInfo()
+{
+    if (m_bookViewInfo == nullptr && m_book != nullptr) {
+        m_bookViewInfo = std::make_unique<xlsBookViewInfo>(m_book, nullptr);
+        if (m_book->getViewInfo() != nullptr) {
+            m_bookViewInfo->copy(m_book->getViewInfo());
+        }
+        invalidatePainter();
+    }
+    return m_bookViewInfo.get();
+}
+
+xlsSheetViewInfo* xlsSSView::getSheetViewInfo()
+{
+    if (m_sheetViewInfo == nullptr && m_sheet != nullptr) {
+        m_sheetViewInfo = std::make_unique<xlsSheetViewInfo>(m_sheet, nullptr);
+        if (m_sheet->getViewInfo() != nullptr) {
+            m_sheetViewInfo->copy(m_sheet->getViewInfo());
+        }
+    }
+    return m_sheetViewInfo.get();
+}
+
+void xlsSSView::invalidateSheetViewInfo()
+{
+    m_sheetViewInfo.reset();
+    m_painterInvalid = true;
+}
+
+void xlsSSView::invalidatePainter()
+{
+    if (!m_painterInvalid && m_sheetViewInfo != nullptr) {
+        m_sheetViewInfo->setTopRow(m_painter.getTopRow());
+        m_sheetViewInfo->setLeftCol(m_painter.getLeftCol());
+    }
+    m_painterInvalid = true;
+}
+
+xlsSheetPainter* xlsSSView::getPainter()
+{
+    if (m_sheet == nullptr) {
+        return nullptr;
+    }
+    if (m_painterInvalid) {
+        m_painter.init(m_sheet, getSheetViewInfo());
+        m_painter.setBounds(m_client.x, m_client.y, m_client.width, m_client.height);
+        m_painterInvalid = false;
+    }
+    return &m_painter;
+}
+
+int32_t xlsSSView::getTopRow()
+{
+    if (m_painterInvalid) {
+        return getSheetViewInfo() != nullptr ? getSheetViewInfo()->getTopRow() : 0;
+    }
+    return m_painter.getTopRow();
+}
+
+int32_t xlsSSView::getLeftCol()
+{
+    if (m_painterInvalid) {
+        return getSheetViewInfo() != nullptr ? getSheetViewInfo()->getLeftCol() : 0;
+    }
+    return m_painter.getLeftCol();
+}
+
+bool xlsSSView::isBorder()
+{
+    xlsBookViewInfo* info = getBookViewInfo();
+    return info == nullptr || info->isBorder();
+}
+
+void xlsSSView::setBounds(const xlsViewBounds& bounds)
+{
+    m_window = bounds;
+    m_client = bounds;
+    if (isBorder()) {
+        m_client = {bounds.x + 1, bounds.y + 1, std::max(bounds.width - 2, 0), std::max(bounds.height - 2, 0)};
+    }
+    if (!m_painterInvalid) {
+        m_painter.setBounds(m_client.x, m_client.y, m_client.width, m_client.height);
+    }
+}
+
+void xlsSSView::saveViewInfo()
+{
+    constexpr int32_t kTwipsPerPixel = 15;
+    if (xlsBookViewInfo* book = getBookViewInfo()) {
+        book->init4(m_window.x * kTwipsPerPixel, m_window.y * kTwipsPerPixel,
+                    (m_window.x + m_window.width) * kTwipsPerPixel, (m_window.y + m_window.height) * kTwipsPerPixel);
+        if (m_book->getViewInfo() != nullptr) {
+            m_book->getViewInfo()->copy(book);
+        }
+    }
+    if (m_sheetViewInfo != nullptr) {
+        m_sheetViewInfo->setTopRow(getTopRow());
+        m_sheetViewInfo->setLeftCol(getLeftCol());
+        if (m_sheet->getViewInfo() != nullptr) {
+            m_sheet->getViewInfo()->copy(m_sheetViewInfo.get());
+        }
+    }
+}
+
+bool xlsSSView::startPaint(xlsWindowDC* dc, bool checkLayout)
+{
+    if (dc == nullptr) {
+        return false;
+    }
+    ++m_paintNesting;
+    xlsSheetPainter* painter = getPainter();
+    if (painter == nullptr) {
+        --m_paintNesting;
+        return false;
+    }
+    if (m_paintNesting == 1) {
+        painter->init(dc);
+        m_paintDC = dc;
+        if (checkLayout) {
+            painter->checkLayout();
+        }
+    }
+    return true;
+}
+
+void xlsSSView::endPaint()
+{
+    if (m_paintNesting > 0 && --m_paintNesting == 0) {
+        m_painter.unInit();
+        m_paintDC = nullptr;
+    }
+}
+
+void xlsSSView::paint(xlsWindowDC* dc, int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    if (!startPaint(dc, true)) {
+        return;
+    }
+    xlsPixelRect area{x, y, x + w - 1, y + h - 1};
+    xlsPixelRect bounds{m_client.x, m_client.y, m_client.x + m_client.width - 1, m_client.y + m_client.height - 1};
+    if (!area.intersect(bounds).isEmpty()) {
+        dc->saveClip();
+        xlsPixelRect clip = area.intersect(bounds);
+        dc->clipEx(clip.left, clip.top, clip.right, clip.bottom);
+        m_painter.paint(clip.left, clip.top, clip.right - clip.left + 1, clip.bottom - clip.top + 1);
+        dc->restoreClip();
+    }
+    endPaint();
+    if (isBorder() && m_window.width > 0 && m_window.height > 0) {
+        xlsPen& pen = dc->getLineStyle();
+        xlsPen kept = pen;
+        pen.set(xlsPen::kSolid, kFrameColour, 0, false);
+        dc->getFillStyle().setPattern(0);
+        dc->rectangle(m_window.x, m_window.y, m_window.width, m_window.height);
+        pen = kept;
+    }
+}
+
+int xlsSSView::rangeToPixels(xlsWindowDC* dc, int32_t r1, int32_t c1, int32_t r2, int32_t c2, xlsPixelRect& out)
+{
+    if (!startPaint(dc, true)) {
+        return -1;
+    }
+    int visibility = 0;
+    if (m_painter.getRect(r1, c1, r2, c2, out, true, true)) {
+        const xlsRCList& rows = m_painter.getRowList();
+        const xlsRCList& cols = m_painter.getColList();
+        bool whole = out.right <= cols.getEntriesEnd() && out.bottom <= rows.getEntriesEnd();
+        visibility = whole ? 1 : 2;
+    }
+    endPaint();
+    return visibility;
+}
+
+void xlsSSView::twipsToRC(xlsWindowDC* dc, int32_t x, int32_t y, int32_t& row, int32_t& col)
+{
+    row = col = -1;
+    if (!startPaint(dc, true)) {
+        return;
+    }
+    int32_t px = (x * dc->getLogPixelsX() + 720) / 1440;
+    int32_t py = (y * dc->getLogPixelsY() + 720) / 1440;
+    m_painter.getCellFromPos(px, py, row, col);
+    if (px <= m_painter.getColList().getHeaderEnd()) {
+        col = -1;
+    }
+    if (py <= m_painter.getRowList().getHeaderEnd()) {
+        row = -1;
+    }
+    endPaint();
+}

@@ -1,0 +1,321 @@
+// The text half of the sheet view's drawing context: the workbook font in the device font,
+// widths in device pixels, cell text cut into lines, and drawing with underline and
+// strike-out.
+#include <algorithm>
+
+#include "graphics/tq_dc.h"
+#include "sheetmodel/xls_char_buffer.h"
+#include "sheetmodel/xls_font.h"
+#include "sheetview/xls_window_dc.h"
+
+namespace {
+
+constexpr uint8_t kTwipsCoordinates = 2;
+
+bool IsBlank(BChar c) { return c.unicode == ' ' || c.unicode == '\t'; }
+bool IsBreakCandidate(BChar c) { return c.unicode == '-' || c.unicode == ' '; }
+
+}  // namespace
+
+void xlsWindowDC::setFont(xlsFont* font)
+{
+    m_font = font;
+    if (font != nullptr) {
+        updateFont();
+    }
+}
+
+void xlsWindowDC::updateFont()
+{
+    if (m_font == nullptr) {
+        return;
+    }
+    finishFont();
+    BString name = m_font->getName();
+    m_deviceFont.setFontCoordinateType(kTwipsCoordinates, static_cast<int16_t>(m_zoom), static_cast<int16_t>(m_dpiX),
+                                       static_cast<int16_t>(m_dpiX));
+    m_deviceFont.setFontName(reinterpret_cast<const uint16_t*>(name.unicode()), static_cast<int>(name.length()));
+    m_deviceFont.setFontInfo(m_font->m_height, m_font->m_bold ? 1 : 0, m_font->m_underline ? 1 : 0,
+                             m_font->m_strikeout ? 1 : 0, m_font->m_italic ? 1 : 0, -1, 0, 0);
+    m_previousFont = m_dc->setFont(&m_deviceFont);
+    m_fontSelected = true;
+    m_lineHeight = Twips2DeviceY(m_deviceFont.getCharHeight());
+    m_descent = m_deviceFont.getDescenderHeight();
+    m_ascent = std::min(m_deviceFont.getCharAscent(), m_lineHeight - m_descent);
+}
+
+void xlsWindowDC::finishFont()
+{
+    if (!m_fontSelected) {
+        return;
+    }
+    if (m_previousFont != nullptr) {
+        m_dc->setFont(m_previousFont);
+    }
+    m_previousFont = nullptr;
+    m_fontSelected = false;
+}
+
+int32_t xlsWindowDC::getTextWidth(BChar c) { return Twips2DeviceX(getCharWidthTwips(c)); }
+
+int32_t xlsWindowDC::getCharWidthTwips(BChar c) { return m_deviceFont.getBCharWidthExact(c); }
+
+int32_t xlsWindowDC::GetBCharsWidthExact(const BChar* units, int32_t start, int32_t count)
+{
+    if (units == nullptr || count <= 0) {
+        return 0;
+    }
+    int32_t twips = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        twips += m_deviceFont.getBCharWidthExact(units[start + i]);
+    }
+    return Twips2DeviceX(twips);
+}
+
+int32_t xlsWindowDC::getTextExtentExact(const xlsCharBuffer& text, int32_t start, int32_t count)
+{
+    return GetBCharsWidthExact(text.getUnits(), start, count);
+}
+
+int32_t xlsWindowDC::GetStringWidthExact(const BString& text)
+{
+    return GetBCharsWidthExact(text.unicode(), 0, static_cast<int32_t>(text.length()));
+}
+
+void xlsWindowDC::drawChars(const xlsCharBuffer& text, int32_t start, int32_t count, int32_t x, int32_t y)
+{
+    if (count <= 0 || start < 0 || start + count > text.getLength()) {
+        return;
+    }
+    if (m_font != nullptr && m_font->m_script != 0) {
+        int32_t shift = (m_ascent + m_descent) / 2;
+        y += m_font->m_script == 1 ? -shift : shift;
+    }
+    int32_t colour = GetMFCColor(m_textColour);
+    m_deviceFont.setFontColor(static_cast<uint32_t>(colour & 0xFFFFFF));
+    BString piece(text.getUnits() + start, static_cast<uint32_t>(count));
+    m_deviceFont.DrawString(m_dc, x + getTranslateX(), y + getTranslateY(), piece, count, nullptr);
+    if (m_font == nullptr || (!m_font->m_underline && !m_font->m_strikeout)) {
+        return;
+    }
+    int32_t width = getTextExtentExact(text, start, count);
+    xlsPen kept = getPen();
+    getPen().set(xlsPen::kSolid, m_textColour, 0, false);
+    if (m_font->m_underline) {
+        int32_t lineY = y + m_ascent + m_descent * 2 / 3;
+        drawLine(x, lineY, x + width, lineY);
+    }
+    if (m_font->m_strikeout) {
+        drawLine(x, y + m_ascent / 2, x + width, y + m_ascent / 2);
+    }
+    getPen() = kept;
+}
+
+int32_t xlsWindowDC::FitCount(const BChar* units, int32_t start, int32_t end, int32_t width, bool* exact)
+{
+    // Summed in the font's units and converted once per prefix, as a measurement of the
+    // whole prefix would be; the walk ends at the first character that no longer fits.
+    int32_t twips = 0;
+    int32_t n = 0;
+    *exact = false;
+    for (int32_t k = start; k < end; ++k) {
+        twips += m_deviceFont.getBCharWidthExact(units[k]);
+        int32_t pixels = Twips2DeviceX(twips);
+        if (pixels > width) {
+            break;
+        }
+        *exact = pixels == width;
+        ++n;
+    }
+    return n;
+}
+
+int32_t xlsWindowDC::BreakLine(const BChar* units, int32_t start, int32_t end, int32_t width)
+{
+    bool exact = false;
+    int32_t fit = start + FitCount(units, start, end, width, &exact);
+    // Word breaks first: after the next hyphen, else the next space, while the piece stays
+    // narrower than the line.
+    int32_t fitting = -1;
+    for (int32_t r = start; r <= fit;) {
+        int32_t candidate = -1;
+        for (int32_t k = r; k < end && candidate < 0; ++k) {
+            candidate = units[k].unicode == '-' ? k : -1;
+        }
+        for (int32_t k = r; candidate < 0 && k < end; ++k) {
+            candidate = units[k].unicode == ' ' ? k : -1;
+        }
+        if (candidate < 0 || candidate + 1 > fit + 1) {
+            break;
+        }
+        r = candidate + 1;
+        if (GetBCharsWidthExact(units, start, r - start) >= width) {
+            break;
+        }
+        fitting = r;
+    }
+    if (fitting > start) {
+        return fitting;
+    }
+    // Else a character cut, at least one character, moved back to the start of the word it
+    // split when one starts inside the line.
+    int32_t cut = std::max(fit, start + 1);
+    if (!exact || cut != fit) {
+        for (int32_t k = cut; k > start; --k) {
+            if (k < end && !IsBlank(units[k]) && IsBlank(units[k - 1])) {
+                return k;
+            }
+        }
+    }
+    return cut;
+}
+
+void xlsWindowDC::LayoutLines(const xlsCharBuffer& text, int32_t width, bool wrap, int maxLines)
+{
+    m_lineStarts.clear();
+    m_lineEnds.clear();
+    m_lineWidths.clear();
+    const BChar* units = text.getUnits();
+    int32_t length = text.getLength();
+    if (!wrap) {
+        m_lineStarts.push_back(0);
+        m_lineEnds.push_back(length);
+        m_lineWidths.push_back(GetBCharsWidthExact(units, 0, length));
+        return;
+    }
+    int32_t s = 0;
+    while (s < length && static_cast<int>(m_lineStarts.size()) < maxLines) {
+        int32_t e = s;
+        while (e < length && units[e].unicode != '\r') {
+            ++e;
+        }
+        if (e == length) {
+            e = s;
+            while (e < length && units[e].unicode != '\n') {
+                ++e;
+            }
+        }
+        bool exact = false;
+        int32_t cut = s + FitCount(units, s, e, width, &exact) == e ? e : BreakLine(units, s, e, width);
+        // Blanks a word break left at the line's end take no width there.
+        int32_t end = cut;
+        while (end > s && cut < e && IsBlank(units[end - 1])) {
+            --end;
+        }
+        m_lineStarts.push_back(s);
+        m_lineEnds.push_back(end);
+        m_lineWidths.push_back(GetBCharsWidthExact(units, s, end - s));
+        s = cut;
+        // Blanks after a cut go; a line break is taken once and ends the skipping.
+        while (s < length) {
+            if (units[s].unicode == '\r') {
+                s += s + 1 < length && units[s + 1].unicode == '\n' ? 2 : 1;
+                break;
+            }
+            if (units[s].unicode == '\n') {
+                ++s;
+                break;
+            }
+            if (!IsBlank(units[s])) {
+                break;
+            }
+            ++s;
+        }
+    }
+}
+
+void xlsWindowDC::DrawLine(const xlsCharBuffer& text, int line, int32_t x, int32_t y, int32_t width, bool justify)
+{
+    int32_t start = m_lineStarts[line];
+    int32_t end = m_lineEnds[line];
+    const BChar* units = text.getUnits();
+    if (!justify) {
+        drawChars(text, start, end - start, x, y);
+        return;
+    }
+    int spaces = 0;
+    int32_t words = 0;
+    for (int32_t k = start, wordStart = start; k <= end; ++k) {
+        if (k == end || units[k].unicode == ' ') {
+            words += GetBCharsWidthExact(units, wordStart, k - wordStart);
+            spaces += k < end ? 1 : 0;
+            wordStart = k + 1;
+        }
+    }
+    double gap = spaces > 0 ? static_cast<double>(width - words) / spaces : 0;
+    double position = x;
+    for (int32_t k = start, wordStart = start; k <= end; ++k) {
+        if (k == end || units[k].unicode == ' ') {
+            drawChars(text, wordStart, k - wordStart, static_cast<int32_t>(position + 0.5), y);
+            position += GetBCharsWidthExact(units, wordStart, k - wordStart) + gap;
+            wordStart = k + 1;
+        }
+    }
+}
+
+void xlsWindowDC::drawText(const xlsCharBuffer& text, const xlsPixelRect& rect, int flags, const xlsPixelRect* clip)
+{
+    int32_t width = rect.right - rect.left;
+    if (width < 1 || text.getLength() == 0) {
+        return;
+    }
+    // Lines below the rectangle (or the clip, when it reaches lower) never show: a wrapped
+    // text of 32,767 characters is laid out only as far as it can be seen.
+    int32_t lowest = clip != nullptr ? std::max(rect.bottom, clip->bottom) : rect.bottom;
+    int32_t visibleHeight = std::max<int32_t>(lowest - rect.top, 0);
+    int maxLines = m_lineHeight > 0 ? visibleHeight / m_lineHeight + 2 : 1;
+    LayoutLines(text, width, (flags & kWrap) != 0, maxLines);
+    if ((flags & kLayoutOnly) != 0) {
+        return;
+    }
+    int lines = getLineCount();
+    int32_t total = m_lineHeight * lines;
+    int32_t d = m_descent * 2 / 3;
+    int32_t y = rect.top + d;
+    if ((flags & 0x70) == kMiddle) {
+        y = (rect.top + rect.bottom) / 2 - (lines > 1 ? total / 2 : m_ascent / 2);
+    } else if ((flags & 0x70) == kBottom) {
+        int32_t underline = m_font != nullptr && m_font->m_underline ? d : 0;
+        y = std::max(rect.bottom - total - underline, (rect.top + rect.bottom) / 2 - total / 2);
+    }
+    y = std::max(y, rect.top + d);
+    if (clip != nullptr) {
+        saveClip();
+        clipEx(clip->left, clip->top, clip->right, clip->bottom);
+    }
+    bool italic = m_font != nullptr && m_font->m_italic;
+    for (int i = 0; i < lines && y <= lowest; ++i) {
+        int32_t lineWidth = m_lineWidths[i];
+        int32_t x = rect.left;
+        if ((flags & 7) == kAlignCentre) {
+            x = (rect.left + rect.right) / 2 - lineWidth / 2;
+        } else if ((flags & 7) == kAlignRight) {
+            x = rect.right - lineWidth - (italic ? m_ascent / 3 : 0);
+        }
+        DrawLine(text, i, x, y, width, (flags & kJustify) != 0 && i + 1 < lines);
+        y += m_lineHeight;
+    }
+    if (clip != nullptr) {
+        restoreClip();
+    }
+}
+
+void xlsWindowDC::textOut(int32_t x, int32_t y, bool clipped, const xlsPixelRect& clip, const xlsCharBuffer& text,
+                          int32_t start, int32_t count)
+{
+    if (count <= 0 || (!clip.isEmpty() && (clip.right < x || clip.bottom < y))) {
+        return;
+    }
+    if (!clipped || clip.isEmpty()) {
+        drawChars(text, start, count, x, y);
+        return;
+    }
+    xlsPixelRect box{x, y, x + getTextExtentExact(text, start, count), y + m_lineHeight};
+    if (box.intersect(clip).isEmpty()) {
+        return;
+    }
+    saveClip();
+    clipEx(clip.left, clip.top, clip.right, clip.bottom);
+    drawChars(text, start, count, x, y);
+    restoreClip();
+}

@@ -1,0 +1,92 @@
+#include "device_target.h"
+
+#include <gtest/gtest.h>
+
+#include "ebase/tq_dib.h"
+#include "fonts/font_api.h"
+#include "fonts/font_seams.h"
+#include "fonts/glyph_cache.h"
+#include "graphics/dib.h"
+#include "graphics/tq_bitmap.h"
+#include "graphics/tq_dc.h"
+
+namespace view_testing {
+
+namespace {
+
+_TqFontManager* g_manager = nullptr;
+
+class RecordingDC : public TqDC {
+public:
+    std::vector<GlyphMark> glyphs;
+    void drawBitmapText(int32_t x, int32_t y, const FENNIK_BITMAP_FONT* glyph, uint32_t colour,
+                        uint16_t colour16) override
+    {
+        uint32_t hash = 2166136261u;
+        int32_t bytes = GlyphRowBytes(*glyph) * glyph->rows;
+        for (int32_t i = 0; glyph->bits != nullptr && i < bytes; ++i) {
+            hash = (hash ^ glyph->bits[i]) * 16777619u;
+        }
+        glyphs.push_back({x + glyph->left, y + glyph->top, glyph->width, hash});
+        TqDC::drawBitmapText(x, y, glyph, colour, colour16);
+    }
+};
+
+}  // namespace
+
+struct DeviceTarget::Impl {
+    _TqBitmap bitmap{};
+    RecordingDC dc;
+};
+
+DeviceTarget::DeviceTarget(int32_t width, int32_t height)
+    : impl_(std::make_unique<Impl>()), width_(width), height_(height)
+{
+    init_TqBitmap(&impl_->bitmap);
+    createBitmap_TqBitmap(&impl_->bitmap, width, height);
+    impl_->dc.setBitmapDC(&impl_->bitmap);
+    Clear();
+}
+
+DeviceTarget::~DeviceTarget()
+{
+    impl_->dc.clearBitmapDC();
+    free_TqBitmap(&impl_->bitmap);
+}
+
+TqDC* DeviceTarget::dc() { return &impl_->dc; }
+
+uint32_t DeviceTarget::Pixel(int32_t x, int32_t y) const
+{
+    uint16_t p = LoadPixel16(DibPixelAddress(impl_->bitmap.dib, x, y));
+    uint32_t r = (p >> 11 & 0x1F) << 3;
+    uint32_t g = (p >> 5 & 0x3F) << 2;
+    uint32_t b = (p & 0x1F) << 3;
+    return r << 16 | g << 8 | b;
+}
+
+void DeviceTarget::Clear()
+{
+    impl_->dc.clear(0xFFFFFFu);
+    impl_->dc.glyphs.clear();
+}
+
+const std::vector<GlyphMark>& DeviceTarget::Glyphs() const { return impl_->dc.glyphs; }
+
+void StartFonts()
+{
+    fonts_testing::SetPlatformFontFiles({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
+    g_manager = createFontManager();
+    ASSERT_NE(g_manager, nullptr);
+}
+
+void EndFonts()
+{
+    if (g_manager != nullptr) {
+        EndFontManager(g_manager);
+        g_manager = nullptr;
+    }
+    fonts_testing::SetPlatformFontFiles({});
+}
+
+}  // namespace view_testing

@@ -1,0 +1,303 @@
+// Drawing objects painted over the sheet: where their anchors put them, the frozen pane
+// showing an object unscrolled while the scrolling pane shows the rest of it scrolled, the
+// order they lie in, turned objects, and objects that scrolling has to be able to reach.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "base_fixture.h"
+#include "book_fixture.h"
+#include "device_target.h"
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_font.h"
+#include "sheetmodel/xls_gr_object.h"
+#include "sheetmodel/xls_sheet.h"
+#include "sheetmodel/xls_sheet_view_info.h"
+#include "sheetview/xls_gr_obj_view.h"
+#include "sheetview/xls_ss_view.h"
+#include "sheetview/xls_window_dc.h"
+
+namespace object_painter {
+
+using view_testing::kBlue;
+using view_testing::kRed;
+constexpr int32_t kRedIndex = 10;  // palette entries of the default palette
+constexpr int32_t kBlueIndex = 12;
+constexpr int32_t kWidth = 400;
+constexpr int32_t kHeight = 300;
+
+// Columns of 64 pixels and rows of 20, no headers: cell (r, c) starts at (64 c, 20 r).
+class ObjectPainter : public base_testing::EngineBase {
+protected:
+    void SetUp() override
+    {
+        EngineBase::SetUp();
+        view_testing::StartFonts();
+        book = book_testing::NewBook();
+        book->setColWidthInTwips(true);
+        book->getFont(0)->setFont(200, BString("DejaVu Sans"), false, false);
+        sheet = book->getSheet(0);
+        sheet->setDefaultColWidth(960);
+        sheet->setColWidth(0, xlsTRange::kLastCol, 960, false);
+        sheet->setRowHeight(0, xlsTRange::kLastRow, 300, false, false);
+        sheet->getViewInfo()->setShowRowHeading(false);
+        sheet->getViewInfo()->setShowColHeading(false);
+        target = std::make_unique<view_testing::DeviceTarget>(kWidth, kHeight);
+        dc = std::make_unique<xlsWindowDC>(book.get(), target->dc(), 96, 96);
+    }
+    void TearDown() override
+    {
+        view.reset();
+        dc.reset();
+        target.reset();
+        book.reset();
+        view_testing::EndFonts();
+        EngineBase::TearDown();
+    }
+    // A picture filling the cells from (r1, c1) to (r2, c2) whole, in a palette colour.
+    xlsGRObject* Picture(int r1, int c1, int r2, int c2, int32_t colour)
+    {
+        xlsGRObject* object = sheet->createObj(xlsGRObject::kPicture);
+        object->setShapeType(75);
+        xlsPosRange& anchor = object->getAnchor();
+        anchor.set(r1, c1, r2, c2);
+        anchor.m_top = anchor.m_left = 0;
+        anchor.m_bottom = 256;
+        anchor.m_right = 1024;
+        object->getBrush()->set(1, colour, colour, false);
+        object->getPen()->setStyle(xlsPen::kNoLine);
+        return object;
+    }
+    void Freeze(int rows, int cols)
+    {
+        xlsSheetViewInfo* info = sheet->getViewInfo();
+        info->setFixedRow1(0);
+        info->setFixedRows(rows);
+        info->setFixedCol1(0);
+        info->setFixedCols(cols);
+    }
+    void Paint()
+    {
+        if (view == nullptr) {
+            view = std::make_unique<xlsSSView>(book.get());
+            view->getBookViewInfo()->setBorder(false);
+            view->setBounds({0, 0, kWidth, kHeight});
+        }
+        target->Clear();
+        view->paint(dc.get(), 0, 0, kWidth, kHeight);
+    }
+    // Whether every pixel of the rectangle (inclusive) has the colour, or none has it.
+    bool All(int32_t l, int32_t t, int32_t r, int32_t b, uint32_t colour) const
+    {
+        for (int32_t y = t; y <= b; ++y) {
+            for (int32_t x = l; x <= r; ++x) {
+                if (target->Pixel(x, y) != colour) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+    bool None(int32_t l, int32_t t, int32_t r, int32_t b, uint32_t colour) const
+    {
+        for (int32_t y = t; y <= b; ++y) {
+            for (int32_t x = l; x <= r; ++x) {
+                if (target->Pixel(x, y) == colour) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+    xlsSheetPainter* Painter() { return view->getPainter(); }
+
+    std::unique_ptr<xlsBook> book;
+    xlsSheet* sheet = nullptr;
+    std::unique_ptr<view_testing::DeviceTarget> target;
+    std::unique_ptr<xlsWindowDC> dc;
+    std::unique_ptr<xlsSSView> view;
+};
+
+TEST_F(ObjectPainter, AnchorsPlaceObjectsOnTheirCells)
+{
+    Picture(1, 1, 9, 3, kRedIndex);  // B2:D10
+    xlsGRObject* offset = Picture(12, 4, 12, 4, kBlueIndex);
+    offset->getAnchor().m_left = 512;  // from the middle of E13 ...
+    offset->getAnchor().m_top = 64;    // ... a quarter down, to its end
+    Paint();
+    EXPECT_TRUE(All(64, 20, 255, 199, kRed));
+    EXPECT_TRUE(None(0, 0, 63, 299, kRed));
+    EXPECT_TRUE(None(64, 0, 255, 19, kRed));
+    EXPECT_TRUE(None(256, 0, 399, 299, kRed));
+    EXPECT_TRUE(None(64, 200, 255, 299, kRed));
+    xlsGRObjView* v = Painter()->findGRObjView(offset);
+    ASSERT_NE(v, nullptr);
+    const xlsPixelRect& r = v->getObjectRect();
+    EXPECT_EQ(r.left, 288);
+    EXPECT_EQ(r.top, 245);
+    EXPECT_EQ(r.right, 319);
+    EXPECT_EQ(r.bottom, 259);
+    EXPECT_TRUE(All(288, 245, 319, 259, kBlue));
+    EXPECT_TRUE(None(256, 240, 287, 259, kBlue));
+    EXPECT_TRUE(None(288, 240, 319, 244, kBlue));
+}
+
+// Rows 1 to 3 frozen and the sheet five rows down: B2:D10's top stays in the frozen pane
+// where it lies unscrolled, and its rest goes on in the scrolling pane from row 9.
+TEST_F(ObjectPainter, FrozenRowsShowTheTopAndTheScrollingPaneTheRest)
+{
+    Freeze(3, 0);
+    Picture(1, 1, 9, 3, kRedIndex);
+    Paint();
+    EXPECT_TRUE(All(64, 20, 255, 199, kRed));  // unscrolled: one piece
+    ASSERT_TRUE(view->scroll(true, 5, 8, true));
+    Paint();
+    ASSERT_EQ(Painter()->getRowList().getFirstRC(), 8);
+    EXPECT_TRUE(None(64, 0, 255, 19, kRed));     // row 1 is not the picture's
+    EXPECT_TRUE(All(64, 20, 255, 59, kRed));     // rows 2 and 3 in the frozen pane
+    EXPECT_TRUE(All(64, 60, 255, 99, kRed));     // rows 9 and 10 right below them
+    EXPECT_TRUE(None(64, 100, 255, 299, kRed));  // and nothing after row 10
+    EXPECT_TRUE(None(0, 0, 63, 299, kRed));
+    // Part of a row scrolled out moves the scrolling part only.
+    ASSERT_TRUE(view->panningScroll(0, -5));
+    Paint();
+    EXPECT_TRUE(All(64, 20, 255, 59, kRed));
+    EXPECT_TRUE(All(64, 60, 255, 94, kRed));
+    EXPECT_TRUE(None(64, 95, 255, 299, kRed));
+}
+
+TEST_F(ObjectPainter, AnObjectAcrossBothSplitsShowsInEveryPane)
+{
+    Freeze(3, 1);
+    Picture(1, 0, 9, 3, kRedIndex);  // A2:D10: column A frozen, B to D scrolling
+    Paint();
+    ASSERT_TRUE(view->scroll(true, 5, 8, true));
+    ASSERT_TRUE(view->scroll(false, 5, 3, true));  // D comes right after A
+    Paint();
+    EXPECT_TRUE(All(0, 20, 63, 59, kRed));    // frozen corner
+    EXPECT_TRUE(All(64, 20, 127, 59, kRed));  // frozen rows, column D
+    EXPECT_TRUE(All(0, 60, 63, 99, kRed));    // frozen column, rows 9 and 10
+    EXPECT_TRUE(All(64, 60, 127, 99, kRed));  // scrolling pane
+    EXPECT_TRUE(None(128, 0, 399, 299, kRed));
+    EXPECT_TRUE(None(0, 100, 127, 299, kRed));
+    EXPECT_TRUE(None(0, 0, 127, 19, kRed));
+}
+
+TEST_F(ObjectPainter, AScrollingObjectStaysOutOfTheFrozenPane)
+{
+    Freeze(3, 0);
+    Picture(4, 1, 9, 1, kRedIndex);  // B5:B10, below the frozen rows
+    Paint();
+    EXPECT_TRUE(All(64, 80, 127, 199, kRed));
+    ASSERT_TRUE(view->scroll(true, 5, 6, true));  // three rows down: B5 would be at row 2
+    Paint();
+    EXPECT_TRUE(None(64, 0, 127, 59, kRed));
+    EXPECT_TRUE(All(64, 60, 127, 139, kRed));  // B7 to B10
+    EXPECT_TRUE(None(64, 140, 127, 299, kRed));
+}
+
+TEST_F(ObjectPainter, LaterObjectsLieOverEarlierOnes)
+{
+    Picture(1, 1, 4, 3, kRedIndex);
+    Picture(3, 2, 6, 4, kBlueIndex);
+    Paint();
+    // The sheet's objects in their order: the first is at the head and painted first.
+    xlsGRIterator walk(sheet->getObjList());
+    xlsGRObject* first = walk.getObj();
+    xlsGRObject* second = walk.next();
+    ASSERT_NE(second, nullptr);
+    xlsGRObjView* head = Painter()->getFirstObjView();
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->getObject(), first);
+    ASSERT_NE(head->getNext(), nullptr);
+    EXPECT_EQ(head->getNext()->getObject(), second);
+    uint32_t over = second->getBrush()->getFillColor() == kRedIndex ? kRed : kBlue;
+    EXPECT_TRUE(All(128, 60, 191, 99, over));  // C4:C5, where both lie
+}
+
+TEST_F(ObjectPainter, TurnedAQuarterAnObjectExchangesWidthAndHeight)
+{
+    struct Case {
+        int degrees;
+        bool turned;
+    };
+    const Case cases[] = {{0, false},   {44, false}, {45, true},  {90, true},  {134, true},  {135, false},
+                          {180, false}, {225, true}, {270, true}, {314, true}, {315, false}, {-90, true}};
+    xlsGRObject* object = Picture(1, 1, 2, 2, kRedIndex);  // 128 x 40
+    for (const Case& c : cases) {
+        object->setRotation(c.degrees);
+        if (view != nullptr) {
+            Painter()->invalidateObjects();
+        }
+        Paint();
+        xlsGRObjView* v = Painter()->findGRObjView(object);
+        ASSERT_NE(v, nullptr) << c.degrees;
+        const xlsPixelRect& r = v->getObjectRect();
+        int32_t width = r.right - r.left + 1;
+        int32_t height = r.bottom - r.top + 1;
+        EXPECT_EQ(width, c.turned ? 40 : 128) << c.degrees;
+        EXPECT_EQ(height, c.turned ? 128 : 40) << c.degrees;
+        EXPECT_EQ(r.left + r.right, 64 + 191) << c.degrees;  // the same centre
+        EXPECT_EQ(r.top + r.bottom, 20 + 59) << c.degrees;
+    }
+}
+
+TEST_F(ObjectPainter, ObjectsOutOfViewGetNoViewButScrollingReachesThem)
+{
+    xlsGRObject* far = Picture(500, 2, 510, 3, kRedIndex);
+    xlsGRObject* hidden = Picture(900, 1, 905, 1, kRedIndex);
+    hidden->setHidden(true);
+    Paint();
+    EXPECT_EQ(Painter()->findGRObjView(far), nullptr);
+    EXPECT_EQ(Painter()->findGRObjView(hidden), nullptr);
+    EXPECT_EQ(Painter()->getObjectsLastRow(), 510);
+    EXPECT_GE(Painter()->getObjectsLastCol(), 3);
+    // Scrolled there, the same object gets a view; hidden ones never do.
+    ASSERT_TRUE(view->scroll(true, 5, 502, true));
+    Paint();
+    ASSERT_NE(Painter()->findGRObjView(far), nullptr);
+    EXPECT_TRUE(All(128, 0, 255, 179, kRed));
+    EXPECT_EQ(Painter()->getObjectsLastRow(), 510);
+    ASSERT_TRUE(view->scroll(true, 5, 900, true));
+    Paint();
+    EXPECT_EQ(Painter()->findGRObjView(hidden), nullptr);
+    EXPECT_TRUE(None(64, 0, 127, 299, kRed));
+}
+
+TEST_F(ObjectPainter, ViewsAreKeptAcrossLayoutsAndClearedWithTheirObjects)
+{
+    xlsGRObject* a = Picture(1, 1, 2, 2, kRedIndex);
+    xlsGRObject* b = Picture(4, 1, 5, 2, kRedIndex);
+    xlsGRObject* c = Picture(7, 1, 8, 2, kBlueIndex);
+    Paint();
+    xlsGRObjView* kept = Painter()->findGRObjView(b);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_TRUE(view->panningScroll(0, -10));
+    Paint();
+    EXPECT_EQ(Painter()->findGRObjView(b), kept);  // moved, not made again
+    EXPECT_EQ(kept->getObjectRect().top, 70);
+    // Clearing from the middle of the chain leaves the views before it whole.
+    xlsGRObjView* middle = Painter()->getFirstObjView()->getNext();
+    Painter()->clearObjs(middle);
+    int count = 0;
+    for (xlsGRObjView* v = Painter()->getFirstObjView(); v != nullptr; v = v->getNext()) {
+        ++count;
+    }
+    EXPECT_EQ(count, 1);
+    // The next layout brings them back; an object deleted meanwhile stays away.
+    sheet->deleteGRObject(c);
+    Painter()->invalidateObjects();
+    Paint();
+    EXPECT_NE(Painter()->findGRObjView(a), nullptr);
+    EXPECT_NE(Painter()->findGRObjView(b), nullptr);
+    EXPECT_TRUE(None(0, 0, 399, 299, kBlue));
+    // Switched off, objects are not painted; on again, they are.
+    Painter()->setObjsVisible(false);
+    Paint();
+    EXPECT_TRUE(None(0, 0, 399, 299, kRed));
+    Painter()->setObjsVisible(true);
+    Paint();
+    EXPECT_TRUE(All(64, 10, 191, 49, kRed));  // ten pixels up since the pan
+}
+
+}  // namespace object_painter

@@ -1,0 +1,44 @@
+// A controller and mouser for the window's tests: every call written down as "down 3,4",
+// "mouseUp 5,6", "key 46", and what they answer set by the test.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "sheetview/xls_controller.h"
+
+namespace view_testing {
+
+class RecordingController : public xlsController, public xlsMouser {
+public:
+    int instanceof () const override { return classNumber; }
+    xlsMouser* curMouser() override { return this; }
+    void pickMouser() override { ++picks; }
+    bool mouseDown(xlsComponent*, int32_t x, int32_t y) override { return Note("mouseDown", x, y); }
+    bool mouseUp(xlsComponent*, int32_t x, int32_t y) override { return Note("mouseUp", x, y); }
+    bool mouseMove(xlsComponent*, int32_t x, int32_t y) override { return Note("mouseMove", x, y); }
+    bool mouseDblClk(xlsComponent*, int32_t x, int32_t y) override { return Note("mouseDblClk", x, y); }
+    void keyPressed(xlsComponent*, unsigned code) override { calls.push_back("key " + std::to_string(code)); }
+    void keyReleased(xlsComponent*, unsigned code) override { calls.push_back("keyUp " + std::to_string(code)); }
+    void keyTyped(WindowType*, BChar c) override { calls.push_back("typed " + std::to_string(c.unicode)); }
+    void focusGained(xlsComponent*) override { calls.push_back("focus"); }
+    void focusLost(xlsComponent*) override { calls.push_back("blur"); }
+    bool down(int32_t x, int32_t y) override { return Note("down", x, y) && mouserAgrees; }
+    bool up(int32_t x, int32_t y) override { return Note("up", x, y) && mouserAgrees; }
+    bool move(int32_t x, int32_t y) override { return Note("move", x, y) && mouserAgrees; }
+    bool dblClk(int32_t x, int32_t y) override { return Note("dblClk", x, y) && mouserAgrees; }
+    bool wantMovesWithMouseUp() const override { return hover; }
+
+    bool Note(const char* what, int32_t x, int32_t y)
+    {
+        calls.push_back(std::string(what) + " " + std::to_string(x) + "," + std::to_string(y));
+        return true;
+    }
+    std::vector<std::string> calls;
+    int picks = 0;
+    int classNumber = 0;
+    bool mouserAgrees = true;
+    bool hover = false;
+};
+
+}  // namespace view_testing

@@ -1,0 +1,662 @@
+// The sheet painted through the view on a real device: gridlines at the rows' and columns'
+// pixel edges, fills, the placement of texts by their alignment, overflow into empty
+// neighbours (and only as far as the text reaches), the "#" of numbers too wide, merged
+// ranges, wrapped texts cut at the cell's bottom, borders with their precedence, headers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base_fixture.h"
+#include "book_fixture.h"
+#include "device_target.h"
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_cell.h"
+#include "sheetmodel/xls_font.h"
+#include "sheetmodel/xls_merged_cells.h"
+#include "sheetmodel/xls_sheet.h"
+#include "sheetmodel/xls_sheet_view_info.h"
+#include "sheetmodel/xls_ssformat.h"
+#include "sheetview/xls_ss_view.h"
+#include "sheetview/xls_window_dc.h"
+
+namespace {
+
+using view_testing::kBlue;
+using view_testing::kGrid;
+using view_testing::kRed;
+using view_testing::kWhite;
+constexpr int32_t kRedIndex = 10;  // palette entries of the default palette
+constexpr int32_t kBlueIndex = 12;
+constexpr int32_t kColumnTwips = 960;  // 64 pixels
+constexpr int32_t kRowTwips = 300;     // 20 pixels
+
+struct Look {
+    int fill = 0;
+    int32_t foreground = kRedIndex;
+    int32_t background = kBlueIndex;
+    int alignment = 0;
+    bool wrap = false;
+    int valueFormat = 0;
+    int borderLeft = 0;
+    int borderTop = 0;
+    int borderRight = 0;
+    int borderBottom = 0;
+    int32_t borderColour = 8;  // black
+};
+
+class SheetPainter : public base_testing::EngineBase {
+protected:
+    static constexpr int32_t kWidth = 400;
+    static constexpr int32_t kHeight = 260;
+
+    void SetUp() override
+    {
+        EngineBase::SetUp();
+        view_testing::StartFonts();
+        book = book_testing::NewBook();
+        book->setColWidthInTwips(true);
+        book->getFont(0)->setFont(200, BString("DejaVu Sans"), false, false);
+        sheet = book->getSheet(0);
+        sheet->setDefaultColWidth(kColumnTwips);
+        sheet->setColWidth(0, xlsTRange::kLastCol, kColumnTwips, false);
+        sheet->setRowHeight(0, xlsTRange::kLastRow, kRowTwips, false, false);
+        sheet->getViewInfo()->setShowRowHeading(false);
+        sheet->getViewInfo()->setShowColHeading(false);
+        target = std::make_unique<view_testing::DeviceTarget>(kWidth, kHeight);
+        dc = std::make_unique<xlsWindowDC>(book.get(), target->dc(), 96, 96);
+    }
+    void TearDown() override
+    {
+        view.reset();
+        dc.reset();
+        target.reset();
+        book.reset();
+        view_testing::EndFonts();
+        EngineBase::TearDown();
+    }
+    int Format(const Look& look)
+    {
+        auto* xf = static_cast<xlsSSFormat*>(book->getFormat(xlsSheet::kDefaultXf)->clone(nullptr));
+        xf->setFillIndex(book->newFillFormat(new xlsFill(look.fill, look.foreground, look.background)));
+        auto* border = new xlsBorder;
+        border->set(look.borderLeft, look.borderTop, look.borderRight, look.borderBottom, 0, look.borderColour,
+                    look.borderColour, look.borderColour, look.borderColour, 0, 0);
+        xf->setBorderIndex(book->newBorderFormat(border));
+        xf->setHorizontalAlignment(look.alignment);
+        xf->setWrap(look.wrap);
+        xf->setValueFormatIndex(look.valueFormat);
+        xf->setUsedFlags(true, true, true, true, true, true);
+        return book->newFormat(xf);
+    }
+    void Text(int row, int col, const std::string& text, const Look& look = {})
+    {
+        sheet->setText(row, col, BString(text.c_str()));
+        sheet->getCell(row, col)->setFormat(Format(look));
+    }
+    void Number(int row, int col, double value, const Look& look = {})
+    {
+        sheet->setNumber(row, col, value);
+        sheet->getCell(row, col)->setFormat(Format(look));
+    }
+    void Styled(int row, int col, const Look& look) { sheet->initCell(row, col)->setFormat(Format(look)); }
+    void Paint(int32_t x = 0, int32_t y = 0, int32_t w = kWidth, int32_t h = kHeight)
+    {
+        if (view == nullptr) {
+            view = std::make_unique<xlsSSView>(book.get());
+            view->getBookViewInfo()->setBorder(false);
+            view->setBounds({0, 0, kWidth, kHeight});
+        }
+        target->Clear();
+        view->paint(dc.get(), x, y, w, h);
+    }
+    bool Inked(int32_t left, int32_t top, int32_t right, int32_t bottom)
+    {
+        for (int32_t y = top; y <= bottom; ++y) {
+            for (int32_t x = left; x <= right; ++x) {
+                uint32_t p = target->Pixel(x, y);
+                if (p != kWhite && p != kGrid) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    // The glyphs whose ink starts inside the columns, left to right.
+    std::vector<view_testing::GlyphMark> GlyphsIn(int32_t top, int32_t bottom)
+    {
+        std::vector<view_testing::GlyphMark> found;
+        for (const auto& g : target->Glyphs()) {
+            if (g.y >= top && g.y <= bottom && g.width > 0) {
+                found.push_back(g);
+            }
+        }
+        return found;
+    }
+    static int32_t ColumnEnd(int col) { return 64 * col + 63; }
+    static int32_t RowTop(int row) { return 20 * row; }
+    static int32_t RowEnd(int row) { return 20 * row + 19; }
+
+    std::unique_ptr<xlsBook> book;
+    xlsSheet* sheet = nullptr;
+    std::unique_ptr<view_testing::DeviceTarget> target;
+    std::unique_ptr<xlsWindowDC> dc;
+    std::unique_ptr<xlsSSView> view;
+};
+
+TEST_F(SheetPainter, GridlinesLieOnTheEdgesOfRowsAndColumns)
+{
+    const int32_t heights[] = {300, 255, 15, 0, 600, 313, 285};  // twips; 0 hides the row
+    const int32_t widths[] = {960, 1000, 15, 0, 1439, 720};
+    for (int i = 0; i < 7; ++i) {
+        sheet->setRowHeight(i, i, heights[i], false, false);
+        if (heights[i] == 0) {
+            sheet->setRowHidden(i, i, true);
+        }
+    }
+    for (int i = 0; i < 6; ++i) {
+        sheet->setColWidth(i, i, widths[i], false);
+        if (widths[i] == 0) {
+            sheet->setColHidden(i, i, true);
+        }
+    }
+    Paint();
+    int32_t y = -1;
+    for (int32_t twips : heights) {
+        if (twips == 0) {
+            continue;
+        }
+        y += (twips * 96 + 720) / 1440;
+        EXPECT_EQ(target->Pixel(200, y), kGrid) << "row edge at " << y;
+        if ((twips * 96 + 720) / 1440 > 1) {
+            EXPECT_EQ(target->Pixel(200, y - 1), kWhite) << y;
+        }
+    }
+    int32_t x = -1;
+    for (int32_t twips : widths) {
+        if (twips == 0) {
+            continue;
+        }
+        x += (twips * 96 + 720) / 1440;
+        EXPECT_EQ(target->Pixel(x, 250), kGrid) << "column edge at " << x;
+        if ((twips * 96 + 720) / 1440 > 1) {
+            EXPECT_EQ(target->Pixel(x - 1, 250), kWhite) << x;
+        }
+    }
+}
+
+TEST_F(SheetPainter, WidthsInCharactersCountTheFontsZero)
+{
+    book->setColWidthInTwips(false);
+    const int32_t widths[] = {2560, 3000, 256, 9000};  // 1/256 of a character
+    for (int i = 0; i < 4; ++i) {
+        sheet->setColWidth(i, i, widths[i], false);
+    }
+    xlsFont* font = book->getFont(0);
+    dc->setFont(font);
+    int32_t zero = dc->getCharWidthTwips(BChar(u'0'));
+    dc->finishFont();
+    ASSERT_GT(zero, 0);
+    Paint();
+    xlsRCList& cols = view->getPainter()->getColList();
+    for (int i = 0; i < 4; ++i) {
+        const xlsRCListEntry* entry = cols.getCell(i);
+        int32_t twips = (widths[i] * zero + 128) / 256;
+        EXPECT_EQ(entry->end - entry->start + 1, (twips * 96 + 720) / 1440) << widths[i];
+    }
+}
+
+TEST_F(SheetPainter, FillsCoverTheirCellsAndNoMore)
+{
+    Styled(1, 1, {.fill = 1});
+    Styled(1, 3, {.fill = 2});  // a two-colour pattern
+    Paint();
+    EXPECT_EQ(target->Pixel(64, RowTop(1)), kRed);
+    EXPECT_EQ(target->Pixel(ColumnEnd(1), RowEnd(1)), kRed);
+    EXPECT_EQ(target->Pixel(63, 30), kGrid);  // the gridline before it stays
+    EXPECT_EQ(target->Pixel(128, 30), kWhite);
+    EXPECT_EQ(target->Pixel(70, RowTop(2)), kWhite);
+    bool red = false;
+    bool blue = false;
+    for (int32_t px = 192; px < 255; ++px) {
+        red = red || target->Pixel(px, 30) == kRed;
+        blue = blue || target->Pixel(px, 30) == kBlue;
+    }
+    EXPECT_TRUE(red && blue);
+}
+
+TEST_F(SheetPainter, TextsSitByTheirAlignment)
+{
+    Text(0, 1, "ab", {.alignment = 1});
+    Text(1, 1, "ab", {.alignment = 3});
+    Text(2, 1, "ab", {.alignment = 2});
+    Number(3, 1, 42);  // General: numbers right, texts left
+    Text(4, 1, "ab");
+    Paint();
+    auto extent = [&](int row) {
+        auto glyphs = GlyphsIn(RowTop(row), RowEnd(row));
+        EXPECT_FALSE(glyphs.empty()) << row;
+        if (glyphs.empty()) {
+            return std::pair<int32_t, int32_t>{0, 0};
+        }
+        return std::pair<int32_t, int32_t>{glyphs.front().x, glyphs.back().x + glyphs.back().width - 1};
+    };
+    auto [left, leftEnd] = extent(0);
+    EXPECT_GE(left, 64 + 2);
+    EXPECT_LE(left, 64 + 4);
+    auto [right, rightEnd] = extent(1);
+    EXPECT_LE(rightEnd, 127 - 3);
+    EXPECT_GE(rightEnd, 127 - 6);
+    auto [centre, centreEnd] = extent(2);
+    EXPECT_LE(std::abs((centre - 64) - (127 - centreEnd)), 2);
+    auto [number, numberEnd] = extent(3);
+    EXPECT_GE(numberEnd, 127 - 6);
+    auto [general, generalEnd] = extent(4);
+    EXPECT_LE(general, 64 + 4);
+}
+
+TEST_F(SheetPainter, TextOverflowsIntoEmptyNeighboursOnly)
+{
+    const std::string longText = "overflowing words";  // about two columns wide
+    Text(1, 0, longText);
+    Text(2, 0, longText);
+    Number(2, 1, 7);
+    Text(3, 2, longText, {.alignment = 3});  // right aligned: runs into B and A
+    Paint();
+    // Row 2: into B and C, no gridline across it, the gridlines after its end kept.
+    EXPECT_TRUE(Inked(64, RowTop(1), 127, RowEnd(1) - 1));
+    EXPECT_NE(target->Pixel(63, RowTop(1) + 1), kGrid);
+    EXPECT_EQ(target->Pixel(63, RowTop(4) + 1), kGrid);
+    auto glyphs = GlyphsIn(RowTop(1), RowEnd(1));
+    ASSERT_FALSE(glyphs.empty());
+    int32_t textEnd = glyphs.back().x + glyphs.back().width;
+    int firstKept = textEnd / 64;  // the column where the text ends keeps its right gridline
+    for (int c = firstKept; c < 6; ++c) {
+        EXPECT_EQ(target->Pixel(ColumnEnd(c), RowTop(1) + 1), kGrid) << c;
+    }
+    // Row 3: B holds a value, so A's text stops at A's edge.
+    EXPECT_TRUE(Inked(2, RowTop(2), 62, RowEnd(2) - 1));
+    EXPECT_FALSE(Inked(64, RowTop(2), 100, RowEnd(2) - 1));
+    EXPECT_EQ(target->Pixel(63, RowTop(2) + 1), kGrid);
+    // Row 4: a right-aligned text reaches left.
+    EXPECT_TRUE(Inked(64, RowTop(3), 127, RowEnd(3) - 1));
+}
+
+TEST_F(SheetPainter, NumbersTooWideShowHashesCentred)
+{
+    sheet->setColWidth(1, 1, 450, false);  // 30 pixels
+    Number(1, 1, 123456.789, {.valueFormat = 2});
+    Text(2, 1, "123456.789 as text");
+    Paint();
+    auto hashes = GlyphsIn(RowTop(1), RowEnd(1));
+    ASSERT_GE(hashes.size(), 2u);
+    for (const auto& g : hashes) {
+        EXPECT_EQ(g.shape, hashes.front().shape);  // one character repeated
+        EXPECT_GE(g.x, 64);
+        EXPECT_LE(g.x + g.width, 64 + 30);
+    }
+    int32_t leftMargin = hashes.front().x - 64;
+    int32_t rightMargin = 64 + 29 - (hashes.back().x + hashes.back().width - 1);
+    EXPECT_LE(std::abs(leftMargin - rightMargin), 3);
+    // The same digits as text overflow into the empty neighbour instead.
+    EXPECT_TRUE(Inked(64 + 31, RowTop(2), 64 + 60, RowEnd(2) - 1));
+}
+
+TEST_F(SheetPainter, AMergedRangeIsOneFillWithoutInnerGridlines)
+{
+    sheet->addMergeCell(new xlsMergedCells(1, 1, 3, 3));
+    Styled(1, 1, {.fill = 1});
+    Text(1, 1, "merged", {.fill = 1, .alignment = 2});
+    Paint();
+    for (int32_t px : {64, 100, 127, 128, 191, 255}) {
+        for (int32_t py : {RowTop(1), RowEnd(1), RowEnd(2), RowEnd(3)}) {
+            EXPECT_EQ(target->Pixel(px, py), kRed) << px << "," << py;
+        }
+    }
+    EXPECT_EQ(target->Pixel(63, 30), kGrid);
+    EXPECT_EQ(target->Pixel(256, 30), kWhite);
+    // The text is centred across the whole range.
+    auto glyphs = GlyphsIn(RowTop(1), RowEnd(3));
+    ASSERT_FALSE(glyphs.empty());
+    int32_t left = glyphs.front().x - 64;
+    int32_t right = 255 - (glyphs.back().x + glyphs.back().width - 1);
+    EXPECT_LE(std::abs(left - right), 3);
+}
+
+TEST_F(SheetPainter, WrappedTextStopsAtTheCellsBottom)
+{
+    std::string longest;
+    while (longest.size() + 5 <= 32767) {
+        longest += "word ";
+    }
+    Text(1, 1, longest, {.wrap = true});
+    Text(2, 1, "below");
+    Paint();
+    auto inCell = GlyphsIn(RowTop(1) - 20, RowEnd(1));
+    EXPECT_FALSE(inCell.empty());
+    EXPECT_LT(target->Glyphs().size(), 200u);  // the lines that show, not 32,767 characters
+    auto below = GlyphsIn(RowTop(2), RowEnd(2));
+    ASSERT_FALSE(below.empty());
+    EXPECT_FALSE(Inked(120, RowTop(2), 127, RowEnd(2) - 1));  // nothing of the wrap spills
+}
+
+TEST_F(SheetPainter, BordersKeepTheirPrecedence)
+{
+    Styled(4, 1, {.borderBottom = xlsBorder::kThick});
+    Styled(6, 0, {.borderRight = xlsBorder::kThick, .borderColour = kRedIndex});
+    Styled(6, 1, {.borderLeft = xlsBorder::kThin, .borderColour = kBlueIndex});
+    // A thick bottom border of row 5 shows when only row 6 is painted.
+    Paint(0, RowTop(5), kWidth, 20);
+    EXPECT_NE(target->Pixel(90, RowTop(5)), kWhite);
+    EXPECT_NE(target->Pixel(90, RowTop(5)), kGrid);
+    Paint();
+    EXPECT_NE(target->Pixel(90, RowEnd(4)), kGrid);
+    EXPECT_NE(target->Pixel(90, RowEnd(4)), kWhite);
+    // The later cell's left side covers its neighbour's right side on the shared line, also
+    // when only the earlier cell is painted.
+    EXPECT_EQ(target->Pixel(63, RowTop(6) + 10), kBlue);
+    Paint(0, 0, 64, kHeight);
+    EXPECT_EQ(target->Pixel(63, RowTop(6) + 10), kBlue);
+    EXPECT_EQ(target->Pixel(62, RowTop(6) + 10), kRed);  // the rest of A's thick side
+}
+
+// Each border style's pixels along a bottom side: rows from 2 above the row's last pixel
+// to 2 below, 24 columns from the cell's second; '#' ink, '.' none.
+TEST_F(SheetPainter, EachBorderStyleDrawsItsPattern)
+{
+    struct Case {
+        int style;
+        std::vector<std::string> rows;
+    } cases[] = {
+#include "border_styles.inc"
+    };
+    for (const Case& c : cases) {
+        view.reset();
+        sheet->clear(false);
+        sheet->setColWidth(0, xlsTRange::kLastCol, kColumnTwips, false);
+        sheet->setRowHeight(0, xlsTRange::kLastRow, kRowTwips, false, false);
+        sheet->getViewInfo()->setShowGridLines(false);
+        Styled(2, 1, {.borderBottom = c.style});
+        Paint();
+        std::vector<std::string> rows;
+        for (int32_t y = RowEnd(2) - 2; y <= RowEnd(2) + 2; ++y) {
+            std::string line;
+            for (int32_t x = 65; x < 65 + 24; ++x) {
+                line += target->Pixel(x, y) == kWhite ? '.' : '#';
+            }
+            rows.push_back(line);
+        }
+        if (getenv("VORN_PRINT_BORDERS") != nullptr) {
+            printf("        {%d, {", c.style);
+            for (const auto& line : rows) {
+                printf("\"%s\", ", line.c_str());
+            }
+            printf("}},\n");
+        }
+        EXPECT_EQ(rows, c.rows) << "style " << c.style;
+    }
+}
+
+TEST_F(SheetPainter, OverflowingTextHidesTheVerticalBordersItCrosses)
+{
+    Look boxed{.borderLeft = 1, .borderTop = 1, .borderRight = 1, .borderBottom = 1, .borderColour = kBlueIndex};
+    Text(2, 0, "a text across three cells", boxed);
+    Styled(2, 1, boxed);
+    Styled(2, 2, boxed);
+    Paint();
+    auto glyphs = GlyphsIn(RowTop(2), RowEnd(2));
+    ASSERT_FALSE(glyphs.empty());
+    int32_t textEnd = glyphs.back().x + glyphs.back().width;
+    ASSERT_GT(textEnd, 128);
+    int32_t y = RowTop(2) + 1;
+    EXPECT_NE(target->Pixel(63, y), kBlue);
+    EXPECT_NE(target->Pixel(127, y), kBlue);
+    EXPECT_EQ(target->Pixel(191, y), kBlue);  // where the text ends
+    for (int32_t px : {10, 70, 140}) {
+        EXPECT_EQ(target->Pixel(px, RowTop(2) - 1), kBlue) << px;  // top and bottom stay
+        EXPECT_EQ(target->Pixel(px, RowEnd(2)), kBlue) << px;
+    }
+}
+
+TEST_F(SheetPainter, PanningMovesThroughRowsAndColumnsByPixels)
+{
+    sheet->setColWidth(0, 0, 300, false);  // 20 pixels, then 64 a column
+    Paint();
+    xlsSheetPainter* painter = view->getPainter();
+    xlsRCList& cols = painter->getColList();
+    xlsRCList& rows = painter->getRowList();
+    struct Step {
+        int32_t dx;
+        int32_t dy;
+        bool moved;
+        int32_t firstCol;
+        int32_t colOffset;
+        int32_t firstRow;
+        int32_t rowOffset;
+    } steps[] = {
+        {-30, 0, true, 1, 10, 0, 0},  // past the 20-pixel column into the 64-pixel one
+        {30, 0, true, 0, 0, 0, 0},    // back to the start
+        {100, 0, false, 0, 0, 0, 0},  // nothing before the first column
+        {-5, -25, true, 0, 5, 1, 5},  // both ways at once
+        {-15, 0, true, 1, 0, 1, 5},   // exactly to a column's start
+        {0, 5, true, 1, 0, 1, 0},
+        {0, 25, true, 1, 0, 0, 0},  // within the first row: back to its top... and no further
+        {-2000000000, 0, true, xlsTRange::kLastCol, 0, 0, 0},  // the last column, whole
+    };
+    for (const Step& step : steps) {
+        EXPECT_EQ(view->panningScroll(step.dx, step.dy), step.moved) << step.dx << "," << step.dy;
+        EXPECT_EQ(cols.getFirstRC(), step.firstCol) << step.dx;
+        EXPECT_EQ(cols.getOffset(), step.colOffset) << step.dx;
+        EXPECT_EQ(rows.getFirstRC(), step.firstRow) << step.dy;
+        EXPECT_EQ(rows.getOffset(), step.rowOffset) << step.dy;
+    }
+    // The first column shown starts its offset before the cell window.
+    view->scroll(false, 601, 0, true);
+    view->panningScroll(-30, 0);
+    Paint();
+    EXPECT_EQ(cols.getCell(0)->index, 1);
+    EXPECT_EQ(cols.getCell(0)->start, -10);
+    EXPECT_EQ(target->Pixel(53, 30), kGrid);
+    EXPECT_EQ(target->Pixel(52, 30), kWhite);
+}
+
+TEST_F(SheetPainter, ScrollingStopsAtTheFrozenColumns)
+{
+    sheet->getViewInfo()->setFixedCol1(0);
+    sheet->getViewInfo()->setFixedCols(2);
+    sheet->getViewInfo()->setLeftCol(2);
+    Paint();
+    xlsRCList& cols = view->getPainter()->getColList();
+    EXPECT_TRUE(view->panningScroll(-70, 0));
+    EXPECT_EQ(cols.getFirstRC(), 3);
+    EXPECT_EQ(cols.getOffset(), 6);
+    EXPECT_TRUE(view->panningScroll(500, 0));
+    EXPECT_EQ(cols.getFirstRC(), 2);  // the first column after the frozen ones
+    EXPECT_EQ(cols.getOffset(), 0);
+    Paint();
+    EXPECT_EQ(cols.getCell(0)->index, 0);  // the frozen columns stay in front
+    EXPECT_EQ(cols.getCell(2)->index, 2);
+    // By whole columns: one forward, one back, a page forward and back, to an index.
+    EXPECT_TRUE(view->scroll(false, 1, 0, true));
+    EXPECT_EQ(cols.getFirstRC(), 3);
+    EXPECT_TRUE(view->scroll(false, 2, 0, true));
+    EXPECT_EQ(cols.getFirstRC(), 2);
+    EXPECT_FALSE(view->scroll(false, 2, 0, true));  // not into the frozen columns
+    int32_t lastWhole = cols.getLastCompleteRC();
+    EXPECT_TRUE(view->scroll(false, 4, 0, true));
+    EXPECT_EQ(cols.getFirstRC(), lastWhole + 1);
+    int32_t first = cols.getFirstRC();
+    EXPECT_TRUE(view->scroll(false, 3, 0, true));
+    EXPECT_EQ(cols.getLastCompleteRC(), first - 1);
+    EXPECT_TRUE(view->scroll(false, 5, 40, true));
+    EXPECT_EQ(cols.getFirstRC(), 40);
+}
+
+TEST_F(SheetPainter, FrozenRowsAndColumnsStayWhileTheRestScrolls)
+{
+    sheet->getViewInfo()->setFixedRow1(0);
+    sheet->getViewInfo()->setFixedRows(2);
+    sheet->getViewInfo()->setFixedCol1(0);
+    sheet->getViewInfo()->setFixedCols(1);
+    Styled(0, 0, {.fill = 1});  // frozen corner: red
+    Styled(0, 3, {.fill = 2});  // frozen rows, a scrolling column
+    Styled(4, 0, {.fill = 1});  // frozen column, a scrolling row
+    Styled(4, 3, {.fill = 1});
+    Paint();
+    EXPECT_EQ(target->Pixel(10, 10), kRed);
+    EXPECT_EQ(target->Pixel(10, RowTop(4) + 5), kRed);
+    EXPECT_EQ(target->Pixel(64 * 3 + 10, RowTop(4) + 5), kRed);
+    // Three columns and two rows further: the frozen parts stay, the rest moves.
+    view->scroll(false, 5, 4, true);
+    view->scroll(true, 5, 4, true);
+    Paint();
+    EXPECT_EQ(target->Pixel(10, 10), kRed);                    // the corner
+    EXPECT_EQ(target->Pixel(10, RowTop(2) + 5), kRed);         // row 5 now below the frozen rows
+    EXPECT_EQ(target->Pixel(64 + 10, RowTop(2) + 5), kWhite);  // column D scrolled out of view
+    bool patterned = false;
+    for (int32_t x = 64; x < 128; ++x) {
+        patterned = patterned || target->Pixel(x, 10) == kBlue;  // D1's pattern: column D left of view
+    }
+    EXPECT_FALSE(patterned);
+    // The line after the last frozen row and column is drawn in the palette's first colour.
+    EXPECT_NE(target->Pixel(30, RowEnd(1)), kGrid);
+    EXPECT_NE(target->Pixel(63, 70), kGrid);
+    EXPECT_EQ(target->Pixel(127, 70), kGrid);
+}
+
+TEST_F(SheetPainter, AnyRunOfScrollsAndZoomsPaintsAsAFreshView)
+{
+    sheet->setColWidth(1, 1, 300, false);
+    sheet->setColWidth(3, 4, 2000, false);
+    sheet->setRowHeight(2, 2, 600, false, false);
+    sheet->setRowHidden(4, 4, true);
+    Text(1, 0, "overflowing text over the cells");
+    Styled(3, 2, {.fill = 1, .borderBottom = xlsBorder::kThick});
+    Number(6, 3, 12345.678, {.valueFormat = 2});
+    sheet->addMergeCell(new xlsMergedCells(8, 1, 9, 3));
+    Text(8, 1, "merged", {.fill = 2, .alignment = 2});
+    uint32_t seed = 170;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+    };
+    Paint();
+    for (int step = 0; step < 50; ++step) {
+        if (next(5) == 0) {
+            view->getSheetViewInfo()->setScale(static_cast<int16_t>(50 + 25 * next(7)));
+            view->invalidatePainter();
+        } else {
+            view->panningScroll(next(161) - 90, next(121) - 70);
+        }
+        Paint();
+        std::vector<uint32_t> shown;
+        for (int32_t y = 0; y < kHeight; ++y) {
+            for (int32_t x = 0; x < kWidth; ++x) {
+                shown.push_back(target->Pixel(x, y));
+            }
+        }
+        // A view made anew at the same place: its first cells, then the same offsets.
+        xlsSheetPainter* painter = view->getPainter();
+        xlsSSView fresh(book.get());
+        fresh.getBookViewInfo()->setBorder(false);
+        fresh.setBounds({0, 0, kWidth, kHeight});
+        fresh.getSheetViewInfo()->setScale(view->getSheetViewInfo()->getScale());
+        fresh.getSheetViewInfo()->setTopRow(painter->getRowList().getFirstRC());
+        fresh.getSheetViewInfo()->setLeftCol(painter->getColList().getFirstRC());
+        target->Clear();
+        fresh.paint(dc.get(), 0, 0, kWidth, kHeight);
+        fresh.panningScroll(-painter->getColList().getOffset(), -painter->getRowList().getOffset());
+        target->Clear();
+        fresh.paint(dc.get(), 0, 0, kWidth, kHeight);
+        int differing = 0;
+        for (int32_t y = 0, i = 0; y < kHeight; ++y) {
+            for (int32_t x = 0; x < kWidth; ++x, ++i) {
+                differing += shown[static_cast<size_t>(i)] != target->Pixel(x, y) ? 1 : 0;
+            }
+        }
+        ASSERT_EQ(differing, 0) << "step " << step;
+    }
+}
+
+TEST_F(SheetPainter, HeapRefusalsWhilePaintingLeaveNothingBehind)
+{
+    sheet->getViewInfo()->setShowRowHeading(true);
+    sheet->getViewInfo()->setShowColHeading(true);
+    Text(1, 0, "overflowing text over the cells", {.borderBottom = xlsBorder::kDouble});
+    Text(2, 1, "wrapped text in a cell", {.wrap = true});
+    Number(3, 1, 123456.789, {.valueFormat = 2});
+    sheet->addMergeCell(new xlsMergedCells(5, 1, 6, 2));
+    Text(5, 1, "merged", {.fill = 3, .alignment = 2});
+    std::unique_ptr<xlsWindowDC> context;
+    base_testing::FailureSweep sweep;
+    sweep.prepare = [&] {
+        context = std::make_unique<xlsWindowDC>(book.get(), target->dc(), 96, 96);
+        view = std::make_unique<xlsSSView>(book.get());
+        view->getBookViewInfo()->setBorder(false);
+        view->setBounds({0, 0, kWidth, kHeight});
+    };
+    sweep.operation = [&] {
+        view->paint(context.get(), 0, 0, kWidth, kHeight);
+        view->panningScroll(-40, -30);
+        view->paint(context.get(), 0, 0, kWidth, kHeight);
+    };
+    sweep.check = [] {};
+    sweep.release = [&] {
+        view.reset();
+        context.reset();
+    };
+    // A first run leaves what the book and the fonts keep for later paints (formats of
+    // empty positions, glyphs); blocks are counted from there. It once kept a pattern
+    // brush's pixels each time a patterned fill was followed by a border.
+    sweep.prepare();
+    sweep.operation();
+    sweep.release();
+    EXPECT_GT(base_testing::SweepAllocationFailuresBothWays(sweep), 0);
+}
+
+TEST_F(SheetPainter, HeadersKeepTheirSizeAtEveryZoom)
+{
+    sheet->getViewInfo()->setShowRowHeading(true);
+    sheet->getViewInfo()->setShowColHeading(true);
+    std::vector<int32_t> headerEnds;
+    for (int zoom : {100, 200, 50}) {
+        sheet->getViewInfo()->setScale(static_cast<int16_t>(zoom));
+        view.reset();
+        Paint();
+        xlsSheetPainter* painter = view->getPainter();
+        headerEnds.push_back(painter->getRowList().getHeaderEnd());
+        headerEnds.push_back(painter->getColList().getHeaderEnd());
+        // The first row starts below the column header, 20 pixels a row at 100 %.
+        const xlsRCListEntry* first = painter->getRowList().getCell(0);
+        EXPECT_EQ(first->start, painter->getRowList().getHeaderEnd() + 1);
+        EXPECT_EQ(first->end - first->start + 1, (kRowTwips * 96 * zoom / 100 + 720) / 1440) << zoom;
+    }
+    EXPECT_GT(headerEnds[0], 5);
+    EXPECT_GT(headerEnds[1], 5);
+    for (size_t i = 2; i < headerEnds.size(); ++i) {
+        EXPECT_EQ(headerEnds[i], headerEnds[i % 2]);
+    }
+    // One view at a new zoom measures its rows again.
+    view->getSheetViewInfo()->setScale(200);
+    view->invalidatePainter();
+    Paint();
+    const xlsRCListEntry* first = view->getPainter()->getRowList().getCell(0);
+    EXPECT_EQ(first->end - first->start + 1, 40);
+    // Labels are drawn in the headers, the corner box holds none.
+    view.reset();
+    sheet->getViewInfo()->setScale(100);
+    Paint();
+    for (int32_t py = 0; py < headerEnds[0]; ++py) {
+        for (int32_t px = 0; px < headerEnds[1]; ++px) {
+            ASSERT_EQ(target->Pixel(px, py), target->Pixel(0, 0)) << px << "," << py;
+        }
+    }
+    EXPECT_TRUE(Inked(headerEnds[1] + 1, 0, headerEnds[1] + 64, headerEnds[0] - 1));
+    EXPECT_TRUE(Inked(0, headerEnds[0] + 1, headerEnds[1] - 1, headerEnds[0] + 20));
+}
+
+}  // namespace

@@ -1,0 +1,317 @@
+// The sheet view's drawing context on a real device: twips at the zoom, colour values,
+// fills and pens from a file's numbers, lines on whole pixels, clipping, and cell text cut
+// into lines.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "base_fixture.h"
+#include "book_fixture.h"
+#include "device_target.h"
+#include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_char_buffer.h"
+#include "sheetmodel/xls_font.h"
+#include "sheetmodel/xls_palette.h"
+#include "sheetview/xls_window_dc.h"
+
+namespace {
+
+using view_testing::kBlue;
+using view_testing::kRed;
+using view_testing::kWhite;
+constexpr int32_t kDeviceRed = 0x020000FF;
+constexpr int32_t kDeviceBlue = 0x02FF0000;
+
+class WindowDC : public base_testing::EngineBase {
+protected:
+    void SetUp() override
+    {
+        EngineBase::SetUp();
+        view_testing::StartFonts();
+        book = book_testing::NewBook();
+        target = std::make_unique<view_testing::DeviceTarget>(64, 64);
+        dc = std::make_unique<xlsWindowDC>(book.get(), target->dc(), 96, 96);
+    }
+    void TearDown() override
+    {
+        dc.reset();
+        target.reset();
+        book.reset();
+        view_testing::EndFonts();
+        EngineBase::TearDown();
+    }
+    // The colours found in an 8 x 8 square at (8, 8) after a fill of it.
+    std::pair<bool, bool> RedAndBlueAfterFill()
+    {
+        dc->fillRect(8, 8, 8, 8);
+        bool red = false;
+        bool blue = false;
+        for (int y = 8; y < 16; ++y) {
+            for (int x = 8; x < 16; ++x) {
+                red = red || target->Pixel(x, y) == kRed;
+                blue = blue || target->Pixel(x, y) == kBlue;
+            }
+        }
+        return {red, blue};
+    }
+    std::unique_ptr<xlsBook> book;
+    std::unique_ptr<view_testing::DeviceTarget> target;
+    std::unique_ptr<xlsWindowDC> dc;
+};
+
+TEST_F(WindowDC, TwipsBecomePixelsAtTheZoomAndResolution)
+{
+    struct Case {
+        int32_t twips;
+        int zoom;
+        int dpi;
+        int32_t pixels;
+    } cases[] = {
+        {1440, 100, 160, 160},       {0, 100, 160, 0},  {9, 100, 160, 1},     {300, 100, 96, 20},
+        {300, 200, 96, 40},          {300, 50, 96, 10}, {-300, 100, 96, -19},  // toward zero after the half
+        {2000000, 400, 160, 888889},                                           // past the single-precision range
+    };
+    for (const Case& c : cases) {
+        xlsWindowDC context(book.get(), target->dc(), c.dpi, c.dpi);
+        context.setZoom(c.zoom);
+        EXPECT_EQ(context.Twips2DeviceX(c.twips), c.pixels) << c.twips << " at " << c.zoom;
+        EXPECT_EQ(context.Twips2DeviceY(c.twips), c.pixels) << c.twips << " at " << c.zoom;
+    }
+    // Every row height a file can give, at 100 % and 96 dpi: (twips x 96 + 720) / 1440.
+    for (int32_t twips = 0; twips <= 8192; ++twips) {
+        ASSERT_EQ(dc->Twips2DeviceY(twips), (twips * 96 + 720) / 1440) << twips;
+    }
+}
+
+TEST_F(WindowDC, ColourValuesBecomeDeviceColours)
+{
+    book->getPalette()->setRGB(8, 0x112233);
+    EXPECT_EQ(dc->GetMFCColor(8), 0x332211);
+    EXPECT_EQ(dc->GetMFCColor(0x01ABCDEF), 0x01ABCDEF);  // a device colour, flag kept
+    EXPECT_EQ(dc->GetMFCColor(kDeviceBlue), kDeviceBlue);
+    EXPECT_EQ(dc->GetMFCColor(-1), -1);  // both flag bits set
+    for (int32_t outside : {5000, 0x00FFFFFF}) {
+        EXPECT_EQ(dc->GetMFCColor(outside), 0) << outside;  // the automatic colour
+    }
+}
+
+TEST_F(WindowDC, FillTypesFromFilesNeverReachPastTheTables)
+{
+    xlsBrush& fill = dc->getFillStyle();
+    fill.setFillColor(kDeviceRed);
+    fill.setPatternColor(kDeviceBlue);
+    struct Case {
+        int type;
+        int32_t picture;
+        bool red;
+        bool blue;
+    } cases[] = {
+        {1, -1, true, false},  {9, -1, true, true},   {60, -1, false, true},  // 60: all zero bits
+        {76, -1, true, false}, {77, 5, true, false},  {76, 1 << 30, true, false}, {61, -1, true, false},
+        {78, -1, true, false}, {-7, -1, true, false}, {0x7FFF, -1, true, false},
+    };
+    for (const Case& c : cases) {
+        target->Clear();
+        // Before each case a solid red brush: types that change nothing keep it.
+        fill.setPattern(1);
+        dc->fillRect(0, 0, 1, 1);
+        fill.setPattern(c.type);
+        fill.setImageIndex(c.picture);
+        auto [red, blue] = RedAndBlueAfterFill();
+        EXPECT_EQ(red, c.red) << "type " << c.type;
+        EXPECT_EQ(blue, c.blue) << "type " << c.type;
+    }
+    target->Clear();
+    fill.setPattern(0);
+    EXPECT_EQ(RedAndBlueAfterFill(), std::make_pair(false, false));
+    EXPECT_EQ(target->Pixel(10, 10), kWhite);
+}
+
+TEST_F(WindowDC, CellPatternsFromFilesMapOrFillSolid)
+{
+    xlsBrush& fill = dc->getFillStyle();
+    fill.setFillColor(kDeviceRed);
+    fill.setPatternColor(kDeviceBlue);
+    struct Case {
+        int pattern;
+        bool blue;
+    } cases[] = {{1, false}, {2, true}, {18, true}, {19, false}, {60, false}, {-3, false}, {255, false}};
+    for (const Case& c : cases) {
+        target->Clear();
+        fill.setFillColor(kDeviceBlue);  // a blue fill before each case
+        fill.setPattern(1);
+        dc->patCopy(0, 0, 1, 1);
+        fill.setFillColor(kDeviceRed);
+        fill.setPattern(c.pattern);
+        dc->patCopy(8, 8, 8, 8);
+        bool red = false;
+        bool blue = false;
+        for (int y = 8; y < 16; ++y) {
+            for (int x = 8; x < 16; ++x) {
+                red = red || target->Pixel(x, y) == kRed;
+                blue = blue || target->Pixel(x, y) == kBlue;
+            }
+        }
+        EXPECT_EQ(blue, c.blue) << c.pattern;
+        EXPECT_TRUE(red) << c.pattern;  // never the brush of the cell before
+    }
+}
+
+TEST_F(WindowDC, PenStylesFromFilesDrawSolidOrNothing)
+{
+    struct Case {
+        int style;
+        int inked;  // pixels of row 5 from x = 2 to 41
+    } cases[] = {{1, 40}, {77, 40}, {-3, 40}, {13, 40}, {255, 0}};
+    for (const Case& c : cases) {
+        target->Clear();
+        dc->getLineStyle().set(c.style, kDeviceRed, 15, false);
+        dc->drawLine(2, 5, 42, 5);
+        int inked = 0;
+        for (int x = 2; x < 42; ++x) {
+            inked += target->Pixel(x, 5) == kRed ? 1 : 0;
+            EXPECT_EQ(target->Pixel(x, 4), kWhite) << c.style;
+            EXPECT_EQ(target->Pixel(x, 6), kWhite) << c.style;
+        }
+        EXPECT_EQ(inked, c.inked) << c.style;
+    }
+    // A dashed pen leaves gaps; the position moves even when nothing is drawn.
+    target->Clear();
+    dc->getLineStyle().set(xlsPen::kDash, kDeviceRed, 15, false);
+    dc->drawLine(2, 5, 42, 5);
+    int inked = 0;
+    for (int x = 2; x < 42; ++x) {
+        inked += target->Pixel(x, 5) == kRed ? 1 : 0;
+    }
+    EXPECT_GT(inked, 5);
+    EXPECT_LT(inked, 38);
+    target->Clear();
+    dc->getLineStyle().set(255, kDeviceRed, 15, false);
+    dc->drawLine(0, 0, 30, 30);
+    dc->getLineStyle().set(xlsPen::kSolid, kDeviceRed, 15, false);
+    dc->lineTo(30, 40);
+    EXPECT_EQ(target->Pixel(30, 35), kRed);
+    EXPECT_EQ(target->Pixel(15, 15), kWhite);
+}
+
+TEST_F(WindowDC, FillsStayInsideTheClipAndTheTranslation)
+{
+    xlsBrush& fill = dc->getFillStyle();
+    fill.setPattern(1);
+    fill.setFillColor(kDeviceRed);
+    dc->saveClip();
+    EXPECT_EQ(dc->clipEx(10, 10, 19, 19), 3);
+    dc->fillRect(0, 0, 64, 64);
+    EXPECT_EQ(target->Pixel(10, 10), kRed);
+    EXPECT_EQ(target->Pixel(19, 19), kRed);
+    EXPECT_EQ(target->Pixel(9, 10), kWhite);
+    EXPECT_EQ(target->Pixel(20, 19), kWhite);
+    EXPECT_EQ(dc->clipEx(30, 30, 29, 40), 2);  // nothing left: nothing drawn
+    dc->fillRect(0, 0, 64, 64);
+    EXPECT_EQ(target->Pixel(35, 35), kWhite);
+    dc->restoreClip();
+    // Brackets nest: each restore gives back the clip of its own save.
+    target->Clear();
+    dc->saveClip();
+    dc->clipEx(0, 0, 31, 31);
+    dc->saveClip();
+    dc->clipEx(0, 0, 9, 9);
+    dc->restoreClip();
+    dc->fillRect(0, 0, 64, 64);
+    EXPECT_EQ(target->Pixel(31, 31), kRed);
+    EXPECT_EQ(target->Pixel(32, 32), kWhite);
+    dc->restoreClip();
+    dc->fillRect(0, 0, 64, 64);
+    EXPECT_EQ(target->Pixel(63, 63), kRed);
+    target->Clear();
+    dc->translate(40, 40);
+    dc->fillRect(0, 0, 2, 3);
+    EXPECT_EQ(target->Pixel(40, 40), kRed);
+    EXPECT_EQ(target->Pixel(41, 42), kRed);
+    EXPECT_EQ(target->Pixel(42, 40), kWhite);
+    EXPECT_EQ(target->Pixel(40, 43), kWhite);
+}
+
+class CellTextLines : public WindowDC {
+protected:
+    void SetUp() override
+    {
+        WindowDC::SetUp();
+        font = std::make_unique<xlsFont>();
+        font->setFont(200, BString("DejaVu Sans"), false, false);
+        dc->setFont(font.get());
+    }
+    void TearDown() override
+    {
+        dc.reset();
+        font.reset();
+        WindowDC::TearDown();
+    }
+    // The lines of the text laid out (not drawn) in a rectangle of the width and height.
+    std::vector<std::u16string> Lines(const std::u16string& text, int32_t width, int32_t height = 1000)
+    {
+        xlsCharBuffer buffer(BString(reinterpret_cast<const BChar*>(text.data()), static_cast<uint32_t>(text.size())));
+        dc->drawText(buffer, {0, 0, width, height}, xlsWindowDC::kWrap | xlsWindowDC::kLayoutOnly, nullptr);
+        std::vector<std::u16string> lines;
+        for (int i = 0; i < dc->getLineCount(); ++i) {
+            lines.push_back(text.substr(dc->getLineStart(i), dc->getLineEnd(i) - dc->getLineStart(i)));
+        }
+        return lines;
+    }
+    int32_t Width(const std::u16string& text)
+    {
+        return dc->GetBCharsWidthExact(reinterpret_cast<const BChar*>(text.data()), 0,
+                                       static_cast<int32_t>(text.size()));
+    }
+    std::unique_ptr<xlsFont> font;
+};
+
+TEST_F(CellTextLines, BreaksAtSpacesHyphensAndLineEnds)
+{
+    using Lines = std::vector<std::u16string>;
+    EXPECT_EQ(this->Lines(u"abc def", Width(u"abc def") - Width(u"f")), (Lines{u"abc", u"def"}));
+    EXPECT_EQ(this->Lines(u"abcd-efgh", Width(u"abcd-e")), (Lines{u"abcd-", u"efgh"}));
+    EXPECT_EQ(this->Lines(u"a\r\nb", 500), (Lines{u"a", u"b"}));
+    EXPECT_EQ(this->Lines(u"a\r\n\nb", 500), (Lines{u"a", u"", u"b"}));
+    EXPECT_EQ(this->Lines(u"  indented", 500), (Lines{u"  indented"}));
+    // A word wider than the rectangle is cut between characters, never into empty lines.
+    Lines cut = this->Lines(u"abcdefghij", Width(u"abc"));
+    std::u16string joined;
+    for (const auto& line : cut) {
+        EXPECT_FALSE(line.empty());
+        EXPECT_LE(Width(line), Width(u"abc"));
+        joined += line;
+    }
+    EXPECT_EQ(joined, u"abcdefghij");
+    EXPECT_GE(cut.size(), 4u);
+}
+
+TEST_F(CellTextLines, WrappedTextIsLaidOutOnlyToTheBottom)
+{
+    std::u16string longest;
+    while (longest.size() + 2 <= 32767) {
+        longest += u"w ";
+    }
+    int32_t lineHeight = dc->getLineHeight();
+    ASSERT_GT(lineHeight, 0);
+    for (int32_t height : {0, 20, 100, 400}) {
+        auto lines = this->Lines(longest, 60, height);
+        EXPECT_LE(static_cast<int32_t>(lines.size()), height / lineHeight + 2) << height;
+        EXPECT_GE(static_cast<int32_t>(lines.size()), height / lineHeight) << height;
+    }
+    // Drawn into a short cell: a few lines drawn, the rest never measured.
+    xlsCharBuffer buffer(
+        BString(reinterpret_cast<const BChar*>(longest.data()), static_cast<uint32_t>(longest.size())));
+    xlsPixelRect cell{2, 2, 60, 21};
+    dc->drawText(buffer, cell, xlsWindowDC::kWrap, &cell);
+    EXPECT_LE(dc->getLineCount(), 20 / lineHeight + 2);
+    bool inked = false;
+    for (int x = 2; x < 60; ++x) {
+        inked = inked || target->Pixel(x, 10) != kWhite;
+        EXPECT_EQ(target->Pixel(x, 23), kWhite) << x;  // nothing below the cell
+    }
+    EXPECT_TRUE(inked);
+}
+
+}  // namespace

@@ -1,0 +1,215 @@
+#!/usr/bin/env python3
+"""vantor-render's `render` of a workbook page, as the sheet frame paints it, against
+LibreOffice's reading of the same book (make_sheets.py): its row heights as openpyxl reads
+them from LibreOffice's .xlsx (gridlines at (twips x 96 + 720) / 1440 within 1 pixel; a
+300-twip row 20 pixels), its fills (pdftoppm at 96 dpi: the same colours in the same order,
+the same height) and its texts' horizontal placement (words found by `pdftotext -bbox`
+scaled to 96 dpi, the ink of each on both pages measured inside its own cell: within 2
+pixels plus 1 a 100 of the text's width). Cells are measured in each page's own columns:
+the binary reader counts a character of a column's width as 9 pixels, LibreOffice as the
+font's "0".
+Rendered with `--dpi 96`: at `--zoom 100` the engine draws page streams at 200 dpi.
+Usage: sheet_painting_test.py VANTOR_RENDER MAKE_SHEETS"""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import openpyxl
+from PIL import Image
+
+TOOL = None
+MAKER = None
+GRID = (214, 211, 214)  # 208 grey as the 16-bit frame keeps it
+SEPARATOR = (115, 125, 123)
+FILLS = [(255, 0, 0), (0, 0, 255), (255, 255, 0), (0, 128, 0)]  # red, blue, yellow, green
+
+
+def near(a, b, tolerance=40):
+    return all(abs(x - y) <= tolerance for x, y in zip(a, b))
+
+
+def dark(pixel):
+    return max(pixel) < 110
+
+
+def runs(pixels, test):
+    """[first, last] spans of consecutive indexes whose pixel passes the test."""
+    spans, start = [], None
+    for i, p in enumerate(pixels + [None]):
+        if p is not None and test(p):
+            start = i if start is None else start
+        elif start is not None:
+            spans.append([start, i - 1])
+            start = None
+    return spans
+
+
+class SheetPaintingTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.TemporaryDirectory(prefix="vantor-render-sheets-")
+        folder = cls.folder.name
+        subprocess.run([sys.executable, MAKER, folder], check=True)
+        book = os.path.join(folder, "sheets.xls")
+        profile = "-env:UserInstallation=file://" + os.path.join(folder, "profile")
+        for kind in ("xlsx", "pdf"):
+            subprocess.run(["soffice", profile, "--headless", "--convert-to", kind, "--outdir", folder, book],
+                           check=True, capture_output=True, timeout=600)
+        subprocess.run(["pdftoppm", "-r", "96", "-png", "-singlefile", os.path.join(folder, "sheets.pdf"),
+                        os.path.join(folder, "theirs")], check=True, timeout=300)
+        words = subprocess.run(["pdftotext", "-bbox", os.path.join(folder, "sheets.pdf"), "-"], check=True,
+                               capture_output=True, text=True, timeout=300).stdout
+        cls.words = {m.group(5): [float(m.group(i)) * 96 / 72 for i in range(1, 5)] for m in re.finditer(
+            r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>', words)}
+        ours = os.path.join(folder, "ours.png")
+        shown = subprocess.run([TOOL, "render", book, "--page", "1", "--dpi", "96", "--output", ours],
+                               capture_output=True, text=True, timeout=300)
+        assert shown.returncode == 0, shown.stderr
+        cls.ours = Image.open(ours).convert("RGB")
+        cls.theirs = Image.open(os.path.join(folder, "theirs.png")).convert("RGB")
+        sheet = openpyxl.load_workbook(os.path.join(folder, "sheets.xlsx")).active
+        cls.heights = [sheet.row_dimensions[r + 1].height for r in range(11)]
+        cls.hidden = [sheet.row_dimensions[r + 1].hidden for r in range(11)]
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.folder.cleanup()
+
+    def column(self, image, x, top, bottom):
+        return [image.getpixel((x, y)) for y in range(top, bottom)]
+
+    def row(self, image, y, left, right):
+        return [image.getpixel((x, y)) for x in range(left, right)]
+
+    def our_edges(self):
+        """The headers' separators and the gridlines after them: the last pixel of the column
+        header, of each row; of the row header, of each column."""
+        w, h = self.ours.size
+        down = self.column(self.ours, w - 3, 0, h)
+        across = self.row(self.ours, h - 3, 0, w)
+        top = next(y for y, p in enumerate(down) if near(p, SEPARATOR, 8))
+        left = next(x for x, p in enumerate(across) if near(p, SEPARATOR, 8))
+        rows = [top] + [y for y in range(top + 1, h) if near(down[y], GRID, 4)]
+        cols = [left] + [x for x in range(left + 1, w) if near(across[x], GRID, 4)]
+        return rows, cols
+
+    def test_gridlines_lie_on_the_row_edges_libreoffice_reads(self):
+        rows, _ = self.our_edges()
+        twips = [round(h * 20) for h, hidden in zip(self.heights, self.hidden) if not hidden]
+        self.assertIn(300, twips)
+        sizes = [b - a for a, b in zip(rows, rows[1:])]
+        expected = [(t * 96 + 720) // 1440 for t in twips]
+        self.assertGreaterEqual(len(sizes), len(expected))
+        for n, (size, want) in enumerate(zip(sizes, expected)):
+            self.assertLessEqual(abs(size - want), 1, "shown row %d: %d pixels, LibreOffice's height gives %d" %
+                                 (n + 1, size, want))
+        self.assertEqual(sizes[0], 20)  # a 300-twip row is 20 pixels
+
+    def fills(self, image):
+        """The fill row's colours left to right (indexes into FILLS) and its height in pixels."""
+        w, h = image.size
+        for y in range(h):
+            line = self.row(image, y, 0, w)
+            kinds = [next((i for i, f in enumerate(FILLS) if near(p, f)), -1) for p in line]
+            found = []
+            for x, kind in enumerate(kinds):
+                if kind >= 0 and (x == 0 or kinds[x - 1] != kind):
+                    found.append([[x, x], kind])
+                elif kind >= 0:
+                    found[-1][0][1] = x
+            found = [f for f in found if f[0][1] - f[0][0] >= 8]
+            if len(found) >= len(FILLS):
+                middle = (found[0][0][0] + found[0][0][1]) // 2
+                down = self.column(image, middle, y, h)
+                height = next((k for k, p in enumerate(down) if not near(p, FILLS[found[0][1]])), len(down))
+                return [index for _, index in found], height
+        return [], 0
+
+    def test_fills_are_those_libreoffice_shows(self):
+        ours, our_height = self.fills(self.ours)
+        theirs, their_height = self.fills(self.theirs)
+        self.assertEqual(ours, theirs)
+        self.assertEqual(ours, [0, 1, 2, 3])
+        self.assertLessEqual(abs(our_height - their_height), 1)
+
+    def their_columns(self):
+        """Column edges of LibreOffice's page: the bordered row's vertical lines (dark in most
+        of its pixel rows, whatever their dashes), each line's middle."""
+        w, h = self.theirs.size
+        below = int(self.words["merged"][3]) + 6
+        for y in range(below, h - 16):
+            band = [self.row(self.theirs, y + k, 0, w) for k in range(12)]
+            counts = [sum(dark(line[x]) for line in band) for x in range(w)]
+            marked = [x for x in range(w) if counts[x] >= 5]
+            clusters = []
+            for x in marked:
+                if clusters and x - clusters[-1][-1] <= 4:
+                    clusters[-1].append(x)
+                else:
+                    clusters.append([x])
+            # A band wholly inside the row: every line is a thin vertical one.
+            if len(clusters) >= 9 and max(len(c) for c in clusters) <= 6:
+                return [(c[0] + c[-1]) / 2 for c in clusters]
+        self.fail("no bordered row on LibreOffice's page below y %d" % below)
+
+    @staticmethod
+    def ink(image, top, bottom, left, right):
+        """First and last dark column of ink in the band."""
+        xs = [x for x in range(int(left), int(right)) for y in range(int(top), int(bottom))
+              if dark(image.getpixel((x, y)))]
+        return (min(xs), max(xs)) if xs else None
+
+    def our_ink(self, top, bottom, left, right):
+        return self.ink(self.ours, top, bottom, left, right)
+
+    def their_ink(self, word):
+        """LibreOffice's ink of a word, found inside its box."""
+        x0, y0, x1, y1 = self.words[word]
+        return self.ink(self.theirs, y0, y1, x0 - 2, x1 + 3)
+
+    def test_texts_sit_where_libreoffice_places_them(self):
+        rows, cols = self.our_edges()
+        theirs = self.their_columns()
+        # Cells of the corpus, by shown row: (word, row, first column, last column, alignment);
+        # the overflowing text is measured by its first word, which starts in its cell.
+        cases = [("left", 0, 0, 0, "left"), ("mid", 0, 1, 1, "centre"), ("right", 0, 2, 2, "right"),
+                 ("overflowing", 1, 0, 0, "left"), ("42", 2, 3, 3, "right"), ("merged", 5, 1, 2, "centre")]
+        for word, row, first, last, alignment in cases:
+            with self.subTest(word):
+                x0, x1 = self.their_ink(word)
+                width = x1 - x0
+                their_left, their_right = theirs[first], theirs[last + 1]
+                our_left, our_right = cols[first], cols[last + 1]
+                top = rows[row] + 1
+                bottom = rows[row + 1] if alignment != "centre" or word != "merged" else rows[row + 2]
+                reach = our_left + 2 + int(width) + 1 if word == "overflowing" else our_right
+                ink = self.our_ink(top, bottom, our_left + 1, reach)
+                self.assertIsNotNone(ink)
+                tolerance = 2 + width / 100
+                if alignment == "left":
+                    placed, wanted = ink[0] - our_left, x0 - their_left
+                elif alignment == "right":
+                    placed, wanted = our_right - ink[1], their_right - x1
+                else:
+                    placed = (ink[0] + ink[1]) / 2 - (our_left + our_right) / 2
+                    wanted = (x0 + x1) / 2 - (their_left + their_right) / 2
+                self.assertLessEqual(abs(placed - wanted), tolerance, "%s: %.1f against LibreOffice's %.1f" %
+                                     (word, placed, wanted))
+
+    def test_numbers_too_wide_show_hashes_centred(self):
+        # LibreOffice shows hashes there too, though fewer and at the cell's right; the sheet
+        # view fills the cell with them, centred.
+        self.assertIn("###", self.words)
+        rows, cols = self.our_edges()
+        ink = self.our_ink(rows[2] + 1, rows[3], cols[1] + 1, cols[2])
+        self.assertIsNotNone(ink)
+        self.assertLessEqual(abs((ink[0] - cols[1]) - (cols[2] - ink[1])), 3)
+        self.assertGreater(ink[1] - ink[0], (cols[2] - cols[1]) * 2 // 3)
+
+
+if __name__ == "__main__":
+    TOOL, MAKER = sys.argv[1], sys.argv[2]
+    unittest.main(argv=sys.argv[:1])
