@@ -264,12 +264,18 @@ YxError YxDeviceIPCCalendarAdapter::handleDeleteAppointment(const Args& args, Yx
 
 // ---- day counts ----
 
+uint64_t YxDeviceIPCCalendarAdapter::dayCount(const YxDateTime& start, const YxDateTime& end)
+{
+    const YxTimeZone zone = YxTimeZone::getCurrentTimeZone();
+    return static_cast<uint64_t>(std::max<int64_t>(localDayNumber(zone, end) - localDayNumber(zone, start) + 1, 1));
+}
+
 std::vector<int32_t> YxDeviceIPCCalendarAdapter::countDayEvents(const YxObjectList& summaries, const YxDateTime& start,
                                                                 const YxDateTime& end)
 {
     const YxTimeZone zone = YxTimeZone::getCurrentTimeZone();
     const int64_t firstDay = localDayNumber(zone, start);
-    const int64_t days = std::max<int64_t>(localDayNumber(zone, end) - firstDay + 1, 1);
+    const auto days = static_cast<int64_t>(dayCount(start, end));
     std::vector<int32_t> counts(static_cast<size_t>(days), 0);
     for (uint32_t i = 0; i < summaries.getSize(); ++i) {
         const YxAppointment summary(summaries.getAt(i));
@@ -296,6 +302,10 @@ YxError YxDeviceIPCCalendarAdapter::handleGetDayEventCounts(const Args& args, Yx
     if (YxError found = targetOf(*this, args, target); found.getCode() != 0)
         return found;
     const YxDateTime start(args[1]), end(args[2]);
+    // Refused before anything is read or made: a range of centuries would build millions of
+    // counts only for the answer to be too large to send.
+    if (!fitsOnePacket(dayCount(start, end) + 1))
+        return tooLargeForOnePacket(u"days");
     YxObjectList summaries;
     YxCalendarGetAppointmentSummaries(target.service, target.folder.get(), start, end, summaries,
                                       selectionOf({Yx_KEY_CALENDAR_START_TIME, Yx_KEY_CALENDAR_END_TIME,

@@ -356,6 +356,22 @@ TEST_F(CalendarAdapter, DayCountsKeepToLocalDatesAcrossClockChanges)
     }
 }
 
+// A range's counts go out in one packet: the longest range that fits is answered whole, a
+// longer one (ten thousand years would build millions of counts) is refused before it is read.
+TEST_F(CalendarAdapter, DayCountsThatCannotFitOnePacketAreRefusedAtOnce)
+{
+    const uint64_t mostDays = yx::ipc::kMaxPacketValues - 16 - 1;
+    const int64_t from = june(1, 12), longest = from + static_cast<int64_t>(mostDays - 1) * kDay;
+    EXPECT_EQ(counts(from, longest).size(), mostDays);
+    for (const int64_t to : {longest + kDay, from + int64_t{3652425} * kDay}) {
+        const json answer = call("GetDayEventCounts", with({date(from), date(to)}));
+        EXPECT_EQ(resultOf(answer), json({{"code", 100},
+                                          {"result", static_cast<int64_t>(yx::ipc::kBusy)},
+                                          {"desc", "the answer would not fit one packet: ask for fewer days"}}))
+            << answer.dump();
+    }
+}
+
 // ---- folders ----
 
 TEST_F(CalendarAdapter, FolderSyncFlagsExistInPerFolderModeOnly)
