@@ -162,8 +162,9 @@ YxResult YxXMLServerAsyncDeviceConnection::OnCommandReceived(YxInputStream* stre
     YxXMLAPIResponse answer(attributeOr(root, u"cid", 0), attributeOr(root, u"cmd", 0), errorAnswerCode(result));
     YxXMLElement* resp = answer.getResponseElement();
     const YxString token = root ? root->getAttributeString(u"tkn") : YxString();
+    // Stored plain, as every token is: the writer escapes each attribute value once.
     if (resp && !token.isNull() && token.length() > 0)
-        resp->addAttribute(YxString(u"tkn"), token, true, true);
+        resp->addAttribute(YxString(u"tkn"), token, false, true);
     if (resp)
         sendData(resp);
     return yx::kOk;
@@ -324,7 +325,7 @@ YxResult YxXMLAsyncDeviceServer::sendResponse(uint8_t accountId, uint16_t conten
         element->addAttributeUint(YxString(u"tid"), taskId, true);
     const YxString& token = state->record.token;
     if (!token.isNull() && token.length() > 0)
-        element->addAttribute(YxString(u"tkn"), token, true, true);
+        element->addAttribute(YxString(u"tkn"), token, false, true);
     const YxResult sent = state->record.connection->sendData(element);
     if (result != kQueued)
         finishRequest(state, taskId);

@@ -142,6 +142,12 @@ TEST_F(XmlApiServer, DocumentsItCannotServeAreAnsweredAtOnceAndTheConnectionStay
         {"the handler answers",
          "<req iid=\"1\" cid=\"5\" cmd=\"1\" tkn=\"ok\"/>",
          {{"iid", "1"}, {"cid", "5"}, {"cmd", "1"}, {"rc", "0"}, {"tkn", "ok"}}},
+        {"a token with markup in it comes back as it was sent, answered by the handler",
+         "<req iid=\"1\" cid=\"5\" cmd=\"1\" tkn=\"&lt;a&amp;b&gt;\"/>",
+         {{"iid", "1"}, {"cid", "5"}, {"cmd", "1"}, {"rc", "0"}, {"tkn", "<a&b>"}}},
+        {"and by the connection",
+         "<req iid=\"2\" cid=\"5\" cmd=\"1\" tkn=\"a&amp;b\"/>",
+         {{"cid", "5"}, {"cmd", "1"}, {"rc", "5003"}, {"ver", "1.0"}, {"tkn", "a&b"}}},
     };
     json sends = json::array();
     for (const Row& row : rows)
@@ -154,7 +160,7 @@ TEST_F(XmlApiServer, DocumentsItCannotServeAreAnsweredAtOnceAndTheConnectionStay
         EXPECT_EQ(received[i]["attrs"], rows[i].expected) << rows[i].why;
     }
     EXPECT_FALSE(answer["closed"][0]) << "the connection serves on";
-    EXPECT_EQ(handler.requests, 2) << "only the well-formed requests to the handler's target reach it";
+    EXPECT_EQ(handler.requests, 3) << "only the well-formed requests to the handler's target reach it";
     EXPECT_EQ(pending(), 0u) << "a refused request leaves no state";
 }
 
