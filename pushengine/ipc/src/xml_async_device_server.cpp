@@ -376,9 +376,14 @@ YxResult YxXMLAsyncDeviceServer::sendEvent(uint8_t accountId, uint16_t contentId
 YxXMLRPCHandler* YxXMLAsyncDeviceServer::registerRPCHandler(uint8_t accountId, uint16_t contentId,
                                                             YxXMLRPCHandler* handler)
 {
-    YxXMLRPCHandler*& slot = handlers_[handlerKey(accountId, contentId)];
-    YxXMLRPCHandler* previous = slot;
-    slot = handler;
+    const uint32_t key = handlerKey(accountId, contentId);
+    const auto held = handlers_.find(key);
+    YxXMLRPCHandler* previous = held == handlers_.end() ? nullptr : held->second;
+    // No handler removes the target: a request for it is then answered as one without.
+    if (!handler)
+        handlers_.erase(key);
+    else
+        handlers_[key] = handler;
     return previous;
 }
 

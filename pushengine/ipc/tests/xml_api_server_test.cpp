@@ -244,11 +244,17 @@ TEST_F(XmlApiServer, HandlersAreFoundByAccountAndContentAndReplaced)
     ui([&] {
         EXPECT_EQ(server->registerRPCHandler(1, 5, &other), &handler);
         server->unregisterRPCHandler(1, 5);
+        // Registering no handler removes one too.
+        EXPECT_EQ(server->registerRPCHandler(1, 6, &other), nullptr);
+        EXPECT_EQ(server->registerRPCHandler(1, 6, nullptr), &other);
     });
     const json answer =
-        run({{"connections", 1}, {"sends", {{0, "<req iid=\"1\" cid=\"5\" cmd=\"1\"/>"}}}, {"expect", {1}}});
-    ASSERT_EQ(answer["received"][0].size(), 1u);
-    EXPECT_EQ(answer["received"][0][0]["attrs"]["rc"], "5003");
+        run({{"connections", 1},
+             {"sends", {{0, "<req iid=\"1\" cid=\"5\" cmd=\"1\"/>"}, {0, "<req iid=\"1\" cid=\"6\" cmd=\"1\"/>"}}},
+             {"expect", {2}}});
+    ASSERT_EQ(answer["received"][0].size(), 2u);
+    for (const json& received : answer["received"][0])
+        EXPECT_EQ(received["attrs"]["rc"], "5003");
     EXPECT_EQ(handler.requests + other.requests, 0);
 }
 
