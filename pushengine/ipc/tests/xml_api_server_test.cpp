@@ -237,6 +237,18 @@ TEST_F(XmlApiServer, AConnectionThatLeftWithARequestPendingIsKeptUntilItsAnswer)
     });
 }
 
+TEST_F(XmlApiServer, ASocketErrorArmsOneRestartAfterThreeSeconds)
+{
+    ui([&] {
+        const int before = liveTasksOf(*context, Yx_TASK_START_ASYNC_SERVER);
+        server->handleSocketError(yx::kFailed);
+        server->handleSocketError(yx::kFailed);
+        EXPECT_EQ(liveTasksOf(*context, Yx_TASK_START_ASYNC_SERVER), before + 1) << "a restart already waiting serves";
+        EXPECT_EQ(delaysOf(*context, Yx_TASK_START_ASYNC_SERVER).back(), YxClientContext::kAsyncServerRetryMillis);
+        EXPECT_EQ(YxClientContext::kAsyncServerRetryMillis, 3000u);
+    });
+}
+
 TEST_F(XmlApiServer, HandlersAreFoundByAccountAndContentAndReplaced)
 {
     ScriptedHandler other;
