@@ -10,6 +10,8 @@
 #include "yx/base/object.h"
 #include "yx/base/scalars.h"
 #include "yx/client_accounts/client_sync_service.h"
+#include "yx/ipc/ipc_packet.h"
+#include "yx/ipc/packet_bound.h"
 
 namespace yx::ipc {
 
@@ -45,5 +47,20 @@ template <typename T>
 using Held = std::unique_ptr<T, Releasing>;
 
 inline YxClientSyncService* syncOf(YxClientService* service) { return dynamic_cast<YxClientSyncService*>(service); }
+
+// What a response takes of its packet before any answer is put in: its own map, command, ids
+// and result.
+inline constexpr PacketMeasure kResponseItself{16, 1024};
+
+// Whether an answer of that many values (every list, entry and map counted) can go out in
+// one packet: past the framing's limit the client could never read it.
+inline bool fitsOnePacket(uint64_t values) { return values + kResponseItself.values <= kMaxPacketValues; }
+// The refusal of such an answer, `what` naming what the client should ask fewer of.
+inline YxError tooLargeForOnePacket(const char16_t* what)
+{
+    YxString text(u"the answer would not fit one packet: ask for fewer ");
+    text.append(what);
+    return YxError(kErrorFailed, kBusy, text);
+}
 
 }  // namespace yx::ipc

@@ -15,10 +15,12 @@
 
 namespace yx::ipc::calendar {
 
+using yx::ipc::fitsOnePacket;
 using yx::ipc::kErrorBadRequest;
 using yx::ipc::kErrorFailed;
 using yx::ipc::lowByte;
 using yx::ipc::plain;
+using yx::ipc::tooLargeForOnePacket;
 
 inline YxLogger* calendarLog() { return YxLogger::getLogger("IPC.Calendar"); }
 

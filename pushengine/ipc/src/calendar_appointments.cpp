@@ -91,15 +91,13 @@ YxAppointment seriesExceptionsOf(const Target& target)
                                     selectionOf({Yx_KEY_CALENDAR_EXCEPTIONS}));
 }
 
-int64_t localMidnightUtc(const YxTimeZone& zone, const YxDateTime& utc, int32_t daysAfter)
+// The local date of a UTC time as a count of days: days of 23 or 25 hours are one date each,
+// where a fixed 24 hours from the range's first midnight would drift by the clock change.
+int64_t localDayNumber(const YxTimeZone& zone, const YxDateTime& utc)
 {
-    YxDateTime local = zone.convertFromUTC(utc);
-    if (daysAfter)
-        local.dt()->addDays(daysAfter);
-    local.dt()->setHour(0);
-    local.dt()->setMinute(0);
-    local.dt()->setSecond(0);
-    return YxTimeZone::convertCurrentTimeZoneToUTC(local.getMillisValue());
+    const int64_t local = zone.convertFromUTC(utc).getMillisValue();
+    const int64_t day = local / YxDeviceIPCCalendarAdapter::kDayMillis;
+    return local % YxDeviceIPCCalendarAdapter::kDayMillis < 0 ? day - 1 : day;
 }
 
 }  // namespace
@@ -266,13 +264,18 @@ YxError YxDeviceIPCCalendarAdapter::handleDeleteAppointment(const Args& args, Yx
 
 // ---- day counts ----
 
+uint64_t YxDeviceIPCCalendarAdapter::dayCount(const YxDateTime& start, const YxDateTime& end)
+{
+    const YxTimeZone zone = YxTimeZone::getCurrentTimeZone();
+    return static_cast<uint64_t>(std::max<int64_t>(localDayNumber(zone, end) - localDayNumber(zone, start) + 1, 1));
+}
+
 std::vector<int32_t> YxDeviceIPCCalendarAdapter::countDayEvents(const YxObjectList& summaries, const YxDateTime& start,
                                                                 const YxDateTime& end)
 {
     const YxTimeZone zone = YxTimeZone::getCurrentTimeZone();
-    const int64_t rangeStart = localMidnightUtc(zone, start, 0);
-    const int64_t rangeEnd = localMidnightUtc(zone, end, 1);
-    const int64_t days = std::max<int64_t>((rangeEnd - rangeStart) / kDayMillis, 1);
+    const int64_t firstDay = localDayNumber(zone, start);
+    const auto days = static_cast<int64_t>(dayCount(start, end));
     std::vector<int32_t> counts(static_cast<size_t>(days), 0);
     for (uint32_t i = 0; i < summaries.getSize(); ++i) {
         const YxAppointment summary(summaries.getAt(i));
@@ -282,9 +285,8 @@ std::vector<int32_t> YxDeviceIPCCalendarAdapter::countDayEvents(const YxObjectLi
                 log->warning("appt is missing a start or end time - skipping");
             continue;
         }
-        const int64_t first = std::max<int64_t>((summary.getStartTime().getMillisValue() - rangeStart) / kDayMillis, 0);
-        const int64_t last =
-            std::min<int64_t>((summary.getEndTime().getMillisValue() - rangeStart) / kDayMillis, days - 1);
+        const int64_t first = std::max<int64_t>(localDayNumber(zone, summary.getStartTime()) - firstDay, 0);
+        const int64_t last = std::min<int64_t>(localDayNumber(zone, summary.getEndTime()) - firstDay, days - 1);
         for (int64_t day = first; day <= last; ++day) {
             ++counts[static_cast<size_t>(day)];
             if (summary.isAllDay())
@@ -300,6 +302,10 @@ YxError YxDeviceIPCCalendarAdapter::handleGetDayEventCounts(const Args& args, Yx
     if (YxError found = targetOf(*this, args, target); found.getCode() != 0)
         return found;
     const YxDateTime start(args[1]), end(args[2]);
+    // Refused before anything is read or made: a range of centuries would build millions of
+    // counts only for the answer to be too large to send.
+    if (!fitsOnePacket(dayCount(start, end) + 1))
+        return tooLargeForOnePacket(u"days");
     YxObjectList summaries;
     YxCalendarGetAppointmentSummaries(target.service, target.folder.get(), start, end, summaries,
                                       selectionOf({Yx_KEY_CALENDAR_START_TIME, Yx_KEY_CALENDAR_END_TIME,

@@ -95,17 +95,9 @@ inline uint32_t sortKeyOr(const YxObject& key)
 }
 inline bool isTrue(const YxObject& flag) { return flag.getType() == YX_TYPE_BOOLEAN && YxBoolean(flag).getValue(); }
 
-// What a response takes of its packet before any answer is put in: its own map, command, ids
-// and result.
-inline constexpr yx::ipc::PacketMeasure kResponseItself{16, 1024};
-
-// Whether an answer of that many values (every list, entry and map counted) can go out in
-// one packet: past the framing's limit the client could never read it.
-inline bool fitsOnePacket(uint64_t values) { return values + kResponseItself.values <= kMaxPacketValues; }
-inline YxError tooLargeForOnePacket()
-{
-    return plain(kErrorFailed, kBusy, u"the answer would not fit one packet: ask for fewer messages");
-}
+using yx::ipc::fitsOnePacket;
+using yx::ipc::kResponseItself;
+inline YxError tooLargeForOnePacket() { return yx::ipc::tooLargeForOnePacket(u"messages"); }
 
 // The body's first characters: as many as the client asked for (all of it when it asked for
 // none or a negative count), never more than one answer carries. A body cut at that bound

@@ -162,8 +162,9 @@ YxResult YxXMLServerAsyncDeviceConnection::OnCommandReceived(YxInputStream* stre
     YxXMLAPIResponse answer(attributeOr(root, u"cid", 0), attributeOr(root, u"cmd", 0), errorAnswerCode(result));
     YxXMLElement* resp = answer.getResponseElement();
     const YxString token = root ? root->getAttributeString(u"tkn") : YxString();
+    // Stored plain, as every token is: the writer escapes each attribute value once.
     if (resp && !token.isNull() && token.length() > 0)
-        resp->addAttribute(YxString(u"tkn"), token, true, true);
+        resp->addAttribute(YxString(u"tkn"), token, false, true);
     if (resp)
         sendData(resp);
     return yx::kOk;
@@ -324,7 +325,7 @@ YxResult YxXMLAsyncDeviceServer::sendResponse(uint8_t accountId, uint16_t conten
         element->addAttributeUint(YxString(u"tid"), taskId, true);
     const YxString& token = state->record.token;
     if (!token.isNull() && token.length() > 0)
-        element->addAttribute(YxString(u"tkn"), token, true, true);
+        element->addAttribute(YxString(u"tkn"), token, false, true);
     const YxResult sent = state->record.connection->sendData(element);
     if (result != kQueued)
         finishRequest(state, taskId);
@@ -375,9 +376,14 @@ YxResult YxXMLAsyncDeviceServer::sendEvent(uint8_t accountId, uint16_t contentId
 YxXMLRPCHandler* YxXMLAsyncDeviceServer::registerRPCHandler(uint8_t accountId, uint16_t contentId,
                                                             YxXMLRPCHandler* handler)
 {
-    YxXMLRPCHandler*& slot = handlers_[handlerKey(accountId, contentId)];
-    YxXMLRPCHandler* previous = slot;
-    slot = handler;
+    const uint32_t key = handlerKey(accountId, contentId);
+    const auto held = handlers_.find(key);
+    YxXMLRPCHandler* previous = held == handlers_.end() ? nullptr : held->second;
+    // No handler removes the target: a request for it is then answered as one without.
+    if (!handler)
+        handlers_.erase(key);
+    else
+        handlers_[key] = handler;
     return previous;
 }
 

@@ -312,6 +312,66 @@ TEST_F(CalendarAdapter, AMonthOfSeededSeriesCountsAsDateutilExpandsIt)
     EXPECT_EQ(counts(from, to), expected) << question.dump();
 }
 
+// Days of 23 and 25 hours: a week spanning a clock change still has a count for each local
+// date, and what lies just past a local midnight counts on the date it lies on.
+TEST_F(CalendarAdapter, DayCountsKeepToLocalDatesAcrossClockChanges)
+{
+    // UTC milliseconds of a Berlin wall-clock time with the offset it has then.
+    auto berlin = [](int month, int day, int hour, int minute, int offsetHours) {
+        return YxDateTimeData::millisFromComponents(2027, month, day, hour, minute, 0, 0) - offsetHours * kHour;
+    };
+    struct Row {
+        const char* why;
+        int64_t from, to;
+        std::vector<YxAppointment> stored;
+    };
+    const Row rows[] = {
+        {"summer time begins: the short day and the one after it",
+         berlin(3, 26, 12, 0, 1),
+         berlin(3, 30, 12, 0, 2),
+         {appointment(u"just past midnight", berlin(3, 29, 0, 30, 2), berlin(3, 29, 0, 45, 2)),
+          appointment(u"last day", berlin(3, 30, 10, 0, 2), berlin(3, 30, 11, 0, 2)),
+          appointment(u"before the change", berlin(3, 28, 1, 30, 1), berlin(3, 28, 1, 45, 1))}},
+        {"summer time ends: the long day's late evening",
+         berlin(10, 29, 12, 0, 2),
+         berlin(11, 1, 12, 0, 1),
+         {appointment(u"late on the long day", berlin(10, 31, 23, 30, 1), berlin(10, 31, 23, 45, 1)),
+          appointment(u"across the change", berlin(10, 31, 1, 0, 2), berlin(10, 31, 4, 0, 1)),
+          appointment(u"all day", berlin(10, 31, 0, 0, 2), berlin(11, 1, 0, 0, 1), true)}},
+    };
+    for (const Row& row : rows) {
+        storeAppointments(row.stored);
+        json series = json::array();
+        for (const YxAppointment& a : row.stored) {
+            const int64_t start = a.getStartTime().getMillisValue();
+            series.push_back({{"start", start},
+                              {"minutes", (a.getEndTime().getMillisValue() - start) / 60000},
+                              {"allDay", a.isAllDay()},
+                              {"freq", nullptr}});
+        }
+        const json question = {{"zone", kZone}, {"from", row.from}, {"to", row.to}, {"series", series}};
+        const JudgeRun judged = runJudge(std::string(YX_IPC_JUDGES_DIR) + "/day_count_judge.py", {}, question.dump());
+        ASSERT_EQ(judged.exitStatus, 0) << judged.out;
+        EXPECT_EQ(counts(row.from, row.to), json::parse(judged.out).get<std::vector<long long>>()) << row.why;
+    }
+}
+
+// A range's counts go out in one packet: the longest range that fits is answered whole, a
+// longer one (ten thousand years would build millions of counts) is refused before it is read.
+TEST_F(CalendarAdapter, DayCountsThatCannotFitOnePacketAreRefusedAtOnce)
+{
+    const uint64_t mostDays = yx::ipc::kMaxPacketValues - 16 - 1;
+    const int64_t from = june(1, 12), longest = from + static_cast<int64_t>(mostDays - 1) * kDay;
+    EXPECT_EQ(counts(from, longest).size(), mostDays);
+    for (const int64_t to : {longest + kDay, from + int64_t{3652425} * kDay}) {
+        const json answer = call("GetDayEventCounts", with({date(from), date(to)}));
+        EXPECT_EQ(resultOf(answer), json({{"code", 100},
+                                          {"result", static_cast<int64_t>(yx::ipc::kBusy)},
+                                          {"desc", "the answer would not fit one packet: ask for fewer days"}}))
+            << answer.dump();
+    }
+}
+
 // ---- folders ----
 
 TEST_F(CalendarAdapter, FolderSyncFlagsExistInPerFolderModeOnly)

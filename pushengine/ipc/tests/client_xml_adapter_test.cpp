@@ -126,6 +126,9 @@ TEST_F(ClientXmlAdapter, FolderTextsOfEightDigitsUpTo256NameSpecialMailFolders)
         const Made five = idOf("00000005", 1);
         ASSERT_NE(five, nullptr);
         EXPECT_TRUE(five->equals(sent.get())) << "the special folder 5";
+        // Eight characters with a zero among them are no number: never the special folder 5.
+        const Made cut(YxClientXMLAdapter::stringToSyncId(mail, YxString(u"0005\0xyz", 8), 1));
+        EXPECT_TRUE(!cut || !cut->equals(sent.get()));
         // 257 is past the special folders: the text is read as an ordinary folder's (which this
         // store's eight-byte ids make none of).
         const Made past = idOf("00000101", 1);

@@ -142,6 +142,12 @@ TEST_F(XmlApiServer, DocumentsItCannotServeAreAnsweredAtOnceAndTheConnectionStay
         {"the handler answers",
          "<req iid=\"1\" cid=\"5\" cmd=\"1\" tkn=\"ok\"/>",
          {{"iid", "1"}, {"cid", "5"}, {"cmd", "1"}, {"rc", "0"}, {"tkn", "ok"}}},
+        {"a token with markup in it comes back as it was sent, answered by the handler",
+         "<req iid=\"1\" cid=\"5\" cmd=\"1\" tkn=\"&lt;a&amp;b&gt;\"/>",
+         {{"iid", "1"}, {"cid", "5"}, {"cmd", "1"}, {"rc", "0"}, {"tkn", "<a&b>"}}},
+        {"and by the connection",
+         "<req iid=\"2\" cid=\"5\" cmd=\"1\" tkn=\"a&amp;b\"/>",
+         {{"cid", "5"}, {"cmd", "1"}, {"rc", "5003"}, {"ver", "1.0"}, {"tkn", "a&b"}}},
     };
     json sends = json::array();
     for (const Row& row : rows)
@@ -154,7 +160,7 @@ TEST_F(XmlApiServer, DocumentsItCannotServeAreAnsweredAtOnceAndTheConnectionStay
         EXPECT_EQ(received[i]["attrs"], rows[i].expected) << rows[i].why;
     }
     EXPECT_FALSE(answer["closed"][0]) << "the connection serves on";
-    EXPECT_EQ(handler.requests, 2) << "only the well-formed requests to the handler's target reach it";
+    EXPECT_EQ(handler.requests, 3) << "only the well-formed requests to the handler's target reach it";
     EXPECT_EQ(pending(), 0u) << "a refused request leaves no state";
 }
 
@@ -231,6 +237,18 @@ TEST_F(XmlApiServer, AConnectionThatLeftWithARequestPendingIsKeptUntilItsAnswer)
     });
 }
 
+TEST_F(XmlApiServer, ASocketErrorArmsOneRestartAfterThreeSeconds)
+{
+    ui([&] {
+        const int before = liveTasksOf(*context, Yx_TASK_START_ASYNC_SERVER);
+        server->handleSocketError(yx::kFailed);
+        server->handleSocketError(yx::kFailed);
+        EXPECT_EQ(liveTasksOf(*context, Yx_TASK_START_ASYNC_SERVER), before + 1) << "a restart already waiting serves";
+        EXPECT_EQ(delaysOf(*context, Yx_TASK_START_ASYNC_SERVER).back(), YxClientContext::kAsyncServerRetryMillis);
+        EXPECT_EQ(YxClientContext::kAsyncServerRetryMillis, 3000u);
+    });
+}
+
 TEST_F(XmlApiServer, HandlersAreFoundByAccountAndContentAndReplaced)
 {
     ScriptedHandler other;
@@ -238,11 +256,17 @@ TEST_F(XmlApiServer, HandlersAreFoundByAccountAndContentAndReplaced)
     ui([&] {
         EXPECT_EQ(server->registerRPCHandler(1, 5, &other), &handler);
         server->unregisterRPCHandler(1, 5);
+        // Registering no handler removes one too.
+        EXPECT_EQ(server->registerRPCHandler(1, 6, &other), nullptr);
+        EXPECT_EQ(server->registerRPCHandler(1, 6, nullptr), &other);
     });
     const json answer =
-        run({{"connections", 1}, {"sends", {{0, "<req iid=\"1\" cid=\"5\" cmd=\"1\"/>"}}}, {"expect", {1}}});
-    ASSERT_EQ(answer["received"][0].size(), 1u);
-    EXPECT_EQ(answer["received"][0][0]["attrs"]["rc"], "5003");
+        run({{"connections", 1},
+             {"sends", {{0, "<req iid=\"1\" cid=\"5\" cmd=\"1\"/>"}, {0, "<req iid=\"1\" cid=\"6\" cmd=\"1\"/>"}}},
+             {"expect", {2}}});
+    ASSERT_EQ(answer["received"][0].size(), 2u);
+    for (const json& received : answer["received"][0])
+        EXPECT_EQ(received["attrs"]["rc"], "5003");
     EXPECT_EQ(handler.requests + other.requests, 0);
 }
 

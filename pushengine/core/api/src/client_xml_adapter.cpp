@@ -35,8 +35,9 @@ bool eightHexDigits(const YxString& text, uint32_t* number)
     if (text.length() != 8)
         return false;
     uint32_t value = 0;
-    for (const char16_t* at = text.c_str(); *at; ++at) {
-        const char16_t c = *at;
+    const char16_t* units = text.c_str();
+    for (uint32_t i = 0; i < 8; ++i) {
+        const char16_t c = units[i];
         const int digit = c >= u'0' && c <= u'9'   ? c - u'0'
                           : c >= u'a' && c <= u'f' ? c - u'a' + 10
                           : c >= u'A' && c <= u'F' ? c - u'A' + 10

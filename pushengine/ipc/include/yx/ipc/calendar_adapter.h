@@ -32,10 +32,11 @@ public:
     bool isAdapterForContentId(uint16_t contentId) override { return contentId == kContentId; }
     YxObject getDataStoreNotificationData(int32_t, const YxObject& itemData) override { return itemData; }
 
-    // The appointments of each day of the range that starts at the local midnight of `start`
-    // and ends at the local midnight after `end`, in fixed days of 86,400,000 ms from its
-    // start (at least one day); an all-day appointment counts on its first day only, and one
-    // without a start or an end not at all.
+    // The local dates from that of `start` to that of `end`, both counted (at least one).
+    static uint64_t dayCount(const YxDateTime& start, const YxDateTime& end);
+    // The appointments of each local date of that range, on every date each one touches; an
+    // all-day appointment counts on its first date only, and one without a start or an end
+    // not at all.
     static std::vector<int32_t> countDayEvents(const YxObjectList& summaries, const YxDateTime& start,
                                                const YxDateTime& end);
 
