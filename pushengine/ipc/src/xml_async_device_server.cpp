@@ -29,10 +29,32 @@ YxString shown(const YxXMLElement* element)
     return element ? element->toYxString(&result, 0, 0, false) : YxString(u"");
 }
 
-// An integer attribute, `absent` when there is none.
+// An attribute written as a decimal number within [least, most]: a client's digits past the
+// range would otherwise wrap into another account, content or command.
+bool numberAttribute(const YxXMLElement* element, const char16_t* name, int64_t least, int64_t most, int64_t& value)
+{
+    const char16_t* text = element ? element->getAttribute(name) : nullptr;
+    if (!text)
+        return false;
+    const bool negative = *text == u'-';
+    if (negative)
+        ++text;
+    int64_t magnitude = 0;
+    int digits = 0;
+    for (; *text; ++text, ++digits) {
+        if (*text < u'0' || *text > u'9' || digits == 12)  // twelve digits pass every bound here
+            return false;
+        magnitude = magnitude * 10 + (*text - u'0');
+    }
+    value = negative ? -magnitude : magnitude;
+    return digits > 0 && value >= least && value <= most;
+}
+
+// An integer attribute, `absent` when there is none or it is no 32-bit number.
 int32_t attributeOr(const YxXMLElement* element, const char16_t* name, int32_t absent)
 {
-    return element && element->hasAttribute(name) ? element->getAttributeInt(name) : absent;
+    int64_t value = 0;
+    return numberAttribute(element, name, INT32_MIN, INT32_MAX, value) ? static_cast<int32_t>(value) : absent;
 }
 
 // Whether the element's name is `name` (ASCII), with or without regard to case.
@@ -128,11 +150,12 @@ bool YxXMLServerAsyncDeviceConnection::isXMLValidRequest(const YxXMLElement* roo
                 "request XML");
         return false;
     }
-    const int32_t cid = root->getAttributeInt(u"cid"), cmd = root->getAttributeInt(u"cmd");
-    if (cid < 0 || cmd < 0) {
+    int64_t cid = 0, cmd = 0, iid = 0;
+    if (!numberAttribute(root, u"cid", 0, UINT16_MAX, cid) || !numberAttribute(root, u"cmd", 0, INT32_MAX, cmd) ||
+        (root->hasAttribute(u"iid") && !numberAttribute(root, u"iid", 0, UINT8_MAX, iid))) {
         if (log)
-            log->error("YxXMLServerAsyncDeviceConnection::isXMLValidRequest: Invalid content ID or command: %d/%d", cid,
-                       cmd);
+            log->error("YxXMLServerAsyncDeviceConnection::isXMLValidRequest: Invalid content ID or command: %d/%d",
+                       attributeOr(root, u"cid", -1), attributeOr(root, u"cmd", -1));
         return false;
     }
     return true;
@@ -239,7 +262,7 @@ YxResult YxXMLAsyncDeviceServer::dataReceived(YxXMLServerAsyncDeviceConnection* 
     }
     const auto accountId = static_cast<uint8_t>(attributeOr(element, u"iid", 0));
     const auto contentId = static_cast<uint16_t>(attributeOr(element, u"cid", 0));
-    const auto command = static_cast<uint32_t>(element->getAttributeInt(u"cmd"));
+    const auto command = static_cast<uint32_t>(attributeOr(element, u"cmd", 0));
     const auto found = handlers_.find(handlerKey(accountId, contentId));
     if (found == handlers_.end()) {
         if (log)
