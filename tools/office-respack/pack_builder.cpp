@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <set>
 
+#include "ebase/tq_text.h"
 #include "office_respack/nine_patch.h"
 #include "office_respack/record_fields.h"
 #include "office_respack/xml_tree.h"
@@ -45,33 +47,14 @@ void patch32(Bytes& out, size_t at, uint32_t value)
 // UTF-8 to UTF-16; nothing for a malformed text.
 std::optional<std::u16string> utf16_of(const std::string& text)
 {
-    std::u16string out;
-    for (size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<uint8_t>(text[i]);
-        const int extra = lead < 0x80 ? 0 : (lead >> 5) == 6 ? 1 : (lead >> 4) == 14 ? 2 : (lead >> 3) == 30 ? 3 : -1;
-        if (extra < 0 || i + static_cast<size_t>(extra) >= text.size()) {
-            return std::nullopt;
-        }
-        uint32_t code = extra == 0 ? lead : lead & (0x3f >> extra);
-        for (int k = 1; k <= extra; ++k) {
-            const auto next = static_cast<uint8_t>(text[i + static_cast<size_t>(k)]);
-            if ((next & 0xc0) != 0x80) {
-                return std::nullopt;
-            }
-            code = code << 6 | (next & 0x3f);
-        }
-        static constexpr uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-        if (code < kLeast[extra] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) {
-            return std::nullopt;
-        }
-        if (code >= 0x10000) {
-            out.push_back(static_cast<char16_t>(0xd800 + ((code - 0x10000) >> 10)));
-            out.push_back(static_cast<char16_t>(0xdc00 + ((code - 0x10000) & 0x3ff)));
-        } else {
-            out.push_back(static_cast<char16_t>(code));
-        }
-        i += static_cast<size_t>(extra) + 1;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    Utf8Check check;
+    if (!check.take(bytes, text.size()) || check.open() || text.size() > INT32_MAX) {
+        return std::nullopt;
     }
+    std::u16string out(text.size(), u'\0');  // never more units than bytes
+    out.resize(
+        static_cast<size_t>(DecodeUtf8(bytes, static_cast<int>(text.size()), reinterpret_cast<uint16_t*>(out.data()))));
     return out;
 }
 
@@ -221,7 +204,9 @@ private:
         std::string problem;
         auto parsed = read_xml(file.string(), &problem);
         if (parsed == nullptr) {
-            fail(file.string(), problem.substr(problem.find(": ") + 2));
+            // "file:line: what", the line kept.
+            const size_t what = problem.find(": ", file.string().size());
+            fail(problem.substr(0, what), what == std::string::npos ? problem : problem.substr(what + 2));
             return nullptr;
         }
         if (parsed->name != root) {

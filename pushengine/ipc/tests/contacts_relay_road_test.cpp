@@ -131,7 +131,6 @@ protected:
         request.update(extra);
         return relay.require(request).value_or(json());
     }
-    static int code(const json& answer) { return answer.is_object() ? resultOf(answer).value("code", -1) : -2; }
     static std::vector<std::string> idsOf(const json& list)
     {
         std::vector<std::string> ids;

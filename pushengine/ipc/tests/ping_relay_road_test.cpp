@@ -41,23 +41,14 @@ protected:
         ASSERT_TRUE(relay.require({{"op", "connector"}, {"mode", "answer"}}).has_value());
         ASSERT_TRUE(relay.require({{"op", "ping-server"}, {"mode", "answer"}}).has_value());
     }
-    json await(const std::string& cmd, const json& args, int rounds = 300)
-    {
-        const int id = ++lastId_;
-        const int since = client().order(
-            {{"op", "send"}, {"conn", conn}, {"cmd", cmd}, {"data", args}, {"id", id}, {"token", 7}})["sent"];
-        return answerOf(id, since, rounds);
-    }
+    // Its requests wait the longer for the relay's ping server.
+    json await(const std::string& cmd, const json& args) { return AdaptersOverRelay::await(cmd, args, 300); }
     json registrations()
     {
         return relay.require({{"op", "ping-server"}}).value_or(json()).value("registrations", json::array());
     }
-    static int code(const json& answer) { return answer.is_object() ? resultOf(answer).value("code", -1) : -2; }
 
     int other = 0;
-
-private:
-    int lastId_ = 8000;
 };
 
 TEST_F(PingOverRelay, ARegistrationMakesThePingAccountCarriesPingsAndGoesWithItsAccount)

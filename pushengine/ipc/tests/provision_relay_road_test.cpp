@@ -69,17 +69,9 @@ protected:
             return;
         ASSERT_TRUE(relay.require({{"op", "connector"}, {"mode", "answer"}}).has_value());
     }
-    // A request whose answer comes once the relay took the steps it starts.
-    json await(const std::string& cmd, const json& args, int rounds = 200)
+    json await(const std::string& cmd, const json& args)
     {
-        const int id = ++lastId_;
-        const int since = client().order({{"op", "send"},
-                                          {"conn", conn},
-                                          {"cmd", "Provision." + cmd},
-                                          {"data", args},
-                                          {"id", id},
-                                          {"token", 7}})["sent"];
-        return answerOf(id, since, rounds);
+        return AdaptersOverRelay::await("Provision." + cmd, args, 200);
     }
     // The relay knows the user and lets it log in.
     void relayUser(const std::string& user)
@@ -87,10 +79,6 @@ protected:
         ASSERT_TRUE(
             relay.require({{"op", "account"}, {"user", user}, {"password", kSecret}, {"services", {256}}}).has_value());
     }
-    static int code(const json& answer) { return answer.is_object() ? resultOf(answer).value("code", -1) : -2; }
-
-private:
-    int lastId_ = 7000;
 };
 
 TEST_F(ProvisionOverRelay, TheDirectorysConnectorsReachTheClientInWireKeysAtEveryDepth)

@@ -79,12 +79,24 @@ protected:
     }
     // Another connection to the same port.
     int connectAgain() { return LoopbackIPC::connect(client(), port_); }
+    // A request on `conn` whose answer comes once the relay took the steps it starts: the
+    // engine settles before each short wait for it, `rounds` of them at most. Null if none came.
+    json await(const std::string& cmd, const json& args, int rounds)
+    {
+        const int id = ++lastId_;
+        const int since = client().order(
+            {{"op", "send"}, {"conn", conn}, {"cmd", cmd}, {"data", args}, {"id", id}, {"token", 7}})["sent"];
+        return answerOf(id, since, rounds);
+    }
+    // An answer's result code; -2 where no answer came.
+    static int code(const json& answer) { return answer.is_object() ? resultOf(answer).value("code", -1) : -2; }
 
     int conn = 0;
 
 private:
     size_t violationsBefore_ = 0;
     uint16_t port_ = 0;
+    int lastId_ = 7000;
     LoopbackIPC ipc_;
 };
 

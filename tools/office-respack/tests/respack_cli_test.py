@@ -29,7 +29,7 @@ DRAWABLES = """<drawables>
   <drawable id="dot" image="dot.png" next="frame"/>
 </drawables>
 """
-STRINGS = '<strings language="0"><string id="HELLO">Hello ünïcode</string></strings>'
+STRINGS = '<strings language="0"><string id="HELLO">Hello ünïcode \U0001F600</string></strings>'
 
 
 def nine_patch():
@@ -63,8 +63,8 @@ class Respack(unittest.TestCase):
         self.pack = os.path.join(self.folder.name, "office.dat")
 
     def write(self, name, text):
-        with open(os.path.join(self.sources, name), "w", encoding="utf-8") as f:
-            f.write(text)
+        with open(os.path.join(self.sources, name), "wb") as f:
+            f.write(text if isinstance(text, bytes) else text.encode("utf-8"))
 
     def run_tool(self, *extra):
         return subprocess.run([TOOL, "--output", self.pack, self.sources, *extra], capture_output=True, text=True,
@@ -85,7 +85,7 @@ class Respack(unittest.TestCase):
         self.assertIn("kind=4 render=0 next=0 images=3x2,3x2,4x2,3x2,3x2,4x2,3x4,3x4,4x4", frame)
         dot = next(line for line in lines if " dot " in line)
         self.assertIn(f"next={frame.split()[1]}", dot)
-        self.assertTrue(lines[-1].endswith("HELLO Hello ünïcode"), lines[-1])
+        self.assertTrue(lines[-1].endswith("HELLO Hello ünïcode \U0001F600"), lines[-1])
 
         # The pieces are the picture inside its border, as Pillow crops it.
         inner = nine_patch().crop((1, 1, 11, 9))
@@ -113,7 +113,7 @@ class Respack(unittest.TestCase):
              "main.xml:2", "has no portrait body"),
             ("layouts/main.xml", LAYOUT.replace("<text ", "<texts "), "main.xml:3", "is no view group or widget"),
             ("layouts/main.xml", LAYOUT.replace('margin-left="3"', 'margin-left="70000"'), "main.xml:3", "not valid"),
-            ("layouts/main.xml", LAYOUT.replace("</fixed>", ""), "main.xml", "mismatched tag"),
+            ("layouts/main.xml", LAYOUT.replace("</fixed>", ""), "main.xml:6", "mismatched tag"),
             ("drawables/all.xml", DRAWABLES.replace('next="frame"', 'next="nothing"'), "all.xml:3", "not defined"),
             ("drawables/all.xml", DRAWABLES.replace('image="dot.png"', 'image="gone.png"'), "all.xml:3",
              "cannot be read"),
@@ -121,6 +121,15 @@ class Respack(unittest.TestCase):
              "all.xml:2", "takes 9 images, not 1"),
             ("drawables/all.xml", DRAWABLES.replace('id="dot"', 'id="frame"'), "all.xml:3", "given twice"),
             ("strings/en.xml", STRINGS.replace('language="0"', 'language="56"'), "en.xml:1", "from 0 to 55"),
+            # Bytes that are not UTF-8, named with their line: a lead byte without its
+            # continuation, an over-long form, a surrogate, a character cut by the file's end.
+            ("strings/en.xml", STRINGS.encode().replace(b"\xc3\xbc", b"\xc3("), "en.xml:1",
+             "not UTF-8 (byte 0xC3)"),
+            ("strings/en.xml", STRINGS.replace("><string", ">\n<string").encode().replace(b"\xc3\xbc", b"\xc0\xbc"),
+             "en.xml:2", "not UTF-8 (byte 0xC0)"),
+            ("layouts/main.xml", LAYOUT.encode().replace(b'id="t"', b'id="\xed\xa0\x80"'), "main.xml:3",
+             "not UTF-8 (byte 0xED)"),
+            ("strings/en.xml", STRINGS.encode() + b"\n\xe2\x82", "en.xml:2", "not UTF-8 (byte 0xE2)"),
         ]
         for name, text, place, complaint in rows:
             with self.subTest(complaint=complaint):

@@ -164,11 +164,12 @@ namespace {
 
 enum class FieldEnd { Comma, LineEnd, End };
 
-// The byte after a CR: an LF makes one line end with it.
+// The byte after a line end: CR LF and LF CR are each one line end, as a spreadsheet's
+// import reads them; two alike are two.
 FieldEnd TakeLineEnd(CsvReading& reading, uint8_t end)
 {
     uint8_t next = 0;
-    if (end == '\r' && reading.peek(next) && next == '\n') {
+    if (reading.peek(next) && IsLineEnd(next) && next != end) {
         reading.next(next);
     }
     return FieldEnd::LineEnd;

@@ -90,6 +90,8 @@ TEST_F(FrameTest, CsvFieldsQuotesAndLineEnds)
         {"LF line ends", "a,b\nc,d\n", "a,b\nc,d\n"},
         {"no final line end", "a,b\nc,d", "a,b\nc,d\n"},
         {"a lone CR ends a line", "a\rb\r", "a\nb\n"},
+        {"an LF CR ends one line", "a\n\rb\n\r", "a\nb\n"},
+        {"an empty line between two pairs", "a\r\n\n\rb\n\r\r\nc", "a\n\nb\n\nc\n"},
         {"a quoted comma and line break", "\"1,5\",\"two\nlines\"\n", "\"1,5\",\"two\nlines\"\n"},
         {"a quoted last field before CR LF", "x,\"end\"\r\ny\r\n", "x,end\ny,\n"},
         {"a UTF-8 mark", "\xEF\xBB\xBFname\n", "name\n"},
@@ -189,7 +191,9 @@ TEST_F(FrameTest, CsvOpensAsLibreOfficeImportsIt)
         "\"Kim, Ji\",12,5%,2024-01-15,\"line one\nline two\"\r\n"
         "\"say \"\"hi\"\"\",-3.5,12.5%,2024-03-01,plain\r\n"
         "\xED\x95\x9C\xEA\xB8\x80,1500,100%,2023-12-31,=SUM(B2:B3)\r\n"
-        "0.25,-0,3.14159,,'007\n";
+        "0.25,-0,3.14159,,'007\n"
+        // Line ends of every kind, alone, in pairs and doubled.
+        "LF CR,1\n\rCR LF,2\r\nCR,3\rLF,4\nLF LF CR,5\n\n\rCR CR LF,6\r\r\nLF CR CR,7\n\r\rend,8";
     // The Korean word of the UTF-8 table in the phone's code page.
     std::string korean = table;
     korean.replace(korean.find("\xED\x95\x9C\xEA\xB8\x80"), 6, "\xC7\xD1\xB1\xDB");
