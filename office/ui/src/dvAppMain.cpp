@@ -56,7 +56,11 @@ dvAppMain::~dvAppMain()
 
 tqResult dvAppMain::Start(int argument, int path)
 {
-    mfMMIFramework::Instance()->SetActiveApplication(this);
+    mfMMIFramework* framework = mfMMIFramework::Instance();
+    if (framework == nullptr) {
+        return 0x80300000u;
+    }
+    framework->SetActiveApplication(this);
     const tqResult started = mfApplication::Start(argument, path);
     if (ui_result::Failed(started)) {
         return started;
@@ -73,7 +77,7 @@ int dvAppMain::CreateAppObjects(int argument, int path)
 
 int dvAppMain::CreateSingletonManager()
 {
-    singletons_ = new dvSingletonMgr;
+    singletons_ = new (std::nothrow) dvSingletonMgr;
     if (singletons_ == nullptr) {
         return 0;
     }

@@ -52,11 +52,10 @@ int dvForm::Create(dvViewGroup* parent, const char* layoutId)
             button->SetOnClickListener(this);
         }
     }
-    if (dvWndManager* manager = dvWndManager::instance()) {
-        registered_ = true;
-        manager->AddForm(this);
-    }
-    return 1;
+    // A form the window manager does not hold would outlive the end, when it closes them all.
+    dvWndManager* manager = dvWndManager::instance();
+    registered_ = manager != nullptr && manager->AddForm(this) == 1;
+    return registered_ ? 1 : 0;
 }
 
 dvWidget* dvForm::FindButton(const char* id, const char* fallbackGroup)

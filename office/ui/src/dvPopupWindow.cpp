@@ -67,9 +67,11 @@ int dvPopupWindow::Create(dvViewGroup* parent, const char* layoutId, unsigned ch
     }
     Reposition();
     if (userManaged_ == 0) {
-        if (dvWndManager* manager = dvWndManager::instance()) {
-            registered_ = true;
-            manager->AddPopup(this);
+        // A popup the window manager does not hold would outlive the end, when it closes them all.
+        dvWndManager* manager = dvWndManager::instance();
+        registered_ = manager != nullptr && manager->AddPopup(this) == 1;
+        if (!registered_) {
+            return 0;
         }
     }
     ListenToFocusable(view_, this);

@@ -42,16 +42,17 @@ dvWndManager::~dvWndManager() { CloseAll(); }
 
 dvWndManager* dvWndManager::instance() { return static_cast<dvWndManager*>(dvSingletonMgr::get(kUIWndManager)); }
 
-void dvWndManager::AddForm(dvForm* form)
+int dvWndManager::AddForm(dvForm* form)
 {
     if (form == nullptr || forms_.AddTail(form) != 1) {
-        return;
+        return 0;
     }
     if (activeForm_ != nullptr) {
         activeForm_->OnForeground(0);
     }
     activeForm_ = form;
     form->OnForeground(1);
+    return 1;
 }
 
 void dvWndManager::RemoveForm(dvForm* form)
@@ -64,14 +65,15 @@ void dvWndManager::RemoveForm(dvForm* form)
     }
 }
 
-void dvWndManager::AddPopup(dvPopupWindow* popup)
+int dvWndManager::AddPopup(dvPopupWindow* popup)
 {
     if (popup == nullptr || popups_.AddTail(popup) != 1) {
-        return;
+        return 0;
     }
     if (popup->IsFocusablePopup()) {
         activePopup_ = popup;
     }
+    return 1;
 }
 
 void dvWndManager::RemovePopup(dvPopupWindow* popup)

@@ -20,6 +20,10 @@ int32_t Since(int32_t now, int32_t then)
     return static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(then));
 }
 
+// A non-negative length truncated to 32 bits, held at the largest: a flick message carries
+// any 32-bit velocity, whose duration and distance may not fit.
+int32_t Truncated(double length) { return static_cast<int32_t>(std::min(length, static_cast<double>(INT32_MAX))); }
+
 }  // namespace
 
 int32_t mfPhysicalEngine::Place(int32_t start, float distance, float direction, int32_t lowest, int32_t highest)
@@ -45,11 +49,10 @@ void mfPhysicalEngine::Fling(int startX, int startY, int vx, int vy, int minX, i
     info->maxX = maxX;
     info->minY = minY;
     info->maxY = maxY;
-    info->duration = static_cast<int32_t>(info->velocity * 1000.0f / kDeceleration);
+    info->duration = Truncated(info->velocity * 1000.0f / kDeceleration);
     info->directionX = info->velocity != 0 ? static_cast<float>(vx) / info->velocity : 1.0f;
     info->directionY = info->velocity != 0 ? static_cast<float>(vy) / info->velocity : 1.0f;
-    const auto distance =
-        static_cast<float>(static_cast<int32_t>(info->velocity * info->velocity / (2 * kDeceleration)));
+    const auto distance = static_cast<float>(Truncated(info->velocity * info->velocity / (2 * kDeceleration)));
     info->finalX = Place(startX, distance, info->directionX, minX, maxX);
     info->finalY = Place(startY, distance, info->directionY, minY, maxY);
 }

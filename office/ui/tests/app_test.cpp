@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/component_heap.h"
 #include "pack_edit.h"
 #include "pack_fixture.h"
 #include "ui/dvAppComp.h"
@@ -15,7 +16,9 @@
 #include "ui/dvMainFrame.h"
 #include "ui/mfEffectManager.h"
 #include "ui/dvViewGroup.h"
+#include "testing/case_sample.h"
 #include "ui/dvWndManager.h"
+#include "ui/mfMMIFramework.h"
 
 namespace {
 
@@ -160,6 +163,48 @@ TEST_F(Application, ABadPackFailsTheStartWithNothingShown)
         host.Call([app, what = std::string(name)] { EXPECT_EQ(app->GetMainFrame(), nullptr) << what; });
         End(app);
     }
+}
+
+// A start with one heap request refused in turn: it either starts whole or fails with
+// 0x80300000 and no main frame, and its end gives back every block either way. The first
+// requests (the framework and the singleton manager) always run; a spread of the others.
+TEST_F(Application, ARefusedRequestAtAnyStepOfTheStartFailsItCleanly)
+{
+    const auto startAndEnd = [this](long refused, bool* ended) {
+        tqResult result = 0;
+        dvAppMain* app = nullptr;
+        host.Call([&] {
+            common::RefuseComponentHeapRequest(refused);
+            app = new dvAppMain;
+            result = app != nullptr ? app->Start(0, 0) : 0x80300000u;
+            *ended = common_IHeapInl_MemTest(1) == 0;  // the refusal is still to come
+            common::RefuseComponentHeapRequest(0);
+            if (app == nullptr) {
+                return;
+            }
+            if (result != 0x40300000u) {
+                EXPECT_EQ(result, 0x80300000u) << "request " << refused << " refused";
+                EXPECT_EQ(app->GetMainFrame(), nullptr) << "request " << refused << " refused";
+            }
+            app->End(0, 0);
+        });
+        if (app != nullptr) {
+            End(app);
+        }
+        host.Call([] { mfMMIFramework::FreeInstance(); });
+    };
+    bool ended = false;
+    startAndEnd(0, &ended);  // fonts and the platform's own caches are made once
+    long before = 0;
+    host.Call([&] { before = common::ComponentHeapBlocksInUse(); });
+    const case_sample::Steps steps = case_sample::Spread(case_sample::CurrentTest(), 7);
+    ended = false;
+    constexpr long kAlways = 4;
+    for (long n = 1; !ended && n < 40000; n = n < kAlways ? n + 1 : n == kAlways ? n + steps.first : n + steps.stride) {
+        startAndEnd(n, &ended);
+        host.Call([&] { EXPECT_EQ(common::ComponentHeapBlocksInUse(), before) << "request " << n << " refused"; });
+    }
+    EXPECT_TRUE(ended) << "the sweep reached the end of the requests";
 }
 
 }  // namespace

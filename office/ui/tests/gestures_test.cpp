@@ -182,6 +182,12 @@ TEST_F(Gestures, AFlingLastsAndTravelsAsItsVelocitySays)
         mfPhysicalEngine::Fling(50, 50, 6000, -6000, 0, 100, 20, 100, &fling);
         EXPECT_EQ(fling.finalX, 100) << "kept at the maximum";
         EXPECT_EQ(fling.finalY, 20) << "kept at the minimum";
+        // A flick message carries any 32-bit velocity: its duration and distance are held at
+        // the largest rather than overflowing.
+        mfPhysicalEngine::Fling(0, 0, INT32_MIN, INT32_MIN, INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX, &fling);
+        EXPECT_EQ(fling.duration, INT32_MAX);
+        EXPECT_EQ(fling.finalX, fling.finalY);
+        EXPECT_LT(fling.finalX, -1500000000) << "the largest distance, up and left";
     });
 }
 

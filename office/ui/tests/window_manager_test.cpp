@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/component_heap.h"
 #include "forms_fixture.h"
 #include "ui/dvMainFrame.h"
 #include "ui/dvViewUnit.h"
@@ -176,6 +177,39 @@ TEST_F(WindowManager, AViewUnitJoinsItsParentAndLeavesIt)
         EXPECT_EQ(screen->FindViewGroupById("ok_cancel_view"), nullptr);
         delete form;
     });
+}
+
+// A form or popup opened with one heap request refused in turn: one the window manager could
+// not list fails its Create, since closing everything at the end would never reach it.
+TEST_F(WindowManager, ARefusedRequestWhileOpeningLeavesNothingAfterCloseAll)
+{
+    const auto open = [] {
+        auto* form = new (std::nothrow) NamedForm("form");
+        if (form != nullptr && form->Create(nullptr, "demo_view") == 0) {
+            delete form;
+        }
+        auto* popup = new (std::nothrow) NamedPopup("popup", false);
+        if (popup != nullptr && popup->Create(nullptr, "ok_cancel_popup", 1, 1) == 0) {
+            delete popup;
+        }
+    };
+    host.Call([&] {
+        open();  // the pack's records, pictures and texts are read once
+        manager->CloseAll();
+    });
+    bool ended = false;
+    for (long n = 1; !ended && n < 20000; ++n) {
+        host.Call([&] {
+            const long before = common::ComponentHeapBlocksInUse();
+            common::RefuseComponentHeapRequest(n);
+            open();
+            ended = common_IHeapInl_MemTest(1) == 0;
+            common::RefuseComponentHeapRequest(0);
+            manager->CloseAll();
+            EXPECT_EQ(common::ComponentHeapBlocksInUse(), before) << "request " << n << " refused";
+        });
+    }
+    EXPECT_TRUE(ended) << "the sweep reached the end of the requests";
 }
 
 }  // namespace

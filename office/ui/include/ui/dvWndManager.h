@@ -16,11 +16,12 @@ public:
     ~dvWndManager() override;
 
     // The previous active form goes to the background, the new one comes to the foreground.
-    void AddForm(dvForm* form);
+    // 1 when the form is in the list (a refused entry leaves it out).
+    int AddForm(dvForm* form);
     // The last form still open becomes active; it is told nothing.
     void RemoveForm(dvForm* form);
-    // Active only when it is focusable.
-    void AddPopup(dvPopupWindow* popup);
+    // Active only when it is focusable; 0 when the list could not take it.
+    int AddPopup(dvPopupWindow* popup);
     // The last focusable popup still open becomes active; with none, the active form comes
     // to the foreground.
     void RemovePopup(dvPopupWindow* popup);
