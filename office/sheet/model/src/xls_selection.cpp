@@ -160,8 +160,8 @@ xlsTCell xlsSelection::nextPosition(const xlsTRange& range, xlsTCell at, bool al
         edge = alongRow ? (backward ? merged->getCol1() : merged->getCol2())
                         : (backward ? merged->getRow1() : merged->getRow2());
     }
-    const xlsTCell corner = backward ? xlsTCell(range.getRow1(), range.getCol1())
-                                     : xlsTCell(range.getRow2(), range.getCol2());
+    const xlsTCell corner =
+        backward ? xlsTCell(range.getRow1(), range.getCol1()) : xlsTCell(range.getRow2(), range.getCol2());
     const xlsTCell next = alongRow ? xlsTCell(at.m_row, at.m_col + step) : xlsTCell(at.m_row + step, at.m_col);
     // At the end of the range the walk goes on in the next range, or starts this one again.
     const bool atEnd = (alongRow ? at.m_col == corner.m_col : at.m_row == corner.m_row) &&
@@ -351,8 +351,8 @@ void xlsSelection::copy(const xlsSelection* other)
     m_anchor = other->m_anchor;
     m_extend = other->m_extend;
     std::copy(std::begin(other->m_headers), std::end(other->m_headers), std::begin(m_headers));
-    const bool sameSheet = m_owner != nullptr && other->m_owner != nullptr &&
-                           m_owner->getSheet() == other->m_owner->getSheet();
+    const bool sameSheet =
+        m_owner != nullptr && other->m_owner != nullptr && m_owner->getSheet() == other->m_owner->getSheet();
     m_objects = sameSheet ? other->m_objects : std::vector<xlsGRObject*>();
     m_objectCursor = 0;
     if (!hasSelection()) {

@@ -4,13 +4,17 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "sheetmodel/xls_book_view_info.h"
 #include "sheetmodel/xls_sheet_view_info.h"
+#include "sheetmodel/xls_trange.h"
 #include "sheetview/xls_sheet_painter.h"
 
 class xlsBook;
+class xlsSelection;
 class xlsSheet;
 class xlsWindowDC;
 
@@ -22,8 +26,45 @@ struct xlsViewBounds {
     int32_t height = 0;
 };
 
+// What the user interface reads of the selection to draw its handles.
+struct xlsSelectionReport {
+    enum Kind { kNothing = 0, kCells = 1, kPicture = 5, kObject = 6, kWholeRows = 11, kWholeCols = 12 };
+    enum PointKind {
+        kHeaderHandle = 1,
+        kAutoFillHandle = 4,
+        kCellAreaCorner = 5,
+        kFillHandle = 6,
+        kHeaderHandleHidden = 7
+    };
+    struct Point {
+        int32_t x = 0;
+        int32_t y = 0;
+        int kind = 0;
+    };
+    xlsPixelRect rect{0, 0, -32767, -32767};
+    int32_t objectWidth = 0;  // millimetres, of a selected drawing object
+    int32_t objectHeight = 0;
+    int32_t kind = kNothing;
+    int pointCount = 0;
+    Point points[2];
+};
+
+// The selection's pixel regions in the view: lists of rectangles, corners included.
+struct xlsSelectionRgn {
+    std::vector<xlsPixelRect> fill;
+    std::vector<xlsPixelRect> frame;
+    xlsPixelRect fillHandle;    // empty without one
+    xlsPixelRect headerHandle;  // empty without one
+    xlsPixelRect bounds{0, 0, -32767, -32767};
+    xlsTRange unionRange;
+};
+
 class xlsSSView {
 public:
+    static constexpr int32_t kHandleSize = 51;
+    static constexpr int32_t kHeaderHandleOffset = 4;
+    static constexpr int32_t kFrameWidth = 3;
+
     // The palette colour of the window's frame.
     static constexpr int32_t kFrameColour = 4;
 
@@ -66,6 +107,20 @@ public:
     bool panningScroll(int32_t dx, int32_t dy);
     bool scroll(bool vertical, int type, int32_t index, bool layoutNow);
 
+    // ---- selection (xls_selection_highlight.cpp) ----
+    void calcSelectionRgn();
+    void updateSelection() { calcSelectionRgn(); }
+    void checkSelection() { calcSelectionRgn(); }
+    void getRgn(xlsSelection* selection, xlsSelectionRgn& region, bool withFrame, bool allowFill, bool excludeActive);
+    bool isVisibleCellSelection(int32_t r1, int32_t c1, int32_t r2, int32_t c2);
+    const xlsSelectionRgn& getSelectionRgn() const { return m_selectionRgn; }
+    // Builds the regions and the report, and hands the report to the sink.
+    void paintSelections(xlsWindowDC* dc, int32_t x, int32_t y, int32_t w, int32_t h);
+    const xlsSelectionReport& getSelectionReport() const { return m_report; }
+    void setSelectionReportSink(std::function<void(const xlsSelectionReport&)> sink) { m_reportSink = std::move(sink); }
+    void setCellEditing(bool on) { m_cellEditing = on; }
+    void setAutoFillMode(bool on) { m_autoFillMode = on; }
+
     // ---- geometry ----
     // 0 not visible, 1 fully, 2 partly; -1 when painting cannot start.
     int rangeToPixels(xlsWindowDC* dc, int32_t r1, int32_t c1, int32_t r2, int32_t c2, xlsPixelRect& out);
@@ -83,4 +138,12 @@ private:
     xlsWindowDC* m_paintDC = nullptr;
     xlsViewBounds m_window;
     xlsViewBounds m_client;
+    xlsSelectionRgn m_selectionRgn;
+    xlsSelectionReport m_report;
+    std::function<void(const xlsSelectionReport&)> m_reportSink;
+    bool m_cellEditing = false;
+    bool m_autoFillMode = false;
+    bool m_headerHandleOverHidden = false;
+
+    void writeSelectionReport();
 };
