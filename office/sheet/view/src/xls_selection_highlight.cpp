@@ -162,8 +162,8 @@ void xlsSSView::getRgn(xlsSelection* selection, xlsSelectionRgn& region, bool wi
         }
         if (headerSource != nullptr) {
             const bool cols_ = range.isWholeCols() && !range.isWholeRows();
-            for (int32_t k = cols_ ? range.getCol1() : range.getRow1(); k <= (cols_ ? range.getCol2() : range.getRow2());
-                 ++k) {
+            for (int32_t k = cols_ ? range.getCol1() : range.getRow1();
+                 k <= (cols_ ? range.getCol2() : range.getRow2()); ++k) {
                 if (cols_ ? m_sheet->isColHidden(k) : m_sheet->isRowHidden(k)) {
                     m_headerHandleOverHidden = true;
                     break;
@@ -182,8 +182,8 @@ void xlsSSView::getRgn(xlsSelection* selection, xlsSelectionRgn& region, bool wi
         region.fill.push_back(header);
     }
     if (info->isAllowEditHeaders() && !m_sheet->isProtected() && !m_cellEditing && headerSource != nullptr) {
-        region.headerHandle = Square(headerSource->right + kHeaderHandleOffset,
-                                     headerSource->bottom + kHeaderHandleOffset, kHandleSize);
+        region.headerHandle =
+            Square(headerSource->right + kHeaderHandleOffset, headerSource->bottom + kHeaderHandleOffset, kHandleSize);
     }
     if (excludeActive && activeShown) {
         // The active cell stays clear; on the selection's edge it keeps the frame's line.
@@ -202,14 +202,14 @@ void xlsSSView::paintSelections(xlsWindowDC* dc, int32_t x, int32_t y, int32_t w
 {
     calcSelectionRgn();
     // The frame is opaque; the shade of the inside waits for a device that blends.
-    constexpr int32_t kFrameColour = 0x02D3D900;
+    constexpr int32_t kSelectionFrameColour = 0x02D3D900;
     constexpr int32_t kAutoFillFrameColour = 0x02FFA444;
     const xlsPixelRect area{x, y, x + w - 1, y + h - 1};
     for (const xlsPixelRect& ring : m_selectionRgn.frame) {
         xlsPixelRect part = ring.intersect(area);
         if (dc != nullptr && !part.isEmpty()) {
             dc->fillWithColor(part.left, part.top, part.right - part.left + 1, part.bottom - part.top + 1,
-                              m_autoFillMode ? kAutoFillFrameColour : kFrameColour);
+                              m_autoFillMode ? kAutoFillFrameColour : kSelectionFrameColour);
         }
     }
     writeSelectionReport();
@@ -242,12 +242,13 @@ void xlsSSView::writeSelectionReport()
     };
     if (report.kind != xlsSelectionReport::kNothing) {
         if (!region.headerHandle.isEmpty()) {
-            report.points[report.pointCount++] = centre(region.headerHandle, m_headerHandleOverHidden
-                                                                                 ? xlsSelectionReport::kHeaderHandleHidden
-                                                                                 : xlsSelectionReport::kHeaderHandle);
+            report.points[report.pointCount++] =
+                centre(region.headerHandle, m_headerHandleOverHidden ? xlsSelectionReport::kHeaderHandleHidden
+                                                                     : xlsSelectionReport::kHeaderHandle);
         } else if (!region.fillHandle.isEmpty()) {
-            report.points[report.pointCount++] = centre(
-                region.fillHandle, m_autoFillMode ? xlsSelectionReport::kAutoFillHandle : xlsSelectionReport::kFillHandle);
+            report.points[report.pointCount++] =
+                centre(region.fillHandle,
+                       m_autoFillMode ? xlsSelectionReport::kAutoFillHandle : xlsSelectionReport::kFillHandle);
         }
     }
     report.points[report.pointCount++] = {painter->getColList().getHeaderEnd() + 1,

@@ -546,6 +546,7 @@ TEST_F(SheetPainter, AnyRunOfScrollsAndZoomsPaintsAsAFreshView)
         return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
     };
     Paint();
+    int reused = 0;
     for (int step = 0; step < 50; ++step) {
         if (next(5) == 0) {
             view->getSheetViewInfo()->setScale(static_cast<int16_t>(50 + 25 * next(7)));
@@ -553,6 +554,8 @@ TEST_F(SheetPainter, AnyRunOfScrollsAndZoomsPaintsAsAFreshView)
         } else {
             view->panningScroll(next(161) - 90, next(121) - 70);
         }
+        // The frame after a scroll is the last one moved, with only the new strips painted.
+        reused += view->getPaintInfo().isPending() ? 1 : 0;
         Paint();
         std::vector<uint32_t> shown;
         for (int32_t y = 0; y < kHeight; ++y) {
@@ -581,6 +584,7 @@ TEST_F(SheetPainter, AnyRunOfScrollsAndZoomsPaintsAsAFreshView)
         }
         ASSERT_EQ(differing, 0) << "step " << step;
     }
+    EXPECT_GT(reused, 25);
 }
 
 TEST_F(SheetPainter, HeapRefusalsWhilePaintingLeaveNothingBehind)

@@ -49,6 +49,26 @@ struct xlsSelectionReport {
     Point points[2];
 };
 
+// What the next paint takes from the last frame after a scroll: the content moved by
+// (dx, dy) pixels (negative: towards the left or the top), the strips it newly shows, and
+// the parts that move.
+struct xlsPaintInfo {
+    int32_t dx = 0;
+    int32_t dy = 0;
+    int32_t destinationX = 0;
+    int32_t destinationY = 0;
+    xlsPixelRect horizontalStrip{0, 0, -32767, -32767};
+    xlsPixelRect verticalStrip{0, 0, -32767, -32767};
+    xlsPixelRect cellSource{0, 0, -32767, -32767};
+    xlsPixelRect horizontalSource{0, 0, -32767, -32767};
+    xlsPixelRect verticalSource{0, 0, -32767, -32767};
+    xlsPixelRect colHeaderSource{0, 0, -32767, -32767};
+    xlsPixelRect rowHeaderSource{0, 0, -32767, -32767};
+    std::vector<xlsPixelRect> fixedRects;
+    void init() { *this = xlsPaintInfo(); }
+    bool isPending() const { return dx != 0 || dy != 0; }
+};
+
 // The selection's pixel regions in the view: lists of rectangles, corners included.
 struct xlsSelectionRgn {
     std::vector<xlsPixelRect> fill;
@@ -106,6 +126,11 @@ public:
     // ---- scrolling (xls_scrolling.cpp); the next paint paints the whole frame ----
     bool panningScroll(int32_t dx, int32_t dy);
     bool scroll(bool vertical, int type, int32_t index, bool layoutNow);
+    // Records a move of the content for the next paint (xls_scroll_repaint.cpp).
+    void scrollWindow(int32_t dx, int32_t dy);
+    const xlsPaintInfo& getPaintInfo() const { return m_paintInfo; }
+    // The next paint paints everything.
+    void invalidateFrame();
 
     // ---- selection (xls_selection_highlight.cpp) ----
     void calcSelectionRgn();
@@ -146,4 +171,22 @@ private:
     bool m_headerHandleOverHidden = false;
 
     void writeSelectionReport();
+
+    // ---- the last frame, for scrolling (xls_scroll_repaint.cpp) ----
+    struct ListPlace {
+        int32_t first = 0;
+        int32_t offset = 0;
+    };
+    void placesBeforeScroll(ListPlace& cols, ListPlace& rows);
+    void afterScroll(const ListPlace& cols, const ListPlace& rows);
+    // Copies the moved part of the last frame and paints the strips; false when the frame
+    // cannot serve and everything must be painted.
+    bool paintFromLastFrame(xlsWindowDC* dc, const xlsPixelRect& clip);
+    void fillRedrawRects();
+    void keepFrame(xlsWindowDC* dc);
+    xlsPaintInfo m_paintInfo;
+    std::vector<uint16_t> m_lastFrame;
+    xlsPixelRect m_lastFrameRect;
+    int32_t m_lastHeaderEnds[2] = {};  // of the columns' list, the rows' list
+    bool m_frameValid = false;
 };
