@@ -120,8 +120,8 @@ bool xlsSSView::paintFromLastFrame(xlsWindowDC* dc, const xlsPixelRect& clip)
     // Frozen panes move apart from the rest, and a header strip painted alone misses its
     // labels: those frames are painted whole.
     const bool frozen = view != nullptr && (view->getFixedRows() > 0 || view->getFixedCols() > 0);
-    const bool headers = m_painter.getColList().getHeaderEnd() >= m_client.x ||
-                         m_painter.getRowList().getHeaderEnd() >= m_client.y;
+    const bool headers =
+        m_painter.getColList().getHeaderEnd() >= m_client.x || m_painter.getRowList().getHeaderEnd() >= m_client.y;
     // Headers grown for longer row numbers shift the whole frame.
     const bool sameHeaders = m_lastHeaderEnds[0] == m_painter.getColList().getHeaderEnd() &&
                              m_lastHeaderEnds[1] == m_painter.getRowList().getHeaderEnd();

@@ -201,17 +201,22 @@ void xlsSSView::getRgn(xlsSelection* selection, xlsSelectionRgn& region, bool wi
 void xlsSSView::paintSelections(xlsWindowDC* dc, int32_t x, int32_t y, int32_t w, int32_t h)
 {
     calcSelectionRgn();
-    // The frame is opaque; the shade of the inside waits for a device that blends.
+    constexpr int32_t kShadeColour = 0x02FAE6D2;
+    constexpr int kShadeAlpha = 128;
     constexpr int32_t kSelectionFrameColour = 0x02D3D900;
     constexpr int32_t kAutoFillFrameColour = 0x02FFA444;
     const xlsPixelRect area{x, y, x + w - 1, y + h - 1};
-    for (const xlsPixelRect& ring : m_selectionRgn.frame) {
-        xlsPixelRect part = ring.intersect(area);
-        if (dc != nullptr && !part.isEmpty()) {
-            dc->fillWithColor(part.left, part.top, part.right - part.left + 1, part.bottom - part.top + 1,
-                              m_autoFillMode ? kAutoFillFrameColour : kSelectionFrameColour);
+    auto lay = [&](const std::vector<xlsPixelRect>& rects, int32_t colour, int alpha) {
+        for (const xlsPixelRect& rect : rects) {
+            xlsPixelRect part = rect.intersect(area);
+            if (dc != nullptr && !part.isEmpty()) {
+                dc->semiTransparent(part.left, part.top, part.right - part.left + 1, part.bottom - part.top + 1, colour,
+                                    alpha);
+            }
         }
-    }
+    };
+    lay(m_selectionRgn.fill, kShadeColour, kShadeAlpha);
+    lay(m_selectionRgn.frame, m_autoFillMode ? kAutoFillFrameColour : kSelectionFrameColour, 255);
     writeSelectionReport();
 }
 

@@ -729,6 +729,7 @@ TEST_F(SheetPainter, TheSelectionShowsAndReportsItsKindAndHandles)
         SCOPED_TRACE(c.what);
         sheet->setEnableProtection(c.protect, false);
         selection->setSelection(static_cast<int>(c.ranges.size()), c.ranges);
+        Paint();  // the cells again under the highlight
         std::vector<xlsSelectionReport> sent;
         view->setSelectionReportSink([&](const xlsSelectionReport& r) { sent.push_back(r); });
         view->paintSelections(dc.get(), 0, 0, kWidth, kHeight);
@@ -778,6 +779,12 @@ TEST_F(SheetPainter, TheSelectionShowsAndReportsItsKindAndHandles)
             EXPECT_TRUE(Covers(region.frame, (r.left + r.right) / 2, r.bottom + 3));
             EXPECT_EQ(target->Pixel(r.right + 2, middle), 0x00D8D0u) << "the frame's colour, as 16 bits keep it";
             EXPECT_NE(target->Pixel(r.right + 4, middle), 0x00D8D0u);
+            // The inside is shaded half over white; the active cell is left white.
+            const uint32_t shade = target->Pixel(r.right - 3, r.bottom - 3);
+            EXPECT_NEAR(static_cast<int>(shade >> 16), (210 + 248) / 2, 8);
+            EXPECT_NEAR(static_cast<int>((shade >> 8) & 0xFF), (230 + 252) / 2, 8);
+            EXPECT_NEAR(static_cast<int>(shade & 0xFF), (250 + 248) / 2, 8);
+            EXPECT_EQ(target->Pixel((active.left + active.right) / 2, middle), view_testing::kWhite);
         } else if (c.ranges.size() > 1) {
             EXPECT_TRUE(region.frame.empty());
             EXPECT_TRUE(region.fillHandle.isEmpty());
