@@ -3,6 +3,7 @@
 // frame by what the content travelled.
 #include <algorithm>
 
+#include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet_view_info.h"
 #include "sheetmodel/xls_trange.h"
 #include "sheetview/xls_sheet_painter.h"
@@ -153,4 +154,72 @@ bool xlsSSView::scroll(bool vertical, int type, int32_t index, bool layoutNow)
         invalidateFrame();
     }
     return moved;
+}
+
+bool xlsSSView::offsetScrollAndLayout()
+{
+    xlsSheetPainter* painter = getPainter();
+    if (painter == nullptr) {
+        return false;
+    }
+    const bool moved = painter->needsLayout();
+    painter->checkLayout();
+    if (moved) {
+        afterScroll(m_colsBefore, m_rowsBefore);
+        m_scrollPosInvalid = true;
+    }
+    return moved;
+}
+
+bool xlsSSView::scrollAndLayout()
+{
+    xlsSheetPainter* painter = getPainter();
+    if (painter == nullptr) {
+        return false;
+    }
+    for (xlsRCList* list : {&painter->getRowList(), &painter->getColList()}) {
+        if (list->needsLayout()) {
+            list->setNewOffset(0);
+        }
+    }
+    return offsetScrollAndLayout();
+}
+
+bool xlsSSView::showCell(int32_t row, int32_t col)
+{
+    xlsSheetPainter* painter = getPainter();
+    if (painter == nullptr) {
+        return false;
+    }
+    painter->checkLayout();
+    placesBeforeScroll(m_colsBefore, m_rowsBefore);
+    bool moved = painter->getRowList().showRC(row) != 0;
+    moved = painter->getColList().showRC(col) != 0 || moved;
+    return moved && scrollAndLayout();
+}
+
+bool xlsSSView::showActiveCell()
+{
+    xlsSheetViewInfo* info = getSheetViewInfo();
+    if (info == nullptr) {
+        return false;
+    }
+    const xlsSelection* selection = info->getSelection();
+    return showCell(selection->getActiveRow(), selection->getActiveCol());
+}
+
+void xlsSSView::setScrollValue()
+{
+    if (xlsSheetPainter* painter = getPainter()) {
+        painter->getRowList().updateLastScrollRC();
+        painter->getColList().updateLastScrollRC();
+    }
+    m_scrollPosInvalid = false;
+}
+
+void xlsSSView::invalidScrollPos()
+{
+    if (m_scrollPosInvalid) {
+        setScrollValue();
+    }
 }

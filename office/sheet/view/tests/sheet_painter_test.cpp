@@ -817,3 +817,51 @@ TEST_F(SheetPainter, RowModeReportsTheRowOfTheChosenCell)
     EXPECT_FALSE(Covers(view->getSelectionRgn().fill, active.left + 3, active.top + 3));
     EXPECT_TRUE(Covers(view->getSelectionRgn().fill, active.left - 3, active.top + 3));
 }
+
+// Showing a cell scrolls just enough, and the frame it leaves is the one a view made at
+// that place paints.
+TEST_F(SheetPainter, ShowingACellScrollsItIntoTheWindow)
+{
+    Text(14, 2, "below");
+    Paint();
+    EXPECT_FALSE(view->showCell(1, 1)) << "a cell already shown";
+    xlsSheetPainter* painter = view->getPainter();
+    const int32_t lastRow = painter->getRowList().getLastCompleteRC();
+    const struct {
+        const char* what;
+        int32_t row, col;
+        bool reused;
+    } kCases[] = {
+        {"the row after the last whole one", lastRow + 1, 2, true},
+        {"far down and right", 400, 40, false},
+        {"back at the start", 0, 0, false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(view->showCell(c.row, c.col));
+        EXPECT_EQ(view->getPaintInfo().isPending(), c.reused);
+        Paint();
+        xlsPixelRect rect;
+        EXPECT_EQ(view->rangeToPixels(dc.get(), c.row, c.col, c.row, c.col, rect), 1);
+        std::vector<uint32_t> shown;
+        for (int32_t y = 0; y < kHeight; ++y) {
+            for (int32_t x = 0; x < kWidth; ++x) {
+                shown.push_back(target->Pixel(x, y));
+            }
+        }
+        xlsSSView fresh(book.get());
+        fresh.getBookViewInfo()->setBorder(false);
+        fresh.setBounds({0, 0, kWidth, kHeight});
+        fresh.getSheetViewInfo()->setTopRow(painter->getRowList().getFirstRC());
+        fresh.getSheetViewInfo()->setLeftCol(painter->getColList().getFirstRC());
+        target->Clear();
+        fresh.paint(dc.get(), 0, 0, kWidth, kHeight);
+        int differing = 0;
+        for (int32_t y = 0, i = 0; y < kHeight; ++y) {
+            for (int32_t x = 0; x < kWidth; ++x, ++i) {
+                differing += shown[static_cast<size_t>(i)] != target->Pixel(x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+    }
+}

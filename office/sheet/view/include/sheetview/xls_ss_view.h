@@ -126,6 +126,17 @@ public:
     // ---- scrolling (xls_scrolling.cpp); the next paint paints the whole frame ----
     bool panningScroll(int32_t dx, int32_t dy);
     bool scroll(bool vertical, int type, int32_t index, bool layoutNow);
+    // Scrolls so that the cell shows whole; false when it already did.
+    bool showCell(int32_t row, int32_t col);
+    bool showActiveCell();
+    bool showActiveCellWithoutException() { return showActiveCell(); }
+    // Lays the lists out after their first index changed and moves the last frame by what
+    // the content travelled; the first snaps to whole rows and columns.
+    bool scrollAndLayout();
+    bool offsetScrollAndLayout();
+    // The lists' last scroll indexes taken as the scroll position.
+    void setScrollValue();
+    void invalidScrollPos();
     // Records a move of the content for the next paint (xls_scroll_repaint.cpp).
     void scrollWindow(int32_t dx, int32_t dy);
     const xlsPaintInfo& getPaintInfo() const { return m_paintInfo; }
@@ -184,6 +195,9 @@ private:
     bool paintFromLastFrame(xlsWindowDC* dc, const xlsPixelRect& clip);
     void fillRedrawRects();
     void keepFrame(xlsWindowDC* dc);
+    ListPlace m_colsBefore;
+    ListPlace m_rowsBefore;
+    bool m_scrollPosInvalid = false;
     xlsPaintInfo m_paintInfo;
     std::vector<uint16_t> m_lastFrame;
     xlsPixelRect m_lastFrameRect;
