@@ -1,13 +1,12 @@
 #!/usr/bin/env python3
 """vantor-render's `render` of a workbook page, as the sheet frame paints it, against
-LibreOffice's reading of the same book (make_sheets.py): its row heights as openpyxl reads
-them from LibreOffice's .xlsx (gridlines at (twips x 96 + 720) / 1440 within 1 pixel; a
-300-twip row 20 pixels), its fills (pdftoppm at 96 dpi: the same colours in the same order,
+LibreOffice's reading of the same book (make_sheets.py): its row heights and column widths as
+openpyxl reads them from LibreOffice's .xlsx (gridlines at (twips x 96 + 720) / 1440 within 1
+pixel; a 300-twip row 20 pixels; a width in characters counts the "0" of the book's font, as
+fontTools measures it in the face fontconfig picks for that name), its fills (pdftoppm at 96 dpi: the same colours in the same order,
 the same height) and its texts' horizontal placement (words found by `pdftotext -bbox`
 scaled to 96 dpi, the ink of each on both pages measured inside its own cell: within 2
-pixels plus 1 a 100 of the text's width). Cells are measured in each page's own columns:
-the binary reader counts a character of a column's width as 9 pixels, LibreOffice as the
-font's "0".
+pixels plus 1 a 100 of the text's width).
 Rendered with `--dpi 96`: at `--zoom 100` the engine draws page streams at 200 dpi.
 Usage: sheet_painting_test.py VANTOR_RENDER MAKE_SHEETS"""
 import os
@@ -18,6 +17,7 @@ import tempfile
 import unittest
 
 import openpyxl
+from fontTools.ttLib import TTFont
 from PIL import Image
 
 TOOL = None
@@ -33,6 +33,15 @@ def near(a, b, tolerance=40):
 
 def dark(pixel):
     return max(pixel) < 110
+
+
+def digit_twips(name, points):
+    """The advance of "0" in twips, in the face fontconfig gives for the font's name."""
+    path = subprocess.run(["fc-match", "-f", "%{file}", name], check=True, capture_output=True,
+                          text=True).stdout
+    face = TTFont(path)
+    advance = face["hmtx"][face.getBestCmap()[ord("0")]][0]
+    return advance * points * 20 / face["head"].unitsPerEm
 
 
 def runs(pixels, test):
@@ -73,6 +82,9 @@ class SheetPaintingTest(unittest.TestCase):
         sheet = openpyxl.load_workbook(os.path.join(folder, "sheets.xlsx")).active
         cls.heights = [sheet.row_dimensions[r + 1].height for r in range(11)]
         cls.hidden = [sheet.row_dimensions[r + 1].hidden for r in range(11)]
+        cls.widths = [sheet.column_dimensions[openpyxl.utils.get_column_letter(c + 1)].width for c in range(8)]
+        font = sheet.parent._fonts[0]
+        cls.digit = digit_twips(font.name, font.sz)
 
     @classmethod
     def tearDownClass(cls):
@@ -107,6 +119,18 @@ class SheetPaintingTest(unittest.TestCase):
             self.assertLessEqual(abs(size - want), 1, "shown row %d: %d pixels, LibreOffice's height gives %d" %
                                  (n + 1, size, want))
         self.assertEqual(sizes[0], 20)  # a 300-twip row is 20 pixels
+
+    def test_gridlines_lie_on_the_column_edges_libreoffice_reads(self):
+        _, cols = self.our_edges()
+        self.assertGreater(self.digit, 100)  # a 10-point "0" is some 7 pixels, never 9
+        edge, expected = cols[0], []
+        for width in self.widths:
+            edge += (round(width * self.digit) * 96 + 720) // 1440
+            expected.append(edge)
+        self.assertGreaterEqual(len(cols) - 1, len(expected))
+        for n, (ours, want) in enumerate(zip(cols[1:], expected)):
+            self.assertLessEqual(abs(ours - want), 1, "right edge of column %d at %d, LibreOffice's width gives %d" %
+                                 (n + 1, ours, want))
 
     def fills(self, image):
         """The fill row's colours left to right (indexes into FILLS) and its height in pixels."""

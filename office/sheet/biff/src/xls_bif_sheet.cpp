@@ -2,11 +2,13 @@
 #include <algorithm>
 #include <memory>
 
+#include "fonts/bfont.h"
 #include "rt/engine_context.h"
 #include "sheetbiff/xls_bif_reader.h"
 #include "sheetbiff/xls_ole_stg.h"
 #include "sheetformula/xls_cal_calc_engine.h"
 #include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_font.h"
 #include "sheetmodel/xls_gr_object.h"
 #include "sheetmodel/xls_hyperlink.h"
 #include "sheetmodel/xls_merged_cells.h"
@@ -567,13 +569,36 @@ void xlsBifReader::readDefaultRowHeight(xlsSheet* sheet)
     }
 }
 
-int xlsBifReader::convertColWidth(int width) const
+int xlsBifReader::digitTwips()
+{
+    if (m_digitTwips > 0) {
+        return m_digitTwips;
+    }
+    // A width counts the "0" of the book's first font as the screen shows it at 100 % and
+    // 96 dots an inch; nine pixels stand in while no font answers.
+    constexpr int kFallbackPixels = 9;
+    constexpr uint8_t kTwipsCoordinates = 2;
+    constexpr int16_t kScreenDpi = 96;
+    m_digitTwips = kFallbackPixels * (1440 / kScreenDpi);
+    if (xlsFont* font = m_book->getFont(0)) {
+        BString name = font->getName();
+        BFont measure;
+        measure.setFontCoordinateType(kTwipsCoordinates, 100, kScreenDpi, kScreenDpi);
+        measure.setFontName(reinterpret_cast<const uint16_t*>(name.unicode()), static_cast<int>(name.length()));
+        measure.setFontInfo(font->m_height, font->m_bold ? 1 : 0, 0, 0, font->m_italic ? 1 : 0, -1, 0, 0);
+        const int measured = measure.getBCharWidthExact(BChar(u'0'));
+        m_digitTwips = measured > 0 ? measured : m_digitTwips;
+    }
+    return m_digitTwips;
+}
+
+int xlsBifReader::convertColWidth(int width)
 {
     if (!m_book->isColWidthInTwips()) {
         return width;
     }
-    const int64_t charTwips = 9 * (1440 / 96);
-    return static_cast<int>((width * charTwips + 128) / 256);
+    // The stored width already holds the cell's padding: 1/256 of a digit, digits and all.
+    return static_cast<int>((int64_t{width} * digitTwips() + 128) / 256);
 }
 
 void xlsBifReader::readColInfo(xlsSheet* sheet)

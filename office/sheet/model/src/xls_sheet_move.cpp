@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "sheetmodel/xls_book.h"
+#include "sheetmodel/xls_copy_info.h"
 #include "sheetmodel/xls_defined_name.h"
 #include "sheetmodel/xls_gr_object.h"
 #include "sheetmodel/xls_rc_info.h"

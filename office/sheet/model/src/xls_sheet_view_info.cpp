@@ -1,4 +1,4 @@
-// The sheet's view settings and its selection.
+// The sheet's view settings.
 #include "sheetmodel/xls_sheet_view_info.h"
 
 #include <algorithm>
@@ -8,61 +8,6 @@
 #include "sheetmodel/xls_copy_info.h"
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
-
-void xlsSelection::setSelection(int row, int col)
-{
-    m_ranges.assign(1, xlsTRange(row, col));
-    m_activeRow = m_anchorRow = m_lastRow = row;
-    m_activeCol = m_anchorCol = m_lastCol = col;
-}
-
-void xlsSelection::setToRowMode()
-{
-    for (xlsTRange& range : m_ranges) {
-        if (range.getRow1() == range.getRow2()) {
-            range.setCols(0, xlsTRange::kLastCol);
-        }
-    }
-}
-
-void xlsSelection::copy(const xlsSelection* other)
-{
-    m_ranges = other->m_ranges;
-    m_activeRow = other->m_activeRow;
-    m_activeCol = other->m_activeCol;
-    m_anchorRow = other->m_anchorRow;
-    m_anchorCol = other->m_anchorCol;
-    m_lastRow = other->m_lastRow;
-    m_lastCol = other->m_lastCol;
-    std::copy(std::begin(other->m_headers), std::end(other->m_headers), std::begin(m_headers));
-    if (m_ranges.empty()) {
-        setSelection(0, 0);
-    }
-}
-
-bool xlsSelection::sameAs(const xlsSelection& other) const
-{
-    static const std::vector<xlsTRange> kFirstCell{xlsTRange(0, 0)};
-    const std::vector<xlsTRange>& mine = m_ranges.empty() ? kFirstCell : m_ranges;
-    const std::vector<xlsTRange>& theirs = other.m_ranges.empty() ? kFirstCell : other.m_ranges;
-    return std::equal(mine.begin(), mine.end(), theirs.begin(), theirs.end(),
-                      [](const xlsTRange& a, const xlsTRange& b) { return a.equals(b); }) &&
-           m_activeRow == other.m_activeRow && m_activeCol == other.m_activeCol && m_anchorRow == other.m_anchorRow &&
-           m_anchorCol == other.m_anchorCol && m_lastRow == other.m_lastRow && m_lastCol == other.m_lastCol &&
-           std::equal(std::begin(m_headers), std::end(m_headers), std::begin(other.m_headers));
-}
-
-void xlsSelection::clear()
-{
-    m_ranges.clear();
-    m_activeRow = m_activeCol = m_anchorRow = m_anchorCol = m_lastRow = m_lastCol = 0;
-    std::fill(std::begin(m_headers), std::end(m_headers), false);
-}
-
-bool xlsSelection::isSelected(int row, int col) const
-{
-    return std::any_of(m_ranges.begin(), m_ranges.end(), [&](const xlsTRange& r) { return r.contains(row, col); });
-}
 
 xlsSheetViewInfo::xlsSheetViewInfo(xlsSheet* sheet, xlsBookListener* listener)
     : m_selection(std::make_unique<xlsSelection>(this)), m_sheet(sheet), m_listener(listener)

@@ -60,14 +60,25 @@ xlsPixelRect xlsSheetPainter::CellRect(int rowEntry, int colEntry)
 
 xlsPixelRect xlsSheetPainter::MergedRect(const xlsTRange& range, int rowEntry, int colEntry)
 {
-    // From the range's first laid-out row and column to the entry that paints it.
+    // The whole range, the parts scrolled out included: its text keeps its place while the
+    // sheet scrolls.
     xlsPixelRect rect = CellRect(rowEntry, colEntry);
-    for (int n = rowEntry; n >= 0 && m_rows.getCell(n)->index >= range.getRow1(); --n) {
-        rect.top = m_rows.getCell(n)->start;
-    }
-    for (int n = colEntry; n >= 0 && m_cols.getCell(n)->index >= range.getCol1(); --n) {
-        rect.left = m_cols.getCell(n)->start;
-    }
+    auto reach = [](xlsRCList& list, xlsSizer& sizer, int entry, int32_t first, int32_t last, int32_t& start,
+                    int32_t& end) {
+        int n = entry;
+        while (n > 0 && list.getCell(n - 1)->index >= first && list.getCell(n - 1)->index < list.getCell(n)->index) {
+            --n;
+        }
+        start = list.getCell(n)->start;
+        for (int32_t i = first; i < list.getCell(n)->index; ++i) {
+            start -= sizer.getSize(i);
+        }
+        for (int32_t i = list.getCell(entry)->index + 1; i <= last; ++i) {
+            end += sizer.getSize(i);
+        }
+    };
+    reach(m_rows, m_rowSizer, rowEntry, range.getRow1(), range.getRow2(), rect.top, rect.bottom);
+    reach(m_cols, m_colSizer, colEntry, range.getCol1(), range.getCol2(), rect.left, rect.right);
     return rect;
 }
 

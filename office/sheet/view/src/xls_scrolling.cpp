@@ -1,7 +1,9 @@
 // Scrolling the sheet: by pixels (panning with the finger) and by whole rows and columns.
-// The lists are laid out again from their new first index; the frame is painted anew.
+// The lists are laid out again from their new first index; the next paint moves the last
+// frame by what the content travelled.
 #include <algorithm>
 
+#include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet_view_info.h"
 #include "sheetmodel/xls_trange.h"
 #include "sheetview/xls_sheet_painter.h"
@@ -76,6 +78,18 @@ bool xlsSheetPainter::panList(bool rows, int32_t delta)
     return true;
 }
 
+int64_t xlsSheetPainter::scrollDistance(bool rows, int32_t fromFirst, int32_t fromOffset)
+{
+    xlsRCList& list = rows ? m_rows : m_cols;
+    xlsSizer& sizer = rows ? static_cast<xlsSizer&>(m_rowSizer) : static_cast<xlsSizer&>(m_colSizer);
+    const int32_t first = list.getFirstRC();
+    int64_t distance = int64_t{list.getOffset()} - fromOffset;
+    for (int32_t i = std::min(first, fromFirst); i < std::max(first, fromFirst); ++i) {
+        distance += (first > fromFirst ? 1 : -1) * int64_t{sizer.getSize(i)};
+    }
+    return distance;
+}
+
 bool xlsSheetPainter::scrollList(bool rows, int type, int32_t target)
 {
     xlsRCList& list = rows ? m_rows : m_cols;
@@ -110,10 +124,14 @@ bool xlsSSView::panningScroll(int32_t dx, int32_t dy)
         return false;
     }
     painter->checkLayout();
+    ListPlace cols;
+    ListPlace rows;
+    placesBeforeScroll(cols, rows);
     bool moved = painter->panList(false, dx);
     moved = painter->panList(true, dy) || moved;
     if (moved) {
         painter->checkLayout();
+        afterScroll(cols, rows);
     }
     return moved;
 }
@@ -125,9 +143,83 @@ bool xlsSSView::scroll(bool vertical, int type, int32_t index, bool layoutNow)
         return false;
     }
     painter->checkLayout();
+    ListPlace cols;
+    ListPlace rows;
+    placesBeforeScroll(cols, rows);
     bool moved = painter->scrollList(vertical, type, index);
     if (moved && layoutNow) {
         painter->checkLayout();
+        afterScroll(cols, rows);
+    } else if (moved) {
+        invalidateFrame();
     }
     return moved;
+}
+
+bool xlsSSView::offsetScrollAndLayout()
+{
+    xlsSheetPainter* painter = getPainter();
+    if (painter == nullptr) {
+        return false;
+    }
+    const bool moved = painter->needsLayout();
+    painter->checkLayout();
+    if (moved) {
+        afterScroll(m_colsBefore, m_rowsBefore);
+        m_scrollPosInvalid = true;
+    }
+    return moved;
+}
+
+bool xlsSSView::scrollAndLayout()
+{
+    xlsSheetPainter* painter = getPainter();
+    if (painter == nullptr) {
+        return false;
+    }
+    for (xlsRCList* list : {&painter->getRowList(), &painter->getColList()}) {
+        if (list->needsLayout()) {
+            list->setNewOffset(0);
+        }
+    }
+    return offsetScrollAndLayout();
+}
+
+bool xlsSSView::showCell(int32_t row, int32_t col)
+{
+    xlsSheetPainter* painter = getPainter();
+    if (painter == nullptr) {
+        return false;
+    }
+    painter->checkLayout();
+    placesBeforeScroll(m_colsBefore, m_rowsBefore);
+    bool moved = painter->getRowList().showRC(row) != 0;
+    moved = painter->getColList().showRC(col) != 0 || moved;
+    return moved && scrollAndLayout();
+}
+
+bool xlsSSView::showActiveCell()
+{
+    xlsSheetViewInfo* info = getSheetViewInfo();
+    if (info == nullptr) {
+        return false;
+    }
+    const xlsSelection* selection = info->getSelection();
+    return showCell(selection->getActiveRow(), selection->getActiveCol());
+}
+
+void xlsSSView::setScrollValue()
+{
+    if (xlsSheetPainter* painter = getPainter()) {
+        painter->getRowList().updateLastScrollRC();
+        painter->getColList().updateLastScrollRC();
+    }
+    m_scrollPosInvalid = false;
+}
+
+void xlsSSView::invalidScrollPos()
+{
+    if (m_scrollPosInvalid) {
+        setScrollValue();
+    }
 }

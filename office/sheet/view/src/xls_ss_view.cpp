@@ -79,6 +79,7 @@ void xlsSSView::invalidateSheetViewInfo()
 {
     m_sheetViewInfo.reset();
     m_painterInvalid = true;
+    invalidateFrame();
 }
 
 void xlsSSView::invalidatePainter()
@@ -88,6 +89,7 @@ void xlsSSView::invalidatePainter()
         m_sheetViewInfo->setLeftCol(m_painter.getLeftCol());
     }
     m_painterInvalid = true;
+    invalidateFrame();
 }
 
 xlsSheetPainter* xlsSSView::getPainter()
@@ -135,6 +137,7 @@ void xlsSSView::setBounds(const xlsViewBounds& bounds)
     if (!m_painterInvalid) {
         m_painter.setBounds(m_client.x, m_client.y, m_client.width, m_client.height);
     }
+    invalidateFrame();
 }
 
 void xlsSSView::saveViewInfo()
@@ -196,8 +199,11 @@ void xlsSSView::paint(xlsWindowDC* dc, int32_t x, int32_t y, int32_t w, int32_t 
         dc->saveClip();
         xlsPixelRect clip = area.intersect(bounds);
         dc->clipEx(clip.left, clip.top, clip.right, clip.bottom);
-        m_painter.paint(clip.left, clip.top, clip.right - clip.left + 1, clip.bottom - clip.top + 1);
+        if (!paintFromLastFrame(dc, clip)) {
+            m_painter.paint(clip.left, clip.top, clip.right - clip.left + 1, clip.bottom - clip.top + 1);
+        }
         dc->restoreClip();
+        keepFrame(dc);
     }
     endPaint();
     if (isBorder() && m_window.width > 0 && m_window.height > 0) {

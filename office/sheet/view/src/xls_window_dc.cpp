@@ -352,6 +352,14 @@ void xlsWindowDC::patCopy(int32_t x, int32_t y, int32_t w, int32_t h)
     finishPenBrush();
 }
 
+void xlsWindowDC::semiTransparent(int32_t x, int32_t y, int32_t w, int32_t h, int32_t colour, int alpha)
+{
+    const uint8_t kept = m_dc->fillAlpha;
+    m_dc->fillAlpha = static_cast<uint8_t>(std::clamp(alpha, 0, 255));
+    fillWithColor(x, y, w, h, colour);
+    m_dc->fillAlpha = kept;
+}
+
 void xlsWindowDC::fillWithColor(int32_t x, int32_t y, int32_t w, int32_t h, int32_t colour)
 {
     int keptPattern = m_fill.getPattern();

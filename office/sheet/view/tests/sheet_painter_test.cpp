@@ -18,6 +18,7 @@
 #include "sheetmodel/xls_cell.h"
 #include "sheetmodel/xls_font.h"
 #include "sheetmodel/xls_merged_cells.h"
+#include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_sheet_view_info.h"
 #include "sheetmodel/xls_ssformat.h"
@@ -545,6 +546,7 @@ TEST_F(SheetPainter, AnyRunOfScrollsAndZoomsPaintsAsAFreshView)
         return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
     };
     Paint();
+    int reused = 0;
     for (int step = 0; step < 50; ++step) {
         if (next(5) == 0) {
             view->getSheetViewInfo()->setScale(static_cast<int16_t>(50 + 25 * next(7)));
@@ -552,6 +554,8 @@ TEST_F(SheetPainter, AnyRunOfScrollsAndZoomsPaintsAsAFreshView)
         } else {
             view->panningScroll(next(161) - 90, next(121) - 70);
         }
+        // The frame after a scroll is the last one moved, with only the new strips painted.
+        reused += view->getPaintInfo().isPending() ? 1 : 0;
         Paint();
         std::vector<uint32_t> shown;
         for (int32_t y = 0; y < kHeight; ++y) {
@@ -580,6 +584,7 @@ TEST_F(SheetPainter, AnyRunOfScrollsAndZoomsPaintsAsAFreshView)
         }
         ASSERT_EQ(differing, 0) << "step " << step;
     }
+    EXPECT_GT(reused, 25);
 }
 
 TEST_F(SheetPainter, HeapRefusalsWhilePaintingLeaveNothingBehind)
@@ -660,3 +665,203 @@ TEST_F(SheetPainter, HeadersKeepTheirSizeAtEveryZoom)
 }
 
 }  // namespace
+
+namespace {
+
+bool Covers(const std::vector<xlsPixelRect>& list, int32_t x, int32_t y)
+{
+    return std::any_of(list.begin(), list.end(), [&](const xlsPixelRect& r) {
+        return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+    });
+}
+
+}  // namespace
+
+// The selection's regions and the report the user interface draws its handles from, for
+// each kind of selection.
+TEST_F(SheetPainter, TheSelectionShowsAndReportsItsKindAndHandles)
+{
+    sheet->getViewInfo()->setShowRowHeading(true);
+    sheet->getViewInfo()->setShowColHeading(true);
+    sheet->setRowHidden(7, 7, true);
+    Paint();
+    xlsSheetViewInfo* info = view->getSheetViewInfo();
+    info->setShowSelections(1);
+    info->setAllowFillRange(true);
+    info->setAllowEditHeaders(true);
+    xlsSelection* selection = info->getSelection();
+    xlsSheetPainter* painter = view->getPainter();
+    const int32_t cornerX = painter->getColList().getHeaderEnd() + 1;
+    const int32_t cornerY = painter->getRowList().getHeaderEnd() + 1;
+    ASSERT_GT(cornerX, 1);
+    ASSERT_GT(cornerY, 1);
+    const int32_t last = xlsTRange::kLastRow;
+    const int32_t lastCol = xlsTRange::kLastCol;
+    const struct {
+        const char* what;
+        std::vector<xlsTRange> ranges;
+        bool protect;
+        int kind;
+        int handleKind;  // 0: only the corner point
+    } kCases[] = {
+        {"a block", {xlsTRange(1, 1, 2, 2)}, false, xlsSelectionReport::kCells, xlsSelectionReport::kFillHandle},
+        {"a block on a protected sheet", {xlsTRange(1, 1, 2, 2)}, true, xlsSelectionReport::kCells, 0},
+        {"two blocks", {xlsTRange(1, 1, 2, 2), xlsTRange(4, 0, 4, 0)}, false, xlsSelectionReport::kCells, 0},
+        {"whole rows",
+         {xlsTRange(3, 0, 4, lastCol)},
+         false,
+         xlsSelectionReport::kWholeRows,
+         xlsSelectionReport::kHeaderHandle},
+        {"whole rows over a hidden one",
+         {xlsTRange(6, 0, 8, lastCol)},
+         false,
+         xlsSelectionReport::kWholeRows,
+         xlsSelectionReport::kHeaderHandleHidden},
+        {"whole columns",
+         {xlsTRange(0, 2, last, 2)},
+         false,
+         xlsSelectionReport::kWholeCols,
+         xlsSelectionReport::kHeaderHandle},
+        {"the whole sheet", {xlsTRange(0, 0, last, lastCol)}, false, xlsSelectionReport::kNothing, 0},
+        {"cells out of the window", {xlsTRange(500, 200, 501, 201)}, false, xlsSelectionReport::kNothing, 0},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        sheet->setEnableProtection(c.protect, false);
+        selection->setSelection(static_cast<int>(c.ranges.size()), c.ranges);
+        Paint();  // the cells again under the highlight
+        std::vector<xlsSelectionReport> sent;
+        view->setSelectionReportSink([&](const xlsSelectionReport& r) { sent.push_back(r); });
+        view->paintSelections(dc.get(), 0, 0, kWidth, kHeight);
+        ASSERT_EQ(sent.size(), 1u);
+        const xlsSelectionReport& report = sent.front();
+        const xlsSelectionRgn& region = view->getSelectionRgn();
+        EXPECT_EQ(report.kind, c.kind);
+        ASSERT_EQ(report.pointCount, c.handleKind != 0 ? 2 : 1);
+        const xlsSelectionReport::Point& corner = report.points[report.pointCount - 1];
+        EXPECT_EQ(corner.kind, xlsSelectionReport::kCellAreaCorner);
+        EXPECT_EQ(corner.x, cornerX);
+        EXPECT_EQ(corner.y, cornerY);
+        if (c.handleKind != 0) {
+            const xlsPixelRect& handle =
+                c.handleKind == xlsSelectionReport::kFillHandle ? region.fillHandle : region.headerHandle;
+            EXPECT_EQ(report.points[0].kind, c.handleKind);
+            EXPECT_EQ(report.points[0].x, (handle.left + handle.right) / 2);
+            EXPECT_EQ(report.points[0].y, (handle.top + handle.bottom) / 2);
+        }
+        if (c.kind == xlsSelectionReport::kNothing && c.ranges.front().getRow1() > 0) {
+            EXPECT_TRUE(region.fill.empty());
+            continue;
+        }
+        // The report's rectangle bounds every range; the active cell stays clear of the shade.
+        xlsPixelRect r;
+        const xlsTRange& all = region.unionRange;
+        ASSERT_TRUE(painter->getRect(all.getRow1(), all.getCol1(), all.getRow2(), all.getCol2(), r, true, true));
+        EXPECT_EQ(report.rect.left, r.left);
+        EXPECT_EQ(report.rect.top, r.top);
+        EXPECT_EQ(report.rect.right, r.right);
+        EXPECT_EQ(report.rect.bottom, r.bottom);
+        xlsPixelRect active;
+        ASSERT_TRUE(painter->getRect(selection->getActiveRow(), selection->getActiveCol(), selection->getActiveRow(),
+                                     selection->getActiveCol(), active, true, true));
+        const int32_t middle = (active.top + active.bottom) / 2;
+        EXPECT_FALSE(Covers(region.fill, (active.left + active.right) / 2, middle)) << "the active cell is shaded";
+        if (all.getNrCols() > 1) {
+            EXPECT_TRUE(Covers(region.fill, active.right + 3, middle));
+        } else {
+            EXPECT_TRUE(Covers(region.fill, (active.left + active.right) / 2, active.bottom + 3));
+        }
+        const bool whole = all.isWholeRows() || all.isWholeCols();
+        if (c.ranges.size() == 1 && !whole) {
+            // The frame rings the range three pixels out.
+            EXPECT_TRUE(Covers(region.frame, r.right + 2, middle));
+            EXPECT_FALSE(Covers(region.frame, r.right + 4, middle));
+            EXPECT_TRUE(Covers(region.frame, (r.left + r.right) / 2, r.bottom + 3));
+            EXPECT_EQ(target->Pixel(r.right + 2, middle), 0x00D8D0u) << "the frame's colour, as 16 bits keep it";
+            EXPECT_NE(target->Pixel(r.right + 4, middle), 0x00D8D0u);
+            // The inside is shaded half over white; the active cell is left white.
+            const uint32_t shade = target->Pixel(r.right - 3, r.bottom - 3);
+            EXPECT_NEAR(static_cast<int>(shade >> 16), (210 + 248) / 2, 8);
+            EXPECT_NEAR(static_cast<int>((shade >> 8) & 0xFF), (230 + 252) / 2, 8);
+            EXPECT_NEAR(static_cast<int>(shade & 0xFF), (250 + 248) / 2, 8);
+            EXPECT_EQ(target->Pixel((active.left + active.right) / 2, middle), view_testing::kWhite);
+        } else if (c.ranges.size() > 1) {
+            EXPECT_TRUE(region.frame.empty());
+            EXPECT_TRUE(region.fillHandle.isEmpty());
+        }
+        if (c.handleKind == xlsSelectionReport::kFillHandle) {
+            EXPECT_EQ(region.fillHandle.left, r.right);
+            EXPECT_EQ(region.fillHandle.top, r.bottom);
+            EXPECT_EQ(region.fillHandle.right - region.fillHandle.left + 1, xlsSSView::kHandleSize);
+        }
+    }
+    sheet->setEnableProtection(false, false);
+}
+
+// Row mode through the view: a cell chosen selects its row with the cell active, and the
+// report reads whole rows.
+TEST_F(SheetPainter, RowModeReportsTheRowOfTheChosenCell)
+{
+    sheet->getViewInfo()->setShowRowHeading(true);
+    Paint();
+    xlsSheetViewInfo* info = view->getSheetViewInfo();
+    info->setShowSelections(1);
+    info->setRowMode(true);
+    info->getSelection()->setSelection(5, 3);
+    EXPECT_TRUE(info->getSelection()->getRange(0).equals(xlsTRange(5, 0, 5, xlsTRange::kLastCol)));
+    EXPECT_EQ(info->getSelection()->getActiveCol(), 3);
+    view->paintSelections(dc.get(), 0, 0, kWidth, kHeight);
+    EXPECT_EQ(view->getSelectionReport().kind, xlsSelectionReport::kWholeRows);
+    xlsPixelRect active;
+    ASSERT_TRUE(view->getPainter()->getRect(5, 3, 5, 3, active, true, true));
+    EXPECT_FALSE(Covers(view->getSelectionRgn().fill, active.left + 3, active.top + 3));
+    EXPECT_TRUE(Covers(view->getSelectionRgn().fill, active.left - 3, active.top + 3));
+}
+
+// Showing a cell scrolls just enough, and the frame it leaves is the one a view made at
+// that place paints.
+TEST_F(SheetPainter, ShowingACellScrollsItIntoTheWindow)
+{
+    Text(14, 2, "below");
+    Paint();
+    EXPECT_FALSE(view->showCell(1, 1)) << "a cell already shown";
+    xlsSheetPainter* painter = view->getPainter();
+    const int32_t lastRow = painter->getRowList().getLastCompleteRC();
+    const struct {
+        const char* what;
+        int32_t row, col;
+        bool reused;
+    } kCases[] = {
+        {"the row after the last whole one", lastRow + 1, 2, true},
+        {"far down and right", 400, 40, false},
+        {"back at the start", 0, 0, false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(view->showCell(c.row, c.col));
+        EXPECT_EQ(view->getPaintInfo().isPending(), c.reused);
+        Paint();
+        xlsPixelRect rect;
+        EXPECT_EQ(view->rangeToPixels(dc.get(), c.row, c.col, c.row, c.col, rect), 1);
+        std::vector<uint32_t> shown;
+        for (int32_t y = 0; y < kHeight; ++y) {
+            for (int32_t x = 0; x < kWidth; ++x) {
+                shown.push_back(target->Pixel(x, y));
+            }
+        }
+        xlsSSView fresh(book.get());
+        fresh.getBookViewInfo()->setBorder(false);
+        fresh.setBounds({0, 0, kWidth, kHeight});
+        fresh.getSheetViewInfo()->setTopRow(painter->getRowList().getFirstRC());
+        fresh.getSheetViewInfo()->setLeftCol(painter->getColList().getFirstRC());
+        target->Clear();
+        fresh.paint(dc.get(), 0, 0, kWidth, kHeight);
+        int differing = 0;
+        for (int32_t y = 0, i = 0; y < kHeight; ++y) {
+            for (int32_t x = 0; x < kWidth; ++x, ++i) {
+                differing += shown[static_cast<size_t>(i)] != target->Pixel(x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+    }
+}

@@ -124,7 +124,9 @@ private:
     void readMergedCells(xlsSheet* sheet);
     void readHyperLink(xlsSheet* sheet);
     void readToolTip(xlsSheet* sheet);
-    int convertColWidth(int width) const;
+    // Widths in 1/256 of the first font's digit, to twips.
+    int convertColWidth(int width);
+    int digitTwips();
 
     struct SharedFormula {
         std::vector<uint8_t> bytes;  // with the array constants after them
@@ -144,6 +146,7 @@ private:
     int m_formatRecords = 0;
     bool m_unsupportedExternals = false;
     int m_fontCount = 0;
+    int m_digitTwips = 0;  // the first font's "0", measured at the first width read
     // Per sheet being read.
     int m_rowLimit = -1;
     int64_t m_memoryStart = 0;

@@ -38,6 +38,7 @@ public:
     void modified();
     xlsSelection* getSelection() const { return m_selection.get(); }
     xlsSheet* getSheet() const { return m_sheet; }
+    xlsBookListener* getBookListener() const { return m_listener; }
     int getMinScrollRow() const;
     int getMinScrollCol() const;
 

@@ -80,6 +80,9 @@ public:
     // Whole rows or columns: 1 one forward, 2 one back, 3 a page back, 4 a page forward, 5
     // and 601 to the index; any other keeps the first index. False when nothing moved.
     bool scrollList(bool rows, int type, int32_t target);
+    // Pixels the list's content travels from the place (first index, offset) to where it
+    // starts now: positive when it now starts further on.
+    int64_t scrollDistance(bool rows, int32_t fromFirst, int32_t fromOffset);
     // The lowest index that may come first: the lowest reachable, after the frozen ones.
     int32_t LowestScrollIndex(bool rows) const;
 

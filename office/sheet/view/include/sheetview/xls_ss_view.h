@@ -4,13 +4,17 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "sheetmodel/xls_book_view_info.h"
 #include "sheetmodel/xls_sheet_view_info.h"
+#include "sheetmodel/xls_trange.h"
 #include "sheetview/xls_sheet_painter.h"
 
 class xlsBook;
+class xlsSelection;
 class xlsSheet;
 class xlsWindowDC;
 
@@ -22,8 +26,65 @@ struct xlsViewBounds {
     int32_t height = 0;
 };
 
+// What the user interface reads of the selection to draw its handles.
+struct xlsSelectionReport {
+    enum Kind { kNothing = 0, kCells = 1, kPicture = 5, kObject = 6, kWholeRows = 11, kWholeCols = 12 };
+    enum PointKind {
+        kHeaderHandle = 1,
+        kAutoFillHandle = 4,
+        kCellAreaCorner = 5,
+        kFillHandle = 6,
+        kHeaderHandleHidden = 7
+    };
+    struct Point {
+        int32_t x = 0;
+        int32_t y = 0;
+        int kind = 0;
+    };
+    xlsPixelRect rect{0, 0, -32767, -32767};
+    int32_t objectWidth = 0;  // millimetres, of a selected drawing object
+    int32_t objectHeight = 0;
+    int32_t kind = kNothing;
+    int pointCount = 0;
+    Point points[2];
+};
+
+// What the next paint takes from the last frame after a scroll: the content moved by
+// (dx, dy) pixels (negative: towards the left or the top), the strips it newly shows, and
+// the parts that move.
+struct xlsPaintInfo {
+    int32_t dx = 0;
+    int32_t dy = 0;
+    int32_t destinationX = 0;
+    int32_t destinationY = 0;
+    xlsPixelRect horizontalStrip{0, 0, -32767, -32767};
+    xlsPixelRect verticalStrip{0, 0, -32767, -32767};
+    xlsPixelRect cellSource{0, 0, -32767, -32767};
+    xlsPixelRect horizontalSource{0, 0, -32767, -32767};
+    xlsPixelRect verticalSource{0, 0, -32767, -32767};
+    xlsPixelRect colHeaderSource{0, 0, -32767, -32767};
+    xlsPixelRect rowHeaderSource{0, 0, -32767, -32767};
+    std::vector<xlsPixelRect> fixedRects;
+    void init() { *this = xlsPaintInfo(); }
+    bool isPending() const { return dx != 0 || dy != 0; }
+};
+
+// The selection's pixel regions in the view: lists of rectangles, corners included.
+struct xlsSelectionRgn {
+    std::vector<xlsPixelRect> fill;
+    std::vector<xlsPixelRect> frame;
+    xlsPixelRect fillHandle;    // empty without one
+    xlsPixelRect headerHandle;  // empty without one
+    xlsPixelRect bounds{0, 0, -32767, -32767};
+    xlsTRange unionRange;
+};
+
 class xlsSSView {
 public:
+    static constexpr int32_t kHandleSize = 51;
+    static constexpr int32_t kHeaderHandleOffset = 4;
+    static constexpr int32_t kFrameWidth = 3;
+
     // The palette colour of the window's frame.
     static constexpr int32_t kFrameColour = 4;
 
@@ -65,6 +126,36 @@ public:
     // ---- scrolling (xls_scrolling.cpp); the next paint paints the whole frame ----
     bool panningScroll(int32_t dx, int32_t dy);
     bool scroll(bool vertical, int type, int32_t index, bool layoutNow);
+    // Scrolls so that the cell shows whole; false when it already did.
+    bool showCell(int32_t row, int32_t col);
+    bool showActiveCell();
+    bool showActiveCellWithoutException() { return showActiveCell(); }
+    // Lays the lists out after their first index changed and moves the last frame by what
+    // the content travelled; the first snaps to whole rows and columns.
+    bool scrollAndLayout();
+    bool offsetScrollAndLayout();
+    // The lists' last scroll indexes taken as the scroll position.
+    void setScrollValue();
+    void invalidScrollPos();
+    // Records a move of the content for the next paint (xls_scroll_repaint.cpp).
+    void scrollWindow(int32_t dx, int32_t dy);
+    const xlsPaintInfo& getPaintInfo() const { return m_paintInfo; }
+    // The next paint paints everything.
+    void invalidateFrame();
+
+    // ---- selection (xls_selection_highlight.cpp) ----
+    void calcSelectionRgn();
+    void updateSelection() { calcSelectionRgn(); }
+    void checkSelection() { calcSelectionRgn(); }
+    void getRgn(xlsSelection* selection, xlsSelectionRgn& region, bool withFrame, bool allowFill, bool excludeActive);
+    bool isVisibleCellSelection(int32_t r1, int32_t c1, int32_t r2, int32_t c2);
+    const xlsSelectionRgn& getSelectionRgn() const { return m_selectionRgn; }
+    // Builds the regions and the report, and hands the report to the sink.
+    void paintSelections(xlsWindowDC* dc, int32_t x, int32_t y, int32_t w, int32_t h);
+    const xlsSelectionReport& getSelectionReport() const { return m_report; }
+    void setSelectionReportSink(std::function<void(const xlsSelectionReport&)> sink) { m_reportSink = std::move(sink); }
+    void setCellEditing(bool on) { m_cellEditing = on; }
+    void setAutoFillMode(bool on) { m_autoFillMode = on; }
 
     // ---- geometry ----
     // 0 not visible, 1 fully, 2 partly; -1 when painting cannot start.
@@ -83,4 +174,33 @@ private:
     xlsWindowDC* m_paintDC = nullptr;
     xlsViewBounds m_window;
     xlsViewBounds m_client;
+    xlsSelectionRgn m_selectionRgn;
+    xlsSelectionReport m_report;
+    std::function<void(const xlsSelectionReport&)> m_reportSink;
+    bool m_cellEditing = false;
+    bool m_autoFillMode = false;
+    bool m_headerHandleOverHidden = false;
+
+    void writeSelectionReport();
+
+    // ---- the last frame, for scrolling (xls_scroll_repaint.cpp) ----
+    struct ListPlace {
+        int32_t first = 0;
+        int32_t offset = 0;
+    };
+    void placesBeforeScroll(ListPlace& cols, ListPlace& rows);
+    void afterScroll(const ListPlace& cols, const ListPlace& rows);
+    // Copies the moved part of the last frame and paints the strips; false when the frame
+    // cannot serve and everything must be painted.
+    bool paintFromLastFrame(xlsWindowDC* dc, const xlsPixelRect& clip);
+    void fillRedrawRects();
+    void keepFrame(xlsWindowDC* dc);
+    ListPlace m_colsBefore;
+    ListPlace m_rowsBefore;
+    bool m_scrollPosInvalid = false;
+    xlsPaintInfo m_paintInfo;
+    std::vector<uint16_t> m_lastFrame;
+    xlsPixelRect m_lastFrameRect;
+    int32_t m_lastHeaderEnds[2] = {};  // of the columns' list, the rows' list
+    bool m_frameValid = false;
 };

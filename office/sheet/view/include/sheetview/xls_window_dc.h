@@ -105,6 +105,8 @@ public:
     void patCopy(int32_t x, int32_t y, int32_t w, int32_t h);
     // A solid fill of a colour value, the fill style kept.
     void fillWithColor(int32_t x, int32_t y, int32_t w, int32_t h, int32_t colour);
+    // The colour laid over what is drawn, at an opacity of 0 (none) to 255 (covering).
+    void semiTransparent(int32_t x, int32_t y, int32_t w, int32_t h, int32_t colour, int alpha);
     // Device colours, corners given; no translation.
     void fillGradientColor(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour1, int32_t colour2,
                            int vertical);

@@ -1,0 +1,186 @@
+// The repaint after a scroll: the part of the last frame that is still shown moves by what
+// the content travelled, and only the strips it uncovers are painted.
+#include <algorithm>
+
+#include "graphics/tq_dc.h"
+#include "sheetmodel/xls_sheet_view_info.h"
+#include "sheetview/xls_ss_view.h"
+#include "sheetview/xls_window_dc.h"
+
+namespace {
+
+bool SameRect(const xlsPixelRect& a, const xlsPixelRect& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+}  // namespace
+
+void xlsSSView::invalidateFrame()
+{
+    m_frameValid = false;
+    m_paintInfo.init();
+}
+
+void xlsSSView::placesBeforeScroll(ListPlace& cols, ListPlace& rows)
+{
+    xlsRCList& colList = m_painter.getColList();
+    xlsRCList& rowList = m_painter.getRowList();
+    cols = {colList.getFirstRC(), colList.getOffset()};
+    rows = {rowList.getFirstRC(), rowList.getOffset()};
+}
+
+void xlsSSView::afterScroll(const ListPlace& cols, const ListPlace& rows)
+{
+    const int64_t across = m_painter.scrollDistance(false, cols.first, cols.offset);
+    const int64_t down = m_painter.scrollDistance(true, rows.first, rows.offset);
+    // A move as large as the window leaves nothing to reuse.
+    if (std::abs(across) >= m_client.width || std::abs(down) >= m_client.height) {
+        invalidateFrame();
+        return;
+    }
+    scrollWindow(static_cast<int32_t>(-across), static_cast<int32_t>(-down));
+}
+
+void xlsSSView::scrollWindow(int32_t dx, int32_t dy)
+{
+    if (dx == 0 && dy == 0) {
+        return;
+    }
+    if (m_paintInfo.isPending()) {
+        // Two scrolls before a paint: the frame moves by both.
+        dx += m_paintInfo.dx;
+        dy += m_paintInfo.dy;
+    }
+    m_paintInfo.init();
+    m_paintInfo.dx = dx;
+    m_paintInfo.dy = dy;
+    const xlsRCList& cols = m_painter.getColList();
+    const xlsRCList& rows = m_painter.getRowList();
+    const xlsPixelRect cells{cols.getHeaderEnd() + 1, rows.getHeaderEnd() + 1, m_client.x + m_client.width - 1,
+                             m_client.y + m_client.height - 1};
+    m_paintInfo.destinationX = cells.left + std::max(dx, 0);
+    m_paintInfo.destinationY = cells.top + std::max(dy, 0);
+    if (dx < 0) {
+        m_paintInfo.horizontalStrip = {cells.right + dx + 1, m_client.y, cells.right, cells.bottom};
+        m_paintInfo.horizontalSource = {cells.left - dx, cells.top, cells.right, cells.bottom};
+    } else if (dx > 0) {
+        m_paintInfo.horizontalStrip = {cells.left, m_client.y, cells.left + dx - 1, cells.bottom};
+        m_paintInfo.horizontalSource = {cells.left, cells.top, cells.right - dx, cells.bottom};
+    }
+    if (dy < 0) {
+        m_paintInfo.verticalStrip = {m_client.x, cells.bottom + dy + 1, cells.right, cells.bottom};
+        m_paintInfo.verticalSource = {cells.left, cells.top - dy, cells.right, cells.bottom};
+    } else if (dy > 0) {
+        m_paintInfo.verticalStrip = {m_client.x, cells.top, cells.right, cells.top + dy - 1};
+        m_paintInfo.verticalSource = {cells.left, cells.top, cells.right, cells.bottom - dy};
+    }
+    const xlsPixelRect all = cells;
+    const xlsPixelRect& h = dx != 0 ? m_paintInfo.horizontalSource : all;
+    const xlsPixelRect& v = dy != 0 ? m_paintInfo.verticalSource : all;
+    m_paintInfo.cellSource = h.intersect(v);
+    m_paintInfo.colHeaderSource = {m_paintInfo.cellSource.left, m_client.y, m_paintInfo.cellSource.right,
+                                   cells.top - 1};
+    m_paintInfo.rowHeaderSource = {m_client.x, m_paintInfo.cellSource.top, cells.left - 1,
+                                   m_paintInfo.cellSource.bottom};
+    // A new strip shows a cell in part: the whole of it is painted again.
+    fillRedrawRects();
+}
+
+void xlsSSView::fillRedrawRects()
+{
+    auto widen = [](const xlsRCList& list, int32_t& from, int32_t& to, bool back) {
+        for (int n = 0; n < const_cast<xlsRCList&>(list).getEntryCount(); ++n) {
+            const xlsRCListEntry* entry = const_cast<xlsRCList&>(list).getCell(n);
+            if (back && entry->start <= from && entry->end >= from) {
+                from = std::max(entry->start, list.getHeaderEnd() + 1);
+            }
+            if (!back && entry->start <= to && entry->end >= to) {
+                to = entry->end;
+            }
+        }
+    };
+    xlsPixelRect& h = m_paintInfo.horizontalStrip;
+    if (!h.isEmpty()) {
+        widen(m_painter.getColList(), h.left, h.right, m_paintInfo.dx < 0);
+    }
+    xlsPixelRect& v = m_paintInfo.verticalStrip;
+    if (!v.isEmpty()) {
+        widen(m_painter.getRowList(), v.top, v.bottom, m_paintInfo.dy < 0);
+    }
+}
+
+bool xlsSSView::paintFromLastFrame(xlsWindowDC* dc, const xlsPixelRect& clip)
+{
+    const xlsPaintInfo info = m_paintInfo;
+    m_paintInfo.init();
+    xlsSheetViewInfo* view = getSheetViewInfo();
+    const xlsPixelRect client{m_client.x, m_client.y, m_client.x + m_client.width - 1,
+                              m_client.y + m_client.height - 1};
+    // Frozen panes move apart from the rest, and a header strip painted alone misses its
+    // labels: those frames are painted whole.
+    const bool frozen = view != nullptr && (view->getFixedRows() > 0 || view->getFixedCols() > 0);
+    const bool headers =
+        m_painter.getColList().getHeaderEnd() >= m_client.x || m_painter.getRowList().getHeaderEnd() >= m_client.y;
+    // Headers grown for longer row numbers shift the whole frame.
+    const bool sameHeaders = m_lastHeaderEnds[0] == m_painter.getColList().getHeaderEnd() &&
+                             m_lastHeaderEnds[1] == m_painter.getRowList().getHeaderEnd();
+    if (!m_frameValid || !info.isPending() || frozen || headers || !sameHeaders || !SameRect(clip, client) ||
+        !SameRect(m_lastFrameRect, client)) {
+        return false;
+    }
+    TqDC* device = dc->getDevice();
+    const int32_t width = client.right - client.left + 1;
+    const int32_t cellLeft = m_painter.getColList().getHeaderEnd() + 1;
+    const int32_t cellTop = m_painter.getRowList().getHeaderEnd() + 1;
+    auto old = [&](int32_t x, int32_t y) {
+        return m_lastFrame[static_cast<size_t>(y - client.top) * static_cast<size_t>(width) +
+                           static_cast<size_t>(x - client.left)];
+    };
+    for (int32_t y = client.top; y <= client.bottom; ++y) {
+        // The headers move along their own axis only; the corner stays.
+        const int32_t fromY = y >= cellTop ? y - info.dy : y;
+        for (int32_t x = client.left; x <= client.right; ++x) {
+            const int32_t fromX = x >= cellLeft ? x - info.dx : x;
+            const bool inside = fromX >= (x >= cellLeft ? cellLeft : client.left) && fromX <= client.right &&
+                                fromY >= (y >= cellTop ? cellTop : client.top) && fromY <= client.bottom;
+            if (inside) {
+                device->setPixel16(x, y, old(fromX, fromY));
+            }
+        }
+    }
+    for (const xlsPixelRect& strip : {info.horizontalStrip, info.verticalStrip}) {
+        xlsPixelRect part = strip.intersect(client);
+        if (part.isEmpty()) {
+            continue;
+        }
+        dc->saveClip();
+        dc->clipEx(part.left, part.top, part.right, part.bottom);
+        m_painter.paint(part.left, part.top, part.right - part.left + 1, part.bottom - part.top + 1);
+        dc->restoreClip();
+    }
+    return true;
+}
+
+void xlsSSView::keepFrame(xlsWindowDC* dc)
+{
+    const xlsPixelRect client{m_client.x, m_client.y, m_client.x + m_client.width - 1,
+                              m_client.y + m_client.height - 1};
+    TqDC* device = dc->getDevice();
+    if (device == nullptr || client.isEmpty()) {
+        m_frameValid = false;
+        return;
+    }
+    m_lastFrameRect = client;
+    m_lastHeaderEnds[0] = m_painter.getColList().getHeaderEnd();
+    m_lastHeaderEnds[1] = m_painter.getRowList().getHeaderEnd();
+    m_lastFrame.resize(static_cast<size_t>(client.right - client.left + 1) *
+                       static_cast<size_t>(client.bottom - client.top + 1));
+    size_t i = 0;
+    for (int32_t y = client.top; y <= client.bottom; ++y) {
+        for (int32_t x = client.left; x <= client.right; ++x) {
+            m_lastFrame[i++] = device->getPixel16(x, y);
+        }
+    }
+    m_frameValid = true;
+}

@@ -1,0 +1,266 @@
+// The selection in view pixels: the shaded inside, the frame round a single range, the fill
+// handle at its corner and the header handle beside whole rows or columns; and the report
+// the user interface draws its handles from.
+#include <algorithm>
+
+#include "sheetmodel/xls_merged_cells.h"
+#include "sheetmodel/xls_selection.h"
+#include "sheetmodel/xls_sheet.h"
+#include "sheetview/xls_ss_view.h"
+#include "sheetview/xls_window_dc.h"
+
+namespace {
+
+void AddClipped(std::vector<xlsPixelRect>& list, const xlsPixelRect& rect, const xlsPixelRect& clip)
+{
+    xlsPixelRect clipped = rect.intersect(clip);
+    if (!clipped.isEmpty()) {
+        list.push_back(clipped);
+    }
+}
+
+// Every rectangle of the list less the hole: up to four pieces each.
+void Subtract(std::vector<xlsPixelRect>& list, const xlsPixelRect& hole)
+{
+    std::vector<xlsPixelRect> kept;
+    for (const xlsPixelRect& r : list) {
+        xlsPixelRect cut = r.intersect(hole);
+        if (cut.isEmpty()) {
+            kept.push_back(r);
+            continue;
+        }
+        const xlsPixelRect pieces[] = {{r.left, r.top, r.right, cut.top - 1},
+                                       {r.left, cut.bottom + 1, r.right, r.bottom},
+                                       {r.left, cut.top, cut.left - 1, cut.bottom},
+                                       {cut.right + 1, cut.top, r.right, cut.bottom}};
+        for (const xlsPixelRect& piece : pieces) {
+            if (!piece.isEmpty()) {
+                kept.push_back(piece);
+            }
+        }
+    }
+    list.swap(kept);
+}
+
+xlsPixelRect Square(int32_t x, int32_t y, int32_t size) { return {x, y, x + size - 1, y + size - 1}; }
+
+bool IsEmptyBounds(const xlsPixelRect& r) { return r.right == -32767 && r.bottom == -32767; }
+
+}  // namespace
+
+bool xlsSSView::isVisibleCellSelection(int32_t r1, int32_t c1, int32_t r2, int32_t c2)
+{
+    xlsSheetPainter* painter = getPainter();
+    if (painter == nullptr) {
+        return false;
+    }
+    xlsPixelRect unused;
+    for (bool rowsScroll : {true, false}) {
+        for (bool colsScroll : {true, false}) {
+            if (painter->getRect(r1, c1, r2, c2, unused, rowsScroll, colsScroll)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void xlsSSView::calcSelectionRgn()
+{
+    m_selectionRgn = xlsSelectionRgn();
+    xlsSheetViewInfo* info = getSheetViewInfo();
+    if (info == nullptr || m_sheet == nullptr || info->getShowSelections() == 0) {
+        return;
+    }
+    xlsSelection* selection = info->getSelection();
+    const bool withFrame = selection->getRangeCount() == 1;
+    const bool allowFill = withFrame && info->isAllowFillRange() && !m_sheet->isProtected();
+    getRgn(selection, m_selectionRgn, withFrame, allowFill, true);
+}
+
+void xlsSSView::getRgn(xlsSelection* selection, xlsSelectionRgn& region, bool withFrame, bool allowFill,
+                       bool excludeActive)
+{
+    xlsSheetPainter* painter = getPainter();
+    xlsSheetViewInfo* info = getSheetViewInfo();
+    if (painter == nullptr || info == nullptr) {
+        return;
+    }
+    xlsRCList& rows = painter->getRowList();
+    xlsRCList& cols = painter->getColList();
+    const int32_t rowHeaderRight = cols.getHeaderEnd();
+    const int32_t colHeaderBottom = rows.getHeaderEnd();
+    // The header rectangles start at the window's corner, as the painter lays them out.
+    const xlsPixelRect window{0, 0, cols.getEntriesEnd(), rows.getEntriesEnd()};
+
+    xlsTRange active(selection->getActiveRow(), selection->getActiveCol());
+    if (const xlsMergedCells* merged = m_sheet->getMergedCells(active.getRow1(), active.getCol1())) {
+        active = *merged;
+    }
+    xlsPixelRect activeRect;
+    const bool activeShown = painter->getRect(active.getRow1(), active.getCol1(), active.getRow2(), active.getCol2(),
+                                              activeRect, true, true);
+    const xlsPixelRect* headerSource = nullptr;
+    xlsPixelRect headerRect;
+    bool haveUnion = false;
+    m_headerHandleOverHidden = false;
+    for (int i = 0; i < selection->getRangeCount(); ++i) {
+        xlsTRange range = selection->getRange(i);
+        if (!range.isWholeRows() && !range.isWholeCols()) {
+            for (int m = 0; xlsMergedCells* merged = m_sheet->getMergedCells(m); ++m) {
+                if (range.IsIntersect(*merged)) {
+                    range.Union(range, *merged);
+                }
+            }
+        }
+        xlsPixelRect r;
+        if (!isVisibleCellSelection(range.getRow1(), range.getCol1(), range.getRow2(), range.getCol2()) ||
+            !painter->getRect(range.getRow1(), range.getCol1(), range.getRow2(), range.getCol2(), r, true, true)) {
+            continue;
+        }
+        xlsPixelRect& box = region.bounds;
+        box = IsEmptyBounds(box) ? r
+                                 : xlsPixelRect{std::min(box.left, r.left), std::min(box.top, r.top),
+                                                std::max(box.right, r.right), std::max(box.bottom, r.bottom)};
+        if (haveUnion) {
+            region.unionRange.Union(region.unionRange, range);
+        } else {
+            region.unionRange = range;
+            haveUnion = true;
+        }
+        xlsPixelRect clip = window;
+        clip.left = range.isWholeRows() ? window.left : std::max(window.left, rowHeaderRight + 1);
+        clip.top = range.isWholeCols() ? window.top : std::max(window.top, colHeaderBottom + 1);
+        if (withFrame) {
+            const int32_t outerLeft = std::max(r.left - kFrameWidth, rowHeaderRight + 1);
+            const int32_t outerTop = std::max(r.top - kFrameWidth, colHeaderBottom + 1);
+            const int32_t outerRight = r.right + kFrameWidth;
+            const int32_t outerBottom = r.bottom + kFrameWidth;
+            AddClipped(region.frame, {outerLeft, outerTop, outerRight, r.top}, clip);
+            AddClipped(region.frame, {outerLeft, r.bottom, outerRight, outerBottom}, clip);
+            AddClipped(region.frame, {outerLeft, r.top + 1, r.left, r.bottom - 1}, clip);
+            AddClipped(region.frame, {r.right, r.top + 1, outerRight, r.bottom - 1}, clip);
+            AddClipped(region.fill, {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1}, clip);
+            if (r.top <= colHeaderBottom) {
+                AddClipped(region.fill, {r.left + 1, window.top, r.right - 1, colHeaderBottom}, window);
+            }
+            if (r.left <= rowHeaderRight) {
+                AddClipped(region.fill, {window.left, r.top + 1, rowHeaderRight, r.bottom - 1}, window);
+            }
+            if (allowFill) {
+                region.fillHandle = Square(r.right, r.bottom, kHandleSize).intersect(clip);
+            }
+        } else {
+            AddClipped(region.fill, r, clip);
+        }
+        if (range.isWholeCols() && !range.isWholeRows()) {
+            headerRect = {r.left, window.top, r.right, colHeaderBottom};
+            headerSource = &headerRect;
+        } else if (range.isWholeRows()) {
+            headerRect = {window.left, r.top, rowHeaderRight, r.bottom};
+            headerSource = &headerRect;
+        }
+        if (headerSource != nullptr) {
+            const bool cols_ = range.isWholeCols() && !range.isWholeRows();
+            for (int32_t k = cols_ ? range.getCol1() : range.getRow1();
+                 k <= (cols_ ? range.getCol2() : range.getRow2()); ++k) {
+                if (cols_ ? m_sheet->isColHidden(k) : m_sheet->isRowHidden(k)) {
+                    m_headerHandleOverHidden = true;
+                    break;
+                }
+            }
+        }
+    }
+    xlsPixelRect header;
+    if (selection->isTopLeftHeaderSelected() && painter->getTopLeftHdrRect(header)) {
+        region.fill.push_back(header);
+    }
+    if (selection->isColHeaderSelected() && painter->getColHdrRect(header)) {
+        region.fill.push_back(header);
+    }
+    if (selection->isRowHeaderSelected() && painter->getRowHdrRect(header)) {
+        region.fill.push_back(header);
+    }
+    if (info->isAllowEditHeaders() && !m_sheet->isProtected() && !m_cellEditing && headerSource != nullptr) {
+        region.headerHandle =
+            Square(headerSource->right + kHeaderHandleOffset, headerSource->bottom + kHeaderHandleOffset, kHandleSize);
+    }
+    if (excludeActive && activeShown) {
+        // The active cell stays clear; on the selection's edge it keeps the frame's line.
+        const xlsPixelRect& box = region.bounds;
+        xlsPixelRect hole = activeRect;
+        hole.left += hole.left == box.left ? 1 : 0;
+        hole.top += hole.top == box.top ? 1 : 0;
+        hole.right -= hole.right == box.right ? 1 : 0;
+        hole.bottom -= hole.bottom == box.bottom ? 1 : 0;
+        Subtract(region.fill, hole);
+        Subtract(region.frame, hole);
+    }
+}
+
+void xlsSSView::paintSelections(xlsWindowDC* dc, int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    calcSelectionRgn();
+    constexpr int32_t kShadeColour = 0x02FAE6D2;
+    constexpr int kShadeAlpha = 128;
+    constexpr int32_t kSelectionFrameColour = 0x02D3D900;
+    constexpr int32_t kAutoFillFrameColour = 0x02FFA444;
+    const xlsPixelRect area{x, y, x + w - 1, y + h - 1};
+    auto lay = [&](const std::vector<xlsPixelRect>& rects, int32_t colour, int alpha) {
+        for (const xlsPixelRect& rect : rects) {
+            xlsPixelRect part = rect.intersect(area);
+            if (dc != nullptr && !part.isEmpty()) {
+                dc->semiTransparent(part.left, part.top, part.right - part.left + 1, part.bottom - part.top + 1, colour,
+                                    alpha);
+            }
+        }
+    };
+    lay(m_selectionRgn.fill, kShadeColour, kShadeAlpha);
+    lay(m_selectionRgn.frame, m_autoFillMode ? kAutoFillFrameColour : kSelectionFrameColour, 255);
+    writeSelectionReport();
+}
+
+void xlsSSView::writeSelectionReport()
+{
+    xlsSelectionReport report;
+    xlsSheetPainter* painter = getPainter();
+    xlsSheetViewInfo* info = getSheetViewInfo();
+    if (painter == nullptr || info == nullptr) {
+        m_report = report;
+        return;
+    }
+    const xlsSelection* selection = info->getSelection();
+    const xlsSelectionRgn& region = m_selectionRgn;
+    report.rect = region.bounds;
+    const bool wholeSheet = selection->getRangeCount() > 0 && region.unionRange.isWholeSheet();
+    if (IsEmptyBounds(region.bounds) || wholeSheet) {
+        report.kind = xlsSelectionReport::kNothing;
+    } else if (region.unionRange.isWholeRows()) {
+        report.kind = xlsSelectionReport::kWholeRows;
+    } else if (region.unionRange.isWholeCols()) {
+        report.kind = xlsSelectionReport::kWholeCols;
+    } else {
+        report.kind = xlsSelectionReport::kCells;
+    }
+    auto centre = [](const xlsPixelRect& r, int kind) {
+        return xlsSelectionReport::Point{(r.left + r.right) / 2, (r.top + r.bottom) / 2, kind};
+    };
+    if (report.kind != xlsSelectionReport::kNothing) {
+        if (!region.headerHandle.isEmpty()) {
+            report.points[report.pointCount++] =
+                centre(region.headerHandle, m_headerHandleOverHidden ? xlsSelectionReport::kHeaderHandleHidden
+                                                                     : xlsSelectionReport::kHeaderHandle);
+        } else if (!region.fillHandle.isEmpty()) {
+            report.points[report.pointCount++] =
+                centre(region.fillHandle,
+                       m_autoFillMode ? xlsSelectionReport::kAutoFillHandle : xlsSelectionReport::kFillHandle);
+        }
+    }
+    report.points[report.pointCount++] = {painter->getColList().getHeaderEnd() + 1,
+                                          painter->getRowList().getHeaderEnd() + 1,
+                                          xlsSelectionReport::kCellAreaCorner};
+    m_report = report;
+    if (m_reportSink) {
+        m_reportSink(m_report);
+    }
+}
