@@ -5,9 +5,7 @@
 
 #include <memory>
 
-#include "base_fixture.h"
-#include "book_fixture.h"
-#include "device_target.h"
+#include "plain_grid_fixture.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_font.h"
 #include "sheetmodel/xls_gr_object.h"
@@ -20,40 +18,15 @@
 namespace object_painter {
 
 using view_testing::kBlue;
+using view_testing::kBlueIndex;
 using view_testing::kRed;
-constexpr int32_t kRedIndex = 10;  // palette entries of the default palette
-constexpr int32_t kBlueIndex = 12;
+using view_testing::kRedIndex;
 constexpr int32_t kWidth = 400;
 constexpr int32_t kHeight = 300;
 
-// Columns of 64 pixels and rows of 20, no headers: cell (r, c) starts at (64 c, 20 r).
-class ObjectPainter : public base_testing::EngineBase {
+class ObjectPainter : public view_testing::PlainGrid {
 protected:
-    void SetUp() override
-    {
-        EngineBase::SetUp();
-        view_testing::StartFonts();
-        book = book_testing::NewBook();
-        book->setColWidthInTwips(true);
-        book->getFont(0)->setFont(200, BString("DejaVu Sans"), false, false);
-        sheet = book->getSheet(0);
-        sheet->setDefaultColWidth(960);
-        sheet->setColWidth(0, xlsTRange::kLastCol, 960, false);
-        sheet->setRowHeight(0, xlsTRange::kLastRow, 300, false, false);
-        sheet->getViewInfo()->setShowRowHeading(false);
-        sheet->getViewInfo()->setShowColHeading(false);
-        target = std::make_unique<view_testing::DeviceTarget>(kWidth, kHeight);
-        dc = std::make_unique<xlsWindowDC>(book.get(), target->dc(), 96, 96);
-    }
-    void TearDown() override
-    {
-        view.reset();
-        dc.reset();
-        target.reset();
-        book.reset();
-        view_testing::EndFonts();
-        EngineBase::TearDown();
-    }
+    ObjectPainter() : PlainGrid(kWidth, kHeight) {}
     // A picture filling the cells from (r1, c1) to (r2, c2) whole, in a palette colour.
     xlsGRObject* Picture(int r1, int c1, int r2, int c2, int32_t colour)
     {
@@ -110,12 +83,6 @@ protected:
         return true;
     }
     xlsSheetPainter* Painter() { return view->getPainter(); }
-
-    std::unique_ptr<xlsBook> book;
-    xlsSheet* sheet = nullptr;
-    std::unique_ptr<view_testing::DeviceTarget> target;
-    std::unique_ptr<xlsWindowDC> dc;
-    std::unique_ptr<xlsSSView> view;
 };
 
 TEST_F(ObjectPainter, AnchorsPlaceObjectsOnTheirCells)

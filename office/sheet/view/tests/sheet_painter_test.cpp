@@ -11,9 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "base_fixture.h"
-#include "book_fixture.h"
-#include "device_target.h"
+#include "plain_grid_fixture.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_cell.h"
 #include "sheetmodel/xls_font.h"
@@ -28,13 +26,13 @@
 namespace {
 
 using view_testing::kBlue;
+using view_testing::kBlueIndex;
+using view_testing::kColumnTwips;
 using view_testing::kGrid;
 using view_testing::kRed;
+using view_testing::kRedIndex;
+using view_testing::kRowTwips;
 using view_testing::kWhite;
-constexpr int32_t kRedIndex = 10;  // palette entries of the default palette
-constexpr int32_t kBlueIndex = 12;
-constexpr int32_t kColumnTwips = 960;  // 64 pixels
-constexpr int32_t kRowTwips = 300;     // 20 pixels
 
 struct Look {
     int fill = 0;
@@ -50,36 +48,12 @@ struct Look {
     int32_t borderColour = 8;  // black
 };
 
-class SheetPainter : public base_testing::EngineBase {
+class SheetPainter : public view_testing::PlainGrid {
 protected:
     static constexpr int32_t kWidth = 400;
     static constexpr int32_t kHeight = 260;
 
-    void SetUp() override
-    {
-        EngineBase::SetUp();
-        view_testing::StartFonts();
-        book = book_testing::NewBook();
-        book->setColWidthInTwips(true);
-        book->getFont(0)->setFont(200, BString("DejaVu Sans"), false, false);
-        sheet = book->getSheet(0);
-        sheet->setDefaultColWidth(kColumnTwips);
-        sheet->setColWidth(0, xlsTRange::kLastCol, kColumnTwips, false);
-        sheet->setRowHeight(0, xlsTRange::kLastRow, kRowTwips, false, false);
-        sheet->getViewInfo()->setShowRowHeading(false);
-        sheet->getViewInfo()->setShowColHeading(false);
-        target = std::make_unique<view_testing::DeviceTarget>(kWidth, kHeight);
-        dc = std::make_unique<xlsWindowDC>(book.get(), target->dc(), 96, 96);
-    }
-    void TearDown() override
-    {
-        view.reset();
-        dc.reset();
-        target.reset();
-        book.reset();
-        view_testing::EndFonts();
-        EngineBase::TearDown();
-    }
+    SheetPainter() : PlainGrid(kWidth, kHeight) {}
     int Format(const Look& look)
     {
         auto* xf = static_cast<xlsSSFormat*>(book->getFormat(xlsSheet::kDefaultXf)->clone(nullptr));
@@ -141,12 +115,6 @@ protected:
     static int32_t ColumnEnd(int col) { return 64 * col + 63; }
     static int32_t RowTop(int row) { return 20 * row; }
     static int32_t RowEnd(int row) { return 20 * row + 19; }
-
-    std::unique_ptr<xlsBook> book;
-    xlsSheet* sheet = nullptr;
-    std::unique_ptr<view_testing::DeviceTarget> target;
-    std::unique_ptr<xlsWindowDC> dc;
-    std::unique_ptr<xlsSSView> view;
 };
 
 TEST_F(SheetPainter, GridlinesLieOnTheEdgesOfRowsAndColumns)

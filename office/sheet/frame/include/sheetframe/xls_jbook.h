@@ -10,6 +10,7 @@
 #include "ebase/bstring.h"
 #include "sheetmodel/xls_book_listener.h"
 #include "sheetmodel/xls_obj.h"
+#include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_trange.h"
 
 class xlsBook;
@@ -123,22 +124,6 @@ public:
 
 private:
     xlsFrame* m_frame;
-};
-
-// A cell position.
-class xlsTCell {
-public:
-    xlsTCell() = default;
-    xlsTCell(int row, int col) : m_row(row), m_col(col) {}
-    bool isInvalid() const
-    {
-        return static_cast<uint32_t>(m_col) > static_cast<uint32_t>(kLastCol) ||
-               static_cast<uint32_t>(m_row) > static_cast<uint32_t>(kLastRow);
-    }
-    static constexpr int kLastRow = 0xFFFFF;
-    static constexpr int kLastCol = 0x3FFF;
-    int m_row = 0;
-    int m_col = 0;
 };
 
 // A cell and a range handed out to callers, who delete them.

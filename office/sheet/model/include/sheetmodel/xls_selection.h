@@ -3,6 +3,7 @@
 // objects. Cells, headers and objects exclude one another.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "sheetmodel/xls_trange.h"
@@ -18,6 +19,13 @@ public:
     xlsTCell(int row, int col) : m_row(row), m_col(col) {}
     const char* className() const override { return "xlsTCell"; }
     bool operator==(const xlsTCell& other) const { return m_row == other.m_row && m_col == other.m_col; }
+    bool isInvalid() const
+    {
+        return static_cast<uint32_t>(m_col) > static_cast<uint32_t>(kLastCol) ||
+               static_cast<uint32_t>(m_row) > static_cast<uint32_t>(kLastRow);
+    }
+    static constexpr int kLastRow = 0xFFFFF;
+    static constexpr int kLastCol = 0x3FFF;
     int m_row = 0;
     int m_col = 0;
 };
