@@ -147,3 +147,10 @@ SEED_38_CUT_DOWN = [(1, [1, 4, 5, 6, 7, 8, 9, 10]), (6, None), (7, [0, 1, 3]), (
 # Seed 31's document cut down: a table fitted to its cells' text at a page's foot comes out
 # shorter and fits whole; the paragraph mark after it kept the height the table had before.
 SEED_31_CUT_DOWN = [(71, [8, 10]), (73, None), (74, [3]), (105, None), (106, [10])]
+
+# Seed 8's document cut down: a table cut at the first page's foot, the table right after it
+# (one table's piece with it) on the next page. The cut's rest went to the top of that piece,
+# and of the rows it held already, none yet fitted to its text, only the rows moved there
+# were fitted: laid out whole, its row stood as tall as the reader had made it, laid out
+# again fitted.
+SEED_8_CUT_DOWN = [(29, [7]), (30, None), (31, [0]), (33, [1])]

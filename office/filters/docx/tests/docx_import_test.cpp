@@ -944,6 +944,21 @@ TEST_F(DocxOpen, ARowUnderASpanningCellAtAPagesFootIsCutBelowItsFirstLine)
     EXPECT_NE(rows.find("piece on page 5, 8342 to 14162\n"), std::string::npos) << rows;
 }
 
+// Seed 8 cut down: a table cut at the first page's foot, its rest joining the table after it
+// at the top of the next page. The rows that table held already were not fitted with the rows
+// moved to it: laid out whole, its row under the rest stood as tall as the reader had made it
+// (350 twips), and laid out again as its text (273).
+TEST_F(DocxOpen, RowsAPieceHeldWhenACutsRestJoinsItAreFittedWithIt)
+{
+    EXPECT_EQ(RowsMovedBetweenLayouts(ListsAndTablesDocument(folder.path(), 8, "m.SEED_8_CUT_DOWN")), "");
+    const std::string rows = RowsLaidOut(doc);
+    EXPECT_NE(
+        rows.find(
+            "piece on page 2, 1440 to 2239\n  row at 1440, heights 526 526 526\n  row at 1966, heights 273 273\n"),
+        std::string::npos)
+        << rows;
+}
+
 // The pages of the table pieces that hold no row, in layout order: empty when there are none.
 std::string PiecesWithoutRows(FennikDoc* doc)
 {
