@@ -873,7 +873,7 @@ TEST_F(DocxOpen, ListsAndTablesReadPageByPageCountThePagesLaidOutWhole)
 
 // Seeds of lists_and_tables.py whose rows still stand otherwise read page by page or laid
 // out again: not met yet, so apart (ListsAndTablesWhoseRowsStillMove).
-const std::vector<size_t> kRowsStillMoving = {2, 8, 9, 11, 17, 34, 39, 41, 48};
+const std::vector<size_t> kRowsStillMoving = {2, 9, 11, 17, 34, 39, 41, 48};
 
 bool RowsStillMove(size_t seed)
 {
@@ -957,6 +957,17 @@ TEST_F(DocxOpen, RowsAPieceHeldWhenACutsRestJoinsItAreFittedWithIt)
             "piece on page 2, 1440 to 2239\n  row at 1440, heights 526 526 526\n  row at 1966, heights 273 273\n"),
         std::string::npos)
         << rows;
+}
+
+// Seed 8 cut down otherwise: a table cut at a page's foot, the paragraph mark after it gone
+// on to the next line with its continuation's anchor, moves on to the next page whole and
+// the continuation is joined back. The mark stayed on a line of its own below the table, and
+// the table after it stood a line lower, until the document was laid out again.
+TEST_F(DocxOpen, AParagraphMarkComesBackToItsTableWhenTheContinuationIsJoinedBack)
+{
+    EXPECT_EQ(RowsMovedBetweenLayouts(ListsAndTablesDocument(folder.path(), 8, "m.SEED_8_JOINED_CUT_DOWN")), "");
+    const std::string rows = RowsLaidOut(doc);
+    EXPECT_NE(rows.find("piece on page 25, 13833 to 14106\n"), std::string::npos) << rows;
 }
 
 // The pages of the table pieces that hold no row, in layout order: empty when there are none.
