@@ -873,7 +873,7 @@ TEST_F(DocxOpen, ListsAndTablesReadPageByPageCountThePagesLaidOutWhole)
 
 // Seeds of lists_and_tables.py whose rows still stand otherwise read page by page or laid
 // out again: not met yet, so apart (ListsAndTablesWhoseRowsStillMove).
-const std::vector<size_t> kRowsStillMoving = {2, 8, 9, 11, 17, 34, 39, 41, 48};
+const std::vector<size_t> kRowsStillMoving = {2, 9, 11, 17, 34, 39, 41, 48};
 
 bool RowsStillMove(size_t seed)
 {
@@ -942,6 +942,32 @@ TEST_F(DocxOpen, ARowUnderASpanningCellAtAPagesFootIsCutBelowItsFirstLine)
     // The last piece before the row ends at the cut, not on the row line above it (12476).
     const std::string rows = RowsLaidOut(doc);
     EXPECT_NE(rows.find("piece on page 5, 8342 to 14162\n"), std::string::npos) << rows;
+}
+
+// Seed 8 cut down: a table cut at the first page's foot, its rest joining the table after it
+// at the top of the next page. The rows that table held already were not fitted with the rows
+// moved to it: laid out whole, its row under the rest stood as tall as the reader had made it
+// (350 twips), and laid out again as its text (273).
+TEST_F(DocxOpen, RowsAPieceHeldWhenACutsRestJoinsItAreFittedWithIt)
+{
+    EXPECT_EQ(RowsMovedBetweenLayouts(ListsAndTablesDocument(folder.path(), 8, "m.SEED_8_CUT_DOWN")), "");
+    const std::string rows = RowsLaidOut(doc);
+    EXPECT_NE(
+        rows.find(
+            "piece on page 2, 1440 to 2239\n  row at 1440, heights 526 526 526\n  row at 1966, heights 273 273\n"),
+        std::string::npos)
+        << rows;
+}
+
+// Seed 8 cut down otherwise: a table cut at a page's foot, the paragraph mark after it gone
+// on to the next line with its continuation's anchor, moves on to the next page whole and
+// the continuation is joined back. The mark stayed on a line of its own below the table, and
+// the table after it stood a line lower, until the document was laid out again.
+TEST_F(DocxOpen, AParagraphMarkComesBackToItsTableWhenTheContinuationIsJoinedBack)
+{
+    EXPECT_EQ(RowsMovedBetweenLayouts(ListsAndTablesDocument(folder.path(), 8, "m.SEED_8_JOINED_CUT_DOWN")), "");
+    const std::string rows = RowsLaidOut(doc);
+    EXPECT_NE(rows.find("piece on page 25, 13833 to 14106\n"), std::string::npos) << rows;
 }
 
 // The pages of the table pieces that hold no row, in layout order: empty when there are none.

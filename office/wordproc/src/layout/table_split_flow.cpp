@@ -105,6 +105,15 @@ bool DropContinuation(FennikDoc* doc, CFrame* lowerFrame, CBTable* upper)
     return true;
 }
 
+// What followed a table's anchor went on with its continuation's, which went again: the
+// line no longer ends its paragraph, and takes the rest back when it is measured rather than
+// leaving it on a line of its own until the next layout.
+void TakeBackWhatFollowedTheAnchor(CLine* line)
+{
+    line->setStatus(CLine::kParaPosition,
+                    (line->getStatus(CLine::kParaPosition) & 1) | (line->endsWithParagraphMark() ? 2 : 0));
+}
+
 // A frame the joined piece's line left empty takes the next frame's first line: the text
 // after the table moves up into it rather than leaving a page without text.
 // A caret end standing after the table's anchor (at `index`) keeps its character, which
@@ -342,10 +351,7 @@ int CTextEngine::splitTable(int32_t room, int mode)
     }
     if (DropContinuation(doc, lowerFrame, table)) {
         line->setStatus(CLine::kTableAnchor, linkBits);
-        // What followed the anchor went on with the continuation's: the line no longer ends its
-        // paragraph, and takes it back when it is measured.
-        line->setStatus(CLine::kParaPosition,
-                        (line->getStatus(CLine::kParaPosition) & 1) | (line->endsWithParagraphMark() ? 2 : 0));
+        TakeBackWhatFollowedTheAnchor(line);
         // The table was cut and stays whole on its page: the page made for what it would
         // have moved on goes again.
         if (moved != 0 && madePage != nullptr) {
@@ -400,6 +406,7 @@ int CTextEngine::mergeTable(int32_t room, int32_t extra)
                 }
             } else {
                 CTableProc::removeOneTableLink(doc, lowerLine, lowerFrame->m_nAnchorPos, lower, upper, false);
+                TakeBackWhatFollowedTheAnchor(line);
             }
             TakeNextFramesHead(holder);
         }

@@ -98,7 +98,7 @@ void JoinPartsOfRow(FennikDoc* doc, CCellList* uppers, CCellList* lowerRow, std:
     }
 }
 
-// The cells of the moved rows that start within `room` of the first row's top, or that a
+// The cells of the rows from `rows` on that start within `room` of its top, or that a
 // cell of the rows before them still reaches into; how many rows.
 uint64_t RecordRowsWithin(CCellList* rows, int32_t room, std::vector<CBCell*>& recorded)
 {
@@ -157,23 +157,23 @@ int32_t CTableProc::attachRowsAtTop(CBTable* lower, CBTable* upper, CCellList* r
             JoinPartsOfRow(doc, rows, oldFirst, recorded);
         }
     }
+    CCellList* last = LastOf(rows);
+    last->m_pNext = oldFirst;
+    if (oldFirst != nullptr) {
+        oldFirst->m_pPrev = last;
+    }
     // The cut grew the new first row to its font's height, and cells spanning the rows below
-    // it in the piece they left stretched those: the moved rows the frame the piece goes on
-    // in can hold are fitted to their lines here, whether the piece it joins is new or holds
-    // rows already, or a page laid out again would not be cut as it was (what a spanning cell
-    // leaves over would fall otherwise). Rows further down are fitted when a later cut moves
-    // them to the top of a piece: fitted at every cut, a long table's layout grew with the
-    // square of its rows.
+    // it in the piece they left stretched those: the rows the frame the piece goes on in can
+    // hold are fitted to their lines here, those moved and those the piece held already (a
+    // piece not laid out yet keeps the heights the reader gave its rows), or a page laid out
+    // again would not be cut as it was (what a spanning cell leaves over would fall
+    // otherwise). Rows further down are fitted when a later cut moves them to the top of a
+    // piece: fitted at every cut, a long table's layout grew with the square of its rows.
     if (inBody) {
         int32_t room = 0;
         int32_t nextRoom = 0;
         const bool known = upper != nullptr && doc->tableEngine.getBaseAssignHgt(doc, upper, room, nextRoom) != 0;
         doc->tableEngine.pieceRowsRelaid += RecordRowsWithin(rows, known ? nextRoom : INT32_MAX, recorded);
-    }
-    CCellList* last = LastOf(rows);
-    last->m_pNext = oldFirst;
-    if (oldFirst != nullptr) {
-        oldFirst->m_pPrev = last;
     }
     rows->m_pPrev = nullptr;
     lower->setCellList(rows);
