@@ -16,6 +16,8 @@ constexpr long long kLongestWait = 600000;
 constexpr long kLargestCoordinate = 100000;
 // A finger's path is a few hundred moves at most.
 constexpr long kMostMoves = 1000;
+// A keypad key without a name (the phone's OK and clear keys, its digits) by its code.
+constexpr long kLargestKeyCode = 255;
 
 struct KeyName {
     const char* name;
@@ -83,6 +85,12 @@ std::string ParseStep(const std::string& verb, std::istringstream& words, const 
     }
     if (verb == "key") {
         words >> a;
+        long long code = 0;
+        if (Number(a, 1, kLargestKeyCode, code) && !(words >> more)) {
+            step.kind = InputStep::Kind::kKey;
+            step.key = static_cast<Kwd::Ui::KeyCode>(code);
+            return std::string();
+        }
         for (const KeyName& key : kKeys) {
             if (a == key.name && !(words >> more)) {
                 step.kind = InputStep::Kind::kKey;
@@ -94,7 +102,8 @@ std::string ParseStep(const std::string& verb, std::istringstream& words, const 
         for (const KeyName& key : kKeys) {
             names += std::string(names.empty() ? "" : ", ") + key.name;
         }
-        return "key wants one of " + names + ", not '" + a + "'";
+        return "key wants one of " + names + " or a code from 1 to " + std::to_string(kLargestKeyCode) + ", not '" + a +
+               "'";
     }
     if (verb == "text") {
         if (rest.empty()) {
