@@ -1,0 +1,188 @@
+// The controls' road application, built as a component library that the app-host test puts
+// beside the Vantor module under the start-up application's name: started, it lays out one
+// of each small control on the app's screen and writes every notification they send, in
+// order, one line each ("notify NAME CODE", the code in hex) on its standard output,
+// where the test reads them back.
+#include <cstdio>
+
+#include "control_road.h"
+#include "controls/controls_classes.h"
+#include "controls/palCButton.h"
+#include "controls/palCCheckBox.h"
+#include "controls/palCCombo.h"
+#include "controls/palCSpinCtrl.h"
+#include "framework/palCClassFactory.h"
+#include "pal/palCApplet.h"
+#include "pal/palCDC.h"
+#include "pal/pal_classes.h"
+#include "pal/window_results.h"
+#include "test_application.h"
+#include "xba/xbaHostApplet.h"
+
+namespace {
+
+using control_road::kPlaces;
+
+palCApplet* g_applet = nullptr;
+palCControl* g_controls[control_road::kCount] = {};
+
+// A check box's line ends with its state once the change is made.
+unsigned int Note(PAL_WINDOW_EVENT* event, long index)
+{
+    std::printf("notify %s %x", kPlaces[index].name, event->type);
+    if (index == control_road::kCheck || index == control_road::kDimmed) {
+        std::printf(" %d", static_cast<palCCheckBox*>(g_controls[index])->CheckState());
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+    return palctl::kOk;
+}
+
+// A tap on the empty screen moves the focus on to the next enabled control: the keys that
+// follow go to it.
+int g_focused = 0;
+
+void FocusNext()
+{
+    for (int step = 1; step <= control_road::kCount; ++step) {
+        const int next = (g_focused + step) % control_road::kCount;
+        if (g_controls[next] != nullptr && g_controls[next]->IsEnabled()) {
+            g_focused = next;
+            g_controls[next]->SetFocus();
+            std::printf("focus %s\n", kPlaces[next].name);
+            std::fflush(stdout);
+            return;
+        }
+    }
+}
+
+unsigned int RootHandler(PAL_WINDOW_EVENT* event, long)
+{
+    palCWindow* root = g_applet != nullptr ? g_applet->RootWindow() : nullptr;
+    if (event->type == palwin::kPenUp) {
+        FocusNext();
+        return palwin::kOk;
+    }
+    if (event->type == palwin::kPaint && root != nullptr && root->PaintDC() != nullptr) {
+        const PAL_DC_BRUSH white{0xFFFFFF};
+        root->PaintDC()->SetBrush(&white, nullptr);
+        tq_tagRECT area = *root->PaintRect();
+        root->PaintDC()->DrawFillRect(&area);
+    }
+    return palwin::kOk;
+}
+
+template <typename Control>
+Control* Make(int index)
+{
+    auto* made = static_cast<Control*>(
+        static_cast<typename Control::OwnInterface*>(palCClassFactory::CreateInstance(Control::kClassId)));
+    if (made != nullptr) {
+        made->AddRef();
+        g_controls[index] = made;
+    }
+    return made;
+}
+
+tq_tagRECT RectOf(int index)
+{
+    const control_road::Place& p = kPlaces[index];
+    return {p.left, p.top, p.left + p.width - 1, p.top + p.height - 1};
+}
+
+void BuildRoad()
+{
+    pal::RegisterClasses();
+    controls::RegisterClasses();
+    g_applet = new palCApplet;
+    g_applet->AddRef();
+    g_applet->ICreateApplet(nullptr, 0);
+    palCWindow* root = g_applet->RootWindow();
+    uint16_t width = 0, height = 0;
+    if (xbaHostApplet* host = xbaHostApplet::instance()) {
+        host->GetWindowSize(width, height);
+    }
+    root->RegisterHandler(&RootHandler);
+    g_applet->PivotRootWindow(width, height);
+    tq_tagRECT r{};
+    if (auto* check = Make<palCCheckBox>(control_road::kCheck)) {
+        r = RectOf(control_road::kCheck);
+        check->CreateControl(&r, root, control_road::kCheck);
+        check->RegisterNotify(&Note);
+    }
+    if (auto* dimmed = Make<palCCheckBox>(control_road::kDimmed)) {
+        r = RectOf(control_road::kDimmed);
+        dimmed->CreateControl(&r, root, control_road::kDimmed);
+        dimmed->RegisterNotify(&Note);
+        dimmed->SetCheckState(palctl::kChecked);
+        dimmed->EnableWindow(0);
+        dimmed->ResetState();
+        std::printf("reset %s %d\n", kPlaces[control_road::kDimmed].name, dimmed->CheckState());
+    }
+    if (auto* button = Make<palCButton>(control_road::kButton)) {
+        r = RectOf(control_road::kButton);
+        button->CreateUnicodeControl(&r, root, control_road::kButton, tqWString());
+        button->SetText("OK");
+        button->RegisterNotify(&Note);
+    }
+    if (auto* spin = Make<palCSpinCtrl>(control_road::kSpin)) {
+        r = RectOf(control_road::kSpin);
+        spin->CreateControl(&r, root, control_road::kSpin);
+        spin->AddItem("Monday", 1);
+        spin->AddItem("Tuesday", 2);
+        spin->RegisterNotify(&Note);
+    }
+    if (auto* combo = Make<palCCombo>(control_road::kCombo)) {
+        r = RectOf(control_road::kCombo);
+        combo->CreateControl(&r, root, control_road::kCombo);
+        combo->AddItem("Red", 0, 0);
+        combo->AddItem("Green", 1, 0);
+        combo->SetSelectedItem(0);
+        combo->RegisterNotify(&Note);
+    }
+    for (palCControl* c : g_controls) {
+        if (c != nullptr) {
+            c->ShowWindow(1, 0);
+        }
+    }
+    std::fflush(stdout);
+    root->InvalidateRect(nullptr, 0);
+    root->UpdateWindow();
+}
+
+void EndRoad()
+{
+    for (palCControl*& c : g_controls) {
+        if (c != nullptr) {
+            c->Release();
+            c = nullptr;
+        }
+    }
+    if (g_applet != nullptr) {
+        g_applet->IDestroyApplet();
+        g_applet->Release();
+        g_applet = nullptr;
+    }
+}
+
+class ControlRoadApplication final : public CountedTestApplication {
+public:
+    tqResult Start(int, int) override
+    {
+        BuildRoad();
+        return 0x40300000u;
+    }
+    tqResult End(int, int) override
+    {
+        EndRoad();
+        return 0x40300000u;
+    }
+};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int CreateRazUruzedAppComponent(tqComponentLoadRecord* record)
+{
+    return LoadTestApplication<ControlRoadApplication>(record,
+                                                       reinterpret_cast<const void*>(&CreateRazUruzedAppComponent));
+}

@@ -1,0 +1,76 @@
+// The road: kwd-apphost runs the Vantor module with the controls' road application as its
+// start-up application; its taps and keys reach the controls through the app platform, and
+// the notifications the controls send come back exactly, in order.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "control_road.h"
+#include "kwdhost/test_folder.h"
+#include "vantor_road.h"
+
+namespace {
+
+using control_road::kPlaces;
+
+// The phone's OK and clear keys, by their keypad codes.
+constexpr const char* kOkKey = "key 3\nwait 200\n";
+constexpr const char* kClearKey = "key 4\nwait 200\n";
+// A tap on the empty screen: the focus moves on to the next control.
+constexpr const char* kNextControl = "tap 400 700\nwait 200\n";
+
+std::string TapOn(int index)
+{
+    const control_road::Place& p = kPlaces[index];
+    return "tap " + std::to_string(p.left + p.width / 2) + " " + std::to_string(p.top + p.height / 2) + "\nwait 200\n";
+}
+
+// The lines of `out` that start with one of `prefixes`, in order.
+std::vector<std::string> LinesOf(const std::string& out, std::initializer_list<const char*> prefixes)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        for (const char* prefix : prefixes) {
+            if (line.rfind(prefix, 0) == 0) {
+                lines.push_back(line);
+                break;
+            }
+        }
+    }
+    return lines;
+}
+
+TEST(ControlRoad, TapsAndKeysBringTheControlsNotificationsInOrder)
+{
+    kwdhost::TestFolder device;
+    std::string script = "wait 300\n";
+    for (int k = 0; k < 3; ++k) {
+        script += TapOn(control_road::kCheck);
+    }
+    script += TapOn(control_road::kDimmed);
+    script += std::string(kNextControl) + kOkKey;
+    script += std::string(kNextControl) + kOkKey + kClearKey;
+    // Opened and cancelled by a tap on the box, then opened and chosen by OK.
+    script += TapOn(control_road::kCombo) + TapOn(control_road::kCombo) + TapOn(control_road::kCombo) + kOkKey;
+    const auto run = RunVantorRoad(device, CONTROL_ROAD_APP, script);
+    ASSERT_EQ(run.exit_code, 0) << run.out;
+    EXPECT_EQ(LinesOf(run.out, {"reset "}), std::vector<std::string>{"reset dimmed 1"})
+        << "a disabled box keeps its tick on ResetState";
+    // A tap on the dimmed box tells nothing; the combo box's list takes the focus (0x4405) as
+    // it opens (0x4850) and tells its choice (0x4403, 0x4400) after it closed (0x4851).
+    const std::vector<std::string> expected = {
+        "notify check 4400 1",   "notify check 4400 2", "notify check 4400 1", "focus button",
+        "notify button 4500",    "focus spin",          "notify spin 4900",    "notify spin 4901",
+        "notify combo 4405",     "notify combo 4850",   "notify combo 4851",   "notify combo 4402",
+        "notify combo 4405",     "notify combo 4850",   "notify combo 4851",   "notify combo 4403",
+        "notify combo 4400",
+    };
+    // The notifications and the focus moves, in order.
+    EXPECT_EQ(LinesOf(run.out, {"notify ", "focus "}), expected) << run.out;
+}
+
+}  // namespace
