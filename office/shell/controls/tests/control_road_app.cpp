@@ -10,10 +10,12 @@
 #include "controls/palCButton.h"
 #include "controls/palCCheckBox.h"
 #include "controls/palCCombo.h"
+#include "controls/palCListCtrl.h"
 #include "controls/palCSpinCtrl.h"
 #include "framework/palCClassFactory.h"
 #include "pal/palCApplet.h"
 #include "pal/palCDC.h"
+#include "pal/palCScrollBar.h"
 #include "pal/pal_classes.h"
 #include "pal/window_results.h"
 #include "test_application.h"
@@ -25,13 +27,18 @@ using control_road::kPlaces;
 
 palCApplet* g_applet = nullptr;
 palCControl* g_controls[control_road::kCount] = {};
+palCWindow* g_pane = nullptr;
+palCScrollBar* g_bars[control_road::kBars] = {};
 
-// A check box's line ends with its state once the change is made.
+// A check box's line ends with its state once the change is made, a list's with its item
+// (or what its code tells in that place).
 unsigned int Note(PAL_WINDOW_EVENT* event, long index)
 {
     std::printf("notify %s %x", kPlaces[index].name, event->type);
     if (index == control_road::kCheck || index == control_road::kDimmed) {
         std::printf(" %d", static_cast<palCCheckBox*>(g_controls[index])->CheckState());
+    } else if (index == control_road::kList) {
+        std::printf(" %d", static_cast<int>(event->param1));
     }
     std::printf("\n");
     std::fflush(stdout);
@@ -52,6 +59,39 @@ void FocusNext()
             std::printf("focus %s\n", kPlaces[next].name);
             std::fflush(stdout);
             return;
+        }
+    }
+}
+
+uint32_t BarNote(palCScrollBar* bar, uint32_t type, uint32_t first, uint32_t, long)
+{
+    for (int k = 0; k < control_road::kBars; ++k) {
+        if (g_bars[k] == bar) {
+            std::printf("notify %s %x %x\n", control_road::kBarNames[k], type, first);
+            std::fflush(stdout);
+        }
+    }
+    return palwin::kRunDefault;
+}
+
+// The bars of a pane scrolled to the middle of a larger canvas: each arrow and each side of
+// the thumb has room to move.
+void MakeBars(palCWindow* root)
+{
+    const control_road::Place& p = control_road::kPane;
+    g_pane = new palCWindow;
+    g_pane->AddRef();
+    tq_tagRECT r{p.left, p.top, p.left + p.width - 1, p.top + p.height - 1};
+    g_pane->CreateWindow(0, &r, root, 0);
+    g_pane->ShowWindow(1, 0);
+    g_pane->SetWindowStyle(0xA0);  // a bar each way when the canvas passes the pane
+    g_pane->SetCanvasSize(control_road::kCanvas, control_road::kCanvas);
+    g_pane->SetViewPort(control_road::kCanvas / 3, control_road::kCanvas / 3);
+    g_bars[control_road::kVerticalBar] = g_pane->VScrollBar();
+    g_bars[control_road::kHorizontalBar] = g_pane->HScrollBar();
+    for (palCScrollBar* bar : g_bars) {
+        if (bar != nullptr) {
+            bar->RegisterNotify(&BarNote);
         }
     }
 }
@@ -132,6 +172,15 @@ void BuildRoad()
         spin->AddItem("Tuesday", 2);
         spin->RegisterNotify(&Note);
     }
+    if (auto* list = Make<palCListCtrl>(control_road::kList)) {
+        r = RectOf(control_road::kList);
+        list->CreateControl(&r, root, control_road::kList);
+        list->SetStyle(kListSelectable | kListMultiple | kListCheckBox);
+        for (const char* item : {"Alpha", "Beta", "Gamma"}) {
+            list->AddItem(item, 0, 0);
+        }
+        list->RegisterNotify(&Note);
+    }
     if (auto* combo = Make<palCCombo>(control_road::kCombo)) {
         r = RectOf(control_road::kCombo);
         combo->CreateControl(&r, root, control_road::kCombo);
@@ -145,6 +194,7 @@ void BuildRoad()
             c->ShowWindow(1, 0);
         }
     }
+    MakeBars(root);
     std::fflush(stdout);
     root->InvalidateRect(nullptr, 0);
     root->UpdateWindow();
@@ -152,6 +202,10 @@ void BuildRoad()
 
 void EndRoad()
 {
+    if (g_pane != nullptr) {
+        g_pane->Release();
+        g_pane = nullptr;
+    }
     for (palCControl*& c : g_controls) {
         if (c != nullptr) {
             c->Release();
