@@ -10,10 +10,12 @@ struct Place {
 };
 
 enum Index { kCheck, kDimmed, kButton, kSpin, kList, kCombo, kCount };
+// The alert the button opens reports under this index.
+constexpr int kBox = kCount;
 
-constexpr Place kPlaces[kCount] = {
-    {"check", 20, 20, 40, 40},  {"dimmed", 100, 20, 40, 40}, {"button", 20, 90, 160, 50},
-    {"spin", 20, 170, 200, 50}, {"list", 250, 90, 200, 150}, {"combo", 20, 250, 200, 50},
+constexpr Place kPlaces[kCount + 1] = {
+    {"check", 20, 20, 40, 40},   {"dimmed", 100, 20, 40, 40}, {"button", 20, 90, 160, 50}, {"spin", 20, 170, 200, 50},
+    {"list", 250, 90, 200, 150}, {"combo", 20, 250, 200, 50}, {"box", 0, 0, 0, 0},
 };
 
 // A pane over a larger canvas, scrolled a third of the way in, with its two bars.

@@ -11,10 +11,12 @@
 #include "controls/palCCheckBox.h"
 #include "controls/palCCombo.h"
 #include "controls/palCListCtrl.h"
+#include "controls/palCMsgBox.h"
 #include "controls/palCSpinCtrl.h"
 #include "framework/palCClassFactory.h"
 #include "pal/palCApplet.h"
 #include "pal/palCDC.h"
+#include "pal/palCResource.h"
 #include "pal/palCScrollBar.h"
 #include "pal/pal_classes.h"
 #include "pal/window_results.h"
@@ -28,7 +30,47 @@ using control_road::kPlaces;
 palCApplet* g_applet = nullptr;
 palCControl* g_controls[control_road::kCount] = {};
 palCWindow* g_pane = nullptr;
+// The alert the button opens, and whether it is done (it goes at the next tap on the screen).
+palCMsgBox* g_box = nullptr;
+bool g_boxDone = false;
 palCScrollBar* g_bars[control_road::kBars] = {};
+
+unsigned int Note(PAL_WINDOW_EVENT* event, long index);
+
+// The button's alert: modal, it takes the keys until it is done.
+void OpenAlert()
+{
+    if (g_box != nullptr) {
+        return;
+    }
+    auto* box =
+        static_cast<palCMsgBox*>(static_cast<efIMsgBox*>(palCClassFactory::CreateInstance(palCMsgBox::kClassId)));
+    if (box == nullptr) {
+        return;
+    }
+    box->AddRef();
+    g_box = box;
+    box->RegisterNotify(&Note);
+    PAL_MSGBOX_STYLEPARAM style{};
+    style.kind = kMsgAlert;
+    style.message = "Saved.";
+    if ((box->CreateControl(&style, nullptr, nullptr, control_road::kBox) & 0x80000000u) != 0) {
+        std::printf("alert not made\n");
+        return;
+    }
+    box->ShowWindow(1, 0);
+    box->SetFocus();
+}
+
+void CloseAlert()
+{
+    if (!g_boxDone) {
+        g_box->DestroyWindow();
+    }
+    g_box->Release();
+    g_box = nullptr;
+    g_boxDone = false;
+}
 
 // A check box's line ends with its state once the change is made, a list's with its item
 // (or what its code tells in that place).
@@ -41,6 +83,13 @@ unsigned int Note(PAL_WINDOW_EVENT* event, long index)
         std::printf(" %d", static_cast<int>(event->param1));
     }
     std::printf("\n");
+    if (index == control_road::kButton && event->type == palCButton::kNotifyCode) {
+        OpenAlert();
+    } else if (index == control_road::kBox && event->type == palCMsgBox::kDoneCode) {
+        // Taken down at once; the box itself, still on the stack, goes at the next tap.
+        g_box->DestroyWindow();
+        g_boxDone = true;
+    }
     std::fflush(stdout);
     return palctl::kOk;
 }
@@ -100,7 +149,7 @@ unsigned int RootHandler(PAL_WINDOW_EVENT* event, long)
 {
     palCWindow* root = g_applet != nullptr ? g_applet->RootWindow() : nullptr;
     if (event->type == palwin::kPenUp) {
-        FocusNext();
+        g_boxDone ? CloseAlert() : FocusNext();
         return palwin::kOk;
     }
     if (event->type == palwin::kPaint && root != nullptr && root->PaintDC() != nullptr) {
@@ -137,6 +186,13 @@ void BuildRoad()
     g_applet = new palCApplet;
     g_applet->AddRef();
     g_applet->ICreateApplet(nullptr, 0);
+    efIResource* texts = nullptr;
+    if (g_applet->IGetResourceHandle(&texts) == palwin::kOk && texts != nullptr) {
+        // The alert's title and button.
+        texts->AddText(41, const_cast<char*>("Notice"));
+        texts->AddText(7, const_cast<char*>("OK"));
+        texts->Release();
+    }
     palCWindow* root = g_applet->RootWindow();
     uint16_t width = 0, height = 0;
     if (xbaHostApplet* host = xbaHostApplet::instance()) {
@@ -202,6 +258,9 @@ void BuildRoad()
 
 void EndRoad()
 {
+    if (g_box != nullptr) {
+        CloseAlert();
+    }
     if (g_pane != nullptr) {
         g_pane->Release();
         g_pane = nullptr;

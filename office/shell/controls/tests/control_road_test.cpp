@@ -3,6 +3,7 @@
 // the notifications the controls send come back exactly, in order.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <initializer_list>
 #include <sstream>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "control_road.h"
 #include "kwdhost/test_folder.h"
+#include "shell_graphics/ftFontManager.h"
 #include "vantor_road.h"
 
 namespace {
@@ -48,12 +50,17 @@ std::vector<std::string> LinesOf(const std::string& out, std::initializer_list<c
 TEST(ControlRoad, TapsAndKeysBringTheControlsNotificationsInOrder)
 {
     kwdhost::TestFolder device;
+    // The device's Korean face, which the alert lays out its lines in.
+    const std::filesystem::path fonts = std::filesystem::path(device.Path()) / "apps" / "vantor" / "Home" / kFontFolder;
+    std::filesystem::create_directories(fonts);
+    std::filesystem::copy_file("/usr/share/fonts/truetype/nanum/NanumGothic.ttf", fonts / kKoreanFontFile);
     std::string script = "wait 300\n";
     for (int k = 0; k < 3; ++k) {
         script += TapOn(control_road::kCheck);
     }
     script += TapOn(control_road::kDimmed);
-    script += std::string(kNextControl) + kOkKey;
+    // The button opens an alert: clear tells it, OK ends it and a tap closes it.
+    script += std::string(kNextControl) + kOkKey + kClearKey + kOkKey + kNextControl;
     script += std::string(kNextControl) + kOkKey + kClearKey;
     // Items chosen, one of them again, and the focus moved down past the last.
     script += std::string(kNextControl) + kOkKey + kDownKey + kOkKey + kOkKey + kDownKey + kDownKey;
@@ -73,14 +80,16 @@ TEST(ControlRoad, TapsAndKeysBringTheControlsNotificationsInOrder)
     ASSERT_EQ(run.exit_code, 0) << run.out;
     EXPECT_EQ(LinesOf(run.out, {"reset "}), std::vector<std::string>{"reset dimmed 1"})
         << "a disabled box keeps its tick on ResetState";
-    // A tap on the dimmed box tells nothing. A multiple-choice list with boxes: OK ticks (0x4401)
+    // A tap on the dimmed box tells nothing. The button's alert hears clear (0x4603) and OK
+    // (0x4602), and tells its going (0x4601). A multiple-choice list with boxes: OK ticks (0x4401)
     // and unticks (0x4406) the focused item, each time with 0x4404; down moves the focus (0x4405)
     // and past the last item ends (0x4407) and is done (0x4403), as it is on losing the focus.
     // The combo box's list takes the focus (0x4405) as it opens (0x4850) and tells its choice
     // (0x4403, 0x4400) after it closed (0x4851); a tap on the box cancels (0x4402).
     const std::vector<std::string> expected = {
         "notify check 4400 1",   "notify check 4400 2",   "notify check 4400 1",
-        "focus button",          "notify button 4500",    "focus spin",
+        "focus button",          "notify button 4500",    "notify box 4603",
+        "notify box 4602",       "notify box 4601",       "focus spin",
         "notify spin 4900",      "notify spin 4901",      "focus list",
         "notify list 4401 0",    "notify list 4404 0",    "notify list 4405 1",
         "notify list 4401 1",    "notify list 4404 1",    "notify list 4406 1",
