@@ -278,24 +278,10 @@ void EndRoad()
     }
 }
 
-class ControlRoadApplication final : public CountedTestApplication {
-public:
-    tqResult Start(int, int) override
-    {
-        BuildRoad();
-        return 0x40300000u;
-    }
-    tqResult End(int, int) override
-    {
-        EndRoad();
-        return 0x40300000u;
-    }
-};
-
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int CreateRazUruzedAppComponent(tqComponentLoadRecord* record)
 {
-    return LoadTestApplication<ControlRoadApplication>(record,
-                                                       reinterpret_cast<const void*>(&CreateRazUruzedAppComponent));
+    return LoadTestApplication<StagedTestApplication<&BuildRoad, &EndRoad>>(
+        record, reinterpret_cast<const void*>(&CreateRazUruzedAppComponent));
 }
