@@ -16,6 +16,8 @@ constexpr long long kLongestWait = 600000;
 constexpr long kLargestCoordinate = 100000;
 // A finger's path is a few hundred moves at most.
 constexpr long kMostMoves = 1000;
+// A keypad key without a name (the phone's OK and clear keys, its digits) by its code.
+constexpr long kLargestKeyCode = 255;
 
 struct KeyName {
     const char* name;
@@ -106,6 +108,12 @@ std::string ParseStep(const std::string& verb, std::istringstream& words, const 
     }
     if (verb == "key") {
         words >> a;
+        long long code = 0;
+        if (Number(a, 1, kLargestKeyCode, code) && !(words >> more)) {
+            step.kind = InputStep::Kind::kKey;
+            step.key = static_cast<Kwd::Ui::KeyCode>(code);
+            return std::string();
+        }
         for (const KeyName& key : kKeys) {
             if (a == key.name && !(words >> more)) {
                 step.kind = InputStep::Kind::kKey;
@@ -113,7 +121,8 @@ std::string ParseStep(const std::string& verb, std::istringstream& words, const 
                 return std::string();
             }
         }
-        return "key wants one of " + NamesOf(kKeys) + ", not '" + a + "'";
+        return "key wants one of " + NamesOf(kKeys) + " or a code from 1 to " + std::to_string(kLargestKeyCode) +
+               ", not '" + a + "'";
     }
     if (verb == "turn") {
         words >> a;

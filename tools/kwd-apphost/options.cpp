@@ -22,6 +22,7 @@ const char* const kUsage =
     "                          drag X Y TX TY N  a finger from X, Y to TX, TY in N moves\n"
     "                          key NAME       ENTER, BACK, MENU, HOME, BACKSPACE, SIDE_UP,\n"
     "                                         SIDE_DOWN, CAMERA or POWER_HOLD\n"
+    "                          key CODE       the keypad key of code CODE (1 to 255)\n"
     "                          text STRING    the rest of the line typed\n"
     "                          turn SIDE      the phone turned: portrait, landscape,\n"
     "                                         portrait-reverse or landscape-reverse\n"

@@ -40,6 +40,22 @@ private:
     int refs_ = 0;
 };
 
+// An application that builds its screen on Start and takes it down on End.
+template <void (*Build)(), void (*TakeDown)()>
+class StagedTestApplication final : public CountedTestApplication {
+public:
+    tqResult Start(int, int) override
+    {
+        Build();
+        return 0x40300000u;
+    }
+    tqResult End(int, int) override
+    {
+        TakeDown();
+        return 0x40300000u;
+    }
+};
+
 // The component "RazUruzedApp" whose object 1 is a new `Application`.
 template <class Application>
 class TestApplicationComponent final : public common_IComponent {

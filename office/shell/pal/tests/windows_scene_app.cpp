@@ -159,24 +159,10 @@ void EndScene()
     }
 }
 
-class WindowsSceneApplication final : public CountedTestApplication {
-public:
-    tqResult Start(int, int) override
-    {
-        BuildScene();
-        return 0x40300000u;
-    }
-    tqResult End(int, int) override
-    {
-        EndScene();
-        return 0x40300000u;
-    }
-};
-
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int CreateRazUruzedAppComponent(tqComponentLoadRecord* record)
 {
-    return LoadTestApplication<WindowsSceneApplication>(record,
-                                                        reinterpret_cast<const void*>(&CreateRazUruzedAppComponent));
+    return LoadTestApplication<StagedTestApplication<&BuildScene, &EndScene>>(
+        record, reinterpret_cast<const void*>(&CreateRazUruzedAppComponent));
 }

@@ -4,13 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "kwdhost/golden.h"
 #include "kwdhost/test_folder.h"
 #include "tools_common/run_command.h"
+#include "vantor_road.h"
 #include "windows_scene.h"
 
 namespace {
@@ -20,12 +19,7 @@ using vorn::tools::shell_quoted;
 
 TEST(WindowsScene, EachScreenAfterTheTapsMatchesCairosDrawing)
 {
-    namespace fs = std::filesystem;
     kwdhost::TestFolder device;
-    kwdhost::TestFolder modules;
-    const fs::path built = fs::path(VANTOR_MODULE).parent_path();
-    fs::create_symlink(built / "libvantor.so", fs::path(modules.Path()) / "libvantor.so");
-    fs::create_symlink(WINDOWS_SCENE_APP, fs::path(modules.Path()) / "libRazUruzedApp.so");
     std::string script = "wait 300\nshot " + device.Path() + "/stage0.png\n";
     const auto shot = [&](int stage) {
         return "wait 600\nshot " + device.Path() + "/stage" + std::to_string(stage) + ".png\n";
@@ -43,10 +37,7 @@ TEST(WindowsScene, EachScreenAfterTheTapsMatchesCairosDrawing)
     const int y = panel.top + scrolled.top + bar.top + bar.button + bar.offset + windows_scene::kGrab;
     script += "drag " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(x) + " " +
               std::to_string(y + windows_scene::kDragBy) + " 13\n" + shot(windows_scene::kDragStage);
-    std::ofstream(modules.File("script.txt")) << script;
-    const auto run = run_command(std::string(KWD_APPHOST) + " --device " + shell_quoted(device.Path()) + " --input " +
-                                 shell_quoted(modules.File("script.txt")) + " " +
-                                 shell_quoted(modules.File("libvantor.so")) + " 2>&1");
+    const auto run = RunVantorRoad(device, WINDOWS_SCENE_APP, script);
     ASSERT_EQ(run.exit_code, 0) << run.out;
     // The goldens are cairo's, made afresh: never replaced on request.
     unsetenv("KWD_UPDATE_GOLDENS");
