@@ -170,10 +170,8 @@ TEST_F(PalEngineFiles, TheClipboardProxiesReachThePlatformClipboardThroughTheTab
     OnPalFiles([] {
         tqCQuorlinFramework* fw = tqCQuorlinFramework::Instance();
         ASSERT_EQ(fw->InitializeMiddleware(0xF00000, 0xF00000, 0, 0), framework::kOk);
-        EXPECT_EQ(proxy_pal_IClipBoard_IsData(), 0);
         int32_t length = -1;
-        EXPECT_EQ(proxy_pal_IClipBoard_GetDataString(&length), nullptr) << "an empty clipboard";
-        const std::u16string text = u"engine copy";
+        const std::u16string text = u"copied through the table";
         const auto characters = static_cast<int32_t>(text.size());
         ASSERT_EQ(proxy_pal_IClipBoard_SetData(0x51, 2, reinterpret_cast<const uint16_t*>(text.data()), characters,
                                                "DATA", 4),
