@@ -18,6 +18,7 @@
 #include "pal/pal_classes.h"
 #include "shell_graphics/ftFontManager.h"
 #include "support/device.h"
+#include "test_host_shell.h"
 #include "ui/dvForm.h"
 #include "ui/dvResManager.h"
 #include "ui/dvSingletonMgr.h"
@@ -27,7 +28,6 @@
 #include "ui/mfMMIFramework.h"
 #include "xba/xbaObject.h"
 #include "xba/xbaHostApplet.h"
-#include "xba/xbaHostShell.h"
 
 namespace {
 
@@ -40,31 +40,13 @@ public:
     bool IsBackground() const override { return false; }
 };
 
-// A screen that turns when told.
-class TurningShell final : public xbaHostShell {
-public:
-    const char* GetUserAgent(bool) override { return nullptr; }
-    void GetScreenSize(int& w, int& h) const override
-    {
-        w = landscape ? 320 : 240;
-        h = landscape ? 240 : 320;
-    }
-    int GetAnnunciatorHeight() const override { return 0; }
-    uint32_t SendEmail(const char*, const char*, const char*, const char*, const char*, const char*) override
-    {
-        return 0;
-    }
-    bool LaunchBrowser(const char*) override { return false; }
-    bool LaunchMediaPlayer(int, const char*) override { return false; }
-    bool LaunchGallery(int, const char*) override { return false; }
-    void PickImage() override {}
-    void CaptureCamera() override {}
-    void LockPivot(bool) override {}
+TestHostShell g_shell;
 
-    bool landscape = false;
-};
-
-TurningShell g_shell;
+void Turn(bool landscape)
+{
+    g_shell.width = landscape ? 320 : 240;
+    g_shell.height = landscape ? 240 : 320;
+}
 
 class PackApplication final : public mfApplication {
 public:
@@ -90,17 +72,17 @@ void BuildEveryLayout(dvResManager& resources, dvWndManager& windows)
     std::vector<std::string> ids;
     resources.Layouts(0).ForEach([&](dvViewGroupData& record) { ids.emplace_back(record.id.GetBuffer()); });
     for (const std::string& id : ids) {
-        g_shell.landscape = false;
+        Turn(false);
         auto* form = new dvForm;
         if (form->Create(nullptr, id.c_str()) == 1) {
             PaintGroups(form->GetView());
-            g_shell.landscape = true;
+            Turn(true);
             windows.Pivot();
             PaintGroups(form->GetView());
         }
         delete form;
     }
-    g_shell.landscape = false;
+    Turn(false);
 }
 
 // The Korean face the texts are measured and drawn in, where the device keeps it.
@@ -115,6 +97,7 @@ void PutTheFont()
 void RunTheApplication()
 {
     PackScreen screen;
+    g_shell = TestHostShell();
     xbaHostApplet::setInstance(&screen);
     xbaHostShell::setMaker([]() -> xbaHostShell* { return &g_shell; });
     tqCQuorlinShareObj::CreateShareObj();
