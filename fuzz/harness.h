@@ -54,6 +54,7 @@ int FuzzImRecord(const uint8_t* data, size_t size);
 int FuzzWorkbook(const uint8_t* data, size_t size);
 int FuzzCsvTable(const uint8_t* data, size_t size);
 int FuzzPlNet(const uint8_t* data, size_t size);
+int FuzzUiPack(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
     const char* name;  // its folder under corpus/, regressions/ and dict/
@@ -105,4 +106,5 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"workbook", FuzzWorkbook},
     {"csv_table", FuzzCsvTable},
     {"pl_net", FuzzPlNet},
+    {"ui_pack", FuzzUiPack},
 };

@@ -121,6 +121,15 @@ void dvListView::Renumber()
     }
 }
 
+void dvListView::Restack()
+{
+    uint32_t y = 0;
+    for (dvWidget* w = GetFirstWidget(); w != nullptr; w = w->GetNextWidget()) {
+        w->SetMarginTop(y);
+        y += w->GetHeight();
+    }
+}
+
 void dvListView::RemoveItem(unsigned long index)
 {
     dvWidget* item = GetItem(index);
@@ -132,6 +141,7 @@ void dvListView::RemoveItem(unsigned long index)
     GetLayout()->RemoveWidget(separator, 1);
     --itemCount_;
     Renumber();
+    Restack();
     RequestLayout(0);
 }
 
@@ -146,6 +156,8 @@ void dvListView::SwapItem(unsigned long a, unsigned long b)
 {
     SwapWidget(GetItem(a), GetItem(b));
     Renumber();
+    Restack();
+    RequestLayout(0);
 }
 
 void dvListView::MoveItem(unsigned long from, unsigned long to)
@@ -164,6 +176,7 @@ void dvListView::MoveItem(unsigned long from, unsigned long to)
         GetLayout()->MoveWidget(separator, moving, 0);
     }
     Renumber();
+    Restack();
     RequestLayout(0);
     RestoreViewPort();
 }

@@ -36,6 +36,17 @@ void ForEach(const tqVoidList& list, Visit visit)
     }
 }
 
+// Whether `window` lies inside `owner`, through its parents.
+bool Inside(const mfWindow* window, const mfWindow* owner)
+{
+    for (const mfWindow* w = window->GetParentWindow(); w != nullptr; w = w->GetParentWindow()) {
+        if (w == owner) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 dvWndManager::~dvWndManager() { CloseAll(); }
@@ -142,6 +153,23 @@ void dvWndManager::CloseAllPopup()
         delete popup;
     }
     activePopup_ = nullptr;
+}
+
+void dvWndManager::ClosePopupsOf(const mfWindow* owner)
+{
+    for (bool found = owner != nullptr; found;) {
+        found = false;
+        for (tqVoidList::Item* item = popups_.ItemAt(0); item != nullptr; item = item->next) {
+            auto* popup = static_cast<dvPopupWindow*>(item->data);
+            if (Inside(popup, owner)) {
+                delete popup;
+                // A popup whose Destroy did not unregister it must not be deleted twice.
+                RemovePopup(popup);
+                found = true;
+                break;
+            }
+        }
+    }
 }
 
 void dvWndManager::CloseAll()

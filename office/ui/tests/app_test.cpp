@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "pack_fixture.h"
 #include "ui/dvAppComp.h"
 #include "ui/dvAppMain.h"
+#include "ui/dvAppObject.h"
 #include "ui/dvMainFrame.h"
 #include "ui/mfEffectManager.h"
 #include "ui/dvViewGroup.h"
@@ -205,6 +207,34 @@ TEST_F(Application, ARefusedRequestAtAnyStepOfTheStartFailsItCleanly)
         host.Call([&] { EXPECT_EQ(common::ComponentHeapBlocksInUse(), before) << "request " << n << " refused"; });
     }
     EXPECT_TRUE(ended) << "the sweep reached the end of the requests";
+}
+
+// An object of the UI's own that notes its destruction.
+class NotedObject final : public dvAppObject {
+public:
+    explicit NotedObject(bool* gone) : gone_(gone) {}
+    ~NotedObject() override { *gone_ = true; }
+
+private:
+    bool* gone_;
+};
+
+TEST_F(Application, TheUIsObjectsAreComponentHeapBlocksDeletedThroughTheirBase)
+{
+    host.Call([] {
+        const long before = common::ComponentHeapBlocksInUse();
+        bool gone = false;
+        dvAppObject* object = new (std::nothrow) NotedObject(&gone);
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(common::ComponentHeapBlocksInUse(), before + 1);
+        delete object;
+        EXPECT_TRUE(gone) << "the derived destructor ran";
+        EXPECT_EQ(common::ComponentHeapBlocksInUse(), before);
+        common::RefuseComponentHeapRequest(1);
+        EXPECT_EQ(new (std::nothrow) NotedObject(&gone), nullptr) << "a refused request";
+        common::RefuseComponentHeapRequest(0);
+        EXPECT_EQ(common::ComponentHeapBlocksInUse(), before);
+    });
 }
 
 }  // namespace

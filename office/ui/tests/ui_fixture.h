@@ -17,34 +17,9 @@
 #include "ui/mfApplication.h"
 #include "ui/mfMMIFramework.h"
 #include "window_fixture.h"
-#include "xba/xbaHostShell.h"
+#include "test_host_shell.h"
 
 extern "C" void plx_IConfig_SetCurrentLanguage(int language);
-
-// The porting API's view of the host shell: a screen of the test's size; pivot locks noted.
-class TestHostShell final : public xbaHostShell {
-public:
-    const char* GetUserAgent(bool) override { return nullptr; }
-    void GetScreenSize(int& w, int& h) const override
-    {
-        w = width;
-        h = height;
-    }
-    int GetAnnunciatorHeight() const override { return 0; }
-    uint32_t SendEmail(const char*, const char*, const char*, const char*, const char*, const char*) override
-    {
-        return 0;
-    }
-    bool LaunchBrowser(const char*) override { return false; }
-    bool LaunchMediaPlayer(int, const char*) override { return false; }
-    bool LaunchGallery(int, const char*) override { return false; }
-    void PickImage() override {}
-    void CaptureCamera() override {}
-    void LockPivot(bool lock) override { pivotLocks.push_back(lock); }
-
-    int width = 240, height = 320;
-    std::vector<bool> pivotLocks;
-};
 
 inline TestHostShell g_testHostShell;
 

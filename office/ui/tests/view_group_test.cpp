@@ -4,6 +4,7 @@
 // a dragged widget leaves under the finger.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -310,6 +311,66 @@ TEST_F(ViewGroups, RemovedAndMovedRowsKeepTheItemsNumberedInOrder)
         list->OnPaint(nullptr);
         mf_text_seam::SetTrace(nullptr);
         EXPECT_EQ(drawn, std::vector<std::string>{"No files"});
+        delete list;
+    });
+}
+
+// Each row and separator of `list` stands right under the one before it, from the top, in
+// the list's order; a tap on each shown row reports that row's place.
+void ExpectRowsWhereTheirOrderPutsThem(dvListView* list, ListRecorder& recorder, const std::vector<std::string>& order)
+{
+    int y = 0;
+    for (dvWidget* w = list->GetFirstWidget(); w != nullptr; w = w->GetNextWidget()) {
+        dvRect box;
+        w->GetRect(box);
+        EXPECT_EQ(box.top, y) << w->GetID();
+        y = box.bottom + 1;
+    }
+    std::vector<std::string> shown;
+    for (unsigned long n = 0; n < list->GetItemNum(); ++n) {
+        const dvWidget* row = list->GetItem(n);
+        shown.push_back(row->GetID());
+        dvRect box;
+        row->GetRect(box);
+        const uint32_t at = 10 | static_cast<uint32_t>((box.top + box.bottom) / 2) << 16;
+        recorder.selected.clear();
+        list->SendMessage(0x200A, 0, at);
+        list->SendMessage(0x200B, 0, at);
+        EXPECT_EQ(recorder.selected, std::vector<int>{static_cast<int>(n)}) << "a tap on " << row->GetID();
+    }
+    EXPECT_EQ(shown, order);
+}
+
+TEST_F(ViewGroups, ListRowsStandWhereTheirOrderPutsThemAfterEveryChange)
+{
+    struct Change {
+        const char* what;
+        std::function<void(dvListView*)> make;
+        std::vector<std::string> order;
+    };
+    const Change changes[] = {
+        {"the first removed", [](dvListView* l) { l->RemoveItem(0); }, {"row1", "row2", "row3", "row4"}},
+        {"a middle one removed", [](dvListView* l) { l->RemoveItem(1); }, {"row1", "row3", "row4"}},
+        {"the first moved last", [](dvListView* l) { l->MoveItem(0, 2); }, {"row3", "row4", "row1"}},
+        {"the last moved first", [](dvListView* l) { l->MoveItem(2, 0); }, {"row1", "row3", "row4"}},
+        {"two swapped", [](dvListView* l) { l->SwapItem(0, 2); }, {"row4", "row3", "row1"}},
+        {"a row of the pack added",
+         [](dvListView* l) { l->AddItem(new dvListItem, "demo_recent_rows"); },
+         {"row4", "row3", "row1", "demo.recent.row"}},
+        {"the added one moved first",
+         [](dvListView* l) { l->MoveItem(3, 0); },
+         {"demo.recent.row", "row4", "row3", "row1"}},
+        {"the last removed", [](dvListView* l) { l->RemoveItem(3); }, {"demo.recent.row", "row4", "row3"}},
+    };
+    host.Call([&] {
+        dvListView* list = ThousandRowList(5);
+        ListRecorder recorder;
+        list->SetListEventListener(&recorder);
+        for (const Change& change : changes) {
+            SCOPED_TRACE(change.what);
+            change.make(list);
+            ExpectRowsWhereTheirOrderPutsThem(list, recorder, change.order);
+        }
         delete list;
     });
 }

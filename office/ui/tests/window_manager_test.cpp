@@ -111,6 +111,48 @@ TEST_F(WindowManager, CloseAllDeletesEveryPopupThenEveryFormAndTheirWindowsGo)
     });
 }
 
+TEST_F(WindowManager, DeletingAFormClosesThePopupsOpenedOverItAndNoOthers)
+{
+    host.Call([this] {
+        NamedForm* other = OpenForm("other", "demo_view");
+        NamedForm* form = OpenForm("form", "demo_view");
+        ASSERT_NE(form->GetView(), nullptr);
+        const auto popupOver = [](const char* name, dvViewGroup* parent) {
+            auto* popup = new NamedPopup(name);
+            EXPECT_EQ(popup->Create(parent, "ok_cancel_popup", 1, 1), 1) << name;
+            return popup;
+        };
+        NamedPopup* free = popupOver("free", nullptr);
+        NamedPopup* others = popupOver("other's", other);
+        NamedPopup* inView = popupOver("in form's view", form->GetView());
+        NamedPopup* own = popupOver("form's", form);
+        ASSERT_EQ(manager->GetActivePopup(), own);
+        Taken();
+        delete form;
+        Log deleted;
+        for (const std::string& line : Taken()) {
+            if (line.rfind("deleted ", 0) == 0) {
+                deleted.push_back(line);
+            }
+        }
+        EXPECT_EQ(deleted, (Log{"deleted in form's view", "deleted form's", "deleted form"}))
+            << "its popups close before its window goes";
+        EXPECT_EQ(manager->GetPopupCount(), 2);
+        EXPECT_EQ(manager->GetActivePopup(), others) << "the last popup left, not one with a dead window";
+        EXPECT_EQ(manager->GetActiveForm(), other);
+        for (dvViewGroup* gone : {static_cast<dvViewGroup*>(inView), static_cast<dvViewGroup*>(own)}) {
+            EXPECT_EQ(manager->IsValidViewGroup(gone), 0);
+        }
+        for (dvViewGroup* kept : {static_cast<dvViewGroup*>(free), static_cast<dvViewGroup*>(others)}) {
+            EXPECT_EQ(manager->IsValidViewGroup(kept), 1);
+        }
+        delete others;
+        delete free;
+        delete other;
+        EXPECT_EQ(manager->GetPopupCount() + manager->GetFormCount(), 0);
+    });
+}
+
 TEST_F(WindowManager, APopupMissingItsLayoutIsNotRegisteredAndAFormStillOpensEmpty)
 {
     host.Call([this] {

@@ -15,6 +15,7 @@
 #include "framework/palConfiguration.h"
 #include "framework/palCProfile.h"
 #include "framework/palCTrace.h"
+#include "porting_kwd/pl_services.h"
 
 namespace {
 
@@ -350,6 +351,20 @@ tqResult palMiddlewareFuntions::ProfileNavigationComplete()
     }
     return kPalOk;
 }
+
+int palMiddlewareFuntions::IsClipBoardData() { return pl_IsClipBoardData(); }
+uint16_t* palMiddlewareFuntions::GetClipBoardDataString(int32_t* length) { return pl_GetClipBoardDataString(length); }
+void* palMiddlewareFuntions::GetClipBoardData(uint32_t callerId, int32_t* type, int32_t* length, int32_t force)
+{
+    return pl_GetClipBoardData(callerId, type, length, force);
+}
+int palMiddlewareFuntions::SetClipBoardData(uint32_t callerId, int32_t type, const uint16_t* text, int32_t characters,
+                                            const void* data, int32_t size)
+{
+    return pl_SetClipBoardData(callerId, type, text, characters, data, size);
+}
+void palMiddlewareFuntions::ReleaseClipBoardData(void* data) { pl_ReleaseClipBoardData(data); }
+void palMiddlewareFuntions::ClearClipBoardData() { pl_ClearClipBoardData(); }
 
 tqResult palMiddlewareFuntions::GetInfo(EPAL_DeviceInfoType type, PAL_DEVICE_INFO* out)
 {

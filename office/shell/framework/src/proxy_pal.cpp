@@ -90,6 +90,20 @@ float proxy_pal_IStd_AtoF(const char* text) { return Table()->AtoF(text); }
 int32_t proxy_pal_IStd_AtoFxF(const char* text) { return Table()->AtoFxF(text); }
 char* proxy_pal_IStd_ItoA(int32_t value, char* buffer, int radix) { return Table()->ItoA(value, buffer, radix); }
 
+int proxy_pal_IClipBoard_IsData() { return Table()->IsClipBoardData(); }
+uint16_t* proxy_pal_IClipBoard_GetDataString(int32_t* length) { return Table()->GetClipBoardDataString(length); }
+void* proxy_pal_IClipBoard_GetData(int32_t format, int32_t* first, int32_t* second, int32_t native)
+{
+    return Table()->GetClipBoardData(static_cast<uint32_t>(format), first, second, native);
+}
+int proxy_pal_IClipBoard_SetData(uint32_t callerId, int32_t type, const uint16_t* text, int32_t characters,
+                                 const void* data, int32_t size)
+{
+    return Table()->SetClipBoardData(callerId, type, text, characters, data, size);
+}
+void proxy_pal_IClipBoard_ReleaseData(void* data) { Table()->ReleaseClipBoardData(data); }
+void proxy_pal_IClipBoard_ClearData() { Table()->ClearClipBoardData(); }
+
 void proxy_pal_IStd_Qsort(void* base, size_t count, size_t size, int (*compare)(const void*, const void*))
 {
     Table()->Qsort(base, count, size, compare);

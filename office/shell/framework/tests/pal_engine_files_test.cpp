@@ -9,6 +9,8 @@
 
 #include "common/porting.h"
 #include "device_fixture.h"
+#include "framework/tqCQuorlinFramework.h"
+#include "framework/proxy_pal.h"
 #include "framework/pal_engine_files.h"
 #include "porting/engine_clipboard.h"
 #include "porting/host_seams.h"
@@ -159,6 +161,48 @@ TEST_F(PalEngineFiles, APasteTakesTheEnginesCopyOnlyWhilePlatformAndStoreAgree)
         EXPECT_EQ(0, type);
         EXPECT_EQ(static_cast<int32_t>(other.size()), length);
         pl_ReleaseClipBoardData(block);
+        xbaGlVarMgr_finalize();
+    });
+}
+
+TEST_F(PalEngineFiles, TheClipboardProxiesReachThePlatformClipboardThroughTheTable)
+{
+    OnPalFiles([] {
+        tqCQuorlinFramework* fw = tqCQuorlinFramework::Instance();
+        ASSERT_EQ(fw->InitializeMiddleware(0xF00000, 0xF00000, 0, 0), framework::kOk);
+        int32_t length = -1;
+        const std::u16string text = u"copied through the table";
+        const auto characters = static_cast<int32_t>(text.size());
+        ASSERT_EQ(proxy_pal_IClipBoard_SetData(0x51, 2, reinterpret_cast<const uint16_t*>(text.data()), characters,
+                                               "DATA", 4),
+                  1);
+        EXPECT_NE(proxy_pal_IClipBoard_IsData(), 0);
+        uint16_t* string = proxy_pal_IClipBoard_GetDataString(&length);
+        ASSERT_NE(string, nullptr);
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(string)), text);
+        EXPECT_EQ(length, characters);
+        proxy_pal_IClipBoard_ReleaseData(string);
+        struct Row {
+            int32_t caller, native;
+            const char* data;  // null: no block
+        };
+        for (const Row& row : {Row{0x52, 0, "DATA"}, Row{0x51, 0, nullptr}, Row{0x51, 1, "DATA"}}) {
+            int32_t type = -1, size = -1;
+            void* block = proxy_pal_IClipBoard_GetData(row.caller, &type, &size, row.native);
+            EXPECT_EQ(row.data != nullptr, block != nullptr) << row.caller << " " << row.native;
+            if (block != nullptr && row.data != nullptr) {
+                EXPECT_EQ(std::string(static_cast<const char*>(block), 4), row.data);
+                EXPECT_EQ(type, 2);
+                EXPECT_EQ(size, 4);
+            }
+            proxy_pal_IClipBoard_ReleaseData(block);
+        }
+        proxy_pal_IClipBoard_ClearData();
+        int32_t type = -1, size = -1;
+        void* after = proxy_pal_IClipBoard_GetData(0x52, &type, &size, 1);
+        EXPECT_NE(type, 2) << "the engine's data went with the clear";
+        proxy_pal_IClipBoard_ReleaseData(after);
+        EXPECT_EQ(fw->FinalizeMiddleware(), framework::kOk);
         xbaGlVarMgr_finalize();
     });
 }

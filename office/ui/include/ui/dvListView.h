@@ -52,6 +52,9 @@ private:
     static dvWidget* SeparatorOf(const dvWidget* item);
     // Items numbered again from 0 after one left or moved.
     void Renumber();
+    // Rows and separators stood one under the other from the top, in their order, as the
+    // builder first stacked them: a removed or moved row leaves no gap and no overlap.
+    void Restack();
     void Listen(dvWidget* widget);
 
     uint32_t itemCount_ = 0;

@@ -14,6 +14,7 @@ public:
     static constexpr uint16_t kUnset = 0xffff;
 
     void SetMargin(long left, long top, long right, long bottom);
+    void SetMarginTop(uint32_t top) { vertical_.marginStart = top; }
     void SetPadding(uint16_t left, uint16_t top, uint16_t right, uint16_t bottom);
     // The four paddings as the rectangle's left, top, right and bottom.
     void GetPadding(dvRect& out) const;

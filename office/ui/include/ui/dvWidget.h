@@ -156,6 +156,7 @@ public:
     dvWidget* FindWidgetById(const char* id) const;
 
     void SetMargin(long left, long top, long right, long bottom) { unit_.SetMargin(left, top, right, bottom); }
+    void SetMarginTop(uint32_t top) { unit_.SetMarginTop(top); }
     void SetPadding(uint16_t left, uint16_t top, uint16_t right, uint16_t bottom)
     {
         unit_.SetPadding(left, top, right, bottom);

@@ -9,6 +9,7 @@
 class dvForm;
 class dvPopupWindow;
 class dvViewGroup;
+class mfWindow;
 
 class dvWndManager : public dvSingleton {
 public:
@@ -34,6 +35,9 @@ public:
     void CloseAllPopup();
     // Popups first, then forms.
     void CloseAll();
+    // Every popup whose window lies inside `owner`'s (a form going, whose child windows go
+    // with it), each deleted and so unregistered.
+    void ClosePopupsOf(const mfWindow* owner);
     void Destroy() { CloseAll(); }
 
     // Forms, then popups, in opening order.

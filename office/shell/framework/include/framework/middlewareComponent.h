@@ -102,6 +102,13 @@ public:
     virtual tqResult OutputProfileEx(const char* format, va_list arguments) = 0;
     virtual tqResult ProfileBeforeNavigation(const char* text) = 0;
     virtual tqResult ProfileNavigationComplete() = 0;
+    virtual int IsClipBoardData() = 0;
+    virtual uint16_t* GetClipBoardDataString(int32_t* length) = 0;
+    virtual void* GetClipBoardData(uint32_t callerId, int32_t* type, int32_t* length, int32_t force) = 0;
+    virtual int SetClipBoardData(uint32_t callerId, int32_t type, const uint16_t* text, int32_t characters,
+                                 const void* data, int32_t size) = 0;
+    virtual void ReleaseClipBoardData(void* data) = 0;
+    virtual void ClearClipBoardData() = 0;
     virtual tqResult GetInfo(EPAL_DeviceInfoType type, PAL_DEVICE_INFO* out) = 0;
     virtual tqResult VoiceCall(const char* number) = 0;
     virtual tqResult RefreshScreen() = 0;
@@ -221,6 +228,13 @@ public:
     tqResult OutputProfileEx(const char* format, va_list arguments) override;
     tqResult ProfileBeforeNavigation(const char* text) override;
     tqResult ProfileNavigationComplete() override;
+    int IsClipBoardData() override;
+    uint16_t* GetClipBoardDataString(int32_t* length) override;
+    void* GetClipBoardData(uint32_t callerId, int32_t* type, int32_t* length, int32_t force) override;
+    int SetClipBoardData(uint32_t callerId, int32_t type, const uint16_t* text, int32_t characters, const void* data,
+                         int32_t size) override;
+    void ReleaseClipBoardData(void* data) override;
+    void ClearClipBoardData() override;
     tqResult GetInfo(EPAL_DeviceInfoType type, PAL_DEVICE_INFO* out) override;
     tqResult VoiceCall(const char* number) override;
     tqResult RefreshScreen() override;

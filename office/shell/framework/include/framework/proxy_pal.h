@@ -71,6 +71,14 @@ const uint16_t* proxy_pal_wstrstr(const uint16_t* text, const uint16_t* pattern)
 int proxy_pal_watoi(const uint16_t* text);
 // The second argument is not used.
 int proxy_pal_IStd_WSPrintF(uint16_t* buffer, int ignored, const uint16_t* format, ...);
+// The platform clipboard through the table; its blocks go back through ReleaseData.
+int proxy_pal_IClipBoard_IsData();
+uint16_t* proxy_pal_IClipBoard_GetDataString(int32_t* length);
+void* proxy_pal_IClipBoard_GetData(int32_t format, int32_t* first, int32_t* second, int32_t native);
+int proxy_pal_IClipBoard_SetData(uint32_t callerId, int32_t type, const uint16_t* text, int32_t characters,
+                                 const void* data, int32_t size);
+void proxy_pal_IClipBoard_ReleaseData(void* data);
+void proxy_pal_IClipBoard_ClearData();
 // Writes UTF-16 units and a terminating 0; the units written without it.
 int wvsprintf(uint16_t* buffer, const uint16_t* format, va_list arguments);
 }
