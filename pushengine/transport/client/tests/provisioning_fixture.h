@@ -113,21 +113,22 @@ protected:
         }
         return std::nullopt;
     }
-    // Ends the link and returns once it is down with no connect under way. A task that needs
-    // the link brings it up again at once, to the relay the engine knows, maybe within the
-    // same turn of the clock as the link went down: each turn ends that connect too. The clock
-    // is not turned after, so a test may restart the relay and connect before the engine tries
-    // again (a deferred task waits seconds of the clock).
+    // Ends the link as the device's user does with a pause, and returns once it is down with
+    // no connect under way. A link ended for a reason the link itself gave (the relay moved,
+    // the socket failed) is brought back by any task still asking for it, as a registration
+    // leaves one, each time it is ended; a paused engine lets it stay down. The pause is lifted
+    // and the connect the lift starts ended, so the link's last end reads as a pause. The clock
+    // is not turned much after, so a test may restart the relay and connect before the engine
+    // tries again (a deferred task waits seconds of the clock).
     void endLink()
     {
         const auto down = [&] { return state() == Yx_CONNECTION_STATE_DISCONNECTED && !hasLive(Yx_TASK_CONNECT); };
-        waitUntil([&] {
-            if (down())
-                return true;
-            ui([&] { manager().terminateConnection(13); });
-            return false;
-        });
+        ui([&] { context->setPaused(true, Yx_PAUSE_REASON_USER, 0); });
+        waitUntil(down);
         ASSERT_TRUE(down()) << "the link is still up";
+        ui([&] { context->setPaused(false, 0, 0); });
+        endRequestTasks();
+        ASSERT_TRUE(down()) << "the lifted pause left the link down";
     }
 
     uint8_t lastReason()
