@@ -91,25 +91,22 @@ public:
                              YxXMLElement* element) override
     {
         switch (command) {
-        case 1: {
-            YxXMLElement answer{YxString(u"answer")};
-            answer.setText(YxString(u"a < b & c"));
-            return server_->sendResponse(accountId, contentId, command, yx::kOk, 0, state, &answer);
-        }
-        case 7:
-            server_->sendResponse(accountId, contentId, command, YxXMLAsyncDeviceServer::kQueued, 150, state, nullptr);
-            server_->sendResponse(accountId, contentId, command, yx::kOk, 150, nullptr, nullptr);
-            // Finished: a later answer under the task finds no state.
-            MustHold(server_->sendResponse(accountId, contentId, command, yx::kOk, 150, nullptr, nullptr) ==
-                     yx::kInvalidParameter);
-            return yx::kOk;
-        case 8:
-            return yx::kFailed;
-        case 9:
-            held_.push_back({accountId, contentId, command, state});
-            return yx::kOk;
-        default:
-            return server_->sendResponse(accountId, contentId, command, yx::kOk, 0, state, element);
+            case 1: {
+                YxXMLElement answer{YxString(u"answer")};
+                answer.setText(YxString(u"a < b & c"));
+                return server_->sendResponse(accountId, contentId, command, yx::kOk, 0, state, &answer);
+            }
+            case 7:
+                server_->sendResponse(accountId, contentId, command, YxXMLAsyncDeviceServer::kQueued, 150, state,
+                                      nullptr);
+                server_->sendResponse(accountId, contentId, command, yx::kOk, 150, nullptr, nullptr);
+                // Finished: a later answer under the task finds no state.
+                MustHold(server_->sendResponse(accountId, contentId, command, yx::kOk, 150, nullptr, nullptr) ==
+                         yx::kInvalidParameter);
+                return yx::kOk;
+            case 8: return yx::kFailed;
+            case 9: held_.push_back({accountId, contentId, command, state}); return yx::kOk;
+            default: return server_->sendResponse(accountId, contentId, command, yx::kOk, 0, state, element);
         }
     }
     YxResult eventReceived(uint8_t accountId, uint16_t contentId, uint32_t, YxXMLElement* element) override
@@ -169,8 +166,8 @@ private:
         MustHold(read->getAttributeNames().getSize() == names.getSize());
         for (uint32_t i = 0; i < names.getSize(); ++i) {
             const YxString name(names.getAt(i));
-            MustHold(read->hasAttribute(name.c_str()) &&
-                     textOf(read->getAttributeString(name.c_str())) == textOf(element.getAttributeString(name.c_str())));
+            MustHold(read->hasAttribute(name.c_str()) && textOf(read->getAttributeString(name.c_str())) ==
+                                                             textOf(element.getAttributeString(name.c_str())));
         }
     }
 
