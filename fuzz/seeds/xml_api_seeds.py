@@ -23,6 +23,7 @@ DOCUMENTS = [
     ("request_in_capitals", '<REQ iid="1" cid="5" cmd="1"/>'),
     ("not_well_formed", '<req iid="1" cid="5" cmd="1"'),
     ("dtd_with_entity", '<!DOCTYPE req [<!ENTITY e "1">]><req iid="&e;" cid="5" cmd="1"/>'),
+    ("undefined_entity", '<req iid="1" cid="5" cmd="1" tkn="&e;"/>'),
     ("refused", '<req iid="1" cid="5" cmd="8" tkn="r"/>'),
     ("answered", '<req iid="1" cid="5" cmd="1" tkn="ok"/>'),
     ("token_with_markup", '<req iid="1" cid="5" cmd="1" tkn="&lt;a&amp;b&gt;"/>'),

@@ -78,12 +78,35 @@ char32_t characterReference(const char16_t* text, uint32_t length, uint32_t* use
     return value;
 }
 
-// The five entities and every character reference, in one pass: what a reference produces
-// is never decoded again.
-YxString decodeEntities(const YxString& text)
+// Whether the text at `at` (an ampersand) is an entity reference, '&' Name ';'. A name not
+// ended by a semicolon is an ampersand left bare, which the parser keeps as text.
+bool isEntityReference(const char16_t* at, uint32_t length)
 {
+    const auto startsName = [](char16_t c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c == u':' || c >= 0x80;
+    };
+    if (length < 3 || !startsName(at[1]))
+        return false;
+    for (uint32_t i = 2; i < length; ++i) {
+        const char16_t c = at[i];
+        if (c == u';')
+            return true;
+        if (!startsName(c) && !(c >= u'0' && c <= u'9') && c != u'-' && c != u'.')
+            return false;
+    }
+    return false;
+}
+
+enum class Decoded { kDone, kUndefinedEntity, kOutOfMemory };
+
+// The five entities and every character reference, in one pass: what a reference produces
+// is never decoded again. A reference to any other entity is refused: no document type
+// defines one (none is read), and taken as text it would pass for what the peer never sent.
+Decoded decodeEntities(YxString* decoded)
+{
+    const YxString text = *decoded;
     if (text.find(u'&') == yx::kNpos)
-        return text;
+        return Decoded::kDone;
     static const struct {
         const char16_t* name;
         char16_t character;
@@ -93,7 +116,7 @@ YxString decodeEntities(const YxString& text)
     const uint32_t length = text.length();
     const std::unique_ptr<char16_t, decltype(&yx_free)> work(yx::allocateArray<char16_t>(length), &yx_free);
     if (!work)
-        return YxString(YxObject());
+        return Decoded::kOutOfMemory;
     char16_t* out = work.get();
     uint32_t count = 0;
     const char16_t* units = text.c_str();
@@ -125,9 +148,12 @@ YxString decodeEntities(const YxString& text)
             i += used;
             continue;
         }
+        if (isEntityReference(units + i, length - i))
+            return Decoded::kUndefinedEntity;
         out[count++] = units[i++];
     }
-    return textOf(out, count);
+    *decoded = textOf(out, count);
+    return decoded->isNull() ? Decoded::kOutOfMemory : Decoded::kDone;
 }
 
 // A byte shown in a message: one that is not printable ASCII would make the message text
@@ -392,9 +418,13 @@ bool YxXMLParser::decodeUtf8(const unsigned char* raw, uint32_t length, YxString
 
 bool YxXMLParser::referencesDecoded(YxString* text)
 {
-    *text = decodeEntities(*text);
-    if (!text->isNull())
-        return true;
+    switch (decodeEntities(text)) {
+        case Decoded::kDone: return true;
+        case Decoded::kUndefinedEntity:
+            fail("Undefined entity in the text ending at line %d, char %d", line_, column_);
+            return false;
+        case Decoded::kOutOfMemory: break;
+    }
     fail("Out of memory");
     return false;
 }

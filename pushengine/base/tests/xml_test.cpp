@@ -188,6 +188,10 @@ TEST(Xml, ContentAttributesAndWhitespace)
         {"<a><![CDATA[x]]]]><![CDATA[>y]]><![CDATA[z]]></a>", true, "x]]>yz"},
         {"<a>&#65;&#x42;&#x1F600;&#0;&#xD800;&#65</a>", true, "AB\U0001F600&#0;&#xD800;&#65"},
         {"<a>&#013;&#010;&#9;</a>", true, "\r\n\t"},
+        // An ampersand not starting a reference stays text.
+        {"<a>AT&T &amp;x &e &;</a>", true, "AT&T &x &e &;"},
+        {"<a>&e-1 ;</a>", true, "&e-1 ;"},
+        {"<a>&amp;e;</a>", true, "&e;"},
     };
     for (const auto& c : whitespace) {
         Parsed w = parse(c.text, c.collapse);
@@ -257,6 +261,11 @@ TEST(Xml, MalformedInputGivesItsMessage)
         {"<a>\n<b>\n</c>", "Line 3, char 5: Incorrectly nested tag </c>. Expected </b>"},
         {"<!-- c -->\xFF<a/>", "Unexpected character at line 1, char 12. Expected '<', found '?'"},
         {"<a k=\x01/>", "Unexpected character at line 1, char 7. Expected '\"', found '?'"},
+        // No document type is read, so no entity but the five is defined.
+        {"<a k=\"&e;\"/>", "Undefined entity in the text ending at line 1, char 11"},
+        {"<a k='x &nbsp;'/>", "Undefined entity in the text ending at line 1, char 16"},
+        {"<a>x &e.f-1; y</a>", "Undefined entity in the text ending at line 1, char 15"},
+        {"<a>&amp;e;&\xC3\xA9;</a>", "Undefined entity in the text ending at line 1, char 15"},
     };
     for (const auto& c : cases) {
         const Parsed p = parse(c.text);
