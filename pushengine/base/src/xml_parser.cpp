@@ -36,6 +36,15 @@ constexpr std::array<bool, 256> kEndsToken = [] {
 
 bool endsToken(unsigned char c) { return kEndsToken[c]; }
 
+// The characters below the space that XML carries: tab, LF and CR. The others (the NUL among
+// them, which would cut a text short) make a document malformed; the writer cannot write
+// them, so a text holding one would not come back as it was read.
+template <typename Unit>
+bool isXmlControl(Unit c)
+{
+    return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
+}
+
 // A string of exactly these units in its data's one block; a null one when memory runs out.
 template <typename Unit>
 YxString textOf(const Unit* units, size_t count)
@@ -72,7 +81,7 @@ char32_t characterReference(const char16_t* text, uint32_t length, uint32_t* use
         if (value > 0x10FFFF)
             return 0;
     }
-    if (i == length || i == digitsStart || value == 0 || (value >= 0xD800 && value <= 0xDFFF))
+    if (i == length || i == digitsStart || isXmlControl(value) || (value >= 0xD800 && value <= 0xDFFF))
         return 0;
     *used = i + 1;
     return value;
@@ -381,9 +390,8 @@ bool YxXMLParser::decode(const unsigned char* raw, uint32_t length, YxString* te
     char16_t* units = nullptr;
     int32_t count = 0, consumed = 0;
     const YxResult result = encoding_->decode(raw, static_cast<int32_t>(length), &units, &count, true, &consumed);
-    // A terminator inside the bytes would cut the text short: such a document is malformed.
     const bool whole = consumed == static_cast<int32_t>(length) &&
-                       std::char_traits<char16_t>::find(units, static_cast<size_t>(count), u'\0') == nullptr;
+                       std::none_of(units, units + count, [](char16_t c) { return isXmlControl(c); });
     if (yx::failed(result) || !units || !whole) {
         delete[] units;
         return false;
@@ -398,8 +406,8 @@ bool YxXMLParser::decode(const unsigned char* raw, uint32_t length, YxString* te
 // throws or gives nothing where the engine's heap would have served.
 bool YxXMLParser::decodeUtf8(const unsigned char* raw, uint32_t length, YxString* text)
 {
-    // A terminator inside the bytes would cut the text short: such a document is malformed.
-    if (std::memchr(raw, 0, length))
+    // No byte of a longer sequence is below 0x80: the control bytes are the characters.
+    if (std::any_of(raw, raw + length, [](unsigned char c) { return isXmlControl(c); }))
         return false;
     // Names, numbers and most texts are ASCII, whose UTF-8 bytes are their units.
     if (std::all_of(raw, raw + length, [](unsigned char c) { return c < 0x80; })) {
