@@ -49,6 +49,7 @@ int FuzzContactRecord(const uint8_t* data, size_t size);
 int FuzzContactSearch(const uint8_t* data, size_t size);
 int FuzzIpcBinaryPacket(const uint8_t* data, size_t size);
 int FuzzIpcXmlPacket(const uint8_t* data, size_t size);
+int FuzzXmlApiConnection(const uint8_t* data, size_t size);
 int FuzzFormulaText(const uint8_t* data, size_t size);
 int FuzzImRecord(const uint8_t* data, size_t size);
 int FuzzWorkbook(const uint8_t* data, size_t size);
@@ -101,6 +102,7 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"contact_search", FuzzContactSearch},
     {"ipc_binary_packet", FuzzIpcBinaryPacket},
     {"ipc_xml_packet", FuzzIpcXmlPacket},
+    {"xml_api_connection", FuzzXmlApiConnection},
     {"formula_text", FuzzFormulaText},
     {"im_record", FuzzImRecord},
     {"workbook", FuzzWorkbook},

@@ -36,6 +36,15 @@ constexpr std::array<bool, 256> kEndsToken = [] {
 
 bool endsToken(unsigned char c) { return kEndsToken[c]; }
 
+// The characters below the space that XML carries: tab, LF and CR. The others (the NUL among
+// them, which would cut a text short) make a document malformed; the writer cannot write
+// them, so a text holding one would not come back as it was read.
+template <typename Unit>
+bool isXmlControl(Unit c)
+{
+    return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
+}
+
 // A string of exactly these units in its data's one block; a null one when memory runs out.
 template <typename Unit>
 YxString textOf(const Unit* units, size_t count)
@@ -72,18 +81,41 @@ char32_t characterReference(const char16_t* text, uint32_t length, uint32_t* use
         if (value > 0x10FFFF)
             return 0;
     }
-    if (i == length || i == digitsStart || value == 0 || (value >= 0xD800 && value <= 0xDFFF))
+    if (i == length || i == digitsStart || isXmlControl(value) || (value >= 0xD800 && value <= 0xDFFF))
         return 0;
     *used = i + 1;
     return value;
 }
 
-// The five entities and every character reference, in one pass: what a reference produces
-// is never decoded again.
-YxString decodeEntities(const YxString& text)
+// Whether the text at `at` (an ampersand) is an entity reference, '&' Name ';'. A name not
+// ended by a semicolon is an ampersand left bare, which the parser keeps as text.
+bool isEntityReference(const char16_t* at, uint32_t length)
 {
+    const auto startsName = [](char16_t c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c == u':' || c >= 0x80;
+    };
+    if (length < 3 || !startsName(at[1]))
+        return false;
+    for (uint32_t i = 2; i < length; ++i) {
+        const char16_t c = at[i];
+        if (c == u';')
+            return true;
+        if (!startsName(c) && !(c >= u'0' && c <= u'9') && c != u'-' && c != u'.')
+            return false;
+    }
+    return false;
+}
+
+enum class Decoded { kDone, kUndefinedEntity, kOutOfMemory };
+
+// The five entities and every character reference, in one pass: what a reference produces
+// is never decoded again. A reference to any other entity is refused: no document type
+// defines one (none is read), and taken as text it would pass for what the peer never sent.
+Decoded decodeEntities(YxString* decoded)
+{
+    const YxString text = *decoded;
     if (text.find(u'&') == yx::kNpos)
-        return text;
+        return Decoded::kDone;
     static const struct {
         const char16_t* name;
         char16_t character;
@@ -93,7 +125,7 @@ YxString decodeEntities(const YxString& text)
     const uint32_t length = text.length();
     const std::unique_ptr<char16_t, decltype(&yx_free)> work(yx::allocateArray<char16_t>(length), &yx_free);
     if (!work)
-        return YxString(YxObject());
+        return Decoded::kOutOfMemory;
     char16_t* out = work.get();
     uint32_t count = 0;
     const char16_t* units = text.c_str();
@@ -125,9 +157,12 @@ YxString decodeEntities(const YxString& text)
             i += used;
             continue;
         }
+        if (isEntityReference(units + i, length - i))
+            return Decoded::kUndefinedEntity;
         out[count++] = units[i++];
     }
-    return textOf(out, count);
+    *decoded = textOf(out, count);
+    return decoded->isNull() ? Decoded::kOutOfMemory : Decoded::kDone;
 }
 
 // A byte shown in a message: one that is not printable ASCII would make the message text
@@ -355,9 +390,8 @@ bool YxXMLParser::decode(const unsigned char* raw, uint32_t length, YxString* te
     char16_t* units = nullptr;
     int32_t count = 0, consumed = 0;
     const YxResult result = encoding_->decode(raw, static_cast<int32_t>(length), &units, &count, true, &consumed);
-    // A terminator inside the bytes would cut the text short: such a document is malformed.
     const bool whole = consumed == static_cast<int32_t>(length) &&
-                       std::char_traits<char16_t>::find(units, static_cast<size_t>(count), u'\0') == nullptr;
+                       std::none_of(units, units + count, [](char16_t c) { return isXmlControl(c); });
     if (yx::failed(result) || !units || !whole) {
         delete[] units;
         return false;
@@ -372,8 +406,8 @@ bool YxXMLParser::decode(const unsigned char* raw, uint32_t length, YxString* te
 // throws or gives nothing where the engine's heap would have served.
 bool YxXMLParser::decodeUtf8(const unsigned char* raw, uint32_t length, YxString* text)
 {
-    // A terminator inside the bytes would cut the text short: such a document is malformed.
-    if (std::memchr(raw, 0, length))
+    // No byte of a longer sequence is below 0x80: the control bytes are the characters.
+    if (std::any_of(raw, raw + length, [](unsigned char c) { return isXmlControl(c); }))
         return false;
     // Names, numbers and most texts are ASCII, whose UTF-8 bytes are their units.
     if (std::all_of(raw, raw + length, [](unsigned char c) { return c < 0x80; })) {
@@ -392,9 +426,13 @@ bool YxXMLParser::decodeUtf8(const unsigned char* raw, uint32_t length, YxString
 
 bool YxXMLParser::referencesDecoded(YxString* text)
 {
-    *text = decodeEntities(*text);
-    if (!text->isNull())
-        return true;
+    switch (decodeEntities(text)) {
+        case Decoded::kDone: return true;
+        case Decoded::kUndefinedEntity:
+            fail("Undefined entity in the text ending at line %d, char %d", line_, column_);
+            return false;
+        case Decoded::kOutOfMemory: break;
+    }
     fail("Out of memory");
     return false;
 }

@@ -188,6 +188,12 @@ TEST(Xml, ContentAttributesAndWhitespace)
         {"<a><![CDATA[x]]]]><![CDATA[>y]]><![CDATA[z]]></a>", true, "x]]>yz"},
         {"<a>&#65;&#x42;&#x1F600;&#0;&#xD800;&#65</a>", true, "AB\U0001F600&#0;&#xD800;&#65"},
         {"<a>&#013;&#010;&#9;</a>", true, "\r\n\t"},
+        // A reference to a control character XML cannot carry is no reference: it stays text.
+        {"<a>&#1;&#x1B;&#31;&#32;</a>", true, "&#1;&#x1B;&#31; "},
+        // An ampersand not starting a reference stays text.
+        {"<a>AT&T &amp;x &e &;</a>", true, "AT&T &x &e &;"},
+        {"<a>&e-1 ;</a>", true, "&e-1 ;"},
+        {"<a>&amp;e;</a>", true, "&e;"},
     };
     for (const auto& c : whitespace) {
         Parsed w = parse(c.text, c.collapse);
@@ -257,6 +263,11 @@ TEST(Xml, MalformedInputGivesItsMessage)
         {"<a>\n<b>\n</c>", "Line 3, char 5: Incorrectly nested tag </c>. Expected </b>"},
         {"<!-- c -->\xFF<a/>", "Unexpected character at line 1, char 12. Expected '<', found '?'"},
         {"<a k=\x01/>", "Unexpected character at line 1, char 7. Expected '\"', found '?'"},
+        // No document type is read, so no entity but the five is defined.
+        {"<a k=\"&e;\"/>", "Undefined entity in the text ending at line 1, char 11"},
+        {"<a k='x &nbsp;'/>", "Undefined entity in the text ending at line 1, char 16"},
+        {"<a>x &e.f-1; y</a>", "Undefined entity in the text ending at line 1, char 15"},
+        {"<a>&amp;e;&\xC3\xA9;</a>", "Undefined entity in the text ending at line 1, char 15"},
     };
     for (const auto& c : cases) {
         const Parsed p = parse(c.text);
@@ -271,8 +282,9 @@ TEST(Xml, MalformedInputGivesItsMessage)
     EXPECT_EQ(utf8(YxXMLParser(&in, nullptr, false, true, false).getErrorDescription()), "No file encoding specified");
 }
 
-// A NUL byte would cut the text where it stands: the document is refused, wherever it is.
-TEST(Xml, ANulByteIsRefusedNotCut)
+// A NUL byte would cut the text where it stands, and the writer cannot write the other
+// control characters but tab, LF and CR: the document is refused, wherever one is.
+TEST(Xml, ANulByteOrAnotherControlCharacterIsRefused)
 {
     using namespace std::string_literals;
     const struct {
@@ -283,6 +295,11 @@ TEST(Xml, ANulByteIsRefusedNotCut)
         {"<a>x\0</a>"s, "Failed to decode content text ending at line 1, char 6"},
         {"<a k=\"x\0y\"/>"s, "Decoding string 'x?y' at line 1, char 11 failed"},
         {"<a><![CDATA[x\0y]]></a>"s, "Failed to decode CDATA ending at line 1, char 19"},
+        {"<a>x\x1By</a>"s, "Failed to decode content text ending at line 1, char 7"},
+        {"<a k=\"\x01\"/>"s, "Decoding string '?' at line 1, char 9 failed"},
+        {"<a k=\"x\x7F\x1F\"/>"s, "Decoding string 'x??' at line 1, char 11 failed"},
+        {"<a\x08/>"s, "Decoding string 'a?' at line 1, char 4 failed"},
+        {"<a><![CDATA[\x0B]]></a>"s, "Failed to decode CDATA ending at line 1, char 17"},
     };
     for (const auto& c : cases) {
         for (const bool mixed : {false, true}) {

@@ -155,6 +155,13 @@ TEST_F(XmlApiServer, DocumentsItCannotServeAreAnsweredAtOnceAndTheConnectionStay
         {"a DTD with an entity is not read",
          "<!DOCTYPE req [<!ENTITY e \"1\">]><req iid=\"&e;\" cid=\"5\" cmd=\"1\"/>",
          {{"cid", "0"}, {"cmd", "0"}, {"rc", "5001"}, {"ver", "1.0"}}},
+        {"an entity no document type defines",
+         "<req iid=\"1\" cid=\"5\" cmd=\"1\" tkn=\"&e;\"/>",
+         {{"cid", "0"}, {"cmd", "0"}, {"rc", "5001"}, {"ver", "1.0"}}},
+        // The writer cannot write it: the token would not come back as sent.
+        {"a control character in the token",
+         "<req iid=\"1\" cid=\"5\" cmd=\"1\" tkn=\"a\x1B\"/>",
+         {{"cid", "0"}, {"cmd", "0"}, {"rc", "5001"}, {"ver", "1.0"}}},
         {"more nodes than a packet may hold", manyNodes, {{"cid", "0"}, {"cmd", "0"}, {"rc", "5001"}, {"ver", "1.0"}}},
         {"the handler refuses",
          "<req iid=\"1\" cid=\"5\" cmd=\"8\" tkn=\"r\"/>",

@@ -125,7 +125,9 @@ public:
 };
 
 // Parses the whole document in its constructor and owns the tree it built (or, when the
-// caller gave it a document to fill, leaves that document to the caller).
+// caller gave it a document to fill, leaves that document to the caller). No document type
+// is read: a reference to an entity other than XML's five is not well-formed, while an
+// ampersand that starts no reference ("AT&T") stays text.
 class YxXMLParser {
 public:
     // Elements deeper than this are refused: local clients must not exhaust the stack.

@@ -3,8 +3,9 @@
 // followed by a zero byte; the server hands each to the handler registered for its account
 // and content, keeps the state of the requests answered later, and sends responses ("resp")
 // and events. A document is held to the IPC packets' bounds: a longer one ends the connection
-// (the zero-byte framing's), and one that makes more nodes than a packet may, or declares a
-// DTD or an entity, is not read (answered as invalid data).
+// (the zero-byte framing's), and one that makes more nodes than a packet may, declares a
+// DTD or an entity, or refers to an entity XML does not define, is not read (answered as
+// invalid data).
 #pragma once
 
 #include <cstdint>
