@@ -41,10 +41,9 @@ protected:
         view_testing::EndFonts();
         EngineBase::TearDown();
     }
-    // The colours found in an 8 x 8 square at (8, 8) after a fill of it.
-    std::pair<bool, bool> RedAndBlueAfterFill()
+    // Whether red and blue show in the 8 x 8 square at (8, 8).
+    std::pair<bool, bool> RedAndBlueInSquare() const
     {
-        dc->fillRect(8, 8, 8, 8);
         bool red = false;
         bool blue = false;
         for (int y = 8; y < 16; ++y) {
@@ -54,6 +53,12 @@ protected:
             }
         }
         return {red, blue};
+    }
+    // The colours found in that square after a fill of it.
+    std::pair<bool, bool> RedAndBlueAfterFill()
+    {
+        dc->fillRect(8, 8, 8, 8);
+        return RedAndBlueInSquare();
     }
     std::unique_ptr<xlsBook> book;
     std::unique_ptr<view_testing::DeviceTarget> target;
@@ -145,14 +150,7 @@ TEST_F(WindowDC, CellPatternsFromFilesMapOrFillSolid)
         fill.setFillColor(kDeviceRed);
         fill.setPattern(c.pattern);
         dc->patCopy(8, 8, 8, 8);
-        bool red = false;
-        bool blue = false;
-        for (int y = 8; y < 16; ++y) {
-            for (int x = 8; x < 16; ++x) {
-                red = red || target->Pixel(x, y) == kRed;
-                blue = blue || target->Pixel(x, y) == kBlue;
-            }
-        }
+        const auto [red, blue] = RedAndBlueInSquare();
         EXPECT_EQ(blue, c.blue) << c.pattern;
         EXPECT_TRUE(red) << c.pattern;  // never the brush of the cell before
     }
