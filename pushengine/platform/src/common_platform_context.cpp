@@ -216,16 +216,23 @@ private:
 
 YxQXVCalendarBookManager* YxCommonClientPlatformContext::getCalendarBookManager()
 {
+    return yx::succeeded(openCalendarBookManager()) ? calendarBooks_ : nullptr;
+}
+
+YxResult YxCommonClientPlatformContext::openCalendarBookManager()
+{
     if (calendarBooks_)
-        return calendarBooks_;
+        return yx::kOk;
     auto place = std::unique_ptr<CalendarBooksPlace>(new (std::nothrow) CalendarBooksPlace(this));
     auto books = std::unique_ptr<YxQXVCalendarBookManager>(
         place ? new (std::nothrow) YxQXVCalendarBookManager(place.get()) : nullptr);
-    if (!books || yx::failed(books->initialize()))
-        return nullptr;
+    if (!books)
+        return yx::kOutOfMemory;
+    if (const YxResult opened = books->initialize(); yx::failed(opened))
+        return opened;
     calendarPlace_ = place.release();
     calendarBooks_ = books.release();
-    return calendarBooks_;
+    return yx::kOk;
 }
 
 // ---- timer ----
@@ -506,8 +513,12 @@ YxResult YxCommonClientPlatformContext::clearAttachmentCache(bool)
 
 YxResult YxCommonClientPlatformContext::initRelayInfo()
 {
-    const RelayEndpoint relay =
-        chooseRelayEndpoint(*resourceManager_, YxConnectionGetRelayHost(this), YxConnectionGetRelayPort(this));
+    return storeRelayInfo(
+        chooseRelayEndpoint(*resourceManager_, YxConnectionGetRelayHost(this), YxConnectionGetRelayPort(this)));
+}
+
+YxResult YxCommonClientPlatformContext::storeRelayInfo(const RelayEndpoint& relay)
+{
     if (const YxResult read = resourceReadsWhole(); yx::failed(read))
         return read;
     YxResult narrowed = yx::kOk;

@@ -121,6 +121,15 @@ RelayEndpoint chooseRelayEndpoint(YxResourceManager& resources, const YxString& 
     return {yx::config::get(resources, yx::config::kRelayHost), resourcePort(resources, yx::config::kRelayPort)};
 }
 
+RelayEndpoint completeRelayEndpoint(YxResourceManager& resources, RelayEndpoint relay)
+{
+    if (relay.host.isNull() || relay.host.length() == 0)
+        relay.host = yx::config::get(resources, yx::config::kRelayHost);
+    if (relay.port == 0)
+        relay.port = resourcePort(resources, yx::config::kRelayPort);
+    return relay;
+}
+
 YxConnectionProfile defaultHomeProfile(YxResourceManager& resources)
 {
     namespace config = yx::config;

@@ -16,6 +16,7 @@
 #include "yx/platform/common_http_client.h"
 #include "yx/platform/common_mail_store.h"
 #include "yx/platform/common_resources.h"
+#include "yx/platform/connection_defaults.h"
 #include "yx/core/account_services.h"
 
 class YxCommonClientTaskProcessor;
@@ -105,6 +106,8 @@ public:
     YxCommonClientMailStore* getMailStore() const { return mailStore_; }
     // The platform calendars' manager, made on first use; null when it could not be.
     YxQXVCalendarBookManager* getCalendarBookManager();
+    // Makes the manager now when it is not yet: why it could not be, else 0.
+    YxResult openCalendarBookManager();
     // The platform's task processor when it runs the common tasks, else null.
     YxCommonClientTaskProcessor* getCommonTaskProcessor() const;
 
@@ -150,6 +153,9 @@ public:
     void initMsisdnParameters();
     // The stored relay endpoint, else the configuration's.
     virtual YxResult initRelayInfo();
+    // The endpoint as the relay information, its host as ISO 8859-1 text; out of memory when
+    // a configuration read behind it ran out.
+    YxResult storeRelayInfo(const yx::platform::RelayEndpoint& relay);
     // Socket and keep-alive times, the triggers, the default push windows and the low-power
     // switch from the configuration. Returns the first failed store of a default push profile
     // or of the switch: a start that answered success without them would run with no window.

@@ -22,6 +22,8 @@ struct RelayEndpoint {
 };
 // The stored endpoint when it has a host (its port kept as stored), else the configuration's.
 RelayEndpoint chooseRelayEndpoint(YxResourceManager& resources, const YxString& storedHost, uint16_t storedPort);
+// The endpoint with an empty host taken from the configuration, and a port of 0 too.
+RelayEndpoint completeRelayEndpoint(YxResourceManager& resources, RelayEndpoint relay);
 
 // Weekdays from "push.default.weekday_start" to "..._stop" o'clock always on (on demand when
 // "push.default.always_on_home" is off), on demand outside; weekends on demand; 900 s inside

@@ -19,6 +19,8 @@ public:
     void OnTimerExpired(Kwd::Base::Runtime::Timer& timer) override;
 
     unsigned long getMinimumInterval() const { return minimumInterval_; }
+    // The testers' debug file may ask for another floor.
+    void setMinimumInterval(unsigned long milliseconds) { minimumInterval_ = milliseconds; }
 
 private:
     Kwd::Base::Runtime::Timer timer_;

@@ -110,6 +110,9 @@ public:
     void setKeepaliveParameters(uint32_t initial, uint32_t floor, uint32_t ceiling, uint32_t step);
     void updateKeepaliveSendTime(bool sent) override;
     uint32_t getKeepalivePeriod() const { return keepAlivePeriod_; }
+    // How far into the period recent network activity lets a keep-alive go early, in percent.
+    void setKeepAliveAdvancePercent(uint32_t percent) { keepAliveAdvancePercent_ = percent; }
+    uint32_t getKeepAliveAdvancePercent() const { return keepAliveAdvancePercent_; }
     uint32_t getConfiguredKeepalive() const { return configuredKeepAlive_; }
     uint32_t getLastGoodKeepalivePeriod() const { return lastGoodPeriod_; }
     uint32_t getKeepaliveFloor() const { return keepAliveFloor_; }
