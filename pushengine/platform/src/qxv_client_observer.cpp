@@ -15,13 +15,6 @@ namespace {
 
 YxLogger* observerLog() { return YxLogger::getLogger("sdapi.qxv"); }
 
-void flushLogFile()
-{
-    YxRootLogger* root = YxLogger::getRootLogger();
-    if (auto* file = dynamic_cast<YxQXVDailyRollingFileAppender*>(root ? root->getAppender(u"FileAppender") : nullptr))
-        file->flush();
-}
-
 void logMemoryFigures()
 {
     YxLogger* log = observerLog();
@@ -69,7 +62,7 @@ void YxQXVClientObserver::handleTaskCompletion(YxClientTask* task)
         startAgent();
     else if (task->type == kServiceDirectoryLookupTask)
         getPlatformContext()->createInfoFile(task);
-    flushLogFile();
+    YxQXVLogging::flushFileAppender();
 }
 
 void YxQXVClientObserver::handleClientNotification(int32_t notificationId, YxObject data)

@@ -75,9 +75,7 @@ YxObjectList YxQXVLogFiles::getLogFilePaths(YxResult* result)
     if (result)
         *result = yx::kOk;
     YxString archiveName(u"yx.zip");
-    YxRootLogger* root = YxLogger::getRootLogger();
-    if (auto* appender =
-            dynamic_cast<YxQXVDailyRollingFileAppender*>(root ? root->getAppender(u"FileAppender") : nullptr)) {
+    if (YxQXVDailyRollingFileAppender* appender = YxQXVLogging::getFileAppender()) {
         appender->flush();
         appender->rollOverBeforeSendLogs();
         archiveName = appender->getRolledZipPackageName();

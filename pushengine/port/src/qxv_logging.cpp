@@ -35,3 +35,15 @@ int32_t YxQXVLogging::createLogger(uint32_t bufferSize, bool zipLogs)
 }
 
 void YxQXVLogging::destroyLogger() { YxLogger::setRootLogger(nullptr, true); }
+
+YxQXVDailyRollingFileAppender* YxQXVLogging::getFileAppender()
+{
+    YxRootLogger* root = YxLogger::getRootLogger();
+    return dynamic_cast<YxQXVDailyRollingFileAppender*>(root ? root->getAppender(u"FileAppender") : nullptr);
+}
+
+void YxQXVLogging::flushFileAppender()
+{
+    if (YxQXVDailyRollingFileAppender* file = getFileAppender())
+        file->flush();
+}

@@ -71,4 +71,8 @@ public:
     // "LevelofDebugging4Kwd"; returns 0.
     static int32_t createLogger(uint32_t bufferSize, bool zipLogs);
     static void destroyLogger();
+    // The root's "FileAppender", or null without a root or that appender.
+    static YxQXVDailyRollingFileAppender* getFileAppender();
+    // Its buffered lines written to the log file, when it is there.
+    static void flushFileAppender();
 };

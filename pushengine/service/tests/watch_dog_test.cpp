@@ -1,0 +1,128 @@
+// The watchdog's file and hold on their own: what a count text reads as, how long each start
+// is held, and a count write that a cut or a failure at any step leaves whole.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+#include <string>
+
+#include "kwd/host/write_faults.h"
+#include "port_fixture.h"
+#include "yx/service/client_engine.h"
+#include "yx/service/watch_dog.h"
+
+namespace {
+
+using Kwd::Host::WriteFaults;
+
+TEST(WatchDogCount, TheTextReadsAsItsFirstCount)
+{
+    struct Row {
+        const char* text;
+        int count;
+    } const rows[] = {
+        {"", 0},
+        {"Count 4", 4},
+        {"Count 0", 0},
+        {"garbage", 0},
+        {"Count", 0},
+        {"Count  \t 12", 12},
+        {"xCount 7y Count 9", 7},
+        {"Count -3", -3},
+        {"Count 12abc", 12},
+        {"count 5", 0},
+        // Past 32 bits the count stays bounded, far from overflowing when one is added.
+        {"Count 99999999999999999999", 1000000},
+        {"Count -99999999999999999999", -1000000},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(YxWatchDog::parseCount(row.text), row.count) << '"' << row.text << '"';
+}
+
+TEST(WatchDogHold, AFourthStartWaitsTwoMinutesDoublingToADay)
+{
+    constexpr int kMinute = 60000;
+    struct Row {
+        int previous;
+        int millis;
+    } const rows[] = {
+        {-5, 0},
+        {0, 0},
+        {2, 0},
+        {3, 2 * kMinute},
+        {4, 4 * kMinute},
+        {5, 8 * kMinute},
+        {12, 1024 * kMinute},
+        {13, 1440 * kMinute},
+        {14, 1440 * kMinute},
+        {40, 1440 * kMinute},
+        {1000000, 1440 * kMinute},
+        {INT_MAX, 1440 * kMinute},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(YxWatchDog::holdMillis(row.previous), row.millis) << row.previous;
+}
+
+class WatchDogFile : public yx::test::PortTest {
+protected:
+    WatchDogFile() : engine_(yxclientengine::CreateInstance()) {}
+    ~WatchDogFile() override { WriteFaults::CountRemovals(false); }
+
+    int countNow()
+    {
+        int count = -1;
+        host.Call([&] { count = YxWatchDog(engine()).getCount(); });
+        return count;
+    }
+    Kwd::result write(int count)
+    {
+        Kwd::result written = Kwd::E_FAILURE;
+        host.Call([&] { written = YxWatchDog(engine()).setCount(count); });
+        return written;
+    }
+    yxclientengine& engine() { return static_cast<yxclientengine&>(*engine_); }
+
+private:
+    std::unique_ptr<Kwd::App::Service> engine_;
+};
+
+TEST_F(WatchDogFile, TheCountIsTheTextAloneWithNoLineEnd)
+{
+    EXPECT_EQ(countNow(), 0) << "no file";
+    ASSERT_EQ(write(4), Kwd::E_SUCCESS);
+    EXPECT_EQ(hostBytes("/Home/watchdog.dat"), "Count 4");
+    ASSERT_EQ(write(0), Kwd::E_SUCCESS);
+    EXPECT_EQ(hostBytes("/Home/watchdog.dat"), "Count 0");
+    EXPECT_FALSE(std::filesystem::exists(hostPath("/Home/watchdog.dat.new")));
+}
+
+// At every step of a write (removals counted too) the file reads as the old count or the
+// new one; a write failed there reads so too, and the next write succeeds.
+TEST_F(WatchDogFile, ACutOrFailureAtAnyStepLeavesAWholeCount)
+{
+    WriteFaults::CountRemovals(true);
+    ASSERT_EQ(write(7), Kwd::E_SUCCESS);
+    WriteFaults::Reset();
+    int seen = 0;
+    WriteFaults::Watch([&](long step) {
+        const int count = YxWatchDog(engine()).getCount();
+        EXPECT_TRUE(count == 7 || count == 8) << "step " << step << " reads " << count;
+        ++seen;
+    });
+    ASSERT_EQ(write(8), Kwd::E_SUCCESS);
+    WriteFaults::Reset();
+    const long steps = seen;
+    ASSERT_GE(steps, 4) << "write, flush, removal, rename";
+    for (long failed = 1; failed <= steps; ++failed) {
+        ASSERT_EQ(write(7), Kwd::E_SUCCESS);
+        WriteFaults::FailAt(failed);
+        EXPECT_NE(write(8), Kwd::E_SUCCESS) << "failed at " << failed;
+        WriteFaults::FailAt(0);
+        const int count = countNow();
+        EXPECT_TRUE(count == 7 || count == 8) << "failed at " << failed << " reads " << count;
+        ASSERT_EQ(write(9), Kwd::E_SUCCESS) << "after a failure at " << failed;
+        EXPECT_EQ(hostBytes("/Home/watchdog.dat"), "Count 9");
+    }
+}
+
+}  // namespace
