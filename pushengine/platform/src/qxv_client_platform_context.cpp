@@ -19,6 +19,7 @@
 #include "yx/platform/connection_defaults.h"
 #include "yx/platform/qxv_client_task_processor.h"
 #include "yx/platform/qxv_http_client.h"
+#include "yx/platform/qxv_info_file.h"
 #include "yx/base/abstract_file.h"
 #include "yx/port/conversions.h"
 #include "yx/port/qxv_debug_config.h"
@@ -327,6 +328,8 @@ YxObjectList YxQXVClientPlatformContext::getLogFilePaths(YxResult& result)
 }
 
 YxObjectList YxQXVClientPlatformContext::getLogDirectories() { return YxQXVLogFiles::getLogDirectories(); }
+
+YxResult YxQXVClientPlatformContext::createInfoFile(YxClientTask* task) { return YxQXVInfoFile::write(this, task); }
 
 void YxQXVClientPlatformContext::getMailContentTypeSupport(YxObjectList& types)
 {

@@ -89,6 +89,8 @@ public:
     // The port's log collection: the rolled logs of /Home/logs packed for mailing.
     YxObjectList getLogFilePaths(YxResult& result) override;
     YxObjectList getLogDirectories() override;
+    // /Home/yxinfo.log for support staff, at start and after each directory lookup.
+    YxResult createInfoFile(YxClientTask* task) override;
     // The common start, then the debug file's relay, memory check, brand update period and
     // keep-alive percentage.
     YxResult resume() override;
