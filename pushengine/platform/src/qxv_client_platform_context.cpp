@@ -19,6 +19,7 @@
 #include "yx/platform/connection_defaults.h"
 #include "yx/platform/qxv_client_task_processor.h"
 #include "yx/platform/qxv_http_client.h"
+#include "yx/platform/qxv_installation.h"
 #include "yx/platform/qxv_info_file.h"
 #include "yx/base/abstract_file.h"
 #include "yx/port/conversions.h"
@@ -58,6 +59,8 @@ YxQXVClientPlatformContext::~YxQXVClientPlatformContext() = default;
 
 YxResult YxQXVClientPlatformContext::initialize()
 {
+    if (const YxResult installed = yx::platform::loadInstallationValues(); yx::failed(installed))
+        return installed;
     if (!wifiManager_)
         wifiManager_ = new (std::nothrow) Kwd::Net::Wifi::WifiManager;
     if (!wifiManager_)

@@ -277,6 +277,7 @@ void YxClientAccountImpl::loadServices()
             r = initService(service);
         if (yx::succeeded(r) && services_.add(service)) {
             releaseContactsHoldAfterRestart(service);
+            service->markLoaded();
             service->registerAsyncHandlers();
             // A service that failed before and starts now is asked back to enabled.
             if (config->getServiceState(getAccountId(), id) == kStateError && settingsMediator_ &&

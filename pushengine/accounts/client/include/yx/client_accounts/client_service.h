@@ -46,6 +46,9 @@ public:
     virtual bool hasHighPriorityPendingData(bool) { return false; }
     virtual int32_t getClientServiceType() { return 0; }
     bool isInitialized() override { return initialized_; }
+    // A service the account loaded from the configuration at start is as ready as one its
+    // initialisation task made: clients may use it at once.
+    void markLoaded() { initialized_ = true; }
     YxTransportContentHandler* getContentHandler() override { return nullptr; }
 
     void prepareForPause();
