@@ -1,0 +1,175 @@
+// The relay's wake-up text by SMS, in one run of this platform's own context: registered at
+// the relay and then disconnected, the engine hears the trigger text the relay made (among
+// other words, as a phone's messaging may wrap it) on its SMS trigger port and connects again.
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kwd/host/messaging.h"
+#include "log_lines.h"
+#include "provisioning_fixture.h"
+#include "yx/api/connection_api.h"
+#include "yx/client_transport/client_connection_manager.h"
+#include "yx/platform/qxv_client_platform_context.h"
+
+namespace yx::test {
+namespace {
+
+constexpr int kTriggerPort = 4010;
+
+// The engine's context but for the info file and a data folder of the test's; its device
+// profile is its own, so the configuration's trigger switch reaches the relay link.
+class TriggerContext : public YxQXVClientPlatformContext {
+public:
+    TriggerContext() : YxQXVClientPlatformContext(nullptr) {}
+    ~TriggerContext() override
+    {
+        uninitialize();
+        releaseAllTasks();
+    }
+    YxString getRootDataFilePath() override { return YxString(u"/Home/yx/"); }
+    YxResult createInfoFile(YxClientTask*) override { return yx::kOk; }
+    YxClientConnectionManagerImpl& manager()
+    {
+        return *static_cast<YxClientConnectionManagerImpl*>(getConnectionManager());
+    }
+};
+
+// A UDP port nobody holds now: where the relay's own datagram goes unheard.
+uint16_t unheardUdpPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+class SmsTriggerOnRelay : public PortTest {
+protected:
+    SmsTriggerOnRelay() : PortTest(deviceProfile()) {}
+    ~SmsTriggerOnRelay() override
+    {
+        host.Call([&] { context.reset(); });
+        relay.stop();
+        std::filesystem::remove_all(stateDir);
+        YxSecurityUtils::clearInstallationValues();
+    }
+    static std::string deviceProfile()
+    {
+        std::string profile = installedDeviceProfile();
+        const std::string storage = "Home=200000";
+        profile.replace(profile.find(storage), storage.size(), "Home=400000");
+        return profile + "[device]\nlocale=en_US\n[sim]\nmcc=262\nmnc=1\nimsi=262011234567\n";
+    }
+    void SetUp() override
+    {
+        RelayOptions options;
+        options.stateDir = stateDir;
+        options.arguments = {"--challenge", "valid"};
+        std::string error;
+        ASSERT_TRUE(relay.start(options, &error)) << error;
+        putHostBytes("/Home/strings-en_US.lan", "[common_strings]\ngeneral.relay_host=relay.test\n"
+                                                "push.trigger_port=" + std::to_string(kTriggerPort) +
+                                                    "\npush.qxv.enable_trigger=1\n");
+        YxResult started = yx::kFailed;
+        host.Call([&] {
+            context = std::make_unique<TriggerContext>();
+            started = context->initialize();
+        });
+        ASSERT_EQ(started, yx::kOk);
+        host.Call([&] {
+            context->setPaused(false, 0, 0);
+            context->getConfig()->setValue(Yx_CFG_BRAND_UPDATE_REQUIRED, YxBoolean(false));
+            context->manager().setConnectionInfo(YxString(u"relay.test"), relay.relayPort());
+            // Always on, whatever the day and hour of the device's clock and with no account yet:
+            // a trigger out of the push window is only logged.
+            ASSERT_EQ(YxConnectionSetModeOverride(context.get(), Yx_CONNECTION_MODE_ALWAYS_ON), yx::kOk);
+        });
+    }
+    void settle() { ASSERT_TRUE(host.Advance(200)); }
+    void waitUntil(const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 500 && !done(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            settle();
+        }
+    }
+    uint8_t state()
+    {
+        uint8_t s = 0;
+        host.Call([&] { s = context->manager().connectionState; });
+        return s;
+    }
+
+    RelayClient relay;
+    std::unique_ptr<TriggerContext> context;
+    std::string stateDir =
+        (std::filesystem::temp_directory_path() / ("yx_relay_state_sms" + std::to_string(::getpid()))).string();
+};
+
+TEST_F(SmsTriggerOnRelay, TheRelaysTextOnTheTriggerPortWakesADisconnectedEngine)
+{
+    host.Call([&] { context->manager().establishConnection(13); });
+    waitUntil([&] { return state() == Yx_CONNECTION_STATE_CONNECTED; });
+    ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED) << relay.events(0).dump();
+    bool triggers = false;
+    host.Call([&] { triggers = YxConnectionTriggersEnabled(context.get()); });
+    ASSERT_TRUE(triggers) << "the configuration's switch reached the connection settings";
+
+    host.Call([&] { context->manager().terminateConnection(static_cast<YxConnectionReason>(8)); });
+    waitUntil([&] { return state() == Yx_CONNECTION_STATE_DISCONNECTED; });
+    ASSERT_EQ(state(), Yx_CONNECTION_STATE_DISCONNECTED);
+
+    // The connect the disconnect planned is called off, as a phone whose push window starts
+    // later would have none: asleep until woken, while the clock runs on.
+    host.Call([&] {
+        std::vector<uint32_t> planned;
+        for (int32_t i = 0; i < context->getLocalTaskCount(); ++i)
+            if (const YxClientTask* task = context->getLocalTaskAt(i);
+                task->type == Yx_TASK_CONN_MAN_TRANSITION_TIMER && !task->isDone())
+                planned.push_back(task->id);
+        for (const uint32_t id : planned)
+            context->cancelTask(id);
+    });
+    const std::size_t asleep = relay.eventCount();
+    for (int i = 0; i < 25; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        settle();
+    }
+    ASSERT_FALSE(relay.wait({{"kind", "connect"}}, 20, asleep).has_value()) << "it connected unwoken";
+
+    const auto made = relay.require({{"op", "trigger"}, {"port", unheardUdpPort()}, {"framing", "sms"}});
+    ASSERT_TRUE(made.has_value());
+    const std::string text = (*made)["text"].get<std::string>();
+    const std::size_t since = relay.eventCount();
+    LogLines* lines = nullptr;
+    host.Call([&] { lines = new LogLines("transport"); });
+    EXPECT_EQ(Kwd::Host::InjectSms(kTriggerPort, "+4917012345", "Your code: " + text + " (do not reply)"), 1);
+    waitUntil([&] { return relay.wait({{"kind", "connect"}}, 20, since).has_value(); });
+    std::string heard;
+    host.Call([&] {
+        for (const std::string& line : lines->lines)
+            heard += line + "\n";
+        lines->detach();
+    });
+    EXPECT_TRUE(relay.wait({{"kind", "connect"}}, 2000, since).has_value()) << "the woken engine reached the relay\n"
+                                                                             << heard;
+}
+
+}  // namespace
+}  // namespace yx::test
