@@ -270,6 +270,68 @@ TEST_F(RoamingPhone, RoamingOnMakesTheRoamingWindowsAlwaysOn)
     });
 }
 
+// The number validation's SMS goes out without a copy in the sent box; a send the phone
+// refuses, at once or in its report, fails the validation over SMS (error 100, "Utility
+// error"), whose end the platform tells the observers as a failed validation.
+TEST_F(PhoneContextRows, TheValidationsSmsGoesOutAndARefusalFailsIt)
+{
+    startWith("");
+    const auto sent = [&](const char16_t* number, const char16_t* text) {
+        YxResult result = yx::kFailed;
+        host.Call([&] { result = context->sendSMSPlat(YxString(number), YxString(text)); });
+        host.RunUntilIdle();
+        return result;
+    };
+    const auto failuresLogged = [&](const auto& send) {
+        LogLines* lines = nullptr;
+        host.Call([&] { lines = new LogLines("sdapi.qxv"); });
+        send();
+        std::string joined;
+        host.Call([&] {
+            for (const std::string& line : lines->lines)
+                joined += line + "\n";
+            lines->detach();
+        });
+        return joined;
+    };
+    EXPECT_EQ(sent(u"+4917012345", u"VALIDATE 1234"), yx::kOk);
+    const std::vector<std::string> log = host.DeviceLog("sms");
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), "send\t1\t+4917012345\t\t\tVALIDATE 1234\tunsaved");
+
+    Kwd::Host::FailMessageSends(Kwd::Host::MessageChannel::Sms, Kwd::E_NETWORK_FAILED);
+    const std::string reported = failuresLogged([&] { EXPECT_EQ(sent(u"+4917012345", u"VALIDATE 5678"), yx::kOk); });
+    EXPECT_NE(reported.find("OnSmsMessageSent FAILED"), std::string::npos) << reported;
+    Kwd::Host::FailMessageSends(Kwd::Host::MessageChannel::Sms, E_SUCCESS);
+
+    Kwd::Host::RefuseMessageSends(Kwd::Host::MessageChannel::Sms, Kwd::E_SERVICE_BUSY);
+    const std::string refused = failuresLogged([&] { EXPECT_NE(sent(u"+4917012345", u"VALIDATE 9"), yx::kOk); });
+    EXPECT_NE(refused.find("sendSMSPlat complete"), std::string::npos) << refused;
+    EXPECT_EQ(refused.find("OnSmsMessageSent"), std::string::npos) << "a refused send has no report";
+    Kwd::Host::RefuseMessageSends(Kwd::Host::MessageChannel::Sms, E_SUCCESS);
+    EXPECT_NE(sent(u"not a number", u"VALIDATE 9"), yx::kOk);
+}
+
+// A locale other than the stored profile's, before an account is made, rebuilds the profile.
+TEST_F(PhoneContextRows, ANewLocaleBeforeAnAccountRebuildsTheProfile)
+{
+    startWith("");
+    host.Call([&] {
+        YxTransportProfile stored = YxGetDeviceProfileInfo(context.get());
+        stored.put(yx::profile::kLocale, YxString(u"de_DE"));
+        stored.put(yx::profile::kVendor, YxString(u"gone"));
+        ASSERT_EQ(YxSetDeviceProfileInfo(context.get(), stored), yx::kOk);
+        context->prepareForAccountCreation();
+    });
+    EXPECT_EQ(profileText(yx::profile::kLocale), "en_US");
+    EXPECT_EQ(profileText(yx::profile::kVendor), "Tarvine") << "built anew";
+    host.Call([&] {
+        Kwd::Host::WriteFaults::Reset();
+        context->prepareForAccountCreation();
+        EXPECT_EQ(Kwd::Host::WriteFaults::Steps(), 0) << "the same locale writes nothing";
+    });
+}
+
 // A text on the trigger port reaches the connection manager cut to its markers; one past the
 // bound, or on another port, never does.
 TEST_F(PhoneContextRows, ATextOnTheTriggerPortReachesTheConnectionManager)
