@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core_fixture.h"
+#include "info_file_context.h"
 #include "kwd/host/app_run.h"
 #include "kwd/host/log_sink.h"
 #include "port_fixture.h"
@@ -23,17 +24,24 @@ extern "C" int KwdMain(int argc, char** argv);
 
 namespace {
 
-std::atomic<bool> contextWorks{true};
+enum class Made { kTestContext, kPlatformContext, kNone };
+std::atomic<Made> contextMade{Made::kTestContext};
 std::atomic<int> contextsMade{0};
 
 }  // namespace
 
-// The core's test context with memory stores, or none, as the test chooses.
+// The core's test context with memory stores, this platform's with its info file, or none, as
+// the test chooses.
 YxClientContext* YxClientContext::create(void* userData)
 {
     ++contextsMade;
-    if (!contextWorks)
+    if (contextMade == Made::kNone)
         return nullptr;
+    if (contextMade == Made::kPlatformContext) {
+        auto* context = new yx::test::InfoFileContext;
+        context->profile = yx::test::installedProfile();
+        return context;
+    }
     auto* context = new yx::test::TestContext(userData);
     context->storeAnswers[0] = yx::test::StoreAnswer::kMemory;
     context->storeAnswers[1] = yx::test::StoreAnswer::kMemory;
@@ -72,9 +80,9 @@ private:
 
 class EngineRuns : public yx::test::PortTest {
 protected:
-    EngineRuns() : PortTest("[storage]\nHome=200000\n")
+    explicit EngineRuns(const std::string& device = "[storage]\nHome=200000\n") : PortTest(device)
     {
-        contextWorks = true;
+        contextMade = Made::kTestContext;
         contextsMade = 0;
         // A run's end destroys the root logger for good, as the process ends with it; the
         // next run here starts with one again, as a new process would.
@@ -199,7 +207,7 @@ TEST_F(EngineRuns, WithoutTheWatchdogTheEngineStartsAtOnceAndLogs)
 // low 16 bits from KwdMain), and the raised count stays, as for any start that did not last.
 TEST_F(EngineRuns, AContextThatCannotBeMadeEndsTheRunWithTheFailure)
 {
-    contextWorks = false;
+    contextMade = Made::kNone;
     putHostBytes("/Home/watchdog.dat", "Count 1");
     debugFile("use_watchdog=1\n");
     run();
@@ -219,6 +227,27 @@ TEST_F(EngineRuns, AWatchdogFileThatCannotBeOpenedAbandonsTheService)
     EXPECT_NE(end(), 0);
     EXPECT_TRUE(log.has("Failed to initialize yx watch dog."));
     EXPECT_EQ(contextsMade, 0);
+}
+
+class PlatformEngineRuns : public EngineRuns {
+protected:
+    PlatformEngineRuns() : EngineRuns(yx::test::kInfoFileDevice)
+    {
+        contextMade = Made::kPlatformContext;
+        putHostBytes(yx::test::kLanguageFilePath, yx::test::kLanguageFile);
+    }
+};
+
+// The start announces the versions and the relay host in the log, at once on the file, and
+// writes the info file.
+TEST_F(PlatformEngineRuns, TheStartLogsItsVersionsAndWritesTheInfoFile)
+{
+    run();
+    EXPECT_NE(hostBytes("/Home/logs/yx.log")
+                  .find("Yx client engine started. osVer=OS 4.2, yxVer=9.1.7, relayHost=relay.res.test"),
+              std::string::npos);
+    EXPECT_EQ(hostBytes("/Home/yxinfo.log"), "brand=acme\ngsd=off\ngsdurl=\nhost=relay.res.test\nyxver=9.1.7\n");
+    EXPECT_EQ(end(), 0);
 }
 
 }  // namespace
