@@ -14,6 +14,7 @@
 #include "info_file_context.h"
 #include "kwd/host/app_run.h"
 #include "kwd/host/log_sink.h"
+#include "kwd/host/power.h"
 #include "port_fixture.h"
 #include "yx/base/logger.h"
 #include "yx/port/qxv_debug_config.h"
@@ -201,6 +202,19 @@ TEST_F(EngineRuns, WithoutTheWatchdogTheEngineStartsAtOnceAndLogs)
     EXPECT_EQ(end(), 0);
     EXPECT_FALSE(exists("/Home/watchdog.dat"));
     EXPECT_NE(hostBytes("/Home/logs/yx.log").find("Yx client engine shutting down..."), std::string::npos);
+}
+
+// The engine hears the charger from its start; with no account the device information is
+// not told (nothing is connected that a battery level could steer).
+TEST_F(EngineRuns, AChargingChangeIsLoggedAndWithoutAnAccountGoesNoFurther)
+{
+    run();
+    Kwd::Host::SetBattery(40, true);
+    ASSERT_TRUE(host.RunUntilIdle());
+    EXPECT_EQ(end(), 0);
+    const std::string engineLog = hostBytes("/Home/logs/yx.log");
+    EXPECT_NE(engineLog.find("Charging mode changed, old: 0, new: 1"), std::string::npos);
+    EXPECT_EQ(engineLog.find("processBatteryLevelChanged"), std::string::npos);
 }
 
 // A service without its context would only look alive: the run ends with the failure (its
