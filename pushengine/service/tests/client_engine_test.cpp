@@ -204,6 +204,23 @@ TEST_F(EngineRuns, WithoutTheWatchdogTheEngineStartsAtOnceAndLogs)
     EXPECT_NE(hostBytes("/Home/logs/yx.log").find("Yx client engine shutting down..."), std::string::npos);
 }
 
+// The debug file's log buffer size reaches the logger; one below 1 keeps the default.
+TEST_F(EngineRuns, TheLogBufferSizeComesFromTheDebugFile)
+{
+    struct Row {
+        const char* value;
+        const char* logged;
+    } const rows[] = {{"4096", "logbufferSize=4096"}, {"-5", "logbufferSize=10240"}, {"0", "logbufferSize=10240"}};
+    for (const Row& row : rows) {
+        std::filesystem::remove(hostPath("/Home/logs/yx.log"));
+        debugFile(std::string("log_buffer_size=") + row.value + "\n");
+        run();
+        EXPECT_EQ(end(), 0);
+        EXPECT_NE(hostBytes("/Home/logs/yx.log").find(row.logged), std::string::npos) << row.value;
+        YxLogger::setRootLogger(new YxRootLogger, false);
+    }
+}
+
 // The engine hears the charger from its start; with no account the device information is
 // not told (nothing is connected that a battery level could steer).
 TEST_F(EngineRuns, AChargingChangeIsLoggedAndWithoutAnAccountGoesNoFurther)
