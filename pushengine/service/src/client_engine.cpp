@@ -21,6 +21,7 @@ constexpr int32_t kProfileEngineVersionKey = 3;
 constexpr int32_t kProfileOsVersionKey = 7;
 constexpr int kLevelWhileCharging = 100;
 constexpr int kLevelWhenUnknown = 50;
+constexpr int kMinuteMillis = 60000;
 
 Kwd::result runFailure = Kwd::E_SUCCESS;
 
@@ -75,7 +76,7 @@ bool yxclientengine::OnAppInitializing(Kwd::App::AppRegistry&)
         Start();
         return true;
     }
-    AppLog("Starting yx client engine was delayed %d minutes", hold / 60000);
+    AppLog("Starting yx client engine was delayed %d minutes", hold / kMinuteMillis);
     if (IsFailed(watchdog_->setTimer(hold))) {
         AppLog("Failed to set engine start timer");
         return false;
@@ -87,7 +88,9 @@ void yxclientengine::Start()
 {
     if (started_)
         return;
-    YxQXVLogging::createLogger(static_cast<uint32_t>(debugInt(kLogBufferSizeKey, kDefaultLogBufferSize)),
+    // A size below 1 would read as a buffer of gigabytes once unsigned.
+    const int bufferSize = debugInt(kLogBufferSizeKey, kDefaultLogBufferSize);
+    YxQXVLogging::createLogger(static_cast<uint32_t>(bufferSize > 0 ? bufferSize : kDefaultLogBufferSize),
                                debugFlag(kZipLogsKey));
     if (!startContext()) {
         // A service without its context would only look alive: the run ends, and the count a

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "core_fixture.h"
+#include "info_file_context.h"
 #include "kwd/host/app_run.h"
 #include "kwd/host/log_sink.h"
+#include "kwd/host/power.h"
 #include "port_fixture.h"
 #include "yx/base/logger.h"
 #include "yx/port/qxv_debug_config.h"
@@ -23,17 +25,24 @@ extern "C" int KwdMain(int argc, char** argv);
 
 namespace {
 
-std::atomic<bool> contextWorks{true};
+enum class Made { kTestContext, kPlatformContext, kNone };
+std::atomic<Made> contextMade{Made::kTestContext};
 std::atomic<int> contextsMade{0};
 
 }  // namespace
 
-// The core's test context with memory stores, or none, as the test chooses.
+// The core's test context with memory stores, this platform's with its info file, or none, as
+// the test chooses.
 YxClientContext* YxClientContext::create(void* userData)
 {
     ++contextsMade;
-    if (!contextWorks)
+    if (contextMade == Made::kNone)
         return nullptr;
+    if (contextMade == Made::kPlatformContext) {
+        auto* context = new yx::test::InfoFileContext;
+        context->profile = yx::test::installedProfile();
+        return context;
+    }
     auto* context = new yx::test::TestContext(userData);
     context->storeAnswers[0] = yx::test::StoreAnswer::kMemory;
     context->storeAnswers[1] = yx::test::StoreAnswer::kMemory;
@@ -72,9 +81,9 @@ private:
 
 class EngineRuns : public yx::test::PortTest {
 protected:
-    EngineRuns() : PortTest("[storage]\nHome=200000\n")
+    explicit EngineRuns(const std::string& device = "[storage]\nHome=200000\n") : PortTest(device)
     {
-        contextWorks = true;
+        contextMade = Made::kTestContext;
         contextsMade = 0;
         // A run's end destroys the root logger for good, as the process ends with it; the
         // next run here starts with one again, as a new process would.
@@ -195,11 +204,41 @@ TEST_F(EngineRuns, WithoutTheWatchdogTheEngineStartsAtOnceAndLogs)
     EXPECT_NE(hostBytes("/Home/logs/yx.log").find("Yx client engine shutting down..."), std::string::npos);
 }
 
+// The debug file's log buffer size reaches the logger; one below 1 keeps the default.
+TEST_F(EngineRuns, TheLogBufferSizeComesFromTheDebugFile)
+{
+    struct Row {
+        const char* value;
+        const char* logged;
+    } const rows[] = {{"4096", "logbufferSize=4096"}, {"-5", "logbufferSize=10240"}, {"0", "logbufferSize=10240"}};
+    for (const Row& row : rows) {
+        std::filesystem::remove(hostPath("/Home/logs/yx.log"));
+        debugFile(std::string("log_buffer_size=") + row.value + "\n");
+        run();
+        EXPECT_EQ(end(), 0);
+        EXPECT_NE(hostBytes("/Home/logs/yx.log").find(row.logged), std::string::npos) << row.value;
+        YxLogger::setRootLogger(new YxRootLogger, false);
+    }
+}
+
+// The engine hears the charger from its start; with no account the device information is
+// not told (nothing is connected that a battery level could steer).
+TEST_F(EngineRuns, AChargingChangeIsLoggedAndWithoutAnAccountGoesNoFurther)
+{
+    run();
+    Kwd::Host::SetBattery(40, true);
+    ASSERT_TRUE(host.RunUntilIdle());
+    EXPECT_EQ(end(), 0);
+    const std::string engineLog = hostBytes("/Home/logs/yx.log");
+    EXPECT_NE(engineLog.find("Charging mode changed, old: 0, new: 1"), std::string::npos);
+    EXPECT_EQ(engineLog.find("processBatteryLevelChanged"), std::string::npos);
+}
+
 // A service without its context would only look alive: the run ends with the failure (its
 // low 16 bits from KwdMain), and the raised count stays, as for any start that did not last.
 TEST_F(EngineRuns, AContextThatCannotBeMadeEndsTheRunWithTheFailure)
 {
-    contextWorks = false;
+    contextMade = Made::kNone;
     putHostBytes("/Home/watchdog.dat", "Count 1");
     debugFile("use_watchdog=1\n");
     run();
@@ -219,6 +258,27 @@ TEST_F(EngineRuns, AWatchdogFileThatCannotBeOpenedAbandonsTheService)
     EXPECT_NE(end(), 0);
     EXPECT_TRUE(log.has("Failed to initialize yx watch dog."));
     EXPECT_EQ(contextsMade, 0);
+}
+
+class PlatformEngineRuns : public EngineRuns {
+protected:
+    PlatformEngineRuns() : EngineRuns(yx::test::kInfoFileDevice)
+    {
+        contextMade = Made::kPlatformContext;
+        putHostBytes(yx::test::kLanguageFilePath, yx::test::kLanguageFile);
+    }
+};
+
+// The start announces the versions and the relay host in the log, at once on the file, and
+// writes the info file.
+TEST_F(PlatformEngineRuns, TheStartLogsItsVersionsAndWritesTheInfoFile)
+{
+    run();
+    EXPECT_NE(hostBytes("/Home/logs/yx.log")
+                  .find("Yx client engine started. osVer=OS 4.2, yxVer=9.1.7, relayHost=relay.res.test"),
+              std::string::npos);
+    EXPECT_EQ(hostBytes("/Home/yxinfo.log"), "brand=acme\ngsd=off\ngsdurl=\nhost=relay.res.test\nyxver=9.1.7\n");
+    EXPECT_EQ(end(), 0);
 }
 
 }  // namespace
