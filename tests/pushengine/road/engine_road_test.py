@@ -12,6 +12,7 @@ or connector key, or the installation's keys.
   engine_road_test.py --apphost KWD_APPHOST --engine LIBYXENGINE [unittest options]
 """
 import argparse
+import base64
 import email.policy
 import email.utils
 import json
@@ -374,15 +375,22 @@ class EngineRoad(unittest.TestCase):
         self.assertEqual(threading["references"], [str(original["Message-ID"])], adds[0])
 
     def expect_no_secret_in_logs(self, secrets):
+        """No log holds a secret as text, nor a key in hex or Base64."""
+        forms = []
+        for secret in secrets:
+            forms.append(secret)
+            raw = bytes.fromhex(secret) if all(c in "0123456789abcdefABCDEF" for c in secret) else secret.encode()
+            forms.append(base64.b64encode(raw).decode().rstrip("="))
+        secrets = forms
         logs = [os.path.join(self.folder, name) for name in os.listdir(self.folder) if name.startswith("apphost-")]
         for root, _, files in os.walk(os.path.join(self.home, "logs")):
             logs += [os.path.join(root, name) for name in files if name.endswith(".log")]
         self.assertTrue(any(path.endswith("yx.log") for path in logs), logs)
         for path in logs:
             with open(path, "rb") as log:
-                written = log.read().decode("utf-8", "replace").lower()
+                written = log.read().decode("utf-8", "replace")
             for secret in secrets:
-                self.assertNotIn(secret.lower(), written, f"{path} holds a secret")
+                self.assertNotIn(secret.lower(), written.lower(), f"{path} holds a secret")
 
     def installation_secrets(self):
         secrets = []
