@@ -51,7 +51,7 @@ YxQXVAddressBook::~YxQXVAddressBook()
 {
     yx::contacts::info("YxQXVAddressBook::~YxQXVAddressBook");
     abandonPendingClears();
-    if (accountId_ == kOwnBookAccountId || !opened_)
+    if (accountId_ == kOwnBookAccountId || !opened_ || keepBook_)
         return;
     const Kwd::Social::AddressbookId id = addressBook_.GetId();
     Kwd::Social::AddressbookManager manager;

@@ -62,8 +62,12 @@ void YxQXVClientPlatformContext::deleteAddressBook(uint8_t accountId)
 
 void YxQXVClientPlatformContext::deleteAddressBooks()
 {
-    for (auto& [id, book] : addressBooks_)
+    // The shutdown's: a destroyed adapter would delete its platform book, and the next start
+    // would find the account's contacts gone while its sync map still names them.
+    for (auto& [id, book] : addressBooks_) {
+        book->keepPlatformBook();
         delete book;
+    }
     addressBooks_.clear();
 }
 

@@ -10,9 +10,12 @@
 #include "platform_context_fixture.h"
 #include "yx/api/client_info_api.h"
 #include "yx/api/connection_api.h"
+#include "kwd/social/addressbook.h"
+#include "yx/client_accounts/client_account.h"
 #include "yx/client_transport/client_connection_manager.h"
 #include "yx/platform/qxv_client_platform_context.h"
 #include "yx/platform/sms_trigger_text.h"
+#include "yx/port/conversions.h"
 #include "yx/port/qxv_debug_config.h"
 #include "yx/transport/transport_profile.h"
 
@@ -32,6 +35,16 @@ public:
     YxString getRootDataFilePath() override { return YxString(u"/Home/yx/"); }
     YxResult createInfoFile(YxClientTask*) override { return yx::kOk; }
     using YxQXVClientPlatformContext::createDefaultDeviceProfile;
+    // An engine account made by the test, released with the context's own.
+    YxClientAccountImpl* openAccount(const char16_t* email)
+    {
+        const uint8_t id =
+            getConfig()->createAccount(YxString(u"acme"), 3, YxString(u"user"), YxString(email), 7);
+        auto* account = new YxClientAccountImpl(this, id);
+        accounts_.add(account);
+        account->record().setAccountBrandId(YxString(u"acme-brand"));
+        return account;
+    }
 };
 
 constexpr char kPhone[] =
@@ -330,6 +343,44 @@ TEST_F(PhoneContextRows, ANewLocaleBeforeAnAccountRebuildsTheProfile)
         context->prepareForAccountCreation();
         EXPECT_EQ(Kwd::Host::WriteFaults::Steps(), 0) << "the same locale writes nothing";
     });
+}
+
+// Each account gets a platform book of its own, made once; the engine's shutdown keeps it (and
+// its contacts) for the next start, and only the removal of the account's contacts deletes it.
+TEST_F(PhoneContextRows, AnAccountsBookOutlivesTheShutdownAndGoesWithItsContacts)
+{
+    const auto platformBook = [&](const YxString& brand) {
+        Kwd::Social::AddressbookId id = -1;
+        host.Call([&] {
+            Kwd::Social::AddressbookManager manager;
+            ASSERT_EQ(manager.Construct(), E_SUCCESS);
+            id = manager.GetAddressbookId(yxStringToKwdString(brand), Kwd::Base::String(u"amy@acme.test"));
+        });
+        return id;
+    };
+    startWith("");
+    YxString brand;
+    host.Call([&] {
+        YxClientAccountImpl* account = context->openAccount(u"amy@acme.test");
+        brand = account->record().getAccountBrandId();
+        YxDeviceAddressBook* book = context->getAddressBook(account);
+        ASSERT_NE(book, nullptr);
+        EXPECT_EQ(context->getAddressBook(account), book) << "made once";
+        EXPECT_NE(book, context->getAddressBook(nullptr)) << "not the phone's own";
+    });
+    const Kwd::Social::AddressbookId made = platformBook(brand);
+    ASSERT_NE(made, -1);
+    stop();
+    EXPECT_EQ(platformBook(brand), made) << "the shutdown keeps the account's book";
+
+    make();
+    ASSERT_EQ(start(), yx::kOk);
+    host.Call([&] {
+        YxClientAccountImpl* account = context->openAccount(u"amy@acme.test");
+        ASSERT_NE(context->getAddressBook(account), nullptr);
+        context->removePlatformContentDataFiles(account, 258);
+    });
+    EXPECT_EQ(platformBook(brand), -1) << "the contacts' removal deletes it";
 }
 
 // A text on the trigger port reaches the connection manager cut to its markers; one past the

@@ -59,6 +59,9 @@ public:
     YxQXVAddressBook& operator=(const YxQXVAddressBook&) = delete;
 
     YxResult initialize() override;
+    // The adapter goes at the engine's shutdown, the account's platform book and its contacts
+    // stay for the next start: only a removed account or contacts service deletes them.
+    void keepPlatformBook() { keepBook_ = true; }
     YxContactCapabilities getContactsCapabilities() override { return YxContactCapabilities(); }
     YxResult addContact(const YxContact& contact, uint8_t accountId, int64_t* newId) override;
     YxResult updateContact(int64_t id, const YxContact& contact) override;
@@ -158,6 +161,7 @@ private:
     uint8_t accountId_;
     // initialize opened the platform book (an account's is deleted with the adapter).
     bool opened_ = false;
+    bool keepBook_ = false;
     std::vector<OwnChange> ownChanges_;
     Kwd::Social::Addressbook addressBook_;
 };
