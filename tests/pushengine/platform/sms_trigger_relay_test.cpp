@@ -1,6 +1,9 @@
-// The relay's wake-up text by SMS, in one run of this platform's own context: registered at
-// the relay and then disconnected, the engine hears the trigger text the relay made (among
-// other words, as a phone's messaging may wrap it) on its SMS trigger port and connects again.
+// The relay's wake-up texts by SMS, in one run of this platform's own context: registered at
+// the relay and then paused by the user, the engine reads the trigger texts the relay made
+// (among other words, as a phone's messaging may wrap them) on its SMS trigger port: a
+// wake-up leaves it asleep as paused, the one that clears power saving unpauses it and it
+// connects again. (An unpaused engine in its push window reconnects of its own accord, so
+// only a paused one shows which connect the text made.)
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
@@ -122,7 +125,7 @@ protected:
         (std::filesystem::temp_directory_path() / ("yx_relay_state_sms" + std::to_string(::getpid()))).string();
 };
 
-TEST_F(SmsTriggerOnRelay, TheRelaysTextOnTheTriggerPortWakesADisconnectedEngine)
+TEST_F(SmsTriggerOnRelay, TheRelaysTextsOnTheTriggerPortAreReadAndWakeAPausedEngine)
 {
     host.Call([&] { context->manager().establishConnection(13); });
     waitUntil([&] { return state() == Yx_CONNECTION_STATE_CONNECTED; });
@@ -131,44 +134,52 @@ TEST_F(SmsTriggerOnRelay, TheRelaysTextOnTheTriggerPortWakesADisconnectedEngine)
     host.Call([&] { triggers = YxConnectionTriggersEnabled(context.get()); });
     ASSERT_TRUE(triggers) << "the configuration's switch reached the connection settings";
 
-    host.Call([&] { context->manager().terminateConnection(static_cast<YxConnectionReason>(8)); });
+    // Paused by the user and so disconnected, the engine makes no connect of its own.
+    host.Call([&] { context->setPaused(true, Yx_PAUSE_REASON_USER, 0); });
     waitUntil([&] { return state() == Yx_CONNECTION_STATE_DISCONNECTED; });
     ASSERT_EQ(state(), Yx_CONNECTION_STATE_DISCONNECTED);
+    const auto heardDuring = [&](const std::function<void()>& step) {
+        LogLines* lines = nullptr;
+        host.Call([&] { lines = new LogLines("transport"); });
+        step();
+        std::string heard;
+        host.Call([&] {
+            for (const std::string& line : lines->lines)
+                heard += line + "\n";
+            lines->detach();
+        });
+        return heard;
+    };
+    // The relay's text, among other words as a phone's messaging may wrap it, on the port.
+    const auto textBySms = [&](int command) {
+        const auto made =
+            relay.require({{"op", "trigger"}, {"port", unheardUdpPort()}, {"framing", "sms"}, {"command", command}});
+        ASSERT_TRUE(made.has_value());
+        const std::string text = (*made)["text"].get<std::string>();
+        EXPECT_EQ(Kwd::Host::InjectSms(kTriggerPort, "+4917012345", "Your code: " + text + " (do not reply)"), 1);
+    };
 
-    // The connect the disconnect planned is called off, as a phone whose push window starts
-    // later would have none: asleep until woken, while the clock runs on.
-    host.Call([&] {
-        std::vector<uint32_t> planned;
-        for (int32_t i = 0; i < context->getLocalTaskCount(); ++i)
-            if (const YxClientTask* task = context->getLocalTaskAt(i);
-                task->type == Yx_TASK_CONN_MAN_TRANSITION_TIMER && !task->isDone())
-                planned.push_back(task->id);
-        for (const uint32_t id : planned)
-            context->cancelTask(id);
+    // A wake-up the manager reads, decoded under the relay's key, but a paused engine sleeps on.
+    std::size_t since = relay.eventCount();
+    const std::string paused = heardDuring([&] {
+        textBySms(0);
+        for (int i = 0; i < 25; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            settle();
+        }
     });
-    const std::size_t asleep = relay.eventCount();
-    for (int i = 0; i < 25; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        settle();
-    }
-    ASSERT_FALSE(relay.wait({{"kind", "connect"}}, 20, asleep).has_value()) << "it connected unwoken";
+    EXPECT_NE(paused.find("client is paused"), std::string::npos) << paused;
+    EXPECT_FALSE(relay.wait({{"kind", "connect"}}, 20, since).has_value()) << "a paused engine connected";
 
-    const auto made = relay.require({{"op", "trigger"}, {"port", unheardUdpPort()}, {"framing", "sms"}});
-    ASSERT_TRUE(made.has_value());
-    const std::string text = (*made)["text"].get<std::string>();
-    const std::size_t since = relay.eventCount();
-    LogLines* lines = nullptr;
-    host.Call([&] { lines = new LogLines("transport"); });
-    EXPECT_EQ(Kwd::Host::InjectSms(kTriggerPort, "+4917012345", "Your code: " + text + " (do not reply)"), 1);
-    waitUntil([&] { return relay.wait({{"kind", "connect"}}, 20, since).has_value(); });
-    std::string heard;
-    host.Call([&] {
-        for (const std::string& line : lines->lines)
-            heard += line + "\n";
-        lines->detach();
+    // The trigger that clears power saving unpauses it and connects.
+    since = relay.eventCount();
+    const std::string woken = heardDuring([&] {
+        textBySms(1);
+        waitUntil([&] { return relay.wait({{"kind", "connect"}}, 20, since).has_value(); });
     });
     EXPECT_TRUE(relay.wait({{"kind", "connect"}}, 2000, since).has_value()) << "the woken engine reached the relay\n"
-                                                                             << heard;
+                                                                             << woken;
+    EXPECT_NE(woken.find("Client is unpaused so that it can reconnect"), std::string::npos) << woken;
 }
 
 }  // namespace
