@@ -212,7 +212,7 @@ class EngineRoad(unittest.TestCase):
         self.engine_log = os.path.join(self.folder, f"apphost-{run}.log")
         with open(self.engine_log, "w") as output:
             self.engine = subprocess.Popen([TOOLS["apphost"], "--device", self.device, TOOLS["engine"]],
-                                           stdout=subprocess.DEVNULL, stderr=output)
+                                           stdout=output, stderr=subprocess.STDOUT)
         deadline = time.monotonic() + WAIT_S
         while time.monotonic() < deadline:
             self.assertIsNone(self.engine.poll(), self.engine_output())
