@@ -756,6 +756,7 @@ tqResult palCEditBox::OnFocus()
     if (!common::Succeeded(pl_IEditBox_Focus(native_, reinterpret_cast<long>(shell)))) {
         return palctl::kNotSupported;
     }
+    ShowHostKeypad(true);
     if (IsAutofillEnabled() && !chosen) {
         CreateAutofillListCtrl();
         ShowAutofill(-1);
@@ -776,6 +777,7 @@ tqResult palCEditBox::OnDefocus()
     if (palCApplet* applet = GetTheApplet()) {
         applet->SetFocusDimmingMode(0, this);
     }
+    ShowHostKeypad(false);
     AddAutofillData();
     if (autofillList_ != nullptr && (autofillState_ == kAutofillAbove || autofillState_ == kAutofillBelow)) {
         HideAutofill();

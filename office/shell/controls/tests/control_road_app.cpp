@@ -4,12 +4,14 @@
 // order, one line each ("notify NAME CODE", the code in hex) on its standard output,
 // where the test reads them back.
 #include <cstdio>
+#include <string>
 
 #include "control_road.h"
 #include "controls/controls_classes.h"
 #include "controls/palCButton.h"
 #include "controls/palCCheckBox.h"
 #include "controls/palCCombo.h"
+#include "controls/palCEditBox.h"
 #include "controls/palCListCtrl.h"
 #include "controls/palCMsgBox.h"
 #include "controls/palCSpinCtrl.h"
@@ -34,6 +36,8 @@ palCWindow* g_pane = nullptr;
 palCMsgBox* g_box = nullptr;
 bool g_boxDone = false;
 palCScrollBar* g_bars[control_road::kBars] = {};
+// The control the keys go to; a tap on the empty screen moves on from it.
+int g_focused = 0;
 
 unsigned int Note(PAL_WINDOW_EVENT* event, long index);
 
@@ -73,7 +77,7 @@ void CloseAlert()
 }
 
 // A check box's line ends with its state once the change is made, a list's with its item
-// (or what its code tells in that place).
+// (or what its code tells in that place), an edit box's with its text once changed.
 unsigned int Note(PAL_WINDOW_EVENT* event, long index)
 {
     std::printf("notify %s %x", kPlaces[index].name, event->type);
@@ -81,10 +85,20 @@ unsigned int Note(PAL_WINDOW_EVENT* event, long index)
         std::printf(" %d", static_cast<palCCheckBox*>(g_controls[index])->CheckState());
     } else if (index == control_road::kList) {
         std::printf(" %d", static_cast<int>(event->param1));
+    } else if (index == control_road::kEdit && event->type == palCEditBox::kChangedCode) {
+        auto* edit = static_cast<palCEditBox*>(g_controls[index]);
+        int32_t length = 0;
+        edit->GetDataLen(&length);
+        std::string text(static_cast<size_t>(length) + 1, '\0');
+        edit->GetData(text.data());
+        std::printf(" %s", text.c_str());
     }
     std::printf("\n");
     if (index == control_road::kButton && event->type == palCButton::kNotifyCode) {
         OpenAlert();
+    } else if (index == control_road::kEdit && event->type == palCEditBox::kReadyCode) {
+        // Focused by a tap: the next tap on the screen moves on from here.
+        g_focused = index;
     } else if (index == control_road::kBox && event->type == palCMsgBox::kDoneCode) {
         // Taken down at once; the box itself, still on the stack, goes at the next tap.
         g_box->DestroyWindow();
@@ -96,7 +110,6 @@ unsigned int Note(PAL_WINDOW_EVENT* event, long index)
 
 // A tap on the empty screen moves the focus on to the next enabled control: the keys that
 // follow go to it.
-int g_focused = 0;
 
 void FocusNext()
 {
@@ -244,6 +257,18 @@ void BuildRoad()
         combo->AddItem("Green", 1, 0);
         combo->SetSelectedItem(0);
         combo->RegisterNotify(&Note);
+    }
+    for (int index : {control_road::kEdit, control_road::kLocked}) {
+        if (auto* edit = Make<palCEditBox>(index)) {
+            r = RectOf(index);
+            edit->CreateControl(&r, root, index);
+            edit->SetMaxDataLen(control_road::kEditMaxLength);
+            if (index == control_road::kLocked) {
+                edit->SetData("Fix");
+                edit->SetReadOnly(1);
+            }
+            edit->RegisterNotify(&Note);
+        }
     }
     for (palCControl* c : g_controls) {
         if (c != nullptr) {

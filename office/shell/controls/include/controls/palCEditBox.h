@@ -302,6 +302,9 @@ private:
     // field's properties, fed its keys, read back, moved and deleted.
     tqResult CreateControl();
     void DeleteControl();
+    // Without a native control the host's virtual keypad types into the field: opened as the
+    // field takes the focus (multi-line for a multi-line field), closed as it loses it.
+    void ShowHostKeypad(bool show);
     void SyncMsgData();
     tqResult KeyDown(uint32_t key, uint32_t param);
     void EditBlockChange(uint8_t block);
