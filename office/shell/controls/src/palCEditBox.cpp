@@ -839,9 +839,8 @@ tqResult palCEditBox::OnLButtonClick(int, int, unsigned long)
         return palctl::kOk;
     }
     const bool activateFirst = ProfileOn(paledit::kProfileActivateFirst);
-    if (activateFirst && focus != nullptr && focus->WindowType() == kWindowList &&
-        static_cast<palCListCtrl*>(focus)->AlternateWindow() != nullptr) {
-        static_cast<palCListCtrl*>(focus)->AlternateWindow()->OnDefocus();
+    if (activateFirst && focus != nullptr && focus->WindowType() == kWindowList && focus->AlternateWindow() != nullptr) {
+        focus->AlternateWindow()->OnDefocus();
     }
     if (activateFirst && activePolicy_ == 0) {
         return palctl::kOk;

@@ -90,6 +90,16 @@ void palCEditBox::ShowHostKeypad(bool show)
     pl_IVirtualKeypad_Show(show ? 1 : 0);
 }
 
+tqResult palCEditBox::OnPreEditDone()
+{
+    EndComposition();
+    if (native_ != 0) {
+        return NotifyEventHelper(kEndCode);
+    }
+    pl_IVirtualKeypad_ClearComposing();
+    return palctl::kOk;
+}
+
 void palCEditBox::DeleteControl()
 {
     autofillItem_ = nullptr;

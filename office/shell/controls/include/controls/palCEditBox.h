@@ -208,6 +208,9 @@ public:
     // event or a handle that holds no text.
     tqResult OnKeypadEvent(uint32_t type, uint32_t handle, uint32_t length) override;
     tqResult OnKeypadText(uint32_t type, const uint16_t* text, int32_t length);
+    // Another control is about to act (a scroll bar pressed): the character being composed
+    // stays typed and the keypad starts afresh; a native control gives its text back and goes.
+    tqResult OnPreEditDone() override;
 
     // The field's lines: first visible, visible and total; one line high each.
     int32_t FirstVisibleLine() const { return firstVisible_; }
