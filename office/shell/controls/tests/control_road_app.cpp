@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "control_app.h"
 #include "control_road.h"
-#include "controls/controls_classes.h"
 #include "controls/palCButton.h"
 #include "controls/palCCheckBox.h"
 #include "controls/palCCombo.h"
@@ -15,12 +15,9 @@
 #include "controls/palCListCtrl.h"
 #include "controls/palCMsgBox.h"
 #include "controls/palCSpinCtrl.h"
-#include "framework/palCClassFactory.h"
 #include "pal/palCApplet.h"
-#include "pal/palCDC.h"
 #include "pal/palCResource.h"
 #include "pal/palCScrollBar.h"
-#include "pal/pal_classes.h"
 #include "pal/window_results.h"
 #include "test_application.h"
 #include "xba/xbaHostApplet.h"
@@ -165,24 +162,15 @@ unsigned int RootHandler(PAL_WINDOW_EVENT* event, long)
         g_boxDone ? CloseAlert() : FocusNext();
         return palwin::kOk;
     }
-    if (event->type == palwin::kPaint && root != nullptr && root->PaintDC() != nullptr) {
-        const PAL_DC_BRUSH white{0xFFFFFF};
-        root->PaintDC()->SetBrush(&white, nullptr);
-        tq_tagRECT area = *root->PaintRect();
-        root->PaintDC()->DrawFillRect(&area);
-    }
+    control_app::PaintWhite(root, *event);
     return palwin::kOk;
 }
 
 template <typename Control>
 Control* Make(int index)
 {
-    auto* made = static_cast<Control*>(
-        static_cast<typename Control::OwnInterface*>(palCClassFactory::CreateInstance(Control::kClassId)));
-    if (made != nullptr) {
-        made->AddRef();
-        g_controls[index] = made;
-    }
+    auto* made = control_app::Make<Control>();
+    g_controls[index] = made;
     return made;
 }
 
@@ -194,11 +182,7 @@ tq_tagRECT RectOf(int index)
 
 void BuildRoad()
 {
-    pal::RegisterClasses();
-    controls::RegisterClasses();
-    g_applet = new palCApplet;
-    g_applet->AddRef();
-    g_applet->ICreateApplet(nullptr, 0);
+    g_applet = control_app::OpenApplet(&RootHandler);
     efIResource* texts = nullptr;
     if (g_applet->IGetResourceHandle(&texts) == palwin::kOk && texts != nullptr) {
         // The alert's title and button.
@@ -207,12 +191,6 @@ void BuildRoad()
         texts->Release();
     }
     palCWindow* root = g_applet->RootWindow();
-    uint16_t width = 0, height = 0;
-    if (xbaHostApplet* host = xbaHostApplet::instance()) {
-        host->GetWindowSize(width, height);
-    }
-    root->RegisterHandler(&RootHandler);
-    g_applet->PivotRootWindow(width, height);
     tq_tagRECT r{};
     if (auto* check = Make<palCCheckBox>(control_road::kCheck)) {
         r = RectOf(control_road::kCheck);
@@ -296,11 +274,7 @@ void EndRoad()
             c = nullptr;
         }
     }
-    if (g_applet != nullptr) {
-        g_applet->IDestroyApplet();
-        g_applet->Release();
-        g_applet = nullptr;
-    }
+    control_app::CloseApplet(g_applet);
 }
 
 }  // namespace
