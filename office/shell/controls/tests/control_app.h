@@ -2,7 +2,10 @@
 // the layer's and the controls' classes, its root painted white, and controls made by class id.
 #pragma once
 
+#include <cstddef>
+
 #include "controls/controls_classes.h"
+#include "controls/palCControl.h"
 #include "framework/palCClassFactory.h"
 #include "pal/palCApplet.h"
 #include "pal/palCDC.h"
@@ -31,8 +34,16 @@ inline palCApplet* OpenApplet(PAL_WINDOW_HANDLER rootHandler)
     return applet;
 }
 
-inline void CloseApplet(palCApplet*& applet)
+// The controls released, then the applet taken down.
+template <size_t N>
+void CloseApplet(palCControl* (&controls)[N], palCApplet*& applet)
 {
+    for (palCControl*& c : controls) {
+        if (c != nullptr) {
+            c->Release();
+            c = nullptr;
+        }
+    }
     if (applet != nullptr) {
         applet->IDestroyApplet();
         applet->Release();

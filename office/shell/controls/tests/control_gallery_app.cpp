@@ -133,13 +133,7 @@ void BuildGallery()
 
 void EndGallery()
 {
-    for (palCControl*& c : g_controls) {
-        if (c != nullptr) {
-            c->Release();
-            c = nullptr;
-        }
-    }
-    control_app::CloseApplet(g_applet);
+    control_app::CloseApplet(g_controls, g_applet);
 }
 
 }  // namespace

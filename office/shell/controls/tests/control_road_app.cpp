@@ -268,13 +268,7 @@ void EndRoad()
         g_pane->Release();
         g_pane = nullptr;
     }
-    for (palCControl*& c : g_controls) {
-        if (c != nullptr) {
-            c->Release();
-            c = nullptr;
-        }
-    }
-    control_app::CloseApplet(g_applet);
+    control_app::CloseApplet(g_controls, g_applet);
 }
 
 }  // namespace
