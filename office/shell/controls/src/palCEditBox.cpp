@@ -839,7 +839,8 @@ tqResult palCEditBox::OnLButtonClick(int, int, unsigned long)
         return palctl::kOk;
     }
     const bool activateFirst = ProfileOn(paledit::kProfileActivateFirst);
-    if (activateFirst && focus != nullptr && focus->WindowType() == kWindowList && focus->AlternateWindow() != nullptr) {
+    if (activateFirst && focus != nullptr && focus->WindowType() == kWindowList &&
+        focus->AlternateWindow() != nullptr) {
         focus->AlternateWindow()->OnDefocus();
     }
     if (activateFirst && activePolicy_ == 0) {

@@ -62,15 +62,16 @@ inline void PaintWhite(palCWindow* root, const PAL_WINDOW_EVENT& event)
     }
 }
 
-// A control of its class, referenced; null when it cannot be made.
+// A control of its class, referenced and kept in `slot`; null when it cannot be made.
 template <typename Control>
-Control* Make()
+Control* Make(palCControl*& slot)
 {
     auto* made = static_cast<Control*>(
         static_cast<typename Control::OwnInterface*>(palCClassFactory::CreateInstance(Control::kClassId)));
     if (made != nullptr) {
         made->AddRef();
     }
+    slot = made;
     return made;
 }
 

@@ -12,8 +12,8 @@ struct Place {
 enum Index { kLabel, kButton, kCheck, kSpin, kCombo, kEdit, kList, kCount };
 
 constexpr Place kPlaces[kCount] = {
-    {"label", 10, 10, 200, 30}, {"button", 10, 50, 140, 44}, {"check", 170, 52, 40, 40}, {"spin", 10, 110, 200, 44},
-    {"combo", 10, 170, 200, 44}, {"edit", 10, 230, 240, 56}, {"list", 10, 300, 200, 150},
+    {"label", 10, 10, 200, 30},  {"button", 10, 50, 140, 44}, {"check", 170, 52, 40, 40},  {"spin", 10, 110, 200, 44},
+    {"combo", 10, 170, 200, 44}, {"edit", 10, 230, 240, 56},  {"list", 10, 300, 200, 150},
 };
 constexpr int kFontSize = 20;
 // The list's selected row, and its selected background (0xBBGGRR).

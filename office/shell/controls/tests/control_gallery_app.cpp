@@ -48,14 +48,6 @@ unsigned int RootHandler(PAL_WINDOW_EVENT* event, long)
     return palwin::kOk;
 }
 
-template <typename Control>
-Control* Make(int index)
-{
-    auto* made = control_app::Make<Control>();
-    g_controls[index] = made;
-    return made;
-}
-
 void BuildGallery()
 {
     if (const char* asked = std::getenv(control_gallery::kScaleVariable)) {
@@ -64,43 +56,43 @@ void BuildGallery()
     g_applet = control_app::OpenApplet(&RootHandler);
     palCWindow* root = g_applet->RootWindow();
     tq_tagRECT r{};
-    if (auto* label = Make<palCStatic>(control_gallery::kLabel)) {
+    if (auto* label = control_app::Make<palCStatic>(g_controls[control_gallery::kLabel])) {
         r = RectOf(control_gallery::kLabel);
         label->SetFontInfo(kFontInfoSize, Scaled(control_gallery::kFontSize));
         label->CreateUnicodeControl(&r, root, control_gallery::kLabel, palctl::FromDefaultCharset("Settings"));
         label->SetStyle(kStaticLeft | kStaticMiddle);
     }
-    if (auto* button = Make<palCButton>(control_gallery::kButton)) {
+    if (auto* button = control_app::Make<palCButton>(g_controls[control_gallery::kButton])) {
         r = RectOf(control_gallery::kButton);
         button->CreateUnicodeControl(&r, root, control_gallery::kButton, tqWString());
         button->SetFontInfo(kFontInfoSize, Scaled(control_gallery::kFontSize));
         button->SetUnicodeText(palctl::FromDefaultCharset("Cancel"));
     }
-    if (auto* check = Make<palCCheckBox>(control_gallery::kCheck)) {
+    if (auto* check = control_app::Make<palCCheckBox>(g_controls[control_gallery::kCheck])) {
         r = RectOf(control_gallery::kCheck);
         check->CreateControl(&r, root, control_gallery::kCheck);
         check->SetCheckState(palctl::kChecked);
     }
-    if (auto* spin = Make<palCSpinCtrl>(control_gallery::kSpin)) {
+    if (auto* spin = control_app::Make<palCSpinCtrl>(g_controls[control_gallery::kSpin])) {
         r = RectOf(control_gallery::kSpin);
         spin->CreateControl(&r, root, control_gallery::kSpin);
         spin->SetFontInfo(kFontInfoSize, Scaled(control_gallery::kFontSize));
         spin->AddUnicodeItem(palctl::FromDefaultCharset("Monday"), 1);
     }
-    if (auto* combo = Make<palCCombo>(control_gallery::kCombo)) {
+    if (auto* combo = control_app::Make<palCCombo>(g_controls[control_gallery::kCombo])) {
         r = RectOf(control_gallery::kCombo);
         combo->CreateControl(&r, root, control_gallery::kCombo);
         combo->SetFontInfo(kFontInfoSize, Scaled(control_gallery::kFontSize));
         combo->AddItem("Tuesday", 0, 0);
         combo->SetSelectedItem(0);
     }
-    if (auto* edit = Make<palCEditBox>(control_gallery::kEdit)) {
+    if (auto* edit = control_app::Make<palCEditBox>(g_controls[control_gallery::kEdit])) {
         r = RectOf(control_gallery::kEdit);
         edit->CreateControl(&r, root, control_gallery::kEdit);
         edit->SetFontInfo(kFontInfoSize, Scaled(control_gallery::kFontSize));
         edit->SetInsideMargin(Scaled(12), Scaled(12), Scaled(4), Scaled(2));
     }
-    auto* list = Make<palCListCtrl>(control_gallery::kList);
+    auto* list = control_app::Make<palCListCtrl>(g_controls[control_gallery::kList]);
     if (list != nullptr) {
         r = RectOf(control_gallery::kList);
         // Its rows keep the list's own font size, measured as it is made.
@@ -131,10 +123,7 @@ void BuildGallery()
     root->UpdateWindow();
 }
 
-void EndGallery()
-{
-    control_app::CloseApplet(g_controls, g_applet);
-}
+void EndGallery() { control_app::CloseApplet(g_controls, g_applet); }
 
 }  // namespace
 

@@ -14,9 +14,9 @@ enum Index { kCheck, kDimmed, kButton, kSpin, kList, kCombo, kEdit, kLocked, kCo
 constexpr int kBox = kCount;
 
 constexpr Place kPlaces[kCount + 1] = {
-    {"check", 20, 20, 40, 40},   {"dimmed", 100, 20, 40, 40}, {"button", 20, 90, 160, 50}, {"spin", 20, 170, 200, 50},
-    {"list", 250, 90, 200, 150}, {"combo", 20, 250, 200, 50}, {"edit", 250, 260, 200, 50},
-    {"locked", 250, 20, 200, 50}, {"box", 0, 0, 0, 0},
+    {"check", 20, 20, 40, 40},   {"dimmed", 100, 20, 40, 40},  {"button", 20, 90, 160, 50},
+    {"spin", 20, 170, 200, 50},  {"list", 250, 90, 200, 150},  {"combo", 20, 250, 200, 50},
+    {"edit", 250, 260, 200, 50}, {"locked", 250, 20, 200, 50}, {"box", 0, 0, 0, 0},
 };
 // The edit box takes at most this many characters; the locked one is read-only.
 constexpr int kEditMaxLength = 4;

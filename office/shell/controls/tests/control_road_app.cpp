@@ -166,14 +166,6 @@ unsigned int RootHandler(PAL_WINDOW_EVENT* event, long)
     return palwin::kOk;
 }
 
-template <typename Control>
-Control* Make(int index)
-{
-    auto* made = control_app::Make<Control>();
-    g_controls[index] = made;
-    return made;
-}
-
 tq_tagRECT RectOf(int index)
 {
     const control_road::Place& p = kPlaces[index];
@@ -192,12 +184,12 @@ void BuildRoad()
     }
     palCWindow* root = g_applet->RootWindow();
     tq_tagRECT r{};
-    if (auto* check = Make<palCCheckBox>(control_road::kCheck)) {
+    if (auto* check = control_app::Make<palCCheckBox>(g_controls[control_road::kCheck])) {
         r = RectOf(control_road::kCheck);
         check->CreateControl(&r, root, control_road::kCheck);
         check->RegisterNotify(&Note);
     }
-    if (auto* dimmed = Make<palCCheckBox>(control_road::kDimmed)) {
+    if (auto* dimmed = control_app::Make<palCCheckBox>(g_controls[control_road::kDimmed])) {
         r = RectOf(control_road::kDimmed);
         dimmed->CreateControl(&r, root, control_road::kDimmed);
         dimmed->RegisterNotify(&Note);
@@ -206,20 +198,20 @@ void BuildRoad()
         dimmed->ResetState();
         std::printf("reset %s %d\n", kPlaces[control_road::kDimmed].name, dimmed->CheckState());
     }
-    if (auto* button = Make<palCButton>(control_road::kButton)) {
+    if (auto* button = control_app::Make<palCButton>(g_controls[control_road::kButton])) {
         r = RectOf(control_road::kButton);
         button->CreateUnicodeControl(&r, root, control_road::kButton, tqWString());
         button->SetText("OK");
         button->RegisterNotify(&Note);
     }
-    if (auto* spin = Make<palCSpinCtrl>(control_road::kSpin)) {
+    if (auto* spin = control_app::Make<palCSpinCtrl>(g_controls[control_road::kSpin])) {
         r = RectOf(control_road::kSpin);
         spin->CreateControl(&r, root, control_road::kSpin);
         spin->AddItem("Monday", 1);
         spin->AddItem("Tuesday", 2);
         spin->RegisterNotify(&Note);
     }
-    if (auto* list = Make<palCListCtrl>(control_road::kList)) {
+    if (auto* list = control_app::Make<palCListCtrl>(g_controls[control_road::kList])) {
         r = RectOf(control_road::kList);
         list->CreateControl(&r, root, control_road::kList);
         list->SetStyle(kListSelectable | kListMultiple | kListCheckBox);
@@ -228,7 +220,7 @@ void BuildRoad()
         }
         list->RegisterNotify(&Note);
     }
-    if (auto* combo = Make<palCCombo>(control_road::kCombo)) {
+    if (auto* combo = control_app::Make<palCCombo>(g_controls[control_road::kCombo])) {
         r = RectOf(control_road::kCombo);
         combo->CreateControl(&r, root, control_road::kCombo);
         combo->AddItem("Red", 0, 0);
@@ -237,7 +229,7 @@ void BuildRoad()
         combo->RegisterNotify(&Note);
     }
     for (int index : {control_road::kEdit, control_road::kLocked}) {
-        if (auto* edit = Make<palCEditBox>(index)) {
+        if (auto* edit = control_app::Make<palCEditBox>(g_controls[index])) {
             r = RectOf(index);
             edit->CreateControl(&r, root, index);
             edit->SetMaxDataLen(control_road::kEditMaxLength);

@@ -19,7 +19,6 @@ std::string written;
 
 void Capture(const char* text, int32_t length) { written.append(text, static_cast<size_t>(length)); }
 
-
 class EIF : public WindowTest {
 protected:
     palCEIFMan* On()
