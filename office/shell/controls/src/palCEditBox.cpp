@@ -541,8 +541,14 @@ int32_t palCEditBox::Replace(int32_t from, int32_t n, const uint16_t* with, int3
         --kept;
     }
     const tqWString inserted(with, static_cast<uint32_t>(std::max(kept, 0)));
-    text_ = text_.SubStr(0, from) + inserted + text_.SubStr(from + n, length - from - n);
+    const tqWString replaced = text_.SubStr(0, from) + inserted + text_.SubStr(from + n, length - from - n);
     caret_ = from + std::max(kept, 0);
+    // A composed character committed as it stands changes nothing, and tells nothing.
+    if (replaced.SizeOf() == text_.SizeOf() && (replaced.SizeOf() == 0 || replaced == text_)) {
+        ShowCaret();
+        return kept;
+    }
+    text_ = replaced;
     Changed();
     return kept;
 }

@@ -78,11 +78,12 @@ TEST(ControlRoad, TapsAndKeysBringTheControlsNotificationsInOrder)
             script += "tap " + std::to_string(x) + " " + std::to_string(y) + "\nwait 200\n";
         }
     }
-    // The edit box opens the keypad as it takes the focus: typed text past the maximum is cut,
-    // the keypad's delete key and the clear key take characters back, and clear on the empty
-    // field tells it. A tap on the read-only field does not focus it; moving the focus onto it
+    // The edit box opens the keypad as it takes the focus: keys typed one by one change its
+    // text once each (the next key commits the one before as it stands), text pasted past the
+    // maximum is cut, the keypad's delete key and the clear key take characters back, and
+    // clear on the empty field tells it. A tap on the read-only field does not focus it; moving the focus onto it
     // ends its editing at once.
-    script += TapOn(control_road::kEdit) + "text Hi\nwait 200\n" + "text 한글ab\nwait 200\n" + kKeypadDelete;
+    script += TapOn(control_road::kEdit) + "keys Hi\nwait 200\n" + "text 한글ab\nwait 200\n" + kKeypadDelete;
     for (int k = 0; k < 4; ++k) {
         script += kClearKey;
     }
@@ -99,56 +100,23 @@ TEST(ControlRoad, TapsAndKeysBringTheControlsNotificationsInOrder)
     // (0x4403, 0x4400) after it closed (0x4851); a tap on the box cancels (0x4402). The edit
     // box is ready (0x4303) as it takes the focus and tells each change of its text (0x4306).
     const std::vector<std::string> expected = {
-        "notify check 4400 1",
-        "notify check 4400 2",
-        "notify check 4400 1",
-        "focus button",
-        "notify button 4500",
-        "notify box 4603",
-        "notify box 4602",
-        "notify box 4601",
-        "focus spin",
-        "notify spin 4900",
-        "notify spin 4901",
-        "focus list",
-        "notify list 4401 0",
-        "notify list 4404 0",
-        "notify list 4405 1",
-        "notify list 4401 1",
-        "notify list 4404 1",
-        "notify list 4406 1",
-        "notify list 4404 1",
-        "notify list 4405 2",
-        "notify list 4407 1",
-        "notify list 4403 -1",
-        "notify combo 4405",
-        "notify list 4403 -1",
-        "notify combo 4850",
-        "notify combo 4851",
-        "notify combo 4402",
-        "notify combo 4405",
-        "notify combo 4850",
-        "notify combo 4851",
-        "notify combo 4403",
-        "notify combo 4400",
-        "notify vbar 4100 4000",
-        "notify vbar 4100 4001",
-        "notify vbar 4100 4002",
-        "notify vbar 4100 4003",
-        "notify hbar 4200 4004",
-        "notify hbar 4200 4005",
-        "notify hbar 4200 4006",
-        "notify hbar 4200 4007",
-        "notify edit 4303",
-        "notify edit 4306 Hi",
-        "notify edit 4306 Hi한글",
-        "notify edit 4306 Hi한",
-        "notify edit 4306 Hi",
-        "notify edit 4306 H",
-        "notify edit 4306 ",
-        "notify edit 430a",
-        "notify locked 4300",
-        "focus locked",
+        "notify check 4400 1",   "notify check 4400 2",     "notify check 4400 1",
+        "focus button",          "notify button 4500",      "notify box 4603",
+        "notify box 4602",       "notify box 4601",         "focus spin",
+        "notify spin 4900",      "notify spin 4901",        "focus list",
+        "notify list 4401 0",    "notify list 4404 0",      "notify list 4405 1",
+        "notify list 4401 1",    "notify list 4404 1",      "notify list 4406 1",
+        "notify list 4404 1",    "notify list 4405 2",      "notify list 4407 1",
+        "notify list 4403 -1",   "notify combo 4405",       "notify list 4403 -1",
+        "notify combo 4850",     "notify combo 4851",       "notify combo 4402",
+        "notify combo 4405",     "notify combo 4850",       "notify combo 4851",
+        "notify combo 4403",     "notify combo 4400",       "notify vbar 4100 4000",
+        "notify vbar 4100 4001", "notify vbar 4100 4002",   "notify vbar 4100 4003",
+        "notify hbar 4200 4004", "notify hbar 4200 4005",   "notify hbar 4200 4006",
+        "notify hbar 4200 4007", "notify edit 4303",        "notify edit 4306 H",
+        "notify edit 4306 Hi",   "notify edit 4306 Hi한글", "notify edit 4306 Hi한",
+        "notify edit 4306 Hi",   "notify edit 4306 H",      "notify edit 4306 ",
+        "notify edit 430a",      "notify locked 4300",      "focus locked",
     };
     // The notifications and the focus moves, in order.
     EXPECT_EQ(LinesOf(run.out, {"notify ", "focus "}), expected) << run.out;

@@ -424,6 +424,20 @@ TEST_F(EditBox, AMultiLineFieldsBarFollowsItsLinesAndScrollsThem)
     });
 }
 
+// Each change of the text is told once: committing the character being composed, as the next
+// key does, changes nothing and tells nothing.
+TEST_F(EditBox, CommittingTheComposedCharacterTellsNoChange)
+{
+    OnDevice([&] {
+        palCEditBox* field = MakeField(kEditSingle);
+        EXPECT_EQ(Keypad(field, kCompose, u"H"), palctl::kOk);
+        EXPECT_EQ(Keypad(field, kCommit, u"H"), palctl::kOk);
+        EXPECT_EQ(Keypad(field, kCompose, u"i"), palctl::kOk);
+        EXPECT_EQ(FieldText(field), u"Hi");
+        EXPECT_EQ(heard, (std::vector<uint32_t>{palCEditBox::kChangedCode, palCEditBox::kChangedCode}));
+    });
+}
+
 // A bar pressed elsewhere ends the editing first: what the keypad composes stays typed and the
 // document takes the focus. The field's own bar and its autofill list's bar scroll for it and
 // leave it editing.
