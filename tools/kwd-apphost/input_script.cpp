@@ -74,6 +74,18 @@ bool Number(const std::string& word, long lowest, long highest, long long& out)
     return true;
 }
 
+bool ValidUtf8(const std::string& text)
+{
+    for (size_t at = 0; at < text.size();) {
+        const size_t length = Utf8CharacterLength(text, at);
+        if (length == 0) {
+            return false;
+        }
+        at += length;
+    }
+    return true;
+}
+
 // The step of one line's words; the complaint when it is none.
 std::string ParseStep(const std::string& verb, std::istringstream& words, const std::string& rest, InputStep& step)
 {
@@ -135,11 +147,14 @@ std::string ParseStep(const std::string& verb, std::istringstream& words, const 
         }
         return "turn wants one of " + NamesOf(kSides) + ", not '" + a + "'";
     }
-    if (verb == "text") {
+    if (verb == "text" || verb == "keys") {
         if (rest.empty()) {
-            return "text wants the text to type";
+            return verb + " wants the text to type";
         }
-        step.kind = InputStep::Kind::kText;
+        if (verb == "keys" && !ValidUtf8(rest)) {
+            return "keys wants UTF-8 text: each character is a key";
+        }
+        step.kind = verb == "text" ? InputStep::Kind::kText : InputStep::Kind::kKeys;
         step.text = rest;
         return std::string();
     }
@@ -161,10 +176,37 @@ std::string ParseStep(const std::string& verb, std::istringstream& words, const 
         step.text = rest.substr(first, rest.find_last_not_of(" \t") + 1 - first);
         return std::string();
     }
-    return "no step '" + verb + "' (tap, drag, key, text, turn, wait, shot, texts)";
+    return "no step '" + verb + "' (tap, drag, key, text, keys, turn, wait, shot, texts)";
 }
 
 }  // namespace
+
+size_t Utf8CharacterLength(const std::string& text, size_t at)
+{
+    if (at >= text.size()) {
+        return 0;
+    }
+    const auto lead = static_cast<unsigned char>(text[at]);
+    size_t length = 0;
+    if (lead < 0x80) {
+        length = 1;
+    } else if (lead >= 0xC2 && lead < 0xE0) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead < 0xF0) {
+        length = 3;
+    } else if (lead >= 0xF0 && lead < 0xF5) {
+        length = 4;
+    }
+    if (length == 0 || at + length > text.size()) {
+        return 0;
+    }
+    for (size_t k = 1; k < length; ++k) {
+        if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80) {
+            return 0;
+        }
+    }
+    return length;
+}
 
 bool ParseInputScript(const std::string& script, const std::string& name, std::vector<InputStep>& steps,
                       std::string& error)

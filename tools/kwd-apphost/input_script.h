@@ -4,7 +4,9 @@
 //   drag X Y TX TY N a finger pressed at X, Y, moved to TX, TY in N equal steps, lifted there
 //   key NAME         a key pressed and released (ENTER, BACK, MENU, HOME, BACKSPACE,
 //                    SIDE_UP, SIDE_DOWN, CAMERA, POWER_HOLD)
-//   text STRING      the rest of the line typed into the control being edited
+//   text STRING      the rest of the line typed into the control being edited, at once
+//   keys STRING      the same typed key by key, as the keypad's keys type it: each character
+//                    reaches the control on its own, the app at rest between two
 //   turn SIDE        the phone turned to SIDE (portrait, landscape, portrait-reverse,
 //                    landscape-reverse): the app's screen follows as its orientation allows
 //   wait MS          MS milliseconds pass
@@ -23,7 +25,7 @@
 namespace apphost {
 
 struct InputStep {
-    enum class Kind { kTap, kDrag, kKey, kText, kTurn, kWait, kShot, kTexts };
+    enum class Kind { kTap, kDrag, kKey, kText, kKeys, kTurn, kWait, kShot, kTexts };
     Kind kind = Kind::kWait;
     int x = 0;
     int y = 0;
@@ -36,6 +38,9 @@ struct InputStep {
     std::string text;  // typed text, or the shot's or texts' file
     int line = 0;      // in the script, for messages
 };
+
+// The bytes of the UTF-8 character at `at` in `text`; 0 where none starts or it is cut short.
+size_t Utf8CharacterLength(const std::string& text, size_t at);
 
 // The steps of `script` (named `name` in messages): false with `error` ("NAME:LINE: what is
 // wrong") at the first line that is not a step.

@@ -24,6 +24,7 @@ const char* const kUsage =
     "                                         SIDE_DOWN, CAMERA or POWER_HOLD\n"
     "                          key CODE       the keypad key of code CODE (1 to 255)\n"
     "                          text STRING    the rest of the line typed\n"
+    "                          keys STRING    the same typed key by key\n"
     "                          turn SIDE      the phone turned: portrait, landscape,\n"
     "                                         portrait-reverse or landscape-reverse\n"
     "                          wait MS        MS milliseconds pass\n"

@@ -188,6 +188,18 @@ bool ScreenRun::Drag(const InputStep& step)
     return Screen::Touch(Kwd::Ui::TOUCH_RELEASED, step.toX, step.toY);
 }
 
+bool ScreenRun::TypeKeyByKey(const std::string& text)
+{
+    for (size_t at = 0; at < text.size();) {
+        const size_t length = Utf8CharacterLength(text, at);
+        if (length == 0 || !Kwd::Host::Screen::Type(text.substr(at, length)) || !Kwd::Host::RunUntilIdle(kStepCap)) {
+            return false;
+        }
+        at += length;
+    }
+    return true;
+}
+
 bool ScreenRun::RunStep(const InputStep& step)
 {
     namespace Screen = Kwd::Host::Screen;
@@ -209,6 +221,7 @@ bool ScreenRun::RunStep(const InputStep& step)
             posted = Screen::Key(step.key, Kwd::Ui::KEY_PRESSED) && Screen::Key(step.key, Kwd::Ui::KEY_RELEASED);
             break;
         case InputStep::Kind::kText: posted = Screen::Type(step.text); break;
+        case InputStep::Kind::kKeys: posted = TypeKeyByKey(step.text); break;
         case InputStep::Kind::kTurn: posted = Screen::Turn(step.side); break;
         case InputStep::Kind::kWait:
             if (!Wait(std::chrono::milliseconds(step.milliseconds))) {

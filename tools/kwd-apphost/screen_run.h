@@ -39,6 +39,8 @@ private:
     bool OnScreen(const InputStep& step, int x, int y);
     // A finger pressed, moved and lifted as the step says: false when the app shows no screen.
     bool Drag(const InputStep& step);
+    // Each character of `text` typed on its own, the app at rest before the next.
+    bool TypeKeyByKey(const std::string& text);
     // Lets `span` pass: false when the app's loop ended first.
     bool Wait(std::chrono::milliseconds span);
     // The screen saved, unless it was already; a failure is kept for Finish.

@@ -66,7 +66,8 @@ class ApphostScreens(unittest.TestCase):
         """Runs the app with `script` as its input file (None: no --input)."""
         arguments = [TOOL, "--device", self.device, "--app-id", APP_ID, *options]
         if script is not None:
-            with open(self.path("input.txt"), "w") as f:
+            # Bytes that are no UTF-8 come as lone surrogates.
+            with open(self.path("input.txt"), "w", encoding="utf-8", errors="surrogateescape") as f:
                 f.write(script)
             arguments += ["--input", self.path("input.txt")]
         return subprocess.run(arguments + [app or APP], capture_output=True, text=True, timeout=120)
@@ -176,6 +177,10 @@ class ApphostScreens(unittest.TestCase):
             ("wait soon\n", ":1: wait wants milliseconds"),
             ("wait 600001\n", ":1: wait wants milliseconds"),
             ("text\n", ":1: text wants the text"),
+            ("keys\n", ":1: keys wants the text"),
+            ("keys a\udcffb\n", ":1: keys wants UTF-8 text"),
+            # A character cut short.
+            ("keys \udced\udc95\n", ":1: keys wants UTF-8 text"),
             ("\n\nshot\n", ":3: shot wants the PNG file"),
             ("shot  \t\n", ":1: shot wants the PNG file"),
             ("wait 1\ntexts \n", ":2: texts wants the file"),
@@ -237,7 +242,7 @@ class ApphostScreens(unittest.TestCase):
     def test_help_names_its_readme_section(self):
         done = subprocess.run([TOOL, "--help"], capture_output=True, text=True, timeout=60)
         self.assertEqual(done.returncode, 0)
-        for line in ("--screen FILE.png", "--input FILE", "tap X Y", "drag X Y TX TY N", "key NAME", "text STRING",
+        for line in ("--screen FILE.png", "--input FILE", "tap X Y", "drag X Y TX TY N", "key NAME", "text STRING", "keys STRING",
                      "turn SIDE", "wait MS",
                      "shot FILE.png", 'tools/README.md, section "kwd-apphost"'):
             self.assertIn(line, done.stdout)

@@ -541,8 +541,14 @@ int32_t palCEditBox::Replace(int32_t from, int32_t n, const uint16_t* with, int3
         --kept;
     }
     const tqWString inserted(with, static_cast<uint32_t>(std::max(kept, 0)));
-    text_ = text_.SubStr(0, from) + inserted + text_.SubStr(from + n, length - from - n);
+    const tqWString replaced = text_.SubStr(0, from) + inserted + text_.SubStr(from + n, length - from - n);
     caret_ = from + std::max(kept, 0);
+    // A composed character committed as it stands changes nothing, and tells nothing.
+    if (replaced.SizeOf() == text_.SizeOf() && (replaced.SizeOf() == 0 || replaced == text_)) {
+        ShowCaret();
+        return kept;
+    }
+    text_ = replaced;
     Changed();
     return kept;
 }
@@ -756,6 +762,7 @@ tqResult palCEditBox::OnFocus()
     if (!common::Succeeded(pl_IEditBox_Focus(native_, reinterpret_cast<long>(shell)))) {
         return palctl::kNotSupported;
     }
+    ShowHostKeypad(true);
     if (IsAutofillEnabled() && !chosen) {
         CreateAutofillListCtrl();
         ShowAutofill(-1);
@@ -776,6 +783,7 @@ tqResult palCEditBox::OnDefocus()
     if (palCApplet* applet = GetTheApplet()) {
         applet->SetFocusDimmingMode(0, this);
     }
+    ShowHostKeypad(false);
     AddAutofillData();
     if (autofillList_ != nullptr && (autofillState_ == kAutofillAbove || autofillState_ == kAutofillBelow)) {
         HideAutofill();
@@ -838,8 +846,8 @@ tqResult palCEditBox::OnLButtonClick(int, int, unsigned long)
     }
     const bool activateFirst = ProfileOn(paledit::kProfileActivateFirst);
     if (activateFirst && focus != nullptr && focus->WindowType() == kWindowList &&
-        static_cast<palCListCtrl*>(focus)->AlternateWindow() != nullptr) {
-        static_cast<palCListCtrl*>(focus)->AlternateWindow()->OnDefocus();
+        focus->AlternateWindow() != nullptr) {
+        focus->AlternateWindow()->OnDefocus();
     }
     if (activateFirst && activePolicy_ == 0) {
         return palctl::kOk;

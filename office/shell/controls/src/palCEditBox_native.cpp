@@ -13,10 +13,15 @@
 #include "framework/palCShell.h"
 #include "pal/palCScrollBar.h"
 #include "pal/palCSkinManager.h"
+#include "porting_kwd/pl_services.h"
 
 namespace {
 
 long ShellHandle() { return reinterpret_cast<long>(palCShell::Instance()); }
+
+// The keypad's styles: its single-line field or its multi-line area.
+constexpr int32_t kKeypadSingleLine = 0x1000;
+constexpr int32_t kKeypadMultiLine = 0x2000;
 
 }  // namespace
 
@@ -70,6 +75,28 @@ tqResult palCEditBox::CreateControl()
     if (palCShell* shell = palCShell::Instance()) {
         shell->AddEditControlItem(this, static_cast<uint32_t>(native_));
     }
+    return palctl::kOk;
+}
+
+void palCEditBox::ShowHostKeypad(bool show)
+{
+    if (native_ != 0) {
+        return;
+    }
+    if (show) {
+        pl_IVirtualKeypad_SetKeypadStyle(MultiLine() ? kKeypadMultiLine : kKeypadSingleLine);
+    }
+    // A host without a keypad leaves the field to its data operations.
+    pl_IVirtualKeypad_Show(show ? 1 : 0);
+}
+
+tqResult palCEditBox::OnPreEditDone()
+{
+    EndComposition();
+    if (native_ != 0) {
+        return NotifyEventHelper(kEndCode);
+    }
+    pl_IVirtualKeypad_ClearComposing();
     return palctl::kOk;
 }
 

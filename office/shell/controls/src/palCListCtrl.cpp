@@ -107,7 +107,7 @@ tqResult palCListCtrl::CreateControl(tq_tagRECT* rect, efIWindow* parent, long d
     // The list keeps its bar itself: the window's own bar of style 0x10 is never made.
     hasScrollBar_ = 1;
     const tqResult created = CreateWindow(0, &at, parent, data);
-    if (alternate_ != nullptr) {
+    if (AlternateWindow() != nullptr) {
         SetWindowLong(kAttributeZOrder, kTopmost);
     }
     ResetFontSize();
@@ -384,7 +384,7 @@ uint32_t palCListCtrl::OnScrollEvent(uint32_t type, uint32_t first, uint32_t sec
         return palctl::kOk;
     }
     // A drop-down's bar pressed brings the focus into the list, away from its combo box.
-    if (alternate_ != nullptr && alternate_->WindowType() != kWindowEdit) {
+    if (AlternateWindow() != nullptr && AlternateWindow()->WindowType() != kWindowEdit) {
         SetFocus();
     }
     switch (first) {

@@ -4,21 +4,20 @@
 // order, one line each ("notify NAME CODE", the code in hex) on its standard output,
 // where the test reads them back.
 #include <cstdio>
+#include <string>
 
+#include "control_app.h"
 #include "control_road.h"
-#include "controls/controls_classes.h"
 #include "controls/palCButton.h"
 #include "controls/palCCheckBox.h"
 #include "controls/palCCombo.h"
+#include "controls/palCEditBox.h"
 #include "controls/palCListCtrl.h"
 #include "controls/palCMsgBox.h"
 #include "controls/palCSpinCtrl.h"
-#include "framework/palCClassFactory.h"
 #include "pal/palCApplet.h"
-#include "pal/palCDC.h"
 #include "pal/palCResource.h"
 #include "pal/palCScrollBar.h"
-#include "pal/pal_classes.h"
 #include "pal/window_results.h"
 #include "test_application.h"
 #include "xba/xbaHostApplet.h"
@@ -34,6 +33,8 @@ palCWindow* g_pane = nullptr;
 palCMsgBox* g_box = nullptr;
 bool g_boxDone = false;
 palCScrollBar* g_bars[control_road::kBars] = {};
+// The control the keys go to; a tap on the empty screen moves on from it.
+int g_focused = 0;
 
 unsigned int Note(PAL_WINDOW_EVENT* event, long index);
 
@@ -73,7 +74,7 @@ void CloseAlert()
 }
 
 // A check box's line ends with its state once the change is made, a list's with its item
-// (or what its code tells in that place).
+// (or what its code tells in that place), an edit box's with its text once changed.
 unsigned int Note(PAL_WINDOW_EVENT* event, long index)
 {
     std::printf("notify %s %x", kPlaces[index].name, event->type);
@@ -81,10 +82,20 @@ unsigned int Note(PAL_WINDOW_EVENT* event, long index)
         std::printf(" %d", static_cast<palCCheckBox*>(g_controls[index])->CheckState());
     } else if (index == control_road::kList) {
         std::printf(" %d", static_cast<int>(event->param1));
+    } else if (index == control_road::kEdit && event->type == palCEditBox::kChangedCode) {
+        auto* edit = static_cast<palCEditBox*>(g_controls[index]);
+        int32_t length = 0;
+        edit->GetDataLen(&length);
+        std::string text(static_cast<size_t>(length) + 1, '\0');
+        edit->GetData(text.data());
+        std::printf(" %s", text.c_str());
     }
     std::printf("\n");
     if (index == control_road::kButton && event->type == palCButton::kNotifyCode) {
         OpenAlert();
+    } else if (index == control_road::kEdit && event->type == palCEditBox::kReadyCode) {
+        // Focused by a tap: the next tap on the screen moves on from here.
+        g_focused = index;
     } else if (index == control_road::kBox && event->type == palCMsgBox::kDoneCode) {
         // Taken down at once; the box itself, still on the stack, goes at the next tap.
         g_box->DestroyWindow();
@@ -96,7 +107,6 @@ unsigned int Note(PAL_WINDOW_EVENT* event, long index)
 
 // A tap on the empty screen moves the focus on to the next enabled control: the keys that
 // follow go to it.
-int g_focused = 0;
 
 void FocusNext()
 {
@@ -152,25 +162,8 @@ unsigned int RootHandler(PAL_WINDOW_EVENT* event, long)
         g_boxDone ? CloseAlert() : FocusNext();
         return palwin::kOk;
     }
-    if (event->type == palwin::kPaint && root != nullptr && root->PaintDC() != nullptr) {
-        const PAL_DC_BRUSH white{0xFFFFFF};
-        root->PaintDC()->SetBrush(&white, nullptr);
-        tq_tagRECT area = *root->PaintRect();
-        root->PaintDC()->DrawFillRect(&area);
-    }
+    control_app::PaintWhite(root, *event);
     return palwin::kOk;
-}
-
-template <typename Control>
-Control* Make(int index)
-{
-    auto* made = static_cast<Control*>(
-        static_cast<typename Control::OwnInterface*>(palCClassFactory::CreateInstance(Control::kClassId)));
-    if (made != nullptr) {
-        made->AddRef();
-        g_controls[index] = made;
-    }
-    return made;
 }
 
 tq_tagRECT RectOf(int index)
@@ -181,11 +174,7 @@ tq_tagRECT RectOf(int index)
 
 void BuildRoad()
 {
-    pal::RegisterClasses();
-    controls::RegisterClasses();
-    g_applet = new palCApplet;
-    g_applet->AddRef();
-    g_applet->ICreateApplet(nullptr, 0);
+    g_applet = control_app::OpenApplet(&RootHandler);
     efIResource* texts = nullptr;
     if (g_applet->IGetResourceHandle(&texts) == palwin::kOk && texts != nullptr) {
         // The alert's title and button.
@@ -194,19 +183,13 @@ void BuildRoad()
         texts->Release();
     }
     palCWindow* root = g_applet->RootWindow();
-    uint16_t width = 0, height = 0;
-    if (xbaHostApplet* host = xbaHostApplet::instance()) {
-        host->GetWindowSize(width, height);
-    }
-    root->RegisterHandler(&RootHandler);
-    g_applet->PivotRootWindow(width, height);
     tq_tagRECT r{};
-    if (auto* check = Make<palCCheckBox>(control_road::kCheck)) {
+    if (auto* check = control_app::Make<palCCheckBox>(g_controls[control_road::kCheck])) {
         r = RectOf(control_road::kCheck);
         check->CreateControl(&r, root, control_road::kCheck);
         check->RegisterNotify(&Note);
     }
-    if (auto* dimmed = Make<palCCheckBox>(control_road::kDimmed)) {
+    if (auto* dimmed = control_app::Make<palCCheckBox>(g_controls[control_road::kDimmed])) {
         r = RectOf(control_road::kDimmed);
         dimmed->CreateControl(&r, root, control_road::kDimmed);
         dimmed->RegisterNotify(&Note);
@@ -215,20 +198,20 @@ void BuildRoad()
         dimmed->ResetState();
         std::printf("reset %s %d\n", kPlaces[control_road::kDimmed].name, dimmed->CheckState());
     }
-    if (auto* button = Make<palCButton>(control_road::kButton)) {
+    if (auto* button = control_app::Make<palCButton>(g_controls[control_road::kButton])) {
         r = RectOf(control_road::kButton);
         button->CreateUnicodeControl(&r, root, control_road::kButton, tqWString());
         button->SetText("OK");
         button->RegisterNotify(&Note);
     }
-    if (auto* spin = Make<palCSpinCtrl>(control_road::kSpin)) {
+    if (auto* spin = control_app::Make<palCSpinCtrl>(g_controls[control_road::kSpin])) {
         r = RectOf(control_road::kSpin);
         spin->CreateControl(&r, root, control_road::kSpin);
         spin->AddItem("Monday", 1);
         spin->AddItem("Tuesday", 2);
         spin->RegisterNotify(&Note);
     }
-    if (auto* list = Make<palCListCtrl>(control_road::kList)) {
+    if (auto* list = control_app::Make<palCListCtrl>(g_controls[control_road::kList])) {
         r = RectOf(control_road::kList);
         list->CreateControl(&r, root, control_road::kList);
         list->SetStyle(kListSelectable | kListMultiple | kListCheckBox);
@@ -237,13 +220,25 @@ void BuildRoad()
         }
         list->RegisterNotify(&Note);
     }
-    if (auto* combo = Make<palCCombo>(control_road::kCombo)) {
+    if (auto* combo = control_app::Make<palCCombo>(g_controls[control_road::kCombo])) {
         r = RectOf(control_road::kCombo);
         combo->CreateControl(&r, root, control_road::kCombo);
         combo->AddItem("Red", 0, 0);
         combo->AddItem("Green", 1, 0);
         combo->SetSelectedItem(0);
         combo->RegisterNotify(&Note);
+    }
+    for (int index : {control_road::kEdit, control_road::kLocked}) {
+        if (auto* edit = control_app::Make<palCEditBox>(g_controls[index])) {
+            r = RectOf(index);
+            edit->CreateControl(&r, root, index);
+            edit->SetMaxDataLen(control_road::kEditMaxLength);
+            if (index == control_road::kLocked) {
+                edit->SetData("Fix");
+                edit->SetReadOnly(1);
+            }
+            edit->RegisterNotify(&Note);
+        }
     }
     for (palCControl* c : g_controls) {
         if (c != nullptr) {
@@ -265,17 +260,7 @@ void EndRoad()
         g_pane->Release();
         g_pane = nullptr;
     }
-    for (palCControl*& c : g_controls) {
-        if (c != nullptr) {
-            c->Release();
-            c = nullptr;
-        }
-    }
-    if (g_applet != nullptr) {
-        g_applet->IDestroyApplet();
-        g_applet->Release();
-        g_applet = nullptr;
-    }
+    control_app::CloseApplet(g_controls, g_applet);
 }
 
 }  // namespace

@@ -22,8 +22,10 @@ using control_road::kPlaces;
 constexpr const char* kOkKey = "key 3\nwait 200\n";
 constexpr const char* kClearKey = "key 4\nwait 200\n";
 constexpr const char* kDownKey = "key 21\nwait 200\n";
-// A tap on the empty screen: the focus moves on to the next control.
-constexpr const char* kNextControl = "tap 400 700\nwait 200\n";
+// The portrait keypad's delete key.
+constexpr const char* kKeypadDelete = "tap 330 750\nwait 200\n";
+// A tap on the empty screen, above the keypad: the focus moves on to the next control.
+constexpr const char* kNextControl = "tap 465 400\nwait 200\n";
 
 std::string TapOn(int index)
 {
@@ -76,6 +78,16 @@ TEST(ControlRoad, TapsAndKeysBringTheControlsNotificationsInOrder)
             script += "tap " + std::to_string(x) + " " + std::to_string(y) + "\nwait 200\n";
         }
     }
+    // The edit box opens the keypad as it takes the focus: keys typed one by one change its
+    // text once each (the next key commits the one before as it stands), text pasted past the
+    // maximum is cut, the keypad's delete key and the clear key take characters back, and
+    // clear on the empty field tells it. A tap on the read-only field does not focus it; moving the focus onto it
+    // ends its editing at once.
+    script += TapOn(control_road::kEdit) + "keys Hi\nwait 200\n" + "text 한글ab\nwait 200\n" + kKeypadDelete;
+    for (int k = 0; k < 4; ++k) {
+        script += kClearKey;
+    }
+    script += TapOn(control_road::kLocked) + kNextControl;
     const auto run = RunVantorRoad(device, CONTROL_ROAD_APP, script);
     ASSERT_EQ(run.exit_code, 0) << run.out;
     EXPECT_EQ(LinesOf(run.out, {"reset "}), std::vector<std::string>{"reset dimmed 1"})
@@ -85,22 +97,26 @@ TEST(ControlRoad, TapsAndKeysBringTheControlsNotificationsInOrder)
     // and unticks (0x4406) the focused item, each time with 0x4404; down moves the focus (0x4405)
     // and past the last item ends (0x4407) and is done (0x4403), as it is on losing the focus.
     // The combo box's list takes the focus (0x4405) as it opens (0x4850) and tells its choice
-    // (0x4403, 0x4400) after it closed (0x4851); a tap on the box cancels (0x4402).
+    // (0x4403, 0x4400) after it closed (0x4851); a tap on the box cancels (0x4402). The edit
+    // box is ready (0x4303) as it takes the focus and tells each change of its text (0x4306).
     const std::vector<std::string> expected = {
-        "notify check 4400 1",   "notify check 4400 2",   "notify check 4400 1",
-        "focus button",          "notify button 4500",    "notify box 4603",
-        "notify box 4602",       "notify box 4601",       "focus spin",
-        "notify spin 4900",      "notify spin 4901",      "focus list",
-        "notify list 4401 0",    "notify list 4404 0",    "notify list 4405 1",
-        "notify list 4401 1",    "notify list 4404 1",    "notify list 4406 1",
-        "notify list 4404 1",    "notify list 4405 2",    "notify list 4407 1",
-        "notify list 4403 -1",   "notify combo 4405",     "notify list 4403 -1",
-        "notify combo 4850",     "notify combo 4851",     "notify combo 4402",
-        "notify combo 4405",     "notify combo 4850",     "notify combo 4851",
-        "notify combo 4403",     "notify combo 4400",     "notify vbar 4100 4000",
-        "notify vbar 4100 4001", "notify vbar 4100 4002", "notify vbar 4100 4003",
-        "notify hbar 4200 4004", "notify hbar 4200 4005", "notify hbar 4200 4006",
-        "notify hbar 4200 4007",
+        "notify check 4400 1",   "notify check 4400 2",     "notify check 4400 1",
+        "focus button",          "notify button 4500",      "notify box 4603",
+        "notify box 4602",       "notify box 4601",         "focus spin",
+        "notify spin 4900",      "notify spin 4901",        "focus list",
+        "notify list 4401 0",    "notify list 4404 0",      "notify list 4405 1",
+        "notify list 4401 1",    "notify list 4404 1",      "notify list 4406 1",
+        "notify list 4404 1",    "notify list 4405 2",      "notify list 4407 1",
+        "notify list 4403 -1",   "notify combo 4405",       "notify list 4403 -1",
+        "notify combo 4850",     "notify combo 4851",       "notify combo 4402",
+        "notify combo 4405",     "notify combo 4850",       "notify combo 4851",
+        "notify combo 4403",     "notify combo 4400",       "notify vbar 4100 4000",
+        "notify vbar 4100 4001", "notify vbar 4100 4002",   "notify vbar 4100 4003",
+        "notify hbar 4200 4004", "notify hbar 4200 4005",   "notify hbar 4200 4006",
+        "notify hbar 4200 4007", "notify edit 4303",        "notify edit 4306 H",
+        "notify edit 4306 Hi",   "notify edit 4306 Hi한글", "notify edit 4306 Hi한",
+        "notify edit 4306 Hi",   "notify edit 4306 H",      "notify edit 4306 ",
+        "notify edit 430a",      "notify locked 4300",      "focus locked",
     };
     // The notifications and the focus moves, in order.
     EXPECT_EQ(LinesOf(run.out, {"notify ", "focus "}), expected) << run.out;

@@ -424,6 +424,73 @@ TEST_F(EditBox, AMultiLineFieldsBarFollowsItsLinesAndScrollsThem)
     });
 }
 
+// Each change of the text is told once: committing the character being composed, as the next
+// key does, changes nothing and tells nothing.
+TEST_F(EditBox, CommittingTheComposedCharacterTellsNoChange)
+{
+    OnDevice([&] {
+        palCEditBox* field = MakeField(kEditSingle);
+        EXPECT_EQ(Keypad(field, kCompose, u"H"), palctl::kOk);
+        EXPECT_EQ(Keypad(field, kCommit, u"H"), palctl::kOk);
+        EXPECT_EQ(Keypad(field, kCompose, u"i"), palctl::kOk);
+        EXPECT_EQ(FieldText(field), u"Hi");
+        EXPECT_EQ(heard, (std::vector<uint32_t>{palCEditBox::kChangedCode, palCEditBox::kChangedCode}));
+    });
+}
+
+// A bar pressed elsewhere ends the editing first: what the keypad composes stays typed and the
+// document takes the focus. The field's own bar and its autofill list's bar scroll for it and
+// leave it editing.
+TEST_F(EditBox, PressingAnotherBarEndsTheEditingAndFocusesTheDocument)
+{
+    OnDevice([&] {
+        palCEditBox* field = MakeField(kEditSingle);
+        palCWindow* document = Make("document", {10, 60, 209, 209});
+        document->SetWindowText(const_cast<char*>("QuorlinDocument"));
+        document->SetWindowStyle(0xA0);
+        document->SetCanvasSize(600, 600);
+        document->SetViewPort(100, 100);
+        palCScrollBar* bar = document->VScrollBar();
+        ASSERT_NE(bar, nullptr);
+        static std::vector<uint32_t> commands;
+        commands.clear();
+        bar->RegisterNotify([](palCScrollBar*, uint32_t, uint32_t command, uint32_t, long) -> uint32_t {
+            commands.push_back(command);
+            return palwin::kRunDefault;
+        });
+        palCWindow* list = Make("pop-up", {10, 220, 109, 259});
+        list->SetWindowStyle(0xA0);
+        list->SetCanvasSize(600, 600);
+        list->SetAlternateWindow(field);
+        ASSERT_NE(list->VScrollBar(), nullptr);
+
+        field->SetFocus();
+        ASSERT_EQ(applet->FocusWindow(), field);
+        EXPECT_EQ(Keypad(field, kCompose, u"a"), palctl::kOk);
+        list->VScrollBar()->OnLButtonDown(2, 2, 0);
+        list->VScrollBar()->OnLButtonUp(2, 2, 0);
+        EXPECT_EQ(applet->FocusWindow(), field) << "the autofill list's bar serves the field";
+        EXPECT_EQ(Keypad(field, kReplace, u"b"), palctl::kOk);
+        EXPECT_EQ(FieldText(field), u"b") << "still composing";
+
+        const int barHeight = bar->WindowRect().Height();
+        bar->OnLButtonDown(2, barHeight - 2, 0);
+        bar->OnLButtonUp(2, barHeight - 2, 0);
+        EXPECT_EQ(applet->FocusWindow(), document);
+        EXPECT_EQ(commands, std::vector<uint32_t>{0x4001}) << "the command still goes";
+        EXPECT_EQ(Keypad(field, kCompose, u"c"), palctl::kOk);
+        EXPECT_EQ(FieldText(field), u"bc") << "the composed character was typed in";
+
+        field->ISetStyle(kEditMultiLine);
+        field->SetUnicodeData(W(u"one\ntwo\nthree\nfour\nfive"));
+        ASSERT_NE(field->VScrollBar(), nullptr);
+        field->SetFocus();
+        field->VScrollBar()->OnLButtonDown(2, 2, 0);
+        field->VScrollBar()->OnLButtonUp(2, 2, 0);
+        EXPECT_EQ(applet->FocusWindow(), field) << "the field's own bar";
+    });
+}
+
 // A format takes at each place only what its code there allows: a wrong character is refused
 // with what follows it in the same commit, and the places bound the length.
 TEST_F(EditBox, AFormatRefusesACharacterItsPlaceDoesNotTake)

@@ -7,6 +7,7 @@
 
 #include "common/pl_results.h"
 #include "framework/middlewareComponent.h"
+#include "porting/held_records.h"
 #include "porting/host_seams.h"
 #include "xba/xbaHostApplet.h"
 #include "xba/xbaObject.h"
@@ -72,6 +73,9 @@ void FollowHost(const tqComponentLoadRecord& record, const void* code)
 {
     if (record.portingSeams != nullptr) {
         porting::FollowSeamState(static_cast<porting::SeamState*>(record.portingSeams));
+    }
+    if (record.heldRecords != nullptr) {
+        porting::FollowHeldRecords(static_cast<porting::HeldRecordTable*>(record.heldRecords));
     }
     if (record.hostApplet != nullptr) {
         xbaHostApplet::setInstance(static_cast<xbaHostApplet*>(record.hostApplet));

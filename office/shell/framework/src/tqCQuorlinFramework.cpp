@@ -7,6 +7,7 @@
 #include "framework/common_ISingleton.h"
 #include "framework/middlewareComponent.h"
 #include "framework/pl_link.h"
+#include "porting/held_records.h"
 #include "porting/host_seams.h"
 #include "xba/xbaHostApplet.h"
 #include "xba/xbaObject.h"
@@ -45,6 +46,7 @@ tqComponentLoadRecord tqCQuorlinFramework::CreationRecord() const
     record.portingSeams = porting::SeamStateInUse();
     record.hostApplet = xbaHostApplet::instance();
     record.hostGlobals = xbaGlVarMgr_getContainer();
+    record.heldRecords = porting::HeldRecordsInUse();
     return record;
 }
 

@@ -356,6 +356,7 @@ tqResult palCScrollBar::OnLButtonDown(int x, int y, unsigned long)
         }
         return kNotImplemented;
     }
+    PreEditDone();
     if (command != palbar::kThumbPressed) {
         Notify(type, command, 0);
         return kNotImplemented;
@@ -370,6 +371,23 @@ tqResult palCScrollBar::OnLButtonDown(int x, int y, unsigned long)
         SetCapture();
     }
     return kNotImplemented;
+}
+
+void palCScrollBar::PreEditDone()
+{
+    palCApplet* applet = GetTheApplet();
+    palCWindow* focus = applet != nullptr ? applet->FocusWindow() : nullptr;
+    palCWindow* parent = Parent();
+    // A field's own bar scrolls the field being edited, and its pop-up's bar serves it: both
+    // leave the editing alone.
+    if (focus == nullptr || focus->WindowType() != kWindowEdit || focus == parent ||
+        focus == parent->AlternateWindow()) {
+        return;
+    }
+    focus->OnPreEditDone();
+    if (palCWindow* root = applet->GetRootDocumentWindow()) {
+        root->SetFocus();
+    }
 }
 
 tqResult palCScrollBar::OnMouseMove(int x, int y)

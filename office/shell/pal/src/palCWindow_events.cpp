@@ -94,6 +94,7 @@ tqResult palCWindow::OnKeyUp(unsigned long, unsigned long) { return kOk; }
 tqResult palCWindow::OnFocus() { return kOk; }
 tqResult palCWindow::OnDefocus() { return kOk; }
 tqResult palCWindow::OnKeypadEvent(uint32_t, uint32_t, uint32_t) { return kNotHandled; }
+tqResult palCWindow::OnPreEditDone() { return kOk; }
 tqResult palCWindow::OnSize(tq_tagSIZE*) { return kOk; }
 tqResult palCWindow::OnShowWindow(unsigned char) { return kOk; }
 tqResult palCWindow::OnLButtonDown(int, int, unsigned long) { return kNotImplemented; }

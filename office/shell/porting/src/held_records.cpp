@@ -21,14 +21,16 @@ struct Slot {
     porting::RecordKind kind = porting::RecordKind::CallBack;
 };
 
+}  // namespace
+
 // Free slots are taken from the front and given back at the end, so a slot comes again only
 // after every other free one: its generation moves slowly and an old handle stays stale.
-struct Table {
+struct porting::HeldRecordTable {
     std::array<Slot, porting::kHeldRecordsAtMost> slots;
     uint32_t firstFree = 0;
     uint32_t lastFree = kNone;
 
-    Table()
+    HeldRecordTable()
     {
         for (uint32_t index = 0; index + 1 < slots.size(); ++index) {
             slots[index].nextFree = index + 1;
@@ -49,11 +51,16 @@ struct Table {
     }
 };
 
-Table g_table;
+namespace {
+
+using Table = porting::HeldRecordTable;
+
+Table g_own;
+Table* g_inUse = &g_own;
 
 Slot* SlotOf(porting::RecordKind kind, uint32_t handle)
 {
-    Slot& slot = g_table.slots[handle & kIndexMask];
+    Slot& slot = g_inUse->slots[handle & kIndexMask];
     const bool live = handle != 0 && slot.record != nullptr && slot.generation == handle >> kIndexBits;
     return live && slot.kind == kind ? &slot : nullptr;
 }
@@ -62,16 +69,20 @@ Slot* SlotOf(porting::RecordKind kind, uint32_t handle)
 
 namespace porting {
 
+HeldRecordTable* HeldRecordsInUse() { return g_inUse; }
+
+void FollowHeldRecords(HeldRecordTable* table) { g_inUse = table != nullptr ? table : &g_own; }
+
 uint32_t HoldRecord(RecordKind kind, void* record)
 {
-    if (record == nullptr || g_table.firstFree == kNone) {
+    if (record == nullptr || g_inUse->firstFree == kNone) {
         return 0;
     }
-    const uint32_t index = g_table.firstFree;
-    Slot& slot = g_table.slots[index];
-    g_table.firstFree = slot.nextFree;
-    if (g_table.firstFree == kNone) {
-        g_table.lastFree = kNone;
+    const uint32_t index = g_inUse->firstFree;
+    Slot& slot = g_inUse->slots[index];
+    g_inUse->firstFree = slot.nextFree;
+    if (g_inUse->firstFree == kNone) {
+        g_inUse->lastFree = kNone;
     }
     slot.record = record;
     slot.kind = kind;
@@ -92,17 +103,17 @@ void* ReleaseRecord(RecordKind kind, uint32_t handle)
         return nullptr;
     }
     void* record = slot->record;
-    g_table.GiveBack(static_cast<uint32_t>(slot - g_table.slots.data()));
+    g_inUse->GiveBack(static_cast<uint32_t>(slot - g_inUse->slots.data()));
     return record;
 }
 
 void ReleaseAllRecords(RecordKind kind, void (*dispose)(void* record))
 {
-    for (uint32_t index = 0; index < g_table.slots.size(); ++index) {
-        Slot& slot = g_table.slots[index];
+    for (uint32_t index = 0; index < g_inUse->slots.size(); ++index) {
+        Slot& slot = g_inUse->slots[index];
         if (slot.record != nullptr && slot.kind == kind) {
             void* record = slot.record;
-            g_table.GiveBack(index);
+            g_inUse->GiveBack(index);
             dispose(record);
         }
     }

@@ -203,4 +203,7 @@ struct tqComponentLoadRecord {
     // which the library's copy follows to reach the app's screen; null where there is none.
     void* hostApplet = nullptr;
     void* hostGlobals = nullptr;
+    // The host's table of held records (porting::HeldRecordTable), by whose handles the app's
+    // adapters post texts and records; null leaves the library's copy its own.
+    void* heldRecords = nullptr;
 };

@@ -208,6 +208,9 @@ public:
     // event or a handle that holds no text.
     tqResult OnKeypadEvent(uint32_t type, uint32_t handle, uint32_t length) override;
     tqResult OnKeypadText(uint32_t type, const uint16_t* text, int32_t length);
+    // Another control is about to act (a scroll bar pressed): the character being composed
+    // stays typed and the keypad starts afresh; a native control gives its text back and goes.
+    tqResult OnPreEditDone() override;
 
     // The field's lines: first visible, visible and total; one line high each.
     int32_t FirstVisibleLine() const { return firstVisible_; }
@@ -302,6 +305,9 @@ private:
     // field's properties, fed its keys, read back, moved and deleted.
     tqResult CreateControl();
     void DeleteControl();
+    // Without a native control the host's virtual keypad types into the field: opened as the
+    // field takes the focus (multi-line for a multi-line field), closed as it loses it.
+    void ShowHostKeypad(bool show);
     void SyncMsgData();
     tqResult KeyDown(uint32_t key, uint32_t param);
     void EditBlockChange(uint8_t block);

@@ -190,10 +190,6 @@ public:
     // The check box of the item's row, with a reference for the caller.
     tqResult IGetItemCheckBox(int index, palCCheckBox** out) override;
 
-    // The control that pops this list up and takes its events (a combo box); the list then
-    // sits above its siblings.
-    void SetAlternateWindow(palCWindow* window) { alternate_ = window; }
-    palCWindow* AlternateWindow() const { return alternate_; }
     // The font's style taken, and the rows measured again.
     int SetFont(palCFont* font);
     using palCControl::SetFont;
@@ -304,7 +300,6 @@ private:
     uint8_t wrappedTop_ = 0, wrappedBottom_ = 0;
     int32_t downRest_ = 0, upRest_ = 0;
     int32_t touch_ = -1;
-    palCWindow* alternate_ = nullptr;
     int32_t pressedOnFocus_ = 0;
     palCTimer* slideTimer_ = nullptr;  // referenced
     int32_t slideTextWidth_ = 0;

@@ -8,6 +8,7 @@
 #include "pal/engine_back_ends.h"
 #include "vantor/ph_CGlVarMgr.h"
 #include "vantor/ph_CShell.h"
+#include "vantor/ph_CVirtualKeypad.h"
 #include "vantor/xbaApplet.h"
 #include "xba/xbaObject.h"
 
@@ -51,6 +52,8 @@ void ph_CApplet::Destroy()
     Finalize();
 }
 
+xbaVirtualKeypad* ph_CApplet::VirtualKeypad() { return ph_CVirtualKeypad::existing(); }
+
 void ph_CApplet::StartTrace() { XTRACE_Initialize(587, 0x1C0004, 63, "xtrace.log"); }
 
 void ph_CApplet::Finalize()
@@ -66,6 +69,7 @@ void ph_CApplet::OnCreate(void* parameter)
 {
     xbaApplet::OnCreate(parameter);
     ph_CGlVarMgr_initialize(nullptr);
+    ph_CVirtualKeypad::instance()->Initialize();
     StartTrace();
     XTRACE(1, 0x40000, 8, "ph_CApplet::Create()");
     framework::SetScreenSize(GetWidth(), GetHeight());

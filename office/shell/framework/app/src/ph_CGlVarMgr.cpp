@@ -6,6 +6,7 @@
 #include "vantor/ph_CKeyMapping.h"
 #include "vantor/ph_COemApi.h"
 #include "vantor/ph_CShell.h"
+#include "vantor/ph_CVirtualKeypad.h"
 
 namespace {
 
@@ -25,7 +26,6 @@ void ph_CGlVarMgr_initialize(ph_CGlVarContainer* container)
 
 ph_CGlVarContainer* ph_CGlVarMgr_getContainer() { return g_container; }
 
-// The virtual keypad is not made in this build: its pointer stays null.
 void ph_CGlVarMgr_finalize()
 {
     delete g_container->shell;
@@ -36,6 +36,8 @@ void ph_CGlVarMgr_finalize()
     g_container->config = nullptr;
     delete g_container->keyMapping;
     g_container->keyMapping = nullptr;
+    delete g_container->virtualKeypad;
+    g_container->virtualKeypad = nullptr;
     // The porting API's variables nobody released: the next initialisation would forget them.
     for (void*& variable : g_container->variables) {
         pl_IHeap_Free(variable);

@@ -120,6 +120,9 @@ private:
     tqResult Notify(uint32_t type, uint32_t first, uint32_t second);
     // The command of a press at a screen point; 0 for none.
     uint32_t PressCommand(tq_tagPOINT at);
+    // Before a command goes out: an edit box holding the focus elsewhere is told its editing
+    // is done, and the root document takes the focus.
+    void PreEditDone();
     void DropManager();
     void Repaint();
 

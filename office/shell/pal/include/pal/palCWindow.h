@@ -112,6 +112,9 @@ public:
     virtual tqResult MouseOut();
     // Text the keypad typed into the window (a `palwin` keypad code); nothing by default.
     virtual tqResult OnKeypadEvent(uint32_t code, uint32_t handle, uint32_t length);
+    // Editing in the window ends before another control acts (an edit box commits what it
+    // composes); nothing by default.
+    virtual tqResult OnPreEditDone();
 
     // The root applet of the shell when it is one of this layer's, else null.
     static palCApplet* GetTheApplet();
@@ -263,6 +266,10 @@ public:
     palCScrollBar* VScrollBar() const { return vBar_; }
     palCScrollBar* HScrollBar() const { return hBar_; }
     palCWindow* CornerWindow() const { return corner_; }
+    // The control that pops this window up and takes its events (a combo box, an edit box's
+    // autofill list); null for none. Not referenced: the control outlives its pop-up.
+    void SetAlternateWindow(palCWindow* window) { alternate_ = window; }
+    palCWindow* AlternateWindow() const { return alternate_; }
     palCScrollManager* ScrollManager() const { return scrollManager_; }
     tq_tagSIZE CanvasSize() const { return canvas_; }
     // The four borders' widths (0 for a side without one).
@@ -399,6 +406,7 @@ private:
     palCScrollBar* vBar_ = nullptr;  // referenced
     palCScrollBar* hBar_ = nullptr;  // referenced
     palCWindow* corner_ = nullptr;   // referenced
+    palCWindow* alternate_ = nullptr;
     palCScrollManager* scrollManager_ = nullptr;
     PAL_SCROLLBAR_NOTIFY savedNotify_[2] = {nullptr, nullptr};
     long savedBarData_ = 0;

@@ -35,4 +35,12 @@ void* ReleaseRecord(RecordKind kind, uint32_t handle);
 // came for before the end.
 void ReleaseAllRecords(RecordKind kind, void (*dispose)(void* record));
 
+// The table of held records, one for each copy of this layer. A component library carries its
+// own copy: following the app's table, which the app hands it when it loads, the handles the
+// app's adapters post name the same records in the library's windows.
+struct HeldRecordTable;
+HeldRecordTable* HeldRecordsInUse();
+// This copy holds its records in `table` from now on; null returns to the copy's own.
+void FollowHeldRecords(HeldRecordTable* table);
+
 }  // namespace porting

@@ -23,8 +23,8 @@ struct ph_CGlVarContainer {
 // Clears `container` (null: the applet's own) and makes it the one in use.
 void ph_CGlVarMgr_initialize(ph_CGlVarContainer* container);
 ph_CGlVarContainer* ph_CGlVarMgr_getContainer();
-// Deletes the shell, the OEM services, the configuration and the key mapping, in that order,
-// frees the porting API's variables left, and clears them.
+// Deletes the shell, the OEM services, the configuration, the key mapping and the virtual
+// keypad, in that order, frees the porting API's variables left, and clears them.
 void ph_CGlVarMgr_finalize();
 
 // The singleton of one of the container's slots, made by `make` on first use.

@@ -143,6 +143,7 @@ public:
     void OnCreate(void* parameter) override;
     void OnDestroy() override {}
     bool OnHandleEvent(unsigned type, unsigned param1, unsigned long param2) override;
+    xbaVirtualKeypad* VirtualKeypad() override;
 
     // The trace facility with the applet's filter words and file.
     void StartTrace();
