@@ -405,8 +405,7 @@ void xlsSheetPainter::paintSection(int32_t left, int32_t top, int32_t right, int
     if (firstRowEntry > lastRowEntry || firstColEntry > lastColEntry) {
         return;
     }
-    m_dc->saveClip();
-    if (m_dc->clipEx(left, top, right, bottom) == 2) {
+    if (m_dc->narrowClip({left, top, right, bottom}) == 2) {
         m_dc->restoreClip();
         return;
     }
@@ -423,10 +422,9 @@ void xlsSheetPainter::paintSection(int32_t left, int32_t top, int32_t right, int
 
 void xlsSheetPainter::PaneEntries(xlsRCList& list, bool scroll, int& first, int& last)
 {
-    int frozen = 0;
-    while (frozen < list.getEntryCount() && list.getCell(frozen)->start <= list.getFrozenEnd()) {
-        ++frozen;
-    }
+    // Counted by the list, not by position: a scrolling entry partly scrolled under the
+    // header or the frozen part starts there too, and painted as frozen it would cover them.
+    const int frozen = list.getFrozenEntryCount();
     if (scroll) {
         first = std::max(first, frozen);
     } else {
@@ -488,11 +486,15 @@ void xlsSheetPainter::paint(int32_t x, int32_t y, int32_t w, int32_t h)
     int32_t top = m_rows.getCell(firstRow)->start;
     int32_t right = m_cols.getCell(lastCol)->end;
     int32_t bottom = m_rows.getCell(lastRow)->end;
+    // The background and the gridlines keep off the headers, which the first row and column
+    // reach under when scrolled by a part of themselves.
+    const int32_t cellsLeft = std::max(left, m_cols.getHeaderEnd() + 1);
+    const int32_t cellsTop = std::max(top, m_rows.getHeaderEnd() + 1);
     int32_t background = m_viewInfo != nullptr ? m_viewInfo->getBackColor() : kWhite;
     if (m_dc->GetMFCColor(background) != m_dc->GetMFCColor(kWhite)) {
-        FillRun({left, top, right + 1, bottom + 1}, background);
+        FillRun({cellsLeft, cellsTop, right + 1, bottom + 1}, background);
     }
-    if (m_showGridLines && !paintGridLines(left, top, right, bottom, firstRow, lastRow, firstCol, lastCol)) {
+    if (m_showGridLines && !paintGridLines(cellsLeft, cellsTop, right, bottom, firstRow, lastRow, firstCol, lastCol)) {
         return;
     }
     int32_t frozenRowEnd = m_rows.getFrozenEnd();

@@ -377,8 +377,7 @@ void xlsSheetPainter::calcDrawedRegion(int firstRow, int lastRow, int firstCol, 
 
 void xlsSheetPainter::drawObj(xlsGRObjView* view, const xlsPixelRect& clip, const xlsPixelRect& box)
 {
-    m_dc->saveClip();
-    m_dc->clipEx(clip.left, clip.top, clip.right, clip.bottom);
+    m_dc->narrowClip(clip);
     m_dc->translate(box.left, box.top);
     view->draw(m_dc, box.right - box.left + 1, box.bottom - box.top + 1);
     m_dc->translate(-box.left, -box.top);

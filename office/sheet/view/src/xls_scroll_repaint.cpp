@@ -1,6 +1,8 @@
 // The repaint after a scroll: the part of the last frame that is still shown moves by what
 // the content travelled, and only the strips it uncovers are painted.
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 
 #include "graphics/tq_dc.h"
 #include "sheetmodel/xls_sheet_view_info.h"
@@ -15,6 +17,16 @@ bool SameRect(const xlsPixelRect& a, const xlsPixelRect& b)
 }
 
 }  // namespace
+
+std::array<int32_t, 5> xlsSSView::FrameEdges()
+{
+    // Headers grown for longer row numbers, frozen panes of other sizes or labels in a smaller
+    // font (longer row numbers again) change the frame outside the strips.
+    const xlsRCList& cols = m_painter.getColList();
+    const xlsRCList& rows = m_painter.getRowList();
+    return {cols.getHeaderEnd(), rows.getHeaderEnd(), cols.getFrozenEnd(), rows.getFrozenEnd(),
+            m_painter.headerFont().m_height};
+}
 
 void xlsSSView::invalidateFrame()
 {
@@ -34,12 +46,20 @@ void xlsSSView::afterScroll(const ListPlace& cols, const ListPlace& rows)
 {
     const int64_t across = m_painter.scrollDistance(false, cols.first, cols.offset);
     const int64_t down = m_painter.scrollDistance(true, rows.first, rows.offset);
-    // A move as large as the window leaves nothing to reuse.
-    if (std::abs(across) >= m_client.width || std::abs(down) >= m_client.height) {
+    // A move as large as the part that scrolls leaves nothing to reuse.
+    const xlsPixelRect moving = scrollingArea();
+    if (std::abs(across) > moving.right - moving.left || std::abs(down) > moving.bottom - moving.top) {
         invalidateFrame();
         return;
     }
     scrollWindow(static_cast<int32_t>(-across), static_cast<int32_t>(-down));
+}
+
+xlsPixelRect xlsSSView::scrollingArea()
+{
+    // Headers and frozen panes stay put along the axis they border; what lies after them moves.
+    return {m_painter.getColList().getFrozenEnd() + 1, m_painter.getRowList().getFrozenEnd() + 1,
+            m_client.x + m_client.width - 1, m_client.y + m_client.height - 1};
 }
 
 void xlsSSView::scrollWindow(int32_t dx, int32_t dy)
@@ -55,10 +75,7 @@ void xlsSSView::scrollWindow(int32_t dx, int32_t dy)
     m_paintInfo.init();
     m_paintInfo.dx = dx;
     m_paintInfo.dy = dy;
-    const xlsRCList& cols = m_painter.getColList();
-    const xlsRCList& rows = m_painter.getRowList();
-    const xlsPixelRect cells{cols.getHeaderEnd() + 1, rows.getHeaderEnd() + 1, m_client.x + m_client.width - 1,
-                             m_client.y + m_client.height - 1};
+    const xlsPixelRect cells = scrollingArea();
     m_paintInfo.destinationX = cells.left + std::max(dx, 0);
     m_paintInfo.destinationY = cells.top + std::max(dy, 0);
     if (dx < 0) {
@@ -83,6 +100,11 @@ void xlsSSView::scrollWindow(int32_t dx, int32_t dy)
                                    cells.top - 1};
     m_paintInfo.rowHeaderSource = {m_client.x, m_paintInfo.cellSource.top, cells.left - 1,
                                    m_paintInfo.cellSource.bottom};
+    // The corner before both the headers and the frozen panes is copied in place.
+    const xlsPixelRect corner{m_client.x, m_client.y, cells.left - 1, cells.top - 1};
+    if (!corner.isEmpty()) {
+        m_paintInfo.fixedRects.push_back(corner);
+    }
     // A new strip shows a cell in part: the whole of it is painted again.
     fillRedrawRects();
 }
@@ -93,7 +115,7 @@ void xlsSSView::fillRedrawRects()
         for (int n = 0; n < const_cast<xlsRCList&>(list).getEntryCount(); ++n) {
             const xlsRCListEntry* entry = const_cast<xlsRCList&>(list).getCell(n);
             if (back && entry->start <= from && entry->end >= from) {
-                from = std::max(entry->start, list.getHeaderEnd() + 1);
+                from = std::max(entry->start, list.getFrozenEnd() + 1);
             }
             if (!back && entry->start <= to && entry->end >= to) {
                 to = entry->end;
@@ -114,31 +136,23 @@ bool xlsSSView::paintFromLastFrame(xlsWindowDC* dc, const xlsPixelRect& clip)
 {
     const xlsPaintInfo info = m_paintInfo;
     m_paintInfo.init();
-    xlsSheetViewInfo* view = getSheetViewInfo();
     const xlsPixelRect client{m_client.x, m_client.y, m_client.x + m_client.width - 1,
                               m_client.y + m_client.height - 1};
-    // Frozen panes move apart from the rest, and a header strip painted alone misses its
-    // labels: those frames are painted whole.
-    const bool frozen = view != nullptr && (view->getFixedRows() > 0 || view->getFixedCols() > 0);
-    const bool headers =
-        m_painter.getColList().getHeaderEnd() >= m_client.x || m_painter.getRowList().getHeaderEnd() >= m_client.y;
-    // Headers grown for longer row numbers shift the whole frame.
-    const bool sameHeaders = m_lastHeaderEnds[0] == m_painter.getColList().getHeaderEnd() &&
-                             m_lastHeaderEnds[1] == m_painter.getRowList().getHeaderEnd();
-    if (!m_frameValid || !info.isPending() || frozen || headers || !sameHeaders || !SameRect(clip, client) ||
-        !SameRect(m_lastFrameRect, client)) {
+    if (!m_frameValid || !info.isPending() || !SameRect(clip, client) || !SameRect(m_lastFrameRect, client) ||
+        m_lastEdges != FrameEdges()) {
         return false;
     }
     TqDC* device = dc->getDevice();
     const int32_t width = client.right - client.left + 1;
-    const int32_t cellLeft = m_painter.getColList().getHeaderEnd() + 1;
-    const int32_t cellTop = m_painter.getRowList().getHeaderEnd() + 1;
+    const xlsPixelRect moving = scrollingArea();
+    const int32_t cellLeft = moving.left;
+    const int32_t cellTop = moving.top;
     auto old = [&](int32_t x, int32_t y) {
         return m_lastFrame[static_cast<size_t>(y - client.top) * static_cast<size_t>(width) +
                            static_cast<size_t>(x - client.left)];
     };
     for (int32_t y = client.top; y <= client.bottom; ++y) {
-        // The headers move along their own axis only; the corner stays.
+        // The headers and frozen panes move along their own axis only; the corner stays.
         const int32_t fromY = y >= cellTop ? y - info.dy : y;
         for (int32_t x = client.left; x <= client.right; ++x) {
             const int32_t fromX = x >= cellLeft ? x - info.dx : x;
@@ -154,8 +168,7 @@ bool xlsSSView::paintFromLastFrame(xlsWindowDC* dc, const xlsPixelRect& clip)
         if (part.isEmpty()) {
             continue;
         }
-        dc->saveClip();
-        dc->clipEx(part.left, part.top, part.right, part.bottom);
+        dc->narrowClip(part);
         m_painter.paint(part.left, part.top, part.right - part.left + 1, part.bottom - part.top + 1);
         dc->restoreClip();
     }
@@ -172,8 +185,7 @@ void xlsSSView::keepFrame(xlsWindowDC* dc)
         return;
     }
     m_lastFrameRect = client;
-    m_lastHeaderEnds[0] = m_painter.getColList().getHeaderEnd();
-    m_lastHeaderEnds[1] = m_painter.getRowList().getHeaderEnd();
+    m_lastEdges = FrameEdges();
     m_lastFrame.resize(static_cast<size_t>(client.right - client.left + 1) *
                        static_cast<size_t>(client.bottom - client.top + 1));
     size_t i = 0;

@@ -199,7 +199,8 @@ void xlsSSView::paint(xlsWindowDC* dc, int32_t x, int32_t y, int32_t w, int32_t 
         dc->saveClip();
         xlsPixelRect clip = area.intersect(bounds);
         dc->clipEx(clip.left, clip.top, clip.right, clip.bottom);
-        if (!paintFromLastFrame(dc, clip)) {
+        m_frameMoved = paintFromLastFrame(dc, clip);
+        if (!m_frameMoved) {
             m_painter.paint(clip.left, clip.top, clip.right - clip.left + 1, clip.bottom - clip.top + 1);
         }
         dc->restoreClip();

@@ -275,6 +275,13 @@ int xlsWindowDC::clipEx(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     return 3;
 }
 
+int xlsWindowDC::narrowClip(const xlsPixelRect& rect)
+{
+    const xlsPixelRect narrowed = getClipRect().intersect(rect);
+    saveClip();
+    return clipEx(narrowed.left, narrowed.top, narrowed.right, narrowed.bottom);
+}
+
 double xlsWindowDC::PixelCentre() const
 {
     // An odd width is centred on the pixel named, an even one on its far edge: a line of 2

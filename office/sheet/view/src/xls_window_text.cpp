@@ -280,8 +280,7 @@ void xlsWindowDC::drawText(const xlsCharBuffer& text, const xlsPixelRect& rect, 
     }
     y = std::max(y, rect.top + d);
     if (clip != nullptr) {
-        saveClip();
-        clipEx(clip->left, clip->top, clip->right, clip->bottom);
+        narrowClip(*clip);
     }
     bool italic = m_font != nullptr && m_font->m_italic;
     for (int i = 0; i < lines && y <= lowest; ++i) {
@@ -314,8 +313,7 @@ void xlsWindowDC::textOut(int32_t x, int32_t y, bool clipped, const xlsPixelRect
     if (box.intersect(clip).isEmpty()) {
         return;
     }
-    saveClip();
-    clipEx(clip.left, clip.top, clip.right, clip.bottom);
+    narrowClip(clip);
     drawChars(text, start, count, x, y);
     restoreClip();
 }

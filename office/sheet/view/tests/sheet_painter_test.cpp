@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "plain_grid_fixture.h"
+#include "testing/case_sample.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_cell.h"
 #include "sheetmodel/xls_font.h"
@@ -497,6 +499,10 @@ TEST_F(SheetPainter, FrozenRowsAndColumnsStayWhileTheRestScrolls)
     EXPECT_EQ(target->Pixel(127, 70), kGrid);
 }
 
+// 50 random scrolls and zooms for each look of the window: every frame, most of them moved
+// from the last one with only the new strips painted, equals a view made anew at the same
+// place. A sample of the frames is compared (the same steps every run, the step that once
+// failed among them); each view paints all of its steps.
 TEST_F(SheetPainter, AnyRunOfScrollsAndZoomsPaintsAsAFreshView)
 {
     sheet->setColWidth(1, 1, 300, false);
@@ -508,51 +514,85 @@ TEST_F(SheetPainter, AnyRunOfScrollsAndZoomsPaintsAsAFreshView)
     Number(6, 3, 12345.678, {.valueFormat = 2});
     sheet->addMergeCell(new xlsMergedCells(8, 1, 9, 3));
     Text(8, 1, "merged", {.fill = 2, .alignment = 2});
-    uint32_t seed = 170;
-    auto next = [&seed](int n) {
-        seed = seed * 1103515245u + 12345u;
-        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
-    };
-    Paint();
-    int reused = 0;
-    for (int step = 0; step < 50; ++step) {
-        if (next(5) == 0) {
-            view->getSheetViewInfo()->setScale(static_cast<int16_t>(50 + 25 * next(7)));
-            view->invalidatePainter();
-        } else {
-            view->panningScroll(next(161) - 90, next(121) - 70);
-        }
-        // The frame after a scroll is the last one moved, with only the new strips painted.
-        reused += view->getPaintInfo().isPending() ? 1 : 0;
+    struct Look {
+        const char* name;
+        bool headers;
+        int32_t frozenRows;
+        int32_t frozenCols;
+    } const looks[] = {{"plain", false, 0, 0},
+                       {"headers", true, 0, 0},
+                       {"frozen panes", false, 2, 1},
+                       {"headers and frozen panes", true, 2, 1}};
+    constexpr int kSteps = 50;
+    constexpr size_t kLooks = std::size(looks);
+    // A zoom kept the pixel offset of the old one, past the first column: with headers the
+    // column header then started off the window, at step 29.
+    const case_sample::Sample sample("SheetPainter.AnyRunOfScrollsAndZooms", kLooks * kSteps, 8,
+                                     {1 * kSteps + 29, 3 * kSteps + 29});
+    for (size_t l = 0; l < kLooks; ++l) {
+        const Look& look = looks[l];
+        SCOPED_TRACE(look.name);
+        xlsSheetViewInfo* shown = sheet->getViewInfo();
+        shown->setShowRowHeading(look.headers);
+        shown->setShowColHeading(look.headers);
+        shown->setFixedRow1(0);
+        shown->setFixedRows(look.frozenRows);
+        shown->setFixedCol1(0);
+        shown->setFixedCols(look.frozenCols);
+        shown->setTopRow(0);
+        shown->setLeftCol(0);
+        shown->setScale(100);
+        view.reset();
+        uint32_t seed = 170;
+        auto next = [&seed](int n) {
+            seed = seed * 1103515245u + 12345u;
+            return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+        };
         Paint();
-        std::vector<uint32_t> shown;
-        for (int32_t y = 0; y < kHeight; ++y) {
-            for (int32_t x = 0; x < kWidth; ++x) {
-                shown.push_back(target->Pixel(x, y));
+        int moved = 0;
+        for (int step = 0; step < kSteps; ++step) {
+            if (next(5) == 0) {
+                view->getSheetViewInfo()->setScale(static_cast<int16_t>(50 + 25 * next(7)));
+                view->invalidatePainter();
+            } else {
+                view->panningScroll(next(161) - 90, next(121) - 70);
             }
-        }
-        // A view made anew at the same place: its first cells, then the same offsets.
-        xlsSheetPainter* painter = view->getPainter();
-        xlsSSView fresh(book.get());
-        fresh.getBookViewInfo()->setBorder(false);
-        fresh.setBounds({0, 0, kWidth, kHeight});
-        fresh.getSheetViewInfo()->setScale(view->getSheetViewInfo()->getScale());
-        fresh.getSheetViewInfo()->setTopRow(painter->getRowList().getFirstRC());
-        fresh.getSheetViewInfo()->setLeftCol(painter->getColList().getFirstRC());
-        target->Clear();
-        fresh.paint(dc.get(), 0, 0, kWidth, kHeight);
-        fresh.panningScroll(-painter->getColList().getOffset(), -painter->getRowList().getOffset());
-        target->Clear();
-        fresh.paint(dc.get(), 0, 0, kWidth, kHeight);
-        int differing = 0;
-        for (int32_t y = 0, i = 0; y < kHeight; ++y) {
-            for (int32_t x = 0; x < kWidth; ++x, ++i) {
-                differing += shown[static_cast<size_t>(i)] != target->Pixel(x, y) ? 1 : 0;
+            Paint();
+            moved += view->isFrameMoved() ? 1 : 0;
+            if (!sample.takes(l * kSteps + static_cast<size_t>(step))) {
+                continue;
             }
+            std::vector<uint32_t> painted;
+            for (int32_t y = 0; y < kHeight; ++y) {
+                for (int32_t x = 0; x < kWidth; ++x) {
+                    painted.push_back(target->Pixel(x, y));
+                }
+            }
+            // Laid out at the same first cells and moved by the same offsets before its only
+            // paint, so that nothing of an earlier frame serves it.
+            xlsSheetPainter* painter = view->getPainter();
+            xlsSSView fresh(book.get());
+            fresh.getBookViewInfo()->setBorder(false);
+            fresh.setBounds({0, 0, kWidth, kHeight});
+            fresh.getSheetViewInfo()->setScale(view->getSheetViewInfo()->getScale());
+            fresh.getSheetViewInfo()->setTopRow(painter->getRowList().getFirstRC());
+            fresh.getSheetViewInfo()->setLeftCol(painter->getColList().getFirstRC());
+            ASSERT_TRUE(fresh.startPaint(dc.get(), true));
+            fresh.panningScroll(-painter->getColList().getOffset(), -painter->getRowList().getOffset());
+            fresh.endPaint();
+            target->Clear();
+            fresh.paint(dc.get(), 0, 0, kWidth, kHeight);
+            ASSERT_FALSE(fresh.isFrameMoved());
+            int differing = 0;
+            for (int32_t y = 0, i = 0; y < kHeight; ++y) {
+                for (int32_t x = 0; x < kWidth; ++x, ++i) {
+                    differing += painted[static_cast<size_t>(i)] != target->Pixel(x, y) ? 1 : 0;
+                }
+            }
+            ASSERT_EQ(differing, 0) << "step " << step;
         }
-        ASSERT_EQ(differing, 0) << "step " << step;
+        EXPECT_GT(moved, 25);
     }
-    EXPECT_GT(reused, 25);
 }
 
 TEST_F(SheetPainter, HeapRefusalsWhilePaintingLeaveNothingBehind)
@@ -629,6 +669,14 @@ TEST_F(SheetPainter, HeadersKeepTheirSizeAtEveryZoom)
         }
     }
     EXPECT_TRUE(Inked(headerEnds[1] + 1, 0, headerEnds[1] + 64, headerEnds[0] - 1));
+    // The column header shades from light at its top to darker at its bottom, alike over
+    // every column (beside the labels).
+    const int32_t columnB = headerEnds[1] + 1 + 64 + 2;
+    const int32_t columnE = columnB + 3 * 64;
+    for (int32_t py : {1, headerEnds[0] / 2, headerEnds[0] - 2}) {
+        EXPECT_EQ(target->Pixel(columnB, py), target->Pixel(columnE, py)) << py;
+    }
+    EXPECT_GT(target->Pixel(columnB, 1) & 0xFF, target->Pixel(columnB, headerEnds[0] - 2) & 0xFF);
     EXPECT_TRUE(Inked(0, headerEnds[0] + 1, headerEnds[1] - 1, headerEnds[0] + 20));
 }
 

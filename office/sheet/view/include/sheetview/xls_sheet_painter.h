@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "sheetmodel/xls_font.h"
 #include "sheetmodel/xls_rc_list.h"
 #include "sheetmodel/xls_sizer.h"
 #include "sheetmodel/xls_value_format.h"
@@ -112,10 +113,15 @@ public:
     // The side of the cell just outside the painted columns that lies on their edge.
     void paintBorderFromLeft(int32_t top, int32_t bottom, int32_t row, const xlsRow* rowObject, int firstColEntry);
     void paintBorderFromRight(int32_t top, int32_t bottom, int32_t row, const xlsRow* rowObject, int lastColEntry);
+    // The label font of both headers at the present layout (needs the paint's context).
+    xlsFont headerFont();
     bool paintHeader(int firstRowEntry, int lastRowEntry, int firstColEntry, int lastColEntry, bool paintRowHeader,
                      bool paintColHeader);
+    // One header cell; its label drawn within the cell and the clip (none when empty).
     void drawHdr(const xlsCharBuffer& text, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour1,
-                 int32_t colour2);
+                 int32_t colour2, const xlsPixelRect& clip = {});
+    // The clip of a header label: after the frozen part for a scrolling entry.
+    xlsPixelRect LabelClip(const xlsRCList& list, int entry);
 
     // ---- drawing objects (xls_object_painter.cpp) ----
     // One view for every shown object of the sheet that reaches the visible area, the

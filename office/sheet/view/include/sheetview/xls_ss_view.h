@@ -3,6 +3,7 @@
 // the geometry (cells to pixels and twips) others ask of the window.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -123,7 +124,7 @@ public:
     void endPaint();
     void paint(xlsWindowDC* dc, int32_t x, int32_t y, int32_t w, int32_t h);
 
-    // ---- scrolling (xls_scrolling.cpp); the next paint paints the whole frame ----
+    // ---- scrolling (xls_scrolling.cpp); the next paint moves what it can of the last frame ----
     bool panningScroll(int32_t dx, int32_t dy);
     bool scroll(bool vertical, int type, int32_t index, bool layoutNow);
     // Scrolls so that the cell shows whole; false when it already did.
@@ -140,6 +141,8 @@ public:
     // Records a move of the content for the next paint (xls_scroll_repaint.cpp).
     void scrollWindow(int32_t dx, int32_t dy);
     const xlsPaintInfo& getPaintInfo() const { return m_paintInfo; }
+    // Whether the last paint moved the frame before it and painted only the new strips.
+    bool isFrameMoved() const { return m_frameMoved; }
     // The next paint paints everything.
     void invalidateFrame();
 
@@ -194,6 +197,8 @@ private:
     // cannot serve and everything must be painted.
     bool paintFromLastFrame(xlsWindowDC* dc, const xlsPixelRect& clip);
     void fillRedrawRects();
+    // The part of the cells that scrolls both ways: after the headers and frozen panes.
+    xlsPixelRect scrollingArea();
     void keepFrame(xlsWindowDC* dc);
     ListPlace m_colsBefore;
     ListPlace m_rowsBefore;
@@ -201,6 +206,10 @@ private:
     xlsPaintInfo m_paintInfo;
     std::vector<uint16_t> m_lastFrame;
     xlsPixelRect m_lastFrameRect;
-    int32_t m_lastHeaderEnds[2] = {};  // of the columns' list, the rows' list
+    // The header and frozen-pane ends (columns', rows', columns', rows') and the header
+    // labels' font height of the last frame.
+    std::array<int32_t, 5> FrameEdges();
+    std::array<int32_t, 5> m_lastEdges = {};
     bool m_frameValid = false;
+    bool m_frameMoved = false;
 };

@@ -91,6 +91,10 @@ public:
     int clipEx(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     // The device's clip in this context's coordinates (inclusive pixels).
     xlsPixelRect getClipRect() const;
+    // Saves the clip and narrows it to its part within the rectangle, so that a drawing
+    // clipped to its own box never leaves the area its caller allows; restoreClip ends it.
+    // 2 when nothing is left, else 3.
+    int narrowClip(const xlsPixelRect& rect);
 
     // ---- shapes (x, y, width, height unless said) ----
     void move(int x, int y) override;
