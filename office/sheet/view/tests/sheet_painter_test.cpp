@@ -525,10 +525,14 @@ TEST_F(SheetPainter, AnyRunOfScrollsAndZoomsPaintsAsAFreshView)
                        {"headers and frozen panes", true, 2, 1}};
     constexpr int kSteps = 50;
     constexpr size_t kLooks = std::size(looks);
-    // A zoom kept the pixel offset of the old one, past the first column: with headers the
-    // column header then started off the window, at step 29.
+    // The steps that once failed: with headers, a zoom that kept the old pixel offset (29),
+    // the background and gridlines over the headers (0), a column partly under the row header
+    // painted as a frozen one (1); with frozen panes, a scrolled column's border in the frozen
+    // pane (0) and gridline crossings at the strip's or the frame's last column (3, 31); with
+    // both, labels of scrolled rows over the frozen rows' header (0).
     const case_sample::Sample sample("SheetPainter.AnyRunOfScrollsAndZooms", kLooks * kSteps, 8,
-                                     {1 * kSteps + 29, 3 * kSteps + 29});
+                                     {1 * kSteps + 0, 1 * kSteps + 1, 1 * kSteps + 29, 2 * kSteps + 0,
+                                      2 * kSteps + 3, 2 * kSteps + 31, 3 * kSteps + 0, 3 * kSteps + 29});
     for (size_t l = 0; l < kLooks; ++l) {
         const Look& look = looks[l];
         SCOPED_TRACE(look.name);
