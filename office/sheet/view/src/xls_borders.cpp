@@ -64,7 +64,7 @@ void xlsSheetPainter::paintBorder(int rowEntry, int firstColEntry, int lastColEn
     for (int c = firstColEntry; c <= lastColEntry && rowObject != nullptr; ++c) {
         int32_t col = m_cols.getCell(c)->index;
         const xlsCell* cell = rowObject->getCell(col);
-        if (!isValueCell(cell) || m_sheet->getMergedCells(row, col) != nullptr) {
+        if (!isValueCell(cell) || getMergedCells(row, col) != nullptr) {
             continue;
         }
         xlsPixelRect rect = CellRect(rowEntry, c);
@@ -77,7 +77,7 @@ void xlsSheetPainter::paintBorder(int rowEntry, int firstColEntry, int lastColEn
     }
     for (int c = firstColEntry; c <= lastColEntry; ++c) {
         int32_t col = m_cols.getCell(c)->index;
-        if (const xlsMergedCells* range = m_sheet->getMergedCells(row, col)) {
+        if (const xlsMergedCells* range = getMergedCells(row, col)) {
             bool lastRow =
                 rowEntry + 1 >= m_rows.getEntryCount() || m_rows.getCell(rowEntry + 1)->index > range->getRow2();
             bool lastCol = c == lastColEntry || m_cols.getCell(c + 1)->index > range->getCol2();
@@ -107,7 +107,7 @@ void xlsSheetPainter::paintBorder(int rowEntry, int firstColEntry, int lastColEn
 void xlsSheetPainter::SideOfNeighbour(int32_t top, int32_t bottom, int32_t row, const xlsRow* rowObject, int32_t col,
                                       int32_t left, int32_t right, bool itsRightSide)
 {
-    if (m_sheet->getMergedCells(row, col) != nullptr) {
+    if (getMergedCells(row, col) != nullptr) {
         return;  // a merged neighbour's border goes around its range, drawn by its own entry
     }
     DrawBorderOf(getPaintFormat(rowObject, row, col), {left, top, right, bottom}, !itsRightSide, itsRightSide);
@@ -155,7 +155,7 @@ void xlsSheetPainter::NeighbourRowBorders(int32_t row, int32_t top, int32_t bott
     const xlsRow* rowObject = m_sheet->getRow(row);
     for (int c = firstColEntry; c <= lastColEntry; ++c) {
         const xlsRCListEntry* column = m_cols.getCell(c);
-        if (m_sheet->getMergedCells(row, column->index) == nullptr) {
+        if (getMergedCells(row, column->index) == nullptr) {
             DrawBorderOf(getPaintFormat(rowObject, row, column->index), {column->start, top, column->end, bottom}, true,
                          true);
         }

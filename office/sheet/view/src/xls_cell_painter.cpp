@@ -38,6 +38,15 @@ bool FlowsLeft(const xlsSSFormat* format)
 
 }  // namespace
 
+const xlsMergedCells* xlsSheetPainter::getMergedCells(int32_t row, int32_t col) const
+{
+    return m_sheet->getMergedCells(row, col);
+}
+
+const xlsMergedCells* xlsSheetPainter::getMergedCells(int index) const { return m_sheet->getMergedCells(index); }
+
+int xlsSheetPainter::getMergedCellSize() const { return m_sheet->getMergeCellSize(); }
+
 bool xlsSheetPainter::isValueCell(const xlsCell* cell) { return cell != nullptr && cell->isValue(); }
 
 const xlsSSFormat* xlsSheetPainter::getPaintFormat(const xlsRow* row, int32_t rowIndex, int32_t col)
@@ -213,7 +222,7 @@ int xlsSheetPainter::OverflowEnd(int32_t row, const xlsRow* rowObject, int colEn
     while (end < lastColEntry && textRight > m_cols.getCell(end)->end) {
         int32_t next = m_cols.getCell(end + 1)->index;
         const xlsCell* cell = rowObject != nullptr ? rowObject->getCell(next) : nullptr;
-        if (isValueCell(cell) || m_sheet->getMergedCells(row, next) != nullptr) {
+        if (isValueCell(cell) || getMergedCells(row, next) != nullptr) {
             break;
         }
         ++end;
@@ -228,7 +237,7 @@ int xlsSheetPainter::OverflowStart(int32_t row, const xlsRow* rowObject, int col
     while (start > firstColEntry && textLeft < m_cols.getCell(start)->start) {
         int32_t previous = m_cols.getCell(start - 1)->index;
         const xlsCell* cell = rowObject != nullptr ? rowObject->getCell(previous) : nullptr;
-        if (isValueCell(cell) || m_sheet->getMergedCells(row, previous) != nullptr) {
+        if (isValueCell(cell) || getMergedCells(row, previous) != nullptr) {
             break;
         }
         --start;
@@ -292,7 +301,7 @@ void xlsSheetPainter::PaintCellText(int32_t row, const xlsRow* rowObject, int co
 bool xlsSheetPainter::PaintMerged(int32_t row, int rowEntry, int lastRowEntry, int colEntry, int lastColEntry,
                                   int32_t col)
 {
-    const xlsMergedCells* range = m_sheet->getMergedCells(row, col);
+    const xlsMergedCells* range = getMergedCells(row, col);
     if (range == nullptr) {
         return false;
     }
@@ -323,7 +332,7 @@ int xlsSheetPainter::skipEmptyCells(int32_t row, int32_t top, int32_t bottom, in
     const xlsRow* rowObject = m_sheet->getRow(row);
     for (int c = firstColEntry; c <= lastColEntry; ++c) {
         const xlsRCListEntry* entry = m_cols.getCell(c);
-        if (m_sheet->getMergedCells(row, entry->index) != nullptr) {
+        if (getMergedCells(row, entry->index) != nullptr) {
             return c;
         }
         const xlsSSFormat* format = getPaintFormat(rowObject, row, entry->index);
@@ -370,7 +379,7 @@ void xlsSheetPainter::paintRow(int rowEntry, int lastRowEntry, int firstColEntry
                 if (size == 0) {
                     continue;
                 }
-                if (m_sheet->getMergedCells(row, k) != nullptr) {
+                if (getMergedCells(row, k) != nullptr) {
                     break;
                 }
                 if (isValueCell(source)) {

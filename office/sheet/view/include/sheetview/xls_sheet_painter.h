@@ -15,6 +15,7 @@ class xlsBook;
 class xlsCell;
 class xlsGRObject;
 class xlsGRObjView;
+class xlsMergedCells;
 class xlsRow;
 class xlsSheet;
 class xlsSheetViewInfo;
@@ -105,6 +106,10 @@ public:
     const xlsSSFormat* getPaintFormat(const xlsRow* row, int32_t rowIndex, int32_t col);
     static bool isValueCell(const xlsCell* cell);
     int skipEmptyCells(int32_t row, int32_t top, int32_t bottom, int firstColEntry, int lastColEntry);
+    // The sheet's merged ranges, as the painter reads them.
+    const xlsMergedCells* getMergedCells(int32_t row, int32_t col) const;
+    const xlsMergedCells* getMergedCells(int index) const;
+    int getMergedCellSize() const;
     bool paintGridLines(int32_t left, int32_t top, int32_t right, int32_t bottom, int firstRowEntry, int lastRowEntry,
                         int firstColEntry, int lastColEntry);
     void paintBorder(int rowEntry, int firstColEntry, int lastColEntry);
