@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 
+#include "graphics/brgn2.h"
+#include "graphics/dib.h"
 #include "graphics/tq_dc.h"
 #include "sheetmodel/xls_sheet_view_info.h"
 #include "sheetview/xls_ss_view.h"
@@ -14,6 +17,38 @@ namespace {
 bool SameRect(const xlsPixelRect& a, const xlsPixelRect& b)
 {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+constexpr size_t kBytesPerPixel = 2;
+
+// The rows of the device's 16-bit block, in view pixels (the context's translation applied).
+struct DeviceRows {
+    uint8_t* pixels = nullptr;
+    size_t rowSize = 0;
+    int32_t translateX = 0;
+    int32_t translateY = 0;
+    uint8_t* At(int32_t x, int32_t y) const
+    {
+        return pixels + static_cast<size_t>(y + translateY) * rowSize +
+               static_cast<size_t>(x + translateX) * kBytesPerPixel;
+    }
+};
+
+// The frame is kept and moved by whole spans of rows: only where the device draws into a
+// plain 16-bit block holding the whole client area, with no clip region to keep out of.
+bool DeviceRowsOf(xlsWindowDC* dc, const xlsPixelRect& client, DeviceRows& rows)
+{
+    TqDC* device = dc->getDevice();
+    DibLayout layout;
+    if (device == nullptr || (device->clipRegion != nullptr && device->clipRegion->hasShapes()) || !ReadDibLayout(device->target, &layout) ||
+        layout.bits != 16) {
+        return false;
+    }
+    rows = {layout.pixels, layout.rowSize, dc->getTranslateX(), dc->getTranslateY()};
+    const int32_t width = std::min(layout.width, device->targetWidth());
+    const int32_t height = std::min(layout.height, device->targetHeight());
+    return client.left + rows.translateX >= 0 && client.top + rows.translateY >= 0 &&
+           client.right + rows.translateX < width && client.bottom + rows.translateY < height;
 }
 
 }  // namespace
@@ -142,26 +177,32 @@ bool xlsSSView::paintFromLastFrame(xlsWindowDC* dc, const xlsPixelRect& clip)
         m_lastEdges != FrameEdges()) {
         return false;
     }
-    TqDC* device = dc->getDevice();
-    const int32_t width = client.right - client.left + 1;
+    DeviceRows rows;
+    if (!DeviceRowsOf(dc, client, rows)) {
+        return false;
+    }
     const xlsPixelRect moving = scrollingArea();
-    const int32_t cellLeft = moving.left;
-    const int32_t cellTop = moving.top;
-    auto old = [&](int32_t x, int32_t y) {
-        return m_lastFrame[static_cast<size_t>(y - client.top) * static_cast<size_t>(width) +
-                           static_cast<size_t>(x - client.left)];
+    const size_t frameRow = static_cast<size_t>(client.right - client.left + 1) * kBytesPerPixel;
+    // One span of a row from the last frame: the pixels x0..x1 (view pixels) taken from the
+    // old row fromY, shifted by dx.
+    auto copySpan = [&](int32_t y, int32_t fromY, int32_t x0, int32_t x1, int32_t dx) {
+        if (x1 < x0 || fromY < client.top || fromY > client.bottom) {
+            return;
+        }
+        const uint8_t* from = m_lastFrame.data() + static_cast<size_t>(fromY - client.top) * frameRow +
+                              static_cast<size_t>(x0 - dx - client.left) * kBytesPerPixel;
+        std::memcpy(rows.At(x0, y), from, static_cast<size_t>(x1 - x0 + 1) * kBytesPerPixel);
     };
     for (int32_t y = client.top; y <= client.bottom; ++y) {
         // The headers and frozen panes move along their own axis only; the corner stays.
-        const int32_t fromY = y >= cellTop ? y - info.dy : y;
-        for (int32_t x = client.left; x <= client.right; ++x) {
-            const int32_t fromX = x >= cellLeft ? x - info.dx : x;
-            const bool inside = fromX >= (x >= cellLeft ? cellLeft : client.left) && fromX <= client.right &&
-                                fromY >= (y >= cellTop ? cellTop : client.top) && fromY <= client.bottom;
-            if (inside) {
-                device->setPixel16(x, y, old(fromX, fromY));
-            }
+        const bool scrolls = y >= moving.top;
+        const int32_t fromY = scrolls ? y - info.dy : y;
+        if (scrolls && fromY < moving.top) {
+            continue;  // a new strip's row
         }
+        copySpan(y, fromY, client.left, moving.left - 1, 0);
+        copySpan(y, fromY, std::max(moving.left, moving.left + info.dx), std::min(client.right, client.right + info.dx),
+                 info.dx);
     }
     for (const xlsPixelRect& strip : {info.horizontalStrip, info.verticalStrip}) {
         xlsPixelRect part = strip.intersect(client);
@@ -179,20 +220,18 @@ void xlsSSView::keepFrame(xlsWindowDC* dc)
 {
     const xlsPixelRect client{m_client.x, m_client.y, m_client.x + m_client.width - 1,
                               m_client.y + m_client.height - 1};
-    TqDC* device = dc->getDevice();
-    if (device == nullptr || client.isEmpty()) {
+    DeviceRows rows;
+    if (client.isEmpty() || !DeviceRowsOf(dc, client, rows)) {
         m_frameValid = false;
         return;
     }
     m_lastFrameRect = client;
     m_lastEdges = FrameEdges();
-    m_lastFrame.resize(static_cast<size_t>(client.right - client.left + 1) *
-                       static_cast<size_t>(client.bottom - client.top + 1));
-    size_t i = 0;
+    const size_t frameRow = static_cast<size_t>(client.right - client.left + 1) * kBytesPerPixel;
+    m_lastFrame.resize(frameRow * static_cast<size_t>(client.bottom - client.top + 1));
     for (int32_t y = client.top; y <= client.bottom; ++y) {
-        for (int32_t x = client.left; x <= client.right; ++x) {
-            m_lastFrame[i++] = device->getPixel16(x, y);
-        }
+        std::memcpy(m_lastFrame.data() + static_cast<size_t>(y - client.top) * frameRow, rows.At(client.left, y),
+                    frameRow);
     }
     m_frameValid = true;
 }

@@ -204,7 +204,7 @@ private:
     ListPlace m_rowsBefore;
     bool m_scrollPosInvalid = false;
     xlsPaintInfo m_paintInfo;
-    std::vector<uint16_t> m_lastFrame;
+    std::vector<uint8_t> m_lastFrame;  // the device's bytes, row after row
     xlsPixelRect m_lastFrameRect;
     // The header and frozen-pane ends (columns', rows', columns', rows') and the header
     // labels' font height of the last frame.
