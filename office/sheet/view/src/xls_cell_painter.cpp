@@ -195,7 +195,7 @@ xlsSheetPainter::CellText xlsSheetPainter::LayoutText(const xlsCell* cell, const
         out.right = out.left + width - 1;
     }
     int32_t d = m_dc->getDescent() * 2 / 3;
-    int32_t centre = (rect.top + rect.bottom) / 2 - m_dc->getAscent() / 2;
+    int32_t centre = Midpoint(rect.top, rect.bottom) - m_dc->getAscent() / 2;
     switch (format->getVerticalAlignment()) {
         case 1: out.y = centre; break;
         case 2:

@@ -273,10 +273,10 @@ void xlsWindowDC::drawText(const xlsCharBuffer& text, const xlsPixelRect& rect, 
     int32_t d = m_descent * 2 / 3;
     int32_t y = rect.top + d;
     if ((flags & 0x70) == kMiddle) {
-        y = (rect.top + rect.bottom) / 2 - (lines > 1 ? total / 2 : m_ascent / 2);
+        y = Midpoint(rect.top, rect.bottom) - (lines > 1 ? total / 2 : m_ascent / 2);
     } else if ((flags & 0x70) == kBottom) {
         int32_t underline = m_font != nullptr && m_font->m_underline ? d : 0;
-        y = std::max(rect.bottom - total - underline, (rect.top + rect.bottom) / 2 - total / 2);
+        y = std::max(rect.bottom - total - underline, Midpoint(rect.top, rect.bottom) - total / 2);
     }
     y = std::max(y, rect.top + d);
     if (clip != nullptr) {
@@ -287,7 +287,7 @@ void xlsWindowDC::drawText(const xlsCharBuffer& text, const xlsPixelRect& rect, 
         int32_t lineWidth = m_lineWidths[i];
         int32_t x = rect.left;
         if ((flags & 7) == kAlignCentre) {
-            x = (rect.left + rect.right) / 2 - lineWidth / 2;
+            x = Midpoint(rect.left, rect.right) - lineWidth / 2;
         } else if ((flags & 7) == kAlignRight) {
             x = rect.right - lineWidth - (italic ? m_ascent / 3 : 0);
         }

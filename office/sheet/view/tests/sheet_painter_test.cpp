@@ -599,6 +599,46 @@ TEST_F(SheetPainter, AnyRunOfScrollsAndZoomsPaintsAsAFreshView)
     }
 }
 
+// A view drawn through a translated context (a tile of a page) moves its frame where the
+// context puts it.
+TEST_F(SheetPainter, AFrameMovesWhereTheContextIsTranslated)
+{
+    Text(1, 0, "overflowing text over the cells");
+    Styled(3, 2, {.fill = 1, .borderBottom = xlsBorder::kThick});
+    constexpr int32_t kShiftX = 30;
+    constexpr int32_t kShiftY = 20;
+    auto paintShifted = [&](xlsSSView& shown) {
+        target->Clear();
+        dc->translate(kShiftX, kShiftY);
+        shown.paint(dc.get(), 0, 0, 300, 200);
+        dc->translate(-kShiftX, -kShiftY);
+        std::vector<uint32_t> pixels;
+        for (int32_t y = 0; y < kHeight; ++y) {
+            for (int32_t x = 0; x < kWidth; ++x) {
+                pixels.push_back(target->Pixel(x, y));
+            }
+        }
+        return pixels;
+    };
+    xlsSSView moved(book.get());
+    moved.getBookViewInfo()->setBorder(false);
+    moved.setBounds({0, 0, 300, 200});
+    paintShifted(moved);
+    ASSERT_TRUE(moved.panningScroll(-50, -30));
+    const std::vector<uint32_t> reused = paintShifted(moved);
+    EXPECT_TRUE(moved.isFrameMoved());
+    xlsSheetPainter* painter = moved.getPainter();
+    xlsSSView fresh(book.get());
+    fresh.getBookViewInfo()->setBorder(false);
+    fresh.setBounds({0, 0, 300, 200});
+    fresh.getSheetViewInfo()->setTopRow(painter->getRowList().getFirstRC());
+    fresh.getSheetViewInfo()->setLeftCol(painter->getColList().getFirstRC());
+    ASSERT_TRUE(fresh.startPaint(dc.get(), true));
+    fresh.panningScroll(-painter->getColList().getOffset(), -painter->getRowList().getOffset());
+    fresh.endPaint();
+    EXPECT_EQ(reused, paintShifted(fresh));
+}
+
 TEST_F(SheetPainter, HeapRefusalsWhilePaintingLeaveNothingBehind)
 {
     sheet->getViewInfo()->setShowRowHeading(true);

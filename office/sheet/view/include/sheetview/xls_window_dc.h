@@ -30,6 +30,15 @@ struct xlsPixelRect {
     xlsPixelRect intersect(const xlsPixelRect& other) const;
 };
 
+// The pixel halfway between two, rounded down: a cell scrolled partly out of the window has
+// negative edges, and rounding towards zero would place its text a pixel off from where the
+// same cell puts it further in.
+inline int32_t Midpoint(int32_t a, int32_t b)
+{
+    const int64_t sum = int64_t{a} + b;
+    return static_cast<int32_t>(sum >= 0 ? sum / 2 : -((-sum + 1) / 2));
+}
+
 class xlsWindowDC : public xlsWndDC {
 public:
     // Colour values with either flag bit are device colours already.
