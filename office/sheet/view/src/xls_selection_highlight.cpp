@@ -205,18 +205,11 @@ void xlsSSView::paintSelections(xlsWindowDC* dc, int32_t x, int32_t y, int32_t w
     constexpr int kShadeAlpha = 128;
     constexpr int32_t kSelectionFrameColour = 0x02D3D900;
     constexpr int32_t kAutoFillFrameColour = 0x02FFA444;
-    const xlsPixelRect area{x, y, x + w - 1, y + h - 1};
-    auto lay = [&](const std::vector<xlsPixelRect>& rects, int32_t colour, int alpha) {
-        for (const xlsPixelRect& rect : rects) {
-            xlsPixelRect part = rect.intersect(area);
-            if (dc != nullptr && !part.isEmpty()) {
-                dc->semiTransparent(part.left, part.top, part.right - part.left + 1, part.bottom - part.top + 1, colour,
-                                    alpha);
-            }
-        }
-    };
-    lay(m_selectionRgn.fill, kShadeColour, kShadeAlpha);
-    lay(m_selectionRgn.frame, m_autoFillMode ? kAutoFillFrameColour : kSelectionFrameColour, 255);
+    if (dc != nullptr) {
+        dc->semiTransparent(m_selectionRgn.fill, x, y, w, h, kShadeColour, kShadeAlpha);
+        dc->semiTransparent(m_selectionRgn.frame, x, y, w, h,
+                            m_autoFillMode ? kAutoFillFrameColour : kSelectionFrameColour, 255);
+    }
     writeSelectionReport();
 }
 

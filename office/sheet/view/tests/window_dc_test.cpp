@@ -231,6 +231,73 @@ TEST_F(WindowDC, FillsStayInsideTheClipAndTheTranslation)
     EXPECT_EQ(target->Pixel(40, 43), kWhite);
 }
 
+TEST_F(WindowDC, ANarrowedClipStaysInsideTheOneAround)
+{
+    dc->getFillStyle().setPattern(1);
+    dc->getFillStyle().setFillColor(kDeviceRed);
+    dc->saveClip();
+    dc->clipEx(10, 10, 29, 29);
+    EXPECT_EQ(dc->narrowClip({20, 0, 63, 63}), 3);
+    dc->fillRect(0, 0, 64, 64);
+    EXPECT_EQ(target->Pixel(20, 10), kRed);
+    EXPECT_EQ(target->Pixel(29, 29), kRed);
+    EXPECT_EQ(target->Pixel(19, 15), kWhite);  // outside the narrowed part
+    EXPECT_EQ(target->Pixel(30, 15), kWhite);  // outside the clip around
+    EXPECT_EQ(target->Pixel(25, 9), kWhite);
+    dc->restoreClip();
+    EXPECT_EQ(dc->narrowClip({40, 40, 50, 50}), 2);  // apart from the clip around: nothing
+    dc->fillRect(0, 0, 64, 64);
+    EXPECT_EQ(target->Pixel(45, 45), kWhite);
+    dc->restoreClip();
+    dc->restoreClip();
+}
+
+TEST_F(WindowDC, OriginsMoveTheTranslationByTheirChange)
+{
+    dc->getFillStyle().setPattern(1);
+    dc->getFillStyle().setFillColor(kDeviceRed);
+    dc->translate(3, 2);
+    dc->setWindowOrg(10, 5);       // -10, -5
+    dc->setViewportOrg(30, 20);    // +30, +20
+    dc->offsetWindowOrg(5, 1);     // -5, -1
+    dc->offsetViewportOrg(-2, 0);  // -2
+    EXPECT_EQ(dc->getTranslateX(), 3 + 30 - 2 - 15);
+    EXPECT_EQ(dc->getTranslateY(), 2 + 20 - 6);
+    dc->fillRect(0, 0, 1, 1);
+    EXPECT_EQ(target->Pixel(16, 16), kRed);
+    dc->setWindowOrg(0, 0);
+    dc->setViewportOrg(0, 0);
+    EXPECT_EQ(dc->getTranslateX(), 3);
+    EXPECT_EQ(dc->getTranslateY(), 2);
+}
+
+TEST_F(WindowDC, FixedFillsUseTheirPaletteEntries)
+{
+    dc->blackness(0, 0, 4, 4);
+    EXPECT_EQ(target->Pixel(3, 3), 0u);
+    dc->whiteness(1, 1, 2, 2);
+    EXPECT_EQ(target->Pixel(1, 1), kWhite);
+    EXPECT_EQ(target->Pixel(0, 0), 0u);
+    // A box: its edges in the highlight and shadow entries (past the default palette both
+    // give the automatic colour), its face in entry 2, nothing beyond it.
+    target->Clear();
+    dc->paint3dRect(10, 10, 10, 10, true);
+    EXPECT_EQ(target->Pixel(10, 10), target->Pixel(19, 19));
+    EXPECT_NE(target->Pixel(10, 10), kWhite);
+    EXPECT_NE(target->Pixel(15, 15), target->Pixel(10, 10));
+    EXPECT_EQ(target->Pixel(15, 15), target->Pixel(11, 18));
+    EXPECT_EQ(target->Pixel(20, 15), kWhite);
+    EXPECT_EQ(target->Pixel(15, 20), kWhite);
+    EXPECT_EQ(target->Pixel(9, 9), kWhite);
+    // A shade over a region's rectangles, only within the area.
+    target->Clear();
+    dc->semiTransparent({{0, 40, 9, 49}, {20, 40, 29, 49}}, 0, 40, 25, 10, kDeviceRed, 255);
+    EXPECT_EQ(target->Pixel(0, 40), kRed);
+    EXPECT_EQ(target->Pixel(24, 49), kRed);
+    EXPECT_EQ(target->Pixel(25, 45), kWhite);
+    EXPECT_EQ(target->Pixel(15, 45), kWhite);
+}
+
 class CellTextLines : public WindowDC {
 protected:
     void SetUp() override

@@ -44,6 +44,12 @@ public:
     // Colour values with either flag bit are device colours already.
     static constexpr int32_t kDeviceColourFlags = 0x03000000;
     // Text flags of drawText.
+    // Palette entries the fixed fills use.
+    static constexpr int32_t kPaletteFace = 2;
+    static constexpr int32_t kPaletteBlack = 4;
+    static constexpr int32_t kPaletteWhite = 5;
+    static constexpr int32_t kPaletteHighlight = 67;
+    static constexpr int32_t kPaletteShadow = 71;
     enum TextFlags : int {
         kAlignLeft = 1,
         kAlignCentre = 2,
@@ -91,6 +97,19 @@ public:
 
     // ---- translation and clipping (coordinates relative to the translation) ----
     void translate(int32_t dx, int32_t dy);
+    // Window and viewport origins: the translation follows viewport origin - window origin.
+    void setWindowOrg(int32_t x, int32_t y);
+    void offsetWindowOrg(int32_t dx, int32_t dy);
+    void setViewportOrg(int32_t x, int32_t y);
+    void offsetViewportOrg(int32_t dx, int32_t dy);
+    void setOrg();
+    // The bounds a clip is never wider than: (-32000, -32000), 64000 by 64000.
+    static xlsPixelRect getClipBounds() { return {-32000, -32000, 31999, 31999}; }
+    void saveClipArea() { saveClip(); }
+    void restoreClipArea() { restoreClip(); }
+    // Once set, the context draws for a printer until it is made anew.
+    void setPrinting(bool) { m_printing = true; }
+    bool isPrinting() const { return m_printing; }
     int32_t getTranslateX() const { return m_translateX; }
     int32_t getTranslateY() const { return m_translateY; }
     // Brackets nest: each restore puts back the clip of its own save.
@@ -119,7 +138,16 @@ public:
     // A solid fill of a colour value, the fill style kept.
     void fillWithColor(int32_t x, int32_t y, int32_t w, int32_t h, int32_t colour);
     // The colour laid over what is drawn, at an opacity of 0 (none) to 255 (covering).
-    void semiTransparent(int32_t x, int32_t y, int32_t w, int32_t h, int32_t colour, int alpha);
+    // A colour laid over the rectangle at the alpha (0 to 255).
+    void semiTransparentRect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t colour, int alpha);
+    // The same over the part of each rectangle of the region within (x, y, w, h).
+    void semiTransparent(const std::vector<xlsPixelRect>& region, int32_t x, int32_t y, int32_t w, int32_t h,
+                         int32_t colour, int alpha);
+    // Palette white and black.
+    void whiteness(int32_t x, int32_t y, int32_t w, int32_t h) { fillWithColor(x, y, w, h, kPaletteWhite); }
+    void blackness(int32_t x, int32_t y, int32_t w, int32_t h) { fillWithColor(x, y, w, h, kPaletteBlack); }
+    // A raised (or sunken) box: light top and left edges, dark bottom and right ones.
+    void paint3dRect(int32_t x, int32_t y, int32_t w, int32_t h, bool raised);
     // Device colours, corners given; no translation.
     void fillGradientColor(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour1, int32_t colour2,
                            int vertical);
@@ -189,6 +217,13 @@ private:
     int m_dpiY;
     int32_t m_translateX = 0;
     int32_t m_translateY = 0;
+    int32_t m_pendingOriginX = 0;  // the part of the origins not yet turned into translation
+    int32_t m_pendingOriginY = 0;
+    int32_t m_windowOriginX = 0;
+    int32_t m_windowOriginY = 0;
+    int32_t m_viewportOriginX = 0;
+    int32_t m_viewportOriginY = 0;
+    bool m_printing = false;
     int32_t m_currentX = 0;
     int32_t m_currentY = 0;
     int32_t m_ascent = 0;
