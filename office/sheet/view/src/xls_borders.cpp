@@ -69,7 +69,7 @@ void xlsSheetPainter::paintBorder(int rowEntry, int firstColEntry, int lastColEn
         }
         xlsPixelRect rect = CellRect(rowEntry, c);
         CellText text = LayoutText(cell, getPaintFormat(rowObject, row, col), rect);
-        m_dc->finishFont();
+        deselectFont();
         if (text.present && text.overflows && (text.left < rect.left || text.right > rect.right)) {
             spans.emplace_back(OverflowStart(row, rowObject, c, firstColEntry, text.left),
                                OverflowEnd(row, rowObject, c, lastColEntry, text.right));

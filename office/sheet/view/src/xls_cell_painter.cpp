@@ -139,7 +139,7 @@ xlsSheetPainter::CellText xlsSheetPainter::LayoutText(const xlsCell* cell, const
         return out;
     }
     xlsFont* font = m_book->getFont(format);
-    m_dc->setFont(font);
+    selectFont(font);
     out.present = true;
     out.numeric = cell->isNumber() || (cell->getType() == xlsValue::kLogical && m_sheet->isLogicalShownAsNumeric());
     int alignment = format->getHorizontalAlignment();
@@ -251,7 +251,7 @@ void xlsSheetPainter::PaintCellText(int32_t row, const xlsRow* rowObject, int co
 {
     CellText text = LayoutText(cell, format, rect);
     if (!text.present || m_buffer.getLength() == 0) {
-        m_dc->finishFont();
+        deselectFont();
         return;
     }
     m_dc->setTextColor(text.colour);
@@ -263,7 +263,7 @@ void xlsSheetPainter::PaintCellText(int32_t row, const xlsRow* rowObject, int co
         xlsPixelRect inner{rect.left + 2, rect.top, rect.right - 1, rect.bottom};
         xlsPixelRect clip = rect.intersect(section);
         m_dc->drawText(m_buffer, inner, flags, &clip);
-        m_dc->finishFont();
+        deselectFont();
         return;
     }
     xlsPixelRect reach = rect;
@@ -295,7 +295,7 @@ void xlsSheetPainter::PaintCellText(int32_t row, const xlsRow* rowObject, int co
     }
     xlsPixelRect clip = reach.intersect(section);
     m_dc->textOut(text.left, text.y, true, clip, m_buffer, 0, m_buffer.getLength());
-    m_dc->finishFont();
+    deselectFont();
 }
 
 bool xlsSheetPainter::PaintMerged(int32_t row, int rowEntry, int lastRowEntry, int colEntry, int lastColEntry,
@@ -394,7 +394,7 @@ void xlsSheetPainter::paintRow(int rowEntry, int lastRowEntry, int firstColEntry
                             m_dc->textOut(text.left, text.y, true, clip.intersect(m_dc->getClipRect()), m_buffer, 0,
                                           m_buffer.getLength());
                         }
-                        m_dc->finishFont();
+                        deselectFont();
                     }
                     break;
                 }

@@ -74,7 +74,7 @@ xlsFont xlsSheetPainter::headerFont()
         xlsBook::formatRowNr(m_rows.getCell(m_rows.getEntryCount() - 1)->index, label);
     }
     auto tooLarge = [&] {
-        m_dc->setFont(&font);
+        selectFont(&font);
         const bool tooTall = m_showColHeaders && m_dc->getLineHeight() > columnHeaderHeight;
         const bool tooWide =
             m_showRowHeaders && m_dc->getTextExtentExact(label, 0, label.getLength()) > rowHeaderWidth;
@@ -83,7 +83,7 @@ xlsFont xlsSheetPainter::headerFont()
     while (tooLarge() && font.m_height > 10) {
         font.m_height -= 10;
     }
-    m_dc->finishFont();
+    deselectFont();
     return font;
 }
 
@@ -96,7 +96,7 @@ bool xlsSheetPainter::paintHeader(int firstRowEntry, int lastRowEntry, int first
     int32_t oy = m_bounds.top;
     xlsFont font = headerFont();
     xlsCharBuffer label;
-    m_dc->setFont(&font);
+    selectFont(&font);
     m_dc->setTextColor(kLabel);
     if (paintColHeader && firstColEntry <= lastColEntry) {
         int32_t start = m_cols.getCell(firstColEntry)->start;
@@ -134,7 +134,7 @@ bool xlsSheetPainter::paintHeader(int firstRowEntry, int lastRowEntry, int first
         }
         m_dc->fillWithColor(xh, yh, 1, end - yh + 1, kSeparator);
     }
-    m_dc->finishFont();
+    deselectFont();
     if (xh > ox && yh > oy) {
         label.init(m_sheet->getTopLeftText());
         drawHdr(label, ox, oy, xh - 1, yh - 1, kCorner, kCorner);

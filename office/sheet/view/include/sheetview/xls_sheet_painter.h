@@ -118,6 +118,9 @@ public:
     // The side of the cell just outside the painted columns that lies on their edge.
     void paintBorderFromLeft(int32_t top, int32_t bottom, int32_t row, const xlsRow* rowObject, int firstColEntry);
     void paintBorderFromRight(int32_t top, int32_t bottom, int32_t row, const xlsRow* rowObject, int lastColEntry);
+    // The paint's context takes the book font at the painter's zoom, and lets it go.
+    void selectFont(xlsFont* font) { m_dc->setFont(font); }
+    void deselectFont() { m_dc->finishFont(); }
     // The label font of both headers at the present layout (needs the paint's context).
     xlsFont headerFont();
     bool paintHeader(int firstRowEntry, int lastRowEntry, int firstColEntry, int lastColEntry, bool paintRowHeader,
