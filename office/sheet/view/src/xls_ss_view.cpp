@@ -27,17 +27,20 @@ void xlsSSView::setBook(xlsBook* book, int sheetIndex)
         m_sheet = sheet;
         invalidateSheetViewInfo();
     }
+    fixupBookViewInfo();
 }
 
 void xlsSSView::setSheet(xlsSheet* sheet)
 {
     if (sheet == m_sheet) {
+        fixupBookViewInfo();
         return;
     }
     if (m_sheet != nullptr) {
         saveViewInfo();
     }
     m_sheet = sheet;
+    fixupBookViewInfo();
     invalidateSheetViewInfo();
 }
 

@@ -639,6 +639,62 @@ TEST_F(SheetPainter, AFrameMovesWhereTheContextIsTranslated)
     EXPECT_EQ(reused, paintShifted(fresh));
 }
 
+TEST_F(SheetPainter, TheViewAnswersItsStateAndGeometry)
+{
+    for (int mode : {0, 9, 101, 102}) {
+        EXPECT_TRUE(xlsSSView::isValidMode(mode)) << mode;
+    }
+    for (int mode : {-1, 10, 100, 103}) {
+        EXPECT_FALSE(xlsSSView::isValidMode(mode)) << mode;
+    }
+    Text(2, 1, "b3", {.alignment = 3});
+    sheet->getViewInfo()->getSelection()->setSelection(2, 1);
+    view = std::make_unique<xlsSSView>(book.get());
+    view->getBookViewInfo()->setBorder(false);
+    view->setBounds({0, 0, kWidth, kHeight});
+    EXPECT_TRUE(view->needsLayout());  // nothing laid out before the first paint
+    Paint();
+    EXPECT_FALSE(view->needsRowLayout());
+    EXPECT_FALSE(view->needsColLayout());
+    // The active cell's format; an empty place's comes from the sheet.
+    ASSERT_NE(view->getCurFormat(), nullptr);
+    EXPECT_EQ(view->getCurFormat()->getHorizontalAlignment(), 3);
+    view->getSheetViewInfo()->getSelection()->setSelection(4, 4);
+    ASSERT_NE(view->getCurFormat(), nullptr);
+    EXPECT_EQ(view->getCurFormat()->getHorizontalAlignment(), 0);
+    EXPECT_EQ(view->checkAtLeastOneSelection(), 1);
+    view->getSheetViewInfo()->getSelection()->clear();
+    EXPECT_EQ(view->checkActiveCell(), 0);
+    // B2 in twips of the window: 15 a pixel at 96 dots an inch.
+    xlsPixelRect pixels;
+    xlsPixelRect twips;
+    EXPECT_EQ(view->rangeToPixels(dc.get(), 1, 1, 1, 1, pixels), 1);
+    EXPECT_EQ(view->rangeToTwips(dc.get(), 1, 1, 1, 1, twips), 1);
+    EXPECT_GT(pixels.left, 0);
+    EXPECT_EQ(twips.left, pixels.left * 15);
+    EXPECT_EQ(twips.top, pixels.top * 15);
+    EXPECT_EQ(twips.right, pixels.right * 15);
+    EXPECT_EQ(twips.bottom, pixels.bottom * 15);
+    EXPECT_EQ(view->rangeToTwips(dc.get(), 100, 1, 100, 1, twips), 0);  // off the window
+    EXPECT_EQ(view->getFirstScrollRow(), 0);
+    EXPECT_EQ(view->getFirstScrollCol(), 0);
+}
+
+using SheetViewBook = base_testing::EngineBase;
+
+TEST_F(SheetViewBook, TheCurrentSheetIsTheBookViewsSelectedOne)
+{
+    auto book = book_testing::NewBook(3);
+    xlsSSView view(book.get());
+    xlsBookViewInfo* info = view.getBookViewInfo();
+    info->setSheetsSelectedSize(5);
+    view.setCurrentTab(2);
+    EXPECT_EQ(info->getCurrentSheet(), 2);
+    EXPECT_TRUE(info->isSheetSelected(2));
+    EXPECT_FALSE(info->isSheetSelected(0));
+    EXPECT_LE(info->getSheetsSelectedSize(), 3);
+}
+
 TEST_F(SheetPainter, HeapRefusalsWhilePaintingLeaveNothingBehind)
 {
     sheet->getViewInfo()->setShowRowHeading(true);

@@ -17,6 +17,7 @@
 class xlsBook;
 class xlsSelection;
 class xlsSheet;
+class xlsSSFormat;
 class xlsWindowDC;
 
 // A client rectangle: x, y, width and height in view pixels.
@@ -106,6 +107,11 @@ public:
     xlsBookViewInfo* getBookViewInfo();
     xlsSheetViewInfo* getSheetViewInfo();
     void invalidateSheetViewInfo();
+    // The book's view settings made anew from the book at the next read, the sheet's too.
+    void invalidateBookViewInfo();
+    // The current sheet is the book view's current and a selected one; the selected-sheet
+    // list no longer than the book.
+    void fixupBookViewInfo();
     void invalidatePainter();
     // Null without a current sheet.
     xlsSheetPainter* getPainter();
@@ -160,9 +166,32 @@ public:
     void setCellEditing(bool on) { m_cellEditing = on; }
     void setAutoFillMode(bool on) { m_autoFillMode = on; }
 
+    // ---- state others read (xls_ss_view_state.cpp) ----
+    bool isAutoFillMode() const { return m_autoFillMode; }
+    // Modes 0 to 9, 101 and 102.
+    static bool isValidMode(int mode);
+    static bool isVirtualRows() { return false; }
+    static bool isDBMode() { return false; }
+    static void checkFileType() {}
+    bool needsLayout();
+    bool needsRowLayout();
+    bool needsColLayout();
+    // The lowest row and column the view scrolls to, and the last ones it scrolled to.
+    int32_t getFirstScrollRow();
+    int32_t getFirstScrollCol();
+    int32_t getLastScrollRow();
+    int32_t getLastScrollCol();
+    // The number of selected ranges; 0 (error 35 reported) without any.
+    int checkAtLeastOneSelection();
+    int checkActiveCell() { return checkAtLeastOneSelection(); }
+    // The active cell's format, or the sheet's for that place when the cell does not exist.
+    const xlsSSFormat* getCurFormat();
+
     // ---- geometry ----
     // 0 not visible, 1 fully, 2 partly; -1 when painting cannot start.
     int rangeToPixels(xlsWindowDC* dc, int32_t r1, int32_t c1, int32_t r2, int32_t c2, xlsPixelRect& out);
+    // rangeToPixels in twips of the window (1440 a inch at the context's resolution).
+    int rangeToTwips(xlsWindowDC* dc, int32_t r1, int32_t c1, int32_t r2, int32_t c2, xlsPixelRect& out);
     // Twips of the window to a cell: -1 for a coordinate in a header.
     void twipsToRC(xlsWindowDC* dc, int32_t x, int32_t y, int32_t& row, int32_t& col);
 
