@@ -3,6 +3,8 @@
 // into lines.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <memory>
 #include <string>
 
@@ -380,3 +382,55 @@ TEST_F(CellTextLines, WrappedTextIsLaidOutOnlyToTheBottom)
 }
 
 }  // namespace
+
+namespace {
+
+xlsCharBuffer Buffer(const std::u16string& text)
+{
+    return xlsCharBuffer(BString(reinterpret_cast<const BChar*>(text.data()), static_cast<uint32_t>(text.size())));
+}
+
+}  // namespace
+
+TEST_F(CellTextLines, PlainWidthsSumTheCharactersOnce)
+{
+    const xlsCharBuffer text = Buffer(u"Wide words");
+    const int32_t whole = dc->getTextExtentX(text);
+    EXPECT_GT(whole, dc->getTextExtentX(BChar(u'W')));
+    // Rounded once: the parts' sum is off by at most one pixel a part.
+    const int32_t parts = dc->getTextExtentX(text, 0, 4) + dc->getTextExtentX(BChar(u' ')) + dc->getTextExtentX(text, 5, 5);
+    EXPECT_LE(std::abs(parts - whole), 3);
+    EXPECT_EQ(dc->GetStringWidth(BString("Wide words")), whole);
+    const xlsPixelSize size = dc->getTextSize(BString("Wide words"));
+    EXPECT_EQ(size.width, whole);
+    EXPECT_EQ(size.height, dc->getLineHeight());
+    EXPECT_EQ(dc->getTextExtent(text, 0, 4).width, dc->getTextExtentX(text, 0, 4));
+    EXPECT_EQ(dc->getTextExtentX(text, 8, 5), 0);  // past the end: nothing measured
+}
+
+TEST_F(CellTextLines, ATextOutsideItsClipIsNotDrawnNorClipped)
+{
+    const xlsCharBuffer text = Buffer(u"abc");
+    const xlsPixelRect before = dc->getClipRect();
+    EXPECT_EQ(dc->checkClipRect(text, 0, 0, {}), 0);
+    EXPECT_EQ(dc->checkClipRect(text, 0, 0, {40, 40, 50, 50}), 0);
+    EXPECT_EQ(dc->getClipRect().left, before.left);  // nothing saved or set
+    ASSERT_EQ(dc->checkClipRect(text, 0, 0, {2, 2, 10, 10}), 1);
+    EXPECT_EQ(dc->getClipRect().left, 2);
+    EXPECT_EQ(dc->getClipRect().bottom, 10);
+    dc->restoreClip();
+    EXPECT_EQ(dc->getClipRect().left, before.left);
+}
+
+TEST_F(CellTextLines, VerticalTextGoesALineDownACharacter)
+{
+    dc->drawVerticalText(Buffer(u"aaa"), {4, 2, 20, 60}, 0, nullptr);  // alike: one top each
+    const auto& glyphs = target->Glyphs();
+    ASSERT_EQ(glyphs.size(), 3u);
+    EXPECT_EQ(glyphs[1].y - glyphs[0].y, dc->getLineHeight());
+    EXPECT_EQ(glyphs[2].y - glyphs[1].y, dc->getLineHeight());
+    target->Clear();
+    dc->drawVerticalText(Buffer(u"abc"), {4, 2, 4, 60}, 0, nullptr);  // no width
+    dc->drawVerticalText(Buffer(u""), {4, 2, 20, 60}, 0, nullptr);
+    EXPECT_TRUE(target->Glyphs().empty());
+}

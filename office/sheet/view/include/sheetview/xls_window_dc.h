@@ -30,6 +30,12 @@ struct xlsPixelRect {
     xlsPixelRect intersect(const xlsPixelRect& other) const;
 };
 
+// A width and a height in view pixels.
+struct xlsPixelSize {
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
 // The pixel halfway between two, rounded down: a cell scrolled partly out of the window has
 // negative edges, and rounding towards zero would place its text a pixel off from where the
 // same cell puts it further in.
@@ -156,6 +162,7 @@ public:
     void setFont(xlsFont* font);
     void updateFont();
     void finishFont();
+    void deselectFont() { finishFont(); }
     xlsFont* getFont() const { return m_font; }
     int32_t getAscent() const { return m_ascent; }
     int32_t getDescent() const { return m_descent; }
@@ -167,6 +174,20 @@ public:
     int32_t GetBCharsWidthExact(const BChar* units, int32_t start, int32_t count);
     int32_t getTextExtentExact(const xlsCharBuffer& text, int32_t start, int32_t count);
     int32_t GetStringWidthExact(const BString& text);
+    // Plain widths (the font's own advance of each character, not the exact outline's),
+    // summed in twips and turned into device pixels once.
+    int32_t getTextExtentX(BChar c);
+    int32_t GetStringWidth(const BString& text);
+    int32_t getTextExtentX(const xlsCharBuffer& text, int32_t start, int32_t count);
+    int32_t getTextExtentX(const xlsCharBuffer& text);
+    // The plain width and the line height.
+    xlsPixelSize getTextSize(const BString& text);
+    xlsPixelSize getTextExtent(const xlsCharBuffer& text, int32_t start, int32_t count);
+    // Whether a text at (x, y) can show in the clip: 0 for an empty clip or a text box apart
+    // from it; 1 when it meets it, the clip then saved and narrowed to it (restoreClip ends it).
+    int checkClipRect(const xlsCharBuffer& text, int32_t x, int32_t y, const xlsPixelRect& clip);
+    // One character a line down from the rectangle's top left, inside the clip when given.
+    void drawVerticalText(const xlsCharBuffer& text, const xlsPixelRect& rect, int flags, const xlsPixelRect* clip);
 
     // ---- text ----
     void drawChars(const xlsCharBuffer& text, int32_t start, int32_t count, int32_t x, int32_t y);
