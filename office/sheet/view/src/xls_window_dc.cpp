@@ -153,6 +153,10 @@ void xlsWindowDC::SelectPenBrush()
     m_previousBrush = m_dc->setBrush(m_brush);
     m_previousPen = m_dc->setPen(m_devicePen);
     m_penBrushSelected = true;
+    if (m_xorMode) {
+        m_previousRop = m_dc->setROP2(kTqRopXor);
+        m_ropSet = true;
+    }
 }
 
 void xlsWindowDC::updatePenBrush()
@@ -213,6 +217,10 @@ void xlsWindowDC::finishPenBrush()
     }
     if (m_previousBrush != nullptr) {
         m_dc->setBrush(m_previousBrush);
+    }
+    if (m_ropSet) {
+        m_dc->setROP2(m_previousRop);
+        m_ropSet = false;
     }
     m_previousPen = nullptr;
     m_previousBrush = nullptr;
@@ -391,6 +399,41 @@ void xlsWindowDC::patCopy(int32_t x, int32_t y, int32_t w, int32_t h)
     updateCellPenBrush();
     m_dc->fillRect(x + m_translateX, y + m_translateY, x + w + m_translateX, y + h + m_translateY);
     finishPenBrush();
+}
+
+void xlsWindowDC::setXORMode()
+{
+    constexpr int32_t kXorFill = 23;
+    constexpr int32_t kXorPen = 5;
+    m_fill.setFillColor(kXorFill);
+    getPen().setColor(kXorPen);
+    m_xorMode = true;
+}
+
+void xlsWindowDC::patInvert(int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    const bool kept = m_xorMode;
+    m_xorMode = true;
+    fillRect(x, y, w, h);
+    m_xorMode = kept;
+}
+
+void xlsWindowDC::oval(int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    if (w <= 0 || h <= 0) {
+        return;
+    }
+    updatePenBrush();
+    m_dc->frameEllipse(x + m_translateX, y + m_translateY, x + w + m_translateX, y + h + m_translateY);
+    finishPenBrush();
+}
+
+void xlsWindowDC::invertOval(int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    const bool kept = m_xorMode;
+    m_xorMode = true;
+    oval(x, y, w, h);
+    m_xorMode = kept;
 }
 
 void xlsWindowDC::semiTransparentRect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t colour, int alpha)

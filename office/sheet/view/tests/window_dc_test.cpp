@@ -300,6 +300,44 @@ TEST_F(WindowDC, FixedFillsUseTheirPaletteEntries)
     EXPECT_EQ(target->Pixel(15, 45), kWhite);
 }
 
+TEST_F(WindowDC, WhatIsDrawnInXorModeTwiceLeavesThePixelsAsTheyWere)
+{
+    auto unchanged = [&] {
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                if (target->Pixel(x, y) != kWhite) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    dc->getFillStyle().setPattern(1);
+    dc->getFillStyle().setFillColor(kDeviceRed);
+    dc->patInvert(8, 8, 8, 8);
+    EXPECT_NE(target->Pixel(10, 10), kWhite);
+    EXPECT_NE(target->Pixel(10, 10), kRed);
+    EXPECT_FALSE(dc->isXORMode());  // only for that fill
+    dc->patInvert(8, 8, 8, 8);
+    EXPECT_TRUE(unchanged());
+    dc->fillRect(8, 8, 8, 8);  // paint mode again: the colour itself
+    EXPECT_EQ(target->Pixel(10, 10), kRed);
+    target->Clear();
+    dc->setXORMode();
+    EXPECT_TRUE(dc->isXORMode());
+    dc->fillRect(0, 0, 20, 20);
+    dc->fillRect(0, 0, 20, 20);
+    EXPECT_TRUE(unchanged());
+    dc->setPaintMode();
+    EXPECT_FALSE(dc->isXORMode());
+    dc->getLineStyle().set(xlsPen::kSolid, kDeviceBlue, 0, false);
+    // An ellipse's edge is blended where it covers pixels in part, so only its drawing is
+    // checked here, not its undoing.
+    dc->invertOval(20, 20, 30, 20);
+    EXPECT_FALSE(unchanged());
+    EXPECT_FALSE(dc->isXORMode());
+}
+
 class CellTextLines : public WindowDC {
 protected:
     void SetUp() override

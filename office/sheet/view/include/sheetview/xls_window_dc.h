@@ -141,6 +141,16 @@ public:
     void frameRect(int32_t x, int32_t y, int32_t w, int32_t h);
     // The fill style with the cell pattern map.
     void patCopy(int32_t x, int32_t y, int32_t w, int32_t h);
+    // XOR mode: what is drawn flips the pixels under it, so drawing it twice leaves them as
+    // they were (inverted feedback). The fill takes palette entry 23, the pen entry 5.
+    void setXORMode();
+    void setPaintMode() { m_xorMode = false; }
+    bool isXORMode() const { return m_xorMode; }
+    // The fill over the rectangle in XOR mode.
+    void patInvert(int32_t x, int32_t y, int32_t w, int32_t h);
+    // The ellipse in the box framed with the pen; invertOval in XOR mode.
+    void oval(int32_t x, int32_t y, int32_t w, int32_t h);
+    void invertOval(int32_t x, int32_t y, int32_t w, int32_t h);
     // A solid fill of a colour value, the fill style kept.
     void fillWithColor(int32_t x, int32_t y, int32_t w, int32_t h, int32_t colour);
     // The colour laid over what is drawn, at an opacity of 0 (none) to 255 (covering).
@@ -245,6 +255,9 @@ private:
     int32_t m_viewportOriginX = 0;
     int32_t m_viewportOriginY = 0;
     bool m_printing = false;
+    bool m_xorMode = false;
+    int32_t m_previousRop = 0;
+    bool m_ropSet = false;
     int32_t m_currentX = 0;
     int32_t m_currentY = 0;
     int32_t m_ascent = 0;
