@@ -146,6 +146,8 @@ public:
     // The object once, inside the clip, with its box moved to `box`.
     void drawObj(xlsGRObjView* view, const xlsPixelRect& clip, const xlsPixelRect& box);
     xlsGRObjView* findGRObjView(const xlsGRObject* object) const;
+    // An object's rectangle in view pixels, shown or not, as its view would take it.
+    xlsPixelRect objectBounds(const xlsGRObject* object);
     static xlsGRObjView* findGRObjView(xlsGRObjView* first, const xlsGRObject* object);
     xlsGRObjView* getFirstObjView() const { return m_objViews.head; }
     void clearObjs();

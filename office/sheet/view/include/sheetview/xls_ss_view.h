@@ -30,7 +30,16 @@ struct xlsViewBounds {
 
 // What the user interface reads of the selection to draw its handles.
 struct xlsSelectionReport {
-    enum Kind { kNothing = 0, kCells = 1, kPicture = 5, kObject = 6, kWholeRows = 11, kWholeCols = 12 };
+    enum Kind {
+        kNothing = 0,
+        kCells = 1,
+        kPicture = 5,
+        kObject = 6,
+        kShape201 = 8,
+        kLine = 9,  // the rectangle from the line's start to its end
+        kWholeRows = 11,
+        kWholeCols = 12
+    };
     enum PointKind {
         kHeaderHandle = 1,
         kAutoFillHandle = 4,
@@ -213,7 +222,11 @@ private:
     bool m_autoFillMode = false;
     bool m_headerHandleOverHidden = false;
 
-    void writeSelectionReport();
+    void writeSelectionReport(const xlsWindowDC* dc);
+    // The report of a selected drawing object; false without one.
+    bool reportObject(const xlsWindowDC* dc, const xlsSelection* selection, xlsSelectionReport& report);
+    // The report of selected cells, rows or columns.
+    void reportCells(const xlsSelection* selection, xlsSelectionReport& report);
 
     // ---- the last frame, for scrolling (xls_scroll_repaint.cpp) ----
     struct ListPlace {
