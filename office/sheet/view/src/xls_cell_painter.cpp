@@ -327,7 +327,8 @@ bool xlsSheetPainter::PaintMerged(int32_t row, int rowEntry, int lastRowEntry, i
     return true;
 }
 
-int xlsSheetPainter::skipEmptyCells(int32_t row, int32_t top, int32_t bottom, int firstColEntry, int lastColEntry)
+int xlsSheetPainter::SkipEmpty(int32_t row, int32_t top, int32_t bottom, int firstColEntry, int lastColEntry,
+                               bool paint)
 {
     const xlsRow* rowObject = m_sheet->getRow(row);
     for (int c = firstColEntry; c <= lastColEntry; ++c) {
@@ -335,12 +336,22 @@ int xlsSheetPainter::skipEmptyCells(int32_t row, int32_t top, int32_t bottom, in
         if (getMergedCells(row, entry->index) != nullptr) {
             return c;
         }
-        const xlsSSFormat* format = getPaintFormat(rowObject, row, entry->index);
-        if (HasPattern(m_book, format)) {
+        const xlsSSFormat* format = paint ? getPaintFormat(rowObject, row, entry->index) : nullptr;
+        if (format != nullptr && HasPattern(m_book, format)) {
             fillCell(entry->start, top, entry->end - 1, bottom - 1, format);
         }
     }
     return lastColEntry + 1;
+}
+
+int xlsSheetPainter::skipEmptyCells(int32_t row, int32_t top, int32_t bottom, int firstColEntry, int lastColEntry)
+{
+    return SkipEmpty(row, top, bottom, firstColEntry, lastColEntry, true);
+}
+
+int xlsSheetPainter::skipEmptyCells2(int32_t row, int32_t top, int32_t bottom, int firstColEntry, int lastColEntry)
+{
+    return SkipEmpty(row, top, bottom, firstColEntry, lastColEntry, false);
 }
 
 void xlsSheetPainter::paintRow(int rowEntry, int lastRowEntry, int firstColEntry, int lastColEntry, bool, bool)

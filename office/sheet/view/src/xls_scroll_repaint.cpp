@@ -216,7 +216,7 @@ bool xlsSSView::paintFromLastFrame(xlsWindowDC* dc, const xlsPixelRect& clip)
     return true;
 }
 
-void xlsSSView::keepFrame(xlsWindowDC* dc)
+void xlsSSView::updateViewImage(xlsWindowDC* dc)
 {
     const xlsPixelRect client{m_client.x, m_client.y, m_client.x + m_client.width - 1,
                               m_client.y + m_client.height - 1};

@@ -207,7 +207,7 @@ void xlsSSView::paint(xlsWindowDC* dc, int32_t x, int32_t y, int32_t w, int32_t 
             m_painter.paint(clip.left, clip.top, clip.right - clip.left + 1, clip.bottom - clip.top + 1);
         }
         dc->restoreClip();
-        keepFrame(dc);
+        updateViewImage(dc);
     }
     endPaint();
     if (isBorder() && m_window.width > 0 && m_window.height > 0) {

@@ -695,6 +695,24 @@ TEST_F(SheetViewBook, TheCurrentSheetIsTheBookViewsSelectedOne)
     EXPECT_LE(info->getSheetsSelectedSize(), 3);
 }
 
+// Past a row's last used column the painter skips to the next merged cell: painting the
+// fills of the columns passed, or (the second form) only finding where it stops.
+TEST_F(SheetPainter, EmptyColumnsAreSkippedToTheNextMergedCell)
+{
+    Styled(2, 1, {.fill = 1});
+    sheet->addMergeCell(new xlsMergedCells(2, 3, 2, 4));
+    Paint();
+    target->Clear();
+    xlsSheetPainter* painter = view->getPainter();
+    ASSERT_TRUE(view->startPaint(dc.get(), true));
+    EXPECT_EQ(painter->skipEmptyCells2(2, RowTop(2), RowEnd(2), 0, 5), 3);
+    EXPECT_EQ(target->Pixel(64 + 10, RowTop(2) + 5), kWhite);  // nothing painted
+    EXPECT_EQ(painter->skipEmptyCells2(5, RowTop(5), RowEnd(5), 0, 5), 6);  // none: past the last
+    EXPECT_EQ(painter->skipEmptyCells(2, RowTop(2), RowEnd(2), 0, 5), 3);
+    EXPECT_EQ(target->Pixel(64 + 10, RowTop(2) + 5), kRed);  // B3's fill on the way
+    view->endPaint();
+}
+
 TEST_F(SheetPainter, HeapRefusalsWhilePaintingLeaveNothingBehind)
 {
     sheet->getViewInfo()->setShowRowHeading(true);

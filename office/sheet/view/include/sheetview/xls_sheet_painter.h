@@ -105,7 +105,11 @@ public:
     void fillCell(int32_t left, int32_t top, int32_t right, int32_t bottom, const xlsSSFormat* format);
     const xlsSSFormat* getPaintFormat(const xlsRow* row, int32_t rowIndex, int32_t col);
     static bool isValueCell(const xlsCell* cell);
+    // Past the row's last used column: paints the fills of the empty columns from the first
+    // entry on and returns the entry it stopped at (a merged cell's, or after the last).
     int skipEmptyCells(int32_t row, int32_t top, int32_t bottom, int firstColEntry, int lastColEntry);
+    // The same search, painting nothing.
+    int skipEmptyCells2(int32_t row, int32_t top, int32_t bottom, int firstColEntry, int lastColEntry);
     // The sheet's merged ranges, as the painter reads them.
     const xlsMergedCells* getMergedCells(int32_t row, int32_t col) const;
     const xlsMergedCells* getMergedCells(int index) const;
@@ -186,6 +190,7 @@ private:
                        const xlsPixelRect& rect, const xlsCell* cell, const xlsSSFormat* format, bool merged);
     bool PaintMerged(int32_t row, int rowEntry, int lastRowEntry, int colEntry, int lastColEntry, int32_t col);
     xlsPixelRect CellRect(int rowEntry, int colEntry);
+    int SkipEmpty(int32_t row, int32_t top, int32_t bottom, int firstColEntry, int lastColEntry, bool paint);
     xlsPixelRect MergedRect(const xlsTRange& range, int rowEntry, int colEntry);
     // The borders of a row outside the painted ones, placed at (top, bottom).
     void SideOfNeighbour(int32_t top, int32_t bottom, int32_t row, const xlsRow* rowObject, int32_t col, int32_t left,

@@ -241,7 +241,8 @@ private:
     void fillRedrawRects();
     // The part of the cells that scrolls both ways: after the headers and frozen panes.
     xlsPixelRect scrollingArea();
-    void keepFrame(xlsWindowDC* dc);
+    // The frame just painted becomes the image the next scroll moves.
+    void updateViewImage(xlsWindowDC* dc);
     ListPlace m_colsBefore;
     ListPlace m_rowsBefore;
     bool m_scrollPosInvalid = false;
