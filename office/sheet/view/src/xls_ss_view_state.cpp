@@ -38,40 +38,40 @@ bool xlsSSView::isValidMode(int mode) { return (mode >= 0 && mode <= 9) || mode 
 
 bool xlsSSView::needsLayout() { return needsRowLayout() || needsColLayout(); }
 
-bool xlsSSView::needsRowLayout()
+xlsRCList* xlsSSView::LaidOutList(bool rows)
 {
     xlsSheetPainter* painter = m_painterInvalid ? nullptr : getPainter();
-    return painter == nullptr || painter->getRowList().needsLayout();
+    return painter == nullptr ? nullptr : rows ? &painter->getRowList() : &painter->getColList();
+}
+
+bool xlsSSView::needsRowLayout()
+{
+    const xlsRCList* list = LaidOutList(true);
+    return list == nullptr || list->needsLayout();
 }
 
 bool xlsSSView::needsColLayout()
 {
-    xlsSheetPainter* painter = m_painterInvalid ? nullptr : getPainter();
-    return painter == nullptr || painter->getColList().needsLayout();
+    const xlsRCList* list = LaidOutList(false);
+    return list == nullptr || list->needsLayout();
 }
 
-int32_t xlsSSView::getFirstScrollRow()
-{
-    xlsSheetPainter* painter = getPainter();
-    return painter != nullptr ? painter->getRowList().getMinRC() : 0;
-}
+int32_t xlsSSView::getFirstScrollRow() { return ScrollLimit(true, false); }
 
-int32_t xlsSSView::getFirstScrollCol()
-{
-    xlsSheetPainter* painter = getPainter();
-    return painter != nullptr ? painter->getColList().getMinRC() : 0;
-}
+int32_t xlsSSView::getFirstScrollCol() { return ScrollLimit(false, false); }
 
-int32_t xlsSSView::getLastScrollRow()
-{
-    xlsSheetPainter* painter = getPainter();
-    return painter != nullptr ? painter->getRowList().getLastScrollRC() : 0;
-}
+int32_t xlsSSView::getLastScrollRow() { return ScrollLimit(true, true); }
 
-int32_t xlsSSView::getLastScrollCol()
+int32_t xlsSSView::getLastScrollCol() { return ScrollLimit(false, true); }
+
+int32_t xlsSSView::ScrollLimit(bool rows, bool last)
 {
     xlsSheetPainter* painter = getPainter();
-    return painter != nullptr ? painter->getColList().getLastScrollRC() : 0;
+    if (painter == nullptr) {
+        return 0;
+    }
+    const xlsRCList& list = rows ? painter->getRowList() : painter->getColList();
+    return last ? list.getLastScrollRC() : list.getMinRC();
 }
 
 int xlsSSView::checkAtLeastOneSelection()

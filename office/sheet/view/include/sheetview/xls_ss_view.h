@@ -223,6 +223,10 @@ private:
     bool m_headerHandleOverHidden = false;
 
     void writeSelectionReport(const xlsWindowDC* dc);
+    // The painter's row or column list when laid out since the painter was made; else null.
+    xlsRCList* LaidOutList(bool rows);
+    // The lowest index a list scrolls to, or the last one it scrolled to.
+    int32_t ScrollLimit(bool rows, bool last);
     // The report of a selected drawing object; false without one.
     bool reportObject(const xlsWindowDC* dc, const xlsSelection* selection, xlsSelectionReport& report);
     // The report of selected cells, rows or columns.
