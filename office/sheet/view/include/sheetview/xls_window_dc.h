@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ebase/bstring.h"
+#include "ebase/tq_geometry.h"
 #include "fonts/bfont.h"
 #include "sheetmodel/xls_pen.h"
 #include "sheetmodel/xls_wnd_dc.h"
@@ -169,6 +170,38 @@ public:
                            int vertical);
 
     // ---- fonts and measuring (xls_window_text.cpp) ----
+    // ---- polygons, Bézier curves and splines (xls_window_dc_shapes.cpp) ----
+    // The polygon arrays: the points narrowed to 16 bits, the first repeated at the end when
+    // closed; the second form scales each coordinate by num / den (rounded) first.
+    void getPolyPoints(const tagBPoint* points, int32_t n, bool closed);
+    void getPolyPoints(const tagBPoint* points, int32_t n, bool closed, int32_t numX, int32_t numY, int32_t denX,
+                       int32_t denY);
+    int32_t getPolyCount() const { return static_cast<int32_t>(m_polyX.size()); }
+    const std::vector<int16_t>& getPolyX() const { return m_polyX; }
+    const std::vector<int16_t>& getPolyY() const { return m_polyY; }
+    // A scaled polyline: each point at (offX + (denX / 2 + numX x) / denX, likewise y).
+    void polygon(const tagBPoint* points, int32_t n, bool closed, int32_t numX, int32_t numY, int32_t denX,
+                 int32_t denY, int32_t offX, int32_t offY);
+    void invertPolygon(const tagBPoint* points, int32_t n, bool closed, int32_t numX, int32_t numY, int32_t denX,
+                       int32_t denY, int32_t offX, int32_t offY);
+    // The polygon arrays filled (but in XOR mode without a fill) and framed (with a line).
+    void polygon(const tagBPoint* points, int32_t n, bool closed);
+    void polygon();
+    void PolygonFill(const tagBPoint* points, int32_t n);
+    void PolyBezier(const tagBPoint* points, int32_t n);
+    // A cardinal spline of the tension through the points, `steps` points a segment; with
+    // both indexes given, where the smallest and the largest coordinate (x by x, else y) went.
+    static void spline(std::vector<tagBPoint>& out, const tagBPoint* points, int32_t n, int steps, double tension,
+                       int32_t* minIndex, int32_t* maxIndex, bool byX);
+    void drawspline(const tagBPoint* points, int32_t n, int steps, double tension);
+    // Where the segment crosses the row y: 0 when it does not.
+    static int getIntersectPt(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t y, tagBPoint& out);
+    static void BubbleSort(std::vector<int32_t>& values, int32_t n);
+    static int32_t AddPtArray(std::vector<int32_t>& values, int32_t i, int32_t value);
+    // The 8 x 8 one-bit pattern bitmap's header and two-colour table (white, black).
+    static constexpr uint8_t kBitmapHeaderSize = 48;
+    static std::vector<uint8_t> getBitmapHeader();
+
     void setFont(xlsFont* font);
     void updateFont();
     void finishFont();
@@ -266,6 +299,9 @@ private:
     int32_t m_textColour = 0;
     // Device clips saved (right and bottom past the last pixel); all zero: none.
     std::vector<xlsPixelRect> m_savedClips;
+    std::vector<int16_t> m_polyX;
+    std::vector<int16_t> m_polyY;
+    void DrawPolyArrays(bool fill);
     std::vector<int32_t> m_lineStarts;
     std::vector<int32_t> m_lineEnds;
     std::vector<int32_t> m_lineWidths;
