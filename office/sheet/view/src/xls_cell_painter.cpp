@@ -19,24 +19,21 @@ constexpr int kCentre = 2;
 constexpr int kRight = 3;
 constexpr int kFill = 4;
 constexpr int kJustify = 5;
-constexpr int kCentreAcross = 6;
 constexpr int kMaxShown = 255;
-// Sources of overflowing text further than this from the painted cells are not looked for.
-constexpr int32_t kFarthestSource = 30000;
 
-bool FlowsRight(const xlsSSFormat* format)
+}  // namespace
+
+bool xlsSheetPainter::FlowsRight(const xlsSSFormat* format)
 {
     int a = format->getHorizontalAlignment();
     return !format->isWrap() && (a == kGeneral || a == kLeft || a == kCentre || a == kCentreAcross);
 }
 
-bool FlowsLeft(const xlsSSFormat* format)
+bool xlsSheetPainter::FlowsLeft(const xlsSSFormat* format)
 {
     int a = format->getHorizontalAlignment();
     return !format->isWrap() && (a == kCentre || a == kRight || a == kCentreAcross);
 }
-
-}  // namespace
 
 const xlsMergedCells* xlsSheetPainter::getMergedCells(int32_t row, int32_t col) const
 {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "sheetmodel/xls_font.h"
 #include "sheetmodel/xls_rc_list.h"
@@ -20,6 +22,7 @@ class xlsRow;
 class xlsSheet;
 class xlsSheetViewInfo;
 class xlsSSFormat;
+class xlsSSView;
 class xlsTRange;
 
 // Row or column sizes at the zoom; the header keeps its size at every zoom (96 dots an
@@ -42,11 +45,23 @@ public:
     int m_zoom = 100;
 };
 
+// A formula result seen before a recalculation, kept to tell what it changed.
+struct xlsSaveValue {
+    xlsValue value;
+};
+
 class xlsSheetPainter : public xlsPainter {
 public:
     // The lines after entries with the dark-line flag use colour value 0.
     static constexpr int32_t kGridColour = 0x02D0D0D0;
     static constexpr int32_t kWhite = 0x02FFFFFF;
+    // The horizontal alignment that centres a text over the empty cells after it.
+    static constexpr int kCentreAcross = 6;
+    // Sources of overflowing text further than this from the painted cells are not looked for.
+    static constexpr int32_t kFarthestSource = 30000;
+    // Whether a text in the format may run into its empty neighbours on the right (left).
+    static bool FlowsRight(const xlsSSFormat* format);
+    static bool FlowsLeft(const xlsSSFormat* format);
 
     xlsSheetPainter() = default;
     xlsSheetPainter(const xlsSheetPainter&) = delete;
@@ -165,6 +180,13 @@ public:
     int32_t getObjectsLastCol() const { return m_objectsLastRC[1]; }
     void layoutChanged(xlsRCList*) override { m_objsNeedLayout = true; }
 
+    // ---- the repaint after a recalculation (xls_recalc_repaint.cpp) ----
+    // Before (afterRecalc false) saves the formula results the pane shows; after, tells the
+    // view the rows' spans whose shown results changed. The pane of scrolling rows and
+    // columns comes first in a check: the saved list restarts there.
+    void checkRecalcChanges(xlsSSView* view, bool afterRecalc, bool rowsScroll, bool colsScroll);
+    void saveValue(const xlsCell* cell);
+
     // The text of a cell as it is shown (the "#" form of numbers too wide included): where
     // it starts and ends in pixels, for painting and for the borders it hides.
     struct CellText {
@@ -211,6 +233,29 @@ private:
     static bool AnyShown(xlsRCList& list, int32_t first, int32_t last);
     void AnchorThroughPixels(xlsGRObject* object);
     int32_t LastEnd(bool rows);
+    // ---- the recalculation repaint ----
+    // A changed span of one row, in pixels: empty while start > end.
+    struct DirtySpan {
+        int32_t start = INT32_MAX;
+        int32_t end = INT32_MIN;
+    };
+    struct RecalcPane {
+        int firstCol = 0;
+        int lastCol = -1;
+        int32_t left = 0;
+        int32_t right = -1;
+    };
+    // Saves the formula result before; after, whether it differs from the saved one and
+    // whether either is a text.
+    bool RecalcChanged(const xlsCell* cell, bool afterRecalc, bool& text);
+    void CheckRecalcRow(xlsSSView* view, bool afterRecalc, int rowEntry, const RecalcPane& pane);
+    // The nearest value or formula cell of the row in a shown column beyond the pane, left
+    // (or right) of the column, as far as a text may reach; -1 when none.
+    int32_t NeighbourSource(const xlsRow* row, int32_t col, int32_t lastUsed, bool leftwards);
+    // The first pixel after the last value cell before the entry, the pane's left without one.
+    int32_t AfterValueBefore(const xlsRow* row, int entry, const RecalcPane& pane);
+    // The start of the next value cell's column after the entry, the pane's right + 1 without one.
+    int32_t NextValueStart(const xlsRow* row, int entry, const RecalcPane& pane);
 
     // Owns the chain of object views from the head on.
     struct ObjViewList {
@@ -245,4 +290,7 @@ private:
     bool m_objsNeedLayout = true;
     bool m_objsVisible = true;
     int32_t m_objectsLastRC[2] = {0, 0};
+    // Reused from check to check, never shrunk: the cursor walks it.
+    std::vector<std::unique_ptr<xlsSaveValue>> m_savedValues;
+    size_t m_saveCursor = 0;
 };

@@ -19,6 +19,7 @@ class xlsSelection;
 class xlsSheet;
 class xlsSSFormat;
 class xlsWindowDC;
+class xlsWndAdapter;
 
 // A client rectangle: x, y, width and height in view pixels.
 struct xlsViewBounds {
@@ -161,6 +162,29 @@ public:
     // The next paint paints everything.
     void invalidateFrame();
 
+    // ---- invalidation (xls_ss_view_invalidate.cpp) ----
+    // The window the view shows in; null: the view is its own window and always repaints.
+    // The view tells it each rectangle it invalidates.
+    void setAdapter(xlsWndAdapter* adapter) { m_adapter = adapter; }
+    xlsWndAdapter* getAdapter() const { return m_adapter; }
+    // The rectangles (view pixels) to paint again, kept inside the client rectangle; the
+    // next updateView paints them.
+    void invalidate(int32_t x, int32_t y, int32_t w, int32_t h);
+    void invalidate(const xlsPixelRect& rect);
+    // The whole client rectangle.
+    void invalidate();
+    const std::vector<xlsPixelRect>& getInvalidRects() const { return m_invalidRects; }
+    // Paints what was invalidated and forgets it.
+    void updateView(xlsWindowDC* dc);
+    // Null when nothing is shown or repainted; with the painter to be made or laid out again
+    // the whole view is invalidated, and null too.
+    xlsSheetPainter* getPainterForInvalidating();
+    // Around a recalculation: the results shown are kept before it, and the rows' spans
+    // whose shown results changed are invalidated after it.
+    void startRecalc() { checkRecalcChanges(false); }
+    void endRecalc() { checkRecalcChanges(true); }
+    void checkRecalcChanges(bool afterRecalc);
+
     // ---- selection (xls_selection_highlight.cpp) ----
     void calcSelectionRgn();
     void updateSelection() { calcSelectionRgn(); }
@@ -221,6 +245,8 @@ private:
     bool m_cellEditing = false;
     bool m_autoFillMode = false;
     bool m_headerHandleOverHidden = false;
+    xlsWndAdapter* m_adapter = nullptr;
+    std::vector<xlsPixelRect> m_invalidRects;
 
     void writeSelectionReport(const xlsWindowDC* dc);
     // The painter's row or column list when laid out since the painter was made; else null.
