@@ -9,6 +9,7 @@
 #include "sheetmodel/xls_sheet.h"
 #include "sheetview/xls_ss_view.h"
 #include "sheetview/xls_window_dc.h"
+#include "sheetview/xls_wnd_adapter.h"
 
 namespace {
 
@@ -68,9 +69,11 @@ bool xlsSSView::isVisibleCellSelection(int32_t r1, int32_t c1, int32_t r2, int32
 
 void xlsSSView::calcSelectionRgn()
 {
+    const bool shown = updateShowSelections();
     m_selectionRgn = xlsSelectionRgn();
     xlsSheetViewInfo* info = getSheetViewInfo();
-    if (info == nullptr || m_sheet == nullptr || info->getShowSelections() == 0) {
+    const bool repaints = m_adapter == nullptr || m_adapter->isRepaint();
+    if (info == nullptr || m_sheet == nullptr || !shown || !repaints) {
         return;
     }
     xlsSelection* selection = info->getSelection();

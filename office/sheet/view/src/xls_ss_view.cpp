@@ -7,10 +7,16 @@
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetview/xls_window_dc.h"
+#include "sheetview/xls_wnd_adapter.h"
 
 xlsSSView::xlsSSView(xlsBook* book) { setBook(book, 0); }
 
-xlsSSView::~xlsSSView() = default;
+xlsSSView::~xlsSSView()
+{
+    if (m_adapter != nullptr) {
+        m_adapter->viewDestroyed(this);
+    }
+}
 
 void xlsSSView::setBook(xlsBook* book, int sheetIndex)
 {

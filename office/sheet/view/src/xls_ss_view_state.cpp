@@ -8,6 +8,7 @@
 #include "sheetmodel/xls_sheet.h"
 #include "sheetview/xls_ss_view.h"
 #include "sheetview/xls_window_dc.h"
+#include "sheetview/xls_wnd_adapter.h"
 
 namespace {
 
@@ -32,6 +33,53 @@ void xlsSSView::fixupBookViewInfo()
     }
     m_bookViewInfo->setCurrentSheet(index);
     m_bookViewInfo->shrinkSheetsSelected(m_book->getSheetCount());
+}
+
+bool xlsSSView::isActive() const { return m_adapter != nullptr && m_adapter->isActive(); }
+
+bool xlsSSView::ShownBySetting(int setting) const
+{
+    constexpr int kShown = 1;
+    constexpr int kWhileActive = 2;
+    return setting == kShown || (setting == kWhileActive && isActive());
+}
+
+bool xlsSSView::isShowHScrollbar()
+{
+    const xlsSheetViewInfo* info = getSheetViewInfo();
+    return info != nullptr && ShownBySetting(info->getShowHScrollbar());
+}
+
+bool xlsSSView::isShowVScrollbar()
+{
+    const xlsSheetViewInfo* info = getSheetViewInfo();
+    return info != nullptr && ShownBySetting(info->getShowVScrollbar());
+}
+
+bool xlsSSView::updateShowSelections()
+{
+    const xlsSheetViewInfo* info = getSheetViewInfo();
+    const bool shown = info != nullptr && ShownBySetting(info->getShowSelections());
+    if (shown != m_showSelections) {
+        m_showSelections = shown;
+        SetSelectionInvalid();
+    }
+    return shown;
+}
+
+void xlsSSView::SetSelectionInvalid()
+{
+    // The highlight, its frame and handles where they were last shown, and where they come.
+    xlsSelectionRgn last = m_selectionRgn;
+    calcSelectionRgn();
+    for (const xlsSelectionRgn* region : {&last, &m_selectionRgn}) {
+        for (const xlsPixelRect& part : {region->bounds, region->fillHandle, region->headerHandle}) {
+            if (!part.isEmpty()) {
+                invalidate(xlsPixelRect{part.left - kFrameWidth, part.top - kFrameWidth, part.right + kFrameWidth,
+                                        part.bottom + kFrameWidth});
+            }
+        }
+    }
 }
 
 bool xlsSSView::isValidMode(int mode) { return (mode >= 0 && mode <= 9) || mode == 101 || mode == 102; }

@@ -19,7 +19,7 @@ class xlsSelection;
 class xlsSheet;
 class xlsSSFormat;
 class xlsWindowDC;
-class xlsWndAdapter;
+class xlsAdapter;
 
 // A client rectangle: x, y, width and height in view pixels.
 struct xlsViewBounds {
@@ -163,10 +163,11 @@ public:
     void invalidateFrame();
 
     // ---- invalidation (xls_ss_view_invalidate.cpp) ----
-    // The window the view shows in; null: the view is its own window and always repaints.
-    // The view tells it each rectangle it invalidates.
-    void setAdapter(xlsWndAdapter* adapter) { m_adapter = adapter; }
-    xlsWndAdapter* getAdapter() const { return m_adapter; }
+    // The window the view shows in, set by the window's init; null: the view is its own
+    // window, always repaints and is never active. The view tells it each rectangle it
+    // invalidates.
+    void setAdapter(xlsAdapter* adapter) { m_adapter = adapter; }
+    xlsAdapter* getAdapter() const { return m_adapter; }
     // The rectangles (view pixels) to paint again, kept inside the client rectangle; the
     // next updateView paints them.
     void invalidate(int32_t x, int32_t y, int32_t w, int32_t h);
@@ -200,6 +201,15 @@ public:
     void setAutoFillMode(bool on) { m_autoFillMode = on; }
 
     // ---- state others read (xls_ss_view_state.cpp) ----
+    // The window's active state, which the "while active" settings follow.
+    bool isActive() const;
+    // The sheet view's scrollbar settings: 1 shown, 2 while the window is active, else not.
+    bool isShowHScrollbar();
+    bool isShowVScrollbar();
+    // Whether selections show now, by the same rule on their setting; a change paints the
+    // selection's place again.
+    bool updateShowSelections();
+    void SetSelectionInvalid();
     bool isAutoFillMode() const { return m_autoFillMode; }
     // Modes 0 to 9, 101 and 102.
     static bool isValidMode(int mode);
@@ -245,7 +255,10 @@ private:
     bool m_cellEditing = false;
     bool m_autoFillMode = false;
     bool m_headerHandleOverHidden = false;
-    xlsWndAdapter* m_adapter = nullptr;
+    xlsAdapter* m_adapter = nullptr;
+    bool m_showSelections = true;
+    // A setting of 1 (shown), 2 (while the window is active) or another (not shown).
+    bool ShownBySetting(int setting) const;
     std::vector<xlsPixelRect> m_invalidRects;
 
     void writeSelectionReport(const xlsWindowDC* dc);
