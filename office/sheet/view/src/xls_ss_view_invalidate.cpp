@@ -44,6 +44,69 @@ void xlsSSView::invalidate(const xlsPixelRect& rect)
 
 void xlsSSView::invalidate() { invalidate(m_client.x, m_client.y, m_client.width, m_client.height); }
 
+void xlsSSView::invalidateRange(int32_t r1, int32_t c1, int32_t r2, int32_t c2, bool frozenRows, bool frozenCols)
+{
+    constexpr int32_t kGrowth = 3;
+    xlsSheetPainter* painter = getPainter();
+    xlsPixelRect rect;
+    if (painter == nullptr || !painter->getRect(r1, c1, r2, c2, rect, !frozenRows, !frozenCols)) {
+        return;
+    }
+    rect = {std::max(rect.left - kGrowth, painter->getColList().getHeaderEnd() + 1),
+            std::max(rect.top - kGrowth, painter->getRowList().getHeaderEnd() + 1), rect.right + kGrowth,
+            rect.bottom + kGrowth};
+    invalidate(rect);
+}
+
+void xlsSSView::invalidateRows(int32_t first, int32_t last, bool fromLeftEdge)
+{
+    constexpr int32_t kGrowth = 3;
+    xlsSheetPainter* painter = getPainter();
+    if (painter == nullptr || m_client.width <= 0 || m_client.height <= 0) {
+        return;
+    }
+    xlsRCList& rows = painter->getRowList();
+    xlsRCList& cols = painter->getColList();
+    if (cols.getEntryCount() == 0 || !rows.getRCPos(first, last, true)) {
+        return;
+    }
+    const int32_t x = fromLeftEdge ? m_client.x : cols.getHeaderEnd() + 1;
+    const int32_t top = std::max(rows.getRangeStart() - kGrowth, rows.getHeaderEnd() + 1);
+    const int32_t bottom = std::min(rows.getRangeEnd() + kGrowth, m_client.y + m_client.height) - 1;
+    invalidate(xlsPixelRect{x, top, cols.getCell(cols.getEntryCount() - 1)->end + 1, bottom});
+}
+
+void xlsSSView::invalidateRows()
+{
+    xlsSheetPainter* painter = getPainter();
+    if (painter == nullptr) {
+        return;
+    }
+    painter->getRowList().SetNeedLayoutRC();
+    invalidate(xlsPixelRect{m_client.x, painter->getRowList().getHeaderEnd() + 1, m_client.x + m_client.width - 1,
+                            m_client.y + m_client.height - 1});
+}
+
+void xlsSSView::invalidateCells()
+{
+    xlsSheetPainter* painter = getPainter();
+    if (painter == nullptr) {
+        return;
+    }
+    invalidate(xlsPixelRect{painter->getColList().getHeaderEnd() + 1, painter->getRowList().getHeaderEnd() + 1,
+                            m_client.x + m_client.width - 1, m_client.y + m_client.height - 1});
+}
+
+void xlsSSView::invalidateAll()
+{
+    if (!m_painterInvalid) {
+        m_painter.SetNeedLayoutRC();
+    }
+    m_scrollPosInvalid = true;
+    invalidateFrame();
+    invalidate();
+}
+
 void xlsSSView::updateView(xlsWindowDC* dc)
 {
     // Painting may invalidate again (a layout on the way): those wait for the next update.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <vector>
 
@@ -187,6 +188,45 @@ TEST_F(RecalcRepaint, APainterToBeMadeAgainInvalidatesTheWholeView)
     view->startRecalc();
     view->endRecalc();
     EXPECT_TRUE(view->getInvalidRects().empty());
+}
+
+TEST_F(RecalcRepaint, InvalidatedRangesRowsAndCellsKeepOffTheHeaders)
+{
+    sheet->getViewInfo()->setShowRowHeading(true);
+    sheet->getViewInfo()->setShowColHeading(true);
+    ShowView();
+    xlsSheetPainter* painter = view->getPainter();
+    const int32_t rowHeader = painter->getColList().getHeaderEnd();
+    const int32_t colHeader = painter->getRowList().getHeaderEnd();
+    xlsPixelRect cells;
+    ASSERT_TRUE(painter->getRect(2, 1, 3, 2, cells, true, true));
+    xlsPixelRect corner;
+    ASSERT_TRUE(painter->getRect(0, 0, 0, 0, corner, true, true));
+    // Rows reach one pixel past the last column, inside the window, and 3 pixels up, 2 down.
+    const xlsRCListEntry* lastCol = painter->getColList().getCell(painter->getColList().getEntryCount() - 1);
+    const int32_t shownEnd = std::min(lastCol->end + 1, kWidth - 1);
+    struct Case {
+        const char* name;
+        std::function<void()> invalidate;
+        Rect expected;
+    } const cases[] = {
+        {"a range, grown by 3", [&] { view->invalidateRange(2, 1, 3, 2, false, false); },
+         {cells.left - 3, cells.top - 3, cells.right + 3, cells.bottom + 3}},
+        {"the first cell, not over the headers", [&] { view->invalidateRange(0, 0, 0, 0, false, false); },
+         {rowHeader + 1, colHeader + 1, corner.right + 3, corner.bottom + 3}},
+        {"rows after the row header", [&] { view->invalidateRows(2, 3, false); },
+         {rowHeader + 1, cells.top - 3, shownEnd, cells.bottom + 2}},
+        {"rows from the left edge", [&] { view->invalidateRows(2, 3, true); },
+         {0, cells.top - 3, shownEnd, cells.bottom + 2}},
+        {"every row", [&] { view->invalidateRows(); }, {0, colHeader + 1, kWidth - 1, kHeight - 1}},
+        {"the cells", [&] { view->invalidateCells(); }, {rowHeader + 1, colHeader + 1, kWidth - 1, kHeight - 1}},
+        {"everything", [&] { view->invalidateAll(); }, {0, 0, kWidth - 1, kHeight - 1}},
+    };
+    for (const Case& c : cases) {
+        view->updateView(nullptr);
+        c.invalidate();
+        EXPECT_EQ(Rects(view->getInvalidRects()), std::vector<Rect>{c.expected}) << c.name;
+    }
 }
 
 }  // namespace

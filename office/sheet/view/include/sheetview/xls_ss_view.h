@@ -175,6 +175,17 @@ public:
     // The whole client rectangle.
     void invalidate();
     const std::vector<xlsPixelRect>& getInvalidRects() const { return m_invalidRects; }
+    // The range's cells grown by 3 pixels a side, kept off the headers.
+    void invalidateRange(int32_t r1, int32_t c1, int32_t r2, int32_t c2, bool frozenRows, bool frozenCols);
+    // The rows across every laid-out column, from the window's left edge or after the row
+    // header, grown by 3 pixels up and down and kept below the column header.
+    void invalidateRows(int32_t first, int32_t last, bool fromLeftEdge);
+    // Every row laid out again and painted: the whole band below the column header.
+    void invalidateRows();
+    // The cells: everything right of the row header and below the column header.
+    void invalidateCells();
+    // Everything laid out and painted again.
+    void invalidateAll();
     // Paints what was invalidated and forgets it.
     void updateView(xlsWindowDC* dc);
     // Null when nothing is shown or repainted; with the painter to be made or laid out again
