@@ -97,12 +97,17 @@ void xlsSSView::invalidateCells()
                             m_client.x + m_client.width - 1, m_client.y + m_client.height - 1});
 }
 
-void xlsSSView::invalidateAll()
+void xlsSSView::ScrollPosInvalid(bool relayout)
 {
-    if (!m_painterInvalid) {
+    m_scrollPosInvalid = true;
+    if (relayout && !m_painterInvalid) {
         m_painter.SetNeedLayoutRC();
     }
-    m_scrollPosInvalid = true;
+}
+
+void xlsSSView::invalidateAll()
+{
+    ScrollPosInvalid(true);
     invalidateFrame();
     invalidate();
 }

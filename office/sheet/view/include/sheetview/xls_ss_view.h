@@ -186,6 +186,8 @@ public:
     void invalidateCells();
     // Everything laid out and painted again.
     void invalidateAll();
+    // The scroll position to be taken again; with relayout both lists laid out from the start.
+    void ScrollPosInvalid(bool relayout);
     // Paints what was invalidated and forgets it.
     void updateView(xlsWindowDC* dc);
     // Null when nothing is shown or repainted; with the painter to be made or laid out again
