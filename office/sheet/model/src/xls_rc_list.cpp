@@ -113,6 +113,28 @@ int32_t xlsRCList::Size(int32_t index) const
     return sizer != nullptr && index >= 0 && index <= m_lastIndex ? sizer->getSize(index) : 0;
 }
 
+void xlsRCList::SkipScrolledOut()
+{
+    // An offset kept while the sizes changed (another zoom, a narrower column) can reach past
+    // the first index: left there, entries wholly before the scrolling part would be laid
+    // out, over the frozen part and the header, and the first index would not be the first
+    // one shown.
+    m_newOffset = std::max(m_newOffset, 0);
+    const int32_t requested = m_firstIndex;
+    for (int32_t size = Size(m_firstIndex); m_newOffset >= size && m_newOffset > 0; size = Size(m_firstIndex)) {
+        const int32_t next = m_firstIndex < m_maxIndex ? findVisibleRC(m_firstIndex + 1, m_firstIndex + 1) : m_firstIndex;
+        if (next <= m_firstIndex) {
+            m_newOffset = 0;  // the highest index shows from its start
+            break;
+        }
+        m_newOffset -= size;
+        m_firstIndex = next;
+    }
+    if (m_firstIndex != requested) {
+        m_anchor = m_firstIndex;
+    }
+}
+
 int32_t xlsRCList::NextBreak(int32_t after) const
 {
     const xlsPageBreaks* breaks = m_ignoreBreaks ? nullptr : getPageBreaks();
@@ -278,6 +300,7 @@ void xlsRCList::layout()
     }
 
     m_firstIndex = findVisibleRC(m_anchor, m_anchor);
+    SkipScrolledOut();
     int32_t nextBreak = NextBreak(m_firstIndex);
     position = m_frozenEnd - m_newOffset + 1;
     m_lastComplete = m_firstIndex - 1;

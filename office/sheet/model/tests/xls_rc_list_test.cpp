@@ -129,6 +129,49 @@ TEST_F(LayoutLists, FrozenRowsStayBeforeTheScrolledOnes)
     EXPECT_EQ(laid.list.getFirstNonFixedRC(), 50);
 }
 
+// An offset kept while the sizes shrank (a smaller zoom) reaches past the first index: the
+// layout starts where the offset lands, the frozen rows and a hidden run passed over.
+TEST_F(LayoutLists, AnOffsetPastTheFirstIndexMovesTheFirstOn)
+{
+    auto book = NewBook();
+    struct Case {
+        const char* what;
+        int32_t frozen;
+        int32_t offset;
+        int32_t first;
+        int32_t firstStart;
+    } cases[] = {
+        {"within the first", 0, 19, 50, -19},
+        {"its whole size", 0, 20, 51, 0},
+        {"two and a half", 0, 50, 52, -10},
+        {"over a hidden run", 0, 70, 55, -10},
+        {"after frozen rows", 2, 50, 52, 30},
+        {"below zero", 0, -5, 50, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Laid laid(book->getSheet(0));
+        laid.painter.rows.runs = {{52, 20}, {54, 0}, {kRows, 20}};
+        laid.list.setFixedRCs(0, c.frozen);
+        laid.list.setNewOffset(c.offset);
+        laid.list.layoutFromStart(50);
+        laid.list.layout();
+        ASSERT_GT(laid.list.getEntryCount(), c.frozen);
+        const xlsRCListEntry* first = laid.list.getCell(c.frozen);
+        EXPECT_EQ(laid.list.getFirstRC(), c.first);
+        EXPECT_EQ(first->index, c.first);
+        EXPECT_EQ(first->start, c.firstStart);
+        EXPECT_EQ(laid.list.getOffset(), laid.list.getFrozenEnd() + 1 - first->start);
+    }
+    // The highest index shows from its start.
+    Laid last(book->getSheet(0));
+    last.list.setNewOffset(70);
+    last.list.layoutFromStart(kRows - 1);
+    last.list.layout();
+    EXPECT_EQ(last.list.getFirstRC(), kRows);
+    EXPECT_EQ(last.list.getOffset(), 0);
+}
+
 TEST_F(LayoutLists, ManualBreaksMarkOrEndThePage)
 {
     auto book = NewBook();

@@ -17,20 +17,20 @@ bool xlsSheetPainter::paintGridLines(int32_t left, int32_t top, int32_t right, i
     if (firstRowEntry < 0 || firstColEntry < 0 || lastRowEntry < firstRowEntry || lastColEntry < firstColEntry) {
         return false;
     }
-    m_dc->saveClip();
-    xlsPixelRect clip = m_dc->getClipRect().intersect({left, top, right, bottom});
-    if (clip.isEmpty()) {
+    if (m_dc->narrowClip({left, top, right, bottom}) == 2) {
         m_dc->restoreClip();
         return false;
     }
-    m_dc->clipEx(clip.left, clip.top, clip.right, clip.bottom);
     for (int c = firstColEntry; c <= lastColEntry; ++c) {
         const xlsRCListEntry* entry = m_cols.getCell(c);
         m_dc->fillWithColor(entry->end, top, 1, bottom - top + 1, entry->marker != 0 ? 0 : kGridColour);
     }
+    // A row's line shows where it crosses any column's, the last one's too: which column is
+    // last changes as the sheet scrolls, and a crossing moved with the frame must look as it
+    // would painted anew.
     for (int r = firstRowEntry; r <= lastRowEntry; ++r) {
         const xlsRCListEntry* entry = m_rows.getCell(r);
-        int32_t width = right - left + (r == lastRowEntry ? 1 : 0);
+        int32_t width = right - left + 1;
         m_dc->fillWithColor(left, entry->end, width, 1, entry->marker != 0 ? 0 : kGridColour);
     }
     const xlsRCListEntry* lastCol = m_cols.getCell(lastColEntry);
@@ -64,12 +64,12 @@ void xlsSheetPainter::paintBorder(int rowEntry, int firstColEntry, int lastColEn
     for (int c = firstColEntry; c <= lastColEntry && rowObject != nullptr; ++c) {
         int32_t col = m_cols.getCell(c)->index;
         const xlsCell* cell = rowObject->getCell(col);
-        if (!isValueCell(cell) || m_sheet->getMergedCells(row, col) != nullptr) {
+        if (!isValueCell(cell) || getMergedCells(row, col) != nullptr) {
             continue;
         }
         xlsPixelRect rect = CellRect(rowEntry, c);
         CellText text = LayoutText(cell, getPaintFormat(rowObject, row, col), rect);
-        m_dc->finishFont();
+        deselectFont();
         if (text.present && text.overflows && (text.left < rect.left || text.right > rect.right)) {
             spans.emplace_back(OverflowStart(row, rowObject, c, firstColEntry, text.left),
                                OverflowEnd(row, rowObject, c, lastColEntry, text.right));
@@ -77,7 +77,7 @@ void xlsSheetPainter::paintBorder(int rowEntry, int firstColEntry, int lastColEn
     }
     for (int c = firstColEntry; c <= lastColEntry; ++c) {
         int32_t col = m_cols.getCell(c)->index;
-        if (const xlsMergedCells* range = m_sheet->getMergedCells(row, col)) {
+        if (const xlsMergedCells* range = getMergedCells(row, col)) {
             bool lastRow =
                 rowEntry + 1 >= m_rows.getEntryCount() || m_rows.getCell(rowEntry + 1)->index > range->getRow2();
             bool lastCol = c == lastColEntry || m_cols.getCell(c + 1)->index > range->getCol2();
@@ -107,7 +107,7 @@ void xlsSheetPainter::paintBorder(int rowEntry, int firstColEntry, int lastColEn
 void xlsSheetPainter::SideOfNeighbour(int32_t top, int32_t bottom, int32_t row, const xlsRow* rowObject, int32_t col,
                                       int32_t left, int32_t right, bool itsRightSide)
 {
-    if (m_sheet->getMergedCells(row, col) != nullptr) {
+    if (getMergedCells(row, col) != nullptr) {
         return;  // a merged neighbour's border goes around its range, drawn by its own entry
     }
     DrawBorderOf(getPaintFormat(rowObject, row, col), {left, top, right, bottom}, !itsRightSide, itsRightSide);
@@ -117,10 +117,11 @@ void xlsSheetPainter::paintBorderFromLeft(int32_t top, int32_t bottom, int32_t r
                                           int firstColEntry)
 {
     // The column before the first painted one: only its right side, which is the first
-    // painted cell's left edge.
+    // painted cell's left edge. By index, not by entry: beside the frozen columns the entry
+    // before may be a frozen one, which a scrolled sheet does not put there.
     const xlsRCListEntry* first = m_cols.getCell(firstColEntry);
-    int32_t col = firstColEntry > 0 ? m_cols.getCell(firstColEntry - 1)->index : first->index - 1;
-    while (firstColEntry == 0 && col >= 0 && m_colSizer.getSize(col) == 0) {
+    int32_t col = first->index - 1;
+    while (col >= 0 && m_colSizer.getSize(col) == 0) {
         --col;
     }
     // A first cell with a value keeps its own left side.
@@ -135,9 +136,11 @@ void xlsSheetPainter::paintBorderFromRight(int32_t top, int32_t bottom, int32_t 
                                            int lastColEntry)
 {
     // The column after the last painted one: only its left side, which lies on the last
-    // painted cell's right edge and covers it, as the cell after always does.
+    // painted cell's right edge and covers it, as the cell after always does. By index: after
+    // the frozen columns the next entry is whichever column scrolled there, and the frozen
+    // pane would change with every scroll.
     const xlsRCListEntry* last = m_cols.getCell(lastColEntry);
-    int32_t col = lastColEntry + 1 < m_cols.getEntryCount() ? m_cols.getCell(lastColEntry + 1)->index : last->index + 1;
+    int32_t col = last->index + 1;
     while (col <= xlsTRange::kLastCol && m_colSizer.getSize(col) == 0) {
         ++col;
     }
@@ -152,7 +155,7 @@ void xlsSheetPainter::NeighbourRowBorders(int32_t row, int32_t top, int32_t bott
     const xlsRow* rowObject = m_sheet->getRow(row);
     for (int c = firstColEntry; c <= lastColEntry; ++c) {
         const xlsRCListEntry* column = m_cols.getCell(c);
-        if (m_sheet->getMergedCells(row, column->index) == nullptr) {
+        if (getMergedCells(row, column->index) == nullptr) {
             DrawBorderOf(getPaintFormat(rowObject, row, column->index), {column->start, top, column->end, bottom}, true,
                          true);
         }

@@ -19,24 +19,30 @@ constexpr int kCentre = 2;
 constexpr int kRight = 3;
 constexpr int kFill = 4;
 constexpr int kJustify = 5;
-constexpr int kCentreAcross = 6;
 constexpr int kMaxShown = 255;
-// Sources of overflowing text further than this from the painted cells are not looked for.
-constexpr int32_t kFarthestSource = 30000;
 
-bool FlowsRight(const xlsSSFormat* format)
+}  // namespace
+
+bool xlsSheetPainter::FlowsRight(const xlsSSFormat* format)
 {
     int a = format->getHorizontalAlignment();
     return !format->isWrap() && (a == kGeneral || a == kLeft || a == kCentre || a == kCentreAcross);
 }
 
-bool FlowsLeft(const xlsSSFormat* format)
+bool xlsSheetPainter::FlowsLeft(const xlsSSFormat* format)
 {
     int a = format->getHorizontalAlignment();
     return !format->isWrap() && (a == kCentre || a == kRight || a == kCentreAcross);
 }
 
-}  // namespace
+const xlsMergedCells* xlsSheetPainter::getMergedCells(int32_t row, int32_t col) const
+{
+    return m_sheet->getMergedCells(row, col);
+}
+
+const xlsMergedCells* xlsSheetPainter::getMergedCells(int index) const { return m_sheet->getMergedCells(index); }
+
+int xlsSheetPainter::getMergedCellSize() const { return m_sheet->getMergeCellSize(); }
 
 bool xlsSheetPainter::isValueCell(const xlsCell* cell) { return cell != nullptr && cell->isValue(); }
 
@@ -130,7 +136,7 @@ xlsSheetPainter::CellText xlsSheetPainter::LayoutText(const xlsCell* cell, const
         return out;
     }
     xlsFont* font = m_book->getFont(format);
-    m_dc->setFont(font);
+    selectFont(font);
     out.present = true;
     out.numeric = cell->isNumber() || (cell->getType() == xlsValue::kLogical && m_sheet->isLogicalShownAsNumeric());
     int alignment = format->getHorizontalAlignment();
@@ -186,7 +192,7 @@ xlsSheetPainter::CellText xlsSheetPainter::LayoutText(const xlsCell* cell, const
         out.right = out.left + width - 1;
     }
     int32_t d = m_dc->getDescent() * 2 / 3;
-    int32_t centre = (rect.top + rect.bottom) / 2 - m_dc->getAscent() / 2;
+    int32_t centre = Midpoint(rect.top, rect.bottom) - m_dc->getAscent() / 2;
     switch (format->getVerticalAlignment()) {
         case 1: out.y = centre; break;
         case 2:
@@ -213,7 +219,7 @@ int xlsSheetPainter::OverflowEnd(int32_t row, const xlsRow* rowObject, int colEn
     while (end < lastColEntry && textRight > m_cols.getCell(end)->end) {
         int32_t next = m_cols.getCell(end + 1)->index;
         const xlsCell* cell = rowObject != nullptr ? rowObject->getCell(next) : nullptr;
-        if (isValueCell(cell) || m_sheet->getMergedCells(row, next) != nullptr) {
+        if (isValueCell(cell) || getMergedCells(row, next) != nullptr) {
             break;
         }
         ++end;
@@ -228,7 +234,7 @@ int xlsSheetPainter::OverflowStart(int32_t row, const xlsRow* rowObject, int col
     while (start > firstColEntry && textLeft < m_cols.getCell(start)->start) {
         int32_t previous = m_cols.getCell(start - 1)->index;
         const xlsCell* cell = rowObject != nullptr ? rowObject->getCell(previous) : nullptr;
-        if (isValueCell(cell) || m_sheet->getMergedCells(row, previous) != nullptr) {
+        if (isValueCell(cell) || getMergedCells(row, previous) != nullptr) {
             break;
         }
         --start;
@@ -242,7 +248,7 @@ void xlsSheetPainter::PaintCellText(int32_t row, const xlsRow* rowObject, int co
 {
     CellText text = LayoutText(cell, format, rect);
     if (!text.present || m_buffer.getLength() == 0) {
-        m_dc->finishFont();
+        deselectFont();
         return;
     }
     m_dc->setTextColor(text.colour);
@@ -254,7 +260,7 @@ void xlsSheetPainter::PaintCellText(int32_t row, const xlsRow* rowObject, int co
         xlsPixelRect inner{rect.left + 2, rect.top, rect.right - 1, rect.bottom};
         xlsPixelRect clip = rect.intersect(section);
         m_dc->drawText(m_buffer, inner, flags, &clip);
-        m_dc->finishFont();
+        deselectFont();
         return;
     }
     xlsPixelRect reach = rect;
@@ -286,13 +292,13 @@ void xlsSheetPainter::PaintCellText(int32_t row, const xlsRow* rowObject, int co
     }
     xlsPixelRect clip = reach.intersect(section);
     m_dc->textOut(text.left, text.y, true, clip, m_buffer, 0, m_buffer.getLength());
-    m_dc->finishFont();
+    deselectFont();
 }
 
 bool xlsSheetPainter::PaintMerged(int32_t row, int rowEntry, int lastRowEntry, int colEntry, int lastColEntry,
                                   int32_t col)
 {
-    const xlsMergedCells* range = m_sheet->getMergedCells(row, col);
+    const xlsMergedCells* range = getMergedCells(row, col);
     if (range == nullptr) {
         return false;
     }
@@ -318,20 +324,31 @@ bool xlsSheetPainter::PaintMerged(int32_t row, int rowEntry, int lastRowEntry, i
     return true;
 }
 
-int xlsSheetPainter::skipEmptyCells(int32_t row, int32_t top, int32_t bottom, int firstColEntry, int lastColEntry)
+int xlsSheetPainter::SkipEmpty(int32_t row, int32_t top, int32_t bottom, int firstColEntry, int lastColEntry,
+                               bool paint)
 {
     const xlsRow* rowObject = m_sheet->getRow(row);
     for (int c = firstColEntry; c <= lastColEntry; ++c) {
         const xlsRCListEntry* entry = m_cols.getCell(c);
-        if (m_sheet->getMergedCells(row, entry->index) != nullptr) {
+        if (getMergedCells(row, entry->index) != nullptr) {
             return c;
         }
-        const xlsSSFormat* format = getPaintFormat(rowObject, row, entry->index);
-        if (HasPattern(m_book, format)) {
+        const xlsSSFormat* format = paint ? getPaintFormat(rowObject, row, entry->index) : nullptr;
+        if (format != nullptr && HasPattern(m_book, format)) {
             fillCell(entry->start, top, entry->end - 1, bottom - 1, format);
         }
     }
     return lastColEntry + 1;
+}
+
+int xlsSheetPainter::skipEmptyCells(int32_t row, int32_t top, int32_t bottom, int firstColEntry, int lastColEntry)
+{
+    return SkipEmpty(row, top, bottom, firstColEntry, lastColEntry, true);
+}
+
+int xlsSheetPainter::skipEmptyCells2(int32_t row, int32_t top, int32_t bottom, int firstColEntry, int lastColEntry)
+{
+    return SkipEmpty(row, top, bottom, firstColEntry, lastColEntry, false);
 }
 
 void xlsSheetPainter::paintRow(int rowEntry, int lastRowEntry, int firstColEntry, int lastColEntry, bool, bool)
@@ -370,7 +387,7 @@ void xlsSheetPainter::paintRow(int rowEntry, int lastRowEntry, int firstColEntry
                 if (size == 0) {
                     continue;
                 }
-                if (m_sheet->getMergedCells(row, k) != nullptr) {
+                if (getMergedCells(row, k) != nullptr) {
                     break;
                 }
                 if (isValueCell(source)) {
@@ -385,7 +402,7 @@ void xlsSheetPainter::paintRow(int rowEntry, int lastRowEntry, int firstColEntry
                             m_dc->textOut(text.left, text.y, true, clip.intersect(m_dc->getClipRect()), m_buffer, 0,
                                           m_buffer.getLength());
                         }
-                        m_dc->finishFont();
+                        deselectFont();
                     }
                     break;
                 }
@@ -405,8 +422,7 @@ void xlsSheetPainter::paintSection(int32_t left, int32_t top, int32_t right, int
     if (firstRowEntry > lastRowEntry || firstColEntry > lastColEntry) {
         return;
     }
-    m_dc->saveClip();
-    if (m_dc->clipEx(left, top, right, bottom) == 2) {
+    if (m_dc->narrowClip({left, top, right, bottom}) == 2) {
         m_dc->restoreClip();
         return;
     }
@@ -423,10 +439,9 @@ void xlsSheetPainter::paintSection(int32_t left, int32_t top, int32_t right, int
 
 void xlsSheetPainter::PaneEntries(xlsRCList& list, bool scroll, int& first, int& last)
 {
-    int frozen = 0;
-    while (frozen < list.getEntryCount() && list.getCell(frozen)->start <= list.getFrozenEnd()) {
-        ++frozen;
-    }
+    // Counted by the list, not by position: a scrolling entry partly scrolled under the
+    // header or the frozen part starts there too, and painted as frozen it would cover them.
+    const int frozen = list.getFrozenEntryCount();
     if (scroll) {
         first = std::max(first, frozen);
     } else {
@@ -488,11 +503,15 @@ void xlsSheetPainter::paint(int32_t x, int32_t y, int32_t w, int32_t h)
     int32_t top = m_rows.getCell(firstRow)->start;
     int32_t right = m_cols.getCell(lastCol)->end;
     int32_t bottom = m_rows.getCell(lastRow)->end;
+    // The background and the gridlines keep off the headers, which the first row and column
+    // reach under when scrolled by a part of themselves.
+    const int32_t cellsLeft = std::max(left, m_cols.getHeaderEnd() + 1);
+    const int32_t cellsTop = std::max(top, m_rows.getHeaderEnd() + 1);
     int32_t background = m_viewInfo != nullptr ? m_viewInfo->getBackColor() : kWhite;
     if (m_dc->GetMFCColor(background) != m_dc->GetMFCColor(kWhite)) {
-        FillRun({left, top, right + 1, bottom + 1}, background);
+        FillRun({cellsLeft, cellsTop, right + 1, bottom + 1}, background);
     }
-    if (m_showGridLines && !paintGridLines(left, top, right, bottom, firstRow, lastRow, firstCol, lastCol)) {
+    if (m_showGridLines && !paintGridLines(cellsLeft, cellsTop, right, bottom, firstRow, lastRow, firstCol, lastCol)) {
         return;
     }
     int32_t frozenRowEnd = m_rows.getFrozenEnd();

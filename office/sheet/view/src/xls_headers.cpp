@@ -17,11 +17,14 @@ constexpr int32_t kRowBackground = 0x02DCDCDC;
 constexpr int32_t kCorner = 0x02DCDCDC;
 constexpr int32_t kSeparator = 0x027E7E74;
 constexpr int32_t kLabel = 0x02000000;
+// The column header shades from its top to its bottom, the same all along the strip: shaded
+// across, its look would hang on where the first column starts and move with every scroll.
+constexpr int kShadeDownwards = 0;
 
 }  // namespace
 
 void xlsSheetPainter::drawHdr(const xlsCharBuffer& text, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-                              int32_t colour1, int32_t colour2)
+                              int32_t colour1, int32_t colour2, const xlsPixelRect& clip)
 {
     if (colour1 != -1 || colour2 != -1) {
         if (colour1 == colour2) {
@@ -29,13 +32,59 @@ void xlsSheetPainter::drawHdr(const xlsCharBuffer& text, int32_t x1, int32_t y1,
         } else {
             m_dc->fillGradientColor(x1 + m_dc->getTranslateX(), y1 + m_dc->getTranslateY(),
                                     x2 + 1 + m_dc->getTranslateX(), y2 + 1 + m_dc->getTranslateY(), colour1, colour2,
-                                    1);
+                                    kShadeDownwards);
         }
     }
     if (text.getLength() > 0) {
         xlsPixelRect rect{x1, y1, x2, y2};
-        m_dc->drawText(text, rect, xlsWindowDC::kAlignCentre | xlsWindowDC::kMiddle, &rect);
+        xlsPixelRect within = clip.isEmpty() ? rect : rect.intersect(clip);
+        m_dc->drawText(text, rect, xlsWindowDC::kAlignCentre | xlsWindowDC::kMiddle, &within);
     }
+}
+
+xlsPixelRect xlsSheetPainter::LabelClip(const xlsRCList& list, int entry)
+{
+    // A scrolling row or column partly scrolled under the frozen ones keeps its label out of
+    // their header; the frozen ones clip nothing.
+    constexpr int32_t kFar = 32000;
+    if (entry < list.getFrozenEntryCount()) {
+        return {};
+    }
+    const int32_t from = list.getFrozenEnd() + 1;
+    return &list == &m_cols ? xlsPixelRect{from, -kFar, kFar, kFar} : xlsPixelRect{-kFar, from, kFar, kFar};
+}
+
+xlsFont xlsSheetPainter::headerFont()
+{
+    // One label font for both headers: the book's first, made smaller while it is taller
+    // than the column header or the last row's label wider than the row header. The last
+    // row laid out counts and the headers shown, not the last row and the headers painted
+    // now: a strip painted after a scroll takes the font of the frame around it.
+    xlsFont font;
+    if (const xlsFont* first = m_book->getFont(0)) {
+        font = *first;
+    }
+    if (m_dc == nullptr || (!m_showRowHeaders && !m_showColHeaders)) {
+        return font;
+    }
+    const int32_t columnHeaderHeight = m_rows.getHeaderEnd() - m_bounds.top;
+    const int32_t rowHeaderWidth = m_cols.getHeaderEnd() - m_bounds.left;
+    xlsCharBuffer label;
+    if (m_showRowHeaders && m_rows.getEntryCount() > 0) {
+        xlsBook::formatRowNr(m_rows.getCell(m_rows.getEntryCount() - 1)->index, label);
+    }
+    auto tooLarge = [&] {
+        selectFont(&font);
+        const bool tooTall = m_showColHeaders && m_dc->getLineHeight() > columnHeaderHeight;
+        const bool tooWide =
+            m_showRowHeaders && m_dc->getTextExtentExact(label, 0, label.getLength()) > rowHeaderWidth;
+        return tooTall || tooWide;
+    };
+    while (tooLarge() && font.m_height > 10) {
+        font.m_height -= 10;
+    }
+    deselectFont();
+    return font;
 }
 
 bool xlsSheetPainter::paintHeader(int firstRowEntry, int lastRowEntry, int firstColEntry, int lastColEntry,
@@ -45,25 +94,9 @@ bool xlsSheetPainter::paintHeader(int firstRowEntry, int lastRowEntry, int first
     int32_t yh = m_rows.getHeaderEnd();
     int32_t ox = m_bounds.left;
     int32_t oy = m_bounds.top;
-    // One label font for both headers: the book's first, made smaller while it is taller
-    // than the column header or the last row's label wider than the row header.
-    xlsFont font;
-    if (const xlsFont* first = m_book->getFont(0)) {
-        font = *first;
-    }
+    xlsFont font = headerFont();
     xlsCharBuffer label;
-    if (lastRowEntry >= firstRowEntry) {
-        xlsBook::formatRowNr(m_rows.getCell(lastRowEntry)->index, label);
-    }
-    m_dc->setFont(&font);
-    bool tooTall = paintColHeader && m_dc->getLineHeight() > yh - oy;
-    bool tooWide = paintRowHeader && m_dc->getTextExtentExact(label, 0, label.getLength()) > xh - ox;
-    while ((tooTall || tooWide) && font.m_height > 10) {
-        font.m_height -= 10;
-        m_dc->setFont(&font);
-        tooTall = paintColHeader && m_dc->getLineHeight() > yh - oy;
-        tooWide = paintRowHeader && m_dc->getTextExtentExact(label, 0, label.getLength()) > xh - ox;
-    }
+    selectFont(&font);
     m_dc->setTextColor(kLabel);
     if (paintColHeader && firstColEntry <= lastColEntry) {
         int32_t start = m_cols.getCell(firstColEntry)->start;
@@ -78,7 +111,7 @@ bool xlsSheetPainter::paintHeader(int firstRowEntry, int lastRowEntry, int first
             } else {
                 xlsBook::formatColNr(entry->index, label);
             }
-            drawHdr(label, entry->start, oy, entry->end - 1, yh - 1, -1, -1);
+            drawHdr(label, entry->start, oy, entry->end - 1, yh - 1, -1, -1, LabelClip(m_cols, c));
             m_dc->fillWithColor(entry->end, oy, 1, yh - oy + 1, kSeparator);
         }
         m_dc->fillWithColor(xh, yh, end - xh + 1, 1, kSeparator);
@@ -96,12 +129,12 @@ bool xlsSheetPainter::paintHeader(int firstRowEntry, int lastRowEntry, int first
             } else {
                 xlsBook::formatRowNr(entry->index, label);
             }
-            drawHdr(label, ox, entry->start, xh - 1, entry->end - 1, -1, -1);
+            drawHdr(label, ox, entry->start, xh - 1, entry->end - 1, -1, -1, LabelClip(m_rows, r));
             m_dc->fillWithColor(ox, entry->end, xh - ox + 1, 1, kSeparator);
         }
         m_dc->fillWithColor(xh, yh, 1, end - yh + 1, kSeparator);
     }
-    m_dc->finishFont();
+    deselectFont();
     if (xh > ox && yh > oy) {
         label.init(m_sheet->getTopLeftText());
         drawHdr(label, ox, oy, xh - 1, yh - 1, kCorner, kCorner);

@@ -193,6 +193,16 @@ xlsPixelRect xlsSheetPainter::ObjectRect(const xlsGRObject* object, bool frozenR
     return rect;
 }
 
+xlsPixelRect xlsSheetPainter::objectBounds(const xlsGRObject* object)
+{
+    if (const xlsGRObjView* view = findGRObjView(object)) {
+        return view->getObjectRect();
+    }
+    const xlsPosRange& a = object->getAnchor();
+    return ObjectRect(object, IsFrozen(true, a.getRow1()) || IsFrozen(true, a.getRow2()),
+                      IsFrozen(false, a.getCol1()) || IsFrozen(false, a.getCol2()));
+}
+
 bool xlsSheetPainter::AnyShown(xlsRCList& list, int32_t first, int32_t last)
 {
     for (int n = 0; n < list.getEntryCount(); ++n) {
@@ -377,8 +387,7 @@ void xlsSheetPainter::calcDrawedRegion(int firstRow, int lastRow, int firstCol, 
 
 void xlsSheetPainter::drawObj(xlsGRObjView* view, const xlsPixelRect& clip, const xlsPixelRect& box)
 {
-    m_dc->saveClip();
-    m_dc->clipEx(clip.left, clip.top, clip.right, clip.bottom);
+    m_dc->narrowClip(clip);
     m_dc->translate(box.left, box.top);
     view->draw(m_dc, box.right - box.left + 1, box.bottom - box.top + 1);
     m_dc->translate(-box.left, -box.top);

@@ -98,10 +98,10 @@ void xlsSheetPainter::setRes()
     int32_t zeroWidth = 7;
     int32_t zeroTwips = 0;
     if (xlsFont* font = m_book->getFont(0)) {
-        m_dc->setFont(font);
+        selectFont(font);
         zeroTwips = m_dc->getCharWidthTwips(BChar(u'0'));
         zeroWidth = std::max((zeroTwips * 96 + 720) / 1440, 1);
-        m_dc->finishFont();
+        deselectFont();
     }
     m_rowSizer.init(m_sheet, true, m_dpiX, m_dpiY, m_zoom, zeroWidth);
     m_colSizer.init(m_sheet, false, m_dpiX, m_dpiY, m_zoom, zeroWidth);

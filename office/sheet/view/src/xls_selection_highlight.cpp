@@ -3,11 +3,13 @@
 // the user interface draws its handles from.
 #include <algorithm>
 
+#include "sheetmodel/xls_gr_object.h"
 #include "sheetmodel/xls_merged_cells.h"
 #include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetview/xls_ss_view.h"
 #include "sheetview/xls_window_dc.h"
+#include "sheetview/xls_wnd_adapter.h"
 
 namespace {
 
@@ -67,9 +69,11 @@ bool xlsSSView::isVisibleCellSelection(int32_t r1, int32_t c1, int32_t r2, int32
 
 void xlsSSView::calcSelectionRgn()
 {
+    const bool shown = updateShowSelections();
     m_selectionRgn = xlsSelectionRgn();
     xlsSheetViewInfo* info = getSheetViewInfo();
-    if (info == nullptr || m_sheet == nullptr || info->getShowSelections() == 0) {
+    const bool repaints = m_adapter == nullptr || m_adapter->isRepaint();
+    if (info == nullptr || m_sheet == nullptr || !shown || !repaints) {
         return;
     }
     xlsSelection* selection = info->getSelection();
@@ -205,22 +209,81 @@ void xlsSSView::paintSelections(xlsWindowDC* dc, int32_t x, int32_t y, int32_t w
     constexpr int kShadeAlpha = 128;
     constexpr int32_t kSelectionFrameColour = 0x02D3D900;
     constexpr int32_t kAutoFillFrameColour = 0x02FFA444;
-    const xlsPixelRect area{x, y, x + w - 1, y + h - 1};
-    auto lay = [&](const std::vector<xlsPixelRect>& rects, int32_t colour, int alpha) {
-        for (const xlsPixelRect& rect : rects) {
-            xlsPixelRect part = rect.intersect(area);
-            if (dc != nullptr && !part.isEmpty()) {
-                dc->semiTransparent(part.left, part.top, part.right - part.left + 1, part.bottom - part.top + 1, colour,
-                                    alpha);
-            }
-        }
-    };
-    lay(m_selectionRgn.fill, kShadeColour, kShadeAlpha);
-    lay(m_selectionRgn.frame, m_autoFillMode ? kAutoFillFrameColour : kSelectionFrameColour, 255);
-    writeSelectionReport();
+    if (dc != nullptr) {
+        dc->semiTransparent(m_selectionRgn.fill, x, y, w, h, kShadeColour, kShadeAlpha);
+        dc->semiTransparent(m_selectionRgn.frame, x, y, w, h,
+                            m_autoFillMode ? kAutoFillFrameColour : kSelectionFrameColour, 255);
+    }
+    writeSelectionReport(dc);
 }
 
-void xlsSSView::writeSelectionReport()
+namespace {
+
+int ObjectKind(int shapeType)
+{
+    constexpr int kFirstLine = 32;
+    constexpr int kLastLine = 40;
+    constexpr int kPictureShape = 75;
+    constexpr int kShape201 = 201;
+    if (shapeType >= kFirstLine && shapeType <= kLastLine) {
+        return xlsSelectionReport::kLine;
+    }
+    if (shapeType == kPictureShape) {
+        return xlsSelectionReport::kPicture;
+    }
+    return shapeType == kShape201 ? xlsSelectionReport::kShape201 : xlsSelectionReport::kObject;
+}
+
+// A line's box with (left, top) at its start and (right, bottom) at its end: its flip turned
+// by its rotation picks which corners those are.
+xlsPixelRect LineEnds(xlsPixelRect box, int flip, int rotation)
+{
+    const int degrees = ((rotation % 360) + 360) % 360;
+    const int quarter = degrees / 90;  // 0 to 3
+    const bool mirrored = flip == 1 || flip == 3;
+    static constexpr int kTurnMirrored[4] = {0, 3, 2, 1};
+    static constexpr int kTurn[4] = {0, 1, 2, 3};
+    switch ((flip + (mirrored ? kTurnMirrored[quarter] : kTurn[quarter])) % 4) {
+        case 1: std::swap(box.left, box.right); break;
+        case 2:
+            std::swap(box.left, box.right);
+            std::swap(box.top, box.bottom);
+            break;
+        case 3: std::swap(box.top, box.bottom); break;
+        default: break;
+    }
+    return box;
+}
+
+}  // namespace
+
+bool xlsSSView::reportObject(const xlsWindowDC* dc, const xlsSelection* selection, xlsSelectionReport& report)
+{
+    const xlsGRObject* object = selection->getObjectCount() > 0 ? selection->getObject(0) : nullptr;
+    xlsSheetPainter* painter = getPainter();
+    if (object == nullptr || painter == nullptr) {
+        return false;
+    }
+    const xlsPixelRect box = painter->objectBounds(object);
+    report.kind = ObjectKind(object->getShapeType());
+    report.rect = report.kind == xlsSelectionReport::kLine
+                      ? LineEnds(box, object->getFlipCode(), object->getRotation())
+                      : box;
+    // Millimetres of the sheet: view pixels at the zoom back to twips, 14400 twips to 254 mm.
+    constexpr int kScreenDpi = 96;
+    const int64_t dpiX = dc != nullptr ? dc->getLogPixelsX() : kScreenDpi;
+    const int64_t dpiY = dc != nullptr ? dc->getLogPixelsY() : kScreenDpi;
+    const int64_t zoom = std::max(painter->getZoom(), 1);
+    auto millimetres = [zoom](int64_t pixels, int64_t dpi) {
+        const int64_t twips = pixels * 1440 * 100 / (std::max<int64_t>(dpi, 1) * zoom);
+        return static_cast<int32_t>(twips * 254 / 14400);
+    };
+    report.objectWidth = millimetres(box.right - box.left + 1, dpiX);
+    report.objectHeight = millimetres(box.bottom - box.top + 1, dpiY);
+    return true;
+}
+
+void xlsSSView::writeSelectionReport(const xlsWindowDC* dc)
 {
     xlsSelectionReport report;
     xlsSheetPainter* painter = getPainter();
@@ -230,6 +293,20 @@ void xlsSSView::writeSelectionReport()
         return;
     }
     const xlsSelection* selection = info->getSelection();
+    if (!reportObject(dc, selection, report)) {
+        reportCells(selection, report);
+    }
+    report.points[report.pointCount++] = {painter->getColList().getHeaderEnd() + 1,
+                                          painter->getRowList().getHeaderEnd() + 1,
+                                          xlsSelectionReport::kCellAreaCorner};
+    m_report = report;
+    if (m_reportSink) {
+        m_reportSink(m_report);
+    }
+}
+
+void xlsSSView::reportCells(const xlsSelection* selection, xlsSelectionReport& report)
+{
     const xlsSelectionRgn& region = m_selectionRgn;
     report.rect = region.bounds;
     const bool wholeSheet = selection->getRangeCount() > 0 && region.unionRange.isWholeSheet();
@@ -255,12 +332,5 @@ void xlsSSView::writeSelectionReport()
                 centre(region.fillHandle,
                        m_autoFillMode ? xlsSelectionReport::kAutoFillHandle : xlsSelectionReport::kFillHandle);
         }
-    }
-    report.points[report.pointCount++] = {painter->getColList().getHeaderEnd() + 1,
-                                          painter->getRowList().getHeaderEnd() + 1,
-                                          xlsSelectionReport::kCellAreaCorner};
-    m_report = report;
-    if (m_reportSink) {
-        m_reportSink(m_report);
     }
 }

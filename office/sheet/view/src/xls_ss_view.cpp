@@ -7,10 +7,16 @@
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetview/xls_window_dc.h"
+#include "sheetview/xls_wnd_adapter.h"
 
 xlsSSView::xlsSSView(xlsBook* book) { setBook(book, 0); }
 
-xlsSSView::~xlsSSView() = default;
+xlsSSView::~xlsSSView()
+{
+    if (m_adapter != nullptr) {
+        m_adapter->viewDestroyed(this);
+    }
+}
 
 void xlsSSView::setBook(xlsBook* book, int sheetIndex)
 {
@@ -27,17 +33,20 @@ void xlsSSView::setBook(xlsBook* book, int sheetIndex)
         m_sheet = sheet;
         invalidateSheetViewInfo();
     }
+    fixupBookViewInfo();
 }
 
 void xlsSSView::setSheet(xlsSheet* sheet)
 {
     if (sheet == m_sheet) {
+        fixupBookViewInfo();
         return;
     }
     if (m_sheet != nullptr) {
         saveViewInfo();
     }
     m_sheet = sheet;
+    fixupBookViewInfo();
     invalidateSheetViewInfo();
 }
 
@@ -199,11 +208,12 @@ void xlsSSView::paint(xlsWindowDC* dc, int32_t x, int32_t y, int32_t w, int32_t 
         dc->saveClip();
         xlsPixelRect clip = area.intersect(bounds);
         dc->clipEx(clip.left, clip.top, clip.right, clip.bottom);
-        if (!paintFromLastFrame(dc, clip)) {
+        m_frameMoved = paintFromLastFrame(dc, clip);
+        if (!m_frameMoved) {
             m_painter.paint(clip.left, clip.top, clip.right - clip.left + 1, clip.bottom - clip.top + 1);
         }
         dc->restoreClip();
-        keepFrame(dc);
+        updateViewImage(dc);
     }
     endPaint();
     if (isBorder() && m_window.width > 0 && m_window.height > 0) {

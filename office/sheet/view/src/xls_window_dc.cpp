@@ -153,6 +153,10 @@ void xlsWindowDC::SelectPenBrush()
     m_previousBrush = m_dc->setBrush(m_brush);
     m_previousPen = m_dc->setPen(m_devicePen);
     m_penBrushSelected = true;
+    if (m_xorMode) {
+        m_previousRop = m_dc->setROP2(kTqRopXor);
+        m_ropSet = true;
+    }
 }
 
 void xlsWindowDC::updatePenBrush()
@@ -214,6 +218,10 @@ void xlsWindowDC::finishPenBrush()
     if (m_previousBrush != nullptr) {
         m_dc->setBrush(m_previousBrush);
     }
+    if (m_ropSet) {
+        m_dc->setROP2(m_previousRop);
+        m_ropSet = false;
+    }
     m_previousPen = nullptr;
     m_previousBrush = nullptr;
     m_penBrushSelected = false;
@@ -223,6 +231,40 @@ void xlsWindowDC::translate(int32_t dx, int32_t dy)
 {
     m_translateX += dx;
     m_translateY += dy;
+}
+
+void xlsWindowDC::setWindowOrg(int32_t x, int32_t y)
+{
+    m_windowOriginX = x;
+    m_windowOriginY = y;
+    setOrg();
+}
+
+void xlsWindowDC::offsetWindowOrg(int32_t dx, int32_t dy) { setWindowOrg(m_windowOriginX + dx, m_windowOriginY + dy); }
+
+void xlsWindowDC::setViewportOrg(int32_t x, int32_t y)
+{
+    m_viewportOriginX = x;
+    m_viewportOriginY = y;
+    setOrg();
+}
+
+void xlsWindowDC::offsetViewportOrg(int32_t dx, int32_t dy)
+{
+    setViewportOrg(m_viewportOriginX + dx, m_viewportOriginY + dy);
+}
+
+void xlsWindowDC::setOrg()
+{
+    // Only the change since the last call moves the translation; the pen's place keeps its
+    // spot on the device.
+    const int32_t dx = m_pendingOriginX + m_viewportOriginX - m_windowOriginX;
+    const int32_t dy = m_pendingOriginY + m_viewportOriginY - m_windowOriginY;
+    translate(dx, dy);
+    m_pendingOriginX -= dx;
+    m_pendingOriginY -= dy;
+    m_currentX -= dx;
+    m_currentY -= dy;
 }
 
 xlsPixelRect xlsWindowDC::getClipRect() const
@@ -273,6 +315,13 @@ int xlsWindowDC::clipEx(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
     }
     m_dc->setClipRect(&clip);
     return 3;
+}
+
+int xlsWindowDC::narrowClip(const xlsPixelRect& rect)
+{
+    const xlsPixelRect narrowed = getClipRect().intersect(rect);
+    saveClip();
+    return clipEx(narrowed.left, narrowed.top, narrowed.right, narrowed.bottom);
 }
 
 double xlsWindowDC::PixelCentre() const
@@ -352,12 +401,74 @@ void xlsWindowDC::patCopy(int32_t x, int32_t y, int32_t w, int32_t h)
     finishPenBrush();
 }
 
-void xlsWindowDC::semiTransparent(int32_t x, int32_t y, int32_t w, int32_t h, int32_t colour, int alpha)
+void xlsWindowDC::setXORMode()
+{
+    constexpr int32_t kXorFill = 23;
+    constexpr int32_t kXorPen = 5;
+    m_fill.setFillColor(kXorFill);
+    getPen().setColor(kXorPen);
+    m_xorMode = true;
+}
+
+void xlsWindowDC::patInvert(int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    const bool kept = m_xorMode;
+    m_xorMode = true;
+    fillRect(x, y, w, h);
+    m_xorMode = kept;
+}
+
+void xlsWindowDC::oval(int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    if (w <= 0 || h <= 0) {
+        return;
+    }
+    updatePenBrush();
+    m_dc->frameEllipse(x + m_translateX, y + m_translateY, x + w + m_translateX, y + h + m_translateY);
+    finishPenBrush();
+}
+
+void xlsWindowDC::invertOval(int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    const bool kept = m_xorMode;
+    m_xorMode = true;
+    oval(x, y, w, h);
+    m_xorMode = kept;
+}
+
+void xlsWindowDC::semiTransparentRect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t colour, int alpha)
 {
     const uint8_t kept = m_dc->fillAlpha;
     m_dc->fillAlpha = static_cast<uint8_t>(std::clamp(alpha, 0, 255));
     fillWithColor(x, y, w, h, colour);
     m_dc->fillAlpha = kept;
+}
+
+void xlsWindowDC::semiTransparent(const std::vector<xlsPixelRect>& region, int32_t x, int32_t y, int32_t w,
+                                  int32_t h, int32_t colour, int alpha)
+{
+    const xlsPixelRect area{x, y, x + w - 1, y + h - 1};
+    for (const xlsPixelRect& rect : region) {
+        const xlsPixelRect part = rect.intersect(area);
+        if (!part.isEmpty()) {
+            semiTransparentRect(part.left, part.top, part.right - part.left + 1, part.bottom - part.top + 1, colour,
+                                alpha);
+        }
+    }
+}
+
+void xlsWindowDC::paint3dRect(int32_t x, int32_t y, int32_t w, int32_t h, bool raised)
+{
+    if (w <= 0 || h <= 0) {
+        return;
+    }
+    const int32_t lit = raised ? kPaletteHighlight : kPaletteShadow;
+    const int32_t shaded = raised ? kPaletteShadow : kPaletteHighlight;
+    fillWithColor(x, y, w, 1, lit);
+    fillWithColor(x, y + 1, 1, h - 1, lit);
+    fillWithColor(x + 1, y + 1, w - 2, h - 2, kPaletteFace);
+    fillWithColor(x + 1, y + h - 1, w - 1, 1, shaded);
+    fillWithColor(x + w - 1, y + 1, 1, h - 2, shaded);
 }
 
 void xlsWindowDC::fillWithColor(int32_t x, int32_t y, int32_t w, int32_t h, int32_t colour)

@@ -82,6 +82,65 @@ int32_t xlsWindowDC::GetStringWidthExact(const BString& text)
     return GetBCharsWidthExact(text.unicode(), 0, static_cast<int32_t>(text.length()));
 }
 
+int32_t xlsWindowDC::getTextExtentX(BChar c) { return Twips2DeviceX(m_deviceFont.getBCharWidth(c)); }
+
+int32_t xlsWindowDC::getTextExtentX(const xlsCharBuffer& text, int32_t start, int32_t count)
+{
+    const BChar* units = text.getUnits();
+    if (units == nullptr || count <= 0 || start < 0 || start + count > text.getLength()) {
+        return 0;
+    }
+    int32_t twips = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        twips += m_deviceFont.getBCharWidth(units[start + i]);
+    }
+    return Twips2DeviceX(twips);
+}
+
+int32_t xlsWindowDC::getTextExtentX(const xlsCharBuffer& text) { return getTextExtentX(text, 0, text.getLength()); }
+
+int32_t xlsWindowDC::GetStringWidth(const BString& text)
+{
+    xlsCharBuffer buffer(text);
+    return getTextExtentX(buffer);
+}
+
+xlsPixelSize xlsWindowDC::getTextSize(const BString& text) { return {GetStringWidth(text), m_lineHeight}; }
+
+xlsPixelSize xlsWindowDC::getTextExtent(const xlsCharBuffer& text, int32_t start, int32_t count)
+{
+    return {getTextExtentX(text, start, count), m_lineHeight};
+}
+
+int xlsWindowDC::checkClipRect(const xlsCharBuffer& text, int32_t x, int32_t y, const xlsPixelRect& clip)
+{
+    if (clip.isEmpty()) {
+        return 0;
+    }
+    const xlsPixelRect box{x, y, x + getTextExtentExact(text, 0, text.getLength()), y + m_lineHeight};
+    if (box.intersect(clip).isEmpty()) {
+        return 0;
+    }
+    narrowClip(clip);
+    return 1;
+}
+
+void xlsWindowDC::drawVerticalText(const xlsCharBuffer& text, const xlsPixelRect& rect, int, const xlsPixelRect* clip)
+{
+    if (text.getLength() == 0 || rect.right <= rect.left) {
+        return;
+    }
+    if (clip != nullptr) {
+        narrowClip(*clip);
+    }
+    for (int32_t i = 0; i < text.getLength(); ++i) {
+        drawChars(text, i, 1, rect.left, rect.top + i * m_lineHeight);
+    }
+    if (clip != nullptr) {
+        restoreClip();
+    }
+}
+
 void xlsWindowDC::drawChars(const xlsCharBuffer& text, int32_t start, int32_t count, int32_t x, int32_t y)
 {
     if (count <= 0 || start < 0 || start + count > text.getLength()) {
@@ -273,22 +332,21 @@ void xlsWindowDC::drawText(const xlsCharBuffer& text, const xlsPixelRect& rect, 
     int32_t d = m_descent * 2 / 3;
     int32_t y = rect.top + d;
     if ((flags & 0x70) == kMiddle) {
-        y = (rect.top + rect.bottom) / 2 - (lines > 1 ? total / 2 : m_ascent / 2);
+        y = Midpoint(rect.top, rect.bottom) - (lines > 1 ? total / 2 : m_ascent / 2);
     } else if ((flags & 0x70) == kBottom) {
         int32_t underline = m_font != nullptr && m_font->m_underline ? d : 0;
-        y = std::max(rect.bottom - total - underline, (rect.top + rect.bottom) / 2 - total / 2);
+        y = std::max(rect.bottom - total - underline, Midpoint(rect.top, rect.bottom) - total / 2);
     }
     y = std::max(y, rect.top + d);
     if (clip != nullptr) {
-        saveClip();
-        clipEx(clip->left, clip->top, clip->right, clip->bottom);
+        narrowClip(*clip);
     }
     bool italic = m_font != nullptr && m_font->m_italic;
     for (int i = 0; i < lines && y <= lowest; ++i) {
         int32_t lineWidth = m_lineWidths[i];
         int32_t x = rect.left;
         if ((flags & 7) == kAlignCentre) {
-            x = (rect.left + rect.right) / 2 - lineWidth / 2;
+            x = Midpoint(rect.left, rect.right) - lineWidth / 2;
         } else if ((flags & 7) == kAlignRight) {
             x = rect.right - lineWidth - (italic ? m_ascent / 3 : 0);
         }
@@ -310,12 +368,9 @@ void xlsWindowDC::textOut(int32_t x, int32_t y, bool clipped, const xlsPixelRect
         drawChars(text, start, count, x, y);
         return;
     }
-    xlsPixelRect box{x, y, x + getTextExtentExact(text, start, count), y + m_lineHeight};
-    if (box.intersect(clip).isEmpty()) {
+    if (checkClipRect(text, x, y, clip) == 0) {
         return;
     }
-    saveClip();
-    clipEx(clip.left, clip.top, clip.right, clip.bottom);
     drawChars(text, start, count, x, y);
     restoreClip();
 }

@@ -58,11 +58,31 @@ void xlsJDKAdapter::releaseDC(xlsWindowDC* dc)
     }
 }
 
+xlsAdapter::~xlsAdapter()
+{
+    if (m_view != nullptr && m_view->getAdapter() == this) {
+        m_view->setAdapter(nullptr);
+    }
+}
+
 void xlsAdapter::init(xlsSSView* view, xlsController* controller)
 {
+    if (m_view != nullptr && m_view != view && m_view->getAdapter() == this) {
+        m_view->setAdapter(nullptr);
+    }
     m_view = view;
     m_controller = controller;
     m_repaint = true;
+    if (view != nullptr) {
+        view->setAdapter(this);
+    }
+}
+
+void xlsAdapter::viewDestroyed(const xlsSSView* view)
+{
+    if (m_view == view) {
+        m_view = nullptr;
+    }
 }
 
 xlsGroup* xlsAdapter::getGroup() const

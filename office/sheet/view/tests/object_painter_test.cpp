@@ -9,6 +9,7 @@
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_font.h"
 #include "sheetmodel/xls_gr_object.h"
+#include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_sheet_view_info.h"
 #include "sheetview/xls_gr_obj_view.h"
@@ -265,6 +266,74 @@ TEST_F(ObjectPainter, ViewsAreKeptAcrossLayoutsAndClearedWithTheirObjects)
     Painter()->setObjsVisible(true);
     Paint();
     EXPECT_TRUE(All(64, 10, 191, 49, kRed));  // ten pixels up since the pan
+}
+
+}  // namespace object_painter
+
+namespace object_painter {
+
+// A selected drawing object is reported by its kind, its rectangle (a line's from its start
+// to its end) and its size in millimetres.
+TEST_F(ObjectPainter, ASelectedObjectIsReportedByItsKindAndEnds)
+{
+    struct Case {
+        int shapeType;
+        int flip;
+        int rotation;
+        int kind;
+        bool swapX;
+        bool swapY;
+    } const cases[] = {
+        {75, 0, 0, xlsSelectionReport::kPicture, false, false},
+        {1, 0, 0, xlsSelectionReport::kObject, false, false},
+        {201, 0, 0, xlsSelectionReport::kShape201, false, false},
+        {32, 0, 0, xlsSelectionReport::kLine, false, false},
+        {40, 1, 0, xlsSelectionReport::kLine, true, false},       // mirrored across
+        {33, 2, 0, xlsSelectionReport::kLine, true, true},        // flip 2: both ends exchanged
+        {34, 3, 0, xlsSelectionReport::kLine, false, true},       // flip 3: top and bottom
+        {32, 0, 90, xlsSelectionReport::kLine, true, false},      // a quarter turn: one on
+        {32, 1, 100, xlsSelectionReport::kLine, false, false},    // 1 + 3
+        {32, 0, 200, xlsSelectionReport::kLine, true, true},      // a half turn
+        {32, 2, 300, xlsSelectionReport::kLine, true, false},     // 2 + 3
+        {32, 0, -90, xlsSelectionReport::kLine, false, true},     // taken modulo 360: 270
+        {41, 0, 0, xlsSelectionReport::kObject, false, false},    // past the line types
+    };
+    xlsGRObject* object = Picture(1, 1, 3, 2, kRedIndex);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.shapeType << " flip " << c.flip << " turned " << c.rotation);
+        object->setShapeType(c.shapeType);
+        object->setFlipCode(c.flip);
+        object->setRotation(c.rotation);
+        view.reset();
+        Paint();
+        view->getSheetViewInfo()->getSelection()->setSelection(object);
+        view->paintSelections(dc.get(), 0, 0, kWidth, kHeight);
+        const xlsSelectionReport& report = view->getSelectionReport();
+        EXPECT_EQ(report.kind, c.kind);
+        const xlsPixelRect box = view->getPainter()->objectBounds(object);
+        EXPECT_EQ(report.rect.left, c.swapX ? box.right : box.left);
+        EXPECT_EQ(report.rect.right, c.swapX ? box.left : box.right);
+        EXPECT_EQ(report.rect.top, c.swapY ? box.bottom : box.top);
+        EXPECT_EQ(report.rect.bottom, c.swapY ? box.top : box.bottom);
+        ASSERT_EQ(report.pointCount, 1);
+        EXPECT_EQ(report.points[0].kind, xlsSelectionReport::kCellAreaCorner);
+    }
+}
+
+// Two columns by three rows of 64 by 20 pixels at 96 dpi: 128 pixels are 1920 twips, 33 mm;
+// 60 pixels 900 twips, 15 mm; at 200 % half of each.
+TEST_F(ObjectPainter, AnObjectsSizeIsReportedInMillimetres)
+{
+    xlsGRObject* object = Picture(1, 1, 3, 2, kRedIndex);
+    for (int zoom : {100, 200}) {
+        sheet->getViewInfo()->setScale(static_cast<int16_t>(zoom));
+        view.reset();
+        Paint();
+        view->getSheetViewInfo()->getSelection()->setSelection(object);
+        view->paintSelections(dc.get(), 0, 0, kWidth, kHeight);
+        EXPECT_EQ(view->getSelectionReport().objectWidth, 1920 * 254 / 14400) << zoom;
+        EXPECT_EQ(view->getSelectionReport().objectHeight, 900 * 254 / 14400) << zoom;
+    }
 }
 
 }  // namespace object_painter

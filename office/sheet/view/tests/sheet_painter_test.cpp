@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "plain_grid_fixture.h"
+#include "testing/case_sample.h"
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_cell.h"
 #include "sheetmodel/xls_font.h"
@@ -497,6 +499,10 @@ TEST_F(SheetPainter, FrozenRowsAndColumnsStayWhileTheRestScrolls)
     EXPECT_EQ(target->Pixel(127, 70), kGrid);
 }
 
+// 50 random scrolls and zooms for each look of the window: every frame, most of them moved
+// from the last one with only the new strips painted, equals a view made anew at the same
+// place. A sample of the frames is compared (the same steps every run, the step that once
+// failed among them); each view paints all of its steps.
 TEST_F(SheetPainter, AnyRunOfScrollsAndZoomsPaintsAsAFreshView)
 {
     sheet->setColWidth(1, 1, 300, false);
@@ -508,51 +514,203 @@ TEST_F(SheetPainter, AnyRunOfScrollsAndZoomsPaintsAsAFreshView)
     Number(6, 3, 12345.678, {.valueFormat = 2});
     sheet->addMergeCell(new xlsMergedCells(8, 1, 9, 3));
     Text(8, 1, "merged", {.fill = 2, .alignment = 2});
-    uint32_t seed = 170;
-    auto next = [&seed](int n) {
-        seed = seed * 1103515245u + 12345u;
-        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
-    };
-    Paint();
-    int reused = 0;
-    for (int step = 0; step < 50; ++step) {
-        if (next(5) == 0) {
-            view->getSheetViewInfo()->setScale(static_cast<int16_t>(50 + 25 * next(7)));
-            view->invalidatePainter();
-        } else {
-            view->panningScroll(next(161) - 90, next(121) - 70);
-        }
-        // The frame after a scroll is the last one moved, with only the new strips painted.
-        reused += view->getPaintInfo().isPending() ? 1 : 0;
+    struct Look {
+        const char* name;
+        bool headers;
+        int32_t frozenRows;
+        int32_t frozenCols;
+    } const looks[] = {{"plain", false, 0, 0},
+                       {"headers", true, 0, 0},
+                       {"frozen panes", false, 2, 1},
+                       {"headers and frozen panes", true, 2, 1}};
+    constexpr int kSteps = 50;
+    constexpr size_t kLooks = std::size(looks);
+    // The steps that once failed: with headers, a zoom that kept the old pixel offset (29),
+    // the background and gridlines over the headers (0), a column partly under the row header
+    // painted as a frozen one (1); with frozen panes, a scrolled column's border in the frozen
+    // pane (0) and gridline crossings at the strip's or the frame's last column (3, 31); with
+    // both, labels of scrolled rows over the frozen rows' header (0).
+    const case_sample::Sample sample("SheetPainter.AnyRunOfScrollsAndZooms", kLooks * kSteps, 8,
+                                     {1 * kSteps + 0, 1 * kSteps + 1, 1 * kSteps + 29, 2 * kSteps + 0,
+                                      2 * kSteps + 3, 2 * kSteps + 31, 3 * kSteps + 0, 3 * kSteps + 29});
+    for (size_t l = 0; l < kLooks; ++l) {
+        const Look& look = looks[l];
+        SCOPED_TRACE(look.name);
+        xlsSheetViewInfo* shown = sheet->getViewInfo();
+        shown->setShowRowHeading(look.headers);
+        shown->setShowColHeading(look.headers);
+        shown->setFixedRow1(0);
+        shown->setFixedRows(look.frozenRows);
+        shown->setFixedCol1(0);
+        shown->setFixedCols(look.frozenCols);
+        shown->setTopRow(0);
+        shown->setLeftCol(0);
+        shown->setScale(100);
+        view.reset();
+        uint32_t seed = 170;
+        auto next = [&seed](int n) {
+            seed = seed * 1103515245u + 12345u;
+            return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+        };
         Paint();
-        std::vector<uint32_t> shown;
+        int moved = 0;
+        for (int step = 0; step < kSteps; ++step) {
+            if (next(5) == 0) {
+                view->getSheetViewInfo()->setScale(static_cast<int16_t>(50 + 25 * next(7)));
+                view->invalidatePainter();
+            } else {
+                view->panningScroll(next(161) - 90, next(121) - 70);
+            }
+            Paint();
+            moved += view->isFrameMoved() ? 1 : 0;
+            if (!sample.takes(l * kSteps + static_cast<size_t>(step))) {
+                continue;
+            }
+            std::vector<uint32_t> painted;
+            for (int32_t y = 0; y < kHeight; ++y) {
+                for (int32_t x = 0; x < kWidth; ++x) {
+                    painted.push_back(target->Pixel(x, y));
+                }
+            }
+            // Laid out at the same first cells and moved by the same offsets before its only
+            // paint, so that nothing of an earlier frame serves it.
+            xlsSheetPainter* painter = view->getPainter();
+            xlsSSView fresh(book.get());
+            fresh.getBookViewInfo()->setBorder(false);
+            fresh.setBounds({0, 0, kWidth, kHeight});
+            fresh.getSheetViewInfo()->setScale(view->getSheetViewInfo()->getScale());
+            fresh.getSheetViewInfo()->setTopRow(painter->getRowList().getFirstRC());
+            fresh.getSheetViewInfo()->setLeftCol(painter->getColList().getFirstRC());
+            ASSERT_TRUE(fresh.startPaint(dc.get(), true));
+            fresh.panningScroll(-painter->getColList().getOffset(), -painter->getRowList().getOffset());
+            fresh.endPaint();
+            target->Clear();
+            fresh.paint(dc.get(), 0, 0, kWidth, kHeight);
+            ASSERT_FALSE(fresh.isFrameMoved());
+            int differing = 0;
+            for (int32_t y = 0, i = 0; y < kHeight; ++y) {
+                for (int32_t x = 0; x < kWidth; ++x, ++i) {
+                    differing += painted[static_cast<size_t>(i)] != target->Pixel(x, y) ? 1 : 0;
+                }
+            }
+            ASSERT_EQ(differing, 0) << "step " << step;
+        }
+        EXPECT_GT(moved, 25);
+    }
+}
+
+// A view drawn through a translated context (a tile of a page) moves its frame where the
+// context puts it.
+TEST_F(SheetPainter, AFrameMovesWhereTheContextIsTranslated)
+{
+    Text(1, 0, "overflowing text over the cells");
+    Styled(3, 2, {.fill = 1, .borderBottom = xlsBorder::kThick});
+    constexpr int32_t kShiftX = 30;
+    constexpr int32_t kShiftY = 20;
+    auto paintShifted = [&](xlsSSView& shown) {
+        target->Clear();
+        dc->translate(kShiftX, kShiftY);
+        shown.paint(dc.get(), 0, 0, 300, 200);
+        dc->translate(-kShiftX, -kShiftY);
+        std::vector<uint32_t> pixels;
         for (int32_t y = 0; y < kHeight; ++y) {
             for (int32_t x = 0; x < kWidth; ++x) {
-                shown.push_back(target->Pixel(x, y));
+                pixels.push_back(target->Pixel(x, y));
             }
         }
-        // A view made anew at the same place: its first cells, then the same offsets.
-        xlsSheetPainter* painter = view->getPainter();
-        xlsSSView fresh(book.get());
-        fresh.getBookViewInfo()->setBorder(false);
-        fresh.setBounds({0, 0, kWidth, kHeight});
-        fresh.getSheetViewInfo()->setScale(view->getSheetViewInfo()->getScale());
-        fresh.getSheetViewInfo()->setTopRow(painter->getRowList().getFirstRC());
-        fresh.getSheetViewInfo()->setLeftCol(painter->getColList().getFirstRC());
-        target->Clear();
-        fresh.paint(dc.get(), 0, 0, kWidth, kHeight);
-        fresh.panningScroll(-painter->getColList().getOffset(), -painter->getRowList().getOffset());
-        target->Clear();
-        fresh.paint(dc.get(), 0, 0, kWidth, kHeight);
-        int differing = 0;
-        for (int32_t y = 0, i = 0; y < kHeight; ++y) {
-            for (int32_t x = 0; x < kWidth; ++x, ++i) {
-                differing += shown[static_cast<size_t>(i)] != target->Pixel(x, y) ? 1 : 0;
-            }
-        }
-        ASSERT_EQ(differing, 0) << "step " << step;
+        return pixels;
+    };
+    xlsSSView moved(book.get());
+    moved.getBookViewInfo()->setBorder(false);
+    moved.setBounds({0, 0, 300, 200});
+    paintShifted(moved);
+    ASSERT_TRUE(moved.panningScroll(-50, -30));
+    const std::vector<uint32_t> reused = paintShifted(moved);
+    EXPECT_TRUE(moved.isFrameMoved());
+    xlsSheetPainter* painter = moved.getPainter();
+    xlsSSView fresh(book.get());
+    fresh.getBookViewInfo()->setBorder(false);
+    fresh.setBounds({0, 0, 300, 200});
+    fresh.getSheetViewInfo()->setTopRow(painter->getRowList().getFirstRC());
+    fresh.getSheetViewInfo()->setLeftCol(painter->getColList().getFirstRC());
+    ASSERT_TRUE(fresh.startPaint(dc.get(), true));
+    fresh.panningScroll(-painter->getColList().getOffset(), -painter->getRowList().getOffset());
+    fresh.endPaint();
+    EXPECT_EQ(reused, paintShifted(fresh));
+}
+
+TEST_F(SheetPainter, TheViewAnswersItsStateAndGeometry)
+{
+    for (int mode : {0, 9, 101, 102}) {
+        EXPECT_TRUE(xlsSSView::isValidMode(mode)) << mode;
     }
-    EXPECT_GT(reused, 25);
+    for (int mode : {-1, 10, 100, 103}) {
+        EXPECT_FALSE(xlsSSView::isValidMode(mode)) << mode;
+    }
+    Text(2, 1, "b3", {.alignment = 3});
+    sheet->getViewInfo()->getSelection()->setSelection(2, 1);
+    view = std::make_unique<xlsSSView>(book.get());
+    view->getBookViewInfo()->setBorder(false);
+    view->setBounds({0, 0, kWidth, kHeight});
+    EXPECT_TRUE(view->needsLayout());  // nothing laid out before the first paint
+    Paint();
+    EXPECT_FALSE(view->needsRowLayout());
+    EXPECT_FALSE(view->needsColLayout());
+    // The active cell's format; an empty place's comes from the sheet.
+    ASSERT_NE(view->getCurFormat(), nullptr);
+    EXPECT_EQ(view->getCurFormat()->getHorizontalAlignment(), 3);
+    view->getSheetViewInfo()->getSelection()->setSelection(4, 4);
+    ASSERT_NE(view->getCurFormat(), nullptr);
+    EXPECT_EQ(view->getCurFormat()->getHorizontalAlignment(), 0);
+    EXPECT_EQ(view->checkAtLeastOneSelection(), 1);
+    view->getSheetViewInfo()->getSelection()->clear();
+    EXPECT_EQ(view->checkActiveCell(), 0);
+    // B2 in twips of the window: 15 a pixel at 96 dots an inch.
+    xlsPixelRect pixels;
+    xlsPixelRect twips;
+    EXPECT_EQ(view->rangeToPixels(dc.get(), 1, 1, 1, 1, pixels), 1);
+    EXPECT_EQ(view->rangeToTwips(dc.get(), 1, 1, 1, 1, twips), 1);
+    EXPECT_GT(pixels.left, 0);
+    EXPECT_EQ(twips.left, pixels.left * 15);
+    EXPECT_EQ(twips.top, pixels.top * 15);
+    EXPECT_EQ(twips.right, pixels.right * 15);
+    EXPECT_EQ(twips.bottom, pixels.bottom * 15);
+    EXPECT_EQ(view->rangeToTwips(dc.get(), 100, 1, 100, 1, twips), 0);  // off the window
+    EXPECT_EQ(view->getFirstScrollRow(), 0);
+    EXPECT_EQ(view->getFirstScrollCol(), 0);
+}
+
+using SheetViewBook = base_testing::EngineBase;
+
+TEST_F(SheetViewBook, TheCurrentSheetIsTheBookViewsSelectedOne)
+{
+    auto book = book_testing::NewBook(3);
+    xlsSSView view(book.get());
+    xlsBookViewInfo* info = view.getBookViewInfo();
+    info->setSheetsSelectedSize(5);
+    view.setCurrentTab(2);
+    EXPECT_EQ(info->getCurrentSheet(), 2);
+    EXPECT_TRUE(info->isSheetSelected(2));
+    EXPECT_FALSE(info->isSheetSelected(0));
+    EXPECT_LE(info->getSheetsSelectedSize(), 3);
+}
+
+// Past a row's last used column the painter skips to the next merged cell: painting the
+// fills of the columns passed, or (the second form) only finding where it stops.
+TEST_F(SheetPainter, EmptyColumnsAreSkippedToTheNextMergedCell)
+{
+    Styled(2, 1, {.fill = 1});
+    sheet->addMergeCell(new xlsMergedCells(2, 3, 2, 4));
+    Paint();
+    target->Clear();
+    xlsSheetPainter* painter = view->getPainter();
+    ASSERT_TRUE(view->startPaint(dc.get(), true));
+    EXPECT_EQ(painter->skipEmptyCells2(2, RowTop(2), RowEnd(2), 0, 5), 3);
+    EXPECT_EQ(target->Pixel(64 + 10, RowTop(2) + 5), kWhite);  // nothing painted
+    EXPECT_EQ(painter->skipEmptyCells2(5, RowTop(5), RowEnd(5), 0, 5), 6);  // none: past the last
+    EXPECT_EQ(painter->skipEmptyCells(2, RowTop(2), RowEnd(2), 0, 5), 3);
+    EXPECT_EQ(target->Pixel(64 + 10, RowTop(2) + 5), kRed);  // B3's fill on the way
+    view->endPaint();
 }
 
 TEST_F(SheetPainter, HeapRefusalsWhilePaintingLeaveNothingBehind)
@@ -629,6 +787,14 @@ TEST_F(SheetPainter, HeadersKeepTheirSizeAtEveryZoom)
         }
     }
     EXPECT_TRUE(Inked(headerEnds[1] + 1, 0, headerEnds[1] + 64, headerEnds[0] - 1));
+    // The column header shades from light at its top to darker at its bottom, alike over
+    // every column (beside the labels).
+    const int32_t columnB = headerEnds[1] + 1 + 64 + 2;
+    const int32_t columnE = columnB + 3 * 64;
+    for (int32_t py : {1, headerEnds[0] / 2, headerEnds[0] - 2}) {
+        EXPECT_EQ(target->Pixel(columnB, py), target->Pixel(columnE, py)) << py;
+    }
+    EXPECT_GT(target->Pixel(columnB, 1) & 0xFF, target->Pixel(columnB, headerEnds[0] - 2) & 0xFF);
     EXPECT_TRUE(Inked(0, headerEnds[0] + 1, headerEnds[1] - 1, headerEnds[0] + 20));
 }
 

@@ -3,6 +3,8 @@
 // into lines.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <memory>
 #include <string>
 
@@ -231,6 +233,111 @@ TEST_F(WindowDC, FillsStayInsideTheClipAndTheTranslation)
     EXPECT_EQ(target->Pixel(40, 43), kWhite);
 }
 
+TEST_F(WindowDC, ANarrowedClipStaysInsideTheOneAround)
+{
+    dc->getFillStyle().setPattern(1);
+    dc->getFillStyle().setFillColor(kDeviceRed);
+    dc->saveClip();
+    dc->clipEx(10, 10, 29, 29);
+    EXPECT_EQ(dc->narrowClip({20, 0, 63, 63}), 3);
+    dc->fillRect(0, 0, 64, 64);
+    EXPECT_EQ(target->Pixel(20, 10), kRed);
+    EXPECT_EQ(target->Pixel(29, 29), kRed);
+    EXPECT_EQ(target->Pixel(19, 15), kWhite);  // outside the narrowed part
+    EXPECT_EQ(target->Pixel(30, 15), kWhite);  // outside the clip around
+    EXPECT_EQ(target->Pixel(25, 9), kWhite);
+    dc->restoreClip();
+    EXPECT_EQ(dc->narrowClip({40, 40, 50, 50}), 2);  // apart from the clip around: nothing
+    dc->fillRect(0, 0, 64, 64);
+    EXPECT_EQ(target->Pixel(45, 45), kWhite);
+    dc->restoreClip();
+    dc->restoreClip();
+}
+
+TEST_F(WindowDC, OriginsMoveTheTranslationByTheirChange)
+{
+    dc->getFillStyle().setPattern(1);
+    dc->getFillStyle().setFillColor(kDeviceRed);
+    dc->translate(3, 2);
+    dc->setWindowOrg(10, 5);       // -10, -5
+    dc->setViewportOrg(30, 20);    // +30, +20
+    dc->offsetWindowOrg(5, 1);     // -5, -1
+    dc->offsetViewportOrg(-2, 0);  // -2
+    EXPECT_EQ(dc->getTranslateX(), 3 + 30 - 2 - 15);
+    EXPECT_EQ(dc->getTranslateY(), 2 + 20 - 6);
+    dc->fillRect(0, 0, 1, 1);
+    EXPECT_EQ(target->Pixel(16, 16), kRed);
+    dc->setWindowOrg(0, 0);
+    dc->setViewportOrg(0, 0);
+    EXPECT_EQ(dc->getTranslateX(), 3);
+    EXPECT_EQ(dc->getTranslateY(), 2);
+}
+
+TEST_F(WindowDC, FixedFillsUseTheirPaletteEntries)
+{
+    dc->blackness(0, 0, 4, 4);
+    EXPECT_EQ(target->Pixel(3, 3), 0u);
+    dc->whiteness(1, 1, 2, 2);
+    EXPECT_EQ(target->Pixel(1, 1), kWhite);
+    EXPECT_EQ(target->Pixel(0, 0), 0u);
+    // A box: its edges in the highlight and shadow entries (past the default palette both
+    // give the automatic colour), its face in entry 2, nothing beyond it.
+    target->Clear();
+    dc->paint3dRect(10, 10, 10, 10, true);
+    EXPECT_EQ(target->Pixel(10, 10), target->Pixel(19, 19));
+    EXPECT_NE(target->Pixel(10, 10), kWhite);
+    EXPECT_NE(target->Pixel(15, 15), target->Pixel(10, 10));
+    EXPECT_EQ(target->Pixel(15, 15), target->Pixel(11, 18));
+    EXPECT_EQ(target->Pixel(20, 15), kWhite);
+    EXPECT_EQ(target->Pixel(15, 20), kWhite);
+    EXPECT_EQ(target->Pixel(9, 9), kWhite);
+    // A shade over a region's rectangles, only within the area.
+    target->Clear();
+    dc->semiTransparent({{0, 40, 9, 49}, {20, 40, 29, 49}}, 0, 40, 25, 10, kDeviceRed, 255);
+    EXPECT_EQ(target->Pixel(0, 40), kRed);
+    EXPECT_EQ(target->Pixel(24, 49), kRed);
+    EXPECT_EQ(target->Pixel(25, 45), kWhite);
+    EXPECT_EQ(target->Pixel(15, 45), kWhite);
+}
+
+TEST_F(WindowDC, WhatIsDrawnInXorModeTwiceLeavesThePixelsAsTheyWere)
+{
+    auto unchanged = [&] {
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                if (target->Pixel(x, y) != kWhite) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    dc->getFillStyle().setPattern(1);
+    dc->getFillStyle().setFillColor(kDeviceRed);
+    dc->patInvert(8, 8, 8, 8);
+    EXPECT_NE(target->Pixel(10, 10), kWhite);
+    EXPECT_NE(target->Pixel(10, 10), kRed);
+    EXPECT_FALSE(dc->isXORMode());  // only for that fill
+    dc->patInvert(8, 8, 8, 8);
+    EXPECT_TRUE(unchanged());
+    dc->fillRect(8, 8, 8, 8);  // paint mode again: the colour itself
+    EXPECT_EQ(target->Pixel(10, 10), kRed);
+    target->Clear();
+    dc->setXORMode();
+    EXPECT_TRUE(dc->isXORMode());
+    dc->fillRect(0, 0, 20, 20);
+    dc->fillRect(0, 0, 20, 20);
+    EXPECT_TRUE(unchanged());
+    dc->setPaintMode();
+    EXPECT_FALSE(dc->isXORMode());
+    dc->getLineStyle().set(xlsPen::kSolid, kDeviceBlue, 0, false);
+    // An ellipse's edge is blended where it covers pixels in part, so only its drawing is
+    // checked here, not its undoing.
+    dc->invertOval(20, 20, 30, 20);
+    EXPECT_FALSE(unchanged());
+    EXPECT_FALSE(dc->isXORMode());
+}
+
 class CellTextLines : public WindowDC {
 protected:
     void SetUp() override
@@ -313,3 +420,55 @@ TEST_F(CellTextLines, WrappedTextIsLaidOutOnlyToTheBottom)
 }
 
 }  // namespace
+
+namespace {
+
+xlsCharBuffer Buffer(const std::u16string& text)
+{
+    return xlsCharBuffer(BString(reinterpret_cast<const BChar*>(text.data()), static_cast<uint32_t>(text.size())));
+}
+
+}  // namespace
+
+TEST_F(CellTextLines, PlainWidthsSumTheCharactersOnce)
+{
+    const xlsCharBuffer text = Buffer(u"Wide words");
+    const int32_t whole = dc->getTextExtentX(text);
+    EXPECT_GT(whole, dc->getTextExtentX(BChar(u'W')));
+    // Rounded once: the parts' sum is off by at most one pixel a part.
+    const int32_t parts = dc->getTextExtentX(text, 0, 4) + dc->getTextExtentX(BChar(u' ')) + dc->getTextExtentX(text, 5, 5);
+    EXPECT_LE(std::abs(parts - whole), 3);
+    EXPECT_EQ(dc->GetStringWidth(BString("Wide words")), whole);
+    const xlsPixelSize size = dc->getTextSize(BString("Wide words"));
+    EXPECT_EQ(size.width, whole);
+    EXPECT_EQ(size.height, dc->getLineHeight());
+    EXPECT_EQ(dc->getTextExtent(text, 0, 4).width, dc->getTextExtentX(text, 0, 4));
+    EXPECT_EQ(dc->getTextExtentX(text, 8, 5), 0);  // past the end: nothing measured
+}
+
+TEST_F(CellTextLines, ATextOutsideItsClipIsNotDrawnNorClipped)
+{
+    const xlsCharBuffer text = Buffer(u"abc");
+    const xlsPixelRect before = dc->getClipRect();
+    EXPECT_EQ(dc->checkClipRect(text, 0, 0, {}), 0);
+    EXPECT_EQ(dc->checkClipRect(text, 0, 0, {40, 40, 50, 50}), 0);
+    EXPECT_EQ(dc->getClipRect().left, before.left);  // nothing saved or set
+    ASSERT_EQ(dc->checkClipRect(text, 0, 0, {2, 2, 10, 10}), 1);
+    EXPECT_EQ(dc->getClipRect().left, 2);
+    EXPECT_EQ(dc->getClipRect().bottom, 10);
+    dc->restoreClip();
+    EXPECT_EQ(dc->getClipRect().left, before.left);
+}
+
+TEST_F(CellTextLines, VerticalTextGoesALineDownACharacter)
+{
+    dc->drawVerticalText(Buffer(u"aaa"), {4, 2, 20, 60}, 0, nullptr);  // alike: one top each
+    const auto& glyphs = target->Glyphs();
+    ASSERT_EQ(glyphs.size(), 3u);
+    EXPECT_EQ(glyphs[1].y - glyphs[0].y, dc->getLineHeight());
+    EXPECT_EQ(glyphs[2].y - glyphs[1].y, dc->getLineHeight());
+    target->Clear();
+    dc->drawVerticalText(Buffer(u"abc"), {4, 2, 4, 60}, 0, nullptr);  // no width
+    dc->drawVerticalText(Buffer(u""), {4, 2, 20, 60}, 0, nullptr);
+    EXPECT_TRUE(target->Glyphs().empty());
+}

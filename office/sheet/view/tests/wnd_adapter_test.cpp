@@ -1,8 +1,9 @@
 // The window adapter: pointer events into the picked mouser and the controller, what a
-// click is, the panel's key filter, focus, painting through the borrowed context, and the
-// cache of the window's colours.
+// click is, the panel's key filter, focus and the view's settings that follow it, painting
+// through the borrowed context, and the cache of the window's colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "sheetmodel/xls_book.h"
 #include "sheetmodel/xls_font.h"
 #include "sheetmodel/xls_palette.h"
+#include "sheetmodel/xls_selection.h"
 #include "sheetmodel/xls_sheet.h"
 #include "sheetmodel/xls_sheet_view_info.h"
 #include "recording_controller.h"
@@ -181,6 +183,73 @@ TEST_F(WndAdapter, ThePanelLetsOnlyTheSheetsKeysThrough)
     panel->keyPressed(paintTarget, 13, 0x10);
     EXPECT_TRUE(xlsWndAdapter::isControlDown());
     EXPECT_FALSE(adapter()->isMouseDown());
+}
+
+TEST_F(WndAdapter, WhileActiveSettingsFollowTheWindowsFocus)
+{
+    EXPECT_EQ(view->getAdapter(), adapter());
+    struct Case {
+        int16_t setting;
+        bool focused;
+        bool shown;
+    } const cases[] = {{0, false, false}, {0, true, false}, {1, false, true}, {1, true, true},
+                       {2, false, false}, {2, true, true},  {3, true, false}};
+    for (const Case& c : cases) {
+        if (c.focused) {
+            panel->focusGained();
+        } else {
+            panel->focusLost();
+        }
+        xlsSheetViewInfo* info = view->getSheetViewInfo();
+        info->setShowHScrollbar(c.setting);
+        info->setShowVScrollbar(c.setting);
+        info->setShowSelections(c.setting);
+        EXPECT_EQ(view->isShowHScrollbar(), c.shown) << c.setting << " " << c.focused;
+        EXPECT_EQ(view->isShowVScrollbar(), c.shown) << c.setting << " " << c.focused;
+        EXPECT_EQ(view->updateShowSelections(), c.shown) << c.setting << " " << c.focused;
+    }
+}
+
+TEST_F(WndAdapter, TheHighlightShownWhileActiveGoesWithTheFocus)
+{
+    view->getSheetViewInfo()->setShowSelections(2);
+    view->getSheetViewInfo()->getSelection()->setSelection(1, 1);
+    panel->focusGained();
+    adapter()->paint(paintTarget);
+    view->updateView(nullptr);  // forgets what the first paint left
+    view->calcSelectionRgn();
+    const xlsPixelRect shown = view->getSelectionRgn().bounds;
+    ASSERT_FALSE(shown.isEmpty());
+    panel->focusLost();
+    view->calcSelectionRgn();
+    EXPECT_TRUE(view->getSelectionRgn().fill.empty());
+    EXPECT_TRUE(view->getSelectionRgn().frame.empty());
+    // Where the highlight was is painted again, its frame included.
+    const auto& rects = view->getInvalidRects();
+    EXPECT_TRUE(std::any_of(rects.begin(), rects.end(), [&](const xlsPixelRect& r) {
+        return r.left <= shown.left - xlsSSView::kFrameWidth && r.top <= shown.top - xlsSSView::kFrameWidth &&
+               r.right >= shown.right && r.bottom >= shown.bottom;
+    }));
+    // Not repainting, the window shows no highlight either.
+    panel->focusGained();
+    adapter()->setRepaint(false);
+    view->calcSelectionRgn();
+    EXPECT_TRUE(view->getSelectionRgn().fill.empty());
+}
+
+TEST_F(WndAdapter, ViewAndWindowLetGoOfEachOther)
+{
+    // Whichever goes first, the other no longer points at it.
+    view.reset();
+    EXPECT_EQ(adapter()->getView(), nullptr);
+    view = std::make_unique<xlsSSView>(book.get());
+    adapter()->init(view.get(), &controller);
+    xlsSSView other(book.get());
+    adapter()->init(&other, &controller);
+    EXPECT_EQ(view->getAdapter(), nullptr);
+    EXPECT_EQ(other.getAdapter(), adapter());
+    panel.reset();
+    EXPECT_EQ(other.getAdapter(), nullptr);
 }
 
 TEST_F(WndAdapter, FocusMakesTheWindowActive)

@@ -121,6 +121,9 @@ public:
     // Degrees clockwise, as the file gives them.
     int getRotation() const { return m_rotation; }
     void setRotation(int degrees) { m_rotation = degrees; }
+    // How the object is mirrored: 0 not, 1 across, 2 up and down, 3 both.
+    int getFlipCode() const { return m_flipCode; }
+    void setFlipCode(int flipCode) { m_flipCode = flipCode; }
     void setDeleted(bool on) { m_deleted = on; }
     int getTmpMark() const { return m_tmpMark; }
     void setTmpMark(int mark) { m_tmpMark = mark; }

@@ -77,6 +77,8 @@ public:
     int32_t getEntryCount() const { return m_count; }
     int32_t getEntriesEnd() const { return m_entriesEnd; }
     int32_t getFrozenEnd() const { return m_frozenEnd; }
+    // The entries of the frozen part, which come first.
+    int getFrozenEntryCount() const { return m_frozenEntries; }
     int32_t getHeaderEnd() const { return m_headerEnd; }
     void setOrigin(int32_t origin) { m_origin = origin; }
     void setExtent(int32_t extent) { m_extent = extent; }
@@ -125,6 +127,8 @@ private:
     // The position where the index starts, walking run by run from a known start.
     int32_t StartOf(int32_t index, int32_t fromIndex, int32_t fromPosition) const;
     int32_t NextBreak(int32_t after) const;
+    // Moves the first index on past what the partial offset scrolls out whole.
+    void SkipScrolledOut();
 
     bool m_fromEnd = false;
     bool m_fromStart = false;

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
+#include "sheetmodel/xls_font.h"
 #include "sheetmodel/xls_rc_list.h"
 #include "sheetmodel/xls_sizer.h"
 #include "sheetmodel/xls_value_format.h"
@@ -14,10 +17,12 @@ class xlsBook;
 class xlsCell;
 class xlsGRObject;
 class xlsGRObjView;
+class xlsMergedCells;
 class xlsRow;
 class xlsSheet;
 class xlsSheetViewInfo;
 class xlsSSFormat;
+class xlsSSView;
 class xlsTRange;
 
 // Row or column sizes at the zoom; the header keeps its size at every zoom (96 dots an
@@ -40,11 +45,23 @@ public:
     int m_zoom = 100;
 };
 
+// A formula result seen before a recalculation, kept to tell what it changed.
+struct xlsSaveValue {
+    xlsValue value;
+};
+
 class xlsSheetPainter : public xlsPainter {
 public:
     // The lines after entries with the dark-line flag use colour value 0.
     static constexpr int32_t kGridColour = 0x02D0D0D0;
     static constexpr int32_t kWhite = 0x02FFFFFF;
+    // The horizontal alignment that centres a text over the empty cells after it.
+    static constexpr int kCentreAcross = 6;
+    // Sources of overflowing text further than this from the painted cells are not looked for.
+    static constexpr int32_t kFarthestSource = 30000;
+    // Whether a text in the format may run into its empty neighbours on the right (left).
+    static bool FlowsRight(const xlsSSFormat* format);
+    static bool FlowsLeft(const xlsSSFormat* format);
 
     xlsSheetPainter() = default;
     xlsSheetPainter(const xlsSheetPainter&) = delete;
@@ -103,7 +120,15 @@ public:
     void fillCell(int32_t left, int32_t top, int32_t right, int32_t bottom, const xlsSSFormat* format);
     const xlsSSFormat* getPaintFormat(const xlsRow* row, int32_t rowIndex, int32_t col);
     static bool isValueCell(const xlsCell* cell);
+    // Past the row's last used column: paints the fills of the empty columns from the first
+    // entry on and returns the entry it stopped at (a merged cell's, or after the last).
     int skipEmptyCells(int32_t row, int32_t top, int32_t bottom, int firstColEntry, int lastColEntry);
+    // The same search, painting nothing.
+    int skipEmptyCells2(int32_t row, int32_t top, int32_t bottom, int firstColEntry, int lastColEntry);
+    // The sheet's merged ranges, as the painter reads them.
+    const xlsMergedCells* getMergedCells(int32_t row, int32_t col) const;
+    const xlsMergedCells* getMergedCells(int index) const;
+    int getMergedCellSize() const;
     bool paintGridLines(int32_t left, int32_t top, int32_t right, int32_t bottom, int firstRowEntry, int lastRowEntry,
                         int firstColEntry, int lastColEntry);
     void paintBorder(int rowEntry, int firstColEntry, int lastColEntry);
@@ -112,10 +137,18 @@ public:
     // The side of the cell just outside the painted columns that lies on their edge.
     void paintBorderFromLeft(int32_t top, int32_t bottom, int32_t row, const xlsRow* rowObject, int firstColEntry);
     void paintBorderFromRight(int32_t top, int32_t bottom, int32_t row, const xlsRow* rowObject, int lastColEntry);
+    // The paint's context takes the book font at the painter's zoom, and lets it go.
+    void selectFont(xlsFont* font) { m_dc->setFont(font); }
+    void deselectFont() { m_dc->finishFont(); }
+    // The label font of both headers at the present layout (needs the paint's context).
+    xlsFont headerFont();
     bool paintHeader(int firstRowEntry, int lastRowEntry, int firstColEntry, int lastColEntry, bool paintRowHeader,
                      bool paintColHeader);
+    // One header cell; its label drawn within the cell and the clip (none when empty).
     void drawHdr(const xlsCharBuffer& text, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour1,
-                 int32_t colour2);
+                 int32_t colour2, const xlsPixelRect& clip = {});
+    // The clip of a header label: after the frozen part for a scrolling entry.
+    xlsPixelRect LabelClip(const xlsRCList& list, int entry);
 
     // ---- drawing objects (xls_object_painter.cpp) ----
     // One view for every shown object of the sheet that reaches the visible area, the
@@ -132,6 +165,8 @@ public:
     // The object once, inside the clip, with its box moved to `box`.
     void drawObj(xlsGRObjView* view, const xlsPixelRect& clip, const xlsPixelRect& box);
     xlsGRObjView* findGRObjView(const xlsGRObject* object) const;
+    // An object's rectangle in view pixels, shown or not, as its view would take it.
+    xlsPixelRect objectBounds(const xlsGRObject* object);
     static xlsGRObjView* findGRObjView(xlsGRObjView* first, const xlsGRObject* object);
     xlsGRObjView* getFirstObjView() const { return m_objViews.head; }
     void clearObjs();
@@ -144,6 +179,13 @@ public:
     int32_t getObjectsLastRow() const { return m_objectsLastRC[0]; }
     int32_t getObjectsLastCol() const { return m_objectsLastRC[1]; }
     void layoutChanged(xlsRCList*) override { m_objsNeedLayout = true; }
+
+    // ---- the repaint after a recalculation (xls_recalc_repaint.cpp) ----
+    // Before (afterRecalc false) saves the formula results the pane shows; after, tells the
+    // view the rows' spans whose shown results changed. The pane of scrolling rows and
+    // columns comes first in a check: the saved list restarts there.
+    void checkRecalcChanges(xlsSSView* view, bool afterRecalc, bool rowsScroll, bool colsScroll);
+    void saveValue(const xlsCell* cell);
 
     // The text of a cell as it is shown (the "#" form of numbers too wide included): where
     // it starts and ends in pixels, for painting and for the borders it hides.
@@ -170,6 +212,7 @@ private:
                        const xlsPixelRect& rect, const xlsCell* cell, const xlsSSFormat* format, bool merged);
     bool PaintMerged(int32_t row, int rowEntry, int lastRowEntry, int colEntry, int lastColEntry, int32_t col);
     xlsPixelRect CellRect(int rowEntry, int colEntry);
+    int SkipEmpty(int32_t row, int32_t top, int32_t bottom, int firstColEntry, int lastColEntry, bool paint);
     xlsPixelRect MergedRect(const xlsTRange& range, int rowEntry, int colEntry);
     // The borders of a row outside the painted ones, placed at (top, bottom).
     void SideOfNeighbour(int32_t top, int32_t bottom, int32_t row, const xlsRow* rowObject, int32_t col, int32_t left,
@@ -190,6 +233,29 @@ private:
     static bool AnyShown(xlsRCList& list, int32_t first, int32_t last);
     void AnchorThroughPixels(xlsGRObject* object);
     int32_t LastEnd(bool rows);
+    // ---- the recalculation repaint ----
+    // A changed span of one row, in pixels: empty while start > end.
+    struct DirtySpan {
+        int32_t start = INT32_MAX;
+        int32_t end = INT32_MIN;
+    };
+    struct RecalcPane {
+        int firstCol = 0;
+        int lastCol = -1;
+        int32_t left = 0;
+        int32_t right = -1;
+    };
+    // Saves the formula result before; after, whether it differs from the saved one and
+    // whether either is a text.
+    bool RecalcChanged(const xlsCell* cell, bool afterRecalc, bool& text);
+    void CheckRecalcRow(xlsSSView* view, bool afterRecalc, int rowEntry, const RecalcPane& pane);
+    // The nearest value or formula cell of the row in a shown column beyond the pane, left
+    // (or right) of the column, as far as a text may reach; -1 when none.
+    int32_t NeighbourSource(const xlsRow* row, int32_t col, int32_t lastUsed, bool leftwards);
+    // The first pixel after the last value cell before the entry, the pane's left without one.
+    int32_t AfterValueBefore(const xlsRow* row, int entry, const RecalcPane& pane);
+    // The start of the next value cell's column after the entry, the pane's right + 1 without one.
+    int32_t NextValueStart(const xlsRow* row, int entry, const RecalcPane& pane);
 
     // Owns the chain of object views from the head on.
     struct ObjViewList {
@@ -224,4 +290,7 @@ private:
     bool m_objsNeedLayout = true;
     bool m_objsVisible = true;
     int32_t m_objectsLastRC[2] = {0, 0};
+    // Reused from check to check, never shrunk: the cursor walks it.
+    std::vector<std::unique_ptr<xlsSaveValue>> m_savedValues;
+    size_t m_saveCursor = 0;
 };

@@ -3,6 +3,7 @@
 // the geometry (cells to pixels and twips) others ask of the window.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,7 +17,9 @@
 class xlsBook;
 class xlsSelection;
 class xlsSheet;
+class xlsSSFormat;
 class xlsWindowDC;
+class xlsAdapter;
 
 // A client rectangle: x, y, width and height in view pixels.
 struct xlsViewBounds {
@@ -28,7 +31,16 @@ struct xlsViewBounds {
 
 // What the user interface reads of the selection to draw its handles.
 struct xlsSelectionReport {
-    enum Kind { kNothing = 0, kCells = 1, kPicture = 5, kObject = 6, kWholeRows = 11, kWholeCols = 12 };
+    enum Kind {
+        kNothing = 0,
+        kCells = 1,
+        kPicture = 5,
+        kObject = 6,
+        kShape201 = 8,
+        kLine = 9,  // the rectangle from the line's start to its end
+        kWholeRows = 11,
+        kWholeCols = 12
+    };
     enum PointKind {
         kHeaderHandle = 1,
         kAutoFillHandle = 4,
@@ -105,6 +117,11 @@ public:
     xlsBookViewInfo* getBookViewInfo();
     xlsSheetViewInfo* getSheetViewInfo();
     void invalidateSheetViewInfo();
+    // The book's view settings made anew from the book at the next read, the sheet's too.
+    void invalidateBookViewInfo();
+    // The current sheet is the book view's current and a selected one; the selected-sheet
+    // list no longer than the book.
+    void fixupBookViewInfo();
     void invalidatePainter();
     // Null without a current sheet.
     xlsSheetPainter* getPainter();
@@ -123,7 +140,7 @@ public:
     void endPaint();
     void paint(xlsWindowDC* dc, int32_t x, int32_t y, int32_t w, int32_t h);
 
-    // ---- scrolling (xls_scrolling.cpp); the next paint paints the whole frame ----
+    // ---- scrolling (xls_scrolling.cpp); the next paint moves what it can of the last frame ----
     bool panningScroll(int32_t dx, int32_t dy);
     bool scroll(bool vertical, int type, int32_t index, bool layoutNow);
     // Scrolls so that the cell shows whole; false when it already did.
@@ -140,8 +157,47 @@ public:
     // Records a move of the content for the next paint (xls_scroll_repaint.cpp).
     void scrollWindow(int32_t dx, int32_t dy);
     const xlsPaintInfo& getPaintInfo() const { return m_paintInfo; }
+    // Whether the last paint moved the frame before it and painted only the new strips.
+    bool isFrameMoved() const { return m_frameMoved; }
     // The next paint paints everything.
     void invalidateFrame();
+
+    // ---- invalidation (xls_ss_view_invalidate.cpp) ----
+    // The window the view shows in, set by the window's init; null: the view is its own
+    // window, always repaints and is never active. The view tells it each rectangle it
+    // invalidates.
+    void setAdapter(xlsAdapter* adapter) { m_adapter = adapter; }
+    xlsAdapter* getAdapter() const { return m_adapter; }
+    // The rectangles (view pixels) to paint again, kept inside the client rectangle; the
+    // next updateView paints them.
+    void invalidate(int32_t x, int32_t y, int32_t w, int32_t h);
+    void invalidate(const xlsPixelRect& rect);
+    // The whole client rectangle.
+    void invalidate();
+    const std::vector<xlsPixelRect>& getInvalidRects() const { return m_invalidRects; }
+    // The range's cells grown by 3 pixels a side, kept off the headers.
+    void invalidateRange(int32_t r1, int32_t c1, int32_t r2, int32_t c2, bool frozenRows, bool frozenCols);
+    // The rows across every laid-out column, from the window's left edge or after the row
+    // header, grown by 3 pixels up and down and kept below the column header.
+    void invalidateRows(int32_t first, int32_t last, bool fromLeftEdge);
+    // Every row laid out again and painted: the whole band below the column header.
+    void invalidateRows();
+    // The cells: everything right of the row header and below the column header.
+    void invalidateCells();
+    // Everything laid out and painted again.
+    void invalidateAll();
+    // The scroll position to be taken again; with relayout both lists laid out from the start.
+    void ScrollPosInvalid(bool relayout);
+    // Paints what was invalidated and forgets it.
+    void updateView(xlsWindowDC* dc);
+    // Null when nothing is shown or repainted; with the painter to be made or laid out again
+    // the whole view is invalidated, and null too.
+    xlsSheetPainter* getPainterForInvalidating();
+    // Around a recalculation: the results shown are kept before it, and the rows' spans
+    // whose shown results changed are invalidated after it.
+    void startRecalc() { checkRecalcChanges(false); }
+    void endRecalc() { checkRecalcChanges(true); }
+    void checkRecalcChanges(bool afterRecalc);
 
     // ---- selection (xls_selection_highlight.cpp) ----
     void calcSelectionRgn();
@@ -157,9 +213,41 @@ public:
     void setCellEditing(bool on) { m_cellEditing = on; }
     void setAutoFillMode(bool on) { m_autoFillMode = on; }
 
+    // ---- state others read (xls_ss_view_state.cpp) ----
+    // The window's active state, which the "while active" settings follow.
+    bool isActive() const;
+    // The sheet view's scrollbar settings: 1 shown, 2 while the window is active, else not.
+    bool isShowHScrollbar();
+    bool isShowVScrollbar();
+    // Whether selections show now, by the same rule on their setting; a change paints the
+    // selection's place again.
+    bool updateShowSelections();
+    void SetSelectionInvalid();
+    bool isAutoFillMode() const { return m_autoFillMode; }
+    // Modes 0 to 9, 101 and 102.
+    static bool isValidMode(int mode);
+    static bool isVirtualRows() { return false; }
+    static bool isDBMode() { return false; }
+    static void checkFileType() {}
+    bool needsLayout();
+    bool needsRowLayout();
+    bool needsColLayout();
+    // The lowest row and column the view scrolls to, and the last ones it scrolled to.
+    int32_t getFirstScrollRow();
+    int32_t getFirstScrollCol();
+    int32_t getLastScrollRow();
+    int32_t getLastScrollCol();
+    // The number of selected ranges; 0 (error 35 reported) without any.
+    int checkAtLeastOneSelection();
+    int checkActiveCell() { return checkAtLeastOneSelection(); }
+    // The active cell's format, or the sheet's for that place when the cell does not exist.
+    const xlsSSFormat* getCurFormat();
+
     // ---- geometry ----
     // 0 not visible, 1 fully, 2 partly; -1 when painting cannot start.
     int rangeToPixels(xlsWindowDC* dc, int32_t r1, int32_t c1, int32_t r2, int32_t c2, xlsPixelRect& out);
+    // rangeToPixels in twips of the window (1440 a inch at the context's resolution).
+    int rangeToTwips(xlsWindowDC* dc, int32_t r1, int32_t c1, int32_t r2, int32_t c2, xlsPixelRect& out);
     // Twips of the window to a cell: -1 for a coordinate in a header.
     void twipsToRC(xlsWindowDC* dc, int32_t x, int32_t y, int32_t& row, int32_t& col);
 
@@ -180,8 +268,21 @@ private:
     bool m_cellEditing = false;
     bool m_autoFillMode = false;
     bool m_headerHandleOverHidden = false;
+    xlsAdapter* m_adapter = nullptr;
+    bool m_showSelections = true;
+    // A setting of 1 (shown), 2 (while the window is active) or another (not shown).
+    bool ShownBySetting(int setting) const;
+    std::vector<xlsPixelRect> m_invalidRects;
 
-    void writeSelectionReport();
+    void writeSelectionReport(const xlsWindowDC* dc);
+    // The painter's row or column list when laid out since the painter was made; else null.
+    xlsRCList* LaidOutList(bool rows);
+    // The lowest index a list scrolls to, or the last one it scrolled to.
+    int32_t ScrollLimit(bool rows, bool last);
+    // The report of a selected drawing object; false without one.
+    bool reportObject(const xlsWindowDC* dc, const xlsSelection* selection, xlsSelectionReport& report);
+    // The report of selected cells, rows or columns.
+    void reportCells(const xlsSelection* selection, xlsSelectionReport& report);
 
     // ---- the last frame, for scrolling (xls_scroll_repaint.cpp) ----
     struct ListPlace {
@@ -194,13 +295,20 @@ private:
     // cannot serve and everything must be painted.
     bool paintFromLastFrame(xlsWindowDC* dc, const xlsPixelRect& clip);
     void fillRedrawRects();
-    void keepFrame(xlsWindowDC* dc);
+    // The part of the cells that scrolls both ways: after the headers and frozen panes.
+    xlsPixelRect scrollingArea();
+    // The frame just painted becomes the image the next scroll moves.
+    void updateViewImage(xlsWindowDC* dc);
     ListPlace m_colsBefore;
     ListPlace m_rowsBefore;
     bool m_scrollPosInvalid = false;
     xlsPaintInfo m_paintInfo;
-    std::vector<uint16_t> m_lastFrame;
+    std::vector<uint8_t> m_lastFrame;  // the device's bytes, row after row
     xlsPixelRect m_lastFrameRect;
-    int32_t m_lastHeaderEnds[2] = {};  // of the columns' list, the rows' list
+    // The header and frozen-pane ends (columns', rows', columns', rows') and the header
+    // labels' font height of the last frame.
+    std::array<int32_t, 5> FrameEdges();
+    std::array<int32_t, 5> m_lastEdges = {};
     bool m_frameValid = false;
+    bool m_frameMoved = false;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ebase/bstring.h"
+#include "ebase/tq_geometry.h"
 #include "fonts/bfont.h"
 #include "sheetmodel/xls_pen.h"
 #include "sheetmodel/xls_wnd_dc.h"
@@ -30,11 +31,32 @@ struct xlsPixelRect {
     xlsPixelRect intersect(const xlsPixelRect& other) const;
 };
 
+// A width and a height in view pixels.
+struct xlsPixelSize {
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// The pixel halfway between two, rounded down: a cell scrolled partly out of the window has
+// negative edges, and rounding towards zero would place its text a pixel off from where the
+// same cell puts it further in.
+inline int32_t Midpoint(int32_t a, int32_t b)
+{
+    const int64_t sum = int64_t{a} + b;
+    return static_cast<int32_t>(sum >= 0 ? sum / 2 : -((-sum + 1) / 2));
+}
+
 class xlsWindowDC : public xlsWndDC {
 public:
     // Colour values with either flag bit are device colours already.
     static constexpr int32_t kDeviceColourFlags = 0x03000000;
     // Text flags of drawText.
+    // Palette entries the fixed fills use.
+    static constexpr int32_t kPaletteFace = 2;
+    static constexpr int32_t kPaletteBlack = 4;
+    static constexpr int32_t kPaletteWhite = 5;
+    static constexpr int32_t kPaletteHighlight = 67;
+    static constexpr int32_t kPaletteShadow = 71;
     enum TextFlags : int {
         kAlignLeft = 1,
         kAlignCentre = 2,
@@ -82,6 +104,19 @@ public:
 
     // ---- translation and clipping (coordinates relative to the translation) ----
     void translate(int32_t dx, int32_t dy);
+    // Window and viewport origins: the translation follows viewport origin - window origin.
+    void setWindowOrg(int32_t x, int32_t y);
+    void offsetWindowOrg(int32_t dx, int32_t dy);
+    void setViewportOrg(int32_t x, int32_t y);
+    void offsetViewportOrg(int32_t dx, int32_t dy);
+    void setOrg();
+    // The bounds a clip is never wider than: (-32000, -32000), 64000 by 64000.
+    static xlsPixelRect getClipBounds() { return {-32000, -32000, 31999, 31999}; }
+    void saveClipArea() { saveClip(); }
+    void restoreClipArea() { restoreClip(); }
+    // Once set, the context draws for a printer until it is made anew.
+    void setPrinting(bool) { m_printing = true; }
+    bool isPrinting() const { return m_printing; }
     int32_t getTranslateX() const { return m_translateX; }
     int32_t getTranslateY() const { return m_translateY; }
     // Brackets nest: each restore puts back the clip of its own save.
@@ -91,6 +126,10 @@ public:
     int clipEx(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     // The device's clip in this context's coordinates (inclusive pixels).
     xlsPixelRect getClipRect() const;
+    // Saves the clip and narrows it to its part within the rectangle, so that a drawing
+    // clipped to its own box never leaves the area its caller allows; restoreClip ends it.
+    // 2 when nothing is left, else 3.
+    int narrowClip(const xlsPixelRect& rect);
 
     // ---- shapes (x, y, width, height unless said) ----
     void move(int x, int y) override;
@@ -103,18 +142,70 @@ public:
     void frameRect(int32_t x, int32_t y, int32_t w, int32_t h);
     // The fill style with the cell pattern map.
     void patCopy(int32_t x, int32_t y, int32_t w, int32_t h);
+    // XOR mode: what is drawn flips the pixels under it, so drawing it twice leaves them as
+    // they were (inverted feedback). The fill takes palette entry 23, the pen entry 5.
+    void setXORMode();
+    void setPaintMode() { m_xorMode = false; }
+    bool isXORMode() const { return m_xorMode; }
+    // The fill over the rectangle in XOR mode.
+    void patInvert(int32_t x, int32_t y, int32_t w, int32_t h);
+    // The ellipse in the box framed with the pen; invertOval in XOR mode.
+    void oval(int32_t x, int32_t y, int32_t w, int32_t h);
+    void invertOval(int32_t x, int32_t y, int32_t w, int32_t h);
     // A solid fill of a colour value, the fill style kept.
     void fillWithColor(int32_t x, int32_t y, int32_t w, int32_t h, int32_t colour);
     // The colour laid over what is drawn, at an opacity of 0 (none) to 255 (covering).
-    void semiTransparent(int32_t x, int32_t y, int32_t w, int32_t h, int32_t colour, int alpha);
+    // A colour laid over the rectangle at the alpha (0 to 255).
+    void semiTransparentRect(int32_t x, int32_t y, int32_t w, int32_t h, int32_t colour, int alpha);
+    // The same over the part of each rectangle of the region within (x, y, w, h).
+    void semiTransparent(const std::vector<xlsPixelRect>& region, int32_t x, int32_t y, int32_t w, int32_t h,
+                         int32_t colour, int alpha);
+    // Palette white and black.
+    void whiteness(int32_t x, int32_t y, int32_t w, int32_t h) { fillWithColor(x, y, w, h, kPaletteWhite); }
+    void blackness(int32_t x, int32_t y, int32_t w, int32_t h) { fillWithColor(x, y, w, h, kPaletteBlack); }
+    // A raised (or sunken) box: light top and left edges, dark bottom and right ones.
+    void paint3dRect(int32_t x, int32_t y, int32_t w, int32_t h, bool raised);
     // Device colours, corners given; no translation.
     void fillGradientColor(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour1, int32_t colour2,
                            int vertical);
 
     // ---- fonts and measuring (xls_window_text.cpp) ----
+    // ---- polygons, Bézier curves and splines (xls_window_dc_shapes.cpp) ----
+    // The polygon arrays: the points narrowed to 16 bits, the first repeated at the end when
+    // closed; the second form scales each coordinate by num / den (rounded) first.
+    void getPolyPoints(const tagBPoint* points, int32_t n, bool closed);
+    void getPolyPoints(const tagBPoint* points, int32_t n, bool closed, int32_t numX, int32_t numY, int32_t denX,
+                       int32_t denY);
+    int32_t getPolyCount() const { return static_cast<int32_t>(m_polyX.size()); }
+    const std::vector<int16_t>& getPolyX() const { return m_polyX; }
+    const std::vector<int16_t>& getPolyY() const { return m_polyY; }
+    // A scaled polyline: each point at (offX + (denX / 2 + numX x) / denX, likewise y).
+    void polygon(const tagBPoint* points, int32_t n, bool closed, int32_t numX, int32_t numY, int32_t denX,
+                 int32_t denY, int32_t offX, int32_t offY);
+    void invertPolygon(const tagBPoint* points, int32_t n, bool closed, int32_t numX, int32_t numY, int32_t denX,
+                       int32_t denY, int32_t offX, int32_t offY);
+    // The polygon arrays filled (but in XOR mode without a fill) and framed (with a line).
+    void polygon(const tagBPoint* points, int32_t n, bool closed);
+    void polygon();
+    void PolygonFill(const tagBPoint* points, int32_t n);
+    void PolyBezier(const tagBPoint* points, int32_t n);
+    // A cardinal spline of the tension through the points, `steps` points a segment; with
+    // both indexes given, where the smallest and the largest coordinate (x by x, else y) went.
+    static void spline(std::vector<tagBPoint>& out, const tagBPoint* points, int32_t n, int steps, double tension,
+                       int32_t* minIndex, int32_t* maxIndex, bool byX);
+    void drawspline(const tagBPoint* points, int32_t n, int steps, double tension);
+    // Where the segment crosses the row y: 0 when it does not.
+    static int getIntersectPt(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t y, tagBPoint& out);
+    static void BubbleSort(std::vector<int32_t>& values, int32_t n);
+    static int32_t AddPtArray(std::vector<int32_t>& values, int32_t i, int32_t value);
+    // The 8 x 8 one-bit pattern bitmap's header and two-colour table (white, black).
+    static constexpr uint8_t kBitmapHeaderSize = 48;
+    static std::vector<uint8_t> getBitmapHeader();
+
     void setFont(xlsFont* font);
     void updateFont();
     void finishFont();
+    void deselectFont() { finishFont(); }
     xlsFont* getFont() const { return m_font; }
     int32_t getAscent() const { return m_ascent; }
     int32_t getDescent() const { return m_descent; }
@@ -126,6 +217,20 @@ public:
     int32_t GetBCharsWidthExact(const BChar* units, int32_t start, int32_t count);
     int32_t getTextExtentExact(const xlsCharBuffer& text, int32_t start, int32_t count);
     int32_t GetStringWidthExact(const BString& text);
+    // Plain widths (the font's own advance of each character, not the exact outline's),
+    // summed in twips and turned into device pixels once.
+    int32_t getTextExtentX(BChar c);
+    int32_t GetStringWidth(const BString& text);
+    int32_t getTextExtentX(const xlsCharBuffer& text, int32_t start, int32_t count);
+    int32_t getTextExtentX(const xlsCharBuffer& text);
+    // The plain width and the line height.
+    xlsPixelSize getTextSize(const BString& text);
+    xlsPixelSize getTextExtent(const xlsCharBuffer& text, int32_t start, int32_t count);
+    // Whether a text at (x, y) can show in the clip: 0 for an empty clip or a text box apart
+    // from it; 1 when it meets it, the clip then saved and narrowed to it (restoreClip ends it).
+    int checkClipRect(const xlsCharBuffer& text, int32_t x, int32_t y, const xlsPixelRect& clip);
+    // One character a line down from the rectangle's top left, inside the clip when given.
+    void drawVerticalText(const xlsCharBuffer& text, const xlsPixelRect& rect, int flags, const xlsPixelRect* clip);
 
     // ---- text ----
     void drawChars(const xlsCharBuffer& text, int32_t start, int32_t count, int32_t x, int32_t y);
@@ -176,6 +281,16 @@ private:
     int m_dpiY;
     int32_t m_translateX = 0;
     int32_t m_translateY = 0;
+    int32_t m_pendingOriginX = 0;  // the part of the origins not yet turned into translation
+    int32_t m_pendingOriginY = 0;
+    int32_t m_windowOriginX = 0;
+    int32_t m_windowOriginY = 0;
+    int32_t m_viewportOriginX = 0;
+    int32_t m_viewportOriginY = 0;
+    bool m_printing = false;
+    bool m_xorMode = false;
+    int32_t m_previousRop = 0;
+    bool m_ropSet = false;
     int32_t m_currentX = 0;
     int32_t m_currentY = 0;
     int32_t m_ascent = 0;
@@ -184,6 +299,9 @@ private:
     int32_t m_textColour = 0;
     // Device clips saved (right and bottom past the last pixel); all zero: none.
     std::vector<xlsPixelRect> m_savedClips;
+    std::vector<int16_t> m_polyX;
+    std::vector<int16_t> m_polyY;
+    void DrawPolyArrays(bool fill);
     std::vector<int32_t> m_lineStarts;
     std::vector<int32_t> m_lineEnds;
     std::vector<int32_t> m_lineWidths;

@@ -57,8 +57,19 @@ public:
 
 class xlsAdapter {
 public:
-    virtual ~xlsAdapter() = default;
+    xlsAdapter() = default;
+    xlsAdapter(const xlsAdapter&) = delete;
+    xlsAdapter& operator=(const xlsAdapter&) = delete;
+    // The view it showed no longer points at it.
+    virtual ~xlsAdapter();
+    // Shows the view, which points back at the adapter (a view shown before lets go of it).
     void init(xlsSSView* view, xlsController* controller);
+    // The view is going: the adapter shows nothing.
+    void viewDestroyed(const xlsSSView* view);
+    // What the view asks of its window; a window that is not shown answers no to all.
+    virtual bool isShowing() const { return false; }
+    virtual bool isActive() const { return false; }
+    virtual void DoInvalidate(int32_t, int32_t, int32_t, int32_t) {}
     xlsSSView* getView() const { return m_view; }
     xlsController* getController() const { return m_controller; }
     void setRepaint(bool on) { m_repaint = on; }
@@ -88,8 +99,6 @@ public:
 
     explicit xlsWndAdapter(xlsJDKAdapter* provider) : m_provider(provider) {}
     ~xlsWndAdapter() override = default;
-    xlsWndAdapter(const xlsWndAdapter&) = delete;
-    xlsWndAdapter& operator=(const xlsWndAdapter&) = delete;
 
     void setContainer(WindowType* window) { m_container = window; }
     WindowType* getPanel() const { return m_container; }
@@ -104,9 +113,7 @@ public:
     virtual xlsPixelRect getGeometry() const;
     xlsPixelRect GetWindowRect() const { return getGeometry(); }
     virtual xlsPixelRect getPreferredSize() const { return getGeometry(); }
-    virtual bool isShowing() const { return true; }
-    // The engine repaints what changed itself: nothing to tell a window.
-    virtual void DoInvalidate(int32_t, int32_t, int32_t, int32_t) {}
+    bool isShowing() const override { return true; }
     virtual void setBounds(int32_t, int32_t, int32_t, int32_t) {}
     virtual void requestFocus() {}
     static bool isInvertOnDrag() { return true; }
@@ -142,7 +149,7 @@ public:
     void focusLost(xlsComponent* component);
     void checkActive();
     bool isFocus() const { return m_focus; }
-    bool isActive() const { return m_active; }
+    bool isActive() const override { return m_active; }
     static void setChildIsAlwaysActive(bool on) { mt_childIsAlwaysActive = on; }
 
     // ---- painting and layout ----
