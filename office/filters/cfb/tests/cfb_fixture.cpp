@@ -163,10 +163,8 @@ std::string FileBytes(const std::string& path)
 
 const std::string& OfficeFiles()
 {
-    return base_testing::ProcessFolder("cfb-office", [](const std::string& folder) {
-        base_testing::CheckedShell(std::string(VORN_SYSTEM_PYTHON) + " " CFB_TESTS_DIR "/make_office_files.py '" +
-                                   folder + "'");
-    });
+    static const std::string folder = CFB_OFFICE_FILES_DIR;
+    return folder;
 }
 
 }  // namespace cfb_testing

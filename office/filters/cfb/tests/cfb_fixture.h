@@ -45,8 +45,8 @@ bool WriteCompoundFile(const StreamSet& streams, const std::string& path, int32_
 
 std::string FileBytes(const std::string& path);
 
-// LibreOffice's text.doc, table.xls and slides.ppt, made once per process in a folder of
-// their own; the folder.
+// LibreOffice's text.doc, table.xls, slides.ppt and picture.doc, made once per build in a
+// folder of the build tree that the tests only read (make_office_files.py); the folder.
 const std::string& OfficeFiles();
 
 }  // namespace cfb_testing

@@ -205,7 +205,8 @@ TEST_F(SaveOleFileTest, ALibreOfficeDocumentRepackedConvertsToTheSameText)
     }
     const std::string repacked = scratch.path() + "/repacked.doc";
     ASSERT_TRUE(cfb_testing::WriteCompoundFile(streams, repacked));
-    const std::string profile = "-env:UserInstallation=file://" + cfb_testing::OfficeFiles() + "/profile";
+    // A profile of the test's own: the build's folder is shared by every process that reads it.
+    const std::string profile = "-env:UserInstallation=file://" + scratch.path() + "/profile";
     base_testing::CheckedShell("cp '" + source + "' original.doc && soffice " + profile +
                                " --headless --convert-to txt:Text original.doc repacked.doc >/dev/null 2>&1");
     const std::string original = cfb_testing::FileBytes(scratch.path() + "/original.txt");

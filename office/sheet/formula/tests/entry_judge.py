@@ -1,18 +1,19 @@
 #!/usr/bin/env python3
-"""LibreOffice as the judge of typed entries and of shifted sheets. Two modes, each with an
-input file and a scratch folder:
+"""LibreOffice as the judge of typed entries and of shifted sheets. Two modes, each with a
+scratch folder and input files:
 
-  typed INPUT SCRATCH: INPUT holds one entry a line. LibreOffice imports the lines as a
+  typed SCRATCH INPUT: INPUT holds one entry a line. LibreOffice imports the lines as a
   one-column tab-separated file and saves it as XLSX; openpyxl reads it back. Prints per
   line "row<TAB>kind<TAB>value<TAB>format<TAB>formula": kind n (a number; dates and times as
   serials of the 1900 system), s (text), b (logical) or e (empty); value as float.hex or the
   text; format percent, date, time, datetime or general; formula the cell's formula text.
 
-  grid INPUT SCRATCH: INPUT holds lines "cell<TAB>entry" (an entry "=..." is a formula,
-  "n:<float.hex>" a number, "t:<text>" a text), written with openpyxl into an XLSX without
-  cached values that LibreOffice recalculates into CSV. Prints "cell<TAB>value" for every
-  cell of the input. Lines "name:NAME<TAB>formula" define book-wide names, their references
-  (without a sheet) taken as the sheet's."""
+  grid SCRATCH INPUT [INPUT...]: each INPUT holds lines "cell<TAB>entry" (an entry "=..."
+  is a formula, "n:<float.hex>" a number, "t:<text>" a text), written with openpyxl into an
+  XLSX without cached values; one LibreOffice start recalculates them all into CSV. Prints
+  "input<TAB>cell<TAB>value" for every cell of each input, inputs numbered from 0. Lines
+  "name:NAME<TAB>formula" define book-wide names, their references (without a sheet) taken as
+  the sheet's."""
 import csv
 import datetime
 import os
@@ -84,7 +85,8 @@ def typed(source, scratch):
         print("\t".join((str(r - 1), kind, shown, category(cell), formula)))
 
 
-def grid(source, scratch):
+def grid_book(source, path):
+    """The book of one grid input saved at `path`; the cells it sets, in order."""
     book = openpyxl.Workbook()
     sheet = book.active
     cells = []
@@ -102,21 +104,33 @@ def grid(source, scratch):
                 sheet[cell] = entry[2:]
             else:
                 sheet[cell] = entry
-    path = os.path.join(scratch, "grid.xlsx")
     book.save(path)
-    soffice(scratch, "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false", path)
-    with open(os.path.join(scratch, "grid.csv"), encoding="utf-8", newline="") as table:
-        rows = list(csv.reader(table))
-    for cell in cells:
-        column, row = coordinate_from_string(cell)
-        r, c = row - 1, column_index_from_string(column) - 1
-        print("%s\t%s" % (cell, rows[r][c] if r < len(rows) and c < len(rows[r]) else ""))
+    return cells
+
+
+def grid(sources, scratch):
+    paths = [os.path.join(scratch, "grid%d.xlsx" % index) for index in range(len(sources))]
+    cells = [grid_book(source, path) for source, path in zip(sources, paths)]
+    soffice(scratch, "--convert-to", "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false", *paths)
+    for index, book_cells in enumerate(cells):
+        with open(os.path.join(scratch, "grid%d.csv" % index), encoding="utf-8", newline="") as table:
+            rows = list(csv.reader(table))
+        for cell in book_cells:
+            column, row = coordinate_from_string(cell)
+            r, c = row - 1, column_index_from_string(column) - 1
+            print("%d\t%s\t%s" % (index, cell, rows[r][c] if r < len(rows) and c < len(rows[r]) else ""))
 
 
 def main():
-    mode, source, scratch = sys.argv[1:4]
+    if len(sys.argv) < 4 or sys.argv[1] not in ("typed", "grid") or (sys.argv[1] == "typed" and len(sys.argv) != 4):
+        print(__doc__, file=sys.stderr)
+        return 2
+    mode, scratch, sources = sys.argv[1], sys.argv[2], sys.argv[3:]
     os.makedirs(scratch, exist_ok=True)
-    {"typed": typed, "grid": grid}[mode](source, scratch)
+    if mode == "typed":
+        typed(sources[0], scratch)
+    else:
+        grid(sources, scratch)
     return 0
 
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,15 +43,21 @@ std::vector<std::string> Fields(const std::string& line)
     return parts;
 }
 
-// LibreOffice's output for the input, one line split at tabs a row.
-std::vector<std::vector<std::string>> Judge(const std::string& mode, const std::string& input, const char* name)
+// LibreOffice's output for the inputs (entry_judge.py's files, each judged in the same
+// start), one line split at tabs a row.
+std::vector<std::vector<std::string>> Judge(const std::string& mode, const std::vector<std::string>& inputs,
+                                            const char* name)
 {
     const std::string scratch = testing::TempDir() + std::to_string(getpid()) + "-" + name;
     EXPECT_EQ(vorn::tools::run_command("mkdir -p " + vorn::tools::shell_quoted(scratch)).exit_code, 0);
-    std::ofstream(scratch + "/input.txt") << input;
-    auto judged =
-        vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " " + SHEET_FORMULA_TESTS_DIR + "/entry_judge.py " +
-                                 mode + " " + scratch + "/input.txt " + scratch + "/work");
+    std::string command = std::string(VORN_SYSTEM_PYTHON) + " " + SHEET_FORMULA_TESTS_DIR + "/entry_judge.py " + mode +
+                          " " + scratch + "/work";
+    for (size_t i = 0; i < inputs.size(); ++i) {
+        const std::string path = scratch + "/input" + std::to_string(i) + ".txt";
+        std::ofstream(path) << inputs[i];
+        command += " " + path;
+    }
+    auto judged = vorn::tools::run_command(command);
     vorn::tools::run_command("rm -rf " + vorn::tools::shell_quoted(scratch));
     EXPECT_EQ(judged.exit_code, 0) << judged.out;
     std::vector<std::vector<std::string>> rows;
@@ -124,7 +131,7 @@ TEST_F(SheetEntry, TypedEntriesAgreeWithLibreOfficesImport)
         ++row;
     }
     b.Recalc();
-    auto judged = Judge("typed", input, "typed_entries");
+    auto judged = Judge("typed", {input}, "typed_entries");
     ASSERT_EQ(judged.size(), std::size(entries));
     for (const auto& line : judged) {
         ASSERT_GE(line.size(), 4u);
@@ -279,38 +286,62 @@ TEST_F(SheetEntry, AValidationRuleRefusesOrTheListenerDecides)
 
 using Entries = std::vector<std::pair<std::string, std::string>>;
 
-// The sheet holds each entry ("=..." a formula, else a number or a text) as typed, and shows
-// the value LibreOffice calculates for that cell of a sheet made of the entries (and of the
-// book-wide names, each with its formula) alone.
-void ExpectTheSheetLibreOfficeComputes(xlsSheet* sheet, const Entries& after, const char* name,
-                                       const Entries& names = {})
+// A sheet with the entries it holds ("=..." a formula, else a number or a text) and the
+// book-wide names, each with its formula.
+struct JudgedSheet {
+    xlsSheet* sheet;
+    Entries after;
+    Entries names;
+};
+
+// Each sheet holds each entry as typed, and shows the value LibreOffice calculates for that
+// cell of a sheet made of the entries (and of the names) alone; one LibreOffice start judges
+// them all.
+void ExpectTheSheetsLibreOfficeComputes(const std::vector<JudgedSheet>& sheets, const char* name)
 {
-    std::string input;
-    for (const auto& [defined, formula] : names) {
-        input += "name:" + defined + "\t" + formula + "\n";
+    std::vector<std::string> inputs;
+    for (const JudgedSheet& judged : sheets) {
+        std::string input;
+        for (const auto& [defined, formula] : judged.names) {
+            input += "name:" + defined + "\t" + formula + "\n";
+        }
+        for (const auto& [cell, entry] : judged.after) {
+            char* end = nullptr;
+            double x = std::strtod(entry.c_str(), &end);
+            char hex[40];
+            std::snprintf(hex, sizeof hex, "%a", x);
+            input += cell + "\t" +
+                     (entry[0] == '=' ? entry
+                      : *end == 0     ? std::string("n:") + hex
+                                      : "t:" + entry) +
+                     "\n";
+        }
+        inputs.push_back(input);
     }
-    for (const auto& [cell, entry] : after) {
-        char* end = nullptr;
-        double x = std::strtod(entry.c_str(), &end);
-        char hex[40];
-        std::snprintf(hex, sizeof hex, "%a", x);
-        input += cell + "\t" + (entry[0] == '=' ? entry : *end == 0 ? std::string("n:") + hex : "t:" + entry) + "\n";
+    std::vector<std::map<std::string, std::string>> libreoffice(sheets.size());
+    std::vector<size_t> counts(sheets.size());
+    for (const auto& line : Judge("grid", inputs, name)) {
+        ASSERT_GE(line.size(), 2u);
+        const size_t index = std::stoul(line[0]);
+        ASSERT_LT(index, sheets.size());
+        libreoffice[index][line[1]] = line.size() > 2 ? line[2] : "";
+        ++counts[index];
     }
-    auto judged = Judge("grid", input, name);
-    ASSERT_EQ(judged.size(), after.size());
-    for (const auto& [defined, formula] : names) {
-        EXPECT_EQ(Utf8(sheet->getBook()->getDefinedName(BString(defined.c_str()), 0, 0, 0)), formula) << defined;
-    }
-    std::map<std::string, std::string> libreoffice;
-    for (const auto& line : judged) {
-        libreoffice[line[0]] = line.size() > 1 ? line[1] : "";
-    }
-    for (const auto& [cell, entry] : after) {
-        SCOPED_TRACE(cell);
-        int r, c;
-        CellOf(cell, &r, &c);
-        EXPECT_EQ(Utf8(sheet->getEntry(r, c)), entry);
-        EXPECT_EQ(Utf8(sheet->getFormattedText(r, c)), libreoffice[cell]);
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "sheet " << i);
+        const JudgedSheet& judged = sheets[i];
+        ASSERT_EQ(counts[i], judged.after.size());
+        for (const auto& [defined, formula] : judged.names) {
+            EXPECT_EQ(Utf8(judged.sheet->getBook()->getDefinedName(BString(defined.c_str()), 0, 0, 0)), formula)
+                << defined;
+        }
+        for (const auto& [cell, entry] : judged.after) {
+            SCOPED_TRACE(cell);
+            int r, c;
+            CellOf(cell, &r, &c);
+            EXPECT_EQ(Utf8(judged.sheet->getEntry(r, c)), entry);
+            EXPECT_EQ(Utf8(judged.sheet->getFormattedText(r, c)), libreoffice[i][cell]);
+        }
     }
 }
 
@@ -485,7 +516,7 @@ TEST_F(SheetEntry, InsertedRowsCarryFormulasAndEqualLibreOfficesSheet)
                                              {"C15", "moved text"}}) {
         after.push_back({cell, entry});
     }
-    ExpectTheSheetLibreOfficeComputes(b.sheet, after, "inserted_rows");
+    ExpectTheSheetsLibreOfficeComputes({{b.sheet, after, {}}}, "inserted_rows");
     for (int row = 10; row < 13; ++row) {
         EXPECT_EQ(b.sheet->IsEmpty(row, 1, row, 5), 1) << row;
     }
@@ -540,7 +571,7 @@ TEST_F(SheetEntry, DeletedRowsLeaveRefErrorsAndEqualLibreOfficesSheet)
                                      {"C9", "moved text"}}) {
         after.push_back(entry);
     }
-    ExpectTheSheetLibreOfficeComputes(b.sheet, after, "deleted_rows");
+    ExpectTheSheetsLibreOfficeComputes({{b.sheet, after, {}}}, "deleted_rows");
     EXPECT_EQ(b.sheet->IsEmpty(12, 0, 15, 5), 1);
 }
 
@@ -578,9 +609,13 @@ TEST_F(SheetEntry, DefinedNamesFollowShiftedRowsAsLibreOfficesSheet)
         {"deleted_names", xlsTRange(4, 0, 6, xlsSheet::kLastCol),
          xlsTRange(7, 0, xlsSheet::kLastRow, xlsSheet::kLastCol), -3, "B2:D9"},
     };
+    // Both shifted books judged in one LibreOffice start, after the loop.
+    std::vector<std::unique_ptr<FormulaBook>> books;
+    std::vector<JudgedSheet> judged;
     for (const Shift& shift : shifts) {
         SCOPED_TRACE(shift.fixture);
-        FormulaBook b;
+        books.push_back(std::make_unique<FormulaBook>());
+        FormulaBook& b = *books.back();
         b.book->setNumSheets(2);
         b.sheet = b.book->getSheet(0);
         for (int row = 0; row < 15; ++row) {
@@ -618,7 +653,7 @@ TEST_F(SheetEntry, DefinedNamesFollowShiftedRowsAsLibreOfficesSheet)
                 after.push_back({"B" + std::to_string(row + 1), std::to_string(from + 1)});
             }
         }
-        ExpectTheSheetLibreOfficeComputes(b.sheet, after, shift.fixture, names);
+        judged.push_back({b.sheet, after, names});
 
         xlsBRegion region;
         b.sheet->getPrintRegion(region);
@@ -626,6 +661,7 @@ TEST_F(SheetEntry, DefinedNamesFollowShiftedRowsAsLibreOfficesSheet)
         b.book->getSheet(1)->getPrintRegion(region);
         EXPECT_EQ(Utf8(region.toString()), "B2:D12");
     }
+    ExpectTheSheetsLibreOfficeComputes(judged, "shifted_names");
 }
 
 // A name whose references are relative names cells from whichever cell uses it, so a shift

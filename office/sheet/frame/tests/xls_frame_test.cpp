@@ -119,13 +119,35 @@ std::string Escaped(const std::string& text)
     return out;
 }
 
-std::string JudgeCsv(const std::string& path, const char* encoding)
+// A CSV file and the code page it is written in (a Python codec name).
+struct CsvFile {
+    std::string path;
+    const char* encoding;
+};
+
+// The judge's fields of each file, "row<TAB>column<TAB>shown<TAB>stored" a line: one
+// LibreOffice start for each of its two exports serves every file.
+std::vector<std::string> JudgeCsv(const std::vector<CsvFile>& files)
 {
-    auto outcome =
-        vorn::tools::run_command(std::string(VORN_SYSTEM_PYTHON) + " " SHEET_FRAME_TESTS_DIR "/csv_judge.py " + path +
-                                 " " + encoding + " " + Scratch("csv-judge"));
+    std::string command =
+        std::string(VORN_SYSTEM_PYTHON) + " " SHEET_FRAME_TESTS_DIR "/csv_judge.py " + Scratch("csv-judge");
+    for (const CsvFile& file : files) {
+        command += " " + file.path + " " + file.encoding;
+    }
+    auto outcome = vorn::tools::run_command(command);
     EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
-    return outcome.out;
+    std::vector<std::string> judged(files.size());
+    std::istringstream lines(outcome.out);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t tab = line.find('\t');
+        const size_t index = tab == std::string::npos ? judged.size() : std::stoul(line.substr(0, tab));
+        if (index >= judged.size()) {
+            ADD_FAILURE() << "a judge's line of no file: " << line;
+            continue;
+        }
+        judged[index] += line.substr(tab + 1) + '\n';
+    }
+    return judged;
 }
 
 // The cells of a sheet that show a text.
@@ -142,12 +164,13 @@ int ShownCells(CsvBook& book)
     return shown;
 }
 
-// Every field LibreOffice shows of the file, against ours: display texts equal, numbers
-// stored equal, and no cell of ours shows a text where it shows none. The fields compared.
-int ExpectAsTheJudgeImports(const std::string& path, const char* encoding)
+// Every field LibreOffice shows of the file (`judged`, its fields as JudgeCsv gives them),
+// against ours: display texts equal, numbers stored equal, and no cell of ours shows a text
+// where it shows none. The fields compared.
+int ExpectAsTheJudgeImports(const std::string& path, const std::string& judgedFields)
 {
     CsvBook ours(path);
-    std::istringstream judged(JudgeCsv(path, encoding));
+    std::istringstream judged(judgedFields);
     int fields = 0;
     for (std::string line; std::getline(judged, line); ++fields) {
         int row = 0, col = 0;
@@ -202,11 +225,15 @@ TEST_F(FrameTest, CsvOpensAsLibreOfficeImportsIt)
         const std::string* bytes;
         const char* encoding;
     } cases[] = {{"utf8.csv", &table, "utf-8"}, {"cp949.csv", &korean, "cp949"}};
+    std::vector<CsvFile> files;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string path = Scratch(c.name);
-        WriteText(path, *c.bytes);
-        EXPECT_GE(ExpectAsTheJudgeImports(path, c.encoding), 20);
+        files.push_back({Scratch(c.name), c.encoding});
+        WriteText(files.back().path, *c.bytes);
+    }
+    const std::vector<std::string> judged = JudgeCsv(files);
+    for (size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_GE(ExpectAsTheJudgeImports(files[i].path, judged[i]), 20);
     }
 }
 
@@ -295,7 +322,6 @@ TEST_F(FrameTest, CsvQuotesAsLibreOfficeReadsThem)
     together += "\"ab\"c,d\n1,2\n";
     const std::string path = Scratch("quotes-judged.csv");
     WriteText(path, together);
-    EXPECT_GE(ExpectAsTheJudgeImports(path, "utf-8"), 16);
     // The lone quotes' cases, the lines each takes in one file, judged.
     std::string lone;
     for (const Case& c : cases) {
@@ -310,7 +336,9 @@ TEST_F(FrameTest, CsvQuotesAsLibreOfficeReadsThem)
     lone += afterAPartNeverClosed[0].bytes;  // never closed: its quotes take the file to its end
     const std::string lonePath = Scratch("lone-quotes-judged.csv");
     WriteText(lonePath, lone);
-    EXPECT_GE(ExpectAsTheJudgeImports(lonePath, "utf-8"), 60);
+    const std::vector<std::string> judged = JudgeCsv({{path, "utf-8"}, {lonePath, "utf-8"}});
+    EXPECT_GE(ExpectAsTheJudgeImports(path, judged[0]), 16);
+    EXPECT_GE(ExpectAsTheJudgeImports(lonePath, judged[1]), 60);
 }
 
 std::string Repeated(const std::string& piece, size_t times)
