@@ -475,7 +475,8 @@ private:
                     value = kUnset;
                     break;
                 }
-                // 65535 is the pack's mark of unset: as a number it would read back as unset.
+                // 65535 is the pack's mark of an unset size or margin: no 16-bit field takes it
+                // as a number, so that none reads back as unset.
                 if (number_of(text, kUnset) == kUnset) {
                     fail(at, "attribute " + std::string(field.attribute) + "=\"" + text +
                                  "\" is the pack's mark of unset: give 0 to 65534 or unset");
