@@ -148,7 +148,7 @@ tqResult palCApplet::IRegisterHandlerEx(PAL_APPLET_HANDLER handler, long data)
 tqResult palCApplet::CreateAppletWindow(long data, bool activate)
 {
     userData_ = data;
-    // Not the shell's root, the applet would make its windows for whichever applet is.
+    // An applet that is not the shell's root would make its windows for the one that is.
     if (palCShell::Instance()->SetRootApplet(this, activate ? 1 : 0) != kOk) {
         return kFailed;
     }
