@@ -3,22 +3,17 @@
 // is refused at start; texts by UI language with their fallback; pictures shared by offset.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "pack_edit.h"
 #include "pack_listing.h"
+#include "pack_sources.h"
 #include "pal/efIImage.h"
 #include "testing/case_sample.h"
-#include "tools_common/run_command.h"
 #include "ui/dvDrawable.h"
 #include "ui/dvImgManager.h"
 #include "ui/dvResManager.h"
@@ -397,27 +392,6 @@ TEST_F(ResourcePack, ViewGroupsNestedTooDeepAreRefused)
     EXPECT_EQ(CreateOn(pack(5000)), 0) << "refused, not a stack overflow";
 }
 
-// The pack the tool makes of the viewer's sources and `layouts` (one more layouts file).
-std::vector<uint8_t> PackWith(const std::string& layouts)
-{
-    namespace fs = std::filesystem;
-    const fs::path folder = fs::temp_directory_path() / ("pack-references-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    fs::copy(UI_RES_DIR, folder / "res", fs::copy_options::recursive);
-    std::ofstream(folder / "res" / "layouts" / "references.xml") << "<layouts>\n" << layouts << "</layouts>\n";
-    const std::string pack = (folder / "references.dat").string();
-    const auto run =
-        vorn::tools::run_command(std::string(OFFICE_RESPACK) + " --quiet --output " + vorn::tools::shell_quoted(pack) +
-                                 " " + vorn::tools::shell_quoted((folder / "res").string()) + " 2>&1");
-    EXPECT_EQ(run.exit_code, 0) << run.out;
-    std::ifstream in(pack, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
-    fs::remove_all(folder);
-    return bytes;
-}
-
 // `count` layouts r0 to r<count - 1>, each but the last with `fan` widgets whose child
 // layout is the next one.
 std::string Chain(int count, int fan)
@@ -460,7 +434,8 @@ TEST_F(ResourcePack, LayoutsReachingThemselvesOrTooFarThroughReferencesAreRefuse
         {"a fan building 8,189 records", Chain(12, 2), 0},
     };
     for (const Row& row : rows) {
-        EXPECT_EQ(CreateOn(PackWith(row.layouts)), row.created) << row.what;
+        EXPECT_EQ(CreateOn(PackWithLayouts("references", "<layouts>\n" + row.layouts + "</layouts>\n")), row.created)
+            << row.what;
     }
 }
 
