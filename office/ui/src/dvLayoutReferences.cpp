@@ -1,6 +1,7 @@
 #include "ui/dvLayoutReferences.h"
 
 #include <algorithm>
+#include <utility>
 
 void dvLayoutReferences::Add(uint32_t key, const dvViewGroupData& body)
 {
