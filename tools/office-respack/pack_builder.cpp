@@ -471,7 +471,18 @@ private:
         switch (field.type) {
             case FieldType::U8: value = number_of(text, 0xff); break;
             case FieldType::U16:
-                value = text == "unset" ? std::optional<uint32_t>(0xffff) : number_of(text, 0xffff);
+                if (text == "unset") {
+                    value = kUnset;
+                    break;
+                }
+                // 65535 is the pack's mark of an unset size or margin: no 16-bit field takes it
+                // as a number, so that none reads back as unset.
+                if (number_of(text, kUnset) == kUnset) {
+                    fail(at, "attribute " + std::string(field.attribute) + "=\"" + text +
+                                 "\" is the pack's mark of unset: give 0 to 65534 or unset");
+                    return std::nullopt;
+                }
+                value = number_of(text, kUnset - 1);
                 break;
             case FieldType::U32: value = number_of(text, UINT32_MAX); break;
             case FieldType::Flag:

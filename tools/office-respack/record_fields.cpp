@@ -6,7 +6,6 @@ namespace vorn::respack {
 
 namespace {
 
-constexpr uint32_t kUnset = 0xffff;
 constexpr uint32_t kNone = 0xff000000u;
 
 using Fields = std::vector<Field>;

@@ -8,6 +8,7 @@
 #include "common/plx.h"
 #include "pal/efIImage.h"
 #include "ui/dvCommon.h"
+#include "ui/dvLayoutReferences.h"
 #include "ui/dvResStream.h"
 
 namespace {
@@ -424,14 +425,19 @@ int dvResReader::VerifyPack(const char* file, const dvRecordList<dvViewGroupData
 {
     dvResStream in;
     bool good = in.Open(file);
+    dvLayoutReferences references[2];  // portrait, landscape
     layouts.ForEach([&](const dvViewGroupData& layout) {
-        for (uint32_t body : {layout.portraitBody, layout.landscapeBody}) {
+        const uint32_t bodies[2] = {layout.portraitBody, layout.landscapeBody};
+        for (int orientation = 0; orientation < 2; ++orientation) {
             dvViewGroupData* scratch = good ? CreateViewGroupData(layout.type) : nullptr;
-            good = scratch != nullptr && ReadLayoutBody(in, *scratch, body);
+            good = scratch != nullptr && ReadLayoutBody(in, *scratch, bodies[orientation]);
+            if (good) {
+                references[orientation].Add(layout.key, *scratch);
+            }
             delete scratch;
         }
     });
-    if (!good) {
+    if (!good || !references[0].Sound(kMaxNesting) || !references[1].Sound(kMaxNesting)) {
         return 0;
     }
     drawables.ForEach([&](const dvDrawableData& entry) {

@@ -41,12 +41,24 @@ tqResult mfApplication::Start(int, int)
         return 0x80300000u;
     }
     applet_ = static_cast<palCApplet*>(static_cast<common_IUnknown*>(made));
-    applet_->ICreateApplet(nullptr, reinterpret_cast<long>(this));
+    if (ui_result::Failed(applet_->ICreateApplet(nullptr, reinterpret_cast<long>(this)))) {
+        return FailStart();
+    }
     applet_->IRegisterHandler(&Applet_EventHandler);
     applet_->IUserAcceptEditKey(1);
-    CreateWindowManager();
+    if (CreateWindowManager() == 0) {
+        return FailStart();
+    }
     effectManager_ = new (std::nothrow) mfEffectManager;
-    return 0x40300000u;
+    return effectManager_ != nullptr ? 0x40300000u : FailStart();
+}
+
+tqResult mfApplication::FailStart()
+{
+    // A start that fails leaves nothing for the caller to end: no applet is left taking
+    // the shell's events for an application that never ran.
+    mfApplication::End(0, 0);
+    return 0x80300000u;
 }
 
 tqResult mfApplication::End(int, int)
@@ -64,7 +76,7 @@ tqResult mfApplication::End(int, int)
 int mfApplication::CreateWindowManager()
 {
     windowManager_ = new (std::nothrow) mfWindowManager;
-    return 1;
+    return windowManager_ != nullptr ? 1 : 0;
 }
 
 void mfApplication::DestroyAppObjects()

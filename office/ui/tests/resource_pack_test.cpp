@@ -11,6 +11,7 @@
 
 #include "pack_edit.h"
 #include "pack_listing.h"
+#include "pack_sources.h"
 #include "pal/efIImage.h"
 #include "testing/case_sample.h"
 #include "ui/dvDrawable.h"
@@ -389,6 +390,53 @@ TEST_F(ResourcePack, ViewGroupsNestedTooDeepAreRefused)
     EXPECT_EQ(CreateOn(pack(dvResReader::kMaxNesting)), 1);
     EXPECT_EQ(CreateOn(pack(dvResReader::kMaxNesting + 1)), 0);
     EXPECT_EQ(CreateOn(pack(5000)), 0) << "refused, not a stack overflow";
+}
+
+// `count` layouts r0 to r<count - 1>, each but the last with `fan` widgets whose child
+// layout is the next one.
+std::string Chain(int count, int fan)
+{
+    std::string xml;
+    for (int i = 0; i < count; ++i) {
+        xml += "<fixed id=\"r" + std::to_string(i) + "\">";
+        for (int k = 0; i + 1 < count && k < fan; ++k) {
+            xml += "<image id=\"w" + std::to_string(k) + "\" child-layout=\"r" + std::to_string(i + 1) + "\"/>";
+        }
+        xml += "</fixed>\n";
+    }
+    return xml;
+}
+
+// Layouts reach each other through a widget's child layout, a view group's include and a
+// tab's content: a loop, a chain nesting deeper than the builders allow, or a fan of
+// references building more records than a layout may are refused at start, before any
+// build follows them without end.
+TEST_F(ResourcePack, LayoutsReachingThemselvesOrTooFarThroughReferencesAreRefused)
+{
+    struct Row {
+        const char* what;
+        std::string layouts;
+        int created;
+    };
+    const Row rows[] = {
+        {"a child layout of its own", R"(<fixed id="r"><image id="w" child-layout="r"/></fixed>)", 0},
+        {"a child layout two steps round",
+         R"(<fixed id="r"><image id="w" child-layout="s"/></fixed><fixed id="s"><fixed id="g"><image id="w" child-layout="r"/></fixed></fixed>)",
+         0},
+        {"two layouts including each other", R"(<fixed id="r" include="s"/><fixed id="s" include="r"/>)", 0},
+        {"a tab's content holding the tab",
+         R"(<tabs id="r" strip-height="30"><tabitem id="t" width="120" height="30" content="r"/></tabs>)", 0},
+        {"one layout referenced twice, no loop",
+         R"(<fixed id="r"><image id="a" child-layout="s"/><image id="b" child-layout="s"/></fixed><fixed id="s"/>)", 1},
+        {"a chain to the deepest nesting", Chain(dvResReader::kMaxNesting + 1, 1), 1},
+        {"a chain one deeper", Chain(dvResReader::kMaxNesting + 2, 1), 0},
+        {"a fan building 4,093 records", Chain(11, 2), 1},
+        {"a fan building 8,189 records", Chain(12, 2), 0},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(CreateOn(PackWithLayouts("references", "<layouts>\n" + row.layouts + "</layouts>\n")), row.created)
+            << row.what;
+    }
 }
 
 TEST_F(ResourcePack, ALayoutBodyIsReadOncePerOrientation)

@@ -4,14 +4,12 @@
 // views with and without a separator.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "common/component_heap.h"
 #include "pack_fixture.h"
-#include "tools_common/run_command.h"
+#include "pack_sources.h"
 #include "ui/dvButtonWidget.h"
 #include "ui/dvComboBox.h"
 #include "ui/dvEditTextWidget.h"
@@ -72,22 +70,7 @@ std::vector<uint8_t> g_kindsPack;
 
 class ViewKinds : public PackTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        namespace fs = std::filesystem;
-        const fs::path folder = fs::temp_directory_path() / ("view-kinds-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        fs::copy(UI_RES_DIR, folder / "res", fs::copy_options::recursive);
-        std::ofstream(folder / "res" / "layouts" / "kinds.xml") << kKindsXml;
-        const std::string pack = (folder / "kinds.dat").string();
-        const auto run = vorn::tools::run_command(std::string(OFFICE_RESPACK) + " --quiet --output " +
-                                                  vorn::tools::shell_quoted(pack) + " " +
-                                                  vorn::tools::shell_quoted((folder / "res").string()) + " 2>&1");
-        ASSERT_EQ(run.exit_code, 0) << run.out;
-        g_kindsPack = ReadHostFile(pack);
-        fs::remove_all(folder);
-    }
+    static void SetUpTestSuite() { g_kindsPack = PackWithLayouts("kinds", kKindsXml); }
 
     void SetUp() override
     {

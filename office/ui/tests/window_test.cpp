@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/component_heap.h"
 #include "ui/mfApplication.h"
 #include "ui/mfMMIFramework.h"
 #include "ui/mfWindow.h"
@@ -296,6 +297,56 @@ TEST_F(Windows, APivotHandedToTheApplicationReachesItsMainFrame)
         EXPECT_EQ(frame->seen, (std::vector<std::string>{"turned 0"}));
         app->SetMainFrame(nullptr);
         delete frame;
+    });
+}
+
+// The application's start with each heap request refused in turn: it starts with its own
+// applet as the shell's root, its window registry and its effects, or fails with 0x80300000
+// having left nothing made, and the fixture's applet is root again.
+class ApplicationStart : public UiTest {};
+
+TEST_F(ApplicationStart, ARefusedRequestFailsTheStartWithNothingLeft)
+{
+    host.Call([this] {
+        mfMMIFramework* framework = mfMMIFramework::Instance();
+        // Whether the refusal came within the start.
+        const auto startAndEnd = [&](long refused) {
+            SettleShell();
+            const long before = common::ComponentHeapBlocksInUse();
+            auto* started = new TestApplication;
+            framework->SetActiveApplication(started);
+            common::RefuseComponentHeapRequest(refused);
+            const tqResult result = started->Start(0, 0);
+            const bool reached = common_IHeapInl_MemTest(1) != 0;
+            common::RefuseComponentHeapRequest(0);
+            efIApplet* root = nullptr;
+            shell->GetRootApplet(&root);
+            if (result == 0x40300000u) {
+                EXPECT_NE(root, applet) << "request " << refused << " refused: its own applet is root";
+                EXPECT_NE(started->GetWindowManager(), nullptr) << "request " << refused << " refused";
+                EXPECT_NE(started->GetEffectManager(), nullptr) << "request " << refused << " refused";
+            } else {
+                EXPECT_EQ(result, 0x80300000u) << "request " << refused << " refused";
+                EXPECT_EQ(root, applet) << "request " << refused << " refused";
+                EXPECT_EQ(started->GetWindowManager(), nullptr) << "request " << refused << " refused";
+                EXPECT_EQ(started->GetEffectManager(), nullptr) << "request " << refused << " refused";
+            }
+            started->End(0, 0);
+            framework->SetActiveApplication(nullptr);
+            delete started;
+            SettleShell();
+            if (refused != 0) {
+                EXPECT_EQ(common::ComponentHeapBlocksInUse(), before) << "request " << refused << " refused";
+            }
+            return reached;
+        };
+        startAndEnd(0);  // the platform's own caches are made once
+        long n = 1;
+        while (n < 1000 && startAndEnd(n)) {
+            ++n;
+        }
+        EXPECT_LT(n, 1000) << "the sweep reached the end of the requests";
+        EXPECT_GT(n, 3) << "the applet, the window manager and the effect manager were each refused";
     });
 }
 

@@ -102,6 +102,17 @@ class Respack(unittest.TestCase):
             (left, right), (top, bottom) = cuts[0][index % 3], cuts[1][index // 3]
             self.assertEqual(list(piece.getdata()), list(inner.crop((left, top, right, bottom)).getdata()), index)
 
+    def test_a_size_keeps_every_number_below_the_mark_of_unset(self):
+        for text, stored in (("0", 0), ("65534", 65534), ("unset", 65535)):
+            with self.subTest(text=text):
+                self.write("layouts/main.xml", LAYOUT.replace('margin-left="3"', f'margin-left="{text}"'))
+                done = self.run_tool()
+                self.assertEqual(done.returncode, 0, done.stderr)
+                with open(self.pack, "rb") as f:
+                    lines = respack_reader.read(f.read())
+                self.assertTrue(any(line.startswith(f"  257 t margins=[{stored}, 65535, 65535, 65535]")
+                                    for line in lines), lines)
+
     def test_wrong_sources_are_refused_with_their_place(self):
         rows = [
             ("layouts/main.xml", LAYOUT.replace('text-size="12"', 'text-sise="12"'), "main.xml:3",
@@ -113,6 +124,8 @@ class Respack(unittest.TestCase):
              "main.xml:2", "has no portrait body"),
             ("layouts/main.xml", LAYOUT.replace("<text ", "<texts "), "main.xml:3", "is no view group or widget"),
             ("layouts/main.xml", LAYOUT.replace('margin-left="3"', 'margin-left="70000"'), "main.xml:3", "not valid"),
+            ("layouts/main.xml", LAYOUT.replace('margin-left="3"', 'margin-left="65535"'), "main.xml:3",
+             'margin-left="65535" is the pack\'s mark of unset'),
             ("layouts/main.xml", LAYOUT.replace("</fixed>", ""), "main.xml:6", "mismatched tag"),
             ("drawables/all.xml", DRAWABLES.replace('next="frame"', 'next="nothing"'), "all.xml:3", "not defined"),
             ("drawables/all.xml", DRAWABLES.replace('image="dot.png"', 'image="gone.png"'), "all.xml:3",

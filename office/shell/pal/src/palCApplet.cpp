@@ -148,10 +148,15 @@ tqResult palCApplet::IRegisterHandlerEx(PAL_APPLET_HANDLER handler, long data)
 tqResult palCApplet::CreateAppletWindow(long data, bool activate)
 {
     userData_ = data;
-    palCShell::Instance()->SetRootApplet(this, activate ? 1 : 0);
+    // An applet that is not the shell's root would make its windows for the one that is.
+    if (palCShell::Instance()->SetRootApplet(this, activate ? 1 : 0) != kOk) {
+        return kFailed;
+    }
     if (root_ == nullptr) {
         root_ = new palCWindow;
         if (root_ == nullptr) {
+            // A root without a window takes no events: the one before it is root again.
+            palCShell::Instance()->RemoveApplet(this);
             return kFailed;
         }
         root_->AddRef();

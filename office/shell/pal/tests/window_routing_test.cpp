@@ -562,6 +562,57 @@ TEST_F(WindowRouting, EachRefusedHeapRequestIsAnsweredAndLeavesNothingBehind)
 
 namespace {
 
+// A second applet created with each heap request refused in turn, and with every request
+// refused from each one on: it is created as the shell's root with its root window, or
+// refused with the first applet root again and nothing of its own left, never a window made
+// for the first applet nor a root without a window.
+TEST_F(WindowRouting, AnAppletCreatedWithARefusedRequestIsRootOrRefusedWhole)
+{
+    for (const bool sticky : {false, true}) {
+        bool ended = false;
+        long n = 1;
+        for (; !ended && n < 200; ++n) {
+            const std::string refused = "request " + std::to_string(n) + (sticky ? " on" : "") + " refused";
+            OnDevice([&] {
+                Up();
+                SettleShell();
+                const long before = common::ComponentHeapBlocksInUse();
+                auto* second = new palCApplet;
+                ASSERT_NE(second, nullptr);
+                second->AddRef();
+                common::RefuseComponentHeapRequest(n, sticky);
+                const tqResult created = second->ICreateApplet(nullptr, 7);
+                ended = common_IHeapInl_MemTest(1) == 0;  // the refusal is still to come
+                common::RefuseComponentHeapRequest(0);
+                efIApplet* now = nullptr;
+                shell->GetRootApplet(&now);
+                if (created == palwin::kOk) {
+                    EXPECT_EQ(now, second) << refused;
+                    EXPECT_NE(second->RootWindow(), nullptr) << refused;
+                } else {
+                    EXPECT_EQ(created, palwin::kFailed) << refused;
+                    EXPECT_EQ(now, applet) << refused << ": the first applet is root";
+                    EXPECT_FALSE(shell->IsValidApplet(second)) << refused;
+                    EXPECT_FALSE(applet->RootWindow()->HasChildWindow()) << refused << ": no window of the first";
+                }
+                second->IDestroyApplet();
+                second->Release();
+                shell->GetRootApplet(&now);
+                EXPECT_EQ(now, applet) << refused;
+                SettleShell();
+                EXPECT_EQ(common::ComponentHeapBlocksInUse(), before) << refused;
+                Down();
+            });
+        }
+        EXPECT_TRUE(ended) << "the sweep reached the end of the requests";
+        EXPECT_GT(n, 3) << "the shell's list entry and the root window were each refused";
+    }
+}
+
+}  // namespace
+
+namespace {
+
 struct Told {
     std::vector<int> kinds;
 };

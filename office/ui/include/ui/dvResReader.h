@@ -32,7 +32,8 @@ public:
                          dvRecordList<dvStringData>& strings);
     // Reads every body the index names once, as the loads would, and throws it away: 1 when
     // each layout body of both orientations, drawable, image and text record lies whole
-    // inside the file.
+    // inside the file, and the layouts' references to each other are sound (no loop, no
+    // nesting past kMaxNesting through them, no layout building too many records).
     static int VerifyPack(const char* file, const dvRecordList<dvViewGroupData>& layouts,
                           const dvRecordList<dvDrawableData>& drawables, const dvRecordList<dvStringData>& strings);
 

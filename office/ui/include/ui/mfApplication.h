@@ -30,6 +30,7 @@ public:
     virtual int IsSuspend() = 0;
     virtual tqResult OnAppletEventHandler(PAL_WINDOW_EVENT* event, long application, long extra) = 0;
     virtual int CreateMainFrame(int argument, int path) = 0;
+    // 1, or 0 when the heap refuses the window manager.
     virtual int CreateWindowManager();
     virtual int CreateResourceManager() = 0;
     virtual void DestroyAppObjects();
@@ -51,6 +52,9 @@ protected:
     void SetMainFrame(mfWindow* frame) { mainFrame_ = frame; }
 
 private:
+    // Ends what a failed start made; 0x80300000.
+    tqResult FailStart();
+
     int32_t refs_ = 0;
     palCApplet* applet_ = nullptr;
     mfWindow* mainFrame_ = nullptr;

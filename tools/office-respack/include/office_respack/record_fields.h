@@ -21,6 +21,9 @@ enum class FieldType {
     String,    // u32: the key of a string named by id
 };
 
+// A 16-bit field's value that marks it unset (a size or margin the layout computes).
+constexpr uint32_t kUnset = 0xffff;
+
 struct Field {
     const char* attribute;
     FieldType type;
