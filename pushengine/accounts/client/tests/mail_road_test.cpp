@@ -2093,7 +2093,10 @@ TEST_F(MailSendingRoad, ARefusedUploadSendsTheMessageBackToDrafts)
 // An outgoing message with two attachments of one name and size (their types the same or
 // not): the store would read the first's bytes for both, so the second's upload is refused and
 // the message is not sent, rather than go out with the first's bytes in place of the second's
-// or without it. It stays in the Outbox.
+// or without it. It stays in the Outbox. Of two types, the first goes up with its own bytes
+// before the second is refused; of one, the two cannot be told apart and neither goes up. Each
+// case takes its message out of the Outbox after: the engine keeps retrying one it cannot
+// send, and the next case would hear that one refused instead of its own.
 TEST_F(MailSendingRoad, TwoAttachmentsOfOneNameAndSizeNeverGoOutAsOne)
 {
     const std::string bytes[] = {std::string(4096, 'a'), std::string(4096, 'b')};
@@ -2102,7 +2105,13 @@ TEST_F(MailSendingRoad, TwoAttachmentsOfOneNameAndSizeNeverGoOutAsOne)
         vorn::tools::run_command("mkdir -p " + vorn::tools::shell_quoted(hostPath(folders[i])));
         ASSERT_TRUE(writeHostFile(hostPath(std::string(folders[i]) + "/same.txt"), bytes[i]));
     }
-    for (const char* secondType : {"text/csv", "text/plain"}) {
+    const struct {
+        const char* secondType;
+        std::size_t uploaded;
+    } cases[] = {{"text/csv", 1}, {"text/plain", 0}};
+    for (const auto& row : cases) {
+        const char* const secondType = row.secondType;
+        const std::size_t uploaded = row.uploaded;
         SCOPED_TRACE(secondType);
         LogLines& log = *new LogLines("sdapi.mail");
         YxMail mail;
@@ -2120,30 +2129,59 @@ TEST_F(MailSendingRoad, TwoAttachmentsOfOneNameAndSizeNeverGoOutAsOne)
         }
         mail.setCompleteObject();
         const long outbox = countIn(2);
+        YxSyncItemIdentifier* made = nullptr;
+        int32_t syncId = 0;
         ui([&] {
             YxSyncFolderIdentifier* folder = folderOf(2);
-            EXPECT_EQ(YxMailCreateMessage(mailOnLoop(), folder, mail, nullptr), yx::kOk);
+            EXPECT_EQ(YxMailCreateMessage(mailOnLoop(), folder, mail, &made), yx::kOk);
             folder->release();
+            EXPECT_EQ(mailOnLoop()->getSyncMap()->getSyncIdFromNativeId(made, &syncId), yx::kOk);
             mailOnLoop()->sendPendingData();
         });
+        ASSERT_NE(made, nullptr);
+        // This message's refusal: the line after one naming its attachment by the mail's id.
+        const std::string named = "=" + std::to_string(syncId) + ",";
         const auto refused = [&] {
             bool heard = false;
             ui([&] {
-                for (const std::string& line : log.lines)
-                    heard = heard || line.find("cannot be told from another") != std::string::npos;
+                bool ours = false;
+                for (const std::string& line : log.lines) {
+                    if (line.find("cannot be told from another") != std::string::npos)
+                        heard = heard || ours;
+                    ours = line.find("attachment DTI") != std::string::npos && line.find(named) != std::string::npos;
+                }
             });
             return heard;
         };
         waitUntil(refused);
         EXPECT_TRUE(refused());
-        settle();
-        const nlohmann::json report = relay.require({{"op", "transfer"}}).value_or(nlohmann::json());
-        for (const auto& upload : report.value("uploads", nlohmann::json::array()))
-            EXPECT_EQ(upload["data"], hexOf(bytes[0])) << "only the first goes up, with its own bytes";
+        // The relay holds an upload as zeros from its start until its chunks arrive, and each
+        // retry of the message starts the first's again: its bytes are judged once complete.
+        // One refused outright never starts, so there is nothing to wait for.
+        nlohmann::json ours = nlohmann::json::array();
+        waitUntil([&] {
+            ours = nlohmann::json::array();
+            const nlohmann::json report = relay.require({{"op", "transfer"}}).value_or(nlohmann::json());
+            for (const auto& upload : report.value("uploads", nlohmann::json::array()))
+                if (fieldOf(upload["id"], YxMailAttachmentDataTransferIdentifier::kMailId)["v"] == syncId)
+                    ours.push_back(upload);
+            return ours.size() == uploaded && (ours.empty() || ours[0].value("complete", false));
+        });
+        ASSERT_EQ(ours.size(), uploaded) << "only the first goes up, and only when it can be told apart";
+        if (uploaded) {
+            EXPECT_TRUE(ours[0].value("complete", false));
+            EXPECT_EQ(ours[0]["data"], hexOf(bytes[0])) << "with its own bytes";
+        }
         EXPECT_EQ(mailOp({})["outbox_adds"].size(), 0u);
         EXPECT_EQ(countIn(5), 0) << "not sent";
         EXPECT_EQ(countIn(2), outbox + 1);
-        ui([&] { log.detach(); });
+        ui([&] {
+            log.detach();
+            YxSyncFolderIdentifier* folder = folderOf(2);
+            EXPECT_EQ(YxMailCancelSendingMessage(mailOnLoop(), made, folder), yx::kOk);
+            folder->release();
+            made->release();
+        });
     }
 }
 
