@@ -1499,6 +1499,7 @@ TEST_F(HtmlImport, HostilePagesConvertWithoutCrashOrLoss)
         {"100,000 nested divisions", repeated("<div>"), "deep"},
         {"100,000 nested fonts", repeated("<font size=+1>"), "deep"},
         {"a size grown past the int by 300 nested big elements", repeated("<big>", 300), "deep"},
+        {"a small element inside them", repeated("<big>", 300) + "<small>small", "small"},
         {"100,000 open quotes", repeated("<blockquote>"), "deep"},
         {"100,000 nested paragraphs of spans", repeated("<p><span>"), "deep"},
         {"an empty paragraph in a span after text", "\xef><span>p<p>", "p"},
