@@ -97,31 +97,56 @@ TEST_F(ParagraphMemory, APieceBoundaryLeavesTheLineBreaksAsTheyWere)
     EXPECT_EQ(laid(whole, 300), laid(whole, 2000));
     const std::u16string longer = Words(9000);
     EXPECT_EQ(laid(longer, 700), laid(longer, CTextProc::kLongLinePiece));
+    // Soft line ends inside: the text before the first is cut, the piece holding it keeps
+    // what follows; the same breaks as the line laid out whole.
+    std::u16string ended = whole;
+    ended[900] = ended[1500] = u'\v';
+    Renew();
+    CLine* line = AddParagraph(ended, Att(u"Times New Roman", 240));
+    ASSERT_EQ(CTextProc::cutLongLine(line, 300), 1);
+    EXPECT_EQ(line->getCharNum(), 300);
+    EXPECT_EQ(laid(ended, 300), laid(ended, 2000));
+    std::u16string endedLonger = longer;
+    endedLonger[3000] = endedLonger[7001] = u'\v';
+    EXPECT_EQ(laid(endedLonger, 700), laid(endedLonger, CTextProc::kLongLinePiece));
 }
 
 // A letter a line (a font wider than the page): the line broken off the paragraph's start
 // hands on a piece of what follows, not the whole rest, which every later line would carry
-// again; the paragraph still lays out a letter a line, every letter in its place.
+// again, also when a soft line end comes later in the paragraph (a `<br>` after a long
+// word); the paragraph still lays out a letter a line, every letter in its place, a line end
+// on the line of the letter before it (also where a piece would have started with it, and
+// where it ends a text still being read, its mark not there yet: a web page read so lost the
+// line end before a block, cut off as a piece of its own).
 TEST_F(ParagraphMemory, ALineOfAFewLettersCarriesOnlyAPieceOfTheRest)
 {
-    Renew();
     std::u16string letters;
     for (int i = 0; i < 1500; ++i) {
         letters.push_back(static_cast<char16_t>(u'a' + i % 26));
     }
-    CLine* first = AddParagraph(letters, Att(u"Times New Roman", 20000));
-    ASSERT_NE(CTextProc::arrangeOneLine(doc, first, 0), 0);
-    ASSERT_EQ(first->getCharNum(), 1);
-    ASSERT_NE(first->getNext(), nullptr);
-    EXPECT_LE(first->getNext()->getCharNum(), 2 * CTextEngine::kPieceAfterEdge);
-    Arrange();
-    std::u16string laid;
-    for (const LaidLine& l : Lines()) {
-        ASSERT_FALSE(l.dirty);
-        EXPECT_LE(l.text.size(), 2u) << Utf8(l.text);  // a letter, the last with its mark
-        laid += l.text;
+    const std::u16string fourPieces = letters.substr(0, 4 * CTextEngine::kPieceAfterEdge) + u"\v";
+    const struct {
+        std::u16string text;
+        bool mark;
+    } cases[] = {{letters, true}, {letters + u"\vxyz", true}, {fourPieces + letters, true}, {fourPieces, false}};
+    for (const auto& [text, mark] : cases) {
+        SCOPED_TRACE(Utf8(text.substr(text.size() - 4)) + (mark ? "" : ", no mark"));
+        Renew();
+        CLine* first = AddParagraph(text, Att(u"Times New Roman", 20000), 0, mark);
+        ASSERT_NE(CTextProc::arrangeOneLine(doc, first, 0), 0);
+        ASSERT_EQ(first->getCharNum(), 1);
+        ASSERT_NE(first->getNext(), nullptr);
+        EXPECT_LE(first->getNext()->getCharNum(), 2 * CTextEngine::kPieceAfterEdge);
+        Arrange();
+        std::u16string laid;
+        for (const LaidLine& l : Lines()) {
+            ASSERT_FALSE(l.dirty);
+            EXPECT_LE(l.text.size(), 2u) << Utf8(l.text);  // a letter, with a line end or mark
+            EXPECT_TRUE(l.text.empty() || l.text.front() != u'\v') << "a line end alone after " << laid.size();
+            laid += l.text;
+        }
+        EXPECT_EQ(laid, mark ? text + u"\n" : text);
     }
-    EXPECT_EQ(laid, letters + u"\n");
 }
 
 // The formatter's measures are kept across the lines it lays out, grown only for a line

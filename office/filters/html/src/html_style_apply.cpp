@@ -209,7 +209,8 @@ int TagFontSize(const CHtmlObject& node, int parent)
         return static_cast<int>(std::min<int64_t>(int64_t{parent} * 12 / 10, INT32_MAX));
     }
     if (tag == t.small) {
-        return parent * 10 / 12;
+        // From a size held at the int's range by the big elements around it.
+        return static_cast<int>(int64_t{parent} * 10 / 12);
     }
     return parent;
 }

@@ -942,6 +942,23 @@ TEST_F(HtmlImport, EveryPageIsTheSameDocumentAScreenfulAtATime)
     }
 }
 
+// A word of a letter a line under nested `big` (a page the fuzzing kept), then a block: the
+// line end before the block stood where a piece of the long line would start, was cut off
+// alone and went missing, the block's first word joined to the word before it.
+TEST_F(HtmlImport, ABlockAfterALetterALineStartsAParagraphOfItsOwn)
+{
+    const std::string fuzz = std::string(HTML_TEST_DIR) + "/../../../../fuzz";
+    ASSERT_EQ(Open(ReadFile(fuzz + "/regressions/html_page/line-end-lost-at-a-piece-start")), 1);
+    ConvertEveryPage();
+    const std::vector<std::string> paragraphs = Paragraphs(doc);
+    const auto before = std::find_if(paragraphs.begin(), paragraphs.end(), [](const std::string& p) {
+        return p.size() >= 5 && p.compare(p.size() - 5, 5, "tyle>") == 0;
+    });
+    ASSERT_NE(before, paragraphs.end());
+    ASSERT_NE(before + 1, paragraphs.end());
+    EXPECT_EQ(before[1].substr(0, 1), "s");
+}
+
 TEST_F(HtmlImport, PastedFragmentLandsAtTheCaret)
 {
     Body("<p>head tail</p>");
@@ -1482,6 +1499,7 @@ TEST_F(HtmlImport, HostilePagesConvertWithoutCrashOrLoss)
         {"100,000 nested divisions", repeated("<div>"), "deep"},
         {"100,000 nested fonts", repeated("<font size=+1>"), "deep"},
         {"a size grown past the int by 300 nested big elements", repeated("<big>", 300), "deep"},
+        {"a small element inside them", repeated("<big>", 300) + "<small>small", "small"},
         {"100,000 open quotes", repeated("<blockquote>"), "deep"},
         {"100,000 nested paragraphs of spans", repeated("<p><span>"), "deep"},
         {"an empty paragraph in a span after text", "\xef><span>p<p>", "p"},

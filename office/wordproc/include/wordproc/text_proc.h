@@ -373,10 +373,12 @@ public:
 
     // Moves between lines, frames and pages.
     static CLine* moveToNextLine(CLine* line, int index, CLine* target);
-    // A line of more than two pieces' characters without a line end before its last cut
-    // into lines of `piece` characters of its paragraph, all or nothing (0 when memory
-    // fails, nothing changed): the layout then breaks a line off a piece at a time, in time
-    // proportional to the piece rather than to the rest of the paragraph.
+    // A line of more than two pieces' characters before its first line end (or its last
+    // character) cut before it into lines of `piece` characters of its paragraph, the last
+    // keeping the line end and what follows it (no line starts with the end); all or
+    // nothing (0 when memory fails, nothing changed): the layout then breaks a line off a
+    // piece at a time, in time proportional to the piece rather than to the rest of the
+    // paragraph.
     static constexpr int kLongLinePiece = 1024;
     static int cutLongLine(CLine* line, int piece);
     static CLine* moveToPrevLine(CLine* line, int count, CLine* target);

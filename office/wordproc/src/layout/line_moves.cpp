@@ -1,7 +1,6 @@
 // Characters between lines, lines between frames, frames onto new pages. Every move makes
 // its target first and takes the characters from their source only once they have a place,
 // so a short heap leaves the text where it was.
-#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -107,16 +106,22 @@ int CTextProc::cutLongLine(CLine* line, int piece)
     if (piece <= 0 || n <= 2 * piece) {
         return 1;
     }
-    // A line end inside the line sends what follows it to a line of its own first.
-    for (int i = 0; i + 1 < n; ++i) {
-        if (line->getCharSet(i)->isCROrSoftEnterLink()) {
-            return 1;
-        }
+    // What follows a line end inside the line goes to a line of its own once the layout
+    // reaches that end: only the text before it is cut, the last piece keeping the end and
+    // the rest. Left whole, a line broken before the end would hand all of it on, and the
+    // next line again, for every line up to the end. No piece starts with the end (or the
+    // paragraph's mark): the end stays with the character before it, as on the whole line.
+    int last = 0;
+    while (last + 1 < n && !line->getCharSet(last)->isCROrSoftEnterLink()) {
+        ++last;
+    }
+    if (last <= 2 * piece) {
+        return 1;
     }
     // Deleted unless they get their places, also when a short heap unwinds from here.
     std::vector<std::unique_ptr<CLine>> pieces;
-    for (int from = piece; from < n; from += piece) {
-        std::unique_ptr<CLine> next(CopyOfRange(line, from, std::min(from + piece, n)));
+    for (int from = piece; from < last; from += piece) {
+        std::unique_ptr<CLine> next(CopyOfRange(line, from, from + piece < last ? from + piece : n));
         if (next == nullptr) {
             return 0;
         }

@@ -391,9 +391,12 @@ bool ContinuesTableAbove(FennikDoc* doc, const CLine* line)
     const CLine* above = line->getPrevInFrame();
     const CCharSet* last = above != nullptr && above->getCharNum() > 0 ? above->getLastLink() : nullptr;
     const CFrame* upper = last != nullptr && last->isAnchorLink() ? last->getFrame(doc) : nullptr;
+    if (upper == nullptr || upper->m_nType != CFrame::kTable) {
+        return false;
+    }
+    // Sought only then: the search reads every character of the line.
     const CFrame* lower = line->getFirstTable();
-    return upper != nullptr && lower != nullptr && upper->m_nType == CFrame::kTable &&
-           CTextProc::isSameLogicalTable(upper, lower);
+    return lower != nullptr && CTextProc::isSameLogicalTable(upper, lower);
 }
 
 bool NeedsSpacingBelow(const CFrame* frame)
