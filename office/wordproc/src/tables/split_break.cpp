@@ -170,7 +170,8 @@ int CBTable::readjustSplitAvailHgt(FennikDoc* doc, int32_t& brk, int32_t lowest,
         found = true;
     }
     if (found) {
-        brk = std::max({best, best > boundary ? keptWhole : best, lowest});
+        const int32_t cut = best > boundary ? std::max(best, keptWhole) : best;
+        brk = std::max(cut, lowest);
     }
     return found ? 1 : 0;
 }
