@@ -75,6 +75,20 @@ protected:
         CTextProc::arrangeOnlyOneFrame(doc, cell->m_pFrame);
     }
 
+    // A table of three rows of 2000 twips and two columns, the second one cell spanning them.
+    CBCell* SpanningThreeRows()
+    {
+        Table(3, 2, BRect(1440, 1440, 5440, 7440));
+        CBCell* spanning = Cell(0, 1);
+        for (int row = 1; row < 3; ++row) {
+            CBCell* gone = Cell(row, 1);
+            spanning->setBottom(gone->bottom());
+            gone->m_pRow->removeCell(gone);
+            delete gone;
+        }
+        return spanning;
+    }
+
     int32_t Needed(CBCell* cell)
     {
         return CTableProc::stretchCellTextFrameHgt(doc, Page(), tableFrame, cell->m_pFrame, true);
@@ -264,14 +278,7 @@ TEST_F(TableFitting, WhatASpanningCellLeavesOverEndsInItsLastRowInAnyOrder)
     for (const std::vector<int>& order : {std::vector<int>{0, 1, 2}, {2, 1, 0}, {1, 2, 0}, {2, 0, 1}}) {
         SCOPED_TRACE(testing::PrintToString(order));
         Renew();
-        Table(3, 2, BRect(1440, 1440, 5440, 7440));  // rows of 2000
-        CBCell* spanning = Cell(0, 1);
-        for (int row = 1; row < 3; ++row) {
-            CBCell* gone = Cell(row, 1);
-            spanning->setBottom(gone->bottom());
-            gone->m_pRow->removeCell(gone);
-            delete gone;
-        }
+        CBCell* spanning = SpanningThreeRows();
         Write(spanning, 200);
         for (int row = 0; row < 3; ++row) {
             Write(Cell(row, 0), 1);
@@ -296,14 +303,7 @@ TEST_F(TableFitting, WhatASpanningCellLeavesOverEndsInItsLastRowInAnyOrder)
 // cell was fitted stood taller than its text laid out whole, fitted read page by page).
 TEST_F(TableFitting, ARowGrowingUnderASpanningCellLeavesItAsTallAsItsText)
 {
-    Table(3, 2, BRect(1440, 1440, 5440, 7440));  // rows of 2000
-    CBCell* spanning = Cell(0, 1);
-    for (int row = 1; row < 3; ++row) {
-        CBCell* gone = Cell(row, 1);
-        spanning->setBottom(gone->bottom());
-        gone->m_pRow->removeCell(gone);
-        delete gone;
-    }
+    CBCell* spanning = SpanningThreeRows();
     Write(spanning, 60);
     for (int row = 0; row < 3; ++row) {
         Write(Cell(row, 0), 1);
