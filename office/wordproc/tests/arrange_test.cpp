@@ -794,7 +794,9 @@ TEST_F(KeepingParagraphs, AParagraphSplitTheWrongWayIsCarriedOver)
         {"kept with the next a paragraph is kept whole", CParaAtt::kKeepWithNext, 2, kWords, false, 0, {2, 2, 2}},
         {"a line breaking the page is passed", CParaAtt::kKeepWithNext, 1, 1, true, 0, {1}},
         {"a paragraph that fits is left", kWidow | CParaAtt::kKeepTogether, 5, kWords, false, 0, {1, 1, 1}},
-        {"long documents are left as they fall", kWidow, 1, kWords, false, 50, {1, 2, 2}},
+        // Once only documents of up to 49 pages kept them: read page by page, the pages laid
+        // out while short kept them, laid out whole not.
+        {"long documents keep them too", kWidow, 1, kWords, false, 50, {2, 2, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

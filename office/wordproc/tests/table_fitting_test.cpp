@@ -75,6 +75,20 @@ protected:
         CTextProc::arrangeOnlyOneFrame(doc, cell->m_pFrame);
     }
 
+    // A table of three rows of 2000 twips and two columns, the second one cell spanning them.
+    CBCell* SpanningThreeRows()
+    {
+        Table(3, 2, BRect(1440, 1440, 5440, 7440));
+        CBCell* spanning = Cell(0, 1);
+        for (int row = 1; row < 3; ++row) {
+            CBCell* gone = Cell(row, 1);
+            spanning->setBottom(gone->bottom());
+            gone->m_pRow->removeCell(gone);
+            delete gone;
+        }
+        return spanning;
+    }
+
     int32_t Needed(CBCell* cell)
     {
         return CTableProc::stretchCellTextFrameHgt(doc, Page(), tableFrame, cell->m_pFrame, true);
@@ -264,14 +278,7 @@ TEST_F(TableFitting, WhatASpanningCellLeavesOverEndsInItsLastRowInAnyOrder)
     for (const std::vector<int>& order : {std::vector<int>{0, 1, 2}, {2, 1, 0}, {1, 2, 0}, {2, 0, 1}}) {
         SCOPED_TRACE(testing::PrintToString(order));
         Renew();
-        Table(3, 2, BRect(1440, 1440, 5440, 7440));  // rows of 2000
-        CBCell* spanning = Cell(0, 1);
-        for (int row = 1; row < 3; ++row) {
-            CBCell* gone = Cell(row, 1);
-            spanning->setBottom(gone->bottom());
-            gone->m_pRow->removeCell(gone);
-            delete gone;
-        }
+        CBCell* spanning = SpanningThreeRows();
         Write(spanning, 200);
         for (int row = 0; row < 3; ++row) {
             Write(Cell(row, 0), 1);
@@ -288,6 +295,34 @@ TEST_F(TableFitting, WhatASpanningCellLeavesOverEndsInItsLastRowInAnyOrder)
         EXPECT_EQ(Cell(2, 0)->bottom(), bottom);
         EXPECT_EQ(spanning->bottom(), bottom);
     }
+}
+
+// A row growing under a full cell spanning three rows stretches that cell with it; the last
+// row beside it gives the height back as far as its text lets it, the cell as tall as its
+// text again. Once the cell kept the stretch (a continuation whose first row grew after the
+// cell was fitted stood taller than its text laid out whole, fitted read page by page).
+TEST_F(TableFitting, ARowGrowingUnderASpanningCellLeavesItAsTallAsItsText)
+{
+    CBCell* spanning = SpanningThreeRows();
+    Write(spanning, 60);
+    for (int row = 0; row < 3; ++row) {
+        Write(Cell(row, 0), 1);
+        CTableProc::resizeCellFrame(doc, Cell(row, 0));
+    }
+    CTableProc::resizeCellFrame(doc, spanning);
+    ASSERT_EQ(spanning->height(), Needed(spanning));
+    const int32_t bottom = spanning->bottom();
+    CBCell* growing = Cell(0, 0);
+    const int32_t before = growing->height();
+    const int32_t room = Cell(2, 0)->height() - Needed(Cell(2, 0));
+    Write(growing, 12);
+    EXPECT_EQ(CTableProc::resizeCellFrame(doc, growing), 1);
+    ASSERT_GT(growing->height(), before);
+    ASSERT_GT(room, growing->height() - before);
+    EXPECT_EQ(spanning->height(), Needed(spanning));
+    EXPECT_EQ(spanning->bottom(), bottom);
+    EXPECT_EQ(Cell(2, 0)->bottom(), bottom);
+    EXPECT_EQ(Cell(1, 0)->top(), growing->bottom());
 }
 
 TEST_F(TableFitting, TheExpanderGathersAndMovesTheCellsMeetingOnALine)

@@ -653,6 +653,22 @@ TEST_F(SplitBreaks, TheBreakMovesUpToWhereEveryCutCellCanBreak)
     }
 }
 
+// A cut inside the row keeps the lines of a cell that all fit above the break: once it went
+// where the crossing cell breaks, and those lines went on with the rest.
+TEST_F(SplitBreaks, ACellWhoseLinesAllFitKeepsThemAboveACutInsideTheRow)
+{
+    CLine* fits = b->m_pFrame->getFirstLine();
+    fits->m_nBase = 100;
+    fits->m_nDescent = 10;
+    const int32_t fitsEnd = 2300 + 110 + CTextProc::getLineSpace(doc, fits, false, false);
+    second->m_nBase = 300;
+    int32_t brk = 2550;
+    ASSERT_GT(fitsEnd, firstEnd);
+    ASSERT_LE(fitsEnd, brk);
+    EXPECT_EQ(table->readjustSplitAvailHgt(doc, brk, 2000, false, false), 1);
+    EXPECT_EQ(brk, fitsEnd);
+}
+
 TEST_F(SplitBreaks, ABreakBelowTheTableOrWithoutABoundaryStays)
 {
     int32_t brk = 2700;

@@ -1046,6 +1046,29 @@ TEST_F(TableSplit, ACutCellJoinsBackWhenItsTextShrinks)
     ExpectWholeInOrder(cell, kLines - kTaken, kTaken);
 }
 
+// A cut table joined back when its cell's text shrinks leaves the text after it below it on
+// its page. Once the table's line took back its paragraph mark from the line the
+// continuation's anchor had left, and that line, emptied but not gone yet, was what the page
+// took up from the next one: the text after the table stayed there.
+TEST_F(TableSplit, TextAfterATableJoinedBackComesUpBelowIt)
+{
+    CBCell* cell = TallCell(80);
+    CLine* after = AddParagraph(u"Text below the table", att);
+    Arrange();
+    ASSERT_EQ(Pieces().size(), 2u);
+    ASSERT_EQ(after->getPage(), Page(2));
+    for (int i = 0; i < 40; ++i) {
+        CTextProc::deleteOneLine(cell->m_pFrame->getFirstLine());
+    }
+    CTextProc::arrangeOnlyOneFrame(doc, cell->m_pFrame);
+    CTableProc::resizeCellFrame(doc, cell);
+    tableLine->setStatus(CLine::kDirty, 1);
+    Arrange();
+    ASSERT_EQ(Pieces().size(), 1u);
+    EXPECT_EQ(after->getPage(), Page(1));
+    EXPECT_EQ(after->getPrev(), tableLine);
+}
+
 // The engine holding the lower part of a cut cell (marking, drag and re-fit queue) while
 // the layout joins the part back follows it into the part that takes its text, and lets go
 // of the cells of an empty remainder that goes.

@@ -160,3 +160,10 @@ SEED_8_CUT_DOWN = [(29, [7]), (30, None), (31, [0]), (33, [1])]
 # next page, the continuation joined back into it. The mark stayed behind on a line of its own
 # below the table, the text after it a line lower, until the document was laid out again.
 SEED_8_JOINED_CUT_DOWN = [(1, None), (2, [0, 6]), (3, None), (4, None), (5, None), (6, None), (7, None), (8, None), (9, None), (10, None), (11, None), (13, None), (14, [0, 1, 2, 3, 4, 5]), (16, [1, 2, 3]), (17, None), (18, [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11]), (19, None), (20, None), (21, None), (22, None), (23, None), (24, None), (25, None), (26, None), (27, None), (28, None), (29, [0, 1, 2]), (30, None), (31, [0, 4]), (32, None), (33, [0])]
+
+# Seed 3's document cut down: a table cut inside a row at the first page's foot, one cell of
+# the row crossing the foot, another cell's lines all ending above it but below where the
+# first breaks. The cut went where the crossing cell breaks, and the other cell's last lines,
+# which fit, went on with the rest; how far they went hung on whether a layout before had cut
+# that cell already (seed 39, read page by page and laid out whole).
+SEED_3_CUT_DOWN = [(55, None), (56, None), (57, [0, 1])]

@@ -873,7 +873,7 @@ TEST_F(DocxOpen, ListsAndTablesReadPageByPageCountThePagesLaidOutWhole)
 
 // Seeds of lists_and_tables.py whose rows still stand otherwise read page by page or laid
 // out again: not met yet, so apart (ListsAndTablesWhoseRowsStillMove).
-const std::vector<size_t> kRowsStillMoving = {2, 9, 11, 17, 34, 39, 41, 48};
+const std::vector<size_t> kRowsStillMoving = {11};
 
 bool RowsStillMove(size_t seed)
 {
@@ -957,6 +957,18 @@ TEST_F(DocxOpen, RowsAPieceHeldWhenACutsRestJoinsItAreFittedWithIt)
             "piece on page 2, 1440 to 2239\n  row at 1440, heights 526 526 526\n  row at 1966, heights 273 273\n"),
         std::string::npos)
         << rows;
+}
+
+// Seed 3 cut down: a row cut at the first page's foot, one of its cells crossing the foot and
+// another's lines all ending above it, below where the first breaks. The cut went where the
+// crossing cell breaks and took the other's last lines on, which fit; and as that cell stood
+// whole or cut already by a layout before, the cut fell otherwise (seed 39 read page by page
+// cut at 14360, laid out whole at 14230).
+TEST_F(DocxOpen, ACellWhoseLinesAllFitAboveACutKeepsThem)
+{
+    EXPECT_EQ(RowsMovedBetweenLayouts(ListsAndTablesDocument(folder.path(), 3, "m.SEED_3_CUT_DOWN")), "");
+    const std::string rows = RowsLaidOut(doc);
+    EXPECT_NE(rows.find("piece on page 1, 3425 to 14369\n"), std::string::npos) << rows;
 }
 
 // Seed 8 cut down otherwise: a table cut at a page's foot, the paragraph mark after it gone

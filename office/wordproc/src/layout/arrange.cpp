@@ -76,8 +76,10 @@ void AdvanceProgress(bool growLimit)
 
 bool MayYield(const FennikDoc* doc) { return doc->docType != 1 && doc->docType != 14 && doc->docType != 17; }
 
-// Keep rules cost a walk over every line laid out: long documents go without them.
-bool KeepsParagraphsTogether(FennikDoc* doc) { return MayYield(doc) && doc->getEditingTotalPage() <= 49; }
+// Keep rules hold in documents of any length. Held only up to 49 pages, a document read page
+// by page kept them on the pages laid out while it was short, and the same document laid out
+// whole broke those pages otherwise; the walk costs no more than the pass before it.
+bool KeepsParagraphsTogether(FennikDoc* doc) { return MayYield(doc); }
 
 void OfferYield(FennikDoc* doc)
 {

@@ -247,6 +247,10 @@ int CTextEngine::FormatInBands(int pull)
             // each pull takes at least one character, so the paragraph's end bounds the loop.
             bool mayPull = pull != 0 && endsLine == 0 && !line->isParaEnd();
             if (!mayPull) {
+                // A line the pulls emptied goes now: left until the engine ends, it stood as
+                // the next line when the line's end took up the next frame's head, and the
+                // text after it stayed on the next page.
+                DropEmptyPullSource();
                 return CTextProc::kDone;
             }
             int32_t room = getBandWidthOfRemainArea(bandStart + bandWidth - at(charPositions, count));

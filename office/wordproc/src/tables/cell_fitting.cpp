@@ -46,8 +46,26 @@ CBCell* EnclosingCell(CBTable* table)
     return holder != nullptr && holder->m_nType == CFrame::kCell ? static_cast<CBCell*>(holder->m_pCell) : nullptr;
 }
 
+// The cells reaching across the line at `y` from a row above it, but `cell`: a line moved
+// down stretches them with it.
+std::vector<CBCell*> CellsSpanning(const CBTable& table, const CBCell* cell, int32_t y)
+{
+    std::vector<CBCell*> spanning;
+    for (const CCellList* row = table.getFirstCellList(); row != nullptr && row->getMostTopPos() < y;
+         row = row->getNext()) {
+        for (CBCell* other = row->getFirstCell(); other != nullptr; other = other->m_pNext) {
+            const CFrame* frame = other->m_pFrame;
+            if (other != cell && frame != nullptr && frame->m_rcFrame.top < y && frame->m_rcFrame.bottom > y) {
+                spanning.push_back(other);
+            }
+        }
+    }
+    return spanning;
+}
+
 // `lent` takes the cells below a line the fit moved up among the cells ending on it: they
-// grew by what this cell gave up.
+// grew by what this cell gave up; and the cells reaching across a line the fit moved down:
+// they grew with it, though their text may not need it.
 int FitOneCell(FennikDoc* doc, CBCell* cell, std::vector<CBCell*>& lent)
 {
     CBTable* table = cell->getTable();
@@ -82,12 +100,20 @@ int FitOneCell(FennikDoc* doc, CBCell* cell, std::vector<CBCell*>& lent)
         distance = needed - current;
     }
     if (distance != 0 || spare > 0) {
+        // In a table of plain bands no cell reaches across a line.
+        std::vector<CBCell*> stretched;
+        if (distance > 0 && expander.m_pShifts == nullptr) {
+            stretched = CellsSpanning(*table, cell, frame->m_rcFrame.bottom);
+        }
         const int changed = expander.resetYPosition(frame->m_rcFrame.bottom, distance, false, 0, spare);
         if (expander.m_bShortOfMemory) {
             doc->tableEngine.unfittedCell = cell;  // the next settling fits it
         }
         if (changed != 0 && spare > 0) {
             lent.insert(lent.end(), expander.m_startingCells.begin(), expander.m_startingCells.end());
+        }
+        if (changed != 0) {
+            lent.insert(lent.end(), stretched.begin(), stretched.end());
         }
         return changed;
     }

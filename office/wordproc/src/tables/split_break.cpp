@@ -57,7 +57,8 @@ std::vector<CBCell*> CellsAcross(const CBTable& table, int32_t boundary)
 // the break, at its top when even its first line crosses the break (nothing of it stays
 // above), or at the break itself when the line crossing it holds a table of its own (which
 // breaks there in turn): a piece of one, or in a first row (`firstRow`), which has no row
-// above to stay behind, any table. False when no laid-out line crosses the break.
+// above to stay behind, any table. False when no laid-out line crosses the break, `at` then
+// where the cell's lines end, all of them staying above (its top when it has none).
 bool TextBreakOf(FennikDoc* doc, const CBCell& cell, int32_t brk, bool firstRow, int32_t& at)
 {
     const CFrame* frame = cell.m_pFrame;
@@ -76,6 +77,8 @@ bool TextBreakOf(FennikDoc* doc, const CBCell& cell, int32_t brk, bool firstRow,
         }
         end = lineEnd;
     }
+    at = frame->getFirstLine() != nullptr && frame->getFirstLine()->m_nBase != CLine::kOverFrame ? end
+                                                                                                : frame->m_rcFrame.top;
     return false;
 }
 
@@ -139,6 +142,10 @@ int CBTable::readjustSplitAvailHgt(FennikDoc* doc, int32_t& brk, int32_t lowest,
     }
     bool found = false;
     int32_t best = 0;
+    // Where the text of the cells whose every line fits ends: a cut inside the row above it
+    // would move on lines that fit, and whether such a cell's text stood whole or a layout
+    // before had cut it already moved the cut. A row moving on whole takes them with it.
+    int32_t keptWhole = 0;
     for (CBCell* cell : CellsAcross(*this, boundary)) {
         const bool splitHeight = (cell->m_flags & CBCell::kSplitHeight) != 0;
         // A row of a set height the break would cut short moves on whole; the first row has
@@ -150,6 +157,7 @@ int CBTable::readjustSplitAvailHgt(FennikDoc* doc, int32_t& brk, int32_t lowest,
         }
         int32_t at = 0;
         if (!TextBreakOf(doc, *cell, brk, firstRow, at)) {
+            keptWhole = std::max(keptWhole, at);
             continue;
         }
         if (cell->m_nHeight != 0 && splitHeight) {
@@ -162,7 +170,8 @@ int CBTable::readjustSplitAvailHgt(FennikDoc* doc, int32_t& brk, int32_t lowest,
         found = true;
     }
     if (found) {
-        brk = std::max(best, lowest);
+        const int32_t cut = best > boundary ? std::max(best, keptWhole) : best;
+        brk = std::max(cut, lowest);
     }
     return found ? 1 : 0;
 }
