@@ -42,7 +42,11 @@ bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' ||
 
 Kwd::result YxWatchDog::initialize()
 {
-    const Kwd::Base::String path(kPath);
+    const Kwd::Base::String path(kPath), nextPath(kNextPath);
+    // A cut between the old file's removal and the rename left the next one alone, and whole:
+    // it becomes the file, rather than an empty one made in its place reading as no count.
+    if (!Kwd::Io::File::IsFileExist(path) && Kwd::Io::File::IsFileExist(nextPath))
+        Kwd::Io::File::Move(nextPath, path);
     Kwd::Io::File file;
     const Kwd::result opened = Kwd::Io::File::IsFileExist(path)
                                    ? file.Construct(path, Kwd::Base::String(u"r+"))

@@ -80,6 +80,17 @@ protected:
         host.Call([&] { written = YxWatchDog(engine()).setCount(count); });
         return written;
     }
+    // What the next start reads: the file opened (or made) first, then read.
+    int restartCount()
+    {
+        int count = -1;
+        host.Call([&] {
+            YxWatchDog watchdog(engine());
+            if (!IsFailed(watchdog.initialize()))
+                count = watchdog.getCount();
+        });
+        return count;
+    }
     yxclientengine& engine() { return static_cast<yxclientengine&>(*engine_); }
 
 private:
@@ -122,6 +133,33 @@ TEST_F(WatchDogFile, ACutOrFailureAtAnyStepLeavesAWholeCount)
         EXPECT_TRUE(count == 7 || count == 8) << "failed at " << failed << " reads " << count;
         ASSERT_EQ(write(9), Kwd::E_SUCCESS) << "after a failure at " << failed;
         EXPECT_EQ(hostBytes("/Home/watchdog.dat"), "Count 9");
+    }
+}
+
+// The files as each cut of a write leaves them, read back the way the next start reads them.
+TEST_F(WatchDogFile, TheStartAfterACutReadsAWholeCount)
+{
+    struct Row {
+        const char* name;
+        const char* file;  // null: none
+        const char* next;
+    } const rows[] = {
+        {"before the next text", "Count 7", nullptr},
+        {"the next text half written", "Count 7", "Cou"},
+        {"the next text whole", "Count 7", "Count 8"},
+        {"the old file removed", nullptr, "Count 8"},
+        {"renamed", "Count 8", nullptr},
+    };
+    for (const Row& row : rows) {
+        std::filesystem::remove(hostPath("/Home/watchdog.dat"));
+        std::filesystem::remove(hostPath("/Home/watchdog.dat.new"));
+        std::filesystem::create_directories(hostPath("/Home"));
+        if (row.file)
+            putHostBytes("/Home/watchdog.dat", row.file);
+        if (row.next)
+            putHostBytes("/Home/watchdog.dat.new", row.next);
+        const int count = restartCount();
+        EXPECT_TRUE(count == 7 || count == 8) << row.name << " reads " << count;
     }
 }
 
