@@ -244,6 +244,8 @@ class EngineRoad(unittest.TestCase):
         self.assertEqual(status, 0, output)
         for report in ("AddressSanitizer", "LeakSanitizer", "runtime error:"):
             self.assertNotIn(report, output)
+        violations = [e["what"] for e in self.relay_events() if e.get("kind") == "violation"]
+        self.assertEqual(violations, [], "the relay judged every unit of the engine's sound")
 
     # ---- the client and the relay ----
 
