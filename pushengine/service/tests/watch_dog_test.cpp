@@ -41,7 +41,7 @@ TEST(WatchDogCount, TheTextReadsAsItsFirstCount)
 
 TEST(WatchDogHold, AFourthStartWaitsTwoMinutesDoublingToADay)
 {
-    constexpr int kMinute = 60000;
+    constexpr int kMinuteMillis = 60000;
     struct Row {
         int previous;
         int millis;
@@ -49,15 +49,15 @@ TEST(WatchDogHold, AFourthStartWaitsTwoMinutesDoublingToADay)
         {-5, 0},
         {0, 0},
         {2, 0},
-        {3, 2 * kMinute},
-        {4, 4 * kMinute},
-        {5, 8 * kMinute},
-        {12, 1024 * kMinute},
-        {13, 1440 * kMinute},
-        {14, 1440 * kMinute},
-        {40, 1440 * kMinute},
-        {1000000, 1440 * kMinute},
-        {INT_MAX, 1440 * kMinute},
+        {3, 2 * kMinuteMillis},
+        {4, 4 * kMinuteMillis},
+        {5, 8 * kMinuteMillis},
+        {12, 1024 * kMinuteMillis},
+        {13, 1440 * kMinuteMillis},
+        {14, 1440 * kMinuteMillis},
+        {40, 1440 * kMinuteMillis},
+        {1000000, 1440 * kMinuteMillis},
+        {INT_MAX, 1440 * kMinuteMillis},
     };
     for (const Row& row : rows)
         EXPECT_EQ(YxWatchDog::holdMillis(row.previous), row.millis) << row.previous;
@@ -161,6 +161,11 @@ TEST_F(WatchDogFile, TheStartAfterACutReadsAWholeCount)
         const int count = restartCount();
         EXPECT_TRUE(count == 7 || count == 8) << row.name << " reads " << count;
     }
+    // A folder where the new file would be is no count: the watchdog still starts.
+    std::filesystem::remove(hostPath("/Home/watchdog.dat"));
+    std::filesystem::remove(hostPath("/Home/watchdog.dat.new"));
+    std::filesystem::create_directories(hostPath("/Home/watchdog.dat.new"));
+    EXPECT_EQ(restartCount(), 0);
 }
 
 }  // namespace
