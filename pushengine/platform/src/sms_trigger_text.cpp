@@ -7,13 +7,13 @@ namespace yx::platform {
 namespace {
 
 // The text from the first `open` to the end of the last `close`, trimmed; null when either is
-// missing, lies at the very start, or they are closer than `minDistance`.
+// missing or they are closer than `minDistance`. A marker at the very start counts: the relay's
+// text alone, as an SMS brings it, begins with one.
 YxString cutBetween(const YxString& text, const char16_t* open, const char16_t* close, uint32_t minDistance)
 {
     const uint32_t start = text.find(open);
     const uint32_t end = text.findLast(close);
-    if (start == yx::kNpos || end == yx::kNpos || start == 0 || end == 0 || end < start ||
-        end - start < minDistance)
+    if (start == yx::kNpos || end == yx::kNpos || end < start || end - start < minDistance)
         return YxString(YxObject());
     const uint32_t stop = end + static_cast<uint32_t>(std::u16string_view(close).size());
     YxString cut = text.substring(start, stop - start);

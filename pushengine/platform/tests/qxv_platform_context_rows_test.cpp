@@ -104,9 +104,11 @@ TEST(SmsTriggerText, IsCutBetweenItsMarkersAndBounded)
         const char* payload;
     } const rows[] = {
         {u"Wake up: //SVabcd//VS, thanks", "//SVabcd//VS"},
-        // At the very start the long marker does not count; the short one then runs from the
-        // first "SV" to the end of the last "VS".
-        {u"//SVabcd//VS", "SVabcd//VS"},
+        // The relay's text alone keeps its markers whole, or the trigger parser reads "//" into
+        // the payload and drops it.
+        {u"//SVabcd//VS", "//SVabcd//VS"},
+        {u" //SVabcd//VS ", "//SVabcd//VS"},
+        {u"SV abc VS y", "SV abc VS"},
         {u"x SV abc VS y", "SV abc VS"},
         {u"x//SV//VS y", "SV//VS"},
         {u"xSVVS", "xSVVS"},

@@ -36,13 +36,24 @@ std::string readText(const char16_t* path)
     return text;
 }
 
+// A file, not a folder that would stand in the count's place for good.
+bool isFile(const Kwd::Base::String& path)
+{
+    Kwd::Io::FileAttributes attributes;
+    return !IsFailed(Kwd::Io::File::GetAttributes(path, attributes)) && !attributes.IsDirectory();
+}
+
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
 
 }  // namespace
 
 Kwd::result YxWatchDog::initialize()
 {
-    const Kwd::Base::String path(kPath);
+    const Kwd::Base::String path(kPath), nextPath(kNextPath);
+    // A cut between the old file's removal and the rename left the next one alone, and whole:
+    // it becomes the file, rather than an empty one made in its place reading as no count.
+    if (!Kwd::Io::File::IsFileExist(path) && isFile(nextPath))
+        Kwd::Io::File::Move(nextPath, path);
     Kwd::Io::File file;
     const Kwd::result opened = Kwd::Io::File::IsFileExist(path)
                                    ? file.Construct(path, Kwd::Base::String(u"r+"))

@@ -41,7 +41,7 @@ TEST(WatchDogCount, TheTextReadsAsItsFirstCount)
 
 TEST(WatchDogHold, AFourthStartWaitsTwoMinutesDoublingToADay)
 {
-    constexpr int kMinute = 60000;
+    constexpr int kMinuteMillis = 60000;
     struct Row {
         int previous;
         int millis;
@@ -49,15 +49,15 @@ TEST(WatchDogHold, AFourthStartWaitsTwoMinutesDoublingToADay)
         {-5, 0},
         {0, 0},
         {2, 0},
-        {3, 2 * kMinute},
-        {4, 4 * kMinute},
-        {5, 8 * kMinute},
-        {12, 1024 * kMinute},
-        {13, 1440 * kMinute},
-        {14, 1440 * kMinute},
-        {40, 1440 * kMinute},
-        {1000000, 1440 * kMinute},
-        {INT_MAX, 1440 * kMinute},
+        {3, 2 * kMinuteMillis},
+        {4, 4 * kMinuteMillis},
+        {5, 8 * kMinuteMillis},
+        {12, 1024 * kMinuteMillis},
+        {13, 1440 * kMinuteMillis},
+        {14, 1440 * kMinuteMillis},
+        {40, 1440 * kMinuteMillis},
+        {1000000, 1440 * kMinuteMillis},
+        {INT_MAX, 1440 * kMinuteMillis},
     };
     for (const Row& row : rows)
         EXPECT_EQ(YxWatchDog::holdMillis(row.previous), row.millis) << row.previous;
@@ -79,6 +79,17 @@ protected:
         Kwd::result written = Kwd::E_FAILURE;
         host.Call([&] { written = YxWatchDog(engine()).setCount(count); });
         return written;
+    }
+    // What the next start reads: the file opened (or made) first, then read.
+    int restartCount()
+    {
+        int count = -1;
+        host.Call([&] {
+            YxWatchDog watchdog(engine());
+            if (!IsFailed(watchdog.initialize()))
+                count = watchdog.getCount();
+        });
+        return count;
     }
     yxclientengine& engine() { return static_cast<yxclientengine&>(*engine_); }
 
@@ -123,6 +134,38 @@ TEST_F(WatchDogFile, ACutOrFailureAtAnyStepLeavesAWholeCount)
         ASSERT_EQ(write(9), Kwd::E_SUCCESS) << "after a failure at " << failed;
         EXPECT_EQ(hostBytes("/Home/watchdog.dat"), "Count 9");
     }
+}
+
+// The files as each cut of a write leaves them, read back the way the next start reads them.
+TEST_F(WatchDogFile, TheStartAfterACutReadsAWholeCount)
+{
+    struct Row {
+        const char* name;
+        const char* file;  // null: none
+        const char* next;
+    } const rows[] = {
+        {"before the next text", "Count 7", nullptr},
+        {"the next text half written", "Count 7", "Cou"},
+        {"the next text whole", "Count 7", "Count 8"},
+        {"the old file removed", nullptr, "Count 8"},
+        {"renamed", "Count 8", nullptr},
+    };
+    for (const Row& row : rows) {
+        std::filesystem::remove(hostPath("/Home/watchdog.dat"));
+        std::filesystem::remove(hostPath("/Home/watchdog.dat.new"));
+        std::filesystem::create_directories(hostPath("/Home"));
+        if (row.file)
+            putHostBytes("/Home/watchdog.dat", row.file);
+        if (row.next)
+            putHostBytes("/Home/watchdog.dat.new", row.next);
+        const int count = restartCount();
+        EXPECT_TRUE(count == 7 || count == 8) << row.name << " reads " << count;
+    }
+    // A folder where the new file would be is no count: the watchdog still starts.
+    std::filesystem::remove(hostPath("/Home/watchdog.dat"));
+    std::filesystem::remove(hostPath("/Home/watchdog.dat.new"));
+    std::filesystem::create_directories(hostPath("/Home/watchdog.dat.new"));
+    EXPECT_EQ(restartCount(), 0);
 }
 
 }  // namespace

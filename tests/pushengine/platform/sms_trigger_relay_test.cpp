@@ -1,6 +1,6 @@
 // The relay's wake-up texts by SMS, in one run of this platform's own context: registered at
 // the relay and then paused by the user, the engine reads the trigger texts the relay made
-// (among other words, as a phone's messaging may wrap them) on its SMS trigger port: a
+// (among other words, as a phone's messaging may wrap them, or alone) on its SMS trigger port: a
 // wake-up leaves it asleep as paused, the one that clears power saving unpauses it and it
 // connects again. (An unpaused engine in its push window reconnects of its own accord, so
 // only a paused one shows which connect the text made.)
@@ -150,19 +150,19 @@ TEST_F(SmsTriggerOnRelay, TheRelaysTextsOnTheTriggerPortAreReadAndWakeAPausedEng
         });
         return heard;
     };
-    // The relay's text, among other words as a phone's messaging may wrap it, on the port.
-    const auto textBySms = [&](int command) {
+    // The relay's text on the port, alone or among other words as a phone's messaging may wrap it.
+    const auto textBySms = [&](int command, bool wrap) {
         const auto made =
             relay.require({{"op", "trigger"}, {"port", unheardUdpPort()}, {"framing", "sms"}, {"command", command}});
         ASSERT_TRUE(made.has_value());
         const std::string text = (*made)["text"].get<std::string>();
-        EXPECT_EQ(Kwd::Host::InjectSms(kTriggerPort, "+4917012345", "Your code: " + text + " (do not reply)"), 1);
+        EXPECT_EQ(Kwd::Host::InjectSms(kTriggerPort, "+4917012345", wrap ? "Your code: " + text + " (do not reply)" : text), 1);
     };
 
     // A wake-up the manager reads, decoded under the relay's key, but a paused engine sleeps on.
     std::size_t since = relay.eventCount();
     const std::string paused = heardDuring([&] {
-        textBySms(0);
+        textBySms(0, true);
         for (int i = 0; i < 25; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             settle();
@@ -171,10 +171,10 @@ TEST_F(SmsTriggerOnRelay, TheRelaysTextsOnTheTriggerPortAreReadAndWakeAPausedEng
     EXPECT_NE(paused.find("client is paused"), std::string::npos) << paused;
     EXPECT_FALSE(relay.wait({{"kind", "connect"}}, 20, since).has_value()) << "a paused engine connected";
 
-    // The trigger that clears power saving unpauses it and connects.
+    // The trigger that clears power saving, the relay's text alone, unpauses it and connects.
     since = relay.eventCount();
     const std::string woken = heardDuring([&] {
-        textBySms(1);
+        textBySms(1, false);
         waitUntil([&] { return relay.wait({{"kind", "connect"}}, 20, since).has_value(); });
     });
     EXPECT_TRUE(relay.wait({{"kind", "connect"}}, 2000, since).has_value()) << "the woken engine reached the relay\n"

@@ -6,8 +6,9 @@ built; the client hears their changes, lists them newest first, reads subject, s
 body back as the email package reads the mails, and answers the first with SendMessage,
 which reaches the connector answering its original. SIGTERM ends the run with status 0 and
 no sanitizer report. A second run over the same folder reconnects with the stored keys,
-registers nothing and lists the same mails; no log of either run holds the password, a relay
-or connector key, or the installation's keys.
+registers nothing and lists the same mails; the relay finds no violation in either run; no
+log of either run and no file of the device folder but the installation file holds the
+password, a relay or connector key, or the installation's keys.
 
   engine_road_test.py --apphost KWD_APPHOST --engine LIBYXENGINE [unittest options]
 """
@@ -244,6 +245,8 @@ class EngineRoad(unittest.TestCase):
         self.assertEqual(status, 0, output)
         for report in ("AddressSanitizer", "LeakSanitizer", "runtime error:"):
             self.assertNotIn(report, output)
+        violations = [e["what"] for e in self.relay_events() if e.get("kind") == "violation"]
+        self.assertEqual(violations, [], "the relay judged every unit of the engine's sound")
 
     # ---- the client and the relay ----
 
@@ -374,23 +377,24 @@ class EngineRoad(unittest.TestCase):
         self.assertEqual(threading["in_reply_to"], str(original["Message-ID"]), adds[0])
         self.assertEqual(threading["references"], [str(original["Message-ID"])], adds[0])
 
-    def expect_no_secret_in_logs(self, secrets):
-        """No log holds a secret as text, nor a key in hex or Base64."""
+    def expect_no_secret_in_the_device(self, secrets):
+        """No log of the runs and no file of the device folder (but the installation file that
+        brings the keys) holds a secret as text (narrow or UTF-16), raw bytes, hex or Base64."""
         forms = []
         for secret in secrets:
-            forms.append(secret)
             raw = bytes.fromhex(secret) if all(c in "0123456789abcdefABCDEF" for c in secret) else secret.encode()
-            forms.append(base64.b64encode(raw).decode().rstrip("="))
-        secrets = forms
-        logs = [os.path.join(self.folder, name) for name in os.listdir(self.folder) if name.startswith("apphost-")]
-        for root, _, files in os.walk(os.path.join(self.home, "logs")):
-            logs += [os.path.join(root, name) for name in files if name.endswith(".log")]
-        self.assertTrue(any(path.endswith("yx.log") for path in logs), logs)
-        for path in logs:
-            with open(path, "rb") as log:
-                written = log.read().decode("utf-8", "replace")
-            for secret in secrets:
-                self.assertNotIn(secret.lower(), written.lower(), f"{path} holds a secret")
+            forms += [secret.encode().lower(), secret.encode("utf-16-le").lower(), raw, raw.hex().encode(),
+                      base64.b64encode(raw).rstrip(b"=")]
+        paths = [os.path.join(self.folder, name) for name in os.listdir(self.folder) if name.startswith("apphost-")]
+        for root, _, files in os.walk(self.device):
+            paths += [os.path.join(root, name) for name in files if name != "installation.ini"]
+        self.assertTrue(any(path.endswith("yx.log") for path in paths), paths)
+        for path in paths:
+            with open(path, "rb") as file:
+                written = file.read()
+            for form in forms:
+                self.assertNotIn(form, written, f"{path} holds a secret")
+                self.assertNotIn(form, written.lower(), f"{path} holds a secret")
 
     def installation_secrets(self):
         secrets = []
@@ -426,7 +430,7 @@ class EngineRoad(unittest.TestCase):
                          "the second run registers nothing new")
         self.end_run()
 
-        self.expect_no_secret_in_logs([PASSWORD] + self.keys + self.installation_secrets())
+        self.expect_no_secret_in_the_device([PASSWORD] + self.keys + self.installation_secrets())
 
 
 def main():

@@ -4,7 +4,7 @@ judged, and both answered through the relay."""
 import unittest
 
 from tests.test_relay import RelayCase
-from yxrelay import yxlink as l, yxping, yxupgrade, yxwire
+from yxrelay import yxcodecs, yxlink as l, yxping, yxupgrade, yxwire
 from yxrelay.yxlink import Address
 
 PING_ENGINE = Address.of(0x1A2B3C, 0x80000100, 252)
@@ -123,6 +123,22 @@ class ThroughTheRelay(RelayCase):
         self.assertIs(self.wait(kind="upgrade-check")["silent"], True)
         self.assertEqual(len(self.ask(op="upgrade")["checks"]), 1)
         self.assertFalse(self.ask(op="upgrade", mode="maybe")["ok"])
+        self.assertNoViolation()
+
+    def test_a_check_under_the_relays_chain_is_judged_and_answered_with_it(self):
+        # The engine takes the relay's endpoint for the upgrade service's host, at its own NOC.
+        key = bytes(range(16))
+        self.ask(op="endpoint", key=key.hex(), chain=[32, 64])
+        for packet_id, service in enumerate((UPGRADE_SERVICE, Address.of(15, 7, 0)), 9):
+            with self.subTest(service=service):
+                content = l.join_content(7, 1, yxwire.encode(check()))
+                self.send(l.DATA, l.DataBody(packet_id, 1, l.REQUEST, None, [64, 32],
+                                             yxcodecs.encode_chain([32, 64], key, content)).to_bytes(),
+                          destination=service)
+                data = l.DataBody.parse(self.receive().body)
+                self.assertEqual(data.descriptor, [64, 32])
+                answer = yxcodecs.decode_chain(data.descriptor, key, data.encoded)
+                self.assertEqual(l.split_content(answer)[:2], (7, 2))
         self.assertNoViolation()
 
 

@@ -39,6 +39,12 @@ class ControlError(Exception):
     """A control request that cannot be carried out; its text goes back to the test."""
 
 
+def routes_to_relay(host):
+    """The engine reaches the relay's own services (hosts up to 14 but 4, 9 and 14), the
+    upgrade service's among them, with the relay's key and chain, whatever their NOC."""
+    return host <= 14 and host not in (4, 9, 14)
+
+
 @dataclass
 class Endpoint:
     key: bytes = b""
@@ -363,7 +369,10 @@ class Relay(Services):
         case["seen"].append((header.opcode, bytes(body)))
 
     def endpoint(self, relay, instance):
-        return self.endpoints.get((relay.noc, relay.host, instance), Endpoint())
+        found = self.endpoints.get((relay.noc, relay.host, instance))
+        if found is None and routes_to_relay(relay.host):
+            found = self.endpoints.get((RELAY_ADDRESS.noc, RELAY_ADDRESS.host, 0))
+        return found if found is not None else Endpoint()
 
     async def on_data(self, header, body, event):
         data = yxlink.DataBody.parse(body)

@@ -13,9 +13,9 @@ namespace yx::platform {
 // connection manager's parser is never handed more than it would take from the network.
 inline constexpr uint32_t kMaxSmsTriggerLength = 255;
 
-// From "//SV" to the end of a later "//VS" when both lie after the first character at least
-// 5 apart; else from "SV" to the end of a later "VS" (after the first character, at least 3
-// apart); each cut trimmed. Without markers the text as it came.
+// From "//SV" to the end of a later "//VS" when both are there at least 5 apart; else from
+// "SV" to the end of a later "VS" (at least 3 apart); each cut trimmed. Without markers the
+// text as it came.
 YxString smsTriggerPayload(const YxString& text);
 
 // Whether the payload may reach the trigger parser: not null and at most kMaxSmsTriggerLength.
