@@ -126,7 +126,9 @@ TEST_F(WindowManager, DeletingAFormClosesThePopupsOpenedOverItAndNoOthers)
         NamedPopup* others = popupOver("other's", other);
         NamedPopup* inView = popupOver("in form's view", form->GetView());
         NamedPopup* own = popupOver("form's", form);
-        ASSERT_EQ(manager->GetActivePopup(), own);
+        // Its parents walked through a popup already deleted, were it not closed with it.
+        NamedPopup* nested = popupOver("over form's", own);
+        ASSERT_EQ(manager->GetActivePopup(), nested);
         Taken();
         delete form;
         Log deleted;
@@ -135,12 +137,13 @@ TEST_F(WindowManager, DeletingAFormClosesThePopupsOpenedOverItAndNoOthers)
                 deleted.push_back(line);
             }
         }
-        EXPECT_EQ(deleted, (Log{"deleted in form's view", "deleted form's", "deleted form"}))
+        EXPECT_EQ(deleted, (Log{"deleted in form's view", "deleted over form's", "deleted form's", "deleted form"}))
             << "its popups close before its window goes";
         EXPECT_EQ(manager->GetPopupCount(), 2);
         EXPECT_EQ(manager->GetActivePopup(), others) << "the last popup left, not one with a dead window";
         EXPECT_EQ(manager->GetActiveForm(), other);
-        for (dvViewGroup* gone : {static_cast<dvViewGroup*>(inView), static_cast<dvViewGroup*>(own)}) {
+        for (dvViewGroup* gone :
+             {static_cast<dvViewGroup*>(inView), static_cast<dvViewGroup*>(own), static_cast<dvViewGroup*>(nested)}) {
             EXPECT_EQ(manager->IsValidViewGroup(gone), 0);
         }
         for (dvViewGroup* kept : {static_cast<dvViewGroup*>(free), static_cast<dvViewGroup*>(others)}) {
