@@ -1,8 +1,10 @@
 #include "result_words.h"
 #include "ui/dvResReader.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <new>
+#include <vector>
 
 #include "common/component.h"
 #include "common/plx.h"
@@ -152,6 +154,57 @@ bool ReadViewGroupKindPart(dvResStream& in, dvViewGroupData& group)
         }
         default: return false;
     }
+}
+
+// A layout of one orientation and the layouts its widgets name as their own child layouts.
+struct LayoutLinks {
+    uint32_t key = 0;
+    std::vector<uint32_t> children;
+    enum State : uint8_t { kUnseen, kOnPath, kMeasured } state = kUnseen;
+    int height = 0;  // the layouts of its longest chain, itself included, once measured
+};
+
+void CollectChildLayouts(const dvViewGroupData& group, std::vector<uint32_t>& keys)
+{
+    for (const dvObjectData* child = group.firstChild; child != nullptr; child = child->next) {
+        if (dvObjectData::isWidgetData(child->type)) {
+            const uint32_t named = static_cast<const dvWidgetData*>(child)->widget.childLayout;
+            if (named != 0) {
+                keys.push_back(named);
+            }
+        } else {
+            CollectChildLayouts(static_cast<const dvViewGroupData&>(*child), keys);
+        }
+    }
+}
+
+// Whether every chain of child layouts from `layout` ends within `room` layouts: the
+// builders follow them by recursion, so a loop or a chain too long would end the stack.
+bool ChildChainsEnd(std::vector<LayoutLinks>& layouts, LayoutLinks& layout, int room)
+{
+    if (layout.state == LayoutLinks::kMeasured) {
+        return layout.height <= room;
+    }
+    if (layout.state == LayoutLinks::kOnPath || room == 0) {
+        return false;
+    }
+    layout.state = LayoutLinks::kOnPath;
+    int below = 0;
+    for (uint32_t key : layout.children) {
+        const auto named = std::lower_bound(layouts.begin(), layouts.end(), key,
+                                            [](const LayoutLinks& l, uint32_t k) { return l.key < k; });
+        // A key that names no layout builds nothing.
+        if (named == layouts.end() || named->key != key) {
+            continue;
+        }
+        if (!ChildChainsEnd(layouts, *named, room - 1)) {
+            return false;
+        }
+        below = std::max(below, named->height);
+    }
+    layout.state = LayoutLinks::kMeasured;
+    layout.height = below + 1;
+    return true;
 }
 
 }  // namespace
@@ -424,13 +477,25 @@ int dvResReader::VerifyPack(const char* file, const dvRecordList<dvViewGroupData
 {
     dvResStream in;
     bool good = in.Open(file);
+    std::vector<LayoutLinks> sides[2];
     layouts.ForEach([&](const dvViewGroupData& layout) {
-        for (uint32_t body : {layout.portraitBody, layout.landscapeBody}) {
+        const uint32_t bodies[2] = {layout.portraitBody, layout.landscapeBody};
+        for (int side = 0; side < 2; ++side) {
             dvViewGroupData* scratch = good ? CreateViewGroupData(layout.type) : nullptr;
-            good = scratch != nullptr && ReadLayoutBody(in, *scratch, body);
+            good = scratch != nullptr && ReadLayoutBody(in, *scratch, bodies[side]);
+            if (good) {
+                sides[side].push_back({layout.key, {}});
+                CollectChildLayouts(*scratch, sides[side].back().children);
+            }
             delete scratch;
         }
     });
+    for (std::vector<LayoutLinks>& side : sides) {
+        std::sort(side.begin(), side.end(), [](const LayoutLinks& a, const LayoutLinks& b) { return a.key < b.key; });
+        for (size_t i = 0; good && i < side.size(); ++i) {
+            good = ChildChainsEnd(side, side[i], kMaxNesting);
+        }
+    }
     if (!good) {
         return 0;
     }

@@ -16,7 +16,7 @@ class dvResReader {
 public:
     static constexpr int kUILanguages = 56;
     static constexpr uint16_t kVersion = 1;
-    // How deep view groups may nest in a layout body.
+    // How deep view groups may nest in a layout body, and child layouts in child layouts.
     static constexpr int kMaxNesting = 32;
 
     // The UI language (0 to 55) of a platform language number (1 to 56); 0 for any other.
@@ -32,7 +32,8 @@ public:
                          dvRecordList<dvStringData>& strings);
     // Reads every body the index names once, as the loads would, and throws it away: 1 when
     // each layout body of both orientations, drawable, image and text record lies whole
-    // inside the file.
+    // inside the file, and no chain of widgets' child layouts loops or runs deeper than
+    // kMaxNesting.
     static int VerifyPack(const char* file, const dvRecordList<dvViewGroupData>& layouts,
                           const dvRecordList<dvDrawableData>& drawables, const dvRecordList<dvStringData>& strings);
 
