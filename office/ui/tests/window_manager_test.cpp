@@ -3,6 +3,7 @@
 // the main frame, and panels that join and leave their parent.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,69 @@ TEST_F(WindowManager, DeletingAFormClosesThePopupsOpenedOverItAndNoOthers)
         delete others;
         delete free;
         delete other;
+        EXPECT_EQ(manager->GetPopupCount() + manager->GetFormCount(), 0);
+    });
+}
+
+// Context menus as their owners open them: user-managed popups listed as menus.
+TEST_F(WindowManager, DeletingAGroupClosesTheMenusAndPopupsOverItWhateverItLiesIn)
+{
+    host.Call([this] {
+        NamedForm* other = OpenForm("other", "demo_view");
+        NamedForm* form = OpenForm("form", "demo_view");
+        ASSERT_NE(form->GetView(), nullptr);
+        auto* panel = new dvViewUnit;
+        ASSERT_EQ(panel->Create(form->GetView(), "ok_cancel_view", 0, 0), 1);
+        const auto popupOver = [](const char* name, dvViewGroup* parent) {
+            auto* popup = new NamedPopup(name);
+            EXPECT_EQ(popup->Create(parent, "ok_cancel_popup", 0, 0), 1) << name;
+            return popup;
+        };
+        const auto menuOver = [this](const char* name, dvViewGroup* parent) {
+            auto* menu = new NamedPopup(name);
+            menu->SetUserManagePopup(1);
+            EXPECT_EQ(menu->Create(parent, "ok_cancel_popup", 0, 0), 1) << name;
+            manager->AddContextMenu(menu);
+            return menu;
+        };
+        NamedPopup* othersMenu = menuOver("other's menu", other);
+        NamedPopup* formsMenu = menuOver("form's menu", form);
+        NamedPopup* formsPopup = popupOver("form's popup", form);
+        NamedPopup* panelsPopup = popupOver("panel's popup", panel);
+        NamedPopup* panelsMenu = menuOver("panel's menu", panel);
+        const auto deletedBy = [this](auto* group) {
+            Taken();
+            delete group;
+            Log deleted;
+            for (const std::string& line : Taken()) {
+                if (line.rfind("deleted ", 0) == 0) {
+                    deleted.push_back(line);
+                }
+            }
+            return deleted;
+        };
+        const auto expectAlive = [this](std::initializer_list<dvViewGroup*> groups, int alive) {
+            for (dvViewGroup* group : groups) {
+                EXPECT_EQ(manager->IsValidViewGroup(group), alive);
+            }
+        };
+
+        // A panel inside the form's view, deleted on its own: the form and its windows stay.
+        EXPECT_EQ(deletedBy(panel), (Log{"deleted panel's popup", "deleted panel's menu"}));
+        expectAlive({panelsPopup, panelsMenu}, 0);
+        expectAlive({form, formsPopup, formsMenu, othersMenu}, 1);
+        EXPECT_EQ(manager->GetActiveContextMenu(), formsMenu) << "the last menu left";
+        EXPECT_EQ(manager->GetActivePopup(), formsPopup);
+        EXPECT_EQ(manager->GetActiveForm(), form);
+
+        EXPECT_EQ(deletedBy(form), (Log{"deleted form's popup", "deleted form's menu", "deleted form"}));
+        expectAlive({formsPopup, formsMenu}, 0);
+        expectAlive({othersMenu}, 1);
+        EXPECT_EQ(manager->GetActiveContextMenu(), othersMenu) << "not a menu with a dead window";
+        EXPECT_EQ(manager->GetActivePopup(), nullptr);
+
+        EXPECT_EQ(deletedBy(other), (Log{"deleted other's menu", "deleted other"}));
+        EXPECT_EQ(manager->GetActiveContextMenu(), nullptr);
         EXPECT_EQ(manager->GetPopupCount() + manager->GetFormCount(), 0);
     });
 }
