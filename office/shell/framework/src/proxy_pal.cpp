@@ -92,9 +92,9 @@ char* proxy_pal_IStd_ItoA(int32_t value, char* buffer, int radix) { return Table
 
 int proxy_pal_IClipBoard_IsData() { return Table()->IsClipBoardData(); }
 uint16_t* proxy_pal_IClipBoard_GetDataString(int32_t* length) { return Table()->GetClipBoardDataString(length); }
-void* proxy_pal_IClipBoard_GetData(int32_t format, int32_t* first, int32_t* second, int32_t native)
+void* proxy_pal_IClipBoard_GetData(uint32_t callerId, int32_t* type, int32_t* length, int32_t force)
 {
-    return Table()->GetClipBoardData(static_cast<uint32_t>(format), first, second, native);
+    return Table()->GetClipBoardData(callerId, type, length, force);
 }
 int proxy_pal_IClipBoard_SetData(uint32_t callerId, int32_t type, const uint16_t* text, int32_t characters,
                                  const void* data, int32_t size)

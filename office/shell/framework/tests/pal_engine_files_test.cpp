@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "common/porting.h"
@@ -150,6 +151,18 @@ TEST_F(PalEngineFiles, APasteTakesTheEnginesCopyOnlyWhilePlatformAndStoreAgree)
             }
             pl_ReleaseClipBoardData(block);
         }
+        // Character counts whose bytes a 32-bit count cannot hold are refused before the text
+        // is read, with or without data, and leave both clipboards as they were.
+        for (const int32_t huge : {int32_t{1} << 30, std::numeric_limits<int32_t>::max()}) {
+            for (const char* data : {static_cast<const char*>("HUGE"), static_cast<const char*>(nullptr)}) {
+                EXPECT_EQ(0, pl_SetClipBoardData(0x53, 0, units, huge, data, data != nullptr ? 4 : 0)) << huge;
+            }
+        }
+        int32_t kept = -1;
+        void* engineCopy = pl_GetClipBoardData(0x52, &kept, nullptr, 0);
+        ASSERT_NE(nullptr, engineCopy) << "the engine's copy is still paired with the platform's text";
+        EXPECT_EQ(std::string("DATA"), static_cast<const char*>(engineCopy));
+        pl_ReleaseClipBoardData(engineCopy);
         // Text copied elsewhere since: the platform's text, whoever asks.
         const std::u16string other = u"typed elsewhere";
         ASSERT_EQ(1, pl_SetClipBoardData(0x53, 0, reinterpret_cast<const uint16_t*>(other.data()),
@@ -183,13 +196,14 @@ TEST_F(PalEngineFiles, TheClipboardProxiesReachThePlatformClipboardThroughTheTab
         EXPECT_EQ(length, characters);
         proxy_pal_IClipBoard_ReleaseData(string);
         struct Row {
-            int32_t caller, native;
+            uint32_t caller;
+            int32_t force;
             const char* data;  // null: no block
         };
         for (const Row& row : {Row{0x52, 0, "DATA"}, Row{0x51, 0, nullptr}, Row{0x51, 1, "DATA"}}) {
             int32_t type = -1, size = -1;
-            void* block = proxy_pal_IClipBoard_GetData(row.caller, &type, &size, row.native);
-            EXPECT_EQ(row.data != nullptr, block != nullptr) << row.caller << " " << row.native;
+            void* block = proxy_pal_IClipBoard_GetData(row.caller, &type, &size, row.force);
+            EXPECT_EQ(row.data != nullptr, block != nullptr) << row.caller << " " << row.force;
             if (block != nullptr && row.data != nullptr) {
                 EXPECT_EQ(std::string(static_cast<const char*>(block), 4), row.data);
                 EXPECT_EQ(type, 2);

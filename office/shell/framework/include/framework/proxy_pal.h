@@ -72,9 +72,11 @@ int proxy_pal_watoi(const uint16_t* text);
 // The second argument is not used.
 int proxy_pal_IStd_WSPrintF(uint16_t* buffer, int ignored, const uint16_t* format, ...);
 // The platform clipboard through the table; its blocks go back through ReleaseData.
+// GetData asks as `callerId`: the engine's data is handed back to a caller other than the one
+// that stored it, or to that one when forced; the platform's own data to any caller.
 int proxy_pal_IClipBoard_IsData();
 uint16_t* proxy_pal_IClipBoard_GetDataString(int32_t* length);
-void* proxy_pal_IClipBoard_GetData(int32_t format, int32_t* first, int32_t* second, int32_t native);
+void* proxy_pal_IClipBoard_GetData(uint32_t callerId, int32_t* type, int32_t* length, int32_t force);
 int proxy_pal_IClipBoard_SetData(uint32_t callerId, int32_t type, const uint16_t* text, int32_t characters,
                                  const void* data, int32_t size);
 void proxy_pal_IClipBoard_ReleaseData(void* data);
