@@ -149,7 +149,8 @@ TEST_F(WindowManager, DeletingAFormClosesThePopupsOpenedOverItAndNoOthers)
         // Its parents walked through a popup already deleted, were it not closed with it.
         NamedPopup* nested = PopupOver("over form's", own);
         ASSERT_EQ(manager->GetActivePopup(), nested);
-        EXPECT_EQ(DeletedBy(form), (Log{"deleted in form's view", "deleted over form's", "deleted form's", "deleted form"}))
+        EXPECT_EQ(DeletedBy(form),
+                  (Log{"deleted in form's view", "deleted over form's", "deleted form's", "deleted form"}))
             << "its popups close before its window goes";
         EXPECT_EQ(manager->GetPopupCount(), 2);
         EXPECT_EQ(manager->GetActivePopup(), others) << "the last popup left, not one with a dead window";
