@@ -31,6 +31,17 @@ protected:
             porting::UseFileBackEnd(nullptr);
         });
     }
+    // With the middleware's table up, as the proxies reach it.
+    void ThroughTheTable(const std::function<void()>& work)
+    {
+        OnPalFiles([&] {
+            tqCQuorlinFramework* fw = tqCQuorlinFramework::Instance();
+            ASSERT_EQ(fw->InitializeMiddleware(0xF00000, 0xF00000, 0, 0), framework::kOk);
+            work();
+            EXPECT_EQ(fw->FinalizeMiddleware(), framework::kOk);
+            xbaGlVarMgr_finalize();
+        });
+    }
 };
 
 TEST_F(PalEngineFiles, ReadWriteSeekTell)
@@ -180,9 +191,7 @@ TEST_F(PalEngineFiles, APasteTakesTheEnginesCopyOnlyWhilePlatformAndStoreAgree)
 
 TEST_F(PalEngineFiles, TheClipboardProxiesReachThePlatformClipboardThroughTheTable)
 {
-    OnPalFiles([] {
-        tqCQuorlinFramework* fw = tqCQuorlinFramework::Instance();
-        ASSERT_EQ(fw->InitializeMiddleware(0xF00000, 0xF00000, 0, 0), framework::kOk);
+    ThroughTheTable([] {
         int32_t length = -1;
         const std::u16string text = u"copied through the table";
         const auto characters = static_cast<int32_t>(text.size());
@@ -216,8 +225,30 @@ TEST_F(PalEngineFiles, TheClipboardProxiesReachThePlatformClipboardThroughTheTab
         void* after = proxy_pal_IClipBoard_GetData(0x52, &type, &size, 1);
         EXPECT_NE(type, 2) << "the engine's data went with the clear";
         proxy_pal_IClipBoard_ReleaseData(after);
-        EXPECT_EQ(fw->FinalizeMiddleware(), framework::kOk);
-        xbaGlVarMgr_finalize();
+    });
+}
+
+TEST_F(PalEngineFiles, TheHtmlRootAndTheClipboardFoldersThroughTheTable)
+{
+    ThroughTheTable([this] {
+        const std::u16string text = u"copied page";
+        ASSERT_EQ(proxy_pal_IClipBoard_SetData(0x51, 1, reinterpret_cast<const uint16_t*>(text.data()),
+                                               static_cast<int32_t>(text.size()), "<p>", 3),
+                  1);
+        ASSERT_EQ(proxy_pal_ISetClipBoardHtmlRoot(0x51, "pages/copied", 12), 1);
+        char root[32] = {};
+        EXPECT_EQ(proxy_pal_IGetClpBoardHtmlRoot(0x52, root), 1);
+        EXPECT_STREQ(root, "pages/copied");
+        EXPECT_STREQ(proxy_pal_IGetClipBoardRootPath(), TqGetClipboardRootPath());
+        ASSERT_EQ(proxy_pal_IClipBoardMakeDir("pages"), 1);
+        ASSERT_EQ(proxy_pal_IClipBoardMakeSubDir("pages", "copied"), 1);
+        EXPECT_TRUE(std::filesystem::is_directory(HostFile(".clipboard/pages/copied")));
+        EXPECT_EQ(proxy_pal_IClipBoardRemoveSubDir("pages", "copied"), 1);
+        EXPECT_FALSE(std::filesystem::exists(HostFile(".clipboard/pages/copied")));
+        EXPECT_EQ(proxy_pal_IClipBoardRemoveDir("pages"), 1);
+        EXPECT_FALSE(std::filesystem::exists(HostFile(".clipboard/pages")));
+        EXPECT_EQ(proxy_pal_IClipBoardMakeDir("../outside"), 0) << "a name that leaves the clipboard's folder";
+        proxy_pal_IClipBoard_ClearData();
     });
 }
 

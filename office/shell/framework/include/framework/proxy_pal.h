@@ -81,6 +81,14 @@ int proxy_pal_IClipBoard_SetData(uint32_t callerId, int32_t type, const uint16_t
                                  const void* data, int32_t size);
 void proxy_pal_IClipBoard_ReleaseData(void* data);
 void proxy_pal_IClipBoard_ClearData();
+// The engine store's HTML root (a caller's own) and its folders under the clipboard root.
+int proxy_pal_ISetClipBoardHtmlRoot(uint32_t callerId, const char* path, int32_t length);
+int proxy_pal_IGetClpBoardHtmlRoot(uint32_t callerId, char* path);
+const char* proxy_pal_IGetClipBoardRootPath();
+int proxy_pal_IClipBoardMakeDir(const char* name);
+int proxy_pal_IClipBoardMakeSubDir(const char* name, const char* sub);
+int proxy_pal_IClipBoardRemoveDir(const char* name);
+int proxy_pal_IClipBoardRemoveSubDir(const char* name, const char* sub);
 // Writes UTF-16 units and a terminating 0; the units written without it.
 int wvsprintf(uint16_t* buffer, const uint16_t* format, va_list arguments);
 }
