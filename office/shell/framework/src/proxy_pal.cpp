@@ -107,10 +107,16 @@ int proxy_pal_ISetClipBoardHtmlRoot(uint32_t callerId, const char* path, int32_t
 {
     return Table()->SetClipBoardHtmlRoot(callerId, path, length);
 }
-int proxy_pal_IGetClpBoardHtmlRoot(uint32_t callerId, char* path) { return Table()->GetClpBoardHtmlRoot(callerId, path); }
+int proxy_pal_IGetClpBoardHtmlRoot(uint32_t callerId, char* path)
+{
+    return Table()->GetClpBoardHtmlRoot(callerId, path);
+}
 const char* proxy_pal_IGetClipBoardRootPath() { return Table()->GetClipBoardRootPath(); }
 int proxy_pal_IClipBoardMakeDir(const char* name) { return Table()->ClipBoardMakeDir(name); }
-int proxy_pal_IClipBoardMakeSubDir(const char* name, const char* sub) { return Table()->ClipBoardMakeSubDir(name, sub); }
+int proxy_pal_IClipBoardMakeSubDir(const char* name, const char* sub)
+{
+    return Table()->ClipBoardMakeSubDir(name, sub);
+}
 int proxy_pal_IClipBoardRemoveDir(const char* name) { return Table()->ClipBoardRemoveDir(name); }
 int proxy_pal_IClipBoardRemoveSubDir(const char* name, const char* sub)
 {
