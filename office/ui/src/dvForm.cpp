@@ -19,10 +19,6 @@ dvForm::~dvForm() { dvForm::Destroy(); }
 
 void dvForm::Destroy()
 {
-    // Popups opened over the form are its child windows: they go before its window does.
-    if (dvWndManager* manager = dvWndManager::instance()) {
-        manager->ClosePopupsOf(this);
-    }
     if (registered_) {
         registered_ = false;
         if (dvWndManager* manager = dvWndManager::instance()) {

@@ -9,6 +9,7 @@
 #include "ui/dvScrollBar.h"
 #include "ui/dvTouchEventProcessor.h"
 #include "ui/dvWidgetBuilder.h"
+#include "ui/dvWndManager.h"
 #include "ui/mfApplication.h"
 #include "ui/mfDC.h"
 #include "ui/mfMMIFramework.h"
@@ -36,6 +37,11 @@ dvViewGroup::~dvViewGroup() { dvViewGroup::Destroy(); }
 
 void dvViewGroup::Destroy()
 {
+    // Popups opened over this group are its child windows: they go before its window does,
+    // and before any popup they hold walks its parents through a window already gone.
+    if (dvWndManager* manager = dvWndManager::instance()) {
+        manager->ClosePopupsOf(this);
+    }
     if (dismiss_ != nullptr) {
         dvIDismissEventListener* listener = dismiss_;
         dismiss_ = nullptr;

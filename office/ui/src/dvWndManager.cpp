@@ -47,6 +47,18 @@ bool Inside(const mfWindow* window, const mfWindow* owner)
     return false;
 }
 
+// The first popup of the list whose window lies inside `owner`'s, or null.
+dvPopupWindow* FirstInside(const tqVoidList& popups, const mfWindow* owner)
+{
+    for (tqVoidList::Item* item = popups.ItemAt(0); item != nullptr; item = item->next) {
+        auto* popup = static_cast<dvPopupWindow*>(item->data);
+        if (Inside(popup, owner)) {
+            return popup;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 dvWndManager::~dvWndManager() { CloseAll(); }
@@ -157,18 +169,18 @@ void dvWndManager::CloseAllPopup()
 
 void dvWndManager::ClosePopupsOf(const mfWindow* owner)
 {
-    for (bool found = owner != nullptr; found;) {
-        found = false;
-        for (tqVoidList::Item* item = popups_.ItemAt(0); item != nullptr; item = item->next) {
-            auto* popup = static_cast<dvPopupWindow*>(item->data);
-            if (Inside(popup, owner)) {
-                delete popup;
-                // A popup whose Destroy did not unregister it must not be deleted twice.
-                RemovePopup(popup);
-                found = true;
-                break;
-            }
-        }
+    if (owner == nullptr) {
+        return;
+    }
+    // Each deletion may close others (those over the one deleted): the list is searched afresh.
+    while (dvPopupWindow* popup = FirstInside(popups_, owner)) {
+        delete popup;
+        // A popup whose Destroy did not unregister it must not be deleted twice.
+        RemovePopup(popup);
+    }
+    while (dvPopupWindow* menu = FirstInside(menus_, owner)) {
+        delete menu;
+        RemoveContextMenu(menu);
     }
 }
 

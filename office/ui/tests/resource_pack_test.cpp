@@ -3,6 +3,7 @@
 // is refused at start; texts by UI language with their fallback; pictures shared by offset.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <sstream>
@@ -436,6 +437,68 @@ TEST_F(ResourcePack, LayoutsReachingThemselvesOrTooFarThroughReferencesAreRefuse
     for (const Row& row : rows) {
         EXPECT_EQ(CreateOn(PackWithLayouts("references", "<layouts>\n" + row.layouts + "</layouts>\n")), row.created)
             << row.what;
+// A pack by hand of fixed layouts, each of one image widget whose child layout is layout
+// `named[i]` (none for -1), in both orientations.
+std::vector<uint8_t> ChildLayoutPack(const std::vector<int>& named)
+{
+    constexpr size_t kEntry = 2 + 2 + 1 + 8;  // kind, id length, a one-letter id, two bodies
+    const auto key = [](size_t i) { return static_cast<uint32_t>(4 + i * kEntry); };
+    std::vector<uint8_t> b = {1, 0, 0, 0};
+    Set16(b, 2, static_cast<uint32_t>(named.size()));
+    b.resize(4 + named.size() * kEntry + 4, 0);  // the entries; no drawables, no strings
+    for (size_t i = 0; i < named.size(); ++i) {
+        const size_t entry = key(i);
+        Set16(b, entry, kDvFixedLayout);
+        Set16(b, entry + 2, 1);
+        b[entry + 4] = static_cast<uint8_t>('a' + i % 26);
+        Set32(b, entry + 5, static_cast<uint32_t>(b.size()));
+        Set32(b, entry + 9, static_cast<uint32_t>(b.size()));
+        b.resize(b.size() + 12, 0xff);  // margins and sides unset
+        b.resize(b.size() + 24 + 4 + 2, 0);
+        b.insert(b.end(), {1, 0, kDvImageWidget & 0xff, kDvImageWidget >> 8, 1, 0, 'w'});
+        b.resize(b.size() + 12 + 24 + 2, 0);
+        const size_t child = b.size();
+        b.resize(b.size() + 4 + 2, 0);
+        Set32(b, child, named[i] < 0 ? 0 : key(static_cast<size_t>(named[i])));
+    }
+    return b;
+}
+
+TEST_F(ResourcePack, ChildLayoutsThatLoopOrChainTooDeepAreRefused)
+{
+    // The builders follow child layouts by recursion: a loop overflowed the stack.
+    const auto chain = [](int layouts) {
+        std::vector<int> named;
+        for (int i = 0; i < layouts; ++i) {
+            named.push_back(i + 1 < layouts ? i + 1 : -1);
+        }
+        return named;
+    };
+    const struct {
+        const char* what;
+        std::vector<int> named;
+        int created;
+    } rows[] = {
+        {"a layout its own child", {0}, 0},
+        {"two naming each other", {1, 0}, 0},
+        {"a loop behind a chain", {1, 2, 3, 1}, 0},
+        {"two naming one", {2, 2, -1}, 1},
+        {"a key naming no layout", {5}, 1},
+        {"no child layout", {-1}, 1},
+        {"the longest chain", chain(dvResReader::kMaxNesting), 1},
+        {"one layout longer", chain(dvResReader::kMaxNesting + 1), 0},
+        // Measured from its short end first: what is measured is met again deeper down.
+        {"one layout longer, walked from its end", [&] {
+             std::vector<int> named = chain(dvResReader::kMaxNesting + 1);
+             std::reverse(named.begin(), named.end());
+             for (int& n : named) {
+                 n = n < 0 ? -1 : dvResReader::kMaxNesting - n;
+             }
+             return named;
+         }(), 0},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(CreateOn(ChildLayoutPack(row.named)), row.created) << row.what;
     }
 }
 

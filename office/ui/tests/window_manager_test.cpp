@@ -3,6 +3,7 @@
 // the main frame, and panels that join and leave their parent.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,31 @@ namespace {
 
 using namespace forms_fixture;
 
-class WindowManager : public FormsTest {};
+class WindowManager : public FormsTest {
+protected:
+    // The deletions that deleting `group` logs, in order.
+    template <class Group>
+    Log DeletedBy(Group* group)
+    {
+        Taken();
+        delete group;
+        Log deleted;
+        for (const std::string& line : Taken()) {
+            if (line.rfind("deleted ", 0) == 0) {
+                deleted.push_back(line);
+            }
+        }
+        return deleted;
+    }
+};
+
+// A popup over `parent`'s window (the screen's without one), dimming behind it.
+NamedPopup* PopupOver(const char* name, dvViewGroup* parent)
+{
+    auto* popup = new NamedPopup(name);
+    EXPECT_EQ(popup->Create(parent, "ok_cancel_popup", 1, 1), 1) << name;
+    return popup;
+}
 
 TEST_F(WindowManager, TheLastFormOpenedIsActiveAndRemovalsFallBackToTheLastLeft)
 {
@@ -117,30 +142,21 @@ TEST_F(WindowManager, DeletingAFormClosesThePopupsOpenedOverItAndNoOthers)
         NamedForm* other = OpenForm("other", "demo_view");
         NamedForm* form = OpenForm("form", "demo_view");
         ASSERT_NE(form->GetView(), nullptr);
-        const auto popupOver = [](const char* name, dvViewGroup* parent) {
-            auto* popup = new NamedPopup(name);
-            EXPECT_EQ(popup->Create(parent, "ok_cancel_popup", 1, 1), 1) << name;
-            return popup;
-        };
-        NamedPopup* free = popupOver("free", nullptr);
-        NamedPopup* others = popupOver("other's", other);
-        NamedPopup* inView = popupOver("in form's view", form->GetView());
-        NamedPopup* own = popupOver("form's", form);
-        ASSERT_EQ(manager->GetActivePopup(), own);
-        Taken();
-        delete form;
-        Log deleted;
-        for (const std::string& line : Taken()) {
-            if (line.rfind("deleted ", 0) == 0) {
-                deleted.push_back(line);
-            }
-        }
-        EXPECT_EQ(deleted, (Log{"deleted in form's view", "deleted form's", "deleted form"}))
+        NamedPopup* free = PopupOver("free", nullptr);
+        NamedPopup* others = PopupOver("other's", other);
+        NamedPopup* inView = PopupOver("in form's view", form->GetView());
+        NamedPopup* own = PopupOver("form's", form);
+        // Its parents walked through a popup already deleted, were it not closed with it.
+        NamedPopup* nested = PopupOver("over form's", own);
+        ASSERT_EQ(manager->GetActivePopup(), nested);
+        EXPECT_EQ(DeletedBy(form),
+                  (Log{"deleted in form's view", "deleted over form's", "deleted form's", "deleted form"}))
             << "its popups close before its window goes";
         EXPECT_EQ(manager->GetPopupCount(), 2);
         EXPECT_EQ(manager->GetActivePopup(), others) << "the last popup left, not one with a dead window";
         EXPECT_EQ(manager->GetActiveForm(), other);
-        for (dvViewGroup* gone : {static_cast<dvViewGroup*>(inView), static_cast<dvViewGroup*>(own)}) {
+        for (dvViewGroup* gone :
+             {static_cast<dvViewGroup*>(inView), static_cast<dvViewGroup*>(own), static_cast<dvViewGroup*>(nested)}) {
             EXPECT_EQ(manager->IsValidViewGroup(gone), 0);
         }
         for (dvViewGroup* kept : {static_cast<dvViewGroup*>(free), static_cast<dvViewGroup*>(others)}) {
@@ -149,6 +165,53 @@ TEST_F(WindowManager, DeletingAFormClosesThePopupsOpenedOverItAndNoOthers)
         delete others;
         delete free;
         delete other;
+        EXPECT_EQ(manager->GetPopupCount() + manager->GetFormCount(), 0);
+    });
+}
+
+// Context menus as their owners open them: user-managed popups listed as menus.
+TEST_F(WindowManager, DeletingAGroupClosesTheMenusAndPopupsOverItWhateverItLiesIn)
+{
+    host.Call([this] {
+        NamedForm* other = OpenForm("other", "demo_view");
+        NamedForm* form = OpenForm("form", "demo_view");
+        ASSERT_NE(form->GetView(), nullptr);
+        auto* panel = new dvViewUnit;
+        ASSERT_EQ(panel->Create(form->GetView(), "ok_cancel_view", 0, 0), 1);
+        const auto menuOver = [this](const char* name, dvViewGroup* parent) {
+            auto* menu = new NamedPopup(name);
+            menu->SetUserManagePopup(1);
+            EXPECT_EQ(menu->Create(parent, "ok_cancel_popup", 0, 0), 1) << name;
+            manager->AddContextMenu(menu);
+            return menu;
+        };
+        NamedPopup* othersMenu = menuOver("other's menu", other);
+        NamedPopup* formsMenu = menuOver("form's menu", form);
+        NamedPopup* formsPopup = PopupOver("form's popup", form);
+        NamedPopup* panelsPopup = PopupOver("panel's popup", panel);
+        NamedPopup* panelsMenu = menuOver("panel's menu", panel);
+        const auto expectAlive = [this](std::initializer_list<dvViewGroup*> groups, int alive) {
+            for (dvViewGroup* group : groups) {
+                EXPECT_EQ(manager->IsValidViewGroup(group), alive);
+            }
+        };
+
+        // A panel inside the form's view, deleted on its own: the form and its windows stay.
+        EXPECT_EQ(DeletedBy(panel), (Log{"deleted panel's popup", "deleted panel's menu"}));
+        expectAlive({panelsPopup, panelsMenu}, 0);
+        expectAlive({form, formsPopup, formsMenu, othersMenu}, 1);
+        EXPECT_EQ(manager->GetActiveContextMenu(), formsMenu) << "the last menu left";
+        EXPECT_EQ(manager->GetActivePopup(), formsPopup);
+        EXPECT_EQ(manager->GetActiveForm(), form);
+
+        EXPECT_EQ(DeletedBy(form), (Log{"deleted form's popup", "deleted form's menu", "deleted form"}));
+        expectAlive({formsPopup, formsMenu}, 0);
+        expectAlive({othersMenu}, 1);
+        EXPECT_EQ(manager->GetActiveContextMenu(), othersMenu) << "not a menu with a dead window";
+        EXPECT_EQ(manager->GetActivePopup(), nullptr);
+
+        EXPECT_EQ(DeletedBy(other), (Log{"deleted other's menu", "deleted other"}));
+        EXPECT_EQ(manager->GetActiveContextMenu(), nullptr);
         EXPECT_EQ(manager->GetPopupCount() + manager->GetFormCount(), 0);
     });
 }

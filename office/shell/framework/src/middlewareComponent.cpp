@@ -365,6 +365,25 @@ int palMiddlewareFuntions::SetClipBoardData(uint32_t callerId, int32_t type, con
 }
 void palMiddlewareFuntions::ReleaseClipBoardData(void* data) { pl_ReleaseClipBoardData(data); }
 void palMiddlewareFuntions::ClearClipBoardData() { pl_ClearClipBoardData(); }
+int palMiddlewareFuntions::SetClipBoardHtmlRoot(uint32_t callerId, const char* path, int32_t length)
+{
+    return pl_SetClipBoardHtmlRoot(callerId, path, length);
+}
+int palMiddlewareFuntions::GetClpBoardHtmlRoot(uint32_t callerId, char* path)
+{
+    return pl_GetClpBoardHtmlRoot(callerId, path);
+}
+const char* palMiddlewareFuntions::GetClipBoardRootPath() { return pl_GetClipBoardRootPath(); }
+int palMiddlewareFuntions::ClipBoardMakeDir(const char* name) { return pl_ClipBoardMakeDir(name); }
+int palMiddlewareFuntions::ClipBoardMakeSubDir(const char* name, const char* sub)
+{
+    return pl_ClipBoardMakeSubDir(name, sub);
+}
+int palMiddlewareFuntions::ClipBoardRemoveDir(const char* name) { return pl_ClipBoardRemoveDir(name); }
+int palMiddlewareFuntions::ClipBoardRemoveSubDir(const char* name, const char* sub)
+{
+    return pl_ClipBoardRemoveSubDir(name, sub);
+}
 
 tqResult palMiddlewareFuntions::GetInfo(EPAL_DeviceInfoType type, PAL_DEVICE_INFO* out)
 {

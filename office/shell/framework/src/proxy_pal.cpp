@@ -92,9 +92,9 @@ char* proxy_pal_IStd_ItoA(int32_t value, char* buffer, int radix) { return Table
 
 int proxy_pal_IClipBoard_IsData() { return Table()->IsClipBoardData(); }
 uint16_t* proxy_pal_IClipBoard_GetDataString(int32_t* length) { return Table()->GetClipBoardDataString(length); }
-void* proxy_pal_IClipBoard_GetData(int32_t format, int32_t* first, int32_t* second, int32_t native)
+void* proxy_pal_IClipBoard_GetData(uint32_t callerId, int32_t* type, int32_t* length, int32_t force)
 {
-    return Table()->GetClipBoardData(static_cast<uint32_t>(format), first, second, native);
+    return Table()->GetClipBoardData(callerId, type, length, force);
 }
 int proxy_pal_IClipBoard_SetData(uint32_t callerId, int32_t type, const uint16_t* text, int32_t characters,
                                  const void* data, int32_t size)
@@ -103,6 +103,25 @@ int proxy_pal_IClipBoard_SetData(uint32_t callerId, int32_t type, const uint16_t
 }
 void proxy_pal_IClipBoard_ReleaseData(void* data) { Table()->ReleaseClipBoardData(data); }
 void proxy_pal_IClipBoard_ClearData() { Table()->ClearClipBoardData(); }
+int proxy_pal_ISetClipBoardHtmlRoot(uint32_t callerId, const char* path, int32_t length)
+{
+    return Table()->SetClipBoardHtmlRoot(callerId, path, length);
+}
+int proxy_pal_IGetClpBoardHtmlRoot(uint32_t callerId, char* path)
+{
+    return Table()->GetClpBoardHtmlRoot(callerId, path);
+}
+const char* proxy_pal_IGetClipBoardRootPath() { return Table()->GetClipBoardRootPath(); }
+int proxy_pal_IClipBoardMakeDir(const char* name) { return Table()->ClipBoardMakeDir(name); }
+int proxy_pal_IClipBoardMakeSubDir(const char* name, const char* sub)
+{
+    return Table()->ClipBoardMakeSubDir(name, sub);
+}
+int proxy_pal_IClipBoardRemoveDir(const char* name) { return Table()->ClipBoardRemoveDir(name); }
+int proxy_pal_IClipBoardRemoveSubDir(const char* name, const char* sub)
+{
+    return Table()->ClipBoardRemoveSubDir(name, sub);
+}
 
 void proxy_pal_IStd_Qsort(void* base, size_t count, size_t size, int (*compare)(const void*, const void*))
 {

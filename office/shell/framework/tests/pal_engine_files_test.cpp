@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "common/porting.h"
@@ -28,6 +29,17 @@ protected:
             work();
             TqCloseClipboard();
             porting::UseFileBackEnd(nullptr);
+        });
+    }
+    // With the middleware's table up, as the proxies reach it.
+    void ThroughTheTable(const std::function<void()>& work)
+    {
+        OnPalFiles([&] {
+            tqCQuorlinFramework* fw = tqCQuorlinFramework::Instance();
+            ASSERT_EQ(fw->InitializeMiddleware(0xF00000, 0xF00000, 0, 0), framework::kOk);
+            work();
+            EXPECT_EQ(fw->FinalizeMiddleware(), framework::kOk);
+            xbaGlVarMgr_finalize();
         });
     }
 };
@@ -150,6 +162,18 @@ TEST_F(PalEngineFiles, APasteTakesTheEnginesCopyOnlyWhilePlatformAndStoreAgree)
             }
             pl_ReleaseClipBoardData(block);
         }
+        // Character counts whose bytes a 32-bit count cannot hold are refused before the text
+        // is read, with or without data, and leave both clipboards as they were.
+        for (const int32_t huge : {int32_t{1} << 30, std::numeric_limits<int32_t>::max()}) {
+            for (const char* data : {static_cast<const char*>("HUGE"), static_cast<const char*>(nullptr)}) {
+                EXPECT_EQ(0, pl_SetClipBoardData(0x53, 0, units, huge, data, data != nullptr ? 4 : 0)) << huge;
+            }
+        }
+        int32_t kept = -1;
+        void* engineCopy = pl_GetClipBoardData(0x52, &kept, nullptr, 0);
+        ASSERT_NE(nullptr, engineCopy) << "the engine's copy is still paired with the platform's text";
+        EXPECT_EQ(std::string("DATA"), static_cast<const char*>(engineCopy));
+        pl_ReleaseClipBoardData(engineCopy);
         // Text copied elsewhere since: the platform's text, whoever asks.
         const std::u16string other = u"typed elsewhere";
         ASSERT_EQ(1, pl_SetClipBoardData(0x53, 0, reinterpret_cast<const uint16_t*>(other.data()),
@@ -167,9 +191,7 @@ TEST_F(PalEngineFiles, APasteTakesTheEnginesCopyOnlyWhilePlatformAndStoreAgree)
 
 TEST_F(PalEngineFiles, TheClipboardProxiesReachThePlatformClipboardThroughTheTable)
 {
-    OnPalFiles([] {
-        tqCQuorlinFramework* fw = tqCQuorlinFramework::Instance();
-        ASSERT_EQ(fw->InitializeMiddleware(0xF00000, 0xF00000, 0, 0), framework::kOk);
+    ThroughTheTable([] {
         int32_t length = -1;
         const std::u16string text = u"copied through the table";
         const auto characters = static_cast<int32_t>(text.size());
@@ -183,13 +205,14 @@ TEST_F(PalEngineFiles, TheClipboardProxiesReachThePlatformClipboardThroughTheTab
         EXPECT_EQ(length, characters);
         proxy_pal_IClipBoard_ReleaseData(string);
         struct Row {
-            int32_t caller, native;
+            uint32_t caller;
+            int32_t force;
             const char* data;  // null: no block
         };
         for (const Row& row : {Row{0x52, 0, "DATA"}, Row{0x51, 0, nullptr}, Row{0x51, 1, "DATA"}}) {
             int32_t type = -1, size = -1;
-            void* block = proxy_pal_IClipBoard_GetData(row.caller, &type, &size, row.native);
-            EXPECT_EQ(row.data != nullptr, block != nullptr) << row.caller << " " << row.native;
+            void* block = proxy_pal_IClipBoard_GetData(row.caller, &type, &size, row.force);
+            EXPECT_EQ(row.data != nullptr, block != nullptr) << row.caller << " " << row.force;
             if (block != nullptr && row.data != nullptr) {
                 EXPECT_EQ(std::string(static_cast<const char*>(block), 4), row.data);
                 EXPECT_EQ(type, 2);
@@ -202,8 +225,30 @@ TEST_F(PalEngineFiles, TheClipboardProxiesReachThePlatformClipboardThroughTheTab
         void* after = proxy_pal_IClipBoard_GetData(0x52, &type, &size, 1);
         EXPECT_NE(type, 2) << "the engine's data went with the clear";
         proxy_pal_IClipBoard_ReleaseData(after);
-        EXPECT_EQ(fw->FinalizeMiddleware(), framework::kOk);
-        xbaGlVarMgr_finalize();
+    });
+}
+
+TEST_F(PalEngineFiles, TheHtmlRootAndTheClipboardFoldersThroughTheTable)
+{
+    ThroughTheTable([this] {
+        const std::u16string text = u"copied page";
+        ASSERT_EQ(proxy_pal_IClipBoard_SetData(0x51, 1, reinterpret_cast<const uint16_t*>(text.data()),
+                                               static_cast<int32_t>(text.size()), "<p>", 3),
+                  1);
+        ASSERT_EQ(proxy_pal_ISetClipBoardHtmlRoot(0x51, "pages/copied", 12), 1);
+        char root[32] = {};
+        EXPECT_EQ(proxy_pal_IGetClpBoardHtmlRoot(0x52, root), 1);
+        EXPECT_STREQ(root, "pages/copied");
+        EXPECT_STREQ(proxy_pal_IGetClipBoardRootPath(), TqGetClipboardRootPath());
+        ASSERT_EQ(proxy_pal_IClipBoardMakeDir("pages"), 1);
+        ASSERT_EQ(proxy_pal_IClipBoardMakeSubDir("pages", "copied"), 1);
+        EXPECT_TRUE(std::filesystem::is_directory(HostFile(".clipboard/pages/copied")));
+        EXPECT_EQ(proxy_pal_IClipBoardRemoveSubDir("pages", "copied"), 1);
+        EXPECT_FALSE(std::filesystem::exists(HostFile(".clipboard/pages/copied")));
+        EXPECT_EQ(proxy_pal_IClipBoardRemoveDir("pages"), 1);
+        EXPECT_FALSE(std::filesystem::exists(HostFile(".clipboard/pages")));
+        EXPECT_EQ(proxy_pal_IClipBoardMakeDir("../outside"), 0) << "a name that leaves the clipboard's folder";
+        proxy_pal_IClipBoard_ClearData();
     });
 }
 

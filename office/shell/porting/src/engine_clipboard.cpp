@@ -33,6 +33,14 @@ struct ClipboardPath {
 
 bool Named(const char* name) { return name != nullptr && name[0] != '\0'; }
 
+// One folder inside the store: a name that climbs out of it, or reaches through a folder
+// into another, would make or delete the caller's choice of folder anywhere.
+bool FolderName(const char* name)
+{
+    return Named(name) && std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0 &&
+           std::strpbrk(name, "/\\") == nullptr;
+}
+
 // The file's size by seeking to its end; the position is back at the start. -1 on failure.
 int SizeOf(BFileObject* file)
 {
@@ -334,7 +342,7 @@ int TqClipboardMakeDirectory(const char* name) { return TqClipboardMakeSubDirect
 int TqClipboardMakeSubDirectory(const char* name, const char* sub)
 {
     ClipboardPath path;
-    if (!Named(name) || !path.Join(name)) {
+    if (!FolderName(name) || (Named(sub) && !FolderName(sub)) || !path.Join(name)) {
         return 0;
     }
     BMakeDirectory(kRoot);
@@ -353,7 +361,8 @@ int TqClipboardRemoveDirectory(const char* name) { return TqClipboardRemoveSubDi
 int TqClipboardRemoveSubDirectory(const char* name, const char* sub)
 {
     ClipboardPath path;
-    if (!Named(name) || !(Named(sub) ? path.Join(name, sub) : path.Join(name))) {
+    if (!FolderName(name) || (Named(sub) && !FolderName(sub)) ||
+        !(Named(sub) ? path.Join(name, sub) : path.Join(name))) {
         return 0;
     }
     RemoveTree(path.text);

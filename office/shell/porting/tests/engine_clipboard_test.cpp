@@ -238,6 +238,19 @@ TEST_F(EngineClipboard, FoldersInsideTheStore)
     EXPECT_EQ(TqClipboardMakeDirectory("taken"), 0);
     EXPECT_EQ(TqClipboardMakeSubDirectory("taken", "big"), 0);
     EXPECT_EQ(TqClipboardMakeSubDirectory("images", std::string(1100, 'a').c_str()), 0) << "too long a path";
+    // Names that would reach a folder outside the store, or another inside it, make and delete
+    // nothing.
+    std::filesystem::create_directories("outside/kept");
+    for (const char* name : {"..", ".", "../outside", "images/big", "images\\big", "/tmp"}) {
+        EXPECT_EQ(TqClipboardMakeDirectory(name), 0) << name;
+        EXPECT_EQ(TqClipboardMakeSubDirectory("images", name), 0) << name;
+        EXPECT_EQ(TqClipboardRemoveDirectory(name), 0) << name;
+        EXPECT_EQ(TqClipboardRemoveSubDirectory("..", "outside"), 0) << name;
+        EXPECT_EQ(TqClipboardRemoveSubDirectory("images", name), 0) << name;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory("outside/kept"));
+    EXPECT_TRUE(std::filesystem::is_empty(".clipboard/images")) << "the folder the long name left";
+    std::filesystem::remove_all("outside");
     std::filesystem::remove(".clipboard/taken");
 
     TqOpenClipboard(1);

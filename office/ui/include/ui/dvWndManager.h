@@ -35,8 +35,8 @@ public:
     void CloseAllPopup();
     // Popups first, then forms.
     void CloseAll();
-    // Every popup whose window lies inside `owner`'s (a form going, whose child windows go
-    // with it), each deleted and so unregistered.
+    // Every popup and context menu whose window lies inside `owner`'s (a group going, whose
+    // child windows go with it), each deleted and unregistered.
     void ClosePopupsOf(const mfWindow* owner);
     void Destroy() { CloseAll(); }
 

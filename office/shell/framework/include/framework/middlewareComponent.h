@@ -109,6 +109,13 @@ public:
                                  const void* data, int32_t size) = 0;
     virtual void ReleaseClipBoardData(void* data) = 0;
     virtual void ClearClipBoardData() = 0;
+    virtual int SetClipBoardHtmlRoot(uint32_t callerId, const char* path, int32_t length) = 0;
+    virtual int GetClpBoardHtmlRoot(uint32_t callerId, char* path) = 0;
+    virtual const char* GetClipBoardRootPath() = 0;
+    virtual int ClipBoardMakeDir(const char* name) = 0;
+    virtual int ClipBoardMakeSubDir(const char* name, const char* sub) = 0;
+    virtual int ClipBoardRemoveDir(const char* name) = 0;
+    virtual int ClipBoardRemoveSubDir(const char* name, const char* sub) = 0;
     virtual tqResult GetInfo(EPAL_DeviceInfoType type, PAL_DEVICE_INFO* out) = 0;
     virtual tqResult VoiceCall(const char* number) = 0;
     virtual tqResult RefreshScreen() = 0;
@@ -235,6 +242,13 @@ public:
                          int32_t size) override;
     void ReleaseClipBoardData(void* data) override;
     void ClearClipBoardData() override;
+    int SetClipBoardHtmlRoot(uint32_t callerId, const char* path, int32_t length) override;
+    int GetClpBoardHtmlRoot(uint32_t callerId, char* path) override;
+    const char* GetClipBoardRootPath() override;
+    int ClipBoardMakeDir(const char* name) override;
+    int ClipBoardMakeSubDir(const char* name, const char* sub) override;
+    int ClipBoardRemoveDir(const char* name) override;
+    int ClipBoardRemoveSubDir(const char* name, const char* sub) override;
     tqResult GetInfo(EPAL_DeviceInfoType type, PAL_DEVICE_INFO* out) override;
     tqResult VoiceCall(const char* number) override;
     tqResult RefreshScreen() override;

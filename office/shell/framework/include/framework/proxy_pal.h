@@ -72,13 +72,23 @@ int proxy_pal_watoi(const uint16_t* text);
 // The second argument is not used.
 int proxy_pal_IStd_WSPrintF(uint16_t* buffer, int ignored, const uint16_t* format, ...);
 // The platform clipboard through the table; its blocks go back through ReleaseData.
+// GetData asks as `callerId`: the engine's data is handed back to a caller other than the one
+// that stored it, or to that one when forced; the platform's own data to any caller.
 int proxy_pal_IClipBoard_IsData();
 uint16_t* proxy_pal_IClipBoard_GetDataString(int32_t* length);
-void* proxy_pal_IClipBoard_GetData(int32_t format, int32_t* first, int32_t* second, int32_t native);
+void* proxy_pal_IClipBoard_GetData(uint32_t callerId, int32_t* type, int32_t* length, int32_t force);
 int proxy_pal_IClipBoard_SetData(uint32_t callerId, int32_t type, const uint16_t* text, int32_t characters,
                                  const void* data, int32_t size);
 void proxy_pal_IClipBoard_ReleaseData(void* data);
 void proxy_pal_IClipBoard_ClearData();
+// The engine store's HTML root (a caller's own) and its folders under the clipboard root.
+int proxy_pal_ISetClipBoardHtmlRoot(uint32_t callerId, const char* path, int32_t length);
+int proxy_pal_IGetClpBoardHtmlRoot(uint32_t callerId, char* path);
+const char* proxy_pal_IGetClipBoardRootPath();
+int proxy_pal_IClipBoardMakeDir(const char* name);
+int proxy_pal_IClipBoardMakeSubDir(const char* name, const char* sub);
+int proxy_pal_IClipBoardRemoveDir(const char* name);
+int proxy_pal_IClipBoardRemoveSubDir(const char* name, const char* sub);
 // Writes UTF-16 units and a terminating 0; the units written without it.
 int wvsprintf(uint16_t* buffer, const uint16_t* format, va_list arguments);
 }

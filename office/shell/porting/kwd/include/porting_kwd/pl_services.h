@@ -33,7 +33,8 @@ void pl_ClearClipBoardData();
 void pl_ClipBoard_OpenUI();
 void pl_ClipBoard_SetSupportType(int32_t mask);
 // Types: 0 text, 1 engine HTML (0xC0FA), 2 engine data (0xC0FB). The text goes to the platform
-// clipboard, the data to the engine's store; 0 when the store cannot be opened or written.
+// clipboard, the data to the engine's store; 0 when the store cannot be opened or written,
+// and for a text whose bytes a 32-bit count cannot hold (nothing is placed).
 int pl_SetClipBoardData(uint32_t callerId, int32_t type, const uint16_t* text, int32_t characters, const void* data,
                         int32_t size);
 // A new block (free with pl_ReleaseClipBoardData): the engine's data when the platform still
