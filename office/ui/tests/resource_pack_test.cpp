@@ -437,6 +437,9 @@ TEST_F(ResourcePack, LayoutsReachingThemselvesOrTooFarThroughReferencesAreRefuse
     for (const Row& row : rows) {
         EXPECT_EQ(CreateOn(PackWithLayouts("references", "<layouts>\n" + row.layouts + "</layouts>\n")), row.created)
             << row.what;
+    }
+}
+
 // A pack by hand of fixed layouts, each of one image widget whose child layout is layout
 // `named[i]` (none for -1), in both orientations.
 std::vector<uint8_t> ChildLayoutPack(const std::vector<int>& named)
@@ -485,14 +488,16 @@ TEST_F(ResourcePack, ChildLayoutsThatLoopOrChainTooDeepAreRefused)
         {"two naming one", {2, 2, -1}, 1},
         {"a key naming no layout", {5}, 1},
         {"no child layout", {-1}, 1},
-        {"the longest chain", chain(dvResReader::kMaxNesting), 1},
-        {"one layout longer", chain(dvResReader::kMaxNesting + 1), 0},
+        // Each layout's root is a view group: a chain of kMaxNesting + 1 layouts nests them
+        // kMaxNesting deep below the first.
+        {"the longest chain", chain(dvResReader::kMaxNesting + 1), 1},
+        {"one layout longer", chain(dvResReader::kMaxNesting + 2), 0},
         // Measured from its short end first: what is measured is met again deeper down.
         {"one layout longer, walked from its end", [&] {
-             std::vector<int> named = chain(dvResReader::kMaxNesting + 1);
+             std::vector<int> named = chain(dvResReader::kMaxNesting + 2);
              std::reverse(named.begin(), named.end());
              for (int& n : named) {
-                 n = n < 0 ? -1 : dvResReader::kMaxNesting - n;
+                 n = n < 0 ? -1 : dvResReader::kMaxNesting + 1 - n;
              }
              return named;
          }(), 0},
