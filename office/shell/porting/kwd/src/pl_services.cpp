@@ -1,8 +1,6 @@
 #include "porting_kwd/pl_services.h"
 
-#include <cstdint>
 #include <cstring>
-#include <limits>
 #include <string>
 
 #include "common/pl_results.h"
@@ -153,16 +151,15 @@ void pl_ClipBoard_SetSupportType(int32_t mask) { xbaClipBoard::instance()->SetSu
 int pl_SetClipBoardData(uint32_t callerId, int32_t type, const uint16_t* text, int32_t characters, const void* data,
                         int32_t size)
 {
-    // Counted in 64 bits: twice a 32-bit character count need not fit in 32.
-    const int64_t bytes = int64_t{characters} * 2;
-    if (text == nullptr || characters < 1 || bytes > std::numeric_limits<int>::max()) {
+    const int bytes = xbaClipBoard::TextBytes(characters);
+    if (text == nullptr || bytes < 0) {
         return 0;
     }
     constexpr uint32_t kFormats[] = {kClipboardUnicodeText, kClipboardEngineHtml, kClipboardEngineData};
     const bool known = type >= 0 && type <= 2;
     const int kind = known ? type + 1 : 1;
     const uint32_t format = known ? kFormats[type] : kClipboardUnicodeText;
-    xbaClipBoard::instance()->Copy(kind, text, static_cast<int>(bytes));
+    xbaClipBoard::instance()->Copy(kind, text, bytes);
     if (data == nullptr || size < 1) {
         TqDeleteClipboardData();
         return 1;

@@ -1,6 +1,7 @@
 #include "xba/xbaClipBoard.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -119,9 +120,21 @@ bool xbaClipBoard::ItemText(const Ui::ClipboardItem& item, int& kind, String& te
     }
 }
 
+int xbaClipBoard::TextBytes(int64_t characters)
+{
+    // Bounded before doubling: twice a 32-bit count need not fit in 32, and callers add a
+    // terminator's two bytes to it.
+    constexpr int64_t kMost = (std::numeric_limits<int>::max() - 2) / 2;
+    return characters >= 1 && characters <= kMost ? static_cast<int>(characters * 2) : -1;
+}
+
 int xbaClipBoard::CopyOut(int itemKind, const String& text, int& kind, uint16_t* buffer, int& size)
 {
     const int length = text.GetLength();
+    if (length > 0 && TextBytes(length) < 0) {
+        size = 0;
+        return 0;  // a text too long to count in bytes is offered as none
+    }
     // The caller's size is what its buffer holds: never more is written, the terminator
     // included when there is room.
     const int room = buffer != nullptr ? std::max(size, 0) / 2 : 0;

@@ -171,6 +171,23 @@ TEST_F(ClipboardTest, TextsGoBothWaysAndABufferIsNeverOverrun)
     });
 }
 
+// A text's byte count and a terminator must fit the int the middleware counts in; a count
+// past that (another app's text of a billion units) is refused, never wrapped.
+TEST(ClipboardTextBytes, ACountWhoseBytesAndTerminatorFitAnIntAndNoOther)
+{
+    constexpr int64_t kMost = (int64_t{INT32_MAX} - 2) / 2;
+    const struct {
+        int64_t characters;
+        int bytes;
+    } rows[] = {
+        {1, 2}, {8, 16}, {kMost, static_cast<int>(kMost * 2)}, {0, -1}, {-1, -1}, {kMost + 1, -1},
+        {int64_t{1} << 30, -1}, {INT32_MAX, -1}, {INT64_MAX, -1}, {INT64_MIN, -1},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(xbaClipBoard::TextBytes(row.characters), row.bytes) << row.characters;
+    }
+}
+
 TEST_F(ClipboardTest, ThePortingCallsHandOutTheTextInABlockOfTheirOwn)
 {
     ASSERT_TRUE(CopyText(1, u"porting"));

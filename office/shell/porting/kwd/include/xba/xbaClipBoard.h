@@ -12,6 +12,9 @@
 class xbaClipBoard : public xbaObject, public Kwd::Ui::IClipboardPopupEventListener {
 public:
     static xbaClipBoard* instance();
+    // The bytes of a text of `characters` UTF-16 units, or -1 when that is not a count above
+    // zero whose bytes and a terminator's fit an int.
+    static int TextBytes(int64_t characters);
     ~xbaClipBoard() override;
 
     // The platform path into which pasted pictures are saved.
