@@ -4,6 +4,7 @@
 #include "yx/base/blob.h"
 #include "yx/base/confidential.h"
 #include "yx/base/error.h"
+#include "yx/base/file_results.h"
 #include "yx/base/scalars.h"
 #include "yx/base/string.h"
 #include "yx/client_accounts/client_account.h"
@@ -37,10 +38,16 @@ YxResult YxClientMailService::uploadAttachment(YxSyncItemIdentifier* item, const
     if (!service)
         return yx::kUnsupported;
     YxMailAttachmentDataTransferIdentifier id;
-    YxResult result = getAttachmentTransferId(item, attachment, id);
-    if (yx::succeeded(result))
-        result = refuseAmbiguousAttachment(item, attachment, id);
-    return yx::succeeded(result) ? service->startUpload(id, data) : result;
+    const YxResult built = getAttachmentTransferId(item, attachment, id);
+    if (yx::failed(built))
+        return built;
+    if (yx::failed(refuseAmbiguousAttachment(item, attachment, id))) {
+        // No retry can tell the two apart: the mail cannot go as it stands, and an upload of
+        // it already started would only send bytes for nothing.
+        cancelAllUploads(item);
+        return yx::kInvalidData;
+    }
+    return service->startUpload(id, data);
 }
 
 bool YxClientMailService::pendingOfMail(YxSyncItemIdentifier* item, bool downloads, YxObjectList& found)

@@ -2093,10 +2093,10 @@ TEST_F(MailSendingRoad, ARefusedUploadSendsTheMessageBackToDrafts)
 // An outgoing message with two attachments of one name and size (their types the same or
 // not): the store would read the first's bytes for both, so the second's upload is refused and
 // the message is not sent, rather than go out with the first's bytes in place of the second's
-// or without it. It stays in the Outbox. Of two types, the first goes up with its own bytes
-// before the second is refused; of one, the two cannot be told apart and neither goes up. Each
-// case takes its message out of the Outbox after: the engine keeps retrying one it cannot
-// send, and the next case would hear that one refused instead of its own.
+// or without it. No retry could change that: its sending fails once, as a refused delivery
+// does (back to Drafts, the notice in the Inbox, no upload of it left going), and the message
+// behind it in the Outbox goes out. Of two types the first's upload may have started before
+// the second is refused; of one, the two cannot be told apart and neither starts.
 TEST_F(MailSendingRoad, TwoAttachmentsOfOneNameAndSizeNeverGoOutAsOne)
 {
     const std::string bytes[] = {std::string(4096, 'a'), std::string(4096, 'b')};
@@ -2128,60 +2128,64 @@ TEST_F(MailSendingRoad, TwoAttachmentsOfOneNameAndSizeNeverGoOutAsOne)
             mail.addAttachment(attachment);
         }
         mail.setCompleteObject();
-        const long outbox = countIn(2);
+        YxMail after;
+        after.setSubject(text("after it"));
+        after.setBody(text("body"));
+        after.setDeliveryTime(YxDateTime(kFirstDelivery));
+        after.addRecipientsFromString(YX_MAIL_RECIPIENT_TO, text("y@acme.test"));
+        after.setCompleteObject();
+        const long drafts = countIn(4), inbox = countIn(1);
+        const std::size_t adds = mailOp({})["outbox_adds"].size();
         YxSyncItemIdentifier* made = nullptr;
         int32_t syncId = 0;
         ui([&] {
             YxSyncFolderIdentifier* folder = folderOf(2);
             EXPECT_EQ(YxMailCreateMessage(mailOnLoop(), folder, mail, &made), yx::kOk);
+            YxSyncItemIdentifier* next = nullptr;
+            EXPECT_EQ(YxMailCreateMessage(mailOnLoop(), folder, after, &next), yx::kOk);
+            if (next)
+                next->release();
             folder->release();
             EXPECT_EQ(mailOnLoop()->getSyncMap()->getSyncIdFromNativeId(made, &syncId), yx::kOk);
             mailOnLoop()->sendPendingData();
         });
         ASSERT_NE(made, nullptr);
-        // This message's refusal: the line after one naming its attachment by the mail's id.
+        waitUntil([&] { return countIn(4) == drafts + 1 && mailOp({})["outbox_adds"].size() > adds; });
+        EXPECT_EQ(countIn(4), drafts + 1) << "back in Drafts";
+        EXPECT_EQ(countIn(1), inbox + 1) << "the undeliverable notice";
+        const nlohmann::json sent = mailOp({})["outbox_adds"];
+        ASSERT_EQ(sent.size(), adds + 1) << "only the message behind it";
+        EXPECT_EQ(fieldOf(sent.back()["record"], Yx_KEY_MAIL_SUBJECT)["v"], utf16("after it")["v"]);
+        // This message's refusals: each the line after one naming its attachment by the mail's id.
         const std::string named = "=" + std::to_string(syncId) + ",";
-        const auto refused = [&] {
-            bool heard = false;
-            ui([&] {
-                bool ours = false;
-                for (const std::string& line : log.lines) {
-                    if (line.find("cannot be told from another") != std::string::npos)
-                        heard = heard || ours;
-                    ours = line.find("attachment DTI") != std::string::npos && line.find(named) != std::string::npos;
-                }
-            });
-            return heard;
-        };
-        waitUntil(refused);
-        EXPECT_TRUE(refused());
-        // The relay holds an upload as zeros from its start until its chunks arrive, and each
-        // retry of the message starts the first's again: its bytes are judged once complete.
-        // One refused outright never starts, so there is nothing to wait for.
-        nlohmann::json ours = nlohmann::json::array();
-        waitUntil([&] {
-            ours = nlohmann::json::array();
-            const nlohmann::json report = relay.require({{"op", "transfer"}}).value_or(nlohmann::json());
-            for (const auto& upload : report.value("uploads", nlohmann::json::array()))
-                if (fieldOf(upload["id"], YxMailAttachmentDataTransferIdentifier::kMailId)["v"] == syncId)
-                    ours.push_back(upload);
-            return ours.size() == uploaded && (ours.empty() || ours[0].value("complete", false));
-        });
-        ASSERT_EQ(ours.size(), uploaded) << "only the first goes up, and only when it can be told apart";
-        if (uploaded) {
-            EXPECT_TRUE(ours[0].value("complete", false));
-            EXPECT_EQ(ours[0]["data"], hexOf(bytes[0])) << "with its own bytes";
-        }
-        EXPECT_EQ(mailOp({})["outbox_adds"].size(), 0u);
-        EXPECT_EQ(countIn(5), 0) << "not sent";
-        EXPECT_EQ(countIn(2), outbox + 1);
+        int refusals = 0;
         ui([&] {
+            bool ours = false;
+            for (const std::string& line : log.lines) {
+                refusals += ours && line.find("cannot be told from another") != std::string::npos;
+                ours = line.find("attachment DTI") != std::string::npos && line.find(named) != std::string::npos;
+            }
+            bool pending = false;
+            const YxObjectList uploads = transfers()->getPendingUploads();
+            for (uint32_t i = 0; i < uploads.getSize(); ++i)
+                pending = pending || YxMailAttachmentDataTransferIdentifier(uploads.getAt(i)).getMailId() == syncId;
+            EXPECT_FALSE(pending) << "no upload of it left going";
             log.detach();
-            YxSyncFolderIdentifier* folder = folderOf(2);
-            EXPECT_EQ(YxMailCancelSendingMessage(mailOnLoop(), made, folder), yx::kOk);
-            folder->release();
             made->release();
         });
+        EXPECT_EQ(refusals, 1) << "refused once, not retried";
+        // The relay holds an upload as zeros until its chunks arrive: bytes are judged only
+        // of one it holds complete.
+        std::size_t ours = 0;
+        const nlohmann::json report = relay.require({{"op", "transfer"}}).value_or(nlohmann::json());
+        for (const auto& upload : report.value("uploads", nlohmann::json::array())) {
+            if (fieldOf(upload["id"], YxMailAttachmentDataTransferIdentifier::kMailId)["v"] != syncId)
+                continue;
+            ++ours;
+            if (upload.value("complete", false))
+                EXPECT_EQ(upload["data"], hexOf(bytes[0])) << "only the first, with its own bytes";
+        }
+        EXPECT_LE(ours, uploaded) << "only the first starts, and only when it can be told apart";
     }
 }
 

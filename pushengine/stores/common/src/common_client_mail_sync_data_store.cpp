@@ -65,7 +65,7 @@ YxResult YxCommonClientMailSyncDataStore::getItem(Folder* folder, Item* item, Yx
         const YxResult uploaded = mail_->uploadAttachment(item, attachment);
         if (yx::failed(uploaded)) {
             logResult("Failed to upload attachment, error %s", uploaded);
-            return uploaded;
+            return uploaded == kUnsendable ? failUnsendable(folder, item) : uploaded;
         }
         mail.setPartialObject();
     }
@@ -83,6 +83,15 @@ YxResult YxCommonClientMailSyncDataStore::getItem(Folder* folder, Item* item, Yx
     }
     data = mail;
     return yx::kOk;
+}
+
+// Retrying would refuse the message again and hold back every message behind it: its sending
+// fails as a refused delivery does, and once it is out of the Outbox its change is dropped
+// ("Not found") so that the next one goes. A move that failed leaves it to be tried again.
+YxResult YxCommonClientMailSyncDataStore::failUnsendable(Folder* outbox, Item* item)
+{
+    YxSyncItem none;
+    return issueItemDataDeliveryNotifications(outbox, item, none, kUnsendable) ? yx::kNotFound : kUnsendable;
 }
 
 YxResult YxCommonClientMailSyncDataStore::readMail(Folder* folder, Item* item, YxMail& mail)

@@ -25,7 +25,7 @@ struct MailService : YxMailSyncDataStoreServices {
     YxResult uploadAttachment(YxSyncItemIdentifier*, const YxSyncAttachment&) override
     {
         ++attachmentUploads;
-        return yx::kOk;
+        return uploadResult;
     }
     YxResult uploadBody(YxSyncItemIdentifier*, const YxString& type) override
     {
@@ -45,6 +45,7 @@ struct MailService : YxMailSyncDataStoreServices {
     YxMailAddress getAccountAddress() override { return YxMailAddress(0, YxString(u"me@x.org"), YxString(u"Me"), 0); }
     std::set<int64_t> synchronised{1, 2, 4, 5};
     int attachmentUploads = 0;
+    YxResult uploadResult = yx::kOk;
     std::vector<std::string> bodyUploads;
 };
 
@@ -460,6 +461,51 @@ TEST_F(MailDataStore, AFailedSendPutsANoticeInTheInboxAndTheMessageBackInDrafts)
     EXPECT_EQ(narrow(notice.getRecipient(YX_MAIL_RECIPIENT_TO, 0).getAddress()), "me@x.org");
     EXPECT_TRUE(notice.isHighImportance());
     EXPECT_TRUE(notice.getUnread());
+}
+
+// A refused attachment upload while the message is prepared for sending: a refusal no retry
+// can change fails the sending (back to Drafts, one notice) and drops the change ("Not found"),
+// so that the next change goes; one a later try may pass, or a move to Drafts that failed,
+// keeps the message in the Outbox with the change pending.
+TEST_F(MailDataStore, AnUnsendableMessageFailsItsSendingOnceAndLetsTheNextGo)
+{
+    const struct {
+        YxResult upload;
+        int failedWrite;  // 0: none
+        YxResult prepared;
+        int64_t after;
+        int notices;
+        const char* why;
+    } rows[] = {
+        {YxCommonClientMailSyncDataStore::kUnsendable, 0, yx::kNotFound, 4, 1, "unsendable: failed, dropped"},
+        {YxCommonClientMailSyncDataStore::kUnsendable, 1, YxCommonClientMailSyncDataStore::kUnsendable, 2, 0,
+         "unsendable, the move fails: tried again"},
+        {yx::kUnsupported, 0, yx::kUnsupported, 2, 0, "no transfer service now: tried again"},
+    };
+    for (const auto& row : rows) {
+        YxMail outgoing = mail("two of a name", kNow);
+        YxSyncAttachment attachment(YxString(u"same.txt"), 4096, YxString(u"text/plain"));
+        outgoing.addAttachment(attachment);
+        const int64_t id = add(2, outgoing);
+        Ref<YxCommonClientSyncFolderIdentifier> outbox(folder(2)), inbox(folder(1));
+        Ref<YxSyncItemIdentifier> item(database->createItemIdentifier(id));
+        const auto notices = [&] { return static_cast<int>(database->getItemList(inbox.get()).size()); };
+        const int before = notices();
+        mailService.uploadResult = row.upload;
+        Kwd::Host::WriteFaults::Reset();
+        if (row.failedWrite)
+            Kwd::Host::WriteFaults::FailAt(row.failedWrite);
+        YxSyncItemData prepared;
+        EXPECT_EQ(mailStore->getItem(outbox.get(), item.get(), prepared, YxSyncItemData(YxObject())), row.prepared)
+            << row.why;
+        Kwd::Host::WriteFaults::Reset();
+        mailService.uploadResult = yx::kOk;
+        EXPECT_EQ(folderOf(id), row.after) << row.why;
+        EXPECT_EQ(notices() - before, row.notices) << row.why;
+        if (row.after == 2)
+            ASSERT_EQ(mailStore->getItem(outbox.get(), item.get(), prepared, YxSyncItemData(YxObject())), yx::kOk)
+                << row.why << ": the next try, its upload taken";
+    }
 }
 
 TEST_F(MailDataStore, ABodyOverTenThousandCharactersGoesUpSeparately)

@@ -105,7 +105,8 @@ public:
                                      YxMailAttachmentDataTransferIdentifier& id);
 
     // A large outgoing body, or an Outbox attachment, with the data that comes back in its
-    // callbacks (a body's is its content type).
+    // callbacks (a body's is its content type). An attachment the store could take for another
+    // is "Invalid data", and the mail's uploads already started are cancelled.
     YxResult uploadBody(YxSyncItemIdentifier* item, const YxString& contentType);
     YxResult uploadAttachment(YxSyncItemIdentifier* item, const YxSyncAttachment& attachment, const YxObject& data);
     // Every pending download of the mail cancelled and its received objects dropped; 0 without

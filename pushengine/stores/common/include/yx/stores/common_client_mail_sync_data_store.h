@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "yx/base/file_results.h"
 #include "yx/stores/client_mail_sync_data_store.h"
 #include "yx/stores/common_client_mail_sync_database.h"
 
@@ -17,6 +18,7 @@ public:
     YxSettingsMediator* getMailSettingsMediator() override { return nullptr; }
     YxSyncMap* getMailSyncMap() override { return nullptr; }
     virtual bool isFolderSynchronized(int64_t folderId) = 0;
+    // "Invalid data" (kUnsendable) when the message cannot go as it stands, however often tried.
     virtual YxResult uploadAttachment(YxSyncItemIdentifier* item, const YxSyncAttachment& attachment) = 0;
     virtual YxResult uploadBody(YxSyncItemIdentifier* item, const YxString& contentType) = 0;
     // The client context's value for the content, or a negative one when there is no context.
@@ -37,6 +39,7 @@ public:
     static constexpr YxResult kQueued = 0x00010003;
     static constexpr YxResult kConsumed = 0x00010004;
     static constexpr YxMailImportance kNoticeImportance = 7;
+    static constexpr YxResult kUnsendable = yx::kInvalidData;
 
     // None is owned.
     YxCommonClientMailSyncDataStore(YxCommonClientMailSyncDatabase* database, YxSyncDataStoreService* service,
@@ -75,6 +78,7 @@ private:
     // The message read with an empty template, as a copy of its own.
     YxResult readMail(Folder* folder, Item* item, YxMail& mail);
     bool outboxResult(Folder* outbox, Item* item, YxResult result);
+    YxResult failUnsendable(Folder* outbox, Item* item);
     YxResult moveTo(Folder* from, Item* item, int64_t folderId);
     YxResult deleteLocally(Folder* folder, Item* item, bool soft);
 
