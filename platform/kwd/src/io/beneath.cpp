@@ -43,6 +43,9 @@ namespace {
 
 // As the kernel counts them before it gives up on a path.
 constexpr int kMaxLinks = 40;
+// Names found swapped between an open and the look that follows it: a walk taking one again
+// and again ends, however long another process keeps swapping.
+constexpr int kMaxRetakes = 10000;
 
 // The names still to walk are kept last first, so that taking the next one, or putting one
 // back in front, is at the vector's end.
@@ -223,6 +226,9 @@ private:
             return IsFailed(r) ? r : FollowOpenedLink(entry.Get());
         }
         if (failure == ELOOP || S_ISDIR(info.st_mode)) {
+            if (++retakes_ > kMaxRetakes) {
+                return ErrnoToResult(ELOOP);
+            }
             pending_.push_back(name);
             return E_SUCCESS;
         }
@@ -281,6 +287,7 @@ private:
     std::vector<Fd> folders_;
     Pending pending_;
     int links_ = 0;
+    int retakes_ = 0;
 };
 
 }  // namespace
