@@ -272,7 +272,8 @@ TEST_F(IoLinks, ADatabaseSwappedForALinkBetweenCheckAndOpenStaysInside)
         }
     });
     int written = 0;
-    for (int i = 0; i < 300 || (swaps < 200 && i < 10000); ++i) {
+    // Under load every open may meet the link for a while: it goes on until one got in.
+    for (int i = 0; i < 300 || ((swaps < 200 || written == 0) && i < 10000); ++i) {
         Database db;
         if (db.Construct(String(L"/Media/flip.db"), DB_OPEN_READ_WRITE, false, nullptr) == E_SUCCESS &&
             db.ExecuteSql(String(L"INSERT INTO t VALUES (1)")) == E_SUCCESS) {

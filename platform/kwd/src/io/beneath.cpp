@@ -43,6 +43,9 @@ namespace {
 
 // As the kernel counts them before it gives up on a path.
 constexpr int kMaxLinks = 40;
+// Names found swapped between an open and the look that follows it: a walk taking one again
+// and again ends, however long another process keeps swapping.
+constexpr int kMaxRetakes = 10000;
 
 // The names still to walk are kept last first, so that taking the next one, or putting one
 // back in front, is at the vector's end.
@@ -81,7 +84,9 @@ public:
         return E_SUCCESS;
     }
 
-    // Opens every folder but the last name's, making them when asked.
+    // Opens every folder but the last name's, making them when asked. Each name is opened
+    // once as whatever it is at that moment and only then looked at, so a swap between two
+    // steps cannot make the walk take a folder for a link or the other way round.
     result ToLastName(bool makeFolders)
     {
         for (;;) {
@@ -91,17 +96,22 @@ public:
             }
             std::string name = std::move(pending_.back());
             pending_.pop_back();
-            int fd = ::openat(Folder(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (fd >= 0) {
-                folders_.emplace_back(fd);
-                continue;
-            }
-            int error = errno;
-            if (error == ENOENT && makeFolders && (::mkdirat(Folder(), name.c_str(), 0755) == 0 || errno == EEXIST)) {
+            Fd entry;
+            struct stat info {};
+            r = OpenEntry(name, entry, info);
+            if (r == Kwd::E_FILE_NOT_FOUND && !entry.IsOpen() && makeFolders &&
+                (::mkdirat(Folder(), name.c_str(), 0755) == 0 || errno == EEXIST)) {
                 pending_.push_back(std::move(name));
                 continue;
             }
-            r = error == ENOTDIR || error == ELOOP ? FollowLink(name, error) : ErrnoToResult(error);
+            if (IsFailed(r)) {
+                return r;
+            }
+            if (S_ISDIR(info.st_mode)) {
+                folders_.push_back(std::move(entry));
+                continue;
+            }
+            r = S_ISLNK(info.st_mode) ? FollowOpenedLink(entry.Get()) : ErrnoToResult(ENOTDIR);
             if (IsFailed(r)) {
                 return r;
             }
@@ -193,21 +203,48 @@ private:
         return E_SUCCESS;
     }
 
-    // Puts the target of link `name` in the current folder in front of the names left;
-    // `failure` is the error to answer when the name is no link after all.
+    // Opens `name` in the current folder as itself, a link included, and tells what it is.
+    result OpenEntry(const std::string& name, Fd& entry, struct stat& info) const
+    {
+        entry = Fd(::openat(Folder(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        if (!entry.IsOpen() || ::fstat(entry.Get(), &info) != 0) {
+            return ErrnoToResult(errno);
+        }
+        return E_SUCCESS;
+    }
+
+    // Follows `name` in the current folder, which an open refused as a link (ELOOP) or as no
+    // folder (ENOTDIR): the link there now is read from its own opening. When it is no link,
+    // it was swapped in between and is taken again as what it is now (no link followed, so
+    // none counted), unless it is what `failure` says.
     result FollowLink(const std::string& name, int failure)
     {
-        std::vector<char> target(PATH_MAX + 1);
-        ssize_t length = ::readlinkat(Folder(), name.c_str(), target.data(), target.size() - 1);
+        Fd entry;
+        struct stat info {};
+        result r = OpenEntry(name, entry, info);
+        if (IsFailed(r) || S_ISLNK(info.st_mode)) {
+            return IsFailed(r) ? r : FollowOpenedLink(entry.Get());
+        }
+        if (failure == ELOOP || S_ISDIR(info.st_mode)) {
+            if (++retakes_ > kMaxRetakes) {
+                return ErrnoToResult(ELOOP);
+            }
+            pending_.push_back(name);
+            return E_SUCCESS;
+        }
+        return ErrnoToResult(failure);
+    }
+
+    // Puts the target of the opened link `link` in front of the names left.
+    result FollowOpenedLink(int link)
+    {
         if (++links_ > kMaxLinks) {
             return ErrnoToResult(ELOOP);
         }
-        if (length < 0 && errno == EINVAL && ChangedSince(name, failure)) {
-            pending_.push_back(name);  // no link any more: taken again as what it is now
-            return E_SUCCESS;
-        }
+        std::vector<char> target(PATH_MAX + 1);
+        ssize_t length = ::readlinkat(link, "", target.data(), target.size() - 1);
         if (length < 0) {
-            return ErrnoToResult(errno == EINVAL ? failure : errno);
+            return ErrnoToResult(errno);
         }
         std::string text(target.data(), static_cast<std::size_t>(length));
         if (!text.empty() && text[0] == '/') {
@@ -218,15 +255,6 @@ private:
         }
         PushNamesInFront(text, pending_);
         return E_SUCCESS;
-    }
-
-    // Whether `name`, which an open refused as a link (ELOOP) or as no folder (ENOTDIR), has
-    // since been swapped for something else.
-    bool ChangedSince(const std::string& name, int failure) const
-    {
-        struct stat info {};
-        bool found = ::fstatat(Folder(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
-        return failure == ELOOP || (found && (S_ISDIR(info.st_mode) || S_ISLNK(info.st_mode)));
     }
 
     // An absolute target: the part under the boundary, walked from the boundary itself. The
@@ -259,6 +287,7 @@ private:
     std::vector<Fd> folders_;
     Pending pending_;
     int links_ = 0;
+    int retakes_ = 0;
 };
 
 }  // namespace
