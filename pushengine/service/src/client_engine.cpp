@@ -1,5 +1,6 @@
 #include "yx/service/client_engine.h"
 
+#include <algorithm>
 #include <new>
 
 #include "kwd/log.h"
@@ -37,6 +38,16 @@ int debugInt(const char16_t* key, int fallback)
     const YxQXVDebugConfig* debug = YxQXVDebugConfig::getDebugConfig();
     int value = fallback;
     return debug && debug->getInt(kGeneral, key, value) ? value : fallback;
+}
+
+// A size below 1 would read as a buffer of gigabytes once unsigned; one above the maximum is
+// taken as the maximum, the closest to what was asked.
+uint32_t logBufferSize()
+{
+    const int asked = debugInt(yxclientengine::kLogBufferSizeKey, yxclientengine::kDefaultLogBufferSize);
+    if (asked < 1)
+        return yxclientengine::kDefaultLogBufferSize;
+    return static_cast<uint32_t>(std::min(asked, yxclientengine::kMaxLogBufferSize));
 }
 
 YxString profileText(const YxTransportProfile& profile, int32_t key)
@@ -88,10 +99,7 @@ void yxclientengine::Start()
 {
     if (started_)
         return;
-    // A size below 1 would read as a buffer of gigabytes once unsigned.
-    const int bufferSize = debugInt(kLogBufferSizeKey, kDefaultLogBufferSize);
-    YxQXVLogging::createLogger(static_cast<uint32_t>(bufferSize > 0 ? bufferSize : kDefaultLogBufferSize),
-                               debugFlag(kZipLogsKey));
+    YxQXVLogging::createLogger(logBufferSize(), debugFlag(kZipLogsKey));
     if (!startContext()) {
         // A service without its context would only look alive: the run ends, and the count a
         // watchdog raised stays, as for any start that did not last.

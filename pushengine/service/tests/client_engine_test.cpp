@@ -204,13 +204,17 @@ TEST_F(EngineRuns, WithoutTheWatchdogTheEngineStartsAtOnceAndLogs)
     EXPECT_NE(hostBytes("/Home/logs/yx.log").find("Yx client engine shutting down..."), std::string::npos);
 }
 
-// The debug file's log buffer size reaches the logger; one below 1 keeps the default.
+// The debug file's log buffer size reaches the logger; one below 1 keeps the default, one
+// above the maximum is the maximum.
 TEST_F(EngineRuns, TheLogBufferSizeComesFromTheDebugFile)
 {
     struct Row {
         const char* value;
         const char* logged;
-    } const rows[] = {{"4096", "logbufferSize=4096"}, {"-5", "logbufferSize=10240"}, {"0", "logbufferSize=10240"}};
+    } const rows[] = {{"4096", "logbufferSize=4096"}, {"-5", "logbufferSize=10240"}, {"0", "logbufferSize=10240"},
+                      {"1048576", "logbufferSize=1048576"},
+                      {"1048577", "logbufferSize=1048576"},
+                      {"2000000000", "logbufferSize=1048576"}};
     for (const Row& row : rows) {
         std::filesystem::remove(hostPath("/Home/logs/yx.log"));
         debugFile(std::string("log_buffer_size=") + row.value + "\n");

@@ -2,8 +2,8 @@
 // the relay and then paused by the user, the engine reads the trigger texts the relay made
 // (among other words, as a phone's messaging may wrap them, or alone) on its SMS trigger port: a
 // wake-up leaves it asleep as paused, the one that clears power saving unpauses it and it
-// connects again. (An unpaused engine in its push window reconnects of its own accord, so
-// only a paused one shows which connect the text made.)
+// connects again. Unpaused and dropped by the relay, the engine awaits a trigger rather than
+// reconnect, and the wake-up connects it.
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
@@ -29,6 +29,9 @@ namespace yx::test {
 namespace {
 
 constexpr int kTriggerPort = 4010;
+// Ten minutes of the engine's clock: far past any reconnect wait after a first failure.
+constexpr int kUpgradeService = 7;
+constexpr int kHeldMillis = 10 * 60 * 1000;
 
 // The engine's context but for the info file and a data folder of the test's; its device
 // profile is its own, so the configuration's trigger switch reaches the relay link.
@@ -105,12 +108,41 @@ protected:
         });
     }
     void settle() { ASSERT_TRUE(host.Advance(200)); }
-    void waitUntil(const std::function<bool()>& done)
+    // Steps of the engine's clock, with time for the sockets between them.
+    void waitUntil(const std::function<bool()>& done, int steps = 500)
     {
-        for (int i = 0; i < 500 && !done(); ++i) {
+        for (int i = 0; i < steps && !done(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             settle();
         }
+    }
+    // Five seconds of the engine's clock.
+    void settleAWhile()
+    {
+        waitUntil([] { return false; }, 25);
+    }
+    // What every logger said during the step.
+    std::string heardDuring(const std::function<void()>& step)
+    {
+        LogLines* lines = nullptr;
+        host.Call([&] { lines = new LogLines(YxLogger::getRootLogger()); });
+        step();
+        std::string heard;
+        host.Call([&] {
+            for (const std::string& line : lines->lines)
+                heard += line + "\n";
+            lines->detach();
+        });
+        return heard;
+    }
+    // The relay's text on the port, alone or among other words as a phone's messaging may wrap it.
+    void textBySms(int command, bool wrap)
+    {
+        const auto made =
+            relay.require({{"op", "trigger"}, {"port", unheardUdpPort()}, {"framing", "sms"}, {"command", command}});
+        ASSERT_TRUE(made.has_value());
+        const std::string text = (*made)["text"].get<std::string>();
+        EXPECT_EQ(Kwd::Host::InjectSms(kTriggerPort, "+4917012345", wrap ? "Your code: " + text + " (do not reply)" : text), 1);
     }
     uint8_t state()
     {
@@ -138,35 +170,12 @@ TEST_F(SmsTriggerOnRelay, TheRelaysTextsOnTheTriggerPortAreReadAndWakeAPausedEng
     host.Call([&] { context->setPaused(true, Yx_PAUSE_REASON_USER, 0); });
     waitUntil([&] { return state() == Yx_CONNECTION_STATE_DISCONNECTED; });
     ASSERT_EQ(state(), Yx_CONNECTION_STATE_DISCONNECTED);
-    const auto heardDuring = [&](const std::function<void()>& step) {
-        LogLines* lines = nullptr;
-        host.Call([&] { lines = new LogLines("transport"); });
-        step();
-        std::string heard;
-        host.Call([&] {
-            for (const std::string& line : lines->lines)
-                heard += line + "\n";
-            lines->detach();
-        });
-        return heard;
-    };
-    // The relay's text on the port, alone or among other words as a phone's messaging may wrap it.
-    const auto textBySms = [&](int command, bool wrap) {
-        const auto made =
-            relay.require({{"op", "trigger"}, {"port", unheardUdpPort()}, {"framing", "sms"}, {"command", command}});
-        ASSERT_TRUE(made.has_value());
-        const std::string text = (*made)["text"].get<std::string>();
-        EXPECT_EQ(Kwd::Host::InjectSms(kTriggerPort, "+4917012345", wrap ? "Your code: " + text + " (do not reply)" : text), 1);
-    };
 
     // A wake-up the manager reads, decoded under the relay's key, but a paused engine sleeps on.
     std::size_t since = relay.eventCount();
     const std::string paused = heardDuring([&] {
         textBySms(0, true);
-        for (int i = 0; i < 25; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            settle();
-        }
+        settleAWhile();
     });
     EXPECT_NE(paused.find("client is paused"), std::string::npos) << paused;
     EXPECT_FALSE(relay.wait({{"kind", "connect"}}, 20, since).has_value()) << "a paused engine connected";
@@ -180,6 +189,45 @@ TEST_F(SmsTriggerOnRelay, TheRelaysTextsOnTheTriggerPortAreReadAndWakeAPausedEng
     EXPECT_TRUE(relay.wait({{"kind", "connect"}}, 2000, since).has_value()) << "the woken engine reached the relay\n"
                                                                              << woken;
     EXPECT_NE(woken.find("Client is unpaused so that it can reconnect"), std::string::npos) << woken;
+}
+
+// Unpaused, the engine the relay dropped awaits a trigger: in ten minutes of its clock it makes
+// no connect of its own (it plans none), and the wake-up text connects it at once.
+TEST_F(SmsTriggerOnRelay, AWakeUpConnectsAnUnpausedEngineTheRelayDropped)
+{
+    host.Call([&] { context->manager().establishConnection(13); });
+    waitUntil([&] { return state() == Yx_CONNECTION_STATE_CONNECTED; });
+    ASSERT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED) << relay.events(0).dump();
+    // The connect's own work done (its last step the upgrade check the relay answers): a drop
+    // amid it leaves work that reconnects of its own accord.
+    const nlohmann::json upgradeAnswered = {{"dir", "out"}, {"kind", "data"}, {"content", kUpgradeService}};
+    waitUntil([&] { return relay.wait(upgradeAnswered, 20).has_value(); });
+    ASSERT_TRUE(relay.wait(upgradeAnswered, 20).has_value()) << relay.events(0).dump();
+    settleAWhile();
+
+    const std::size_t closed = relay.eventCount();
+    const std::string dropped = heardDuring([&] {
+        ASSERT_TRUE(relay.require({{"op", "close"}}).has_value());
+        waitUntil([&] { return state() == Yx_CONNECTION_STATE_DISCONNECTED; });
+        ASSERT_TRUE(host.Advance(kHeldMillis));
+        settleAWhile();
+    });
+    ASSERT_EQ(state(), Yx_CONNECTION_STATE_DISCONNECTED);
+    EXPECT_NE(dropped.find("dtEarliestConnectTime=NULL"), std::string::npos) << dropped;
+    ASSERT_FALSE(relay.wait({{"kind", "connect"}}, 20, closed).has_value())
+        << "the engine reconnected of its own accord: " << relay.events(closed).dump();
+
+    const std::size_t sent = relay.eventCount();
+    const std::string woken = heardDuring([&] {
+        textBySms(0, true);
+        waitUntil([&] { return relay.wait({{"kind", "connect"}}, 20, sent).has_value(); });
+    });
+    EXPECT_TRUE(relay.wait({{"kind", "connect"}}, 2000, sent).has_value()) << "the wake-up reached the relay\n"
+                                                                           << woken;
+    EXPECT_NE(woken.find("port " + std::to_string(kTriggerPort) + " received"), std::string::npos) << woken;
+    EXPECT_EQ(woken.find("client is paused"), std::string::npos) << woken;
+    waitUntil([&] { return state() == Yx_CONNECTION_STATE_CONNECTED; });
+    EXPECT_EQ(state(), Yx_CONNECTION_STATE_CONNECTED);
 }
 
 }  // namespace

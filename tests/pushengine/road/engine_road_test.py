@@ -423,7 +423,7 @@ class EngineRoad(unittest.TestCase):
         self.relay_wait({"dir": "link", "kind": "connect"}, mark)
         self.until(lambda: self.mail_ready(conn),
                    lambda: f"the second run never served the mail service: {json.dumps(self.last_answer)[:600]}")
-        self.assertEqual(self.inbox(conn)[-3:], ids, "the same mails, newest first")
+        self.assertEqual(self.inbox(conn), ids, "the same mails, newest first, and no other")
         self.expect_read_as_sent(conn, ids, raw_mails)
         later = self.relay_events(mark)
         self.assertEqual([e for e in later if e.get("kind") in ("registered", "connector-registered")], [],

@@ -17,6 +17,9 @@ public:
     static constexpr const char16_t* kLogBufferSizeKey = u"log_buffer_size";
     static constexpr const char16_t* kZipLogsKey = u"zip_logs";
     static constexpr int kDefaultLogBufferSize = 10240;
+    // Lines reach the log file only when the buffer fills: a larger one would hold them back
+    // for hours and cost the phone its memory.
+    static constexpr int kMaxLogBufferSize = 1024 * 1024;
     // The run's end when no client context could be made.
     static constexpr Kwd::result kContextFailure = Kwd::E_SYSTEM;
 
