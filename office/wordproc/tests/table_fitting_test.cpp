@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rt/engine_context.h"
@@ -323,6 +324,32 @@ TEST_F(TableFitting, ARowGrowingUnderASpanningCellLeavesItAsTallAsItsText)
     EXPECT_EQ(spanning->bottom(), bottom);
     EXPECT_EQ(Cell(2, 0)->bottom(), bottom);
     EXPECT_EQ(Cell(1, 0)->top(), growing->bottom());
+}
+
+// A cell spanning three rows of 400 twips shrinks to its text as far as the last of them
+// keeps its cells' margins: that row holds only a cell spanning on down, whose text stands
+// below. Once a row starting inside a span kept 360 twips whatever its cells: a row a first
+// layout had stretched stayed so when a table's cut was decided, the row under it moved on
+// to the next page, and once the cut let the span shrink never came back (seed 11 of the
+// generated lists and tables).
+TEST_F(TableFitting, ASpanShrinksToItsLastRowsMarginsWhenThatRowsCellSpansOnDown)
+{
+    Table(4, 2, BRect(1440, 1440, 5440, 3040));
+    CBCell* spanning = Cell(0, 1);
+    CBCell* down = Cell(2, 0);
+    CBCell* below = Cell(3, 1);
+    for (auto [kept, gone] : {std::pair{spanning, Cell(1, 1)}, {spanning, Cell(2, 1)}, {down, Cell(3, 0)}}) {
+        kept->setBottom(gone->bottom());
+        gone->m_pRow->removeCell(gone);
+        delete gone;
+    }
+    const CFrame* downFrame = down->m_pFrame;
+    const int32_t margins = downFrame->m_rcInner.top + downFrame->m_rcInner.bottom;
+    ASSERT_LT(Needed(spanning), spanning->height() - (400 - margins));
+    ASSERT_LT(Needed(down), down->height() - (400 - margins));
+    CTableProc::resizeCellFrame(doc, spanning);
+    EXPECT_EQ(below->top(), down->top() + margins);
+    EXPECT_EQ(spanning->bottom(), below->top());
 }
 
 TEST_F(TableFitting, TheExpanderGathersAndMovesTheCellsMeetingOnALine)

@@ -873,7 +873,7 @@ TEST_F(DocxOpen, ListsAndTablesReadPageByPageCountThePagesLaidOutWhole)
 
 // Seeds of lists_and_tables.py whose rows still stand otherwise read page by page or laid
 // out again: not met yet, so apart (ListsAndTablesWhoseRowsStillMove).
-const std::vector<size_t> kRowsStillMoving = {11};
+const std::vector<size_t> kRowsStillMoving = {};
 
 bool RowsStillMove(size_t seed)
 {

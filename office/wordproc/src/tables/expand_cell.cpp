@@ -17,8 +17,18 @@
 
 namespace {
 
-// A row starting inside a shrinking cell's span keeps this much of it.
-constexpr int32_t kLeastInnerRowRoom = 360;
+// The least a row stands: the margins of its tallest-edged cell, its text aside.
+int32_t LeastRowHeight(const CCellList& row)
+{
+    int32_t least = 0;
+    for (const CBCell* cell = row.getFirstCell(); cell != nullptr; cell = cell->m_pNext) {
+        if (cell->m_pFrame != nullptr) {
+            least = std::max(least, cell->m_pFrame->m_rcInner.top + cell->m_pFrame->m_rcInner.bottom);
+        }
+    }
+    return least;
+}
+
 // Layout mode in which a free table may run past its paper.
 constexpr int32_t kEndlessLayoutMode = 3;
 
@@ -122,16 +132,19 @@ int32_t CExpandCell::getAvailableDeflateYSize(bool respectSetHeights, int32_t& s
     // In a table of plain bands only the cell's own row meets or spans its bottom line.
     const CCellList* firstRow = m_pShifts != nullptr ? m_pCell->m_pRow : m_pTable->getFirstCellList();
     const CCellList* endRow = m_pShifts != nullptr ? m_pCell->m_pRow->getNext() : nullptr;
-    int32_t lastInnerRowTop = top;
+    const CCellList* lastInnerRow = nullptr;
     for (const CCellList* row = firstRow; row != endRow; row = row->getNext()) {
         const int32_t rowTop = row->getMostTopPos();
-        if (rowTop > top && rowTop < bottom) {
-            lastInnerRowTop = std::max(lastInnerRowTop, rowTop);
+        if (rowTop > top && rowTop < bottom && (lastInnerRow == nullptr || rowTop > lastInnerRow->getMostTopPos())) {
+            lastInnerRow = row;
         }
     }
-    if (lastInnerRowTop > top) {
-        const int32_t room = bottom - lastInnerRowTop;
-        own = room <= kLeastInnerRowRoom ? 0 : std::min(own, room - kLeastInnerRowRoom);
+    if (lastInnerRow != nullptr) {
+        // The row starting last inside the span keeps at least its cells' margins: what their
+        // text needs on the line they end on is held below, by the cells meeting or spanning it.
+        const int32_t room = bottom - lastInnerRow->getMostTopPos();
+        const int32_t least = LeastRowHeight(*lastInnerRow);
+        own = room <= least ? 0 : std::min(own, room - least);
     }
     // The cells meeting exactly on the line may move it among themselves; a cell spanning
     // it holds the line for the whole table.
