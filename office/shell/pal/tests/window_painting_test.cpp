@@ -359,6 +359,70 @@ TEST_F(WindowPainting, AWindowTreePaintsIntoAMemoryFrameBuffer)
     });
 }
 
+// A memory frame buffer of a zoom other than 100: the contexts its painting prepares draw
+// at that scale (the shell's zoom, set for the painting alone), so the tree comes out larger;
+// the screen's contexts are unscaled again afterwards.
+TEST_F(WindowPainting, AZoomedMemoryFrameBufferPaintsTheTreeAtItsScale)
+{
+    OnDevice([&] {
+        Up();
+        palCWindow* panel = Make("panel", {30, 50, 109, 109});  // 80 by 60
+        Make("child", {10, 20, 39, 29}, 0, panel);
+        PaintAll();
+        PaintInColours({{"panel", 0x000000FF}, {"child", 0x0000FF00}});
+        std::vector<int32_t> scales;
+        const auto paint = onEvent;
+        onEvent = [&](PAL_WINDOW_EVENT* event, long data) {
+            if (event->type == kPaint && windows[static_cast<size_t>(data) - 1]->PaintDC() != nullptr) {
+                int32_t scale = 0;
+                windows[static_cast<size_t>(data) - 1]->PaintDC()->GetDrawScale(&scale);
+                scales.push_back(scale);
+            }
+            paint(event, data);
+        };
+        auto* buffer = new palCMemFrameBuffer;
+        buffer->AddRef();
+        const tq_tagSIZE side{200, 140};
+        ASSERT_EQ(buffer->Create(&side), palwin::kCounted);
+        ASSERT_EQ(buffer->FillMemFB(&side, 0x00FFFFFF), palwin::kCounted);
+        ASSERT_EQ(buffer->SetZoomScale(200), palwin::kCounted);
+        ASSERT_EQ(buffer->Construct(panel), palwin::kCounted);
+        EXPECT_EQ(palCShell::Instance()->Zoom(), -1) << "the zoom is the painting's alone";
+        // The panel and its child into the image, then the screen's repaint as the panel moves back.
+        ASSERT_GE(scales.size(), 2u);
+        EXPECT_EQ(scales[0], 200);
+        EXPECT_EQ(scales[1], 200);
+        EXPECT_TRUE(std::all_of(scales.begin() + 2, scales.end(), [](int32_t s) { return s == 100; }));
+        palCImage* image = nullptr;
+        ASSERT_EQ(buffer->GetImageHandle(&image), palwin::kCounted);
+        eveIFrameBuffer* pixels = eveClassFactory::Instance()->GetFrameBuffer(image->GetHandle());
+        ASSERT_NE(pixels, nullptr);
+        const auto* at = static_cast<const uint16_t*>(pixels->GetBuffer());
+        const int stride = pixels->GetBytePerLine() / 2;
+        int wrong = 0;
+        for (int y = 0; y < side.cy; ++y) {
+            for (int x = 0; x < side.cx; ++x) {
+                // Each edge twice as far: the panel to (158, 118), its child (20, 40) to (78, 58).
+                const bool inPanel = x <= 158 && y <= 118;
+                const bool inChild = x >= 20 && x <= 78 && y >= 40 && y <= 58;
+                const uint16_t want = inChild ? 0x07E0 : inPanel ? 0xF800 : 0xFFFF;
+                wrong += at[y * stride + x] != want ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        image->Release();
+
+        scales.clear();
+        panel->InvalidateRect(nullptr, 0);
+        panel->UpdateWindow();
+        ASSERT_FALSE(scales.empty());
+        EXPECT_TRUE(std::all_of(scales.begin(), scales.end(), [](int32_t s) { return s == 100; }))
+            << "the screen is painted unscaled again";
+        onEvent = nullptr;
+        buffer->Release();
+    });
+}
+
 // A window owning a viewport frame buffer: its tree paints into the buffer, and only what
 // was painted is copied to the screen; paused, the tree paints straight onto the screen.
 TEST_F(WindowPainting, AViewportFrameBufferCopiesOutOnlyWhatWasPainted)
