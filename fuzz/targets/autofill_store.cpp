@@ -2,8 +2,8 @@
 // session reads it (a file that may have been cut or damaged). Whatever it reads must save
 // and read again to the same items, in order, with the same identifiers and values (the
 // items without values, which are not saved, left out), and a second save must write the
-// bytes of the first; a save that fails, or a store that differs, aborts. A damaged file is
-// cleared away: then nothing may be left of it.
+// bytes of the first; a save that fails, or a store that differs, aborts. A file that reads
+// as no record must hold line ends alone, or be gone: a damaged file is cleared away.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -79,7 +79,12 @@ void RoundTrip()
     palCAutoFillData* store = ReadTheStore();
     const std::vector<Field> read = Fields(store);
     if (store->ItemCount() == 0) {
-        return;  // nothing read, or a damaged file cleared away
+        // Only line ends read as no record; anything else read as records or was cleared away.
+        const std::string left = Saved();
+        if (left.find_first_not_of("\r\n") != std::string::npos || std::filesystem::exists(HostFile() + "~")) {
+            std::abort();
+        }
+        return;
     }
     if (read.empty()) {
         return;  // records without values: nothing to save
