@@ -56,6 +56,8 @@ int FuzzWorkbook(const uint8_t* data, size_t size);
 int FuzzCsvTable(const uint8_t* data, size_t size);
 int FuzzPlNet(const uint8_t* data, size_t size);
 int FuzzUiPack(const uint8_t* data, size_t size);
+int FuzzEifSerialLine(const uint8_t* data, size_t size);
+int FuzzAutofillStore(const uint8_t* data, size_t size);
 
 struct FuzzTarget {
     const char* name;  // its folder under corpus/, regressions/ and dict/
@@ -109,4 +111,6 @@ inline constexpr FuzzTarget kFuzzTargets[] = {
     {"csv_table", FuzzCsvTable},
     {"pl_net", FuzzPlNet},
     {"ui_pack", FuzzUiPack},
+    {"eif_serial_line", FuzzEifSerialLine},
+    {"autofill_store", FuzzAutofillStore},
 };

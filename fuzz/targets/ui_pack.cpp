@@ -18,6 +18,7 @@
 #include "pal/pal_classes.h"
 #include "shell_graphics/ftFontManager.h"
 #include "support/device.h"
+#include "support/middleware.h"
 #include "test_host_shell.h"
 #include "ui/dvForm.h"
 #include "ui/dvResManager.h"
@@ -32,13 +33,6 @@
 namespace {
 
 constexpr size_t kPackMaxInput = 1u << 16;
-
-class PackScreen final : public xbaHostApplet {
-public:
-    void UpdateScreen(int, int, int, int, bool, bool) override {}
-    void GetWindowSize(uint16_t& width, uint16_t& height) const override { width = height = 480; }
-    bool IsBackground() const override { return false; }
-};
 
 TestHostShell g_shell;
 
@@ -56,8 +50,6 @@ public:
     int CreateResourceManager() override { return 1; }
     using mfApplication::SetMainFrame;
 };
-
-unsigned int PackAppletHandler(PAL_WINDOW_EVENT*, long, long) { return 0x40360100u; }
 
 void PaintGroups(dvViewGroup* group, int depth = 0)
 {
@@ -96,21 +88,9 @@ void PutTheFont()
 
 void RunTheApplication()
 {
-    PackScreen screen;
     g_shell = TestHostShell();
-    xbaHostApplet::setInstance(&screen);
     xbaHostShell::setMaker([]() -> xbaHostShell* { return &g_shell; });
-    tqCQuorlinShareObj::CreateShareObj();
-    if (tqCQuorlinFramework::Instance()->InitializeMiddleware(0xF00000, 0xF00000, 0, 0) != framework::kOk) {
-        std::abort();
-    }
-    palCShell::Instance()->SetScreenSize(240, 320);
-    auto* applet = new palCApplet;
-    applet->AddRef();
-    applet->IRegisterHandlerEx(&PackAppletHandler, 0);
-    if (applet->ICreateApplet(nullptr, 0) != palwin::kOk) {
-        std::abort();
-    }
+    fuzz_device::Middleware middleware;
     pal::RegisterClasses();
     {
         auto* singletons = new dvSingletonMgr;
@@ -135,13 +115,6 @@ void RunTheApplication()
         mfMMIFramework::FreeInstance();
         palCFontManager::StaticFreeInstance();
     }
-    applet->IDestroyApplet();
-    applet->Release();
-    palCShell::StaticFreeInstance();
-    tqCQuorlinFramework::Instance()->FinalizeMiddleware();
-    xbaGlVarMgr_finalize();
-    tqCQuorlinShareObj::DeleteShareObj();
-    xbaHostApplet::setInstance(nullptr);
 }
 
 }  // namespace

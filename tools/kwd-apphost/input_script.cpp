@@ -200,6 +200,15 @@ size_t Utf8CharacterLength(const std::string& text, size_t at)
     if (length == 0 || at + length > text.size()) {
         return 0;
     }
+    // The second byte's range: no overlong form, no surrogate, nothing past U+10FFFF.
+    if (length > 1) {
+        const auto second = static_cast<unsigned char>(text[at + 1]);
+        const unsigned char lowest = lead == 0xE0 ? 0xA0 : lead == 0xF0 ? 0x90 : 0x80;
+        const unsigned char highest = lead == 0xED ? 0x9F : lead == 0xF4 ? 0x8F : 0xBF;
+        if (second < lowest || second > highest) {
+            return 0;
+        }
+    }
     for (size_t k = 1; k < length; ++k) {
         if ((static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80) {
             return 0;

@@ -181,6 +181,10 @@ class ApphostScreens(unittest.TestCase):
             ("keys a\udcffb\n", ":1: keys wants UTF-8 text"),
             # A character cut short.
             ("keys \udced\udc95\n", ":1: keys wants UTF-8 text"),
+            # An overlong form, a surrogate and a code point past U+10FFFF.
+            ("keys \udce0\udc80\udc80\n", ":1: keys wants UTF-8 text"),
+            ("keys \udced\udca0\udc80\n", ":1: keys wants UTF-8 text"),
+            ("keys \udcf4\udc90\udc80\udc80\n", ":1: keys wants UTF-8 text"),
             ("\n\nshot\n", ":3: shot wants the PNG file"),
             ("shot  \t\n", ":1: shot wants the PNG file"),
             ("wait 1\ntexts \n", ":2: texts wants the file"),

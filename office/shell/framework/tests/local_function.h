@@ -1,6 +1,10 @@
 // Where a loaded library keeps a function it does not export, for a probe of that library's
 // own copy of a call: the library file's symbol table gives the function's offset, the loader
 // where the library lies. The file is read field by field, as the format lays it out.
+//
+// The file is the one the process maps, named as the kernel has it: the loader's name is the
+// path the library was first opened by, which may be a link in a folder since removed (the same
+// file opened again by another path gives the library already loaded).
 #pragma once
 
 #include <dlfcn.h>
@@ -10,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,7 +25,7 @@ public:
     {
         link_map* map = nullptr;
         if (handle != nullptr && dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr) {
-            std::ifstream file(map->l_name, std::ios::binary | std::ios::ate);
+            std::ifstream file(MappedFile(reinterpret_cast<uintptr_t>(map->l_ld)), std::ios::binary | std::ios::ate);
             elf_.resize(file ? static_cast<size_t>(file.tellg()) : 0);
             file.seekg(0);
             file.read(reinterpret_cast<char*>(elf_.data()), static_cast<std::streamsize>(elf_.size()));
@@ -39,6 +44,23 @@ public:
 
 private:
     static constexpr uint64_t kSectionBytes = 64;
+
+    // The path of the file mapped at `address` in this process; empty for none.
+    static std::string MappedFile(uintptr_t address)
+    {
+        std::ifstream maps("/proc/self/maps");
+        for (std::string line; std::getline(maps, line);) {
+            std::istringstream fields(line);
+            uintptr_t from = 0, to = 0;
+            char dash = 0;
+            std::string rights, offset, device, inode, path;
+            fields >> std::hex >> from >> dash >> to >> rights >> offset >> device >> inode >> std::ws;
+            if (address >= from && address < to && std::getline(fields, path)) {
+                return path;
+            }
+        }
+        return std::string();
+    }
     static constexpr uint64_t kSymbolBytes = 24;
 
     // The little-endian field of `width` bytes at `at`; 0 past the end of the file.

@@ -217,8 +217,11 @@ tq_tagRECT palCDC::ImageBounds() const
     return {0, 0, size.cx - 1, size.cy - 1};
 }
 
-// The shell keeps no zoom of its own yet: contexts start unscaled.
-void palCDC::BaseSetZoom() { scale_ = 100; }
+void palCDC::BaseSetZoom()
+{
+    const int32_t zoom = shell_ != nullptr ? shell_->Zoom() : -1;
+    scale_ = zoom > 0 ? zoom : 100;
+}
 
 void palCDC::SetRevisionClip(unsigned char limitToSelf)
 {

@@ -171,15 +171,17 @@ public:
                 net->GetProxy(1, host, sizeof host, &port);
             }
             host[sizeof host - 1] = '\0';
-            char line[paleif::kBufferBytes];
-            int n = std::snprintf(line, sizeof line, "WAPCON:Connected(%s", host);
-            if (port != 80 && port != 0 && n > 0 && static_cast<size_t>(n) < sizeof line) {
-                n += std::snprintf(line + n, sizeof line - n, "SetEIFInfoData nPort:%d", port);
+            // In pieces: a line cut to a buffer would lose its end and run into the next.
+            manager_.EIFTrace("WAPCON:Connected(");
+            manager_.EIFTrace(host);
+            if (port != 80 && port != 0) {
+                char named[40];
+                std::snprintf(named, sizeof named, "SetEIFInfoData nPort:%d", port);
+                manager_.EIFTrace(named);
             }
-            if (n > 0 && static_cast<size_t>(n) < sizeof line) {
-                std::snprintf(line + n, sizeof line - n, ",%s)\r\n", page);
-            }
-            manager_.EIFTrace(line);
+            manager_.EIFTrace(",");
+            manager_.EIFTrace(page);
+            manager_.EIFTrace(")\r\n");
         } else {
             ReportedError(*this, code);
         }
@@ -231,9 +233,9 @@ public:
             return;
         }
         if (std::strncmp(location, "wps:/", 5) != 0) {
-            char line[paleif::kBufferBytes];
-            std::snprintf(line, sizeof line, "IMAGE:%s\r\n", location);
-            manager_.EIFTrace(line);
+            manager_.EIFTrace("IMAGE:");
+            manager_.EIFTrace(location);
+            manager_.EIFTrace("\r\n");
             return;
         }
         if (reported_ != 0) {

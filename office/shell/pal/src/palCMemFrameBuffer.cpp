@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/component_heap.h"
+#include "framework/palCShell.h"
 #include "pal/palCApplet.h"
 #include "pal/palCDC.h"
 #include "pal/palCImage.h"
@@ -199,9 +200,16 @@ tqResult palCMemFrameBuffer::PaintWindow2Image(palCWindow* window, const tq_tagR
     window->GetWindowRect(kRectWindow, &placed);
     window->MoveWindow(0, 0, canvas.cx, canvas.cy, 0);
     window->SetViewPort(0, 0);
+    palCShell* shell = palCShell::Instance();
+    if (shell != nullptr) {
+        shell->SetZoom(zoom);
+    }
     tq_tagRECT whole{0, 0, canvas.cx - 1, canvas.cy - 1};
     window->InvalidateRect(&whole, 1);
     applet->PaintWindow2Image(window, width, height, rect != nullptr ? &origin : nullptr);
+    if (shell != nullptr) {
+        shell->SetZoom(-1);
+    }
     window->SetAttachment(nullptr);
     window->MoveWindow(placed.left, placed.top, placed.right - placed.left + 1, placed.bottom - placed.top + 1, 1);
     window->SetViewPort(scrolled.x, scrolled.y);

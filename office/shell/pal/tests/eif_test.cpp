@@ -126,6 +126,11 @@ TEST_F(EIF, AnOpenedPageIsReportedOnceWithAtMostTheBuffersText)
         static const char picture[] = "http://img";
         manager->SetEIFData(kEIFUOpen, 0, reinterpret_cast<uintptr_t>(picture));
         EXPECT_EQ(written, "IMAGE:http://img\r\n");
+        // A picture's location as long as a command may give it is reported to its line's end.
+        written.clear();
+        const std::string longest = "http://" + std::string(4089, 'i');
+        manager->SetEIFData(kEIFUOpen, 0, reinterpret_cast<uintptr_t>(longest.c_str()));
+        EXPECT_EQ(written, "IMAGE:" + longest + "\r\n");
         written.clear();
         manager->SetEIFData(kEIFUOpen, 14, 0);
         EXPECT_EQ(written, "UOPEN:0 [BAD_URL]\r\n");

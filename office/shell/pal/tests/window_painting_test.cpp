@@ -22,6 +22,28 @@ namespace {
 
 using palwin::kPaint;
 
+// How many of the buffer's image pixels (RGB 565) differ from what `want` gives at (x, y).
+int WrongPixels(palCMemFrameBuffer* buffer, const tq_tagSIZE& side, const std::function<uint16_t(int, int)>& want)
+{
+    palCImage* image = nullptr;
+    if (buffer->GetImageHandle(&image) != palwin::kCounted || image == nullptr) {
+        return -1;
+    }
+    int wrong = -1;
+    if (eveIFrameBuffer* pixels = eveClassFactory::Instance()->GetFrameBuffer(image->GetHandle())) {
+        const auto* at = static_cast<const uint16_t*>(pixels->GetBuffer());
+        const int stride = pixels->GetBytePerLine() / 2;
+        wrong = 0;
+        for (int y = 0; y < side.cy; ++y) {
+            for (int x = 0; x < side.cx; ++x) {
+                wrong += at[y * stride + x] != want(x, y) ? 1 : 0;
+            }
+        }
+    }
+    image->Release();
+    return wrong;
+}
+
 class WindowPainting : public WindowTest {
 protected:
     // Has each window named in `colours` fill its paint area with its colour (the layer's
@@ -313,40 +335,26 @@ TEST_F(WindowPainting, AWindowTreePaintsIntoAMemoryFrameBuffer)
 
         seen.clear();
         ASSERT_EQ(buffer->Construct(panel), palwin::kCounted);
-        palCImage* image = nullptr;
-        ASSERT_EQ(buffer->GetImageHandle(&image), palwin::kCounted);
-        eveIFrameBuffer* pixels = eveClassFactory::Instance()->GetFrameBuffer(image->GetHandle());
-        ASSERT_NE(pixels, nullptr);
-        const auto* at = static_cast<const uint16_t*>(pixels->GetBuffer());
-        const int stride = pixels->GetBytePerLine() / 2;
-        int wrong = 0;
-        for (int y = 0; y < side.cy; ++y) {
-            for (int x = 0; x < side.cx; ++x) {
-                // The panel (80 by 60) from the image's corner, unscrolled; its child over it.
-                const bool inPanel = x < 80 && y < 60;
-                const bool inChild = x >= 10 && x <= 39 && y >= 20 && y <= 29;
-                const uint16_t want = inChild ? 0x07E0 : inPanel ? 0xF800 : 0xFFFF;
-                wrong += at[y * stride + x] != want ? 1 : 0;
-            }
-        }
-        EXPECT_EQ(wrong, 0);
+        // The panel (80 by 60) from the image's corner, unscrolled; its child over it.
+        EXPECT_EQ(WrongPixels(buffer, side, [](int x, int y) -> uint16_t {
+                      const bool inPanel = x < 80 && y < 60;
+                      const bool inChild = x >= 10 && x <= 39 && y >= 20 && y <= 29;
+                      return inChild ? 0x07E0 : inPanel ? 0xF800 : 0xFFFF;
+                  }),
+                  0);
 
         // A part of the canvas: only that part of the image is painted.
         ASSERT_EQ(buffer->FillMemFB(&side, 0x00FFFFFF), palwin::kCounted);
         const tq_tagRECT part{5, 15, 44, 34};
         seen.clear();
         ASSERT_EQ(buffer->ConstructArea(panel, &part), palwin::kCounted);
-        wrong = 0;
-        for (int y = 0; y < side.cy; ++y) {
-            for (int x = 0; x < side.cx; ++x) {
-                const bool inPart = x >= part.left && x <= part.right && y >= part.top && y <= part.bottom;
-                const bool inChild = x >= 10 && x <= 39 && y >= 20 && y <= 29;
-                const uint16_t want = !inPart ? 0xFFFF : inChild ? 0x07E0 : 0xF800;
-                wrong += at[y * stride + x] != want ? 1 : 0;
-            }
-        }
-        EXPECT_EQ(wrong, 0) << "the part alone";
-        image->Release();
+        EXPECT_EQ(WrongPixels(buffer, side, [&](int x, int y) -> uint16_t {
+                      const bool inPart = x >= part.left && x <= part.right && y >= part.top && y <= part.bottom;
+                      const bool inChild = x >= 10 && x <= 39 && y >= 20 && y <= 29;
+                      return !inPart ? 0xFFFF : inChild ? 0x07E0 : 0xF800;
+                  }),
+                  0)
+            << "the part alone";
 
         EXPECT_EQ(panel->Attachment(), nullptr);
         EXPECT_EQ(panel->ScreenPosition().x, 30);
@@ -354,6 +362,59 @@ TEST_F(WindowPainting, AWindowTreePaintsIntoAMemoryFrameBuffer)
         EXPECT_EQ(panel->ViewportOrigin().y, 4) << "the scroll is put back";
         EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [](const Seen& s) { return s.code == palwin::kSize; }), 1)
             << "only the move back is heard of";
+        onEvent = nullptr;
+        buffer->Release();
+    });
+}
+
+// A memory frame buffer of a zoom other than 100: the contexts its painting prepares draw
+// at that scale (the shell's zoom, set for the painting alone), so the tree comes out larger;
+// the screen's contexts are unscaled again afterwards.
+TEST_F(WindowPainting, AZoomedMemoryFrameBufferPaintsTheTreeAtItsScale)
+{
+    OnDevice([&] {
+        Up();
+        palCWindow* panel = Make("panel", {30, 50, 109, 109});  // 80 by 60
+        Make("child", {10, 20, 39, 29}, 0, panel);
+        PaintAll();
+        PaintInColours({{"panel", 0x000000FF}, {"child", 0x0000FF00}});
+        std::vector<int32_t> scales;
+        const auto paint = onEvent;
+        onEvent = [&](PAL_WINDOW_EVENT* event, long data) {
+            if (event->type == kPaint && windows[static_cast<size_t>(data) - 1]->PaintDC() != nullptr) {
+                int32_t scale = 0;
+                windows[static_cast<size_t>(data) - 1]->PaintDC()->GetDrawScale(&scale);
+                scales.push_back(scale);
+            }
+            paint(event, data);
+        };
+        auto* buffer = new palCMemFrameBuffer;
+        buffer->AddRef();
+        const tq_tagSIZE side{200, 140};
+        ASSERT_EQ(buffer->Create(&side), palwin::kCounted);
+        ASSERT_EQ(buffer->FillMemFB(&side, 0x00FFFFFF), palwin::kCounted);
+        ASSERT_EQ(buffer->SetZoomScale(200), palwin::kCounted);
+        ASSERT_EQ(buffer->Construct(panel), palwin::kCounted);
+        EXPECT_EQ(palCShell::Instance()->Zoom(), -1) << "the zoom is the painting's alone";
+        // The panel and its child into the image, then the screen's repaint as the panel moves back.
+        ASSERT_GE(scales.size(), 2u);
+        EXPECT_EQ(scales[0], 200);
+        EXPECT_EQ(scales[1], 200);
+        EXPECT_TRUE(std::all_of(scales.begin() + 2, scales.end(), [](int32_t s) { return s == 100; }));
+        // Each edge twice as far: the panel to (158, 118), its child (20, 40) to (78, 58).
+        EXPECT_EQ(WrongPixels(buffer, side, [](int x, int y) -> uint16_t {
+                      const bool inPanel = x <= 158 && y <= 118;
+                      const bool inChild = x >= 20 && x <= 78 && y >= 40 && y <= 58;
+                      return inChild ? 0x07E0 : inPanel ? 0xF800 : 0xFFFF;
+                  }),
+                  0);
+
+        scales.clear();
+        panel->InvalidateRect(nullptr, 0);
+        panel->UpdateWindow();
+        ASSERT_FALSE(scales.empty());
+        EXPECT_TRUE(std::all_of(scales.begin(), scales.end(), [](int32_t s) { return s == 100; }))
+            << "the screen is painted unscaled again";
         onEvent = nullptr;
         buffer->Release();
     });

@@ -137,6 +137,10 @@ public:
     }
     int32_t ScreenWidth() const { return screenWidth_; }
     int32_t ScreenHeight() const { return screenHeight_; }
+    // The draw scale, in percent, of the contexts prepared from now on; -1 leaves them
+    // unscaled. A memory frame buffer sets it while it paints a window into its image.
+    void SetZoom(int32_t percent) { zoom_ = percent; }
+    int32_t Zoom() const { return zoom_; }
     int RunningApplications() const { return running_.GetCount(); }
 
 private:
@@ -165,6 +169,7 @@ private:
     efIApplet* rootApplet_ = nullptr;
     palCTimer* dispatcher_ = nullptr;
     tqVoidList applets_;
+    int32_t zoom_ = -1;
     uint32_t lastPointer_[4] = {};
     palCTimerMngr timers_{this};
     PAL_TerminateStartUpApp terminate_ = nullptr;
