@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "docx/docx_loader.h"
 #include "docx/docx_para.h"
@@ -113,12 +114,22 @@ void CDocxConv::fillSection(CSectionInfomation& info, const CDocxSection& s) con
     info.columnGaps.RemoveAll();
     if (!c.equal) {
         const int32_t text = info.pageWidth - c.left - c.right;
+        std::vector<int32_t> widths, gaps;
+        int64_t claimed = 0;
         for (int i = 0; i < c.count; ++i) {
             const bool listed = static_cast<size_t>(i) < s.columns.size();
-            const int32_t w = listed ? std::clamp(s.columns[static_cast<size_t>(i)].width, 1, text) : c.width;
-            const int32_t g = listed ? std::clamp(s.columns[static_cast<size_t>(i)].spacing, 0, text) : c.spacing;
-            info.columnWidths.Add(w);
-            info.columnGaps.Add(g);
+            widths.push_back(listed ? std::clamp(s.columns[static_cast<size_t>(i)].width, 1, text) : c.width);
+            gaps.push_back(listed ? std::clamp(s.columns[static_cast<size_t>(i)].spacing, 0, text) : c.spacing);
+            claimed += widths.back() + (i + 1 < c.count ? gaps.back() : 0);
+        }
+        // Columns that together claim more than the text width are narrowed alike, so that
+        // none stands past the page's margin.
+        auto fitted = [&](int32_t v, int32_t least) {
+            return claimed <= text ? v : std::max<int32_t>(least, static_cast<int32_t>(int64_t{v} * text / claimed));
+        };
+        for (int i = 0; i < c.count; ++i) {
+            info.columnWidths.Add(fitted(widths[static_cast<size_t>(i)], 1));
+            info.columnGaps.Add(fitted(gaps[static_cast<size_t>(i)], 0));
         }
     }
 }

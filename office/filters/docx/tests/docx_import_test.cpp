@@ -1815,3 +1815,33 @@ TEST_F(DocxOpen, TheDefaultStylesRunSizeIsKeptOverTheDefaults)
 
 }  // namespace
 }  // namespace docx_testing
+
+namespace docx_testing {
+namespace {
+
+// Columns of their own widths that together claim more than the page's text width stay on
+// the page: each column frame ends at or before the page's right edge less its margin.
+TEST_F(DocxOpen, ColumnsOfTheirOwnWidthsStayInsideThePage)
+{
+    const std::string text = "<w:p><w:r><w:t>text</w:t></w:r></w:p>";
+    const std::string path = MakeRawDocx(
+        "wide-columns.docx",
+        text + "<w:sectPr><w:pgSz w:w='11906' w:h='16838'/><w:pgMar w:left='1440' w:right='1440' w:top='1440' "
+               "w:bottom='1440'/><w:cols w:num='3' w:space='720' w:equalWidth='0'><w:col w:w='9026' w:space='720'/>"
+               "<w:col w:w='9026' w:space='720'/><w:col w:w='9026'/></w:cols></w:sectPr>",
+        {});
+    ASSERT_EQ(Open(path, INT_MAX), 1);
+    LayOutWhatIsLeft();
+    const CPage* page = doc->bodyPages.getPage(1);
+    ASSERT_NE(page, nullptr);
+    const CColumn& c = page->m_column;
+    ASSERT_EQ(c.m_cols[0], 3);
+    int64_t end = c.m_nLeft;
+    for (int j = 0; j < c.m_cols[0]; ++j) {
+        end += c.m_width[0][j] + (j + 1 < c.m_cols[0] ? c.m_gap[0][j] : 0);
+    }
+    EXPECT_LE(end, page->m_paper.m_nWidth - c.m_nRight);
+}
+
+}  // namespace
+}  // namespace docx_testing
