@@ -19,6 +19,7 @@
 #include "shell_graphics/ftFontManager.h"
 #include "support/device.h"
 #include "support/middleware.h"
+#include "test_application.h"
 #include "test_host_shell.h"
 #include "ui/dvForm.h"
 #include "ui/dvResManager.h"
@@ -41,15 +42,6 @@ void Turn(bool landscape)
     g_shell.width = landscape ? 320 : 240;
     g_shell.height = landscape ? 240 : 320;
 }
-
-class PackApplication final : public mfApplication {
-public:
-    int IsSuspend() override { return 0; }
-    tqResult OnAppletEventHandler(PAL_WINDOW_EVENT*, long, long) override { return 0x40360100u; }
-    int CreateMainFrame(int, int) override { return 1; }
-    int CreateResourceManager() override { return 1; }
-    using mfApplication::SetMainFrame;
-};
 
 void PaintGroups(dvViewGroup* group, int depth = 0)
 {
@@ -95,7 +87,7 @@ void RunTheApplication()
     {
         auto* singletons = new dvSingletonMgr;
         dvSingletonMgr::SetActive(singletons);
-        auto* app = new PackApplication;
+        auto* app = new TestApplication;
         app->CreateWindowManager();
         mfMMIFramework::Instance()->SetActiveApplication(app);
         dvWndManager* windows = dvWndManager::instance();

@@ -17,21 +17,12 @@
 #include "ui/mfApplication.h"
 #include "ui/mfMMIFramework.h"
 #include "window_fixture.h"
+#include "test_application.h"
 #include "test_host_shell.h"
 
 extern "C" void plx_IConfig_SetCurrentLanguage(int language);
 
 inline TestHostShell g_testHostShell;
-
-// An application with nothing of its own, whose main frame a test sets.
-class TestApplication final : public mfApplication {
-public:
-    int IsSuspend() override { return 0; }
-    tqResult OnAppletEventHandler(PAL_WINDOW_EVENT*, long, long) override { return 0x40360100u; }
-    int CreateMainFrame(int, int) override { return 1; }
-    int CreateResourceManager() override { return 1; }
-    using mfApplication::SetMainFrame;
-};
 
 class UiTest : public WindowTest {
 protected:
