@@ -871,15 +871,6 @@ TEST_F(DocxOpen, ListsAndTablesReadPageByPageCountThePagesLaidOutWhole)
     }
 }
 
-// Seeds of lists_and_tables.py whose rows still stand otherwise read page by page or laid
-// out again: not met yet, so apart (ListsAndTablesWhoseRowsStillMove).
-const std::vector<size_t> kRowsStillMoving = {};
-
-bool RowsStillMove(size_t seed)
-{
-    return std::find(kRowsStillMoving.begin(), kRowsStillMoving.end(), seed) != kRowsStillMoving.end();
-}
-
 // What the document at `path` comes to, laid out whole, read page by page, and laid out
 // whole twice more: where the rows first stand otherwise, or empty when they stand alike.
 std::string DocxOpen::RowsMovedBetweenLayouts(const std::string& path)
@@ -908,26 +899,11 @@ TEST_F(DocxOpen, ListsAndTablesLayTheirRowsOutAlikeHoweverOftenAndHoweverRead)
     const std::string sweep = case_sample::CurrentTest();
     size_t ran = 0;
     for (size_t seed : case_sample::Sample(sweep, 50, 8, {4, 36}, case_sample::Counted::ByCaller).cases()) {
-        if (RowsStillMove(seed)) {
-            continue;
-        }
         SCOPED_TRACE(seed);
         ++ran;
         EXPECT_EQ(RowsMovedBetweenLayouts(ListsAndTablesDocument(folder.path(), static_cast<int>(seed))), "");
     }
-    case_sample::Record(sweep, ran, 50 - kRowsStillMoving.size());
-}
-
-// Not met yet: the seeds apart above still lay some row out otherwise; each fails loudly
-// once its rows hold, to join the sweep above. A sample (all with VORN_EVERY_CASE).
-TEST_F(DocxOpen, ListsAndTablesWhoseRowsStillMove)
-{
-    for (size_t i : case_sample::Sample(case_sample::CurrentTest(), kRowsStillMoving.size(), 7).cases()) {
-        const size_t seed = kRowsStillMoving[i];
-        SCOPED_TRACE(seed);
-        EXPECT_NE(RowsMovedBetweenLayouts(ListsAndTablesDocument(folder.path(), static_cast<int>(seed))), "")
-            << "its rows now hold: move it to the sweep";
-    }
+    case_sample::Record(sweep, ran, 50);
 }
 
 // Seed 16 cut down to a table's third row, under a cell spanning the two above, at a page's
