@@ -57,7 +57,8 @@ std::vector<Field> Fields(palCAutoFillData* store)
 {
     std::vector<Field> fields;
     palCAutoFillItem* item = nullptr;
-    for (tqResult r = store->GetFirstAutoFillItem(&item); r == palautofill::kOk; r = store->GetNextAutoFillItem(&item)) {
+    for (tqResult r = store->GetFirstAutoFillItem(&item); r == palautofill::kOk;
+         r = store->GetNextAutoFillItem(&item)) {
         if (item->ValueCount() == 0) {
             continue;
         }

@@ -493,14 +493,16 @@ TEST_F(ResourcePack, ChildLayoutsThatLoopOrChainTooDeepAreRefused)
         {"the longest chain", chain(dvResReader::kMaxNesting + 1), 1},
         {"one layout longer", chain(dvResReader::kMaxNesting + 2), 0},
         // Measured from its short end first: what is measured is met again deeper down.
-        {"one layout longer, walked from its end", [&] {
+        {"one layout longer, walked from its end",
+         [&] {
              std::vector<int> named = chain(dvResReader::kMaxNesting + 2);
              std::reverse(named.begin(), named.end());
              for (int& n : named) {
                  n = n < 0 ? -1 : dvResReader::kMaxNesting + 1 - n;
              }
              return named;
-         }(), 0},
+         }(),
+         0},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(CreateOn(ChildLayoutPack(row.named)), row.created) << row.what;

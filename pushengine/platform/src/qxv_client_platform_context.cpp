@@ -214,8 +214,10 @@ int32_t YxQXVClientPlatformContext::getMinTimeBetweenMultipleUpdatesMs(uint16_t)
     return static_cast<int32_t>(debugNumber(key.section, key.key, 0, kMaxInt).value_or(kDefaultMinUpdateMillis));
 }
 
-YxResult YxQXVClientPlatformContext::createSyncServiceStores(YxClientAccount*, uint16_t, YxClientSyncDatabase** database,
-                                                             YxClientSyncDataStore** dataStore, YxSyncServiceInfo** info)
+YxResult YxQXVClientPlatformContext::createSyncServiceStores(YxClientAccount*, uint16_t,
+                                                             YxClientSyncDatabase** database,
+                                                             YxClientSyncDataStore** dataStore,
+                                                             YxSyncServiceInfo** info)
 {
     *database = nullptr;
     *dataStore = nullptr;

@@ -80,12 +80,13 @@ YxTransportProfile newDeviceProfile(const DeviceFacts& f)
         f.locale, os, f.model, YxString(YxObject()), f.triggerPort, f.triggerHeader, f.imsi);
     profile.putInt(yx::profile::kTriggerUse, triggerMode(f));
     if (YxLogger* log = profileLog())
-        log->info("\r\n---DeviceProfile---\r\n  Client Version: %ls\r\n  Mobile: %ls\r\n  Vendor: %ls\r\n  Model: "
-                  "%ls\r\n  OS: %ls\r\n  HardwareID: %ls\r\n  BrandID: %ls\r\n  Locale: %ls\r\n  TriggerHdr: "
-                  "%ls\r\n  UseTrigger:%ls\r\n-----------",
-                  shown(f.clientVersion), shown(f.mobile), YxQXVClientPlatformContext::kVendor, shown(f.model),
-                  u"Nuvra", shown(f.imei), shown(f.brandId), shown(f.locale), shown(f.triggerHeader),
-                  f.triggersEnabled ? u"true" : u"false");
+        log->info(
+            "\r\n---DeviceProfile---\r\n  Client Version: %ls\r\n  Mobile: %ls\r\n  Vendor: %ls\r\n  Model: "
+            "%ls\r\n  OS: %ls\r\n  HardwareID: %ls\r\n  BrandID: %ls\r\n  Locale: %ls\r\n  TriggerHdr: "
+            "%ls\r\n  UseTrigger:%ls\r\n-----------",
+            shown(f.clientVersion), shown(f.mobile), YxQXVClientPlatformContext::kVendor, shown(f.model), u"Nuvra",
+            shown(f.imei), shown(f.brandId), shown(f.locale), shown(f.triggerHeader),
+            f.triggersEnabled ? u"true" : u"false");
     return profile;
 }
 
@@ -97,8 +98,8 @@ YxResult YxQXVClientPlatformContext::createDefaultDeviceProfile(bool force)
     YxClientConnectionManager* connection = getConnectionManager();
     if (modelName_.isNull())
         modelName_ = systemValue(u"ModelName");
-    const DeviceFacts facts = gatherDeviceFacts(*getResourceManager(),
-                                                connection ? connection->getDeviceInformation() : nullptr, modelName_);
+    const DeviceFacts facts =
+        gatherDeviceFacts(*getResourceManager(), connection ? connection->getDeviceInformation() : nullptr, modelName_);
     if (profile.isNull() || force) {
         profile = newDeviceProfile(facts);
     } else {

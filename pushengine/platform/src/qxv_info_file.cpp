@@ -25,10 +25,7 @@ YxObject globalSetting(YxClientContext* context, uint32_t key)
     return value;
 }
 
-YxString textOf(const YxObject& value)
-{
-    return value.getType() == YX_TYPE_STRING ? YxString(value) : YxString(u"");
-}
+YxString textOf(const YxObject& value) { return value.getType() == YX_TYPE_STRING ? YxString(value) : YxString(u""); }
 
 int32_t hostLookupOutcome(YxClientContext* context)
 {

@@ -39,7 +39,8 @@ std::optional<uint32_t> whiteningValue(const YxIniFile& file)
     if (!file.getString(u"installation", u"whitening", text) || text.isNull())
         return std::nullopt;
     text.trim();
-    const bool hex = text.length() > 2 && text.c_str()[0] == u'0' && (text.c_str()[1] == u'x' || text.c_str()[1] == u'X');
+    const bool hex =
+        text.length() > 2 && text.c_str()[0] == u'0' && (text.c_str()[1] == u'x' || text.c_str()[1] == u'X');
     if (!hex) {
         const auto decimal = boundedNumber(text.c_str(), 0, UINT32_MAX);
         return decimal ? std::optional<uint32_t>(static_cast<uint32_t>(*decimal)) : std::nullopt;
@@ -49,7 +50,7 @@ std::optional<uint32_t> whiteningValue(const YxIniFile& file)
     uint32_t value = 0;
     for (uint32_t i = 2; i < text.length(); ++i) {
         const char16_t c = text.c_str()[i];
-        const int digit = c >= u'0' && c <= u'9' ? c - u'0'
+        const int digit = c >= u'0' && c <= u'9'   ? c - u'0'
                           : c >= u'a' && c <= u'f' ? c - u'a' + 10
                           : c >= u'A' && c <= u'F' ? c - u'A' + 10
                                                    : -1;

@@ -135,9 +135,10 @@ constexpr char kLocalServers[] = "[loopback]\n4005=0\n4006=0\n4050=0\n";
 class QxvContext : public ContextOnDevice<TestedContext> {
 protected:
     explicit QxvContext(const std::string& more = "")
-        : ContextOnDevice("[storage]\nHome=400000\n[device]\nlocale=en_US\n[sim]\nmcc=262\nmnc=1\nimsi=262011234567\n"
-                          "[settings]\nDataRoamingEnabled=true\n" +
-                          std::string(kLocalServers) + more)
+        : ContextOnDevice(
+              "[storage]\nHome=400000\n[device]\nlocale=en_US\n[sim]\nmcc=262\nmnc=1\nimsi=262011234567\n"
+              "[settings]\nDataRoamingEnabled=true\n" +
+              std::string(kLocalServers) + more)
     {
         putHostBytes("/Home/strings-en_US.lan", "[common_strings]\ngeneral.relay_host=relay.res.test\n");
         make();

@@ -22,8 +22,7 @@ enum class Lookup { kNone, kResolved, kNoPointOfService, kFailed };
 
 class InfoFile : public ContextOnDevice<InfoFileContext> {
 protected:
-    explicit InfoFile(const char* debugFile = "")
-        : ContextOnDevice(kInfoFileDevice)
+    explicit InfoFile(const char* debugFile = "") : ContextOnDevice(kInfoFileDevice)
     {
         putHostBytes(kLanguageFilePath, kLanguageFile);
         putHostBytes("/Home/yxdebug.ini", debugFile);

@@ -38,8 +38,7 @@ public:
     // An engine account made by the test, released with the context's own.
     YxClientAccountImpl* openAccount(const char16_t* email)
     {
-        const uint8_t id =
-            getConfig()->createAccount(YxString(u"acme"), 3, YxString(u"user"), YxString(email), 7);
+        const uint8_t id = getConfig()->createAccount(YxString(u"acme"), 3, YxString(u"user"), YxString(email), 7);
         auto* account = new YxClientAccountImpl(this, id);
         accounts_.add(account);
         account->record().setAccountBrandId(YxString(u"acme-brand"));
@@ -51,8 +50,9 @@ constexpr char kPhone[] =
     "[storage]\nHome=400000\n[device]\nlocale=en_US\n[sim]\nmcc=262\nmnc=1\nimsi=262011234567\n"
     "[system]\nModelName=QR-M2300\nPlatformVersion=2.1\n[telephony]\nimei=356938035643809\n"
     "[loopback]\n4005=0\n4006=0\n4050=0\n";
-constexpr char kStrings[] = "[common_strings]\ngeneral.relay_host=relay.res.test\n"
-                            "general.binary_version=3.1.0.7\npush.trigger_port=4010\npush.qxv.enable_trigger=1\n";
+constexpr char kStrings[] =
+    "[common_strings]\ngeneral.relay_host=relay.res.test\n"
+    "general.binary_version=3.1.0.7\npush.trigger_port=4010\npush.qxv.enable_trigger=1\n";
 
 class PhoneContextRows : public ContextOnDevice<PhoneContext> {
 protected:
@@ -205,8 +205,11 @@ TEST_F(PhoneContextRows, TheDebugFilesKeepAlivePercentApplyOnlyWithinAHundred)
     struct Row {
         const char* line;
         uint32_t percent;
-    } const rows[] = {{"", 50}, {"keepalive_percent=150\n", 50}, {"keepalive_percent=0\n", 0},
-                      {"keepalive_percent=100\n", 100}, {"keepalive_percent=-1\n", 50},
+    } const rows[] = {{"", 50},
+                      {"keepalive_percent=150\n", 50},
+                      {"keepalive_percent=0\n", 0},
+                      {"keepalive_percent=100\n", 100},
+                      {"keepalive_percent=-1\n", 50},
                       {"keepalive_percent=4294967376\n", 50}};
     for (const Row& row : rows) {
         startWith(std::string("[general]\n") + row.line);
@@ -235,9 +238,18 @@ TEST_F(PhoneContextRows, ARegistrationWaitsTenTimesWhateverTheLastReason)
         uint32_t type;
         uint8_t reason;
         int32_t delays;
-    } const rows[] = {{Yx_TASK_REGISTER_WITH_CONNECTOR, 15, 10}, {Yx_TASK_REGISTER_WITH_CONNECTOR, 20, 10},
-                      {200, 15, 8}, {200, 20, 1}, {200, 0, 8}, {200, 1, 1}, {200, 12, 1},
-                      {200, 13, 8}, {200, 18, 8}, {200, 19, 1}, {200, 21, 1}, {200, 22, 8}};
+    } const rows[] = {{Yx_TASK_REGISTER_WITH_CONNECTOR, 15, 10},
+                      {Yx_TASK_REGISTER_WITH_CONNECTOR, 20, 10},
+                      {200, 15, 8},
+                      {200, 20, 1},
+                      {200, 0, 8},
+                      {200, 1, 1},
+                      {200, 12, 1},
+                      {200, 13, 8},
+                      {200, 18, 8},
+                      {200, 19, 1},
+                      {200, 21, 1},
+                      {200, 22, 8}};
     host.Call([&] {
         for (const Row& row : rows) {
             manager().lastDisconnectReason = row.reason;

@@ -9,10 +9,7 @@ namespace {
 constexpr int kInitialArguments = 10;
 
 // What the platform's run ended with, else what ended the engine's own run.
-Kwd::result runResult(Kwd::result executed)
-{
-    return IsFailed(executed) ? executed : yxclientengine::GetRunFailure();
-}
+Kwd::result runResult(Kwd::result executed) { return IsFailed(executed) ? executed : yxclientengine::GetRunFailure(); }
 
 }  // namespace
 

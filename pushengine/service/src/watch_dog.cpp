@@ -55,9 +55,8 @@ Kwd::result YxWatchDog::initialize()
     if (!Kwd::Io::File::IsFileExist(path) && isFile(nextPath))
         Kwd::Io::File::Move(nextPath, path);
     Kwd::Io::File file;
-    const Kwd::result opened = Kwd::Io::File::IsFileExist(path)
-                                   ? file.Construct(path, Kwd::Base::String(u"r+"))
-                                   : file.Construct(path, Kwd::Base::String(u"w+"), true);
+    const Kwd::result opened = Kwd::Io::File::IsFileExist(path) ? file.Construct(path, Kwd::Base::String(u"r+"))
+                                                                : file.Construct(path, Kwd::Base::String(u"w+"), true);
     if (IsFailed(opened))
         return opened;
     return timer_.Construct(*this);

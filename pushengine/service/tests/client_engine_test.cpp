@@ -134,14 +134,10 @@ TEST_F(EngineRuns, EachStartCountsAndTheFourthOnIsHeld)
         const char* after;
         int holdMinutes;
     } const rows[] = {
-        {nullptr, "Count 1", 0},
-        {"garbage", "Count 1", 0},
-        {"Count 2", "Count 3", 0},
-        {"Count 3", "Count 4", 2},
-        {"Count 5", "Count 6", 8},
-        {"Count 12", "Count 13", 1024},
-        {"Count 13", "Count 14", 1440},
-        {"Count 99999999999", "Count 1000001", 1440},
+        {nullptr, "Count 1", 0},        {"garbage", "Count 1", 0},
+        {"Count 2", "Count 3", 0},      {"Count 3", "Count 4", 2},
+        {"Count 5", "Count 6", 8},      {"Count 12", "Count 13", 1024},
+        {"Count 13", "Count 14", 1440}, {"Count 99999999999", "Count 1000001", 1440},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.before ? row.before : "no file");
@@ -155,8 +151,8 @@ TEST_F(EngineRuns, EachStartCountsAndTheFourthOnIsHeld)
         if (row.holdMinutes == 0) {
             EXPECT_EQ(contextsMade, 1) << "started at once";
         } else {
-            EXPECT_TRUE(log.has("Starting yx client engine was delayed " + std::to_string(row.holdMinutes) +
-                                " minutes"));
+            EXPECT_TRUE(
+                log.has("Starting yx client engine was delayed " + std::to_string(row.holdMinutes) + " minutes"));
             EXPECT_EQ(contextsMade, 0);
             ASSERT_TRUE(host.Advance(static_cast<long long>(row.holdMinutes) * kMinute - 1));
             EXPECT_EQ(contextsMade, 0) << "a millisecond before the hold ends";
@@ -211,10 +207,9 @@ TEST_F(EngineRuns, TheLogBufferSizeComesFromTheDebugFile)
     struct Row {
         const char* value;
         const char* logged;
-    } const rows[] = {{"4096", "logbufferSize=4096"}, {"-5", "logbufferSize=10240"}, {"0", "logbufferSize=10240"},
-                      {"1048576", "logbufferSize=1048576"},
-                      {"1048577", "logbufferSize=1048576"},
-                      {"2000000000", "logbufferSize=1048576"}};
+    } const rows[] = {{"4096", "logbufferSize=4096"},       {"-5", "logbufferSize=10240"},
+                      {"0", "logbufferSize=10240"},         {"1048576", "logbufferSize=1048576"},
+                      {"1048577", "logbufferSize=1048576"}, {"2000000000", "logbufferSize=1048576"}};
     for (const Row& row : rows) {
         std::filesystem::remove(hostPath("/Home/logs/yx.log"));
         debugFile(std::string("log_buffer_size=") + row.value + "\n");

@@ -89,9 +89,10 @@ protected:
         options.arguments = {"--challenge", "valid"};
         std::string error;
         ASSERT_TRUE(relay.start(options, &error)) << error;
-        putHostBytes("/Home/strings-en_US.lan", "[common_strings]\ngeneral.relay_host=relay.test\n"
-                                                "push.trigger_port=" + std::to_string(kTriggerPort) +
-                                                    "\npush.qxv.enable_trigger=1\n");
+        putHostBytes("/Home/strings-en_US.lan",
+                     "[common_strings]\ngeneral.relay_host=relay.test\n"
+                     "push.trigger_port=" +
+                         std::to_string(kTriggerPort) + "\npush.qxv.enable_trigger=1\n");
         YxResult started = yx::kFailed;
         host.Call([&] {
             context = std::make_unique<TriggerContext>();
@@ -142,7 +143,9 @@ protected:
             relay.require({{"op", "trigger"}, {"port", unheardUdpPort()}, {"framing", "sms"}, {"command", command}});
         ASSERT_TRUE(made.has_value());
         const std::string text = (*made)["text"].get<std::string>();
-        EXPECT_EQ(Kwd::Host::InjectSms(kTriggerPort, "+4917012345", wrap ? "Your code: " + text + " (do not reply)" : text), 1);
+        EXPECT_EQ(
+            Kwd::Host::InjectSms(kTriggerPort, "+4917012345", wrap ? "Your code: " + text + " (do not reply)" : text),
+            1);
     }
     uint8_t state()
     {
@@ -187,7 +190,7 @@ TEST_F(SmsTriggerOnRelay, TheRelaysTextsOnTheTriggerPortAreReadAndWakeAPausedEng
         waitUntil([&] { return relay.wait({{"kind", "connect"}}, 20, since).has_value(); });
     });
     EXPECT_TRUE(relay.wait({{"kind", "connect"}}, 2000, since).has_value()) << "the woken engine reached the relay\n"
-                                                                             << woken;
+                                                                            << woken;
     EXPECT_NE(woken.find("Client is unpaused so that it can reconnect"), std::string::npos) << woken;
 }
 

@@ -1802,9 +1802,10 @@ TEST_F(DocxOpen, ColumnsOfTheirOwnWidthsStayInsideThePage)
     const std::string text = "<w:p><w:r><w:t>text</w:t></w:r></w:p>";
     const std::string path = MakeRawDocx(
         "wide-columns.docx",
-        text + "<w:sectPr><w:pgSz w:w='11906' w:h='16838'/><w:pgMar w:left='1440' w:right='1440' w:top='1440' "
-               "w:bottom='1440'/><w:cols w:num='3' w:space='720' w:equalWidth='0'><w:col w:w='9026' w:space='720'/>"
-               "<w:col w:w='9026' w:space='720'/><w:col w:w='9026'/></w:cols></w:sectPr>",
+        text +
+            "<w:sectPr><w:pgSz w:w='11906' w:h='16838'/><w:pgMar w:left='1440' w:right='1440' w:top='1440' "
+            "w:bottom='1440'/><w:cols w:num='3' w:space='720' w:equalWidth='0'><w:col w:w='9026' w:space='720'/>"
+            "<w:col w:w='9026' w:space='720'/><w:col w:w='9026'/></w:cols></w:sectPr>",
         {});
     ASSERT_EQ(Open(path, INT_MAX), 1);
     LayOutWhatIsLeft();

@@ -122,7 +122,8 @@ void xlsRCList::SkipScrolledOut()
     m_newOffset = std::max(m_newOffset, 0);
     const int32_t requested = m_firstIndex;
     for (int32_t size = Size(m_firstIndex); m_newOffset >= size && m_newOffset > 0; size = Size(m_firstIndex)) {
-        const int32_t next = m_firstIndex < m_maxIndex ? findVisibleRC(m_firstIndex + 1, m_firstIndex + 1) : m_firstIndex;
+        const int32_t next =
+            m_firstIndex < m_maxIndex ? findVisibleRC(m_firstIndex + 1, m_firstIndex + 1) : m_firstIndex;
         if (next <= m_firstIndex) {
             m_newOffset = 0;  // the highest index shows from its start
             break;

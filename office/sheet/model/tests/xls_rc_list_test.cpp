@@ -141,12 +141,8 @@ TEST_F(LayoutLists, AnOffsetPastTheFirstIndexMovesTheFirstOn)
         int32_t first;
         int32_t firstStart;
     } cases[] = {
-        {"within the first", 0, 19, 50, -19},
-        {"its whole size", 0, 20, 51, 0},
-        {"two and a half", 0, 50, 52, -10},
-        {"over a hidden run", 0, 70, 55, -10},
-        {"after frozen rows", 2, 50, 52, 30},
-        {"below zero", 0, -5, 50, 0},
+        {"within the first", 0, 19, 50, -19},  {"its whole size", 0, 20, 51, 0},     {"two and a half", 0, 50, 52, -10},
+        {"over a hidden run", 0, 70, 55, -10}, {"after frozen rows", 2, 50, 52, 30}, {"below zero", 0, -5, 50, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

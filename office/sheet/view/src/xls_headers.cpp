@@ -76,8 +76,7 @@ xlsFont xlsSheetPainter::headerFont()
     auto tooLarge = [&] {
         selectFont(&font);
         const bool tooTall = m_showColHeaders && m_dc->getLineHeight() > columnHeaderHeight;
-        const bool tooWide =
-            m_showRowHeaders && m_dc->getTextExtentExact(label, 0, label.getLength()) > rowHeaderWidth;
+        const bool tooWide = m_showRowHeaders && m_dc->getTextExtentExact(label, 0, label.getLength()) > rowHeaderWidth;
         return tooTall || tooWide;
     };
     while (tooLarge() && font.m_height > 10) {

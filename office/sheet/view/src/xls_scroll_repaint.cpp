@@ -40,8 +40,8 @@ bool DeviceRowsOf(xlsWindowDC* dc, const xlsPixelRect& client, DeviceRows& rows)
 {
     TqDC* device = dc->getDevice();
     DibLayout layout;
-    if (device == nullptr || (device->clipRegion != nullptr && device->clipRegion->hasShapes()) || !ReadDibLayout(device->target, &layout) ||
-        layout.bits != 16) {
+    if (device == nullptr || (device->clipRegion != nullptr && device->clipRegion->hasShapes()) ||
+        !ReadDibLayout(device->target, &layout) || layout.bits != 16) {
         return false;
     }
     rows = {layout.pixels, layout.rowSize, dc->getTranslateX(), dc->getTranslateY()};

@@ -266,9 +266,8 @@ bool xlsSSView::reportObject(const xlsWindowDC* dc, const xlsSelection* selectio
     }
     const xlsPixelRect box = painter->objectBounds(object);
     report.kind = ObjectKind(object->getShapeType());
-    report.rect = report.kind == xlsSelectionReport::kLine
-                      ? LineEnds(box, object->getFlipCode(), object->getRotation())
-                      : box;
+    report.rect =
+        report.kind == xlsSelectionReport::kLine ? LineEnds(box, object->getFlipCode(), object->getRotation()) : box;
     // Millimetres of the sheet: view pixels at the zoom back to twips, 14400 twips to 254 mm.
     constexpr int kScreenDpi = 96;
     const int64_t dpiX = dc != nullptr ? dc->getLogPixelsX() : kScreenDpi;

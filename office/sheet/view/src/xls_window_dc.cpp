@@ -444,8 +444,8 @@ void xlsWindowDC::semiTransparentRect(int32_t x, int32_t y, int32_t w, int32_t h
     m_dc->fillAlpha = kept;
 }
 
-void xlsWindowDC::semiTransparent(const std::vector<xlsPixelRect>& region, int32_t x, int32_t y, int32_t w,
-                                  int32_t h, int32_t colour, int alpha)
+void xlsWindowDC::semiTransparent(const std::vector<xlsPixelRect>& region, int32_t x, int32_t y, int32_t w, int32_t h,
+                                  int32_t colour, int alpha)
 {
     const xlsPixelRect area{x, y, x + w - 1, y + h - 1};
     for (const xlsPixelRect& rect : region) {

@@ -284,19 +284,17 @@ TEST_F(ObjectPainter, ASelectedObjectIsReportedByItsKindAndEnds)
         bool swapX;
         bool swapY;
     } const cases[] = {
-        {75, 0, 0, xlsSelectionReport::kPicture, false, false},
-        {1, 0, 0, xlsSelectionReport::kObject, false, false},
-        {201, 0, 0, xlsSelectionReport::kShape201, false, false},
-        {32, 0, 0, xlsSelectionReport::kLine, false, false},
-        {40, 1, 0, xlsSelectionReport::kLine, true, false},       // mirrored across
-        {33, 2, 0, xlsSelectionReport::kLine, true, true},        // flip 2: both ends exchanged
-        {34, 3, 0, xlsSelectionReport::kLine, false, true},       // flip 3: top and bottom
-        {32, 0, 90, xlsSelectionReport::kLine, true, false},      // a quarter turn: one on
-        {32, 1, 100, xlsSelectionReport::kLine, false, false},    // 1 + 3
-        {32, 0, 200, xlsSelectionReport::kLine, true, true},      // a half turn
-        {32, 2, 300, xlsSelectionReport::kLine, true, false},     // 2 + 3
-        {32, 0, -90, xlsSelectionReport::kLine, false, true},     // taken modulo 360: 270
-        {41, 0, 0, xlsSelectionReport::kObject, false, false},    // past the line types
+        {75, 0, 0, xlsSelectionReport::kPicture, false, false},   {1, 0, 0, xlsSelectionReport::kObject, false, false},
+        {201, 0, 0, xlsSelectionReport::kShape201, false, false}, {32, 0, 0, xlsSelectionReport::kLine, false, false},
+        {40, 1, 0, xlsSelectionReport::kLine, true, false},     // mirrored across
+        {33, 2, 0, xlsSelectionReport::kLine, true, true},      // flip 2: both ends exchanged
+        {34, 3, 0, xlsSelectionReport::kLine, false, true},     // flip 3: top and bottom
+        {32, 0, 90, xlsSelectionReport::kLine, true, false},    // a quarter turn: one on
+        {32, 1, 100, xlsSelectionReport::kLine, false, false},  // 1 + 3
+        {32, 0, 200, xlsSelectionReport::kLine, true, true},    // a half turn
+        {32, 2, 300, xlsSelectionReport::kLine, true, false},   // 2 + 3
+        {32, 0, -90, xlsSelectionReport::kLine, false, true},   // taken modulo 360: 270
+        {41, 0, 0, xlsSelectionReport::kObject, false, false},  // past the line types
     };
     xlsGRObject* object = Picture(1, 1, 3, 2, kRedIndex);
     for (const Case& c : cases) {

@@ -106,7 +106,7 @@ TEST_F(RecalcRepaint, OnlyChangedResultsRepaintAndTheFrameMatchesAFreshOne)
     xlsCell* fromRight = FormulaText(4, 8, "x", kRightAligned);  // beyond the pane, reaching in
     Formula(1, 0, 9);  // unchanged, and with frozen panes the first result of a later pane
     Formula(6, 1, 7);  // recalculated to the same value
-    xlsCell* farNumber = Formula(8, 9, 1, kRightAligned);        // a number cannot reach the pane
+    xlsCell* farNumber = Formula(8, 9, 1, kRightAligned);  // a number cannot reach the pane
     sheet->setNumber(12, 1, 4);
     xlsCell* leftward = FormulaText(12, 3, "ab", kRightAligned);
     struct Look {
@@ -139,9 +139,9 @@ TEST_F(RecalcRepaint, OnlyChangedResultsRepaintAndTheFrameMatchesAFreshOne)
         if (look.frozenRows == 0) {
             // A span reaches one pixel past the cell it ends at, and one row down.
             const std::vector<Rect> expected = {
-                {0, RowTop(0), 64, RowTop(1)},      // the number's own cell
-                {0, RowTop(2), 192, RowTop(3)},     // the text up to the next value cell
-                {192, RowTop(4), 399, RowTop(5)},   // after the value cell, to the pane's end
+                {0, RowTop(0), 64, RowTop(1)},       // the number's own cell
+                {0, RowTop(2), 192, RowTop(3)},      // the text up to the next value cell
+                {192, RowTop(4), 399, RowTop(5)},    // after the value cell, to the pane's end
                 {128, RowTop(12), 256, kHeight - 1}  // leftwards to the value cell before it
             };
             EXPECT_EQ(rects, expected);
@@ -210,13 +210,17 @@ TEST_F(RecalcRepaint, InvalidatedRangesRowsAndCellsKeepOffTheHeaders)
         std::function<void()> invalidate;
         Rect expected;
     } const cases[] = {
-        {"a range, grown by 3", [&] { view->invalidateRange(2, 1, 3, 2, false, false); },
+        {"a range, grown by 3",
+         [&] { view->invalidateRange(2, 1, 3, 2, false, false); },
          {cells.left - 3, cells.top - 3, cells.right + 3, cells.bottom + 3}},
-        {"the first cell, not over the headers", [&] { view->invalidateRange(0, 0, 0, 0, false, false); },
+        {"the first cell, not over the headers",
+         [&] { view->invalidateRange(0, 0, 0, 0, false, false); },
          {rowHeader + 1, colHeader + 1, corner.right + 3, corner.bottom + 3}},
-        {"rows after the row header", [&] { view->invalidateRows(2, 3, false); },
+        {"rows after the row header",
+         [&] { view->invalidateRows(2, 3, false); },
          {rowHeader + 1, cells.top - 3, shownEnd, cells.bottom + 2}},
-        {"rows from the left edge", [&] { view->invalidateRows(2, 3, true); },
+        {"rows from the left edge",
+         [&] { view->invalidateRows(2, 3, true); },
          {0, cells.top - 3, shownEnd, cells.bottom + 2}},
         {"every row", [&] { view->invalidateRows(); }, {0, colHeader + 1, kWidth - 1, kHeight - 1}},
         {"the cells", [&] { view->invalidateCells(); }, {rowHeader + 1, colHeader + 1, kWidth - 1, kHeight - 1}},

@@ -531,8 +531,8 @@ TEST_F(SheetPainter, AnyRunOfScrollsAndZoomsPaintsAsAFreshView)
     // pane (0) and gridline crossings at the strip's or the frame's last column (3, 31); with
     // both, labels of scrolled rows over the frozen rows' header (0).
     const case_sample::Sample sample("SheetPainter.AnyRunOfScrollsAndZooms", kLooks * kSteps, 8,
-                                     {1 * kSteps + 0, 1 * kSteps + 1, 1 * kSteps + 29, 2 * kSteps + 0,
-                                      2 * kSteps + 3, 2 * kSteps + 31, 3 * kSteps + 0, 3 * kSteps + 29});
+                                     {1 * kSteps + 0, 1 * kSteps + 1, 1 * kSteps + 29, 2 * kSteps + 0, 2 * kSteps + 3,
+                                      2 * kSteps + 31, 3 * kSteps + 0, 3 * kSteps + 29});
     for (size_t l = 0; l < kLooks; ++l) {
         const Look& look = looks[l];
         SCOPED_TRACE(look.name);
@@ -706,7 +706,7 @@ TEST_F(SheetPainter, EmptyColumnsAreSkippedToTheNextMergedCell)
     xlsSheetPainter* painter = view->getPainter();
     ASSERT_TRUE(view->startPaint(dc.get(), true));
     EXPECT_EQ(painter->skipEmptyCells2(2, RowTop(2), RowEnd(2), 0, 5), 3);
-    EXPECT_EQ(target->Pixel(64 + 10, RowTop(2) + 5), kWhite);  // nothing painted
+    EXPECT_EQ(target->Pixel(64 + 10, RowTop(2) + 5), kWhite);               // nothing painted
     EXPECT_EQ(painter->skipEmptyCells2(5, RowTop(5), RowEnd(5), 0, 5), 6);  // none: past the last
     EXPECT_EQ(painter->skipEmptyCells(2, RowTop(2), RowEnd(2), 0, 5), 3);
     EXPECT_EQ(target->Pixel(64 + 10, RowTop(2) + 5), kRed);  // B3's fill on the way

@@ -120,11 +120,10 @@ TEST_F(WindowShapes, HelpersCrossSortAndGrow)
         int found;
         int32_t x;
     } const crossings[] = {
-        {0, 0, 10, 10, 5, 1, 5},   // halfway
-        {0, 0, 10, 10, 11, 0, 0},  // both above the row... below it
-        {0, 0, 10, 10, -1, 0, 0},
-        {3, 4, 9, 4, 4, 1, 9},     // along the row: its far end
-        {10, 0, 0, 10, 10, 1, 0},  // at an end
+        {0, 0, 10, 10, 5, 1, 5},                          // halfway
+        {0, 0, 10, 10, 11, 0, 0},                         // both above the row... below it
+        {0, 0, 10, 10, -1, 0, 0}, {3, 4, 9, 4, 4, 1, 9},  // along the row: its far end
+        {10, 0, 0, 10, 10, 1, 0},                         // at an end
     };
     for (const Crossing& c : crossings) {
         tagBPoint out{-1, -1};

@@ -436,7 +436,8 @@ TEST_F(CellTextLines, PlainWidthsSumTheCharactersOnce)
     const int32_t whole = dc->getTextExtentX(text);
     EXPECT_GT(whole, dc->getTextExtentX(BChar(u'W')));
     // Rounded once: the parts' sum is off by at most one pixel a part.
-    const int32_t parts = dc->getTextExtentX(text, 0, 4) + dc->getTextExtentX(BChar(u' ')) + dc->getTextExtentX(text, 5, 5);
+    const int32_t parts =
+        dc->getTextExtentX(text, 0, 4) + dc->getTextExtentX(BChar(u' ')) + dc->getTextExtentX(text, 5, 5);
     EXPECT_LE(std::abs(parts - whole), 3);
     EXPECT_EQ(dc->GetStringWidth(BString("Wide words")), whole);
     const xlsPixelSize size = dc->getTextSize(BString("Wide words"));

@@ -336,11 +336,12 @@ TEST_F(WindowPainting, AWindowTreePaintsIntoAMemoryFrameBuffer)
         seen.clear();
         ASSERT_EQ(buffer->Construct(panel), palwin::kCounted);
         // The panel (80 by 60) from the image's corner, unscrolled; its child over it.
-        EXPECT_EQ(WrongPixels(buffer, side, [](int x, int y) -> uint16_t {
-                      const bool inPanel = x < 80 && y < 60;
-                      const bool inChild = x >= 10 && x <= 39 && y >= 20 && y <= 29;
-                      return inChild ? 0x07E0 : inPanel ? 0xF800 : 0xFFFF;
-                  }),
+        EXPECT_EQ(WrongPixels(buffer, side,
+                              [](int x, int y) -> uint16_t {
+                                  const bool inPanel = x < 80 && y < 60;
+                                  const bool inChild = x >= 10 && x <= 39 && y >= 20 && y <= 29;
+                                  return inChild ? 0x07E0 : inPanel ? 0xF800 : 0xFFFF;
+                              }),
                   0);
 
         // A part of the canvas: only that part of the image is painted.
@@ -348,11 +349,13 @@ TEST_F(WindowPainting, AWindowTreePaintsIntoAMemoryFrameBuffer)
         const tq_tagRECT part{5, 15, 44, 34};
         seen.clear();
         ASSERT_EQ(buffer->ConstructArea(panel, &part), palwin::kCounted);
-        EXPECT_EQ(WrongPixels(buffer, side, [&](int x, int y) -> uint16_t {
-                      const bool inPart = x >= part.left && x <= part.right && y >= part.top && y <= part.bottom;
-                      const bool inChild = x >= 10 && x <= 39 && y >= 20 && y <= 29;
-                      return !inPart ? 0xFFFF : inChild ? 0x07E0 : 0xF800;
-                  }),
+        EXPECT_EQ(WrongPixels(buffer, side,
+                              [&](int x, int y) -> uint16_t {
+                                  const bool inPart =
+                                      x >= part.left && x <= part.right && y >= part.top && y <= part.bottom;
+                                  const bool inChild = x >= 10 && x <= 39 && y >= 20 && y <= 29;
+                                  return !inPart ? 0xFFFF : inChild ? 0x07E0 : 0xF800;
+                              }),
                   0)
             << "the part alone";
 
@@ -402,11 +405,12 @@ TEST_F(WindowPainting, AZoomedMemoryFrameBufferPaintsTheTreeAtItsScale)
         EXPECT_EQ(scales[1], 200);
         EXPECT_TRUE(std::all_of(scales.begin() + 2, scales.end(), [](int32_t s) { return s == 100; }));
         // Each edge twice as far: the panel to (158, 118), its child (20, 40) to (78, 58).
-        EXPECT_EQ(WrongPixels(buffer, side, [](int x, int y) -> uint16_t {
-                      const bool inPanel = x <= 158 && y <= 118;
-                      const bool inChild = x >= 20 && x <= 78 && y >= 40 && y <= 58;
-                      return inChild ? 0x07E0 : inPanel ? 0xF800 : 0xFFFF;
-                  }),
+        EXPECT_EQ(WrongPixels(buffer, side,
+                              [](int x, int y) -> uint16_t {
+                                  const bool inPanel = x <= 158 && y <= 118;
+                                  const bool inChild = x >= 20 && x <= 78 && y >= 40 && y <= 58;
+                                  return inChild ? 0x07E0 : inPanel ? 0xF800 : 0xFFFF;
+                              }),
                   0);
 
         scales.clear();

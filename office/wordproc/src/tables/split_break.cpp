@@ -78,7 +78,7 @@ bool TextBreakOf(FennikDoc* doc, const CBCell& cell, int32_t brk, bool firstRow,
         end = lineEnd;
     }
     at = frame->getFirstLine() != nullptr && frame->getFirstLine()->m_nBase != CLine::kOverFrame ? end
-                                                                                                : frame->m_rcFrame.top;
+                                                                                                 : frame->m_rcFrame.top;
     return false;
 }
 

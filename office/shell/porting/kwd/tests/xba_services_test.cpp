@@ -180,8 +180,16 @@ TEST(ClipboardTextBytes, ACountWhoseBytesAndTerminatorFitAnIntAndNoOther)
         int64_t characters;
         int bytes;
     } rows[] = {
-        {1, 2}, {8, 16}, {kMost, static_cast<int>(kMost * 2)}, {0, -1}, {-1, -1}, {kMost + 1, -1},
-        {int64_t{1} << 30, -1}, {INT32_MAX, -1}, {INT64_MAX, -1}, {INT64_MIN, -1},
+        {1, 2},
+        {8, 16},
+        {kMost, static_cast<int>(kMost * 2)},
+        {0, -1},
+        {-1, -1},
+        {kMost + 1, -1},
+        {int64_t{1} << 30, -1},
+        {INT32_MAX, -1},
+        {INT64_MAX, -1},
+        {INT64_MIN, -1},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(xbaClipBoard::TextBytes(row.characters), row.bytes) << row.characters;
